@@ -98,6 +98,7 @@ void BM_Search_Propagation_Vector(benchmark::State& state) {
     Kvescan::Sat_File_Name = "job.sat";
     int error = 1;
     if (Open_Listing("job.kup")) Kvescan::Read_Satellite_Input(error);
+    if (error == 0) Kvescan::Write_Listing_Header();
     if (error != 0) {
         state.SkipWithError("the job cannot be read");
         return;

@@ -96,19 +96,33 @@ template <class T> void BM_Tof_Ikeda_Carpenter_Derivatives(benchmark::State& sta
 BENCHMARK(BM_Tof_Ikeda_Carpenter_Derivatives<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tof_Ikeda_Carpenter_Derivatives<double>)->Unit(benchmark::kMillisecond);
 
-// Axial divergence at 2theta0 = 20 degrees, FWHM 0.08, a1 = 0.01, a2 = 0.015 (a 150-point
-// rule), over +-1 degree; one peak, so the geometry is built once.
-template <class T> void BM_Axial_Divergence_Derivatives(benchmark::State& state) {
-    const auto x = grid<T>(19.0, 21.0);
+// Axial divergence over +-1 degree about a peak at two_theta0 with FWHM H and Lorentzian
+// fraction 0.4; one peak, so the geometry is built once. rule_points is the number of
+// quadrature angles.
+template <class T> void Time_Axial_Divergence(benchmark::State& state, T two_theta0, T H, T a1, T a2) {
+    const auto x = grid<T>(double(two_theta0) - 1.0, double(two_theta0) + 1.0);
     Init_Profile_Constant_Tables();
-    time_points(state, x, [](T xi) {
+    time_points(state, x, [&](T xi) {
         T d0, dh, de, d1, d2, v;
-        Axial_Divergence_Profile(T(0.4), T(0.08), T(0.01), T(0.015), xi, T(20), d0, dh, de, d1, d2, v, true, false);
+        Axial_Divergence_Profile(T(0.4), H, a1, a2, xi, two_theta0, d0, dh, de, d1, d2, v, true, false);
         return v + d0 + dh + de + d1 + d2;
     });
-    state.counters["rule_points"] = double(sizeof(T) == 4 ? Last_Axial_Geometry_Single().rule_size : Last_Axial_Geometry_Double().rule_size);
+    state.counters["rule_points"] = double(sizeof(T) == 4 ? Last_Axial_Geometry_Single().nodes : Last_Axial_Geometry_Double().nodes);
+}
+
+// 2theta0 = 20 degrees, FWHM 0.08, a1 = 0.01, a2 = 0.015.
+template <class T> void BM_Axial_Divergence_Derivatives(benchmark::State& state) {
+    Time_Axial_Divergence<T>(state, T(20), T(0.08), T(0.01), T(0.015));
 }
 BENCHMARK(BM_Axial_Divergence_Derivatives<float>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Axial_Divergence_Derivatives<double>)->Unit(benchmark::kMillisecond);
+
+// Beyond 90 degrees with a narrow peak: 2theta0 = 140, FWHM 0.02, a1 = 0.02, a2 = 0.03; the
+// asymmetric range (above the peak) holds several widths.
+template <class T> void BM_Axial_Divergence_High_Angle(benchmark::State& state) {
+    Time_Axial_Divergence<T>(state, T(140), T(0.02), T(0.02), T(0.03));
+}
+BENCHMARK(BM_Axial_Divergence_High_Angle<float>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Axial_Divergence_High_Angle<double>)->Unit(benchmark::kMillisecond);
 
 }  // namespace

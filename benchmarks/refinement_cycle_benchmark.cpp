@@ -416,9 +416,9 @@ void Timed_Point(int i, int n, float x) {
     Timed t(Points);
     (g_real.*Entry)(i, n, x);
 }
-void Timed_Solve(int npar, float& condition) {
+void Timed_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
     Timed t(Solve);
-    g_real.Solve(npar, condition);
+    g_real.Solve(npar, condition, diagnosis);
 }
 void Timed_Results(int c, int code) {
     Timed t(Results);

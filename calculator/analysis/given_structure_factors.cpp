@@ -72,6 +72,7 @@ void CALCUL_SFAC_HKL() {
     if (K.KEYWORD_WAVE) WRITE_INFO(runtime::Format("(5X,A,F10.5)", ". Wavelength : ", C.wavelength));
 
     const auto atoms = Calculator_Site_Atoms();
+    Note_Isotropic_Displacement_Used();
     const std::optional<std::string_view> code =
         neutrons ? std::optional<std::string_view>("NUC") : electrons ? std::optional<std::string_view>("ELE") : std::nullopt;
     // The column header, once, before the first reflection (also one without a shell).

@@ -58,20 +58,21 @@ void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
     const bool table = on_screen && K.GEN_HKL_OUT;
 
     const auto atoms = Calculator_Site_Atoms();
+    Note_Isotropic_Displacement_Used();
     Hkl_Set_Type list;
     LTMD_REFLECTIONS_UTILITIES::Generate_Unique_SF_Reflections_Sorted(CELL_AND_BEAM_DATA.CRYSTAL_CELL, SPG, true, smin,
                                                                       smax, 's', num, list);
     const int count = std::clamp(list.NRef, 0, int(list.Ref.size()));
 
-    // The scattering-data report of the set-up goes through a scratch file to the screen.
-    const std::string scratch = "sfac.txt";
+    // The scattering-data report of the set-up goes through an anonymous scratch unit to the
+    // screen: nothing is left in the user's folder.
     int unit = -1;
     if (table) {
         unit = runtime::Free_Unit();
         runtime::Open_Options options;
-        options.status = runtime::Status::Replace;
-        options.access = runtime::Access::Write;
-        if (unit <= 0 || !runtime::Open(unit, scratch, options).ok()) unit = -1;
+        options.status = runtime::Status::Scratch;
+        options.access = runtime::Access::Read_Write;
+        if (unit <= 0 || !runtime::Open(unit, "", options).ok()) unit = -1;
     }
     const std::optional<float> wave = code == "XRA" ? std::optional<float>(wavelength) : std::nullopt;
     LTMD_Fcalc::Allocate_Fcalc_Work_Tables(list, atoms, SPG, code, wave,
@@ -79,15 +80,9 @@ void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
     LTMD_Fcalc::Fcalc_Reflection_List(atoms, SPG, list, code == "XRA" ? std::nullopt : std::optional<std::string_view>(code));
     LTMD_Fcalc::Prepare_Fcalc_Work(atoms, code, wave);
     if (unit > 0) {
+        runtime::Rewind(unit);
+        for (std::string text; runtime::Read_Line(unit, text).ok();) WRITE_INFO(Trim_Right(text));
         (void)runtime::Close(unit);
-        runtime::Open_Options options;
-        if (runtime::Open(unit, scratch, options).ok()) {
-            std::string text;
-            while (runtime::Read_Line(unit, text).ok()) WRITE_INFO(Trim_Right(text));
-            (void)runtime::Close(unit);
-        }
-        std::error_code ignored;
-        std::filesystem::remove(scratch, ignored);
     }
 
     const bool two_theta_range = K.GEN_HKL_2THETA;
@@ -186,6 +181,20 @@ LTMD_Atom_Lists::Site_Atom_List_Type Calculator_Site_Atoms() {
         atom.Occ = SPG.Multiplicity > 0 ? A.ATOM_OCC_PERC[k] * float(atom.Multiplicity) / float(SPG.Multiplicity) : 0.0f;
     }
     return atoms;
+}
+
+void Note_Isotropic_Displacement_Used() {
+    const auto& A = ATOM_LIST_DATA;
+    int anisotropic = 0;
+    for (int i = 0; i < std::clamp(A.atom_count, 0, Max_Atoms); ++i) {
+        const auto& u = A.ATOM_ADP_ANISO[std::size_t(i)];
+        anisotropic += std::any_of(u.begin(), u.end(), [](float v) { return v != 0.0f; }) ? 1 : 0;
+    }
+    if (anisotropic == 0) return;
+    WRITE_INFO("");
+    WRITE_INFO("     > " + std::to_string(anisotropic) +
+               (anisotropic == 1 ? " atom has" : " atoms have") +
+               " anisotropic displacement parameters: the structure factors use the isotropic Beq values.");
 }
 
 void GENERATE_HKL() {

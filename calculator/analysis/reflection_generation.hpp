@@ -14,6 +14,10 @@ inline constexpr int Max_Generated_Reflections = 2'000'000;
 // general multiplicity, isotropic displacement only.
 LTMD_Atom_Lists::Site_Atom_List_Type Calculator_Site_Atoms();
 
+// Before a structure-factor calculation on those atoms: when some atoms carry anisotropic
+// displacement parameters, one line saying that their isotropic Beq is used instead.
+void Note_Isotropic_Displacement_Used();
+
 void GENERATE_HKL();
 
 }  // namespace Calculator

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -59,22 +60,88 @@ void Symm_Lines(std::vector<std::string>& lines) {
         lines.push_back(runtime::Format("(2A)", "SYMM ", runtime::Fixed(group.SYMOPSYMB[std::size_t(i)], 50)));
 }
 
-// The SFAC and UNIT lines of the content species ("SFAC ?" and "UNIT ?" without any).
-void Sfac_Unit_Lines(std::vector<std::string>& lines) {
-    const int n = Species_Count();
-    if (n == 0) {
+struct Shelx_Species {
+    std::vector<std::string> symbol;
+    std::vector<float> count;        // atoms in the cell
+    std::vector<int> order;          // the SFAC number of each atom (0: none)
+    std::vector<std::string> added;  // the species taken from the atoms
+};
+
+// The SFAC and UNIT lines of the species ("SFAC ?" and "UNIT ?" without any).
+void Sfac_Unit_Lines(const Shelx_Species& species, std::vector<std::string>& lines) {
+    if (species.symbol.empty()) {
         lines.push_back("SFAC ?");
         lines.push_back("UNIT ?");
         return;
     }
     std::string sfac = "SFAC ", unit = "UNIT ";
-    for (int i = 0; i < n; ++i) {
-        const auto k = std::size_t(i);
-        sfac += " " + runtime::Format("(A)", runtime::Fixed(CONTENT_DATA.TYPE[k], 6));
-        unit += " " + runtime::Format("(F6.1)", CONTENT_DATA.NUMBER[k]);
+    for (std::size_t k = 0; k < species.symbol.size(); ++k) {
+        sfac += " " + runtime::Format("(A)", runtime::Fixed(species.symbol[k], 6));
+        unit += " " + runtime::Format("(F6.1)", species.count[k]);
     }
     lines.push_back(sfac);
     lines.push_back(unit);
+}
+
+// The element of an atom type ("Fe3+" gives Fe): its leading letters, at most two.
+std::string Element_Of(std::string_view type) {
+    const std::string_view t = LTMD_Text_Utilities::Trim_Blanks(type);
+    std::string symbol;
+    for (char c : t) {
+        if (!std::isalpha(static_cast<unsigned char>(c)) || symbol.size() == 2) break;
+        symbol += symbol.empty() ? char(std::toupper(static_cast<unsigned char>(c)))
+                                 : char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return symbol;
+}
+
+// The number of atoms in the cell that an atom line stands for: its SHELX occupancy (site
+// symmetry included) times the number of general positions.
+float Atoms_In_Cell(std::size_t k) {
+    const int general = SYMMETRY_DATA.SPG.Multiplicity;
+    return ATOM_LIST_DATA.ATOM_OCC[k] * float(general > 0 ? general : 1);
+}
+
+// The species of the cell content, in its order.
+Shelx_Species Content_Species() {
+    Shelx_Species species;
+    for (int i = 0; i < Species_Count(); ++i) {
+        species.symbol.push_back(CONTENT_DATA.TYPE[std::size_t(i)]);
+        species.count.push_back(CONTENT_DATA.NUMBER[std::size_t(i)]);
+    }
+    return species;
+}
+
+// The SFAC species of the structure and the SFAC number of each atom: the cell content's
+// species, then each atom type that the content does not hold (all of them when no content was
+// given), counted from its atoms, so that SHELXL has a species for every atom line.
+Shelx_Species Shelx_Species_Of_Structure() {
+    Shelx_Species species = Content_Species();
+    const std::size_t from_content = species.symbol.size();
+    const Atom_List_Data& A = ATOM_LIST_DATA;
+    species.order.assign(std::size_t(std::clamp(A.atom_count, 0, Max_Atoms)), 0);
+    for (std::size_t k = 0; k < species.order.size(); ++k) {
+        int order = 0;
+        if (from_content > 0) GET_ATOM_ORDER(Trim_Right(A.ATOM_TYP[k]), order);
+        if (order == 0) {
+            // A type the cell content does not hold (or no content at all): a species of its
+            // own, counted from its atoms.
+            // An ion of a content species ("O2-" of "O") is that species.
+            const std::string element = Element_Of(A.ATOM_TYP[k]);
+            if (element.empty()) continue;
+            const auto known = std::find_if(species.symbol.begin(), species.symbol.end(),
+                                            [&](const std::string& s) { return Element_Of(s) == element; });
+            order = int(known - species.symbol.begin()) + 1;
+            if (known == species.symbol.end()) {
+                species.symbol.push_back(element);
+                species.count.push_back(0.0f);
+                species.added.push_back(element);
+            }
+            if (std::size_t(order) > from_content) species.count[std::size_t(order - 1)] += Atoms_In_Cell(k);
+        }
+        species.order[k] = order;
+    }
+    return species;
 }
 
 std::string Cell_Line() {
@@ -139,13 +206,13 @@ void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
     // the file describes the whole group.
     if (K.KEYWORD_SG || (group.Num_Ops > 0 && !group.SYMOPSYMB.empty())) lines.push_back(Latt_Line());
     Symm_Lines(lines);
-    Sfac_Unit_Lines(lines);
+    const Shelx_Species species = Shelx_Species_Of_Structure();
+    Sfac_Unit_Lines(species, lines);
     for (const char* fixed : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) lines.emplace_back(fixed);
     const Atom_List_Data& A = ATOM_LIST_DATA;
     for (int i = 0; i < std::clamp(A.atom_count, 0, Max_Atoms); ++i) {
         const auto k = std::size_t(i);
-        int order = 0;
-        GET_ATOM_ORDER(Trim_Right(A.ATOM_TYP[k]), order);
+        const int order = species.order[k];
         // The equivalent B of a CIF structure, else the B the other readers and the ATOM
         // keyword keep; an atom without either is written with U = 0.03 and its stored B is
         // left as it is (an export does not change the model).
@@ -157,7 +224,16 @@ void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
     }
     lines.emplace_back("HKLF  4");
     lines.emplace_back("END");
-    if (Write_Export_File(name, lines)) Report_Created("   >> " + name + " file has been created.");
+    if (!Write_Export_File(name, lines)) return;
+    if (!species.added.empty()) {
+        std::string added;
+        for (const std::string& s : species.added) added += " " + s;
+        WRITE_INFO("");
+        WRITE_INFO(std::string(Species_Count() == 0 ? "   >> No cell content given: SFAC and UNIT from the atoms:"
+                                                    : "   >> Not in the cell content, SFAC and UNIT from the atoms:") +
+                   added);
+    }
+    Report_Created("   >> " + name + " file has been created.");
 }
 
 void CREATE_TIDY_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
@@ -242,7 +318,7 @@ void CREATE_SHELXS_FILE() {
     lines.push_back(Zerr_Line(K.KEYWORD_ZUNIT ? CELL_AND_BEAM_DATA.Z_unit : std::trunc(CELL_AND_BEAM_DATA.Z_unit)));
     lines.push_back(Latt_Line());
     Symm_Lines(lines);
-    Sfac_Unit_Lines(lines);
+    Sfac_Unit_Lines(Content_Species(), lines);
     // No temperature in the settings: no TEMP line rather than a made-up value.
     if (SETTINGS_DATA.INS_temperature != -999.0f)
         lines.push_back(runtime::Format("(A,F8.0)", "TEMP ", SETTINGS_DATA.INS_temperature));

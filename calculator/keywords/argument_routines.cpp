@@ -55,6 +55,7 @@ void CHECK_ARG(std::string_view count, std::string_view keyword) {
     WRITE_INFO("");
     WRITE_INFO(line);
     WRITE_INFO("");
+    NOTE_FAILED_KEYWORD_LINE();
 }
 
 void GET_ARG_STRING(std::string_view line, int n, std::span<std::string> ARG_STRING) {

@@ -83,6 +83,7 @@ void Matrix_Step() {
     Run_Action(A.TRANSF_COORD, "TRANSF_COORD");
     const float det = K.MATRIX_DETERMINANT;
     if (K.INPUT_FILE_INS && std::abs(std::abs(det) - 1.0f) < 0.001f) Run_Action(A.CREATE_NEW_INS, "CREATE_NEW_INS");
+    WARN_GROUP_KEPT_FOR_NEW_CELL();
 }
 
 // The reflection file under the matrix of the job, once the reflection block has read it: the

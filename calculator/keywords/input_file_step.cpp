@@ -193,7 +193,10 @@ void Read_Cif_Input(const std::string& name) {
 
 // A keyword file read whole: its lines go to the two readers and are stored; the checks follow.
 void Read_Keyword_File(const std::string& name) {
-    if (!Open_For_Reading(KEYWORD_FILE_UNIT, name)) return;
+    if (!Open_For_Reading(KEYWORD_FILE_UNIT, name)) {
+        COMMAND_LINE_FLAGS.JOB_FILE_FAILED = true;
+        return;
+    }
     Run_Action(A.READ_LMK_INPUT_FILE, "READ_LMK_INPUT_FILE", KEYWORD_FILE_UNIT);
     (void)runtime::Close(KEYWORD_FILE_UNIT);
     READ_INPUT_FILE_KEYWORDS(name);
@@ -235,7 +238,10 @@ void READ_KEYWORDS_FROM_FILE(std::string_view name) {
         Read_Cif_Input(INPUT_FILE);
     } else if (kind == "lmk" && K.INPUT_FILE_FROM_ARG) {
         K.INPUT_FILE_LMK = true;
-        if (!Open_For_Reading(KEYWORD_FILE_UNIT, INPUT_FILE)) return;
+        if (!Open_For_Reading(KEYWORD_FILE_UNIT, INPUT_FILE)) {
+            COMMAND_LINE_FLAGS.JOB_FILE_FAILED = true;
+            return;
+        }
         INTERACTIVE_MODE("file");
         (void)runtime::Close(KEYWORD_FILE_UNIT);
     } else {

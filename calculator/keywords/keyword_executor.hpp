@@ -12,6 +12,10 @@ namespace Calculator {
 bool Run_Keyword_First_Table(std::string_view CURRENT_KEYWORD);
 bool Run_Keyword_Second_Table(std::string_view CURRENT_KEYWORD);
 
+// After a matrix whose determinant is not +1 or -1 was applied with a space group known: the
+// warning that the group was kept, unchanged, for the new cell, and how to give it another.
+void WARN_GROUP_KEPT_FOR_NEW_CELL();
+
 // The file-mode executor: the keywords collected from a keyword file, in its fixed order.
 void RUN_KEYWORDS();
 

@@ -104,6 +104,7 @@ void INTERACTIVE_MODE(std::string_view mode) {
             WRITE_INFO("");
             WRITE_INFO("  > Unknown " + CURRENT_KEYWORD + " keyword !");
             WRITE_INFO("");
+            NOTE_FAILED_KEYWORD_LINE();
         } else {
             RUN_KEYWORD_INTERACTIVE(CURRENT_KEYWORD);
         }

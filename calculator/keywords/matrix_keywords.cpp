@@ -149,11 +149,16 @@ void Read_USER_MAT() {
     if (KEYWORD_LINE.NB_ARG >= 1) {
         const std::string& f = Field(1);
         if (First_Character(f) != '$') {
-            // "#n" or the number alone; one that cannot be read selects nothing.
+            // "#n" or the number alone; a word that is neither names no user matrix.
             const std::string_view number_text = First_Character(f) == '#' ? std::string_view(f).substr(1) : f;
             int number = 0;
             if (!Read_Integer_Field(number_text, number)) {
-                MATRIX_NUMOR = 1;
+                WRITE_INFO_FRAMED(" ... Matrix not defined in the setting file !");
+                return;
+            }
+            if (number < 1 || number > count) {
+                WRITE_INFO_FRAMED(
+                    runtime::Format("(A,I2,A)", " ... Numor of user matrix has to be in the 1-", count, " range..."));
                 return;
             }
             MATRIX_NUMOR = number;
@@ -178,9 +183,12 @@ void Read_USER_MAT() {
             }
         }
     }
-    if (MATRIX_NUMOR != 0 && (MATRIX_NUMOR < 1 || MATRIX_NUMOR > count)) {
-        WRITE_INFO_FRAMED(
-            runtime::Format("(A,I2,A)", " ... Numor of user matrix has to be in the 1-", count, " range..."));
+    // A user matrix within the count that the settings file did not give (mat_3 without mat_2,
+    // or a line whose numbers could not be read) would be the identity placeholder.
+    if (MATRIX_NUMOR != 0 && !USER_MAT_DEFINED[std::size_t(MATRIX_NUMOR - 1)]) {
+        WRITE_INFO_FRAMED(runtime::Format("(A,I1,A)", " ... User matrix #", MATRIX_NUMOR,
+                                          " is not defined in the setting file (no mat_ line with its nine numbers) !"));
+        MATRIX_NUMOR = 0;
         return;
     }
     if (MATRIX_NUMOR != 0) {

@@ -204,6 +204,8 @@ void Matrix_Sequence() {
     if (std::abs(std::abs(K.MATRIX_DETERMINANT) - 1.0f) < 0.001f) {
         if (K.KEYWORD_SG) Run_Action(ACTIONS.FIND_NEW_GROUP, "FIND_NEW_GROUP");
         if (K.KEYWORD_READ_INS) Run_Action(ACTIONS.CREATE_TRANSF_INS, "CREATE_TRANSF_INS");
+    } else {
+        WARN_GROUP_KEPT_FOR_NEW_CELL();
     }
     if (K.NB_FACES != 0) Run_Action(ACTIONS.TRANSF_FACES, "TRANSF_FACES");
 }

@@ -32,6 +32,7 @@
 #include "calculator/shell/settings_file.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "calculator/symmetry/symmetry_actions.hpp"
+#include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
@@ -403,13 +404,17 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     if (C.LEN_CMD_LINE == 0 || !(K.KEYWORD_MAN || K.KEYWORD_LIST_KEYS || K.KEYWORD_MAN_HTML || L.ARG_NEWS))
         Open_Log_Or_Stop();
     // 12. The input file, by its name as typed.
+    std::string missing_job;
     if (C.LEN_CMD_LINE != 0 && !C.ARG_KEYWORD) {
         std::string name = C.CMD_ARG.front();
         if (name.find('.') != std::string::npos) name = Unquoted(name);
         if (name.find('.', File_Name_Start(name)) == std::string::npos) name += ".lmk";
         bool exists = false;
         TEST_FILE_EXIST(name, exists, "out");
-        if (!exists) name.clear();
+        if (!exists) {
+            missing_job = name;
+            name.clear();
+        }
         C.input_file = name;
     }
     // 13. The arguments into the new log.
@@ -425,7 +430,16 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     WRITE_VERNADIN_TITLE();
     // 16. One-shot jobs.
     Run_One_Shot_Jobs(C);
-    // 17. Input file.
+    // 17. Input file. A job file that is not there is the end of the job when nobody can be asked
+    // for another one (standard input is a file, a pipe or nothing).
+    if (!missing_job.empty()) {
+        if (!runtime::Standard_Input_Is_Terminal()) {
+            WRITE_INFO("");
+            WRITE_INFO(" >>> The job file " + missing_job + " does not exist: nothing has been run.");
+            WRITE_INFO("");
+            STOP_PROGRAM(1);
+        }
+    }
     if (!C.INPUT_ARG.empty()) {
         READ_KEYWORDS_FROM_FILE(C.input_file);
         END_OF_PROGRAM();
@@ -446,8 +460,18 @@ int Run_Vernadin(const std::vector<std::string>& arguments) {
     try {
         Run_Command_Line(arguments);
     } catch (const Calculator_Stop& stop) {
+        // A job that ended normally after a failed file or keyword line still failed.
+        const Command_Line_Flags& L = COMMAND_LINE_FLAGS;
+        const bool failed = stop.status == 0 && (L.JOB_FILE_FAILED || L.FAILED_JOB_LINES > 0);
+        if (failed && L.FAILED_JOB_LINES > 0) {
+            WRITE_INFO("");
+            WRITE_INFO(" >>> " + std::to_string(L.FAILED_JOB_LINES) +
+                       (L.FAILED_JOB_LINES == 1 ? " keyword line" : " keyword lines") +
+                       " of the job could not be read (see above): the job ends with status 1.");
+            WRITE_INFO("");
+        }
         Close_All_Units();
-        return stop.status;
+        return failed ? 1 : stop.status;
     }
 }
 

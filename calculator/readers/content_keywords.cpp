@@ -11,6 +11,7 @@
 #include "calculator/readers/chemical_formula.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
+#include "calculator/shared/space_group_tests.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/services.hpp"
@@ -58,6 +59,10 @@ void LMK_SPGR(std::string_view) {
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
     WRITE_INFO("");
     WRITE_INFO("  > SPACE GROUP : " + symbol);
+    // Stored keyword files rely on the defaults (a number: origin choice 1, a symbol: 2); the
+    // line says which one was taken.
+    if (const std::string origin = Origin_Choice_Text(SYMMETRY_DATA.SPG); !origin.empty())
+        WRITE_INFO("    " + origin);
     KEYWORD_FLAGS.KEYWORD_SG = true;
 }
 

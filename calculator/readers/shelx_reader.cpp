@@ -38,7 +38,8 @@ namespace SG = LTMD_Space_Group_Operations;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr std::size_t Shelx_Line_Length = 80;
+// SHELXL keeps to 80 columns; other writers put all six U of an atom on one longer line.
+constexpr std::size_t Shelx_Line_Length = 256;
 
 void Info(const std::string& text) { WRITE_INFO(Trim_Right(text)); }
 
@@ -215,6 +216,9 @@ void Read_Atoms(std::span<const std::string> lines, int npos, int nb_lines, bool
         WRITE_INFO("");
         WRITE_INFO("   >>> Atom lines refused: " + SF::Structure_File_Error_Message);
     }
+    // Lines with the look of an atom that could not be read: never passed over in silence.
+    if (!SF::Shelx_Atom_Notes().empty()) WRITE_INFO("");
+    for (const SF::Shelx_Line_Note& note : SF::Shelx_Atom_Notes()) WRITE_INFO("   >>> " + SF::Shelx_Note_Text(note));
     int n = std::min(Atm_list.N_Atoms, static_cast<int>(Atm_list.Atom.size()));
     if (n > Max_Atoms) {
         Report_Overflow("atoms", Max_Atoms);

@@ -197,6 +197,9 @@ bool GET_CIF_PARAMETERS() {
     const auto table = Item_Table();
     bool site_id = false;
     std::size_t operators = 0;
+    // The report is titled with the last block that holds a structure (cell, symmetry or atom
+    // items), not with a journal's "global" block of authors and texts, wherever that stands.
+    std::string block, structure_block, last_other_block;
     std::string line;
     for (;;) {
         const Line_Kind kind = Next_Line(line);
@@ -218,10 +221,15 @@ bool GET_CIF_PARAMETERS() {
             std::string name(Trim_Right(std::string_view(line).substr(5)));
             if (name.size() > Block_Name_Length) name.resize(Block_Name_Length);
             R.data_block_name = name;
+            block = name;
+            if (L_CASE(name) != "global") last_other_block = name;
             continue;
         }
         const std::string_view word = adjusted.substr(0, blank);
         const std::string field = L_CASE(word);
+        if (!block.empty() && (field.starts_with("_cell_") || field.starts_with("_atom_site") ||
+                               field.starts_with("_space_group") || field.starts_with("_symmetry_")))
+            structure_block = block;
         std::string value =
             blank == std::string_view::npos ? std::string() : std::string(Trim_Left(adjusted.substr(blank)));
         value = Unquoted(value);
@@ -243,6 +251,8 @@ bool GET_CIF_PARAMETERS() {
         }
     }
     (void)runtime::Close(ARCHIVE_REPORT_UNIT);
+    if (!structure_block.empty()) R.data_block_name = structure_block;
+    else if (!last_other_block.empty()) R.data_block_name = last_other_block;
     return true;
 }
 

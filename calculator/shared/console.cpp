@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
@@ -89,6 +90,11 @@ void ERROR_MESSAGE(std::string_view text) {
     const std::string lines[] = {" ", "   >> Error reading file at line: " + std::string(Trim_Right(text)) + " !", " "};
     for (const std::string& line : lines) Screen_Line(line);
     for (const std::string& line : lines) (void)Log_Line(line);
+    NOTE_FAILED_KEYWORD_LINE();
+}
+
+void NOTE_FAILED_KEYWORD_LINE() {
+    if (!KEYWORD_FLAGS.KEYBOARD_MODE) ++COMMAND_LINE_FLAGS.FAILED_JOB_LINES;
 }
 
 void WRITE_MESSAGE(std::string_view text) {

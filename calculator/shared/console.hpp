@@ -22,6 +22,9 @@ void WRITE_INFO(std::string_view text);
 // One line between two empty lines: the layout of the calculator's warnings and refusals.
 void WRITE_INFO_FRAMED(std::string_view text);
 void ERROR_MESSAGE(std::string_view text);
+// A keyword line that could not be read: in file mode (not at the keyboard) it counts against
+// the job, which then ends with status 1.
+void NOTE_FAILED_KEYWORD_LINE();
 // The text without indentation on the screen and in the log.
 void WRITE_MESSAGE(std::string_view text);
 

@@ -161,6 +161,9 @@ inline std::array<LTMD::Mat3<float>, Transf_Mat_Count> TRANSF_MAT{};
 inline std::array<std::string, Transf_Mat_Count> TRANSF_MAT_TEXT{};  // 256 characters
 // User matrix i is entry 33 + i of TRANSF_MAT (element 32 + i); its count USER_MAT_count is a setting.
 inline std::array<std::string, User_Mat_Max> USER_MAT_TEXT{};        // 256 characters
+// Whether the settings file gave user matrix i its nine numbers (a gap in mat_1..mat_5, or a
+// line whose numbers could not be read, leaves one undefined).
+inline std::array<bool, User_Mat_Max> USER_MAT_DEFINED{};
 inline std::array<std::string, Ratio_Count> RATIO_STRING_POS{};      // 12 characters: "1/2"
 inline std::array<std::string, Ratio_Count> RATIO_STRING_NEG{};      // 12 characters: "-1/2"
 inline std::array<float, Ratio_Count> RATIO_REAL_POS{};

@@ -432,6 +432,11 @@ struct Command_Line_Flags {
     bool REPORT_HTML = false, REPORT_LONG = false, REPORT_TXT = false, REPORT_LATEX = false;
     std::string REPORT_CIF_FILE_NAME = "archive.cif";
     bool ARG_ARCHIVE_CIF = false, ARG_CREATE_ARCHIVE = false, ARG_SOLVE_TO_INS = false, ARG_ANIS = false;
+    // How the job went: a job file that could not be opened, and the keyword lines of a job
+    // file that could not be read (unknown, without their arguments, or with arguments that
+    // do not read). Either makes the program end with status 1.
+    bool JOB_FILE_FAILED = false;
+    int FAILED_JOB_LINES = 0;
 };
 inline Command_Line_Flags COMMAND_LINE_FLAGS;
 

@@ -75,4 +75,13 @@ void TEST_ENANTIO(int number, bool& OK) { OK = In_Ranges(number, Enantiomorphic)
 void TEST_CHIRAL(int number, bool& OK) { OK = In_Ranges(number, Chiral); }
 void TEST_POLAR(int number, bool& OK) { OK = In_Ranges(number, Polar); }
 
+std::string Origin_Choice_Text(const LTMD_Space_Group_Operations::Symmetry_Group_Type& group) {
+    const std::string_view choice = LTMD_Text_Utilities::Trim_Blanks(group.Setting_Choice);
+    if (choice != "1" && choice != "2") return {};
+    const std::string_view hm = LTMD_Text_Utilities::Trim_Blanks(group.HM_Symbol);
+    const std::string symbol(LTMD_Text_Utilities::Trim_Right(hm.substr(0, hm.find(':'))));
+    const char other = choice == "1" ? '2' : '1';
+    return "origin choice " + std::string(choice) + " (SPGR " + symbol + ":" + other + " for origin choice " + other + ")";
+}
+
 }  // namespace Calculator

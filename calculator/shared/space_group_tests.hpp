@@ -2,9 +2,17 @@
 // Laue class) and of its number against the enantiomorphic, chiral and polar sets.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "library/symmetry/space_group_record.hpp"
+
 namespace Calculator {
+
+// For a group of the 24 with two origin choices, the choice the group was built in and how to
+// ask for the other: "origin choice 2 (SPGR P n n n:1 for origin choice 1)". Empty for any
+// other group. A number alone gives choice 1, a symbol without ":1" or ":2" choice 2.
+std::string Origin_Choice_Text(const LTMD_Space_Group_Operations::Symmetry_Group_Type& group);
 
 // True when the first character of the Hermann-Mauguin symbol is a lattice letter P, A, B, C,
 // I, F or R whose LIST_SG_BRAVAIS switch is on (upper case only).

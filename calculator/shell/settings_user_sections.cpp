@@ -64,6 +64,7 @@ void Read_User_Matrix(const std::string& READ_LINE) {
         LTMD::Mat3<float>& matrix = TRANSF_MAT[Transf_Mat_Builtin + k - 1];
         for (int column = 0; column < 3; ++column)
             for (int row = 0; row < 3; ++row) matrix[row][column] = numbers[3 * column + row];
+        USER_MAT_DEFINED[std::size_t(k - 1)] = true;
     }
     if (k > SETTINGS_DATA.USER_MAT_count) SETTINGS_DATA.USER_MAT_count = k;
 
@@ -79,6 +80,7 @@ void Read_User_Matrix(const std::string& READ_LINE) {
 
 void Read_User_Matrices() {
     SETTINGS_DATA.USER_MAT_count = 0;
+    USER_MAT_DEFINED.fill(false);
     Scan_Sections([](const std::string& line) { return line.starts_with("[USER TRANSFORMATION MATRICES]"); },
                   [](const std::string& READ_LINE) {
                       if (Ends_Raw_Body(READ_LINE)) return false;

@@ -67,6 +67,8 @@ void Write_Short_Summary(const Symmetry_Group_Type& group) {
     WRITE_INFO("");
     Write_Line("          > HM symbol : " + group.HM_Symbol);
     Write_Line(runtime::Format("(A,I3)", "                 IT # : ", group.IT_Number));
+    if (const std::string origin = Origin_Choice_Text(group); !origin.empty())
+        Write_Line("        origin choice : " + origin.substr(std::string_view("origin choice ").size()));
     if (group.Centric_Code == 2)
         WRITE_INFO("              centric : yes (-1 at origin)");
     else if (group.Centric_Code == 0)

@@ -1,6 +1,8 @@
-// SHELX atom lines: species, fixed parameters, free variables, anisotropic lines joined by "="
-// and hydrogen atoms riding on their parent.
+// SHELX atom lines: continuation lines joined first, instructions told apart by their names,
+// species, fixed parameters, free variables, PART occupancies and hydrogen atoms riding on
+// their parent; the atom-like lines that cannot be read are noted with their line numbers.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -20,29 +22,26 @@ using LTMD_Atom_Lists::Site_Atom_List_Type;
 using LTMD_Atom_Lists::Site_Atom_Type;
 using LTMD_Text_Utilities::Trim_Blanks;
 
+std::vector<Shelx_Line_Note> notes;
+
 // The single finite number a word holds, or false.
 bool word_number(std::string_view word, float& value, int& integer_part) {
     std::array<float, 2> v{};
     std::array<int, 2> iv{};
     int n = 0;
     LTMD_Text_Utilities::GETNUM(word, v, iv, n);
-    if (LTMD_Text_Utilities::Text_Utilities_Error || n != 1 || !std::isfinite(v[0])) return false;
+    const bool ok = !LTMD_Text_Utilities::Text_Utilities_Error && n == 1 && std::isfinite(v[0]);
+    if (!ok) return false;
     value = v[0];
     integer_part = iv[0];
     return true;
 }
 
-// Exactly four finite numbers on the continuation line of an anisotropic atom.
-bool continuation_numbers(std::string_view line, std::array<float, 4>& u) {
-    std::array<float, 5> v{};
-    std::array<int, 5> iv{};
-    int n = 0;
-    LTMD_Text_Utilities::GETNUM(line, v, iv, n);
-    if (LTMD_Text_Utilities::Text_Utilities_Error || n != 4) return false;
-    for (int k = 0; k < 4; ++k) {
-        if (!std::isfinite(v[std::size_t(k)])) return false;
-        u[std::size_t(k)] = v[std::size_t(k)];
-    }
+bool integer_word(std::string_view word, int& value) {
+    float v = 0.0f;
+    int iv = 0;
+    if (!word_number(word, v, iv) || v != float(iv)) return false;
+    value = iv;
     return true;
 }
 
@@ -53,9 +52,10 @@ std::string chemical_symbol(std::string_view entry) {
     return std::string(LTMD_Text_Utilities::Trim_Right(s));
 }
 
+// Hydrogen and deuterium: the atoms a rider does not take its U from.
 bool is_hydrogen(const Site_Atom_Type& atom) {
-    const std::string_view s = Trim_Blanks(atom.Chem_Symbol);
-    return s == "H" || s == "h";
+    const std::string s = LTMD_Text_Utilities::Upper_Case_Copy(Trim_Blanks(atom.Chem_Symbol));
+    return s == "H" || s == "D";
 }
 
 // Occupancy in SHELX's coding; false when it refers to a free variable not defined.
@@ -75,7 +75,24 @@ bool decode_occupancy(float& v, int n_fvar, std::span<const float> fvar) {
     return true;
 }
 
+void note(const shelx_detail::Joined_Line& line, std::string reason) {
+    std::string text;
+    for (const std::string& word : shelx_detail::Words(line.text)) text += (text.empty() ? "" : " ") + word;
+    notes.push_back({line.first, std::move(text), std::move(reason)});
+}
+
+struct Read_Atom {
+    Site_Atom_Type atom;
+    int line = 0;
+};
+
 }  // namespace
+
+const std::vector<Shelx_Line_Note>& Shelx_Atom_Notes() { return notes; }
+
+std::string Shelx_Note_Text(const Shelx_Line_Note& n) {
+    return "line " + std::to_string(n.line) + ": " + n.reason + ": " + n.text;
+}
 
 void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_end, int n_fvar,
                          std::span<const float> fvar, std::span<const std::string> species,
@@ -83,63 +100,95 @@ void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_en
     using namespace shelx_detail;
     LTMD_Atom_Lists::Free_Atom_List(atoms);
     atoms.N_Atoms = 0;
-    const int first = std::max(n_ini, 1);
-    const int last = std::min<int>(n_end, int(lines.size()));
+    notes.clear();
 
-    std::vector<Site_Atom_Type> work;
-    if (last >= first) work.reserve(std::size_t(last - first + 1));
-    std::array<std::string, Shelx_Atom_Words> words;
-    for (int i = first; i <= last; ++i) {
-        const std::string_view full = lines[std::size_t(i - 1)];
-        const std::string_view line = full.substr(0, std::min(full.size(), Shelx_Atom_Line_Length));
-        if (Trim_Blanks(line).empty()) continue;
-        int nw = 0;
-        LTMD_Text_Utilities::Split_Words_Quoted(line, words, nw, Shelx_Atom_Word_Length);
-        if (nw < 5 || nw > 9) continue;
-        const std::string name = LTMD_Text_Utilities::Upper_Case_Copy(words[0]);
-        if (name == "FVAR" || name == "UNIT") continue;
-
-        const int tested = nw <= 6 ? nw : (nw <= 8 ? 7 : 8);
-        std::array<float, 9> v{};
-        std::array<int, 9> iv{};
-        bool numbers = true;
-        for (int k = 2; k <= tested && numbers; ++k)
-            numbers = word_number(words[std::size_t(k - 1)], v[std::size_t(k - 1)], iv[std::size_t(k - 1)]);
-        if (!numbers) continue;
-        std::array<float, 4> u_rest{};
-        // The continuation line is then examined as a line of its own as well.
-        if (nw == 9 && (i + 1 > last || !continuation_numbers(lines[std::size_t(i)], u_rest))) continue;
-
-        const int sp = iv[1];
-        if (sp < 0 || std::size_t(sp) > species.size()) {
-            Set_Structure_File_Error("Atom " + Cut(words[0], LTMD_Atom_Lists::Label_Length) + ": species number " +
-                                     std::to_string(sp) + " is outside the SFAC list");
-            return;
+    std::vector<Read_Atom> work;
+    int part = 0;
+    bool part_sof_given = false;
+    float part_sof = 0.0f;
+    for (const Joined_Line& joined : Join_Lines(lines, n_ini, n_end)) {
+        const std::vector<std::string> words = Words(joined.text);
+        if (words.empty()) continue;
+        if (Is_Instruction(words[0])) {
+            // PART n [sof]: atoms of a part n other than 0 take the sof of the PART line.
+            if (LTMD_Text_Utilities::Upper_Case_Copy(words[0]) == "PART") {
+                part = 0;
+                part_sof_given = false;
+                float value = 0.0f;
+                int n = 0;
+                if (words.size() >= 2 && integer_word(words[1], n)) part = n;
+                if (words.size() >= 3 && word_number(words[2], value, n) && part != 0) {
+                    part_sof = value;
+                    part_sof_given = true;
+                }
+            }
+            continue;
         }
-        Site_Atom_Type atom;
+        // The look of an atom: a label that begins with a letter, an integer species number and
+        // a number after it.
+        int sp = 0;
+        float probe = 0.0f;
+        int probe_int = 0;
+        if (words.size() < 3 || !std::isalpha(static_cast<unsigned char>(words[0][0])) || !integer_word(words[1], sp) ||
+            !word_number(words[2], probe, probe_int))
+            continue;
+
+        const int n_numbers = int(words.size()) - 2;
+        std::vector<float> v(std::size_t(n_numbers), 0.0f);
+        bool numbers = true;
+        for (int k = 0; k < n_numbers && numbers; ++k) {
+            int iv = 0;
+            if (!word_number(words[std::size_t(k + 2)], v[std::size_t(k)], iv)) {
+                note(joined, "not read as an atom, \"" + words[std::size_t(k + 2)] + "\" is no number");
+                numbers = false;
+            }
+        }
+        if (!numbers) continue;
+        if (joined.continuation_missing) {
+            note(joined, "not read as an atom, the line ends in \"=\" and no continuation line follows");
+            continue;
+        }
+        if (n_numbers != 3 && n_numbers != 4 && n_numbers != 5 && n_numbers != 6 && n_numbers != 10) {
+            note(joined, "not read as an atom, " + std::to_string(n_numbers) +
+                             " numbers after the species (x y z [sof [Uiso [peak]]] or x y z sof U11 U22 U33 U23 "
+                             "U13 U12 expected)");
+            continue;
+        }
+
+        Read_Atom read;
+        Site_Atom_Type& atom = read.atom;
+        read.line = joined.first;
         atom.Label = Cut(words[0], LTMD_Atom_Lists::Label_Length);
-        atom.Chem_Symbol = sp == 0 ? std::string() : chemical_symbol(species[std::size_t(sp - 1)]);
-        atom.X = {v[2], v[3], v[4]};
-        if (nw >= 6) atom.Occ = v[5];
-        if (nw == 7 || nw == 8) {
-            atom.Uequiv = v[6];
+        if (sp < 0 || std::size_t(sp) > species.size()) {
+            note(joined, "species number " + std::to_string(sp) +
+                             " is outside the SFAC list: the atom is kept without a chemical symbol");
+        } else if (sp > 0) {
+            atom.Chem_Symbol = chemical_symbol(species[std::size_t(sp - 1)]);
+        }
+        atom.X = {v[0], v[1], v[2]};
+        if (n_numbers >= 4) atom.Occ = v[3];
+        if (part_sof_given) atom.Occ = part_sof;
+        if (n_numbers == 5 || n_numbers == 6) {
+            atom.Uequiv = v[4];  // a sixth number (a Q peak's height) is not read
             atom.Thermal_Type = "isotr";
-        } else if (nw == 9) {
-            atom.U = {v[6], v[7], u_rest[0], u_rest[3], u_rest[2], u_rest[1]};
+        } else if (n_numbers == 10) {
+            // U11 U22 U33 U23 U13 U12 as SHELX writes them, stored 11 22 33 12 13 23.
+            atom.U = {v[4], v[5], v[6], v[9], v[8], v[7]};
             atom.Thermal_Type = "aniso";
         }
         atom.U_Type = "u_ij";
-        work.push_back(std::move(atom));
+        work.push_back(std::move(read));
     }
 
     // Completion, in file order: a rider looks back at atoms already completed.
     for (std::size_t k = 0; k < work.size(); ++k) {
-        Site_Atom_Type& atom = work[k];
+        Site_Atom_Type& atom = work[k].atom;
         for (auto& x : atom.X)
             if (x >= 10.0f) x -= 10.0f;
         const float written = atom.Occ;
         if (!decode_occupancy(atom.Occ, n_fvar, fvar)) {
-            Set_Structure_File_Error("Atom " + atom.Label + ": the occupancy " + std::to_string(written) +
+            Set_Structure_File_Error("Atom " + atom.Label + " (line " + std::to_string(work[k].line) +
+                                     "): the occupancy " + std::to_string(written) +
                                      " refers to a free variable that the FVAR line does not define");
             return;
         }
@@ -150,10 +199,10 @@ void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_en
             const float s = -atom.Uequiv;
             if (s >= 0.5f && s <= 5.0f) {
                 for (std::size_t j = k; j-- > 0;) {
-                    if (is_hydrogen(work[j])) continue;
+                    if (is_hydrogen(work[j].atom)) continue;
                     // The parent's Uiso: its equivalent isotropic U when anisotropic (set
                     // above), its own Uiso when isotropic.
-                    atom.Uequiv = s * work[j].Uequiv;
+                    atom.Uequiv = s * work[j].atom.Uequiv;
                     atom.Biso = atom.Uequiv * Shelx_Eight_Pi_Squared;
                     break;
                 }
@@ -162,7 +211,7 @@ void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_en
     }
 
     LTMD_Atom_Lists::Allocate_Atom_List(int(work.size()), atoms);
-    std::move(work.begin(), work.end(), atoms.Atom.begin());
+    for (std::size_t k = 0; k < work.size(); ++k) atoms.Atom[k] = std::move(work[k].atom);
 }
 
 }  // namespace LTMD_Structure_Files

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/unit_cell_type.hpp"
@@ -24,10 +25,6 @@ inline constexpr int Shelx_Max_Generators = 192;
 inline constexpr std::size_t Shelx_Generator_Length = 60;
 inline constexpr int Shelx_Max_Species = 15;
 inline constexpr int Shelx_Max_Free_Variables = 10;
-// Atom lines: the words of the first 80 characters, at most 15 of 30 characters.
-inline constexpr std::size_t Shelx_Atom_Line_Length = 80;
-inline constexpr int Shelx_Atom_Words = 15;
-inline constexpr std::size_t Shelx_Atom_Word_Length = 30;
 // 8 pi^2: Biso = 78.95683 Uiso.
 inline constexpr float Shelx_Eight_Pi_Squared = 78.95683f;
 
@@ -63,10 +60,13 @@ void Extract_Shelx_Sfac_Unit(std::span<const std::string> lines, int& n_ini, int
                              std::optional<std::span<float>> unit_contents = std::nullopt,
                              std::size_t species_length = std::string::npos);
 
-// FVAR: without a line holding at least one number n_fvar is 1 and every value 1.0; with one,
-// n_fvar is the number of values and the list holds them followed by zeros. Value 1 is the
-// overall scale factor; values 2 onwards are the free variables. More values than the list
-// holds: the list keeps the first ones, n_fvar its size, and the structure-file pair is set.
+// FVAR: every line whose first word is FVAR (in any case), with its continuation lines, in file
+// order: SHELXL writes several FVAR lines when its free variables do not fill one. Without one
+// holding numbers n_fvar is 1 and every value 1.0; else n_fvar is the number of values, the list
+// holds them followed by zeros and n_ini moves to the first FVAR line. Value 1 is the overall
+// scale factor; values 2 onwards are the free variables. More values than the list holds: the
+// list keeps the first ones, n_fvar its size, and the structure-file pair is set. An FVAR line
+// with a word that is no number is passed over.
 void Extract_Shelx_Fvar(std::span<const std::string> lines, int& n_ini, int n_end, int& n_fvar,
                         std::span<float> fvar);
 
@@ -87,23 +87,46 @@ void Extract_Shelx_Title(std::span<const std::string> lines, int& n_ini, int n_e
 
 // ---------------------------------------------------------------------------------------
 // Atom lines n_ini..n_end (1-based, clipped to the array) into the list, which is replaced.
-// A line is an atom line by its shape alone: 5 to 9 words in its first 80 characters, words
-// 2 to 5 (5 words), 2 to 6 (6), 2 to 7 (7 or 8) or 2 to 8 (9) each one finite number, and a
-// 9-word line followed by a line of exactly four numbers (U33, U23, U13, U12). FVAR and UNIT
-// lines are never atoms. Each atom: label (word 1, 20 characters), chemical symbol from entry
-// (word 2) of the species list (first letter upper, second lower; species 0 gives a blank
-// symbol), x, y, z, occupancy (6 words or more), Uiso (7 or 8 words) or U11..U23 (9 words,
-// thermal type "aniso"), U-type "u_ij". Completed: coordinates of 10 or more less 10; an
-// occupancy beyond 10 decoded as fixed (v - 10) or through free variable m (10m + p:
-// p fv(m); -(10m + p): p (1 - fv(m))); an anisotropic atom's Uiso is its equivalent isotropic
-// U and Biso = 78.95683 Uiso; a rider (Uiso = -s, s in [0.5, 5]) gets s times the Uiso of the
-// nearest earlier atom that is not hydrogen (its equivalent U when anisotropic).
-// Refused, with the list left empty and the structure-file pair set: a species number that is
-// negative or beyond the species list, and an occupancy that refers to a free variable that
-// the free-variable list does not define (m > n_fvar).
+// Continuation lines are joined first (a line ending in "=" goes on with the next line when
+// that one starts with a blank or holds numbers only; "!" starts a comment), so that SHELXL's
+// anisotropic atoms read whatever their break: "label sfac x y z sof U11 U22 =" with
+// "U33 U23 U13 U12", "... U11 U22 U33 =" with "U23 U13 U12", all six U on one line, or a
+// continuation continued again. Each joined line is then read by its words (whole lines: an atom
+// with its six U on one line runs past SHELXL's 80 columns):
+// - a first word that names a SHELX instruction (FVAR, UNIT, SFAC, WGHT, AFIX, PART, HKLF, ...,
+//   in any case, a "_" residue suffix aside) is never an atom; PART n sof gives the atoms of
+//   part n (n other than 0) that follow, up to the next PART, the sof of the PART line in
+//   place of their own; every other instruction (EXYZ, EADP, AFIX, RESI, ...) leaves the atoms
+//   as their lines give them;
+// - an atom: a label that begins with a letter, an integer species number, then x y z, x y z
+//   sof, x y z sof Uiso, x y z sof Uiso peak (a Q peak's height, not read) or x y z sof U11
+//   U22 U33 U23 U13 U12 (thermal type "aniso");
+// - a line with that look (label, integer species number, a number) that fits none of these
+//   is passed over and noted with its line number (Shelx_Atom_Notes), as is an atom whose
+//   species number lies outside the species list (kept without a chemical symbol).
+// Each atom: label (word 1, 20 characters), chemical symbol from entry (word 2) of the
+// species list (first letter upper, second lower; species 0 gives a blank symbol), x, y, z,
+// occupancy, Uiso or U11..U23 (stored 11 22 33 12 13 23), U-type "u_ij". Completed:
+// coordinates of 10 or more less 10; an occupancy beyond 10 decoded as fixed (v - 10) or
+// through free variable m (10m + p: p fv(m); -(10m + p): p (1 - fv(m))); an anisotropic
+// atom's Uiso is its equivalent isotropic U and Biso = 78.95683 Uiso; a rider (Uiso = -s, s in
+// [0.5, 5]) gets s times the Uiso of the nearest earlier atom that is not hydrogen or
+// deuterium (its equivalent U when anisotropic).
+// Refused, with the list left empty and the structure-file pair set: an occupancy that refers
+// to a free variable that the free-variable list does not define (m > n_fvar).
 void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_end, int n_fvar,
                          std::span<const float> fvar, std::span<const std::string> species,
                          const LTMD_Unit_Cell::Cell_Type& cell, LTMD_Atom_Lists::Site_Atom_List_Type& atoms);
+
+// An atom-like line that the last Extract_Shelx_Atoms could not read, or read with a fault.
+struct Shelx_Line_Note {
+    int line = 0;        // 1-based index in the caller's lines (the first of a joined line)
+    std::string text;    // the joined line, as its words stand
+    std::string reason;
+};
+const std::vector<Shelx_Line_Note>& Shelx_Atom_Notes();
+// "line N: reason: text".
+std::string Shelx_Note_Text(const Shelx_Line_Note& note);
 
 // ---------------------------------------------------------------------------------------
 // The structure of a SHELX instruction or result file: the cell (CELL, ZERR; Cartesian frame

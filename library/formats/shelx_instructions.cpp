@@ -1,6 +1,7 @@
 // SHELX instruction readers: CELL/ZERR, SFAC/UNIT, FVAR, LATT, SYMM and TITL.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "library/formats/shelx_files.hpp"
 #include "library/formats/shelx_internal.hpp"
@@ -115,17 +116,39 @@ void Extract_Shelx_Fvar(std::span<const std::string> lines, int& n_ini, int n_en
                         std::span<float> fvar) {
     n_fvar = 1;
     std::fill(fvar.begin(), fvar.end(), 1.0f);
-    std::array<float, Shelx_Fvar_Numbers> v{};
-    std::array<int, Shelx_Fvar_Numbers> iv{};
-    int n = Keyword_Numbers(lines, n_ini, n_end, "FVAR", Shelx_Fvar_Numbers, v, iv);
-    if (n < 1) return;
-    if (std::size_t(n) > fvar.size()) {
-        n = int(fvar.size());
-        Set_Structure_File_Error("The FVAR line holds more than " + std::to_string(fvar.size()) + " values");
+    // Every FVAR instruction in order (SHELXL writes several when the free variables do not fit
+    // on one line), each with its continuation lines.
+    std::vector<float> values;
+    int first_line = 0;
+    for (const Joined_Line& joined : Join_Lines(lines, n_ini, n_end)) {
+        const std::vector<std::string> words = Words(joined.text);
+        if (words.empty() || LTMD_Text_Utilities::Upper_Case_Copy(words[0]) != "FVAR") continue;
+        std::vector<float> line_values;
+        for (std::size_t k = 1; k < words.size(); ++k) {
+            std::array<float, 2> v{};
+            std::array<int, 2> iv{};
+            int n = 0;
+            LTMD_Text_Utilities::GETNUM(words[k], v, iv, n);
+            if (LTMD_Text_Utilities::Text_Utilities_Error || n != 1 || !std::isfinite(v[0])) {
+                line_values.clear();
+                break;
+            }
+            line_values.push_back(v[0]);
+        }
+        if (line_values.empty()) continue;
+        if (first_line == 0) first_line = joined.first;
+        values.insert(values.end(), line_values.begin(), line_values.end());
+    }
+    if (values.empty()) return;
+    n_ini = first_line;
+    std::size_t n = values.size();
+    if (n > fvar.size()) {
+        n = fvar.size();
+        Set_Structure_File_Error("The FVAR lines hold more than " + std::to_string(fvar.size()) + " values");
     }
     std::fill(fvar.begin(), fvar.end(), 0.0f);
-    std::copy_n(v.begin(), n, fvar.begin());
-    n_fvar = std::max(n, 1);
+    std::copy_n(values.begin(), n, fvar.begin());
+    n_fvar = std::max(int(n), 1);
 }
 
 void Extract_Shelx_Latt(std::span<const std::string> lines, int& n_ini, int n_end, int& latt) {

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace LTMD_Structure_Files::shelx_detail {
 
@@ -23,5 +24,28 @@ bool Line_Holds_Keyword(std::string_view line, std::string_view keyword);
 
 // The text cut to length characters, without trailing blanks.
 std::string Cut(std::string_view text, std::size_t length);
+
+// One instruction or atom of a SHELX file with its continuation lines joined: a line whose
+// last non-blank character (before a "!" comment) is "=" continues on the next line when that
+// line starts with a blank or a tab (SHELXL's continuation) or holds numbers only (the layout
+// of Part 9.116, a continuation written flush left). The "=" and the comments are left out.
+// TITL and REM lines are never continued. A blank line ends a continuation.
+struct Joined_Line {
+    int first = 0;              // 1-based index of the first line
+    int last = 0;               // and of the last line joined to it
+    std::string text;           // the words of all of them, blank-separated
+    bool continuation_missing = false;  // ended in "=" with no continuation line after it
+};
+
+// Lines first..last (1-based, clipped to the array), each cut to width characters, joined.
+std::vector<Joined_Line> Join_Lines(std::span<const std::string> lines, int first, int last,
+                                    std::size_t width = std::string::npos);
+
+// The blank- or tab-separated words of the text.
+std::vector<std::string> Words(std::string_view text);
+
+// True when the word, in any case and without a "_" residue suffix, names a SHELX instruction
+// (SHELXL, SHELXS/XT/XD; REM and TITL included).
+bool Is_Instruction(std::string_view word);
 
 }  // namespace LTMD_Structure_Files::shelx_detail

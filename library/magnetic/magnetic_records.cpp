@@ -24,6 +24,7 @@ void Reset_Magnetic_Space_Group(Magnetic_Space_Group_Type& group) {
     group.Num_Kvectors = 0;
     group.Standard_Setting = false;
     group.Magnetic_Cell_Given = false;
+    group.Magnetic_Cell_Items_Given = {};
     group.Moment_Constraints_Given = false;
     group.Mxmymz_Notation = true;
 }

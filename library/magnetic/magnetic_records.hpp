@@ -75,6 +75,8 @@ struct Magnetic_Space_Group_Type {
     bool Standard_Setting = false;
     bool Mxmymz_Notation = true;         // moment texts in mx,my,mz (false: u,v,w)
     bool Magnetic_Cell_Given = false;
+    // which of a, b, c, alpha, beta, gamma the file gave (a missing one is read as 0)
+    std::array<bool, 6> Magnetic_Cell_Items_Given{};
     bool Moment_Constraints_Given = false;
     std::string Transform_From_Parent;   // 40
     std::string Transform_To_Standard;   // 40
@@ -141,7 +143,7 @@ struct Magnetic_Structure_Record {
 };
 
 // Puts the scalar part of a group in its default state: the seven texts blank, Parent_Number,
-// Multiplicity and Num_Kvectors 0, Standard_Setting, Magnetic_Cell_Given and
+// Multiplicity and Num_Kvectors 0, Standard_Setting, Magnetic_Cell_Given (with the items given) and
 // Moment_Constraints_Given false, Mxmymz_Notation true. Leaves the dynamic arrays and the
 // counts that describe them (Num_Irreps, Num_Centring, Num_Anticentring, Num_Reduced_Ops),
 // Centric_Code and Centre untouched.

@@ -21,6 +21,7 @@
 #include "library/symmetry/space_group_record.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 
 namespace LTMD_Magnetic_Symmetry {
 
@@ -298,6 +299,7 @@ bool Header_Item(const std::string& line, Scan_State& st, Magnetic_Space_Group_T
             }
             st.cell[k] = v[0];
             st.cell_std[k] = s[0];
+            group.Magnetic_Cell_Items_Given[k] = count >= 1;
             if (k == 0) group.Magnetic_Cell_Given = true;
             break;
         }
@@ -706,6 +708,14 @@ void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Typ
     Clear_Magnetic_Error();
     LTMD_Structure_Files::File_Lines_List file;
     LTMD_Structure_Files::Read_File_Lines(file_name, file);
+    if (file.N_Lines <= 0) {
+        // a file that is not there or cannot be read is said so, not taken for one without
+        // operators
+        const std::string problem = runtime::Input_File_Problem(Trim_Right(file_name));
+        Set_Magnetic_Error(" The MCIF file " + runtime::Quoted_Input(Trim_Right(file_name)) + " cannot be read: " +
+                           (problem.empty() ? std::string("empty") : problem));
+        return;
+    }
     std::vector<std::string> lines = std::move(file.Line);
     for (auto& line : lines) std::replace(line.begin(), line.end(), '\t', ' ');
     Scan_State st;
@@ -728,10 +738,17 @@ void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Typ
         ++i;
     }
 
-    // 4. Cell.
+    // 4. Cell. Six parameters given that the cell check refuses are an error, not a cell (with
+    // some missing, the caller learns which from the items given).
     if (group.Magnetic_Cell_Given) {
         LTMD_Unit_Cell::SET_CRYSTAL_CELL({st.cell[0], st.cell[1], st.cell[2]}, {st.cell[3], st.cell[4], st.cell[5]},
                                          cell);
+        const auto& given = group.Magnetic_Cell_Items_Given;
+        if (LTMD_Unit_Cell::Cell_Error_Flag && std::all_of(given.begin(), given.end(), [](bool g) { return g; })) {
+            Set_Magnetic_Error(" The unit cell of the MCIF file " + runtime::Quoted_Input(Trim_Right(file_name)) +
+                               " is refused:" + LTMD_Unit_Cell::Cell_Error_Message);
+            return;
+        }
         cell.Lengths_Std = {st.cell_std[0], st.cell_std[1], st.cell_std[2]};
         cell.Angles_Std = {st.cell_std[3], st.cell_std[4], st.cell_std[5]};
     }

@@ -26,7 +26,10 @@ inline constexpr std::size_t Mcif_Line_Length = 132;
 // ("_space_group.magn_symop_id", "_atom_site_moment_label" with their companions). A loop's
 // data lines end at a blank line, at a line that begins an item or a loop, or at the end of the
 // file; comment lines among them are passed over. After the
-// scan, in order: the cell (built only when an a-length item was read), the operators, the
+// scan, in order: the cell (built only when an a-length item was read, a missing parameter
+// read as 0; the items read are marked in Magnetic_Cell_Items_Given; six parameters that
+// SET_CRYSTAL_CELL refuses fail with " The unit cell of the MCIF file <name> is refused: Bad
+// cell parameters (...)"), the operators, the
 // group completion (Set_Magnetic_Group_From_Operators), the irreducible representations, the
 // propagation vectors, the atoms, the moments, the moment constraints, the atom types and the
 // magnetic form factors. An atom named in a moment line, a constraint line or an atom-type
@@ -36,8 +39,9 @@ inline constexpr std::size_t Mcif_Line_Length = 132;
 // multiplicity, Uequiv the U read, U_Type "u_ij", Info the moment-constraint line (40
 // characters), Rk(0)/Rk_Std(0) the moment along the crystal axes, Ind[0] the 1-based entry of
 // the first magnetic form-factor table (0 when none matches).
-// Failures set the magnetic error pair (message beginning with a blank) and return at once;
-// what was filled before the failure stays.
+// A file that is missing, unreadable or empty fails with " The MCIF file <name> cannot be
+// read: <why>". Failures set the magnetic error pair (message beginning with a blank) and
+// return at once; what was filled before the failure stays.
 void Read_Magnetic_CIF_File(std::string_view file_name, LTMD_Unit_Cell::Cell_Type& cell,
                             Magnetic_Space_Group_Type& group, LTMD_Atom_Lists::Magnetic_Site_List_Type& atoms);
 

@@ -102,7 +102,9 @@ void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, st
 
 void Format_Value_With_Sigma(float value, float su, std::string& text, std::size_t text_length) {
     su = std::fabs(su);
-    if (su < 1.0e-7f) {
+    // An uncertainty that is not a finite number (one that could not be computed) is not
+    // written: the value stands alone, not rounded to a digit by it.
+    if (!(su >= 1.0e-7f) || !std::isfinite(su)) {
         const std::string work =
             std::fabs(value) > 999999.0f ? free_format(value) : fixed_point(value, 14, 5);
         text = with_sign_column(cut(Trim_Left(cut(work, 20)), text_length), text_length);

@@ -20,7 +20,8 @@ void Parse_Values_With_Sigmas(std::string_view line, std::span<float> values, st
 // The value and, when su is not negligible (1e-7 or more), its uncertainty in
 // parentheses, left-justified with a leading blank unless it starts with "-", in a
 // text of text_length columns (the caller's declared length). Digits that do not fit
-// end in "*)". A negative su is taken by its magnitude.
+// end in "*)". A negative su is taken by its magnitude; an su that is not a finite number
+// (NaN: it could not be computed) gives the value alone, as a negligible one does.
 void Format_Value_With_Sigma(float value, float su, std::string& text, std::size_t text_length);
 
 }  // namespace LTMD_Text_Utilities

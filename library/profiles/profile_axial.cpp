@@ -1,7 +1,9 @@
 // Pseudo-Voigt profile with the axial-divergence asymmetry of Finger, Cox & Jephcoat,
 // J. Appl. Cryst. 27 (1994) 892: the symmetric profile integrated, with the geometric weight
 // of the sample and detector lengths, over the angles that axial divergence adds below the
-// peak (above it beyond 90 degrees), by Gauss-Legendre quadrature.
+// peak (above it beyond 90 degrees), by Gauss-Legendre quadrature in u = sqrt of the distance
+// from the peak (which takes away the weight's 1/sqrt singularity there), split where the
+// weight changes form, with as many points as the range holds peak widths.
 #include <algorithm>
 #include <cmath>
 
@@ -42,17 +44,41 @@ template <class T> T log_integral(T phi) {
     return std::log(std::abs(T(1) + sp)) - std::log(std::abs(sp - T(1)));
 }
 
-// The peak geometry: limiting angles, normalisation and its derivatives, rule and the
+// The Gauss-Legendre rule (index into the tables) of a piece whose extent, in units of the
+// peak width, is `widths`; with the range of widths H over which that rule stays the one
+// chosen, as multiples of the extent: H in [extent * low, extent * high).
+struct Piece_Rule {
+    int rule = 0;
+    double low = 0.0, high = HUGE_VAL;
+};
+Piece_Rule rule_for(double extent, double H) {
+    const double need = Axial_Points_Per_Width * extent / H;
+    Piece_Rule r;
+    r.rule = Legendre_Rule_Count - 1;
+    for (int i = 0; i < Legendre_Rule_Count; ++i)
+        if (need <= Legendre_Rule_Sizes[i]) {
+            r.rule = i;
+            break;
+        }
+    // need <= n_k for H >= c extent / n_k; need > n_(k-1) for H < c extent / n_(k-1)
+    r.low = r.rule == Legendre_Rule_Count - 1 && need > Legendre_Rule_Sizes[r.rule]
+                ? 0.0
+                : Axial_Points_Per_Width / Legendre_Rule_Sizes[r.rule];
+    r.high = r.rule == 0 ? HUGE_VAL : Axial_Points_Per_Width / Legendre_Rule_Sizes[r.rule - 1];
+    return r;
+}
+
+// The peak geometry: limiting angles, normalisation, the rules of the two pieces and the
 // weights of every quadrature angle, all independent of the point. It is computed once per
-// peak, so it is computed in double for both precisions: in single precision the difference
-// cos^2(delta) - cos^2(2theta0) near the peak would lose a percent of the weights.
-template <class T> void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, bool sum_difference) {
+// peak, so it is computed in double for both precisions.
+template <class T>
+void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H_in, bool sum_difference) {
     if (!Profile_Tables_Ready) Init_Profile_Constant_Tables();
     G.valid = true;
     G.key_two_theta0 = two_theta0_in;
     G.key_a1 = a1_in;
     G.key_a2 = a2_in;
-    const double a1 = a1_in, a2 = a2_in, two_theta0 = two_theta0_in;
+    const double a1 = a1_in, a2 = a2_in, two_theta0 = two_theta0_in, H = H_in;
 
     const double t0 = two_theta0 * to_radians;
     const double c = std::cos(t0);
@@ -124,71 +150,85 @@ template <class T> void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T
     G.e_P = T(eP);
     G.e_Q = T(eQ);
 
-    // Rule: the first whose size reaches 1000 x the range in degrees, truncated.
-    const int N = int(1000.0 * (two_theta0 - phi_min_deg));
-    int k = Legendre_Rule_Count - 1;
-    for (int i = 0; i < Legendre_Rule_Count; ++i)
-        if (N <= Legendre_Rule_Sizes[i]) {
-            k = i;
-            break;
-        }
-    G.rule_size = Legendre_Rule_Sizes[k];
-    G.rule_offset = Legendre_Rule_Offsets[k];
-
-    // Weights of the quadrature angles, node by node, the angle above the middle first.
-    const double* nodes = Legendre_Nodes_Double.data() + G.rule_offset;
-    const double* weights = Legendre_Weights_Double.data() + G.rule_offset;
-    const double mid = (two_theta0 + phi_min_deg) / 2.0;
-    const double half = (two_theta0 - phi_min_deg) / 2.0;
-    const double abs_c = std::abs(c);
-    const double infl_range = std::abs(phi_infl_deg - phi_min_deg);
-    const double abs_cos_infl = std::abs(cos_phi_infl);
-    const double two_min_pq = 2.0 * std::min(P, Q);
-    double sum = 0.0;
+    // The pieces in u, delta = 2theta0 + R u^2 (R = phi_min - 2theta0, degrees): the weight
+    // 2 min(P, Q) F r near the peak (u below u_infl), ((P + Q) F - 1) r beyond. Each piece's
+    // extent for the rule is its largest step in delta per unit of u times its length in u.
+    const double R = phi_min_deg - two_theta0;
+    const double u_infl = infl_at_peak ? 0.0 : std::sqrt(std::clamp((phi_infl_deg - two_theta0) / R, 0.0, 1.0));
+    const double bounds[3] = {0.0, u_infl, 1.0};
+    const bool inner_piece[2] = {true, false};
+    const double abs_c = std::abs(c), two_min_pq = 2.0 * std::min(P, Q);
+    double sum = 0.0, sum_P = 0.0, sum_Q = 0.0, h_low = 0.0, h_high = HUGE_VAL;
     int m = 0;
-    for (int j = 0; j < G.rule_size / 2; ++j) {
-        for (int side = 0; side < 2; ++side, ++m) {
-            const double delta = side == 0 ? mid + half * nodes[j] : mid - half * nodes[j];
-            double cd = std::cos(delta * to_radians);
-            if (std::abs(cd) < 1.0e-15) cd = 1.0e-15;
-            const double r = std::abs(1.0 / cd);
-            const double root = cd * cd - c * c;
-            const double F = root > 0.0 ? abs_c / std::sqrt(root) : 0.0;
-            double A = std::abs(delta - phi_min_deg) > infl_range ? two_min_pq * F * r : ((P + Q) * F - 1.0) * r;
-            A *= weights[j];
-            G.delta[m] = T(delta);
-            G.weight[m] = T(A);
-            sum += A;
-            double wP, wQ;
-            if (std::abs(cd) > abs_cos_infl) {
-                wP = wQ = F * r * weights[j];
-            } else {
-                const double w = 2.0 * weights[j] * r * F;
-                wP = P > Q ? 0.0 : w;
-                wQ = P > Q ? w : 0.0;
+    G.piece_size = {0, 0};
+    for (int piece = 0; piece < 2; ++piece) {
+        const double lo = bounds[piece], hi = bounds[piece + 1];
+        if (!(hi > lo) || R == 0.0) continue;
+        const double extent = 2.0 * std::abs(R) * hi * (hi - lo);
+        const Piece_Rule rule = rule_for(extent, H);
+        h_low = std::max(h_low, rule.low * extent);
+        h_high = std::min(h_high, rule.high * extent);
+        const int n = Legendre_Rule_Sizes[rule.rule];
+        G.piece_size[piece] = n;
+        const double* nodes = Legendre_Nodes_Double.data() + Legendre_Rule_Offsets[rule.rule];
+        const double* weights = Legendre_Weights_Double.data() + Legendre_Rule_Offsets[rule.rule];
+        const double mid = 0.5 * (lo + hi), half = 0.5 * (hi - lo);
+        for (int j = 0; j < n / 2; ++j) {
+            for (int side = 0; side < 2; ++side, ++m) {
+                const double u = side == 0 ? mid + half * nodes[j] : mid - half * nodes[j];
+                const double offset = R * u * u;  // delta - 2theta0, degrees
+                const double e = offset * to_radians;
+                double cd = std::cos(t0 + e);
+                if (std::abs(cd) < 1.0e-15) cd = 1.0e-15;
+                const double r = std::abs(1.0 / cd);
+                // cos^2(delta) - c^2 without the cancellation near the peak
+                const double root = -2.0 * std::sin(t0 + 0.5 * e) * std::sin(0.5 * e) * (cd + c);
+                const double F = root > 0.0 ? abs_c / std::sqrt(root) : 0.0;
+                const double du = weights[j] * half * 2.0 * std::abs(R) * u;  // d(delta) of the node
+                double A, AP, AQ;
+                if (inner_piece[piece]) {
+                    A = two_min_pq * F * r;
+                    AP = P < Q ? 2.0 * F * r : 0.0;
+                    AQ = Q < P ? 2.0 * F * r : 0.0;
+                } else {
+                    A = ((P + Q) * F - 1.0) * r;
+                    AP = AQ = F * r;
+                }
+                G.offset[m] = T(offset);
+                G.weight[m] = T(A * du);
+                G.weight_P[m] = T(AP * du);
+                G.weight_Q[m] = T(AQ * du);
+                sum += A * du;
+                sum_P += AP * du;
+                sum_Q += AQ * du;
             }
-            G.weight_P[m] = T(wP);
-            G.weight_Q[m] = T(wQ);
         }
     }
-    G.weight_sum = T(sum);
+    G.nodes = m;
+    G.H_low = T(h_low);
+    G.H_high = T(h_high);
+    G.weight_sum = sum;
+    G.weight_sum_P = sum_P;
+    G.weight_sum_Q = sum_Q;
 }
 
-template <class T> bool same_peak(const Axial_Geometry<T>& G, T a1, T a2, T two_theta0) {
+template <class T> bool same_peak(const Axial_Geometry<T>& G, T a1, T a2, T two_theta0, T H) {
     return G.valid && !(std::abs(two_theta0 - G.key_two_theta0) > T(1.0e-6) || std::abs(a1 - G.key_a1) > T(1.0e-6) ||
-                        std::abs(a2 - G.key_a2) > T(1.0e-6));
+                        std::abs(a2 - G.key_a2) > T(1.0e-6)) &&
+           G.H_low <= H && H < G.H_high;
 }
 
 // The cached geometry of the peak (the last call's first, then the others from the newest
 // back), or a new one in place of the oldest entry.
 template <class T>
-const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2, T two_theta0, bool sum_difference) {
-    if (cache.last >= 0 && same_peak(cache.entries[std::size_t(cache.last)], a1, a2, two_theta0))
+const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2, T two_theta0, T H,
+                                     bool sum_difference) {
+    if (cache.last >= 0 && same_peak(cache.entries[std::size_t(cache.last)], a1, a2, two_theta0, H))
         return cache.entries[std::size_t(cache.last)];
     for (int age = 1; age <= Axial_Geometry_Capacity; ++age) {
         const int e = (cache.next - age + Axial_Geometry_Capacity) % Axial_Geometry_Capacity;
         if (!cache.entries[std::size_t(e)].valid) break;
-        if (same_peak(cache.entries[std::size_t(e)], a1, a2, two_theta0)) {
+        if (same_peak(cache.entries[std::size_t(e)], a1, a2, two_theta0, H)) {
             cache.last = e;
             return cache.entries[std::size_t(e)];
         }
@@ -196,37 +236,32 @@ const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2,
     const int e = cache.next;
     cache.next = (cache.next + 1) % Axial_Geometry_Capacity;
     cache.last = e;
-    build_geometry(cache.entries[std::size_t(e)], a1, a2, two_theta0, sum_difference);
+    build_geometry(cache.entries[std::size_t(e)], a1, a2, two_theta0, H, sum_difference);
     return cache.entries[std::size_t(e)];
 }
 
+// The quadrature sums of one point: the value and its derivatives. The pseudo-Voigt of every
+// quadrature angle is computed in blocks: the element-wise arithmetic (the divisions above
+// all) runs over whole blocks, the exponentials one by one; each term is the one the profile
+// kernels give (same operations in the same order, in the precision T). The sums run in
+// double: the asymmetry derivatives are differences of nearly equal sums.
 template <class T>
-void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_theta0, T& d_H, T& d_eta, T& d_a1,
-                   T& d_a2, T& value, bool use_asymmetry, bool sum_difference) {
-    if (!use_asymmetry) {
-        Profile_Kernels::pseudo_voigt(two_theta - two_theta0, eta, H, d_two_theta0, d_H, d_eta, value);
-        d_a1 = d_a2 = T(0);
-        return;
-    }
-    const Axial_Geometry<T>& G = geometry_of(Axial_Precision<T>::cache(), a1, a2, two_theta0, sum_difference);
-
-    // The pseudo-Voigt of every quadrature angle in blocks: the element-wise arithmetic (the
-    // divisions above all) runs over whole blocks, the exponentials one by one, and the sums
-    // then add the terms in the order of the angles. Each term is the one the profile kernels
-    // give (same operations in the same order), so the sums are those of a loop over
-    // Profile_Kernels::pseudo_voigt.
+void axial_sums(const Axial_Geometry<T>& G, T eta, T H, T two_theta, T two_theta0, T& d_two_theta0, T& d_H, T& d_eta,
+                T& d_a1, T& d_a2, T& value, bool sum_difference, T a2) {
     using C = Profile_Kernels::Cw_Constants<T>;
     constexpr int Block = 200;
-    const T shifted = two_theta + two_theta0;
+    // The point's distance from the peak, then from each angle: the offsets of the angles are
+    // small, so they keep their digits in single precision.
+    const T from_peak = two_theta - two_theta0;
     const T ge = T(1) - eta, HH = H * H;
-    T s1 = 0, sx = 0, sh = 0, se = 0, sp = 0, sq = 0;
-    const int count = G.rule_size;
+    double s1 = 0, sx = 0, sh = 0, se = 0, sp = 0, sq = 0;
+    const int count = G.nodes;
     for (int start = 0; start < count; start += Block) {
         const int size = std::min(Block, count - start);
-        const T* angle = G.delta.data() + start;
+        const T* offset = G.offset.data() + start;
         T dl[Block], r[Block], ex[Block], keep[Block], pv[Block], dx[Block], dh[Block], de[Block];
         for (int m = 0; m < size; ++m) {
-            dl[m] = (shifted - angle[m]) - two_theta0;
+            dl[m] = from_peak - offset[m];
             const T a = C::sqrt_ln2_2 * dl[m] / H;
             r[m] = a * a;
         }
@@ -257,29 +292,46 @@ void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_t
         const T* AP = G.weight_P.data() + start;
         const T* AQ = G.weight_Q.data() + start;
         for (int m = 0; m < size; ++m) {
-            s1 += A[m] * pv[m];
-            sx += A[m] * dx[m];
-            sh += A[m] * dh[m];
-            se += A[m] * de[m];
-            sp += AP[m] * pv[m];
-            sq += AQ[m] * pv[m];
+            s1 += double(A[m]) * double(pv[m]);
+            sx += double(A[m]) * double(dx[m]);
+            sh += double(A[m]) * double(dh[m]);
+            se += double(A[m]) * double(de[m]);
+            sp += double(AP[m]) * double(pv[m]);
+            sq += double(AQ[m]) * double(pv[m]);
         }
     }
-    T s0 = G.weight_sum;
-    if (std::abs(s0) <= T(1.0e-6)) s0 = T(1);
-    value = s1 / s0;
-    d_two_theta0 = sx / s0;
-    d_H = sh / s0;
-    d_eta = se / s0;
-    const T dP = sp / s0 - value / G.P - G.e_P * value / G.g;
-    const T dQ = sq / s0 - G.e_Q * value / G.g;
+    // value = S1/S0 with S0 the sum of the weights; the P and Q derivatives of both sums.
+    const double s0 = G.weight_sum;
+    const double v = s1 / s0;
+    value = T(v);
+    d_two_theta0 = T(sx / s0);
+    d_H = T(sh / s0);
+    d_eta = T(se / s0);
+    const double dP = (sp - v * G.weight_sum_P) / s0;
+    const double dQ = (sq - v * G.weight_sum_Q) / s0;
     if (sum_difference || a2 < T(1.0e-6)) {
-        d_a1 = (dP + dQ) / T(2);
-        d_a2 = (dP - dQ) / T(2);
+        d_a1 = T((dP + dQ) / 2.0);
+        d_a2 = T((dP - dQ) / 2.0);
     } else {
-        d_a1 = dQ;
-        d_a2 = dP;
+        d_a1 = T(dQ);
+        d_a2 = T(dP);
     }
+}
+
+template <class T>
+void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_theta0, T& d_H, T& d_eta, T& d_a1,
+                   T& d_a2, T& value, bool use_asymmetry, bool sum_difference) {
+    if (use_asymmetry) {
+        const Axial_Geometry<T>& G = geometry_of(Axial_Precision<T>::cache(), a1, a2, two_theta0, H, sum_difference);
+        if (G.nodes > 0 && std::abs(G.weight_sum) > 1.0e-300) {
+            axial_sums(G, eta, H, two_theta, two_theta0, d_two_theta0, d_H, d_eta, d_a1, d_a2, value, sum_difference,
+                       a2);
+            return;
+        }
+    }
+    // No asymmetry, or no asymmetric range (2theta0 at 90 degrees): the pseudo-Voigt.
+    Profile_Kernels::pseudo_voigt(two_theta - two_theta0, eta, H, d_two_theta0, d_H, d_eta, value);
+    d_a1 = d_a2 = T(0);
 }
 
 }  // namespace

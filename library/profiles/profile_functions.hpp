@@ -168,19 +168,33 @@ inline bool Profile_Tables_Ready = false;
 // polynomials) and sets Profile_Tables_Ready.
 void Init_Profile_Constant_Tables();
 
-// The geometry of one asymmetric peak: the key (2theta0, a1, a2), the parameters P and Q,
-// c = cos 2theta0, the limiting angles phi_min and phi_infl in degrees, the cosine of the
-// inflection angle, the normalisation g with its derivatives e_P and e_Q, the Gauss-Legendre
-// rule (size and table offset), and for each of the rule's angles delta its weight A and its
-// weights in the P and Q derivative sums, with their sum S0.
+// The quadrature of one asymmetric peak. The weight of the apparent angles delta between
+// 2theta0 and phi_min has a 1/sqrt singularity at 2theta0 and changes form at phi_infl: in
+// u with delta = 2theta0 + (phi_min - 2theta0) u^2 the weight is smooth, and each of the two
+// pieces [0, u_infl] and [u_infl, 1] (one piece when phi_infl collapses onto the peak) gets a
+// Gauss-Legendre rule of the tables whose size follows the piece's extent in units of the
+// peak width H: the first rule of at least Axial_Points_Per_Width x extent / H points, 6 at
+// least, 1000 at most.
+inline constexpr double Axial_Points_Per_Width = 6.0;
+inline constexpr int Axial_Max_Nodes = 2000;
+
+// The geometry of one asymmetric peak: the key (2theta0, a1, a2) and the range of widths H
+// [H_low, H_high) for which its rules serve, the parameters P and Q, c = cos 2theta0, the
+// limiting angles phi_min and phi_infl in degrees, the cosine of the inflection angle, the
+// normalisation g (1/2P times the integral of the weight) with its derivatives e_P and e_Q,
+// the rule sizes of the two pieces and the number of quadrature angles, and for each angle
+// delta its offset delta - 2theta0 (degrees), its weight A and the weights of dA/dP and dA/dQ,
+// with their sums.
 template <class T> struct Axial_Geometry {
     bool valid = false;
     T key_two_theta0 = 0, key_a1 = 0, key_a2 = 0;
+    T H_low = 0, H_high = 0;
     T P = 0, Q = 0, P_plus_Q = 0, cos_two_theta0 = 0, phi_min = 0, phi_infl = 0, cos_phi_infl = 0;
     T g = 0, e_P = 0, e_Q = 0;
-    int rule_size = 0, rule_offset = 0;
-    std::array<T, 1000> delta{}, weight{}, weight_P{}, weight_Q{};
-    T weight_sum = 0;
+    std::array<int, 2> piece_size{};
+    int nodes = 0;
+    std::array<T, Axial_Max_Nodes> offset{}, weight{}, weight_P{}, weight_Q{};
+    double weight_sum = 0, weight_sum_P = 0, weight_sum_Q = 0;
 };
 
 // The geometries of the peaks met last, one cache per precision. A point of a pattern lies
@@ -217,9 +231,13 @@ double Axial_Log_Integral(double phi);
 // sum_difference selects the parametrisation (P, Q) = ((a1 + a2)/2, (a1 - a2)/2) instead of
 // (a2, a1). The geometry of a peak (computed in double, cached per precision with the weight
 // of every quadrature angle) is reused by every later call whose 2theta0, a1 and a2 lie within
-// 1e-6 of its key while it stays in the cache, so the points under the peaks of one window
-// cost the pseudo-Voigt sums alone; the parametrisation flag is not part of that key.
-// The 2theta0 derivative is taken through the pseudo-Voigt only. Requires H > 0 and P > 0.
+// 1e-6 of its key and whose width H keeps its rules, while it stays in the cache, so the points
+// under the peaks of one window cost the pseudo-Voigt sums alone; the parametrisation flag is
+// not part of that key. The sums run in double in both precisions. The a1 and a2 derivatives
+// are those of the value as computed (the normalisation's derivatives from the same
+// quadrature); the 2theta0 derivative is taken through the pseudo-Voigt only. A peak without
+// an asymmetric range (2theta0 = 90 degrees) is the plain pseudo-Voigt. Requires H > 0 and
+// P > 0.
 void Axial_Divergence_Profile(float eta, float H, float a1, float a2, float two_theta, float two_theta0,
                               float& d_two_theta0, float& d_H, float& d_eta, float& d_a1, float& d_a2, float& value,
                               bool use_asymmetry, bool sum_difference);

@@ -121,4 +121,6 @@ std::vector<std::string> Command_Words(std::string_view command) {
     return words;
 }
 
+bool Standard_Input_Is_Terminal() { return ::isatty(STDIN_FILENO) == 1; }
+
 }  // namespace runtime

@@ -28,6 +28,10 @@ std::string Run_Program_To_File(const std::vector<std::string>& arguments, const
 // and ended with status 0, otherwise what went wrong, worded as Run_Program_To_File words it.
 std::string Run_Program(const std::vector<std::string>& arguments);
 
+// Whether standard input is a terminal, that is a person who can answer a prompt (not a file,
+// a pipe or /dev/null).
+bool Standard_Input_Is_Terminal();
+
 // A file name as an argument of a program started: a name that begins with "-" is given as
 // "./name", so that the program does not take it for an option.
 std::string File_Argument(const std::string& name);

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/runtime/input_files.hpp"
 
 namespace runtime {
 
@@ -97,13 +100,17 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
         // A file the system creates gets the name as given (with "\" as a separator).
         const std::string target = existing ? *existing : Forward_Slashes(path);
         if (options.status == Status::Old && !existing)
-            return Error_Result(Io_Result::Open_Failed, "file not found: " + name);
+            return Error_Result(Io_Result::Open_Failed, "cannot open " + Input_Open_Failure(name));
         if (options.status == Status::New && existing)
-            return Error_Result(Io_Result::Open_Failed, "file already exists: " + name);
+            return Error_Result(Io_Result::Open_Failed, "file already exists: " + Quoted_Input(name));
+        // No connection for writing replaces a file the run reads.
+        if (options.access != Access::Read)
+            if (const std::optional<std::string> input = Input_Written_By(path))
+                return Error_Result(Io_Result::Open_Failed, Output_Is_Input_Text(name, *input));
         const char* mode = "rb";
         switch (options.access) {
             case Access::Read:
-                if (!existing) return Error_Result(Io_Result::Open_Failed, "file not found: " + name);
+                if (!existing) return Error_Result(Io_Result::Open_Failed, "cannot open " + Input_Open_Failure(name));
                 mode = "rb";
                 break;
             case Access::Write:
@@ -116,8 +123,15 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
                 break;
         }
         file = std::fopen(target.c_str(), mode);
+        if (!file) {
+            const int error = errno;
+            const std::string why = options.access == Access::Read ? Input_File_Problem(target) : std::string();
+            return Error_Result(Io_Result::Open_Failed,
+                                "cannot open " + Quoted_Input(name) + ": " +
+                                    (why.empty() ? std::error_code(error, std::generic_category()).message() : why));
+        }
     }
-    if (!file) return Error_Result(Io_Result::Open_Failed, "cannot open file: " + name);
+    if (!file) return Error_Result(Io_Result::Open_Failed, "cannot open a scratch file");
     if (options.append) std::fseek(file, 0, SEEK_END);
     detail::Unit_Slot& slot = unit_table[static_cast<std::size_t>(unit)];
     slot.file = file;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/runtime/input_files.hpp"
+
 namespace runtime {
 
 namespace {
@@ -29,6 +31,32 @@ void Remove(const std::string& path) {
     std::filesystem::remove(path, ec);
 }
 
+// The file a whole write replaces: the target itself, or, when the target is a symbolic link,
+// the file the chain of links ends at, so that the link stays a link and its file is
+// rewritten. A chain that loops or runs longer than the system allows leaves the target.
+std::string Written_Path(std::string_view target) {
+    namespace fs = std::filesystem;
+    fs::path path = Forward_Slashes(target);
+    std::error_code ec;
+    for (int depth = 0; depth < 40; ++depth) {
+        if (!fs::is_symlink(fs::symlink_status(path, ec))) return path.string();
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) return Forward_Slashes(target);
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return Forward_Slashes(target);
+}
+
+// The temporary file takes the mode of the file it replaces (a file without write permission
+// for its group, or write-protected, stays so).
+void Keep_Mode(const std::string& temporary, const std::string& written) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status old = fs::status(written, ec);
+    if (ec || !fs::is_regular_file(old)) return;
+    fs::permissions(temporary, old.permissions(), fs::perm_options::replace, ec);
+}
+
 }  // namespace
 
 std::string Temporary_File_Name(std::string_view target) { return Forward_Slashes(target) + ".tmp"; }
@@ -36,7 +64,9 @@ std::string Temporary_File_Name(std::string_view target) { return Forward_Slashe
 Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::optional<int> given_unit) {
     unit = -1;
     if (target.empty()) return Io_Result{Io_Result::Open_Failed, "no file name given"};
-    const std::string temporary = Temporary_File_Name(target);
+    if (const std::optional<std::string> input = Input_Written_By(target))
+        return Io_Result{Io_Result::Open_Failed, Output_Is_Input_Text(target, *input)};
+    const std::string temporary = Temporary_File_Name(Written_Path(target));
     if (const int other = Unit_Writing(temporary); other >= 0)
         return Io_Result{Io_Result::Already_Connected, temporary + " is being written on unit " + std::to_string(other)};
     const int u = given_unit ? *given_unit : Free_Unit();
@@ -51,7 +81,8 @@ Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::opt
 }
 
 Io_Result Commit_Temporary(int unit, std::string_view target, bool writes_ok) {
-    const std::string temporary = Temporary_File_Name(target);
+    const std::string written = Written_Path(target);
+    const std::string temporary = Temporary_File_Name(written);
     if (!Holds(unit, temporary))
         return Io_Result{Io_Result::Not_Connected, "unit " + std::to_string(unit) + " does not hold " + temporary};
     const Io_Result closed = Close(unit);
@@ -61,8 +92,9 @@ Io_Result Commit_Temporary(int unit, std::string_view target, bool writes_ok) {
     } else if (!closed.ok()) {
         result = closed;
     } else {
+        Keep_Mode(temporary, written);
         std::error_code ec;
-        std::filesystem::rename(temporary, Forward_Slashes(target), ec);
+        std::filesystem::rename(temporary, written, ec);
         if (!ec) return result;
         result = Io_Result{Io_Result::Rename_Failed, "cannot rename " + temporary + ": " + ec.message()};
     }
@@ -71,7 +103,7 @@ Io_Result Commit_Temporary(int unit, std::string_view target, bool writes_ok) {
 }
 
 void Abandon_Temporary(int unit, std::string_view target) {
-    const std::string temporary = Temporary_File_Name(target);
+    const std::string temporary = Temporary_File_Name(Written_Path(target));
     if (!Holds(unit, temporary)) return;
     Close(unit);
     Remove(temporary);

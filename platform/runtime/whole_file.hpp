@@ -1,4 +1,7 @@
 // Files written whole: a temporary file beside the target, renamed over it once complete.
+// A target that is a symbolic link is written through it: the temporary file stands beside
+// the file the link names and replaces that file, so the link stays. The file replaced keeps
+// its mode. A file the run reads (Run_Inputs, input_files.hpp) is never the target.
 #pragma once
 
 #include <optional>
@@ -16,8 +19,9 @@ std::string Temporary_File_Name(std::string_view target);
 // The three steps of a whole-file write, for holders that keep their own unit and state.
 // Open_Temporary connects the temporary file of target for writing in the given form on
 // given_unit, or on the lowest free unit; unit receives it (-1 on failure). The open fails when
-// the name is empty, no unit is free, the unit is taken, the temporary file is already being
-// written on another unit (a second writer of the same target) or the file cannot be created.
+// the name is empty, the target is an input of the run, no unit is free, the unit is taken, the
+// temporary file is already being written on another unit (a second writer of the same
+// target) or the file cannot be created.
 Io_Result Open_Temporary(std::string_view target, Form form, int& unit, std::optional<int> given_unit = std::nullopt);
 // Closes the temporary file and renames it over target when writes_ok and the close succeeded;
 // otherwise removes it. The result names the step that failed (a write, the close, the rename);

@@ -8,6 +8,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/cycle/job_driver.hpp"
@@ -50,7 +51,7 @@ bool take_word(std::string& text, std::string& word) {
 }
 
 void command_error(std::string_view text) {
-    Write_Console_Line("  ==> Error in command line! cmd_line=" + std::string(Trim_Right(text)));
+    Write_Console_Line("  ==> Error in command line! cmd_line=" + runtime::Quoted_Input(Trim_Right(text)));
 }
 
 // A run names its files after the two codes: an empty one (a quoted "" or a bare <cr> at
@@ -302,6 +303,19 @@ int Probe_Number_Width(const Sequential_Settings& s, bool multi_pattern) {
     return -1;
 }
 
+Sequential_Progress::Sequential_Progress(long long first, long long last)
+    : total_((last >= first ? last - first : first - last) + 1), next_(std::chrono::steady_clock::now() + Interval) {}
+
+std::optional<std::string> Sequential_Progress::Probed(bool found) {
+    ++probed_;
+    if (found) ++found_;
+    // the clock is asked once every 1024 numbers: a probe costs about a microsecond
+    if (probed_ % 1024 != 0 || std::chrono::steady_clock::now() < next_) return std::nullopt;
+    next_ = std::chrono::steady_clock::now() + Interval;
+    return " => Sequential run: " + std::to_string(probed_) + " of " + std::to_string(total_) + " numbers probed, " +
+           std::to_string(found_) + " data files found";
+}
+
 int Run_Sequential_Mode(std::string_view text, bool multi) {
     using namespace Refinement_Model;
     const bool dialogue = Trim_Right(text).empty();
@@ -351,9 +365,17 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
     }
     const int step = s.Last < s.First ? -1 : 1;
     int count = s.Start_Count;
-    for (int n = s.First; step > 0 ? n <= s.Last : n >= s.Last; n += step) {
+    // The numbers run in a wider type: a last number of INT_MAX must end the loop.
+    Sequential_Progress progress(s.First, s.Last);
+    for (long long number = s.First; step > 0 ? number <= s.Last : number >= s.Last; number += step) {
+        const int n = int(number);
         const std::string name = Sequential_File_Name(s.Prefix, n, width);
-        if (!multi && !exists(name + s.Extension)) continue;
+        const bool found = multi || exists(name + s.Extension);
+        if (const std::optional<std::string> line = progress.Probed(found)) {
+            Write_Console_Line(*line);
+            runtime::Flush(runtime::Output_Unit);  // seen at once, also in a file or a pipe
+        }
+        if (!found) continue;
         Prepare_Console_Job(s.Code, name, s.Extension);
         Job.Command_Line_Data_File = true;
         Job.Multi_Pattern_Mode = multi;

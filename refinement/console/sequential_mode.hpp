@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,23 @@ std::string Sequential_File_Name(const std::string& prefix, int n, int width);
 // (name: the data-file name of a single-pattern job; a multi-pattern job uses the names of its
 // patterns); a source that does not exist is skipped.
 void Copy_Sequential_Results(const Sequential_Settings& s, const std::string& name, bool multi);
+
+// The progress of a series over a long range of numbers: most numbers of such a range have no
+// data file and are passed over without a word, so every Interval the run says how far it is.
+class Sequential_Progress {
+public:
+    static constexpr std::chrono::seconds Interval{2};
+    // first and last as the series gives them (either order).
+    Sequential_Progress(long long first, long long last);
+    // Counts one number probed (found: its data file exists and was refined); returns the
+    // progress line when one is due: " => Sequential run: N of M numbers probed, F data files
+    // found".
+    std::optional<std::string> Probed(bool found);
+
+private:
+    long long total_ = 0, probed_ = 0, found_ = 0;
+    std::chrono::steady_clock::time_point next_;
+};
 
 // The whole run; the exit status of the program (0 after the series, 1 when the command text
 // cannot be read or the dialogue's input ends).

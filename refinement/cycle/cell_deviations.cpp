@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
@@ -13,32 +14,33 @@ namespace Refinement_Cycle {
 namespace {
 
 using Gradient = std::array<double, 6>;
+using Covariance_Double = std::array<double, 36>;
 
 constexpr double Degrees_Per_Radian = 180.0 / 3.1415927;
 
 // Profile slots (0-based) of the six reciprocal-metric coefficients of a phase.
 constexpr int First_Metric_Slot = 5;
 
-// g' V g over the upper triangle, in double precision, never below 0.
-double Quadratic_Form(const Cell_Covariance& V, const Gradient& g) {
+// g' V g over the upper triangle, in double precision.
+double Quadratic_Form(const Covariance_Double& V, const Gradient& g) {
     double sum = 0.0;
     for (int k = 0; k < 6; ++k)
         for (int j = 0; j <= k; ++j)
-            sum += (j == k ? 1.0 : 2.0) * double(V[std::size_t(j + 6 * k)]) * g[std::size_t(j)] * g[std::size_t(k)];
-    return std::max(0.0, sum);
+            sum += (j == k ? 1.0 : 2.0) * V[std::size_t(j + 6 * k)] * g[std::size_t(j)] * g[std::size_t(k)];
+    return sum;
 }
 
-}  // namespace
-
-float Quadratic_Form_Sigma(const Cell_Covariance& V, const Cell_Six& g, float s) {
-    Gradient gd{};
-    for (std::size_t i = 0; i < 6; ++i) gd[i] = g[i];
-    return float(std::sqrt(Quadratic_Form(V, gd) * double(s)));
+// The root of a variance times s; a negative variance (a covariance that is not positive
+// definite, from a near-singular matrix) has no root: NaN, never 0.
+double Root_Of_Variance(double variance, double s) {
+    if (variance < 0.0 || !std::isfinite(variance)) return std::numeric_limits<double>::quiet_NaN();
+    return std::sqrt(variance * s);
 }
 
-void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s) {
+// The cell of the coefficients x and the standard deviations of its six constants from the
+// covariance V of the coefficients (every variance times s).
+void Cell_And_Sigmas(const Covariance_Double& V, const Cell_Six& x, double scale, Cell_Six& cell, Cell_Six& sigma) {
     const double A = x[0], B = x[1], C = x[2], D = x[3], E = x[4], F = x[5];
-    const double scale = double(s);
     const double delta = 4 * A * B * C - A * D * D - B * E * E - C * F * F + D * E * F;
     const Gradient grad_delta{4 * B * C - D * D, 4 * A * C - E * E, 4 * A * B - F * F,
                               -2 * A * D + E * F, -2 * B * E + D * F, -2 * C * F + D * E};
@@ -47,8 +49,8 @@ void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s) {
     const std::array<Gradient, 3> grad_N{Gradient{0, 4 * C, 4 * B, -2 * D, 0, 0},
                                          Gradient{4 * C, 0, 4 * A, 0, -2 * E, 0},
                                          Gradient{4 * B, 4 * A, 0, 0, 0, -2 * F}};
-    Cell_Six cell{};
-    Cell_Six sigma{};
+    cell.fill(0.0f);
+    sigma.fill(0.0f);
     if (delta != 0.0 && std::isfinite(delta)) {
         for (std::size_t l = 0; l < 3; ++l) {
             const double L = std::sqrt(std::fabs(N[l] / delta));
@@ -56,7 +58,7 @@ void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s) {
             for (std::size_t i = 0; i < 6; ++i)
                 g[i] = (grad_N[l][i] * delta - N[l] * grad_delta[i]) / (delta * delta);
             cell[l] = float(L);
-            sigma[l] = L > 0.0 ? float(std::sqrt(Quadratic_Form(V, g) * scale) / (2 * L)) : 0.0f;
+            sigma[l] = L > 0.0 ? float(Root_Of_Variance(Quadratic_Form(V, g), scale) / (2 * L)) : 0.0f;
         }
         // Angle k between lengths i and j: numerator and its gradient; the product of the
         // other two numerators under the root.
@@ -80,20 +82,41 @@ void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s) {
                         g[m] = 2 * num[k] * grad_num[k][m] / P - num[k] * num[k] * grad_P / (P * P);
                     }
                     const double root = std::sqrt(std::fabs(u * (1.0 - u)));
-                    sig = root > 0.0 ? std::sqrt(Quadratic_Form(V, g) * scale) / (2 * root) * Degrees_Per_Radian : 0.0;
+                    sig = root > 0.0 ? Root_Of_Variance(Quadratic_Form(V, g), scale) / (2 * root) * Degrees_Per_Radian
+                                     : 0.0;
                 }
             }
-            if (std::fabs(V[std::size_t((3 + k) * 7)]) <= 1.0e-30f) sig = 0.0;
+            if (std::fabs(V[std::size_t((3 + k) * 7)]) <= double(1.0e-30f)) sig = 0.0;
             cell[3 + k] = float(angle);
             sigma[3 + k] = float(sig);
         }
     }
     if (std::fabs(double(cell[0]) - double(cell[1])) < 1.0e-9) sigma[0] = sigma[1];
+}
+
+Covariance_Double In_Double(const Cell_Covariance& V) {
+    Covariance_Double d{};
+    for (std::size_t k = 0; k < d.size(); ++k) d[k] = double(V[k]);
+    return d;
+}
+
+}  // namespace
+
+float Quadratic_Form_Sigma(const Cell_Covariance& V, const Cell_Six& g, float s) {
+    Gradient gd{};
+    for (std::size_t i = 0; i < 6; ++i) gd[i] = g[i];
+    return float(std::sqrt(std::max(0.0, Quadratic_Form(In_Double(V), gd)) * double(s)));
+}
+
+void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s) {
+    Cell_Six cell{}, sigma{};
+    Cell_And_Sigmas(In_Double(V), x, double(s), cell, sigma);
     x = cell;
     for (std::size_t k = 0; k < 6; ++k) V[k * 7] = sigma[k];
 }
 
-void Cell_Parameter_Covariances(int n, Cell_Covariance& V, Cell_Six& cell, int ph) {
+void Cell_Parameter_Covariances(int n, Cell_Covariance& V, Cell_Six& cell, int ph,
+                                const Normal_Matrix_Diagnosis* diagnosis) {
     V.fill(0.0f);
     cell.fill(0.0f);
     if (n < 1 || n > Refinement_Model::Max_Patterns || ph < 1 || ph > Refinement_Model::Max_Phases) return;
@@ -113,7 +136,23 @@ void Cell_Parameter_Covariances(int n, Cell_Covariance& V, Cell_Six& cell, int p
         for (std::size_t l = 0; l < 6; ++l)
             if (number[k] != 0 && number[l] != 0)
                 V[k + 6 * l] = multiplier[k] * multiplier[l] * rjac(number[k] - 1, number[l] - 1);
+    const Cell_Six coefficients = cell;
     Cell_From_Metric_With_Sigmas(V, cell, 1.0f);
+    // A deviation the single-precision covariance cannot give is taken from the inverse in
+    // double precision of the same solution, when there is one; it stays NaN when that cannot
+    // give it either.
+    bool missing = false;
+    for (std::size_t k = 0; k < 6; ++k) missing = missing || std::isnan(V[k * 7]);
+    if (!missing || !diagnosis) return;
+    Covariance_Double W{};
+    for (std::size_t k = 0; k < 6; ++k)
+        for (std::size_t l = 0; l < 6; ++l)
+            if (number[k] != 0 && number[l] != 0 && number[k] <= diagnosis->N && number[l] <= diagnosis->N)
+                W[k + 6 * l] = double(multiplier[k]) * double(multiplier[l]) * diagnosis->Covariance(number[k], number[l]);
+    Cell_Six again{}, sigma{};
+    Cell_And_Sigmas(W, coefficients, 1.0, again, sigma);
+    for (std::size_t k = 0; k < 6; ++k)
+        if (std::isnan(V[k * 7])) V[k * 7] = sigma[k];
 }
 
 void Tie_Hexagonal_Metric() {

@@ -13,6 +13,7 @@
 #include "refinement/cycle/cycle_results_internal.hpp"
 #include "refinement/cycle/phase_listing.hpp"
 #include "refinement/cycle/profile_results.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/cycle/shift_limits.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -33,13 +34,8 @@ std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> shifted_this_cycle;
 
 constexpr int Convergence_Code = 123;
 
-// The standard deviation sqrt(|RJAC(n,n)|) of parameter n before its multiplier.
-float Parameter_Sigma(int n) {
-    const auto& rjac = Parameter_Arrays.RJAC;
-    const std::int64_t i = n - 1;
-    if (i < 0 || i >= rjac.Rows || i >= rjac.Columns) return 0.0f;
-    return std::sqrt(std::fabs(rjac(i, i)));
-}
+// The standard deviation of parameter n before its multiplier (NaN when it cannot be computed).
+float Parameter_Sigma(int n) { return Refined_Parameter_Sigma(n, &Cycle_Loop_State.Conditioning); }
 
 void Write_Form_Factor_Warning() {
     Write_Screen_Message(" Warning! A form-factor parameter is undergoing a crazy variation!");

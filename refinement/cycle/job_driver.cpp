@@ -8,6 +8,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/calc/rigid_body_setup.hpp"
 #include "refinement/calc/structure_factors.hpp"
@@ -16,6 +17,7 @@
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/powder_reflections.hpp"
@@ -40,8 +42,11 @@ void No_Final_Results(int) { Show_Stop_Warning(" Write_Final_Results: not availa
 
 constexpr int Stop = 1;
 
+// The opener's message goes to the listing too when there is one.
 void Stop_On_Job_Error() {
-    if (Job_Error) Show_Stop_Warning(Job_Error_Message, Stop);
+    if (!Job_Error) return;
+    if (runtime::Is_Connected(Listing_Unit)) runtime::Write_Line(Listing_Unit, Job_Error_Message);
+    Show_Stop_Warning(Job_Error_Message, Stop);
 }
 
 // The reader's and the set-up's message lines, then the stop.
@@ -96,6 +101,20 @@ void Open_Control_File(int option) {
     Screen_Message_Flavour = flavour;
 }
 
+// No line of a control file comes near this (stored files carry long paths in comments); a
+// longer one is refused before any line is read, rather than parsed field by field.
+constexpr std::size_t Control_File_Line_Limit = 65536;
+
+void Refuse_Over_Long_Line() {
+    const std::string file = runtime::Connected_Name(RCF_Reader::Control_File_Unit).value_or(std::string());
+    const std::optional<long long> line = runtime::First_Line_Longer_Than(file, Control_File_Line_Limit);
+    if (!line) return;
+    Show_Stop_Warning(" => Line " + std::to_string(*line) + " of the control file " + runtime::Quoted_Input(file) +
+                          " is longer than " + std::to_string(Control_File_Line_Limit) +
+                          " characters: the file is not read",
+                      Stop);
+}
+
 }  // namespace
 
 Job_Routine_Table Default_Job_Routines() {
@@ -117,20 +136,17 @@ void Run_Job_Main_Step(int& end_flag) {
 }
 
 void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
+    // The files the job reads: while it runs, none of its outputs replaces one of them.
+    runtime::Run_Inputs inputs;
     Cpu_Time_Report(1);
     Open_Control_File(mode == 1 ? -1 : 1);
     Stop_On_Job_Error();
-    Open_Job_Files(Listing_And_Summary_Option, 1, 1);
-    Stop_On_Job_Error();
+    Refuse_Over_Long_Line();
 
-    Write_Header();
     std::string date, time;
     Write_Date_Time(date, time);
-    Write_Both(Stamp());
-    Write_Both("");
     Write_Screen_Message("");
     Write_Screen_Message(" => START Date:" + date + "  Time => " + time);
-    Write_Both(" => RCF file code: " + std::string(Trim_Right(Job.Control_File_Code)));
 
     int end_flag = 0;
     // The rigid bodies of an earlier job of this execution are not this job's: its first
@@ -140,6 +156,16 @@ void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
     RCF_Reader::Read_RCF_Control_File(plot_request);
     Stop_On_Job_Error();
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) Stop_With_Messages(" Error reading the RCF file:");
+
+    // The listing and the summary are created once the control file has named the data files,
+    // so that neither replaces one (a data file named like the listing keeps its points).
+    Add_Observed_Data_Inputs();
+    Open_Job_Files(Listing_And_Summary_Option, 1, 1);
+    Stop_On_Job_Error();
+    Write_Header();
+    Write_Both(Stamp());
+    Write_Both("");
+    Write_Both(" => RCF file code: " + std::string(Trim_Right(Job.Control_File_Code)));
     // After reading, the cycles stop on the shift criterion unless the set-up finds a phase in
     // profile matching with a fixed scale.
     Job.Stop_On_Divergence = true;

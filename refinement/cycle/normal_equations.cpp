@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/runtime/units.hpp"
@@ -41,19 +42,96 @@ thread_local Work_Storage Work;
     std::abort();
 }
 
+void Start_Diagnosis(Normal_Matrix_Diagnosis& d, const float* matrix, int n, std::int64_t ld) {
+    d.N = n;
+    d.Variance_Scale = 1.0;
+    d.Inverse.assign(std::size_t(n) * std::size_t(n), 0.0);
+    d.Diagonal.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) d.Diagonal[std::size_t(i)] = double(matrix[i + ld * i]);
+    d.Pairs.clear();
+    d.Pairs_Above_Limit = 0;
+    d.Undetermined.clear();
+    d.Weak.clear();
+    d.Near_Singular = false;
+}
+
+// The correlation of i and j (0-based) from the inverse, false when it has none.
+bool Inverse_Correlation(const Normal_Matrix_Diagnosis& d, int i, int j, double& c) {
+    const std::size_t n = std::size_t(d.N);
+    const double vi = d.Inverse[std::size_t(i) * (n + 1)], vj = d.Inverse[std::size_t(j) * (n + 1)];
+    if (!(vi * vj > 0.0) || !std::isfinite(vi * vj)) return false;
+    const double vij = 0.5 * (d.Inverse[std::size_t(i) + n * std::size_t(j)] + d.Inverse[std::size_t(j) + n * std::size_t(i)]);
+    c = vij / std::sqrt(vi * vj);
+    if (vi < 0.0) c = -c;
+    // Beyond 1 only where rounding has left the inverse indefinite: as correlated as can be.
+    c = std::clamp(c, -1.0, 1.0);
+    return std::isfinite(c);
+}
+
+// Pivots, undetermined parameters and the most correlated pairs, once the inverse is in.
+void Finish_Diagnosis(Normal_Matrix_Diagnosis& d) {
+    const int n = d.N;
+    const std::size_t ld = std::size_t(n);
+    for (int i = 0; i < n; ++i) {
+        const double v = d.Inverse[std::size_t(i) * (ld + 1)];
+        if (!(v > 0.0) || !std::isfinite(v)) {
+            d.Undetermined.push_back(i + 1);
+        } else if (1.0 / (d.Diagonal[std::size_t(i)] * v) < Normal_Matrix_Diagnosis::Pivot_Tolerance) {
+            d.Weak.push_back(i + 1);
+        }
+    }
+    // The list is kept sorted by |correlation|, largest first; a pair enters when it beats the last.
+    const auto keep = [&d](const Correlated_Pair& p, std::size_t room) {
+        if (d.Pairs.size() == room && std::fabs(p.Correlation) <= std::fabs(d.Pairs.back().Correlation)) return;
+        auto at = std::find_if(d.Pairs.begin(), d.Pairs.end(), [&p](const Correlated_Pair& q) {
+            return std::fabs(p.Correlation) > std::fabs(q.Correlation);
+        });
+        d.Pairs.insert(at, p);
+        if (d.Pairs.size() > room) d.Pairs.pop_back();
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            double c = 0.0;
+            if (!Inverse_Correlation(d, i, j, c) || !(std::fabs(c) > Normal_Matrix_Diagnosis::Correlation_Limit)) continue;
+            ++d.Pairs_Above_Limit;
+            keep({i + 1, j + 1, c}, std::size_t(Normal_Matrix_Diagnosis::Listed_Pairs));
+        }
+    d.Near_Singular = d.Pairs_Above_Limit > 0 || !d.Undetermined.empty() || !d.Weak.empty();
+    if (!d.Near_Singular || d.Pairs_Above_Limit > 0) return;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            double c = 0.0;
+            if (Inverse_Correlation(d, i, j, c)) keep({i + 1, j + 1, c}, 3);
+        }
+}
+
 }  // namespace
 
+double Normal_Matrix_Diagnosis::Variance(int n) const { return Covariance(n, n); }
+
+double Normal_Matrix_Diagnosis::Covariance(int i, int j) const {
+    if (i < 1 || i > N || j < 1 || j > N || Inverse.size() < std::size_t(N) * std::size_t(N))
+        return std::numeric_limits<double>::quiet_NaN();
+    return Variance_Scale * Inverse[std::size_t(i - 1) + std::size_t(N) * std::size_t(j - 1)];
+}
+
 void Solve_Normal_Equations(float* matrix, float* vector, int n, float& condition,
-                            std::int64_t leading_dimension) {
+                            std::int64_t leading_dimension, Normal_Matrix_Diagnosis* diagnosis) {
     if (n < 1) {
         condition = 0.0f;
+        if (diagnosis) *diagnosis = Normal_Matrix_Diagnosis{};
         return;
     }
+    if (diagnosis) Start_Diagnosis(*diagnosis, matrix, n, leading_dimension);
     if (n == 1) {
         const float a = matrix[0];
         matrix[0] = 1.0f / a;
         vector[0] = vector[0] / a;
         condition = 1.0f;
+        if (diagnosis) {
+            diagnosis->Inverse[0] = 1.0 / double(a);
+            Finish_Diagnosis(*diagnosis);
+        }
         return;
     }
     const std::int64_t ld = leading_dimension;
@@ -119,13 +197,17 @@ void Solve_Normal_Equations(float* matrix, float* vector, int n, float& conditio
     // so the right-hand side is r in that order. The inverse of A is L P S^-1: column k of L
     // is column perm(k) of the inverse, divided by the scale of that row of A.
     for (int k = 0; k < n; ++k) vector[k] = float(r[perm[k]]);
+    double* const inverse = diagnosis ? diagnosis->Inverse.data() : nullptr;
     for (int i = 0; i < n; ++i) {
         const double* const row = &w(perm[i], 0);
         for (int k = 0; k < n; ++k) {
             const int j = perm[k];
-            matrix[i + ld * j] = float(row[k] / s[j]);
+            const double v = row[k] / s[j];
+            matrix[i + ld * j] = float(v);
+            if (inverse) inverse[std::size_t(i) + std::size_t(n) * std::size_t(j)] = v;
         }
     }
+    if (diagnosis) Finish_Diagnosis(*diagnosis);
 
     float norm_inverse = 0.0f;
     for (int l = 0; l < n; ++l) {
@@ -136,9 +218,25 @@ void Solve_Normal_Equations(float* matrix, float* vector, int n, float& conditio
     condition = norm_a * norm_inverse;
 }
 
-void Solve_Normal_Equations(int n, float& condition) {
+void Solve_Normal_Equations(int n, float& condition, Normal_Matrix_Diagnosis* diagnosis) {
     auto& arrays = Refinement_Model::Parameter_Arrays;
-    Solve_Normal_Equations(arrays.RJAC.data(), arrays.VX.data(), n, condition, arrays.RJAC.Rows);
+    Solve_Normal_Equations(arrays.RJAC.data(), arrays.VX.data(), n, condition, arrays.RJAC.Rows, diagnosis);
+}
+
+float Refined_Parameter_Sigma(int n, const Normal_Matrix_Diagnosis* diagnosis) {
+    const auto& rjac = Refinement_Model::Parameter_Arrays.RJAC;
+    const std::int64_t i = n - 1;
+    if (i < 0 || i >= rjac.Rows || i >= rjac.Columns) return 0.0f;
+    const float v = rjac(i, i);
+    if (v > 0.0f && std::isfinite(v)) return std::sqrt(v);
+    const bool solved = diagnosis && n <= diagnosis->N;
+    if (solved) {
+        const double dv = diagnosis->Variance(n);
+        if (dv > 0.0 && std::isfinite(dv)) return float(std::sqrt(dv));
+    }
+    // Zero outside the solved block: a parameter the solution did not reach has no deviation.
+    if (v == 0.0f && !solved) return 0.0f;
+    return std::numeric_limits<float>::quiet_NaN();
 }
 
 }  // namespace Refinement_Cycle

@@ -15,6 +15,7 @@
 #include "refinement/cycle/cell_deviations.hpp"
 #include "refinement/cycle/profile_extra_blocks.hpp"
 #include "refinement/cycle/profile_listing.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/cycle/shift_limits.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -205,7 +206,7 @@ void Propagation_Vectors(Call& c, int& out_of_limits, std::span<Logical_Flag> st
             shift = 0.0f;
             sigma = 0.0f;
             if (n < 1 || std::size_t(n) > a.VX.size() || n > a.RJAC.Rows || n > a.RJAC.Columns) continue;
-            sigma = std::sqrt(std::fabs(a.RJAC(n - 1, n - 1)));
+            sigma = Refined_Parameter_Sigma(n, &Cycle_Loop_State.Conditioning);
             shift = Job.R_pr * m * a.VX[std::size_t(n - 1)];
             if (!move) continue;
             float& value = c.phase.Propagation_Vectors[std::size_t(i)][std::size_t(k)];
@@ -227,7 +228,7 @@ float Snap_Angle(float angle) {
 void Cell_Step(Call& c) {
     Cell_Covariance V{};
     Cell_Six cell{};
-    Cell_Parameter_Covariances(c.p, V, cell, c.q);
+    Cell_Parameter_Covariances(c.p, V, cell, c.q, &Cycle_Loop_State.Conditioning);
     for (int i = 3; i < 6; ++i) cell[std::size_t(i)] = Snap_Angle(cell[std::size_t(i)]);
     for (int i = 0; i < 6; ++i) {
         Work.Cell_Constants[std::size_t(i)] = cell[std::size_t(i)];

@@ -264,6 +264,48 @@ void write_diagonal(int c, int npar) {
     runtime::Write_Line(Listing_Unit, "");
 }
 
+// --- E11. a near-singular matrix: listing and screen ------------------------------------------
+void both(const std::string& line) {
+    runtime::Write_Line(Listing_Unit, line);
+    Write_Screen_Message(line);
+}
+
+// The names of the parameters, as many to a line as fit in 100 columns after the lead text.
+void list_names(const std::string& lead, const std::vector<int>& numbers) {
+    std::string line = lead;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+        const std::string item = name(numbers[k]) + (k + 1 < numbers.size() ? "," : "");
+        if (line.size() + item.size() + 1 > 100 && line.size() > lead.size()) {
+            both(line);
+            line = std::string(lead.size(), ' ');
+        }
+        line += " " + item;
+    }
+    both(line);
+}
+
+void report_conditioning(int c, const Normal_Matrix_Diagnosis& d) {
+    both("");
+    both(runtime::Format("(A,I4)", " => W A R N I N G: near-singular normal matrix at cycle:", c));
+    if (!d.Undetermined.empty())
+        list_names("    -> no standard deviation can be computed (printed as NaN) for:", d.Undetermined);
+    if (!d.Weak.empty())
+        list_names(runtime::Format("(A,ES8.1,A)", "    -> relative pivot below", Normal_Matrix_Diagnosis::Pivot_Tolerance,
+                                   " (standard deviation unreliable) for:"),
+                   d.Weak);
+    if (d.Pairs_Above_Limit > 0)
+        both("    -> " + std::to_string(d.Pairs_Above_Limit) + " pair(s) of parameters with |correlation| above " +
+             runtime::Format("(F4.2)", Normal_Matrix_Diagnosis::Correlation_Limit) +
+             (std::size_t(d.Pairs_Above_Limit) > d.Pairs.size() ? ", the most correlated:" : ":"));
+    else
+        both("    -> the most correlated pairs of parameters:");
+    for (const Correlated_Pair& p : d.Pairs)
+        both(runtime::Format("(A,F8.4,A)", "       correlation", p.Correlation, ": ") + name(p.First) + " & " +
+             name(p.Second));
+    both("    -> the data do not determine these parameters together: fix or constrain some of them");
+    both("");
+}
+
 // --- G. per-phase 3D viewer files -------------------------------------------------------------
 void write_viewer_files() {
     const int nph = std::clamp(Job.Nph, 0, Max_Phases);
@@ -476,10 +518,12 @@ void Run_Refinement_Cycles(int& end_flag, int npar) {
             }
         }
         if (npar > 0) {
-            Cycle_Routines.Solve(npar, Job.Condition_Value);
+            Cycle_Routines.Solve(npar, Job.Condition_Value, &state.Conditioning);
             const float scale = std::max(1.0f, chi2);
             for (int b = 1; b <= npar; ++b)
                 for (int a = 1; a <= npar; ++a) rjac(a, b) *= scale;
+            state.Conditioning.Variance_Scale = double(scale);
+            if (state.Conditioning.Near_Singular) report_conditioning(c, state.Conditioning);
         }
         for (int a = 1; a <= npar; ++a) vx(a) = Damped_Shift(vx(a), state.Previous_Shifts[std::size_t(a - 1)]);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "refinement/cycle/cycle_routines.hpp"  // Run_Refinement_Cycles
+#include "refinement/cycle/normal_equations.hpp"
 
 namespace Refinement_Cycle {
 
@@ -43,8 +44,9 @@ struct Cycle_Routine_Table {
     // Restraints with the cycle's Chi2 as the weight factor.
     void (*Distance_Angle_Restraints)(float chi2);
     void (*Linear_Restraints)(float chi2);
-    // Solution of the normal equations in RJAC/VX of order npar; the condition number.
-    void (*Solve)(int npar, float& condition);
+    // Solution of the normal equations in RJAC/VX of order npar; the condition number and
+    // the diagnosis of the matrix's conditioning (Normal_Matrix_Diagnosis).
+    void (*Solve)(int npar, float& condition, Normal_Matrix_Diagnosis* diagnosis);
     // Shifts and listing of cycle c (code 123 after convergence).
     void (*Cycle_Results)(int c, int code);
     // Between cycles: the live plot, the stop-request file, one phase's 3D viewer file
@@ -68,6 +70,9 @@ struct Cycle_Loop_Record {
     float Previous_Chi2 = 1.0e38f;
     bool Negative_Width = false;         // the last pattern computed had a negative width
     int Call_Flag = 0;                   // 0, or 123 for the listing after convergence
+    // The conditioning of the last solution, with the inverse in double precision that the
+    // standard deviations fall back on (Refined_Parameter_Sigma).
+    Normal_Matrix_Diagnosis Conditioning;
 };
 inline Cycle_Loop_Record Cycle_Loop_State;
 

@@ -3,6 +3,7 @@
 #include "refinement/cycle/reflection_order.hpp"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/agreement_factors.hpp"
 #include "refinement/setup/reflection_sort.hpp"
 
 namespace Refinement_Cycle {
@@ -258,18 +260,16 @@ void Order_Reflections_By_Point(int n, int npts) {
         }
     }
 
-    // Step 6: excluded regions.
-    const int nex = std::clamp(p.Nex, 0, Max_Excluded_Regions);
-    for (int r = 0; r < nex && npts >= 1; ++r) {
-        if (!(p.HighT[std::size_t(r)] > p.Thmin)) continue;
-        int j1 = Edge_Point(p, n, npts, p.LowT[std::size_t(r)]);
-        int j2 = std::min(Edge_Point(p, n, npts, p.HighT[std::size_t(r)]), npts);
-        if (j1 < 2) j1 = 1;
+    // Step 6: excluded regions, the points the agreement factors leave out.
+    std::array<std::array<int, 2>, Max_Excluded_Regions> excluded{};
+    const int nex = npts >= 1 ? Refinement_Setup::Excluded_Point_Ranges(n, excluded) : 0;
+    for (int r = 0; r < nex; ++r) {
+        const int j1 = std::max(excluded[std::size_t(r)][0], 1);
+        const int j2 = std::min(excluded[std::size_t(r)][1], npts);
         for (int j = j1; j <= j2; ++j) {
             first[j - 1] = 0;
             last[j - 1] = 1;
         }
-        if (j2 == npts) break;
     }
 
     // Step 7: the pass prepares reflections from the first one on.

@@ -9,7 +9,9 @@ namespace Refinement_Cycle {
 
 // KR(i, n) = last x MaxREFLX + first (1-based reflection numbers, in the pattern's reflection
 // order, whatever the phase): 0 when no reflection reaches the point, MaxREFLX (first 0,
-// last 1) for a point inside an excluded region. A window holds at most MaxOVERL reflections
+// last 1) for a point inside an excluded region (the points Refinement_Setup::
+// Excluded_Point_Ranges gives, those the agreement factors leave out). A window holds at most
+// MaxOVERL reflections
 // (last - first + 1), so no two of them share an overlap slot.
 struct Point_Window {
     int First = 0;

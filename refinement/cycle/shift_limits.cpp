@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/format.hpp"
+#include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
@@ -101,7 +102,7 @@ Refined_Shift Shift_Refined_Quantity(float& value, int n, float m, float relax, 
     const Parameter_Arrays_Record& a = Parameter_Arrays;
     if (n < 1 || std::size_t(n) > a.VX.size() || n > a.RJAC.Rows || n > a.RJAC.Columns) return {};
     Refined_Shift r;
-    r.Sigma = std::fabs(std::sqrt(std::fabs(a.RJAC(n - 1, n - 1))) * m);
+    r.Sigma = std::fabs(Refined_Parameter_Sigma(n, &Cycle_Loop_State.Conditioning) * m);
     r.Shift = relax * m * a.VX[std::size_t(n - 1)];
     if (Job.Nre != 0 && n <= Job.N_Refined_Parameters)
         Apply_Shift_Within_Limits(value, r.Shift, m, n, out_of_limits);

@@ -1,10 +1,11 @@
 // Agreement factors of monochromatic integrated-intensity phases and their final-pass files.
 //
 // The reflections of a phase are taken from the top of its block downwards. A reflection with a
-// negative observed value (patterns of powder intensities, |iPow| >= 1) is a member of the group
-// closed by the next reflection with a value of its own: the group is one observation whose
-// calculated value is the sum of its members'. The variance of an observation is the one the
-// refinement weights use, so that the Chi2 reported is the Chi2 minimised.
+// negative observed value is a member of the group closed by the next reflection with a value
+// of its own (twin or overlap groups, whatever the file's iPow): the group is one observation
+// whose calculated value is the sum of its members', as the refinement fits it and the
+// intensity-file reader counts it. The variance of an observation is the one the refinement
+// weights use, so that the Chi2 reported is the Chi2 minimised.
 #include "refinement/intensities/intensity_agreement.hpp"
 #include "refinement/intensities/single_crystal_intensities.hpp"
 
@@ -445,8 +446,10 @@ void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argumen
         G += ical;
         if (final_pass) Interaction_Vectors(phase, i, H, m, perp);
 
-        // 3.4: a member of an observation group.
-        if (a.FOBS(r, col) < 0.0f && std::abs(pp.iPow) >= 1) {
+        // 3.4: a member of an observation group. The refinement groups negative observations
+        // whatever iPow says; so do these factors, or they would judge another fit than the one
+        // made (an iPow 0 file of twin groups gave R factors near 70 %).
+        if (a.FOBS(r, col) < 0.0f) {
             if (first_member == 0) first_member = i;
             if (final_pass) {
                 const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(i, n);

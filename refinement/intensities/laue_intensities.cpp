@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "refinement/calc/basis_function_magnetic.hpp"
 #include "refinement/calc/conical_magnetic.hpp"
-#include "refinement/calc/magnetic_structure_factors.hpp"
-#include "refinement/calc/multi_helical_magnetic.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
 #include "refinement/intensities/intensity_routines.hpp"
 #include "refinement/intensities/laue_corrections.hpp"
 #include "refinement/intensities/laue_lists.hpp"
+#include "refinement/intensities/magnetic_intensity.hpp"
 #include "refinement/intensities/single_crystal_intensities.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -30,26 +28,19 @@ namespace {
 using namespace Refinement_Model;
 
 constexpr int Slot_Metric_First = 6;      // reciprocal metric A..F in slots 6 to 11
-constexpr int Slot_Chiral_Fraction = 39;
 constexpr int Max_Scale_Number = 24;
 
 // Work areas of the routines, kept between calls so that no reflection allocates: the
-// derivatives of the generated reflections' F2 (one row of npar per reflection), the
-// accumulator of one observation, and the partial sums of the magnetic part.
+// derivatives of the generated reflections' F2 (one row of npar per reflection) and the
+// accumulator of one observation.
 std::vector<float> Stored_Derivatives;
 std::vector<float> Accumulator;
-std::vector<float> Magnetic_Base;
-std::vector<float> Magnetic_Sum;
 
 Pattern_Record& pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
 int Phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
 
 float* Deriv() { return Parameter_Arrays.DERIV.data(); }
 int Deriv_Size() { return int(Parameter_Arrays.DERIV.size()); }
-
-void Add_Derivative(int number, float value) {
-    if (number >= 1 && number <= Deriv_Size()) Deriv()[number - 1] += value;
-}
 
 struct Slot_Parameter {
     float value = 0.0f;
@@ -101,96 +92,6 @@ float Quarter_Metric(const Phase_Pattern_Record& pp, const std::array<float, 3>&
 }
 
 void Zero_Deriv(int npar) { std::fill(Deriv(), Deriv() + std::min(npar, Deriv_Size()), 0.0f); }
-
-// The magnetic routine of the phase: multi-helical for Hel 2, basis functions for Isy -2, else
-// Fourier coefficients.
-float Magnetic_Call(int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
-                    float s2, const Refinement_Calc::Magnetic_Options& o) {
-    const Phase_Record& f = Phase[std::size_t(ph - 1)];
-    if (f.Hel == 2) return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
-    if (f.Isy == -2) return Refinement_Calc::Basis_Function_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
-    return Refinement_Calc::Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
-}
-
-// The magnetic part: one call, the two chiralities mixed by the chiral fraction, or the sum over
-// the magnetic domains with their populations. Each call's derivatives enter DERIV with the
-// weight its intensity has in the result.
-float Magnetic_Part(int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
-                    float s2, int satellite) {
-    const Phase_Record& f = Phase[std::size_t(ph - 1)];
-    const Phase_Pattern_Record& pp = pattern(n).Phase[std::size_t(ph - 1)];
-    const int npar = Deriv_Size();
-    Magnetic_Base.assign(Deriv(), Deriv() + npar);
-    Magnetic_Sum.assign(std::size_t(npar), 0.0f);
-    Refinement_Calc::Magnetic_Options o;
-    o.kindex = satellite;
-    const auto weighted = [&](float w, const Refinement_Calc::Magnetic_Options& opt) {
-        std::fill(Deriv(), Deriv() + npar, 0.0f);
-        const float I = Magnetic_Call(n, i, ph, nsym, nat, offset, cen, H, s2, opt);
-        for (int p = 0; p < npar; ++p) Magnetic_Sum[std::size_t(p)] += w * Deriv()[p];
-        return I;
-    };
-    const auto finish = [&]() {
-        for (int p = 0; p < npar; ++p) Deriv()[p] = Magnetic_Base[std::size_t(p)] + Magnetic_Sum[std::size_t(p)];
-    };
-    const Magnetic_Domain_Set_Record* set = nullptr;
-    if (f.Domain_Slot >= 1 && f.Domain_Slot <= Max_Domain_Sets &&
-        Job.Magnetic_Domain_Set[std::size_t(f.Domain_Slot - 1)].N_Domains >= 1)
-        set = &Job.Magnetic_Domain_Set[std::size_t(f.Domain_Slot - 1)];
-    if (set == nullptr) {
-        if (!f.Chiral_Fractions_Given) {
-            const float I = weighted(1.0f, o);
-            finish();
-            return I;
-        }
-        const Slot_Parameter c = Slot_Parameter_Of(pp, Slot_Chiral_Fraction);
-        const float I1 = weighted(1.0f - c.value, o);
-        Refinement_Calc::Magnetic_Options o2 = o;
-        o2.opposite_chirality = true;
-        const float I2 = weighted(c.value, o2);
-        finish();
-        Add_Derivative(c.number, I2 - I1);
-        return (1.0f - c.value) * I1 + c.value * I2;
-    }
-    const int nd = std::min(set->N_Domains, Max_Domains);
-    bool second = false;
-    for (int m = 0; m < nd; ++m) second = second || set->Domain[std::size_t(m)].Population[1] > 0.001f;
-    std::array<float, Max_Domains> I{}, I2{};
-    float result = 0.0f;
-    for (int m = 0; m < nd; ++m) {
-        const Magnetic_Domain_Record& d = set->Domain[std::size_t(m)];
-        Refinement_Calc::Magnetic_Options od = o;
-        od.domain = &d.Matrix;
-        if (set->Translations) od.translation = &d.Translation;
-        if (set->Twin) od.option = 'T';
-        I[std::size_t(m)] = weighted(d.Population[0], od);
-        result += d.Population[0] * I[std::size_t(m)];
-        if (second) {
-            od.opposite_chirality = true;
-            I2[std::size_t(m)] = weighted(d.Population[1], od);
-            result += d.Population[1] * I2[std::size_t(m)];
-        }
-    }
-    finish();
-    const auto number = [&](int m, int j) { return int(std::lround(set->Domain[std::size_t(m)].Population_Param_Number[std::size_t(j)])); };
-    if (!second) {
-        for (int m = 0; m + 1 < nd; ++m) Add_Derivative(number(m, 0), I[std::size_t(m)] - I[std::size_t(nd - 1)]);
-    } else {
-        const float ref = I2[std::size_t(nd - 1)];
-        for (int m = 0; m < nd; ++m) {
-            Add_Derivative(number(m, 0), I[std::size_t(m)] - ref);
-            Add_Derivative(number(m, 1), I2[std::size_t(m)] - ref);
-        }
-    }
-    return result;
-}
-
-// The magnetic intensity of reflection index i, kept for the magnetic agreement factor.
-void Store_Magnetic_Intensity(int n, int i, float value) {
-    auto& bk = Pattern_Point_Arrays.BK;
-    const long long row = (long long)Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX + i - 1;
-    if (row >= 0 && row < bk.Rows && n - 1 < bk.Columns) bk(row, n - 1) = value;
-}
 
 // --- the weighting and the normal equations (shared with the monochromatic intensities) ----
 struct Observation_State {
@@ -305,30 +206,16 @@ float Laue_Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int
         case 0:
             return Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
         case 1:
-        case -1: {
-            const float m = Magnetic_Part(n, i, ph, nsym, nat, offset, cen, H, s2, satellite);
-            Store_Magnetic_Intensity(n, i, m);
-            return m;
-        }
+        case -1:
+        case 10:
+        case -10:
+            return Magnetic_Phase_Intensity(n, i, ph, nsym, nat, offset, cen, H, s2, satellite, false);
         case 5:
         case -5: {
             const float m =
                 Refinement_Calc::Conical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, hkl, H, s2, satellite);
             Store_Magnetic_Intensity(n, i, m);
             return m;
-        }
-        case 10:
-        case -10: {
-            if (satellite != 0) {
-                const float m = Magnetic_Part(n, i, ph, nsym, nat, offset, cen, H, s2, satellite);
-                Store_Magnetic_Intensity(n, i, m);
-                return m;
-            }
-            const float nuclear = Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
-            if (!((f.MagMat > 0 && f.Nvk == 0) || f.Magnetic_Symmetry_Given != 0)) return nuclear;
-            const float m = Magnetic_Part(n, i, ph, nsym, nat, offset, cen, H, s2, satellite);
-            Store_Magnetic_Intensity(n, i, m);
-            return nuclear + m;
         }
         case 4:
         case 6:

@@ -10,6 +10,7 @@
 
 #include "library/crystal/reflections_absences.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
@@ -130,7 +131,7 @@ void Read_File(int f, const std::string& name, int pattern, int phase, Block& b,
 
     runtime::Close(Unit);
     if (!runtime::Open(Unit, name).ok())
-        Stop_Reading(" Error opening the Laue intensity file: " + name);
+        Stop_Reading(" Error opening the Laue intensity file: " + runtime::Input_Open_Failure(name));
     Write_Screen_Message(" => Reading Laue intensities from file " + name);
     static thread_local std::string line;
     if (!runtime::Read_Line(Unit, line).ok()) Stop_Reading(" Error reading the title line of the Laue intensity file: " + name);

@@ -10,9 +10,9 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/calc/flipping_ratios.hpp"
 #include "refinement/calc/structure_factors.hpp"
+#include "refinement/intensities/magnetic_intensity.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
-#include "refinement/model/parameter_names_model.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
 
@@ -35,14 +35,6 @@ int Reflection_Capacity() {
 float& Refs(int i, int item, int n) { return Reflection_Arrays.REFS(i - 1, item - 1, n - 1); }
 
 
-
-// The magnetic intensity of row i for the magnetic agreement factor, in BK at point
-// MaxPOINT - MaxREFLX + i of the pattern.
-void Store_Magnetic_Intensity(int n, int i, float value) {
-    auto& bk = Pattern_Point_Arrays.BK;
-    const int point = Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX + i;
-    if (point >= 1 && point <= bk.Rows && n <= bk.Columns) bk(point - 1, n - 1) = value;
-}
 
 // The scale of a reflection and the rule its derivatives follow: an ordinary scale factor of
 // the reflection's code, or (twin domains) Sc1 times the fraction of the reflection's domain.
@@ -152,13 +144,6 @@ void Accumulate_Observation(const float* D, int npar, float delta, float w) {
         vx[k] += delta * g;
         for (int l = k; l < npar; ++l) rjac[std::size_t(k) + rows * std::size_t(l)] += D[l] * g;
     }
-}
-
-void Check_Magnetic_Options(int ph) {
-    const Phase_Record& p = Phase[std::size_t(ph - 1)];
-    if (Model_View::Phase_Domain_Count(ph) >= 1 || p.Chiral_Fractions_Given)
-        Stop_Run(" Magnetic domains and chiral fractions of integrated intensities (phase " + std::to_string(ph) +
-                 "): not available in this build");
 }
 
 // The per-reflection pass of one phase (refinement: with derivatives and normal equations).
@@ -372,10 +357,12 @@ float Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int nat,
     const int jbt = phase.Jbt;
     if (std::abs(jbt) == 10 && pp.Itypdata == 2)
         return Refinement_Calc::Orbital_Model_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
-    const bool magnetic = std::abs(jbt) == 1 || (std::abs(jbt) == 10 && Reflection_Arrays.IHKL(i - 1, n - 1) != 0);
-    if (magnetic) Check_Magnetic_Options(ph);
+    // Magnetic kinds: chiralities and magnetic domains as the phase gives them.
+    if (std::abs(jbt) == 1 || std::abs(jbt) == 10)
+        return Magnetic_Phase_Intensity(n, i, ph, nsym, nat, offset, cen, H, s2, Reflection_Arrays.IHKL(i - 1, n - 1),
+                                        true);
     const float result = Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);
-    if (std::abs(jbt) == 1 || std::abs(jbt) == 5) Store_Magnetic_Intensity(n, i, result);
+    if (std::abs(jbt) == 5) Store_Magnetic_Intensity(n, i, result);
     return result;
 }
 

@@ -71,7 +71,9 @@ int Prepare_Harmonic_Row(int n, int i, const Intensity_Block& b, int k);
 
 // The calculated squared structure factor (or flipping ratio, or magnetic intensity) of row i
 // of phase ph in pattern n, by the phase kind Jbt; derivatives are added into DERIV, which the
-// caller clears. Kinds whose structure factors this build lacks stop with a clear message.
+// caller clears. Magnetic kinds (Jbt +-1, +-10) go through Magnetic_Phase_Intensity, with
+// chiral fractions and magnetic domains and the domain contribution rows of the first cycle.
+// Kinds whose structure factors this build lacks stop with a clear message.
 float Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int nat, int offset, int cen,
                                         const std::array<int, 3>& hkl, const std::array<float, 3>& H, float s2);
 

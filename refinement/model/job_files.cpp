@@ -1,13 +1,17 @@
 #include "refinement/model/job_files.hpp"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/maths/error_pair.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -27,7 +31,6 @@ void Set_Job_Error(std::string_view text) { LTMD_Error_Pairs::Set_Error_Pair(Job
 // How one name of an option is opened.
 enum class Mode {
     Old_Read,        // "old", read
-    Old_Read_Write,  // "old", read and write
     Replace_Write,   // "replace", write
     Replace_Read_Write,
     Unknown_Read_Write,
@@ -39,7 +42,6 @@ runtime::Open_Options Options_For(Mode mode, std::string_view name) {
     runtime::Open_Options o;
     switch (mode) {
     case Mode::Old_Read: o.status = runtime::Status::Old; o.access = runtime::Access::Read; break;
-    case Mode::Old_Read_Write: o.status = runtime::Status::Old; o.access = runtime::Access::Read_Write; break;
     case Mode::Replace_Write: o.status = runtime::Status::Replace; o.access = runtime::Access::Write; break;
     case Mode::Replace_Read_Write: o.status = runtime::Status::Replace; o.access = runtime::Access::Read_Write; break;
     case Mode::Unknown_Read_Write: o.status = runtime::Status::Unknown; o.access = runtime::Access::Read_Write; break;
@@ -53,11 +55,14 @@ runtime::Open_Options Options_For(Mode mode, std::string_view name) {
         }
         break;
     case Mode::Control_File: {
-        o.access = runtime::Access::Read_Write;
+        // The control file is only read here: the refined model is written back whole, through
+        // a file of its own, when the job asks for it. A window job whose code begins with
+        // "starting" gets its control file created afresh.
         const std::string& code = Job.Control_File_Code;
         const bool starting = code.compare(0, 8, "starting") == 0;
-        o.status = Screen_Message_Flavour == Screen_Flavour::Window && starting ? runtime::Status::Replace
-                                                                               : runtime::Status::Old;
+        const bool created = Screen_Message_Flavour == Screen_Flavour::Window && starting;
+        o.status = created ? runtime::Status::Replace : runtime::Status::Old;
+        o.access = created ? runtime::Access::Read_Write : runtime::Access::Read;
         break;
     }
     }
@@ -66,12 +71,31 @@ runtime::Open_Options Options_For(Mode mode, std::string_view name) {
 
 // Makes `name` the current file name on `unit` and opens it. A unit still connected is closed
 // first, as a new connection of a unit replaces the old one.
+// A failure keeps why in Current_Failure: the reason an input cannot be read (not found, a
+// directory, permission denied), or the run-time's refusal of an output.
 bool Try_Open(int unit, const std::string& name, Mode mode) {
     Job_File_State.Current_Unit = unit;
     Job_File_State.Current_File_Name = name;
-    if (name.empty()) return false;
+    Job_File_State.Current_Failure.clear();
+    if (name.empty()) {
+        Job_File_State.Current_Failure = "no file name given";
+        return false;
+    }
     if (runtime::Is_Connected(unit)) runtime::Close(unit);
-    return runtime::Open(unit, name, Options_For(mode, name)).ok();
+    const runtime::Open_Options options = Options_For(mode, name);
+    const runtime::Io_Result r = runtime::Open(unit, name, options);
+    if (r.ok()) return true;
+    const std::string problem = options.access == runtime::Access::Read ? runtime::Input_File_Problem(name)
+                                                                         : runtime::Output_File_Problem(name);
+    Job_File_State.Current_Failure = problem.empty() ? r.message : problem;
+    return false;
+}
+
+// An input the job reads: no output of the job may replace it.
+bool Open_Input(int unit, const std::string& name, Mode mode) {
+    if (!Try_Open(unit, name, mode)) return false;
+    runtime::Add_Run_Input(runtime::Connected_Name(unit).value_or(name));
+    return true;
 }
 
 // Tries the names in order; true when one opens.
@@ -99,31 +123,67 @@ bool Legal_Option(int option) {
     return !(option >= -11 && option <= -2) && option != 0 && option != 23;
 }
 
+// The extensions option 5 tries after the given one (or ".dat").
+constexpr std::array<std::string_view, 6> Fallback = {".uxd", ".acq", ".csv", ".udf", ".jcp", ".xrdml"};
+
 // Option 5: the observed-data file. The extension under which a name is tried is written
 // back into the pattern's extension entry before the attempt.
 void Open_Observed_Data(int pattern, const std::string& data) {
     constexpr int unit = 4;
-    static constexpr std::array<std::string_view, 6> Fallback = {".uxd", ".acq", ".csv", ".udf", ".jcp", ".xrdml"};
     Pattern_Record* p = pattern >= 1 && pattern <= Max_Patterns ? &Per_Pattern_Block[std::size_t(pattern - 1)] : nullptr;
+    const std::string given = p ? std::string(LTMD_Text_Utilities::Trim_Blanks(p->Data_File_Extension)) : std::string();
+    const std::string typed = data + given;  // the name as the job gave it
     auto attempt = [&](std::string_view ext) {
         if (p) p->Data_File_Extension = std::string(ext);
-        return Try_Open(unit, data + std::string(ext), Mode::Old_Read);
+        return Open_Input(unit, data + std::string(ext), Mode::Old_Read);
     };
-    const std::string given = p ? std::string(LTMD_Text_Utilities::Trim_Blanks(p->Data_File_Extension)) : std::string();
-    if (attempt(given.empty() ? std::string_view(".dat") : std::string_view(given))) return;
-    for (std::string_view ext : Fallback)
-        if (attempt(ext)) return;
-    Set_Job_Error(" ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=" +
-                  (data.empty() ? std::string(" ") : data) + " Unit:" + runtime::Format("(I2)", unit));
+    // A data file that opens but holds nothing is refused here, naming it.
+    auto refuse_empty = [&](std::string_view ext) {
+        const std::string name = data + std::string(ext);
+        if (runtime::Input_File_Problem(name) != "empty") return;
+        runtime::Close(unit);
+        Set_Job_Error(" ==> Error opening the data file of pattern " + std::to_string(std::max(pattern, 1)) + ": " +
+                      runtime::Input_Open_Failure(name, typed));
+    };
+    const std::string first = given.empty() ? std::string(".dat") : given;
+    if (attempt(first)) return refuse_empty(first);
+    // The name looked for first says why; the others are listed by their extensions.
+    const std::string why = runtime::Input_Open_Failure(data + first, typed);
+    std::string others;
+    for (std::string_view ext : Fallback) {
+        if (attempt(ext)) return refuse_empty(ext);
+        others += (others.empty() ? "" : ", ") + std::string(ext);
+    }
+    Set_Job_Error(" ==> Error opening the data file of pattern " + std::to_string(std::max(pattern, 1)) + ": " + why +
+                  " (also looked for " + others + ")");
 }
 
 }  // namespace
 
+void Add_Observed_Data_Inputs() {
+    const int npatt = std::clamp(Job.NPATT, 1, Max_Patterns);
+    for (int n = 0; n < npatt; ++n) {
+        const Pattern_Record& p = Per_Pattern_Block[std::size_t(n)];
+        const std::string data(Trim_Right(p.Data_File_Name));
+        if (data.empty()) continue;
+        const std::string given(LTMD_Text_Utilities::Trim_Blanks(p.Data_File_Extension));
+        std::vector<std::string> names{data + (given.empty() ? std::string(".dat") : given)};
+        for (std::string_view ext : Fallback) names.push_back(data + std::string(ext));
+        // the first that exists is the one option 5 will open
+        for (const std::string& name : names)
+            if (const std::optional<std::string> existing = runtime::Resolve_File_Name(name)) {
+                runtime::Add_Run_Input(*existing);
+                break;
+            }
+    }
+}
+
 std::string Phase_File_Label(int phase) { return phase >= 1 ? std::to_string(phase) : std::string(); }
 
 void Report_Open_Error(int unit) {
-    Set_Job_Error(" => Error opening file: " + std::string(Trim_Right(Job_File_State.Current_File_Name)) + " Unit:" +
-                  runtime::Format("(I2)", unit));
+    const std::string& why = Job_File_State.Current_Failure;
+    Set_Job_Error(" => Error opening file: " + runtime::Quoted_Input(Trim_Right(Job_File_State.Current_File_Name)) +
+                  " Unit:" + runtime::Format("(I2)", unit) + (why.empty() ? std::string() : " (" + why + ")"));
 }
 
 void Open_Job_Files(int option, int pattern, int phase) {
@@ -148,7 +208,7 @@ void Open_Job_Files(int option, int pattern, int phase) {
     switch (option) {
     case -12:
         if (!Try_Names(12, {code + sfx + ".bac", data + ".bac"}, Mode::Unknown_Read_Write))
-            Set_Job_Error(" => Error opening a BAC-file: " + data + ".bac");
+            Set_Job_Error(" => Error opening a BAC-file: " + data + ".bac (" + Job_File_State.Current_Failure + ")");
         return;
     case -1: Open_Or_Report(1, code + ".new", Mode::Control_File); return;
     case 1: Open_Or_Report(1, code + ".rcf", Mode::Control_File); return;
@@ -166,14 +226,17 @@ void Open_Job_Files(int option, int pattern, int phase) {
     case 5: Open_Observed_Data(pattern, data); return;
     case 6: {
         Job_File_State.Reflection_Input_Fallback = false;
+        // The intensities named by the pattern's data file are an input no output replaces; the
+        // reflection list of the job's code is read and written back at the end by design.
         const bool integrated = p && p->Int;
-        if (Try_Open(15, integrated ? data + ext : code + ph + sfx + ".hkl", Mode::Old_Read_Write)) return;
+        if (integrated ? Open_Input(15, data + ext, Mode::Old_Read) : Try_Open(15, code + ph + sfx + ".hkl", Mode::Old_Read))
+            return;
         Job_File_State.Reflection_Input_Fallback = true;
-        if (Try_Names(15, {data + sfx + ".int", "hkl" + ph + sfx + ".hkl", code + ph + sfx + ".int"},
-                      Mode::Old_Read_Write))
+        if (Try_Names(15, {data + sfx + ".int", "hkl" + ph + sfx + ".hkl", code + ph + sfx + ".int"}, Mode::Old_Read))
             return;
         Set_Job_Error(" => Error opening a (hkl)-file: " + code + ph + ".hkl," + "hkl" + ph + ".hkl," + data + sfx +
-                      ".int Unit:15");
+                      ".int Unit:15 (" + runtime::Input_Open_Failure(integrated ? data + ext : code + ph + sfx + ".hkl") +
+                      ")");
         return;
     }
     case 7: Open_Or_Report(9, code + sfx + ".fou", Mode::Replace_Read_Write); return;
@@ -195,13 +258,18 @@ void Open_Job_Files(int option, int pattern, int phase) {
             Job_File_State.Current_File_Name = *name;
             if (runtime::File_Exists(*name) && Try_Open(12, *name, Mode::Old_Read)) return;
         }
-        Set_Job_Error(" => Error opening a BAC-file: " + first + "   - or - " + second);
+        // neither name exists, or one that exists did not open: then the message says why
+        std::string why;
+        for (const std::string* name : {&first, &second})
+            if (runtime::File_Exists(*name)) why += " (" + runtime::Input_Open_Failure(*name) + ")";
+        Set_Job_Error(" => Error opening a BAC-file: " + first + "   - or - " + second + why);
         return;
     }
     case 13: {
         const std::string name = p ? p->Resolution_File_Name : std::string();
-        if (!Try_Open(13, name, Mode::Old_Read))
-            Set_Job_Error("Error opening Instrumental Resolution File: " + std::string(Trim_Right(name)));
+        if (!Open_Input(13, name, Mode::Old_Read))
+            Set_Job_Error("Error opening Instrumental Resolution File: " +
+                          runtime::Input_Open_Failure(std::string(Trim_Right(name))));
         return;
     }
     case 14: Open_Or_Report(14, code + ".sim", Mode::Replace_Write); return;

@@ -8,7 +8,7 @@
 // The flag is only ever set here, never cleared.
 //
 // Options and units: -12 background file (12, .bac, read and write), -1 and 1 control file
-// (1, .new / .rcf), 2 listing and summary (7 .out and 8 .sum), 3 symmetry listing (3, .sym),
+// (1, .new / .rcf, read only), 2 listing and summary (7 .out and 8 .sum), 3 symmetry listing (3, .sym),
 // 4 parameter records (2, .rpa, appended), 5 observed data (4), 6 reflection input (15),
 // 7 Fourier reflections (9, .fou), 8 reflections (10, .hkl), 9 saved results (11, .sav,
 // appended), 10 reflection output (16), 11 profile (17, .prf), 12 background read (12,
@@ -46,6 +46,7 @@ struct Job_File_State_Record {
     std::string Pattern_File_Suffix;      // "" (numbering off), "_" (pattern 0) or "_" + number
     int Current_Unit = 0;                 // unit of the last name built
     std::string Current_File_Name;        // last name built (the one a failure names)
+    std::string Current_Failure;          // why the last name did not open ("not found", ...)
     bool Reflection_Input_Fallback = false;  // option 6 found the input under a fallback name
 };
 inline Job_File_State_Record Job_File_State;
@@ -54,9 +55,19 @@ inline Job_File_State_Record Job_File_State;
 // `phase` (1-based; option 11 takes -n for the per-phase profile file of phase n).
 void Open_Job_Files(int option, int pattern, int phase);
 
-// " => Error opening file: " + the current file name + " Unit:" + the unit in two columns,
-// into the job error pair.
+// " => Error opening file: " + the current file name + " Unit:" + the unit in two columns
+// and, in brackets, why it did not open, into the job error pair.
+//
+// Inputs open read-only. Every input the job reads as its data (the observed-data files, the
+// intensities a pattern's data file names, the resolution files) joins the run's inputs
+// (platform/runtime/input_files.hpp), which no output of the job may replace: such an open
+// fails and its message names the output and the input.
 void Report_Open_Error(int unit);
+
+// Every pattern's observed-data file, the first name option 5 would open it by that exists,
+// joins the run's inputs, so that no output created before the data are read (the listing,
+// the summary) replaces one.
+void Add_Observed_Data_Inputs();
 
 // The phase label of the file names ("1" .. "16"; a phase number as many digits as it has).
 std::string Phase_File_Label(int phase);

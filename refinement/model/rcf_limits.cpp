@@ -14,6 +14,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "platform/runtime/input_files.hpp"
 
 namespace RCF_Reader {
 
@@ -210,7 +211,7 @@ bool Read_Profile_Intensity_File(int k) {
     int unit = -1;
     LTMD_Text_Utilities::Find_Free_Unit(unit);
     if (unit < 1 || !runtime::Open(unit, name).ok()) {
-        Set_RCF_Error(RCF_Reader_Error, {" Error reading the profile intensity file: " + given + ".spr"});
+        Set_RCF_Error(RCF_Reader_Error, {" Error reading the profile intensity file: " + runtime::Input_Open_Failure(name)});
         return false;
     }
     Unit_Closer closer{unit};

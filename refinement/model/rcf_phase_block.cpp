@@ -15,6 +15,7 @@
 #include "library/symmetry/space_group_magnetic.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "library/tables/element_scattering_data.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
@@ -513,7 +514,8 @@ bool check_reflection_file_symbols(int n) {
         if (name.empty()) continue;
         const int unit = runtime::Free_Unit();
         if (unit < 1 || !runtime::Open(unit, name).ok()) {
-            Set_RCF_Error(RCF_Reader_Error, {" => Error opening the file " + name + " when checking space group"});
+            Set_RCF_Error(RCF_Reader_Error,
+                          {" => Error opening the file " + runtime::Input_Open_Failure(name) + " when checking space group"});
             return false;
         }
         std::string first, second;

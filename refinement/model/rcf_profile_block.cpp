@@ -8,6 +8,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/cell_constraints.hpp"
@@ -122,7 +123,7 @@ bool Check_Reflection_File_Cell(Pattern_Pass& p) {
     const std::string name(LTMD_Text_Utilities::Trim_Blanks(p.slots.Reflection_File));
     const int unit = runtime::Free_Unit();
     if (unit < 1 || !runtime::Open(unit, name).ok()) {
-        Refuse_File_Value(" => Error opening the file " + name + " when checking cell parameters");
+        Refuse_File_Value(" => Error opening the file " + runtime::Input_Open_Failure(name) + " when checking cell parameters");
         return false;
     }
     std::string first, second;

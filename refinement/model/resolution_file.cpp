@@ -10,6 +10,7 @@
 
 #include "library/maths/error_pair.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
@@ -521,7 +522,7 @@ bool open_for(int p) {
     if (!runtime::Open(Resolution_File_Unit, r.Resolution_File_Name).ok()) {
         LTMD_Error_Pairs::Set_Error_Pair(Job_Error, Job_Error_Message,
                                          "Error opening Instrumental Resolution File: " +
-                                             std::string(Trim_Right(r.Resolution_File_Name)),
+                                             runtime::Input_Open_Failure(Trim_Right(r.Resolution_File_Name)),
                                          Error_Text_Length);
         return false;
     }

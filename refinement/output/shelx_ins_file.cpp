@@ -81,7 +81,8 @@ void Write_Shelx_Ins_File(int pattern) {
     for (const Species_Total& t : totals) units.push_back(Rounded_Count(t.Total));
     f.Write("(A,16I4)", "UNIT ", units);
 
-    for (const char* line : {"HKLF 3", "OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
+    // HKLF comes last before END: SHELXL reads no instruction and no atom after it.
+    for (const char* line : {"OMIT  ", "L.S.  3 ", "WGHT  0.000 ", "FMAP  2  -3  28  60  0 ",
                              "GRID -2  -2  -2   2   2   2", "FVAR  1.0"})
         f.Line(line);
 
@@ -94,13 +95,16 @@ void Write_Shelx_Ins_File(int pattern) {
             const LTMD_Unit_Cell::Tensor6 beta = {a.Param[12], a.Param[13], a.Param[14],
                                                   a.Param[15], a.Param[16], a.Param[17]};
             const LTMD_Unit_Cell::Tensor6 u = LTMD_Unit_Cell::U_From_Beta(beta, ph.Cell);
-            f.Write("(A,1X,I2,1X,6F12.5,A)", label, n, a.Param[0], a.Param[1], a.Param[2], o, u[0], u[1], " = ");
-            f.Write("(A,4F12.5)", "          ", u[2], u[5], u[4], u[3]);
+            // U11 and U22 in narrower fields, so that the "=" stands within SHELXL's 80 columns.
+            f.Write("(A,1X,I2,1X,4F12.5,2F10.5,A)", label, n, a.Param[0], a.Param[1], a.Param[2], o, u[0], u[1],
+                    " =");
+            f.Write("(A,4F10.5)", "          ", u[2], u[5], u[4], u[3]);
         } else {
             f.Write("(A,1X,I2,1X,5F12.5)", label, n, a.Param[0], a.Param[1], a.Param[2], o,
                     a.Param[3] / Eight_Pi_Squared);
         }
     }
+    f.Line("HKLF 3");
     f.Line("END  ");
     f.Close();
     if (nat > 0) Warn_Scaled_Occupancies(1, occ, name);

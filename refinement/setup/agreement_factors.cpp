@@ -191,6 +191,12 @@ int Excluded_Point_Ranges(int n, std::array<std::array<int, 2>, Max_Excluded_Reg
     const std::span<const float> txv =
         npts > 0 ? std::span<const float>(Pattern_Point_Arrays.TXV.Column(n - 1)) : std::span<const float>();
     for (int j = 0; j < regions; ++j) {
+        // A region that ends below the first point excludes none (an index search would give
+        // point 1 for it); one that ends at the first point's abscissa excludes that point.
+        if (!(p.HighT[j] >= p.Thmin)) {
+            range[j] = {1, 0};
+            continue;
+        }
         if (p.Constant_Step == 1) {
             range[j][0] = Truncated_Index((p.LowT[j] - p.Thmin) / p.Step + 1.5f);
             range[j][1] = Truncated_Index((p.HighT[j] - p.Thmin) / p.Step + 1.5f);

@@ -101,7 +101,11 @@ void Pattern_Global_Statistics(int n);
 int Parameters_Per_Pattern();
 
 // The excluded-region limits of pattern n as point indices (lo_j, hi_j), j = 1..Nex; a point
-// i with lo_j <= i <= hi_j for some j is excluded. Returns the number of regions.
+// i with lo_j <= i <= hi_j for some j is excluded. Returns the number of regions. The limits
+// are the points LowT_j and HighT_j map to (the nearest point on a constant step, the
+// interval index in the abscissae otherwise); a region whose HighT lies below Thmin excludes
+// no point. The reflection ordering marks the same points, so the sums of the agreement
+// factors and the point counts N of the cycle run over the same points.
 int Excluded_Point_Ranges(int n, std::array<std::array<int, 2>, Refinement_Model::Max_Excluded_Regions>& range);
 
 }  // namespace Refinement_Setup

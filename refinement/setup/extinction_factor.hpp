@@ -1,5 +1,5 @@
 // Extinction factor of a single-crystal reflection from the two refinable extinction
-// parameters, and the coefficients of the absorption correction of a cylindrical sample.
+// parameters, and the absorption correction of a cylindrical sample.
 #pragma once
 
 #include <array>
@@ -21,25 +21,46 @@ struct Extinction_Record {
 void Extinction_Factor(float F2, const Extinction_Record& record, float Ext1, float Ext2, int model, float& y,
                        float* dy_dExt1 = nullptr, float* dy_dExt2 = nullptr);
 
-// The ten coefficients k1..k10 of the cylinder absorption correction for a = sin(theta);
-// k[0] is k1.
+// Transmission A of a cylindrical sample (radius R, linear absorption mu) for the scattering
+// angle 2theta in the plane normal to its axis, and dA/d(muR):
+//   A = (1/pi) integral over the unit disk of exp(-muR (l_in + l_out)),
+// l_in and l_out the paths in and out in units of R. sin_theta = sin(theta) of the Bragg angle
+// (0 to 1). Computed by Gauss-Legendre quadrature over the disk, split where the exit direction
+// grazes the rim; within 1e-3 of the integral for muR up to 40 at any angle (2e-4 up to 10).
+struct Cylinder_Transmission_Value {
+    double A = 1.0;
+    double dA_dmuR = 0.0;
+};
+Cylinder_Transmission_Value Cylinder_Transmission_Integral(double muR, double sin_theta);
+
+// The absorption correction of a cylindrical sample at one angle: the coefficients k1 and k2 of
+// the two-term form of Iabscor 2, exp(-(k1 + k2 muR) muR), and for Iabscor 4 the transmission
+// of the cylinder tabulated as ln A and d(ln A)/d(muR) at muR = 0, 0.1, ..., 10 (beyond the
+// table it is integrated for each value).
+inline constexpr int Cylinder_Table_Points = 101;
+inline constexpr double Cylinder_Table_Step = 0.1;
 struct Cylinder_Absorption_Set {
-    std::array<float, 10> k{};
+    float k1 = 0.0f;
+    float k2 = 0.0f;
+    float sin_theta = 0.0f;
+    bool tabulated = false;
+    std::array<double, Cylinder_Table_Points> ln_A{};
+    std::array<double, Cylinder_Table_Points> d_ln_A{};
 };
 
-// The coefficients for a = sin(theta), computed without touching the job's set (the
-// constant-wavelength factor evaluates them per reflection).
+// The set for a = sin(theta), computed without touching the job's set.
 Cylinder_Absorption_Set Cylinder_Absorption_Values(float a);
 
 // The job's set, read by the time-of-flight absorption correction.
 inline Cylinder_Absorption_Set Cylinder_Absorption{};
 
-// Replaces all ten values of the job's set by those for a = sin(theta).
+// Replaces the job's set by the one for a = sin(theta) (the bank angle of a time-of-flight
+// pattern).
 void Cylinder_Absorption_Coefficients(float a);
 
-// Transmission factor of a cylinder of absorption mu (muR of the sample) with the coefficients
-// `set`: Iabscor 2 exp(-(k1 + k2 mu) mu); Iabscor 4 the polynomial form below mu = 3 and the
-// power law from mu = 3 on; 1 for any other model.
-float Cylinder_Transmission(const Cylinder_Absorption_Set& set, int iabscor, float mu);
+// Transmission factor of a cylinder of absorption mu (muR of the sample) at the angle of `set`:
+// Iabscor 2 exp(-(k1 + k2 mu) mu); Iabscor 4 the transmission of the cylinder (Cylinder_
+// Transmission_Integral); 1 for any other model. dlnA_dmu, when given, receives d(ln A)/d(mu).
+float Cylinder_Transmission(const Cylinder_Absorption_Set& set, int iabscor, float mu, float* dlnA_dmu = nullptr);
 
 }  // namespace Refinement_Setup

@@ -661,6 +661,22 @@ void Report_Statistics(const Phase_Pattern_Record& pp, int iwg) {
     }
 }
 
+// Negative observed values mark the members of a group of reflections (twin or overlapping
+// reflections) closed by the next one with a value of its own. iPow 1 says so; the refinement
+// and its agreement factors group them whatever iPow is, and an iPow 0 file is told so, for its
+// negative values may be meant as weak measured intensities.
+void Report_Groups_Without_Powder_Flag(const Header& h, int members) {
+    if (members == 0 || h.iPow != 0 || h.Itypdata == 2) return;
+    const std::string lines[2] = {
+        runtime::Format("(a,i6,a)", " => W A R N I N G:", members, " negative observed values read with iPow = 0"),
+        "    each is taken for a member of the group closed by the next reflection with a value of its own"
+        " (twin or overlap group), as with iPow = 1"};
+    for (const std::string& line : lines) {
+        runtime::Write_Line(Listing_Unit, line);
+        Write_Screen_Message(line);
+    }
+}
+
 [[noreturn]] void Stop_Without_Reflections(const std::string& format) {
     Write_Screen_Message(" No reflection read: Probably the format given in the INT file is wrong");
     Write_Screen_Message(" The used format is: " + format);
@@ -762,6 +778,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
     const float floor_sigma = ph.Nvk != 0 ? 0.001f : 2.0f;
     auto& a = Reflection_Arrays;
     Sums sums;
+    int group_members = 0;
     static thread_local std::string line;
     Data_Line d;
     while (format.valid && Read_File_Line(line)) {
@@ -790,6 +807,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
         // 12.3 to 12.5.
         a.IREFS(r - 1, b.col) = Powder_Lists::Packed_Reflection_Code(phase, 0, d.h, d.k, d.l);
         a.FOBS(r - 1, b.col) = d.F2;
+        if (d.F2 < 0.0f) ++group_members;
         a.IHKL(r - 1, b.col) = d.ivk;
         const std::size_t text_start = std::size_t(std::min(format.columns, Intensity_File_Line_Length));
         Store_Reflection_Free_Text(r, pattern,
@@ -838,6 +856,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
     Complete_Sums(b, h, ph, pp, sums);
     runtime::Close(Unit);
     Report_Statistics(pp, p.Iwg);
+    Report_Groups_Without_Powder_Flag(h, group_members);
 }
 
 }  // namespace Refinement_Setup

@@ -308,7 +308,6 @@ struct Absorption_Factor {
 
 Absorption_Factor Tof_Absorption(int iabscor, float abscor1, float abscor2, float lambda) {
     Absorption_Factor r;
-    const auto& k = Cylinder_Absorption.k;
     switch (iabscor) {
     case 1: {
         const float F = abscor1 * lambda + abscor2;
@@ -323,30 +322,19 @@ Absorption_Factor Tof_Absorption(int iabscor, float abscor1, float abscor2, floa
         r.e = lambda * r.beta;
         break;
     }
-    case 2: {
+    case 2:
+    case 4: {
+        // e is d(ln A)/d(ABSCOR1): lambda times the slope of ln A in F.
         const float F = abscor1 * lambda;
-        r.A = std::exp(-(k[0] + k[1] * F) * F);
-        r.e = -lambda * (k[0] + 2.0f * k[1] * F);
+        float slope = 0.0f;
+        r.A = Cylinder_Transmission(Cylinder_Absorption, iabscor, F, &slope);
+        r.e = lambda * slope;
         break;
     }
     case 3:
         r.A = std::exp(-abscor1 * lambda);
         r.e = -lambda;
         break;
-    case 4: {
-        const float F = abscor1 * lambda;
-        if (F < 3.0f) {
-            r.A = std::exp(-F * (k[2] + F * (k[3] + F * (k[4] + F * k[5]))));
-            r.e = -lambda * (k[2] + F * (2.0f * k[3] + F * (3.0f * k[4] + 4.0f * F * k[5])));
-        } else {
-            // Power law: e is d(ln A)/d(ABSCOR1), the derivative of A divided by A.
-            const float f1 = 1.0f + (F - 3.0f) * k[7];
-            r.A = k[9] + (k[6] - k[9]) / std::pow(f1, k[8]);
-            const float dA = -k[7] * lambda * k[8] * (k[6] - k[9]) / std::pow(f1, 1.0f + k[8]);
-            r.e = r.A != 0.0f ? dA / r.A : 0.0f;
-        }
-        break;
-    }
     default: break;
     }
     return r;

@@ -11,6 +11,7 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/rcf_laue.hpp"
@@ -169,7 +170,7 @@ void Read_Incident_Spectrum_Histogram(int n) {
     const std::string name(Trim_Blanks(p.Histogram_File_Name));
     const runtime::Open_Options read_old{runtime::Status::Old, runtime::Access::Read};
     if (name.empty() || !runtime::Open(Histogram_Unit, name, read_old).ok()) {
-        Show_Stop_Warning(" Input-output error opening the histogram file: " + name, 1);
+        Show_Stop_Warning(" Input-output error opening the histogram file: " + runtime::Input_Open_Failure(name), 1);
         return;
     }
     std::vector<std::string> lines;

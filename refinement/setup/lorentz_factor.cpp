@@ -112,7 +112,7 @@ float Lorentz_Polarization_Absorption_Factor(int phase, int pattern, float x, fl
             if (pat.Iabscor == 2) {
                 A = std::exp(-(1.7133f - 0.0368f * s2) * mu + (0.0927f + 0.375f * s2) * mu * mu);
             } else if (pat.Iabscor == 4) {
-                A = Cylinder_Transmission(Cylinder_Absorption_Values(s), 4, mu);
+                A = float(Cylinder_Transmission_Integral(mu, s).A);
             }
         } else if (ilo == 2) {
             A = std::exp(-mu / c) / c;

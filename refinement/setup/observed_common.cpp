@@ -92,6 +92,11 @@ void Read_Temperature_Keyword(std::string_view heading, int n) {
     Per_Pattern_Block[std::size_t(n - 1)].Sample_Temperature = r.ok() && std::isfinite(t) ? t : 0.0f;
 }
 
+void Write_Reader_Line(std::string_view text) {
+    Refinement_Model::Write_Screen_Message(text);
+    runtime::Write_Line(Listing_Unit, text);
+}
+
 void Echo_Heading(std::string_view heading) {
     runtime::Write(Listing_Unit, "(A,A)", "   -> ", runtime::Fixed(heading, 132));
 }

@@ -11,6 +11,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -38,7 +39,9 @@ void Open_Data_File(int n) {
     // The flag is the opener's answer to this call alone.
     LTMD_Error_Pairs::Clear_Error_Pair(Job_Error, Job_Error_Message);
     Open_Job_Files(Observed_Data_Option, n, 0);
-    if (Job_Error) Show_Stop_Warning(Job_Error_Message, 1);
+    if (!Job_Error) return;
+    runtime::Write_Line(Listing_Unit, Job_Error_Message);
+    Show_Stop_Warning(Job_Error_Message, 1);
 }
 
 // INSTR 13: the PANalytical and Philips files, by the extension the file was opened with.
@@ -136,9 +139,26 @@ void Reduce_Points(int n) {
     }
 }
 
+// A pattern of one point, or of points that do not advance, cannot be refined: most often the
+// format code does not fit the file. Said before the refinement starts, naming the code.
+void Warn_On_Odd_Pattern(int n) {
+    const Pattern_Record& p = Pattern(n);
+    const std::string file = runtime::Quoted_Input(std::string(Trim_Right(p.Data_File_Name)) +
+                                                   std::string(Trim_Blanks(p.Data_File_Extension)));
+    const std::string code = " (data-format code INSTR = " + std::to_string(p.Ins) + "): check the data-format code";
+    if (p.NPTS == 1)
+        Write_Reader_Line(" => WARNING: the data file " + file + " of pattern " + std::to_string(n) +
+                             " gives one point" + code);
+    else if (p.NPTS >= 2 && !(p.Step > 0.0f))
+        Write_Reader_Line(" => WARNING: the data file " + file + " of pattern " + std::to_string(n) +
+                             " gives a step that is not positive: " +
+                             std::string(Trim_Blanks(runtime::Format("(G12.5)", p.Step))) + code);
+}
+
 void Complete_Pattern(int n) {
     Keep_Or_Close_Data_File(n);
     Reduce_Points(n);
+    Warn_On_Odd_Pattern(n);
     Pattern_Record& p = Pattern(n);
     auto& a = Pattern_Point_Arrays;
     const int rows = Refinement_Limits.MaxPOINT, c = n - 1;

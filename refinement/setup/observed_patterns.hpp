@@ -64,6 +64,10 @@ void Fill_Regular_Abscissae(int n);
 // value); otherwise nothing changes.
 void Read_Temperature_Keyword(std::string_view heading, int n);
 
+// A line of a reader for the screen and the listing both (a count, a warning); the reading
+// goes on.
+void Write_Reader_Line(std::string_view text);
+
 // The heading echo: "   -> " and the line (132 columns) on the listing.
 void Echo_Heading(std::string_view heading);
 

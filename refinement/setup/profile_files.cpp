@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
@@ -37,7 +38,8 @@ void Open_Or_Stop(int unit, const std::vector<std::string>& names) {
     for (const std::string& name : names)
         if (runtime::Open(unit, name).ok()) return;
     Job_Error = true;
-    Job_Error_Message = runtime::Format("(a,a,a,i2)", " => Error opening file: ", names.back(), " Unit:", unit);
+    Job_Error_Message = runtime::Format("(a,a,a,i2)", " => Error opening file: ", names.back(), " Unit:", unit) + " (" +
+                        runtime::Input_File_Problem(names.back()) + ")";
     Stop(Job_Error_Message);
 }
 

@@ -11,6 +11,7 @@
 
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
@@ -200,7 +201,7 @@ void Open_Reflection_File(int pattern, int phase) {
         runtime::Open_Options options;
         options.status = runtime::Status::Old;
         options.access = runtime::Access::Read;
-        if (!runtime::Open(Unit, name, options).ok()) Stop(" => Error opening the file " + name);
+        if (!runtime::Open(Unit, name, options).ok()) Stop(" => Error opening the file " + runtime::Input_Open_Failure(name));
         runtime::Write_Line(Listing, " => Reflections file name: " + name);
         Reader().Start(name);
         return;

@@ -167,10 +167,15 @@ int Scattering_Anode_Index(int n, int p) {
     const Phase_Pattern_Record& r = In_Pattern(n, p);
     const int jtyp = std::abs(r.Jtyp);
     int index = Pattern(n).Anode_Index;
-    if ((jtyp == 0 || jtyp == 2 || jtyp == 4) && std::abs(r.Irf) == 4) {
+    // A single-crystal calculation computes its intensities at the wavelength of its
+    // single-crystal line unless the phase has one of its own, as its reflections are
+    // generated; its pattern has no wavelength line to give the pattern's column.
+    const bool calculation = Job.Cry == 4;
+    if ((jtyp == 0 || jtyp == 2 || jtyp == 4) && (std::abs(r.Irf) == 4 || calculation)) {
+        const float lambda = calculation && !(r.Lambda > 0.0f) ? Job.Lambda : r.Lambda;
         // 1 + the leading anode wavelengths not below lambda + 0.1: Cu K-alpha gives 3,
         // anything below 0.456 angstrom 6 (capped below).
-        const float limit = r.Lambda + 0.1f;
+        const float limit = lambda + 0.1f;
         index = 1;
         for (float w : Anode_Wavelengths) {
             if (w < limit) break;
@@ -268,18 +273,21 @@ void Set_Up_Phase_Reflections(int p) {
         const Phase_Pattern_Record& r = In_Pattern(n, p);
         if (r.Contribution == 0) continue;
         Set_Working_Profile_Values(n, p);
-        const int anode = Scattering_Anode_Index(n, p);
         const int jbt = std::abs(ph.Jbt);
         const bool scattering = jbt != 3 && !(jbt == 2 && ph.Nat == 0);
+        // The anode column is chosen when the data are loaded: for integrated intensities it
+        // follows the wavelength of their file, known only once the file has been read.
+        const auto load = [&] {
+            Load_Phase_Scattering_Data(n, p, ph.Nat, std::abs(Pattern(n).Nsc), Scattering_Anode_Index(n, p),
+                                       std::abs(r.Jtyp));
+        };
         // A profile-matching phase with atoms takes the first intensities of the reflections it
-        // generates from its structure factors, which need the phase's scattering data.
-        const bool first_intensities = jbt == 2 && ph.Nat > 0;
-        if (scattering && first_intensities)
-            Load_Phase_Scattering_Data(n, p, ph.Nat, std::abs(Pattern(n).Nsc), anode, std::abs(r.Jtyp));
+        // generates from its structure factors, which need the phase's scattering data first.
+        const bool before_list = scattering && jbt == 2 && ph.Nat > 0 && std::abs(r.Irf) != 4;
+        if (before_list) load();
         Obtain_Phase_Reflection_List(n, p);
         Clip_Plot_Range(n);
-        if (scattering && !first_intensities)
-            Load_Phase_Scattering_Data(n, p, ph.Nat, std::abs(Pattern(n).Nsc), anode, std::abs(r.Jtyp));
+        if (scattering && !before_list) load();
         Write_Initial_Magnetic_Form_Factors(n, p);
         if (Pattern(n).Ls1 == 1) Write_Reflection_Listing(n, p);
         Apply_Multiplicities(n, p);

@@ -77,7 +77,8 @@ void Clip_Plot_Range(int n);
 
 // Step 4: the anomalous-dispersion column (1 .. 5) the scattering data of phase p in pattern
 // n use: from the wavelength of the phase's intensity data for X-ray and electron
-// integrated intensities, else the pattern's Anode_Index (capped at 5).
+// integrated intensities and single-crystal calculations (Cry 4: the phase's wavelength, else
+// that of the single-crystal line), else the pattern's Anode_Index (capped at 5).
 int Scattering_Anode_Index(int n, int p);
 
 // Step 6: the initial magnetic form factors of the atoms of phase p with an orbital or
@@ -95,7 +96,10 @@ void Apply_Multiplicities(int n, int p);
 // First and last position (1-based) of the reflections of phase p in pattern n.
 std::array<int, 2> Phase_Reflection_Range(int n, int p);
 
-// Steps 1 to 8 for phase p in every pattern it contributes to.
+// Steps 1 to 8 for phase p in every pattern it contributes to. The scattering data are loaded
+// after the list is read or generated, so that the anode column of integrated intensities is
+// that of the wavelength their file gives; only a profile-matching phase with atoms that
+// generates its list loads them before, for the first intensities of its reflections.
 void Set_Up_Phase_Reflections(int p);
 
 // After the last phase: the wavelength histogram when some pattern has Uni = 10, then the

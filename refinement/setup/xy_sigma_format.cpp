@@ -1,8 +1,10 @@
 // Observed patterns as lines of abscissa, intensity and standard deviation (INSTR 10), with an
 // optional "XYDATA" heading of five lines whose "INTER" line scales the values and may ask for
 // resampling onto a constant step by natural cubic splines, and whose "TEMP" line gives the
-// sample temperature.
+// sample temperature. A file without the "XYDATA" mark has a free heading: every line before
+// the first line of three numbers (a "TSAMP" among them gives the temperature).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <span>
@@ -32,7 +34,26 @@ struct Xy_Options {
     float Y_Multiplier = 1.0f;
     int Interpolation_Mode = 0;  // 0 none, 1 resample to a constant step, 2 given at one (resampled too)
     float Interpolation_Step = 0.0f;
+    bool Xydata = false;                 // the fixed heading of six lines
+    std::vector<std::string> Heading;    // the lines of the fixed heading after "XYDATA"
+    int Heading_Lines = 0;               // lines before the first data line
 };
+
+// Whether the line begins with as many finite numbers as values holds (read in free format).
+bool Begins_With_Numbers(std::string_view line, std::span<float> values) {
+    std::vector<bool> nulls;
+    return runtime::Read_List_Nulls(line, nulls, values).ok() &&
+           std::none_of(nulls.begin(), nulls.end(), [](bool null) { return null; }) &&
+           std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// A data line of the free heading's rule: it begins with three numbers.
+bool Is_Point_Line(std::string_view line) {
+    const std::string_view text = LTMD_Text_Utilities::Trim_Left(line);
+    if (text.empty() || text.front() == '!' || text.front() == '#') return false;
+    std::array<float, 3> v{};
+    return Begins_With_Numbers(text, v);
+}
 
 // Lines consumed here are counted both by the reader and by FindFMT, so that FindFMT's
 // messages name the line of the file.
@@ -125,25 +146,46 @@ void Skip_To_Data() {
     }
 }
 
+// The free heading: every line up to the first line of three numbers, which the data loop reads
+// first. A file that ends before one has no data.
+void Read_Free_Heading(int n, const std::string& first, Xy_Options& o) {
+    runtime::Write(Listing_Unit, "(A,/,A)", " -> No recognizable heading in input data file X,Y,sigma",
+                   "    Lines before the first line of three numbers are COMMENTS (except for TSAMP keyword)");
+    for (std::string line = first;; ) {
+        if (Is_Point_Line(line)) {
+            Step_Back();
+            return;
+        }
+        ++o.Heading_Lines;
+        Read_Temperature_Keyword(line, n);
+        runtime::Write(Listing_Unit, "(A,A)", " -> COMMENT: ", line);
+        const runtime::Io_Result r = runtime::Read_Line(Data_File_Unit, line);
+        if (r.end_of_file()) break;
+        if (!r.ok()) Stop_On_Heading(r);
+        Count_Lines(1);
+        if (line.size() > Heading_Length) line.resize(Heading_Length);
+    }
+    Refinement_Model::Write_Screen_Message(" No line of three numbers (x, y, sigma) in the X,Y,sigma file after " +
+                                           std::to_string(o.Heading_Lines) + " heading lines");
+    runtime::Write(Listing_Unit, "(A)", " => No line of three numbers (x, y, sigma) in the X,Y,sigma file");
+    Stop_On_Intensity_File_Error();
+}
+
 Xy_Options Read_Heading(int n) {
     Xy_Options o;
     auto& p = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+    const int start = Observed_Reader().Line_Count;
     const std::string first = Heading_Line();
     p.Constant_Step = 0;
     if (first.compare(0, 6, "XYDATA") != 0) {
-        runtime::Write(Listing_Unit, "(A,/,A)", " -> No recognizable heading in input data file X,Y,sigma",
-                       "    First 6 lines are considered as COMMENTS (except for TSAMP keyword)");
-        runtime::Write(Listing_Unit, "(A,A)", " -> COMMENT: ", first);
-        for (int k = 0; k < 5; ++k) {
-            const std::string line = Heading_Line();
-            Read_Temperature_Keyword(line, n);
-            runtime::Write(Listing_Unit, "(A,A)", " -> COMMENT: ", line);
-        }
+        Read_Free_Heading(n, first, o);
         return o;
     }
+    o.Xydata = true;
     runtime::Write(Listing_Unit, "(A,/)", " => Heading of input data file X,Y,sigma");
     for (int k = 0; k < 5; ++k) {
         const std::string line = Heading_Line();
+        o.Heading.push_back(line);
         runtime::Write(Listing_Unit, "(A,A)", " -> ", line);
         if (line.compare(0, 5, "INTER") == 0)
             Read_Inter_Line(o);
@@ -151,6 +193,7 @@ Xy_Options Read_Heading(int n) {
             Read_Temp_Line(line, n);
     }
     Skip_To_Data();
+    o.Heading_Lines = Observed_Reader().Line_Count - start;
     if (o.Interpolation_Mode == 1) {
         runtime::Write(Listing_Unit, "(A,F9.5)", " -> Internal interpolation for constant STEP =", o.Interpolation_Step);
         p.Constant_Step = 1;
@@ -222,6 +265,48 @@ void Resample(int n, const Xy_Options& o) {
     p.Thmax = float(npts - 1) * p.Step + p.Thmin;
 }
 
+// A first data line with more numbers than x, y, sigma (and a calculated intensity) is a file
+// of another layout, whose values the reader would take three at a time.
+void Check_First_Data_Line(std::string_view line) {
+    int numbers = 0;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t start = line.find_first_not_of(" \t,", at);
+        if (start == std::string_view::npos) break;
+        const std::size_t end = std::min(line.find_first_of(" \t,", start), line.size());
+        const std::string word(line.substr(start, end - start));
+        char* stop = nullptr;
+        (void)std::strtod(word.c_str(), &stop);
+        if (stop == word.c_str() || *stop != '\0') break;
+        ++numbers;
+        at = end;
+    }
+    if (numbers > 4)
+        Write_Reader_Line(" => WARNING: the first data line of the X,Y,sigma file holds " + std::to_string(numbers) +
+                             " numbers, while INSTR = 10 reads x, y, sigma: check the data-format code");
+}
+
+// How many of the last lines of the fixed heading read as points that continue the abscissae
+// of the data (the heading of a file written with fewer than six lines swallows its first
+// points): counted from the last heading line back, while each lies one step of the data
+// before the line after it. first_x holds the abscissae of the first two data lines.
+int Heading_Lines_Like_Points(const Xy_Options& o, const std::array<float, 2>& first_x) {
+    const float step = first_x[1] - first_x[0];
+    if (!(std::fabs(step) > 0.0f)) return 0;
+    float next = first_x[0];
+    int count = 0;
+    for (auto line = o.Heading.rbegin(); line != o.Heading.rend(); ++line) {
+        const std::string_view text = LTMD_Text_Utilities::Trim_Left(*line);
+        if (text.compare(0, 5, "INTER") == 0 || text.compare(0, 4, "TEMP") == 0) break;
+        std::array<float, 2> v{};
+        if (!Begins_With_Numbers(text, v)) break;
+        // within a quarter of the data's first step of where the point before would be
+        if (!(std::fabs((next - v[0]) - step) <= 0.25f * std::fabs(step))) break;
+        next = v[0];
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 void Read_Xy_Sigma_Pattern(int n) {
@@ -238,6 +323,8 @@ void Read_Xy_Sigma_Pattern(int n) {
     float ratio = 0.0f, variance_sum = 0.0f, step_sum = 0.0f;
     int points = 0, steps = 0;
     float previous_x = 0.0f;
+    std::array<float, 2> first_x{};  // the abscissae of the first two data lines, as read
+    int data_lines = 0;
     std::string line, layout;
     for (;;) {
         LTMD_Text_Utilities::FindFMT(Data_File_Unit, line, "fff", layout, Layout_Length);
@@ -249,6 +336,8 @@ void Read_Xy_Sigma_Pattern(int n) {
         if (!runtime::Read(line, layout, x, yi, s).ok() || !std::isfinite(x) || !std::isfinite(yi) ||
             !std::isfinite(s))
             Stop_On_Profile_Line();
+        if (data_lines < 2) first_x[std::size_t(data_lines)] = x;
+        if (data_lines++ == 0) Check_First_Data_Line(line);
         if ((p.Range_Min > 1.0f && x < p.Range_Min) || (p.Range_Max > 1.0f && x > p.Range_Max) ||
             (std::fabs(x) < 1.0e-5f && yi < 1.0e-5f && s < 1.0e-5f))
             continue;
@@ -281,6 +370,14 @@ void Read_Xy_Sigma_Pattern(int n) {
     if (points == 0) {
         Write_Screen_Message(" No data points in the X,Y,sigma file");
         Show_Stop_Warning(" Error on Intensity file, check your instr parameter! ", 1);
+    }
+    Write_Reader_Line(" => X,Y,sigma file: " + std::to_string(o.Heading_Lines) + " heading lines skipped, " +
+                      std::to_string(points) + " points read");
+    if (o.Xydata && data_lines >= 2) {
+        if (const int like = Heading_Lines_Like_Points(o, first_x); like > 0)
+            Write_Reader_Line(" => WARNING: " + std::to_string(like) + " line" + (like > 1 ? "s" : "") +
+                              " of the XYDATA heading read as data points continuing the abscissae of the data;" +
+                              " taken as heading (an XYDATA heading has six lines)");
     }
 
     p.NPTS = steps + 1;

@@ -166,9 +166,18 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
     const std::string prefix(Trim_Right(s.Prefix));
     int& count = Refinement_Output::Sequential_Files_Processed;
     to_log();
-    for (int n = s.First; step > 0 ? n <= s.Last : n >= s.Last; n += step) {
+    // The numbers run in a wider type: a last number of INT_MAX must end the loop.
+    Refinement_Console::Sequential_Progress progress(s.First, s.Last);
+    for (long long number = s.First; step > 0 ? number <= s.Last : number >= s.Last; number += step) {
+        const int n = int(number);
         const std::string name = Refinement_Console::Sequential_File_Name(prefix, n, width);
-        if (!multi && !exists(name + s.Extension)) continue;
+        const bool found = multi || exists(name + s.Extension);
+        if (const std::optional<std::string> line = progress.Probed(found)) {
+            to_window();
+            Write_Screen_Message(*line);
+            to_log();
+        }
+        if (!found) continue;
         Refinement_Console::Prepare_Console_Job(code, name, s.Extension);
         Job.Command_Line_Data_File = true;
         Job.Multi_Pattern_Mode = multi;

@@ -5,9 +5,13 @@ The files follow the published layout of the format: an optional heading of six 
 first line starts with "XYDATA" and whose next five lines may hold the keywords
 "INTER fx fy mode step" (multipliers of the abscissae and of the intensities and sigmas, the
 interpolation mode, the constant step) and "TEMP t" (the sample temperature); without the
-"XYDATA" mark the first six lines are comments (a "TSAMP t" among them gives the temperature).
+"XYDATA" mark every line before the first line of three numbers is a comment (a "TSAMP t"
+among them gives the temperature).
 Then one point a line: abscissa, intensity, standard deviation; lines starting with "!" or "#"
 are comments anywhere.
+
+Files as numpy.savetxt writes them (no heading, or "#" heading lines) must lose no point: the
+heading of a file without the "XYDATA" mark ends at its first line of three numbers.
 
 The expected values of the resampled file come from scipy's natural cubic spline, computed in
 double precision, independently of the reader. Run from the repository root:
@@ -112,8 +116,29 @@ def resampled_file():
             f.write("%.6f %.6f %.6f\n" % (a, b, c))
 
 
+def savetxt_files():
+    """Three-column files as numpy.savetxt writes them (the .xye of many programs): one without
+    any heading, its first line a point, and one whose heading is savetxt's "#" lines with a
+    TSAMP among them. Every point of either must be read; the expected file lists them all."""
+    rng = np.random.default_rng(5)
+    x = np.round(np.cumsum(np.concatenate(([15.0], rng.uniform(0.015, 0.025, 39)))), 4)
+    y = np.round(profile(x - 4.0), 3)
+    s = np.round(np.sqrt(y), 4)
+    table = np.column_stack([x, y, s])
+    np.savetxt(os.path.join(OUT, "xysigma_savetxt_bare.xye"), table, fmt="%.4f %.3f %.4f")
+    np.savetxt(os.path.join(OUT, "xysigma_savetxt_heading.xye"), table, fmt="%.4f %.3f %.4f",
+               header="written by numpy.savetxt\nTSAMP 150.0\n2theta counts sigma")
+    with open(os.path.join(OUT, "xysigma_savetxt.expected"), "w", newline="\n") as f:
+        f.write("# npts thmin thmax mean_step variance_ratio tsample_of_the_heading_file\n")
+        f.write("%d %.4f %.4f %.8f %.8f %.1f\n" % (len(x), x[0], x[-1], (x[-1] - x[0]) / (len(x) - 1),
+                                                   np.mean(s ** 2 / np.maximum(y, 0.001)), 150.0))
+        for a, b, c in zip(x, y, s):
+            f.write("%.4f %.3f %.6f\n" % (a, b, c * c))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     plain_file()
     scaled_file()
     resampled_file()
+    savetxt_files()

@@ -15,10 +15,9 @@ Usage: make_neutron_two_phase_job.py <path of the built refx program>
 """
 import math
 import pathlib
-import shutil
-import subprocess
 import sys
-import tempfile
+
+from refx_simulation import simulate
 
 THMIN, STEP, THMAX = 10.0, 0.05, 150.0
 
@@ -44,19 +43,10 @@ def main() -> int:
     refx = pathlib.Path(sys.argv[1]).resolve()
     data = pathlib.Path(__file__).resolve().parents[2] / "tests" / "refinement" / "console" / "data" / "neutron_two_phases"
     write_background(data / "al2o3_mgo.bac")
-    with tempfile.TemporaryDirectory() as work:
-        work_dir = pathlib.Path(work)
-        shutil.copy(data / "al2o3_mgo_sim.rcf", work_dir / "al2o3_mgo_sim.rcf")
-        # The calculation job finds its background file under its own code.
-        shutil.copy(data / "al2o3_mgo.bac", work_dir / "al2o3_mgo_sim.bac")
-        run = subprocess.run([str(refx), "al2o3_mgo_sim"], cwd=work_dir, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, text=True)
-        simulated = work_dir / "al2o3_mgo_sim.sim"
-        if run.returncode != 0 or not simulated.exists():
-            sys.stdout.write(run.stdout)
-            print("the simulation job did not write al2o3_mgo_sim.sim", file=sys.stderr)
-            return 1
-        shutil.copy(simulated, data / "al2o3_mgo.dat")
+    # The calculation job finds its background file under its own code.
+    if not simulate(refx, data, "al2o3_mgo_sim", data / "al2o3_mgo.dat",
+                    [(data / "al2o3_mgo.bac", "al2o3_mgo_sim.bac")]):
+        return 1
     print(f"wrote {data / 'al2o3_mgo.bac'} and {data / 'al2o3_mgo.dat'}")
     return 0
 

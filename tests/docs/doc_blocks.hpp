@@ -21,8 +21,11 @@ namespace doc_test {
 // standard output written to `out`. The exit status, or -1 when bash did not run or end
 // normally.
 inline int Run_Shell(const std::string& script, const std::string& out) {
-    return test_support::Run_Program_With_Input_File("/bin/bash", {"-e", "-o", "pipefail", "-c", script}, "/dev/null",
-                                                     out);
+    const pid_t pid = test_support::Start_Program("/bin/bash", {"-e", "-o", "pipefail", "-c", script}, "/dev/null", out);
+    if (pid < 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
 
 struct Fenced_Block {

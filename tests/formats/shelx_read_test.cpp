@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "library/crystal/unit_cell_conversions.hpp"
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/formats/shelx_files.hpp"
 #include "library/formats/structure_files_state.hpp"
@@ -210,22 +212,26 @@ TEST_F(Shelx, atom_lines_decode_fixed_values_free_variables_and_shapes) {
         "DFIX 1.54 0.02 C1 C2\n"             // words 3 to 5 are no numbers
         "UNIT 1 2 3 4 5\n"
         "fvar 1.0 0.5 0.5 0.5 0.5 0.5\n"      // FVAR and UNIT lines are never atoms
-        "A7 1 0.1 0.2 0.3 11 0.01 0.02 0.03 0.04 0.05 0.06\n"  // 12 words: no atom
+        "A7 1 0.1 0.2 0.3 11 0.01 0.02 0.03 0.004 0.005 0.006\n"  // all six U on one line
         "A8 2 0.1 0.2 0.3 11 0.01 0.02 =\n"
-        "  0.03 0.04 0.05\n"                 // three numbers: A8 gives no atom
+        "  0.03 0.04 0.05\n"                 // three numbers: A8 is noted, not read
         "A9 3 0.1 0.2 0.3 11 0.01 0.02 =\n"
         "  0.03 0.004 0.005 0.006\n");
     Site_Atom_List_Type atoms;
     Extract_Shelx_Atoms(lines, 1, 99, 2, fvar, species, cell, atoms);
     ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
-    ASSERT_EQ(atoms.N_Atoms, 7);
+    ASSERT_EQ(Shelx_Atom_Notes().size(), 1u);
+    EXPECT_EQ(Shelx_Note_Text(Shelx_Atom_Notes()[0]),
+              "line 11: not read as an atom, 9 numbers after the species (x y z [sof [Uiso [peak]]] or x y z sof "
+              "U11 U22 U33 U23 U13 U12 expected): A8 2 0.1 0.2 0.3 11 0.01 0.02 0.03 0.04 0.05");
+    ASSERT_EQ(atoms.N_Atoms, 8);
     struct Row {
         const char* label;
         float occ;
         const char* symbol;
     };
     const std::vector<Row> rows = {{"A1", 1.0f, "C"}, {"A2", 0.6f, "Cl"}, {"A3", 0.4f, "C"}, {"A4", 0.3f, "C"},
-                                   {"A5", 0.5f, "C"}, {"A6", 0.0f, "C"},  {"A9", 1.0f, "H"}};
+                                   {"A5", 0.5f, "C"}, {"A6", 0.0f, "C"},  {"A7", 1.0f, "C"}, {"A9", 1.0f, "H"}};
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_EQ(atoms.Atom[k].Label, rows[k].label);
         EXPECT_NEAR(atoms.Atom[k].Occ, rows[k].occ, 1e-6) << rows[k].label;
@@ -237,13 +243,16 @@ TEST_F(Shelx, atom_lines_decode_fixed_values_free_variables_and_shapes) {
     EXPECT_FLOAT_EQ(atoms.Atom[1].X[0], 0.5f);
     EXPECT_FLOAT_EQ(atoms.Atom[1].X[1], -10.5f);
     EXPECT_FLOAT_EQ(atoms.Atom[5].Uequiv, 0.0f);
-    const auto& a9 = atoms.Atom[6];
-    EXPECT_EQ(a9.Thermal_Type, "aniso");
-    // U11 U22 from the line, then U33 U23 U13 U12 from the continuation, stored 11 22 33 12 13 23.
+    // U11 U22 from the line, then U33 U23 U13 U12 from the continuation (or all six on one
+    // line), stored 11 22 33 12 13 23.
     const std::array<float, 6> u = {0.01f, 0.02f, 0.03f, 0.006f, 0.005f, 0.004f};
-    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(a9.U[k], u[k]);
-    EXPECT_NEAR(a9.Uequiv, 0.02f, 1e-7);  // orthogonal cell: a third of the trace
-    EXPECT_NEAR(a9.Biso, 0.02f * 78.95683f, 1e-5);
+    for (const std::size_t k : {std::size_t(6), std::size_t(7)}) {
+        const auto& a = atoms.Atom[k];
+        EXPECT_EQ(a.Thermal_Type, "aniso");
+        for (int j = 0; j < 6; ++j) EXPECT_FLOAT_EQ(a.U[j], u[j]) << a.Label;
+        EXPECT_NEAR(a.Uequiv, 0.02f, 1e-7);  // orthogonal cell: a third of the trace
+        EXPECT_NEAR(a.Biso, 0.02f * 78.95683f, 1e-5);
+    }
 }
 
 TEST_F(Shelx, riders_take_the_nearest_earlier_heavy_atom) {
@@ -270,33 +279,46 @@ TEST_F(Shelx, riders_take_the_nearest_earlier_heavy_atom) {
     EXPECT_FLOAT_EQ(find(atoms, "H4")->Uequiv, -6.0f);
 }
 
-TEST_F(Shelx, atom_lines_refuse_undefined_free_variables_and_species_out_of_range) {
+TEST_F(Shelx, atom_lines_refuse_undefined_free_variables_and_note_species_out_of_range) {
     Cell_Type cell;
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
     const std::vector<std::string> species = {"C", "H"};
     struct Case {
         std::string text;
         int n_fvar;
-        std::string message;
+        std::string message;  // the refusal; empty: read, with the note
+        std::string note;
     };
     const std::vector<Case> cases = {
         {"C1 1 0.1 0.2 0.3 21.0 0.02", 1,
-         "Atom C1: the occupancy 21.000000 refers to a free variable that the FVAR line does not define"},
+         "Atom C1 (line 1): the occupancy 21.000000 refers to a free variable that the FVAR line does not define", ""},
         {"C1 1 0.1 0.2 0.3 11 0.02\nC2 1 0.1 0.2 0.3 -31.0 0.02", 2,
-         "Atom C2: the occupancy -31.000000 refers to a free variable that the FVAR line does not define"},
-        {"C1 3 0.1 0.2 0.3 11 0.02", 1, "Atom C1: species number 3 is outside the SFAC list"},
-        {"C1 -1 0.1 0.2 0.3 11 0.02", 1, "Atom C1: species number -1 is outside the SFAC list"},
+         "Atom C2 (line 2): the occupancy -31.000000 refers to a free variable that the FVAR line does not define", ""},
+        {"C1 3 0.1 0.2 0.3 11 0.02", 1, "",
+         "line 1: species number 3 is outside the SFAC list: the atom is kept without a chemical symbol: "
+         "C1 3 0.1 0.2 0.3 11 0.02"},
+        {"REM x\nC1 -1 0.1 0.2 0.3 11 0.02", 1, "",
+         "line 2: species number -1 is outside the SFAC list: the atom is kept without a chemical symbol: "
+         "C1 -1 0.1 0.2 0.3 11 0.02"},
     };
     const std::vector<float> fvar = {1.0f, 0.5f, 0.5f};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         Clear_Structure_File_Error();
         const auto lines = split(c.text);
         Site_Atom_List_Type atoms;
         Extract_Shelx_Atoms(lines, 1, 99, c.n_fvar, fvar, species, cell, atoms);
-        EXPECT_TRUE(Structure_File_Error) << c.text;
+        EXPECT_EQ(Structure_File_Error, !c.message.empty());
         EXPECT_EQ(Structure_File_Error_Message, c.message);
-        EXPECT_EQ(atoms.N_Atoms, 0);
-        EXPECT_TRUE(atoms.Atom.empty());
+        if (c.message.empty()) {
+            ASSERT_EQ(atoms.N_Atoms, 1);
+            EXPECT_EQ(atoms.Atom[0].Chem_Symbol, "");
+            ASSERT_EQ(Shelx_Atom_Notes().size(), 1u);
+            EXPECT_EQ(Shelx_Note_Text(Shelx_Atom_Notes()[0]), c.note);
+        } else {
+            EXPECT_EQ(atoms.N_Atoms, 0);
+            EXPECT_TRUE(atoms.Atom.empty());
+        }
     }
 }
 
@@ -311,18 +333,22 @@ TEST_F(Shelx, atom_lines_bad_input_is_passed_over_without_crash) {
         std::string name;
         std::vector<std::string> lines;
         int atoms;
+        int notes;  // -1: not counted
     };
     const std::string atom = "C1 1 0.1 0.2 0.3 11 0.02";
     const std::vector<Case> cases = {
-        {"empty", {}, 0},
-        {"blank lines", {"", "   "}, 0},
-        {"10000 characters", {atom + std::string(10000, ' ') + "tail", std::string(10000, '7')}, 1},
-        {"binary junk", split(junk + "\n" + junk), 0},
-        {"5( and 1.2.3", {"C1 1 0.1 5( 0.3 11 0.02", "C2 1 0.1 0.2 0.3 1.2.3 0.02"}, 0},  // neither reads as numbers
-        {"NaN and Inf", {"C1 1 NaN 0.2 0.3 11 0.02", "C2 1 0.1 Inf 0.3 11 0.02", "C3 1 0.1 0.2 1E999 11 0.02"}, 0},
-        {"unbalanced quote", {"\"C1 1 0.1 0.2 0.3 11 0.02"}, 0},
-        {"truncated anisotropic atom", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 ="}, 0},
-        {"continuation with Inf", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 =", " 0.1 Inf 0 0"}, 0},
+        {"empty", {}, 0, 0},
+        {"blank lines", {"", "   "}, 0, 0},
+        {"10000 characters", {atom + std::string(10000, ' ') + "! tail", std::string(10000, '7')}, 1, 0},
+        {"10000 characters of words", {atom + std::string(10000, ' ') + "tail"}, 0, 1},
+        {"binary junk", split(junk + "\n" + junk), 0, -1},
+        {"5( and 1.2.3", {"C1 1 0.1 5( 0.3 11 0.02", "C2 1 0.1 0.2 0.3 1.2.3 0.02"}, 0, 2},  // no numbers
+        {"NaN and Inf", {"C1 1 NaN 0.2 0.3 11 0.02", "C2 1 0.1 Inf 0.3 11 0.02", "C3 1 0.1 0.2 1E999 11 0.02"}, 0, 2},
+        {"unbalanced quote", {"\"C1 1 0.1 0.2 0.3 11 0.02"}, 0, 0},
+        {"truncated anisotropic atom", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 ="}, 0, 1},
+        {"continuation with Inf", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 =", " 0.1 Inf 0 0"}, 0, 1},
+        {"continuation never comes", {"C1 1 0.1 0.2 0.3 11 0.02 0.03 =", "", "C2 1 0.1 0.2 0.3 11 0.02"}, 1, 1},
+        {"too few numbers", {"C1 1 0.1 0.2", "C2 1 0.1 0.2 0.3 11 0.01 0.02 0.03"}, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,7 +358,151 @@ TEST_F(Shelx, atom_lines_bad_input_is_passed_over_without_crash) {
         EXPECT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
         EXPECT_EQ(atoms.N_Atoms, c.atoms);
         EXPECT_EQ(atoms.Atom.size(), std::size_t(c.atoms));
+        if (c.notes >= 0) {
+            EXPECT_EQ(int(Shelx_Atom_Notes().size()), c.notes);
+        }
     }
+}
+
+// ---------------------------------------------------------------- result files read by cctbx
+
+// What cctbx's reader takes from a fixture (scripts/formats/shelx_fixtures.py wrote both).
+struct Cctbx_Reading {
+    struct Site {
+        std::string label;
+        std::array<double, 3> x{};
+        double sof = 0, u = 0;
+    };
+    std::vector<Site> atoms, peaks;
+    std::map<std::string, std::array<double, 6>> aniso;  // U11 U22 U33 U12 U13 U23
+};
+
+Cctbx_Reading cctbx_reading(const std::string& name) {
+    Cctbx_Reading r;
+    for (const std::string& line : fixture(name)) {
+        std::istringstream in(line);
+        std::string kind, label;
+        in >> kind >> label;
+        if (kind == "atom") {
+            Cctbx_Reading::Site s{label};
+            in >> s.x[0] >> s.x[1] >> s.x[2] >> s.sof >> s.u;
+            r.atoms.push_back(s);
+        } else if (kind == "peak") {
+            Cctbx_Reading::Site s{label};
+            in >> s.x[0] >> s.x[1] >> s.x[2];
+            r.peaks.push_back(s);
+        } else if (kind == "aniso") {
+            auto& u = r.aniso[label];
+            for (double& v : u) in >> v;
+        }
+    }
+    return r;
+}
+
+// SHELXL's layout (the line breaks after U22) and another writer's (after U33, continued
+// continuations, all six U on one line), with riders, PART 1/2 disorder on free variables 2
+// and 3, a PART line's own sof, a mixed site on free variable 4 and Q peaks after END.
+TEST_F(Shelx, result_files_in_both_break_layouts_read_as_cctbx_reads_them) {
+    for (const std::string name : {"breaks_u22", "breaks_u33"}) {
+        SCOPED_TRACE(name);
+        Clear_Structure_File_Error();
+        const auto lines = fixture(name + ".res");
+        const Cctbx_Reading want = cctbx_reading(name + ".expected");
+        ASSERT_EQ(want.atoms.size(), 29u);
+        Cell_Type cell;
+        Symmetry_Group_Type group;
+        Site_Atom_List_Type atoms;
+        Read_Shelx_Structure(lines, int(lines.size()), cell, group, atoms);
+        ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+        for (const auto& n : Shelx_Atom_Notes()) ADD_FAILURE() << Shelx_Note_Text(n);
+        EXPECT_EQ(group.Multiplicity, 4);
+        ASSERT_EQ(atoms.N_Atoms, int(want.atoms.size() + want.peaks.size()));
+        for (std::size_t k = 0; k < want.atoms.size(); ++k) {
+            const auto& a = atoms.Atom[k];
+            const auto& w = want.atoms[k];
+            EXPECT_EQ(a.Label, w.label);
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(a.X[i], w.x[i], 1e-6) << w.label;
+            EXPECT_NEAR(a.Occ, w.sof, 2e-6) << w.label;
+            EXPECT_NEAR(a.Uequiv, w.u, 2e-6) << w.label;  // riders: s times the parent's U
+            const auto aniso = want.aniso.find(w.label);
+            EXPECT_EQ(a.Thermal_Type, aniso == want.aniso.end() ? "isotr" : "aniso") << w.label;
+            if (aniso == want.aniso.end()) continue;
+            const auto u = LTMD_Unit_Cell::U_From_Beta(a.U, cell);
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(u[i], aniso->second[i], 1e-6) << w.label << " U " << i;
+        }
+        for (std::size_t k = 0; k < want.peaks.size(); ++k) {
+            const auto& a = atoms.Atom[want.atoms.size() + k];
+            EXPECT_EQ(a.Label, want.peaks[k].label);
+            for (int i = 0; i < 3; ++i) EXPECT_NEAR(a.X[i], want.peaks[k].x[i], 1e-6);
+            EXPECT_FLOAT_EQ(a.Uequiv, 0.05f);
+        }
+
+        // From line 1 on, the instructions of the atoms' shape (ZERR, UNIT, SHEL, OMIT, ...)
+        // stay instructions: the same atoms, nothing noted.
+        std::vector<std::string> species = {"C", "H", "N", "O", "S", "FE", "CO"};
+        std::vector<float> fvar = {0.4123f, 0.631f, 0.274f, 0.855f};
+        Site_Atom_List_Type all;
+        Extract_Shelx_Atoms(lines, 1, int(lines.size()), 4, fvar, species, cell, all);
+        EXPECT_EQ(all.N_Atoms, atoms.N_Atoms);
+        EXPECT_TRUE(Shelx_Atom_Notes().empty());
+    }
+}
+
+// Files edited by hand: a continuation written flush left, comments, tabs, lower-case
+// instructions and instruction lines of an atom's shape.
+TEST_F(Shelx, hand_edited_atom_lines_join_and_instructions_stay_instructions) {
+    Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
+    const std::vector<float> fvar = {1.0f, 0.6f};
+    const std::vector<std::string> species = {"C", "H", "O"};
+    const auto lines = split(
+        "zerr 4 0.001 0.002 0.003 0 0 0\n"
+        "UNIT 4 8 2\n"
+        "wght 0.1 0.2 0.3 0.4 0.5 0.6\n"
+        "SHEL 999 0.8\n"
+        "C1 1 0.1 0.2 0.3 11 0.01 0.02 =   ! a comment\n"
+        "0.03 0.006 0.005 0.004\n"          // flush left: numbers only, a continuation
+        "C2\t1\t0.4 0.5 0.6 11 0.025 ! tabs and a comment\n"
+        "PART 1 21\n"
+        "O1 3 0.1 0.1 0.1 11 0.03\n"          // the PART line's sof
+        "part 0\n"
+        "O2 3 0.2 0.2 0.2 11 0.03\n"
+        "HKLF 4 1 0 0 0 1 0 0 0 1\n"
+        "Q1 1 0.3 0.3 0.3 11 0.05 1.23\n");
+    Site_Atom_List_Type atoms;
+    Extract_Shelx_Atoms(lines, 1, 99, 2, fvar, species, cell, atoms);
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    for (const auto& n : Shelx_Atom_Notes()) ADD_FAILURE() << Shelx_Note_Text(n);
+    ASSERT_EQ(atoms.N_Atoms, 5);
+    const std::vector<std::string> labels = {"C1", "C2", "O1", "O2", "Q1"};
+    const std::vector<float> occ = {1.0f, 1.0f, 0.6f, 1.0f, 1.0f};
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_EQ(atoms.Atom[k].Label, labels[k]);
+        EXPECT_NEAR(atoms.Atom[k].Occ, occ[k], 1e-6) << labels[k];
+    }
+    EXPECT_EQ(atoms.Atom[0].Thermal_Type, "aniso");
+    EXPECT_FLOAT_EQ(atoms.Atom[0].U[3], 0.004f);  // U12, the last of the continuation
+    EXPECT_FLOAT_EQ(atoms.Atom[1].Uequiv, 0.025f);
+    EXPECT_FLOAT_EQ(atoms.Atom[4].Uequiv, 0.05f);
+}
+
+// Several FVAR lines, one of them continued: the free variables run on from line to line.
+TEST_F(Shelx, free_variables_run_over_several_fvar_lines) {
+    const auto lines = split("FVAR 0.5 0.6 =\n   0.7\nREM fvar 9 9\nFVAR 0.8\nC1 1 0.1 0.2 0.3 41 0.02\n");
+    std::vector<float> fvar(10, -1.0f);
+    int n_fvar = 0, n = 1;
+    Extract_Shelx_Fvar(lines, n, 99, n_fvar, fvar);
+    EXPECT_EQ(n, 1);
+    ASSERT_EQ(n_fvar, 4);
+    const std::vector<float> want = {0.5f, 0.6f, 0.7f, 0.8f, 0.0f};
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_FLOAT_EQ(fvar[k], want[k]);
+    Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 6, 7}, {90, 90, 90}, cell, "A");
+    Site_Atom_List_Type atoms;
+    const std::vector<std::string> species = {"C"};
+    Extract_Shelx_Atoms(lines, n, 99, n_fvar, fvar, species, cell, atoms);
+    ASSERT_EQ(atoms.N_Atoms, 1);
+    EXPECT_NEAR(atoms.Atom[0].Occ, 0.8f, 1e-6);
 }
 
 // ---------------------------------------------------------------- structure reader
@@ -472,7 +642,7 @@ TEST_F(Shelx, bad_input_is_reported_without_crash) {
         {"empty", {}, true, "No valid CELL line in the SHELX file", 0},
         {"truncated after CELL", split("CELL 0.71 5 6 7 90 90"), true, "No valid CELL line", 0},
         {"truncated anisotropic atom", split(good + "C2 1 0.1 0.2 0.3 11 0.02 0.03 ="), false, "", 1},
-        {"10000-character lines", giant, false, "", 1},
+        {"10000-character lines", giant, false, "", 2},  // the long label is cut to 20
         {"binary junk", split(junk + "\n" + junk), true, "No valid CELL line", 0},
         {"5( in the cell", split("CELL 0.71 5( 6 7 90 90 90\nC1 1 0.1 0.2 0.3 11 0.02"), true, "No valid CELL line", 0},
         {"NaN and Inf", split("CELL 0.71 NaN 6 7 90 90 Inf\n"), true, "No valid CELL line", 0},

@@ -379,7 +379,7 @@ TEST_F(Mcif_Read, BadInputTable) {
         bool prefix = false;
     };
     const Case cases[] = {
-        {"empty file", "", " No symmetry operators have been provided in the MCIF file "},
+        {"empty file", "", " The MCIF file {file} cannot be read: empty"},
         {"junk", "\x01\x02 garbage ;;;\nmore junk here\n", " No symmetry operators have been provided in the MCIF file "},
         {"truncated operator loop", "loop_\n_space_group_symop.magn_id\n_space_group_symop.magn_operation_xyz\n",
          " Error reading the _space_group_symop.magn_operation loop"},
@@ -437,6 +437,7 @@ TEST_F(Mcif_Read, BadInputTable) {
         EXPECT_TRUE(Magnetic_Error) << c.what;
         std::string expected = c.message;
         if (expected.rfind(" No symmetry operators", 0) == 0) expected += path;
+        if (const std::size_t at = expected.find("{file}"); at != std::string::npos) expected.replace(at, 6, path);
         if (c.prefix)
             EXPECT_EQ(Magnetic_Error_Message.substr(0, expected.size()), expected) << c.what;
         else
@@ -448,7 +449,11 @@ TEST_F(Mcif_Read, MissingFileAndFullStores) {
     const std::string missing = (dir.path() / "none.mcif").string();
     Read_Magnetic_CIF_File(missing, cell, group, atoms);
     EXPECT_TRUE(Magnetic_Error);
-    EXPECT_EQ(Magnetic_Error_Message, " No symmetry operators have been provided in the MCIF file " + missing);
+    EXPECT_EQ(Magnetic_Error_Message, " The MCIF file " + missing + " cannot be read: not found");
+    // a folder is not taken for a file without operators either
+    std::filesystem::create_directory(dir.path() / "folder.mcif");
+    Read_Magnetic_CIF_File((dir.path() / "folder.mcif").string(), cell, group, atoms);
+    EXPECT_EQ(Magnetic_Error_Message, " The MCIF file " + (dir.path() / "folder.mcif").string() + " cannot be read: is a directory");
 
     // Exactly 384 lines fit.
     Read(Many_Operators(Max_Mcif_Loop_Lines));

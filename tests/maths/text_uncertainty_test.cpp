@@ -3,6 +3,7 @@
 
 #include <array>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -74,6 +75,9 @@ TEST(FormatValueWithSigma, Examples) {
         {123.4f, 25.0f, " 123(25)"},       {8.0f, 0.0f, " 8.00000"},     {3.14159f, 0.00042f, " 3.1416(4)"},
         {1.0f, 5e-8f, " 1.00000"},         {1.0f, 1e-7f, " 1.00000000(10)"}, {0.25f, 0.25f, " 0.2(3)"},
         {12.5f, 1.25f, " 12.5(13)"},       {-3.0f, 3.0f, "-3(3)"},
+        // An uncertainty that could not be computed: the value alone, not "9(NaN)".
+        {8.5516f, std::numeric_limits<float>::quiet_NaN(), " 8.55160"},
+        {8.5516f, std::numeric_limits<float>::infinity(), " 8.55160"},
     };
     for (const auto& c : cases) {
         std::string text;

@@ -2,12 +2,16 @@
 #include "platform/runtime/units.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/input_files.hpp"
 
 namespace {
 
@@ -125,6 +129,123 @@ TEST_F(Units, OpenFailuresAreReported) {
     }
     ASSERT_TRUE(runtime::Open(12, path).ok());
     EXPECT_EQ(runtime::Open(12, path).iostat, runtime::Io_Result::Already_Connected);
+}
+
+// An input that cannot be read says which file and why; a file without read permission is
+// one only for a user other than root, so that case is checked only then.
+TEST_F(Units, InputProblemsSayWhy) {
+    const std::string empty = Make("empty.txt", "");
+    const std::string full = Make("full.txt", "x\n");
+    fs::create_directory(dir / "folder");
+    const struct {
+        std::string path;
+        const char* problem;
+    } cases[] = {
+        {(dir / "missing.txt").string(), "not found"},
+        {(dir / "folder").string(), "is a directory"},
+        {empty, "empty"},
+        {full, ""},
+        {(dir / "FULL.TXT").string(), ""},  // the case-insensitive match Open makes
+        {(dir / std::string(300, 'n')).string(), "name too long"},
+        {"", "no file name given"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(runtime::Input_File_Problem(c.path), c.problem) << c.path.substr(0, 80);
+        if (*c.problem && c.path.size() < 200 && !c.path.empty()) {
+            const runtime::Io_Result r = runtime::Open(12, c.path);
+            if (std::string(c.problem) != "empty") {
+                EXPECT_EQ(r.message, "cannot open " + c.path + ": " + c.problem);
+            }
+            runtime::Close(12);
+        }
+    }
+    EXPECT_EQ(runtime::Input_Open_Failure((dir / "missing.txt").string(), "missing"),
+              "missing (looked for " + (dir / "missing.txt").string() + "): not found");
+    if (::geteuid() != 0) {
+        const std::string locked = Make("locked.txt", "x\n");
+        fs::permissions(locked, fs::perms::none);
+        EXPECT_EQ(runtime::Input_File_Problem(locked), "permission denied");
+    }
+}
+
+TEST(Quoted_Input, LongTextsAreQuotedOnOneLine) {
+    EXPECT_EQ(runtime::Quoted_Input("job.rcf"), "job.rcf");
+    const std::string fits(runtime::Quoted_Input_Length, 'a');
+    EXPECT_EQ(runtime::Quoted_Input(fits), fits);
+    const std::string code = std::string(50'000'000, 'x') + ".rcf";
+    const std::string quoted = runtime::Quoted_Input(code);
+    EXPECT_LE(quoted.size(), runtime::Quoted_Input_Length + 30);
+    EXPECT_EQ(quoted, std::string(95, 'x') + " ... " + std::string(16, 'x') + ".rcf (50000004 characters)");
+}
+
+// The first line over a limit, counted from 1; an end of line (LF or CR LF) does not count, a
+// last line without one does.
+TEST_F(Units, FirstLineLongerThanALimit) {
+    const struct {
+        std::string text;
+        std::optional<long long> line;
+    } cases[] = {
+        {"abc\ndefg\n", 2},
+        {"abc\r\ndef\r\n", std::nullopt},
+        {"abc\ndef", std::nullopt},
+        {"abc\nabcdef", 2},
+        {"", std::nullopt},
+        {"a\nb\n" + std::string(200000, 'z') + "\nc\n", 3},
+        {std::string(65536, 'q') + "\r\nabc\n", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Make("lines.txt", c.text);
+        const std::size_t limit = c.text.size() > 1000 && c.line == 1 ? 65535 : 3;
+        EXPECT_EQ(runtime::First_Line_Longer_Than(path, limit), c.line) << c.text.substr(0, 20);
+    }
+    EXPECT_EQ(runtime::First_Line_Longer_Than((dir / "missing.txt").string(), 3), std::nullopt);
+}
+
+TEST_F(Units, SameFileUnderTwoNames) {
+    const std::string a = Make("a.txt", "x\n");
+    fs::create_symlink(a, dir / "link.txt");
+    fs::create_hard_link(a, dir / "hard.txt");
+    Make("b.txt", "x\n");
+    EXPECT_TRUE(runtime::Same_File(a, a));
+    EXPECT_TRUE(runtime::Same_File(a, (dir / "link.txt").string()));
+    EXPECT_TRUE(runtime::Same_File((dir / "hard.txt").string(), a));
+    EXPECT_TRUE(runtime::Same_File((dir / "A.TXT").string(), a));  // the name Open would resolve
+    EXPECT_TRUE(runtime::Same_File((dir / "." / "new.txt").string(), (dir / "new.txt").string()));
+    EXPECT_FALSE(runtime::Same_File((dir / "b.txt").string(), a));
+    EXPECT_FALSE(runtime::Same_File((dir / "new.txt").string(), a));
+    EXPECT_FALSE(runtime::Same_File("", a));
+}
+
+// While a set of inputs is installed, no unit is connected for writing to one of them, under
+// any name; reading them stays allowed, and the set ends with its scope.
+TEST_F(Units, InputsOfTheRunAreNeverOpenedForWriting) {
+    const std::string data = Make("data.xy", "points\n");
+    fs::create_symlink(data, dir / "link.out");
+    {
+        runtime::Run_Inputs inputs;
+        inputs.Add(data);
+        for (const runtime::Open_Options& o :
+             {runtime::Open_Options{runtime::Status::Replace, runtime::Access::Write},
+              runtime::Open_Options{runtime::Status::Old, runtime::Access::Read_Write},
+              runtime::Open_Options{runtime::Status::Unknown, runtime::Access::Write, runtime::Form::Formatted, true}}) {
+            for (const fs::path& name : {fs::path(data), dir / "link.out", dir / "DATA.XY"}) {
+                const runtime::Io_Result r = runtime::Open(12, name.string(), o);
+                EXPECT_EQ(r.iostat, runtime::Io_Result::Open_Failed) << name;
+                EXPECT_EQ(r.message, "the output " + name.string() + " is the input file " + data +
+                                         ": it is not written over");
+                runtime::Close(12);
+            }
+        }
+        EXPECT_TRUE(runtime::Open(12, data).ok());
+        runtime::Close(12);
+        EXPECT_EQ(runtime::Output_File_Problem(data), "the output " + data + " is the input file " + data +
+                                                          ": it is not written over");
+    }
+    EXPECT_EQ(Slurp(data), "points\n");
+    EXPECT_TRUE(runtime::Open(12, data, {runtime::Status::Replace, runtime::Access::Write}).ok());
+    runtime::Close(12);
+    EXPECT_EQ(runtime::Output_File_Problem((dir / "no_dir" / "x").string()), "no such folder");
+    EXPECT_EQ(runtime::Output_File_Problem(dir.string()), "is a directory");
 }
 
 TEST_F(Units, WritingNeedsAConnectedWritableUnit) {

@@ -14,6 +14,7 @@
 
 #include "platform/runtime/binary.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -218,6 +219,59 @@ TEST_F(Whole_Files, TwoWritersInOneDirectory) {
 
 // The steps for holders that keep their own unit: a unit that does not hold the temporary file
 // of the target is neither closed nor renamed.
+// A target that is a symbolic link (or a chain of them) stays one: the file it names is
+// replaced, beside which the temporary file stood, and that file keeps its mode.
+TEST_F(Whole_Files, LinksStayLinksAndModesAreKept) {
+    fs::create_directory(dir / "store");
+    Put("store/real.txt", "earlier\n");
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir / "store/real.txt", mode);
+    fs::create_symlink("store/real.txt", dir / "middle.txt");
+    fs::create_symlink(dir / "middle.txt", dir / "out.txt");
+    runtime::Whole_File file;
+    ASSERT_TRUE(file.Open(Path("out.txt")));
+    EXPECT_EQ(runtime::Connected_Name(file.Unit()), (dir / "store/real.txt.tmp").string());
+    file.Check(runtime::Write_Line(file.Unit(), "new"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_TRUE(fs::is_symlink(dir / "out.txt"));
+    EXPECT_TRUE(fs::is_symlink(dir / "middle.txt"));
+    EXPECT_EQ(Read_File(dir / "store/real.txt"), "new\n");
+    EXPECT_EQ(fs::status(dir / "store/real.txt").permissions(), mode);
+    EXPECT_FALSE(fs::exists(dir / "store/real.txt.tmp"));
+
+    // a write-protected file rewritten whole stays write-protected
+    Put("protected.txt", "earlier\n");
+    fs::permissions(dir / "protected.txt", fs::perms::owner_read | fs::perms::group_read);
+    ASSERT_TRUE(file.Open(Path("protected.txt")));
+    file.Check(runtime::Write_Line(file.Unit(), "new"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(fs::status(dir / "protected.txt").permissions(), fs::perms::owner_read | fs::perms::group_read);
+
+    // a loop of links is not followed: the write fails and leaves the links
+    fs::create_symlink(dir / "loop2.txt", dir / "loop1.txt");
+    fs::create_symlink(dir / "loop1.txt", dir / "loop2.txt");
+    ASSERT_TRUE(file.Open(Path("loop1.txt")));
+    file.Check(runtime::Write_Line(file.Unit(), "new"));
+    file.Commit();
+    EXPECT_TRUE(fs::is_symlink(dir / "loop2.txt"));
+}
+
+// An input of the run is never the target of a whole write, under any name.
+TEST_F(Whole_Files, InputsOfTheRunAreNotWrittenOver) {
+    Put("data.xy", "points\n");
+    fs::create_symlink("data.xy", dir / "data.out");
+    runtime::Run_Inputs inputs;
+    inputs.Add(Path("data.xy"));
+    for (const char* name : {"data.xy", "data.out"}) {
+        runtime::Whole_File file;
+        EXPECT_FALSE(file.Open(Path(name)));
+        EXPECT_EQ(file.Failure().message,
+                  "the output " + Path(name) + " is the input file " + Path("data.xy") + ": it is not written over");
+    }
+    EXPECT_EQ(Read_File(dir / "data.xy"), "points\n");
+    EXPECT_FALSE(fs::exists(dir / "data.xy.tmp"));
+}
+
 TEST_F(Whole_Files, StepsLeaveOtherUnitsAlone) {
     test_support::Report_File other(331, "whole_file_steps");
     ASSERT_TRUE(other.opened());

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,11 +15,11 @@ extern char** environ;
 
 namespace test_support {
 
-// Runs `program` with the arguments in the current directory, standard input read from the
-// file `in` and standard output written to the file `out`. Returns the exit status, or -1 when
-// the program could not start or did not end normally.
-inline int Run_Program_With_Input_File(const std::string& program, const std::vector<std::string>& args,
-                                       const std::string& in, const std::string& out) {
+// Starts `program` with the arguments in the current directory, standard input read from the
+// file `in` and standard output written to the file `out`, without waiting for it. Returns its
+// process number, or -1 when it could not start.
+inline pid_t Start_Program(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& in = "/dev/null", const std::string& out = "stdout.txt") {
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -31,17 +32,37 @@ inline int Run_Program_With_Input_File(const std::string& program, const std::ve
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    return spawned == 0 ? pid : -1;
+}
+
+// Runs `program` with the arguments in the current directory, standard input read from the
+// text (through the file stdin.txt) and standard output written to the file `out`. Returns the
+// exit status, or -1 when the program could not start or did not end normally.
+inline int Run_Program(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& input = "", const std::string& out = "stdout.txt") {
+    std::ofstream("stdin.txt", std::ios::binary) << input;
+    const pid_t pid = Start_Program(program, args, "stdin.txt", out);
+    if (pid < 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
-// The same with standard input read from the text (through the file stdin.txt).
-inline int Run_Program(const std::string& program, const std::vector<std::string>& args,
-                       const std::string& input = "", const std::string& out = "stdout.txt") {
-    std::ofstream("stdin.txt", std::ios::binary) << input;
-    return Run_Program_With_Input_File(program, args, "stdin.txt", out);
+// Runs the program as Run_Program does, but so that file permissions count: the user root (as
+// which the tests run in CI) reads and writes any file, so as root the program runs as the
+// user nobody, through setpriv. The current folder must then let every user read and write
+// (the caller opens it with Open_To_All).
+inline int Run_Program_Unprivileged(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& input = "", const std::string& out = "stdout.txt") {
+    if (::geteuid() != 0) return Run_Program(program, args, input, out);
+    std::vector<std::string> all{"--reuid=65534", "--regid=65534", "--clear-groups", "--", program};
+    all.insert(all.end(), args.begin(), args.end());
+    return Run_Program("/usr/bin/setpriv", all, input, out);
+}
+
+// Lets every user read, write and search the folder (and read the files a test makes in it).
+inline void Open_To_All(const std::string& folder) {
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
 }
 
 }  // namespace test_support

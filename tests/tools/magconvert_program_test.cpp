@@ -33,7 +33,8 @@ TEST(Magconvert_Program, ExitStatusOfFailures) {
     EXPECT_EQ(test_support::Read_File("stdout.txt"),
               " => The program should be invoked with the name of an mCIF file or a buffer file!\n");
     EXPECT_EQ(Run_Program({"missing"}), 1);
-    EXPECT_EQ(test_support::Read_File("stdout.txt").rfind(" => Input mCIF file: missing.mcif\n", 0), 0u);
+    EXPECT_EQ(test_support::Read_File("stdout.txt"),
+              " => Input mCIF file: missing.mcif\n The MCIF file missing.mcif cannot be read: not found\n");
     EXPECT_FALSE(fs::exists("missing.rcf"));
 }
 

@@ -165,12 +165,13 @@ TEST_F(Magconvert_Run, ListEntriesDoNotInheritTheCellBeforeThem) {
     without_cell.close();
     Write_Text("set.buf", "one\ntwo\n");
     std::string out;
+    // A file without a cell is refused on its own; in a list it must not convert with the cell
+    // of the file before it.
     Run({"set.buf"}, out);
-    const std::string from_list = test_support::Read_File("two.rcf");
-    fs::remove("two.rcf");
+    EXPECT_TRUE(fs::exists("one.rcf"));
+    EXPECT_FALSE(fs::exists("two.rcf"));
     Run({"two"}, out);
-    EXPECT_EQ(from_list, test_support::Read_File("two.rcf"));
-    EXPECT_NE(from_list, "");
+    EXPECT_FALSE(fs::exists("two.rcf"));
 }
 
 TEST_F(Magconvert_Run, ListLengths) {
@@ -234,11 +235,73 @@ TEST_F(Magconvert_Run, FailedConversions) {
     EXPECT_NE(out.find(" => Treating file: .mcif\n => Input mCIF file: .mcif\n"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists("three.rcf"));
 
-    // A missing input, a missing list file.
-    EXPECT_EQ(Run({"missing"}, out), Magconvert::Exit_Failed);
-    EXPECT_EQ(out.rfind(" => Input mCIF file: missing.mcif\n", 0), 0u) << out;
-    EXPECT_EQ(Run({"missing.buf"}, out), Magconvert::Exit_Failed);
-    EXPECT_EQ(out, " => Error opening the list file: missing.buf\n");
+    // A missing, empty or folder input and a missing list file are said to be so, not taken for
+    // files without symmetry operators.
+    fs::create_directory("folder.mcif");
+    Write_Text("empty.mcif", "");
+    const struct {
+        const char* argument;
+        const char* message;
+    } unreadable[] = {
+        {"missing", " => Input mCIF file: missing.mcif\n The MCIF file missing.mcif cannot be read: not found\n"},
+        {"folder", " => Input mCIF file: folder.mcif\n The MCIF file folder.mcif cannot be read: is a directory\n"},
+        {"empty", " => Input mCIF file: empty.mcif\n The MCIF file empty.mcif cannot be read: empty\n"},
+        {"missing.buf", " => Error opening the list file: missing.buf: not found\n"},
+    };
+    for (const auto& c : unreadable) {
+        EXPECT_EQ(Run({c.argument}, out), Magconvert::Exit_Failed);
+        EXPECT_EQ(out, c.message);
+    }
+    EXPECT_FALSE(fs::exists("missing.rcf"));
+    EXPECT_FALSE(fs::exists("empty.rcf"));
+    EXPECT_TRUE(No_Temporary_Files());
+}
+
+// A cell that is missing, incomplete or impossible is refused by the cell check: no control
+// file is written and an earlier one stays.
+TEST_F(Magconvert_Run, ImpossibleCellsWriteNoControlFile) {
+    const std::string example = test_support::Read_File(Example);
+    const std::string cell =
+        "_cell_length_a 4.8734(2)\n_cell_length_b 4.8734(2)\n_cell_length_c 3.3099(1)\n_cell_angle_alpha 90.0\n"
+        "_cell_angle_beta 90.0\n_cell_angle_gamma 90.0\n";
+    ASSERT_NE(example.find(cell), std::string::npos);
+    const struct {
+        const char* what;
+        std::string cell;
+        const char* message;
+    } cases[] = {
+        {"no cell", "", " No unit cell has been provided in the MCIF file c.mcif"},
+        {"no gamma", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 3\n_cell_angle_alpha 90\n_cell_angle_beta 90\n",
+         " The unit cell of the MCIF file c.mcif lacks: gamma"},
+        {"lengths only", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 3\n",
+         " The unit cell of the MCIF file c.mcif lacks: alpha, beta, gamma"},
+        {"a negative", "_cell_length_a -4\n_cell_length_b 4\n_cell_length_c 3\n_cell_angle_alpha 90\n"
+                       "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+         " The unit cell of the MCIF file c.mcif is refused: Bad cell parameters"},
+        {"c zero", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 0\n_cell_angle_alpha 90\n"
+                   "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+         " The unit cell of the MCIF file c.mcif is refused: Bad cell parameters"},
+        {"angle below 0", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 3\n_cell_angle_alpha -10\n"
+                          "_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+         " The unit cell of the MCIF file c.mcif is refused: Bad cell parameters (alpha = -10"},
+        {"angle 190", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 3\n_cell_angle_alpha 90\n"
+                      "_cell_angle_beta 190\n_cell_angle_gamma 90\n",
+         " The unit cell of the MCIF file c.mcif is refused: Bad cell parameters (beta = 190"},
+        {"angles that span no cell", "_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 3\n_cell_angle_alpha 170\n"
+                                     "_cell_angle_beta 170\n_cell_angle_gamma 170\n",
+         " The unit cell of the MCIF file c.mcif is refused: Bad cell parameters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = example;
+        text.replace(text.find(cell), cell.size(), c.cell);
+        Write_Text("c.mcif", text);
+        Write_Text("c.rcf", "the user's own control file\n");
+        std::string out;
+        EXPECT_EQ(Run({"c"}, out), Magconvert::Exit_Failed);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(test_support::Read_File("c.rcf"), "the user's own control file\n");
+    }
     EXPECT_TRUE(No_Temporary_Files());
 }
 

@@ -1,17 +1,16 @@
 // hklmerge: the run in its fixed order, the control file, the console dialogue and the files.
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/maths/numerics_state.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_messages.hpp"
 #include "refinement/console/console_screen.hpp"
@@ -36,8 +35,12 @@ void Write_Banner() {
 
 std::string Cut(std::string_view text, std::size_t length) { return std::string(text.substr(0, length)); }
 
+// An input that does not open: which file, and why (not found, a folder, no permission).
 [[noreturn]] void Stop_Not_Found(std::string_view name) {
-    Stop_With_Message(" => File: " + std::string(Trim_Right(name)) + " not found!");
+    const std::string file = runtime::Quoted_Input(Trim_Right(name));
+    const std::string problem = runtime::Input_File_Problem(Trim_Right(name));
+    if (problem.empty() || problem == "not found") Stop_With_Message(" => File: " + file + " not found!");
+    Stop_With_Message(" => File: " + file + " cannot be read: " + problem + "!");
 }
 
 // The line of the control file after its header; a failed read ends the run.
@@ -80,7 +83,7 @@ void Read_Control_Header() {
 
 [[noreturn]] void Stop_Bad_Values(std::string_view keyword, std::string_view line) {
     Stop_With_Message(" => Error reading the values of " + std::string(Trim_Right(keyword)) +
-                      " in the control file: " + std::string(Trim_Right(line)));
+                      " in the control file: " + runtime::Quoted_Input(Trim_Right(line)));
 }
 
 // Free-format values from the text; a failed read ends the run with the line in the message.
@@ -99,7 +102,7 @@ void Read_Free_Answer(T&... targets) {
         text += line;
         const runtime::Io_Result r = runtime::Read_List(text, targets...);
         if (r.ok()) return;
-        if (!r.end_of_file()) Stop_With_Message(" => The answer cannot be read: " + std::string(Trim_Right(line)));
+        if (!r.end_of_file()) Stop_With_Message(" => The answer cannot be read: " + runtime::Quoted_Input(Trim_Right(line)));
     }
 }
 
@@ -115,13 +118,14 @@ void Open_Reflection_File() {
 // An output file of the run that is the reflection file itself would be emptied before it is
 // read (a .int file of the refinement program given with its own code): refused.
 void Refuse_Output_Over_Input() {
-    const std::optional<std::string> input = runtime::Resolve_File_Name(Settings.Input_File_Name);
-    if (!input) return;
     for (const char* extension : {".out", ".int", ".rej"}) {
         const std::string output = Settings.Output_Code + extension;
-        std::error_code ec;
-        if (std::filesystem::exists(output, ec) && std::filesystem::equivalent(*input, output, ec))
-            Stop_With_Message(" => The output file " + output + " is the input file: give another output code");
+        if (runtime::Same_File(output, Settings.Input_File_Name))
+            Stop_With_Message(" => The output file " + runtime::Quoted_Input(output) +
+                              " is the input file: give another output code");
+        if (Settings.Control_File_Given && runtime::Same_File(output, Settings.Control_File_Name))
+            Stop_With_Message(" => The output file " + runtime::Quoted_Input(output) + " is the control file " +
+                              runtime::Quoted_Input(Settings.Control_File_Name) + ": give another output code");
     }
 }
 

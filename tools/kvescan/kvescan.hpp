@@ -129,12 +129,12 @@ extern const std::array<std::array<float, 3>, Num_Special_Vectors> Special_K_Tab
 // ---------------------------------------------------------------------------------------------
 // Input and listing header
 
-// Reads Sat_File_Name into Search_Settings and Satellite_List and writes the listing header on
-// Listing_Unit. error_flag: 0 on success, 1 on any failure (message on standard output,
-// nothing written to the listing).
+// Reads Sat_File_Name into Search_Settings and Satellite_List. error_flag: 0 on success, 1 on
+// any failure (message on standard output). Nothing is written to the listing: the driver
+// creates the listing only once the input has been read.
 void Read_Satellite_Input(int& error_flag);
 
-// The listing header from the records as they stand (called by the reader after a successful
+// The listing header from the records as they stand (written by the driver after a successful
 // reading).
 void Write_Listing_Header();
 

@@ -9,6 +9,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "tools/kvescan/kvescan.hpp"
 
 namespace Kvescan {
@@ -263,17 +264,21 @@ void Read_Satellite_Input(int& error_flag) {
     Search_Settings = Search_Settings_Record{};
     Satellite_List = Satellite_List_Record{};
     const std::string name(Trim_Right(Sat_File_Name));
-    const std::string not_found = " => Warning! ... File: " + name + ", not found! ";
+    // why the file cannot be read: not found, a directory, permission denied, empty
+    const auto cannot_read = [&name](const std::string& why) {
+        Write_Screen_Line(" => Warning! ... File: " + runtime::Quoted_Input(name) + ", " + why + "! ");
+    };
 
     LTMD_Text_Utilities::Clear_Text_Utilities_Error();
-    if (!runtime::File_Exists(name)) {
-        Write_Screen_Line(not_found);
+    if (const std::string problem = runtime::Input_File_Problem(name); !problem.empty() && problem != "empty") {
+        cannot_read(problem);
         return;
     }
     int n = 0;
     LTMD_Text_Utilities::Count_File_Lines(name, n);
     if (LTMD_Text_Utilities::Text_Utilities_Error) {
-        Write_Screen_Line(not_found);
+        const std::string problem = runtime::Input_File_Problem(name);
+        cannot_read(problem.empty() ? std::string("cannot be read") : problem);
         return;
     }
     if (n <= 0) {
@@ -307,7 +312,6 @@ void Read_Satellite_Input(int& error_flag) {
         sum += obs.Dstar_Error[std::size_t(j)] / obs.Dstar_Obs[std::size_t(j)];
     obs.R_Expected = obs.Num_Observations > 0 ? 100.0f * sum : 0.0f;
     obs.R_Threshold = 2.0f * obs.R_Expected;
-    Write_Listing_Header();
     error_flag = 0;
 }
 

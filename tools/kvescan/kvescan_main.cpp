@@ -9,6 +9,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tools/kvescan/kvescan.hpp"
 
@@ -76,12 +77,7 @@ Job_File_Names Job_Names_From_Argument(std::string_view argument) {
 }
 
 bool Listing_Is_Input(std::string_view sat, std::string_view kup) {
-    const std::string sat_name(Trim_Right(sat)), kup_name(Trim_Right(kup));
-    if (sat_name == kup_name) return true;
-    const std::optional<std::string> input = runtime::Resolve_File_Name(sat_name);
-    std::error_code ec;
-    if (!input || !std::filesystem::exists(kup_name, ec)) return false;
-    return std::filesystem::equivalent(*input, kup_name, ec);
+    return runtime::Same_File(Trim_Right(sat), Trim_Right(kup));
 }
 
 std::vector<std::string> Program_Banner_Lines() {
@@ -108,32 +104,34 @@ int Kvescan_Main(const std::vector<std::string>& arguments, std::istream& input)
     }
     const float start = Cpu_Seconds();
 
-    // The listing is created before the input is read: it must not be the input.
+    // The listing is created only once the input has been read, and never over the input: an
+    // input that is missing or wrong leaves an earlier listing as it was and creates no file.
     if (Listing_Is_Input(Sat_File_Name, Kup_File_Name)) {
-        Write_Screen_Line(" => The listing file " + Kup_File_Name +
+        Write_Screen_Line(" => The listing file " + runtime::Quoted_Input(Kup_File_Name) +
                           " would replace the input file: give the input another extension than .kup");
         return Finish(Exit_Failed, input);
     }
-    runtime::Whole_File listing;
-    if (!listing.Open(Kup_File_Name, runtime::Form::Formatted, Listing_Unit)) {
-        Write_Screen_Line(" => The listing file " + Kup_File_Name + " cannot be created: " + listing.Failure().message);
-        return Finish(Exit_Failed, input);
-    }
-    Listing_Failure = runtime::Io_Result{};
-
-    int status = Exit_Success;
     int error_flag = 0;
     Read_Satellite_Input(error_flag);
     if (error_flag != 0) {
         Write_Screen_Line(" => Some errors have been found ");
-        status = Exit_Failed;
-    } else {
-        Search_Propagation_Vector();
-        Write_Cpu_Time(Cpu_Seconds() - start);
+        return Finish(Exit_Failed, input);
     }
+    runtime::Whole_File listing;
+    if (!listing.Open(Kup_File_Name, runtime::Form::Formatted, Listing_Unit)) {
+        Write_Screen_Line(" => The listing file " + runtime::Quoted_Input(Kup_File_Name) +
+                          " cannot be created: " + listing.Failure().message);
+        return Finish(Exit_Failed, input);
+    }
+    Listing_Failure = runtime::Io_Result{};
+    int status = Exit_Success;
+    Write_Listing_Header();
+    Search_Propagation_Vector();
+    Write_Cpu_Time(Cpu_Seconds() - start);
     listing.Check(Listing_Failure);
     if (!listing.Commit()) {
-        Write_Screen_Line(" => The listing file " + Kup_File_Name + " could not be written: " + listing.Failure().message);
+        Write_Screen_Line(" => The listing file " + runtime::Quoted_Input(Kup_File_Name) +
+                          " could not be written: " + listing.Failure().message);
         status = Exit_Failed;
     }
     return Finish(status, input);

@@ -1,4 +1,6 @@
 // magconvert: the run over one magnetic CIF file or over the entries of a list file.
+#include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -7,6 +9,7 @@
 #include "library/magnetic/magnetic_records.hpp"
 #include "library/magnetic/mcif_read.hpp"
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tools/magconvert/magconvert.hpp"
@@ -19,9 +22,29 @@ namespace {
 
 void Say(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); }
 
+// Why the cell read cannot stand in a control file: none given or a parameter missing (the
+// reader takes it for 0, and an angle of 0 for 90 degrees); empty when all six are there
+// (the reader has refused those the library's cell check refuses).
+std::string Cell_Problem(const Converter_State& state, const std::string& file) {
+    static constexpr std::array<std::string_view, 6> Names{"a", "b", "c", "alpha", "beta", "gamma"};
+    const std::array<bool, 6>& given = state.Group.Magnetic_Cell_Items_Given;
+    if (std::none_of(given.begin(), given.end(), [](bool g) { return g; }))
+        return " No unit cell has been provided in the MCIF file " + file;
+    std::string missing;
+    for (std::size_t k = 0; k < Names.size(); ++k)
+        if (!given[k]) missing += (missing.empty() ? "" : ", ") + std::string(Names[k]);
+    if (!missing.empty()) return " The unit cell of the MCIF file " + file + " lacks: " + missing;
+    return {};
+}
+
 }  // namespace
 
 bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
+    if (runtime::Same_File(names.Rcf_Name, names.Mcif_Name)) {
+        Say(" => The control file " + runtime::Quoted_Input(names.Rcf_Name) + " would replace the input file " +
+            runtime::Quoted_Input(names.Mcif_Name));
+        return false;
+    }
     // Each file starts from empty records: the reader leaves the cell alone when a file gives
     // none, and a list's file must not take the cell of the file before it.
     state = Converter_State{};
@@ -30,6 +53,11 @@ bool Convert_One_File(const Conversion_Names& names, Converter_State& state) {
     if (LTMD_Magnetic_Symmetry::Magnetic_Error) {
         Say(" => Input mCIF file: " + names.Mcif_Name);
         Say(Trim_Right(LTMD_Magnetic_Symmetry::Magnetic_Error_Message));
+        return false;
+    }
+    if (const std::string problem = Cell_Problem(state, runtime::Quoted_Input(names.Mcif_Name)); !problem.empty()) {
+        Say(" => Input mCIF file: " + names.Mcif_Name);
+        Say(problem);
         return false;
     }
     // Written whole: the control file appears under its name only once every line is written.
@@ -58,7 +86,7 @@ int Run_Magconvert(std::span<const std::string> arguments) {
     if (Is_List_File_Name(input)) {
         std::vector<std::string> entries;
         if (!Read_Name_List(input, entries)) {
-            Say(" => Error opening the list file: " + std::string(Trim_Right(input)));
+            Say(" => Error opening the list file: " + runtime::Input_Open_Failure(Trim_Right(input)));
             return Exit_Failed;
         }
         for (const std::string& entry : entries) {

@@ -87,6 +87,18 @@ TEST_F(Given_Structure_Factors, ForbiddenReflectionIsReportedAndTheHeaderFollows
     EXPECT_EQ(Rows(text).size(), 2u);
 }
 
+TEST_F(Given_Structure_Factors, AnAnisotropicAtomIsSaidToBeTakenIsotropic) {
+    Structure(4.0f, "P m -3 m");
+    const std::string note = "     > 1 atom has anisotropic displacement parameters: the structure factors use the "
+                             "isotropic Beq values.";
+    EXPECT_EQ(Run({{1, 0, 0}}).find(note), std::string::npos);
+    ATOM_LIST_DATA.ATOM_ADP_ANISO[0] = {0.01f, 0.02f, 0.03f, 0.0f, 0.001f, 0.0f};
+    const std::string text = Run({{1, 0, 0}, {1, 1, 0}});
+    const auto at = text.find(note);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find(note, at + 1), std::string::npos);
+}
+
 TEST_F(Given_Structure_Factors, NoAtomsOrNoGroupStopWithTheirMessage) {
     Structure(4.0f, "P m -3 m");
     ATOM_LIST_DATA.atom_count = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -175,6 +176,24 @@ TEST_F(Generate_Hkl, StructureFactorTableLayoutsAndFragmentValues) {
     lines = Run();
     EXPECT_TRUE(Has(lines, "           H   K   L   Mult     SinTh/Lda          dspc          |Fc|         Phase"
                            "        F-Real        F-Imag        |Fc|^2"));
+}
+
+// Anisotropic atoms: the structure factors take their isotropic Beq, which one line says,
+// once; the scattering-data report leaves no scratch file behind.
+TEST_F(Generate_Hkl, AnisotropicAtomsAreSaidOnceToBeTakenIsotropic) {
+    Cubic(5.64f, "F m -3 m", 1.5406f);
+    NaCl_Atoms();
+    auto& K = KEYWORD_FLAGS;
+    K.GEN_HKL_2THETA = true, K.GEN_HKL_MIN = 10.0f, K.GEN_HKL_MAX = 80.0f, K.GEN_HKL_OUT = true;
+    const std::string note = " anisotropic displacement parameters: the structure factors use the isotropic Beq values.";
+    auto lines = Run();
+    EXPECT_FALSE(Has(lines, note));
+    ATOM_LIST_DATA.ATOM_ADP_ANISO[0] = {0.01f, 0.01f, 0.01f, 0.0f, 0.0f, 0.0f};
+    ATOM_LIST_DATA.ATOM_ADP_ANISO[1] = {0.02f, 0.02f, 0.02f, 0.0f, 0.0f, 0.0f};
+    lines = Run();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(note) != l.npos; }), 1);
+    EXPECT_TRUE(Has(lines, "     > 2 atoms have" + note));
+    EXPECT_FALSE(std::filesystem::exists("sfac.txt"));
 }
 
 TEST_F(Generate_Hkl, QuietStructureFileRouteRestoresTheScreenSwitch) {

@@ -19,6 +19,7 @@
 #include "calculator/shell/vernadin_init.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/cctbx_shelx_check.hpp"
 
 namespace {
 
@@ -108,8 +109,8 @@ TEST_F(Outside_Inputs, Shelxl_File_Of_A_Triclinic_Structure_Line_By_Line) {
         "CELL  0.71073   5.1000   6.2000   7.3000   80.000   85.000   90.000",
         "ZERR     2.00   0.0010   0.0020   0.0020    0.010    0.010    0.010",
         "LATT      1",
-        "SFAC  C      O     ",
-        "UNIT     4.0    2.0",
+        "SFAC  C      O      N     ",
+        "UNIT     4.0    2.0    2.0",
         "ACTA",
         "BOND $H",
         "WPDB -2",
@@ -118,12 +119,15 @@ TEST_F(Outside_Inputs, Shelxl_File_Of_A_Triclinic_Structure_Line_By_Line) {
         "FVAR 0.1",
         "C1          1   0.10000   0.20000   0.30000  11.00000   0.01520",
         "O1          2   0.40000   0.50000   0.60000  10.50000   0.03000",
-        "N1          ?   0.70000   0.80000   0.90000  11.00000   0.03000",
+        "N1          3   0.70000   0.80000   0.90000  11.00000   0.03000",
         "HKLF  4",
         "END",
     };
     EXPECT_EQ(File("vernadin.ins"), expected);
-    EXPECT_EQ(Log(), (std::vector<std::string>{E, "     >> vernadin.ins file has been created.", E}));
+    // N is not in the cell content: it gets a species of its own, counted from its atom (one
+    // atom line of P -1 stands for two atoms).
+    EXPECT_EQ(Log(), (std::vector<std::string>{E, "     >> Not in the cell content, SFAC and UNIT from the atoms: N", E,
+                                               "     >> vernadin.ins file has been created.", E}));
     // The model is not changed: a B of 0 stays 0, and a second export writes the same file.
     EXPECT_EQ(ATOM_LIST_DATA.ATOM_ADP_EQUIV[1], 0.0f);
     CREATE_INS_FILE("vernadin.ins", "");
@@ -213,6 +217,46 @@ TEST_F(Outside_Inputs, Shelxl_File_Read_Back_By_The_Shelx_Reader) {
     }
 }
 
+// cctbx reads the written file with the atoms, SFAC and UNIT meant: with a cell content (and an
+// atom type it lacks), and without one in a centred group, where UNIT counts the centring too.
+TEST_F(Outside_Inputs, Shelxl_File_Reads_Back_In_Cctbx) {
+    SKIP_WITHOUT_CCTBX();
+    struct Case {
+        std::string group;
+        std::vector<std::pair<std::string, float>> content;
+        std::string sfac, unit;
+    };
+    const std::vector<Case> cases = {
+        {"P 21/c", {{"C", 8}, {"O", 4}}, "C O N", "8 4 2"},
+        {"C 2/c", {}, "C O N", "16 12 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        ATOM_LIST_DATA = Atom_List_Data{};
+        CONTENT_DATA = Content_Data{};
+        KEYWORD_FLAGS.MAIN_TITLE = "cctbx check";
+        CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+        Cell(10.1f, 11.2f, 12.3f, 90, 101.5f, 90);
+        Group(c.group);
+        Species(c.content);
+        Atom("C1", "C", {0.1f, 0.2f, 0.3f}, 1.0f, 1.2f);
+        Atom("C2", "C", {0.15f, 0.25f, 0.35f}, 1.0f, 1.5f);
+        Atom("O1", "O", {0.4f, 0.1f, 0.6f}, 1.0f, 2.0f);
+        Atom("O2", "O2-", {0.0f, 0.5f, 0.0f}, 0.5f, 2.0f);  // on an inversion centre
+        Atom("N1", "N", {0.7f, 0.8f, 0.9f}, 0.5f, 0.0f);
+        CREATE_INS_FILE("vernadin.ins", "");
+        const float eight_pi2 = 78.95684f;
+        const std::string wanted = "sfac " + c.sfac + "\nunit " + c.unit +
+                                   "\natom C1 0.1 0.2 0.3 1.0 " + std::to_string(1.2f / eight_pi2) +
+                                   "\natom C2 0.15 0.25 0.35 1.0 " + std::to_string(1.5f / eight_pi2) +
+                                   "\natom O1 0.4 0.1 0.6 1.0 " + std::to_string(2.0f / eight_pi2) +
+                                   "\natom O2 0.0 0.5 0.0 0.5 " + std::to_string(2.0f / eight_pi2) +
+                                   "\natom N1 0.7 0.8 0.9 0.5 0.03\n";
+        std::string report;
+        EXPECT_EQ(test_support::Cctbx_Shelx_Check(folder_.path() / "vernadin.ins", wanted, report), 0) << report;
+    }
+}
+
 TEST_F(Outside_Inputs, Shelxl_File_Without_Group_Content_Or_Wavelength) {
     Cell(5, 5, 5, 90, 90, 90);
     Atom("X1", "Fe", {0, 0, 0}, 1, 1);
@@ -222,10 +266,17 @@ TEST_F(Outside_Inputs, Shelxl_File_Without_Group_Content_Or_Wavelength) {
     const std::vector<std::string> lines = File("vernadin.ins");
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[1].substr(0, 13), "CELL  0.71073");
-    EXPECT_EQ(lines[2], "SFAC ?");
-    EXPECT_EQ(lines[3], "UNIT ?");
-    EXPECT_EQ(lines[10].substr(0, 13), "X1          ?");
-    EXPECT_EQ(lines[11], "X2          ?   0.50000   0.50000   0.50000  11.00000   0.02000");
+    // Without a cell content SFAC and UNIT come from the atoms' types.
+    EXPECT_EQ(lines[2], "SFAC  Fe    ");
+    EXPECT_EQ(lines[3], "UNIT     2.0");
+    EXPECT_EQ(lines[10].substr(0, 13), "X1          1");
+    EXPECT_EQ(lines[11], "X2          1   0.50000   0.50000   0.50000  11.00000   0.02000");
+    EXPECT_EQ(Log()[1], "     >> No cell content given: SFAC and UNIT from the atoms: Fe");
+    // Without atoms either, the two lines stay for the user to fill in.
+    ATOM_LIST_DATA.atom_count = 0;
+    CREATE_INS_FILE("vernadin.ins", "");
+    EXPECT_EQ(File("vernadin.ins")[2], "SFAC ?");
+    EXPECT_EQ(File("vernadin.ins")[3], "UNIT ?");
 }
 
 TEST_F(Outside_Inputs, Unwritable_File_Is_Reported_And_Leaves_Nothing) {

@@ -161,6 +161,7 @@ TEST_F(MatrixKeywords, UserMatricesOfTheSettingsFile) {
     USER_MAT_TEXT[2] = "twin";
     TRANSF_MAT[34] = {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};
     TRANSF_MAT[35] = {{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    USER_MAT_DEFINED = {false, true, true, false, false};  // the settings file gave mat_2 and mat_3
     for (const std::string line : {"USER_MAT 2", "USER_MATR #2", "USER_MATRIX +2"}) {
         const std::string out = Read(line);
         EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MATR) << line;
@@ -175,10 +176,22 @@ TEST_F(MatrixKeywords, UserMatricesOfTheSettingsFile) {
     EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MATR);
     EXPECT_TRUE(Has(Read("USER_MAT 4"), " ... Numor of user matrix has to be in the 1- 3 range..."));
     EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MATR);
-    EXPECT_TRUE(Has(Read("USER_MAT #0"), "  > Matrix determinant:    2.000"));  // 0 keeps the matrix
-    EXPECT_EQ(Read("USER_MAT ABC"), "");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MATR);
-    EXPECT_EQ(SYMMETRY_DATA.current_transformation, 1);
+    // A matrix the settings file does not define is refused, whatever names it.
+    const std::vector<std::pair<std::string, std::string>> undefined = {
+        {"USER_MAT #0", " ... Numor of user matrix has to be in the 1- 3 range..."},
+        {"USER_MAT ABC", " ... Matrix not defined in the setting file !"},
+        {"USER_MAT 1", " ... User matrix #1 is not defined in the setting file (no mat_ line with its nine numbers) !"},
+        {"USER_MAT $First", " ... User matrix #1 is not defined in the setting file (no mat_ line with its nine numbers) !"},
+    };
+    for (const auto& [line, message] : undefined) {
+        Read("USER_MAT 2");
+        const std::string out = Read(line);
+        EXPECT_TRUE(Has(out, message)) << line << "\n" << out;
+        EXPECT_EQ(out.find("determinant"), std::string::npos) << line;
+        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MATR) << line;
+        EXPECT_EQ(SYMMETRY_DATA.current_transformation, 0) << line;
+        Expect_Matrix(KEYWORD_FLAGS.MAT, TRANSF_MAT[34], line);
+    }
 
     // Alone: the matrix in force is kept and checked.
     Read("MATR 3 0 0 0 1 0 0 0 1");

@@ -52,7 +52,10 @@ class KeywordFile : public ::testing::Test {
 };
 
 TEST_F(KeywordFile, NamedOnTheCommandLineEachLineRunsInFileOrder) {
-    ASSERT_EQ(Run({"every_group.lmk"}, ""), 0);
+    // The file holds lines that cannot be read (an unknown keyword, missing arguments): the job
+    // runs to its end and then fails.
+    ASSERT_EQ(Run({"every_group.lmk"}, ""), 1);
+    EXPECT_TRUE(Screen_Has(" of the job could not be read (see above): the job ends with status 1.\n"));
     const std::vector<std::string> lines = Keyword_Lines();
     ASSERT_GE(lines.size(), 30u);
     std::size_t at = 0;
@@ -104,7 +107,7 @@ TEST_F(KeywordFile, NamedOnTheCommandLineEachLineRunsInFileOrder) {
 }
 
 TEST_F(KeywordFile, MenuChoiceTwoReadsTheFileAndRunsTheFixedOrder) {
-    ASSERT_EQ(Run({}, "quit\n2\nnothing_here\nevery_group\n0\n"), 0);
+    ASSERT_EQ(Run({}, "quit\n2\nnothing_here\nevery_group\n0\n"), 1);  // the file's bad lines
     EXPECT_TRUE(Screen_Has("   >> Enter input file (.LMK): \n"));
     EXPECT_TRUE(Screen_Has("   >>> nothing_here.lmk does not exist !\n"));
     EXPECT_TRUE(Screen_Has("    Input VERNADIN file: every_group.lmk\n"));
@@ -122,8 +125,13 @@ TEST_F(KeywordFile, MenuChoiceTwoReadsTheFileAndRunsTheFixedOrder) {
 
 TEST_F(KeywordFile, AKeywordFileEndsAtItsEnd) {
     std::ofstream("short.lmk") << "! no END line\nFOO\n";
-    ASSERT_EQ(Run({"short.lmk"}, ""), 0);
+    ASSERT_EQ(Run({"short.lmk"}, ""), 1);
     EXPECT_TRUE(Screen_Has("    > Unknown FOO keyword !\n"));
+    EXPECT_TRUE(Screen_Has("   >>> 1 keyword line of the job could not be read (see above): the job ends with status 1.\n"));
+    // The same file without the unknown keyword ends cleanly.
+    std::ofstream("short.lmk") << "! no END line\nCELL 5 5 5 90 90 90\n";
+    ASSERT_EQ(Run({"short.lmk"}, ""), 0);
+    EXPECT_FALSE(Screen_Has("could not be read"));
     EXPECT_FALSE(Screen_Has("Enter keyword"));  // the file mode never waits on the keyboard
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "library/maths/text_trim.hpp"
 #include "tests/calculator/program/session_test_support.hpp"
+#include "tests/support/cctbx_shelx_check.hpp"
 
 namespace {
 
@@ -68,6 +70,53 @@ TEST_F(ShelxSession, TransfInsReadsBackToTheTransformedStructure) {
     Expect_Line("  . CELL:    11.0000   12.0000   10.0000  100.0000   90.0000   90.0000");
     EXPECT_NE(screen_.find("C1   C      0.20000   0.30000   0.10000"), std::string::npos) << screen_;
     EXPECT_NE(screen_.find("O1   O      0.50000   0.60000   0.40000"), std::string::npos) << screen_;
+}
+
+// The SHELXL job made from a solution (SOLVE_TO_INS: struct.cif and import.res, whose SFAC order
+// is not the formula's) and the file of a transformed cell (VERNADIN_transf.ins) read back in
+// cctbx with the atoms, SFAC and UNIT meant.
+TEST_F(ShelxSession, SolutionJobAndTransformedFileReadBackInCctbx) {
+    SKIP_WITHOUT_CCTBX();
+    Calculator_Test::Write_File("struct.cif",
+                                "data_struct\n_cell_length_a 10.1234(12)\n_cell_length_b 11.2000(13)\n"
+                                "_cell_length_c 12.3000(14)\n_cell_angle_alpha 90\n_cell_angle_beta 101.50(2)\n"
+                                "_cell_angle_gamma 90\n_chemical_formula_sum 'C2 H4 O'\n"
+                                "_symmetry_space_group_name_H-M 'P 21/c'\n");
+    Calculator_Test::Write_File("import.res",
+                                "TITL solution in P2(1)/c\n"
+                                "CELL 0.71073 10.1 11.2 12.3 90 101.5 90\n"
+                                "ZERR 4 0.001 0.001 0.001 0 0.01 0\n"
+                                "LATT 1\nSYMM -X, 1/2+Y, 1/2-Z\n"
+                                "SFAC C O H\nUNIT 8 4 16\n"
+                                "L.S. 4\nPLAN 20\nFVAR 1.0\n"
+                                "O1   2   0.41234   0.12345   0.23456  11.00000   0.04000   0.05000 =\n"
+                                "         0.06000   0.00100   0.00000   0.00200\n"
+                                "C1   1   0.21234   0.32345   0.13456  11.00000   0.03500\n"
+                                "C2   1   0.31234   0.22345   0.33456  11.00000   0.03800\n"
+                                "H1   3   0.11234   0.42345   0.13456  11.00000  -1.20000\n"
+                                "HKLF 4\nEND\n");
+    ASSERT_EQ(Run({"SOLVE_TO_INS"}), 0);
+    // The job's atoms are isotropic: O1 with its U_eq (U13 = 0: the monoclinic trace is
+    // U11/sin^2(beta) + U22 + U33/sin^2(beta), over 3), H1 with 1.2 times the U of C2.
+    const double s2 = std::pow(std::sin(101.5 * M_PI / 180.0), 2);
+    const std::string ueq = std::to_string((0.04 / s2 + 0.05 + 0.06 / s2) / 3.0);
+    std::string report;
+    EXPECT_EQ(test_support::Cctbx_Shelx_Check(folder_.path() / "job.ins",
+                                              "sfac C O H\nunit 8 4 16\n"
+                                              "atom O1 0.41234 0.12345 0.23456 1.0 " + ueq + "\n"
+                                              "atom C1 0.21234 0.32345 0.13456 1.0 0.035\n"
+                                              "atom C2 0.31234 0.22345 0.33456 1.0 0.038\n"
+                                              "atom H1 0.11234 0.42345 0.13456 1.0 0.0456\n",
+                                              report),
+              0)
+        << report << screen_;
+
+    ASSERT_EQ(Run_Prompt("READ_INS p21.ins\nMATRIX 0 1 0 0 0 1 1 0 0\n"), 0);
+    EXPECT_EQ(test_support::Cctbx_Shelx_Check(folder_.path() / "VERNADIN_transf.ins",
+                                              "sfac C O\nunit 8 4\n"
+                                              "atom C1 0.2 0.3 0.1 1.0 0.02\natom O1 0.5 0.6 0.4 1.0 0.03\n", report),
+              0)
+        << report;
 }
 
 }  // namespace

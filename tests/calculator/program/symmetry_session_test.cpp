@@ -322,7 +322,8 @@ TEST_F(SymmetrySession, TranslationInsideAndARejectedLine) {
                               "INSIDE\n";
     for (const bool prompt : {false, true}) {
         SCOPED_TRACE(prompt ? "prompt" : "keyword file");
-        ASSERT_EQ(prompt ? Run_Prompt(lines) : Run_File(lines + "END\n"), 0);
+        // A keyword file with rejected lines fails; lines typed at the prompt do not count.
+        ASSERT_EQ(prompt ? Run_Prompt(lines) : Run_File(lines + "END\n"), prompt ? 0 : 1);
         // Two accepted lines move the atoms; the rejected ones give their warning and move nothing.
         EXPECT_EQ(Count("Unit cell translation:"), 2u);
         Expect_In_Order({"  Unit cell translation:   0.500000   0.000000   0.000000       1",
@@ -378,6 +379,56 @@ TEST_F(SymmetrySession, MatrixListWithInversesAndDeterminants) {
 }
 
 // ---- reflection file and crystal faces ----
+
+// SPGR keeps its defaults for the 24 groups of two origins (a number: choice 1, a symbol
+// without ":1" or ":2": choice 2), and says which it took and how to ask for the other.
+TEST_F(SymmetrySession, SpgrNamesTheOriginChoiceTaken) {
+    struct Case {
+        std::string line, hm, origin;
+    };
+    const std::vector<Case> cases = {
+        {"SPGR 227", "F d -3 m:1", "origin choice 1 (SPGR F d -3 m:2 for origin choice 2)"},
+        {"SPGR F d -3 m", "F d -3 m", "origin choice 2 (SPGR F d -3 m:1 for origin choice 1)"},
+        {"SPGR P n n n:1", "P n n n:1", "origin choice 1 (SPGR P n n n:2 for origin choice 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(Run_Prompt(c.line + "\n"), 0);
+        Expect_In_Order({"    " + c.origin, "          > HM symbol : " + c.hm,
+                         "        origin choice : " + c.origin.substr(14)});
+    }
+    // A group of one origin says nothing of it.
+    ASSERT_EQ(Run_Prompt("SPGR P 21/c\n"), 0);
+    EXPECT_FALSE(Screen_Has("origin choice")) << screen_;
+}
+
+// A matrix of determinant other than +1 or -1 makes a new lattice: the space group is kept for
+// the new cell, which the warning says, with the way to set the right one; a matrix of
+// determinant 1 changes the group and says nothing of the kind.
+TEST_F(SymmetrySession, SupercellMatrixWarnsThatTheGroupWasKept) {
+    const std::string warning = "  >>> Warning: the matrix determinant is   8.000: the cell is a new lattice, but the space group";
+    const std::string how = "      P m -3 m has been kept for the new cell: give the group of the new cell with SPGR (or SYMM)";
+    ASSERT_EQ(Run_Prompt("CELL 4 4 4 90 90 90\nSPGR P m -3 m\nMATR 2 0 0 0 2 0 0 0 2\n"), 0);
+    Expect_In_Order({"  New cell parameters:", warning, how});
+    ASSERT_EQ(Run_File("CELL 4 4 4 90 90 90\nSPGR P m -3 m\nMATR 2 0 0 0 2 0 0 0 2\nEND\n"), 0);
+    Expect_In_Order({"  New cell parameters:", warning, how});
+    ASSERT_EQ(Run_Prompt("CELL 4 4 4 90 90 90\nSPGR P m -3 m\nMATR 0 1 0 0 0 1 1 0 0\n"), 0);
+    EXPECT_FALSE(Screen_Has("has been kept for the new cell")) << screen_;
+    // Without a space group there is nothing to warn about.
+    ASSERT_EQ(Run_Prompt("CELL 4 4 4 90 90 90\nMATR 2 0 0 0 2 0 0 0 2\n"), 0);
+    EXPECT_FALSE(Screen_Has("has been kept for the new cell")) << screen_;
+}
+
+// A user matrix the settings file does not give (mat_2 without mat_1) is refused and nothing is
+// transformed.
+TEST_F(SymmetrySession, UndefinedUserMatrixIsRefused) {
+    Write_File("vernadin.ini", "[USER TRANSFORMATION MATRICES]\nmat_2 = 0 1 0  1 0 0  0 0 -1 ! b a -c\n\n");
+    ASSERT_EQ(Run_File("CELL 5 6 7 90 100 90\nUSER_MAT 1\nEND\n"), 0);
+    Expect_Line(" ... User matrix #1 is not defined in the setting file (no mat_ line with its nine numbers) !");
+    EXPECT_FALSE(Screen_Has("New cell parameters")) << screen_;
+    ASSERT_EQ(Run_File("CELL 5 6 7 90 100 90\nUSER_MAT 2\nEND\n"), 0);
+    EXPECT_TRUE(Screen_Has("New cell parameters")) << screen_;
+}
 
 TEST_F(SymmetrySession, ReflectionFileAndFacesFollowTheMatrixAtThePrompt) {
     Write_File("data.hkl", "   1   0   0  100.00    5.00   1\n   1   2   3   50.00    2.50   1\n   0   0   0    0.00    0.00   0\n");

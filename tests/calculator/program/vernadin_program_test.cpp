@@ -94,8 +94,12 @@ TEST_F(VernadinProgram, TenArgumentsAreRefused) {
     EXPECT_TRUE(Screen_Has("   Number of arguments in the command line too large (max. = 10) !"));
     EXPECT_FALSE(fs::exists("vernadin.log"));
     const std::vector<std::string> nine(9, "a");
-    EXPECT_EQ(Run(nine, ""), 0);  // nine are taken: the first names the input file a.lmk
+    // Nine are taken: the first names the input file a.lmk, which is not there; standard input
+    // is no terminal, so the program says so and fails instead of asking for another file.
+    EXPECT_EQ(Run(nine, ""), 1);
     EXPECT_TRUE(Screen_Has(" >>> a.lmk does not exist !"));
+    EXPECT_TRUE(Screen_Has(" >>> The job file a.lmk does not exist: nothing has been run."));
+    EXPECT_FALSE(Screen_Has("Enter input file"));
 }
 
 TEST_F(VernadinProgram, DebugWordsOpenTheDebugFileAndAreRemoved) {
@@ -116,7 +120,7 @@ TEST_F(VernadinProgram, InputFileNamesKeepTheirCaseAndFolders) {
     fs::create_directories("My.Data");
     Write_File("My.Data/Job", "");
     // The extension is looked for in the file name only: "My.Data/Job" gets ".lmk".
-    ASSERT_EQ(Run({"My.Data/Job"}, ""), 0);
+    ASSERT_EQ(Run({"My.Data/Job"}, ""), 1);
     EXPECT_TRUE(Screen_Has(" >>> My.Data/Job.lmk does not exist !")) << screen_;
 }
 
@@ -163,7 +167,7 @@ TEST_F(VernadinProgram, LogWordIsTheDebugSwitch) {
 
 TEST_F(VernadinProgram, KeywordFileNamedWithoutExtension) {
     Write_File("job.lmk", "keys cell\nfoo\n");
-    ASSERT_EQ(Run({"job"}, ""), 0);
+    ASSERT_EQ(Run({"job"}, ""), 1);  // "foo" is no keyword: the job fails
     EXPECT_TRUE(Screen_Has("      >> Input command: KEYS CELL\n"));
     EXPECT_TRUE(Screen_Has("       . CELL\n"));
     EXPECT_TRUE(Screen_Has("    > Unknown FOO keyword !"));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +140,69 @@ TEST_F(Shelx_Reader, Files_Written_From_Cctbx_Structures_Read_As_Cctbx_Reads_The
         EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, static_cast<float>(f.order));
         EXPECT_TRUE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
     }
+}
+
+// SHELXL's result layout (the atom lines break after U22) and another writer's (after U33, a
+// continuation continued, six U on one line), with riders, PART 1/2 disorder on free variables,
+// a mixed site and Q peaks after END; cctbx's reading of them stands beside each file.
+TEST_F(Shelx_Reader, Both_Break_Layouts_Read_As_Cctbx_Reads_Them) {
+    const std::string folder = std::string(REFINORA_TEST_DATA) + "/../../../formats/data/shelx/";
+    for (const std::string name : {"breaks_u22", "breaks_u33"}) {
+        SCOPED_TRACE(name);
+        struct Site {
+            std::string label;
+            std::array<float, 5> v{};  // x y z sof u
+        };
+        std::vector<Site> atoms;
+        std::map<std::string, std::array<float, 6>> aniso;
+        std::ifstream in(folder + name + ".expected");
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string kind, label;
+            words >> kind >> label;
+            if (kind == "atom") {
+                atoms.push_back({label});
+                for (float& v : atoms.back().v) words >> v;
+            } else if (kind == "aniso") {
+                for (float& v : aniso[label]) words >> v;
+            }
+        }
+        ASSERT_EQ(atoms.size(), 29u);
+        VERNADIN_INIT();
+        testing::internal::CaptureStdout();
+        READ_INS_INPUT_FILE(folder + name + ".res", "ALL");
+        const std::string screen = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(screen.find(">>>"), std::string::npos) << screen;
+        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
+        ASSERT_EQ(ATOM_LIST_DATA.atom_count, 29);  // the Q peaks follow END
+        const Atom_List_Data& A = ATOM_LIST_DATA;
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            const Site& w = atoms[i];
+            SCOPED_TRACE(w.label);
+            EXPECT_EQ(A.ATOM_LABEL[i], w.label);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(A.ATOM_COORD[i][k], w.v[k], 1e-6);
+            EXPECT_NEAR(A.ATOM_OCC[i], w.v[3], 2e-6);
+            EXPECT_NEAR(A.ATOM_UEQ[i], w.v[4], 2e-6);
+            const auto u = aniso.find(w.label);
+            for (int k = 0; k < 6; ++k)
+                EXPECT_NEAR(A.ATOM_ADP_ANISO[i][k], u == aniso.end() ? 0.0f : u->second[k], 1e-6);
+        }
+        EXPECT_EQ(A.ATOM_TYP[25], "Fe");
+        EXPECT_EQ(A.ATOM_TYP[26], "Co");
+    }
+}
+
+TEST_F(Shelx_Reader, Atom_Lines_That_Cannot_Be_Read_Are_Reported_With_Their_Line) {
+    const auto log = Read("TITL t\nCELL 1.0 10 10 10 90 90 90\nLATT -1\nSFAC C O\nUNIT 2 2\nFVAR 1.0\n"
+                          "C1 1 0.1 0.2 0.3 11.0 0.02 0.03 0.04\n"
+                          "O1 2 0.1 0.2 0.3 11.0 0.02 0.03 =\n"
+                          "O2 2 0.1 0.1 0.1 11.0 0.02\nEND\n");
+    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[0], "O2");
+    EXPECT_TRUE(Has_Line(log, "   >>> line 7: not read as an atom, 7 numbers after the species (x y z [sof [Uiso [peak]]] "
+                              "or x y z sof U11 U22 U33 U23 U13 U12 expected): C1 1 0.1 0.2 0.3 11.0 0.02 0.03 0.04"));
+    EXPECT_TRUE(Has_Line(log, "   >>> line 8: not read as an atom, the line ends in \"=\" and no continuation line "
+                              "follows: O1 2 0.1 0.2 0.3 11.0 0.02 0.03"));
 }
 
 TEST_F(Shelx_Reader, Q_Peaks_After_End_Are_Atoms_Only_When_Asked_For) {

@@ -136,6 +136,26 @@ TEST_F(StructuralReport, OperatorLoopsAndDataBlocks) {
     }
 }
 
+// A journal's CIF: the "global" block of authors and texts, before or after the structure's
+// block, never titles the report.
+TEST_F(StructuralReport, TitleIsTheStructuresBlockNotTheGlobalOne) {
+    const std::string global = "data_global\n_journal_name_full 'Acta Cryst. E'\n_publ_section_title\n;\nA salt\n;\n";
+    const std::string structure = "data_I\n_cell_length_a 5.0\nloop_\n_atom_site_label\n_atom_site_fract_x\nC1 0.1\n";
+    for (const std::string& text : {global + structure, structure + global}) {
+        SetUp();
+        Write_File("j.cif", text);
+        COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "j.cif";
+        ASSERT_TRUE(GET_CIF_PARAMETERS());
+        EXPECT_EQ(STRUCTURAL_REPORT.data_block_name, "I") << text;
+    }
+    // Only a global block: its name is all there is.
+    SetUp();
+    Write_File("g.cif", global);
+    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "g.cif";
+    ASSERT_TRUE(GET_CIF_PARAMETERS());
+    EXPECT_EQ(STRUCTURAL_REPORT.data_block_name, "global");
+}
+
 TEST_F(StructuralReport, MalformedArchives) {
     const std::string no_blank = "_cell_length_a 1.0\n" + std::string(300, 'x') + "\n_cell_length_b 2.0\n";
     const std::vector<std::pair<std::string, std::pair<bool, std::string>>> table = {
@@ -219,7 +239,9 @@ TEST_F(StructuralReport, LatexNamesAndSymbolsAreTypeset) {
 
 // A whole HTML report, from the keyword's switches (no form named: the HTML form).
 TEST_F(StructuralReport, BareReportWritesHtmlWithEscapedValues) {
-    Write_File("archive.cif", std::string(Archive_Text) + "data_A&B<C>\n_diffrn_ambient_temperature 150(2)\n");
+    // The second block holds a structure item: the last such block titles the report.
+    Write_File("archive.cif", std::string(Archive_Text) +
+                                  "data_A&B<C>\n_diffrn_ambient_temperature 150(2)\n_cell_measurement_temperature 150(2)\n");
     SETTINGS_DATA.USER_name = "bauer";
     SETTINGS_DATA.USER_first_name = "anna";
     SETTINGS_DATA.USER_team = "?";

@@ -61,6 +61,8 @@ TEST_F(SettingsUserSections, MatricesAreReadColumnByColumnWithTheirTexts) {
     EXPECT_EQ(User_Matrix(5), (Mat{{{2, 0, 0}, {0, 0, 0}, {0, 0, 0}}}));  // "/" ends the list
     EXPECT_EQ(USER_MAT_TEXT[4], Start_Up_Text(5));                        // "!" last: text kept
     EXPECT_EQ(SETTINGS_DATA.USER_MAT_count, 5);
+    // Matrices 3 and 4 stay undefined: USER_MAT refuses them.
+    EXPECT_EQ(Calculator::USER_MAT_DEFINED, (std::array<bool, 5>{true, true, false, false, true}));
 }
 
 TEST_F(SettingsUserSections, RepeatedAndOutOfOrderKeys) {
@@ -78,6 +80,7 @@ TEST_F(SettingsUserSections, RepeatedAndOutOfOrderKeys) {
     EXPECT_EQ(User_Matrix(2), Identity);
     EXPECT_EQ(USER_MAT_TEXT[1], "no number");
     EXPECT_EQ(User_Matrix(4), Identity);
+    EXPECT_EQ(Calculator::USER_MAT_DEFINED, (std::array<bool, 5>{true, false, true, false, false}));
 }
 
 TEST_F(SettingsUserSections, Shortcuts) {

@@ -1,7 +1,8 @@
 // The golden jobs: complete refinements run from their control files by the built console
 // program as a process, each in a test of its own. This file holds the neutron job with two
-// phases and a background file; the data are simulated by the suite's own engine
-// (scripts/tests/make_neutron_two_phase_job.py).
+// phases and a background file, and the time-of-flight job whose cell is refined with Dtt1;
+// the data are simulated by the suite's own engine (scripts/tests/make_neutron_two_phase_job.py,
+// scripts/tests/make_tof_cell_dtt1_job.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -247,6 +248,90 @@ TEST(Refx_Golden_Jobs, NeutronTwoPhasesWithBackgroundFile) {
     const int cycles = Convergence_Cycle(test_support::Read_File("al2o3_mgo.out"));
     EXPECT_GE(cycles, 1);
     EXPECT_LE(cycles, 2);
+}
+
+// The final list's standard deviation of each refined parameter, by name ("NaN" reads as NaN).
+std::map<std::string, double> Final_Sigmas(const std::string& listing) {
+    std::map<std::string, double> out;
+    const std::string key = "      ->  Parameter number";
+    for (const std::string& line : test_support::Split_Lines(listing)) {
+        if (line.rfind(key, 0) != 0) continue;
+        const std::size_t colon = line.find(':'), open = line.find("( +/-"), close = line.rfind(')');
+        if (colon == std::string::npos || open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream name(line.substr(colon + 1));
+        std::string n;
+        name >> n;
+        out[n] = std::strtod(line.substr(open + 5, close - open - 5).c_str(), nullptr);
+    }
+    return out;
+}
+
+// Positions Zero + Dtt1 d make the three cell lengths and Dtt1 nearly one parameter: the
+// normal matrix is near-singular, and its inverse, summed in single precision, is not even
+// positive definite. Every cycle says so in the listing and on the screen, naming the pairs;
+// a deviation that cannot be computed is printed NaN, never 0 (a, b and c had 0.0000000 in
+// every cycle, Dtt1 and Sig-1 the root of a negative variance's modulus). With Dtt1 fixed the
+// same job is an ordinary one: no warning, every deviation finite and positive.
+TEST(Refx_Golden_Jobs, TimeOfFlightCellRefinedWithDtt1IsReportedNearSingular) {
+    test_support::Scratch_Directory dir("refx_golden_tof_dtt1", true);
+    const fs::path data = fs::path(REFINORA_TEST_DATA) / "tof_cell_dtt1";
+    for (const char* f : {"pbso4_tof.rcf", "pbso4_tof.dat"}) fs::copy_file(data / f, f);
+    const std::string control = test_support::Read_File("pbso4_tof.rcf");
+    ASSERT_EQ(Run_Refx({"pbso4_tof"}, "run.txt"), 0);
+    const std::string screen = test_support::Read_File("run.txt");
+    const std::string listing = test_support::Read_File("pbso4_tof.out");
+    const std::string warning = " => W A R N I N G: near-singular normal matrix at cycle:";
+    int warnings = 0;
+    for (std::size_t at = listing.find(warning); at != std::string::npos; at = listing.find(warning, at + 1)) ++warnings;
+    EXPECT_GE(warnings, 2);
+    EXPECT_NE(screen.find(warning), std::string::npos);
+    bool pair_named = false;
+    for (const std::string& line : test_support::Split_Lines(listing))
+        if (line.find("       correlation") == 0 && line.find("Dtt1_pat1") != std::string::npos &&
+            line.find("Cell_") != std::string::npos)
+            pair_named = true;
+    EXPECT_TRUE(pair_named);
+    // The cycle listing: a, b and c (value, shift, deviation) never with a deviation of 0.
+    int blocks = 0;
+    for (std::size_t at = listing.find(" => Cell parameters:"); at != std::string::npos;
+         at = listing.find(" => Cell parameters:", at + 1)) {
+        std::istringstream in(listing.substr(at));
+        std::string line;
+        std::getline(in, line);
+        for (int k = 0; k < 3 && std::getline(in, line); ++k) {
+            std::istringstream row(line);
+            std::string value, shift, sigma;
+            row >> value >> shift >> sigma;
+            const double s = std::strtod(sigma.c_str(), nullptr);
+            EXPECT_TRUE(std::isnan(s) || s > 0.0) << line;
+        }
+        ++blocks;
+    }
+    EXPECT_GT(blocks, 1);
+    const std::map<std::string, double> sigmas = Final_Sigmas(listing);
+    for (const char* name : {"Dtt1_pat1", "Cell_A_ph1_pat1", "Cell_B_ph1_pat1", "Cell_C_ph1_pat1"}) {
+        ASSERT_EQ(sigmas.count(name), 1u) << name;
+        EXPECT_TRUE(std::isnan(sigmas.at(name)) || sigmas.at(name) > 0.0) << name << " " << sigmas.at(name);
+    }
+
+    // Dtt1 fixed (parameter 2 goes to c): the ordinary job.
+    std::string fixed = control;
+    const auto replace = [&fixed](const std::string& from, const std::string& to) {
+        const std::size_t at = fixed.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        fixed.replace(at, from.size(), to);
+    };
+    replace("  4998.000 21.00", "  4998.000  0.00");
+    replace("   41.00000   61.00000   71.00000", "   41.00000   61.00000   21.00000");
+    replace("    7    !Number", "    6    !Number");
+    test_support::Write_File("pbso4_tof.rcf", fixed);
+    ASSERT_EQ(Run_Refx({"pbso4_tof"}, "fixed.txt"), 0);
+    const std::string ordinary = test_support::Read_File("pbso4_tof.out");
+    EXPECT_EQ(ordinary.find(warning), std::string::npos);
+    EXPECT_EQ(test_support::Read_File("fixed.txt").find(warning), std::string::npos);
+    const std::map<std::string, double> fixed_sigmas = Final_Sigmas(ordinary);
+    EXPECT_EQ(fixed_sigmas.size(), 6u);
+    for (const auto& [name, s] : fixed_sigmas) EXPECT_TRUE(std::isfinite(s) && s > 0.0) << name << " " << s;
 }
 
 }  // namespace

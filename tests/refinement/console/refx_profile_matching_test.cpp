@@ -144,11 +144,12 @@ int Profile_Matching_Job::status_ = -1;
 
 // The cell comes back to the simulated one and the fit ends at the noise level. The esds of
 // profile matching leave out the correlation with the re-estimated intensities (they are not
-// least-squares parameters), so the limit is five of them.
+// least-squares parameters), so the limit is five of them. The intensities, re-estimated once
+// a cycle, settle slowly: the job may end at its last cycle before every shift has fallen
+// below Eps, its Chi2 still falling by a few parts in a thousand a cycle.
 TEST_F(Profile_Matching_Job, RefinesTheCellBackToTheSimulatedOne) {
     ASSERT_EQ(status_, 0) << screen_;
     EXPECT_TRUE(Contains(test_support::Read_File("pm.sum"), " => Profile Matching (fixed scale) for phase: 1\n"));
-    EXPECT_TRUE(Contains(listing_, " =>  Convergence reached at this CYCLE !!!!"));
     const auto cell = Values_After(summary_, " => Cell parameters      :", 3);
     ASSERT_EQ(cell.size(), 3u);
     const double simulated[3] = {8.482, 5.398, 6.959};
@@ -164,6 +165,7 @@ TEST_F(Profile_Matching_Job, RefinesTheCellBackToTheSimulatedOne) {
     EXPECT_GT(chi2.front(), 10.0);  // the first estimate of the intensities is far off
     EXPECT_GT(chi2.back(), 0.9);
     EXPECT_LT(chi2.back(), 1.25);
+    EXPECT_LT(std::fabs(chi2.back() - chi2[chi2.size() - 2]), 0.005 * chi2.back());
 }
 
 // The profile file: every point with observed, calculated, the difference shifted by one

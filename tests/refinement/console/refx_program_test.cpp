@@ -2,11 +2,17 @@
 // end of input at the prompt and a sequential series.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <csignal>
+#include <thread>
 
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
@@ -28,6 +34,35 @@ bool Has_Line(const std::string& text, const std::string& line) {
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The example's line of output flags (Ipr ... Ana) replaced by `flags`; false when the line is
+// not there.
+bool Set_Output_Flags(const std::string& file, const std::string& flags) {
+    std::string rcf = test_support::Read_File(file);
+    const std::string example = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    const std::size_t at = rcf.find(example);
+    if (at == std::string::npos) return false;
+    rcf.replace(at, example.size(), flags);
+    std::ofstream(file, std::ios::binary) << rcf;
+    return true;
+}
+
+// The residual Sum w (yo - yc)^2 of all non-excluded points of each cycle of a listing: the
+// fifth value under the first sums heading of the cycle.
+std::vector<double> Residuals(const std::string& listing) {
+    std::vector<double> out;
+    const std::string key = " ==> RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS FOR PATTERN:";
+    const std::string sums = "Residual    Condition";
+    for (std::size_t at = listing.find(key); at != std::string::npos; at = listing.find(key, at + 1)) {
+        const std::size_t head = listing.find(sums, at);
+        if (head == std::string::npos) break;
+        std::istringstream row(listing.substr(listing.find('\n', head) + 1));
+        double v[5] = {};
+        row >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+        out.push_back(v[4]);
+    }
+    return out;
+}
 
 // The bundled example with a few cycles, under the given code.
 void Copy_Example(const std::string& code, bool with_data = true, int cycles = 3) {
@@ -57,25 +92,19 @@ TEST(Refx_Program, RunsAJobToItsEnd) {
 // The main job end to end: the example refined with Rcf 1 and Prf 3. The program ends with
 // status 0; the profile file holds every point with its observed and calculated values and,
 // outside the excluded regions, their difference shifted by one constant, and a tick line per
-// reflection; the rewritten control file starts a second run at the refined values, which
-// converges within two cycles with the same global Chi2 within 1 %. Not in one: each run
-// fixes at its start, from its starting values, the reflections that contribute to each point
-// (Ias 0: ordered in cycle 1; the first run ends at Chi2 1.1315 with those of the displaced
-// start, the same model gives 1.1352 with those of the refined cell), the list's upper limit
+// reflection; the rewritten control file starts a second run at the refined values: its first
+// cycle's residual is the last one of the first run within 1 %, it converges, with the same
+// global Chi2 within 1 %. Each run fixes at its start, from its starting values, the
+// reflections that contribute to each point (Ias 0: ordered in cycle 1), the list's upper limit
 // and every reflection's Lorentz-polarisation factor; and Eps 0.01 asks for shifts below a
 // hundredth of a deviation, while the file's five decimals round x(Pb), deviation 0.00002,
-// by up to a quarter of one.
+// by up to a quarter of one. A profile is cut at Wdt widths from its peak, so a point at the
+// edge of a window, in the first run the point at 28.52 degrees under the (1 0 2) peak, can
+// leave the last shifts alternating between two states that differ by that point alone.
 TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     test_support::Scratch_Directory dir("refx_golden", true);
     Copy_Example("pbso4", true, 30);
-    {
-        std::string rcf = test_support::Read_File("pbso4.rcf");
-        const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
-        const std::size_t at = rcf.find(flags);
-        ASSERT_NE(at, std::string::npos);
-        rcf.replace(at, flags.size(), "   0   0   1   0   1   0   0   0   0   3   0   0   0   0   0   0   0");
-        std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
-    }
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   1   0   0   0   0   3   0   0   0   0   0   0   0"));
     const std::string original = test_support::Read_File("pbso4.rcf");
     ASSERT_EQ(Run_Refx({"pbso4"}), 0);
 
@@ -122,6 +151,8 @@ TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     const double chi2 = chi2_of(refined);
     ASSERT_GT(chi2, 0.0);
 
+    const std::vector<double> first = Residuals(test_support::Read_File("pbso4.out"));
+    ASSERT_GE(first.size(), 2u);
     ASSERT_EQ(Run_Refx({"pbso4"}), 0);
     const std::string listing = test_support::Read_File("pbso4.out");
     const std::size_t converged = listing.find(" =>  Convergence reached at this CYCLE !!!!");
@@ -129,7 +160,75 @@ TEST(Refx_Program, RefinedControlFileStartsTheNextRunAtItsEnd) {
     const std::size_t cycle = listing.rfind(" => CYCLE No.: ", converged);
     ASSERT_NE(cycle, std::string::npos);
     EXPECT_LE(std::stoi(listing.substr(cycle + 15, 5)), 2);
+    const std::vector<double> second = Residuals(listing);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NEAR(second.front(), first.back(), 0.01 * first.back());
     EXPECT_NEAR(chi2_of(test_support::Read_File("pbso4.rcf")), chi2, 0.01 * chi2);
+}
+
+// The agreement factors recomputed from the profile file of the example: over the points
+// outside its excluded regions (0-10 and 118-180 degrees, limits included: the first point,
+// at 10 degrees, is left out), Sum (yo - yc)^2 / yo (counting statistics, the data format's
+// variance) is the listing's Residual, their number less the 22 refined parameters its N-P+C,
+// and the Residual over N-P+C its Chi2. The last cycle's factors are those of the profile
+// written at the end.
+TEST(Refx_Program, ChiSquareRecomputedFromTheProfileFile) {
+    test_support::Scratch_Directory dir("refx_prf_chi2", true);
+    Copy_Example("pbso4", true, 10);
+    ASSERT_TRUE(Set_Output_Flags("pbso4.rcf", "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0"));
+    ASSERT_EQ(Run_Refx({"pbso4"}), 0);
+
+    // the profile file: the excluded regions after the count line, then the point rows
+    const std::vector<std::string> prf = test_support::Split_Lines(test_support::Read_File("pbso4.prf"));
+    ASSERT_GT(prf.size(), 5u);
+    std::vector<std::array<double, 2>> regions;
+    std::size_t row = 3;
+    for (; row < prf.size(); ++row) {
+        std::istringstream in(prf[row]);
+        std::array<double, 2> r{};
+        std::string rest;
+        if (!(in >> r[0] >> r[1]) || (in >> rest)) break;
+        regions.push_back(r);
+    }
+    ASSERT_EQ(regions.size(), 2u);
+    int taken = 0, left_out = 0;
+    double residual = 0.0;
+    for (; row < prf.size(); ++row) {
+        std::vector<std::string> f;
+        std::stringstream in(prf[row]);
+        for (std::string field; std::getline(in, field, '\t');) f.push_back(field);
+        if (f.size() != 5 || f[0].find("2Theta") != std::string::npos) continue;
+        const double x = std::stod(f[0]), yo = std::stod(f[1]), yc = std::stod(f[2]);
+        bool excluded = false;
+        for (const auto& r : regions) excluded = excluded || (r[0] <= x && x <= r[1]);
+        if (excluded) {
+            ++left_out;
+            continue;
+        }
+        ++taken;
+        residual += (yo - yc) * (yo - yc) / yo;
+    }
+    EXPECT_EQ(taken + left_out, 5501);
+    EXPECT_EQ(taken, 5399);
+
+    // the listing's last block of all non-excluded points
+    const std::string listing = test_support::Read_File("pbso4.out");
+    const std::size_t block = listing.rfind(" ==> RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS FOR PATTERN:");
+    ASSERT_NE(block, std::string::npos);
+    const std::size_t chi = listing.find(" Chi2:", listing.find(" => R-Factors:", block));
+    const std::size_t npc = listing.find(" => N-P+C:", block);
+    const std::size_t sums = listing.find("Residual    Condition", block);
+    ASSERT_NE(chi, std::string::npos);
+    ASSERT_NE(npc, std::string::npos);
+    ASSERT_NE(sums, std::string::npos);
+    const double chi2 = std::stod(listing.substr(chi + 6, 10));
+    const int n_p = std::stoi(listing.substr(npc + 10, 6));
+    std::istringstream values(listing.substr(listing.find('\n', sums) + 1));
+    double v[5] = {};
+    values >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+    EXPECT_EQ(n_p, taken - 22);
+    EXPECT_NEAR(v[4], residual, 1e-3 * residual);             // Residual, 4 digits
+    EXPECT_NEAR(chi2, residual / n_p, 5e-3 * residual / n_p);  // Chi2, 3 digits
 }
 
 TEST(Refx_Program, LogFileTakesTheJobsScreen) {
@@ -158,11 +257,165 @@ TEST(Refx_Program, BadInputEndsWithAClearLineAndNonZeroStatus) {
     Copy_Example("nodata", false);
     EXPECT_NE(Run_Refx({"nodata"}), 0);
     out = test_support::Read_File("stdout.txt");
-    EXPECT_TRUE(Contains(out, "Error opening file") && Contains(out, "CODEFIL=nodata")) << out;
+    EXPECT_TRUE(Contains(out, " ==> Error opening the data file of pattern 1: nodata (looked for nodata.dat): not found"))
+        << out;
 
     EXPECT_NE(Run_Refx({"absent"}), 0);
     out = test_support::Read_File("stdout.txt");
-    EXPECT_TRUE(Contains(out, "absent.rcf")) << out;
+    EXPECT_TRUE(Contains(out, " => Error opening file: absent.rcf Unit: 1 (not found)")) << out;
+}
+
+// An input that does not open says which file and why, on the screen and, once the listing
+// exists, in the listing; the program runs without root's privileges, so that a file without
+// read permission is one.
+TEST(Refx_Program, OpenFailuresSayWhichFileAndWhy) {
+    test_support::Scratch_Directory dir("refx_open_failures", true);
+    test_support::Open_To_All(dir.path().string());
+    Copy_Example("job");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::function<void()> prepare;
+        std::string message;
+        bool in_listing;
+    };
+    const std::vector<Case> cases = {
+        {"data file missing", {"job", "scan.xye"}, [] {},
+         " ==> Error opening the data file of pattern 1: scan.xye: not found", true},
+        {"data file a folder", {"job", "scan.xye"}, [] { fs::create_directory("scan.xye"); },
+         " ==> Error opening the data file of pattern 1: scan.xye: is a directory", true},
+        {"data file empty", {"job", "blank.dat"}, [] { std::ofstream("blank.dat"); },
+         " ==> Error opening the data file of pattern 1: blank.dat: empty", true},
+        {"data file unreadable", {"job", "locked.dat"},
+         [] {
+             fs::copy_file("job.dat", "locked.dat");
+             fs::permissions("locked.dat", fs::perms::none);
+         },
+         " ==> Error opening the data file of pattern 1: locked.dat: permission denied", true},
+        {"control file a folder", {"dir"}, [] { fs::create_directory("dir.rcf"); },
+         " => Error opening file: dir.rcf Unit: 1 (is a directory)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        fs::remove("job.out");
+        EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, c.args), 1);
+        EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), c.message)) << test_support::Read_File("stdout.txt");
+        if (c.in_listing) {
+            EXPECT_TRUE(Contains(test_support::Read_File("job.out"), c.message));
+        }
+    }
+}
+
+// A data file named like an output of the job keeps its points: the listing and the summary,
+// created before the data are read, and the profile file, written at the end, refuse to
+// replace it, and the message names both.
+TEST(Refx_Program, OutputsNeverReplaceTheDataFile) {
+    test_support::Scratch_Directory dir("refx_output_is_input", true);
+    Copy_Example("pbso4", false);
+    std::string rcf = test_support::Read_File("pbso4.rcf");
+    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    const std::size_t at = rcf.find(flags);
+    ASSERT_NE(at, std::string::npos);
+    rcf.replace(at, flags.size(), "   0   0   1   0   0   0   0   0   0   3   0   0   0   0   0   0   0");  // Prf 3
+    std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
+    const std::string data = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.dat");
+    for (const char* name : {"pbso4.out", "pbso4.sum", "pbso4.prf"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(name, std::ios::binary) << data;
+        EXPECT_EQ(Run_Refx({"pbso4", name}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Contains(out, std::string("(the output ") + name + " is the input file " + name +
+                                      ": it is not written over)"))
+            << out;
+        EXPECT_EQ(test_support::Read_File(name), data);
+        fs::remove(name);
+    }
+}
+
+// Without write permission on the control file a job still refines; the file written back
+// (Rcf 1) keeps its mode. The program runs without root's privileges.
+TEST(Refx_Program, WriteProtectedControlFileRefines) {
+    test_support::Scratch_Directory dir("refx_write_protected", true);
+    test_support::Open_To_All(dir.path().string());
+    Copy_Example("pbso4");
+    const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions("pbso4.rcf", read_only);
+    const std::string original = test_support::Read_File("pbso4.rcf");
+    EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"pbso4"}), 0)
+        << test_support::Read_File("stdout.txt");
+    EXPECT_TRUE(Contains(test_support::Read_File("pbso4.out"), "Rwp"));
+    EXPECT_EQ(test_support::Read_File("pbso4.rcf"), original);  // Rcf 0: not written back
+
+    std::string rcf = original;
+    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    rcf.replace(rcf.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0");
+    fs::remove("pbso4.rcf");
+    std::ofstream("pbso4.rcf", std::ios::binary) << rcf;
+    fs::permissions("pbso4.rcf", read_only);
+    EXPECT_EQ(test_support::Run_Program_Unprivileged(REFX_PROGRAM, {"pbso4"}), 0);
+    EXPECT_NE(test_support::Read_File("pbso4.rcf"), rcf);
+    EXPECT_EQ(fs::status("pbso4.rcf").permissions(), read_only);
+}
+
+// A control file that is a symbolic link stays one: the refined model is written into the file
+// it names, whose mode is kept, and no temporary file is left beside either.
+TEST(Refx_Program, LinkedControlFileIsWrittenThroughTheLink) {
+    test_support::Scratch_Directory dir("refx_linked_control", true);
+    Copy_Example("store", true, 3);
+    fs::create_directory("kept");
+    std::string rcf = test_support::Read_File("store.rcf");
+    const std::string flags = "   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
+    rcf.replace(rcf.find(flags), flags.size(), "   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0");
+    std::ofstream("kept/real.rcf", std::ios::binary) << rcf;
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions("kept/real.rcf", mode);
+    fs::remove("store.rcf");
+    fs::create_symlink("kept/real.rcf", "store.rcf");
+    ASSERT_EQ(Run_Refx({"store"}), 0) << test_support::Read_File("stdout.txt");
+    ASSERT_TRUE(fs::is_symlink("store.rcf"));
+    EXPECT_EQ(fs::read_symlink("store.rcf"), "kept/real.rcf");
+    const std::string written = test_support::Read_File("kept/real.rcf");
+    EXPECT_NE(written, rcf);
+    EXPECT_TRUE(Contains(written, "! Current global Chi2")) << written.substr(0, 300);
+    EXPECT_EQ(fs::status("kept/real.rcf").permissions(), mode);
+    EXPECT_FALSE(fs::exists("kept/real.rcf.tmp"));
+    EXPECT_FALSE(fs::exists("store.rcf.tmp"));
+}
+
+// A control-file line of megabytes is refused at once, naming its line.
+TEST(Refx_Program, OverLongControlFileLineIsRefusedAtOnce) {
+    test_support::Scratch_Directory dir("refx_long_line", true);
+    Copy_Example("long");
+    std::string rcf = test_support::Read_File("long.rcf");
+    const std::size_t third = rcf.find('\n', rcf.find('\n') + 1) + 1;
+    const std::size_t end = rcf.find('\n', third);
+    std::string many;
+    for (int i = 0; i < 2000000; ++i) many += " 1";
+    rcf.insert(end, many);  // the job line with four megabytes of extra fields
+    std::ofstream("long.rcf", std::ios::binary) << rcf;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Run_Refx({"long"}), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"),
+                         " => Line 3 of the control file long.rcf is longer than 65536 characters: the file is not read"))
+        << test_support::Read_File("stdout.txt").substr(0, 2000);
+    // a line well within the limit reads as before: a comment of 60000 characters
+    rcf = test_support::Read_File(fs::path(REFX_EXAMPLES) / "pbso4.rcf");
+    rcf.insert(rcf.find('\n') + 1, "!" + std::string(60000, 'x') + "\n");
+    std::ofstream("long.rcf", std::ios::binary) << rcf;
+    EXPECT_EQ(Run_Refx({"long"}), 0) << test_support::Read_File("stdout.txt").substr(0, 2000);
+}
+
+// A code of megabytes typed at the prompt is quoted short in the message about it.
+TEST(Refx_Program, LongCodeAtThePromptIsQuotedShort) {
+    test_support::Scratch_Directory dir("refx_long_code", true);
+    EXPECT_EQ(Run_Refx({}, std::string(5000000, 'x') + "\n"), 1);
+    const std::string out = test_support::Read_File("stdout.txt");
+    EXPECT_LT(out.size(), 4000u);
+    for (const std::string& line : test_support::Split_Lines(out)) EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+    EXPECT_TRUE(Contains(out, "xxxxx ... xxxxx")) << out;
+    EXPECT_TRUE(Contains(out, "(5000004 characters)")) << out;
 }
 
 // A job whose cycles stop at a singular matrix writes no results: the program says so and
@@ -260,6 +513,33 @@ TEST(Refx_Program, SequentialDialogue) {
     EXPECT_EQ(Run_Refx({}, "seq\nxx\n"), 1);
     out = test_support::Read_File("stdout.txt");
     EXPECT_TRUE(Contains(out, " => End of input: the sequential run has not been given its settings!")) << out;
+}
+
+// A series over two thousand million numbers, of which one has a data file, says every few
+// seconds how far the probing is; the run is stopped once it has said so twice.
+TEST(Refx_Program, SequentialRunOverAHugeRangeReportsProgress) {
+    test_support::Scratch_Directory dir("refx_seq_progress", true);
+    Copy_Example("xx", false, 1);
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "yy1.dat");
+    const pid_t pid = test_support::Start_Program(REFX_PROGRAM, {"seq", "xx", "yy", "1", "2000000000"});
+    ASSERT_GT(pid, 0);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> progress;
+    while (progress.size() < 2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        progress.clear();
+        for (const std::string& l : test_support::Split_Lines(test_support::Read_File("stdout.txt")))
+            if (Contains(l, " numbers probed, ")) progress.push_back(l);
+    }
+    const auto waited = std::chrono::steady_clock::now() - started;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_EQ(progress.size(), 2u) << test_support::Read_File("stdout.txt");
+    // two lines within about two intervals (and the job of yy1.dat), not after the whole range
+    EXPECT_LT(waited, std::chrono::seconds(15));
+    EXPECT_TRUE(Contains(progress[0], " => Sequential run: ")) << progress[0];
+    EXPECT_TRUE(Contains(progress[0], " of 2000000000 numbers probed, 1 data files found")) << progress[0];
+    EXPECT_TRUE(Contains(test_support::Read_File("stdout.txt"), " ## Refinora processing yy1.dat"));
 }
 
 TEST(Refx_Program, SequentialCommandErrors) {

@@ -1,11 +1,15 @@
-// The built console program refining a single-crystal job: rock-salt neutron intensities with
+// The built console program refining single-crystal jobs: rock-salt neutron intensities with
 // extinction and the lambda/2 harmonic (data/single_crystal: simulated from the model Sc1 1.25,
-// B(Na) 0.85, B(Cl) 0.70, Ext1 8 with 1 % noise; the control file starts away from it).
+// B(Na) 0.85, B(Cl) 0.70, Ext1 8 with 1 % noise; the control file starts away from it), and
+// X-ray intensities of anglesite at three wavelengths, refined and searched (tests/refinement/data,
+// F^2 by cctbx).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +51,121 @@ TEST(Refx_Single_Crystal, IntensitiesRefineFromTheConsole) {
     EXPECT_LT(std::abs(scale - 1.25), 3.0 * sigma) << scale << " +- " << sigma;
     // The agreement factors of the intensities are listed.
     EXPECT_NE(listing.find("RF2"), std::string::npos);
+}
+
+// f' and f'' by element (upper case) from the listing's table of X-ray scattering
+// coefficients: the name, nine coefficients, f(0), Z, Dfp and Dfpp on one line.
+std::map<std::string, std::pair<double, double>> Listed_Anomalous_Terms(const std::string& listing) {
+    std::map<std::string, std::pair<double, double>> out;
+    const std::string key = " => X-ray scattering coeff.";
+    const std::size_t at = listing.find(key);
+    if (at == std::string::npos) return out;
+    std::istringstream in(listing.substr(at));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        std::string name;
+        std::vector<double> v(13);
+        if (!(row >> name)) break;
+        for (double& x : v)
+            if (!(row >> x)) return out;
+        out[name] = {v[11], v[12]};
+    }
+    return out;
+}
+
+double Last_Listed_Factor(const std::string& listing, const std::string& key) {
+    const std::size_t at = listing.rfind(key);
+    if (at == std::string::npos) return -1.0;
+    return std::stod(listing.substr(at + key.size(), 12));
+}
+
+using Anomalous_Terms = std::map<std::string, std::pair<double, double>>;
+
+// The Sasaki f', f'' that cctbx gives at the wavelength of each anglesite file, by anode.
+std::map<std::string, Anomalous_Terms> Expected_Anomalous_Terms() {
+    std::map<std::string, Anomalous_Terms> expected;
+    std::ifstream in(fs::path(REFINORA_RCF_DATA) / "anglesite_anomalous.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        std::string anode, element;
+        double lambda = 0.0, fp = 0.0, fpp = 0.0;
+        row >> anode >> lambda >> element >> fp >> fpp;
+        expected[anode][element] = {fp, fpp};
+    }
+    return expected;
+}
+
+// Runs refx on the anglesite control file `rcf` with the intensity file of `anode` in the
+// current directory; the listing, after checking that it lists the expected f' and f'' (the
+// program's table and the Sasaki values agree within a few hundredths of an electron).
+std::string Run_Anglesite_Job(const std::string& rcf, const std::string& anode, const Anomalous_Terms& terms) {
+    const fs::path data = fs::path(REFINORA_RCF_DATA);
+    fs::copy_file(data / rcf, "anglesite.rcf");
+    fs::copy_file(data / ("anglesite_" + anode + ".int"), "anglesite.int");
+    const int status = Run_Refx({"anglesite"});
+    EXPECT_EQ(status, 0) << anode << "\n" << test_support::Read_File("stdout.txt");
+    const std::string listing = test_support::Read_File("anglesite.out");
+    const Anomalous_Terms listed = Listed_Anomalous_Terms(listing);
+    EXPECT_EQ(listed.size(), terms.size()) << anode;
+    for (const auto& [element, want] : terms) {
+        const auto it = listed.find(element);
+        if (it == listed.end()) {
+            ADD_FAILURE() << anode << ": no f', f'' listed for " << element;
+            continue;
+        }
+        EXPECT_NEAR(it->second.first, want.first, 0.06) << anode << " f' of " << element;
+        EXPECT_NEAR(it->second.second, want.second, 0.06) << anode << " f'' of " << element;
+    }
+    return listing;
+}
+
+// The anomalous dispersion follows the wavelength of the intensity file (0.7107 A takes the Mo
+// column, not the Ag one): the true model, its scale refined, fits F^2 computed by cctbx with
+// the values of that wavelength (RF2 was 0.93 % for Mo and 3.3 % for Cu with the Ag column).
+TEST(Refx_Single_Crystal, AnomalousScatteringOfTheIntensityWavelength) {
+    const auto expected = Expected_Anomalous_Terms();
+    ASSERT_EQ(expected.size(), 3u);
+    for (const auto& [anode, terms] : expected) {
+        test_support::Scratch_Directory dir("refx_anomalous_sx_" + anode, true);
+        const std::string listing = Run_Anglesite_Job("anglesite_sx.rcf", anode, terms);
+        const double rf2 = Last_Listed_Factor(listing, " =>    RF2 -factor :");
+        EXPECT_GE(rf2, 0.0) << anode;
+        EXPECT_LT(rf2, 0.05) << anode;
+    }
+}
+
+// The same for a simulated-annealing search of the general oxygen: its best configuration is
+// the true one and scores as the truth does (the best cost was 0.86 % at Mo and 2.4 % at Cu
+// with the Ag column; it is the difference of the tables and the annealing's last steps).
+TEST(Refx_Single_Crystal, AnnealingScoresWithTheAnomalousScatteringOfTheIntensityWavelength) {
+    const auto expected = Expected_Anomalous_Terms();
+    ASSERT_EQ(expected.size(), 3u);
+    const std::array<double, 3> truth{0.08, 0.03, 0.81}, cell{8.48, 5.40, 6.96};
+    for (const auto& [anode, terms] : expected) {
+        test_support::Scratch_Directory dir("refx_anomalous_sa_" + anode, true);
+        const std::string listing = Run_Anglesite_Job("anglesite_sa.rcf", anode, terms);
+        const std::string key = " Sol#: 1 <R-factor(F2)>:";
+        const std::size_t at = listing.find(key);
+        ASSERT_NE(at, std::string::npos) << anode;
+        std::istringstream in(listing.substr(at + key.size()));
+        double cost = -1.0;
+        std::string rest;
+        in >> cost;
+        std::getline(in, rest);  // " ::"
+        std::getline(in, rest);  // the names
+        std::getline(in, rest);  // the numbers
+        std::array<double, 3> x{};
+        ASSERT_TRUE(bool(in >> x[0] >> x[1] >> x[2])) << anode;
+        EXPECT_GE(cost, 0.0) << anode;
+        EXPECT_LT(cost, 0.3) << anode;
+        double d2 = 0.0;
+        for (std::size_t k = 0; k < 3; ++k) d2 += std::pow((x[k] - truth[k]) * cell[k], 2);
+        EXPECT_LT(std::sqrt(d2), 0.02) << anode << ": " << x[0] << " " << x[1] << " " << x[2];
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The cell and its standard deviations from the reciprocal-metric coefficients, against a
 // cell obtained here by inverting the metric matrix and deviations propagated through a
-// Jacobian of that inversion taken by central differences.
+// Jacobian of that inversion taken by central differences; deviations that a covariance not
+// positive definite cannot give.
 #include "refinement/cycle/cell_deviations.hpp"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,48 @@ TEST(CellDeviations, CovarianceTakenFromTheInverseMatrixWithMultipliers) {
     Refinement_Cycle::Cell_Parameter_Covariances(2, V, cell, 3);
     for (float v : V) EXPECT_EQ(v, 0.0f);
     EXPECT_NEAR(cell[0], 5.1f, 1e-4f);
+
+    pair = Phase_Pattern_Record{};
+    rjac.clear();
+}
+
+// A covariance that is not positive definite (the inverse of a near-singular normal matrix)
+// gives deviations that cannot be computed: NaN, never 0. Where the inverse in double
+// precision of the same solution has the variance, the deviation comes from it.
+TEST(CellDeviations, NegativeVarianceGivesNoDeviationUnlessDoublePrecisionHasIt) {
+    using namespace Refinement_Model;
+    auto& pair = Per_Pattern_Block[0].Phase[0];
+    auto& rjac = Parameter_Arrays.RJAC;
+    rjac.assign(4, 0.0f);
+    rjac.Rows = 2;
+    rjac.Columns = 2;
+    // Cubic a = 4: A, B and C are parameter 1.
+    for (std::size_t k = 0; k < 6; ++k) {
+        pair.Profile_Value[5 + k] = k < 3 ? 1.0f / 16 : 0.0f;
+        pair.Profile_Param_Number[5 + k] = k < 3 ? 1 : 0;
+        pair.Profile_Code[5 + k] = k < 3 ? Make_Codeword(1, 1.0f) : 0.0f;
+    }
+    Cell_Covariance V{};
+    Cell_Six cell{};
+    rjac(0, 0) = 4.0e-10f;
+    Refinement_Cycle::Cell_Parameter_Covariances(1, V, cell, 1);
+    const float sigma_a = V[0];
+    ASSERT_GT(sigma_a, 0.0f);
+
+    rjac(0, 0) = -4.0e-10f;
+    Refinement_Cycle::Cell_Parameter_Covariances(1, V, cell, 1);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(std::isnan(V[k * 7])) << k;
+    for (std::size_t k = 3; k < 6; ++k) EXPECT_EQ(V[k * 7], 0.0f) << "fixed angles";
+
+    Refinement_Cycle::Normal_Matrix_Diagnosis d;
+    d.N = 1;
+    d.Inverse = {2.0e-10};
+    d.Variance_Scale = 2.0;
+    Refinement_Cycle::Cell_Parameter_Covariances(1, V, cell, 1, &d);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(V[k * 7], sigma_a) << k;
+    d.Inverse = {-2.0e-10};
+    Refinement_Cycle::Cell_Parameter_Covariances(1, V, cell, 1, &d);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(std::isnan(V[k * 7])) << k;
 
     pair = Phase_Pattern_Record{};
     rjac.clear();

@@ -607,12 +607,12 @@ TEST_F(CW_Point, AxialDivergenceWidthsAndLengthsAreDerivativesOfYc) {
         if (profile == 12) rows.push_back({"Shape1", slot_number(17), 1.0, slot_shift(17), 1.0e-3});
         const std::vector<double> offsets{-1.2, -0.6, -0.25, -0.1, 0.0, 0.1, 0.3};
         Check_Rows(rows, r, profile, 25.0, offsets);
-        // The axial-divergence profile gives the derivatives of the exact integral for S_L and
-        // D_L and takes the position's through the pseudo-Voigt alone; its quadrature follows
-        // them to about two per cent.
+        // The axial-divergence profile gives the S_L and D_L derivatives of the value it
+        // computes, and takes the position's through the pseudo-Voigt alone (the asymmetric
+        // range also moves with the position, here by a few per cent of the derivative).
         std::vector<Parameter_Row> axial;
-        axial.push_back({"S_L", slot_number(41), 1.0, slot_shift(41), 2.0e-4});
-        axial.push_back({"D_L", slot_number(42), 1.0, slot_shift(42), 2.0e-4});
+        axial.push_back({"S_L", slot_number(41), 1.0, slot_shift(41), 2.0e-4, 2.0e-3});
+        axial.push_back({"D_L", slot_number(42), 1.0, slot_shift(42), 2.0e-4, 2.0e-3});
         axial.push_back({"Zero", [](int j) { P().Pattern_Param_Number[0] = j; }, 1.0,
                          [](double h) { P().Pattern_Value[0] += float(h); }, 1.0e-3});
         for (int s = 1; s <= 60; ++s) Number(1, s) = 0;

@@ -299,13 +299,14 @@ TEST_F(Job_Driver, TwoPatternsNumberTheirFiles) {
     EXPECT_EQ(Job.NPATT, 2);
 }
 
-// Failures: a missing control file stops before anything is written; a control file that cannot
-// be read shows the reader's lines and " Program interrupted".
+// Failures: a missing control file stops before anything is written, saying why; a control
+// file that cannot be read shows the reader's lines and " Program interrupted", and leaves no
+// listing (the listing is created once the control file has been read).
 TEST_F(Job_Driver, FailuresStopTheJob) {
     Job_Run run = Run("absent.rcf", {}, std::nullopt, 0, false);
     EXPECT_TRUE(run.stopped);
     EXPECT_TRUE(c.order.empty());
-    EXPECT_TRUE(Has(run.screen, " => Error opening file: absent.rcf Unit: 1"));
+    EXPECT_TRUE(Has(run.screen, " => Error opening file: absent.rcf Unit: 1 (not found)"));
     EXPECT_TRUE(run.listing.empty());
 
     const std::string rcf = test_support::Read_File(fs::path(REFINORA_RCF_DATA) / "xray_one_phase.rcf");
@@ -317,6 +318,7 @@ TEST_F(Job_Driver, FailuresStopTheJob) {
     ASSERT_LT(at, run.screen.size());
     EXPECT_GT(run.screen.size(), at + 2);  // the reader's lines follow
     EXPECT_EQ(run.screen.back(), " =>  Program interrupted");
+    EXPECT_TRUE(run.listing.empty());
 
     // Mode 1 reads code.new.
     run = Run("xray_one_phase.rcf", {"xray_one_phase.dat"}, rcf, 1);

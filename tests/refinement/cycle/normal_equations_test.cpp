@@ -1,6 +1,9 @@
 // The normal-equation solution against an inverse computed here by an independent route
 // (LU with full pivoting in long double on the same single-precision matrix), on well- and
-// ill-conditioned, unsymmetric and badly scaled systems, and the singular stop.
+// ill-conditioned, unsymmetric and badly scaled systems, and the singular stop; the diagnosis
+// of near-singular matrices (the double-precision inverse, correlations of the estimates
+// against their closed form, parameters without a variance) and the standard deviations
+// taken from it.
 #include "refinement/cycle/normal_equations.hpp"
 
 #include <gtest/gtest.h>
@@ -312,6 +315,154 @@ TEST(NormalEquations, NearlySingularMatrixIsInvertedAndShowsInTheCondition) {
     float condition = 0;
     Solve_Normal_Equations(m.data(), b.data(), 2, condition, 2);
     EXPECT_GT(condition, 1.0e5f);
+}
+
+// The diagnosis of the solution: the inverse in double precision against the long-double
+// reference, and the flags of near-singular matrices. For two parameters with normal-matrix
+// correlation r the estimates correlate by -r (inverse of [[1, r], [r, 1]]), whatever the
+// scales of the two parameters; a matrix that rounding left indefinite has no variance.
+TEST(NormalEquations, DiagnosisFlagsNearSingularMatrices) {
+    using Refinement_Cycle::Normal_Matrix_Diagnosis;
+    {   // Well conditioned: the double inverse is the reference one, nothing flagged.
+        const int n = 6;
+        const Matrix a = Random_Normal_Matrix(n, 40, 5u);
+        std::vector<float> b = Random_Vector(n, 6u);
+        Matrix m = a;
+        float condition = 0;
+        Normal_Matrix_Diagnosis d;
+        Solve_Normal_Equations(m.data(), b.data(), n, condition, n, &d);
+        const Reference ref = Reference_Solution(a, std::vector<float>(std::size_t(n), 0.0f), n);
+        ASSERT_EQ(d.N, n);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) {
+                const double want = double(ref.inverse[std::size_t(i - 1 + n * (j - 1))]);
+                EXPECT_NEAR(d.Covariance(i, j), want, 1e-12 * std::fabs(want) + 1e-15) << i << " " << j;
+            }
+        EXPECT_FALSE(d.Near_Singular);
+        EXPECT_TRUE(d.Pairs.empty() && d.Undetermined.empty() && d.Weak.empty());
+    }
+    struct Case {
+        const char* what;
+        double r, scale1, scale2;
+        bool near_singular;
+    };
+    const std::vector<Case> cases = {
+        {"r = 0.98 is not flagged", 0.98, 1.0, 1.0, false},
+        {"r = 0.995", 0.995, 1.0, 1.0, true},
+        {"r = -0.995 on scales 1e6 and 1e-4", -0.995, 1.0e6, 1.0e-4, true},
+        {"r = 0.9999999: a relative pivot below the tolerance", 0.9999999, 1.0e3, 1.0, true},
+    };
+    for (const Case& c : cases) {
+        Matrix m{float(c.scale1 * c.scale1), float(c.r * c.scale1 * c.scale2), float(c.r * c.scale1 * c.scale2),
+                 float(c.scale2 * c.scale2)};
+        const double r = double(m[1]) / std::sqrt(double(m[0]) * double(m[3]));  // as stored in single precision
+        std::vector<float> b{1.0f, 1.0f};
+        float condition = 0;
+        Normal_Matrix_Diagnosis d;
+        Solve_Normal_Equations(m.data(), b.data(), 2, condition, 2, &d);
+        EXPECT_EQ(d.Near_Singular, c.near_singular) << c.what;
+        if (!c.near_singular) continue;
+        ASSERT_EQ(d.Pairs.size(), 1u) << c.what;
+        EXPECT_EQ(d.Pairs_Above_Limit, 1) << c.what;
+        EXPECT_EQ(d.Pairs[0].First, 1);
+        EXPECT_EQ(d.Pairs[0].Second, 2);
+        EXPECT_NEAR(d.Pairs[0].Correlation, -r, 1e-6) << c.what;
+        EXPECT_TRUE(d.Undetermined.empty()) << c.what;
+        EXPECT_EQ(d.Weak.size(), 1.0 - r * r < Normal_Matrix_Diagnosis::Pivot_Tolerance ? 2u : 0u) << c.what;
+    }
+    {   // Indefinite by rounding: no variance, the pair still named, as correlated as can be.
+        Matrix m{1.0f, 1.0f, 1.0f, 0.999999f};
+        std::vector<float> b{1.0f, 1.0f};
+        float condition = 0;
+        Normal_Matrix_Diagnosis d;
+        Solve_Normal_Equations(m.data(), b.data(), 2, condition, 2, &d);
+        EXPECT_TRUE(d.Near_Singular);
+        EXPECT_EQ(d.Undetermined, (std::vector<int>{1, 2}));
+        ASSERT_EQ(d.Pairs.size(), 1u);
+        EXPECT_NEAR(std::fabs(d.Pairs[0].Correlation), 1.0, 1e-9);
+    }
+    {   // One direction nearly free, N = I - (1 - e) u u' with u along (1, ..., 1): every pair
+        // of estimates correlates by (1/e - 1)/6 / ((1/e - 1)/6 + 1); more pairs above the
+        // limit than are listed, the most correlated first.
+        const int n = 6;
+        const double e = 1.0e-3;
+        Matrix m(std::size_t(n * n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) m[std::size_t(i + n * j)] = float((i == j ? 1.0 : 0.0) - (1.0 - e) / n);
+        std::vector<float> b(std::size_t(n), 1.0f);
+        float condition = 0;
+        Normal_Matrix_Diagnosis d;
+        Solve_Normal_Equations(m.data(), b.data(), n, condition, n, &d);
+        const double k = (1.0 / e - 1.0) / n;
+        EXPECT_EQ(d.Pairs_Above_Limit, 15);
+        ASSERT_EQ(int(d.Pairs.size()), Normal_Matrix_Diagnosis::Listed_Pairs);
+        for (const auto& p : d.Pairs) EXPECT_NEAR(p.Correlation, k / (k + 1.0), 1e-4);
+        for (std::size_t q = 1; q < d.Pairs.size(); ++q)
+            EXPECT_GE(std::fabs(d.Pairs[q - 1].Correlation), std::fabs(d.Pairs[q].Correlation));
+    }
+    {   // Six parameters of pairwise normal-matrix correlation r = 0.99995: the estimates
+        // correlate only by -r / (1 + 4 r), but each parameter is nearly the mean of the others
+        // (relative pivot (1 - r)(1 + 5 r) / (1 + 4 r)): flagged by its pivot, and the three
+        // most correlated pairs named.
+        const int n = 6;
+        const double r = 0.99995;
+        Matrix m(std::size_t(n * n));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) m[std::size_t(i + n * j)] = i == j ? 1.0f : float(r);
+        std::vector<float> b(std::size_t(n), 1.0f);
+        float condition = 0;
+        Normal_Matrix_Diagnosis d;
+        Solve_Normal_Equations(m.data(), b.data(), n, condition, n, &d);
+        EXPECT_TRUE(d.Near_Singular);
+        EXPECT_EQ(d.Pairs_Above_Limit, 0);
+        EXPECT_EQ(d.Weak, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        ASSERT_EQ(d.Pairs.size(), 3u);
+        for (const auto& p : d.Pairs) EXPECT_NEAR(p.Correlation, -r / (1.0 + 4.0 * r), 2e-3);
+        for (int i = 1; i <= n; ++i)
+            EXPECT_NEAR(1.0 / (d.Diagonal[std::size_t(i - 1)] * d.Variance(i)), (1 - r) * (1 + 5 * r) / (1 + 4 * r), 2e-5);
+    }
+}
+
+// The deviations from the scaled RJAC: a positive variance gives exactly its root as before;
+// one that single precision cannot hold (0 where double precision has it) comes from the
+// double inverse with the caller's scale; a negative one gives NaN, never 0 nor sqrt(|v|).
+TEST(NormalEquations, DeviationsFromTheInverseAndWhatCannotBeComputed) {
+    using Refinement_Cycle::Normal_Matrix_Diagnosis;
+    using Refinement_Cycle::Refined_Parameter_Sigma;
+    auto& arrays = Refinement_Model::Parameter_Arrays;
+    const int ld = 4, n = 3;
+    arrays.RJAC.assign(std::size_t(ld * ld), 0.0f);
+    arrays.RJAC.Rows = ld;
+    arrays.RJAC.Columns = ld;
+    arrays.VX.assign(std::size_t(ld), 1.0f);
+    // Parameter 1 well determined; 2 and 3 nearly the same parameter, beyond single precision.
+    const float block[3][3] = {{4.0f, 0.1f, 0.1f}, {0.1f, 1.0f, 1.0f}, {0.1f, 1.0f, 0.9999999f}};
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) arrays.RJAC(i, j) = block[i][j];
+    float condition = 0;
+    Normal_Matrix_Diagnosis d;
+    Solve_Normal_Equations(n, condition, &d);
+    const float scale = 2.5f;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) arrays.RJAC(i, j) *= scale;
+    d.Variance_Scale = scale;
+    EXPECT_EQ(Refined_Parameter_Sigma(1, &d), std::sqrt(arrays.RJAC(0, 0)));
+    EXPECT_EQ(Refined_Parameter_Sigma(1, nullptr), std::sqrt(arrays.RJAC(0, 0)));
+    for (int k : {2, 3}) {
+        ASSERT_LE(d.Variance(k), 0.0) << "the block is indefinite in single precision";
+        EXPECT_TRUE(std::isnan(Refined_Parameter_Sigma(k, &d))) << k;
+        EXPECT_TRUE(std::isnan(Refined_Parameter_Sigma(k, nullptr))) << k;
+    }
+    EXPECT_TRUE(d.Near_Singular);
+    EXPECT_EQ(d.Undetermined, (std::vector<int>{2, 3}));
+    // A variance that single precision lost (stored as 0) is the double one, scaled.
+    const double v1 = d.Variance(1);
+    arrays.RJAC(0, 0) = 0.0f;
+    EXPECT_FLOAT_EQ(Refined_Parameter_Sigma(1, &d), float(std::sqrt(v1)));
+    // A parameter beyond the solved block keeps a zero deviation.
+    EXPECT_EQ(Refined_Parameter_Sigma(4, &d), 0.0f);
+    arrays.RJAC.clear();
+    arrays.VX.clear();
 }
 
 }  // namespace

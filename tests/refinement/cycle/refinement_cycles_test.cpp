@@ -131,10 +131,14 @@ void Toy_Agreement(int n, int c, int) {
     Refinement_Setup::Pattern_Agreement[std::size_t(n - 1)].All.Residual = residual;
 }
 
-void Real_Solve(int npar, float& condition) { Refinement_Cycle::Default_Cycle_Routines().Solve(npar, condition); }
+void Real_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
+    Refinement_Cycle::Default_Cycle_Routines().Solve(npar, condition, diagnosis);
+}
 
-// A solve that leaves the scripted shifts of the cycle and a diagonal of its own.
-void Scripted_Solve(int npar, float& condition) {
+// A solve that leaves the scripted shifts of the cycle and a diagonal of its own (and no
+// diagnosis).
+void Scripted_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
+    if (diagnosis) *diagnosis = Refinement_Cycle::Normal_Matrix_Diagnosis{};
     const int c = Job.Current_Cycle;
     const auto& s = world->scripted_shifts[std::min(world->scripted_shifts.size(), std::size_t(c)) - 1];
     for (int a = 1; a <= npar; ++a) {
@@ -446,7 +450,7 @@ TEST_F(Cycle_Loop, SingularDiagonal) {
         Screen_Message_Capture screen;
         test_support::Report_File listing(Listing_Unit, "cycle_singular");
         // The solver stops on a tiny pivot; keep it out of the way of the diagonal test.
-        Cycle_Routines.Solve = [](int, float&) {};
+        Cycle_Routines.Solve = [](int, float&, Refinement_Cycle::Normal_Matrix_Diagnosis*) {};
         EXPECT_EQ(Run(), c.singular ? 1 : 0) << c.diagonal;
         const std::string out = listing.Output();
         if (c.singular) {

@@ -21,6 +21,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/agreement_factors.hpp"
 
 namespace {
 
@@ -194,16 +195,28 @@ TEST_F(Order_Model, ExcludedPointsAreMarkedEvenUnderAReflection) {
     }
     EXPECT_EQ(Window(23).First, 1);  // 21 degrees: past the region, still under reflection 1
     EXPECT_EQ(Window(23).Last, 1);
-    // A region after one that reaches the last point is not looked at.
-    TearDown();
-    SetUp();
-    Add_Reflections(1, {{0.5f, 20.0f}, {0.5f, 40.0f}});
-    P().Nex = 2;
-    P().LowT = {50.0f, 39.0f};
-    P().HighT = {80.0f, 41.0f};
-    Order();
-    EXPECT_NE(Pattern_Point_Arrays.KR(60, 0), Max_Reflections);  // 40 degrees
-    EXPECT_EQ(Pattern_Point_Arrays.KR(90, 0), Max_Reflections);  // 55 degrees
+    // The points the agreement factors leave out: every region counts, also one after a region
+    // that reaches the last point; a region ending at Thmin (10 degrees) excludes the first
+    // point, one ending below it none.
+    for (const float high : {10.0f, 9.9f}) {
+        TearDown();
+        SetUp();
+        Add_Reflections(1, {{0.5f, 20.0f}, {0.5f, 40.0f}});
+        P().Nex = 3;
+        P().LowT = {50.0f, 39.0f, 0.0f};
+        P().HighT = {80.0f, 41.0f, high};
+        Order();
+        std::array<std::array<int, 2>, Max_Excluded_Regions> range{};
+        const int regions = Refinement_Setup::Excluded_Point_Ranges(1, range);
+        for (int j = 1; j <= Points; ++j) {
+            bool left_out = false;
+            for (int r = 0; r < regions; ++r) left_out = left_out || (range[r][0] <= j && j <= range[r][1]);
+            EXPECT_EQ(Pattern_Point_Arrays.KR(j - 1, 0) == Max_Reflections, left_out) << j;
+        }
+        EXPECT_EQ(Pattern_Point_Arrays.KR(60, 0), Max_Reflections);  // 40 degrees
+        EXPECT_EQ(Pattern_Point_Arrays.KR(90, 0), Max_Reflections);  // 55 degrees
+        EXPECT_EQ(Pattern_Point_Arrays.KR(0, 0) == Max_Reflections, high == 10.0f) << high;
+    }
 }
 
 TEST_F(Order_Model, IrregularAbscissaeUseTheirIntervals) {

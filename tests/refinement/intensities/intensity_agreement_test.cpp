@@ -206,6 +206,33 @@ TEST_F(Intensity_Agreement, FactorsFollowTheirDefinitionsUnderEveryWeightingSche
 }
 
 
+// Negative observed values close a group whatever iPow says, as the refinement fits them: the
+// group of two members and their closing reflection is one observation for an iPow 0 file as
+// for an iPow 1 one (with iPow 0 each member was taken for an excluded observation of its own
+// and the closing one compared with its own intensity alone).
+TEST_F(Intensity_Agreement, NegativeObservationsFormGroupsWhateverIPow) {
+    const std::vector<Reflection> list = {
+        {1, 0, 0, 1, -1.0f, 1.0f, 10.0f, 0.9f, 0.10f},
+        {0, 1, 0, 2, -1.0f, 1.0f, 15.0f, 1.0f, 0.12f},
+        {0, 0, 1, 1, 100.0f, 5.0f, 20.0f, 0.8f, 0.15f},
+        {1, 1, 1, 1, 64.0f, 4.0f, 36.0f, 0.95f, 0.30f},
+    };
+    const double sc1 = 2.0, sc2 = 0.5;
+    const double g1 = sc1 * 10.0 * double(0.9f) + sc2 * 15.0 + sc1 * 20.0 * double(0.8f), g2 = sc1 * 36.0 * double(0.95f);
+    for (int ipow : {0, 1}) {
+        SCOPED_TRACE(ipow);
+        PP().iPow = ipow;
+        PP().Rmub = 1.0f;
+        PP().Profile_Value[0] = float(sc1);
+        PP().Profile_Value[1] = float(sc2);
+        Store(1, list);
+        Reader_Sums(1, list);
+        Write_Intensity_Agreement_Factors(1, 1, Agreement_Silent, 0);
+        Expect_Factors(Factors({{100, g1, 1.0 / 25.0}, {64, g2, 1.0 / 16.0}}, 0));
+        EXPECT_EQ(Last_Intensity_Agreement.Observations, 2);
+    }
+}
+
 // The final pass of an F2 phase: the listing lines with the excluded marker, the factors on the
 // summary and the listing, the bad-reflection file (no listing pass before: every d not 0) and
 // the phase's profile file ordered by sin(theta)/lambda.

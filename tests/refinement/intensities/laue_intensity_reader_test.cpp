@@ -209,7 +209,7 @@ TEST_F(Laue_Reader_Test, BrokenFilesStopWithFileAndLine) {
         {"zero d-spacing", "t\n1 1 0 1 1 0 0 0 0 1 0 0\n", true, "laue1.dat, line 2: d-spacing not positive"},
         {"zero wavelength", "t\n1 1 0 1 1 0 2 0 0 0 0 0\n", true, "laue1.dat, line 2: wavelength not positive"},
         {"empty file", "", true, "title line of the Laue intensity file: laue1.dat"},
-        {"missing file", "", false, "Error opening the Laue intensity file: laue1.dat"},
+        {"missing file", "", false, "Error opening the Laue intensity file: laue1.dat: not found"},
         {"only title and end line", "t\n0 0 0 0 0 0 0 0 0 0 0 0\n", true, "Zero reflections!!"},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,8 @@
 // F2 against the structure factors of the phase, the extinction factor and the lambda/2
 // harmonic computed here, the normal equations against central differences of the calculated
 // intensities, groups of negative observations, the weighting schemes, the twin-domain form
-// and the refusal of harmonics without room below the blocks.
+// and the refusal of harmonics without room below the blocks. Magnetic intensities with chiral
+// fractions and magnetic domains against the structure factors summed over the atoms.
 #include "refinement/intensities/single_crystal_intensities.hpp"
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_limits.hpp"
+#include "refinement/setup/domain_report.hpp"
+#include "tests/refinement/calc/magnetic_test_support.hpp"
 #include "tests/refinement/intensities/single_crystal_job_support.hpp"
 
 namespace {
@@ -429,6 +432,268 @@ TEST_F(Single_Crystal_Test, HarmonicsWithoutRoomAreRefused) {
     bool said = false;
     for (const std::string& line : screen) said |= line.find("No room for the lambda/2 harmonics of phase  1") != std::string::npos;
     EXPECT_TRUE(said) << Tail();
+}
+
+}  // namespace
+
+// Magnetic single-crystal intensities with chiral fractions and magnetic domains: a P1 phase of
+// two atoms with Fourier moments R - iI along the cell axes and k = (0.31, 0, 0.17), whose
+// satellites are the observations. The calculated values against the squared magnetic
+// interaction vector summed here from the atoms, F = sum (q/2) occ <j0> exp(-B s^2)
+// exp(2 pi i (H.r + phi)) (R - i eps I), for each chirality eps = +-1 and each domain
+// (moments D (R - i eps I), positions D r + t); the normal-equation terms of the chiral
+// fraction, a population and a moment against central differences of those sums; and the
+// domain contribution rows of the first cycle.
+namespace {
+
+using namespace Refinement_Model;
+
+struct Magnetic_Atom {
+    std::array<float, 3> x;
+    float biso, occ;
+    std::array<float, 7> moment;  // R (3), I (3), MagPh
+};
+const Magnetic_Atom Magnetic_Atoms[2] = {{{0.1213f, 0.2347f, 0.3419f}, 0.41f, 0.9f, {3.3f, 0.4f, 1.1f, 0.3f, 2.7f, -0.6f, 0.13f}},
+                                         {{0.6105f, 0.0518f, 0.7827f}, 0.63f, 1.0f, {-1.9f, 2.4f, 0.5f, 1.2f, -0.2f, 1.8f, -0.21f}}};
+const std::array<float, 3> K_Vector = {0.31f, 0.0f, 0.17f};
+const std::array<std::array<int, 3>, 3> Satellites = {{{1, 0, 0}, {0, 1, 1}, {1, -1, 2}}};
+constexpr int Magnetic_Parameters = 12;
+constexpr int Chiral_Number = 9, Population_Number = 10, Second_Population_Number = 11;
+
+struct Single_Crystal_Magnetic : ::testing::Test {
+    void SetUp() override {
+        using namespace Magnetic_Test;
+        Tear_Down_Model();  // whatever a job of the tests above left allocated
+        Set_Up_Model({5.1f, 6.3f, 7.7f, 90.0f, 104.5f, 90.0f});
+        Set_Operators({{E, {0, 0, 0}}});
+        Phase_Record& ph = Phase[0];
+        ph.Jbt = 1;
+        ph.Cen = 1;
+        ph.MagMat = 1;
+        ph.Moment_Matrix[0][0] = Rotation_Code(E);
+        ph.Nat = 2;
+        ph.Minus_K_Distinct = 'N';
+        ph.Nvk = 1;
+        ph.Propagation_Vectors[0] = {K_Vector[0], K_Vector[1], K_Vector[2]};
+        for (int j = 0; j < 2; ++j) {
+            const Magnetic_Atom& m = Magnetic_Atoms[j];
+            Set_Atom(j + 1, m.x, m.biso, m.occ);
+            auto& p = Atom[std::size_t(j)].Param;
+            for (std::size_t c = 0; c < 7; ++c) p[5 + c] = m.moment[c];
+            Atom[std::size_t(j)].Mag = 1;
+            Atom[std::size_t(j)].Vek = 1;
+        }
+        Code_Slots({{1, 6}});  // R_x of atom 1, parameter 1
+        Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[0];
+        pp.Irf = 4;
+        pp.NrefInt = 3;
+        pp.Lambda = 1.0f;
+        pp.Rmua = 1.0f;
+        pp.Profile_Value[0] = 2.0f;  // Sc1
+        const auto& gr = ph.Cell.GR;
+        const float metric[6] = {gr[0][0], gr[1][1], gr[2][2], 2 * gr[1][2], 2 * gr[0][2], 2 * gr[0][1]};
+        for (int s = 0; s < 6; ++s) pp.Profile_Value[std::size_t(5 + s)] = metric[s];
+        Per_Pattern_Block[0].W_PAT = 1.0f;
+        auto& a = Reflection_Arrays;
+        for (int r = 0; r < 3; ++r) {
+            const int i = Refinement_Limits.MaxREFLX - r;  // the block runs down from the top
+            const auto& h = Satellites[std::size_t(r)];
+            a.IREFS(i - 1, 0) = 65536 * (h[0] + 128) + 256 * (h[1] + 128) + (h[2] + 128);
+            a.IHKL(i - 1, 0) = 1;
+            a.ICOD(i - 1, 0) = 1;
+            a.FOBS(i - 1, 0) = 1.5f + 0.5f * float(r);
+            a.SIGM(i - 1, 0) = 0.1f;
+        }
+    }
+    void TearDown() override {
+        Job.Magnetic_Domain_Set[0] = {};
+        Magnetic_Test::Tear_Down_Model();
+    }
+
+    static std::array<float, 3> H_Of(int r) {
+        const auto& h = Satellites[std::size_t(r)];
+        return {float(h[0]) + K_Vector[0], float(h[1]) + K_Vector[1], float(h[2]) + K_Vector[2]};
+    }
+    // The routine's pass; FF of the three rows, from the top of the block down.
+    static std::array<double, 3> Run() {
+        std::fill(Parameter_Arrays.VX.begin(), Parameter_Arrays.VX.end(), 0.0f);
+        std::fill(Parameter_Arrays.RJAC.begin(), Parameter_Arrays.RJAC.end(), 0.0f);
+        Job.Phase_Setup_Done[0] = false;
+        Refinement_Intensities::Single_Crystal_Intensities(1, Magnetic_Parameters);
+        std::array<double, 3> ff{};
+        for (int r = 0; r < 3; ++r) ff[std::size_t(r)] = Reflection_Arrays.FF(Refinement_Limits.MaxREFLX - r - 1, 0);
+        return ff;
+    }
+};
+
+// |M_perp|^2 of satellite r summed over the atoms, for one chirality and one domain: moments
+// D (R - i eps I), and positions D r + t when the domain has a translation t.
+double Direct_Intensity(int r, double eps, const Int33* D = nullptr, const std::array<float, 3>* t = nullptr) {
+    using namespace Magnetic_Test;
+    const std::array<float, 3> H = Single_Crystal_Magnetic::H_Of(r);
+    const double s2 = Magnetic_Test::S2(H);  // of the phase's cell, not the rock-salt one above
+    CVec F{};
+    for (int j = 0; j < 2; ++j) {
+        const auto& p = Atom[std::size_t(j)].Param;
+        Vec x{p[0], p[1], p[2]};
+        CVec m{cplx(p[5], -eps * p[8]), cplx(p[6], -eps * p[9]), cplx(p[7], -eps * p[10])};
+        if (D) {
+            Vec xd{};
+            CVec md{};
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) {
+                    xd[std::size_t(a)] += (*D)[std::size_t(a)][std::size_t(b)] * x[std::size_t(b)];
+                    md[std::size_t(a)] += double((*D)[std::size_t(a)][std::size_t(b)]) * m[std::size_t(b)];
+                }
+            if (t) {
+                for (int a = 0; a < 3; ++a) xd[std::size_t(a)] += (*t)[std::size_t(a)];
+                x = xd;
+            }
+            m = md;
+        }
+        const double phase = Two_Pi * (H[0] * x[0] + H[1] * x[1] + H[2] * x[2] + p[11]);
+        const cplx f = 0.5 * P * p[4] * J0(Fe3_J0, s2) * std::exp(-p[3] * s2) * std::exp(cplx(0.0, phase));
+        for (int c = 0; c < 3; ++c) F[std::size_t(c)] += f * m[std::size_t(c)];
+    }
+    return Perpendicular_Squared(Axes_To_Cartesian(F), Cartesian_Q(H));
+}
+
+// VX of parameter `number` from the three observations, given the derivative of each
+// calculated value: sum w (Fo - Yc) dYc/dp with w = 1/sigma^2 and Yc = Sc1 F2.
+double Expected_VX(const std::array<double, 3>& f2, const std::array<double, 3>& df2) {
+    double vx = 0.0;
+    for (int r = 0; r < 3; ++r) {
+        const int i = Refinement_Limits.MaxREFLX - r;
+        const double w = 1.0 / std::pow(double(Reflection_Arrays.SIGM(i - 1, 0)), 2);
+        vx += w * (Reflection_Arrays.FOBS(i - 1, 0) - 2.0 * f2[std::size_t(r)]) * 2.0 * df2[std::size_t(r)];
+    }
+    return vx;
+}
+
+TEST_F(Single_Crystal_Magnetic, ChiralFractionMixesBothChiralities) {
+    Phase[0].Chiral_Fractions_Given = true;
+    auto& pp = Per_Pattern_Block[0].Phase[0];
+    float& c = pp.Profile_Value[std::size_t(Refinement_Intensities::Slot_Chiral_Fraction - 1)];
+    c = 0.3f;
+    pp.Profile_Param_Number[std::size_t(Refinement_Intensities::Slot_Chiral_Fraction - 1)] = Chiral_Number;
+    const auto direct = [&](double fraction) {
+        std::array<double, 3> v{};
+        for (int r = 0; r < 3; ++r) v[std::size_t(r)] = (1 - fraction) * Direct_Intensity(r, 1.0) + fraction * Direct_Intensity(r, -1.0);
+        return v;
+    };
+    const std::array<double, 3> ff = Run();
+    const std::array<double, 3> ref = direct(0.3);
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_GT(std::fabs(Direct_Intensity(r, 1.0) - Direct_Intensity(r, -1.0)), 1e-3 * ref[std::size_t(r)]) << r;
+        EXPECT_NEAR(ff[std::size_t(r)], ref[std::size_t(r)], 2e-5 * ref[std::size_t(r)]) << r;
+    }
+    // d/dc = I2 - I1; d/dR_x from central differences of the direct sums
+    std::array<double, 3> dc{}, dm{};
+    for (int r = 0; r < 3; ++r) dc[std::size_t(r)] = Direct_Intensity(r, -1.0) - Direct_Intensity(r, 1.0);
+    float& rx = Atom[0].Param[5];
+    const float keep = rx, h = 1e-3f;
+    rx = keep + h;
+    const auto up = direct(0.3);
+    rx = keep - h;
+    const auto down = direct(0.3);
+    rx = keep;
+    for (int r = 0; r < 3; ++r) dm[std::size_t(r)] = (up[std::size_t(r)] - down[std::size_t(r)]) / (2.0 * h);
+    Run();
+    const double vc = Expected_VX(ref, dc), vm = Expected_VX(ref, dm);
+    EXPECT_NEAR(Parameter_Arrays.VX[Chiral_Number - 1], vc, 1e-4 * std::fabs(vc) + 1e-6);
+    EXPECT_NEAR(Parameter_Arrays.VX[0], vm, 1e-3 * std::fabs(vm) + 1e-6);
+}
+
+TEST_F(Single_Crystal_Magnetic, DomainsSumTheirPopulations) {
+    // Two domains: the identity, and a 4-fold about c with a translation; then the same with
+    // second populations, whose domains take the opposite chirality.
+    Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[0];
+    const Int33 D1 = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, D2 = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    const std::array<float, 3> t1{0, 0, 0}, t2{0.25f, 0.1f, 0.5f};
+    for (const bool second : {false, true}) {
+        set = {};
+        set.N_Domains = 2;
+        set.Translations = true;
+        set.Chirality = second;
+        set.Domain[0].Matrix = D1;
+        set.Domain[1].Matrix = D2;
+        set.Domain[1].Translation = t2;
+        set.Domain[0].Population = {0.45f, second ? 0.15f : 0.0f};
+        set.Domain[1].Population = {0.3f, second ? 0.1f : 0.0f};
+        set.Domain[0].Population_Param_Number = {float(Population_Number), second ? float(Second_Population_Number) : 0.0f};
+        Phase[0].Domain_Slot = 1;
+        const auto& d0 = set.Domain[0].Population;
+        const auto& d1 = set.Domain[1].Population;
+        const auto direct = [&]() {
+            std::array<double, 3> v{};
+            for (int r = 0; r < 3; ++r) {
+                v[std::size_t(r)] = d0[0] * Direct_Intensity(r, 1.0, &D1, &t1) + d1[0] * Direct_Intensity(r, 1.0, &D2, &t2);
+                if (second)
+                    v[std::size_t(r)] += d0[1] * Direct_Intensity(r, -1.0, &D1, &t1) + d1[1] * Direct_Intensity(r, -1.0, &D2, &t2);
+            }
+            return v;
+        };
+        const std::array<double, 3> ff = Run();
+        const std::array<double, 3> ref = direct();
+        for (int r = 0; r < 3; ++r) {
+            ASSERT_GT(std::fabs(Direct_Intensity(r, 1.0, &D1, &t1) - Direct_Intensity(r, 1.0, &D2, &t2)), 1e-3 * ref[std::size_t(r)]);
+            EXPECT_NEAR(ff[std::size_t(r)], ref[std::size_t(r)], 2e-5 * ref[std::size_t(r)]) << r << " " << second;
+        }
+        // The refined first population: its partner (the last population, or the last second
+        // one) is one minus the others.
+        std::array<double, 3> dp{}, dq{};
+        for (int r = 0; r < 3; ++r) {
+            const double last = second ? Direct_Intensity(r, -1.0, &D2, &t2) : Direct_Intensity(r, 1.0, &D2, &t2);
+            dp[std::size_t(r)] = Direct_Intensity(r, 1.0, &D1, &t1) - last;
+            dq[std::size_t(r)] = Direct_Intensity(r, -1.0, &D1, &t1) - last;
+        }
+        const double vp = Expected_VX(ref, dp);
+        EXPECT_NEAR(Parameter_Arrays.VX[Population_Number - 1], vp, 1e-4 * std::fabs(vp) + 1e-6) << second;
+        if (second) {
+            const double vq = Expected_VX(ref, dq);
+            EXPECT_NEAR(Parameter_Arrays.VX[Second_Population_Number - 1], vq, 1e-4 * std::fabs(vq) + 1e-6);
+        }
+    }
+}
+
+// In the first cycle of a pattern whose Hkl is 10 every reflection adds a row to the domain
+// contribution file: H, the calculated value and each domain's intensity.
+TEST_F(Single_Crystal_Magnetic, FirstCycleWritesTheDomainContributions) {
+    test_support::Scratch_Directory dir("sx_magnetic_domains", true);
+    Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[0];
+    const Int33 D1 = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, D2 = {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    set.N_Domains = 2;
+    set.Domain[0].Matrix = D1;
+    set.Domain[1].Matrix = D2;
+    set.Domain[0].Population = {0.6f, 0.0f};
+    set.Domain[1].Population = {0.4f, 0.0f};
+    Phase[0].Domain_Slot = 1;
+    Job.Control_File_Code = "sxmag";
+    Per_Pattern_Block[0].Hkl = 10;
+    Refinement_Setup::Write_Magnetic_Domain_Report(1, 1);
+    ASSERT_TRUE(runtime::Is_Connected(Refinement_Setup::Domain_Contribution_Unit));
+    for (int cycle : {1, 2}) {
+        Job.Current_Cycle = cycle;
+        Run();
+    }
+    runtime::Close(Refinement_Setup::Domain_Contribution_Unit);
+    std::vector<std::array<double, 6>> rows;
+    for (const std::string& line : test_support::Read_Lines("sxmag_mdom.hkl")) {
+        std::istringstream in(line);
+        std::array<double, 6> v{};
+        std::string rest;
+        if (in >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5] && !(in >> rest)) rows.push_back(v);
+    }
+    ASSERT_EQ(rows.size(), 3u);  // the first cycle only
+    for (int r = 0; r < 3; ++r) {
+        const std::array<float, 3> H = H_Of(r);
+        const double i1 = Direct_Intensity(r, 1.0, &D1), i2 = Direct_Intensity(r, 1.0, &D2);  // no translations
+        const auto& v = rows[std::size_t(r)];
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(v[std::size_t(c)], H[std::size_t(c)], 0.006) << r;
+        EXPECT_NEAR(v[3], 0.6 * i1 + 0.4 * i2, 1e-4) << r;
+        EXPECT_NEAR(v[4], i1, 1e-4) << r;
+        EXPECT_NEAR(v[5], i2, 1e-4) << r;
+    }
 }
 
 }  // namespace

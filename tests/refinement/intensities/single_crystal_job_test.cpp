@@ -112,3 +112,74 @@ TEST(Single_Crystal_Job, SimulatedDataRefineBackToTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Twin groups in a file read with iPow 0: each pair is a reflection of domain 1 (scale Sc1)
+// with a negative observed value, closed by one of domain 2 (scale Sc2) that carries the
+// observed sum of both. The refinement fits the two scales as one observation per group; its
+// agreement factors group the same way, so that the truth fits (RF2 was near 70 % with the
+// groups taken apart), and the screen says how the negative values were taken.
+TEST(Single_Crystal_Job, TwinGroupsOfAnIPow0FileAreAgreedAsTheyAreFitted) {
+    test_support::Scratch_Directory dir("sx_job_twin", true);
+    std::vector<sx_job::Observation> rows = sx_job::Reflection_List(0.85f);
+    ASSERT_GT(rows.size(), 20u);
+    sx_job::Job_Values model;
+    model.half = 0.0f;
+    std::vector<double> intensity(rows.size());  // FF CORR of each reflection at the truth
+    ASSERT_TRUE(sx_job::Run_Job(sx_job::Control_Text(model), rows, [&] {
+        const auto& a = Reflection_Arrays;
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            const int i = Top - int(j);
+            intensity[j] = double(a.FF(i - 1, 0)) * a.CORR(i - 1, 0);
+        }
+    }));
+    const double sc1 = 1.25, sc2 = 0.55;
+    std::vector<sx_job::Observation> twin;
+    for (std::size_t j = 0; j + 1 < rows.size(); j += 2) {
+        sx_job::Observation member = rows[j], closer = rows[j + 1];
+        member.F2 = -1.0f;
+        member.code = 1;
+        const double sum = sc1 * intensity[j] + sc2 * intensity[j + 1];
+        closer.F2 = float(sum);
+        closer.sigma = float(0.01 * sum + 0.2);
+        closer.code = 2;
+        twin.push_back(member);
+        twin.push_back(closer);
+    }
+    // Sc2 refined from 0.4 as the second parameter, beside Sc1 from 1.0.
+    sx_job::Job_Values start = model;
+    start.cycles = 10;
+    start.scale = 1.0f, start.scale_code = 11.0f;
+    start.refined = 2;
+    std::string control = sx_job::Control_Text(start);
+    const auto replace = [&control](const std::string& from, const std::string& to) {
+        const std::size_t at = control.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        control.replace(at, from.size(), to);
+    };
+    replace("  1.00000     0.00000     0.00000     0.00000     0.00000     0.00000     1",
+            "  1.00000     0.40000     0.00000     0.00000     0.00000     0.00000     2");
+    replace("   11.00000     0.000    0.000", "   11.00000    21.000    0.000");
+    float fitted1 = 0.0f, fitted2 = 0.0f, rf2 = -1.0f, chi2 = -1.0f;
+    std::vector<std::string> screen;
+    ASSERT_TRUE(sx_job::Run_Job(control, twin, [&] {
+        const Phase_Pattern_Record& pp = Per_Pattern_Block[0].Phase[0];
+        fitted1 = pp.Profile_Value[0];
+        fitted2 = pp.Profile_Value[1];
+        rf2 = pp.RF2;
+        chi2 = pp.Chi2_Int;
+    }, &screen));
+    EXPECT_NEAR(fitted1, sc1, 1e-3 * sc1);
+    EXPECT_NEAR(fitted2, sc2, 1e-3 * sc2);
+    EXPECT_GE(rf2, 0.0f);
+    EXPECT_LT(rf2, 0.05f);
+    EXPECT_LT(chi2, 0.01f);
+    bool warned = false;
+    for (const std::string& line : screen)
+        warned = warned || line.find(runtime::Format("(i6,a)", int(twin.size() / 2),
+                                                     " negative observed values read with iPow = 0")) != std::string::npos;
+    EXPECT_TRUE(warned);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
@@ -147,7 +148,7 @@ TEST_F(JobFiles, ListingAndSummary) {
     EXPECT_EQ(Name_On(8), "job.sum");
     // A listing that cannot be created is reported (the caller stops with it).
     Job.Control_File_Code = "missing_directory/job";
-    EXPECT_EQ(Open(2, 0, 0, 7), "error:  => Error opening file: missing_directory/job.out Unit: 7");
+    EXPECT_EQ(Open(2, 0, 0, 7), "error:  => Error opening file: missing_directory/job.out Unit: 7 (no such folder)");
 }
 
 TEST_F(JobFiles, ParameterFileIsAppended) {
@@ -183,12 +184,22 @@ TEST_F(JobFiles, ObservedDataSearchesTheExtensions) {
     // Nothing opens: the message, and the extension keeps the last one tried.
     p.Data_File_Name = "none";
     p.Data_File_Extension.clear();
+    const std::string others = " (also looked for .uxd, .acq, .csv, .udf, .jcp, .xrdml)";
     EXPECT_EQ(Open(5, 1, 0, 4),
-              "error:  ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=none Unit: 4");
+              "error:  ==> Error opening the data file of pattern 1: none (looked for none.dat): not found" + others);
     EXPECT_EQ(p.Data_File_Extension, ".xrdml");
     p.Data_File_Name.clear();
+    EXPECT_EQ(Open(5, 1, 0, 4), "error:  ==> Error opening the data file of pattern 1: .xrdml: not found" + others);
+    // The name given with its extension says why it did not open: a folder, an empty file.
+    p.Data_File_Name = "run";
+    p.Data_File_Extension = ".xye";
+    fs::create_directory(dir_.path() / "run.xye");
     EXPECT_EQ(Open(5, 1, 0, 4),
-              "error:  ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=  Unit: 4");
+              "error:  ==> Error opening the data file of pattern 1: run.xye: is a directory" + others);
+    p.Data_File_Extension = ".dat";
+    Touch("run.dat", "");
+    EXPECT_EQ(Open(5, 1, 0, 4), "error:  ==> Error opening the data file of pattern 1: run.dat: empty");
+    EXPECT_FALSE(runtime::Is_Connected(4));
 }
 
 TEST_F(JobFiles, ReflectionInputFallbacksChooseTheOutputName) {
@@ -196,7 +207,7 @@ TEST_F(JobFiles, ReflectionInputFallbacksChooseTheOutputName) {
     Pattern_Record& p = Per_Pattern_Block[1];
     p.Data_File_Name = "obs";
     const std::string missing =
-        "error:  => Error opening a (hkl)-file: job2.hkl,hkl2.hkl,obs_2.int Unit:15";
+        "error:  => Error opening a (hkl)-file: job2.hkl,hkl2.hkl,obs_2.int Unit:15 (job2_2.hkl: not found)";
     EXPECT_EQ(Open(6, 2, 2, 15), missing);
     Touch("job2_2.int");
     EXPECT_EQ(Open(6, 2, 2, 15), "job2_2.int");
@@ -220,7 +231,8 @@ TEST_F(JobFiles, ReflectionInputFallbacksChooseTheOutputName) {
 TEST_F(JobFiles, InputFilesWithFallbacks) {
     Job_File_State.Pattern_File_Numbering = true;
     Per_Pattern_Block[1].Data_File_Name = "obs";
-    EXPECT_EQ(Open(12, 2, 0, 12), "error:  => Error opening a BAC-file: job_2.bac   - or - obs.bac");
+    EXPECT_EQ(Open(12, 2, 0, 12),
+              "error:  => Error opening a BAC-file: job_2.bac   - or - obs.bac");
     EXPECT_FALSE(fs::exists(dir_.path() / "job_2.bac"));  // names that do not exist are not opened
     Touch("obs.bac");
     EXPECT_EQ(Open(12, 2, 0, 12), "obs.bac");
@@ -228,22 +240,74 @@ TEST_F(JobFiles, InputFilesWithFallbacks) {
     EXPECT_EQ(Open(12, 2, 0, 12), "job_2.bac");
     EXPECT_EQ(Open(-12, 2, 0, 12), "job_2.bac");
 
-    Expect_Opened_Once_Made(20, 0, 24, "error:  => Error opening file: global.shp Unit:24", "global.shp");
+    Expect_Opened_Once_Made(20, 0, 24, "error:  => Error opening file: global.shp Unit:24 (not found)", "global.shp");
     Touch("job.shp");
     EXPECT_EQ(Open(20, 0, 0, 24), "job.shp");
 
-    Expect_Opened_Once_Made(21, 2, 25, "error:  => Error opening file: cor_2.cor Unit:25", "cor_2.cor");
+    Expect_Opened_Once_Made(21, 2, 25, "error:  => Error opening file: cor_2.cor Unit:25 (not found)", "cor_2.cor");
 
     Per_Pattern_Block[1].Resolution_File_Name = "inst.irf";
-    Expect_Opened_Once_Made(13, 2, 13, "error: Error opening Instrumental Resolution File: inst.irf", "inst.irf");
+    Expect_Opened_Once_Made(13, 2, 13, "error: Error opening Instrumental Resolution File: inst.irf: not found",
+                            "inst.irf");
 
-    Expect_Opened_Once_Made(1, 0, 1, "error:  => Error opening file: job.rcf Unit: 1", "job.rcf");
-    EXPECT_EQ(Open(-1, 0, 0, 1), "error:  => Error opening file: job.new Unit: 1");
+    Expect_Opened_Once_Made(1, 0, 1, "error:  => Error opening file: job.rcf Unit: 1 (not found)", "job.rcf");
+    EXPECT_EQ(Open(-1, 0, 0, 1), "error:  => Error opening file: job.new Unit: 1 (not found)");
+    fs::create_directory(dir_.path() / "job.new");
+    EXPECT_EQ(Open(-1, 0, 0, 1), "error:  => Error opening file: job.new Unit: 1 (is a directory)");
+}
+
+// The control file, the reflection input and the other inputs open read-only: a write to
+// their unit fails and the file stays as it was (whoever runs the test, root included).
+TEST_F(JobFiles, InputsOpenReadOnly) {
+    Touch("job.rcf", "control\n");
+    Touch("job1.hkl", "reflections\n");
+    Per_Pattern_Block[0].Data_File_Name = "obs";
+    Touch("obs.dat", "data\n");
+    Per_Pattern_Block[0].Resolution_File_Name = "inst.irf";
+    Touch("inst.irf", "resolution\n");
+    const struct {
+        int option, phase, unit;
+        const char* name;
+    } inputs[] = {{1, 0, 1, "job.rcf"}, {6, 1, 15, "job1.hkl"}, {5, 0, 4, "obs.dat"}, {13, 0, 13, "inst.irf"}};
+    for (const auto& c : inputs) {
+        SCOPED_TRACE(c.name);
+        const std::string before = test_support::Read_File(dir_.path() / c.name);
+        ASSERT_EQ(Open(c.option, 1, c.phase, c.unit), c.name);
+        EXPECT_FALSE(runtime::Write_Line(c.unit, "written").ok());
+        runtime::Close(c.unit);
+        EXPECT_EQ(test_support::Read_File(dir_.path() / c.name), before);
+    }
+}
+
+// While the job's inputs are installed, no output replaces one: the data file named like the
+// listing, a profile file, or a link to the data file under an output's name.
+TEST_F(JobFiles, OutputsNeverReplaceTheJobsInputs) {
+    runtime::Run_Inputs inputs;
+    Pattern_Record& p = Per_Pattern_Block[0];
+    p.Data_File_Name = "job";
+    p.Data_File_Extension = ".out";
+    Touch("job.out", "points\n");
+    Touch("obs.dat", "points\n");
+    fs::create_symlink("obs.dat", dir_.path() / "job.fou");
+    Add_Observed_Data_Inputs();
+    EXPECT_EQ(Open(2, 0, 0, 7),
+              "error:  => Error opening file: job.out Unit: 7 (the output job.out is the input file job.out: it is not "
+              "written over)");
+    // a data file that joins when it is opened
+    p.Data_File_Name = "obs";
+    p.Data_File_Extension.clear();
+    EXPECT_EQ(Open(5, 1, 0, 4), "obs.dat");
+    EXPECT_EQ(Open(7, 1, 0, 9),
+              "error:  => Error opening file: job.fou Unit: 9 (the output job.fou is the input file obs.dat: it is not "
+              "written over)");
+    for (const char* name : {"job.out", "obs.dat"}) EXPECT_EQ(test_support::Read_File(dir_.path() / name), "points\n");
+    // other outputs open as before
+    EXPECT_EQ(Open(11, 1, 0, 17), "job.prf");
 }
 
 TEST_F(JobFiles, StartingJobsCreateTheControlFileInTheWindowBuild) {
     Job.Control_File_Code = "starting_job";
-    EXPECT_EQ(Open(1, 0, 0, 1), "error:  => Error opening file: starting_job.rcf Unit: 1");
+    EXPECT_EQ(Open(1, 0, 0, 1), "error:  => Error opening file: starting_job.rcf Unit: 1 (not found)");
     Screen_Message_Flavour = Screen_Flavour::Window;
     EXPECT_EQ(Open(1, 0, 0, 1), "starting_job.rcf");
 }

@@ -275,8 +275,8 @@ TEST_F(Profile_File_Test, BrokenFilesAreErrors) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"scan.dat", "", "", " Error reading the profile intensity file: scan.dat.spr"},
-        {"missing", "", "", " Error reading the profile intensity file: missing.spr"},
+        {"scan.dat", "", "", " Error reading the profile intensity file: scan.dat: not found"},
+        {"missing", "", "", " Error reading the profile intensity file: missing.spr: not found"},
         {"empty", "empty.spr", "", "End of file before the point counts at line 1"},
         {"counts", "counts.spr", "!\n x y\n", "The numbers of points and reflections cannot be read at line 2"},
         {"many", "many.spr", "!\n 70001 5\n", "70001 points are more than MaxPOINT = 70000"},

@@ -406,7 +406,7 @@ TEST_F(Phase_Block_Test, BrokenBlocksAreReadingErrors) {
          " The command line 'FILE_HKL 3 x.hkl' of Phase:   1 names pattern 3, but the file has 1 pattern(s)"},
         {"reflection file missing", "Name\nCOMMANDS\nFILE_HKL 1 /nonexistent/x.hkl\nEND\n" +
                                         control_line(0, 3, 0, 0) + "P 1\n",
-         nullptr, 100, " => Error opening the file /nonexistent/x.hkl when checking space group"},
+         nullptr, 100, " => Error opening the file /nonexistent/x.hkl: not found when checking space group"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -384,7 +384,9 @@ TEST_F(ProfileBlock, MissingReflectionFileIsAReadingError) {
     RCF_Reader::Read_Phase_Profile_Block(1);
     EXPECT_EQ(Error_Code(), 100);
     ASSERT_EQ(Messages().size(), 2u);
-    EXPECT_EQ(Messages()[0], " => Error opening the file " + Slots(1, 1).Reflection_File + " when checking cell parameters");
+    EXPECT_EQ(Messages()[0].substr(0, 132),
+              (" => Error opening the file " + Slots(1, 1).Reflection_File + ": not found when checking cell parameters")
+                  .substr(0, 132));
     EXPECT_EQ(Messages()[1], " => Please check your input file at line: 9 !");
 }
 

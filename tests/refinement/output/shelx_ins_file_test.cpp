@@ -11,6 +11,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/output/final_output.hpp"
 #include "tests/refinement/output/outside_inputs_support.hpp"
+#include "tests/support/cctbx_shelx_check.hpp"
 
 namespace {
 
@@ -44,6 +45,28 @@ TEST_F(Shelx_Ins, WholeFile) {
     Write_Shelx_Ins_File(1);
     EXPECT_EQ(File("abc.ins"), Fixture("shelx_ins.txt"));
     EXPECT_TRUE(No_Temporary_Files());
+}
+
+// cctbx reads the file with the atoms, SFAC and UNIT written; the anisotropic U of O2 computed
+// here from its betas and the monoclinic reciprocal lengths.
+TEST_F(Shelx_Ins, ReadsBackInCctbx) {
+    SKIP_WITHOUT_CCTBX();
+    Set_Oxide();
+    Write_Shelx_Ins_File(1);
+    const double a = 5.1234, b = 6.2, c = 7.3, beta = 101.5 * M_PI / 180.0;
+    const double as = 1.0 / (a * std::sin(beta)), bs = 1.0 / b, cs = 1.0 / (c * std::sin(beta));
+    const double tp2 = 2.0 * M_PI * M_PI;
+    const double u[6] = {0.0040 / (tp2 * as * as), 0.0030 / (tp2 * bs * bs), 0.0020 / (tp2 * cs * cs),
+                         0.0005 / (tp2 * as * bs), 0.0007 / (tp2 * as * cs), -0.0003 / (tp2 * bs * cs)};
+    std::string aniso = "aniso O2";
+    for (double v : u) aniso += " " + std::to_string(v);
+    const std::string wanted = "sfac Fe O\nunit 8 6\n"
+                               "atom Fe1 0.1 0.2 0.3 1.0 " + std::to_string(0.5 / 78.95683) + "\n"
+                               "atom O1 0.0 0.0 0.0 0.5 " + std::to_string(0.6 / 78.95683) + "\n"
+                               "atom O2 0.25 0.3 0.61 0.95\n" + aniso + "\n"
+                               "atom Fe3 0.6 0.1 0.8 1.0 " + std::to_string(0.7 / 78.95683) + "\n";
+    std::string report;
+    EXPECT_EQ(test_support::Cctbx_Shelx_Check(fs::absolute("abc.ins"), wanted, report), 0) << report;
 }
 
 // Sodium chloride in F m -3 m with the control-file occupancies m/M of full sites, the chlorine
@@ -129,7 +152,7 @@ TEST_F(Shelx_Ins, PhaseWithoutAtoms) {
     auto lines = File("abc.ins");
     auto expected = Fixture("shelx_ins.txt");
     // Every line but the occupancy remark, the contents and the atoms is as with atoms.
-    expected.erase(expected.end() - 6, expected.end() - 1);
+    expected.erase(expected.end() - 7, expected.end() - 2);
     expected.erase(expected.begin() + 1);
     for (std::string& l : expected) {
         if (l.rfind("SFAC", 0) == 0) l = "SFAC";

@@ -215,6 +215,15 @@ TEST_F(AgreementFactors, ExcludedRegionsByStepOrByTheAbscissaTable) {
     ASSERT_EQ(Excluded_Point_Ranges(n, range), 1);
     EXPECT_EQ(range[0][0], 26);
     EXPECT_EQ(range[0][1], 51);
+    // A region ending at Thmin excludes the first point; one ending below it, even within half
+    // a step, excludes none (the reflection ordering marks the same points).
+    Pattern(n).LowT[0] = 0.0f, Pattern(n).HighT[0] = 10.0f;
+    Excluded_Point_Ranges(n, range);
+    EXPECT_EQ(range[0][0], -498);
+    EXPECT_EQ(range[0][1], 1);
+    Pattern(n).HighT[0] = 9.995f;
+    Excluded_Point_Ranges(n, range);
+    EXPECT_GT(range[0][0], range[0][1]);
 
     // Without a constant step the limits are interval indices in TXV: 1 at or before the
     // first abscissa, NPTS at or beyond the last.
@@ -223,7 +232,8 @@ TEST_F(AgreementFactors, ExcludedRegionsByStepOrByTheAbscissaTable) {
     struct Case {
         float low, high;
         int lo, hi;
-    } cases[] = {{10.0205f, 10.04f, 4, 6}, {5.0f, 10.0f, 1, 1}, {19.0f, 25.0f, 94, 100}, {12.0f, 11.0f, 44, 31}};
+    } cases[] = {{10.0205f, 10.04f, 4, 6}, {5.0f, 10.0f, 1, 1}, {19.0f, 25.0f, 94, 100}, {12.0f, 11.0f, 44, 31},
+                 {0.0f, 9.0f, 1, 0}};  // wholly below the pattern: no point, not point 1
     for (const Case& c : cases) {
         Pattern(n).LowT[0] = c.low, Pattern(n).HighT[0] = c.high;
         Excluded_Point_Ranges(n, range);

@@ -1,9 +1,12 @@
-// Extinction factor and its derivatives, and the cylinder absorption coefficients.
+// Extinction factor and its derivatives, and the absorption of a cylindrical sample against
+// its integral over the cross-section.
 #include "refinement/setup/extinction_factor.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "tests/refinement/setup/cylinder_transmission_oracle.hpp"
 
 namespace {
 
@@ -79,38 +82,48 @@ TEST(ExtinctionFactor, DerivativesAgainstFiniteDifferences) {
     }
 }
 
-TEST(CylinderAbsorption, CoefficientsAtZero) {
+// The two-term form of Iabscor 2 at a = sin(theta) = 0 and 0.6.
+TEST(CylinderAbsorption, TwoTermCoefficients) {
     Cylinder_Absorption_Coefficients(0.0f);
-    const auto& k = Cylinder_Absorption.k;
-    EXPECT_NEAR(k[0], 1.71133f, 1e-6f);
-    EXPECT_NEAR(k[1], -0.0927f, 1e-6f);
-    EXPECT_NEAR(k[2], 1.697653f, 1e-6f);
-    EXPECT_NEAR(k[3], -0.04582f, 2e-5f);
-    EXPECT_NEAR(k[5], 0.003045f, 1e-7f);
-    EXPECT_NEAR(k[6], 0.01433902f, 1e-7f);
-    EXPECT_NEAR(k[9], -0.00381535f, 1e-7f);
+    EXPECT_NEAR(Cylinder_Absorption.k1, 1.71133f, 1e-6f);
+    EXPECT_NEAR(Cylinder_Absorption.k2, -0.0927f, 1e-6f);
+    const Cylinder_Absorption_Set bank = Cylinder_Absorption_Values(0.6f);
+    EXPECT_NEAR(bank.k1, 1.71133 - 0.0368 * 0.36, 1e-6);
+    EXPECT_NEAR(bank.k2, -0.0927 - 0.375 * 0.36, 1e-6);
+    const float mu = 0.7f;
+    float slope = 0.0f;
+    EXPECT_NEAR(Cylinder_Transmission(bank, 2, mu, &slope), std::exp(-(bank.k1 + bank.k2 * mu) * mu), 1e-6);
+    EXPECT_NEAR(slope, -(bank.k1 + 2.0 * bank.k2 * mu), 1e-6);
+    EXPECT_EQ(Cylinder_Transmission(bank, 1, mu, &slope), 1.0f);
+    EXPECT_EQ(slope, 0.0f);
 }
 
-// Each call replaces the job's set; the per-reflection values leave it alone.
-TEST(CylinderAbsorption, JobSetAndTransmission) {
-    Cylinder_Absorption_Coefficients(0.6f);
-    const Cylinder_Absorption_Set bank = Cylinder_Absorption;
-    const Cylinder_Absorption_Set other = Cylinder_Absorption_Values(0.2f);
-    EXPECT_EQ(Cylinder_Absorption.k, bank.k);
-    EXPECT_NE(other.k, bank.k);
-    EXPECT_NEAR(bank.k[0], 1.71133 - 0.0368 * 0.36, 1e-6);
-    EXPECT_NEAR(bank.k[1], -0.0927 - 0.375 * 0.36, 1e-6);
-    const float mu = 0.7f;
-    EXPECT_NEAR(Cylinder_Transmission(bank, 2, mu), std::exp(-(bank.k[0] + bank.k[1] * mu) * mu), 1e-6);
-    EXPECT_EQ(Cylinder_Transmission(bank, 1, mu), 1.0f);
-    EXPECT_NEAR(Cylinder_Transmission(bank, 4, 3.0f), bank.k[6], 1e-7);
-    // The two branches of the long formula meet closely at muR = 3.
-    EXPECT_NEAR(Cylinder_Transmission(bank, 4, 2.9999f), Cylinder_Transmission(bank, 4, 3.0f), 2e-3);
-    for (float m : {0.1f, 1.0f, 2.0f, 5.0f, 10.0f}) {
-        const float t = Cylinder_Transmission(bank, 4, m);
-        EXPECT_GT(t, 0.0f);
-        EXPECT_LT(t, 1.0f);
+// The transmission of Iabscor 4 and its derivative against the integral over the sample's
+// cross-section (polar coordinates, in the test), over muR 0 to 10 and 2theta 5 to 175: the
+// direct integral and the job's table (the bank angle of a time-of-flight pattern), at the
+// table's nodes and between them, and beyond the table.
+TEST(CylinderAbsorption, TransmissionMatchesTheDiskIntegral) {
+    for (double two_theta : {5.0, 20.0, 45.0, 90.0, 135.0, 160.0, 175.0}) {
+        const float a = float(std::sin(two_theta * 3.14159265358979323846 / 360.0));
+        Cylinder_Absorption_Coefficients(a);
+        const Cylinder_Absorption_Set& bank = Cylinder_Absorption;
+        for (double muR : {0.0, 0.3, 1.0, 2.0, 2.95, 3.0, 4.37, 5.0, 7.0, 10.0, 12.5}) {
+            const cylinder_oracle::Value ref = cylinder_oracle::Transmission(muR, two_theta);
+            const Cylinder_Transmission_Value v = Cylinder_Transmission_Integral(muR, a);
+            EXPECT_NEAR(v.A, ref.A, 5e-4 * ref.A) << "muR " << muR << " 2theta " << two_theta;
+            EXPECT_NEAR(v.dA_dmuR, ref.dA_dmuR, 1e-3 * std::fabs(ref.dA_dmuR)) << "muR " << muR << " 2theta " << two_theta;
+            float slope = 0.0f;
+            const float t = Cylinder_Transmission(bank, 4, float(muR), &slope);
+            EXPECT_NEAR(t, ref.A, 5e-4 * ref.A) << "table, muR " << muR << " 2theta " << two_theta;
+            EXPECT_NEAR(slope, ref.dA_dmuR / ref.A, 1e-3 * std::fabs(ref.dA_dmuR / ref.A) + 1e-6)
+                << "table, muR " << muR << " 2theta " << two_theta;
+        }
     }
+    // No absorption transmits everything; the per-angle values leave the job's set alone.
+    EXPECT_NEAR(Cylinder_Transmission_Integral(0.0, 0.3).A, 1.0, 1e-12);
+    const Cylinder_Absorption_Set kept = Cylinder_Absorption;
+    Cylinder_Absorption_Values(0.2f);
+    EXPECT_EQ(Cylinder_Absorption.ln_A, kept.ln_A);
 }
 
 }  // namespace

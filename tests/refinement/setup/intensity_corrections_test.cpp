@@ -14,6 +14,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/extinction_factor.hpp"
+#include "tests/refinement/setup/cylinder_transmission_oracle.hpp"
 
 namespace {
 
@@ -353,12 +354,12 @@ TEST_F(IntensityCorrections, TimeOfFlightDerivatives) {
         {1, 0.0001f, -0.01f, 300.0f, 0, "model 1 series form, large extinction"},
         {2, 0.08f, 0.0f, 40.0f, 2, "model 2 cylinder"},
         {3, 0.1f, 0.0f, 0.0f, 1, "model 3"},
-        {4, 0.3f, 0.0f, 5.0f, 0, "model 4 polynomial"},
-        {4, 1.0f, 0.0f, 5.0f, 1, "model 4 power law"},
+        {4, 0.3f, 0.0f, 5.0f, 0, "model 4 cylinder, from the table"},
+        {4, 4.0f, 0.0f, 5.0f, 1, "model 4 cylinder beyond the table"},
     };
     for (const Case& c : cases) {
         SetUp();
-        Cylinder_Absorption.k = {1.69, -0.276, 1.697653, -0.0617, 0.25, 0.0065, 0.0297, 0.41, 1.18, -0.0038};
+        Cylinder_Absorption_Coefficients(0.8f);  // the bank's sin(theta)
         Pattern().Nor = c.nori;
         Pattern().Iabscor = c.iabscor;
         Place(Bank) = 1.6f;
@@ -401,8 +402,8 @@ TEST_F(IntensityCorrections, EnergyDerivatives) {
     }
 }
 
-// The series and exponential forms of absorption model 1 meet at F = 0.001 and the
-// polynomial and power law of model 4 at F = 3: the boundary values take the later form.
+// The series and exponential forms of absorption model 1 meet at F = 0.001: the boundary
+// value takes the later form. Models 2 to 4 against their definitions.
 TEST_F(IntensityCorrections, TimeOfFlightAbsorptionBranches) {
     Place(Bank) = 1.0f;
     refl.h = {1, 0, 0};
@@ -419,14 +420,15 @@ TEST_F(IntensityCorrections, TimeOfFlightAbsorptionBranches) {
     // Just above: (1 - exp(-2F))/(2F), in single precision (1 - exp(-2F) loses digits).
     EXPECT_NEAR(transmission(1, 0.0f, 0.002f), (1 - std::exp(-0.004)) / 0.004, 2e-5);
     EXPECT_NEAR(transmission(3, 0.2f / d, 0.0f), std::exp(-0.2), 1e-6);
-    Cylinder_Absorption.k = {1.69f, -0.276f, 1.697653f, -0.0617f, 0.25f, 0.0065f, 0.0297f, 0.41f, 1.18f, -0.0038f};
-    const auto& k = Cylinder_Absorption.k;
-    EXPECT_NEAR(transmission(2, 0.5f / d, 0.0f), std::exp(-(k[0] + k[1] * 0.5) * 0.5), 1e-6);
-    // F = 3: the power law, which there is k7.
-    EXPECT_NEAR(transmission(4, 3.0f / d, 0.0f), k[6], 1e-6);
-    const double f = 2.999;
-    EXPECT_NEAR(transmission(4, float(f / d), 0.0f), std::exp(-f * (k[2] + f * (k[3] + f * (k[4] + f * k[5])))),
-                1e-5);
+    Cylinder_Absorption_Coefficients(0.5f);
+    const Cylinder_Absorption_Set& k = Cylinder_Absorption;
+    EXPECT_NEAR(transmission(2, 0.5f / d, 0.0f), std::exp(-(k.k1 + k.k2 * 0.5) * 0.5), 1e-6);
+    // Model 4: the cylinder's transmission at the bank angle (2theta 60 degrees), from the table
+    // up to F = 10 and integrated beyond, against the integral over its cross-section.
+    for (double F : {0.25, 2.999, 3.0, 6.43, 10.0, 14.0}) {
+        const double ref = cylinder_oracle::Transmission(F, 60.0).A;
+        EXPECT_NEAR(transmission(4, float(F / d), 0.0f), ref, 5e-4 * ref) << F;
+    }
 }
 
 // Extinction against Sabine's Bragg and Laue components, E_B = (1 + x)^(-1/2) and

@@ -9,6 +9,7 @@
 
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/extinction_factor.hpp"
+#include "tests/refinement/setup/cylinder_transmission_oracle.hpp"
 
 namespace {
 
@@ -140,34 +141,25 @@ TEST_F(LorentzFactor, SecondComponentAbsorption) {
     Expect_Relative(std::exp(-0.5 / a.c) / a.c * a.Lorentz(), Factor(a, 2), "second component");
 }
 
-// The polynomial cylinder formula below muR 3 and the power law from 3 on.
-TEST_F(LorentzFactor, CylinderPowerLawBranch) {
+// Iabscor 4: the transmission of the cylinder at each reflection's angle, against its integral
+// over the cross-section, for muR up to 10 on both sides of 90 degrees.
+TEST_F(LorentzFactor, CylinderTransmission) {
     Pattern().Job = 1;
     Pattern().Ilo = 0;
     Pattern().Iabscor = 4;
-    const Angle a(70.0);
-    const double x = a.s, r = std::sqrt(x);
-    const double k4 = (25.99978 - 0.01911 * std::sqrt(r)) * std::exp(-0.024514 * x) - 26.0456 + 0.109561 * r;
-    const double k5 = (0.871081 * x * r - 0.2327 * x * x - 0.39499) * x + (1.219077 * x * r - 0.02489 - 1.31268 * x * x);
-    const double k6 = 0.018167 * x + 0.003045 - 0.03305 * x * x;
-    const double k7 = (((0.1002088 - 0.0336778 * x) * x - 0.0877629) * x + 0.11075504) * x + 0.01433902;
-    const double k8 = (0.013869 - 0.01249 * x) * std::exp(3.27094 * x) +
-                      (13.77317 * x + 0.337894) / std::pow(1 + 11.53544 * x, 1.555039);
-    const double k9 = 1.163198 - 0.13576 * r + 1.933433 / std::pow(1 + 23.12967 * x, 1.686715);
-    const double k10 = 0.00044365 - 0.004259 / std::pow(1 + 0.41051 * x, 148.4202);
-    for (double mu : {1.0, 2.9, 3.0, 4.5}) {
-        Pattern().muR = float(mu);
-        const double A = mu < 3 ? std::exp(-mu * (1.697653 + mu * (k4 + mu * (k5 + mu * k6))))
-                                : k10 + (k7 - k10) / std::pow(1 + (mu - 3) * k8, k9);
-        EXPECT_NEAR(Factor(a), A * a.Lorentz(), 5e-5 * A * a.Lorentz()) << "muR " << mu;
+    for (double tt : {20.0, 70.0, 150.0}) {
+        const Angle a(tt);
+        for (double mu : {0.3, 1.0, 3.0, 4.5, 10.0}) {
+            Pattern().muR = float(mu);
+            const double A = cylinder_oracle::Transmission(mu, tt).A;
+            EXPECT_NEAR(Factor(a), A * a.Lorentz(), 1e-3 * A * a.Lorentz()) << "muR " << mu << " 2theta " << tt;
+        }
     }
-    Pattern().muR = 3.0f;  // exactly 3: the power law gives k7
-    EXPECT_NEAR(Factor(a), k7 * a.Lorentz(), 5e-5 * k7 * a.Lorentz());
-    // The per-reflection coefficients leave the job's set (a time-of-flight bank's) alone.
+    // The per-reflection values leave the job's set (a time-of-flight bank's) alone.
     Cylinder_Absorption_Coefficients(0.9f);
-    const auto bank = Cylinder_Absorption.k;
+    const auto bank = Cylinder_Absorption.ln_A;
     Factor(Angle(20.0));
-    EXPECT_EQ(Cylinder_Absorption.k, bank);
+    EXPECT_EQ(Cylinder_Absorption.ln_A, bank);
 }
 
 // A beam longer than the sample: scaled by sin(theta)/sin(Sent0/2) below the angle.

@@ -63,8 +63,46 @@ TEST(ObservedDriver, MissingDataFile) {
     Observed_Bench bench(1, 50);
     bench.Name_Data(1, "absent");
     const auto stop = Read_Pattern(bench, 1);
-    EXPECT_EQ(stop, std::optional<std::string>(
-                        " ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=absent Unit: 4"));
+    const std::string message =
+        " ==> Error opening the data file of pattern 1: absent (looked for absent.dat): not found (also looked for "
+        ".uxd, .acq, .csv, .udf, .jcp, .xrdml)";
+    EXPECT_EQ(stop, std::optional<std::string>(message));
+    EXPECT_TRUE(report_test::Has(bench.Listing(), message));
+}
+
+// A pattern of one point, or whose step is not positive, is warned about before the refinement,
+// naming the data-format code; the reading goes on.
+TEST(ObservedDriver, OnePointOrNoStepIsWarned) {
+    struct Case {
+        const char* what;
+        int instr;
+        std::string text;
+        std::string warning;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"x y sigma read as a step scan", 0, "20.0 1000 31.6\n5 6 7\n",
+         " => WARNING: the data file scan.dat of pattern 1 gives one point (data-format code INSTR = 0): check the "
+         "data-format code"},
+        {"decreasing abscissae", 10, "10.2 1 1\n10.1 2 1\n10.0 3 1\n",
+         " => WARNING: the data file scan.dat of pattern 1 gives a step that is not positive: -0.10000 (data-format "
+         "code INSTR = 10): check the data-format code"},
+        {"a good step scan", 0, "10.0 0.5 11.0\n1 2 3\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Observed_Bench bench(1, 50, "odd_pattern");
+        bench.Write_File("scan.dat", c.text);
+        bench.Name_Data(1, "scan", ".dat");
+        Observed_Bench::Pattern(1).Ins = c.instr;
+        ASSERT_FALSE(Read_Pattern(bench, 1));
+        bool warned = false;
+        for (const auto& l : bench.Screen()) warned = warned || l.find("WARNING: the data file") != std::string::npos;
+        EXPECT_EQ(warned, !c.warning.empty());
+        if (!c.warning.empty()) {
+            EXPECT_TRUE(report_test::Has(bench.Screen(), c.warning)) << bench.Screen().back();
+            EXPECT_TRUE(report_test::Has(observed_test::Trimmed(bench.Listing()), c.warning));
+        }
+    }
 }
 
 TEST(ObservedDriver, AnErrorLeftByAnotherCallerIsNotThisOpening) {

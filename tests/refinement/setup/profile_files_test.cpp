@@ -154,8 +154,8 @@ TEST_F(ProfileFiles, MalformedFilesStopTheProgram) {
         int npr, cor;
         const char* message;
     } cases[] = {
-        {"profile missing", nullptr, "", 8, 0, " => Error opening file: global.shp Unit:24"},
-        {"correction missing", nullptr, "", 0, 1, " => Error opening file: cor.cor Unit:25"},
+        {"profile missing", nullptr, "", 8, 0, " => Error opening file: global.shp Unit:24 (not found)"},
+        {"correction missing", nullptr, "", 0, 1, " => Error opening file: cor.cor Unit:25 (not found)"},
         {"profile empty", "global.shp", "", 8, 0, " => Input error reading file: global.shp"},
         {"profile oversized", "global.shp", "t\n151 1 0\n", 8, 0, " => Too many points in numerical profile!"},
         {"profile of too many profiles", "global.shp", "t\n2 151\n", 8, 0, " => Too many profiles in numerical profile!"},

@@ -97,6 +97,8 @@ TEST_F(Reflection_Lists, AnodeColumnFromTheIntensityWavelength) {
         float lambda;
         int pattern_anode;
         int want;
+        int cry = 0;
+        float job_lambda = 0.0f;  // the single-crystal line's (Cry 4)
     };
     const std::vector<Case> cases = {
         {0, 4, 1.5406f, 0, 3},   // copper
@@ -107,14 +109,22 @@ TEST_F(Reflection_Lists, AnodeColumnFromTheIntensityWavelength) {
         {1, 4, 1.5406f, 3, 3},   // neutrons: the pattern's column
         {0, 0, 0.7107f, 3, 3},   // profile list: the pattern's column
         {0, 2, 0.7107f, 0, 0},   // no column
+        // A single-crystal calculation: the single-crystal line's wavelength, or the phase's.
+        {0, 0, 0.0f, 5, 4, 4, 0.71073f},
+        {0, 4, 0.0f, 5, 3, 4, 1.5406f},
+        {0, 4, 2.2897f, 5, 1, 4, 0.71073f},
+        {1, 0, 0.0f, 0, 0, 4, 0.71073f},  // neutrons
     };
     for (const Case& c : cases) {
+        Job.Cry = c.cry;
+        Job.Lambda = c.job_lambda;
         In(1, 1).Jtyp = c.jtyp;
         In(1, 1).Irf = c.irf;
         In(1, 1).Lambda = c.lambda;
         Observed_Bench::Pattern(1).Anode_Index = c.pattern_anode;
-        EXPECT_EQ(Scattering_Anode_Index(1, 1), c.want) << c.jtyp << " " << c.irf << " " << c.lambda;
+        EXPECT_EQ(Scattering_Anode_Index(1, 1), c.want) << c.jtyp << " " << c.irf << " " << c.lambda << " Cry " << c.cry;
     }
+    Job.Cry = 0;
 }
 
 TEST_F(Reflection_Lists, ListingHeadersCountOverThePatternAndMultiplicitiesFollowTheListing) {
@@ -190,6 +200,22 @@ TEST_F(Reflection_Lists, ListingLayoutsOfPseudoVoigtAndPropagationVectors) {
     }
 }
 
+// One X-ray pattern and one phase of kind jbt with nat atoms, the first one given; the pattern.
+Pattern_Record& One_Phase_One_Atom(int jbt, int nat, const char* label, const char* typ) {
+    Job.Nph = 1;
+    Job.NPATT = 1;
+    Job.Cry = 0;
+    Phase[0].Jbt = jbt;
+    Phase[0].Nat = nat;
+    Atom[0].Atom = label;
+    Atom[0].Typ = typ;
+    Atom[0].Pattern_Species[0] = {0, 0};
+    Pattern_Record& p = Observed_Bench::Pattern(1);
+    p.Job = 0;
+    p.Nsc = 0;
+    return p;
+}
+
 TEST_F(Reflection_Lists, ScatteringDataFollowThePhaseKindAndAnExcludedPatternGetsNoList) {
     // Pattern 1 is excluded on the NPATT line: generation is skipped, the plot range is still
     // clipped and the scattering data are still loaded, unless the phase kind needs none.
@@ -199,18 +225,8 @@ TEST_F(Reflection_Lists, ScatteringDataFollowThePhaseKindAndAnExcludedPatternGet
     };
     const std::vector<Case> cases = {{0, 1, true}, {2, 1, true}, {2, 0, false}, {3, 1, false}, {-3, 1, false}};
     for (const Case& c : cases) {
-        Job.Nph = 1;
-        Job.NPATT = 1;
-        Job.Cry = 0;
-        Phase[0].Jbt = c.jbt;
-        Phase[0].Nat = c.nat;
-        Atom[0].Atom = "Si";
-        Atom[0].Typ = "SI";
-        Atom[0].Pattern_Species[0] = {0, 0};
-        Pattern_Record& p = Observed_Bench::Pattern(1);
+        Pattern_Record& p = One_Phase_One_Atom(c.jbt, c.nat, "Si", "SI");
         p.Pattern_Flag = 0;
-        p.Job = 0;
-        p.Nsc = 0;
         p.Thmin = 10;
         p.Thmax = 100;
         p.Plot_Range_Low = p.Plot_Range_High = 0;
@@ -225,6 +241,46 @@ TEST_F(Reflection_Lists, ScatteringDataFollowThePhaseKindAndAnExcludedPatternGet
         EXPECT_EQ(Atom[0].Pattern_Species[0][0] != 0, c.loaded) << "Jbt " << c.jbt << " Nat " << c.nat;
     }
     for (const std::string& line : bench.Screen()) EXPECT_EQ(line.find("Generating reflections"), std::string::npos);
+}
+
+// The wavelength of integrated intensities is known once their file has been read: the f' and
+// f'' loaded for the phase are those of the anode column of that wavelength (International
+// Tables Vol. IV values of lead), also for a profile-matching phase with atoms.
+float Intensity_File_Lambda = 0.0f;
+
+TEST_F(Reflection_Lists, AnomalousTermsOfIntegratedIntensitiesFollowTheWavelengthOfTheirFile) {
+    struct Case {
+        int jbt;
+        float lambda;
+        float dfp, dfpp;
+    };
+    const std::vector<Case> cases = {
+        {0, 0.7107f, -4.131f, 10.105f},  // Mo K-alpha
+        {0, 1.5406f, -4.822f, 8.501f},   // Cu
+        {0, 0.5594f, -1.913f, 6.927f},   // Ag
+        {0, 2.2897f, -5.159f, 15.569f},  // Cr
+        {2, 1.5406f, -4.822f, 8.501f},   // profile matching with atoms
+    };
+    for (const Case& c : cases) {
+        Pattern_Record& p = One_Phase_One_Atom(c.jbt, 1, "Pb", "PB");
+        p.Pattern_Flag = 1;
+        p.Anode_Index = 0;
+        In(1, 1).Contribution = 1;
+        In(1, 1).Irf = 4;
+        In(1, 1).Jtyp = 0;
+        In(1, 1).Lambda = 0.0f;
+        In(1, 1).Reflection_Count = 0;
+        Intensity_File_Lambda = c.lambda;
+        Reflection_Services().Read_Integrated_Intensities = [](int n, int ph) {
+            Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)].Lambda = Intensity_File_Lambda;
+        };
+        ASSERT_FALSE(bench.Run([] { Set_Up_Phase_Reflections(1); })) << c.lambda;
+        const int k = Atom[0].Pattern_Species[0][0];
+        ASSERT_GE(k, 1) << c.lambda;
+        const Scattering_Factor_Entry& e = p.Scattering_Factor[std::size_t(k - 1)];
+        EXPECT_FLOAT_EQ(e.Dfp, c.dfp) << "Jbt " << c.jbt << " lambda " << c.lambda;
+        EXPECT_FLOAT_EQ(e.Dfpp, c.dfpp) << "Jbt " << c.jbt << " lambda " << c.lambda;
+    }
 }
 
 TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {

@@ -42,7 +42,7 @@ Expected Read_Expected(const std::string& name) {
 
 const char* const Data_Heading = "XYDATA test\nINTER 1.0 1.0 1 0.02\n!\n!\n!\n!\n";
 
-TEST(Xy_Sigma_Format, Without_Heading_Six_Comment_Lines_And_Own_Abscissae) {
+TEST(Xy_Sigma_Format, Without_Heading_Comment_Lines_And_Own_Abscissae) {
     Observed_Bench bench(1, 50);
     ASSERT_FALSE(Read_Text(bench, Fixture_Text("xysigma_plain.dat")));
     const Expected e = Read_Expected("xysigma_plain.expected");
@@ -62,9 +62,107 @@ TEST(Xy_Sigma_Format, Without_Heading_Six_Comment_Lines_And_Own_Abscissae) {
     const auto listing = Trimmed(bench.Listing());
     ASSERT_GE(listing.size(), 8u);
     EXPECT_EQ(listing[0], " -> No recognizable heading in input data file X,Y,sigma");
-    EXPECT_EQ(listing[1], "    First 6 lines are considered as COMMENTS (except for TSAMP keyword)");
+    EXPECT_EQ(listing[1], "    Lines before the first line of three numbers are COMMENTS (except for TSAMP keyword)");
     EXPECT_EQ(listing[2], " -> COMMENT: Powder pattern of a test sample, written as X Y sigma");
     EXPECT_EQ(listing[7], " -> COMMENT: End of comments");
+    EXPECT_TRUE(report_test::Has(listing, " => X,Y,sigma file: 6 heading lines skipped, 30 points read"));
+}
+
+// Files as numpy.savetxt writes them (scripts/refinement/xysigma_pattern_files.py): without
+// any heading, or with its "#" lines, no point is lost; the count of heading lines skipped and
+// of points read is on the screen and in the listing. A file whose heading is one or two lines
+// keeps its points too.
+TEST(Xy_Sigma_Format, Headingless_And_Short_Heading_Files_Keep_Every_Point) {
+    const Expected e = Read_Expected("xysigma_savetxt.expected");
+    const std::string bare = Fixture_Text("xysigma_savetxt_bare.xye");
+    struct Case {
+        const char* name;
+        std::string text;
+        int heading;
+        float tsample;
+    };
+    const std::vector<Case> cases = {
+        {"no heading", bare, 0, 0.0f},
+        {"savetxt heading", Fixture_Text("xysigma_savetxt_heading.xye"), 3, 150.0f},
+        {"one title line", "Sample X measured at 2 K\n" + bare, 1, 0.0f},
+        {"title with numbers", "run 12 of 40\n! 2theta  y  e\n" + bare, 2, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Observed_Bench bench(1, 50, "xy_headingless");
+        ASSERT_FALSE(Read_Text(bench, c.text));
+        const auto& p = bench.Pattern(1);
+        ASSERT_EQ(p.NPTS, e.npts);
+        EXPECT_FLOAT_EQ(p.Thmin, float(e.thmin));
+        EXPECT_FLOAT_EQ(p.Thmax, float(e.thmax));
+        EXPECT_NEAR(p.Step, e.step, 1e-6);
+        EXPECT_FLOAT_EQ(p.Sample_Temperature, c.tsample);
+        for (int i = 1; i <= e.npts; ++i) {
+            EXPECT_FLOAT_EQ(bench.TXV(i), float(e.x[std::size_t(i - 1)])) << i;
+            EXPECT_FLOAT_EQ(bench.Y(i), float(e.y[std::size_t(i - 1)])) << i;
+        }
+        const std::string count = " => X,Y,sigma file: " + std::to_string(c.heading) + " heading lines skipped, " +
+                                  std::to_string(e.npts) + " points read";
+        EXPECT_TRUE(report_test::Has(Trimmed(bench.Listing()), count));
+        EXPECT_TRUE(report_test::Has(bench.Screen(), count));
+    }
+}
+
+// An XYDATA file takes exactly six heading lines; when the last of them read as points that go
+// on with the data's abscissae (a heading written with four lines swallows two points), the
+// screen and the listing say how many.
+TEST(Xy_Sigma_Format, Short_Xydata_Heading_Is_Reported) {
+    const std::string points = "10.00 100 10\n10.02 110 10\n10.04 120 10\n10.06 130 10\n10.08 140 10\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int npts;
+        int swallowed;
+    };
+    const std::vector<Case> cases = {
+        {"six lines", "XYDATA\nTITLE t\nCOND x\nFILE f\n!\n!\n" + points, 5, 0},
+        {"four lines", "XYDATA\nTITLE t\nCOND x\nFILE f\n" + points, 3, 2},
+        {"five lines", "XYDATA\nTITLE t\nCOND x\nFILE f\nTEMP 10\n" + points, 4, 1},
+        {"numbers that do not go on", "XYDATA\nTITLE t\nCOND x\nFILE f\n1 2 3\n5.5 1 1\n" + points, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Observed_Bench bench(1, 50, "xy_short_xydata");
+        ASSERT_FALSE(Read_Text(bench, c.text));
+        EXPECT_EQ(bench.Pattern(1).NPTS, c.npts);
+        const std::string warning = " => WARNING: " + std::to_string(c.swallowed) + " line" +
+                                    (c.swallowed > 1 ? "s" : "") +
+                                    " of the XYDATA heading read as data points continuing the abscissae of the data;"
+                                    " taken as heading (an XYDATA heading has six lines)";
+        const auto listing = Trimmed(bench.Listing());
+        EXPECT_EQ(report_test::Has(listing, warning), c.swallowed > 0);
+        EXPECT_EQ(report_test::Has(bench.Screen(), warning), c.swallowed > 0);
+        bool any = false;
+        for (const auto& l : listing) any = any || l.find("of the XYDATA heading read as data points") != std::string::npos;
+        EXPECT_EQ(any, c.swallowed > 0);
+    }
+}
+
+// A first data line of many numbers (a file of another layout, ten intensities a line) gets a
+// warning naming the code; a line of x, y, sigma and a calculated intensity gets none.
+TEST(Xy_Sigma_Format, First_Data_Line_Of_Another_Layout_Is_Warned) {
+    const std::string warning = "the first data line of the X,Y,sigma file holds";
+    for (const auto& [text, numbers] : std::vector<std::pair<std::string, int>>{
+             {"! ten intensities a line\n100 110 120 130 140 150 160 170 180 190\n200 1 2 3 4 5 6 7 8 9\n", 10},
+             {"10.0 100 10 98\n10.1 110 10 99\n", 0}}) {
+        Observed_Bench bench(1, 50, "xy_layout");
+        ASSERT_FALSE(Read_Text(bench, text));
+        const std::string expected = " => WARNING: the first data line of the X,Y,sigma file holds " +
+                                     std::to_string(numbers) +
+                                     " numbers, while INSTR = 10 reads x, y, sigma: check the data-format code";
+        bool any = false;
+        for (const auto& l : bench.Screen()) any = any || l.find(warning) != std::string::npos;
+        EXPECT_EQ(any, numbers > 0) << text;
+        if (numbers > 0) {
+            EXPECT_TRUE(report_test::Has(bench.Screen(), expected));
+            EXPECT_TRUE(report_test::Has(Trimmed(bench.Listing()), expected));
+        }
+    }
 }
 
 TEST(Xy_Sigma_Format, Inter_Multipliers_And_Temp_Line) {
@@ -197,7 +295,8 @@ TEST(Xy_Sigma_Format, Broken_Files) {
         {"empty", "", 50, " Fatal error reading the heading of {file}: end of file"},
         {"heading cut short", "XYDATA\n!\n!\n", 50, " Fatal error reading the heading of {file}: end of file"},
         {"comments only", "a\nb\nc\nd\ne\nf\n", 50, " Error on Intensity file, check your instr parameter!"},
-        {"junk data", "a\nb\nc\nd\ne\nf\n10.0 abc 1\n", 50, " Program interrupted"},
+        {"no line of three numbers", "a\n10.0 abc 1\n", 50, " Error on Intensity file, check your instr parameter!"},
+        {"junk data", "a\nb\n10 1 1\n10.0 abc 1\n", 50, " Program interrupted"},
         {"junk INTER line", "XYDATA\nINTER x y 1 0.02\n!\n!\n!\n10 1 1\n", 50, " Program interrupted"},
         {"junk TEMP line", "XYDATA\nTEMP hot\n!\n!\n!\n10 1 1\n", 50,
          " Fatal error reading the TEMP line of {file}: bad REAL value for item 1 in list input: 'hot'"},

@@ -203,8 +203,9 @@ TEST(Wrefx_Program, TheMainWindowShowsTheListingAndTheLivePlotOfTheJob) {
     const std::string problem = Run_On_Display(display, dir.path(), shot);
     ASSERT_EQ(problem, "");
 
-    // The job ran its ten cycles to the end and wrote its files.
-    EXPECT_NE(test_support::Read_File("pbso4.sum").find("=> Cycle: 10 => MaxCycle: 10"), std::string::npos);
+    // The job ran to convergence within its ten cycles and wrote its files.
+    EXPECT_NE(test_support::Read_File("pbso4.sum").find(" => MaxCycle: 10"), std::string::npos);
+    EXPECT_NE(test_support::Read_File("pbso4.out").find(" =>  Convergence reached at this CYCLE !!!!"), std::string::npos);
     EXPECT_NE(test_support::Read_File("pbso4.sum").find("Run finished at:"), std::string::npos);
     EXPECT_TRUE(fs::exists("pbso4.out"));
 

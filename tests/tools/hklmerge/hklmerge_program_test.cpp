@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -331,6 +332,51 @@ TEST_F(Hklmerge_Program, StopsWithTheirMessages) {
         const std::string out = test_support::Read_File("stdout.txt");
         EXPECT_NE(out.find(c.message), std::string::npos) << c.message << "\n" << out;
         EXPECT_EQ(out.find("Press <cr> to finish"), std::string::npos) << c.message;
+    }
+}
+
+// A control or reflection file that exists but cannot be read is not called missing: the
+// message says why. The program runs without root's privileges, so that a file without read
+// permission is one.
+TEST_F(Hklmerge_Program, UnreadableFilesSayWhy) {
+    test_support::Open_To_All(dir.path().string());
+    Copy_Fixture("plain.hkl");
+    const std::string control = "TITLE t\nINPFIL plain.hkl\nOUTFIL out\n";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"control file a folder", [] { fs::create_directory("job.hkm"); }, " => File: job.hkm cannot be read: is a directory!"},
+        {"control file locked",
+         [&] {
+             Write("job.hkm", control);
+             fs::permissions("job.hkm", fs::perms::none);
+         },
+         " => File: job.hkm cannot be read: permission denied!"},
+        {"input a folder",
+         [] {
+             Write("job.hkm", "TITLE t\nINPFIL data.col\nOUTFIL out\n");
+             fs::create_directory("data.col");
+         },
+         " => File: data.col cannot be read: is a directory!"},
+        {"input locked",
+         [] {
+             Write("job.hkm", "TITLE t\nINPFIL locked.hkl\nOUTFIL out\n");
+             fs::copy_file("plain.hkl", "locked.hkl");
+             fs::permissions("locked.hkl", fs::perms::none);
+         },
+         " => File: locked.hkl cannot be read: permission denied!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all("job.hkm");
+        c.prepare();
+        EXPECT_EQ(test_support::Run_Program_Unprivileged(HKLMERGE_PROGRAM, {"job"}, "\n"), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(out.find("not found"), std::string::npos) << out;
     }
 }
 

@@ -2,6 +2,7 @@
 // refusal, the CPU-time lines and the final prompt; the built program run in a scratch folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +97,19 @@ TEST(Kvescan_Program, PromptsWhenNoArgumentNamesTheJob) {
     EXPECT_TRUE(fs::exists("kvescan.kup"));
 }
 
+// A run without arguments in a folder without its input creates no file at all.
+TEST(Kvescan_Program, RunWithoutArgumentsOrInputCreatesNoFile) {
+    test_support::Scratch_Directory dir("kvescan_no_input", true);
+    EXPECT_EQ(Run_Kvescan({}, ""), 1);
+    // only the test's own standard input and output are in the folder
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"stdin.txt", "stdout.txt"}));
+    EXPECT_NE(test_support::Read_File("stdout.txt").find(" => Warning! ... File: kvescan.sat, not found! "),
+              std::string::npos);
+}
+
 TEST(Kvescan_Program, FailedRunsEndThroughTheFinalPrompt) {
     test_support::Scratch_Directory dir("kvescan_failures", true);
     struct Case {
@@ -104,18 +118,31 @@ TEST(Kvescan_Program, FailedRunsEndThroughTheFinalPrompt) {
         std::string input;
         std::string message;
     };
-    // An input error still empties the listing.
+    // An input that is wrong, missing, a folder or empty leaves the earlier listing as it was.
     Write("bad.sat", "CELL 1 2 3\n");
     Write("bad.kup", "old listing\n");
-    // A listing that would be the input is refused, and the input stays.
+    Write("absent.kup", "old listing\n");
+    fs::create_directory("folder.sat");
+    Write("folder.kup", "old listing\n");
+    Write("empty.sat", "");
+    Write("empty.kup", "old listing\n");
+    // A listing that would be the input is refused, and the input stays; so is a listing that is
+    // the input through a link.
     Write("x.kup", Job);
     Write("same.sat", Job);
+    Write("linked.sat", Job);
+    fs::create_symlink("linked.sat", "linked.kup");
+    Write("good.sat", Job);
     const std::vector<Case> cases = {
         {"input error", {"bad"}, "", " => Error reading the cell parameters\n => Some errors have been found \n"},
         {"missing input", {"absent"}, "", " => Warning! ... File: absent.sat, not found! \n"},
+        {"input is a folder", {"folder"}, "", " => Warning! ... File: folder.sat, is a directory! \n"},
+        {"empty input", {"empty"}, "", " => The file empty.sat contains nothing\n"},
         {"listing is the input", {"x.kup"}, "", " => The listing file x.kup would replace the input file"},
         {"typed names alike", {}, "same.sat\nsame.sat\n", " => The listing file same.sat would replace the input file"},
-        {"listing folder missing", {"nowhere/job"}, "", " => The listing file nowhere/job.kup cannot be created"},
+        {"listing links to the input", {"linked"}, "", " => The listing file linked.kup would replace the input file"},
+        {"listing folder missing", {}, "good.sat\nnowhere/job.kup\n",
+         " => The listing file nowhere/job.kup cannot be created"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,10 +151,13 @@ TEST(Kvescan_Program, FailedRunsEndThroughTheFinalPrompt) {
         EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
         EXPECT_TRUE(screen.ends_with("\n\n => Press <enter> to finish \n")) << screen;
     }
-    EXPECT_EQ(test_support::Read_File("bad.kup"), "");
+    for (const char* kept : {"bad.kup", "absent.kup", "folder.kup", "empty.kup"})
+        EXPECT_EQ(test_support::Read_File(kept), "old listing\n") << kept;
     EXPECT_EQ(test_support::Read_File("x.kup"), Job);
     EXPECT_EQ(test_support::Read_File("same.sat"), Job);
+    EXPECT_EQ(test_support::Read_File("linked.sat"), Job);
     EXPECT_FALSE(fs::exists("absent.kup.tmp"));
+    EXPECT_FALSE(fs::exists("good.kup"));
 }
 
 }  // namespace

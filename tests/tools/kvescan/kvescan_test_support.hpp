@@ -27,7 +27,7 @@ struct Reader_Run {
 };
 
 // Writes the text as job.sat in the current directory and reads it with the listing on a
-// scratch file.
+// scratch file; a reading that succeeds is followed by the listing header, as the driver does.
 inline Reader_Run Run_Reader(const std::string& text, const std::string& file_name = "job.sat") {
     std::ofstream(file_name, std::ios::binary) << text;
     Kvescan::Sat_File_Name = file_name;
@@ -35,6 +35,7 @@ inline Reader_Run Run_Reader(const std::string& text, const std::string& file_na
     Reader_Run run;
     testing::internal::CaptureStdout();
     Kvescan::Read_Satellite_Input(run.flag);
+    if (run.flag == 0) Kvescan::Write_Listing_Header();
     run.screen = testing::internal::GetCapturedStdout();
     run.listing = listing.Output();
     return run;
@@ -49,7 +50,10 @@ inline Reader_Run Run_Search(const std::string& text) {
     Reader_Run run;
     testing::internal::CaptureStdout();
     Kvescan::Read_Satellite_Input(run.flag);
-    if (run.flag == 0) Kvescan::Search_Propagation_Vector();
+    if (run.flag == 0) {
+        Kvescan::Write_Listing_Header();
+        Kvescan::Search_Propagation_Vector();
+    }
     run.screen = testing::internal::GetCapturedStdout();
     run.listing = listing.Output();
     return run;

@@ -245,6 +245,8 @@ void Read_Propagation_Vector(std::string_view line, const std::vector<std::strin
     const runtime::Io_Result read = runtime::Read_List_Nulls(From_Column(line, 6), nulls, k[0], k[1], k[2]);
     if (!read.ok() || Any_Null(nulls))
         Stop_Fatal(" => Error reading the propagation vector: " + Text(Trim_Right(line)));
+    if (!Within_Input_Bounds(k))
+        Stop_Fatal(" => The propagation vector must be finite numbers within +/-1.0E6: " + Text(Trim_Right(line)));
     for (float& component : k) component = Snap_K_Component(component);
     Kvec = k;
     const std::string_view trimmed = Trim_Right(line);  // at least the keyword KVEC

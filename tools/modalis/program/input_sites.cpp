@@ -85,6 +85,8 @@ void Read_Atom_Line(const std::string& line, Site_Reading& reading) {
     Vec3<float> x{};
     if (!Read_Position_Words(work, x))
         Stop_Fatal(" => Error reading the position of the atom: " + Text(Trim_Right(line)));
+    if (!Within_Input_Bounds(x))
+        Stop_Fatal(" => The position of the atom must be finite numbers within +/-1.0E6: " + Text(Trim_Right(line)));
     if (reading.keep_in_cell)
         for (float& c : x) c = (c + 10.0f) - std::floor(c + 10.0f);
 
@@ -157,6 +159,12 @@ void Read_Sublattice_Lines(const std::vector<std::string>& store, std::size_t in
             read = runtime::Read_List_Nulls(From_Column(store[at], Position_Column), nulls, x[0],
                                             x[1], x[2]).ok() &&
                    !Any_Null(nulls);
+        if (read && !Within_Input_Bounds(x)) {
+            const std::string message = " => The position of the atom must be finite numbers within +/-1.0E6: " +
+                                        Text(Trim_Right(store[at]));
+            Put(message);
+            Stop_Fatal(message);
+        }
         if (!read) {
             // A site with positions missing would be analysed with zeros in their place.
             const std::string message =

@@ -2,14 +2,12 @@
 // block files, the reading of the input, the work of every site and the end of the run.
 #include "tools/modalis/program/modalis_program.hpp"
 
-#include <filesystem>
 #include <iostream>
-#include <optional>
-#include <system_error>
 
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/input_files.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "tools/modalis/basis/basis_functions.hpp"
 #include "tools/modalis/program/program_steps.hpp"
@@ -70,47 +68,47 @@ std::size_t Extension_Dot(const std::string& code) {
 
 // Finds and opens the input file on unit 1: code.lmk when it exists, else code.smb, or the
 // file named with its extension (Job_Code then loses the extension). Returns its number of
-// lines; a missing file is reported and gives 0 lines.
+// lines. An input that cannot be read ends the run before any output is created, naming the
+// files looked for and why.
 int Open_Input_File() {
     const std::size_t dot = Extension_Dot(Job_Code);
+    const std::string typed = Job_Code;
     if (dot == std::string::npos) {
         Job_Input_File = Job_Code + ".lmk";
-        if (!runtime::File_Exists(Job_Input_File)) Job_Input_File = Job_Code + ".smb";
+        if (!runtime::File_Exists(Job_Input_File)) {
+            const std::string smb = Job_Code + ".smb";
+            if (!runtime::File_Exists(smb)) {
+                Stop_Fatal("  => Error opening the input file of code " + runtime::Quoted_Input(Job_Code) + ": " +
+                           runtime::Input_Open_Failure(Job_Input_File) + ", " + runtime::Input_Open_Failure(smb));
+            }
+            Job_Input_File = smb;
+        }
     } else {
         Job_Input_File = Job_Code;
         Job_Code.erase(dot);
-    }
-    if (!runtime::File_Exists(Job_Input_File)) {
-        runtime::Write(Console, "(a,a)", "  => Error opening the input file of code: ", Job_Code);
-        return 0;
     }
     runtime::Open_Options options;
     options.status = runtime::Status::Old;
     options.access = runtime::Access::Read;
     const runtime::Io_Result opened = runtime::Open(Input_Unit, Job_Input_File, options);
     if (!opened.ok()) {
-        runtime::Write_List(Console, "  IER: ", opened.iostat);
-        Stop_Fatal(" => Error opening the input file of code: " + Job_Code);
+        // why the file cannot be read, else the run-time's reason (a unit already taken)
+        const std::string why = runtime::Input_File_Problem(Job_Input_File).empty()
+                                    ? runtime::Quoted_Input(Job_Input_File) + ": " + opened.message
+                                    : runtime::Input_Open_Failure(Job_Input_File, typed);
+        Stop_Fatal("  => Error opening the input file of code " + runtime::Quoted_Input(Job_Code) + ": " + why);
     }
     int n_lines = 0;
     LTMD_Text_Utilities::Count_File_Lines(Job_Input_File, n_lines);
     return n_lines;
 }
 
-// True when both names lead to one existing file.
-bool Same_Existing_File(const std::string& a, const std::string& b) {
-    const std::optional<std::string> ra = runtime::Resolve_File_Name(a);
-    const std::optional<std::string> rb = runtime::Resolve_File_Name(b);
-    if (!ra || !rb) return false;
-    std::error_code ec;
-    return std::filesystem::equivalent(*ra, *rb, ec) && !ec;
-}
-
 void Open_Output(runtime::Whole_File& file, const std::string& name, int unit) {
     // The input is read after the outputs are opened: an output named as the input would
     // replace the user's file.
-    if (Same_Existing_File(name, Job_Input_File))
-        Stop_Fatal(" => The input file " + Job_Input_File + " would be replaced by an output file");
+    if (runtime::Same_File(name, Job_Input_File))
+        Stop_Fatal(" => The input file " + runtime::Quoted_Input(Job_Input_File) + " would be replaced by the output file " +
+                   runtime::Quoted_Input(name));
     if (!file.Open(name, runtime::Form::Formatted, unit))
         Stop_Fatal(" => Error opening the output file " + name + ": " + file.Failure().message);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,9 @@ inline constexpr int Max_Basis_Functions = 36;  // per irrep and site
 inline constexpr int Max_Basis_Components = 3 * Max_Site_Atoms;
 inline constexpr int Max_Phase_Constants = 50;  // registered phase symbols
 inline constexpr int Max_Phase_Letters = 20;    // the 21st phase letter is refused
+// Largest magnitude of a propagation-vector component or a coordinate read: beyond it (or not
+// a finite number) the value is refused, since the phases and orbits would be meaningless.
+inline constexpr float Max_Input_Magnitude = 1.0e6f;
 
 inline constexpr std::string_view Version_Text = "Version 4.10, November 2012";
 
@@ -63,6 +67,14 @@ using Augmented_Op = std::array<std::array<int, 4>, 4>;
 using Augmented_List = std::array<Augmented_Op, Max_Work_Slot + 1>;  // slots 0..49
 
 template <class T> using Vec3 = std::array<T, 3>;
+
+// Whether every component is a finite number within Max_Input_Magnitude.
+inline bool Within_Input_Bounds(const Vec3<float>& v) {
+    for (float c : v)
+        if (!(std::fabs(c) <= Max_Input_Magnitude)) return false;
+    return true;
+}
+
 template <class T> using Mat3 = std::array<std::array<T, 3>, 3>;
 
 // Job and files.

@@ -144,8 +144,17 @@ TEST_F(Program_Decisions, EndsOfTheBuiltProgram) {
          {" => The keyword ATOM must follow KVEC"}},
         {"no KVEC nor sites", group, "job", 1, {" => Calculation of IRreps omitted ... no KVEC keyword given! "}},
         {"no input file", "", "nothing", 1,
-         {"  => Error opening the input file of code: nothing",
-          " => Calculation of IRreps omitted ... no KVEC keyword given! "}},
+         {"  => Error opening the input file of code nothing: nothing.lmk: not found, nothing.smb: not found"}},
+        {"k not finite", group + "KVEC 0 nan 0 GM\n", "job", 1,
+         {" => The propagation vector must be finite numbers within +/-1.0E6: KVEC 0 nan 0 GM"}},
+        {"k too large", group + "KVEC 0 2.0E6 0 GM\n", "job", 1,
+         {" => The propagation vector must be finite numbers within +/-1.0E6: KVEC 0 2.0E6 0 GM"}},
+        {"coordinate beyond single precision", group + "KVEC 0 0 0 GM\nATOM Fe Fe 0.1 1e40 0.3\n", "job", 1,
+         {" => The position of the atom must be finite numbers within +/-1.0E6: ATOM Fe Fe 0.1 1e40 0.3"}},
+        {"coordinate too large", group + "KVEC 0 0 0 GM\nATOM Fe Fe 0.1 -3e7 0.3\n", "job", 1,
+         {" => The position of the atom must be finite numbers within +/-1.0E6: ATOM Fe Fe 0.1 -3e7 0.3"}},
+        {"sublattice position too large", group + "KVEC 0 0 0 GM\nSUBL Fe 2\nP1  0 0 0\nP2  1e9 0 0\n", "job", 1,
+         {" => The position of the atom must be finite numbers within +/-1.0E6: P2  1e9 0 0"}},
         {"unreadable k", group + "KVEC 0 zero 0 GM\n", "job", 1,
          {" => Error reading the propagation vector: KVEC 0 zero 0 GM"}},
         {"unreadable block element", group + block + "Au       one\nKVEC 0 0 0 GM\n", "job", 1,
@@ -165,8 +174,8 @@ TEST_F(Program_Decisions, EndsOfTheBuiltProgram) {
         const bool normal = std::any_of(console.begin(), console.end(),
                                         [](const std::string& l) { return Contains(l, "Normal End"); });
         EXPECT_EQ(normal, c.status == 0);
-        // The result file is complete up to the end, fatal or not.
-        EXPECT_TRUE(fs::exists(c.code + ".mdl"));
+        // The result file is complete up to the end, fatal or not; without an input none is written.
+        EXPECT_EQ(fs::exists(c.code + ".mdl"), !c.input.empty());
     }
 }
 

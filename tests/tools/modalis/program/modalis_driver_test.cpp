@@ -42,11 +42,14 @@ TEST_F(Driver, FindsTheInputFileOfTheJob) {
         for (const auto& [name, title] : c.files) Write_File(name, Job_Text(title));
         const auto run = Run({c.argument});
         const auto result = Read_Lines(c.outputs + ".mdl");
-        EXPECT_TRUE(fs::exists(c.outputs + ".rfb"));
+        // neither job.lmk nor job.smb: both are named, and nothing is written
+        EXPECT_EQ(fs::exists(c.outputs + ".rfb"), !c.read.empty());
         if (c.read.empty()) {
             EXPECT_EQ(run.status, Modalis::Exit_Fatal);
-            EXPECT_TRUE(Contains(run.console, "\n  => Error opening the input file of code: job\n"));
-            EXPECT_TRUE(Has_Line(result, " => Calculation of IRreps omitted ... no KVEC keyword given! "));
+            EXPECT_TRUE(Contains(run.console,
+                                 "\n  => Error opening the input file of code job: job.lmk: not found, job.smb: not found\n"))
+                << run.console;
+            EXPECT_FALSE(fs::exists(c.outputs + ".mdl"));
         } else {
             EXPECT_EQ(run.status, Modalis::Exit_Success) << run.console;
             EXPECT_TRUE(Has_Line(result, " => Title:" + c.read));
@@ -147,9 +150,9 @@ TEST_F(Driver, InputThatCannotBeOpenedStopsBeforeTheOutputs) {
     ASSERT_TRUE(runtime::Open(Modalis::Input_Unit, "other.txt").ok());
     const auto run = Run({"job"});
     EXPECT_EQ(run.status, Modalis::Exit_Fatal);
-    EXPECT_TRUE(Contains(run.console, "\n   IER:         " + std::to_string(runtime::Io_Result::Already_Connected) + "\n"))
+    EXPECT_TRUE(Contains(run.console,
+                         "\n  => Error opening the input file of code job: job.smb: unit 1 is already connected\n"))
         << run.console;
-    EXPECT_TRUE(Contains(run.console, "\n => Error opening the input file of code: job\n"));
     EXPECT_FALSE(fs::exists("job.mdl"));
     EXPECT_FALSE(fs::exists("job.rfb"));
 }
@@ -161,7 +164,8 @@ TEST_F(Driver, NeverReplacesTheInputByAnOutput) {
         Write_File(name, Job_Text("kept"));
         const auto run = Run({name});
         EXPECT_EQ(run.status, Modalis::Exit_Fatal);
-        EXPECT_TRUE(Contains(run.console, " => The input file " + name + " would be replaced by an output file\n"));
+        EXPECT_TRUE(Contains(run.console, " => The input file " + name + " would be replaced by the output file " + name + "\n"))
+            << run.console;
         EXPECT_EQ(Read_File(name), Job_Text("kept"));
         EXPECT_FALSE(fs::exists(name + ".tmp"));
     }

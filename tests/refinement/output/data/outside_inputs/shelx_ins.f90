@@ -27,7 +27,6 @@ program shelx_ins
   write(1, '(2a)') 'SYMM ', '-x,y+1/2,-z+1/2                                   '
   write(1, '(a)') 'SFAC  Fe  O'
   write(1, '(a,16i4)') 'UNIT ', 8, 6
-  write(1, '(a)') 'HKLF 3'
   write(1, '(a)') 'OMIT  '
   write(1, '(a)') 'L.S.  3 '
   write(1, '(a)') 'WGHT  0.000 '
@@ -36,9 +35,10 @@ program shelx_ins
   write(1, '(a)') 'FVAR  1.0'
   write(1, '(a,1x,i2,1x,5f12.5)') 'Fe1   ', 1, 0.1, 0.2, 0.3, 11.0, 0.5 / 78.95683
   write(1, '(a,1x,i2,1x,5f12.5)') 'O1    ', 2, 0.0, 0.0, 0.0, 10.5, 0.6 / 78.95683
-  write(1, '(a,1x,i2,1x,6f12.5,a)') 'O2    ', 2, 0.25, 0.3, 0.61, 10.95, u11, u22, ' = '
-  write(1, '(a,4f12.5)') '          ', u33, u23, u13, u12
+  write(1, '(a,1x,i2,1x,4f12.5,2f10.5,a)') 'O2    ', 2, 0.25, 0.3, 0.61, 10.95, u11, u22, ' ='
+  write(1, '(a,4f10.5)') '          ', u33, u23, u13, u12
   write(1, '(a,1x,i2,1x,5f12.5)') 'Fe3   ', 1, 0.6, 0.1, 0.8, 11.0, 0.7 / 78.95683
+  write(1, '(a)') 'HKLF 3'
   write(1, '(a)') 'END  '
   close(1)
 end program shelx_ins

@@ -773,15 +773,17 @@ contains
     call pattern_banner(1)
     call cw_globals(0.01, 21.0, 0.0, 0.0, 0.0, 0.0, .false.)
     call reading_header()
-    ! The X, Y, sigma reader's lines on the file's six comment lines.
+    ! The X, Y, sigma reader's lines on the file's six comment lines, before its first line of
+    ! three numbers.
     call line(' -> No recognizable heading in input data file X,Y,sigma')
-    call line('    First 6 lines are considered as COMMENTS (except for TSAMP keyword)')
+    call line('    Lines before the first line of three numbers are COMMENTS (except for TSAMP keyword)')
     call line(' -> COMMENT: Silicon, X-ray powder pattern written as X Y sigma')
     call line(' -> COMMENT: Laboratory diffractometer, Cu K-alpha')
     call line(' -> COMMENT: Sample temperature TSAMP 293.0')
     call line(' -> COMMENT: Counting time 5 s per point')
     call line(' -> COMMENT: Columns: 2theta counts sigma')
     call line(' -> COMMENT: End of comments')
+    call line(' => X,Y,sigma file: 6 heading lines skipped, 901 points read')
     ! The step and range of the file (10 to 100 by 0.1), not of the control file.
     call angular_range(10.0, 100.0, 0.1, 901)
     call pattern_banner(2)
