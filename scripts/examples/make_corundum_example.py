@@ -100,7 +100,7 @@ def simulation_job(cif: pathlib.Path) -> str:
    0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
 !
 ! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1
- 1.540560 1.544390  0.50000   60.000  8.0000  0.7998  0.0000   30.00    0.0000  0.0000
+ 1.540560 1.544390  0.50000   60.000 20.0000  0.7998  0.0000   30.00    0.0000  0.0000
 !NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
    0  0.01  1.00  1.00  1.00  1.00 {low:11.4f} {step:10.6f} {high:10.4f}   0.000   0.000
 !
