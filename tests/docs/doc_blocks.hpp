@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -125,6 +126,51 @@ inline std::string Output_Difference(const std::string& quoted, const std::strin
         if (!same) return "line " + std::to_string(i + 1) + ": quoted \"" + w + "\", got \"" + g + "\"";
     }
     return {};
+}
+
+// What following a document's blocks gave: the number of commands run and outputs checked,
+// and every failure with its place.
+struct Followed {
+    int Commands = 0, Quotes = 0;
+    std::vector<std::string> Failures;
+};
+
+// Follows the document's blocks in order in the folder (which must be the current directory):
+// "sh run" blocks run in bash, "file=name" blocks are saved as that file, and an "output"
+// block must be what the "sh run" block before it printed. A failed command ends the reading.
+inline Followed Follow_Document(const std::string& markdown, const std::string& name,
+                                const std::filesystem::path& folder) {
+    Followed f;
+    std::string last_output;
+    bool output_pending = false;
+    for (const Fenced_Block& block : Fenced_Blocks(markdown)) {
+        const std::string where = "block at line " + std::to_string(block.line) + " of " + name;
+        if (Info_Has(block.info, "sh") && Info_Has(block.info, "run")) {
+            // The commands' own output goes to a file outside the folder, which "ls" lists.
+            const std::filesystem::path out = folder.string() + "_output_" + std::to_string(block.line);
+            const int status = Run_Shell(block.body, out.string());
+            last_output = test_support::Read_File(out);
+            std::filesystem::remove(out);
+            ++f.Commands;
+            output_pending = true;
+            if (status != 0) {
+                f.Failures.push_back(where + " failed:\n" + block.body + "printed:\n" + last_output);
+                return f;
+            }
+        } else if (Info_Has(block.info, "output")) {
+            ++f.Quotes;
+            if (!output_pending) {
+                f.Failures.push_back(where + " quotes an output that no command before it printed");
+                continue;
+            }
+            if (const std::string d = Output_Difference(block.body, last_output); !d.empty())
+                f.Failures.push_back(where + ": " + d + "\nthe commands printed:\n" + last_output);
+            output_pending = false;
+        } else if (const std::string file = Info_Value(block.info, "file"); !file.empty()) {
+            test_support::Write_File(folder / file, block.body);
+        }
+    }
+    return f;
 }
 
 }  // namespace doc_test

@@ -21,39 +21,15 @@ const fs::path Source = REFINORA_SOURCE_DIR;
 TEST(GettingStarted, TheDocumentsCommandsReachTheResultsItQuotes) {
     const std::string page = test_support::Read_File(Source / "docs" / "getting-started.md");
     ASSERT_FALSE(page.empty());
-    const std::vector<Fenced_Block> blocks = doc_test::Fenced_Blocks(page);
-
     test_support::Scratch_Directory folder("getting_started", true);
     ::setenv("SRC", Source.c_str(), 1);
     const char* path = std::getenv("PATH");
     ::setenv("PATH", (std::string(REFINORA_APPS_DIR) + ":" + (path ? path : "")).c_str(), 1);
 
-    std::string last_output;
-    bool output_pending = false;  // an "sh run" block whose output no "text output" block has checked yet
-    int commands = 0, quotes = 0;
-    for (const Fenced_Block& block : blocks) {
-        const std::string where = "block at line " + std::to_string(block.line) + " of getting-started.md";
-        if (doc_test::Info_Has(block.info, "sh") && doc_test::Info_Has(block.info, "run")) {
-            // The commands' own output goes to a file outside the folder, which "ls" lists.
-            const fs::path out = folder.path().string() + "_output_" + std::to_string(block.line);
-            const int status = doc_test::Run_Shell(block.body, out.string());
-            last_output = test_support::Read_File(out);
-            fs::remove(out);
-            ASSERT_EQ(status, 0) << where << " failed:\n" << block.body << "\nprinted:\n" << last_output;
-            output_pending = true;
-            ++commands;
-        } else if (doc_test::Info_Has(block.info, "output")) {
-            ASSERT_TRUE(output_pending) << where << " quotes an output that no command before it printed";
-            EXPECT_EQ(doc_test::Output_Difference(block.body, last_output), "")
-                << where << ": the commands printed\n" << last_output;
-            output_pending = false;
-            ++quotes;
-        } else if (const std::string name = doc_test::Info_Value(block.info, "file"); !name.empty()) {
-            test_support::Write_File(folder.path() / name, block.body);
-        }
-    }
-    EXPECT_GT(commands, 0);
-    EXPECT_GT(quotes, 0);
+    const doc_test::Followed f = doc_test::Follow_Document(page, "getting-started.md", folder.path());
+    for (const std::string& failure : f.Failures) ADD_FAILURE() << failure;
+    EXPECT_GT(f.Commands, 0);
+    EXPECT_GT(f.Quotes, 0);
 }
 
 // The control file the page writes is the one the example ships.
