@@ -5,12 +5,18 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
 # The window programs: Qt 6 Widgets, SVG and OpenGL widgets; Mesa's software OpenGL and GLU for
-# the 3D views; Xvfb for the screenshot tests; ghostscript checks the PostScript writer.
+# the 3D views; Xvfb for the screenshot tests, Xlib and its test extension for the on-screen
+# tests (they read the screen and click as a person does); ghostscript checks the PostScript
+# writer.
 GUI_PACKAGES := qt6-base-dev qt6-svg-dev libqt6opengl6-dev libglu1-mesa-dev libgl1-mesa-dri \
-                xvfb xauth ghostscript
-# gfortran writes the expected listing of the two-cycle job test from the layouts at test time.
+                xvfb xauth libx11-dev libxtst-dev ghostscript
+# gfortran writes the expected listing of the two-cycle job test from the layouts at test time;
+# cmark renders the documents into the help pages at build time.
 PACKAGES  := g++ gfortran cmake make ccache libgtest-dev libbenchmark-dev libhwy-dev libfftw3-dev p7zip-full \
-             $(GUI_PACKAGES)
+             cmark libcmark-dev $(GUI_PACKAGES)
+# `make install`: the programs into $(PREFIX)/bin, the examples into $(PREFIX)/share/refinora,
+# the help pages into $(PREFIX)/share/doc/refinora/html.
+PREFIX    ?= /usr/local
 # Fuzzing: clang's libFuzzer in its own build directory; FUZZ_SECONDS per target for `make fuzz`,
 # FUZZ_BUDGET for all targets together in `make fuzz-smoke`; FUZZ_JOBS targets at a time.
 FUZZBUILD    ?= build-fuzz
@@ -19,7 +25,7 @@ FUZZ_BUDGET  ?= 300
 FUZZ_JOBS    ?= $(JOBS)
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
-.PHONY: all deps configure build run test sanitize clean fuzz-deps fuzz-build fuzz fuzz-smoke
+.PHONY: all deps configure build install run test sanitize clean fuzz-deps fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -39,6 +45,9 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The refinement program refx refines the bundled example (a simulated X-ray pattern of PbSO4,
 # see examples/README.md) in $(BUILD)/example and prints the final agreement factors of its

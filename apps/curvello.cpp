@@ -1,4 +1,25 @@
 // The plotter curvello: curvello [file] [width height].
+#include "platform/gui/kit_application.hpp"
+#include "platform/runtime/program_usage.hpp"
+#include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/startup.hpp"
 
-int main(int argc, char** argv) { return Plotter::Plotter_Main(argc, argv); }
+namespace {
+
+constexpr runtime::Program_Usage Usage{
+    "curvello",
+    "the pattern plotter (window)",
+    "curvello                      the empty window, in the last working folder\n"
+    "curvello file [width height]  opens a .prf or pattern file (.dat, .xye, .xy, ...) in a window of that size",
+    "reads:  the files it opens, ~/.vpf/curvo050.set (preferences; written with the defaults when missing)\n"
+    "writes: ~/.vpf/curvello.dir (last folder), curvello.mlf (recent files) and what its menus save",
+    Plotter::Plotter_Document,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("curvello", argc, argv)) return 1;
+    return Plotter::Plotter_Main(argc, argv);
+}

@@ -1,4 +1,24 @@
 // The Fourier-map viewer densmap: densmap [file.inp | file.bin | file.asc | file.map].
+#include "platform/gui/kit_application.hpp"
+#include "platform/runtime/program_usage.hpp"
 #include "viewers/densitymaps/ui/densmap_program.hpp"
 
-int main(int argc, char** argv) { return Densmap::Densmap_Main(argc, argv); }
+namespace {
+
+constexpr runtime::Program_Usage Usage{
+    "densmap",
+    "the Fourier-map viewer (window)",
+    "densmap                       no job: File > Open or New\n"
+    "densmap job | file.inp | file.bin   the job job.inp, or its map job.bin",
+    "reads:  job.inp (the synthesis), job.bin (the map), MAP text files, ~/.vpf/densmap.set\n"
+    "writes: job.inp, the maps it converts, PostScript and text exports, ~/.vpf/densmap.set",
+    Densmap::Densmap_Document,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("densmap", argc, argv)) return 1;
+    return Densmap::Densmap_Main(argc, argv);
+}

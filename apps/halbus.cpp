@@ -1,4 +1,24 @@
 // The reciprocal-space visualiser halbus: halbus [file] (its directory becomes the start).
+#include "platform/gui/kit_application.hpp"
+#include "platform/runtime/program_usage.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 
-int main(int argc, char** argv) { return Halbus::HALBUS_MAIN(argc, argv); }
+namespace {
+
+constexpr runtime::Program_Usage Usage{
+    "halbus",
+    "the reciprocal-space visualiser (window)",
+    "halbus                        File > Open\n"
+    "halbus file                   reads that input file (its folder becomes the current one)",
+    "reads:  the input file and the reflection, point and angle files it names, ~/.vpf/halb.set\n"
+    "writes: ~/.vpf/halb.set and the files its menus save",
+    Halbus::Halbus_Document,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("halbus", argc, argv)) return 1;
+    return Halbus::HALBUS_MAIN(argc, argv);
+}

@@ -2,9 +2,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/program_usage.hpp"
 #include "refinement/console/console_program.hpp"
 
+namespace {
+
+constexpr runtime::Program_Usage Usage{
+    "refx",
+    "the refinement program, console build",
+    "refx                          asks for the job's code at a prompt\n"
+    "refx code                     refines code.rcf with the data file it names\n"
+    "refx code data.dat            code.rcf refined against data.dat\n"
+    "refx code data.dat lprompt    waits for Enter before it ends\n"
+    "refx code data.dat run1       the job's screen output goes to run1.log\n"
+    "refx seq code data first last [switches [count] [-temp file]]\n"
+    "                              sequential run over data<first>.dat ... data<last>.dat",
+    "reads:  code.rcf (the control file), the data file, refinora.dim (current folder, else $REFINORA)\n"
+    "writes: code.sum, code.out, code.prf and the other files the control file asks for;\n"
+    "        code.rcf itself when the control file sets Rcf",
+    "refinement/README.md",
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     return Refinement_Console::Console_Main_Program(arguments);

@@ -1,4 +1,24 @@
 // The 3D structure viewer scenexa: scenexa [file.scn | file.lmk].
+#include "platform/gui/kit_application.hpp"
+#include "platform/runtime/program_usage.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
 
-int main(int argc, char** argv) { return Scenexa::Viewer_Main(argc, argv); }
+namespace {
+
+constexpr runtime::Program_Usage Usage{
+    "scenexa",
+    "the 3D structure viewer (window)",
+    "scenexa                       no scene: File > Open\n"
+    "scenexa file.scn | file.lmk   shows that scene or keyword file",
+    "reads:  .scn scene files, .lmk keyword files\n"
+    "writes: the scenes it saves, PNG or BMP pictures of the view",
+    Scenexa::Scenexa_Document,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("scenexa", argc, argv)) return 1;
+    return Scenexa::Viewer_Main(argc, argv);
+}

@@ -1,4 +1,24 @@
 // The control-file editor tabex: tabex [file.rcf].
 #include "editor/editor_program.hpp"
+#include "platform/gui/kit_application.hpp"
+#include "platform/runtime/program_usage.hpp"
 
-int main(int argc, char** argv) { return Editor::Editor_Main(argc, argv); }
+namespace {
+
+constexpr runtime::Program_Usage Usage{
+    "tabex",
+    "the control-file editor (window)",
+    "tabex                         no job: File > Open, New, a template or an import\n"
+    "tabex file.rcf                edits that control file",
+    "reads:  file.rcf, CIF, SHELX and LMK structure files it imports, ~/.vpf/tabex.set\n"
+    "writes: file.rcf (Save), ~/.vpf/tabex.set; Run starts refx on the saved job",
+    Editor::Editor_Document,
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
+    if (!Gui::Require_Display("tabex", argc, argv)) return 1;
+    return Editor::Editor_Main(argc, argv);
+}

@@ -56,6 +56,8 @@ void Import_Sequence(int command) {
         Set_File_Menu_State(true);
         Set_Section_Buttons_State(true);
         Show_Editor_Status();
+        // The user came to refine the structure: the template only computes its pattern.
+        if (!kind.empty()) Editor_Info(Imported_Template_Notice);
     }
 }
 

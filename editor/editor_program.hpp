@@ -4,10 +4,24 @@
 
 #include <string>
 
+#include "editor/shell/dialog_conventions.hpp"
+
 namespace Editor {
 
 // The whole program: settings, main window, the job of the command line, the message loop.
 int Editor_Main(int argc, char** argv);
+
+// What the editor says after a structure import (CIF or SHELX) has made a job: it is a
+// calculation template, and how to turn it into a refinement.
+inline constexpr const char* Imported_Template_Notice =
+    "The job made from the structure file is a calculation template: it computes the pattern of "
+    "the structure and refines nothing.\n"
+    "To refine the structure against your pattern:\n"
+    "1. Patterns > Data file/Peak shape: on \"Refinement / Simulation\" choose X-Ray, Neutron - CW or "
+    "Neutron - T.O.F (not a Pattern Calculation); on \"Data File / Format\" give the data file and "
+    "its format (X,Y,SIGMA (XYDATA) for an .xye file).\n"
+    "2. Refinement: give refinement codes to the parameters to refine, and the cycles of refinement.\n"
+    "3. Save the job, then Tools > Refinora runs the refinement.";
 
 // Templates and import choosers.
 void Choose_LMK_Import_File();

@@ -32,7 +32,8 @@ int Run_Section_Dialog(int dialog, const std::string& help_page,
 }
 
 void Show_Help_Page(const std::string& page) {
-    Gui::Open_Help(std::string(LTMD_Text_Utilities::Trim_Right(Settings.Help_Folder)) + page);
+    Gui::Open_Help_Or_Document(std::string(LTMD_Text_Utilities::Trim_Right(Settings.Help_Folder)) + page,
+                               Editor_Document);
 }
 
 void Editor_Error(const std::string& text) { LTMD_Messages::Show_Error_Box(text); }

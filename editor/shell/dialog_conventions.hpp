@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace Editor {
 
@@ -27,7 +28,12 @@ inline constexpr int Help_Button = 9;
 int Run_Section_Dialog(int dialog, const std::string& help_page,
                        const std::function<int(const Gui::Message&)>& handler, bool keep_loaded = false);
 
-// The help folder followed by the page ("dialog_general.htm"), opened by the kit's help call.
+// Tabex's document in the sources: its rendered page is the manual that Help opens, and
+// tabex --help names it.
+inline constexpr std::string_view Editor_Document = "editor/README.md";
+
+// The help folder followed by the page ("dialog_general.htm"), opened by the kit's help call;
+// where the help folder has no such page, the manual the build ships (Editor_Document).
 void Show_Help_Page(const std::string& page);
 
 // The message boxes of every report: "Error Message", "Information Message", and a yes/no

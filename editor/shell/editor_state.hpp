@@ -78,6 +78,11 @@ void Preview_Unsaved_Control_File();
 void Print_Job_File();
 
 // ---- running the refinement program ----
+// The data files the refinement program reads, as the Run's file dialog offers them: the
+// extensions it tries by itself and those of the common layouts (x, y, sigma; GSAS; raw).
+inline constexpr const char* Data_File_Filter =
+    "Refinora Data File|*.dat;*.xye;*.xy;*.xys;*.int;*.csv;*.uxd;*.acq;*.udf;*.jcp;*.xrdml;*.gss;*.gsa;*.fxye;*.raw|"
+    "All Files|*.*|";
 void Run_Refinement_Program();
 
 }  // namespace Editor

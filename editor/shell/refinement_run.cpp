@@ -1,7 +1,9 @@
 // The refinement program run on the current job from the editor: what is on screen is saved
 // first, the program (Settings.Refinora) is started by argument vector in the control file's
 // folder with the job code and, for a one-pattern job without a data file of its own name, the
-// data file chosen, and when it ends the control file may be read again.
+// data file chosen (with its extension), and when it ends the control file may be read again;
+// a failed run shows the program's last lines.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -31,6 +33,25 @@ std::string Bare_Name(const std::string& name) {
     const std::string folder = Folder_Of(name);
     return folder.empty() ? Trimmed(name) : Trimmed(name).substr(folder.size() + 1);
 }
+
+// The last non-blank lines of a program's output, each without surrounding blanks.
+std::string Last_Lines(const std::string& output, std::size_t count) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const std::size_t end = std::min(output.find('\n', start), output.size());
+        const std::string line = Trimmed(output.substr(start, end - start));
+        if (!line.empty()) lines.push_back(line);
+        start = end + 1;
+    }
+    std::string text;
+    for (std::size_t k = lines.size() > count ? lines.size() - count : 0; k < lines.size(); ++k)
+        text += (text.empty() ? "" : "\n") + lines[k];
+    return text;
+}
+
+// How many of the output's last lines say why a run failed.
+constexpr std::size_t Failure_Lines = 6;
 
 bool Exists(const std::string& name) {
     std::error_code ec;
@@ -72,9 +93,8 @@ void Run_Refinement_Program() {
         const bool own_data = Exists(run_code + ".dat") || Exists(run_code + ".int") || Exists(run_code + ".csv");
         const int kind = Per_Pattern_Block[0].Job;
         if (!own_data && kind >= -1 && kind <= 1) {
-            const std::string chosen = Trimmed(
-                Gui::Open_File_Dialog("Refinora Files (DAT, INT, etc)", "Refinora Data File|*.dat;*.int;*.csv|"));
-            if (!chosen.empty()) data_name = Job_Code_Of(chosen);
+            // The chosen file runs under its own name: the program reads an .xye as .xye.
+            data_name = Trimmed(Gui::Open_File_Dialog("Refinora Files (DAT, INT, etc)", Data_File_Filter));
         }
     }
 
@@ -89,16 +109,21 @@ void Run_Refinement_Program() {
     std::vector<std::string> arguments{program, Bare_Name(run_code)};
     if (!data_name.empty())
         arguments.push_back(Folder_Of(data_name) == folder ? Bare_Name(data_name) : data_name);
+    std::string output;
     Gui::Launch_Options options;
     options.working_folder = folder;
+    options.output = &output;
     const Gui::Launch_Result result = Gui::Launch_And_Wait(arguments, options);
     if (!result.message.empty()) {
         Editor_Error("The refinement program could not be run: " + result.message);
         return;
     }
-    if (result.exit_code != 0)
+    // Why it failed is shown here, not only on the terminal the editor was started from.
+    if (result.exit_code != 0) {
+        const std::string reason = Last_Lines(output, Failure_Lines);
         Editor_Error("The refinement program " + program + " ended with the exit code " +
-                     std::to_string(result.exit_code));
+                     std::to_string(result.exit_code) + (reason.empty() ? std::string() : ":\n" + reason));
+    }
 
     if (!Editor_Question("Re-load RCF File?", "")) return;
     if (!Trimmed(File_State.Job_Code).empty()) Load_Control_File();

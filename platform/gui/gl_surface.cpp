@@ -322,7 +322,7 @@ bool Attach_GL_Surface(int dialog, int control, GL_Surface_Callbacks callbacks, 
     picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     picture->updateGeometry();
     if (picture->isVisible()) widget->show();
-    if (QLayout* above = picture->window()->layout()) above->activate();
+    Internal::Lay_Out_Now(picture);
 
     if (!widget->Ensure_Ready()) {
         Take_Away(attached);

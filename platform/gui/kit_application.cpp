@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSaveFile>
 #include <QStatusBar>
@@ -21,10 +22,53 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace Gui {
 namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The value given to one of Qt's own options on the command line ("-platform offscreen").
+std::optional<std::string> Qt_Option(int argc, char** argv, const std::string& option)
+{
+    for (int k = 1; k + 1 < argc && argv != nullptr; ++k)
+        if (argv[k] != nullptr && option == argv[k] && argv[k + 1] != nullptr)
+            return std::string(argv[k + 1]);
+    return std::nullopt;
+}
+
+bool X_Display_Reachable(const std::string& display)
+{
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    const bool reached = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reached;
+}
+
+bool Display_Reachable(int argc, char** argv)
+{
+    std::string platform = Qt_Option(argc, argv, "-platform").value_or(Environment("QT_QPA_PLATFORM"));
+    // "name:options", or a list "first;second" that Qt tries in turn.
+    if (platform.find(';') != std::string::npos)
+        return true;
+    platform = platform.substr(0, platform.find(':'));
+    if (!platform.empty() && platform != "xcb")
+        return true;
+    if (platform.empty() && !Environment("WAYLAND_DISPLAY").empty())
+        return true;
+    const std::string display = Qt_Option(argc, argv, "-display").value_or(Environment("DISPLAY"));
+    return !display.empty() && X_Display_Reachable(display);
+}
 
 // Set while the kit's windows are taken down at the program's end: closes then are not the
 // user's and post nothing.
@@ -36,6 +80,14 @@ public:
     bool closing_for_good = false;
 
 protected:
+    // A window that grows with what it shows (a form filled, a bar added) stays on the screen.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMainWindow::resizeEvent(event);
+        if (isVisible())
+            Internal::Keep_On_Screen(*this);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         if (closing_for_good || shutting_down) {
@@ -119,6 +171,14 @@ Root_Window& Root_Window_Of_State()
 
 }  // namespace
 
+bool Require_Display(const std::string& program_name, int argc, char** argv)
+{
+    if (Display_Reachable(argc, argv))
+        return true;
+    std::fprintf(stderr, "%s needs a display: set DISPLAY, or run it under xvfb-run\n", program_name.c_str());
+    return false;
+}
+
 bool Start_Application(int& argc, char** argv, const std::string& program_name)
 {
     Application_State& state = State();
@@ -139,7 +199,13 @@ void Set_Root_Title(const std::string& title) { Root_Window_Of_State().setWindow
 
 std::string Root_Title() { return Internal::To_Std(Root_Window_Of_State().windowTitle()); }
 
-void Set_Root_Size(int width, int height) { Root_Window_Of_State().resize(width, height); }
+void Set_Root_Size(int width, int height)
+{
+    Root_Window& root = Root_Window_Of_State();
+    root.resize(width, height);
+    if (root.isVisible())
+        Internal::Keep_On_Screen(root);
+}
 
 void Set_Root_Stays_On_Top(bool on) { Root_Window_Of_State().setWindowFlag(Qt::WindowStaysOnTopHint, on); }
 
@@ -379,6 +445,7 @@ QStatusBar* Child_Status_Bar(int handle, bool create)
 void Show_Widget(QWidget& widget)
 {
     widget.setAttribute(Qt::WA_DontShowOnScreen, Script_Installed());
+    Keep_On_Screen(widget);
     widget.show();
 }
 

@@ -7,6 +7,14 @@
 
 namespace Gui {
 
+// Whether the window system can be reached, asked by a window program's main before anything
+// else (the GUI kit would end the process with an abort when it cannot): true when the platform
+// chosen (QT_QPA_PLATFORM or the "-platform" option) is another than X11's, or a Wayland display
+// is named, or the X display named (DISPLAY or the "-display" option) accepts a connection.
+// Otherwise writes the one line "<program> needs a display: set DISPLAY, or run it under
+// xvfb-run" on standard error and returns false; main then ends with status 1.
+bool Require_Display(const std::string& program_name, int argc, char** argv);
+
 // Starts the kit for a window program: the GUI application (argc and argv are Qt's to read:
 // it takes its own options out of them) and the program's name, shown as the root window's
 // title until the program sets another. Starting twice keeps the first application and only
@@ -19,7 +27,8 @@ bool Application_Started();
 void End_Application();
 
 // The root window (handle 0): title, size in pixels, shown on screen (laid out but kept off
-// the screen while a script is installed), closed for good.
+// the screen while a script is installed), closed for good. On the screen it is never larger
+// than the screen's free area (less a frame's title bar and borders) and never placed beyond it.
 void Set_Root_Title(const std::string& title);
 std::string Root_Title();
 void Set_Root_Size(int width, int height);

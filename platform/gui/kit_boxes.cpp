@@ -148,6 +148,7 @@ std::string Qt_File_Filter(const std::string& filter)
 std::string Open_File_Dialog(const std::string& title, const std::string& filter, const std::string& start_path)
 {
     if (Script_Installed()) {
+        Record().file_dialogs.emplace_back(title, filter);
         const std::optional<Scripted_Answer> answer = Take_Scripted_Answer();
         return answer ? answer->file : std::string();
     }
@@ -161,6 +162,7 @@ std::vector<std::string> Open_Files_Dialog(const std::string& title, const std::
 {
     std::vector<std::string> chosen;
     if (Script_Installed()) {
+        Record().file_dialogs.emplace_back(title, filter);
         const std::optional<Scripted_Answer> answer = Take_Scripted_Answer();
         if (answer && !answer->files.empty())
             chosen = answer->files;
@@ -191,6 +193,7 @@ std::string Save_File_Dialog(const std::string& title, const std::string& filter
 {
     std::string chosen;
     if (Script_Installed()) {
+        Record().file_dialogs.emplace_back(title, filter);
         const std::optional<Scripted_Answer> answer = Take_Scripted_Answer();
         chosen = answer ? answer->file : std::string();
     } else {

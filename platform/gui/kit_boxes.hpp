@@ -45,7 +45,7 @@ void Use_Kit_Boxes(Routines& routines)
 std::string Qt_File_Filter(const std::string& filter);
 
 // File dialogs: the chosen path, or an empty text when cancelled. While a script is
-// installed the answer's file is taken (empty: cancelled). The save dialog adds
+// installed the answer's file is taken (empty: cancelled) and the title and filter recorded. The save dialog adds
 // default_extension ("rcf", no dot) to a name typed without one.
 std::string Open_File_Dialog(const std::string& title, const std::string& filter,
                              const std::string& start_path = {});

@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -76,6 +77,7 @@ struct Live_Dialog {
     Mode mode = Mode::Hidden;
     QPointer<QEventLoop> loop;  // the modal loop while one runs
     QPointer<QDockWidget> dock;  // holds the dialog inside the root window (Show_In_Root_Window)
+    QWidget* scroll = nullptr;   // the scrolled part: the form above the fixed button rows
 };
 
 std::map<int, Dialog_Table> tables;
@@ -479,6 +481,46 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
         if (!c.default_value.empty()) Select_Option(lc, static_cast<int>(Parse_Integer(c.default_value).value));
 }
 
+// The rows at the foot of the form (below the tabs) that hold push buttons only: they stay
+// below the scrolled part, always in view. None when the form holds nothing else.
+std::set<int> Button_Rows(const Dialog_Table& table) {
+    std::map<int, bool> only_buttons;  // row -> all its controls are push buttons
+    for (const Control& c : table.controls)
+        if (c.tab == 0) {
+            auto [row, fresh] = only_buttons.try_emplace(c.row, true);
+            row->second = row->second && c.kind == Control_Kind::Push_Button;
+        }
+    std::set<int> rows;
+    for (auto row = only_buttons.rbegin(); row != only_buttons.rend() && row->second; ++row) rows.insert(row->first);
+    if (rows.size() == only_buttons.size() && table.tabs.empty()) rows.clear();
+    return rows;
+}
+
+// A radio group's options laid out in rows of four instead of one below the other: what a form
+// too tall for the screen does first with its long lists of options.
+void Gather_Options(Live_Control& c) {
+    const QList<QAbstractButton*> options = c.options->buttons();
+    if (options.size() <= 4) return;
+    delete c.widget->layout();
+    auto* grid = new QGridLayout(c.widget);
+    for (int k = 0; k < options.size(); ++k)
+        if (QAbstractButton* option = c.options->button(k + 1)) grid->addWidget(option, k / 4, k % 4);
+    c.widget->updateGeometry();
+}
+
+// A form taller than the room it has lays its long radio groups out in rows; what is still
+// too tall scrolls.
+void Fit_Form(Live_Dialog& d) {
+    QWidget* form = static_cast<QScrollArea*>(d.scroll)->widget();
+    if (form->minimumSizeHint().height() > Internal::Form_Room_Height(d.scroll)) {
+        for (auto& [number, lc] : d.controls)
+            if (lc.table.kind == Control_Kind::Radio) Gather_Options(lc);
+        // The layouts measure the gathered groups afresh.
+        for (QLayout* layout : d.window->findChildren<QLayout*>()) layout->invalidate();
+    }
+    Internal::Refit_Form_Scroll(d.scroll);
+}
+
 std::unique_ptr<Live_Dialog> Build(const Dialog_Table& table) {
     Quiet q;
     auto d = std::make_unique<Live_Dialog>();
@@ -487,7 +529,12 @@ std::unique_ptr<Live_Dialog> Build(const Dialog_Table& table) {
     d->window->setWindowTitle(Q(table.title));
     const int dn = table.number;
     d->window->on_reject = [dn]() { Rejected(dn); };
+    // The form (tabs and controls) scrolls when the screen has no room for it; the push
+    // buttons of its last rows stay below it.
     auto* outer = new QVBoxLayout(d->window.get());
+    auto* form = new QWidget;
+    auto* form_layout = new QVBoxLayout(form);
+    form_layout->setContentsMargins(0, 0, 0, 0);
     std::vector<QGridLayout*> pages;
     if (!table.tabs.empty()) {
         d->tabs = new QTabWidget;
@@ -497,17 +544,24 @@ std::unique_ptr<Live_Dialog> Build(const Dialog_Table& table) {
             d->tabs->addTab(page, Q(title));
         }
         QObject::connect(d->tabs, &QTabWidget::currentChanged, d->tabs, [dn](int index) { Tab_Changed(dn, index); });
-        outer->addWidget(d->tabs);
+        form_layout->addWidget(d->tabs);
     }
     auto* below = new QGridLayout;
-    outer->addLayout(below);
+    form_layout->addLayout(below);
+    auto* buttons = new QGridLayout;
+    const std::set<int> button_rows = Button_Rows(table);
     for (const Control& c : table.controls) {
         Live_Control& lc = d->controls[c.number];
         lc.table = c;
         Build_Control(*d, lc);
-        QGridLayout* layout = c.tab == 0 ? below : pages[c.tab - 1];
+        QGridLayout* layout = c.tab != 0 ? pages[c.tab - 1] : button_rows.count(c.row) ? buttons : below;
         layout->addWidget(lc.box, c.row, c.column, 1, c.column_span);
     }
+    d->scroll = Internal::Make_Form_Scroll(form);
+    outer->addWidget(d->scroll, 1);
+    if (!button_rows.empty()) outer->addLayout(buttons);
+    else delete buttons;
+    Fit_Form(*d);
     d->window->adjustSize();
     return d;
 }
@@ -699,6 +753,18 @@ bool Register_Dialog(const Dialog_Table& table, std::string* error) {
 
 bool Dialog_Registered(int dialog) { return tables.count(dialog) != 0; }
 
+std::vector<int> Registered_Dialogs() {
+    std::vector<int> numbers;
+    for (const auto& [number, table] : tables) numbers.push_back(number);
+    return numbers;
+}
+
+std::optional<Dialog_Table> Registered_Table(int dialog) {
+    const auto found = tables.find(dialog);
+    if (found == tables.end()) return std::nullopt;
+    return found->second;
+}
+
 bool Load_Dialog(int dialog) {
     auto it = tables.find(dialog);
     if (it == tables.end() || !qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
@@ -758,6 +824,7 @@ int Show_Modal(int dialog) {
     d->mode = Mode::Modal;
     d->window->setWindowModality(Qt::ApplicationModal);
     d->window->show();
+    Internal::Keep_On_Screen(*d->window);
     const int button = loop.exec();
     if (Live_Dialog* still = Find(dialog)) {
         still->loop = nullptr;
@@ -773,7 +840,10 @@ bool Show_Modeless(int dialog) {
     if (!d) return false;
     d->mode = Mode::Modeless;
     if (Script_Installed()) Record().dialogs_shown.push_back(dialog);
-    else d->window->show();
+    else {
+        d->window->show();
+        Internal::Keep_On_Screen(*d->window);
+    }
     return true;
 }
 
@@ -788,6 +858,8 @@ bool Show_In_Root_Window(int dialog) {
         dock->setTitleBarWidget(new QWidget(dock));
         d->window->setWindowFlags(Qt::Widget);
         dock->setWidget(d->window.get());
+        Internal::Set_Form_Docked(d->scroll, true);
+        Fit_Form(*d);
         root.addDockWidget(Qt::TopDockWidgetArea, dock);
         d->dock = dock;
     }
@@ -801,6 +873,8 @@ void Hide_Dialog(int dialog) {
     if (Live_Dialog* d = Find(dialog)) {
         d->mode = Mode::Hidden;
         d->window->hide();
+        // A dialog shown in the root window takes its place above the client area with it.
+        if (!d->dock.isNull()) d->dock->hide();
     }
 }
 
@@ -1149,6 +1223,7 @@ Graphics::Image Dialog_Picture(int dialog) {
     auto found = loaded.find(dialog);
     if (found == loaded.end() || !found->second->window) return {};
     QWidget* window = found->second->window.get();
+    Internal::Lay_Out_Now(static_cast<QScrollArea*>(found->second->scroll)->widget());
     window->adjustSize();
     return Internal::Image_From_QImage(window->grab().toImage());
 }

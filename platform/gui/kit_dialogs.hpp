@@ -8,6 +8,11 @@
 // and tabs arrive as messages of kit_messages.hpp) or semi-modeless (shown while the caller's
 // handler sees every message until a button of the dialog ends it).
 //
+// A dialog fits the screen it opens on (the screen less a desktop's title bar and borders):
+// the push buttons of its last rows stay below its form, always in view; a form taller than the
+// room lays the options of its radio groups out in rows of four, and what is still too tall
+// scrolls. Inside the root window the form takes the room the root window leaves it.
+//
 // Reading a field never invents a value: an empty or unreadable integer or real field, or a
 // value outside the control's range, comes back with its Field_State, and an unreadable grid
 // cell is also kept for Grid_Last_Error().
@@ -125,6 +130,9 @@ struct Field_Read {
 // a bad table is refused with a message in *error.
 bool Register_Dialog(const Dialog_Table& table, std::string* error = nullptr);
 bool Dialog_Registered(int dialog);
+// The numbers of the dialogs registered, in increasing order, and the table kept under one.
+std::vector<int> Registered_Dialogs();
+std::optional<Dialog_Table> Registered_Table(int dialog);
 
 // Building and freeing: Load_Dialog builds the dialog afresh from its table with the
 // defaults (false when unregistered or no application runs); Unload_Dialog frees it.
@@ -144,7 +152,8 @@ bool Show_Modeless(int dialog);
 void Hide_Dialog(int dialog);
 // A program's main dialog shown inside the root window, above its client area, and left open:
 // its buttons and fields send messages as a modeless dialog's do. It stays there until it is
-// unloaded (or loaded afresh, which puts it back into a window of its own).
+// unloaded (or loaded afresh, which puts it back into a window of its own); Hide_Dialog takes
+// it and its room out of the root window until it is shown there again.
 bool Show_In_Root_Window(int dialog);
 // Shown modeless while the loop hands every message of Get_Message to the handler. The
 // handler returns 0 to go on or a nonzero exit button to end the loop; the dialog is hidden

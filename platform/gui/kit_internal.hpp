@@ -3,6 +3,7 @@
 #pragma once
 
 class QImage;
+#include <QSize>
 #include <QString>
 #include <Qt>
 
@@ -66,6 +67,27 @@ QAction* Find_Action(int number);
 // Shows a top-level widget as the mode asks: on screen normally, laid out but kept off the
 // screen while a script is installed.
 void Show_Widget(QWidget& widget);
+
+// The room a window has on its screen (kit_screen.cpp): the screen's free area less what a
+// desktop's frame takes around the window.
+QSize Screen_Room(const QWidget* widget);
+// The scrolled part of a dialog, holding its form (tabs and controls): as large as the form where
+// the screen has room, else cut to the room with scroll bars. Docked, inside the root window,
+// it takes the room the root window's other parts leave.
+QWidget* Make_Form_Scroll(QWidget* form);
+void Set_Form_Docked(QWidget* scroll, bool docked);
+// The height the form of a dialog's scrolled part can have without scrolling.
+int Form_Room_Height(const QWidget* scroll);
+// Measures the form again after its layout changed: scroll bars where it is larger than the room.
+void Refit_Form_Scroll(QWidget* scroll);
+// Lays out now, as it will be shown, a widget whose size changed and what holds it, up to its
+// window (a picture that took an OpenGL surface, the form round it, the dialog): also while the
+// dialog is hidden, when Qt lays nothing out by itself.
+void Lay_Out_Now(QWidget* widget);
+// Makes a window that is shown on the screen no larger than the room and moves it inside the
+// screen's free area (windows kept off the screen while a script runs, and the offscreen
+// platform's, are left as they are).
+void Keep_On_Screen(QWidget& window);
 
 // Frees every loaded dialog (at the program's end, before the root window goes: a dialog shown
 // inside the root window is the dialog module's to free).

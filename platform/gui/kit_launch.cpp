@@ -9,6 +9,7 @@
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/folders.hpp"
+#include "platform/runtime/installed_tree.hpp"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -20,6 +21,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdio>
 #include <map>
 
 namespace Gui {
@@ -146,8 +148,21 @@ Launch_Result Launch_And_Wait(const std::vector<std::string>& given, const Launc
     if (!options.working_folder.empty())
         process.setWorkingDirectory(Internal::To_QString(options.working_folder));
     process.setArguments(Arguments_After_First(arguments));
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    // A kept output is passed on to ours as it comes, so the terminal shows what it showed.
+    const auto keep_output = [&process, &options] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        std::fwrite(chunk.constData(), 1, std::size_t(chunk.size()), stdout);
+        std::fflush(stdout);
+        options.output->append(chunk.constData(), std::size_t(chunk.size()));
+    };
+    if (options.output != nullptr) {
+        options.output->clear();
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, keep_output);
+    } else {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
     process.start();
     if (!process.waitForStarted(-1)) {
         result.message = "Cannot start " + arguments.front() + ": " + Internal::To_Std(process.errorString());
@@ -165,6 +180,8 @@ Launch_Result Launch_And_Wait(const std::vector<std::string>& given, const Launc
     } else {
         process.waitForFinished(-1);
     }
+    if (options.output != nullptr)
+        keep_output();
     if (process.exitStatus() == QProcess::CrashExit) {
         result.message = arguments.front() + " was stopped before its end";
         return result;
@@ -254,6 +271,19 @@ bool Open_Help(const std::string& path)
         return true;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+bool Open_Help_Or_Document(const std::string& page, std::string_view document)
+{
+    const QFileInfo info(Internal::To_QString(page));
+    const bool usable = !page.empty() && info.isFile() &&
+                        info.suffix().compare(QStringLiteral("chm"), Qt::CaseInsensitive) != 0;
+    if (!usable) {
+        const std::string shipped = runtime::Help_Page(document);
+        if (!shipped.empty())
+            return Open_Help(shipped);
+    }
+    return Open_Help(page);
 }
 
 }  // namespace Gui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Gui {
@@ -12,9 +13,12 @@ struct Launch_Result {
     std::string message;  // empty when it ran and ended by itself; else what went wrong
 };
 
-// How a program is started: in the given working folder (empty: the caller's own).
+// How a program is started: in the given working folder (empty: the caller's own). With
+// `output` (Launch_And_Wait only), what the program writes on its standard output and error is
+// also kept there, so that the caller can show why it failed.
 struct Launch_Options {
     std::string working_folder;
+    std::string* output = nullptr;
 };
 
 // Starts arguments[0] with the other arguments and waits for its end, keeping the windows
@@ -50,6 +54,11 @@ std::string Mapped_Program_Name(const std::string& name);
 // that does not exist shows the box "Help file not installed: <name>" and returns false.
 // While a script is installed the file is recorded instead of opened.
 bool Open_Help(const std::string& path);
+// Opens the help file `page` as Open_Help does when it names an existing file (not a ".chm");
+// otherwise the page that the build rendered from the suite's Markdown document `document`
+// ("editor/README.md", found beside the programs: runtime::Help_Page). Where neither exists,
+// Open_Help's box for `page`.
+bool Open_Help_Or_Document(const std::string& page, std::string_view document);
 // The browser that help pages open in, as an argument vector to which the page's path is
 // added (started as Launch starts a program); empty, the desktop's own. A browser that does
 // not start is said so in a box.

@@ -214,6 +214,10 @@ void Fill_Root_Bar(QPointer<QToolBar>& bar, const std::vector<Tool_Button>& butt
             continue;
         }
         QAction* action = Command_Action(button.number, button.text);
+        // The button shares the menu item's action but shows its own text (the menu's where
+        // it has none): a bar's "Fit on" and "Fit off" stand for two items both called
+        // "Enable" and "Disabled" in their sub-menus.
+        action->setIconText(Internal::To_QString(button.text));
         if (!button.tip.empty())
             action->setToolTip(Internal::To_QString(button.tip));
         if (!button.icon_file.empty())
@@ -341,8 +345,10 @@ bool Menu_Item_Exists(int number) { return Action(number) != nullptr; }
 
 void Set_Menu_Text(int number, const std::string& text)
 {
-    if (QAction* action = Action(number))
+    if (QAction* action = Action(number)) {
+        action->setIconText(QString());  // a button of the number shows the new text too
         action->setText(Internal::To_QString(text));
+    }
 }
 
 std::string Menu_Text(int number)

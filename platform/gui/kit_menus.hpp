@@ -50,7 +50,8 @@ struct Menu_State {
 std::vector<Menu_State> Menu_States();
 
 // A tool-bar button: the same number as the menu item it stands for shares that item's
-// check and enabled state; number 0 is a separator. icon_file may be empty (text shown).
+// check and enabled state; number 0 is a separator. icon_file may be empty (text shown). The
+// button shows its own text, or the menu item's where its text is empty.
 struct Tool_Button {
     int number = 0;
     std::string text;

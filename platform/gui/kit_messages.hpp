@@ -76,6 +76,8 @@ struct Script_Record {
     std::vector<int> dialogs_shown;                  // dialog numbers, in order
     std::vector<std::string> launch_folders;         // working folder of each launch, in the
                                                      // order of launches (empty: the program's own)
+    std::vector<std::pair<std::string, std::string>> file_dialogs;  // title and filter of each
+                                                                    // file dialog, in order
 };
 
 // Installing a script switches the kit to scripted mode: no window is shown on screen

@@ -57,6 +57,19 @@ void Place_Horizontally(const Graphics::Device_Rect& r, int position, double& x,
     else x = 0.5 * (r.left + r.right), align = Graphics::Align_H::Centre;
 }
 
+// A title wider than the plot area is drawn in a smaller font, down to half its size; one
+// still too wide at half size is cut and ends in "...".
+constexpr double Least_Title_Scale = 0.5;
+
+void Fit_Title(Graphics::Canvas& c, std::string& text, Graphics::Text_Style& t, double width) {
+    const double full = c.Text_Width(text, t);
+    if (!(width > 0) || full <= width) return;
+    t.height *= std::max(Least_Title_Scale, width / full);
+    if (c.Text_Width(text, t) <= width) return;
+    while (!text.empty() && c.Text_Width(text + "...", t) > width) text.pop_back();
+    text = std::string(Trim_Right(text)) + "...";
+}
+
 struct Scale_Ticks {
     double step = 1;
     std::vector<double> values;
@@ -97,8 +110,10 @@ void Draw_Title(State& s, int n) {
     double x = 0;
     Place_Horizontally(r, g.Title_Position, x, t.align_h);
     t.align_v = Graphics::Align_V::Bottom;
+    std::string title = Plot_Title_Text(n);
+    Fit_Title(*s.canvas, title, t, r.right - r.left);
     s.canvas->Set_Colour(To_Graphics_Colour(g.Title_Colour));
-    s.canvas->Text(x, r.top - Gap_Fraction * s.height, Plot_Title_Text(n), t);
+    s.canvas->Text(x, r.top - Gap_Fraction * s.height, title, t);
 }
 
 void Draw_Y_Scale(State& s) {

@@ -9,8 +9,13 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace Plotter {
+
+// The plotter's document in the sources: its rendered page is what the Help entries open where
+// the installation has no document of its own, and curvello --help names it.
+inline constexpr std::string_view Plotter_Document = "plotter/README.md";
 
 // Program texts of the title, the about box and the preferences file.
 inline constexpr int Program_Text_Short_Width = 30;

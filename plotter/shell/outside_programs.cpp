@@ -326,42 +326,46 @@ const Program_Command& Pdf_Reader_Setting() { return Plot_Preferences.Environmen
 const Program_Command& Terminal_Setting() { return Terminal_Program; }
 const Program_Command& Explorer_Setting() { return Explorer_Program; }
 
-// A document of the installation's "docs" folder, or a web address, opened by a program setting.
+// A document of the installation's "docs" folder, opened by a program setting; where the
+// installation has no such file (or for the web entries: the suite has no web site), the
+// page the build rendered from the suite's document, in the desktop's browser.
 struct Document_Row {
     int command;
     const Program_Command& (*setting)();
     std::string_view role;
-    std::string_view document;              // in the docs folder; blank for an address
-    const std::string* address = nullptr;
+    std::string_view document;  // in the docs folder; blank for a web entry
+    std::string_view shipped;   // the suite's document in the sources
 };
+constexpr std::string_view Suite_Page = "README.md";
+constexpr std::string_view Refinement_Page = "refinement/README.md";
+constexpr std::string_view Scenexa_Page = "viewers/structure3d/README.md";
 const std::array<Document_Row, 10> Document_Rows{{
-    {40082, Editor_Setting, "text editor", "refinora.ins"},
-    {40085, Pdf_Reader_Setting, "PDF reader", "Refinora_Manual.pdf"},
-    {40084, Browser_Setting, "web navigator", "rfb_frame.htm"},
-    {40086, Pdf_Reader_Setting, "PDF reader", "Manual_Scenexa.pdf"},
-    {40076, Editor_Setting, "text editor", "curvello-2006_news.txt"},
-    {40121, Editor_Setting, "text editor", "refx.inf"},
-    {40156, Browser_Setting, "web navigator", "Refinora_News.htm"},
-    {40130, Browser_Setting, "web navigator", {}, &Home_Page_Address},
-    {40079, Browser_Setting, "web navigator", {}, &Download_Address},
-    {40080, Browser_Setting, "web navigator", {}, &Download_Address},
+    {40082, Editor_Setting, "text editor", "refinora.ins", Refinement_Page},
+    {40085, Pdf_Reader_Setting, "PDF reader", "Refinora_Manual.pdf", Suite_Page},
+    {40084, Browser_Setting, "web navigator", "rfb_frame.htm", Suite_Page},
+    {40086, Pdf_Reader_Setting, "PDF reader", "Manual_Scenexa.pdf", Scenexa_Page},
+    {40076, Editor_Setting, "text editor", "curvello-2006_news.txt", Plotter_Document},
+    {40121, Editor_Setting, "text editor", "refx.inf", Refinement_Page},
+    {40156, Browser_Setting, "web navigator", "Refinora_News.htm", Suite_Page},
+    {40130, Browser_Setting, "web navigator", {}, Plotter_Document},
+    {40079, Browser_Setting, "web navigator", {}, Suite_Page},
+    {40080, Browser_Setting, "web navigator", {}, Plotter_Document},
 }};
 
 void Open_Document(const Document_Row& row) {
+    const std::string folder = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Install_Path);
+    const std::string path = folder.empty() || row.document.empty()
+                                 ? std::string()
+                                 : Join_Setting_Path(Join_Setting_Path(folder, Path_Separator, "docs"), Path_Separator,
+                                                     row.document);
+    std::error_code error;
+    if (path.empty() || !fs::is_regular_file(path, error)) {
+        Gui::Open_Help_Or_Document({}, row.shipped);
+        return;
+    }
     std::optional<Arguments> arguments = Setting_Words(row.setting(), row.role);
     if (!arguments) return;
-    if (row.address != nullptr) {
-        Add_Argument(*arguments, *row.address);
-    } else {
-        const std::string folder = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Install_Path);
-        if (folder.empty()) {
-            Show_Error_Box("The documents are in the installation folder, which is not known: \"" +
-                           std::string(row.document) + "\" cannot be opened.");
-            return;
-        }
-        const std::string docs = Join_Setting_Path(folder, Path_Separator, "docs");
-        arguments->push_back(Join_Setting_Path(docs, Path_Separator, row.document));
-    }
+    arguments->push_back(path);
     Start(*arguments, Wait::No);
 }
 

@@ -209,12 +209,19 @@ void Start_Plotter(int argc, char** argv) {
     } else {
         Default_Multi_Plot_Settings();
     }
+    // The first start writes the default preferences, without a word, so that later starts
+    // find them; only a file that cannot be written is worth the warning.
+    bool unwritten = false;
+    if (!found) {
+        std::string unused;
+        Write_Preferences_File(unwritten, unused, "global");
+    }
 
     Open_Root_Window(width, height);
     Read_Recent_Files_List();
     Update_Recent_Files_Menu();
 
-    if (!found)
+    if (!found && unwritten)
         Preferences_Box("WARNING: No preferences file.\rDefault preferences will be used\r"
                         "Go to <Options> menu, click on <Preferences>\rand then on <Save global preferences>");
     else if (failed)

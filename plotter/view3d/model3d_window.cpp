@@ -133,18 +133,8 @@ void Play(double step) {
     Gui::Start_Timer(Model3D_Timer, Model3D_Timer_Interval);
 }
 
-void Open_Web_Site() {
-    const Program_Command& browser = Plot_Preferences.Environment_Preferences.Browser_Program;
-    const std::string address(Trim_Blanks(Home_Page_Address));
-    if (browser.Words.empty() || address.empty()) {
-        Show_Error_Box("No web navigator or web address is set in the preferences.");
-        return;
-    }
-    std::vector<std::string> arguments = browser.Words;
-    arguments.push_back(address);
-    const std::string error = Gui::Launch(arguments);
-    if (!error.empty()) Show_Error_Box(error);
-}
+// The suite has no web site: the plotter's page that the build rendered.
+void Open_Web_Site() { Gui::Open_Help_Or_Document({}, Plotter_Document); }
 
 // Runs one menu command; false when it closes the window.
 bool Run_Command(int command) {

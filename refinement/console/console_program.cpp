@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "library/maths/text_trim.hpp"
+#include "platform/runtime/units.hpp"
 #include "refinement/console/console_messages.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/console/sequential_mode.hpp"
@@ -151,7 +152,10 @@ Console_Command Parse_Command_Line(std::string_view text) {
         c.Data_File_Name = take_argument(line);
     }
     const std::size_t dot = c.Code.rfind('.');
-    if (dot != std::string::npos) c.Code.resize(dot);
+    if (dot != std::string::npos && c.Code.find_first_of("/\\", dot) == std::string::npos) {
+        c.Code_Extension = trim(c.Code.substr(dot));
+        c.Code.resize(dot);
+    }
     c.Code = trim(c.Code);
     c.Data_File_Name = trim(c.Data_File_Name);
     if (c.Data_File_Name.empty()) c.Data_File_Name = c.Code;
@@ -169,6 +173,31 @@ Console_Command Parse_Command_Line(std::string_view text) {
         c.Log_Name = trim(rest) + ".log";
     }
     return c;
+}
+
+std::vector<std::string> Not_A_Control_File_Lines(const Console_Command& command) {
+    std::string extension = command.Code_Extension;
+    for (char& ch : extension) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (extension.empty() || extension == ".rcf" || runtime::File_Exists(command.Code + ".rcf")) return {};
+    const std::string given = command.Code + command.Code_Extension;
+    const std::string bare = command.Code.substr(command.Code.find_last_of("/\\") + 1);
+    const std::string expected = " => refx reads a control file: " + command.Code + ".rcf, which does not exist.";
+    if (extension == ".cif" || extension == ".ins" || extension == ".res" || extension == ".shx")
+        return {" => " + given + " is a structure file, not a control file.", expected,
+                " => Make one from it with the editor: tabex, Tools > Conversions > " +
+                    std::string(extension == ".cif" ? "CIF" : "INS") + " -> RCF, which writes a calculation",
+                "    template; set the refinement codes there (Refinement), save it as " + bare + ".rcf, then run: refx " +
+                    bare};
+    if (extension == ".mcif")
+        return {" => " + given + " is a magnetic CIF file, not a control file.", expected,
+                " => Make one from it with: magconvert " + given + " (it writes " + command.Code + ".rcf), then run: refx " +
+                    bare};
+    if (extension == ".dat" || extension == ".xye" || extension == ".xy" || extension == ".xys" || extension == ".int" ||
+        extension == ".csv" || extension == ".uxd" || extension == ".xrdml" || extension == ".udf")
+        return {" => " + given + " is a data file, not a control file.", expected,
+                " => Give the control file's code first, then the data file: refx code " + given};
+    return {" => " + given + " is not a control file.", expected,
+            " => Give the code of a control file (xx for xx.rcf): refx xx"};
 }
 
 int Console_Main_Program(const std::vector<std::string>& arguments) {
@@ -202,6 +231,11 @@ int Console_Main_Program(const std::vector<std::string>& arguments) {
             }
             Write_Program_Banner();
             final_prompt = c.Final_Prompt;
+            if (const std::vector<std::string> hint = Not_A_Control_File_Lines(c); !hint.empty()) {
+                for (const std::string& text : hint) Write_Screen_Message(text);
+                Close_All_Units();
+                return 1;
+            }
         } else {
             Write_Program_Banner();
             std::optional<std::string> typed = Read_Prompt_Line("  ==> Give the code of the files (xx for xx.rcf): ");

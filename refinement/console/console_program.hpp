@@ -14,6 +14,7 @@ struct Console_Command {
     bool Multi_Pattern = false;    // a sequential line holding "multi_pattern"
     std::string Sequential_Text;   // the line from its fifth character on
     std::string Code;              // the control file is Code.rcf
+    std::string Code_Extension;    // the extension given with the code (".rcf", ".cif"); blank when none
     std::string Data_File_Name;    // without its extension
     std::string Data_File_Extension;  // from the last dot, at most 6 characters; blank when none
     bool Final_Prompt = false;     // "lprompt"
@@ -32,6 +33,11 @@ bool Starts_Sequential_Run(std::string_view text);
 // Reads a non-blank command line. The first argument is the code and the second the data file,
 // quoted or not, in their order (a quoted second argument never becomes the code).
 Console_Command Parse_Command_Line(std::string_view line);
+
+// What to do when the code was given as a file that is not a control file and Code.rcf does
+// not exist ("refx x.cif"): the lines that say what refx reads and how to make a control file
+// from that file; none otherwise.
+std::vector<std::string> Not_A_Control_File_Lines(const Console_Command& command);
 
 // The program: arguments without the program name; the exit status (0 at the normal end).
 int Console_Main_Program(const std::vector<std::string>& arguments);

@@ -277,14 +277,6 @@ void unbind() {
 
 }  // namespace
 
-bool Window_System_Available() {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return true;
-    }
-    return false;
-}
-
 void Use_Window_Kit(int argc, char** argv) {
     if (argc >= 1 && argv != nullptr) {
         kit_argc = argc;

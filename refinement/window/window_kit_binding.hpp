@@ -24,10 +24,6 @@ struct Kit_Windows {
 };
 inline Kit_Windows Kit_Handles;
 
-// True when a window system can be reached: a platform named by QT_QPA_PLATFORM, or an X or
-// Wayland display in the environment.
-bool Window_System_Available();
-
 // Keeps the program's arguments for the kit's start and makes the kit's loop the program's
 // window loop (Run_Window_Loop).
 void Use_Window_Kit(int argc, char** argv);

@@ -12,6 +12,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "platform/runtime/installed_tree.hpp"
 #include "refinement/model/model_records.hpp"
 
 #include "shell/editor_test_folder.hpp"
@@ -84,10 +85,19 @@ TEST_F(EditorMain, OutsideProgramsHelpAndTheBoxesOfTheToolsMenu) {
     Run_Main_Command(40040);
     EXPECT_TRUE(Box_Shown("Information Message", "Sorry! This option is under construction!"));
 
-    // A help page that is not installed is said so; the pages that are open.
+    // Without pages of its own in the installation folder, the Manual, the main dialog's and a
+    // section dialog's Help open the manual the build rendered; the installation's pages open
+    // where they exist.
     const fs::path pages = root_ / "install" / "tabex_htman";
+    const std::string manual = runtime::Help_Page(Editor_Document);
+    ASSERT_FALSE(manual.empty());
+    EXPECT_TRUE(fs::is_regular_file(manual));
     Run_Main_Command(40020);
-    EXPECT_TRUE(Box_Shown("Help", "Help file not installed: " + (pages / "index.htm").string()));
+    Run_Section_Button(9);
+    Show_Help_Page("dialog_general.htm");
+    for (const auto& box : Gui::Recorded().boxes) EXPECT_EQ(box.text.find("Help file not installed"), std::string::npos);
+    EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>(3, manual));
+    Gui::Record().help_opened.clear();
     Write(pages / "index.htm", "<html></html>");
     Write(pages / "dialog_main.htm", "<html></html>");
     Run_Main_Command(40020);

@@ -1,7 +1,9 @@
-// The import choosers and the simple-calculation template (dialog 213).
+// The import choosers, the simple-calculation template (dialog 213) and what an import says.
+#include "editor/editor_main.hpp"
 #include "editor/editor_program.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
+#include "editor/shell/main_window.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
@@ -45,6 +47,16 @@ protected:
         std::vector<std::string> t;
         for (const auto& b : Gui::Recorded().boxes) t.push_back(b.text);
         return t;
+    }
+    // A cubic one-atom structure "Imported" in phase.cif of the test's folder; its path.
+    std::string Cubic_Cif() {
+        const std::string cif = (dir.path() / "phase.cif").string();
+        std::ofstream(cif) << "data_x\n_publ_section_title 'Imported'\n_cell_length_a 4\n_cell_length_b 4\n"
+                              "_cell_length_c 4\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                              "_symmetry_space_group_name_H-M 'P m -3 m'\n"
+                              "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                              "Cu1 0 0 0\n\n";
+        return cif;
     }
     test_support::Scratch_Directory dir{"editor_template", true};
 };
@@ -130,12 +142,7 @@ TEST_F(Template_Test, Resolution_Kind_From_The_First_Line) {
 }
 
 TEST_F(Template_Test, An_Imported_Structure_Stays_And_Gets_The_Radiation) {
-    const std::string cif = (dir.path() / "phase.cif").string();
-    std::ofstream(cif) << "data_x\n_publ_section_title 'Imported'\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n"
-                          "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-                          "_symmetry_space_group_name_H-M 'P m -3 m'\n"
-                          "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-                          "Cu1 0 0 0\n\n";
+    const std::string cif = Cubic_Cif();
     // Cif button, the file chosen, then OK with neutrons.
     Gui::Install_Script({Button(1)}, {Answer(1452, {{1377, "2"}}), Answer(1, {}, cif)});
     Editor::Simple_Calculation_Template();
@@ -151,6 +158,26 @@ TEST_F(Template_Test, An_Imported_Structure_Stays_And_Gets_The_Radiation) {
     Editor::Simple_Calculation_Template();
     EXPECT_EQ(Job.Title, "COMM Imported");
     EXPECT_EQ(Phase[0].Nat, 1);
+}
+
+// The user imports a structure to refine it: the editor says that the job made is a
+// calculation template, and how to turn it into a refinement.
+TEST_F(Template_Test, A_Structure_Import_Says_The_Job_Is_A_Calculation_Template_And_How_To_Refine_It) {
+    const std::string cif = Cubic_Cif();
+    Gui::Install_Script({}, {Answer(1, {}, cif), Answer(1, {{1377, "1"}}), Answer(1)});
+    Editor::Run_Main_Command(Editor::Command::Cif_Import);
+    EXPECT_EQ(Per_Pattern_Block[0].Job, 2);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{Editor::Imported_Template_Notice});
+    const std::string notice = Editor::Imported_Template_Notice;
+    for (const char* says : {"calculation template", "Patterns > Data file/Peak shape", "X,Y,SIGMA", "Refinement:",
+                             "Tools > Refinora"})
+        EXPECT_NE(notice.find(says), std::string::npos) << says;
+
+    // The plain template, chosen as such, says nothing more.
+    Reset_Model_Defaults();
+    Gui::Install_Script({}, {Answer(1, {{1377, "1"}})});
+    Editor::Run_Main_Command(Editor::Command::Simple_Template);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Template_Test, A_Cancelled_Chooser_Changes_Nothing) {

@@ -10,6 +10,8 @@
 // file of a converted entry holds exactly what the template writer writes for that structure
 // (a file written whole), a failed entry leaves no control file of its own, and no other file
 // (a temporary one above all) is left; no program is started.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,12 +31,15 @@ namespace {
 constexpr std::size_t Max_Input = 1 << 16;
 
 // What the template writer makes of one magnetic CIF file, written in the oracle folder;
-// nothing when the file does not read.
+// nothing when the file does not read or lacks a cell item.
 bool Expected_Control_File(const Magconvert::Conversion_Names& names, std::string& text) {
     Magconvert::Converter_State state;
     LTMD_Magnetic_Symmetry::Clear_Magnetic_Error();
     LTMD_Magnetic_Symmetry::Read_Magnetic_CIF_File(names.Mcif_Name, state.Cell, state.Group, state.Atoms);
     if (LTMD_Magnetic_Symmetry::Magnetic_Error) return false;
+    // A file converts only with all six cell items given.
+    const std::array<bool, 6>& given = state.Group.Magnetic_Cell_Items_Given;
+    if (!std::all_of(given.begin(), given.end(), [](bool g) { return g; })) return false;
     const std::string oracle = "oracle/expected.rcf";
     const int unit = runtime::Free_Unit();
     runtime::Open_Options write;

@@ -1,14 +1,20 @@
-// A built program run as a process by a test.
+// A built program run as a process by a test: to its end, or left running (a window program)
+// while the test looks at it.
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -64,5 +70,93 @@ inline int Run_Program_Unprivileged(const std::string& program, const std::vecto
 inline void Open_To_All(const std::string& folder) {
     std::filesystem::permissions(folder, std::filesystem::perms::all);
 }
+
+// The environment of this process with some variables set (a value) or removed (nothing).
+inline std::vector<std::string> Environment_With(const std::map<std::string, std::optional<std::string>>& changes) {
+    std::vector<std::string> result;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (changes.count(name) == 0) result.push_back(entry);
+    }
+    for (const auto& [name, value] : changes)
+        if (value) result.push_back(name + "=" + *value);
+    return result;
+}
+
+// The built program started in the current directory with its own environment, standard
+// output to stdout.txt and standard error to stderr.txt; stopped when the object goes.
+class Running_Program {
+public:
+    Running_Program(const std::string& program, const std::vector<std::string>& args,
+                    std::vector<std::string> environment) {
+        std::vector<std::string> all{program};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv, envp;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Running_Program() { Stop(); }
+    Running_Program(const Running_Program&) = delete;
+    Running_Program& operator=(const Running_Program&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+
+    // Whether the program still runs (false once it has ended or was stopped).
+    bool Running() {
+        int status = 0;
+        if (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            ended_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return pid_ > 0;
+    }
+
+    // Waits until the file exists or the program has ended; true when the file is there.
+    bool Wait_For_File(const std::filesystem::path& path, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (std::filesystem::exists(path)) return true;
+            if (!Running()) return std::filesystem::exists(path);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::filesystem::exists(path);
+    }
+
+    // The exit status once the program has ended by itself; -1 when it had to be stopped or
+    // ended by a signal.
+    int Wait_For_End(std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (Running() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (Running()) {
+            Stop();
+            return -1;
+        }
+        return ended_;
+    }
+
+    // A window program runs until its user leaves: the test ends it.
+    void Stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int ended_ = -1;
+};
 
 }  // namespace test_support

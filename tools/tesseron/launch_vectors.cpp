@@ -1,25 +1,13 @@
 // The argument vectors of the toolbar's starts and the look-up of the programs they name.
 #include "tools/tesseron/launch_vectors.hpp"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/process.hpp"
 
 namespace Tesseron {
 namespace {
 
-namespace fs = std::filesystem;
 using LTMD_Text_Utilities::Trim_Blanks;
-
-bool Executable_File(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
-}
 
 // The prefix's words put before a console program that is shown.
 bool With_Prefix(Launch_Form form, int options) {
@@ -59,25 +47,6 @@ std::vector<std::string> Launch_Vector(std::string_view program, int options, co
         if (!text.empty()) vector.emplace_back(text);
     }
     return vector;
-}
-
-std::string Find_Program(std::string_view name) {
-    if (name.empty()) return {};
-    if (name.find('/') != std::string_view::npos) return Executable_File(fs::path(name)) ? std::string(name) : std::string();
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (!error && Executable_File(self.parent_path() / name)) return (self.parent_path() / name).string();
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path ? path : "";
-    while (!folders.empty()) {
-        const std::size_t colon = folders.find(':');
-        const std::string_view folder = folders.substr(0, colon);
-        const fs::path candidate = fs::path(folder.empty() ? std::string(".") : std::string(folder)) / name;
-        if (Executable_File(candidate)) return candidate.string();
-        if (colon == std::string_view::npos) break;
-        folders.remove_prefix(colon + 1);
-    }
-    return {};
 }
 
 std::string Program_Of_Vector(const std::vector<std::string>& vector, const Toolbar_Settings& settings, int options,

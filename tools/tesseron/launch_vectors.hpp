@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/installed_tree.hpp"
 #include "tools/tesseron/toolbar_state.hpp"
 
 namespace Tesseron {
@@ -37,9 +38,8 @@ std::vector<std::string> Program_Words(std::string_view program);
 std::vector<std::string> Launch_Vector(std::string_view program, int options, const std::vector<std::string>& arguments,
                                        Launch_Form form, const Toolbar_State& state, const Toolbar_Settings& settings);
 
-// Where the named program would be started from: a name holding "/" as it is, a bare name
-// beside the running program, else on PATH. Empty when no executable file is there.
-std::string Find_Program(std::string_view name);
+// Where the named program would be started from (the platform's look-up).
+using runtime::Find_Program;
 
 // The program that a vector really runs behind its console prefix (the first word after the
 // prefix's words), or its first word.

@@ -12,6 +12,7 @@
 #include "library/profiles/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "platform/runtime/installed_tree.hpp"
 
 #include <array>
 #include <cctype>
@@ -212,9 +213,19 @@ std::string Refinora_Dir_Control_File(std::string_view text) {
     return folder + name;
 }
 
+std::string Suite_Programs_Folder() {
+    const std::string program = runtime::Find_Program(Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Refinement_Exe));
+    if (program.empty()) return {};
+    return std::filesystem::path(program).parent_path().string().substr(0, Folder_Width);
+}
+
 void init_directories() {
     auto& install_path = Plot_Preferences.Environment_Preferences.Install_Path;
     install_path = Environment("REFINORA").substr(0, Folder_Width);
+    // Without REFINORA the suite's programs are those installed beside the plotter or found on
+    // PATH: their folder stands for the installation folder, and only when there is none is
+    // the user warned.
+    if (Trim_Both_Blanks(install_path).empty()) install_path = Suite_Programs_Folder();
     if (!Is_Folder(install_path)) {
         Gui::Message_Box("Warning", "Refinora path not found...", Kit_Box_Buttons(Box_Ok),
                          Kit_Box_Icon(Icon_Exclamation), 1);

@@ -24,8 +24,13 @@ bool Configure_System(std::string_view os_tag);
 // 30-character field, so missing characters are blanks. nullopt when the text has no ".".
 std::optional<std::string> Settings_File_Name_Of_Version(std::string_view version);
 
-// Installation path (REFINORA), settings folder, last working folder (which becomes the
-// current folder) and the refinement's current control file.
+// The folder of the suite's refinement program (Refinement_Exe) beside the plotter or on PATH;
+// blank when it is in neither.
+std::string Suite_Programs_Folder();
+
+// Installation path (REFINORA; without it the folder of the suite's programs), settings
+// folder, last working folder (which becomes the current folder) and the refinement's current
+// control file.
 void init_directories();
 
 // The readers of the three start files: the whole file in, what it gives out. Nothing here

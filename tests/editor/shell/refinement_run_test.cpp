@@ -1,7 +1,7 @@
 // The refinement run from the editor: the edits on screen are saved first, the refinement
 // program is started by argument vector in the control file's folder, the real console
 // program refines the saved file, and the control file it rewrote is read again on Yes. A
-// program that cannot be started is reported.
+// program that cannot be started is reported, and so is the reason of a run that failed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -127,7 +127,7 @@ TEST_F(editor_refinement_run, DataFileOfAOnePatternJobAndTheSaveBeforeTheRun) {
     Editor::Run_Refinement_Program();
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0],
-              (std::vector<std::string>{REFX_PROGRAM, "lone", (Dir() / "data" / "obs").string()}));
+              (std::vector<std::string>{REFX_PROGRAM, "lone", (Dir() / "data" / "obs.dat").string()}));
     EXPECT_EQ(fs::last_write_time(Dir() / "lone.rcf"), stamp);  // nothing to save
 
     Per_Pattern_Block[0].Job = 2;  // a calculation: no data dialog
@@ -142,6 +142,45 @@ TEST_F(editor_refinement_run, DataFileOfAOnePatternJobAndTheSaveBeforeTheRun) {
     Gui::Install_Script({}, {Answer(1, "")});
     Editor::Run_Refinement_Program();
     EXPECT_TRUE(Gui::Recorded().launches.empty());
+}
+
+// The data file chosen runs under its own name and extension (an .xye as .xye), the dialog
+// offers the extensions the program reads, and a run that fails shows the program's reason in
+// the window.
+TEST_F(editor_refinement_run, TheChosenDataFileRunsWithItsExtensionAndAFailureSaysWhy) {
+    std::ofstream(Dir() / "lone.rcf") << Read(Dir() / "pbso4.rcf");
+    fs::copy_file(Dir() / "pbso4.dat", Dir() / "obs.xye");
+    Gui::Install_Script({}, {Answer(1, (Dir() / "lone.rcf").string())});
+    Editor::Open_Control_File();
+    ASSERT_TRUE(Gui::Recorded().boxes.empty());
+    Gui::Set_Run_Launches_While_Scripted(true);
+
+    // A data file that is not there: the run fails, and the box says why.
+    Gui::Install_Script({}, {Answer(1, (Dir() / "gone.xye").string()), Answer(2)});
+    Editor::Run_Refinement_Program();
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{REFX_PROGRAM, "lone", "gone.xye"}));
+    ASSERT_EQ(Gui::Recorded().file_dialogs.size(), 1u);
+    for (const char* extension : {"*.dat;", "*.xye;", "*.xy;", "*.int;", "*.csv;", "*.xrdml;", "*.udf;"})
+        EXPECT_NE(Gui::Recorded().file_dialogs[0].second.find(extension), std::string::npos) << extension;
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 2u) << Gui::Recorded().boxes[0].text;
+    const std::string& failure = Gui::Recorded().boxes[0].text;
+    EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+    EXPECT_EQ(failure.rfind("The refinement program " + std::string(REFX_PROGRAM) + " ended with the exit code ", 0), 0u)
+        << failure;
+    EXPECT_NE(failure.find("gone"), std::string::npos) << failure;
+    EXPECT_EQ(Gui::Recorded().boxes[1].text, "Re-load RCF File?");
+
+    // The .xye chosen is read as .xye: the job runs to its end.
+    Job.NCY = 1;
+    Editor::File_State.Modified = true;
+    Gui::Install_Script({}, {Answer(1, (Dir() / "obs.xye").string()), Answer(2)});
+    Editor::Run_Refinement_Program();
+    ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{REFX_PROGRAM, "lone", "obs.xye"}));
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u) << Gui::Recorded().boxes[0].text;
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, "Re-load RCF File?");
+    EXPECT_TRUE(fs::exists(Dir() / "lone.sum"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -251,14 +252,16 @@ TEST_F(GL_Surface, WhatTheProgramDrawsShowsInTheGrabAndOnTheScreen)
     EXPECT_TRUE(current_in_callbacks);
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back(), std::make_pair(width, height));
-    // The program hears of the size as a Resize message of the dialog too.
+    // The program hears of the size as a Resize message of the dialog too (the root window's
+    // client area, which gave the dialog room, may report its own new size around it).
     const std::vector<Gui::Message> heard = Take_Messages();
-    ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard.back().kind, Gui::Message_Kind::Resize);
-    EXPECT_EQ(heard.back().dialog, Dialog);
-    EXPECT_EQ(heard.back().value, Surface);
-    EXPECT_EQ(heard.back().x, width);
-    EXPECT_EQ(heard.back().y, height);
+    const auto last = std::find_if(heard.rbegin(), heard.rend(), [](const Gui::Message& m) {
+        return m.kind == Gui::Message_Kind::Resize && m.dialog == Dialog;
+    });
+    ASSERT_NE(last, heard.rend());
+    EXPECT_EQ(last->value, Surface);
+    EXPECT_EQ(last->x, width);
+    EXPECT_EQ(last->y, height);
 
     // A program that draws after a message, outside any callback.
     ASSERT_TRUE(Gui::Make_GL_Current(Dialog, Surface));

@@ -1,4 +1,5 @@
-// The application's end: windows, menus and timers go with it, and a new start works anew.
+// The application's start and end: a window program without a display says so and ends before
+// Qt is started; windows, menus and timers go with the application, and a new start works anew.
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
@@ -6,12 +7,70 @@
 #include "platform/gui/kit_windows.hpp"
 
 #include "gui_test_support.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/test_environment.hpp"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
+
+namespace fs = std::filesystem;
+
+// An X display name where no server listens.
+std::string Unused_Display() {
+    for (int number = 600; number < 700; ++number)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) &&
+            !fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            return ":" + std::to_string(number);
+    return ":699";
+}
+
+// Every window program of the suite, started as a person starts it on a machine without a
+// display (none named, or one named where no X server listens), writes one line saying what it
+// needs and ends with status 1: not an abort from inside Qt, not a silent success.
+TEST(Kit_Application, AWindowProgramWithoutADisplaySaysSoAndEndsWithStatusOne)
+{
+    test_support::Scratch_Directory dir("no_display", true);
+    const char* const programs[] = {"curvello", "wrefx",     "tabex",     "scenexa",   "densmap",  "halbus",
+                                    "extincto", "symtabler", "nexalogui", "hklmergew", "tesseron"};
+    const std::optional<std::string> displays[] = {std::nullopt, Unused_Display()};
+    for (const char* program : programs)
+        for (const std::optional<std::string>& display : displays) {
+            SCOPED_TRACE(std::string(program) + " with DISPLAY " + display.value_or("unset"));
+            test_support::Running_Program run(std::string(REFINORA_APPS) + "/" + program, {},
+                                              test_support::Environment_With({{"DISPLAY", display},
+                                                                              {"WAYLAND_DISPLAY", std::nullopt},
+                                                                              {"QT_QPA_PLATFORM", std::nullopt},
+                                                                              {"HOME", dir.path().string()}}));
+            ASSERT_TRUE(run.Started());
+            EXPECT_EQ(run.Wait_For_End(std::chrono::seconds(30)), 1);
+            EXPECT_EQ(test_support::Read_File("stderr.txt"),
+                      std::string(program) + " needs a display: set DISPLAY, or run it under xvfb-run\n");
+            EXPECT_EQ(test_support::Read_File("stdout.txt"), "");
+        }
+}
+
+// A platform other than X11's, named in the environment or by Qt's own option, is Qt's to reach.
+TEST(Kit_Application, ANamedPlatformOtherThanXIsLeftToQt)
+{
+    test_support::Kept_Environment kept({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) unsetenv(name);
+    char program[] = "tabex", option[] = "-platform", offscreen[] = "offscreen";
+    char* with_option[] = {program, option, offscreen, nullptr};
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Gui::Require_Display("tabex", 3, with_option));
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    EXPECT_TRUE(Gui::Require_Display("tabex", 1, with_option));
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("DISPLAY", Unused_Display().c_str(), 1);
+    EXPECT_FALSE(Gui::Require_Display("tabex", 1, with_option));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tabex needs a display: set DISPLAY, or run it under xvfb-run\n");
+}
 
 TEST(Kit_Application, EndingTakesEverythingDownAndANewStartWorksAnew)
 {

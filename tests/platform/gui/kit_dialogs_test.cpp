@@ -12,6 +12,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScrollArea>
+#include <QScreen>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
@@ -720,6 +724,88 @@ TEST(Dialog_Images, AnImageControlShowsThePicturePut) {
     EXPECT_FALSE(Put_Image(103, 1001, picture));
     EXPECT_FALSE(Put_Image(9999, 1288, picture));
     Unload_Dialog(103);
+}
+
+// ---- dialogs and the screen --------------------------------------------------------------------
+
+// The widget of a control in the dialog of that title.
+template <class W = QWidget>
+W* Control_In(const QString& title, int control) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->windowTitle() == title)
+            return dialog->findChild<W*>(QString("control_%1").arg(control));
+    return nullptr;
+}
+
+// A form of `fields` text rows, `groups` radio groups of eight options and OK and Cancel in the
+// last row.
+Dialog_Table Form_Of_Rows(int number, const std::string& title, int fields, int groups) {
+    Dialog_Table t;
+    t.number = number;
+    t.title = title;
+    int row = 1;
+    for (int k = 0; k < fields; ++k) t.controls.push_back(C(3000 + k, Control_Kind::Text, "Field", row++));
+    for (int g = 0; g < groups; ++g) {
+        Control group = C(3900 + g, Control_Kind::Radio, "Options", row++);
+        for (int k = 1; k <= 8; ++k) group.items.push_back("Option " + std::to_string(k));
+        t.controls.push_back(group);
+    }
+    t.controls.push_back(C(1, Control_Kind::Push_Button, "OK", row, 1));
+    t.controls.push_back(C(2, Control_Kind::Push_Button, "Cancel", row, 2));
+    return t;
+}
+
+// A table taller than the screen builds a dialog that fits the screen (less a desktop's frame):
+// first its radio groups lay their options out in rows; a form still too tall scrolls, while the
+// buttons of its last row stay below the scrolled part, whole and in view. A form that fits is
+// left as its table lays it out: one option below the other, no scroll bar.
+TEST(Dialog_Screen, AFormTallerThanTheScreenFitsItWithItsButtonsInView) {
+    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+    // A row of the form is some 30 pixels, an option 25.
+    struct Case {
+        int number;
+        const char* title;
+        int fields, groups;
+        bool gathered, scrolls;
+    } const cases[] = {
+        {3101, "Short form", 2, 1, false, false},
+        {3102, "Tall form", screen.height() / 120, screen.height() / 240, true, false},
+        {3103, "Very tall form", screen.height() / 10, 3, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string error;
+        ASSERT_TRUE(Register_Dialog(Form_Of_Rows(c.number, c.title, c.fields, c.groups), &error)) << error;
+        ASSERT_TRUE(Load_Dialog(c.number));
+        const QString title = QString::fromLatin1(c.title);
+        auto* ok = Control_In<QPushButton>(title, 1);
+        ASSERT_NE(ok, nullptr);
+        QWidget* window = ok->window();
+        window->show();
+        QApplication::processEvents();
+        EXPECT_LE(window->height(), screen.height() - 40);
+        EXPECT_LE(window->width(), screen.width());
+        // OK and Cancel lie whole inside the window, outside the scrolled part.
+        for (int button : {1, 2}) {
+            QWidget* b = Control_In(title, button);
+            EXPECT_TRUE(window->rect().contains(QRect(b->mapTo(window, QPoint(0, 0)), b->size())));
+            for (QWidget* up = b->parentWidget(); up != window; up = up->parentWidget())
+                EXPECT_EQ(qobject_cast<QScrollArea*>(up), nullptr);
+        }
+        // The first two options of a group side by side, or one below the other.
+        QWidget* group = Control_In(title, 3900);
+        const QList<QRadioButton*> options = group->findChildren<QRadioButton*>();
+        ASSERT_EQ(options.size(), 8);
+        EXPECT_EQ(options[0]->y() == options[1]->y(), c.gathered);
+        QScrollArea* scroll = nullptr;
+        for (QWidget* up = group->parentWidget(); up != window && scroll == nullptr; up = up->parentWidget())
+            scroll = qobject_cast<QScrollArea*>(up);
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.scrolls);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+        window->hide();
+        Unload_Dialog(c.number);
+    }
 }
 
 }  // namespace

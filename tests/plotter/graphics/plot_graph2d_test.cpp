@@ -380,6 +380,43 @@ TEST_F(PlotGraph2d, TheTitleFollowsTheCountAndTheSingleTitlesLength) {
     EXPECT_FLOAT_EQ(Font_Height_From_Size(10), 0.02f);
 }
 
+// A title wider than the frame is drawn smaller, down to half its size, and one still too wide
+// is cut: its text stays over the frame, never beyond the frame's sides.
+TEST_F(PlotGraph2d, TheTitleIsDrawnWithinTheFramesWidth) {
+    struct Case {
+        std::size_t length;
+        bool smaller;
+    };
+    const Case cases[] = {{12, false}, {90, true}, {400, true}};
+    int full_height = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string title;
+        while (title.size() < c.length) title += "PbSO4 anglesite, X-ray ";
+        title.resize(c.length);
+        Load(1, "DATA", 50, 10, 120, Peak);
+        Profile_Data[0].Title = title;
+        Draw(1, 10, 120, 0, 1100);
+        const int top = int(std::floor(Row(1100)));
+        const Colour ground = Pixel(1, top - 2);
+        int left = Plot_Bitmap.width, right = -1, first = top, last = -1;
+        for (int r = 0; r < top - 1; ++r)
+            for (int col = 0; col < Plot_Bitmap.width; ++col) {
+                if (Near(Pixel(col, r), ground)) continue;
+                left = std::min(left, col);
+                right = std::max(right, col);
+                first = std::min(first, r);
+                last = std::max(last, r);
+            }
+        ASSERT_GE(right, left) << "no title";
+        EXPECT_GE(left, Column(10) - 2);
+        EXPECT_LE(right, Column(120) + 2);
+        const int height = last - first + 1;
+        if (!c.smaller) full_height = height;
+        else EXPECT_LT(height, full_height);
+    }
+}
+
 TEST_F(PlotGraph2d, TheYTitleIsTheFirstProfilesLegendUnlessARefinementProfileIsLoaded) {
     Load(1, "DATA", 3, 0, 1, [](double) { return 1.0; });
     Profile_Data[0].Y_Legend = "Counts/monitor";

@@ -11,6 +11,7 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
+#include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
 #include "plotter/shell/config/configuration.hpp"
 #include "plotter/shell/config/preferences_file.hpp"
@@ -77,8 +78,9 @@ TEST_F(CurvelloProgram, OpensAProfileFileAndEndsOnExitWritingItsFolderFile) {
     EXPECT_TRUE(Fault_Log.empty());
     EXPECT_EQ(nperfiles, 1);
     EXPECT_EQ(Profile_Data[0].Point_Count, 50);
-    // No preferences file anywhere: the warning of the start.
-    EXPECT_TRUE(Box_Shown("Loading preferences file", "WARNING: No preferences file.\rDefault preferences will be used"));
+    // No preferences file anywhere: the defaults are written, without a word, for the next start.
+    EXPECT_FALSE(Box_Shown("Loading preferences file", ""));
+    EXPECT_TRUE(fs::is_regular_file(root_ / "home" / ".vpf" / Plotter::Settings_File_Name));
     const std::vector<std::string> folder = Lines(root_ / "home" / ".vpf" / "curvello.dir");
     ASSERT_EQ(folder.size(), 1u);
     EXPECT_EQ(fs::path(folder[0]), root_ / "start");
@@ -86,6 +88,11 @@ TEST_F(CurvelloProgram, OpensAProfileFileAndEndsOnExitWritingItsFolderFile) {
     ASSERT_EQ(recent.size(), 5u);
     EXPECT_NE(recent[0].find("first run.prf"), std::string::npos);
     EXPECT_FALSE(fs::exists(root_ / "curvello.dir"));
+
+    // The next start reads them back: no box either.
+    Gui::Install_Script({exit});
+    EXPECT_EQ(Run({"curvello"}), 0);
+    EXPECT_FALSE(Box_Shown("Loading preferences file", ""));
 }
 
 TEST_F(CurvelloProgram, TheRootWindowTakesTheSizeOfTheCommandLine) {

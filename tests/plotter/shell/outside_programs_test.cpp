@@ -18,6 +18,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/installed_tree.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
 
@@ -135,7 +136,6 @@ struct Launch_Case {
 
 TEST_F(OutsidePrograms, EveryCommandStartsItsProgramByArgumentVector) {
     const std::string run = (folder_ / "run dir").string();
-    const std::string docs = Install + "/docs/";
     Write(folder_ / "pbso41.scn", "scene");
     Write(folder_ / "pbso4.lmk", "lmk");
     // No pbso4.inp: the map viewer starts on nothing.
@@ -151,16 +151,6 @@ TEST_F(OutsidePrograms, EveryCommandStartsItsProgramByArgumentVector) {
         {40188, {File_Answer(run + "/cell.dic")}, {Install + "/dicvol06", run + "/cell.dic"}, run},
         {40192, {File_Answer(run + "/cell.ito")}, {Install + "/ito15", "ito_inp.dat"}, run},
         {40193, {File_Answer(run + "/cell.treor")}, {Install + "/treor90", run + "/cell.treor"}, run},
-        {40082, {}, {"gedit", "--new-window", docs + "refinora.ins"}, ""},
-        {40085, {}, {"evince", docs + "Refinora_Manual.pdf"}, ""},
-        {40084, {}, {"firefox", docs + "rfb_frame.htm"}, ""},
-        {40086, {}, {"evince", docs + "Manual_Scenexa.pdf"}, ""},
-        {40076, {}, {"gedit", "--new-window", docs + "curvello-2006_news.txt"}, ""},
-        {40121, {}, {"gedit", "--new-window", docs + "refx.inf"}, ""},
-        {40156, {}, {"firefox", docs + "Refinora_News.htm"}, ""},
-        {40130, {}, {"firefox", "https://refinora.example.org/plotter"}, ""},
-        {40079, {}, {"firefox", "https://refinora.example.org/plotter/download"}, ""},
-        {40080, {}, {"firefox", "https://refinora.example.org/plotter/download"}, ""},
         {40128, {}, {"xterm"}, ""},
         {40132, {}, {"nautilus", "."}, ""},
         {40107, {}, {"gedit", "--new-window"}, ""},
@@ -176,6 +166,44 @@ TEST_F(OutsidePrograms, EveryCommandStartsItsProgramByArgumentVector) {
         EXPECT_EQ(Gui::Recorded().launch_folders[0], c.folder);
         // A confirmed file dialog makes its folder the current one.
         EXPECT_EQ(fs::current_path().string(), c.folder.empty() ? folder_.string() : c.folder);
+        EXPECT_TRUE(Error_Texts().empty());
+        Gui::Remove_Script();
+    }
+}
+
+// The Help entries: the installation's document by its program setting where it has the file;
+// else, and for the web entries (the suite has no web site), the page the build rendered.
+TEST_F(OutsidePrograms, HelpEntriesOpenTheInstallationsDocumentElseTheRenderedPage) {
+    const fs::path install = folder_ / "install";
+    const std::string docs = (install / "docs").string() + "/";
+    fs::create_directories(install / "docs");
+    Plot_Preferences.Environment_Preferences.Install_Path = install.string();
+    const struct { int command; const char* file; Arguments installed; const char* shipped; } rows[] = {
+        {40082, "refinora.ins", {"gedit", "--new-window", docs + "refinora.ins"}, "refinement/README.md"},
+        {40085, "Refinora_Manual.pdf", {"evince", docs + "Refinora_Manual.pdf"}, "README.md"},
+        {40084, "rfb_frame.htm", {"firefox", docs + "rfb_frame.htm"}, "README.md"},
+        {40086, "Manual_Scenexa.pdf", {"evince", docs + "Manual_Scenexa.pdf"}, "viewers/structure3d/README.md"},
+        {40076, "curvello-2006_news.txt", {"gedit", "--new-window", docs + "curvello-2006_news.txt"}, "plotter/README.md"},
+        {40121, "refx.inf", {"gedit", "--new-window", docs + "refx.inf"}, "refinement/README.md"},
+        {40156, "Refinora_News.htm", {"firefox", docs + "Refinora_News.htm"}, "README.md"},
+        {40130, nullptr, {}, "plotter/README.md"},
+        {40079, nullptr, {}, "README.md"},
+        {40080, nullptr, {}, "plotter/README.md"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
+        const std::string rendered = runtime::Help_Page(row.shipped);
+        Gui::Install_Script({});
+        ASSERT_TRUE(Run_Program_Command(row.command));
+        EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{rendered});
+        EXPECT_TRUE(Gui::Recorded().launches.empty());
+        if (row.file != nullptr) {
+            Write(install / "docs" / row.file, "document");
+            Gui::Install_Script({});
+            ASSERT_TRUE(Run_Program_Command(row.command));
+            EXPECT_EQ(Gui::Recorded().launches, std::vector<Arguments>{row.installed});
+            EXPECT_TRUE(Gui::Recorded().help_opened.empty());
+        }
         EXPECT_TRUE(Error_Texts().empty());
         Gui::Remove_Script();
     }
@@ -242,13 +270,15 @@ TEST_F(OutsidePrograms, ABlankSettingOrAMissingProgramIsSaidAndNothingStarts) {
     auto& environment = Plot_Preferences.Environment_Preferences;
     Set_Program_Command(environment.Browser_Program, "   ", Program_Text_Width);
     Set_Program_Command(Terminal_Program, "", Program_Text_Width);
+    const fs::path install = folder_ / "install";
+    fs::create_directories(install / "docs");
+    Write(install / "docs" / "rfb_frame.htm", "document");
+    environment.Install_Path = install.string();
     Gui::Install_Script({});
     EXPECT_TRUE(Run_Program_Command(40084));
-    EXPECT_TRUE(Run_Program_Command(40130));
     EXPECT_TRUE(Run_Program_Command(40128));
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"No program is set for the web navigator.",
-                                                       "No program is set for the web navigator.",
                                                        "No program is set for the terminal."}));
     Gui::Remove_Script();
 
@@ -260,7 +290,7 @@ TEST_F(OutsidePrograms, ABlankSettingOrAMissingProgramIsSaidAndNothingStarts) {
               (std::vector<std::string>{"Program not installed: " + (folder_ / "no such folder/gmodalis").string()}));
 }
 
-TEST_F(OutsidePrograms, WithoutAnInstallationFolderProgramsGoByNameAndDocumentsAreRefused) {
+TEST_F(OutsidePrograms, WithoutAnInstallationFolderProgramsGoByNameAndDocumentsAreTheRenderedPages) {
     Plot_Preferences.Environment_Preferences.Install_Path = "  ";
     Gui::Install_Script({});
     ASSERT_TRUE(Run_Program_Command(40142));
@@ -269,8 +299,8 @@ TEST_F(OutsidePrograms, WithoutAnInstallationFolderProgramsGoByNameAndDocumentsA
     ASSERT_EQ(Gui::Recorded().launches.size(), 2u);
     EXPECT_EQ(Gui::Recorded().launches[0], (Arguments{"gmodalis"}));
     EXPECT_EQ(Gui::Recorded().launches[1], (Arguments{"nexalogui"}));
-    ASSERT_EQ(Error_Texts().size(), 1u);
-    EXPECT_NE(Error_Texts()[0].find("\"Refinora_Manual.pdf\" cannot be opened"), std::string::npos);
+    EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{runtime::Help_Page("README.md")});
+    EXPECT_TRUE(Error_Texts().empty());
 }
 
 // ---- the built-in editor -----------------------------------------------------------------

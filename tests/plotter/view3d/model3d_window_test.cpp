@@ -19,6 +19,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_timers.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/installed_tree.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
 
@@ -281,13 +282,11 @@ TEST_F(Model3DWindow, SavingAsW3dNamesTheFileAndSaysTheFormatIsMissing) {
     }
 }
 
-TEST_F(Model3DWindow, HelpCommandsStartTheBrowserByArgumentVectorAndShowTheirDialogs) {
-    Set_Program_Command(Plot_Preferences.Environment_Preferences.Browser_Program, "my browser", 200);
-    Home_Page_Address = "https://refinora.example.org/plotter";
+TEST_F(Model3DWindow, HelpCommandsOpenTheRenderedPageAndShowTheirDialogs) {
     Run({Command(40065), Command(40078), Command(40066), Command(40032)});
     const Gui::Script_Record& r = Gui::Recorded();
-    ASSERT_FALSE(r.launches.empty());
-    EXPECT_EQ(r.launches.back(), (std::vector<std::string>{"my", "browser", "https://refinora.example.org/plotter"}));
+    EXPECT_TRUE(r.launches.empty());
+    EXPECT_EQ(r.help_opened, std::vector<std::string>{runtime::Help_Page(Plotter_Document)});
     std::vector<int> shown(r.dialogs_shown.end() - 2, r.dialogs_shown.end());
     EXPECT_EQ(shown, (std::vector<int>{Info_Dialog, About_Dialog}));
     ASSERT_FALSE(r.boxes.empty());

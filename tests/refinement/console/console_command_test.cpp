@@ -55,6 +55,22 @@ TEST(Console_Command_Line, CodeDataFileAndRest) {
     }
 }
 
+TEST(Console_Command_Line, TheCodesExtensionIsKeptApart) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"xx", ""}, {"xx.rcf", ".rcf"}, {"x.CIF", ".CIF"}, {"a.b.mcif", ".mcif"}, {"../jobs/xx", ""}};
+    for (const auto& [argument, extension] : cases)
+        EXPECT_EQ(Parse_Command_Line(Assemble_Command_Line({argument})).Code_Extension, extension) << argument;
+    // Only a file that is no control file, with no control file of its code, gets the lines.
+    EXPECT_TRUE(Not_A_Control_File_Lines(Parse_Command_Line("nowhere.rcf")).empty());
+    EXPECT_TRUE(Not_A_Control_File_Lines(Parse_Command_Line("nowhere")).empty());
+    EXPECT_EQ(Not_A_Control_File_Lines(Parse_Command_Line("nowhere.CIF")).at(0),
+              " => nowhere.CIF is a structure file, not a control file.");
+    EXPECT_EQ(Not_A_Control_File_Lines(Parse_Command_Line("nowhere.res")).at(2),
+              " => Make one from it with the editor: tabex, Tools > Conversions > INS -> RCF, which writes a calculation");
+    EXPECT_EQ(Not_A_Control_File_Lines(Parse_Command_Line("nowhere.txt")).at(2),
+              " => Give the code of a control file (xx for xx.rcf): refx xx");
+}
+
 TEST(Console_Command_Line, SequentialForms) {
     for (const char* line : {"seq xx yy 1 3", "SEQ xx yy 1 3", "Cyc xx yy 1 3", "cYC xx yy 1 3 multi_pattern"}) {
         const Console_Command c = Parse_Command_Line(line);

@@ -2,6 +2,7 @@
 // end of input at the prompt and a sequential series.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -416,6 +417,33 @@ TEST(Refx_Program, LongCodeAtThePromptIsQuotedShort) {
     for (const std::string& line : test_support::Split_Lines(out)) EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
     EXPECT_TRUE(Contains(out, "xxxxx ... xxxxx")) << out;
     EXPECT_TRUE(Contains(out, "(5000004 characters)")) << out;
+}
+
+// A file that is no control file, given where the code goes, is named as what it is, with the
+// way to make a control file from it; the program ends with status 1 and writes nothing.
+TEST(Refx_Program, AStructureOrDataFileGivenAsTheCodeSaysHowToMakeAControlFile) {
+    test_support::Scratch_Directory dir("refx_not_rcf", true);
+    std::ofstream("pbso4.cif") << "data_pbso4\n";
+    const struct { const char* argument; const char* says; } cases[] = {
+        {"pbso4.cif", " => Make one from it with the editor: tabex, Tools > Conversions > CIF -> RCF, which writes a calculation"},
+        {"pbso4.mcif", " => Make one from it with: magconvert pbso4.mcif (it writes pbso4.rcf), then run: refx pbso4"},
+        {"pbso4.xye", " => Give the control file's code first, then the data file: refx code pbso4.xye"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        EXPECT_EQ(Run_Refx({c.argument}), 1);
+        const std::string out = test_support::Read_File("stdout.txt");
+        EXPECT_TRUE(Has_Line(out, " => refx reads a control file: pbso4.rcf, which does not exist.")) << out;
+        EXPECT_TRUE(Has_Line(out, c.says)) << out;
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(".")) files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"pbso4.cif", "stdin.txt", "stdout.txt"}));
+    }
+    // With the control file beside it, the code's extension is left aside as before.
+    Copy_Example("pbso4", true, 1);
+    EXPECT_EQ(Run_Refx({"pbso4.cif"}), 0);
+    EXPECT_TRUE(fs::exists("pbso4.sum"));
 }
 
 // A job whose cycles stop at a singular matrix writes no results: the program says so and

@@ -12,6 +12,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/installed_tree.hpp"
 #include "platform/runtime/process.hpp"
 #include "tests/tools/hklmergew/hklmergew_gui_support.hpp"
 #include "tools/hklmergew/ui/hklmergew_program.hpp"
@@ -361,9 +362,12 @@ TEST_F(HklmergewProgram, HelpPrintBrowseAboutAndTheViewButton) {
     Gui::Install_Script({});
     ASSERT_TRUE(Start_Hklmergew({"plain.hkm"}));
     Gui::Install_Script({});
-    Handle_Message(Command_Message(Command::Manual));  // REFINORA not set: nothing
-    EXPECT_TRUE(Gui::Recorded().help_opened.empty());
+    Handle_Message(Command_Message(Command::Manual));  // REFINORA not set: the page the build rendered
+    const std::string rendered = runtime::Help_Page(Hklmergew_Document);
+    ASSERT_TRUE(fs::is_regular_file(rendered)) << rendered;
+    EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{rendered});
     EXPECT_TRUE(Gui_Test::Box_Texts().empty());
+    Gui::Record().help_opened.clear();
     fs::create_directories(folder_ / "Html");
     Write_File(folder_ / "Html" / "hklmerge.html", "<html></html>");
     Program.Installation_Directory = folder_.string();

@@ -24,14 +24,14 @@ namespace {
 // The pane of the library's info window while it is open; 0 otherwise.
 int Info_Pane = 0;
 
+// The installation's page where it has one, else the page the build renders.
 void Show_Help() {
     const std::string install(LTMD_Text_Utilities::Trim_Right(State.install_dir));
-    if (install.empty()) return;
     const char sep = State.path_separator;
-    const std::string page = State.os_tag == "WIND"
-                                 ? install + sep + "Help" + sep + "extincto.chm"
-                                 : install + sep + "Html" + sep + "extincto.html";
-    Gui::Open_Help(page);
+    const std::string page = install.empty()           ? std::string()
+                             : State.os_tag == "WIND" ? install + sep + "Help" + sep + "extincto.chm"
+                                                      : install + sep + "Html" + sep + "extincto.html";
+    Gui::Open_Help_Or_Document(page, Extincto_Document);
 }
 
 // The format list changed: the kind it names and the fields that go with it.

@@ -7,11 +7,15 @@
 
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 
 namespace Extincto {
+
+// Extincto's document in the sources, whose rendered page its Help opens and its --help names.
+inline constexpr std::string_view Extincto_Document = "tools/extincto/README.md";
 
 inline constexpr int Check_Dialog = 102;
 

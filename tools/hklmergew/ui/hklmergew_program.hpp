@@ -15,6 +15,9 @@
 
 namespace Hklmergew {
 
+// Hklmergew's document in the sources, whose rendered page its Help opens and its --help names.
+inline constexpr std::string_view Hklmergew_Document = "tools/hklmergew/README.md";
+
 // ---- Resources -----------------------------------------------------------------------------------
 
 inline constexpr int Form_Dialog = 102;
@@ -69,6 +72,15 @@ inline constexpr int About_Version = 1047;
 
 inline constexpr const char* Root_Title_Text = "GUI Hklmerge Program";
 inline constexpr const char* Viewer_Title = "Hklmerge Text Editor";
+// What the root window says while the viewer is open and every command waits for it.
+inline constexpr const char* Viewer_Waiting_Title = "GUI Hklmerge Program - close the Hklmerge Text Editor to go on";
+inline constexpr const char* Viewer_Waiting_Label = "Waiting:";
+inline constexpr const char* Viewer_Waiting_Status = "close the Hklmerge Text Editor to go back to the form";
+inline constexpr const char* Work_Directory_Label = "Work Directory:";
+// The viewer's frame: its distance from the client area's edges, and the size it keeps where
+// the client area is smaller (or not laid out).
+inline constexpr int Viewer_Margin = 10;
+inline constexpr int Viewer_Least_Width = 760, Viewer_Least_Height = 560;
 
 // ---- Program state -------------------------------------------------------------------------------
 

@@ -209,11 +209,13 @@ void Handle_Reduction_Command(int command) {
 
 void Handle_Form_Button(int button) {
     if (button == Field::Help_Button) {
-        if (Trimmed(Program.Installation_Directory).empty()) return;
+        // The installation's page where it has one, else the page the build renders.
         const std::string sep(1, Program.Path_Separator);
         const std::string install = Trimmed(Program.Installation_Directory);
-        Gui::Open_Help(Program.System_Tag == "WIND" ? install + sep + "Help" + sep + "hklmerge.chm"
-                                                    : install + sep + "Html" + sep + "hklmerge.html");
+        const std::string page = install.empty()                  ? std::string()
+                                 : Program.System_Tag == "WIND" ? install + sep + "Help" + sep + "hklmerge.chm"
+                                                                : install + sep + "Html" + sep + "hklmerge.html";
+        Gui::Open_Help_Or_Document(page, Hklmergew_Document);
     } else if (button == Field::Browse) {
         const std::string chosen = Gui::Open_File_Dialog("Select Reflections Files", Reflection_Filter);
         if (Trimmed(chosen).empty()) return;
@@ -237,21 +239,40 @@ int Open_Text_Viewer(const std::string& name) {
         LTMD_Messages::Show_Info_Box("The file " + Trimmed(name) + " does not exist!");
         return -1;
     }
-    const int window = Gui::Create_Text_Pane(Viewer_Title, Gui::Window_Place{.x = 20, .y = 20, .width = 760, .height = 560});
+    // The form fills the root window and would leave the viewer no room below it: it steps
+    // aside while the viewer is open (its commands do nothing meanwhile anyway), and the viewer
+    // takes the client area with a margin.
+    Gui::Hide_Dialog(Form_Dialog);
+    Gui::Process_Paint_Events();
+    int width = 0, height = 0;
+    Gui::Root_Client_Size(width, height);
+    Gui::Window_Place place{.x = Viewer_Margin, .y = Viewer_Margin, .width = width - 2 * Viewer_Margin,
+                            .height = height - 2 * Viewer_Margin};
+    if (place.width < Viewer_Least_Width || place.height < Viewer_Least_Height)
+        place = {.x = Viewer_Margin, .y = Viewer_Margin, .width = Viewer_Least_Width, .height = Viewer_Least_Height};
+    const int window = Gui::Create_Text_Pane(Viewer_Title, place);
     Gui::Set_Pane_Font(window, Gui::Pane_Font::Fixed_Pitch);
     Gui::Set_Pane_Text(window, File_Text(*existing));
     Gui::Set_Pane_Read_Only(window, true);
+    Gui::Set_Root_Title(Viewer_Waiting_Title);
+    Gui::Set_Status_Text(0, Viewer_Waiting_Label);
+    Gui::Set_Status_Text(1, Viewer_Waiting_Status);
     Program.Viewer_File = *existing;
     Program.Viewer_Window = window;
     return window;
 }
 
 void Wait_For_Viewer_Close(int window) {
-    // Every other message is dropped: the root window's commands do nothing meanwhile.
+    // Every other message is dropped: the root window's commands do nothing meanwhile, and its
+    // title and status bar say so.
     while (Gui::Get_Message().kind != Gui::Message_Kind::Close_Request) {
     }
     Gui::Close_Child_Window(window);
     Program.Viewer_Window = -1;
+    Gui::Set_Root_Title(Root_Title_Text);
+    Gui::Set_Status_Text(0, Work_Directory_Label);
+    Gui::Set_Status_Text(1, Program.Working_Directory);
+    Gui::Show_In_Root_Window(Form_Dialog);
 }
 
 }  // namespace Hklmergew

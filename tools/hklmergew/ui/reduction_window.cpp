@@ -110,7 +110,7 @@ bool Start_Hklmergew(const std::vector<std::string>& arguments) {
     Install_Resources();
     Gui::Load_Dialog(Form_Dialog);
     Gui::Show_In_Root_Window(Form_Dialog);
-    Gui::Set_Status_Text(0, "Work Directory:");
+    Gui::Set_Status_Text(0, Work_Directory_Label);
     Gui::Set_Status_Text(1, Program.Working_Directory);
     Gui::Set_Status_Text(2, "Code File:");
     Gui::Set_Status_Text(3, Code);

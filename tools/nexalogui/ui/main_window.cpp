@@ -120,13 +120,13 @@ void Take_Program_Settings() {
 void Help_Command(bool button_form) {
     const auto& state = Program_State;
     const std::string installation(Trim_Right(state.installation_directory));
-    if (installation.empty()) return;
     const char s = state.path_separator;
     const std::string document =
-        state.system_tag == "WIND"
-            ? installation + s + "Help" + s + "nexalo.chm"
-            : installation + s + "Html" + s + (button_form ? "nexalo.html" : "Nexalo.html");
-    Gui::Open_Help(runtime::Resolve_File_Name(document).value_or(document));
+        installation.empty()         ? std::string()
+        : state.system_tag == "WIND" ? installation + s + "Help" + s + "nexalo.chm"
+                                     : installation + s + "Html" + s + (button_form ? "nexalo.html" : "Nexalo.html");
+    // The installation's page where it has one, else the page the build renders.
+    Gui::Open_Help_Or_Document(runtime::Resolve_File_Name(document).value_or(document), Nexalogui_Document);
 }
 
 void Select_Working_Directory() {

@@ -6,10 +6,14 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <string_view>
 
 #include "platform/gui/kit_messages.hpp"
 
 namespace Nexalogui {
+
+// Nexalogui's document in the sources, whose rendered page its Help opens and its --help names.
+inline constexpr std::string_view Nexalogui_Document = "tools/nexalogui/README.md";
 
 inline constexpr const char* Program_Title = "Nexalo GU-Interface";
 

@@ -267,13 +267,7 @@ void Run_Message_Loop() {
 }
 
 int Symtabler_Main(int argc, char** argv) {
-    // Without a display the window system would abort the program; say so and end.
-    bool display = false;
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        display = display || (value != nullptr && *value != '\0');
-    }
-    if (!display || !Gui::Start_Application(argc, argv, "Symtabler")) {
+    if (!Gui::Start_Application(argc, argv, "Symtabler")) {
         std::fprintf(stderr, "symtabler: no window system can be reached\n");
         return 1;
     }

@@ -82,8 +82,7 @@ void Group_From_Generators();
 void Cell_And_Metrics();
 
 // The program: symtabler takes no arguments (the kit's own options are Qt's). Exit status 0,
-// or 1 with a message on standard error when no display is named (DISPLAY, WAYLAND_DISPLAY or
-// QT_QPA_PLATFORM) or no window system can be reached.
+// or 1 with a message on standard error when no window system can be reached.
 int Symtabler_Main(int argc, char** argv);
 
 }  // namespace Symtabler

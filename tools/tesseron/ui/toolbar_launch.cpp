@@ -131,11 +131,4 @@ void Open_In_Editor(const std::string& file) {
     Start_Vector(vector);
 }
 
-void Open_Web_Page(const std::string& address) {
-    const std::string_view browser = LTMD_Text_Utilities::Trim_Blanks(Settings.browser);
-    std::vector<std::string> vector = browser.empty() ? std::vector<std::string>{"xdg-open"} : runtime::Command_Words(browser);
-    vector.emplace_back(LTMD_Text_Utilities::Trim_Blanks(address));
-    Start_Vector(vector);
-}
-
 }  // namespace Tesseron

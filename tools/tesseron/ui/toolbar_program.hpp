@@ -18,6 +18,9 @@
 
 namespace Tesseron {
 
+// The toolbar's document in the sources, whose rendered page its Help opens and its --help names.
+inline constexpr std::string_view Toolbar_Document = "tools/tesseron/README.md";
+
 // The program: start-up, command-line file, window, loop, settings written at the end.
 int Toolbar_Main(int argc, char** argv);
 
@@ -64,8 +67,6 @@ bool Launch_Program(std::string_view program, int options, const std::vector<std
 bool Start_Vector(const std::vector<std::string>& vector);
 // The file in the editor of the settings, or in the toolbar's own (read-only) editor window.
 void Open_In_Editor(const std::string& file);
-// The address in the browser of the settings, or in the desktop's opener when none is set.
-void Open_Web_Page(const std::string& address);
 
 // ---- the refinement and the viewers --------------------------------------------------------
 void Run_Refinement_From_Toolbar();
@@ -89,13 +90,11 @@ void Show_Map_Viewer(const Result_Snapshot* after_run = nullptr);
 void Run_Map_Synthesis(const Result_Snapshot* after_run = nullptr);
 
 // ---- manuals and web pages ---------------------------------------------------------------
-// The web addresses of the help menu.
-extern const char* const News_Address;
-extern const char* const Download_Address;
-extern const char* const Vernadin_Manual_Address;
-// Runs a command of the help menu; false for any other identifier.
+// Runs a command of the help menu; false for any other identifier. The installation's file
+// where it exists, else the page the build rendered from the suite's document of that entry.
 bool Run_Help_Command(int command);
-// The document a help command opens (path or address), for the tests; empty for others.
+// The installation's file a help command opens, for the tests; empty for the web entries and
+// for other identifiers.
 std::string Help_Document(int command);
 
 }  // namespace Tesseron

@@ -117,6 +117,16 @@ void Clear_Window_Bitmap() {
 
 void Show_Window_Bitmap() {
     if (!Gui::Root_Graphics_Set()) return;
+    // The window shows window_bitmap scaled over its drawing area. The shell's reset of the
+    // drawing area (on every expose and resize, on the reset command and on leaving isosurface
+    // mode) puts an empty picture there, so the bitmap's picture goes back in each time.
+    Gui::Set_Root_Graphics([](Gui::Image& target) {
+        const auto& shown = Map_View_State.window_bitmap;
+        if (shown.width <= 0 || shown.height <= 0) return;
+        Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
+            canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), shown);
+        }, false);
+    });
     const auto& bitmap = Map_View_State.window_bitmap;
     // Mouse positions come in pixels of the bitmap, y downwards, as the plot's device units.
     Gui::Data_Window units;

@@ -4,11 +4,15 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/ui/densmap_commands.hpp"
 
 namespace Densmap {
+
+// Densmap's document in the sources, whose rendered page its Help opens and its --help names.
+inline constexpr std::string_view Densmap_Document = "viewers/densitymaps/README.md";
 
 // The main program: densmap [file.inp | file.bin | file.asc | file.map].
 int Densmap_Main(int argc, char** argv);

@@ -135,12 +135,16 @@ void Close_Output_Viewer(int window) {
     Densmap_Settings.output_viewer = -1;
 }
 
-void Open_Help_File(bool test_blank) {
+// The installation's page where it has one, else the page the build renders (also when the
+// installation folder is not known).
+void Open_Help_File() {
     const std::string directory(LTMD_Text_Utilities::Trim_Right(Densmap_Settings.program_directory));
-    if (test_blank && directory.empty()) return;
     const char s = Densmap_Settings.path_separator;
     const bool windows = Densmap_Settings.os_tag == "WIND";
-    Gui::Open_Help(directory + s + (windows ? "Help" : "Html") + s + (windows ? "mapsynth.chm" : "mapsynth.html"));
+    const std::string page =
+        directory.empty() ? std::string()
+                          : directory + s + (windows ? "Help" : "Html") + s + (windows ? "mapsynth.chm" : "mapsynth.html");
+    Gui::Open_Help_Or_Document(page, Densmap_Document);
 }
 
 void Exit_Sequence() {
@@ -215,7 +219,7 @@ void Handle_Message(const Gui::Message& message) {
     switch (message.kind) {
     case Gui::Message_Kind::Command: Dispatch_Command(message.value); break;
     case Gui::Message_Kind::Button:
-        if (message.value == 9) Open_Help_File(false);
+        if (message.value == 9) Open_Help_File();
         break;
     case Gui::Message_Kind::Expose:
         if (message.window == 0) Draw_Start_Picture();
@@ -326,7 +330,7 @@ void Show_About_Box() {
     Gui::Unload_Dialog(113);
 }
 
-void Show_Help() { Open_Help_File(true); }
+void Show_Help() { Open_Help_File(); }
 
 void Draw_Start_Picture() {
     Gui::Set_Data_Window(0, Gui::Data_Window{});

@@ -59,15 +59,6 @@ void Redraw() {
     else Draw_Map_View();
 }
 
-// Shows window_bitmap scaled over the whole drawing area.
-void Draw_Bitmap_Into(Gui::Image& target) {
-    const auto& bitmap = Map_View_State.window_bitmap;
-    if (bitmap.width <= 0 || bitmap.height <= 0) return;
-    Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
-        canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), bitmap);
-    }, false);
-}
-
 void Clear_Root_Graphics() {
     Gui::Set_Root_Graphics([](Gui::Image& target) {
         std::fill(target.pixels.begin(), target.pixels.end(), Graphics::To_Argb(Kit_Colour(Background_Entry)));
@@ -200,7 +191,9 @@ void Graphics_Window() {
 
     view.window_bitmap = {};
     Clear_Window_Bitmap();
-    Gui::Set_Root_Graphics(Draw_Bitmap_Into);
+    // The drawing area becomes the graphics part's, which shows window_bitmap in it.
+    Gui::Set_Root_Graphics([](Gui::Image&) {});
+    Show_Window_Bitmap();
     if (Densmap_Settings.os_tag == "UNIX") Redraw();
 
     bool leave = false;

@@ -10,6 +10,7 @@
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
@@ -505,7 +506,10 @@ void EVENTO_MENU() {
             SHIFT_X = SHIFT_Y = 0.0f;
             DRAW_PLOT_3D();
             break;
-        default: break;  // Help, List Reflections and the Help button have no action
+        // The installation has no page of its own: the page the build renders.
+        case Help:
+        case Help_Button: Gui::Open_Help_Or_Document({}, Halbus_Document); break;
+        default: break;  // List Reflections has no action
     }
 }
 

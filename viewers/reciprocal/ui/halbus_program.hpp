@@ -5,11 +5,15 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "viewers/reciprocal/plot/halbus_plot.hpp"
 #include "viewers/reciprocal/ui/halbus_commands.hpp"
 
 namespace Halbus {
+
+// Halbus's document in the sources, whose rendered page its Help opens and its --help names.
+inline constexpr std::string_view Halbus_Document = "viewers/reciprocal/README.md";
 
 // ---- Start-up
 // The main program: halbus [file] (the file's directory becomes the starting directory).

@@ -80,8 +80,8 @@ std::optional<Colour4> Colour_From_Dialog(const Colour4& now) {
 }
 
 void Show_Help() {
-    const std::string path = Viewer_Help_Path();
-    if (!path.empty()) Gui::Open_Help(path);
+    // The installation's page where it has one, else the page the build renders.
+    Gui::Open_Help_Or_Document(Viewer_Help_Path(), Scenexa_Document);
 }
 
 void Show_Dialog(int dialog) { Gui::Show_Modeless(dialog); }

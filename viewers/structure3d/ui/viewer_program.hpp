@@ -6,10 +6,14 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "viewers/structure3d/scene/vector_operations.hpp"
 
 namespace Scenexa {
+
+// Scenexa's document in the sources, whose rendered page its Help opens and its --help names.
+inline constexpr std::string_view Scenexa_Document = "viewers/structure3d/README.md";
 
 // Program state for the whole run.
 inline std::string Scene_File_Name;    // 512 characters; empty: no file

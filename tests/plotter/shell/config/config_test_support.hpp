@@ -32,8 +32,8 @@ inline std::string Read_File(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-// home/, install/ and work/ under a private folder; HOME and REFINORA name the first two and
-// work/ is the current folder.
+// home/, install/ and work/ under a private folder; HOME and REFINORA name the first two,
+// work/ is the current folder and an empty bin/ is the search path (PATH).
 class Config_Environment : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,6 +44,7 @@ protected:
         LTMD_Messages::Headless_Screen_Unit = 0;
         saved_home_ = Saved("HOME");
         saved_refinora_ = Saved("REFINORA");
+        saved_path_ = Saved("PATH");
         saved_folder_ = fs::current_path();
         ASSERT_TRUE(folder_.Ok());
         home = folder_.path() / "home";
@@ -54,18 +55,23 @@ protected:
         fs::create_directories(work);
         setenv("HOME", home.c_str(), 1);
         setenv("REFINORA", install.c_str(), 1);
+        // No suite program on the search path unless a test puts one there.
+        fs::create_directories(folder_.path() / "bin");
+        setenv("PATH", (folder_.path() / "bin").c_str(), 1);
         fs::current_path(work);
     }
     void TearDown() override {
         fs::current_path(saved_folder_);
         Restore("HOME", saved_home_);
         Restore("REFINORA", saved_refinora_);
+        Restore("PATH", saved_path_);
         Gui::Remove_Script();
         Plotter::Reset_Plotter_State();
         LTMD_Messages::Headless_Screen_Unit = 6;
     }
 
     fs::path home, install, work;
+    fs::path Search_Path_Folder() const { return folder_.path() / "bin"; }
 
 private:
     static std::optional<std::string> Saved(const char* name) {
@@ -78,7 +84,7 @@ private:
     }
 
     runtime::Private_Folder folder_;
-    std::optional<std::string> saved_home_, saved_refinora_;
+    std::optional<std::string> saved_home_, saved_refinora_, saved_path_;
     fs::path saved_folder_;
 };
 

@@ -210,6 +210,29 @@ TEST_F(Config_Environment, WithoutRefinoraNothingIsReadButTheSettingsFolderIsMad
     EXPECT_TRUE(fs::equivalent(fs::current_path(), work));
 }
 
+// Without REFINORA, a refinement program on PATH (or beside the plotter) gives the suite's
+// folder: no warning, and the start files are read as with REFINORA.
+TEST_F(Config_Environment, WithoutRefinoraTheFolderOfTheSuitesProgramsOnThePathStandsForIt) {
+    unsetenv("REFINORA");
+    const fs::path program = Search_Path_Folder() / "wrefx";
+    Write_File(program, "#!/bin/sh\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const fs::path target = work / "target";
+    fs::create_directories(target);
+    Write_File(home / ".vpf" / "curvello.dir", target.string() + "\n");
+    ASSERT_TRUE(init_configure());
+    init_directories();
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_EQ(Plot_Preferences.Environment_Preferences.Install_Path, Search_Path_Folder().string());
+    EXPECT_EQ(Working_Folder, target.string());
+
+    // Not executable: not a program; the warning of old.
+    fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
+    init_directories();
+    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, "Refinora path not found...");
+}
+
 TEST_F(Config_Environment, AStartFileThatCannotBeOpenedEndsTheSearch) {
     fs::create_directories(home / ".vpf" / "tesseron.set");  // a folder of that name
     Write_File(home / ".vpf" / "refinora.dir", "/runs/\nx.rcf\n");

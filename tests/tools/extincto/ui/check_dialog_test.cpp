@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/installed_tree.hpp"
 
 #include "tools/extincto/keyword_file.hpp"
 
@@ -225,20 +226,21 @@ TEST_F(ExtinctoCheckDialog, ARefusedKeywordFileShowsNoDialog) {
     Extincto::State.keyword_file.clear();
 }
 
-TEST_F(ExtinctoCheckDialog, HelpOpensTheInstalledPage) {
-    Extincto::State.install_dir = "";
-    Handle(Gui::Message_Kind::Button, F::Help);
-    EXPECT_TRUE(Gui::Recorded().help_opened.empty());
-    // Installed: the page opens; missing: the kit says so.
+TEST_F(ExtinctoCheckDialog, HelpOpensTheInstalledPageElseTheRenderedOne) {
+    // No installation folder, or one without the page: the page the build rendered.
+    const std::string rendered = runtime::Help_Page(Extincto::Extincto_Document);
+    ASSERT_TRUE(fs::is_regular_file(rendered)) << rendered;
     const std::string install = fs::current_path().string();
-    Extincto::State.install_dir = install;
-    Handle(Gui::Message_Kind::Button, F::Help);
-    EXPECT_TRUE(Gui::Recorded().help_opened.empty());
-    EXPECT_EQ(Gui::Recorded().boxes.size(), 1u);
+    for (const std::string& folder : {std::string(), install}) {
+        Extincto::State.install_dir = folder;
+        Handle(Gui::Message_Kind::Button, F::Help);
+    }
+    EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>(2, rendered));
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
     fs::create_directories("Html");
     Write("Html/extincto.html", "<html></html>");
     Handle(Gui::Message_Kind::Button, F::Help);
-    EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{install + "/Html/extincto.html"});
+    EXPECT_EQ(Gui::Recorded().help_opened.back(), install + "/Html/extincto.html");
     EXPECT_TRUE(Gui::Recorded().launches.empty());
 }
 

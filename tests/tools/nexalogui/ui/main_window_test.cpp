@@ -9,6 +9,7 @@
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "platform/runtime/installed_tree.hpp"
 
 namespace {
 
@@ -71,9 +72,12 @@ TEST_F(NexaloMain, ExitAndCloseAskBeforeUnsavedEditsAreDropped) {
 }
 
 TEST_F(NexaloMain, HelpOpensTheHtmlFileNamedByItsForm) {
-    // Without an installation directory help does nothing.
+    // Without an installation directory: the page the build rendered.
     Handle_Main_Message(Gui_Test::Command_Message(C::Help));
-    EXPECT_TRUE(Gui::Recorded().help_opened.empty());
+    const std::string rendered = runtime::Help_Page(Nexalogui_Document);
+    ASSERT_TRUE(fs::is_regular_file(rendered)) << rendered;
+    EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{rendered});
+    Gui::Record().help_opened.clear();
 
     test_support::Write_File(root_ / "inst" / "Html" / "Nexalo.html", "<html>menu</html>");
     test_support::Write_File(root_ / "inst" / "Html" / "nexalo.html", "<html>button</html>");

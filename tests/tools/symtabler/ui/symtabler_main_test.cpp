@@ -1,6 +1,7 @@
 // The program as it starts and ends: the kit started headless, the window opened, the scripted
 // person's messages handled until the window is closed, the kit taken down. A program of its
-// own, since the program ends the kit's application.
+// own, since the program ends the kit's application. (Without a display the program's main
+// ends before this: tests/platform/gui/kit_application_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,17 +12,6 @@
 #include "tools/symtabler/ui/symtabler_window.hpp"
 
 namespace {
-
-// Without a display named the program says so and ends, before the window system is asked.
-TEST(Program, WithoutADisplay) {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
-    static char name[] = "symtabler";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(Symtabler::Symtabler_Main(argc, argv), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "symtabler: no window system can be reached\n");
-}
 
 TEST(Program, RunsUntilTheWindowIsClosed) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);

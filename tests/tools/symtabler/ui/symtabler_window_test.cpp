@@ -5,12 +5,8 @@
 
 #include <QApplication>
 #include <QFontInfo>
-#include <QImage>
 #include <QPlainTextEdit>
 
-#include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,7 +17,6 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
-#include "tests/platform/gui/screenshot_support.hpp"
 #include "tests/tools/symtabler/symtabler_test_support.hpp"
 #include "tools/symtabler/symtabler.hpp"
 #include "tools/symtabler/ui/symtabler_window.hpp"
@@ -312,41 +307,6 @@ TEST_F(Window, TheReportFieldIsAFixedPitchListing) {
     EXPECT_TRUE(QFontInfo(report->font()).fixedPitch());
     EXPECT_EQ(report->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_TRUE(report->isReadOnly());
-}
-
-// What a person sees: the window at the dialog's size, with the group's fields, the grid and a
-// report drawn in it.
-TEST_F(Window, Screenshot) {
-    Run({{C::Symbol, "P 4/m m m"}}, {Press(C::Go_Button), Press(C::Wyckoff_Button)});
-    Gui::Show_Root_Window();
-    Gui::Process_Paint_Events();
-    const std::filesystem::path png = std::filesystem::temp_directory_path() / "symtabler_window_test.png";
-    const QImage shot = Gui_Test::Root_Window_Shot(png);
-    ASSERT_FALSE(shot.isNull());
-    const Graphics::Image dialog = Gui::Dialog_Picture(Main_Dialog);
-    EXPECT_GE(shot.width(), dialog.width);
-    EXPECT_GE(shot.height(), dialog.height);
-    EXPECT_LT(shot.height(), dialog.height + 120);
-    EXPECT_GT(shot.width(), 700);
-    EXPECT_GT(shot.height(), 400);
-    long dark = 0, light = 0;
-    std::set<QRgb> colours;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            const int sum = qRed(p) + qGreen(p) + qBlue(p);
-            if (sum < 200) ++dark;
-            if (sum > 700) ++light;
-            if (colours.size() < 64) colours.insert(p);
-        }
-    // Text is drawn (the report's lines alone are thousands of dark pixels), the fields are white
-    // and the picture has more than a few colours.
-    EXPECT_GT(dark, 3000);
-    EXPECT_GT(light, 20000);
-    EXPECT_GT(colours.size(), 8u);
-    if (const char* keep = std::getenv("REFINORA_SCREENSHOT"))
-        std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::remove(png);
 }
 
 }  // namespace

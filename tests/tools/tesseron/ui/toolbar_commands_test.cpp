@@ -4,8 +4,10 @@
 // file, the working directory, and the message loop's end.
 #include "toolbar_ui_test_support.hpp"
 
+#include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/installed_tree.hpp"
 #include "tools/tesseron/ui/toolbar_numbers.hpp"
 
 namespace {
@@ -132,14 +134,7 @@ TEST_F(ToolbarCommands, EditorTerminalFileManagerAndWebPages) {
     Dispatch_Toolbar_Command(Command::Editor);
     Dispatch_Toolbar_Command(Command::Terminal);
     Dispatch_Toolbar_Command(Command::File_Manager);
-    Dispatch_Toolbar_Command(Command::Check_Updates);
-    Settings.browser.clear();
-    Dispatch_Toolbar_Command(Command::News_Web);
-    EXPECT_EQ(Launches(), (std::vector<Vector>{{Settings.editor, "lamo.rcf"},
-                                               {"xterm"},
-                                               {"xdg-open", work_},
-                                               {"firefox", Download_Address},
-                                               {"xdg-open", News_Address}}));
+    EXPECT_EQ(Launches(), (std::vector<Vector>{{Settings.editor, "lamo.rcf"}, {"xterm"}, {"xdg-open", work_}}));
 
     // Without an editor the file is shown in the toolbar's own window, one at a time, until
     // its close request.
@@ -170,23 +165,43 @@ TEST_F(ToolbarCommands, HelpEntriesOpenTheirDocuments) {
     EXPECT_EQ(Help_Document(40100), install_ + "Html/VERNADIN/VERNADIN_news.txt");
     EXPECT_EQ(Help_Document(40072), install_ + "Html/VERNADIN/vernadin.html");
     EXPECT_EQ(Help_Document(40050), install_ + "tabex_htman/index.htm");
-    EXPECT_EQ(Help_Document(40106), Vernadin_Manual_Address);
+    EXPECT_EQ(Help_Document(40106), "");
     EXPECT_EQ(Help_Document(40009), "");
     State.help_dir = "Html/";
     EXPECT_EQ(Help_Document(40050), "tabex_htman/index.htm");
     State.help_dir = install_ + "Html/";
 
+    // The installation's files where it has them: a page in the viewer, a text in the editor.
     fs::create_directories(install_ + "Html");
+    fs::create_directories(install_ + "Docs");
     Touch(install_ + "Html/nexalo.html", "<html></html>\n");
-    Dispatch_Toolbar_Command(40046);
-    Dispatch_Toolbar_Command(40047);
-    EXPECT_EQ(Gui::Recorded().help_opened, (std::vector<std::string>{install_ + "Html/nexalo.html"}));
-    ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
-    EXPECT_EQ(Gui::Recorded().boxes[0].text, "Help file not installed: " + install_ + "Html/hklmerge.html");
-    // A text file goes to the editor of the settings.
+    Touch(install_ + "Docs/Kvescan.inf", "news\n");
     Settings.editor = (root_ / "bin" / "firefox").string();
+    Dispatch_Toolbar_Command(40046);
     Dispatch_Toolbar_Command(40094);
+    EXPECT_EQ(Gui::Recorded().help_opened, (std::vector<std::string>{install_ + "Html/nexalo.html"}));
     EXPECT_EQ(Launches(), (std::vector<Vector>{{Settings.editor, install_ + "Docs/Kvescan.inf"}}));
+    Gui::Record().help_opened.clear();
+    Gui::Record().launches.clear();
+
+    // Else every entry of the Help menu, the web ones too, opens a page that the build rendered.
+    const struct { int command; const char* document; } rows[] = {
+        {40047, "tools/hklmerge/README.md"},     {40086, "tools/tesseron/README.md"},
+        {40098, "README.md"},                    {40099, "refinement/README.md"},
+        {40082, "tools/hklmerge/README.md"},     {40058, "viewers/reciprocal/README.md"},
+        {40100, "calculator/README.md"},         {40050, "editor/README.md"},
+        {40106, "calculator/README.md"},         {40068, "plotter/README.md"},
+        {Command::News_Web, "README.md"},        {Command::Check_Updates, "README.md"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& row : rows) {
+        EXPECT_TRUE(Run_Help_Command(row.command)) << row.command;
+        expected.push_back(runtime::Help_Page(row.document));
+        EXPECT_TRUE(fs::is_regular_file(expected.back())) << row.document;
+    }
+    EXPECT_EQ(Gui::Recorded().help_opened, expected);
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
+    EXPECT_TRUE(Launches().empty());
 }
 
 TEST_F(ToolbarCommands, FileTypesAndTheCurrentFile) {
@@ -258,6 +273,31 @@ TEST_F(ToolbarCommands, ExitEndsAtOnceTheCloseBoxAsksFirst) {
     ASSERT_EQ(Gui::Recorded().boxes.size(), 2u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Exit");
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "Do you really want to quit the Refinora Suite toolbar ?");
+}
+
+// The window's title, its status bar's eight parts with the working directory, code, type and
+// date, and the stay-on-top behaviour of the settings ("onTop" exactly).
+TEST_F(ToolbarCommands, TheWindowsTitleStatusAndStayingOnTop) {
+    State.code_file = "pbso4";
+    State.file_type = "RCF";
+    Open_Root_Window();
+    EXPECT_EQ(Gui::Root_Title(), "Refinora Suite ToolBar");
+    EXPECT_FALSE(Gui::Root_Stays_On_Top());
+    EXPECT_EQ(Gui::Status_Text(0), "Working Directory:");
+    EXPECT_EQ(Gui::Status_Text(1), Directory_Label(work_));
+    EXPECT_EQ(Gui::Status_Text(3), "pbso4");
+    EXPECT_EQ(Gui::Status_Text(5), "RCF");
+    const std::string date = Gui::Status_Text(7);
+    ASSERT_EQ(date.size(), 10u);
+    EXPECT_EQ(date[2], '/');
+    EXPECT_EQ(date[5], '/');
+    EXPECT_EQ(Gui::Status_Part_Widths().size(), 8u);
+    Settings.behaviour = "onTop";
+    Open_Root_Window();
+    EXPECT_TRUE(Gui::Root_Stays_On_Top());
+    Settings.behaviour = "ontop";
+    Open_Root_Window();
+    EXPECT_FALSE(Gui::Root_Stays_On_Top());
 }
 
 }  // namespace

@@ -19,10 +19,11 @@
 #include "library/crystal/unit_cell_record.hpp"
 #include "library/profiles/messages.hpp"
 #include "library/symmetry/space_group_binary.hpp"
-#include "platform/runtime/binary.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/binary.hpp"
+#include "platform/runtime/installed_tree.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
 namespace {
@@ -422,11 +423,16 @@ TEST_F(DensmapShell, ExitAsksAndRemembersTheDirectory) {
     }
 }
 
-TEST_F(DensmapShell, HelpOpensThePageBelowTheProgramFolder) {
-    Densmap_Settings.program_directory.clear();
-    Script({Command(C::Help)});
-    Run_Main_Window_Loop();
-    EXPECT_TRUE(Gui::Recorded().help_opened.empty());
+TEST_F(DensmapShell, HelpOpensThePageBelowTheProgramFolderElseTheRenderedOne) {
+    // No installation folder, or one without the page: the page the build rendered.
+    const std::string rendered = runtime::Help_Page(Densmap_Document);
+    ASSERT_TRUE(fs::is_regular_file(rendered)) << rendered;
+    for (const std::string& folder : {std::string(), (folder_ / "install").string()}) {
+        Densmap_Settings.program_directory = folder;
+        Script({Command(C::Help)});
+        Run_Main_Window_Loop();
+        EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{rendered}) << folder;
+    }
     Densmap_Settings.program_directory = (folder_ / "install").string();
     Write_All(folder_ / "install" / "Html" / "mapsynth.html", "<html></html>");
     Script({Command(C::Help)});

@@ -1,11 +1,12 @@
 // halbus's event loop and menu commands: views, layers, mouse modes, the d-min command's
-// zoom, exports to the chosen name, Close, the loop's close requests and the dialog buttons.
+// zoom, exports to the chosen name, Close, Help, the loop's close requests and the dialog buttons.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/installed_tree.hpp"
 #include "tests/viewers/reciprocal/ui/halbus_ui_test_support.hpp"
 
 namespace {
@@ -182,6 +183,15 @@ TEST_F(HalbusCommands, CloseReturnsToTheStart) {
     EXPECT_EQ(Gui::Status_Text(3), "");
     EXPECT_EQ(Gui::Shown_Tool_Bars(), (std::vector<int>{Toolbar_Row_1, 0}));
     EXPECT_FLOAT_EQ(CELLS[0].Lengths[0], 5.431f);  // the crystal stays
+}
+
+TEST_F(HalbusCommands, HelpOfTheMenuAndOfTheToolBarOpensTheRenderedPage) {
+    const std::string rendered = runtime::Help_Page(Halbus_Document);
+    ASSERT_TRUE(fs::is_regular_file(rendered)) << rendered;
+    Command(Help);
+    Command(Help_Button);
+    EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>(2, rendered));
+    EXPECT_TRUE(Gui::Recorded().boxes.empty());
 }
 
 TEST_F(HalbusCommands, FailedOpenChangesNothing) {

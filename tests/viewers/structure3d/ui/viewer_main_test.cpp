@@ -8,6 +8,7 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_timers.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/installed_tree.hpp"
 #include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
 
 namespace {
@@ -139,16 +140,18 @@ TEST_F(ViewerDispatch, ColoursComeFromTheColourDialogInStepsOf256) {
     EXPECT_FLOAT_EQ(Scene_Cell->colour[2], 64.0f / 256.0f);
 }
 
-TEST_F(ViewerDispatch, HelpOpensTheInstalledPageOnlyWhenTheFolderIsKnown) {
+TEST_F(ViewerDispatch, HelpOpensTheInstalledPageElseTheRenderedOne) {
     fs::create_directories(folder / "Html");
     Write_File(folder / "Html" / "scenexa.html", "<html></html>");
     const std::string page = (folder / "Html" / "scenexa.html").string();
-    const struct { std::string directory; const char* tag; std::string opened, box; } rows[] = {
-        {"", "LINU", "", ""},
-        {folder.string(), "LINU", page, ""},
-        {folder.string() + " ", "MACO", page, ""},
-        {"/no/such/install", "LINU", "", "Help file not installed: /no/such/install/Html/scenexa.html"},
-        {"C:\\Refinora", "WIND", "", "Help file not installed: C:\\Refinora\\Help\\scenexa.chm"},
+    const std::string rendered = runtime::Help_Page(Scenexa_Document);
+    ASSERT_TRUE(fs::is_regular_file(rendered)) << rendered;
+    const struct { std::string directory; const char* tag; std::string opened; } rows[] = {
+        {"", "LINU", rendered},
+        {folder.string(), "LINU", page},
+        {folder.string() + " ", "MACO", page},
+        {"/no/such/install", "LINU", rendered},
+        {"C:\\Refinora", "WIND", rendered},
     };
     for (const auto& row : rows) {
         Install_Directory = row.directory;
@@ -158,8 +161,8 @@ TEST_F(ViewerDispatch, HelpOpensTheInstalledPageOnlyWhenTheFolderIsKnown) {
             Gui::Install_Script({});
             Dispatch_Viewer_Message(ask);
             const auto& record = Gui::Recorded();
-            EXPECT_EQ(record.help_opened.empty() ? std::string() : record.help_opened[0], row.opened) << row.directory;
-            EXPECT_EQ(record.boxes.empty() ? std::string() : record.boxes[0].text, row.box) << row.directory;
+            EXPECT_EQ(record.help_opened, std::vector<std::string>{row.opened}) << row.directory;
+            EXPECT_TRUE(record.boxes.empty()) << row.directory;
         }
     }
 }

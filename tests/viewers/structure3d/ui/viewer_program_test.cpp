@@ -11,6 +11,7 @@
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "platform/runtime/installed_tree.hpp"
 #include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
 
 namespace {
@@ -67,7 +68,8 @@ TEST_F(ViewerProgram, RunsFromTheCommandLineFileToExit) {
     EXPECT_EQ(Scene_Read_Count, reads + 1);
     EXPECT_EQ(Last_Read_Name, file.string());
     EXPECT_EQ(Scene_File_Name, file.string());
-    EXPECT_TRUE(Gui::Recorded().help_opened.empty());  // REFINORA unset: no help
+    // REFINORA unset: the page the build rendered.
+    EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{runtime::Help_Page(Scenexa_Document)});
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_FALSE(File_Being_Edited);
 }

@@ -1,0 +1,97 @@
+// tabex as a person sees it: the built program started on the bundled example's control file on
+// a private X display of 1280 x 1024 pixels, and what the screen shows. The main window shows
+// the job's picture above the section buttons; the Refinement Information dialog, opened with
+// its section button, fits the screen with every button whole and usable.
+#include "tests/support/files.hpp"
+#include "tests/support/screen_program.hpp"
+
+#include <QColor>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Find_Push_Buttons;
+using test_support::Label_Fits;
+using test_support::Screen_Program;
+
+constexpr const char* Main_Title = "Editor of RCF Files";
+
+// The bundled example in a scratch folder, and tabex started on its control file.
+class Tabex_Screen : public ::testing::Test {
+protected:
+    test_support::Scratch_Directory dir{"tabex_screen", true};
+    std::unique_ptr<Screen_Program> run;
+
+    void SetUp() override {
+        for (const char* name : {"pbso4.rcf", "pbso4.dat"})
+            fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "pbso4" / name, name);
+        fs::create_directories("home");
+        run = std::make_unique<Screen_Program>(REFINORA_PROGRAM, std::vector<std::string>{"pbso4.rcf"},
+                                               dir.path() / "home");
+        if (!run->Problem().empty()) GTEST_SKIP() << run->Problem();
+    }
+};
+
+// The section buttons of the main window: seven, one below the other at the left.
+std::vector<QRect> Section_Buttons(const QImage& window) {
+    std::vector<QRect> buttons;
+    for (const QRect& b : Find_Push_Buttons(window))
+        if (b.left() < window.width() / 4 && b.width() > 100) buttons.push_back(b);
+    return buttons;
+}
+
+TEST_F(Tabex_Screen, TheMainWindowShowsTheJobPictureAndTheSectionButtons) {
+    const std::optional<Screen_Program::Look> main = run->Look_At(Main_Title);
+    ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
+    EXPECT_TRUE(run->Screen().Area().contains(main->window.place)) << "the window reaches off the screen";
+    const QImage& window = main->picture;
+
+    // General, Patterns, Phases, Refinement, Constraints, Box/Restraints and Output, each with
+    // its label inside.
+    const std::vector<QRect> sections = Section_Buttons(window);
+    ASSERT_EQ(sections.size(), 7u);
+    for (const QRect& b : sections) EXPECT_TRUE(Label_Fits(window, b)) << "a section label is cut";
+    // Above them the job's picture (the editor's own when the job has none): red and blue atoms
+    // of a lattice.
+    const QRect picture(0, 0, window.width(), sections.front().top());
+    EXPECT_GT(test_support::Count_Pixels(window, picture, [](QRgb c) { return qRed(c) > 170 && qGreen(c) < 90 && qBlue(c) < 90; }), 300);
+    EXPECT_GT(test_support::Count_Pixels(window, picture, [](QRgb c) { return qBlue(c) > 140 && qRed(c) < 80 && qGreen(c) < 120; }), 300);
+    // The descriptions beside the buttons are written out.
+    const QRect descriptions(sections.front().right() + 4, sections.front().top(), window.width(),
+                             sections.back().bottom() - sections.front().top());
+    EXPECT_GT(test_support::Count_Pixels(window, descriptions, test_support::Text_Pixel), 2000);
+    test_support::Keep_Picture(window, "tabex_main_window.png");
+}
+
+TEST_F(Tabex_Screen, TheRefinementInformationDialogFitsTheScreenWithAllItsButtons) {
+    const std::optional<Screen_Program::Look> main = run->Look_At(Main_Title);
+    ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
+    const std::vector<QRect> sections = Section_Buttons(main->picture);
+    ASSERT_EQ(sections.size(), 7u);
+    run->Screen().Click(main->window, sections[3].center().x(), sections[3].center().y());
+
+    const std::optional<Screen_Program::Look> shown = run->Look_At("Refinement Information", std::chrono::seconds(20));
+    ASSERT_TRUE(shown);
+    const test_support::Screen_Window& dialog = shown->window;
+    EXPECT_TRUE(run->Screen().Area().contains(dialog.place))
+        << "the dialog reaches off the screen: " << dialog.place.y() << " to " << dialog.place.bottom();
+    // Background, Instrumental, Micro-Absorption, Atoms, Prop. Vectors, Profile, Micro-Structure,
+    // HKL Shifts, Further Parameters, OK and Cancel: all whole on the screen, labels inside.
+    const QImage& picture = shown->picture;
+    const std::vector<QRect> buttons = Find_Push_Buttons(picture);
+    ASSERT_EQ(buttons.size(), 11u);
+    for (const QRect& b : buttons) EXPECT_TRUE(Label_Fits(picture, b)) << "a button's label is cut";
+    test_support::Keep_Picture(picture, "tabex_refinement_information.png");
+
+    // OK, the lowest button at the left, ends the dialog.
+    const QRect ok = *std::min_element(buttons.begin(), buttons.end(), [](const QRect& a, const QRect& b) {
+        return std::make_pair(-a.top(), a.left()) < std::make_pair(-b.top(), b.left());
+    });
+    run->Screen().Click(dialog, ok.center().x(), ok.center().y());
+    for (int wait = 0; wait < 100 && run->Screen().Find_Window("Refinement Information"); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(run->Screen().Find_Window("Refinement Information")) << "OK did not end the dialog";
+    EXPECT_TRUE(run->Program().Running());
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// nexalogui as a person sees it: the built program started on the bundled keyword file of
+// alpha-quartz on a private X display of 1280 x 1024 pixels. The main window, whose form is
+// taller than the screen, fits the screen: the form scrolls below the banner, the fields show
+// the job and the Browse button stays whole.
+#include "tests/support/files.hpp"
+#include "tests/support/screen_program.hpp"
+#include "tools/nexalogui/ui/nexalogui_program.hpp"
+
+#include <QColor>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Near(QRgb c, int r, int g, int b) {
+    return std::abs(qRed(c) - r) + std::abs(qGreen(c) - g) + std::abs(qBlue(c) - b) < 12;
+}
+
+TEST(Nexalogui_Screen, TheMainWindowFitsTheScreenWithTheBannerTheFormAndItsButton) {
+    test_support::Scratch_Directory dir("nexalogui_screen", true);
+    fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk", "quartz.lmk");
+    test_support::Screen_Program run(REFINORA_PROGRAM, {"quartz.lmk"}, dir.path());
+    if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
+    const std::optional<test_support::Screen_Program::Look> main = run.Look_At(Nexalogui::Program_Title);
+    ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
+    // Inside the screen, with room left for a desktop's title bar.
+    EXPECT_TRUE(run.Screen().Area().contains(main->window.place));
+    EXPECT_LE(main->window.place.height(), run.Screen().Area().height() - 40);
+    const QImage& window = main->picture;
+
+    // Both blues of the banner.
+    const QRect all = window.rect();
+    EXPECT_GT(test_support::Count_Pixels(window, all, [](QRgb c) { return Near(c, 18, 52, 110); }), 20000);
+    EXPECT_GT(test_support::Count_Pixels(window, all, [](QRgb c) { return Near(c, 40, 110, 190); }), 10000);
+    // Below it the form with the job's code, title, group, cell and atoms typed in: text on light
+    // fields.
+    const QRect form(0, window.height() / 6, window.width(), window.height() / 2);
+    EXPECT_GT(test_support::Count_Pixels(window, form, test_support::Text_Pixel), 3000);
+    EXPECT_GT(test_support::Count_Pixels(window, form, [](QRgb c) { return qGray(c) > 250; }), 50000);
+    // The Browse button of the working directory, whole and labelled.
+    const std::vector<QRect> buttons = test_support::Find_Push_Buttons(window);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_GT(buttons.front().left(), window.width() / 2);
+    EXPECT_TRUE(test_support::Label_Fits(window, buttons.front()));
+    test_support::Keep_Picture(window, "nexalogui_main_window.png");
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// halbus as a person uses it: the built program on a private X display of 1280 x 1024 pixels,
+// the bundled keyword file of alpha-quartz opened with the Open button (the name typed into the
+// file dialog). The window shows the hk0 plane of the reciprocal lattice: the points around
+// the origin stand on a hexagonal net (a* = b*, 60 degrees apart, as the hexagonal cell gives),
+// and the status bar shows the cell and the group.
+#include "tests/support/files.hpp"
+#include "tests/support/screen_program.hpp"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Main_Title = "Reciprocal Space Visualizer Program";
+
+bool Lattice_Point(QRgb c) { return qGray(c) > 150 && QColor(c).hsvSaturation() < 60; }
+bool Origin_Blue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 100 && qGreen(c) < 100; }
+
+// The centres of the groups of neighbouring pixels that pass the test (8-connected), with at
+// most `largest` pixels each: the points of the plane, not the lines of the axes' sketch.
+std::vector<QPointF> Spots(const QImage& picture, const QRect& region, bool (*test)(QRgb), int largest) {
+    std::vector<QPointF> spots;
+    std::vector<char> seen(std::size_t(picture.width()) * std::size_t(picture.height()), 0);
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            if (seen[std::size_t(y) * picture.width() + x] || !test(picture.pixel(x, y))) continue;
+            std::vector<QPoint> stack{{x, y}};
+            seen[std::size_t(y) * picture.width() + x] = 1;
+            double sx = 0, sy = 0;
+            int n = 0;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                sx += p.x(), sy += p.y(), ++n;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const QPoint q(p.x() + dx, p.y() + dy);
+                        if (!region.contains(q) || seen[std::size_t(q.y()) * picture.width() + q.x()]) continue;
+                        if (!test(picture.pixel(q))) continue;
+                        seen[std::size_t(q.y()) * picture.width() + q.x()] = 1;
+                        stack.push_back(q);
+                    }
+            }
+            if (n <= largest) spots.emplace_back(sx / n, sy / n);
+        }
+    return spots;
+}
+
+TEST(Halbus_Screen, TheOpenedQuartzFileShowsTheHexagonalNetOfItsHk0Plane) {
+    test_support::Scratch_Directory dir("halbus_screen", true);
+    fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk", "quartz.lmk");
+    test_support::Screen_Program run(REFINORA_PROGRAM, {}, dir.path());
+    if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
+    const std::optional<test_support::Screen_Program::Look> start = run.Look_At(Main_Title);
+    ASSERT_TRUE(start) << test_support::Read_File("stderr.txt");
+
+    // "Open", the first button of the tool bar below the menu bar, asks for the file.
+    const QRect tool_bar(12, 20, start->picture.width() / 4, 28);
+    int open_x = -1;
+    for (int x = tool_bar.left(); x <= tool_bar.right() && open_x < 0; ++x)
+        if (test_support::Count_Pixels(start->picture, QRect(x, tool_bar.top(), 1, tool_bar.height()), test_support::Text_Pixel) > 0)
+            open_x = x;
+    ASSERT_GE(open_x, 0) << "no tool bar";
+    run.Screen().Click(start->window, open_x + 12, tool_bar.center().y());
+    const std::optional<test_support::Screen_Window> files = run.Wait_For_Window("Halbus Files", std::chrono::seconds(20));
+    ASSERT_TRUE(files) << "no file dialog";
+    run.Screen().Type(*files, "quartz.lmk\n");
+    for (int wait = 0; wait < 200 && run.Screen().Find_Window("Halbus Files"); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::optional<test_support::Screen_Program::Look> look = run.Look_At(Main_Title);
+    ASSERT_TRUE(look);
+    EXPECT_TRUE(run.Screen().Area().contains(look->window.place));
+    const QImage& window = look->picture;
+
+    // The plot between the tool bars and the status bar; the origin is marked in blue.
+    const QRect plot(0, 80, window.width(), window.height() - 80 - 30);
+    const std::vector<QPointF> origin = Spots(window, plot, Origin_Blue, 400);
+    ASSERT_EQ(origin.size(), 1u) << "no mark of the origin";
+    const std::vector<QPointF> points = Spots(window, plot, Lattice_Point, 40);
+    ASSERT_GE(points.size(), 30u) << "the plane's points are not drawn";
+    // The six nearest points form a regular hexagon round the origin.
+    std::vector<std::pair<double, double>> near;  // distance, angle in degrees
+    for (const QPointF& p : points) {
+        const QPointF d = p - origin.front();
+        near.emplace_back(std::hypot(d.x(), d.y()), std::atan2(-d.y(), d.x()) * 180.0 / M_PI);
+    }
+    std::sort(near.begin(), near.end());
+    ASSERT_GE(near.size(), 7u);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(near[k].first, near[0].first, 0.06 * near[0].first) << "neighbour " << k;
+    EXPECT_GT(near[6].first, 1.5 * near[0].first) << "more than six nearest neighbours";
+    std::vector<double> angles;
+    for (int k = 0; k < 6; ++k) angles.push_back(near[k].second);
+    std::sort(angles.begin(), angles.end());
+    for (int k = 0; k < 6; ++k) {
+        const double step = k < 5 ? angles[k + 1] - angles[k] : angles[0] + 360.0 - angles[5];
+        EXPECT_NEAR(step, 60.0, 4.0) << "between neighbours " << k << " and " << (k + 1) % 6;
+    }
+    // The status bar writes the cell and the group.
+    EXPECT_GT(test_support::Count_Pixels(window, QRect(0, window.height() - 24, window.width(), 24), test_support::Text_Pixel), 400);
+    test_support::Keep_Picture(window, "halbus_quartz_hk0.png");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// scenexa as a person sees it: the built program started on the bundled keyword file of
+// alpha-quartz on a private X display of 1280 x 1024 pixels (Mesa's OpenGL on the X server).
+// After its splash, the main window fits the screen and its 3D view draws the structure: the
+// oxygen atoms red, the silicon atoms olive, inside the cell's edges, with its buttons whole.
+#include "tests/support/files.hpp"
+#include "tests/support/screen_program.hpp"
+#include "viewers/structure3d/ui/viewer_main.hpp"
+
+#include <algorithm>
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Count_Pixels;
+
+bool Oxygen_Red(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+bool Silicon_Olive(QRgb c) {
+    return qRed(c) > 100 && qGreen(c) > 90 && qBlue(c) < 100 && std::abs(qRed(c) - qGreen(c)) < 40 && qRed(c) - qBlue(c) > 50;
+}
+
+TEST(Scenexa_Screen, TheMainWindowDrawsTheQuartzStructureInItsView) {
+    test_support::Scratch_Directory dir("scenexa_screen", true);
+    fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk", "quartz.lmk");
+    test_support::Screen_Program run(REFINORA_PROGRAM, {"quartz.lmk"}, dir.path());
+    if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
+    // The splash window bears the same title: the main window is the large one.
+    const std::optional<test_support::Screen_Program::Look> look =
+        run.Look_At(Scenexa::Root_Title_Text, std::chrono::seconds(60), QSize(400, 300));
+    ASSERT_TRUE(look) << test_support::Read_File("stderr.txt");
+    EXPECT_TRUE(run.Screen().Area().contains(look->window.place));
+    const QImage& window = look->picture;
+
+    // Re-centre and Apply above the view, whole and labelled.
+    const std::vector<QRect> buttons = test_support::Find_Push_Buttons(window);
+    ASSERT_EQ(buttons.size(), 2u);
+    for (const QRect& b : buttons) EXPECT_TRUE(test_support::Label_Fits(window, b));
+    // The view below them: six oxygen and three silicon atoms of the cell and their neighbours
+    // in the box, each a shaded sphere tens of pixels across.
+    const QRect view(0, buttons.front().bottom() + 30, window.width(), window.height() - buttons.front().bottom() - 30);
+    EXPECT_GT(Count_Pixels(window, view, Oxygen_Red), 6 * 400);
+    EXPECT_GT(Count_Pixels(window, view, Silicon_Olive), 3 * 300);
+    // The spheres stand in the middle of the view, not in a corner.
+    const QRect middle(view.left() + view.width() / 8, view.top() + view.height() / 8, view.width() * 3 / 4, view.height() * 3 / 4);
+    EXPECT_GT(Count_Pixels(window, middle, Oxygen_Red), Count_Pixels(window, view, Oxygen_Red) * 8 / 10);
+    test_support::Keep_Picture(window, "scenexa_quartz.png");
+}
+
+}  // namespace
