@@ -77,10 +77,18 @@ void Anticathode_Loop() {
         CALCUL_X_MU(selected->label);
         return;
     }
+    // One loop of the CIF output holds the coefficients of all anticathodes: the structure's
+    // block names its absorption item once, for the wavelength used.
+    Cif_Data& d = CIF_DATA;
+    d.MU_BY_ANODE = KEYWORD_FLAGS.KEYWORD_CREATE_CIF;
+    d.MU_ANODES.clear();
     for (const X_Target& target : X_TARGET) {
         CALCUL_X_MU(target.label);
         if (KEYWORD_FLAGS.ON_SCREEN) WRITE_INFO("");
     }
+    if (d.MU_BY_ANODE && !d.MU_ANODES.empty()) WRITE_CIF_FILE("ABSORPTION_ANODES");
+    d.MU_BY_ANODE = false;
+    d.MU_ANODES.clear();
 }
 
 void Neutron_Report() {
@@ -237,6 +245,8 @@ void CALCUL_X_MU(std::string_view label) {
     Fill_Element_Table(false, true);
     X_ATTENUATION_CALCULATION(int(target - X_TARGET.begin()) + 1);
     WRITE_MU("yes");
+    Cif_Data& d = CIF_DATA;
+    if (d.MU_BY_ANODE) d.MU_ANODES.push_back({std::string(name), target->wave[0], d.MU});
 }
 
 void WRITE_MU(std::string_view text) {
@@ -251,8 +261,9 @@ void WRITE_MU(std::string_view text) {
         Line(runtime::Format("(A,F10.5,A)", "   > mu:   ", CIF_DATA.MU, " cm-1"));
         Line(runtime::Format("(A,F10.5,A)", "           ", mu_mm, " mm-1"));
     }
-    // The archive job has written the absorption block before this report.
-    if (K.KEYWORD_CREATE_CIF && !archive) WRITE_CIF_FILE("ABSORPTION");
+    // The archive job has written the absorption block before this report; the coefficients of
+    // all anticathodes go into one loop (MU_BY_ANODE).
+    if (K.KEYWORD_CREATE_CIF && !archive && !CIF_DATA.MU_BY_ANODE) WRITE_CIF_FILE("ABSORPTION");
     if (K.KEYWORD_SIZE) Size_Transmissions(mu_mm, on_screen, archive);
     Transmission_Table(mu_mm);
     if (argument == "yes" && on_screen) Sources();

@@ -16,6 +16,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "library/crystal/atom_lists_records.hpp"
 #include "library/crystal/fcalc.hpp"
 #include "library/crystal/reflections_absences.hpp"
 #include "library/crystal/reflections_generation.hpp"
@@ -173,7 +174,8 @@ LTMD_Atom_Lists::Site_Atom_List_Type Calculator_Site_Atoms() {
         const auto& x = A.ATOM_COORD[k];
         const std::string type(Trim_Blanks(A.ATOM_TYP[k]));
         atom.Label = A.ATOM_LABEL[k];
-        atom.Chem_Symbol = type.substr(0, 2);
+        // An ion type ("O2-") takes the dispersion terms of its element.
+        atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(type);
         atom.Scatt_Symbol = type.substr(0, 4);
         atom.X = {x[0], x[1], x[2]};
         atom.Biso = A.ATOM_BISO[k];

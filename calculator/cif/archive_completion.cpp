@@ -17,6 +17,7 @@
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 
@@ -488,10 +489,6 @@ void Archive_Copy::Run() {
 
 }  // namespace
 
-std::string Completed_Archive_Name() {
-    return SETTINGS_DATA.Include_HKL_file ? "archive_vernadin_hkl.cif" : "archive_vernadin.cif";
-}
-
 std::string Experiment_Date_From_Folder(std::string_view folder) {
     const std::size_t separator = folder.find_last_of("\\/");
     const std::string_view last = separator == std::string_view::npos ? folder : folder.substr(separator + 1);
@@ -509,7 +506,8 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     // holds none (reading never creates a file).
     (void)runtime::Close(CIF_OUTPUT_UNIT);
     const bool vernadin_open =
-        runtime::File_Exists("vernadin.cif") && runtime::Open(CIF_OUTPUT_UNIT, "vernadin.cif", read).ok();
+        runtime::File_Exists(std::string(Cif_Output_File_Name)) &&
+        runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), read).ok();
 
     const std::string output_name = Completed_Archive_Name();
     runtime::Whole_File output;

@@ -14,9 +14,6 @@ namespace Calculator {
 // it closes at the end. The completed file is written whole on unit 42.
 void READ_AND_MODIF_ARCHIVE(int unit);
 
-// The name of the completed archive the job writes.
-std::string Completed_Archive_Name();
-
 // The date of the diffraction experiment from the path of the current folder: the text after the
 // last "_" of the path's last component; blank when that component holds no "_".
 std::string Experiment_Date_From_Folder(std::string_view folder);

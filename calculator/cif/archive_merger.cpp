@@ -587,8 +587,6 @@ void INCLUDE_RES_FILE_INTO_CIF() {
 
 void GET_SG_FROM_CIF(std::string_view name) {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_SG_FROM_CIF");
-    namespace Files = LTMD_Structure_Files;
-    namespace Groups = LTMD_Space_Group_Operations;
     int nb_lines = 0;
     LTMD_Text_Utilities::Count_File_Lines(Trim(name), nb_lines);
     if (nb_lines <= 0) {
@@ -600,39 +598,7 @@ void GET_SG_FROM_CIF(std::string_view name) {
     const std::span<const std::string> lines(file_cif);
     Symmetry_Data& S = SYMMETRY_DATA;
 
-    std::string symbol;
-    int first = 1;
-    Files::Extract_Cif_HM_Symbol(lines, first, nb_lines, symbol);
-    symbol = std::string(Trim(symbol));
-    if (symbol.find("::R") != std::string::npos) symbol = std::string(Trim(REPLACE_CAR(symbol, "::R", ":R")));
-    if (!symbol.empty()) Groups::Set_SpaceGroup(symbol, S.SPG);
-    // A symbol the table does not know leaves the other symmetry items of the file to try.
-    if (symbol.empty() || S.SPG.IT_Number == 0) {
-        symbol.clear();
-        first = 1;
-        Files::Extract_Cif_Hall_Symbol(lines, first, nb_lines, symbol);
-        symbol = std::string(Trim(symbol));
-        if (!symbol.empty()) Groups::Set_SpaceGroup(symbol, S.SPG);
-    }
-    if (symbol.empty() || S.SPG.IT_Number == 0) {
-        // One slot more than the 48 operators held tells a longer list apart.
-        std::vector<std::string> operators(Max_Car_Symop + 1);
-        int count = 0;
-        first = 1;
-        Files::Extract_Cif_Symmetry_Operators(lines, first, nb_lines, count, operators);
-        if (count > Max_Car_Symop) {
-            WRITE_INFO("");
-            WRITE_INFO("     >> More than 48 symmetry operators in the CIF file: the first 48 are used.");
-            count = Max_Car_Symop;
-        }
-        operators.resize(static_cast<std::size_t>(count));
-        S.SYMM_OP_count = count;
-        Groups::Set_SpaceGroup("  ", S.SPG, std::span<const std::string>(operators), count, std::string_view("GEN"));
-        if (S.SPG.IT_Number == 0 && KEYWORD_FLAGS.ON_SCREEN) {
-            WRITE_INFO("");
-            WRITE_INFO("     >> Space group can not be deduced from symmetry operators list !!");
-        }
-    }
+    Read_Cif_Space_Group_Into_State(lines, nb_lines, false);
     S.SPG_symbol = S.SPG.HM_Symbol;
 }
 

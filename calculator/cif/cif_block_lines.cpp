@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -37,7 +38,7 @@ void Put_Raw(std::string_view text) {
     if (Collected)
         Collected->emplace_back(text);
     else
-        (void)runtime::Write_Line(CIF_OUTPUT_UNIT, text);
+        Write_Cif_Output_Line(text);
 }
 void Put(std::string_view text) { Put_Raw(Trim_Right(text)); }
 

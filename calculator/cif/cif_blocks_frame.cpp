@@ -43,6 +43,22 @@ void Absorption() {
         Unknown(name, 54);
 }
 
+// The coefficients of all anticathodes when none was chosen (no wavelength of the experiment):
+// one loop, in mm-1; the structure's own absorption item is left to the wavelength used.
+void Absorption_By_Anode() {
+    const Cif_Data& d = CIF_DATA;
+    Empty();
+    Banner("ABSORPTION CORRECTION");
+    Empty();
+    Put("# No wavelength chosen: mu for the K-alpha1 line of each anticathode (mm-1)");
+    Put("loop_");
+    Put("_vernadin_absorpt_anticathode");
+    Put("_vernadin_absorpt_wavelength");
+    Put("_vernadin_absorpt_coefficient_mu");
+    for (const Cif_Data::Anode_Mu& a : d.MU_ANODES)
+        Put(Padded(Trim(a.label), 4) + F(a.wavelength, 9, 5) + " " + F(0.1f * a.mu, 9, 3));
+}
+
 void T_Min() {
     const Cif_Data& d = CIF_DATA;
     const bool archive = COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF;
@@ -193,6 +209,7 @@ void Eval_Programs() {
 
 bool Write_Experiment_Block(std::string_view key) {
     if (key == "ABSORPTION") Absorption();
+    else if (key == "ABSORPTION_ANODES") Absorption_By_Anode();
     else if (key == "TMIN") T_Min();
     else if (key == "TMAX") T_Max();
     else if (key == "SADABS") Absorption_Text_Lines(ABSORPTION_TEXT.SADABS, 4);

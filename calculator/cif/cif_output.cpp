@@ -43,9 +43,11 @@ constexpr std::array<std::string_view, 7> Cell_Item_Names = {
 }  // namespace
 
 void WRITE_CIF(int unit, std::string_view text) {
-    (void)runtime::Write_Line(unit, Trim_Right(text));
-    // A data block begun on the CIF output: the items of the blocks before it no longer count.
-    if (unit == CIF_OUTPUT_UNIT && text.starts_with("data_")) Begin_Cif_Output_Block();
+    // The CIF output names each item of a data block once.
+    if (unit == CIF_OUTPUT_UNIT)
+        Write_Cif_Output_Line(Trim_Right(text));
+    else
+        (void)runtime::Write_Line(unit, Trim_Right(text));
 }
 
 void VERIF_CIF_CHARACTER(std::string& INPUT_STRING) {
@@ -105,7 +107,7 @@ std::string Cif_Cell_Parameter_Line(int n) {
 
 void WRITE_CIF_CELL_PARAMETER(int n) {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_cell_parameter");
-    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, Cif_Cell_Parameter_Line(n));
+    Write_Cif_Output_Line(Cif_Cell_Parameter_Line(n));
 }
 
 void GET_SAMPLE_ID(int unit) {

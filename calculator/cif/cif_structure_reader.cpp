@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
+#include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/symmetry/site_multiplicity.hpp"
@@ -22,9 +24,9 @@
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/formats/cif_read_atoms.hpp"
 #include "library/formats/cif_read_items.hpp"
+#include "library/formats/cif_read_symmetry.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -73,13 +75,6 @@ class Screen_Guard {
     bool saved_;
 };
 
-// "::R" written ":R", and a blank after the lattice letter (P21/c becomes P 21/c).
-std::string Tidy_HM_Symbol(std::string symbol) {
-    for (std::size_t at; (at = symbol.find("::R")) != std::string::npos;) symbol.replace(at, 3, ":R");
-    if (symbol.size() > 1 && symbol[1] != ' ') symbol.insert(1, " ");
-    return symbol;
-}
-
 // The operator texts as the operator list of the calculator: three row texts each, with their
 // rotations and translations.
 void Store_Operators(const std::vector<std::string>& texts, int count) {
@@ -107,52 +102,57 @@ void Store_Operators(const std::vector<std::string>& texts, int count) {
     }
 }
 
-void Read_Space_Group(std::span<const std::string> lines, int last) {
-    const bool screen = KEYWORD_FLAGS.ON_SCREEN;
+}  // namespace
+
+void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int last, bool source_messages) {
+    const bool screen = KEYWORD_FLAGS.ON_SCREEN && source_messages;
     Symmetry_Data& S = SYMMETRY_DATA;
-    std::string symbol;
-    int first = 1;
-    Files::Extract_Cif_HM_Symbol(lines, first, last, symbol);
-    symbol = std::string(Trim_Blanks(symbol));
-    if (!symbol.empty()) {
-        symbol = Tidy_HM_Symbol(symbol);
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, S.SPG);
-        if (screen) {
-            WRITE_INFO("");
-            WRITE_INFO("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
-        }
-        return;
-    }
-    first = 1;
-    Files::Extract_Cif_Hall_Symbol(lines, first, last, symbol);
-    symbol = std::string(Trim_Blanks(symbol));
-    if (!symbol.empty()) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, S.SPG);
-        if (screen) {
-            WRITE_INFO("");
-            WRITE_INFO("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
-        }
-        return;
-    }
-    // One slot more than the calculator holds tells a longer list apart.
-    std::vector<std::string> operators(Max_Cif_Operators + 1);
-    int count = 0;
-    first = 1;
-    Files::Extract_Cif_Symmetry_Operators(lines, first, last, count, operators);
-    if (count > Max_Cif_Operators) {
+    // The group is built from every operator of the file; the calculator's list keeps 48.
+    const Files::Cif_Group_Reading reading =
+        Files::Read_Cif_Space_Group(lines, 1, last, S.SPG, LTMD_Space_Group_Operations::Max_Operators);
+    if (!reading.refused.empty()) {
         WRITE_INFO("");
-        WRITE_INFO("     >> More than 48 symmetry operators in the CIF file: the first 48 are used.");
-        count = Max_Cif_Operators;
+        WRITE_INFO("     >> Not understood in the CIF file: " + reading.refused);
     }
-    operators.resize(static_cast<std::size_t>(count));
-    Store_Operators(operators, count);
-    LTMD_Space_Group_Operations::Set_SpaceGroup("", S.SPG, std::span<const std::string>(operators), count,
-                                                std::string_view("GEN"));
-    if (S.SPG.IT_Number == 0 && screen) {
-        WRITE_INFO("");
-        WRITE_INFO("     >> Space group can not be deduced from symmetry operators list !!");
+    switch (reading.source) {
+        case Files::Cif_Group_Source::Hermann_Mauguin:
+            if (screen) {
+                WRITE_INFO("");
+                WRITE_INFO("     >> SPACE GROUP extracted from _symmetry_space_group_name_H-M CIF field");
+            }
+            return;
+        case Files::Cif_Group_Source::Hall:
+            if (screen) {
+                WRITE_INFO("");
+                WRITE_INFO("     >> SPACE GROUP extracted from _symmetry_space_group_name_Hall CIF field");
+            }
+            return;
+        case Files::Cif_Group_Source::Operators: {
+            std::vector<std::string> operators = reading.operators;
+            int count = static_cast<int>(operators.size());
+            if (count > Max_Cif_Operators) {
+                WRITE_INFO("");
+                WRITE_INFO("     >> More than 48 symmetry operators in the CIF file: the first 48 are kept.");
+                count = Max_Cif_Operators;
+                operators.resize(static_cast<std::size_t>(count));
+            }
+            Store_Operators(operators, count);
+            if (S.SPG.IT_Number == 0 && KEYWORD_FLAGS.ON_SCREEN) {
+                WRITE_INFO("");
+                WRITE_INFO("     >> Space group can not be deduced from symmetry operators list !!");
+            }
+            return;
+        }
+        case Files::Cif_Group_Source::None:
+            // No group is made up: the file's atoms keep no symmetry the file did not give.
+            S.SYMM_OP_count = 0;
+            WRITE_INFO("");
+            WRITE_INFO("     >> No space group read from the CIF file:" + reading.failure);
+            return;
     }
 }
+
+namespace {
 
 void Read_Atoms(std::span<const std::string> lines, int last) {
     const bool screen = KEYWORD_FLAGS.ON_SCREEN;
@@ -196,13 +196,11 @@ void Read_Atoms(std::span<const std::string> lines, int last) {
                                                      static_cast<float>(group.Multiplicity)
                                                : atom.Occ;
         const bool aniso = atom.Thermal_Type == "aniso";
-        if (aniso) {
-            A.ATOM_ADP_ANISO[k] = atom.U;
-            A.ATOM_ADP_EQUIV[k] =
-                Eight_Pi_Squared * LTMD_Unit_Cell::Equivalent_Isotropic_U(CELL_AND_BEAM_DATA.CRYSTAL_CELL, atom.U);
-        } else {
-            A.ATOM_ADP_EQUIV[k] = Eight_Pi_Squared * atom.Uequiv;
-        }
+        // Anisotropic atoms: the equivalent isotropic U of the tensor, whatever the file wrote.
+        A.ATOM_UEQ[k] = aniso ? LTMD_Unit_Cell::Equivalent_Isotropic_U(CELL_AND_BEAM_DATA.CRYSTAL_CELL, atom.U)
+                              : atom.Uequiv;
+        if (aniso) A.ATOM_ADP_ANISO[k] = atom.U;
+        A.ATOM_ADP_EQUIV[k] = Eight_Pi_Squared * A.ATOM_UEQ[k];
         A.ATOM_BISO[k] = A.ATOM_ADP_EQUIV[k];
         if (screen) {
             std::string label = A.ATOM_LABEL[k];
@@ -230,6 +228,23 @@ void Underscore_Data_Names(std::vector<std::string>& lines) {
         const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
         const std::size_t dot = line.find('.', start);
         if (dot < end) line[dot] = '_';
+    }
+}
+
+// The structure just read in the session's CIF output: cell, volume, space group and atoms with
+// their Ueq, whatever keywords follow (the archive jobs write their own). A second structure
+// gets a data block of its own, named after its file.
+void Write_Structure_To_Cif_Output(std::string_view file_name) {
+    const Keyword_Flags& K = KEYWORD_FLAGS;
+    if (!K.KEYWORD_CREATE_CIF || COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE || COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF) return;
+    Begin_Cif_Output_Structure(file_name);
+    WRITE_CIF_FILE("UNIT_CELL_INFO");
+    WRITE_CIF_FILE(K.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
+    if (SYMMETRY_DATA.SPG.Multiplicity > 0) WRITE_CIF_FILE("SPACE_GROUP");
+    if (ATOM_LIST_DATA.atom_count > 0) {
+        WRITE_CIF_FILE("ATOMS_HEADER");
+        WRITE_CIF_FILE("ATOMS_HEADER_LOOP");
+        WRITE_CIF_FILE("ATOM");
     }
 }
 
@@ -278,7 +293,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     CREATE_CELL_OBJECT();
     if (!input_out) return;
 
-    if (C.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("no_out");
+    // The volume of this cell: one held from an earlier cell is not this structure's.
+    VOLUME_CALCULATION("no_out");
     K.KEYWORD_CELL = true;
     if (K.ON_SCREEN) {
         WRITE_INFO("");
@@ -288,7 +304,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     }
 
     // Space group
-    Read_Space_Group(lines, nb_lines);
+    Read_Cif_Space_Group_Into_State(lines, nb_lines, true);
     Symmetry_Data& S = SYMMETRY_DATA;
     S.SPG_symbol = S.SPG.HM_Symbol;
     if (S.SPG.IT_Number != 0) {
@@ -324,6 +340,8 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     CONTENT_DATA.nb_types = n_elements;
     for (int k = 0; k < n_elements; ++k)
         CONTENT_DATA.TYPE[static_cast<std::size_t>(k)] = elements[static_cast<std::size_t>(k)];
+
+    Write_Structure_To_Cif_Output(name);
 }
 
 }  // namespace Calculator

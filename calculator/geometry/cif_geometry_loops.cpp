@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -203,18 +204,18 @@ void WRITE_DIST_CIF(std::string_view line) {
     if (!Read_Bond_Line(line, bond)) return;
     const std::string code = Site_Code(bond);
     if (code == ".") {
-        (void)runtime::Write(CIF_OUTPUT_UNIT, "(a,2x,a,2x,f10.5,5x,a)", Label_Column(bond.LABEL_1),
-                             Label_Column(bond.LABEL_2), bond.DISTANCE, std::string("  . ?"));
+        Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,f10.5,5x,a)", Label_Column(bond.LABEL_1),
+                             Label_Column(bond.LABEL_2), bond.DISTANCE, std::string("  . ?")));
         return;
     }
     if (code == "?") {
-        (void)runtime::Write(CIF_OUTPUT_UNIT, "(a,2x,a,2x,f10.5,1x,a)", Label_Column(bond.LABEL_1),
-                             Label_Column(bond.LABEL_2), bond.DISTANCE, std::string("? ?"));
+        Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,f10.5,1x,a)", Label_Column(bond.LABEL_1),
+                             Label_Column(bond.LABEL_2), bond.DISTANCE, std::string("? ?")));
         return;
     }
-    (void)runtime::Write(CIF_OUTPUT_UNIT, "(a,2x,a,2x,f10.5,1x,i3,a,3i1,a)", Label_Column(bond.LABEL_1),
+    Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,f10.5,1x,i3,a,3i1,a)", Label_Column(bond.LABEL_1),
                          Label_Column(bond.LABEL_2), bond.DISTANCE, bond.SYM_OP_NB, std::string("_"), bond.TX + 5,
-                         bond.TY + 5, bond.TZ + 5, std::string(" ?"));
+                         bond.TY + 5, bond.TZ + 5, std::string(" ?")));
 }
 
 void WRITE_ANG_CIF(std::string_view line, std::string_view positions, std::span<const std::string> distance_lines) {
@@ -243,9 +244,9 @@ void WRITE_ANG_CIF(std::string_view line, std::string_view positions, std::span<
         codes[0] = Outer_Code(outer[0], distance_lines);
         codes[1] = Outer_Code(outer[1], distance_lines);
     }
-    (void)runtime::Write(CIF_OUTPUT_UNIT, "(a,2x,a,2x,a,2x,a12,2x,a,a,a)", Label_Column(labels[0]),
+    Write_Cif_Output_Line(runtime::Format("(a,2x,a,2x,a,2x,a12,2x,a,a,a)", Label_Column(labels[0]),
                          Label_Column(labels[1]), Label_Column(labels[2]), ANG_STRING.substr(0, 12),
-                         Code_Column(codes[0]), Code_Column(codes[1]), std::string("?"));
+                         Code_Column(codes[0]), Code_Column(codes[1]), std::string("?")));
 }
 
 }  // namespace Calculator

@@ -2,90 +2,279 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
-#include <set>
-#include <string_view>
-#include <vector>
 
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator {
 
 namespace {
 
-// The items named in the current data block of the file connected to the CIF output unit.
-struct Output_Block {
-    unsigned long long connection = 0;  // the connection of the unit they belong to
-    std::set<std::string> names;        // lower case
-    int number = 1;                     // 1 for the block ACTA opened, then 2, 3, ...
-};
-Output_Block Current;
+// The current data block of the file connected to the CIF output unit.
+Cif_Output_Block Current;
 
-// The item names of the lines: the first word of a line outside a text field, when it begins
-// with an underscore.
-std::vector<std::string> Item_Names(std::span<const std::string> lines) {
-    std::vector<std::string> names;
-    bool in_text = false;
-    for (const std::string& line : lines) {
-        if (line.starts_with(';')) {
-            in_text = !in_text;
-            continue;
-        }
-        if (in_text) continue;
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] != '_') continue;
-        const std::size_t end = line.find_first_of(" \t", first);
-        std::string name = line.substr(first, end == std::string::npos ? std::string::npos : end - first);
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        names.push_back(std::move(name));
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower;
+}
+
+std::string_view Trim_Left(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
+}
+
+std::string_view First_Word(std::string_view text) { return text.substr(0, text.find_first_of(" \t")); }
+
+std::string_view Trim(std::string_view text) {
+    text = Trim_Left(text);
+    const std::size_t last = text.find_last_not_of(" \t");
+    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
+}
+
+// The file connected to the unit written again from the lines kept (after rows were put into a
+// table written before), and connected again for what follows.
+void Rewrite_Whole_File(Cif_Output_Block& b) {
+    const std::optional<std::string> name = runtime::Connected_Name(CIF_OUTPUT_UNIT);
+    if (!name) return;
+    (void)runtime::Close(CIF_OUTPUT_UNIT);
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    if (!runtime::Open(CIF_OUTPUT_UNIT, *name, options).ok()) return;
+    for (const std::string& line : b.lines) (void)runtime::Write_Line(CIF_OUTPUT_UNIT, line);
+    b.connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
+}
+
+// True when the file connected to the unit holds exactly the lines kept (its size tells).
+bool File_Holds_Kept_Lines(const Cif_Output_Block& b) {
+    const std::optional<std::string> name = runtime::Connected_Name(CIF_OUTPUT_UNIT);
+    if (!name || !runtime::Flush(CIF_OUTPUT_UNIT).ok()) return false;
+    std::uintmax_t size = 0;
+    for (const std::string& line : b.lines) size += line.size() + 1;
+    std::error_code ec;
+    return std::filesystem::file_size(*name, ec) == size && !ec;
+}
+
+void Put(Cif_Output_Block& b, std::string_view line) {
+    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, line);
+    if (b.whole_file_kept) b.lines.emplace_back(line);
+}
+
+void Flush_Pending(Cif_Output_Block& b) {
+    for (const std::string& line : b.pending) Put(b, line);
+    b.pending.clear();
+}
+
+// A line of data (a value, a row, a name) that is written: the comments before it go first.
+void Put_Data(Cif_Output_Block& b, std::string_view line) {
+    Flush_Pending(b);
+    Put(b, line);
+}
+
+// A row of the table being written: new rows only; a row for a table written before goes after
+// its last row, the file rewritten when other lines follow that table.
+void Put_Row(Cif_Output_Block& b, std::string_view line) {
+    if (b.table < 0) return Put_Data(b, line);
+    Cif_Output_Block::Table& t = b.tables[static_cast<std::size_t>(b.table)];
+    if (!t.rows.insert(std::string(Trim(line))).second) {
+        b.pending.clear();
+        return;
     }
-    return names;
+    if (t.end == b.lines.size()) {
+        Put_Data(b, line);
+        t.end = b.lines.size();
+        return;
+    }
+    b.pending.clear();
+    if (!File_Holds_Kept_Lines(b)) {
+        // Lines reached the file another way: it is not rewritten, the row is left out.
+        b.whole_file_kept = false;
+        return;
+    }
+    b.lines.insert(b.lines.begin() + static_cast<std::ptrdiff_t>(t.end), std::string(line));
+    for (Cif_Output_Block::Table& other : b.tables)
+        if (other.end > t.end || &other == &t) ++other.end;
+    Rewrite_Whole_File(b);
+}
+
+bool Geometry_Table(const std::vector<std::string>& names) {
+    return !names.empty() &&
+           std::all_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("_geom_"); });
+}
+
+// The names of a loop are complete: the loop is written, or left out when the block names one
+// of them already; a geometry table with the columns of one written before takes its new rows
+// there (in the session's output file, whose lines are kept).
+void End_Loop_Names(Cif_Output_Block& b) {
+    if (b.part != Cif_Output_Block::Part::Loop_Names) return;
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < b.header.size(); ++i) names.push_back(Lower(First_Word(Trim_Left(b.header[i]))));
+    b.leaving_out = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return b.names.contains(n); });
+    b.table = -1;
+    if (b.leaving_out) {
+        b.pending.clear();
+        const auto same = std::find_if(b.tables.begin(), b.tables.end(),
+                                       [&](const Cif_Output_Block::Table& t) { return t.names == names; });
+        if (same != b.tables.end()) {
+            b.leaving_out = false;
+            b.table = static_cast<int>(same - b.tables.begin());
+        }
+    } else {
+        for (const std::string& line : b.header) Put_Data(b, line);
+        b.names.insert(names.begin(), names.end());
+        if (b.whole_file_kept && Geometry_Table(names)) {
+            b.tables.push_back({names, b.lines.size(), {}});
+            b.table = static_cast<int>(b.tables.size()) - 1;
+        }
+    }
+    b.header.clear();
+    b.part = Cif_Output_Block::Part::Loop_Rows;
+}
+
+// The unit's current connection: a file connected anew starts a block of its own.
+// The lines of the session's output file (vernadin.cif) are kept, so that a geometry table can
+// take rows after others were written.
+Cif_Output_Block& Block_Of_The_Unit() {
+    const unsigned long long connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
+    if (Current.connection != connection) {
+        Current = Cif_Output_Block{};
+        Current.connection = connection;
+        const std::optional<std::string> name = runtime::Connected_Name(CIF_OUTPUT_UNIT);
+        Current.whole_file_kept = name && Lower(std::filesystem::path(*name).filename().string()) == Cif_Output_File_Name;
+    }
+    return Current;
+}
+
+// One line of the block: written, kept for later (comments, loop names) or left out.
+void Take_Line(Cif_Output_Block& b, std::string_view line) {
+    using Part = Cif_Output_Block::Part;
+    if (b.text_field) {
+        if (line.starts_with(';')) {
+            b.text_field = false;
+            b.value_expected = false;
+        }
+        if (b.leaving_out) return;
+        Put_Data(b, line);
+        return;
+    }
+    const std::string_view text = Trim_Left(line);
+    if (line.starts_with(';')) {
+        End_Loop_Names(b);
+        b.text_field = true;
+        if (b.leaving_out) return;
+        Put_Data(b, line);
+        return;
+    }
+    if (text.empty() || text.front() == '#') {
+        End_Loop_Names(b);
+        b.pending.emplace_back(line);
+        return;
+    }
+    const std::string word = Lower(First_Word(text));
+    if (word.starts_with("data_")) {
+        End_Loop_Names(b);
+        Put_Data(b, line);
+        Cif_Output_Block next;
+        next.connection = b.connection;
+        next.whole_file_kept = b.whole_file_kept;
+        next.lines = std::move(b.lines);
+        b = std::move(next);
+        return;
+    }
+    if (word == "loop_") {
+        End_Loop_Names(b);
+        b.part = Part::Loop_Names;
+        b.header = {std::string(line)};
+        b.value_expected = false;
+        return;
+    }
+    if (word.front() == '_') {
+        if (b.part == Part::Loop_Names) {
+            b.header.emplace_back(line);
+            return;
+        }
+        b.part = Part::Items;
+        b.table = -1;
+        b.leaving_out = b.names.contains(word);
+        b.value_expected = Trim_Left(text.substr(First_Word(text).size())).empty();
+        if (b.leaving_out) {
+            b.pending.clear();
+            return;
+        }
+        b.names.insert(word);
+        Put_Data(b, line);
+        return;
+    }
+    // A value: a row of a loop or the value of the item named on the line before.
+    End_Loop_Names(b);
+    if (b.part == Part::Items) b.value_expected = false;
+    if (b.leaving_out) {
+        b.pending.clear();
+        return;
+    }
+    if (b.part == Part::Loop_Rows) return Put_Row(b, line);
+    Put_Data(b, line);
 }
 
 }  // namespace
 
 void Begin_Cif_Output_Block() {
-    Current = Output_Block{};
-    Current.connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
+    Current = Cif_Output_Block{};
+    (void)Block_Of_The_Unit();
 }
 
-Cif_Output_Block Held_Cif_Output_Block() {
-    if (Current.connection != runtime::Connection_Number(CIF_OUTPUT_UNIT)) return {};
-    return {Current.names, Current.number};
-}
-
-void Resume_Cif_Output_Block(const Cif_Output_Block& block) {
-    Current.connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
-    Current.names = block.names;
-    Current.number = block.number;
+void Write_Cif_Output_Line(std::string_view line) {
+    if (!runtime::Is_Connected(CIF_OUTPUT_UNIT)) return;
+    Cif_Output_Block& b = Block_Of_The_Unit();
+    Take_Line(b, line);
+    // A loop written line by line: its names wait for its first row.
+    if (b.part != Cif_Output_Block::Part::Loop_Names) Flush_Pending(b);
 }
 
 void Write_Cif_Output_Piece(std::span<const std::string> lines) {
     if (!runtime::Is_Connected(CIF_OUTPUT_UNIT)) return;
-    const unsigned long long connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
-    if (connection != Current.connection) {
-        Current = Output_Block{};
-        Current.connection = connection;
+    Cif_Output_Block& b = Block_Of_The_Unit();
+    for (const std::string& line : lines) Take_Line(b, line);
+    // A piece holds a loop's names whole; its rows may follow in pieces of their own.
+    End_Loop_Names(b);
+    Flush_Pending(b);
+}
+
+bool Cif_Output_Names(std::string_view item) {
+    if (!runtime::Is_Connected(CIF_OUTPUT_UNIT)) return false;
+    return Block_Of_The_Unit().names.contains(Lower(item));
+}
+
+void Begin_Cif_Output_Structure(std::string_view file_name) {
+    if (!Cif_Output_Names("_cell_length_a")) return;
+    std::string stem(File_Stem(file_name));
+    if (const std::size_t folder = stem.find_last_of("/\\"); folder != std::string::npos) stem.erase(0, folder + 1);
+    std::replace_if(stem.begin(), stem.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
+    Write_Cif_Output_Line("");
+    Write_Cif_Output_Line("data_" + (stem.empty() ? std::string("structure") : stem));
+}
+
+Cif_Output_Block Held_Cif_Output_Block() {
+    if (Current.connection != runtime::Connection_Number(CIF_OUTPUT_UNIT)) return {};
+    return Current;
+}
+
+void Resume_Cif_Output_Block(const Cif_Output_Block& block) {
+    Current = block;
+    Current.connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
+    // The lines another routine appended meanwhile are not known: no table takes rows later.
+    if (Current.whole_file_kept) {
+        Current.whole_file_kept = false;
+        Current.lines.clear();
+        Current.tables.clear();
+        Current.table = -1;
     }
-    const std::vector<std::string> names = Item_Names(lines);
-    const bool named_before =
-        std::any_of(names.begin(), names.end(), [](const std::string& n) { return Current.names.contains(n); });
-    if (named_before) {
-        ++Current.number;
-        Current.names.clear();
-        // The block is named after the file (its name without folder and extension).
-        const std::optional<std::string> file = runtime::Connected_Name(CIF_OUTPUT_UNIT);
-        std::string stem(file ? File_Stem(*file) : std::string_view{});
-        stem.erase(0, stem.find_last_of("/\\") == std::string::npos ? 0 : stem.find_last_of("/\\") + 1);
-        std::replace_if(stem.begin(), stem.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
-        const std::string name = (stem.empty() ? std::string("vernadin") : stem) + "_" + std::to_string(Current.number);
-        (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "");
-        (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "data_" + name);
-    }
-    Current.names.insert(names.begin(), names.end());
-    for (const std::string& line : lines) (void)runtime::Write_Line(CIF_OUTPUT_UNIT, line);
 }
 
 }  // namespace Calculator

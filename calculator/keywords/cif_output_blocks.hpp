@@ -1,30 +1,64 @@
-// The CIF output of a session (vernadin.cif) is written piece by piece by many routines, and a
-// piece may name an item a second time (a second space group, a second bond listing, atoms
-// listed once more). A data block names each item once, so a piece that would name an item of
-// the current data block again begins a new data block ("data_<stem>_2", "_3", ...) first: the
-// file stays a valid CIF and nothing written is lost.
+// The CIF output of a session (vernadin.cif) is written line by line by many routines, and a
+// routine may name an item a second time (a second space-group listing, the atoms listed once
+// more, a second bond table). A data block names each item once: an item, or a loop, whose name
+// the current data block holds already is left out with its values and the comment lines just
+// before it (what was written first stands), and the block goes on. A table of geometry
+// (_geom_ loops: bonds, angles, torsions) written again with the same columns adds its new rows
+// to the table written first: in vernadin.cif the file is then rewritten whole. No data block is
+// ever begun here: only a "data_" line a routine writes itself begins one.
 #pragma once
 
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Calculator {
 
+// Where the writing of the current data block of the CIF output stands.
+struct Cif_Output_Block {
+    std::set<std::string> names;        // the items the block names, lower case
+    std::vector<std::string> pending;   // comment and blank lines not written yet
+    std::vector<std::string> header;    // "loop_" and the names of a loop whose rows have not begun
+    enum class Part { Items, Loop_Names, Loop_Rows };
+    Part part = Part::Items;
+    bool text_field = false;            // inside a text field (";" lines)
+    bool value_expected = false;        // an item name came without its value on its line
+    bool leaving_out = false;           // the current item or loop is one the block names already
+    unsigned long long connection = 0;  // the connection of the unit the block belongs to
+    // The session's output file: its lines as written, and where each geometry table ends.
+    bool whole_file_kept = false;
+    std::vector<std::string> lines;
+    struct Table {
+        std::vector<std::string> names;  // lower case, in the order of the columns
+        std::size_t end = 0;             // index in lines after its last row
+        std::set<std::string> rows;      // its rows, blanks around them taken off
+    };
+    std::vector<Table> tables;
+    int table = -1;  // the table whose rows are being written, -1 when none
+};
+
 // The CIF output has just received the line of a new data block: no item is named in it yet.
 void Begin_Cif_Output_Block();
-// Writes the lines to the CIF output unit (when it is connected), after the line of a new data
-// block when one of their items (outside text fields, case aside) is already named in the
-// current one. A file connected anew to the unit starts with no item named.
+// The lines of one piece to the CIF output unit (when it is connected), but those of an item or
+// a loop that the current data block names already; comment and blank lines of the piece go
+// with the item or loop that follows them (left out with it), those that end the piece are
+// written. A piece holds the names of a loop whole; the rows may come in later pieces or lines.
+// A file connected anew to the unit starts with no item named.
 void Write_Cif_Output_Piece(std::span<const std::string> lines);
+// One line of the CIF output by the same rules; the names of a loop written line by line wait
+// for its first row.
+void Write_Cif_Output_Line(std::string_view line);
+// True when the current data block of the CIF output names the item (any case).
+bool Cif_Output_Names(std::string_view item);
+// A structure read from the file gets a data block of its own when the current one holds a
+// cell already (a second structure of the session): "data_" and the file's stem, its folder
+// and extension cut and blanks written "_".
+void Begin_Cif_Output_Structure(std::string_view file_name);
 
-// The current data block of the CIF output: the items it names (lower case) and its number.
-// A routine that lends the unit to another file holds it, and resumes it once the output is
-// connected again (appended to), so that the block goes on where it stood.
-struct Cif_Output_Block {
-    std::set<std::string> names;
-    int number = 1;
-};
+// A routine that lends the unit to another file holds the block, and resumes it once the output
+// is connected again (appended to), so that the block goes on where it stood.
 Cif_Output_Block Held_Cif_Output_Block();
 void Resume_Cif_Output_Block(const Cif_Output_Block& block);
 

@@ -21,6 +21,7 @@
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "calculator/shell/end_of_program.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -295,7 +296,7 @@ void CHECK_CIF_INPUT_FILE(std::string_view name) {
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
-    if (!runtime::Open(CIF_OUTPUT_UNIT, "vernadin.cif", options).ok()) {
+    if (!runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), options).ok()) {
         WRITE_INFO("");
         WRITE_INFO(" Error opening vernadin.cif file. Program will be stopped.");
         WRITE_INFO("");

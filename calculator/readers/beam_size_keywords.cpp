@@ -63,6 +63,7 @@ void LMK_WAVE(std::string_view) {
         }
         cell.wavelength = K.VAR[0];
     }
+    F.WAVE_LINE_WAVELENGTH = cell.wavelength;
     WRITE_WAVE_FEATURES();
     F.KEYWORD_WAVE = true;
     if (F.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("WAVE");
@@ -133,12 +134,19 @@ void INCIDENT_BEAM() {
     F.neutrons = false;
     for (X_Target& target : X_TARGET) target.selected = false;
     for (X_Target& target : X_TARGET) {
-        if (std::fabs(cell.wavelength - target.wave[0]) < SETTINGS_DATA.LOCK_wave_value) {
+        if (!(std::fabs(cell.wavelength - target.wave[0]) < SETTINGS_DATA.LOCK_wave_value)) continue;
+        target.selected = true;
+        F.ANTICATHODE_SELECTED = true;
+        // A wavelength read from a file is kept as the file gives it; a WAVE line's is locked
+        // to the line, and the lock is told.
+        if (cell.wavelength == F.WAVE_LINE_WAVELENGTH && cell.wavelength != target.wave[0]) {
+            WRITE_INFO(runtime::Format("(A,F10.5,A,A,A,F10.5,A)", "  > WAVELENGTH (A):", cell.wavelength,
+                                       " locked to the K-alpha1 line of ", std::string(LTMD_Text_Utilities::Trim_Right(target.label)), ":",
+                                       target.wave[0], " A"));
             cell.wavelength = target.wave[0];
-            target.selected = true;
-            F.ANTICATHODE_SELECTED = true;
-            return;
+            F.WAVE_LINE_WAVELENGTH = cell.wavelength;
         }
+        return;
     }
 }
 

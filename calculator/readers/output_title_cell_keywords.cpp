@@ -17,6 +17,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/end_of_program.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"
@@ -60,18 +61,18 @@ void LMK_ACTA(std::string_view) {
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
-    if (!runtime::Open(CIF_OUTPUT_UNIT, "vernadin.cif", options).ok()) {
+    if (!runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), options).ok()) {
         WRITE_INFO("");
         WRITE_INFO("   >>> vernadin.cif cannot be written: no CIF output !");
         WRITE_INFO("");
         return;
     }
     F.KEYWORD_CREATE_CIF = true;
-    for (const std::string& title : F.CIF_TITLE_LINE) (void)runtime::Write_Line(CIF_OUTPUT_UNIT, LTMD_Text_Utilities::Trim_Right(title));
-    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "");
-    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "data_vernadin");
-    (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "");
     Begin_Cif_Output_Block();
+    for (const std::string& title : F.CIF_TITLE_LINE) Write_Cif_Output_Line(LTMD_Text_Utilities::Trim_Right(title));
+    Write_Cif_Output_Line("");
+    Write_Cif_Output_Line("data_vernadin");
+    Write_Cif_Output_Line("");
 }
 
 void LMK_CREATE_ACE(std::string_view) { SETTINGS_DATA.create_ACE = true; }

@@ -36,6 +36,10 @@ struct Keyword_Flags {
     bool KEYWORD_BEAM = false;
     bool KEYWORD_QVEC = false;
     bool ANTICATHODE_SELECTED = false;  // not reset by VERNADIN_INIT
+    // The wavelength the last WAVE line gave (negative before one): INCIDENT_BEAM locks the
+    // wavelength to an anticathode line only while it is that value, never one a structure or
+    // cell file gave.
+    float WAVE_LINE_WAVELENGTH = -1.0f;
     bool X_rays = true, neutrons = false, electrons = false;  // beam kind flags
     // Keyword list and help
     std::array<bool, Keyword_Count> WRITE_KEYS = Filled<bool, Keyword_Count>(true);

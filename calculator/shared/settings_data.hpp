@@ -292,6 +292,16 @@ struct Cif_Data {
     std::string SADABS_LINE_RATIO = "?", SADABS_LINE_TMIN_TMAX = "?", SADABS_ABSORPTION_COEFF = "?";
     // The computed absorption coefficient (cm-1) and minimum and maximum transmissions.
     float MU = 0.0f, T_MIN = 0.0f, T_MAX = 0.0f;
+    // Without a chosen anticathode the coefficient is computed for each: while MU_BY_ANODE is
+    // on, each one's line (label, K-alpha1 wavelength, MU) is kept for one loop of the CIF
+    // output instead of an absorption item per anticathode.
+    struct Anode_Mu {
+        bool operator==(const Anode_Mu&) const = default;
+        std::string label;
+        float wavelength = 0.0f, mu = 0.0f;
+    };
+    bool MU_BY_ANODE = false;
+    std::vector<Anode_Mu> MU_ANODES;
     // SQUEEZE results of a PLATON file.
     bool SQUEEZE_found = false;
     int SQUEEZE_unit = 61;

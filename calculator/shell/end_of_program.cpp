@@ -7,6 +7,10 @@
 
 namespace Calculator {
 
+std::string Completed_Archive_Name() {
+    return SETTINGS_DATA.Include_HKL_file ? "archive_vernadin_hkl.cif" : "archive_vernadin.cif";
+}
+
 void END_OF_PROGRAM() {
     WRITE_INFO("");
     WRITE_INFO("");
@@ -14,12 +18,10 @@ void END_OF_PROGRAM() {
     if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) {
         WRITE_INFO("");
         WRITE_INFO("");
-        if (!COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF)
-            WRITE_INFO("   Results in CIF format are stored in VERNADIN.CIF file. ");
-        else if (SETTINGS_DATA.Include_HKL_file)
-            WRITE_INFO("   Results in CIF format are stored in ARCHIVE_VERNADIN_hkl.CIF file. ");
-        else
-            WRITE_INFO("   Results in CIF format are stored in ARCHIVE_VERNADIN.CIF file. ");
+        // The name of the file written, as it stands in the folder.
+        const std::string name =
+            COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF ? Completed_Archive_Name() : std::string(Cif_Output_File_Name);
+        WRITE_INFO("   Results in CIF format are stored in " + name + " file. ");
         WRITE_INFO("");
     }
     STOP_PROGRAM(0);

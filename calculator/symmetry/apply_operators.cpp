@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, 10> Cif_Loop_Header = {
 void Write(std::string_view line) { WRITE_INFO(Trim_Right(line)); }
 
 void Write_Cif(std::string_view line) {
-    if (runtime::Is_Connected(CIF_OUTPUT_UNIT)) (void)runtime::Write_Line(CIF_OUTPUT_UNIT, Trim_Right(line));
+    Write_Cif_Output_Line(Trim_Right(line));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/formats/cif_read_atoms.hpp"
 #include "library/formats/cif_read_items.hpp"
+#include "library/formats/cif_read_symmetry.hpp"
 #include "library/formats/shelx_files.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_keywords.hpp"
@@ -45,6 +46,8 @@ namespace SG = LTMD_Space_Group_Operations;
 
 // 8 pi^2, the factor between U and B.
 constexpr float Eight_Pi_Squared = 78.956825f;
+// Param slot of beta11 (then beta22, beta33, beta12, beta13, beta23) of an atom with N_t 2.
+constexpr std::size_t First_Beta_Slot = 12;
 
 std::string Cut(std::string text, std::size_t length) {
     if (text.size() > length) text.resize(length);
@@ -166,23 +169,44 @@ std::string Cif_Type_Symbol(const std::string& symbol) {
     return std::string(LTMD_Text_Utilities::Trim_Right(t));
 }
 
-// The lines of the job's structure file of one of the extensions, cut to width, with a new model
-// started and titled from the file through the format's title reader; empty (and the model left
-// alone) when there is no such file or it holds nothing.
-using Title_Reader = std::function<void(std::span<const std::string>, int&, int, std::string&)>;
-std::vector<std::string> Begin_Import(std::initializer_list<const char*> extensions, std::size_t width,
-                                      const Title_Reader& read_title) {
+namespace {
+
+// The lines of the job's structure file of one of the extensions, cut to width; empty (with the
+// message shown) when there is no such file or it holds nothing.
+std::vector<std::string> Job_File_Lines(std::initializer_list<const char*> extensions, std::size_t width) {
     const std::string file = Job_File(extensions);
     if (file.empty()) return {};
-    std::vector<std::string> lines = Load_Lines(file, width);
-    if (lines.empty()) return {};
+    return Load_Lines(file, width);
+}
+
+// A new model started and titled from the lines through the format's title reader.
+using Title_Reader = std::function<void(std::span<const std::string>, int&, int, std::string&)>;
+void Start_Import(std::span<const std::string> lines, const Title_Reader& read_title) {
     Start_New_Model();
     int first = 1;
     std::string title;
     read_title(lines, first, static_cast<int>(lines.size()), title);
     Set_Titles(title, true);
+}
+
+std::vector<std::string> Begin_Import(std::initializer_list<const char*> extensions, std::size_t width,
+                                      const Title_Reader& read_title) {
+    std::vector<std::string> lines = Job_File_Lines(extensions, width);
+    if (!lines.empty()) Start_Import(lines, read_title);
     return lines;
 }
+
+// The atom's anisotropic U_ij (U11, U22, U33, U12, U13, U23) as the six betas of the control
+// file, beta_ij = 2 pi^2 a*_i a*_j U_ij, in the slots its reader and writer use; N_t 2 and Biso
+// 0, since the structure factor applies exp(-Biso s^2) on top of the betas.
+void Set_Anisotropic(Atom_Record& m, const LTMD_Unit_Cell::Tensor6& u, const LTMD_Unit_Cell::Cell_Type& cell) {
+    m.N_t = 2;
+    const auto beta = LTMD_Unit_Cell::Beta_From_U(u, cell);
+    for (std::size_t k = 0; k < 6; ++k) m.Param[First_Beta_Slot + k] = beta[k];
+    m.Param[3] = 0.0f;
+}
+
+}  // namespace
 
 void Import_Shelx_Structure() {
     const std::vector<std::string> lines =
@@ -253,62 +277,39 @@ void Import_Shelx_Structure() {
         m.Param[2] = a.X[2];
         m.Param[4] = a.Occ;
         if (a.Thermal_Type == "aniso") {
-            m.N_t = 2;
-            const auto beta = LTMD_Unit_Cell::Beta_From_U(a.U, cell_record);
-            for (int k = 0; k < 6; ++k) m.Param[std::size_t(5 + k)] = beta[std::size_t(k)];
+            Set_Anisotropic(m, a.U, cell_record);
         } else {
             m.N_t = 0;
+            const float biso = Eight_Pi_Squared * a.Uequiv;
+            m.Param[3] = biso < 0.0f ? 1.0f : biso;
         }
-        const float biso = Eight_Pi_Squared * a.Uequiv;
-        m.Param[3] = biso < 0.0f ? 1.0f : biso;
     }
     Finish();
 }
 
 void Import_Cif_Structure() {
-    const std::vector<std::string> lines =
-        Begin_Import({".cif"}, 132, [](std::span<const std::string> all, int& first, int n, std::string& title) {
-            SF::Extract_Cif_Title(all, first, n, title);
-        });
+    const std::vector<std::string> lines = Job_File_Lines({".cif"}, 132);
     if (lines.empty()) return;
     const int n = static_cast<int>(lines.size());
     std::span<const std::string> all(lines);
-    int first = 1;
+
+    // The group first: a file that gives no symmetry is not imported (it would not be P 1).
+    SG::Symmetry_Group_Type group{};
+    const SF::Cif_Group_Reading reading = SF::Read_Cif_Space_Group(all, 1, n, group);
+    if (reading.source == SF::Cif_Group_Source::None) {
+        Editor_Error("No space group could be built from the CIF file:" + reading.failure);
+        return;
+    }
+    Start_Import(all, [](std::span<const std::string> lines_, int& first_, int n_, std::string& title) {
+        SF::Extract_Cif_Title(lines_, first_, n_, title);
+    });
 
     std::array<float, 6> cell{};
     for (int i = 0; i < 6; ++i) cell[std::size_t(i)] = Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)];
-    first = 1;
+    int first = 1;
     SF::Extract_Cif_Cell(all, first, n, cell);
     LTMD_Unit_Cell::Cell_Type cell_record{};
     Set_Cell(cell, cell_record);
-
-    // The group from the H-M symbol, else the Hall symbol, else the operator loop.
-    SG::Symmetry_Group_Type group{};
-    std::string symbol;
-    first = 1;
-    SF::Extract_Cif_HM_Symbol(all, first, n, symbol);
-    bool built = false;
-    if (!LTMD_Text_Utilities::Trim_Right(symbol).empty()) {
-        SG::Set_SpaceGroup(symbol, group);
-        built = !SG::Space_Group_Error;
-    }
-    if (!built) {
-        symbol.clear();
-        first = 1;
-        SF::Extract_Cif_Hall_Symbol(all, first, n, symbol);
-        if (!LTMD_Text_Utilities::Trim_Right(symbol).empty()) {
-            SG::Set_SpaceGroup(symbol, group);
-            built = !SG::Space_Group_Error;
-        }
-    }
-    if (!built) {
-        std::vector<std::string> ops(192);
-        int n_ops = 0;
-        first = 1;
-        SF::Extract_Cif_Symmetry_Operators(all, first, n, n_ops, ops, 40);
-        ops.resize(static_cast<std::size_t>(std::clamp(n_ops, 0, 192)));
-        SG::Set_SpaceGroup("", group, std::span<const std::string>(ops), static_cast<int>(ops.size()), "GEN");
-    }
     Set_Symbol(group);
 
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
@@ -326,15 +327,11 @@ void Import_Cif_Structure() {
         m.Param[0] = a.X[0];
         m.Param[1] = a.X[1];
         m.Param[2] = a.X[2];
-        // Occupancy on the refinement's scale: times the site multiplicity over the general
-        // one (a group that could not be built leaves the file's occupancy).
-        const int site = general > 0 ? LTMD_Space_Group_Operations::Site_Multiplicity(a.X, group) : 0;
-        m.Param[4] = (general > 0 && site > 0) ? a.Occ * float(site) / float(general) : a.Occ;
+        // Occupancy on the refinement's scale: times the site multiplicity over the general one.
+        const int site = LTMD_Space_Group_Operations::Site_Multiplicity(a.X, group);
+        m.Param[4] = site > 0 ? a.Occ * float(site) / float(general) : a.Occ;
         if (a.Thermal_Type == "aniso") {
-            m.N_t = 2;
-            const auto beta = LTMD_Unit_Cell::Beta_From_U(a.U, cell_record);
-            for (int k = 0; k < 6; ++k) m.Param[std::size_t(5 + k)] = beta[std::size_t(k)];
-            m.Param[3] = 0.0f;
+            Set_Anisotropic(m, a.U, cell_record);
         } else {
             m.N_t = 0;
             m.Param[3] = a.Biso;

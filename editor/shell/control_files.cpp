@@ -266,7 +266,7 @@ std::string Write_Model_To_Control_File(const std::string& job_code) {
     if (code.empty()) return " => No name for the control file";
     runtime::Close(RCF_Reader::Control_File_Unit);
     Job.Control_File_Code = code;
-    Job.Rcf = 1;
+    // Rcf stays as the file or the dialogs gave it (a new file has 1).
     Apply_Model_Signs();
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Message_Count = 0;

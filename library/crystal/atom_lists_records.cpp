@@ -1,5 +1,6 @@
 // Building, copying and freeing atom records and lists; species-pair codes of atom labels.
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 #include "library/crystal/atom_lists.hpp"
@@ -124,6 +125,16 @@ bool species_matches(std::string_view label, std::size_t length, std::string_vie
 }
 
 }  // namespace
+
+std::string Chemical_Symbol_Of(std::string_view species) {
+    std::string symbol;
+    const std::string_view s = LTMD_Text_Utilities::Trim_Left(species);
+    if (s.empty()) return symbol;
+    symbol += static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    if (s.size() > 1 && std::isalpha(static_cast<unsigned char>(s[1])))
+        symbol += static_cast<char>(std::tolower(static_cast<unsigned char>(s[1])));
+    return symbol;
+}
 
 std::string Species_Pair_Code(std::string_view label1, std::string_view label2) {
     return detail::fixed_text(species_half(label1) + species_half(label2), 2 * Species_Length);

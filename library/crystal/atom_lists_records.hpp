@@ -178,6 +178,11 @@ std::string Species_Pair_Code(std::string_view label1, std::string_view label2);
 // characters a name holds), so that the species O matches the name Os.
 bool Labels_Match_Species_Pair(std::string_view label1, std::string_view label2, std::string_view pair);
 
+// The element of a type symbol or label, as the form-factor and dispersion tables key it: the
+// first character in upper case, then the second in lower case when it is a letter ("Fe3+" and
+// "FE" give Fe, "O2-" and "O-2" give O, "CL3" gives Cl, "C12" gives C).
+std::string Chemical_Symbol_Of(std::string_view species);
+
 namespace detail {
 // text without trailing blanks, cut to length characters.
 std::string fixed_text(std::string_view text, std::size_t length);

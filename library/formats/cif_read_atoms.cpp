@@ -47,17 +47,21 @@ struct Header {
     int last_recognised() const { return *std::max_element(column.begin(), column.end()); }
 };
 
-// Atom-site columns in this order: label, type symbol, x, y, z, occupancy, isotropic U.
-constexpr std::array<std::string_view, 7> Site_Names = {"_atom_site_label",       "_atom_site_type_symbol",
-                                                        "_atom_site_fract_x",     "_atom_site_fract_y",
-                                                        "_atom_site_fract_z",     "_atom_site_occupancy",
-                                                        "_atom_site_U_iso_or_equiv"};
-enum Site_Column { Label, Type, X, Y, Z, Occupancy, Uiso };
+// Atom-site columns in this order: label, type symbol, x, y, z, occupancy, isotropic U, and the
+// isotropic B read when the table has no U column.
+constexpr std::array<std::string_view, 8> Site_Names = {"_atom_site_label",          "_atom_site_type_symbol",
+                                                        "_atom_site_fract_x",        "_atom_site_fract_y",
+                                                        "_atom_site_fract_z",        "_atom_site_occupancy",
+                                                        "_atom_site_U_iso_or_equiv", "_atom_site_B_iso_or_equiv"};
+enum Site_Column { Label, Type, X, Y, Z, Occupancy, Uiso, Biso };
 
-// Anisotropic columns: label, then U_11, U_22, U_33, U_12, U_13, U_23.
+// Anisotropic columns: label, then U_11, U_22, U_33, U_12, U_13, U_23; or the same with B_ij.
 constexpr std::array<std::string_view, 7> Aniso_Names = {
     "_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
     "_atom_site_aniso_U_12",  "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
+constexpr std::array<std::string_view, 7> Aniso_B_Names = {
+    "_atom_site_aniso_label", "_atom_site_aniso_B_11", "_atom_site_aniso_B_22", "_atom_site_aniso_B_33",
+    "_atom_site_aniso_B_12",  "_atom_site_aniso_B_13", "_atom_site_aniso_B_23"};
 
 bool begins_with(std::string_view text, std::string_view name) { return text.substr(0, name.size()) == name; }
 
@@ -89,42 +93,11 @@ bool read_value(std::string_view word, float& value, float& sigma) {
     return word == "?" || word == "." || read_number_word(word, value, sigma);
 }
 
-// Chemical symbol of a type symbol or label: the first character in upper case, then the second
-// in lower case unless it is a digit or a sign ("FE3+" gives Fe, "O12" gives O, "CL3" gives Cl).
-std::string chemical_symbol(std::string_view t) {
-    std::string symbol;
-    if (t.empty()) return symbol;
-    symbol += static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
-    if (t.size() >= 2 && std::string_view("1234567890+-").find(t[1]) == std::string_view::npos)
-        symbol += static_cast<char>(std::tolower(static_cast<unsigned char>(t[1])));
-    return std::string(Trim_Right(symbol));
-}
-
-bool separates(char c) { return c == ' ' || c == '\t'; }
-
-// The words of a row: separated by blanks or tabs; a word that opens with a single or double
-// quote runs to the same quote followed by a separator or the end, and is stored without its
-// quotes ('fixed site', "C 1", 'O1'' stays O1'); an unclosed quote runs to the end. Stores at
-// most words.size() words, each cut to Cif_Row_Word_Length, and returns how many it stored.
+// The words of a row (split_row_words), at most words.size() of them; returns how many.
 int split_row(std::string_view text, std::span<std::string> words) {
-    std::size_t count = 0, i = 0;
-    const std::size_t n = text.size();
-    while (count < words.size()) {
-        while (i < n && separates(text[i])) ++i;
-        if (i >= n) break;
-        std::size_t begin = i, end = i;
-        if (text[i] == '\'' || text[i] == '"') {
-            const char quote = text[i];
-            begin = end = i + 1;
-            while (end < n && !(text[end] == quote && (end + 1 == n || separates(text[end + 1])))) ++end;
-            i = end + 1;
-        } else {
-            while (end < n && !separates(text[end])) ++end;
-            i = end;
-        }
-        words[count++] = cut_text(text.substr(begin, std::min(end, n) - begin), Cif_Row_Word_Length);
-    }
-    return static_cast<int>(count);
+    const std::vector<Row_Word> found = split_row_words(text, words.size(), Cif_Row_Word_Length);
+    for (std::size_t k = 0; k < found.size(); ++k) words[k] = found[k].text;
+    return static_cast<int>(found.size());
 }
 
 // Rows of a table from line `from` to `last`, gathered over as many lines as a row needs; calls
@@ -168,7 +141,10 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
     // Atom-site table.
     std::string text;
     LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, first_line, last_line, "_atom_site_", text);
-    const Header<7> site = read_header(lines, first_line, last, Site_Names, {"_atom_site_", "_oxford_atom_site_"});
+    Header<8> site = read_header(lines, first_line, last, Site_Names, {"_atom_site_", "_oxford_atom_site_"});
+    // B is read only where the table gives no U.
+    const bool b_iso = site.column[Uiso] == 0 && site.column[Biso] > 0;
+    if (!b_iso) site.column[Biso] = 0;
     if (site.column[X] == 0 || site.column[Y] == 0 || site.column[Z] == 0) {
         Set_Structure_File_Error(Bad_Atoms);
         return;
@@ -186,9 +162,9 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
         atom.Label = std::string(word(Label));
         if (site.column[Type] > 0) {
             atom.Scatt_Symbol = cut_text(word(Type), LTMD_Atom_Lists::Scatt_Symbol_Length);
-            atom.Chem_Symbol = chemical_symbol(word(Type));
+            atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(word(Type));
         } else {
-            atom.Chem_Symbol = chemical_symbol(atom.Label);
+            atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(atom.Label);
             atom.Scatt_Symbol = atom.Chem_Symbol;
         }
         atom.Occ = 1.0f;
@@ -198,7 +174,7 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
             {Y, {&atom.X[1], &atom.X_Std[1]}},
             {Z, {&atom.X[2], &atom.X_Std[2]}},
             {Occupancy, {&atom.Occ, &atom.Occ_Std}},
-            {Uiso, {&u, &u_std}},
+            {b_iso ? Biso : Uiso, {&u, &u_std}},
         }};
         for (const auto& [column, target] : values) {
             if (site.column[column] == 0) continue;
@@ -206,6 +182,10 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
                 failure = bad_value(atom.Label, word(column));
                 return false;
             }
+        }
+        if (b_iso) {
+            u /= Eight_Pi_Squared;
+            u_std /= Eight_Pi_Squared;
         }
         atom.Uequiv = u;
         atom.Biso = Eight_Pi_Squared * u;
@@ -225,7 +205,10 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
     int aniso_first = first_line;
     LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text);
     if (item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) {
-        const Header<7> aniso = read_header(lines, aniso_first, last, Aniso_Names, {"_atom_site_aniso"});
+        Header<7> aniso = read_header(lines, aniso_first, last, Aniso_Names, {"_atom_site_aniso"});
+        // B_ij are read as U_ij = B_ij / 8 pi^2 where the table gives no U_ij.
+        const bool b_ij = !aniso.all_present();
+        if (b_ij) aniso = read_header(lines, aniso_first, last, Aniso_B_Names, {"_atom_site_aniso"});
         if (aniso.all_present() && aniso.last_recognised() > Cif_Row_Words) {
             Set_Structure_File_Error(Bad_Atoms + ": a column of the anisotropic table lies beyond the 15th");
             return;
@@ -245,6 +228,10 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
                     if (!read_value(w, u[k], u_std[k])) {
                         failure = bad_value(label, w);
                         return false;
+                    }
+                    if (b_ij) {
+                        u[k] /= Eight_Pi_Squared;
+                        u_std[k] /= Eight_Pi_Squared;
                     }
                 }
                 atom->U = u;

@@ -16,10 +16,12 @@ inline constexpr std::size_t Cif_Row_Word_Length = 20;
 // size) into `atoms` (emptied first), in the order of the rows of the "_atom_site_" table:
 // label, chemical and scattering symbol (type symbol "Fe3+" gives Fe and Fe3+; without a
 // type-symbol column both come from the label: "CL3" gives Cl), x, y, z, occupancy (1 without
-// its column, not rescaled), the equivalent isotropic U and Biso = 8 pi^2 U, each with its
-// standard uncertainty (value(su)); U-type "u_ij". Rows of the "_atom_site_aniso_" table that
-// has label and all six U_ij columns give the atom of the same label its six U_ij, thermal type
-// "aniso" and Biso 0. The item names are recognised at the start of a line, case-sensitive; rows
+// its column, not rescaled), the equivalent isotropic U (from "_atom_site_B_iso_or_equiv" as
+// B / 8 pi^2 when the table has no U column) and Biso = 8 pi^2 U, each with its standard
+// uncertainty (value(su)); U-type "u_ij". Rows of the "_atom_site_aniso_" table that has label
+// and all six U_ij columns (else all six B_ij, read as B_ij / 8 pi^2) give the atom of the same
+// label its six U_ij, thermal type "aniso" and Biso 0; its Uequiv stays as the atom-site table
+// gave it (the structure reader computes it from the tensor). The item names are recognised at the start of a line, case-sensitive; rows
 // may run over several lines, "#" lines are passed over, a table ends at a blank line, an item
 // name, "loop_" or "data_". A row word in single or double quotes ('fixed site') is one word
 // without its quotes. "?" and "." stand for an unknown value (0). A row must hold every column

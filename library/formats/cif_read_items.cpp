@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <string_view>
+#include <vector>
 
 #include "library/formats/cif_read_support.hpp"
 #include "library/maths/text_keywords.hpp"
@@ -24,6 +25,9 @@ using namespace cif_detail;
 
 // Room for every number a value can hold before the count tells "exactly one".
 constexpr std::size_t Number_Room = 16;
+// Words of one line of an operator table taken at most, and their width before a cut.
+constexpr std::size_t Max_Row_Words = 64;
+constexpr std::size_t Gathered_Length = 256;
 
 // The value of the first name, else of the second searched from where the first search left
 // the first line; the following line when the found item's own line has none and
@@ -96,6 +100,78 @@ bool formula_count(std::string_view rest, float& count) {
     if (n != 1 || LTMD_Text_Utilities::Text_Utilities_Error) return false;
     count = values[0];
     return true;
+}
+
+// The layout of the table that holds an operator item at item_line: inside a loop, the number
+// of its columns and the operator's column (0-based), with the rows from the line after the
+// names; outside one, a single column whose rows follow the item's line.
+struct Operator_Table {
+    bool in_loop = false;
+    int columns = 1;
+    int column = 0;
+    int first_row_line = 0;
+};
+
+bool is_name_line(std::string_view line) { return !line.empty() && line.front() == '_'; }
+
+Operator_Table operator_table(std::span<const std::string> lines, int item_line, int last) {
+    Operator_Table table;
+    table.first_row_line = item_line + 1;
+    int loop_line = 0;
+    for (int i = item_line - 1; i >= 1; --i) {
+        const std::string_view line = Trim_Blanks(lines[static_cast<std::size_t>(i - 1)]);
+        if (!line.empty() && line.front() == '#') continue;
+        if (starts_with_word(line, "loop_")) loop_line = i;
+        if (!is_name_line(line)) break;
+    }
+    if (loop_line == 0) return table;
+    table.in_loop = true;
+    table.columns = 0;
+    int i = loop_line + 1;
+    for (; i <= last; ++i) {
+        const std::string_view line = Trim_Blanks(lines[static_cast<std::size_t>(i - 1)]);
+        if (!line.empty() && line.front() == '#') continue;
+        if (!is_name_line(line)) break;
+        if (i == item_line) table.column = table.columns;
+        ++table.columns;
+    }
+    table.first_row_line = i;
+    return table;
+}
+
+// Operator texts written without quotes around their blanks ("x, y, z") split into words at
+// the blanks: a word that ends with a comma, or one followed by a word that begins with one,
+// is joined to the next with a blank between.
+std::vector<std::string> joined_operator_words(const std::vector<Row_Word>& words) {
+    std::vector<std::string> out;
+    bool join_next = false;
+    for (const Row_Word& word : words) {
+        const bool continues = !word.quoted && !word.text.empty() && word.text.front() == ',';
+        if (!out.empty() && (join_next || continues)) {
+            out.back() += " " + word.text;
+        } else {
+            out.push_back(word.text);
+        }
+        join_next = !word.quoted && !word.text.empty() && word.text.back() == ',';
+    }
+    return out;
+}
+
+// Three components separated by commas, made of the coordinate letters (one at least), digits,
+// signs, fraction bars, decimal points and blanks: "x, y, z", "-x+1/2,y,-z"; "?", "." and row
+// identifiers are not.
+bool is_operator_text(std::string_view text) {
+    if (std::count(text.begin(), text.end(), ',') != 2) return false;
+    bool letter = false;
+    for (const char c : text) {
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == 'x' || lower == 'y' || lower == 'z') {
+            letter = true;
+        } else if (std::string_view("0123456789+-*/., \t").find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return letter;
 }
 
 }  // namespace
@@ -197,36 +273,35 @@ void Extract_Cif_Symmetry_Operators(std::span<const std::string> lines, int& fir
     const Item_Value item = text_item(lines, first_line, last_line, "_symmetry_equiv_pos_as_xyz",
                                       "_space_group_symop_operation_xyz", false);
     if (item.line == 0) return;
-
-    auto store = [&](std::string_view text) {
-        bool quoted = false;
-        const std::string op = remove_quotes(text, quoted);
-        if (!quoted || static_cast<std::size_t>(n_operators) >= operators.size()) return;
-        operators[static_cast<std::size_t>(n_operators++)] = cut_text(op, operator_length);
-    };
-
-    // Rows begin with a value on the item's own line or with the first line that is no name.
-    bool rows_begun = false;
-    const std::string value(Trim_Left(item.text));
-    if (!value.empty() && value.front() != '#' && value.front() != '?') {
-        store(value);
-        rows_begun = true;
-    }
     const int last = std::min(last_line, static_cast<int>(lines.size()));
-    for (int i = item.line + 1; i <= last; ++i) {
+    const Operator_Table table = operator_table(lines, item.line, last);
+
+    std::vector<std::string> row;
+    auto take_words = [&](std::string_view text) {
+        for (std::string& word : joined_operator_words(split_row_words(text, Max_Row_Words, Gathered_Length))) {
+            row.push_back(std::move(word));
+            if (static_cast<int>(row.size()) < table.columns) continue;
+            const std::string& op = row[static_cast<std::size_t>(table.column)];
+            if (is_operator_text(op) && static_cast<std::size_t>(n_operators) < operators.size())
+                operators[static_cast<std::size_t>(n_operators++)] = cut_text(op, operator_length);
+            row.clear();
+        }
+    };
+    // Outside a loop the value may stand on the item's own line.
+    if (!table.in_loop) take_words(item.text);
+    for (int i = table.first_row_line; i <= last; ++i) {
         const std::string_view line = Trim_Blanks(lines[static_cast<std::size_t>(i - 1)]);
         if (line.empty()) {
             first_line = i + 1;
             return;
         }
-        if (line.front() == '#' || line.front() == '?') continue;
-        if (starts_with_word(line, "loop_") || starts_with_word(line, "data_") || (line.front() == '_' && rows_begun)) {
+        if (line.front() == '#') continue;
+        if (line.front() == '_' || line.front() == ';' || starts_with_word(line, "loop_") ||
+            starts_with_word(line, "data_")) {
             first_line = i;
             return;
         }
-        if (line.front() == '_') continue;
-        rows_begun = true;
-        store(line);
+        take_words(line);
     }
 }
 

@@ -66,14 +66,17 @@ void Extract_Cif_HM_Symbol(std::span<const std::string> lines, int& first_line, 
 // "_diffrn_radiation_wavelength" when exactly one number follows it; 0.71073 otherwise.
 void Extract_Cif_Wavelength(std::span<const std::string> lines, int& first_line, int last_line, float& wavelength);
 
-// The operator texts of "_symmetry_equiv_pos_as_xyz", else "_space_group_symop_operation_xyz":
-// a quoted value on the item's line, then the quoted text (outer single quotes, else outer
-// double quotes) of each following line; lines without a pair of quotes store nothing, lines
-// beginning "#" or "?" are passed over, and item names before the first row (other columns of
-// the same loop) are passed over too. The list ends at a blank line (the first line becomes the
-// line after it), at "loop_" or "data_", or at an item name once its rows have begun (the first
-// line becomes that line). At most operators.size() texts are stored, each cut to
-// operator_length; n_operators counts those stored.
+// The operator texts of "_symmetry_equiv_pos_as_xyz", else "_space_group_symop_operation_xyz".
+// In a loop, the item's column among the loop's names is taken from each row, the rows read as
+// CIF words (quoted or not, a row may run over several lines; the identifier columns of
+// "_space_group_symop_id" or "_symmetry_equiv_pos_site_id" are skipped); outside a loop, the
+// value on the item's line and the lines after it. Operators written without quotes and with
+// blanks after their commas ("1 x, y, z") are joined again; words that are no operator ("?",
+// ".", identifiers in a column the header does not name) are passed over, and so are lines
+// beginning "#". The list ends at a blank line (the first line becomes the line after it), or
+// at an item name, "loop_", "data_" or a text field (the first line becomes that line). At most
+// operators.size() texts are stored, each cut to operator_length; n_operators counts those
+// stored.
 void Extract_Cif_Symmetry_Operators(std::span<const std::string> lines, int& first_line, int last_line,
                                     int& n_operators, std::span<std::string> operators,
                                     std::size_t operator_length = Cif_Operator_Length);

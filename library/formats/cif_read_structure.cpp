@@ -10,10 +10,10 @@
 #include "library/formats/cif_read_atoms.hpp"
 #include "library/formats/cif_read_items.hpp"
 #include "library/formats/cif_read_support.hpp"
+#include "library/formats/cif_read_symmetry.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_keywords.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
 
 namespace LTMD_Structure_Files {
@@ -27,7 +27,6 @@ using LTMD_Unit_Cell::Cell_Type;
 using namespace cif_detail;
 
 constexpr float Eight_Pi_Squared = 78.95683f;
-constexpr std::size_t Symbol_Length = 20;
 
 // The lines with every item name written with a full stop between category and attribute
 // ("_cell.length_a", "_space_group_symop.operation_xyz", as DDLm dictionaries and cctbx write
@@ -95,49 +94,11 @@ void read_cell_values(std::span<const std::string> lines, int first, int last, s
     }
 }
 
-// The group from a symbol (number, Hermann-Mauguin or Hall) or from operator texts taken as
-// generators; true when the constructor built it.
-bool build_group(std::string_view symbol, Symmetry_Group_Type& group,
-                 std::optional<std::span<const std::string>> generators = std::nullopt, int count = 0) {
-    if (generators) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group, generators, count, "GEN");
-    } else {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
-    }
-    return !LTMD_Space_Group_Operations::Space_Group_Error && group.Multiplicity >= 1;
-}
-
-// The space group of the block: its Hermann-Mauguin symbol, its Hall symbol, then its quoted
-// operators, each tried when the one before is absent or refused. False (error set) when none
-// builds a group.
+// The space group of the block; false (error set) when none builds.
 bool read_group(std::span<const std::string> lines, int first, int last, Symmetry_Group_Type& group) {
-    std::string hm, hall;
-    int position = first;
-    Extract_Cif_HM_Symbol(lines, position, last, hm, Symbol_Length);
-    position = first;
-    Extract_Cif_Hall_Symbol(lines, position, last, hall, Symbol_Length);
-    // The symbol table writes a setting next to the symbol: "R -3 m :R" is built as "R -3 m:R",
-    // and the hexagonal axes that the item reader leaves as "R -3 m H" as "R -3 m:H".
-    if (const auto colon = hm.find(" :"); colon != std::string::npos) hm.erase(colon, 1);
-    if (hm.size() > 2 && (hm.front() == 'R' || hm.front() == 'r') && (hm.back() == 'H' || hm.back() == 'h') &&
-        hm[hm.size() - 2] == ' ')
-        hm[hm.size() - 2] = ':';
-    for (const std::string& symbol : {hm, hall}) {
-        if (!symbol.empty() && build_group(symbol, group)) return true;
-    }
-    std::vector<std::string> operators(Max_Cif_Operators);
-    int n = 0;
-    position = first;
-    Extract_Cif_Symmetry_Operators(lines, position, last, n, operators, Cif_Structure_Operator_Length);
-    if (n > 0 && build_group("  ", group, std::span<const std::string>(operators.data(), std::size_t(n)), n))
-        return true;
-    if (hm.empty() && hall.empty() && n == 0) {
-        Set_Structure_File_Error(" => No Space Group/No Symmetry information in this file ");
-    } else {
-        Set_Structure_File_Error(" => Space group not built: " +
-                                 std::string(Trim_Left(LTMD_Space_Group_Operations::Space_Group_Error_Message)));
-    }
-    group = Symmetry_Group_Type{};
+    const Cif_Group_Reading reading = Read_Cif_Space_Group(lines, first, last, group, Max_Cif_Operators);
+    if (reading.source != Cif_Group_Source::None) return true;
+    Set_Structure_File_Error(reading.failure);
     return false;
 }
 
@@ -152,6 +113,8 @@ void complete_atoms(const Cell_Type& cell, const Symmetry_Group_Type& group, Sit
         atom.Occ_Std *= site;
         if (atom.Occ < 1.0e-5f) atom.Occ = site;  // a zero occupancy counts as full
         if (atom.Thermal_Type == "aniso") {
+            // The equivalent isotropic U of the tensor, whatever the file wrote beside it.
+            if (atom.U_Type == "u_ij") atom.Uequiv = LTMD_Unit_Cell::Equivalent_Isotropic_U(cell, atom.U);
             structure_detail::Anisotropic_To_Beta(atom, cell);
         } else {
             atom.Biso = Eight_Pi_Squared * atom.Uequiv;

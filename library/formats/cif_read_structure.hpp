@@ -22,13 +22,13 @@ inline constexpr std::size_t Cif_Structure_Operator_Length = 60;
 // the space group and the atom list. Blocks open at lines beginning "data_" (any case), counted
 // from the first that is not "data_global"; a file without such a line is one block. Within the
 // block: the cell (frame letter given to SET_CRYSTAL_CELL, "A" when absent), the atoms
-// (Extract_Cif_Atoms), the group from the Hermann-Mauguin symbol, else the Hall symbol, else the
-// quoted operator texts taken as generators, each tried when the one before is absent or
-// refused. Item names written with a full stop between category and attribute
+// (Extract_Cif_Atoms), the group as Read_Cif_Space_Group builds it (the Hermann-Mauguin symbol,
+// else the Hall symbol, else the operator loop). Item names written with a full stop between category and attribute
 // ("_cell.length_a", as cctbx writes them) are read as their underscore forms. Each atom then gets its site multiplicity m, its
 // occupancy (and its uncertainty) times m/M with M the general multiplicity (a zero occupancy
 // counts as full), Biso = 8 pi^2 Uiso for an isotropic atom, and for an anisotropic one its U_ij
-// (and their uncertainties) as beta with U-type "beta".
+// (and their uncertainties) as beta with U-type "beta" and Uequiv the equivalent isotropic U of
+// the tensor (Equivalent_Isotropic_U), whatever the file wrote for it.
 // The atom list and the group are reset first; the cell keeps its value until it is built. The
 // reader does not clear the error pair and stops, leaving what it had filled, when it finds the
 // pair already set after reading the cell values. Errors (the structure-file pair), in the order
@@ -40,7 +40,7 @@ inline constexpr std::size_t Cif_Structure_Operator_Length = 60;
 //                                                             or any cell item given but not one
 //                                                             number;
 //   " => Bad cell parameters (...)"                           a cell SET_CRYSTAL_CELL refuses;
-//   " => No Space Group/No Symmetry information in this file " no symbol and no quoted operator;
+//   " => No Space Group/No Symmetry information in this file " no symbol and no operator;
 //   " => Space group not built: " + the group module's message the symbols and operators given
 //                                                             all refused.
 void Read_Cif_Structure(std::span<const std::string> lines, int n_lines, LTMD_Unit_Cell::Cell_Type& cell,

@@ -45,6 +45,30 @@ bool starts_with_word(std::string_view text, std::string_view word) {
     return text.size() >= word.size() && Lower_Case_Copy(text.substr(0, word.size())) == Lower_Case_Copy(word);
 }
 
+std::vector<Row_Word> split_row_words(std::string_view text, std::size_t max_words, std::size_t word_length) {
+    const auto separates = [](char c) { return c == ' ' || c == '\t'; };
+    std::vector<Row_Word> words;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (words.size() < max_words) {
+        while (i < n && separates(text[i])) ++i;
+        if (i >= n) break;
+        std::size_t begin = i, end = i;
+        const bool quoted = text[i] == '\'' || text[i] == '"';
+        if (quoted) {
+            const char quote = text[i];
+            begin = end = i + 1;
+            while (end < n && !(text[end] == quote && (end + 1 == n || separates(text[end + 1])))) ++end;
+            i = end + 1;
+        } else {
+            while (end < n && !separates(text[end])) ++end;
+            i = end;
+        }
+        words.push_back({cut_text(text.substr(begin, std::min(end, n) - begin), word_length), quoted});
+    }
+    return words;
+}
+
 bool read_number_word(std::string_view word, float& value, float& sigma) {
     value = 0.0f;
     sigma = 0.0f;

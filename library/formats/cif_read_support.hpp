@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace LTMD_Structure_Files::cif_detail {
 
@@ -26,6 +27,19 @@ std::string cut_text(std::string_view text, std::size_t length);
 
 // True when the text begins with the word, compared in lower case.
 bool starts_with_word(std::string_view text, std::string_view word);
+
+// One word of a table row: its text without the quotes that delimited it, and whether it had
+// them.
+struct Row_Word {
+    std::string text;
+    bool quoted = false;
+};
+
+// The words of a row: separated by blanks or tabs; a word that opens with a single or double
+// quote runs to the same quote followed by a separator or the end, and is stored without its
+// quotes ('fixed site', "C 1", 'O1'' stays O1'); an unclosed quote runs to the end. At most
+// max_words words, each cut to word_length characters.
+std::vector<Row_Word> split_row_words(std::string_view text, std::size_t max_words, std::size_t word_length);
 
 // One value(su) word read as exactly one finite number: "5.4307(2)", "90", "-1.5E-3". False for
 // anything else ("1.2.3", "5(", "NaN", "1E99", "?"); value and sigma are then 0.

@@ -302,4 +302,10 @@ void Write_Cif_Profile_Block(std::string_view file_name, int block_number) {
     out.Commit();
 }
 
+std::string Cif_Block_Code(std::string_view name, std::string_view fallback) {
+    std::string code(Trim_Blanks(name));
+    std::replace_if(code.begin(), code.end(), [](char c) { return c == ' ' || c == '\t'; }, '_');
+    return code.empty() ? std::string(fallback) : code;
+}
+
 }  // namespace LTMD_Structure_Files

@@ -2,6 +2,7 @@
 // powder-profile block file.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "library/crystal/atom_lists_records.hpp"
@@ -9,6 +10,10 @@
 #include "library/symmetry/space_group_record.hpp"
 
 namespace LTMD_Structure_Files {
+
+// A data block code from a name: one word (blanks and tabs inside it written "_"), the fallback
+// when the name is blank. CIF readers take no "data_" line without a code.
+std::string Cif_Block_Code(std::string_view name, std::string_view fallback);
 
 // Report kinds of Write_Cif_Structure_Report.
 inline constexpr int Cif_Report_Single_Crystal = 0;  // submission form, single-crystal study

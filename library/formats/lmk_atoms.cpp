@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "library/crystal/atom_lists_records.hpp"
 #include "library/formats/lmk_internal.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_keywords.hpp"
@@ -80,18 +81,6 @@ float charge_of_species(std::string_view s) {
     return sign * float(magnitude);
 }
 
-// Chemical symbol of a species: the first letter in capitals, then the second in lower case
-// unless it is a digit or a sign.
-std::string chemical_symbol(std::string_view species) {
-    std::string symbol;
-    if (species.empty()) return symbol;
-    symbol.push_back(char(std::toupper(static_cast<unsigned char>(species[0]))));
-    if (species.size() > 1 && std::string_view("0123456789+-").find(species[1]) == std::string_view::npos &&
-        species[1] != ' ')
-        symbol.push_back(char(std::tolower(static_cast<unsigned char>(species[1]))));
-    return symbol;
-}
-
 bool all_finite(std::span<const float> v) {
     return std::all_of(v.begin(), v.end(), [](float x) { return std::isfinite(x); });
 }
@@ -112,7 +101,7 @@ void Read_LMK_Atom_Line(std::string& line, Site_Atom_Type& atom) {
     }
     atom.Label = next_word(line, Label_Word_Length);
     const std::string species = next_word(line, Species_Word_Length);
-    atom.Chem_Symbol = chemical_symbol(species);
+    atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(species);
     atom.Scatt_Symbol = cut(species, LTMD_Atom_Lists::Scatt_Symbol_Length);
 
     const std::string buffer = cut("atm " + std::string(Trim_Blanks(line)), Value_Buffer_Length);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "library/crystal/atom_lists_records.hpp"
 #include "library/formats/rcf_internal.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_state.hpp"
@@ -228,16 +229,15 @@ void Read_Rcf_Phase_Structure(std::span<const std::string> lines, int n_lines, L
             LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
             std::string label = word.substr(0, std::min(word.size(), LTMD_Atom_Lists::Label_Length));
             LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
-            std::string symbol;
-            if (!word.empty()) symbol += LTMD_Text_Utilities::Upper_Case_Copy(word.substr(0, 1));
-            if (word.size() > 1) symbol += LTMD_Text_Utilities::Lower_Case_Copy(word.substr(1, 1));
+            // An ion type ("O-2", "FE+3") is its element for the tables.
+            const std::string symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(word);
             std::array<float, 30> v{};
             std::array<int, 30> iv{};
             int count = 0;
             LTMD_Text_Utilities::GETNUM(rest, v, iv, count);
             if (count < 5 || !all_finite(v.data(), count)) continue;
             atom.Label = std::move(label);
-            atom.Chem_Symbol = std::string(Trim_Right(symbol));
+            atom.Chem_Symbol = symbol;
             atom.X = {v[0], v[1], v[2]};
             atom.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(atom.X, group);
             atom.Biso = v[3];

@@ -131,7 +131,7 @@ void Write_Magnetic_CIF_File(int unit, const LTMD_Unit_Cell::Cell_Type& cell, co
     LTMD_Directory_Date_Time::Write_Date_Time_Line(std::nullopt, &date);
     out.Put(date);
     out.Exact(" ");
-    out.Put("data_");
+    out.Put("data_magnetic_structure");
 
     // 3-5. Citation, source and properties, left open.
     out.Put("_citation_journal_abbrev ?");

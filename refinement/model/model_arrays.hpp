@@ -139,6 +139,10 @@ inline constexpr int NSOL = 10;
 // (7 patterns at most, Code_ph of 7 columns, a smaller fixed part of the memory count).
 enum class Model_Build { Refinement, Editor };
 inline Model_Build Model_Build_Kind = Model_Build::Refinement;
+// The control-file reader makes the values ready for a run (defaults for zeros, weights
+// normalised, codewords applied to the codes, plot marker); the editor's build keeps every
+// value as the file gives it, so that a file opened and saved without an edit stays the same.
+inline bool Values_Made_Ready_For_The_Run() { return Model_Build_Kind != Model_Build::Editor; }
 
 // Bytes of the model's fixed arrays, where the count starts at every allocation.
 inline constexpr std::int64_t Fixed_Array_Memory_Refinement = 97726916;

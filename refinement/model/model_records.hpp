@@ -664,6 +664,7 @@ struct Job_Control_Record {
     int NPATT = 1;
     float Reference_Chi2 = 1.0e8f;
     int Plot_Pattern = 0;
+    bool Plot_Request_Read = false;  // the file gave the "Pattern to plot" line
     int Nph = 0;
     int Dum = 0;
     int Ias = 0;

@@ -190,6 +190,7 @@ bool Read_Title_And_Pattern_Lines() {
 }
 
 void Normalise_Pattern_Weights() {
+    if (!Values_Made_Ready_For_The_Run()) return;
     // Only the refined patterns count in the sum; with none refined the weights stay as read.
     float sum = 0.0f;
     for (int p = 1; p <= Job.NPATT; ++p)
@@ -436,6 +437,7 @@ void Apply_Output_Overrides(std::optional<int> plot_request) {
 
 void Read_Plot_Request() {
     Job.Plot_Pattern = 1;
+    Job.Plot_Request_Read = false;
     pattern(1).Plot_Range_Low = pattern(1).Thmin;
     pattern(1).Plot_Range_High = pattern(1).Thmax;
     std::string line;
@@ -459,9 +461,11 @@ void Read_Plot_Request() {
     pattern(which).Plot_Range_Low = low;
     pattern(which).Plot_Range_High = high;
     Job.Plot_Pattern = which;
+    Job.Plot_Request_Read = true;
 }
 
 void Set_Plot_Marker() {
+    if (!Values_Made_Ready_For_The_Run()) return;
     if (Job.Single_Pattern_Layout) {
         if (Job.Cry == 0) {
             for (int n = 1; n <= Job.Nph; ++n)

@@ -5,6 +5,7 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_head.hpp"
 #include "refinement/model/rcf_laue.hpp"
@@ -66,7 +67,7 @@ bool read_wavelength_line(int p) {
     if (r.Ratio > 0.0f && r.Ratio < 1.0f && r.Second_muR < 1.0e-9f) r.Second_muR = r.muR;
     r.Wdt = std::max(r.Wdt, 3.0f);
     Read_Vary_Fix_Lines(p);
-    if (r.Vary_Flag && contains(r.Vary_Line, "ratio")) {
+    if (Values_Made_Ready_For_The_Run() && r.Vary_Flag && contains(r.Vary_Line, "ratio")) {
         r.Pattern_Value[12] = r.Ratio;
         r.Pattern_Code[12] = 1.0f;
     }
@@ -142,8 +143,10 @@ bool Read_Control_And_Range_Lines() {
             set_range(pattern(p), v);
         }
     }
-    if (Job.Eps < 0.001f) Job.Eps = 0.01f;
-    if (Job.NCY < 1) Job.NCY = 1;
+    if (Values_Made_Ready_For_The_Run()) {
+        if (Job.Eps < 0.001f) Job.Eps = 0.01f;
+        if (Job.NCY < 1) Job.NCY = 1;
+    }
     return true;
 }
 
@@ -165,7 +168,7 @@ bool Read_Background_And_Excluded_Regions() {
         }
         for (int i = 1; i <= r.Nex; ++i)
             if (!Read_Numbers("ff", r.LowT[std::size_t(i - 1)], r.HighT[std::size_t(i - 1)])) return false;
-        if (r.Vary_Flag && contains(r.Vary_Line, "backgd")) {
+        if (Values_Made_Ready_For_The_Run() && r.Vary_Flag && contains(r.Vary_Line, "backgd")) {
             for (int i = 1; i <= r.Nba; ++i) {
                 const float position = r.Background_Position[std::size_t(i - 1)];
                 bool excluded = false;
@@ -177,7 +180,7 @@ bool Read_Background_And_Excluded_Regions() {
             }
             r.Background_Refined = true;
         }
-        if (r.Fix_Flag && contains(r.Fix_Line, "backgd")) {
+        if (Values_Made_Ready_For_The_Run() && r.Fix_Flag && contains(r.Fix_Line, "backgd")) {
             for (int i = 1; i <= r.Nba; ++i) r.Pattern_Code[std::size_t(12 + i)] = 0.0f;
             r.Background_Refined = false;
         }

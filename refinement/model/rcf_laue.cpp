@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "library/maths/text_trim.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_head.hpp"
 #include "refinement/model/rcf_instrument.hpp"
@@ -112,7 +113,7 @@ void free_place(Pattern_Record& r, int place) {
 }
 
 void apply_vary_keywords(Pattern_Record& r) {
-    if (!r.Vary_Flag) return;
+    if (!r.Vary_Flag || !Refinement_Model::Values_Made_Ready_For_The_Run()) return;
     const std::string& line = r.Vary_Line;
     if (const auto n = Keyword_Number(line, "eff_"))
         for (int i = 1; i <= std::min(*n, Efficiency_Places - 1); ++i) free_place(r, i);
@@ -129,7 +130,7 @@ void apply_vary_keywords(Pattern_Record& r) {
 }
 
 void apply_fix_keywords(Pattern_Record& r) {
-    if (!r.Fix_Flag) return;
+    if (!r.Fix_Flag || !Refinement_Model::Values_Made_Ready_For_The_Run()) return;
     const std::string& line = r.Fix_Line;
     // Numbers below 1 would reach places before the coefficients they name: ignored.
     if (const auto n = Keyword_Number(line, "flux_"); n && *n >= 1 && *n <= Max_Histogram_Points)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "library/maths/numerics_trig.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_limits.hpp"
 #include "refinement/model/rcf_reader.hpp"
@@ -40,13 +41,13 @@ struct Keyword_Place {
 };
 
 void Apply_Vary(Pattern_Record& pat, std::initializer_list<Keyword_Place> rules) {
-    if (!pat.Vary_Flag) return;
+    if (!pat.Vary_Flag || !Refinement_Model::Values_Made_Ready_For_The_Run()) return;
     for (const Keyword_Place& r : rules)
         if (Contains(pat.Vary_Line, r.word)) Free_Code(pat.Pattern_Code[std::size_t(r.place - 1)]);
 }
 
 void Apply_Fix(Pattern_Record& pat, std::initializer_list<Keyword_Place> rules) {
-    if (!pat.Fix_Flag) return;
+    if (!pat.Fix_Flag || !Refinement_Model::Values_Made_Ready_For_The_Run()) return;
     for (const Keyword_Place& r : rules)
         if (Contains(pat.Fix_Line, r.word)) pat.Pattern_Code[std::size_t(r.place - 1)] = 0.0f;
 }
@@ -219,8 +220,10 @@ bool Read_Background_Profiles(Pattern_Record& pat, int pattern) {
     for (int j = 0; j < n; ++j)
         pat.Pattern_Code[std::size_t(Profile_Coefficient_First_Place - 1 + j)] = codes[std::size_t(j)];
     for (float& c : Places(pat.Pattern_Code, Profile_Coefficient_First_Place, n)) {
-        if (pat.Vary_Flag && Contains(pat.Vary_Line, "add_back")) Free_Code(c);
-        if (pat.Fix_Flag && Contains(pat.Fix_Line, "add_back")) c = 0.0f;
+        if (Refinement_Model::Values_Made_Ready_For_The_Run()) {
+            if (pat.Vary_Flag && Contains(pat.Vary_Line, "add_back")) Free_Code(c);
+            if (pat.Fix_Flag && Contains(pat.Fix_Line, "add_back")) c = 0.0f;
+        }
     }
     // The file names of the profiles follow a line holding "Codes", when given.
     std::string line;
@@ -261,8 +264,10 @@ bool Read_One_Pattern(int pattern) {
     bool series = false;
     if (!Read_Background_Coefficients(pat, pattern, series)) return false;
     if (series) {
-        if (pat.Vary_Flag && !Apply_Back_Keyword(pat, pattern, pat.Vary_Line, true)) return false;
-        if (pat.Fix_Flag && !Apply_Back_Keyword(pat, pattern, pat.Fix_Line, false)) return false;
+        if (Refinement_Model::Values_Made_Ready_For_The_Run()) {
+            if (pat.Vary_Flag && !Apply_Back_Keyword(pat, pattern, pat.Vary_Line, true)) return false;
+            if (pat.Fix_Flag && !Apply_Back_Keyword(pat, pattern, pat.Fix_Line, false)) return false;
+        }
     }
     return true;
 }

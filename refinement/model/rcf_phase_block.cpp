@@ -18,6 +18,7 @@
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_magnetic_symmetry.hpp"
 #include "refinement/model/rcf_reader.hpp"
@@ -424,6 +425,8 @@ void pattern_corrections(int n) {
         if (std::abs(pp.Irf) == 4 || cry == 4) Job.Intensity_Data_Present = true;
         if (std::abs(ph.Jbt) == 1 && pp.Irf == -4) pp.Irf = 4;
         if (std::abs(pp.Irf) != 4 && cry != 0 && cry != 4) pp.Irf = 4;
+        // The run's defaults of values the file leaves at 0; the editor keeps the file's.
+        if (!Refinement_Model::Values_Made_Ready_For_The_Run()) continue;
         auto& axis = pp.PO_Axis_Direction[0];
         if (std::abs(axis[0]) + std::abs(axis[1]) + std::abs(axis[2]) < 0.01f) axis[2] = 1.0f;
         if (ph.Sol == 1 && pp.Irf == 1) pat.Ipr = 0;
@@ -541,8 +544,11 @@ void profile_matching_and_marker(int n, std::string_view marker) {
     ph.Magnetic_Symmetry_Given = 0;
     const int jbt = std::abs(ph.Jbt);
     if (jbt == 2) {
-        Job.Ias = 1;
-        if (Job.Dum == 0) Job.Dum = 1;
+        // The run's settings of profile matching.
+        if (Refinement_Model::Values_Made_Ready_For_The_Run()) {
+            Job.Ias = 1;
+            if (Job.Dum == 0) Job.Dum = 1;
+        }
         return;
     }
     if (jbt != 10 && jbt != 15) return;

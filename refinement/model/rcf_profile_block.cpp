@@ -11,6 +11,7 @@
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/cell_constraints.hpp"
 #include "refinement/model/rcf_profile_block_internal.hpp"
 #include "refinement/model/rcf_reader.hpp"
@@ -95,7 +96,8 @@ bool Read_Half_Width_Lines(Pattern_Pass& p) {
         if (!Read_Numbers("fffffffi", v, p.phase.Ext_Model)) return false;
         for (int i = 0; i < 7; ++i) Slot_Value(p.slots, 13 + i) = v[std::size_t(i)];
         if (!Read_Slot_Line("fffffff", p.slots, Slot_List::Run(13, 7), Slot_Table::Code)) return false;
-        if (p.phase.Ext_Model == 0 && std::fabs(Slot_Code(p.slots, 13)) > 0.001f) p.phase.Ext_Model = 1;
+        if (Values_Made_Ready_For_The_Run() && p.phase.Ext_Model == 0 && std::fabs(Slot_Code(p.slots, 13)) > 0.001f)
+            p.phase.Ext_Model = 1;
         return true;
     }
     const Slot_List slots{3, 4, 5, 15, 16, 34, 51};
@@ -165,8 +167,10 @@ bool Read_Asymmetry_Lines(Pattern_Pass& p) {
 // Step 14: the preferred-orientation model of the pattern.
 bool Read_Preferred_Orientation(Pattern_Pass& p) {
     const int nor = p.pattern.Nor;
+    // A zero Pref1 (or direction weight) is the run's 1.
+    const bool run = Values_Made_Ready_For_The_Run();
     if (nor == 1) {
-        if (Slot_Value(p.slots, 12) < 0.00001f) Slot_Value(p.slots, 12) = 1.0f;
+        if (run && Slot_Value(p.slots, 12) < 0.00001f) Slot_Value(p.slots, 12) = 1.0f;
         return true;
     }
     if (nor != 2 && nor != 3) return true;
@@ -182,7 +186,7 @@ bool Read_Preferred_Orientation(Pattern_Pass& p) {
         if (!Read_Numbers("fffffff", direction, mdr, Slot_Code(p.slots, 83 + 2 * a), fraction,
                           Slot_Code(p.slots, 84 + 2 * a)))
             return false;
-        Slot_Value(p.slots, 83 + 2 * a) = mdr < 0.00001f ? 1.0f : mdr;
+        Slot_Value(p.slots, 83 + 2 * a) = run && mdr < 0.00001f ? 1.0f : mdr;
         Slot_Value(p.slots, 84 + 2 * a) = fraction;
     }
     // The last fraction follows from the others. Axis 1 is Pr1, Pr2, Pr3 of the phase.

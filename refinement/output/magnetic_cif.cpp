@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "library/export/directory_date_time.hpp"
+#include "library/formats/cif_write.hpp"
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_numbers.hpp"
 #include "library/maths/text_state.hpp"
@@ -296,7 +297,7 @@ void Write_Heading(Cif_Lines& out, const Phase_Record& ph) {
     LTMD_Directory_Date_Time::Write_Date_Time_Line(std::nullopt, &stamp);
     out(Trim_Right(stamp));
     out(" ");
-    out("data_");
+    out("data_" + LTMD_Structure_Files::Cif_Block_Code(ph.Phase_Name, "magnetic_phase"));
     out("_citation_journal_abbrev ?");
     out("_citation_journal_volume ?");
     out("_citation_page_first     ?");

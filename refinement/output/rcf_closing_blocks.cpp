@@ -62,6 +62,11 @@ void Write_Limits(int unit) {
             if (a.VX[il] > 0.01f) a.DVX[il] = -std::max(std::fabs(a.DVX[il]), 0.001f);
             step = a.DVX[il];
             bound = a.JPOUT[il];
+        } else if (!Refinement_Model::Values_Made_Ready_For_The_Run()) {
+            // The editor writes the step (negative again when it was read so) and the boundary
+            // condition back as the file gave them.
+            step = a.VX[il] > 0.01f ? -a.DVX[il] : a.DVX[il];
+            bound = a.JPOUT[il];
         }
         const bool held = Parameter_Held(number);
         const auto ip = std::size_t(std::max(number - 1, 0));
@@ -146,7 +151,10 @@ void Write_Plot_Range(int unit) {
     const int which = Job.Plot_Pattern;
     const bool pattern_held = which >= 1 && which <= Max_Patterns;
     const bool plotted = pattern_held && std::abs(Per_Pattern_Block[std::size_t(which - 1)].Ls2) == 4;
-    if (Job.Rpa != 2 && !plotted) return;
+    // The run marks the plotted pattern with Ls2 = 4 when it reads the file; the editor keeps the
+    // file's Ls2 and writes the range the file gave.
+    const bool given = !Refinement_Model::Values_Made_Ready_For_The_Run() && Job.Plot_Request_Read;
+    if (Job.Rpa != 2 && !plotted && !given) return;
     if (!pattern_held) return;  // no pattern whose range could be written
     const Pattern_Record& r = Per_Pattern_Block[std::size_t(which - 1)];
     Line(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern to plot");

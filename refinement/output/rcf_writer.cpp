@@ -51,7 +51,8 @@ struct Written_Signs {
 void write_multi_pattern_globals(RCF_Lines& out, int aut, int opt);
 void write_classic_globals(RCF_Lines& out, int aut, int opt);
 
-int written_rpa() { return Job.Rpa == -3 ? -2 : Job.Rpa; }
+// The refinement writes Rpa -3 as -2; the editor writes the file's value back.
+int written_rpa() { return Job.Rpa == -3 && Values_Made_Ready_For_The_Run() ? -2 : Job.Rpa; }
 
 void write_weighting_line(RCF_Lines& out, int i) {
     if (Reflection_Arrays.WGHT.size() < std::size_t(i)) return;
@@ -168,7 +169,8 @@ void Write_RCF_Control_File() {
                              runtime::Format("(i3)", Job.Rcf));
         Job.Rcf = 1;
     }
-    const bool back_into_control_file = Job.Rcf == 1;
+    // The editor saves into the control file it edits, whatever its Rcf.
+    const bool back_into_control_file = Job.Rcf == 1 || !Values_Made_Ready_For_The_Run();
     const std::string target = code + (back_into_control_file ? ".rcf" : ".new");
 
     runtime::Whole_File file;

@@ -2,7 +2,9 @@
 """CIFs written by other programs, and the strict check of CIFs this library writes.
 
   cif_fixtures.py write [DIR]   writes the fixtures (default tests/formats/data/cif) with
-                                python3-cctbx and python3-gemmi, and beside each NAME.cif the
+                                python3-cctbx and python3-gemmi: hall_change_of_basis.txt (Hall
+                                symbols with a change of basis and the operators cctbx builds
+                                from them), and beside each NAME.cif the
                                 file NAME.expected: what gemmi read from that CIF (cell, atoms),
                                 the space group and site multiplicities from cctbx, and
                                 structure factors computed by cctbx.
@@ -16,6 +18,7 @@ the tests never need these packages: the written files are committed.
 Layout of NAME.expected (one record a line, fields separated by blanks, "#" lines are notes):
   cell a b c alpha beta gamma
   group IT_number order_of_the_general_position
+  op xyz                     (every operator of the group, translations in [0,1))
   atom label type_symbol x y z occupancy u_iso multiplicity
   aniso label U11 U22 U33 U12 U13 U23
   fcalc h k l |F|            (X-rays, no anomalous dispersion; only for files that have them)
@@ -136,11 +139,99 @@ def gemmi_quoted_text():
     return document.as_string(), False
 
 
+def cell_pairs(block, cell):
+    for name, value in zip(("_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha",
+                            "_cell_angle_beta", "_cell_angle_gamma"), cell):
+        block.set_pair(name, value)
+
+
+def block_with_operators(name, cell, group_symbol, prefix, columns, separator):
+    """A document with one block: the cell and an operator loop (an identifier column, then the
+    operators of the group written with the separator and quoted as gemmi quotes values)."""
+    document = gemmi.cif.Document()
+    block = document.add_new_block(name)
+    cell_pairs(block, ["%g" % v for v in cell])
+    loop = block.init_loop(prefix, columns)
+    for k, op in enumerate(sgtbx.space_group_info(group_symbol).group().all_ops()):
+        loop.add_row([str(k + 1), gemmi.cif.quote(op.as_xyz(separator=separator))])
+    return document, block
+
+
+def anisotropic_sites(block, group_symbol, cell_values, sites, unknown_ueq):
+    """An atom-site loop and the aniso loop; U_cif from U_cart made to obey the site symmetry by
+    cctbx. With unknown_ueq the anisotropic atoms have "?" for U_iso_or_equiv, as journal CIFs of
+    some programs have it (cctbx 2022.9 then reads no isotropic U at all: such a fixture holds
+    anisotropic atoms only); otherwise their Ueq from cctbx."""
+    symmetry = crystal.symmetry(unit_cell=cell_values, space_group_symbol=group_symbol)
+    cell = symmetry.unit_cell()
+    loop = block.init_loop("_atom_site_", ["label", "type_symbol", "fract_x", "fract_y", "fract_z",
+                                           "U_iso_or_equiv", "adp_type", "occupancy"])
+    aniso = []
+    for label, symbol, xyz, u in sites:
+        if isinstance(u, float):
+            loop.add_row([label, symbol] + ["%.5f" % v for v in xyz] + ["%.4f" % u, "Uiso", "1"])
+            continue
+        site_symmetry = symmetry.special_position_settings().site_symmetry(xyz)
+        u_star = site_symmetry.average_u_star(adptbx.u_cart_as_u_star(cell, u))
+        ueq = "?" if unknown_ueq else "%.4f" % adptbx.u_star_as_u_iso(cell, u_star)
+        loop.add_row([label, symbol] + ["%.5f" % v for v in xyz] + [ueq, "Uani", "1"])
+        aniso.append([label] + ["%.5f" % v for v in adptbx.u_star_as_u_cif(cell, u_star)])
+    loop = block.init_loop("_atom_site_aniso_", ["label", "U_11", "U_22", "U_33", "U_12", "U_13", "U_23"])
+    for row in aniso:
+        loop.add_row(row)
+
+
+def gemmi_symop_ids():
+    """P 1 21/n 1 given only by an operator loop with an identifier column, the operators
+    unquoted (gemmi quotes only values with blanks); anisotropic atoms without U_iso values, ions
+    among them."""
+    cell = (6.2314, 8.4421, 7.1203, 90, 96.41, 90)
+    document, block = block_with_operators("symop_ids", cell, "P 1 21/n 1", "_space_group_symop_",
+                                           ["id", "operation_xyz"], ",")
+    anisotropic_sites(block, "P 1 21/n 1", cell, [
+        ("Zn1", "Zn2+", (0.0, 0.0, 0.0), (0.0121, 0.0134, 0.0117, 0.0009, 0.0021, -0.0004)),
+        ("O1", "O2-", (0.2214, 0.1432, 0.3176), (0.0192, 0.0243, 0.0171, -0.0031, 0.0045, 0.0012)),
+        ("S1", "S", (0.6121, 0.3311, 0.1843), (0.0152, 0.0139, 0.0161, 0.0006, 0.0018, 0.0002)),
+    ], True)
+    return document.as_string(), False
+
+
+def gemmi_equiv_pos():
+    """C 1 2/c 1 given only by the older operator loop (_symmetry_equiv_pos_site_id and
+    _symmetry_equiv_pos_as_xyz), the operators quoted with blanks."""
+    cell = (9.8412, 8.9921, 5.2514, 90, 105.12, 90)
+    document, block = block_with_operators("equiv_pos", cell, "C 1 2/c 1", "_symmetry_equiv_pos_",
+                                           ["site_id", "as_xyz"], ", ")
+    anisotropic_sites(block, "C 1 2/c 1", cell, [
+        ("Ca1", "Ca2+", (0.0, 0.9051, 0.25), (0.0101, 0.0094, 0.0112, 0.0, 0.0031, 0.0)),
+        ("Si1", "Si", (0.2863, 0.0933, 0.2292), (0.0071, 0.0065, 0.0069, 0.0003, 0.0017, -0.0002)),
+        ("O1", "O", (0.1158, 0.0872, 0.1418), 0.0093),
+    ], False)
+    return document.as_string(), False
+
+
+def gemmi_hall_basis():
+    """P 1 21/a 1 named only by a Hall symbol with a change of basis, -P 2yn (x,y,-x+z)."""
+    document = gemmi.cif.Document()
+    block = document.add_new_block("hall_basis")
+    cell_pairs(block, ["8.1021(4)", "9.3304(5)", "7.7712(4)", "90", "112.43(1)", "90"])
+    block.set_pair("_space_group_name_Hall", gemmi.cif.quote("-P 2yn (x,y,-x+z)"))
+    loop = block.init_loop("_atom_site_", ["label", "type_symbol", "fract_x", "fract_y", "fract_z",
+                                           "U_iso_or_equiv"])
+    loop.add_row(["Cu1", "Cu", "0.5", "0", "0.5", "0.0112(2)"])
+    loop.add_row(["N1", "N", "0.3127(3)", "0.1218(2)", "0.4113(3)", "0.0154(5)"])
+    loop.add_row(["C1", "C", "0.1932(4)", "0.0451(3)", "0.2617(4)", "0.0187(6)"])
+    return document.as_string(), False
+
+
 FIXTURES = {
     "cctbx_p21c_aniso": cctbx_p21c_aniso,
     "gemmi_ions_partial": gemmi_ions_partial,
     "gemmi_hexagonal_hall": gemmi_hexagonal_hall,
     "gemmi_quoted_text": gemmi_quoted_text,
+    "gemmi_symop_ids": gemmi_symop_ids,
+    "gemmi_equiv_pos": gemmi_equiv_pos,
+    "gemmi_hall_basis": gemmi_hall_basis,
 }
 
 
@@ -186,9 +277,10 @@ def expected_records(path, with_fcalc):
     records = ["# read by cctbx from %s" % os.path.basename(path), cross_check_with_gemmi(path, structure),
                "cell %.6g %.6g %.6g %.6g %.6g %.6g" % cell.parameters(),
                "group %d %d" % (group.type().number(), group.order_z())]
+    records += ["op %s" % op.mod_positive().as_xyz() for op in group.all_ops()]
     anisos = []
-    for scatterer in structure.scatterers():
-        multiplicity = structure.site_symmetry_table().get(len(records) - 4).multiplicity()
+    for i_seq, scatterer in enumerate(structure.scatterers()):
+        multiplicity = structure.site_symmetry_table().get(i_seq).multiplicity()
         records.append("atom %s %s %.6g %.6g %.6g %.6g %.6g %d" % (
             (scatterer.label, scatterer.scattering_type) + tuple(scatterer.site) +
             (scatterer.occupancy, scatterer.u_iso_or_equiv(cell), multiplicity)))
@@ -212,8 +304,26 @@ def expected_records(path, with_fcalc):
     return records
 
 
+# Hall symbols with a change of basis, and the operators cctbx builds from each.
+HALL_WITH_BASIS = ["P 2yb (x,y,-x+z)", "-P 2yn (x,y,-x+z)", "-P 2ybc (x-1/4,y,z)", "C 2y (x,y,-x+z)",
+                   "-P 2ybc (z,y,-x)", "-P 4 2 (x-y,x,z)", "P 31 2c (x,y,z+1/3)", "-I 4bd 2 (x-1/4,y+1/4,z)"]
+
+
+def write_hall_table(directory):
+    path = os.path.join(directory, "hall_change_of_basis.txt")
+    with open(path, "w") as out:
+        out.write("# Hall symbol | its operators as cctbx %s builds them (translations in [0,1))\n" %
+                  "2022.9")
+        for symbol in HALL_WITH_BASIS:
+            group = sgtbx.space_group(symbol)
+            ops = " ".join(op.mod_positive().as_xyz() for op in group.all_ops())
+            out.write("%s | %s\n" % (symbol, ops))
+    print("wrote", path)
+
+
 def write(directory):
     os.makedirs(directory, exist_ok=True)
+    write_hall_table(directory)
     for name, make in FIXTURES.items():
         text, with_fcalc = make()
         path = os.path.join(directory, name + ".cif")

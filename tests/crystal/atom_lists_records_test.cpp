@@ -216,6 +216,15 @@ TEST_F(AtomRecords, LabelsMatchSpeciesPairsInEitherOrder) {
             << c.label1 << " " << c.label2 << " [" << c.pair << "]";
 }
 
+// The element of a type or label, as the dispersion tables key it: ion types are their element.
+TEST(AtomSpecies, ChemicalSymbolOfIonsAndLabels) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"Fe3+", "Fe"}, {"O2-", "O"}, {"O-2", "O"}, {"FE+3", "Fe"}, {"CL3", "Cl"}, {"C12", "C"},
+        {"h", "H"},     {" Si4+", "Si"}, {"", ""},  {"S", "S"},     {"Mn'", "Mn"}, {"N_a", "N"},
+    };
+    for (const auto& [type, element] : rows) EXPECT_EQ(Chemical_Symbol_Of(type), element) << type;
+}
+
 TEST(AtomListsError, ClearingAndTheMessageLength) {
     Set_Atom_Lists_Error(std::string(200, 'x') + "   ");
     EXPECT_TRUE(Atom_Lists_Error);

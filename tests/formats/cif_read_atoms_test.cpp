@@ -70,8 +70,8 @@ TEST_F(Cif_Atoms, row_with_type_symbol_and_uncertainties) {
 }
 
 TEST_F(Cif_Atoms, symbols_from_labels_and_missing_columns) {
-    // No type symbol, occupancy or U column; an isotropic B column is counted and not read, as
-    // is the isotropic-U name written in lower case.
+    // No type symbol, occupancy or U column (the isotropic-U name written in lower case is no
+    // name of the table): the isotropic B column gives U = B / 8 pi^2.
     const Read r = read(
         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
         "_atom_site_B_iso_or_equiv\n_atom_site_u_iso_or_equiv\n"
@@ -79,15 +79,22 @@ TEST_F(Cif_Atoms, symbols_from_labels_and_missing_columns) {
     ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
     ASSERT_EQ(r.n, 3);
     const std::vector<std::string> chem = {"O", "Na", "Cl"};
+    const std::vector<float> biso = {1.5f, 1.0f, 0.0f};
     for (int i = 0; i < 3; ++i) {
         const auto& a = r.atoms.Atom[i];
         EXPECT_EQ(a.Chem_Symbol, chem[i]);
         EXPECT_EQ(a.Scatt_Symbol, chem[i]);
         EXPECT_FLOAT_EQ(a.Occ, 1.0f);
         EXPECT_FLOAT_EQ(a.Occ_Std, 0.0f);
-        EXPECT_FLOAT_EQ(a.Uequiv, 0.0f);
-        EXPECT_FLOAT_EQ(a.Biso, 0.0f);
+        EXPECT_FLOAT_EQ(a.Uequiv, biso[i] / 78.95683f);
+        EXPECT_FLOAT_EQ(a.Biso, biso[i]);
     }
+    // Beside a U column the B column is not read.
+    const Read both = read(
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+        "_atom_site_B_iso_or_equiv\n_atom_site_U_iso_or_equiv\nO1 0.1 0.2 0.3 1.5 0.02\n");
+    ASSERT_EQ(both.n, 1);
+    EXPECT_FLOAT_EQ(both.atoms.Atom[0].Uequiv, 0.02f);
     EXPECT_FLOAT_EQ(r.atoms.Atom[2].X[1], 0.5f);
 }
 
@@ -166,6 +173,15 @@ TEST_F(Cif_Atoms, anisotropic_rows_match_whole_labels) {
     EXPECT_EQ(r.atoms.Atom[2].Thermal_Type, "isotr");
     EXPECT_FLOAT_EQ(r.atoms.Atom[2].Biso, 0.04f * 78.95683f);
     EXPECT_EQ(r.first, 22);  // the last anisotropic row
+
+    // A table of B_ij gives U_ij = B_ij / 8 pi^2.
+    std::string b_header = aniso_header;
+    for (std::size_t at; (at = b_header.find("_aniso_U_")) != std::string::npos;) b_header.replace(at, 9, "_aniso_B_");
+    const Read b = read(sites + b_header + "C1 0.789568 1.579137 2.368705 0.07896 0 -0.07896 C\n");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    EXPECT_EQ(b.atoms.Atom[0].Thermal_Type, "aniso");
+    const std::array<float, 6> ub = {0.01f, 0.02f, 0.03f, -0.001f, 0.0f, 0.001f};
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(b.atoms.Atom[0].U[k], ub[k], 1e-7f) << k;
 
     // Without U_23 the anisotropic table is not read.
     std::string no_u23 = aniso_header;

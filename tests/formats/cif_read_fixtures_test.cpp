@@ -1,8 +1,11 @@
 // CIFs written by cctbx and gemmi (scripts/formats/cif_fixtures.py): the structure the library
-// reads from each against what the packages read from the same file, and the structure factors
-// of an ionic structure against cctbx's.
+// reads from each against what the packages read from the same file (the group operator by
+// operator, also when only an operator loop or a Hall symbol with a change of basis gives it;
+// Ueq from the U_ij when the file gives none), and the structure factors of an ionic structure
+// against cctbx's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -14,7 +17,10 @@
 #include "library/crystal/reflections_utilities.hpp"
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/formats/cif_read_structure.hpp"
+#include "library/formats/cif_read_symmetry.hpp"
 #include "library/formats/structure_files_state.hpp"
+#include "library/symmetry/space_group_operators.hpp"
+#include "tests/formats/formats_fixture.hpp"
 
 namespace {
 
@@ -37,6 +43,7 @@ struct Expected_Atom {
 struct Expected {
     std::array<float, 6> cell{};
     int it_number = 0, order = 0;
+    std::vector<std::string> operators;
     std::vector<Expected_Atom> atoms;
     std::vector<std::pair<std::array<int, 3>, float>> fcalc;
 };
@@ -53,6 +60,10 @@ Expected read_expected(const std::string& name) {
             for (float& v : e.cell) words >> v;
         } else if (kind == "group") {
             words >> e.it_number >> e.order;
+        } else if (kind == "op") {
+            std::string op;
+            words >> op;
+            e.operators.push_back(op);
         } else if (kind == "atom") {
             Expected_Atom a;
             words >> a.label >> a.type >> a.x[0] >> a.x[1] >> a.x[2] >> a.occ >> a.u_iso >> a.multiplicity;
@@ -109,6 +120,16 @@ TEST_P(Cif_Fixtures, reads_what_the_packages_read) {
     }
     EXPECT_EQ(s.group.IT_Number, e.it_number);
     EXPECT_EQ(s.group.Multiplicity, e.order);
+    // The same operators as cctbx's, setting and origin included.
+    for (const std::string& text : e.operators) {
+        namespace SG = LTMD_Space_Group_Operations;
+        SG::Symmetry_Operator_Type want;
+        SG::Read_Operator_Text(text, 1, want.Rotation, &want.Translation);
+        const bool found = std::any_of(s.group.SYMOP.begin(), s.group.SYMOP.end(), [&](const auto& got) {
+            return SG::Operators_Equal_Modulo_Lattice(got, want, "P");
+        });
+        EXPECT_TRUE(found) << text;
+    }
     ASSERT_EQ(s.atoms.N_Atoms, static_cast<int>(e.atoms.size()));
     for (std::size_t i = 0; i < e.atoms.size(); ++i) {
         const auto& want = e.atoms[i];
@@ -135,7 +156,8 @@ TEST_P(Cif_Fixtures, reads_what_the_packages_read) {
 
 INSTANTIATE_TEST_SUITE_P(Written_By_Others, Cif_Fixtures,
                          ::testing::Values("cctbx_p21c_aniso", "gemmi_ions_partial", "gemmi_hexagonal_hall",
-                                           "gemmi_quoted_text"));
+                                           "gemmi_quoted_text", "gemmi_symop_ids", "gemmi_equiv_pos",
+                                           "gemmi_hall_basis"));
 
 // An ionic structure read from a CIF gets its structure factors: Fe3+, Cr3+ and O2- find their
 // form-factor rows, and |F| agrees with cctbx's direct sum.
@@ -161,6 +183,129 @@ TEST(Cif_Fixtures_Fcalc, ionic_structure_factors_agree_with_cctbx) {
     for (std::size_t j = 0; j < e.fcalc.size(); ++j) {
         const auto& [h, f] = e.fcalc[j];
         EXPECT_NEAR(list.Ref[j].F_Calc, f, 2e-4f * f + 1e-3f) << h[0] << " " << h[1] << " " << h[2];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Ions read from a CIF ("Fe3+", "O2-") take the f' and f'' of their element: the terms of each
+// atom at Cu K-alpha are those the same atom gets with its element as its type.
+TEST(Cif_Fixtures_Fcalc, ions_keep_the_dispersion_of_their_element) {
+    Structure s = read_fixture("gemmi_ions_partial");
+    ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
+    LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type list;
+    LTMD_REFLECTIONS_UTILITIES::Reflection_Entry_Type r;
+    r.Hkl = {1, 0, 4};
+    r.Mult = 1;
+    r.Stl = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda(r.Hkl, s.cell);
+    list.Ref.push_back(r);
+    list.NRef = 1;
+    auto terms = [&](const Site_Atom_List_Type& atoms) {
+        LTMD_Fcalc::Fcalc_Tables_Ready = false;
+        LTMD_Fcalc::Allocate_Fcalc_Work_Tables(list, atoms, s.group, "XRA", 1.5406f);
+        EXPECT_FALSE(LTMD_Fcalc::Fcalc_Error) << LTMD_Fcalc::Fcalc_Error_Message;
+        std::vector<std::pair<float, float>> t;
+        for (int i = 0; i < atoms.N_Atoms; ++i) t.push_back({LTMD_Fcalc::AFP[i], LTMD_Fcalc::AFPP[i]});
+        return t;
+    };
+    const auto ions = terms(s.atoms);
+    Site_Atom_List_Type elements = s.atoms;
+    for (auto& atom : elements.Atom) atom.Scatt_Symbol = atom.Chem_Symbol;
+    EXPECT_EQ(elements.Atom[2].Scatt_Symbol, "O");
+    const auto neutral = terms(elements);
+    ASSERT_EQ(ions.size(), 3u);
+    for (std::size_t i = 0; i < ions.size(); ++i) {
+        EXPECT_NE(ions[i].second, 0.0f) << i;
+        EXPECT_EQ(ions[i], neutral[i]) << s.atoms.Atom[i].Scatt_Symbol;
+    }
+}
+
+// Hall symbols with a change of basis: the operators built are cctbx's, one for one.
+TEST(Cif_Fixtures_Hall, change_of_basis_gives_the_operators_of_cctbx) {
+    namespace SG = LTMD_Space_Group_Operations;
+    std::ifstream in(Data + "hall_change_of_basis.txt");
+    ASSERT_TRUE(in.good());
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t bar = line.find(" | ");
+        const std::string symbol = line.substr(0, bar);
+        SCOPED_TRACE(symbol);
+        ++rows;
+        std::vector<SG::Symmetry_Operator_Type> want;
+        std::istringstream ops(line.substr(bar + 3));
+        for (std::string text; ops >> text;) {
+            std::erase(text, '*');  // cctbx writes "x-2*y"
+            SG::Symmetry_Operator_Type op;
+            SG::Read_Operator_Text(text, 1, op.Rotation, &op.Translation);
+            ASSERT_FALSE(SG::Space_Group_Error) << text;
+            want.push_back(op);
+        }
+        SG::Symmetry_Group_Type group;
+        ASSERT_TRUE(Hall_Group_With_Change_Of_Basis(symbol, group)) << SG::Space_Group_Error_Message;
+        EXPECT_EQ(group.Multiplicity, static_cast<int>(want.size()));
+        for (const auto& op : want) {
+            const bool found = std::any_of(group.SYMOP.begin(), group.SYMOP.end(),
+                                           [&](const auto& got) { return SG::Operators_Equal_Modulo_Lattice(got, op, "P"); });
+            EXPECT_TRUE(found) << op.Rotation[0][0] << " " << op.Translation[0];
+        }
+    }
+    EXPECT_EQ(rows, 8);
+    // Without a change of basis, or with one that changes the cell volume, nothing is built.
+    SG::Symmetry_Group_Type group;
+    EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("-P 2ybc", group));
+    EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("P 61 2 (0 0 -1)", group));
+    EXPECT_FALSE(Hall_Group_With_Change_Of_Basis("P 4 (x+y,-x+y,z)", group));
+    EXPECT_TRUE(SG::Space_Group_Error);
+}
+
+}  // namespace
+
+namespace {
+
+// The space group of malformed symmetry items: no group is ever made up, and the failure says
+// why; a refused item gives way to the next one.
+TEST(Cif_Space_Group, malformed_symmetry_items) {
+    namespace SG = LTMD_Space_Group_Operations;
+    struct Row {
+        const char* what;
+        std::string text;
+        Cif_Group_Source source;
+        int order;  // of the group built
+        const char* failure;
+    };
+    std::string many = "loop_\n_space_group_symop_operation_xyz\n";
+    for (int i = 0; i < 500; ++i) many += i % 2 ? "-x,-y,-z\n" : "x,y,z\n";
+    const std::vector<Row> rows = {
+        {"empty", "", Cif_Group_Source::None, 0, " => No Space Group/No Symmetry information in this file "},
+        {"loop header only", "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n", Cif_Group_Source::None,
+         0, " => No Space Group/No Symmetry information in this file "},
+        {"junk rows", "loop_\n_symmetry_equiv_pos_as_xyz\n'a,b,c'\nx,y\n\x01\xff\n", Cif_Group_Source::None, 0,
+         " => No Space Group/No Symmetry information in this file "},
+        {"truncated operator", "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,'\n", Cif_Group_Source::None, 0,
+         " => Space group not built: "},
+        {"500 rows", many, Cif_Group_Source::Operators, 2, ""},
+        {"unreadable Hall, operators after it",
+         "_space_group_name_Hall '-P 2yn (x,y'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n",
+         Cif_Group_Source::Operators, 2, ""},
+        {"Hall change of basis that changes the volume", "_space_group_name_Hall 'P 4 (x+y,-x+y,z)'\n",
+         Cif_Group_Source::None, 0, " => Space group not built: "},
+        {"symbol of no group, Hall symbol", "_symmetry_space_group_name_H-M 'X 99'\n_space_group_name_Hall '-P 2ybc'\n",
+         Cif_Group_Source::Hall, 4, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto lines = formats_test::Split_Lines(row.text);
+        SG::Symmetry_Group_Type group;
+        const Cif_Group_Reading r = Read_Cif_Space_Group(lines, 1, static_cast<int>(lines.size()), group);
+        EXPECT_EQ(r.source, row.source);
+        EXPECT_EQ(group.Multiplicity, row.order);
+        EXPECT_EQ(r.failure.substr(0, std::string(row.failure).size()), row.failure);
+        if (row.source == Cif_Group_Source::None) {
+            EXPECT_EQ(group.IT_Number, 0);
+        }
     }
 }
 

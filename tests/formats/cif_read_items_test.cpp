@@ -169,7 +169,22 @@ TEST(Cif_Items, symmetry_operators) {
          "_cell_length_a 5",
          {"x, y, z", "-x, -y, -z"},
          7},
-        {"loop_\n_symmetry_equiv_pos_as_xyz\n1 x,y,z\n2 -x,-y,-z\n\n", {}, 6},
+        // Unquoted operators, also with an identifier column the header does not name, and
+        // with blanks after their commas (which a quote should have held together).
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n1 x,y,z\n2 -x,-y,-z\n\n", {"x,y,z", "-x,-y,-z"}, 6},
+        {"loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n1 x,y,z\n2 -x+1/2,y+1/2,-z+1/2\n"
+         "3 -x,-y,-z\n\n",
+         {"x,y,z", "-x+1/2,y+1/2,-z+1/2", "-x,-y,-z"},
+         8},
+        {"loop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n1 x, y, z\n2 -x ,-y ,-z\n"
+         "loop_\n_atom_site_label",
+         {"x, y, z", "-x ,-y ,-z"},
+         6},
+        // A row may run over two lines; "?" and identifiers are no operators.
+        {"loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n_space_group_symop_sg_id\n1\n'x,y,z' 1\n"
+         "2 ? 1\n3 '-x,-y,-z' 1\n",
+         {"x,y,z", "-x,-y,-z"},
+         3},
         // The list ends at the first item name after its rows, even one with a quoted value.
         {"loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n\"-x, -y, -z\"\n_symmetry_space_group_name_H-M 'P -1'",
          {"x, y, z", "-x, -y, -z"},

@@ -270,8 +270,11 @@ TEST_F(Cif_Structure, bad_input) {
         text.replace(text.find(P21c), P21c.size(), ops + "\n");
         rows.push_back({"operator loop of 400 rows", lines_of(text), "", 2});
     }
+    // Operators written without quotes build the group as quoted ones do.
     rows.push_back({"unquoted operators only",
-                    replaced(P21c, "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n\n"),
+                    replaced(P21c, "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n\n"), "", 2});
+    rows.push_back({"operator loop without a row",
+                    replaced(P21c, "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n\n"),
                     " => No Space Group/No Symmetry information in this file", 2});
 
     for (const Row& row : rows) {

@@ -15,6 +15,7 @@
 #include "library/formats/structure_files_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_orbits.hpp"
+#include "tests/support/cif_read_back.hpp"
 #include "tests/support/files.hpp"
 #include "tests/formats/formats_fixture.hpp"
 
@@ -126,6 +127,23 @@ protected:
     test_support::Scratch_Directory dir_{"cif_write_read_back"};
 };
 
+// What gemmi and cctbx should read from a file written from the structure.
+test_support::Cif_Read_Back packages_expectation(const Structure& in) {
+    test_support::Cif_Read_Back e;
+    for (std::size_t i = 0; i < 3; ++i) {
+        e.cell[i] = in.cell.Lengths[i];
+        e.cell[3 + i] = in.cell.Angles[i];
+    }
+    for (int k = 0; k < in.group.Multiplicity; ++k) e.operators.push_back(in.group.SYMOPSYMB[std::size_t(k)]);
+    for (const Site_Atom_Type& a : in.atoms.Atom) {
+        const double u = a.Thermal_Type == "aniso"
+                             ? LTMD_Unit_Cell::Equivalent_Isotropic_U(in.cell, LTMD_Unit_Cell::U_From_Beta(a.U, in.cell))
+                             : a.Biso / 78.95683520871486;
+        e.atoms.push_back({a.Label, a.X[0], a.X[1], a.X[2], u});
+    }
+    return e;
+}
+
 TEST_F(Cif_Write_Read_Back, every_kind_reads_back_to_the_same_cell_group_and_atoms) {
     struct Case {
         std::string what;
@@ -144,6 +162,9 @@ TEST_F(Cif_Write_Read_Back, every_kind_reads_back_to_the_same_cell_group_and_ato
             const Structure out = read_back(first);
             ASSERT_FALSE(Structure_File_Error) << Structure_File_Error_Message;
             expect_same_structure(in, out);
+            // gemmi and cctbx read the same cell, group and atoms (U or Ueq) from the file.
+            const auto read_back_check = test_support::Check_Cif_Read_Back(first, packages_expectation(in));
+            EXPECT_EQ(read_back_check.status, 0) << read_back_check.output;
 
             // What was read, written and read again, writes the same file: nothing drifts from one
             // round to the next. (The first round may move the volume's last digit: the cell read

@@ -64,6 +64,8 @@ TEST(Rcf_Phase, two_phase_file_gives_each_phase) {
     ASSERT_EQ(p2.atoms.N_Atoms, 2);
     const auto& na = p2.atoms.Atom[0];
     EXPECT_EQ(na.Chem_Symbol, "Na");
+    // The ion CL-1 is chlorine for the dispersion tables.
+    EXPECT_EQ(p2.atoms.Atom[1].Chem_Symbol, "Cl");
     EXPECT_EQ(na.Thermal_Type, "aniso");
     EXPECT_FLOAT_EQ(na.U[0], 0.004f);
     EXPECT_FLOAT_EQ(na.U[2], 0.004f);

@@ -14,6 +14,7 @@
 
 #include "library/magnetic/mcif_read.hpp"
 #include "platform/runtime/units.hpp"
+#include "tests/support/cif_read_back.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -119,7 +120,7 @@ TEST_F(Mcif_Write, Layout) {
     EXPECT_EQ(lines[3], "# " + std::string(Latimod_Repository_Address));
     EXPECT_EQ(lines[4].substr(0, 10), "#   Date: ");
     EXPECT_EQ(lines[5], " ");
-    EXPECT_EQ(lines[6], "data_");
+    EXPECT_EQ(lines[6], "data_magnetic_structure");  // a block code: CIF readers take no bare data_
     EXPECT_TRUE(Has_Line(lines, "_atomic_positions_source_other    .  "));
     EXPECT_TRUE(Has_Line(lines, "_magnetic_space_group_standard_setting  'no'"));
     EXPECT_TRUE(Has_Line(lines, "_parent_space_group.name_H-M  \"P 2\""));
@@ -290,6 +291,20 @@ TEST_F(Mcif_Write, EveryFixtureReadsBack) {
         EXPECT_EQ(Without_Date(second), Without_Date(first));
         Read_Text(second, c3, g3, a3);
         Expect_Same_Structure(c1, g1, a1, c3, g3, a3);
+
+        // gemmi reads the cell and the sites of the written file (neither gemmi nor cctbx reads
+        // magnetic groups; cctbx builds no structure from an mCIF).
+        const auto written = dir.path() / "written.mcif";
+        std::ofstream(written) << first;
+        test_support::Cif_Read_Back structure;
+        structure.cctbx = false;
+        for (std::size_t i = 0; i < 3; ++i) {
+            structure.cell[i] = c1.Lengths[i];
+            structure.cell[3 + i] = c1.Angles[i];
+        }
+        for (const auto& a : a1.Atom) structure.atoms.push_back({a.Label, a.X[0], a.X[1], a.X[2], {}});
+        const auto read_back = test_support::Check_Cif_Read_Back(written, structure);
+        EXPECT_EQ(read_back.status, 0) << read_back.output;
     }
     EXPECT_GE(files, 3);
 }

@@ -16,8 +16,10 @@
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/vernadin_init.hpp"
+#include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/cif_read_back.hpp"
 
 namespace {
 
@@ -202,6 +204,17 @@ TEST_F(ArchiveCompletion, MatchesTheSampleCheckedByGemmi) {
         GTEST_SKIP() << "sample rewritten";
     }
     EXPECT_EQ(lines, Calculator_Test::Read_Lines(sample));
+
+    // gemmi and cctbx read back the archive's structure: its cell, group and atoms (the
+    // anisotropic ones without a U here: the archive's Ueq is not that of its made-up U_ij).
+    test_support::Cif_Read_Back structure;
+    structure.block = "ABC12";
+    structure.cell = {7.1234, 10.5, 12.25, 90.0, 101.5, 90.0};
+    structure.operators = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y-1/2,z-1/2"};
+    structure.atoms = {{"O1", 0.25, 0.1, 0.3, std::nullopt}, {"C1", 0.35, 0.2, 0.4, std::nullopt},
+                       {"H1", 0.41, 0.25, 0.45, 0.048}, {"H2", 0.2, 0.05, 0.25, 0.06}};
+    const auto read_back = test_support::Check_Cif_Read_Back(std::filesystem::absolute(Completed_Archive_Name()), structure);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 
     // The facts the sample stands for, line by line.
     ASSERT_GE(lines.size(), 12u);

@@ -25,6 +25,7 @@
 #include "library/formats/cif_read_atoms.hpp"
 #include "library/formats/cif_read_items.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/cif_read_back.hpp"
 
 namespace {
 
@@ -132,6 +133,16 @@ TEST_F(Archive_Merger, TheLibraryReadsTheMergedStructureBack) {
     EXPECT_NEAR(atoms.Atom[4].Occ, 0.6f, 1e-5);
     EXPECT_EQ(atoms.Atom[0].Thermal_Type, "aniso");
     EXPECT_NEAR(atoms.Atom[0].U[3], 0.0034f, 1e-6);  // U12, the last column of the loop
+
+    // gemmi and cctbx read the same structure.
+    test_support::Cif_Read_Back structure;
+    structure.cell = {7.1234, 10.5, 12.25, 90.0, 101.5, 90.0};
+    structure.operators = {"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"};
+    structure.atoms = {{"Cl1", 0.21234, 0.10234, 0.38765, std::nullopt}, {"O1", 0.6123, -0.1234, 0.5012, std::nullopt},
+                       {"C1", 0.4123, 0.2345, 0.3876, std::nullopt},      {"C2", 0.5, 0.0, 0.5, std::nullopt},
+                       {"C3A", 0.3012, 0.4123, 0.1234, std::nullopt},     {"H1", 0.6512, -0.1023, 0.5678, 0.068}};
+    const auto read_back = test_support::Check_Cif_Read_Back(fs::absolute("vernadin_archive.cif"), structure);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
 TEST_F(Archive_Merger, HeaderLinesAreFramedAndNameTheFolderAndTheFiles) {
@@ -453,8 +464,11 @@ TEST_F(Archive_Merger, SpaceGroupFromTheSymbolTheHallSymbolOrTheOperators) {
         // a symbol the table does not know: the operators decide
         {"_symmetry_space_group_name_H-M 'Q 9'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, -y, -z'\n\n", 2},
         {"loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, -y, -z'\n\n", 2},
-        {"loop_\n_symmetry_equiv_pos_as_xyz\n'q, r, s'\n\n", 0},
-        {"_cell_length_a 5\n", 1},
+        {"loop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n1 x,y,z\n2 -x,y,-z\n\n", 3},
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'x,y,z+1/4'\n\n", 0},
+        // No operator that reads, or no symmetry item at all: no group, never P 1.
+        {"loop_\n_symmetry_equiv_pos_as_xyz\n'q, r, s'\n\n", -1},
+        {"_cell_length_a 5\n", -1},
     };
     for (const Case& c : cases) {
         Write_File("sg.cif", c.text);
@@ -462,10 +476,14 @@ TEST_F(Archive_Merger, SpaceGroupFromTheSymbolTheHallSymbolOrTheOperators) {
         testing::internal::CaptureStdout();
         GET_SG_FROM_CIF("sg.cif");
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.number) << c.text;
+        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, std::max(c.number, 0)) << c.text;
         EXPECT_EQ(out.find("Space group can not be deduced from symmetry operators list !!") != std::string::npos,
                   c.number == 0)
             << c.text;
+        EXPECT_EQ(out.find("No space group read from the CIF file") != std::string::npos, c.number < 0) << c.text;
+        if (c.number < 0) {
+            EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, 0) << c.text;
+        }
     }
     Write_File("sg.cif", "");
     testing::internal::CaptureStdout();

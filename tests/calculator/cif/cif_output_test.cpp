@@ -109,8 +109,11 @@ TEST_F(CifOutput, CellItemAndBlankTextAreWrittenToTheirUnits) {
     CELL_AND_BEAM_DATA.PARAM[1] = 5.5f;
     WRITE_CIF_CELL_PARAMETER(2);
     WRITE_CIF(CIF_OUTPUT_UNIT, "   ");
-    WRITE_CIF(CIF_OUTPUT_UNIT, "loop_   ");
-    EXPECT_EQ(Output(), (std::vector<std::string>{"_cell_length_b" + std::string(22, ' ') + "   5.50000", "", "loop_"}));
+    WRITE_CIF(CIF_OUTPUT_UNIT, "_cell_length_c 7.0   ");
+    // The CIF output names an item once: the cell length written again is left out.
+    WRITE_CIF_CELL_PARAMETER(2);
+    EXPECT_EQ(Output(),
+              (std::vector<std::string>{"_cell_length_b" + std::string(22, ' ') + "   5.50000", "", "_cell_length_c 7.0"}));
 }
 
 TEST_F(CifOutput, SampleIdentifierIsTheFirstDataBlockName) {

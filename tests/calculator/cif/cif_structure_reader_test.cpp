@@ -116,11 +116,36 @@ TEST_F(Cif_Structure_Reader, Reads_Cifs_Written_By_Cctbx_And_Gemmi) {
                 EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC[i], a.occ * a.mult / e.order, 1e-4f);
                 EXPECT_NEAR(ATOM_LIST_DATA.ATOM_ADP_EQUIV[i], Eight_Pi_Squared * a.ueq, 2e-3f);
                 EXPECT_EQ(ATOM_LIST_DATA.ATOM_BISO[i], ATOM_LIST_DATA.ATOM_ADP_EQUIV[i]);
+                EXPECT_NEAR(ATOM_LIST_DATA.ATOM_UEQ[i], a.ueq, 3e-5f);
             }
             ASSERT_EQ(CONTENT_DATA.nb_types, static_cast<int>(e.elements.size()));
             for (std::size_t k = 0; k < e.elements.size(); ++k) EXPECT_EQ(CONTENT_DATA.TYPE[k], e.elements[k]);
             EXPECT_NE(screen.find("  . ATOM LIST:"), std::string::npos);
         }
+    }
+}
+
+// A journal-style CIF: the group only as an unquoted operator loop with an identifier column,
+// anisotropic atoms whose U_iso_or_equiv is "?" (scripts/formats/cif_fixtures.py): the group is
+// P 1 21/n 1 and each Ueq is cctbx's u_iso_or_equiv.
+TEST_F(Cif_Structure_Reader, Operator_Loop_Only_And_Ueq_From_The_Tensor) {
+    const fs::path fixtures = fs::path(REFINORA_RCF_DATA).parent_path().parent_path() / "formats/data/cif";
+    Read((fixtures / "gemmi_symop_ids.cif").string());
+    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, 4);
+    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
+    std::vector<std::pair<std::string, float>> ueq;
+    for (const std::string& line : Calculator_Test::Read_Lines(fixtures / "gemmi_symop_ids.expected")) {
+        std::istringstream in(line);
+        std::string kind, label, type;
+        float x, y, z, occ, u;
+        if (in >> kind >> label >> type >> x >> y >> z >> occ >> u && kind == "atom") ueq.push_back({label, u});
+    }
+    ASSERT_EQ(ATOM_LIST_DATA.atom_count, static_cast<int>(ueq.size()));
+    for (std::size_t i = 0; i < ueq.size(); ++i) {
+        EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[i], ueq[i].first);
+        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_UEQ[i], ueq[i].second, 2e-6f) << ueq[i].first;
+        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_BISO[i], Eight_Pi_Squared * ueq[i].second, 2e-4f) << ueq[i].first;
     }
 }
 
@@ -140,8 +165,17 @@ TEST_F(Cif_Structure_Reader, Space_Group_Sources_In_Turn) {
         {"_symmetry_space_group_name_H-M 'R -3 m::R'\n", 166, "extracted from _symmetry_space_group_name_H-M"},
         {"_symmetry_space_group_name_Hall '-P 2ybc'\n", 14, "extracted from _symmetry_space_group_name_Hall"},
         {"loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y+1/2,-z'\n\n", 4, nullptr},
-        // No symmetry at all: the empty generator list builds P 1.
-        {"_cell_measurement_temperature 293\n", 1, nullptr},
+        // Operators with an identifier column and without quotes, as many programs write them.
+        {"loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n1 x,y,z\n2 -x+1/2,y+1/2,-z+1/2\n"
+         "3 -x,-y,-z\n4 x-1/2,-y-1/2,z-1/2\n\n",
+         14, nullptr},
+        // A Hall symbol with a change of basis; a symbol that is not understood gives way to
+        // the operators, and says so.
+        {"_symmetry_space_group_name_Hall '-P 2yn (x,y,-x+z)'\n", 14, "extracted from _symmetry_space_group_name_Hall"},
+        {"_symmetry_space_group_name_H-M 'Q 9'\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n\n", 2,
+         "Not understood in the CIF file: Hermann-Mauguin symbol 'Q 9'"},
+        // No symmetry at all: no group is made up, and that is told.
+        {"_cell_measurement_temperature 293\n", 0, "No space group read from the CIF file: => No Space Group/No Symmetry"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -154,6 +188,7 @@ TEST_F(Cif_Structure_Reader, Space_Group_Sources_In_Turn) {
         EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_SG, c.it_number != 0);
         if (c.message) {
             EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+            EXPECT_EQ(screen.find("P 1\n"), std::string::npos) << screen;
         } else {
             EXPECT_EQ(screen.find("extracted from"), std::string::npos) << screen;
         }

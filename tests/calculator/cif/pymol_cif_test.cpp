@@ -21,6 +21,7 @@
 #include "calculator/shell/vernadin_init.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/cif_read_back.hpp"
 
 namespace {
 
@@ -89,6 +90,17 @@ TEST_F(PymolCif, MatchesTheSampleCheckedByGemmi) {
         GTEST_SKIP() << "sample rewritten";
     }
     EXPECT_EQ(lines, Calculator_Test::Read_Lines(sample));
+
+    // gemmi and cctbx read the cell, the group and the atoms back.
+    test_support::Cif_Read_Back structure;
+    structure.cell = {7.1234, 10.5, 12.25, 90.0, 101.5, 90.0};
+    for (int k = 0; k < SYMMETRY_DATA.SPG.Multiplicity; ++k)
+        structure.operators.push_back(SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(k)]);
+    const auto& a = ATOM_LIST_DATA;
+    for (std::size_t i = 0; i < 3; ++i)
+        structure.atoms.push_back({a.ATOM_LABEL[i], a.ATOM_COORD[i][0], a.ATOM_COORD[i][1], a.ATOM_COORD[i][2], {}});
+    const auto read_back = test_support::Check_Cif_Read_Back(std::filesystem::absolute("x_cif_pml.CIF"), structure);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
 TEST_F(PymolCif, BlockNameAndEmptyStructure) {

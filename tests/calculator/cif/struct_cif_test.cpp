@@ -20,6 +20,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
+#include "tests/support/cif_read_back.hpp"
 
 namespace {
 
@@ -158,6 +159,18 @@ TEST_F(Struct_Cif, TheLibraryReadsTheCellAndGroupBack) {
     std::string hm;
     LTMD_Structure_Files::Extract_Cif_HM_Symbol(lines, first, last, hm);
     EXPECT_EQ(hm, SYMMETRY_DATA.SPG.HM_Symbol);
+
+    // gemmi and cctbx read the cell and the group back (the file holds no atoms).
+    {
+        std::ofstream out("struct.cif", std::ios::binary);
+        for (const std::string& line : lines) out << line << "\n";
+    }
+    test_support::Cif_Read_Back structure;
+    structure.cell = {7.5123, 9.0345, 11.2767, 90.0, 104.352, 90.0};
+    for (int k = 0; k < SYMMETRY_DATA.SPG.Multiplicity; ++k)
+        structure.operators.push_back(SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(k)]);
+    const auto read_back = test_support::Check_Cif_Read_Back(std::filesystem::absolute("struct.cif"), structure);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
 TEST_F(Struct_Cif, UnknownValuesAreQuestionMarks) {

@@ -1,4 +1,5 @@
-// The pieces of the session's CIF output: an item named twice in a data block begins a new one.
+// The pieces of the session's CIF output: an item or a loop named again in a data block is left
+// out with its values and the comments before it; the block goes on, no new one is begun.
 #include "calculator/keywords/cif_output_blocks.hpp"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ class CifOutputBlocks : public ::testing::Test {
         options.status = runtime::Status::Replace;
         options.access = runtime::Access::Write;
         ASSERT_TRUE(runtime::Open(CIF_OUTPUT_UNIT, name, options).ok());
-        (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "data_x");
         Begin_Cif_Output_Block();
+        Write_Cif_Output_Line("data_x");
     }
     static Lines Written(const std::string& name) {
         (void)runtime::Close(CIF_OUTPUT_UNIT);
@@ -34,20 +35,29 @@ class CifOutputBlocks : public ::testing::Test {
     }
 };
 
-TEST_F(CifOutputBlocks, AnItemNamedAgainBeginsANewDataBlock) {
+TEST_F(CifOutputBlocks, AnItemOrLoopNamedAgainIsLeftOutAndTheBlockGoesOn) {
     Open("my job.cif");
     Write_Cif_Output_Piece(Lines{"_cell_length_a 5.0", "loop_", "  _geom_bond_atom_site_label_1", "C1"});
     // Items of a text field and values are no item names; other items join the block.
     Write_Cif_Output_Piece(Lines{"_publ_section_comment", ";", "_cell_length_a is in a text", ";", "_cell_length_b 6"});
-    // Case aside, the item is the same: a new block, and the next piece joins that one.
+    // Case aside, the item is the same: left out. A loop that names an item again is left out
+    // with its rows, also rows that come in a piece of their own after it.
     Write_Cif_Output_Piece(Lines{"_Cell_Length_A 5.5"});
     Write_Cif_Output_Piece(Lines{"loop_", "_geom_bond_atom_site_label_1", "C2"});
-    Write_Cif_Output_Piece(Lines{"_geom_bond_atom_site_label_1 C3"});
+    Write_Cif_Output_Piece(Lines{"C3", "C4"});
+    // The banner of an item left out goes with it; the banner of a new item stays.
+    Write_Cif_Output_Piece(Lines{"", "# banner", "_cell_length_b 7"});
+    Write_Cif_Output_Piece(Lines{"", "# banner 2", "_cell_length_c 8"});
+    // Lines written one at a time: a name whose value stands on the next line, a text field.
+    for (const char* line : {"_chemical_name_common", "'first'", "_chemical_name_common", "'second'",
+                             "_publ_section_title", ";", "A title", ";", "_publ_section_title", ";", "Another", ";",
+                             "loop_", "_atom_site_label", "O1", "loop_", "_atom_site_label", "O2"})
+        Write_Cif_Output_Line(line);
     EXPECT_EQ(Written("my job.cif"),
               (Lines{"data_x", "_cell_length_a 5.0", "loop_", "  _geom_bond_atom_site_label_1", "C1",
                      "_publ_section_comment", ";", "_cell_length_a is in a text", ";", "_cell_length_b 6", "",
-                     "data_my_job_2", "_Cell_Length_A 5.5", "loop_", "_geom_bond_atom_site_label_1", "C2", "",
-                     "data_my_job_3", "_geom_bond_atom_site_label_1 C3"}));
+                     "# banner 2", "_cell_length_c 8", "_chemical_name_common", "'first'", "_publ_section_title", ";",
+                     "A title", ";", "loop_", "_atom_site_label", "O1"}));
 }
 
 TEST_F(CifOutputBlocks, AFileOpenedAgainStartsWithNoItemAndNoUnitWritesNothing) {
@@ -77,9 +87,32 @@ TEST_F(CifOutputBlocks, ABlockHeldWhileTheUnitServesAnotherFileGoesOnWhereItStoo
     options.append = true;
     ASSERT_TRUE(runtime::Open(CIF_OUTPUT_UNIT, "vernadin.cif", options).ok());
     Resume_Cif_Output_Block(held);
-    Write_Cif_Output_Piece(Lines{"_cell_length_a 5.5"});
-    EXPECT_EQ(Written("vernadin.cif"), (Lines{"data_x", "_cell_length_a 5.0", "", "data_vernadin_2", "_cell_length_a 5.5"}));
+    Write_Cif_Output_Piece(Lines{"_cell_length_a 5.5", "_cell_length_b 6.0"});
+    EXPECT_EQ(Written("vernadin.cif"), (Lines{"data_x", "_cell_length_a 5.0", "_cell_length_b 6.0"}));
     EXPECT_EQ(Calculator_Test::Read_Lines("other.cif"), (Lines{"data_x", "_cell_length_a 7.0"}));
+}
+
+// A geometry table written again with the same columns gives its new rows to the table written
+// first: in vernadin.cif they go after that table's rows, the file rewritten; in another file the
+// table written again is left out.
+TEST_F(CifOutputBlocks, AGeometryTableWrittenAgainTakesItsNewRowsWhereItStands) {
+    const Lines bonds = {"loop_", "_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2"};
+    for (const char* name : {"vernadin.cif", "other.cif"}) {
+        SCOPED_TRACE(name);
+        Open(name);
+        Write_Cif_Output_Piece(bonds);
+        Write_Cif_Output_Line("Ti1 O1");
+        Write_Cif_Output_Piece(Lines{"_cell_length_a 5.0"});
+        Write_Cif_Output_Piece(bonds);
+        for (const char* row : {"Ti1 O1", "O1 Ti1", "  O1 Ti1  "}) Write_Cif_Output_Line(row);
+        Write_Cif_Output_Piece(Lines{"_cell_length_b 6.0"});
+        const Lines kept = std::string(name) == "vernadin.cif"
+                               ? Lines{"data_x", bonds[0], bonds[1], bonds[2], "Ti1 O1", "O1 Ti1", "_cell_length_a 5.0",
+                                       "_cell_length_b 6.0"}
+                               : Lines{"data_x", bonds[0], bonds[1], bonds[2], "Ti1 O1", "_cell_length_a 5.0",
+                                       "_cell_length_b 6.0"};
+        EXPECT_EQ(Written(name), kept);
+    }
 }
 
 }  // namespace

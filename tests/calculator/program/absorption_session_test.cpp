@@ -1,12 +1,15 @@
 // The absorption report run from the calculator's main program: MU at the prompt refuses a
 // missing cell or wavelength; a content with a cell gives the report on its own, at the prompt
-// and from a keyword file; with ACTA its items go to the CIF output, each once.
+// and from a keyword file; with ACTA its items go to the CIF output, each once. The CIF output
+// of a session is one data block for the structure, which gemmi and cctbx read back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/calculator/program/session_test_support.hpp"
+#include "tests/support/cif_read_back.hpp"
 
 namespace {
 
@@ -52,6 +55,62 @@ TEST_F(AbsorptionSession, CifOutputHoldsTheAbsorptionItemsOnce) {
     EXPECT_EQ(f000, 1);
     Session_Test::Expect_Each_Item_Once_Per_Block(cif);
     EXPECT_TRUE(Screen_Has("    . Min of transmission (for x =   0.3000 mm) = "));
+}
+
+const std::filesystem::path Cif_Fixtures =
+    std::filesystem::path(REFINORA_RCF_DATA).parent_path().parent_path() / "formats/data/cif";
+
+// The data lines of the CIF output that begin with the text.
+std::size_t Lines_Starting(const std::vector<std::string>& cif, const std::string& text) {
+    std::size_t n = 0;
+    for (const std::string& line : cif) n += line.starts_with(text);
+    return n;
+}
+
+// READ_CIF alone puts the structure in the CIF output: cell, volume, space group and the atoms
+// with their Ueq (computed from the U_ij where the file gives "?"), as gemmi and cctbx read them.
+TEST_F(AbsorptionSession, ReadCifAloneWritesTheStructureThatGemmiAndCctbxReadBack) {
+    for (const char* fixture : {"gemmi_equiv_pos", "gemmi_symop_ids"}) {
+        SCOPED_TRACE(fixture);
+        std::filesystem::copy_file(Cif_Fixtures / (std::string(fixture) + ".cif"), "in.cif",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(Run_File("ACTA\nREAD_CIF in.cif\nEND\n"), 0);
+        const std::vector<std::string> cif = Calculator_Test::Read_Lines("vernadin.cif");
+        EXPECT_EQ(Lines_Starting(cif, "data_"), 1u);
+        EXPECT_EQ(Lines_Starting(cif, "_cell_volume"), 1u);
+        Session_Test::Expect_Each_Item_Once_Per_Block(cif);
+        const auto read_back = test_support::Check_Cif_Read_Back(
+            std::filesystem::absolute("vernadin.cif"), test_support::Fixture_Read_Back(Cif_Fixtures / (std::string(fixture) + ".expected")));
+        EXPECT_EQ(read_back.status, 0) << read_back.output;
+        EXPECT_NE(read_back.output.find("ok gemmi"), std::string::npos) << read_back.output;
+        // cctbx reads it too, or the output says that python3-cctbx is not there.
+        EXPECT_TRUE(read_back.output.find("ok cctbx") != std::string::npos ||
+                    read_back.output.find("skipped cctbx") != std::string::npos)
+            << read_back.output;
+        EXPECT_TRUE(Screen_Has("Results in CIF format are stored in vernadin.cif file."));
+    }
+}
+
+// Without a wavelength of an anticathode the coefficient of each goes into one loop; reports,
+// atom lists and space-group listings asked for again add nothing to the block, and no second
+// data block is begun.
+TEST_F(AbsorptionSession, RepeatedReportsKeepOneDataBlockWithEachItemOnce) {
+    std::filesystem::copy_file(Cif_Fixtures / "gemmi_equiv_pos.cif", "in.cif",
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(Run_File("ACTA\nREAD_CIF in.cif\nWAVE 1.2\nCONT Ca 4 Si 8 O 24\nMU\nMU\nLIST_ATOMS\nSPGR C 1 2/c 1\n"
+                       "LIST_ATOMS\nEND\n"),
+              0);
+    EXPECT_EQ(Count("   > mu:   "), 21u);  // the content gives a report of its own, then MU twice
+    const std::vector<std::string> cif = Calculator_Test::Read_Lines("vernadin.cif");
+    EXPECT_EQ(Lines_Starting(cif, "data_"), 1u);
+    Session_Test::Expect_Each_Item_Once_Per_Block(cif);
+    EXPECT_EQ(Lines_Starting(cif, "_exptl_absorpt_coefficient_mu"), 0u);
+    EXPECT_EQ(Lines_Starting(cif, "_vernadin_absorpt_coefficient_mu"), 1u);
+    for (const char* label : {"Ag ", "Mo ", "Cu ", "Ni ", "Co ", "Fe ", "Cr "}) EXPECT_EQ(Lines_Starting(cif, label), 1u);
+    EXPECT_EQ(Lines_Starting(cif, "Ca1 "), 1u);
+    const auto read_back = test_support::Check_Cif_Read_Back(
+        std::filesystem::absolute("vernadin.cif"), test_support::Fixture_Read_Back(Cif_Fixtures / "gemmi_equiv_pos.expected"));
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
 }  // namespace

@@ -341,24 +341,19 @@ TEST_F(GeometrySession, ConnForOneAtomAllAtomsAndOneSpecies) {
     EXPECT_EQ(conn_species.find("to atom:  Ti1"), std::string::npos);
     // The intermediate listing is not left behind.
     EXPECT_FALSE(fs::exists("nexalo.out"));
-    // CIF output: one bond loop per CONN that writes rows (the full ALL listing writes none),
-    // each with all the rows of its listing.
+    // CIF output: one bond table in the one data block, holding each row of the three listings
+    // once: the 8 rows of Ti1 (6 Ti-O, 2 Ti-Ti) and the 14 of O1 that the ALL listing adds (the
+    // species listing adds none).
     const std::string cif = Read_File("vernadin.cif");
     std::size_t at = 0;
     const std::string rows = "\n" + Loop_Rows(cif, "_geom_bond_publ_flag", at);
     ASSERT_NE(at, std::string::npos) << cif;
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 8) << rows;  // 6 Ti-O, 2 Ti-Ti
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1 + 8 + 14) << rows;
     EXPECT_NE(rows.find("\nTi1   O1    " + F(apical, 10, 5) + "       . ?\n"), std::string::npos) << rows;
     EXPECT_NE(rows.find("\nTi1   Ti1      2.95900   1_554 ?\n"), std::string::npos) << rows;
-    // The condensed ALL listing: one loop for both atoms, 8 rows of Ti1 and 14 of O1.
-    const std::string all_rows = Loop_Rows(cif, "_geom_bond_publ_flag", at);
-    ASSERT_NE(at, std::string::npos) << cif;
-    EXPECT_EQ(std::count(all_rows.begin(), all_rows.end(), '\n'), 8 + 14) << all_rows;
-    // The third: the species listing.
-    (void)Loop_Rows(cif, "_geom_bond_publ_flag", at);
-    EXPECT_NE(at, std::string::npos) << cif;
+    EXPECT_NE(rows.find("\nO1    O1       2.52989   3_665 ?\n"), std::string::npos) << rows;
     EXPECT_EQ(Loop_Rows(cif, "_geom_bond_publ_flag", at), "") << cif;
-    // Each listing's loop stands in a data block of its own: the file is a valid CIF.
+    EXPECT_EQ(cif.find("data_vernadin_2"), std::string::npos);
     Session_Test::Expect_Each_Item_Once_Per_Block(Calculator_Test::Read_Lines("vernadin.cif"));
 }
 

@@ -188,11 +188,10 @@ TEST_F(SymmetrySession, OperatorListingAndShelxCards) {
     Expect_In_Order({"          > HM symbol : P 21/c", "  >>> SYMMETRY OPERATORS FOR: P 21/c <<<",
                      "   . SYMM #  4:    x           -y+1/2      z+1/2              ==> Glide plane"});
     EXPECT_EQ(Count("==> Screw axis"), 1u);
-    // SPGR and the listing each write the group: the second in a data block of its own.
-    EXPECT_EQ(Cif_Values("_space_group_IT_number"), (std::vector<std::string>{"14", "14"}));
-    EXPECT_EQ(Cif_Values("data_vernadin_2"), std::vector<std::string>{});
+    // SPGR and the listing each write the group: the data block names it once.
+    EXPECT_EQ(Cif_Values("_space_group_IT_number"), (std::vector<std::string>{"14"}));
     const std::vector<std::string> cif = Read_Lines("vernadin.cif");
-    EXPECT_NE(std::find(cif.begin(), cif.end(), "data_vernadin_2"), cif.end());
+    EXPECT_EQ(std::count_if(cif.begin(), cif.end(), [](const std::string& l) { return l.starts_with("data_"); }), 1);
     Session_Test::Expect_Each_Item_Once_Per_Block(cif);
 }
 

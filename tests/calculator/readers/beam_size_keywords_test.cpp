@@ -72,7 +72,7 @@ TEST_F(BeamSize, TheLockIsStrictAndTakesTheFirstLineInTableOrder) {
     EXPECT_FALSE(KEYWORD_FLAGS.ANTICATHODE_SELECTED);
     // A tolerance wide enough for several lines: silver comes first.
     SETTINGS_DATA.LOCK_wave_value = 1.0f;
-    CELL_AND_BEAM_DATA.wavelength = 1.0f;
+    CELL_AND_BEAM_DATA.wavelength = KEYWORD_FLAGS.WAVE_LINE_WAVELENGTH = 1.0f;
     KEYWORD_FLAGS.neutrons = true;
     KEYWORD_FLAGS.X_rays = false;
     Calculator::INCIDENT_BEAM();
@@ -175,6 +175,24 @@ TEST_F(BeamSize, TheCrystalSizeIsKeptInAscendingOrder) {
     EXPECT_TRUE(Has(Input("SIZE 0.3 X 0.1"), "   >> Error reading file at line: SIZE !"));
     EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
     EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SIZE);
+}
+
+// A WAVE line's wavelength is locked and the lock told with its line; one a structure or cell
+// file gave (not the WAVE line's) is kept as read, the anticathode of its line selected.
+TEST_F(BeamSize, OnlyAWaveLineIsLockedAndTheLockIsTold) {
+    const std::string screen = Input("WAVE 0.71073");
+    EXPECT_TRUE(Has(screen, "  > WAVELENGTH (A):   0.71073 locked to the K-alpha1 line of Mo:   0.70932 A\n")) << screen;
+    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.70932f);
+    for (const float read : {0.71073f, 1.54180f}) {
+        CELL_AND_BEAM_DATA.wavelength = read;  // as the CIF or SHELX reader sets it
+        testing::internal::CaptureStdout();
+        Calculator::INCIDENT_BEAM();
+        const std::string told = testing::internal::GetCapturedStdout();
+        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, read);
+        EXPECT_EQ(Selected(), read < 1.0f ? "Mo" : "Cu");
+        EXPECT_TRUE(KEYWORD_FLAGS.ANTICATHODE_SELECTED);
+        EXPECT_EQ(told.find("locked"), std::string::npos) << told;
+    }
 }
 
 }  // namespace

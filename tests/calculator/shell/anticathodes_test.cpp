@@ -1,5 +1,6 @@
 // The anticathode names: the fourteen names of the seven anodes select their Ka1 wavelength;
-// every other text clears the selection. And EDIT in the editor of the settings.
+// every other text clears the selection. And EDIT in the editor of the settings, and the end of
+// the program naming the CIF file written.
 #include "calculator/shell/anticathodes.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
+#include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "calculator/shell/end_of_program.hpp"
 #include "library/maths/text_trim.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
@@ -112,6 +115,45 @@ TEST_F(Anticathodes, edit_starts_the_editor_of_the_settings_on_the_file) {
     Calculator::SETTINGS_DATA.MY_EDITOR = {"/no/such/folder/editor", true};
     EXPECT_EQ(Screen_Lines([] { Calculator::EDIT_A_FILE(); }),
               (std::vector<std::string>{"", "    !! editor cannot be started (No such file or directory) !!", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a run with CIF output names the file the run wrote, as it stands in the folder.
+TEST(EndOfProgram, NamesTheCifFileWritten) {
+    using namespace Calculator;
+    struct Case {
+        bool archive, hkl;
+        const char* name;
+    } cases[] = {{false, false, "vernadin.cif"},
+                 {false, true, "vernadin.cif"},
+                 {true, false, "archive_vernadin.cif"},
+                 {true, true, "archive_vernadin_hkl.cif"}};
+    const Command_Line_Flags flags = COMMAND_LINE_FLAGS;
+    const bool cif = KEYWORD_FLAGS.KEYWORD_CREATE_CIF, hkl = SETTINGS_DATA.Include_HKL_file;
+    for (const Case& c : cases) {
+        COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = c.archive;
+        SETTINGS_DATA.Include_HKL_file = c.hkl;
+        KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+        testing::internal::CaptureStdout();
+        int status = -1;
+        try {
+            END_OF_PROGRAM();
+        } catch (const Calculator_Stop& stop) {
+            status = stop.status;
+        }
+        const std::string screen = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(screen.find(std::string("   Results in CIF format are stored in ") + c.name + " file. "),
+                  std::string::npos)
+            << screen;
+        EXPECT_EQ(Completed_Archive_Name(), c.hkl ? "archive_vernadin_hkl.cif" : "archive_vernadin.cif");
+    }
+    COMMAND_LINE_FLAGS = flags;
+    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = cif;
+    SETTINGS_DATA.Include_HKL_file = hkl;
 }
 
 }  // namespace

@@ -4,17 +4,30 @@
 #include "editor/dialogs/structure_import.hpp"
 #include "editor/shell/editor_state.hpp"
 
+#include "editor/shell/control_files.hpp"
+#include "library/crystal/atom_lists_records.hpp"
+#include "library/crystal/fcalc.hpp"
+#include "library/crystal/reflections_utilities.hpp"
+#include "library/crystal/unit_cell_conversions.hpp"
+#include "library/maths/text_findfmt.hpp"
 #include "library/profiles/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_record.hpp"
+#include "platform/runtime/units.hpp"
+#include "refinement/model/control_file_reset.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/rcf_reading.hpp"
+#include "tests/refinement/job_reading_state.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -123,11 +136,12 @@ TEST_F(Import_Test, Shelx_File_Gives_Cell_Wavelength_Group_And_Atoms) {
     const Atom_Record& o1 = Atom[1];
     EXPECT_EQ(o1.Typ, "O");
     EXPECT_EQ(o1.N_t, 2);
-    // Orthogonal cell: beta_ii = 2 pi^2 U_ii / a_i^2.
-    EXPECT_NEAR(o1.Param[5], Two_Pi_Squared * 0.01 / 25.0, 1e-6);
-    EXPECT_NEAR(o1.Param[6], Two_Pi_Squared * 0.02 / 36.0, 1e-6);
-    EXPECT_NEAR(o1.Param[7], Two_Pi_Squared * 0.03 / 49.0, 1e-6);
-    EXPECT_NEAR(o1.Param[3], 8.0 * M_PI * M_PI * 0.02, 1e-4);  // the equivalent U
+    // Orthogonal cell: beta_ii = 2 pi^2 U_ii / a_i^2, in the slots of the control file's betas;
+    // Biso 0, the betas carry the whole displacement.
+    EXPECT_NEAR(o1.Param[12], Two_Pi_Squared * 0.01 / 25.0, 1e-6);
+    EXPECT_NEAR(o1.Param[13], Two_Pi_Squared * 0.02 / 36.0, 1e-6);
+    EXPECT_NEAR(o1.Param[14], Two_Pi_Squared * 0.03 / 49.0, 1e-6);
+    EXPECT_EQ(o1.Param[3], 0.0f);
 
     // The rider takes 1.2 times the U of the nearest earlier atom that is not hydrogen (O1).
     EXPECT_NEAR(Atom[2].Param[3], 1.2 * 8.0 * M_PI * M_PI * 0.02, 1e-4);
@@ -242,6 +256,19 @@ TEST_F(Import_Test, Cif_Without_Symbols_Builds_The_Group_From_Its_Operators) {
     ASSERT_EQ(Phase[0].Nat, 1);
     EXPECT_EQ(Atom[0].Typ, "Cu");
     EXPECT_FLOAT_EQ(Atom[0].Param[4], 1.0f);
+    EXPECT_FLOAT_EQ(Atom[0].Param[3], 1.5f);  // the file's B
+
+    // The same file without its operators is not imported as P 1: the model stays as it was.
+    Write("nosym.cif",
+          "data_ops\n_cell_length_a 4.0\n_cell_length_b 5.0\n_cell_length_c 6.0\n"
+          "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+          "Cu1 0.1 0.2 0.3\n\n");
+    Phase[0].Space_Group_Symbol = "kept";
+    Editor::File_State.Job_Code = Code("nosym");
+    Editor::Import_Cif_Structure();
+    EXPECT_EQ(Errors(), std::vector<std::string>{"No space group could be built from the CIF file: => No Space "
+                                                 "Group/No Symmetry information in this file "});
+    EXPECT_EQ(Phase[0].Space_Group_Symbol, "kept");
 }
 
 TEST_F(Import_Test, Lmk_Atom_Lines_By_Their_Numbers) {
@@ -366,8 +393,11 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         {"t4.ins", "TITL u\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0\nC1 9 0.1 0.1 0.1 11.0 0.02\n", true},
         {"t5.ins", "TITL o\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0 0.5\nC1 1 0.1 0.1 0.1 31.0 0.02\n", true},
         {"t6.ins", many_shelx, true},
-        {"t1.cif", junk, true},
-        {"t2.cif", "data_x\n_cell_length_a 5\nloop_\n_atom_site_label\n_atom_site_fract_x\nA 0.1", true},
+        // A CIF that gives no symmetry is not imported.
+        {"t1.cif", junk, false},
+        {"t2.cif", "data_x\n_cell_length_a 5\nloop_\n_atom_site_label\n_atom_site_fract_x\nA 0.1", false},
+        {"t4.cif", "data_x\n_cell_length_a 5\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+                   "_atom_site_fract_x\nA 0.1", true},
         {"t3.cif", many_cif, true},
         {"t1.lmk", junk, true},
         {"t2.lmk", many_lmk, true},
@@ -398,6 +428,151 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         if (n.ends_with(".lmk")) Editor::Import_Lmk_Structure(Code(n));
         EXPECT_EQ(Phase[0].Nat, 830) << name;
         EXPECT_EQ(Atom[829].Atom, "C829") << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One structure with anisotropic atoms on a general position and on an inversion centre, as a
+// CIF and as a SHELXL file (scripts/formats/import_fixtures.py), imported, saved and read back
+// with the refinement's control-file reader: the betas are cctbx's conversion of the U_ij, the
+// anisotropic atoms have Biso 0, the isotropic one 8 pi^2 Uiso, and the structure factors of the
+// control file's atoms are cctbx's anisotropic |F|.
+struct Import_Expected {
+    std::map<std::string, std::array<double, 6>> betas;
+    std::map<std::string, double> biso;
+    std::vector<std::pair<std::array<int, 3>, double>> fcalc;
+};
+
+Import_Expected Read_Import_Expected() {
+    Import_Expected e;
+    std::ifstream in(std::string(REFINORA_TEST_DATA) + "/import_aniso.expected");
+    EXPECT_TRUE(in.good());
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind, label;
+        words >> kind;
+        if (kind == "beta") {
+            words >> label;
+            for (double& b : e.betas[label]) words >> b;
+        } else if (kind == "biso") {
+            words >> label >> e.biso[label];
+        } else if (kind == "fcalc") {
+            std::array<int, 3> h{};
+            double f = 0.0;
+            words >> h[0] >> h[1] >> h[2] >> f;
+            e.fcalc.push_back({h, f});
+        }
+    }
+    return e;
+}
+
+// The control file <code>.rcf read by the refinement's reader into the model.
+bool Read_Back(const std::string& folder, const std::string& code) {
+    Model_Build_Kind = Model_Build::Editor;
+    Control_File_Reset_Hook = nullptr;
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    test_support::Reset_Job_Reading_State(code);
+    runtime::Close(RCF_Reader::Control_File_Unit);
+    bool read = false;
+    if (runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok()) {
+        RCF_Reader::Read_RCF_Control_File();
+        runtime::Close(RCF_Reader::Control_File_Unit);
+        read = LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0;
+    }
+    Answer_Line_Source = nullptr;
+    std::filesystem::current_path(here);
+    return read;
+}
+
+// The structure factors of phase 1's atoms as the model holds them: betas (N_t 2) with
+// exp(-Biso s^2) on top, occupancies on the refinement's scale.
+std::vector<float> Model_Structure_Factors(const std::vector<std::pair<std::array<int, 3>, double>>& hkl) {
+    namespace SG = LTMD_Space_Group_Operations;
+    const auto& d = Per_Pattern_Block[0].Phase[0].Direct_Cell;
+    LTMD_Unit_Cell::Cell_Type cell;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({d[0], d[1], d[2]}, {d[3], d[4], d[5]}, cell);
+    SG::Symmetry_Group_Type group;
+    SG::Set_SpaceGroup(Phase[0].Space_Group_Symbol, group);
+    LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    LTMD_Atom_Lists::Allocate_Atom_List(Phase[0].Nat, atoms);
+    for (int j = 0; j < Phase[0].Nat; ++j) {
+        const Atom_Record& m = Atom[std::size_t(j)];
+        auto& a = atoms.Atom[std::size_t(j)];
+        a.Label = m.Atom;
+        a.Chem_Symbol = a.Scatt_Symbol = m.Typ;
+        a.X = {m.Param[0], m.Param[1], m.Param[2]};
+        a.Biso = m.Param[3];
+        a.Occ = m.Param[4];
+        if (m.N_t == 2) {
+            a.Thermal_Type = "aniso";
+            a.U_Type = "beta";
+            for (std::size_t k = 0; k < 6; ++k) a.U[k] = m.Param[12 + k];
+        }
+    }
+    LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type list;
+    for (const auto& [h, f] : hkl) {
+        LTMD_REFLECTIONS_UTILITIES::Reflection_Entry_Type r;
+        r.Hkl = {h[0], h[1], h[2]};
+        r.Mult = 1;
+        r.Stl = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda(r.Hkl, cell);
+        list.Ref.push_back(r);
+    }
+    list.NRef = static_cast<int>(list.Ref.size());
+    LTMD_Fcalc::Fcalc_Tables_Ready = false;
+    LTMD_Fcalc::Fcalc_Reflection_List(atoms, group, list, "XRA");
+    EXPECT_FALSE(LTMD_Fcalc::Fcalc_Error) << LTMD_Fcalc::Fcalc_Error_Message;
+    std::vector<float> f;
+    for (const auto& r : list.Ref) f.push_back(r.F_Calc);
+    return f;
+}
+
+TEST_F(Import_Test, Anisotropic_Atoms_Saved_And_Read_Back_Give_Cctbx_Betas_And_Structure_Factors) {
+    const Import_Expected e = Read_Import_Expected();
+    ASSERT_EQ(e.betas.size(), 3u);
+    ASSERT_EQ(e.biso.size(), 1u);
+    ASSERT_FALSE(e.fcalc.empty());
+    for (const char* extension : {".cif", ".ins"}) {
+        SCOPED_TRACE(extension);
+        std::filesystem::copy_file(std::string(REFINORA_TEST_DATA) + "/import_aniso" + extension,
+                                   dir.path() / (std::string("import_aniso") + extension),
+                                   std::filesystem::copy_options::overwrite_existing);
+        Reset_Model_Defaults();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Editor::File_State.Job_Code = Code("import_aniso");
+        if (std::string(extension) == ".cif")
+            Editor::Import_Cif_Structure();
+        else
+            Editor::Import_Shelx_Structure();
+        ASSERT_TRUE(Errors().empty()) << Errors().front();
+        ASSERT_EQ(Editor::Write_Model_To_Control_File(Code("import_aniso")), "");
+        std::filesystem::remove(dir.path() / (std::string("import_aniso") + extension));
+        Reset_Model_Defaults();
+        ASSERT_TRUE(Read_Back(dir.path().string(), "import_aniso"));
+
+        ASSERT_EQ(Phase[0].Nat, 4);
+        for (int j = 0; j < Phase[0].Nat; ++j) {
+            const Atom_Record& a = Atom[std::size_t(j)];
+            SCOPED_TRACE(a.Atom);
+            if (const auto b = e.betas.find(a.Atom); b != e.betas.end()) {
+                EXPECT_EQ(a.N_t, 2);
+                EXPECT_EQ(a.Param[3], 0.0f);
+                // The control file holds the betas with five decimals.
+                for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(a.Param[12 + k], b->second[k], 6e-6) << k;
+            } else {
+                ASSERT_EQ(e.biso.count(a.Atom), 1u);
+                EXPECT_EQ(a.N_t, 0);
+                EXPECT_NEAR(a.Param[3], e.biso.at(a.Atom), 1e-4);
+            }
+        }
+        const std::vector<float> f = Model_Structure_Factors(e.fcalc);
+        for (std::size_t r = 0; r < e.fcalc.size(); ++r) {
+            const auto& [h, want] = e.fcalc[r];
+            EXPECT_NEAR(f[r], want, 2e-3 * want + 0.02) << h[0] << " " << h[1] << " " << h[2];
+        }
     }
 }
 

@@ -137,7 +137,6 @@ std::string Model_Code_Rewrite(const fs::path& file, bool write = true) {
             }
             text = "read";
             if (write) {
-                Job.Rcf = 1;
                 Refinement_Output::Write_RCF_Control_File();
                 text = Read(code + ".rcf");
             }
@@ -220,6 +219,87 @@ TEST_P(editor_control_file_round_trip, OpenedAndSavedWithoutEditsTheFileIsKept) 
     // Read again and saved again: the written file is the editor's fixed point.
     ASSERT_TRUE(Open_And_Save(file).empty());
     EXPECT_EQ(Read(file), first) << f.file;
+}
+
+// The values of a control file in order, its comments left out: the words of every line that is
+// no comment line, up to a "!", a "#" (the cell line's note) or the writer's "<-" marks.
+std::vector<std::string> File_Values(const std::string& text) {
+    std::vector<std::string> values;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos || line[first] == '!') continue;
+        for (const char* mark : {"!", "#", "<-"}) line = line.substr(0, line.find(mark));
+        std::istringstream words(line);
+        for (std::string word; words >> word;) values.push_back(word);
+    }
+    return values;
+}
+
+// Two words hold the same value: the same number to the decimals of the coarser of the two
+// (the writer's columns may hold fewer than the file's), or the same text in any case.
+bool Same_Value(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    char* end_a = nullptr;
+    char* end_b = nullptr;
+    const double x = std::strtod(a.c_str(), &end_a), y = std::strtod(b.c_str(), &end_b);
+    if (*end_a != '\0' || *end_b != '\0') {
+        std::string la = a, lb = b;
+        for (char& c : la) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : lb) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return la == lb;
+    }
+    auto decimals = [](const std::string& t) {
+        const std::size_t dot = t.find('.');
+        const std::size_t e = t.find_first_of("eEdD");
+        return dot == std::string::npos ? 0 : int((e == std::string::npos ? t.size() : e) - dot - 1);
+    };
+    const int d = std::min(decimals(a), decimals(b));
+    return std::abs(x - y) <= 0.5 * std::pow(10.0, -d) * (1.0 + 1e-6);
+}
+
+// The fixtures whose values the save still changes, and how.
+const std::string Eight_Asymmetry_Values =
+    "the line of eight asymmetry values (S_L, D_L and their codes, zeros) of a profile whose mode "
+    "reads six is written with six";
+const std::string Laue_Job = "Cry 0 of a Laue job (Uni 10) is written 1, as the rest of the file is read, "
+                             "and its Laue lines in the writer's layout";
+const std::vector<std::pair<std::string, std::string>> Values_Not_Kept = {
+    {"al2o3_mgo.rcf", Eight_Asymmetry_Values},
+    {"al2o3_mgo_sim.rcf", Eight_Asymmetry_Values},
+    {"bench_17atoms_anneal.rcf", Eight_Asymmetry_Values},
+    {"molecule_anneal.rcf", Eight_Asymmetry_Values},
+    {"laue_single_crystal.rcf", Laue_Job},
+    {"nacl_laue.rcf", Laue_Job},
+    {"nacl_laue_true.rcf", Laue_Job},
+    {"magnetic_basis_functions.rcf", "Irf 0 of the magnetic phase is written -1"},
+    {"profile_matching.rcf", "the cell-constraint lines of the profile-matching phase"},
+    {"rigid_body.rcf", "rigid-body angles (the model code alone writes degrees read as radians)"},
+    {"rigid_body_job.rcf", "rigid-body angles (the model code alone writes degrees read as radians)"},
+    {"single_crystal.rcf", "Job 0 of the single-crystal job is written 2, its cell codes 0"},
+    {"xray_neutron_two_phases.rcf", "the restraint lines are written in the writer's layout"},
+};
+
+// Opened and saved without an edit, the file keeps every value it holds, in order (Rcf, Ls2,
+// Pref1, weights, NCY, codes and the codewords' targets, limits, the plot range among them):
+// the writer's columns and comments may differ, nothing else.
+TEST_P(editor_control_file_round_trip, SavedWithoutEditsEveryValueOfTheFileStands) {
+    const Fixture& f = GetParam();
+    const fs::path source = Source_Root / f.file;
+    for (const auto& [name, how] : Values_Not_Kept)
+        if (source.filename() == name) GTEST_SKIP() << "not kept yet: " << how;
+    test_support::Scratch_Directory dir(std::string("editor_rv_") + source.stem().string());
+    Copy_Fixture_Folder(f, dir.path());
+    const fs::path file = dir.path() / source.filename();
+    const std::vector<std::string> before = File_Values(Read(source));
+    const auto boxes = Open_And_Save(file);
+    for (const auto& b : boxes) ADD_FAILURE() << b.title << ": " << b.text;
+    const std::vector<std::string> after = File_Values(Without_Folder(Read(file), dir.path()));
+    EXPECT_EQ(after.size(), before.size()) << f.file;
+    for (std::size_t k = 0; k < std::min(before.size(), after.size()); ++k)
+        ASSERT_TRUE(Same_Value(before[k], after[k])) << f.file << ": value " << k << " was " << before[k] << ", is "
+                                                     << after[k];
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, editor_control_file_round_trip, ::testing::ValuesIn(Fixtures), [](const auto& info) {

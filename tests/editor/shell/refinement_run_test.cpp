@@ -66,8 +66,10 @@ protected:
 };
 
 TEST_F(editor_refinement_run, TheEditedJobIsSavedRefinedAndReadAgain) {
-    // Three cycles typed in the editor, not yet saved.
+    // Three cycles typed in the editor, and the refined values to be written back (Rcf 1: the
+    // example's file says 0, which a save keeps), not yet saved.
     Job.NCY = 3;
+    Job.Rcf = 1;
     Editor::File_State.Modified = true;
     const float zero = Per_Pattern_Block[0].Pattern_Value[0];
 

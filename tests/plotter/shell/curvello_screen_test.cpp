@@ -71,13 +71,7 @@ TEST(CurvelloScreen, TheSingleProfileViewNamesItsToolsAndFitsItsTitle) {
     fs::copy_file(Example_Prf, "pbso4.prf");
     ASSERT_TRUE(screen.Start(CURVELLO_PROGRAM, {"pbso4.prf", "1000", "700"}, {{"REFINORA", dir.path().string()}}));
 
-    // A first start has no preferences file: the program says so, and the person confirms.
-    const std::optional<Screen_Window> box = screen.Wait_For_Window("Loading preferences file");
-    ASSERT_TRUE(box) << test_support::Read_File("stderr.txt");
-    const QRect box_area(box->x, box->y, box->width, box->height);
-    const QImage asked = screen.Wait_For([&](const QImage& shot) { return bool(Find_Text(shot, "OK", box_area)); });
-    ASSERT_TRUE(screen.Click_Text(asked, "OK", box_area));
-
+    // A first start has no preferences file: the program writes the defaults without a box.
     const std::optional<Screen_Window> window = screen.Wait_For_Window("Curvello-2006");
     ASSERT_TRUE(window);
     EXPECT_EQ(window->width, 1000);

@@ -22,6 +22,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_output.hpp"
+#include "tests/support/cif_read_back.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -238,6 +239,20 @@ TEST_F(Magnetic_Cif, WholeFileAsLaidOut) {
         << lines[7];
     lines[7] = expected[7];
     EXPECT_EQ(lines, expected);
+
+    // gemmi reads the cell and the sites of the magnetic cell back (cctbx builds no structure
+    // from a magnetic CIF, and neither reads its magnetic group).
+    const Read_Back r = Written();
+    test_support::Cif_Read_Back structure;
+    structure.cctbx = false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        structure.cell[i] = r.cell.Lengths[i];
+        structure.cell[3 + i] = r.cell.Angles[i];
+    }
+    for (const auto& a : r.atoms.Atom) structure.atoms.push_back({a.Label, a.X[0], a.X[1], a.X[2], {}});
+    ASSERT_EQ(structure.atoms.size(), 12u);
+    const auto read_back = test_support::Check_Cif_Read_Back(dir.path() / "job2.mcif", structure);
+    EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
 
 TEST_F(Magnetic_Cif, NegativeComponentsAndTwoVectors) {

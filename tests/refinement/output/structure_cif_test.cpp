@@ -23,6 +23,8 @@
 #include "refinement/output/structure_cif.hpp"
 #include "refinement/setup/agreement_factors.hpp"
 #include "refinement/setup/content_density.hpp"
+#include "library/maths/text_trim.hpp"
+#include "tests/support/cif_read_back.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -403,6 +405,33 @@ TEST_F(Structure_Cif, ReadsBackToTheRefinedStructure) {
             }
         }
         offset += ph.Nat;
+    }
+
+    // gemmi and cctbx read each phase's block back: cell, group and atoms, with the isotropic
+    // atoms' U (Biso / 8 pi^2).
+    std::vector<std::string> blocks;
+    for (const std::string& line : lines)
+        if (line.starts_with("data_") && !line.starts_with("data_global"))
+            blocks.emplace_back(LTMD_Text_Utilities::Trim_Right(line.substr(5)));
+    ASSERT_EQ(blocks.size(), 2u);
+    offset = 0;
+    for (int p = 1; p <= 2; ++p) {
+        SCOPED_TRACE(p);
+        const Phase_Record& ph = Phase[std::size_t(p - 1)];
+        test_support::Cif_Read_Back structure;
+        structure.block = blocks[std::size_t(p - 1)];
+        for (std::size_t i = 0; i < 6; ++i) structure.cell[i] = Per_Pattern_Block[0].Phase[std::size_t(p - 1)].Direct_Cell[i];
+        for (int k = 0; k < ph.Phase_Space_Group.Multiplicity; ++k)
+            structure.operators.push_back(ph.Phase_Space_Group.SYMOPSYMB[std::size_t(k)]);
+        for (int k = 0; k < ph.Nat; ++k) {
+            const Atom_Record& a = Atom[std::size_t(offset + k)];
+            std::optional<double> u;
+            if (a.N_t == 0) u = a.Param[3] / 78.95683520871486;
+            structure.atoms.push_back({a.Atom, a.Param[0], a.Param[1], a.Param[2], u});
+        }
+        offset += ph.Nat;
+        const auto read_back = test_support::Check_Cif_Read_Back(Path("job.cif"), structure);
+        EXPECT_EQ(read_back.status, 0) << read_back.output;
     }
 }
 

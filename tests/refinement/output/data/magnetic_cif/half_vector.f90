@@ -47,7 +47,7 @@ program half_vector
   write(*,'(a)') '# MagCIF file for: Magnetic phase'
   write(*,'(a)') '#   Date: dd/mm/yyyy  Time: hh:mm:ss.sss'
   write(*,'(a)') ' '
-  write(*,'(a)') 'data_'
+  write(*,'(a)') 'data_Magnetic_phase'
   write(*,'(a)') '_citation_journal_abbrev ?'
   write(*,'(a)') '_citation_journal_volume ?'
   write(*,'(a)') '_citation_page_first     ?'

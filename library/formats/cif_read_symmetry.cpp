@@ -1,0 +1,169 @@
+// The space group of a CIF block: symbol, Hall symbol (with a change of basis) or operator loop.
+#include "library/formats/cif_read_symmetry.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "library/formats/cif_read_items.hpp"
+#include "library/maths/text_trim.hpp"
+#include "library/maths/vector_products.hpp"
+#include "library/symmetry/space_group_constructor.hpp"
+#include "library/symmetry/space_group_operators.hpp"
+#include "library/symmetry/space_group_settings.hpp"
+
+namespace LTMD_Structure_Files {
+
+namespace {
+
+namespace SG = LTMD_Space_Group_Operations;
+using LTMD_Text_Utilities::Trim_Blanks;
+
+// Room for a Hall symbol with its change of basis ("-P 2ybc (x-1/4,y,z)").
+constexpr std::size_t Hall_Room = 40;
+
+bool built(const SG::Symmetry_Group_Type& group) { return !SG::Space_Group_Error && group.Multiplicity >= 1; }
+
+bool build_from_symbol(std::string_view symbol, SG::Symmetry_Group_Type& group) {
+    SG::Set_SpaceGroup(symbol, group);
+    return built(group);
+}
+
+// The forms of a Hermann-Mauguin symbol tried in turn: as read with the table's setting
+// spelling ("R -3 m :R" is "R -3 m:R", the hexagonal axes left as "R -3 m H" are "R -3 m:H",
+// "::R" is ":R"), then with a blank after the lattice letter ("P21/c" is "P 21/c").
+std::vector<std::string> symbol_forms(std::string hm) {
+    for (std::size_t at; (at = hm.find("::")) != std::string::npos;) hm.erase(at, 1);
+    if (const auto colon = hm.find(" :"); colon != std::string::npos) hm.erase(colon, 1);
+    if (hm.size() > 2 && (hm.front() == 'R' || hm.front() == 'r') && (hm.back() == 'H' || hm.back() == 'h') &&
+        hm[hm.size() - 2] == ' ')
+        hm[hm.size() - 2] = ':';
+    std::vector<std::string> forms{hm};
+    if (hm.size() > 1 && hm[1] != ' ') forms.push_back(hm.substr(0, 1) + " " + hm.substr(1));
+    return forms;
+}
+
+std::string group_message() { return std::string(Trim_Blanks(SG::Space_Group_Error_Message)); }
+
+// The operator x' = R x + t with its translation brought into [0,1).
+SG::Symmetry_Operator_Type in_cell(SG::Symmetry_Operator_Type op) {
+    for (float& t : op.Translation) {
+        t -= std::floor(t);
+        if (t > 0.9999f) t = 0.0f;
+    }
+    return op;
+}
+
+// The text between the parentheses of a Hall symbol when it is a change of basis (it holds a
+// coordinate letter, "(x,y,-x+z)"); empty for none and for an origin shift ("(0 0 -1)").
+std::string_view change_of_basis(std::string_view hall) {
+    const std::size_t open = hall.find('('), close = hall.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
+    const std::string_view inner = hall.substr(open + 1, close - open - 1);
+    const bool letters = std::any_of(inner.begin(), inner.end(), [](char c) {
+        const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return l == 'x' || l == 'y' || l == 'z';
+    });
+    return letters ? inner : std::string_view{};
+}
+
+}  // namespace
+
+bool Hall_Group_With_Change_Of_Basis(std::string_view hall, SG::Symmetry_Group_Type& group) {
+    SG::Clear_Space_Group_Error();
+    const std::string_view inner = change_of_basis(hall);
+    if (inner.empty()) {
+        SG::Set_Space_Group_Error(" No change of basis in the Hall symbol " + std::string(Trim_Blanks(hall)));
+        return false;
+    }
+    const std::size_t open = hall.find('(');
+    SG::Symmetry_Operator_Type cob, inverse;
+    SG::Read_Operator_Text(inner, 1, cob.Rotation, &cob.Translation);
+    if (SG::Space_Group_Error) return false;
+    if (std::abs(LTMD_Vector_Geometry::Determinant_3x3_Integer(cob.Rotation)) != 1) {
+        SG::Set_Space_Group_Error(" The change of basis (" + std::string(inner) +
+                                  ") of the Hall symbol is not unimodular");
+        return false;
+    }
+    SG::Invert_Symmetry_Operator(cob.Rotation, cob.Translation, inverse.Rotation, inverse.Translation);
+    if (SG::Space_Group_Error) return false;
+
+    SG::Symmetry_Group_Type reference;
+    if (!build_from_symbol(Trim_Blanks(hall.substr(0, open)), reference)) return false;
+    // International Tables B, A1.4.2.4: the change of basis C takes the coordinates of the
+    // reference setting to those of the symbol's, so its operators S become C S C^-1 (as cctbx
+    // and gemmi build them).
+    const int n = std::min<int>(reference.Multiplicity, static_cast<int>(reference.SYMOP.size()));
+    std::vector<std::string> texts(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const SG::Symmetry_Operator_Type op = in_cell(
+            SG::Operator_Product(cob, SG::Operator_Product(reference.SYMOP[static_cast<std::size_t>(k)], inverse)));
+        SG::Operator_Text_From_Matrix(op.Rotation, op.Translation, texts[static_cast<std::size_t>(k)]);
+    }
+    SG::Set_SpaceGroup("", group, std::span<const std::string>(texts), n, std::string_view("GEN"));
+    return built(group);
+}
+
+Cif_Group_Reading Read_Cif_Space_Group(std::span<const std::string> lines, int first_line, int last_line,
+                                       SG::Symmetry_Group_Type& group, int max_operators) {
+    Cif_Group_Reading reading;
+    auto refuse = [&](std::string_view item, std::string_view symbol) {
+        if (!reading.refused.empty()) reading.refused += "; ";
+        reading.refused += std::string(item) + " '" + std::string(symbol) + "':" + group_message();
+    };
+
+    std::string hm, hall;
+    int position = first_line;
+    Extract_Cif_HM_Symbol(lines, position, last_line, hm);
+    if (!hm.empty()) {
+        for (const std::string& form : symbol_forms(hm)) {
+            if (build_from_symbol(form, group)) {
+                reading.source = Cif_Group_Source::Hermann_Mauguin;
+                reading.symbol = form;
+                return reading;
+            }
+        }
+        refuse("Hermann-Mauguin symbol", hm);
+    }
+
+    position = first_line;
+    Extract_Cif_Hall_Symbol(lines, position, last_line, hall, Hall_Room);
+    if (!hall.empty()) {
+        // A parenthesis left open ("-P 2yn (x,y") is no Hall symbol, whatever a part of it reads as.
+        const bool balanced = (hall.find('(') == std::string::npos) == (hall.find(')') == std::string::npos);
+        if (!balanced) SG::Set_Space_Group_Error(" Unbalanced parenthesis in the Hall symbol " + hall);
+        const bool ok = balanced && (change_of_basis(hall).empty() ? build_from_symbol(hall, group)
+                                                                   : Hall_Group_With_Change_Of_Basis(hall, group));
+        if (ok) {
+            reading.source = Cif_Group_Source::Hall;
+            reading.symbol = hall;
+            return reading;
+        }
+        refuse("Hall symbol", hall);
+    }
+
+    std::vector<std::string> operators(static_cast<std::size_t>(std::max(max_operators, 0)));
+    int n = 0;
+    position = first_line;
+    Extract_Cif_Symmetry_Operators(lines, position, last_line, n, operators, Hall_Room + 20);
+    operators.resize(static_cast<std::size_t>(std::clamp(n, 0, max_operators)));
+    reading.operators = operators;
+    if (!operators.empty()) {
+        SG::Set_SpaceGroup("", group, std::span<const std::string>(operators), static_cast<int>(operators.size()),
+                           std::string_view("GEN"));
+        if (built(group)) {
+            reading.source = Cif_Group_Source::Operators;
+            return reading;
+        }
+    }
+    if (hm.empty() && hall.empty() && operators.empty()) {
+        reading.failure = " => No Space Group/No Symmetry information in this file ";
+    } else {
+        reading.failure = " => Space group not built: " + group_message();
+    }
+    group = SG::Symmetry_Group_Type{};
+    return reading;
+}
+
+}  // namespace LTMD_Structure_Files
