@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,11 @@ using Int33 = std::array<std::array<int, 3>, 3>;
 
 // A switch as the file gave it and as the reading left it. The reader turns some switches into
 // the ones the run takes (Cry 0 of a Laue job is 1, Irf 0 of a phase of integrated intensities
-// 4 and of a magnetic phase -1, Job 0 of a single-crystal calculation 2).
+// 4 and of a magnetic phase -1, Job 0 of a single-crystal calculation 2). A switch the file did
+// not give (a pattern or phase the file has not, a phase not in the pattern) has neither.
 struct Switch_As_Read {
-    int File = 0;
-    int Read = 0;
+    std::optional<int> File;
+    std::optional<int> Read;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -98,11 +98,15 @@ bool read_head_and_reset_model() {
 }
 
 // The switches as the reading leaves them, beside the file's values read with them.
+void keep_switch_as_read(Switch_As_Read& s, int value) {
+    if (s.File) s.Read = value;
+}
+
 void keep_switches_as_read() {
-    Job.Cry_As_Read.Read = Job.Cry;
+    keep_switch_as_read(Job.Cry_As_Read, Job.Cry);
     for (Pattern_Record& r : Per_Pattern_Block) {
-        r.Job_As_Read.Read = r.Job;
-        for (Phase_Pattern_Record& pp : r.Phase) pp.Irf_As_Read.Read = pp.Irf;
+        keep_switch_as_read(r.Job_As_Read, r.Job);
+        for (Phase_Pattern_Record& pp : r.Phase) keep_switch_as_read(pp.Irf_As_Read, pp.Irf);
     }
 }
 

@@ -27,7 +27,7 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
 int Written_Switch(int value, const Switch_As_Read& as_read) {
-    return !Values_Made_Ready_For_The_Run() && value == as_read.Read ? as_read.File : value;
+    return !Values_Made_Ready_For_The_Run() && as_read.File && as_read.Read == value ? *as_read.File : value;
 }
 
 namespace {

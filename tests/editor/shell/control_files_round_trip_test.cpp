@@ -8,9 +8,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/shell/control_files.hpp"
@@ -21,6 +23,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/control_file_reset.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/pattern_operations.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/output/later_services.hpp"
@@ -116,7 +119,8 @@ std::vector<Gui::Script_Record::Box> Open_And_Save(const fs::path& file) {
 // them: in the editor's build, the oracle of a file whose layout the writer changes; in the
 // refinement's, the control file refx writes back (Rcf 1) before the refined values enter it.
 std::string Model_Code_Rewrite(const fs::path& file, bool write = true,
-                               Refinement_Model::Model_Build build = Refinement_Model::Model_Build::Editor) {
+                               Refinement_Model::Model_Build build = Refinement_Model::Model_Build::Editor,
+                               const std::function<void()>& edit = {}) {
     using namespace Refinement_Model;
     Model_Build_Kind = build;
     Control_File_Reset_Hook = nullptr;
@@ -140,6 +144,7 @@ std::string Model_Code_Rewrite(const fs::path& file, bool write = true,
             }
             text = "read";
             if (write) {
+                if (edit) edit();
                 for (int i = 0; i < Max_Atoms; ++i) Refinement_Output::Rigid_Body_Angles_To_Radians(Atom[std::size_t(i)]);
                 Refinement_Output::Write_RCF_Control_File();
                 // The refinement's build writes <code>.new unless Rcf is 1.
@@ -175,7 +180,7 @@ std::vector<Model_Value> Model_Values(const fs::path& file,
     add_all("job NPATT Nph Dum Ias Nre Cry Mat Rcf NLI Sym Sho NCY",
             std::vector<int>{Job.NPATT, Job.Nph, Job.Dum, Job.Ias, Job.Nre, Job.Cry, Job.Mat, Job.Rcf, Job.NLI, Job.Sym,
                              Job.Sho, Job.NCY});
-    add("Cry in the file", float(Job.Cry_As_Read.File));
+    add("Cry in the file", float(Job.Cry_As_Read.File.value_or(-99)));
     add("Rpa", float(Job.Rpa));
     int atoms = 0;
     for (int n = 0; n < Job.Nph; ++n) {
@@ -203,7 +208,7 @@ std::vector<Model_Value> Model_Values(const fs::path& file,
         add_all(pattern + " Job Npr Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana",
                 std::vector<int>{r.Job, r.Npr, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo, r.Res, r.Ste, r.Uni, r.Cor, r.Ipr,
                                  r.Ppl, r.Ioc, r.Ls1, r.Ls2, r.Ls3, r.Prf, r.Ins, r.Hkl, r.Fou, r.Ana});
-        add(pattern + " Job in the file", float(r.Job_As_Read.File));
+        add(pattern + " Job in the file", float(r.Job_As_Read.File.value_or(-99)));
         for (int n = 0; n < Job.Nph; ++n) {
             const Phase_Pattern_Record& pp = r.Phase[std::size_t(n)];
             // Named apart: the Irf of a profile-matching phase (Jbt 2).
@@ -215,7 +220,7 @@ std::vector<Model_Value> Model_Values(const fs::path& file,
             add_all(pair + " Contribution Npr Jtyp Nsp_Ref Ph_Shift",
                     std::vector<int>{pp.Contribution, pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift});
             add(pair + " Irf", float(pp.Irf));
-            add(pair + " Irf in the file", float(pp.Irf_As_Read.File));
+            add(pair + " Irf in the file", float(pp.Irf_As_Read.File.value_or(-99)));
         }
     }
     return v;
@@ -447,6 +452,35 @@ TEST_P(editor_control_file_round_trip, SavedWithoutEditsEveryValueOfTheFileStand
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, editor_control_file_round_trip, ::testing::ValuesIn(Fixtures), Fixture_Name);
+
+// The file's switches come back only where the file gave them: a pattern added in the editor
+// (the Patterns dialog's Add: the record at its defaults, Job 2) is written with its own Job,
+// not with the Job 0 of the file's patterns or a value the file never had.
+TEST(editor_control_file_switches, APatternAddedAfterTheReadIsWrittenWithItsOwnJob) {
+    const Fixture& f = *std::find_if(std::begin(Fixtures), std::end(Fixtures), [](const Fixture& x) {
+        return std::string_view(x.file).ends_with("multi_pattern_series.rcf");
+    });
+    test_support::Scratch_Directory dir("editor_added_pattern");
+    const fs::path file = Copied_Fixture(f, dir.path());
+    std::ofstream(dir.path() / "pc.dat") << "";
+    const std::string written = Model_Code_Rewrite(file, true, Refinement_Model::Model_Build::Editor, [] {
+        using namespace Refinement_Model;
+        ASSERT_EQ(Increase_Pattern_Arrays(), Pattern_Operation_Status::Done);
+        Job.NPATT = 3;
+        Pattern_Record& added = Per_Pattern_Block[2];
+        added.W_PAT = 1.0f;
+        added.Data_File_Name = "pc";
+        added.Data_File_Extension = ".dat";
+        EXPECT_EQ(added.Job, 2);
+    });
+    // The Job lines are the first of the lines marked with their pattern.
+    std::vector<int> jobs;
+    std::istringstream in(written);
+    for (std::string line; jobs.size() < 3 && std::getline(in, line);)
+        if (line.find("!-> Patt#:") != std::string::npos && line.find_first_not_of(' ') != line.find('!'))
+            jobs.push_back(std::stoi(line));
+    EXPECT_EQ(jobs, (std::vector<int>{0, 0, 2})) << written;
+}
 
 // refx writes the control file back (Rcf) from the model it read, with the refined values in
 // it. Read in the refinement's build, written (rigid-body angles in the radians of the run's
