@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "library/export/directory_date_time.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 #include "library/instrument/instrument_files.hpp"
 #include "library/maths/text_parsers.hpp"
 #include "library/maths/text_state.hpp"

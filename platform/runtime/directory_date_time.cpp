@@ -1,5 +1,5 @@
 // Directory test and date-time stamp.
-#include "library/export/directory_date_time.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "library/export/directory_date_time.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 #include "tests/support/files.hpp"
 
 using namespace LTMD_Directory_Date_Time;
