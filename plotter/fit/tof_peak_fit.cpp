@@ -3,7 +3,7 @@
 // result and the write-back of the refined values into the peak-fit records.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/profiles/messages.hpp"
 #include "library/profiles/profile_functions.hpp"

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "library/maps/lsq.hpp"
-#include "tests/maps/lsq_test_support.hpp"
+#include "library/least_squares/lsq.hpp"
+#include "tests/least_squares/lsq_test_support.hpp"
 
 namespace {
 
 using namespace LTMD_Least_Squares;
 
 // The damped exponential of lsq_core_test.cpp, with scipy's solution and sigmas
-// sqrt(diag((J^T J)^-1)) at it (tests/maps/lsq_scipy_oracle.py).
+// sqrt(diag((J^T J)^-1)) at it (tests/least_squares/lsq_scipy_oracle.py).
 constexpr double Solution[3] = {3.0119104306413425, 0.4056306545200052, 0.5083404190701425};
 constexpr double Sigmas[3] = {0.7998270993752415, 0.28348047409836385, 0.5544689979415434};
 constexpr double Chi2 = 0.001426412111177083;

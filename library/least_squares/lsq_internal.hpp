@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "library/maths/arrays.hpp"
 
 namespace LTMD_Least_Squares::detail {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "library/maths/error_pair.hpp"
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"

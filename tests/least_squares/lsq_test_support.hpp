@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "library/maths/error_pair.hpp"
 #include "platform/runtime/units.hpp"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Exponential {
     }
 };
 
-// scipy.optimize.least_squares(method="lm") in double precision (tests/maps/lsq_scipy_oracle.py).
+// scipy.optimize.least_squares(method="lm") in double precision (tests/least_squares/lsq_scipy_oracle.py).
 constexpr double Solution[3] = {3.0119104306413425, 0.4056306545200052, 0.5083404190701425};
 
 TEST(LsqCore, AnalyticAndNumericFitsAgreeWithScipy) {

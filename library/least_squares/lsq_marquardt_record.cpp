@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "library/maps/lsq.hpp"
-#include "library/maps/lsq_internal.hpp"
+#include "library/least_squares/lsq.hpp"
+#include "library/least_squares/lsq_internal.hpp"
 #include "library/maths/arrays.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"

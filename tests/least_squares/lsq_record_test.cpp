@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "library/maps/lsq.hpp"
-#include "tests/maps/lsq_test_support.hpp"
+#include "library/least_squares/lsq.hpp"
+#include "tests/least_squares/lsq_test_support.hpp"
 
 namespace {
 
