@@ -37,7 +37,7 @@
 #include <unistd.h>
 
 #include "benchmarks/allocation_counter.hpp"
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cycle_results.hpp"

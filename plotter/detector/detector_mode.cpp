@@ -22,7 +22,7 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shell/config/configuration.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"

@@ -17,7 +17,7 @@
 #include "library/formats/structure_file_entry.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 
 #include "platform/gui/kit_boxes.hpp"

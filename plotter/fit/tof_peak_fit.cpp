@@ -5,8 +5,8 @@
 
 #include "library/least_squares/lsq.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"

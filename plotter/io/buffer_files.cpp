@@ -14,7 +14,7 @@
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/patterns/pattern_by_mode.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/whole_file.hpp"

@@ -23,7 +23,7 @@
 #include "library/instrument/numor_records.hpp"
 #include "library/maths/text_parsers.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <algorithm>
 #include <array>

@@ -11,7 +11,7 @@
 #include "plotter/shell/config/configuration.hpp"
 #include "plotter/xspace/xspace.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <string>
 

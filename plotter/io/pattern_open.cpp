@@ -16,7 +16,7 @@
 #include "library/patterns/pattern_banks.hpp"
 #include "library/patterns/pattern_by_mode.hpp"
 #include "library/patterns/pattern_record.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <array>
 #include <filesystem>

@@ -10,7 +10,7 @@
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/config/setting_lines.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_launch.hpp"

@@ -10,7 +10,7 @@
 #include "plotter/shell/config/preferences_file.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 
 #include <filesystem>

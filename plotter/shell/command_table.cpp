@@ -31,7 +31,7 @@
 #include "plotter/treatment/treatments.hpp"
 #include "plotter/xspace/xspace.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"

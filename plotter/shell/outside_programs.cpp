@@ -17,7 +17,7 @@
 #include "plotter/shell/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_windows.hpp"

@@ -22,7 +22,7 @@
 #include "plotter/shell/config/setting_lines.hpp"
 #include "plotter/shell/root_window.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"

@@ -17,7 +17,7 @@
 #include "plotter/shell/config/configuration.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/graphics/export.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_launch.hpp"

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"
 #include "refinement/cycle/background.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"

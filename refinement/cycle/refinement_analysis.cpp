@@ -11,7 +11,7 @@
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/numerics_trig.hpp"
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/cycle/job_clock.hpp"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/cycle/background.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cycle_routines.hpp"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cw_reflection.hpp"

@@ -10,7 +10,7 @@
 #include "library/crystal/unit_cell_record.hpp"
 #include "library/maths/numerics_sorting.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_report.hpp"
 #include "platform/runtime/format.hpp"

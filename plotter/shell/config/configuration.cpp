@@ -9,7 +9,7 @@
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/config/setting_lines.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/runtime/installed_tree.hpp"

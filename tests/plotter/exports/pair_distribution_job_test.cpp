@@ -15,7 +15,7 @@
 
 #include "library/formats/structure_file_entry.hpp"
 #include "library/formats/structure_files_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/whole_file.hpp"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "tests/support/files.hpp"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
 namespace Modalis {

@@ -6,7 +6,7 @@
 #include "plotter/shared/reset_state.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/private_folder.hpp"
 
