@@ -10,7 +10,7 @@
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/formats/lmk_files.hpp"

@@ -9,8 +9,8 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/configuration.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/configuration.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/patterns/pattern_by_mode.hpp"

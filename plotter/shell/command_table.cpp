@@ -24,7 +24,7 @@
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/shell/outside_programs.hpp"
 #include "plotter/shell/root_window.hpp"
 #include "plotter/shell/view_commands.hpp"

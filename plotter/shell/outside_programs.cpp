@@ -14,7 +14,7 @@
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/messages/messages.hpp"

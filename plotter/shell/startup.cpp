@@ -17,9 +17,9 @@
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
-#include "plotter/shell/config/preferences_file.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/configuration.hpp"
+#include "plotter/config/preferences_file.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/shell/root_window.hpp"
 
 #include "library/messages/messages.hpp"

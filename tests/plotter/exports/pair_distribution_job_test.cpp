@@ -19,7 +19,7 @@
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/whole_file.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Bounded line reading of the plotter's settings files.
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -1,10 +1,10 @@
 // The preferences file: the layout written, a write-read round trip, where the file lives and
 // which one the start-up finds, the two optional environment lines, and malformed files.
-#include "plotter/shell/config/preferences_file.hpp"
+#include "plotter/config/preferences_file.hpp"
 
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/configuration.hpp"
-#include "tests/plotter/shell/config/config_test_support.hpp"
+#include "plotter/config/configuration.hpp"
+#include "tests/plotter/config/config_test_support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The preferences file: its 59 lines written from the records and read back into them.
-#include "plotter/shell/config/preferences_file.hpp"
+#include "plotter/config/preferences_file.hpp"
 
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"

@@ -1,13 +1,13 @@
 // The start-up configuration: the system's settings, the preferences file name, the three start
 // files (tesseron.set, curvello.dir, refinora.dir) as read alone and in a settings folder under
 // a private HOME and REFINORA, and the recent-files items of the File menu.
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "tests/plotter/shell/config/config_test_support.hpp"
+#include "tests/plotter/config/config_test_support.hpp"
 
 #include "platform/gui/kit_menus.hpp"
 

@@ -1,13 +1,13 @@
 // Start-up configuration of the plotter: program texts, the system's settings and programs,
 // the installation, settings and working folders, and the recent-files menu items.
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
