@@ -39,7 +39,7 @@
 #include "benchmarks/allocation_counter.hpp"
 #include "library/random/random_generators.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/job_driver.hpp"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "library/peak_shapes/profile_functions.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/lorentz_factor.hpp"

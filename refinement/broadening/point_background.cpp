@@ -1,5 +1,5 @@
 // Background under one point of a pattern.
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 
 namespace Refinement_Broadening {

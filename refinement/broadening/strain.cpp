@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "library/maths/numerics_trig.hpp"
-#include "refinement/cycle/broadening/broadening_internal.hpp"
+#include "refinement/broadening/broadening_internal.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
 

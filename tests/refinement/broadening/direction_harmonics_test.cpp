@@ -4,7 +4,7 @@
 #include <map>
 #include <sstream>
 
-#include "tests/refinement/cycle/broadening/broadening_test_support.hpp"
+#include "tests/refinement/broadening/broadening_test_support.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <span>
 
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 
 namespace Refinement_Broadening::Detail {
 

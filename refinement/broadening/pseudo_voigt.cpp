@@ -1,7 +1,7 @@
 // Pseudo-Voigt total width, mixing, normalised shapes and the equivalent Voigt widths.
 #include <cmath>
 
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 
 namespace Refinement_Broadening {
 

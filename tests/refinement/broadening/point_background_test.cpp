@@ -1,7 +1,7 @@
 // Point background: the stored background, and a file background moved and scaled by its four
 // coefficients, checked on backgrounds linear in the abscissa or in the point index, for which
 // the interpolation is exact.
-#include "tests/refinement/cycle/broadening/broadening_test_support.hpp"
+#include "tests/refinement/broadening/broadening_test_support.hpp"
 
 namespace {
 

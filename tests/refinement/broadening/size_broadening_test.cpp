@@ -5,7 +5,7 @@
 #include <random>
 
 #include "library/symmetry/space_group_constructor.hpp"
-#include "tests/refinement/cycle/broadening/broadening_test_support.hpp"
+#include "tests/refinement/broadening/broadening_test_support.hpp"
 
 namespace {
 

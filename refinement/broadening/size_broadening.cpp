@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "refinement/cycle/broadening/broadening_internal.hpp"
+#include "refinement/broadening/broadening_internal.hpp"
 #include "refinement/model/model_arrays.hpp"
 
 namespace Refinement_Broadening {

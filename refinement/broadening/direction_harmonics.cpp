@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "library/crystal/unit_cell_conversions.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 
 namespace Refinement_Broadening {
 
