@@ -5,7 +5,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/console/console_messages.hpp"
+#include "library/messages/messages_console.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/console/sequential_mode.hpp"
 #include "refinement/cycle/job_driver.hpp"

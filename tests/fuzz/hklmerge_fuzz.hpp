@@ -2,7 +2,7 @@
 // of a new run with the files it writes open on their units.
 #pragma once
 
-#include "refinement/console/console_messages.hpp"
+#include "library/messages/messages_console.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tests/tools/hklmerge/hklmerge_run_state.hpp"
 #include "tools/hklmerge/hklmerge.hpp"

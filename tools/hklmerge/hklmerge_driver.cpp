@@ -12,7 +12,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/console/console_messages.hpp"
+#include "library/messages/messages_console.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 

@@ -1,6 +1,6 @@
 // The library's message routines in their console flavour: the lines they write on standard
 // output or on a unit, the answer they read and the fatal stop.
-#include "refinement/console/console_messages.hpp"
+#include "library/messages/messages_console.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "library/maths/numerics_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/console/console_messages.hpp"
+#include "library/messages/messages_console.hpp"
 #include "tests/support/files.hpp"
 #include "tests/tools/hklmerge/hklmerge_run_state.hpp"
 #include "tools/hklmerge/hklmerge.hpp"

@@ -1,5 +1,5 @@
 // The library's message routines as console lines.
-#include "refinement/console/console_messages.hpp"
+#include "library/messages/messages_console.hpp"
 
 #include <cstdlib>
 #include <string>
