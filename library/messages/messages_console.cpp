@@ -6,21 +6,32 @@
 
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
+#include "platform/console/console.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/console/console_screen.hpp"
-#include "refinement/model/screen_messages.hpp"
 
-namespace Refinement_Console {
+namespace LTMD_Messages {
 
 namespace {
 
+using Console::Close_All_Units;
+using Console::Read_Prompt_Line;
+using Console::Write_Console_Line;
 using LTMD_Text_Utilities::Trim_Right;
 
 void write_on(std::optional<int> unit, std::string_view line) {
-    runtime::Write_Line(unit.value_or(Standard_Output_Unit), line);
+    runtime::Write_Line(unit.value_or(runtime::Output_Unit), line);
 }
 
 }  // namespace
+
+std::string Marked_Line(std::string_view text, std::string_view mark) {
+    const std::string_view body = Trim_Right(text);
+    if (body.empty()) return "  ";
+    if (body[0] == '=' || (body.size() > 1 && body[1] == '=')) return std::string(body);
+    std::string line(mark);
+    line += body;
+    return line;
+}
 
 void Console_Info_Box(std::string_view text, std::optional<int> unit) {
     write_on(unit, " => " + std::string(text));
@@ -48,7 +59,7 @@ void Console_Question_Box(std::string_view text) {
 void Console_Alert_Box(std::string_view text) { Write_Console_Line(Trim_Right(text)); }
 
 void Console_Info_Window_Line(std::string_view text) {
-    Write_Console_Line(Refinement_Model::Screen_Message_Line(text, Refinement_Model::Screen_Flavour::Window));
+    Write_Console_Line(Marked_Line(text, " =>"));
 }
 
 void Install_Console_Messages() {
@@ -56,4 +67,4 @@ void Install_Console_Messages() {
                                       Console_Info_Window_Line};
 }
 
-}  // namespace Refinement_Console
+}  // namespace LTMD_Messages

@@ -4,9 +4,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
-namespace Refinement_Console {
+namespace LTMD_Messages {
 
 // " => " and the text as passed, trailing blanks included, on the unit (standard output when
 // none is given).
@@ -20,17 +21,21 @@ void Console_Error_Box(std::string_view text, std::optional<int> unit, std::opti
                        std::optional<bool> fatal);
 
 // A line of one blank, the text as passed without ending the line, then one line of standard
-// input whose first character becomes LTMD_Messages::Message_Answer (blank at its end).
+// input whose first character becomes Message_Answer (blank at its end).
 void Console_Question_Box(std::string_view text);
 
 // The text without trailing blanks as one line of standard output.
 void Console_Alert_Box(std::string_view text);
 
-// One line of standard output by the window rule of the screen line: "  " for a blank text,
-// the text as it stands when "=" is its first or second character, else " =>" and the text.
+// A screen line by its rule: "  " for a blank text; the text without trailing blanks when "="
+// is its first or second character; else the mark (" =>" or " => ") and the text without
+// trailing blanks.
+std::string Marked_Line(std::string_view text, std::string_view mark);
+
+// One line of standard output by the window rule of the screen line (Marked_Line with " =>").
 void Console_Info_Window_Line(std::string_view text);
 
 // Makes the library's message routines the console ones (the program's start).
 void Install_Console_Messages();
 
-}  // namespace Refinement_Console
+}  // namespace LTMD_Messages

@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace LTMD_Directory_Date_Time {
 
-using LTMD_Text_Utilities::Trim_Right;
-
+// The run-time layer stands below the library's text utilities: trailing blanks are cut with
+// the standard search (a text of blanks only becomes empty).
 bool Directory_Exists(std::string_view name) {
-    Directory_Name.assign(Trim_Right(name.substr(0, std::min(name.size(), Directory_Name_Length))));
+    const std::string_view cut = name.substr(0, std::min(name.size(), Directory_Name_Length));
+    Directory_Name.assign(cut.substr(0, cut.find_last_not_of(' ') + 1));
     if (Directory_Name.empty()) return false;
     if (Directory_Name.back() != '\\' && Directory_Name.size() < Directory_Name_Length) Directory_Name.push_back('\\');
     // Both separators split paths on this platform: the question is asked with "/".
@@ -63,7 +63,8 @@ void Write_Date_Time_Line(std::optional<int> unit, std::string* text, std::size_
     }
     if (text) {
         const std::string stamp = detail::Date_Time_Comment();
-        text->assign(Trim_Right(std::string_view(stamp).substr(0, std::min(stamp.size(), text_length))));
+        const std::string_view cut = std::string_view(stamp).substr(0, std::min(stamp.size(), text_length));
+        text->assign(cut.substr(0, cut.find_last_not_of(' ') + 1));
     }
 }
 

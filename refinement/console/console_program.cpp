@@ -203,7 +203,7 @@ std::vector<std::string> Not_A_Control_File_Lines(const Console_Command& command
 int Console_Main_Program(const std::vector<std::string>& arguments) {
     using Refinement_Model::Job;
     Install_Console_Screen();
-    Install_Console_Messages();
+    LTMD_Messages::Install_Console_Messages();
     Refinement_Cycle::Abnormal_Job_Ends = 0;
     install_answer_source();
     Refinement_Output::Install_Final_Output_Routines();

@@ -4,18 +4,14 @@
 #include <cstdlib>
 
 #include "library/maths/text_trim.hpp"
+#include "library/messages/messages_console.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Refinement_Model {
 
 std::string Screen_Message_Line(std::string_view text, Screen_Flavour flavour) {
-    const std::string_view body = LTMD_Text_Utilities::Trim_Right(text);
-    if (body.empty()) return "  ";
-    if (body[0] == '=' || (body.size() > 1 && body[1] == '=')) return std::string(body);
-    std::string line = flavour == Screen_Flavour::Window ? " =>" : " => ";
-    line += body;
-    return line;
+    return LTMD_Messages::Marked_Line(text, flavour == Screen_Flavour::Window ? " =>" : " => ");
 }
 
 void Write_Screen_Message(std::string_view text) {

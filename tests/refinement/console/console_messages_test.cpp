@@ -26,7 +26,7 @@ protected:
     std::streambuf* kept_input = nullptr;
     std::istringstream input;
     void SetUp() override {
-        Refinement_Console::Install_Console_Messages();
+        LTMD_Messages::Install_Console_Messages();
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Message_Answer = "?";
         kept_input = std::cin.rdbuf(input.rdbuf());
