@@ -92,7 +92,7 @@ void READ_HKM_INPUT_FILE(std::string_view file_name, bool& read_ok) {
             Read_Wavelength(values);
         } else if (upper == "SPGR") {
             // The whole symbol, blanks and slashes included.
-            std::string symbol = Left_Adjusted(values);
+            std::string symbol = std::string(LTMD_Text_Utilities::Trim_Blanks(values));
             if (symbol.size() > 40) symbol.resize(40);
             if (symbol.empty()) return true;
             SYMMETRY_DATA.SPG_symbol = symbol;

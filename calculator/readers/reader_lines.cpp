@@ -21,13 +21,6 @@ std::optional<std::vector<std::string>> Read_Reader_Lines(std::string_view file_
     return lines;
 }
 
-std::string Left_Adjusted(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 std::string_view Text_From(std::string_view text, std::size_t position) {
     return position < text.size() ? text.substr(position) : std::string_view{};
 }

@@ -10,15 +10,13 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // What a kind of curve puts in the header: its legend lines (citation block included), the
 // pattern title and the style number.

@@ -67,7 +67,7 @@ void Clear_Status() {
     for (const int field : {Field_1, Field_2, Field_3, Field_4}) Status(field, " ");
 }
 
-std::string Trimmed(const std::string& text) { return std::string(Trim_Right(text)); }
+using LTMD_Text_Utilities::Trim_Right;
 
 // Nearest integer, halves away from zero; a value no integer holds gives none.
 std::optional<int> Nearest(float value) {
@@ -216,8 +216,8 @@ void Read_Out(float x, float y) {
         return;
     }
     if (view.Main_Plot_Kind != 0) return;
-    Status(Field_3, " X= " + Trimmed(runtime::Format("(F10.4)", x)));
-    Status(Field_4, " Y= " + Trimmed(runtime::Format("(F10.4)", y)));
+    Status(Field_3, " X= " + std::string(Trim_Right(runtime::Format("(F10.4)", x))));
+    Status(Field_4, " Y= " + std::string(Trim_Right(runtime::Format("(F10.4)", y))));
     const auto cell = Map_Cell(x, y);
     if (cell)
         Status(Field_2, " Int= " + runtime::Format("(F10.2)", Intensity_Map_2D.At((*cell)[0], (*cell)[1])));
@@ -226,7 +226,7 @@ void Read_Out(float x, float y) {
     if (!Detector_Data_Set.Geometry_Known) return;
     const auto hkl = Pointer_Hkl(x, y);
     if (hkl)
-        Status(Field_1, " Last (h,k,l)-real :" + Trimmed(runtime::Format("(3F10.3)", *hkl)));
+        Status(Field_1, " Last (h,k,l)-real :" + std::string(Trim_Right(runtime::Format("(3F10.3)", *hkl))));
     else
         Status(Field_1, " ");
 }

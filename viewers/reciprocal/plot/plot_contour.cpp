@@ -11,6 +11,7 @@
 #include "platform/gui/kit_mouse_keys.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "viewers/reciprocal/plot/plot_pen.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Halbus {
 
@@ -37,9 +38,7 @@ const Graphics::Colour Band_Colours[7] = {{255, 0, 0, 255},   {255, 255, 0, 255}
 
 std::string Trimmed_Field(int value)
 {
-    std::string text = Pen::Integer_Field(value, 5);
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string{} : text.substr(first);
+    return std::string(LTMD_Text_Utilities::Trim_Left(Pen::Integer_Field(value, 5)));
 }
 
 void Show_Contour_Picture(Graphics::Image& target)
