@@ -14,6 +14,14 @@
 
 namespace Calculator {
 
+bool Open_Cif_Output() {
+    (void)runtime::Close(CIF_OUTPUT_UNIT);
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    return runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), options).ok();
+}
+
 namespace {
 
 using LTMD_Text_Utilities::Trim_Blanks;

@@ -30,14 +30,8 @@ void Read_Cell_File(std::string_view routine, std::string_view file_name, bool& 
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, routine);
     read_ok = false;
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
-    bool exists = false;
-    TEST_FILE_EXIST(name, exists, "out");
-    if (!exists) return;
-    const auto lines = Read_Reader_Lines(name);
-    if (!lines) {
-        WRITE_INFO_FRAMED(" >>> " + name + " cannot be opened !");
-        return;
-    }
+    const auto lines = Read_Existing_Reader_Lines(name);
+    if (!lines) return;
     for (const std::string& line : *lines) {
         const std::size_t start = line.find_first_not_of(' ');
         if (start == std::string::npos) continue;

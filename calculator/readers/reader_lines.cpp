@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/file_utilities.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -18,6 +20,15 @@ std::optional<std::vector<std::string>> Read_Reader_Lines(std::string_view file_
         if (line.size() > length) line.resize(length);
         lines.push_back(std::move(line));
     }
+    return lines;
+}
+
+std::optional<std::vector<std::string>> Read_Existing_Reader_Lines(const std::string& name) {
+    bool exists = false;
+    TEST_FILE_EXIST(name, exists, "out");
+    if (!exists) return std::nullopt;
+    auto lines = Read_Reader_Lines(name);
+    if (!lines) WRITE_INFO_FRAMED(" >>> " + name + " cannot be opened !");
     return lines;
 }
 

@@ -224,14 +224,8 @@ void READ_P4P_FILE(std::string_view file_name) {
     K.FILE_READ_OK = false;
     CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = false;
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
-    bool exists = false;
-    TEST_FILE_EXIST(name, exists, "out");
-    if (!exists) return;
-    const auto lines = Read_Reader_Lines(name);
-    if (!lines) {
-        WRITE_INFO_FRAMED(" >>> " + name + " cannot be opened !");
-        return;
-    }
+    const auto lines = Read_Existing_Reader_Lines(name);
+    if (!lines) return;
     std::array<bool, 3> ub_rows{};
     bool faces_full = false;
     for (const std::string& line : *lines) {
