@@ -137,14 +137,6 @@ const std::vector<float>& Row_Axis() {
     return Detector_View_State.View_Axis == View_Axis_Kind::L ? g.K_Values : g.L_Values;
 }
 
-const LTMD_Instrument_Data::Sxtal_Numor_Record* Current_Numor_Record() {
-    const int index = Detector_View_State.Current_Numor;
-    const auto& set = Detector_Data_Set;
-    const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
-    if (index < 1 || index > read) return nullptr;
-    return &set.Numors[static_cast<std::size_t>(index - 1)];
-}
-
 // The map cell (column, row, from 1) under the plot position; none outside the map.
 std::optional<std::array<int, 2>> Map_Cell(float x, float y) {
     const auto& map = Intensity_Map_2D;

@@ -209,35 +209,40 @@ void Set_Present_Xspace(std::string_view name, std::optional<std::string_view> k
     }
 }
 
-void Check_Profile_Wavelength(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
-                              std::string& message, std::size_t message_width) {
+namespace {
+
+// The first wavelength slot (lambda, or Dtt1 of a time-of-flight profile) must be positive;
+// otherwise status -1 and the message that names the quantity and the profile.
+void Check_First_Wavelength_Slot(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
+                                 std::string& message, std::size_t message_width, std::string_view what) {
     if (pattern.Wavelengths[0] > 0.0f) {
         status = 0;
         return;
     }
     status = -1;
     Put_Message(message,
-                "lambda<=0 - Value incorrect for " + Trim_Right(file.File_Name) + Carriage_Return + "Operation cancelled.",
+                std::string(what) + " - Value incorrect for " + std::string(Trim_Right_Blanks_And_Nul(file.File_Name)) +
+                    Carriage_Return + "Operation cancelled.",
                 message_width);
+}
+
+}  // namespace
+
+void Check_Profile_Wavelength(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
+                              std::string& message, std::size_t message_width) {
+    Check_First_Wavelength_Slot(pattern, file, status, message, message_width, "lambda<=0");
 }
 
 void Check_Profile_Dtt1(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
                         std::string& message, std::size_t message_width) {
-    if (pattern.Wavelengths[0] > 0.0f) {
-        status = 0;
-        return;
-    }
-    status = -1;
-    Put_Message(message,
-                "vtt1 <= 0 - Value incorrect for " + Trim_Right(file.File_Name) + Carriage_Return + "Operation cancelled.",
-                message_width);
+    Check_First_Wavelength_Slot(pattern, file, status, message, message_width, "vtt1 <= 0");
 }
 
 void Match_Profile_Xspace(Diffraction_Pattern& pattern, Profile_File_Record& file, int& status, std::string& message,
                           std::size_t message_width) {
     status = -1;
-    const std::string variable = Trim_Right(pattern.Scattering_Variable);
-    const std::string present = Trim_Right(Present_Xspace);
+    const std::string variable = std::string(Trim_Right_Blanks_And_Nul(pattern.Scattering_Variable));
+    const std::string present = std::string(Trim_Right_Blanks_And_Nul(Present_Xspace));
     const Profile_Kind kind = Kind_Of(variable);
     const std::size_t width = message_width;
 

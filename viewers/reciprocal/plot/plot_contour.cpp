@@ -43,15 +43,7 @@ std::string Trimmed_Field(int value)
 
 void Show_Contour_Picture(Graphics::Image& target)
 {
-    const Graphics::Image& picture = CONTOUR_PICTURE;
-    if (picture.width <= 0 || picture.height <= 0) return;
-    if (picture.width == target.width && picture.height == target.height) {
-        target.pixels = picture.pixels;
-        return;
-    }
-    Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
-        canvas.Draw_Image(0, 0, target.width, target.height, picture);
-    });
+    Pen::Show_Picture(CONTOUR_PICTURE, target);
 }
 
 // The points of the map: in-plane indices within 0.5 and the index along the view within 0.05.
