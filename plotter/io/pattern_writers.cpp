@@ -8,7 +8,7 @@
 
 #include "library/maths/numerics_splines.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/format.hpp"
@@ -31,12 +31,7 @@ constexpr int Button_Ok = 1;
 
 Gui::Control Make(int number, Gui::Control_Kind kind, std::string label, int row, int column,
                   std::string value = {}) {
-    Gui::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = std::move(label);
-    c.row = row;
-    c.column = column;
+    Gui::Control c = Gui::Make_Control(number, kind, std::move(label), row, column);
     c.default_value = std::move(value);
     return c;
 }

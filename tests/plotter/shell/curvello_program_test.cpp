@@ -5,7 +5,6 @@
 // returns 0 and leaves curvello.dir (one line) in the settings folder of its HOME.
 #include "plotter/shell/startup.hpp"
 
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_status.hpp"
@@ -13,8 +12,8 @@
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
-#include "plotter/shell/config/preferences_file.hpp"
+#include "plotter/config/configuration.hpp"
+#include "plotter/config/preferences_file.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
