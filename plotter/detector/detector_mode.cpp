@@ -19,6 +19,7 @@
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shell/config/configuration.hpp"
 
@@ -43,19 +44,19 @@ constexpr int Child_Height = 650;
 constexpr int First_Year = 1973;
 
 Detector_Saved_Geometry Save_Main_Geometry() {
-    return {Plot_Area_Left,  Plot_Area_Right,    Plot_Area_Bottom, Plot_Area_Top,
-            Window_Origin_X, Window_Width_Units, Window_Origin_Y,  Window_Height_Units};
+    return {Shared_State().Plot_Area_Left,  Shared_State().Plot_Area_Right,    Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top,
+            Shared_State().Window_Origin_X, Shared_State().Window_Width_Units, Shared_State().Window_Origin_Y,  Shared_State().Window_Height_Units};
 }
 
 void Restore_Main_Geometry(const Detector_Saved_Geometry& g) {
-    Plot_Area_Left = g.area_x0;
-    Plot_Area_Right = g.area_x1;
-    Plot_Area_Bottom = g.area_y0;
-    Plot_Area_Top = g.area_y1;
-    Window_Origin_X = g.units_x0;
-    Window_Width_Units = g.units_x1;
-    Window_Origin_Y = g.units_y0;
-    Window_Height_Units = g.units_y1;
+    Shared_State().Plot_Area_Left = g.area_x0;
+    Shared_State().Plot_Area_Right = g.area_x1;
+    Shared_State().Plot_Area_Bottom = g.area_y0;
+    Shared_State().Plot_Area_Top = g.area_y1;
+    Shared_State().Window_Origin_X = g.units_x0;
+    Shared_State().Window_Width_Units = g.units_x1;
+    Shared_State().Window_Origin_Y = g.units_y0;
+    Shared_State().Window_Height_Units = g.units_y1;
 }
 
 Plot_Viewport* Slot(int slot, const char* routine) {
@@ -134,7 +135,7 @@ void Close_3D_Window() {
 // Puts a slot's plotting area into the plotter's current plotting area.
 void Apply_Slot_Area(int slot) {
     Get_Plot_Viewport(slot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, &Plot_Area_Left, &Plot_Area_Bottom, &Plot_Area_Right, &Plot_Area_Top);
+                      nullptr, &Shared_State().Plot_Area_Left, &Shared_State().Plot_Area_Bottom, &Shared_State().Plot_Area_Right, &Shared_State().Plot_Area_Top);
 }
 
 // The data window from a slot's data ranges. The colour scale's range stays in the slot, where
@@ -295,11 +296,11 @@ void Init_Detector_Drawing_Pane() {
     auto& state = Detector_View_State;
     // The cursor read-out writes its four parts here.
     Gui::Set_Child_Status_Parts_Fractions(state.Child_Window, {0.45, 0.25, 0.15, 0.0});
-    Gui::Set_Data_Window(state.Drawing_Pane, Gui::Data_Window{Window_Origin_X, Window_Width_Units, Window_Origin_Y,
-                                                              Window_Height_Units, 0.0, 1.0, 0.0, 1.0});
+    Gui::Set_Data_Window(state.Drawing_Pane, Gui::Data_Window{Shared_State().Window_Origin_X, Shared_State().Window_Width_Units, Shared_State().Window_Origin_Y,
+                                                              Shared_State().Window_Height_Units, 0.0, 1.0, 0.0, 1.0});
     state.Viewports[0] = Plot_Viewport{};
-    Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Window_Origin_X,
-                      Window_Origin_Y, Window_Width_Units, Window_Height_Units);
+    Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Shared_State().Window_Origin_X,
+                      Shared_State().Window_Origin_Y, Shared_State().Window_Width_Units, Shared_State().Window_Height_Units);
     state.Plot_Drawn = false;
     state.Main_Plot_Kind = 0;
     state.Secondary_Plot = 0;
@@ -377,9 +378,9 @@ Detector_Saved_Geometry Open_2D_Detector_Mode() {
 
 void Run_2D_Detector_Loop() {
     for (;;) {
-        Message_Record = Gui::Get_Message();
-        Current_Window = Message_Record.dialog != 0 ? Message_Record.dialog : Message_Record.window;
-        if (Dispatch(Message_Record)) return;
+        Shared_State().Message_Record = Gui::Get_Message();
+        Shared_State().Current_Window = Shared_State().Message_Record.dialog != 0 ? Shared_State().Message_Record.dialog : Shared_State().Message_Record.window;
+        if (Dispatch(Shared_State().Message_Record)) return;
     }
 }
 

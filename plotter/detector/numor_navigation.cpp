@@ -11,6 +11,7 @@
 #include "plotter/detector/section_plots.hpp"
 
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/profiles/messages.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -258,7 +259,7 @@ void Redraw_Detector_Views() {
         }
         // The pane's plotting area again, as the image was drawn.
         Get_Plot_Viewport(Viewport_Image, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, &Plot_Area_Left, &Plot_Area_Bottom, &Plot_Area_Right, &Plot_Area_Top);
+                          nullptr, nullptr, &Shared_State().Plot_Area_Left, &Shared_State().Plot_Area_Bottom, &Shared_State().Plot_Area_Right, &Shared_State().Plot_Area_Top);
     } else if (view.Secondary_Plot == 2) {
         if (Window_Open(view.Window_3D)) Plot_Detector_Surface3D();
     }

@@ -6,6 +6,7 @@
 
 #include "plotter/detector/detector_cursor.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -107,7 +108,7 @@ protected:
             f[static_cast<std::size_t>(k)] = Gui::Child_Status_Text(Detector_View_State.Child_Window, k);
         return f;
     }
-    static std::array<float, 4> Limits() { return {Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax}; }
+    static std::array<float, 4> Limits() { return {Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax}; }
     static int Yellow_Pixels() {
         const Gui::Image shown = Gui::Shown_Image(Detector_View_State.Drawing_Pane);
         int n = 0;

@@ -5,6 +5,7 @@
 
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/detector/section_plots.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "platform/gui/kit_windows.hpp"
@@ -27,25 +28,25 @@ namespace C = Detector_Control;
 class PlotterDetectorMode : public Detector_Fixture {};
 
 void Set_Main_Geometry(float base) {
-    Plot_Area_Left = base;
-    Plot_Area_Right = base + 0.5f;
-    Plot_Area_Bottom = base + 0.01f;
-    Plot_Area_Top = base + 0.6f;
-    Window_Origin_X = base + 1.0f;
-    Window_Width_Units = base + 900.0f;
-    Window_Origin_Y = base + 2.0f;
-    Window_Height_Units = base + 700.0f;
+    Shared_State().Plot_Area_Left = base;
+    Shared_State().Plot_Area_Right = base + 0.5f;
+    Shared_State().Plot_Area_Bottom = base + 0.01f;
+    Shared_State().Plot_Area_Top = base + 0.6f;
+    Shared_State().Window_Origin_X = base + 1.0f;
+    Shared_State().Window_Width_Units = base + 900.0f;
+    Shared_State().Window_Origin_Y = base + 2.0f;
+    Shared_State().Window_Height_Units = base + 700.0f;
 }
 
 void Expect_Main_Geometry(float base) {
-    EXPECT_FLOAT_EQ(Plot_Area_Left, base);
-    EXPECT_FLOAT_EQ(Plot_Area_Right, base + 0.5f);
-    EXPECT_FLOAT_EQ(Plot_Area_Bottom, base + 0.01f);
-    EXPECT_FLOAT_EQ(Plot_Area_Top, base + 0.6f);
-    EXPECT_FLOAT_EQ(Window_Origin_X, base + 1.0f);
-    EXPECT_FLOAT_EQ(Window_Width_Units, base + 900.0f);
-    EXPECT_FLOAT_EQ(Window_Origin_Y, base + 2.0f);
-    EXPECT_FLOAT_EQ(Window_Height_Units, base + 700.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Left, base);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Right, base + 0.5f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Bottom, base + 0.01f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Top, base + 0.6f);
+    EXPECT_FLOAT_EQ(Shared_State().Window_Origin_X, base + 1.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Window_Width_Units, base + 900.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Window_Origin_Y, base + 2.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Window_Height_Units, base + 700.0f);
 }
 
 // Pixels of a colour in an image.
@@ -79,17 +80,17 @@ bool Is_Title_Screen(const Graphics::Image& image) {
 
 TEST_F(PlotterDetectorMode, ClosingAtOnceSaysSoAndGivesBackTheMainWindowAsItWas) {
     Set_Main_Geometry(0.1f);
-    Plot_Mode = "single";
+    Shared_State().Plot_Mode = "single";
     Gui::Install_Script({Close_Dialog_Pane()});
     Enter_2D_Detector_Mode();
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
     Expect_Main_Geometry(0.1f);
-    EXPECT_EQ(Plot_Mode, "none");
+    EXPECT_EQ(Shared_State().Plot_Mode, "none");
     EXPECT_FALSE(Gui::Dialog_Loaded(Detector_Dialog));
     EXPECT_LT(Detector_View_State.Child_Window, 1);
     EXPECT_FALSE(Gui::Message_Kind_Enabled(Message_Kind::Mouse_Move));
     // The main window shows the plotter's own start screen again.
-    EXPECT_GT(Plot_Bitmap.width, 0);
+    EXPECT_GT(Shared_State().Plot_Bitmap.width, 0);
     EXPECT_TRUE(Later_Calls.empty());
 }
 
@@ -175,9 +176,9 @@ TEST_F(PlotterDetectorMode, EveryEntryResetsTheDisplaySelectionsButNotTheView) {
     // Slot 1 back at its defaults, with the plotter's units.
     EXPECT_FLOAT_EQ(view.Viewports[0].Range_X.From, 0.0f);
     EXPECT_FLOAT_EQ(view.Viewports[0].Range_X.To, 1.0f);
-    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.From, Window_Origin_X);
-    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.To, Window_Width_Units);
-    EXPECT_FLOAT_EQ(view.Viewports[0].Units_Y.To, Window_Height_Units);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.From, Shared_State().Window_Origin_X);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.To, Shared_State().Window_Width_Units);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Units_Y.To, Shared_State().Window_Height_Units);
     Leave_2D_Detector_Mode(saved);
 }
 
@@ -252,10 +253,10 @@ TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) 
     Handle_Detector_Expose(pane);
     EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
     EXPECT_EQ(view.Viewports[0].Intensity_Range.To, 32.0f);
-    EXPECT_FLOAT_EQ(Plot_Area_Left, 0.25f);
-    EXPECT_FLOAT_EQ(Plot_Area_Bottom, 0.25f);
-    EXPECT_FLOAT_EQ(Plot_Area_Right, 0.75f);
-    EXPECT_FLOAT_EQ(Plot_Area_Top, 0.9f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Left, 0.25f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Bottom, 0.25f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Right, 0.75f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Top, 0.9f);
     EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 32.0f, 2.0f, 31.0f}));
 
     // The omega scan from slot 2.
@@ -266,8 +267,8 @@ TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) 
     view.Scan_Series[0] = 0.0f;
     Handle_Detector_Expose(pane);
     EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
-    EXPECT_FLOAT_EQ(Plot_Area_Left, 0.1f);
-    EXPECT_FLOAT_EQ(Plot_Area_Top, 0.75f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Left, 0.1f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Top, 0.75f);
     EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 12.0f, 0.0f, 110.0f}));
 
     // Windows that are not the mode's are left alone.
@@ -360,7 +361,7 @@ TEST_F(PlotterDetectorMode, ViewportsKeepEachBoundInItsPlace) {
         Get_Plot_Viewport(slot, &x);
         EXPECT_FLOAT_EQ(x, 7.0f);
     }
-    EXPECT_EQ(Fault_Log.size(), 6u);
+    EXPECT_EQ(Shared_State().Fault_Log.size(), 6u);
     EXPECT_FLOAT_EQ(Detector_View_State.Viewports[0].Outer_Box_X.From, before[0].Outer_Box_X.From);
     EXPECT_FLOAT_EQ(Detector_View_State.Viewports[2].Outer_Box_Y.From, before[2].Outer_Box_Y.From);
 }

@@ -8,6 +8,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/later_calls.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/reset_state.hpp"
 
@@ -56,7 +57,7 @@ protected:
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Recorded_Boxes.clear();
         Forget_Detector_Calls();
-        Fault_Log.clear();
+        Shared_State().Fault_Log.clear();
     }
     void TearDown() override {
         Gui::Remove_Script();
