@@ -5,6 +5,7 @@
 // "sh run", "text output", "text file=name" ...) and the next line that is ``` alone.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -94,7 +95,16 @@ inline Cut_Line Cut_Numbers(const std::string& line) {
     return cut;
 }
 
-// Two units of the last digit the expected number shows (of its mantissa for E forms).
+inline double Number_Of(std::string text) {
+    for (char& c : text)
+        if (c == 'D' || c == 'd') c = 'E';
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// Two units of the last digit the expected number shows (of its mantissa for E forms), or one
+// part in 10^5 of it where that is larger: a refined value's last printed digits move with the
+// compiler's optimisation (a Debug build sums in another order and stops its cycles a little
+// apart), by far less than its esd.
 inline double Last_Digit_Tolerance(const std::string& expected) {
     const std::size_t e = expected.find_first_of("EeDd");
     const std::string mantissa = expected.substr(0, e);
@@ -102,17 +112,11 @@ inline double Last_Digit_Tolerance(const std::string& expected) {
     const int decimals = point == std::string::npos ? 0 : int(mantissa.size() - point - 1);
     double unit = std::pow(10.0, -decimals);
     if (e != std::string::npos) unit *= std::pow(10.0, std::atoi(expected.c_str() + e + 1));
-    return 2.0 * unit;
+    return std::max(2.0 * unit, 1e-5 * std::fabs(Number_Of(expected)));
 }
 
-inline double Number_Of(std::string text) {
-    for (char& c : text)
-        if (c == 'D' || c == 'd') c = 'E';
-    return std::strtod(text.c_str(), nullptr);
-}
-
-// Empty when the output matches the quoted text line for line (numbers within two units of
-// their last quoted digit, the rest equal); else the first difference.
+// Empty when the output matches the quoted text line for line (numbers within the tolerance
+// above, the rest equal); else the first difference.
 inline std::string Output_Difference(const std::string& quoted, const std::string& output) {
     const std::vector<std::string> want = test_support::Split_Lines(quoted);
     const std::vector<std::string> got = test_support::Split_Lines(output);
