@@ -182,8 +182,8 @@ void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to)
     const bool usable = Map_Usable();
 
     // The plotter's units, and the plotting area with equal horizontal and vertical margins.
-    Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Shared_State().Window_Origin_X,
-                      Shared_State().Window_Origin_Y, Shared_State().Window_Width_Units, Shared_State().Window_Height_Units);
+    Set_Plot_Viewport(Viewport_Image, {.Units_X = {Shared_State().Window_Origin_X, Shared_State().Window_Width_Units},
+                                       .Units_Y = {Shared_State().Window_Origin_Y, Shared_State().Window_Height_Units}});
     Shared_State().Plot_Area_Left = Shared_State().Plot_Area_Bottom;
     Shared_State().Plot_Area_Right = 1.0f - Shared_State().Plot_Area_Bottom;
 
@@ -194,10 +194,11 @@ void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to)
         zone = Zone_Of(x_from, x_to, y_from, y_to, Intensity_Map_2D.Columns(), Intensity_Map_2D.Rows());
         Load_Zone(b.grid, zone, zmin, zmax);
     }
-    Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Shared_State().Plot_Area_Left,
-                      Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Right, Shared_State().Plot_Area_Top, x_from, y_from, x_to, y_to, float(zmin),
-                      float(zmax));
+    Set_Plot_Viewport(Viewport_Image, {.Area_X = {Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right},
+                                       .Area_Y = {Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top},
+                                       .Range_X = {x_from, x_to},
+                                       .Range_Y = {y_from, y_to},
+                                       .Intensity_Range = {float(zmin), float(zmax)}});
 
     Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     const int type = c.Graph_Type;

@@ -258,8 +258,7 @@ void Redraw_Detector_Views() {
             view.Plot_Drawn = true;
         }
         // The pane's plotting area again, as the image was drawn.
-        Get_Plot_Viewport(Viewport_Image, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, &Shared_State().Plot_Area_Left, &Shared_State().Plot_Area_Bottom, &Shared_State().Plot_Area_Right, &Shared_State().Plot_Area_Top);
+        if (const std::optional<Plot_Viewport> v = Get_Plot_Viewport(Viewport_Image)) Apply_Viewport_Area(*v);
     } else if (view.Secondary_Plot == 2) {
         if (Window_Open(view.Window_3D)) Plot_Detector_Surface3D();
     }
