@@ -2,7 +2,7 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/plotter_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <iostream>
 

@@ -5,7 +5,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 
