@@ -2,6 +2,7 @@
 #include "platform/runtime/format_internal.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -459,11 +460,14 @@ bool Append_Fixed_Direct(std::string& out, double v, int w, int d) {
     // the direct text is not taken. Without decimals the C conversion drops the point that Fw.0
     // writes last, so it is converted in one column less and the point appended.
     if (!std::isfinite(v) || !(std::fabs(v) < 1.0e15) || w <= 1 || w > 40 || d < 0 || d >= w) return false;
+    // std::to_chars writes the digits of printf's "%.*f" (its definition), without a format.
     char buffer[64];
     const int width = d == 0 ? w - 1 : w;
-    const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, d, v);
-    if (n != width) return false;
-    out.append(buffer, static_cast<std::size_t>(n));
+    const auto [end, error] = std::to_chars(buffer, buffer + width, v, std::chars_format::fixed, d);
+    if (error != std::errc()) return false;
+    const std::size_t n = static_cast<std::size_t>(end - buffer);
+    out.append(static_cast<std::size_t>(width) - n, ' ');
+    out.append(buffer, n);
     if (d == 0) out.push_back('.');
     return true;
 }
@@ -476,9 +480,11 @@ void Append_Fixed(std::string& out, double v, int w, int d) {
 void Append_Integer(std::string& out, long long v, int w) {
     if (w > 0 && w <= 40) {
         char buffer[64];
-        const int n = std::snprintf(buffer, sizeof buffer, "%*lld", w, v);
-        if (n == w) {
-            out.append(buffer, static_cast<std::size_t>(n));
+        const auto [end, error] = std::to_chars(buffer, buffer + w, v);
+        if (error == std::errc()) {
+            const std::size_t n = static_cast<std::size_t>(end - buffer);
+            out.append(static_cast<std::size_t>(w) - n, ' ');
+            out.append(buffer, n);
             return;
         }
     }
