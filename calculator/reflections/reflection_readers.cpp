@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -50,7 +49,7 @@ bool Is_Blank(std::string_view line) { return Trim_Right(line).empty(); }
 // the caller's buffers, kept from record to record so that reading makes no allocation.
 int Read_Free_Record(int& line_number, std::string& line, std::string& values, std::string& record, int& h, int& k,
                      int& l, float& F2, float& sig) {
-    constexpr std::string_view separators = " \t,";
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
     int count = 0;
     values.clear();
     record.clear();
@@ -58,13 +57,16 @@ int Read_Free_Record(int& line_number, std::string& line, std::string& values, s
         if (!runtime::Read_Line(HKL_DATA_UNIT, line).ok()) return -1;
         ++line_number;
         if (line.size() > 256) line.resize(256);
-        const std::string_view text(line);
-        for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos && count < 5;) {
-            const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
-            values.append(text.substr(at, end - at));
+        const char* at = line.data();
+        const char* const end = at + line.size();
+        while (count < 5) {
+            while (at < end && separator(*at)) ++at;
+            if (at == end) break;
+            const char* const start = at;
+            while (at < end && !separator(*at)) ++at;
+            values.append(start, at);
             values.push_back(' ');
             ++count;
-            at = text.find_first_not_of(separators, end);
         }
         if (!Is_Blank(line)) {
             if (!record.empty()) record += " / ";
@@ -239,9 +241,8 @@ std::string Copy_Real(float value, int width, int decimals) {
     // gives the digits of the formatted write without building a format.
     if (std::isfinite(value) && std::fabs(value) < 1.0e15f && width > 0 && width <= 40 && decimals >= 0 &&
         decimals < width) {
-        char buffer[64];
-        const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, static_cast<double>(value));
-        if (n == width) return std::string(buffer, static_cast<std::size_t>(n));
+        std::string text;
+        if (runtime::Append_Fixed_Direct(text, static_cast<double>(value), width, decimals)) return text;
     }
     const std::string format = "(F" + std::to_string(width) + "." + std::to_string(decimals) + ")";
     std::string text = runtime::Format(format, value);
@@ -254,13 +255,7 @@ std::string Copy_Real(float value, int width, int decimals) {
 }
 
 void Append_I4(std::string& text, int value) {
-    if (value >= -999 && value <= 9999) {
-        char buffer[8];
-        const int n = std::snprintf(buffer, sizeof buffer, "%4d", value);
-        text.append(buffer, static_cast<std::size_t>(n));
-        return;
-    }
-    text += runtime::Format("(I4)", value);
+    runtime::Append_Integer(text, value, 4);
 }
 
 void Report_Unreadable_Record(int line_number, std::string_view line) {
