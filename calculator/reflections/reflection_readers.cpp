@@ -45,8 +45,10 @@ bool Is_Blank(std::string_view line) { return Trim_Right(line).empty(); }
 // The free-format values of the .hkl branch: h, k, l, F2 and sigma separated by blanks or
 // commas, taken from as many lines as needed (blank lines skipped); what follows the fifth value
 // on its line is ignored. Returns -1 at the end of the file, 0 with the five values, 1 for a
-// record that cannot be converted (reported and skipped by the caller). `line` and `values` are
-// the caller's buffers, kept from record to record so that reading makes no allocation.
+// record that cannot be converted (reported and skipped by the caller). A record of one line
+// whose five values are plain numbers is converted value by value; any other goes through the
+// list-directed read of its values. `line`, `values` and `record` are the caller's buffers, kept
+// from record to record so that reading makes no allocation.
 int Read_Free_Record(int& line_number, std::string& line, std::string& values, std::string& record, int& h, int& k,
                      int& l, float& F2, float& sig) {
     auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
@@ -57,17 +59,26 @@ int Read_Free_Record(int& line_number, std::string& line, std::string& values, s
         if (!runtime::Read_Line(HKL_DATA_UNIT, line).ok()) return -1;
         ++line_number;
         if (line.size() > 256) line.resize(256);
+        std::array<std::string_view, 5> tokens;
+        int n = 0;
         const char* at = line.data();
         const char* const end = at + line.size();
-        while (count < 5) {
+        while (count + n < 5) {
             while (at < end && separator(*at)) ++at;
             if (at == end) break;
             const char* const start = at;
             while (at < end && !separator(*at)) ++at;
-            values.append(start, at);
-            values.push_back(' ');
-            ++count;
+            tokens[std::size_t(n++)] = std::string_view(start, std::size_t(at - start));
         }
+        if (count == 0 && n == 5 && runtime::Read_List_Value(tokens[0], h) && runtime::Read_List_Value(tokens[1], k) &&
+            runtime::Read_List_Value(tokens[2], l) && runtime::Read_List_Value(tokens[3], F2) &&
+            runtime::Read_List_Value(tokens[4], sig) && std::isfinite(F2) && std::isfinite(sig))
+            return 0;
+        for (int i = 0; i < n; ++i) {
+            values.append(tokens[std::size_t(i)]);
+            values.push_back(' ');
+        }
+        count += n;
         if (!Is_Blank(line)) {
             if (!record.empty()) record += " / ";
             record += Trim_Right(line);

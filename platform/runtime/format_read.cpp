@@ -234,6 +234,24 @@ namespace {
 // the decimal value to nearest as strtod and strtof do, without building a text on the heap.
 // False (nothing stored) when the field is longer than the buffer or the value is out of the
 // kind's range: the caller then takes the general conversion, which reads Inf or 0 there.
+// The whole text as a number of the item's kind; false (nothing stored) when std::from_chars
+// does not take all of it or finds it out of range.
+bool Convert_Real_Text(std::string_view text, const In_Item& item) {
+    const char* const end = text.data() + text.size();
+    if (item.kind == Item_Kind::Real4) {
+        float value = 0.0f;
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error != std::errc() || stop != end) return false;
+        *static_cast<float*>(item.target) = value;
+    } else {
+        double value = 0.0;
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error != std::errc() || stop != end) return false;
+        *static_cast<double*>(item.target) = value;
+    }
+    return true;
+}
+
 bool Convert_Plain_Real(bool negative, std::string_view mantissa, std::string_view exponent, bool exp_negative,
                         const In_Item& item) {
     char buffer[80];
@@ -246,18 +264,7 @@ bool Convert_Plain_Real(bool negative, std::string_view mantissa, std::string_vi
         if (exp_negative) *end++ = '-';
         end = std::copy(exponent.begin(), exponent.end(), end);
     }
-    if (item.kind == Item_Kind::Real4) {
-        float value = 0.0f;
-        const auto [stop, error] = std::from_chars(buffer, end, value);
-        if (error != std::errc() || stop != end) return false;
-        *static_cast<float*>(item.target) = value;
-    } else {
-        double value = 0.0;
-        const auto [stop, error] = std::from_chars(buffer, end, value);
-        if (error != std::errc() || stop != end) return false;
-        *static_cast<double*>(item.target) = value;
-    }
-    return true;
+    return Convert_Real_Text(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), item);
 }
 
 }  // namespace
@@ -267,11 +274,12 @@ bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& i
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
     const std::string_view rest = field.substr(i);
-    if (Iequals(rest, "inf") || Iequals(rest, "infinity")) {
+    const bool word = !rest.empty() && std::isalpha(static_cast<unsigned char>(rest[0]));
+    if (word && (Iequals(rest, "inf") || Iequals(rest, "infinity"))) {
         Store_Real(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity(), item);
         return true;
     }
-    if (rest.size() >= 3 && Iequals(rest.substr(0, 3), "nan") &&
+    if (word && rest.size() >= 3 && Iequals(rest.substr(0, 3), "nan") &&
         (rest.size() == 3 || (rest[3] == '(' && rest.back() == ')'))) {
         Store_Real(std::numeric_limits<double>::quiet_NaN(), item);
         return true;
@@ -318,9 +326,15 @@ bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& i
     }
     // A point or no implied decimals, an exponent or no scale factor: the digits mean what they
     // say, and the field converts as it stands.
-    if ((point || implied == 0) && (has_exponent || scale == 0) &&
-        Convert_Plain_Real(negative, mantissa_text, field.substr(exponent_begin), exp_negative, item))
-        return true;
+    if ((point || implied == 0) && (has_exponent || scale == 0)) {
+        // The field itself, from its minus sign on, when its exponent (if any) is written with an e.
+        const std::size_t letter = mantissa_begin + mantissa_text.size();
+        const bool e_form = letter == field.size() || field[letter] == 'e' || field[letter] == 'E';
+        const std::size_t from = field[0] == '+' ? 1 : 0;
+        if (e_form ? Convert_Real_Text(field.substr(from), item)
+                   : Convert_Plain_Real(negative, mantissa_text, field.substr(exponent_begin), exp_negative, item))
+            return true;
+    }
     std::string mantissa;
     for (char c : mantissa_text)
         if (c != '.') mantissa.push_back(c);

@@ -214,6 +214,30 @@ Io_Result List_Items(std::vector<std::string>& records, const std::vector<Out_It
     });
 }
 
+namespace {
+
+// Whether the text is one unquoted value to Read_List: nothing it splits at, repeats or ends on.
+bool Single_Value_Text(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (Ends_Value(c) || c == '*' || c == '\'' || c == '"') return false;
+    return true;
+}
+
+template <class T>
+bool Read_Value(std::string_view text, T& value, Item_Kind kind) {
+    if (!Single_Value_Text(text)) return false;
+    T converted{};
+    const In_Item item{kind, &converted, -1};
+    bool overflow = false;
+    const bool good = kind == Item_Kind::Integer4 ? Parse_Integer(text, item, overflow)
+                                                  : Has_Real_Mantissa(text) && Parse_Real(text, 0, 0, item, Max_List_Exponent);
+    if (good) value = converted;
+    return good;
+}
+
+}  // namespace
+
 Io_Result Read_List_Text_Items(std::string_view text, std::span<const In_Item> items, std::vector<bool>* nulls) {
     Input_Records source;
     source.text = text;
@@ -227,3 +251,11 @@ Io_Result Read_List_Unit_Items(int unit, std::span<const In_Item> items, std::ve
 }
 
 }  // namespace runtime::detail
+
+namespace runtime {
+
+bool Read_List_Value(std::string_view text, int& value) { return detail::Read_Value(text, value, detail::Item_Kind::Integer4); }
+bool Read_List_Value(std::string_view text, float& value) { return detail::Read_Value(text, value, detail::Item_Kind::Real4); }
+bool Read_List_Value(std::string_view text, double& value) { return detail::Read_Value(text, value, detail::Item_Kind::Real8); }
+
+}  // namespace runtime
