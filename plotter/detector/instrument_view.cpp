@@ -16,7 +16,7 @@
 #include "library/instrument/instrument_files.hpp"
 #include "library/instrument/numor_records.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <algorithm>

@@ -10,14 +10,14 @@
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/formats/lmk_files.hpp"
 #include "library/formats/structure_file_entry.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 
 #include "platform/gui/kit_boxes.hpp"

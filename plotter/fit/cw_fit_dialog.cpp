@@ -4,7 +4,7 @@
 #include "plotter/fit/irf_reader.hpp"
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"

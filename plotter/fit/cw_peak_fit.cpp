@@ -3,8 +3,8 @@
 // its resolution lines and the redraw of the fitted range.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"

@@ -3,10 +3,10 @@
 // result and the write-back of the refined values into the peak-fit records.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"

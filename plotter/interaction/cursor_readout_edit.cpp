@@ -8,7 +8,7 @@
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/patterns/pattern_operations.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
 

@@ -9,7 +9,7 @@
 #include "plotter/shared/profile_store.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "plotter/shared/profile_store.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_windows.hpp"
 

@@ -13,7 +13,7 @@
 #include "library/instrument/numor_reports.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -13,7 +13,7 @@
 #include "plotter/io/recent_files.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/instrument/data_directories.hpp"
@@ -23,7 +23,7 @@
 #include "library/instrument/numor_records.hpp"
 #include "library/maths/text_parsers.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <algorithm>
 #include <array>

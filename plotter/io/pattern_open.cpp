@@ -8,7 +8,7 @@
 #include "plotter/io/recent_files.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/maths/text_state.hpp"
@@ -16,7 +16,7 @@
 #include "library/patterns/pattern_banks.hpp"
 #include "library/patterns/pattern_by_mode.hpp"
 #include "library/patterns/pattern_record.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <array>
 #include <filesystem>

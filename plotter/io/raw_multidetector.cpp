@@ -10,7 +10,7 @@
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -7,10 +7,10 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/preferences_file.hpp"
+#include "plotter/config/preferences_file.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Record of the calls of routines whose build comes later.
 #include "plotter/shared/later_calls.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 namespace Plotter {
 

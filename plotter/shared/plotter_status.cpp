@@ -1,7 +1,7 @@
 // The plotter's reports of operation results and of faults.
 #include "plotter/shared/plotter_status.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <iostream>
 

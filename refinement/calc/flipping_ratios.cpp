@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "library/crystal/reflections_equivalents.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "refinement/calc/orbital_form_factors.hpp"
 #include "refinement/calc/polarised_extinction.hpp"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/export/directory_date_time.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 #include "library/formats/cif_write.hpp"
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_numbers.hpp"

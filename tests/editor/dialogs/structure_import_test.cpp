@@ -10,7 +10,7 @@
 #include "library/crystal/reflections_utilities.hpp"
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/maths/text_findfmt.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "platform/runtime/units.hpp"

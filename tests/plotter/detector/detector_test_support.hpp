@@ -12,7 +12,7 @@
 #include "plotter/shared/reset_state.hpp"
 
 #include "library/instrument/numor_read.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 

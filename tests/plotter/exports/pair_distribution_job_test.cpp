@@ -15,11 +15,11 @@
 
 #include "library/formats/structure_file_entry.hpp"
 #include "library/formats/structure_files_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/whole_file.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

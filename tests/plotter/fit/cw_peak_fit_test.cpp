@@ -4,8 +4,8 @@
 // layout, the resolution lines, the base names and the write-back into the peak-fit records.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/profile_store.hpp"

@@ -4,8 +4,8 @@
 // started from what the dialog accepted.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/profile_store.hpp"

@@ -11,7 +11,7 @@
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
 

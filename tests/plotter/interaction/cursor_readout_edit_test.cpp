@@ -12,7 +12,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 

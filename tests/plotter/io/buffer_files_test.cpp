@@ -13,7 +13,7 @@
 #include "tests/support/files.hpp"
 
 #include "library/patterns/pattern_by_mode.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

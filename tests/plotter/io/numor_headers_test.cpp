@@ -16,7 +16,7 @@
 #include "library/instrument/numor_locate.hpp"
 #include "library/instrument/numor_read.hpp"
 #include "library/instrument/numor_reports.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "library/instrument/numor_locate.hpp"
 #include "library/instrument/numor_pattern.hpp"
 #include "library/instrument/numor_read.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "tests/plotter/io/prf_test_files.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tests/support/files.hpp"
 
 #include "library/patterns/pattern_by_mode.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <gtest/gtest.h>

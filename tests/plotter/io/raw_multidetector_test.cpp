@@ -10,7 +10,7 @@
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
-#include "plotter/shell/config/preferences_file.hpp"
-#include "tests/plotter/shell/config/config_test_support.hpp"
+#include "plotter/config/preferences_file.hpp"
+#include "tests/plotter/config/config_test_support.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
 

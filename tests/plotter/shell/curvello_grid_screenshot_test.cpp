@@ -14,7 +14,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_messages.hpp"

@@ -11,7 +11,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 #include "plotter/view3d/model3d.hpp"
 #include "plotter/view3d/model3d_state.hpp"
 

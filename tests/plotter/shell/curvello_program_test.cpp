@@ -13,8 +13,8 @@
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
-#include "plotter/shell/config/preferences_file.hpp"
+#include "plotter/config/configuration.hpp"
+#include "plotter/config/preferences_file.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"

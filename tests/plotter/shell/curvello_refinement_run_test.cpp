@@ -9,7 +9,7 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_launch.hpp"

@@ -13,7 +13,7 @@
 #include "plotter/shell/root_window.hpp"
 #include "plotter/shell/view_commands.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"

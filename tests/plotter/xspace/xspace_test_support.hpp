@@ -8,7 +8,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <string>
 #include <vector>

@@ -16,7 +16,7 @@
 #include "library/formats/structure_file_entry.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maps/density_map.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_binary.hpp"
 #include "platform/runtime/binary.hpp"
 #include "platform/runtime/units.hpp"

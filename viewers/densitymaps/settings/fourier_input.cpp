@@ -15,7 +15,7 @@
 
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/runtime/units.hpp"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "library/crystal/atom_lists_records.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/group_symbol_table.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/gui/kit_boxes.hpp"

@@ -21,7 +21,7 @@
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "viewers/reciprocal/proc/files_internal.hpp"

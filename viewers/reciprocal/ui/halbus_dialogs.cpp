@@ -10,7 +10,7 @@
 
 #include "library/crystal/unit_cell_lattice.hpp"
 #include "library/crystal/unit_cell_type.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "platform/gui/kit_boxes.hpp"

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "library/maths/numerics_norms.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_magnetic.hpp"
 #include "library/symmetry/space_group_operators.hpp"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "library/crystal/unit_cell_niggli.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "reciprocal_test_cells.hpp"
 #include "viewers/reciprocal/proc/halbus_proc.hpp"
 
