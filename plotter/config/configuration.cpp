@@ -13,6 +13,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/runtime/installed_tree.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <array>
 #include <cctype>
@@ -21,6 +22,9 @@
 #include <system_error>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 // Widths of the lines the start files are read into.
@@ -186,13 +190,13 @@ bool init_configure() {
 
 Last_Folder_Read Tesseron_Last_Folder(std::string_view text) {
     for (const auto& raw : Split_Setting_Lines(text, Tesseron_Line_Width, Tesseron_Max_Lines)) {
-        const std::string line = Trim_Both_Blanks(raw);
+        const std::string line = std::string(Trim_Blanks_And_Tabs(raw));
         if (line.empty() || line.front() == '!') continue;
         std::string key = line.substr(0, 5);
         for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (key != "LASTD") continue;
         const std::size_t equals = line.find('=');
-        return {true, Trim_Both_Blanks(equals == std::string::npos ? line : line.substr(equals + 1))};
+        return {true, std::string(Trim_Blanks_And_Tabs(equals == std::string::npos ? line : line.substr(equals + 1)))};
     }
     return {};
 }
@@ -200,21 +204,21 @@ Last_Folder_Read Tesseron_Last_Folder(std::string_view text) {
 Last_Folder_Read Curvello_Dir_Folder(std::string_view text) {
     const auto lines = Split_Setting_Lines(text, Folder_Line_Width, 1);
     if (lines.empty()) return {};
-    return {true, Trim_Right_Blanks(lines.front())};
+    return {true, std::string(Trim_Right(lines.front()))};
 }
 
 std::string Refinora_Dir_Control_File(std::string_view text) {
     const auto lines = Split_Setting_Lines(text, Folder_Line_Width, 2);
     if (lines.size() < 2) return {};
-    const std::string folder = Trim_Right_Blanks(lines[0]);
-    std::string name = Trim_Right_Blanks(lines[1].substr(0, Control_Name_Width));
-    if (Trim_Both_Blanks(name).empty()) return {};
+    const std::string folder = std::string(Trim_Right(lines[0]));
+    std::string name = std::string(Trim_Right(lines[1].substr(0, Control_Name_Width)));
+    if (Trim_Blanks_And_Tabs(name).empty()) return {};
     if (Has_Separator(name)) return name;
     return folder + name;
 }
 
 std::string Suite_Programs_Folder() {
-    const std::string program = runtime::Find_Program(Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Refinement_Exe));
+    const std::string program = runtime::Find_Program(std::string(Trim_Blanks_And_Tabs(Plot_Preferences.Environment_Preferences.Refinement_Exe)));
     if (program.empty()) return {};
     return std::filesystem::path(program).parent_path().string().substr(0, Folder_Width);
 }
@@ -225,7 +229,7 @@ void init_directories() {
     // Without REFINORA the suite's programs are those installed beside the plotter or found on
     // PATH: their folder stands for the installation folder, and only when there is none is
     // the user warned.
-    if (Trim_Both_Blanks(install_path).empty()) install_path = Suite_Programs_Folder();
+    if (Trim_Blanks_And_Tabs(install_path).empty()) install_path = Suite_Programs_Folder();
     if (!Is_Folder(install_path)) {
         Gui::Message_Box("Warning", "Refinora path not found...", Kit_Box_Buttons(Box_Ok),
                          Kit_Box_Icon(Icon_Exclamation), 1);
@@ -237,7 +241,7 @@ void init_directories() {
     } else {
         // Without HOME there is no settings folder: nothing is read from, or made in, the
         // filesystem's root.
-        const std::string home = Trim_Right_Blanks(Environment("HOME"));
+        const std::string home = std::string(Trim_Right(Environment("HOME")));
         Settings_Folder = home.empty() ? std::string() : Join_Setting_Path(home, Path_Separator, ".vpf");
         if (!Settings_Folder.empty() && !Is_Folder(Settings_Folder)) {
             std::error_code error;
@@ -276,7 +280,7 @@ void init_directories() {
 void Update_Recent_Files_Menu() {
     for (int n = 1; n <= Recent_File_Count; ++n) {
         const int command = Recent_File_Commands[static_cast<std::size_t>(n - 1)];
-        const std::string entry = Trim_Right_Blanks(Recent_Files[static_cast<std::size_t>(n - 1)]);
+        const std::string entry = std::string(Trim_Right(Recent_Files[static_cast<std::size_t>(n - 1)]));
         const std::string number = std::to_string(n) + ". ";
         if (entry == "-") {
             Gui::Set_Menu_Text(command, number + "<Empty>");

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 // The longest line the layout reads is the installation folder (512); the file has 59 lines.
@@ -24,7 +28,7 @@ constexpr std::string_view Unable_To_Write = "Unable to write setting file";
 constexpr std::string_view Environment_Failure = "Error reading enviroment preferences values";
 
 std::string Cut(std::string_view text, int width) {
-    return Trim_Right_Blanks(text.substr(0, static_cast<std::size_t>(width)));
+    return std::string(Trim_Right(text.substr(0, static_cast<std::size_t>(width))));
 }
 
 std::string Padded(std::string_view text, int width) {
@@ -119,7 +123,7 @@ bool Read_Optional_Environment_Lines(Line_Cursor& cursor, Environment_Preference
         return true;
     }
     if (!cursor.Next(second)) return false;
-    const auto blank = [](const std::string& line) { return Trim_Both_Blanks(line).empty(); };
+    const auto blank = [](const std::string& line) { return Trim_Blanks_And_Tabs(line).empty(); };
     if (Contains(second, "<")) {
         cursor.Back();
         if (Contains(first, "refx")) environment.Refinement_Exe = Cut(first, Program_Name_Width);
@@ -218,7 +222,7 @@ std::string Current_Folder() {
 
 std::string Home_Settings_Folder() {
     const char* home = std::getenv("HOME");
-    const std::string folder = home ? Trim_Right_Blanks(home) : std::string();
+    const std::string folder = home ? std::string(Trim_Right(home)) : std::string();
     return folder.empty() ? std::string() : Join_Setting_Path(folder, Path_Separator, ".vpf");
 }
 
@@ -243,19 +247,19 @@ std::string Preferences_File_Text(const Plot_Preferences_Record& p, const Main_W
     const auto& q = p.QuickView_Preferences;
 
     text("<<<<< Preferences setting file (do not edit and modify) >>>>>");
-    text(Trim_Right_Blanks(Program_Name) + " " + Trim_Right_Blanks(Program_Version) + " " +
-         Trim_Right_Blanks(Program_Date));
+    text(std::string(Trim_Right(Program_Name)) + " " + std::string(Trim_Right(Program_Version)) + " " +
+         std::string(Trim_Right(Program_Date)));
     text("<-- Main window Preferences -->");
     fields("(2I5,2I10,L3)", m.Window_Width, m.Window_Height, m.Title_Screen_Background, m.Title_Screen_Text_Colour,
            m.Main_Window_Flag);
     text("<-- Environment Preferences -->");
     fields("(2L3)", env.Always_Save_Context, env.Use_Internal_Editor);
-    text(Trim_Right_Blanks(env.Install_Path));
+    text(std::string(Trim_Right(env.Install_Path)));
     for (const Program_Command* program : {&env.Editor_Program, &env.Browser_Program, &env.Pdf_Reader_Program,
                                            &env.Cif_Viewer_Program, &env.Ps_Viewer_Program, &env.Compression_Program})
         text(Padded(program->Text, Program_Text_Width));
-    text(Trim_Right_Blanks(env.Refinement_Exe));
-    text(Trim_Right_Blanks(env.Console_Prefix.Text));
+    text(std::string(Trim_Right(env.Refinement_Exe)));
+    text(std::string(Trim_Right(env.Console_Prefix.Text)));
     text("<-- Profile Data Preferences -->");
     for (const auto& row : p.Profile_Style)
         fields("(6I10,L3)", row.Line_Colour, row.Line_Style, row.Line_Pitch, row.Marker_Colour, row.Marker_Type,
@@ -308,7 +312,7 @@ Preferences_Read Read_Preferences_Text(std::string_view text, Plot_Preferences_R
 }
 
 std::string Preferences_File_Path(std::string_view mode) {
-    if (Trim_Both_Blanks(mode) == "local") return Join_Setting_Path(Current_Folder(), Path_Separator, Settings_File_Name);
+    if (Trim_Blanks_And_Tabs(mode) == "local") return Join_Setting_Path(Current_Folder(), Path_Separator, Settings_File_Name);
     if (Os_Tag == "WIND") {
         const std::string& install = Plot_Preferences.Environment_Preferences.Install_Path;
         return Join_Setting_Path(install.empty() ? Start_Folder : install, Path_Separator, Settings_File_Name);
@@ -335,7 +339,7 @@ void Write_Preferences_File(bool& failed, std::string& message, std::string_view
         message = std::string(Unable_To_Write);
         return;
     }
-    if (Trim_Both_Blanks(mode) != "local" && Os_Tag != "WIND") {
+    if (Trim_Blanks_And_Tabs(mode) != "local" && Os_Tag != "WIND") {
         std::error_code error;
         std::filesystem::create_directory(Home_Settings_Folder(), error);
     }
@@ -356,7 +360,7 @@ void Write_Preferences_File(bool& failed, std::string& message, std::string_view
 
 void Read_Preferences_File(std::string_view path, bool& failed, std::string& message, int message_width) {
     failed = true;
-    const auto lines = Read_Setting_Lines(Trim_Both_Blanks(path), Preferences_Line_Width, Preferences_Max_Lines);
+    const auto lines = Read_Setting_Lines(std::string(Trim_Blanks_And_Tabs(path)), Preferences_Line_Width, Preferences_Max_Lines);
     Preferences_Read result;
     if (!lines) {
         result = Failure("Unable to read setting file");

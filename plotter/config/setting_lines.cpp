@@ -1,5 +1,6 @@
 // Bounded line reading of the plotter's settings files.
 #include "plotter/config/setting_lines.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -54,16 +55,6 @@ std::optional<std::vector<std::string>> Read_Setting_Lines(const std::string& pa
                          max_lines);
 }
 
-std::string Trim_Right_Blanks(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::string Trim_Both_Blanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return std::string(text);
-}
 
 std::string Join_Setting_Path(std::string_view folder, std::string_view separator, std::string_view name) {
     std::string path(folder);

@@ -19,10 +19,6 @@ std::vector<std::string> Split_Setting_Lines(std::string_view text, std::size_t 
 std::optional<std::vector<std::string>> Read_Setting_Lines(const std::string& path, std::size_t max_width,
                                                            std::size_t max_lines);
 
-// The text without trailing blanks; without leading ones too (Trim_Both).
-std::string Trim_Right_Blanks(std::string_view text);
-std::string Trim_Both_Blanks(std::string_view text);
-
 // The folder and a name joined with the separator; a folder ending with "/" or "\" takes no
 // second one.
 std::string Join_Setting_Path(std::string_view folder, std::string_view separator, std::string_view name);

@@ -67,7 +67,7 @@ void Clear_Status() {
     for (const int field : {Field_1, Field_2, Field_3, Field_4}) Status(field, " ");
 }
 
-std::string Trimmed(const std::string& text) { return std::string(Trim_Right(text)); }
+using LTMD_Text_Utilities::Trim_Right;
 
 // Nearest integer, halves away from zero; a value no integer holds gives none.
 std::optional<int> Nearest(float value) {
@@ -135,14 +135,6 @@ const std::vector<float>& Column_Axis() {
 const std::vector<float>& Row_Axis() {
     const auto& g = Reciprocal_Map_Grid;
     return Detector_View_State.View_Axis == View_Axis_Kind::L ? g.K_Values : g.L_Values;
-}
-
-const LTMD_Instrument_Data::Sxtal_Numor_Record* Current_Numor_Record() {
-    const int index = Detector_View_State.Current_Numor;
-    const auto& set = Detector_Data_Set;
-    const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
-    if (index < 1 || index > read) return nullptr;
-    return &set.Numors[static_cast<std::size_t>(index - 1)];
 }
 
 // The map cell (column, row, from 1) under the plot position; none outside the map.
@@ -216,8 +208,8 @@ void Read_Out(float x, float y) {
         return;
     }
     if (view.Main_Plot_Kind != 0) return;
-    Status(Field_3, " X= " + Trimmed(runtime::Format("(F10.4)", x)));
-    Status(Field_4, " Y= " + Trimmed(runtime::Format("(F10.4)", y)));
+    Status(Field_3, " X= " + std::string(Trim_Right(runtime::Format("(F10.4)", x))));
+    Status(Field_4, " Y= " + std::string(Trim_Right(runtime::Format("(F10.4)", y))));
     const auto cell = Map_Cell(x, y);
     if (cell)
         Status(Field_2, " Int= " + runtime::Format("(F10.2)", Intensity_Map_2D.At((*cell)[0], (*cell)[1])));
@@ -226,7 +218,7 @@ void Read_Out(float x, float y) {
     if (!Detector_Data_Set.Geometry_Known) return;
     const auto hkl = Pointer_Hkl(x, y);
     if (hkl)
-        Status(Field_1, " Last (h,k,l)-real :" + Trimmed(runtime::Format("(3F10.3)", *hkl)));
+        Status(Field_1, " Last (h,k,l)-real :" + std::string(Trim_Right(runtime::Format("(3F10.3)", *hkl))));
     else
         Status(Field_1, " ");
 }

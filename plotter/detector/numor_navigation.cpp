@@ -115,6 +115,14 @@ int Strongest_Cut() {
 
 }  // namespace
 
+const LTMD_Instrument_Data::Sxtal_Numor_Record* Current_Numor_Record() {
+    const int index = Detector_View_State.Current_Numor;
+    const auto& set = Detector_Data_Set;
+    const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
+    if (index < 1 || index > read) return nullptr;
+    return &set.Numors[static_cast<std::size_t>(index - 1)];
+}
+
 int Strongest_Numor_Frame(const Sxtal_Numor_Record& numor) {
     const auto& counts = numor.Counts;
     const int frames = std::min(numor.Num_Frames, counts.Columns);

@@ -122,9 +122,9 @@ bool Run_Add_Dialog(float x1, float x2, std::string& message) {
     Gui::Put_Real(Add_Dialog, Add_Upper, upper);
     for (int p = 1; p <= nperfiles; ++p) {
         const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
-        Gui::Set_Grid_Row_Label(Add_Dialog, Add_Grid, p, Trimmed(Row_Label(p)));
-        Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 1, Trimmed(record.File_Name));
-        Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 2, Trimmed(record.Kind));
+        Gui::Set_Grid_Row_Label(Add_Dialog, Add_Grid, p, std::string(Trim_Blanks(Row_Label(p))));
+        Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 1, std::string(Trim_Blanks(record.File_Name)));
+        Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 2, std::string(Trim_Blanks(record.Kind)));
         Gui::Put_Cell_Check(Add_Dialog, Add_Grid, p, Sel_Column, false);
         Gui::Set_Cell_State(Add_Dialog, Add_Grid, p, 1, Gui::Cell_State::Read_Only);
         Gui::Set_Cell_State(Add_Dialog, Add_Grid, p, 2, Gui::Cell_State::Read_Only);
@@ -196,7 +196,7 @@ void Delete_Selected() {
     Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
     const int n = Regions_In_Use(record);
     if (n == 0 || k > n) return;
-    const std::string name = Trimmed(record.File_Name);
+    const std::string name = std::string(Trim_Blanks(record.File_Name));
     if (k > 0) {
         if (!Confirmed("Do you want to delete the excluded region\rNo " + Right_Integer(k, 3) +
                        " of profile: " + name + " ?"))
@@ -226,8 +226,8 @@ void Insert_Region() {
     if (Run_Add_Dialog(0.0f, 0.0f, Admin_Message)) {
         Fill_Excluded_Regions_Tree();
         Draw_Current_Plot();
-    } else if (Trimmed(Admin_Message) != Cancelled_Message) {
-        LTMD_Messages::Show_Error_Box(Trimmed(Admin_Message));
+    } else if (Trim_Blanks(Admin_Message) != Cancelled_Message) {
+        LTMD_Messages::Show_Error_Box(std::string(Trim_Blanks(Admin_Message)));
     }
 }
 
@@ -240,7 +240,7 @@ void Fill_Excluded_Regions_Tree() {
     for (int p = 1; p <= nperfiles; ++p) {
         const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
         const int item = Excluded_Tree_Step * p;
-        Gui::Tree_Insert(Admin_Dialog, Admin_Tree, 0, item, Trimmed(record.File_Name));
+        Gui::Tree_Insert(Admin_Dialog, Admin_Tree, 0, item, std::string(Trim_Blanks(record.File_Name)));
         const int n = Regions_In_Use(record);
         if (n == 0) {
             Gui::Tree_Insert(Admin_Dialog, Admin_Tree, item, item + 1, "No excluded regions");

@@ -225,8 +225,8 @@ void Display_Step(const Film& film) {
     Play_Current_Profile = film.current;
     const std::size_t i = static_cast<std::size_t>(film.current - 1);
     Gui::Put_Integer(Play_Dialog, Play_Progress, film.current);
-    Gui::Put_Text(Play_Dialog, Profile_Text, Trimmed(Profile_Files[i].File_Name));
-    Gui::Put_Text(Play_Dialog, Title_Text, Trimmed(Profile_Data[i].Title));
+    Gui::Put_Text(Play_Dialog, Profile_Text, std::string(Trim_Blanks(Profile_Files[i].File_Name)));
+    Gui::Put_Text(Play_Dialog, Title_Text, std::string(Trim_Blanks(Profile_Data[i].Title)));
     Draw_Current_Plot();
 }
 
@@ -429,7 +429,7 @@ void ShowProfile_Config() {
     if (prf) {
         Gui::Put_Text(Show_Dialog, Show_Prf_Group,
                       "File PRF loaded : " +
-                          Trimmed(Profile_Files[static_cast<std::size_t>(ProfilePRFactive - 1)].File_Name) + " ");
+                          std::string(Trim_Blanks(Profile_Files[static_cast<std::size_t>(ProfilePRFactive - 1)].File_Name)) + " ");
         for (const int c : prf_controls) Gui::Set_Enabled(Show_Dialog, c, true);
         Gui::Put_Check(Show_Dialog, Show_Ycalc_Box, Show_Ycalc);
         Gui::Put_Check(Show_Dialog, Show_Ydiff_Box, Show_Ydiff);
@@ -439,10 +439,10 @@ void ShowProfile_Config() {
     for (int r = 1; r <= nperfiles; ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
         Gui::Set_Grid_Row_Label(Show_Dialog, Show_Grid, r, Row_Label(r));
-        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 1, Trimmed(Profile_Files[i].File_Name));
-        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 2, Trimmed(Profile_Files[i].Kind));
+        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 1, std::string(Trim_Blanks(Profile_Files[i].File_Name)));
+        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 2, std::string(Trim_Blanks(Profile_Files[i].Kind)));
         Gui::Put_Cell_Check(Show_Dialog, Show_Grid, r, Show_Column, Profile_Shown[i]);
-        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 4, Trimmed(Profile_Data[i].Title).substr(0, 135));
+        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 4, std::string(Trim_Blanks(Profile_Data[i].Title)).substr(0, 135));
         for (const int c : {1, 2, 4}) Gui::Set_Cell_State(Show_Dialog, Show_Grid, r, c, Gui::Cell_State::Read_Only);
     }
     const auto set_all = [](bool shown) {

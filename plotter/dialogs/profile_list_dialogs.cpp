@@ -171,11 +171,11 @@ void Fill_Delete_Grid() {
     for (int r = 1; r <= nperfiles; ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
         Gui::Set_Grid_Row_Label(Delete_Dialog, Delete_Grid, r, Row_Label(r));
-        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 1, Trimmed(Profile_Files[i].File_Name));
+        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 1, std::string(Trim_Blanks(Profile_Files[i].File_Name)));
         Gui::Put_Cell_Check(Delete_Dialog, Delete_Grid, r, Del_Column, false);
-        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 3, Trimmed(Profile_Files[i].Kind));
-        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 4, Trimmed(Profile_Data[i].Scattering_Variable));
-        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 5, Trimmed(Profile_Data[i].Title));
+        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 3, std::string(Trim_Blanks(Profile_Files[i].Kind)));
+        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 4, std::string(Trim_Blanks(Profile_Data[i].Scattering_Variable)));
+        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 5, std::string(Trim_Blanks(Profile_Data[i].Title)));
         for (const int c : {1, 3, 4, 5})
             Gui::Set_Cell_State(Delete_Dialog, Delete_Grid, r, c, Gui::Cell_State::Read_Only);
     }
@@ -211,7 +211,7 @@ int Delete_Ok() {
         if (!box.ok() || !box.value) continue;
         Delete_Marks[static_cast<std::size_t>(r - 1)] = 1;
         ++marked;
-        list += Trimmed(Profile_Files[static_cast<std::size_t>(r - 1)].File_Name) + "\r";
+        list += std::string(Trim_Blanks(Profile_Files[static_cast<std::size_t>(r - 1)].File_Name)) + "\r";
     }
     if (marked == 0) return 1;
     list = Status_Message(list);
@@ -259,8 +259,8 @@ void Fill_Selection_Grid(const Selection_Member& member) {
     for (int r = 1; r <= nperfiles; ++r) {
         const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(r - 1)];
         Gui::Set_Grid_Row_Label(member.dialog, member.grid, r, Row_Label(r));
-        Gui::Put_Cell_Text(member.dialog, member.grid, r, 1, Trimmed(record.File_Name));
-        Gui::Put_Cell_Text(member.dialog, member.grid, r, 2, Trimmed(record.Kind));
+        Gui::Put_Cell_Text(member.dialog, member.grid, r, 1, std::string(Trim_Blanks(record.File_Name)));
+        Gui::Put_Cell_Text(member.dialog, member.grid, r, 2, std::string(Trim_Blanks(record.Kind)));
         Gui::Put_Cell_Check(member.dialog, member.grid, r, Sel_Column, false);
         Gui::Set_Cell_State(member.dialog, member.grid, r, 1, Gui::Cell_State::Read_Only);
         Gui::Set_Cell_State(member.dialog, member.grid, r, 2, Gui::Cell_State::Read_Only);
@@ -392,8 +392,8 @@ void Fill_Sort_Grid(const std::vector<float>& custom) {
     for (int r = 1; r <= nperfiles; ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
         Gui::Set_Grid_Row_Label(Sort_Dialog, Sort_Grid, r, Row_Label(r));
-        Gui::Put_Cell_Text(Sort_Dialog, Sort_Grid, r, 1, Trimmed(Profile_Files[i].File_Name));
-        Gui::Put_Cell_Text(Sort_Dialog, Sort_Grid, r, 2, Trimmed(Profile_Data[i].Title));
+        Gui::Put_Cell_Text(Sort_Dialog, Sort_Grid, r, 1, std::string(Trim_Blanks(Profile_Files[i].File_Name)));
+        Gui::Put_Cell_Text(Sort_Dialog, Sort_Grid, r, 2, std::string(Trim_Blanks(Profile_Data[i].Title)));
         Gui::Put_Cell_Real(Sort_Dialog, Sort_Grid, r, Temp_Column, Profile_Data[i].Sample_Temperature);
         Gui::Put_Cell_Real(Sort_Dialog, Sort_Grid, r, Custom_Column, i < custom.size() ? custom[i] : 0.0f);
         for (const int c : {1, 2, Temp_Column})

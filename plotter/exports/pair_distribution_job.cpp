@@ -35,6 +35,9 @@
 #include <vector>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 namespace fs = std::filesystem;
@@ -253,8 +256,8 @@ std::string Fixed_Width(std::string_view text, std::size_t width) { return LTMD_
 // The program's path: the folder of the suite's programs and its name, or the name alone
 // (found beside the plotter or on the search path) when no folder is set.
 std::string Pair_Distribution_Program() {
-    const std::string name = Trim_Both_Blanks(Pair_Distribution_Exe);
-    const std::string folder = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Install_Path);
+    const std::string name = std::string(Trim_Blanks_And_Tabs(Pair_Distribution_Exe));
+    const std::string folder = std::string(Trim_Blanks_And_Tabs(Plot_Preferences.Environment_Preferences.Install_Path));
     return folder.empty() ? name : Join_Setting_Path(folder, Path_Separator, name);
 }
 

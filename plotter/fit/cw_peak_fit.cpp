@@ -11,6 +11,7 @@
 #include "plotter/graphics/plot_graph2d.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +30,7 @@ constexpr float Area_Factor = 1.6064467f;
 constexpr float Window_Half_Widths = 80.0f;
 constexpr int Global_Parameters = 9;  // ratio, S_L, D_L, U, V, W, Z, Eta0, X
 
-std::string Trim_Right(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string Padded(std::string_view text, std::size_t width) {
     std::string out(text.substr(0, std::min(text.size(), width)));
@@ -335,7 +333,7 @@ bool Split_Pseudo_Voigt_Width(float h, float eta, float& hg, float& hl) {
 }
 
 std::string Fit_Base_Name(std::string_view path) {
-    const std::string name = Trim_Right(path);
+    const std::string name = std::string(Trim_Right(path));
     const std::size_t separator = name.find_last_of("/\\");
     const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
     const std::size_t dot = name.find_last_of('.');
@@ -475,9 +473,9 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
     s.Background_Count = 2;
     s.Background_Positions = {Fit_Range_Low.X, Fit_Range_High.X};
 
-    const std::string directory = Trim_Right(file.Directory);
+    const std::string directory = std::string(Trim_Right(file.Directory));
     const std::string path =
-        directory.empty() ? Trim_Right(file.File_Name) : directory + Path_Separator + Trim_Right(file.File_Name);
+        directory.empty() ? std::string(Trim_Right(file.File_Name)) : directory + Path_Separator + std::string(Trim_Right(file.File_Name));
     const std::string base = Fit_Base_Name(path);
 
     // The resolution file is written whole at the end: its present lines (or the header of a

@@ -32,14 +32,7 @@ constexpr const char* Position_Format = "(G14.4)";
 constexpr const char* Value_Format = "(G12.3)";
 
 Control Field(int number, Control_Kind kind, const std::string& caption, int row, int column, int span = 1) {
-    Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = caption;
-    c.row = row;
-    c.column = column;
-    c.column_span = span;
-    return c;
+    return Gui::Make_Control(number, kind, caption, row, column, span);
 }
 
 Grid_Column Real_Column(const std::string& title, const char* format = Value_Format) {

@@ -91,17 +91,6 @@ const Profile_Style_Row& Style_Of(int i) {
 int Marker_Index(const Profile_Style_Row& row) { return std::clamp(row.Marker_Type, 1, 8); }
 bool Marker_Mode_On(const Profile_Style_Row& row) { return Marker_Modes[std::size_t(Marker_Index(row) - 1)] != 0; }
 
-// Line types 0 solid, 1 dotted, 2 dashed, 3 dot-dash, 4 dot-dot-dash (drawn as dot-dash).
-Graphics::Line_Style Line_Style_Of(int type) {
-    switch (type) {
-    case 1: return Graphics::Line_Style::Dotted;
-    case 2: return Graphics::Line_Style::Dashed;
-    case 3:
-    case 4: return Graphics::Line_Style::Dash_Dot;
-    default: return Graphics::Line_Style::Solid;
-    }
-}
-
 // The texts are single bytes (Latin-1) as the files hold them; the engine takes UTF-8.
 std::string Shown_Text(std::string_view text) {
     return LTMD_Text_Utilities::Latin1_To_Utf8(Trim_Right(text));
@@ -310,7 +299,7 @@ void Draw_Key(Drawing_State& s, Key_Kind kind, int sets, const std::vector<doubl
                                      : Graphics::Graph_Kind::Line;
             g.colour = To_Graphics_Colour(line ? row.Line_Colour : row.Marker_Colour);
             g.line_width = std::max(1, row.Line_Pitch);
-            g.line_style = Line_Style_Of(row.Line_Style);
+            g.line_style = Graph2d_Line_Style(row.Line_Style);
             g.marker = Graph2d::Marker_Of(Marker_Index(row));
             break;
         }
@@ -393,7 +382,7 @@ void Generic_Plot_XY() {
         const bool markers = (d.Generic_Markers[std::size_t(i - 1)] || scatter) && Marker_Mode_On(row);
         if (!scatter && row.Line_Style >= 0) {
             c.Set_Colour(To_Graphics_Colour(row.Line_Colour));
-            c.Set_Line(std::max(1, row.Line_Pitch), Line_Style_Of(row.Line_Style));
+            c.Set_Line(std::max(1, row.Line_Pitch), Graph2d_Line_Style(row.Line_Style));
             Graphics::Draw_Line(s.plot, s.x.data(), s.y.data(), std::size_t(m));
         }
         if (markers) {

@@ -18,20 +18,6 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
 
-// A centred line of bold Courier at fractions of the window, its height a fraction of the
-// window's height.
-void Draw_Title_Line(Graphics::Plot& plot, const std::string& text, double fx, double fy, double height,
-                     bool italic) {
-    Graphics::Text_Style style;
-    style.family = "Courier";
-    style.height = height;
-    style.align_h = Graphics::Align_H::Centre;
-    style.align_v = Graphics::Align_V::Baseline;
-    style.bold = true;
-    style.italic = italic;
-    Graphics::Draw_Surface_Text(plot, fx, fy, text, style);
-}
-
 Gui::Dialog_Table Clipboard_Table() {
     Gui::Dialog_Table table;
     table.number = Clipboard_Dialog;
@@ -57,6 +43,18 @@ Gui::Dialog_Table Clipboard_Table() {
 }
 
 }  // namespace
+
+void Draw_Title_Line(Graphics::Plot& plot, const std::string& text, double fx, double fy, double height,
+                     bool italic) {
+    Graphics::Text_Style style;
+    style.family = "Courier";
+    style.height = height;
+    style.align_h = Graphics::Align_H::Centre;
+    style.align_v = Graphics::Align_V::Baseline;
+    style.bold = true;
+    style.italic = italic;
+    Graphics::Draw_Surface_Text(plot, fx, fy, text, style);
+}
 
 void Draw_Title_Screen() {
     Create_Plot_Bitmap(To_Graphics_Colour(Main_Window_Preferences.Title_Screen_Background));

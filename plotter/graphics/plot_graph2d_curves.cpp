@@ -33,16 +33,6 @@ bool Kind_Is(const Profile_File_Record& file, std::string_view word) {
     return Trim_Right(std::string_view(file.Kind).substr(0, Profile_Kind_Width)) == word;
 }
 
-// Line types 0 solid, 1 dotted, 2 dashed, 3 dot-dash, 4 dot-dot-dash (drawn as dot-dash).
-Graphics::Line_Style Line_Style_Of(int type) {
-    switch (type) {
-    case 1: return Graphics::Line_Style::Dotted;
-    case 2: return Graphics::Line_Style::Dashed;
-    case 3:
-    case 4: return Graphics::Line_Style::Dash_Dot;
-    default: return Graphics::Line_Style::Solid;
-    }
-}
 
 // A marker's full width follows the character height of its size: 2 size / 1000 of the
 // window, as the engine wants it a fraction of the plot area's height.
@@ -88,7 +78,7 @@ void Markers(State& s, const std::vector<double>& y, int n, int index, int size,
 void Line(State& s, const std::vector<double>& y, int n, int type, int pitch, Packed_Colour colour) {
     if (type < 0 || n < 2) return;
     s.canvas->Set_Colour(To_Graphics_Colour(colour));
-    s.canvas->Set_Line(std::max(1, pitch), Line_Style_Of(type));
+    s.canvas->Set_Line(std::max(1, pitch), Graph2d_Line_Style(type));
     Graphics::Draw_Line(s.plot, s.x.data(), y.data(), std::size_t(n));
 }
 
@@ -256,3 +246,17 @@ void Draw_Refinement_Curves(State& s, int p) {
 }
 
 }  // namespace Plotter::Graph2d
+
+namespace Plotter {
+
+Graphics::Line_Style Graph2d_Line_Style(int type) {
+    switch (type) {
+    case 1: return Graphics::Line_Style::Dotted;
+    case 2: return Graphics::Line_Style::Dashed;
+    case 3:
+    case 4: return Graphics::Line_Style::Dash_Dot;
+    default: return Graphics::Line_Style::Solid;
+    }
+}
+
+}  // namespace Plotter

@@ -64,9 +64,7 @@ void Button_Up_Messages(bool on) {
     if (Window_Running()) Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, on);
 }
 
-std::string Without_Trailing_Blanks(std::string_view text) {
-    return std::string(LTMD_Text_Utilities::Trim_Right(text));
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // The rubber box from the press to (gx, gy), in graphics units.
 void Show_Box(float gx, float gy) {
@@ -155,8 +153,8 @@ void Show_Readout(float x, float y) {
     }
     Readout_N = Right_Integer(point, 6);
     Cursor_In_Frame = true;
-    Status(Point_Part, " N= " + Without_Trailing_Blanks(Readout_N));
-    Status(X_Part, " X= " + Without_Trailing_Blanks(Readout_X));
+    Status(Point_Part, " N= " + std::string(Trim_Right(Readout_N)));
+    Status(X_Part, " X= " + std::string(Trim_Right(Readout_X)));
     Status(Y_Part, " Y= " + Readout_Y);
 }
 
@@ -271,7 +269,7 @@ void Button_1_Up(float gx, float gy) {
     float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
     Graphics_To_Plot_Units(Press_Point[0], Press_Point[1], x1, y1);
     Graphics_To_Plot_Units(gx, gy, x2, y2);
-    const std::string mode = Without_Trailing_Blanks(Plot_Mode);
+    const std::string mode = std::string(Trim_Right(Plot_Mode));
     if (std::abs(x1 - x2) > Click_Width) {
         Plot_Xmin = std::min(x1, x2);
         Plot_Xmax = std::max(x1, x2);
@@ -303,7 +301,7 @@ void Button_1_Up(float gx, float gy) {
 }
 
 void Other_Button_Down() {
-    if (Without_Trailing_Blanks(Plot_Mode) == "calculation") {
+    if (Trim_Right(Plot_Mode) == "calculation") {
         Plot_Xmin = Data_Xmin;
         Plot_Xmax = Data_Xmax;
         const float h = Data_Ymax - Data_Ymin;

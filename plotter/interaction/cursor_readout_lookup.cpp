@@ -14,6 +14,7 @@
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/numerics_trig.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +28,7 @@ namespace {
 using Dialog_Support::Fixed;
 using Dialog_Support::Right_Integer;
 
-std::string_view Without_Trailing_Blanks(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // The box state after a search that found count entries: the rule shared by both look-ups.
 void Update_Box_State(int count, const Found_List& list, bool& shown, Found_List& previous, bool& changed,
@@ -137,16 +135,16 @@ void Show_Found_Reflections(int count, const Found_List& list) {
         const int k = list[i - 1];
         if (k < 1 || k > static_cast<int>(file.Reflection_Position.size())) continue;
         const std::string label = k <= static_cast<int>(file.Reflection_Label.size())
-                                      ? std::string(Without_Trailing_Blanks(file.Reflection_Label[k - 1]))
+                                      ? std::string(Trim_Right(file.Reflection_Label[k - 1]))
                                       : std::string();
-        const std::string line = std::string(Without_Trailing_Blanks(Right_Integer(i, 4))) + ") " +
+        const std::string line = std::string(Trim_Right(Right_Integer(i, 4))) + ") " +
                                  Fixed(file.Reflection_Position[k - 1], 10, 4) +
-                                 std::string(Dialog_Support::Trimmed(label)) + Line_Break;
+                                 std::string(std::string(LTMD_Text_Utilities::Trim_Blanks(label))) + Line_Break;
         block.insert(0, line);
     }
     if (block.size() > Found_Block_Limit) block.resize(Found_Block_Limit);
-    std::string text = std::string(Without_Trailing_Blanks(block)) + "---------" + Line_Break +
-                       std::string(Without_Trailing_Blanks(old));
+    std::string text = std::string(Trim_Right(block)) + "---------" + Line_Break +
+                       std::string(Trim_Right(old));
     if (text.size() > Found_Text_Limit) text.resize(Found_Text_Limit);
     Gui::Put_Text(Clipboard_Dialog, Clipboard_Text_Field, text);
 }

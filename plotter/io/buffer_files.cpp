@@ -18,6 +18,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +29,9 @@
 #include <system_error>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 using LTMD_Messages::Show_Error_Box;
@@ -54,31 +58,28 @@ bool Next_Line(std::istream& input, std::string& line, std::size_t width) {
     return any;
 }
 
-std::string_view Left_Adjusted(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view{} : line.substr(first);
-}
+using LTMD_Text_Utilities::Trim_Left;
 
 bool Blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 // The title a COMMENT or TITLE line gives: the 50 characters from the keyword's length plus 2.
 std::string Header_Title(std::string_view adjusted, std::size_t start) {
     if (adjusted.size() <= start) return {};
-    return Trim_Right_Blanks(adjusted.substr(start, Plot_Title_Width));
+    return std::string(Trim_Right(adjusted.substr(start, Plot_Title_Width)));
 }
 
 Buffer_Entry Entry_Of(std::string_view line, std::string_view buffer_folder) {
     Buffer_Entry entry;
     const std::size_t last = line.find_last_of("/\\");
     const std::string_view directory = last == std::string_view::npos ? std::string_view{} : line.substr(0, last);
-    entry.File_Name = Trim_Right_Blanks(Left_Adjusted(last == std::string_view::npos ? line : line.substr(last + 1)));
+    entry.File_Name = std::string(Trim_Right(Trim_Left(last == std::string_view::npos ? line : line.substr(last + 1))));
     if (Blank(directory)) {
         // A name alone is read from the buffer file's folder; its profile keeps no directory.
         entry.Path = buffer_folder.empty() ? entry.File_Name
                                            : Join_Setting_Path(buffer_folder, Path_Separator, entry.File_Name);
     } else {
-        entry.Directory = Trim_Right_Blanks(directory);
-        entry.Path = Trim_Right_Blanks(line);
+        entry.Directory = std::string(Trim_Right(directory));
+        entry.Path = std::string(Trim_Right(line));
     }
     entry.File_Name.resize(std::min<std::size_t>(entry.File_Name.size(), Profile_File_Name_Width));
     entry.Directory.resize(std::min<std::size_t>(entry.Directory.size(), Profile_File_Name_Width));
@@ -110,7 +111,7 @@ bool Admit_Listed_File(const Buffer_Entry& entry, const std::string& mode) {
     LTMD_Diffraction_Patterns::Read_Pattern_By_Mode(entry.Path, pattern, mode);
     if (LTMD_Diffraction_Patterns::Pattern_Error_Flag) {
         Show_Error_Box("ERROR Opening file: " + entry.File_Name + "\r" +
-                       Trim_Right_Blanks(LTMD_Diffraction_Patterns::Pattern_Error_Message));
+                       std::string(Trim_Right(LTMD_Diffraction_Patterns::Pattern_Error_Message)));
         Give_Back_Slot();
         return false;
     }
@@ -126,7 +127,7 @@ bool Admit_Listed_File(const Buffer_Entry& entry, const std::string& mode) {
     std::string message;
     Match_Profile_Xspace(pattern, record, status, message);
     if (status % 2 != 0) {
-        Show_Error_Box(Trim_Right_Blanks(message));
+        Show_Error_Box(std::string(Trim_Right(message)));
         Give_Back_Slot();
         return false;
     }
@@ -141,7 +142,7 @@ Buffer_List Read_Buffer_List(std::istream& input, std::string_view buffer_folder
     bool more = Next_Line(input, line, Buffer_Line_Width);
     // The header: comments and titles at the top; the first other line is the first path.
     for (; more; more = Next_Line(input, line, Buffer_Line_Width)) {
-        const std::string_view adjusted = Left_Adjusted(line);
+        const std::string_view adjusted = Trim_Left(line);
         if (adjusted.empty()) return list;
         if (adjusted.front() == '!' || adjusted.front() == '#') continue;
         if (adjusted.rfind("COMMENT", 0) == 0) {
@@ -163,9 +164,9 @@ Buffer_List Read_Buffer_List(std::istream& input, std::string_view buffer_folder
 
 void Load_Buffer_File(std::string_view file_name) {
     const int before = nperfiles;
-    std::string name = Trim_Both_Blanks(file_name.substr(0, std::min(file_name.size(), Buffer_Line_Width)));
+    std::string name = std::string(Trim_Blanks_And_Tabs(file_name.substr(0, std::min(file_name.size(), Buffer_Line_Width))));
     if (name.empty()) {
-        name = Trim_Both_Blanks(Gui::Open_File_Dialog("Load Buffer Data File", std::string(Buffer_Filter)));
+        name = std::string(Trim_Blanks_And_Tabs(Gui::Open_File_Dialog("Load Buffer Data File", std::string(Buffer_Filter))));
         if (name.empty()) return;
     }
     std::error_code error;
@@ -205,7 +206,7 @@ void Load_Buffer_File(std::string_view file_name) {
 
 void Save_Buffer_File() {
     std::string name = Gui::Save_File_Dialog("Save Buffer Data File", std::string(Buffer_Filter), {}, "buf");
-    name = Trim_Both_Blanks(name.substr(0, std::min(name.size(), Save_Name_Width)));
+    name = std::string(Trim_Blanks_And_Tabs(name.substr(0, std::min(name.size(), Save_Name_Width))));
     if (name.empty()) return;
     std::error_code error;
     if (std::filesystem::exists(name, error)) {
@@ -221,9 +222,9 @@ void Save_Buffer_File() {
     }
     for (int slot = 1; slot <= nperfiles; ++slot) {
         const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(slot - 1)];
-        if (Trim_Both_Blanks(record.Kind) != "DATA") continue;
-        file.Check(runtime::Write_Line(file.Unit(), Trim_Right_Blanks(record.Directory) + Path_Separator +
-                                                        Trim_Right_Blanks(record.File_Name)));
+        if (Trim_Blanks_And_Tabs(record.Kind) != "DATA") continue;
+        file.Check(runtime::Write_Line(file.Unit(), std::string(Trim_Right(record.Directory)) + Path_Separator +
+                                                        std::string(Trim_Right(record.File_Name))));
     }
     if (!file.Commit()) Show_Error_Box("Unable to write buffer file!");
 }

@@ -12,6 +12,7 @@
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/messages/messages.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <string>
 
@@ -23,10 +24,7 @@ constexpr std::size_t Name_Width = 250;
 constexpr std::size_t Question_Width = 250;
 constexpr int Reader_Message_Width = 200;
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // A file dialog that may choose several files ends a single choice with two NUL characters:
 // drop them; a NUL still left means several files were chosen.

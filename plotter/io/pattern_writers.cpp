@@ -31,12 +31,7 @@ constexpr int Button_Ok = 1;
 
 Gui::Control Make(int number, Gui::Control_Kind kind, std::string label, int row, int column,
                   std::string value = {}) {
-    Gui::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = std::move(label);
-    c.row = row;
-    c.column = column;
+    Gui::Control c = Gui::Make_Control(number, kind, std::move(label), row, column);
     c.default_value = std::move(value);
     return c;
 }

@@ -50,12 +50,7 @@ enum Treor : int {
 };
 
 Control Field(int number, Control_Kind kind, std::string label, int row, int column, std::string value = {}) {
-    Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = std::move(label);
-    c.row = row;
-    c.column = column;
+    Control c = Gui::Make_Control(number, kind, std::move(label), row, column);
     c.default_value = std::move(value);
     return c;
 }

@@ -9,6 +9,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +27,7 @@ constexpr std::size_t Line_Width = 256;
 constexpr std::size_t Heading_Width = 200;
 constexpr std::size_t Title_Width = 180;
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // The open profile file: closed on every return.
 class Prf_Input {

@@ -4,6 +4,7 @@
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <fstream>
 
@@ -11,10 +12,7 @@ namespace Plotter {
 
 namespace {
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string Entry_Text(std::string_view text) {
     return std::string(Trim_Right(text.substr(0, Recent_File_Width)));

@@ -16,6 +16,7 @@
 #include "platform/gui/kit_launch.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <array>
 #include <cctype>
@@ -25,6 +26,8 @@
 #include <vector>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,8 +77,8 @@ std::optional<long> First_Integer(std::string_view line) {
 // The confirmed file of an open dialog, made absolute; its folder becomes the current one, as
 // the plotter's other file dialogs do. Empty when cancelled.
 std::string Choose_Open_File(std::string_view title, std::string_view filter, std::string_view start) {
-    const std::string chosen = Trim_Both_Blanks(
-        Gui::Open_File_Dialog(std::string(title), std::string(filter), std::string(start)));
+    const std::string chosen = std::string(Trim_Blanks_And_Tabs(
+        Gui::Open_File_Dialog(std::string(title), std::string(filter), std::string(start))));
     if (chosen.empty()) return {};
     std::error_code error;
     fs::path path = fs::absolute(chosen, error);
@@ -206,7 +209,7 @@ bool Written_Since(const fs::path& path, const std::optional<fs::file_time_type>
 
 void Run_Refinement_On_Rcf(bool& status) {
     status = true;
-    const std::string chosen = Choose_Open_File(Program_Title, Rcf_Filter, Cut(Trim_Both_Blanks(Current_Control_File), Run_Text_Width));
+    const std::string chosen = Choose_Open_File(Program_Title, Rcf_Filter, Cut(std::string(Trim_Blanks_And_Tabs(Current_Control_File)), Run_Text_Width));
     if (chosen.empty()) return;
 
     const Control_File_Head head = Read_Control_File_Head(chosen);
@@ -238,8 +241,8 @@ void Run_Refinement_On_Rcf(bool& status) {
             data = code;
             Current_Data_File = integrated;
         } else {
-            const std::string given = Trim_Both_Blanks(
-                Gui::Open_File_Dialog(std::string(Program_Title), std::string(Data_Filter), Cut(Current_Data_File, Run_Text_Width)));
+            const std::string given = std::string(Trim_Blanks_And_Tabs(
+                Gui::Open_File_Dialog(std::string(Program_Title), std::string(Data_Filter), Cut(Current_Data_File, Run_Text_Width))));
             if (given.empty()) return;
             std::error_code error;
             fs::path path = fs::absolute(given, error);
@@ -251,7 +254,7 @@ void Run_Refinement_On_Rcf(bool& status) {
     }
     Current_Control_File = code_path + ".rcf";
 
-    const std::string executable = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Refinement_Exe);
+    const std::string executable = std::string(Trim_Blanks_And_Tabs(Plot_Preferences.Environment_Preferences.Refinement_Exe));
     if (executable.empty()) {
         Show_Error_Box("No program is set for the refinement.");
         return;
@@ -344,7 +347,7 @@ void Register_Sequential_Dialog() {
 
 std::string Field_Text(int control) {
     const Gui::Field_Read<std::string> read = Gui::Get_Text(Dialog_Sequential, control);
-    return Trim_Both_Blanks(Cut(read.value, Working_Text_Width));
+    return std::string(Trim_Blanks_And_Tabs(Cut(read.value, Working_Text_Width)));
 }
 
 void Add_Word(std::vector<std::string>& arguments, std::string word) {

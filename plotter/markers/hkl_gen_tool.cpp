@@ -14,6 +14,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <cmath>
 #include <iomanip>
@@ -23,19 +24,11 @@
 namespace Plotter {
 namespace {
 
-std::string Trimmed(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return std::string(text);
-}
-
-std::string Trim_Right(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 bool Known_Crystal_System(std::string_view system) {
-    const std::string name = Trim_Right(system);
+    const std::string name = std::string(Trim_Right(system));
     for (std::string_view known : LTMD_Space_Group_Operations::Crystal_System_Names)
         if (name == known) return true;
     return false;
@@ -137,7 +130,7 @@ void Fail(bool& status, std::string& message, int width, std::string_view text) 
 }
 
 void Show_Unless_Cancelled(std::string_view message) {
-    const std::string text = Trimmed(message);
+    const std::string text = std::string(Trim_Blanks(message));
     if (text != Cancelled_Message) LTMD_Messages::Show_Error_Box(text);
 }
 
@@ -146,7 +139,7 @@ void Start_Generation() {
     std::string message;
     Generate_Reflection_Markers(status, message);
     if (status) {
-        LTMD_Messages::Show_Error_Box(Trimmed(message));
+        LTMD_Messages::Show_Error_Box(std::string(Trim_Blanks(message)));
         return;
     }
     Gui::Set_Field_Change_Messages(true);
@@ -203,7 +196,7 @@ void Slider_Moved(std::size_t parameter) {
         Hkl_Gen_Cell[parameter] = value;
         Gui::Put_Real(D, Hkl_Gen_Cell_Fields[parameter], value);
         if (parameter == 0) {
-            const std::string system = Trim_Right(Hkl_Gen_Crystal_System);
+            const std::string system = std::string(Trim_Right(Hkl_Gen_Crystal_System));
             const bool carries_b = system == "Tetragonal" || system == "Trigonal" || system == "Hexagonal" ||
                                    system == "Cubic";
             const bool carries_c = system == "Cubic";
@@ -274,10 +267,10 @@ void Hkl_Gen_Setup_Dialog(bool& status, std::string& message, int message_width)
     message.clear();
     Register_Hkl_Gen_Dialogs();
     Gui::Load_Dialog(S);
-    Gui::Put_Text(S, Hkl_Gen_Symbol_Field, Trimmed(Hkl_Gen_Space_Group));
+    Gui::Put_Text(S, Hkl_Gen_Symbol_Field, std::string(Trim_Blanks(Hkl_Gen_Space_Group)));
 
     Diffraction_Pattern& first = Profile_Data[0];
-    const std::string xspace = Trim_Right(Present_Xspace);
+    const std::string xspace = std::string(Trim_Right(Present_Xspace));
     const bool two_theta = xspace == "2theta", tof = xspace == "TOF";
     const bool converted = xspace == "d-space" || xspace == "q-space" || xspace == "s-space";
     if (!two_theta && !tof && !converted) {
@@ -292,7 +285,7 @@ void Hkl_Gen_Setup_Dialog(bool& status, std::string& message, int message_width)
     Gui::Put_Option(S, Hkl_Gen_Two_Theta_Option, two_theta ? 1 : 0);
     Gui::Put_Option(S, Hkl_Gen_Tof_Option, tof ? 1 : 0);
     // The converted spaces show the constants of profile 1's own scattering variable.
-    const std::string variable = Trim_Right(first.Scattering_Variable);
+    const std::string variable = std::string(Trim_Right(first.Scattering_Variable));
     if (two_theta || (converted && variable == "2theta"))
         Gui::Put_Real(S, Hkl_Gen_Wavelength_Field, first.Wavelengths[0]);
     if (tof || (converted && variable == "TOF")) {
@@ -327,12 +320,12 @@ void Hkl_Gen_Setup_Dialog(bool& status, std::string& message, int message_width)
     }
     Gui::Unload_Dialog(S);
 
-    if (Trimmed(symbol).empty()) return Fail(status, message, message_width, Empty_Group_Text);
+    if (Trim_Blanks(symbol).empty()) return Fail(status, message, message_width, Empty_Group_Text);
     LTMD_Space_Group_Operations::Symmetry_Group_Type group;
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
     Hkl_Gen_Crystal_System = group.Crystal_System.substr(0, 12);
     if (!Known_Crystal_System(Hkl_Gen_Crystal_System)) return Fail(status, message, message_width, Unknown_System_Text);
-    Hkl_Gen_Space_Group = Trimmed(group.HM_Symbol.substr(0, 20));
+    Hkl_Gen_Space_Group = std::string(Trim_Blanks(group.HM_Symbol.substr(0, 20)));
     status = false;
 }
 
@@ -363,8 +356,8 @@ void Set_Hkl_Gen_Stopped() {
     Set_State(D, Hkl_Gen_Start_Button, 1);
     Set_State(D, Hkl_Gen_Change_Button, 1);
     Set_State(D, Hkl_Gen_Stop_Button, 0);
-    Gui::Put_Text(D, Hkl_Gen_Symbol_Text, Trimmed(Hkl_Gen_Space_Group));
-    Gui::Put_Text(D, Hkl_Gen_System_Text, Trimmed(Hkl_Gen_Crystal_System));
+    Gui::Put_Text(D, Hkl_Gen_Symbol_Text, std::string(Trim_Blanks(Hkl_Gen_Space_Group)));
+    Gui::Put_Text(D, Hkl_Gen_System_Text, std::string(Trim_Blanks(Hkl_Gen_Crystal_System)));
     for (std::size_t i = 0; i < 6; ++i) {
         Set_State(D, Hkl_Gen_Sliders[i], 0);
         Set_State(D, Hkl_Gen_Fine_Boxes[i], 2);

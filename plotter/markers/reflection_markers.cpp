@@ -14,6 +14,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +31,7 @@ using LTMD_Space_Group_Operations::Symmetry_Group_Type;
 constexpr double Four_Pi = 12.566370614359172;
 constexpr double Degrees_Of_Double_Arcsine = 114.59155902616465;  // 360 / pi
 
-std::string_view Trim_Right(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 enum class Space { Two_Theta, Tof, D, Q, S, Other };
 

@@ -2,16 +2,14 @@
 #include "plotter/shared/plotter_status.hpp"
 
 #include "library/messages/messages.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <iostream>
 
 namespace Plotter {
 namespace {
 
-std::string_view Trim_Right(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-    return text;
-}
+using LTMD_Text_Utilities::Trim_Right_Blanks_And_Nul;
 
 }  // namespace
 
@@ -21,14 +19,14 @@ std::string Status_Message(std::string_view text) {
 
 void Standard_Report(bool status, std::string_view message) {
     if (!status) return;
-    const std::string_view text = Trim_Right(message.substr(0, Status_Message_Width));
+    const std::string_view text = Trim_Right_Blanks_And_Nul(message.substr(0, Status_Message_Width));
     if (text == Cancelled_Message) return;
     LTMD_Messages::Show_Error_Box(text);
 }
 
 void Plain_Report(bool status, std::string_view message) {
     if (!status) return;
-    LTMD_Messages::Show_Error_Box(Trim_Right(message.substr(0, Status_Message_Width)));
+    LTMD_Messages::Show_Error_Box(Trim_Right_Blanks_And_Nul(message.substr(0, Status_Message_Width)));
 }
 
 void Prefixed_Report(bool status, std::string_view message) {

@@ -5,7 +5,6 @@
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/interaction_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
@@ -165,7 +164,6 @@ void Reset_Plotter_State() {
     Reset_Startup();
     Plot_Preferences = Plot_Preferences_Record{};
     Main_Window_Preferences = Main_Window_Preferences_Record{};
-    Later_Calls.clear();
     Fault_Log.clear();
 }
 

@@ -35,6 +35,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -42,6 +43,8 @@
 #include <string_view>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
 namespace {
 
 // A failed operation's report, then the remake or redraw of its row on success only.
@@ -226,7 +229,7 @@ bool Copy_First_Profile() {
     }
     Diffraction_Pattern& copy = Profile_Data[static_cast<std::size_t>(position - 1)];
     Profile_File_Record& file = Profile_Files[static_cast<std::size_t>(position - 1)];
-    copy.Title = ("Copy of " + Trim_Right_Blanks(Profile_Files[0].File_Name)).substr(0, LTMD_Diffraction_Patterns::Title_Length);
+    copy.Title = ("Copy of " + std::string(Trim_Right(Profile_Files[0].File_Name))).substr(0, LTMD_Diffraction_Patterns::Title_Length);
     file.File_Name = "<copy>";
     file.Kind = "COPY";
     return true;
@@ -235,7 +238,7 @@ bool Copy_First_Profile() {
 void Set_Up_Numor_Directory() {
     if (Numor_Directory_Set) return;
     std::error_code error;
-    Numor_Directory = Trim_Right_Blanks(std::filesystem::current_path(error).string());
+    Numor_Directory = std::string(Trim_Right(std::filesystem::current_path(error).string()));
     const std::string separator = Path_Separator.empty() ? std::string("/") : Path_Separator.substr(0, 1);
     if (Numor_Directory.empty() || Numor_Directory.back() != separator.front()) Numor_Directory += separator;
     Numor_Directory = Numor_Directory.substr(0, Folder_Width);
@@ -267,13 +270,13 @@ void Change_Xspace_Command(int command) {
 std::string About_Version_Line() {
     std::string line = Program_Version.substr(0, Program_Text_Short_Width);
     line.resize(Program_Text_Short_Width, ' ');
-    return Trim_Right_Blanks(line + Program_Date.substr(0, Program_Text_Short_Width));
+    return std::string(Trim_Right(line + Program_Date.substr(0, Program_Text_Short_Width)));
 }
 
 bool Fill_About_Dialog() {
     Register_About_Dialog();
     if (!Gui::Load_Dialog(About_Dialog_Number)) return false;
-    Gui::Put_Text(About_Dialog_Number, About_Name_Text, Trim_Right_Blanks(Program_Name));
+    Gui::Put_Text(About_Dialog_Number, About_Name_Text, std::string(Trim_Right(Program_Name)));
     Gui::Put_Text(About_Dialog_Number, About_Version_Text, About_Version_Line());
     // The program's icon: the start screen's colours in a small square.
     const Graphics::Image icon =

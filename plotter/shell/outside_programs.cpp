@@ -23,6 +23,7 @@
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <array>
@@ -36,6 +37,9 @@
 #include <vector>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,16 +75,16 @@ const Row* Find_Row(const std::array<Row, N>& rows, int command) {
 // program and on the search path (a path from the filesystem's root would name nothing).
 std::string Suite_Program(std::string_view executable) {
     for (const auto& [from, to] : Installed_Names) Gui::Map_Program_Name(std::string(from), std::string(to));
-    const std::string name = Trim_Both_Blanks(executable);
+    const std::string name = std::string(Trim_Blanks_And_Tabs(executable));
     if (name.empty()) return {};
     const std::string installed = Gui::Mapped_Program_Name(name);
-    const std::string folder = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Install_Path);
+    const std::string folder = std::string(Trim_Blanks_And_Tabs(Plot_Preferences.Environment_Preferences.Install_Path));
     return folder.empty() ? installed : Join_Setting_Path(folder, Path_Separator, installed);
 }
 
 // A blank argument is no argument; any other is one argument, blanks and all.
 void Add_Argument(Arguments& arguments, std::string_view argument) {
-    std::string text = Trim_Both_Blanks(argument);
+    std::string text = std::string(Trim_Blanks_And_Tabs(argument));
     if (!text.empty()) arguments.push_back(std::move(text));
 }
 
@@ -105,7 +109,7 @@ std::optional<Arguments> Setting_Words(const Program_Command& setting, std::stri
 // by the ending ("1.scn", ".lmk", ".inp"): its name as it is on disk, blank when there is no
 // control file, its name has no ".", or no such file exists.
 std::string Companion_File(std::string_view ending) {
-    const std::string control = Trim_Both_Blanks(Current_Control_File);
+    const std::string control = std::string(Trim_Blanks_And_Tabs(Current_Control_File));
     const std::size_t dot = control.rfind('.');
     if (control.empty() || dot == std::string::npos) return {};
     const std::optional<std::string> found = runtime::Resolve_File_Name(control.substr(0, dot) + std::string(ending));
@@ -138,7 +142,7 @@ struct Chosen_File {
 };
 std::optional<Chosen_File> Choose_File(std::string_view filter, std::string_view title) {
     const std::string chosen = Gui::Open_File_Dialog(std::string(title), std::string(filter));
-    if (Trim_Both_Blanks(chosen).empty()) return std::nullopt;
+    if (Trim_Blanks_And_Tabs(chosen).empty()) return std::nullopt;
     std::error_code error;
     fs::path path = fs::absolute(chosen, error);
     if (error) path = chosen;
@@ -154,7 +158,7 @@ bool Copy_To_Ito_Input(const std::string& source, const std::string& folder) {
     const fs::path target = fs::path(folder.empty() ? std::string(".") : folder) / Ito_Input_Name;
     const std::string temporary = runtime::Temporary_File_Name(target.string());
     std::error_code error;
-    if (Trim_Both_Blanks(source).empty())
+    if (Trim_Blanks_And_Tabs(source).empty())
         error = std::make_error_code(std::errc::no_such_file_or_directory);
     else if (fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error))
         fs::rename(temporary, target, error);
@@ -306,7 +310,7 @@ std::string File_Text(const std::string& path) {
 // user's editor started on it.
 void Edit_Document(std::string_view document) {
     const auto& environment = Plot_Preferences.Environment_Preferences;
-    const std::string file = Trim_Both_Blanks(document);
+    const std::string file = std::string(Trim_Blanks_And_Tabs(document));
     if (environment.Use_Internal_Editor) {
         Editor_Window = Gui::Create_Text_Pane(std::string(Editor_Title), {0, 0, Editor_Width, Editor_Height});
         if (!file.empty()) Gui::Set_Pane_Text(Editor_Window, File_Text(file));
@@ -353,7 +357,7 @@ const std::array<Document_Row, 10> Document_Rows{{
 }};
 
 void Open_Document(const Document_Row& row) {
-    const std::string folder = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Install_Path);
+    const std::string folder = std::string(Trim_Blanks_And_Tabs(Plot_Preferences.Environment_Preferences.Install_Path));
     const std::string path = folder.empty() || row.document.empty()
                                  ? std::string()
                                  : Join_Setting_Path(Join_Setting_Path(folder, Path_Separator, "docs"), Path_Separator,
@@ -387,7 +391,7 @@ void Show_Run_Profile(bool status) {
         Xspace_Message.clear();
         Match_Profile_Xspace(Profile_Data[0], Profile_Files[0], Xspace_Status, Xspace_Message, Status_Message_Width);
         if (Xspace_Status % 2 != 0) {
-            Show_Error_Box(Trim_Right_Blanks(Xspace_Message));
+            Show_Error_Box(std::string(Trim_Right(Xspace_Message)));
             Reset_Main_Window_State();
             Prf_Loaded = false;
         }
@@ -398,18 +402,18 @@ void Show_Run_Profile(bool status) {
 void Run_On_Saved_Peaks(int command, std::string_view saved_file) {
     const Save_Run_Row* row = Find_Row(Save_Run_Rows, command);
     if (row == nullptr || !Answered_Yes(row->question, row->title)) return;
-    const std::string file = Trim_Both_Blanks(saved_file);
+    const std::string file = std::string(Trim_Blanks_And_Tabs(saved_file));
     // The program works beside the peak list it reads.
     const std::string folder = fs::path(file).parent_path().string();
     Arguments arguments;
     switch (row->form) {
         case Save_Run_Row::Bare:
-            arguments.push_back(Trim_Both_Blanks(*row->executable));
+            arguments.push_back(std::string(Trim_Blanks_And_Tabs(*row->executable)));
             Add_Argument(arguments, file);
             break;
         case Save_Run_Row::Ito:
             if (!Copy_To_Ito_Input(file, folder)) return;
-            arguments = {Trim_Both_Blanks(*row->executable), std::string(Ito_Input_Name)};
+            arguments = {std::string(Trim_Blanks_And_Tabs(*row->executable)), std::string(Ito_Input_Name)};
             break;
         case Save_Run_Row::Console:
             arguments.push_back(Suite_Program(*row->executable));

@@ -14,14 +14,17 @@
 #include "plotter/config/setting_lines.hpp"
 
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <filesystem>
 #include <string>
 
 namespace Plotter {
 
+using LTMD_Text_Utilities::Trim_Right;
+
 void Route_Mouse_Message() {
-    const std::string mode = Trim_Right_Blanks(Plot_Mode);
+    const std::string mode = std::string(Trim_Right(Plot_Mode));
     if (mode == "none") return;
     if (mode == "single" || mode == "multi") {
         switch (Move_Mode) {
@@ -56,7 +59,7 @@ void Ihand_WinRoot() {
 }
 
 std::string Curvello_Dir_Path() {
-    const std::string folder = Trim_Right_Blanks(Settings_Folder);
+    const std::string folder = std::string(Trim_Right(Settings_Folder));
     if (folder.empty()) return {};
     return Join_Setting_Path(folder, Path_Separator, "curvello.dir");
 }
@@ -71,7 +74,7 @@ void Exit_Sequence() {
     if (!path.empty()) {
         runtime::Whole_File file;
         if (file.Open(path)) {
-            file.Check(runtime::Write_Line(file.Unit(), Trim_Right_Blanks(Working_Folder)));
+            file.Check(runtime::Write_Line(file.Unit(), std::string(Trim_Right(Working_Folder))));
             file.Commit();
         }
     }

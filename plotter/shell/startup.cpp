@@ -29,6 +29,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <array>
 #include <cctype>
@@ -37,6 +38,9 @@
 #include <string>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 constexpr int Editor_Cancel_Button = 2;
@@ -48,7 +52,7 @@ constexpr std::array<std::string_view, 8> Pattern_Extensions{"dat", "xys", "xy",
 
 // An integer in free format: blanks around it, an optional sign; nothing else on the field.
 bool Read_Free_Integer(std::string_view field, int& value) {
-    const std::string text = Trim_Both_Blanks(field.substr(0, Size_Argument_Width));
+    const std::string text = std::string(Trim_Blanks_And_Tabs(field.substr(0, Size_Argument_Width)));
     if (text.empty()) return false;
     const char* begin = text.data();
     if (*begin == '+') ++begin;
@@ -94,7 +98,7 @@ std::string Command_Line_File_Name(std::string_view argument) {
     if (!name.empty() && name.front() == '"') name.front() = ' ';
     const std::size_t last = name.find_last_not_of(' ');
     if (last != std::string::npos && name[last] == '"') name[last] = ' ';
-    return Trim_Both_Blanks(name);
+    return std::string(Trim_Blanks_And_Tabs(name));
 }
 
 void Window_Size_From_Arguments(const std::vector<std::string>& arguments, int& width, int& height) {
@@ -111,16 +115,16 @@ File_Extension Command_Line_Extension(std::string_view file_name) {
     std::string extension(file_name.substr(dot + 1, 6));
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    result.extension = Trim_Both_Blanks(extension);
+    result.extension = std::string(Trim_Blanks_And_Tabs(extension));
     return result;
 }
 
 void Open_Command_Line_File() {
-    const std::string name = Trim_Both_Blanks(Command_Line_File);
+    const std::string name = std::string(Trim_Blanks_And_Tabs(Command_Line_File));
     if (name.empty()) return;
     // A relative name is taken from the folder the program was started in.
     std::error_code error;
-    if (!Trim_Right_Blanks(Start_Folder).empty()) std::filesystem::current_path(Trim_Right_Blanks(Start_Folder), error);
+    if (!Trim_Right(Start_Folder).empty()) std::filesystem::current_path(std::string(Trim_Right(Start_Folder)), error);
     const File_Extension extension = Command_Line_Extension(name);
     if (!extension.has_dot) {
         Gui::Message_Box("Curvello-2006", "ERROR: Unkown Data File format", Kit_Box_Buttons(Box_Ok),
@@ -141,7 +145,7 @@ void Open_Command_Line_File() {
 }
 
 std::string Root_Window_Title() {
-    return Trim_Both_Blanks(Program_Name) + " " + Trim_Both_Blanks(Program_Version) + "-2012";
+    return std::string(Trim_Blanks_And_Tabs(Program_Name)) + " " + std::string(Trim_Blanks_And_Tabs(Program_Version)) + "-2012";
 }
 
 void Open_Root_Window(int width, int height) {
@@ -195,7 +199,7 @@ void Start_Plotter(int argc, char** argv) {
     Default_Multi_Plot_Settings();
 
     const std::string preferences = Start_Preferences_File();
-    const bool found = !Trim_Right_Blanks(preferences).empty();
+    const bool found = !Trim_Right(preferences).empty();
     bool failed = false;
     std::string message;
     if (found) {
@@ -225,7 +229,7 @@ void Start_Plotter(int argc, char** argv) {
         Preferences_Box("WARNING: No preferences file.\rDefault preferences will be used\r"
                         "Go to <Options> menu, click on <Preferences>\rand then on <Save global preferences>");
     else if (failed)
-        Preferences_Box("ERROR: loading preferences file.\r" + Trim_Both_Blanks(message) +
+        Preferences_Box("ERROR: loading preferences file.\r" + std::string(Trim_Blanks_And_Tabs(message)) +
                         "\rDefault preferences will be used");
 
     Draw_Title_Screen();

@@ -14,10 +14,13 @@
 #include "library/messages/messages.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Blanks;
 
 using namespace Dialog_Support;
 using Gui::Control_Kind;
@@ -58,7 +61,7 @@ Gui::Dialog_Table Smoothing_Table() {
 bool Refused_By_Polynomial(const Profile_File_Record& record) { return Fixed_Kind(record); }
 
 bool Accepted_By_Fourier(const Profile_File_Record& record) {
-    const std::string kind = Trimmed(record.Kind);
+    const std::string kind = std::string(Trim_Blanks(record.Kind));
     return kind == "DATA" || kind == "SMOO";
 }
 
@@ -82,7 +85,7 @@ int Append_Smoothed_Copy(const char* title_prefix) {
     Diffraction_Pattern& p = Profile_Data[static_cast<std::size_t>(n - 1)];
     Profile_File_Record& f = Profile_Files[static_cast<std::size_t>(n - 1)];
     f.Kind = "SMOO";
-    p.Title = Trimmed((title_prefix + f.File_Name).substr(0, LTMD_Diffraction_Patterns::Title_Length));
+    p.Title = std::string(Trim_Blanks((title_prefix + f.File_Name).substr(0, LTMD_Diffraction_Patterns::Title_Length)));
     f.File_Name = "<smoothing>";
     return n;
 }
@@ -116,7 +119,7 @@ bool Ask(bool fourier, Choice& choice) {
         return false;
     }
     Gui::Put_Text(Dialog, Label, fourier ? "No. points for Fourier window" : "Select order polynomial");
-    Gui::Set_Enabled(Dialog, Apply_Over, Trimmed(Plot_Mode) != "single");
+    Gui::Set_Enabled(Dialog, Apply_Over, Trim_Blanks(Plot_Mode) != "single");
     Gui::Set_Field_Change_Messages(true);
     // The polynomial command starts with the new-profile box disabled until "First profile" is
     // chosen; the Fourier command starts with it enabled.
@@ -159,7 +162,7 @@ bool Ask(bool fourier, Choice& choice) {
 }
 
 std::string Ignored_Message(const Profile_File_Record& record, const char* reason) {
-    return "Profile " + Trimmed(record.File_Name) + "\r" + reason;
+    return "Profile " + std::string(Trim_Blanks(record.File_Name)) + "\r" + reason;
 }
 
 }  // namespace

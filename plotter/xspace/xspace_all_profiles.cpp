@@ -1,6 +1,7 @@
 // The change of x-space of the whole main window: every loaded profile converted by the
 // single steps, after the wavelengths or dtt1 values of all of them have been checked.
 #include "plotter/xspace/xspace.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +13,7 @@ namespace {
 
 constexpr char Carriage_Return = '\r';
 
-std::string Trim_Right(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-    return std::string(text);
-}
+using LTMD_Text_Utilities::Trim_Right_Blanks_And_Nul;
 
 void Put_Message(std::string& message, const std::string& text, std::size_t width) {
     message = text.substr(0, width);
@@ -86,7 +84,7 @@ void Check_All(void (*grid)(int&), const std::string& heading, int& status, std:
     for (int k = 0; k < count; ++k) {
         if (valid(k)) continue;
         status = -1;
-        text += Trim_Right(Profile_Files[static_cast<std::size_t>(k)].File_Name) + Carriage_Return;
+        text += std::string(Trim_Right_Blanks_And_Nul(Profile_Files[static_cast<std::size_t>(k)].File_Name)) + Carriage_Return;
     }
     Put_Message(message, text, width);
 }
@@ -104,8 +102,8 @@ void Check_Dtt1_All_Profiles(int& status, std::string& message, std::size_t mess
 void Convert_Profiles_Xspace(std::string_view target_name, int& status, std::string& message,
                              std::size_t message_width) {
     status = -1;
-    const std::string target = Trim_Right(target_name);
-    const std::string present = Trim_Right(Present_Xspace);
+    const std::string target = std::string(Trim_Right_Blanks_And_Nul(target_name));
+    const std::string present = std::string(Trim_Right_Blanks_And_Nul(Present_Xspace));
     if (target == present) {
         Put_Message(message, "Same xspace...", message_width);
         return;

@@ -18,12 +18,7 @@ using Gui::Grid_Column;
 
 Control Field(int number, Control_Kind kind, const std::string& caption, int row, int column,
               const std::string& format = {}, const std::string& value = {}) {
-    Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = caption;
-    c.row = row;
-    c.column = column;
+    Control c = Gui::Make_Control(number, kind, caption, row, column);
     c.format = format;
     c.default_value = value;
     return c;

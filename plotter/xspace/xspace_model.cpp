@@ -4,6 +4,7 @@
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +16,7 @@ namespace {
 constexpr char Carriage_Return = '\r';
 const std::string Intensity_Title = "Intensity (arb. units)";
 
-std::string Trim_Right(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-    return std::string(text);
-}
+using LTMD_Text_Utilities::Trim_Right_Blanks_And_Nul;
 
 void Put_Message(std::string& message, const std::string& text, std::size_t width) {
     message = text.substr(0, width);
@@ -60,7 +58,7 @@ bool Ask_Constants(Diffraction_Pattern& pattern, const Profile_File_Record& file
     Register_Xspace_Dialogs();
     const int dialog = time_of_flight ? Dialog_Set_Dtt : Dialog_Set_Lambda;
     Gui::Load_Dialog(dialog);
-    Gui::Put_Text(dialog, Field_Profile_File_Name, Trim_Right(file.File_Name));
+    Gui::Put_Text(dialog, Field_Profile_File_Name, std::string(Trim_Right_Blanks_And_Nul(file.File_Name)));
     if (time_of_flight) {
         Gui::Put_Real(dialog, Field_Profile_Dtt1, pattern.Wavelengths[0]);
         Gui::Put_Real(dialog, Field_Profile_Dtt2, pattern.Wavelengths[1]);
@@ -169,7 +167,7 @@ void Accept(int& status, std::string& message, std::size_t width) {
 }  // namespace
 
 void Set_Present_Xspace(std::string_view name, std::optional<std::string_view> kind) {
-    Present_Xspace = Trim_Right(name).substr(0, Xspace_Width);
+    Present_Xspace = std::string(Trim_Right_Blanks_And_Nul(name)).substr(0, Xspace_Width);
     // The enabled state of 2theta and TOF follows the loaded profiles' scattering variables
     // and is the plot remake's to set.
     for (const int item : {Menu_Xspace_2theta, Menu_Xspace_Tof}) Gui::Set_Menu_Checked(item, false);
@@ -211,35 +209,40 @@ void Set_Present_Xspace(std::string_view name, std::optional<std::string_view> k
     }
 }
 
-void Check_Profile_Wavelength(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
-                              std::string& message, std::size_t message_width) {
+namespace {
+
+// The first wavelength slot (lambda, or Dtt1 of a time-of-flight profile) must be positive;
+// otherwise status -1 and the message that names the quantity and the profile.
+void Check_First_Wavelength_Slot(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
+                                 std::string& message, std::size_t message_width, std::string_view what) {
     if (pattern.Wavelengths[0] > 0.0f) {
         status = 0;
         return;
     }
     status = -1;
     Put_Message(message,
-                "lambda<=0 - Value incorrect for " + Trim_Right(file.File_Name) + Carriage_Return + "Operation cancelled.",
+                std::string(what) + " - Value incorrect for " + std::string(Trim_Right_Blanks_And_Nul(file.File_Name)) +
+                    Carriage_Return + "Operation cancelled.",
                 message_width);
+}
+
+}  // namespace
+
+void Check_Profile_Wavelength(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
+                              std::string& message, std::size_t message_width) {
+    Check_First_Wavelength_Slot(pattern, file, status, message, message_width, "lambda<=0");
 }
 
 void Check_Profile_Dtt1(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
                         std::string& message, std::size_t message_width) {
-    if (pattern.Wavelengths[0] > 0.0f) {
-        status = 0;
-        return;
-    }
-    status = -1;
-    Put_Message(message,
-                "vtt1 <= 0 - Value incorrect for " + Trim_Right(file.File_Name) + Carriage_Return + "Operation cancelled.",
-                message_width);
+    Check_First_Wavelength_Slot(pattern, file, status, message, message_width, "vtt1 <= 0");
 }
 
 void Match_Profile_Xspace(Diffraction_Pattern& pattern, Profile_File_Record& file, int& status, std::string& message,
                           std::size_t message_width) {
     status = -1;
-    const std::string variable = Trim_Right(pattern.Scattering_Variable);
-    const std::string present = Trim_Right(Present_Xspace);
+    const std::string variable = std::string(Trim_Right_Blanks_And_Nul(pattern.Scattering_Variable));
+    const std::string present = std::string(Trim_Right_Blanks_And_Nul(Present_Xspace));
     const Profile_Kind kind = Kind_Of(variable);
     const std::size_t width = message_width;
 

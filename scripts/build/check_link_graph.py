@@ -3,8 +3,8 @@
 program links exactly the groups whose headers its own files include.
 
 Usage:
-    check_link_graph.py --source DIR --cmake CMAKE [--generator NAME] [--report]
-    check_link_graph.py --source DIR --dot FILE --targets FILE [--report]
+    check_link_graph.py --source DIR --cmake CMAKE [--generator NAME] [--readme FILE] [--report]
+    check_link_graph.py --source DIR --dot FILE --targets FILE [--readme FILE] [--report]
 
 The first form configures a scratch build tree of DIR with `cmake --graphviz` (in a temporary
 folder that is removed afterwards) and reads what that configure wrote; the second reads the
@@ -23,6 +23,13 @@ links alike). The check fails when an edge is in one graph only, when a header l
 that is no group's, or when the include graph has a cycle. --report also prints, for each
 target, its direct links, and the depth of the library: the number of latimod_ groups on the
 longest path of links between them.
+
+--readme names the README whose "## Layout" table shows the graph: a row | `dir/` | targets |
+links | what | stands for the targets built from dir and its sub-folders, and its links cell
+names the groups they link outside dir ("none" for none; a library group by its folder, e.g.
+`maths` for latimod_maths, a platform group without "refinora_", any other by its target;
+words in parentheses, e.g. "(Qt)", are not names). The check also fails when that cell differs
+from the link graph, or when a target's folder is in no row of the table.
 
 Exit status: 0 when the graphs agree, 1 when they differ, 2 on a usage or configure error.
 """
@@ -166,7 +173,58 @@ def configure(source_dir, cmake, generator, scratch):
     return dot, os.path.join(scratch, "build", TARGETS_FILE)
 
 
-def compare(source_dir, dot, targets_path, report):
+PLATFORM_GROUPS = {"refinora_runtime", "refinora_console", "refinora_graphics", "refinora_gui"}
+ROW = re.compile(r"^\|\s*`([^`|]+)/`\s*\|[^|]*\|([^|]*)\|")
+
+
+def short_name(name):
+    """The name of a linked group in the README's layout table."""
+    if name.startswith("latimod_"):
+        return name[len("latimod_"):]
+    if name in PLATFORM_GROUPS:
+        return name[len("refinora_"):]
+    return name
+
+
+def layout_rows(readme):
+    """The rows of the layout table: folder -> set of names in its links cell."""
+    rows = {}
+    in_layout = False
+    with open(readme, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("## "):
+                in_layout = line.strip() == "## Layout"
+                continue
+            row = ROW.match(line) if in_layout else None
+            if row:
+                cell = re.sub(r"\([^)]*\)", "", row.group(2))
+                rows[row.group(1)] = set(re.findall(r"`([^`]+)`", cell))
+    return rows
+
+
+def check_readme(readme, targets, links, problems):
+    """The layout table against the link graph."""
+    rows = layout_rows(readme)
+    if not rows:
+        problems.append(f"{readme} has no layout table")
+        return
+    for folder, names in sorted(rows.items()):
+        members = {name for name, path in targets.items() if not path.startswith("apps/")
+                   and (path == folder or path.startswith(folder + "/"))}
+        if not members:
+            continue
+        outside = {short_name(group) for name in members for group in links[name]} - {short_name(m) for m in members}
+        if names != outside:
+            problems.append(f"{readme}: the row of {folder}/ gives links {' '.join(sorted(names)) or 'none'}; "
+                            f"the graph has {' '.join(sorted(outside)) or 'none'}")
+    for name, path in sorted(targets.items()):
+        if path.startswith("apps/"):
+            continue
+        if not any(path == folder or path.startswith(folder + "/") for folder in rows):
+            problems.append(f"{readme}: no row of the layout table holds {path} ({name})")
+
+
+def compare(source_dir, dot, targets_path, report, readme=None):
     targets = read_targets(targets_path)
     if not targets:
         print(f"no targets listed in {targets_path}")
@@ -179,6 +237,8 @@ def compare(source_dir, dot, targets_path, report):
             problems.append(f"{name} includes {group} ({includes[name][group]}) but does not link it")
         for group in sorted(links[name] - set(includes[name])):
             problems.append(f"{name} links {group} but includes none of its headers")
+    if readme:
+        check_readme(readme, targets, links, problems)
     cycle = find_cycle({name: set(edges) for name, edges in includes.items()})
     if cycle:
         problems.append("the include graph has a cycle: " + " -> ".join(cycle))
@@ -200,6 +260,7 @@ def main():
     parser.add_argument("--generator", help="the generator of the scratch build tree")
     parser.add_argument("--dot", help="the graph of cmake --graphviz")
     parser.add_argument("--targets", help=f"the {TARGETS_FILE} of the same build tree")
+    parser.add_argument("--readme", help="the README whose layout table shows the link graph")
     parser.add_argument("--report", action="store_true", help="print every target's links and the depth")
     args = parser.parse_args()
     source_dir = os.path.abspath(args.source)
@@ -207,7 +268,7 @@ def main():
         scratch = tempfile.mkdtemp(prefix="refinora_link_graph_")
         try:
             dot, targets_path = configure(source_dir, args.cmake, args.generator, scratch)
-            return compare(source_dir, dot, targets_path, args.report)
+            return compare(source_dir, dot, targets_path, args.report, args.readme)
         except RuntimeError as error:
             print(error)
             return 2
@@ -216,7 +277,7 @@ def main():
     if not args.dot or not args.targets:
         parser.print_usage()
         return 2
-    return compare(source_dir, args.dot, args.targets, args.report)
+    return compare(source_dir, args.dot, args.targets, args.report, args.readme)
 
 
 if __name__ == "__main__":

@@ -96,7 +96,7 @@ TEST(PlotterConfiguration, StartFileReadersTakeWhatTheirLinesGive) {
     }
 
     const std::vector<Tesseron_Case> curvello = {
-        {"/home/me/data  \n/second\n", true, "/home/me/data"},
+        {"/data/data  \n/second\n", true, "/data/data"},
         {"/crlf/folder\r\n", true, "/crlf/folder"},
         {"\n/second\n", true, ""},
         {"", false, ""},
@@ -110,11 +110,11 @@ TEST(PlotterConfiguration, StartFileReadersTakeWhatTheirLinesGive) {
     }
 
     const std::vector<std::pair<std::string, std::string>> refinora = {
-        {"/home/me/pbso4/\npbso4.rcf\n", "/home/me/pbso4/pbso4.rcf"},
-        {"/home/me/pbso4/\n/elsewhere/x.rcf  \n", "/elsewhere/x.rcf"},
+        {"/data/pbso4/\npbso4.rcf\n", "/data/pbso4/pbso4.rcf"},
+        {"/data/pbso4/\n/elsewhere/x.rcf  \n", "/elsewhere/x.rcf"},
         {"C:\\data\\\r\nC:\\data\\y.rcf\r\n", "C:\\data\\y.rcf"},
-        {"/home/me/pbso4/\n", ""},
-        {"/home/me/pbso4/\n   \n", ""},
+        {"/data/pbso4/\n", ""},
+        {"/data/pbso4/\n   \n", ""},
         {"", ""},
         {"/runs/\n" + std::string(300, 'n') + "\n", "/runs/" + std::string(132, 'n')},
         {std::string(600, 'f') + "\nx.rcf\n", std::string(512, 'f') + "x.rcf"},

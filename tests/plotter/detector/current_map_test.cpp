@@ -25,9 +25,8 @@ using namespace Detector_Test;
 using LTMD_Instrument_Data::Sxtal_Numor_Record;
 
 // The image plot drew the pane's picture afresh (and no routine still stands in for it).
-bool Picture_Drawn() { return Plotter::Later_Calls.empty() && Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
+bool Picture_Drawn() { return Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
 void Forget_Drawing() {
-    Plotter::Later_Calls.clear();
     Plotter::Detector_View_State.Pane_Bitmap = {};
 }
 

@@ -26,7 +26,7 @@ using namespace Detector_Test;
 using Gui::Message_Kind;
 
 // The image plot drew the pane's picture afresh (and no routine still stands in for it).
-bool Picture_Drawn() { return Plotter::Later_Calls.empty() && Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
+bool Picture_Drawn() { return Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
 void Forget_Drawing() {
     Forget_Detector_Calls();
     Plotter::Detector_View_State.Pane_Bitmap = {};

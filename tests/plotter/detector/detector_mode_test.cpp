@@ -90,7 +90,6 @@ TEST_F(PlotterDetectorMode, ClosingAtOnceSaysSoAndGivesBackTheMainWindowAsItWas)
     EXPECT_FALSE(Gui::Message_Kind_Enabled(Message_Kind::Mouse_Move));
     // The main window shows the plotter's own start screen again.
     EXPECT_GT(Plot_Bitmap.width, 0);
-    EXPECT_TRUE(Later_Calls.empty());
 }
 
 TEST_F(PlotterDetectorMode, ClosingTheChildWindowLeavesTooAndTheNumorsStayLoaded) {
@@ -187,7 +186,6 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
     const int child = Detector_View_State.Child_Window;
     Gui_Test::Drain_Messages();
-    Later_Calls.clear();
     // The instrument box shows "P13" when its change arrives.
     Gui::Put_Option(Detector_Dialog, C::Instrument_Box, 6);
     Gui::Install_Script({
@@ -209,7 +207,6 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     // The scale command re-plots; the pointer over the title screen selects nothing; the
     // instrument box lists the data folder of the P13; the search of dialog 165 ran (numor 0 is
     // found nowhere), that of dialog 128 did not.
-    EXPECT_TRUE(Later_Calls.empty()) << Later_Calls.front();
     EXPECT_EQ(Detector_View_State.Intensity_Scale, 1);
     EXPECT_EQ(Detector_View_State.Detector_Columns, 640);
     const std::vector<std::string> boxes = Box_Texts();
@@ -238,7 +235,6 @@ TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) 
         view.Pane_Bitmap = Graphics::Image{};
         expose ? Handle_Detector_Expose(pane) : Handle_Detector_Resize(pane);
         EXPECT_TRUE(Is_Title_Screen(view.Pane_Bitmap));
-        EXPECT_TRUE(Later_Calls.empty());
     }
 
     // The image from slot 1: its zone, its plotting area (margins made equal by the image) and
@@ -259,7 +255,6 @@ TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) 
     EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 32.0f, 2.0f, 31.0f}));
 
     // The omega scan from slot 2.
-    Later_Calls.clear();
     view.Main_Plot_Kind = 1;
     // The scan series of 12 frames, 0 then 100, is drawn again: its own ranges become the data window.
     view.Scan_Series.assign(12, 100.0f);
@@ -271,10 +266,8 @@ TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) 
     EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 12.0f, 0.0f, 110.0f}));
 
     // Windows that are not the mode's are left alone.
-    Later_Calls.clear();
     Handle_Detector_Resize(pane + 1000);
     Handle_Detector_Resize(-1);
-    EXPECT_TRUE(Later_Calls.empty());
     Leave_2D_Detector_Mode(saved);
 }
 
@@ -293,9 +286,7 @@ TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
     EXPECT_GT(Section_Bitmap.width, 0);
     EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
     // Its expose is its own: nothing is drawn in the pane.
-    Later_Calls.clear();
     Handle_Detector_Expose(view.Section_Window);
-    EXPECT_TRUE(Later_Calls.empty());
 
     // A close request closes it and nothing else; the image is redrawn from slot 1 later.
     Gui::Install_Script({Message(Message_Kind::Close_Request, view.Section_Window, 0, 0),
@@ -311,12 +302,10 @@ TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
     // Leaving with both secondary windows open closes them.
     view.Section_Window = section();
     const int window_3d = view.Window_3D = Gui::Create_Graphics_Window("", [](Gui::Image&) {}, {0, 0, 220, 280});
-    Later_Calls.clear();
     Leave_2D_Detector_Mode(saved);
     EXPECT_EQ(view.Section_Window, -1);
     EXPECT_EQ(view.Window_3D, -1);
     EXPECT_EQ(Gui::Child_Geometry(window_3d).width, 0);
-    EXPECT_TRUE(Later_Calls.empty());
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
 }
 

@@ -7,7 +7,6 @@
 #include "plotter/detector/detector_state.hpp"
 
 #include "plotter/shared/display_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/reset_state.hpp"
 
@@ -31,14 +30,13 @@ using namespace Plotter;
 // The calls of routines still standing in, followed by the redraws, folder listings and
 // section plots the real routines counted.
 inline std::vector<std::string> Seen_Detector_Calls() {
-    std::vector<std::string> seen = Later_Calls;
+    std::vector<std::string> seen;
     seen.insert(seen.end(), static_cast<std::size_t>(Numor_Listing_Count), "List_Numor_Directory");
     seen.insert(seen.end(), static_cast<std::size_t>(Section_Plot_Count), "Plot_Section_Or_Scan");
     seen.insert(seen.end(), static_cast<std::size_t>(Detector_Redraw_Count), "Redraw_Detector_Views");
     return seen;
 }
 inline void Forget_Detector_Calls() {
-    Later_Calls.clear();
     Numor_Listing_Count = Section_Plot_Count = Detector_Redraw_Count = 0;
 }
 

@@ -332,7 +332,6 @@ TEST_F(PlotterDetectorView3D, ButtonReleasesComeOnlyDuringADragAndRedrawsNeverRe
     EXPECT_EQ(Detector_Surface3D_View.Redraws, 4);
     EXPECT_FALSE(Gui::Message_Kind_Enabled(Message_Kind::Mouse_Up));
     EXPECT_EQ(Detector_Surface3D_Model.objects.at(0).vertices.size(), before.vertices.size());
-    EXPECT_TRUE(Later_Calls.empty());
 }
 
 TEST_F(PlotterDetectorView3D, AnotherWindowsCloseRequestEndsTheViewAndStillReachesItsWindow) {

@@ -144,7 +144,6 @@ TEST_F(PlotterNumorLoading, AReadTakesEachNumorOfTheRangeOnce) {
     EXPECT_EQ(Light(), Red);
     EXPECT_FALSE(Enabled(C::Display_Numor));
 
-    Later_Calls.clear();
     Press(C::Read_Button);
     const auto& set = Detector_Data_Set;
     ASSERT_EQ(set.Numor_Count, 3);
@@ -211,7 +210,6 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     Put(C::Read_From, 1);
     Put(C::Read_To, 4);
     Change_Read_Range();
-    Later_Calls.clear();
     LTMD_Messages::Recorded_Boxes.clear();
     Press(C::Read_Button);
     const auto& set = Detector_Data_Set;
@@ -229,7 +227,6 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     EXPECT_EQ(Detector_View_State.Current_Numor, 1);
     EXPECT_EQ(Light(), Red);
     EXPECT_FALSE(Enabled(C::Display_Numor));
-    EXPECT_TRUE(Later_Calls.empty()) << Later_Calls.front();  // no redraw
 }
 
 TEST_F(PlotterNumorLoading, RefusedReadsLeaveTheDataSetUnchanged) {

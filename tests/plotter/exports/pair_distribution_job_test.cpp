@@ -14,6 +14,7 @@
 #include "tests/support/files.hpp"
 
 #include "library/formats/structure_file_entry.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_launch.hpp"
@@ -361,7 +362,7 @@ TEST_F(PairDistributionJob, CancelOrABadPanelWritesNothing) {
         EXPECT_FALSE(run);
         EXPECT_EQ(Error_Texts(), c.errors);
         EXPECT_FALSE(fs::exists(file));
-        EXPECT_TRUE(Trim_Both_Blanks(Pdf_Lmk_Dialog_State.Cell_Text).empty());  // nothing kept
+        EXPECT_TRUE(LTMD_Text_Utilities::Trim_Blanks_And_Tabs(Pdf_Lmk_Dialog_State.Cell_Text).empty());  // nothing kept
         Gui_Test::Drain_Messages();
     }
 }

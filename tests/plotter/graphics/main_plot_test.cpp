@@ -6,7 +6,6 @@
 #include "plotter/graphics/calc_overlays.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
@@ -320,7 +319,7 @@ TEST_F(MainPlot, DrawCurrentPlotDrawsTheViewOfItsMode) {
         Forget_Drawing();
         Plot_Bitmap = Graphics::Image{};
         Draw_Current_Plot();
-        std::vector<std::string> calls = Later_Calls;
+        std::vector<std::string> calls;
         // The grid views are seen by the background each clears its picture to.
         const std::vector<std::pair<Packed_Colour, const char*>> grid_views = {
             {Plot_Preferences.Contour2D_Preferences.Background_Colour, "Draw_Contour_Plot"},
@@ -338,7 +337,6 @@ TEST_F(MainPlot, DrawCurrentPlotDrawsTheViewOfItsMode) {
     Reset_Plotter_State();
     Plot_Bitmap = Graphics::Image{};
     Draw_Current_Plot();
-    EXPECT_TRUE(Later_Calls.empty());
     EXPECT_GT(Plot_Bitmap.width, 0);
 }
 

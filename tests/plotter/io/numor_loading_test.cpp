@@ -97,7 +97,7 @@ TEST_F(NumorLoading, InstrumentFromPath) {
         const char* path;
         const char* code;
     } cases[] = {
-        {"/home/u/data/P14/000123", "P14"},
+        {"/data/P14/000123", "P14"},
         {"C:\\raw\\081\\P14\\000123", "P14"},
         {"/raw/data-1xyz/P02/000005", "P02"},
         {"/raw/data/p14/000123", "p14"},        // case as written; the viewer upper-cases it

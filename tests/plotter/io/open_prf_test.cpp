@@ -3,7 +3,6 @@
 // refusals that leave the store as it was, and the recent-files list after each.
 #include "plotter/io/open_prf.hpp"
 
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
@@ -73,7 +72,6 @@ TEST_F(PlotterOpenPrf, FirstFileTakesANewPositionAndHeadsTheRecentList) {
     EXPECT_EQ(Present_Xspace, "TOF");
     EXPECT_EQ(Recent_Files[0], path);
     EXPECT_EQ(Recent_Files[1], "-");
-    EXPECT_TRUE(Later_Calls.empty());  // the x-space and the recent-files menu are real routines
 }
 
 TEST_F(PlotterOpenPrf, SecondFileAsksBeforeOverwriting) {

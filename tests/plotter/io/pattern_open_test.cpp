@@ -4,7 +4,6 @@
 // banks of a multi-bank file and the arrays a loaded profile keeps.
 #include "plotter/io/pattern_files.hpp"
 
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -202,7 +201,6 @@ TEST_F(PlotterPatternOpen, ASelectionIsAdmittedLastFirstAndItsFirstNameHeadsTheR
     EXPECT_EQ(Recent_Files[0], a);
     EXPECT_EQ(Recent_Files[1], b);
     EXPECT_EQ(Recent_Files[2], c);
-    EXPECT_TRUE(Later_Calls.empty());
 
     // More files into a store that was not empty: not a uniform series.
     Script({a, b}, 1);

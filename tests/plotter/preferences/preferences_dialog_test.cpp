@@ -100,7 +100,6 @@ TEST_F(PreferencesDialog, ExitAndCloseCommitNothing) {
     EXPECT_EQ(Record_Text(Plot_Preferences), before);
     Session({Press(Pref_Apply_Button)}, {Typed({}, QV_Background_Button), Colour_Answer("")});
     EXPECT_EQ(Record_Text(Plot_Preferences), before);
-    EXPECT_TRUE(Later_Calls.empty());
 }
 
 // Every swatch shows its edit-copy colour; a confirmed choice repaints it, a cancelled one

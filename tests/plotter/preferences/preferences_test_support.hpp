@@ -6,7 +6,6 @@
 #include "plotter/preferences/preferences_dialog.hpp"
 
 #include "plotter/shared/display_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/config/preferences_file.hpp"
 #include "tests/plotter/config/config_test_support.hpp"
@@ -56,10 +55,9 @@ inline bool Called(std::string_view routine) {
     if (routine == "Draw_Current_Plot") return Plot_Redraw_Count > 0;
     if (routine == "Refresh_Plot_Window") return Plot_Refresh_Count > 0;
     if (routine == "Plot_ReMake") return Plot_Remake_Count > 0;
-    return std::find(Later_Calls.begin(), Later_Calls.end(), routine) != Later_Calls.end();
+    return false;
 }
 inline void Forget_Calls() {
-    Later_Calls.clear();
     Plot_Remake_Count = Plot_Redraw_Count = Plot_Refresh_Count = 0;
 }
 

@@ -7,7 +7,6 @@
 #include "plotter/io/prf_reader.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"

@@ -1,10 +1,8 @@
 // The shared state's start values come back with Reset_Plotter_State; the reports and the fault
-// report show what the root window's reporting conventions ask; calls of routines built later are
-// recorded by name.
+// report show what the root window's reporting conventions ask.
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/interaction_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
@@ -87,7 +85,6 @@ TEST(PlotterSharedState, ResetRestoresTheStartValues) {
     Set_Program_Command(Terminal_Program, "xterm", 200);
     Main_Window_Preferences.Window_Width = 3;
     Plot_Preferences.Graph2D_Preferences.Background_Colour = 5;
-    Later_Calls.push_back("Routine");
     Fault_Log.push_back("Fault");
 
     Reset_Plotter_State();
@@ -133,7 +130,6 @@ TEST(PlotterSharedState, ResetRestoresTheStartValues) {
     EXPECT_TRUE(Terminal_Program.Words.empty());
     EXPECT_EQ(Main_Window_Preferences.Window_Width, start.window_width);
     EXPECT_EQ(Plot_Preferences.Graph2D_Preferences.Background_Colour, start.multi_bg);
-    EXPECT_TRUE(Later_Calls.empty());
     EXPECT_TRUE(Fault_Log.empty());
 }
 
@@ -183,15 +179,6 @@ TEST_F(PlotterReports, AFaultIsShownAndLoggedAndTheProgramGoesOn) {
     EXPECT_EQ(Fault_Log[0], text);
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, text);
-}
-
-TEST_F(PlotterReports, LaterCallsAreRecordedByName) {
-    EXPECT_EQ(Later_Call("Open_Data_Files"), "Open_Data_Files: not available in this build");
-    Later_Call_Box("Model3D_Main");
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Open_Data_Files", "Model3D_Main"}));
-    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
-    EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, "Model3D_Main: not available in this build");
-    EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].kind, LTMD_Messages::Box_Kind::Information);
 }
 
 }  // namespace

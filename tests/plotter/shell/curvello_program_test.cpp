@@ -5,7 +5,6 @@
 // returns 0 and leaves curvello.dir (one line) in the settings folder of its HOME.
 #include "plotter/shell/startup.hpp"
 
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_status.hpp"

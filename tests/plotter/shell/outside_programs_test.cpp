@@ -5,7 +5,6 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
@@ -103,9 +102,6 @@ protected:
         std::vector<std::string> texts;
         for (const auto& box : LTMD_Messages::Recorded_Boxes) texts.push_back(box.text);
         return texts;
-    }
-    static bool Called(const std::string& routine) {
-        return std::find(Later_Calls.begin(), Later_Calls.end(), routine) != Later_Calls.end();
     }
     // Profile 1 read from a refinement profile file in the scattering variable given.
     static void Load_Profile(const std::string& variable) {
@@ -446,26 +442,23 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
     struct Case {
         int command;
         std::vector<Gui::Scripted_Answer> answers;
-        std::vector<std::string> calls;
         std::size_t launches;
     };
     // The pair-distribution program runs (recorded) and leaves no profile file.
     const std::vector<Case> cases = {
         // The control file's dialog cancelled: nothing runs, and the window stays empty.
-        {40135, {File_Answer("")}, {}, 0},
-        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {}, 1},
+        {40135, {File_Answer("")}, 0},
+        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Load_Profile("2theta");
         nperfiles = 3;
         Prf_Loaded = true;
-        Later_Calls.clear();
         const int remakes = Plot_Remake_Count;
         LTMD_Messages::Reset_Headless_Messages();
         Gui::Install_Script({}, {c.answers.begin(), c.answers.end()});
         ASSERT_TRUE(Run_Program_Command(c.command));
-        EXPECT_EQ(Later_Calls, c.calls);
         EXPECT_EQ(Gui::Recorded().launches.size(), c.launches);
         EXPECT_EQ(Plot_Remake_Count, remakes + 1);
         EXPECT_EQ(nperfiles, 0);
@@ -542,13 +535,11 @@ TEST_F(OutsidePrograms, TheCommandsOfThePartAreTakenAndNoOther) {
     for (int command : taken) EXPECT_TRUE(Run_Program_Command(command)) << command;
     Gui::Remove_Script();
     Gui::Install_Script({});
-    Later_Calls.clear();
     LTMD_Messages::Reset_Headless_Messages();
     for (int command : {0, -1, 40005, 40010, 40018, 40081, 40083, 40150, 40154, 40190, 40214, 99999})
         EXPECT_FALSE(Run_Program_Command(command)) << command;
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_TRUE(Later_Calls.empty());
     EXPECT_TRUE(Error_Texts().empty());
 }
 

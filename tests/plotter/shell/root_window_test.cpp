@@ -97,10 +97,9 @@ TEST_F(RootWindow, MouseMessagesGoToTheToolOfThePlotModeAndMoveMode) {
                 EXPECT_TRUE(Seen_Calls().empty());
                 EXPECT_EQ(Drag_Active, kind == Kind::Mouse_Down ? 1 : 0);
                 Drag_Active = 0;
-            } else if (std::string(c.handler).empty())
+            } else {
                 EXPECT_TRUE(Seen_Calls().empty());
-            else
-                EXPECT_EQ(Later_Calls, std::vector<std::string>{c.handler});
+            }
             EXPECT_TRUE(Fault_Log.empty());
         }
     }

@@ -171,8 +171,6 @@ TEST_F(Startup, RootWindowOpensWithItsTitleBarsAndStatusParts) {
 }
 
 TEST_F(Startup, EachMessageGoesToTheHandlerOfItsWindow) {
-    const bool quick_view_stand_in = Records("ihand_winqvprf", [] { ihand_winqvprf(); });
-
     // The root window.
     Message_Record = Root_Message(Kind::Expose);
     Current_Window = 0;
@@ -185,7 +183,6 @@ TEST_F(Startup, EachMessageGoesToTheHandlerOfItsWindow) {
     Message_Record.window = QuickView_Window;
     Current_Window = QuickView_Window;
     Dispatch_Message();
-    EXPECT_EQ(Later_Calls, quick_view_stand_in ? std::vector<std::string>{"ihand_winqvprf"} : std::vector<std::string>{});
 
     // The "HKL Gen" dialog: its close request closes the tool.
     Forget_Calls();

@@ -10,7 +10,6 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/interaction_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_status.hpp"

@@ -14,6 +14,7 @@
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Scenexa::Reader_Detail {
 
@@ -23,9 +24,7 @@ using LTMD::Mat3;
 using LTMD::Vec3;
 
 std::string Cut(std::string_view text, std::size_t n) {
-    std::string t(text.substr(0, std::min(n, text.size())));
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-    return t;
+    return std::string(LTMD_Text_Utilities::Trim_Right_Blanks_And_Tabs(text.substr(0, n)));
 }
 
 // An operator text, or nothing when it does not read.
@@ -73,7 +72,7 @@ void Read_Msym(Read_State& s, std::string_view line, const Line_Keys& keys) {
         Note("More than 24 MSYM lines for one operator: the rest are ignored");
         return;
     }
-    row.push_back(Cut(Left_Adjusted(Tail(line, keys.arg(Key::Msym))), Operator_Text_Length));
+    row.push_back(Cut(LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(Key::Msym))), Operator_Text_Length));
     s.nset = int(row.size());
 }
 
@@ -85,7 +84,7 @@ void Read_Operator_Table(Read_State& s) {
     std::size_t i = s.next - 1;
     bool full = false;
     for (; i < s.lines.size(); ++i) {
-        std::string row(Left_Adjusted(s.lines[i]));
+        std::string row(LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs(s.lines[i]));
         for (char& c : row)
             if (c == '\t') c = ' ';
         // The table ends at the MATOM line, or at any other keyword line (a K, an SKP, the end
@@ -247,7 +246,7 @@ void Hand_Over_Magnetic_Atom(Read_State& s) {
 
 void Read_Magnetic_Block_Line(Read_State& s, std::string_view line, const Line_Keys& keys) {
     if (keys.has(Key::Lattice)) {
-        std::string text(Left_Adjusted(Tail(line, keys.arg(Key::Lattice))));
+        std::string text(LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(Key::Lattice))));
         text.resize(2, ' ');
         if (text[0] == '-') {
             s.lattice = std::string(1, text[1]) + " ";
@@ -268,7 +267,7 @@ void Read_Magnetic_Block_Line(Read_State& s, std::string_view line, const Line_K
         } else {
             s.nset = 0;
             s.symm_dropped = false;
-            Add_Operator(s, std::string(Left_Adjusted(Tail(line, keys.arg(Key::Symm)))));
+            Add_Operator(s, std::string(LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(Key::Symm)))));
         }
     }
     if (keys.has(Key::Msym)) return Read_Msym(s, line, keys);

@@ -25,7 +25,7 @@ using cd = std::complex<double>;
 
 constexpr double Pi = 3.14159265358979323846;
 
-// One symmetry operator written twice: as the text the description holds and as the rotation,
+// One symmetry operator written twice: as the text a scene file holds and as the rotation,
 // translation, moment matrix and phase that text stands for.
 struct Operator {
     std::string text;
