@@ -5,6 +5,7 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/config/setting_lines.hpp"
@@ -100,7 +101,7 @@ bool Has_Separator(std::string_view text) { return text.find_first_of("/\\") != 
 // A start file that exists: its lines, or nullopt after the box that says it cannot be read.
 std::optional<std::vector<std::string>> Open_Start_File(std::string_view name, std::size_t width,
                                                         std::size_t max_lines) {
-    const std::string path = Join_Setting_Path(Settings_Folder, Path_Separator, name);
+    const std::string path = Join_Setting_Path(Shared_State().Settings_Folder, Shared_State().Path_Separator, name);
     auto lines = Read_Setting_Lines(path, width, max_lines);
     if (!lines) LTMD_Messages::Show_Error_Box("The file: " + std::string(name) + ", cannot be opened!");
     return lines;
@@ -120,31 +121,31 @@ bool Configure_System(std::string_view os_tag) {
         if (system.tag == os_tag) found = &system;
     if (!found) return false;
     const System_Settings& s = *found;
-    Os_Tag = std::string(s.tag);
-    Path_Separator = std::string(s.separator);
-    Line_Break = "\r\n";
-    auto& environment = Plot_Preferences.Environment_Preferences;
+    Shared_State().Os_Tag = std::string(s.tag);
+    Shared_State().Path_Separator = std::string(s.separator);
+    Shared_State().Line_Break = "\r\n";
+    auto& environment = Shared_State().Plot_Preferences.Environment_Preferences;
     Set_Program_Command(environment.Editor_Program, s.editor, Program_Text_Width);
-    Set_Program_Command(Explorer_Program, s.explorer, Program_Text_Width);
+    Set_Program_Command(Shared_State().Explorer_Program, s.explorer, Program_Text_Width);
     Set_Program_Command(environment.Browser_Program, s.browser, Program_Text_Width);
     Set_Program_Command(environment.Pdf_Reader_Program, s.pdf_reader, Program_Text_Width);
     Set_Program_Command(environment.Cif_Viewer_Program, s.cif_viewer, Program_Text_Width);
     Set_Program_Command(environment.Ps_Viewer_Program, s.ps_viewer, Program_Text_Width);
     Set_Program_Command(environment.Compression_Program, s.compression, Program_Text_Width);
-    Set_Program_Command(Terminal_Program, s.terminal, Program_Text_Width);
+    Set_Program_Command(Shared_State().Terminal_Program, s.terminal, Program_Text_Width);
     Set_Program_Command(environment.Console_Prefix, s.console, Console_Prefix_Width);
     environment.Refinement_Exe = std::string(s.refinement);
-    Rcf_Editor_Exe = std::string(s.rcf_editor);
-    Structure_Viewer_Exe = std::string(s.structure_viewer);
-    Bond_Valence_Gui_Exe = std::string(s.bond_valence_gui);
-    Representation_Gui_Exe = std::string(s.representation_gui);
-    Map_Viewer_Exe = std::string(s.map_viewer);
-    Dicvol_Exe = std::string(s.dicvol);
-    Kvector_Search_Exe = std::string(s.kvector_search);
-    Treor_Exe = std::string(s.treor);
-    Data_Retrieval_Exe = std::string(s.data_retrieval);
-    Ito_Exe = std::string(s.ito);
-    Pair_Distribution_Exe = std::string(s.pair_distribution);
+    Shared_State().Rcf_Editor_Exe = std::string(s.rcf_editor);
+    Shared_State().Structure_Viewer_Exe = std::string(s.structure_viewer);
+    Shared_State().Bond_Valence_Gui_Exe = std::string(s.bond_valence_gui);
+    Shared_State().Representation_Gui_Exe = std::string(s.representation_gui);
+    Shared_State().Map_Viewer_Exe = std::string(s.map_viewer);
+    Shared_State().Dicvol_Exe = std::string(s.dicvol);
+    Shared_State().Kvector_Search_Exe = std::string(s.kvector_search);
+    Shared_State().Treor_Exe = std::string(s.treor);
+    Shared_State().Data_Retrieval_Exe = std::string(s.data_retrieval);
+    Shared_State().Ito_Exe = std::string(s.ito);
+    Shared_State().Pair_Distribution_Exe = std::string(s.pair_distribution);
     return true;
 }
 
@@ -160,31 +161,31 @@ std::optional<std::string> Settings_File_Name_Of_Version(std::string_view versio
 }
 
 bool init_configure() {
-    Program_Name = "Curvello-2006";
-    Program_Version = "Version: 0.50";
-    Program_Date = "June 2013";
-    Program_Subtitle = "a Powder Diffraction graphic tool";
-    Program_Platforms = "for Windows, Linux and MacOS";
-    Home_Page_Address = "https://refinora.example.org/plotter";
-    Download_Address = "https://refinora.example.org/plotter/download";
-    Main_Window_Preferences = Main_Window_Preferences_Record{};
+    Shared_State().Program_Name = "Curvello-2006";
+    Shared_State().Program_Version = "Version: 0.50";
+    Shared_State().Program_Date = "June 2013";
+    Shared_State().Program_Subtitle = "a Powder Diffraction graphic tool";
+    Shared_State().Program_Platforms = "for Windows, Linux and MacOS";
+    Shared_State().Home_Page_Address = "https://refinora.example.org/plotter";
+    Shared_State().Download_Address = "https://refinora.example.org/plotter/download";
+    Shared_State().Main_Window_Preferences = Main_Window_Preferences_Record{};
 
     if (!Configure_System(This_System_Tag())) {
         LTMD_Messages::Show_Error_Box("Fault: Unknown Operating System ");
         return false;
     }
-    Clipboard_Open = false;
-    Start_Folder.clear();
-    Start_Folder = Current_Folder();
+    Shared_State().Clipboard_Open = false;
+    Shared_State().Start_Folder.clear();
+    Shared_State().Start_Folder = Current_Folder();
 
-    const auto name = Settings_File_Name_Of_Version(Program_Version);
+    const auto name = Settings_File_Name_Of_Version(Shared_State().Program_Version);
     if (!name) {
         LTMD_Messages::Show_Error_Box("Fault: /curvi_initialize/init_configure/03 bad setfilename");
         return false;
     }
-    Settings_File_Name = *name;
-    Recent_List_File_Name = "curvello.mlf";
-    Recent_Files.fill("-");
+    Shared_State().Settings_File_Name = *name;
+    Shared_State().Recent_List_File_Name = "curvello.mlf";
+    Shared_State().Recent_Files.fill("-");
     return true;
 }
 
@@ -218,13 +219,13 @@ std::string Refinora_Dir_Control_File(std::string_view text) {
 }
 
 std::string Suite_Programs_Folder() {
-    const std::string program = runtime::Find_Program(std::string(Trim_Blanks_And_Tabs(Plot_Preferences.Environment_Preferences.Refinement_Exe)));
+    const std::string program = runtime::Find_Program(std::string(Trim_Blanks_And_Tabs(Shared_State().Plot_Preferences.Environment_Preferences.Refinement_Exe)));
     if (program.empty()) return {};
     return std::filesystem::path(program).parent_path().string().substr(0, Folder_Width);
 }
 
 void init_directories() {
-    auto& install_path = Plot_Preferences.Environment_Preferences.Install_Path;
+    auto& install_path = Shared_State().Plot_Preferences.Environment_Preferences.Install_Path;
     install_path = Environment("REFINORA").substr(0, Folder_Width);
     // Without REFINORA the suite's programs are those installed beside the plotter or found on
     // PATH: their folder stands for the installation folder, and only when there is none is
@@ -236,51 +237,51 @@ void init_directories() {
         install_path.clear();
     }
 
-    if (Os_Tag == "WIND") {
-        Settings_Folder = install_path;
+    if (Shared_State().Os_Tag == "WIND") {
+        Shared_State().Settings_Folder = install_path;
     } else {
         // Without HOME there is no settings folder: nothing is read from, or made in, the
         // filesystem's root.
         const std::string home = std::string(Trim_Right(Environment("HOME")));
-        Settings_Folder = home.empty() ? std::string() : Join_Setting_Path(home, Path_Separator, ".vpf");
-        if (!Settings_Folder.empty() && !Is_Folder(Settings_Folder)) {
+        Shared_State().Settings_Folder = home.empty() ? std::string() : Join_Setting_Path(home, Shared_State().Path_Separator, ".vpf");
+        if (!Shared_State().Settings_Folder.empty() && !Is_Folder(Shared_State().Settings_Folder)) {
             std::error_code error;
-            std::filesystem::create_directory(Settings_Folder, error);
+            std::filesystem::create_directory(Shared_State().Settings_Folder, error);
         }
     }
 
-    Current_Control_File.clear();
-    Current_Data_File.clear();
-    Working_Folder.clear();
+    Shared_State().Current_Control_File.clear();
+    Shared_State().Current_Data_File.clear();
+    Shared_State().Working_Folder.clear();
     if (install_path.empty()) return;
     Remove_Trailing_Separator(install_path);
-    Remove_Trailing_Separator(Settings_Folder);
-    if (Settings_Folder.empty()) return;
+    Remove_Trailing_Separator(Shared_State().Settings_Folder);
+    if (Shared_State().Settings_Folder.empty()) return;
 
-    if (Exists(Join_Setting_Path(Settings_Folder, Path_Separator, "tesseron.set"))) {
+    if (Exists(Join_Setting_Path(Shared_State().Settings_Folder, Shared_State().Path_Separator, "tesseron.set"))) {
         const auto lines = Open_Start_File("tesseron.set", Tesseron_Line_Width, Tesseron_Max_Lines);
         if (!lines) return;
         const Last_Folder_Read last = Tesseron_Last_Folder(Joined(*lines));
-        Working_Folder = last.folder;
-        if (!Working_Folder.empty()) Change_Folder(Working_Folder);
-    } else if (Exists(Join_Setting_Path(Settings_Folder, Path_Separator, "curvello.dir"))) {
+        Shared_State().Working_Folder = last.folder;
+        if (!Shared_State().Working_Folder.empty()) Change_Folder(Shared_State().Working_Folder);
+    } else if (Exists(Join_Setting_Path(Shared_State().Settings_Folder, Shared_State().Path_Separator, "curvello.dir"))) {
         const auto lines = Open_Start_File("curvello.dir", Folder_Line_Width, 1);
         if (!lines) return;
         const Last_Folder_Read last = Curvello_Dir_Folder(Joined(*lines));
-        Working_Folder = last.folder;
-        if (!Working_Folder.empty()) Change_Folder(Working_Folder);
+        Shared_State().Working_Folder = last.folder;
+        if (!Shared_State().Working_Folder.empty()) Change_Folder(Shared_State().Working_Folder);
     }
 
-    if (!Exists(Join_Setting_Path(Settings_Folder, Path_Separator, "refinora.dir"))) return;
+    if (!Exists(Join_Setting_Path(Shared_State().Settings_Folder, Shared_State().Path_Separator, "refinora.dir"))) return;
     const auto lines = Open_Start_File("refinora.dir", Folder_Line_Width, 2);
     if (!lines) return;
-    Current_Control_File = Refinora_Dir_Control_File(Joined(*lines));
+    Shared_State().Current_Control_File = Refinora_Dir_Control_File(Joined(*lines));
 }
 
 void Update_Recent_Files_Menu() {
     for (int n = 1; n <= Recent_File_Count; ++n) {
         const int command = Recent_File_Commands[static_cast<std::size_t>(n - 1)];
-        const std::string entry = std::string(Trim_Right(Recent_Files[static_cast<std::size_t>(n - 1)]));
+        const std::string entry = std::string(Trim_Right(Shared_State().Recent_Files[static_cast<std::size_t>(n - 1)]));
         const std::string number = std::to_string(n) + ". ";
         if (entry == "-") {
             Gui::Set_Menu_Text(command, number + "<Empty>");

@@ -1,6 +1,7 @@
 // The preferences file: its 59 lines written from the records and read back into them.
 #include "plotter/config/preferences_file.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/config/setting_lines.hpp"
 
@@ -223,7 +224,7 @@ std::string Current_Folder() {
 std::string Home_Settings_Folder() {
     const char* home = std::getenv("HOME");
     const std::string folder = home ? std::string(Trim_Right(home)) : std::string();
-    return folder.empty() ? std::string() : Join_Setting_Path(folder, Path_Separator, ".vpf");
+    return folder.empty() ? std::string() : Join_Setting_Path(folder, Shared_State().Path_Separator, ".vpf");
 }
 
 bool Is_File(const std::string& path) {
@@ -247,8 +248,8 @@ std::string Preferences_File_Text(const Plot_Preferences_Record& p, const Main_W
     const auto& q = p.QuickView_Preferences;
 
     text("<<<<< Preferences setting file (do not edit and modify) >>>>>");
-    text(std::string(Trim_Right(Program_Name)) + " " + std::string(Trim_Right(Program_Version)) + " " +
-         std::string(Trim_Right(Program_Date)));
+    text(std::string(Trim_Right(Shared_State().Program_Name)) + " " + std::string(Trim_Right(Shared_State().Program_Version)) + " " +
+         std::string(Trim_Right(Shared_State().Program_Date)));
     text("<-- Main window Preferences -->");
     fields("(2I5,2I10,L3)", m.Window_Width, m.Window_Height, m.Title_Screen_Background, m.Title_Screen_Text_Colour,
            m.Main_Window_Flag);
@@ -312,22 +313,22 @@ Preferences_Read Read_Preferences_Text(std::string_view text, Plot_Preferences_R
 }
 
 std::string Preferences_File_Path(std::string_view mode) {
-    if (Trim_Blanks_And_Tabs(mode) == "local") return Join_Setting_Path(Current_Folder(), Path_Separator, Settings_File_Name);
-    if (Os_Tag == "WIND") {
-        const std::string& install = Plot_Preferences.Environment_Preferences.Install_Path;
-        return Join_Setting_Path(install.empty() ? Start_Folder : install, Path_Separator, Settings_File_Name);
+    if (Trim_Blanks_And_Tabs(mode) == "local") return Join_Setting_Path(Current_Folder(), Shared_State().Path_Separator, Shared_State().Settings_File_Name);
+    if (Shared_State().Os_Tag == "WIND") {
+        const std::string& install = Shared_State().Plot_Preferences.Environment_Preferences.Install_Path;
+        return Join_Setting_Path(install.empty() ? Shared_State().Start_Folder : install, Shared_State().Path_Separator, Shared_State().Settings_File_Name);
     }
     const std::string folder = Home_Settings_Folder();
-    return folder.empty() ? std::string() : Join_Setting_Path(folder, Path_Separator, Settings_File_Name);
+    return folder.empty() ? std::string() : Join_Setting_Path(folder, Shared_State().Path_Separator, Shared_State().Settings_File_Name);
 }
 
 std::string Start_Preferences_File() {
     const std::string local = Preferences_File_Path("local");
     if (Is_File(local)) return local;
     const std::string global =
-        Os_Tag == "WIND"
-            ? Join_Setting_Path(Plot_Preferences.Environment_Preferences.Install_Path, Path_Separator,
-                                Settings_File_Name)
+        Shared_State().Os_Tag == "WIND"
+            ? Join_Setting_Path(Shared_State().Plot_Preferences.Environment_Preferences.Install_Path, Shared_State().Path_Separator,
+                                Shared_State().Settings_File_Name)
             : Preferences_File_Path("global");
     return Is_File(global) ? global : std::string();
 }
@@ -339,11 +340,11 @@ void Write_Preferences_File(bool& failed, std::string& message, std::string_view
         message = std::string(Unable_To_Write);
         return;
     }
-    if (Trim_Blanks_And_Tabs(mode) != "local" && Os_Tag != "WIND") {
+    if (Trim_Blanks_And_Tabs(mode) != "local" && Shared_State().Os_Tag != "WIND") {
         std::error_code error;
         std::filesystem::create_directory(Home_Settings_Folder(), error);
     }
-    const std::string text = Preferences_File_Text(Plot_Preferences, Main_Window_Preferences);
+    const std::string text = Preferences_File_Text(Shared_State().Plot_Preferences, Shared_State().Main_Window_Preferences);
     runtime::Whole_File file;
     if (!file.Open(path)) {
         message = std::string(Unable_To_Write);
@@ -365,8 +366,8 @@ void Read_Preferences_File(std::string_view path, bool& failed, std::string& mes
     if (!lines) {
         result = Failure("Unable to read setting file");
     } else {
-        result = Read_Preferences_Lines(*lines, Plot_Preferences, Main_Window_Preferences);
-        Clamp_Choices(Plot_Preferences, Main_Window_Preferences);
+        result = Read_Preferences_Lines(*lines, Shared_State().Plot_Preferences, Shared_State().Main_Window_Preferences);
+        Clamp_Choices(Shared_State().Plot_Preferences, Shared_State().Main_Window_Preferences);
     }
     failed = result.failed;
     if (failed) message = result.message.substr(0, static_cast<std::size_t>(std::max(message_width, 0)));

@@ -17,6 +17,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -243,16 +244,16 @@ std::optional<std::array<float, 4>> Full_Map_Extent() {
     return std::array<float, 4>{columns.front(), columns.back(), rows.front(), rows.back()};
 }
 
-void Draw_Limits() { Plot_Detector_Image(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax); }
+void Draw_Limits() { Plot_Detector_Image(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax); }
 
 void Unzoom() {
     if (!Detector_View_State.Plot_Drawn) return;
     const auto extent = Full_Map_Extent();
     if (!extent) return;
-    Plot_Xmin = (*extent)[0];
-    Plot_Xmax = (*extent)[1];
-    Plot_Ymin = (*extent)[2];
-    Plot_Ymax = (*extent)[3];
+    Shared_State().Plot_Xmin = (*extent)[0];
+    Shared_State().Plot_Xmax = (*extent)[1];
+    Shared_State().Plot_Ymin = (*extent)[2];
+    Shared_State().Plot_Ymax = (*extent)[3];
     Draw_Limits();
 }
 
@@ -282,29 +283,29 @@ void Zone_Limits(const std::array<float, 2>& p, const std::array<float, 2>& r) {
     const auto& view = Detector_View_State;
     const auto& w = view.Data_Window;
     if (std::fabs(r[0] - p[0]) <= Detector_Click_Width) {
-        Plot_Xmin = w[0];
-        Plot_Xmax = w[1];
-        Plot_Ymin = w[2];
-        Plot_Ymax = w[3];
+        Shared_State().Plot_Xmin = w[0];
+        Shared_State().Plot_Xmax = w[1];
+        Shared_State().Plot_Ymin = w[2];
+        Shared_State().Plot_Ymax = w[3];
         return;
     }
-    Plot_Xmin = std::max(std::min(p[0], r[0]), w[0]);
-    Plot_Xmax = std::min(std::max(p[0], r[0]), w[1]);
+    Shared_State().Plot_Xmin = std::max(std::min(p[0], r[0]), w[0]);
+    Shared_State().Plot_Xmax = std::min(std::max(p[0], r[0]), w[1]);
     const float y_low = std::min(p[1], r[1]), y_high = std::max(p[1], r[1]);
     if (!view.Space) {
-        Plot_Ymin = std::max(y_low, 1.0f);
-        Plot_Ymax = std::min(y_high, static_cast<float>(view.Detector_Rows));
+        Shared_State().Plot_Ymin = std::max(y_low, 1.0f);
+        Shared_State().Plot_Ymax = std::min(y_high, static_cast<float>(view.Detector_Rows));
     } else {
         const auto& rows = Row_Axis();
         const float first = rows.empty() ? w[2] : rows.front(), last = rows.empty() ? w[3] : rows.back();
         const float low = std::min(first, last), high = std::max(first, last);
-        Plot_Ymin = std::clamp(y_low, low, high);
-        Plot_Ymax = std::clamp(y_high, low, high);
+        Shared_State().Plot_Ymin = std::clamp(y_low, low, high);
+        Shared_State().Plot_Ymax = std::clamp(y_high, low, high);
     }
     // Rows not known for the detector: the rows shown now.
-    if (Plot_Ymax < Plot_Ymin) {
-        Plot_Ymin = w[2];
-        Plot_Ymax = w[3];
+    if (Shared_State().Plot_Ymax < Shared_State().Plot_Ymin) {
+        Shared_State().Plot_Ymin = w[2];
+        Shared_State().Plot_Ymax = w[3];
     }
 }
 
@@ -362,7 +363,7 @@ void Move(float gx, float gy) {
 }  // namespace
 
 void Track_Detector_Pointer() {
-    const Gui::Message& m = Message_Record;
+    const Gui::Message& m = Shared_State().Message_Record;
     const float gx = static_cast<float>(m.x), gy = static_cast<float>(m.y);
     const int pane = Detector_View_State.Drawing_Pane;
     switch (Message_Kind_Number(m.kind)) {

@@ -4,6 +4,7 @@
 #include "plotter/detector/detector_state.hpp"
 #include "plotter/graphics/main_plot.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "library/maths/text_trim.hpp"
@@ -54,12 +55,12 @@ void Put_Detector_Bitmap() {
 void Draw_Detector_Title_Screen() {
     Create_Detector_Bitmap();
     const std::string footer =
-        std::string(Trim_Right(Program_Version)) + "  " + std::string(Trim_Right(Program_Date));
+        std::string(Trim_Right(Shared_State().Program_Version)) + "  " + std::string(Trim_Right(Shared_State().Program_Date));
     Graphics::Draw_On_Image(Detector_View_State.Pane_Bitmap, [&](Graphics::Canvas& canvas) {
         Graphics::Plot plot = Graphics::Make_Plot(canvas);
         Graphics::Set_Area(plot, 0.0, 1.0, 0.0, 1.0);
         canvas.Set_Colour(Title_Blue);
-        Draw_Title_Line(plot, std::string(Trim_Right(Program_Name)), 0.5, 0.6, 0.07, false);
+        Draw_Title_Line(plot, std::string(Trim_Right(Shared_State().Program_Name)), 0.5, 0.6, 0.07, false);
         Draw_Title_Line(plot, "2D/3D Image Visualisation of 2D-detectors", 0.5, 0.5, 0.04, true);
         Draw_Title_Line(plot, footer, 0.5, 0.2, 0.03, false);
     });

@@ -11,6 +11,7 @@
 #include "plotter/detector/section_plots.hpp"
 
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -265,8 +266,7 @@ void Redraw_Detector_Views() {
             view.Plot_Drawn = true;
         }
         // The pane's plotting area again, as the image was drawn.
-        Get_Plot_Viewport(Viewport_Image, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, &Plot_Area_Left, &Plot_Area_Bottom, &Plot_Area_Right, &Plot_Area_Top);
+        if (const std::optional<Plot_Viewport> v = Get_Plot_Viewport(Viewport_Image)) Apply_Viewport_Area(*v);
     } else if (view.Secondary_Plot == 2) {
         if (Window_Open(view.Window_3D)) Plot_Detector_Surface3D();
     }

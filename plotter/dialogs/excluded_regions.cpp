@@ -4,6 +4,7 @@
 #include "plotter/dialogs/profile_dialogs.hpp"
 
 #include "plotter/graphics/main_plot.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
@@ -99,7 +100,7 @@ bool Confirmed(const std::string& text) {
 // Ticked rows of the add dialog's grid, 1-based profile numbers.
 std::vector<int> Ticked_Profiles() {
     std::vector<int> ticked;
-    for (int p = 1; p <= nperfiles; ++p) {
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
         const Gui::Field_Read<bool> box = Gui::Get_Cell_Check(Add_Dialog, Add_Grid, p, Sel_Column);
         if (box.ok() && box.value) ticked.push_back(p);
     }
@@ -117,11 +118,11 @@ bool Run_Add_Dialog(float x1, float x2, std::string& message) {
         message = Plotter_Fault("plotter_dialogs", "Add_Excluded_Region", 1, "the dialog cannot be loaded");
         return false;
     }
-    Gui::Set_Grid_Rows(Add_Dialog, Add_Grid, nperfiles);
+    Gui::Set_Grid_Rows(Add_Dialog, Add_Grid, Shared_State().nperfiles);
     Gui::Put_Real(Add_Dialog, Add_Lower, lower);
     Gui::Put_Real(Add_Dialog, Add_Upper, upper);
-    for (int p = 1; p <= nperfiles; ++p) {
-        const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
+        const Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
         Gui::Set_Grid_Row_Label(Add_Dialog, Add_Grid, p, std::string(Trim_Blanks(Row_Label(p))));
         Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 1, std::string(Trim_Blanks(record.File_Name)));
         Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 2, std::string(Trim_Blanks(record.Kind)));
@@ -165,7 +166,7 @@ bool Run_Add_Dialog(float x1, float x2, std::string& message) {
             return 1;
         }
         for (const int p : ticked) {
-            Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
+            Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
             const int n = Regions_In_Use(record);
             if (n >= Max_Excluded_Regions) {
                 LTMD_Messages::Show_Error_Box("Profile No " + Right_Integer(p, 5) + " has too many Excluded Regions");
@@ -192,8 +193,8 @@ void Delete_Selected() {
     if (item < Excluded_Tree_Step) return;
     const int p = item / Excluded_Tree_Step;
     const int k = item % Excluded_Tree_Step;
-    if (p > nperfiles) return;
-    Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
+    if (p > Shared_State().nperfiles) return;
+    Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
     const int n = Regions_In_Use(record);
     if (n == 0 || k > n) return;
     const std::string name = std::string(Trim_Blanks(record.File_Name));
@@ -216,7 +217,7 @@ void Delete_Selected() {
 
 void Delete_All() {
     if (!Confirmed("Do you want to delete ALL excluded regions\rof ALL profiles?")) return;
-    for (int p = 1; p <= nperfiles; ++p) Clear_Regions(Profile_Files[static_cast<std::size_t>(p - 1)]);
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) Clear_Regions(Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)]);
     Fill_Excluded_Regions_Tree();
     Draw_Current_Plot();
 }
@@ -237,8 +238,8 @@ std::string Excluded_Region_Label(int region, float lower, float upper) { return
 
 void Fill_Excluded_Regions_Tree() {
     Gui::Clear_Field(Admin_Dialog, Admin_Tree);
-    for (int p = 1; p <= nperfiles; ++p) {
-        const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
+        const Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
         const int item = Excluded_Tree_Step * p;
         Gui::Tree_Insert(Admin_Dialog, Admin_Tree, 0, item, std::string(Trim_Blanks(record.File_Name)));
         const int n = Regions_In_Use(record);

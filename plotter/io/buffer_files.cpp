@@ -6,6 +6,7 @@
 #include "plotter/io/recent_files.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -76,7 +77,7 @@ Buffer_Entry Entry_Of(std::string_view line, std::string_view buffer_folder) {
     if (Blank(directory)) {
         // A name alone is read from the buffer file's folder; its profile keeps no directory.
         entry.Path = buffer_folder.empty() ? entry.File_Name
-                                           : Join_Setting_Path(buffer_folder, Path_Separator, entry.File_Name);
+                                           : Join_Setting_Path(buffer_folder, Shared_State().Path_Separator, entry.File_Name);
     } else {
         entry.Directory = std::string(Trim_Right(directory));
         entry.Path = std::string(Trim_Right(line));
@@ -93,19 +94,19 @@ std::string Folder_Of(std::string_view name) {
 
 // Drops the position's records and gives the position back.
 void Give_Back_Slot() {
-    const auto slot = static_cast<std::size_t>(nperfiles - 1);
-    Profile_Data[slot] = Diffraction_Pattern{};
-    Profile_Files[slot] = Profile_File_Record{};
-    --nperfiles;
+    const auto slot = static_cast<std::size_t>(Shared_State().nperfiles - 1);
+    Shared_State().Profile_Data[slot] = Diffraction_Pattern{};
+    Shared_State().Profile_Files[slot] = Profile_File_Record{};
+    --Shared_State().nperfiles;
 }
 
 // Reads one listed file into the next position and admits it; false, after the box that says
 // why, when it is not admitted (the position is then given back).
 bool Admit_Listed_File(const Buffer_Entry& entry, const std::string& mode) {
-    ++nperfiles;
-    const auto slot = static_cast<std::size_t>(nperfiles - 1);
-    Diffraction_Pattern& pattern = Profile_Data[slot];
-    Profile_File_Record& record = Profile_Files[slot];
+    ++Shared_State().nperfiles;
+    const auto slot = static_cast<std::size_t>(Shared_State().nperfiles - 1);
+    Diffraction_Pattern& pattern = Shared_State().Profile_Data[slot];
+    Profile_File_Record& record = Shared_State().Profile_Files[slot];
     pattern = Diffraction_Pattern{};
     std::printf(" Reading file: %s\n", entry.Path.c_str());
     LTMD_Diffraction_Patterns::Read_Pattern_By_Mode(entry.Path, pattern, mode);
@@ -163,7 +164,7 @@ Buffer_List Read_Buffer_List(std::istream& input, std::string_view buffer_folder
 }
 
 void Load_Buffer_File(std::string_view file_name) {
-    const int before = nperfiles;
+    const int before = Shared_State().nperfiles;
     std::string name = std::string(Trim_Blanks_And_Tabs(file_name.substr(0, std::min(file_name.size(), Buffer_Line_Width))));
     if (name.empty()) {
         name = std::string(Trim_Blanks_And_Tabs(Gui::Open_File_Dialog("Load Buffer Data File", std::string(Buffer_Filter))));
@@ -191,9 +192,9 @@ void Load_Buffer_File(std::string_view file_name) {
     }
     // One more entry than the store can take, so that a list too long for it is said.
     const Buffer_List list = Read_Buffer_List(input, Folder_Of(name), static_cast<std::size_t>(Max_Profiles) + 1);
-    if (list.Title) Plot_Preferences.Graph2D_Preferences.Multi_Title = *list.Title;
+    if (list.Title) Shared_State().Plot_Preferences.Graph2D_Preferences.Multi_Title = *list.Title;
     for (const Buffer_Entry& entry : list.Entries) {
-        if (nperfiles >= Max_Profiles) {
+        if (Shared_State().nperfiles >= Max_Profiles) {
             Show_Error_Box(Store_Full_Message);
             return;
         }
@@ -201,7 +202,7 @@ void Load_Buffer_File(std::string_view file_name) {
         // store, and those of this list read before it, stay.
         Admit_Listed_File(entry, mode);
     }
-    Uniform_Series = before == 0 && nperfiles >= 2;
+    Shared_State().Uniform_Series = before == 0 && Shared_State().nperfiles >= 2;
 }
 
 void Save_Buffer_File() {
@@ -220,10 +221,10 @@ void Save_Buffer_File() {
         Show_Error_Box("Unable to write buffer file!");
         return;
     }
-    for (int slot = 1; slot <= nperfiles; ++slot) {
-        const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(slot - 1)];
+    for (int slot = 1; slot <= Shared_State().nperfiles; ++slot) {
+        const Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(slot - 1)];
         if (Trim_Blanks_And_Tabs(record.Kind) != "DATA") continue;
-        file.Check(runtime::Write_Line(file.Unit(), std::string(Trim_Right(record.Directory)) + Path_Separator +
+        file.Check(runtime::Write_Line(file.Unit(), std::string(Trim_Right(record.Directory)) + Shared_State().Path_Separator +
                                                         std::string(Trim_Right(record.File_Name))));
     }
     if (!file.Commit()) Show_Error_Box("Unable to write buffer file!");

@@ -8,6 +8,7 @@
 #include "library/maths/numerics_trig.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "library/maths/text_trim.hpp"
 
@@ -85,7 +86,7 @@ private:
 [[noreturn]] void Fail(std::string text) { throw Prf_Failure(std::move(text)); }
 
 void Split_File_Name(std::string_view name, Profile_File_Record& record) {
-    const auto separator = name.rfind(Path_Separator.empty() ? '/' : Path_Separator.front());
+    const auto separator = name.rfind(Shared_State().Path_Separator.empty() ? '/' : Shared_State().Path_Separator.front());
     if (separator != std::string_view::npos && separator >= 1) {
         record.Directory = std::string(name.substr(0, separator).substr(0, Profile_File_Name_Width));
         record.File_Name = std::string(name.substr(separator + 1).substr(0, Profile_File_Name_Width));

@@ -1,5 +1,6 @@
 // The plotter's reports of operation results and of faults.
 #include "plotter/shared/plotter_status.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/messages/messages.hpp"
 #include "library/maths/text_trim.hpp"
@@ -39,7 +40,7 @@ void Prefixed_Report(bool status, std::string_view message) {
 std::string Plotter_Fault(std::string_view module, std::string_view routine, int number, std::string_view reason) {
     std::string text = "Fault: /" + std::string(module) + "/" + std::string(routine) + "/" + std::to_string(number) +
                        " " + std::string(reason);
-    Fault_Log.push_back(text);
+    Shared_State().Fault_Log.push_back(text);
     std::cerr << text << '\n';
     LTMD_Messages::Show_Error_Box(text);
     return text;

@@ -14,6 +14,7 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
@@ -120,11 +121,11 @@ File_Extension Command_Line_Extension(std::string_view file_name) {
 }
 
 void Open_Command_Line_File() {
-    const std::string name = std::string(Trim_Blanks_And_Tabs(Command_Line_File));
+    const std::string name = std::string(Trim_Blanks_And_Tabs(Shared_State().Command_Line_File));
     if (name.empty()) return;
     // A relative name is taken from the folder the program was started in.
     std::error_code error;
-    if (!Trim_Right(Start_Folder).empty()) std::filesystem::current_path(std::string(Trim_Right(Start_Folder)), error);
+    if (!Trim_Right(Shared_State().Start_Folder).empty()) std::filesystem::current_path(std::string(Trim_Right(Shared_State().Start_Folder)), error);
     const File_Extension extension = Command_Line_Extension(name);
     if (!extension.has_dot) {
         Gui::Message_Box("Curvello-2006", "ERROR: Unkown Data File format", Kit_Box_Buttons(Box_Ok),
@@ -145,7 +146,7 @@ void Open_Command_Line_File() {
 }
 
 std::string Root_Window_Title() {
-    return std::string(Trim_Blanks_And_Tabs(Program_Name)) + " " + std::string(Trim_Blanks_And_Tabs(Program_Version)) + "-2012";
+    return std::string(Trim_Blanks_And_Tabs(Shared_State().Program_Name)) + " " + std::string(Trim_Blanks_And_Tabs(Shared_State().Program_Version)) + "-2012";
 }
 
 void Open_Root_Window(int width, int height) {
@@ -160,17 +161,17 @@ void Open_Root_Window(int width, int height) {
 }
 
 void Editor_Window_Handler() {
-    const bool cancel = Message_Record.kind == Gui::Message_Kind::Button && Message_Record.value == Editor_Cancel_Button;
-    if (cancel || Message_Record.kind == Gui::Message_Kind::Close_Request) Gui::Close_Child_Window(Editor_Window);
+    const bool cancel = Shared_State().Message_Record.kind == Gui::Message_Kind::Button && Shared_State().Message_Record.value == Editor_Cancel_Button;
+    if (cancel || Shared_State().Message_Record.kind == Gui::Message_Kind::Close_Request) Gui::Close_Child_Window(Shared_State().Editor_Window);
 }
 
 void Clipboard_Dialog_Handler() {
-    const bool button = Message_Record.kind == Gui::Message_Kind::Button;
-    if ((button && Message_Record.value == Clipboard_Close_Button) ||
-        Message_Record.kind == Gui::Message_Kind::Close_Request) {
+    const bool button = Shared_State().Message_Record.kind == Gui::Message_Kind::Button;
+    if ((button && Shared_State().Message_Record.value == Clipboard_Close_Button) ||
+        Shared_State().Message_Record.kind == Gui::Message_Kind::Close_Request) {
         Gui::Unload_Dialog(Clipboard_Dialog);
-        Clipboard_Open = false;
-    } else if (button && Message_Record.value == Clipboard_Clear_Button) {
+        Shared_State().Clipboard_Open = false;
+    } else if (button && Shared_State().Message_Record.value == Clipboard_Clear_Button) {
         Gui::Put_Text(Clipboard_Dialog, Clipboard_Text_Field, " ");
     }
 }
@@ -178,10 +179,10 @@ void Clipboard_Dialog_Handler() {
 void Dispatch_Message() {
     // Each test on the stored identifier, one after another, as the handlers may change the
     // handles they are compared with.
-    const int window = Current_Window;
+    const int window = Shared_State().Current_Window;
     if (window == 0) Ihand_WinRoot();
-    if (window == QuickView_Window) ihand_winqvprf();
-    if (window == Editor_Window) Editor_Window_Handler();
+    if (window == Shared_State().QuickView_Window) ihand_winqvprf();
+    if (window == Shared_State().Editor_Window) Editor_Window_Handler();
     if (window == Clipboard_Dialog) Clipboard_Dialog_Handler();
     if (window == Hkl_Gen_Dialog) Hkl_Gen_Dialog_Events();
 }
@@ -189,10 +190,10 @@ void Dispatch_Message() {
 void Start_Plotter(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int k = 1; k < argc; ++k) arguments.emplace_back(argv[k]);
-    Command_Line_File = arguments.empty() ? std::string() : Command_Line_File_Name(arguments[0]);
+    Shared_State().Command_Line_File = arguments.empty() ? std::string() : Command_Line_File_Name(arguments[0]);
 
-    int width = Main_Window_Preferences.Window_Width;
-    int height = Main_Window_Preferences.Window_Height;
+    int width = Shared_State().Main_Window_Preferences.Window_Width;
+    int height = Shared_State().Main_Window_Preferences.Window_Height;
     Window_Size_From_Arguments(arguments, width, height);
 
     init_directories();
@@ -207,8 +208,8 @@ void Start_Plotter(int argc, char** argv) {
         if (failed) {
             Default_Multi_Plot_Settings();
         } else {
-            width = Main_Window_Preferences.Window_Width;
-            height = Main_Window_Preferences.Window_Height;
+            width = Shared_State().Main_Window_Preferences.Window_Width;
+            height = Shared_State().Main_Window_Preferences.Window_Height;
         }
     } else {
         Default_Multi_Plot_Settings();
@@ -240,7 +241,8 @@ void Start_Plotter(int argc, char** argv) {
     Open_Command_Line_File();
 }
 
-int Plotter_Main(int argc, char** argv) {
+int Plotter_Main(int argc, char** argv, Plotter_State& state) {
+    const runtime::Record_Scope<Plotter_State> installed(state);
     if (!Gui::Start_Application(argc, argv, "curvello")) return 1;
     Install_Plotter_Message_Boxes();
     if (!init_configure()) {
@@ -250,8 +252,8 @@ int Plotter_Main(int argc, char** argv) {
     Program_Ending = false;
     Start_Plotter(argc, argv);
     while (!Program_Ending) {
-        Message_Record = Gui::Get_Message();
-        Current_Window = Message_Record.dialog != 0 ? Message_Record.dialog : Message_Record.window;
+        Shared_State().Message_Record = Gui::Get_Message();
+        Shared_State().Current_Window = Shared_State().Message_Record.dialog != 0 ? Shared_State().Message_Record.dialog : Shared_State().Message_Record.window;
         Dispatch_Message();
     }
     Gui::Close_Root_Window();

@@ -7,6 +7,7 @@
 #include "plotter/dialogs/dialog_support.hpp"
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/profile_store.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
@@ -101,8 +102,8 @@ Gui::Dialog_Table Difference_Table() {
     return t;
 }
 
-Diffraction_Pattern& Data(int position) { return Profile_Data[static_cast<std::size_t>(position - 1)]; }
-Profile_File_Record& File(int position) { return Profile_Files[static_cast<std::size_t>(position - 1)]; }
+Diffraction_Pattern& Data(int position) { return Shared_State().Profile_Data[static_cast<std::size_t>(position - 1)]; }
+Profile_File_Record& File(int position) { return Shared_State().Profile_Files[static_cast<std::size_t>(position - 1)]; }
 
 bool Load(int dialog, const Gui::Dialog_Table& table, const char* routine, bool& status, std::string& message) {
     Register_Once(table);
@@ -291,7 +292,7 @@ void Sum_Or_Average_Profiles(int kind, bool& status, std::string& message) {
     status = true;
     if (!Load(Sum_Dialog, Sum_Table(), "Sum_Or_Average_Profiles", status, message)) return;
     Gui::Put_Text(Sum_Dialog, Sum_Label, kind == 0 ? "Sum of profiles" : "Average of profiles");
-    const int rows = nperfiles;
+    const int rows = Shared_State().nperfiles;
     Gui::Set_Grid_Rows(Sum_Dialog, Sum_Grid, rows);
     for (int c = 1; c <= rows; ++c) {
         Gui::Put_Cell_Text(Sum_Dialog, Sum_Grid, c, 1, std::string(Trim_Blanks(File(c).File_Name)));
@@ -362,7 +363,7 @@ void Difference_Of_Profiles(bool& status, std::string& message) {
     // Each entry: the position right-aligned in 5, ". ", the name, cut to 20 characters; only
     // trailing blanks are cut, so the position's leading ones stay.
     std::vector<std::string> entries;
-    for (int c = 1; c <= nperfiles; ++c) {
+    for (int c = 1; c <= Shared_State().nperfiles; ++c) {
         std::string entry = (Right_Integer(c, 5) + ". " + std::string(Trim_Blanks(File(c).File_Name))).substr(0, Difference_Entry_Width);
         while (!entry.empty() && entry.back() == ' ') entry.pop_back();
         entries.push_back(std::move(entry));
@@ -381,7 +382,7 @@ void Difference_Of_Profiles(bool& status, std::string& message) {
         return;
     }
     const int a = a_read.ok() ? a_read.value : 0, b = b_read.ok() ? b_read.value : 0;
-    if (a < 1 || a > nperfiles || b < 1 || b > nperfiles) {
+    if (a < 1 || a > Shared_State().nperfiles || b < 1 || b > Shared_State().nperfiles) {
         message = "ERROR: No profile selected";
         return;
     }
@@ -418,7 +419,7 @@ void Multiply_Profiles_Dialog(bool& status, std::string& message) {
     status = true;
     if (!Load(Multiply_Dialog, Multiply_Table(), "Multiply_Profiles_Dialog", status, message)) return;
     Multiply_Session session;
-    session.rows = nperfiles;
+    session.rows = Shared_State().nperfiles;
     Gui::Set_Grid_Rows(Multiply_Dialog, Multiply_Grid, session.rows);
     for (int c = 1; c <= session.rows; ++c) {
         Gui::Put_Cell_Text(Multiply_Dialog, Multiply_Grid, c, 1, std::string(Trim_Blanks(File(c).File_Name)));
@@ -455,8 +456,8 @@ void Efficiency_Correction(bool& status, std::string& message) {
     status = false;
     message.clear();
     int largest = 0;
-    for (int p = 1; p <= nperfiles; ++p) largest = std::max(largest, static_cast<int>(Points_In_Use(Data(p))));
-    if (nperfiles > 0 && largest == 0) {
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) largest = std::max(largest, static_cast<int>(Points_In_Use(Data(p))));
+    if (Shared_State().nperfiles > 0 && largest == 0) {
         status = true;
         message = "ERROR zero points in profiles!";
         return;
@@ -474,7 +475,7 @@ void Efficiency_Correction(bool& status, std::string& message) {
     }
     for (float& e : efficiency)
         if (!(e >= 1.0e-4f)) e = 1.0f;  // zero, negative and not-a-number efficiencies count as 1
-    for (int p = 1; p <= nperfiles; ++p) Correct_Profile(p, shift, efficiency);
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) Correct_Profile(p, shift, efficiency);
     if (read.skipped > 0)
         LTMD_Messages::Show_Warning_Box(std::to_string(read.skipped) + " record(s) of " + name +
                                         " with a point number outside 1 to " + std::to_string(largest) +

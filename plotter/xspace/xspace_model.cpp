@@ -1,6 +1,7 @@
 // The present x-space with its menu states and axis titles, and the matching of a newly read
 // profile against it.
 #include "plotter/xspace/xspace.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
@@ -167,7 +168,7 @@ void Accept(int& status, std::string& message, std::size_t width) {
 }  // namespace
 
 void Set_Present_Xspace(std::string_view name, std::optional<std::string_view> kind) {
-    Present_Xspace = std::string(Trim_Right_Blanks_And_Nul(name)).substr(0, Xspace_Width);
+    Shared_State().Present_Xspace = std::string(Trim_Right_Blanks_And_Nul(name)).substr(0, Xspace_Width);
     // The enabled state of 2theta and TOF follows the loaded profiles' scattering variables
     // and is the plot remake's to set.
     for (const int item : {Menu_Xspace_2theta, Menu_Xspace_Tof}) Gui::Set_Menu_Checked(item, false);
@@ -178,34 +179,34 @@ void Set_Present_Xspace(std::string_view name, std::optional<std::string_view> k
     Gui::Set_Menu_Enabled(Menu_Change_Wavelength, false);
     Gui::Set_Menu_Enabled(Menu_Change_Dtt, false);
 
-    const std::string& present = Present_Xspace;
+    const std::string& present = Shared_State().Present_Xspace;
     for (const Menu_Row& row : Scattering_Menu_Rows) {
         if (present != row.name) continue;
         Gui::Set_Menu_Checked(row.checked, true);
         for (const int item : row.enabled)
             if (item != 0) Gui::Set_Menu_Enabled(item, true);
-        Plot_Y_Title = Intensity_Title;
+        Shared_State().Plot_Y_Title = Intensity_Title;
     }
-    if (present == "2theta") Plot_X_Title = "2theta (deg)";
-    else if (present == "TOF") Plot_X_Title = "TOF (\xB5sec)";
-    else if (present == "d-space") Plot_X_Title = "d-spacing (\xC5)";
-    else if (present == "q-space") Plot_X_Title = "Q (\xC5-1)";
-    else if (present == "s-space") Plot_X_Title = "s (\xC5-1)";
+    if (present == "2theta") Shared_State().Plot_X_Title = "2theta (deg)";
+    else if (present == "TOF") Shared_State().Plot_X_Title = "TOF (\xB5sec)";
+    else if (present == "d-space") Shared_State().Plot_X_Title = "d-spacing (\xC5)";
+    else if (present == "q-space") Shared_State().Plot_X_Title = "Q (\xC5-1)";
+    else if (present == "s-space") Shared_State().Plot_X_Title = "s (\xC5-1)";
     else if (present == "mono") {
-        Plot_X_Title = "sin(theta)/lambda";
-        Plot_Y_Title = "Fcalc. - Fobs.";
+        Shared_State().Plot_X_Title = "sin(theta)/lambda";
+        Shared_State().Plot_Y_Title = "Fcalc. - Fobs.";
     } else if (present == "Lambda" || present == "Frequency" || present == "Temperature") {
-        Plot_X_Title = present;
-        Plot_Y_Title = "F(" + present + ")";
+        Shared_State().Plot_X_Title = present;
+        Shared_State().Plot_Y_Title = "F(" + present + ")";
     } else if (present == "Energy") {
-        Plot_X_Title = "Energy";
-        Plot_Y_Title = "F(Energy).";
+        Shared_State().Plot_X_Title = "Energy";
+        Shared_State().Plot_Y_Title = "F(Energy).";
     } else if (present == "Time") {
-        Plot_X_Title = "Time";
-        Plot_Y_Title = "F(time)";
+        Shared_State().Plot_X_Title = "Time";
+        Shared_State().Plot_Y_Title = "F(time)";
     } else if (present == "Distance") {
-        Plot_X_Title = "Distance(R) (Angstroms)";
-        Plot_Y_Title = kind ? "G(R) x 1000" : "G(R)";
+        Shared_State().Plot_X_Title = "Distance(R) (Angstroms)";
+        Shared_State().Plot_Y_Title = kind ? "G(R) x 1000" : "G(R)";
     }
 }
 
@@ -242,7 +243,7 @@ void Match_Profile_Xspace(Diffraction_Pattern& pattern, Profile_File_Record& fil
                           std::size_t message_width) {
     status = -1;
     const std::string variable = std::string(Trim_Right_Blanks_And_Nul(pattern.Scattering_Variable));
-    const std::string present = std::string(Trim_Right_Blanks_And_Nul(Present_Xspace));
+    const std::string present = std::string(Trim_Right_Blanks_And_Nul(Shared_State().Present_Xspace));
     const Profile_Kind kind = Kind_Of(variable);
     const std::size_t width = message_width;
 

@@ -5,6 +5,7 @@
 
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "tests/plotter/config/config_test_support.hpp"
@@ -40,26 +41,26 @@ TEST(PlotterConfiguration, EachSystemGetsItsSeparatorProgramsAndNames) {
         SCOPED_TRACE(c.tag);
         Reset_Plotter_State();
         ASSERT_TRUE(Configure_System(c.tag));
-        const auto& env = Plot_Preferences.Environment_Preferences;
-        EXPECT_EQ(Os_Tag, c.tag);
-        EXPECT_EQ(Path_Separator, c.separator);
-        EXPECT_EQ(Line_Break, "\r\n");
+        const auto& env = Shared_State().Plot_Preferences.Environment_Preferences;
+        EXPECT_EQ(Shared_State().Os_Tag, c.tag);
+        EXPECT_EQ(Shared_State().Path_Separator, c.separator);
+        EXPECT_EQ(Shared_State().Line_Break, "\r\n");
         EXPECT_EQ(env.Editor_Program.Text, c.editor_text);
-        EXPECT_EQ(Explorer_Program.Words, c.explorer);
+        EXPECT_EQ(Shared_State().Explorer_Program.Words, c.explorer);
         EXPECT_EQ(env.Console_Prefix.Words, c.console);
         EXPECT_EQ(env.Refinement_Exe, c.refinement);
-        EXPECT_EQ(Dicvol_Exe, c.dicvol);
-        EXPECT_EQ(Pair_Distribution_Exe, c.pair_distribution);
+        EXPECT_EQ(Shared_State().Dicvol_Exe, c.dicvol);
+        EXPECT_EQ(Shared_State().Pair_Distribution_Exe, c.pair_distribution);
         EXPECT_TRUE(env.Cif_Viewer_Program.Words.empty());
     }
     // The compression program of Windows is written with a trailing blank: kept without it.
     ASSERT_TRUE(Configure_System("WIND"));
-    EXPECT_EQ(Plot_Preferences.Environment_Preferences.Compression_Program.Text, "7zFM");
+    EXPECT_EQ(Shared_State().Plot_Preferences.Environment_Preferences.Compression_Program.Text, "7zFM");
 
     Reset_Plotter_State();
     EXPECT_FALSE(Configure_System("BEOS"));
-    EXPECT_EQ(Os_Tag, "LINU");
-    EXPECT_TRUE(Plot_Preferences.Environment_Preferences.Editor_Program.Text.empty());
+    EXPECT_EQ(Shared_State().Os_Tag, "LINU");
+    EXPECT_TRUE(Shared_State().Plot_Preferences.Environment_Preferences.Editor_Program.Text.empty());
 }
 
 TEST(PlotterConfiguration, SettingsFileNameComesFromTheVersionText) {
@@ -124,19 +125,19 @@ TEST(PlotterConfiguration, StartFileReadersTakeWhatTheirLinesGive) {
 }
 
 TEST_F(Config_Environment, InitConfigureFillsTheStartState) {
-    Recent_Files[2] = "/old/file.prf";
-    Clipboard_Open = true;
+    Shared_State().Recent_Files[2] = "/old/file.prf";
+    Shared_State().Clipboard_Open = true;
     ASSERT_TRUE(init_configure());
-    EXPECT_EQ(Os_Tag, "LINU");
-    EXPECT_EQ(Path_Separator, "/");
-    EXPECT_TRUE(fs::equivalent(Start_Folder, work));
-    EXPECT_EQ(Settings_File_Name, "curvo050.set");
-    EXPECT_EQ(Recent_List_File_Name, "curvello.mlf");
-    for (const auto& entry : Recent_Files) EXPECT_EQ(entry, "-");
-    EXPECT_FALSE(Clipboard_Open);
-    EXPECT_EQ(Main_Window_Preferences.Window_Width, 800);
-    EXPECT_EQ(Main_Window_Preferences.Window_Height, 500);
-    EXPECT_FALSE(Home_Page_Address.empty());
+    EXPECT_EQ(Shared_State().Os_Tag, "LINU");
+    EXPECT_EQ(Shared_State().Path_Separator, "/");
+    EXPECT_TRUE(fs::equivalent(Shared_State().Start_Folder, work));
+    EXPECT_EQ(Shared_State().Settings_File_Name, "curvo050.set");
+    EXPECT_EQ(Shared_State().Recent_List_File_Name, "curvello.mlf");
+    for (const auto& entry : Shared_State().Recent_Files) EXPECT_EQ(entry, "-");
+    EXPECT_FALSE(Shared_State().Clipboard_Open);
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Window_Width, 800);
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Window_Height, 500);
+    EXPECT_FALSE(Shared_State().Home_Page_Address.empty());
 }
 
 TEST_F(Config_Environment, InitDirectoriesReadsTheSettingsFolder) {
@@ -150,12 +151,12 @@ TEST_F(Config_Environment, InitDirectoriesReadsTheSettingsFolder) {
     ASSERT_TRUE(init_configure());
     init_directories();
 
-    EXPECT_EQ(Plot_Preferences.Environment_Preferences.Install_Path, install.string());
-    EXPECT_EQ(Settings_Folder, settings.string());
-    EXPECT_EQ(Working_Folder, last.string());
+    EXPECT_EQ(Shared_State().Plot_Preferences.Environment_Preferences.Install_Path, install.string());
+    EXPECT_EQ(Shared_State().Settings_Folder, settings.string());
+    EXPECT_EQ(Shared_State().Working_Folder, last.string());
     EXPECT_TRUE(fs::equivalent(fs::current_path(), last));
-    EXPECT_EQ(Current_Control_File, "/runs/pbso4/pbso4.rcf");
-    EXPECT_TRUE(Current_Data_File.empty());
+    EXPECT_EQ(Shared_State().Current_Control_File, "/runs/pbso4/pbso4.rcf");
+    EXPECT_TRUE(Shared_State().Current_Data_File.empty());
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
 }
@@ -183,7 +184,7 @@ TEST_F(Config_Environment, InitDirectoriesChoosesTheLastFolderFile) {
         ASSERT_TRUE(init_configure());
         init_directories();
         EXPECT_EQ(fs::equivalent(fs::current_path(), target), c.moved);
-        EXPECT_EQ(Working_Folder, c.moved ? target.string() : std::string());
+        EXPECT_EQ(Shared_State().Working_Folder, c.moved ? target.string() : std::string());
     }
 }
 
@@ -197,7 +198,7 @@ TEST_F(Config_Environment, WithoutRefinoraNothingIsReadButTheSettingsFolderIsMad
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Warning");
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "Refinora path not found...");
-    EXPECT_TRUE(Plot_Preferences.Environment_Preferences.Install_Path.empty());
+    EXPECT_TRUE(Shared_State().Plot_Preferences.Environment_Preferences.Install_Path.empty());
     EXPECT_TRUE(fs::is_directory(home / ".vpf"));
 
     // A second start with the files present still reads none of them.
@@ -205,8 +206,8 @@ TEST_F(Config_Environment, WithoutRefinoraNothingIsReadButTheSettingsFolderIsMad
     Write_File(home / ".vpf" / "refinora.dir", "/runs/\nx.rcf\n");
     setenv("REFINORA", (work / "missing").c_str(), 1);
     init_directories();
-    EXPECT_TRUE(Working_Folder.empty());
-    EXPECT_TRUE(Current_Control_File.empty());
+    EXPECT_TRUE(Shared_State().Working_Folder.empty());
+    EXPECT_TRUE(Shared_State().Current_Control_File.empty());
     EXPECT_TRUE(fs::equivalent(fs::current_path(), work));
 }
 
@@ -223,8 +224,8 @@ TEST_F(Config_Environment, WithoutRefinoraTheFolderOfTheSuitesProgramsOnThePathS
     ASSERT_TRUE(init_configure());
     init_directories();
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_EQ(Plot_Preferences.Environment_Preferences.Install_Path, Search_Path_Folder().string());
-    EXPECT_EQ(Working_Folder, target.string());
+    EXPECT_EQ(Shared_State().Plot_Preferences.Environment_Preferences.Install_Path, Search_Path_Folder().string());
+    EXPECT_EQ(Shared_State().Working_Folder, target.string());
 
     // Not executable: not a program; the warning of old.
     fs::permissions(program, fs::perms::owner_read | fs::perms::owner_write);
@@ -240,15 +241,15 @@ TEST_F(Config_Environment, AStartFileThatCannotBeOpenedEndsTheSearch) {
     init_directories();
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, "The file: tesseron.set, cannot be opened!");
-    EXPECT_TRUE(Current_Control_File.empty());
+    EXPECT_TRUE(Shared_State().Current_Control_File.empty());
 }
 
 TEST_F(Config_Environment, WithoutHomeNoSettingsFolderIsMadeAtTheRoot) {
     unsetenv("HOME");
     ASSERT_TRUE(init_configure());
     init_directories();
-    EXPECT_TRUE(Settings_Folder.empty());
-    EXPECT_TRUE(Working_Folder.empty());
+    EXPECT_TRUE(Shared_State().Settings_Folder.empty());
+    EXPECT_TRUE(Shared_State().Working_Folder.empty());
     EXPECT_TRUE(fs::equivalent(fs::current_path(), work));
 }
 
@@ -270,8 +271,8 @@ TEST_F(Recent_Menu, ItemsShowTheEntriesAndGreyTheEmptyOnes) {
         EXPECT_FALSE(Gui::Menu_Enabled(command));
     }
 
-    Recent_Files[0] = "/data/pbso4.prf";
-    Recent_Files[1] = "/data/R&D.dat";
+    Shared_State().Recent_Files[0] = "/data/pbso4.prf";
+    Shared_State().Recent_Files[1] = "/data/R&D.dat";
     Update_Recent_Files_Menu();
     EXPECT_EQ(Gui::Menu_Text(40038), "1. /data/pbso4.prf");
     EXPECT_TRUE(Gui::Menu_Enabled(40038));
@@ -279,7 +280,7 @@ TEST_F(Recent_Menu, ItemsShowTheEntriesAndGreyTheEmptyOnes) {
     EXPECT_TRUE(Gui::Menu_Enabled(40067));
     for (int command : {40068, 40069, 40070}) EXPECT_FALSE(Gui::Menu_Enabled(command));
 
-    Recent_Files[0] = "-";
+    Shared_State().Recent_Files[0] = "-";
     Update_Recent_Files_Menu();
     EXPECT_EQ(Gui::Menu_Text(40038), "1. <Empty>");
     EXPECT_FALSE(Gui::Menu_Enabled(40038));

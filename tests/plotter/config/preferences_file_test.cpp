@@ -2,6 +2,7 @@
 // which one the start-up finds, the two optional environment lines, and malformed files.
 #include "plotter/config/preferences_file.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/config/configuration.hpp"
 #include "tests/plotter/config/config_test_support.hpp"
@@ -141,8 +142,8 @@ TEST(PlotterPreferencesFile, WrittenLinesFollowTheLayout) {
 
 TEST_F(Config_Environment, WriteThenReadGivesBackEveryValue) {
     ASSERT_TRUE(init_configure());
-    Set_Distinct_Values(Plot_Preferences, Main_Window_Preferences);
-    const std::string written = Preferences_File_Text(Plot_Preferences, Main_Window_Preferences);
+    Set_Distinct_Values(Shared_State().Plot_Preferences, Shared_State().Main_Window_Preferences);
+    const std::string written = Preferences_File_Text(Shared_State().Plot_Preferences, Shared_State().Main_Window_Preferences);
     bool failed = true;
     std::string message;
     Write_Preferences_File(failed, message, "global");
@@ -152,16 +153,16 @@ TEST_F(Config_Environment, WriteThenReadGivesBackEveryValue) {
     EXPECT_EQ(Read_File(file), written);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 
-    Plot_Preferences = Plot_Preferences_Record{};
-    Main_Window_Preferences = Main_Window_Preferences_Record{};
+    Shared_State().Plot_Preferences = Plot_Preferences_Record{};
+    Shared_State().Main_Window_Preferences = Main_Window_Preferences_Record{};
     Read_Preferences_File(file.string() + "   ", failed, message);
     ASSERT_FALSE(failed) << message;
-    EXPECT_EQ(Preferences_File_Text(Plot_Preferences, Main_Window_Preferences), written);
-    EXPECT_EQ(Main_Window_Preferences.Window_Width, 1024);
-    EXPECT_EQ(Plot_Preferences.Environment_Preferences.Browser_Program.Words,
+    EXPECT_EQ(Preferences_File_Text(Shared_State().Plot_Preferences, Shared_State().Main_Window_Preferences), written);
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Window_Width, 1024);
+    EXPECT_EQ(Shared_State().Plot_Preferences.Environment_Preferences.Browser_Program.Words,
               (std::vector<std::string>{"chromium", "--incognito"}));
-    EXPECT_EQ(Plot_Preferences.Contour2D_Preferences.Title, "contour of everything");
-    EXPECT_FALSE(Plot_Preferences.Prf_Preferences.Show_Excluded_Regions);  // line 43 sets it last
+    EXPECT_EQ(Shared_State().Plot_Preferences.Contour2D_Preferences.Title, "contour of everything");
+    EXPECT_FALSE(Shared_State().Plot_Preferences.Prf_Preferences.Show_Excluded_Regions);  // line 43 sets it last
 }
 
 TEST_F(Config_Environment, FilesLiveInTheCurrentFolderOrUnderHome) {
@@ -184,12 +185,12 @@ TEST_F(Config_Environment, FilesLiveInTheCurrentFolderOrUnderHome) {
     EXPECT_TRUE(fs::equivalent(Preferences_File_Path("local"), local));
 
     // Windows keeps the global file in the installation folder, else in the start folder.
-    Os_Tag = "WIND";
-    Plot_Preferences.Environment_Preferences.Install_Path = "C:\\suite";
-    Path_Separator = "\\";
+    Shared_State().Os_Tag = "WIND";
+    Shared_State().Plot_Preferences.Environment_Preferences.Install_Path = "C:\\suite";
+    Shared_State().Path_Separator = "\\";
     EXPECT_EQ(Preferences_File_Path("global"), "C:\\suite\\curvo050.set");
-    Plot_Preferences.Environment_Preferences.Install_Path.clear();
-    Start_Folder = "D:\\start";
+    Shared_State().Plot_Preferences.Environment_Preferences.Install_Path.clear();
+    Shared_State().Start_Folder = "D:\\start";
     EXPECT_EQ(Preferences_File_Path("global"), "D:\\start\\curvo050.set");
 }
 

@@ -4,6 +4,7 @@
 #include "detector_test_support.hpp"
 
 #include "plotter/detector/detector_data.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -37,11 +38,11 @@ protected:
         Detector_Fixture::TearDown();
     }
     static void Press(int control) {
-        Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
+        Shared_State().Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
         Handle_Detector_Button();
     }
     static void Change(int control, int dialog = Detector_Dialog) {
-        Message_Record = Message(Message_Kind::Field_Changed, 0, dialog, control);
+        Shared_State().Message_Record = Message(Message_Kind::Field_Changed, 0, dialog, control);
         Handle_Detector_Field_Change();
     }
     static std::string Text(int control) { return Gui::Get_Text(Detector_Dialog, control).value; }
@@ -308,7 +309,7 @@ TEST_F(PlotterDetectorData, ANumorOutsideThoseReadShowsNothingAndIsLogged) {
         Show_Current_Frame();
     }
     EXPECT_EQ(Text(C::Title), "kept");
-    EXPECT_EQ(Fault_Log.size(), 6u);
+    EXPECT_EQ(Shared_State().Fault_Log.size(), 6u);
 }
 
 // With the geometry known every numor shown gives the library its UB matrix, or the user's once

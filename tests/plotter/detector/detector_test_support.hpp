@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plotter/detector/detector_mode.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/detector/detector_state.hpp"
 
 #include "plotter/shared/display_state.hpp"
@@ -54,7 +55,7 @@ protected:
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Recorded_Boxes.clear();
         Forget_Detector_Calls();
-        Fault_Log.clear();
+        Shared_State().Fault_Log.clear();
     }
     void TearDown() override {
         Gui::Remove_Script();

@@ -5,6 +5,7 @@
 
 #include "plotter/detector/detector_data.hpp"
 #include "plotter/detector/numor_loading.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/instrument/data_directories.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -47,7 +48,7 @@ protected:
         return light.pixels.empty() ? Graphics::Colour{} : Graphics::From_Argb(light.pixels[light.pixels.size() / 2]);
     }
     static void Press(int control) {
-        Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
+        Shared_State().Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
         Handle_Detector_Button();
     }
 };

@@ -3,6 +3,7 @@
 // the scripted source. What the person sees is read back from the window's picture, the tool
 // bar, the boxes and the files written.
 #include "plotter/generic/generic_graphics.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_drawing.hpp"
@@ -74,7 +75,7 @@ protected:
     }
     // One message of the loop; false when the mode ended.
     static bool Handle(Gui::Message_Kind kind, int value = 0, int window = -1) {
-        Message_Record = Gui::Message{kind, window < 0 ? Generic_Window : window, 0, value, 0, 0};
+        Shared_State().Message_Record = Gui::Message{kind, window < 0 ? Generic_Window : window, 0, value, 0, 0};
         return Generic_Graphics_Message();
     }
     static bool Command(int number) { return Handle(Gui::Message_Kind::Command, number); }
@@ -272,7 +273,7 @@ TEST_F(GenericMode, OpenDrawsTheCurvesAtOnceAndExposeKeepsThem) {
     Draw_Generic_Graphics();
     EXPECT_EQ(Blue_Pixels(), 0);
     // The curve in the first style record's red, its smoothed pixels near that colour.
-    ASSERT_EQ(Plot_Preferences.Profile_Style[0].Line_Colour, Pack_Colour(255, 0, 0));
+    ASSERT_EQ(Shared_State().Plot_Preferences.Profile_Style[0].Line_Colour, Pack_Colour(255, 0, 0));
     const Gui::Image& image = Gui::Graphics_Window_Image(Generic_Window);
     EXPECT_GT(std::count_if(image.pixels.begin(), image.pixels.end(),
                             [](std::uint32_t p) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plotter/graphics/main_plot.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/reset_state.hpp"
@@ -31,14 +32,14 @@ using namespace Plotter;
 inline const std::vector<std::string> Counted_Routines{"Plot_ReMake", "Draw_Current_Plot", "Refresh_Plot_Window"};
 
 inline void Forget_Calls() {
-    Plot_Remake_Count = Plot_Redraw_Count = Plot_Refresh_Count = 0;
+    Shared_State().Plot_Remake_Count = Shared_State().Plot_Redraw_Count = Shared_State().Plot_Refresh_Count = 0;
 }
 
 inline std::vector<std::string> Seen_Calls() {
     std::vector<std::string> seen;
-    seen.insert(seen.end(), static_cast<std::size_t>(Plot_Remake_Count), "Plot_ReMake");
-    seen.insert(seen.end(), static_cast<std::size_t>(Plot_Redraw_Count), "Draw_Current_Plot");
-    seen.insert(seen.end(), static_cast<std::size_t>(Plot_Refresh_Count), "Refresh_Plot_Window");
+    seen.insert(seen.end(), static_cast<std::size_t>(Shared_State().Plot_Remake_Count), "Plot_ReMake");
+    seen.insert(seen.end(), static_cast<std::size_t>(Shared_State().Plot_Redraw_Count), "Draw_Current_Plot");
+    seen.insert(seen.end(), static_cast<std::size_t>(Shared_State().Plot_Refresh_Count), "Refresh_Plot_Window");
     return seen;
 }
 
@@ -65,7 +66,7 @@ inline void Start() {
     LTMD_Messages::Headless_Screen_Unit = 0;
     LTMD_Messages::Reset_Headless_Messages();
     Forget_Calls();
-    Fault_Log.clear();
+    Shared_State().Fault_Log.clear();
     Program_Ending = false;
 }
 
@@ -79,8 +80,8 @@ inline Gui::Message Root_Message(Gui::Message_Kind kind, int value = 0) {
 
 // The root window's handler given one message, as the loop hands it over.
 inline void Send(const Gui::Message& message) {
-    Message_Record = message;
-    Current_Window = message.dialog != 0 ? message.dialog : message.window;
+    Shared_State().Message_Record = message;
+    Shared_State().Current_Window = message.dialog != 0 ? message.dialog : message.window;
     Ihand_WinRoot();
 }
 

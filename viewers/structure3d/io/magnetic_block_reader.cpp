@@ -236,9 +236,23 @@ void Hand_Over_Magnetic_Atom(Read_State& s) {
     const Pending_Magnetic_Atom& a = *s.pending;
     std::optional<Colour4> envelope_colour;
     if (a.envelope_colour_given) envelope_colour = a.envelope_colour;
-    Add_Magnetic_Atom(a.label, a.symbol, a.position, a.k_index, a.operator_set, a.coefficient, a.phase, a.colour,
-                      s.moment_scale, a.hidden, s.total_moment, int(a.k_index.size()), a.envelope, envelope_colour,
-                      a.edge, Colour4{a.edge_colour[0], a.edge_colour[1], a.edge_colour[2], 1.0f}, s.radius);
+    Add_Magnetic_Atom({.label = a.label,
+                       .symbol = a.symbol,
+                       .position = a.position,
+                       .k_index = a.k_index,
+                       .operator_set = a.operator_set,
+                       .coefficient = a.coefficient,
+                       .phase = a.phase,
+                       .colour = a.colour,
+                       .moment_scale = s.moment_scale,
+                       .hidden = a.hidden,
+                       .total_moment = s.total_moment,
+                       .n = int(a.k_index.size()),
+                       .envelope_shown = a.envelope,
+                       .envelope_colour = envelope_colour,
+                       .edge_shown = a.edge,
+                       .edge_colour = Colour4{a.edge_colour[0], a.edge_colour[1], a.edge_colour[2], 1.0f},
+                       .edge_width = s.radius});
     s.pending.reset();
     s.total_moment = false;
     s.moment_scale = 1.0f;

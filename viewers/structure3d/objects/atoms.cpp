@@ -183,29 +183,11 @@ int Atom_Menu_Texts(int& count, std::vector<std::string>& texts) {
     return count - 1;
 }
 
-void Get_Atom(int n, std::string& label, std::string& symbol, Vec3f& position, float& aux_size, float& radius,
-              bool& hidden, Colour4& colour, int& multiplicity, bool& colour_from_table) {
-    if (const Scene_Atom* atom = Nth_Atom(n)) {
-        label = atom->label;
-        symbol = atom->symbol;
-        position = atom->position;
-        aux_size = atom->aux_size;
-        radius = atom->radius;
-        hidden = atom->hidden;
-        colour = atom->colour;
-        multiplicity = atom->multiplicity;
-        colour_from_table = atom->colour_from_table;
-        return;
-    }
-    label = "???";
-    symbol = "??";
-    position = {0.0f, 0.0f, 0.0f};
-    aux_size = 0.0f;
-    radius = 1.0f;
-    hidden = false;
-    colour = {0.0f, 0.0f, 0.0f, 0.0f};
-    multiplicity = 0;
-    colour_from_table = true;
+Atom_Fields Get_Atom(int n) {
+    const Scene_Atom* atom = Nth_Atom(n);
+    if (atom == nullptr) return {};
+    return {atom->label,  atom->symbol, atom->position,     atom->aux_size,         atom->radius,
+            atom->hidden, atom->colour, atom->multiplicity, atom->colour_from_table};
 }
 
 void Set_Atom(int n, std::optional<std::string> label, std::optional<std::string> symbol,
