@@ -4,13 +4,17 @@
 the times side by side with their ratios:
 
   - the SHELX HKLF 4 file: the calculator (fixed and free format) against cctbx
-    (iotbx.shelx.hklf.reader) and numpy (fixed-width genfromtxt), as a plain baseline;
+    (iotbx.shelx.hklf.reader) and numpy.loadtxt (the file's columns are separated by blanks), as
+    a plain parsing baseline;
   - the same reflections as the loop of an import.cif: the calculator's CIF branch against
     gemmi (gemmi.cif.read and the five columns taken as numbers; this gemmi has no reader of
     SHELX .hkl files).
 
 The calculator's loads also check every reflection and compute d, sin(theta)/lambda and theta, and
 its CIF branch writes the SHELX-form copy: the others only parse.
+
+Every time is the smallest of its runs (the machine may be shared: the least disturbed run is the
+best estimate of the cost), the calculator's over all repetitions of all rounds.
 
 Needs a build of the benchmarks and cctbx, gemmi and numpy for /usr/bin/python3:
     /usr/bin/python3 benchmarks/compare_reflection_reader.py [--binary build/benchmarks/calculator_reflection_reader_benchmark]
@@ -19,7 +23,6 @@ The build and tests never run this script.
 import argparse
 import json
 import os
-import statistics
 import subprocess
 import tempfile
 import time
@@ -67,7 +70,7 @@ def cctbx_read(path):
 
 
 def numpy_read(path):
-    data = np.genfromtxt(path, delimiter=(4, 4, 4, 8, 8, 4), max_rows=REFLECTIONS)
+    data = np.loadtxt(path, max_rows=REFLECTIONS)
     assert data.shape[0] == REFLECTIONS
 
 
@@ -84,16 +87,15 @@ def timed(job, path):
     return time.perf_counter() - start
 
 
-def calculator_times(binary, folder):
-    """One run of the benchmark program: the median time of each case, in seconds."""
-    result = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=3",
-                             "--benchmark_report_aggregates_only=true"],
+def calculator_times(binary, folder, repetitions):
+    """One run of the benchmark program: every repetition's time of each case, in seconds."""
+    result = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
                             capture_output=True, text=True, check=True, env=dict(os.environ, REFLECTION_FILE_DIR=str(folder)))
     times, allocations = {}, {}
     for b in json.loads(result.stdout)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
+        if b.get("run_type") == "iteration":
             name = b["run_name"].split("/")[0]
-            times[name] = b["real_time"] / 1000.0  # ms to s
+            times.setdefault(name, []).append(b["real_time"] / 1000.0)  # ms to s
             allocations[name] = (b.get("first_load_allocations", float("nan")), b.get("reload_allocations", float("nan")))
     return times, allocations
 
@@ -101,7 +103,8 @@ def calculator_times(binary, folder):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", default="build/benchmarks/calculator_reflection_reader_benchmark")
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--repetitions", type=int, default=3, help="repetitions of the benchmark program per round")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
@@ -110,27 +113,29 @@ def main():
         theirs = {"cctbx": [], "numpy": [], "gemmi": []}
         allocations = {}
         for _ in range(args.rounds):
-            times, allocations = calculator_times(args.binary, folder)
+            times, allocations = calculator_times(args.binary, folder, args.repetitions)
             for k, v in times.items():
-                ours.setdefault(k, []).append(v)
+                ours.setdefault(k, []).extend(v)
             theirs["cctbx"].append(timed(cctbx_read, shelx))
             theirs["numpy"].append(timed(numpy_read, shelx))
             theirs["gemmi"].append(timed(gemmi_read, cif))
-        med = {k: statistics.median(v) for k, v in ours.items()}
-        other = {k: statistics.median(v) for k, v in theirs.items()}
+        med = {k: min(v) for k, v in ours.items()}
+        other = {k: min(v) for k, v in theirs.items()}
         fixed, free, loop = (med.get("BM_Read_Shelx_Hkl_Fixed"), med.get("BM_Read_Shelx_Hkl_Free"),
                              med.get("BM_Read_Cif_Reflection_Loop"))
-        print("read 200,000 reflections (median of %d rounds)" % args.rounds)
+        print("read 200,000 reflections (smallest time of %d rounds; the calculator's of %d runs per round)"
+              % (args.rounds, args.repetitions))
         print("SHELX HKLF 4 file")
         print("  calculator READ_DATA_FILE, fixed format  %8.1f ms  (allocations per reflection: %.2f first load, %.2f reload)"
               % ((1000 * fixed,) + allocations.get("BM_Read_Shelx_Hkl_Fixed", NONE)))
         print("  calculator READ_DATA_FILE, free format   %8.1f ms  (allocations per reflection: %.2f first load, %.2f reload)"
               % ((1000 * free,) + allocations.get("BM_Read_Shelx_Hkl_Free", NONE)))
         print("  cctbx iotbx.shelx.hklf.reader            %8.1f ms" % (1000 * other["cctbx"]))
-        print("  numpy genfromtxt (fixed widths)          %8.1f ms" % (1000 * other["numpy"]))
+        print("  numpy.loadtxt                            %8.1f ms" % (1000 * other["numpy"]))
         print("  ratio cctbx / calculator fixed           %8.2f" % (other["cctbx"] / fixed))
         print("  ratio cctbx / calculator free            %8.2f" % (other["cctbx"] / free))
         print("  ratio numpy / calculator fixed           %8.2f" % (other["numpy"] / fixed))
+        print("  ratio numpy / calculator free            %8.2f" % (other["numpy"] / free))
         print("CIF reflection loop (import.cif)")
         print("  calculator READ_DATA_FILE, CIF branch    %8.1f ms  (allocations per reflection: %.2f first load, %.2f reload)"
               % ((1000 * loop,) + allocations.get("BM_Read_Cif_Reflection_Loop", NONE)))

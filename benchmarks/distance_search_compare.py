@@ -10,7 +10,6 @@ The library's build and tests never run this script.
 import argparse
 import json
 import math
-import statistics
 import struct
 import subprocess
 import sys
@@ -136,14 +135,27 @@ def main():
         times["gemmi ContactSearch"].append(ms)
         counts["gemmi ContactSearch"] = n
 
-    reference = statistics.median(times["gemmi NeighborSearch (sites)"])
-    print("300 atoms in P 1 21/c 1 (1200 in the cell), dmax %.1f A; gemmi %s; median of %d rounds"
+    best = {name: min(values) for name, values in times.items()}
+    print("300 atoms in P 1 21/c 1 (1200 in the cell), dmax %.1f A; gemmi %s; smallest time of %d rounds"
           % (DMAX, gemmi.__version__, args.rounds))
-    print("%-40s %10s %12s %18s" % ("search", "ms", "neighbours", "speed vs gemmi NS"))
-    for name, values in times.items():
-        median = statistics.median(values)
-        print("%-40s %10.3f %12s %18.2f" % (name, median, counts[name], reference / median))
-    print("(ContactSearch counts each pair once; the other searches list each neighbour of each atom.)")
+    # Ranked: the searches that do the same work, every neighbour of every atom within dmax
+    # listed once per atom (their neighbour counts are printed and must agree).
+    same = (("BM_Fill_Coordination_Table", "gemmi NeighborSearch (sites)"),)
+    print("Same work (every neighbour of every atom within dmax):")
+    print("%-40s %10s %12s %18s" % ("search", "ms", "neighbours", "gemmi / library"))
+    for ours, theirs in same:
+        print("%-40s %10.3f %12s %18.2f" % (ours, best[ours], counts[ours], best[theirs] / best[ours]))
+        print("%-40s %10.3f %12s %18s" % (theirs, best[theirs], counts[theirs], ""))
+        if counts[ours] != counts[theirs]:
+            print("  (the neighbour counts differ: the two searches did not find the same neighbours)")
+    ranked = {name for pair in same for name in pair}
+    print("Other work, not ranked against gemmi:")
+    notes = {"BM_Distance_Search_With_Uncertainties": "also the standard uncertainties of the distances",
+             "BM_Search_Distances_And_Angles": "also the angles between neighbours",
+             "gemmi ContactSearch": "each pair once, not each neighbour of each atom"}
+    for name in times:
+        if name not in ranked:
+            print("%-40s %10.3f %12s   %s" % (name, best[name], counts[name], notes.get(name, "")))
 
 
 if __name__ == "__main__":

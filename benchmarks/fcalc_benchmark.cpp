@@ -352,6 +352,10 @@ void BM_Library_List(benchmark::State& state) {
         benchmark::DoNotOptimize(s.list.Ref.data());
     }
     state.counters["reflections"] = s.list.NRef;
+    // What the list calculation hands its threads: reflections x atoms x operators, compared by
+    // the library with its threading threshold (below it the list runs on the calling thread).
+    state.counters["parallel_work"] =
+        double(s.list.NRef) * double(s.atoms.N_Atoms) * double(std::max(s.group.Num_Ops, 1));
     state.SetLabel(s.name);
     F::Fcalc_Threads = 0;
     F::Fcalc_Vector_Targets = true;

@@ -11,6 +11,12 @@ single-reflection path), the ideal kernel of the benchmark program, cctbx's dire
 (structure_factors.from_scatterers, algorithm "direct") and its gradients (gradients_direct),
 and gemmi's StructureFactorCalculatorX. Peers are timed around the computation only.
 
+Precision: the library and its ideal kernel compute in single precision (float); cctbx and gemmi
+in double precision. The thread rows are shown only for cases whose work (reflections x atoms x
+operators) is above the library's threading threshold (THREADING_THRESHOLD below, the constant of
+library/crystal/fcalc_threads.cpp): a smaller list runs on the calling thread whatever the
+setting, and its "8 threads" time would only repeat the one-thread time.
+
 Usage: /usr/bin/python3 benchmarks/fcalc_compare.py [--binary PATH] [--repetitions N]
 Needs python3-cctbx and python3-gemmi (Debian packages); the build and the tests do not.
 """
@@ -29,6 +35,7 @@ from cctbx.eltbx import xray_scattering
 import gemmi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+THREADING_THRESHOLD = 2_000_000  # reflections x atoms x operators below which the list stays on one thread
 
 
 def load_cases(binary):
@@ -109,6 +116,8 @@ def library_times(binary, k):
     for b in json.loads(out)["benchmarks"]:
         unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
         times[b["name"].replace("/real_time", "")] = b["real_time"] * unit
+        if "parallel_work" in b:
+            times["parallel_work"] = b["parallel_work"]
     return times
 
 
@@ -140,6 +149,7 @@ def main():
         prepared.append((case, xs, ms, f_cctbx, small, calc))
 
     samples = {}
+    work = {}
 
     def add(key, value):
         samples.setdefault(key, []).append(value)
@@ -148,9 +158,11 @@ def main():
         for k, (case, xs, ms, f_cctbx, small, calc) in enumerate(prepared):
             name = case["name"]
             t = library_times(args.binary, k)
+            work[name] = t.get("parallel_work", 0.0)
             add((name, "library list, 1 thread"), t["BM_Library_List/%d/1/1" % k])
-            add((name, "library list, 8 threads"), t["BM_Library_List/%d/8/1" % k])
-            add((name, "library list, all cores"), t["BM_Library_List/%d/0/1" % k])
+            if work[name] >= THREADING_THRESHOLD:
+                add((name, "library list, 8 threads"), t["BM_Library_List/%d/8/1" % k])
+                add((name, "library list, all cores"), t["BM_Library_List/%d/0/1" % k])
             add((name, "library derivatives"), t["BM_Library_Derivatives/%d/1" % k])
             add((name, "ideal kernel"), t["BM_Ideal_Kernel/%d/1" % k])
             add((name, "ideal derivatives"), t["BM_Ideal_Derivatives/%d/1" % k])
@@ -160,11 +172,19 @@ def main():
         print("repetition %d done" % (rep + 1), file=sys.stderr)
 
     print()
+    print("Library and ideal kernel: single precision (float); cctbx and gemmi: double precision.")
+    for case, *_ in prepared:
+        name = case["name"]
+        above = work.get(name, 0.0) >= THREADING_THRESHOLD
+        print("%-6s parallel work %.3g (threshold %.3g): %s" % (
+            name, work.get(name, 0.0), THREADING_THRESHOLD,
+            "thread rows shown" if above else "below the threshold, runs on one thread, no thread rows"))
     print("%-6s %-26s %12s %12s" % ("case", "calculation", "min ms", "median ms"))
     for (name, what), values in samples.items():
         print("%-6s %-26s %12.3f %12.3f" % (name, what, 1e3 * min(values), 1e3 * statistics.median(values)))
     print()
-    print("Ratios of minima (peer or reference time / library time, one thread unless said):")
+    print("Ratios of minima (peer or reference time / library time, one thread unless said; "
+          "float library against double peers):")
     for case, *_ in prepared:
         name = case["name"]
         m = {what: min(v) for (n, what), v in samples.items() if n == name}
@@ -172,10 +192,11 @@ def main():
         der = m["library derivatives"]
         print("%-6s cctbx/library %6.1f   gemmi/library %6.1f   cctbx gradients/library derivatives %6.1f" % (
             name, m["cctbx direct"] / lib, m["gemmi"] / lib, m["cctbx gradients"] / der))
-        print("%-6s library/ideal %6.2f   library derivatives/ideal derivatives %6.2f   "
-              "1 thread / 8 threads %5.1f   1 thread / all cores %5.1f" % (
-                  name, lib / m["ideal kernel"], der / m["ideal derivatives"],
-                  lib / m["library list, 8 threads"], lib / m["library list, all cores"]))
+        print("%-6s library/ideal %6.2f   library derivatives/ideal derivatives %6.2f" % (
+            name, lib / m["ideal kernel"], der / m["ideal derivatives"]))
+        if "library list, 8 threads" in m:
+            print("%-6s 1 thread / 8 threads %5.1f   1 thread / all cores %5.1f" % (
+                name, lib / m["library list, 8 threads"], lib / m["library list, all cores"]))
 
 
 if __name__ == "__main__":

@@ -292,9 +292,13 @@ void BM_Order_By_Two_Theta(benchmark::State& state) {
     Per_Reflection_Counters(state, allocations);
 }
 
+// Arguments: data set; listing (1: the listing and rejection files written as the program does,
+// 0: their units left unconnected, so that the lines are built but nothing is written, which
+// times the averaging apart from the output of its listing).
 void BM_Average_Equivalents(benchmark::State& state) {
     const Data_Set& set = Data_Sets[std::size_t(state.range(0))];
-    state.SetLabel(std::string(set.name) + " " + set.symbol);
+    const bool listing = state.range(1) != 0;
+    state.SetLabel(std::string(set.name) + " " + set.symbol + (listing ? " with listing" : " listing not written"));
     Benchmark_Support::Quiet_Standard_Output quiet;
     if (!Prepare_Ordered_Table(state, set)) return;
     Hklmerge::Group_Table& g = Hklmerge::Groups;
@@ -305,7 +309,8 @@ void BM_Average_Equivalents(benchmark::State& state) {
         std::fill(g.Group_Of.begin(), g.Group_Of.end(), 0);
         std::fill(g.Group_First.begin(), g.Group_First.end(), 0);
         std::fill(g.Group_Last.begin(), g.Group_Last.end(), 0);
-        Open_Output_Files();
+        if (listing) Open_Output_Files();
+        else Close_Output_Files();
         state.ResumeTiming();
         const long long before = Allocations_Now();
         try {
@@ -352,7 +357,7 @@ void BM_Hklmerge_Program(benchmark::State& state) {
 
 BENCHMARK(BM_Read_Reflection_File)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Order_By_Two_Theta)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Average_Equivalents)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Average_Equivalents)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hklmerge_Program)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -5,14 +5,17 @@ The benchmark program writes its two data sets (`hklmerge_benchmark --write-data
 crystal in P m -3 n and a monoclinic one in P 1 21/c 1, free-format h k l I sigma, with their
 control files). For every round, interleaved so that both see the same machine load:
   - hklmerge in process (the benchmark program): reading the free-format file, ordering by
-    two-theta, averaging of equivalents;
+    two-theta, averaging of equivalents: timed twice, with its listing written as the program
+    writes it and with the listing's units unconnected (the lines built, nothing written), so
+    that the averaging compared with gemmi's merge carries no file output;
   - the built hklmerge program on the whole job (reading, ordering, symmetry, averaging, the
     listing, .int and .rej files);
   - gemmi (Debian python3-gemmi): the same file read by numpy.loadtxt, then Intensities.set_data,
     remove_systematic_absences and merge_in_place(Mean) (sorting into the asymmetric unit and
     the 1/sigma^2-weighted means).
 It then checks that both merges agree (unique reflections, weighted means from the .int file)
-and prints the medians with the ratios hklmerge / gemmi.
+and prints the smallest time of the rounds (the machine may be shared: the least disturbed run
+is the best estimate of the cost) with the ratios hklmerge / gemmi.
 
 Usage: /usr/bin/python3 benchmarks/hklmerge_compare.py [--binary PATH] [--program PATH] [--rounds N]
 Needs python3-gemmi and python3-numpy; the build and the tests do not run this script.
@@ -21,7 +24,6 @@ import argparse
 import json
 import math
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -48,7 +50,8 @@ def control(folder, name):
 def library_times(binary, folder_index, min_time):
     """Milliseconds of the in-process steps of data set i (reading, ordering, averaging)."""
     names = {"read": "BM_Read_Reflection_File/%d/1" % folder_index, "order": "BM_Order_By_Two_Theta/%d" % folder_index,
-             "average": "BM_Average_Equivalents/%d" % folder_index}
+             "average": "BM_Average_Equivalents/%d/0" % folder_index,
+             "average_listing": "BM_Average_Equivalents/%d/1" % folder_index}
     pattern = "^(%s)$" % "|".join(names.values())
     out = subprocess.run([str(binary), "--benchmark_filter=" + pattern, "--benchmark_format=json",
                           "--benchmark_min_time=%g" % min_time], check=True, capture_output=True, text=True).stdout
@@ -126,7 +129,8 @@ def main():
         rows = []
         for index, name in enumerate(SETS):
             cell, symbol = control(folder, name)
-            times = {k: [] for k in ("read", "order", "average", "program", "np_read", "gemmi_merge")}
+            times = {k: [] for k in ("read", "order", "average", "average_listing", "program", "np_read",
+                                     "gemmi_merge")}
             data = None
             for _ in range(args.rounds):
                 for key, ms in library_times(args.binary, index, args.min_time).items():
@@ -135,12 +139,12 @@ def main():
                 np_read, merge, data = gemmi_times(folder, name, cell, symbol)
                 times["np_read"].append(np_read)
                 times["gemmi_merge"].append(merge)
-            median = {k: statistics.median(v) for k, v in times.items()}
-            rows.append((name, symbol, median, agreement(folder, name, symbol, data)))
+            best = {k: min(v) for k, v in times.items()}
+            rows.append((name, symbol, best, agreement(folder, name, symbol, data)))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
-    print("400000 reflections per data set; gemmi %s, numpy %s; median of %d rounds (milliseconds)"
+    print("400000 reflections per data set; gemmi %s, numpy %s; smallest time of %d rounds (milliseconds)"
           % (gemmi.__version__, np.__version__, args.rounds))
     print("%-12s %-28s %12s %12s %10s" % ("data set", "step", "hklmerge", "gemmi", "ratio"))
     for name, symbol, m, (n_ours, n_theirs, n_common, worst) in rows:
@@ -149,9 +153,9 @@ def main():
                                    ("order + average / merge", merge, m["gemmi_merge"]),
                                    ("whole job / read + merge", m["program"], m["np_read"] + m["gemmi_merge"])):
             print("%-12s %-28s %12.1f %12.1f %10.1f" % (name, step, ours, theirs, ours / theirs))
-        print("%-12s   (ordering %.1f, averaging %.1f) %s: unique reflections hklmerge %d, gemmi %d, common %d,"
-              " largest relative difference of the means %.2g" % ("", m["order"], m["average"], symbol, n_ours,
-                                                                   n_theirs, n_common, worst))
+        print("%-12s   (ordering %.1f, averaging %.1f without its listing, %.1f with it written) %s: unique"
+              " reflections hklmerge %d, gemmi %d, common %d, largest relative difference of the means %.2g"
+              % ("", m["order"], m["average"], m["average_listing"], symbol, n_ours, n_theirs, n_common, worst))
 
 
 if __name__ == "__main__":

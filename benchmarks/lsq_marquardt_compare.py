@@ -6,7 +6,17 @@ Jacobian, and runs the library's benchmark in the same session; prints the times
 Needs python3-scipy (Debian) and a build of the benchmarks:
     /usr/bin/python3 benchmarks/lsq_marquardt_compare.py [--binary build/benchmarks/lsq_marquardt_benchmark]
 The library's build and tests never run this script.
+
+numpy's BLAS is held to one thread (the variables are set before numpy is imported), as the
+library's fit runs on one thread; every time on both sides is the smallest of its runs.
 """
+import os
+
+# One BLAS thread, whichever BLAS numpy was built with: set before numpy is first imported.
+for _name in ("OPENBLAS_NUM_THREADS", "OMP_NUM_THREADS", "MKL_NUM_THREADS", "BLIS_NUM_THREADS",
+              "VECLIB_MAXIMUM_THREADS", "NUMEXPR_NUM_THREADS"):
+    os.environ[_name] = "1"
+
 import argparse
 import json
 import math
@@ -104,15 +114,18 @@ def model_pass(x, repeats):
     return best * 1e9 / POINTS
 
 
-def library(binary):
-    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=3",
-                          "--benchmark_report_aggregates_only=true"], check=True, capture_output=True, text=True)
+def library(binary, repetitions=5):
+    """Each case's smallest time over its repetitions (ms) and that run's counters."""
+    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
+                         check=True, capture_output=True, text=True)
     rows = {}
     for b in json.loads(out.stdout)["benchmarks"]:
-        if b.get("aggregate_name") != "median":
+        if b.get("run_type") != "iteration":
             continue
         scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6}[b["time_unit"]]
-        rows[b["run_name"]] = (b["real_time"] * scale, b)
+        t = b["real_time"] * scale
+        if b["run_name"] not in rows or t < rows[b["run_name"]][0]:
+            rows[b["run_name"]] = (t, b)
     return rows
 
 
@@ -124,7 +137,7 @@ def main():
     if not Path(args.binary).exists():
         sys.exit("no benchmark binary at %s (build the benchmarks first)" % args.binary)
     x, y, w = pattern()
-    lib = library(args.binary)
+    lib = library(args.binary, args.repeats)
     lm = scipy_fit("lm", x, y, w, args.repeats)
     trf = scipy_fit("trf", x, y, w, args.repeats)
     npass = model_pass(x, 20)
@@ -132,7 +145,7 @@ def main():
     def ms(name):
         return lib[name][0]
 
-    print("Fit of 5,000 points, 20 pseudo-Voigt peaks, 61 free parameters (times: best or median)")
+    print("Fit of 5,000 points, 20 pseudo-Voigt peaks, 61 free parameters (times: best of %d runs, BLAS on one thread)" % args.repeats)
     print("%-58s %10s %10s" % ("", "ms", "chi2"))
     print("%-58s %10.1f %10.4f" % ("library Marquardt_LSQ_Fit (single precision, %d cycles)"
                                    % lib["BM_Marquardt_Fit_20_Peaks"][1]["cycles"], ms("BM_Marquardt_Fit_20_Peaks"),

@@ -3,16 +3,19 @@
 (vectorised over the same 10^6 points) in one run, and prints ns per point side by side.
 
 scipy/numpy evaluations:
-  - scipy.special.voigt_profile (the true Voigt, value only) with the Gaussian and Lorentzian
-    widths of the benchmark's pseudo-Voigt;
   - a numpy pseudo-Voigt with its three derivatives (position, width, mixing), the library's
-    formulas written as array expressions;
+    formulas written as array expressions: the same function and the same work, the row that
+    compares the pseudo-Voigt;
+  - scipy.special.voigt_profile (the true Voigt, value only) with the Gaussian and Lorentzian
+    widths of the benchmark's pseudo-Voigt: another function (a convolution, not the weighted
+    sum), shown beside the pseudo-Voigt for scale and marked so, not ranked against it;
   - the back-to-back exponential x pseudo-Voigt of time of flight with its six derivatives:
     scipy.special.erfc for the Gaussian part, scipy.special.exp1 of complex arguments for the
     Lorentzian part, as array expressions (each Gaussian term is exp(u - y^2) erfcx(y) through
     scipy.special.erfcx where y >= 0, so that nothing overflows).
 The numpy closed form is checked to integrate to 1, so that the timed expression is the
-profile and not a slip of it.
+profile and not a slip of it. Every time on both sides is the smallest of its runs (the machine
+may be shared: the least disturbed run is the best estimate of the cost).
 
     /usr/bin/python3 benchmarks/profile_compare.py [--binary build/benchmarks/profile_benchmark]
 
@@ -88,13 +91,15 @@ def tof_b2b_pv_derivatives(delta, alpha, beta, H, eta):
     return (e * PG + eta * PL, e * ga + eta * la, e * gb + eta * lb, e * gd + eta * ld, dh / (2 * C * H), dh, PL - PG)
 
 
-def run_library(binary):
-    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=3",
-                          "--benchmark_report_aggregates_only=true"], check=True, capture_output=True, text=True).stdout
+def run_library(binary, repetitions=5):
+    """ns per point of each case: the smallest of its repetitions."""
+    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % repetitions],
+                         check=True, capture_output=True, text=True).stdout
     result = {}
     for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            result[b["run_name"]] = b["per_point"] * 1e9
+        if b.get("run_type") == "iteration":
+            name = b["run_name"]
+            result[name] = min(result.get(name, float("inf")), b["per_point"] * 1e9)
     return result
 
 
@@ -122,12 +127,12 @@ def main():
         ratio = theirs / mine if mine else float("nan")
         print(f"{name:<52s} {mine:9.1f} {theirs:9.1f} {ratio:7.1f}x  {what}")
 
-    print(f"{'ns per point (10^6 points, median of 3 / best of 5)':<52s} {'library':>9s} {'scipy':>9s} {'ratio':>8s}")
+    print(f"{'ns per point (10^6 points, best of 5 on both sides)':<52s} {'library':>9s} {'scipy':>9s} {'ratio':>8s}")
     for p in ("float", "double"):
         show(f"pseudo-Voigt + 3 derivatives <{p}>", lib[f"BM_Pseudo_Voigt_Derivatives<{p}>"], pv,
-             "numpy pseudo-Voigt + derivatives")
-    show("pseudo-Voigt value only, vs true Voigt <double>", lib["BM_Pseudo_Voigt_Derivatives<double>"], voigt,
-         "scipy.special.voigt_profile, value only")
+             "numpy pseudo-Voigt + derivatives (same function)")
+    print(f"{'(another function) true Voigt, value only':<52s} {'-':>9s} {voigt:9.1f} {'-':>8s}  "
+          "scipy.special.voigt_profile: not a pseudo-Voigt, not ranked")
     for p in ("float", "double"):
         show(f"TOF b2b exp x pseudo-Voigt + 6 derivatives <{p}>",
              lib[f"BM_Tof_BackToBack_PseudoVoigt_Derivatives<{p}>"], tof, "numpy/scipy erfcx + exp1")

@@ -37,6 +37,7 @@
 #include <unistd.h>
 
 #include "benchmarks/allocation_counter.hpp"
+#include "benchmarks/console_tool_kit.hpp"
 #include "library/random/random_generators.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
@@ -319,17 +320,17 @@ void Run_Job(const std::string& code, void (*cycles)(int&, int), void (*final)(i
     if (!stop.empty()) throw std::runtime_error("job " + code + " stopped: " + stop);
 }
 
-// The scratch directory of the jobs, made once per program run and entered.
+// The scratch directory of the jobs, made once per program run and entered; removed, with what
+// the jobs wrote there, when the program ends.
 const fs::path& Job_Directory() {
-    static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / ("refinora_cycle_benchmark_" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d);
-        std::ofstream(d / "refinora.dim", std::ios::binary) << Dimensions;
-        return d;
+    static const Benchmark_Support::Scratch_Folder folder("refinora_cycle_benchmark");
+    static const bool written = [] {
+        std::ofstream(folder.path() / "refinora.dim", std::ios::binary) << Dimensions;
+        return true;
     }();
-    fs::current_path(dir);
-    return dir;
+    (void)written;
+    fs::current_path(folder.path());
+    return folder.path();
 }
 
 // One cycle that computes the model's pattern and applies no shift (the shifts would move the

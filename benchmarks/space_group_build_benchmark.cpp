@@ -36,8 +36,7 @@ void BM_Build612SettingsFromHall(benchmark::State& state) { build_all(state, tru
 
 // The Hall symbols (fourth column) of tests/symmetry/data/hall_settings_reference.tsv.
 std::vector<std::string> reference_hall_symbols() {
-    const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" /
-                                       "symmetry" / "data" / "hall_settings_reference.tsv";
+    const std::filesystem::path file = std::filesystem::path(SYMMETRY_TEST_DATA) / "hall_settings_reference.tsv";
     std::ifstream in(file);
     std::vector<std::string> symbols;
     std::string line;

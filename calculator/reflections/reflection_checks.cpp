@@ -1,7 +1,7 @@
 #include "calculator/reflections/reflection_checks.hpp"
 
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -72,21 +72,15 @@ void Store_Values(std::size_t n, int h, int k, int l, float F2, float sig_F2, in
     A.cos_dir[n] = cos;
 }
 
-// The text "(h k l)   F2= F2" of a reflection, (A,3I4,A,F15.5), written into the stored string so
-// that a reload reuses its storage. Indices of four columns and an F2 of fifteen take the
-// direct conversion, which gives the same digits; anything wider (asterisks) or not finite goes
-// through the formatted write.
+// The text "(h k l)   F2= F2" of a reflection, (A,3I4,A,F15.5), written field by field into the
+// stored string so that a reload reuses its storage (each field as the formatted write gives it).
 void Store_Hkl_Text(std::string& text, int h, int k, int l, float F2) {
-    auto fits = [](int i) { return i >= -999 && i <= 9999; };
-    if (fits(h) && fits(k) && fits(l) && std::isfinite(F2) && std::fabs(F2) < 1.0e9f) {
-        char buffer[64];
-        const int n = std::snprintf(buffer, sizeof buffer, "(%4d%4d%4d)   F2= %15.5f", h, k, l, static_cast<double>(F2));
-        if (n == 1 + 12 + 8 + 15) {
-            text.assign(buffer, static_cast<std::size_t>(n));
-            return;
-        }
-    }
-    text = runtime::Format("(A,3I4,A,F15.5)", "(", h, k, l, ")   F2= ", F2);
+    text.clear();
+    text.reserve(36);
+    text.push_back('(');
+    for (int index : {h, k, l}) runtime::Append_Integer(text, index, 4);
+    text += ")   F2= ";
+    runtime::Append_Fixed(text, static_cast<double>(F2), 15, 5);
 }
 
 bool Listed_Now() {
@@ -96,18 +90,47 @@ bool Listed_Now() {
 
 }  // namespace
 
-void CALCUL_Q(float h, float k, float l, const std::array<float, 6>& cell, float& Q) {
+namespace {
+
+// The reciprocal lengths and the cosines of the reciprocal angles of a cell, from which CALCUL_Q
+// forms Q.
+struct Reciprocal_Terms {
+    float as, bs, cs, cos_as, cos_bs, cos_gs;
+};
+
+Reciprocal_Terms Reciprocal_Terms_Of(const std::array<float, 6>& cell) {
     const float a = cell[0], b = cell[1], c = cell[2];
     const float alpha = cell[3] * Pi / 180.0f, beta = cell[4] * Pi / 180.0f, gamma = cell[5] * Pi / 180.0f;
     const float ca = std::cos(alpha), cb = std::cos(beta), cg = std::cos(gamma);
     const float sa = std::sin(alpha), sb = std::sin(beta), sg = std::sin(gamma);
     const float V = a * b * c * std::sqrt(1.0f + 2.0f * ca * cb * cg - ca * ca - cb * cb - cg * cg);
-    const float as = b * c * sa / V, bs = c * a * sb / V, cs = a * b * sg / V;
-    const float cos_as = (cb * cg - ca) / (sb * sg);
-    const float cos_bs = (cg * ca - cb) / (sg * sa);
-    const float cos_gs = (ca * cb - cg) / (sa * sb);
-    Q = h * h * as * as + k * k * bs * bs + l * l * cs * cs + 2.0f * h * k * as * bs * cos_gs +
-        2.0f * k * l * bs * cs * cos_as + 2.0f * h * l * as * cs * cos_bs;
+    return {b * c * sa / V,          c * a * sb / V,          a * b * sg / V,
+            (cb * cg - ca) / (sb * sg), (cg * ca - cb) / (sg * sa), (ca * cb - cg) / (sa * sb)};
+}
+
+float Q_Of(float h, float k, float l, const Reciprocal_Terms& t) {
+    const float as = t.as, bs = t.bs, cs = t.cs;
+    return h * h * as * as + k * k * bs * bs + l * l * cs * cs + 2.0f * h * k * as * bs * t.cos_gs +
+           2.0f * k * l * bs * cs * t.cos_as + 2.0f * h * l * as * cs * t.cos_bs;
+}
+
+// The terms of the current cell, worked out again only when its parameters change (compared
+// bit for bit), so that loading a file does the trigonometry once, not once per reflection.
+const Reciprocal_Terms& Current_Cell_Terms() {
+    thread_local std::array<float, 6> cell{};
+    thread_local Reciprocal_Terms terms = Reciprocal_Terms_Of(cell);
+    const std::array<float, 6>& now = CELL_AND_BEAM_DATA.PARAM;
+    if (std::memcmp(now.data(), cell.data(), sizeof cell) != 0) {
+        cell = now;
+        terms = Reciprocal_Terms_Of(cell);
+    }
+    return terms;
+}
+
+}  // namespace
+
+void CALCUL_Q(float h, float k, float l, const std::array<float, 6>& cell, float& Q) {
+    Q = Q_Of(h, k, l, Reciprocal_Terms_Of(cell));
 }
 
 void CHECK_F2(float& F2, float& sig_F2) {
@@ -131,7 +154,7 @@ void CHECK_HKL(int h, int k, int l, float& F2, float& sig_F2, int code, const st
     const std::size_t n = Count_Reflection(F2, sig_F2);
     if (KEYWORD_FLAGS.KEYWORD_CELL) {
         float Q = 0.0f;
-        CALCUL_Q(static_cast<float>(h), static_cast<float>(k), static_cast<float>(l), CELL_AND_BEAM_DATA.PARAM, Q);
+        Q = Q_Of(static_cast<float>(h), static_cast<float>(k), static_cast<float>(l), Current_Cell_Terms());
         Store_Derived(n, Q);
     }
     Store_Values(n, h, k, l, F2, sig_F2, code, cos);
@@ -152,8 +175,8 @@ void CHECK_HKLM(int h, int k, int l, int m, float& F2, float& sig_F2, int code, 
         const std::array<float, 3>& q = CELL_AND_BEAM_DATA.QVEC;
         const float fm = static_cast<float>(m);
         float Q = 0.0f;
-        CALCUL_Q(static_cast<float>(h) + fm * q[0], static_cast<float>(k) + fm * q[1],
-                 static_cast<float>(l) + fm * q[2], CELL_AND_BEAM_DATA.PARAM, Q);
+        Q = Q_Of(static_cast<float>(h) + fm * q[0], static_cast<float>(k) + fm * q[1],
+                 static_cast<float>(l) + fm * q[2], Current_Cell_Terms());
         Store_Derived(n, Q);
     }
     Store_Values(n, h, k, l, F2, sig_F2, code, cos);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <string>
 #include <vector>
@@ -46,11 +45,13 @@ bool Is_Blank(std::string_view line) { return Trim_Right(line).empty(); }
 // The free-format values of the .hkl branch: h, k, l, F2 and sigma separated by blanks or
 // commas, taken from as many lines as needed (blank lines skipped); what follows the fifth value
 // on its line is ignored. Returns -1 at the end of the file, 0 with the five values, 1 for a
-// record that cannot be converted (reported and skipped by the caller). `line` and `values` are
-// the caller's buffers, kept from record to record so that reading makes no allocation.
+// record that cannot be converted (reported and skipped by the caller). A record of one line
+// whose five values are plain numbers is converted value by value; any other goes through the
+// list-directed read of its values. `line`, `values` and `record` are the caller's buffers, kept
+// from record to record so that reading makes no allocation.
 int Read_Free_Record(int& line_number, std::string& line, std::string& values, std::string& record, int& h, int& k,
                      int& l, float& F2, float& sig) {
-    constexpr std::string_view separators = " \t,";
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
     int count = 0;
     values.clear();
     record.clear();
@@ -58,14 +59,26 @@ int Read_Free_Record(int& line_number, std::string& line, std::string& values, s
         if (!runtime::Read_Line(HKL_DATA_UNIT, line).ok()) return -1;
         ++line_number;
         if (line.size() > 256) line.resize(256);
-        const std::string_view text(line);
-        for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos && count < 5;) {
-            const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
-            values.append(text.substr(at, end - at));
-            values.push_back(' ');
-            ++count;
-            at = text.find_first_not_of(separators, end);
+        std::array<std::string_view, 5> tokens;
+        int n = 0;
+        const char* at = line.data();
+        const char* const end = at + line.size();
+        while (count + n < 5) {
+            while (at < end && separator(*at)) ++at;
+            if (at == end) break;
+            const char* const start = at;
+            while (at < end && !separator(*at)) ++at;
+            tokens[std::size_t(n++)] = std::string_view(start, std::size_t(at - start));
         }
+        if (count == 0 && n == 5 && runtime::Read_List_Value(tokens[0], h) && runtime::Read_List_Value(tokens[1], k) &&
+            runtime::Read_List_Value(tokens[2], l) && runtime::Read_List_Value(tokens[3], F2) &&
+            runtime::Read_List_Value(tokens[4], sig) && std::isfinite(F2) && std::isfinite(sig))
+            return 0;
+        for (int i = 0; i < n; ++i) {
+            values.append(tokens[std::size_t(i)]);
+            values.push_back(' ');
+        }
+        count += n;
         if (!Is_Blank(line)) {
             if (!record.empty()) record += " / ";
             record += Trim_Right(line);
@@ -239,9 +252,8 @@ std::string Copy_Real(float value, int width, int decimals) {
     // gives the digits of the formatted write without building a format.
     if (std::isfinite(value) && std::fabs(value) < 1.0e15f && width > 0 && width <= 40 && decimals >= 0 &&
         decimals < width) {
-        char buffer[64];
-        const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, static_cast<double>(value));
-        if (n == width) return std::string(buffer, static_cast<std::size_t>(n));
+        std::string text;
+        if (runtime::Append_Fixed_Direct(text, static_cast<double>(value), width, decimals)) return text;
     }
     const std::string format = "(F" + std::to_string(width) + "." + std::to_string(decimals) + ")";
     std::string text = runtime::Format(format, value);
@@ -254,13 +266,7 @@ std::string Copy_Real(float value, int width, int decimals) {
 }
 
 void Append_I4(std::string& text, int value) {
-    if (value >= -999 && value <= 9999) {
-        char buffer[8];
-        const int n = std::snprintf(buffer, sizeof buffer, "%4d", value);
-        text.append(buffer, static_cast<std::size_t>(n));
-        return;
-    }
-    text += runtime::Format("(I4)", value);
+    runtime::Append_Integer(text, value, 4);
 }
 
 void Report_Unreadable_Record(int line_number, std::string_view line) {

@@ -245,6 +245,14 @@ Io_Result Read_List(std::string_view text, A&&... targets) {
     return detail::Read_List_Text_Items(text, detail::In_List(targets...));
 }
 
+// One value of a list-directed record, converted as Read_List converts it, for readers that
+// split their records themselves: false, with the item unchanged, for a text Read_List would
+// not take as a single value of the item's kind (empty, quoted, a repeat count, a separator,
+// bad syntax, out of range); such a reader then reads the record with Read_List.
+bool Read_List_Value(std::string_view text, int& value);
+bool Read_List_Value(std::string_view text, float& value);
+bool Read_List_Value(std::string_view text, double& value);
+
 // List-directed read from the next records of a unit.
 template <class... A>
 Io_Result Read_List(int unit, A&&... targets) {

@@ -160,6 +160,23 @@ struct Input_Records {
     bool text_done = false;
     int unit = -1;  // >= 1: read from this unit instead of the text
     Io_Result Next(std::string& record);
+    // The next record as a view: of the text itself, or of `buffer` for a unit's line.
+    Io_Result Next_View(std::string_view& record, std::string& buffer);
+};
+
+// The record buffer of an input statement, lent by the last statement that finished, so that
+// reading record after record makes no allocation; a statement started inside another one lends
+// and takes back in the same way.
+struct Lent_Record {
+    std::string record;
+    static std::string& Spare() {
+        static thread_local std::string spare;
+        return spare;
+    }
+    Lent_Record() { record.swap(Spare()); }
+    ~Lent_Record() { record.swap(Spare()); }
+    Lent_Record(const Lent_Record&) = delete;
+    Lent_Record& operator=(const Lent_Record&) = delete;
 };
 
 // The largest exponent (of either sign) a real input value may carry. gfortran refuses

@@ -1,7 +1,9 @@
 // Formatted input: fields read back by edit descriptors from internal texts and units.
 #include "platform/runtime/format_internal.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -29,7 +31,7 @@ void Store_Real(double value, const In_Item& item) {
 // The state of one formatted input statement.
 struct Input_Statement {
     Input_Records& source;
-    std::string record;
+    std::string& record;
     std::size_t pos = 0;
     bool blank_zero = false;
     int scale = 0;
@@ -55,9 +57,16 @@ struct Input_Statement {
         return field;
     }
 
-    // BN: blanks are ignored; BZ: blanks after the first non-blank count as zeros.
-    std::string Numeric_Text(std::string_view field) const {
-        std::string text;
+    // BN: blanks are ignored; BZ: blanks after the first non-blank count as zeros. A field whose
+    // blanks all stand around its characters (and, under BZ, none after them) is a view of those
+    // characters; any other is built in `text`.
+    std::string_view Numeric_Text(std::string_view field, std::string& text) const {
+        const std::size_t first = field.find_first_not_of(" \t");
+        if (first == std::string_view::npos) return {};
+        const std::size_t last = field.find_last_not_of(" \t");
+        const std::string_view core = field.substr(first, last - first + 1);
+        if (core.find_first_of(" \t") == std::string_view::npos && (!blank_zero || last + 1 == field.size())) return core;
+        text.clear();
         bool leading = true;
         for (char c : field) {
             if (c == ' ' || c == '\t') {
@@ -79,19 +88,8 @@ Io_Result Read_Items(Input_Records& source, std::string_view format, std::span<c
     Io_Result result;
     const std::shared_ptr<const Format_Program> program = Parse_Format(format, result);
     if (!program) return result;
-    Input_Statement in{source, {}, 0, false, 0};
-    // The record buffer of the last statement is lent to this one, so that reading record
-    // after record makes no allocation; a statement started inside this one lends and takes
-    // back in the same way.
-    struct Lent_Buffer {
-        std::string& record;
-        static std::string& Spare() {
-            static thread_local std::string spare;
-            return spare;
-        }
-        explicit Lent_Buffer(std::string& r) : record(r) { record.swap(Spare()); }
-        ~Lent_Buffer() { record.swap(Spare()); }
-    } lent{in.record};
+    Lent_Record lent;
+    Input_Statement in{source, lent.record, 0, false, 0};
     result = in.Next_Record();
     if (!result.ok()) return result;
     auto control = [&](const Format_Node& node) -> Io_Result {
@@ -118,6 +116,7 @@ Io_Result Read_Items(Input_Records& source, std::string_view format, std::span<c
     auto new_record = [&]() { return in.Next_Record(); };
     Format_Cursor cursor;
     cursor.program = program.get();
+    std::string numeric_text;  // a numeric field with blanks inside it, without them
     for (std::size_t next = 0;; ++next) {
         const Format_Node* node = nullptr;
         const Step step = Next_Data(cursor, next < items.size(), node, result, control, new_record);
@@ -158,7 +157,7 @@ Io_Result Read_Items(Input_Records& source, std::string_view format, std::span<c
             if (!Parse_Logical(field, item)) return Bad_Input(next, "logical", field);
             continue;
         }
-        const std::string text = in.Numeric_Text(field);
+        const std::string_view text = in.Numeric_Text(field, numeric_text);
         if (edit == Edit::I) {
             bool overflow = false;
             if (!Parse_Integer(text, item, overflow)) return Bad_Input(next, overflow ? "integer (out of range)" : "integer", field);
@@ -178,6 +177,24 @@ Io_Result Input_Records::Next(std::string& record) {
     const std::size_t end = text.find('\n', offset);
     record.assign(text.substr(offset, end == std::string_view::npos ? std::string_view::npos : end - offset));
     if (!record.empty() && record.back() == '\r') record.pop_back();
+    offset = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos || offset >= text.size()) text_done = true;
+    return {};
+}
+
+Io_Result Input_Records::Next_View(std::string_view& record, std::string& buffer) {
+    if (unit >= 0) {
+        const Io_Result r = Read_Line(unit, buffer);
+        record = buffer;
+        return r;
+    }
+    if (text_done) {
+        record = {};
+        return {Io_Result::End_Of_File, "end of the internal file"};
+    }
+    const std::size_t end = text.find('\n', offset);
+    record = text.substr(offset, end == std::string_view::npos ? std::string_view::npos : end - offset);
+    if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
     offset = end == std::string_view::npos ? text.size() : end + 1;
     if (end == std::string_view::npos || offset >= text.size()) text_done = true;
     return {};
@@ -210,27 +227,71 @@ bool Parse_Integer(std::string_view field, const In_Item& item, bool& overflow) 
     return true;
 }
 
+namespace {
+
+// The value of a field whose syntax Parse_Real has checked: the sign, the mantissa's digits and
+// point as they stand, and the exponent's sign and digits after an "e". std::from_chars rounds
+// the decimal value to nearest as strtod and strtof do, without building a text on the heap.
+// False (nothing stored) when the field is longer than the buffer or the value is out of the
+// kind's range: the caller then takes the general conversion, which reads Inf or 0 there.
+// The whole text as a number of the item's kind; false (nothing stored) when std::from_chars
+// does not take all of it or finds it out of range.
+bool Convert_Real_Text(std::string_view text, const In_Item& item) {
+    const char* const end = text.data() + text.size();
+    if (item.kind == Item_Kind::Real4) {
+        float value = 0.0f;
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error != std::errc() || stop != end) return false;
+        *static_cast<float*>(item.target) = value;
+    } else {
+        double value = 0.0;
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error != std::errc() || stop != end) return false;
+        *static_cast<double*>(item.target) = value;
+    }
+    return true;
+}
+
+bool Convert_Plain_Real(bool negative, std::string_view mantissa, std::string_view exponent, bool exp_negative,
+                        const In_Item& item) {
+    char buffer[80];
+    if (mantissa.size() + exponent.size() + 3 > sizeof buffer) return false;
+    char* end = buffer;
+    if (negative) *end++ = '-';
+    end = std::copy(mantissa.begin(), mantissa.end(), end);
+    if (!exponent.empty()) {
+        *end++ = 'e';
+        if (exp_negative) *end++ = '-';
+        end = std::copy(exponent.begin(), exponent.end(), end);
+    }
+    return Convert_Real_Text(std::string_view(buffer, static_cast<std::size_t>(end - buffer)), item);
+}
+
+}  // namespace
+
 bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& item, long max_exponent) {
     std::size_t i = 0;
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
     const std::string_view rest = field.substr(i);
-    if (Iequals(rest, "inf") || Iequals(rest, "infinity")) {
+    const bool word = !rest.empty() && std::isalpha(static_cast<unsigned char>(rest[0]));
+    if (word && (Iequals(rest, "inf") || Iequals(rest, "infinity"))) {
         Store_Real(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity(), item);
         return true;
     }
-    if (rest.size() >= 3 && Iequals(rest.substr(0, 3), "nan") &&
+    if (word && rest.size() >= 3 && Iequals(rest.substr(0, 3), "nan") &&
         (rest.size() == 3 || (rest[3] == '(' && rest.back() == ')'))) {
         Store_Real(std::numeric_limits<double>::quiet_NaN(), item);
         return true;
     }
-    std::string mantissa;
+    const std::size_t mantissa_begin = i;
+    std::size_t digits = 0;
     int after_point = 0;
     bool point = false;
     for (; i < field.size(); ++i) {
         const char c = field[i];
         if (Is_Digit(c)) {
-            mantissa.push_back(c);
+            ++digits;
             if (point) ++after_point;
         } else if (c == '.' && !point) {
             point = true;
@@ -238,28 +299,48 @@ bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& i
             break;
         }
     }
+    const std::string_view mantissa_text = field.substr(mantissa_begin, i - mantissa_begin);
     bool has_exponent = false;
+    bool exp_negative = false;
     long exponent = 0;
+    std::size_t exponent_begin = i;
     if (i < field.size()) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(field[i])));
         if (c == 'E' || c == 'D' || c == 'Q') ++i;
         else if (c != '+' && c != '-') return false;
-        bool exp_negative = false;
         if (i < field.size() && (field[i] == '+' || field[i] == '-')) exp_negative = field[i++] == '-';
         if (i == field.size()) return false;
+        exponent_begin = i;
         for (; i < field.size(); ++i) {
             if (!Is_Digit(field[i])) return false;
             if (exponent <= max_exponent) exponent = exponent * 10 + (field[i] - '0');
         }
         if (exponent > max_exponent) return false;
-        if (exp_negative) exponent = -exponent;
         has_exponent = true;
-        if (mantissa.empty()) return false;
+        if (digits == 0) return false;
     }
     // "", "+", "-" and "." read as (positive) zero, as gfortran does.
-    if (mantissa.empty()) negative = false;
-    long power = exponent - (point ? after_point : implied) - (has_exponent ? 0 : scale);
-    std::string text = (negative ? "-" : "") + (mantissa.empty() ? std::string("0") : mantissa) + "e" + std::to_string(power);
+    if (digits == 0) {
+        Store_Real(0.0, item);
+        return true;
+    }
+    // A point or no implied decimals, an exponent or no scale factor: the digits mean what they
+    // say, and the field converts as it stands.
+    if ((point || implied == 0) && (has_exponent || scale == 0)) {
+        // The field itself, from its minus sign on, when its exponent (if any) is written with an e.
+        const std::size_t letter = mantissa_begin + mantissa_text.size();
+        const bool e_form = letter == field.size() || field[letter] == 'e' || field[letter] == 'E';
+        const std::size_t from = field[0] == '+' ? 1 : 0;
+        if (e_form ? Convert_Real_Text(field.substr(from), item)
+                   : Convert_Plain_Real(negative, mantissa_text, field.substr(exponent_begin), exp_negative, item))
+            return true;
+    }
+    std::string mantissa;
+    for (char c : mantissa_text)
+        if (c != '.') mantissa.push_back(c);
+    if (exp_negative) exponent = -exponent;
+    const long power = exponent - (point ? after_point : implied) - (has_exponent ? 0 : scale);
+    const std::string text = (negative ? "-" : "") + mantissa + "e" + std::to_string(power);
     if (item.kind == Item_Kind::Real4) *static_cast<float*>(item.target) = std::strtof(text.c_str(), nullptr);
     else *static_cast<double*>(item.target) = std::strtod(text.c_str(), nullptr);
     return true;

@@ -2,6 +2,7 @@
 #include "platform/runtime/format_internal.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -453,6 +454,48 @@ Io_Result Write_Records(int unit, const std::vector<std::string>& records) {
 
 namespace runtime {
 
+namespace {
+
+// The text of printf's "%.*f" for a value whose scaled magnitude |v| 10^d is below 2^40 and not
+// within 2^-12 of a rounding boundary: the product, rounded once, is then within 2^-13 of the
+// exact one and rounds to the same integer, whose digits are the text. False (nothing written)
+// for any other value, for more than `room` characters, or for d above 15.
+bool Fixed_Digits(double v, int d, char* buffer, int room, std::size_t& n) {
+    static constexpr double Powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (d < 0 || d > 15) return false;
+    const double scaled = std::fabs(v) * Powers[d];
+    if (!(scaled < 1099511627776.0)) return false;  // 2^40
+    const double whole = std::floor(scaled);
+    if (std::fabs(scaled - whole - 0.5) <= 1.0 / 4096.0) return false;
+    const auto digits = static_cast<unsigned long long>(scaled - whole > 0.5 ? whole + 1.0 : whole);
+    const auto unit = static_cast<unsigned long long>(Powers[d]);
+    char text[40];
+    char* end = text;
+    if (std::signbit(v)) *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, digits / unit).ptr;
+    if (d > 0) {
+        *end++ = '.';
+        char fraction[16];
+        char* const stop = std::to_chars(fraction, fraction + sizeof fraction, digits % unit).ptr;
+        const std::size_t length = static_cast<std::size_t>(stop - fraction);
+        end = std::fill_n(end, static_cast<std::size_t>(d) - length, '0');
+        end = std::copy(fraction, stop, end);
+    }
+    n = static_cast<std::size_t>(end - text);
+    if (n > static_cast<std::size_t>(room)) return false;
+    std::copy(text, end, buffer);
+    return true;
+}
+
+// Appends the n characters of text right-aligned in a field of `width` (>= n) columns.
+void Append_Right(std::string& out, const char* text, std::size_t n, std::size_t width) {
+    out.append(width, ' ');
+    std::copy(text, text + n, out.end() - static_cast<std::ptrdiff_t>(n));
+}
+
+}  // namespace
+
 bool Append_Fixed_Direct(std::string& out, double v, int w, int d) {
     // Beyond 1e15 the field widths of this layer are never met. A value below 1 whose digits fill
     // the field exactly loses its leading zero in the formatted write: the widths then differ and
@@ -461,9 +504,14 @@ bool Append_Fixed_Direct(std::string& out, double v, int w, int d) {
     if (!std::isfinite(v) || !(std::fabs(v) < 1.0e15) || w <= 1 || w > 40 || d < 0 || d >= w) return false;
     char buffer[64];
     const int width = d == 0 ? w - 1 : w;
-    const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", width, d, v);
-    if (n != width) return false;
-    out.append(buffer, static_cast<std::size_t>(n));
+    std::size_t n = 0;
+    if (!Fixed_Digits(v, d, buffer, width, n)) {
+        // std::to_chars writes the digits of printf's "%.*f" (its definition), without a format.
+        const auto [end, error] = std::to_chars(buffer, buffer + width, v, std::chars_format::fixed, d);
+        if (error != std::errc()) return false;
+        n = static_cast<std::size_t>(end - buffer);
+    }
+    Append_Right(out, buffer, n, static_cast<std::size_t>(width));
     if (d == 0) out.push_back('.');
     return true;
 }
@@ -476,9 +524,9 @@ void Append_Fixed(std::string& out, double v, int w, int d) {
 void Append_Integer(std::string& out, long long v, int w) {
     if (w > 0 && w <= 40) {
         char buffer[64];
-        const int n = std::snprintf(buffer, sizeof buffer, "%*lld", w, v);
-        if (n == w) {
-            out.append(buffer, static_cast<std::size_t>(n));
+        const auto [end, error] = std::to_chars(buffer, buffer + w, v);
+        if (error == std::errc()) {
+            Append_Right(out, buffer, static_cast<std::size_t>(end - buffer), static_cast<std::size_t>(w));
             return;
         }
     }

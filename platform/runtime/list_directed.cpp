@@ -39,32 +39,38 @@ bool Has_Real_Mantissa(std::string_view t) {
     return i < t.size() && std::isalnum(static_cast<unsigned char>(t[i]));
 }
 
-// A value, null value or slash of a list-directed record.
+// A value, null value or slash of a list-directed record. The text of a value is a view of the
+// record it stands in, or of the scanner's buffer for a quoted text.
 struct Token {
     enum class Kind { Value, Null, Slash } kind = Kind::Null;
-    std::string text;
+    std::string_view text;
     bool quoted = false;
 };
 
 // Splits the records of a list-directed read into values: blanks, commas (or semicolons) and
 // ends of records separate; r*c repeats c, r* gives r null values; a comma with no value
-// before it is a null value; quoted texts may run on over records.
+// before it is a null value; quoted texts may run on over records. The records of an internal
+// text are views of it; those of a unit are read into a lent buffer, so that reading a list
+// makes no allocation unless it holds a quoted text.
 struct List_Scanner {
     Input_Records& source;
-    std::string record;
+    std::string& buffer;
+    std::string_view record;
     std::size_t pos = 0;
     bool separator_pending = false;  // a comma just after a value belongs to that value
     int repeat_left = 0;
     Token repeated;
+    std::string quoted_text;
 
-    Io_Result Start() { return source.Next(record); }
+    Io_Result Start() { return source.Next_View(record, buffer); }
 
     Io_Result Next_Record() {
         pos = 0;
-        return source.Next(record);
+        return source.Next_View(record, buffer);
     }
 
-    Io_Result Quoted(std::string& text) {
+    Io_Result Quoted() {
+        quoted_text.clear();
         const char quote = record[pos++];
         while (true) {
             if (pos >= record.size()) {
@@ -75,13 +81,13 @@ struct List_Scanner {
             const char c = record[pos++];
             if (c == quote) {
                 if (pos < record.size() && record[pos] == quote) {
-                    text.push_back(quote);
+                    quoted_text.push_back(quote);
                     ++pos;
                     continue;
                 }
                 return {};
             }
-            text.push_back(c);
+            quoted_text.push_back(c);
         }
     }
 
@@ -121,7 +127,7 @@ struct List_Scanner {
         while (end < record.size() && std::isdigit(static_cast<unsigned char>(record[end]))) ++end;
         int repeat = 1;
         if (end > pos && end < record.size() && record[end] == '*') {
-            const std::string count = record.substr(pos, end - pos);
+            const std::string count(record.substr(pos, end - pos));
             repeat = count.size() > 9 ? Max_Repeat + 1 : std::stoi(count);
             if (repeat <= 0) return {Io_Result::Bad_Value, "zero repeat count in list input"};
             if (repeat > Max_Repeat)
@@ -136,10 +142,13 @@ struct List_Scanner {
         token.kind = Token::Kind::Value;
         if (record[pos] == '\'' || record[pos] == '"') {
             token.quoted = true;
-            Io_Result r = Quoted(token.text);
+            Io_Result r = Quoted();
             if (!r.ok()) return r;
+            token.text = quoted_text;
         } else {
-            while (pos < record.size() && !Ends_Value(record[pos])) token.text.push_back(record[pos++]);
+            const std::size_t start = pos;
+            while (pos < record.size() && !Ends_Value(record[pos])) ++pos;
+            token.text = record.substr(start, pos - start);
         }
         return Repeat(token, repeat);
     }
@@ -156,7 +165,8 @@ struct List_Scanner {
 Io_Result Read_List_Items(Input_Records& source, std::span<const In_Item> items, std::vector<bool>* nulls) {
     // Every item counts as null until a value is stored in it.
     if (nulls) nulls->assign(items.size(), true);
-    List_Scanner scanner{source, {}, 0, false, 0, {}};
+    Lent_Record lent;
+    List_Scanner scanner{source, lent.record, {}, 0, false, 0, {}, {}};
     Io_Result result = scanner.Start();
     if (!result.ok()) return result;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -181,7 +191,7 @@ Io_Result Read_List_Items(Input_Records& source, std::span<const In_Item> items,
         if (!good)
             return {Io_Result::Bad_Value, std::string("bad ") + Kind_Name(item.kind) + (overflow ? " (out of range)" : "") +
                                               " value for item " + std::to_string(i + 1) + " in list input: '" +
-                                              token.text + "'"};
+                                              std::string(token.text) + "'"};
         if (nulls) (*nulls)[i] = false;
     }
     return {};
@@ -204,6 +214,30 @@ Io_Result List_Items(std::vector<std::string>& records, const std::vector<Out_It
     });
 }
 
+namespace {
+
+// Whether the text is one unquoted value to Read_List: nothing it splits at, repeats or ends on.
+bool Single_Value_Text(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (Ends_Value(c) || c == '*' || c == '\'' || c == '"') return false;
+    return true;
+}
+
+template <class T>
+bool Read_Value(std::string_view text, T& value, Item_Kind kind) {
+    if (!Single_Value_Text(text)) return false;
+    T converted{};
+    const In_Item item{kind, &converted, -1};
+    bool overflow = false;
+    const bool good = kind == Item_Kind::Integer4 ? Parse_Integer(text, item, overflow)
+                                                  : Has_Real_Mantissa(text) && Parse_Real(text, 0, 0, item, Max_List_Exponent);
+    if (good) value = converted;
+    return good;
+}
+
+}  // namespace
+
 Io_Result Read_List_Text_Items(std::string_view text, std::span<const In_Item> items, std::vector<bool>* nulls) {
     Input_Records source;
     source.text = text;
@@ -217,3 +251,11 @@ Io_Result Read_List_Unit_Items(int unit, std::span<const In_Item> items, std::ve
 }
 
 }  // namespace runtime::detail
+
+namespace runtime {
+
+bool Read_List_Value(std::string_view text, int& value) { return detail::Read_Value(text, value, detail::Item_Kind::Integer4); }
+bool Read_List_Value(std::string_view text, float& value) { return detail::Read_Value(text, value, detail::Item_Kind::Real4); }
+bool Read_List_Value(std::string_view text, double& value) { return detail::Read_Value(text, value, detail::Item_Kind::Real8); }
+
+}  // namespace runtime

@@ -163,15 +163,15 @@ Io_Result Read_Line(int unit, std::string& line) {
         return detail::Error_Result(Io_Result::Wrong_Form, "unit " + std::to_string(unit) + " is not a formatted unit");
     if (slot->options.access == Access::Write)
         return detail::Error_Result(Io_Result::Io_Failure, "unit " + std::to_string(unit) + " is open for writing only");
-    int c = std::getc(slot->file);
-    if (c == EOF) {
+    // getdelim finds the end of the line in the stream's own buffer, whatever bytes the line holds.
+    const ssize_t n = getdelim(&slot->line.data, &slot->line.capacity, '\n', slot->file);
+    if (n < 0) {
         slot->at_end = true;
         return detail::Error_Result(Io_Result::End_Of_File, "end of file on unit " + std::to_string(unit));
     }
-    while (c != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
-        c = std::getc(slot->file);
-    }
+    std::size_t length = static_cast<std::size_t>(n);
+    if (length > 0 && slot->line.data[length - 1] == '\n') --length;
+    line.assign(slot->line.data, length);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return {};
 }

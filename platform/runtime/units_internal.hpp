@@ -4,9 +4,30 @@
 #include "platform/runtime/units.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace runtime::detail {
+
+// The buffer getdelim reads a unit's lines into: allocated with malloc and grown by getdelim
+// itself, kept from line to line, freed when the unit is closed.
+struct Line_Buffer {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    Line_Buffer() = default;
+    Line_Buffer(Line_Buffer&& other) noexcept
+        : data(std::exchange(other.data, nullptr)), capacity(std::exchange(other.capacity, 0)) {}
+    Line_Buffer& operator=(Line_Buffer&& other) noexcept {
+        if (this != &other) {
+            std::free(data);
+            data = std::exchange(other.data, nullptr);
+            capacity = std::exchange(other.capacity, 0);
+        }
+        return *this;
+    }
+    ~Line_Buffer() { std::free(data); }
+};
 
 // One connected unit: the open C stream and how it was opened.
 struct Unit_Slot {
@@ -15,6 +36,7 @@ struct Unit_Slot {
     Open_Options options;
     bool at_end = false;    // a read has met the end of the file
     unsigned long long connection = 0;  // which Open made the connection (1, 2, ... over the run)
+    Line_Buffer line;       // the last line read
 };
 
 // The slot of a connected unit, or nullptr (unit 6 on standard output has no slot).

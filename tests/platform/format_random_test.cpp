@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -126,6 +129,40 @@ TEST(FormatRandom, AppendFixedEdgesMatchTheFormattedWrite) {
         const std::string format = "(F" + std::to_string(c.w) + "." + std::to_string(c.d) + ")";
         EXPECT_EQ(text, runtime::Format(format, c.v)) << c.v << " " << format;
     }
+}
+
+// The direct conversion against C's printf over many values: random doubles and floats of every
+// magnitude the field takes, exact ties (k + 1/2 units of the last place, which printf rounds to
+// even) and the values on either side of them, and signed zeros.
+TEST(FormatRandom, AppendFixedDirectGivesPrintfDigits) {
+    std::mt19937_64 random(68);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::pair<double, int>> values = {{0.0, 2}, {-0.0, 2}, {-0.0, 0}, {0.5, 0}, {1.5, 0}, {2.5, 0}};
+    for (int i = 0; i < 200000; ++i) {
+        const int d = int(random() % 10);
+        const double magnitude = std::pow(10.0, unit(random) * 16.0 - 6.0);
+        double v = (random() & 1 ? -1.0 : 1.0) * magnitude;
+        if (i % 3 == 1) v = double(float(v));
+        if (i % 3 == 2) {
+            // A tie at d places, or the double just beside it.
+            const double place = std::pow(10.0, -d);
+            v = (std::floor(magnitude / place) + 0.5) * place;
+            if (i % 2) v = std::nextafter(v, random() & 1 ? 0.0 : 1.0e300);
+        }
+        values.emplace_back(v, d);
+    }
+    std::ostringstream report;
+    int differences = 0;
+    for (const auto& [v, d] : values) {
+        constexpr int w = 40;
+        std::string text;
+        if (!runtime::Append_Fixed_Direct(text, v, w, d)) continue;
+        char expected[128];
+        std::snprintf(expected, sizeof expected, d == 0 ? "%*.*f." : "%*.*f", d == 0 ? w - 1 : w, d, v);
+        if (text != expected && ++differences <= 10)
+            report << std::hexfloat << v << std::defaultfloat << " d=" << d << " [" << text << "] printf [" << expected << "]\n";
+    }
+    EXPECT_EQ(differences, 0) << report.str();
 }
 
 // Integers in their field: fitting, filling it exactly, and too wide (asterisks).

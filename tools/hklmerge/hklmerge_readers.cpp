@@ -4,6 +4,7 @@
 // for the count check) and reads its items from that line. A record that cannot be read ends
 // the reading; one that meets the format's end test too. A record that passes goes through the
 // index, two-theta and intensity rules and is counted unless the index rule removes it.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,23 @@ void Read_Format_0() {
     }
 }
 
+// The five values of a line that starts with five plain numbers separated by blanks, converted
+// as the list-directed read converts them; false for any other line (commas, slashes, repeats,
+// quotes, fewer values, a value that is not a number), which the list-directed read then takes.
+bool Read_Plain_Line(std::string_view line, Vec3<float>& h, float& intensity, float& sigma) {
+    std::array<std::string_view, 5> values;
+    std::size_t at = 0;
+    for (std::string_view& value : values) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
+        value = line.substr(start, at - start);
+    }
+    return runtime::Read_List_Value(values[0], h[0]) && runtime::Read_List_Value(values[1], h[1]) &&
+           runtime::Read_List_Value(values[2], h[2]) && runtime::Read_List_Value(values[3], intensity) &&
+           runtime::Read_List_Value(values[4], sigma);
+}
+
 // Format 1: h k l I sigma in free format; a record may run over several lines (blank lines
 // between its values hold none and are not kept in the record text).
 void Read_Format_1() {
@@ -117,6 +135,10 @@ void Read_Format_1() {
         bool read = false;
         while (Next_Line()) {
             if (Blank(Work.Line_Buffer)) continue;
+            if (record.empty() && Read_Plain_Line(Work.Line_Buffer, h, v.Intensity, v.Sigma)) {
+                read = true;
+                break;
+            }
             if (!record.empty()) record.push_back('\n');
             record += Work.Line_Buffer;
             const runtime::Io_Result r = runtime::Read_List(record, h[0], h[1], h[2], v.Intensity, v.Sigma);

@@ -118,6 +118,16 @@ TEST_F(ReflectionReaders, ShelxMalformedInput) {
         {"oversized line", long_line, false, true, 1, ""},
         {"not a number", "   1   2   3     nan    2.50   4\n   2   0   0   10.00    1.00   1\n", false, true, 1,
          "Unreadable reflection record, line 1"},
+        // Free format: a value at the very end of the file, d exponents, a mantissa of 150
+        // digits, a repeat count (the record then ends inside the next line), a value that is
+        // no finite number, an empty value between commas (commas separate like blanks; the
+        // first line, whose columns are counted, is a plain one).
+        {"value at the end of the file, free", "1 2 3 100 2.5\n2 0 0 10 1", true, true, 2, ""},
+        {"d exponents, free", "1 2 3 1.0d2 2.5D0\n2 0 0 1.0E+1 1\n", true, true, 2, ""},
+        {"long mantissa, free", "1 2 3 100." + std::string(150, '0') + " 2.5\n", true, true, 1, ""},
+        {"repeat count, free", "1 2 3 100 2.5\n1 2 3 2*100\n2 0 0 10 1\n", true, true, 2, ""},
+        {"infinite value, free", "1 2 3 inf 2.5\n2 0 0 10 1\n", true, true, 1, "Unreadable reflection record, line 1"},
+        {"empty value, free", "1 2 3 100 2.5\n1,,2 3 100 2.5\n", true, true, 2, ""},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -52,6 +52,14 @@ const std::vector<Layout_Case> Layouts = {
     {0, true, "", "   1   2   3  100.00    5.00\n", 0, {1, 2, 3}, 100, 5, -1, 0, 0, 0},
     {1, true, "", "1 2 3 100.0 5.0\n", 0, {1, 2, 3}, 100, 5, -1, 0, 0, 0},
     {1, true, "", "1 2\n 3\n100.0, 5.0 7 8\n", 0, {1, 2, 3}, 100, 5, -1, 0, 0, 0},
+    // Free-format values in the other forms of list-directed input: d exponents and a plus sign,
+    // commas between values, a tab, a repeat count, words after the fifth value, a mantissa
+    // longer than any buffer of the line's own conversion.
+    {1, true, "", "1 2 3 1.0d2 +0.5D+01\n", 0, {1, 2, 3}, 100, 5, -1, 0, 0, 0},
+    {1, true, "", "1,2,3,100.0,5.0\n", 0, {1, 2, 3}, 100, 5, -1, 0, 0, 0},
+    {1, true, "", "1\t2 3 100 5 / words\n", 0, {1, 2, 3}, 100, 5, -1, 0, 0, 0},
+    {1, true, "", "1 2 3 2*5.0\n", 0, {1, 2, 3}, 5, 5, -1, 0, 0, 0},
+    {1, true, "", "1 2 3 100." + std::string(120, '0') + "1 5e0\n", 0, {1, 2, 3}, 100, 5, -1, 0, 0, 0},
     {2, true, "", "   101  1.000  2.000  3.000    100.00      5.00   10.00   20.00   30.00\nnot read\n", 101,
      {1, 2, 3}, 100, 5, -1, 10, 20, 30},
     {3, false, Header_3, "   1   2   3      100.0000        5.0000    1   12.00   13.00   14.00   15.00\n", 0,
