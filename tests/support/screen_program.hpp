@@ -358,6 +358,31 @@ inline std::optional<QRect> Find_Text(const QImage& picture, const QString& text
     return found;
 }
 
+// A text viewer open in a main window's client area: the title bar of its child window, which
+// bears the caption (drawn with a shadow on the bar: found less closely than a plain text), and
+// its text pane with at least least_ink dark pixels of text. Nothing while it is not shown so.
+struct Text_Viewer {
+    Title_Bar bar;
+    Text_Pane pane;
+};
+
+inline std::optional<Text_Viewer> Find_Text_Viewer(const QImage& shot, const QRect& client, const QString& caption,
+                                                   int least_ink) {
+    const Title_Bar bar = Find_Title_Bar(shot, client);
+    if (!bar.Found() || !Find_Text(shot, caption, bar.Rect(), 0.75)) return std::nullopt;
+    const Text_Pane pane = Pane_Below(shot, bar, client.bottom());
+    if (pane.ink < least_ink) return std::nullopt;
+    return Text_Viewer{bar, pane};
+}
+
+// The viewer stands whole in the window's area and is large enough to read a file in.
+inline void Expect_Readable_Viewer(const Text_Viewer& viewer, const QRect& area) {
+    EXPECT_GE(viewer.bar.right - viewer.bar.left, 600);
+    EXPECT_GE(viewer.pane.bottom - viewer.pane.top, 400);
+    EXPECT_GE(viewer.bar.left, area.left());
+    EXPECT_LE(viewer.bar.right, area.right());
+}
+
 // ---- the program on the screen ----------------------------------------------------------
 
 // A built window program started in the current directory on the test program's X display,

@@ -123,4 +123,40 @@ TEST_F(Tabex_Screen, TheRefinementInformationDialogFitsTheScreenWithAllItsButton
     EXPECT_TRUE(run->Program().Running());
 }
 
+constexpr int Status_Height = 24;
+constexpr const char* Viewer_Caption = "External Tabex Text Editor";
+
+// A file of the job opened in the built-in viewer, its close button pressed: the viewer takes the
+// main window's client area, large enough to read the file in, while the main window says that it
+// waits for it; closed, it gives the main window back.
+TEST_F(Tabex_Screen, TheViewerOfTheControlFileTakesTheWindowAndTheWindowSaysSo) {
+    const std::optional<Screen_Program::Look> main = run->Look_At(Main_Title, Main_Window_Drawn);
+    ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
+    const QRect area = main->window.place;
+
+    // "RCF", on the tool bar below the menu bar: the control file in the viewer.
+    const QRect tool_bar(area.x(), area.y() + 20, area.width(), 35);
+    ASSERT_TRUE(run->Click_Text(main->screen, "RCF", tool_bar)) << "no RCF button";
+    const QRect client(area.x(), area.y() + 55, area.width(), area.height() - 55 - Status_Height);
+    const QRect status(area.x(), area.y() + area.height() - Status_Height, area.width(), Status_Height);
+    const auto viewer_shown = [&](const QImage& shot) {
+        return test_support::Find_Text_Viewer(shot, client, Viewer_Caption, 3000) &&
+               test_support::Find_Text(shot, "close the External Tabex Text Editor to go back to the main window", status);
+    };
+    const QImage shown = run->Wait_For_Screen(viewer_shown);
+    ASSERT_TRUE(viewer_shown(shown)) << "no viewer";
+    const test_support::Text_Viewer viewer = *test_support::Find_Text_Viewer(shown, client, Viewer_Caption, 3000);
+    const test_support::Title_Bar& bar = viewer.bar;
+    test_support::Expect_Readable_Viewer(viewer, area);
+    // While the viewer is open the window takes no command, and its title says so.
+    EXPECT_TRUE(run->Wait_For_Window("Editor of RCF Files - close the External Tabex Text Editor to go on"));
+
+    // Its close button, at the right end of its title bar: the main window's sections come back.
+    ASSERT_TRUE(run->Screen().Click_At(QPoint(bar.right - 10, (bar.top + bar.bottom) / 2)));
+    const std::optional<Screen_Program::Look> back = run->Look_At(Main_Title, Main_Window_Drawn);
+    ASSERT_TRUE(back) << "the main window's title did not come back";
+    EXPECT_EQ(Read_Main_View(back->picture).sections.size(), 7u) << "the sections did not come back";
+    EXPECT_TRUE(run->Program().Running());
+}
+
 }  // namespace

@@ -30,35 +30,6 @@ constexpr const char* Waiting_Title = "GUI Hklmerge Program - close the Hklmerge
 
 constexpr int Status_Height = 24;
 
-bool Title_Blue(QRgb p) { return qBlue(p) > qRed(p) + 60 && qBlue(p) > 150; }
-
-// The title bar of a child window in the region: the rows that its blue runs along for more than
-// 100 pixels, and the run's ends.
-struct Title_Bar {
-    int left = 0, right = -1, top = 0, bottom = -1;
-    bool Found() const { return bottom >= top && right - left > 100; }
-};
-
-Title_Bar Find_Title_Bar(const QImage& shot, const QRect& region) {
-    Title_Bar bar;
-    bool inside = false;
-    for (int y = region.top(); y <= region.bottom(); ++y) {
-        int run = 0, longest = 0, end = 0;
-        for (int x = region.left(); x <= region.right(); ++x) {
-            run = Title_Blue(shot.pixel(x, y)) ? run + 1 : 0;
-            if (run > longest) longest = run, end = x;
-        }
-        if (longest > 100) {
-            if (!inside) bar = {end - longest + 1, end, y, y};
-            bar.bottom = y;
-            inside = true;
-        } else if (inside) {
-            break;
-        }
-    }
-    return bar;
-}
-
 TEST(HklmergewScreen, TheResultViewerTakesTheWindowAndTheWindowSaysSo) {
     test_support::Example_Folder dir("twin");
     for (const char* name : {"twin.hkm", "twin.col"}) fs::copy_file(Hklmerge_Data / name, name);
@@ -83,37 +54,19 @@ TEST(HklmergewScreen, TheResultViewerTakesTheWindowAndTheWindowSaysSo) {
     ASSERT_TRUE(screen.Click_Text(form->screen, "Run", toolbar));
     const QRect client(area.x(), area.y() + 50, area.width(), area.height() - 50 - Status_Height);
     const QRect status(area.x(), area.y() + area.height() - Status_Height, area.width(), Status_Height);
-    // The viewer's title bar with its caption (drawn with a shadow on the bar: found less
-    // closely than a plain text), its listing drawn in the pane, and the status bar saying that
-    // the window waits.
+    // The viewer's title bar with its caption, its listing drawn in the pane, and the status bar
+    // saying that the window waits.
     const auto viewer_shown = [&](const QImage& shot) {
-        const Title_Bar bar = Find_Title_Bar(shot, client);
-        return bar.Found() &&
-               Find_Text(shot, "Hklmerge Text Editor",
-                         QRect(bar.left, bar.top, bar.right - bar.left + 1, bar.bottom - bar.top + 1), 0.75) &&
+        return test_support::Find_Text_Viewer(shot, client, "Hklmerge Text Editor", 3000) &&
                Find_Text(shot, "close the Hklmerge Text Editor to go back to the form", status);
     };
     const QImage shown = screen.Wait_For_Screen(viewer_shown);
     ASSERT_TRUE(viewer_shown(shown)) << "no result viewer";
-    const Title_Bar bar = Find_Title_Bar(shown, client);
+    const test_support::Text_Viewer viewer = *test_support::Find_Text_Viewer(shown, client, "Hklmerge Text Editor", 3000);
+    const test_support::Title_Bar& bar = viewer.bar;
     EXPECT_TRUE(fs::exists("twin.out"));
-
-    // The viewer stands whole in the window and is large enough to read the listing in: its
-    // text pane (white, its left margin free of text) runs from the title bar down to the frame.
-    const int margin_x = bar.left + 6;
-    int pane_top = bar.bottom + 1;
-    while (pane_top < bar.bottom + 6 && qGray(shown.pixel(margin_x, pane_top)) < 250) ++pane_top;
-    int pane_bottom = pane_top;
-    while (pane_bottom + 1 < client.bottom() && qGray(shown.pixel(margin_x, pane_bottom + 1)) >= 250) ++pane_bottom;
-    EXPECT_GE(bar.right - bar.left, 600);
-    EXPECT_GE(pane_bottom - pane_top, 400);
-    EXPECT_GE(bar.left, area.left());
-    EXPECT_LE(bar.right, area.right());
-    // The listing's text in the pane.
-    int ink = 0;
-    for (int y = pane_top; y < pane_bottom; ++y)
-        for (int x = bar.left + 4; x < bar.right - 20; ++x) ink += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
-    EXPECT_GT(ink, 3000);
+    // The viewer stands whole in the window and is large enough to read the listing in.
+    test_support::Expect_Readable_Viewer(viewer, area);
 
     // While the viewer is open the window takes no command, and it says so.
     EXPECT_TRUE(screen.Wait_For_Window(Waiting_Title));

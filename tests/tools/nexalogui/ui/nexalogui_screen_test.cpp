@@ -70,4 +70,45 @@ TEST(Nexalogui_Screen, TheMainWindowFitsTheScreenWithTheBannerTheFormAndItsButto
     test_support::Keep_Picture(window, "nexalogui_main_window.png");
 }
 
+constexpr int Status_Height = 24;
+
+// The keyword file opened with "Edit" in the text viewer, its close button pressed: the viewer
+// takes the main window's client area, large enough to read the file in, while the main window
+// says that it waits for it; closed, it gives the form back.
+TEST(Nexalogui_Screen, TheTextViewerTakesTheWindowAndTheWindowSaysSo) {
+    test_support::Example_Folder dir("quartz");
+    fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk", "quartz.lmk");
+    test_support::Screen_Program run(REFINORA_PROGRAM, {"quartz.lmk"}, dir.path());
+    if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
+    const auto form_drawn = [](const test_support::Screen_Program::Look& seen) {
+        return Read_Main_View(seen.picture).Drawn(seen.picture);
+    };
+    const std::optional<test_support::Screen_Program::Look> main = run.Look_At(Nexalogui::Program_Title, form_drawn);
+    ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
+    const QRect area = main->window.place;
+
+    // "Edit", on the tool bar below the menu bar: the keyword file in the viewer.
+    const QRect tool_bar(area.x(), area.y() + 20, area.width(), 35);
+    ASSERT_TRUE(run.Click_Text(main->screen, "Edit", tool_bar)) << "no Edit button";
+    const QRect client(area.x(), area.y() + 55, area.width(), area.height() - 55 - Status_Height);
+    const QRect status(area.x(), area.y() + area.height() - Status_Height, area.width(), Status_Height);
+    const auto viewer_shown = [&](const QImage& shot) {
+        return test_support::Find_Text_Viewer(shot, client, Nexalogui::Text_Viewer_Title, 1000) &&
+               test_support::Find_Text(shot, "close the Nexalo Text Editor to go back to the form", status);
+    };
+    const QImage shown = run.Wait_For_Screen(viewer_shown);
+    ASSERT_TRUE(viewer_shown(shown)) << "no viewer";
+    const test_support::Text_Viewer viewer = *test_support::Find_Text_Viewer(shown, client, Nexalogui::Text_Viewer_Title, 1000);
+    const test_support::Title_Bar& bar = viewer.bar;
+    test_support::Expect_Readable_Viewer(viewer, area);
+    // While the viewer is open the window takes no command, and its title says so.
+    EXPECT_TRUE(run.Wait_For_Window(std::string(Nexalogui::Program_Title) + " - close the Nexalo Text Editor to go on"));
+
+    // Its close button, at the right end of its title bar: the form comes back.
+    ASSERT_TRUE(run.Screen().Click_At(QPoint(bar.right - 10, (bar.top + bar.bottom) / 2)));
+    const std::optional<test_support::Screen_Program::Look> back = run.Look_At(Nexalogui::Program_Title, form_drawn);
+    ASSERT_TRUE(back) << "the main window's title did not come back";
+    EXPECT_TRUE(form_drawn(*back)) << "the form did not come back";
+}
+
 }  // namespace
