@@ -76,8 +76,20 @@ TEST(Halbus_Screen, TheOpenedQuartzFileShowsTheHexagonalNetOfItsHk0Plane) {
     run.Screen().Click(start->window, open_x + 12, QRect(12, 20, 1, 28).center().y());
     const std::optional<test_support::Screen_Window> files = run.Wait_For_Window("Halbus Files");
     ASSERT_TRUE(files) << "no file dialog";
-    run.Screen().Type(*files, "quartz.lmk\n");
-    EXPECT_TRUE(run.Wait_Until_Gone("Halbus Files"));
+    // Typed once the dialog has drawn its list of the folder (its name field has the focus by
+    // then). Return may first close the list of completions that typing opens: it is pressed
+    // again until the dialog has gone.
+    EXPECT_TRUE(run.Look_At("Halbus Files", [](const test_support::Screen_Program::Look& seen) {
+        return bool(test_support::Find_Text(seen.picture, "quartz.lmk", seen.picture.rect()));
+    }));
+    run.Screen().Type(*files, "quartz.lmk");
+    constexpr std::uint32_t Return_Key = 0xff0d;
+    bool gone = false;
+    for (int press = 0; press < 6 && !gone; ++press) {
+        run.Screen().Key(*files, Return_Key);
+        gone = run.Wait_Until_Gone("Halbus Files", std::chrono::seconds(15));
+    }
+    EXPECT_TRUE(gone) << "the file dialog did not take the name";
 
     // The plane, once drawn: the origin marked in blue, the points around it, the status bar
     // written.
