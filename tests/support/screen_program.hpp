@@ -543,6 +543,16 @@ private:
     int lock_ = -1;
 };
 
+// The rows of the status bar at the foot of a main window, its top line included.
+inline constexpr int Status_Bar_Height = 22;
+
+// A main window's picture without its status bar, for a README picture: the bar shows the date,
+// the clock and the working folder (a temporary folder of the test), which the README's
+// pictures must not show.
+inline QImage Without_Status_Bar(const QImage& window) {
+    return window.copy(0, 0, window.width(), std::max(window.height() - Status_Bar_Height, 1));
+}
+
 // Keeps a README picture: when REFINORA_PICTURES names a folder, the picture is written there
 // under its file name (through a temporary file and a rename, so a reader never sees half).
 inline void Keep_Picture(const QImage& picture, const std::string& file_name) {

@@ -86,7 +86,7 @@ TEST_F(Tabex_Screen, TheMainWindowShowsTheJobPictureAndTheSectionButtons) {
     EXPECT_GT(view.blue, 300);
     // The descriptions beside the buttons are written out.
     EXPECT_GT(view.descriptions, 2000);
-    test_support::Keep_Picture(window, "tabex_main_window.png");
+    test_support::Keep_Picture(test_support::Without_Status_Bar(window), "tabex_main_window.png");
 }
 
 TEST_F(Tabex_Screen, TheRefinementInformationDialogFitsTheScreenWithAllItsButtons) {

@@ -150,7 +150,11 @@ TEST(Wrefx_Screen, TheMainWindowShowsTheListingAndTheLivePlotOfTheJob) {
 
     // The listing pane above shows text: dark pixels in the upper part of the window.
     EXPECT_GT(view.listing.black, 500);
-    test_support::Keep_Picture(image, "wrefx_main_window.png");
+    // The README's picture shows the plot pane: the listing ends with the run's date, clock and
+    // processor time.
+    const test_support::Title_Bar plot_bar = test_support::Find_Title_Bar(image, QRect(0, image.height() / 4, image.width(), image.height()));
+    ASSERT_TRUE(plot_bar.Found()) << "no title bar of the plot pane";
+    test_support::Keep_Picture(image.copy(0, plot_bar.top, image.width(), image.height() - plot_bar.top), "wrefx_main_window.png");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(HklmergewScreen, TheResultViewerTakesTheWindowAndTheWindowSaysSo) {
     // Whole on the screen of 1280 x 1024 pixels.
     EXPECT_TRUE(screen.Screen().Area().contains(area)) << area.x() << ", " << area.y() << ", " << area.width() << " x " << area.height();
     ASSERT_TRUE(form_shown(form->picture)) << "no form";
-    test_support::Keep_Picture(form->picture, "hklmergew_main_window.png");
+    test_support::Keep_Picture(test_support::Without_Status_Bar(form->picture), "hklmergew_main_window.png");
 
     // Run, on the toolbar below the menu bar: hklmerge runs and its listing is shown.
     const QRect toolbar(area.x(), area.y() + 20, area.width(), 30);
@@ -71,7 +71,7 @@ TEST(HklmergewScreen, TheResultViewerTakesTheWindowAndTheWindowSaysSo) {
     // While the viewer is open the window takes no command, and it says so.
     EXPECT_TRUE(screen.Wait_For_Window(Waiting_Title));
     EXPECT_TRUE(Find_Text(shown, "close the Hklmerge Text Editor to go back to the form", status));
-    test_support::Keep_Picture(shown.copy(area), "hklmergew_result_viewer.png");
+    test_support::Keep_Picture(test_support::Without_Status_Bar(shown.copy(area)), "hklmergew_result_viewer.png");
 
     // The viewer's close button, at the right end of its title bar: the form comes back, and
     // Exit ends the program.

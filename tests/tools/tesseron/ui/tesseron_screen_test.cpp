@@ -76,7 +76,7 @@ TEST(Tesseron_Screen, TheToolbarShowsItsRowOfProgramButtonsAndTheStatus) {
     // The menu bar above the buttons and the status bar at the foot write their texts.
     EXPECT_GT(view.menu_text, 300);
     EXPECT_GT(view.status_text, 500);
-    test_support::Keep_Picture(window, "tesseron_toolbar.png");
+    test_support::Keep_Picture(test_support::Without_Status_Bar(window), "tesseron_toolbar.png");
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST_F(DensmapScreen, TheSectionThroughTheLeadAtomAndTheIsosurfaceAreDrawn) {
                sulphur.Highest() <= 6 && Census(seen, frame.At(Empty_Place), r).coloured == 0;
     };
     const QImage section = Window_Shot(section_drawn);
-    test_support::Keep_Picture(section, "densmap_section.png");
+    test_support::Keep_Picture(test_support::Without_Status_Bar(section), "densmap_section.png");
     const Disc_Census lead = Census(section, frame.At(Lead), r);
     const Disc_Census sulphur = Census(section, frame.At(Sulphur), r);
     const Disc_Census empty = Census(section, frame.At(Empty_Place), r);
@@ -284,7 +284,7 @@ TEST_F(DensmapScreen, TheSectionThroughTheLeadAtomAndTheIsosurfaceAreDrawn) {
                s.bottom - s.top > (height - Area_Top) / 2;
     };
     const QImage surface = Window_Shot(surfaces_drawn);
-    test_support::Keep_Picture(surface, "densmap_isosurface.png");
+    test_support::Keep_Picture(test_support::Without_Status_Bar(surface), "densmap_isosurface.png");
     // The surfaces around the atoms of the whole cell (4 Pb, 4 S, 16 O, some behind others),
     // shaded by depth (blue over black), spread over the drawing area.
     const int width = surface.width(), height = surface.height() - Area_Bottom_Margin;
