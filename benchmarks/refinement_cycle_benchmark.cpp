@@ -296,11 +296,7 @@ void Write_Counts(const fs::path& file, const Job_Spec& j, const std::vector<int
 // ---------------------------------------------------------------------------------------------
 // Running a job as the console program does.
 
-struct Stopped {
-    std::string text;
-};
-std::string g_last_line;
-[[noreturn]] void Throwing_Stop() { throw Stopped{g_last_line}; }
+std::string g_last_line;  // the last screen line: the stop's line when the job stopped
 void No_Final_Results(int) {}
 std::vector<float> g_model_pattern;  // YC + background of the simulation cycle
 
@@ -309,14 +305,12 @@ std::vector<float> g_model_pattern;  // YC + background of the simulation cycle
 void Run_Job(const std::string& code, void (*cycles)(int&, int), void (*final)(int) = No_Final_Results) {
     Screen_Message_Flavour = Screen_Flavour::Console;
     Screen_Message_Sink = [](std::string_view line) { g_last_line = std::string(line); };
-    Program_Stop_Hook = Throwing_Stop;
     const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
     Refinement_Cycle::Job_Routines.Final_Results = final;
     Refinement_Cycle::Job_Routines.Refinement_Cycles = cycles;
     std::string stop;
-    if (const auto s = test_support::Run_Console_Job<Stopped>(code)) stop = s->text.empty() ? "stopped" : s->text;
+    if (test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(code)) stop = g_last_line.empty() ? "stopped" : g_last_line;
     Refinement_Cycle::Job_Routines = saved;
-    Program_Stop_Hook = nullptr;
     Screen_Message_Sink = nullptr;
     Screen_Message_Flavour = Screen_Flavour::Console;
     Answer_Line_Source = nullptr;

@@ -36,9 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
 
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
-
 benchmark::State* Current_State = nullptr;
 long long Evaluations = 0;
 double Seconds = 0.0;
@@ -91,14 +88,12 @@ bool Run_Job(const std::string& rcf, const std::string& intensities, void (*sear
     Refinement_Intensities::Install_Intensity_Routines();
     Refinement_Cycle::Job_Routines.Simulated_Annealing = search;
     Refinement_Cycle::Job_Routines.Final_Results = [](int) {};
-    Program_Stop_Hook = Throwing_Stop;
     bool stopped = false;
     {
         Screen_Message_Capture quiet;
-        stopped = test_support::Run_Console_Job<Stopped>("bench").has_value();
+        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>("bench").has_value();
     }
     Refinement_Cycle::Job_Routines = saved;
-    Program_Stop_Hook = nullptr;
     for (int u = 1; u <= 40; ++u)
         if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
     fs::current_path(old);

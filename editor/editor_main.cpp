@@ -14,6 +14,7 @@
 #include "platform/gui/kit_launch.hpp"
 #include "platform/runtime/process.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_stop.hpp"
 
 #include <string>
 
@@ -195,7 +196,11 @@ void Hand_Browser_To_Help() {
     Gui::Set_Help_Browser(browser.empty() ? std::vector<std::string>{} : runtime::Command_Words(browser));
 }
 
-int Editor_Main(int argc, char** argv) {
+namespace {
+
+// The editor from its start to its normal end; a stop of the model code (an allocation that
+// cannot be had) leaves it as a Refinement_Stop.
+int run_editor(int argc, char** argv) {
     Take_Command_Line_File(argc, argv);
     Read_Editor_Settings();
     if (!Gui::Application_Started()) {
@@ -217,6 +222,18 @@ int Editor_Main(int argc, char** argv) {
     Gui::Close_Root_Window();
     Gui::End_Application();
     return 0;
+}
+
+}  // namespace
+
+int Editor_Main(int argc, char** argv) {
+    try {
+        return run_editor(argc, argv);
+    } catch (const Refinement_Model::Refinement_Stop& stop) {
+        const int status = Refinement_Model::End_Stopped_Program(stop);
+        if (Gui::Application_Started()) Gui::End_Application();
+        return status;
+    }
 }
 
 }  // namespace Editor

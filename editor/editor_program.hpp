@@ -9,6 +9,7 @@
 namespace Editor {
 
 // The whole program: settings, main window, the job of the command line, the message loop.
+// A stop of the model code (Refinement_Stop) ends it: every unit closed, exit status 1.
 int Editor_Main(int argc, char** argv);
 
 // What the editor says after a structure import (CIF or SHELX) has made a job: it is a

@@ -89,7 +89,8 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
         if (line.size() > Cif_Line_Length) line.resize(Cif_Line_Length);
         const std::string_view adjusted = Trim_Right(Trim_Left(line));
         if (adjusted.empty()) continue;
-        if (!First_Word_Is(L_CASE(adjusted), wanted)) continue;
+        // The item and the character after it decide: only they are put in lower case.
+        if (!First_Word_Is(L_CASE(adjusted.substr(0, wanted.size() + 1)), wanted)) continue;
         std::string value;
         if (adjusted.size() == wanted.size()) {
             std::string next;

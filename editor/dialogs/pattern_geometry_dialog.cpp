@@ -10,6 +10,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/resolution_file.hpp"
 #include "refinement/model/setup_services.hpp"
 
@@ -123,7 +124,12 @@ bool Read_Irf_And_Clear_Profiles(int n) {
     Refinement_Model::Close_Resolution_File();
     Refinement_Model::Job_Error = false;
     Refinement_Model::Job_Error_Message.clear();
-    Refinement_Model::Read_Resolution_File(n);
+    try {
+        Refinement_Model::Read_Resolution_File(n);
+    } catch (const Refinement_Model::Refinement_Stop&) {
+        // A table that does not read stops a refinement; here it is a reading error like the
+        // others (the job error is set), and the editor goes on with the pattern as it was.
+    }
     Refinement_Model::Close_Resolution_File();
     if (Refinement_Model::Job_Error) {
         r = kept;

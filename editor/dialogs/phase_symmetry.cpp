@@ -478,7 +478,7 @@ struct Symmetry_Dialog {
             ph.MagMat = a == 1 ? mag : (complex ? -mag : mag);
             ph.DepMat = dep;
             if (build) {
-                ph.Symmetry_Lines.assign(std::size_t(Max_Symmetry_Lines), std::string());
+                ph.Symmetry_Lines.Clear();
                 for (std::size_t i = 0; i < lines.size(); ++i) ph.Symmetry_Lines[i] = lines[i];
                 ph.N_Symmetry_Lines = int(lines.size());
             }

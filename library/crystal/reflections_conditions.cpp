@@ -4,6 +4,7 @@
 // Vol. A, section 2.2.13.
 #include "library/crystal/reflections_conditions.hpp"
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -25,29 +26,53 @@ using Lines = std::vector<std::string>;
 bool odd(int x) { return x % 2 != 0; }
 bool not_multiple(int x, int n) { return x % n != 0; }
 
+// The absences of the group, each reflection looked at once: the tests below share most of
+// their reflections (the 3D tests walk the same cube up to six times), and one look runs over
+// all the group's operators. Indices of the tests stay within twice the free range.
+class Absences {
+public:
+    explicit Absences(const Symmetry_Group_Type& g) : group(g) { known_.fill(Unknown); }
+
+    bool absent(const Vec3<int>& h) {
+        for (int x : h)
+            if (x < -Reach || x > Reach) return Is_Absent_Reflection(h, group);
+        signed char& known = known_[std::size_t(((h[0] + Reach) * Side + h[1] + Reach) * Side + h[2] + Reach)];
+        if (known == Unknown) known = Is_Absent_Reflection(h, group) ? 1 : 0;
+        return known == 1;
+    }
+
+    const Symmetry_Group_Type& group;
+
+private:
+    static constexpr int Reach = 2 * Limit;
+    static constexpr int Side = 2 * Reach + 1;
+    static constexpr signed char Unknown = -1;
+    std::array<signed char, std::size_t(Side) * Side * Side> known_{};
+};
+
 // Every (h, k, l) of the whole test cube that the predicate selects is absent.
-bool all_absent_3d(const Symmetry_Group_Type& g, const std::function<bool(int, int, int)>& selects) {
+bool all_absent_3d(Absences& g, const std::function<bool(int, int, int)>& selects) {
     for (int h = -Limit; h <= Limit; ++h)
         for (int k = -Limit; k <= Limit; ++k)
             for (int l = -Limit; l <= Limit; ++l)
-                if (selects(h, k, l) && !Is_Absent_Reflection({h, k, l}, g)) return false;
+                if (selects(h, k, l) && !g.absent({h, k, l})) return false;
     return true;
 }
 
 // Every reflection of a zone hkl(m, n) that the predicate on (m, n) selects is absent.
-bool all_absent_2d(const Symmetry_Group_Type& g, const std::function<Vec3<int>(int, int)>& zone,
+bool all_absent_2d(Absences& g, const std::function<Vec3<int>(int, int)>& zone,
                    const std::function<bool(int, int)>& selects) {
     for (int m = -Limit; m <= Limit; ++m)
         for (int n = -Limit; n <= Limit; ++n)
-            if (selects(m, n) && !Is_Absent_Reflection(zone(m, n), g)) return false;
+            if (selects(m, n) && !g.absent(zone(m, n))) return false;
     return true;
 }
 
 // Every reflection of a row hkl(m) whose index the predicate selects is absent.
-bool all_absent_1d(const Symmetry_Group_Type& g, const std::function<Vec3<int>(int)>& row,
+bool all_absent_1d(Absences& g, const std::function<Vec3<int>(int)>& row,
                    const std::function<bool(int)>& selects) {
     for (int m = -Limit; m <= Limit; ++m)
-        if (selects(m) && !Is_Absent_Reflection(row(m), g)) return false;
+        if (selects(m) && !g.absent(row(m))) return false;
     return true;
 }
 
@@ -84,7 +109,7 @@ struct Systems {
     bool monoclinic_to_cubic() const { return monoclinic || orthorhombic || tetragonal || cubic; }
 };
 
-void integral(const Symmetry_Group_Type& g, Lines& out) {
+void integral(Absences& g, Lines& out) {
     header(out, " >>> Integral reflections conditions for centred lattices:", 58);
     bool any = false;
     any |= record(out, all_absent_3d(g, [](int h, int k, int) { return odd(h + k); }), {1});
@@ -99,9 +124,9 @@ void integral(const Symmetry_Group_Type& g, Lines& out) {
     if (!any) out.push_back(runtime::Format_List("     =====>>> no general reflection condition"));
 }
 
-void zonal(const Symmetry_Group_Type& g, Lines& out) {
+void zonal(Absences& g, Lines& out) {
     header(out, " >>> Zonal reflections conditions for glide planes:", 51);
-    const Systems s(g);
+    const Systems s(g.group);
     bool any = false;
     // Zones of the axial planes: 0kl, h0l, hk0 with their two free indices (m, n).
     const auto zone_0kl = [](int m, int n) { return Vec3<int>{0, m, n}; };
@@ -170,9 +195,9 @@ void zonal(const Symmetry_Group_Type& g, Lines& out) {
     if (!any) out.push_back(runtime::Format_List("     =====>>> no zonal reflection condition"));
 }
 
-void serial(const Symmetry_Group_Type& g, Lines& out) {
+void serial(Absences& g, Lines& out) {
     header(out, " >>> Serial reflections conditions for screw axes:", 51);
-    const Systems s(g);
+    const Systems s(g.group);
     bool any = false;
     const auto h00 = [](int m) { return Vec3<int>{m, 0, 0}; };
     const auto k00 = [](int m) { return Vec3<int>{0, m, 0}; };
@@ -226,9 +251,10 @@ void write_lines(std::optional<int> unit, const Lines& lines) {
 Lines report(const Symmetry_Group_Type& group) {
     ensure_texts();
     Lines lines;
-    integral(group, lines);
-    zonal(group, lines);
-    serial(group, lines);
+    Absences absences(group);
+    integral(absences, lines);
+    zonal(absences, lines);
+    serial(absences, lines);
     return lines;
 }
 
@@ -241,21 +267,24 @@ void Write_Reflection_Conditions(const Symmetry_Group_Type& group, std::optional
 void Write_Integral_Conditions(const Symmetry_Group_Type& group, std::optional<int> unit) {
     ensure_texts();
     Lines lines;
-    integral(group, lines);
+    Absences absences(group);
+    integral(absences, lines);
     write_lines(unit, lines);
 }
 
 void Write_Zonal_Conditions(const Symmetry_Group_Type& group, std::optional<int> unit) {
     ensure_texts();
     Lines lines;
-    zonal(group, lines);
+    Absences absences(group);
+    zonal(absences, lines);
     write_lines(unit, lines);
 }
 
 void Write_Serial_Conditions(const Symmetry_Group_Type& group, std::optional<int> unit) {
     ensure_texts();
     Lines lines;
-    serial(group, lines);
+    Absences absences(group);
+    serial(absences, lines);
     write_lines(unit, lines);
 }
 

@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "library/maths/error_pair.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -20,6 +19,11 @@ using LTMD_Text_Utilities::Trim_Right;
 // A title as the kit receives it: cut at 80 characters, without trailing blanks.
 std::string Kit_Title(std::string_view title) {
     return std::string(Trim_Right(title.substr(0, std::min(title.size(), Title_Length))));
+}
+
+// The pair of a fatal error box: its text, for the caller that ends the program.
+void Set_Stop_Error(std::string_view text) {
+    LTMD_Error_Pairs::Set_Error_Pair(Messages_Error, Messages_Error_Message, text, Error_Message_Length);
 }
 
 // One listing record: a blank, then the item.
@@ -59,17 +63,6 @@ void Message_Box(Box_Kind kind, int buttons, int icon, int default_button, std::
     Recorded_Boxes.push_back(std::move(box));
 }
 
-// Every unit a program may have open is flushed and closed before a fatal stop, so that no
-// listing loses its last lines; then the program ends at once, without the clean-up of a
-// normal end (no exit handlers run).
-[[noreturn]] void Stop_Program() {
-    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
-        if (runtime::Is_Connected(unit)) runtime::Close(unit);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
 }  // namespace
 
 void Show_Info_Box(std::string_view text, std::optional<int> unit) {
@@ -106,7 +99,9 @@ void Show_Error_Box(std::string_view text, std::optional<int> unit, std::optiona
         Window_Flavour.Error(text);
         Last_Exit_Button = Exit_Yes;
     } else if (Console_Flavour.Error) {
-        return Console_Flavour.Error(text, unit, routine, fatal);
+        Console_Flavour.Error(text, unit, routine, fatal);
+        if (fatal && *fatal) Set_Stop_Error(text);
+        return;
     } else {
         // The error box carries the exclamation icon, as the warning box does.
         Message_Box(Box_Kind::Error, Buttons_OK, Icon_Exclamation, 1, text, "Error Message");
@@ -120,7 +115,7 @@ void Show_Error_Box(std::string_view text, std::optional<int> unit, std::optiona
     if (fatal && *fatal) {
         runtime::Write(*unit, "(A)", "");
         Listing_Line(*unit, "**** The Program Will Stop Here.");
-        Stop_Program();
+        Set_Stop_Error(text);
     }
 }
 
@@ -178,6 +173,7 @@ void Close_Info_Window() {
 int Last_Dialog_Exit_Button() { return Last_Exit_Button; }
 
 void Reset_Headless_Messages() {
+    LTMD_Error_Pairs::Clear_Error_Pair(Messages_Error, Messages_Error_Message);
     Recorded_Boxes.clear();
     Scripted_Answers.clear();
     Info_Window = Info_Window_Record{};

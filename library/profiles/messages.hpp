@@ -55,6 +55,12 @@ struct Info_Window_Record {
     std::string text;          // every line added, each followed by CR LF
 };
 
+// The module's error pair: set by a fatal error box once it has said that the program stops;
+// the caller ends the program. Cleared by Reset_Headless_Messages.
+inline constexpr std::size_t Error_Message_Length = 150;
+inline bool Messages_Error = false;
+inline std::string Messages_Error_Message;
+
 // Module state.
 inline int Info_Window_Handle = -1;  // -1 while the window is closed
 inline bool Info_Window_Open = false;
@@ -74,8 +80,9 @@ void Show_Info_Box(std::string_view text, std::optional<int> unit = std::nullopt
 // Warning box; three lines to the unit when one is given.
 void Show_Warning_Box(std::string_view text, std::optional<int> unit = std::nullopt);
 // Error box. With a unit: four lines, the routine line when a routine is named, and with the
-// fatal flag true the stop lines, after which every open unit is flushed and closed and the
-// program ends with exit status 1. Without a unit the routine and the fatal flag are unused.
+// fatal flag true the stop lines, after which the error pair is set: the program must stop,
+// which its caller does (the routine returns; it never ends the program itself). Without a
+// unit the routine and the fatal flag are unused.
 void Show_Error_Box(std::string_view text, std::optional<int> unit = std::nullopt,
                     std::optional<std::string_view> routine = std::nullopt, std::optional<bool> fatal = std::nullopt);
 // Yes/no boxes; the answer is then read with Last_Dialog_Exit_Button.
@@ -90,7 +97,8 @@ void Close_Info_Window();
 // The console flavour, which a console program installs at its start: its routines write
 // lines of text and read answers from standard input instead of showing boxes. While they are
 // installed, the five routines below hand every call to them; Show_Warning_Box and
-// Close_Info_Window have no console counterpart and keep their behaviour.
+// Close_Info_Window have no console counterpart and keep their behaviour. An error box with
+// the fatal flag true sets the error pair after the console routine has returned.
 struct Console_Message_Routines {
     void (*Info)(std::string_view text, std::optional<int> unit) = nullptr;
     void (*Error)(std::string_view text, std::optional<int> unit, std::optional<std::string_view> routine,
@@ -104,7 +112,7 @@ inline Console_Message_Routines Console_Flavour;
 // boxes and the information window with the window kit. Each routine that is installed takes
 // over the showing part of its call (before the console flavour): the box, or the window and
 // its line. What is the same in every flavour stays here: the titles, the listing lines written
-// to a caller's unit, the fatal stop of the error box, the open mark of the information window
+// to a caller's unit, the error pair of a fatal error box, the open mark of the information window
 // and the exit button of the last box. Routines left empty keep the headless behaviour.
 struct Window_Message_Routines {
     // OK boxes: information (icon 4), warning and error (icon 3), title "Information Message",

@@ -38,16 +38,18 @@ void Scaled_Exponential_Integral(std::complex<double>& result, const std::comple
 // convolution alone, independent of eta, with a zero eta derivative.
 inline bool Tof_Lorentzian_Active = false;
 
-// Ikeda-Carpenter moderator pulse (rates alpha, beta; switching energy kappa in meV; the
-// wavelength in angstrom is f1 * f2) convoluted with a pseudo-Voigt of width H and Lorentzian
-// fraction eta. Derivatives: d/dalpha, d/dbeta, d/ddelta, d/dsigma^2, d/dH, d/deta, d/dkappa.
+// Ikeda-Carpenter moderator pulse (Ikeda & Carpenter (1985), Nucl. Instrum. Methods A239, 536;
+// rates alpha, beta; switching energy kappa in meV; the wavelength in angstrom is f1 * f2)
+// convoluted with a pseudo-Voigt of width H and Lorentzian fraction eta. Derivatives: d/dalpha,
+// d/dbeta, d/ddelta, d/dsigma^2, d/dH, d/deta, d/dkappa.
 void Tof_BackToBack_PseudoVoigt(float delta, float f1, float alpha, float beta, float H, float eta, float kappa,
                                 float f2, float& profile, std::array<float, 7>* derivatives = nullptr);
 void Tof_BackToBack_PseudoVoigt(double delta, double f1, double alpha, double beta, double H, double eta,
                                 double kappa, double f2, double& profile, std::array<double, 7>* derivatives = nullptr);
 
 // Back-to-back exponentials (rise alpha, decay beta) convoluted with a Gaussian of variance
-// sigma2. Derivatives: d/dalpha, d/dbeta, d/ddelta, d/dsigma^2, d/dH.
+// sigma2 (Von Dreele, Jorgensen & Windsor (1982), J. Appl. Cryst. 15, 581). Derivatives:
+// d/dalpha, d/dbeta, d/ddelta, d/dsigma^2, d/dH.
 void Tof_BackToBack_Gauss_Variance(float delta, float alpha, float beta, float sigma2, float& profile,
                                    std::array<float, 5>* derivatives = nullptr);
 void Tof_BackToBack_Gauss_Variance(double delta, double alpha, double beta, double sigma2, double& profile,

@@ -67,8 +67,7 @@ void grow(std::vector<T>& v, std::size_t n) {
 }
 
 [[noreturn]] void stop_objects() {
-    Show_Stop_Warning(" Form factors of extended objects: not available in this build", 1);
-    std::abort();  // not reached: a stop does not return
+    Stop_With_Warning(" Form factors of extended objects: not available in this build");
 }
 
 void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {

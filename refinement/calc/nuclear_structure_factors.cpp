@@ -99,8 +99,7 @@ bool full_operator_range(const Atom_Record& a, int nsym) {
 }
 
 [[noreturn]] void stop_objects() {
-    Show_Stop_Warning(" Form factors of extended objects: not available in this build", 1);
-    std::abort();  // not reached: a stop does not return
+    Stop_With_Warning(" Form factors of extended objects: not available in this build");
 }
 
 // The eight phase sums.

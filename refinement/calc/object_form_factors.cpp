@@ -358,8 +358,7 @@ void shaped_object(int phase, int atom, float s2, const std::array<float, 3>& hr
                    Object_Slot_Derivatives& d_real) {
     if (atom > Max_Cached_Objects) {
         Write_Screen_Message_Values(" => Number of objects greater than the maximum:", Max_Cached_Objects, 0.0f, 1);
-        Show_Stop_Warning(" Too many form factors ", 1);
-        std::abort();  // not reached: a stop does not return
+        Stop_With_Warning(" Too many form factors ");
     }
     const Object_Orientation& o = cached_orientation(atom);
     const Atom_Record& a = Atom[std::size_t(atom - 1)];

@@ -23,9 +23,8 @@ namespace {
 
 // Kinds without a routine of their own.
 [[noreturn]] void stop_unavailable(int jbt) {
-    Refinement_Model::Show_Stop_Warning(
-        " Structure factors of phase kind Jbt = " + std::to_string(jbt) + ": not available in this build", 1);
-    std::abort();  // not reached: a stop does not return
+    Refinement_Model::Stop_With_Warning(
+        " Structure factors of phase kind Jbt = " + std::to_string(jbt) + ": not available in this build");
 }
 
 }  // namespace

@@ -59,8 +59,7 @@ std::string Padded(std::string_view text, std::size_t n) {
 }
 
 [[noreturn]] void Stop(std::string_view text) {
-    Refinement_Model::Show_Stop_Warning(text, 1);
-    std::abort();  // Show_Stop_Warning does not come back when it stops
+    Refinement_Model::Stop_With_Warning(text);
 }
 
 Refinement_Model::Atom_Record& Atom_At(int atom) { return Refinement_Model::Atom[std::size_t(atom - 1)]; }

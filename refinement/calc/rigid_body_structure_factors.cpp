@@ -99,8 +99,7 @@ const std::array<float, 6>& tls_betas(int atom, const Real3& r, const Rigid_Body
 }
 
 [[noreturn]] void stop_objects() {
-    Show_Stop_Warning(" Form factors of extended objects: not available in this build", 1);
-    std::abort();  // not reached: a stop does not return
+    Stop_With_Warning(" Form factors of extended objects: not available in this build");
 }
 
 void fill_operator_terms(const Phase_Record& ph, int nsym, const std::array<float, 3>& h) {

@@ -135,8 +135,8 @@ float Symmetry_Mode_Structure_Factors(int pattern, int reflection, int phase, in
     }
     float f2 = 0.0f;
     {
-        // DERIV and the atom records are put back however the nuclear routine is left (a stop
-        // under a stop hook that throws included).
+        // DERIV and the atom records are put back however the nuclear routine is left (a stop,
+        // which unwinds through here, included).
         struct Restore {
             std::vector<float>& own;
             bool swapped;

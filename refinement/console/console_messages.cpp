@@ -1,7 +1,6 @@
 // The library's message routines as console lines.
 #include "refinement/console/console_messages.hpp"
 
-#include <cstdlib>
 #include <string>
 
 #include "library/maths/text_trim.hpp"
@@ -35,8 +34,6 @@ void Console_Error_Box(std::string_view text, std::optional<int> unit, std::opti
     Write_Console_Line(" => Press <enter> to finish ");
     // the key only confirms the stop; the end of the input confirms it as well
     (void)Read_Prompt_Line("");
-    Close_All_Units();
-    std::_Exit(EXIT_FAILURE);
 }
 
 void Console_Question_Box(std::string_view text) {

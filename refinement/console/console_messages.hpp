@@ -14,8 +14,9 @@ void Console_Info_Box(std::string_view text, std::optional<int> unit);
 
 // " => Error in Subroutine: " and the routine when one is named, then " => Message Error: "
 // and the text, on the unit (standard output when none). With the fatal flag true: the line
-// " => Fatal error: the program stops here." on the unit, the Enter prompt on standard output,
-// one line read, and the program ends with a non-zero status.
+// " => Fatal error: the program stops here." on the unit, the Enter prompt on standard output
+// and one line read; the library then sets its error pair (LTMD_Messages::Messages_Error) and
+// the caller ends the program.
 void Console_Error_Box(std::string_view text, std::optional<int> unit, std::optional<std::string_view> routine,
                        std::optional<bool> fatal);
 

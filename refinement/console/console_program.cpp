@@ -10,6 +10,7 @@
 #include "refinement/console/sequential_mode.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/final_output.hpp"
@@ -200,7 +201,10 @@ std::vector<std::string> Not_A_Control_File_Lines(const Console_Command& command
             " => Give the code of a control file (xx for xx.rcf): refx xx"};
 }
 
-int Console_Main_Program(const std::vector<std::string>& arguments) {
+namespace {
+
+// The program from its start to its normal end; a stop leaves it as a Refinement_Stop.
+int run_console_program(const std::vector<std::string>& arguments) {
     using Refinement_Model::Job;
     Install_Console_Screen();
     Install_Console_Messages();
@@ -268,6 +272,16 @@ int Console_Main_Program(const std::vector<std::string>& arguments) {
         with_arguments = false;
     }
     return end_program(final_prompt);
+}
+
+}  // namespace
+
+int Console_Main_Program(const std::vector<std::string>& arguments) {
+    try {
+        return run_console_program(arguments);
+    } catch (const Refinement_Model::Refinement_Stop& stop) {
+        return Refinement_Model::End_Stopped_Program(stop);
+    }
 }
 
 }  // namespace Refinement_Console

@@ -39,7 +39,8 @@ Console_Command Parse_Command_Line(std::string_view line);
 // from that file; none otherwise.
 std::vector<std::string> Not_A_Control_File_Lines(const Console_Command& command);
 
-// The program: arguments without the program name; the exit status (0 at the normal end).
+// The program: arguments without the program name; the exit status (0 at the normal end). A
+// stop anywhere in the program (Refinement_Stop) ends here: every unit closed, its status 1.
 int Console_Main_Program(const std::vector<std::string>& arguments);
 
 }  // namespace Refinement_Console

@@ -7,13 +7,15 @@
 namespace Refinement_Cycle {
 
 // The two odd functions of the Gaussian asymmetry correction:
-// Fa = 2 x exp(-x^2) and Fb = Fa (4 x^2 - 3).
+// Fa = 2 x exp(-x^2) and Fb = Fa (4 x^2 - 3), in the model of Berar & Baldinozzi (1993),
+// J. Appl. Cryst. 26, 128.
 template <class T> inline void Gaussian_Odd_Terms(T x, T& fa, T& fb) {
     fa = T(2) * x * std::exp(-x * x);
     fb = fa * (T(4) * x * x - T(3));
 }
 
-// The seven constants of a Pearson VII peak of exponent m, with q = 2^(1/m), h = sqrt(q - 1),
+// The normalised Pearson VII of Hall, Veeraraghavan, Rubin & Winchell (1977), J. Appl. Cryst.
+// 10, 66. The seven constants of a peak of exponent m, with q = 2^(1/m), h = sqrt(q - 1),
 // R = Gamma(m) / Gamma(m - 1/2) and R' = dR/dm:
 //   K1 = 4 ln 2 q / m, w = q ln 2 / (2 h^2), Normaliser = 2 h R / sqrt(pi) (unit area for a
 //   peak of unit FWHM), h, Four_M_H2 = 4 m h^2, K3 = R'/R - w / m^2, K2 = 4 h^2.

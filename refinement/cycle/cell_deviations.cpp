@@ -30,6 +30,20 @@ double Quadratic_Form(const Covariance_Double& V, const Gradient& g) {
     return sum;
 }
 
+// g' V g of a constant that the constraints hold fixed, as gamma of a hexagonal metric whose
+// B and F are tied to A: its terms cancel, and what is left is a rounding residue of either
+// sign. Such a residue (below 1e-9 of the terms' magnitude) is a variance of 0, not a negative
+// one.
+double Variance_Of(const Covariance_Double& V, const Gradient& g) {
+    double magnitude = 0.0;
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j <= k; ++j)
+            magnitude += std::fabs((j == k ? 1.0 : 2.0) * V[std::size_t(j + 6 * k)] * g[std::size_t(j)] *
+                                   g[std::size_t(k)]);
+    const double q = Quadratic_Form(V, g);
+    return std::fabs(q) <= 1.0e-9 * magnitude ? 0.0 : q;
+}
+
 // The root of a variance times s; a negative variance (a covariance that is not positive
 // definite, from a near-singular matrix) has no root: NaN, never 0.
 double Root_Of_Variance(double variance, double s) {
@@ -82,7 +96,7 @@ void Cell_And_Sigmas(const Covariance_Double& V, const Cell_Six& x, double scale
                         g[m] = 2 * num[k] * grad_num[k][m] / P - num[k] * num[k] * grad_P / (P * P);
                     }
                     const double root = std::sqrt(std::fabs(u * (1.0 - u)));
-                    sig = root > 0.0 ? Root_Of_Variance(Quadratic_Form(V, g), scale) / (2 * root) * Degrees_Per_Radian
+                    sig = root > 0.0 ? Root_Of_Variance(Variance_Of(V, g), scale) / (2 * root) * Degrees_Per_Radian
                                      : 0.0;
                 }
             }

@@ -184,7 +184,8 @@ void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) {
     const bool asymmetry = position <= pat.AsyLim;
     const float c_sys = pat.Job_Ilo_Switch ? cos_2t : cos_t;  // the SyCos term's angle function
 
-    // Step 11: squared Gaussian width.
+    // Step 11: squared Gaussian width; U tan^2 + V tan + W after Caglioti, Paoletti & Ricci
+    // (1958), Nucl. Instrum. 3, 223.
     const float gausiz = w.Value(Slot_GauSiz);
     float hg2 = W + ref.GGI(row, col) + o[0] + gausiz / cos2_t + b_sel * b_sel + (V + u_eff * tan_t) * tan_t;
     const float p_sys =
@@ -201,7 +202,8 @@ void Calc_Reflection_CW(int k, int n, int& neg_g, int& neg_l) {
     }
     ref.HALFG(row, col) = hg;
 
-    // Step 13: Lorentzian width and the pseudo-Voigt width and mixing of profile 7.
+    // Step 13: Lorentzian width and the pseudo-Voigt width and mixing of profile 7; X tan + Y/cos
+    // after Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79.
     float h_k = hg;
     if (voigt) {
         float hl = o[1] + ref.CCI(row, col) + x_l * tan_t + y_l / cos_t;

@@ -31,8 +31,7 @@ using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 
 [[noreturn]] void Not_Available(const char* name) {
-    Show_Stop_Warning(std::string(" ") + name + ": not available in this build", 1);
-    std::abort();  // not reached: a stop does not return
+    Stop_With_Warning(std::string(" ") + name + ": not available in this build");
 }
 void No_Simulated_Annealing(int, int) { Not_Available("Simulated_Annealing_Search"); }
 void No_Monte_Carlo(int) { Not_Available("Monte_Carlo_Search"); }

@@ -36,10 +36,7 @@ thread_local Work_Storage Work;
 [[noreturn]] void Stop_On_Singular_Matrix() {
     runtime::Write_Line(Refinement_Setup::Listing_Unit, " ==> Singular matrix!!, fix some parameters!");
     Refinement_Model::Write_Screen_Message(" Singular matrix!!, fix some parameters!");
-    Refinement_Model::Show_Stop_Warning(" Singular Matrix!! ", 1);
-    // Show_Stop_Warning with a stop flag never comes back; should a hook return, no result
-    // may be taken for a solution.
-    std::abort();
+    Refinement_Model::Stop_With_Warning(" Singular Matrix!! ");
 }
 
 void Start_Diagnosis(Normal_Matrix_Diagnosis& d, const float* matrix, int n, std::int64_t ld) {

@@ -211,8 +211,7 @@ int Nearest_Integer(float value) {
 void Write_Phase_Contributions(int n, int ph) {
     if (n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases) return;
     Open_Job_Files(Phase_Contribution_Option, n, ph);
-    if (Job_Error) Show_Stop_Warning(Job_Error_Message, 1);
-    if (Job_Error) return;  // a stop hook that returns: nothing is written
+    if (Job_Error) Stop_With_Warning(Job_Error_Message);
 
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
     const auto& pts = Pattern_Point_Arrays;

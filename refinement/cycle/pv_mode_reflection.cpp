@@ -198,7 +198,8 @@ void Reflection_Profile_Terms_CW(int k, int n, int& neg_g, int& neg_l) {
     ra.REFS(r, 3, c) = std::sqrt(1.0f / q);
     const bool asy = two_theta <= pat.AsyLim;
 
-    // Widths.
+    // Widths: Gaussian U, V, W after Caglioti, Paoletti & Ricci (1958), Nucl. Instrum. 3, 223;
+    // Lorentzian X tan + Y/cos after Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79.
     const float IG = slot_of.value(Slot_GauSiz);
     const float HG2 = W + ra.GGI(r, c) + sp[0] + IG / cos2 + (V + (U + sp[3] + (1.0f - xi) * (1.0f - xi) * dst) * tn) * tn;
     float HG;

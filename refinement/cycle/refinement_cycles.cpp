@@ -34,8 +34,7 @@ constexpr int Viewer_Unit_Base = 130;
 // The routines of the integrated-intensity data and the 3D viewer files live in parts of the
 // program that this build does not hold.
 [[noreturn]] void Not_Available(const char* name) {
-    Show_Stop_Warning(std::string(" ") + name + ": not available in this build", 1);
-    std::abort();  // not reached: a stop does not return
+    Stop_With_Warning(std::string(" ") + name + ": not available in this build");
 }
 void No_Laue_Intensities(int, int) { Not_Available("Laue_Intensities"); }
 void No_Laue_Intensities_Domains(int, int) { Not_Available("Laue_Intensities_Domains"); }

@@ -45,8 +45,7 @@ constexpr int Slot_Phase_Zero = 95;  // Zero_ph, SyCos_ph, SySin_ph
 std::vector<int> First_Work, Last_Work;
 
 [[noreturn]] void Stop(std::string_view text) {
-    Show_Stop_Warning(text, 1);
-    std::abort();  // not reached: a stop does not return
+    Stop_With_Warning(text);
 }
 
 bool Refined(float code, int number) {

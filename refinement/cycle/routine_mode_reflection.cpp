@@ -326,7 +326,7 @@ void Reflection_Profile_Terms_Routine(int k, int n, int& neg_g, int& neg_l) {
     ref.REFS(r, 3, c) = std::sqrt(1.0f / Q);
     const bool asy = two_theta <= pat.AsyLim;
 
-    // Gaussian width.
+    // Gaussian width (U, V, W: Caglioti, Paoletti & Ricci (1958), Nucl. Instrum. 3, 223).
     const bool second_set = code.wavelength == 2 && pat.Lambda2_UVW == 1;
     const Quantity U = Profile_Quantity(pp, second_set ? Slot_U2 : Slot_U);
     const Quantity V = Profile_Quantity(pp, second_set ? Slot_V2 : Slot_V);
@@ -344,7 +344,7 @@ void Reflection_Profile_Terms_Routine(int k, int n, int& neg_g, int& neg_l) {
     }
     ref.HALFG(r, c) = HG;
 
-    // Lorentzian width and total width.
+    // Lorentzian width (Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79) and total width.
     const int npr = Routine_Profile_Number(n, p);
     const bool voigt = npr == 7;
     const Quantity X = Profile_Quantity(pp, Slot_X);

@@ -199,8 +199,7 @@ std::string Title_Text() {
 std::string Code() { return std::string(Trim_Right(Job.Control_File_Code)); }
 
 [[noreturn]] void Stop(std::string_view text) {
-    Show_Stop_Warning(text, 1);
-    std::abort();  // not reached: a stop with the flag set does not return
+    Stop_With_Warning(text);
 }
 
 bool Open_Replace(int unit, const std::string& name, runtime::Status status) {

@@ -34,8 +34,7 @@ constexpr int Unit = Laue_File_Unit;
 
 [[noreturn]] void Stop_Reading(std::string_view text) {
     runtime::Close(Unit);
-    Show_Stop_Warning(text, 1);
-    std::abort();  // not reached: a stop with the flag set does not return
+    Stop_With_Warning(text);
 }
 
 // The next value of a line: the characters up to a blank, tab or comma.

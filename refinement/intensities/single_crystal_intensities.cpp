@@ -23,8 +23,7 @@ using namespace Refinement_Model;
 namespace {
 
 [[noreturn]] void Stop_Run(const std::string& text) {
-    Show_Stop_Warning(text, 1);
-    std::abort();  // not reached: a stop does not return
+    Stop_With_Warning(text);
 }
 
 // The rows MaxREFLX of the pattern's reflection arrays, as made.

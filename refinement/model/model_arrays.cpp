@@ -2,13 +2,10 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
-#include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays_table.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -186,12 +183,7 @@ void Report_Allocation_Failure(std::string_view name, std::int64_t allocated_byt
     Write_Screen_Message(runtime::Format("(a,i10,a)", "    Already allocated memory: ", allocated_bytes, " bytes"));
     Write_Screen_Message("    Deallocation of memory and stop proceeds");
     Deallocate_Refinement_Arrays();
-    if (Allocation_Stop_Hook) Allocation_Stop_Hook();
-    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
-        if (runtime::Is_Connected(unit)) runtime::Close(unit);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
+    throw Refinement_Stop{"Error allocating " + std::string(LTMD_Text_Utilities::Trim_Right(name))};
 }
 
 }  // namespace Refinement_Model

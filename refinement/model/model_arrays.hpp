@@ -162,11 +162,6 @@ inline bool Arrays_Allocated = false;
 // like one, rather than a request that the system would grant and later kill the program for.
 inline std::int64_t Array_Storage_Ceiling = 0;
 
-// What ends the program after an allocation failure has been reported. Empty: every open unit
-// is closed and the program exits with status 1. A replacement must not return (tests throw).
-using Stop_Hook = void (*)();
-inline Stop_Hook Allocation_Stop_Hook = nullptr;
-
 // Creates every array for the current limits and Job.NPATT; the count starts again at the
 // fixed part. A failed request goes to Report_Allocation_Failure and does not return.
 void Allocate_Refinement_Arrays();
@@ -174,8 +169,8 @@ void Allocate_Refinement_Arrays();
 void Allocate_SimAnneal_Array();
 // Frees every allocated array (any state: all, some or none allocated).
 void Deallocate_Refinement_Arrays();
-// Three screen lines naming the array and the count, the release of every array, the end of
-// the program.
+// Three screen lines naming the array and the count, the release of every array, then the
+// stop: a Refinement_Stop (refinement_stop.hpp) with the text "Error allocating <name>".
 [[noreturn]] void Report_Allocation_Failure(std::string_view name, std::int64_t allocated_bytes);
 
 // Bytes of storage the model's arrays take now on this machine (element sizes of this build).

@@ -1,6 +1,9 @@
 #include "refinement/model/model_defaults.hpp"
 
 #include <algorithm>
+#include <complex>
+#include <cstring>
+#include <type_traits>
 #include <tuple>
 #include <utility>
 
@@ -39,10 +42,21 @@ constexpr float Default_V = -0.007618f;
 constexpr float Default_W = 0.006255f;
 constexpr float Default_X = 0.018961f;
 
-// Sets every element of an allocated array; an array that is not allocated is left alone.
+// Sets every element of an allocated array; an array that is not allocated is left alone. An
+// array of numbers set to zero (or of bytes) is set byte by byte, at the speed of memory.
 template <class T>
 void Clear_If_Allocated(Model_Array<T>& array, const T& value = T{}) {
-    if (array.Allocated) std::fill(array.begin(), array.end(), value);
+    if (!array.Allocated) return;
+    if constexpr (std::is_same_v<T, char>) {
+        std::memset(array.data(), static_cast<unsigned char>(value), array.size());
+        return;
+    } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::complex<float>>) {
+        if (value == T{}) {
+            std::memset(static_cast<void*>(array.data()), 0, array.size() * sizeof(T));
+            return;
+        }
+    }
+    std::fill(array.begin(), array.end(), value);
 }
 
 }  // namespace
@@ -138,9 +152,9 @@ void Reset_Parameter_Tables() {
         pat.Pattern_Code.fill(0.0f);
         pat.Pattern_Param_Number.fill(0);
         for (Phase_Pattern_Record& pp : pat.Phase) {
-            pp.Profile_Value.fill(0.0f);
-            pp.Profile_Code.fill(0.0f);
-            pp.Profile_Param_Number.fill(0);
+            pp.Profile_Value.Clear();
+            pp.Profile_Code.Clear();
+            pp.Profile_Param_Number.Clear();
         }
     }
     for (Atom_Record& at : Atom) {
@@ -148,9 +162,9 @@ void Reset_Parameter_Tables() {
         at.Code.fill(0.0f);
         at.Param_Number.fill(0);
     }
-    for (Phase_Record& ph : Phase) ph.Further_Parameter_Name.fill(std::string());
+    for (Phase_Record& ph : Phase) ph.Further_Parameter_Name.Clear();
 
-    std::array<float, Profile_Slots>& profile = Per_Pattern_Block[0].Phase[0].Profile_Value;
+    Profile_Table<float>& profile = Per_Pattern_Block[0].Phase[0].Profile_Value;
     profile[0] = Default_Scale;  // slot 1
     profile[2] = Default_U;      // slots 3, 4, 5
     profile[3] = Default_V;

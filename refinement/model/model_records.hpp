@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "library/crystal/unit_cell_type.hpp"
+#include "library/maths/high_water_array.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
 namespace Refinement_Model {
@@ -61,15 +62,21 @@ inline constexpr int Max_Mode_Amplitudes = Profile_Slots - Standard_Profile_Slot
 inline constexpr int Preferred_Orientation_Axes = 5;
 
 using Real3 = std::array<float, 3>;
+// A table by profile slot; the large tables of the model keep their written part (a copy or
+// reset of a record then costs the slots a job used, not the whole table).
+template <class T>
+using Profile_Table = LTMD::High_Water_Array<T, Profile_Slots>;
 using Real33 = std::array<std::array<float, 3>, 3>;
 using Int33 = std::array<std::array<int, 3>, 3>;
 
 // ---------------------------------------------------------------------------------------
 // Values of one phase in one pattern (stored in the pattern's record).
 struct Phase_Pattern_Record {
-    std::array<float, Profile_Slots> Profile_Value{};
-    std::array<float, Profile_Slots> Profile_Code{};         // codewords of Profile_Value
-    std::array<int, Profile_Slots> Profile_Param_Number{};   // decoded from the codes by set-up
+    // The three profile tables keep how far they have been written (a job uses a few of their
+    // slots in a few phase and pattern slots): a reset clears that part only.
+    Profile_Table<float> Profile_Value{};
+    Profile_Table<float> Profile_Code{};       // codewords of Profile_Value
+    Profile_Table<int> Profile_Param_Number{};  // decoded from the codes by set-up
 
     int Contribution = 0;   // non-zero: the phase contributes to the pattern
     int Irf = 0;            // how the reflections are obtained; 4: integrated intensities
@@ -473,7 +480,7 @@ struct Phase_Record {
     int N_Bas = 0;
     std::array<int, Max_Basis_Functions> Coefficient_Kind{};  // 0 real, 1 imaginary
     int N_Symmetry_Lines = 0;
-    std::vector<std::string> Symmetry_Lines = std::vector<std::string>(Max_Symmetry_Lines);  // 256
+    LTMD::High_Water_Array<std::string, Max_Symmetry_Lines> Symmetry_Lines{};  // 256
     std::array<int, Max_Operators> Operator_Rotation{};   // signed reference-rotation index
     std::array<Real3, Max_Operators> Operator_Translation{};
     std::array<std::array<int, Max_Operators>, Max_Magnetic_Matrices> Moment_Matrix{};
@@ -501,7 +508,7 @@ struct Phase_Record {
     std::array<Size_Condition_Record, Max_Size_Conditions> Size_Conditions{};
     int Zero_hkl_Size_Conditions = 0;
     // further parameters and propagation vectors
-    std::array<std::string, Profile_Slots> Further_Parameter_Name{};  // 14 each, by profile slot
+    Profile_Table<std::string> Further_Parameter_Name{};  // 14 each, by profile slot
     int Last_Further_Slot = 0;   // stays with its slot
     std::array<Real3, Max_Operators> Propagation_Vectors{};
     std::array<Real3, Max_Operators> Propagation_Vector_Codes{};
@@ -516,9 +523,9 @@ struct Phase_Record {
     std::array<bool, Max_Operators + 1> Displacement_Kvec_Used{};
 
     // soft constraints
-    std::array<Distance_Constraint_Record, Max_Soft_Constraints> Distance_Constraint{};
-    std::array<Angle_Constraint_Record, Max_Soft_Constraints> Angle_Constraint{};
-    std::array<Moment_Constraint_Record, Max_Soft_Constraints> Moment_Constraint{};
+    LTMD::High_Water_Array<Distance_Constraint_Record, Max_Soft_Constraints> Distance_Constraint{};
+    LTMD::High_Water_Array<Angle_Constraint_Record, Max_Soft_Constraints> Angle_Constraint{};
+    LTMD::High_Water_Array<Moment_Constraint_Record, Max_Soft_Constraints> Moment_Constraint{};
 
     // symmetry-mode amplitudes (all of these stay with their slot)
     int N_vector_modes = 0;

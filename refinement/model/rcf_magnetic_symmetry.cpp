@@ -89,8 +89,6 @@ bool store_symmetry_line(Block_State& b, std::string_view line) {
         return false;
     }
     std::string text(Trim_Right(line.substr(0, std::min(line.size(), Symmetry_Line_Length))));
-    if (ph.Symmetry_Lines.size() <= std::size_t(ph.N_Symmetry_Lines))
-        ph.Symmetry_Lines.resize(std::size_t(Max_Symmetry_Lines));
     ph.Symmetry_Lines[std::size_t(ph.N_Symmetry_Lines)] = std::move(text);
     ++ph.N_Symmetry_Lines;
     return true;

@@ -1,13 +1,23 @@
 #include "refinement/model/screen_messages.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/model/refinement_stop.hpp"
 
 namespace Refinement_Model {
+
+namespace {
+
+// The warning as the build shows it: the window build's box, else a screen line.
+void Show_Warning_Text(std::string_view text) {
+    if (Stop_Warning_Box_Hook)
+        Stop_Warning_Box_Hook(LTMD_Text_Utilities::Trim_Right(text));
+    else
+        Write_Screen_Message(text);
+}
+
+}  // namespace
 
 std::string Screen_Message_Line(std::string_view text, Screen_Flavour flavour) {
     const std::string_view body = LTMD_Text_Utilities::Trim_Right(text);
@@ -54,17 +64,13 @@ void Write_Screen_Message_Values(std::string_view text, int value, float real, i
 }
 
 void Show_Stop_Warning(std::string_view text, int stop) {
-    if (Stop_Warning_Box_Hook)
-        Stop_Warning_Box_Hook(LTMD_Text_Utilities::Trim_Right(text));
-    else
-        Write_Screen_Message(text);
-    if (stop == 0) return;
-    if (Program_Stop_Hook) Program_Stop_Hook();
-    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
-        if (runtime::Is_Connected(unit)) runtime::Close(unit);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
+    if (stop != 0) Stop_With_Warning(text);
+    Show_Warning_Text(text);
+}
+
+void Stop_With_Warning(std::string_view text) {
+    Show_Warning_Text(text);
+    throw Refinement_Stop{std::string(LTMD_Text_Utilities::Trim_Right(text))};
 }
 
 Screen_Message_Capture::Screen_Message_Capture() : previous_(Screen_Message_Sink) {

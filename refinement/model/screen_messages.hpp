@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "refinement/model/refinement_stop.hpp"
+
 namespace Refinement_Model {
 
 // Console: a line that is not blank and has no "=" in column 1 or 2 gets " => " before
@@ -38,17 +40,17 @@ void Write_Screen_Message(std::string_view text);
 void Write_Screen_Message_Values(std::string_view text, int value, float real, int mode);
 
 // A warning that may end the program: the text is shown as Write_Screen_Message shows it
-// (the window build shows it in a message box); with stop not 0 the program then ends
-// through Program_Stop_Hook, or, when none is installed, with every unit closed and exit
-// status 1. A hook must not return (tests throw from it).
-using Program_Stop = void (*)();
-inline Program_Stop Program_Stop_Hook = nullptr;
+// (the window build shows it in a message box); with stop not 0 the job then stops: a
+// Refinement_Stop carrying the text without trailing blanks is thrown (refinement_stop.hpp),
+// which the program's main catches to close every unit and end with exit status 1.
 // The window build shows the warning in a modal box (OK only, the stop icon, title
 // "Stop/Warning Box") instead of a screen line: the box routine gets the text without
 // trailing blanks and returns when the user has closed the box.
 using Stop_Warning_Box = void (*)(std::string_view text);
 inline Stop_Warning_Box Stop_Warning_Box_Hook = nullptr;
 void Show_Stop_Warning(std::string_view text, int stop);
+// Show_Stop_Warning with the stop flag set, for the routines that cannot go on.
+[[noreturn]] void Stop_With_Warning(std::string_view text);
 
 // Collects the screen lines while it lives (tests and callers that report elsewhere);
 // the previous sink comes back when it ends.

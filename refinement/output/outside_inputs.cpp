@@ -47,9 +47,7 @@ std::string Quoted_Job_Title() {
 namespace {
 
 [[noreturn]] void Stop_Job(const std::string& message) {
-    Show_Stop_Warning(message, 1);
-    // Show_Stop_Warning with a stop flag does not come back.
-    std::abort();
+    Stop_With_Warning(message);
 }
 
 }  // namespace

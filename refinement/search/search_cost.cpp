@@ -60,10 +60,8 @@ bool Searchable_Kind(int jbt) {
 }
 
 [[noreturn]] void Stop_Unsearchable_Kind(int jbt) {
-    Show_Stop_Warning(" Search cost: no structure factors for phase kind Jbt = " + std::to_string(jbt) +
-                          " in the searches",
-                      1);
-    std::abort();  // not reached: a stop does not return
+    Stop_With_Warning(" Search cost: no structure factors for phase kind Jbt = " + std::to_string(jbt) +
+                          " in the searches");
 }
 
 // Everything the per-reflection routines share for one evaluation.

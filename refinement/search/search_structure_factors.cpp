@@ -429,8 +429,7 @@ void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int firs
     if (rows > Refinement_Limits.MaxPOINT || rows > var.Rows) {
         Write_Screen_Message_Values("W A R N I N G: Number of atoms x Reflections too big!: NATM x NREF =",
                                     int(std::min<std::int64_t>(rows, 2147483647)), 0.0f, 1);
-        Show_Stop_Warning(" To overcome this problem increase MaxPOINT above NATM x NREF in refinora.dim", 1);
-        std::abort();  // not reached: a stop does not return
+        Stop_With_Warning(" To overcome this problem increase MaxPOINT above NATM x NREF in refinora.dim");
     }
     // The evaluations' work storage is made here, before the search, once.
     Size_Work();

@@ -45,8 +45,7 @@ int point_count(const Pattern_Record& p) {
 }
 
 [[noreturn]] void stop(const std::string& text) {
-    Show_Stop_Warning(text, 1);
-    std::abort();  // Show_Stop_Warning with the stop flag set does not return
+    Stop_With_Warning(text);
 }
 
 // --- pass 1: additional background profiles --------------------------------------------

@@ -29,8 +29,7 @@ constexpr float Smallest_Counting_Intensity = 1.0e-5f;  // at or below: unit var
 // A screen line naming what went wrong, then the stop.
 [[noreturn]] void Stop_Reading(std::string_view message) {
     Write_Screen_Message(message);
-    Show_Stop_Warning(" Program interrupted", 1);
-    std::abort();  // Show_Stop_Warning does not return with the stop flag set
+    Stop_With_Warning(" Program interrupted");
 }
 
 // Free-format reads of one or two reals from a text; false when a value is missing, does not

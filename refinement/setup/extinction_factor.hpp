@@ -16,7 +16,8 @@ struct Extinction_Record {
 };
 
 // Extinction factor y of a reflection of squared structure factor F2 for the mosaic model
-// `model` (1 Gaussian, 2 Lorentzian; any other value gives y = 1 and zero derivatives).
+// `model` (1 Gaussian, 2 Lorentzian; any other value gives y = 1 and zero derivatives):
+// y = (1 + 2x + A x^2 / (1 + B x))^(-1/2), Becker & Coppens (1974), Acta Cryst. A30, 129.
 // The derivatives with respect to Ext1 and Ext2 are written to whichever pointer is given.
 void Extinction_Factor(float F2, const Extinction_Record& record, float Ext1, float Ext2, int model, float& y,
                        float* dy_dExt1 = nullptr, float* dy_dExt2 = nullptr);
@@ -59,8 +60,10 @@ inline Cylinder_Absorption_Set Cylinder_Absorption{};
 void Cylinder_Absorption_Coefficients(float a);
 
 // Transmission factor of a cylinder of absorption mu (muR of the sample) at the angle of `set`:
-// Iabscor 2 exp(-(k1 + k2 mu) mu); Iabscor 4 the transmission of the cylinder (Cylinder_
-// Transmission_Integral); 1 for any other model. dlnA_dmu, when given, receives d(ln A)/d(mu).
+// Iabscor 2 exp(-(k1 + k2 mu) mu), the form of Hewat (1979), Acta Cryst. A35, 248, whose
+// constant 1.7133 (as the constant-wavelength factor has it) stands in k1 as 1.71133;
+// Iabscor 4 the transmission of the cylinder (Cylinder_Transmission_Integral); 1 for any other
+// model. dlnA_dmu, when given, receives d(ln A)/d(mu).
 float Cylinder_Transmission(const Cylinder_Absorption_Set& set, int iabscor, float mu, float* dlnA_dmu = nullptr);
 
 }  // namespace Refinement_Setup

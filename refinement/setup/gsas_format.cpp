@@ -43,8 +43,7 @@ Gsas_Bank_State Bank_State;
 void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
 
 [[noreturn]] void Stop(std::string_view text) {
-    Show_Stop_Warning(text, 1);
-    std::abort();  // not reached: a stop warning ends the program
+    Stop_With_Warning(text);
 }
 
 std::string File_Name() { return runtime::Connected_Name(Data_File_Unit).value_or(std::string()); }

@@ -46,8 +46,7 @@ constexpr std::size_t Layout_Length = 256;
 
 [[noreturn]] void Stop_Reading(std::string_view text) {
     runtime::Close(Unit);
-    Show_Stop_Warning(text, 1);
-    std::abort();  // not reached: a stop with the flag set does not return
+    Stop_With_Warning(text);
 }
 
 // ---------------------------------------------------------------------------------------

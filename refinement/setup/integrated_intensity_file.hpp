@@ -23,7 +23,8 @@ inline constexpr int Intensity_Free_Text_Length = 60;
 void Read_Integrated_Intensity_File(int pattern, int phase);
 
 // The factor of a constant-wavelength powder peak cluster: the cylinder absorption
-// T = exp(-(1.7133 - 0.0368 S) muR + (0.0927 + 0.375 S) muR^2) over 2 S C, times the
+// T = exp(-(1.7133 - 0.0368 S) muR + (0.0927 + 0.375 S) muR^2) (Hewat (1979), Acta Cryst. A35,
+// 248) over 2 S C, times the
 // polarisation 1 - K + K cos^2(2 theta) (K > 0) or 1 + M cos^2(2 theta) for jtyp 0 and 2.
 // S = sin^2(theta), C = cos(theta), M = cos^2(2 theta_monochromator).
 float Powder_Cluster_Factor(int jtyp, float cos2_monochromator, float K, float muR, float sin2_theta,

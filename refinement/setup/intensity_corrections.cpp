@@ -128,7 +128,8 @@ const std::vector<float>& Azimuth_Sine2(int steps) {
 }
 
 // March-Dollase average over the equivalents for parameter r and direction (p, qp), with its
-// derivative with respect to r. With azimuth_steps > 0 (the March-Dollase-Wright form) each
+// derivative with respect to r: (r^2 cos^2 alpha + sin^2 alpha / r)^(-3/2), Dollase (1986),
+// J. Appl. Cryst. 19, 267. With azimuth_steps > 0 (the March-Dollase-Wright form) each
 // term is averaged over that many azimuth steps at sin(theta) = t.
 void March_Dollase_Average(const Equivalent_Set& eq, const Reciprocal_Metric33& m, float qh, const Real3& p, float qp,
                            float r, int azimuth_steps, float t, float& average, float& derivative) {
@@ -163,9 +164,7 @@ void March_Dollase_Average(const Equivalent_Set& eq, const Reciprocal_Metric33& 
 }
 
 [[noreturn]] void Stop_With(const char* text) {
-    Show_Stop_Warning(text, 1);
-    // Show_Stop_Warning with the stop flag does not return; the hook of a test throws.
-    std::abort();
+    Stop_With_Warning(text);
 }
 
 // Orientation factor by the pattern's model NORI.
@@ -341,7 +340,8 @@ Absorption_Factor Tof_Absorption(int iabscor, float abscor1, float abscor2, floa
 }
 
 // Secondary extinction of a time-of-flight reflection (Sabine's Bragg and Laue components
-// mixed by the bank angle): factor Y and q = d(ln Y)/d(Extinc).
+// mixed by the bank angle): factor Y and q = d(ln Y)/d(Extinc). Sabine, Von Dreele &
+// Jorgensen (1988), Acta Cryst. A44, 374.
 struct Extinction_Term {
     float Y = 1.0f;
     float q = 0.0f;

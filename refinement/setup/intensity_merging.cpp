@@ -68,8 +68,7 @@ struct Merge_Statistics {
 };
 
 [[noreturn]] void Stop(std::string_view text) {
-    Show_Stop_Warning(text, 1);
-    std::abort();  // not reached: a stop with the flag set does not return
+    Stop_With_Warning(text);
 }
 
 [[noreturn]] void Stop_Open(std::string_view name, int unit) {

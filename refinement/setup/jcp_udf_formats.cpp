@@ -28,8 +28,7 @@ constexpr std::size_t Line_Length = 132;
 
 [[noreturn]] void Stop(std::string_view screen_line) {
     Write_Screen_Message(screen_line);
-    Show_Stop_Warning(" Program interrupted", 1);
-    std::abort();  // not reached: a stop warning ends the program
+    Stop_With_Warning(" Program interrupted");
 }
 
 constexpr std::string_view Jcp_End_Of_File = " Error reading a profile JCP-DATA file: end of file!";

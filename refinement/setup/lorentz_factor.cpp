@@ -110,6 +110,7 @@ float Lorentz_Polarization_Absorption_Factor(int phase, int pattern, float x, fl
             A = 1.0f;
         } else if (is_one_of(ilo, {0, 3, -2})) {
             if (pat.Iabscor == 2) {
+                // Hewat (1979), Acta Cryst. A35, 248.
                 A = std::exp(-(1.7133f - 0.0368f * s2) * mu + (0.0927f + 0.375f * s2) * mu * mu);
             } else if (pat.Iabscor == 4) {
                 A = float(Cylinder_Transmission_Integral(mu, s).A);

@@ -26,10 +26,7 @@ Observed_Reader_State& Observed_Reader() {
 void Reset_Observed_Reader() { Observed_Reader() = Observed_Reader_State{}; }
 
 [[noreturn]] void Stop_On_Intensity_File_Error() {
-    Show_Stop_Warning(" Error on Intensity file, check your instr parameter! ", 1);
-    // Show_Stop_Warning does not come back with the stop flag set; a stop hook that did
-    // would break that contract, and the reading must not go on.
-    std::abort();
+    Stop_With_Warning(" Error on Intensity file, check your instr parameter! ");
 }
 
 [[noreturn]] void Stop_On_Fatal_Read(std::string_view what, const std::string& io_message) {
@@ -38,8 +35,7 @@ void Reset_Observed_Reader() { Observed_Reader() = Observed_Reader_State{}; }
     text += what;
     if (!file.empty()) text += " of " + file;
     if (!io_message.empty()) text += ": " + io_message;
-    Show_Stop_Warning(text, 1);
-    std::abort();  // as in Stop_On_Intensity_File_Error
+    Stop_With_Warning(text);
 }
 
 namespace {
@@ -63,8 +59,7 @@ void Check_Point_Limit(int npts) {
                    " points, ", npts, input);
     Write_Screen_Message(runtime::Format("(A," + i_max + ",A," + i_npts + ",A)", " => Program can handle", max_point,
                                          " points, ", npts, input));
-    Show_Stop_Warning(" Too many points ", 1);
-    std::abort();  // as in Stop_On_Intensity_File_Error
+    Stop_With_Warning(" Too many points ");
 }
 
 int Regular_Grid_Points(float thmin, float step, float thmax) {

@@ -180,8 +180,7 @@ void Stop_Too_Many_Reflections(int max_reflections, int pattern, bool listing) {
 }
 
 void Stop(std::string_view text) {
-    Show_Stop_Warning(text, 1);
-    std::abort();
+    Stop_With_Warning(text);
 }
 
 }  // namespace Refinement_Setup::Powder_Lists

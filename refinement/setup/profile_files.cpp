@@ -26,10 +26,9 @@ namespace {
 
 using namespace Refinement_Model;
 
-// Fatal condition: shown in the stop box, and the program ends (a stop hook does not return).
+// Fatal condition: shown in the stop box, and the job stops.
 [[noreturn]] void Stop(std::string_view text) {
-    Show_Stop_Warning(text, 1);
-    std::abort();
+    Stop_With_Warning(text);
 }
 
 // Opens the first existing name of the list on the unit; on failure the job error pair gets

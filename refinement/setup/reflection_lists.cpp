@@ -85,8 +85,7 @@ void Reset_Reflection_Services() { Reflection_Services() = Installed_Reflection_
 
 void Stop_Unavailable_Service(std::string_view service) {
     Write_Screen_Message(" => " + std::string(service) + " is not available in this build of the program");
-    Show_Stop_Warning(" " + std::string(service) + ": not available ", 1);
-    std::abort();  // Show_Stop_Warning with the stop flag set does not return
+    Stop_With_Warning(" " + std::string(service) + ": not available ");
 }
 
 void Set_Working_Profile_Values(int n, int p) {

@@ -217,7 +217,9 @@ void Set_Reflection_Profile_Widths(int pattern, int phase, int w, const std::arr
     }
 
     // Step 6: widths. The working widths of the component: the second set for the second
-    // wavelength when the pattern has one.
+    // wavelength when the pattern has one. At constant wavelength the Gaussian U, V, W follow
+    // Caglioti, Paoletti & Ricci (1958), Nucl. Instrum. 3, 223, the Lorentzian X tan + Y/cos
+    // Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79.
     const bool second = w == 2 && pat.Lambda2_UVW == 1;
     const float U = slot(r, second ? 43 : 3), V = slot(r, second ? 44 : 4), W = slot(r, second ? 45 : 5);
     const float X = slot(r, 15), Y = slot(r, 16), gausiz = slot(r, 34), xi = slot(r, 33);

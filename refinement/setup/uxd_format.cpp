@@ -33,8 +33,7 @@ constexpr std::size_t Line_Length = 132;
 enum class Data_Kind { Counts, Cps, Theta_Counts, Theta_Cps };
 
 [[noreturn]] void Uxd_Error() {
-    Show_Stop_Warning(" Error on Socabim UXD Intensity file, check your instr parameter! ", 1);
-    std::abort();  // not reached: a stop warning ends the program
+    Stop_With_Warning(" Error on Socabim UXD Intensity file, check your instr parameter! ");
 }
 
 bool Read_Data_Line(std::string& line) {

@@ -87,8 +87,7 @@ void Step_Back() {
     Refinement_Model::Write_Screen_Message(" Error reading a profile DATA file:");
     for (int k = 0; k < s.FindFMT_Message_Count; ++k)
         Refinement_Model::Write_Screen_Message(s.FindFMT_Message_Lines[std::size_t(k)]);
-    Refinement_Model::Show_Stop_Warning(" Program interrupted", 1);
-    std::abort();  // not reached: a stop with the flag set does not return
+    Refinement_Model::Stop_With_Warning(" Program interrupted");
 }
 
 // The "INTER" line, read again by FindFMT against "5ffif".

@@ -15,6 +15,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "refinement/console/console_screen.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "refinement/window/live_plot.hpp"
 #include "refinement/window/live_plot_draw.hpp"
 #include "refinement/window/main_window.hpp"
@@ -391,9 +392,15 @@ int Kit_Window_Loop(const std::vector<std::string>& words) {
          m.kind == Gui::Message_Kind::Resize && (m.window == Kit_Handles.Plot || m.window == 0);
          m = Gui::Peek_Message())
         Gui::Get_Message();
-    Dispatch_Command_Line(words);
-    save_screenshot_if_asked();
-    while (Handle_Window_Message(Gui::Get_Message())) {
+    int status = 0;
+    try {
+        Dispatch_Command_Line(words);
+        save_screenshot_if_asked();
+        while (Handle_Window_Message(Gui::Get_Message())) {
+        }
+    } catch (const Refinement_Model::Refinement_Stop& stop) {
+        // The stop box has been shown: the program ends, its windows with it.
+        status = Refinement_Model::End_Stopped_Program(stop);
     }
     LTMD_Messages::Close_Info_Window();
     Refinement_Console::Close_All_Units();
@@ -401,7 +408,7 @@ int Kit_Window_Loop(const std::vector<std::string>& words) {
         unbind();
         Gui::End_Application();
     }
-    return 0;
+    return status;
 }
 
 }  // namespace Refinement_Window

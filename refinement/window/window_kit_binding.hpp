@@ -47,7 +47,8 @@ bool Handle_Window_Message(const Gui::Message& message);
 
 // The kit's window loop: starts the kit (unless it runs already), opens the main window, runs
 // the command line's job, saves the screenshot asked for, then handles messages until Exit.
-// The exit status: 0, or 1 when no window could be opened.
+// A stop (Refinement_Stop) ends the loop: every unit closed, the windows taken down. The exit
+// status: 0, or 1 when no window could be opened or the program stopped.
 int Kit_Window_Loop(const std::vector<std::string>& words);
 
 }  // namespace Refinement_Window

@@ -3,6 +3,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/search/search_routines.hpp"
@@ -23,15 +24,19 @@ void Install_Window_Build() {
 }
 
 int Window_Program_Main(const std::vector<std::string>& words) {
-    Install_Window_Build();
-    Start_Up(words);
-    if (Run_Window_Loop) return Run_Window_Loop(words);
-    if (!Services.Append_Listing_Line)
-        Services.Append_Listing_Line = [](std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); };
-    Dispatch_Command_Line(words);
-    Write_Dir_Memory();
-    Refinement_Console::Close_All_Units();
-    return 0;
+    try {
+        Install_Window_Build();
+        Start_Up(words);
+        if (Run_Window_Loop) return Run_Window_Loop(words);
+        if (!Services.Append_Listing_Line)
+            Services.Append_Listing_Line = [](std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); };
+        Dispatch_Command_Line(words);
+        Write_Dir_Memory();
+        Refinement_Console::Close_All_Units();
+        return 0;
+    } catch (const Refinement_Model::Refinement_Stop& stop) {
+        return Refinement_Model::End_Stopped_Program(stop);
+    }
 }
 
 }  // namespace Refinement_Window

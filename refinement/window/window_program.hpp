@@ -17,7 +17,8 @@ using Window_Loop = int (*)(const std::vector<std::string>& words);
 inline Window_Loop Run_Window_Loop = nullptr;
 
 // The program: command-line words without the program name; the exit status. Without a window
-// loop the command line's job runs with the listing pane's lines on standard output.
+// loop the command line's job runs with the listing pane's lines on standard output. A stop
+// (Refinement_Stop) ends the program here, or in the window loop: every unit closed, status 1.
 int Window_Program_Main(const std::vector<std::string>& words);
 
 }  // namespace Refinement_Window

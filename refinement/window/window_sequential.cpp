@@ -64,8 +64,7 @@ void log_line(std::string_view line) { runtime::Write_Line(Refinement_Console::L
 
 [[noreturn]] void command_stop(std::string_view rest) {
     Write_Screen_Message("  ==> Error in command line! cmd_line=" + std::string(Trim_Right(rest)));
-    Refinement_Model::Show_Stop_Warning("Refinora stopped!", 1);
-    std::abort();  // Show_Stop_Warning with a stop flag does not return
+    Refinement_Model::Stop_With_Warning("Refinora stopped!");
 }
 
 // The data code split at its last point: the prefix, and the extension from the point on

@@ -57,7 +57,6 @@ const rm::Pattern_Record& Start_Of_Process() {
         rm::Job.NPATT = 1;
         rm::Job.Control_File_Code = "job";
         rm::Allocate_Refinement_Arrays();
-        rm::Program_Stop_Hook = fuzz_support::Stop_Program_Here;
         rm::Screen_Message_Sink = [](std::string_view line) { Last_Message() = std::string(line); };
         return rm::Per_Pattern_Block[0];
     }();
@@ -111,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool stopped = false;
     try {
         rs::Set_Up_Backgrounds();
-    } catch (const fuzz_support::Program_Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         stopped = true;
     }
     runtime::Close(rs::Listing_Unit);

@@ -26,11 +26,6 @@ namespace rm = Refinement_Model;
 
 namespace {
 
-// A reading that ends the program (a stop warning) is one of the reader's answers; the
-// target takes it back here instead of letting the process end.
-struct Program_Stopped {};
-[[noreturn]] void Stop_Here() { throw Program_Stopped{}; }
-
 }  // namespace
 
 namespace {
@@ -46,7 +41,6 @@ const std::filesystem::path& Work_Directory() {
         std::filesystem::current_path(d);
         ::unsetenv("REFINORA");
         rm::Screen_Message_Flavour = rm::Screen_Flavour::Silent;
-        rm::Program_Stop_Hook = Stop_Here;
         return d;
     }();
     return dir;
@@ -69,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!runtime::Open(1, file.string()).ok()) return 0;
     try {
         RCF_Reader::Read_RCF_Control_File(1);
-    } catch (const Program_Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         runtime::Close(1);
         runtime::Close(111);
         return 0;

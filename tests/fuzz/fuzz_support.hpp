@@ -37,11 +37,6 @@ namespace fuzz_support {
         if (!(condition)) ::fuzz_support::Invariant_Failed(__FILE__, __LINE__, #condition, (what)); \
     } while (0)
 
-// A program's stop (its stop hook) taken back by the target: the hook throws, the target
-// catches it around the code it runs.
-struct Program_Stopped {};
-[[noreturn]] inline void Stop_Program_Here() { throw Program_Stopped{}; }
-
 // Whether the checks of faults that are known and still open run too. They are off by default,
 // so that a known fault does not stop every run while it is being mended; the inputs that show
 // them are kept in tests/fuzz/found/ and reproduce with REFINORA_FUZZ_OPEN_FAULTS=1.

@@ -15,6 +15,7 @@
 
 #include "platform/runtime/units.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
+#include "tests/fuzz/kvescan_fuzz.hpp"
 #include "tools/kvescan/kvescan.hpp"
 
 namespace {
@@ -58,16 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        std::min(Search_Settings.K_Divisions[1], 3),
                                        std::min(Search_Settings.K_Divisions[2], 3)};
         Search_Settings.Num_Solutions = std::min(Search_Settings.Num_Solutions, 20);
-        float limit = 0;
-        for (int i = 0; i < Satellite_List.Num_Observations; ++i)
-            limit = std::max(limit, Satellite_List.Dstar_Obs[std::size_t(i)] +
-                                        std::max(0.0f, Satellite_List.Dstar_Error[std::size_t(i)]));
-        const std::array<int, 3> bounds =
-            Parent_Index_Bounds(Search_Settings.Cell_Parameters, limit, Searched_K_Extent(Search_Settings));
+        const std::array<int, 3> bounds = fuzz_support::Kvescan_Parent_Bounds();
         for (int b : bounds) FUZZ_CHECK(b >= 0, "negative index bound");
-        long long box = 1;
-        for (int b : bounds) box *= 2LL * std::min(b, 1000) + 1;
-        if (box <= 4000) {
+        if (fuzz_support::Kvescan_Parent_Box(bounds) <= 4000) {
             Search_Propagation_Vector();
             FUZZ_CHECK(Parent_List.Num_Parents <= Max_Parents, "parent count");
             FUZZ_CHECK(std::is_sorted(Best_List.Best_R.begin(), Best_List.Best_R.end()), "best list out of order");

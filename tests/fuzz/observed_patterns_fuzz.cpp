@@ -34,9 +34,6 @@ namespace rs = Refinement_Setup;
 
 namespace {
 
-struct Program_Stopped {};
-[[noreturn]] void Stop_Here() { throw Program_Stopped{}; }
-
 constexpr int Max_Points = 200;
 
 const std::filesystem::path& Work_Directory() {
@@ -45,7 +42,6 @@ const std::filesystem::path& Work_Directory() {
         std::filesystem::create_directories(d);
         std::filesystem::current_path(d);
         rm::Screen_Message_Flavour = rm::Screen_Flavour::Silent;
-        rm::Program_Stop_Hook = Stop_Here;
         return d;
     }();
     return dir;
@@ -139,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 1; n <= 2; ++n) {
         try {
             rs::Read_Observed_Patterns(n);
-        } catch (const Program_Stopped&) {
+        } catch (const Refinement_Model::Refinement_Stop&) {
             break;
         }
         Check_Pattern(n);

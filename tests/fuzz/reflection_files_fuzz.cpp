@@ -48,9 +48,6 @@ namespace rs = Refinement_Setup;
 
 namespace {
 
-struct Program_Stopped {};
-[[noreturn]] void Stop_Here() { throw Program_Stopped{}; }
-
 constexpr int Max_Reflections = 16;
 constexpr int Max_Points = 200;
 constexpr int Listing = 7;
@@ -61,7 +58,6 @@ const std::filesystem::path& Work_Directory() {
         std::filesystem::create_directories(d);
         std::filesystem::current_path(d);
         rm::Screen_Message_Flavour = rm::Screen_Flavour::Silent;
-        rm::Program_Stop_Hook = Stop_Here;
         return d;
     }();
     return dir;
@@ -202,7 +198,7 @@ void Read_List(int selector, int type) {
     pp.Reflection_File = (selector >> 6) & 1 ? "phase1.hkl" : "";
     try {
         rs::Read_Reflection_List_File(1, rm::Refinement_Limits.MaxREFLX, 1);
-    } catch (const Program_Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         FUZZ_CHECK(!runtime::Is_Connected(rs::Reflection_File_Unit), "the reflection file left open after a stop");
         return;
     }
@@ -238,7 +234,7 @@ void Read_Intensities(int selector, int type) {
     p.Pattern_Value[8] = 1.5f;
     try {
         rs::Read_Integrated_Intensity_File(1, 1);
-    } catch (const Program_Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         FUZZ_CHECK(!runtime::Is_Connected(rs::Reflection_File_Unit), "the intensity file left open after a stop");
         return;
     }

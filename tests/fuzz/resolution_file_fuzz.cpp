@@ -24,11 +24,6 @@ namespace rm = Refinement_Model;
 
 namespace {
 
-// A reading that ends the program (a stop warning) is one of the reader's answers; the
-// target takes it back here instead of letting the process end.
-struct Program_Stopped {};
-[[noreturn]] void Stop_Here() { throw Program_Stopped{}; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto d = std::filesystem::temp_directory_path() / ("refinora_fuzz_irf_" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         rm::Screen_Message_Flavour = rm::Screen_Flavour::Silent;
-        rm::Program_Stop_Hook = Stop_Here;
         return d / "res.irf";
     }();
     {
@@ -64,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int count = rm::Per_Pattern_Block[std::size_t(p - 1)].Resolution.List_Count;
             FUZZ_CHECK(count >= 0 && count <= rm::Max_Resolution_Entries, "look-up list count outside its table");
         }
-    } catch (const Program_Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         FUZZ_CHECK(rm::Job_Error, "a stop without the job driver's error");
     }
     if (rm::Job_Error) {

@@ -42,6 +42,17 @@ fi
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/refinora-fuzz.XXXXXX")"
 echo "Fuzzing ${#targets[@]} targets for ${seconds} s each, ${jobs} at a time, in ${scratch}"
+# The folders the targets write their inputs' files into (thousands of small files a second)
+# lie in memory where the system has a tmpfs: on a busy disk, creating and removing them cost
+# targets most of their time. They are removed at the end; inputs that fail are kept in the
+# scratch directory all the same.
+if [ -d /dev/shm ] && [ -w /dev/shm ] && work="$(mktemp -d /dev/shm/refinora-fuzz-work.XXXXXX 2>/dev/null)"; then
+  :
+else
+  work="$scratch/work"
+  mkdir -p "$work"
+fi
+trap 'rm -rf "$work"' EXIT
 
 # Names of the found inputs that are open faults: every `target/name` written in found/README.md.
 open_faults="$(grep -o '`[a-z_]*/[^`]*`' "$here/found/README.md" 2>/dev/null | tr -d '`' || true)"
@@ -62,7 +73,8 @@ run_one() {
   fi
   local dict=()
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
-  REFINORA_FUZZ_SCRATCH="$dir" ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" UBSAN_OPTIONS="print_stacktrace=1" \
+  mkdir -p "$work/$t"
+  TMPDIR="$work/$t" REFINORA_FUZZ_SCRATCH="$work/$t" ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1" UBSAN_OPTIONS="print_stacktrace=1" \
     "$bin" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 "${dict[@]}" \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/" "$dir/corpus" > "$dir/log" 2>&1
 }

@@ -36,9 +36,6 @@ namespace rs = Refinement_Setup;
 
 namespace {
 
-struct Program_Stopped {};
-[[noreturn]] void Stop_Here() { throw Program_Stopped{}; }
-
 constexpr int Points = 50;
 
 const std::filesystem::path& Work_Directory() {
@@ -47,7 +44,6 @@ const std::filesystem::path& Work_Directory() {
         std::filesystem::create_directories(d);
         std::filesystem::current_path(d);
         rm::Screen_Message_Flavour = rm::Screen_Flavour::Silent;
-        rm::Program_Stop_Hook = Stop_Here;
         runtime::Open(7, (d / "listing.out").string(), {runtime::Status::Replace, runtime::Access::Write});
         return d;
     }();
@@ -110,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: rs::Read_Incident_Spectrum_Histogram(1); break;
         default: RCF_Reader::Read_Profile_Intensity_File(1); break;
         }
-    } catch (const Program_Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
     }
     for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
         if (unit != 7 && runtime::Is_Connected(unit)) runtime::Close(unit);

@@ -95,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Vec3<float> point{};
     if (Read_Atom_Position(position, point)) Check_Report(Atom_Orbit_Report(Current_Group, point));
-    LTMD_Messages::Recorded_Boxes.clear();
+    // The state released again: an input that ends holding memory it took is run a second
+    // time by the fuzzer to look for a leak.
+    Reset_Program_State();
+    std::string().swap(Report_Text);
+    LTMD_Messages::Recorded_Boxes = {};
     return 0;
 }

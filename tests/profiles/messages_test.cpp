@@ -1,4 +1,4 @@
-// Message boxes, listing lines, the fatal stop and the information window (headless flavour).
+// Message boxes, listing lines, the fatal error box and the information window (headless flavour).
 #include "library/profiles/messages.hpp"
 
 #include <gtest/gtest.h>
@@ -135,15 +135,20 @@ TEST_F(Messages, FatalFlagWithoutUnitReturns) {
     Show_Error_Box("fatal but no unit", std::nullopt, "Caller", true);
     ASSERT_EQ(Recorded_Boxes.size(), 1u);
     EXPECT_EQ(Recorded_Boxes[0].text, "fatal but no unit");
+    EXPECT_FALSE(Messages_Error);
 }
 
-TEST_F(Messages, FatalStopWritesTheStopLinesFlushesEveryUnitAndExits) {
-    // A second output unit with a line pending in its buffer must reach its file too.
+TEST_F(Messages, FatalStopWritesTheStopLinesAndLeavesTheEndToTheCaller) {
+    // A second output unit with a line pending in its buffer: the routine leaves it open and
+    // the program goes on; the caller, told by the error pair, ends the program.
     const fs::path other = file.string() + ".other";
     const int other_unit = runtime::Free_Unit();
     ASSERT_TRUE(runtime::Open(other_unit, other.string(), {runtime::Status::Replace, runtime::Access::Write}).ok());
     runtime::Write_Line(other_unit, "pending line");
-    EXPECT_EXIT(Show_Error_Box("Cannot go on", unit, "Refine_Cycle", true), ::testing::ExitedWithCode(1), "");
+    Show_Error_Box("Cannot go on", unit, "Refine_Cycle", true);
+    EXPECT_TRUE(Messages_Error);
+    EXPECT_EQ(Messages_Error_Message, "Cannot go on");
+    EXPECT_TRUE(runtime::Is_Connected(other_unit));
     runtime::Close(other_unit);
     const std::vector<std::string> expected = {
         " ****", " **** ERROR: Cannot go on", " ****", "  ", " **** Subroutine: Refine_Cycle", "",
@@ -155,6 +160,9 @@ TEST_F(Messages, FatalStopWritesTheStopLinesFlushesEveryUnitAndExits) {
     std::getline(in, line);
     EXPECT_EQ(line, "pending line");
     fs::remove(other);
+    Reset_Headless_Messages();
+    EXPECT_FALSE(Messages_Error);
+    EXPECT_TRUE(Messages_Error_Message.empty());
 }
 
 TEST_F(Messages, HeadlessScreenShowsEachBox) {

@@ -2,6 +2,8 @@
 #include "tools/hklmerge/hklmerge_state.hpp"
 
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/runtime/units.hpp"
 
@@ -9,9 +11,15 @@ namespace Hklmerge {
 
 namespace {
 
+// Allocated once to Max_Reflections entries, then cleared byte by byte: the tables hold numbers
+// only (all-zero bytes are their zero), about 46 MB together, cleared at the speed of memory.
 template <class T>
 void Zeroed(std::vector<T>& v) {
-    v.assign(static_cast<std::size_t>(Max_Reflections), T{});
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (v.size() != static_cast<std::size_t>(Max_Reflections))
+        v.assign(static_cast<std::size_t>(Max_Reflections), T{});
+    else
+        std::memset(static_cast<void*>(v.data()), 0, v.size() * sizeof(T));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "patterns_dialog_support.hpp"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -100,6 +101,26 @@ TEST_F(Pattern_Geometry, AJobMadeInTheEditorReadsTheFileAndClearsTheInstrumental
     Editor::Edit_Pattern_Geometry(1);
     ASSERT_EQ(Box_Texts().size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+    EXPECT_EQ(Geometry_Of(1), before);
+    EXPECT_FLOAT_EQ(Pattern(1).Phase[0].Profile_Value[2], 0.004133f);
+}
+
+// A resolution table that does not read (it would stop a refinement) is reported like any
+// other reading error; the editor goes on with the pattern and its profile values as they were.
+TEST_F(Pattern_Geometry, AnUnreadableTableIsReportedAndTheEditorGoesOn) {
+    Set_Pattern();
+    Pattern(1).Uni = 1;
+    Pattern(1).Res = 5;
+    Editor::File_State.Created_In_Editor = true;
+    const std::filesystem::path irf = std::filesystem::temp_directory_path() / "editor_unreadable_table.irf";
+    std::ofstream(irf) << "bank\nLIST_SIG_GAM_ALF_BET 2\n0.5 1 2 3 4 5\n1.0 1 2\nEND\n";
+    const Geometry before = Geometry_Of(1);
+    Gui::Install_Script({}, {Answer(1, {{1108, "7"}, {1185, irf.string()}}), Answer(1)});
+    Editor::Edit_Pattern_Geometry(1);
+    std::filesystem::remove(irf);
+    ASSERT_EQ(Box_Texts().size(), 1u);
+    EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
+    EXPECT_NE(Box_Texts()[0].find("Error reading the LOOKUP table"), std::string::npos) << Box_Texts()[0];
     EXPECT_EQ(Geometry_Of(1), before);
     EXPECT_FLOAT_EQ(Pattern(1).Phase[0].Profile_Value[2], 0.004133f);
 }

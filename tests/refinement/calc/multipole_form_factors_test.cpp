@@ -347,8 +347,6 @@ TEST(Sp_Hybrid_Form_Factor, Derivatives_Against_Central_Differences) {
     }
 }
 
-struct Stopped {};
-
 TEST(Sp_Hybrid_Form_Factor, Special_Cases_And_Failures) {
     // Pure p orbital at s2 = 0: fr = Occ, fi = 0.
     Sp_Atom s = Sp_Atoms[0];
@@ -384,17 +382,15 @@ TEST(Sp_Hybrid_Form_Factor, Special_Cases_And_Failures) {
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, "Zero norm of an orbital, nothing is calculated");
     LTMD_Messages::Headless_Screen_Unit = 6;
     // Hydrogen-like functions with np = 1 (a p function needs n >= 2) or ns = 1 stop the run.
-    Program_Stop_Hook = [] { throw Stopped{}; };
     for (std::array<int, 3> model : {std::array<int, 3>{1, 2, 0}, {2, 1, 0}}) {
         Sp_Atom bad = Sp_Atoms[0];
         bad.model = model;
         install(bad);
         Screen_Message_Capture capture;
-        EXPECT_THROW(Sp_Hybrid_Form_Factor(1, 0.1f, {0, 0, 1}, fr, fi), Stopped);
+        EXPECT_THROW(Sp_Hybrid_Form_Factor(1, 0.1f, {0, 0, 1}, fr, fi), Refinement_Model::Refinement_Stop);
         ASSERT_FALSE(capture.Lines().empty());
         EXPECT_NE(capture.Lines().back().find("Invalid n in hydrogen-like radial function"), std::string::npos);
     }
-    Program_Stop_Hook = nullptr;
     Reset_Model_Defaults();
 }
 

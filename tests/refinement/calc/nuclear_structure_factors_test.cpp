@@ -689,15 +689,12 @@ TEST_F(Structure_Factor_Model, Phase_Without_Atoms) {
 }
 
 TEST_F(Structure_Factor_Model, Object_Atom_Without_Its_Routine_Stops) {
-    struct Stopped {};
-    Program_Stop_Hook = [] { throw Stopped{}; };
     Screen_Message_Capture screen;
     Refinement_Calc::Object_Form_Factor = nullptr;
     Set_Operators(Orthorhombic, 1);
     Set_Xray_Records();
     Set_Atoms({Heavy, {{0.1f, 0.2f, 0.3f}, 0.5f, 1.0f, -2}});
-    EXPECT_THROW(F2({1, 2, 3}, 0.1f), Stopped);
-    Program_Stop_Hook = nullptr;
+    EXPECT_THROW(F2({1, 2, 3}, 0.1f), Refinement_Model::Refinement_Stop);
     ASSERT_FALSE(screen.Lines().empty());
     EXPECT_EQ(screen.Lines().back(), " =>  Form factors of extended objects: not available in this build");
 }

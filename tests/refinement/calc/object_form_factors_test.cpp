@@ -486,12 +486,9 @@ TEST_F(Object_Model, Listing_Entry_Once_Per_Object_And_Cycle) {
 }
 
 TEST_F(Object_Model, Object_Past_The_Cache_Stops_The_Run) {
-    struct Stopped {};
-    Program_Stop_Hook = [] { throw Stopped{}; };
     Screen_Message_Capture screen;
     Set_Object(101, "PARA", Shape_Slots({2.5f, 1.5f, 3.5f, 1.1f, 0.8f, 0.6f}, {0, 0, 0}, {1.0f, -0.5f}));
-    EXPECT_THROW(Evaluate(101, {1, 2, 3}), Stopped);
-    Program_Stop_Hook = nullptr;
+    EXPECT_THROW(Evaluate(101, {1, 2, 3}), Refinement_Model::Refinement_Stop);
     ASSERT_GE(screen.Lines().size(), 2u);
     EXPECT_NE(screen.Lines()[0].find("Number of objects greater than the maximum:"), std::string::npos);
     EXPECT_NE(screen.Lines()[0].find("100"), std::string::npos);
@@ -593,8 +590,6 @@ TEST_F(Object_Model, Object_Atom_In_A_Phase_Gives_The_Summed_F2_And_Its_Derivati
 
 namespace fs = std::filesystem;
 
-struct Stopped_Run {};
-
 bool Set_Up_Shell_Job(test_support::Scratch_Directory& dir) {
     std::ofstream(dir.path() / "refinora.dim", std::ios::binary)
         << "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
@@ -618,7 +613,6 @@ bool Set_Up_Shell_Job(test_support::Scratch_Directory& dir) {
     out.close();
     test_support::Reset_Job_Reading_State("shell_object");
     Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
-    Program_Stop_Hook = [] { throw Stopped_Run{}; };
     bool done = false;
     try {
         runtime::Close(RCF_Reader::Control_File_Unit);
@@ -633,11 +627,10 @@ bool Set_Up_Shell_Job(test_support::Scratch_Directory& dir) {
         if (!runtime::Open(7, (dir.path() / "shell_object.out").string(), o).ok()) return false;
         if (!runtime::Open(8, (dir.path() / "shell_object.sum").string(), o).ok()) return false;
         done = Refinement_Setup::Set_Up_Run_And_Report() == Refinement_Setup::Run_Setup_End::Complete;
-    } catch (const Stopped_Run&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         done = false;
     }
     Answer_Line_Source = nullptr;
-    Program_Stop_Hook = nullptr;
     for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
     return done;
 }

@@ -21,8 +21,6 @@ namespace {
 using namespace Refinement_Model;
 using Refinement_Calc::Phase_Structure_Factor;
 
-struct Stopped {};
-
 struct Dispatch : ::testing::Test {
     void SetUp() override {
         Reset_Model_Defaults();
@@ -42,10 +40,8 @@ struct Dispatch : ::testing::Test {
         Atom[0].Param[4] = 1.0f;
         Atom[0].Pattern_Species[0][0] = 1;
         Reflection_Arrays.FF(1, 0) = 123.5f;
-        Program_Stop_Hook = [] { throw Stopped{}; };
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();
@@ -87,7 +83,7 @@ TEST_F(Dispatch, Phase_Kinds) {
             EXPECT_TRUE(screen.Lines().empty()) << r.jbt;
             continue;
         }
-        EXPECT_THROW(Call(), Stopped) << r.jbt;
+        EXPECT_THROW(Call(), Refinement_Model::Refinement_Stop) << r.jbt;
         ASSERT_EQ(screen.Lines().size(), 1u) << r.jbt;
         EXPECT_EQ(screen.Lines()[0],
                   " =>  Structure factors of phase kind Jbt = " + std::to_string(r.jbt) + ": not available in this build");

@@ -40,8 +40,6 @@ double hydrogen(int n, int l, double zeff, double r) {
     return std::pow(rho, l) * std::exp(-rho / 2.0) * std::assoc_laguerre(unsigned(n - l - 1), unsigned(2 * l + 1), rho);
 }
 
-struct Stopped {};
-
 TEST(Radial_Integrals, Hydrogen_Like_Against_Quadrature) {
     struct Row {
         int n, l, lmax;
@@ -128,7 +126,6 @@ TEST(Radial_Integrals, Slater_Against_Quadrature) {
 
 TEST(Radial_Integrals, Hydrogen_Like_Invalid_Input_Stops) {
     using namespace Refinement_Model;
-    Program_Stop_Hook = [] { throw Stopped{}; };
     struct Row {
         int n, l;
         float zeff;
@@ -140,13 +137,12 @@ TEST(Radial_Integrals, Hydrogen_Like_Invalid_Input_Stops) {
     for (const Row& row : rows) {
         Screen_Message_Capture capture;
         std::array<float, 2> fj{5, 5}, dfj{5, 5};
-        EXPECT_THROW(Hydrogen_Like_Radial_Integrals(row.n, row.l, 2, row.zeff, 1.0f, fj, dfj), Stopped);
+        EXPECT_THROW(Hydrogen_Like_Radial_Integrals(row.n, row.l, 2, row.zeff, 1.0f, fj, dfj), Refinement_Model::Refinement_Stop);
         ASSERT_FALSE(capture.Lines().empty());
         EXPECT_NE(capture.Lines().back().find(row.message), std::string::npos) << capture.Lines().back();
         EXPECT_EQ(fj[0], 0.0f);
         EXPECT_EQ(dfj[1], 0.0f);
     }
-    Program_Stop_Hook = nullptr;
 }
 
 TEST(Radial_Integrals, Tabulated_Coefficients) {

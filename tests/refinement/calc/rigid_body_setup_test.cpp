@@ -99,8 +99,6 @@ void Set_Atoms(int offset, const std::vector<Atom_Input>& atoms) {
     }
 }
 
-struct Stopped {};
-
 struct Rigid_Body_Setup : ::testing::Test {
     Cell cell = Triclinic();
     Refinement_Model::Screen_Message_Capture quiet;
@@ -110,14 +108,12 @@ struct Rigid_Body_Setup : ::testing::Test {
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         Rigid_Body_Banner_Written = true;
         Ort_File_Written = true;
-        Refinement_Model::Program_Stop_Hook = [] { throw Stopped{}; };
         for (int p = 0; p < 3; ++p) {
             Refinement_Model::Phase[std::size_t(p)].Cr_Orth_Matrix = Single(cell.A);
             Refinement_Model::Phase[std::size_t(p)].Orth_Cr_Matrix = Single(cell.N);
         }
     }
     void TearDown() override {
-        Refinement_Model::Program_Stop_Hook = nullptr;
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         Rigid_Body_Banner_Written = false;
         Ort_File_Written = false;
@@ -500,7 +496,7 @@ TEST_F(Rigid_Body_Setup, BadInputStops) {
         SetUp();
         Set_Atoms(0, c.atoms);
         Refinement_Model::Screen_Message_Capture screen;
-        EXPECT_THROW(Set_Up_Rigid_Body_Groups(1, 1, c.count ? c.count : int(c.atoms.size()), 0), Stopped);
+        EXPECT_THROW(Set_Up_Rigid_Body_Groups(1, 1, c.count ? c.count : int(c.atoms.size()), 0), Refinement_Model::Refinement_Stop);
         std::vector<std::string> want;
         for (const std::string& s : c.screen)
             want.push_back(Refinement_Model::Screen_Message_Line(s, Refinement_Model::Screen_Flavour::Console));

@@ -355,7 +355,6 @@ struct Rigid_Body_Phase : ::testing::Test {
     void TearDown() override {
         Refinement_Calc::Object_Form_Factor = Refinement_Calc::Shape_Object_Form_Factor;
         Refinement_Calc::Object_Harmonic_Form_Factor = Refinement_Calc::Harmonic_Object_Form_Factor;
-        Program_Stop_Hook = nullptr;
         Rigid_Body_Model = {};
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};

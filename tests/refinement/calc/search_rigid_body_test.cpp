@@ -162,8 +162,6 @@ void Set_Xray_Records() {
     pat.Species_Count = 3;
 }
 
-struct Stopped {};
-
 struct Search_Rigid_Body : ::testing::Test {
     std::vector<std::string> screen;
     M3 A{}, N{};
@@ -178,7 +176,6 @@ struct Search_Rigid_Body : ::testing::Test {
         Job.Cry = 3;
         Job.Current_Cycle = 7;
         Screen_Message_Sink = [this](std::string_view line) { screen.emplace_back(line); };
-        Program_Stop_Hook = [] { throw Stopped{}; };
         for (int p = 0; p < 2; ++p) {
             Phase_Record& ph = Phase[std::size_t(p)];
             LTMD_Unit_Cell::SET_CRYSTAL_CELL({float(Lengths[0]), float(Lengths[1]), float(Lengths[2])},
@@ -195,7 +192,6 @@ struct Search_Rigid_Body : ::testing::Test {
     }
     void TearDown() override {
         Screen_Message_Sink = nullptr;
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Rigid_Body_Model = Rigid_Body_Model_Record{};
@@ -851,7 +847,7 @@ TEST_F(Search_Rigid_Body, BadInputStopsWithTheSetUpsMessages) {
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         screen.clear();
         c.put();
-        EXPECT_THROW(Set_Rigid_Body_Positions_For_Search(1, c.nat, 0), Stopped);
+        EXPECT_THROW(Set_Rigid_Body_Positions_For_Search(1, c.nat, 0), Refinement_Model::Refinement_Stop);
         for (const std::string& line : c.lines) EXPECT_TRUE(Contains(line)) << line;
     }
 }

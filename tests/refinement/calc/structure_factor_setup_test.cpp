@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 using namespace Refinement_Model;
 using cplx = std::complex<double>;
 
-struct Stopped {};
-
 // Reads xray_one_phase.rcf in a scratch directory and sets the run up, as the job driver does.
 bool Set_Up_PbSO4(test_support::Scratch_Directory& dir) {
     std::ofstream(dir.path() / "refinora.dim", std::ios::binary)
@@ -43,7 +41,6 @@ bool Set_Up_PbSO4(test_support::Scratch_Directory& dir) {
         fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
     test_support::Reset_Job_Reading_State("xray_one_phase");
     Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
-    Program_Stop_Hook = [] { throw Stopped{}; };
     bool done = false;
     try {
         runtime::Close(RCF_Reader::Control_File_Unit);
@@ -59,11 +56,10 @@ bool Set_Up_PbSO4(test_support::Scratch_Directory& dir) {
         if (!runtime::Open(7, (dir.path() / "xray_one_phase.out").string(), o).ok()) return false;
         if (!runtime::Open(8, (dir.path() / "xray_one_phase.sum").string(), o).ok()) return false;
         done = Refinement_Setup::Set_Up_Run_And_Report() == Refinement_Setup::Run_Setup_End::Complete;
-    } catch (const Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         done = false;
     }
     Answer_Line_Source = nullptr;
-    Program_Stop_Hook = nullptr;
     for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
     return done;
 }

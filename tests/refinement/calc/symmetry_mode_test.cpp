@@ -260,9 +260,6 @@ TEST_F(Symmetry_Modes, NoAllocationOnceTheSizesHaveBeenSeen) {
 }
 
 TEST_F(Symmetry_Modes, ModelPutBackWhenTheRunStopsInside) {
-    // An object atom without an object routine stops the run inside the nuclear routine.
-    struct Stopped {};
-    Program_Stop_Hook = [] { throw Stopped{}; };
     const Refinement_Calc::Object_Factor_Routine installed = Refinement_Calc::Object_Form_Factor;
     const Refinement_Calc::Object_Factor_Routine installed_harmonic = Refinement_Calc::Object_Harmonic_Form_Factor;
     Refinement_Calc::Object_Form_Factor = nullptr;
@@ -272,9 +269,8 @@ TEST_F(Symmetry_Modes, ModelPutBackWhenTheRunStopsInside) {
     const float* storage = Parameter_Arrays.DERIV.data();
     {
         Screen_Message_Capture screen;
-        EXPECT_THROW(Mode_F2({1, 2, 3}), Stopped);
+        EXPECT_THROW(Mode_F2({1, 2, 3}), Refinement_Model::Refinement_Stop);
     }
-    Program_Stop_Hook = nullptr;
     Refinement_Calc::Object_Form_Factor = installed;
     Refinement_Calc::Object_Harmonic_Form_Factor = installed_harmonic;
     EXPECT_EQ(Parameter_Arrays.DERIV.data(), storage);

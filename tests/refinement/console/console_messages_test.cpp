@@ -1,5 +1,5 @@
 // The library's message routines in their console flavour: the lines they write on standard
-// output or on a unit, the answer they read and the fatal stop.
+// output or on a unit, the answer they read and the fatal error.
 #include "refinement/console/console_messages.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "library/profiles/messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
+#include "refinement/model/refinement_stop.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -103,8 +105,13 @@ TEST_F(Console_Messages, QuestionKeepsTheFirstCharacterOfTheAnswer) {
     EXPECT_EQ(LTMD_Messages::Message_Answer, "");
 }
 
-// The fatal error ends the program with a non-zero status after the Enter prompt, whether a
-// unit is given or not.
+// The fatal error box prompts for Enter and sets the library's error pair, whether a unit is
+// given or not; the caller then ends the program as a stop does (status 1).
+void End_If_Fatal() {
+    if (!LTMD_Messages::Messages_Error) std::exit(4);
+    std::exit(Refinement_Model::End_Stopped_Program(Refinement_Model::Refinement_Stop{LTMD_Messages::Messages_Error_Message}));
+}
+
 TEST_F(Console_Messages, FatalErrorStopsAfterEnter) {
     test_support::Scratch_Directory dir("console_messages_fatal", true);
     EXPECT_EXIT(
@@ -112,6 +119,7 @@ TEST_F(Console_Messages, FatalErrorStopsAfterEnter) {
             std::freopen("stdout.txt", "w", stdout);
             input.str("\n");
             LTMD_Messages::Show_Error_Box("cannot go on", std::nullopt, std::nullopt, true);
+            End_If_Fatal();
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(test_support::Read_File("stdout.txt"),
@@ -124,11 +132,22 @@ TEST_F(Console_Messages, FatalErrorStopsAfterEnter) {
             const int unit = runtime::Free_Unit();
             if (!runtime::Open(unit, "listing.txt", {runtime::Status::Replace, runtime::Access::Write}).ok()) std::exit(3);
             LTMD_Messages::Show_Error_Box("cannot go on", unit, "Job", true);
+            End_If_Fatal();
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(test_support::Read_File("stdout.txt"), " => Press <enter> to finish \n");
     EXPECT_EQ(test_support::Read_File("listing.txt"),
               " => Error in Subroutine: Job\n => Message Error: cannot go on\n => Fatal error: the program stops here.\n");
+}
+
+TEST_F(Console_Messages, FatalErrorLeavesTheProgramRunningWithTheErrorPairSet) {
+    input.str("\n");
+    (void)Output_Of([] { LTMD_Messages::Show_Error_Box("cannot go on   ", std::nullopt, std::nullopt, true); });
+    EXPECT_TRUE(LTMD_Messages::Messages_Error);
+    EXPECT_EQ(LTMD_Messages::Messages_Error_Message, "cannot go on");
+    (void)Output_Of([] { LTMD_Messages::Show_Error_Box("not fatal"); });
+    LTMD_Messages::Reset_Headless_Messages();
+    EXPECT_FALSE(LTMD_Messages::Messages_Error);
 }
 
 }  // namespace

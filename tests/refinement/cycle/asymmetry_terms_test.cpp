@@ -99,8 +99,6 @@ TEST(Pearson_VII_Constants, GiveUnitAreaAndUnitWidth) {
     }
 }
 
-[[noreturn]] void throwing_stop() { throw std::string("stopped"); }
-
 TEST(Pearson_VII_Constants, UnacceptableExponentStopsAfterTheListingLine) {
     test_support::Scratch_Directory dir("pearson_stop");
     const auto listing = dir.path() / "job.out";
@@ -109,12 +107,9 @@ TEST(Pearson_VII_Constants, UnacceptableExponentStopsAfterTheListingLine) {
     o.access = runtime::Access::Write;
     ASSERT_EQ(runtime::Open(7, listing.string(), o).iostat, 0);
     Refinement_Model::Screen_Message_Capture screen;
-    const auto old_hook = Refinement_Model::Program_Stop_Hook;
-    Refinement_Model::Program_Stop_Hook = throwing_stop;
     Pearson_VII_Constant_Set c;
     c.K2 = 42;
-    EXPECT_THROW(Pearson_VII_Constants(1, 0.59f, c), std::string);
-    Refinement_Model::Program_Stop_Hook = old_hook;
+    EXPECT_THROW(Pearson_VII_Constants(1, 0.59f, c), Refinement_Model::Refinement_Stop);
     runtime::Close(7);
     EXPECT_EQ(c.K2, 42);
     EXPECT_EQ(test_support::Read_File(listing),

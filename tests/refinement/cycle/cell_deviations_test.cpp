@@ -167,6 +167,27 @@ TEST(CellDeviations, CubicHexagonalAndDegenerateCells) {
     }
 }
 
+// On hexagonal axes the refinement ties B and F to A (one parameter, multiplier 1): gamma is
+// 120 whatever A is, so its deviation is 0. The quadratic form that gives it cancels to a
+// rounding residue, which may come out a hair below 0; that is no negative variance.
+TEST(CellDeviations, GammaOfATiedHexagonalMetricHasNoDeviation) {
+    for (const double a : {3.0, 4.7602, 9.397, 12.345}) {
+        const Six x = Coefficients_Of({a, a, 12.9933, 90.0, 90.0, 120.0});
+        Cell_Covariance V{};
+        const float var_a = float(1.0e-7 * x[0] * x[0]), var_c = float(4.0e-8 * x[2] * x[2]);
+        for (const std::size_t j : {0u, 1u, 5u})
+            for (const std::size_t k : {0u, 1u, 5u}) V[j + 6 * k] = var_a;
+        V[2 + 6 * 2] = var_c;
+        Cell_Six cell{};
+        for (std::size_t k = 0; k < 6; ++k) cell[k] = float(x[k]);
+        Refinement_Cycle::Cell_From_Metric_With_Sigmas(V, cell, 1.0f);
+        EXPECT_NEAR(cell[5], 120.0f, 1e-3f) << a;
+        EXPECT_EQ(V[5 * 7], 0.0f) << a;
+        EXPECT_GT(V[0], 0.0f) << a;
+        EXPECT_GT(V[2 * 7], 0.0f) << a;
+    }
+}
+
 TEST(CellDeviations, EqualLengthsShareTheirDeviation) {
     // Tetragonal a = b with only B uncertain: a would get no deviation by propagation, but
     // equal lengths report the deviation of b.

@@ -35,11 +35,6 @@ constexpr int MaxOverl = 10;
 constexpr double Pi = 3.14159265358979323846;
 constexpr double Deg = Pi / 180.0;
 
-struct Stop_Called : std::runtime_error {
-    Stop_Called() : std::runtime_error("stop") {}
-};
-[[noreturn]] void Throw_Stop() { throw Stop_Called(); }
-
 int Packed_Code(int phase, int w, int h, int k, int l) {
     const int sign = phase <= 8 ? 1 : -1;
     const int q = phase <= 8 ? phase : phase - 8;
@@ -124,10 +119,8 @@ struct CW_Point : ::testing::Test {
             PP(ph + 1).Npr = 5;
             Slot(ph + 1, 1) = 3.0f;  // scale
         }
-        Program_Stop_Hook = Throw_Stop;
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();
@@ -677,7 +670,7 @@ TEST_F(CW_Point, UnacceptablePearsonExponentStops) {
     Reflection r;
     r.Write(6);
     Screen_Message_Capture capture;
-    EXPECT_THROW(Yc_At(40.0, 1, 1), Stop_Called);
+    EXPECT_THROW(Yc_At(40.0, 1, 1), Refinement_Model::Refinement_Stop);
     ASSERT_FALSE(capture.Lines().empty());
     EXPECT_NE(capture.Lines().back().find("Pearson VII M-value unacceptable!"), std::string::npos);
 }

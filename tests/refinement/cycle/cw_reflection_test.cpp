@@ -41,8 +41,6 @@ using Refinement_Cycle::Calc_Reflection_CW;
 using Refinement_Cycle::CW_Overlap_Slot;
 using Refinement_Cycle::CW_Structure_Factor;
 
-struct Stopped {};
-
 constexpr double Deg = 180.0 / M_PI;
 constexpr int Npar = 12;
 
@@ -62,7 +60,6 @@ struct CW_Model : ::testing::Test {
         Job.NPATT = 1;
         Job.Nph = 1;
         Allocate_Refinement_Arrays();
-        Program_Stop_Hook = [] { throw Stopped{}; };
         saved_routine = CW_Structure_Factor;
         Job.N_Refined_Parameters = Npar;
         Job.Codes_Decoded = true;
@@ -93,7 +90,6 @@ struct CW_Model : ::testing::Test {
     }
     void TearDown() override {
         CW_Structure_Factor = saved_routine;
-        Program_Stop_Hook = nullptr;
         runtime::Close(7);
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
@@ -640,7 +636,6 @@ struct CW_Run_Through : ::testing::Test {
         }
         test_support::Reset_Job_Reading_State(code);
         Screen_Message_Sink = [](std::string_view) {};
-        Program_Stop_Hook = [] { throw Stopped{}; };
         saved = CW_Structure_Factor;
         ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok());
         RCF_Reader::Read_RCF_Control_File(1);
@@ -656,7 +651,6 @@ struct CW_Run_Through : ::testing::Test {
         CW_Structure_Factor = saved;
         for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
         Screen_Message_Sink = nullptr;
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();
@@ -734,7 +728,7 @@ TEST_F(CW_Run_Through, AtomDerivativesEnterCorrectedByTheIntensityCorrection) {
     int g = 0, l = 0;
     try {
         Calc_Reflection_CW(1, 1, g, l);
-    } catch (const Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         GTEST_SKIP() << "nuclear structure factors not in this build";
     }
     const auto& r = Reflection_Arrays;

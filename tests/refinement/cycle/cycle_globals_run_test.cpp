@@ -33,9 +33,6 @@ using namespace Refinement_Model;
 
 const char* const Dimensions = "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
-
 // Reads and sets up the fixture in a scratch directory, then runs `inspect` with the
 // listing, summary and parameter files open; returns the listing text.
 std::string Run_Job(const std::string& rcf, const std::string& data, const std::function<void()>& inspect) {
@@ -46,14 +43,12 @@ std::string Run_Job(const std::string& rcf, const std::string& data, const std::
     fs::copy_file(fs::path(REFINORA_RCF_DATA) / data, dir.path() / data);
     test_support::Reset_Job_Reading_State(code);
     Screen_Message_Capture screen;
-    const Program_Stop previous_hook = Program_Stop_Hook;
-    Program_Stop_Hook = [] { Throwing_Stop(); };
     runtime::Close(RCF_Reader::Control_File_Unit);
     EXPECT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / rcf).string()).ok());
     bool stopped = false;
     try {
         RCF_Reader::Read_RCF_Control_File(1);
-    } catch (const Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         stopped = true;
     }
     runtime::Close(RCF_Reader::Control_File_Unit);
@@ -70,10 +65,9 @@ std::string Run_Job(const std::string& rcf, const std::string& data, const std::
         runtime::Close(Listing_Unit);
         EXPECT_TRUE(runtime::Open(Listing_Unit, (dir.path() / (code + ".cycle")).string(), o).ok());
         inspect();
-    } catch (const Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         ADD_FAILURE() << "the set-up or a cycle step stopped";
     }
-    Program_Stop_Hook = previous_hook;
     for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
     const std::string listing = test_support::Read_File(dir.path() / (code + ".cycle"));
     Deallocate_Refinement_Arrays();

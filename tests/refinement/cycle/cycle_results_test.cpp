@@ -143,7 +143,6 @@ struct Cycle_Results_Job : ::testing::Test {
     }
     void TearDown() override {
         Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();

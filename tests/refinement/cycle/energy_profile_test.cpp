@@ -38,8 +38,6 @@ using Refinement_Cycle::Calc_Point_Profile_Energy;
 using Refinement_Cycle::Calc_Reflection_Energy;
 using Refinement_Cycle::Set_Point_Window;
 
-struct Stopped {};
-
 constexpr double Rad = M_PI / 180.0;
 constexpr int Npar = 12;
 constexpr int Points = 120;
@@ -57,7 +55,6 @@ struct Energy_Model : ::testing::Test {
         Job.NPATT = 1;
         Job.Nph = 2;
         Allocate_Refinement_Arrays();
-        Program_Stop_Hook = [] { throw Stopped{}; };
         Job.N_Refined_Parameters = Npar;
         Job.Codes_Decoded = true;
         Pattern_Record& p = P();
@@ -95,7 +92,6 @@ struct Energy_Model : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Cycle::Energy_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
-        Program_Stop_Hook = nullptr;
         runtime::Close(Listing_Unit);
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};

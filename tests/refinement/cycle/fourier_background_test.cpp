@@ -21,8 +21,6 @@ namespace {
 using namespace Refinement_Model;
 using Refinement_Cycle::Fourier_Smooth_Pattern;
 
-struct Stopped {};
-
 struct Smoothing_Test : ::testing::Test {
     static constexpr int N = 200;
     static constexpr float Window = 20.0f;
@@ -33,7 +31,6 @@ struct Smoothing_Test : ::testing::Test {
         Job.NPATT = 1;
         Job.Nph = 1;
         Allocate_Refinement_Arrays();
-        Program_Stop_Hook = [] { throw Stopped{}; };
         Pattern_Record& p = Pattern();
         p.NPTS = N;
         p.Thmin = 10.0f;
@@ -53,7 +50,6 @@ struct Smoothing_Test : ::testing::Test {
         }
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();
@@ -148,7 +144,7 @@ TEST_F(Smoothing_Test, AWorkSizeBelowThePaddedSeriesStopsAndLeavesTheBackground)
     for (int i = 1; i <= N; ++i) before[std::size_t(i - 1)] = Bk(i);
     for (int m : {100, 2 * N, 511}) {  // 2N + 2 x 20 needs 512
         Screen_Message_Capture capture;
-        EXPECT_THROW(Fourier_Smooth_Pattern(1, m), Stopped) << m;
+        EXPECT_THROW(Fourier_Smooth_Pattern(1, m), Refinement_Model::Refinement_Stop) << m;
         ASSERT_FALSE(capture.Lines().empty());
         EXPECT_NE(capture.Lines().back().find("=> Too many points for Fourier filtering!"), std::string::npos);
         for (int i = 1; i <= N; ++i) EXPECT_EQ(Bk(i), before[std::size_t(i - 1)]) << i;

@@ -20,8 +20,6 @@ using Refinement_Cycle::Complex_FFT;
 using Refinement_Cycle::Fourier_Filter;
 using Refinement_Cycle::Real_FFT;
 
-struct Stopped {};
-
 std::vector<float> Random_Series(int n, unsigned seed, float scale = 100.0f) {
     std::mt19937 g(seed);
     std::uniform_real_distribution<float> u(-scale, scale);
@@ -156,7 +154,6 @@ TEST(FourierFilter, ZeroWidthReturnsTheSeriesAndWidthTwoOrMoreClearsTheHighestFr
 }
 
 TEST(FourierFilter, StopsWhenThePaddedSeriesExceedsTheRoomAndFiltersNothing) {
-    Refinement_Model::Program_Stop_Hook = [] { throw Stopped{}; };
     struct Room {
         int n;
         float pts;
@@ -170,13 +167,12 @@ TEST(FourierFilter, StopsWhenThePaddedSeriesExceedsTheRoomAndFiltersNothing) {
         std::vector<float> y = Random_Series(int(r.size), 4u);
         const std::vector<float> before = y;
         Refinement_Model::Screen_Message_Capture capture;
-        EXPECT_THROW(Fourier_Filter(y, r.n, r.pts, 0, r.nmax), Stopped) << r.nmax;
+        EXPECT_THROW(Fourier_Filter(y, r.n, r.pts, 0, r.nmax), Refinement_Model::Refinement_Stop) << r.nmax;
         ASSERT_EQ(capture.Lines().size(), 1u);
         EXPECT_NE(capture.Lines()[0].find("=> Too many points for Fourier filtering!"), std::string::npos)
             << capture.Lines()[0];
         EXPECT_EQ(y, before);
     }
-    Refinement_Model::Program_Stop_Hook = nullptr;
 }
 
 }  // namespace

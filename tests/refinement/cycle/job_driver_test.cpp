@@ -35,9 +35,6 @@ using Refinement_Cycle::Job_Routines;
 
 const char* const Dimensions = "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
-
 // What the stand-ins saw.
 struct Calls {
     std::vector<std::string> order;
@@ -110,7 +107,6 @@ struct Job_Driver : ::testing::Test {
     void SetUp() override {
         calls = &c;
         Job_Routines = {Annealing, Monte_Carlo, Final, Cycles};
-        Program_Stop_Hook = Throwing_Stop;
         // 19 December 2026, 10:00:00 at the start, 10:01:30.5 at every later reading.
         clock_readings = 0;
         Refinement_Cycle::Job_Clock_Source = [] {
@@ -120,7 +116,6 @@ struct Job_Driver : ::testing::Test {
     }
     void TearDown() override {
         Job_Routines = saved;
-        Program_Stop_Hook = nullptr;
         Refinement_Cycle::Job_Clock_Source = nullptr;
         Screen_Message_Flavour = Screen_Flavour::Console;
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
@@ -156,7 +151,7 @@ struct Job_Driver : ::testing::Test {
         // The job as the console program runs it.
         {
             Screen_Message_Capture screen;
-            run.stopped = test_support::Run_Console_Job<Stopped>(code, mode, 1).has_value();
+            run.stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(code, mode, 1).has_value();
             run.screen = screen.Lines();
         }
         Answer_Line_Source = nullptr;

@@ -269,8 +269,6 @@ TEST(NormalEquations, RowExchangesAreUndoneInBothIndices) {
     }
 }
 
-struct Stopped {};
-
 TEST(NormalEquations, ZeroPivotStopsWithTheSingularMessage) {
     // Two equal rows of small integers give a pivot of exactly 0; a zero row gives no
     // finite scale. Both stop; neither returns a solution.
@@ -285,18 +283,16 @@ TEST(NormalEquations, ZeroPivotStopsWithTheSingularMessage) {
     write_new.status = runtime::Status::Replace;
     write_new.access = runtime::Access::Write;
     ASSERT_TRUE(runtime::Open(7, listing.string(), write_new).ok());
-    Refinement_Model::Program_Stop_Hook = [] { throw Stopped{}; };
     for (const Matrix& a : singular) {
         Refinement_Model::Screen_Message_Capture capture;
         Matrix m = a;
         std::vector<float> v{1, 2, 3};
         float condition = -1;
-        EXPECT_THROW(Solve_Normal_Equations(m.data(), v.data(), 3, condition, 3), Stopped);
+        EXPECT_THROW(Solve_Normal_Equations(m.data(), v.data(), 3, condition, 3), Refinement_Model::Refinement_Stop);
         ASSERT_EQ(capture.Lines().size(), 2u);
         EXPECT_NE(capture.Lines()[0].find("Singular matrix!!, fix some parameters!"), std::string::npos);
         EXPECT_NE(capture.Lines()[1].find("Singular Matrix!!"), std::string::npos);
     }
-    Refinement_Model::Program_Stop_Hook = nullptr;
     runtime::Close(7);
     EXPECT_EQ(test_support::Read_File(listing),
               " ==> Singular matrix!!, fix some parameters!\n ==> Singular matrix!!, fix some parameters!\n"

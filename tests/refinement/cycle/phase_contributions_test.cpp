@@ -37,11 +37,7 @@ using namespace Refinement_Model;
 
 const char* const Dimensions = "MaxPOINT = 4000 !\nMaxREFLX = 2000 !\nMaxPARAM = 50 !\nMaxOVERL = 100 !\n";
 
-struct Stopped {
-    std::string text;
-};
-std::string Last_Line;
-[[noreturn]] void Throwing_Stop() { throw Stopped{Last_Line}; }
+std::string Last_Line;  // the last screen line: the stop's line when the job stopped
 void No_Final_Results(int) {}
 
 // Two phases in one X-ray pattern (Cu K-alpha doublet) with the asymmetry on below 40 degrees:
@@ -278,7 +274,6 @@ struct Phase_Contributions : ::testing::Test {
     std::vector<std::string> screen;
 
     void SetUp() override {
-        Program_Stop_Hook = Throwing_Stop;
         Refinement_Cycle::Job_Routines.Final_Results = No_Final_Results;
         Screen_Message_Sink = [this](std::string_view line) {
             screen.emplace_back(line);
@@ -288,7 +283,6 @@ struct Phase_Contributions : ::testing::Test {
     void TearDown() override {
         Screen_Message_Sink = previous_sink;
         Refinement_Cycle::Job_Routines = saved;
-        Program_Stop_Hook = nullptr;
         Answer_Line_Source = nullptr;
         for (int u = 1; u <= 40; ++u)
             if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
@@ -301,7 +295,7 @@ struct Phase_Contributions : ::testing::Test {
         std::ofstream(dir.path() / "pbso4.rcf", std::ios::binary) << control;
         Write_Counts(dir.path() / "pbso4.dat", header, points);
         std::string stop;
-        if (const auto s = test_support::Run_Console_Job<Stopped>("pbso4")) stop = s->text.empty() ? "stopped" : s->text;
+        if (test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>("pbso4")) stop = Last_Line.empty() ? "stopped" : Last_Line;
         for (int u = 1; u <= 40; ++u)
             if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
         ASSERT_EQ(stop, "");
@@ -473,9 +467,9 @@ TEST_F(Phase_Contributions, UnopenableFileStops) {
     try {
         Refinement_Cycle::Write_Phase_Contributions(1, 2);
         ADD_FAILURE() << "no stop";
-    } catch (const Stopped& s) {
-        EXPECT_NE(s.text.find("Error opening file"), std::string::npos) << s.text;
-        EXPECT_NE(s.text.find(Sub_File(2)), std::string::npos) << s.text;
+    } catch (const Refinement_Model::Refinement_Stop&) {
+        EXPECT_NE(Last_Line.find("Error opening file"), std::string::npos) << Last_Line;
+        EXPECT_NE(Last_Line.find(Sub_File(2)), std::string::npos) << Last_Line;
     }
 }
 

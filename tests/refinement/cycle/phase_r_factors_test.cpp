@@ -85,7 +85,6 @@ struct Phase_R_Factors : ::testing::Test {
     }
     void TearDown() override {
         Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();
@@ -249,10 +248,9 @@ TEST_F(Phase_R_Factors, WindowBeforeThePatternAddsOnlyTheFloor) {
 TEST_F(Phase_R_Factors, UnacceptablePearsonExponentStops) {
     Per_Pattern_Block[0].Npr = 6;
     Per_Pattern_Block[0].Phase[0].Profile_Value[16] = 0.5f;
-    Program_Stop_Hook = [] { throw 1; };
     test_support::Report_File listing(7, "phase_r_factors_pearson");
     Screen_Message_Capture screen;
-    EXPECT_THROW(Write_Phase_R_Factors(false, 0), int);
+    EXPECT_THROW(Write_Phase_R_Factors(false, 0), Refinement_Model::Refinement_Stop);
     EXPECT_NE(listing.Output().find(" => Unacceptable M value in calculating Pearson VII function"), std::string::npos);
 }
 

@@ -221,19 +221,14 @@ TEST(Profile_Function_Value, NumericalProfileInterpolatesAndIsGuarded) {
     EXPECT_EQ(at(0.1, 20.0), 0.0);
 }
 
-[[noreturn]] void throwing_stop() { throw std::string("stopped"); }
-
 TEST(Profile_Function_Value, IllegalProfileNumbersStop) {
-    const auto old_hook = Refinement_Model::Program_Stop_Hook;
-    Refinement_Model::Program_Stop_Hook = throwing_stop;
     for (int p : {-1, 14, 99}) {
         Refinement_Model::Screen_Message_Capture screen;
         State s;
-        EXPECT_THROW(Profile_Function_Value(1, p, 0.0, 0.0, s), std::string) << p;
+        EXPECT_THROW(Profile_Function_Value(1, p, 0.0, 0.0, s), Refinement_Model::Refinement_Stop) << p;
         ASSERT_FALSE(screen.Lines().empty());
         EXPECT_NE(screen.Lines().back().find("Illegal profile function request"), std::string::npos);
     }
-    Refinement_Model::Program_Stop_Hook = old_hook;
 }
 
 TEST(Profile_Function_Value, SinglePrecisionAgreesWithDouble) {

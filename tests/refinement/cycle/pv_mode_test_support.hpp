@@ -27,8 +27,6 @@ namespace pv_test {
 using namespace Refinement_Model;
 using namespace Refinement_Cycle;
 
-struct Stopped {};
-
 // The packed reflection code: sign x (q 2^27 + t 2^24 + (h+128) 2^16 + (k+128) 2^8 + l+128),
 // q the phase for phases 1 .. 8 (sign +), the phase - 8 for phases 9 .. 16 (sign -).
 inline int Pack(int phase, int t, int h, int k, int l) {
@@ -68,7 +66,6 @@ struct PV_Model : ::testing::Test {
         Job.Nph = 1;
         Allocate_Refinement_Arrays();
         Forget_PV_Slot_Rows();
-        Program_Stop_Hook = [] { throw Stopped{}; };
         Pattern_Record& p = Pattern();
         p.Lambda1 = 1.5406f;
         p.Lambda2 = 1.5444f;
@@ -120,7 +117,6 @@ struct PV_Model : ::testing::Test {
         ph.Propagation_Vectors[0] = {0.1f, 0.0f, 0.2f};
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Forget_PV_Slot_Rows();
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};

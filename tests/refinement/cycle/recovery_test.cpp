@@ -38,14 +38,11 @@ using namespace Refinement_Model;
 
 const char* const Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 
-struct Stopped {
-    std::string text;
-};
+// The last screen line: the stop's line when the job stopped.
 std::string& Last_Screen_Line() {
     static std::string line;
     return line;
 }
-[[noreturn]] void Throwing_Stop() { throw Stopped{Last_Screen_Line()}; }
 void No_Final_Results(int) {}
 
 // The PbSO4 X-ray job (Cu K-alpha doublet, pseudo-Voigt with axial divergence, general
@@ -176,7 +173,7 @@ Job_Result Run_Job() {
         r.screen.emplace_back(line);
         Last_Screen_Line() = std::string(line);
     };
-    if (const auto s = test_support::Run_Console_Job<Stopped>("pbso4")) r.stop = s->text.empty() ? "stopped" : s->text;
+    if (test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>("pbso4")) r.stop = Last_Screen_Line().empty() ? "stopped" : Last_Screen_Line();
     Screen_Message_Sink = previous;
     Answer_Line_Source = nullptr;
     for (int u = 1; u <= 40; ++u)
@@ -207,14 +204,12 @@ void Write_Counts(const fs::path& file, const std::string& header, const std::ve
 struct Recovery : ::testing::Test {
     Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
     void SetUp() override {
-        Program_Stop_Hook = Throwing_Stop;
         // The final output writers are not part of this test: the refined model is read from
         // memory after the cycles.
         Refinement_Cycle::Job_Routines.Final_Results = No_Final_Results;
     }
     void TearDown() override {
         Refinement_Cycle::Job_Routines = saved;
-        Program_Stop_Hook = nullptr;
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
         Deallocate_Refinement_Arrays();
     }

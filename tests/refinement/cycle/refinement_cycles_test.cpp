@@ -36,9 +36,6 @@ constexpr int Points = 50;
 constexpr int Max_Reflections = 20;
 constexpr int Reflections = 5;
 
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
-
 // The stand-in world: parameters of a linear model, the observations and what the loop did.
 struct World {
     std::vector<double> params;               // current values
@@ -222,11 +219,9 @@ struct Cycle_Loop : ::testing::Test {
         t.Distance_Angle_Restraints = Toy_Restraints;
         t.Linear_Restraints = Toy_Restraints;
         Cycle_Routines = t;
-        Program_Stop_Hook = Throwing_Stop;
     }
     void TearDown() override {
         Cycle_Routines = saved;
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();
@@ -536,7 +531,7 @@ TEST_F(Cycle_Loop, ConvergenceRatio) {
     w.scripted_chi2 = {0.5f, 0.5f};
     w.scripted_shifts = {{5.0f, 0.0f, 0.0f}};
     Screen_Message_Capture screen;
-    EXPECT_THROW(Run(), Stopped);
+    EXPECT_THROW(Run(), Refinement_Model::Refinement_Stop);
     EXPECT_TRUE(Has(screen.Lines(), " => STOP at cycle       2"));
     EXPECT_TRUE(Has(screen.Lines(), " =>  because of divergence"));
     EXPECT_TRUE(Has(screen.Lines(), " =>  STOP because of divergence"));

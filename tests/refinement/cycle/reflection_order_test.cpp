@@ -30,8 +30,6 @@ using Refinement_Cycle::Decode_Point_Window;
 using Refinement_Cycle::Split_Reflection_Code;
 using Refinement_Cycle::Order_Reflections_By_Point;
 
-struct Stopped {};
-
 constexpr int Max_Reflections = 260;
 constexpr int Overlap = 6;
 constexpr int Points = 101;
@@ -50,7 +48,6 @@ struct Order_Model : ::testing::Test {
         Job.Nph = 1;
         Job.Codes_Decoded = true;
         Allocate_Refinement_Arrays();
-        Program_Stop_Hook = [] { throw Stopped{}; };
         Pattern_Record& p = P();
         p.Uni = 0;
         p.Npr = 7;
@@ -69,7 +66,6 @@ struct Order_Model : ::testing::Test {
     }
     void TearDown() override {
         Screen_Message_Sink = nullptr;
-        Program_Stop_Hook = nullptr;
         runtime::Close(7);
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
@@ -100,7 +96,7 @@ struct Order_Model : ::testing::Test {
         Screen_Message_Capture capture;
         try {
             Order();
-        } catch (const Stopped&) {
+        } catch (const Refinement_Model::Refinement_Stop&) {
             return capture.Lines().empty() ? std::string("?") : capture.Lines().back();
         }
         return {};
@@ -294,7 +290,7 @@ TEST_F(Order_Model, OverlapIsCountedAsLastMinusFirstPlusOne) {
         std::string stop;
         try {
             Order();
-        } catch (const Stopped&) {
+        } catch (const Refinement_Model::Refinement_Stop&) {
             stop = capture.Lines().back();
         }
         runtime::Close(7);

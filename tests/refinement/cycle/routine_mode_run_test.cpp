@@ -40,9 +40,7 @@ namespace fs = std::filesystem;
 using namespace Refinement_Model;
 namespace RC = Refinement_Cycle;
 
-struct Stopped {
-    std::string text;
-};
+// The last screen line: the stop's line when a step stopped.
 std::string& Last_Line() {
     static std::string line;
     return line;
@@ -87,7 +85,6 @@ struct Routine_Run : ::testing::Test {
         std::ofstream(dir.path() / "xray_one_phase.rcf", std::ios::binary) << Routine_Control_File();
         test_support::Reset_Job_Reading_State("xray_one_phase");
         Screen_Message_Sink = [](std::string_view line) { Last_Line() = std::string(line); };
-        Program_Stop_Hook = [] { throw Stopped{Last_Line()}; };
         ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "xray_one_phase.rcf").ok());
         RCF_Reader::Read_RCF_Control_File(1);
         runtime::Close(RCF_Reader::Control_File_Unit);
@@ -104,7 +101,6 @@ struct Routine_Run : ::testing::Test {
         RC::Routine_Structure_Factor = &RC::Nuclear_Structure_Factor_Routine;
         for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
         Screen_Message_Sink = nullptr;
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();
@@ -287,8 +283,8 @@ TEST_F(Routine_Run, WithTheNuclearStructureFactorsTheAtomParametersMatchToo) {
     int neg_g = 0, neg_l = 0;
     try {
         RC::Reflection_Profile_Terms_Routine(1, 1, neg_g, neg_l);
-    } catch (const Stopped& s) {
-        if (s.text.find("not available in this build") != std::string::npos)
+    } catch (const Refinement_Model::Refinement_Stop&) {
+        if (Last_Line().find("not available in this build") != std::string::npos)
             GTEST_SKIP() << "no nuclear structure factors in this build";
         throw;
     }

@@ -36,10 +36,6 @@ constexpr int Max_Parameters = 40;
 constexpr int Max_Overlap = 16;
 constexpr int Points = 601;
 
-struct Stopped {
-    std::string text;
-};
-
 int Reflection_Code(int phase, int wavelength, int h, int k, int l) {
     const int low = phase > 8 ? phase - 8 : phase;
     const int code = (low << 27) + (wavelength << 24) + ((h + 128) << 16) + ((k + 128) << 8) + (l + 128);
@@ -140,7 +136,6 @@ struct Routine_Model : ::testing::Test {
         }
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Refinement_Setup::Background_Profile_Store = {};
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
@@ -637,12 +632,11 @@ TEST_F(One_Peak, AProfileOutsideTheseModesStopsTheProgram) {
     P().Npr = 6;
     std::vector<std::string> lines;
     Screen_Message_Capture capture;
-    Program_Stop_Hook = [] { throw Stopped{}; };
-    EXPECT_THROW(Point_At(30.0f), Stopped);
+    EXPECT_THROW(Point_At(30.0f), Refinement_Model::Refinement_Stop);
     ASSERT_FALSE(capture.Lines().empty());
     EXPECT_NE(capture.Lines().back().find("Illegal profile function request"), std::string::npos);
     RC::Routine_Peak_State peak;
-    EXPECT_THROW(RC::Peak_Shape_Value_Routine(1, 8, 0.0f, peak), Stopped);
+    EXPECT_THROW(RC::Peak_Shape_Value_Routine(1, 8, 0.0f, peak), Refinement_Model::Refinement_Stop);
     peak.H = 0.5f;
     peak.Eta = 0.3f;
     peak.X = 30.25f;  // half a width from the peak: x2 = 0.25

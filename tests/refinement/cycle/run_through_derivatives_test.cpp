@@ -45,8 +45,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
 
-struct Stopped {};
-
 // The PbSO4 neutron time-of-flight job (profile 9, one bank at 2theta = 150 degrees): 1 zero;
 // 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9 scale; 10 Sig-1; 11 Gam-1; 12-14 a, b, c. The
 // background points are fixed.
@@ -234,7 +232,6 @@ struct Run_Through : ::testing::Test {
         Refinement_Setup::Free_Incident_Spectrum_Histogram();
         Refinement_Setup::Background_Profile_Store = {};
         Screen_Message_Sink = [](std::string_view) {};
-        Program_Stop_Hook = [] { throw Stopped{}; };
         ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "pbso4.rcf").ok());
         RCF_Reader::Read_RCF_Control_File(1);
         runtime::Close(RCF_Reader::Control_File_Unit);
@@ -248,7 +245,6 @@ struct Run_Through : ::testing::Test {
     void TearDown() override {
         for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
         Screen_Message_Sink = nullptr;
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();

@@ -18,8 +18,6 @@ namespace {
 using namespace Refinement_Cycle;
 namespace rm = Refinement_Model;
 
-struct Stopped {};
-
 std::string& Last_Line() {
     static std::string line;
     return line;
@@ -31,21 +29,17 @@ protected:
         rm::Reset_Model_Defaults();
         rm::Job.NCY = 10;
         previous_sink_ = rm::Screen_Message_Sink;
-        previous_hook_ = rm::Program_Stop_Hook;
         rm::Screen_Message_Sink = [](std::string_view line) { Last_Line() = std::string(line); };
-        rm::Program_Stop_Hook = [] { throw Stopped{}; };
         ::setenv("REFINORA", dir_.path().c_str(), 1);
     }
     void TearDown() override {
         ::unsetenv("REFINORA");
         rm::Screen_Message_Sink = previous_sink_;
-        rm::Program_Stop_Hook = previous_hook_;
     }
     void Write(const std::string& text) { std::ofstream(dir_.path() / "refinora.tmp", std::ios::binary) << text; }
 
     test_support::Scratch_Directory dir_{"stop_request"};
     rm::Screen_Sink previous_sink_;
-    rm::Program_Stop previous_hook_ = nullptr;
 };
 
 TEST_F(Stop_Request, PathFollowsTheInstallationDirectory) {
@@ -88,7 +82,7 @@ TEST_F(Stop_Request, FirstLineDecides) {
 TEST_F(Stop_Request, StopEndsTheProgram) {
     Write(" REFINORA STOP REQUIRED\n");
     int cycle = 3;
-    EXPECT_THROW(Read_Stop_Request(cycle), Stopped);
+    EXPECT_THROW(Read_Stop_Request(cycle), Refinement_Model::Refinement_Stop);
     EXPECT_NE(Last_Line().find("REFINORA INTERRUPTED"), std::string::npos);
     EXPECT_EQ(cycle, 3);
 }

@@ -27,8 +27,6 @@ using namespace Refinement_Model;
 const char* const Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 const char* const Code = "pbso4_two_cycles";
 
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
 void No_Final_Results(int) {}
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
@@ -46,12 +44,10 @@ struct Result {
 struct Symmetry_Mode_Job : ::testing::Test {
     Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
     void SetUp() override {
-        Program_Stop_Hook = Throwing_Stop;
         Refinement_Cycle::Job_Routines.Final_Results = No_Final_Results;
     }
     void TearDown() override {
         Refinement_Cycle::Job_Routines = saved;
-        Program_Stop_Hook = nullptr;
         Answer_Line_Source = nullptr;
         Deallocate_Refinement_Arrays();
     }
@@ -91,7 +87,7 @@ struct Symmetry_Mode_Job : ::testing::Test {
         std::string stop;
         {
             Screen_Message_Capture screen;
-            if (test_support::Run_Console_Job<Stopped>(Code))
+            if (test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(Code))
                 stop = "stopped: " + (screen.Lines().empty() ? std::string() : screen.Lines().back());
         }
         for (int u = 1; u <= 40; ++u)

@@ -32,8 +32,6 @@ using namespace Refinement_Model;
 using Refinement_Cycle::Calc_Point_Profile_TOF;
 using Refinement_Cycle::Calc_Reflection_TOF;
 
-struct Stopped {};
-
 constexpr int Npar = 24;
 constexpr int Reflections = 3;
 constexpr int MaxREFLX = 20;
@@ -59,7 +57,6 @@ struct TOF_Model : ::testing::Test {
         Job.NPATT = 1;
         Job.Nph = 1;
         Allocate_Refinement_Arrays();
-        Program_Stop_Hook = [] { throw Stopped{}; };
         Job.N_Refined_Parameters = Npar;
         Job.Codes_Decoded = true;
         Pattern_Record& p = P();
@@ -104,7 +101,6 @@ struct TOF_Model : ::testing::Test {
         Set_Points();
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         runtime::Close(7);
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};

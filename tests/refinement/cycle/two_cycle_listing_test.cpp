@@ -54,8 +54,6 @@ using namespace Refinement_Model;
 const char* const Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 const char* const Code = "pbso4_two_cycles";
 
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
 void No_Final_Results(int) {}
 
 // The numbers of every call of the cycle results, in the layout the Fortran program reads.
@@ -203,7 +201,6 @@ struct Two_Cycle_Listing : ::testing::Test {
     Refinement_Cycle::Job_Routine_Table saved_job = Refinement_Cycle::Job_Routines;
     Refinement_Cycle::Cycle_Routine_Table saved_cycle = Refinement_Cycle::Cycle_Routines;
     void SetUp() override {
-        Program_Stop_Hook = Throwing_Stop;
         // The final output is not part of the cycle listing.
         Refinement_Cycle::Job_Routines.Final_Results = No_Final_Results;
         Refinement_Cycle::Cycle_Routines.Cycle_Results = Recording_Cycle_Results;
@@ -213,7 +210,6 @@ struct Two_Cycle_Listing : ::testing::Test {
     void TearDown() override {
         Refinement_Cycle::Job_Routines = saved_job;
         Refinement_Cycle::Cycle_Routines = saved_cycle;
-        Program_Stop_Hook = nullptr;
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
         Deallocate_Refinement_Arrays();
     }
@@ -239,7 +235,7 @@ void Run_And_Compare(const std::string& eps, const std::vector<std::pair<int, in
     bool stopped = false;
     {
         Screen_Message_Capture screen;
-        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
+        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(Code).has_value();
     }
     Answer_Line_Source = nullptr;
     for (int u = 1; u <= 40; ++u)

@@ -61,11 +61,9 @@ struct Intensity_Agreement : ::testing::Test {
         Job.Control_File_Code = "job";
         Allocate_Refinement_Arrays();
         Max_Dif_Sig = 0.0f;
-        Program_Stop_Hook = [] { throw std::runtime_error("stopped"); };
     }
     void TearDown() override {
         for (int u : {7, 8, 9, 10, 15, 17, 77}) runtime::Close(u);
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Reset_Model_Defaults();
     }

@@ -420,7 +420,7 @@ TEST_F(Single_Crystal_Test, HarmonicsWithoutRoomAreRefused) {
         const float before = FF(Top - Count() - 1);
         try {
             Single_Crystal_Intensities(1, 0);
-        } catch (const sx_job::Stopped&) {
+        } catch (const Refinement_Model::Refinement_Stop&) {
             stopped_in_hook = true;
         }
         EXPECT_EQ(FF(Top - Count() - 1), before);

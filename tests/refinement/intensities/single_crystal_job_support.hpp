@@ -31,9 +31,6 @@ inline constexpr int Max_Reflx = 600;
 inline constexpr float Lambda = 1.0f;
 inline constexpr float Cell = 5.6402f;
 
-struct Stopped {};
-[[noreturn]] inline void Throwing_Stop() { throw Stopped{}; }
-
 // The values and codes of the control file.
 struct Job_Values {
     int cycles = 1;
@@ -139,16 +136,14 @@ inline bool Run_Job(const std::string& control, const std::vector<Observation>& 
     Refinement_Cycle::Job_Routines.Final_Results = [](int) {
         if (hook) hook();
     };
-    Refinement_Model::Program_Stop_Hook = Throwing_Stop;
     bool stopped = false;
     {
         Refinement_Model::Screen_Message_Capture capture;
-        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
+        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(Code).has_value();
         if (screen) *screen = capture.Lines();
     }
     Refinement_Cycle::Job_Routines = saved;
     Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
-    Refinement_Model::Program_Stop_Hook = nullptr;
     for (int u = 1; u <= 40; ++u)
         if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
     hook = nullptr;

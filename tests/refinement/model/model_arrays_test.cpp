@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,10 +16,6 @@
 namespace {
 
 using namespace Refinement_Model;
-
-// What the stop hook throws in place of ending the program.
-struct Program_Stopped {};
-void Throwing_Stop() { throw Program_Stopped{}; }
 
 // Bytes the array table gives for a model of these limits, written out from the element
 // widths: 4-byte values, 20-character names, 1-byte codes, 8-byte Mhv elements, 60-byte
@@ -40,7 +37,6 @@ protected:
         Job.NPATT = 1;
         Model_Build_Kind = Model_Build::Refinement;
         Array_Storage_Ceiling = std::int64_t{1} << 30;
-        Allocation_Stop_Hook = Throwing_Stop;
         Array_Memory_Total = 0;
     }
     void TearDown() override {
@@ -49,7 +45,6 @@ protected:
         Job.NPATT = 1;
         Model_Build_Kind = Model_Build::Refinement;
         Array_Storage_Ceiling = 0;
-        Allocation_Stop_Hook = nullptr;
     }
     static int Allocated_Count() {
         int count = 0;
@@ -196,7 +191,7 @@ TEST_F(ModelArrays, FailedAllocationIsReportedAndEverythingReleased) {
         if (c.allocated_before) Allocate_Refinement_Arrays();
         Array_Storage_Ceiling = c.ceiling;
         Screen_Message_Capture capture;
-        EXPECT_THROW(Allocate_Refinement_Arrays(), Program_Stopped) << c.what;
+        EXPECT_THROW(Allocate_Refinement_Arrays(), Refinement_Model::Refinement_Stop) << c.what;
         EXPECT_EQ(capture.Lines(), Failure_Lines(c.name, Field10(c.count))) << c.what;
         EXPECT_EQ(Allocated_Count(), 0) << c.what;
         EXPECT_FALSE(Arrays_Allocated) << c.what;
@@ -210,16 +205,33 @@ TEST_F(ModelArrays, FailedSimulatedAnnealingY) {
     const std::int64_t count = Array_Memory_Total - 4 * 70;
     Array_Storage_Ceiling = Array_Storage_Bytes();  // Y of one column freed, two wanted
     Screen_Message_Capture capture;
-    EXPECT_THROW(Allocate_SimAnneal_Array(), Program_Stopped);
+    EXPECT_THROW(Allocate_SimAnneal_Array(), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(capture.Lines(), Failure_Lines("Y_SimAnneal", Field10(count)));
     EXPECT_EQ(Allocated_Count(), 0);
 }
 
 TEST_F(ModelArrays, FailedAllocationEndsTheProgramWithFailureStatus) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Allocation_Stop_Hook = nullptr;
     Array_Storage_Ceiling = 100;
-    EXPECT_EXIT(Allocate_Refinement_Arrays(), ::testing::ExitedWithCode(1), "");
+    // The stop reaches the caller as a program's main receives it: its text and status 1.
+    try {
+        Allocate_Refinement_Arrays();
+        ADD_FAILURE() << "no stop";
+    } catch (const Refinement_Stop& stop) {
+        EXPECT_EQ(stop.Message, "Error allocating NAMPAR");
+        EXPECT_EQ(stop.Status, 1);
+    }
+    // A main that ends on it ends the process with that status.
+    EXPECT_EXIT(
+        {
+            try {
+                Allocate_Refinement_Arrays();
+            } catch (const Refinement_Stop& stop) {
+                std::exit(End_Stopped_Program(stop));
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(ModelArrays, RequestsThatCannotBeHadLeaveTheArray) {

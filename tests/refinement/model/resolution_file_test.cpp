@@ -25,8 +25,6 @@ using rcf_test::Pattern;
 
 std::string Fixture(const std::string& name) { return std::string(REFINORA_TEST_DATA) + "/irf/" + name; }
 
-struct Stopped {};
-
 class ResolutionFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,7 +35,6 @@ protected:
     }
     void TearDown() override {
         Close_Resolution_File();
-        Program_Stop_Hook = nullptr;
     }
     // Reads pattern p of the given kind from the named file.
     static void Read(int p, int res, int uni, const std::string& file, int job = 0) {
@@ -404,8 +401,7 @@ TEST_F(ResolutionFile, AnUnreadableLineListStopsTheProgram) {
         Scratch_File f("tof_list", "bank\n" + std::string(c.keyword) + "\n0.5 1 2 3 4 5\n1.0 1 2\nEND\n");
         Screen_Message_Capture screen;
         test_support::Report_File listing(7, "irf_list_listing");
-        Program_Stop_Hook = [] { throw Stopped{}; };
-        EXPECT_THROW(Read(1, 5, 1, f.name(), -1), Stopped) << c.keyword;
+        EXPECT_THROW(Read(1, 5, 1, f.name(), -1), Refinement_Model::Refinement_Stop) << c.keyword;
         EXPECT_EQ(listing.Output(), std::string(c.message) + "\n");
         ASSERT_EQ(screen.Lines().size(), 1u);
         EXPECT_EQ(screen.Lines()[0], c.message);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/runtime/units.hpp"
+#include "tests/support/files.hpp"
+
 namespace {
 
 using Refinement_Model::Screen_Flavour;
@@ -41,16 +47,52 @@ TEST(ScreenMessages, CaptureAndSilentBuild) {
 
 namespace {
 
-struct Stopped {};
-
 TEST(ScreenMessages, StopWarningShowsTheTextAndEndsOnlyWhenAsked) {
     Refinement_Model::Screen_Message_Capture capture;
-    Refinement_Model::Program_Stop_Hook = [] { throw Stopped{}; };
     Refinement_Model::Show_Stop_Warning(" => Only a warning", 0);
-    EXPECT_THROW(Refinement_Model::Show_Stop_Warning(" => Fatal condition", 1), Stopped);
-    Refinement_Model::Program_Stop_Hook = nullptr;
+    EXPECT_THROW(Refinement_Model::Show_Stop_Warning(" => Fatal condition", 1), Refinement_Model::Refinement_Stop);
     ASSERT_EQ(capture.Lines().size(), 2u);
     EXPECT_EQ(capture.Lines()[1], " => Fatal condition");
+}
+
+TEST(ScreenMessages, StopCarriesItsTextAndStatus) {
+    Refinement_Model::Screen_Message_Capture capture;
+    try {
+        Refinement_Model::Stop_With_Warning(" Singular Matrix!!   ");
+        ADD_FAILURE() << "no stop";
+    } catch (const Refinement_Model::Refinement_Stop& stop) {
+        EXPECT_EQ(stop.Message, " Singular Matrix!!");
+        EXPECT_EQ(stop.Status, 1);
+    }
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0], " =>  Singular Matrix!!");
+}
+
+TEST(ScreenMessages, WindowBuildShowsTheStopInItsBoxBeforeStopping) {
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    Refinement_Model::Stop_Warning_Box_Hook = [](std::string_view text) { boxes.emplace_back(text); };
+    Refinement_Model::Screen_Message_Capture capture;
+    EXPECT_THROW(Refinement_Model::Show_Stop_Warning("REFINORA INTERRUPTED  ", 1), Refinement_Model::Refinement_Stop);
+    Refinement_Model::Stop_Warning_Box_Hook = nullptr;
+    EXPECT_EQ(boxes, std::vector<std::string>{"REFINORA INTERRUPTED"});
+    EXPECT_TRUE(capture.Lines().empty());
+}
+
+TEST(ScreenMessages, EndOfAStoppedProgramClosesEveryUnitAndGivesTheStatus) {
+    test_support::Scratch_Directory dir("stopped_program_units", true);
+    runtime::Open_Options o;
+    o.status = runtime::Status::Replace;
+    o.access = runtime::Access::Write;
+    ASSERT_TRUE(runtime::Open(7, "listing.out", o).ok());
+    ASSERT_TRUE(runtime::Open(499, "last.unit", o).ok());
+    runtime::Write_Line(7, " => the last line before the stop");
+    runtime::Write_Line(499, "pending");
+    EXPECT_EQ(Refinement_Model::End_Stopped_Program(Refinement_Model::Refinement_Stop{"stop", 3}), 3);
+    EXPECT_FALSE(runtime::Is_Connected(7));
+    EXPECT_FALSE(runtime::Is_Connected(499));
+    EXPECT_EQ(test_support::Read_File(dir.path() / "listing.out"), " => the last line before the stop\n");
+    EXPECT_EQ(test_support::Read_File(dir.path() / "last.unit"), "pending\n");
 }
 
 }  // namespace

@@ -84,7 +84,6 @@ struct Final_Intensities : ::testing::Test {
         Calculate({1.0, 1.0});
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();

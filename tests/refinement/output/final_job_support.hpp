@@ -26,9 +26,6 @@ namespace final_job_support {
 inline constexpr const char* Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 inline constexpr const char* Code = "pbso4_two_cycles";
 
-struct Stopped {};
-[[noreturn]] inline void Throwing_Stop() { throw Stopped{}; }
-
 // Writes the job's dimension, data and control files into dir, the control file with its
 // output flags line (Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana)
 // replaced by `flags`; returns the control text written (empty when the fixture has no such line).
@@ -53,7 +50,7 @@ inline bool Run_Job(std::vector<std::string>* screen = nullptr) {
     bool stopped = false;
     {
         Refinement_Model::Screen_Message_Capture capture;
-        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
+        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(Code).has_value();
         if (screen) *screen = capture.Lines();
     }
     Refinement_Model::Answer_Line_Source = nullptr;
@@ -64,14 +61,12 @@ inline bool Run_Job(std::vector<std::string>* screen = nullptr) {
 struct Final_Job_Test : ::testing::Test {
     Refinement_Cycle::Job_Routine_Table saved_job = Refinement_Cycle::Job_Routines;
     void SetUp() override {
-        Refinement_Model::Program_Stop_Hook = Throwing_Stop;
         Refinement_Output::Install_Final_Output_Routines();
     }
     void TearDown() override {
         Refinement_Cycle::Job_Routines = saved_job;
         Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
         Refinement_Cycle::Cycle_Results_Calls = Refinement_Cycle::Default_Cycle_Results_Routines();
-        Refinement_Model::Program_Stop_Hook = nullptr;
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
         Refinement_Model::Deallocate_Refinement_Arrays();
     }

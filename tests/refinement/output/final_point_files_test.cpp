@@ -26,9 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
 
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
-
 const char* const Code = "pbso4_two_cycles";
 const char* const Dimensions = "MaxPOINT = 8000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 
@@ -76,14 +73,12 @@ TEST(Final_Point_Files, BackgroundAndXydataFilesOfAFinishedJob) {
         fs::copy_file(data / (std::string(Code) + ext), dir.path() / (std::string(Code) + ext));
     const Refinement_Cycle::Job_Routine_Table saved = Refinement_Cycle::Job_Routines;
     Refinement_Cycle::Job_Routines.Final_Results = Point_Files_At_The_End;
-    Program_Stop_Hook = Throwing_Stop;
     bool stopped = false;
     {
         Screen_Message_Capture screen;
-        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
+        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(Code).has_value();
     }
     Refinement_Cycle::Job_Routines = saved;
-    Program_Stop_Hook = nullptr;
     for (int u = 1; u <= 40; ++u)
         if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
     ASSERT_FALSE(stopped);

@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
-using final_job_support::Stopped;
 
 constexpr const char* Job_Code = "magfc";
 
@@ -110,7 +109,7 @@ bool Run_Job_Text(const std::string& control, std::vector<std::string>& screen) 
     bool stopped = false;
     {
         Screen_Message_Capture capture;
-        stopped = test_support::Run_Console_Job<Stopped>(Job_Code).has_value();
+        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(Job_Code).has_value();
         screen = capture.Lines();
     }
     Answer_Line_Source = nullptr;

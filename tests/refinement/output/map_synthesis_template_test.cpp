@@ -152,7 +152,7 @@ TEST_F(Map_Synthesis, FirstSiteNotFullOrEmpty) {
 TEST_F(Map_Synthesis, OpenFailureStopsWithTheJobMessage) {
     Set_Oxide();
     Job.Control_File_Code = "no_such_directory/abc";
-    EXPECT_THROW(Write_Map_Synthesis_Template(1), Job_Stopped);
+    EXPECT_THROW(Write_Map_Synthesis_Template(1), Refinement_Model::Refinement_Stop);
     EXPECT_TRUE(Job_Error);
     EXPECT_EQ(Job_Error_Message, " => Error opening file: no_such_directory/abc.inp Unit:21");
 }

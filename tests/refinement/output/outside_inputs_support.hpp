@@ -24,8 +24,6 @@ namespace outside_inputs_test {
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
 
-struct Job_Stopped {};
-
 inline std::vector<std::string> Fixture(const std::string& name) {
     return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / "outside_inputs" / name);
 }
@@ -51,14 +49,11 @@ struct Outside_Inputs_Job : ::testing::Test {
         Job.Nph = 1;
         runtime::Close(Listing_Unit);
         runtime::Open(Listing_Unit, "listing.out", {runtime::Status::Replace, runtime::Access::Write});
-        previous_hook = Program_Stop_Hook;
-        Program_Stop_Hook = [] { throw Job_Stopped{}; };
         previous_sink = Screen_Message_Sink;
         Screen_Message_Sink = [this](std::string_view line) { screen.emplace_back(line); };
     }
     void TearDown() override {
         runtime::Close(Listing_Unit);
-        Program_Stop_Hook = previous_hook;
         Screen_Message_Sink = previous_sink;
         Job_File_State = Job_File_State_Record{};
         Reset_Model_Defaults();
@@ -110,7 +105,6 @@ struct Outside_Inputs_Job : ::testing::Test {
 
     test_support::Scratch_Directory dir;
     std::vector<std::string> screen;
-    Program_Stop previous_hook = nullptr;
     Screen_Sink previous_sink;
 };
 

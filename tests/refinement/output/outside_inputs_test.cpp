@@ -97,7 +97,7 @@ TEST_F(Outside_Inputs, OpenFailureStopsWithTheFileAndUnit) {
         Job_Error = false;
         Job_Error_Message.clear();
         screen.clear();
-        EXPECT_THROW(c.write(), Job_Stopped);
+        EXPECT_THROW(c.write(), Refinement_Model::Refinement_Stop);
         EXPECT_TRUE(Job_Error);
         EXPECT_EQ(Job_Error_Message, c.message);
         ASSERT_FALSE(screen.empty());
@@ -110,7 +110,7 @@ TEST_F(Outside_Inputs, OpenFailureStopsWithTheFileAndUnit) {
 TEST_F(Outside_Inputs, FileThatCannotBePutInPlace) {
     Set_Job(1);
     fs::create_directory("edma.input");
-    EXPECT_THROW(RO::Write_Edma_Input_File(1), Job_Stopped);
+    EXPECT_THROW(RO::Write_Edma_Input_File(1), Refinement_Model::Refinement_Stop);
     ASSERT_FALSE(screen.empty());
     EXPECT_EQ(screen.back(), " => Error writing file: edma.input");
     EXPECT_TRUE(fs::is_directory("edma.input"));

@@ -31,8 +31,6 @@ namespace fs = std::filesystem;
 using namespace Refinement_Model;
 using namespace Refinement_Output;
 
-struct Stopped {};
-
 std::vector<std::string> Fixture(const std::string& name) {
     return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / name);
 }
@@ -55,7 +53,6 @@ struct Point_Files : ::testing::Test {
         Job.NPATT = 2;
         Allocate_Refinement_Arrays();
         Job.Control_File_Code = "pts";
-        Program_Stop_Hook = [] { throw Stopped{}; };
         for (int t = 1; t <= 2; ++t) {
             Pattern_Record& p = Per_Pattern_Block[std::size_t(t - 1)];
             p.NPTS = N;
@@ -76,7 +73,6 @@ struct Point_Files : ::testing::Test {
         }
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Job_File_State = Job_File_State_Record{};
         Reset_Model_Defaults();
@@ -169,7 +165,7 @@ TEST_F(Point_Files, MultiPatternNamesAndNoFallbackOnFailure) {
     // A name that cannot be created stops the job; the data file's .bac is not tried.
     Job.Control_File_Code = "no_such_dir/pts";
     Job_Error = false;
-    EXPECT_THROW(Write_Pattern_Point_File(2), Stopped);
+    EXPECT_THROW(Write_Pattern_Point_File(2), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(Job_Error_Message, " => Error opening file: no_such_dir/pts_2.bac Unit:12");
     EXPECT_FALSE(fs::exists("pbso4_data.bac"));
 }

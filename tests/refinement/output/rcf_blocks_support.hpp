@@ -31,8 +31,6 @@ using namespace Refinement_Model;
 
 inline const char* const Dimensions = "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 
-struct Stopped {};
-
 // Reads the control file `lines` as job `code` in the current directory; true when the reader
 // ended without an error.
 inline bool Read_Control_Lines(const std::string& code, const Lines& lines) {
@@ -43,16 +41,13 @@ inline bool Read_Control_Lines(const std::string& code, const Lines& lines) {
     }
     test_support::Reset_Job_Reading_State(code);
     Screen_Message_Capture screen;
-    const Program_Stop previous = Program_Stop_Hook;
-    Program_Stop_Hook = [] { throw Stopped{}; };
     runtime::Close(RCF_Reader::Control_File_Unit);
     bool ok = runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok();
     try {
         if (ok) RCF_Reader::Read_RCF_Control_File(1);
-    } catch (const Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         ok = false;
     }
-    Program_Stop_Hook = previous;
     runtime::Close(RCF_Reader::Control_File_Unit);
     return ok && LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code == 0;
 }

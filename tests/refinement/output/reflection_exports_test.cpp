@@ -28,8 +28,6 @@ namespace fs = std::filesystem;
 using namespace Refinement_Model;
 using namespace Refinement_Output;
 
-struct Stopped {};
-
 std::vector<std::string> Fixture(const std::string& name) {
     return test_support::Read_Lines(fs::path(REFINORA_TEST_DATA) / name);
 }
@@ -72,7 +70,6 @@ struct Reflection_Exports : ::testing::Test {
         Refinement_Limits.MaxOVERL = 4;
         Job.NPATT = 1;
         Allocate_Refinement_Arrays();
-        Program_Stop_Hook = [] { throw Stopped{}; };
         Job.Control_File_Code = "rex";
         Job.Nph = 1;
         Phase_Record& ph = Phase[0];
@@ -91,7 +88,6 @@ struct Reflection_Exports : ::testing::Test {
     void TearDown() override {
         runtime::Close(Fourier_File_Unit);
         runtime::Close(Reflection_File_Unit);
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Reset_Model_Defaults();
     }

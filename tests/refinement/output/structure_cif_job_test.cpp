@@ -38,9 +38,6 @@ using Lines = std::vector<std::string>;
 
 const char* const Dimensions = "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
-
 // Reads and sets up the control file in a scratch directory and writes the structure CIF of
 // each pattern; returns the files' lines, pattern by pattern.
 // A line of the control file may be replaced (line_number 1-based, 0 for none).
@@ -58,8 +55,6 @@ std::vector<Lines> Cif_Of_Job(const std::string& rcf, const std::vector<std::str
     for (const std::string& d : data) fs::copy_file(fs::path(REFINORA_RCF_DATA) / d, dir.path() / d);
     test_support::Reset_Job_Reading_State(code);
     Screen_Message_Capture screen;
-    const Program_Stop previous_hook = Program_Stop_Hook;
-    Program_Stop_Hook = [] { Throwing_Stop(); };
     runtime::Close(RCF_Reader::Control_File_Unit);
     EXPECT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / rcf).string()).ok());
     std::vector<Lines> files;
@@ -82,10 +77,9 @@ std::vector<Lines> Cif_Of_Job(const std::string& rcf, const std::vector<std::str
                 fs::copy_file(dir.path() / name, fs::path(keep) / ("job_" + name), fs::copy_options::overwrite_existing);
             }
         }
-    } catch (const Stopped&) {
+    } catch (const Refinement_Model::Refinement_Stop&) {
         ADD_FAILURE() << "the reading or the set-up stopped";
     }
-    Program_Stop_Hook = previous_hook;
     for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
     return files;
 }

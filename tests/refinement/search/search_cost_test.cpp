@@ -30,8 +30,6 @@ using Refinement_Search::Annealing_Cost_Function;
 
 constexpr int Reflections = 60;
 
-struct Stopped {};
-
 float Cost(int first, int last, float sum_observed) {
     float cost = -1.0f;
     Annealing_Cost_Function(1, 1, 0, first, last, sum_observed, cost);
@@ -64,7 +62,6 @@ struct Search_Cost : ::testing::Test {
         Phase[0].Refined_Atom_Parameter_Count = 7;
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Profile_Intensity_Data = {};
         Tear_Down();
     }
@@ -273,12 +270,11 @@ TEST_F(Search_Cost, FirstBelowLastComputesNothing) {
 }
 
 TEST_F(Search_Cost, PhaseKindWithoutSearchStructureFactorsStops) {
-    Program_Stop_Hook = [] { throw Stopped{}; };
     for (const int jbt : {-4, 2, 15, 3}) {
         Phase[0].Jbt = jbt;
         Reflection_Arrays.FF(Reflections - 1, 0) = 7.0f;
         Screen_Message_Capture capture;
-        EXPECT_THROW(Cost(Reflections, 1, Sum_Observed()), Stopped) << jbt;
+        EXPECT_THROW(Cost(Reflections, 1, Sum_Observed()), Refinement_Model::Refinement_Stop) << jbt;
         ASSERT_EQ(capture.Lines().size(), 1u);
         EXPECT_NE(capture.Lines()[0].find("phase kind Jbt = " + std::to_string(jbt) + " "), std::string::npos)
             << capture.Lines()[0];

@@ -22,8 +22,6 @@ namespace {
 using namespace Refinement_Model;
 using namespace Refinement_Search;
 
-struct Stopped {};
-
 class SearchParameters : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,10 +30,8 @@ protected:
         Job.NPATT = 1;
         Allocate_Refinement_Arrays();
         Reset_Model_Defaults();
-        Program_Stop_Hook = [] { throw Stopped{}; };
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Reset_Model_Defaults();
         Deallocate_Refinement_Arrays();
         Refinement_Limits = Refinement_Limits_Record{};
@@ -338,7 +334,7 @@ TEST_F(SearchParameters, ListCapacitiesStopTheRun) {
         c.model();
         Search_Parameters({1});
         Screen_Message_Capture screen;
-        EXPECT_THROW(Build_Search_References(1, 1, 40, 0, c.nre, Search_References), Stopped);
+        EXPECT_THROW(Build_Search_References(1, 1, 40, 0, c.nre, Search_References), Refinement_Model::Refinement_Stop);
         ASSERT_FALSE(screen.Lines().empty());
         EXPECT_NE(screen.Lines().back().find(c.message), std::string::npos) << screen.Lines().back();
     }

@@ -29,13 +29,10 @@ using Refinement_Search::Tabulate_Atom_Reflection_Terms;
 
 constexpr int Reflections = 120;
 
-struct Stopped {};
-
 struct Search_Structure_Factors : ::testing::Test {
     std::vector<Reflection> list;
     void SetUp() override { list = Set_Up_Phase(Reflections); }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Tear_Down();
     }
     static void Tabulate() { Tabulate_Atom_Reflection_Terms(1, 1, 0, Reflections, 1, Monoclinic_Metric().g); }
@@ -199,9 +196,8 @@ TEST_F(Search_Structure_Factors, TableLargerThanMaxPointStops) {
     Tear_Down();
     list = Set_Up_Phase(Reflections, 60000);
     Pattern_Point_Arrays.VAR(0, 0) = 42.0f;
-    Program_Stop_Hook = [] { throw Stopped{}; };
     Screen_Message_Capture capture;
-    EXPECT_THROW(Tabulate_Atom_Reflection_Terms(1, 1, 0, 6001, 1, Monoclinic_Metric().g), Stopped);
+    EXPECT_THROW(Tabulate_Atom_Reflection_Terms(1, 1, 0, 6001, 1, Monoclinic_Metric().g), Refinement_Model::Refinement_Stop);
     ASSERT_EQ(capture.Lines().size(), 2u);
     EXPECT_EQ(capture.Lines()[0], " =>W A R N I N G: Number of atoms x Reflections too big!: NATM x NREF =   60010");
     EXPECT_EQ(capture.Lines()[1], " =>  To overcome this problem increase MaxPOINT above NATM x NREF in refinora.dim");

@@ -162,11 +162,6 @@ void Load_Best(int, int, int, int) {
 void Write_Solutions(int) { ++Problem.Solution_Writes; }
 void No_Coefficients(int, int, int) {}
 
-struct Stopped : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-[[noreturn]] void Throw_Stop() { throw Stopped("stop"); }
-
 class SearchAnnealing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -179,7 +174,6 @@ protected:
         saved_ = Annealing_Routines;
         Annealing_Routines = {Synthetic_Cost, No_Tabulation, No_References, Shift,          Collect,
                               Set_By_Number,  Store,         Load_Best,     Write_Solutions, No_Coefficients};
-        Program_Stop_Hook = Throw_Stop;
         Problem = Synthetic_Problem{};
 
         Job.Control_File_Code = "anneal";
@@ -210,7 +204,6 @@ protected:
     }
     void TearDown() override {
         Annealing_Routines = saved_;
-        Program_Stop_Hook = nullptr;
         Reset_Model_Defaults();
         Deallocate_Refinement_Arrays();
         Refinement_Limits = Refinement_Limits_Record{};
@@ -494,7 +487,7 @@ TEST_F(SearchAnnealing, RefusesSchedulesWithoutStatistics) {
         Job.Nconfg = c.ncyclm;
         Job.NumThCyc = c.numthcyc;
         Screen_Message_Capture screen;
-        EXPECT_THROW(Simulated_Annealing_Search(1, c.nre), Stopped);
+        EXPECT_THROW(Simulated_Annealing_Search(1, c.nre), Refinement_Model::Refinement_Stop);
         ASSERT_FALSE(screen.Lines().empty());
         EXPECT_NE(screen.Lines().back().find(c.message), std::string::npos) << screen.Lines().back();
         EXPECT_FALSE(fs::exists("anneal.anl"));
@@ -566,15 +559,13 @@ TEST(SearchAnnealingJob, ControlFileSearchLeavesItsBestConfigurationToTheFinalOu
     Problem = Synthetic_Problem{};
     Refinement_Output::Install_Final_Output_Routines();
     Install_Search_Routines();
-    Program_Stop_Hook = Throw_Stop;
     std::vector<std::string> screen;
     bool stopped = false;
     {
         Screen_Message_Capture capture;
-        stopped = test_support::Run_Console_Job<Stopped>("nacl_sx").has_value();
+        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>("nacl_sx").has_value();
         screen = capture.Lines();
     }
-    Program_Stop_Hook = nullptr;
     Annealing_Routines = saved;
     Refinement_Cycle::Job_Routines = saved_job;
     const float b1 = job::B(1), b2 = job::B(2);

@@ -341,14 +341,6 @@ TEST_F(Structure_Solution, TrueGroupValuesPlaceTheTrueAtoms) {
     EXPECT_NEAR(Deviation_From_Truth(truth, Place_Molecule(truth, g)), 0.3, 1e-3);
 }
 
-// The search's cost on the job as the program reads it (in this process, the annealing replaced
-// by the evaluation): at the true group values it is the noise of the data, the R factor of
-// the noisy F^2 against the exact ones (the program's form factors are gemmi's), and an
-// equivalent placement costs the same; a molecule
-// moved by 1 A or turned by 0.3 rad costs far more.
-struct Stopped {};
-[[noreturn]] void Throwing_Stop() { throw Stopped{}; }
-
 const Truth* Cost_Truth = nullptr;
 std::vector<std::pair<std::string, double>> Costs;
 
@@ -396,14 +388,12 @@ TEST_F(Structure_Solution, SearchCostOfTheTruthIsTheNoise) {
     Refinement_Intensities::Install_Intensity_Routines();
     Refinement_Cycle::Job_Routines.Simulated_Annealing = Evaluate_Costs;
     Refinement_Cycle::Job_Routines.Final_Results = [](int) {};
-    Refinement_Model::Program_Stop_Hook = Throwing_Stop;
     bool stopped = false;
     {
         Refinement_Model::Screen_Message_Capture quiet;
-        stopped = test_support::Run_Console_Job<Stopped>(Code).has_value();
+        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(Code).has_value();
     }
     Refinement_Cycle::Job_Routines = saved;
-    Refinement_Model::Program_Stop_Hook = nullptr;
     for (int u = 1; u <= 40; ++u)
         if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
     ASSERT_FALSE(stopped);

@@ -24,8 +24,6 @@ namespace {
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
 
-struct Stopped {};
-
 using report_test::Lines_Of;
 
 std::string Test_Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
@@ -43,10 +41,8 @@ protected:
         Phase[0].Nat = 2;
         Phase[1].Nat = 3;
         Allocate_Refinement_Arrays();
-        Program_Stop_Hook = [] { throw Stopped{}; };
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
     }
     std::vector<std::string> Listing() {
@@ -90,7 +86,7 @@ TEST_F(FinalChecks, EveryRefinedNumberMustBeUsedSomewhere) {
             EXPECT_TRUE(screen.Lines().empty());
             EXPECT_TRUE(Listing().empty());
         } else {
-            EXPECT_THROW(Check_Normal_Matrix(), Stopped);
+            EXPECT_THROW(Check_Normal_Matrix(), Refinement_Model::Refinement_Stop);
             const std::vector<std::string> expected{" => Hole in the matrix!, element      3in the Normal matrix is missing"};
             EXPECT_EQ(Listing(), expected);
             ASSERT_EQ(screen.Lines().size(), 2u);
@@ -317,7 +313,7 @@ TEST_F(FinalChecks, PointsAndReflectionsMustFitTheLimit) {
     EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Irf, 0);
     Per_Pattern_Block[0].NPTS = 15;
     Screen_Message_Capture screen;
-    EXPECT_THROW(Check_Sizes_And_Rescale(nullptr), Stopped);
+    EXPECT_THROW(Check_Sizes_And_Rescale(nullptr), Refinement_Model::Refinement_Stop);
     ASSERT_EQ(screen.Lines().size(), 1u);
     EXPECT_NE(screen.Lines()[0].find("Too many reflections or too many points!"), std::string::npos);
 }

@@ -21,10 +21,6 @@ namespace {
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
 
-struct Stopped : std::runtime_error {
-    Stopped() : std::runtime_error("program stop") {}
-};
-
 constexpr int Reflections = 6;
 constexpr int Parameters = 30;
 constexpr double Pi = 3.14159265358979323846;
@@ -107,12 +103,10 @@ protected:
         Make(Reflection_Arrays.REFS, Reflections, 6, 1);
         Make(Parameter_Arrays.DERIV, Parameters, 1, 1);
         LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 2/m 1", Phase[0].Phase_Space_Group);
-        Program_Stop_Hook = [] { throw Stopped(); };
         Pattern().Ratio = 0.5f;
         Slots().Cell_Volume = 225.0f;
         Set_Direction(0, {0, 0, 1});
     }
-    void TearDown() override { Program_Stop_Hook = nullptr; }
 
     void Set_Direction(int axis, std::array<double, 3> p) {
         auto& d = Slots().PO_Axis_Direction[std::size_t(axis)];
@@ -515,7 +509,7 @@ TEST_F(IntensityCorrections, IllegalOrientationModelsStop) {
         Pattern().Nor = c.nori;
         Slot(Pref1) = 0.5f;  // the model is evaluated
         Screen_Message_Capture screen;
-        EXPECT_THROW(Run(c.kind, 0), Stopped) << c.text;
+        EXPECT_THROW(Run(c.kind, 0), Refinement_Model::Refinement_Stop) << c.text;
         ASSERT_EQ(screen.Lines().size(), 1u);
         EXPECT_EQ(screen.Lines()[0], std::string(" =>  ") + c.text) << c.nori;
     }

@@ -20,8 +20,6 @@ namespace {
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
 
-struct Stopped {};
-
 using report_test::Lines_Of;
 
 std::string Test_Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
@@ -32,10 +30,8 @@ protected:
         Reset_Model_Defaults();
         Free_Incident_Spectrum_Histogram();
         Laue_File_Names = Laue_File_Name_Table{};
-        Program_Stop_Hook = [] { throw Stopped{}; };
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Free_Incident_Spectrum_Histogram();
         Laue_File_Names = Laue_File_Name_Table{};
     }
@@ -117,7 +113,7 @@ TEST_F(LaueConditions, UnusableHistogramFilesStopTheRun) {
         else std::filesystem::remove(dir_.path() / "h.his");
         Per_Pattern_Block[0].Histogram_File_Name = "h.his";
         Screen_Message_Capture screen;
-        EXPECT_THROW(Read_Incident_Spectrum_Histogram(1), Stopped);
+        EXPECT_THROW(Read_Incident_Spectrum_Histogram(1), Refinement_Model::Refinement_Stop);
     }
 }
 

@@ -1,7 +1,7 @@
 // The observed-pattern readers' test bench: a small model (NPATT 1 to 3, MaxPOINT small),
 // a scratch directory that is the current directory, the listing (7), summary (8) and
-// parameter file (2) on scratch files, the screen lines captured, and a stop hook that
-// throws, so that a reader's stop becomes a Program_Stopped exception carrying its text.
+// parameter file (2) on scratch files and the screen lines captured; a reader's stop (the
+// Refinement_Stop it throws) is taken back by Run, which gives its text.
 //
 // The model is global: one bench at a time (a second one would reset the first's model).
 // Use it as a fixture (class ... : public observed_test::Observed_Test) or hold an
@@ -43,13 +43,7 @@
 
 namespace observed_test {
 
-// A reader's stop: the text it gave Show_Stop_Warning, without trailing blanks (the screen
-// line without the prefix the screen adds).
-struct Program_Stopped {
-    std::string text;
-};
-
-// The last screen line, which is the stop text when the stop hook runs.
+// The last screen line, which is the stop text when a reader has stopped.
 inline std::string& Last_Screen_Line() {
     static std::string line;
     return line;
@@ -59,8 +53,6 @@ inline std::string Without_Screen_Prefix(const std::string& line) {
     if (line.rfind(" => ", 0) == 0) return line.substr(4);
     return line;
 }
-
-[[noreturn]] inline void Throwing_Stop_Hook() { throw Program_Stopped{Without_Screen_Prefix(Last_Screen_Line())}; }
 
 class Observed_Bench {
 public:
@@ -98,8 +90,6 @@ public:
             screen_.emplace_back(line);
             Last_Screen_Line() = std::string(line);
         };
-        previous_hook_ = Program_Stop_Hook;
-        Program_Stop_Hook = [] { Throwing_Stop_Hook(); };
     }
 
     ~Observed_Bench() {
@@ -108,7 +98,6 @@ public:
                          Refinement_Setup::Summary_Unit, Refinement_Setup::Parameter_File_Unit})
             runtime::Close(unit);
         Screen_Message_Sink = previous_sink_;
-        Program_Stop_Hook = previous_hook_;
         Refinement_Setup::Reset_Observed_Reader();
         Deallocate_Refinement_Arrays();
     }
@@ -165,12 +154,14 @@ public:
         Pattern(n).Data_File_Extension = extension;
     }
 
-    // Runs a reader; the stop text when it stopped, nothing when it returned.
+    // Runs a reader; the stop text when it stopped (the text it gave Show_Stop_Warning, without
+    // trailing blanks: the screen line without the prefix the screen adds), nothing when it
+    // returned.
     std::optional<std::string> Run(const std::function<void()>& reader) {
         try {
             reader();
-        } catch (const Program_Stopped& s) {
-            return s.text;
+        } catch (const Refinement_Model::Refinement_Stop&) {
+            return Without_Screen_Prefix(Last_Screen_Line());
         }
         return std::nullopt;
     }
@@ -230,7 +221,6 @@ private:
     test_support::Scratch_Directory dir_;
     std::vector<std::string> screen_;
     Refinement_Model::Screen_Sink previous_sink_;
-    Refinement_Model::Program_Stop previous_hook_ = nullptr;
 };
 
 // The stop of the formats that find a data file that does not fit the INSTR given.

@@ -17,8 +17,6 @@ namespace {
 using namespace Refinement_Model;
 using namespace Refinement_Setup;
 
-struct Stopped {};
-
 Pattern_Record& Pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -48,10 +46,8 @@ protected:
         Job.NPATT = 1;
         Job.Nph = 1;
         Reflection_Arrays.WGHT.assign(Max_Patterns, Weighting_Scheme{});
-        Program_Stop_Hook = [] { throw Stopped{}; };
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         for (int unit : {2, 3, 7, 8}) runtime::Close(unit);
     }
 };
@@ -267,7 +263,7 @@ TEST_F(PatternReport, FatalConditionsStopWithTheirMessage) {
                 Write_Search_And_Restraint_Lines();
                 Write_Input_Output_Options();
             },
-            Stopped)
+            Refinement_Model::Refinement_Stop)
             << c.message;
         ASSERT_FALSE(screen.Lines().empty());
         EXPECT_NE(screen.Lines().back().find(c.message), std::string::npos) << screen.Lines().back();

@@ -21,8 +21,6 @@ using report_test::Has;
 using report_test::Lines_Of;
 using report_test::Scratch_Name;
 
-struct Stopped {};
-
 class PhaseReport : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,7 +29,6 @@ protected:
         for (auto& p : Phase) p = Phase_Record{};
         Job.Nph = 1;
         Job.NPATT = 1;
-        Program_Stop_Hook = [] { throw Stopped{}; };
         Phase[0].Phase_Name = "Test phase";
         Phase[0].Space_Group_Symbol = "P -1";
         LTMD_Space_Group_Operations::Set_SpaceGroup("P -1", Phase[0].Phase_Space_Group);
@@ -39,14 +36,13 @@ protected:
         Pattern(1).Phase[0].Contribution = 1;
         Pattern(1).Npr = 5;
     }
-    void TearDown() override { Program_Stop_Hook = nullptr; }
     static Pattern_Record& Pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
     // Runs the section of phase 1 and keeps what the listing and the summary got.
     void Run() {
         test_support::Report_File out(7, Scratch_Name("phase_report_out")), sum(8, Scratch_Name("phase_report_sum"));
         try {
             Write_Phase_Conditions_Report(1);
-        } catch (const Stopped&) {
+        } catch (const Refinement_Model::Refinement_Stop&) {
             stopped = true;
         }
         listing = Lines_Of(out.Output());

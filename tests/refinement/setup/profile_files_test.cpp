@@ -18,8 +18,6 @@ namespace {
 using namespace Refinement_Model;
 namespace fs = std::filesystem;
 
-struct Stopped {};
-
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 class ProfileFiles : public ::testing::Test {
@@ -30,9 +28,7 @@ protected:
         Job.NPATT = 1;
         Job_Error = false;
         Job_Error_Message.clear();
-        Program_Stop_Hook = [] { throw Stopped{}; };
     }
-    void TearDown() override { Program_Stop_Hook = nullptr; }
 
     // The stop message of a call that must stop the program ("" when it did not stop), with
     // its unit closed again.
@@ -41,7 +37,7 @@ protected:
         Screen_Message_Capture capture;
         try {
             call();
-        } catch (const Stopped&) {
+        } catch (const Refinement_Model::Refinement_Stop&) {
             EXPECT_FALSE(runtime::Is_Connected(unit));
             return capture.Lines().empty() ? "?" : capture.Lines().back();
         }

@@ -44,8 +44,6 @@ float HALFG(int n) { return Reflection_Arrays.HALFG(n - 1, 0); }
 float HALFL(int n) { return Reflection_Arrays.HALFL(n - 1, 0); }
 float GAM(int n) { return Reflection_Arrays.GAM(n - 1, 0); }
 
-[[noreturn]] void Throwing_Stop() { throw std::runtime_error("stop"); }
-
 // The metric slots A..F of a cell from its direct parameters, through the reciprocal cell.
 void Set_Cell(double a, double b, double c, double al, double be, double ga, int phase = 1) {
     const double ca = std::cos(al * Rad), cb = std::cos(be * Rad), cg = std::cos(ga * Rad);
@@ -100,14 +98,12 @@ protected:
         Shape(r.REFS, 6);
         for (Model_Array<float>* a : {&r.HALFG, &r.HALFL, &r.GAM, &r.GGI, &r.CCI, &r.ALFI, &r.BETI, &r.SL_I, &r.DL_I})
             Shape(*a, 1);
-        Program_Stop_Hook = Throwing_Stop;
         Pattern().Lambda1 = 1.5406f;
         Pattern().Lambda2 = 1.5444f;
         Pattern().Job = 1;
         Slots().Npr = 5;
         Set_Cell(4.0, 4.0, 4.0, 90, 90, 90);
     }
-    void TearDown() override { Program_Stop_Hook = nullptr; }
 
     // Both halves for reflection slot n.
     static Reflection_Position Run(const Reflection& v, int n, int w = 1,

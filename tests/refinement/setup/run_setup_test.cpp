@@ -44,14 +44,11 @@ using namespace Refinement_Setup;
 // Room for the fixtures' patterns (at most 1451 points read, 5501 calculated) and reflections.
 const char* const Dimensions = "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
 
-struct Stopped {
-    std::string text;
-};
+// The last screen line: the stop's line when the reading or the set-up stopped.
 std::string& Last_Line() {
     static std::string line;
     return line;
 }
-[[noreturn]] void Throwing_Stop() { throw Stopped{Last_Line()}; }
 
 struct Setup_Run {
     int read_code = -1;
@@ -102,15 +99,13 @@ Setup_Run Run_Setup(const std::string& rcf, const std::vector<std::string>& comp
         screen.emplace_back(line);
         Last_Line() = std::string(line);
     };
-    const Program_Stop previous_hook = Program_Stop_Hook;
-    Program_Stop_Hook = [] { Throwing_Stop(); };
 
     runtime::Close(RCF_Reader::Control_File_Unit);
     EXPECT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / rcf).string()).ok());
     try {
         RCF_Reader::Read_RCF_Control_File(1);
-    } catch (const Stopped& s) {
-        run.stop = s.text;
+    } catch (const Refinement_Model::Refinement_Stop&) {
+        run.stop = Last_Line();
     }
     runtime::Close(RCF_Reader::Control_File_Unit);
     Answer_Line_Source = nullptr;
@@ -125,8 +120,8 @@ Setup_Run Run_Setup(const std::string& rcf, const std::vector<std::string>& comp
         if (before) before();
         try {
             run.end = Set_Up_Run_And_Report();
-        } catch (const Stopped& s) {
-            run.stop = s.text;
+        } catch (const Refinement_Model::Refinement_Stop&) {
+            run.stop = Last_Line();
         }
         if (inspect) inspect();
     }
@@ -144,7 +139,6 @@ Setup_Run Run_Setup(const std::string& rcf, const std::vector<std::string>& comp
         for (const auto& l : screen) out << l << "\n";
     }
     Screen_Message_Sink = previous_sink;
-    Program_Stop_Hook = previous_hook;
     Deallocate_Refinement_Arrays();
     return run;
 }

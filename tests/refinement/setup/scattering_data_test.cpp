@@ -25,8 +25,6 @@ using Refinement_Setup::Interpolate_User_Table;
 using Refinement_Setup::Load_Phase_Scattering_Data;
 using Refinement_Setup::Load_Xray_Species_Coefficients;
 
-struct Run_Stopped {};
-
 struct Atom_Spec {
     const char* label;
     const char* typ;
@@ -62,10 +60,8 @@ class ScatteringData : public ::testing::Test {
 protected:
     void SetUp() override {
         Reset_Model_Defaults();
-        Program_Stop_Hook = [] { throw Run_Stopped{}; };
         Open_Listing();
     }
-    void TearDown() override { Program_Stop_Hook = nullptr; }
 
     void Open_Listing() {
         listing_.reset();
@@ -354,7 +350,7 @@ TEST_F(ScatteringData, FailuresStopTheRun) {
         }
         Per_Pattern_Block[0].Nsc = c.nsc;
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(Load_Phase_Scattering_Data(1, 1, Phase[0].Nat, c.nsc, 3, c.jtyp), Run_Stopped);
+        EXPECT_THROW(Load_Phase_Scattering_Data(1, 1, Phase[0].Nat, c.nsc, 3, c.jtyp), Refinement_Model::Refinement_Stop);
         const std::vector<std::string> lines = Listing();
         const std::vector<std::string>& shown = screen_.Lines();
         ASSERT_EQ(shown.size(), 2u);
@@ -381,7 +377,7 @@ TEST_F(ScatteringData, SpeciesCoefficientsByName) {
     EXPECT_EQ(e.Dfpp, 0.25f);
 
     e.Name = "Qx";
-    EXPECT_THROW(Load_Xray_Species_Coefficients(3, 2), Run_Stopped);
+    EXPECT_THROW(Load_Xray_Species_Coefficients(3, 2), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(Listing().back(), " => Scattering coefficients NOT FOUND for * qx   *");
 }
 

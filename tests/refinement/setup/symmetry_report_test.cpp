@@ -22,17 +22,13 @@ using report_test::Lines_Of;
 using report_test::Scratch_Name;
 namespace sg = LTMD_Space_Group_Operations;
 
-struct Stopped {};
-
 class SymmetryReport : public ::testing::Test {
 protected:
     void SetUp() override {
         Job = Job_Control_Record{};
         for (auto& p : Phase) p = Phase_Record{};
-        Program_Stop_Hook = [] { throw Stopped{}; };
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         sg::Current_Hexagonal_Axes = false;
     }
     std::vector<std::string> Run(int p = 1) {
@@ -87,7 +83,7 @@ TEST_F(SymmetryReport, CentricCodeZeroCountsAsNonCentrosymmetricAndIllegalSymbol
     ph.Phase_Space_Group.IT_Number = 0;
     ph.Space_Group_Symbol = "Q 9";
     Screen_Message_Capture screen;
-    EXPECT_THROW(Run(), Stopped);
+    EXPECT_THROW(Run(), Refinement_Model::Refinement_Stop);
     ASSERT_FALSE(screen.Lines().empty());
     EXPECT_NE(screen.Lines().back().find("Space Group Symbol Q 9 is illegal: reflections cannot be generated!"),
               std::string::npos);

@@ -15,8 +15,6 @@ namespace {
 
 using namespace Refinement_Model;
 
-struct Run_Stopped {};
-
 constexpr std::array<float, 9> Given = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f};
 const std::string Given_Line =
     "    Coefficients:   1.000000  2.000000  3.000000  4.000000  5.000000  6.000000  7.000000  8.000000  9.000000";
@@ -98,10 +96,8 @@ TEST(UserScatteringReport, UnknownTableNameStopsTheRun) {
     Per_Pattern_Block[0].Nsc = 1;
     Per_Pattern_Block[0].Scattering_Factor[0].Name = "Zz";
     Per_Pattern_Block[0].Scattering_Factor[0].Kind = 2;
-    Program_Stop_Hook = [] { throw Run_Stopped{}; };
     Screen_Message_Capture screen;
-    EXPECT_THROW(Refinement_Setup::Write_User_Scattering_Report(1), Run_Stopped);
-    Program_Stop_Hook = nullptr;
+    EXPECT_THROW(Refinement_Setup::Write_User_Scattering_Report(1), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(screen.Lines(), (std::vector<std::string>{" => Scattering coefficients NOT FOUND for * zz   *",
                                                         " =>  Some scattering coefficients NOT FOUND"}));
 }

@@ -121,7 +121,7 @@ TEST(Main_Window, ScreenLinesGoToThePaneOrTheLogAndStopWarningsAreBoxes) {
     EXPECT_EQ(r.pane.size(), 6u);
 
     Refinement_Model::Show_Stop_Warning("careful   ", 0);
-    EXPECT_THROW(Refinement_Model::Show_Stop_Warning("REFINORA INTERRUPTED", 1), window_test::Program_Stopped);
+    EXPECT_THROW(Refinement_Model::Show_Stop_Warning("REFINORA INTERRUPTED", 1), Refinement_Model::Refinement_Stop);
     Show_Error_Message("bad file  ");
     Show_Error_Message("bad file", std::string(90, 't'));
     ASSERT_EQ(r.boxes.size(), 4u);
@@ -387,7 +387,7 @@ TEST(Main_Window, CommandLineForms) {
         for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
         for (const auto& [name, text] : c.files) Write(name, text);
         Shell.Working_Directory = here;
-        EXPECT_THROW(Dispatch_Command_Line(c.words), window_test::Program_Stopped) << c.what;
+        EXPECT_THROW(Dispatch_Command_Line(c.words), Refinement_Model::Refinement_Stop) << c.what;
         Refinement_Console::Close_All_Units();
         EXPECT_EQ(Shell.Job_Code, c.code) << c.what;
         EXPECT_EQ(Shell.Data_File_Name, c.data_name) << c.what;
@@ -403,7 +403,7 @@ TEST(Main_Window, CommandLineForms) {
     {
         Recorder r;
         Shell.Working_Directory = here;
-        EXPECT_THROW(Dispatch_Command_Line({"absent"}), window_test::Program_Stopped);
+        EXPECT_THROW(Dispatch_Command_Line({"absent"}), Refinement_Model::Refinement_Stop);
         Refinement_Console::Close_All_Units();
         ASSERT_FALSE(r.boxes.empty());
         EXPECT_EQ(r.boxes[0].text, "! Error opening the absent.rcf file !");
@@ -412,7 +412,7 @@ TEST(Main_Window, CommandLineForms) {
     // "SEQ" and "Cycle" start the sequential mode with the words behind them
     for (const char* first : {"SEQ", "Cycle"}) {
         Recorder r;
-        EXPECT_THROW(Dispatch_Command_Line({first, "x"}), window_test::Program_Stopped) << first;
+        EXPECT_THROW(Dispatch_Command_Line({first, "x"}), Refinement_Model::Refinement_Stop) << first;
         EXPECT_EQ(Shell.Sequential_Flag, 1);
         EXPECT_EQ(Shell.Sequential_Command, "x");
         EXPECT_EQ(r.checks, (std::vector<std::pair<int, bool>>{{Command_Normal, false}, {Command_Sequential, true}}));

@@ -160,7 +160,7 @@ TEST(Window_Job, StopRequestFileBetweenCycles) {
         Recorder r;
         Prepare_Example(-4);
         std::ofstream("refinora.tmp") << "REFINORA STOP REQUIRED\n";
-        EXPECT_THROW(Run_Command_Line({"pbso4"}), window_test::Program_Stopped);
+        EXPECT_THROW(Run_Command_Line({"pbso4"}), Refinement_Model::Refinement_Stop);
         Refinement_Console::Close_All_Units();
         ASSERT_EQ(r.boxes.size(), 1u);
         EXPECT_EQ(r.boxes[0].text, "REFINORA INTERRUPTED");

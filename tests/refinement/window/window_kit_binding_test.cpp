@@ -24,6 +24,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/window/live_plot.hpp"
@@ -38,10 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Refinement_Window;
-
-struct Program_Stopped : std::runtime_error {
-    Program_Stopped() : std::runtime_error("program stopped") {}
-};
 
 Gui::Message Command(int number) {
     Gui::Message m;
@@ -86,7 +83,6 @@ protected:
         ::setenv("HOME", dir_->path().c_str(), 1);
         ::unsetenv("REFINORA");
         LTMD_Messages::Reset_Headless_Messages();
-        Refinement_Model::Program_Stop_Hook = [] { throw Program_Stopped(); };
         Shell = Window_Shell_State{};
         Window_Plot = Live_Plot{};
         Run_Window_Loop = Kit_Window_Loop;
@@ -99,7 +95,6 @@ protected:
         Services = Window_Services{};
         LTMD_Messages::Window_Flavour = LTMD_Messages::Window_Message_Routines{};
         LTMD_Messages::Reset_Headless_Messages();
-        Refinement_Model::Program_Stop_Hook = nullptr;
         Refinement_Model::Stop_Warning_Box_Hook = nullptr;
         Refinement_Model::Screen_Message_Sink = nullptr;
         Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
@@ -193,6 +188,23 @@ TEST_F(Kit_Binding, LoadRunsTheExampleIntoTheListingAndPlotPanesAndExitRemembers
     // Exit (the script's end closes the window) wrote the remembered directory under HOME.
     EXPECT_EQ(test_support::Read_Lines(Dir() / ".refinora_dir"),
               (std::vector<std::string>{Dir().string() + "/", "pbso4"}));
+}
+
+// A job that stops (its data file is missing) shows the stop box; the window loop takes the
+// stop, closes every unit with what was written to it and ends the program with status 1.
+TEST_F(Kit_Binding, AStoppedJobShowsTheStopBoxAndEndsTheProgramWithStatusOne) {
+    fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.rcf", Dir() / "nodata.rcf");
+    ASSERT_EQ(Run({(Dir() / "nodata.rcf").string()}, {}), 1);
+    ASSERT_FALSE(Gui::Recorded().boxes.empty());
+    const auto& box = Gui::Recorded().boxes.back();
+    EXPECT_EQ(box.title, "Stop/Warning Box");
+    EXPECT_EQ(box.icon, int(Gui::Box_Icon::Stop));
+    EXPECT_NE(box.text.find("Error opening the data file of pattern 1: nodata"), std::string::npos) << box.text;
+    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
+        EXPECT_FALSE(runtime::Is_Connected(unit) && unit != runtime::Output_Unit) << unit;
+    const std::vector<std::string> listing = test_support::Read_Lines(Dir() / "nodata.out");
+    ASSERT_FALSE(listing.empty());
+    EXPECT_NE(listing.back().find("Error opening the data file of pattern 1: nodata"), std::string::npos);
 }
 
 TEST_F(Kit_Binding, ExitWithoutAJobRemembersABlankDirectory) {

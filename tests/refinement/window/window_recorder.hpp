@@ -27,11 +27,6 @@ struct File_Request {
     std::string filter, title, start;
 };
 
-// Thrown by the program-stop hook: the program would end here.
-struct Program_Stopped : std::runtime_error {
-    Program_Stopped() : std::runtime_error("program stopped") {}
-};
-
 struct Recorder {
     std::vector<std::string> pane;
     std::vector<Box> boxes;
@@ -72,14 +67,12 @@ struct Recorder {
         Services.Clear_Plot_Pane = [this] { ++clears; };
         Services.Draw_Plot = [this](const Plot_Picture& p) { pictures.push_back(p); };
         Install_Window_Screen();
-        Refinement_Model::Program_Stop_Hook = [] { throw Program_Stopped(); };
         Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
         Shell = Window_Shell_State{};
         Window_Plot = Live_Plot{};
     }
     ~Recorder() {
         Refinement_Window::Services = Refinement_Window::Window_Services{};
-        Refinement_Model::Program_Stop_Hook = nullptr;
         Refinement_Model::Stop_Warning_Box_Hook = nullptr;
         Refinement_Model::Screen_Message_Sink = nullptr;
     }

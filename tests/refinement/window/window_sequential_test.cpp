@@ -112,7 +112,7 @@ TEST(Window_Sequential, NumberWidthOfTheDataFiles) {
 TEST(Window_Sequential, MalformedCommandStopsAndCancelledDialogSaysSo) {
     Recorder r;
     test_support::Scratch_Directory dir("wrefx_bad", true);
-    EXPECT_THROW(Run_Window_Sequential_Mode("x", false), window_test::Program_Stopped);
+    EXPECT_THROW(Run_Window_Sequential_Mode("x", false), Refinement_Model::Refinement_Stop);
     ASSERT_EQ(r.boxes.size(), 1u);
     EXPECT_EQ(r.boxes[0].text, "Refinora stopped!");
     EXPECT_EQ(r.boxes[0].title, "Stop/Warning Box");
@@ -120,7 +120,7 @@ TEST(Window_Sequential, MalformedCommandStopsAndCancelledDialogSaysSo) {
     EXPECT_EQ(r.pane.back(), " =>  ==> Error in command line! cmd_line=x");
 
     r.pane.clear();
-    EXPECT_THROW(Run_Window_Sequential_Mode("x d one 2", false), window_test::Program_Stopped);
+    EXPECT_THROW(Run_Window_Sequential_Mode("x d one 2", false), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(r.pane.back(), " =>  ==> Error in command line! cmd_line=one 2");
 
     r.pane.clear();

@@ -261,8 +261,8 @@ void Read_Propagation_Vector(std::string_view line, const std::vector<std::strin
     }
     Set_Up_Representations(store, n_lines);
     Lattice_Letter = Space_Group.Lattice_Type.empty() ? ' ' : Space_Group.Lattice_Type.front();
-    for (auto& site : Site_Op_Pair_Text) site.fill(std::string());
-    for (auto& site : Site_Op_Text) site.fill(std::string());
+    Site_Op_Pair_Text.Clear();
+    Site_Op_Text.Clear();
     Write_Little_Group_Irreps();
     runtime::Write(Result_Unit, "(/,/,a)", " => Alternative evaluation of the propagation vector group. ");
     Put("    The ordering of the symmetry operators may be different ");

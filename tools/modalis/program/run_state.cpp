@@ -7,21 +7,6 @@
 
 namespace Modalis {
 
-namespace {
-
-// The irrep tables are large (about 10 MB each): cleared in place, never through a temporary.
-void Clear_Irrep_Table(Irrep_Table& table) {
-    for (auto& op : table)
-        for (auto& slot : op)
-            for (auto& row : slot) row.fill(0.0f);
-}
-
-template <class T> void Clear_Site_Table(Site_Table<T>& table, const T& value) {
-    for (auto& site : table) site.fill(value);
-}
-
-}  // namespace
-
 void Reset_Run_State() {
     Job_Code.clear();
     Job_Input_File.clear();
@@ -59,17 +44,17 @@ void Reset_Run_State() {
 
     Num_Irreps = 0;
     Irrep_Dims = {};
-    Clear_Irrep_Table(Irrep_Modulus);
-    Clear_Irrep_Table(Irrep_Phase);
+    Irrep_Modulus.Clear();
+    Irrep_Phase.Clear();
     Irrep_Char_Re = {};
     Irrep_Char_Im = {};
 
     Num_Sites = 0;
     Site_Atom_Count = {};
-    Clear_Site_Table(Site_Labels, std::string());
-    Clear_Site_Table(Site_Positions, Vec3<float>{});
-    Clear_Site_Table(Site_Op_Pair_Text, std::string());
-    Clear_Site_Table(Site_Op_Text, std::string());
+    Site_Labels.Clear();
+    Site_Positions.Clear();
+    Site_Op_Pair_Text.Clear();
+    Site_Op_Text.Clear();
     Sublattice_Found = {};
 
     Image_Atom = {};

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/maths/high_water_array.hpp"
 #include "library/profiles/kvector_group.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
@@ -116,8 +117,9 @@ inline std::array<int, Max_Ops> Op_Determinants{};
 inline std::array<float, Max_Ops> Op_K_Phase{};
 
 // Working group: irreps. Irrep_Modulus[n][j][r][c]: operator n, irrep j, row r, column c.
+// The tables (about 10 MB each) keep how far a run has written them: the reset clears only that.
 using Irrep_Slot = std::array<std::array<float, Max_Irrep_Rows>, Max_Irrep_Rows>;
-using Irrep_Table = std::array<std::array<Irrep_Slot, Max_Irreps>, Max_Ops>;
+using Irrep_Table = LTMD::High_Water_Array<LTMD::High_Water_Array<Irrep_Slot, Max_Irreps>, Max_Ops>;
 inline int Num_Irreps = 0;
 inline std::array<int, Max_Irreps> Irrep_Dims{};
 inline Irrep_Table Irrep_Modulus{};
@@ -125,8 +127,8 @@ inline Irrep_Table Irrep_Phase{};  // turns
 inline std::array<std::array<float, Max_Ops>, Max_Irreps> Irrep_Char_Re{};  // [irrep][op]
 inline std::array<std::array<float, Max_Ops>, Max_Irreps> Irrep_Char_Im{};
 
-// Sites: [site][atom].
-template <class T> using Site_Table = std::array<std::array<T, Max_Site_Atoms>, Max_Sites>;
+// Sites: [site][atom], clearing only the sites a run has written.
+template <class T> using Site_Table = LTMD::High_Water_Array<std::array<T, Max_Site_Atoms>, Max_Sites>;
 inline int Num_Sites = 0;
 inline std::array<int, Max_Sites> Site_Atom_Count{};
 inline Site_Table<std::string> Site_Labels;        // 8

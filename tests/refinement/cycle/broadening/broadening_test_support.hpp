@@ -25,8 +25,6 @@ using namespace Refinement_Model;
 using Refinement_Broadening::Derivative_Row;
 using Refinement_Broadening::Quadratic_Form;
 
-struct Stopped {};
-
 struct Broadening_Model : ::testing::Test {
     void SetUp() override {
         Reset_Model_Defaults();
@@ -34,10 +32,8 @@ struct Broadening_Model : ::testing::Test {
         Job.NPATT = 1;
         Job.Nph = 1;
         Allocate_Refinement_Arrays();
-        Program_Stop_Hook = [] { throw Stopped{}; };
     }
     void TearDown() override {
-        Program_Stop_Hook = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();

@@ -292,7 +292,7 @@ TEST_F(Strain_Test, ScaleByPatternKindAndReflectionLimit) {
     float dst = 0.0f;
     const int max = Refinement_Limits.MaxREFLX;
     EXPECT_NO_THROW(STRAIN(1, max, 1, 1, 0, 1, dst, 0.125f, form));
-    EXPECT_THROW(STRAIN(1, max + 1, 1, 1, 0, 1, dst, 0.125f, form), Stopped);
+    EXPECT_THROW(STRAIN(1, max + 1, 1, 1, 0, 1, dst, 0.125f, form), Refinement_Model::Refinement_Stop);
     ASSERT_FALSE(capture.Lines().empty());
     EXPECT_NE(capture.Lines().back().find("Too many reflections passed to STRAIN!"), std::string::npos);
 }

@@ -1,0 +1,103 @@
+// Jobs that stop: the stop leaves the job driver as a Refinement_Stop with its text and status,
+// the console program's main ends on it with status 1, and the built program's screen, listing
+// and summary of a stopped job are those of tests/refinement/console/data/stops (written by the
+// program before its stops were thrown to the main), dates and times aside.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/units.hpp"
+#include "refinement/console/console_program.hpp"
+#include "refinement/cycle/job_driver.hpp"
+#include "refinement/model/refinement_stop.hpp"
+#include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/cycle/job_run_support.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Stops = fs::path(REFINORA_TEST_DATA) / "stops";
+
+// The text with the digits of every line that gives a date or a time masked by '#'.
+std::string Masked(const std::string& text) {
+    static const std::regex digit("[0-9]");
+    std::string out;
+    for (const std::string& line : test_support::Split_Lines(text)) {
+        const bool clock = line.find("Date") != std::string::npos || line.find("Time") != std::string::npos;
+        out += clock ? std::regex_replace(line, digit, "#") : line;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string Expected(const std::string& name) { return Masked(test_support::Read_File(Stops / name)); }
+
+// The job of the singular fixture in the current directory: its control file and the example's data.
+void Copy_Singular_Job() {
+    fs::copy_file(Stops / "singular.rcf", "singular.rcf", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", "singular.dat", fs::copy_options::overwrite_existing);
+}
+
+bool Last_Line_Is(const std::string& text, const std::string& line) {
+    const std::vector<std::string> lines = test_support::Split_Lines(text);
+    return !lines.empty() && lines.back() == line;
+}
+
+TEST(Refx_Stops, MidJobStopReachesTheCallerWithItsTextAndStatus) {
+    test_support::Scratch_Directory dir("refx_stop_in_process", true);
+    Copy_Singular_Job();
+    Refinement_Model::Screen_Message_Capture screen;
+    const auto stop = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>("singular");
+    ASSERT_TRUE(stop.has_value()) << "the job did not stop";
+    EXPECT_EQ(stop->Message, " Singular Matrix!!");
+    EXPECT_EQ(stop->Status, 1);
+    ASSERT_FALSE(screen.Lines().empty());
+    EXPECT_EQ(screen.Lines().back(), " =>  Singular Matrix!!");
+    // The thrower closes nothing: the listing is open until the main ends the program.
+    EXPECT_TRUE(runtime::Is_Connected(7));
+    EXPECT_EQ(Refinement_Model::End_Stopped_Program(*stop), 1);
+    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
+        EXPECT_FALSE(runtime::Is_Connected(unit) && unit != runtime::Output_Unit) << unit;
+    EXPECT_TRUE(Last_Line_Is(test_support::Read_File("singular.out"), " ==> Singular matrix!!, fix some parameters!"));
+}
+
+TEST(Refx_Stops, ConsoleMainEndsAStoppedJobWithStatusOne) {
+    test_support::Scratch_Directory dir("refx_stop_main", true);
+    Copy_Singular_Job();
+    EXPECT_EQ(Refinement_Console::Console_Main_Program({"singular"}), 1);
+    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
+        EXPECT_FALSE(runtime::Is_Connected(unit) && unit != runtime::Output_Unit) << unit;
+    EXPECT_TRUE(Last_Line_Is(test_support::Read_File("singular.out"), " ==> Singular matrix!!, fix some parameters!"));
+    EXPECT_EQ(Masked(test_support::Read_File("singular.sum")), Expected("singular.sum"));
+}
+
+// The built program on three stopping jobs: what it shows, writes and ends with.
+TEST(Refx_Stops, StoppedJobsShowWriteAndEndAsBefore) {
+    test_support::Scratch_Directory dir("refx_stop_process", true);
+    Copy_Singular_Job();
+    fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.rcf", "nodata.rcf");
+    std::ofstream("broken.rcf", std::ios::binary) << "a title\n!Job Npr\n   x y z\n";
+
+    EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"singular"}), 1);
+    EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("singular.screen"));
+    EXPECT_TRUE(Last_Line_Is(test_support::Read_File("singular.out"), " ==> Singular matrix!!, fix some parameters!"));
+    EXPECT_EQ(Masked(test_support::Read_File("singular.sum")), Expected("singular.sum"));
+    EXPECT_FALSE(fs::exists("singular.prf"));
+
+    EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"nodata"}), 1);
+    EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("nodata.screen"));
+    EXPECT_EQ(Masked(test_support::Read_File("nodata.out")), Expected("nodata.out"));
+    EXPECT_EQ(Masked(test_support::Read_File("nodata.sum")), Expected("nodata.sum"));
+
+    EXPECT_EQ(test_support::Run_Program(REFX_PROGRAM, {"broken"}), 1);
+    EXPECT_EQ(Masked(test_support::Read_File("stdout.txt")), Expected("broken.screen"));
+}
+
+}  // namespace
