@@ -151,6 +151,20 @@ inline Text_Pane Pane_Below(const QImage& shot, const Title_Bar& bar, int limit)
     return pane;
 }
 
+// Whether a window with no dark areas of its own is painted all over: a window mapped before
+// its program has painted it shows the black of the X screen, which a text never gives in a
+// run of 100 pixels along a row.
+inline bool Painted_All_Over(const QImage& picture) {
+    for (int y = 0; y < picture.height(); y += 4) {
+        int run = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            run = qGray(picture.pixel(x, y)) < 16 ? run + 1 : 0;
+            if (run >= 100) return false;
+        }
+    }
+    return true;
+}
+
 // The pixels of a region (cut to the picture) that pass the test.
 template <class Test>
 int Count_Pixels(const QImage& picture, const QRect& region, Test test) {

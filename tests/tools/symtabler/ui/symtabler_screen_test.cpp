@@ -17,10 +17,11 @@ TEST(Symtabler_Screen, TheGroupTypedInFillsTheFieldsTheOperatorsAndTheReport) {
     test_support::Screen_Program run(REFINORA_PROGRAM, {}, dir.path());
     if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
     // Go! and "SG from Generators" at the top, the five calculation buttons in a row below the
-    // general information: all whole, each label inside its button.
+    // general information: all whole, each label inside its button, the window painted all over
+    // (its empty fields are what the filled ones are compared with).
     const auto buttons_drawn = [](const test_support::Screen_Program::Look& seen) {
         const std::vector<QRect> buttons = test_support::Find_Push_Buttons(seen.picture);
-        return buttons.size() == 7u &&
+        return buttons.size() == 7u && test_support::Painted_All_Over(seen.picture) &&
                std::all_of(buttons.begin(), buttons.end(), [&](const QRect& b) { return test_support::Label_Fits(seen.picture, b); });
     };
     const std::optional<test_support::Screen_Program::Look> look = run.Look_At("Symtabler", buttons_drawn);
@@ -28,6 +29,7 @@ TEST(Symtabler_Screen, TheGroupTypedInFillsTheFieldsTheOperatorsAndTheReport) {
     const test_support::Screen_Window& main = look->window;
     const QImage& empty = look->picture;
     EXPECT_TRUE(run.Screen().Area().contains(main.place));
+    ASSERT_TRUE(test_support::Painted_All_Over(empty)) << "the window is not painted";
 
     const std::vector<QRect> buttons = test_support::Find_Push_Buttons(empty);
     ASSERT_EQ(buttons.size(), 7u);
