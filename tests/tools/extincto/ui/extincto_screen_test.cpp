@@ -44,7 +44,8 @@ TEST(Extincto_Screen, ARunOnReflectionsWithTheAbsencesOfPnmaShowsItsAccount) {
                              "FILE pnma.hkl\n");
     test_support::Screen_Program run(REFINORA_PROGRAM, {"pnma.lmk"}, dir.path());
     if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
-    // The dialog's four buttons and the keyword file's values in its fields.
+    // The dialog's four buttons and the keyword file's values in its fields, the window painted
+    // all over (its text is what the run's account is compared with).
     const auto lowest_button = [](const std::vector<QRect>& buttons) {
         return std::max_element(buttons.begin(), buttons.end(), [](const QRect& a, const QRect& b) {
                    return a.bottom() < b.bottom();
@@ -52,13 +53,14 @@ TEST(Extincto_Screen, ARunOnReflectionsWithTheAbsencesOfPnmaShowsItsAccount) {
     };
     const auto dialog_filled = [&](const test_support::Screen_Program::Look& seen) {
         const std::vector<QRect> buttons = test_support::Find_Push_Buttons(seen.picture);
-        return buttons.size() == 4u &&
+        return buttons.size() == 4u && test_support::Painted_All_Over(seen.picture) &&
                std::all_of(buttons.begin(), buttons.end(), [&](const QRect& b) { return test_support::Label_Fits(seen.picture, b); }) &&
                Count_Pixels(seen.picture, QRect(0, 0, seen.picture.width(), lowest_button(buttons)), Text_Pixel) > 1500;
     };
     const std::optional<test_support::Screen_Program::Look> before = run.Look_At("Extincto Program", dialog_filled);
     ASSERT_TRUE(before) << test_support::Read_File("stderr.txt");
     EXPECT_TRUE(run.Screen().Area().contains(before->window.place));
+    ASSERT_TRUE(test_support::Painted_All_Over(before->picture)) << "the window is not painted";
 
     // Run, Exit and Help at the right, Browse beside the file: whole, labels inside.
     const std::vector<QRect> buttons = test_support::Find_Push_Buttons(before->picture);
