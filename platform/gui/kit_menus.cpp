@@ -222,8 +222,7 @@ std::vector<std::vector<QAction*>> Rows_Within(QToolBar& bar, const std::vector<
     const QStyle* style = bar.style();
     const int frame = style->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, &bar)
                       + 2 * (style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, &bar)
-                             + style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, &bar))
-                      + style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, &bar);
+                             + style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, &bar));
     const int spacing = std::max(style->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, &bar), 0);
     const auto extent = [&bar, spacing](QAction* action) {
         const QWidget* widget = bar.widgetForAction(action);
