@@ -130,7 +130,10 @@ constexpr const char* Viewer_Caption = "External Tabex Text Editor";
 // main window's client area, large enough to read the file in, while the main window says that it
 // waits for it; closed, it gives the main window back.
 TEST_F(Tabex_Screen, TheViewerOfTheControlFileTakesTheWindowAndTheWindowSaysSo) {
-    const std::optional<Screen_Program::Look> main = run->Look_At(Main_Title, Main_Window_Drawn);
+    // The main window, with the RCF button drawn on its tool bar below the menu bar.
+    const std::optional<Screen_Program::Look> main = run->Look_At(Main_Title, [](const Screen_Program::Look& seen) {
+        return Main_Window_Drawn(seen) && test_support::Find_Text(seen.picture, "RCF", QRect(0, 20, seen.picture.width(), 35));
+    });
     ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
     const QRect area = main->window.place;
 

@@ -40,8 +40,12 @@ TEST(HklmergewScreen, TheResultViewerTakesTheWindowAndTheWindowSaysSo) {
     const auto form_shown = [](const QImage& picture) {
         return bool(Find_Text(picture, "CodeFile", QRect(0, 50, 200, 40)));
     };
-    const std::optional<Screen_Program::Look> form =
-        screen.Look_At(Main_Title, [&](const Screen_Program::Look& seen) { return form_shown(seen.picture); });
+    // The tool bar below the menu bar, with its Run button drawn.
+    const auto run_shown = [](const QImage& picture) {
+        return bool(Find_Text(picture, "Run", QRect(0, 20, picture.width(), 30)));
+    };
+    const std::optional<Screen_Program::Look> form = screen.Look_At(
+        Main_Title, [&](const Screen_Program::Look& seen) { return form_shown(seen.picture) && run_shown(seen.picture); });
     ASSERT_TRUE(form) << test_support::Read_File("stderr.txt");
     const QRect area = form->window.place;
     // Whole on the screen of 1280 x 1024 pixels.
@@ -78,7 +82,7 @@ TEST(HklmergewScreen, TheResultViewerTakesTheWindowAndTheWindowSaysSo) {
     ASSERT_TRUE(screen.Screen().Click_At(QPoint(bar.right - 10, (bar.top + bar.bottom) / 2)));
     EXPECT_TRUE(screen.Wait_For_Window(Main_Title));
     const auto form_back = [&](const QImage& shot) {
-        return form_shown(shot.copy(area)) && Find_Text(shot, "Work Directory:", status);
+        return form_shown(shot.copy(area)) && Find_Text(shot, "Work Directory:", status) && Find_Text(shot, "Exit", toolbar);
     };
     const QImage back = screen.Wait_For_Screen(form_back);
     ASSERT_TRUE(form_shown(back.copy(area))) << "the form did not come back";

@@ -83,7 +83,11 @@ TEST(Nexalogui_Screen, TheTextViewerTakesTheWindowAndTheWindowSaysSo) {
     const auto form_drawn = [](const test_support::Screen_Program::Look& seen) {
         return Read_Main_View(seen.picture).Drawn(seen.picture);
     };
-    const std::optional<test_support::Screen_Program::Look> main = run.Look_At(Nexalogui::Program_Title, form_drawn);
+    // The form, with the Edit button drawn on the tool bar below the menu bar.
+    const std::optional<test_support::Screen_Program::Look> main =
+        run.Look_At(Nexalogui::Program_Title, [&](const test_support::Screen_Program::Look& seen) {
+            return form_drawn(seen) && test_support::Find_Text(seen.picture, "Edit", QRect(0, 20, seen.picture.width(), 35));
+        });
     ASSERT_TRUE(main) << test_support::Read_File("stderr.txt");
     const QRect area = main->window.place;
 
