@@ -1,8 +1,11 @@
 // The plotter curvello: curvello [file] [width height].
 #include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/startup.hpp"
+
+#include <memory>
 
 namespace {
 
@@ -21,5 +24,7 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("curvello", argc, argv)) return 1;
-    return Plotter::Plotter_Main(argc, argv);
+    // The program's state for the whole run, on the heap: the profile store alone is large.
+    const auto state = std::make_unique<Plotter::Plotter_State>();
+    return Plotter::Plotter_Main(argc, argv, *state);
 }

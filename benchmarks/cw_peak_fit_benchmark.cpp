@@ -5,7 +5,7 @@
 // going to a scratch file).
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "platform/runtime/units.hpp"
 
 #include <benchmark/benchmark.h>

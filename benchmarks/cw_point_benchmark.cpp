@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/model/model_arrays.hpp"

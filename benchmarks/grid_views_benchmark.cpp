@@ -14,6 +14,7 @@
 #include "plotter/graphics/grid_views.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
@@ -28,7 +29,7 @@ using namespace Plotter;
 void Load_Series(int patterns, int points) {
     Reset_Plotter_State();
     for (int p = 1; p <= patterns; ++p) {
-        Diffraction_Pattern& d = Profile_Data[std::size_t(p - 1)];
+        Diffraction_Pattern& d = Shared_State().Profile_Data[std::size_t(p - 1)];
         d.Point_Count = points;
         for (int i = 0; i < points; ++i) {
             const double t = 5 + 120.0 * i / (points - 1);
@@ -44,9 +45,9 @@ void Load_Series(int patterns, int points) {
         d.X_Min = d.X.front(), d.X_Max = d.X.back();
         d.Sample_Temperature = float(10 + p);
     }
-    nperfiles = patterns;
-    Present_Xspace = "2theta";
-    Plot_X_Title = "2Theta (degrees)";
+    Shared_State().nperfiles = patterns;
+    Shared_State().Present_Xspace = "2theta";
+    Shared_State().Plot_X_Title = "2Theta (degrees)";
     bool failed = true;
     std::string message;
     Check_Patterns_For_Grid_Plot(4.0f, 126.0f, 1, patterns, failed, message);
@@ -57,14 +58,14 @@ void Contour(benchmark::State& state) {
     Benchmark_Support::Start_Plotter_Kit();
     const int patterns = int(state.range(0)), points = int(state.range(1));
     Load_Series(patterns, points);
-    Plot_Preferences.Contour2D_Preferences.Graph_Type = int(state.range(2));
+    Shared_State().Plot_Preferences.Contour2D_Preferences.Graph_Type = int(state.range(2));
     Draw_Contour_Plot(patterns, 4.0f, 126.0f, 1, patterns);
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = Allocations.load();
         Draw_Contour_Plot(patterns, 4.0f, 126.0f, 1, patterns);
         allocations = Allocations.load() - before;
-        benchmark::DoNotOptimize(Plot_Bitmap.pixels.data());
+        benchmark::DoNotOptimize(Shared_State().Plot_Bitmap.pixels.data());
     }
     state.counters["allocations"] = double(allocations);
     state.counters["cells"] = double(patterns - 1) * double(points - 1);

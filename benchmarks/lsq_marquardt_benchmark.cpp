@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace {

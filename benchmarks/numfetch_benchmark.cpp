@@ -19,7 +19,7 @@
 #include "benchmarks/console_tool_kit.hpp"
 #include "library/instrument/numor_records.hpp"
 #include "library/patterns/pattern_record.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "tools/numfetch/numfetch.hpp"
 
 namespace {

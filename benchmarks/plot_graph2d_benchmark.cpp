@@ -13,6 +13,7 @@
 #include "plotter/graphics/plot_graph2d.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -26,8 +27,8 @@ using namespace Plotter;
 // A pattern from 5 to 125 degrees: a sloping background and a peak at every reflection.
 void Load_Refinement_Profile(int points) {
     Reset_Plotter_State();
-    Diffraction_Pattern& p = Profile_Data[0];
-    Profile_File_Record& f = Profile_Files[0];
+    Diffraction_Pattern& p = Shared_State().Profile_Data[0];
+    Profile_File_Record& f = Shared_State().Profile_Files[0];
     const int reflections = 2000;
     for (int k = 0; k < reflections; ++k) {
         f.Reflection_Position.push_back(5.0f + 120.0f * (float(k) + 0.5f) / reflections);
@@ -58,14 +59,14 @@ void Load_Refinement_Profile(int points) {
         p.Y_Calc.push_back(float(background + 0.95 * peak));
         p.Variance.push_back(float(background));
     }
-    nperfiles = 1;
-    Prf_Loaded = true;
-    ProfilePRFactive = 1;
-    Plot_X_Title = "2Theta (degrees)";
-    Plot_Y_Title = "Intensity (arb. units)";
-    Marker_Band_Top = -200.0f;
-    Marker_Row_Upper[0] = -20.0f, Marker_Row_Lower[0] = -60.0f;
-    Marker_Row_Upper[1] = -80.0f, Marker_Row_Lower[1] = -120.0f;
+    Shared_State().nperfiles = 1;
+    Shared_State().Prf_Loaded = true;
+    Shared_State().ProfilePRFactive = 1;
+    Shared_State().Plot_X_Title = "2Theta (degrees)";
+    Shared_State().Plot_Y_Title = "Intensity (arb. units)";
+    Shared_State().Marker_Band_Top = -200.0f;
+    Shared_State().Marker_Row_Upper[0] = -20.0f, Shared_State().Marker_Row_Lower[0] = -60.0f;
+    Shared_State().Marker_Row_Upper[1] = -80.0f, Shared_State().Marker_Row_Lower[1] = -120.0f;
 }
 
 void Redraw(benchmark::State& state) {
@@ -73,7 +74,7 @@ void Redraw(benchmark::State& state) {
     const int points = int(state.range(0));
     Load_Refinement_Profile(points);
     // The second argument 0 takes the observed points' markers away (style "-none-").
-    if (state.range(1) == 0) Plot_Preferences.Profile_Style[0].Marker_Type = 1;
+    if (state.range(1) == 0) Shared_State().Plot_Preferences.Profile_Style[0].Marker_Type = 1;
     // Warm the kept buffers and the fonts' caches once.
     plot_graph2d(1, 5.0f, 125.0f, -450.0f, 2000.0f);
     long long allocations = 0;
@@ -81,7 +82,7 @@ void Redraw(benchmark::State& state) {
         const long long before = Allocations.load();
         plot_graph2d(1, 5.0f, 125.0f, -450.0f, 2000.0f);
         allocations = Allocations.load() - before;
-        benchmark::DoNotOptimize(Plot_Bitmap.pixels.data());
+        benchmark::DoNotOptimize(Shared_State().Plot_Bitmap.pixels.data());
     }
     state.counters["allocations"] = double(allocations);
     state.counters["points"] = double(points);

@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "library/instrument/numor_records.hpp"
 #include "plotter/detector/detector_state.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 
 namespace {
@@ -66,8 +67,8 @@ void BM_Build_Reciprocal_Map_Grid(benchmark::State& state) {
     dup2(saved, STDOUT_FILENO);
     close(saved);
     close(null);
-    if (Reciprocal_Map_Grid.Intensity.empty() || !Fault_Log.empty()) {
-        std::fprintf(stderr, "%s\n", Fault_Log.empty() ? "(no fault logged)" : Fault_Log.front().c_str());
+    if (Reciprocal_Map_Grid.Intensity.empty() || !Shared_State().Fault_Log.empty()) {
+        std::fprintf(stderr, "%s\n", Shared_State().Fault_Log.empty() ? "(no fault logged)" : Shared_State().Fault_Log.front().c_str());
         state.SkipWithError("no grid was built");
     }
     state.counters["pixels"] = double(n) * n * frames;

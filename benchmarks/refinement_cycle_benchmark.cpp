@@ -37,9 +37,9 @@
 #include <unistd.h>
 
 #include "benchmarks/allocation_counter.hpp"
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/job_driver.hpp"

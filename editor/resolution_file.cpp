@@ -11,6 +11,7 @@
 #include "library/maths/text_words.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Editor {
 
@@ -90,11 +91,8 @@ std::string Values(const std::array<float, N>& v, int w, int d, std::size_t coun
     return s;
 }
 
-std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\t')) s.pop_back();
-    std::size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first);
-}
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Line_End;
 
 std::string Upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -111,7 +109,7 @@ std::optional<std::vector<std::string>> Resolution_File_Lines(const Resolution_T
         return std::nullopt;
     }
     std::vector<std::string> out;
-    std::string title = Trim(p.Title);
+    std::string title = std::string(Trim_Left(Trim_Line_End(p.Title)));
     if (title.size() > std::size_t(Irf_Line_Length)) title.resize(std::size_t(Irf_Line_Length));
     if (title.find("ireso") != std::string::npos)
         out.push_back(title);
@@ -265,7 +263,7 @@ std::string From(const std::string& line, std::size_t column) {
 }
 
 std::string First_Word(const std::string& text) {
-    const std::string t = Trim(text);
+    const std::string t = std::string(Trim_Left(Trim_Line_End(text)));
     return Upper(t.substr(0, t.find(' ')));
 }
 
@@ -279,14 +277,14 @@ std::optional<Resolution_Tool_Pages> Parse_Resolution_File_Lines(const std::vect
     std::string title = lines[0];
     if (!title.empty() && title.back() == '\r') title.pop_back();
     if (title.size() > std::size_t(Irf_Line_Length)) title.resize(std::size_t(Irf_Line_Length));
-    p.Title = Trim(title);
+    p.Title = std::string(Trim_Left(Trim_Line_End(title)));
     int given_points = -1;
     bool dropped = false;
     for (std::size_t n = 1; n < lines.size(); ++n) {
         std::string line = lines[n];
         if (line.size() > std::size_t(Irf_Line_Length)) line.resize(std::size_t(Irf_Line_Length));
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (Trim(line).empty() || line[0] == '!' || line[0] == '#') continue;
+        if (Trim_Left(Trim_Line_End(line)).empty() || line[0] == '!' || line[0] == '#') continue;
         std::string key = Upper(line.substr(0, 5));
         key = key.substr(0, key.find(' '));
         const std::string v4 = From(line, 5), v6 = From(line, 6);

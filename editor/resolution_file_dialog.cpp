@@ -12,6 +12,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/format.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Editor {
 
@@ -374,10 +375,7 @@ void Put_Pages(const Resolution_Tool_Pages& p) {
 
 std::string File_Name_Field() {
     const auto r = Gui::Get_Text(Tool, 1460);
-    std::string s = r.ok() ? r.value : std::string();
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    const std::size_t first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first);
+    return r.ok() ? std::string(LTMD_Text_Utilities::Trim_Blanks(r.value)) : std::string();
 }
 
 void Load_Button() {

@@ -20,6 +20,7 @@
 #include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -28,15 +29,7 @@ namespace {
 constexpr int Output_Unit = 42;
 constexpr std::size_t Row_Fields = 16;
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto last = text.find_last_not_of(" \t");
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    return first == std::string_view::npos ? std::string_view{} : Trim_Right(text.substr(first));
-}
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 bool Contains(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
 
@@ -62,17 +55,17 @@ std::string Framed(std::string_view text) {
 
 // The first blank-separated word of a line.
 std::string_view First_Word(std::string_view line) {
-    const std::string_view text = Trim(line);
+    const std::string_view text = Trim_Blanks_And_Tabs(line);
     return text.substr(0, text.find_first_of(" \t"));
 }
 
 // Whether the line holds the item alone, its value following on the next lines.
-bool Item_Alone(std::string_view line, std::string_view item) { return Trim(line) == item; }
+bool Item_Alone(std::string_view line, std::string_view item) { return Trim_Blanks_And_Tabs(line) == item; }
 
 // An item with its value on the same line: the item; empty for any other line.
 std::string_view One_Line_Item(std::string_view line) {
     const std::string_view word = First_Word(line);
-    if (!word.starts_with("_") || Trim(line).size() == word.size()) return {};
+    if (!word.starts_with("_") || Trim_Blanks_And_Tabs(line).size() == word.size()) return {};
     return word;
 }
 
@@ -83,7 +76,7 @@ bool Read(int unit, std::string& line) { return runtime::Read_Line(unit, line).o
 std::string Formula_Text(const std::vector<std::string>& lines, std::string_view item) {
     for (const std::string& line : lines) {
         if (First_Word(line) != item) continue;
-        std::string value(Trim(Trim(line).substr(item.size())));
+        std::string value(Trim_Blanks_And_Tabs(Trim_Blanks_And_Tabs(line).substr(item.size())));
         if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return value;
@@ -93,7 +86,7 @@ std::string Formula_Text(const std::vector<std::string>& lines, std::string_view
 
 // A text as a CIF value: "?" for an unknown, otherwise quoted by CIF's rules.
 std::string Cif_Value(std::string_view text) {
-    text = Trim(text);
+    text = Trim_Blanks_And_Tabs(text);
     if (text.empty() || text == "?") return "?";
     return Cif_Lines::Quoted(text);
 }
@@ -122,7 +115,7 @@ void Scan_Hydrogen_Atoms(const std::vector<std::string>& lines, Archive_Facts& f
     const Keyword_Flags& K = KEYWORD_FLAGS;
     if (K.CIF_ATOM_SITE_NB <= 0 || K.CIF_NUMOR_TYPE_SYMBOL <= 0) return;
     const auto first_row = static_cast<std::size_t>(K.CIF_ATOM_SITE_LOOP_LINE + K.CIF_ATOM_SITE_NB);
-    for (std::size_t i = first_row; i < lines.size() && !Trim(lines[i]).empty(); ++i) {
+    for (std::size_t i = first_row; i < lines.size() && !Trim_Blanks_And_Tabs(lines[i]).empty(); ++i) {
         const std::vector<std::string> fields = Split_Archive_Row(lines[i], Row_Fields);
         const auto field = [&](int position) -> std::string_view {
             return position >= 1 && position <= static_cast<int>(fields.size())
@@ -197,14 +190,14 @@ void Archive_Copy::Header_And_Data_Line() {
     GET_CURRENT_FOLDER_NAME(folder);
     GET_SAMPLE_ID_FROM_FOLDER_NAME(folder, sample_id_);
     // A block name is one word, never empty.
-    sample_id_ = std::string(Trim(sample_id_));
+    sample_id_ = std::string(Trim_Blanks_And_Tabs(sample_id_));
     if (sample_id_.empty()) sample_id_ = "job";
     for (char& c : sample_id_)
         if (c == ' ' || c == '\t') c = '_';
     const std::string date = Experiment_Date_From_Folder(folder);
 
     Put(Archive_Separator);
-    Put(Framed("#  CIF file completed and formatted by VERNADIN (" + std::string(Trim(SETTINGS_DATA.VERNADIN_version)) +
+    Put(Framed("#  CIF file completed and formatted by VERNADIN (" + std::string(Trim_Blanks_And_Tabs(SETTINGS_DATA.VERNADIN_version)) +
                ")"));
     if (!date.empty()) Put(Framed("#  Date of diffraction experiment : " + date));
     Put(Archive_Separator);
@@ -286,14 +279,14 @@ void Archive_Copy::Squeeze_Block() {
 }
 
 void Archive_Copy::Inserted_Item(std::string_view item, std::string_view value) {
-    Put(Padded(item, 40) + std::string(Trim(value)));
+    Put(Padded(item, 40) + std::string(Trim_Blanks_And_Tabs(value)));
     inserted_.emplace(item);
 }
 
 // The diffractometer's items, chosen by the first characters of its name.
 void Archive_Copy::Device_Lines() {
     const Cif_Parameter& p = CIF_PARAMETER;
-    const std::string device = U_CASE(Trim(SETTINGS_DATA.DEVICE_diffractometer));
+    const std::string device = U_CASE(Trim_Blanks_And_Tabs(SETTINGS_DATA.DEVICE_diffractometer));
     if (device.starts_with("APEX") || device.starts_with("X2S")) {
         Inserted_Item("_diffrn_measurement_device_type", p.MEASUREMENT_device_type);
         Inserted_Item("_diffrn_measurement_method", p.MEASUREMENT_method);
@@ -352,8 +345,8 @@ void Archive_Copy::Shelxl_Files() {
     std::string job, folder;
     GET_WINGX_JOB(job, folder);
     if (job.starts_with("?")) return;
-    job = std::string(Trim(job));
-    folder = std::string(Trim(folder));
+    job = std::string(Trim_Blanks_And_Tabs(job));
+    folder = std::string(Trim_Blanks_And_Tabs(folder));
     if (!Embed_File(job, folder, "res", "_iucr_refine_instructions_details")) return;
     if (SETTINGS_DATA.Include_HKL_file) (void)Embed_File(job, folder, "hkl", "_iucr_refine_reflections_details");
     Put(Archive_Separator);
@@ -375,7 +368,7 @@ bool Archive_Copy::Loop(const std::string& line, int header_lines, void (*rows)(
     // reading it again tells the two apart.
     (void)runtime::Backspace(in_);
     std::string ending;
-    if (!Next(ending) || !Trim(ending).empty()) return false;
+    if (!Next(ending) || !Trim_Blanks_And_Tabs(ending).empty()) return false;
     Put("");
     return true;
 }
@@ -403,7 +396,7 @@ bool Archive_Copy::Copy_Line(const std::string& line) {
         return true;
     }
     // The first data block opens a line (a "data_" inside a value or a comment is no block).
-    if (sample_id_ == "?" && Trim(line).starts_with("data_")) {
+    if (sample_id_ == "?" && Trim_Blanks_And_Tabs(line).starts_with("data_")) {
         Header_And_Data_Line();
         return true;
     }
@@ -439,7 +432,7 @@ bool Archive_Copy::Copy_Line(const std::string& line) {
     if (Contains(line, "_refine_ls_hydrogen_treatment")) {
         constexpr std::string_view item = "_refine_ls_hydrogen_treatment";
         return Replace_Item(line, item,
-                            facts_.CONTAIN_H ? Padded(item, 40) + std::string(Trim(p.refine_ls_hydrogen_treatment))
+                            facts_.CONTAIN_H ? Padded(item, 40) + std::string(Trim_Blanks_And_Tabs(p.refine_ls_hydrogen_treatment))
                                              : std::string());
     }
     if (Contains(line, "_diffrn_ambient_temperature") && !facts_.DIFFRACTO) {
@@ -449,13 +442,13 @@ bool Archive_Copy::Copy_Line(const std::string& line) {
     }
     if (Contains(line, "_computing_structure_solution")) {
         constexpr std::string_view item = "_computing_structure_solution";
-        return Replace_Item(line, item, Padded(item, 40) + std::string(Trim(p.COMPUTING_structure_solution)));
+        return Replace_Item(line, item, Padded(item, 40) + std::string(Trim_Blanks_And_Tabs(p.COMPUTING_structure_solution)));
     }
     if (Contains(line, "_computing_publication_material")) {
         Put("_computing_publication_material");
         Put(";");
-        Put(Trim(p.COMPUTING_publication_material_1));
-        Put(Trim(p.COMPUTING_publication_material_2));
+        Put(Trim_Blanks_And_Tabs(p.COMPUTING_publication_material_1));
+        Put(Trim_Blanks_And_Tabs(p.COMPUTING_publication_material_2));
         Put(";");
         return Replace_Item(line, "_computing_publication_material", "");
     }
@@ -467,7 +460,7 @@ bool Archive_Copy::Copy_Line(const std::string& line) {
         return true;
     }
     if (Contains(line, "_atom_type_scat_source")) return Loop(line, 1, WRITE_ARCHIVE_ATOM_TYPE_ROWS);
-    if (Contains(line, "_atom_site_label") && Trim(line).size() == 16)
+    if (Contains(line, "_atom_site_label") && Trim_Blanks_And_Tabs(line).size() == 16)
         return Loop(line, K.CIF_ATOM_SITE_NB, WRITE_ARCHIVE_ATOM_SITE_ROWS);
     if (Contains(line, "_atom_site_aniso_label")) return Loop(line, K.CIF_ATOM_SITE_ANISO_NB, WRITE_ARCHIVE_ANISO_ROWS);
     if (Contains(line, "_geom_bond_publ_flag")) return Loop(line, 1, WRITE_ARCHIVE_BOND_ROWS);
@@ -493,7 +486,7 @@ std::string Experiment_Date_From_Folder(std::string_view folder) {
     const std::size_t separator = folder.find_last_of("\\/");
     const std::string_view last = separator == std::string_view::npos ? folder : folder.substr(separator + 1);
     const std::size_t underscore = last.rfind('_');
-    return underscore == std::string_view::npos ? std::string() : std::string(Trim(last.substr(underscore + 1)));
+    return underscore == std::string_view::npos ? std::string() : std::string(Trim_Blanks_And_Tabs(last.substr(underscore + 1)));
 }
 
 void READ_AND_MODIF_ARCHIVE(int unit) {
@@ -518,7 +511,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     }
 
     // A missing or unreadable archive is reported and copied as an empty one.
-    const std::string archive(Trim(KEYWORD_FLAGS.ARCHIVE_CIF));
+    const std::string archive(Trim_Blanks_And_Tabs(KEYWORD_FLAGS.ARCHIVE_CIF));
     (void)runtime::Close(unit);
     bool exists = false;
     TEST_FILE_EXIST(archive, exists, "out");

@@ -30,6 +30,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -39,8 +40,8 @@ using Cif_Lines::Dash_Line;
 using Cif_Lines::Empty;
 using Cif_Lines::Padded;
 using Cif_Lines::Put;
-using Cif_Lines::Trim;
-using Cif_Lines::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 constexpr int Input_Unit = CIF_KEYWORD_INPUT_UNIT;  // 55: the input CIF files
 constexpr int Shelx_Unit = 22;                      // the .res and .hkl files
@@ -62,7 +63,7 @@ std::string Framed(const std::string& text) {
 // A value as one CIF value: "?" when blank; kept when it already is one (a word, or a text in
 // matching quotes); else between quotes by CIF's rules (other quote, or a text field).
 std::string Cif_Value(std::string_view value) {
-    const std::string_view t = Trim(value);
+    const std::string_view t = Trim_Blanks(value);
     if (t.empty()) return "?";
     const char q = t.front();
     if (q == '\'' || q == '"') {
@@ -86,7 +87,7 @@ std::string Cif_Value(std::string_view value) {
 
 // The text between the outer quotes of a quoted value, else the value.
 std::string Unquoted(std::string_view value) {
-    const std::string_view t = Trim(value);
+    const std::string_view t = Trim_Blanks(value);
     if (t.size() >= 2 && (t.front() == '\'' || t.front() == '"') && t.back() == t.front())
         return std::string(t.substr(1, t.size() - 2));
     return std::string(t);
@@ -104,13 +105,13 @@ std::string Diffraction_Date(std::string_view folder) {
     const std::string_view last = separator == std::string_view::npos ? folder : folder.substr(separator + 1);
     const std::size_t underscore = last.rfind('_');
     if (underscore == std::string_view::npos) return {};
-    return std::string(Trim(last.substr(underscore + 1)));
+    return std::string(Trim_Blanks(last.substr(underscore + 1)));
 }
 
 // The sample identifier as a data-block name: upper case, "JOB" when the folder gives none,
 // and a character a block name cannot hold (a blank, a control or non-ASCII byte) written "_".
 std::string Block_Name(std::string_view sample_id) {
-    std::string name = U_CASE(Trim(sample_id));
+    std::string name = U_CASE(Trim_Blanks(sample_id));
     if (name.empty()) name = "JOB";
     for (char& c : name) {
         const auto u = static_cast<unsigned char>(c);
@@ -122,7 +123,7 @@ std::string Block_Name(std::string_view sample_id) {
 // A number read as free format, the uncertainty in parentheses left aside; false when the text
 // is no number.
 bool Read_Number(std::string_view text, float& value) {
-    std::string t(Trim(text));
+    std::string t(Trim_Blanks(text));
     t = t.substr(0, t.find('('));
     if (t.empty()) return false;
     char* end = nullptr;
@@ -200,7 +201,7 @@ const std::vector<Loop_Kind>& Loop_Kinds() {
 enum Loop_Index { Atom_Type, Atom_Site, Aniso, Bond, Angle, Torsion, Hbond };
 
 std::string First_Word(std::string_view line) {
-    const std::string_view t = Trim(line);
+    const std::string_view t = Trim_Blanks(line);
     return std::string(t.substr(0, t.find_first_of(" \t")));
 }
 
@@ -214,13 +215,13 @@ std::string Numbers_Layout(const std::vector<std::string>& words, std::size_t fi
     std::string fmt;
     GET_FMT(count, std::span<const std::string>(words).subspan(first - 1, static_cast<std::size_t>(count)), fmt,
             option);
-    return std::string(Trim(fmt));
+    return std::string(Trim_Blanks(fmt));
 }
 
 // The word at a 1-based position, empty outside the row.
 std::string_view Word_At(const std::vector<std::string>& words, int position) {
     if (position < 1 || position > static_cast<int>(words.size())) return {};
-    return Trim(words[static_cast<std::size_t>(position - 1)]);
+    return Trim_Blanks(words[static_cast<std::size_t>(position - 1)]);
 }
 
 // The layout of an atom-site row of the thirteen SHELXL items.
@@ -282,7 +283,7 @@ class Loop_Copier {
     // Copies the seven loops of the first file; false at the end of the file.
     void Run() {
         (void)runtime::Close(Input_Unit);
-        if (!runtime::Open(Input_Unit, Trim(KEYWORD_FLAGS.INPUT_CIF_FILE[0])).ok()) return;
+        if (!runtime::Open(Input_Unit, Trim_Blanks(KEYWORD_FLAGS.INPUT_CIF_FILE[0])).ok()) return;
         std::string line;
         bool have_line = Next(line);
         int blocks = 0;
@@ -344,7 +345,7 @@ class Loop_Copier {
         // something else and is left in `line` for the scan.
         enum class End { File, Blank, Other } end = End::File;
         for (; have; have = Next(line)) {
-            if (Trim(line).empty()) {
+            if (Trim_Blanks(line).empty()) {
                 end = End::Blank;
                 break;
             }
@@ -373,7 +374,7 @@ class Loop_Copier {
             }
             std::string source;
             if (!Next(source)) break;  // the type without its source is not written
-            if (Trim(source).empty()) {
+            if (Trim_Blanks(source).empty()) {
                 rows.emplace_back(Trim_Right(line));
                 end = End::Blank;
                 break;
@@ -402,7 +403,7 @@ class Loop_Copier {
 std::string Formula_Text() {
     std::string& formula = CONTENT_DATA.MOLECULE.formula;
     formula = U_CASE(formula);
-    const std::string_view t = Trim(formula);
+    const std::string_view t = Trim_Blanks(formula);
     if (t.empty() || t.front() == '?') return {};
     std::vector<std::string> words = Split_Archive_Row(t, Max_Formula_Words + 1);
     if (words.size() > Max_Formula_Words) {
@@ -412,13 +413,13 @@ std::string Formula_Text() {
     }
     std::string text;
     for (const std::string& w : words) {
-        const std::string_view word = Trim(w);
+        const std::string_view word = Trim_Blanks(w);
         if (word.empty()) continue;
         text += ' ';
         text += static_cast<char>(std::toupper(static_cast<unsigned char>(word.front())));
         text += L_CASE(word.substr(1));
     }
-    return std::string(Trim(text));
+    return std::string(Trim_Blanks(text));
 }
 
 void Header(const std::string& archive_date) {
@@ -432,7 +433,7 @@ void Header(const std::string& archive_date) {
     WRITE_INFO("   Input CIF files:");
     const int n = std::clamp(k.NB_INPUT_CIF_FILES, 0, static_cast<int>(k.INPUT_CIF_FILE.size()));
     for (int i = 0; i < n; ++i) {
-        const std::string name(Trim(k.INPUT_CIF_FILE[static_cast<std::size_t>(i)]));
+        const std::string name(Trim_Blanks(k.INPUT_CIF_FILE[static_cast<std::size_t>(i)]));
         Put(Framed("# " + runtime::Format("(I2)", i + 1) + " " + name));
         WRITE_INFO("     " + runtime::Format("(I2)", i + 1) + ". " + name);
     }
@@ -517,7 +518,7 @@ std::string Read_Input_Files() {
     std::string moiety;
     for (int i = 0; i < n; ++i) {
         if (!k.CIF_FILE_EXIST[static_cast<std::size_t>(i)]) continue;
-        const std::string name(Trim(k.INPUT_CIF_FILE[static_cast<std::size_t>(i)]));
+        const std::string name(Trim_Blanks(k.INPUT_CIF_FILE[static_cast<std::size_t>(i)]));
         (void)runtime::Close(Input_Unit);
         READ_CIF_INPUT_FILE(name, "?");
         READ_CIF_INPUT_FILE_TR(Input_Unit, name);
@@ -537,7 +538,7 @@ std::string Read_Input_Files() {
 void Read_First_File_Items() {
     Keyword_Flags& k = KEYWORD_FLAGS;
     (void)runtime::Close(Input_Unit);
-    if (!runtime::Open(Input_Unit, Trim(k.INPUT_CIF_FILE[0])).ok()) return;
+    if (!runtime::Open(Input_Unit, Trim_Blanks(k.INPUT_CIF_FILE[0])).ok()) return;
     std::string z;
     bool found = false;
     GET_CHAMP_VALUE(Input_Unit, "_cell_formula_units_Z", z, found);
@@ -566,7 +567,7 @@ void Absorption_Lines(const std::string& sample_id) {
 
 void INCLUDE_RES_FILE_INTO_CIF() {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "INCLUDE_RES_FILE_INTO_CIF");
-    const std::string first(Trim(KEYWORD_FLAGS.INPUT_CIF_FILE[0]));
+    const std::string first(Trim_Blanks(KEYWORD_FLAGS.INPUT_CIF_FILE[0]));
     // The names are built from the first file's stem: the extension of its file name goes.
     const std::size_t separator = first.find_last_of("\\/");
     const std::size_t dot = first.rfind('.');
@@ -588,13 +589,13 @@ void INCLUDE_RES_FILE_INTO_CIF() {
 void GET_SG_FROM_CIF(std::string_view name) {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_SG_FROM_CIF");
     int nb_lines = 0;
-    LTMD_Text_Utilities::Count_File_Lines(Trim(name), nb_lines);
+    LTMD_Text_Utilities::Count_File_Lines(Trim_Blanks(name), nb_lines);
     if (nb_lines <= 0) {
         WRITE_INFO(" > No lines could be read. Program will be stopped");
         STOP_PROGRAM(1);
     }
     std::vector<std::string> file_cif(static_cast<std::size_t>(nb_lines));
-    LTMD_Text_Utilities::Load_Lines_From_File(Trim(name), nb_lines, file_cif, 256);
+    LTMD_Text_Utilities::Load_Lines_From_File(Trim_Blanks(name), nb_lines, file_cif, 256);
     const std::span<const std::string> lines(file_cif);
     Symmetry_Data& S = SYMMETRY_DATA;
 
@@ -611,7 +612,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     int existing = 0;
     for (int i = 0; i < n; ++i) {
         bool exists = false;
-        TEST_FILE_EXIST(Trim(k.INPUT_CIF_FILE[static_cast<std::size_t>(i)]), exists, "out");
+        TEST_FILE_EXIST(Trim_Blanks(k.INPUT_CIF_FILE[static_cast<std::size_t>(i)]), exists, "out");
         if (exists) {
             k.CIF_FILE_EXIST[static_cast<std::size_t>(i)] = true;
             ++existing;
@@ -641,7 +642,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     Header(Diffraction_Date(folder));
     std::string sample_id;
     GET_SAMPLE_ID_FROM_FOLDER_NAME(folder, sample_id);
-    sample_id = std::string(Trim(sample_id));
+    sample_id = std::string(Trim_Blanks(sample_id));
     const std::string block = Block_Name(sample_id);
     Put("data_" + block);
     Empty();
@@ -660,7 +661,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
 
     // 9. Cell and symmetry.
     WRITE_CIF_FILE("UNIT_CELL_INFO");
-    GET_SG_FROM_CIF(Trim(k.INPUT_CIF_FILE[0]));
+    GET_SG_FROM_CIF(Trim_Blanks(k.INPUT_CIF_FILE[0]));
     WRITE_CIF_FILE("SPACE_GROUP");
     WRITE_CIF_FILE("CELL_PARAM_ESD");
     WRITE_CIF_FILE("CIF_THMIN,THMAX");

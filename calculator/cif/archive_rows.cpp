@@ -17,9 +17,7 @@ namespace {
 
 constexpr std::size_t Max_Row_Fields = 16;
 
-std::string_view Trim(std::string_view text) { return LTMD_Text_Utilities::Trim_Blanks(text); }
-
-std::string Left_Adjusted(std::string_view text) { return std::string(Trim(text)); }
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // Reads the rows of one loop; row() writes each non-blank one. The last line read (blank, or
 // what a failed read left) stays in READ_LINE.
@@ -31,7 +29,7 @@ void Copy_Rows(int in_unit, F row) {
         const bool read = runtime::Read_Line(in_unit, line).ok();
         if (!line.empty() && line.back() == '\r') line.pop_back();
         KEYWORD_FLAGS.READ_LINE = line;
-        if (!read || Trim(line).empty()) return;
+        if (!read || Trim_Blanks(line).empty()) return;
         row(line);
     }
 }
@@ -46,7 +44,7 @@ std::string Formatted_Or_Read(std::string_view layout, const std::vector<std::st
 // The 80-column rule: a formatted line longer than 80 columns is replaced by the row as read
 // unless fixed columns are asked for whatever the width.
 std::string Within_80(const std::string& formatted, std::string_view row) {
-    if (Trim(formatted).size() > 80 && !SETTINGS_DATA.CIF_format80) return std::string(row);
+    if (Trim_Blanks(formatted).size() > 80 && !SETTINGS_DATA.CIF_format80) return std::string(row);
     return formatted;
 }
 
@@ -55,7 +53,7 @@ std::string Numbers_Layout(const std::vector<std::string>& fields, std::size_t f
     std::string fmt;
     GET_FMT(count, std::span<const std::string>(fields).subspan(first - 1, static_cast<std::size_t>(count)), fmt,
             option);
-    return std::string(Trim(fmt));
+    return std::string(Trim_Blanks(fmt));
 }
 
 }  // namespace
@@ -105,7 +103,7 @@ std::string Lay_Out_Row(std::string_view layout, const std::vector<std::string>&
     while (p < layout.size()) {
         auto end = layout.find(',', p);
         if (end == std::string_view::npos) end = layout.size();
-        const std::string_view item = Trim(layout.substr(p, end - p));
+        const std::string_view item = Trim_Blanks(layout.substr(p, end - p));
         p = end + 1;
         if (item.empty()) continue;
         std::size_t k = 0;
@@ -143,7 +141,7 @@ std::string Atom_Site_Row_Layout(const std::vector<std::string>& fields, std::st
     const int n = k.CIF_ATOM_SITE_NB;
     if (numbers.empty() || n < 1 || n > static_cast<int>(Max_Row_Fields) || static_cast<int>(fields.size()) < n) return {};
     const auto field = [&](int position) -> std::string_view {
-        return position >= 1 && position <= static_cast<int>(fields.size()) ? Trim(fields[static_cast<std::size_t>(position - 1)])
+        return position >= 1 && position <= static_cast<int>(fields.size()) ? Trim_Blanks(fields[static_cast<std::size_t>(position - 1)])
                                                                              : std::string_view{};
     };
     const int t = k.CIF_NUMOR_TYPE_SYMBOL;
@@ -182,7 +180,7 @@ void WRITE_ARCHIVE_ATOM_TYPE_ROWS(int in_unit, int out_unit) {
         // The quoted scattering source, quotes kept, from column 26.
         std::vector<std::string> fields(f.begin(), f.begin() + 4);
         const std::size_t quote = row.find(f[4].front(), row.find(f[3]) + f[3].size());
-        fields.emplace_back(Trim(std::string_view(row).substr(quote)));
+        fields.emplace_back(Trim_Blanks(std::string_view(row).substr(quote)));
         const std::string layout = f[2].starts_with("-") ? "2a4,a8,1x,a8,a" : "2a4,1x,2a8,a";
         WRITE_CIF(out_unit, Lay_Out_Row(layout, fields));
     });
@@ -208,7 +206,7 @@ void WRITE_ARCHIVE_ATOM_SITE_ROWS(int in_unit, int out_unit) {
 
 void WRITE_ARCHIVE_ANISO_ROWS(int in_unit, int out_unit) {
     Copy_Rows(in_unit, [out_unit](const std::string& line) {
-        const std::string row = Left_Adjusted(line);
+        const std::string row = std::string(Trim_Blanks(line));
         const std::vector<std::string> f = Split_Archive_Row(row, 7);
         const std::string numbers = f.size() == 7 ? Numbers_Layout(f, 2, 6, 0) : std::string();
         if (numbers.empty()) {

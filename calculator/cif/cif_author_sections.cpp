@@ -8,14 +8,15 @@
 #include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 namespace {
 
 using Cif_Lines::Dash_Line;
-using Cif_Lines::Trim;
-using Cif_Lines::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 // A banner title: "#", 22 blanks, the title from column 24, "#" in column 78.
 std::string Title_Line(std::string_view title) {
@@ -30,10 +31,10 @@ std::string Title_Line(std::string_view title) {
 std::string Author_Name() {
     const Settings_Data& s = SETTINGS_DATA;
     const auto known = [](std::string_view text) {
-        text = Trim(text);
+        text = Trim_Blanks(text);
         return !text.empty() && text != "?";
     };
-    const std::string family(Trim(s.USER_name)), first(Trim(s.USER_first_name));
+    const std::string family(Trim_Blanks(s.USER_name)), first(Trim_Blanks(s.USER_first_name));
     if (!known(family) && !known(first)) return "?";
     if (!known(first)) return Cif_Lines::Quoted(family);
     if (!known(family)) return Cif_Lines::Quoted(first);
@@ -43,7 +44,7 @@ std::string Author_Name() {
 // A value written bare when CIF takes it so (an e-mail address), quoted when it holds blanks or
 // starts like a quote, a comment, a data name or a text field; "?" when there is none.
 std::string Bare_Value(std::string_view value) {
-    value = Trim(value);
+    value = Trim_Blanks(value);
     if (value.empty()) return "?";
     const bool blank = value.find_first_of(" \t") != std::string_view::npos;
     const bool special_start = std::string_view("_#$'\";[]").find(value.front()) != std::string_view::npos;
@@ -111,10 +112,10 @@ void WRITE_CIF_ADDRESS(int unit, std::string_view address) {
     std::string_view ADDRESS_PART = Trim_Right(address);
     Put(unit, ";");
     for (auto comma = ADDRESS_PART.find(','); comma != std::string_view::npos; comma = ADDRESS_PART.find(',')) {
-        Put(unit, "     " + std::string(Trim(ADDRESS_PART.substr(0, comma))));
+        Put(unit, "     " + std::string(Trim_Blanks(ADDRESS_PART.substr(0, comma))));
         ADDRESS_PART = ADDRESS_PART.substr(comma + 1);
     }
-    Put(unit, "     " + std::string(Trim(ADDRESS_PART)));
+    Put(unit, "     " + std::string(Trim_Blanks(ADDRESS_PART)));
     Put(unit, ";");
 }
 

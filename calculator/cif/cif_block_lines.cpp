@@ -11,9 +11,8 @@
 
 namespace Calculator::Cif_Lines {
 
-std::string_view Trim(std::string_view text) { return LTMD_Text_Utilities::Trim_Blanks(text); }
-
-std::string_view Trim_Right(std::string_view text) { return LTMD_Text_Utilities::Trim_Right(text); }
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string Padded(std::string_view text, std::size_t width) {
     std::string padded(text);
@@ -62,7 +61,7 @@ void Banner(std::string_view title) {
 // An item without a value is no CIF: a blank text is written as the unknown "?".
 std::string Value_Or_Unknown(std::string_view value) {
     const std::string_view trimmed = Trim_Right(value);
-    return Trim(trimmed).empty() ? std::string("?") : std::string(trimmed);
+    return Trim_Blanks(trimmed).empty() ? std::string("?") : std::string(trimmed);
 }
 
 void Item(std::string_view name, std::size_t width, std::string_view value) {

@@ -8,8 +8,6 @@
 
 namespace Calculator::Cif_Lines {
 
-std::string_view Trim(std::string_view text);
-std::string_view Trim_Right(std::string_view text);
 // The text blank-padded on the right to width characters (a longer text is kept whole).
 std::string Padded(std::string_view text, std::size_t width);
 // A real in Fw.d and an integer in Iw, right-aligned; asterisks when the value does not fit.

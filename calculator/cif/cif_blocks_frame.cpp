@@ -9,10 +9,13 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 using namespace Cif_Lines;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 void WRITE_CIF_FILE_BLOCKS(std::string_view key) {
     key = Trim_Right(key);
@@ -35,7 +38,7 @@ void Absorption() {
     Banner("ABSORPTION CORRECTION");
     Empty();
     constexpr std::string_view name = "_exptl_absorpt_coefficient_mu";
-    if (!d.SADABS_ABSORPTION_COEFF.starts_with("?") && !Trim(d.SADABS_ABSORPTION_COEFF).empty())
+    if (!d.SADABS_ABSORPTION_COEFF.starts_with("?") && !Trim_Blanks(d.SADABS_ABSORPTION_COEFF).empty())
         Item(name, 54, d.SADABS_ABSORPTION_COEFF);
     else if (d.MU > 0.0f)
         Number(name, 54, F(0.1f * d.MU, 7, 3));  // cm-1 to mm-1
@@ -56,7 +59,7 @@ void Absorption_By_Anode() {
     Put("_vernadin_absorpt_wavelength");
     Put("_vernadin_absorpt_coefficient_mu");
     for (const Cif_Data::Anode_Mu& a : d.MU_ANODES)
-        Put(Padded(Trim(a.label), 4) + F(a.wavelength, 9, 5) + " " + F(0.1f * a.mu, 9, 3));
+        Put(Padded(Trim_Blanks(a.label), 4) + F(a.wavelength, 9, 5) + " " + F(0.1f * a.mu, 9, 3));
 }
 
 void T_Min() {

@@ -9,10 +9,13 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 using namespace Cif_Lines;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
@@ -107,7 +110,7 @@ void Chemical_2() {
         Put(Padded("_chemical_name_common", 39) + Quoted(Trim_Right(m.common_name)));
     }
     // Leading blanks of the formula go to its end, which the trimming then drops.
-    Put(Padded("_chemical_formula_sum", 39) + Quoted(Trim(m.formula)));
+    Put(Padded("_chemical_formula_sum", 39) + Quoted(Trim_Blanks(m.formula)));
     if (m.formula.starts_with("?"))
         Unknown("_chemical_formula_weight", 41);
     else

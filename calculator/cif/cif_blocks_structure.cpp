@@ -14,10 +14,13 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 using namespace Cif_Lines;
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
@@ -32,12 +35,12 @@ constexpr std::string_view Laboratory_Label = "Refinora";
 
 std::string Operator_Text(std::size_t i) {
     const Text_Row<3>& op = SYMMETRY_DATA.SYMM_OP_STRING[i];
-    return std::string(Trim(op[0])) + ", " + std::string(Trim(op[1])) + ", " + std::string(Trim(op[2]));
+    return std::string(Trim_Blanks(op[0])) + ", " + std::string(Trim_Blanks(op[1])) + ", " + std::string(Trim_Blanks(op[2]));
 }
 
 bool Operator_Blank(std::size_t i) {
     const Text_Row<3>& op = SYMMETRY_DATA.SYMM_OP_STRING[i];
-    return Trim(op[0]).empty() && Trim(op[1]).empty() && Trim(op[2]).empty();
+    return Trim_Blanks(op[0]).empty() && Trim_Blanks(op[1]).empty() && Trim_Blanks(op[2]).empty();
 }
 
 int Held_Operators() { return std::clamp(SYMMETRY_DATA.SYMM_OP_count, 0, Max_Symm_Op); }
@@ -51,10 +54,10 @@ void Space_Group() {
     const auto& g = SYMMETRY_DATA.SPG;
     Empty();
     if (g.IT_Number != 0) {
-        Item("_space_group_crystal_system", 41, Trim(g.Crystal_System));
+        Item("_space_group_crystal_system", 41, Trim_Blanks(g.Crystal_System));
         // The opening quote in column 41, the symbol from column 42.
-        Put(Padded("_space_group_name_H-M_alt", 40) + Quoted(Trim(g.HM_Symbol)));
-        Put(Padded("_space_group_name_Hall", 40) + Quoted(Trim(g.Hall_Symbol)));
+        Put(Padded("_space_group_name_H-M_alt", 40) + Quoted(Trim_Blanks(g.HM_Symbol)));
+        Put(Padded("_space_group_name_Hall", 40) + Quoted(Trim_Blanks(g.Hall_Symbol)));
         Number("_space_group_IT_number", 41, I(g.IT_Number, 3));
     } else {
         // An unknown value is the bare "?": between quotes it would be a text.
@@ -65,7 +68,7 @@ void Space_Group() {
     std::vector<std::string> rows;
     if (COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) {
         for (int i = 0; i < Group_Operators(); ++i)
-            rows.push_back(Quoted(Trim(g.SYMOPSYMB[static_cast<std::size_t>(i)])));
+            rows.push_back(Quoted(Trim_Blanks(g.SYMOPSYMB[static_cast<std::size_t>(i)])));
     } else {
         for (int i = 0; i < Held_Operators(); ++i) rows.push_back(Quoted(Operator_Text(static_cast<std::size_t>(i))));
     }
@@ -82,9 +85,9 @@ void Space_Group_Pymol() {
     auto& s = SYMMETRY_DATA;
     const auto& g = s.SPG;
     if (g.IT_Number != 0) {
-        Item("_symmetry_cell_setting", 41, Trim(g.Crystal_System));
-        Put(Padded("_symmetry_space_group_name_H-M", 40) + Quoted(Trim(g.HM_Symbol)));
-        Put(Padded("_symmetry_space_group_name_Hall", 40) + Quoted(Trim(g.Hall_Symbol)));
+        Item("_symmetry_cell_setting", 41, Trim_Blanks(g.Crystal_System));
+        Put(Padded("_symmetry_space_group_name_H-M", 40) + Quoted(Trim_Blanks(g.HM_Symbol)));
+        Put(Padded("_symmetry_space_group_name_Hall", 40) + Quoted(Trim_Blanks(g.Hall_Symbol)));
         Number("_symmetry_Int_Tables_number", 41, I(g.IT_Number, 3));
     } else {
         for (std::string_view name : {"_symmetry_cell_setting", "_symmetry_space_group_name_H-M",
@@ -97,7 +100,7 @@ void Space_Group_Pymol() {
         const auto n = static_cast<std::size_t>(i);
         // Operators never given as texts are taken from the group's own list.
         std::string text = Operator_Text(n);
-        if (Operator_Blank(n) && n < g.SYMOPSYMB.size()) text = std::string(Trim(g.SYMOPSYMB[n]));
+        if (Operator_Blank(n) && n < g.SYMOPSYMB.size()) text = std::string(Trim_Blanks(g.SYMOPSYMB[n]));
         // The operator holds blanks: quoted, it stays one value of the two-item loop.
         rows.push_back(std::to_string(i + 1) + " " + Quoted(text));
     }
@@ -112,18 +115,18 @@ void Space_Group_Pymol() {
 void Crystal_System() {
     const std::string& system = CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM;
     const std::string& symbol = KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT;
-    if (!system.starts_with("?") && !Trim(system).empty()) {
+    if (!system.starts_with("?") && !Trim_Blanks(system).empty()) {
         Empty();
-        Put(Padded("_symmetry_cell_setting", 40) + Quoted(Trim(system)));
+        Put(Padded("_symmetry_cell_setting", 40) + Quoted(Trim_Blanks(system)));
     }
-    if (!symbol.starts_with("?") && !Trim(symbol).empty())
-        Put(Padded("_symmetry_space_group_name_H-M", 40) + Quoted(Trim(symbol)));
+    if (!symbol.starts_with("?") && !Trim_Blanks(symbol).empty())
+        Put(Padded("_symmetry_space_group_name_H-M", 40) + Quoted(Trim_Blanks(symbol)));
     Empty();
 }
 
 // The temperature text, "?" when none is held.
 std::string Temperature() {
-    const std::string_view t = Trim(CIF_CELL_MEASUREMENT.temperature);
+    const std::string_view t = Trim_Blanks(CIF_CELL_MEASUREMENT.temperature);
     return t.empty() ? std::string("?") : std::string(t);
 }
 
@@ -142,12 +145,12 @@ void Cell_Param_Esd() {
                                                      &p.cell_volume};
     for (int n = 1; n <= 7; ++n) {
         const std::string& text = *held[static_cast<std::size_t>(n - 1)];
-        if (text.starts_with("?") || Trim(text).empty())
+        if (text.starts_with("?") || Trim_Blanks(text).empty())
             Put_Raw(Cif_Cell_Parameter_Line(n));
         else
-            Item(Trim(CELL_PARAM_CIF_STRING[static_cast<std::size_t>(n - 1)]), 39, Trim(text));
+            Item(Trim_Blanks(CELL_PARAM_CIF_STRING[static_cast<std::size_t>(n - 1)]), 39, Trim_Blanks(text));
     }
-    const std::string_view z = Trim(p.cell_formula_units_Z);
+    const std::string_view z = Trim_Blanks(p.cell_formula_units_Z);
     Item("_cell_formula_units_Z", 38, z.empty() ? std::string_view("?") : z);
     Item("_cell_measurement_temperature", 38, Temperature());
 }
@@ -161,7 +164,7 @@ void Theta_Range() {
 }
 
 // A label or a type symbol in its column, whole when it is longer.
-std::string Column(std::string_view text, std::size_t width) { return Padded(Trim(text), width); }
+std::string Column(std::string_view text, std::size_t width) { return Padded(Trim_Blanks(text), width); }
 
 int Atom_Count() { return std::clamp(ATOM_LIST_DATA.atom_count, 0, Max_Atoms); }
 
@@ -196,7 +199,7 @@ bool Open_Cif_Output(std::string_view name) {
 
 void P4P_Header() {
     if (!Open_Cif_Output("P4P.cif")) return;
-    for (const std::string& line : KEYWORD_FLAGS.CIF_TITLE_LINE) Put(Trim(line));
+    for (const std::string& line : KEYWORD_FLAGS.CIF_TITLE_LINE) Put(Trim_Blanks(line));
     Empty();
     Put("data_P4P");
     Empty();
@@ -211,24 +214,24 @@ void Import_Header() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
-    Put("# CIF file created by VERNADIN (" + std::string(Trim(SETTINGS_DATA.VERNADIN_version)) +
+    Put("# CIF file created by VERNADIN (" + std::string(Trim_Blanks(SETTINGS_DATA.VERNADIN_version)) +
         ") from APEXII files (" + std::string(Laboratory_Label) + ")");
     Put("# Date             : " + Two_Digits(local.tm_mday) + "-" + Two_Digits(local.tm_mon + 1) + "-" +
         std::to_string(local.tm_year + 1900) + "  at " + Two_Digits(local.tm_hour) + ":" + Two_Digits(local.tm_min) +
         ":" + Two_Digits(local.tm_sec));
-    Put("# Sample ID        : " + std::string(Trim(CIF_PARAMETER.sample_ID)));
-    Put("# P4P file (SAINT) : " + std::string(Trim(k.P4P_FILE_NAME)));
+    Put("# Sample ID        : " + std::string(Trim_Blanks(CIF_PARAMETER.sample_ID)));
+    Put("# P4P file (SAINT) : " + std::string(Trim_Blanks(k.P4P_FILE_NAME)));
     // The reflection file beside the P4P file: its name up to the first "." and HKL.
-    const std::string p4p(Trim(k.P4P_FILE_NAME));
+    const std::string p4p(Trim_Blanks(k.P4P_FILE_NAME));
     const auto dot = p4p.find('.');
     const std::string hkl_name = dot == std::string::npos ? std::string("HKL") : p4p.substr(0, dot + 1) + "HKL";
-    if (!Trim(k.RAW_FILE_NAME).empty())
-        Put("# RAW file (SAINT) : " + std::string(Trim(k.RAW_FILE_NAME)));
+    if (!Trim_Blanks(k.RAW_FILE_NAME).empty())
+        Put("# RAW file (SAINT) : " + std::string(Trim_Blanks(k.RAW_FILE_NAME)));
     else if (k.HKL_FROM_SAINT)
         Put("# HKL file (SAINT) : " + hkl_name);
     else
         Put("# HKL file (SADABS): " + hkl_name);
-    if (!Trim(k.SADABS_FILE_NAME).empty()) Put("# ABS file (SADABS): " + std::string(Trim(k.SADABS_FILE_NAME)));
+    if (!Trim_Blanks(k.SADABS_FILE_NAME).empty()) Put("# ABS file (SADABS): " + std::string(Trim_Blanks(k.SADABS_FILE_NAME)));
     Put(Dash_Line);
     Empty();
     Put("data_collect");

@@ -15,20 +15,14 @@
 #include "calculator/shared/text_utilities.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
-std::string_view Trim_Left(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Left;
 
 std::string Padded(std::string_view text, std::size_t width) {
     std::string padded(text);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t Line_Length = 256;
 
-std::string_view Trim(std::string_view text) { return LTMD_Text_Utilities::Trim_Blanks(text); }
+using LTMD_Text_Utilities::Trim_Blanks;
 
 void Framed_Message(const std::string& text) {
     WRITE_INFO("");
@@ -29,8 +29,8 @@ void Framed_Message(const std::string& text) {
 
 void READ_SQUEEZE_FILE(std::string_view name) {
     Cif_Data& d = CIF_DATA;
-    const std::array<std::string, 3> TMP_SQZ_FILE = {std::string(Trim(d.SQUEEZE_file)), "platon_sqr.sqf",
-                                                     std::string(Trim(name)) + ".sqz"};
+    const std::array<std::string, 3> TMP_SQZ_FILE = {std::string(Trim_Blanks(d.SQUEEZE_file)), "platon_sqr.sqf",
+                                                     std::string(Trim_Blanks(name)) + ".sqz"};
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_SQUEEZE_FILE");
     d.SQUEEZE_found = false;
 

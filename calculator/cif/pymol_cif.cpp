@@ -11,6 +11,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -18,15 +19,8 @@ namespace {
 
 constexpr std::string_view Hash_Line = "#######################################################";
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view{} : Trim_Right(text.substr(first));
-}
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // The path without the extension of its file name (the text from the last "." of the file
 // name); a "." of a folder name is no extension.
@@ -49,8 +43,8 @@ std::string_view Stem(std::string_view path) {
 // A data-block name is one word: the sample identifier, or the PyMOL file's stem when the
 // identifier is blank ("vernadin" when that is blank too); blanks inside become "_".
 std::string Block_Name(std::string_view sample_id, std::string_view file_name) {
-    std::string name(Trim(sample_id));
-    if (name.empty()) name = std::string(Trim(Stem(file_name)));
+    std::string name(Trim_Blanks(sample_id));
+    if (name.empty()) name = std::string(Trim_Blanks(Stem(file_name)));
     if (name.empty()) name = "vernadin";
     for (char& c : name)
         if (c == ' ' || c == '\t') c = '_';
@@ -60,7 +54,7 @@ std::string Block_Name(std::string_view sample_id, std::string_view file_name) {
 }  // namespace
 
 std::string Pymol_File_Name(std::string_view input_file, std::string_view kind) {
-    return std::string(Without_Extension(Trim(input_file))) + "_" + std::string(Trim_Right(kind)) + "_pml.CIF";
+    return std::string(Without_Extension(Trim_Blanks(input_file))) + "_" + std::string(Trim_Right(kind)) + "_pml.CIF";
 }
 
 void CREATE_CIF_PYMOL_FILE(std::string_view input_file, std::string_view kind) {
@@ -71,7 +65,7 @@ void CREATE_CIF_PYMOL_FILE(std::string_view input_file, std::string_view kind) {
 
 void CREATE_CIF_FILE_FOR_PYMOL() {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_CIF_file_for_PYMOL");
-    const std::string name(Trim(KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME));
+    const std::string name(Trim_Blanks(KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME));
     if (name.empty()) return;
 
     // The blocks write on the CIF output unit: an open CIF output steps aside and is reopened

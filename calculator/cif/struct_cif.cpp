@@ -15,6 +15,7 @@
 #include "calculator/shared/text_utilities.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -24,13 +25,13 @@ using Cif_Lines::F;
 using Cif_Lines::I;
 using Cif_Lines::Padded;
 using Cif_Lines::Quoted;
-using Cif_Lines::Trim;
+using LTMD_Text_Utilities::Trim_Blanks;
 using Cif_Lines::Unknown_Field;
 
 constexpr std::string_view File_Name = "struct.cif";
 constexpr std::size_t Value_Column = 40;  // the labels are 39 characters
 
-bool Unknown(std::string_view text) { return Trim(text).empty() || Trim(text) == "?"; }
+bool Unknown(std::string_view text) { return Trim_Blanks(text).empty() || Trim_Blanks(text) == "?"; }
 
 bool Reserved_Word(std::string_view text) {
     const std::string lower = L_CASE(text);
@@ -59,14 +60,14 @@ bool One_Cif_Value(std::string_view text) {
 // already (the files' own quotes kept), quoted by CIF's rules otherwise.
 std::string Value(std::string_view text) {
     if (Unknown(text)) return "?";
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = Trim_Blanks(text);
     return One_Cif_Value(trimmed) ? std::string(trimmed) : Quoted(trimmed);
 }
 
 // A value that the layout always quotes: the opening quote at the label's last column.
 std::string Quoted_Value(std::string_view text) {
     if (Unknown(text)) return "?";
-    return Quoted(Trim(text));
+    return Quoted(Trim_Blanks(text));
 }
 
 std::string Label(std::string_view name, std::size_t width = Value_Column - 1) { return Padded(name, width); }
@@ -80,12 +81,12 @@ std::string Truncated(float value, int w) {
 }  // namespace
 
 std::string Struct_Cif_Block_Name(std::string_view hkl_file) {
-    std::string_view name = Trim(hkl_file);
+    std::string_view name = Trim_Blanks(hkl_file);
     const std::size_t slash = name.find_last_of("/\\");
     if (slash != std::string_view::npos) name = name.substr(slash + 1);
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string_view::npos) name = name.substr(0, dot);
-    std::string block(Trim(name));
+    std::string block(Trim_Blanks(name));
     for (char& c : block)
         if (c == ' ' || c == '\t') c = '_';
     return block.empty() ? std::string("vernadin") : block;
@@ -173,7 +174,7 @@ std::vector<std::string> Struct_Cif_Lines(std::string_view date, std::string_vie
     item("_computing_structure_refinement", Value(P.COMPUTING_structure_refinement));
     item("_computing_molecular_graphics", Value(P.COMPUTING_molecular_graphics));
     quoted_at_40("_computing_publication_material", P.COMPUTING_publication_material_2);
-    for (std::string& line : lines) line = std::string(Cif_Lines::Trim_Right(line));
+    for (std::string& line : lines) line = std::string(LTMD_Text_Utilities::Trim_Right(line));
     return lines;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ namespace Calculator {
 
 namespace {
 
+using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
 // The wavelength the SHELX CELL lines carry: Mo K-alpha when none is known.
@@ -193,6 +195,49 @@ std::string Tidy_File_Name(std::string_view INPUT_FILE, std::string_view INPUT_K
     return *stem + "_" + std::string(Trim_Right(INPUT_KIND)) + "_tidy.dat";
 }
 
+namespace {
+
+// SHELXL and cctbx read an atom name of at most 4 characters and compare names without regard
+// to case. The name each atom gets in the file: its own label where that fits and no other atom
+// keeps it; else the first 4 characters of the label, or its element (the label's first letter
+// without one, then any letter) with the lowest number that gives a name no other atom has
+// ("Si101" becomes "Si10", a second "Si10x" "Si1" or "Si2"...). The renamed atoms come back in
+// `renamed` as (label, name) pairs.
+std::vector<std::string> Shelx_Atom_Names(std::vector<std::pair<std::string, std::string>>& renamed) {
+    constexpr std::size_t longest = 4;
+    const Atom_List_Data& A = ATOM_LIST_DATA;
+    const std::size_t count = std::size_t(std::clamp(A.atom_count, 0, Max_Atoms));
+    std::vector<std::string> names(count);
+    std::set<std::string> taken;
+    const auto key = [](std::string_view name) { return std::string(U_CASE(name)); };
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string label(Trim_Blanks(A.ATOM_LABEL[k]));
+        if (!label.empty() && label.size() <= longest && taken.insert(key(label)).second) names[k] = label;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!names[k].empty()) continue;
+        const std::string label(Trim_Blanks(A.ATOM_LABEL[k]));
+        std::vector<std::string> stems;
+        const std::string element = Element_Of(A.ATOM_TYP[k]);
+        if (!element.empty()) stems.push_back(element);
+        if (!label.empty() && std::isalpha(static_cast<unsigned char>(label[0])))
+            stems.emplace_back(1, char(std::toupper(static_cast<unsigned char>(label[0]))));
+        for (char c = 'A'; c <= 'Z'; ++c) stems.emplace_back(1, c);
+        std::string name = label.substr(0, longest);
+        for (std::size_t s = 0; (name.empty() || taken.count(key(name)) > 0) && s < stems.size(); ++s)
+            for (int n = 1; std::to_string(n).size() + stems[s].size() <= longest; ++n) {
+                name = stems[s] + std::to_string(n);
+                if (taken.count(key(name)) == 0) break;
+            }
+        taken.insert(key(name));
+        names[k] = name;
+        renamed.emplace_back(label, name);
+    }
+    return names;
+}
+
+}  // namespace
+
 void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
     if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file");
     const std::string name = Shelxl_Ins_File_Name(INPUT_FILE, INPUT_KIND);
@@ -210,6 +255,8 @@ void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
     Sfac_Unit_Lines(species, lines);
     for (const char* fixed : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) lines.emplace_back(fixed);
     const Atom_List_Data& A = ATOM_LIST_DATA;
+    std::vector<std::pair<std::string, std::string>> renamed;
+    const std::vector<std::string> names = Shelx_Atom_Names(renamed);
     for (int i = 0; i < std::clamp(A.atom_count, 0, Max_Atoms); ++i) {
         const auto k = std::size_t(i);
         const int order = species.order[k];
@@ -219,7 +266,7 @@ void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
         float b = A.ATOM_ADP_EQUIV[k] < 0.00001f ? A.ATOM_BISO[k] : A.ATOM_ADP_EQUIV[k];
         if (b < 0.00001f) b = 2.3687053f;
         const std::string sfac = order == 0 ? std::string("   ?") : runtime::Format("(I4)", order);
-        lines.push_back(runtime::Format("(A8,1X,A,5F10.5)", runtime::Fixed(A.ATOM_LABEL[k], 8), sfac, A.ATOM_COORD[k][0],
+        lines.push_back(runtime::Format("(A8,1X,A,5F10.5)", runtime::Fixed(names[k], 8), sfac, A.ATOM_COORD[k][0],
                                         A.ATOM_COORD[k][1], A.ATOM_COORD[k][2], 10.0f + A.ATOM_OCC[k], b / 78.95684f));
     }
     lines.emplace_back("HKLF  4");
@@ -232,6 +279,12 @@ void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
         WRITE_INFO(std::string(Species_Count() == 0 ? "   >> No cell content given: SFAC and UNIT from the atoms:"
                                                     : "   >> Not in the cell content, SFAC and UNIT from the atoms:") +
                    added);
+    }
+    if (!renamed.empty()) {
+        WRITE_INFO("");
+        WRITE_INFO("   >> Atom labels SHELX cannot read as they stand (longer than 4 characters, or taken by another "
+                   "atom), written as:");
+        for (const auto& [label, written] : renamed) WRITE_INFO("      " + label + " -> " + written);
     }
     Report_Created("   >> " + name + " file has been created.");
 }

@@ -15,16 +15,12 @@ namespace Calculator {
 
 namespace {
 
-std::string_view Trim(std::string_view text) { return LTMD_Text_Utilities::Trim_Blanks(text); }
-
-std::string_view Trim_Right(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // The first blank-separated item of a text, cut to the 8 characters of a label.
 std::string First_Item(std::string_view text) {
-    text = Trim(text);
+    text = Trim_Blanks(text);
     const auto end = text.find(' ');
     return std::string(text.substr(0, std::min<std::size_t>(end == std::string_view::npos ? text.size() : end, 8)));
 }
@@ -42,7 +38,7 @@ bool Parenthesised(std::string_view text, std::string_view& inside, std::string_
 
 template <class T>
 bool Read_First(std::string_view text, T& value) {
-    if (Trim(text).empty()) return false;
+    if (Trim_Blanks(text).empty()) return false;
     std::vector<bool> nulls;
     const auto result = runtime::Read_List_Nulls(text, nulls, value);
     return result.ok() && !nulls.empty() && !nulls[0];
@@ -117,7 +113,7 @@ bool Read_Bond_Line(std::string_view line, Bond_Line& bond) {
 
     const auto last = NEW_LINE.rfind(')');
     if (last == std::string_view::npos) return false;
-    const std::string_view operator_text = Trim(NEW_LINE.substr(last + 1));
+    const std::string_view operator_text = Trim_Blanks(NEW_LINE.substr(last + 1));
 
     bond.SYM_OP_NB = 0;
     if (operator_text.substr(0, 5) == "x,y,z") bond.SYM_OP_NB = 1;

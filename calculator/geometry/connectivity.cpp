@@ -21,15 +21,13 @@
 #include "library/symmetry/space_group_orbits.hpp"
 #include "platform/runtime/private_folder.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // The position of the sign of a species text ("+" before "-"), npos when it has none.
 std::size_t Sign_Position(std::string_view text) {

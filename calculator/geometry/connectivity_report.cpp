@@ -14,6 +14,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "platform/runtime/format.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -21,15 +22,8 @@ namespace {
 
 constexpr std::size_t Line_Length = 256;
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
-
-std::string_view Trim_Left(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Left;
 
 bool Begins(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
 bool Holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }

@@ -6,20 +6,18 @@
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/format.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    std::size_t end = s.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // One free-format (list-directed) item read from an argument text.
 bool Read_Real(std::string_view text, float& value) {
     float v = 0.0f;
-    if (Trimmed(text).empty()) return false;
+    if (Trim_Right(text).empty()) return false;
     if (!runtime::Read_List(text, v).ok()) return false;
     value = v;
     return true;
@@ -39,8 +37,8 @@ bool Read_Label(std::string_view text, std::string& label) {
 }  // namespace
 
 void CHECK_ARG(std::string_view count, std::string_view keyword) {
-    std::string c(Trimmed(count));
-    std::string k(Trimmed(keyword));
+    std::string c(Trim_Right(count));
+    std::string k(Trim_Right(keyword));
     std::string line;
     if (c == "0")
         line = "  Warning: Argument(s) is(are) mandatory for " + k + " keyword ...";
@@ -77,13 +75,13 @@ void GET_ARG_STRING(std::string_view line, int n, std::span<std::string> ARG_STR
 }
 
 void TEST_ARG_STRING(std::string_view INPUT_STRING, std::span<std::string> ARG_STRING, int& n, bool& found) {
-    const std::string_view option = Trimmed(INPUT_STRING);
+    const std::string_view option = Trim_Right(INPUT_STRING);
     const int count = std::min<int>(n, static_cast<int>(ARG_STRING.size()));
     int I_STRING = 0;
     bool matched = false;
     for (int i = 1; i <= count; ++i) {
         const std::string& arg = ARG_STRING[static_cast<std::size_t>(i - 1)];
-        const std::string_view a = Trimmed(arg);
+        const std::string_view a = Trim_Right(arg);
         const std::size_t u = a.find('_');
         if (u == std::string_view::npos) {
             if (a == option) {
@@ -116,7 +114,7 @@ void VERIF_FORMAT(std::string& format) {
         if (c != '\'' && c != '"' && c != '(' && c != ')') text += c;
     // The result must fit the 32-character read format: a longer text is cut, so the closing
     // parenthesis always stands.
-    std::string body(Trimmed(text));
+    std::string body(Trim_Right(text));
     if (body.size() > 30) body.resize(30);
     format = "(" + body + ")";
 }

@@ -10,6 +10,7 @@
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -24,18 +25,10 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-std::string_view Trim_Left(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
+using LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 std::string_view First_Word(std::string_view text) { return text.substr(0, text.find_first_of(" \t")); }
-
-std::string_view Trim(std::string_view text) {
-    text = Trim_Left(text);
-    const std::size_t last = text.find_last_not_of(" \t");
-    return last == std::string_view::npos ? std::string_view{} : text.substr(0, last + 1);
-}
 
 // The file connected to the unit written again from the lines kept (after rows were put into a
 // table written before), and connected again for what follows.
@@ -82,7 +75,7 @@ void Put_Data(Cif_Output_Block& b, std::string_view line) {
 void Put_Row(Cif_Output_Block& b, std::string_view line) {
     if (b.table < 0) return Put_Data(b, line);
     Cif_Output_Block::Table& t = b.tables[static_cast<std::size_t>(b.table)];
-    if (!t.rows.insert(std::string(Trim(line))).second) {
+    if (!t.rows.insert(std::string(Trim_Blanks_And_Tabs(line))).second) {
         b.pending.clear();
         return;
     }
@@ -114,7 +107,7 @@ bool Geometry_Table(const std::vector<std::string>& names) {
 void End_Loop_Names(Cif_Output_Block& b) {
     if (b.part != Cif_Output_Block::Part::Loop_Names) return;
     std::vector<std::string> names;
-    for (std::size_t i = 1; i < b.header.size(); ++i) names.push_back(Lower(First_Word(Trim_Left(b.header[i]))));
+    for (std::size_t i = 1; i < b.header.size(); ++i) names.push_back(Lower(First_Word(Trim_Left_Blanks_And_Tabs(b.header[i]))));
     b.leaving_out = std::any_of(names.begin(), names.end(), [&](const std::string& n) { return b.names.contains(n); });
     b.table = -1;
     if (b.leaving_out) {
@@ -163,7 +156,7 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
         Put_Data(b, line);
         return;
     }
-    const std::string_view text = Trim_Left(line);
+    const std::string_view text = Trim_Left_Blanks_And_Tabs(line);
     if (line.starts_with(';')) {
         End_Loop_Names(b);
         b.text_field = true;
@@ -202,7 +195,7 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
         b.part = Part::Items;
         b.table = -1;
         b.leaving_out = b.names.contains(word);
-        b.value_expected = Trim_Left(text.substr(First_Word(text).size())).empty();
+        b.value_expected = Trim_Left_Blanks_And_Tabs(text.substr(First_Word(text).size())).empty();
         if (b.leaving_out) {
             b.pending.clear();
             return;

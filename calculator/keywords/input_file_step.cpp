@@ -292,11 +292,7 @@ void CHECK_CIF_INPUT_FILE(std::string_view name) {
 
     // Only the CIF output is opened here: the archive files are written whole by the archive
     // writer, so no handle of this step truncates them.
-    (void)runtime::Close(CIF_OUTPUT_UNIT);
-    runtime::Open_Options options;
-    options.status = runtime::Status::Replace;
-    options.access = runtime::Access::Write;
-    if (!runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), options).ok()) {
+    if (!Open_Cif_Output()) {
         WRITE_INFO("");
         WRITE_INFO(" Error opening vernadin.cif file. Program will be stopped.");
         WRITE_INFO("");

@@ -10,6 +10,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -22,12 +23,7 @@ std::map<std::string, void (*)(), std::less<>>& Keyword_Chain() {
     return chain;
 }
 
-std::string Left_Adjusted(std::string_view s) {
-    std::size_t begin = s.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    std::size_t end = s.find_last_not_of(' ');
-    return std::string(s.substr(begin, end - begin + 1));
-}
+using LTMD_Text_Utilities::Trim_Blanks;
 
 void Remove_Apostrophes(std::string& s) { std::erase(s, '\''); }
 
@@ -70,7 +66,7 @@ std::string First_Free_Format_Word(std::string_view line) {
         word = std::string(line.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
     }
     if (word.size() > 32) word.resize(32);
-    return Left_Adjusted(word);
+    return std::string(Trim_Blanks(word));
 }
 
 void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line) {
@@ -79,7 +75,7 @@ void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_
     std::string_view typed = typed_line.empty() ? line : typed_line.substr(0, std::min<std::size_t>(typed_line.size(), 256));
     if (typed.size() != line.size()) typed = line;  // the two must have the same columns
     if (DEBUG.Debug_mod_level_2)
-        WRITE_DEBUG_PROC_LEVEL(2, "identification_keywords (" + Left_Adjusted(line) + ")");
+        WRITE_DEBUG_PROC_LEVEL(2, "identification_keywords (" + std::string(Trim_Blanks(line)) + ")");
 
     for (auto& a : K.ARG_STRING) a.clear();
     for (auto& a : K.ARG_STRING_TYPED) a.clear();
@@ -91,16 +87,16 @@ void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_
     std::size_t LONG_KW = K.INPUT_KEYWORD.size();
     if (LONG_KW > 0 && K.INPUT_KEYWORD.back() == '=') {
         K.INPUT_KEYWORD.pop_back();
-        K.INPUT_KEYWORD = Left_Adjusted(K.INPUT_KEYWORD);
+        K.INPUT_KEYWORD = std::string(Trim_Blanks(K.INPUT_KEYWORD));
         LONG_KW = K.INPUT_KEYWORD.size();
     }
 
     // The argument line: the columns after the keyword word's length, counted on the line.
     auto argument_line = [&](std::string_view source) {
         std::string arg = LONG_KW < source.size() ? std::string(source.substr(LONG_KW)) : std::string();
-        arg = Left_Adjusted(arg);
+        arg = std::string(Trim_Blanks(arg));
         Remove_Apostrophes(arg);
-        if (!arg.empty() && arg.front() == '=') arg = Left_Adjusted(arg.substr(1));
+        if (!arg.empty() && arg.front() == '=') arg = std::string(Trim_Blanks(arg.substr(1)));
         return arg;
     };
     K.ARG_LINE = argument_line(line);

@@ -10,17 +10,21 @@
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
+bool Open_Cif_Output() {
+    (void)runtime::Close(CIF_OUTPUT_UNIT);
+    runtime::Open_Options options;
+    options.status = runtime::Status::Replace;
+    options.access = runtime::Access::Write;
+    return runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), options).ok();
+}
+
 namespace {
 
-std::string Trim(std::string_view s) {
-    std::size_t begin = s.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    std::size_t end = s.find_last_not_of(' ');
-    return std::string(s.substr(begin, end - begin + 1));
-}
+using LTMD_Text_Utilities::Trim_Blanks;
 
 enum class Ending { None, Leave_Loop, End_Program };
 
@@ -46,7 +50,7 @@ bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& 
     if (line.find_first_not_of(' ') == std::string_view::npos) return false;
     if (line.front() == '!' || line.front() == '#') return false;
     std::size_t bang = line.find('!');
-    typed = Trim(line.substr(0, bang));
+    typed = std::string(Trim_Blanks(line.substr(0, bang)));
     if (typed.empty()) return false;
     upper = U_CASE(typed);
     return true;
@@ -83,8 +87,8 @@ void INTERACTIVE_MODE(std::string_view mode) {
         if (SETTINGS_DATA.SHORTCUT_count != 0) {
             const std::string word = First_Free_Format_Word(READ_LINE);
             for (int i = 0; i < SETTINGS_DATA.SHORTCUT_count && i < static_cast<int>(SETTINGS_DATA.SHORTCUT_KW.size()); ++i) {
-                if (Trim(SETTINGS_DATA.SHORTCUT_KW[static_cast<std::size_t>(i)]) == word && !word.empty()) {
-                    typed = Trim(SETTINGS_DATA.SHORTCUT_DETAILS[static_cast<std::size_t>(i)]);
+                if (Trim_Blanks(SETTINGS_DATA.SHORTCUT_KW[static_cast<std::size_t>(i)]) == word && !word.empty()) {
+                    typed = std::string(Trim_Blanks(SETTINGS_DATA.SHORTCUT_DETAILS[static_cast<std::size_t>(i)]));
                     READ_LINE = U_CASE(typed);
                     break;
                 }

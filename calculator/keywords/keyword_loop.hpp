@@ -11,6 +11,10 @@ inline constexpr int KEYWORD_FILE_UNIT = 53;  // the keyword file of the file mo
 inline constexpr int CIF_INPUT_UNIT = 11;     // structure input of the input-file step
 inline constexpr int CIF_OUTPUT_UNIT = 41;    // vernadin.cif, open while CIF output is on
 
+// Closes the CIF output unit and opens vernadin.cif on it anew, empty, for writing; false when
+// the file cannot be written.
+bool Open_Cif_Output();
+
 // mode "keyboard" or "file".
 void INTERACTIVE_MODE(std::string_view mode);
 

@@ -20,6 +20,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/space_group_listing.hpp"
 #include "calculator/shell/anticathodes.hpp"
+#include "library/maths/text_trim.hpp"
 #if __has_include("calculator/shell/settings_report.hpp")
 #include "calculator/shell/settings_report.hpp"
 #define CALCULATOR_HAS_SETTINGS_REPORT 1
@@ -33,10 +34,7 @@ Keyword_Flags& K = KEYWORD_FLAGS;
 
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string Trimmed(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // A message line between two empty lines.
 bool Atoms() { return ATOM_LIST_DATA.atom_count != 0; }
@@ -90,9 +88,9 @@ struct Structure_Source {
     std::string name, kind;
 };
 Structure_Source First_Structure_File() {
-    if (!Blank(K.CIF_FILE_NAME)) return {Trimmed(K.CIF_FILE_NAME), "CIF"};
-    if (!Blank(K.INS_FILE_NAME)) return {Trimmed(K.INS_FILE_NAME), "INS"};
-    if (!Blank(K.RCF_FILE_NAME)) return {Trimmed(K.RCF_FILE_NAME), "RCF"};
+    if (!Blank(K.CIF_FILE_NAME)) return {std::string(Trim_Right(K.CIF_FILE_NAME)), "CIF"};
+    if (!Blank(K.INS_FILE_NAME)) return {std::string(Trim_Right(K.INS_FILE_NAME)), "INS"};
+    if (!Blank(K.RCF_FILE_NAME)) return {std::string(Trim_Right(K.RCF_FILE_NAME)), "RCF"};
     return {};
 }
 void Create_Ace() { Run_Action(ACTIONS.CREATE_ACE_FROM_CIF, "CREATE_ACE_FROM_CIF"); }
@@ -114,11 +112,11 @@ void Create_Tidy() {
 void Create_Ins() {
     bool created = false;
     if (!Blank(K.CIF_FILE_NAME)) {
-        Run_Action(ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", Trimmed(K.CIF_FILE_NAME), "CIF");
+        Run_Action(ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", std::string(Trim_Right(K.CIF_FILE_NAME)), "CIF");
         created = true;
     }
     if (!Blank(K.RCF_FILE_NAME)) {
-        Run_Action(ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", Trimmed(K.RCF_FILE_NAME), "RCF");
+        Run_Action(ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", std::string(Trim_Right(K.RCF_FILE_NAME)), "RCF");
         created = true;
     }
     if (!created) Run_Action(ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", "vernadin.ins", "");
@@ -168,7 +166,7 @@ void Setting() {
 }
 void P4p() {
     if (!K.KEYWORD_P4P) return;
-    Run_Action(ACTIONS.READ_P4P, "READ_P4P", Trimmed(K.P4P_FILE_NAME));
+    Run_Action(ACTIONS.READ_P4P, "READ_P4P", std::string(Trim_Right(K.P4P_FILE_NAME)));
     Run_Action(ACTIONS.CREATE_CIF_P4P_IMPORT, "CREATE_CIF_P4P_IMPORT", "P4P");
 }
 
@@ -181,7 +179,7 @@ void Matmul() { Run_Action(ACTIONS.MULTI_MATRIX, "MULTI_MATRIX"); }
 void Transform_Reflection_File() {
     K.TRANSFORMED_HKL_FILE.clear();
     Run_Action(ACTIONS.TRANSF_HKL_FILE, "TRANSF_HKL_FILE");
-    const std::string transformed = Trimmed(K.TRANSFORMED_HKL_FILE);
+    const std::string transformed = std::string(Trim_Right(K.TRANSFORMED_HKL_FILE));
     std::error_code ignored;
     if (transformed.empty() || !std::filesystem::is_regular_file(transformed, ignored)) return;
     K.THETA_COMPUTED = false;

@@ -44,7 +44,7 @@ constexpr int CEL_UNIT = 54, CIF_UNIT = 55, SHELX_UNIT = 57, RCF_UNIT = 58, TIDY
 
 Keyword_Flags& F() { return KEYWORD_FLAGS; }
 
-std::string Trimmed(std::string_view text) { return std::string(Trim_Blanks(text)); }
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // A text whose first character is "?" (or that is blank) stands for a value not given.
 bool Not_Given(std::string_view text) {
@@ -84,7 +84,7 @@ void Pause() {
 // that cannot be started is reported.
 void Run_Shell_Command() {
     if (!F().KEYWORD_SYST || KEYWORD_LINE.NB_ARG == 0) return;
-    const std::vector<std::string> words = Command_Words(Trimmed(F().SYST_COMMAND));
+    const std::vector<std::string> words = Command_Words(std::string(Trim_Blanks(F().SYST_COMMAND)));
     if (words.empty()) return;
     const std::string failure = runtime::Run_Program(words);
     // The launcher words how a program ended after "ended with exit status" or "was stopped by
@@ -126,9 +126,9 @@ bool Wildcard_Match(std::string_view pattern, std::string_view name, bool ignore
 // with the operating system's own folder reading. The argument is taken as typed; a pattern
 // that matches no name exactly is tried again with case ignored.
 void List_Folder() {
-    std::string argument = Trimmed(KEYWORD_LINE.ARG_LINE_TYPED);
+    std::string argument = std::string(Trim_Blanks(KEYWORD_LINE.ARG_LINE_TYPED));
     if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
-        argument = Trimmed(std::string_view(argument).substr(1, argument.size() - 2));
+        argument = std::string(Trim_Blanks(std::string_view(argument).substr(1, argument.size() - 2)));
     namespace fs = std::filesystem;
     std::error_code error;
     fs::path folder = argument.empty() ? fs::path(".") : fs::path(argument);
@@ -223,7 +223,7 @@ void Pymol_File(const std::string& file_name, std::string_view kind) {
 
 void Read_Cel() {
     if (!F().KEYWORD_READ_CEL) return;
-    const std::string name = Trimmed(F().CEL_FILE_NAME);
+    const std::string name = std::string(Trim_Blanks(F().CEL_FILE_NAME));
     if (!Read_Structure_File(CEL_UNIT, name, [&] {
             Run_Action(ACTIONS.READ_CEL_INPUT_FILE, "READ_CEL_INPUT_FILE", std::string_view(name));
         }))
@@ -233,7 +233,7 @@ void Read_Cel() {
 
 void Read_Cif() {
     if (!F().KEYWORD_READ_CIF) return;
-    const std::string name = Trimmed(F().CIF_FILE_NAME);
+    const std::string name = std::string(Trim_Blanks(F().CIF_FILE_NAME));
     if (!Read_Structure_File(CIF_UNIT, name, [&] {
             CHECK_CIF_INPUT_FILE(name);
             Run_Action(ACTIONS.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", std::string_view(name), "?");
@@ -253,7 +253,7 @@ void Read_Cif() {
 
 void Read_Faces() {
     if (!F().KEYWORD_READ_FACES) return;
-    const std::string name = Trimmed(F().FACES_FILE_NAME);
+    const std::string name = std::string(Trim_Blanks(F().FACES_FILE_NAME));
     (void)Read_Structure_File(SHELX_UNIT, name,
                               [&] { Run_Action(ACTIONS.READ_FACES_FILE, "READ_FACES_FILE", std::string_view(name)); });
 }
@@ -267,7 +267,7 @@ void After_Shelx_Reading(const std::string& name, std::string_view kind) {
 
 void Read_Ins() {
     if (!F().KEYWORD_READ_INS) return;
-    const std::string name = Trimmed(F().INS_FILE_NAME);
+    const std::string name = std::string(Trim_Blanks(F().INS_FILE_NAME));
     if (!Read_Structure_File(SHELX_UNIT, name, [&] {
             Run_Action(ACTIONS.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", std::string_view(name), "ALL");
             Run_Action(ACTIONS.READ_INS_SHELX_LINES, "READ_INS_SHELX_LINES");
@@ -278,7 +278,7 @@ void Read_Ins() {
 
 void Read_Rcf() {
     if (!F().KEYWORD_READ_RCF) return;
-    const std::string name = Trimmed(F().RCF_FILE_NAME);
+    const std::string name = std::string(Trim_Blanks(F().RCF_FILE_NAME));
     if (!Read_Structure_File(RCF_UNIT, name, [] { Run_Action(ACTIONS.READ_RCF_INPUT_FILE, "READ_RCF_INPUT_FILE"); }))
         return;
     After_Shelx_Reading(name, "rcf");
@@ -286,7 +286,7 @@ void Read_Rcf() {
 
 void Read_Tidy_Out() {
     if (!F().KEYWORD_READ_TIDY_OUT) return;
-    const std::string name = Trimmed(F().TIDY_OUT_FILE_NAME);
+    const std::string name = std::string(Trim_Blanks(F().TIDY_OUT_FILE_NAME));
     WRITE_INFO("");
     WRITE_INFO("  . TIDY output file: " + name);
     WRITE_INFO("");
@@ -404,7 +404,7 @@ const Row Rows[] = {
     // Web page and state reports.
     {"WEB INTERNET",
      [] {
-         if (F().KEYWORD_WEB) LAUNCH_BROWSER(Trimmed(F().WEB_PAGE_ADDRESS));
+         if (F().KEYWORD_WEB) LAUNCH_BROWSER(std::string(Trim_Blanks(F().WEB_PAGE_ADDRESS)));
      }},
     {"WRITE_CELL OUTPUT_CELL WC &WC", Write_Cell},
     {"WRITE_CHEM WRITE_CHEMICAL_FORMULA WRITE_MOLECULE OUTPUT_CHEM OUTPUT_CHEMICAL_FORMULA OUTPUT_MOLECULE",

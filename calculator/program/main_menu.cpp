@@ -10,17 +10,13 @@
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string Left_Adjusted(std::string_view s) {
-    std::size_t begin = s.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    std::size_t end = s.find_last_not_of(' ');
-    return std::string(s.substr(begin, end - begin + 1));
-}
+using LTMD_Text_Utilities::Trim_Blanks;
 
 void Connect_Log_To(const char* name, bool append) {
     (void)runtime::Close(LOG_UNIT);
@@ -53,7 +49,7 @@ void Write_Menu() {
 std::string Read_Choice() {
     std::string line;
     if (!Read_Keyboard_Record(line)) STOP_PROGRAM(0);
-    std::string choice = Left_Adjusted(line.substr(0, 4));
+    std::string choice = std::string(Trim_Blanks(line.substr(0, 4)));
     return choice.empty() ? "1" : choice;
 }
 

@@ -1,4 +1,4 @@
-// The one-shot jobs of the main program that later groups provide, and the SAINT imports: the
+// The one-shot jobs of the main program that higher groups provide, and the SAINT imports: the
 // P4P job (import.cif from a .P4P file and its reflections) and the .RAW conversion.
 #include "calculator/program/program_jobs.hpp"
 

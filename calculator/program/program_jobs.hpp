@@ -1,4 +1,4 @@
-// The jobs that the main program and its menu start and that the calculator's later groups
+// The jobs that the main program and its menu start and that the calculator's higher groups
 // provide: documentation, structure and reflection imports, reports and archives.
 #pragma once
 

@@ -30,14 +30,8 @@ void Read_Cell_File(std::string_view routine, std::string_view file_name, bool& 
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, routine);
     read_ok = false;
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
-    bool exists = false;
-    TEST_FILE_EXIST(name, exists, "out");
-    if (!exists) return;
-    const auto lines = Read_Reader_Lines(name);
-    if (!lines) {
-        WRITE_INFO_FRAMED(" >>> " + name + " cannot be opened !");
-        return;
-    }
+    const auto lines = Read_Existing_Reader_Lines(name);
+    if (!lines) return;
     for (const std::string& line : *lines) {
         const std::size_t start = line.find_first_not_of(' ');
         if (start == std::string::npos) continue;
@@ -92,7 +86,7 @@ void READ_HKM_INPUT_FILE(std::string_view file_name, bool& read_ok) {
             Read_Wavelength(values);
         } else if (upper == "SPGR") {
             // The whole symbol, blanks and slashes included.
-            std::string symbol = Left_Adjusted(values);
+            std::string symbol = std::string(LTMD_Text_Utilities::Trim_Blanks(values));
             if (symbol.size() > 40) symbol.resize(40);
             if (symbol.empty()) return true;
             SYMMETRY_DATA.SPG_symbol = symbol;

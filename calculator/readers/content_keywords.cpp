@@ -28,7 +28,7 @@ namespace {
 constexpr std::size_t Symbol_Length = 20;
 constexpr std::size_t Species_Length = 6;
 
-std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Blanks(text)); }
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // Reads count numbers from the fields; false when a field is missing or no number.
 bool Read_Numbers(const std::vector<std::string>& fields, std::size_t count, std::vector<float>& numbers) {
@@ -106,7 +106,7 @@ void LMK_SFAC(std::string_view READ_LINE) {
     }
     const std::size_t nb_types = static_cast<std::size_t>(L.NB_ARG);
     WRITE_INFO("");
-    WRITE_INFO("  > " + Trimmed(READ_LINE));
+    WRITE_INFO("  > " + std::string(Trim_Blanks(READ_LINE)));
 
     std::vector<float> numbers;
     if (K.KEYBOARD_MODE) {
@@ -129,7 +129,7 @@ void LMK_SFAC(std::string_view READ_LINE) {
             ERROR_MESSAGE("UNIT");
             return;
         }
-        WRITE_INFO("  > " + Trimmed(NEW_LINE));
+        WRITE_INFO("  > " + std::string(Trim_Blanks(NEW_LINE)));
         WRITE_INFO("");
     }
     CONTENT_DATA.nb_types = static_cast<int>(nb_types);
@@ -160,7 +160,7 @@ void LMK_CONT(std::string_view READ_LINE) {
             return;
         }
     WRITE_INFO("");
-    WRITE_INFO("  > " + Trimmed(READ_LINE));
+    WRITE_INFO("  > " + std::string(Trim_Blanks(READ_LINE)));
     CONTENT_DATA.nb_types = static_cast<int>(nb_types);
     for (std::size_t i = 0; i < nb_types; ++i) {
         CONTENT_DATA.TYPE[i] = Species(fields[2 * i]);
@@ -169,7 +169,7 @@ void LMK_CONT(std::string_view READ_LINE) {
     K.KEYWORD_CONT = true;
     K.KEYWORD_CHEM = false;
     K.KEYWORD_SFAC = false;
-    CONTENT_DATA.MOLECULE.content = Trimmed(READ_LINE);
+    CONTENT_DATA.MOLECULE.content = std::string(Trim_Blanks(READ_LINE));
 }
 
 void LMK_CHEM(std::string_view) {
@@ -178,7 +178,7 @@ void LMK_CHEM(std::string_view) {
         CHECK_ARG("0", "CHEM");
         return;
     }
-    std::string formula = Trimmed(L.ARG_LINE_TYPED);
+    std::string formula = std::string(Trim_Blanks(L.ARG_LINE_TYPED));
     int count = L.NB_ARG;
     DECODE_CHEM_STRING(formula, count);
 }

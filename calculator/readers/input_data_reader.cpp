@@ -25,7 +25,7 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Blanks;
 
-std::string Left_Adjusted(std::string_view s) { return std::string(Trim_Blanks(s)); }
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // The input-data keywords in the order they are tried; the first group with an equal name runs.
 struct Input_Data_Group {
@@ -63,8 +63,8 @@ const std::array<Input_Data_Group, 22>& Input_Data_Groups() {
 
 // The text after the keyword word's first LONG_KW columns, left-adjusted, one leading "=" dropped.
 std::string Argument_Line(std::string_view line, std::size_t LONG_KW) {
-    std::string arg = LONG_KW < line.size() ? Left_Adjusted(line.substr(LONG_KW)) : std::string();
-    if (!arg.empty() && arg.front() == '=') arg = Left_Adjusted(std::string_view(arg).substr(1));
+    std::string arg = LONG_KW < line.size() ? std::string(Trim_Blanks(line.substr(LONG_KW))) : std::string();
+    if (!arg.empty() && arg.front() == '=') arg = std::string(Trim_Blanks(std::string_view(arg).substr(1)));
     return arg;
 }
 
@@ -180,7 +180,7 @@ void READ_LMK_INPUT_FILE(int unit) {
     for (std::string raw; runtime::Read_Line(unit, raw).ok();) {
         if (raw.size() > 256) raw.resize(256);
         // Left-adjusted first, so that a line of blanks and a comment is a comment line.
-        const std::string left = Left_Adjusted(raw);
+        const std::string left = std::string(Trim_Blanks(raw));
         std::string upper, typed;
         if (!Clean_Keyword_Line(left, upper, typed)) continue;
         KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;

@@ -57,11 +57,7 @@ void LMK_ACTA(std::string_view) {
     // The CIF output holds one data block: with the file already open the request is kept
     // and nothing more is written (a second "data_vernadin" would make the file unreadable).
     if (F.KEYWORD_CREATE_CIF && runtime::Is_Connected(CIF_OUTPUT_UNIT)) return;
-    (void)runtime::Close(CIF_OUTPUT_UNIT);
-    runtime::Open_Options options;
-    options.status = runtime::Status::Replace;
-    options.access = runtime::Access::Write;
-    if (!runtime::Open(CIF_OUTPUT_UNIT, std::string(Cif_Output_File_Name), options).ok()) {
+    if (!Open_Cif_Output()) {
         WRITE_INFO("");
         WRITE_INFO("   >>> vernadin.cif cannot be written: no CIF output !");
         WRITE_INFO("");

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "calculator/shared/console.hpp"
+#include "calculator/shared/file_utilities.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -21,11 +23,13 @@ std::optional<std::vector<std::string>> Read_Reader_Lines(std::string_view file_
     return lines;
 }
 
-std::string Left_Adjusted(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+std::optional<std::vector<std::string>> Read_Existing_Reader_Lines(const std::string& name) {
+    bool exists = false;
+    TEST_FILE_EXIST(name, exists, "out");
+    if (!exists) return std::nullopt;
+    auto lines = Read_Reader_Lines(name);
+    if (!lines) WRITE_INFO_FRAMED(" >>> " + name + " cannot be opened !");
+    return lines;
 }
 
 std::string_view Text_From(std::string_view text, std::size_t position) {

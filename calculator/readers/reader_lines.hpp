@@ -14,8 +14,9 @@ namespace Calculator {
 // the file cannot be opened. The exact name is tried first, then a case-insensitive match.
 std::optional<std::vector<std::string>> Read_Reader_Lines(std::string_view file_name, std::size_t length = 256);
 
-// The text without leading and trailing blanks.
-std::string Left_Adjusted(std::string_view text);
+// The lines of a structure file named on a keyword: nullopt when the file does not exist (as
+// TEST_FILE_EXIST reports it) or cannot be opened (then said in a framed line).
+std::optional<std::vector<std::string>> Read_Existing_Reader_Lines(const std::string& name);
 
 // The text from the 0-based position on ("" past its end).
 std::string_view Text_From(std::string_view text, std::size_t position);

@@ -168,12 +168,12 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
         const std::string word = First_Word(values, 32);
         if (!word.empty()) CRYSTAL.colour = word;
     } else if (name == "CHEM") {
-        const std::string formula = Left_Adjusted(Text_From(line, 4).substr(0, 64));
+        const std::string formula = std::string(LTMD_Text_Utilities::Trim_Blanks(Text_From(line, 4).substr(0, 64)));
         if (!formula.empty()) CONTENT_DATA.MOLECULE.formula = formula;
     } else if (name == "BRAVAIS") {
         Bravais_Record(line, fields);
     } else if (name == "TITLE") {
-        const std::string title = Left_Adjusted(Text_From(line, 5));
+        const std::string title = std::string(LTMD_Text_Utilities::Trim_Blanks(Text_From(line, 5)));
         if (title.starts_with("Integration of")) {
             const std::string compound = First_Word(Text_From(title, 14), 64);
             if (!compound.empty()) CONTENT_DATA.MOLECULE.common_name = compound;
@@ -224,14 +224,8 @@ void READ_P4P_FILE(std::string_view file_name) {
     K.FILE_READ_OK = false;
     CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = false;
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
-    bool exists = false;
-    TEST_FILE_EXIST(name, exists, "out");
-    if (!exists) return;
-    const auto lines = Read_Reader_Lines(name);
-    if (!lines) {
-        WRITE_INFO_FRAMED(" >>> " + name + " cannot be opened !");
-        return;
-    }
+    const auto lines = Read_Existing_Reader_Lines(name);
+    if (!lines) return;
     std::array<bool, 3> ub_rows{};
     bool faces_full = false;
     for (const std::string& line : *lines) {
@@ -256,7 +250,7 @@ void READ_SADABS_FILE() {
         static constexpr std::string_view ratio = "Ratio of minimum to maximum apparent transmission:";
         if (const auto lines = Read_Reader_Lines(K.SADABS_FILE_NAME))
             for (const std::string& raw : *lines) {
-                const std::string line = Left_Adjusted(raw);
+                const std::string line = std::string(LTMD_Text_Utilities::Trim_Blanks(raw));
                 if (line.starts_with(ratio)) {
                     D.SADABS_LINE_RATIO = line;
                     return;
@@ -271,7 +265,7 @@ void READ_SADABS_FILE() {
     static constexpr std::string_view transmission = "Estimated minimum and maximum transmission:";
     if (const auto lines = Read_Reader_Lines(K.SADABS_FILE_NAME))
         for (const std::string& raw : *lines) {
-            const std::string line = Left_Adjusted(raw);
+            const std::string line = std::string(LTMD_Text_Utilities::Trim_Blanks(raw));
             if (line.starts_with(coefficient)) {
                 const std::size_t unit = line.find("mm-1");
                 if (unit != std::string::npos && unit >= coefficient.size())

@@ -110,6 +110,20 @@ void Report_Not_Written(std::string_view name) {
     WRITE_INFO("");
 }
 
+// The free variables, the atoms and END, then the whole file in place and the line that says so
+// (or that it could not be written).
+void Finish_Ins(Ins_Writer& w, runtime::Whole_File& file, std::string_view name, std::string_view created) {
+    w.Free_Variables();
+    w.Atoms_And_End();
+    if (!file.Commit()) {
+        Report_Not_Written(name);
+        return;
+    }
+    WRITE_INFO("");
+    WRITE_INFO(created);
+    WRITE_INFO("");
+}
+
 std::string Lattice_Message() {
     const Shelx_Module& shx = SHELX_MODULE;
     const std::string head =
@@ -185,15 +199,7 @@ void CREATE_TRANSF_INS() {
         if (kept.compare(0, 4, "ZERR") == 0) continue;
         w.Line(Trim_Right(kept));
     }
-    w.Free_Variables();
-    w.Atoms_And_End();
-    if (!file.Commit()) {
-        Report_Not_Written(name);
-        return;
-    }
-    WRITE_INFO("");
-    WRITE_INFO("   >> The VERNADIN_transf.ins file has been created.");
-    WRITE_INFO("");
+    Finish_Ins(w, file, name, "   >> The VERNADIN_transf.ins file has been created.");
 }
 
 void CREATE_NEW_INS() {
@@ -251,15 +257,7 @@ void CREATE_NEW_INS() {
     WRITE_INFO("  > New Space group: " + std::string(Trim_Blanks(sym.SPG.HM_Symbol)));
 
     w.Species_And_Content();
-    w.Free_Variables();
-    w.Atoms_And_End();
-    if (!file.Commit()) {
-        Report_Not_Written(name);
-        return;
-    }
-    WRITE_INFO("");
-    WRITE_INFO("  VERNADIN_new.INS file has been created");
-    WRITE_INFO("");
+    Finish_Ins(w, file, name, "  VERNADIN_new.INS file has been created");
 }
 
 }  // namespace Calculator

@@ -9,6 +9,7 @@
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -16,7 +17,7 @@ namespace {
 
 using Cif_Lines::F;
 using Cif_Lines::I;
-using Cif_Lines::Trim_Right;
+using LTMD_Text_Utilities::Trim_Right;
 
 // The sort type as a blank-padded text of at least five characters.
 std::string Padded_Type(std::string_view type) { return Cif_Lines::Padded(type, 5); }

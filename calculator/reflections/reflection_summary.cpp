@@ -11,6 +11,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -18,7 +19,7 @@ namespace {
 
 using Cif_Lines::F;
 using Cif_Lines::I;
-using Cif_Lines::Trim_Right;
+using LTMD_Text_Utilities::Trim_Right;
 
 inline constexpr int DATA_FILE_UNIT = 12;
 

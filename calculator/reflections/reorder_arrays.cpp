@@ -9,6 +9,7 @@
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -16,7 +17,7 @@ namespace {
 
 using Cif_Lines::F;
 using Cif_Lines::I;
-using Cif_Lines::Trim_Right;
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string_view Key_Label(std::string_view key_name) {
     const std::string_view key = Trim_Right(key_name);

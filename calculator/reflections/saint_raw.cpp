@@ -19,6 +19,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -26,7 +27,7 @@ namespace {
 
 using Cif_Lines::F;
 using Cif_Lines::I;
-using Cif_Lines::Trim_Right;
+using LTMD_Text_Utilities::Trim_Right;
 
 inline constexpr int RAW_DATA_UNIT = 12;
 

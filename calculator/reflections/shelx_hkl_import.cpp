@@ -11,6 +11,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -18,7 +19,7 @@ namespace {
 
 using Cif_Lines::F;
 using Cif_Lines::I;
-using Cif_Lines::Trim_Right;
+using LTMD_Text_Utilities::Trim_Right;
 
 struct Hkl_Record {
     int h = 0, k = 0, l = 0, code = 0;

@@ -19,6 +19,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/numerics_sorting.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -26,7 +27,7 @@ namespace {
 
 using Cif_Lines::F;
 using Cif_Lines::I;
-using Cif_Lines::Trim_Right;
+using LTMD_Text_Utilities::Trim_Right;
 
 void Line(const std::string& text) { WRITE_INFO(Trim_Right(text)); }
 

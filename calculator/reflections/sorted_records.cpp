@@ -8,6 +8,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -15,7 +16,7 @@ namespace {
 
 using Cif_Lines::F;
 using Cif_Lines::I;
-using Cif_Lines::Trim_Right;
+using LTMD_Text_Utilities::Trim_Right;
 
 template <typename T>
 T At(const std::vector<T>& v, std::size_t i) {

@@ -18,12 +18,8 @@ enum class Form { Html, Latex, Txt };
 const std::string Angstrom(LATIN1_ANGSTROM);
 const std::string Degree(LATIN1_DEGREE);
 
-std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
-
-std::string Left_Adjusted(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string{} : Trimmed(text.substr(first));
-}
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string Padded(std::string_view text, std::size_t width) {
     std::string s(text);
@@ -32,15 +28,15 @@ std::string Padded(std::string_view text, std::size_t width) {
 }
 
 std::string Escaped(Form form, std::string_view text) {
-    if (form == Form::Html) return Html_Escaped(Trimmed(text));
-    if (form == Form::Latex) return Latex_Escaped(Trimmed(text));
-    return Trimmed(text);
+    if (form == Form::Html) return Html_Escaped(std::string(Trim_Right(text)));
+    if (form == Form::Latex) return Latex_Escaped(std::string(Trim_Right(text)));
+    return std::string(Trim_Right(text));
 }
 
 std::string Typeset_Formula(Form form, std::string_view formula) {
     std::string out;
-    TRANSF_MOIETY_STRING(form == Form::Html ? "HTML" : "LATEX_alltt", Trimmed(formula), out);
-    out = Left_Adjusted(out);
+    TRANSF_MOIETY_STRING(form == Form::Html ? "HTML" : "LATEX_alltt", std::string(Trim_Right(formula)), out);
+    out = std::string(Trim_Blanks(out));
     return form == Form::Latex ? "\\(" + out + "\\)" : out;
 }
 
@@ -48,7 +44,7 @@ std::string Typeset_Symbol(Form form, std::string_view symbol) {
     std::string work = Escaped(form, symbol);
     CHECK_LETTER_STRING(work, form == Form::Latex);
     CHECK_INDICE_STRING(work);
-    work = Trimmed(work);
+    work = std::string(Trim_Right(work));
     return form == Form::Latex ? "\\(" + work + "\\)" : work;
 }
 
@@ -57,7 +53,7 @@ std::string Typeset_Symbol(Form form, std::string_view symbol) {
 std::vector<std::string> Crystal_Data_Lines(std::string_view form_name, const Report_Crystal_Data_Texts& t,
                                             bool long_report) {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_data");
-    const std::string name = Trimmed(form_name);
+    const std::string name = std::string(Trim_Right(form_name));
     Form form;
     if (name == "HTML") form = Form::Html;
     else if (name == "LATEX") form = Form::Latex;
@@ -82,16 +78,16 @@ std::vector<std::string> Crystal_Data_Lines(std::string_view form_name, const Re
 
     if (html) L.insert(L.end(), {"<p class='title_2'>&nbsp;&nbsp;Structural data</p>", "<pre style='font-size:14' class='color_grey1'>"});
     if (latex) L.insert(L.end(), {"\\newpage", "\\SousTitre{Structural data}", "\\begin{alltt}"});
-    if (txt) L.insert(L.end(), {"", "  Table 1. Crystal data and structure refinement for " + Trimmed(t.data_block_name) + ".", "", ""});
+    if (txt) L.insert(L.end(), {"", "  Table 1. Crystal data and structure refinement for " + std::string(Trim_Right(t.data_block_name)) + ".", "", ""});
 
-    row("Empirical formula", 39, txt ? Trimmed(t.formula_sum) : Typeset_Formula(form, t.formula_sum));
-    if (!txt && Trimmed(t.formula_sum) != Trimmed(t.formula_moiety))
+    row("Empirical formula", 39, txt ? std::string(Trim_Right(t.formula_sum)) : Typeset_Formula(form, t.formula_sum));
+    if (!txt && Trim_Right(t.formula_sum) != std::string(Trim_Right(t.formula_moiety)))
         row("Extended  formula", 39, Typeset_Formula(form, t.formula_moiety));
     row("Formula weight", 39, v(t.formula_weight));
     row("Temperature", 39, v(t.temperature) + pick(" <i>K</i>", " K", " K"));
     row("Wavelength", 39, v(t.wavelength) + pick(" " + Angstrom + " ", " \\AA ", " " + Angstrom + " "));
     row("Crystal system, space group", 39,
-        v(t.crystal_system) + ", " + (txt ? Trimmed(t.space_group) : Typeset_Symbol(form, t.space_group)));
+        v(t.crystal_system) + ", " + (txt ? std::string(Trim_Right(t.space_group)) : Typeset_Symbol(form, t.space_group)));
     row("Unit cell dimensions", 39,
         "a = " + v(t.a) + pick(ang + ", &alpha; = ", ang + ", \\(\\alpha\\) = ", ang + ", alpha = ") + v(t.alpha) + deg);
     row("", 39, "b = " + v(t.b) + pick(ang + ", &beta; = ", ang + ", \\(\\beta\\) = ", ang + ", beta = ") + v(t.beta) + deg, true);
@@ -102,7 +98,7 @@ std::vector<std::string> Crystal_Data_Lines(std::string_view form_name, const Re
     row("Absorption coefficient", 39, v(t.mu) + pick(" mm<sup>-1</sup>", " \\(mm\\sp{-1}\\)", " mm-1"));
 
     const bool full = !html || long_report;
-    const bool flack = !Trimmed(t.Flack).starts_with("?") && !Trimmed(t.Flack).empty();
+    const bool flack = !std::string(Trim_Right(t.Flack)).starts_with("?") && !Trim_Right(t.Flack).empty();
     if (full) {
         row(html ? "<i>F</i>(000)" : "F(000)", html ? 46 : 39, v(t.F000));
         row("Crystal size", 39, v(t.size_max) + " x " + v(t.size_mid) + " x " + v(t.size_min) + " mm");
@@ -119,7 +115,7 @@ std::vector<std::string> Crystal_Data_Lines(std::string_view form_name, const Re
             html ? 45 : latex ? 46 : 39, v(t.reflns_gt));
         row("Completeness to theta_max", 39, v(t.completeness));
         row("Absorption correction type", 39, v(t.absorption_type));
-        if (!Trimmed(t.absorption_type).starts_with("none"))
+        if (!std::string(Trim_Right(t.absorption_type)).starts_with("none"))
             row("Max. and min. transmission", 39, v(t.T_max) + " , " + v(t.T_min));
         row("Refinement method", 39,
             pick("Full-matrix least-squares on <i>F</i><sup>2</sup>", "Full-matrix least-squares on \\(F\\sp{2}\\)",

@@ -13,7 +13,7 @@ namespace Calculator {
 
 namespace {
 
-std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string Html_Text(std::string_view text) {
     std::string out;
@@ -32,9 +32,9 @@ void Write_Unit(int unit, std::string_view line) { Write_Report_Line(unit, line)
 }  // namespace
 
 std::string Find_Structure_Image(std::string_view data_block_name, std::string_view temperature) {
-    std::string T = Trimmed(temperature);
+    std::string T = std::string(Trim_Right(temperature));
     if (const auto open = T.find('('); open != std::string::npos) T.erase(open);
-    const std::string built = Trimmed(data_block_name) + "_" + T + "K_ortep.gif";
+    const std::string built = std::string(Trim_Right(data_block_name)) + "_" + T + "K_ortep.gif";
     std::vector<std::string> candidates;
     // The name comes from the archive: one that names another folder is not looked for.
     if (built.find_first_of("/\\") == std::string::npos) candidates.push_back(built);
@@ -86,10 +86,10 @@ std::vector<std::string> Html_Footer_Lines() {
     return {"<HR>",
             "</div class='cadre'>",
             "<p class='retrait_1'>",
-            "<i>This HTML report has been created through <A HREF='http://" + Html_Text(Trimmed(set.VERNADIN_url)) +
-                "'>VERNADIN</A> (" + Html_Text(Trimmed(set.VERNADIN_version)) + ").",
-            "Please report bugs and problems to <A HREF='mailto:" + Html_Text(Trimmed(set.VERNADIN_mail)) + "'>" +
-                Html_Text(Trimmed(set.VERNADIN_mail)) + "</A></i></p>",
+            "<i>This HTML report has been created through <A HREF='http://" + Html_Text(std::string(Trim_Right(set.VERNADIN_url))) +
+                "'>VERNADIN</A> (" + Html_Text(std::string(Trim_Right(set.VERNADIN_version))) + ").",
+            "Please report bugs and problems to <A HREF='mailto:" + Html_Text(std::string(Trim_Right(set.VERNADIN_mail))) + "'>" +
+                Html_Text(std::string(Trim_Right(set.VERNADIN_mail))) + "</A></i></p>",
             "</BODY>",
             "</HTML>"};
 }

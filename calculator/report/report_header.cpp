@@ -24,7 +24,7 @@ namespace {
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
-std::string Trimmed(std::string_view text) { return std::string(Trim_Right(text)); }
+using LTMD_Text_Utilities::Trim_Right;
 
 bool Open_Report_File(int unit, const std::string& name) {
     if (runtime::Is_Connected(unit)) (void)runtime::Close(unit);
@@ -40,21 +40,21 @@ bool Open_Report_File(int unit, const std::string& name) {
 
 std::string Version_Text() {
     const Settings_Data& s = SETTINGS_DATA;
-    return Trimmed(s.VERNADIN_version) + " [" + Trimmed(s.VERNADIN_author) + "]";
+    return std::string(Trim_Right(s.VERNADIN_version)) + " [" + std::string(Trim_Right(s.VERNADIN_author)) + "]";
 }
 
 void Html_Opening_Lines() {
     const Settings_Data& s = SETTINGS_DATA;
     const int u = HTML_REPORT_UNIT;
-    const std::string archive = Trimmed(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME);
+    const std::string archive = std::string(Trim_Right(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
     Write_Report_Line(u, "<!-- Structural report (HTML file) created by VERNADIN.exe");
     Write_Report_Line(u, "      Starting CIF file : " + Html_Escaped(archive));
     Write_Report_Line(u, "");
-    Write_Report_Line(u, "     Web site : " + Trimmed(s.VERNADIN_url));
+    Write_Report_Line(u, "     Web site : " + std::string(Trim_Right(s.VERNADIN_url)));
     Write_Report_Line(u, "     Version : " + Version_Text());
     Write_Report_Line(u, "");
     if (!Trim_Blanks(s.VERNADIN_report_css).empty())
-        Write_Report_Line(u, "     css file : " + Trimmed(s.VERNADIN_report_css));
+        Write_Report_Line(u, "     css file : " + std::string(Trim_Right(s.VERNADIN_report_css)));
     else
         Write_Report_Line(u, "     Default css style");
     Write_Report_Line(u, "!-->");
@@ -81,11 +81,11 @@ void Header_Block() {
     const Settings_Data& s = SETTINGS_DATA;
     const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
     const std::string date = Date_Text();
-    const std::string name = Trimmed(s.USER_name), first_name = Trimmed(s.USER_first_name);
+    const std::string name = std::string(Trim_Right(s.USER_name)), first_name = std::string(Trim_Right(s.USER_first_name));
     const bool known = !name.empty() && name != "?" && !first_name.empty() && first_name != "?";
     if (known) {
         const std::string initials = U_CASE(first_name.substr(0, 1)) + "." + U_CASE(name.substr(0, 1)) + ".";
-        const std::string team = Trimmed(s.USER_team).empty() ? std::string("?") : Trimmed(s.USER_team);
+        const std::string team = Trim_Right(s.USER_team).empty() ? std::string("?") : std::string(Trim_Right(s.USER_team));
         if (c.REPORT_HTML) {
             Write_Report_Line(HTML_REPORT_UNIT, "<hr>");
             Write_Report_Line(HTML_REPORT_UNIT, "<p class=\"header\">HTML report created by " + Html_Escaped(initials) + " [" +
@@ -103,8 +103,8 @@ void Header_Block() {
     }
     std::string folder;
     GET_CURRENT_FOLDER_NAME(folder);
-    folder = Trimmed(folder);
-    const std::string archive = Trimmed(c.REPORT_CIF_FILE_NAME);
+    folder = std::string(Trim_Right(folder));
+    const std::string archive = std::string(Trim_Right(c.REPORT_CIF_FILE_NAME));
     if (c.REPORT_HTML) {
         const int u = HTML_REPORT_UNIT;
         Write_Report_Line(u, "Working directory: <font face=\"courier\">" + Html_Escaped(folder) + "</font><br>");
@@ -117,10 +117,10 @@ void Header_Block() {
         const int u = LATEX_REPORT_UNIT;
         std::string work = folder;
         CHECK_LATEX_FILE_NAME(work);
-        Write_Report_Line(u, "\\header{Working directory: " + Trimmed(work) + "} \\\\");
+        Write_Report_Line(u, "\\header{Working directory: " + std::string(Trim_Right(work)) + "} \\\\");
         work = archive;
         CHECK_LATEX_FILE_NAME(work);
-        Write_Report_Line(u, "\\header{Input CIF file : " + Trimmed(work) + "} \\\\");
+        Write_Report_Line(u, "\\header{Input CIF file : " + std::string(Trim_Right(work)) + "} \\\\");
         Write_Report_Line(u, "\\header{VERNADIN version : " + Latex_Escaped(Version_Text()) + "} \\\\");
         Write_Report_Line(u, "\\rule{\\linewidth}{0.5pt}");
         Write_Report_Line(u, "\\vspace{1.0cm}");
@@ -131,7 +131,7 @@ void Header_Block() {
 }  // namespace
 
 std::string Report_Stem(std::string_view archive) {
-    const std::string name = Trimmed(archive);
+    const std::string name = std::string(Trim_Right(archive));
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos) return std::string();
     return name.substr(0, dot);
@@ -183,7 +183,7 @@ void LATEX_PREAMBULE() {
     R.LOGO_FILE = {"Zentrix_logo.jpg", "Tarvel_logo.jpg"};
     const int u = LATEX_REPORT_UNIT;
     const Settings_Data& s = SETTINGS_DATA;
-    std::string archive = Trimmed(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME);
+    std::string archive = std::string(Trim_Right(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
     static constexpr std::string_view Fixed_Lines[] = {
         "\\documentclass[11pt , a4paper]{article}",
         "%% ///////   PREAMBULE  ////// %%",
@@ -253,14 +253,14 @@ void LATEX_PREAMBULE() {
     Write_Report_Line(u, "% Structural report (LATEX file) created by VERNADIN.exe");
     Write_Report_Line(u, "%      Starting CIF file : " + archive);
     Write_Report_Line(u, "%");
-    Write_Report_Line(u, "%     Web site : " + Trimmed(s.VERNADIN_url));
+    Write_Report_Line(u, "%     Web site : " + std::string(Trim_Right(s.VERNADIN_url)));
     Write_Report_Line(u, "%     Version : " + Version_Text());
     Write_Report_Line(u, "%");
     for (const std::string_view line : Fixed_Lines) Write_Report_Line(u, line);
 
     // The logos, both or none, from the img folder of the settings folder.
     const char* settings = std::getenv("VERNADIN");
-    const std::string folder = settings ? Trimmed(std::string(Trim_Blanks(settings))) : std::string();
+    const std::string folder = settings ? std::string(Trim_Right(std::string(Trim_Blanks(settings)))) : std::string();
     // Only logos really copied are named (and removed after the LaTeX run).
     if (folder.empty()) {
         R.LOGO_FILE = {};
@@ -292,10 +292,10 @@ void LATEX_END() {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "latex_end");
     const Settings_Data& s = SETTINGS_DATA;
     const int u = LATEX_REPORT_UNIT;
-    const std::string mail = Trimmed(s.VERNADIN_mail);
+    const std::string mail = std::string(Trim_Right(s.VERNADIN_mail));
     Write_Report_Line(u, "");
     Write_Report_Line(u, "\\footnote{\\noindent \\textcolor{gris50}{This structural report has been created through "
-                         "\\href{http://" + Trimmed(s.VERNADIN_url) + "}{VERNADIN} (" + Latex_Escaped(Trimmed(s.VERNADIN_version)) +
+                         "\\href{http://" + std::string(Trim_Right(s.VERNADIN_url)) + "}{VERNADIN} (" + Latex_Escaped(std::string(Trim_Right(s.VERNADIN_version))) +
                              ").");
     Write_Report_Line(u, "Please report bugs and problems to \\href{mailto:" + mail + "}{" + Latex_Escaped(mail) + "}.}}");
     Write_Report_Line(u, "\\end{document}");

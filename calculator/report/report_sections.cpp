@@ -23,14 +23,14 @@ namespace Calculator {
 
 namespace {
 
-std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
+using LTMD_Text_Utilities::Trim_Right;
 
 void Write_Lines(int unit, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) Write_Report_Line(unit, line);
 }
 
 Report_Study_Texts Study_Texts() {
-    return Report_Study_Texts_Of(STRUCTURAL_REPORT.CIF, Trimmed(STRUCTURAL_REPORT.data_block_name));
+    return Report_Study_Texts_Of(STRUCTURAL_REPORT.CIF, std::string(Trim_Right(STRUCTURAL_REPORT.data_block_name)));
 }
 
 Report_Table_Source Table_Source() {
@@ -39,8 +39,8 @@ Report_Table_Source Table_Source() {
     s.HTML = c.REPORT_HTML;
     s.TXT = c.REPORT_TXT;
     s.LATEX = c.REPORT_LATEX;
-    s.archive = Trimmed(c.REPORT_CIF_FILE_NAME);
-    s.data_block_name = Trimmed(STRUCTURAL_REPORT.data_block_name);
+    s.archive = std::string(Trim_Right(c.REPORT_CIF_FILE_NAME));
+    s.data_block_name = std::string(Trim_Right(STRUCTURAL_REPORT.data_block_name));
     s.OP_STRING = STRUCTURAL_REPORT.OP_STRING;
     s.torsion_limit = SETTINGS_DATA.CIF_torsion_limit;
     return s;
@@ -75,8 +75,8 @@ void REPORT_CRYSTAL_DATA_TABLE() {
     const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
     const Cif_Parameter& p = CIF_PARAMETER;
     const Report_Crystal_Data_Texts t =
-        Report_Crystal_Data_Texts_Of(STRUCTURAL_REPORT.CIF, Trimmed(p.REPORT_ambient_temperature),
-                                     Trimmed(p.REPORT_radiation_wavelength), Trimmed(STRUCTURAL_REPORT.data_block_name));
+        Report_Crystal_Data_Texts_Of(STRUCTURAL_REPORT.CIF, std::string(Trim_Right(p.REPORT_ambient_temperature)),
+                                     std::string(Trim_Right(p.REPORT_radiation_wavelength)), std::string(Trim_Right(STRUCTURAL_REPORT.data_block_name)));
     if (c.REPORT_HTML) Write_Lines(HTML_REPORT_UNIT, Crystal_Data_Lines("HTML", t, c.REPORT_LONG));
     if (c.REPORT_LATEX) Write_Lines(LATEX_REPORT_UNIT, Crystal_Data_Lines("LATEX", t, c.REPORT_LONG));
     if (c.REPORT_TXT) Write_Lines(TXT_REPORT_UNIT, Crystal_Data_Lines("TXT", t, c.REPORT_LONG));
@@ -113,14 +113,14 @@ void REPORT_CLOSING() {
     }
     if (c.REPORT_TXT) Close_Report_File(TXT_REPORT_UNIT);
 
-    if (c.REPORT_TXT) Told("    >>> " + Trimmed(R.TXT_REPORT_FILE) + " file has been created.");
-    if (c.REPORT_HTML) Told("    >>> " + Trimmed(R.HTML_REPORT_FILE) + " file has been created.");
-    if (c.REPORT_LATEX) Told("    >>> " + Trimmed(R.LATEX_REPORT_FILE) + " file has been created.");
+    if (c.REPORT_TXT) Told("    >>> " + std::string(Trim_Right(R.TXT_REPORT_FILE)) + " file has been created.");
+    if (c.REPORT_HTML) Told("    >>> " + std::string(Trim_Right(R.HTML_REPORT_FILE)) + " file has been created.");
+    if (c.REPORT_LATEX) Told("    >>> " + std::string(Trim_Right(R.LATEX_REPORT_FILE)) + " file has been created.");
 
-    const std::string settings_file = Trimmed(set.VERNADIN_ini);
+    const std::string settings_file = std::string(Trim_Right(set.VERNADIN_ini));
     if (c.REPORT_HTML) {
         if (set.MY_BROWSER.defined) {
-            LAUNCH_BROWSER(Trimmed(R.HTML_REPORT_FILE));
+            LAUNCH_BROWSER(std::string(Trim_Right(R.HTML_REPORT_FILE)));
             Told("  Please wait. Your browser will be launched to display the HTML report.");
         } else {
             Told("  No browser defined in the " + settings_file + " setting file !!");
@@ -128,9 +128,9 @@ void REPORT_CLOSING() {
     }
     if (c.REPORT_LATEX) {
         if (set.MY_PDFLATEX.defined) {
-            LAUNCH_PDFLATEX(Trimmed(R.LATEX_REPORT_FILE));
+            LAUNCH_PDFLATEX(std::string(Trim_Right(R.LATEX_REPORT_FILE)));
             Told("  Please wait. Your LATEX to PDF convertor will be launched.");
-            const std::string pdf = Trimmed(R.PDF_REPORT_FILE);
+            const std::string pdf = std::string(Trim_Right(R.PDF_REPORT_FILE));
             WRITE_INFO(" LATEX pdf : " + pdf);
             // The PDF opens in the desktop's viewer for PDF files, started with the file name as
             // its one argument; a LaTeX run that made no PDF has nothing to open.

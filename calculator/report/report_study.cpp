@@ -21,12 +21,12 @@ using Lines = std::vector<std::string>;
 const std::string Angstrom(LATIN1_ANGSTROM);
 const std::string Degree(LATIN1_DEGREE);
 
-std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
+using LTMD_Text_Utilities::Trim_Right;
 
-std::string Html_Text(std::string_view text) { return Html_Escaped(Trimmed(text)); }
+std::string Html_Text(std::string_view text) { return Html_Escaped(std::string(Trim_Right(text))); }
 
 // A value in LaTeX text: the characters LaTeX reads as commands print as themselves.
-std::string Latex_Text(std::string_view text) { return Latex_Escaped(Trimmed(text)); }
+std::string Latex_Text(std::string_view text) { return Latex_Escaped(std::string(Trim_Right(text))); }
 
 enum class Cell_Case { None, Triclinic, Monoclinic, Orthorhombic, Tetragonal, Hexagonal, Rhombohedral, Cubic };
 
@@ -55,7 +55,7 @@ std::vector<std::string> Cell_Parameter_Lines(std::string_view DOC_TYPE, const R
                                               std::string& open_piece) {
     if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "report_cell_parameters");
     open_piece.clear();
-    const std::string form = Trimmed(DOC_TYPE);
+    const std::string form = std::string(Trim_Right(DOC_TYPE));
     const bool html = form == "HTML";
     if (!html && form != "LATEX") return {};
     const auto v = [html](const std::string& text) { return html ? Html_Text(text) : Latex_Text(text); };
@@ -100,7 +100,7 @@ std::vector<std::string> Cell_Parameter_Lines(std::string_view DOC_TYPE, const R
 
 std::string Transmission_Ratio(std::string_view T_min, std::string_view T_max) {
     float t_min = 1.0f, t_max = 1.0f;
-    const std::string lo = Trimmed(T_min), hi = Trimmed(T_max);
+    const std::string lo = std::string(Trim_Right(T_min)), hi = std::string(Trim_Right(T_max));
     const auto number = [](const std::string& text, float& value) {
         if (text.empty()) return false;
         char* end = nullptr;
@@ -124,8 +124,8 @@ std::string Transmission_Ratio(std::string_view T_min, std::string_view T_max) {
 std::vector<std::string> Crystal_Study_Lines(std::string_view DIFFRACTO, std::string_view DOC_TYPE,
                                              const Report_Study_Texts& t) {
     if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_study");
-    if (Trimmed(DIFFRACTO) != "X2S") return {};
-    const std::string form = Trimmed(DOC_TYPE);
+    if (Trim_Right(DIFFRACTO) != "X2S") return {};
+    const std::string form = std::string(Trim_Right(DOC_TYPE));
     const bool html = form == "HTML";
     if (!html && form != "LATEX") return {};
     const auto v = [html](const std::string& text) { return html ? Html_Text(text) : Latex_Text(text); };
@@ -187,9 +187,9 @@ std::vector<std::string> Crystal_Study_Lines(std::string_view DIFFRACTO, std::st
         std::string symbol = Latex_Text(t.space_group);
         CHECK_INDICE_STRING(symbol);
         std::string formula;
-        TRANSF_MOIETY_STRING("LATEX", Trimmed(t.formula_moiety), formula);
-        L.push_back("XPREP [4] determined the space goup to be $" + Trimmed(symbol) + "$ with $Z = ");
-        L.push_back(v(t.Z) + "$ for the fomula unit $" + Trimmed(formula) + "$.\\\\");
+        TRANSF_MOIETY_STRING("LATEX", std::string(Trim_Right(t.formula_moiety)), formula);
+        L.push_back("XPREP [4] determined the space goup to be $" + std::string(Trim_Right(symbol)) + "$ with $Z = ");
+        L.push_back(v(t.Z) + "$ for the fomula unit $" + std::string(Trim_Right(formula)) + "$.\\\\");
     }
     const std::string density_unit = html ? " e<sup>-</sup>." + Angstrom + "<sup>-3</sup>" : " $e^-.\\AA^{-3}$";
     L.push_back(std::string("The structure was solved with XS [5] and subsequent structure refinements were performed with ") +

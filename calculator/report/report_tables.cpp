@@ -13,6 +13,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
@@ -25,15 +26,8 @@ const std::string Symmetry_Heading = "Symmetry transformations used to generate 
 const std::string Angstrom(LATIN1_ANGSTROM);
 const std::string Degree(LATIN1_DEGREE);
 
-std::string_view Left_Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    return first == std::string_view::npos ? std::string_view{} : text.substr(first);
-}
-
-std::string Right_Trimmed(std::string_view text) {
-    const auto last = text.find_last_not_of(" \t\r");
-    return last == std::string_view::npos ? std::string{} : std::string(text.substr(0, last + 1));
-}
+using LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs;
+using LTMD_Text_Utilities::Trim_Line_End;
 
 // The text blank-padded to at least width characters; a longer text is kept whole.
 std::string Padded(std::string_view text, std::size_t width) {
@@ -71,7 +65,7 @@ void Latex(const Report_Table_Source& s, const Lines& lines) {
 // The first field of a line: a word ended by a blank or a comma, or a quoted word without its
 // quotes. Empty optional for an opening quote that the line does not close.
 std::optional<std::string> First_Field(std::string_view line) {
-    const std::string_view t = Left_Trimmed(line);
+    const std::string_view t = Trim_Left_Blanks_And_Tabs(line);
     if (t.empty()) return std::string{};
     if (t[0] == '\'' || t[0] == '"') {
         const auto end = t.find(t[0], 1);
@@ -91,7 +85,7 @@ void Report_Read_Error() {
 // One line of the symmetry list.
 std::string Sym_Transf_Line(const Report_Table_Source& s, int i, const Symmetry_Codes::Tag& tag, int margin) {
     std::string op = "?";
-    if (tag.op >= 1 && static_cast<std::size_t>(tag.op) <= s.OP_STRING.size()) op = Right_Trimmed(s.OP_STRING[tag.op - 1]);
+    if (tag.op >= 1 && static_cast<std::size_t>(tag.op) <= s.OP_STRING.size()) op = std::string(Trim_Line_End(s.OP_STRING[tag.op - 1]));
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "  T = [%2d, %2d, %2d]", tag.translation[0], tag.translation[1], tag.translation[2]);
     return std::string(margin, ' ') + " #" + std::to_string(i) + std::string(i < 10 ? 3 : 2, ' ') + Padded(op, 24) + buffer;
@@ -111,7 +105,7 @@ std::optional<float> Leading_Number(std::string_view text) {
     std::string number(open != std::string_view::npos && close != std::string_view::npos && close > open
                            ? text.substr(0, open)
                            : text);
-    number = Right_Trimmed(Left_Trimmed(number));
+    number = std::string(Trim_Line_End(Trim_Left_Blanks_And_Tabs(number)));
     if (number.empty()) return std::nullopt;
     char* end = nullptr;
     const float value = std::strtof(number.c_str(), &end);
@@ -172,7 +166,7 @@ std::string Tagged(const Report_Loop_Row& row, std::string_view label_item, std:
 }
 
 std::string Text_Title(std::string_view title, const Report_Table_Source& s) {
-    return "  " + std::string(title) + Right_Trimmed(s.data_block_name) + ".";
+    return "  " + std::string(title) + std::string(Trim_Line_End(s.data_block_name)) + ".";
 }
 
 }  // namespace
@@ -186,7 +180,7 @@ void Symmetry_Codes::Clear() {
 }
 
 std::string Symmetry_Codes::Register(std::string_view code) {
-    const std::string c = Right_Trimmed(Left_Trimmed(code));
+    const std::string c = std::string(Trim_Line_End(Trim_Left_Blanks_And_Tabs(code)));
     if (c.empty() || c == "?" || c[0] == '.') return {};
     const auto known = std::find(codes_.begin(), codes_.end(), c);
     if (known != codes_.end()) return BUILD_STRING_N(static_cast<int>(known - codes_.begin()) + 1);
@@ -274,7 +268,7 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
             ++i;
             continue;
         }
-        if (Left_Trimmed(line).empty()) {
+        if (Trim_Left_Blanks_And_Tabs(line).empty()) {
             ++i;
             continue;
         }
@@ -299,7 +293,7 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
         if (!Same_Name(*first, key)) continue;
 
         // The loop of the key: the rest of its item names, then its rows.
-        while (i < lines.size() && Left_Trimmed(lines[i]).starts_with("_")) {
+        while (i < lines.size() && Trim_Left_Blanks_And_Tabs(lines[i]).starts_with("_")) {
             header.push_back(First_Field(lines[i]).value_or(""));
             ++i;
         }
@@ -312,7 +306,7 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
         };
         Lines pending;
         while (i < lines.size()) {
-            const std::string_view t = Left_Trimmed(lines[i]);
+            const std::string_view t = Trim_Left_Blanks_And_Tabs(lines[i]);
             if (t.starts_with("_")) {
                 ++i;
                 continue;
@@ -352,7 +346,7 @@ bool REPORT_ATOMIC_COORDINATES(const Report_Table_Source& s) {
                   "U(eq) is defined as one third of the trace of the orthogonalized U<sub>ij</sub> tensor.", "</p>",
                   Pre_Grey});
     Txt(s, Lines{"", "", "  Table 2. Atomic coordinates, site occupancy (%) and equivalent isotropic displacement ",
-                 "           parameters (" + Angstrom + "^2) for " + Right_Trimmed(s.data_block_name) + ".",
+                 "           parameters (" + Angstrom + "^2) for " + std::string(Trim_Line_End(s.data_block_name)) + ".",
                  "           U(eq) is defined as one third of the trace of the orthogonalized Uij tensor.", ""});
     Latex(s, Lines{"\\newpage",
                    "\\SousTitre{Atomic coordinates, site occupancy (\\%) and equivalent isotropic displacement "
@@ -403,7 +397,7 @@ bool REPORT_ANISOTROPIC_TABLE(const Report_Table_Source& s) {
                               Pre_Grey, std::string(10, ' ') + header, ""});
                 Txt(s, Lines{"", "",
                              "  Table 3. Anisotropic displacement parameters (" + Angstrom + "^2) for " +
-                                 Right_Trimmed(s.data_block_name) + ".",
+                                 std::string(Trim_Line_End(s.data_block_name)) + ".",
                              "           The anisotropic displacement factor exponent takes the form:",
                              "           -2pi^2 [ h^2 a*^2 U11> + ...  + 2 h k a* b* U12 ].", "", rule,
                              std::string(10, ' ') + header, rule, ""});
@@ -450,7 +444,7 @@ bool REPORT_BOND_TABLE(const Report_Table_Source& s) {
     return Run_Geometry_Table(s, table, codes, [&](const Report_Loop_Row& row) -> std::optional<std::string> {
         const std::string atom2 = Tagged(row, "_geom_bond_atom_site_label_2", "_geom_bond_site_symmetry_2", codes);
         return Padded(row.Value("_geom_bond_atom_site_label_1"), 4) + " - " + Padded(atom2, 8) + " = " +
-               Right_Trimmed(row.Value("_geom_bond_distance"));
+               std::string(Trim_Line_End(row.Value("_geom_bond_distance")));
     });
 }
 
@@ -471,7 +465,7 @@ bool REPORT_ANGLE_TABLE(const Report_Table_Source& s) {
         const std::string atom1 = Tagged(row, "_geom_angle_atom_site_label_1", "_geom_angle_site_symmetry_1", codes);
         const std::string atom3 = Tagged(row, "_geom_angle_atom_site_label_3", "_geom_angle_site_symmetry_3", codes);
         return Padded(atom1, 8) + " - " + Padded(row.Value("_geom_angle_atom_site_label_2"), 8) + " - " +
-               Padded(atom3, 8) + " = " + Right_Trimmed(row.Value("_geom_angle"));
+               Padded(atom3, 8) + " = " + std::string(Trim_Line_End(row.Value("_geom_angle")));
     });
 }
 
@@ -492,7 +486,7 @@ bool REPORT_TORSION_TABLE(const Report_Table_Source& s) {
     table.latex_list_heading = {"", " " + Symmetry_Heading, ""};
     Symmetry_Codes codes;
     return Run_Geometry_Table(s, table, codes, [&](const Report_Loop_Row& row) -> std::optional<std::string> {
-        const std::string angle = Right_Trimmed(row.Value("_geom_torsion"));
+        const std::string angle = std::string(Trim_Line_End(row.Value("_geom_torsion")));
         const std::optional<float> value = Leading_Number(angle);
         if (!value) {
             WRITE_INFO("");

@@ -10,15 +10,13 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // What a kind of curve puts in the header: its legend lines (citation block included), the
 // pattern title and the style number.
@@ -125,6 +123,25 @@ bool CREATE_CGF_FILE_MULTI(int unit, std::span<const float> X, std::span<const f
     return true;
 }
 
+std::vector<std::string> Cgf_Pattern_Lines(std::string_view number, std::string_view title, int points, int style) {
+    return {"# >>>>>>>> PATTERN #: " + std::string(number),
+            "#             TITLE : " + std::string(title),
+            runtime::Format("(A,I8)", "#  NUMBER OF POINTS : ", points),
+            "#            MARKER : 4",
+            "#              SIZE : 1.5",
+            runtime::Format("(A,I1)", "#             STYLE : ", style),
+            "#   DATA: X Y COMM"};
+}
+
+bool Cgf_File_Written(bool written, std::string_view file_name) {
+    if (!written) {
+        WRITE_INFO("");
+        WRITE_INFO("  !! " + std::string(file_name) + " cannot be created.");
+        WRITE_INFO("");
+    }
+    return written;
+}
+
 bool CREATE_CGF_FILE(std::string_view file_name, std::span<const float> X, std::span<const float> Y,
                      std::span<const std::string> labels, int n, std::string_view kind, int label_width) {
     const Cgf_Kind selected = Select_Kind(kind);
@@ -152,24 +169,13 @@ bool CREATE_CGF_FILE(std::string_view file_name, std::span<const float> X, std::
         line(runtime::Format("(A,1X,F15.5,1X,F15.5)", "#   YMIN YMAX     : ", y_min, y_max));
         line("# NUMBER OF PATTERNS: 1");
         line("#" + std::string(70, '-'));
-        line("# >>>>>>>> PATTERN #: 1");
-        line("#             TITLE : " + selected.title);
-        line(runtime::Format("(A,I8)", "#  NUMBER OF POINTS : ", points));
-        line("#            MARKER : 4");
-        line("#              SIZE : 1.5");
-        line(runtime::Format("(A,I1)", "#             STYLE : ", selected.style));
-        line("#   DATA: X Y COMM");
+        for (const std::string& text : Cgf_Pattern_Lines("1", selected.title, points, selected.style)) line(text);
         if (!CREATE_CGF_FILE_MULTI(file.Unit(), X, Y, labels, points, label_width))
             file.Check({runtime::Io_Result::Io_Failure, "a data row cannot be written"});
         line("# END OF FILE");
         written = file.Commit();
     }
-    if (!written) {
-        WRITE_INFO("");
-        WRITE_INFO("  !! " + name + " cannot be created.");
-        WRITE_INFO("");
-    }
-    return written;
+    return Cgf_File_Written(written, name);
 }
 
 }  // namespace Calculator

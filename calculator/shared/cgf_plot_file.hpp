@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Calculator {
 
@@ -28,6 +29,13 @@ bool CREATE_CGF_FILE(std::string_view file_name, std::span<const float> X, std::
 // unit; writes nothing else. False when a row cannot be written.
 bool CREATE_CGF_FILE_MULTI(int unit, std::span<const float> X, std::span<const float> Y,
                            std::span<const std::string> labels, int n, int label_width = CGF_Label_Width);
+
+// The lines that open one pattern block: "# >>>>>>>> PATTERN #: " and the number text, the title,
+// the number of points (I8), marker 4, size 1.5, the style (I1) and the data heading.
+std::vector<std::string> Cgf_Pattern_Lines(std::string_view number, std::string_view title, int points, int style);
+
+// Says that the plot file cannot be created when it was not written; returns written.
+bool Cgf_File_Written(bool written, std::string_view file_name);
 
 // Tells the user the plot file's name and that it is meant for a plotter outside the calculator
 // (the suite's own plotter does not read the calculator's plot files, so none is started).

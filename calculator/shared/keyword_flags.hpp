@@ -288,8 +288,8 @@ struct Keyword_Flags {
     bool NREPORT_BROWSE = false;
 
     // (executors and input-file step)
-    // Read by the executors, stored by the input-data reader of a later issue: the hkl triples
-    // of the HKL and SF_HKL keywords.
+    // The counts of hkl triples of the HKL and SF_HKL keywords: stored by the keyword readers
+    // (reflection_symmetry_keywords.cpp), read by the executors.
     int NB_HKL = 0, NB_HKL_SF = 0;
     // The reflection file a matrix transformation writes, reloaded by the matrix sequence.
     std::string TRANSFORMED_HKL_FILE;                     // 256 characters: "<name>_trans.HKL"

@@ -35,8 +35,6 @@ std::size_t Find_Before_End(std::string_view text, std::string_view pattern, std
     return std::string_view::npos;
 }
 
-void Trim_Trailing(std::string& text) { text.resize(Trim_Right(text).size()); }
-
 // The marker of REPLACE_CAR: a character found neither in the text nor in CAR2, "/" or "!" first.
 char Replacement_Marker(std::string_view text, std::string_view CAR2) {
     auto free = [&](char c) {
@@ -102,7 +100,7 @@ std::string REMOVE_CAR(std::string_view text, std::string_view substring) {
     for (std::size_t pos = Find_Before_End(result, substring); pos != std::string::npos;
          pos = Find_Before_End(result, substring)) {
         result.erase(pos, removed);
-        Trim_Trailing(result);
+        result.resize(Trim_Right(result).size());
     }
     return result;
 }
@@ -124,7 +122,7 @@ std::string REPLACE_CAR2(std::string_view text, std::string_view CAR1, std::stri
          pos = Find_Before_End(result, CAR1)) {
         result.replace(pos, std::min(replaced, result.size() - pos), CAR2);
         if (result.size() > declared) result.resize(declared);
-        Trim_Trailing(result);
+        result.resize(Trim_Right(result).size());
     }
     return result;
 }

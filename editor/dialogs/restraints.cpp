@@ -45,8 +45,8 @@ std::map<int, int> Shown_Counts;
 // The pages the dialog offers for phase 1.
 bool Phase_Pages = false, Angle_Page = false, Moment_Page = false;
 
-std::string Trim(const std::string& s) { return std::string(LTMD_Text_Utilities::Trim_Blanks(s)); }
-std::string Trim_Right(const std::string& s) { return std::string(LTMD_Text_Utilities::Trim_Right(s)); }
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string Fixed(double v, int width, int decimals) {
     char text[64];
@@ -59,8 +59,8 @@ std::string Fixed(double v, int width, int decimals) {
 int Entry_Of_Parameter(int p) {
     const auto& names = Parameter_Arrays.NAMPAR;
     if (p < 1 || p > static_cast<int>(names.size())) return 1;
-    const std::string name = Trim_Right(names[static_cast<std::size_t>(p - 1)]);
-    if (Trim(name).empty()) return 1;
+    const std::string name = std::string(Trim_Right(names[static_cast<std::size_t>(p - 1)]));
+    if (Trim_Blanks(name).empty()) return 1;
     for (std::size_t e = 1; e < Variable_List.size(); ++e) {
         const std::string entry = Variable_List[e];
         if (Job.Nph == 1 ? entry.find(name) != std::string::npos : Trim_Right(entry) == name)
@@ -114,7 +114,7 @@ int Operator_Index(int entry) {
 }
 
 bool Read_Translation(const std::string& text, Real3& t) {
-    if (Trim(text).empty()) {
+    if (Trim_Blanks(text).empty()) {
         t = {0.0f, 0.0f, 0.0f};
         return true;
     }
@@ -211,7 +211,7 @@ void Register_Table() {
 // ---- cells ----------------------------------------------------------------------------------
 
 void Put_Real(int grid, int row, int column, double v, int width, int decimals) {
-    const std::string text = Trim(Fixed(v, width, decimals));
+    const std::string text = std::string(Trim_Blanks(Fixed(v, width, decimals)));
     Gui::Put_Cell_Text(D, grid, row, column, text);
     Shown[{grid, row, column}] = text;
 }
@@ -319,7 +319,7 @@ void Put_Operator(int grid, int row, int column, int index) {
 void Fill_Phase1() {
     const Phase_Record& ph = Phase[0];
     Gui::Put_Integer(D, 1507, 1);
-    Gui::Put_Text(D, 1254, Trim(ph.Phase_Name));
+    Gui::Put_Text(D, 1254, std::string(Trim_Blanks(ph.Phase_Name)));
     const int dis = std::clamp(ph.Dis, 0, Max_Soft_Constraints);
     Gui::Put_Integer(D, Distance_Count, dis);
     Apply_Count(Distance_Count, Distance_Grid, dis, false);

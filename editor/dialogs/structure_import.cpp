@@ -16,6 +16,7 @@
 #include "library/formats/cif_read_items.hpp"
 #include "library/formats/cif_read_symmetry.hpp"
 #include "library/formats/shelx_files.hpp"
+#include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_keywords.hpp"
 #include "library/maths/text_trim.hpp"
@@ -32,8 +33,10 @@
 #include <cctype>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Editor {
@@ -54,10 +57,12 @@ std::string Cut(std::string text, std::size_t length) {
     return std::string(LTMD_Text_Utilities::Trim_Right(text));
 }
 
-// The file's lines, each cut to `width`; empty with the message shown when there are none.
-std::vector<std::string> Load_Lines(const std::string& file, std::size_t width) {
+// The file's lines, each cut to `width`, up to the first that begins with `stop` when one is
+// given; empty with the message shown when there are none.
+std::vector<std::string> Load_Lines(const std::string& file, std::size_t width,
+                                    std::optional<std::string_view> stop = std::nullopt) {
     int n = 0;
-    LTMD_Text_Utilities::Count_File_Lines(file, n);
+    LTMD_Text_Utilities::Count_File_Lines(file, n, stop);
     if (n <= 0) {
         Editor_Error("No lines could be read");
         return {};
@@ -171,12 +176,16 @@ std::string Cif_Type_Symbol(const std::string& symbol) {
 
 namespace {
 
-// The lines of the job's structure file of one of the extensions, cut to width; empty (with the
-// message shown) when there is no such file or it holds nothing.
-std::vector<std::string> Job_File_Lines(std::initializer_list<const char*> extensions, std::size_t width) {
-    const std::string file = Job_File(extensions);
-    if (file.empty()) return {};
-    return Load_Lines(file, width);
+// The lines of the job's structure file of one of the extensions, cut to width, up to a line
+// beginning with `stop`; empty (with the message shown) when there is no such file or it holds
+// nothing. The file's name goes to `file` when given.
+std::vector<std::string> Job_File_Lines(std::initializer_list<const char*> extensions, std::size_t width,
+                                        std::optional<std::string_view> stop = std::nullopt,
+                                        std::string* file = nullptr) {
+    const std::string name = Job_File(extensions);
+    if (file) *file = name;
+    if (name.empty()) return {};
+    return Load_Lines(name, width, stop);
 }
 
 // A new model started and titled from the lines through the format's title reader.
@@ -190,10 +199,26 @@ void Start_Import(std::span<const std::string> lines, const Title_Reader& read_t
 }
 
 std::vector<std::string> Begin_Import(std::initializer_list<const char*> extensions, std::size_t width,
+                                      std::optional<std::string_view> stop, std::string& file,
                                       const Title_Reader& read_title) {
-    std::vector<std::string> lines = Job_File_Lines(extensions, width);
+    std::vector<std::string> lines = Job_File_Lines(extensions, width, stop, &file);
     if (!lines.empty()) Start_Import(lines, read_title);
     return lines;
+}
+
+// What the SHELX reader could not take from the file, in one box: an atom-like line it could
+// not read (the atom is left out) or read with a fault, each with its line number, and a
+// reading error that left no atoms.
+void Show_Shelx_Atom_Reading(const std::string& file) {
+    if (SF::Structure_File_Error) {
+        Editor_Error("The atoms of " + file + " could not be read: " + SF::Structure_File_Error_Message);
+        return;
+    }
+    const auto& notes = SF::Shelx_Atom_Notes();
+    if (notes.empty()) return;
+    std::string text = "Atom lines of " + file + " that were not read as they stand:";
+    for (const SF::Shelx_Line_Note& note : notes) text += "\n" + SF::Shelx_Note_Text(note);
+    Editor_Info(text);
 }
 
 // The atom's anisotropic U_ij (U11, U22, U33, U12, U13, U23) as the six betas of the control
@@ -209,8 +234,12 @@ void Set_Anisotropic(Atom_Record& m, const LTMD_Unit_Cell::Tensor6& u, const LTM
 }  // namespace
 
 void Import_Shelx_Structure() {
-    const std::vector<std::string> lines =
-        Begin_Import({".ins", ".res"}, 80, [](std::span<const std::string> all, int& first, int n, std::string& title) {
+    // Whole lines (SHELXL writes an atom with its six U on one line past column 80), up to END:
+    // the Q peaks that a result file lists after it are no atoms.
+    std::string file;
+    const std::vector<std::string> lines = Begin_Import(
+        {".ins", ".res"}, std::string::npos, "END", file,
+        [](std::span<const std::string> all, int& first, int n, std::string& title) {
             SF::Extract_Shelx_Title(all, first, n, title);
         });
     if (lines.empty()) return;
@@ -263,7 +292,9 @@ void Import_Shelx_Structure() {
                            : sfac_line > 1 || (n > 0 && Starts_With_Keyword(lines[0], "SFAC")) ? sfac_line + 1
                                                                                                 : 1;
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
+    SF::Clear_Structure_File_Error();
     SF::Extract_Shelx_Atoms(all, atoms_from, n, n_fvar, fvar, sfac, cell_record, atoms);
+    Show_Shelx_Atom_Reading(file);
 
     const int nat = Atoms_Taken(std::min<int>(atoms.N_Atoms, static_cast<int>(atoms.Atom.size())));
     Phase[0].Nat = nat;

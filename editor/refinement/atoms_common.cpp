@@ -6,6 +6,7 @@
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <cstdio>
 #include <algorithm>
@@ -28,12 +29,7 @@ std::map<std::tuple<int, int, int>, Shown_Cell> shown;  // grid, row, column -> 
 
 }  // namespace
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 std::string Atoms_Dialog_Title(int phase) { return "Atoms Information: " + Phase_Label(phase); }
 
@@ -140,14 +136,14 @@ void Put_Atom_Value(int dialog, int grid, int row, int column, float value, floa
     Put_Value_And_Code_Cells(dialog, grid, column, row, value, Refinement_Code_Status(code), format);
     if (dialog != shown_dialog) Begin_Atom_Cells(dialog);
     const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(dialog, grid, row, column);
-    shown[{grid, row, column}] = {Trimmed(text.value), value};
+    shown[{grid, row, column}] = {std::string(Trim_Blanks_And_Tabs(text.value)), value};
 }
 
 bool Get_Atom_Value(int dialog, int grid, int row, int column, float& value, float& code) {
     const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(dialog, grid, row, column);
     if (!text.ok()) return false;
     const auto found = dialog == shown_dialog ? shown.find({grid, row, column}) : shown.end();
-    if (found != shown.end() && found->second.text == Trimmed(text.value)) {
+    if (found != shown.end() && found->second.text == std::string(Trim_Blanks_And_Tabs(text.value))) {
         value = found->second.value;
     } else {
         const Gui::Field_Read<double> read = Gui::Get_Cell_Real(dialog, grid, row, column);
@@ -178,7 +174,7 @@ bool Get_Atom_Cells(int dialog, int grid, int row, Atom_Record& atom, const std:
 bool Get_Atom_Text(int dialog, int grid, int row, int column, std::size_t length, std::string& text) {
     const Gui::Field_Read<std::string> read = Gui::Get_Cell_Text(dialog, grid, row, column);
     if (!read.ok() && read.state != Gui::Field_State::Empty) return false;
-    const std::string t = Trimmed(read.value);
+    const std::string t = std::string(Trim_Blanks_And_Tabs(read.value));
     text = t.substr(0, std::min(length, t.size()));
     return true;
 }

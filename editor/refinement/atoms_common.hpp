@@ -113,7 +113,4 @@ bool Get_Nuclear_Atom_Row(int dialog, int grid, int row, Refinement_Model::Atom_
 // isotropic again shows `source`'s Biso.
 void Set_Nuclear_B_Cell(int dialog, int grid, int row, int option, const Refinement_Model::Atom_Record& source);
 
-// Trims blanks at both ends.
-std::string Trimmed(const std::string& text);
-
 }  // namespace Editor

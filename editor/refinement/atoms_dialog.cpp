@@ -5,11 +5,14 @@
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace Editor {
+
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 using Refinement_Model::Atom_Record;
 
@@ -74,7 +77,7 @@ Atom_Record Source_Atom(const State& s, int a) {
     return a >= 1 && a <= static_cast<int>(s.atoms.size()) ? s.atoms[std::size_t(a - 1)] : Atom_Record{};
 }
 
-bool Is_Sash_Atom(const Atom_Record& a) { return Trimmed(a.Typ) == "SASH" && (a.N_t == 4 || a.N_t == 5); }
+bool Is_Sash_Atom(const Atom_Record& a) { return Trim_Blanks_And_Tabs(a.Typ) == "SASH" && (a.N_t == 4 || a.N_t == 5); }
 
 int Row_Option(int row) {
     const Gui::Field_Read<int> option = Gui::Get_Cell_Option(Dialog, Atoms, row, Nuclear_Option_Column);
@@ -132,7 +135,7 @@ const Refinement_Model::Sash_Record& Sash_Of(const State& s, int block) {
 void Fill_Sash_Block(const State& s, int block, int atom, bool values) {
     const int first = 3 * block + 1;
     const Refinement_Model::Sash_Record& r = Sash_Of(s, block);
-    const bool ylmp = Trimmed(r.Sash_Type) != "klj";
+    const bool ylmp = Trim_Blanks_And_Tabs(r.Sash_Type) != "klj";
     const int ncoef = std::clamp(r.Ncoef, 0, 12);
     char label[16];
     std::snprintf(label, sizeof label, "Atom #%3d", atom);
@@ -353,7 +356,7 @@ void Standard_Atoms_Dialog(int phase) {
     State s;
     s.phase = phase;
     const Refinement_Model::Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    s.bond_valence = (ph.Jdi == 3 || ph.Jdi == 4) && Trimmed(ph.BVS_Word) == "BVS";
+    s.bond_valence = (ph.Jdi == 3 || ph.Jdi == 4) && Trim_Blanks_And_Tabs(ph.BVS_Word) == "BVS";
     s.atoms = Phase_Atom_Copy(phase);
     const int off = Refinement_Model::Atom_Offset(phase);
     for (int k = 0; k < off; ++k)

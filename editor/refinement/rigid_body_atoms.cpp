@@ -11,12 +11,15 @@
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <numeric>
 
 namespace Editor {
+
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 using Refinement_Model::Atom_Record;
 
@@ -312,8 +315,8 @@ void Rigid_Body_Atoms_Dialog(int phase) {
     State s;
     s.phase = phase;
     for (const Atom_Record& a : Phase_Atom_Copy(phase)) {
-        const int number = Rigid_Label_Number(Trimmed(a.Atom));
-        if (number == 1) s.blocks.push_back({Rigid_Block_Name(Trimmed(a.Atom)), {a}});
+        const int number = Rigid_Label_Number(std::string(Trim_Blanks_And_Tabs(a.Atom)));
+        if (number == 1) s.blocks.push_back({Rigid_Block_Name(std::string(Trim_Blanks_And_Tabs(a.Atom))), {a}});
         else if (number > 1 && !s.blocks.empty()) s.blocks.back().atoms.push_back(a);
         else s.free_atoms.push_back(a);
     }

@@ -13,6 +13,7 @@
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,8 @@
 #include <tuple>
 
 namespace Editor {
+
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 using Refinement_Model::Atom_Record;
 using Refinement_Model::Mode_Vector_Record;
@@ -93,12 +96,12 @@ struct Kept_Reals {
     std::map<std::pair<int, int>, std::pair<std::string, float>> shown;  // (row, column)
     void Put(int row, int column, float value) {
         Gui::Put_Cell_Real(Dialog, Vectors, row, column, value, Mode_Format);
-        shown[{row, column}] = {Trimmed(Gui::Get_Cell_Text(Dialog, Vectors, row, column).value), value};
+        shown[{row, column}] = {std::string(Trim_Blanks_And_Tabs(Gui::Get_Cell_Text(Dialog, Vectors, row, column).value)), value};
     }
     bool Get(int row, int column, float& value) const {
         const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(Dialog, Vectors, row, column);
         const auto found = shown.find({row, column});
-        if (text.ok() && found != shown.end() && found->second.first == Trimmed(text.value)) {
+        if (text.ok() && found != shown.end() && found->second.first == std::string(Trim_Blanks_And_Tabs(text.value))) {
             value = found->second.second;
             return true;
         }
@@ -522,7 +525,7 @@ void Symmetry_Mode_Atoms_Dialog(int phase) {
     State s;
     s.phase = phase;
     const Refinement_Model::Phase_Record& ph = Phase_Of(phase);
-    s.bond_valence = (ph.Jdi == 3 || ph.Jdi == 4) && Trimmed(ph.BVS_Word) == "BVS";
+    s.bond_valence = (ph.Jdi == 3 || ph.Jdi == 4) && Trim_Blanks_And_Tabs(ph.BVS_Word) == "BVS";
     s.atoms = Phase_Atom_Copy(phase);
     Gui::Load_Dialog(Dialog);
     Gui::Set_Dialog_Title(Dialog, "Atoms Information (Symmetry Modes): " + Phase_Label(phase));

@@ -4,6 +4,7 @@
 #include "editor/shell/control_files.hpp"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "library/maths/text_findfmt.hpp"
+#include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -24,9 +26,9 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
-#include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/output/later_services.hpp"
+#include "refinement/output/rcf_writer.hpp"
 
 namespace Editor {
 
@@ -38,12 +40,7 @@ using namespace Refinement_Model;
 constexpr const char* Rcf_Filter = "Refinora Input File|*.rcf|";
 constexpr const char* Rcf_Title = "Refinora Files (RCF)";
 
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
+using LTMD_Text_Utilities::Trim_Blanks_Tabs_And_Line_Break;
 
 bool Is_Separator(char c) { return c == '/' || c == '\\' || c == Settings.Separator; }
 
@@ -73,14 +70,14 @@ std::string Reader_Error_Text() {
     std::string text;
     const int count = std::min<int>(state.FindFMT_Message_Count, int(state.FindFMT_Message_Lines.size()));
     for (int i = 0; i < count; ++i) {
-        const std::string line = Trimmed(state.FindFMT_Message_Lines[std::size_t(i)]);
+        const std::string line = std::string(Trim_Blanks_Tabs_And_Line_Break(state.FindFMT_Message_Lines[std::size_t(i)]));
         if (line.empty()) continue;
         if (!text.empty()) text += '\n';
         text += line;
     }
-    if (Job_Error && !Trimmed(Job_Error_Message).empty()) {
+    if (Job_Error && !Trim_Blanks_Tabs_And_Line_Break(Job_Error_Message).empty()) {
         if (!text.empty()) text += '\n';
-        text += Trimmed(Job_Error_Message);
+        text += std::string(Trim_Blanks_Tabs_And_Line_Break(Job_Error_Message));
     }
     if (text.empty())
         text = " => Error reading the control file (code " + std::to_string(state.FindFMT_Error_Code) + ")";
@@ -112,7 +109,7 @@ std::string Read_Job_Control_File(const std::string& job_code) {
     // A one-pattern file names no data file: the refinement program takes the job's own name.
     // The model holds it as pattern 1's data file, which the file's header line shows and a
     // pattern added in the editor (the NPATT layout) names.
-    if (Job.Single_Pattern_Layout && Trimmed(Per_Pattern_Block[0].Data_File_Name).empty()) {
+    if (Job.Single_Pattern_Layout && Trim_Blanks_Tabs_And_Line_Break(Per_Pattern_Block[0].Data_File_Name).empty()) {
         const std::string folder = Folder_Of(job_code);
         Pattern_Record& first = Per_Pattern_Block[0];
         first.Data_File_Name = folder.empty() ? job_code : job_code.substr(folder.size() + 1);
@@ -139,9 +136,9 @@ void Drop_Half_Read_Model(const std::string& message) {
 
 // The file dialog of Save and Save As: the chosen name, or empty when cancelled.
 std::string Choose_Save_Name() {
-    const std::string folder = Trimmed(Settings.LastDirectory);
+    const std::string folder = std::string(Trim_Blanks_Tabs_And_Line_Break(Settings.LastDirectory));
     const std::string start = folder.empty() ? std::string() : folder + Settings.Separator;
-    const std::string chosen = Trimmed(Gui::Save_File_Dialog(Rcf_Title, Rcf_Filter, start, "rcf"));
+    const std::string chosen = std::string(Trim_Blanks_Tabs_And_Line_Break(Gui::Save_File_Dialog(Rcf_Title, Rcf_Filter, start, "rcf")));
     Enter_Folder_Of(chosen);
     return chosen;
 }
@@ -169,7 +166,7 @@ void Enter_Folder_Of(const std::string& file_name) {
 }
 
 std::string Job_Code_Of(const std::string& file_name) {
-    const std::string name = Trimmed(file_name);
+    const std::string name = std::string(Trim_Blanks_Tabs_And_Line_Break(file_name));
     const std::size_t separator = Last_Separator(name);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return name;
@@ -177,7 +174,7 @@ std::string Job_Code_Of(const std::string& file_name) {
 }
 
 std::string Folder_Of(const std::string& file_name) {
-    const std::string name = Trimmed(file_name);
+    const std::string name = std::string(Trim_Blanks_Tabs_And_Line_Break(file_name));
     const std::size_t separator = Last_Separator(name);
     return separator == std::string::npos ? std::string() : name.substr(0, separator);
 }
@@ -225,15 +222,14 @@ void Apply_Model_Signs() {
 // The writer turns the angles of rigid bodies from radians, as the refinement's set-up holds
 // them, into the degrees of the file, in place; the reader leaves them in the file's degrees.
 // Before a write they go to radians, so that the file gets the degrees it gave; afterwards the
-// values read are put back as they were.
-struct Kept_Angle {
-    std::size_t atom, slot;
-    float value;
+// atoms are put back as they were read.
+struct Kept_Atom {
+    std::size_t atom;
+    std::array<float, Atom_Parameter_Slots> param;
 };
 
-std::vector<Kept_Angle> Body_Angles_To_Radians() {
-    constexpr float Degrees_Per_Radian = 57.29577951308232f;
-    std::vector<Kept_Angle> kept;
+std::vector<Kept_Atom> Body_Angles_To_Radians() {
+    std::vector<Kept_Atom> kept;
     int first = 0;
     for (int n = 0; n < std::clamp(Job.Nph, 0, Max_Phases); ++n) {
         const Phase_Record& ph = Phase[std::size_t(n)];
@@ -242,18 +238,8 @@ std::vector<Kept_Angle> Body_Angles_To_Radians() {
             for (int i = first; i < std::min(first + nat, Max_Atoms); ++i) {
                 Atom_Record& a = Atom[std::size_t(i)];
                 if (a.Vek <= 0) continue;
-                std::vector<std::size_t> slots;
-                if (RCF_Reader::Digit_Suffix_Is_One(a.Atom)) slots = {6, 7, 14};
-                if (a.Mag == 0 || a.Mag == 3) {
-                    slots.push_back(9);
-                    slots.push_back(10);
-                } else if (a.Mag == 2) {
-                    slots.push_back(9);
-                }
-                for (std::size_t slot : slots) {
-                    kept.push_back({std::size_t(i), slot, a.Param[slot]});
-                    a.Param[slot] /= Degrees_Per_Radian;
-                }
+                kept.push_back({std::size_t(i), a.Param});
+                Refinement_Output::Rigid_Body_Angles_To_Radians(a);
             }
         }
         first += nat;
@@ -262,7 +248,7 @@ std::vector<Kept_Angle> Body_Angles_To_Radians() {
 }
 
 std::string Write_Model_To_Control_File(const std::string& job_code) {
-    const std::string code = Trimmed(job_code);
+    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(job_code));
     if (code.empty()) return " => No name for the control file";
     runtime::Close(RCF_Reader::Control_File_Unit);
     Job.Control_File_Code = code;
@@ -272,9 +258,9 @@ std::string Write_Model_To_Control_File(const std::string& job_code) {
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Message_Count = 0;
     // The codes are written as the model holds them, codewords as the file gave them or as a
     // dialog composed them: the refinement program numbers them when it reads the file.
-    const std::vector<Kept_Angle> angles = Body_Angles_To_Radians();
+    const std::vector<Kept_Atom> bodies = Body_Angles_To_Radians();
     Refinement_Output::Write_RCF_Control_File();
-    for (const Kept_Angle& k : angles) Atom[k.atom].Param[k.slot] = k.value;
+    for (const Kept_Atom& k : bodies) Atom[k.atom].Param = k.param;
     const std::string error = Reader_Error_Text();
     Apply_File_Signs();
     if (!error.empty()) {
@@ -298,7 +284,7 @@ void Load_Control_File() {
     File_State.Created_In_Editor = false;
     File_State.File_Stamp.fill(0);
     File_State.Modified = false;
-    const std::string code = Trimmed(File_State.Job_Code);
+    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
     if (code.empty()) return;
     std::error_code ec;
     if (!fs::is_regular_file(Control_File_Of(code), ec)) {
@@ -321,7 +307,7 @@ void Load_Control_File() {
 }
 
 void Reload_Control_File() {
-    const std::string code = Trimmed(File_State.Job_Code);
+    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
     if (code.empty()) return;
     if (!Ask_Before_Discarding_Edits()) return;
     std::error_code ec;
@@ -373,9 +359,9 @@ void New_Control_File() {
 
 void Open_Control_File() {
     if (!Ask_Before_Discarding_Edits()) return;
-    const std::string folder = Trimmed(Settings.LastDirectory);
+    const std::string folder = std::string(Trim_Blanks_Tabs_And_Line_Break(Settings.LastDirectory));
     const std::string start = folder.empty() ? std::string("*.rcf") : folder + Settings.Separator + "*.rcf";
-    const std::string chosen = Trimmed(Gui::Open_File_Dialog(Rcf_Title, Rcf_Filter, start));
+    const std::string chosen = std::string(Trim_Blanks_Tabs_And_Line_Break(Gui::Open_File_Dialog(Rcf_Title, Rcf_Filter, start)));
     if (chosen.empty()) return;
     Enter_Folder_Of(chosen);
     Settings.LastDirectory = Folder_Of(chosen);
@@ -386,7 +372,7 @@ void Open_Control_File() {
 }
 
 void Save_Control_File() {
-    std::string code = Trimmed(File_State.Job_Code);
+    std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
     if (code.empty()) {
         const std::string chosen = Choose_Save_Name();
         if (chosen.empty()) return;
@@ -444,7 +430,7 @@ bool Ask_Before_Discarding_Edits() {
 }
 
 void Check_External_Change() {
-    const std::string code = Trimmed(File_State.Job_Code);
+    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
     if (code.empty()) return;
     const std::array<int, 7> now = File_Stamp_Of(Control_File_Of(code));
     if (now[0] <= 0 || File_State.File_Stamp[0] <= 0) return;

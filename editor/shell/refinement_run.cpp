@@ -15,6 +15,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "refinement/model/model_records.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Editor {
 
@@ -22,16 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
+using LTMD_Text_Utilities::Trim_Blanks_Tabs_And_Line_Break;
 
 std::string Bare_Name(const std::string& name) {
     const std::string folder = Folder_Of(name);
-    return folder.empty() ? Trimmed(name) : Trimmed(name).substr(folder.size() + 1);
+    return folder.empty() ? std::string(Trim_Blanks_Tabs_And_Line_Break(name)) : std::string(Trim_Blanks_Tabs_And_Line_Break(name)).substr(folder.size() + 1);
 }
 
 // The last non-blank lines of a program's output, each without surrounding blanks.
@@ -40,7 +36,7 @@ std::string Last_Lines(const std::string& output, std::size_t count) {
     std::size_t start = 0;
     while (start < output.size()) {
         const std::size_t end = std::min(output.find('\n', start), output.size());
-        const std::string line = Trimmed(output.substr(start, end - start));
+        const std::string line = std::string(Trim_Blanks_Tabs_And_Line_Break(output.substr(start, end - start)));
         if (!line.empty()) lines.push_back(line);
         start = end + 1;
     }
@@ -73,10 +69,10 @@ void Run_Refinement_Program() {
         if (File_State.Modified || (unwritten_new_job && !File_State.Written_By_Save)) return;
     }
 
-    std::string run_code = Trimmed(File_State.Job_Code);
+    std::string run_code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
     const bool job_open = !run_code.empty();
     if (!job_open) {
-        const std::string chosen = Trimmed(Gui::Open_File_Dialog("Refinora Files (RCF)", "Refinora Input File|*.rcf|"));
+        const std::string chosen = std::string(Trim_Blanks_Tabs_And_Line_Break(Gui::Open_File_Dialog("Refinora Files (RCF)", "Refinora Input File|*.rcf|")));
         if (chosen.empty()) return;
         Enter_Folder_Of(chosen);
         run_code = Job_Code_Of(chosen);
@@ -94,11 +90,11 @@ void Run_Refinement_Program() {
         const int kind = Per_Pattern_Block[0].Job;
         if (!own_data && kind >= -1 && kind <= 1) {
             // The chosen file runs under its own name: the program reads an .xye as .xye.
-            data_name = Trimmed(Gui::Open_File_Dialog("Refinora Files (DAT, INT, etc)", Data_File_Filter));
+            data_name = std::string(Trim_Blanks_Tabs_And_Line_Break(Gui::Open_File_Dialog("Refinora Files (DAT, INT, etc)", Data_File_Filter)));
         }
     }
 
-    const std::string program = Trimmed(Settings.Refinora);
+    const std::string program = std::string(Trim_Blanks_Tabs_And_Line_Break(Settings.Refinora));
     if (program.empty()) {
         Editor_Error("No refinement program is set: give its command in the settings");
         return;
@@ -126,7 +122,7 @@ void Run_Refinement_Program() {
     }
 
     if (!Editor_Question("Re-load RCF File?", "")) return;
-    if (!Trimmed(File_State.Job_Code).empty()) Load_Control_File();
+    if (!Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code).empty()) Load_Control_File();
 }
 
 }  // namespace Editor

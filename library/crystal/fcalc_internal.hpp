@@ -56,9 +56,6 @@ inline void store_fcalc(Reflection_Entry_Type& r, float modulus, float phase, fl
 // upper case; "XRA" when absent.
 std::string radiation_code(std::optional<std::string_view> mode);
 
-// Text without trailing blanks.
-inline std::string_view trimmed(std::string_view text) { return LTMD_Text_Utilities::Trim_Right(text); }
-
 // The first `length` characters of a text, blank-padded to that length.
 std::string padded(std::string_view text, std::size_t length);
 

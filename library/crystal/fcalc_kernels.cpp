@@ -8,8 +8,11 @@
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/maths/numerics.hpp"
 #include "library/maths/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Fcalc {
+
+using LTMD_Text_Utilities::Trim_Right;
 
 namespace detail {
 
@@ -130,14 +133,14 @@ int first_unfinite_atom(const Site_Atom_List_Type& atoms, int n, std::span<const
 }
 
 void refuse_unfinite_atom(const Site_Atom_List_Type& atoms, int j, std::string_view routine) {
-    Set_Fcalc_Error("Atom " + std::string(trimmed(atoms.Atom[static_cast<std::size_t>(j)].Label)) +
+    Set_Fcalc_Error("Atom " + std::string(Trim_Right(atoms.Atom[static_cast<std::size_t>(j)].Label)) +
                     " has a coordinate, occupancy or displacement parameter that is not a number in " +
                     std::string(routine));
 }
 
 void sum_for_radiation(Hkl_Set_Type& reflections, const Site_Atom_List_Type& atoms, int centric_code,
                        std::optional<std::string_view> radiation, std::string_view routine) {
-    const std::string code = radiation ? std::string(trimmed(*radiation)) : std::string("XRA");
+    const std::string code = radiation ? std::string(Trim_Right(*radiation)) : std::string("XRA");
     if (code == "XRA" || code == "ELE") {
         Sum_Fcalc_Xray(reflections, atoms, centric_code);
     } else if (code == "NUC") {
@@ -269,7 +272,7 @@ void Fcalc_List_Kernel(const Site_Atom_List_Type& atoms, const Symmetry_Group_Ty
     const bool th_rows = refresh_temperature_factors(reflections, atoms, true);
     Load_Atom_Arrays(atoms, n_at, {}, List_Atoms);
 
-    const std::string code = mode ? std::string(trimmed(*mode)) : std::string("XRA");
+    const std::string code = mode ? std::string(Trim_Right(*mode)) : std::string("XRA");
     const bool centric = group.Centric_Code == 2;
     if (code == "XRA" || code == "ELE") {
         list_sums(&reflections, n_ref, n_at, n_op, centric, List_Sum::Xray, th_rows);

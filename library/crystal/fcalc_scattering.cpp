@@ -9,8 +9,11 @@
 #include "library/maths/text_utilities.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Fcalc {
+
+using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
@@ -91,7 +94,7 @@ void anomalous_corrections(const Site_Atom_List_Type& atoms, int n_at, float wav
     Tables::Fill_Anomalous_Dispersion_Table();
     const auto column = static_cast<std::size_t>(anomalous_column(wavelength));
     for (int i = 0; i < n_at; ++i) {
-        const std::string key(trimmed(LTMD_Text_Utilities::Lower_Case_Copy(padded(atoms.Atom[i].Chem_Symbol, 2))));
+        const std::string key(Trim_Right(LTMD_Text_Utilities::Lower_Case_Copy(padded(atoms.Atom[i].Chem_Symbol, 2))));
         for (const auto& row : Tables::ANOMALOUS_SCFAC) {
             if (row.Symbol == key) {
                 afp[i] = row.Dfp[column];

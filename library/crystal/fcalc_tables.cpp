@@ -6,8 +6,11 @@
 #include "library/crystal/fcalc_internal.hpp"
 #include "library/maths/error_pair.hpp"
 #include "library/maths/text_utilities.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Fcalc {
+
+using LTMD_Text_Utilities::Trim_Right;
 
 namespace detail {
 
@@ -25,7 +28,7 @@ std::string padded(std::string_view text, std::size_t length) {
 
 std::string radiation_code(std::optional<std::string_view> mode) {
     if (!mode) return "XRA";
-    return std::string(trimmed(LTMD_Text_Utilities::Upper_Case_Copy(padded(LTMD_Text_Utilities::Trim_Left(*mode), 3))));
+    return std::string(Trim_Right(LTMD_Text_Utilities::Upper_Case_Copy(padded(LTMD_Text_Utilities::Trim_Left(*mode), 3))));
 }
 
 LTMD_Space_Group_Operations::Symmetry_Operator_Type summed_operator(const Symmetry_Group_Type& group, int q) {

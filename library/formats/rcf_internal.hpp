@@ -12,8 +12,6 @@ inline constexpr std::string_view No_Phase_Message =
     " No Phase information was found in this RCF file. Please, check it! ";
 inline constexpr std::string_view Locating_Failed_Message = " Locating Phases failed in this RCF. Please, check it!";
 
-// The line without its leading blanks.
-std::string_view Left_Adjusted(std::string_view line);
 // Not blank, and its first non-blank character is not "!".
 bool Is_Data_Line(std::string_view line);
 

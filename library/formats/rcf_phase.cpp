@@ -44,14 +44,14 @@ bool holds_padded(std::string_view line, std::string_view text) {
     return holds(std::string(line) + ' ', text);
 }
 
-bool begins(std::string_view line, std::string_view text) { return Left_Adjusted(line).starts_with(text); }
+bool begins(std::string_view line, std::string_view text) { return Trim_Left(line).starts_with(text); }
 
 }  // namespace
 
-std::string_view Left_Adjusted(std::string_view line) { return Trim_Left(line); }
+using LTMD_Text_Utilities::Trim_Left;
 
 bool Is_Data_Line(std::string_view line) {
-    const std::string_view s = Left_Adjusted(line);
+    const std::string_view s = Trim_Left(line);
     return !Trim_Right(s).empty() && s.front() != '!';
 }
 
@@ -86,7 +86,7 @@ int Locate_Phase_Starts(std::span<const std::string> lines, int count, std::span
     for (std::size_t i = 0; i < lines.size() && k < count && std::size_t(k) < starts.size(); ++i) {
         if (!marker) {
             marker = holds(lines[i], "Data for PHASE");
-        } else if (!Left_Adjusted(lines[i]).starts_with('!')) {
+        } else if (!Trim_Left(lines[i]).starts_with('!')) {
             starts[std::size_t(k++)] = int(i) + 1;
             marker = false;
         }
@@ -103,7 +103,7 @@ using LTMD_Text_Utilities::Trim_Right;
 
 // The line left-adjusted and cut at its first "#" unless that is its first character.
 std::string without_comment(std::string_view line) {
-    std::string_view s = Left_Adjusted(line);
+    std::string_view s = Trim_Left(line);
     const auto hash = s.find('#');
     if (hash != std::string_view::npos && hash > 0) s = s.substr(0, hash);
     return std::string(Trim_Right(s));
@@ -172,7 +172,7 @@ void Read_Rcf_Phase_Structure(std::span<const std::string> lines, int n_lines, L
             return Is_Data_Line(l) && l.find("<--Space") != l.npos;
         })) {
         const std::string_view line = lines[std::size_t(at - 1)];
-        std::string_view symbol = Left_Adjusted(line.substr(0, line.find("<--Space")));
+        std::string_view symbol = Trim_Left(line.substr(0, line.find("<--Space")));
         symbol = Trim_Right(symbol.substr(0, std::min<std::size_t>(symbol.size(), 20)));
         if (symbol.empty()) {
             Set_Structure_File_Error(" => Problems reading Space group on RCF file ");
@@ -189,10 +189,10 @@ void Read_Rcf_Phase_Structure(std::span<const std::string> lines, int n_lines, L
     // Number of atoms.
     int n_atoms = 0;
     if (const int nat = find_line(lines, first, last, [](std::string_view l) {
-            return Left_Adjusted(l).starts_with("!Nat");
+            return Trim_Left(l).starts_with("!Nat");
         })) {
         if (const int at = find_line(lines, nat + 1, last, Is_Data_Line)) {
-            const std::string_view s = Left_Adjusted(lines[std::size_t(at - 1)]);
+            const std::string_view s = Trim_Left(lines[std::size_t(at - 1)]);
             std::array<float, 5> v{};
             std::array<int, 5> iv{};
             int count = 0;

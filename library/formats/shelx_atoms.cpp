@@ -45,13 +45,6 @@ bool integer_word(std::string_view word, int& value) {
     return true;
 }
 
-std::string chemical_symbol(std::string_view entry) {
-    std::string s(entry.substr(0, std::min<std::size_t>(2, entry.size())));
-    if (!s.empty()) s[0] = LTMD_Text_Utilities::Upper_Case_Copy(s.substr(0, 1))[0];
-    if (s.size() > 1) s[1] = LTMD_Text_Utilities::Lower_Case_Copy(s.substr(1, 1))[0];
-    return std::string(LTMD_Text_Utilities::Trim_Right(s));
-}
-
 // Hydrogen and deuterium: the atoms a rider does not take its U from.
 bool is_hydrogen(const Site_Atom_Type& atom) {
     const std::string s = LTMD_Text_Utilities::Upper_Case_Copy(Trim_Blanks(atom.Chem_Symbol));
@@ -163,7 +156,7 @@ void Extract_Shelx_Atoms(std::span<const std::string> lines, int n_ini, int n_en
             note(joined, "species number " + std::to_string(sp) +
                              " is outside the SFAC list: the atom is kept without a chemical symbol");
         } else if (sp > 0) {
-            atom.Chem_Symbol = chemical_symbol(species[std::size_t(sp - 1)]);
+            atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(species[std::size_t(sp - 1)]);
         }
         atom.X = {v[0], v[1], v[2]};
         if (n_numbers >= 4) atom.Occ = v[3];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "library/formats/shelx_internal.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Structure_Files::shelx_detail {
 
@@ -25,10 +26,7 @@ std::string_view before_comment(std::string_view text) {
     return bang == std::string_view::npos ? text : text.substr(0, bang);
 }
 
-std::string_view trim_right(std::string_view text) {
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
+using LTMD_Text_Utilities::Trim_Right_White_Space;
 
 bool blank_text(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return blank(c); });
@@ -37,9 +35,9 @@ bool blank_text(std::string_view text) {
 // The text of one physical line for joining: cut, comment removed, and whether it ends in "=".
 std::string_view content(std::string_view line, std::size_t width, bool& continued) {
     line = line.substr(0, std::min(width, line.size()));
-    std::string_view text = trim_right(before_comment(line));
+    std::string_view text = Trim_Right_White_Space(before_comment(line));
     continued = !text.empty() && text.back() == '=';
-    if (continued) text = trim_right(text.substr(0, text.size() - 1));
+    if (continued) text = Trim_Right_White_Space(text.substr(0, text.size() - 1));
     return text;
 }
 
@@ -88,7 +86,7 @@ std::vector<Joined_Line> Join_Lines(std::span<const std::string> lines, int firs
         Joined_Line entry;
         entry.first = entry.last = i;
         if (free_text(head)) {
-            entry.text = std::string(trim_right(head));
+            entry.text = std::string(Trim_Right_White_Space(head));
             joined.push_back(std::move(entry));
             continue;
         }

@@ -22,8 +22,6 @@ inline std::string Field(std::string_view text, std::size_t n) {
     return s;
 }
 
-inline std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
-
 // Nearest integer, halves away from zero, held within the range of int (a field too narrow for
 // it then shows asterisks); a value that is not a number gives 0.
 inline int Nearest_Int(double x) {
@@ -67,7 +65,7 @@ inline int Charge_Sign(float charge) { return charge < 0.0f ? -1 : 1; }
 class Whole_Text_File {
 public:
     // Opens the temporary file; false when no unit is free or the file cannot be created.
-    bool Open(std::string_view target) { return file_.Open(Trimmed(target)); }
+    bool Open(std::string_view target) { return file_.Open(std::string(LTMD_Text_Utilities::Trim_Right(target))); }
     int Unit() const { return file_.Unit(); }
     // One line, or the records of a format; a failure is remembered for Commit.
     void Line(std::string_view text = {}) { file_.Check(runtime::Write_Line(file_.Unit(), text)); }

@@ -13,12 +13,13 @@
 #include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_state.hpp"
 #include "platform/runtime/format.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Bond_Valence {
 
 namespace BV_Data = LTMD_Bond_Valence_Data;
 using detail::Field;
-using detail::Trimmed;
+using LTMD_Text_Utilities::Trim_Right;
 using LTMD::Vec3;
 using LTMD_Atom_Lists::Site_Atom_List_Type;
 
@@ -91,13 +92,13 @@ bool Prepare(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type&
 
     LTMD_Atom_Lists::Allocate_Atom_List(n, m.working);
     std::copy(list.Atoms.begin(), list.Atoms.begin() + n, m.working.Atom.begin());
-    const std::string given = Trimmed(LTMD_Text_Utilities::Upper_Case_Copy(Field(species, Species_Symbol_Length)));
+    const std::string given = std::string(Trim_Right(LTMD_Text_Utilities::Upper_Case_Copy(Field(species, Species_Symbol_Length))));
     bool found = false;
     for (auto& atom : m.working.Atom) {
         const int s = detail::Species_Of(list, atom);
         if (s == 0) continue;
         const std::string& symbol = list.Species_Symbols[std::size_t(s - 1)];
-        if (Trimmed(LTMD_Text_Utilities::Upper_Case_Copy(symbol)) != given) continue;
+        if (Trim_Right(LTMD_Text_Utilities::Upper_Case_Copy(symbol)) != given) continue;
         found = true;
         m.ion.charge = atom.Charge;
         m.ion.sign = detail::Charge_Sign(atom.Charge);
@@ -113,7 +114,7 @@ bool Prepare(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type&
     LTMD_Atom_Lists::Expand_Atoms_To_Unit_Cell(group, m.working, m.expanded, true);
     for (const auto& atom : m.expanded.Atom)
         if (detail::Species_Of(list, atom) == 0) {
-            Set_Bond_Valence_Error("The atom " + Trimmed(atom.Label) + " is not in the Species Table");
+            Set_Bond_Valence_Error("The atom " + std::string(Trim_Right(atom.Label)) + " is not in the Species Table");
             return false;
         }
     return true;
@@ -181,7 +182,7 @@ Vec3<float> Grid_Point(const Map_Set_Up& m, int i, int j, int k) {
 
 void Cell_Lines(detail::Whole_Text_File& f, const Cell_Type& cell, const Symmetry_Group_Type& group, float cutoff) {
     f.Write("('CELL ',3F12.4,3X,3F8.3)", cell.Lengths, cell.Angles);
-    f.Line("SPGR  " + Trimmed(group.HM_Symbol));
+    f.Line("SPGR  " + std::string(Trim_Right(group.HM_Symbol)));
     f.Write("(' => Global distance cutoff:',F10.4,' angstroms')", cutoff);
 }
 
@@ -201,7 +202,7 @@ void Grid_Block(detail::Whole_Text_File& f, const Map_Set_Up& m, const LTMD_Visu
         f.Write("(10G14.5)", std::span<const float>(grid.data() + s, std::min<std::size_t>(10, grid.size() - s)));
 }
 
-std::string Map_Name(std::string_view base_name) { return Trimmed(base_name) + ".map"; }
+std::string Map_Name(std::string_view base_name) { return std::string(Trim_Right(base_name)) + ".map"; }
 
 void Commit_Map(detail::Whole_Text_File& f, bool opened) {
     if (!opened || !f.Commit()) Set_Bond_Valence_Error(" The map file cannot be written: " + f.Target());
@@ -225,10 +226,10 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
 
     // Principal quantum numbers of the species, 0 for a species without values in the ion table.
     std::vector<float> pqn(std::size_t(ns), 0.0f);
-    const std::string given = Trimmed(LTMD_Text_Utilities::Upper_Case_Copy(Field(species, Species_Symbol_Length)));
+    const std::string given = std::string(Trim_Right(LTMD_Text_Utilities::Upper_Case_Copy(Field(species, Species_Symbol_Length))));
     float ion_pqn = 0.0f;
     for (int s = 0; s < ns; ++s) {
-        const std::string symbol = Trimmed(LTMD_Text_Utilities::Upper_Case_Copy(list.Species_Symbols[std::size_t(s)]));
+        const std::string symbol = std::string(Trim_Right(LTMD_Text_Utilities::Upper_Case_Copy(list.Species_Symbols[std::size_t(s)])));
         const int row = BV_Data::Ion_Data_Row(symbol);
         if (row > 0) pqn[std::size_t(s)] = float(BV_Data::Ion_Data_Table[std::size_t(row - 1)].Principal_Quantum_Number);
         if (symbol == given) ion_pqn = pqn[std::size_t(s)];
@@ -255,7 +256,7 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
             const float nn = ion_pqn * pqn[std::size_t(j)];
             if (!(nn > 0.0f)) {
                 const std::string& which = ion_pqn > 0.0f ? list.Species_Symbols[std::size_t(j)] : m.ion.symbol;
-                Set_Bond_Valence_Error(" The species " + Trimmed(which) +
+                Set_Bond_Valence_Error(" The species " + std::string(Trim_Right(which)) +
                                        " has no principal quantum number in the ion data table: its Coulomb terms "
                                        "cannot be formed");
                 return;
@@ -308,7 +309,7 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
         detail::Whole_Text_File f;
         const bool opened = f.Open(Map_Name(base_name));
         f.Line("BVEL Map Calculations using Nexalo Program");
-        f.Line("BVEL Map for species " + Trimmed(m.ion.symbol));
+        f.Line("BVEL Map for species " + std::string(Trim_Right(m.ion.symbol)));
         Cell_Lines(f, cell, group, cutoff);
         f.Line(" Bond-Valence Energy parameters (D0,Rmin,alpha) for Morse Potential:  D0*[{exp(alpha(dmin-d))-1}^2-1]");
         f.Line("   (data read from internal table or provided by the user)");
@@ -325,7 +326,7 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
                 Radii_Line(f, list, c, a);
                 f.Line();
             }
-        f.Write("('   Principal Quantum Number (test ion): ',I3,' for species: ',A)", int(ion_pqn), Trimmed(species));
+        f.Write("('   Principal Quantum Number (test ion): ',I3,' for species: ',A)", int(ion_pqn), std::string(Trim_Right(species)));
         for (int s = 0; s < ns; ++s)
             f.Write("('   Principal Quantum Number: ',I3,' for species: ',A)", int(pqn[std::size_t(s)]),
                     Field(list.Species_Symbols[std::size_t(s)], 4));
@@ -333,7 +334,7 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
         f.Line("      Label  Species       X           Y           Z         Biso     OccFactor    Occupancy ");
         for (const auto& atom : m.working.Atom) {
             if (!atom.Active) continue;
-            f.Write("('Atom ',A6,A6,2X,6F12.5)", Trimmed(atom.Label), " " + Field(atom.Scatt_Symbol, 4), atom.X, atom.Biso,
+            f.Write("('Atom ',A6,A6,2X,6F12.5)", std::string(Trim_Right(atom.Label)), " " + Field(atom.Scatt_Symbol, 4), atom.X, atom.Biso,
                     atom.Occ, atom.Free_Var[0]);
         }
         f.Line();
@@ -341,7 +342,7 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
         f.Line("    #      Label  Species     X           Y           Z         Biso     OccFactor    Occupancy ");
         int number = 0;
         for (const auto& atom : m.expanded.Atom)
-            f.Write("(I5,' Atom ',A6,A6,6F12.5)", ++number, Trimmed(atom.Label), " " + Field(atom.Scatt_Symbol, 4),
+            f.Write("(I5,' Atom ',A6,A6,6F12.5)", ++number, std::string(Trim_Right(atom.Label)), " " + Field(atom.Scatt_Symbol, 4),
                     atom.X, atom.Biso, atom.Occ, atom.Free_Var[0]);
         if (statistics) {
             f.Line();
@@ -366,7 +367,7 @@ void Compute_BVEL_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gr
         Commit_Map(f, opened);
     }
     LTMD_Visualiser_Export::Write_Grid_Stream_File(energy, cell, "Bond Valence Energy Landscape",
-                                                   Trimmed(base_name) + "_bvel", "P");
+                                                   std::string(Trim_Right(base_name)) + "_bvel", "P");
 }
 
 void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Group_Type& group, const Cell_Type& cell,
@@ -401,8 +402,8 @@ void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gro
         Atom_Terms t{detail::Charge_Sign(atom.Charge), 0.99f * (m.ion.radius + list.Species_Radii[std::size_t(j)]),
                      Pair_BV_d0(i, j), Pair_BV_B0(i, j), atom.Free_Var[0]};
         if (t.sign != m.ion.sign && (!(t.d0 > 0.0f) || !(t.b0 > 0.0f))) {
-            Set_Bond_Valence_Error(" No bond-valence parameters for the pair " + Trimmed(m.ion.symbol) + "-" +
-                                   Trimmed(list.Species_Symbols[std::size_t(j)]));
+            Set_Bond_Valence_Error(" No bond-valence parameters for the pair " + std::string(Trim_Right(m.ion.symbol)) + "-" +
+                                   std::string(Trim_Right(list.Species_Symbols[std::size_t(j)])));
             return;
         }
         terms.push_back(t);
@@ -466,7 +467,7 @@ void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gro
     detail::Whole_Text_File f;
     const bool opened = f.Open(Map_Name(base_name));
     f.Line("BVS Map Calculations using Nexalo Program");
-    f.Line("BVS Map for species " + Trimmed(m.ion.symbol));
+    f.Line("BVS Map for species " + std::string(Trim_Right(m.ion.symbol)));
     Cell_Lines(f, cell, group, cutoff);
     f.Line();
     f.Line(" Bond-Valence parameters (d0,B0) for Zachariasen formula:  s= exp{(d0-d)/B0}");
@@ -484,11 +485,11 @@ void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gro
     f.Line("! List ot atoms  ");
     for (int n = 0; n < list.Atom_Count; ++n) {
         const Site_Atom_Type& atom = list.Atoms[std::size_t(n)];
-        f.Write("(A,T20,5F12.5)", "Atom " + Trimmed(atom.Label) + "  " + Field(atom.Scatt_Symbol, 4), atom.X, atom.Biso,
+        f.Write("(A,T20,5F12.5)", "Atom " + std::string(Trim_Right(atom.Label)) + "  " + Field(atom.Scatt_Symbol, 4), atom.X, atom.Biso,
                 atom.Occ);
     }
     if (!delta) {
-        f.Line("! List ot favourable positions for inserting the species " + Trimmed(m.ion.symbol));
+        f.Line("! List ot favourable positions for inserting the species " + std::string(Trim_Right(m.ion.symbol)));
         for (std::size_t r = 0; r < order.size(); ++r) {
             const Position& e = store[std::size_t(order[r] - 1)];
             f.Write("('#',I4,'  Position: (',3F10.5,')  Valence: ',F8.3)", int(r + 1), e.x, e.sum);
@@ -501,7 +502,7 @@ void Compute_BVS_Map(const Bond_Valence_Atom_List_Type& list, const Symmetry_Gro
     }
     Grid_Block(f, m, grid);
     Commit_Map(f, opened);
-    LTMD_Visualiser_Export::Write_Grid_Stream_File(grid, cell, "Bond Valence Map", Trimmed(base_name) + "_bvs", "P");
+    LTMD_Visualiser_Export::Write_Grid_Stream_File(grid, cell, "Bond Valence Map", std::string(Trim_Right(base_name)) + "_bvs", "P");
 }
 
 }  // namespace LTMD_Bond_Valence

@@ -9,12 +9,13 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_words.hpp"
 #include "platform/runtime/format.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Bond_Valence {
 
 namespace BV_Data = LTMD_Bond_Valence_Data;
 using detail::Field;
-using detail::Trimmed;
+using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
@@ -51,9 +52,9 @@ bool Read_Number(const std::string& word, float& value) {
 
 // Species number of a word: its first 4 characters in upper case, among the species; 0 if none.
 int Species_Of_Word(const Bond_Valence_Atom_List_Type& list, const std::string& word) {
-    const std::string key = Trimmed(LTMD_Text_Utilities::Upper_Case_Copy(Field(word, Species_Symbol_Length)));
+    const std::string key = std::string(Trim_Right(LTMD_Text_Utilities::Upper_Case_Copy(Field(word, Species_Symbol_Length))));
     for (int s = 0; s < list.Species_Count; ++s)
-        if (Trimmed(list.Species_Symbols[std::size_t(s)]) == key) return s + 1;
+        if (Trim_Right(list.Species_Symbols[std::size_t(s)]) == key) return s + 1;
     return 0;
 }
 
@@ -114,11 +115,11 @@ void Apply_Bond_Valence_Lines(const Bond_Valence_Atom_List_Type& list, int line_
         if (use == 0) continue;
         float d0 = 0.0f, b = Default_User_B0;
         if (!Read_Number(words[2], d0) || (words.size() > 3 && !Read_Number(words[3], b))) {
-            Set_Bond_Valence_Error("Cation-Anion D0,b parameters must be numbers: " + Trimmed(line));
+            Set_Bond_Valence_Error("Cation-Anion D0,b parameters must be numbers: " + std::string(Trim_Right(line)));
             return;
         }
         if (!(b > 0.0f) || !(d0 > 0.0f)) {
-            Set_Bond_Valence_Error("Cation-Anion D0,b parameters must be positive: " + Trimmed(line));
+            Set_Bond_Valence_Error("Cation-Anion D0,b parameters must be positive: " + std::string(Trim_Right(line)));
             return;
         }
         Store_Pair(Pair_BV_d0, lo, hi, d0);
@@ -148,7 +149,7 @@ void Apply_Bvel_Lines(const Bond_Valence_Atom_List_Type& list, int line_count, s
         std::array<float, 6> v{};
         for (std::size_t k = 0; k < v.size(); ++k)
             if (!Read_Number(words[k + 2], v[k])) {
-                Set_Bond_Valence_Error("Cation-Anion {Nc,R0,D0,Rmin,alpha} parameters must be numbers: " + Trimmed(line));
+                Set_Bond_Valence_Error("Cation-Anion {Nc,R0,D0,Rmin,alpha} parameters must be numbers: " + std::string(Trim_Right(line)));
                 return;
             }
         Store_Pair(Pair_Bvel_Nc, lo, hi, v[0]);
@@ -356,7 +357,7 @@ void Set_Bvel_Tables(const Bond_Valence_Atom_List_Type& list, std::optional<int>
             }
             const auto& r = BV_Data::Bvel_Cation_Table[std::size_t(row - 1)];
             for (int a = list.Cation_Count + 1; a <= n; ++a) {
-                if (Trimmed(list.Species_Symbols[std::size_t(a - 1)]) != "O-2") {
+                if (Trim_Right(list.Species_Symbols[std::size_t(a - 1)]) != "O-2") {
                     Set_Bond_Valence_Error(Anion_Message(list, a));
                     return false;
                 }

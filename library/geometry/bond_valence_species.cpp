@@ -10,12 +10,13 @@
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Bond_Valence {
 
 namespace BV_Data = LTMD_Bond_Valence_Data;
 using detail::Field;
-using detail::Trimmed;
+using LTMD_Text_Utilities::Trim_Right;
 
 void Clear_Bond_Valence_Error() { LTMD_Error_Pairs::Clear_Error_Pair(Bond_Valence_Error, Bond_Valence_Error_Message); }
 
@@ -59,7 +60,7 @@ std::string Species_Symbol(std::string_view chem_symbol, int charge) {
     const std::string element = LTMD_Text_Utilities::Upper_Case_Copy(Field(chem_symbol, 2));
     std::string sign_digit = runtime::Format("(I2)", charge);
     if (charge > 0) sign_digit[0] = '+';
-    return Trimmed(Field(LTMD_Text_Utilities::Remove_Blanks(element + sign_digit), Species_Symbol_Length));
+    return std::string(Trim_Right(Field(LTMD_Text_Utilities::Remove_Blanks(element + sign_digit), Species_Symbol_Length)));
 }
 
 // Element and charge digit of a species symbol, split at its sign.
@@ -187,7 +188,7 @@ void Set_Species_From_Atoms(Bond_Valence_Atom_List_Type& list, std::optional<int
         if (int(cations.size() + anions.size()) == Max_Species) {
             Set_Bond_Valence_Error(runtime::Format("(A,I0,A)", " More than ", Max_Species,
                                                   " different species in the atom list, from atom ") +
-                                   Trimmed(a.Label));
+                                   std::string(Trim_Right(a.Label)));
             return;
         }
         group.push_back(symbol);

@@ -7,13 +7,14 @@
 #include "library/geometry/bond_valence_internal.hpp"
 #include "library/geometry/distance_geometry_table.hpp"
 #include "platform/runtime/format.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Bond_Valence {
 
 namespace BV_Data = LTMD_Bond_Valence_Data;
 using detail::Field;
 using detail::Nearest_Int;
-using detail::Trimmed;
+using LTMD_Text_Utilities::Trim_Right;
 using runtime::Fixed;
 
 void Calc_Bond_Valence_Sigma(float d0, float b, float d, float sigma_d, float& s, float& sigma_s) {
@@ -51,7 +52,7 @@ std::string Mismatch(const Bond_Valence_Atom_List_Type& list) {
         return " The bond-valence pair tables are not set for the species of the atom list";
     for (int i = 0; i < n; ++i)
         if (detail::Species_Of(list, list.Atoms[std::size_t(i)]) == 0)
-            return " The atom " + Trimmed(list.Atoms[std::size_t(i)].Label) + " has no species of the atom list";
+            return " The atom " + std::string(Trim_Right(list.Atoms[std::size_t(i)].Label)) + " has no species of the atom list";
     const auto& t = Coordination_Table;
     const std::string table = " The coordination table does not belong to the atom list";
     if (t.NAT_TABLE < n || t.COORD_NUM.size() < std::size_t(n) || t.N_COOATM.rows < n || t.DIST.rows < n ||
@@ -71,8 +72,8 @@ std::string Pair_Without_Parameters(const Bond_Valence_Atom_List_Type& list) {
     for (int c = 1; c <= list.Cation_Count; ++c)
         for (int a = list.Cation_Count + 1; a <= list.Species_Count; ++a)
             if (!(Pair_BV_d0(c - 1, a - 1) > 0.0f) || !(Pair_BV_B0(c - 1, a - 1) > 0.0f))
-                return " No bond-valence parameters for the pair " + Trimmed(list.Species_Symbols[std::size_t(c - 1)]) +
-                       "-" + Trimmed(list.Species_Symbols[std::size_t(a - 1)]);
+                return " No bond-valence parameters for the pair " + std::string(Trim_Right(list.Species_Symbols[std::size_t(c - 1)])) +
+                       "-" + std::string(Trim_Right(list.Species_Symbols[std::size_t(a - 1)]));
     return {};
 }
 
@@ -168,12 +169,12 @@ void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<i
             line();
         }
 
-    const std::string summary_name = file_code ? Trimmed(*file_code) + "_sum.bvs" : std::string("summary.bvs");
+    const std::string summary_name = file_code ? std::string(Trim_Right(*file_code)) + "_sum.bvs" : std::string("summary.bvs");
     detail::Whole_Text_File summary;
     const bool summary_open = summary.Open(summary_name);
     summary.Line(Summary_Banner);
     if (file_code)
-        summary.Line("  Title: Summary of Bond-Valence calculations for file: " + Trimmed(*file_code) + ".lmk");
+        summary.Line("  Title: Summary of Bond-Valence calculations for file: " + std::string(Trim_Right(*file_code)) + ".lmk");
     else
         summary.Line("  Title: Summary of Bond-Valence calculations ");
     summary.Line(Summary_Columns);

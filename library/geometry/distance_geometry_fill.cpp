@@ -5,8 +5,11 @@
 
 #include "library/geometry/distance_geometry_internal.hpp"
 #include "library/geometry/distance_geometry_table.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Distance_Geometry {
+
+using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
@@ -111,7 +114,7 @@ bool search_row(Row_Search& s, int i, bool write_translations) {
     if (!failure.empty()) {
         t.COORD_NUM[std::size_t(i)] = 0;
         Set_Distance_Geometry_Error("Coordination table: " + failure + " around atom " +
-                                    detail::Trimmed(centre.Label));
+                                    std::string(Trim_Right(centre.Label)));
         return false;
     }
     t.COORD_NUM[std::size_t(i)] = nc;

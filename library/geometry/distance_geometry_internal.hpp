@@ -32,9 +32,6 @@ inline std::string Field(std::string_view text, std::size_t n) {
     return s;
 }
 
-// The text without trailing blanks.
-inline std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
-
 // Display label: the first five characters of the label, a one-character label preceded by
 // two blanks and one of two or three characters by one blank; always five characters.
 inline std::string Display_Label(std::string_view label) {
@@ -62,7 +59,7 @@ inline int Held_Operators(const Symmetry_Group_Type& group, int wanted) {
 inline bool First_Non_Finite_Atom(const Site_Atom_List_Type& atoms, int n, std::string& label) {
     for (int i = 0; i < n; ++i)
         if (!Finite_Point(atoms.Atom[std::size_t(i)].X)) {
-            label = Trimmed(atoms.Atom[std::size_t(i)].Label);
+            label = std::string(LTMD_Text_Utilities::Trim_Right(atoms.Atom[std::size_t(i)].Label));
             return true;
         }
     return false;

@@ -13,11 +13,12 @@
 #include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_numbers.hpp"
 #include "platform/runtime/format.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Distance_Geometry {
 
 using detail::Field;
-using detail::Trimmed;
+using LTMD_Text_Utilities::Trim_Right;
 using runtime::Fixed;
 
 namespace {
@@ -52,7 +53,7 @@ void inverted_operators(int unit, const Symmetry_Group_Type& group) {
     int current = 1;
     const int last = std::min<int>(2 * group.Num_Ops, int(group.SYMOPSYMB.size()));
     for (int k = group.Num_Ops + 1; k <= last && current <= 12; ++k) {
-        const std::string text = " => SYMM(" + runtime::Format("(I2)", k) + "): " + Trimmed(group.SYMOPSYMB[std::size_t(k - 1)]);
+        const std::string text = " => SYMM(" + runtime::Format("(I2)", k) + "): " + std::string(Trim_Right(group.SYMOPSYMB[std::size_t(k - 1)]));
         std::string& row = block[std::size_t(current - 1)];
         if (k % 2 == 1) row.replace(0, 34, Field(text, 34));
         else {
@@ -204,7 +205,7 @@ void Search_Distances_And_Angles(float dmax, float dangl, const Cell_Type& cell,
                 positions.push_back(x);
                 dist.push_back(d);
                 labels.push_back(label_k);
-                const std::string op_text = std::size_t(j) < group.SYMOPSYMB.size() ? Trimmed(group.SYMOPSYMB[std::size_t(j)]) : "";
+                const std::string op_text = std::size_t(j) < group.SYMOPSYMB.size() ? std::string(Trim_Right(group.SYMOPSYMB[std::size_t(j)])) : "";
                 runtime::Write(out, "(1X,3I4,A,A,A,A,A,F9.4,3X,3F8.4,2X,A,T85,A)", i + 1, k + 1, j + 1, "  (", label_i,
                                ")-(", label_k, "):", d, x, Fixed(translation_text(T), 40), op_text);
             }
@@ -257,7 +258,7 @@ void P1_dist(float dmax, const Cell_Type& cell, const Symmetry_Group_Type& group
     }
     for (int i = 0; i < n; ++i)
         if (!detail::Finite_Point(p1.Xyz[std::size_t(i)])) {
-            Set_Distance_Geometry_Error("P1_dist: non-finite coordinates of atom " + Trimmed(p1.Labels[std::size_t(i)]));
+            Set_Distance_Geometry_Error("P1_dist: non-finite coordinates of atom " + std::string(Trim_Right(p1.Labels[std::size_t(i)])));
             return;
         }
     const int max_conn = LTMD_Atom_Lists::Neighbour_Capacity(dmax);
@@ -327,7 +328,7 @@ void P1_dist(float dmax, const Cell_Type& cell, const Symmetry_Group_Type& group
             }
             if (count > slots) {
                 failure = "P1_dist: the neighbour tables of the atom list hold " + std::to_string(slots) +
-                          " neighbours per atom, atom " + Trimmed(p1.Labels[std::size_t(i)]) + " has more";
+                          " neighbours per atom, atom " + std::string(Trim_Right(p1.Labels[std::size_t(i)])) + " has more";
                 return false;
             }
             p1.Neighbour_Index(i, count - 1) = k + 1;

@@ -16,12 +16,13 @@
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Distance_Geometry {
 
 using detail::Display_Label;
 using detail::Field;
-using detail::Trimmed;
+using LTMD_Text_Utilities::Trim_Right;
 using runtime::Fixed;
 
 namespace detail {
@@ -116,7 +117,7 @@ void put(runtime::Whole_File& file, std::string_view text = {}) { file.Check(run
 // The restraints file's target: the name without trailing blanks ("\" read as "/"), or the
 // existing file it names in another case, so that a rewrite replaces that file.
 std::string restraints_target(std::string_view name) {
-    const std::string given = Trimmed(name);
+    const std::string given = std::string(Trim_Right(name));
     std::string slashed = given;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     return runtime::Resolve_File_Name(given).value_or(slashed);
@@ -161,14 +162,14 @@ void cif_header(int unit, const Symmetry_Group_Type& group, int n_ops) {
     line(unit, rule);
     line(unit, "#                      UNIT CELL INFORMATION                                  #");
     line(unit, rule);
-    line(unit, "_symmetry_cell_setting                " + Trimmed(group.Crystal_System));
-    line(unit, "_symmetry_space_group_name_H-M       '" + Trimmed(group.HM_Symbol) + "'");
-    line(unit, "_symmetry_space_group_name_Hall      '" + Trimmed(group.Hall_Symbol) + "'");
+    line(unit, "_symmetry_cell_setting                " + std::string(Trim_Right(group.Crystal_System)));
+    line(unit, "_symmetry_space_group_name_H-M       '" + std::string(Trim_Right(group.HM_Symbol)) + "'");
+    line(unit, "_symmetry_space_group_name_Hall      '" + std::string(Trim_Right(group.Hall_Symbol)) + "'");
     line(unit, " ");
     line(unit, "loop_");
     line(unit, "    _symmetry_equiv_pos_as_xyz   #<--must include 'x,y,z'");
     for (int k = 0; k < n_ops; ++k) {
-        const std::string text = std::size_t(k) < group.SYMOPSYMB.size() ? Trimmed(group.SYMOPSYMB[std::size_t(k)]) : "";
+        const std::string text = std::size_t(k) < group.SYMOPSYMB.size() ? std::string(Trim_Right(group.SYMOPSYMB[std::size_t(k)])) : "";
         line(unit, "'" + text + "'");
     }
     line(unit, " ");
@@ -185,7 +186,7 @@ void cif_loops(int unit, const Outputs& out) {
         line(unit, "   _geom_bond_distance");
         line(unit, "   _geom_bond_site_symmetry_2");
         line(unit, "   _geom_bond_publ_flag");
-        for (const std::string& s : out.cif_bonds) line(unit, Trimmed(s));
+        for (const std::string& s : out.cif_bonds) line(unit, std::string(Trim_Right(s)));
     }
     if (!out.cif_angles.empty()) {
         line(unit);
@@ -197,7 +198,7 @@ void cif_loops(int unit, const Outputs& out) {
         line(unit, "   _geom_angle_site_symmetry_1");
         line(unit, "   _geom_angle_site_symmetry_3");
         line(unit, "   _geom_angle_publ_flag");
-        for (const std::string& s : out.cif_angles) line(unit, Trimmed(s));
+        for (const std::string& s : out.cif_angles) line(unit, std::string(Trim_Right(s)));
     }
 }
 
@@ -239,8 +240,8 @@ void add_restraint(Outputs& out, const std::string& label_i, const std::string& 
         if (((ra == a && rb == b) || (ra == b && rb == a)) && std::string_view(*r).substr(50) == tail) return;
     }
     ++out.records_offered;
-    const std::string dfix = Field(runtime::Format("(A,2F9.5,2X,A,2X,A)", "DFIX ", d, sd, Trimmed(label_i),
-                                                   Trimmed(label_j)) +
+    const std::string dfix = Field(runtime::Format("(A,2F9.5,2X,A,2X,A)", "DFIX ", d, sd, std::string(Trim_Right(label_i)),
+                                                   std::string(Trim_Right(label_j))) +
                                        suffix_of(op, t),
                                    Table_Line);
     if (out.records.size() < std::size_t(Max_Restraints)) {
@@ -255,7 +256,7 @@ void add_restraint(Outputs& out, const std::string& label_i, const std::string& 
 // An angle restraint line, unless a stored one has the same text up to and including its
 // first "_" (the whole line when it holds none).
 void add_afix(Outputs& out, const std::string& text) {
-    const std::string trimmed = Trimmed(text);
+    const std::string trimmed = std::string(Trim_Right(text));
     const std::size_t underscore = trimmed.find('_');
     const std::size_t p = underscore == std::string::npos ? trimmed.size() : underscore + 1;
     const std::string_view head = std::string_view(text).substr(0, p);
@@ -336,7 +337,7 @@ void distance_outputs(Search& s, int i, const Neighbour& n) {
         std::string text;
         LTMD_Text_Utilities::Triplet_To_Fraction_Text_Upto9(n.t, text);
         const std::string op_text =
-            std::size_t(n.op) < s.group.SYMOPSYMB.size() ? Trimmed(s.group.SYMOPSYMB[std::size_t(n.op)]) : "";
+            std::size_t(n.op) < s.group.SYMOPSYMB.size() ? std::string(Trim_Right(s.group.SYMOPSYMB[std::size_t(n.op)])) : "";
         runtime::Write(out.listing, "(1X,3I4,A,A,A,A,A,A12,3F8.4,2X,A,T85,A)", i + 1, n.atom + 1, n.op + 1, "  (",
                        s.disp_i, ")-(", n.display, "):", vs, n.x, Fixed(text, 40), op_text);
     }
@@ -450,12 +451,12 @@ void angle_outputs(Search& s, int i, const Triangle& a) {
         const int unit = out.file.Unit();
         out.file.Check(runtime::Write(unit, help, Fixed(s.label_i, 20), Fixed(dj, 5), Fixed(dk, 5), itj, itk, Tj, Tk, a.tj, a.stj));
         out.file.Check(runtime::Write(unit, help, Fixed(s.label_i, 20), Fixed(dk, 5), Fixed(dj, 5), itk, itj, Tk, Tj, a.tk, a.stk));
-        const std::string head = "  " + Trimmed(s.label_i) + " ";
-        const std::string first = Field(runtime::Format("(A,2F9.3)", "AFIX ", a.tj, a.stj) + head + Trimmed(dj) +
-                                            suffix_of(kj, trans_j) + " " + Trimmed(dk) + suffix_of(kk, trans_k),
+        const std::string head = "  " + std::string(Trim_Right(s.label_i)) + " ";
+        const std::string first = Field(runtime::Format("(A,2F9.3)", "AFIX ", a.tj, a.stj) + head + std::string(Trim_Right(dj)) +
+                                            suffix_of(kj, trans_j) + " " + std::string(Trim_Right(dk)) + suffix_of(kk, trans_k),
                                         Table_Line);
-        const std::string second = Field(runtime::Format("(A,2F9.3)", "AFIX ", a.tk, a.stk) + head + Trimmed(dk) +
-                                             suffix_of(kk, trans_k) + " " + Trimmed(dj) + suffix_of(kj, trans_j),
+        const std::string second = Field(runtime::Format("(A,2F9.3)", "AFIX ", a.tk, a.stk) + head + std::string(Trim_Right(dk)) +
+                                             suffix_of(kk, trans_k) + " " + std::string(Trim_Right(dj)) + suffix_of(kj, trans_j),
                                          Table_Line);
         if (out.afix.empty()) {  // the first two lines are stored without the repeat test
             out.afix = {first, second};
@@ -546,7 +547,7 @@ void Write_Restraints_File(float dmax, float dangl, const Cell_Type& cell, const
     if (restraints_unit) {
         const std::string_view name = file_name ? *file_name : Default_Restraints_File;
         if (!open_restraints(s, *restraints_unit, name, n_ops)) {
-            Set_Distance_Geometry_Error(" => Error opening the restraints file: " + Trimmed(name));
+            Set_Distance_Geometry_Error(" => Error opening the restraints file: " + std::string(Trim_Right(name)));
             return;
         }
     }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "library/export/directory_date_time.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 #include "library/instrument/instrument_current.hpp"
 #include "library/maths/text_trim.hpp"
 

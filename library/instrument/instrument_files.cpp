@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "library/export/directory_date_time.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 #include "library/instrument/data_directories.hpp"
 #include "library/instrument/instrument_current.hpp"
 #include "library/instrument/numor_records.hpp"

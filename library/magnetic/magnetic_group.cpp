@@ -26,16 +26,6 @@ using LTMD_Numerics::Is_Integer_Vector;
 constexpr Mat3<int> Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 constexpr Mat3<int> Minus_Identity{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}};
 
-// A translation brought into [0,1) component by component: v -> (v+10) - floor(v+10).
-Vec3<float> Reduced(const Vec3<float>& v) {
-    Vec3<float> r{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const float s = v[i] + 10.0f;
-        r[i] = s - std::floor(s);
-    }
-    return r;
-}
-
 Vec3<float> Sum(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 Vec3<float> Difference(const Vec3<float>& a, const Vec3<float>& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
@@ -132,6 +122,15 @@ std::string Left_Adjusted_Upper(std::string_view text, std::size_t length) {
 }
 
 }  // namespace
+
+Vec3<float> Reduced_Translation(const Vec3<float>& v) {
+    Vec3<float> r{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const float s = v[i] + 10.0f;
+        r[i] = s - std::floor(s);
+    }
+    return r;
+}
 
 bool Is_Listed_Translation(const Vec3<float>& t, std::span<const Vec3<float>> table, int count, int& index) {
     index = 0;
@@ -263,7 +262,7 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
     if (centre >= 0) {
         for (int m = 0; m < r && room(); ++m, ++next) {
             ops[std::size_t(next)].Rotation = Negated(ops[std::size_t(m)].Rotation);
-            ops[std::size_t(next)].Translation = Reduced(Difference(t_c, ops[std::size_t(m)].Translation));
+            ops[std::size_t(next)].Translation = Reduced_Translation(Difference(t_c, ops[std::size_t(m)].Translation));
             mops[std::size_t(next)] = mops[std::size_t(m)];
         }
     }
@@ -271,7 +270,7 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
         const Vec3<float> c = group.Centring_Translations[std::size_t(l)];
         for (int m = 0; m < c0 && room(); ++m, ++next) {
             ops[std::size_t(next)].Rotation = ops[std::size_t(m)].Rotation;
-            ops[std::size_t(next)].Translation = Reduced(Sum(ops[std::size_t(m)].Translation, c));
+            ops[std::size_t(next)].Translation = Reduced_Translation(Sum(ops[std::size_t(m)].Translation, c));
             mops[std::size_t(next)] = mops[std::size_t(m)];
         }
     }
@@ -279,7 +278,7 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
         const Vec3<float> a = group.Anticentring_Translations[std::size_t(l)];
         for (int m = 0; m < c0 && room(); ++m, ++next) {
             ops[std::size_t(next)].Rotation = ops[std::size_t(m)].Rotation;
-            ops[std::size_t(next)].Translation = Reduced(Sum(ops[std::size_t(m)].Translation, a));
+            ops[std::size_t(next)].Translation = Reduced_Translation(Sum(ops[std::size_t(m)].Translation, a));
             mops[std::size_t(next)].Moment_Matrix = Negated(mops[std::size_t(m)].Moment_Matrix);
             mops[std::size_t(next)].Inversion_Or_Phase = -mops[std::size_t(m)].Inversion_Or_Phase;
         }
@@ -302,7 +301,7 @@ void Magnetic_Group_Point_Orbit(const Vec3<float>& x, const Magnetic_Space_Group
     if (operator_of) operator_of->assign(1, 0);
     mult = 1;
     for (int i = 1; i < n; ++i) {
-        const Vec3<float> y = Reduced(LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.Operators[std::size_t(i)], x));
+        const Vec3<float> y = Reduced_Translation(LTMD_Space_Group_Operations::APPLY_SYMMETRY_OPERATOR(group.Operators[std::size_t(i)], x));
         bool known = false;
         for (int j = 0; j < mult && !known; ++j)
             known = LTMD_Space_Group_Operations::Is_Lattice_Translation(Difference(orbit[std::size_t(j)], y), "P");

@@ -32,6 +32,9 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group);
 // True with index 0 when t is an integer vector; otherwise true with index i (1-based) for
 // the first of the count table entries that differs from t by an integer vector; otherwise
 // false with index 0.
+// A translation brought into [0,1) component by component: v -> (v+10) - floor(v+10).
+Vec3<float> Reduced_Translation(const Vec3<float>& v);
+
 bool Is_Listed_Translation(const Vec3<float>& t, std::span<const Vec3<float>> table, int count, int& index);
 
 // The positions equivalent to x under the group's operators: orbit[0] is x itself, the others

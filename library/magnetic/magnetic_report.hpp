@@ -8,7 +8,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/magnetic/magnetic_lmk.hpp"
 #include "library/magnetic/magnetic_records.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 
 namespace LTMD_Magnetic_Symmetry {
 

@@ -334,15 +334,6 @@ std::string Moment_Text(const Mat3<int>& moment) {
     return Cut(out, Operator_Text_Length);
 }
 
-Vec3<float> Reduced(const Vec3<float>& v) {
-    Vec3<float> r{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const float s = v[i] + 10.0f;
-        r[i] = s - std::floor(s);
-    }
-    return r;
-}
-
 void Operator_Error(std::string_view what, std::string_view line) {
     Set_Magnetic_Error(std::string(what) + std::string(Trim_Right(line)));
 }
@@ -441,7 +432,7 @@ bool Read_Operators(const Scan_State& st, Magnetic_Space_Group_Type& group, std:
             auto& target = group.Operators[std::size_t(m)];
             target.Rotation = op.Rotation;
             for (std::size_t i = 0; i < 3; ++i) target.Translation[i] = op.Translation[i] + centring.Translation[i];
-            target.Translation = Reduced(target.Translation);
+            target.Translation = Reduced_Translation(target.Translation);
             auto& mop = group.Magnetic_Operators[std::size_t(m)];
             const auto& source = group.Magnetic_Operators[std::size_t(k)];
             for (std::size_t i = 0; i < 3; ++i)

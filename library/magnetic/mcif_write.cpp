@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/export/directory_date_time.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 #include "library/maths/text_numbers.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_uncertainty.hpp"

@@ -15,7 +15,7 @@ namespace LTMD_Numerics {
 namespace {
 
 // Index quicksort after Numerical Recipes, 2nd ed., section 8.4 (indexx). Positions and the
-// stored indices are 1-based as in the description of the algorithm; pos(i) addresses indx.
+// stored indices are 1-based as in the book's algorithm; pos(i) addresses indx.
 template <class T>
 void sort_index(std::span<const T> arr, int n, std::span<int> indx) {
     constexpr int insertion_limit = 7;

@@ -5,6 +5,7 @@
 #include "library/maths/text_utilities.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "library/tables/element_scattering_fill.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace LTMD_Element_Scattering_Data {
 
@@ -46,11 +47,7 @@ void Look_Up(const std::string& key, float default_value, Field field, float& re
     if (const Element_Data_Type* entry = Find_Element(key)) result = entry->*field;
 }
 
-std::string Trim_Right(std::string text) {
-    const auto last = text.find_last_not_of(' ');
-    text.erase(last == std::string::npos ? 0 : last + 1);
-    return text;
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 }  // namespace
 
@@ -117,7 +114,7 @@ void Element_Z_From_Label(std::string_view label, std::string& symbol, int* z, s
 
     // Assignment to a text of the caller's declared length: cut, or blank-padded.
     std::string declared = normal.substr(0, symbol_length);
-    symbol = Trim_Right(declared);
+    symbol = std::string(Trim_Right(declared));
     if (!z) return;
 
     const Element_Data_Type* entry = Find_Element(Plain_Key(declared));

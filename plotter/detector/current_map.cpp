@@ -8,6 +8,7 @@
 #include "plotter/detector/reciprocal_map.hpp"
 
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 
 #include "platform/runtime/format.hpp"
@@ -38,7 +39,7 @@ const Sxtal_Numor_Record* Shown_Numor() {
 
 void Set_Title(std::string title) {
     if (title.size() > Title_Width) title.resize(Title_Width);
-    Plot_Preferences.Contour2D_Preferences.Title = std::move(title);
+    Shared_State().Plot_Preferences.Contour2D_Preferences.Title = std::move(title);
 }
 
 // Gives the map nc columns and nr rows with the given axes (a negative extent counts as 0).

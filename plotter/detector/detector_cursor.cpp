@@ -17,6 +17,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -67,7 +68,7 @@ void Clear_Status() {
     for (const int field : {Field_1, Field_2, Field_3, Field_4}) Status(field, " ");
 }
 
-std::string Trimmed(const std::string& text) { return std::string(Trim_Right(text)); }
+using LTMD_Text_Utilities::Trim_Right;
 
 // Nearest integer, halves away from zero; a value no integer holds gives none.
 std::optional<int> Nearest(float value) {
@@ -135,14 +136,6 @@ const std::vector<float>& Column_Axis() {
 const std::vector<float>& Row_Axis() {
     const auto& g = Reciprocal_Map_Grid;
     return Detector_View_State.View_Axis == View_Axis_Kind::L ? g.K_Values : g.L_Values;
-}
-
-const LTMD_Instrument_Data::Sxtal_Numor_Record* Current_Numor_Record() {
-    const int index = Detector_View_State.Current_Numor;
-    const auto& set = Detector_Data_Set;
-    const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
-    if (index < 1 || index > read) return nullptr;
-    return &set.Numors[static_cast<std::size_t>(index - 1)];
 }
 
 // The map cell (column, row, from 1) under the plot position; none outside the map.
@@ -216,8 +209,8 @@ void Read_Out(float x, float y) {
         return;
     }
     if (view.Main_Plot_Kind != 0) return;
-    Status(Field_3, " X= " + Trimmed(runtime::Format("(F10.4)", x)));
-    Status(Field_4, " Y= " + Trimmed(runtime::Format("(F10.4)", y)));
+    Status(Field_3, " X= " + std::string(Trim_Right(runtime::Format("(F10.4)", x))));
+    Status(Field_4, " Y= " + std::string(Trim_Right(runtime::Format("(F10.4)", y))));
     const auto cell = Map_Cell(x, y);
     if (cell)
         Status(Field_2, " Int= " + runtime::Format("(F10.2)", Intensity_Map_2D.At((*cell)[0], (*cell)[1])));
@@ -226,7 +219,7 @@ void Read_Out(float x, float y) {
     if (!Detector_Data_Set.Geometry_Known) return;
     const auto hkl = Pointer_Hkl(x, y);
     if (hkl)
-        Status(Field_1, " Last (h,k,l)-real :" + Trimmed(runtime::Format("(3F10.3)", *hkl)));
+        Status(Field_1, " Last (h,k,l)-real :" + std::string(Trim_Right(runtime::Format("(3F10.3)", *hkl))));
     else
         Status(Field_1, " ");
 }
@@ -251,16 +244,16 @@ std::optional<std::array<float, 4>> Full_Map_Extent() {
     return std::array<float, 4>{columns.front(), columns.back(), rows.front(), rows.back()};
 }
 
-void Draw_Limits() { Plot_Detector_Image(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax); }
+void Draw_Limits() { Plot_Detector_Image(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax); }
 
 void Unzoom() {
     if (!Detector_View_State.Plot_Drawn) return;
     const auto extent = Full_Map_Extent();
     if (!extent) return;
-    Plot_Xmin = (*extent)[0];
-    Plot_Xmax = (*extent)[1];
-    Plot_Ymin = (*extent)[2];
-    Plot_Ymax = (*extent)[3];
+    Shared_State().Plot_Xmin = (*extent)[0];
+    Shared_State().Plot_Xmax = (*extent)[1];
+    Shared_State().Plot_Ymin = (*extent)[2];
+    Shared_State().Plot_Ymax = (*extent)[3];
     Draw_Limits();
 }
 
@@ -290,29 +283,29 @@ void Zone_Limits(const std::array<float, 2>& p, const std::array<float, 2>& r) {
     const auto& view = Detector_View_State;
     const auto& w = view.Data_Window;
     if (std::fabs(r[0] - p[0]) <= Detector_Click_Width) {
-        Plot_Xmin = w[0];
-        Plot_Xmax = w[1];
-        Plot_Ymin = w[2];
-        Plot_Ymax = w[3];
+        Shared_State().Plot_Xmin = w[0];
+        Shared_State().Plot_Xmax = w[1];
+        Shared_State().Plot_Ymin = w[2];
+        Shared_State().Plot_Ymax = w[3];
         return;
     }
-    Plot_Xmin = std::max(std::min(p[0], r[0]), w[0]);
-    Plot_Xmax = std::min(std::max(p[0], r[0]), w[1]);
+    Shared_State().Plot_Xmin = std::max(std::min(p[0], r[0]), w[0]);
+    Shared_State().Plot_Xmax = std::min(std::max(p[0], r[0]), w[1]);
     const float y_low = std::min(p[1], r[1]), y_high = std::max(p[1], r[1]);
     if (!view.Space) {
-        Plot_Ymin = std::max(y_low, 1.0f);
-        Plot_Ymax = std::min(y_high, static_cast<float>(view.Detector_Rows));
+        Shared_State().Plot_Ymin = std::max(y_low, 1.0f);
+        Shared_State().Plot_Ymax = std::min(y_high, static_cast<float>(view.Detector_Rows));
     } else {
         const auto& rows = Row_Axis();
         const float first = rows.empty() ? w[2] : rows.front(), last = rows.empty() ? w[3] : rows.back();
         const float low = std::min(first, last), high = std::max(first, last);
-        Plot_Ymin = std::clamp(y_low, low, high);
-        Plot_Ymax = std::clamp(y_high, low, high);
+        Shared_State().Plot_Ymin = std::clamp(y_low, low, high);
+        Shared_State().Plot_Ymax = std::clamp(y_high, low, high);
     }
     // Rows not known for the detector: the rows shown now.
-    if (Plot_Ymax < Plot_Ymin) {
-        Plot_Ymin = w[2];
-        Plot_Ymax = w[3];
+    if (Shared_State().Plot_Ymax < Shared_State().Plot_Ymin) {
+        Shared_State().Plot_Ymin = w[2];
+        Shared_State().Plot_Ymax = w[3];
     }
 }
 
@@ -370,7 +363,7 @@ void Move(float gx, float gy) {
 }  // namespace
 
 void Track_Detector_Pointer() {
-    const Gui::Message& m = Message_Record;
+    const Gui::Message& m = Shared_State().Message_Record;
     const float gx = static_cast<float>(m.x), gy = static_cast<float>(m.y);
     const int pane = Detector_View_State.Drawing_Pane;
     switch (Message_Kind_Number(m.kind)) {

@@ -9,6 +9,7 @@
 #include "plotter/detector/ub_matrix_dialog.hpp"
 
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
@@ -169,7 +170,7 @@ void Show_Numor_Information() {
 
 void Handle_Detector_Button() {
     bool redraw = false;
-    switch (Message_Record.value) {
+    switch (Shared_State().Message_Record.value) {
         case C::Instrument_File_Button: Choose_Instrument_File(); break;
         case C::Search_Button: Search_Numor_File(); break;
         case C::Data_Directory_Button: Choose_Numor_Directory(); break;
@@ -198,8 +199,8 @@ void Handle_Detector_Button() {
 // The kit sends a changed field only for a change inside that control (a move of the focus from
 // one control to another sends nothing), so every message here names the control that changed.
 void Handle_Detector_Field_Change() {
-    if (Message_Record.dialog != Detector_Dialog) return;
-    switch (Message_Record.value) {
+    if (Shared_State().Message_Record.dialog != Detector_Dialog) return;
+    switch (Shared_State().Message_Record.value) {
         case C::Load_Settings: Switch_Instrument_Settings(); break;
         case C::Instrument_Box: Choose_Detector_Instrument(); break;
         case C::Read_From:

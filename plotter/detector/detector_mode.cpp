@@ -19,10 +19,11 @@
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
@@ -43,19 +44,19 @@ constexpr int Child_Height = 650;
 constexpr int First_Year = 1973;
 
 Detector_Saved_Geometry Save_Main_Geometry() {
-    return {Plot_Area_Left,  Plot_Area_Right,    Plot_Area_Bottom, Plot_Area_Top,
-            Window_Origin_X, Window_Width_Units, Window_Origin_Y,  Window_Height_Units};
+    return {Shared_State().Plot_Area_Left,  Shared_State().Plot_Area_Right,    Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top,
+            Shared_State().Window_Origin_X, Shared_State().Window_Width_Units, Shared_State().Window_Origin_Y,  Shared_State().Window_Height_Units};
 }
 
 void Restore_Main_Geometry(const Detector_Saved_Geometry& g) {
-    Plot_Area_Left = g.area_x0;
-    Plot_Area_Right = g.area_x1;
-    Plot_Area_Bottom = g.area_y0;
-    Plot_Area_Top = g.area_y1;
-    Window_Origin_X = g.units_x0;
-    Window_Width_Units = g.units_x1;
-    Window_Origin_Y = g.units_y0;
-    Window_Height_Units = g.units_y1;
+    Shared_State().Plot_Area_Left = g.area_x0;
+    Shared_State().Plot_Area_Right = g.area_x1;
+    Shared_State().Plot_Area_Bottom = g.area_y0;
+    Shared_State().Plot_Area_Top = g.area_y1;
+    Shared_State().Window_Origin_X = g.units_x0;
+    Shared_State().Window_Width_Units = g.units_x1;
+    Shared_State().Window_Origin_Y = g.units_y0;
+    Shared_State().Window_Height_Units = g.units_y1;
 }
 
 Plot_Viewport* Slot(int slot, const char* routine) {
@@ -66,11 +67,9 @@ Plot_Viewport* Slot(int slot, const char* routine) {
     return &Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
 }
 
-void Get(float* target, float value) {
-    if (target != nullptr) *target = value;
-}
-void Set(std::optional<float> value, float& target) {
-    if (value) target = *value;
+void Set(const Viewport_Pair_Update& bounds, Viewport_Pair& target) {
+    if (bounds.From) target.From = *bounds.From;
+    if (bounds.To) target.To = *bounds.To;
 }
 
 // The controls that wait for the instrument choice: disabled on every entry.
@@ -133,16 +132,14 @@ void Close_3D_Window() {
 
 // Puts a slot's plotting area into the plotter's current plotting area.
 void Apply_Slot_Area(int slot) {
-    Get_Plot_Viewport(slot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, &Plot_Area_Left, &Plot_Area_Bottom, &Plot_Area_Right, &Plot_Area_Top);
+    if (const std::optional<Plot_Viewport> v = Get_Plot_Viewport(slot)) Apply_Viewport_Area(*v);
 }
 
 // The data window from a slot's data ranges. The colour scale's range stays in the slot, where
 // the image plot reads it.
 void Data_Window_From_Slot(int slot) {
-    auto& w = Detector_View_State.Data_Window;
-    Get_Plot_Viewport(slot, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, nullptr, nullptr, nullptr, &w[0], &w[2], &w[1], &w[3]);
+    const std::optional<Plot_Viewport> v = Get_Plot_Viewport(slot);
+    if (v) Detector_View_State.Data_Window = {v->Range_X.From, v->Range_X.To, v->Range_Y.From, v->Range_Y.To};
 }
 
 // The image again from slot 1: its data window and zone.
@@ -223,67 +220,32 @@ bool Dispatch(const Gui::Message& message) {
 
 }  // namespace
 
-void Get_Plot_Viewport(int slot, float* box_x_from, float* box_y_from, float* box_x_to, float* box_y_to,
-                       float* units_x_from, float* units_y_from, float* units_x_to, float* units_y_to,
-                       float* spare_from, float* spare_to, float* area_x_from, float* area_y_from, float* area_x_to,
-                       float* area_y_to, float* range_x_from, float* range_y_from, float* range_x_to,
-                       float* range_y_to, float* intensity_from, float* intensity_to) {
+std::optional<Plot_Viewport> Get_Plot_Viewport(int slot) {
     const Plot_Viewport* v = Slot(slot, "Get_Plot_Viewport");
-    if (v == nullptr) return;
-    Get(box_x_from, v->Outer_Box_X.From);
-    Get(box_y_from, v->Outer_Box_Y.From);
-    Get(box_x_to, v->Outer_Box_X.To);
-    Get(box_y_to, v->Outer_Box_Y.To);
-    Get(units_x_from, v->Units_X.From);
-    Get(units_y_from, v->Units_Y.From);
-    Get(units_x_to, v->Units_X.To);
-    Get(units_y_to, v->Units_Y.To);
-    Get(spare_from, v->Spare.From);
-    Get(spare_to, v->Spare.To);
-    Get(area_x_from, v->Area_X.From);
-    Get(area_y_from, v->Area_Y.From);
-    Get(area_x_to, v->Area_X.To);
-    Get(area_y_to, v->Area_Y.To);
-    Get(range_x_from, v->Range_X.From);
-    Get(range_y_from, v->Range_Y.From);
-    Get(range_x_to, v->Range_X.To);
-    Get(range_y_to, v->Range_Y.To);
-    Get(intensity_from, v->Intensity_Range.From);
-    Get(intensity_to, v->Intensity_Range.To);
+    if (v == nullptr) return std::nullopt;
+    return *v;
 }
 
-void Set_Plot_Viewport(int slot, std::optional<float> box_x_from, std::optional<float> box_y_from,
-                       std::optional<float> box_x_to, std::optional<float> box_y_to,
-                       std::optional<float> units_x_from, std::optional<float> units_y_from,
-                       std::optional<float> units_x_to, std::optional<float> units_y_to,
-                       std::optional<float> spare_from, std::optional<float> spare_to,
-                       std::optional<float> area_x_from, std::optional<float> area_y_from,
-                       std::optional<float> area_x_to, std::optional<float> area_y_to,
-                       std::optional<float> range_x_from, std::optional<float> range_y_from,
-                       std::optional<float> range_x_to, std::optional<float> range_y_to,
-                       std::optional<float> intensity_from, std::optional<float> intensity_to) {
+void Set_Plot_Viewport(int slot, const Plot_Viewport_Update& bounds) {
     Plot_Viewport* v = Slot(slot, "Set_Plot_Viewport");
     if (v == nullptr) return;
-    Set(box_x_from, v->Outer_Box_X.From);
-    Set(box_y_from, v->Outer_Box_Y.From);
-    Set(box_x_to, v->Outer_Box_X.To);
-    Set(box_y_to, v->Outer_Box_Y.To);
-    Set(units_x_from, v->Units_X.From);
-    Set(units_y_from, v->Units_Y.From);
-    Set(units_x_to, v->Units_X.To);
-    Set(units_y_to, v->Units_Y.To);
-    Set(spare_from, v->Spare.From);
-    Set(spare_to, v->Spare.To);
-    Set(area_x_from, v->Area_X.From);
-    Set(area_y_from, v->Area_Y.From);
-    Set(area_x_to, v->Area_X.To);
-    Set(area_y_to, v->Area_Y.To);
-    Set(range_x_from, v->Range_X.From);
-    Set(range_y_from, v->Range_Y.From);
-    Set(range_x_to, v->Range_X.To);
-    Set(range_y_to, v->Range_Y.To);
-    Set(intensity_from, v->Intensity_Range.From);
-    Set(intensity_to, v->Intensity_Range.To);
+    Set(bounds.Outer_Box_X, v->Outer_Box_X);
+    Set(bounds.Outer_Box_Y, v->Outer_Box_Y);
+    Set(bounds.Units_X, v->Units_X);
+    Set(bounds.Units_Y, v->Units_Y);
+    Set(bounds.Spare, v->Spare);
+    Set(bounds.Area_X, v->Area_X);
+    Set(bounds.Area_Y, v->Area_Y);
+    Set(bounds.Range_X, v->Range_X);
+    Set(bounds.Range_Y, v->Range_Y);
+    Set(bounds.Intensity_Range, v->Intensity_Range);
+}
+
+void Apply_Viewport_Area(const Plot_Viewport& viewport) {
+    Shared_State().Plot_Area_Left = viewport.Area_X.From;
+    Shared_State().Plot_Area_Bottom = viewport.Area_Y.From;
+    Shared_State().Plot_Area_Right = viewport.Area_X.To;
+    Shared_State().Plot_Area_Top = viewport.Area_Y.To;
 }
 
 bool Point_In_Data_Window(float& x, float& y) {
@@ -295,11 +257,11 @@ void Init_Detector_Drawing_Pane() {
     auto& state = Detector_View_State;
     // The cursor read-out writes its four parts here.
     Gui::Set_Child_Status_Parts_Fractions(state.Child_Window, {0.45, 0.25, 0.15, 0.0});
-    Gui::Set_Data_Window(state.Drawing_Pane, Gui::Data_Window{Window_Origin_X, Window_Width_Units, Window_Origin_Y,
-                                                              Window_Height_Units, 0.0, 1.0, 0.0, 1.0});
+    Gui::Set_Data_Window(state.Drawing_Pane, Gui::Data_Window{Shared_State().Window_Origin_X, Shared_State().Window_Width_Units, Shared_State().Window_Origin_Y,
+                                                              Shared_State().Window_Height_Units, 0.0, 1.0, 0.0, 1.0});
     state.Viewports[0] = Plot_Viewport{};
-    Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Window_Origin_X,
-                      Window_Origin_Y, Window_Width_Units, Window_Height_Units);
+    Set_Plot_Viewport(Viewport_Image, {.Units_X = {Shared_State().Window_Origin_X, Shared_State().Window_Width_Units},
+                                       .Units_Y = {Shared_State().Window_Origin_Y, Shared_State().Window_Height_Units}});
     state.Plot_Drawn = false;
     state.Main_Plot_Kind = 0;
     state.Secondary_Plot = 0;
@@ -377,9 +339,9 @@ Detector_Saved_Geometry Open_2D_Detector_Mode() {
 
 void Run_2D_Detector_Loop() {
     for (;;) {
-        Message_Record = Gui::Get_Message();
-        Current_Window = Message_Record.dialog != 0 ? Message_Record.dialog : Message_Record.window;
-        if (Dispatch(Message_Record)) return;
+        Shared_State().Message_Record = Gui::Get_Message();
+        Shared_State().Current_Window = Shared_State().Message_Record.dialog != 0 ? Shared_State().Message_Record.dialog : Shared_State().Message_Record.window;
+        if (Dispatch(Shared_State().Message_Record)) return;
     }
 }
 

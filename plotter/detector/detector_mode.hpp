@@ -2,6 +2,8 @@
 // geometries and control dialog.
 #pragma once
 
+#include "plotter/detector/detector_state.hpp"
+
 #include <optional>
 
 namespace Plotter {
@@ -66,29 +68,22 @@ void Run_2D_Detector_Loop();
 // the saved geometry.
 void Leave_2D_Detector_Mode(const Detector_Saved_Geometry& saved);
 
-// The bounds of viewport slot 1 to 3, in the order outer box (x from, y from, x to, y to),
-// graphics units (the same four), spare (from, to), plotting area (x from, y from, x to, y to),
-// data ranges (the same four), intensity range (from, to). Get copies each bound asked for;
-// Set stores each bound given. A slot outside 1 to 3 is a fault, logged, and nothing changes.
-void Get_Plot_Viewport(int slot, float* box_x_from = nullptr, float* box_y_from = nullptr,
-                       float* box_x_to = nullptr, float* box_y_to = nullptr, float* units_x_from = nullptr,
-                       float* units_y_from = nullptr, float* units_x_to = nullptr, float* units_y_to = nullptr,
-                       float* spare_from = nullptr, float* spare_to = nullptr, float* area_x_from = nullptr,
-                       float* area_y_from = nullptr, float* area_x_to = nullptr, float* area_y_to = nullptr,
-                       float* range_x_from = nullptr, float* range_y_from = nullptr, float* range_x_to = nullptr,
-                       float* range_y_to = nullptr, float* intensity_from = nullptr, float* intensity_to = nullptr);
-void Set_Plot_Viewport(int slot, std::optional<float> box_x_from = std::nullopt,
-                       std::optional<float> box_y_from = std::nullopt, std::optional<float> box_x_to = std::nullopt,
-                       std::optional<float> box_y_to = std::nullopt, std::optional<float> units_x_from = std::nullopt,
-                       std::optional<float> units_y_from = std::nullopt, std::optional<float> units_x_to = std::nullopt,
-                       std::optional<float> units_y_to = std::nullopt, std::optional<float> spare_from = std::nullopt,
-                       std::optional<float> spare_to = std::nullopt, std::optional<float> area_x_from = std::nullopt,
-                       std::optional<float> area_y_from = std::nullopt, std::optional<float> area_x_to = std::nullopt,
-                       std::optional<float> area_y_to = std::nullopt, std::optional<float> range_x_from = std::nullopt,
-                       std::optional<float> range_y_from = std::nullopt, std::optional<float> range_x_to = std::nullopt,
-                       std::optional<float> range_y_to = std::nullopt,
-                       std::optional<float> intensity_from = std::nullopt,
-                       std::optional<float> intensity_to = std::nullopt);
+// The bounds of a viewport slot to store: each bound given is stored, the others stay.
+struct Viewport_Pair_Update {
+    std::optional<float> From{}, To{};
+};
+struct Plot_Viewport_Update {
+    Viewport_Pair_Update Outer_Box_X{}, Outer_Box_Y{}, Units_X{}, Units_Y{}, Spare{}, Area_X{}, Area_Y{}, Range_X{},
+        Range_Y{}, Intensity_Range{};
+};
+
+// The bounds of viewport slot 1 to 3: Get gives a copy of them, Set stores each bound given. A
+// slot outside 1 to 3 is a fault, logged, and nothing changes (Get gives nothing).
+std::optional<Plot_Viewport> Get_Plot_Viewport(int slot);
+void Set_Plot_Viewport(int slot, const Plot_Viewport_Update& bounds);
+
+// Puts a viewport's plotting area into the plotter's current plotting area.
+void Apply_Viewport_Area(const Plot_Viewport& viewport);
 
 // Whether (x, y) lies in the data window of the last plot, bounds included.
 bool Point_In_Data_Window(float& x, float& y);

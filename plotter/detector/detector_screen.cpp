@@ -2,7 +2,9 @@
 // screen drawn into it.
 #include "plotter/detector/detector_mode.hpp"
 #include "plotter/detector/detector_state.hpp"
+#include "plotter/graphics/main_plot.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "library/maths/text_trim.hpp"
@@ -23,18 +25,6 @@ constexpr Graphics::Colour Title_Blue{0, 0, 255, 255};
 // The pane's size before it exists.
 constexpr int Fallback_Width = 1000;
 constexpr int Fallback_Height = 650;
-
-// A centred line of Courier at fractions of the pane, its height a fraction of the pane's height.
-void Title_Line(Graphics::Plot& plot, const std::string& text, double fy, double height, bool italic) {
-    Graphics::Text_Style style;
-    style.family = "Courier";
-    style.height = height;
-    style.align_h = Graphics::Align_H::Centre;
-    style.align_v = Graphics::Align_V::Baseline;
-    style.bold = true;
-    style.italic = italic;
-    Graphics::Draw_Surface_Text(plot, 0.5, fy, text, style);
-}
 
 void Pane_Size(int& width, int& height) {
     width = Fallback_Width;
@@ -65,14 +55,14 @@ void Put_Detector_Bitmap() {
 void Draw_Detector_Title_Screen() {
     Create_Detector_Bitmap();
     const std::string footer =
-        std::string(Trim_Right(Program_Version)) + "  " + std::string(Trim_Right(Program_Date));
+        std::string(Trim_Right(Shared_State().Program_Version)) + "  " + std::string(Trim_Right(Shared_State().Program_Date));
     Graphics::Draw_On_Image(Detector_View_State.Pane_Bitmap, [&](Graphics::Canvas& canvas) {
         Graphics::Plot plot = Graphics::Make_Plot(canvas);
         Graphics::Set_Area(plot, 0.0, 1.0, 0.0, 1.0);
         canvas.Set_Colour(Title_Blue);
-        Title_Line(plot, std::string(Trim_Right(Program_Name)), 0.6, 0.07, false);
-        Title_Line(plot, "2D/3D Image Visualisation of 2D-detectors", 0.5, 0.04, true);
-        Title_Line(plot, footer, 0.2, 0.03, false);
+        Draw_Title_Line(plot, std::string(Trim_Right(Shared_State().Program_Name)), 0.5, 0.6, 0.07, false);
+        Draw_Title_Line(plot, "2D/3D Image Visualisation of 2D-detectors", 0.5, 0.5, 0.04, true);
+        Draw_Title_Line(plot, footer, 0.5, 0.2, 0.03, false);
     });
     Put_Detector_Bitmap();
 }

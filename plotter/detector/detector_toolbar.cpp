@@ -119,14 +119,6 @@ int Strongest_Frame(const LTMD_Instrument_Data::Sxtal_Numor_Record& numor) {
     return frame;
 }
 
-const LTMD_Instrument_Data::Sxtal_Numor_Record* Current_Numor_Record() {
-    const int index = Detector_View_State.Current_Numor;
-    const auto& set = Detector_Data_Set;
-    const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
-    if (index < 1 || index > read) return nullptr;
-    return &set.Numors[static_cast<std::size_t>(index - 1)];
-}
-
 void Show_Contour_Plot() {
     auto& view = Detector_View_State;
     view.Main_Plot_Kind = 0;

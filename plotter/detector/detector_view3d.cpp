@@ -10,8 +10,9 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -122,8 +123,8 @@ bool Build_Detector_Surface3D() {
         column_bound = std::min(column_bound, Detector_View_State.Detector_Columns);
         row_bound = std::min(row_bound, Detector_View_State.Detector_Rows);
     }
-    const double x_min = In_Map_Units(Plot_Xmin, map.Axis_1), x_max = In_Map_Units(Plot_Xmax, map.Axis_1);
-    const double y_min = In_Map_Units(Plot_Ymin, map.Axis_2), y_max = In_Map_Units(Plot_Ymax, map.Axis_2);
+    const double x_min = In_Map_Units(Shared_State().Plot_Xmin, map.Axis_1), x_max = In_Map_Units(Shared_State().Plot_Xmax, map.Axis_1);
+    const double y_min = In_Map_Units(Shared_State().Plot_Ymin, map.Axis_2), y_max = In_Map_Units(Shared_State().Plot_Ymax, map.Axis_2);
     const long i1 = std::max(1L, Nearest(x_min)), i2 = std::min(Nearest(x_max), static_cast<long>(column_bound));
     const long j1 = std::max(1L, Nearest(y_min)), j2 = std::min(Nearest(y_max), static_cast<long>(row_bound));
     zone.First_Column = static_cast<int>(i1);

@@ -12,6 +12,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"
@@ -115,7 +116,7 @@ bool Map_Usable() {
 
 // Cells graded in bands between the minimum-Z and the maximum-Z colour.
 void Draw_Graded(Image_Plot_Buffers& b, int bands, double zmin, double zmax) {
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     const Graphics::Colour from = To_Graphics_Colour(c.MinZ_Colour), to = To_Graphics_Colour(c.MaxZ_Colour);
     b.levels.resize(std::size_t(bands - 1));
     b.colours.resize(std::size_t(bands));
@@ -126,7 +127,7 @@ void Draw_Graded(Image_Plot_Buffers& b, int bands, double zmin, double zmax) {
 
 // Custom bands: band k (1..n) in custom colour k up to level k = zmin + k (zmax - zmin) / n.
 void Draw_Custom(Image_Plot_Buffers& b, int n, double zmin, double zmax) {
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     const std::vector<double> levels = Filled_Contour_Levels(zmin, zmax, n);
     b.levels.assign(levels.begin(), levels.end() - 1);
     b.colours.resize(std::size_t(n));
@@ -137,10 +138,10 @@ void Draw_Custom(Image_Plot_Buffers& b, int n, double zmin, double zmax) {
 // The plot title, the x title below the numbers and the y title left of them; position 1
 // ("-none-") of each leaves it out.
 void Draw_Titles(Image_Plot_Buffers& b, const std::string& x_title, const std::string& y_title) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     Graphics::Canvas& c = *b.plot.canvas;
     Grid_Views::Map_Titles titles;
-    titles.title = Grid_Views::Utf8_Of(std::string(Trim_Right(Plot_Preferences.Contour2D_Preferences.Title)));
+    titles.title = Grid_Views::Utf8_Of(std::string(Trim_Right(Shared_State().Plot_Preferences.Contour2D_Preferences.Title)));
     titles.x_title = x_title;
     titles.y_title = y_title;
     titles.x_none_hides = true;
@@ -153,7 +154,7 @@ void Draw_Titles(Image_Plot_Buffers& b, const std::string& x_title, const std::s
 
 // The frame with ticks and numbers on both axes, in the numbers' attributes.
 void Draw_Scales(Image_Plot_Buffers& b) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const double area = std::max(1e-6, b.plot.area.y1 - b.plot.area.y0);
     Graphics::Axis_Style x_axis, y_axis;
     x_axis.title.clear();
@@ -181,10 +182,10 @@ void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to)
     const bool usable = Map_Usable();
 
     // The plotter's units, and the plotting area with equal horizontal and vertical margins.
-    Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Window_Origin_X,
-                      Window_Origin_Y, Window_Width_Units, Window_Height_Units);
-    Plot_Area_Left = Plot_Area_Bottom;
-    Plot_Area_Right = 1.0f - Plot_Area_Bottom;
+    Set_Plot_Viewport(Viewport_Image, {.Units_X = {Shared_State().Window_Origin_X, Shared_State().Window_Width_Units},
+                                       .Units_Y = {Shared_State().Window_Origin_Y, Shared_State().Window_Height_Units}});
+    Shared_State().Plot_Area_Left = Shared_State().Plot_Area_Bottom;
+    Shared_State().Plot_Area_Right = 1.0f - Shared_State().Plot_Area_Bottom;
 
     Image_Plot_Buffers& b = Buffers();
     double zmin = 0, zmax = 0;
@@ -193,12 +194,13 @@ void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to)
         zone = Zone_Of(x_from, x_to, y_from, y_to, Intensity_Map_2D.Columns(), Intensity_Map_2D.Rows());
         Load_Zone(b.grid, zone, zmin, zmax);
     }
-    Set_Plot_Viewport(Viewport_Image, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Plot_Area_Left,
-                      Plot_Area_Bottom, Plot_Area_Right, Plot_Area_Top, x_from, y_from, x_to, y_to, float(zmin),
-                      float(zmax));
+    Set_Plot_Viewport(Viewport_Image, {.Area_X = {Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right},
+                                       .Area_Y = {Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top},
+                                       .Range_X = {x_from, x_to},
+                                       .Range_Y = {y_from, y_to},
+                                       .Intensity_Range = {float(zmin), float(zmax)}});
 
-    Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     const int type = c.Graph_Type;
     int custom_levels = 0;
     if (type == 5) {
@@ -221,7 +223,7 @@ void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to)
             [&](Graphics::Canvas& canvas) {
                 if (b.plot.canvas == nullptr) b.plot = Graphics::Make_Plot(canvas);
                 Graphics::Set_Canvas(b.plot, canvas);
-                Graphics::Set_Area(b.plot, Plot_Area_Left, Plot_Area_Right, Plot_Area_Bottom, Plot_Area_Top);
+                Graphics::Set_Area(b.plot, Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right, Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top);
                 if (!Graphics::Set_Units(b.plot, x_from, x_to, y_from, y_to)) Graphics::Set_Units(b.plot, 0, 1, 0, 1);
                 steps(canvas, Graphics::Area_Rect(b.plot));
             },

@@ -10,13 +10,14 @@
 
 #include "plotter/preferences/preferences_dialog.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 
 #include "library/instrument/instrument_current.hpp"
 #include "library/instrument/instrument_files.hpp"
 #include "library/instrument/numor_records.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <algorithm>
@@ -245,7 +246,7 @@ void Switch_Projection() {
 }
 
 void Open_Detector_Preferences() {
-    Plot_Mode = "graph_2dcontour";
+    Shared_State().Plot_Mode = "graph_2dcontour";
     Preferences_Dialog(0);
 }
 

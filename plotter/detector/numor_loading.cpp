@@ -20,7 +20,7 @@
 #include "library/instrument/numor_read.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"

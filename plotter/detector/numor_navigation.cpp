@@ -11,8 +11,9 @@
 #include "plotter/detector/section_plots.hpp"
 
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
@@ -114,6 +115,14 @@ int Strongest_Cut() {
 }
 
 }  // namespace
+
+const LTMD_Instrument_Data::Sxtal_Numor_Record* Current_Numor_Record() {
+    const int index = Detector_View_State.Current_Numor;
+    const auto& set = Detector_Data_Set;
+    const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
+    if (index < 1 || index > read) return nullptr;
+    return &set.Numors[static_cast<std::size_t>(index - 1)];
+}
 
 int Strongest_Numor_Frame(const Sxtal_Numor_Record& numor) {
     const auto& counts = numor.Counts;
@@ -257,8 +266,7 @@ void Redraw_Detector_Views() {
             view.Plot_Drawn = true;
         }
         // The pane's plotting area again, as the image was drawn.
-        Get_Plot_Viewport(Viewport_Image, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, &Plot_Area_Left, &Plot_Area_Bottom, &Plot_Area_Right, &Plot_Area_Top);
+        if (const std::optional<Plot_Viewport> v = Get_Plot_Viewport(Viewport_Image)) Apply_Viewport_Area(*v);
     } else if (view.Secondary_Plot == 2) {
         if (Window_Open(view.Window_3D)) Plot_Detector_Surface3D();
     }

@@ -27,6 +27,8 @@ int Strongest_Numor_Frame(const LTMD_Instrument_Data::Sxtal_Numor_Record& numor)
 // The numor buttons enabled by the place of the displayed numor among the numors read: back
 // while a numor read lies below it, forward while one lies above it.
 void Set_Numor_Buttons_State();
+// The displayed numor's record among the numors read; nullptr when none is displayed.
+const LTMD_Instrument_Data::Sxtal_Numor_Record* Current_Numor_Record();
 // Closes the cross-section and 3-D windows when open and marks them closed.
 void Close_Detector_Secondary_Windows();
 

@@ -144,9 +144,11 @@ void Draw_Curve(Graphics::Image& picture, const std::vector<double>& x, const st
 
 void Store_Slot(int slot, double x0, double x1, double y0, double y1) {
     Detector_View_State.Viewports[std::size_t(slot - 1)] = Plot_Viewport{};
-    Set_Plot_Viewport(slot, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                      std::nullopt, std::nullopt, std::nullopt, std::nullopt, float(Area_From), float(Area_From),
-                      float(Area_To), float(Area_To), float(x0), float(y0), float(x1), float(y1));
+    Plot_Viewport_Update bounds;
+    bounds.Area_X = bounds.Area_Y = {float(Area_From), float(Area_To)};
+    bounds.Range_X = {float(x0), float(x1)};
+    bounds.Range_Y = {float(y0), float(y1)};
+    Set_Plot_Viewport(slot, bounds);
 }
 
 void Plot_Section() {

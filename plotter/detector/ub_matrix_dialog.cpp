@@ -4,10 +4,11 @@
 
 #include "plotter/detector/detector_state.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/startup_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -135,7 +136,7 @@ bool Read_Ub_Matrix_Rows(std::string_view text, LTMD::Mat3<float>& ub, std::arra
 
 void Edit_User_UB_Matrix() {
     if (!Register_Ub_Matrix_Dialog() || !Gui::Load_Dialog(Ub_Matrix_Dialog)) return;
-    const std::string line_break = Os_Tag == "WIND" ? "\r\n" : "\n";
+    const std::string line_break = Shared_State().Os_Tag == "WIND" ? "\r\n" : "\n";
     if (const LTMD::Mat3<float>* ub = Opening_Matrix())
         Gui::Put_Text(Ub_Matrix_Dialog, C::Matrix, Ub_Matrix_Text(*ub, line_break));
     Gui::Run_Semi_Modeless(Ub_Matrix_Dialog, [](const Gui::Message& m) {

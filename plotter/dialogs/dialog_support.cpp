@@ -31,12 +31,6 @@ void Register_Once(const Gui::Dialog_Table& table) {
     if (!Gui::Register_Dialog(table, &error)) Plotter_Fault("plotter_dialogs", "Register_Dialog", table.number, error);
 }
 
-std::string Trimmed(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return std::string(text);
-}
-
 std::string Fixed(double value, int width, int decimals) {
     if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width), '*');
     char buffer[64];
@@ -78,7 +72,7 @@ void Recompute_Y_Range(Diffraction_Pattern& pattern) {
 }
 
 bool Fixed_Kind(const Profile_File_Record& record) {
-    const std::string kind = Trimmed(record.Kind);
+    const std::string kind = std::string(Trim_Blanks(record.Kind));
     return kind == "PRF" || kind == "MONO";
 }
 

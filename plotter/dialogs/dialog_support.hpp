@@ -5,6 +5,7 @@
 #include "plotter/shared/profile_store.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <string>
 #include <string_view>
@@ -17,7 +18,9 @@ Gui::Grid_Column Column(std::string title, Gui::Cell_Kind kind, std::string form
 // Registers a table once per program run; a table that the kit refuses is a fault.
 void Register_Once(const Gui::Dialog_Table& table);
 
-std::string Trimmed(std::string_view text);
+// The dialogs show texts without their leading and trailing blanks.
+using LTMD_Text_Utilities::Trim_Blanks;
+
 // value right-aligned in width places with the given decimals; asterisks when it does not fit.
 std::string Fixed(double value, int width, int decimals);
 // n right-aligned in width places; asterisks when it does not fit.

@@ -4,10 +4,11 @@
 #include "plotter/dialogs/profile_dialogs.hpp"
 
 #include "plotter/graphics/main_plot.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -99,7 +100,7 @@ bool Confirmed(const std::string& text) {
 // Ticked rows of the add dialog's grid, 1-based profile numbers.
 std::vector<int> Ticked_Profiles() {
     std::vector<int> ticked;
-    for (int p = 1; p <= nperfiles; ++p) {
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
         const Gui::Field_Read<bool> box = Gui::Get_Cell_Check(Add_Dialog, Add_Grid, p, Sel_Column);
         if (box.ok() && box.value) ticked.push_back(p);
     }
@@ -117,14 +118,14 @@ bool Run_Add_Dialog(float x1, float x2, std::string& message) {
         message = Plotter_Fault("plotter_dialogs", "Add_Excluded_Region", 1, "the dialog cannot be loaded");
         return false;
     }
-    Gui::Set_Grid_Rows(Add_Dialog, Add_Grid, nperfiles);
+    Gui::Set_Grid_Rows(Add_Dialog, Add_Grid, Shared_State().nperfiles);
     Gui::Put_Real(Add_Dialog, Add_Lower, lower);
     Gui::Put_Real(Add_Dialog, Add_Upper, upper);
-    for (int p = 1; p <= nperfiles; ++p) {
-        const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
-        Gui::Set_Grid_Row_Label(Add_Dialog, Add_Grid, p, Trimmed(Row_Label(p)));
-        Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 1, Trimmed(record.File_Name));
-        Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 2, Trimmed(record.Kind));
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
+        const Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
+        Gui::Set_Grid_Row_Label(Add_Dialog, Add_Grid, p, std::string(Trim_Blanks(Row_Label(p))));
+        Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 1, std::string(Trim_Blanks(record.File_Name)));
+        Gui::Put_Cell_Text(Add_Dialog, Add_Grid, p, 2, std::string(Trim_Blanks(record.Kind)));
         Gui::Put_Cell_Check(Add_Dialog, Add_Grid, p, Sel_Column, false);
         Gui::Set_Cell_State(Add_Dialog, Add_Grid, p, 1, Gui::Cell_State::Read_Only);
         Gui::Set_Cell_State(Add_Dialog, Add_Grid, p, 2, Gui::Cell_State::Read_Only);
@@ -165,7 +166,7 @@ bool Run_Add_Dialog(float x1, float x2, std::string& message) {
             return 1;
         }
         for (const int p : ticked) {
-            Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
+            Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
             const int n = Regions_In_Use(record);
             if (n >= Max_Excluded_Regions) {
                 LTMD_Messages::Show_Error_Box("Profile No " + Right_Integer(p, 5) + " has too many Excluded Regions");
@@ -192,11 +193,11 @@ void Delete_Selected() {
     if (item < Excluded_Tree_Step) return;
     const int p = item / Excluded_Tree_Step;
     const int k = item % Excluded_Tree_Step;
-    if (p > nperfiles) return;
-    Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
+    if (p > Shared_State().nperfiles) return;
+    Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
     const int n = Regions_In_Use(record);
     if (n == 0 || k > n) return;
-    const std::string name = Trimmed(record.File_Name);
+    const std::string name = std::string(Trim_Blanks(record.File_Name));
     if (k > 0) {
         if (!Confirmed("Do you want to delete the excluded region\rNo " + Right_Integer(k, 3) +
                        " of profile: " + name + " ?"))
@@ -216,7 +217,7 @@ void Delete_Selected() {
 
 void Delete_All() {
     if (!Confirmed("Do you want to delete ALL excluded regions\rof ALL profiles?")) return;
-    for (int p = 1; p <= nperfiles; ++p) Clear_Regions(Profile_Files[static_cast<std::size_t>(p - 1)]);
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) Clear_Regions(Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)]);
     Fill_Excluded_Regions_Tree();
     Draw_Current_Plot();
 }
@@ -226,8 +227,8 @@ void Insert_Region() {
     if (Run_Add_Dialog(0.0f, 0.0f, Admin_Message)) {
         Fill_Excluded_Regions_Tree();
         Draw_Current_Plot();
-    } else if (Trimmed(Admin_Message) != Cancelled_Message) {
-        LTMD_Messages::Show_Error_Box(Trimmed(Admin_Message));
+    } else if (Trim_Blanks(Admin_Message) != Cancelled_Message) {
+        LTMD_Messages::Show_Error_Box(std::string(Trim_Blanks(Admin_Message)));
     }
 }
 
@@ -237,10 +238,10 @@ std::string Excluded_Region_Label(int region, float lower, float upper) { return
 
 void Fill_Excluded_Regions_Tree() {
     Gui::Clear_Field(Admin_Dialog, Admin_Tree);
-    for (int p = 1; p <= nperfiles; ++p) {
-        const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
+        const Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
         const int item = Excluded_Tree_Step * p;
-        Gui::Tree_Insert(Admin_Dialog, Admin_Tree, 0, item, Trimmed(record.File_Name));
+        Gui::Tree_Insert(Admin_Dialog, Admin_Tree, 0, item, std::string(Trim_Blanks(record.File_Name)));
         const int n = Regions_In_Use(record);
         if (n == 0) {
             Gui::Tree_Insert(Admin_Dialog, Admin_Tree, item, item + 1, "No excluded regions");

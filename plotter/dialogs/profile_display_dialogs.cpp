@@ -8,10 +8,11 @@
 #include "plotter/io/pattern_files.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_timers.hpp"
@@ -217,16 +218,16 @@ struct Film {
 };
 
 void Show_Only(int profile) {
-    Profile_Shown.fill(false);
-    Profile_Shown[static_cast<std::size_t>(profile - 1)] = true;
+    Shared_State().Profile_Shown.fill(false);
+    Shared_State().Profile_Shown[static_cast<std::size_t>(profile - 1)] = true;
 }
 
 void Display_Step(const Film& film) {
     Play_Current_Profile = film.current;
     const std::size_t i = static_cast<std::size_t>(film.current - 1);
     Gui::Put_Integer(Play_Dialog, Play_Progress, film.current);
-    Gui::Put_Text(Play_Dialog, Profile_Text, Trimmed(Profile_Files[i].File_Name));
-    Gui::Put_Text(Play_Dialog, Title_Text, Trimmed(Profile_Data[i].Title));
+    Gui::Put_Text(Play_Dialog, Profile_Text, std::string(Trim_Blanks(Shared_State().Profile_Files[i].File_Name)));
+    Gui::Put_Text(Play_Dialog, Title_Text, std::string(Trim_Blanks(Shared_State().Profile_Data[i].Title)));
     Draw_Current_Plot();
 }
 
@@ -244,11 +245,11 @@ void Set_Playing(Film& film, bool playing) {
 bool Advance(Film& film) {
     const int previous = film.current;
     if (!film.reverse) {
-        if (film.current < nperfiles) ++film.current;
+        if (film.current < Shared_State().nperfiles) ++film.current;
         else if (film.repeat) film.current = 1;
     } else {
         if (film.current > 1) --film.current;
-        else if (film.repeat) film.current = nperfiles;
+        else if (film.repeat) film.current = Shared_State().nperfiles;
     }
     Show_Only(film.current);
     Display_Step(film);
@@ -282,7 +283,7 @@ void Put_Anode(int entry) {  // 0: typed by the user
 
 // OK of the wavelength dialog: true when the values are stored and the dialog may close.
 bool Store_Wavelengths() {
-    auto& lambdas = Profile_Data[0].Wavelengths;
+    auto& lambdas = Shared_State().Profile_Data[0].Wavelengths;
     constexpr std::array<std::size_t, 3> target{0, 1, 3};  // lambda1, lambda2, K-beta after the ratio
     Gui::Clear_Grid_Error();
     for (int row = 1; row <= 3; ++row) {
@@ -305,15 +306,15 @@ bool Store_Wavelengths() {
 
 void Shift_Profiles_Dialog(bool& status, std::string& message) {
     status = true;
-    if (Prf_Loaded) {
+    if (Shared_State().Prf_Loaded) {
         message = Prf_In_Memory;
         return;
     }
     if (!Load(Shift_Dialog, "Shift_Profiles_Dialog", status, message)) return;
-    Gui::Put_Real(Shift_Dialog, Shift_New_X, Stagger_X_Step);
-    Gui::Put_Real(Shift_Dialog, Shift_Last_X, Stagger_X_Step);
-    Gui::Put_Real(Shift_Dialog, Shift_New_Y, Stagger_Y_Step);
-    Gui::Put_Real(Shift_Dialog, Shift_Last_Y, Stagger_Y_Step);
+    Gui::Put_Real(Shift_Dialog, Shift_New_X, Shared_State().Stagger_X_Step);
+    Gui::Put_Real(Shift_Dialog, Shift_Last_X, Shared_State().Stagger_X_Step);
+    Gui::Put_Real(Shift_Dialog, Shift_New_Y, Shared_State().Stagger_Y_Step);
+    Gui::Put_Real(Shift_Dialog, Shift_Last_Y, Shared_State().Stagger_Y_Step);
     Gui::Set_Read_Only(Shift_Dialog, Shift_Last_X, true);
     Gui::Set_Read_Only(Shift_Dialog, Shift_Last_Y, true);
     if (Gui::Show_Modal(Shift_Dialog) == 2) {
@@ -322,13 +323,13 @@ void Shift_Profiles_Dialog(bool& status, std::string& message) {
         return;
     }
     // A field that cannot be read keeps the present step.
-    const float new_x = static_cast<float>(Read_Or(Shift_Dialog, Shift_New_X, Stagger_X_Step));
-    const float new_y = static_cast<float>(Read_Or(Shift_Dialog, Shift_New_Y, Stagger_Y_Step));
+    const float new_x = static_cast<float>(Read_Or(Shift_Dialog, Shift_New_X, Shared_State().Stagger_X_Step));
+    const float new_y = static_cast<float>(Read_Or(Shift_Dialog, Shift_New_Y, Shared_State().Stagger_Y_Step));
     Gui::Unload_Dialog(Shift_Dialog);
-    const float dx = new_x - Stagger_X_Step, dy = new_y - Stagger_Y_Step;
-    for (int p = 1; p <= nperfiles; ++p) {
-        Diffraction_Pattern& pattern = Profile_Data[static_cast<std::size_t>(p - 1)];
-        Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(p - 1)];
+    const float dx = new_x - Shared_State().Stagger_X_Step, dy = new_y - Shared_State().Stagger_Y_Step;
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
+        Diffraction_Pattern& pattern = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
+        Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
         const float sx = static_cast<float>(p - 1) * dx, sy = static_cast<float>(p - 1) * dy;
         const std::size_t n = Points_In_Use(pattern);
         for (std::size_t i = 0; i < n; ++i) {
@@ -343,25 +344,25 @@ void Shift_Profiles_Dialog(bool& status, std::string& message) {
         Recompute_X_Range(pattern);
         Recompute_Y_Range(pattern);
     }
-    Stagger_X_Step = new_x;
-    Stagger_Y_Step = new_y;
+    Shared_State().Stagger_X_Step = new_x;
+    Shared_State().Stagger_Y_Step = new_y;
     status = false;
     message.clear();
 }
 
 void Normalize_Profiles_Dialog(bool& status, std::string& message) {
     status = true;
-    if (Prf_Loaded) {
+    if (Shared_State().Prf_Loaded) {
         message = Prf_In_Memory;
         return;
     }
-    if (!Uniform_Series) {
+    if (!Shared_State().Uniform_Series) {
         message = "Normalization impossible: non-uniform profiles";
         return;
     }
     double sum = 0.0;
-    for (int p = 1; p <= nperfiles; ++p) {
-        const float monitor = Profile_Data[static_cast<std::size_t>(p - 1)].Monitor;
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
+        const float monitor = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)].Monitor;
         // A monitor that is not a number is no valid monitor either.
         if (!(monitor >= 1.0f)) {
             message = "Normalization impossible: some profile has no valid monitor";
@@ -369,7 +370,7 @@ void Normalize_Profiles_Dialog(bool& status, std::string& message) {
         }
         sum += monitor;
     }
-    const double mean = nperfiles > 0 ? sum / nperfiles : 0.0;
+    const double mean = Shared_State().nperfiles > 0 ? sum / Shared_State().nperfiles : 0.0;
     const double m0 = std::max(1.0, mean);
     if (!Load(Normalize_Dialog, "Normalize_Profiles_Dialog", status, message)) return;
     Gui::Put_Real(Normalize_Dialog, Average_Monitor, m0);
@@ -382,8 +383,8 @@ void Normalize_Profiles_Dialog(bool& status, std::string& message) {
     double monitor = Read_Or(Normalize_Dialog, Normalization_Monitor, m0);
     if (!(monitor >= 1.0)) monitor = m0;
     Gui::Unload_Dialog(Normalize_Dialog);
-    for (int p = 1; p <= nperfiles; ++p) {
-        Diffraction_Pattern& pattern = Profile_Data[static_cast<std::size_t>(p - 1)];
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) {
+        Diffraction_Pattern& pattern = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
         const float factor = static_cast<float>(monitor / pattern.Monitor);
         const std::size_t n = Points_In_Use(pattern);
         for (std::size_t i = 0; i < n; ++i) pattern.Y[i] *= factor;
@@ -396,27 +397,27 @@ void Normalize_Profiles_Dialog(bool& status, std::string& message) {
 void Focus_Plot_Zone_Dialog(bool& status, std::string& message) {
     status = true;
     if (!Load(Focus_Dialog, "Focus_Plot_Zone_Dialog", status, message)) return;
-    Gui::Put_Real(Focus_Dialog, Focus_Xmin, Plot_Xmin);
-    Gui::Put_Real(Focus_Dialog, Focus_Xmax, Plot_Xmax);
-    Gui::Put_Real(Focus_Dialog, Focus_Ymin, Plot_Ymin);
-    Gui::Put_Real(Focus_Dialog, Focus_Ymax, Plot_Ymax);
+    Gui::Put_Real(Focus_Dialog, Focus_Xmin, Shared_State().Plot_Xmin);
+    Gui::Put_Real(Focus_Dialog, Focus_Xmax, Shared_State().Plot_Xmax);
+    Gui::Put_Real(Focus_Dialog, Focus_Ymin, Shared_State().Plot_Ymin);
+    Gui::Put_Real(Focus_Dialog, Focus_Ymax, Shared_State().Plot_Ymax);
     if (Gui::Show_Modal(Focus_Dialog) == 2) {
         message = std::string(Cancelled_Message);
         Gui::Unload_Dialog(Focus_Dialog);
         return;
     }
     // The limits are taken as typed; a field that cannot be read keeps its limit.
-    Plot_Xmin = static_cast<float>(Read_Or(Focus_Dialog, Focus_Xmin, Plot_Xmin));
-    Plot_Xmax = static_cast<float>(Read_Or(Focus_Dialog, Focus_Xmax, Plot_Xmax));
-    Plot_Ymin = static_cast<float>(Read_Or(Focus_Dialog, Focus_Ymin, Plot_Ymin));
-    Plot_Ymax = static_cast<float>(Read_Or(Focus_Dialog, Focus_Ymax, Plot_Ymax));
+    Shared_State().Plot_Xmin = static_cast<float>(Read_Or(Focus_Dialog, Focus_Xmin, Shared_State().Plot_Xmin));
+    Shared_State().Plot_Xmax = static_cast<float>(Read_Or(Focus_Dialog, Focus_Xmax, Shared_State().Plot_Xmax));
+    Shared_State().Plot_Ymin = static_cast<float>(Read_Or(Focus_Dialog, Focus_Ymin, Shared_State().Plot_Ymin));
+    Shared_State().Plot_Ymax = static_cast<float>(Read_Or(Focus_Dialog, Focus_Ymax, Shared_State().Plot_Ymax));
     Gui::Unload_Dialog(Focus_Dialog);
     status = false;
     message.clear();
 }
 
 void ShowProfile_Config() {
-    if (nperfiles <= 0) {
+    if (Shared_State().nperfiles <= 0) {
         Plotter_Fault("plotter_dialogs", "ShowProfile_Config", 17, "no profile is loaded");
         return;
     }
@@ -425,29 +426,29 @@ void ShowProfile_Config() {
     if (!Load(Show_Dialog, "ShowProfile_Config", status, message)) return;
     constexpr std::array<int, 4> prf_controls{Show_Prf_Group, Show_Ycalc_Box, Show_Ydiff_Box, Show_Reflections_Box};
     for (const int c : prf_controls) Gui::Set_Enabled(Show_Dialog, c, false);
-    const bool prf = Prf_Loaded && ProfilePRFactive >= 1 && ProfilePRFactive <= nperfiles;
+    const bool prf = Shared_State().Prf_Loaded && Shared_State().ProfilePRFactive >= 1 && Shared_State().ProfilePRFactive <= Shared_State().nperfiles;
     if (prf) {
         Gui::Put_Text(Show_Dialog, Show_Prf_Group,
                       "File PRF loaded : " +
-                          Trimmed(Profile_Files[static_cast<std::size_t>(ProfilePRFactive - 1)].File_Name) + " ");
+                          std::string(Trim_Blanks(Shared_State().Profile_Files[static_cast<std::size_t>(Shared_State().ProfilePRFactive - 1)].File_Name)) + " ");
         for (const int c : prf_controls) Gui::Set_Enabled(Show_Dialog, c, true);
-        Gui::Put_Check(Show_Dialog, Show_Ycalc_Box, Show_Ycalc);
-        Gui::Put_Check(Show_Dialog, Show_Ydiff_Box, Show_Ydiff);
-        Gui::Put_Check(Show_Dialog, Show_Reflections_Box, Show_Reflections);
+        Gui::Put_Check(Show_Dialog, Show_Ycalc_Box, Shared_State().Show_Ycalc);
+        Gui::Put_Check(Show_Dialog, Show_Ydiff_Box, Shared_State().Show_Ydiff);
+        Gui::Put_Check(Show_Dialog, Show_Reflections_Box, Shared_State().Show_Reflections);
     }
-    Gui::Set_Grid_Rows(Show_Dialog, Show_Grid, nperfiles);
-    for (int r = 1; r <= nperfiles; ++r) {
+    Gui::Set_Grid_Rows(Show_Dialog, Show_Grid, Shared_State().nperfiles);
+    for (int r = 1; r <= Shared_State().nperfiles; ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
         Gui::Set_Grid_Row_Label(Show_Dialog, Show_Grid, r, Row_Label(r));
-        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 1, Trimmed(Profile_Files[i].File_Name));
-        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 2, Trimmed(Profile_Files[i].Kind));
-        Gui::Put_Cell_Check(Show_Dialog, Show_Grid, r, Show_Column, Profile_Shown[i]);
-        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 4, Trimmed(Profile_Data[i].Title).substr(0, 135));
+        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 1, std::string(Trim_Blanks(Shared_State().Profile_Files[i].File_Name)));
+        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 2, std::string(Trim_Blanks(Shared_State().Profile_Files[i].Kind)));
+        Gui::Put_Cell_Check(Show_Dialog, Show_Grid, r, Show_Column, Shared_State().Profile_Shown[i]);
+        Gui::Put_Cell_Text(Show_Dialog, Show_Grid, r, 4, std::string(Trim_Blanks(Shared_State().Profile_Data[i].Title)).substr(0, 135));
         for (const int c : {1, 2, 4}) Gui::Set_Cell_State(Show_Dialog, Show_Grid, r, c, Gui::Cell_State::Read_Only);
     }
     const auto set_all = [](bool shown) {
-        for (int r = 1; r <= nperfiles; ++r) {
-            Profile_Shown[static_cast<std::size_t>(r - 1)] = shown;
+        for (int r = 1; r <= Shared_State().nperfiles; ++r) {
+            Shared_State().Profile_Shown[static_cast<std::size_t>(r - 1)] = shown;
             Gui::Put_Cell_Check(Show_Dialog, Show_Grid, r, Show_Column, shown);
         }
     };
@@ -463,14 +464,14 @@ void ShowProfile_Config() {
         if (m.kind != Gui::Message_Kind::Button || m.dialog != Show_Dialog) return 0;
         switch (m.value) {
             case 1:
-                if (Prf_Loaded) {
-                    Show_Ycalc = Checked(Show_Dialog, Show_Ycalc_Box);
-                    Show_Ydiff = Checked(Show_Dialog, Show_Ydiff_Box);
-                    Show_Reflections = Checked(Show_Dialog, Show_Reflections_Box);
+                if (Shared_State().Prf_Loaded) {
+                    Shared_State().Show_Ycalc = Checked(Show_Dialog, Show_Ycalc_Box);
+                    Shared_State().Show_Ydiff = Checked(Show_Dialog, Show_Ydiff_Box);
+                    Shared_State().Show_Reflections = Checked(Show_Dialog, Show_Reflections_Box);
                 }
-                for (int r = 1; r <= nperfiles; ++r) {
+                for (int r = 1; r <= Shared_State().nperfiles; ++r) {
                     const Gui::Field_Read<bool> box = Gui::Get_Cell_Check(Show_Dialog, Show_Grid, r, Show_Column);
-                    Profile_Shown[static_cast<std::size_t>(r - 1)] = box.ok() && box.value;
+                    Shared_State().Profile_Shown[static_cast<std::size_t>(r - 1)] = box.ok() && box.value;
                 }
                 Draw_Current_Plot();
                 return 0;
@@ -485,14 +486,14 @@ void ShowProfile_Config() {
 }
 
 void Play_Profiles_Dialog() {
-    if (nperfiles <= 0) return;
-    const auto saved_shown = Profile_Shown;
-    const auto saved_styles = Plot_Preferences.Profile_Style;
-    for (std::size_t i = 1; i < saved_styles.size(); ++i) Plot_Preferences.Profile_Style[i] = saved_styles[0];
+    if (Shared_State().nperfiles <= 0) return;
+    const auto saved_shown = Shared_State().Profile_Shown;
+    const auto saved_styles = Shared_State().Plot_Preferences.Profile_Style;
+    for (std::size_t i = 1; i < saved_styles.size(); ++i) Shared_State().Plot_Preferences.Profile_Style[i] = saved_styles[0];
     bool status = false;
     std::string message;
     if (Load(Play_Dialog, "Play_Profiles_Dialog", status, message)) {
-        Gui::Set_Range(Play_Dialog, Play_Progress, 1, std::max(nperfiles, 1));
+        Gui::Set_Range(Play_Dialog, Play_Progress, 1, std::max(Shared_State().nperfiles, 1));
         Film film;
         Gui::Put_Integer(Play_Dialog, Speed_Bar, 10);
         Gui::Put_Check(Play_Dialog, Repeat_Box, true);
@@ -542,15 +543,15 @@ void Play_Profiles_Dialog() {
         Gui::Stop_Timer(Play_Timer);
         Gui::Unload_Dialog(Play_Dialog);
     }
-    Profile_Shown = saved_shown;
-    Plot_Preferences.Profile_Style = saved_styles;
+    Shared_State().Profile_Shown = saved_shown;
+    Shared_State().Plot_Preferences.Profile_Style = saved_styles;
 }
 
 void Change_Wavelength_Dialog() {
     bool status = false;
     std::string message;
     if (!Load(Wavelength_Dialog, "Change_Wavelength_Dialog", status, message)) return;
-    const float lambda = Profile_Data[0].Wavelengths[0];
+    const float lambda = Shared_State().Profile_Data[0].Wavelengths[0];
     int entry = 0;
     if (lambda > 0.05f)
         for (std::size_t i = 0; i < Radiation_Table.size() && entry == 0; ++i)

@@ -5,6 +5,7 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/graphics/profile_store.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
@@ -167,15 +168,15 @@ bool Expose(const Gui::Message& m) {
 }
 
 void Fill_Delete_Grid() {
-    Gui::Set_Grid_Rows(Delete_Dialog, Delete_Grid, nperfiles);
-    for (int r = 1; r <= nperfiles; ++r) {
+    Gui::Set_Grid_Rows(Delete_Dialog, Delete_Grid, Shared_State().nperfiles);
+    for (int r = 1; r <= Shared_State().nperfiles; ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
         Gui::Set_Grid_Row_Label(Delete_Dialog, Delete_Grid, r, Row_Label(r));
-        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 1, Trimmed(Profile_Files[i].File_Name));
+        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 1, std::string(Trim_Blanks(Shared_State().Profile_Files[i].File_Name)));
         Gui::Put_Cell_Check(Delete_Dialog, Delete_Grid, r, Del_Column, false);
-        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 3, Trimmed(Profile_Files[i].Kind));
-        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 4, Trimmed(Profile_Data[i].Scattering_Variable));
-        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 5, Trimmed(Profile_Data[i].Title));
+        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 3, std::string(Trim_Blanks(Shared_State().Profile_Files[i].Kind)));
+        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 4, std::string(Trim_Blanks(Shared_State().Profile_Data[i].Scattering_Variable)));
+        Gui::Put_Cell_Text(Delete_Dialog, Delete_Grid, r, 5, std::string(Trim_Blanks(Shared_State().Profile_Data[i].Title)));
         for (const int c : {1, 3, 4, 5})
             Gui::Set_Cell_State(Delete_Dialog, Delete_Grid, r, c, Gui::Cell_State::Read_Only);
     }
@@ -184,41 +185,41 @@ void Fill_Delete_Grid() {
 // Moves the ticked profiles behind the others (both records with their marks, the others
 // keeping their order), then frees their slots.
 void Remove_Marked(int marked) {
-    for (int pass = 0; pass < nperfiles; ++pass)
-        for (int k = 1; k < nperfiles; ++k) {
+    for (int pass = 0; pass < Shared_State().nperfiles; ++pass)
+        for (int k = 1; k < Shared_State().nperfiles; ++k) {
             const std::size_t a = static_cast<std::size_t>(k - 1), b = static_cast<std::size_t>(k);
             if (Delete_Marks[a] != 0 && Delete_Marks[b] == 0) {
-                Swap_Profile_Data(Profile_Data[a], Profile_Data[b]);
-                Swap_Profile_File_Records(Profile_Files[a], Profile_Files[b]);
+                Swap_Profile_Data(Shared_State().Profile_Data[a], Shared_State().Profile_Data[b]);
+                Swap_Profile_File_Records(Shared_State().Profile_Files[a], Shared_State().Profile_Files[b]);
                 std::swap(Delete_Marks[a], Delete_Marks[b]);
             }
         }
-    const int kept = nperfiles - marked;
-    for (int p = kept + 1; p <= nperfiles; ++p) {
-        Clear_Profile_Data(Profile_Data[static_cast<std::size_t>(p - 1)]);
-        Clear_Profile_File_Record(Profile_Files[static_cast<std::size_t>(p - 1)]);
+    const int kept = Shared_State().nperfiles - marked;
+    for (int p = kept + 1; p <= Shared_State().nperfiles; ++p) {
+        Clear_Profile_Data(Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)]);
+        Clear_Profile_File_Record(Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)]);
     }
-    nperfiles = kept;
+    Shared_State().nperfiles = kept;
 }
 
 // OK of the delete dialog: 0 to stay open (the warning was answered No), else the exit button.
 int Delete_Ok() {
-    Delete_Marks.assign(static_cast<std::size_t>(nperfiles), 0);
+    Delete_Marks.assign(static_cast<std::size_t>(Shared_State().nperfiles), 0);
     int marked = 0;
     std::string list;
-    for (int r = 1; r <= nperfiles; ++r) {
+    for (int r = 1; r <= Shared_State().nperfiles; ++r) {
         const Gui::Field_Read<bool> box = Gui::Get_Cell_Check(Delete_Dialog, Delete_Grid, r, Del_Column);
         if (!box.ok() || !box.value) continue;
         Delete_Marks[static_cast<std::size_t>(r - 1)] = 1;
         ++marked;
-        list += Trimmed(Profile_Files[static_cast<std::size_t>(r - 1)].File_Name) + "\r";
+        list += std::string(Trim_Blanks(Shared_State().Profile_Files[static_cast<std::size_t>(r - 1)].File_Name)) + "\r";
     }
     if (marked == 0) return 1;
     list = Status_Message(list);
     const std::string text =
         Status_Message("The following profiles will be delete:\r\r" + list + "\rAre you sure?");
     if (Gui::Message_Box("Warning", text, Gui::Box_Buttons::Yes_No, Gui::Box_Icon::Exclamation, 2) != 1) return 0;
-    if (marked == nperfiles) {
+    if (marked == Shared_State().nperfiles) {
         Clear_All_Profiles();
         Reset_Main_Window_State();
     } else {
@@ -228,8 +229,8 @@ int Delete_Ok() {
 }
 
 std::vector<float> Read_Column(int column) {
-    std::vector<float> values(static_cast<std::size_t>(nperfiles), 0.0f);
-    for (int r = 1; r <= nperfiles; ++r) {
+    std::vector<float> values(static_cast<std::size_t>(Shared_State().nperfiles), 0.0f);
+    for (int r = 1; r <= Shared_State().nperfiles; ++r) {
         const Gui::Field_Read<double> cell = Gui::Get_Cell_Real(Sort_Dialog, Sort_Grid, r, column);
         // An unreadable key is not a number: it takes no part in the exchanges.
         values[static_cast<std::size_t>(r - 1)] = cell.ok() ? static_cast<float>(cell.value) : std::nanf("");
@@ -238,7 +239,7 @@ std::vector<float> Read_Column(int column) {
 }
 
 std::vector<float> Present_Order() {
-    std::vector<float> order(static_cast<std::size_t>(nperfiles));
+    std::vector<float> order(static_cast<std::size_t>(Shared_State().nperfiles));
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<float>(i + 1);
     return order;
 }
@@ -255,12 +256,12 @@ void Sort_Apply_Pressed() {
 }
 
 void Fill_Selection_Grid(const Selection_Member& member) {
-    Gui::Set_Grid_Rows(member.dialog, member.grid, nperfiles);
-    for (int r = 1; r <= nperfiles; ++r) {
-        const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(r - 1)];
+    Gui::Set_Grid_Rows(member.dialog, member.grid, Shared_State().nperfiles);
+    for (int r = 1; r <= Shared_State().nperfiles; ++r) {
+        const Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(r - 1)];
         Gui::Set_Grid_Row_Label(member.dialog, member.grid, r, Row_Label(r));
-        Gui::Put_Cell_Text(member.dialog, member.grid, r, 1, Trimmed(record.File_Name));
-        Gui::Put_Cell_Text(member.dialog, member.grid, r, 2, Trimmed(record.Kind));
+        Gui::Put_Cell_Text(member.dialog, member.grid, r, 1, std::string(Trim_Blanks(record.File_Name)));
+        Gui::Put_Cell_Text(member.dialog, member.grid, r, 2, std::string(Trim_Blanks(record.Kind)));
         Gui::Put_Cell_Check(member.dialog, member.grid, r, Sel_Column, false);
         Gui::Set_Cell_State(member.dialog, member.grid, r, 1, Gui::Cell_State::Read_Only);
         Gui::Set_Cell_State(member.dialog, member.grid, r, 2, Gui::Cell_State::Read_Only);
@@ -320,11 +321,11 @@ void Run_Selection_Dialog(const Selection_Member& member, Transformation transfo
             default: return 0;
         }
         status = false;
-        selection.assign(static_cast<std::size_t>(nperfiles), false);
+        selection.assign(static_cast<std::size_t>(Shared_State().nperfiles), false);
         bool any = false;
-        for (int r = 1; r <= nperfiles; ++r) {
+        for (int r = 1; r <= Shared_State().nperfiles; ++r) {
             const Gui::Field_Read<bool> box = Gui::Get_Cell_Check(member.dialog, member.grid, r, Sel_Column);
-            const bool ticked = box.ok() && box.value && !Fixed_Kind(Profile_Files[static_cast<std::size_t>(r - 1)]);
+            const bool ticked = box.ok() && box.value && !Fixed_Kind(Shared_State().Profile_Files[static_cast<std::size_t>(r - 1)]);
             selection[static_cast<std::size_t>(r - 1)] = ticked;
             any = any || ticked;
         }
@@ -351,10 +352,10 @@ void Run_Selection_Dialog(const Selection_Member& member, Transformation transfo
             message = Scaling_Undefined_Message;
             return 1;
         }
-        for (int r = 1; r <= nperfiles; ++r)
+        for (int r = 1; r <= Shared_State().nperfiles; ++r)
             if (selection[static_cast<std::size_t>(r - 1)])
-                transform(values, Profile_Data[static_cast<std::size_t>(r - 1)],
-                          Profile_Files[static_cast<std::size_t>(r - 1)]);
+                transform(values, Shared_State().Profile_Data[static_cast<std::size_t>(r - 1)],
+                          Shared_State().Profile_Files[static_cast<std::size_t>(r - 1)]);
         return 1;
     });
     Gui::Set_Field_Change_Messages(false);
@@ -365,7 +366,7 @@ void Run_Selection_Dialog(const Selection_Member& member, Transformation transfo
 }  // namespace
 
 void Delete_Profiles_Dialog() {
-    if (nperfiles <= 0) return;
+    if (Shared_State().nperfiles <= 0) return;
     Register_Tables();
     if (!Gui::Load_Dialog(Delete_Dialog)) {
         Plotter_Fault("plotter_dialogs", "Delete_Profiles_Dialog", 1, "the dialog cannot be loaded");
@@ -388,13 +389,13 @@ void Delete_Profiles_Dialog() {
 }
 
 void Fill_Sort_Grid(const std::vector<float>& custom) {
-    Gui::Set_Grid_Rows(Sort_Dialog, Sort_Grid, nperfiles);
-    for (int r = 1; r <= nperfiles; ++r) {
+    Gui::Set_Grid_Rows(Sort_Dialog, Sort_Grid, Shared_State().nperfiles);
+    for (int r = 1; r <= Shared_State().nperfiles; ++r) {
         const std::size_t i = static_cast<std::size_t>(r - 1);
         Gui::Set_Grid_Row_Label(Sort_Dialog, Sort_Grid, r, Row_Label(r));
-        Gui::Put_Cell_Text(Sort_Dialog, Sort_Grid, r, 1, Trimmed(Profile_Files[i].File_Name));
-        Gui::Put_Cell_Text(Sort_Dialog, Sort_Grid, r, 2, Trimmed(Profile_Data[i].Title));
-        Gui::Put_Cell_Real(Sort_Dialog, Sort_Grid, r, Temp_Column, Profile_Data[i].Sample_Temperature);
+        Gui::Put_Cell_Text(Sort_Dialog, Sort_Grid, r, 1, std::string(Trim_Blanks(Shared_State().Profile_Files[i].File_Name)));
+        Gui::Put_Cell_Text(Sort_Dialog, Sort_Grid, r, 2, std::string(Trim_Blanks(Shared_State().Profile_Data[i].Title)));
+        Gui::Put_Cell_Real(Sort_Dialog, Sort_Grid, r, Temp_Column, Shared_State().Profile_Data[i].Sample_Temperature);
         Gui::Put_Cell_Real(Sort_Dialog, Sort_Grid, r, Custom_Column, i < custom.size() ? custom[i] : 0.0f);
         for (const int c : {1, 2, Temp_Column})
             Gui::Set_Cell_State(Sort_Dialog, Sort_Grid, r, c, Gui::Cell_State::Read_Only);

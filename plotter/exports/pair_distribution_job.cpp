@@ -8,16 +8,17 @@
 #include "plotter/io/refinement_runs.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/formats/lmk_files.hpp"
 #include "library/formats/structure_file_entry.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 
 #include "platform/gui/kit_boxes.hpp"
@@ -35,6 +36,9 @@
 #include <vector>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 namespace fs = std::filesystem;
@@ -253,9 +257,9 @@ std::string Fixed_Width(std::string_view text, std::size_t width) { return LTMD_
 // The program's path: the folder of the suite's programs and its name, or the name alone
 // (found beside the plotter or on the search path) when no folder is set.
 std::string Pair_Distribution_Program() {
-    const std::string name = Trim_Both_Blanks(Pair_Distribution_Exe);
-    const std::string folder = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Install_Path);
-    return folder.empty() ? name : Join_Setting_Path(folder, Path_Separator, name);
+    const std::string name = std::string(Trim_Blanks_And_Tabs(Shared_State().Pair_Distribution_Exe));
+    const std::string folder = std::string(Trim_Blanks_And_Tabs(Shared_State().Plot_Preferences.Environment_Preferences.Install_Path));
+    return folder.empty() ? name : Join_Setting_Path(folder, Shared_State().Path_Separator, name);
 }
 
 std::optional<fs::file_time_type> Written_At(const fs::path& file) {
@@ -434,7 +438,7 @@ void Load_Prf_Of_Code(std::string_view code, bool& status) {
     status = true;
     const std::string job(Trim_Blanks(code));
     // A backslash separates folders only where it is the system's separator.
-    const std::size_t cut = job.find_last_of(Path_Separator == "\\" ? "/\\" : "/");
+    const std::size_t cut = job.find_last_of(Shared_State().Path_Separator == "\\" ? "/\\" : "/");
     const std::string folder = cut == std::string::npos ? std::string() : job.substr(0, cut);
     const std::string name = cut == std::string::npos ? job : job.substr(cut + 1);
     if (name.empty()) {
@@ -447,7 +451,7 @@ void Load_Prf_Of_Code(std::string_view code, bool& status) {
     const std::string prf_name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".prf";
     const fs::path prf = folder.empty() ? fs::path(prf_name) : fs::path(folder) / prf_name;
 
-    std::vector<std::string> arguments = Plot_Preferences.Environment_Preferences.Console_Prefix.Words;
+    std::vector<std::string> arguments = Shared_State().Plot_Preferences.Environment_Preferences.Console_Prefix.Words;
     arguments.push_back(Pair_Distribution_Program());
     arguments.push_back(name);
     Gui::Launch_Options options;
@@ -472,23 +476,23 @@ void Load_Prf_Of_Code(std::string_view code, bool& status) {
         Show_Error_Box("The profile file " + prf.string() + " was not written again by this run");
         return;
     }
-    if (nperfiles >= Max_Profiles) {
+    if (Shared_State().nperfiles >= Max_Profiles) {
         Show_Error_Box(Store_Full_Message);
         return;
     }
-    ++nperfiles;
-    const int slot = nperfiles;
+    ++Shared_State().nperfiles;
+    const int slot = Shared_State().nperfiles;
     bool error = true;
     std::string message;
-    Read_Prf_File(prf.string(), Profile_Data[slot - 1], Profile_Files[slot - 1], error, message, Reader_Message_Width);
+    Read_Prf_File(prf.string(), Shared_State().Profile_Data[slot - 1], Shared_State().Profile_Files[slot - 1], error, message, Reader_Message_Width);
     if (error) {
         Show_Error_Box(message.rfind("ERROR 00", 0) == 0 ? "PRF File not found" : "Unknown PRF Format");
-        Profile_Data[slot - 1] = Diffraction_Pattern{};
-        Profile_Files[slot - 1] = Profile_File_Record{};
-        --nperfiles;
+        Shared_State().Profile_Data[slot - 1] = Diffraction_Pattern{};
+        Shared_State().Profile_Files[slot - 1] = Profile_File_Record{};
+        --Shared_State().nperfiles;
         return;
     }
-    Set_Present_Xspace(Profile_Data[slot - 1].Scattering_Variable, "PRF");
+    Set_Present_Xspace(Shared_State().Profile_Data[slot - 1].Scattering_Variable, "PRF");
     status = false;
 }
 

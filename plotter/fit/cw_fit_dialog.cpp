@@ -3,8 +3,9 @@
 // refine box; values can be taken from a resolution file.
 #include "plotter/fit/irf_reader.hpp"
 #include "plotter/fit/peak_fitting.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
@@ -92,38 +93,38 @@ void Put_Box(int grid, int column, bool ticked) { Gui::Put_Cell_Check(Dialog, gr
 
 // Puts the profile grid's value cells: U, V, W, Z, Eta0, X in columns 1, 3, ..., 11.
 void Put_Profile_Values() {
-    for (int i = 0; i < 6; ++i) Put_Real(Profile_Grid, 2 * i + 1, Fit_Global_Parameters[static_cast<std::size_t>(2 + i)]);
+    for (int i = 0; i < 6; ++i) Put_Real(Profile_Grid, 2 * i + 1, Shared_State().Fit_Global_Parameters[static_cast<std::size_t>(2 + i)]);
 }
 
 void Fill_Dialog() {
-    Gui::Put_Integer(Dialog, Cycles_Field, Fit_Cycles);
+    Gui::Put_Integer(Dialog, Cycles_Field, Shared_State().Fit_Cycles);
     Gui::Put_Option(Dialog, Output_Choice, 1);
     Cw_Fit_State.Irf_Output = Cw_Fit_State.Ipc_Output = false;
 
-    Put_Real(Background_Grid, 1, Fit_Range_Low.X);
-    Put_Real(Background_Grid, 2, Fit_Range_Low.Y);
-    Put_Box(Background_Grid, 3, Fit_Range_Low.Refine);
-    Put_Real(Background_Grid, 4, Fit_Range_High.X);
-    Put_Real(Background_Grid, 5, Fit_Range_High.Y);
-    Put_Box(Background_Grid, 6, Fit_Range_High.Refine);
+    Put_Real(Background_Grid, 1, Shared_State().Fit_Range_Low.X);
+    Put_Real(Background_Grid, 2, Shared_State().Fit_Range_Low.Y);
+    Put_Box(Background_Grid, 3, Shared_State().Fit_Range_Low.Refine);
+    Put_Real(Background_Grid, 4, Shared_State().Fit_Range_High.X);
+    Put_Real(Background_Grid, 5, Shared_State().Fit_Range_High.Y);
+    Put_Box(Background_Grid, 6, Shared_State().Fit_Range_High.Refine);
 
-    Put_Real(Wavelength_Grid, 1, Fit_Lambda1);
-    Put_Real(Wavelength_Grid, 2, Fit_Lambda2);
-    Put_Real(Wavelength_Grid, 3, Fit_Ka2_Ratio);
-    Put_Box(Wavelength_Grid, 4, Fit_Wavelength_Refine);
+    Put_Real(Wavelength_Grid, 1, Shared_State().Fit_Lambda1);
+    Put_Real(Wavelength_Grid, 2, Shared_State().Fit_Lambda2);
+    Put_Real(Wavelength_Grid, 3, Shared_State().Fit_Ka2_Ratio);
+    Put_Box(Wavelength_Grid, 4, Shared_State().Fit_Wavelength_Refine);
 
     Put_Profile_Values();
-    for (int i = 0; i < 6; ++i) Put_Box(Profile_Grid, 2 * i + 2, Fit_Global_Refine[static_cast<std::size_t>(2 + i)]);
+    for (int i = 0; i < 6; ++i) Put_Box(Profile_Grid, 2 * i + 2, Shared_State().Fit_Global_Refine[static_cast<std::size_t>(2 + i)]);
 
-    Put_Real(Asymmetry_Grid, 1, Fit_Global_Parameters[0]);
-    Put_Box(Asymmetry_Grid, 2, Fit_Global_Refine[0]);
-    Put_Real(Asymmetry_Grid, 3, Fit_Global_Parameters[1]);
-    Put_Box(Asymmetry_Grid, 4, Fit_Global_Refine[1]);
+    Put_Real(Asymmetry_Grid, 1, Shared_State().Fit_Global_Parameters[0]);
+    Put_Box(Asymmetry_Grid, 2, Shared_State().Fit_Global_Refine[0]);
+    Put_Real(Asymmetry_Grid, 3, Shared_State().Fit_Global_Parameters[1]);
+    Put_Box(Asymmetry_Grid, 4, Shared_State().Fit_Global_Refine[1]);
 
-    const int rows = std::clamp(Fit_Peak_Count, 0, Max_Fit_Peaks);
+    const int rows = std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks);
     Gui::Set_Grid_Rows(Dialog, Peak_Grid, std::max(rows, Least_Peak_Rows));
     for (int r = 1; r <= rows; ++r) {
-        const Fit_Peak_Row& row = Fit_Peaks[static_cast<std::size_t>(r - 1)];
+        const Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(r - 1)];
         Gui::Put_Cell_Check(Dialog, Peak_Grid, r, 1, row.Refine_Flags[0] != 0);
         Gui::Put_Cell_Real(Dialog, Peak_Grid, r, 2, row.Position);
         Gui::Put_Cell_Real(Dialog, Peak_Grid, r, 4, row.Intensity * Cw_Intensity_Scale(row.Full_Width));
@@ -151,25 +152,25 @@ void Load_Resolution_File() {
     if (error != 0) return;
     const Resolution_File_Record& irf = Resolution_File;
     if (irf.Wave_Given == 1) {
-        Fit_Lambda1 = irf.Wavelengths[0];
-        Fit_Lambda2 = irf.Wavelengths[1];
-        Fit_Ka2_Ratio = irf.Wavelengths[2];
+        Shared_State().Fit_Lambda1 = irf.Wavelengths[0];
+        Shared_State().Fit_Lambda2 = irf.Wavelengths[1];
+        Shared_State().Fit_Ka2_Ratio = irf.Wavelengths[2];
         for (int c = 1; c <= 3; ++c) Put_Real(Wavelength_Grid, c, irf.Wavelengths[static_cast<std::size_t>(c - 1)]);
     }
     if (irf.Asym_Given == 1) {
-        Fit_Global_Parameters[0] = irf.Asymmetry[0];
-        Fit_Global_Parameters[1] = irf.Asymmetry[1];
+        Shared_State().Fit_Global_Parameters[0] = irf.Asymmetry[0];
+        Shared_State().Fit_Global_Parameters[1] = irf.Asymmetry[1];
         Put_Real(Asymmetry_Grid, 1, irf.Asymmetry[0]);
         Put_Real(Asymmetry_Grid, 3, irf.Asymmetry[1]);
     }
     if (irf.Uvw_Given == 1) {
         const auto& row = irf.Uvw_Rows[0];  // U, V, W, X, Y, Z
-        Fit_Global_Parameters[2] = row[0];
-        Fit_Global_Parameters[3] = row[1];
-        Fit_Global_Parameters[4] = row[2];
-        Fit_Global_Parameters[5] = row[5];  // Z
-        Fit_Global_Parameters[6] = row[4];  // Eta0 from Y
-        Fit_Global_Parameters[7] = row[3];  // X
+        Shared_State().Fit_Global_Parameters[2] = row[0];
+        Shared_State().Fit_Global_Parameters[3] = row[1];
+        Shared_State().Fit_Global_Parameters[4] = row[2];
+        Shared_State().Fit_Global_Parameters[5] = row[5];  // Z
+        Shared_State().Fit_Global_Parameters[6] = row[4];  // Eta0 from Y
+        Shared_State().Fit_Global_Parameters[7] = row[3];  // X
         Put_Profile_Values();
     }
 }
@@ -196,8 +197,8 @@ bool Box(int grid, int row, int column) {
 // The OK of the dialog; false (after the message) when a group cannot be read.
 bool Read_Dialog() {
     const Gui::Field_Read<long long> cycles = Gui::Get_Integer(Dialog, Cycles_Field);
-    if (cycles.ok()) Fit_Cycles = static_cast<int>(cycles.value);
-    Cw_Fit_Conditions.max_cycles = Fit_Cycles;
+    if (cycles.ok()) Shared_State().Fit_Cycles = static_cast<int>(cycles.value);
+    Cw_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
     const Gui::Field_Read<int> choice = Gui::Get_Option(Dialog, Output_Choice);
     const int option = choice.ok() ? choice.value : 1;
     Cw_Fit_State.Irf_Output = option == 2;
@@ -208,28 +209,28 @@ bool Read_Dialog() {
         return false;
     };
     if (!Read_Reals(Background_Grid, 1,
-                    {{1, &Fit_Range_Low.X}, {2, &Fit_Range_Low.Y}, {4, &Fit_Range_High.X}, {5, &Fit_Range_High.Y}}))
+                    {{1, &Shared_State().Fit_Range_Low.X}, {2, &Shared_State().Fit_Range_Low.Y}, {4, &Shared_State().Fit_Range_High.X}, {5, &Shared_State().Fit_Range_High.Y}}))
         return fail(" Error in the limits of Background definitions!");
-    Fit_Range_Low.Refine = Box(Background_Grid, 1, 3);
-    Fit_Range_High.Refine = Box(Background_Grid, 1, 6);
+    Shared_State().Fit_Range_Low.Refine = Box(Background_Grid, 1, 3);
+    Shared_State().Fit_Range_High.Refine = Box(Background_Grid, 1, 6);
     Cw_Fit_State.Background_Count = 2;
 
-    if (!Read_Reals(Wavelength_Grid, 1, {{1, &Fit_Lambda1}, {2, &Fit_Lambda2}, {3, &Fit_Ka2_Ratio}}))
+    if (!Read_Reals(Wavelength_Grid, 1, {{1, &Shared_State().Fit_Lambda1}, {2, &Shared_State().Fit_Lambda2}, {3, &Shared_State().Fit_Ka2_Ratio}}))
         return fail(" Error in the wavelength fields!");
-    Fit_Wavelength_Refine = Box(Wavelength_Grid, 1, 4);
+    Shared_State().Fit_Wavelength_Refine = Box(Wavelength_Grid, 1, 4);
 
-    auto& g = Fit_Global_Parameters;
+    auto& g = Shared_State().Fit_Global_Parameters;
     if (!Read_Reals(Profile_Grid, 1, {{1, &g[2]}, {3, &g[3]}, {5, &g[4]}, {7, &g[5]}, {9, &g[6]}, {11, &g[7]}}))
         return fail(" Errors in the Profiles parameters!");
-    for (int i = 0; i < 6; ++i) Fit_Global_Refine[static_cast<std::size_t>(2 + i)] = Box(Profile_Grid, 1, 2 * i + 2);
+    for (int i = 0; i < 6; ++i) Shared_State().Fit_Global_Refine[static_cast<std::size_t>(2 + i)] = Box(Profile_Grid, 1, 2 * i + 2);
 
     if (!Read_Reals(Asymmetry_Grid, 1, {{1, &g[0]}, {3, &g[1]}})) return fail(" Errors in the Asymmetry parameters!");
-    Fit_Global_Refine[0] = Box(Asymmetry_Grid, 1, 2);
-    Fit_Global_Refine[1] = Box(Asymmetry_Grid, 1, 4);
+    Shared_State().Fit_Global_Refine[0] = Box(Asymmetry_Grid, 1, 2);
+    Shared_State().Fit_Global_Refine[1] = Box(Asymmetry_Grid, 1, 4);
 
-    const int rows = std::clamp(Fit_Peak_Count, 0, Max_Fit_Peaks);
+    const int rows = std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks);
     for (int r = 1; r <= rows; ++r) {
-        Fit_Peak_Row& row = Fit_Peaks[static_cast<std::size_t>(r - 1)];
+        Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(r - 1)];
         if (!Read_Reals(Peak_Grid, r,
                         {{2, &row.Position}, {4, &row.Intensity}, {6, &row.Full_Width}, {8, &row.Shape_Value}})) {
             LTMD_Messages::Show_Error_Box(" Error in the Peak parameters on line: " + runtime::Format("(i2)", r) + "!");
@@ -247,11 +248,11 @@ bool Read_Dialog() {
 }  // namespace
 
 bool Fit_Selection_Missing() {
-    if (!Fit_Range_Low.Set || !Fit_Range_High.Set) {
+    if (!Shared_State().Fit_Range_Low.Set || !Shared_State().Fit_Range_High.Set) {
         LTMD_Messages::Show_Error_Box("ERROR: The background line is not yet selected!");
         return true;
     }
-    if (Fit_Peak_Count <= 0) {
+    if (Shared_State().Fit_Peak_Count <= 0) {
         LTMD_Messages::Show_Error_Box("ERROR: No peak has been selected!");
         return true;
     }

@@ -3,14 +3,16 @@
 // its resolution lines and the redraw of the fitted range.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "plotter/graphics/plot_graph2d.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +31,7 @@ constexpr float Area_Factor = 1.6064467f;
 constexpr float Window_Half_Widths = 80.0f;
 constexpr int Global_Parameters = 9;  // ratio, S_L, D_L, U, V, W, Z, Eta0, X
 
-std::string Trim_Right(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string Padded(std::string_view text, std::size_t width) {
     std::string out(text.substr(0, std::min(text.size(), width)));
@@ -42,8 +41,8 @@ std::string Padded(std::string_view text, std::size_t width) {
 
 int Used_Row_Count() {
     int np = 0;
-    for (int r = 0; r < std::clamp(Fit_Peak_Count, 0, Max_Fit_Peaks); ++r)
-        if (Fit_Row_Use_Mark(Fit_Peaks[r]) > 0) ++np;
+    for (int r = 0; r < std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks); ++r)
+        if (Fit_Row_Use_Mark(Shared_State().Fit_Peaks[r]) > 0) ++np;
     return np;
 }
 
@@ -161,7 +160,7 @@ void Load_Cw_Fit_Parameters() {
     Cw_Fit_State_Record& s = Cw_Fit_State;
     lsq::Fit_State_Type& list = Cw_Fit_Parameters;
     s.Background_Count = 2;
-    s.Wavelength_Ratio = Fit_Lambda1 != 0.0f ? Fit_Lambda2 / Fit_Lambda1 : 0.0f;
+    s.Wavelength_Ratio = Shared_State().Fit_Lambda1 != 0.0f ? Shared_State().Fit_Lambda2 / Shared_State().Fit_Lambda1 : 0.0f;
     std::fill(list.values.begin(), list.values.end(), 0.0f);
     std::fill(list.sigmas.begin(), list.sigmas.end(), 0.0f);
     std::fill(list.codes.begin(), list.codes.end(), std::int16_t{0});
@@ -169,14 +168,14 @@ void Load_Cw_Fit_Parameters() {
         list.values[static_cast<std::size_t>(index - 1)] = value;
         list.codes[static_cast<std::size_t>(index - 1)] = refine ? 1 : 0;
     };
-    set(1, Fit_Ka2_Ratio, Fit_Wavelength_Refine);
+    set(1, Shared_State().Fit_Ka2_Ratio, Shared_State().Fit_Wavelength_Refine);
     for (int i = 0; i < Cw_Global_Count; ++i)
-        set(2 + i, Fit_Global_Parameters[static_cast<std::size_t>(i)], Fit_Global_Refine[static_cast<std::size_t>(i)]);
-    set(10, Fit_Range_Low.Y, Fit_Range_Low.Refine);
-    set(11, Fit_Range_High.Y, Fit_Range_High.Refine);
+        set(2 + i, Shared_State().Fit_Global_Parameters[static_cast<std::size_t>(i)], Shared_State().Fit_Global_Refine[static_cast<std::size_t>(i)]);
+    set(10, Shared_State().Fit_Range_Low.Y, Shared_State().Fit_Range_Low.Refine);
+    set(11, Shared_State().Fit_Range_High.Y, Shared_State().Fit_Range_High.Refine);
     int c = 0;
-    for (int r = 0; r < std::clamp(Fit_Peak_Count, 0, Max_Fit_Peaks); ++r) {
-        Fit_Peak_Row& row = Fit_Peaks[static_cast<std::size_t>(r)];
+    for (int r = 0; r < std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks); ++r) {
+        Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(r)];
         if (Fit_Row_Use_Mark(row) == 0) continue;
         const int first = 12 + 4 * c;
         set(first, row.Position, Fit_Row_Refine_Mark(row, 1) != 0);
@@ -186,7 +185,7 @@ void Load_Cw_Fit_Parameters() {
         ++c;
     }
     list.param_count = 2 + 4 * c + Global_Parameters;
-    Cw_Fit_Conditions.max_cycles = Fit_Cycles;
+    Cw_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
     Name_Cw_Fit_Parameters(2, c);
 }
 
@@ -335,7 +334,7 @@ bool Split_Pseudo_Voigt_Width(float h, float eta, float& hg, float& hl) {
 }
 
 std::string Fit_Base_Name(std::string_view path) {
-    const std::string name = Trim_Right(path);
+    const std::string name = std::string(Trim_Right(path));
     const std::size_t separator = name.find_last_of("/\\");
     const std::size_t name_start = separator == std::string::npos ? 0 : separator + 1;
     const std::size_t dot = name.find_last_of('.');
@@ -388,7 +387,7 @@ void Write_Report_Parameters(int unit, int np, bool& ok) {
     const auto parameter_line = [&](const char* label, int i) {
         check(runtime::Write(unit, "(a,f14.6,i3)", std::string(label), value(i), code(i)));
     };
-    check(runtime::Write(unit, "(a,2f14.6)", std::string(" => Wave (A)               :"), Fit_Lambda1, Fit_Lambda2));
+    check(runtime::Write(unit, "(a,2f14.6)", std::string(" => Wave (A)               :"), Shared_State().Fit_Lambda1, Shared_State().Fit_Lambda2));
     line("");
     line(" => Global parameters                 Flag");
     parameter_line(" => Kalph2/Kalph1 ratio    :", 1);
@@ -434,14 +433,14 @@ void Show_Fit(Profile_File_Record& file, const std::vector<float>& y, const std:
         ymin = std::min({ymin, y[i], yc[i]});
     }
     const float delta = ymax - ymin, m = 0.14f * delta;
-    Prf_Loaded = true;
-    ProfilePRFactive = 1;
-    Show_Ycalc = Show_Ydiff = Show_Reflections = true;
-    Marker_Band_Height = m;
-    Marker_Band_Top = ymin - m;
-    Marker_Row_Count = 1;
-    Marker_Row_Upper[0] = m - 10.0f * m / 28.0f;
-    Marker_Row_Lower[0] = m - 17.0f * m / 28.0f;
+    Shared_State().Prf_Loaded = true;
+    Shared_State().ProfilePRFactive = 1;
+    Shared_State().Show_Ycalc = Shared_State().Show_Ydiff = Shared_State().Show_Reflections = true;
+    Shared_State().Marker_Band_Height = m;
+    Shared_State().Marker_Band_Top = ymin - m;
+    Shared_State().Marker_Row_Count = 1;
+    Shared_State().Marker_Row_Upper[0] = m - 10.0f * m / 28.0f;
+    Shared_State().Marker_Row_Lower[0] = m - 17.0f * m / 28.0f;
 
     // The fitted peaks are drawn as the ticks of one phase; the profile's own reflections are
     // put back after the drawing.
@@ -458,7 +457,7 @@ void Show_Fit(Profile_File_Record& file, const std::vector<float>& y, const std:
     const float x1 = Cw_Fit_State.Background_Positions[0], x2 = Cw_Fit_State.Background_Positions[1];
     plot_graph2d(1, x1, x2, ymin - 0.3f * delta, ymax + 0.05f * delta);
     Swap_Reflection_Lists(file, ticks);
-    Prf_Loaded = false;
+    Shared_State().Prf_Loaded = false;
 }
 
 }  // namespace
@@ -473,11 +472,11 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
     const int np = Used_Row_Count();
     Cw_Fit_State_Record& s = Cw_Fit_State;
     s.Background_Count = 2;
-    s.Background_Positions = {Fit_Range_Low.X, Fit_Range_High.X};
+    s.Background_Positions = {Shared_State().Fit_Range_Low.X, Shared_State().Fit_Range_High.X};
 
-    const std::string directory = Trim_Right(file.Directory);
+    const std::string directory = std::string(Trim_Right(file.Directory));
     const std::string path =
-        directory.empty() ? Trim_Right(file.File_Name) : directory + Path_Separator + Trim_Right(file.File_Name);
+        directory.empty() ? std::string(Trim_Right(file.File_Name)) : directory + Shared_State().Path_Separator + std::string(Trim_Right(file.File_Name));
     const std::string base = Fit_Base_Name(path);
 
     // The resolution file is written whole at the end: its present lines (or the header of a
@@ -606,13 +605,13 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
 
     Show_Fit(file, y, yc, np);
 
-    Fit_Ka2_Ratio = value(1);
-    for (int i = 0; i < Cw_Global_Count; ++i) Fit_Global_Parameters[static_cast<std::size_t>(i)] = value(2 + i);
-    Fit_Range_Low.Y = value(10);
-    Fit_Range_High.Y = value(11);
+    Shared_State().Fit_Ka2_Ratio = value(1);
+    for (int i = 0; i < Cw_Global_Count; ++i) Shared_State().Fit_Global_Parameters[static_cast<std::size_t>(i)] = value(2 + i);
+    Shared_State().Fit_Range_Low.Y = value(10);
+    Shared_State().Fit_Range_High.Y = value(11);
     int k = 0;
-    for (int r = 0; r < std::clamp(Fit_Peak_Count, 0, Max_Fit_Peaks) && k < np; ++r) {
-        Fit_Peak_Row& row = Fit_Peaks[static_cast<std::size_t>(r)];
+    for (int r = 0; r < std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks) && k < np; ++r) {
+        Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(r)];
         if (Fit_Row_Use_Mark(row) == 0) continue;
         const int i = s.Background_Count + 10 + 4 * k;
         row.Position = value(i);

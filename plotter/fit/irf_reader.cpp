@@ -3,9 +3,10 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,15 +18,8 @@ namespace {
 // GETNUM gets one slot more than a line may hold, so that a line of too many numbers is seen.
 constexpr int Max_Line_Numbers = 10;
 
-std::string Trim_Right(std::string_view text) {
-    std::size_t end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-std::string Trim_Left(std::string_view text) {
-    std::size_t start = text.find_first_not_of(' ');
-    return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
-}
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Left;
 
 // The line from 1-based column `column` to its end (empty when the line is shorter).
 std::string_view From_Column(std::string_view line, int column) {
@@ -46,7 +40,7 @@ bool Read_Row(std::string_view line, int column, std::array<float, N>& row) {
 
 // The first blank-delimited word of the text, cut to `width` characters and upper-cased.
 std::string First_Word(std::string_view text, std::size_t width) {
-    std::string rest = Trim_Left(text);
+    std::string rest = std::string(Trim_Left(text));
     std::string word = rest.substr(0, std::min(rest.find(' '), rest.size()));
     word = word.substr(0, std::min(word.size(), width));
     LTMD_Text_Utilities::Upper_Case_In_Place(word);
@@ -56,9 +50,9 @@ std::string First_Word(std::string_view text, std::size_t width) {
 void Read_Job_Type(std::string_view line, Resolution_File_Record& irf) {
     // The word the line keeps when it is read in free format from column 5: with several words
     // after the keyword that is the second one (the first is taken out before the read).
-    std::string words = Trim_Left(From_Column(line, 5));
+    std::string words = std::string(Trim_Left(From_Column(line, 5)));
     std::string first = words.substr(0, std::min(words.find(' '), words.size()));
-    std::string rest = Trim_Left(words.substr(first.size()));
+    std::string rest = std::string(Trim_Left(words.substr(first.size())));
     std::string word = First_Word(rest.empty() ? first : rest, 4);
     word.resize(4, ' ');
     int kind = 0;
@@ -181,7 +175,7 @@ void Read_Irf_For_Fitting(std::string_view file_name, int& error) {
     irf = Resolution_File_Record{};
     error = 0;
 
-    std::string name = Trim_Right(file_name);
+    std::string name = std::string(Trim_Right(file_name));
     // Only the file's own name decides, not a period in a folder name.
     const std::size_t separator = name.find_last_of("/\\");
     if (name.find('.', separator == std::string::npos ? 0 : separator + 1) == std::string::npos) name += ".irf";
@@ -199,7 +193,7 @@ void Read_Irf_For_Fitting(std::string_view file_name, int& error) {
         return;
     }
     line.resize(std::min<std::size_t>(line.size(), Irf_Line_Width));
-    irf.Title = Trim_Left(line);
+    irf.Title = std::string(Trim_Left(line));
 
     if (const std::size_t at = line.find("ireso"); at != std::string::npos) {
         std::string rest = line.substr(at);
@@ -215,7 +209,7 @@ void Read_Irf_For_Fitting(std::string_view file_name, int& error) {
     Overflow_Counts overflow;
     while (runtime::Read_Line(unit, line).ok()) {
         line.resize(std::min<std::size_t>(line.size(), Irf_Line_Width));
-        const std::string text = Trim_Left(line);
+        const std::string text = std::string(Trim_Left(line));
         if (text.empty() || text[0] == '!' || text[0] == '#') continue;
         std::string key = text.substr(0, std::min<std::size_t>(5, text.size()));
         key = key.substr(0, std::min(key.find(' '), key.size()));

@@ -1,7 +1,7 @@
 // The peak fits of constant-wavelength and time-of-flight data and their parameter dialogs.
 #pragma once
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/profile_store.hpp"
 
@@ -113,7 +113,7 @@ bool Split_Pseudo_Voigt_Width(float h, float eta, float& hg, float& hl);
 // Time-of-flight peak fitting: a straight background and back-to-back exponential peaks
 // convolved with a Gaussian (optionally a pseudo-Voigt), refined by the Marquardt fit.
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "plotter/shared/fit_tables.hpp"
 
 #include <array>

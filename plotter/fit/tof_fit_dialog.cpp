@@ -5,11 +5,12 @@
 
 #include "plotter/fit/irf_reader.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/format.hpp"
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,14 +33,7 @@ constexpr const char* Position_Format = "(G14.4)";
 constexpr const char* Value_Format = "(G12.3)";
 
 Control Field(int number, Control_Kind kind, const std::string& caption, int row, int column, int span = 1) {
-    Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = caption;
-    c.row = row;
-    c.column = column;
-    c.column_span = span;
-    return c;
+    return Gui::Make_Control(number, kind, caption, row, column, span);
 }
 
 Grid_Column Real_Column(const std::string& title, const char* format = Value_Format) {
@@ -111,27 +105,27 @@ int Read_Box(int grid, int row, int column) {
 
 void Fill_Dialog() {
     const int d = Tof_Fit_Dialog;
-    Gui::Put_Integer(d, Tof_Fit_Cycles_Field, Fit_Cycles);
+    Gui::Put_Integer(d, Tof_Fit_Cycles_Field, Shared_State().Fit_Cycles);
     Gui::Put_Real(d, Tof_Fit_Dtt1_Field, Tof_Dtt1());
     const int bg = Tof_Fit_Background_Grid;
-    Gui::Put_Cell_Real(d, bg, 1, 1, Fit_Range_Low.X);
-    Gui::Put_Cell_Real(d, bg, 1, 2, Fit_Range_Low.Y);
-    Gui::Put_Cell_Check(d, bg, 1, 3, Fit_Range_Low.Refine);
-    Gui::Put_Cell_Real(d, bg, 1, 4, Fit_Range_High.X);
-    Gui::Put_Cell_Real(d, bg, 1, 5, Fit_Range_High.Y);
-    Gui::Put_Cell_Check(d, bg, 1, 6, Fit_Range_High.Refine);
+    Gui::Put_Cell_Real(d, bg, 1, 1, Shared_State().Fit_Range_Low.X);
+    Gui::Put_Cell_Real(d, bg, 1, 2, Shared_State().Fit_Range_Low.Y);
+    Gui::Put_Cell_Check(d, bg, 1, 3, Shared_State().Fit_Range_Low.Refine);
+    Gui::Put_Cell_Real(d, bg, 1, 4, Shared_State().Fit_Range_High.X);
+    Gui::Put_Cell_Real(d, bg, 1, 5, Shared_State().Fit_Range_High.Y);
+    Gui::Put_Cell_Check(d, bg, 1, 6, Shared_State().Fit_Range_High.Refine);
     Tof_Fit_State.Background_Count = 2;
     for (int i = 1; i <= Tof_Global_Count; ++i) {
-        Gui::Put_Cell_Real(d, Tof_Fit_Global_Grid, 1, 2 * i - 1, Fit_Global_Parameters[std::size_t(i - 1)]);
-        Gui::Put_Cell_Check(d, Tof_Fit_Global_Grid, 1, 2 * i, Fit_Global_Refine[std::size_t(i - 1)]);
+        Gui::Put_Cell_Real(d, Tof_Fit_Global_Grid, 1, 2 * i - 1, Shared_State().Fit_Global_Parameters[std::size_t(i - 1)]);
+        Gui::Put_Cell_Check(d, Tof_Fit_Global_Grid, 1, 2 * i, Shared_State().Fit_Global_Refine[std::size_t(i - 1)]);
     }
-    const int count = std::clamp(Fit_Peak_Count, 0, Max_Fit_Peaks);
+    const int count = std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks);
     const int rows = std::max(count, Tof_Fit_Min_Rows);
     const int pk = Tof_Fit_Peak_Grid;
     Gui::Set_Grid_Rows(d, pk, rows);
     for (int r = 1; r <= rows; ++r) Gui::Set_Grid_Row_Label(d, pk, r, r <= Max_Labelled_Rows ? std::to_string(r) : "");
     for (int r = 1; r <= count; ++r) {
-        const Fit_Peak_Row& row = Fit_Peaks[std::size_t(r - 1)];
+        const Fit_Peak_Row& row = Shared_State().Fit_Peaks[std::size_t(r - 1)];
         Gui::Put_Cell_Check(d, pk, r, 1, Tof_Row_Use(row) != 0);
         Gui::Put_Cell_Real(d, pk, r, 2, row.Position);
         Gui::Put_Cell_Check(d, pk, r, 3, Tof_Row_Refine(row, 1) != 0);
@@ -178,46 +172,46 @@ bool Accept() {
     auto& params = Tof_Fit_Parameters;
     Gui::Clear_Grid_Error();
     const Gui::Field_Read<long long> cycles = Gui::Get_Integer(d, Tof_Fit_Cycles_Field);
-    if (cycles.ok()) Fit_Cycles = int(std::clamp<long long>(cycles.value, 0, 1000));
-    Tof_Fit_Conditions.max_cycles = Fit_Cycles;
+    if (cycles.ok()) Shared_State().Fit_Cycles = int(std::clamp<long long>(cycles.value, 0, 1000));
+    Tof_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
     const Gui::Field_Read<double> dtt1 = Gui::Get_Real(d, Tof_Fit_Dtt1_Field);
     if (dtt1.ok()) Tof_Dtt1() = float(dtt1.value);
 
     const int bg = Tof_Fit_Background_Grid;
-    Read_Real(bg, 1, 1, Fit_Range_Low.X);
-    Read_Real(bg, 1, 2, Fit_Range_Low.Y);
-    Fit_Range_Low.Refine = Read_Box(bg, 1, 3) != 0;
-    Read_Real(bg, 1, 4, Fit_Range_High.X);
-    Read_Real(bg, 1, 5, Fit_Range_High.Y);
-    Fit_Range_High.Refine = Read_Box(bg, 1, 6) != 0;
+    Read_Real(bg, 1, 1, Shared_State().Fit_Range_Low.X);
+    Read_Real(bg, 1, 2, Shared_State().Fit_Range_Low.Y);
+    Shared_State().Fit_Range_Low.Refine = Read_Box(bg, 1, 3) != 0;
+    Read_Real(bg, 1, 4, Shared_State().Fit_Range_High.X);
+    Read_Real(bg, 1, 5, Shared_State().Fit_Range_High.Y);
+    Shared_State().Fit_Range_High.Refine = Read_Box(bg, 1, 6) != 0;
     if (Group_Failed()) {
         LTMD_Messages::Show_Error_Box("Background values were undefined! Please check it!");
         return false;
     }
     Tof_Fit_State.Background_Count = 2;
-    Tof_Fit_State.Background_Positions = {Fit_Range_Low.X, Fit_Range_High.X};
-    params.values[6] = Fit_Range_Low.Y;
-    params.values[7] = Fit_Range_High.Y;
-    params.codes[6] = Fit_Range_Low.Refine ? 1 : 0;
-    params.codes[7] = Fit_Range_High.Refine ? 1 : 0;
+    Tof_Fit_State.Background_Positions = {Shared_State().Fit_Range_Low.X, Shared_State().Fit_Range_High.X};
+    params.values[6] = Shared_State().Fit_Range_Low.Y;
+    params.values[7] = Shared_State().Fit_Range_High.Y;
+    params.codes[6] = Shared_State().Fit_Range_Low.Refine ? 1 : 0;
+    params.codes[7] = Shared_State().Fit_Range_High.Refine ? 1 : 0;
 
     for (int i = 1; i <= Tof_Global_Count; ++i) {
-        Read_Real(Tof_Fit_Global_Grid, 1, 2 * i - 1, Fit_Global_Parameters[std::size_t(i - 1)]);
-        Fit_Global_Refine[std::size_t(i - 1)] = Read_Box(Tof_Fit_Global_Grid, 1, 2 * i) != 0;
+        Read_Real(Tof_Fit_Global_Grid, 1, 2 * i - 1, Shared_State().Fit_Global_Parameters[std::size_t(i - 1)]);
+        Shared_State().Fit_Global_Refine[std::size_t(i - 1)] = Read_Box(Tof_Fit_Global_Grid, 1, 2 * i) != 0;
     }
     if (Group_Failed()) {
         LTMD_Messages::Show_Error_Box("Profiles values were undefined! Please check it!");
         return false;
     }
     for (int i = 1; i <= Tof_Global_Count; ++i) {
-        params.values[std::size_t(i - 1)] = Fit_Global_Parameters[std::size_t(i - 1)];
-        params.codes[std::size_t(i - 1)] = Fit_Global_Refine[std::size_t(i - 1)] ? 1 : 0;
+        params.values[std::size_t(i - 1)] = Shared_State().Fit_Global_Parameters[std::size_t(i - 1)];
+        params.codes[std::size_t(i - 1)] = Shared_State().Fit_Global_Refine[std::size_t(i - 1)] ? 1 : 0;
     }
 
     const int pk = Tof_Fit_Peak_Grid;
-    const int count = std::clamp(Fit_Peak_Count, 0, Max_Fit_Peaks);
+    const int count = std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks);
     for (int r = 1; r <= count; ++r) {
-        Fit_Peak_Row& row = Fit_Peaks[std::size_t(r - 1)];
+        Fit_Peak_Row& row = Shared_State().Fit_Peaks[std::size_t(r - 1)];
         Read_Real(pk, r, 2, row.Position);
         Read_Real(pk, r, 4, row.Intensity);
         for (int s = 1; s <= 4; ++s) Read_Real(pk, r, 4 + 2 * s, Tof_Row_Shift(row, s));
@@ -236,7 +230,7 @@ bool Accept() {
     const int nbg = Tof_Fit_State.Background_Count;
     int used = 0;
     for (int r = 1; r <= count; ++r) {
-        const Fit_Peak_Row& row = Fit_Peaks[std::size_t(r - 1)];
+        const Fit_Peak_Row& row = Shared_State().Fit_Peaks[std::size_t(r - 1)];
         if (Tof_Row_Use(row) == 0) continue;
         const int f = 7 + nbg + Tof_Values_Per_Peak * used;
         const float values[Tof_Values_Per_Peak] = {row.Position,          row.Intensity,         Tof_Row_Shift(row, 1),
@@ -261,7 +255,7 @@ void Take_Tof_Resolution_Values(bool d2tof_given, float dtt1, bool sigma_given, 
     }
     if (sigma_given) {
         for (int i = 0; i < 3; ++i) {
-            Fit_Global_Parameters[std::size_t(2 + i)] = sigma[std::size_t(i)];
+            Shared_State().Fit_Global_Parameters[std::size_t(2 + i)] = sigma[std::size_t(i)];
             if (open) Gui::Put_Cell_Real(Tof_Fit_Dialog, Tof_Fit_Global_Grid, 1, 5 + 2 * i, sigma[std::size_t(i)]);
         }
     }

@@ -3,16 +3,17 @@
 // result and the write-back of the refined values into the peak-fit records.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "plotter/graphics/plot_graph2d.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include <algorithm>
@@ -43,9 +44,9 @@ int Peaks_In_List(int npar, int nbg) { return npar < nbg + 7 ? 0 : std::min((npa
 
 int Used_Row_Count() {
     int np = 0;
-    const int rows = std::clamp(Fit_Peak_Count, 0, Max_Fit_Peaks);
+    const int rows = std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks);
     for (int r = 0; r < rows; ++r)
-        if (Tof_Row_Use(Fit_Peaks[std::size_t(r)]) > 0) ++np;
+        if (Tof_Row_Use(Shared_State().Fit_Peaks[std::size_t(r)]) > 0) ++np;
     return np;
 }
 
@@ -85,7 +86,7 @@ void Rebuild_Tables(std::span<const float> free_values, bool with_derivatives) {
 
 }  // namespace
 
-float& Tof_Dtt1() { return Fit_Lambda1; }
+float& Tof_Dtt1() { return Shared_State().Fit_Lambda1; }
 
 int Tof_Row_Use(const Fit_Peak_Row& row) { return row.Refine_Flags[0]; }
 void Set_Tof_Row_Use(Fit_Peak_Row& row, int use) { row.Refine_Flags[0] = use; }
@@ -221,7 +222,7 @@ void Write_Report_Header(runtime::Whole_File& file, const Diffraction_Pattern& d
     const auto Write = [&](int unit, std::string_view format, const auto&... items) {
         file.Check(runtime::Write(unit, format, items...));
     };
-    const float low = Fit_Range_Low.X, high = Fit_Range_High.X;
+    const float low = Shared_State().Fit_Range_Low.X, high = Shared_State().Fit_Range_High.X;
     Write(u, "(A)", " ");
     Write(u, "(A)", "            ------------------------------------ ");
     Write(u, "(A)", "                  --- PROGRAM: Ellipsa-TOF ---");
@@ -267,21 +268,21 @@ void Write_Report_Header(runtime::Whole_File& file, const Diffraction_Pattern& d
 void Show_Fit(Profile_File_Record& file, float ymin, float ymax) {
     const float delta = ymax - ymin;
     const float m = 0.14f * delta;
-    const bool prf_loaded = Prf_Loaded;
-    const int prf_active = ProfilePRFactive;
-    const bool show_calc = Show_Ycalc, show_diff = Show_Ydiff, show_refl = Show_Reflections;
-    const float band_top = Marker_Band_Top, band_height = Marker_Band_Height;
-    const int row_count = Marker_Row_Count;
-    const float row_upper = Marker_Row_Upper[0], row_lower = Marker_Row_Lower[0];
+    const bool prf_loaded = Shared_State().Prf_Loaded;
+    const int prf_active = Shared_State().ProfilePRFactive;
+    const bool show_calc = Shared_State().Show_Ycalc, show_diff = Shared_State().Show_Ydiff, show_refl = Shared_State().Show_Reflections;
+    const float band_top = Shared_State().Marker_Band_Top, band_height = Shared_State().Marker_Band_Height;
+    const int row_count = Shared_State().Marker_Row_Count;
+    const float row_upper = Shared_State().Marker_Row_Upper[0], row_lower = Shared_State().Marker_Row_Lower[0];
 
-    Prf_Loaded = true;
-    ProfilePRFactive = 1;
-    Show_Ycalc = Show_Ydiff = Show_Reflections = true;
-    Marker_Band_Top = ymin - m;
-    Marker_Band_Height = m;
-    Marker_Row_Count = 1;
-    Marker_Row_Upper[0] = m - 10.0f * m / 28.0f;
-    Marker_Row_Lower[0] = m - 17.0f * m / 28.0f;
+    Shared_State().Prf_Loaded = true;
+    Shared_State().ProfilePRFactive = 1;
+    Shared_State().Show_Ycalc = Shared_State().Show_Ydiff = Shared_State().Show_Reflections = true;
+    Shared_State().Marker_Band_Top = ymin - m;
+    Shared_State().Marker_Band_Height = m;
+    Shared_State().Marker_Row_Count = 1;
+    Shared_State().Marker_Row_Upper[0] = m - 10.0f * m / 28.0f;
+    Shared_State().Marker_Row_Lower[0] = m - 17.0f * m / 28.0f;
 
     Profile_File_Record fitted;
     const int np = int(Tof_Fitted_Peak_Positions.size());
@@ -294,20 +295,20 @@ void Show_Fit(Profile_File_Record& file, float ymin, float ymax) {
     fitted.Reflection_Label.assign(std::size_t(np), std::string());
     fitted.Vector_Counts.assign(1, 0);
     Swap_Reflection_Lists(file, fitted);
-    plot_graph2d(1, Fit_Range_Low.X, Fit_Range_High.X, ymin - 0.3f * delta, ymax + 0.05f * delta);
+    plot_graph2d(1, Shared_State().Fit_Range_Low.X, Shared_State().Fit_Range_High.X, ymin - 0.3f * delta, ymax + 0.05f * delta);
     Swap_Reflection_Lists(file, fitted);
-    ++Plot_Redraw_Count;
+    ++Shared_State().Plot_Redraw_Count;
 
-    Prf_Loaded = prf_loaded;
-    ProfilePRFactive = prf_active;
-    Show_Ycalc = show_calc;
-    Show_Ydiff = show_diff;
-    Show_Reflections = show_refl;
-    Marker_Band_Top = band_top;
-    Marker_Band_Height = band_height;
-    Marker_Row_Count = row_count;
-    Marker_Row_Upper[0] = row_upper;
-    Marker_Row_Lower[0] = row_lower;
+    Shared_State().Prf_Loaded = prf_loaded;
+    Shared_State().ProfilePRFactive = prf_active;
+    Shared_State().Show_Ycalc = show_calc;
+    Shared_State().Show_Ydiff = show_diff;
+    Shared_State().Show_Reflections = show_refl;
+    Shared_State().Marker_Band_Top = band_top;
+    Shared_State().Marker_Band_Height = band_height;
+    Shared_State().Marker_Row_Count = row_count;
+    Shared_State().Marker_Row_Upper[0] = row_upper;
+    Shared_State().Marker_Row_Lower[0] = row_lower;
 }
 
 }  // namespace
@@ -318,7 +319,7 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
     Tof_Fit_State_Record& st = Tof_Fit_State;
     st.Background_Count = 2;
     const int nbg = st.Background_Count;
-    const float low = Fit_Range_Low.X, high = Fit_Range_High.X;
+    const float low = Shared_State().Fit_Range_Low.X, high = Shared_State().Fit_Range_High.X;
 
     // d = TOF / dtt1 enters every peak's width: without the coefficient there is no model.
     if (Tof_Dtt1() == 0.0f) {
@@ -346,7 +347,7 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
 
     std::string report = Tof_Report_Name(file.File_Name);
     const std::string_view folder = LTMD_Text_Utilities::Trim_Right(file.Directory);
-    if (!folder.empty()) report = std::string(folder) + Path_Separator + report;
+    if (!folder.empty()) report = std::string(folder) + Shared_State().Path_Separator + report;
     runtime::Whole_File out;
     if (!out.Open(report)) {
         LTMD_Messages::Show_Error_Box("The report file " + report + " cannot be created!");
@@ -408,13 +409,13 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
     }
     Show_Fit(file, ymin, ymax);
 
-    for (int i = 1; i <= Tof_Global_Count; ++i) Fit_Global_Parameters[std::size_t(i - 1)] = Value(i);
-    Fit_Range_Low.Y = Value(7);
-    Fit_Range_High.Y = Value(8);
+    for (int i = 1; i <= Tof_Global_Count; ++i) Shared_State().Fit_Global_Parameters[std::size_t(i - 1)] = Value(i);
+    Shared_State().Fit_Range_Low.Y = Value(7);
+    Shared_State().Fit_Range_High.Y = Value(8);
     int k = 0;
-    const int rows = std::clamp(Fit_Peak_Count, 0, Max_Fit_Peaks);
+    const int rows = std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks);
     for (int r = 0; r < rows && k < np; ++r) {
-        Fit_Peak_Row& row = Fit_Peaks[std::size_t(r)];
+        Fit_Peak_Row& row = Shared_State().Fit_Peaks[std::size_t(r)];
         if (Tof_Row_Use(row) <= 0) continue;
         const int f = 7 + nbg + 6 * k;
         row.Position = Value(f);

@@ -7,7 +7,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "plotter/generic/generic_file_lines.hpp"
 #include "plotter/generic/generic_files.hpp"
 
@@ -22,7 +22,7 @@ using Generic_Files::Find_Keyword;
 // Opening and closing line of each curve block, 0 when not seen.
 using Block_Table = std::array<std::pair<int, int>, Generic_Max_Curves>;
 
-std::string_view Left_Adjusted(const std::string& line) { return Text::Trim_Left(line); }
+using LTMD_Text_Utilities::Trim_Left;
 
 bool Starts_With(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
 
@@ -33,7 +33,7 @@ Block_Table Find_Blocks(const std::vector<std::string>& lines) {
     int opened = 0;
     bool overflow = false;
     for (std::size_t i = 0; i < lines.size() && !overflow; ++i) {
-        const std::string_view text = Left_Adjusted(lines[i]);
+        const std::string_view text = Trim_Left(lines[i]);
         if (Starts_With(text, "{/")) {
             if (opened == Generic_Max_Curves) {
                 overflow = true;
@@ -101,7 +101,7 @@ void Read_Options(Generic_Graphics_Record& g, int k, int open, int close) {
     const std::size_t c = std::size_t(k - 1);
     for (int line = open + 1; line <= close - 1; ++line) {
         const std::string word =
-            Text::Lower_Case_Copy(Cut(Left_Adjusted(g.Generic_File_Lines[std::size_t(line - 1)]), 7));
+            Text::Lower_Case_Copy(Cut(Trim_Left(g.Generic_File_Lines[std::size_t(line - 1)]), 7));
         if (word == "marker") {
             g.Generic_Markers[c] = true;
         } else if (word == "scatter") {

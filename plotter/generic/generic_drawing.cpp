@@ -8,6 +8,7 @@
 #include "plotter/graphics/plot_graph2d_draw.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -85,22 +86,11 @@ bool Any(const std::array<bool, Generic_Max_Curves>& flags) {
 }
 
 const Profile_Style_Row& Style_Of(int i) {
-    return Plot_Preferences.Profile_Style[std::size_t(Generic_Style_Record(i) - 1)];
+    return Shared_State().Plot_Preferences.Profile_Style[std::size_t(Generic_Style_Record(i) - 1)];
 }
 
 int Marker_Index(const Profile_Style_Row& row) { return std::clamp(row.Marker_Type, 1, 8); }
 bool Marker_Mode_On(const Profile_Style_Row& row) { return Marker_Modes[std::size_t(Marker_Index(row) - 1)] != 0; }
-
-// Line types 0 solid, 1 dotted, 2 dashed, 3 dot-dash, 4 dot-dot-dash (drawn as dot-dash).
-Graphics::Line_Style Line_Style_Of(int type) {
-    switch (type) {
-    case 1: return Graphics::Line_Style::Dotted;
-    case 2: return Graphics::Line_Style::Dashed;
-    case 3:
-    case 4: return Graphics::Line_Style::Dash_Dot;
-    default: return Graphics::Line_Style::Solid;
-    }
-}
 
 // The texts are single bytes (Latin-1) as the files hold them; the engine takes UTF-8.
 std::string Shown_Text(std::string_view text) {
@@ -161,7 +151,7 @@ void Place(const Graphics::Device_Rect& r, char letter, double& x, Graphics::Ali
 
 // F5: the title above the graph area.
 void Draw_Title(Drawing_State& s) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const char letter = Justification_Letters[std::size_t(std::clamp(g.Title_Position, 1, 4) - 1)];
     const std::string text = Shown_Text(Generic_Graphics_Data.Generic_Title);
     if (letter == 'N' || text.empty()) return;
@@ -196,7 +186,7 @@ void Draw_Frame(Drawing_State& s) {
 
 // F9: the x axis at y = at (held inside the area) with its tick marks and numbers.
 void Draw_X_Axis(Drawing_State& s, double at) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
     Graphics::Canvas& c = *s.plot.canvas;
     double y = Graphics::To_Device(s.plot, s.plot.x0, at).y;
@@ -221,7 +211,7 @@ void Draw_X_Axis(Drawing_State& s, double at) {
 
 // F10: the y axis at x = at (held inside the area) with its tick marks and numbers.
 void Draw_Y_Axis(Drawing_State& s, double at) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
     Graphics::Canvas& c = *s.plot.canvas;
     double x = Graphics::To_Device(s.plot, at, s.plot.y0).x;
@@ -250,7 +240,7 @@ void Draw_Y_Axis(Drawing_State& s, double at) {
 // F6 and F7: the x legend below the x numbers, the y legend beside the y numbers at the top,
 // centre or bottom of the frame, horizontal ("V"), reading downwards ("R") or upwards ("9").
 void Draw_Legends(Drawing_State& s) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
     Graphics::Canvas& c = *s.plot.canvas;
     const double gap = Gap_Fraction * c.Height();
@@ -278,7 +268,7 @@ void Draw_Legends(Drawing_State& s) {
 
 // F1 to F10 after the limits: the graph area, its units, frame, axes, title and legends.
 void Draw_Common_Frame(Drawing_State& s, float xmin, float xmax, float ylow, float yhigh) {
-    Graphics::Set_Area(s.plot, Plot_Area_Left, Plot_Area_Right, Plot_Area_Bottom, Plot_Area_Top);
+    Graphics::Set_Area(s.plot, Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right, Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top);
     Set_Generic_Units(s, xmin, xmax, ylow, yhigh);
     Draw_Frame(s);
     Draw_X_Axis(s, ylow);
@@ -310,7 +300,7 @@ void Draw_Key(Drawing_State& s, Key_Kind kind, int sets, const std::vector<doubl
                                      : Graphics::Graph_Kind::Line;
             g.colour = To_Graphics_Colour(line ? row.Line_Colour : row.Marker_Colour);
             g.line_width = std::max(1, row.Line_Pitch);
-            g.line_style = Line_Style_Of(row.Line_Style);
+            g.line_style = Graph2d_Line_Style(row.Line_Style);
             g.marker = Graph2d::Marker_Of(Marker_Index(row));
             break;
         }
@@ -329,7 +319,7 @@ void Draw_Key(Drawing_State& s, Key_Kind kind, int sets, const std::vector<doubl
         if (kind == Key_Kind::Pie && std::size_t(i - 1) < shares.size())
             entry.text += " " + std::to_string(std::lround(shares[std::size_t(i - 1)])) + "%";
     }
-    const Graph2D_Preferences_Record& p = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& p = Shared_State().Plot_Preferences.Graph2D_Preferences;
     Graphics::Set_Area(s.plot, Generic_Key_Left, Generic_Key_Right, Generic_Key_Bottom, Generic_Key_Top);
     Graphics::Text_Style t = Text_Item(s, p.Legend_Font, p.Legend_Style, p.Legend_Size, From_Graphics_Colour(Black));
     // The key's texts are sized as fractions of its area's height.
@@ -393,7 +383,7 @@ void Generic_Plot_XY() {
         const bool markers = (d.Generic_Markers[std::size_t(i - 1)] || scatter) && Marker_Mode_On(row);
         if (!scatter && row.Line_Style >= 0) {
             c.Set_Colour(To_Graphics_Colour(row.Line_Colour));
-            c.Set_Line(std::max(1, row.Line_Pitch), Line_Style_Of(row.Line_Style));
+            c.Set_Line(std::max(1, row.Line_Pitch), Graph2d_Line_Style(row.Line_Style));
             Graphics::Draw_Line(s.plot, s.x.data(), s.y.data(), std::size_t(m));
         }
         if (markers) {
@@ -468,7 +458,7 @@ void Generic_Plot_Polar() {
     // Polar axes: circles at the radius scale's ticks and at the largest radius, spokes every
     // 30 degrees, the radii numbered along the 0-degree spoke and the angles round the edge.
     Graphics::Canvas& c = *s.plot.canvas;
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const Graphics::Point centre = Graphics::To_Device(s.plot, 0, 0);
     const double scale = Graphics::To_Device(s.plot, radius, 0).x - centre.x;
     const Ticks ticks = Ticks_Of(0, radius, 4);

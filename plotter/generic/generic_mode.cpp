@@ -8,10 +8,11 @@
 #include "plotter/preferences/preferences_dialog.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/graphics/export.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
@@ -238,9 +239,9 @@ void Draw_Generic_Title_Screen() {
         t.align_v = Graphics::Align_V::Baseline;
         c.Text(0.5 * w, (1.0 - y) * h, text, t);
     };
-    write(0.6, 0.07, false, std::string(Trim_Right(Program_Name)));
+    write(0.6, 0.07, false, std::string(Trim_Right(Shared_State().Program_Name)));
     write(0.5, 0.04, true, "Generic Graphics Mode");
-    write(0.2, 0.03, false, std::string(Trim_Right(Program_Version)) + "  " + std::string(Trim_Right(Program_Date)));
+    write(0.2, 0.03, false, std::string(Trim_Right(Shared_State().Program_Version)) + "  " + std::string(Trim_Right(Shared_State().Program_Date)));
 }
 
 void Draw_Generic_Graphics() {
@@ -257,7 +258,7 @@ void Draw_Generic_Graphics() {
 
 void Open_Generic_File(int& status) {
     status = 0;
-    const std::string start = Current_Folder() + Path_Separator + ".gdf";
+    const std::string start = Current_Folder() + Shared_State().Path_Separator + ".gdf";
     const std::string chosen = Gui::Open_File_Dialog(Open_Title, Open_Filter, start);
     if (chosen.empty()) {
         status = 1;
@@ -283,7 +284,7 @@ void Export_Generic_Graphics(const std::string& kind) {
 void Print_Generic_Graphics() {
     // Printing on this system writes the PostScript print file; the print dialog is the choice
     // of that file, offered in the current folder. Cancelled, nothing is printed.
-    const std::string start = Current_Folder() + Path_Separator + Generic_Print_File;
+    const std::string start = Current_Folder() + Shared_State().Path_Separator + Generic_Print_File;
     const std::string chosen = Gui::Save_File_Dialog(Print_Title, Print_Filter, start, "ps");
     if (std::string(LTMD_Text_Utilities::Trim_Blanks(chosen)).empty()) return;
     Write_PostScript(chosen);
@@ -291,7 +292,7 @@ void Print_Generic_Graphics() {
 
 void Generic_Graphics_Menu(int& status) {
     status = 0;
-    switch (Message_Record.value) {
+    switch (Shared_State().Message_Record.value) {
     case Generic_Export_Ps: Export_Generic_Graphics("ps"); break;
     case Generic_Export_Emf: Export_Generic_Graphics("emf"); break;
     case Generic_Reload: {
@@ -325,7 +326,7 @@ void Generic_Graphics_Menu(int& status) {
 }
 
 bool Generic_Graphics_Message() {
-    const Gui::Message& message = Message_Record;
+    const Gui::Message& message = Shared_State().Message_Record;
     switch (Message_Kind_Number(message.kind)) {
     case Message_Command: {
         int status = 0;
@@ -365,7 +366,7 @@ void Enter_Generic_Graphics(std::optional<bool> ask_for_file) {
 
 void Run_Generic_Graphics_Loop() {
     do {
-        Message_Record = Gui::Get_Message();
+        Shared_State().Message_Record = Gui::Get_Message();
     } while (Generic_Graphics_Message());
 }
 

@@ -16,7 +16,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "plotter/generic/generic_file_lines.hpp"
 #include "plotter/generic/generic_files.hpp"
 #include "plotter/generic/seq_reader_internal.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "plotter/dialogs/dialog_support.hpp"

@@ -12,6 +12,7 @@
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 
 #include "library/maths/text_trim.hpp"
@@ -72,11 +73,11 @@ void Show_Marks() {
 // limits are empty (nothing can be placed then).
 bool Frame_Plot(Graphics::Canvas& canvas, const Frame_Limits& limits, Graphics::Plot& plot) {
     plot = Graphics::Make_Plot(canvas);
-    Graphics::Set_Area(plot, Plot_Area_Left, Plot_Area_Right, Plot_Area_Bottom, Plot_Area_Top);
+    Graphics::Set_Area(plot, Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right, Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top);
     return Graphics::Set_Units(plot, limits.x_min, limits.x_max, limits.y_min, limits.y_max);
 }
 
-Frame_Limits Present_Limits() { return {Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax}; }
+Frame_Limits Present_Limits() { return {Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax}; }
 
 // A filled ellipse of x radius r (data units) at (x, y); its height is ratio times its width
 // on the screen, as the kit's ellipse is.
@@ -137,12 +138,12 @@ void Vertical_Lines(Graphics::Plot& plot, const std::vector<Vertical>& lines, Gr
 
 // The window units of a data point placed with the limits of the last 2-D plot.
 void Data_To_Window_Units(float x, float y, float& gx, float& gy) {
-    const float dx = Drawn_Xmax - Drawn_Xmin, dy = Drawn_Ymax - Drawn_Ymin;
-    const float fx = Plot_Area_Left + (dx != 0.0f ? (x - Drawn_Xmin) / dx : 0.0f) * (Plot_Area_Right - Plot_Area_Left);
+    const float dx = Shared_State().Drawn_Xmax - Shared_State().Drawn_Xmin, dy = Shared_State().Drawn_Ymax - Shared_State().Drawn_Ymin;
+    const float fx = Shared_State().Plot_Area_Left + (dx != 0.0f ? (x - Shared_State().Drawn_Xmin) / dx : 0.0f) * (Shared_State().Plot_Area_Right - Shared_State().Plot_Area_Left);
     const float fy =
-        Plot_Area_Bottom + (dy != 0.0f ? (y - Drawn_Ymin) / dy : 0.0f) * (Plot_Area_Top - Plot_Area_Bottom);
-    gx = Window_Origin_X + fx * (Window_Width_Units - Window_Origin_X);
-    gy = Window_Origin_Y + fy * (Window_Height_Units - Window_Origin_Y);
+        Shared_State().Plot_Area_Bottom + (dy != 0.0f ? (y - Shared_State().Drawn_Ymin) / dy : 0.0f) * (Shared_State().Plot_Area_Top - Shared_State().Plot_Area_Bottom);
+    gx = Shared_State().Window_Origin_X + fx * (Shared_State().Window_Width_Units - Shared_State().Window_Origin_X);
+    gy = Shared_State().Window_Origin_Y + fy * (Shared_State().Window_Height_Units - Shared_State().Window_Origin_Y);
 }
 
 // A box of texts (the first on its bottom line) with its lower left corner at the window units
@@ -153,7 +154,7 @@ void Label_Box(float x, float y, float box_units, int columns, std::vector<std::
     float gx = 0, gy = 0;
     Data_To_Window_Units(x, y, gx, gy);
     const int n = static_cast<int>(texts.size());
-    const float x0 = Window_Origin_X, x1 = Window_Width_Units, y0 = Window_Origin_Y, y1 = Window_Height_Units;
+    const float x0 = Shared_State().Window_Origin_X, x1 = Shared_State().Window_Width_Units, y0 = Shared_State().Window_Origin_Y, y1 = Shared_State().Window_Height_Units;
     Add_Window_Mark([=, texts = std::move(texts)](Graphics::Canvas& canvas) {
         const double w = canvas.Width(), h = canvas.Height();
         if (x1 == x0 || y1 == y0) return;
@@ -186,8 +187,8 @@ void Label_Box(float x, float y, float box_units, int columns, std::vector<std::
 }
 
 const Profile_File_Record* Prf_File() {
-    if (ProfilePRFactive < 1 || ProfilePRFactive > Max_Profiles) return nullptr;
-    return &Profile_Files[ProfilePRFactive - 1];
+    if (Shared_State().ProfilePRFactive < 1 || Shared_State().ProfilePRFactive > Max_Profiles) return nullptr;
+    return &Shared_State().Profile_Files[Shared_State().ProfilePRFactive - 1];
 }
 
 }  // namespace
@@ -205,21 +206,21 @@ void Clear_Window_Marks() {
 int Window_Mark_Count() { return static_cast<int>(Window_Marks().size()); }
 
 void Draw_Calculation_Overlay() {
-    switch (Calculation_Submode) {
-        case 1: Draw_Fit_Selection(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax); break;
-        case 2: Draw_Peak_Lines(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax); break;
-        case 3: Draw_Background_Points(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax); break;
-        case 4: Draw_HKLGen_Markers(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax); break;
+    switch (Shared_State().Calculation_Submode) {
+        case 1: Draw_Fit_Selection(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax); break;
+        case 2: Draw_Peak_Lines(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax); break;
+        case 3: Draw_Background_Points(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax); break;
+        case 4: Draw_HKLGen_Markers(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax); break;
         default: break;
     }
 }
 
 void Draw_Fit_Selection(float x_min, float x_max, float y_min, float y_max) {
-    if (!Fit_Range_Low.Set) return;
-    const Fit_Range_End low = Fit_Range_Low, high = Fit_Range_High;
+    if (!Shared_State().Fit_Range_Low.Set) return;
+    const Fit_Range_End low = Shared_State().Fit_Range_Low, high = Shared_State().Fit_Range_High;
     // The rows up to the first unflagged one.
     std::vector<Fit_Peak_Row> rows;
-    for (const Fit_Peak_Row& row : Fit_Peaks) {
+    for (const Fit_Peak_Row& row : Shared_State().Fit_Peaks) {
         if (!row.Refine) break;
         rows.push_back(row);
     }
@@ -250,11 +251,11 @@ void Draw_Fit_Selection(float x_min, float x_max, float y_min, float y_max) {
 }
 
 void Draw_Peak_Lines(float x_min, float x_max, float y_bottom, float y_max) {
-    const int count = std::clamp(Peak_Count, 0, Max_Peaks);
+    const int count = std::clamp(Shared_State().Peak_Count, 0, Max_Peaks);
     if (count == 0) return;
     std::vector<Vertical> lines;
     lines.reserve(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) lines.push_back({Peak_List[k].Position, y_bottom, Peak_List[k].Intensity});
+    for (int k = 0; k < count; ++k) lines.push_back({Shared_State().Peak_List[k].Position, y_bottom, Shared_State().Peak_List[k].Intensity});
     const Frame_Limits limits{x_min, x_max, y_bottom, y_max};
     Add_Window_Mark([=, lines = std::move(lines)](Graphics::Canvas& canvas) {
         Graphics::Plot plot;
@@ -263,12 +264,12 @@ void Draw_Peak_Lines(float x_min, float x_max, float y_bottom, float y_max) {
 }
 
 void Draw_Background_Points(float x_min, float x_max, float y_min, float y_max) {
-    const int count = std::clamp(Background_Point_Count, 0, Max_Background_Points);
+    const int count = std::clamp(Shared_State().Background_Point_Count, 0, Max_Background_Points);
     if (count < 2) return;
     std::vector<double> xs(static_cast<std::size_t>(count)), ys(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
-        xs[k] = Background_Points[k].X;
-        ys[k] = Background_Points[k].Y;
+        xs[k] = Shared_State().Background_Points[k].X;
+        ys[k] = Shared_State().Background_Points[k].Y;
     }
     const Frame_Limits limits{x_min, x_max, y_min, y_max};
     Add_Window_Mark([=, xs = std::move(xs), ys = std::move(ys)](Graphics::Canvas& canvas) {
@@ -285,12 +286,12 @@ void Draw_Background_Points(float x_min, float x_max, float y_min, float y_max) 
 }
 
 void Draw_HKLGen_Markers(float x_min, float x_max, float y_bottom, float y_max) {
-    const int count = std::clamp(Reflection_Marker_Count, 0, static_cast<int>(Reflection_Markers.size()));
+    const int count = std::clamp(Shared_State().Reflection_Marker_Count, 0, static_cast<int>(Shared_State().Reflection_Markers.size()));
     if (count == 0) return;
     std::vector<Vertical> lines;
     lines.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k)
-        lines.push_back({Reflection_Markers[k].Position, y_bottom, Reflection_Markers[k].Intensity});
+        lines.push_back({Shared_State().Reflection_Markers[k].Position, y_bottom, Shared_State().Reflection_Markers[k].Intensity});
     const Frame_Limits limits{x_min, x_max, y_bottom, y_max};
     Add_Window_Mark([=, lines = std::move(lines)](Graphics::Canvas& canvas) {
         Graphics::Plot plot;
@@ -319,8 +320,8 @@ void Highlight_PRF_Refl(int n, const std::vector<int>& list) {
             continue;
         const int q = file->Reflection_Phase[k - 1];
         if (q < 1 || q > Max_Marker_Rows) continue;
-        lines.push_back({file->Reflection_Position[k - 1], Marker_Band_Top + Marker_Row_Upper[q - 1],
-                         Marker_Band_Top + Marker_Row_Lower[q - 1]});
+        lines.push_back({file->Reflection_Position[k - 1], Shared_State().Marker_Band_Top + Shared_State().Marker_Row_Upper[q - 1],
+                         Shared_State().Marker_Band_Top + Shared_State().Marker_Row_Lower[q - 1]});
     }
     if (lines.empty()) return;
     const Frame_Limits limits = Present_Limits();
@@ -333,13 +334,13 @@ void Highlight_PRF_Refl(int n, const std::vector<int>& list) {
 
 void Highlight_HKLGen_Refl(int n, const std::vector<int>& list) {
     if (n <= 0) return;
-    const int markers = std::min(Reflection_Marker_Count, static_cast<int>(Reflection_Markers.size()));
+    const int markers = std::min(Shared_State().Reflection_Marker_Count, static_cast<int>(Shared_State().Reflection_Markers.size()));
     const int count = std::min(n, static_cast<int>(list.size()));
     std::vector<Vertical> lines;
     for (int i = 0; i < count; ++i) {
         const int k = list[i];
         if (k < 1 || k > markers) continue;
-        lines.push_back({Reflection_Markers[k - 1].Position, Plot_Ymin, Reflection_Markers[k - 1].Intensity});
+        lines.push_back({Shared_State().Reflection_Markers[k - 1].Position, Shared_State().Plot_Ymin, Shared_State().Reflection_Markers[k - 1].Intensity});
     }
     if (lines.empty()) return;
     const Frame_Limits limits = Present_Limits();

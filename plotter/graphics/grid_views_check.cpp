@@ -5,6 +5,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
@@ -22,7 +23,7 @@ using LTMD_Text_Utilities::Trim_Right;
 
 constexpr float Huge = std::numeric_limits<float>::max();
 
-int Loaded_Count() { return std::clamp(nperfiles, 0, Max_Profiles); }
+int Loaded_Count() { return std::clamp(Shared_State().nperfiles, 0, Max_Profiles); }
 
 // The points whose x the profile holds.
 int X_Points(const Diffraction_Pattern& profile) {
@@ -33,9 +34,9 @@ int X_Points(const Diffraction_Pattern& profile) {
 // raises the start when it begins at or below 0 or at or below the start reached so far, and
 // lowers the end when it ends at or above the end reached so far (one pass each, in order).
 void Trimmed_Ends(int p, float& start, float& end) {
-    const Profile_File_Record& file = Profile_Files[p];
-    start = Profile_Data[p].X_Min;
-    end = Profile_Data[p].X_Max;
+    const Profile_File_Record& file = Shared_State().Profile_Files[p];
+    start = Shared_State().Profile_Data[p].X_Min;
+    end = Shared_State().Profile_Data[p].X_Max;
     const int regions = std::clamp(file.Excluded_Count, 0, Max_Excluded_Regions);
     for (int i = 0; i < regions; ++i)
         if (file.Excluded_Low[i] <= 0.0f || start >= file.Excluded_Low[i]) start = std::max(start, file.Excluded_High[i]);
@@ -47,9 +48,9 @@ void Trimmed_Ends(int p, float& start, float& end) {
 // sets the way; an equal first pair counts as decreasing), so that they can label the rows.
 bool Temperatures_Ordered(int count) {
     if (count < 3) return true;
-    const bool increasing = Profile_Data[1].Sample_Temperature > Profile_Data[0].Sample_Temperature;
+    const bool increasing = Shared_State().Profile_Data[1].Sample_Temperature > Shared_State().Profile_Data[0].Sample_Temperature;
     for (int p = 2; p < count; ++p) {
-        const float before = Profile_Data[p - 1].Sample_Temperature, t = Profile_Data[p].Sample_Temperature;
+        const float before = Shared_State().Profile_Data[p - 1].Sample_Temperature, t = Shared_State().Profile_Data[p].Sample_Temperature;
         if (increasing ? !(t > before) : !(t < before)) return false;
     }
     return true;
@@ -72,39 +73,39 @@ void Find_Trimmed_X_Range(float& lowest, float& highest, bool& empty) {
 void Find_Common_X_Range() {
     float lowest = Huge, highest = -Huge;
     for (int p = 0; p < Loaded_Count(); ++p) {
-        const Diffraction_Pattern& profile = Profile_Data[p];
+        const Diffraction_Pattern& profile = Shared_State().Profile_Data[p];
         const int n = X_Points(profile);
         if (n == 0) continue;
         lowest = std::min(lowest, profile.X[0]);
         highest = std::max(highest, profile.X[static_cast<std::size_t>(n - 1)]);
     }
-    if (Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded) {
+    if (Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded) {
         float low = 0.0f, high = 0.0f;
         bool empty = true;
         Find_Trimmed_X_Range(low, high, empty);
         if (!empty) lowest = low, highest = high;
     }
-    Data_Xmin = Plot_Xmin = lowest;
-    Data_Xmax = Plot_Xmax = highest;
+    Shared_State().Data_Xmin = Shared_State().Plot_Xmin = lowest;
+    Shared_State().Data_Xmax = Shared_State().Plot_Xmax = highest;
 }
 
 void Check_Patterns_For_Grid_Plot(float x_from, float x_to, int first_profile, int last_profile, bool& status,
                                   std::string& message) {
     status = true;
-    const std::string_view xspace = Trim_Right(Present_Xspace);
+    const std::string_view xspace = Trim_Right(Shared_State().Present_Xspace);
     if (xspace != "2theta" && xspace != "TOF" && xspace != "mono") {
         message = "Graphic type not permitted in present xspace";
         return;
     }
     const int count = Loaded_Count();
     for (int p = 1; p < count; ++p)
-        if (Profile_Data[p].X.size() != Profile_Data[p - 1].X.size()) {
+        if (Shared_State().Profile_Data[p].X.size() != Shared_State().Profile_Data[p - 1].X.size()) {
             message = "X Size mismatch data";
             return;
         }
     for (int p = 1; p < count; ++p) {
-        const std::vector<float>& a = Profile_Data[p - 1].X;
-        const std::vector<float>& b = Profile_Data[p].X;
+        const std::vector<float>& a = Shared_State().Profile_Data[p - 1].X;
+        const std::vector<float>& b = Shared_State().Profile_Data[p].X;
         // Written as a negated equality so that a NaN counts as unequal.
         for (std::size_t k = 0; k < a.size(); ++k)
             if (!(a[k] == b[k])) {
@@ -114,8 +115,8 @@ void Check_Patterns_For_Grid_Plot(float x_from, float x_to, int first_profile, i
     }
 
     // The grid's columns: the x values of profile 1 strictly inside x_from..x_to.
-    const int n = count > 0 ? X_Points(Profile_Data[0]) : 0;
-    const std::vector<float>& x = Profile_Data[0].X;
+    const int n = count > 0 ? X_Points(Shared_State().Profile_Data[0]) : 0;
+    const std::vector<float>& x = Shared_State().Profile_Data[0].X;
     int i1 = n, i2 = 1;
     for (int k = 1; k <= n; ++k)
         if (x[static_cast<std::size_t>(k - 1)] > x_from) {
@@ -143,14 +144,14 @@ void Check_Patterns_For_Grid_Plot(float x_from, float x_to, int first_profile, i
         return;
     }
 
-    Grid_X.assign(x.begin() + (i1 - 1), x.begin() + i2);
-    Grid_Y.resize(static_cast<std::size_t>(ny));
-    Grid_Z.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+    Shared_State().Grid_X.assign(x.begin() + (i1 - 1), x.begin() + i2);
+    Shared_State().Grid_Y.resize(static_cast<std::size_t>(ny));
+    Shared_State().Grid_Z.resize(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
     const bool temperatures = Temperatures_Ordered(count);
-    Grid_Y_Title = temperatures ? "Temperature" : "Pattern";
+    Shared_State().Grid_Y_Title = temperatures ? "Temperature" : "Pattern";
     for (int j = 1; j <= ny; ++j) {
-        const Diffraction_Pattern& profile = Profile_Data[first_profile + j - 2];
-        Grid_Y[static_cast<std::size_t>(j - 1)] =
+        const Diffraction_Pattern& profile = Shared_State().Profile_Data[first_profile + j - 2];
+        Shared_State().Grid_Y[static_cast<std::size_t>(j - 1)] =
             temperatures ? profile.Sample_Temperature : static_cast<float>(first_profile + j - 1);
         const std::vector<float>& y = profile.Y;
         for (int k = 1; k <= nx; ++k) {

@@ -10,6 +10,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
@@ -36,7 +37,7 @@ constexpr double Gap_Fraction = 0.006;
 using Grid_Views::Blend;
 
 bool Grid_Usable() {
-    return Grid_Nx() >= 2 && Grid_Ny() >= 2 && Grid_Z.size() == Grid_X.size() * Grid_Y.size();
+    return Grid_Nx() >= 2 && Grid_Ny() >= 2 && Shared_State().Grid_Z.size() == Shared_State().Grid_X.size() * Shared_State().Grid_Y.size();
 }
 
 // The smallest and largest finite value of a table (0 and 1 when it has none).
@@ -53,16 +54,16 @@ void Load_Grid(State& s) {
     Graphics::Grid& g = s.grid;
     g.nx = Grid_Nx();
     g.ny = Grid_Ny();
-    g.x0 = Grid_X.front(), g.x1 = Grid_X.back();
-    g.y0 = Grid_Y.front(), g.y1 = Grid_Y.back();
-    g.values.resize(Grid_Z.size());
-    for (std::size_t k = 0; k < Grid_Z.size(); ++k) g.values[k] = Grid_Z[k];
+    g.x0 = Shared_State().Grid_X.front(), g.x1 = Shared_State().Grid_X.back();
+    g.y0 = Shared_State().Grid_Y.front(), g.y1 = Shared_State().Grid_Y.back();
+    g.values.resize(Shared_State().Grid_Z.size());
+    for (std::size_t k = 0; k < Shared_State().Grid_Z.size(); ++k) g.values[k] = Shared_State().Grid_Z[k];
 }
 
 // The text height of a style's size (thousandths of the window: height 2 size / 1000) as a
 // fraction of the plot area's height, as the engine's scales take it.
 double Area_Fraction_Of(int size) {
-    const double area = std::max(1e-6, double(Plot_Area_Top) - double(Plot_Area_Bottom));
+    const double area = std::max(1e-6, double(Shared_State().Plot_Area_Top) - double(Shared_State().Plot_Area_Bottom));
     return std::max(0.0, double(Font_Height_From_Size(size))) / area;
 }
 
@@ -103,19 +104,19 @@ void Fill_Bands(State& s, const std::vector<double>& levels, const std::vector<G
     for (int c = 0; c < width; ++c) {
         double x = 0, y = 0;
         Graphics::To_Units(s.plot, {r.left + c + 0.5, r.top}, x, y);
-        Locate(Grid_X, x, s.column_cell[std::size_t(c)], s.column_fraction[std::size_t(c)]);
+        Locate(Shared_State().Grid_X, x, s.column_cell[std::size_t(c)], s.column_fraction[std::size_t(c)]);
     }
     for (int q = 0; q < height; ++q) {
         double x = 0, y = 0;
         Graphics::To_Units(s.plot, {r.left, r.top + q + 0.5}, x, y);
-        Locate(Grid_Y, y, s.row_cell[std::size_t(q)], s.row_fraction[std::size_t(q)]);
+        Locate(Shared_State().Grid_Y, y, s.row_cell[std::size_t(q)], s.row_fraction[std::size_t(q)]);
     }
-    const std::uint32_t area = Graphics::To_Argb(To_Graphics_Colour(Plot_Preferences.Contour2D_Preferences.Foreground_Colour));
-    const std::size_t nx = Grid_X.size();
+    const std::uint32_t area = Graphics::To_Argb(To_Graphics_Colour(Shared_State().Plot_Preferences.Contour2D_Preferences.Foreground_Colour));
+    const std::size_t nx = Shared_State().Grid_X.size();
     for (int q = 0; q < height; ++q) {
         const std::size_t j = std::size_t(s.row_cell[std::size_t(q)]);
         const double fy = s.row_fraction[std::size_t(q)];
-        const float* low = Grid_Z.data() + j * nx;
+        const float* low = Shared_State().Grid_Z.data() + j * nx;
         const float* high = low + nx;
         std::uint32_t* out = image.pixels.data() + std::size_t(q) * std::size_t(width);
         for (int c = 0; c < width; ++c) {
@@ -136,7 +137,7 @@ void Fill_Bands(State& s, const std::vector<double>& levels, const std::vector<G
 }
 
 void Draw_Shaded(State& s, int bands, double zmin, double zmax) {
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     const Graphics::Colour from = To_Graphics_Colour(c.MinZ_Colour), to = To_Graphics_Colour(c.MaxZ_Colour);
     s.levels.resize(std::size_t(bands - 1));
     s.colours.resize(std::size_t(bands));
@@ -148,7 +149,7 @@ void Draw_Shaded(State& s, int bands, double zmin, double zmax) {
 // The custom bands: band k (1..N) in colour k of the table, up to level k; the counts brought
 // into their ranges and stored back.
 void Draw_Custom(State& s, double zmin, double zmax) {
-    Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     const int n = Custom_Contour_Colour_Count(c.Granularity);
     c.Granularity = n;
     c.Levels = std::clamp(c.Levels, Contour_Levels_Min, Contour_Levels_Max);
@@ -161,11 +162,11 @@ void Draw_Custom(State& s, double zmin, double zmax) {
 }
 
 void Draw_Titles(State& s, double y_numbers_width, double x_numbers_height) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     Grid_Views::Map_Titles titles;
-    titles.title = std::string(Trim_Right(Plot_Preferences.Contour2D_Preferences.Title));
-    titles.x_title = Grid_Views::Utf8_Of(std::string(Trim_Right(Plot_X_Title)));
-    titles.y_title = Grid_Y_Title.find("Patt") != std::string::npos ? "Pattern" : "Temperature";
+    titles.title = std::string(Trim_Right(Shared_State().Plot_Preferences.Contour2D_Preferences.Title));
+    titles.x_title = Grid_Views::Utf8_Of(std::string(Trim_Right(Shared_State().Plot_X_Title)));
+    titles.y_title = Shared_State().Grid_Y_Title.find("Patt") != std::string::npos ? "Pattern" : "Temperature";
     // "--" reads upwards at the centre here: the pattern axis always has its title.
     const int position = std::clamp(g.YLabel_Orientation, 1, 10);
     titles.y_code = position == 1 ? "C9" : Grid_Views::Y_Title_Codes[std::size_t(position - 1)];
@@ -175,7 +176,7 @@ void Draw_Titles(State& s, double y_numbers_width, double x_numbers_height) {
 
 // The scales on the four sides with numbers below and left; the width of the widest y number.
 double Draw_Scales(State& s) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     Graphics::Axis_Style x_axis, y_axis;
     x_axis.title.clear();
     y_axis.title.clear();
@@ -216,11 +217,11 @@ std::vector<std::string> Filled_Contour_Key_Labels(int n) {
 }
 
 void Draw_Contour_Plot(int, float x_min, float x_max, int first_profile, int last_profile) {
-    Drawn_Xmin = x_min;
-    Drawn_Xmax = x_max;
-    Drawn_First_Profile = first_profile;
-    Drawn_Last_Profile = last_profile;
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    Shared_State().Drawn_Xmin = x_min;
+    Shared_State().Drawn_Xmax = x_max;
+    Shared_State().Drawn_First_Profile = first_profile;
+    Shared_State().Drawn_Last_Profile = last_profile;
+    const Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     Create_Plot_Bitmap(To_Graphics_Colour(c.Background_Colour));
     const bool usable = Grid_Usable();
     if (!usable)
@@ -228,16 +229,16 @@ void Draw_Contour_Plot(int, float x_min, float x_max, int first_profile, int las
     State& s = Grid_Views::The_State();
     double x0 = x_min, x1 = x_max, y0 = first_profile, y1 = last_profile, zmin = 0, zmax = 1;
     if (usable) {
-        Min_Max(Grid_X, x0, x1);
-        Min_Max(Grid_Y, y0, y1);
-        Min_Max(Grid_Z, zmin, zmax);
+        Min_Max(Shared_State().Grid_X, x0, x1);
+        Min_Max(Shared_State().Grid_Y, y0, y1);
+        Min_Max(Shared_State().Grid_Z, zmin, zmax);
     }
     const int kind = c.Graph_Type;
     // The area and the bands are drawn without smoothing, so that neighbouring cells meet
     // without seams; the texts and scales smoothed.
     auto pass = [&](bool smooth, const auto& steps) {
         Graphics::Draw_On_Image(
-            Plot_Bitmap,
+            Shared_State().Plot_Bitmap,
             [&](Graphics::Canvas& canvas) {
                 Grid_Views::Begin(s, canvas);
                 if (!Graphics::Set_Units(s.plot, x0, x1, y0, y1)) Graphics::Set_Units(s.plot, 0, 1, 0, 1);
@@ -266,7 +267,7 @@ void Draw_Contour_Plot(int, float x_min, float x_max, int first_profile, int las
         if (usable && kind == 5)
             Grid_Views::Draw_Custom_Key(s.plot, Custom_Contour_Colour_Count(c.Granularity), Grid_Views::Key_Part::Labels);
         const double widest = Draw_Scales(s);
-        const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+        const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
         Draw_Titles(s, widest, Graphics::Area_Size(s.plot, Area_Fraction_Of(g.XScale_Size)));
     });
     pass(false, [&](Graphics::Canvas& canvas, const Graphics::Device_Rect& r) {
@@ -298,7 +299,7 @@ Graphics::Colour Blend(Graphics::Colour a, Graphics::Colour b, double f) {
 
 void Draw_Graded_Lines(Graphics::Plot& plot, const Graphics::Grid& grid, std::vector<double>& levels, int kind,
                        double zmin, double zmax) {
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    const Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     const Graphics::Colour from = To_Graphics_Colour(c.MinZ_Colour), to = To_Graphics_Colour(c.MaxZ_Colour);
     Graphics::Graph_Style style;
     style.line_width = kind == 2 ? 2 : 1;
@@ -310,8 +311,8 @@ void Draw_Graded_Lines(Graphics::Plot& plot, const Graphics::Grid& grid, std::ve
 }
 
 void Draw_Custom_Key(Graphics::Plot& plot, int n, Key_Part part) {
-    const Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     Graphics::Canvas& canvas = *plot.canvas;
     const Graphics::Device_Rect r = Graphics::Area_Rect(plot);
     // The labels in the y numbers' colour, family and style at 0.8 times their size.
@@ -339,7 +340,7 @@ void Draw_Custom_Key(Graphics::Plot& plot, int n, Key_Part part) {
 
 void Draw_Map_Titles(Graphics::Canvas& c, const Graphics::Device_Rect& r, const Map_Titles& titles,
                      double y_numbers_width, double x_numbers_height) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const double h = c.Height(), gap = Gap_Fraction * h;
     if (g.Title_Position != 1) {
         Graphics::Text_Style t = Text_Of(g.Title_Font, g.Title_Style, Font_Height_From_Size(g.Title_Size) * h);

@@ -5,6 +5,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -49,7 +50,7 @@ std::string Utf8_Of(const std::string& text) {
 void Begin(State& s, Graphics::Canvas& canvas) {
     if (s.plot.canvas == nullptr) s.plot = Graphics::Make_Plot(canvas);
     Graphics::Set_Canvas(s.plot, canvas);
-    Graphics::Set_Area(s.plot, Plot_Area_Left, Plot_Area_Right, Plot_Area_Bottom, Plot_Area_Top);
+    Graphics::Set_Area(s.plot, Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right, Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top);
 }
 
 Projector Make_Projector(const Graphics::Plot& plot, const Graphics::View_3D& view, const Graphics::Box_3D& box) {

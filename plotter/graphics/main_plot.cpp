@@ -10,6 +10,7 @@
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
@@ -59,9 +60,9 @@ void Set_Command(int command, bool enabled) {
     if (Gui::Application_Started()) Gui::Set_Menu_Enabled(command, enabled);
 }
 
-std::string_view Present_Mode() { return Trim_Right(Plot_Mode); }
+std::string_view Present_Mode() { return Trim_Right(Shared_State().Plot_Mode); }
 
-int Loaded_Count() { return std::clamp(nperfiles, 0, Max_Profiles); }
+int Loaded_Count() { return std::clamp(Shared_State().nperfiles, 0, Max_Profiles); }
 
 int Point_Count(const Diffraction_Pattern& profile) {
     return std::clamp(profile.Point_Count, 0, static_cast<int>(std::min(profile.X.size(), profile.Y.size())));
@@ -74,15 +75,15 @@ bool Is_Prf_Kind(const Profile_File_Record& file) {
 
 // The rows of the band for Marker_Row_Count phases (at most the table's 16 rows).
 void Compute_Marker_Rows() {
-    Marker_Row_Count = std::clamp(Marker_Row_Count, 0, Max_Marker_Rows);
-    const int n = Marker_Row_Count;
+    Shared_State().Marker_Row_Count = std::clamp(Shared_State().Marker_Row_Count, 0, Max_Marker_Rows);
+    const int n = Shared_State().Marker_Row_Count;
     if (n <= 0) return;
-    const float height = Marker_Band_Height;
-    Marker_Row_Step = height / (Band_Steps_Per_Row * n + Band_Spare_Steps);
+    const float height = Shared_State().Marker_Band_Height;
+    Shared_State().Marker_Row_Step = height / (Band_Steps_Per_Row * n + Band_Spare_Steps);
     for (int i = 1; i <= n; ++i) {
         const float top = Band_Steps_Per_Row * (i - 1) + First_Row_Top_Step;
-        Marker_Row_Upper[i - 1] = height - top * Marker_Row_Step;
-        Marker_Row_Lower[i - 1] = height - (top + Row_Height_Steps) * Marker_Row_Step;
+        Shared_State().Marker_Row_Upper[i - 1] = height - top * Shared_State().Marker_Row_Step;
+        Shared_State().Marker_Row_Lower[i - 1] = height - (top + Row_Height_Steps) * Shared_State().Marker_Row_Step;
     }
 }
 
@@ -92,21 +93,21 @@ void Compute_X_Range(int count) {
     bool any = false;
     float first = 0.0f, last = 0.0f;
     for (int p = 0; p < count; ++p) {
-        const Diffraction_Pattern& profile = Profile_Data[p];
+        const Diffraction_Pattern& profile = Shared_State().Profile_Data[p];
         const int n = Point_Count(profile);
         if (n == 0) continue;
         first = any ? std::min(first, profile.X[0]) : profile.X[0];
         last = any ? std::max(last, profile.X[n - 1]) : profile.X[n - 1];
         any = true;
     }
-    Data_Xmin = first;
-    Data_Xmax = last;
-    if (Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded) {
+    Shared_State().Data_Xmin = first;
+    Shared_State().Data_Xmax = last;
+    if (Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded) {
         bool cut_any = false;
         float start_min = 0.0f, end_max = 0.0f;
         for (int p = 0; p < count; ++p) {
-            const Profile_File_Record& file = Profile_Files[p];
-            float s = Profile_Data[p].X_Min, e = Profile_Data[p].X_Max;
+            const Profile_File_Record& file = Shared_State().Profile_Files[p];
+            float s = Shared_State().Profile_Data[p].X_Min, e = Shared_State().Profile_Data[p].X_Max;
             const int regions = std::clamp(file.Excluded_Count, 0, Max_Excluded_Regions);
             // One pass each, in stored order: a region applies at the start when it begins at or
             // before the start reached so far.
@@ -119,47 +120,47 @@ void Compute_X_Range(int count) {
             cut_any = true;
         }
         if (cut_any && start_min < end_max) {
-            Data_Xmin = start_min;
-            Data_Xmax = end_max;
+            Shared_State().Data_Xmin = start_min;
+            Shared_State().Data_Xmax = end_max;
         }
     }
-    Plot_Xmin = Data_Xmin;
-    Plot_Xmax = Data_Xmax;
+    Shared_State().Plot_Xmin = Shared_State().Data_Xmin;
+    Shared_State().Plot_Xmax = Shared_State().Data_Xmax;
 }
 
 void Compute_Y_Range(int count) {
-    Data_Ymin = Profile_Data[0].Y_Min;
-    Data_Ymax = Profile_Data[0].Y_Max;
+    Shared_State().Data_Ymin = Shared_State().Profile_Data[0].Y_Min;
+    Shared_State().Data_Ymax = Shared_State().Profile_Data[0].Y_Max;
     for (int p = 1; p < count; ++p) {
-        Data_Ymin = std::min(Data_Ymin, Profile_Data[p].Y_Min);
-        Data_Ymax = std::max(Data_Ymax, Profile_Data[p].Y_Max);
+        Shared_State().Data_Ymin = std::min(Shared_State().Data_Ymin, Shared_State().Profile_Data[p].Y_Min);
+        Shared_State().Data_Ymax = std::max(Shared_State().Data_Ymax, Shared_State().Profile_Data[p].Y_Max);
     }
-    const float range = Data_Ymax - Data_Ymin;
-    Plot_Ymax = Data_Ymax + Range_Margin * range;
-    Plot_Ymin = Data_Ymin - Range_Margin * range;
-    First_Plotted_Profile = 1;
-    Last_Plotted_Profile = count;
-    Marker_Band_Height = Band_Fraction * range;
-    Marker_Band_Top = Data_Ymin - Band_Fraction * range;
-    Ymin_Below_Markers = Data_Ymin - Difference_Room * range;
+    const float range = Shared_State().Data_Ymax - Shared_State().Data_Ymin;
+    Shared_State().Plot_Ymax = Shared_State().Data_Ymax + Range_Margin * range;
+    Shared_State().Plot_Ymin = Shared_State().Data_Ymin - Range_Margin * range;
+    Shared_State().First_Plotted_Profile = 1;
+    Shared_State().Last_Plotted_Profile = count;
+    Shared_State().Marker_Band_Height = Band_Fraction * range;
+    Shared_State().Marker_Band_Top = Shared_State().Data_Ymin - Band_Fraction * range;
+    Shared_State().Ymin_Below_Markers = Shared_State().Data_Ymin - Difference_Room * range;
 }
 
 void Find_Prf_Profile(int count) {
-    Prf_Loaded = false;
+    Shared_State().Prf_Loaded = false;
     for (int p = 0; p < count; ++p) {
-        if (!Is_Prf_Kind(Profile_Files[p])) continue;
-        ProfilePRFactive = p + 1;
-        Prf_Loaded = true;
+        if (!Is_Prf_Kind(Shared_State().Profile_Files[p])) continue;
+        Shared_State().ProfilePRFactive = p + 1;
+        Shared_State().Prf_Loaded = true;
         return;
     }
 }
 
 void Set_Xspace_Commands(int count) {
-    Mixed_Scattering_Variables = false;
-    const std::string_view first = Trim_Right(Profile_Data[0].Scattering_Variable);
+    Shared_State().Mixed_Scattering_Variables = false;
+    const std::string_view first = Trim_Right(Shared_State().Profile_Data[0].Scattering_Variable);
     for (int p = 1; p < count; ++p)
-        if (Trim_Right(Profile_Data[p].Scattering_Variable) != first) Mixed_Scattering_Variables = true;
-    if (Mixed_Scattering_Variables) {
+        if (Trim_Right(Shared_State().Profile_Data[p].Scattering_Variable) != first) Shared_State().Mixed_Scattering_Variables = true;
+    if (Shared_State().Mixed_Scattering_Variables) {
         Set_Command(Two_Theta_Command, false);
         Set_Command(Tof_Command, false);
         return;
@@ -174,21 +175,21 @@ void Set_Xspace_Commands(int count) {
     }
 }
 
-void Draw_Graph2d() { plot_graph2d(nperfiles, Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax); }
+void Draw_Graph2d() { plot_graph2d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax); }
 
 // The window's picture, as the root window's graphics surface shows it: the off-screen
 // picture, scaled when the window changed size since it was drawn.
 void Copy_Plot_Bitmap(Gui::Image& target) {
-    if (Plot_Bitmap.width <= 0 || Plot_Bitmap.height <= 0 ||
-        Plot_Bitmap.pixels.size() != static_cast<std::size_t>(Plot_Bitmap.width) * Plot_Bitmap.height)
+    if (Shared_State().Plot_Bitmap.width <= 0 || Shared_State().Plot_Bitmap.height <= 0 ||
+        Shared_State().Plot_Bitmap.pixels.size() != static_cast<std::size_t>(Shared_State().Plot_Bitmap.width) * Shared_State().Plot_Bitmap.height)
         return;
-    if (target.width == Plot_Bitmap.width && target.height == Plot_Bitmap.height) {
-        target.pixels = Plot_Bitmap.pixels;
+    if (target.width == Shared_State().Plot_Bitmap.width && target.height == Shared_State().Plot_Bitmap.height) {
+        target.pixels = Shared_State().Plot_Bitmap.pixels;
         return;
     }
     const double width = target.width, height = target.height;
     Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
-        canvas.Draw_Image(0, 0, width, height, Plot_Bitmap);
+        canvas.Draw_Image(0, 0, width, height, Shared_State().Plot_Bitmap);
     });
 }
 
@@ -206,24 +207,24 @@ void Main_Window_Client_Size(int& width, int& height) {
 void Create_Plot_Bitmap(Graphics::Colour background) {
     int width = 0, height = 0;
     Main_Window_Client_Size(width, height);
-    Plot_Bitmap = Graphics::Make_Image(width, height, background);
+    Shared_State().Plot_Bitmap = Graphics::Make_Image(width, height, background);
 }
 
 void Put_Plot_Bitmap() {
     Clear_Window_Marks();
     if (!Gui::Application_Started()) return;
     Gui::Data_Window units;
-    units.x0 = Window_Origin_X;
-    units.x1 = Window_Width_Units;
-    units.y0 = Window_Origin_Y;
-    units.y1 = Window_Height_Units;
+    units.x0 = Shared_State().Window_Origin_X;
+    units.x1 = Shared_State().Window_Width_Units;
+    units.y0 = Shared_State().Window_Origin_Y;
+    units.y1 = Shared_State().Window_Height_Units;
     Gui::Set_Data_Window(Main_Window, units);
     Gui::Set_Root_Graphics(Copy_Plot_Bitmap);
     Gui::Render_Graphics_Window(Main_Window);
 }
 
 void Plot_ReMake() {
-    ++Plot_Remake_Count;
+    ++Shared_State().Plot_Remake_Count;
     const std::string_view mode = Present_Mode();
     if (mode != "none" && mode != "single" && mode != "multi") {
         // The x-space commands stay enabled in the calculation mode and the grid views, and
@@ -242,9 +243,9 @@ void Plot_ReMake() {
     Set_Command(Open_Prf_Command, true);
 
     Find_Prf_Profile(count);
-    if (Prf_Loaded) {
-        Plot_Ymin = Ymin_Below_Markers;
-        Marker_Row_Count = Profile_Files[ProfilePRFactive - 1].Phase_Count;
+    if (Shared_State().Prf_Loaded) {
+        Shared_State().Plot_Ymin = Shared_State().Ymin_Below_Markers;
+        Shared_State().Marker_Row_Count = Shared_State().Profile_Files[Shared_State().ProfilePRFactive - 1].Phase_Count;
         Compute_Marker_Rows();
     }
     Set_Xspace_Commands(count);
@@ -252,11 +253,11 @@ void Plot_ReMake() {
     if (count == 1) {
         Set_Mode_Calculation(0);
         Set_Mode_Single();
-        Peak_Count = 0;
-        Background_Point_Count = 0;
-        Reflection_Markers.clear();
-        Reflection_Marker_Count = 0;
-        if (Prf_Loaded)
+        Shared_State().Peak_Count = 0;
+        Shared_State().Background_Point_Count = 0;
+        Shared_State().Reflection_Markers.clear();
+        Shared_State().Reflection_Marker_Count = 0;
+        if (Shared_State().Prf_Loaded)
             for (const int command : Tools_Not_For_Prf) Set_Command(command, false);
     } else {
         Set_Mode_Multi();
@@ -266,7 +267,7 @@ void Plot_ReMake() {
 }
 
 void Draw_Current_Plot() {
-    ++Plot_Redraw_Count;
+    ++Shared_State().Plot_Redraw_Count;
     const std::string_view mode = Present_Mode();
     if (mode == "none") {
         Draw_Title_Screen();
@@ -274,21 +275,21 @@ void Draw_Current_Plot() {
         Draw_Graph2d();
         Clear_Window_Marks();
     } else if (mode == "graph2dcontour") {
-        Draw_Contour_Plot(nperfiles, Plot_Xmin, Plot_Xmax, First_Plotted_Profile, Last_Plotted_Profile);
+        Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().First_Plotted_Profile, Shared_State().Last_Plotted_Profile);
     } else if (mode == "calculation") {
         Draw_Graph2d();
         Clear_Window_Marks();
         Draw_Calculation_Overlay();
     } else if (mode == "graph3d") {
-        Plot_Graph3d(nperfiles, Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax, Rotation_3D, Elevation_3D);
+        Plot_Graph3d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     } else if (mode == "graph3dsurf") {
-        Plot_Graph3dSurf(Rotation_3D, Elevation_3D);
+        Plot_Graph3dSurf(Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     }
 }
 
 void Refresh_Plot_Window() {
-    ++Plot_Refresh_Count;
-    if (QuickView_Open && Gui::Application_Started()) Gui::Render_Graphics_Window(QuickView_Window);
+    ++Shared_State().Plot_Refresh_Count;
+    if (Shared_State().QuickView_Open && Gui::Application_Started()) Gui::Render_Graphics_Window(Shared_State().QuickView_Window);
     const std::string_view mode = Present_Mode();
     if (mode == "none" || mode == "single" || mode == "multi" || mode == "graph3d" || mode == "graph2dcontour" ||
         mode == "graph_2dcontour" || mode == "graph3dsurf") {
@@ -300,39 +301,39 @@ void Refresh_Plot_Window() {
 }
 
 void Autoscale_Y_Limits() {
-    float lo = Data_Ymax, hi = Data_Ymin;
+    float lo = Shared_State().Data_Ymax, hi = Shared_State().Data_Ymin;
     const int count = Loaded_Count();
     for (int p = 0; p < count; ++p) {
-        const Diffraction_Pattern& profile = Profile_Data[p];
+        const Diffraction_Pattern& profile = Shared_State().Profile_Data[p];
         const int n = Point_Count(profile);
         for (int i = 0; i < n; ++i) {
             const float x = profile.X[i];
-            if (x <= Plot_Xmin || x >= Plot_Xmax) continue;
+            if (x <= Shared_State().Plot_Xmin || x >= Shared_State().Plot_Xmax) continue;
             lo = std::min(lo, profile.Y[i]);
             hi = std::max(hi, profile.Y[i]);
         }
     }
     if (lo >= hi) return;
     const float margin = Range_Margin * (hi - lo);
-    Plot_Ymax = hi + margin;
+    Shared_State().Plot_Ymax = hi + margin;
     const float low = lo - margin;
-    if (!Prf_Loaded) {
-        Plot_Ymin = low;
+    if (!Shared_State().Prf_Loaded) {
+        Shared_State().Plot_Ymin = low;
         return;
     }
-    const float range = Plot_Ymax - low;
-    Marker_Band_Height = Band_Fraction * range;
-    Marker_Band_Top = low - Band_Fraction * range;
-    Ymin_Below_Markers = low - Difference_Room * range;
+    const float range = Shared_State().Plot_Ymax - low;
+    Shared_State().Marker_Band_Height = Band_Fraction * range;
+    Shared_State().Marker_Band_Top = low - Band_Fraction * range;
+    Shared_State().Ymin_Below_Markers = low - Difference_Room * range;
     Compute_Marker_Rows();
-    if (Show_Ydiff) {
-        Plot_Ymin = Ymin_Below_Markers;
-    } else if (Show_Reflections && Marker_Row_Count > 0) {
+    if (Shared_State().Show_Ydiff) {
+        Shared_State().Plot_Ymin = Shared_State().Ymin_Below_Markers;
+    } else if (Shared_State().Show_Reflections && Shared_State().Marker_Row_Count > 0) {
         // Just under the lowest row of ticks.
-        Plot_Ymin = Marker_Band_Top + Marker_Row_Lower[Marker_Row_Count - 1];
+        Shared_State().Plot_Ymin = Shared_State().Marker_Band_Top + Shared_State().Marker_Row_Lower[Shared_State().Marker_Row_Count - 1];
     } else {
         // No ticks to make room for (or no phase to draw them for).
-        Plot_Ymin = low;
+        Shared_State().Plot_Ymin = low;
     }
 }
 

@@ -8,7 +8,9 @@
 #pragma once
 
 #include "platform/graphics/canvas.hpp"
+#include "platform/graphics/plot.hpp"
 
+#include <string>
 #include <string_view>
 
 namespace Plotter {
@@ -41,6 +43,9 @@ void Refresh_Plot_Window();
 void Autoscale_Y_Limits();
 // The picture of the empty main window.
 void Draw_Title_Screen();
+// A centred line of bold Courier at fractions (fx, fy) of the plot, its height a fraction of
+// the plot's height; italic when asked.
+void Draw_Title_Line(Graphics::Plot& plot, const std::string& text, double fx, double fy, double height, bool italic);
 // Appends the text to the modeless clipboard dialog, showing the dialog first when it is not
 // open.
 void Show_Clipboard_Text(std::string_view text);

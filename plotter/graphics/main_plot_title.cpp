@@ -4,6 +4,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
@@ -17,20 +18,6 @@ namespace Plotter {
 namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
-
-// A centred line of bold Courier at fractions of the window, its height a fraction of the
-// window's height.
-void Draw_Title_Line(Graphics::Plot& plot, const std::string& text, double fx, double fy, double height,
-                     bool italic) {
-    Graphics::Text_Style style;
-    style.family = "Courier";
-    style.height = height;
-    style.align_h = Graphics::Align_H::Centre;
-    style.align_v = Graphics::Align_V::Baseline;
-    style.bold = true;
-    style.italic = italic;
-    Graphics::Draw_Surface_Text(plot, fx, fy, text, style);
-}
 
 Gui::Dialog_Table Clipboard_Table() {
     Gui::Dialog_Table table;
@@ -58,27 +45,39 @@ Gui::Dialog_Table Clipboard_Table() {
 
 }  // namespace
 
+void Draw_Title_Line(Graphics::Plot& plot, const std::string& text, double fx, double fy, double height,
+                     bool italic) {
+    Graphics::Text_Style style;
+    style.family = "Courier";
+    style.height = height;
+    style.align_h = Graphics::Align_H::Centre;
+    style.align_v = Graphics::Align_V::Baseline;
+    style.bold = true;
+    style.italic = italic;
+    Graphics::Draw_Surface_Text(plot, fx, fy, text, style);
+}
+
 void Draw_Title_Screen() {
-    Create_Plot_Bitmap(To_Graphics_Colour(Main_Window_Preferences.Title_Screen_Background));
+    Create_Plot_Bitmap(To_Graphics_Colour(Shared_State().Main_Window_Preferences.Title_Screen_Background));
     const std::string footer =
-        std::string(Trim_Right(Program_Version)) + "  " + std::string(Trim_Right(Program_Date));
-    Graphics::Draw_On_Image(Plot_Bitmap, [&](Graphics::Canvas& canvas) {
+        std::string(Trim_Right(Shared_State().Program_Version)) + "  " + std::string(Trim_Right(Shared_State().Program_Date));
+    Graphics::Draw_On_Image(Shared_State().Plot_Bitmap, [&](Graphics::Canvas& canvas) {
         Graphics::Plot plot = Graphics::Make_Plot(canvas);
         Graphics::Set_Area(plot, 0.0, 1.0, 0.0, 1.0);
-        canvas.Set_Colour(To_Graphics_Colour(Main_Window_Preferences.Title_Screen_Text_Colour));
-        Draw_Title_Line(plot, std::string(Trim_Right(Program_Name)), 0.5, 0.6, 0.07, false);
-        Draw_Title_Line(plot, std::string(Trim_Right(Program_Subtitle)), 0.5, 0.5, 0.04, true);
-        Draw_Title_Line(plot, std::string(Trim_Right(Program_Platforms)), 0.5, 0.45, 0.04, true);
+        canvas.Set_Colour(To_Graphics_Colour(Shared_State().Main_Window_Preferences.Title_Screen_Text_Colour));
+        Draw_Title_Line(plot, std::string(Trim_Right(Shared_State().Program_Name)), 0.5, 0.6, 0.07, false);
+        Draw_Title_Line(plot, std::string(Trim_Right(Shared_State().Program_Subtitle)), 0.5, 0.5, 0.04, true);
+        Draw_Title_Line(plot, std::string(Trim_Right(Shared_State().Program_Platforms)), 0.5, 0.45, 0.04, true);
         Draw_Title_Line(plot, footer, 0.5, 0.2, 0.03, false);
     });
     Put_Plot_Bitmap();
 }
 
 void Show_Clipboard_Text(std::string_view text) {
-    if (!Clipboard_Open) {
+    if (!Shared_State().Clipboard_Open) {
         if (!Gui::Dialog_Registered(Clipboard_Dialog)) Gui::Register_Dialog(Clipboard_Table());
         if (!Gui::Show_Modeless(Clipboard_Dialog)) return;
-        Clipboard_Open = true;
+        Shared_State().Clipboard_Open = true;
     }
     const Gui::Field_Read<std::string> shown = Gui::Get_Text(Clipboard_Dialog, Clipboard_Text_Field);
     std::string all = shown.ok() ? shown.value : std::string();

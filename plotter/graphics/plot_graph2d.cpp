@@ -7,6 +7,7 @@
 #include "plotter/graphics/plot_graph2d_draw.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
@@ -42,12 +43,12 @@ void Excluded_Region_Segment(const Diffraction_Pattern& profile, const Profile_F
 }
 
 std::string Plot_Title_Text(int n) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     if (n >= 2) return g.Multi_Title;
     const std::string_view single = Trim_Right(g.Single_Title);
     if (single.size() >= 5) return std::string(single);
     if (n < 1 || n > Max_Profiles) return {};
-    std::string_view title = Profile_Data[n - 1].Title;
+    std::string_view title = Shared_State().Profile_Data[n - 1].Title;
     const std::size_t cell = title.find("CELL:");
     if (cell != std::string_view::npos) title = title.substr(0, cell);
     return std::string(Trim_Right(title));
@@ -58,12 +59,12 @@ namespace {
 // The refinement profile's position, when its curves can be drawn: a fault (reported, and the
 // curves left out) when the position does not lie among the n profiles drawn.
 bool Refinement_Profile_Drawable(int n) {
-    if (!Prf_Loaded) return false;
-    if (ProfilePRFactive < 1) {
+    if (!Shared_State().Prf_Loaded) return false;
+    if (Shared_State().ProfilePRFactive < 1) {
         Plotter_Fault("plotter_graphics", "plot_graph2d", 34, "a refinement profile is loaded but its position is 0");
         return false;
     }
-    if (ProfilePRFactive > n) {
+    if (Shared_State().ProfilePRFactive > n) {
         Plotter_Fault("plotter_graphics", "plot_graph2d", 35,
                       "the refinement profile's position lies beyond the profiles drawn");
         return false;
@@ -79,8 +80,8 @@ void Draw_Step_Group(Graph2d::State& s, int group, int n, bool prf) {
         case 1:
             Graph2d::Draw_Plot_Area(s);
             for (int i = 1; i <= n; ++i)
-                if (Profile_Shown[i - 1]) Graph2d::Draw_Profile(s, i);
-            if (prf) Graph2d::Draw_Refinement_Curves(s, ProfilePRFactive);
+                if (Shared_State().Profile_Shown[i - 1]) Graph2d::Draw_Profile(s, i);
+            if (prf) Graph2d::Draw_Refinement_Curves(s, Shared_State().ProfilePRFactive);
             break;
         case 2:
             Graph2d::Draw_Title(s, n);
@@ -105,18 +106,18 @@ void Draw_Step_Group(Graph2d::State& s, int group, int n, bool prf) {
 void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max) {
     n = std::clamp(n, 0, Max_Profiles);
     // The bitmap at the main window's client size, cleared to the colour around the plot area.
-    Create_Plot_Bitmap(To_Graphics_Colour(Plot_Preferences.Graph2D_Preferences.Background_Colour));
-    Drawn_Xmin = x_min;
-    Drawn_Xmax = x_max;
-    Drawn_Ymin = y_min;
-    Drawn_Ymax = y_max;
+    Create_Plot_Bitmap(To_Graphics_Colour(Shared_State().Plot_Preferences.Graph2D_Preferences.Background_Colour));
+    Shared_State().Drawn_Xmin = x_min;
+    Shared_State().Drawn_Xmax = x_max;
+    Shared_State().Drawn_Ymin = y_min;
+    Shared_State().Drawn_Ymax = y_max;
 
     const bool prf = Refinement_Profile_Drawable(n);
     // The y-axis title of a pattern that names its own intensity, unless refinement curves
     // are shown.
-    if (Plot_Preferences.Graph2D_Preferences.YLabel_Orientation != 1 && n >= 1 && !Prf_Loaded &&
-        !Trim_Right(Profile_Data[0].Y_Legend).empty())
-        Plot_Y_Title = std::string(Trim_Right(Profile_Data[0].Y_Legend));
+    if (Shared_State().Plot_Preferences.Graph2D_Preferences.YLabel_Orientation != 1 && n >= 1 && !Shared_State().Prf_Loaded &&
+        !Trim_Right(Shared_State().Profile_Data[0].Y_Legend).empty())
+        Shared_State().Plot_Y_Title = std::string(Trim_Right(Shared_State().Profile_Data[0].Y_Legend));
 
     Graph2d::State& s = Graph2d::The_State();
     // Lines and curves are drawn without smoothing (crisp one-pixel lines; dense patterns gain
@@ -124,7 +125,7 @@ void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max) {
     // they overlap.
     auto pass = [&](bool smooth, const auto& steps) {
         Graphics::Draw_On_Image(
-            Plot_Bitmap,
+            Shared_State().Plot_Bitmap,
             [&](Graphics::Canvas& canvas) {
                 Graph2d::Begin(s, canvas, x_min, x_max, y_min, y_max);
                 steps();
@@ -140,11 +141,11 @@ void plot_graph2d(int n, float x_min, float x_max, float y_min, float y_max) {
 
 void Draw_Graph2d_On(Graphics::Canvas& canvas, int n, float x_min, float x_max, float y_min, float y_max) {
     n = std::clamp(n, 0, Max_Profiles);
-    canvas.Set_Colour(To_Graphics_Colour(Plot_Preferences.Graph2D_Preferences.Background_Colour));
+    canvas.Set_Colour(To_Graphics_Colour(Shared_State().Plot_Preferences.Graph2D_Preferences.Background_Colour));
     canvas.Rectangle(0, 0, canvas.Width(), canvas.Height(), true);
     // The screen's drawing has reported a refinement profile it cannot draw; here its curves
     // are only left out.
-    const bool prf = Prf_Loaded && ProfilePRFactive >= 1 && ProfilePRFactive <= n;
+    const bool prf = Shared_State().Prf_Loaded && Shared_State().ProfilePRFactive >= 1 && Shared_State().ProfilePRFactive <= n;
     Graph2d::State s;
     Graph2d::Begin(s, canvas, x_min, x_max, y_min, y_max);
     for (int group = 1; group <= 4; ++group) Draw_Step_Group(s, group, n, prf);

@@ -20,6 +20,9 @@ void Draw_Graph2d_On(Graphics::Canvas& canvas, int n, float x_min, float x_max, 
 // height 2 size/1000.
 float Font_Width_From_Size(int size);
 float Font_Height_From_Size(int size);
+// A style row's line type: 0 solid, 1 dotted, 2 dashed, 3 dot-dash, 4 dot-dot-dash (drawn as
+// dot-dash).
+Graphics::Line_Style Graph2d_Line_Style(int type);
 // Cuts the piece of the profile inside excluded region j (from 1) and x_min..x_max into the
 // segment buffers; status 0 when a piece of at least two points was cut, -1 otherwise.
 void Excluded_Region_Segment(const Diffraction_Pattern& profile, const Profile_File_Record& file, int j, float x_min,

@@ -6,6 +6,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/maths/text_trim.hpp"
 
@@ -33,21 +34,11 @@ bool Kind_Is(const Profile_File_Record& file, std::string_view word) {
     return Trim_Right(std::string_view(file.Kind).substr(0, Profile_Kind_Width)) == word;
 }
 
-// Line types 0 solid, 1 dotted, 2 dashed, 3 dot-dash, 4 dot-dot-dash (drawn as dot-dash).
-Graphics::Line_Style Line_Style_Of(int type) {
-    switch (type) {
-    case 1: return Graphics::Line_Style::Dotted;
-    case 2: return Graphics::Line_Style::Dashed;
-    case 3:
-    case 4: return Graphics::Line_Style::Dash_Dot;
-    default: return Graphics::Line_Style::Solid;
-    }
-}
 
 // A marker's full width follows the character height of its size: 2 size / 1000 of the
 // window, as the engine wants it a fraction of the plot area's height.
 double Marker_Fraction(int size) {
-    const double area = std::max(1e-6, double(Plot_Area_Top) - double(Plot_Area_Bottom));
+    const double area = std::max(1e-6, double(Shared_State().Plot_Area_Top) - double(Shared_State().Plot_Area_Bottom));
     return std::max(0.0, double(Font_Height_From_Size(size))) / area;
 }
 
@@ -88,20 +79,20 @@ void Markers(State& s, const std::vector<double>& y, int n, int index, int size,
 void Line(State& s, const std::vector<double>& y, int n, int type, int pitch, Packed_Colour colour) {
     if (type < 0 || n < 2) return;
     s.canvas->Set_Colour(To_Graphics_Colour(colour));
-    s.canvas->Set_Line(std::max(1, pitch), Line_Style_Of(type));
+    s.canvas->Set_Line(std::max(1, pitch), Graph2d_Line_Style(type));
     Graphics::Draw_Line(s.plot, s.x.data(), y.data(), std::size_t(n));
 }
 
 // The pieces of the profile's curve inside its excluded regions, drawn again over it.
 void Draw_Excluded_Pieces(State& s, int i, bool line) {
-    const Prf_Preferences_Record& prf = Plot_Preferences.Prf_Preferences;
-    const Profile_File_Record& file = Profile_Files[i - 1];
+    const Prf_Preferences_Record& prf = Shared_State().Plot_Preferences.Prf_Preferences;
+    const Profile_File_Record& file = Shared_State().Profile_Files[i - 1];
     if (!prf.Show_Excluded_Regions || file.Excluded_Count <= 0) return;
-    const Profile_Style_Row& row = Plot_Preferences.Profile_Style[(i - 1) % Profile_Style_Rows];
+    const Profile_Style_Row& row = Shared_State().Plot_Preferences.Profile_Style[(i - 1) % Profile_Style_Rows];
     const int regions = std::min(file.Excluded_Count, Max_Excluded_Regions);
     for (int j = 1; j <= regions; ++j) {
         int status = -1;
-        Excluded_Region_Segment(Profile_Data[i - 1], file, j, Drawn_Xmin, Drawn_Xmax, status);
+        Excluded_Region_Segment(Shared_State().Profile_Data[i - 1], file, j, Shared_State().Drawn_Xmin, Shared_State().Drawn_Xmax, status);
         if (status != 0) continue;
         const int m = int(Segment_X.size());
         Load(s.x, Segment_X, m);
@@ -134,9 +125,9 @@ int Point_Count_Of(const Diffraction_Pattern& profile) {
 }
 
 Graphics::Point Window_To_Device(const State& s, double x, double y) {
-    const double w = Window_Width_Units > 0 ? Window_Width_Units : 1.0;
-    const double h = Window_Height_Units > 0 ? Window_Height_Units : 1.0;
-    return {(x - Window_Origin_X) / w * s.width, (1.0 - (y - Window_Origin_Y) / h) * s.height};
+    const double w = Shared_State().Window_Width_Units > 0 ? Shared_State().Window_Width_Units : 1.0;
+    const double h = Shared_State().Window_Height_Units > 0 ? Shared_State().Window_Height_Units : 1.0;
+    return {(x - Shared_State().Window_Origin_X) / w * s.width, (1.0 - (y - Shared_State().Window_Origin_Y) / h) * s.height};
 }
 
 void Begin(State& s, Graphics::Canvas& canvas, float x_min, float x_max, float y_min, float y_max) {
@@ -144,7 +135,7 @@ void Begin(State& s, Graphics::Canvas& canvas, float x_min, float x_max, float y
     s.width = canvas.Width();
     s.height = canvas.Height();
     Graphics::Set_Canvas(s.plot, canvas);
-    Graphics::Set_Area(s.plot, Plot_Area_Left, Plot_Area_Right, Plot_Area_Bottom, Plot_Area_Top);
+    Graphics::Set_Area(s.plot, Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right, Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top);
     // A flat or unreadable range (no profile, one point, a zoom dragged flat) still gets a
     // frame the engine can map.
     auto usable = [](double& lo, double& hi) {
@@ -161,19 +152,19 @@ void Begin(State& s, Graphics::Canvas& canvas, float x_min, float x_max, float y
 }
 
 void Draw_Plot_Area(State& s) {
-    const Graphics::Point a = Window_To_Device(s, Plot_Area_Left * Window_Width_Units,
-                                               Plot_Area_Bottom * Window_Height_Units);
-    const Graphics::Point b = Window_To_Device(s, Plot_Area_Right * Window_Width_Units,
-                                               Plot_Area_Top * Window_Height_Units);
-    s.canvas->Set_Colour(To_Graphics_Colour(Plot_Preferences.Graph2D_Preferences.Foreground_Colour));
+    const Graphics::Point a = Window_To_Device(s, Shared_State().Plot_Area_Left * Shared_State().Window_Width_Units,
+                                               Shared_State().Plot_Area_Bottom * Shared_State().Window_Height_Units);
+    const Graphics::Point b = Window_To_Device(s, Shared_State().Plot_Area_Right * Shared_State().Window_Width_Units,
+                                               Shared_State().Plot_Area_Top * Shared_State().Window_Height_Units);
+    s.canvas->Set_Colour(To_Graphics_Colour(Shared_State().Plot_Preferences.Graph2D_Preferences.Foreground_Colour));
     s.canvas->Rectangle(a.x, b.y, b.x, a.y, true);
 }
 
 void Draw_Profile(State& s, int i) {
-    const Diffraction_Pattern& p = Profile_Data[i - 1];
-    const Profile_File_Record& file = Profile_Files[i - 1];
-    const Profile_Style_Row& row = Plot_Preferences.Profile_Style[(i - 1) % Profile_Style_Rows];
-    const Prf_Preferences_Record& prf = Plot_Preferences.Prf_Preferences;
+    const Diffraction_Pattern& p = Shared_State().Profile_Data[i - 1];
+    const Profile_File_Record& file = Shared_State().Profile_Files[i - 1];
+    const Profile_Style_Row& row = Shared_State().Plot_Preferences.Profile_Style[(i - 1) % Profile_Style_Rows];
+    const Prf_Preferences_Record& prf = Shared_State().Plot_Preferences.Prf_Preferences;
     const int n = Point_Count_Of(p);
     const bool mono = Kind_Is(file, "MONO");
     Load(s.x, p.X, n);
@@ -186,7 +177,7 @@ void Draw_Profile(State& s, int i) {
                                   To_Graphics_Colour(row.Line_Colour), 0.0);
     }
     if (!mono) Line(s, s.y, n, row.Line_Style, row.Line_Pitch, row.Line_Colour);
-    if (Profile_Has_Calc[i - 1]) {
+    if (Shared_State().Profile_Has_Calc[i - 1]) {
         Load(s.e, p.Y_Calc, n);
         Line(s, s.e, n, prf.Ycalc_Line_Style, prf.Ycalc_Pitch, prf.Ycalc_Colour);
     }
@@ -194,9 +185,9 @@ void Draw_Profile(State& s, int i) {
 }
 
 void Draw_Refinement_Curves(State& s, int p) {
-    const Diffraction_Pattern& profile = Profile_Data[p - 1];
-    const Profile_File_Record& file = Profile_Files[p - 1];
-    const Prf_Preferences_Record& prf = Plot_Preferences.Prf_Preferences;
+    const Diffraction_Pattern& profile = Shared_State().Profile_Data[p - 1];
+    const Profile_File_Record& file = Shared_State().Profile_Files[p - 1];
+    const Prf_Preferences_Record& prf = Shared_State().Plot_Preferences.Prf_Preferences;
     const int n = Point_Count_Of(profile);
     const bool mono = Kind_Is(file, "MONO");
     Load(s.x, profile.X, n);
@@ -207,16 +198,16 @@ void Draw_Refinement_Curves(State& s, int p) {
         else Line(s, y, n, type, pitch, colour);
     };
     Load(s.e, profile.Y_Calc, n);
-    if (Show_Ycalc)
+    if (Shared_State().Show_Ycalc)
         curve(s.e, prf.Ycalc_Colour, prf.Ycalc_Line_Style, prf.Ycalc_Pitch, prf.Ycalc_Marker_Type,
               prf.Ycalc_Marker_Size);
-    if (Show_Ydiff) {
+    if (Shared_State().Show_Ydiff) {
         s.y.resize(std::size_t(n));
-        for (int k = 0; k < n; ++k) s.y[k] = double(Marker_Band_Top) + double(profile.Y[k]) - s.e[k];
+        for (int k = 0; k < n; ++k) s.y[k] = double(Shared_State().Marker_Band_Top) + double(profile.Y[k]) - s.e[k];
         curve(s.y, prf.Ydif_Colour, prf.Ydif_Line_Style, prf.Ydif_Pitch, prf.Ydif_Marker_Type, prf.Ydif_Marker_Size);
     }
 
-    if (!Show_Reflections || file.Phase_Count <= 0) return;
+    if (!Shared_State().Show_Reflections || file.Phase_Count <= 0) return;
     // The ticks of phase q run from the band's top plus its row's upper offset to the top plus
     // its lower offset; a phase beyond the rows has no row and no tick.
     const int count = std::min({file.Reflection_Count, int(file.Reflection_Phase.size()),
@@ -232,9 +223,9 @@ void Draw_Refinement_Curves(State& s, int p) {
         if (q < 1 || q > Max_Marker_Rows) continue;
         const double x = file.Reflection_Position[k];
         if (!(x >= std::min(s.plot.x0, s.plot.x1) && x <= std::max(s.plot.x0, s.plot.x1))) continue;
-        Graphics::Point top = Graphics::To_Device(s.plot, x, double(Marker_Band_Top) + Marker_Row_Upper[q - 1]);
+        Graphics::Point top = Graphics::To_Device(s.plot, x, double(Shared_State().Marker_Band_Top) + Shared_State().Marker_Row_Upper[q - 1]);
         Graphics::Point bottom =
-            Graphics::To_Device(s.plot, x, double(Marker_Band_Top) + Marker_Row_Lower[q - 1]);
+            Graphics::To_Device(s.plot, x, double(Shared_State().Marker_Band_Top) + Shared_State().Marker_Row_Lower[q - 1]);
         if (!std::isfinite(top.x) || !std::isfinite(top.y) || !std::isfinite(bottom.y)) continue;
         // Rows far outside the frame are held where a backend can still take the numbers.
         top.y = std::clamp(top.y, -Device_Limit, Device_Limit);
@@ -256,3 +247,17 @@ void Draw_Refinement_Curves(State& s, int p) {
 }
 
 }  // namespace Plotter::Graph2d
+
+namespace Plotter {
+
+Graphics::Line_Style Graph2d_Line_Style(int type) {
+    switch (type) {
+    case 1: return Graphics::Line_Style::Dotted;
+    case 2: return Graphics::Line_Style::Dashed;
+    case 3:
+    case 4: return Graphics::Line_Style::Dash_Dot;
+    default: return Graphics::Line_Style::Solid;
+    }
+}
+
+}  // namespace Plotter

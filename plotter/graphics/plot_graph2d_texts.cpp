@@ -5,6 +5,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
 #include "library/maths/text_state.hpp"
@@ -103,7 +104,7 @@ double Aim_Y_Title(const Graphics::Device_Rect& r, std::string_view code, Graphi
 }
 
 void Draw_Title(State& s, int n) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     if (g.Title_Position < 2 || g.Title_Position > 4) return;
     const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
     Graphics::Text_Style t = Text_Of(s, g.Title_Font, g.Title_Style, g.Title_Size);
@@ -117,7 +118,7 @@ void Draw_Title(State& s, int n) {
 }
 
 void Draw_Y_Scale(State& s) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
     const Scale_Ticks ticks = Ticks_Of(s.plot.y0, s.plot.y1);
     const double length = Tick_Fraction * s.height;
@@ -143,23 +144,23 @@ void Draw_Y_Scale(State& s) {
 }
 
 void Draw_Negative_Mask(State& s) {
-    if (!Prf_Loaded || !Plot_Preferences.Prf_Preferences.Hide_Negative_Values) return;
+    if (!Shared_State().Prf_Loaded || !Shared_State().Plot_Preferences.Prf_Preferences.Hide_Negative_Values) return;
     // The window height of intensity 0; when it lies above the frame's bottom the numbers from
     // just below the frame up to just below 0 are covered.
-    const double h = Window_Height_Units, w = Window_Width_Units;
+    const double h = Shared_State().Window_Height_Units, w = Shared_State().Window_Width_Units;
     const double zero = Graphics::To_Device(s.plot, s.plot.x0, 0.0).y;
     if (!std::isfinite(zero) || s.height <= 0) return;
     const double g = (1.0 - zero / s.height) * h;
-    if (!(g > Plot_Area_Bottom * h)) return;
-    const Graphics::Point a = Window_To_Device(s, Window_Origin_X, Window_Origin_Y + 0.9 * Plot_Area_Bottom * h);
-    const Graphics::Point b = Window_To_Device(s, Window_Origin_X + Plot_Area_Left * w, Window_Origin_Y + 0.9 * g);
-    s.canvas->Set_Colour(To_Graphics_Colour(Plot_Preferences.Graph2D_Preferences.Background_Colour));
+    if (!(g > Shared_State().Plot_Area_Bottom * h)) return;
+    const Graphics::Point a = Window_To_Device(s, Shared_State().Window_Origin_X, Shared_State().Window_Origin_Y + 0.9 * Shared_State().Plot_Area_Bottom * h);
+    const Graphics::Point b = Window_To_Device(s, Shared_State().Window_Origin_X + Shared_State().Plot_Area_Left * w, Shared_State().Window_Origin_Y + 0.9 * g);
+    s.canvas->Set_Colour(To_Graphics_Colour(Shared_State().Plot_Preferences.Graph2D_Preferences.Background_Colour));
     s.canvas->Rectangle(a.x, std::max(b.y, -1.0e7), b.x, a.y, true);
 }
 
 void Draw_X_Scale(State& s) {
     // The x scale runs along the frame's bottom edge (the x axis at the lower y limit).
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
     const Scale_Ticks ticks = Ticks_Of(s.plot.x0, s.plot.x1);
     const double length = Tick_Fraction * s.height;
@@ -182,7 +183,7 @@ void Draw_X_Scale(State& s) {
 }
 
 void Draw_Axis_Titles(State& s) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
     Graphics::Canvas& c = *s.canvas;
     const double gap = Gap_Fraction * s.height;
@@ -196,7 +197,7 @@ void Draw_Axis_Titles(State& s) {
         const double x = r.left - 2 * gap - s.y_numbers_width;
         const double y = Aim_Y_Title(r, code, t);
         c.Set_Colour(To_Graphics_Colour(g.YLabel_Colour));
-        c.Text(x, y, Axis_Title_Text(Trim_Right(Plot_Y_Title)), t);
+        c.Text(x, y, Axis_Title_Text(Trim_Right(Shared_State().Plot_Y_Title)), t);
     }
 
     // The x title below the x numbers.
@@ -207,22 +208,22 @@ void Draw_Axis_Titles(State& s) {
         Place_Horizontally(r, g.XLabel_Position, x, t.align_h);
         t.align_v = Graphics::Align_V::Top;
         c.Set_Colour(To_Graphics_Colour(g.XLabel_Colour));
-        c.Text(x, r.bottom + 2 * gap + 1.2 * numbers.height, Axis_Title_Text(Trim_Right(Plot_X_Title)), t);
+        c.Text(x, r.bottom + 2 * gap + 1.2 * numbers.height, Axis_Title_Text(Trim_Right(Shared_State().Plot_X_Title)), t);
     }
 }
 
 void Draw_Centre_Target(State& s) {
-    if (!Centre_Target) return;
-    const double w = Window_Width_Units, h = Window_Height_Units;
-    const double ox = Window_Origin_X, oy = Window_Origin_Y;
+    if (!Shared_State().Centre_Target) return;
+    const double w = Shared_State().Window_Width_Units, h = Shared_State().Window_Height_Units;
+    const double ox = Shared_State().Window_Origin_X, oy = Shared_State().Window_Origin_Y;
     Graphics::Canvas& c = *s.canvas;
     c.Set_Colour(Black);
     c.Set_Line(1, Graphics::Line_Style::Solid);
     const Graphics::Point cross[4] = {
-        Window_To_Device(s, ox + 0.5 * w, oy + Plot_Area_Bottom * h),
-        Window_To_Device(s, ox + 0.5 * w, oy + Plot_Area_Top * h),
-        Window_To_Device(s, ox + Plot_Area_Left * w, oy + 0.5 * h),
-        Window_To_Device(s, ox + Plot_Area_Right * w, oy + 0.5 * h)};
+        Window_To_Device(s, ox + 0.5 * w, oy + Shared_State().Plot_Area_Bottom * h),
+        Window_To_Device(s, ox + 0.5 * w, oy + Shared_State().Plot_Area_Top * h),
+        Window_To_Device(s, ox + Shared_State().Plot_Area_Left * w, oy + 0.5 * h),
+        Window_To_Device(s, ox + Shared_State().Plot_Area_Right * w, oy + 0.5 * h)};
     c.Segments(cross, 4);
     // Two boxes round the centre (600, 400) of the 1200 x 800 window.
     for (const auto& box : {std::array<double, 4>{500, 320, 700, 480}, std::array<double, 4>{400, 240, 800, 560}}) {
@@ -241,23 +242,23 @@ void Draw_Frame(State& s) {
 }
 
 void Draw_Legend(State& s, int n, bool texts) {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     // No legend for more than 32 loaded profiles, nor for a position without a place.
-    if (g.Legend_Position < 2 || g.Legend_Position > 4 || nperfiles > 32) return;
+    if (g.Legend_Position < 2 || g.Legend_Position > 4 || Shared_State().nperfiles > 32) return;
     static constexpr std::array<double, 3> places{0.18, 0.7, 0.87};
-    const double w = Window_Width_Units, h = Window_Height_Units;
+    const double w = Shared_State().Window_Width_Units, h = Shared_State().Window_Height_Units;
     Graphics::Canvas& c = *s.canvas;
     Graphics::Text_Style t = Text_Of(s, g.Legend_Font, g.Legend_Style, g.Legend_Size);
     t.align_h = Graphics::Align_H::Left;
     t.align_v = Graphics::Align_V::Middle;
     const double sample = 0.025 * s.width, gap = Gap_Fraction * s.height;
     for (int i = 1; i <= n; ++i) {
-        const Profile_Style_Row& row = Plot_Preferences.Profile_Style[(i - 1) % Profile_Style_Rows];
-        const Graphics::Point at = Window_To_Device(s, Window_Origin_X + places[g.Legend_Position - 2] * w,
-                                                    Window_Origin_Y + (0.8 - 0.02 * (i - 1)) * h);
+        const Profile_Style_Row& row = Shared_State().Plot_Preferences.Profile_Style[(i - 1) % Profile_Style_Rows];
+        const Graphics::Point at = Window_To_Device(s, Shared_State().Window_Origin_X + places[g.Legend_Position - 2] * w,
+                                                    Shared_State().Window_Origin_Y + (0.8 - 0.02 * (i - 1)) * h);
         c.Set_Colour(To_Graphics_Colour(row.Line_Colour));
         if (texts) {
-            c.Text(at.x + sample + gap, at.y, std::string(Trim_Right(Profile_Files[i - 1].File_Name)), t);
+            c.Text(at.x + sample + gap, at.y, std::string(Trim_Right(Shared_State().Profile_Files[i - 1].File_Name)), t);
             continue;
         }
         c.Set_Line(1, Graphics::Line_Style::Solid);

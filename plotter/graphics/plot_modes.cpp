@@ -8,6 +8,7 @@
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
@@ -128,20 +129,20 @@ void Set_Enabled(std::initializer_list<int> commands, bool enabled) {
 }
 
 void Enter_Mode(const char* mode) {
-    Plot_Mode = mode;
-    Move_Mode = Move_Mode_Cursor;
+    Shared_State().Plot_Mode = mode;
+    Shared_State().Move_Mode = Move_Mode_Cursor;
 }
 
 // The mode is compared without the blanks a fixed-width text may carry at its end.
 bool Mode_Is(std::string_view mode) {
-    std::string_view present = Plot_Mode;
+    std::string_view present = Shared_State().Plot_Mode;
     while (!present.empty() && present.back() == ' ') present.remove_suffix(1);
     return present == mode;
 }
 
 // What every mode setter does with the status bar, the mouse messages and the cursor.
 void Show_Mode_And_Mouse() {
-    Set_Status(Status_Part_Mode, Plot_Mode);
+    Set_Status(Status_Part_Mode, Shared_State().Plot_Mode);
     Set_Mouse_Messages(true, true, false);
     Set_Arrow_Cursor();
 }
@@ -181,7 +182,7 @@ void Set_Mode_Calculation(int submode) {
     Set_Enabled({40095, 40099, 40194, 40146, 40150}, false);
     Set_Enabled({40096, 40097, 40092, 40180, 40147, 40093, 40094, 40008}, false);
     Set_Enabled({40138, 40139, 40159, 40148, 40144, 40145, 40002}, false);
-    Calculation_Submode = submode;
+    Shared_State().Calculation_Submode = submode;
     switch (submode) {
         case 0:
             Set_Enabled({Peak_Detection_Tool, 40095, 40096, Background_Tool, 40138}, true);
@@ -194,7 +195,7 @@ void Set_Mode_Calculation(int submode) {
             Set_Checked(Peak_Detection_Tool, true);
             Set_Enabled({40097, 40092, 40147, 40093, 40094, 40008}, true);
             // Satellites are searched against the reflections of a refinement profile.
-            Set_Command(Satellites_Detection, Prf_Loaded);
+            Set_Command(Satellites_Detection, Shared_State().Prf_Loaded);
             break;
         case 3:
             Set_Checked(Background_Tool, true);
@@ -215,70 +216,70 @@ void Set_Mode_Calculation(int submode) {
 
 void Reset_Main_Window_State() {
     Set_Mode_Calculation(0);
-    Plot_Mode = "none";
-    Present_Xspace = std::string(Xspace_None);
-    Plot_X_Title.clear();
-    Plot_Y_Title.clear();
-    Move_Mode = Move_Mode_Cursor;
-    nperfiles = 0;
-    Prf_Loaded = false;
-    Mixed_Scattering_Variables = false;
-    ProfilePRFactive = 0;
+    Shared_State().Plot_Mode = "none";
+    Shared_State().Present_Xspace = std::string(Xspace_None);
+    Shared_State().Plot_X_Title.clear();
+    Shared_State().Plot_Y_Title.clear();
+    Shared_State().Move_Mode = Move_Mode_Cursor;
+    Shared_State().nperfiles = 0;
+    Shared_State().Prf_Loaded = false;
+    Shared_State().Mixed_Scattering_Variables = false;
+    Shared_State().ProfilePRFactive = 0;
     Set_Arrow_Cursor();
-    Set_Status(Status_Part_Mode, Plot_Mode);
+    Set_Status(Status_Part_Mode, Shared_State().Plot_Mode);
     Set_Mouse_Messages(false, false, false);
     Show_Tool_Bars(Tool_Bar_Empty, 0);
     Apply_Command_States(Empty);
 }
 
 void Clear_All_Profiles() {
-    const int loaded = std::min(nperfiles, Max_Profiles);
+    const int loaded = std::min(Shared_State().nperfiles, Max_Profiles);
     for (int position = 1; position <= loaded; ++position) {
-        Clear_Profile_Data(Profile_Data[position - 1]);
-        Clear_Profile_File_Record(Profile_Files[position - 1]);
+        Clear_Profile_Data(Shared_State().Profile_Data[position - 1]);
+        Clear_Profile_File_Record(Shared_State().Profile_Files[position - 1]);
     }
-    nperfiles = 0;
-    Prf_Loaded = false;
-    ProfilePRFactive = 0;
-    Profile_Shown.fill(true);
-    Profile_Has_Calc.fill(false);
-    Profile_Selection.clear();
+    Shared_State().nperfiles = 0;
+    Shared_State().Prf_Loaded = false;
+    Shared_State().ProfilePRFactive = 0;
+    Shared_State().Profile_Shown.fill(true);
+    Shared_State().Profile_Has_Calc.fill(false);
+    Shared_State().Profile_Selection.clear();
 
-    Show_Ycalc = Show_Ydiff = Show_Reflections = true;
-    Raw_Efficiency_Correction = false;
-    Centre_Target = false;
+    Shared_State().Show_Ycalc = Shared_State().Show_Ydiff = Shared_State().Show_Reflections = true;
+    Shared_State().Raw_Efficiency_Correction = false;
+    Shared_State().Centre_Target = false;
     Set_Checked(Centre_Target_Command, false);
     Set_Status(Status_Part_X, " ");
     Set_Status(Status_Part_Y, " ");
 
-    Stagger_X_Step = Stagger_Y_Step = 0.0f;
-    QuickView_Open = false;
-    Plot_Preferences.QuickView_Preferences.Aux_Flag = true;
-    Reflection_Markers.clear();
-    Reflection_Marker_Count = 0;
+    Shared_State().Stagger_X_Step = Shared_State().Stagger_Y_Step = 0.0f;
+    Shared_State().QuickView_Open = false;
+    Shared_State().Plot_Preferences.QuickView_Preferences.Aux_Flag = true;
+    Shared_State().Reflection_Markers.clear();
+    Shared_State().Reflection_Marker_Count = 0;
 
-    if (Hkl_Gen_Open) {
+    if (Shared_State().Hkl_Gen_Open) {
         Unload(Hkl_Gen_Dialog);
-        Hkl_Gen_Open = false;
+        Shared_State().Hkl_Gen_Open = false;
     }
-    if (Clipboard_Open) {
+    if (Shared_State().Clipboard_Open) {
         Unload(Clipboard_Dialog);
-        Clipboard_Open = false;
+        Shared_State().Clipboard_Open = false;
     }
 }
 
 void Reset_Peak_Fit_Tables() {
-    Fit_Cycles = Default_Fit_Cycles;
-    Fit_Peak_Count = 0;
-    Fit_Range_Low = Fit_Range_End{};
-    Fit_Range_High = Fit_Range_End{};
-    Fit_Lambda1 = Fit_Lambda2 = Fit_Ka2_Ratio = 0.0f;
-    Fit_Wavelength_Refine = false;
-    Fit_Global_Parameters.fill(0.0f);
-    Fit_Global_Refine.fill(false);
+    Shared_State().Fit_Cycles = Default_Fit_Cycles;
+    Shared_State().Fit_Peak_Count = 0;
+    Shared_State().Fit_Range_Low = Fit_Range_End{};
+    Shared_State().Fit_Range_High = Fit_Range_End{};
+    Shared_State().Fit_Lambda1 = Shared_State().Fit_Lambda2 = Shared_State().Fit_Ka2_Ratio = 0.0f;
+    Shared_State().Fit_Wavelength_Refine = false;
+    Shared_State().Fit_Global_Parameters.fill(0.0f);
+    Shared_State().Fit_Global_Refine.fill(false);
     Fit_Peak_Row empty_row;
     empty_row.Refine_Flags.fill(1);
-    Fit_Peaks.fill(empty_row);
+    Shared_State().Fit_Peaks.fill(empty_row);
 }
 
 }  // namespace Plotter

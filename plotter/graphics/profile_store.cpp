@@ -1,5 +1,6 @@
 // The record operations of the profile store.
 #include "plotter/graphics/profile_store.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -49,7 +50,7 @@ void Resize_Profile_Arrays(Diffraction_Pattern& pattern) {
 
 void Sort_Profiles_By_Key(int order, std::vector<float>& keys) {
     if (order != 1 && order != 2) return;
-    const std::size_t count = std::min({static_cast<std::size_t>(std::max(nperfiles, 0)), keys.size(),
+    const std::size_t count = std::min({static_cast<std::size_t>(std::max(Shared_State().nperfiles, 0)), keys.size(),
                                         static_cast<std::size_t>(Max_Profiles)});
     // Passes of neighbour exchanges on the keys, with the profiles' former positions moving
     // alongside; the records are then moved once into their new places. Neighbours are
@@ -72,33 +73,33 @@ void Sort_Profiles_By_Key(int order, std::vector<float>& keys) {
     std::vector<Diffraction_Pattern> patterns(count);
     std::vector<Profile_File_Record> records(count);
     for (std::size_t i = 0; i < count; ++i) {
-        patterns[i] = std::move(Profile_Data[former[i]]);
-        records[i] = std::move(Profile_Files[former[i]]);
+        patterns[i] = std::move(Shared_State().Profile_Data[former[i]]);
+        records[i] = std::move(Shared_State().Profile_Files[former[i]]);
     }
     for (std::size_t i = 0; i < count; ++i) {
-        Profile_Data[i] = std::move(patterns[i]);
-        Profile_Files[i] = std::move(records[i]);
+        Shared_State().Profile_Data[i] = std::move(patterns[i]);
+        Shared_State().Profile_Files[i] = std::move(records[i]);
     }
 }
 
 int Claim_New_Profile_Slot(std::string& message) {
     message.clear();
-    if (nperfiles >= Max_Profiles) {
+    if (Shared_State().nperfiles >= Max_Profiles) {
         message = Store_Full_Message;
         return 0;
     }
-    const int position = std::max(nperfiles, 0) + 1;
-    Clear_Profile_Data(Profile_Data[position - 1]);
-    Clear_Profile_File_Record(Profile_Files[position - 1]);
+    const int position = std::max(Shared_State().nperfiles, 0) + 1;
+    Clear_Profile_Data(Shared_State().Profile_Data[position - 1]);
+    Clear_Profile_File_Record(Shared_State().Profile_Files[position - 1]);
     return position;
 }
 
 int Append_Profile_Copy(Diffraction_Pattern pattern, Profile_File_Record record, std::string& message) {
     const int position = Claim_New_Profile_Slot(message);
     if (position == 0) return 0;
-    Profile_Data[position - 1] = std::move(pattern);
-    Profile_Files[position - 1] = std::move(record);
-    nperfiles = position;
+    Shared_State().Profile_Data[position - 1] = std::move(pattern);
+    Shared_State().Profile_Files[position - 1] = std::move(record);
+    Shared_State().nperfiles = position;
     return position;
 }
 

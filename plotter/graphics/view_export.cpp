@@ -6,12 +6,13 @@
 
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/plot_graph2d.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/graphics/export.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
@@ -131,8 +132,8 @@ void Driver_Files(int driver, std::string& filter, std::string& extension) {
 }
 
 void Picture_Size(int& width, int& height) {
-    width = Plot_Bitmap.width;
-    height = Plot_Bitmap.height;
+    width = Shared_State().Plot_Bitmap.width;
+    height = Shared_State().Plot_Bitmap.height;
     if (width <= 0 || height <= 0) {
         width = Fallback_Width;
         height = Fallback_Height;
@@ -142,7 +143,7 @@ void Picture_Size(int& width, int& height) {
 }  // namespace
 
 std::string Program_Label_Text() {
-    return std::string(Trim_Right(Program_Name)) + " " + std::string(Trim_Right(Program_Version));
+    return std::string(Trim_Right(Shared_State().Program_Name)) + " " + std::string(Trim_Right(Shared_State().Program_Version));
 }
 
 void Draw_Program_Label(Graphics::Canvas& canvas) {
@@ -159,8 +160,8 @@ void Draw_Program_Label(Graphics::Canvas& canvas) {
 }
 
 void Draw_Program_Label() {
-    if (Plot_Bitmap.width <= 0 || Plot_Bitmap.height <= 0) return;
-    Graphics::Draw_On_Image(Plot_Bitmap, [](Graphics::Canvas& canvas) { Draw_Program_Label(canvas); });
+    if (Shared_State().Plot_Bitmap.width <= 0 || Shared_State().Plot_Bitmap.height <= 0) return;
+    Graphics::Draw_On_Image(Shared_State().Plot_Bitmap, [](Graphics::Canvas& canvas) { Draw_Program_Label(canvas); });
 }
 
 bool Write_View_Hardcopy(int driver, const std::string& path, std::string& message) {
@@ -172,12 +173,12 @@ bool Write_View_Hardcopy(int driver, const std::string& path, std::string& messa
     }
     // The 2-D plot goes to the vector formats as lines and texts, with the limits it was last
     // drawn with; the other views (and every PNG) as the main window's picture.
-    const std::string_view mode = Trim_Right(Plot_Mode);
+    const std::string_view mode = Trim_Right(Shared_State().Plot_Mode);
     const bool vector_plot = driver != Driver_Bitmap && (mode == "single" || mode == "multi" || mode == "calculation");
-    const Graphics::Image& picture = Plot_Bitmap;
+    const Graphics::Image& picture = Shared_State().Plot_Bitmap;
     const Graphics::Drawing drawing = [&picture, vector_plot](Graphics::Canvas& canvas) {
         if (vector_plot)
-            Draw_Graph2d_On(canvas, nperfiles, Drawn_Xmin, Drawn_Xmax, Drawn_Ymin, Drawn_Ymax);
+            Draw_Graph2d_On(canvas, Shared_State().nperfiles, Shared_State().Drawn_Xmin, Shared_State().Drawn_Xmax, Shared_State().Drawn_Ymin, Shared_State().Drawn_Ymax);
         else
             canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), picture);
         Draw_Program_Label(canvas);
@@ -207,7 +208,7 @@ bool Write_View_Hardcopy(int driver, const std::string& path, std::string& messa
 }
 
 void Export_View_PostScript() {
-    const std::string_view os = Trim_Right(Os_Tag);
+    const std::string_view os = Trim_Right(Shared_State().Os_Tag);
     if (os == "WIND") {
         // The output would go to the Windows printer, which this system does not have.
         Error_Box(Graphics::Driver_Not_Available(Missing_Driver(Driver_Windows_Printer)));
@@ -235,7 +236,7 @@ void Export_Plot_Graphics() {
         return;
     }
     // The Windows metafile is offered on Windows only.
-    if (Trim_Right(Os_Tag) != "WIND")
+    if (Trim_Right(Shared_State().Os_Tag) != "WIND")
         Gui::Set_Option_Enabled(Export_Format_Dialog, Export_Format_Group, Export_Metafile_Option, false);
     const int exit_button = Gui::Show_Modal(Export_Format_Dialog);
     const Gui::Field_Read<int> option = Gui::Get_Option(Export_Format_Dialog, Export_Format_Group);

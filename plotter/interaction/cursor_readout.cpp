@@ -16,6 +16,7 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 
 #include "library/maths/numerics_norms.hpp"
@@ -64,9 +65,7 @@ void Button_Up_Messages(bool on) {
     if (Window_Running()) Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, on);
 }
 
-std::string Without_Trailing_Blanks(std::string_view text) {
-    return std::string(LTMD_Text_Utilities::Trim_Right(text));
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // The rubber box from the press to (gx, gy), in graphics units.
 void Show_Box(float gx, float gy) {
@@ -87,7 +86,7 @@ void Erase_Box() {
 
 // The box of the released drag, left on the window until the next repaint.
 void Leave_Box(float gx0, float gy0, float gx1, float gy1) {
-    const float x0 = Window_Origin_X, x1 = Window_Width_Units, y0 = Window_Origin_Y, y1 = Window_Height_Units;
+    const float x0 = Shared_State().Window_Origin_X, x1 = Shared_State().Window_Width_Units, y0 = Shared_State().Window_Origin_Y, y1 = Shared_State().Window_Height_Units;
     Add_Window_Mark([=](Graphics::Canvas& canvas) {
         if (x1 == x0 || y1 == y0) return;
         const double w = canvas.Width(), h = canvas.Height();
@@ -105,10 +104,10 @@ void Draw_Spectral_Lines(float x) {
     Spectral_Line_Positions(x, Spectral_Line_X, shown);
     Spectral_Lines_Drawn = true;
     const std::array<float, 4> positions = Spectral_Line_X;
-    const double x_min = Drawn_Xmin, x_max = Drawn_Xmax, y_min = Drawn_Ymin, y_max = Drawn_Ymax;
+    const double x_min = Shared_State().Drawn_Xmin, x_max = Shared_State().Drawn_Xmax, y_min = Shared_State().Drawn_Ymin, y_max = Shared_State().Drawn_Ymax;
     Add_Window_Mark([=](Graphics::Canvas& canvas) {
         Graphics::Plot plot = Graphics::Make_Plot(canvas);
-        Graphics::Set_Area(plot, Plot_Area_Left, Plot_Area_Right, Plot_Area_Bottom, Plot_Area_Top);
+        Graphics::Set_Area(plot, Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right, Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top);
         if (!Graphics::Set_Units(plot, x_min, x_max, y_min, y_max)) return;
         canvas.Set_Line(1, Graphics::Line_Style::Solid);
         Graphics::Clip_To_Area(plot);
@@ -132,8 +131,8 @@ void Erase_Spectral_Lines() {
 
 bool Drawn_Frame_Holds(float x, float y) {
     // Before the first 2-D drawing (or with empty limits) no point lies in the frame.
-    if (!(Drawn_Xmax > Drawn_Xmin) || !(Drawn_Ymax > Drawn_Ymin)) return false;
-    return Drawn_Xmin <= x && x <= Drawn_Xmax && Drawn_Ymin <= y && y <= Drawn_Ymax;
+    if (!(Shared_State().Drawn_Xmax > Shared_State().Drawn_Xmin) || !(Shared_State().Drawn_Ymax > Shared_State().Drawn_Ymin)) return false;
+    return Shared_State().Drawn_Xmin <= x && x <= Shared_State().Drawn_Xmax && Shared_State().Drawn_Ymin <= y && y <= Shared_State().Drawn_Ymax;
 }
 
 void Show_Readout(float x, float y) {
@@ -147,16 +146,16 @@ void Show_Readout(float x, float y) {
     Readout_X = Fixed(x, 12, 4);
     Readout_Y = Fixed(y, 12, 1);
     int point = 0;
-    if (nperfiles >= 1) {
-        const Diffraction_Pattern& first = Profile_Data[0];
+    if (Shared_State().nperfiles >= 1) {
+        const Diffraction_Pattern& first = Shared_State().Profile_Data[0];
         const std::size_t n =
             std::min<std::size_t>(static_cast<std::size_t>(std::max(first.Point_Count, 0)), first.X.size());
         point = LTMD_Numerics::Table_Interval_Index_N(std::span<const float>(first.X.data(), n), static_cast<int>(n), x);
     }
     Readout_N = Right_Integer(point, 6);
     Cursor_In_Frame = true;
-    Status(Point_Part, " N= " + Without_Trailing_Blanks(Readout_N));
-    Status(X_Part, " X= " + Without_Trailing_Blanks(Readout_X));
+    Status(Point_Part, " N= " + std::string(Trim_Right(Readout_N)));
+    Status(X_Part, " X= " + std::string(Trim_Right(Readout_X)));
     Status(Y_Part, " Y= " + Readout_Y);
 }
 
@@ -171,11 +170,11 @@ void Show_Search_Result(float x, float y, bool changed, bool refresh, bool prf) 
         const int k = Found_Index[i];
         std::string label;
         if (prf) {
-            const Profile_File_Record& file = Profile_Files[ProfilePRFactive - 1];
+            const Profile_File_Record& file = Shared_State().Profile_Files[Shared_State().ProfilePRFactive - 1];
             if (k >= 1 && k <= static_cast<int>(file.Reflection_Label.size()))
                 label = file.Reflection_Label[k - 1].substr(0, Marker_Label_Width);
-        } else if (k >= 1 && k <= static_cast<int>(Reflection_Markers.size())) {
-            label = Reflection_Markers[k - 1].Label.substr(0, Marker_Label_Width);
+        } else if (k >= 1 && k <= static_cast<int>(Shared_State().Reflection_Markers.size())) {
+            label = Shared_State().Reflection_Markers[k - 1].Label.substr(0, Marker_Label_Width);
         }
         Found_Label[i] = label;
     }
@@ -191,13 +190,13 @@ void Show_Search_Result(float x, float y, bool changed, bool refresh, bool prf) 
 
 void Look_Up_Reflections(float x, float y) {
     bool changed = false, refresh = false;
-    if (Plot_Preferences.Prf_Preferences.Live_Reflections && Prf_Loaded && Show_Reflections) {
+    if (Shared_State().Plot_Preferences.Prf_Preferences.Live_Reflections && Shared_State().Prf_Loaded && Shared_State().Show_Reflections) {
         Found_Index.fill(0);
         Search_PRF_Refl(x, y, changed, refresh, Found_Count, Found_Index);
         Found_In_Prf = true;
         Show_Search_Result(x, y, changed, refresh, true);
     }
-    if (Hkl_Gen_Open && Reflection_Marker_Count >= 1) {
+    if (Shared_State().Hkl_Gen_Open && Shared_State().Reflection_Marker_Count >= 1) {
         Found_Index.fill(0);
         Search_HKLGen_Refl(x, y, changed, refresh, Found_Count, Found_Index);
         Found_In_Prf = false;
@@ -213,8 +212,8 @@ void Mouse_Move(float gx, float gy) {
         Look_Up_Reflections(x, y);
         return;
     }
-    if (Spectral_Lines_Enabled) {
-        if (x < Drawn_Xmin || x > Drawn_Xmax) return;
+    if (Shared_State().Spectral_Lines_Enabled) {
+        if (x < Shared_State().Drawn_Xmin || x > Shared_State().Drawn_Xmax) return;
         Erase_Spectral_Lines();
         Draw_Spectral_Lines(x);
         Last_Point = {gx, gy};
@@ -228,7 +227,7 @@ void Button_1_Down(float gx, float gy) {
     Button_Up_Messages(true);
     Drag_Active = 1;
     Press_Point = Last_Point = {gx, gy};
-    if (Spectral_Lines_Enabled) {
+    if (Shared_State().Spectral_Lines_Enabled) {
         float x = 0.0f, y = 0.0f;
         Graphics_To_Plot_Units(gx, gy, x, y);
         Draw_Spectral_Lines(x);
@@ -239,18 +238,18 @@ void Button_1_Down(float gx, float gy) {
 
 void Click_In_Calculation_Mode(float x, float y) {
     if (!Cursor_In_Frame) return;
-    switch (Calculation_Submode) {
+    switch (Shared_State().Calculation_Submode) {
         case 1: {
             const std::string variable =
-                LTMD_Text_Utilities::Lower_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(Profile_Data[0].Scattering_Variable));
+                LTMD_Text_Utilities::Lower_Case_Copy(LTMD_Text_Utilities::Trim_Blanks(Shared_State().Profile_Data[0].Scattering_Variable));
             if (variable == "2theta")
                 Pick_Peak_To_Fit(x, y, false);
             else if (variable == "tof")
                 Pick_Peak_To_Fit(x, y, true);
             break;
         }
-        case 2: Edit_Peak_Point(x, y, Peak_Insert_Mode, Peak_Delete_Mode); break;
-        case 3: Edit_Background_Point(x, y, Background_Insert_Mode, Background_Delete_Mode); break;
+        case 2: Edit_Peak_Point(x, y, Shared_State().Peak_Insert_Mode, Shared_State().Peak_Delete_Mode); break;
+        case 3: Edit_Background_Point(x, y, Shared_State().Background_Insert_Mode, Shared_State().Background_Delete_Mode); break;
         default: break;
     }
     Draw_Current_Plot();
@@ -261,7 +260,7 @@ void Button_1_Up(float gx, float gy) {
     if (Drag_Active != 1) return;
     Drag_Active = 0;
     Button_Up_Messages(false);
-    if (Spectral_Lines_Enabled) {
+    if (Shared_State().Spectral_Lines_Enabled) {
         Erase_Spectral_Lines();
         return;
     }
@@ -271,27 +270,27 @@ void Button_1_Up(float gx, float gy) {
     float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
     Graphics_To_Plot_Units(Press_Point[0], Press_Point[1], x1, y1);
     Graphics_To_Plot_Units(gx, gy, x2, y2);
-    const std::string mode = Without_Trailing_Blanks(Plot_Mode);
+    const std::string mode = std::string(Trim_Right(Shared_State().Plot_Mode));
     if (std::abs(x1 - x2) > Click_Width) {
-        Plot_Xmin = std::min(x1, x2);
-        Plot_Xmax = std::max(x1, x2);
-        Plot_Ymin = std::min(y1, y2);
-        Plot_Ymax = std::max(y1, y2);
-        plot_graph2d(nperfiles, Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+        Shared_State().Plot_Xmin = std::min(x1, x2);
+        Shared_State().Plot_Xmax = std::max(x1, x2);
+        Shared_State().Plot_Ymin = std::min(y1, y2);
+        Shared_State().Plot_Ymax = std::max(y1, y2);
+        plot_graph2d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
         if (mode == "calculation") Draw_Current_Plot();
         return;
     }
-    Plot_Xmin = Drawn_Xmin;
-    Plot_Xmax = Drawn_Xmax;
-    Plot_Ymin = Drawn_Ymin;
-    Plot_Ymax = Drawn_Ymax;
+    Shared_State().Plot_Xmin = Shared_State().Drawn_Xmin;
+    Shared_State().Plot_Xmax = Shared_State().Drawn_Xmax;
+    Shared_State().Plot_Ymin = Shared_State().Drawn_Ymin;
+    Shared_State().Plot_Ymax = Shared_State().Drawn_Ymax;
     if (mode == "single" || mode == "multi") {
-        if (!Plot_Preferences.Prf_Preferences.Live_Reflections)
+        if (!Shared_State().Plot_Preferences.Prf_Preferences.Live_Reflections)
             Put_Plot_Bitmap();
-        else if (Prf_Loaded && Show_Reflections) {
+        else if (Shared_State().Prf_Loaded && Shared_State().Show_Reflections) {
             if (Found_In_Prf) Show_Found_Reflections(Found_Count, Found_Index);
         } else
-            plot_graph2d(nperfiles, Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+            plot_graph2d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
         if (mode == "multi") {
             const int n = Find_Pointed_Pattern(x1, y1);
             Pointed_Text = "Pointed Pattern " + Right_Integer(n, 4);
@@ -303,12 +302,12 @@ void Button_1_Up(float gx, float gy) {
 }
 
 void Other_Button_Down() {
-    if (Without_Trailing_Blanks(Plot_Mode) == "calculation") {
-        Plot_Xmin = Data_Xmin;
-        Plot_Xmax = Data_Xmax;
-        const float h = Data_Ymax - Data_Ymin;
-        Plot_Ymin = Data_Ymin - 0.05f * h;
-        Plot_Ymax = Data_Ymax + 0.05f * h;
+    if (Trim_Right(Shared_State().Plot_Mode) == "calculation") {
+        Shared_State().Plot_Xmin = Shared_State().Data_Xmin;
+        Shared_State().Plot_Xmax = Shared_State().Data_Xmax;
+        const float h = Shared_State().Data_Ymax - Shared_State().Data_Ymin;
+        Shared_State().Plot_Ymin = Shared_State().Data_Ymin - 0.05f * h;
+        Shared_State().Plot_Ymax = Shared_State().Data_Ymax + 0.05f * h;
         Draw_Current_Plot();
     } else {
         Plot_ReMake();
@@ -337,30 +336,30 @@ void Reset_Cursor_State() {
 }
 
 void Graphics_To_Plot_Units(float gx, float gy, float& x, float& y) {
-    const float width = Window_Width_Units - Window_Origin_X, height = Window_Height_Units - Window_Origin_Y;
-    const float frame_w = Plot_Area_Right - Plot_Area_Left, frame_h = Plot_Area_Top - Plot_Area_Bottom;
-    const float fx = width != 0.0f ? (gx - Window_Origin_X) / width : 0.0f;
-    const float fy = height != 0.0f ? (gy - Window_Origin_Y) / height : 0.0f;
-    const float ux = frame_w != 0.0f ? (fx - Plot_Area_Left) / frame_w : 0.0f;
-    const float uy = frame_h != 0.0f ? (fy - Plot_Area_Bottom) / frame_h : 0.0f;
-    x = Drawn_Xmin + ux * (Drawn_Xmax - Drawn_Xmin);
-    y = Drawn_Ymin + uy * (Drawn_Ymax - Drawn_Ymin);
+    const float width = Shared_State().Window_Width_Units - Shared_State().Window_Origin_X, height = Shared_State().Window_Height_Units - Shared_State().Window_Origin_Y;
+    const float frame_w = Shared_State().Plot_Area_Right - Shared_State().Plot_Area_Left, frame_h = Shared_State().Plot_Area_Top - Shared_State().Plot_Area_Bottom;
+    const float fx = width != 0.0f ? (gx - Shared_State().Window_Origin_X) / width : 0.0f;
+    const float fy = height != 0.0f ? (gy - Shared_State().Window_Origin_Y) / height : 0.0f;
+    const float ux = frame_w != 0.0f ? (fx - Shared_State().Plot_Area_Left) / frame_w : 0.0f;
+    const float uy = frame_h != 0.0f ? (fy - Shared_State().Plot_Area_Bottom) / frame_h : 0.0f;
+    x = Shared_State().Drawn_Xmin + ux * (Shared_State().Drawn_Xmax - Shared_State().Drawn_Xmin);
+    y = Shared_State().Drawn_Ymin + uy * (Shared_State().Drawn_Ymax - Shared_State().Drawn_Ymin);
 }
 
 void Plot_To_Graphics_Units(float x, float y, float& gx, float& gy) {
-    const float dx = Drawn_Xmax - Drawn_Xmin, dy = Drawn_Ymax - Drawn_Ymin;
-    const float fx = Plot_Area_Left + (dx != 0.0f ? (x - Drawn_Xmin) / dx : 0.0f) * (Plot_Area_Right - Plot_Area_Left);
-    const float fy = Plot_Area_Bottom + (dy != 0.0f ? (y - Drawn_Ymin) / dy : 0.0f) * (Plot_Area_Top - Plot_Area_Bottom);
-    gx = Window_Origin_X + fx * (Window_Width_Units - Window_Origin_X);
-    gy = Window_Origin_Y + fy * (Window_Height_Units - Window_Origin_Y);
+    const float dx = Shared_State().Drawn_Xmax - Shared_State().Drawn_Xmin, dy = Shared_State().Drawn_Ymax - Shared_State().Drawn_Ymin;
+    const float fx = Shared_State().Plot_Area_Left + (dx != 0.0f ? (x - Shared_State().Drawn_Xmin) / dx : 0.0f) * (Shared_State().Plot_Area_Right - Shared_State().Plot_Area_Left);
+    const float fy = Shared_State().Plot_Area_Bottom + (dy != 0.0f ? (y - Shared_State().Drawn_Ymin) / dy : 0.0f) * (Shared_State().Plot_Area_Top - Shared_State().Plot_Area_Bottom);
+    gx = Shared_State().Window_Origin_X + fx * (Shared_State().Window_Width_Units - Shared_State().Window_Origin_X);
+    gy = Shared_State().Window_Origin_Y + fy * (Shared_State().Window_Height_Units - Shared_State().Window_Origin_Y);
 }
 
 void Spectral_Line_Positions(float x, std::array<float, 4>& positions, std::array<bool, 4>& shown) {
-    const std::array<float, 5>& lambda = Profile_Data[0].Wavelengths;
+    const std::array<float, 5>& lambda = Shared_State().Profile_Data[0].Wavelengths;
     const float l1 = lambda[0];
     const std::array<float, 4> targets{l1, lambda[1], lambda[3], Tungsten_L_Alpha1};
     for (int k = 0; k < 4; ++k) {
-        shown[k] = Spectral_Line_Shown[k] != 0;
+        shown[k] = Shared_State().Spectral_Line_Shown[k] != 0;
         if (k == 0) {
             positions[k] = x;
             continue;
@@ -376,7 +375,7 @@ void Spectral_Line_Positions(float x, std::array<float, 4>& positions, std::arra
 }
 
 void MouseMovement_Cursor() {
-    const Gui::Message& m = Message_Record;
+    const Gui::Message& m = Shared_State().Message_Record;
     const float gx = static_cast<float>(m.x), gy = static_cast<float>(m.y);
     switch (Message_Kind_Number(m.kind)) {
         case Message_Mouse_Move: Mouse_Move(gx, gy); return;

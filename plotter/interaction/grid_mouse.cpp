@@ -9,12 +9,13 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -69,7 +70,7 @@ void Erase_Zoom_Box() {
     if (Window_Running()) Gui::Clear_Rubber_Band(Main_Window);
 }
 
-int Profile_Count() { return std::clamp(nperfiles, 0, Max_Profiles); }
+int Profile_Count() { return std::clamp(Shared_State().nperfiles, 0, Max_Profiles); }
 
 std::string Cut(std::string text, std::size_t width) {
     if (text.size() > width) text.resize(width);
@@ -78,50 +79,50 @@ std::string Cut(std::string text, std::size_t width) {
 
 // The contour map's y range in data units when no grid gives one: the drawn patterns.
 void Contour_Y_Range(float& low, float& high) {
-    if (!Grid_Y.empty()) {
-        const auto [lo, hi] = std::minmax_element(Grid_Y.begin(), Grid_Y.end());
+    if (!Shared_State().Grid_Y.empty()) {
+        const auto [lo, hi] = std::minmax_element(Shared_State().Grid_Y.begin(), Shared_State().Grid_Y.end());
         low = *lo;
         high = *hi;
         return;
     }
-    low = static_cast<float>(Drawn_First_Profile);
-    high = static_cast<float>(Drawn_Last_Profile);
+    low = static_cast<float>(Shared_State().Drawn_First_Profile);
+    high = static_cast<float>(Shared_State().Drawn_Last_Profile);
 }
 
 void Contour_X_Range(float& low, float& high) {
-    if (!Grid_X.empty()) {
-        const auto [lo, hi] = std::minmax_element(Grid_X.begin(), Grid_X.end());
+    if (!Shared_State().Grid_X.empty()) {
+        const auto [lo, hi] = std::minmax_element(Shared_State().Grid_X.begin(), Shared_State().Grid_X.end());
         low = *lo;
         high = *hi;
         return;
     }
-    low = Drawn_Xmin;
-    high = Drawn_Xmax;
+    low = Shared_State().Drawn_Xmin;
+    high = Shared_State().Drawn_Xmax;
 }
 
 void Restore_Drawn_View() {
-    Plot_Xmin = Drawn_Xmin;
-    Plot_Xmax = Drawn_Xmax;
-    First_Plotted_Profile = Drawn_First_Profile;
-    Last_Plotted_Profile = Drawn_Last_Profile;
+    Shared_State().Plot_Xmin = Shared_State().Drawn_Xmin;
+    Shared_State().Plot_Xmax = Shared_State().Drawn_Xmax;
+    Shared_State().First_Plotted_Profile = Shared_State().Drawn_First_Profile;
+    Shared_State().Last_Plotted_Profile = Shared_State().Drawn_Last_Profile;
 }
 
 void Draw_Contour_Of_Present_View() {
-    Grid_View_Calls.Draw_Contour_Plot(nperfiles, Plot_Xmin, Plot_Xmax, First_Plotted_Profile, Last_Plotted_Profile);
+    Grid_View_Calls.Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().First_Plotted_Profile, Shared_State().Last_Plotted_Profile);
 }
 
 // The patterns between the two y values of the zoom box: pattern numbers rounded, or on a
 // temperature axis the intervals of the profiles' sample temperatures that hold them.
 void Zoom_Pattern_Range(float y1, float y2, int& first, int& last) {
     const float low = std::min(y1, y2), high = std::max(y1, y2);
-    if (Grid_Y_Title.find("Patt") != std::string::npos) {
+    if (Shared_State().Grid_Y_Title.find("Patt") != std::string::npos) {
         first = static_cast<int>(low + 0.5f);
         last = static_cast<int>(high + 0.5f);
         return;
     }
     const int n = Profile_Count();
     std::vector<float> temperatures(static_cast<std::size_t>(n));
-    for (int p = 0; p < n; ++p) temperatures[p] = Profile_Data[p].Sample_Temperature;
+    for (int p = 0; p < n; ++p) temperatures[p] = Shared_State().Profile_Data[p].Sample_Temperature;
     first = LTMD_Numerics::Table_Interval_Index_N(temperatures, n, low);
     if (first < 1) first = 1;
     last = LTMD_Numerics::Table_Interval_Index_N(temperatures, n, high);
@@ -132,7 +133,7 @@ void Contour_Mouse_Move(float gx, float gy) {
     float x = 0.0f, y = 0.0f;
     const bool converted = Contour_Data_Units(gx, gy, x, y);
     const int n = Profile_Count();
-    if (converted && x >= Drawn_Xmin && x <= Drawn_Xmax && y >= 1.0f && y <= static_cast<float>(n)) {
+    if (converted && x >= Shared_State().Drawn_Xmin && x <= Shared_State().Drawn_Xmax && y >= 1.0f && y <= static_cast<float>(n)) {
         Set_Status(Status_Part_X, " X= " + Contour_X_Text(x));
         Set_Status(Status_Part_Y, " Pattern: " + Contour_Pattern_Text(y));
         Grid_Mouse.Cursor_Inside = true;
@@ -176,14 +177,14 @@ void Contour_Left_Up(float gx, float gy) {
     Zoom_Pattern_Range(y1, y2, first, last);
     first = std::max(first, 1);
     last = std::min(last, Profile_Count());
-    Plot_Xmin = std::max(Drawn_Xmin, std::min(x1, x2));
-    Plot_Xmax = std::min(Drawn_Xmax, std::max(x1, x2));
-    First_Plotted_Profile = first;
-    Last_Plotted_Profile = last;
+    Shared_State().Plot_Xmin = std::max(Shared_State().Drawn_Xmin, std::min(x1, x2));
+    Shared_State().Plot_Xmax = std::min(Shared_State().Drawn_Xmax, std::max(x1, x2));
+    Shared_State().First_Plotted_Profile = first;
+    Shared_State().Last_Plotted_Profile = last;
 
     bool failed = false;
     std::string message;
-    Grid_View_Calls.Check_Patterns_For_Grid_Plot(Plot_Xmin, Plot_Xmax, first, last, failed, message);
+    Grid_View_Calls.Check_Patterns_For_Grid_Plot(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, first, last, failed, message);
     if (failed) {
         std::string padded = Cut(message, Check_Message_Width);
         padded.resize(Check_Message_Width, ' ');
@@ -194,7 +195,7 @@ void Contour_Left_Up(float gx, float gy) {
 }
 
 void Contour_Right_Down() {
-    if (Trim_Right(Plot_Mode) != "graph2dcontour") {
+    if (Trim_Right(Shared_State().Plot_Mode) != "graph2dcontour") {
         Plotter_Fault("plotter_graphics", "MouseMovement_graph2dcontour", 13,
                       "the contour map's reset was asked for in another plot mode");
         return;
@@ -203,17 +204,17 @@ void Contour_Right_Down() {
     Grid_View_Calls.Find_Common_X_Range();
     bool failed = false;
     std::string message;
-    Grid_View_Calls.Check_Patterns_For_Grid_Plot(Data_Xmin, Data_Xmax, 1, n, failed, message);
+    Grid_View_Calls.Check_Patterns_For_Grid_Plot(Shared_State().Data_Xmin, Shared_State().Data_Xmax, 1, n, failed, message);
     if (!failed) {
-        Plot_Xmin = Data_Xmin;
-        Plot_Xmax = Data_Xmax;
-        First_Plotted_Profile = 1;
-        Last_Plotted_Profile = n;
-        Grid_View_Calls.Draw_Contour_Plot(nperfiles, Data_Xmin, Data_Xmax, 1, n);
+        Shared_State().Plot_Xmin = Shared_State().Data_Xmin;
+        Shared_State().Plot_Xmax = Shared_State().Data_Xmax;
+        Shared_State().First_Plotted_Profile = 1;
+        Shared_State().Last_Plotted_Profile = n;
+        Grid_View_Calls.Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Data_Xmin, Shared_State().Data_Xmax, 1, n);
         return;
     }
     LTMD_Messages::Show_Error_Box("ERROR: " + std::string(Trim_Right(Cut(message, Check_Message_Width))));
-    Grid_View_Calls.Draw_Contour_Plot(nperfiles, Plot_Xmin, Plot_Xmax, 1, n);
+    Grid_View_Calls.Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, 1, n);
 }
 
 }  // namespace
@@ -235,10 +236,10 @@ Grid_View_Routines Default_Grid_View_Routines() {
 }
 
 bool Contour_Data_Units(float graphics_x, float graphics_y, float& x, float& y) {
-    const float left = Window_Origin_X + Plot_Area_Left * (Window_Width_Units - Window_Origin_X);
-    const float right = Window_Origin_X + Plot_Area_Right * (Window_Width_Units - Window_Origin_X);
-    const float bottom = Window_Origin_Y + Plot_Area_Bottom * (Window_Height_Units - Window_Origin_Y);
-    const float top = Window_Origin_Y + Plot_Area_Top * (Window_Height_Units - Window_Origin_Y);
+    const float left = Shared_State().Window_Origin_X + Shared_State().Plot_Area_Left * (Shared_State().Window_Width_Units - Shared_State().Window_Origin_X);
+    const float right = Shared_State().Window_Origin_X + Shared_State().Plot_Area_Right * (Shared_State().Window_Width_Units - Shared_State().Window_Origin_X);
+    const float bottom = Shared_State().Window_Origin_Y + Shared_State().Plot_Area_Bottom * (Shared_State().Window_Height_Units - Shared_State().Window_Origin_Y);
+    const float top = Shared_State().Window_Origin_Y + Shared_State().Plot_Area_Top * (Shared_State().Window_Height_Units - Shared_State().Window_Origin_Y);
     float x_low = 0.0f, x_high = 0.0f, y_low = 0.0f, y_high = 0.0f;
     Contour_X_Range(x_low, x_high);
     Contour_Y_Range(y_low, y_high);
@@ -255,9 +256,9 @@ std::string Contour_Pattern_Text(float y) {
 }
 
 void MouseMovement_graph2dcontour() {
-    const int type = Message_Kind_Number(Message_Record.kind);
-    const float gx = static_cast<float>(Message_Record.x), gy = static_cast<float>(Message_Record.y);
-    const int button = Plotter_Mouse_Button(Message_Record.value);
+    const int type = Message_Kind_Number(Shared_State().Message_Record.kind);
+    const float gx = static_cast<float>(Shared_State().Message_Record.x), gy = static_cast<float>(Shared_State().Message_Record.y);
+    const int button = Plotter_Mouse_Button(Shared_State().Message_Record.value);
     if (type == Message_Mouse_Move) {
         Contour_Mouse_Move(gx, gy);
     } else if (type == Message_Mouse_Down && button == Mouse_Left) {
@@ -271,8 +272,8 @@ void MouseMovement_graph2dcontour() {
 }
 
 void MouseMovement_Graph3d() {
-    const int type = Message_Kind_Number(Message_Record.kind);
-    const float gx = static_cast<float>(Message_Record.x), gy = static_cast<float>(Message_Record.y);
+    const int type = Message_Kind_Number(Shared_State().Message_Record.kind);
+    const float gx = static_cast<float>(Shared_State().Message_Record.x), gy = static_cast<float>(Shared_State().Message_Record.y);
     if (type == Message_Mouse_Down) {
         Button_Up_Messages(true);
         Grid_Mouse.Drag_3D_Active = true;
@@ -288,25 +289,25 @@ void MouseMovement_Graph3d() {
     if (type != Message_Mouse_Move || !Grid_Mouse.Drag_3D_Active) return;
 
     if (gx > Grid_Mouse.Last_3D_X) {
-        if (Rotation_3D < Rotation_Limit) Rotation_3D += 1.0f;
-    } else if (Rotation_3D > -Rotation_Limit) {
-        Rotation_3D -= 1.0f;
+        if (Shared_State().Rotation_3D < Rotation_Limit) Shared_State().Rotation_3D += 1.0f;
+    } else if (Shared_State().Rotation_3D > -Rotation_Limit) {
+        Shared_State().Rotation_3D -= 1.0f;
     }
     if (gy > Grid_Mouse.Last_3D_Y) {
-        if (Elevation_3D < Elevation_High) Elevation_3D += 1.0f;
-    } else if (Elevation_3D > Elevation_Low) {
-        Elevation_3D -= 1.0f;
+        if (Shared_State().Elevation_3D < Elevation_High) Shared_State().Elevation_3D += 1.0f;
+    } else if (Shared_State().Elevation_3D > Elevation_Low) {
+        Shared_State().Elevation_3D -= 1.0f;
     }
-    Set_Status(Status_Part_X, " Rotation : " + Angle_Status_Text(Rotation_3D));
-    Set_Status(Status_Part_Y, " Elevation : " + Angle_Status_Text(Elevation_3D));
+    Set_Status(Status_Part_X, " Rotation : " + Angle_Status_Text(Shared_State().Rotation_3D));
+    Set_Status(Status_Part_Y, " Elevation : " + Angle_Status_Text(Shared_State().Elevation_3D));
     Grid_Mouse.Last_3D_X = gx;
     Grid_Mouse.Last_3D_Y = gy;
 
-    const std::string_view mode = Trim_Right(Plot_Mode);
+    const std::string_view mode = Trim_Right(Shared_State().Plot_Mode);
     if (mode == "graph3d") {
-        Grid_View_Calls.Plot_Graph3d(nperfiles, Data_Xmin, Data_Xmax, Data_Ymin, Data_Ymax, Rotation_3D, Elevation_3D);
+        Grid_View_Calls.Plot_Graph3d(Shared_State().nperfiles, Shared_State().Data_Xmin, Shared_State().Data_Xmax, Shared_State().Data_Ymin, Shared_State().Data_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     } else if (mode == "graph3dsurf") {
-        Grid_View_Calls.Plot_Graph3dSurf(Rotation_3D, Elevation_3D);
+        Grid_View_Calls.Plot_Graph3dSurf(Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     }
 }
 

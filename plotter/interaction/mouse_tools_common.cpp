@@ -6,6 +6,7 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
@@ -49,9 +50,9 @@ float Span(float a, float b) { return b - a; }
 
 // Window pixels of a graphics point on a canvas of the picture's size.
 Graphics::Point To_Pixels(const Graphics::Canvas& canvas, Tool_Point g) {
-    const float w = Span(Window_Origin_X, Window_Width_Units), h = Span(Window_Origin_Y, Window_Height_Units);
-    const double fx = w != 0.0f ? (g.x - Window_Origin_X) / w : 0.0;
-    const double fy = h != 0.0f ? (g.y - Window_Origin_Y) / h : 0.0;
+    const float w = Span(Shared_State().Window_Origin_X, Shared_State().Window_Width_Units), h = Span(Shared_State().Window_Origin_Y, Shared_State().Window_Height_Units);
+    const double fx = w != 0.0f ? (g.x - Shared_State().Window_Origin_X) / w : 0.0;
+    const double fy = h != 0.0f ? (g.y - Shared_State().Window_Origin_Y) / h : 0.0;
     return {fx * canvas.Width(), (1.0 - fy) * canvas.Height()};
 }
 
@@ -111,43 +112,43 @@ void Draw_Shape(Graphics::Canvas& canvas, const Tool_Shape& s) {
 
 Mouse_Event Current_Event() {
     Mouse_Event e;
-    e.kind = Message_Kind_Number(Message_Record.kind);
-    e.button = e.kind == Message_Mouse_Move ? 0 : Plotter_Mouse_Button(Message_Record.value);
-    e.at = {static_cast<float>(Message_Record.x), static_cast<float>(Message_Record.y)};
+    e.kind = Message_Kind_Number(Shared_State().Message_Record.kind);
+    e.button = e.kind == Message_Mouse_Move ? 0 : Plotter_Mouse_Button(Shared_State().Message_Record.value);
+    e.at = {static_cast<float>(Shared_State().Message_Record.x), static_cast<float>(Shared_State().Message_Record.y)};
     return e;
 }
 
 Tool_Point To_Plot(Tool_Point g) {
-    const float w = Span(Window_Origin_X, Window_Width_Units), h = Span(Window_Origin_Y, Window_Height_Units);
-    const float fx = w != 0.0f ? (g.x - Window_Origin_X) / w : 0.0f;
-    const float fy = h != 0.0f ? (g.y - Window_Origin_Y) / h : 0.0f;
-    const float aw = Span(Plot_Area_Left, Plot_Area_Right), ah = Span(Plot_Area_Bottom, Plot_Area_Top);
+    const float w = Span(Shared_State().Window_Origin_X, Shared_State().Window_Width_Units), h = Span(Shared_State().Window_Origin_Y, Shared_State().Window_Height_Units);
+    const float fx = w != 0.0f ? (g.x - Shared_State().Window_Origin_X) / w : 0.0f;
+    const float fy = h != 0.0f ? (g.y - Shared_State().Window_Origin_Y) / h : 0.0f;
+    const float aw = Span(Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right), ah = Span(Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top);
     Tool_Point p;
-    p.x = Drawn_Xmin + (aw != 0.0f ? (fx - Plot_Area_Left) / aw : 0.0f) * Span(Drawn_Xmin, Drawn_Xmax);
-    p.y = Drawn_Ymin + (ah != 0.0f ? (fy - Plot_Area_Bottom) / ah : 0.0f) * Span(Drawn_Ymin, Drawn_Ymax);
+    p.x = Shared_State().Drawn_Xmin + (aw != 0.0f ? (fx - Shared_State().Plot_Area_Left) / aw : 0.0f) * Span(Shared_State().Drawn_Xmin, Shared_State().Drawn_Xmax);
+    p.y = Shared_State().Drawn_Ymin + (ah != 0.0f ? (fy - Shared_State().Plot_Area_Bottom) / ah : 0.0f) * Span(Shared_State().Drawn_Ymin, Shared_State().Drawn_Ymax);
     return p;
 }
 
 Tool_Point To_Graphics(Tool_Point p) {
-    const float dx = Span(Drawn_Xmin, Drawn_Xmax), dy = Span(Drawn_Ymin, Drawn_Ymax);
-    const float fx = Plot_Area_Left + (dx != 0.0f ? (p.x - Drawn_Xmin) / dx : 0.0f) * Span(Plot_Area_Left, Plot_Area_Right);
+    const float dx = Span(Shared_State().Drawn_Xmin, Shared_State().Drawn_Xmax), dy = Span(Shared_State().Drawn_Ymin, Shared_State().Drawn_Ymax);
+    const float fx = Shared_State().Plot_Area_Left + (dx != 0.0f ? (p.x - Shared_State().Drawn_Xmin) / dx : 0.0f) * Span(Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right);
     const float fy =
-        Plot_Area_Bottom + (dy != 0.0f ? (p.y - Drawn_Ymin) / dy : 0.0f) * Span(Plot_Area_Bottom, Plot_Area_Top);
-    return {Window_Origin_X + fx * Span(Window_Origin_X, Window_Width_Units),
-            Window_Origin_Y + fy * Span(Window_Origin_Y, Window_Height_Units)};
+        Shared_State().Plot_Area_Bottom + (dy != 0.0f ? (p.y - Shared_State().Drawn_Ymin) / dy : 0.0f) * Span(Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top);
+    return {Shared_State().Window_Origin_X + fx * Span(Shared_State().Window_Origin_X, Shared_State().Window_Width_Units),
+            Shared_State().Window_Origin_Y + fy * Span(Shared_State().Window_Origin_Y, Shared_State().Window_Height_Units)};
 }
 
-float Frame_Left() { return Window_Origin_X + Plot_Area_Left * Span(Window_Origin_X, Window_Width_Units); }
-float Frame_Right() { return Window_Origin_X + Plot_Area_Right * Span(Window_Origin_X, Window_Width_Units); }
-float Frame_Bottom() { return Window_Origin_Y + Plot_Area_Bottom * Span(Window_Origin_Y, Window_Height_Units); }
-float Frame_Top() { return Window_Origin_Y + Plot_Area_Top * Span(Window_Origin_Y, Window_Height_Units); }
+float Frame_Left() { return Shared_State().Window_Origin_X + Shared_State().Plot_Area_Left * Span(Shared_State().Window_Origin_X, Shared_State().Window_Width_Units); }
+float Frame_Right() { return Shared_State().Window_Origin_X + Shared_State().Plot_Area_Right * Span(Shared_State().Window_Origin_X, Shared_State().Window_Width_Units); }
+float Frame_Bottom() { return Shared_State().Window_Origin_Y + Shared_State().Plot_Area_Bottom * Span(Shared_State().Window_Origin_Y, Shared_State().Window_Height_Units); }
+float Frame_Top() { return Shared_State().Window_Origin_Y + Shared_State().Plot_Area_Top * Span(Shared_State().Window_Origin_Y, Shared_State().Window_Height_Units); }
 
 std::string Fixed_Text(std::string_view format, float value) {
     return std::string(Trim_Right(runtime::Format(format, value)));
 }
 
 bool Show_Readout(Tool_Point p) {
-    const bool inside = Drawn_Xmin <= p.x && p.x <= Drawn_Xmax && Drawn_Ymin <= p.y && p.y <= Drawn_Ymax;
+    const bool inside = Shared_State().Drawn_Xmin <= p.x && p.x <= Shared_State().Drawn_Xmax && Shared_State().Drawn_Ymin <= p.y && p.y <= Shared_State().Drawn_Ymax;
     if (!Window_Running()) return inside;
     if (inside) {
         Gui::Set_Status_Text(Status_Part_X, " X= " + Fixed_Text("(f12.4)", p.x));
@@ -207,7 +208,7 @@ int Rubber_Count() { return static_cast<int>(The_Shapes().rubber.size()); }
 int Kept_Count() { return static_cast<int>(The_Shapes().kept.size()); }
 
 bool Two_D_Mode() {
-    const std::string_view mode = Trim_Right(Plot_Mode);
+    const std::string_view mode = Trim_Right(Shared_State().Plot_Mode);
     return mode == "single" || mode == "multi";
 }
 
@@ -225,7 +226,7 @@ void Closing_Redraw(bool remake, std::string_view routine, int number, std::stri
 
 std::vector<int> Chosen_Profiles(const std::vector<bool>& selection) {
     std::vector<int> chosen;
-    const int n = std::min(std::clamp(nperfiles, 0, Max_Profiles), static_cast<int>(selection.size()));
+    const int n = std::min(std::clamp(Shared_State().nperfiles, 0, Max_Profiles), static_cast<int>(selection.size()));
     for (int p = 1; p <= n; ++p)
         if (selection[static_cast<std::size_t>(p - 1)]) chosen.push_back(p);
     return chosen;

@@ -6,10 +6,11 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/interaction_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,7 @@ std::string Cut(std::string text, int width) {
 }
 
 std::string Trimmed_Name(int p) {
-    return std::string(LTMD_Text_Utilities::Trim_Right(Profile_Files[static_cast<std::size_t>(p - 1)].File_Name));
+    return std::string(LTMD_Text_Utilities::Trim_Right(Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)].File_Name));
 }
 
 // The confirmation text: the head, then each chosen profile's name on its own line.
@@ -111,8 +112,8 @@ int Points_Of(const Diffraction_Pattern& d, bool x_values) {
 }
 
 void Scale_Profile_X(int p, float f) {
-    Diffraction_Pattern& d = Profile_Data[static_cast<std::size_t>(p - 1)];
-    Profile_File_Record& file = Profile_Files[static_cast<std::size_t>(p - 1)];
+    Diffraction_Pattern& d = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
+    Profile_File_Record& file = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
     const int n = Points_Of(d, true);
     for (int i = 0; i < n; ++i) d.X[static_cast<std::size_t>(i)] *= f;
     d.X_Min *= f;
@@ -125,7 +126,7 @@ void Scale_Profile_X(int p, float f) {
 }
 
 void Scale_Profile_Y(int p, float f) {
-    Diffraction_Pattern& d = Profile_Data[static_cast<std::size_t>(p - 1)];
+    Diffraction_Pattern& d = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
     const int n = Points_Of(d, false);
     for (int i = 0; i < n; ++i) d.Y[static_cast<std::size_t>(i)] *= f;
     d.Y_Min *= f;
@@ -133,8 +134,8 @@ void Scale_Profile_Y(int p, float f) {
 }
 
 void Shift_Profile(int p, float dx, float dy) {
-    Diffraction_Pattern& d = Profile_Data[static_cast<std::size_t>(p - 1)];
-    Profile_File_Record& file = Profile_Files[static_cast<std::size_t>(p - 1)];
+    Diffraction_Pattern& d = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
+    Profile_File_Record& file = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
     const int nx = Points_Of(d, true), ny = Points_Of(d, false);
     for (int i = 0; i < nx; ++i) d.X[static_cast<std::size_t>(i)] += dx;
     for (int i = 0; i < ny; ++i) d.Y[static_cast<std::size_t>(i)] += dy;
@@ -164,8 +165,8 @@ void Scale_Move(const Scale_Axis& a, Scale_Tool_State& s, Tool_Point g) {
     Tool_Point end = g;
     float value = Along(a, p);
     if (!s.Scale_In_Frame) {
-        value = a.x_axis ? std::clamp(value, std::min(Plot_Xmin, Plot_Xmax), std::max(Plot_Xmin, Plot_Xmax))
-                         : std::clamp(value, std::min(Plot_Ymin, Plot_Ymax), std::max(Plot_Ymin, Plot_Ymax));
+        value = a.x_axis ? std::clamp(value, std::min(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax), std::max(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax))
+                         : std::clamp(value, std::min(Shared_State().Plot_Ymin, Shared_State().Plot_Ymax), std::max(Shared_State().Plot_Ymin, Shared_State().Plot_Ymax));
         Tool_Point limited = p;
         Set_Along(a, limited, value);
         Set_Along(a, end, Along(a, To_Graphics(limited)));
@@ -213,7 +214,7 @@ void Scale_Press(const Scale_Axis& a, Scale_Tool_State& s, Tool_Point g) {
 
 void Scale_Cancel(Scale_Tool_State& s) {
     s.Scale_Rubber = 0;
-    Move_Mode = Move_Mode_Cursor;
+    Shared_State().Move_Mode = Move_Mode_Cursor;
     s.Scale_Ref_Chosen = false;
     Show_Prompt(" ");
     Button_Up_Messages(false);
@@ -236,7 +237,7 @@ void Scale_Reference(const Scale_Axis& a, Scale_Tool_State& s, Tool_Point g) {
 
 // The end of stage 2: the factor, the confirmation and the scaling of the chosen profiles.
 void Scale_Apply(const Scale_Axis& a, Scale_Tool_State& s, const std::vector<bool>& selection) {
-    Move_Mode = Move_Mode_Cursor;
+    Shared_State().Move_Mode = Move_Mode_Cursor;
     s.Scale_Ref_Chosen = false;
     Show_Prompt(" ");
     Button_Up_Messages(false);
@@ -299,8 +300,8 @@ void MouseMovement_OffsetAlign(std::vector<bool>& selection) {
         s.Offset_End = e.at;
         if (!s.Offset_In_Frame)
             s.Offset_End = To_Graphics(
-                {std::clamp(p.x, std::min(Plot_Xmin, Plot_Xmax), std::max(Plot_Xmin, Plot_Xmax)),
-                 std::clamp(p.y, std::min(Plot_Ymin, Plot_Ymax), std::max(Plot_Ymin, Plot_Ymax))});
+                {std::clamp(p.x, std::min(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax), std::max(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax)),
+                 std::clamp(p.y, std::min(Shared_State().Plot_Ymin, Shared_State().Plot_Ymax), std::max(Shared_State().Plot_Ymin, Shared_State().Plot_Ymax))});
         Xor_Shape(Arrow(s.Offset_Start, s.Offset_End));
         Show_Shapes();
     } else if (e.kind == Message_Mouse_Down && e.button == Mouse_Left) {
@@ -313,12 +314,12 @@ void MouseMovement_OffsetAlign(std::vector<bool>& selection) {
         Show_Shapes();
     } else if (e.kind == Message_Mouse_Down && e.button == Mouse_Right) {
         s.Offset_Active = 0;
-        Move_Mode = Move_Mode_Cursor;
+        Shared_State().Move_Mode = Move_Mode_Cursor;
         Button_Up_Messages(false);
         Erase_Shapes();
     } else if (e.kind == Message_Mouse_Up && e.button == Mouse_Left && s.Offset_Active == 1) {
         s.Offset_Active = 0;
-        Move_Mode = Move_Mode_Cursor;
+        Shared_State().Move_Mode = Move_Mode_Cursor;
         Button_Up_Messages(false);
         const Tool_Point p1 = To_Plot(s.Offset_Start), p2 = To_Plot(s.Offset_End);
         const float dx = p2.x - p1.x, dy = p2.y - p1.y;

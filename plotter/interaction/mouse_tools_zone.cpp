@@ -8,11 +8,12 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_windows.hpp"
 
@@ -32,7 +33,7 @@ constexpr int Excluded_Region_Command = 40110;
 constexpr int Excluded_Message_Width = 100;
 
 bool Strictly_Inside_Limits(Tool_Point p) {
-    return Plot_Xmin < p.x && p.x < Plot_Xmax && Plot_Ymin < p.y && p.y < Plot_Ymax;
+    return Shared_State().Plot_Xmin < p.x && p.x < Shared_State().Plot_Xmax && Shared_State().Plot_Ymin < p.y && p.y < Shared_State().Plot_Ymax;
 }
 
 // The graphics x of a band edge for the mouse at graphics x gx and plot x: never below plot
@@ -41,9 +42,9 @@ float Band_Edge(float gx, float x) {
     float edge = gx;
     if (x < 0.0f)
         edge = To_Graphics({0.0f, 0.0f}).x;
-    else if (x < Drawn_Xmin)
+    else if (x < Shared_State().Drawn_Xmin)
         edge = Frame_Left();
-    if (x > Drawn_Xmax) edge = Frame_Right();
+    if (x > Shared_State().Drawn_Xmax) edge = Frame_Right();
     return edge;
 }
 
@@ -60,14 +61,14 @@ void End_Excluded_Selection() {
     Excl_Selecting = 0;
     Set_Command_Enabled(Excluded_Region_Command, true);
     Button_Up_Messages(false);
-    Move_Mode = Move_Mode_Cursor;
+    Shared_State().Move_Mode = Move_Mode_Cursor;
 }
 
 // The region from x1 to x2 (either order) for the loaded profiles: straight into the one
 // profile's table, else through the dialog that asks which profiles get it.
 void Add_Region(float x1, float x2) {
-    if (nperfiles == 1) {
-        Profile_File_Record& file = Profile_Files[0];
+    if (Shared_State().nperfiles == 1) {
+        Profile_File_Record& file = Shared_State().Profile_Files[0];
         if (std::clamp(file.Excluded_Count, 0, Max_Excluded_Regions) >= Max_Excluded_Regions) {
             LTMD_Messages::Show_Error_Box("Profile No " + std::string(Trim_Right(file.File_Name)) +
                                           "has too much number of Excluded Regions");
@@ -98,7 +99,7 @@ void MouseMovement_DragPlot() {
         Drag_Pan_Active = true;
         Drag_Previous = p;
     } else if (e.kind == Message_Mouse_Down && e.button == Mouse_Right) {
-        Move_Mode = Move_Mode_Cursor;
+        Shared_State().Move_Mode = Move_Mode_Cursor;
         Drag_Pan_Active = false;
         Button_Up_Messages(false);
         if (Gui::Application_Started()) Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
@@ -118,10 +119,10 @@ void MouseMovement_DragPlot() {
             // Half the mouse's displacement: the next position is read with the moved limits.
             const float dx = 0.5f * (Drag_Previous.x - p.x);
             const float dy = 0.5f * (Drag_Previous.y - p.y);
-            Plot_Xmin += dx;
-            Plot_Xmax += dx;
-            Plot_Ymin += dy;
-            Plot_Ymax += dy;
+            Shared_State().Plot_Xmin += dx;
+            Shared_State().Plot_Xmax += dx;
+            Shared_State().Plot_Ymin += dy;
+            Shared_State().Plot_Ymax += dy;
             Draw_Current_Plot();
         }
         Drag_Previous = p;
@@ -155,7 +156,7 @@ void MouseMovement_SelExclReg() {
         const float x2 = To_Plot({Excl_Band_End, 0.0f}).x;
         Add_Region(x1, x2);
         // With "Ignore exclude region at sides" the limits depend on the regions.
-        Closing_Redraw(Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded, "MouseMovement_SelExclReg", 28,
+        Closing_Redraw(Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded, "MouseMovement_SelExclReg", 28,
                        "mode invalid for this subroutine");
     }
 }

@@ -6,18 +6,20 @@
 #include "plotter/io/recent_files.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/configuration.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/configuration.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/patterns/pattern_by_mode.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +30,9 @@
 #include <system_error>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 using LTMD_Messages::Show_Error_Box;
@@ -54,31 +59,28 @@ bool Next_Line(std::istream& input, std::string& line, std::size_t width) {
     return any;
 }
 
-std::string_view Left_Adjusted(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view{} : line.substr(first);
-}
+using LTMD_Text_Utilities::Trim_Left;
 
 bool Blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
 
 // The title a COMMENT or TITLE line gives: the 50 characters from the keyword's length plus 2.
 std::string Header_Title(std::string_view adjusted, std::size_t start) {
     if (adjusted.size() <= start) return {};
-    return Trim_Right_Blanks(adjusted.substr(start, Plot_Title_Width));
+    return std::string(Trim_Right(adjusted.substr(start, Plot_Title_Width)));
 }
 
 Buffer_Entry Entry_Of(std::string_view line, std::string_view buffer_folder) {
     Buffer_Entry entry;
     const std::size_t last = line.find_last_of("/\\");
     const std::string_view directory = last == std::string_view::npos ? std::string_view{} : line.substr(0, last);
-    entry.File_Name = Trim_Right_Blanks(Left_Adjusted(last == std::string_view::npos ? line : line.substr(last + 1)));
+    entry.File_Name = std::string(Trim_Right(Trim_Left(last == std::string_view::npos ? line : line.substr(last + 1))));
     if (Blank(directory)) {
         // A name alone is read from the buffer file's folder; its profile keeps no directory.
         entry.Path = buffer_folder.empty() ? entry.File_Name
-                                           : Join_Setting_Path(buffer_folder, Path_Separator, entry.File_Name);
+                                           : Join_Setting_Path(buffer_folder, Shared_State().Path_Separator, entry.File_Name);
     } else {
-        entry.Directory = Trim_Right_Blanks(directory);
-        entry.Path = Trim_Right_Blanks(line);
+        entry.Directory = std::string(Trim_Right(directory));
+        entry.Path = std::string(Trim_Right(line));
     }
     entry.File_Name.resize(std::min<std::size_t>(entry.File_Name.size(), Profile_File_Name_Width));
     entry.Directory.resize(std::min<std::size_t>(entry.Directory.size(), Profile_File_Name_Width));
@@ -92,25 +94,25 @@ std::string Folder_Of(std::string_view name) {
 
 // Drops the position's records and gives the position back.
 void Give_Back_Slot() {
-    const auto slot = static_cast<std::size_t>(nperfiles - 1);
-    Profile_Data[slot] = Diffraction_Pattern{};
-    Profile_Files[slot] = Profile_File_Record{};
-    --nperfiles;
+    const auto slot = static_cast<std::size_t>(Shared_State().nperfiles - 1);
+    Shared_State().Profile_Data[slot] = Diffraction_Pattern{};
+    Shared_State().Profile_Files[slot] = Profile_File_Record{};
+    --Shared_State().nperfiles;
 }
 
 // Reads one listed file into the next position and admits it; false, after the box that says
 // why, when it is not admitted (the position is then given back).
 bool Admit_Listed_File(const Buffer_Entry& entry, const std::string& mode) {
-    ++nperfiles;
-    const auto slot = static_cast<std::size_t>(nperfiles - 1);
-    Diffraction_Pattern& pattern = Profile_Data[slot];
-    Profile_File_Record& record = Profile_Files[slot];
+    ++Shared_State().nperfiles;
+    const auto slot = static_cast<std::size_t>(Shared_State().nperfiles - 1);
+    Diffraction_Pattern& pattern = Shared_State().Profile_Data[slot];
+    Profile_File_Record& record = Shared_State().Profile_Files[slot];
     pattern = Diffraction_Pattern{};
     std::printf(" Reading file: %s\n", entry.Path.c_str());
     LTMD_Diffraction_Patterns::Read_Pattern_By_Mode(entry.Path, pattern, mode);
     if (LTMD_Diffraction_Patterns::Pattern_Error_Flag) {
         Show_Error_Box("ERROR Opening file: " + entry.File_Name + "\r" +
-                       Trim_Right_Blanks(LTMD_Diffraction_Patterns::Pattern_Error_Message));
+                       std::string(Trim_Right(LTMD_Diffraction_Patterns::Pattern_Error_Message)));
         Give_Back_Slot();
         return false;
     }
@@ -126,7 +128,7 @@ bool Admit_Listed_File(const Buffer_Entry& entry, const std::string& mode) {
     std::string message;
     Match_Profile_Xspace(pattern, record, status, message);
     if (status % 2 != 0) {
-        Show_Error_Box(Trim_Right_Blanks(message));
+        Show_Error_Box(std::string(Trim_Right(message)));
         Give_Back_Slot();
         return false;
     }
@@ -141,7 +143,7 @@ Buffer_List Read_Buffer_List(std::istream& input, std::string_view buffer_folder
     bool more = Next_Line(input, line, Buffer_Line_Width);
     // The header: comments and titles at the top; the first other line is the first path.
     for (; more; more = Next_Line(input, line, Buffer_Line_Width)) {
-        const std::string_view adjusted = Left_Adjusted(line);
+        const std::string_view adjusted = Trim_Left(line);
         if (adjusted.empty()) return list;
         if (adjusted.front() == '!' || adjusted.front() == '#') continue;
         if (adjusted.rfind("COMMENT", 0) == 0) {
@@ -162,10 +164,10 @@ Buffer_List Read_Buffer_List(std::istream& input, std::string_view buffer_folder
 }
 
 void Load_Buffer_File(std::string_view file_name) {
-    const int before = nperfiles;
-    std::string name = Trim_Both_Blanks(file_name.substr(0, std::min(file_name.size(), Buffer_Line_Width)));
+    const int before = Shared_State().nperfiles;
+    std::string name = std::string(Trim_Blanks_And_Tabs(file_name.substr(0, std::min(file_name.size(), Buffer_Line_Width))));
     if (name.empty()) {
-        name = Trim_Both_Blanks(Gui::Open_File_Dialog("Load Buffer Data File", std::string(Buffer_Filter)));
+        name = std::string(Trim_Blanks_And_Tabs(Gui::Open_File_Dialog("Load Buffer Data File", std::string(Buffer_Filter))));
         if (name.empty()) return;
     }
     std::error_code error;
@@ -190,9 +192,9 @@ void Load_Buffer_File(std::string_view file_name) {
     }
     // One more entry than the store can take, so that a list too long for it is said.
     const Buffer_List list = Read_Buffer_List(input, Folder_Of(name), static_cast<std::size_t>(Max_Profiles) + 1);
-    if (list.Title) Plot_Preferences.Graph2D_Preferences.Multi_Title = *list.Title;
+    if (list.Title) Shared_State().Plot_Preferences.Graph2D_Preferences.Multi_Title = *list.Title;
     for (const Buffer_Entry& entry : list.Entries) {
-        if (nperfiles >= Max_Profiles) {
+        if (Shared_State().nperfiles >= Max_Profiles) {
             Show_Error_Box(Store_Full_Message);
             return;
         }
@@ -200,12 +202,12 @@ void Load_Buffer_File(std::string_view file_name) {
         // store, and those of this list read before it, stay.
         Admit_Listed_File(entry, mode);
     }
-    Uniform_Series = before == 0 && nperfiles >= 2;
+    Shared_State().Uniform_Series = before == 0 && Shared_State().nperfiles >= 2;
 }
 
 void Save_Buffer_File() {
     std::string name = Gui::Save_File_Dialog("Save Buffer Data File", std::string(Buffer_Filter), {}, "buf");
-    name = Trim_Both_Blanks(name.substr(0, std::min(name.size(), Save_Name_Width)));
+    name = std::string(Trim_Blanks_And_Tabs(name.substr(0, std::min(name.size(), Save_Name_Width))));
     if (name.empty()) return;
     std::error_code error;
     if (std::filesystem::exists(name, error)) {
@@ -219,11 +221,11 @@ void Save_Buffer_File() {
         Show_Error_Box("Unable to write buffer file!");
         return;
     }
-    for (int slot = 1; slot <= nperfiles; ++slot) {
-        const Profile_File_Record& record = Profile_Files[static_cast<std::size_t>(slot - 1)];
-        if (Trim_Both_Blanks(record.Kind) != "DATA") continue;
-        file.Check(runtime::Write_Line(file.Unit(), Trim_Right_Blanks(record.Directory) + Path_Separator +
-                                                        Trim_Right_Blanks(record.File_Name)));
+    for (int slot = 1; slot <= Shared_State().nperfiles; ++slot) {
+        const Profile_File_Record& record = Shared_State().Profile_Files[static_cast<std::size_t>(slot - 1)];
+        if (Trim_Blanks_And_Tabs(record.Kind) != "DATA") continue;
+        file.Check(runtime::Write_Line(file.Unit(), std::string(Trim_Right(record.Directory)) + Shared_State().Path_Separator +
+                                                        std::string(Trim_Right(record.File_Name))));
     }
     if (!file.Commit()) Show_Error_Box("Unable to write buffer file!");
 }

@@ -5,6 +5,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/units.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "library/instrument/data_directories.hpp"
@@ -13,7 +14,7 @@
 #include "library/instrument/numor_reports.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -72,7 +73,7 @@ void View_Numor_Headers() {
     const std::string code(Trim_Blanks(LTMD_Text_Utilities::Upper_Case_Copy(instrument)));
     const Header_Family family = Family_Of(code);
 
-    const std::string listing = Numor_Directory + Numor_Listing_File;
+    const std::string listing = Shared_State().Numor_Directory + Numor_Listing_File;
     const int unit = runtime::Free_Unit();
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;

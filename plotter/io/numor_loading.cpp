@@ -11,9 +11,10 @@
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/graphics/profile_store.hpp"
 #include "plotter/io/recent_files.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/instrument/data_directories.hpp"
@@ -23,7 +24,7 @@
 #include "library/instrument/numor_records.hpp"
 #include "library/maths/text_parsers.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <algorithm>
 #include <array>
@@ -244,7 +245,7 @@ void Accept_Numors_Dialog(std::string& instrument, std::string& data_directory, 
 
     const std::string name = Text_Of(D, Numors_Numfetch_Name, 40);
     const std::string out_dir(Trim_Blanks(output_directory));
-    const std::string file = out_dir.empty() ? std::string(Trim_Blanks(name)) : out_dir + Path_Separator + std::string(Trim_Blanks(name));
+    const std::string file = out_dir.empty() ? std::string(Trim_Blanks(name)) : out_dir + Shared_State().Path_Separator + std::string(Trim_Blanks(name));
     if (Trim_Blanks(name).empty() || !Write_Numfetch_File(file, line)) {
         LTMD_Messages::Show_Error_Box("The file: " + file + ", cannot be written!");
         return;
@@ -270,14 +271,14 @@ Numor_Outcome Load_Numor(const std::string& path, bool expanded, std::string_vie
         LTMD_Messages::Show_Error_Box(Trim_Right(Cut(Instr::Instrument_Data_Error_Message, Library_Message_Width)));
         return Numor_Outcome::End;
     }
-    if (nperfiles >= Max_Profiles) {
+    if (Shared_State().nperfiles >= Max_Profiles) {
         LTMD_Messages::Show_Info_Box(Store_Full_Message);
         return Numor_Outcome::Stop;
     }
 
-    ++nperfiles;
-    Diffraction_Pattern& p = Profile_Data[std::size_t(nperfiles) - 1];
-    Profile_File_Record& f = Profile_Files[std::size_t(nperfiles) - 1];
+    ++Shared_State().nperfiles;
+    Diffraction_Pattern& p = Shared_State().Profile_Data[std::size_t(Shared_State().nperfiles) - 1];
+    Profile_File_Record& f = Shared_State().Profile_Files[std::size_t(Shared_State().nperfiles) - 1];
     Clear_Profile_Data(p);
     Clear_Profile_File_Record(f);
     const std::vector<bool> active{true};
@@ -286,7 +287,7 @@ Numor_Outcome Load_Numor(const std::string& path, bool expanded, std::string_vie
         LTMD_Messages::Show_Error_Box(text);
         Clear_Profile_Data(p);
         Clear_Profile_File_Record(f);
-        --nperfiles;
+        --Shared_State().nperfiles;
         return Numor_Outcome::Next;
     };
     const std::string shown_path(Trim_Right(path));
@@ -313,10 +314,10 @@ Numor_Outcome Load_Numor(const std::string& path, bool expanded, std::string_vie
 // The end steps: the last profile's spare arrays freed, the series marked uniform. The
 // variances stay: the loaded profiles are shown and written with them.
 void Numor_End_Steps() {
-    if (nperfiles >= 1)
-        LTMD_Diffraction_Patterns::Release_Pattern_Arrays(Profile_Data[std::size_t(nperfiles) - 1],
-                                                          nperfiles <= End_Step_Threshold ? "RIETV" : "DATAS");
-    Uniform_Series = true;
+    if (Shared_State().nperfiles >= 1)
+        LTMD_Diffraction_Patterns::Release_Pattern_Arrays(Shared_State().Profile_Data[std::size_t(Shared_State().nperfiles) - 1],
+                                                          Shared_State().nperfiles <= End_Step_Threshold ? "RIETV" : "DATAS");
+    Shared_State().Uniform_Series = true;
 }
 
 // The numors replace the loaded profiles: the store and the window start afresh, so that the
@@ -335,7 +336,7 @@ bool Ends_With_Z(std::string_view name) {
 
 std::string Numor_Path(const std::filesystem::path& chosen) {
     const std::string folder = chosen.parent_path().string();
-    return folder.empty() ? chosen.filename().string() : folder + Path_Separator + chosen.filename().string();
+    return folder.empty() ? chosen.filename().string() : folder + Shared_State().Path_Separator + chosen.filename().string();
 }
 
 // ---- instrument ------------------------------------------------------------------------------
@@ -525,7 +526,7 @@ void Load_Instrument_Numors() {
         std::snprintf(digits, sizeof digits, "%06lld", n);
         std::string file_name = digits;
         if (compressed) file_name += ".Z";
-        std::string path = Cut(folder + Path_Separator + file_name, Path_Width);
+        std::string path = Cut(folder + Shared_State().Path_Separator + file_name, Path_Width);
         std::string numor_name = file_name;
         bool expanded = false;
         if (compressed) {

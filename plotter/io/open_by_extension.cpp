@@ -3,7 +3,7 @@
 #include "plotter/io/pattern_files.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <array>
 #include <string>

@@ -6,12 +6,14 @@
 #include "plotter/io/prf_reader.hpp"
 #include "plotter/io/recent_files.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 #include "plotter/xspace/xspace.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <string>
 
@@ -23,10 +25,7 @@ constexpr std::size_t Name_Width = 250;
 constexpr std::size_t Question_Width = 250;
 constexpr int Reader_Message_Width = 200;
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // A file dialog that may choose several files ends a single choice with two NUL characters:
 // drop them; a NUL still left means several files were chosen.
@@ -41,7 +40,7 @@ bool Single_File_Name(std::string& name) {
 
 bool Ask_Overwrite(int active) {
     std::string question = "The main window contain a PRF profile:\r\r";
-    question += Trim_Right(Profile_Files[active - 1].File_Name);
+    question += Trim_Right(Shared_State().Profile_Files[active - 1].File_Name);
     question += "\r\rDo you want overwrite this profile?";
     if (question.size() > Question_Width) question.resize(Question_Width);
     const int answer = Gui::Message_Box("Warning", question, Kit_Box_Buttons(Box_Yes_No), Kit_Box_Icon(Icon_Exclamation), 2);
@@ -56,46 +55,46 @@ void Open_Prf_File(std::string_view file_name) {
         LTMD_Messages::Show_Error_Box("Trying to select more than one file!");
         return;
     }
-    if (nperfiles >= Max_Profiles) {
+    if (Shared_State().nperfiles >= Max_Profiles) {
         LTMD_Messages::Show_Error_Box(Store_Full_Message);
         return;
     }
 
-    ++nperfiles;
-    const int slot = nperfiles;
+    ++Shared_State().nperfiles;
+    const int slot = Shared_State().nperfiles;
     bool error = true;
     std::string message;
-    Read_Prf_File(name, Profile_Data[slot - 1], Profile_Files[slot - 1], error, message, Reader_Message_Width);
+    Read_Prf_File(name, Shared_State().Profile_Data[slot - 1], Shared_State().Profile_Files[slot - 1], error, message, Reader_Message_Width);
     if (error) {
         LTMD_Messages::Show_Error_Box(message);
-        Profile_Data[slot - 1] = Diffraction_Pattern{};
-        Profile_Files[slot - 1] = Profile_File_Record{};
-        --nperfiles;
+        Shared_State().Profile_Data[slot - 1] = Diffraction_Pattern{};
+        Shared_State().Profile_Files[slot - 1] = Profile_File_Record{};
+        --Shared_State().nperfiles;
         return;
     }
 
-    Set_Present_Xspace(Profile_Data[slot - 1].Scattering_Variable, "PRF");
+    Set_Present_Xspace(Shared_State().Profile_Data[slot - 1].Scattering_Variable, "PRF");
 
-    if (Prf_Loaded) {
-        const int active = ProfilePRFactive;
+    if (Shared_State().Prf_Loaded) {
+        const int active = Shared_State().ProfilePRFactive;
         if (active < 1 || active >= slot) {
             // The flag and the position are set and cleared together; should they disagree,
             // the new profile simply stays where it was read, and the redraw finds it.
             Plotter_Fault("plotter_io", "Open_Prf_File", 37, "a profile file is shown but its position is not valid");
         } else {
             if (Ask_Overwrite(active)) {
-                Profile_Data[active - 1] = Profile_Data[slot - 1];
-                Profile_Files[active - 1] = Profile_Files[slot - 1];
+                Shared_State().Profile_Data[active - 1] = Shared_State().Profile_Data[slot - 1];
+                Shared_State().Profile_Files[active - 1] = Shared_State().Profile_Files[slot - 1];
             }
-            Profile_Data[slot - 1] = Diffraction_Pattern{};
-            Profile_Files[slot - 1] = Profile_File_Record{};
-            --nperfiles;
+            Shared_State().Profile_Data[slot - 1] = Diffraction_Pattern{};
+            Shared_State().Profile_Files[slot - 1] = Profile_File_Record{};
+            --Shared_State().nperfiles;
         }
     }
 
     Add_Recent_File(name);
     Update_Recent_Files_Menu();
-    Prf_Loaded = true;
+    Shared_State().Prf_Loaded = true;
 }
 
 }  // namespace Plotter

@@ -6,9 +6,10 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "plotter/graphics/profile_store.hpp"
 #include "plotter/io/recent_files.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/maths/text_state.hpp"
@@ -16,7 +17,7 @@
 #include "library/patterns/pattern_banks.hpp"
 #include "library/patterns/pattern_by_mode.hpp"
 #include "library/patterns/pattern_record.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <array>
 #include <filesystem>
@@ -56,7 +57,7 @@ std::string Current_Folder() {
 std::string Join(std::string_view directory, std::string_view name) {
     std::string path(Trim_Right(directory));
     if (path.empty()) return std::string(Trim_Right(name));
-    if (!path.ends_with(Path_Separator)) path += Path_Separator;
+    if (!path.ends_with(Shared_State().Path_Separator)) path += Shared_State().Path_Separator;
     path += Trim_Right(name);
     return path;
 }
@@ -68,14 +69,14 @@ Selection Split_Answer(std::string answer) {
     Selection selection;
     while (!answer.empty() && (answer.back() == '\0' || answer.back() == ' ')) answer.pop_back();
     const std::size_t nul = answer.find('\0');
-    if (nul != std::string::npos) answer = answer.substr(0, nul) + Path_Separator + answer.substr(nul + 1);
-    const std::size_t separator = answer.find_last_of(Path_Separator);
+    if (nul != std::string::npos) answer = answer.substr(0, nul) + Shared_State().Path_Separator + answer.substr(nul + 1);
+    const std::size_t separator = answer.find_last_of(Shared_State().Path_Separator);
     std::string list;
     if (separator == std::string::npos) {
         selection.directory = Current_Folder();
         list = answer;
     } else {
-        selection.directory = separator == 0 ? Path_Separator : answer.substr(0, separator);
+        selection.directory = separator == 0 ? Shared_State().Path_Separator : answer.substr(0, separator);
         list = answer.substr(separator + 1);
     }
     std::size_t start = 0;
@@ -93,12 +94,12 @@ Selection Split_Answer(std::string answer) {
 Selection Split_Paths(const std::vector<std::string>& paths) {
     Selection selection;
     for (const std::string& path : paths) {
-        const std::size_t separator = path.find_last_of(Path_Separator);
+        const std::size_t separator = path.find_last_of(Shared_State().Path_Separator);
         if (separator == std::string::npos) {
             if (selection.names.empty()) selection.directory = Current_Folder();
             selection.names.push_back(path);
         } else {
-            if (selection.names.empty()) selection.directory = separator == 0 ? Path_Separator : path.substr(0, separator);
+            if (selection.names.empty()) selection.directory = separator == 0 ? Shared_State().Path_Separator : path.substr(0, separator);
             selection.names.push_back(path.substr(separator + 1));
         }
     }
@@ -109,10 +110,10 @@ void Show(const std::string& text) { LTMD_Messages::Show_Error_Box(text); }
 
 // Gives up the newest position: its records are cleared, so a refused profile leaves no trace.
 void Drop_Slot(int slot) {
-    Clear_Profile_Data(Profile_Data[slot - 1]);
-    Clear_Profile_File_Record(Profile_Files[slot - 1]);
-    Profile_Has_Calc[slot - 1] = false;
-    --nperfiles;
+    Clear_Profile_Data(Shared_State().Profile_Data[slot - 1]);
+    Clear_Profile_File_Record(Shared_State().Profile_Files[slot - 1]);
+    Shared_State().Profile_Has_Calc[slot - 1] = false;
+    --Shared_State().nperfiles;
 }
 
 bool Has_Calculated_Intensities(const Diffraction_Pattern& pattern) {
@@ -127,8 +128,8 @@ bool Has_Calculated_Intensities(const Diffraction_Pattern& pattern) {
 // refusal the reason is shown and the position given up. A bank of a multi-bank file is always
 // plain data.
 bool Admit_Read_Pattern(int slot, const std::string& name, const std::string& directory, int mode, bool bank) {
-    Diffraction_Pattern& pattern = Profile_Data[slot - 1];
-    Profile_File_Record& record = Profile_Files[slot - 1];
+    Diffraction_Pattern& pattern = Shared_State().Profile_Data[slot - 1];
+    Profile_File_Record& record = Shared_State().Profile_Files[slot - 1];
     const std::string file(Trim_Right(name));
     const auto refuse = [&](std::string_view head, std::string_view reason) {
         Show(std::string(head) + file + "\r" + std::string(reason));
@@ -149,7 +150,7 @@ bool Admit_Read_Pattern(int slot, const std::string& name, const std::string& di
     record.Directory = std::string(Trim_Right(directory)).substr(0, Profile_File_Name_Width);
     const bool calculated = !bank && slot <= Last_Calculated_Slot && Has_Calculated_Intensities(pattern);
     record.Kind = calculated ? "RIETV" : "DATA";
-    Profile_Has_Calc[slot - 1] = calculated;
+    Shared_State().Profile_Has_Calc[slot - 1] = calculated;
     record.Reading_Mode = std::string(Reading_Mode_Texts[mode - 1]).substr(0, Reading_Mode_Width);
 
     int status = -1;
@@ -168,13 +169,13 @@ bool Admit_Read_Pattern(int slot, const std::string& name, const std::string& di
 
 // A new position for the next pattern, or 0 (the store is full: said once, nothing more is read).
 int Next_Slot() {
-    if (nperfiles + 1 > Max_Profiles) {
+    if (Shared_State().nperfiles + 1 > Max_Profiles) {
         Show(Store_Full_Message);
         return 0;
     }
     std::string message;
     const int slot = Claim_New_Profile_Slot(message);
-    if (slot > 0) ++nperfiles;
+    if (slot > 0) ++Shared_State().nperfiles;
     return slot;
 }
 
@@ -182,7 +183,7 @@ int Next_Slot() {
 bool Read_Single_Pattern(const Selection& selection, const std::string& name, int mode) {
     const int slot = Next_Slot();
     if (slot == 0) return false;
-    Patterns::Read_Pattern_By_Mode(Join(selection.directory, name), Profile_Data[slot - 1], Reading_Mode_Texts[mode - 1]);
+    Patterns::Read_Pattern_By_Mode(Join(selection.directory, name), Shared_State().Profile_Data[slot - 1], Reading_Mode_Texts[mode - 1]);
     if (Patterns::Pattern_Error_Flag) {
         Show("ERROR in file: " + std::string(Trim_Right(name)) + "\r" + std::string(Trim_Right(Patterns::Pattern_Error_Message)));
         Drop_Slot(slot);
@@ -194,7 +195,7 @@ bool Read_Single_Pattern(const Selection& selection, const std::string& name, in
 
 // Reads every bank of a multi-bank file; false when the store is full.
 bool Read_Pattern_Banks(const Selection& selection, const std::string& name) {
-    if (nperfiles + 1 > Max_Profiles) {
+    if (Shared_State().nperfiles + 1 > Max_Profiles) {
         Show(Store_Full_Message);
         return false;
     }
@@ -209,8 +210,8 @@ bool Read_Pattern_Banks(const Selection& selection, const std::string& name) {
     for (int b = 0; b < count; ++b) {
         const int slot = Next_Slot();
         if (slot == 0) return false;
-        Profile_Data[slot - 1] = std::move(banks[static_cast<std::size_t>(b)]);
-        Profile_Data[slot - 1].File_Name = std::string(Trim_Right(name)).substr(0, Patterns::File_Name_Length);
+        Shared_State().Profile_Data[slot - 1] = std::move(banks[static_cast<std::size_t>(b)]);
+        Shared_State().Profile_Data[slot - 1].File_Name = std::string(Trim_Right(name)).substr(0, Patterns::File_Name_Length);
         Admit_Read_Pattern(slot, name, selection.directory, Isis_Mode, true);
     }
     return true;
@@ -277,7 +278,7 @@ int Ask_Reading_Mode() {
 }
 
 void Open_Data_Files(std::string_view file_name) {
-    const int count_before = nperfiles;
+    const int count_before = Shared_State().nperfiles;
     std::string answer(file_name.substr(0, std::min(file_name.size(), Answer_Width)));
     Selection selection;
     if (Trim_Right(answer).empty() || answer.find_first_not_of(std::string(" \0", 2)) == std::string::npos) {
@@ -307,9 +308,9 @@ void Open_Data_Files(std::string_view file_name) {
     // The newest profile of this load gives up the arrays it does not show: the point flags,
     // and beyond the positions drawn with their calculated curve the calculated and background
     // arrays too. Its variances stay, and a profile loaded before this call is left whole.
-    if (nperfiles >= 1 && nperfiles > count_before)
-        Patterns::Release_Pattern_Arrays(Profile_Data[nperfiles - 1], nperfiles <= Last_Calculated_Slot ? "RIETV" : "DATAS");
-    Uniform_Series = count_before == 0 && nperfiles >= 2;
+    if (Shared_State().nperfiles >= 1 && Shared_State().nperfiles > count_before)
+        Patterns::Release_Pattern_Arrays(Shared_State().Profile_Data[Shared_State().nperfiles - 1], Shared_State().nperfiles <= Last_Calculated_Slot ? "RIETV" : "DATAS");
+    Shared_State().Uniform_Series = count_before == 0 && Shared_State().nperfiles >= 2;
 }
 
 }  // namespace Plotter

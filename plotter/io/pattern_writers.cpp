@@ -3,12 +3,13 @@
 
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "library/maths/numerics_splines.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/format.hpp"
@@ -31,12 +32,7 @@ constexpr int Button_Ok = 1;
 
 Gui::Control Make(int number, Gui::Control_Kind kind, std::string label, int row, int column,
                   std::string value = {}) {
-    Gui::Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = std::move(label);
-    c.row = row;
-    c.column = column;
+    Gui::Control c = Gui::Make_Control(number, kind, std::move(label), row, column);
     c.default_value = std::move(value);
     return c;
 }
@@ -94,9 +90,9 @@ bool Read_Real(int control, float& value) {
 }  // namespace
 
 int First_Selected_Profile() {
-    const int count = std::clamp(nperfiles, 0, Max_Profiles);
+    const int count = std::clamp(Shared_State().nperfiles, 0, Max_Profiles);
     for (int i = 1; i <= count; ++i)
-        if (Profile_Shown[i - 1]) return i;
+        if (Shared_State().Profile_Shown[i - 1]) return i;
     return 0;
 }
 
@@ -133,7 +129,7 @@ void Save_Dat_File() {
         Show_Error_Box(No_Selected_Profile_Message);
         return;
     }
-    const Diffraction_Pattern& p = Profile_Data[chosen - 1];
+    const Diffraction_Pattern& p = Shared_State().Profile_Data[chosen - 1];
     const std::string name =
         Pattern_Output_Name("Free Pattern File Format (Instrm=0) (*.dat)|*.dat|", ".dat", "Overwrite DAT file?");
     if (name.empty()) return;
@@ -168,7 +164,7 @@ void Save_Xys_File() {
         Show_Error_Box(No_Selected_Profile_Message);
         return;
     }
-    const Diffraction_Pattern& p = Profile_Data[chosen - 1];
+    const Diffraction_Pattern& p = Shared_State().Profile_Data[chosen - 1];
     if (!Gui::Dialog_Registered(Xys_Export_Dialog)) Gui::Register_Dialog(Xys_Table());
     Gui::Load_Dialog(Xys_Export_Dialog);
     Gui::Put_Real(Xys_Export_Dialog, Xys_Lower, p.X_Min);
@@ -215,7 +211,7 @@ void Save_Xys_File() {
 
 void Save_Background_Points_File(bool& status, std::string& message) {
     status = true;
-    const int count = std::clamp(Background_Point_Count, 0, Max_Background_Points);
+    const int count = std::clamp(Shared_State().Background_Point_Count, 0, Max_Background_Points);
     if (count == 0) {
         message = "No background points has been selected";
         return;
@@ -231,14 +227,14 @@ void Save_Background_Points_File(bool& status, std::string& message) {
         message = "Unable to write background points data file!";
         return;
     }
-    const Profile_File_Record& record = Profile_Files[0];
+    const Profile_File_Record& record = Shared_State().Profile_Files[0];
     const int u = file.Unit();
-    file.Check(runtime::Write_Line(u, "! Data file : " + std::string(Trim_Right(record.Directory)) + Path_Separator +
+    file.Check(runtime::Write_Line(u, "! Data file : " + std::string(Trim_Right(record.Directory)) + Shared_State().Path_Separator +
                                           std::string(Trim_Right(record.File_Name))));
-    file.Check(runtime::Write_Line(u, "! Format    : " + std::string(Trim_Right(Profile_Data[0].Instrument))));
+    file.Check(runtime::Write_Line(u, "! Format    : " + std::string(Trim_Right(Shared_State().Profile_Data[0].Instrument))));
     file.Check(runtime::Write_Line(u, "! Position      Background_value"));
     for (int i = 0; i < count; ++i)
-        file.Check(runtime::Write(u, "(2F15.5)", Background_Points[i].X, Background_Points[i].Y));
+        file.Check(runtime::Write(u, "(2F15.5)", Shared_State().Background_Points[i].X, Shared_State().Background_Points[i].Y));
     if (!file.Commit()) {
         message = "Unable to write background points data file!";
         return;

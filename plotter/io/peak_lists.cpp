@@ -3,6 +3,7 @@
 #include "plotter/io/pattern_files.hpp"
 
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
@@ -50,12 +51,7 @@ enum Treor : int {
 };
 
 Control Field(int number, Control_Kind kind, std::string label, int row, int column, std::string value = {}) {
-    Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = std::move(label);
-    c.row = row;
-    c.column = column;
+    Control c = Gui::Make_Control(number, kind, std::move(label), row, column);
     c.default_value = std::move(value);
     return c;
 }
@@ -191,12 +187,12 @@ struct Proposed_Wavelengths {
 };
 
 Proposed_Wavelengths Wavelengths_Of_Peak_Type() {
-    switch (Peak_Search_Type) {
+    switch (Shared_State().Peak_Search_Type) {
         case 2: return {1.540599f, 1.540599f, {1.540599f, 1.54439f, 0.5f}};
         case 3: return {0.70926f, 0.71354f, {0.70926f, 0.71354f, 0.5f}};
         case 4: return {1.78892f, 1.79278f, {1.78892f, 1.79285f, 0.5f}};
         default: {
-            const float lambda = Profile_Data[0].Wavelengths[0];
+            const float lambda = Shared_State().Profile_Data[0].Wavelengths[0];
             return {lambda, lambda, {lambda, lambda, 1.0f}};
         }
     }
@@ -207,8 +203,8 @@ std::string Cut(std::string_view text, std::size_t width) {
 }
 
 std::string Data_File_Line() {
-    const Profile_File_Record& r = Profile_Files[0];
-    return "! Data file : " + std::string(Trim_Right(r.Directory)) + Path_Separator +
+    const Profile_File_Record& r = Shared_State().Profile_Files[0];
+    return "! Data file : " + std::string(Trim_Right(r.Directory)) + Shared_State().Path_Separator +
            std::string(Trim_Right(r.File_Name));
 }
 
@@ -231,8 +227,8 @@ struct Writer {
 };
 
 void Write_Peak_Triples(Writer& w, std::string_view format) {
-    const int count = std::clamp(Peak_Count, 0, Max_Peaks);
-    for (int i = 0; i < count; ++i) w.Formatted(format, Peak_List[i].Position, Peak_List[i].Intensity, Peak_List[i].Background);
+    const int count = std::clamp(Shared_State().Peak_Count, 0, Max_Peaks);
+    for (int i = 0; i < count; ++i) w.Formatted(format, Shared_State().Peak_List[i].Position, Shared_State().Peak_List[i].Intensity, Shared_State().Peak_List[i].Background);
 }
 
 // ---- the five kinds: dialog, then the lines ------------------------------------------------
@@ -274,15 +270,15 @@ struct Dicvol_Values {
 };
 
 void Write_Dicvol(Writer& w, const Dicvol_Values& v, const Proposed_Wavelengths& waves) {
-    const Diffraction_Pattern& p = Profile_Data[0];
+    const Diffraction_Pattern& p = Shared_State().Profile_Data[0];
     const auto& r = v.reals;
     w.Line("# Input file for WDICVOL06");
     w.Line("# created by Curvello-2006:" + Peak_List_Memory.Date_Stamp);
-    w.Line("! DATA FILE: " + std::string(Trim_Right(Profile_Files[0].File_Name)));
+    w.Line("! DATA FILE: " + std::string(Trim_Right(Shared_State().Profile_Files[0].File_Name)));
     w.Line("! INSTRM: " + std::string(Trim_Right(p.Instrument)));
     w.Formatted("('! WAVE: ',3(1X,F8.5))", waves.Wave_Line);
     w.Line(" " + v.title);
-    const int n = std::min(std::clamp(Peak_Count, 0, Max_Peaks), v.lines);
+    const int n = std::min(std::clamp(Shared_State().Peak_Count, 0, Max_Peaks), v.lines);
     w.Formatted("(8(1X,I3),22X,'! N,ITYPE,JC,JT,JH,JO,JM,JTR')", n, v.spacing, v.systems);
     w.Formatted("(3F6.1,2F9.1,2F6.1,6X,'! AMAX,BMAX,CMAX,VOLMIN,VOLMAX,BEMIN,BEMAX')", r[0], r[1], r[2], r[5], r[6],
                 r[3], r[4]);
@@ -294,10 +290,10 @@ void Write_Dicvol(Writer& w, const Dicvol_Values& v, const Proposed_Wavelengths&
 
 bool Ask_Dicvol(Dicvol_Values& v, const Proposed_Wavelengths& waves, std::string& message) {
     constexpr int d = Dicvol_Dialog;
-    const Diffraction_Pattern& p = Profile_Data[0];
+    const Diffraction_Pattern& p = Shared_State().Profile_Data[0];
     Gui::Load_Dialog(d);
     Gui::Put_Text(d, Dv_Title, Cut(p.Title, Indexing_Title_Width));
-    Gui::Put_Integer(d, Dv_Lines, std::clamp(Peak_Count, 0, Max_Peaks));
+    Gui::Put_Integer(d, Dv_Lines, std::clamp(Shared_State().Peak_Count, 0, Max_Peaks));
     const std::string variable(Trim_Right(p.Scattering_Variable));
     if (variable == "2theta") Gui::Put_Option(d, Dv_Spacing, 2);
     if (variable == "TOF") Gui::Put_Option(d, Dv_Spacing, 3);
@@ -328,7 +324,7 @@ struct Ito_Values {
 bool Ask_Ito(Ito_Values& v, const Proposed_Wavelengths& waves, std::string& message) {
     constexpr int d = Ito_Dialog;
     Gui::Load_Dialog(d);
-    const std::string title = Cut(Profile_Data[0].Title, Indexing_Title_Width);
+    const std::string title = Cut(Shared_State().Profile_Data[0].Title, Indexing_Title_Width);
     Gui::Put_Text(d, It_Title, title.empty() ? "ITO input parameters" : title);
     Gui::Put_Real(d, It_Wave, waves.Ito);
     const int button = Gui::Show_Modal(d);
@@ -350,8 +346,8 @@ void Write_Ito(Writer& w, const Ito_Values& v) {
         w.Formatted("(I1,'0',' ',I1,3I2,2F5.2,F10.5,I2,2I1,5I2)", 0, 4, 0, 0, 0, 3.00, 4.50, v.wave, 0, 0, 0, 3, 6, 6,
                     6, 0);
     w.Formatted("(4F10.5)", v.zero, 4.0, 14.0, 0.0);
-    const int count = std::clamp(Peak_Count, 0, Max_Peaks);
-    for (int i = 0; i < count; ++i) w.Formatted("(F10.5)", Peak_List[i].Position);
+    const int count = std::clamp(Shared_State().Peak_Count, 0, Max_Peaks);
+    for (int i = 0; i < count; ++i) w.Formatted("(F10.5)", Shared_State().Peak_List[i].Position);
     w.file.Check(runtime::Write_Line(w.file.Unit(), "0.0 "));
     w.Line("END");
 }
@@ -365,7 +361,7 @@ struct Treor_Values {
 bool Ask_Treor(Treor_Values& v, const Proposed_Wavelengths& waves, std::string& message) {
     constexpr int d = Treor_Dialog;
     Gui::Load_Dialog(d);
-    const std::string title = Cut(Profile_Data[0].Title, Indexing_Title_Width);
+    const std::string title = Cut(Shared_State().Profile_Data[0].Title, Indexing_Title_Width);
     Gui::Put_Text(d, Tr_Title, title.empty() ? "Treor input parameters" : title);
     Gui::Put_Real(d, Tr_Wave, waves.Dicvol_Treor);
     const int button = Gui::Show_Modal(d);
@@ -400,7 +396,7 @@ void Write_Treor(Writer& w, const Treor_Values& v) {
 
 // The Kvescan defaults taken from profile 1's title: title, lattice type and cell.
 void Kvescan_Defaults(std::array<std::string, 7>& texts) {
-    const Diffraction_Pattern& p = Profile_Data[0];
+    const Diffraction_Pattern& p = Shared_State().Profile_Data[0];
     const std::string title = p.Title.substr(0, std::min(p.Title.size(), LTMD_Diffraction_Patterns::Title_Length));
     const std::size_t cell = title.find("CELL:");
     const std::size_t group = title.find("SPGR:");
@@ -441,7 +437,7 @@ bool Ask_Kvescan(Kvescan_Values& v, std::string& message) {
 }
 
 std::string_view Kvescan_List_Keyword() {
-    const std::string_view x = Trim_Right(Present_Xspace);
+    const std::string_view x = Trim_Right(Shared_State().Present_Xspace);
     if (x == "2theta" || x == Xspace_None) return "2THETA_LIST  ";
     if (x == "TOF") return "TOF_LIST  ";
     if (x == "d-space") return "D_LIST  ";
@@ -460,14 +456,14 @@ void Write_Kvescan(Writer& w, const Kvescan_Values& v) {
     w.Line("CELL    " + t[2]);
     w.Line(v.output == 2 ? "LONG-OUTPUT" : v.output == 3 ? "NO-OUTPUT" : "SHORT-OUTPUT");
     if (v.special) w.Line("K_COMMENSURATE");
-    const std::string variable(Trim_Right(Profile_Data[0].Scattering_Variable));
+    const std::string variable(Trim_Right(Shared_State().Profile_Data[0].Scattering_Variable));
     if (variable == "2theta") w.Line("CWTOL " + t[6] + "  " + t[3]);
     if (variable == "TOF") w.Line("TOFTOL " + t[6] + "  " + t[3]);
     w.Line("K_RANGE " + t[4]);
     w.Line("K_DIV   " + t[5]);
     w.Line("! peak_position  peak_intensity  peak_background");
     const std::string_view keyword = Kvescan_List_Keyword();
-    if (!keyword.empty()) w.Formatted("(A,I5)", keyword, std::clamp(Peak_Count, 0, Max_Peaks));
+    if (!keyword.empty()) w.Formatted("(A,I5)", keyword, std::clamp(Shared_State().Peak_Count, 0, Max_Peaks));
     Write_Peak_Triples(w, "(3F15.5)");
 }
 
@@ -482,7 +478,7 @@ void Save_Peaks_File(std::string_view format, bool& status, std::string& message
     status = true;
     message.clear();
     if (written_file) *written_file = " ";
-    if (std::clamp(Peak_Count, 0, Max_Peaks) == 0) {
+    if (std::clamp(Shared_State().Peak_Count, 0, Max_Peaks) == 0) {
         message = "No peaks has been selected";
         return;
     }
@@ -528,7 +524,7 @@ void Save_Peaks_File(std::string_view format, bool& status, std::string& message
     }
     if (kind == "FreeFormat") {
         w.Line(Data_File_Line());
-        w.Line("! Format    : " + std::string(Trim_Right(Profile_Data[0].Instrument)));
+        w.Line("! Format    : " + std::string(Trim_Right(Shared_State().Profile_Data[0].Instrument)));
         w.Line("! peak_position   peak_intensity    peak_background");
         Write_Peak_Triples(w, "(3F15.5)");
     } else if (kind == "kvescanFormat") {

@@ -8,7 +8,9 @@
 #include "library/maths/numerics_trig.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +28,7 @@ constexpr std::size_t Line_Width = 256;
 constexpr std::size_t Heading_Width = 200;
 constexpr std::size_t Title_Width = 180;
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // The open profile file: closed on every return.
 class Prf_Input {
@@ -87,7 +86,7 @@ private:
 [[noreturn]] void Fail(std::string text) { throw Prf_Failure(std::move(text)); }
 
 void Split_File_Name(std::string_view name, Profile_File_Record& record) {
-    const auto separator = name.rfind(Path_Separator.empty() ? '/' : Path_Separator.front());
+    const auto separator = name.rfind(Shared_State().Path_Separator.empty() ? '/' : Shared_State().Path_Separator.front());
     if (separator != std::string_view::npos && separator >= 1) {
         record.Directory = std::string(name.substr(0, separator).substr(0, Profile_File_Name_Width));
         record.File_Name = std::string(name.substr(separator + 1).substr(0, Profile_File_Name_Width));

@@ -6,11 +6,12 @@
 #include "platform/runtime/units.hpp"
 #include "plotter/graphics/profile_store.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -128,7 +129,7 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
             if (!Read_Numbers(line, efficiencies)) std::fill(efficiencies.begin(), efficiencies.end(), 1.0f);
             for (float& e : efficiencies)
                 if (!(e > 0.0f)) e = 1.0f;
-            if (!Raw_Efficiency_Correction) std::fill(efficiencies.begin(), efficiencies.end(), 1.0f);
+            if (!Shared_State().Raw_Efficiency_Correction) std::fill(efficiencies.begin(), efficiencies.end(), 1.0f);
         } else if (k == 5) {
             // Detectors the line leaves out keep no shift.
             std::fill(shifts.begin(), shifts.end(), 0.0f);
@@ -149,8 +150,8 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
     const std::size_t points = data_lines.size();
 
     for (std::size_t d = 0; d < n; ++d) {
-        Diffraction_Pattern& p = Profile_Data[static_cast<std::size_t>(profile_count) + d];
-        Profile_File_Record& f = Profile_Files[static_cast<std::size_t>(profile_count) + d];
+        Diffraction_Pattern& p = Shared_State().Profile_Data[static_cast<std::size_t>(profile_count) + d];
+        Profile_File_Record& f = Shared_State().Profile_Files[static_cast<std::size_t>(profile_count) + d];
         Clear_Profile_Data(p);
         Clear_Profile_File_Record(f);
         p.Title = Detector_Title(static_cast<int>(d) + 1, bare_name);
@@ -173,7 +174,7 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
         std::fill(values.begin(), values.end(), 0.0f);
         (void)Read_Numbers(data_lines[k], values);
         for (std::size_t d = 0; d < n; ++d) {
-            Diffraction_Pattern& p = Profile_Data[static_cast<std::size_t>(profile_count) + d];
+            Diffraction_Pattern& p = Shared_State().Profile_Data[static_cast<std::size_t>(profile_count) + d];
             const float count = values[d + 1];
             const float e = efficiencies[d];
             p.X[k] = values[0] - shifts[d];
@@ -184,7 +185,7 @@ void Read_Raw_Multidetector_File(std::string_view file_name, int detectors, int&
     }
 
     for (std::size_t d = 0; d < n; ++d) {
-        Diffraction_Pattern& p = Profile_Data[static_cast<std::size_t>(profile_count) + d];
+        Diffraction_Pattern& p = Shared_State().Profile_Data[static_cast<std::size_t>(profile_count) + d];
         p.X_Min = p.Y_Min = std::numeric_limits<float>::max();
         p.X_Max = p.Y_Max = -std::numeric_limits<float>::max();
         for (std::size_t k = 0; k < points; ++k) {
@@ -211,32 +212,32 @@ void Open_Raw_Multidetector_File(std::string_view file_name) {
     Register_Raw_Efficiency_Dialog();
     Gui::Show_Modal(Raw_Efficiency_Dialog);
     const Gui::Field_Read<int> option = Gui::Get_Option(Raw_Efficiency_Dialog, Raw_Efficiency_Option);
-    Raw_Efficiency_Correction = option.ok() && option.value == 1;
+    Shared_State().Raw_Efficiency_Correction = option.ok() && option.value == 1;
     Gui::Unload_Dialog(Raw_Efficiency_Dialog);
 
     const int detectors = Raw_Detector_Count(name);
-    const int before = nperfiles;
+    const int before = Shared_State().nperfiles;
     bool error = true;
     std::string message;
-    Read_Raw_Multidetector_File(name, detectors, nperfiles, error, message);
+    Read_Raw_Multidetector_File(name, detectors, Shared_State().nperfiles, error, message);
     if (error) {
         LTMD_Messages::Show_Error_Box(message);
-        nperfiles = before;
+        Shared_State().nperfiles = before;
         return;
     }
     for (int slot = before + 1; slot <= before + detectors; ++slot) {
         int status = -1;
         std::string check;
-        Match_Profile_Xspace(Profile_Data[static_cast<std::size_t>(slot) - 1],
-                             Profile_Files[static_cast<std::size_t>(slot) - 1], status, check);
+        Match_Profile_Xspace(Shared_State().Profile_Data[static_cast<std::size_t>(slot) - 1],
+                             Shared_State().Profile_Files[static_cast<std::size_t>(slot) - 1], status, check);
         if (status != 0) {
             LTMD_Messages::Show_Error_Box(Trim_Right(check));
             // Every profile of the file goes; their positions are freed for the next load.
             for (int s = before + 1; s <= before + detectors; ++s) {
-                Clear_Profile_Data(Profile_Data[static_cast<std::size_t>(s) - 1]);
-                Clear_Profile_File_Record(Profile_Files[static_cast<std::size_t>(s) - 1]);
+                Clear_Profile_Data(Shared_State().Profile_Data[static_cast<std::size_t>(s) - 1]);
+                Clear_Profile_File_Record(Shared_State().Profile_Files[static_cast<std::size_t>(s) - 1]);
             }
-            nperfiles = before;
+            Shared_State().nperfiles = before;
             return;
         }
     }

@@ -3,7 +3,9 @@
 
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <fstream>
 
@@ -11,10 +13,7 @@ namespace Plotter {
 
 namespace {
 
-std::string_view Trim_Right(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 std::string Entry_Text(std::string_view text) {
     return std::string(Trim_Right(text.substr(0, Recent_File_Width)));
@@ -26,22 +25,22 @@ void Add_Recent_File(std::string_view name) {
     const std::string_view wanted = Trim_Right(name);
     int match = 0;
     for (int k = 1; k <= Recent_File_Count; ++k)
-        if (Trim_Right(Recent_Files[k - 1]) == wanted) match = k;
+        if (Trim_Right(Shared_State().Recent_Files[k - 1]) == wanted) match = k;
     if (match == 1) return;
     if (match == 0) {
-        for (int k = Recent_File_Count; k >= 2; --k) Recent_Files[k - 1] = Recent_Files[k - 2];
+        for (int k = Recent_File_Count; k >= 2; --k) Shared_State().Recent_Files[k - 1] = Shared_State().Recent_Files[k - 2];
     } else {
-        Recent_Files[match - 1] = Recent_Files[0];
+        Shared_State().Recent_Files[match - 1] = Shared_State().Recent_Files[0];
     }
-    Recent_Files[0] = Entry_Text(name);
+    Shared_State().Recent_Files[0] = Entry_Text(name);
 }
 
 std::string Recent_Files_List_Path() {
-    const std::string_view folder = Trim_Right(Start_Folder);
-    if (folder.empty()) return Recent_List_File_Name;
+    const std::string_view folder = Trim_Right(Shared_State().Start_Folder);
+    if (folder.empty()) return Shared_State().Recent_List_File_Name;
     std::string path(folder);
-    if (!path.ends_with(Path_Separator)) path += Path_Separator;
-    return path + Recent_List_File_Name;
+    if (!path.ends_with(Shared_State().Path_Separator)) path += Shared_State().Path_Separator;
+    return path + Shared_State().Recent_List_File_Name;
 }
 
 void Parse_Recent_Files_List(std::istream& input, std::array<std::string, 5>& entries) {
@@ -59,13 +58,13 @@ void Parse_Recent_Files_List(std::istream& input, std::array<std::string, 5>& en
 void Read_Recent_Files_List() {
     std::ifstream file(Recent_Files_List_Path(), std::ios::binary);
     if (!file) return;
-    Parse_Recent_Files_List(file, Recent_Files);
+    Parse_Recent_Files_List(file, Shared_State().Recent_Files);
 }
 
 void Write_Recent_Files_List() {
     runtime::Whole_File file;
     if (!file.Open(Recent_Files_List_Path())) return;
-    for (const std::string& entry : Recent_Files) file.Check(runtime::Write_Line(file.Unit(), Trim_Right(entry)));
+    for (const std::string& entry : Shared_State().Recent_Files) file.Check(runtime::Write_Line(file.Unit(), Trim_Right(entry)));
     file.Commit();
 }
 

@@ -5,17 +5,19 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/io/prf_reader.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <array>
 #include <cctype>
@@ -25,6 +27,8 @@
 #include <vector>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 namespace fs = std::filesystem;
@@ -74,8 +78,8 @@ std::optional<long> First_Integer(std::string_view line) {
 // The confirmed file of an open dialog, made absolute; its folder becomes the current one, as
 // the plotter's other file dialogs do. Empty when cancelled.
 std::string Choose_Open_File(std::string_view title, std::string_view filter, std::string_view start) {
-    const std::string chosen = Trim_Both_Blanks(
-        Gui::Open_File_Dialog(std::string(title), std::string(filter), std::string(start)));
+    const std::string chosen = std::string(Trim_Blanks_And_Tabs(
+        Gui::Open_File_Dialog(std::string(title), std::string(filter), std::string(start))));
     if (chosen.empty()) return {};
     std::error_code error;
     fs::path path = fs::absolute(chosen, error);
@@ -113,7 +117,7 @@ std::vector<std::string> Refinement_Arguments(const std::string& executable, con
                                               const std::string& data) {
     const bool window_build = Without_Folder(executable).rfind('w', 0) == 0;
     std::vector<std::string> arguments;
-    if (!window_build) arguments = Plot_Preferences.Environment_Preferences.Console_Prefix.Words;
+    if (!window_build) arguments = Shared_State().Plot_Preferences.Environment_Preferences.Console_Prefix.Words;
     arguments.push_back(executable);
     arguments.push_back(code);
     if (!data.empty()) {
@@ -132,20 +136,20 @@ std::vector<std::string> Refinement_Arguments(const std::string& executable, con
 // Reads the profile file into the position after the last loaded profile; false, after its box,
 // when the file cannot be read, the position then given back.
 bool Read_Run_Profile(const std::string& file) {
-    if (nperfiles >= Max_Profiles) {
+    if (Shared_State().nperfiles >= Max_Profiles) {
         Show_Error_Box(Store_Full_Message);
         return false;
     }
-    ++nperfiles;
-    const auto slot = static_cast<std::size_t>(nperfiles - 1);
+    ++Shared_State().nperfiles;
+    const auto slot = static_cast<std::size_t>(Shared_State().nperfiles - 1);
     bool error = true;
     std::string message;
-    Read_Prf_File(file, Profile_Data[slot], Profile_Files[slot], error, message, Reader_Message_Width);
+    Read_Prf_File(file, Shared_State().Profile_Data[slot], Shared_State().Profile_Files[slot], error, message, Reader_Message_Width);
     if (!error) return true;
     Show_Error_Box(message.rfind("ERROR 00", 0) == 0 ? std::string(Prf_Not_Found) : std::string("Unknown PRF Format"));
-    Profile_Data[slot] = Diffraction_Pattern{};
-    Profile_Files[slot] = Profile_File_Record{};
-    --nperfiles;
+    Shared_State().Profile_Data[slot] = Diffraction_Pattern{};
+    Shared_State().Profile_Files[slot] = Profile_File_Record{};
+    --Shared_State().nperfiles;
     return false;
 }
 
@@ -206,7 +210,7 @@ bool Written_Since(const fs::path& path, const std::optional<fs::file_time_type>
 
 void Run_Refinement_On_Rcf(bool& status) {
     status = true;
-    const std::string chosen = Choose_Open_File(Program_Title, Rcf_Filter, Cut(Trim_Both_Blanks(Current_Control_File), Run_Text_Width));
+    const std::string chosen = Choose_Open_File(Program_Title, Rcf_Filter, Cut(std::string(Trim_Blanks_And_Tabs(Shared_State().Current_Control_File)), Run_Text_Width));
     if (chosen.empty()) return;
 
     const Control_File_Head head = Read_Control_File_Head(chosen);
@@ -233,25 +237,25 @@ void Run_Refinement_On_Rcf(bool& status) {
     if (head.needs_data_file) {
         if (const std::string dat = Existing(code_path + ".dat"); !dat.empty()) {
             data = code;
-            Current_Data_File = dat;
+            Shared_State().Current_Data_File = dat;
         } else if (const std::string integrated = Existing(code_path + ".int"); !integrated.empty()) {
             data = code;
-            Current_Data_File = integrated;
+            Shared_State().Current_Data_File = integrated;
         } else {
-            const std::string given = Trim_Both_Blanks(
-                Gui::Open_File_Dialog(std::string(Program_Title), std::string(Data_Filter), Cut(Current_Data_File, Run_Text_Width)));
+            const std::string given = std::string(Trim_Blanks_And_Tabs(
+                Gui::Open_File_Dialog(std::string(Program_Title), std::string(Data_Filter), Cut(Shared_State().Current_Data_File, Run_Text_Width))));
             if (given.empty()) return;
             std::error_code error;
             fs::path path = fs::absolute(given, error);
             if (error) path = given;
-            Current_Data_File = path.string();
+            Shared_State().Current_Data_File = path.string();
             // A data file beside the control file goes by its name, one elsewhere by its path.
             data = path.parent_path() == fs::path(folder) ? Without_Folder(path.string()) : path.string();
         }
     }
-    Current_Control_File = code_path + ".rcf";
+    Shared_State().Current_Control_File = code_path + ".rcf";
 
-    const std::string executable = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Refinement_Exe);
+    const std::string executable = std::string(Trim_Blanks_And_Tabs(Shared_State().Plot_Preferences.Environment_Preferences.Refinement_Exe));
     if (executable.empty()) {
         Show_Error_Box("No program is set for the refinement.");
         return;
@@ -344,7 +348,7 @@ void Register_Sequential_Dialog() {
 
 std::string Field_Text(int control) {
     const Gui::Field_Read<std::string> read = Gui::Get_Text(Dialog_Sequential, control);
-    return Trim_Both_Blanks(Cut(read.value, Working_Text_Width));
+    return std::string(Trim_Blanks_And_Tabs(Cut(read.value, Working_Text_Width)));
 }
 
 void Add_Word(std::vector<std::string>& arguments, std::string word) {

@@ -6,14 +6,16 @@
 #include "plotter/markers/reflection_markers.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <cmath>
 #include <iomanip>
@@ -23,19 +25,11 @@
 namespace Plotter {
 namespace {
 
-std::string Trimmed(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return std::string(text);
-}
-
-std::string Trim_Right(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
+using LTMD_Text_Utilities::Trim_Blanks;
+using LTMD_Text_Utilities::Trim_Right;
 
 bool Known_Crystal_System(std::string_view system) {
-    const std::string name = Trim_Right(system);
+    const std::string name = std::string(Trim_Right(system));
     for (std::string_view known : LTMD_Space_Group_Operations::Crystal_System_Names)
         if (name == known) return true;
     return false;
@@ -137,7 +131,7 @@ void Fail(bool& status, std::string& message, int width, std::string_view text) 
 }
 
 void Show_Unless_Cancelled(std::string_view message) {
-    const std::string text = Trimmed(message);
+    const std::string text = std::string(Trim_Blanks(message));
     if (text != Cancelled_Message) LTMD_Messages::Show_Error_Box(text);
 }
 
@@ -146,13 +140,13 @@ void Start_Generation() {
     std::string message;
     Generate_Reflection_Markers(status, message);
     if (status) {
-        LTMD_Messages::Show_Error_Box(Trimmed(message));
+        LTMD_Messages::Show_Error_Box(std::string(Trim_Blanks(message)));
         return;
     }
     Gui::Set_Field_Change_Messages(true);
     Draw_Current_Plot();
-    Hkl_Gen_Reference_Cell = Hkl_Gen_Cell;
-    const std::array<bool, 6> free = Free_Cell_Parameters(Hkl_Gen_Crystal_System);
+    Hkl_Gen_Reference_Cell = Shared_State().Hkl_Gen_Cell;
+    const std::array<bool, 6> free = Free_Cell_Parameters(Shared_State().Hkl_Gen_Crystal_System);
     for (std::size_t i = 0; i < 6; ++i) {
         Gui::Put_Integer(D, Hkl_Gen_Sliders[i], 0);
         Set_State(D, Hkl_Gen_Sliders[i], free[i] ? 1 : 2);
@@ -186,31 +180,31 @@ void Change_Group() {
 
 void Close_Tool() {
     Gui::Unload_Dialog(D);
-    Hkl_Gen_Open = false;
+    Shared_State().Hkl_Gen_Open = false;
     Set_Mode_Calculation(0);
     Set_Mode_Single();
     Draw_Current_Plot();
 }
 
 void Slider_Moved(std::size_t parameter) {
-    const std::array<bool, 6> free = Free_Cell_Parameters(Hkl_Gen_Crystal_System);
+    const std::array<bool, 6> free = Free_Cell_Parameters(Shared_State().Hkl_Gen_Crystal_System);
     // A slider of a parameter the crystal system fixes moves nothing, whatever the kit lets it
     // report.
     if (free[parameter]) {
         const Gui::Field_Read<long long> read = Gui::Get_Integer(D, Hkl_Gen_Sliders[parameter]);
         const float p = static_cast<float>(read.value);
         const float value = Hkl_Gen_Reference_Cell[parameter] * (1.0f + p / Hkl_Gen_Slider_Divisors[parameter]);
-        Hkl_Gen_Cell[parameter] = value;
+        Shared_State().Hkl_Gen_Cell[parameter] = value;
         Gui::Put_Real(D, Hkl_Gen_Cell_Fields[parameter], value);
         if (parameter == 0) {
-            const std::string system = Trim_Right(Hkl_Gen_Crystal_System);
+            const std::string system = std::string(Trim_Right(Shared_State().Hkl_Gen_Crystal_System));
             const bool carries_b = system == "Tetragonal" || system == "Trigonal" || system == "Hexagonal" ||
                                    system == "Cubic";
             const bool carries_c = system == "Cubic";
             for (std::size_t follower : {std::size_t{1}, std::size_t{2}}) {
                 if (follower == 1 ? !carries_b : !carries_c) continue;
                 Gui::Put_Integer(D, Hkl_Gen_Sliders[follower], read.value);
-                Hkl_Gen_Cell[follower] = value;
+                Shared_State().Hkl_Gen_Cell[follower] = value;
                 Gui::Put_Real(D, Hkl_Gen_Cell_Fields[follower], value);
             }
         }
@@ -223,7 +217,7 @@ void Slider_Moved(std::size_t parameter) {
 }
 
 void Fine_Toggled(std::size_t parameter) {
-    Hkl_Gen_Reference_Cell[parameter] = Hkl_Gen_Cell[parameter];
+    Hkl_Gen_Reference_Cell[parameter] = Shared_State().Hkl_Gen_Cell[parameter];
     Gui::Put_Integer(D, Hkl_Gen_Sliders[parameter], 0);
     const bool fine = Gui::Get_Check(D, Hkl_Gen_Fine_Boxes[parameter]).value;
     Hkl_Gen_Slider_Divisors[parameter] = fine ? Fine_Divisor(parameter) : Coarse_Slider_Divisor;
@@ -257,16 +251,16 @@ void Open_Hkl_Gen_Tool() {
         Show_Unless_Cancelled(message);
         return;
     }
-    if (Hkl_Gen_Open) return;
-    Reflection_Markers.clear();
-    Reflection_Marker_Count = 0;
+    if (Shared_State().Hkl_Gen_Open) return;
+    Shared_State().Reflection_Markers.clear();
+    Shared_State().Reflection_Marker_Count = 0;
     Set_Mode_Calculation(4);
     Gui::Load_Dialog(D);
     Reset_Hkl_Gen_Sliders();
     Set_Hkl_Gen_Stopped();
     Show_Hkl_Gen_Cell();
     Gui::Show_Modeless(D);
-    Hkl_Gen_Open = true;
+    Shared_State().Hkl_Gen_Open = true;
 }
 
 void Hkl_Gen_Setup_Dialog(bool& status, std::string& message, int message_width) {
@@ -274,10 +268,10 @@ void Hkl_Gen_Setup_Dialog(bool& status, std::string& message, int message_width)
     message.clear();
     Register_Hkl_Gen_Dialogs();
     Gui::Load_Dialog(S);
-    Gui::Put_Text(S, Hkl_Gen_Symbol_Field, Trimmed(Hkl_Gen_Space_Group));
+    Gui::Put_Text(S, Hkl_Gen_Symbol_Field, std::string(Trim_Blanks(Shared_State().Hkl_Gen_Space_Group)));
 
-    Diffraction_Pattern& first = Profile_Data[0];
-    const std::string xspace = Trim_Right(Present_Xspace);
+    Diffraction_Pattern& first = Shared_State().Profile_Data[0];
+    const std::string xspace = std::string(Trim_Right(Shared_State().Present_Xspace));
     const bool two_theta = xspace == "2theta", tof = xspace == "TOF";
     const bool converted = xspace == "d-space" || xspace == "q-space" || xspace == "s-space";
     if (!two_theta && !tof && !converted) {
@@ -292,7 +286,7 @@ void Hkl_Gen_Setup_Dialog(bool& status, std::string& message, int message_width)
     Gui::Put_Option(S, Hkl_Gen_Two_Theta_Option, two_theta ? 1 : 0);
     Gui::Put_Option(S, Hkl_Gen_Tof_Option, tof ? 1 : 0);
     // The converted spaces show the constants of profile 1's own scattering variable.
-    const std::string variable = Trim_Right(first.Scattering_Variable);
+    const std::string variable = std::string(Trim_Right(first.Scattering_Variable));
     if (two_theta || (converted && variable == "2theta"))
         Gui::Put_Real(S, Hkl_Gen_Wavelength_Field, first.Wavelengths[0]);
     if (tof || (converted && variable == "TOF")) {
@@ -327,17 +321,17 @@ void Hkl_Gen_Setup_Dialog(bool& status, std::string& message, int message_width)
     }
     Gui::Unload_Dialog(S);
 
-    if (Trimmed(symbol).empty()) return Fail(status, message, message_width, Empty_Group_Text);
+    if (Trim_Blanks(symbol).empty()) return Fail(status, message, message_width, Empty_Group_Text);
     LTMD_Space_Group_Operations::Symmetry_Group_Type group;
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
-    Hkl_Gen_Crystal_System = group.Crystal_System.substr(0, 12);
-    if (!Known_Crystal_System(Hkl_Gen_Crystal_System)) return Fail(status, message, message_width, Unknown_System_Text);
-    Hkl_Gen_Space_Group = Trimmed(group.HM_Symbol.substr(0, 20));
+    Shared_State().Hkl_Gen_Crystal_System = group.Crystal_System.substr(0, 12);
+    if (!Known_Crystal_System(Shared_State().Hkl_Gen_Crystal_System)) return Fail(status, message, message_width, Unknown_System_Text);
+    Shared_State().Hkl_Gen_Space_Group = std::string(Trim_Blanks(group.HM_Symbol.substr(0, 20)));
     status = false;
 }
 
 void Hkl_Gen_Dialog_Events() {
-    const Gui::Message& m = Message_Record;
+    const Gui::Message& m = Shared_State().Message_Record;
     switch (m.kind) {
         case Gui::Message_Kind::Button:
             switch (m.value) {
@@ -363,20 +357,20 @@ void Set_Hkl_Gen_Stopped() {
     Set_State(D, Hkl_Gen_Start_Button, 1);
     Set_State(D, Hkl_Gen_Change_Button, 1);
     Set_State(D, Hkl_Gen_Stop_Button, 0);
-    Gui::Put_Text(D, Hkl_Gen_Symbol_Text, Trimmed(Hkl_Gen_Space_Group));
-    Gui::Put_Text(D, Hkl_Gen_System_Text, Trimmed(Hkl_Gen_Crystal_System));
+    Gui::Put_Text(D, Hkl_Gen_Symbol_Text, std::string(Trim_Blanks(Shared_State().Hkl_Gen_Space_Group)));
+    Gui::Put_Text(D, Hkl_Gen_System_Text, std::string(Trim_Blanks(Shared_State().Hkl_Gen_Crystal_System)));
     for (std::size_t i = 0; i < 6; ++i) {
         Set_State(D, Hkl_Gen_Sliders[i], 0);
         Set_State(D, Hkl_Gen_Fine_Boxes[i], 2);
     }
-    if (!Known_Crystal_System(Hkl_Gen_Crystal_System)) return;
-    Apply_Crystal_System_Rules(Hkl_Gen_Crystal_System, Hkl_Gen_Cell);
-    const std::array<bool, 6> free = Free_Cell_Parameters(Hkl_Gen_Crystal_System);
+    if (!Known_Crystal_System(Shared_State().Hkl_Gen_Crystal_System)) return;
+    Apply_Crystal_System_Rules(Shared_State().Hkl_Gen_Crystal_System, Shared_State().Hkl_Gen_Cell);
+    const std::array<bool, 6> free = Free_Cell_Parameters(Shared_State().Hkl_Gen_Crystal_System);
     for (std::size_t i = 0; i < 6; ++i) Set_State(D, Hkl_Gen_Cell_Fields[i], free[i] ? 1 : 2);
 }
 
 void Show_Hkl_Gen_Cell() {
-    for (std::size_t i = 0; i < 6; ++i) Gui::Put_Real(D, Hkl_Gen_Cell_Fields[i], Hkl_Gen_Cell[i]);
+    for (std::size_t i = 0; i < 6; ++i) Gui::Put_Real(D, Hkl_Gen_Cell_Fields[i], Shared_State().Hkl_Gen_Cell[i]);
 }
 
 void Reset_Hkl_Gen_Sliders() {

@@ -3,6 +3,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
@@ -14,6 +15,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +32,7 @@ using LTMD_Space_Group_Operations::Symmetry_Group_Type;
 constexpr double Four_Pi = 12.566370614359172;
 constexpr double Degrees_Of_Double_Arcsine = 114.59155902616465;  // 360 / pi
 
-std::string_view Trim_Right(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 enum class Space { Two_Theta, Tof, D, Q, S, Other };
 
@@ -148,7 +147,7 @@ std::string Marker_Label(const LTMD::Vec3<int>& hkl) {
 
 // The cell as the dialog shows it: the free parameters from their fields, the rest by rule.
 void Read_Tool_Cell() {
-    const std::array<bool, 6> free = Free_Cell_Parameters(Hkl_Gen_Crystal_System);
+    const std::array<bool, 6> free = Free_Cell_Parameters(Shared_State().Hkl_Gen_Crystal_System);
     if (Gui::Dialog_Loaded(Hkl_Gen_Dialog)) {
         for (std::size_t i = 0; i < free.size(); ++i) {
             if (!free[i]) continue;
@@ -156,10 +155,10 @@ void Read_Tool_Cell() {
             // A number outside the field's range is still the one typed; an empty or unreadable
             // field gives no parameter at all.
             const bool number = read.ok() || read.state == Gui::Field_State::Out_Of_Range;
-            Hkl_Gen_Cell[i] = number ? static_cast<float>(read.value) : 0.0f;
+            Shared_State().Hkl_Gen_Cell[i] = number ? static_cast<float>(read.value) : 0.0f;
         }
     }
-    Apply_Crystal_System_Rules(Hkl_Gen_Crystal_System, Hkl_Gen_Cell);
+    Apply_Crystal_System_Rules(Shared_State().Hkl_Gen_Crystal_System, Shared_State().Hkl_Gen_Cell);
 }
 
 void Fail(bool& status, std::string& message, std::string_view text) {
@@ -202,48 +201,48 @@ void Apply_Crystal_System_Rules(std::string_view crystal_system, std::array<floa
 void Generate_Reflection_Markers(bool& status, std::string& message) {
     status = true;
     message = " ";
-    const Space space = Space_Of(Present_Xspace);
-    const Diffraction_Pattern& first = Profile_Data[0];
+    const Space space = Space_Of(Shared_State().Present_Xspace);
+    const Diffraction_Pattern& first = Shared_State().Profile_Data[0];
 
     std::string failure;
-    const std::optional<S_Limits> limits = View_S_Limits(space, Plot_Xmin, Plot_Xmax, first, failure);
+    const std::optional<S_Limits> limits = View_S_Limits(space, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, first, failure);
     if (!limits) return Fail(status, message, failure);
 
     Read_Tool_Cell();
-    if (std::any_of(Hkl_Gen_Cell.begin(), Hkl_Gen_Cell.end(), [](float v) { return !(v > 0.0f); }))
+    if (std::any_of(Shared_State().Hkl_Gen_Cell.begin(), Shared_State().Hkl_Gen_Cell.end(), [](float v) { return !(v > 0.0f); }))
         return Fail(status, message, Wrong_Cell_Text);
 
     Symmetry_Group_Type group;
-    LTMD_Space_Group_Operations::Set_SpaceGroup(Hkl_Gen_Space_Group, group);
-    Hkl_Gen_Crystal_System = group.Crystal_System.substr(0, 12);
+    LTMD_Space_Group_Operations::Set_SpaceGroup(Shared_State().Hkl_Gen_Space_Group, group);
+    Shared_State().Hkl_Gen_Crystal_System = group.Crystal_System.substr(0, 12);
 
-    LTMD_Unit_Cell::SET_CRYSTAL_CELL({Hkl_Gen_Cell[0], Hkl_Gen_Cell[1], Hkl_Gen_Cell[2]},
-                                     {Hkl_Gen_Cell[3], Hkl_Gen_Cell[4], Hkl_Gen_Cell[5]}, Hkl_Gen_Cell_Record);
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({Shared_State().Hkl_Gen_Cell[0], Shared_State().Hkl_Gen_Cell[1], Shared_State().Hkl_Gen_Cell[2]},
+                                     {Shared_State().Hkl_Gen_Cell[3], Shared_State().Hkl_Gen_Cell[4], Shared_State().Hkl_Gen_Cell[5]}, Shared_State().Hkl_Gen_Cell_Record);
     // A cell the constructor refuses (angles that span no volume) has no metric to generate
     // from: refused like a parameter at or below 0.
-    if (LTMD_Unit_Cell::Cell_Error_Flag || !(Hkl_Gen_Cell_Record.Volume > 0.0f))
+    if (LTMD_Unit_Cell::Cell_Error_Flag || !(Shared_State().Hkl_Gen_Cell_Record.Volume > 0.0f))
         return Fail(status, message, Wrong_Cell_Text);
 
     // The library's estimate, in double precision first: it becomes an int, and the list is
     // allocated with it.
     const double shell = 2.0 * (static_cast<double>(limits->high) + 0.2);
     const int multiplicity = std::max(group.Multiplicity, 1);
-    const double estimate = shell * shell * shell * 1.05 * Four_Pi / 3.0 * Hkl_Gen_Cell_Record.Volume * 2.0 /
+    const double estimate = shell * shell * shell * 1.05 * Four_Pi / 3.0 * Shared_State().Hkl_Gen_Cell_Record.Volume * 2.0 /
                             (multiplicity < 2 ? 1 : multiplicity);
     if (!(estimate <= Max_Marker_List_Size)) return Fail(status, message, Too_Many_Reflections_Text);
     const int nmax = std::max(0, LTMD_REFLECTIONS_UTILITIES::Reflections_In_Shell_Estimate(
-                                     limits->high + 0.2f, Hkl_Gen_Cell_Record.Volume, std::nullopt, group.Multiplicity));
+                                     limits->high + 0.2f, Shared_State().Hkl_Gen_Cell_Record.Volume, std::nullopt, group.Multiplicity));
 
     std::vector<Hkl_Entry_Type> work(static_cast<std::size_t>(nmax));
     int count = 0;
-    LTMD_REFLECTIONS_UTILITIES::Generate_Unique_Reflections_Sorted(Hkl_Gen_Cell_Record, group, true, limits->low,
+    LTMD_REFLECTIONS_UTILITIES::Generate_Unique_Reflections_Sorted(Shared_State().Hkl_Gen_Cell_Record, group, true, limits->low,
                                                                    limits->high, 's', count, work);
     count = std::clamp(count, 0, nmax);
 
-    Reflection_Markers.assign(static_cast<std::size_t>(count), Reflection_Marker{});
-    Reflection_Marker_Count = count;
+    Shared_State().Reflection_Markers.assign(static_cast<std::size_t>(count), Reflection_Marker{});
+    Shared_State().Reflection_Marker_Count = count;
     for (int i = 0; i < count; ++i) {
-        Reflection_Marker& marker = Reflection_Markers[static_cast<std::size_t>(i)];
+        Reflection_Marker& marker = Shared_State().Reflection_Markers[static_cast<std::size_t>(i)];
         marker.Position = S_To_Position(space, work[static_cast<std::size_t>(i)].Stl, first);
         marker.Label = Marker_Label(work[static_cast<std::size_t>(i)].Hkl);
         marker.Intensity = Intensity_At(first, marker.Position);

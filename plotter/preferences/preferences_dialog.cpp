@@ -8,6 +8,7 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/quickview/quickview.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 
@@ -45,16 +46,16 @@ void Select_Page(int page) { Gui::Set_Current_Tab(D, Preferences_Tab_Of_Page(pag
 
 // The first tab by the plot mode; the grid views have no profile or PRF styles to edit.
 void Choose_First_Tab() {
-    const std::string mode(LTMD_Text_Utilities::Trim_Blanks(Plot_Mode));
+    const std::string mode(LTMD_Text_Utilities::Trim_Blanks(Shared_State().Plot_Mode));
     if (mode == "none") {
         Select_Page(Page_Environment);
     } else if (mode == "single" || mode == "multi") {
-        Select_Page(Prf_Loaded ? Page_Prf : Page_Graph2D);
+        Select_Page(Shared_State().Prf_Loaded ? Page_Prf : Page_Graph2D);
     } else if (mode == "graph2dcontour" || mode == "graph_2dcontour" || mode == "graph3d" || mode == "graph3dsurf") {
         Select_Page(mode == "graph3d" ? Page_Graph3D : mode == "graph3dsurf" ? Page_Surface3D : Page_Contour2D);
         Disable_Pages({Page_Profiles, Page_Prf});
     }
-    if (QuickView_Open) Select_Page(Page_QuickView);
+    if (Shared_State().QuickView_Open) Select_Page(Page_QuickView);
 }
 
 void Paint_All_Swatches() {
@@ -262,7 +263,7 @@ void Preferences_Dialog(std::optional<int> parent) {
 }
 
 void Put_Preferences_Fields() {
-    Preferences_Edit_Copy = Plot_Preferences;
+    Preferences_Edit_Copy = Shared_State().Plot_Preferences;
     PutFieldSubD_Pref_Environment();
     PutFieldSubD_Pref_Profiles();
     Paint_Profile_Swatches();
@@ -283,7 +284,7 @@ void Put_Preferences_Fields() {
 
 void Preferences_Message_Loop() {
     Gui::Run_Semi_Modeless(D, [](const Gui::Message& m) {
-        Message_Record = m;
+        Shared_State().Message_Record = m;
         switch (m.kind) {
             case Gui::Message_Kind::Button:
                 if (m.dialog != D) return 0;
@@ -304,7 +305,7 @@ void Preferences_Message_Loop() {
 }
 
 void Preferences_Field_Changed() {
-    const int control = Message_Record.value;
+    const int control = Shared_State().Message_Record.value;
     int row = 0;
     Row_Part part{};
     if (Find_Profile_Row(control, row, part)) return Profile_Row_Changed(row, part);
@@ -339,7 +340,7 @@ void Preferences_Field_Changed() {
 }
 
 void Preferences_Button_Pressed() {
-    const int button = Message_Record.value;
+    const int button = Shared_State().Message_Record.value;
     int row = 0;
     Row_Part part{};
     if (Find_Profile_Row(button, row, part)) {
@@ -377,7 +378,7 @@ void Apply_Preferences() {
     GetFieldSubD_Pref_PRF();
 
     const Plot_Preferences_Record& e = Preferences_Edit_Copy;
-    Plot_Preferences_Record& p = Plot_Preferences;
+    Plot_Preferences_Record& p = Shared_State().Plot_Preferences;
     p.QuickView_Preferences.Background_Colour = e.QuickView_Preferences.Background_Colour;
     p.QuickView_Preferences.Foreground_Colour = e.QuickView_Preferences.Foreground_Colour;
 
@@ -407,12 +408,12 @@ void Apply_Preferences() {
 
     GetFieldSubD_Pref_Environment();
 
-    if (QuickView_Open)
-        Draw_QuickView_Plot(QuickView_Full_View.X_Min, QuickView_Full_View.X_Max, QuickView_Full_View.Y_Min,
-                            QuickView_Full_View.Y_Max);
+    if (Shared_State().QuickView_Open)
+        Draw_QuickView_Plot(Shared_State().QuickView_Full_View.X_Min, Shared_State().QuickView_Full_View.X_Max, Shared_State().QuickView_Full_View.Y_Min,
+                            Shared_State().QuickView_Full_View.Y_Max);
     // Only the detector's contour view is redrawn at once; the other views take the new
     // styles at their next redraw.
-    if (LTMD_Text_Utilities::Trim_Blanks(Plot_Mode) == "graph_2dcontour") {
+    if (LTMD_Text_Utilities::Trim_Blanks(Shared_State().Plot_Mode) == "graph_2dcontour") {
         Find_Common_X_Range();
         Draw_Current_Plot();
     }

@@ -6,11 +6,12 @@
 
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/preferences_file.hpp"
+#include "plotter/config/preferences_file.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 
 #include <filesystem>
@@ -62,8 +63,8 @@ void Loading_Box(const std::string& text) {
 void Load_Local_Preferences() {
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
-    const std::string path = std::string(LTMD_Text_Utilities::Trim_Right(folder)) + Path_Separator +
-                             std::string(LTMD_Text_Utilities::Trim_Blanks(Settings_File_Name));
+    const std::string path = std::string(LTMD_Text_Utilities::Trim_Right(folder)) + Shared_State().Path_Separator +
+                             std::string(LTMD_Text_Utilities::Trim_Blanks(Shared_State().Settings_File_Name));
     if (error || !std::filesystem::is_regular_file(path, error)) {
         Loading_Box(Local_Preferences_Missing_Text);
         return;
@@ -88,7 +89,7 @@ void Put_Editor_State(bool internal) {
 }  // namespace
 
 void PutFieldSubD_Pref_Environment() {
-    const Environment_Preferences_Record& env = Plot_Preferences.Environment_Preferences;
+    const Environment_Preferences_Record& env = Shared_State().Plot_Preferences.Environment_Preferences;
     Put_Text(Env_Install_Path, env.Install_Path);
     Put_Text(Env_Refinement_Exe, env.Refinement_Exe);
     Put_Checked(Env_Always_Save_Context, env.Always_Save_Context);
@@ -104,7 +105,7 @@ void PutFieldSubD_Pref_Environment() {
 }
 
 void GetFieldSubD_Pref_Environment() {
-    Environment_Preferences_Record& env = Plot_Preferences.Environment_Preferences;
+    Environment_Preferences_Record& env = Shared_State().Plot_Preferences.Environment_Preferences;
     env.Install_Path = Get_Cut_Text(Env_Install_Path, Install_Path_Width);
     env.Refinement_Exe = Get_Cut_Text(Env_Refinement_Exe, Program_Name_Width);
     const std::pair<int, Program_Command*> programs[] = {
@@ -117,7 +118,7 @@ void GetFieldSubD_Pref_Environment() {
 }
 
 bool Environment_Field_Changed(int control) {
-    Environment_Preferences_Record& env = Plot_Preferences.Environment_Preferences;
+    Environment_Preferences_Record& env = Shared_State().Plot_Preferences.Environment_Preferences;
     if (control == Env_Always_Save_Context) {
         env.Always_Save_Context = Get_Checked(control);
         return true;
@@ -131,7 +132,7 @@ bool Environment_Field_Changed(int control) {
 }
 
 bool Environment_Button_Pressed(int control) {
-    Environment_Preferences_Record& env = Plot_Preferences.Environment_Preferences;
+    Environment_Preferences_Record& env = Shared_State().Plot_Preferences.Environment_Preferences;
     switch (control) {
         case Env_Install_Path_Button: {
             const std::string chosen = Gui::Select_Folder_Dialog("Select Refinora Directory", Chooser_Name(env.Install_Path));

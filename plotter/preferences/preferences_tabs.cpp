@@ -4,6 +4,7 @@
 #include "plotter/preferences/preferences_dialog.hpp"
 #include "plotter/preferences/preferences_fields.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
@@ -57,7 +58,7 @@ void PutFieldSubD_Pref_Profiles() {
         Put_Checked(c.match, row.Match_Colour);
         Set_State(c.marker_button, !row.Match_Colour);
         if (row.Match_Colour) row.Marker_Colour = row.Line_Colour;
-        const Profile_Style_Row& saved = Plot_Preferences.Profile_Style[k];
+        const Profile_Style_Row& saved = Shared_State().Plot_Preferences.Profile_Style[k];
         Put_Menu(c.marker_type, Marker_Types, saved.Marker_Type);
         Put_Spin(c.marker_size, saved.Marker_Size);
     }
@@ -68,7 +69,7 @@ void PutFieldSubD_Pref_Profiles() {
 
 void GetFieldSubD_Pref_Profiles() {
     for (int k = 0; k < Profile_Style_Rows; ++k) {
-        Profile_Style_Row& row = Plot_Preferences.Profile_Style[k];
+        Profile_Style_Row& row = Shared_State().Plot_Preferences.Profile_Style[k];
         const Profile_Style_Row& edit = Preferences_Edit_Copy.Profile_Style[k];
         const Profile_Row_Controls& c = Profile_Row_Control_Numbers[k];
         row.Marker_Type = Get_Position(c.marker_type, row.Marker_Type);
@@ -92,7 +93,7 @@ void Paint_Profile_Swatches() {
 // ---- graph 2D -------------------------------------------------------------------------------
 
 void PutFieldSubD_Pref_Graph2D() {
-    const Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     Put_Text(G2_Single_Title, g.Single_Title.substr(0, Plot_Title_Width));
     Put_Text(G2_Multi_Title, g.Multi_Title.substr(0, Plot_Title_Width));
     Put_Menu(G2_Title_Row.place, Positions, g.Title_Position);
@@ -111,7 +112,7 @@ void PutFieldSubD_Pref_Graph2D() {
 }
 
 void GetFieldSubD_Pref_Graph2D() {
-    Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const Graph2D_Preferences_Record& edit = Preferences_Edit_Copy.Graph2D_Preferences;
     g.Multi_Title = Get_Cut_Text(G2_Multi_Title, Plot_Title_Width);
     g.Single_Title = Get_Cut_Text(G2_Single_Title, Plot_Title_Width);
@@ -154,19 +155,19 @@ namespace {
 // The labels of the active refinement profile; false (and a fault report) when the flags
 // name no loaded profile, and the tab then shows no profile.
 bool Put_Active_Prf_Labels() {
-    if (!Prf_Loaded) return false;
-    if (ProfilePRFactive == 0) {
+    if (!Shared_State().Prf_Loaded) return false;
+    if (Shared_State().ProfilePRFactive == 0) {
         Plotter_Fault("preferences_tabs", "PutFieldSubD_Pref_PRF", 20, "ProfilePRFactive=0");
         return false;
     }
-    if (ProfilePRFactive < 0 || ProfilePRFactive > nperfiles) {
+    if (Shared_State().ProfilePRFactive < 0 || Shared_State().ProfilePRFactive > Shared_State().nperfiles) {
         Plotter_Fault("preferences_tabs", "PutFieldSubD_Pref_PRF", 20, "ProfilePRFactive>nperfiles");
         return false;
     }
-    const Profile_File_Record& record = Profile_Files[ProfilePRFactive - 1];
+    const Profile_File_Record& record = Shared_State().Profile_Files[Shared_State().ProfilePRFactive - 1];
     Put_Text(Prf_File_Label, record.File_Name.substr(0, 250));
     char number[16];
-    std::snprintf(number, sizeof number, "%10d", (ProfilePRFactive - 1) % Profile_Style_Rows + 1);
+    std::snprintf(number, sizeof number, "%10d", (Shared_State().ProfilePRFactive - 1) % Profile_Style_Rows + 1);
     Put_Text(Prf_Number_Label, number);
     // A single-curve profile has no calculated or difference curve to style.
     const bool mono = LTMD_Text_Utilities::Trim_Blanks(std::string_view(record.Kind).substr(0, 10)) == "MONO";
@@ -183,7 +184,7 @@ void PutFieldSubD_Pref_PRF() {
         Put_Text(Prf_Number_Label, "---");
     }
     const Prf_Preferences_Record& edit = Preferences_Edit_Copy.Prf_Preferences;
-    const Prf_Preferences_Record& saved = Plot_Preferences.Prf_Preferences;
+    const Prf_Preferences_Record& saved = Shared_State().Plot_Preferences.Prf_Preferences;
     Put_Menu(Prf_Ycalc_Row.style, Prf_Line_Styles, edit.Ycalc_Line_Style + 1);
     Put_Menu(Prf_Ydif_Row.style, Prf_Line_Styles, edit.Ydif_Line_Style + 1);
     Put_Menu(Prf_Ycalc_Row.pitch, Pitches, edit.Ycalc_Pitch);
@@ -202,7 +203,7 @@ void PutFieldSubD_Pref_PRF() {
 }
 
 void GetFieldSubD_Pref_PRF() {
-    Prf_Preferences_Record& p = Plot_Preferences.Prf_Preferences;
+    Prf_Preferences_Record& p = Shared_State().Plot_Preferences.Prf_Preferences;
     const Prf_Preferences_Record& edit = Preferences_Edit_Copy.Prf_Preferences;
     p.Ycalc_Marker_Type = Get_Position(Prf_Ycalc_Row.marker, p.Ycalc_Marker_Type);
     p.Ydif_Marker_Type = Get_Position(Prf_Ydif_Row.marker, p.Ydif_Marker_Type);
@@ -242,7 +243,7 @@ void Set_Level_Button_States() {
 }
 
 void PutFieldSubD_Pref_Contour2D() {
-    Contour2D_Preferences_Record& saved = Plot_Preferences.Contour2D_Preferences;
+    Contour2D_Preferences_Record& saved = Shared_State().Plot_Preferences.Contour2D_Preferences;
     Contour2D_Preferences_Record& edit = Preferences_Edit_Copy.Contour2D_Preferences;
     Put_Text(C2_Title, saved.Title.substr(0, Contour_Title_Width));
     Put_Menu(C2_Graph_Type, Contour_Graph_Types, edit.Graph_Type);
@@ -278,7 +279,7 @@ void Fill_Level_Palette(int granularity) {
 // ---- 3D and 3D surface ----------------------------------------------------------------------
 
 void PutFieldSubD_Pref_Graph3D() {
-    Put_Text(G3_Title, Plot_Preferences.Graph3D_Preferences.Title.substr(0, Plot_Title_Width));
+    Put_Text(G3_Title, Shared_State().Plot_Preferences.Graph3D_Preferences.Title.substr(0, Plot_Title_Width));
     // The 3D view has one kind only: its menu stays empty.
     Set_State(G3_Type, false);
 }
@@ -288,7 +289,7 @@ void Paint_Graph3D_Swatches() {
 }
 
 void PutFieldSubD_Pref_Surface3D() {
-    Put_Text(S3_Title, Plot_Preferences.Surface3D_Preferences.Title.substr(0, Plot_Title_Width));
+    Put_Text(S3_Title, Shared_State().Plot_Preferences.Surface3D_Preferences.Title.substr(0, Plot_Title_Width));
     Put_Menu(S3_Shading, Surface_Shadings, Preferences_Edit_Copy.Surface3D_Preferences.Shading_Type);
 }
 

@@ -8,6 +8,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "platform/graphics/plot.hpp"
@@ -87,25 +88,25 @@ void Open_Range(float& low, float& high) {
     high = centre + half;
 }
 
-bool Is_Mono() { return Trim_Blanks(QuickView_Profile_File.Kind) == "MONO"; }
+bool Is_Mono() { return Trim_Blanks(Shared_State().QuickView_Profile_File.Kind) == "MONO"; }
 
 // The area (0,0)-(1,1) of a picture of the window's size, the plot area of the preferences.
 Graphics::Plot Area_Plot(Graphics::Canvas& canvas) {
     Graphics::Plot plot = Graphics::Make_Plot(canvas);
-    Graphics::Set_Area(plot, Plot_Area_Left, Plot_Area_Right, Plot_Area_Bottom, Plot_Area_Top);
+    Graphics::Set_Area(plot, Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right, Shared_State().Plot_Area_Bottom, Shared_State().Plot_Area_Top);
     return plot;
 }
 
 // The solid bands of the excluded regions over the view, in the plot area's colour; the
 // preferences remember that colour as the one the bands were painted in.
 void Paint_Excluded_Regions(Graphics::Plot& plot, float y_min, float y_max) {
-    const int count = std::clamp(QuickView_Profile_File.Excluded_Count, 0, Max_Excluded_Regions);
+    const int count = std::clamp(Shared_State().QuickView_Profile_File.Excluded_Count, 0, Max_Excluded_Regions);
     if (count == 0) return;
-    QuickView_Preferences_Record& quick = Plot_Preferences.QuickView_Preferences;
+    QuickView_Preferences_Record& quick = Shared_State().Plot_Preferences.QuickView_Preferences;
     quick.Aux_Colour = quick.Foreground_Colour;
     plot.canvas->Set_Colour(To_Graphics_Colour(quick.Aux_Colour));
     for (int i = 0; i < count; ++i) {
-        const double low = QuickView_Profile_File.Excluded_Low[i], high = QuickView_Profile_File.Excluded_High[i];
+        const double low = Shared_State().QuickView_Profile_File.Excluded_Low[i], high = Shared_State().QuickView_Profile_File.Excluded_High[i];
         const double xs[4] = {low, high, high, low};
         const double ys[4] = {y_min, y_min, y_max, y_max};
         Graphics::Fill_Polygon(plot, xs, ys, 4);
@@ -113,20 +114,20 @@ void Paint_Excluded_Regions(Graphics::Plot& plot, float y_min, float y_max) {
 }
 
 void Draw_Plot_On(Graphics::Canvas& canvas, const QuickView_Limits& view) {
-    const QuickView_Preferences_Record& quick = Plot_Preferences.QuickView_Preferences;
-    const Profile_Style_Row& style = Plot_Preferences.Profile_Style[0];
-    const Prf_Preferences_Record& prf = Plot_Preferences.Prf_Preferences;
-    const Graph2D_Preferences_Record& graph = Plot_Preferences.Graph2D_Preferences;
-    const Diffraction_Pattern& profile = QuickView_Profile;
+    const QuickView_Preferences_Record& quick = Shared_State().Plot_Preferences.QuickView_Preferences;
+    const Profile_Style_Row& style = Shared_State().Plot_Preferences.Profile_Style[0];
+    const Prf_Preferences_Record& prf = Shared_State().Plot_Preferences.Prf_Preferences;
+    const Graph2D_Preferences_Record& graph = Shared_State().Plot_Preferences.Graph2D_Preferences;
+    const Diffraction_Pattern& profile = Shared_State().QuickView_Profile;
     const double width = canvas.Width(), height = canvas.Height();
-    const double area_height = std::max(1.0e-3, static_cast<double>(Plot_Area_Top - Plot_Area_Bottom));
+    const double area_height = std::max(1.0e-3, static_cast<double>(Shared_State().Plot_Area_Top - Shared_State().Plot_Area_Bottom));
 
     // The whole picture in the window's colour, the plot area in its own.
     canvas.Set_Colour(To_Graphics_Colour(quick.Background_Colour));
     canvas.Rectangle(0, 0, width, height, true);
     canvas.Set_Colour(To_Graphics_Colour(quick.Foreground_Colour));
-    canvas.Rectangle(Plot_Area_Left * width, (1.0 - Plot_Area_Top) * height, Plot_Area_Right * width,
-                     (1.0 - Plot_Area_Bottom) * height, true);
+    canvas.Rectangle(Shared_State().Plot_Area_Left * width, (1.0 - Shared_State().Plot_Area_Top) * height, Shared_State().Plot_Area_Right * width,
+                     (1.0 - Shared_State().Plot_Area_Bottom) * height, true);
 
     Graphics::Plot plot = Area_Plot(canvas);
     Graphics::Set_Units(plot, view.X_Min, view.X_Max, view.Y_Min, view.Y_Max);
@@ -182,7 +183,7 @@ void Draw_Plot_On(Graphics::Canvas& canvas, const QuickView_Limits& view) {
     }
 
     // Reflection ticks by phase.
-    const Profile_File_Record& file = QuickView_Profile_File;
+    const Profile_File_Record& file = Shared_State().QuickView_Profile_File;
     const std::size_t reflections = std::min({static_cast<std::size_t>(std::max(0, file.Reflection_Count)),
                                               file.Reflection_Position.size(), file.Reflection_Phase.size()});
     work.segments.clear();
@@ -225,7 +226,7 @@ void Draw_Plot_On(Graphics::Canvas& canvas, const QuickView_Limits& view) {
     title.align_h = Graphics::Align_H::Centre;
     title.align_v = Graphics::Align_V::Bottom;
     canvas.Set_Colour(To_Graphics_Colour(graph.Title_Colour));
-    Graphics::Draw_Surface_Text(plot, (Plot_Area_Left + Plot_Area_Right) / 2.0, Plot_Area_Top + 0.02,
+    Graphics::Draw_Surface_Text(plot, (Shared_State().Plot_Area_Left + Shared_State().Plot_Area_Right) / 2.0, Shared_State().Plot_Area_Top + 0.02,
                                 std::string(Trim_Blanks(profile.Title)), title);
 }
 
@@ -233,7 +234,7 @@ void Draw_Plot_On(Graphics::Canvas& canvas, const QuickView_Limits& view) {
 void Make_Bitmap() {
     int width = 0, height = 0;
     QuickView_Detail::Window_Pixel_Size(width, height);
-    QuickView_Bitmap = Graphics::Make_Image(width, height);
+    Shared_State().QuickView_Bitmap = Graphics::Make_Image(width, height);
 }
 
 }  // namespace
@@ -254,7 +255,7 @@ bool QuickView_Tick(float position, int phase, float ylo, float yhi, const Quick
 
 void Draw_QuickView_Plot(float x_min, float x_max, float y_min, float y_max) {
     // No file, or a record emptied by a file that could no longer be read: nothing to plot.
-    if (QuickView_File_Count == 0 || QuickView_Profile.Point_Count <= 0) {
+    if (Shared_State().QuickView_File_Count == 0 || Shared_State().QuickView_Profile.Point_Count <= 0) {
         Draw_QuickView_Prompt();
         return;
     }
@@ -262,22 +263,22 @@ void Draw_QuickView_Plot(float x_min, float x_max, float y_min, float y_max) {
     QuickView_Limits view{x_min, x_max, y_min, y_max};
     if (!(std::isfinite(view.X_Min) && std::isfinite(view.X_Max) && std::isfinite(view.Y_Min) &&
           std::isfinite(view.Y_Max)))
-        view = QuickView_Full_View;
+        view = Shared_State().QuickView_Full_View;
     Open_Range(view.X_Min, view.X_Max);
     Open_Range(view.Y_Min, view.Y_Max);
     // The limits the picture was drawn with: the mouse positions are converted with them.
-    QuickView_Drawn_View = view;
+    Shared_State().QuickView_Drawn_View = view;
 
     Make_Bitmap();
-    Graphics::Draw_On_Image(QuickView_Bitmap, [&view](Graphics::Canvas& canvas) { Draw_Plot_On(canvas, view); },
+    Graphics::Draw_On_Image(Shared_State().QuickView_Bitmap, [&view](Graphics::Canvas& canvas) { Draw_Plot_On(canvas, view); },
                             false);
     QuickView_Detail::Put_Bitmap();
 }
 
 void Draw_QuickView_Prompt() {
     Make_Bitmap();
-    Graphics::Draw_On_Image(QuickView_Bitmap, [](Graphics::Canvas& canvas) {
-        canvas.Set_Colour(To_Graphics_Colour(Plot_Preferences.QuickView_Preferences.Background_Colour));
+    Graphics::Draw_On_Image(Shared_State().QuickView_Bitmap, [](Graphics::Canvas& canvas) {
+        canvas.Set_Colour(To_Graphics_Colour(Shared_State().Plot_Preferences.QuickView_Preferences.Background_Colour));
         canvas.Rectangle(0, 0, canvas.Width(), canvas.Height(), true);
         Graphics::Text_Style text;
         text.height = 0.05 * canvas.Height();
@@ -290,9 +291,9 @@ void Draw_QuickView_Prompt() {
 }
 
 void Draw_QuickView_Excluded_Regions(float x_min, float y_min, float x_max, float y_max) {
-    if (QuickView_Bitmap.width <= 0 || QuickView_Bitmap.height <= 0) return;
+    if (Shared_State().QuickView_Bitmap.width <= 0 || Shared_State().QuickView_Bitmap.height <= 0) return;
     Graphics::Draw_On_Image(
-        QuickView_Bitmap,
+        Shared_State().QuickView_Bitmap,
         [&](Graphics::Canvas& canvas) {
             Graphics::Plot plot = Area_Plot(canvas);
             float x0 = x_min, x1 = x_max, y0 = y_min, y1 = y_max;
@@ -306,13 +307,13 @@ void Draw_QuickView_Excluded_Regions(float x_min, float y_min, float x_max, floa
 }
 
 void QuickView_Graphics_To_Data(float graphics_x, float graphics_y, float& x, float& y) {
-    const double frame_x = Window_Width_Units - Window_Origin_X, frame_y = Window_Height_Units - Window_Origin_Y;
-    const double fx = frame_x != 0.0 ? (graphics_x - Window_Origin_X) / frame_x : 0.0;
-    const double fy = frame_y != 0.0 ? (graphics_y - Window_Origin_Y) / frame_y : 0.0;
-    const double area_x = Plot_Area_Right - Plot_Area_Left, area_y = Plot_Area_Top - Plot_Area_Bottom;
-    const QuickView_Limits& v = QuickView_Drawn_View;
-    x = static_cast<float>(v.X_Min + (area_x != 0.0 ? (fx - Plot_Area_Left) / area_x : 0.0) * (v.X_Max - v.X_Min));
-    y = static_cast<float>(v.Y_Min + (area_y != 0.0 ? (fy - Plot_Area_Bottom) / area_y : 0.0) * (v.Y_Max - v.Y_Min));
+    const double frame_x = Shared_State().Window_Width_Units - Shared_State().Window_Origin_X, frame_y = Shared_State().Window_Height_Units - Shared_State().Window_Origin_Y;
+    const double fx = frame_x != 0.0 ? (graphics_x - Shared_State().Window_Origin_X) / frame_x : 0.0;
+    const double fy = frame_y != 0.0 ? (graphics_y - Shared_State().Window_Origin_Y) / frame_y : 0.0;
+    const double area_x = Shared_State().Plot_Area_Right - Shared_State().Plot_Area_Left, area_y = Shared_State().Plot_Area_Top - Shared_State().Plot_Area_Bottom;
+    const QuickView_Limits& v = Shared_State().QuickView_Drawn_View;
+    x = static_cast<float>(v.X_Min + (area_x != 0.0 ? (fx - Shared_State().Plot_Area_Left) / area_x : 0.0) * (v.X_Max - v.X_Min));
+    y = static_cast<float>(v.Y_Min + (area_y != 0.0 ? (fy - Shared_State().Plot_Area_Bottom) / area_y : 0.0) * (v.Y_Max - v.Y_Min));
 }
 
 }  // namespace Plotter

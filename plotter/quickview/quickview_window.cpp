@@ -9,6 +9,7 @@
 #include "plotter/io/prf_reader.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -17,7 +18,7 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -71,10 +72,10 @@ std::string Fixed(double value, int decimals) {
     return std::string(Trim_Blanks(buffer));
 }
 
-void Set_Tool(int command, bool enabled) { Gui::Set_Child_Tool_Enabled(QuickView_Window, command, enabled); }
+void Set_Tool(int command, bool enabled) { Gui::Set_Child_Tool_Enabled(Shared_State().QuickView_Window, command, enabled); }
 
 std::string File_Path(const std::string& name) {
-    return std::string(Trim_Right(QuickView_Directory)) + Path_Separator + std::string(Trim_Blanks(name));
+    return std::string(Trim_Right(Shared_State().QuickView_Directory)) + Shared_State().Path_Separator + std::string(Trim_Blanks(name));
 }
 
 // The names of the folder's "*.prf" files, ascending without regard to case, at most 50.
@@ -112,49 +113,49 @@ void Register_Progress_Dialog() {
 
 // A record shown in the window holds points; an emptied one (a file that could no longer be
 // read) is neither drawn nor sent.
-bool Record_Shown() { return QuickView_File_Count > 0 && QuickView_Profile.Point_Count > 0; }
+bool Record_Shown() { return Shared_State().QuickView_File_Count > 0 && Shared_State().QuickView_Profile.Point_Count > 0; }
 
 // Reads the file at QuickView_Current into the two records and shows it with the counter text.
 void Read_And_Show(const std::string& counter) {
-    const std::string path = File_Path(QuickView_Files[static_cast<std::size_t>(QuickView_Current - 1)]);
+    const std::string path = File_Path(Shared_State().QuickView_Files[static_cast<std::size_t>(Shared_State().QuickView_Current - 1)]);
     bool error = true;
     std::string message;
-    Read_Prf_File(path, QuickView_Profile, QuickView_Profile_File, error, message, Reader_Message_Width);
-    Gui::Set_Child_Status_Text(QuickView_Window, 1, counter);
+    Read_Prf_File(path, Shared_State().QuickView_Profile, Shared_State().QuickView_Profile_File, error, message, Reader_Message_Width);
+    Gui::Set_Child_Status_Text(Shared_State().QuickView_Window, 1, counter);
     if (error) {
         // The file changed or went away since the folder was read: say so and show no plot.
-        QuickView_Profile = Diffraction_Pattern{};
-        QuickView_Profile_File = Profile_File_Record{};
-        Gui::Set_Child_Status_Text(QuickView_Window, 0, path);
+        Shared_State().QuickView_Profile = Diffraction_Pattern{};
+        Shared_State().QuickView_Profile_File = Profile_File_Record{};
+        Gui::Set_Child_Status_Text(Shared_State().QuickView_Window, 0, path);
         Set_Tool(QuickView_Send_To_Main, false);
         LTMD_Messages::Show_Error_Box(std::string(Trim_Right(message)));
         Draw_QuickView_Prompt();
         return;
     }
     Set_Tool(QuickView_Send_To_Main, true);
-    Gui::Set_Child_Status_Text(QuickView_Window, 0,
-                               std::string(Trim_Right(QuickView_Profile_File.Directory)) + Path_Separator +
-                                   std::string(Trim_Right(QuickView_Profile_File.File_Name)));
-    const float xlo = QuickView_Profile.X_Min, xhi = QuickView_Profile.X_Max;
-    const float ylo = QuickView_Profile.Y_Min, yhi = QuickView_Profile.Y_Max;
-    QuickView_Full_View = {xlo, xhi, ylo - 0.2f * (yhi - ylo), yhi};
-    QuickView_View = QuickView_Full_View;
-    Draw_QuickView_Plot(QuickView_Full_View.X_Min, QuickView_Full_View.X_Max, QuickView_Full_View.Y_Min,
-                        QuickView_Full_View.Y_Max);
+    Gui::Set_Child_Status_Text(Shared_State().QuickView_Window, 0,
+                               std::string(Trim_Right(Shared_State().QuickView_Profile_File.Directory)) + Shared_State().Path_Separator +
+                                   std::string(Trim_Right(Shared_State().QuickView_Profile_File.File_Name)));
+    const float xlo = Shared_State().QuickView_Profile.X_Min, xhi = Shared_State().QuickView_Profile.X_Max;
+    const float ylo = Shared_State().QuickView_Profile.Y_Min, yhi = Shared_State().QuickView_Profile.Y_Max;
+    Shared_State().QuickView_Full_View = {xlo, xhi, ylo - 0.2f * (yhi - ylo), yhi};
+    Shared_State().QuickView_View = Shared_State().QuickView_Full_View;
+    Draw_QuickView_Plot(Shared_State().QuickView_Full_View.X_Min, Shared_State().QuickView_Full_View.X_Max, Shared_State().QuickView_Full_View.Y_Min,
+                        Shared_State().QuickView_Full_View.Y_Max);
 }
 
 void Choose_And_Read_Folder() {
-    QuickView_Directory.clear();
+    Shared_State().QuickView_Directory.clear();
     const std::string folder = Gui::Select_Folder_Dialog("Select Directory to Search");
     if (folder.empty()) return;
     // The folder is kept whole: a cut path would name another folder.
-    QuickView_Directory = folder;
-    QuickView_File_Count = 0;
-    QuickView_Files.clear();
-    Unreadable_Files_Text.clear();
+    Shared_State().QuickView_Directory = folder;
+    Shared_State().QuickView_File_Count = 0;
+    Shared_State().QuickView_Files.clear();
+    Shared_State().Unreadable_Files_Text.clear();
 
-    QuickView_Listing = List_Prf_Files(folder);
-    if (QuickView_Listing.empty()) {
+    Shared_State().QuickView_Listing = List_Prf_Files(folder);
+    if (Shared_State().QuickView_Listing.empty()) {
         LTMD_Messages::Show_Error_Box("No PRF file in the selected directory ");
         Set_Tool(QuickView_Previous_File, false);
         Set_Tool(QuickView_Next_File, false);
@@ -165,46 +166,46 @@ void Choose_And_Read_Folder() {
 
     Register_Progress_Dialog();
     Gui::Load_Dialog(QuickView_Progress_Dialog);
-    Gui::Set_Range(QuickView_Progress_Dialog, QuickView_Progress_Bar, 1, static_cast<double>(QuickView_Listing.size()));
+    Gui::Set_Range(QuickView_Progress_Dialog, QuickView_Progress_Bar, 1, static_cast<double>(Shared_State().QuickView_Listing.size()));
     Gui::Show_Modeless(QuickView_Progress_Dialog);
     bool error = true;
     std::string message;
-    for (std::size_t i = 0; i < QuickView_Listing.size(); ++i) {
+    for (std::size_t i = 0; i < Shared_State().QuickView_Listing.size(); ++i) {
         Gui::Put_Integer(QuickView_Progress_Dialog, QuickView_Progress_Bar, static_cast<long long>(i + 1));
         Gui::Process_Paint_Events();
-        const std::string& name = QuickView_Listing[i];
-        Read_Prf_File(File_Path(name), QuickView_Profile, QuickView_Profile_File, error, message, Reader_Message_Width);
+        const std::string& name = Shared_State().QuickView_Listing[i];
+        Read_Prf_File(File_Path(name), Shared_State().QuickView_Profile, Shared_State().QuickView_Profile_File, error, message, Reader_Message_Width);
         if (error) {
-            Unreadable_Files_Text = Cut(std::string(Trim_Right(Unreadable_Files_Text)) + '\r' +
+            Shared_State().Unreadable_Files_Text = Cut(std::string(Trim_Right(Shared_State().Unreadable_Files_Text)) + '\r' +
                                             std::string(Trim_Blanks(name)),
                                         Text_Width);
         } else {
-            ++QuickView_File_Count;
-            QuickView_Files.push_back(name);
+            ++Shared_State().QuickView_File_Count;
+            Shared_State().QuickView_Files.push_back(name);
         }
     }
     Gui::Unload_Dialog(QuickView_Progress_Dialog);
     QuickView_Detail::Put_Bitmap();
 
-    if (QuickView_File_Count < static_cast<int>(QuickView_Listing.size()))
-        Gui::Message_Box("Attention", Cut("Unkown format files:\r" + Unreadable_Files_Text, Text_Width),
+    if (Shared_State().QuickView_File_Count < static_cast<int>(Shared_State().QuickView_Listing.size()))
+        Gui::Message_Box("Attention", Cut("Unkown format files:\r" + Shared_State().Unreadable_Files_Text, Text_Width),
                          Kit_Box_Buttons(Box_Ok), Kit_Box_Icon(Icon_Information), 1);
 
-    const std::string count_text = I2(QuickView_File_Count);
-    if (QuickView_File_Count == 0) {
+    const std::string count_text = I2(Shared_State().QuickView_File_Count);
+    if (Shared_State().QuickView_File_Count == 0) {
         Set_Tool(QuickView_Previous_File, false);
         Set_Tool(QuickView_Next_File, false);
         // The records now hold the last refused file: there is nothing to send or draw.
         Set_Tool(QuickView_Send_To_Main, false);
-        QuickView_Profile = Diffraction_Pattern{};
-        QuickView_Profile_File = Profile_File_Record{};
+        Shared_State().QuickView_Profile = Diffraction_Pattern{};
+        Shared_State().QuickView_Profile_File = Profile_File_Record{};
         LTMD_Messages::Show_Error_Box("No valid PRF file in the selected directory");
         Draw_QuickView_Prompt();
         return;
     }
-    QuickView_Current = 1;
+    Shared_State().QuickView_Current = 1;
     Set_Tool(QuickView_Previous_File, false);
-    Set_Tool(QuickView_Next_File, QuickView_File_Count > 1);
+    Set_Tool(QuickView_Next_File, Shared_State().QuickView_File_Count > 1);
     Set_Tool(QuickView_Send_To_Main, true);
     Read_And_Show("( 1 / " + std::string(Trim_Right(count_text)) + " )");
 
@@ -214,41 +215,41 @@ void Choose_And_Read_Folder() {
 }
 
 void Step(int direction) {
-    if (QuickView_File_Count == 0) return;
+    if (Shared_State().QuickView_File_Count == 0) return;
     if (direction > 0) {
-        if (QuickView_Current >= QuickView_File_Count) return;
+        if (Shared_State().QuickView_Current >= Shared_State().QuickView_File_Count) return;
         Set_Tool(QuickView_Previous_File, true);
-        ++QuickView_Current;
-        Set_Tool(QuickView_Next_File, QuickView_Current != QuickView_File_Count);
+        ++Shared_State().QuickView_Current;
+        Set_Tool(QuickView_Next_File, Shared_State().QuickView_Current != Shared_State().QuickView_File_Count);
     } else {
-        if (QuickView_Current <= 1) return;
+        if (Shared_State().QuickView_Current <= 1) return;
         Set_Tool(QuickView_Next_File, true);
-        --QuickView_Current;
-        Set_Tool(QuickView_Previous_File, QuickView_Current != 1);
+        --Shared_State().QuickView_Current;
+        Set_Tool(QuickView_Previous_File, Shared_State().QuickView_Current != 1);
     }
-    Read_And_Show("( " + std::string(Trim_Right(I2(QuickView_Current))) + " / " +
-                  std::string(Trim_Right(I2(QuickView_File_Count))) + " )");
+    Read_And_Show("( " + std::string(Trim_Right(I2(Shared_State().QuickView_Current))) + " / " +
+                  std::string(Trim_Right(I2(Shared_State().QuickView_File_Count))) + " )");
 }
 
 void Send_To_Main_Window() {
     if (!Record_Shown()) return;
-    const std::string mode(Trim_Blanks(Plot_Mode));
+    const std::string mode(Trim_Blanks(Shared_State().Plot_Mode));
     if (mode != "single" && mode != "multi" && mode != "none") {
         Gui::Message_Box("Warning",
                          "Unable to add profile to main\rwindow in mode 2D contour, 3D, 3D Surf\ror fitting",
                          Kit_Box_Buttons(Box_Ok), Kit_Box_Icon(Icon_Stop), 1);
         return;
     }
-    Xspace_Status = -1;
-    Match_Profile_Xspace(QuickView_Profile, QuickView_Profile_File, Xspace_Status, Xspace_Message);
-    if (Xspace_Status % 2 != 0) {
-        LTMD_Messages::Show_Error_Box(std::string(Trim_Right(Xspace_Message)));
+    Shared_State().Xspace_Status = -1;
+    Match_Profile_Xspace(Shared_State().QuickView_Profile, Shared_State().QuickView_Profile_File, Shared_State().Xspace_Status, Shared_State().Xspace_Message);
+    if (Shared_State().Xspace_Status % 2 != 0) {
+        LTMD_Messages::Show_Error_Box(std::string(Trim_Right(Shared_State().Xspace_Message)));
         return;
     }
 
-    if (Prf_Loaded) {
-        const int active = ProfilePRFactive;
-        if (active < 1 || active > nperfiles) {
+    if (Shared_State().Prf_Loaded) {
+        const int active = Shared_State().ProfilePRFactive;
+        if (active < 1 || active > Shared_State().nperfiles) {
             // The flag and the position are set together by the redraw; should they disagree,
             // nothing is overwritten.
             Plotter_Fault("plotter_quickview", "Send_To_Main_Window", 20,
@@ -256,13 +257,13 @@ void Send_To_Main_Window() {
             return;
         }
         std::string question = "The main window contain a PRF profile:\r\r";
-        question += Trim_Right(Profile_Files[static_cast<std::size_t>(active - 1)].File_Name);
+        question += Trim_Right(Shared_State().Profile_Files[static_cast<std::size_t>(active - 1)].File_Name);
         question += "\r\rDo you want overwrite this profile?";
         const int answer = Gui::Message_Box("Warning", Cut(question, Text_Width), Kit_Box_Buttons(Box_Yes_No),
                                             Kit_Box_Icon(Icon_Exclamation), 2);
         if (answer != Answer_Yes) return;
-        Assign_Profile_Data(QuickView_Profile, Profile_Data[static_cast<std::size_t>(active - 1)]);
-        Assign_Profile_File_Record(QuickView_Profile_File, Profile_Files[static_cast<std::size_t>(active - 1)]);
+        Assign_Profile_Data(Shared_State().QuickView_Profile, Shared_State().Profile_Data[static_cast<std::size_t>(active - 1)]);
+        Assign_Profile_File_Record(Shared_State().QuickView_Profile_File, Shared_State().Profile_Files[static_cast<std::size_t>(active - 1)]);
         Plot_ReMake();
         return;
     }
@@ -273,30 +274,30 @@ void Send_To_Main_Window() {
         LTMD_Messages::Show_Error_Box(message);
         return;
     }
-    Assign_Profile_Data(QuickView_Profile, Profile_Data[static_cast<std::size_t>(slot - 1)]);
-    Assign_Profile_File_Record(QuickView_Profile_File, Profile_Files[static_cast<std::size_t>(slot - 1)]);
-    nperfiles = slot;
-    Prf_Loaded = true;
+    Assign_Profile_Data(Shared_State().QuickView_Profile, Shared_State().Profile_Data[static_cast<std::size_t>(slot - 1)]);
+    Assign_Profile_File_Record(Shared_State().QuickView_Profile_File, Shared_State().Profile_Files[static_cast<std::size_t>(slot - 1)]);
+    Shared_State().nperfiles = slot;
+    Shared_State().Prf_Loaded = true;
     Plot_ReMake();
 }
 
 void Close_Window() {
     Gui::Set_Menu_Enabled(Menu_Quick_View, true);
-    Gui::Close_Child_Window(QuickView_Window);
+    Gui::Close_Child_Window(Shared_State().QuickView_Window);
     Live = false;
-    QuickView_Open = false;
-    Zoom_Band.Active = false;
+    Shared_State().QuickView_Open = false;
+    Shared_State().Zoom_Band.Active = false;
 }
 
 void Show_Band() {
     Gui::Rubber_Band band;
     band.kind = Gui::Band_Kind::Rectangle;
-    band.x0 = Zoom_Band.Fixed_X;
-    band.y0 = Zoom_Band.Fixed_Y;
-    band.x1 = Zoom_Band.Moving_X;
-    band.y1 = Zoom_Band.Moving_Y;
+    band.x0 = Shared_State().Zoom_Band.Fixed_X;
+    band.y0 = Shared_State().Zoom_Band.Fixed_Y;
+    band.x1 = Shared_State().Zoom_Band.Moving_X;
+    band.y1 = Shared_State().Zoom_Band.Moving_Y;
     band.colour = Band_Yellow;
-    Gui::Set_Rubber_Band(QuickView_Window, band);
+    Gui::Set_Rubber_Band(Shared_State().QuickView_Window, band);
 }
 
 // The cursor's place in the file's units, in the main window's read-out parts while it lies
@@ -304,8 +305,8 @@ void Show_Band() {
 void Show_Readout(float graphics_x, float graphics_y) {
     float x = 0.0f, y = 0.0f;
     QuickView_Graphics_To_Data(graphics_x, graphics_y, x, y);
-    const QuickView_Limits& v = QuickView_Drawn_View;
-    if (QuickView_File_Count > 0 && x >= std::min(v.X_Min, v.X_Max) && x <= std::max(v.X_Min, v.X_Max) &&
+    const QuickView_Limits& v = Shared_State().QuickView_Drawn_View;
+    if (Shared_State().QuickView_File_Count > 0 && x >= std::min(v.X_Min, v.X_Max) && x <= std::max(v.X_Min, v.X_Max) &&
         y >= std::min(v.Y_Min, v.Y_Max) && y <= std::max(v.Y_Min, v.Y_Max)) {
         Gui::Set_Status_Text(Readout_X_Part, "X= " + Fixed(x, 4));
         Gui::Set_Status_Text(Readout_Y_Part, "Y= " + Fixed(y, 1));
@@ -317,32 +318,32 @@ void Show_Readout(float graphics_x, float graphics_y) {
 
 void Mouse_Down(int button, float gx, float gy) {
     if (button == Mouse_Left) {
-        if (QuickView_File_Count == 0) return;
+        if (Shared_State().QuickView_File_Count == 0) return;
         Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, true);
-        Zoom_Band = {true, gx, gy, gx, gy};
+        Shared_State().Zoom_Band = {true, gx, gy, gx, gy};
         Show_Band();
     } else if (button == Mouse_Right) {
-        if (QuickView_File_Count == 0) return;
-        QuickView_View = QuickView_Full_View;
-        Draw_QuickView_Plot(QuickView_View.X_Min, QuickView_View.X_Max, QuickView_View.Y_Min, QuickView_View.Y_Max);
+        if (Shared_State().QuickView_File_Count == 0) return;
+        Shared_State().QuickView_View = Shared_State().QuickView_Full_View;
+        Draw_QuickView_Plot(Shared_State().QuickView_View.X_Min, Shared_State().QuickView_View.X_Max, Shared_State().QuickView_View.Y_Min, Shared_State().QuickView_View.Y_Max);
     }
 }
 
 void Mouse_Up(int button, float gx, float gy) {
-    if (button != Mouse_Left || !Zoom_Band.Active) return;
-    Zoom_Band.Active = false;
+    if (button != Mouse_Left || !Shared_State().Zoom_Band.Active) return;
+    Shared_State().Zoom_Band.Active = false;
     Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
-    Gui::Clear_Rubber_Band(QuickView_Window);
-    Zoom_Band.Moving_X = gx;
-    Zoom_Band.Moving_Y = gy;
+    Gui::Clear_Rubber_Band(Shared_State().QuickView_Window);
+    Shared_State().Zoom_Band.Moving_X = gx;
+    Shared_State().Zoom_Band.Moving_Y = gy;
     float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
-    QuickView_Graphics_To_Data(Zoom_Band.Fixed_X, Zoom_Band.Fixed_Y, x1, y1);
-    QuickView_Graphics_To_Data(Zoom_Band.Moving_X, Zoom_Band.Moving_Y, x2, y2);
+    QuickView_Graphics_To_Data(Shared_State().Zoom_Band.Fixed_X, Shared_State().Zoom_Band.Fixed_Y, x1, y1);
+    QuickView_Graphics_To_Data(Shared_State().Zoom_Band.Moving_X, Shared_State().Zoom_Band.Moving_Y, x2, y2);
     if (std::fabs(x1 - x2) > Smallest_Zoom_Width)
-        QuickView_View = {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
+        Shared_State().QuickView_View = {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
     else
-        QuickView_View = QuickView_Drawn_View;
-    Draw_QuickView_Plot(QuickView_View.X_Min, QuickView_View.X_Max, QuickView_View.Y_Min, QuickView_View.Y_Max);
+        Shared_State().QuickView_View = Shared_State().QuickView_Drawn_View;
+    Draw_QuickView_Plot(Shared_State().QuickView_View.X_Min, Shared_State().QuickView_View.X_Max, Shared_State().QuickView_View.Y_Min, Shared_State().QuickView_View.Y_Max);
 }
 
 }  // namespace
@@ -356,7 +357,7 @@ void Window_Pixel_Size(int& width, int& height) {
     height = QuickView_Open_Height;
     if (!Live) return;
     // The kit draws a window at its present size: the image of a fresh drawing tells it.
-    const Gui::Image& shown = Gui::Render_Graphics_Window(QuickView_Window);
+    const Gui::Image& shown = Gui::Render_Graphics_Window(Shared_State().QuickView_Window);
     if (shown.width > 0 && shown.height > 0) {
         width = shown.width;
         height = shown.height;
@@ -364,7 +365,7 @@ void Window_Pixel_Size(int& width, int& height) {
 }
 
 void Put_Bitmap() {
-    if (Live) Gui::Render_Graphics_Window(QuickView_Window);
+    if (Live) Gui::Render_Graphics_Window(Shared_State().QuickView_Window);
 }
 
 }  // namespace QuickView_Detail
@@ -374,19 +375,19 @@ void Open_QuickView_Window() {
         // The window shows the off-screen picture; a picture of another size (the window was
         // resized since) is scaled until the next drawing.
         auto show_bitmap = [](Gui::Image& target) {
-            if (QuickView_Bitmap.width <= 0 || QuickView_Bitmap.height <= 0) return;
-            if (QuickView_Bitmap.width == target.width && QuickView_Bitmap.height == target.height) {
-                target.pixels = QuickView_Bitmap.pixels;
+            if (Shared_State().QuickView_Bitmap.width <= 0 || Shared_State().QuickView_Bitmap.height <= 0) return;
+            if (Shared_State().QuickView_Bitmap.width == target.width && Shared_State().QuickView_Bitmap.height == target.height) {
+                target.pixels = Shared_State().QuickView_Bitmap.pixels;
                 return;
             }
             Graphics::Draw_On_Image(target, [&target](Graphics::Canvas& canvas) {
-                canvas.Draw_Image(0, 0, target.width, target.height, QuickView_Bitmap);
+                canvas.Draw_Image(0, 0, target.width, target.height, Shared_State().QuickView_Bitmap);
             });
         };
-        QuickView_Window = Gui::Create_Graphics_Window(Window_Title, show_bitmap,
+        Shared_State().QuickView_Window = Gui::Create_Graphics_Window(Window_Title, show_bitmap,
                                                        Gui::Window_Place{0, 0, QuickView_Open_Width, QuickView_Open_Height});
         Live = true;
-        Gui::Set_Child_Tool_Bar(QuickView_Window, {{QuickView_Choose_Folder, "Open", "", ""},
+        Gui::Set_Child_Tool_Bar(Shared_State().QuickView_Window, {{QuickView_Choose_Folder, "Open", "", ""},
                                                    {0, "", "", ""},
                                                    {QuickView_Previous_File, "PRF-", "", ""},
                                                    {QuickView_Next_File, "PRF+", "", ""},
@@ -395,11 +396,11 @@ void Open_QuickView_Window() {
                                                    {0, "", "", ""},
                                                    {QuickView_Close, "Close", "Close QuickView PRF window", ""}});
         // The path of the file takes most of the bar, the counter the rest.
-        Gui::Set_Child_Status_Parts_Fractions(QuickView_Window, {0.8, 0.0});
+        Gui::Set_Child_Status_Parts_Fractions(Shared_State().QuickView_Window, {0.8, 0.0});
     }
     // Mouse positions come in the graphics units of the whole window.
-    Gui::Set_Data_Window(QuickView_Window, Gui::Data_Window{Window_Origin_X, Window_Width_Units, Window_Origin_Y,
-                                                            Window_Height_Units, 0.0, 1.0, 0.0, 1.0});
+    Gui::Set_Data_Window(Shared_State().QuickView_Window, Gui::Data_Window{Shared_State().Window_Origin_X, Shared_State().Window_Width_Units, Shared_State().Window_Origin_Y,
+                                                            Shared_State().Window_Height_Units, 0.0, 1.0, 0.0, 1.0});
     Set_Tool(QuickView_Previous_File, false);
     Set_Tool(QuickView_Next_File, false);
     Set_Tool(QuickView_Send_To_Main, false);
@@ -408,7 +409,7 @@ void Open_QuickView_Window() {
 
 void ihand_winqvprf() {
     if (!Live) return;
-    const Gui::Message& message = Message_Record;
+    const Gui::Message& message = Shared_State().Message_Record;
     const float gx = static_cast<float>(message.x), gy = static_cast<float>(message.y);
     switch (Message_Kind_Number(message.kind)) {
         case Message_Command:
@@ -424,9 +425,9 @@ void ihand_winqvprf() {
         case Message_Mouse_Down: Mouse_Down(Plotter_Mouse_Button(message.value), gx, gy); break;
         case Message_Mouse_Move:
             Show_Readout(gx, gy);
-            if (Zoom_Band.Active) {
-                Zoom_Band.Moving_X = gx;
-                Zoom_Band.Moving_Y = gy;
+            if (Shared_State().Zoom_Band.Active) {
+                Shared_State().Zoom_Band.Moving_X = gx;
+                Shared_State().Zoom_Band.Moving_Y = gy;
                 Show_Band();
             }
             break;
@@ -434,13 +435,13 @@ void ihand_winqvprf() {
         case Message_Expose: QuickView_Detail::Put_Bitmap(); break;
         case Message_Resize:
             if (Record_Shown())
-                Draw_QuickView_Plot(QuickView_View.X_Min, QuickView_View.X_Max, QuickView_View.Y_Min,
-                                    QuickView_View.Y_Max);
+                Draw_QuickView_Plot(Shared_State().QuickView_View.X_Min, Shared_State().QuickView_View.X_Max, Shared_State().QuickView_View.Y_Min,
+                                    Shared_State().QuickView_View.Y_Max);
             else
                 Draw_QuickView_Prompt();
             break;
         case Message_Close_Request:
-            if (Trim_Blanks(Plot_Mode) == "none") {
+            if (Trim_Blanks(Shared_State().Plot_Mode) == "none") {
                 Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, false);
                 Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
                 Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Down, false);

@@ -18,19 +18,12 @@ struct Peak_Entry {
     float Intensity = 0.0f;
     float Background = 0.0f;
 };
-inline std::array<Peak_Entry, Max_Peaks> Peak_List{};
-inline int Peak_Count = 0;
-// The kind of peaks the peak search looks for: 1 single peaks, 2 Cu K-alpha, 3 Mo K-alpha, 4 Co
-// K-alpha doublets; it chooses the wavelength the peak lists propose to the indexing programs.
-inline int Peak_Search_Type = 1;
 
 // Background points in increasing x.
 struct Background_Point {
     float X = 0.0f;
     float Y = 0.0f;
 };
-inline std::array<Background_Point, Max_Background_Points> Background_Points{};
-inline int Background_Point_Count = 0;
 
 // One end of the fitting range: a background point with its refinement flag and whether it was
 // set.
@@ -59,19 +52,8 @@ struct Fit_Peak_Row {
     std::array<float, 3> Further_Values{};
 };
 
-inline int Fit_Cycles = Default_Fit_Cycles;
-inline Fit_Range_End Fit_Range_Low;
-inline Fit_Range_End Fit_Range_High;
-inline float Fit_Lambda1 = 0.0f;
-inline float Fit_Lambda2 = 0.0f;
-inline float Fit_Ka2_Ratio = 0.0f;
-inline bool Fit_Wavelength_Refine = false;
 // The general profile and asymmetry parameters of the fit (their meaning is the fitting
 // dialogs') with one refinement flag each.
 inline constexpr int Fit_Global_Parameter_Count = 9;
-inline std::array<float, Fit_Global_Parameter_Count> Fit_Global_Parameters{};
-inline std::array<bool, Fit_Global_Parameter_Count> Fit_Global_Refine{};
-inline std::array<Fit_Peak_Row, Max_Fit_Peaks> Fit_Peaks{};
-inline int Fit_Peak_Count = 0;
 
 }  // namespace Plotter

@@ -16,20 +16,5 @@ inline constexpr int Move_Mode_Excluded_Region = 2;
 inline constexpr int Move_Mode_Offset_Align = 3;
 inline constexpr int Move_Mode_Scale_Y = 4;
 inline constexpr int Move_Mode_Scale_X = 5;
-inline int Move_Mode = Move_Mode_Cursor;
-
-// One flag per loaded profile (profile i at element i - 1): the profiles chosen in the last
-// scale or offset dialog.
-inline std::vector<bool> Profile_Selection;
-
-inline bool Peak_Insert_Mode = false;
-inline bool Peak_Delete_Mode = false;
-inline bool Background_Insert_Mode = false;
-inline bool Background_Delete_Mode = false;
-
-// Spectral-line markers may be shown; which of K-alpha1, K-alpha2, K-beta and L-alpha1 (W)
-// are (0 or 1 each).
-inline bool Spectral_Lines_Enabled = false;
-inline std::array<int, 4> Spectral_Line_Shown{};
 
 }  // namespace Plotter

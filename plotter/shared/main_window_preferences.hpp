@@ -14,6 +14,4 @@ struct Main_Window_Preferences_Record {
     bool Main_Window_Flag = true;  // stored and restored only
 };
 
-inline Main_Window_Preferences_Record Main_Window_Preferences;
-
 }  // namespace Plotter

@@ -218,8 +218,6 @@ struct Plot_Preferences_Record {
     QuickView_Preferences_Record QuickView_Preferences;
 };
 
-inline Plot_Preferences_Record Plot_Preferences;
-
 // Sets every drawing field of Plot_Preferences and the flags Always_Save_Context (false) and
 // Use_Internal_Editor (true) to their default values; the nine environment texts and
 // Main_Window_Preferences stay as they are.

@@ -1,17 +1,16 @@
 // The plotter's reports of operation results and of faults.
 #include "plotter/shared/plotter_status.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <iostream>
 
 namespace Plotter {
 namespace {
 
-std::string_view Trim_Right(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-    return text;
-}
+using LTMD_Text_Utilities::Trim_Right_Blanks_And_Nul;
 
 }  // namespace
 
@@ -21,14 +20,14 @@ std::string Status_Message(std::string_view text) {
 
 void Standard_Report(bool status, std::string_view message) {
     if (!status) return;
-    const std::string_view text = Trim_Right(message.substr(0, Status_Message_Width));
+    const std::string_view text = Trim_Right_Blanks_And_Nul(message.substr(0, Status_Message_Width));
     if (text == Cancelled_Message) return;
     LTMD_Messages::Show_Error_Box(text);
 }
 
 void Plain_Report(bool status, std::string_view message) {
     if (!status) return;
-    LTMD_Messages::Show_Error_Box(Trim_Right(message.substr(0, Status_Message_Width)));
+    LTMD_Messages::Show_Error_Box(Trim_Right_Blanks_And_Nul(message.substr(0, Status_Message_Width)));
 }
 
 void Prefixed_Report(bool status, std::string_view message) {
@@ -41,7 +40,7 @@ void Prefixed_Report(bool status, std::string_view message) {
 std::string Plotter_Fault(std::string_view module, std::string_view routine, int number, std::string_view reason) {
     std::string text = "Fault: /" + std::string(module) + "/" + std::string(routine) + "/" + std::to_string(number) +
                        " " + std::string(reason);
-    Fault_Log.push_back(text);
+    Shared_State().Fault_Log.push_back(text);
     std::cerr << text << '\n';
     LTMD_Messages::Show_Error_Box(text);
     return text;

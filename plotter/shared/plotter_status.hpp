@@ -30,6 +30,5 @@ void Prefixed_Report(bool status, std::string_view message);
 // standard error and kept in Fault_Log, and the caller then returns to a state the program can
 // go on from instead of ending the program. Returns the text.
 std::string Plotter_Fault(std::string_view module, std::string_view routine, int number, std::string_view reason);
-inline std::vector<std::string> Fault_Log;
 
 }  // namespace Plotter

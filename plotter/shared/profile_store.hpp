@@ -53,20 +53,4 @@ struct Profile_File_Record {
     std::array<float, Max_Excluded_Regions> Excluded_High{};
 };
 
-inline std::array<Diffraction_Pattern, Max_Profiles> Profile_Data;
-inline std::array<Profile_File_Record, Max_Profiles> Profile_Files;
-inline int nperfiles = 0;
-// Flags of positions, not of profiles: exchanging or sorting profiles does not move them.
-inline std::array<bool, Max_Profiles> Profile_Shown = [] {
-    std::array<bool, Max_Profiles> shown{};
-    shown.fill(true);
-    return shown;
-}();
-inline std::array<bool, Max_Profiles> Profile_Has_Calc{};  // the kind is "RIETV"
-// The first position whose kind is "PRF" or "MONO" (0: none), and whether there is one.
-inline int ProfilePRFactive = 0;
-inline bool Prf_Loaded = false;
-// The loaded profiles share one abscissa grid (set by the pattern-file loaders).
-inline bool Uniform_Series = false;
-
 }  // namespace Plotter

@@ -1,4 +1,4 @@
-// Returns all of the plotter's shared state to its value at program start, so that
+// Replaces the installed state record by a newly made one (the start values), so that
 // tests start from the same state whatever ran before them.
 #pragma once
 

@@ -21,15 +21,4 @@ inline constexpr std::array<std::string_view, 13> Xspace_Names{
 inline constexpr std::array<std::string_view, 6> General_Xspace_Names{"Lambda",    "Energy", "Temperature",
                                                                       "Frequency", "Time",   "Distance"};
 
-inline std::string Present_Xspace{Xspace_None};
-// Axis titles, single-byte text of the Windows-1252 code page (micro sign 0xB5, angstrom 0xC5).
-inline std::string Plot_X_Title;
-inline std::string Plot_Y_Title;
-// Integer status (callers set -1 before the call; an odd value after it is a refusal) and
-// 200-character message of the matching of a newly loaded profile.
-inline int Xspace_Status = -1;
-inline std::string Xspace_Message;
-// The loaded profiles do not all carry the scattering variable of profile 1.
-inline bool Mixed_Scattering_Variables = false;
-
 }  // namespace Plotter

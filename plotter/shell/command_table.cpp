@@ -19,22 +19,24 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/shell/outside_programs.hpp"
 #include "plotter/shell/root_window.hpp"
 #include "plotter/shell/view_commands.hpp"
 #include "plotter/treatment/treatments.hpp"
 #include "plotter/xspace/xspace.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -42,6 +44,8 @@
 #include <string_view>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
 namespace {
 
 // A failed operation's report, then the remake or redraw of its row on success only.
@@ -64,7 +68,7 @@ std::string Choose_File(const std::string& filter, const std::string& title) {
 }
 
 void Smoothing_Tail() {
-    if (nperfiles > 1) Set_Mode_Multi();
+    if (Shared_State().nperfiles > 1) Set_Mode_Multi();
     Draw_Current_Plot();
 }
 
@@ -95,9 +99,9 @@ bool Run_File_Command(int command) {
         case Quick_View_Command:
             Gui::Set_Menu_Enabled(Quick_View_Command, false);
             Open_QuickView_Window();
-            QuickView_Open = true;
+            Shared_State().QuickView_Open = true;
             return true;
-        case 40169: Enter_2D_Detector_Mode(); Detector_Mode_Flag = true; return true;
+        case 40169: Enter_2D_Detector_Mode(); Shared_State().Detector_Mode_Flag = true; return true;
         case 40179: Generic_Graphics_Mode(); Plot_ReMake(); return true;
         case 40122: Export_View_PostScript(); return true;
         case 40019: Clear_All_Profiles(); Reset_Main_Window_State(); Draw_Title_Screen(); return true;
@@ -106,7 +110,7 @@ bool Run_File_Command(int command) {
     }
     for (int n = 0; n < Recent_File_Count; ++n) {
         if (command != Recent_File_Commands[static_cast<std::size_t>(n)]) continue;
-        Open_File_By_Extension(Recent_Files[static_cast<std::size_t>(n)]);
+        Open_File_By_Extension(Shared_State().Recent_Files[static_cast<std::size_t>(n)]);
         Plot_ReMake();
         return true;
     }
@@ -135,7 +139,7 @@ bool Run_Options_Command(int command) {
             Add_Excluded_Region(0.0f, 0.0f, status, message);
             if (status)
                 Standard_Report(status, message);
-            else if (Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded)
+            else if (Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded)
                 Plot_ReMake();
             else
                 Draw_Current_Plot();
@@ -217,29 +221,29 @@ bool Run_Root_Command(int command) {
 
 bool Copy_First_Profile() {
     // A copy of an empty position would add a profile without points.
-    if (nperfiles < 1) return false;
+    if (Shared_State().nperfiles < 1) return false;
     std::string message;
-    const int position = Append_Profile_Copy(Profile_Data[0], Profile_Files[0], message);
+    const int position = Append_Profile_Copy(Shared_State().Profile_Data[0], Shared_State().Profile_Files[0], message);
     if (position == 0) {
         LTMD_Messages::Show_Error_Box(message);
         return false;
     }
-    Diffraction_Pattern& copy = Profile_Data[static_cast<std::size_t>(position - 1)];
-    Profile_File_Record& file = Profile_Files[static_cast<std::size_t>(position - 1)];
-    copy.Title = ("Copy of " + Trim_Right_Blanks(Profile_Files[0].File_Name)).substr(0, LTMD_Diffraction_Patterns::Title_Length);
+    Diffraction_Pattern& copy = Shared_State().Profile_Data[static_cast<std::size_t>(position - 1)];
+    Profile_File_Record& file = Shared_State().Profile_Files[static_cast<std::size_t>(position - 1)];
+    copy.Title = ("Copy of " + std::string(Trim_Right(Shared_State().Profile_Files[0].File_Name))).substr(0, LTMD_Diffraction_Patterns::Title_Length);
     file.File_Name = "<copy>";
     file.Kind = "COPY";
     return true;
 }
 
 void Set_Up_Numor_Directory() {
-    if (Numor_Directory_Set) return;
+    if (Shared_State().Numor_Directory_Set) return;
     std::error_code error;
-    Numor_Directory = Trim_Right_Blanks(std::filesystem::current_path(error).string());
-    const std::string separator = Path_Separator.empty() ? std::string("/") : Path_Separator.substr(0, 1);
-    if (Numor_Directory.empty() || Numor_Directory.back() != separator.front()) Numor_Directory += separator;
-    Numor_Directory = Numor_Directory.substr(0, Folder_Width);
-    Numor_Directory_Set = true;
+    Shared_State().Numor_Directory = std::string(Trim_Right(std::filesystem::current_path(error).string()));
+    const std::string separator = Shared_State().Path_Separator.empty() ? std::string("/") : Shared_State().Path_Separator.substr(0, 1);
+    if (Shared_State().Numor_Directory.empty() || Shared_State().Numor_Directory.back() != separator.front()) Shared_State().Numor_Directory += separator;
+    Shared_State().Numor_Directory = Shared_State().Numor_Directory.substr(0, Folder_Width);
+    Shared_State().Numor_Directory_Set = true;
 }
 
 void Change_Xspace_Command(int command) {
@@ -253,7 +257,7 @@ void Change_Xspace_Command(int command) {
         default: return;
     }
     // Only the two conversions out of d refuse a mixed set: from d-space on the driver decides.
-    if ((command == Menu_Xspace_2theta || command == Menu_Xspace_Tof) && Mixed_Scattering_Variables) {
+    if ((command == Menu_Xspace_2theta || command == Menu_Xspace_Tof) && Shared_State().Mixed_Scattering_Variables) {
         LTMD_Messages::Show_Error_Box(Mixed_Variables_Message);
         return;
     }
@@ -265,19 +269,19 @@ void Change_Xspace_Command(int command) {
 }
 
 std::string About_Version_Line() {
-    std::string line = Program_Version.substr(0, Program_Text_Short_Width);
+    std::string line = Shared_State().Program_Version.substr(0, Program_Text_Short_Width);
     line.resize(Program_Text_Short_Width, ' ');
-    return Trim_Right_Blanks(line + Program_Date.substr(0, Program_Text_Short_Width));
+    return std::string(Trim_Right(line + Shared_State().Program_Date.substr(0, Program_Text_Short_Width)));
 }
 
 bool Fill_About_Dialog() {
     Register_About_Dialog();
     if (!Gui::Load_Dialog(About_Dialog_Number)) return false;
-    Gui::Put_Text(About_Dialog_Number, About_Name_Text, Trim_Right_Blanks(Program_Name));
+    Gui::Put_Text(About_Dialog_Number, About_Name_Text, std::string(Trim_Right(Shared_State().Program_Name)));
     Gui::Put_Text(About_Dialog_Number, About_Version_Text, About_Version_Line());
     // The program's icon: the start screen's colours in a small square.
     const Graphics::Image icon =
-        Graphics::Make_Image(32, 32, To_Graphics_Colour(Main_Window_Preferences.Title_Screen_Background));
+        Graphics::Make_Image(32, 32, To_Graphics_Colour(Shared_State().Main_Window_Preferences.Title_Screen_Background));
     Gui::Put_Image(About_Dialog_Number, About_Picture, icon);
     return true;
 }

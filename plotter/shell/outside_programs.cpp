@@ -9,20 +9,22 @@
 #include "plotter/io/refinement_runs.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <array>
@@ -36,6 +38,9 @@
 #include <vector>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,22 +76,22 @@ const Row* Find_Row(const std::array<Row, N>& rows, int command) {
 // program and on the search path (a path from the filesystem's root would name nothing).
 std::string Suite_Program(std::string_view executable) {
     for (const auto& [from, to] : Installed_Names) Gui::Map_Program_Name(std::string(from), std::string(to));
-    const std::string name = Trim_Both_Blanks(executable);
+    const std::string name = std::string(Trim_Blanks_And_Tabs(executable));
     if (name.empty()) return {};
     const std::string installed = Gui::Mapped_Program_Name(name);
-    const std::string folder = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Install_Path);
-    return folder.empty() ? installed : Join_Setting_Path(folder, Path_Separator, installed);
+    const std::string folder = std::string(Trim_Blanks_And_Tabs(Shared_State().Plot_Preferences.Environment_Preferences.Install_Path));
+    return folder.empty() ? installed : Join_Setting_Path(folder, Shared_State().Path_Separator, installed);
 }
 
 // A blank argument is no argument; any other is one argument, blanks and all.
 void Add_Argument(Arguments& arguments, std::string_view argument) {
-    std::string text = Trim_Both_Blanks(argument);
+    std::string text = std::string(Trim_Blanks_And_Tabs(argument));
     if (!text.empty()) arguments.push_back(std::move(text));
 }
 
 // A console program runs behind the console prefix's words ("xterm -e"); no prefix, alone.
 Arguments Console_Form(const Arguments& program) {
-    Arguments arguments = Plot_Preferences.Environment_Preferences.Console_Prefix.Words;
+    Arguments arguments = Shared_State().Plot_Preferences.Environment_Preferences.Console_Prefix.Words;
     arguments.insert(arguments.end(), program.begin(), program.end());
     return arguments;
 }
@@ -105,7 +110,7 @@ std::optional<Arguments> Setting_Words(const Program_Command& setting, std::stri
 // by the ending ("1.scn", ".lmk", ".inp"): its name as it is on disk, blank when there is no
 // control file, its name has no ".", or no such file exists.
 std::string Companion_File(std::string_view ending) {
-    const std::string control = Trim_Both_Blanks(Current_Control_File);
+    const std::string control = std::string(Trim_Blanks_And_Tabs(Shared_State().Current_Control_File));
     const std::size_t dot = control.rfind('.');
     if (control.empty() || dot == std::string::npos) return {};
     const std::optional<std::string> found = runtime::Resolve_File_Name(control.substr(0, dot) + std::string(ending));
@@ -138,7 +143,7 @@ struct Chosen_File {
 };
 std::optional<Chosen_File> Choose_File(std::string_view filter, std::string_view title) {
     const std::string chosen = Gui::Open_File_Dialog(std::string(title), std::string(filter));
-    if (Trim_Both_Blanks(chosen).empty()) return std::nullopt;
+    if (Trim_Blanks_And_Tabs(chosen).empty()) return std::nullopt;
     std::error_code error;
     fs::path path = fs::absolute(chosen, error);
     if (error) path = chosen;
@@ -154,7 +159,7 @@ bool Copy_To_Ito_Input(const std::string& source, const std::string& folder) {
     const fs::path target = fs::path(folder.empty() ? std::string(".") : folder) / Ito_Input_Name;
     const std::string temporary = runtime::Temporary_File_Name(target.string());
     std::error_code error;
-    if (Trim_Both_Blanks(source).empty())
+    if (Trim_Blanks_And_Tabs(source).empty())
         error = std::make_error_code(std::errc::no_such_file_or_directory);
     else if (fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error))
         fs::rename(temporary, target, error);
@@ -181,16 +186,16 @@ struct Suite_Row {
     std::string_view ending;
 };
 const std::array<Suite_Row, 5> Suite_Rows{{
-    {40117, &Rcf_Editor_Exe, Suite_Row::Control_File, {}},
-    {40108, &Structure_Viewer_Exe, Suite_Row::Companion, "1.scn"},
-    {40129, &Bond_Valence_Gui_Exe, Suite_Row::Companion, ".lmk"},
-    {40134, &Map_Viewer_Exe, Suite_Row::Companion, ".inp"},
-    {40142, &Representation_Gui_Exe, Suite_Row::Alone, {}},
+    {40117, &Shared_State().Rcf_Editor_Exe, Suite_Row::Control_File, {}},
+    {40108, &Shared_State().Structure_Viewer_Exe, Suite_Row::Companion, "1.scn"},
+    {40129, &Shared_State().Bond_Valence_Gui_Exe, Suite_Row::Companion, ".lmk"},
+    {40134, &Shared_State().Map_Viewer_Exe, Suite_Row::Companion, ".inp"},
+    {40142, &Shared_State().Representation_Gui_Exe, Suite_Row::Alone, {}},
 }};
 
 void Run_Suite_Program(const Suite_Row& row) {
     Arguments arguments{Suite_Program(*row.executable)};
-    if (row.argument == Suite_Row::Control_File) Add_Argument(arguments, Current_Control_File);
+    if (row.argument == Suite_Row::Control_File) Add_Argument(arguments, Shared_State().Current_Control_File);
     if (row.argument == Suite_Row::Companion) Add_Argument(arguments, Companion_File(row.ending));
     Start(arguments, Wait::No);
 }
@@ -203,12 +208,12 @@ struct Chosen_Row {
     enum { Direct, Console, Console_Fil, Ito } form;
 };
 const std::array<Chosen_Row, 5> Chosen_Rows{{
-    {40178, "Select Kvescan file (*.sat)|*.sat;*.lmk|", "Run KVESCAN program", &Kvector_Search_Exe, Chosen_Row::Console},
-    {40197, "Select Numfetch file (*.inp)|*.inp|", "Run Numfetch program", &Data_Retrieval_Exe, Chosen_Row::Console_Fil},
-    {40188, "Select DICVOL06 file (*.dic)|*.dic;*.dic04;*.dic06|", "Run DICVOL06 program", &Dicvol_Exe,
+    {40178, "Select Kvescan file (*.sat)|*.sat;*.lmk|", "Run KVESCAN program", &Shared_State().Kvector_Search_Exe, Chosen_Row::Console},
+    {40197, "Select Numfetch file (*.inp)|*.inp|", "Run Numfetch program", &Shared_State().Data_Retrieval_Exe, Chosen_Row::Console_Fil},
+    {40188, "Select DICVOL06 file (*.dic)|*.dic;*.dic04;*.dic06|", "Run DICVOL06 program", &Shared_State().Dicvol_Exe,
      Chosen_Row::Direct},
-    {40192, "Select ITO15 file (*.ito)|*.ito|", "Run ITO15 program", &Ito_Exe, Chosen_Row::Ito},
-    {40193, "Select TREOR90 file (*.inp)|*.inp|", "Run TREOR90 program", &Treor_Exe, Chosen_Row::Direct},
+    {40192, "Select ITO15 file (*.ito)|*.ito|", "Run ITO15 program", &Shared_State().Ito_Exe, Chosen_Row::Ito},
+    {40193, "Select TREOR90 file (*.inp)|*.inp|", "Run TREOR90 program", &Shared_State().Treor_Exe, Chosen_Row::Direct},
 }};
 
 void Run_On_Chosen_File(const Chosen_Row& row) {
@@ -243,12 +248,12 @@ struct Save_Run_Row {
     Wait wait;
 };
 const std::array<Save_Run_Row, 4> Save_Run_Rows{{
-    {40098, "DicvolFormat", "Do you want to run DICVOL06?", "Running DICVOL06", &Dicvol_Exe, Save_Run_Row::Bare,
+    {40098, "DicvolFormat", "Do you want to run DICVOL06?", "Running DICVOL06", &Shared_State().Dicvol_Exe, Save_Run_Row::Bare,
      Wait::Yes},
-    {40160, "ItoFormat", "Do you want to run ITO15?", "Running ITO15", &Ito_Exe, Save_Run_Row::Ito, Wait::Yes},
-    {40191, "TreorFormat", "Do you want to run TREOR90?", "Running TREOR90", &Treor_Exe, Save_Run_Row::Bare,
+    {40160, "ItoFormat", "Do you want to run ITO15?", "Running ITO15", &Shared_State().Ito_Exe, Save_Run_Row::Ito, Wait::Yes},
+    {40191, "TreorFormat", "Do you want to run TREOR90?", "Running TREOR90", &Shared_State().Treor_Exe, Save_Run_Row::Bare,
      Wait::Yes},
-    {40177, "kvescanFormat", "Do you want to run Kvescan?", "Running Kvescan", &Kvector_Search_Exe,
+    {40177, "kvescanFormat", "Do you want to run Kvescan?", "Running Kvescan", &Shared_State().Kvector_Search_Exe,
      Save_Run_Row::Console, Wait::No},
 }};
 
@@ -290,7 +295,7 @@ void Run_Sequential_Refinement() {
     }
     // The dialog gives one argument per word ("cyc", the code, the data code, the numbers and
     // switches), so a control file in a folder with blanks stays one argument.
-    Arguments arguments{Suite_Program(Plot_Preferences.Environment_Preferences.Refinement_Exe)};
+    Arguments arguments{Suite_Program(Shared_State().Plot_Preferences.Environment_Preferences.Refinement_Exe)};
     arguments.insert(arguments.end(), words.begin(), words.end());
     Start(arguments, Wait::Yes);
 }
@@ -305,11 +310,11 @@ std::string File_Text(const std::string& path) {
 // The built-in editor's window on the document (a new document when it is blank), or the
 // user's editor started on it.
 void Edit_Document(std::string_view document) {
-    const auto& environment = Plot_Preferences.Environment_Preferences;
-    const std::string file = Trim_Both_Blanks(document);
+    const auto& environment = Shared_State().Plot_Preferences.Environment_Preferences;
+    const std::string file = std::string(Trim_Blanks_And_Tabs(document));
     if (environment.Use_Internal_Editor) {
-        Editor_Window = Gui::Create_Text_Pane(std::string(Editor_Title), {0, 0, Editor_Width, Editor_Height});
-        if (!file.empty()) Gui::Set_Pane_Text(Editor_Window, File_Text(file));
+        Shared_State().Editor_Window = Gui::Create_Text_Pane(std::string(Editor_Title), {0, 0, Editor_Width, Editor_Height});
+        if (!file.empty()) Gui::Set_Pane_Text(Shared_State().Editor_Window, File_Text(file));
         return;
     }
     std::optional<Arguments> arguments = Setting_Words(environment.Editor_Program, "text editor");
@@ -320,11 +325,11 @@ void Edit_Document(std::string_view document) {
 
 // ---- documents, web pages and the system's tools -----------------------------------------
 
-const Program_Command& Editor_Setting() { return Plot_Preferences.Environment_Preferences.Editor_Program; }
-const Program_Command& Browser_Setting() { return Plot_Preferences.Environment_Preferences.Browser_Program; }
-const Program_Command& Pdf_Reader_Setting() { return Plot_Preferences.Environment_Preferences.Pdf_Reader_Program; }
-const Program_Command& Terminal_Setting() { return Terminal_Program; }
-const Program_Command& Explorer_Setting() { return Explorer_Program; }
+const Program_Command& Editor_Setting() { return Shared_State().Plot_Preferences.Environment_Preferences.Editor_Program; }
+const Program_Command& Browser_Setting() { return Shared_State().Plot_Preferences.Environment_Preferences.Browser_Program; }
+const Program_Command& Pdf_Reader_Setting() { return Shared_State().Plot_Preferences.Environment_Preferences.Pdf_Reader_Program; }
+const Program_Command& Terminal_Setting() { return Shared_State().Terminal_Program; }
+const Program_Command& Explorer_Setting() { return Shared_State().Explorer_Program; }
 
 // A document of the installation's "docs" folder, opened by a program setting; where the
 // installation has no such file (or for the web entries: the suite has no web site), the
@@ -353,10 +358,10 @@ const std::array<Document_Row, 10> Document_Rows{{
 }};
 
 void Open_Document(const Document_Row& row) {
-    const std::string folder = Trim_Both_Blanks(Plot_Preferences.Environment_Preferences.Install_Path);
+    const std::string folder = std::string(Trim_Blanks_And_Tabs(Shared_State().Plot_Preferences.Environment_Preferences.Install_Path));
     const std::string path = folder.empty() || row.document.empty()
                                  ? std::string()
-                                 : Join_Setting_Path(Join_Setting_Path(folder, Path_Separator, "docs"), Path_Separator,
+                                 : Join_Setting_Path(Join_Setting_Path(folder, Shared_State().Path_Separator, "docs"), Shared_State().Path_Separator,
                                                      row.document);
     std::error_code error;
     if (path.empty() || !fs::is_regular_file(path, error)) {
@@ -378,18 +383,18 @@ void Start_System_Tool(const Program_Command& setting, std::string_view role) {
 
 void Show_Run_Profile(bool status) {
     // A run that says it read a profile but left the store empty has nothing to show either.
-    if (status || nperfiles < 1) {
+    if (status || Shared_State().nperfiles < 1) {
         Show_Error_Box(Run_Load_Failed);
     } else {
         Set_Mode_Single();
-        Prf_Loaded = true;
-        Xspace_Status = -1;
-        Xspace_Message.clear();
-        Match_Profile_Xspace(Profile_Data[0], Profile_Files[0], Xspace_Status, Xspace_Message, Status_Message_Width);
-        if (Xspace_Status % 2 != 0) {
-            Show_Error_Box(Trim_Right_Blanks(Xspace_Message));
+        Shared_State().Prf_Loaded = true;
+        Shared_State().Xspace_Status = -1;
+        Shared_State().Xspace_Message.clear();
+        Match_Profile_Xspace(Shared_State().Profile_Data[0], Shared_State().Profile_Files[0], Shared_State().Xspace_Status, Shared_State().Xspace_Message, Status_Message_Width);
+        if (Shared_State().Xspace_Status % 2 != 0) {
+            Show_Error_Box(std::string(Trim_Right(Shared_State().Xspace_Message)));
             Reset_Main_Window_State();
-            Prf_Loaded = false;
+            Shared_State().Prf_Loaded = false;
         }
     }
     Plot_ReMake();
@@ -398,18 +403,18 @@ void Show_Run_Profile(bool status) {
 void Run_On_Saved_Peaks(int command, std::string_view saved_file) {
     const Save_Run_Row* row = Find_Row(Save_Run_Rows, command);
     if (row == nullptr || !Answered_Yes(row->question, row->title)) return;
-    const std::string file = Trim_Both_Blanks(saved_file);
+    const std::string file = std::string(Trim_Blanks_And_Tabs(saved_file));
     // The program works beside the peak list it reads.
     const std::string folder = fs::path(file).parent_path().string();
     Arguments arguments;
     switch (row->form) {
         case Save_Run_Row::Bare:
-            arguments.push_back(Trim_Both_Blanks(*row->executable));
+            arguments.push_back(std::string(Trim_Blanks_And_Tabs(*row->executable)));
             Add_Argument(arguments, file);
             break;
         case Save_Run_Row::Ito:
             if (!Copy_To_Ito_Input(file, folder)) return;
-            arguments = {Trim_Both_Blanks(*row->executable), std::string(Ito_Input_Name)};
+            arguments = {std::string(Trim_Blanks_And_Tabs(*row->executable)), std::string(Ito_Input_Name)};
             break;
         case Save_Run_Row::Console:
             arguments.push_back(Suite_Program(*row->executable));
@@ -453,7 +458,7 @@ bool Run_Program_Command(int command) {
             return true;
         }
         case 40107: Edit_Document({}); return true;
-        case 40104: Edit_Document(Current_Control_File); return true;
+        case 40104: Edit_Document(Shared_State().Current_Control_File); return true;
         case 40128: Start_System_Tool(Terminal_Setting(), "terminal"); return true;
         case 40132: Start_System_Tool(Explorer_Setting(), "file explorer"); return true;
         default: return false;

@@ -8,29 +8,33 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <filesystem>
 #include <string>
 
 namespace Plotter {
 
+using LTMD_Text_Utilities::Trim_Right;
+
 void Route_Mouse_Message() {
-    const std::string mode = Trim_Right_Blanks(Plot_Mode);
+    const std::string mode = std::string(Trim_Right(Shared_State().Plot_Mode));
     if (mode == "none") return;
     if (mode == "single" || mode == "multi") {
-        switch (Move_Mode) {
+        switch (Shared_State().Move_Mode) {
             case Move_Mode_Cursor: MouseMovement_Cursor(); return;
             case Move_Mode_Drag: MouseMovement_DragPlot(); return;
             case Move_Mode_Excluded_Region: MouseMovement_SelExclReg(); return;
-            case Move_Mode_Offset_Align: MouseMovement_OffsetAlign(Profile_Selection); return;
-            case Move_Mode_Scale_Y: MouseMovement_ScaleY(Profile_Selection); return;
-            case Move_Mode_Scale_X: MouseMovement_ScaleX(Profile_Selection); return;
+            case Move_Mode_Offset_Align: MouseMovement_OffsetAlign(Shared_State().Profile_Selection); return;
+            case Move_Mode_Scale_Y: MouseMovement_ScaleY(Shared_State().Profile_Selection); return;
+            case Move_Mode_Scale_X: MouseMovement_ScaleX(Shared_State().Profile_Selection); return;
             default: Plotter_Fault("root_window", "Ihand_WinRoot", 17, "Unknown MoveMode "); return;
         }
     }
@@ -43,8 +47,8 @@ void Route_Mouse_Message() {
 }
 
 void Ihand_WinRoot() {
-    switch (Message_Kind_Number(Message_Record.kind)) {
-        case Message_Command: Run_Root_Command(Message_Record.value); return;
+    switch (Message_Kind_Number(Shared_State().Message_Record.kind)) {
+        case Message_Command: Run_Root_Command(Shared_State().Message_Record.value); return;
         case Message_Mouse_Down:
         case Message_Mouse_Up:
         case Message_Mouse_Move: Route_Mouse_Message(); return;
@@ -56,22 +60,22 @@ void Ihand_WinRoot() {
 }
 
 std::string Curvello_Dir_Path() {
-    const std::string folder = Trim_Right_Blanks(Settings_Folder);
+    const std::string folder = std::string(Trim_Right(Shared_State().Settings_Folder));
     if (folder.empty()) return {};
-    return Join_Setting_Path(folder, Path_Separator, "curvello.dir");
+    return Join_Setting_Path(folder, Shared_State().Path_Separator, "curvello.dir");
 }
 
 void Exit_Sequence() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
-    if (!error) Working_Folder = current.string().substr(0, Folder_Width);
+    if (!error) Shared_State().Working_Folder = current.string().substr(0, Folder_Width);
     // Written into the settings folder, where the next start reads it; without one nothing is
     // written (never into the filesystem's root). A failure is not reported.
     const std::string path = Curvello_Dir_Path();
     if (!path.empty()) {
         runtime::Whole_File file;
         if (file.Open(path)) {
-            file.Check(runtime::Write_Line(file.Unit(), Trim_Right_Blanks(Working_Folder)));
+            file.Check(runtime::Write_Line(file.Unit(), std::string(Trim_Right(Shared_State().Working_Folder))));
             file.Commit();
         }
     }

@@ -14,21 +14,23 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
-#include "plotter/shell/config/preferences_file.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/configuration.hpp"
+#include "plotter/config/preferences_file.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "plotter/shell/root_window.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <array>
 #include <cctype>
@@ -37,6 +39,9 @@
 #include <string>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 namespace {
 
 constexpr int Editor_Cancel_Button = 2;
@@ -48,7 +53,7 @@ constexpr std::array<std::string_view, 8> Pattern_Extensions{"dat", "xys", "xy",
 
 // An integer in free format: blanks around it, an optional sign; nothing else on the field.
 bool Read_Free_Integer(std::string_view field, int& value) {
-    const std::string text = Trim_Both_Blanks(field.substr(0, Size_Argument_Width));
+    const std::string text = std::string(Trim_Blanks_And_Tabs(field.substr(0, Size_Argument_Width)));
     if (text.empty()) return false;
     const char* begin = text.data();
     if (*begin == '+') ++begin;
@@ -94,7 +99,7 @@ std::string Command_Line_File_Name(std::string_view argument) {
     if (!name.empty() && name.front() == '"') name.front() = ' ';
     const std::size_t last = name.find_last_not_of(' ');
     if (last != std::string::npos && name[last] == '"') name[last] = ' ';
-    return Trim_Both_Blanks(name);
+    return std::string(Trim_Blanks_And_Tabs(name));
 }
 
 void Window_Size_From_Arguments(const std::vector<std::string>& arguments, int& width, int& height) {
@@ -111,16 +116,16 @@ File_Extension Command_Line_Extension(std::string_view file_name) {
     std::string extension(file_name.substr(dot + 1, 6));
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    result.extension = Trim_Both_Blanks(extension);
+    result.extension = std::string(Trim_Blanks_And_Tabs(extension));
     return result;
 }
 
 void Open_Command_Line_File() {
-    const std::string name = Trim_Both_Blanks(Command_Line_File);
+    const std::string name = std::string(Trim_Blanks_And_Tabs(Shared_State().Command_Line_File));
     if (name.empty()) return;
     // A relative name is taken from the folder the program was started in.
     std::error_code error;
-    if (!Trim_Right_Blanks(Start_Folder).empty()) std::filesystem::current_path(Trim_Right_Blanks(Start_Folder), error);
+    if (!Trim_Right(Shared_State().Start_Folder).empty()) std::filesystem::current_path(std::string(Trim_Right(Shared_State().Start_Folder)), error);
     const File_Extension extension = Command_Line_Extension(name);
     if (!extension.has_dot) {
         Gui::Message_Box("Curvello-2006", "ERROR: Unkown Data File format", Kit_Box_Buttons(Box_Ok),
@@ -141,7 +146,7 @@ void Open_Command_Line_File() {
 }
 
 std::string Root_Window_Title() {
-    return Trim_Both_Blanks(Program_Name) + " " + Trim_Both_Blanks(Program_Version) + "-2012";
+    return std::string(Trim_Blanks_And_Tabs(Shared_State().Program_Name)) + " " + std::string(Trim_Blanks_And_Tabs(Shared_State().Program_Version)) + "-2012";
 }
 
 void Open_Root_Window(int width, int height) {
@@ -156,17 +161,17 @@ void Open_Root_Window(int width, int height) {
 }
 
 void Editor_Window_Handler() {
-    const bool cancel = Message_Record.kind == Gui::Message_Kind::Button && Message_Record.value == Editor_Cancel_Button;
-    if (cancel || Message_Record.kind == Gui::Message_Kind::Close_Request) Gui::Close_Child_Window(Editor_Window);
+    const bool cancel = Shared_State().Message_Record.kind == Gui::Message_Kind::Button && Shared_State().Message_Record.value == Editor_Cancel_Button;
+    if (cancel || Shared_State().Message_Record.kind == Gui::Message_Kind::Close_Request) Gui::Close_Child_Window(Shared_State().Editor_Window);
 }
 
 void Clipboard_Dialog_Handler() {
-    const bool button = Message_Record.kind == Gui::Message_Kind::Button;
-    if ((button && Message_Record.value == Clipboard_Close_Button) ||
-        Message_Record.kind == Gui::Message_Kind::Close_Request) {
+    const bool button = Shared_State().Message_Record.kind == Gui::Message_Kind::Button;
+    if ((button && Shared_State().Message_Record.value == Clipboard_Close_Button) ||
+        Shared_State().Message_Record.kind == Gui::Message_Kind::Close_Request) {
         Gui::Unload_Dialog(Clipboard_Dialog);
-        Clipboard_Open = false;
-    } else if (button && Message_Record.value == Clipboard_Clear_Button) {
+        Shared_State().Clipboard_Open = false;
+    } else if (button && Shared_State().Message_Record.value == Clipboard_Clear_Button) {
         Gui::Put_Text(Clipboard_Dialog, Clipboard_Text_Field, " ");
     }
 }
@@ -174,10 +179,10 @@ void Clipboard_Dialog_Handler() {
 void Dispatch_Message() {
     // Each test on the stored identifier, one after another, as the handlers may change the
     // handles they are compared with.
-    const int window = Current_Window;
+    const int window = Shared_State().Current_Window;
     if (window == 0) Ihand_WinRoot();
-    if (window == QuickView_Window) ihand_winqvprf();
-    if (window == Editor_Window) Editor_Window_Handler();
+    if (window == Shared_State().QuickView_Window) ihand_winqvprf();
+    if (window == Shared_State().Editor_Window) Editor_Window_Handler();
     if (window == Clipboard_Dialog) Clipboard_Dialog_Handler();
     if (window == Hkl_Gen_Dialog) Hkl_Gen_Dialog_Events();
 }
@@ -185,17 +190,17 @@ void Dispatch_Message() {
 void Start_Plotter(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int k = 1; k < argc; ++k) arguments.emplace_back(argv[k]);
-    Command_Line_File = arguments.empty() ? std::string() : Command_Line_File_Name(arguments[0]);
+    Shared_State().Command_Line_File = arguments.empty() ? std::string() : Command_Line_File_Name(arguments[0]);
 
-    int width = Main_Window_Preferences.Window_Width;
-    int height = Main_Window_Preferences.Window_Height;
+    int width = Shared_State().Main_Window_Preferences.Window_Width;
+    int height = Shared_State().Main_Window_Preferences.Window_Height;
     Window_Size_From_Arguments(arguments, width, height);
 
     init_directories();
     Default_Multi_Plot_Settings();
 
     const std::string preferences = Start_Preferences_File();
-    const bool found = !Trim_Right_Blanks(preferences).empty();
+    const bool found = !Trim_Right(preferences).empty();
     bool failed = false;
     std::string message;
     if (found) {
@@ -203,8 +208,8 @@ void Start_Plotter(int argc, char** argv) {
         if (failed) {
             Default_Multi_Plot_Settings();
         } else {
-            width = Main_Window_Preferences.Window_Width;
-            height = Main_Window_Preferences.Window_Height;
+            width = Shared_State().Main_Window_Preferences.Window_Width;
+            height = Shared_State().Main_Window_Preferences.Window_Height;
         }
     } else {
         Default_Multi_Plot_Settings();
@@ -225,7 +230,7 @@ void Start_Plotter(int argc, char** argv) {
         Preferences_Box("WARNING: No preferences file.\rDefault preferences will be used\r"
                         "Go to <Options> menu, click on <Preferences>\rand then on <Save global preferences>");
     else if (failed)
-        Preferences_Box("ERROR: loading preferences file.\r" + Trim_Both_Blanks(message) +
+        Preferences_Box("ERROR: loading preferences file.\r" + std::string(Trim_Blanks_And_Tabs(message)) +
                         "\rDefault preferences will be used");
 
     Draw_Title_Screen();
@@ -236,7 +241,8 @@ void Start_Plotter(int argc, char** argv) {
     Open_Command_Line_File();
 }
 
-int Plotter_Main(int argc, char** argv) {
+int Plotter_Main(int argc, char** argv, Plotter_State& state) {
+    const runtime::Record_Scope<Plotter_State> installed(state);
     if (!Gui::Start_Application(argc, argv, "curvello")) return 1;
     Install_Plotter_Message_Boxes();
     if (!init_configure()) {
@@ -246,8 +252,8 @@ int Plotter_Main(int argc, char** argv) {
     Program_Ending = false;
     Start_Plotter(argc, argv);
     while (!Program_Ending) {
-        Message_Record = Gui::Get_Message();
-        Current_Window = Message_Record.dialog != 0 ? Message_Record.dialog : Message_Record.window;
+        Shared_State().Message_Record = Gui::Get_Message();
+        Shared_State().Current_Window = Shared_State().Message_Record.dialog != 0 ? Shared_State().Message_Record.dialog : Shared_State().Message_Record.window;
         Dispatch_Message();
     }
     Gui::Close_Root_Window();

@@ -9,6 +9,8 @@
 
 namespace Plotter {
 
+struct Plotter_State;
+
 // The file of the first command-line argument: a double quote at its start and one at its end
 // become blanks, then the text is left-adjusted and cut to Command_Line_File_Width.
 std::string Command_Line_File_Name(std::string_view argument);
@@ -53,9 +55,9 @@ void Install_Plotter_Message_Boxes();
 // Steps 1 to 15 of the start: everything up to the message loop.
 void Start_Plotter(int argc, char** argv);
 
-// The whole program: start-up, then the message loop until the exit sequence has run; the
-// kit is ended before it returns. Returns the program's exit code (0; 1 when no window system
-// can be reached).
-int Plotter_Main(int argc, char** argv);
+// The whole program on the state record its caller made: start-up, then the message loop until
+// the exit sequence has run; the kit is ended before it returns. Returns the program's exit
+// code (0; 1 when no window system can be reached).
+int Plotter_Main(int argc, char** argv, Plotter_State& state);
 
 }  // namespace Plotter

@@ -13,6 +13,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/interaction_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/treatment/treatments.hpp"
@@ -20,7 +21,7 @@
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -82,28 +83,28 @@ void Show_Hint(const std::string& text) {
     if (Window_Running()) Gui::Set_Status_Text(Status_Part_Hint, text);
 }
 
-bool Mode_Is(std::string_view mode) { return Trim_Right(Plot_Mode) == mode; }
+bool Mode_Is(std::string_view mode) { return Trim_Right(Shared_State().Plot_Mode) == mode; }
 
 // The plot modes whose 2-D view the navigation commands move.
 bool Navigation_Permitted() { return Mode_Is("single") || Mode_Is("multi") || Mode_Is("calculation"); }
 
 void Show_Angle_Panes() {
     if (!Window_Running()) return;
-    Gui::Set_Status_Text(Status_Part_X, " Rotation : " + Angle_Pane_Text(Rotation_3D));
-    Gui::Set_Status_Text(Status_Part_Y, " Elevation : " + Angle_Pane_Text(Elevation_3D));
+    Gui::Set_Status_Text(Status_Part_X, " Rotation : " + Angle_Pane_Text(Shared_State().Rotation_3D));
+    Gui::Set_Status_Text(Status_Part_Y, " Elevation : " + Angle_Pane_Text(Shared_State().Elevation_3D));
 }
 
 // The angles every entry into a 3-D view starts from.
 void Reset_Viewing_Angles() {
-    Rotation_3D = 0.0f;
-    Elevation_3D = 22.0f;
+    Shared_State().Rotation_3D = 0.0f;
+    Shared_State().Elevation_3D = 22.0f;
 }
 
 // False, after the prefixed report, when the profiles first..last cannot be shown as a grid.
 bool Grid_Check(int first, int last) {
     bool status = false;
     std::string message;
-    Check_Patterns_For_Grid_Plot(Plot_Xmin, Plot_Xmax, first, last, status, message);
+    Check_Patterns_For_Grid_Plot(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, first, last, status, message);
     Prefixed_Report(status, message);
     return !status;
 }
@@ -139,8 +140,8 @@ void Set_Click_Action(bool& insert, bool& remove, bool inserting, const char* hi
 
 // Fit of the marked range of profile 1, by its scattering variable.
 void Fit_Marked_Range() {
-    Diffraction_Pattern& data = Profile_Data[0];
-    Profile_File_Record& file = Profile_Files[0];
+    Diffraction_Pattern& data = Shared_State().Profile_Data[0];
+    Profile_File_Record& file = Shared_State().Profile_Files[0];
     const std::string_view field =
         std::string_view(data.Scattering_Variable).substr(0, LTMD_Diffraction_Patterns::Scattering_Variable_Length);
     const std::string variable = LTMD_Text_Utilities::Lower_Case_Copy(Trim_Blanks(field));
@@ -170,41 +171,41 @@ void Navigate(int command) {
             Plotter_Fault(Fault_Module, Fault_Routine, 35, shift ? "Op. not permitted" : "Op. not permited");
         return;
     }
-    const float w = Plot_Xmax - Plot_Xmin;
-    const float h = Plot_Ymax - Plot_Ymin;
+    const float w = Shared_State().Plot_Xmax - Shared_State().Plot_Xmin;
+    const float h = Shared_State().Plot_Ymax - Shared_State().Plot_Ymin;
     const float tenth_w = 0.1f * w, twentieth_w = 0.05f * w, twentieth_h = 0.05f * h;
     switch (command) {
         case 40133:  // All left
-            Plot_Xmin = Data_Xmin;
-            Plot_Xmax = Data_Xmin + w;
+            Shared_State().Plot_Xmin = Shared_State().Data_Xmin;
+            Shared_State().Plot_Xmax = Shared_State().Data_Xmin + w;
             break;
         case 40106:  // Left
-            Plot_Xmin -= tenth_w;
-            Plot_Xmax -= tenth_w;
+            Shared_State().Plot_Xmin -= tenth_w;
+            Shared_State().Plot_Xmax -= tenth_w;
             break;
         case 40109:  // Right
-            Plot_Xmin += tenth_w;
-            Plot_Xmax += tenth_w;
+            Shared_State().Plot_Xmin += tenth_w;
+            Shared_State().Plot_Xmax += tenth_w;
             break;
         case 40116:  // Right to the end
-            Plot_Xmin += Data_Xmax - Plot_Xmax;
-            Plot_Xmax = Data_Xmax;
+            Shared_State().Plot_Xmin += Shared_State().Data_Xmax - Shared_State().Plot_Xmax;
+            Shared_State().Plot_Xmax = Shared_State().Data_Xmax;
             break;
         case 40118:  // Go up
-            Plot_Ymin -= twentieth_h;
-            Plot_Ymax -= twentieth_h;
+            Shared_State().Plot_Ymin -= twentieth_h;
+            Shared_State().Plot_Ymax -= twentieth_h;
             break;
         case 40119:  // Go down
-            Plot_Ymin += twentieth_h;
-            Plot_Ymax += twentieth_h;
+            Shared_State().Plot_Ymin += twentieth_h;
+            Shared_State().Plot_Ymax += twentieth_h;
             break;
         case 40136:  // Contract graph
-            Plot_Xmin -= twentieth_w;
-            Plot_Xmax += twentieth_w;
+            Shared_State().Plot_Xmin -= twentieth_w;
+            Shared_State().Plot_Xmax += twentieth_w;
             break;
         case 40137:  // Expand graph
-            Plot_Xmin += twentieth_w;
-            Plot_Xmax -= twentieth_w;
+            Shared_State().Plot_Xmin += twentieth_w;
+            Shared_State().Plot_Xmax -= twentieth_w;
             break;
         case 40021:  // Focus
             Autoscale_Y_Limits();
@@ -216,18 +217,18 @@ void Navigate(int command) {
 }
 
 void Enable_Spectral_Lines() {
-    Spectral_Lines_Enabled = true;
+    Shared_State().Spectral_Lines_Enabled = true;
     Set_Enabled({Spectral_Enable}, false);
     Set_Enabled({Spectral_Disable}, true);
     for (const int item : Spectral_Line_Items) Set_Enabled({item}, true);
     Set_Checked(Spectral_Lines_Entry, true);
-    const auto& w = Profile_Data[0].Wavelengths;
+    const auto& w = Shared_State().Profile_Data[0].Wavelengths;
     if (w[0] < Smallest_Wavelength_Value || w[1] < Smallest_Wavelength_Value || w[2] < Smallest_Wavelength_Value)
         Change_Wavelength_Dialog();
 }
 
 void Disable_Spectral_Lines() {
-    Spectral_Lines_Enabled = false;
+    Shared_State().Spectral_Lines_Enabled = false;
     Set_Enabled({Spectral_Enable}, true);
     Set_Enabled({Spectral_Disable}, false);
     for (const int item : Spectral_Line_Items) {
@@ -235,17 +236,17 @@ void Disable_Spectral_Lines() {
         Set_Enabled({item}, false);
     }
     Set_Checked(Spectral_Lines_Entry, false);
-    Spectral_Line_Shown.fill(0);
+    Shared_State().Spectral_Line_Shown.fill(0);
 }
 
 // One spectral line shown or hidden: the item's check mark turned over and kept as the line's
 // flag (the flag stands for the check mark when there is no window). No redraw.
 void Toggle_Spectral_Line(std::size_t line) {
     const int item = Spectral_Line_Items[line];
-    const int was = Window_Running() ? (Gui::Menu_Checked(item) ? 1 : 0) : Spectral_Line_Shown[line];
+    const int was = Window_Running() ? (Gui::Menu_Checked(item) ? 1 : 0) : Shared_State().Spectral_Line_Shown[line];
     const int now = 1 - was;
     Set_Checked(item, now == 1);
-    Spectral_Line_Shown[line] = now;
+    Shared_State().Spectral_Line_Shown[line] = now;
 }
 
 bool Run_Move_Mode_Command(int command) {
@@ -254,16 +255,16 @@ bool Run_Move_Mode_Command(int command) {
             Set_Cursor(Gui::Cursor_Shape::Arrow);
             Set_Enabled({Normal_Cursor}, false);
             Set_Enabled({Drag_Mode}, true);
-            Move_Mode = Move_Mode_Cursor;
+            Shared_State().Move_Mode = Move_Mode_Cursor;
             return true;
         case Drag_Mode:
             Set_Cursor(Gui::Cursor_Shape::Move);
             Set_Enabled({Normal_Cursor}, true);
             Set_Enabled({Drag_Mode}, false);
-            Move_Mode = Move_Mode_Drag;
+            Shared_State().Move_Mode = Move_Mode_Drag;
             return true;
         case Excluded_Region_Mode:
-            Move_Mode = Move_Mode_Excluded_Region;
+            Shared_State().Move_Mode = Move_Mode_Excluded_Region;
             Set_Enabled({Excluded_Region_Mode}, false);
             return true;
         case 40149:
@@ -309,7 +310,7 @@ bool Run_Calculation_Command(int command) {
             return true;
         // Peak detection.
         case 40096:
-            Peak_Insert_Mode = Peak_Delete_Mode = false;
+            Shared_State().Peak_Insert_Mode = Shared_State().Peak_Delete_Mode = false;
             Set_Mode_Calculation(2);
             Show_Hint("Peaks allocation: ");
             Draw_Current_Plot();
@@ -318,13 +319,13 @@ bool Run_Calculation_Command(int command) {
             Leave_Calculation(true);
             return true;
         case 40093:
-            Set_Click_Action(Peak_Insert_Mode, Peak_Delete_Mode, true, "Peaks allocation: Insert peak");
+            Set_Click_Action(Shared_State().Peak_Insert_Mode, Shared_State().Peak_Delete_Mode, true, "Peaks allocation: Insert peak");
             return true;
         case 40094:
-            Set_Click_Action(Peak_Insert_Mode, Peak_Delete_Mode, false, "Peaks allocation: Delete peak");
+            Set_Click_Action(Shared_State().Peak_Insert_Mode, Shared_State().Peak_Delete_Mode, false, "Peaks allocation: Delete peak");
             return true;
         case 40147:
-            Peak_Count = 0;
+            Shared_State().Peak_Count = 0;
             Draw_Current_Plot();
             return true;
         case 40092:
@@ -335,7 +336,7 @@ bool Run_Calculation_Command(int command) {
             return true;
         // Background points.
         case 40138:
-            Background_Insert_Mode = Background_Delete_Mode = false;
+            Shared_State().Background_Insert_Mode = Shared_State().Background_Delete_Mode = false;
             Set_Mode_Calculation(3);
             Show_Hint("Background allocation: ");
             Draw_Current_Plot();
@@ -344,15 +345,15 @@ bool Run_Calculation_Command(int command) {
             Leave_Calculation(true);
             return true;
         case 40144:
-            Set_Click_Action(Background_Insert_Mode, Background_Delete_Mode, true,
+            Set_Click_Action(Shared_State().Background_Insert_Mode, Shared_State().Background_Delete_Mode, true,
                              "Background allocation: Insert point");
             return true;
         case 40145:
-            Set_Click_Action(Background_Insert_Mode, Background_Delete_Mode, false,
+            Set_Click_Action(Shared_State().Background_Insert_Mode, Shared_State().Background_Delete_Mode, false,
                              "Background allocation: Delete point");
             return true;
         case 40148:
-            Background_Point_Count = 0;
+            Shared_State().Background_Point_Count = 0;
             Draw_Current_Plot();
             return true;
         case 40159:
@@ -371,28 +372,28 @@ bool Run_Plot_View_Command(int command) {
     switch (command) {
         case 40027:  // Graph 2D
             Set_Mode_Multi();
-            plot_graph2d(nperfiles, Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+            plot_graph2d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
             return true;
         case 40028:  // Graph 3D
             Set_Mode_Graph3d();
             Reset_Viewing_Angles();
-            Plot_Graph3d(nperfiles, Plot_Xmin, Plot_Xmax, Data_Ymin, Data_Ymax, Rotation_3D, Elevation_3D);
+            Plot_Graph3d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Data_Ymin, Shared_State().Data_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
             Show_Angle_Panes();
             return true;
         case 40031:  // Graph 2D Contour
-            if (!Grid_Check(First_Plotted_Profile, Last_Plotted_Profile)) return true;
+            if (!Grid_Check(Shared_State().First_Plotted_Profile, Shared_State().Last_Plotted_Profile)) return true;
             Set_Mode_Graph2dContour();
-            Draw_Contour_Plot(nperfiles, Plot_Xmin, Plot_Xmax, First_Plotted_Profile, Last_Plotted_Profile);
+            Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().First_Plotted_Profile, Shared_State().Last_Plotted_Profile);
             return true;
         case 40125:  // Graph 3D Surface
-            if (!Grid_Check(1, nperfiles)) return true;
+            if (!Grid_Check(1, Shared_State().nperfiles)) return true;
             Set_Mode_Graph3dSurf();
             Reset_Viewing_Angles();
-            Plot_Graph3dSurf(Rotation_3D, Elevation_3D);
+            Plot_Graph3dSurf(Shared_State().Rotation_3D, Shared_State().Elevation_3D);
             Show_Angle_Panes();
             return true;
         case 40022:  // OpenGL 3D model
-            if (!Grid_Check(First_Plotted_Profile, Last_Plotted_Profile)) return true;
+            if (!Grid_Check(Shared_State().First_Plotted_Profile, Shared_State().Last_Plotted_Profile)) return true;
             Model3D_Main();
             return true;
         default:
@@ -431,8 +432,8 @@ bool Run_Navigation_Command(int command) {
 bool Run_Display_Option_Command(int command) {
     switch (command) {
         case Target_At_Centre:
-            Centre_Target = !Centre_Target;
-            Set_Checked(Target_At_Centre, Centre_Target);
+            Shared_State().Centre_Target = !Shared_State().Centre_Target;
+            Set_Checked(Target_At_Centre, Shared_State().Centre_Target);
             Draw_Current_Plot();
             return true;
         case Spectral_Enable:
@@ -463,14 +464,14 @@ std::string Angle_Pane_Text(float angle) {
 }
 
 void Choose_Profiles_For_Move_Mode(Profile_Selection_Dialog dialog, int move_mode, std::string_view hint) {
-    Profile_Selection.assign(static_cast<std::size_t>(std::max(nperfiles, 0)), false);
+    Shared_State().Profile_Selection.assign(static_cast<std::size_t>(std::max(Shared_State().nperfiles, 0)), false);
     bool accepted = false, status = false;
     std::string message;
-    dialog(accepted, Profile_Selection, status, message);
+    dialog(accepted, Shared_State().Profile_Selection, status, message);
     if (status) {
         Standard_Report(status, message);
     } else if (accepted) {
-        Move_Mode = move_mode;
+        Shared_State().Move_Mode = move_mode;
         if (!hint.empty()) Show_Hint(std::string(hint));
     }
     Draw_Current_Plot();

@@ -7,6 +7,7 @@
 #include "plotter/treatment/peak_search.hpp"
 
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/maths/numerics_splines.hpp"
 #include "library/maths/numerics_trig.hpp"
@@ -148,7 +149,7 @@ void Reset_Search_Settings() {
     shoulder_threshold = 2.0f;
     bkg_threshold = 0.05f;
     Iterations = 3;
-    Peak_Search_Type = 1;
+    Shared_State().Peak_Search_Type = 1;
 }
 
 void Determine_Background_Points(Search_Work& w, int m, int nD, int windows, int& background_count) {
@@ -317,7 +318,7 @@ void Filter_Peaks_Over_Background(Search_Work& w, int nD, int& peak_count) {
 
 void Remove_Kalpha2_Companions(Search_Work& w, int& peak_count) {
     float r = 0.0f;
-    switch (Peak_Search_Type) {
+    switch (Shared_State().Peak_Search_Type) {
         case 2: r = 1.0025f; break;
         case 3: r = 1.006f; break;
         case 4: r = 1.0022f; break;

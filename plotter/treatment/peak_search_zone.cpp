@@ -3,6 +3,7 @@
 #include "plotter/treatment/peak_search.hpp"
 
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -54,13 +55,13 @@ void Search_Peaks_In_Zone(const Diffraction_Pattern& pattern, float x1, float x2
         if (!(d(j) > 0.0f && d(j + 1) <= 0.0f)) continue;
         const float Z = s(j - 2) + s(j - 1) + s(j) + s(j + 1) + s(j + 2);
         if (!(Z - 2.5f * (s(j - 2) + s(j + 2)) > std::sqrt(Z))) continue;
-        if (Peak_Count >= Max_Peaks) {
+        if (Shared_State().Peak_Count >= Max_Peaks) {
             message = "Max num. peaks";
             return;
         }
         const int top = y(j + 1) > y(j) && y(j + 1) > y(j + 2) ? j + 1 : j;
         // The zone search measures no background: its peaks carry 0.
-        Peak_List[static_cast<std::size_t>(Peak_Count++)] = {x(top), y(top), 0.0f};
+        Shared_State().Peak_List[static_cast<std::size_t>(Shared_State().Peak_Count++)] = {x(top), y(top), 0.0f};
     }
     status = 0;
 }

@@ -7,19 +7,23 @@
 #include "plotter/dialogs/dialog_support.hpp"
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/profile_store.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Blanks;
 
 using namespace Dialog_Support;
 using Gui::Cell_Kind;
@@ -98,8 +102,8 @@ Gui::Dialog_Table Difference_Table() {
     return t;
 }
 
-Diffraction_Pattern& Data(int position) { return Profile_Data[static_cast<std::size_t>(position - 1)]; }
-Profile_File_Record& File(int position) { return Profile_Files[static_cast<std::size_t>(position - 1)]; }
+Diffraction_Pattern& Data(int position) { return Shared_State().Profile_Data[static_cast<std::size_t>(position - 1)]; }
+Profile_File_Record& File(int position) { return Shared_State().Profile_Files[static_cast<std::size_t>(position - 1)]; }
 
 bool Load(int dialog, const Gui::Dialog_Table& table, const char* routine, bool& status, std::string& message) {
     Register_Once(table);
@@ -178,7 +182,7 @@ void Put_Normalizing_Multipliers(int rows) {
     for (int r = 1; r <= rows; ++r) {
         const Diffraction_Pattern& p = Data(r);
         if (p.Y_Max == 0.0f || Points_In_Use(p) == 0 || !std::isfinite(p.Y_Max)) {
-            refused += (refused.empty() ? "" : ", ") + Trimmed(File(r).File_Name);
+            refused += (refused.empty() ? "" : ", ") + std::string(Trim_Blanks(File(r).File_Name));
             continue;
         }
         Gui::Put_Cell_Real(Multiply_Dialog, Multiply_Grid, r, Multiplier_Column,
@@ -213,7 +217,7 @@ bool Apply_Multipliers(Multiply_Session& s) {
     for (const int c : ticked) {
         const Gui::Field_Read<double> d = Gui::Get_Cell_Real(Multiply_Dialog, Multiply_Grid, c, Shift_Column);
         const Gui::Field_Read<double> e = Gui::Get_Cell_Real(Multiply_Dialog, Multiply_Grid, c, Multiplier_Column);
-        const std::string name = Trimmed(File(c).File_Name);
+        const std::string name = std::string(Trim_Blanks(File(c).File_Name));
         if (!d.ok() || !e.ok() || !std::isfinite(d.value) || !std::isfinite(e.value)) {
             Show_Error_Box("ERROR: The shift or multiplier of profile " + name + " cannot be read: not applied");
             continue;
@@ -288,11 +292,11 @@ void Sum_Or_Average_Profiles(int kind, bool& status, std::string& message) {
     status = true;
     if (!Load(Sum_Dialog, Sum_Table(), "Sum_Or_Average_Profiles", status, message)) return;
     Gui::Put_Text(Sum_Dialog, Sum_Label, kind == 0 ? "Sum of profiles" : "Average of profiles");
-    const int rows = nperfiles;
+    const int rows = Shared_State().nperfiles;
     Gui::Set_Grid_Rows(Sum_Dialog, Sum_Grid, rows);
     for (int c = 1; c <= rows; ++c) {
-        Gui::Put_Cell_Text(Sum_Dialog, Sum_Grid, c, 1, Trimmed(File(c).File_Name));
-        Gui::Put_Cell_Text(Sum_Dialog, Sum_Grid, c, 2, Trimmed(File(c).Kind.substr(0, Profile_Kind_Width)));
+        Gui::Put_Cell_Text(Sum_Dialog, Sum_Grid, c, 1, std::string(Trim_Blanks(File(c).File_Name)));
+        Gui::Put_Cell_Text(Sum_Dialog, Sum_Grid, c, 2, std::string(Trim_Blanks(File(c).Kind.substr(0, Profile_Kind_Width))));
         Gui::Put_Cell_Integer(Sum_Dialog, Sum_Grid, c, 3, static_cast<long long>(Data(c).X.size()));
         Gui::Put_Cell_Check(Sum_Dialog, Sum_Grid, c, Sum_Check_Column, false);
         for (const int column : {1, 2, 3}) Gui::Set_Cell_State(Sum_Dialog, Sum_Grid, c, column, Gui::Cell_State::Read_Only);
@@ -359,8 +363,8 @@ void Difference_Of_Profiles(bool& status, std::string& message) {
     // Each entry: the position right-aligned in 5, ". ", the name, cut to 20 characters; only
     // trailing blanks are cut, so the position's leading ones stay.
     std::vector<std::string> entries;
-    for (int c = 1; c <= nperfiles; ++c) {
-        std::string entry = (Right_Integer(c, 5) + ". " + Trimmed(File(c).File_Name)).substr(0, Difference_Entry_Width);
+    for (int c = 1; c <= Shared_State().nperfiles; ++c) {
+        std::string entry = (Right_Integer(c, 5) + ". " + std::string(Trim_Blanks(File(c).File_Name))).substr(0, Difference_Entry_Width);
         while (!entry.empty() && entry.back() == ' ') entry.pop_back();
         entries.push_back(std::move(entry));
     }
@@ -378,7 +382,7 @@ void Difference_Of_Profiles(bool& status, std::string& message) {
         return;
     }
     const int a = a_read.ok() ? a_read.value : 0, b = b_read.ok() ? b_read.value : 0;
-    if (a < 1 || a > nperfiles || b < 1 || b > nperfiles) {
+    if (a < 1 || a > Shared_State().nperfiles || b < 1 || b > Shared_State().nperfiles) {
         message = "ERROR: No profile selected";
         return;
     }
@@ -395,7 +399,7 @@ void Difference_Of_Profiles(bool& status, std::string& message) {
         message = "X arrays of each profiles are diferents";
         return;
     }
-    const std::string title = "Difference of profiles: " + Trimmed(File(a).File_Name) + " - " + Trimmed(File(b).File_Name);
+    const std::string title = "Difference of profiles: " + std::string(Trim_Blanks(File(a).File_Name)) + " - " + std::string(Trim_Blanks(File(b).File_Name));
     const int n = Append_Copy_Of(a, status, message);
     if (n == 0) return;
     Diffraction_Pattern& result = Data(n);
@@ -405,7 +409,7 @@ void Difference_Of_Profiles(bool& status, std::string& message) {
     for (std::size_t i = 0; i < points; ++i) result.Y[i] = ya[i] - yb[i];
     Set_Y_Range_From_Intensities(result);
     File(n).Kind = "DIFF";
-    result.Title = Trimmed(title.substr(0, LTMD_Diffraction_Patterns::Title_Length));
+    result.Title = std::string(Trim_Blanks(title.substr(0, LTMD_Diffraction_Patterns::Title_Length)));
     File(n).File_Name = "<difference>";
     status = false;
     message.clear();
@@ -415,10 +419,10 @@ void Multiply_Profiles_Dialog(bool& status, std::string& message) {
     status = true;
     if (!Load(Multiply_Dialog, Multiply_Table(), "Multiply_Profiles_Dialog", status, message)) return;
     Multiply_Session session;
-    session.rows = nperfiles;
+    session.rows = Shared_State().nperfiles;
     Gui::Set_Grid_Rows(Multiply_Dialog, Multiply_Grid, session.rows);
     for (int c = 1; c <= session.rows; ++c) {
-        Gui::Put_Cell_Text(Multiply_Dialog, Multiply_Grid, c, 1, Trimmed(File(c).File_Name));
+        Gui::Put_Cell_Text(Multiply_Dialog, Multiply_Grid, c, 1, std::string(Trim_Blanks(File(c).File_Name)));
         Gui::Set_Cell_State(Multiply_Dialog, Multiply_Grid, c, 1, Gui::Cell_State::Read_Only);
         Gui::Put_Cell_Check(Multiply_Dialog, Multiply_Grid, c, Multiply_Check_Column, false);
         Gui::Put_Cell_Real(Multiply_Dialog, Multiply_Grid, c, Shift_Column, 0.0);
@@ -452,8 +456,8 @@ void Efficiency_Correction(bool& status, std::string& message) {
     status = false;
     message.clear();
     int largest = 0;
-    for (int p = 1; p <= nperfiles; ++p) largest = std::max(largest, static_cast<int>(Points_In_Use(Data(p))));
-    if (nperfiles > 0 && largest == 0) {
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) largest = std::max(largest, static_cast<int>(Points_In_Use(Data(p))));
+    if (Shared_State().nperfiles > 0 && largest == 0) {
         status = true;
         message = "ERROR zero points in profiles!";
         return;
@@ -461,7 +465,7 @@ void Efficiency_Correction(bool& status, std::string& message) {
     std::vector<float> shift(static_cast<std::size_t>(largest), 0.0f);
     std::vector<float> efficiency(static_cast<std::size_t>(largest), 1.0f);
     const std::string chosen = Gui::Open_File_Dialog("Select Eff files to open", "Input Efficiency File |*.eff;*.xy|");
-    const std::string name = Trimmed(chosen);
+    const std::string name = std::string(Trim_Blanks(chosen));
     if (name.empty()) return;
     Efficiency_Read read;
     if (!Read_Efficiency_File(name, shift, efficiency, read)) {
@@ -471,7 +475,7 @@ void Efficiency_Correction(bool& status, std::string& message) {
     }
     for (float& e : efficiency)
         if (!(e >= 1.0e-4f)) e = 1.0f;  // zero, negative and not-a-number efficiencies count as 1
-    for (int p = 1; p <= nperfiles; ++p) Correct_Profile(p, shift, efficiency);
+    for (int p = 1; p <= Shared_State().nperfiles; ++p) Correct_Profile(p, shift, efficiency);
     if (read.skipped > 0)
         LTMD_Messages::Show_Warning_Box(std::to_string(read.skipped) + " record(s) of " + name +
                                         " with a point number outside 1 to " + std::to_string(largest) +

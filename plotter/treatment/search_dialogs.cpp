@@ -7,6 +7,7 @@
 #include "plotter/dialogs/dialog_support.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
@@ -14,7 +15,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/patterns/pattern_operations.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ bool Run_Peaks_Dialog(std::string& message) {
     Gui::Put_Real(Peaks_Dialog, Shoulder_Threshold_Field, shoulder_threshold);
     Gui::Put_Real(Peaks_Dialog, Bkg_Threshold_Field, bkg_threshold);
     Gui::Put_Integer(Peaks_Dialog, Iterations_Field, Iterations);
-    Gui::Put_Option(Peaks_Dialog, Peak_Type_Group, Peak_Search_Type >= 1 && Peak_Search_Type <= 4 ? Peak_Search_Type : 1);
+    Gui::Put_Option(Peaks_Dialog, Peak_Type_Group, Shared_State().Peak_Search_Type >= 1 && Shared_State().Peak_Search_Type <= 4 ? Shared_State().Peak_Search_Type : 1);
     if (Gui::Show_Modal(Peaks_Dialog) != Ok_Button) {
         Gui::Unload_Dialog(Peaks_Dialog);
         message = std::string(Cancelled_Message);
@@ -131,19 +132,19 @@ bool Run_Peaks_Dialog(std::string& message) {
     shoulder_threshold = shoulder;
     bkg_threshold = bkg;
     Iterations = passes;
-    if (type.ok() && type.value >= 1 && type.value <= 4) Peak_Search_Type = type.value;
+    if (type.ok() && type.value >= 1 && type.value <= 4) Shared_State().Peak_Search_Type = type.value;
     return true;
 }
 
 // The wavelengths of the peak-fitting tools for the peak type.
 void Set_Fit_Wavelengths() {
-    switch (Peak_Search_Type) {
-        case 2: Fit_Lambda1 = 1.540599f, Fit_Lambda2 = 1.54439f, Fit_Ka2_Ratio = 0.5f; break;
-        case 3: Fit_Lambda1 = 0.70926f, Fit_Lambda2 = 0.71354f, Fit_Ka2_Ratio = 0.5f; break;
-        case 4: Fit_Lambda1 = 1.78892f, Fit_Lambda2 = 1.79285f, Fit_Ka2_Ratio = 0.5f; break;
+    switch (Shared_State().Peak_Search_Type) {
+        case 2: Shared_State().Fit_Lambda1 = 1.540599f, Shared_State().Fit_Lambda2 = 1.54439f, Shared_State().Fit_Ka2_Ratio = 0.5f; break;
+        case 3: Shared_State().Fit_Lambda1 = 0.70926f, Shared_State().Fit_Lambda2 = 0.71354f, Shared_State().Fit_Ka2_Ratio = 0.5f; break;
+        case 4: Shared_State().Fit_Lambda1 = 1.78892f, Shared_State().Fit_Lambda2 = 1.79285f, Shared_State().Fit_Ka2_Ratio = 0.5f; break;
         default:
-            Fit_Lambda1 = Fit_Lambda2 = Profile_Data[0].Wavelengths[0];
-            Fit_Ka2_Ratio = 1.0f;
+            Shared_State().Fit_Lambda1 = Shared_State().Fit_Lambda2 = Shared_State().Profile_Data[0].Wavelengths[0];
+            Shared_State().Fit_Ka2_Ratio = 1.0f;
             break;
     }
 }
@@ -156,7 +157,7 @@ void Peak_Search_Run(std::string_view mode, bool fit_wavelengths, int& status, s
     if (!Run_Peaks_Dialog(message)) return;
     if (fit_wavelengths) Set_Fit_Wavelengths();
     Auto_Search_Result result;
-    Search_Background_And_Peaks(Profile_Data[0], Plot_Xmin, Plot_Xmax, mode, result);
+    Search_Background_And_Peaks(Shared_State().Profile_Data[0], Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, mode, result);
     if (Search_Error) {
         message = Search_Message;
         return;
@@ -165,17 +166,17 @@ void Peak_Search_Run(std::string_view mode, bool fit_wavelengths, int& status, s
         message = "Maximum number of peaks reached!";
         return;
     }
-    Peak_Count = result.Count;
+    Shared_State().Peak_Count = result.Count;
     for (int i = 0; i < result.Count; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
-        Peak_List[k] = {result.Position[k], result.Intensity[k], result.Background[k]};
+        Shared_State().Peak_List[k] = {result.Position[k], result.Intensity[k], result.Background[k]};
     }
     status = 0;
 }
 
 // The observed intensity of profile 1 at the point interval that holds x (0 without points).
 float Intensity_At(float x) {
-    const Diffraction_Pattern& p = Profile_Data[0];
+    const Diffraction_Pattern& p = Shared_State().Profile_Data[0];
     const int n = std::max(0, std::min({p.Point_Count, static_cast<int>(p.X.size()), static_cast<int>(p.Y.size())}));
     if (n == 0) return 0.0f;
     int j = LTMD_Numerics::Table_Interval_Index_N(std::span<const float>(p.X.data(), static_cast<std::size_t>(n)), n, x);
@@ -215,7 +216,7 @@ void Auto_Background_Dialog(int& status, std::string& message) {
     Iterations = passes;
 
     Auto_Search_Result result;
-    Search_Background_And_Peaks(Profile_Data[0], Plot_Xmin, Plot_Xmax, "background", result);
+    Search_Background_And_Peaks(Shared_State().Profile_Data[0], Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, "background", result);
     if (Search_Error) {
         message = Search_Message;
         return;
@@ -224,22 +225,22 @@ void Auto_Background_Dialog(int& status, std::string& message) {
         message = "Max num. points for background";
         return;
     }
-    Background_Point_Count = result.Count;
+    Shared_State().Background_Point_Count = result.Count;
     for (int i = 0; i < result.Count; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
-        Background_Points[k] = {result.Position[k], result.Intensity[k]};
+        Shared_State().Background_Points[k] = {result.Position[k], result.Intensity[k]};
     }
     status = 0;
 }
 
 void Auto_Peaks_To_Fit_Dialog() {
     // The fitting range is the plot window's, also when the dialog is then cancelled.
-    Fit_Range_Low.X = Plot_Xmin;
-    Fit_Range_Low.Y = Intensity_At(Plot_Xmin);
-    Fit_Range_Low.Set = true;
-    Fit_Range_High.X = Plot_Xmax;
-    Fit_Range_High.Y = Intensity_At(Plot_Xmax);
-    Fit_Range_High.Set = true;
+    Shared_State().Fit_Range_Low.X = Shared_State().Plot_Xmin;
+    Shared_State().Fit_Range_Low.Y = Intensity_At(Shared_State().Plot_Xmin);
+    Shared_State().Fit_Range_Low.Set = true;
+    Shared_State().Fit_Range_High.X = Shared_State().Plot_Xmax;
+    Shared_State().Fit_Range_High.Y = Intensity_At(Shared_State().Plot_Xmax);
+    Shared_State().Fit_Range_High.Set = true;
 
     int status = -1;
     std::string message;
@@ -249,17 +250,17 @@ void Auto_Peaks_To_Fit_Dialog() {
         if (text != Cancelled_Message) LTMD_Messages::Show_Error_Box(text);
         return;
     }
-    if (Peak_Count > Max_Fit_Peaks) {
+    if (Shared_State().Peak_Count > Max_Fit_Peaks) {
         LTMD_Messages::Show_Info_Box("The maximum number of peaks to fit was reached!");
-        Peak_Count = Max_Fit_Peaks;
+        Shared_State().Peak_Count = Max_Fit_Peaks;
     }
-    if (Peak_Count == 0) return;
+    if (Shared_State().Peak_Count == 0) return;
 
-    const Diffraction_Pattern& profile = Profile_Data[0];
+    const Diffraction_Pattern& profile = Shared_State().Profile_Data[0];
     const std::string variable = LTMD_Text_Utilities::Lower_Case_Copy(Trim_Blanks(profile.Scattering_Variable));
-    for (int i = 0; i < Peak_Count; ++i) {
-        const Peak_Entry& peak = Peak_List[static_cast<std::size_t>(i)];
-        Fit_Peak_Row& row = Fit_Peaks[static_cast<std::size_t>(i)];
+    for (int i = 0; i < Shared_State().Peak_Count; ++i) {
+        const Peak_Entry& peak = Shared_State().Peak_List[static_cast<std::size_t>(i)];
+        Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(i)];
         row.Position = peak.Position;
         row.Intensity = peak.Intensity;
         row.Refine = true;
@@ -275,7 +276,7 @@ void Auto_Peaks_To_Fit_Dialog() {
             row.Half_Width_Flag = false;
         }
     }
-    Fit_Peak_Count = Peak_Count;
+    Shared_State().Fit_Peak_Count = Shared_State().Peak_Count;
 }
 
 }  // namespace Plotter

@@ -8,16 +8,20 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/profile_store.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 
 namespace Plotter {
+
+using LTMD_Text_Utilities::Trim_Blanks;
 
 using namespace Dialog_Support;
 using Gui::Control_Kind;
@@ -58,7 +62,7 @@ Gui::Dialog_Table Smoothing_Table() {
 bool Refused_By_Polynomial(const Profile_File_Record& record) { return Fixed_Kind(record); }
 
 bool Accepted_By_Fourier(const Profile_File_Record& record) {
-    const std::string kind = Trimmed(record.Kind);
+    const std::string kind = std::string(Trim_Blanks(record.Kind));
     return kind == "DATA" || kind == "SMOO";
 }
 
@@ -74,15 +78,15 @@ void Smooth_With_Window(Diffraction_Pattern& p, float pts) { Smooth_Fourier(Sect
 // shown) when the store is full.
 int Append_Smoothed_Copy(const char* title_prefix) {
     std::string message;
-    const int n = Append_Profile_Copy(Profile_Data[0], Profile_Files[0], message);
+    const int n = Append_Profile_Copy(Shared_State().Profile_Data[0], Shared_State().Profile_Files[0], message);
     if (n == 0) {
         Show_Error_Box(message);
         return 0;
     }
-    Diffraction_Pattern& p = Profile_Data[static_cast<std::size_t>(n - 1)];
-    Profile_File_Record& f = Profile_Files[static_cast<std::size_t>(n - 1)];
+    Diffraction_Pattern& p = Shared_State().Profile_Data[static_cast<std::size_t>(n - 1)];
+    Profile_File_Record& f = Shared_State().Profile_Files[static_cast<std::size_t>(n - 1)];
     f.Kind = "SMOO";
-    p.Title = Trimmed((title_prefix + f.File_Name).substr(0, LTMD_Diffraction_Patterns::Title_Length));
+    p.Title = std::string(Trim_Blanks((title_prefix + f.File_Name).substr(0, LTMD_Diffraction_Patterns::Title_Length)));
     f.File_Name = "<smoothing>";
     return n;
 }
@@ -116,7 +120,7 @@ bool Ask(bool fourier, Choice& choice) {
         return false;
     }
     Gui::Put_Text(Dialog, Label, fourier ? "No. points for Fourier window" : "Select order polynomial");
-    Gui::Set_Enabled(Dialog, Apply_Over, Trimmed(Plot_Mode) != "single");
+    Gui::Set_Enabled(Dialog, Apply_Over, Trim_Blanks(Shared_State().Plot_Mode) != "single");
     Gui::Set_Field_Change_Messages(true);
     // The polynomial command starts with the new-profile box disabled until "First profile" is
     // chosen; the Fourier command starts with it enabled.
@@ -159,61 +163,61 @@ bool Ask(bool fourier, Choice& choice) {
 }
 
 std::string Ignored_Message(const Profile_File_Record& record, const char* reason) {
-    return "Profile " + Trimmed(record.File_Name) + "\r" + reason;
+    return "Profile " + std::string(Trim_Blanks(record.File_Name)) + "\r" + reason;
 }
 
 }  // namespace
 
 void Smooth_Polynomial_Dialog() {
     Choice choice;
-    if (!Ask(false, choice) || nperfiles < 1) return;
+    if (!Ask(false, choice) || Shared_State().nperfiles < 1) return;
     if (choice.first_only) {
-        if (Refused_By_Polynomial(Profile_Files[0])) {
+        if (Refused_By_Polynomial(Shared_State().Profile_Files[0])) {
             Show_Error_Box(Refused_Kind);
             return;
         }
         if (!choice.new_profile) {
-            Smooth_Polynomial(Profile_Data[0]);
+            Smooth_Polynomial(Shared_State().Profile_Data[0]);
             return;
         }
         if (const int n = Append_Smoothed_Copy(Polynomial_Title_Prefix))
-            Smooth_Polynomial(Profile_Data[static_cast<std::size_t>(n - 1)]);
+            Smooth_Polynomial(Shared_State().Profile_Data[static_cast<std::size_t>(n - 1)]);
         return;
     }
-    for (int i = 1; i <= nperfiles; ++i) {
+    for (int i = 1; i <= Shared_State().nperfiles; ++i) {
         const std::size_t k = static_cast<std::size_t>(i - 1);
-        if (Refused_By_Polynomial(Profile_Files[k]))
-            Show_Error_Box(Ignored_Message(Profile_Files[k], "is of PRF type. It will be ignored"));
+        if (Refused_By_Polynomial(Shared_State().Profile_Files[k]))
+            Show_Error_Box(Ignored_Message(Shared_State().Profile_Files[k], "is of PRF type. It will be ignored"));
         else
-            Smooth_Polynomial(Profile_Data[k]);
+            Smooth_Polynomial(Shared_State().Profile_Data[k]);
     }
 }
 
 void Smooth_Fourier_Dialog() {
     Choice choice;
-    if (!Ask(true, choice) || nperfiles < 1) return;
+    if (!Ask(true, choice) || Shared_State().nperfiles < 1) return;
     const float pts = static_cast<float>(choice.number);
     if (choice.first_only) {
-        if (!Accepted_By_Fourier(Profile_Files[0])) {
+        if (!Accepted_By_Fourier(Shared_State().Profile_Files[0])) {
             Show_Error_Box(Refused_Kind);
             return;
         }
         if (!choice.new_profile) {
-            Smooth_With_Window(Profile_Data[0], pts);
+            Smooth_With_Window(Shared_State().Profile_Data[0], pts);
             return;
         }
         const int n = Append_Smoothed_Copy(Fourier_Title_Prefix);
         if (n == 0) return;
-        Smooth_With_Window(Profile_Data[static_cast<std::size_t>(n - 1)], pts);
-        if (choice.efficiency) Write_Fourier_Efficiency(Profile_Data[0], Profile_Data[static_cast<std::size_t>(n - 1)]);
+        Smooth_With_Window(Shared_State().Profile_Data[static_cast<std::size_t>(n - 1)], pts);
+        if (choice.efficiency) Write_Fourier_Efficiency(Shared_State().Profile_Data[0], Shared_State().Profile_Data[static_cast<std::size_t>(n - 1)]);
         return;
     }
-    for (int i = 1; i <= nperfiles; ++i) {
+    for (int i = 1; i <= Shared_State().nperfiles; ++i) {
         const std::size_t k = static_cast<std::size_t>(i - 1);
-        if (Accepted_By_Fourier(Profile_Files[k]))
-            Smooth_With_Window(Profile_Data[k], pts);
+        if (Accepted_By_Fourier(Shared_State().Profile_Files[k]))
+            Smooth_With_Window(Shared_State().Profile_Data[k], pts);
         else
-            Show_Error_Box(Ignored_Message(Profile_Files[k], "is not of DATA type. It will be ignored"));
+            Show_Error_Box(Ignored_Message(Shared_State().Profile_Files[k], "is not of DATA type. It will be ignored"));
     }
 }
 

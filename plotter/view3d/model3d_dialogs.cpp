@@ -7,10 +7,11 @@
 
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/runtime/format.hpp"
@@ -282,9 +283,9 @@ void Model3D_Info_Dialog() {
 void Model3D_About_Dialog() {
     Register_Tables();
     Gui::Load_Dialog(About_Dialog);
-    Gui::Put_Text(About_Dialog, About_Name, std::string(Trim_Blanks(Program_Name)));
+    Gui::Put_Text(About_Dialog, About_Name, std::string(Trim_Blanks(Shared_State().Program_Name)));
     Gui::Put_Text(About_Dialog, About_Version,
-                  (std::string(Trim_Blanks(Program_Version)) + " " + std::string(Trim_Blanks(Program_Date))).substr(0, 60));
+                  (std::string(Trim_Blanks(Shared_State().Program_Version)) + " " + std::string(Trim_Blanks(Shared_State().Program_Date))).substr(0, 60));
     Gui::Show_Modal(About_Dialog);
     Gui::Unload_Dialog(About_Dialog);
 }

@@ -4,6 +4,7 @@
 #include "plotter/view3d/model3d_state.hpp"
 
 #include "plotter/shared/grid_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "plotter/treatment/smoothing.hpp"
@@ -111,13 +112,13 @@ void Build_Model3D_Surface() {
 
     Gui::Mesh_Object& labels = mesh.objects[std::size_t(Gui::Add_Object(mesh))];
     const Gui::Vec3 along_x{1, 0, 0}, along_z{0, 0, 1}, toward_back{0, 0, -1}, toward_right{1, 0, 0};
-    const double x1 = Grid_X.front(), xn = Grid_X.back();
+    const double x1 = Shared_State().Grid_X.front(), xn = Shared_State().Grid_X.back();
     for (int t = 0; t <= 4; ++t) {
         const double f = 0.25 * t;
         labels.texts.push_back(Label(Tick_Text(x1 + f * (xn - x1)), -1.5 * sx + 3 * sx * f, floor, 1.25 * sz, 0.12,
                                      1, along_x, toward_back));
     }
-    labels.texts.push_back(Label(std::string(Trim_Blanks(Plot_X_Title)), 0, floor, 1.4 * sz, 0.15, 1, along_x,
+    labels.texts.push_back(Label(std::string(Trim_Blanks(Shared_State().Plot_X_Title)), 0, floor, 1.4 * sz, 0.15, 1, along_x,
                                  toward_back));
     // Pattern values p(ny), p(3 ny / 4), p(ny / 2), p(ny / 4), p(1) from the front to the back;
     // the middle three only with at least 5 profiles loaded.
@@ -125,10 +126,10 @@ void Build_Model3D_Surface() {
     for (int t = 0; t < 5; ++t) {
         const bool middle = t > 0 && t < 4;
         const int j = std::clamp(at[t], 1, ny);
-        const std::string text = middle && nperfiles < 5 ? std::string() : Tick_Text(Grid_Y[std::size_t(j - 1)]);
+        const std::string text = middle && Shared_State().nperfiles < 5 ? std::string() : Tick_Text(Shared_State().Grid_Y[std::size_t(j - 1)]);
         labels.texts.push_back(Label(text, -1.68 * sx, floor, sz - 0.5 * sz * t, 0.12, 2, along_x, toward_back));
     }
-    labels.texts.push_back(Label(std::string(Trim_Blanks(Grid_Y_Title)), -2.1 * sx, floor, 0, 0.15, 1, along_z,
+    labels.texts.push_back(Label(std::string(Trim_Blanks(Shared_State().Grid_Y_Title)), -2.1 * sx, floor, 0, 0.15, 1, along_z,
                                  toward_right));
 
     // Materials 1 to 6; the model uses 1 (its colour) and 6 (black).

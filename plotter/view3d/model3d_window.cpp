@@ -12,12 +12,13 @@
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/startup_state.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/graphics/export.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_launch.hpp"
@@ -97,8 +98,8 @@ std::string Lower_Case(std::string text) {
     return text;
 }
 
-double Units_Width() { return std::max(1e-6, double(Window_Width_Units) - Window_Origin_X); }
-double Units_Height() { return std::max(1e-6, double(Window_Height_Units) - Window_Origin_Y); }
+double Units_Width() { return std::max(1e-6, double(Shared_State().Window_Width_Units) - Shared_State().Window_Origin_X); }
+double Units_Height() { return std::max(1e-6, double(Shared_State().Window_Height_Units) - Shared_State().Window_Origin_Y); }
 
 void Set_Render_Mode(int mode) {
     for (const int item : Render_Items) Gui::Set_Child_Menu_Checked(Model3D_View.Model_Window, item, false);
@@ -188,11 +189,11 @@ void Close_Model_Window() {
     Gui::Stop_Timer(Model3D_Timer);
     Gui::Close_View_3D_Window(Model3D_Viewer(), Model3D_View.Model_Window);
     Model3D_View.Model_Window = -1;
-    if (Plot_Mode == "multi") Set_Mode_Multi();
-    else if (Plot_Mode == "graph2dcontour" || Plot_Mode == "graph_2dcontour") Set_Mode_Graph2dContour();
-    else if (Plot_Mode == "graph3d") Set_Mode_Graph3d();
-    else if (Plot_Mode == "graph3dsurf") Set_Mode_Graph3dSurf();
-    else Plotter_Fault("plotter_view3d", "Model3D_Main", 19, "the 3-D model was shown in plot mode \"" + Plot_Mode + "\"");
+    if (Shared_State().Plot_Mode == "multi") Set_Mode_Multi();
+    else if (Shared_State().Plot_Mode == "graph2dcontour" || Shared_State().Plot_Mode == "graph_2dcontour") Set_Mode_Graph2dContour();
+    else if (Shared_State().Plot_Mode == "graph3d") Set_Mode_Graph3d();
+    else if (Shared_State().Plot_Mode == "graph3dsurf") Set_Mode_Graph3dSurf();
+    else Plotter_Fault("plotter_view3d", "Model3D_Main", 19, "the 3-D model was shown in plot mode \"" + Shared_State().Plot_Mode + "\"");
     Update_Recent_Files_Menu();
     Draw_Current_Plot();
 }
@@ -262,13 +263,13 @@ void Redraw_Model3D_View() {
 void Model3D_Main() {
     Model3D_View_State& v = Model3D_View;
     Gui::View_3D& viewer = Model3D_Viewer();
-    const std::string title = std::string(Trim_Blanks(Program_Name)) + " " + std::string(Trim_Blanks(Program_Version));
+    const std::string title = std::string(Trim_Blanks(Shared_State().Program_Name)) + " " + std::string(Trim_Blanks(Shared_State().Program_Version));
     v.Model_Window = Gui::Open_View_3D_Window(viewer, title, {0, 0, Picture_Width, Picture_Height});
     if (v.Model_Window < 1) {
         Show_Error_Box("The 3-D model window cannot be opened.");
         return;
     }
-    viewer.Set_Units(Window_Origin_X, Window_Width_Units, Window_Origin_Y, Window_Height_Units);
+    viewer.Set_Units(Shared_State().Window_Origin_X, Shared_State().Window_Width_Units, Shared_State().Window_Origin_Y, Shared_State().Window_Height_Units);
     Gui::Set_Child_Menu(v.Model_Window, Model_Menu());
     Gui::Set_Child_Status_Parts_Fractions(v.Model_Window, {0.45, 0.15, 0.15, 0.15, 0.0});
     Gui::Set_Child_Menu_Enabled(v.Model_Window, 40051, false);
@@ -279,7 +280,7 @@ void Model3D_Main() {
     Reset_Model3D_View();
     Set_Render_Mode(4);
     // The window smooths its own copy of the grid: the main window's views keep theirs.
-    Model3D_Grid_Z = Grid_Z;
+    Model3D_Grid_Z = Shared_State().Grid_Z;
     Smooth_Pattern_Grid();
     Rebuild_And_Redraw();
 
@@ -350,7 +351,7 @@ void Save_Model3D_W3d() {
 }
 
 void Print_Model3D_View() {
-    if (Os_Tag != "LINU" && Os_Tag != "MACO" && Os_Tag != "WIND") {
+    if (Shared_State().Os_Tag != "LINU" && Shared_State().Os_Tag != "MACO" && Shared_State().Os_Tag != "WIND") {
         Show_Error_Box("Error detecting the Operating System");
         return;
     }

@@ -1,6 +1,8 @@
 // The change of x-space of the whole main window: every loaded profile converted by the
 // single steps, after the wavelengths or dtt1 values of all of them have been checked.
 #include "plotter/xspace/xspace.hpp"
+#include "plotter/shared/plotter_state.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,16 +14,13 @@ namespace {
 
 constexpr char Carriage_Return = '\r';
 
-std::string Trim_Right(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-    return std::string(text);
-}
+using LTMD_Text_Utilities::Trim_Right_Blanks_And_Nul;
 
 void Put_Message(std::string& message, const std::string& text, std::size_t width) {
     message = text.substr(0, width);
 }
 
-int Loaded_Count() { return std::clamp(nperfiles, 0, Max_Profiles); }
+int Loaded_Count() { return std::clamp(Shared_State().nperfiles, 0, Max_Profiles); }
 
 using Step = void (*)(Diffraction_Pattern&, Profile_File_Record&);
 
@@ -70,7 +69,7 @@ Change Change_For(const std::string& target, const std::string& present) {
 // first conversion constant is not above 0; after OK every profile still invalid is listed.
 void Check_All(void (*grid)(int&), const std::string& heading, int& status, std::string& message, std::size_t width) {
     const int count = Loaded_Count();
-    const auto valid = [](int k) { return Profile_Data[static_cast<std::size_t>(k)].Wavelengths[0] > 0.0f; };
+    const auto valid = [](int k) { return Shared_State().Profile_Data[static_cast<std::size_t>(k)].Wavelengths[0] > 0.0f; };
     status = 0;
     bool all_valid = true;
     for (int k = 0; k < count && all_valid; ++k) all_valid = valid(k);
@@ -86,7 +85,7 @@ void Check_All(void (*grid)(int&), const std::string& heading, int& status, std:
     for (int k = 0; k < count; ++k) {
         if (valid(k)) continue;
         status = -1;
-        text += Trim_Right(Profile_Files[static_cast<std::size_t>(k)].File_Name) + Carriage_Return;
+        text += std::string(Trim_Right_Blanks_And_Nul(Shared_State().Profile_Files[static_cast<std::size_t>(k)].File_Name)) + Carriage_Return;
     }
     Put_Message(message, text, width);
 }
@@ -104,13 +103,13 @@ void Check_Dtt1_All_Profiles(int& status, std::string& message, std::size_t mess
 void Convert_Profiles_Xspace(std::string_view target_name, int& status, std::string& message,
                              std::size_t message_width) {
     status = -1;
-    const std::string target = Trim_Right(target_name);
-    const std::string present = Trim_Right(Present_Xspace);
+    const std::string target = std::string(Trim_Right_Blanks_And_Nul(target_name));
+    const std::string present = std::string(Trim_Right_Blanks_And_Nul(Shared_State().Present_Xspace));
     if (target == present) {
         Put_Message(message, "Same xspace...", message_width);
         return;
     }
-    if ((target == "2theta" || target == "TOF") && Mixed_Scattering_Variables) {
+    if ((target == "2theta" || target == "TOF") && Shared_State().Mixed_Scattering_Variables) {
         Put_Message(message,
                     std::string("Profiles with diferent scat_var were loaded.") + Carriage_Return +
                         "Unable to converter xspace to scar_var of origin.",
@@ -133,7 +132,7 @@ void Convert_Profiles_Xspace(std::string_view target_name, int& status, std::str
     const int count = Loaded_Count();
     for (int k = 0; k < count; ++k)
         for (const Step step : change.steps)
-            step(Profile_Data[static_cast<std::size_t>(k)], Profile_Files[static_cast<std::size_t>(k)]);
+            step(Shared_State().Profile_Data[static_cast<std::size_t>(k)], Shared_State().Profile_Files[static_cast<std::size_t>(k)]);
     Set_Present_Xspace(target);
     status = 0;
 }

@@ -1,6 +1,7 @@
 // The dialogs of the x-space: one profile's wavelength or dtt1/dtt2, and the grids of the
 // conversion constants of every loaded profile.
 #include "plotter/xspace/xspace.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
 
@@ -18,12 +19,7 @@ using Gui::Grid_Column;
 
 Control Field(int number, Control_Kind kind, const std::string& caption, int row, int column,
               const std::string& format = {}, const std::string& value = {}) {
-    Control c;
-    c.number = number;
-    c.kind = kind;
-    c.label = caption;
-    c.row = row;
-    c.column = column;
+    Control c = Gui::Make_Control(number, kind, caption, row, column);
     c.format = format;
     c.default_value = value;
     return c;
@@ -85,14 +81,14 @@ struct Grid_Dialog {
 void Run_Grid(const Grid_Dialog& which, int& status) {
     Register_Xspace_Dialogs();
     const int dialog = which.dialog, grid = which.grid;
-    const int count = std::clamp(nperfiles, 0, Max_Profiles);
+    const int count = std::clamp(Shared_State().nperfiles, 0, Max_Profiles);
     Gui::Load_Dialog(dialog);
     Gui::Set_Grid_Rows(dialog, grid, count);
     for (int row = 1; row <= count; ++row) {
         const auto k = static_cast<std::size_t>(row - 1);
-        Gui::Put_Cell_Text(dialog, grid, row, 1, Profile_Files[k].File_Name);
-        Gui::Put_Cell_Real(dialog, grid, row, 2, Profile_Data[k].Wavelengths[0]);
-        Gui::Put_Cell_Real(dialog, grid, row, 3, Profile_Data[k].Wavelengths[1]);
+        Gui::Put_Cell_Text(dialog, grid, row, 1, Shared_State().Profile_Files[k].File_Name);
+        Gui::Put_Cell_Real(dialog, grid, row, 2, Shared_State().Profile_Data[k].Wavelengths[0]);
+        Gui::Put_Cell_Real(dialog, grid, row, 3, Shared_State().Profile_Data[k].Wavelengths[1]);
         // The file name is shown only; it is never read back.
         Gui::Set_Cell_State(dialog, grid, row, 1, Gui::Cell_State::Read_Only);
         if (which.lambda2_read_only) Gui::Set_Cell_State(dialog, grid, row, 3, Gui::Cell_State::Read_Only);
@@ -115,7 +111,7 @@ void Run_Grid(const Grid_Dialog& which, int& status) {
     });
     if (button == Button_Ok) {
         for (int row = 1; row <= count; ++row) {
-            auto& constants = Profile_Data[static_cast<std::size_t>(row - 1)].Wavelengths;
+            auto& constants = Shared_State().Profile_Data[static_cast<std::size_t>(row - 1)].Wavelengths;
             for (int column = 2; column <= 3; ++column) {
                 const Gui::Field_Read<double> read = Gui::Get_Cell_Real(dialog, grid, row, column);
                 if (read.ok()) constants[static_cast<std::size_t>(column - 2)] = static_cast<float>(read.value);

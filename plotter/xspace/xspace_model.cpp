@@ -1,9 +1,11 @@
 // The present x-space with its menu states and axis titles, and the matching of a newly read
 // profile against it.
 #include "plotter/xspace/xspace.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
+#include "library/maths/text_trim.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +17,7 @@ namespace {
 constexpr char Carriage_Return = '\r';
 const std::string Intensity_Title = "Intensity (arb. units)";
 
-std::string Trim_Right(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
-    return std::string(text);
-}
+using LTMD_Text_Utilities::Trim_Right_Blanks_And_Nul;
 
 void Put_Message(std::string& message, const std::string& text, std::size_t width) {
     message = text.substr(0, width);
@@ -60,7 +59,7 @@ bool Ask_Constants(Diffraction_Pattern& pattern, const Profile_File_Record& file
     Register_Xspace_Dialogs();
     const int dialog = time_of_flight ? Dialog_Set_Dtt : Dialog_Set_Lambda;
     Gui::Load_Dialog(dialog);
-    Gui::Put_Text(dialog, Field_Profile_File_Name, Trim_Right(file.File_Name));
+    Gui::Put_Text(dialog, Field_Profile_File_Name, std::string(Trim_Right_Blanks_And_Nul(file.File_Name)));
     if (time_of_flight) {
         Gui::Put_Real(dialog, Field_Profile_Dtt1, pattern.Wavelengths[0]);
         Gui::Put_Real(dialog, Field_Profile_Dtt2, pattern.Wavelengths[1]);
@@ -169,7 +168,7 @@ void Accept(int& status, std::string& message, std::size_t width) {
 }  // namespace
 
 void Set_Present_Xspace(std::string_view name, std::optional<std::string_view> kind) {
-    Present_Xspace = Trim_Right(name).substr(0, Xspace_Width);
+    Shared_State().Present_Xspace = std::string(Trim_Right_Blanks_And_Nul(name)).substr(0, Xspace_Width);
     // The enabled state of 2theta and TOF follows the loaded profiles' scattering variables
     // and is the plot remake's to set.
     for (const int item : {Menu_Xspace_2theta, Menu_Xspace_Tof}) Gui::Set_Menu_Checked(item, false);
@@ -180,66 +179,71 @@ void Set_Present_Xspace(std::string_view name, std::optional<std::string_view> k
     Gui::Set_Menu_Enabled(Menu_Change_Wavelength, false);
     Gui::Set_Menu_Enabled(Menu_Change_Dtt, false);
 
-    const std::string& present = Present_Xspace;
+    const std::string& present = Shared_State().Present_Xspace;
     for (const Menu_Row& row : Scattering_Menu_Rows) {
         if (present != row.name) continue;
         Gui::Set_Menu_Checked(row.checked, true);
         for (const int item : row.enabled)
             if (item != 0) Gui::Set_Menu_Enabled(item, true);
-        Plot_Y_Title = Intensity_Title;
+        Shared_State().Plot_Y_Title = Intensity_Title;
     }
-    if (present == "2theta") Plot_X_Title = "2theta (deg)";
-    else if (present == "TOF") Plot_X_Title = "TOF (\xB5sec)";
-    else if (present == "d-space") Plot_X_Title = "d-spacing (\xC5)";
-    else if (present == "q-space") Plot_X_Title = "Q (\xC5-1)";
-    else if (present == "s-space") Plot_X_Title = "s (\xC5-1)";
+    if (present == "2theta") Shared_State().Plot_X_Title = "2theta (deg)";
+    else if (present == "TOF") Shared_State().Plot_X_Title = "TOF (\xB5sec)";
+    else if (present == "d-space") Shared_State().Plot_X_Title = "d-spacing (\xC5)";
+    else if (present == "q-space") Shared_State().Plot_X_Title = "Q (\xC5-1)";
+    else if (present == "s-space") Shared_State().Plot_X_Title = "s (\xC5-1)";
     else if (present == "mono") {
-        Plot_X_Title = "sin(theta)/lambda";
-        Plot_Y_Title = "Fcalc. - Fobs.";
+        Shared_State().Plot_X_Title = "sin(theta)/lambda";
+        Shared_State().Plot_Y_Title = "Fcalc. - Fobs.";
     } else if (present == "Lambda" || present == "Frequency" || present == "Temperature") {
-        Plot_X_Title = present;
-        Plot_Y_Title = "F(" + present + ")";
+        Shared_State().Plot_X_Title = present;
+        Shared_State().Plot_Y_Title = "F(" + present + ")";
     } else if (present == "Energy") {
-        Plot_X_Title = "Energy";
-        Plot_Y_Title = "F(Energy).";
+        Shared_State().Plot_X_Title = "Energy";
+        Shared_State().Plot_Y_Title = "F(Energy).";
     } else if (present == "Time") {
-        Plot_X_Title = "Time";
-        Plot_Y_Title = "F(time)";
+        Shared_State().Plot_X_Title = "Time";
+        Shared_State().Plot_Y_Title = "F(time)";
     } else if (present == "Distance") {
-        Plot_X_Title = "Distance(R) (Angstroms)";
-        Plot_Y_Title = kind ? "G(R) x 1000" : "G(R)";
+        Shared_State().Plot_X_Title = "Distance(R) (Angstroms)";
+        Shared_State().Plot_Y_Title = kind ? "G(R) x 1000" : "G(R)";
     }
 }
 
-void Check_Profile_Wavelength(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
-                              std::string& message, std::size_t message_width) {
+namespace {
+
+// The first wavelength slot (lambda, or Dtt1 of a time-of-flight profile) must be positive;
+// otherwise status -1 and the message that names the quantity and the profile.
+void Check_First_Wavelength_Slot(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
+                                 std::string& message, std::size_t message_width, std::string_view what) {
     if (pattern.Wavelengths[0] > 0.0f) {
         status = 0;
         return;
     }
     status = -1;
     Put_Message(message,
-                "lambda<=0 - Value incorrect for " + Trim_Right(file.File_Name) + Carriage_Return + "Operation cancelled.",
+                std::string(what) + " - Value incorrect for " + std::string(Trim_Right_Blanks_And_Nul(file.File_Name)) +
+                    Carriage_Return + "Operation cancelled.",
                 message_width);
+}
+
+}  // namespace
+
+void Check_Profile_Wavelength(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
+                              std::string& message, std::size_t message_width) {
+    Check_First_Wavelength_Slot(pattern, file, status, message, message_width, "lambda<=0");
 }
 
 void Check_Profile_Dtt1(const Diffraction_Pattern& pattern, const Profile_File_Record& file, int& status,
                         std::string& message, std::size_t message_width) {
-    if (pattern.Wavelengths[0] > 0.0f) {
-        status = 0;
-        return;
-    }
-    status = -1;
-    Put_Message(message,
-                "vtt1 <= 0 - Value incorrect for " + Trim_Right(file.File_Name) + Carriage_Return + "Operation cancelled.",
-                message_width);
+    Check_First_Wavelength_Slot(pattern, file, status, message, message_width, "vtt1 <= 0");
 }
 
 void Match_Profile_Xspace(Diffraction_Pattern& pattern, Profile_File_Record& file, int& status, std::string& message,
                           std::size_t message_width) {
     status = -1;
-    const std::string variable = Trim_Right(pattern.Scattering_Variable);
-    const std::string present = Trim_Right(Present_Xspace);
+    const std::string variable = std::string(Trim_Right_Blanks_And_Nul(pattern.Scattering_Variable));
+    const std::string present = std::string(Trim_Right_Blanks_And_Nul(Shared_State().Present_Xspace));
     const Profile_Kind kind = Kind_Of(variable);
     const std::size_t width = message_width;
 

@@ -2,7 +2,7 @@
 #include "plotter/xspace/xspace.hpp"
 
 #include "library/maths/numerics_trig.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <algorithm>
 #include <cmath>

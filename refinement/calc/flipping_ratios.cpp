@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "library/crystal/reflections_equivalents.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "refinement/calc/orbital_form_factors.hpp"
 #include "refinement/calc/polarised_extinction.hpp"
 #include "refinement/calc/radial_integrals.hpp"
+#include "refinement/calc/coded_rotation.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -49,15 +50,7 @@ bool orbital_keyword(const std::string& t) {
 }
 
 LTMD::Mat3<int> operator_rotation(const Phase_Record& ph, int k) {
-    namespace sg = LTMD_Space_Group_Operations;
-    const int code = ph.Operator_Rotation[std::size_t(k - 1)];
-    LTMD::Mat3<int> r{};
-    if (code == 0 || std::abs(code) > sg::Num_Reference_Rotations) return r;
-    r = sg::Reference_Rotations[std::size_t(std::abs(code) - 1)].Rotation;
-    if (code < 0)
-        for (auto& row : r)
-            for (int& v : row) v = -v;
-    return r;
+    return Coded_Rotation(ph.Operator_Rotation[std::size_t(k - 1)]);
 }
 
 Real3 times(const LTMD::Mat3<float>& m, const Real3& v) {

@@ -14,6 +14,7 @@
 
 #include "library/symmetry/space_group_rotations.hpp"
 #include "refinement/calc/magnetic_options.hpp"
+#include "refinement/calc/coded_rotation.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/scattering_data.hpp"
@@ -118,18 +119,8 @@ inline Reflection_Frame Make_Reflection_Frame(int pattern, int reflection, int p
     return r;
 }
 
-// The signed rotation of the reference table that code c stands for; 0 or a code beyond the
-// table gives the zero matrix.
-inline LTMD::Mat3<int> Coded_Rotation(int code) {
-    namespace sg = LTMD_Space_Group_Operations;
-    LTMD::Mat3<int> m{};
-    if (code == 0 || std::abs(code) > sg::Num_Reference_Rotations) return m;
-    m = sg::Reference_Rotations[std::size_t(std::abs(code) - 1)].Rotation;
-    if (code < 0)
-        for (auto& row : m)
-            for (int& x : row) x = -x;
-    return m;
-}
+// The signed rotation of the reference table that code c stands for.
+using Refinement_Calc::Coded_Rotation;
 
 // Rotated indices h_j = h'R_j and tau_j = h'.t_j of operator j (1-based); the first operator is
 // taken as the identity.

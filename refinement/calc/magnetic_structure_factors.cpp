@@ -22,6 +22,7 @@
 #include <cstdlib>
 
 #include "library/symmetry/space_group_rotations.hpp"
+#include "refinement/calc/coded_rotation.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
@@ -81,17 +82,6 @@ Work_Storage Work;
 
 float* matrix_row(int set, int element) {
     return Work.mm.data() + (std::size_t(set) * 9 + std::size_t(element)) * std::size_t(Max_Operators);
-}
-
-LTMD::Mat3<int> signed_rotation(int code) {
-    namespace sg = LTMD_Space_Group_Operations;
-    LTMD::Mat3<int> r{};
-    if (code == 0 || std::abs(code) > sg::Num_Reference_Rotations) return r;
-    r = sg::Reference_Rotations[std::size_t(std::abs(code) - 1)].Rotation;
-    if (code < 0)
-        for (auto& row : r)
-            for (int& e : row) e = -e;
-    return r;
 }
 
 // The options in the flat form the routine works with: D stored column by column,
@@ -276,7 +266,7 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
             Work.hz[u] = h[2];
             Work.tau[u] = 0.0f;
         } else {
-            const LTMD::Mat3<int> r = signed_rotation(ph.Operator_Rotation[u]);
+            const LTMD::Mat3<int> r = Coded_Rotation(ph.Operator_Rotation[u]);
             const Real3& t = ph.Operator_Translation[u];
             Work.hx[u] = h[0] * float(r[0][0]) + h[1] * float(r[1][0]) + h[2] * float(r[2][0]);
             Work.hy[u] = h[0] * float(r[0][1]) + h[1] * float(r[1][1]) + h[2] * float(r[2][1]);
@@ -284,7 +274,7 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
             Work.tau[u] = h[0] * t[0] + h[1] * t[1] + h[2] * t[2];
         }
         for (int s = 0; s < sets; ++s) {
-            LTMD::Mat3<int> m = signed_rotation(ph.Moment_Matrix[std::size_t(s)][u]);
+            LTMD::Mat3<int> m = Coded_Rotation(ph.Moment_Matrix[std::size_t(s)][u]);
             if (o.has_domain && !twin) {
                 LTMD::Mat3<int> md{};
                 for (int a = 0; a < 3; ++a)

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "library/profiles/harmonics.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/harmonics/harmonics.hpp"
+#include "library/messages/messages.hpp"
 #include "refinement/calc/radial_integrals.hpp"
 #include "refinement/model/screen_messages.hpp"
 

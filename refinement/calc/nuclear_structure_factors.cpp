@@ -17,6 +17,7 @@
 
 #include "library/crystal/fcalc_vector.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
+#include "refinement/calc/coded_rotation.hpp"
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
@@ -70,15 +71,7 @@ void grow(std::vector<T>& v, std::size_t n) {
 // (minus the entry for a negative code). A code outside the table, which the reader never
 // stores for an operator it keeps, gives the zero matrix rather than a read past the table.
 LTMD::Mat3<int> operator_rotation(const Phase_Record& ph, int k) {
-    namespace sg = LTMD_Space_Group_Operations;
-    const int code = ph.Operator_Rotation[std::size_t(k - 1)];
-    LTMD::Mat3<int> r{};
-    if (code == 0 || std::abs(code) > sg::Num_Reference_Rotations) return r;
-    r = sg::Reference_Rotations[std::size_t(std::abs(code) - 1)].Rotation;
-    if (code < 0)
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) r[i][j] = -r[i][j];
-    return r;
+    return Coded_Rotation(ph.Operator_Rotation[std::size_t(k - 1)]);
 }
 
 // h' = hR (h'_j = sum_i h_i R(i, j)) and h.t of every operator, with the products of h'.

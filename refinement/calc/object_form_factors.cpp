@@ -15,7 +15,7 @@
 
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/maths/numerics_trig.hpp"
-#include "library/profiles/harmonics.hpp"
+#include "library/harmonics/harmonics.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "library/profiles/harmonics.hpp"
+#include "library/harmonics/harmonics.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/calc/radial_integrals.hpp"
 #include "refinement/model/job_files.hpp"

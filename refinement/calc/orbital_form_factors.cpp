@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <span>
 
-#include "library/profiles/harmonics.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/harmonics/harmonics.hpp"
+#include "library/messages/messages.hpp"
 #include "refinement/calc/multipole_form_factors.hpp"
 #include "refinement/calc/radial_integrals.hpp"
 

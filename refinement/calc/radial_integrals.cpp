@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "library/profiles/harmonics.hpp"
+#include "library/harmonics/harmonics.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/console/console_messages.hpp"
+#include "library/messages/messages_console.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/console/sequential_mode.hpp"
 #include "refinement/cycle/job_driver.hpp"
@@ -207,7 +207,7 @@ namespace {
 int run_console_program(const std::vector<std::string>& arguments) {
     using Refinement_Model::Job;
     Install_Console_Screen();
-    Install_Console_Messages();
+    LTMD_Messages::Install_Console_Messages();
     Refinement_Cycle::Abnormal_Job_Ends = 0;
     install_answer_source();
     Refinement_Output::Install_Final_Output_Routines();

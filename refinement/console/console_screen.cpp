@@ -1,8 +1,5 @@
 #include "refinement/console/console_screen.hpp"
 
-#include <cstdio>
-#include <iostream>
-
 #include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
@@ -68,17 +65,6 @@ void Write_Program_Banner() {
     for (const std::string& line : Program_Banner_Lines(Refinement_Model::OS_Tag)) Refinement_Model::Write_Screen_Message(line);
 }
 
-void Write_Console_Line(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); }
-
-std::optional<std::string> Read_Prompt_Line(std::string_view prompt) {
-    std::fwrite(prompt.data(), 1, prompt.size(), stdout);
-    std::fflush(stdout);
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
 void Prepare_Console_Job(const std::string& code, const std::string& data_name, const std::string& extension) {
     using namespace Refinement_Model;
     Job.Control_File_Code = code;
@@ -98,12 +84,6 @@ void Prepare_Console_Job(const std::string& code, const std::string& data_name, 
     Refinement_Setup::Reset_Reflection_Services();
     Refinement_Setup::Free_Incident_Spectrum_Histogram();
     Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
-}
-
-void Close_All_Units() {
-    for (int unit = runtime::Min_Unit; unit <= runtime::Max_Unit; ++unit)
-        if (unit != runtime::Output_Unit && runtime::Is_Connected(unit)) runtime::Close(unit);
-    std::fflush(stdout);
 }
 
 }  // namespace Refinement_Console

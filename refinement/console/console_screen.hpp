@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console/console.hpp"
+
 namespace Refinement_Console {
 
 inline constexpr int Standard_Output_Unit = 6;
@@ -33,19 +35,15 @@ bool Open_Log_File(const std::string& name);
 std::vector<std::string> Program_Banner_Lines(std::string_view tag);
 void Write_Program_Banner();
 
-// Writes the prompt on standard output without ending the line and reads one line of
-// standard input (without its line end); nothing at the end of the input.
-std::optional<std::string> Read_Prompt_Line(std::string_view prompt);
-
-// One line straight to standard output, whatever the screen unit.
-void Write_Console_Line(std::string_view line);
+// Prompts, lines straight to standard output and the closing of every unit (the log file
+// included) are the platform's console service.
+using Console::Close_All_Units;
+using Console::Read_Prompt_Line;
+using Console::Write_Console_Line;
 
 // Brings the reading state of an earlier job of this process back to its start and names the
 // control file and the data file of pattern 1 (blank: the control file names it or the
 // reader asks).
 void Prepare_Console_Job(const std::string& code, const std::string& data_name, const std::string& extension);
-
-// Closes every unit (the log file included) so that everything written reaches its file.
-void Close_All_Units();
 
 }  // namespace Refinement_Console

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/runtime/format.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/job_files.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "refinement/cycle/asymmetry_terms.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 
 namespace Refinement_Cycle {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"

@@ -10,7 +10,7 @@
 #include "library/maths/numerics_norms.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/profile_functions.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"

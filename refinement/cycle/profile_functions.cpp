@@ -7,7 +7,7 @@
 #include <span>
 
 #include "library/maths/numerics_norms.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Cycle {

@@ -9,7 +9,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "refinement/calc/structure_factors.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"

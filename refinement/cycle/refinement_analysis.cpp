@@ -11,9 +11,9 @@
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/numerics_trig.hpp"
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/format.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/job_files.hpp"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/reflection_order.hpp"
 #include "refinement/cycle/tof_point.hpp"

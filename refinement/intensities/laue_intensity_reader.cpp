@@ -21,6 +21,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/setup/intensity_sums.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
 #include "refinement/setup/reflection_lists.hpp"
 
@@ -78,39 +79,8 @@ std::string_view Real_Token(std::string_view t, float& v) {
     Stop_Reading(" Too many reflections ");
 }
 
-struct Sums {
-    int n = 0, n_fund = 0, n_sat = 0;
-    double F2 = 0, F2_fund = 0, F2_sat = 0;
-    double F2w = 0, F2w_fund = 0, F2w_sat = 0;
-    double variance = 0;
-};
-
-void Clear_Sums(Phase_Pattern_Record& pp) {
-    pp.Nobserv = pp.Nobserv_fund = pp.Nobserv_sat = 0;
-    pp.SumF = pp.SumF_fund = pp.SumF_sat = 0.0f;
-    pp.SumF2 = pp.SumF2_fund = pp.SumF2_sat = 0.0f;
-    pp.SumF2w = pp.SumF2w_fund = pp.SumF2w_sat = 0.0f;
-    pp.SumR = pp.SumRw = pp.MeanVariance = 0.0f;
-}
-
-void Report_Statistics(const Phase_Pattern_Record& pp, int iwg) {
-    runtime::Write(Listing_Unit, "(a,f4.1,a)", " -> Reflections included only when F2>", pp.Rmub, "* sF2");
-    runtime::Write(Listing_Unit, "(a,i6,a,i10)", " -> Nobserv (I>n*sigma): ", pp.Nobserv,
-                   " -> Total Number of reflections: ", pp.NrefInt);
-    runtime::Write(Listing_Unit, "(3(a,f12.1))", " -> SumF:", pp.SumF, " SumF2:", pp.SumF2, " SumF2w:", pp.SumF2w);
-    runtime::Write_Line(Listing_Unit, "");
-    runtime::Write_Line(Listing_Unit, " => Weighting Scheme:");
-    if (iwg == 1) {
-        runtime::Write_Line(Listing_Unit, " => Normalized Unit(equal) weight for all reflections: w=1.0/MeanVariance");
-        runtime::Write(Listing_Unit, "(a,f12.1)", "    Mean Variance for unit Weighting:", pp.MeanVariance);
-    } else if (iwg == 2) {
-        runtime::Write_Line(Listing_Unit, " => Modified weight: w(H)=1.0/(Variance(GobsH)+0.01*GcalH)");
-        runtime::Write_Line(Listing_Unit, "");
-    } else {
-        runtime::Write_Line(Listing_Unit, " => Conventional weight: w(H)=1.0/Variance(GobsH)");
-        runtime::Write_Line(Listing_Unit, "");
-    }
-}
+using Refinement_Setup::Intensity_Sums;
+using Sums = Intensity_Sums;
 
 // Where the reflections of the phase go and how many the pattern may hold.
 struct Block {
@@ -272,7 +242,7 @@ void Read_Laue_Intensities(int pattern, int phase) {
         b.S += p.Phase[std::size_t(i - 1)].NrefInt;
         b.S2 += p.Phase[std::size_t(i - 1)].Reflection_Count;
     }
-    Clear_Sums(pp);
+    Refinement_Setup::Clear_Intensity_Sums(pp);
     pp.Itypdata = 0;
     runtime::Write_Line(Listing_Unit, "");
     runtime::Write_Line(Listing_Unit, " => Reading Laue (or monochromatic) raw intensity data:");
@@ -310,42 +280,13 @@ void Read_Laue_Intensities(int pattern, int phase) {
     }
 
     // SumF over the block, from its highest index down.
-    double F = 0, F_fund = 0, F_sat = 0;
-    const int last = b.capacity - b.S, first = last - b.n + 1;
-    for (int i = last; i >= first && i >= 1; --i) {
-        const float f2 = a.FOBS(i - 1, b.col), sigma = a.SIGM(i - 1, b.col);
-        if (f2 < pp.Rmub * sigma || a.ICOD(i - 1, b.col) == 0) continue;
-        const double root = std::sqrt(std::max(f2, 0.0f));
-        F += root;
-        (a.IHKL(i - 1, b.col) == 0 ? F_fund : F_sat) += root;
-    }
+    const int last = b.capacity - b.S;
+    const Refinement_Setup::F_Sums F = Refinement_Setup::Observed_F_Sums(b.col, last, last - b.n + 1, pp.Rmub);
     // A phase without included reflections keeps a zero mean variance and its sums undivided.
-    const double mean = s.n > 0 ? s.variance / s.n : 0.0;
-    if (p.Iwg == 1 && mean > 0.0) {
-        s.F2w /= mean;
-        if (ph.Nvk != 0) {
-            s.F2w_fund /= mean;
-            s.F2w_sat /= mean;
-        }
-    }
-    for (double v : {F, F_fund, F_sat, s.F2, s.F2_fund, s.F2_sat, s.F2w, s.F2w_fund, s.F2w_sat, mean})
-        if (!std::isfinite(float(v)))
-            Stop_Reading(" The sums of the Laue intensity files are beyond the range of the program: "
-                         "check their F2 and Sig(F2) values");
-    pp.Nobserv = s.n;
-    pp.Nobserv_fund = s.n_fund;
-    pp.Nobserv_sat = s.n_sat;
-    pp.SumF = float(F);
-    pp.SumF_fund = float(F_fund);
-    pp.SumF_sat = float(F_sat);
-    pp.SumF2 = float(s.F2);
-    pp.SumF2_fund = float(s.F2_fund);
-    pp.SumF2_sat = float(s.F2_sat);
-    pp.SumF2w = float(s.F2w);
-    pp.SumF2w_fund = float(s.F2w_fund);
-    pp.SumF2w_sat = float(s.F2w_sat);
-    pp.MeanVariance = float(mean);
-    Report_Statistics(pp, p.Iwg);
+    if (!Refinement_Setup::Store_Intensity_Sums(pp, s, F, p.Iwg, ph.Nvk != 0))
+        Stop_Reading(" The sums of the Laue intensity files are beyond the range of the program: "
+                     "check their F2 and Sig(F2) values");
+    Refinement_Setup::Report_Intensity_Statistics(pp, p.Iwg, false);
 }
 
 void Install_Laue_Reading_Routines() {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,15 @@ using Profile_Table = LTMD::High_Water_Array<T, Profile_Slots>;
 using Real33 = std::array<std::array<float, 3>, 3>;
 using Int33 = std::array<std::array<int, 3>, 3>;
 
+// A switch as the file gave it and as the reading left it. The reader turns some switches into
+// the ones the run takes (Cry 0 of a Laue job is 1, Irf 0 of a phase of integrated intensities
+// 4 and of a magnetic phase -1, Job 0 of a single-crystal calculation 2). A switch the file did
+// not give (a pattern or phase the file has not, a phase not in the pattern) has neither.
+struct Switch_As_Read {
+    std::optional<int> File;
+    std::optional<int> Read;
+};
+
 // ---------------------------------------------------------------------------------------
 // Values of one phase in one pattern (stored in the pattern's record).
 struct Phase_Pattern_Record {
@@ -80,6 +90,7 @@ struct Phase_Pattern_Record {
 
     int Contribution = 0;   // non-zero: the phase contributes to the pattern
     int Irf = 0;            // how the reflections are obtained; 4: integrated intensities
+    Switch_As_Read Irf_As_Read;
     int Npr = 0;            // peak shape; 0 means the pattern's Npr
     int Jtyp = 0;           // job type, the pattern's Job
     int Nsp_Ref = 0;        // special reflections
@@ -95,6 +106,9 @@ struct Phase_Pattern_Record {
     int N_Int_steps = 0;
     int Num_ScaleFact = 0;
     std::array<float, 6> Direct_Cell{};   // a, b, c, alpha, beta, gamma after the constraints
+    // The cell codes the file gives a phase of integrated intensities, whose cell the run does
+    // not refine (the reader sets its codes to 0): written back as the file gave them.
+    std::array<float, 6> Integrated_Cell_Codes{};
     int Reflection_Count = 0;             // reflections of the phase in the pattern (set-up)
     float R_Bragg = 0.0f;                 // current R_Bragg of the phase in the pattern
     std::string Reflection_File;          // 512: FILE_HKL file (stays with its slot, not its phase)
@@ -228,6 +242,7 @@ struct Pattern_Record {
     float W_PAT = 1.0f;       // weight in the global fit
     float Dum_Factor = 0.0f;
     int Job = 0;
+    Switch_As_Read Job_As_Read;
     int Npr = 0;
     int Nba = 0;              // absolute value; sign in Nba_Sign
     int Nba_Sign = 0;
@@ -677,6 +692,7 @@ struct Job_Control_Record {
     int Ias = 0;
     int Nre = 0;
     int Cry = 0;
+    Switch_As_Read Cry_As_Read;
     bool Opt = false;
     bool Aut = false;
     int Mat = 0;

@@ -97,6 +97,19 @@ bool read_head_and_reset_model() {
     return true;
 }
 
+// The switches as the reading leaves them, beside the file's values read with them.
+void keep_switch_as_read(Switch_As_Read& s, int value) {
+    if (s.File) s.Read = value;
+}
+
+void keep_switches_as_read() {
+    keep_switch_as_read(Job.Cry_As_Read, Job.Cry);
+    for (Pattern_Record& r : Per_Pattern_Block) {
+        keep_switch_as_read(r.Job_As_Read, r.Job);
+        for (Phase_Pattern_Record& pp : r.Phase) keep_switch_as_read(pp.Irf_As_Read, pp.Irf);
+    }
+}
+
 bool read_whole_file(std::optional<int> plot_request) {
     if (!read_head_and_reset_model()) return false;
     if (!Read_Global_Flags() || !Read_Weighting_Lines() || !Read_Data_File_Names()) return false;
@@ -113,6 +126,7 @@ bool read_whole_file(std::optional<int> plot_request) {
     Read_Plot_Request();
     if (RCF_Failed()) return false;
     Set_Plot_Marker();
+    keep_switches_as_read();
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/rcf_profile_block_internal.hpp"

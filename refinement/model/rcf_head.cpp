@@ -207,10 +207,13 @@ bool Read_Global_Flags() {
                           r.Ilo, Job.Ias, r.Res, r.Ste, Job.Nre, Job.Cry, r.Uni, r.Cor, opt, aut))
             return false;
         Flags_Line[0] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+        Job.Cry_As_Read.File = Job.Cry;
+        r.Job_As_Read.File = r.Job;
         if (r.Uni == 10 && Job.Cry == 0) Job.Cry = 1;
         r.Job_Ilo_Switch = r.Job == 1 || r.Job == 3 || r.Ilo == 3 || r.Ilo == -2;
     } else {
         if (!Read_Numbers("iiiiiii", Job.Nph, Job.Dum, Job.Ias, Job.Nre, Job.Cry, opt, aut)) return false;
+        Job.Cry_As_Read.File = Job.Cry;
         if (!phase_count_accepted()) return false;
         for (int p = 1; p <= Job.NPATT; ++p) {
             Pattern_Record& r = pattern(p);
@@ -219,6 +222,7 @@ bool Read_Global_Flags() {
                               r.Uni, r.Cor, r.Anm, integrated))
                 return false;
             Flags_Line[std::size_t(p - 1)] = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+            r.Job_As_Read.File = r.Job;
             r.Int = integrated != 0;
             r.Job_Ilo_Switch = r.Job == 1 || r.Job == 3 || r.Ilo == 3 || r.Ilo == -2;
         }
@@ -409,11 +413,15 @@ void Apply_Output_Overrides(std::optional<int> plot_request) {
         if (!drawn && *plot_request == 1) pattern(1).Ls2 = 4;
     }
     if (std::abs(Job.Cry) >= 2) {
-        for (Pattern_Record& r : Per_Pattern_Block) {
-            r.Ppl = r.Ls1 = r.Ls3 = r.Hkl = r.Ana = 0;
-            r.Ioc = 1;
+        // A search or a calculation writes none of the refinement's outputs; the editor keeps
+        // the switches the file gives.
+        if (Values_Made_Ready_For_The_Run()) {
+            for (Pattern_Record& r : Per_Pattern_Block) {
+                r.Ppl = r.Ls1 = r.Ls3 = r.Hkl = r.Ana = 0;
+                r.Ioc = 1;
+            }
+            Job.Mat = Job.Sho = 0;
         }
-        Job.Mat = Job.Sho = 0;
         if (Job.Cry == 4) {
             Job.Nph = 1;
             int& job = pattern(1).Job;

@@ -149,7 +149,8 @@ bool Read_Laue_Pattern_Lines(int k) {
     if (!Read_Numbers("iiiifff", r.Laue_Sets, r.Inc_Spect, r.Abs_Model, r.Det_Eff, r.Thmin, r.Thmax,
                       r.Delta_SinT_Lamb))
         return false;
-    if (r.Delta_SinT_Lamb <= 1.0e-6f) r.Delta_SinT_Lamb = 0.01f;
+    // The run's width for a width of 0; the editor keeps the file's.
+    if (Values_Made_Ready_For_The_Run() && r.Delta_SinT_Lamb <= 1.0e-6f) r.Delta_SinT_Lamb = 0.01f;
     if (r.Inc_Spect < 0 || r.Inc_Spect > Max_Histogram_Points) {
         Refuse_File_Value(" Number of histogram points of the incident spectrum (Inc_Spect): " +
                           std::to_string(r.Inc_Spect) + " outside 0 to " + std::to_string(Max_Histogram_Points));

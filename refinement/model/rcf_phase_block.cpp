@@ -312,6 +312,7 @@ bool read_single_pattern_control(int n) {
                       ph.Str, ph.Furth, ph.ATZ, ph.Nvk, pp.Npr, ph.More))
         return false;
     ph.Mom_Constraints = third;
+    pp.Irf_As_Read.File = pp.Irf;
     if (!check_atom_count(n)) return false;
     pp.Jtyp = pattern(1).Job;
     if (std::abs(ph.Jbt) == 2 && pp.Irf == 0 && pattern(1).Job > 1) {
@@ -351,6 +352,7 @@ bool read_multi_pattern_control(int n) {
         auto& pp = in_pattern(n, k);
         if (pp.Contribution == 0) continue;
         if (!Read_Numbers("iiiii", pp.Irf, pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift)) return false;
+        pp.Irf_As_Read.File = pp.Irf;
         if (std::abs(ph.Jbt) == 2 && pp.Irf == 0 && pattern(k).Job > 1) {
             report_intensities_without_atoms(n, k);
             return false;

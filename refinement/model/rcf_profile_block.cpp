@@ -69,11 +69,13 @@ bool Read_Scale_Lines(Pattern_Pass& p) {
     if (!Read_Numbers("ffffffi", v, p.phase.Strain_Model)) return false;
     std::size_t i = 0;
     for (int s : slots.Slots()) Slot_Value(p.slots, s) = v[i++];
+    // What the profile does not use is set aside for the run; the editor keeps the file's values.
+    const bool run = Values_Made_Ready_For_The_Run();
     float& shape1 = Slot_Value(p.slots, 17);
-    if (p.npr < 4 || p.npr == 7) shape1 = 0.0f;
-    else if (p.npr == 5) shape1 = std::max(shape1, 0.00001f);
+    if (run && (p.npr < 4 || p.npr == 7)) shape1 = 0.0f;
+    else if (run && p.npr == 5) shape1 = std::max(shape1, 0.00001f);
     if (!Read_Slot_Line("ffffff", p.slots, slots, Slot_Table::Code)) return false;
-    if (p.npr < 4)
+    if (run && p.npr < 4)
         for (int s : {17, 18, 19, 20}) Slot_Code(p.slots, s) = 0.0f;
     return true;
 }
@@ -253,7 +255,13 @@ bool Read_Pattern_Profile(int n, int k) {
         return false;
     if (!Read_Cell_Lines(p)) return false;
     if (p.integrated) {
-        for (int s = 6; s <= 11; ++s) Slot_Code(slots, s) = 0.0f;
+        // The run does not refine the cell of integrated intensities: its codes are kept apart
+        // for the writer and set to 0. The editor keeps them where they are.
+        if (Values_Made_Ready_For_The_Run())
+            for (int s = 6; s <= 11; ++s) {
+                slots.Integrated_Cell_Codes[std::size_t(s - 6)] = Slot_Code(slots, s);
+                Slot_Code(slots, s) = 0.0f;
+            }
         if (!Read_Slot_Pair("fffff", slots, Slot_List::Run(35, 5))) return false;
     } else {
         if (!Read_Asymmetry_Lines(p)) return false;

@@ -10,6 +10,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_rotations.hpp"
 #include "platform/runtime/format.hpp"
+#include "refinement/model/model_arrays.hpp"
 #include "refinement/model/rcf_atom_block.hpp"
 #include "refinement/model/rcf_reading.hpp"
 
@@ -158,9 +159,13 @@ bool Read_Rigid_Body_Atoms(int n, int e, int nat) {
         Check_Coordinates(a, ph.Layer_Axis, true);
         Check_Biso_Occ(a);
         if (free_atom) continue;
+        // A negative KIND or DEG asks the run to convert the body's coordinates or angles; the
+        // editor keeps them as the file gives them, with their KIND and DEG.
+        if (!Refinement_Model::Values_Made_Ready_For_The_Run()) continue;
         if (a.Mag < 0) Convert_Internal_Coordinates(a, a.Mag, a.Vek);
         if (a.Vek < 0) Angles_To_Degrees(a, a.Mag, first_atom);
     }
+    if (!Refinement_Model::Values_Made_Ready_For_The_Run()) return true;
     for (int k = 1; k <= nat; ++k) {
         Atom_Record& a = Atom_Slot(e, k);
         a.Vek = a.Vek == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(a.Vek);

@@ -1,6 +1,7 @@
 #include "refinement/model/screen_messages.hpp"
 
 #include "library/maths/text_trim.hpp"
+#include "library/messages/messages_console.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/refinement_stop.hpp"
@@ -20,12 +21,7 @@ void Show_Warning_Text(std::string_view text) {
 }  // namespace
 
 std::string Screen_Message_Line(std::string_view text, Screen_Flavour flavour) {
-    const std::string_view body = LTMD_Text_Utilities::Trim_Right(text);
-    if (body.empty()) return "  ";
-    if (body[0] == '=' || (body.size() > 1 && body[1] == '=')) return std::string(body);
-    std::string line = flavour == Screen_Flavour::Window ? " =>" : " => ";
-    line += body;
-    return line;
+    return LTMD_Messages::Marked_Line(text, flavour == Screen_Flavour::Window ? " =>" : " => ");
 }
 
 void Write_Screen_Message(std::string_view text) {

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/cycle/profile_functions.hpp"

@@ -10,7 +10,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/calc/form_factor_services.hpp"
 #include "refinement/intensities/intensity_agreement.hpp"
 #include "refinement/intensities/intensity_routines.hpp"

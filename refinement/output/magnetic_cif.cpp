@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/export/directory_date_time.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 #include "library/formats/cif_write.hpp"
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_numbers.hpp"
@@ -29,6 +29,7 @@
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "refinement/calc/coded_rotation.hpp"
 #include "refinement/cycle/output_vectors.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
@@ -58,15 +59,7 @@ struct Site {
 
 // The signed reference rotation r (1 to 36, negative for minus the entry); 0 or a number
 // beyond the table gives the zero matrix.
-LTMD::Mat3<int> Reference_Rotation(int r) {
-    LTMD::Mat3<int> m{};
-    if (r == 0 || std::abs(r) > sg::Num_Reference_Rotations) return m;
-    m = sg::Reference_Rotations[std::size_t(std::abs(r) - 1)].Rotation;
-    if (r < 0)
-        for (auto& row : m)
-            for (int& v : row) v = -v;
-    return m;
-}
+LTMD::Mat3<int> Reference_Rotation(int r) { return Refinement_Calc::Coded_Rotation(r); }
 
 Real3 Rotate(const LTMD::Mat3<int>& m, const Real3& v) {
     Real3 out{};

@@ -10,7 +10,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/output/final_intensities.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/plot_files.hpp"

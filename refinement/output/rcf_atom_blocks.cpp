@@ -362,21 +362,26 @@ void Limited_Angles_To_Degrees() {
     }
 }
 
-// The orientation and internal angles of an atom of a body, held in radians, in degrees.
-void Body_Angles_To_Degrees(Atom_Record& a, bool first_atom) {
+// The orientation angles of a body's first atom (slots 7, 8 and 15) and the internal angles of
+// its KIND (10 and 11 of spherical and Z-matrix coordinates, 10 of cylindrical ones) times the
+// factor.
+void Scale_Body_Angles(Atom_Record& a, bool first_atom, float factor) {
     auto& p = a.Param;
     if (first_atom) {
-        p[6] *= Degrees_Per_Radian;
-        p[7] *= Degrees_Per_Radian;
-        p[14] *= Degrees_Per_Radian;
+        p[6] *= factor;
+        p[7] *= factor;
+        p[14] *= factor;
     }
     if (a.Mag == 0 || a.Mag == 3) {
-        p[9] *= Degrees_Per_Radian;
-        p[10] *= Degrees_Per_Radian;
+        p[9] *= factor;
+        p[10] *= factor;
     } else if (a.Mag == 2) {
-        p[9] *= Degrees_Per_Radian;
+        p[9] *= factor;
     }
 }
+
+// The orientation and internal angles of an atom of a body, held in radians, in degrees.
+void Body_Angles_To_Degrees(Atom_Record& a, bool first_atom) { Scale_Body_Angles(a, first_atom, Degrees_Per_Radian); }
 
 // The four lines of a body's first atom.
 void Write_First_Atom(int unit, const Atom_Record& a, const std::string& format, const std::array<float, 5>& f) {
@@ -399,7 +404,9 @@ void Write_Rigid_Body_Atoms(int unit, int n, int first, int nat) {
         Atom_Record& a = Atom[std::size_t(i)];
         const bool first_atom = RCF_Reader::Digit_Suffix_Is_One(a.Atom);
         const int deg = a.Vek;
-        const int kind = a.Mag;
+        // A negative KIND (coordinates of kind |KIND| / 10 to be converted, which the editor
+        // keeps as the file gives them) is written in the layout of the coordinates given.
+        const int kind = a.Mag < 0 ? int(-static_cast<long long>(a.Mag) / 10) : a.Mag;
         if (deg > 0) {
             Body_Angles_To_Degrees(a, first_atom);
             Limited_Angles_To_Degrees();
@@ -548,6 +555,10 @@ void Write_RCF_Phase_Atom_Blocks(int unit, int phase) {
         Write_General_Magnetic_Atoms(unit, phase, ph, first, nat);
     }
     if (std::abs(ph.Jdi) == 2) Write_Cell_Transformation(unit, ph);
+}
+
+void Rigid_Body_Angles_To_Radians(Atom_Record& a) {
+    if (a.Vek > 0) Scale_Body_Angles(a, RCF_Reader::Digit_Suffix_Is_One(a.Atom), 1.0f / Degrees_Per_Radian);
 }
 
 }  // namespace Refinement_Output

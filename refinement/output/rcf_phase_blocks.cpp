@@ -154,7 +154,8 @@ void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
             // and the reader gives such a pattern Irf 4 again and reads the group so.
             if (jbt == 2 && pp.Irf != 2 && std::abs(pp.Irf) != 4) pp.Irf = 2;
             runtime::Write(unit, "(A,I3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", l);
-            runtime::Write(unit, "(2I4,I5,2I7)", irf_written.value_or(pp.Irf), pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift);
+            runtime::Write(unit, "(2I4,I5,2I7)", irf_written.value_or(Written_Switch(pp.Irf, pp.Irf_As_Read)), pp.Npr,
+                           pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift);
             runtime::Write(unit, "(A,I3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", l);
             const Real3& axis = pp.PO_Axis_Direction[0];
             runtime::Write(unit, "(7F7.3)", axis[0], axis[1], axis[2], pp.Brind, pp.Rmua, pp.Rmub, pp.Rmuc);
@@ -167,7 +168,8 @@ void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
     Line(unit, std::string("!Nat Dis ") + third_name + " Pr1 Pr2 Pr3 Jbt" +
                    " Irf Isy Str Furth       ATZ    Nvk Npr More");
     runtime::Write(unit, "(3I4,3F4.1,5I4,F15.3,3I4)", ph.Nat, ph.Dis, third, axis[0], axis[1], axis[2], ph.Jbt,
-                   irf_written.value_or(pp.Irf), ph.Isy, ph.Str, ph.Furth, ph.ATZ, nvk, pp.Npr, ph.More);
+                   irf_written.value_or(Written_Switch(pp.Irf, pp.Irf_As_Read)), ph.Isy, ph.Str, ph.Furth, ph.ATZ, nvk,
+                   pp.Npr, ph.More);
     Line(unit, "!");
     if (ph.More != 0) {
         Line(unit, std::string("!Jvi Jdi Hel Sol Mom Ter  Brind") +

@@ -244,10 +244,14 @@ void Write_Constant_Wavelength_Profile(const Group& g, const Prepared_Profile& p
     }
 }
 
-void Write_Cell_Line(const Group& g) {
+void Write_Cell_Line(const Group& g, bool integrated) {
     runtime::Write(g.unit, "(a,a)", "!     a          b         c        alpha", "      beta       gamma      #Cell Info");
     const auto& cell = g.slots.Direct_Cell;
-    const Slot_Line codes = Slot_Run(g, 6, 6);
+    Slot_Line codes = Slot_Run(g, 6, 6);
+    // The run holds the cell codes of integrated intensities at 0 and the file's apart: those
+    // are written back while the model's are still 0.
+    if (integrated && std::all_of(codes.code.begin(), codes.code.begin() + 6, [](float c) { return c == 0.0f; }))
+        std::copy(g.slots.Integrated_Cell_Codes.begin(), g.slots.Integrated_Cell_Codes.end(), codes.code.begin());
     runtime::Write(g.unit, "(6f11.6,3x,a,/,6f11.5)", std::span<const float>(cell.data(), 6),
                    LTMD_Text_Utilities::Trim_Right(g.phase.Cell_Info), codes.Codes());
 }
@@ -675,7 +679,7 @@ void Write_Pattern_Group(int unit, int n, int p) {
     const bool tof = pattern.Uni == 1;
     if (integrated) {
         Write_Integrated_Block(g);
-        Write_Cell_Line(g);
+        Write_Cell_Line(g, true);
         Line(unit, "! x-Lambda/2  +          Not yet used parameters");
         Pair(g, "(5f12.5,/,5f12.2)", Slot_Run(g, 35, 5));
     } else {
@@ -683,7 +687,7 @@ void Write_Pattern_Group(int unit, int n, int p) {
         const Prepared_Profile pp = Prepare_Profile(g);
         if (tof) Write_Tof_Profile(g, pp);
         else Write_Constant_Wavelength_Profile(g, pp);
-        Write_Cell_Line(g);
+        Write_Cell_Line(g, false);
         if (tof) Write_Tof_Asymmetry(g);
         else Write_Constant_Wavelength_Asymmetry(g);
         if (slots.Ph_Shift != 0) Write_Phase_Zero_Shift(g);

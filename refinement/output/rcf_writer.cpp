@@ -26,6 +26,10 @@ using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
+int Written_Switch(int value, const Switch_As_Read& as_read) {
+    return !Values_Made_Ready_For_The_Run() && as_read.File && as_read.Read == value ? *as_read.File : value;
+}
+
 namespace {
 
 constexpr int New_Control_File_Unit = 19;
@@ -89,12 +93,12 @@ void write_multi_pattern_globals(RCF_Lines& out, int aut, int opt) {
     out("(a)", trimmed(line) + " <- Flags for patterns (1:refined, 0: excluded)");
     out("(A,90F6.3)", "W_PAT  ", weights);
     out("(a)", "!Nph Dum Ias Nre Cry Opt Aut");
-    out("(17I4)", Job.Nph, Job.Dum, Job.Ias, Job.Nre, Job.Cry, opt, aut);
+    out("(17I4)", Job.Nph, Job.Dum, Job.Ias, Job.Nre, Written_Switch(Job.Cry, Job.Cry_As_Read), opt, aut);
     out("(a,a)", "!Job Npr Nba Nex Nsc Nor", " Iwg Ilo Res Ste Uni Cor Anm Int");
     for (int i = 1; i <= npatt; ++i) {
         const Pattern_Record& r = pattern(i);
-        out("(14I4,A,I2)", r.Job, r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo, r.Res, r.Ste, r.Uni, r.Cor, r.Anm,
-            r.Int ? 1 : 0, "  !-> Patt#:", i);
+        out("(14I4,A,I2)", Written_Switch(r.Job, r.Job_As_Read), r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo,
+            r.Res, r.Ste, r.Uni, r.Cor, r.Anm, r.Int ? 1 : 0, "  !-> Patt#:", i);
     }
     out("(a)", "!");
     for (int i = 1; i <= npatt; ++i)
@@ -131,8 +135,10 @@ void write_multi_pattern_globals(RCF_Lines& out, int aut, int opt) {
 void write_classic_globals(RCF_Lines& out, int aut, int opt) {
     const Pattern_Record& r = pattern(1);
     out("(a,a)", "!Job Npr Nph Nba Nex Nsc Nor Dum", " Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
-    out("(19I4)", r.Job, r.Npr, Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, Job.Dum, r.Iwg, r.Ilo, Job.Ias, r.Res, r.Ste,
-        Job.Nre, Job.Cry, r.Uni, r.Cor, opt, aut);
+    // The job kind and the pattern's Job as the file gave them, where the reader changed them
+    // for the run (Cry 0 of a Laue pattern, Job 0 of a single-crystal calculation).
+    out("(19I4)", Written_Switch(r.Job, r.Job_As_Read), r.Npr, Job.Nph, r.Nba, r.Nex, r.Nsc, r.Nor, Job.Dum, r.Iwg,
+        r.Ilo, Job.Ias, r.Res, r.Ste, Job.Nre, Written_Switch(Job.Cry, Job.Cry_As_Read), r.Uni, r.Cor, opt, aut);
     if (r.Iwg == 3) write_weighting_line(out, 1);
     out("(a)", "!");
     write_resolution_names(out, 1);
@@ -190,9 +196,12 @@ void Write_RCF_Control_File() {
     // was read in: read in the multi-pattern layout, such a job's pattern holds integrated
     // intensities and has no range line, and its data file would have to exist, while only the
     // one-pattern layout carries the range (on the NCY line) and names no data file.
+    // A calculated pattern (|Job| above 1, Job 4 aside) keeps its layout too: it has no data
+    // file, which the multi-pattern layout would name and its reader would look for.
     // The control-file editor keeps each file in the layout it was read in: a one-pattern file
     // names no data file, which need not exist while the file is edited.
-    if (Job.NPATT == 1 && Job.Cry == 0 && Job.Title.compare(0, 4, "COMM") != 0 &&
+    const bool calculated = std::abs(pattern(1).Job) > 1 && pattern(1).Job != 4;
+    if (Job.NPATT == 1 && Job.Cry == 0 && !calculated && Job.Title.compare(0, 4, "COMM") != 0 &&
         Model_Build_Kind != Model_Build::Editor)
         Job.Single_Pattern_Layout = false;
     const bool classic = Job.NPATT == 1 && Job.Single_Pattern_Layout;

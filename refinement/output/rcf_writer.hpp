@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "refinement/model/model_records.hpp"
+
 namespace Refinement_Output {
 
 // Separator and R_Bragg lines, name, commands, phase items, contributions, bond-valence
@@ -28,5 +30,15 @@ void Write_RCF_Phase_Atom_Blocks(int unit, int phase);
 void Write_RCF_Phase_Pattern_Groups(int unit, int phase);
 // After the last phase: limits, search, single-crystal, restraint and plot-range blocks.
 void Write_RCF_Closing_Blocks(int unit);
+
+// The switch to write: in the editor's build, the file's value while the model still holds the
+// one the reader made of it, so that a file opened and saved keeps its switches; otherwise (and
+// after an edit) the model's.
+int Written_Switch(int value, const Refinement_Model::Switch_As_Read& as_read);
+
+// The writer takes the angles of a rigid body's atoms (DEG above 0) in radians, as the run's
+// set-up holds them, and writes them in degrees. A model read and not set up for a run holds
+// the file's degrees: this puts the atom's angles in radians for the writer.
+void Rigid_Body_Angles_To_Radians(Refinement_Model::Atom_Record& atom);
 
 }  // namespace Refinement_Output

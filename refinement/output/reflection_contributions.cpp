@@ -11,11 +11,11 @@
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/profile_functions.hpp"
 #include "refinement/model/model_arrays.hpp"

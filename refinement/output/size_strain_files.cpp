@@ -10,7 +10,7 @@
 
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/reflection_work.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"

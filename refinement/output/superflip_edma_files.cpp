@@ -99,6 +99,15 @@ void Write_Symmetry(Job_Text_File& f) {
     f.Line("endsymmetry");
 }
 
+// The cell, the space group and its operators, an empty line between them.
+void Write_Crystal_Data(Job_Text_File& f) {
+    Write_Cell(f);
+    f.Line("");
+    Write_Space_Group(f);
+    f.Line("");
+    Write_Symmetry(f);
+}
+
 }  // namespace
 
 void Write_Superflip_Input_File(int pattern) {
@@ -113,11 +122,7 @@ void Write_Superflip_Input_File(int pattern) {
                              "# keywords describing crystallographic data", "", "dimension 3", "realdimension 3",
                              "voxel  AUTO"})
         f.Line(line);
-    Write_Cell(f);
-    f.Line("");
-    Write_Space_Group(f);
-    f.Line("");
-    Write_Symmetry(f);
+    Write_Crystal_Data(f);
     for (const char* line : {"", "# keywords influencing the algorithm", "", "derivesymmetry yes",
                              "searchsymmetry average", "delta AUTO", "weakratio   0.00", "biso        2.500",
                              "randomseed  AUTO", "maxcycles 10000", "normalize no"})
@@ -146,11 +151,7 @@ void Write_Edma_Input_File(int pattern) {
     for (const char* line : {"numberofatoms composition", "plimit 1.5 sigma", "",
                              "# keywords describing crystallographic data"})
         f.Line(line);
-    Write_Cell(f);
-    f.Line("");
-    Write_Space_Group(f);
-    f.Line("");
-    Write_Symmetry(f);
+    Write_Crystal_Data(f);
     f.Close();
 }
 

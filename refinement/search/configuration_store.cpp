@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/model/model_arrays.hpp"

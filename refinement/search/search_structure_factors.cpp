@@ -33,6 +33,30 @@ namespace Refinement_Search {
 namespace {
 
 namespace fk = LTMD_Fcalc::detail;
+
+// The stored partial structure of a reflection and its sums a, b, app, bpp: with `stored` (Irf
+// 3 or -4) the parts kept as amplitudes times the phase's amplitude factor join a and app;
+// otherwise the reflection's own parts are kept.
+void Apply_Stored_Parts(std::size_t row, std::size_t col, bool stored, float amplitude, float& a, float b, float& app,
+                        float bpp) {
+    auto& arrays = Refinement_Model::Reflection_Arrays;
+    if (stored) {
+        if (amplitude != 0.0f) {
+            a += arrays.ASFA(row, col) / amplitude;
+            app += arrays.BSFA(row, col) / amplitude;
+        }
+    } else {
+        arrays.ASFA(row, col) = amplitude * (a - bpp);
+        arrays.BSFA(row, col) = amplitude * (b + app);
+    }
+}
+
+// F^2 from the four sums; `cross` adds the single-crystal term 2 (b app - bpp a).
+float Sums_F2(float a, float b, float app, float bpp, bool cross) {
+    float f2 = a * a + b * b + app * app + bpp * bpp;
+    if (cross) f2 += 2.0f * (b * app - bpp * a);
+    return f2;
+}
 using namespace Refinement_Model;
 
 // Work storage of the evaluations, sized once for the largest atom table, so that no
@@ -166,20 +190,9 @@ float Staged_Structure_Factor(int first, int h, int nsym, int cen, const std::ar
     auto& arrays = Reflection_Arrays;
     const float amplitude = ph.Structure_Factor_Multiplier;
     if (h >= 1 && h <= arrays.ASFA.Rows && std::int64_t(col) < arrays.ASFA.Columns) {
-        const std::size_t row = std::size_t(h - 1);
-        if (pp.Irf == 3 || pp.Irf == -4) {
-            if (amplitude != 0.0f) {
-                a += arrays.ASFA(row, col) / amplitude;
-                app += arrays.BSFA(row, col) / amplitude;
-            }
-        } else {
-            arrays.ASFA(row, col) = amplitude * (a - bpp);
-            arrays.BSFA(row, col) = amplitude * (b + app);
-        }
+        Apply_Stored_Parts(std::size_t(h - 1), col, pp.Irf == 3 || pp.Irf == -4, amplitude, a, b, app, bpp);
     }
-    float f2 = a * a + b * b + app * app + bpp * bpp;
-    if (std::abs(pp.Irf) == 4 && std::abs(pp.iPow) < 2) f2 += 2.0f * (b * app - bpp * a);
-    return f2 * float(ph.Intensity_Multiplier);
+    return Sums_F2(a, b, app, bpp, std::abs(pp.Irf) == 4 && std::abs(pp.iPow) < 2) * float(ph.Intensity_Multiplier);
 }
 
 bool Valid_Numbers(int pattern, int phase) {
@@ -521,18 +534,8 @@ bool Search_Structure_Factor_Block(int pattern, int phase, int offset, int first
         float a = Block.a[std::size_t(r)], b = Block.b[std::size_t(r)];
         float app = Block.app[std::size_t(r)];
         const float bpp = Block.bpp[std::size_t(r)];
-        if (stored) {
-            if (amplitude != 0.0f) {
-                a += arrays.ASFA(row, col) / amplitude;
-                app += arrays.BSFA(row, col) / amplitude;
-            }
-        } else {
-            arrays.ASFA(row, col) = amplitude * (a - bpp);
-            arrays.BSFA(row, col) = amplitude * (b + app);
-        }
-        float f2 = a * a + b * b + app * app + bpp * bpp;
-        if (single_crystal) f2 += 2.0f * (b * app - bpp * a);
-        arrays.FF(row, col) = f2 * intensity;
+        Apply_Stored_Parts(row, col, stored, amplitude, a, b, app, bpp);
+        arrays.FF(row, col) = Sums_F2(a, b, app, bpp, single_crystal) * intensity;
     }
     return true;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/job_clock.hpp"

@@ -13,7 +13,7 @@
 #include "library/maths/numerics_norms.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/job_files.hpp"

@@ -9,6 +9,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/setup/listing_lines.hpp"
 
 namespace Refinement_Setup {
 
@@ -16,13 +17,7 @@ using namespace Refinement_Model;
 
 namespace {
 
-
-void line(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
-
-template <class... A>
-void write(std::string_view format, const A&... items) {
-    runtime::Write(Listing_Unit, format, items...);
-}
+using namespace Listing_Lines;
 
 // Profile slots are numbered from 1 as the control file numbers them.
 struct Slots {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 
 namespace Refinement_Setup {
 

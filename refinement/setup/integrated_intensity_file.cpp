@@ -26,6 +26,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/integrated_intensity_file_format.hpp"
+#include "refinement/setup/intensity_sums.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
 #include "refinement/setup/reflection_list_file.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
@@ -410,12 +411,7 @@ void Set_Lambda_Half_Marker(int r, int col, const Data_Line& d, const Phase_Reco
     }
 }
 
-struct Sums {
-    int n = 0, n_fund = 0, n_sat = 0;
-    double F2 = 0, F2_fund = 0, F2_sat = 0;
-    double F2w = 0, F2w_fund = 0, F2w_sat = 0;
-    double R = 0, Rw = 0, variance = 0;
-};
+using Sums = Intensity_Sums;
 
 void Accumulate(Sums& s, const Header& h, const Phase_Record& ph, const Phase_Pattern_Record& pp, const Data_Line& d,
                 float sigma, int code) {
@@ -561,23 +557,15 @@ void Complete_Sums(const Block_State& b, const Header& h, const Phase_Record& ph
     auto& a = Reflection_Arrays;
     const int top = Slot_Of(b, b.first_count + 1);
     const int bottom = Slot_Of(b, b.count);
-    double F = 0, F_fund = 0, F_sat = 0;
+    F_Sums F;
     if (h.Itypdata == 0) {
-        for (int r = top; r >= bottom; --r) {
-            const float f2 = a.FOBS(r - 1, b.col), sigma = a.SIGM(r - 1, b.col);
-            if (f2 < pp.Rmub * sigma || a.ICOD(r - 1, b.col) == 0) continue;
-            const double root = std::sqrt(std::max(f2, 0.0f));
-            F += root;
-            (a.IHKL(r - 1, b.col) == 0 ? F_fund : F_sat) += root;
-        }
+        F = Observed_F_Sums(b.col, top, bottom, pp.Rmub);
     } else if (h.Itypdata == 2) {
-        F = s.F2;
+        F.all = s.F2;
     } else if (h.Itypdata == 1) {
         // F data: the sums read were sums of F; F^2 and its deviation replace F and sF, and the
         // F^2 sums are made again over the block.
-        F = s.F2;
-        F_fund = s.F2_fund;
-        F_sat = s.F2_sat;
+        F = {s.F2, s.F2_fund, s.F2_sat};
         s.F2 = s.F2_fund = s.F2_sat = 0;
         s.F2w = s.F2w_fund = s.F2w_sat = 0;
         s.variance = 0;
@@ -608,57 +596,12 @@ void Complete_Sums(const Block_State& b, const Header& h, const Phase_Record& ph
             }
         }
     }
-    // A phase without observed reflections keeps a zero mean variance, and its sums undivided.
-    const double mean = s.n > 0 ? s.variance / s.n : 0.0;
-    if (Per_Pattern_Block[std::size_t(b.pattern - 1)].Iwg == 1 && mean > 0.0) {
-        s.F2w /= mean;
-        if (ph.Nvk != 0) {
-            s.F2w_fund /= mean;
-            s.F2w_sat /= mean;
-        }
-    }
-    // Sums kept in double may still lie beyond the single precision the phase keeps them in
-    // (an F2 of 1e30 over a deviation of 1 weighs 1e60): such a file cannot be used.
-    for (double v : {F, F_fund, F_sat, s.F2, s.F2_fund, s.F2_sat, s.F2w, s.F2w_fund, s.F2w_sat, s.R, s.Rw, mean})
-        if (!std::isfinite(float(v)))
-            Stop_Reading(" The sums of the integrated intensity file are beyond the range of the program: "
-                         "check its F2 and Sig(F2) values");
-    pp.Nobserv = s.n;
-    pp.Nobserv_fund = s.n_fund;
-    pp.Nobserv_sat = s.n_sat;
-    pp.SumF = float(F);
-    pp.SumF_fund = float(F_fund);
-    pp.SumF_sat = float(F_sat);
-    pp.SumF2 = float(s.F2);
-    pp.SumF2_fund = float(s.F2_fund);
-    pp.SumF2_sat = float(s.F2_sat);
-    pp.SumF2w = float(s.F2w);
-    pp.SumF2w_fund = float(s.F2w_fund);
-    pp.SumF2w_sat = float(s.F2w_sat);
-    pp.SumR = float(s.R);
-    pp.SumRw = float(s.Rw);
-    pp.MeanVariance = float(mean);
+    // A file whose sums lie beyond single precision cannot be used.
+    if (!Store_Intensity_Sums(pp, s, F, Per_Pattern_Block[std::size_t(b.pattern - 1)].Iwg, ph.Nvk != 0))
+        Stop_Reading(" The sums of the integrated intensity file are beyond the range of the program: "
+                     "check its F2 and Sig(F2) values");
 }
 
-// Step 19.
-void Report_Statistics(const Phase_Pattern_Record& pp, int iwg) {
-    runtime::Write(Listing_Unit, "(a,f4.1,a)", " -> Reflections included only when F2>", pp.Rmub, "* sF2");
-    runtime::Write(Listing_Unit, "(a,i6,a,i10)", " -> Nobserv (I>n*sigma): ", pp.Nobserv, " -> Total Number of reflections: ",
-                   pp.NrefInt);
-    runtime::Write(Listing_Unit, "(3(a,f12.1))", " -> SumF:", pp.SumF, " SumF2:", pp.SumF2, " SumF2w:", pp.SumF2w);
-    runtime::Write_Line(Listing_Unit, "");
-    runtime::Write_Line(Listing_Unit, " => Weighting Scheme:");
-    if (iwg == 1) {
-        runtime::Write_Line(Listing_Unit, " => Normalized Unit(equal) weight for all reflections: w=1.0/MeanVariance");
-        runtime::Write(Listing_Unit, "(3(a,f12.1),/)", "    Mean Variance for unit Weighting:", pp.MeanVariance);
-    } else if (iwg == 2) {
-        runtime::Write_Line(Listing_Unit, " => Modified weight: w(H)=1.0/(Variance(GobsH)+0.01*GcalH)");
-        runtime::Write_Line(Listing_Unit, "");
-    } else {
-        runtime::Write_Line(Listing_Unit, " => Conventional weight: w(H)=1.0/Variance(GobsH)");
-        runtime::Write_Line(Listing_Unit, "");
-    }
-}
 
 // Negative observed values mark the members of a group of reflections (twin or overlapping
 // reflections) closed by the next one with a value of its own. iPow 1 says so; the refinement
@@ -738,11 +681,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
     b.count = b.first_count;
 
     // Step 1.
-    pp.Nobserv = pp.Nobserv_fund = pp.Nobserv_sat = 0;
-    pp.SumF = pp.SumF_fund = pp.SumF_sat = 0.0f;
-    pp.SumF2 = pp.SumF2_fund = pp.SumF2_sat = 0.0f;
-    pp.SumF2w = pp.SumF2w_fund = pp.SumF2w_sat = 0.0f;
-    pp.SumR = pp.SumRw = pp.MeanVariance = 0.0f;
+    Clear_Intensity_Sums(pp);
     runtime::Close(Unit);
     Job_Error = false;
     Open_Job_Files(Reflection_Input_Option, pattern, phase);
@@ -854,7 +793,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
     // Steps 15 to 19.
     Complete_Sums(b, h, ph, pp, sums);
     runtime::Close(Unit);
-    Report_Statistics(pp, p.Iwg);
+    Report_Intensity_Statistics(pp, p.Iwg, true);
     Report_Groups_Without_Powder_Flag(h, group_members);
 }
 

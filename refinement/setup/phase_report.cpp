@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/profiles/profile_functions.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "library/symmetry/space_group_report.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"

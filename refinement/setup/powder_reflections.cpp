@@ -14,7 +14,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/format.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"

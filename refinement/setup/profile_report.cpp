@@ -15,6 +15,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/model_texts.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/setup/listing_lines.hpp"
 
 namespace Refinement_Setup {
 
@@ -22,13 +23,7 @@ using namespace Refinement_Model;
 
 namespace {
 
-
-void line(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
-
-template <class... A>
-void write(std::string_view format, const A&... items) {
-    runtime::Write(Listing_Unit, format, items...);
-}
+using namespace Listing_Lines;
 
 // One (phase, pattern) pair with its records.
 struct Pair {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "library/profiles/profile_functions.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/lorentz_factor.hpp"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"

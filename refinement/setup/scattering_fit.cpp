@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "library/maps/lsq.hpp"
+#include "library/least_squares/lsq.hpp"
 
 namespace Refinement_Setup {
 namespace {

@@ -7,7 +7,7 @@
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/plot_files.hpp"

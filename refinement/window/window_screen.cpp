@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/model/screen_messages.hpp"

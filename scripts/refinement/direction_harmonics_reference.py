@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes tests/refinement/cycle/broadening/data/direction_harmonics_reference.txt: values of the
+"""Writes tests/refinement/broadening/data/direction_harmonics_reference.txt: values of the
 symmetry-adapted harmonics of the broadening models at a set of unit vectors, computed
 independently from scipy.special.sph_harm (python3-scipy), so that the tests do not need scipy.
 

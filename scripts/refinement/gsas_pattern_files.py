@@ -17,7 +17,7 @@ For BINTYP CONST, BCOEF1 and BCOEF2 are the first position and the step (centide
 The intensities are a synthetic pattern (background and Gaussian peaks, Poisson noise, fixed
 seed) made with numpy. Each .expected file has a line "npts thmin step thmax ratio" (ratio:
 the mean variance over intensity the reader reports) and then one line per point
-"x y var iww" with the values a reader of the description obtains, computed here in double
+"x y var iww" with the values a reader of the format obtains, computed here in double
 precision from the values as written.
 
 Run from the top of the tree:  /usr/bin/python3 scripts/refinement/gsas_pattern_files.py

@@ -22,7 +22,7 @@
 #include <sstream>
 #include <string>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "viewers/densitymaps/data/atom_fragment.hpp"

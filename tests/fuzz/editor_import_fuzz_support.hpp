@@ -12,7 +12,7 @@
 #include <string>
 
 #include "editor/shell/editor_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "tests/fuzz/fuzz_support.hpp"

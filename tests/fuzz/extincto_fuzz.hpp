@@ -2,7 +2,7 @@
 // starting conditions of a new run.
 #pragma once
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/group_symbol_table.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tools/extincto/extincto_state.hpp"

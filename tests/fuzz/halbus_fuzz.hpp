@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "viewers/reciprocal/proc/halbus_proc.hpp"
 

@@ -2,7 +2,7 @@
 // of a new run with the files it writes open on their units.
 #pragma once
 
-#include "refinement/console/console_messages.hpp"
+#include "library/messages/messages_console.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tests/tools/hklmerge/hklmerge_run_state.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
@@ -13,7 +13,7 @@ namespace hklmerge_fuzz {
 // console lines go to /dev/null.
 inline void Enter_Own_Folder() {
     if (fuzz_support::Enter_Own_Folder("hklmerge_fuzz", fuzz_support::Std_Streams::Output_Discarded))
-        Refinement_Console::Install_Console_Messages();
+        LTMD_Messages::Install_Console_Messages();
 }
 
 // A new run: the units of the last one closed, records reset, the run's tolerance, the

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tools/hklmergew/reduction_setup.hpp"
 

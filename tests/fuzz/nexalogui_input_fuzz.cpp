@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tools/nexalogui/job/input_file.hpp"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "tools/numfetch/numfetch.hpp"

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_files.hpp"
 #include "tests/fuzz/fuzz_support.hpp"

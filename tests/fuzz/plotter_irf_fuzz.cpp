@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "plotter/fit/irf_reader.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "plotter/shell/config/preferences_file.hpp"
+#include "plotter/config/preferences_file.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {

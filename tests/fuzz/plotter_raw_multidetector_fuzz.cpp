@@ -19,6 +19,7 @@
 #include "plotter/graphics/profile_store.hpp"
 #include "plotter/io/pattern_files.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
@@ -39,7 +40,7 @@ std::filesystem::path Scratch_File(int choice) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int choice = data[0] % 3;
-    Plotter::Raw_Efficiency_Correction = (data[0] & 4) != 0;
+    Plotter::Shared_State().Raw_Efficiency_Correction = (data[0] & 4) != 0;
     const std::string_view text = fuzz_support::As_Text(data + 1, size - 1);
     const std::filesystem::path file = Scratch_File(choice);
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -56,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(count == detectors, "one profile per detector");
     for (int d = 0; d < detectors; ++d) {
-        const Plotter::Diffraction_Pattern& p = Plotter::Profile_Data[static_cast<std::size_t>(d)];
+        const Plotter::Diffraction_Pattern& p = Plotter::Shared_State().Profile_Data[static_cast<std::size_t>(d)];
         const auto points = static_cast<std::size_t>(p.Point_Count);
         FUZZ_CHECK(p.Point_Count >= 0 && p.X.size() == points && p.Y.size() == points && p.Variance.size() == points,
                    "every point array has the point count");
         for (float v : p.Variance) FUZZ_CHECK(!(v < 0.0f), "no negative variance");
         FUZZ_CHECK(p.Title.size() <= 180, "title of 180 characters");
-        FUZZ_CHECK(Plotter::Profile_Files[static_cast<std::size_t>(d)].Kind == "RAW", "kind RAW");
-        Plotter::Clear_Profile_Data(Plotter::Profile_Data[static_cast<std::size_t>(d)]);
+        FUZZ_CHECK(Plotter::Shared_State().Profile_Files[static_cast<std::size_t>(d)].Kind == "RAW", "kind RAW");
+        Plotter::Clear_Profile_Data(Plotter::Shared_State().Profile_Data[static_cast<std::size_t>(d)]);
     }
     return 0;
 }

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <string>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_files.hpp"
 #include "plotter/generic/seq_reader_internal.hpp"

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "plotter/shell/config/configuration.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/configuration.hpp"
+#include "plotter/config/setting_lines.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -102,10 +102,10 @@ def raw_multidetector(detectors, points, blank_lines=False, crlf=False):
 
 
 def main():
-    write("plotter_start_files", "tesseron_key", "! suite tool bar\n\n   lastDirectory = /home/me/data\nLASTD=/x\n")
+    write("plotter_start_files", "tesseron_key", "! suite tool bar\n\n   lastDirectory = /data/data\nLASTD=/x\n")
     write("plotter_start_files", "tesseron_no_key", "Editor=gedit\n!LastDirectory=/commented\r\n")
-    write("plotter_start_files", "curvello_dir", "/home/me/runs/pbso4\n")
-    write("plotter_start_files", "refinora_bare", "/home/me/pbso4/\npbso4.rcf\n")
+    write("plotter_start_files", "curvello_dir", "/data/runs/pbso4\n")
+    write("plotter_start_files", "refinora_bare", "/data/pbso4/\npbso4.rcf\n")
     write("plotter_start_files", "refinora_full", "C:\\data\\\r\nC:\\data\\y.rcf\r\n")
 
     lines = preferences_lines()

@@ -44,7 +44,7 @@ TEST(TextFilenames, DirectoryPartAndExtension) {
     struct Case { const char* path; const char* directory; const char* extension; const char* bare; };
     const Case cases[] = {
         {"C:\\data\\run1\\scan.dat", "C:\\data\\run1", ".dat", "dat"},
-        {"/home/user/run1/scan.old.dat", "/home/user/run1", ".dat", "dat"},
+        {"/data/run1/scan.old.dat", "/data/run1", ".dat", "dat"},
         {"data/run1\\scan", "data/run1", "", ""},  // both separators count
         {"scan.dat", "scan.dat", ".dat", "dat"},
         {"scan", "scan", "", ""},

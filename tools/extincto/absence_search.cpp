@@ -11,7 +11,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/maths/numerics_sorting.hpp"
 #include "library/maths/numerics_trig.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/group_symbol_table.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/format.hpp"

@@ -17,11 +17,11 @@ std::string Padded(std::string text, std::size_t width) {
     return text;
 }
 
-std::string Trimmed(std::string_view text) { return std::string(LTMD_Text_Utilities::Trim_Right(text)); }
+using LTMD_Text_Utilities::Trim_Right;
 
 }  // namespace
 
-std::string Report_File_Name(std::string_view code) { return Trimmed(code) + ".spg"; }
+std::string Report_File_Name(std::string_view code) { return std::string(Trim_Right(code)) + ".spg"; }
 
 std::array<std::string, 7> Heading_Lines() {
     const std::string rule = "   " + std::string(71, '-') + " ";
@@ -37,7 +37,7 @@ std::array<std::string, 7> Heading_Lines() {
 std::vector<std::string> Condition_Lines(std::string_view system_name) {
     const Extincto_Conditions& c = Conditions;
     std::vector<std::string> lines;
-    lines.push_back("                Input hkl-file      : " + Trimmed(c.hkl_file));
+    lines.push_back("                Input hkl-file      : " + std::string(Trim_Right(c.hkl_file)));
     lines.push_back(runtime::Format("(2A)", "                Crystal System      : ", runtime::Fixed(system_name, 12)));
     lines.push_back(std::string("                Check centred cells?: ") + c.centred_answer);
     if (c.powder) {
@@ -48,7 +48,7 @@ std::vector<std::string> Condition_Lines(std::string_view system_name) {
     return lines;
 }
 
-std::string Title_Line() { return " => Title of the hkl file: " + Trimmed(Conditions.title); }
+std::string Title_Line() { return " => Title of the hkl file: " + std::string(Trim_Right(Conditions.title)); }
 
 std::string Reflection_Header(bool powder) {
     return powder ? "       h   k   l   Intensity       Sigma      2theta       FWHM  Good?"

@@ -30,7 +30,7 @@
 #include "library/crystal/reflections_equivalents.hpp"
 #include "library/crystal/reflections_records.hpp"
 #include "library/maths/numerics_state.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_centring.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"

@@ -5,7 +5,7 @@
 #include "library/crystal/reflections_absences.hpp"
 #include "library/maths/numerics_state.hpp"
 #include "library/maths/numerics_trig.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/hklmerge/hklmerge.hpp"

@@ -9,11 +9,11 @@
 #include "library/maths/numerics_state.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
+#include "library/messages/messages_console.hpp"
+#include "platform/console/console.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/input_files.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/console/console_messages.hpp"
-#include "refinement/console/console_screen.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 
 namespace Hklmerge {
@@ -182,7 +182,7 @@ void Run_Phases(std::span<const std::string> arguments) {
 }  // namespace
 
 std::string Read_Answer_Line() {
-    const std::optional<std::string> line = Refinement_Console::Read_Prompt_Line("");
+    const std::optional<std::string> line = Console::Read_Prompt_Line("");
     if (!line) Stop_With_Message(" => End of the console input while waiting for an answer: the program stops");
     return *line;
 }
@@ -285,7 +285,7 @@ void Set_Integer_Tolerance() {
 
 int Run_Hklmerge(std::span<const std::string> arguments) {
     Reset_Run_State();
-    Refinement_Console::Install_Console_Messages();
+    LTMD_Messages::Install_Console_Messages();
     int status = Exit_Success;
     try {
         Run_Phases(arguments);

@@ -10,12 +10,12 @@
 #include "library/crystal/unit_cell_record.hpp"
 #include "library/maths/numerics_sorting.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_report.hpp"
+#include "platform/console/console.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/console/console_screen.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 
 namespace Hklmerge {
@@ -101,7 +101,7 @@ void Build_Group(const std::string& symbol, Symmetry_Group_Type& group) {
 
 // One line of the dialogue; the end of the input stops the run.
 std::string Prompted_Answer(std::string_view prompt) {
-    const std::optional<std::string> answer = Refinement_Console::Read_Prompt_Line(prompt);
+    const std::optional<std::string> answer = Console::Read_Prompt_Line(prompt);
     if (!answer) Stop_With_Message(" => End of the console input while waiting for an answer: the program stops");
     return *answer;
 }

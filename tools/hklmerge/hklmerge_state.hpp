@@ -13,7 +13,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/maths/arrays.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
 namespace Hklmerge {

@@ -2,9 +2,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console/console.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/console/console_screen.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
 
 namespace Hklmerge {
@@ -47,7 +47,7 @@ void Write_Final_Statistics() {
     Console_Line(" ");
     Console_Line("  => Press <cr> to finish ....");
     // The line only confirms the end; the end of the input ends the run normally as well.
-    (void)Refinement_Console::Read_Prompt_Line("");
+    (void)Console::Read_Prompt_Line("");
 }
 
 }  // namespace Hklmerge

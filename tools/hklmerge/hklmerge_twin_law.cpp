@@ -8,7 +8,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_products.hpp"
 #include "library/maths/vector_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/hklmerge/hklmerge.hpp"

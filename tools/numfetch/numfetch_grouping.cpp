@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
 #include "tools/numfetch/numfetch.hpp"
 

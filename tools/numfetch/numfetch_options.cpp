@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "library/export/directory_date_time.hpp"
+#include "platform/runtime/directory_date_time.hpp"
 #include "library/instrument/instrument_files.hpp"
 #include "library/maths/text_parsers.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tools/numfetch/numfetch.hpp"

@@ -15,7 +15,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/patterns/pattern_write.hpp"
 #include "library/patterns/pattern_xysigma.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/binary.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"

@@ -14,7 +14,7 @@
 #include "library/instrument/numor_read.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/process.hpp"
 #include "platform/runtime/units.hpp"

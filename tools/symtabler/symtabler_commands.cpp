@@ -8,7 +8,7 @@
 #include "library/maths/text_parsers.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/format.hpp"
 #include "tools/symtabler/symtabler.hpp"

@@ -55,7 +55,7 @@ bool Is_Fraction_Line(std::string_view line) {
     return equals != npos && line.substr(0, equals).find("shorten") != npos;
 }
 
-std::string Trimmed(std::string line) { return std::string(LTMD_Text_Utilities::Trim_Right(line)); }
+using LTMD_Text_Utilities::Trim_Right;
 
 // A limit line with its new value. With room between "=" and "!" the value goes right-aligned
 // into the 7 columns after "=", the span up to the column before "!" blanked (that column too
@@ -75,9 +75,9 @@ std::string Limit_Line(const std::string& line, int index, int value) {
         out.replace(equals + 1, Value_Width, digits);
         // Digits that reach the column before "!" would run into what stands there.
         if (bang == equals + 2 + Value_Width) out[bang - 1] = ' ';
-        return Trimmed(out);
+        return std::string(Trim_Right(out));
     }
-    return Trimmed(line.substr(0, equals + 1) + digits + "   " + (bang == npos ? std::string("!") : line.substr(bang)));
+    return std::string(Trim_Right(line.substr(0, equals + 1) + digits + "   " + (bang == npos ? std::string("!") : line.substr(bang))));
 }
 
 // The "shorten" line with its new fraction: a blank after "=", then F6.3 and a blank; what
@@ -90,7 +90,7 @@ std::string Fraction_Line(const std::string& line, float fraction) {
     const std::size_t bang = line.find('!', equals);
     std::string tail;
     if (bang != npos) tail = bang <= equals + 8 ? line.substr(bang) : line.substr(std::min(line.size(), equals + 9));
-    return Trimmed(head + runtime::Format("(F6.3)", fraction) + " " + tail);
+    return std::string(Trim_Right(head + runtime::Format("(F6.3)", fraction) + " " + tail));
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ std::vector<std::string> Dimension_Lines_To_Write(const Dimension_Contents& cont
                                                   float fraction) {
     std::vector<std::string> lines = contents.lines;
     for (std::size_t k = 0; k < 4 && k < lines.size(); ++k) lines[k] = Limit_Line(lines[k], int(k), limits[k]);
-    for (std::size_t i = 4; i < lines.size(); ++i) lines[i] = Trimmed(lines[i]);
+    for (std::size_t i = 4; i < lines.size(); ++i) lines[i] = std::string(Trim_Right(lines[i]));
     if (contents.fraction_line >= 0 && std::size_t(contents.fraction_line) < lines.size())
         lines[std::size_t(contents.fraction_line)] = Fraction_Line(lines[std::size_t(contents.fraction_line)], fraction);
     else if (fraction != contents.fraction)

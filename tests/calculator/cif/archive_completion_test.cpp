@@ -326,7 +326,7 @@ TEST_F(ArchiveCompletion, SampleAndDateComeFromTheLastFolderName) {
     };
     for (const Case& c : std::vector<Case>{
              {"C:\\data\\abc12_2015-02-12", "2015-02-12"},
-             {"/home/x/abc12_run_2015-02-12", "2015-02-12"},
+             {"/data/x/abc12_run_2015-02-12", "2015-02-12"},
              {"C:\\my_data\\abc", ""},  // the last folder name has no "_"
              {"/data/abc", ""},
              {"abc_", ""},

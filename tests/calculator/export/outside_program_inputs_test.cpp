@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -218,20 +220,25 @@ TEST_F(Outside_Inputs, Shelxl_File_Read_Back_By_The_Shelx_Reader) {
 }
 
 // cctbx reads the written file with the atoms, SFAC and UNIT meant: with a cell content (and an
-// atom type it lacks), and without one in a centred group, where UNIT counts the centring too.
+// atom type it lacks), and without one in a centred group, where UNIT counts the centring too;
+// atoms labelled as a CIF may label them (longer than the 4 characters SHELX reads, or the
+// same label twice) are written with names cctbx reads as the atoms meant.
 TEST_F(Outside_Inputs, Shelxl_File_Reads_Back_In_Cctbx) {
     SKIP_WITHOUT_CCTBX();
     struct Case {
         std::string group;
         std::vector<std::pair<std::string, float>> content;
         std::string sfac, unit;
+        std::array<std::string, 5> labels, names;  // given, and as cctbx must read them
     };
+    const std::array<std::string, 5> plain = {"C1", "C2", "O1", "O2", "N1"};
     const std::vector<Case> cases = {
-        {"P 21/c", {{"C", 8}, {"O", 4}}, "C O N", "8 4 2"},
-        {"C 2/c", {}, "C O N", "16 12 4"},
+        {"P 21/c", {{"C", 8}, {"O", 4}}, "C O N", "8 4 2", plain, plain},
+        {"C 2/c", {}, "C O N", "16 12 4", plain, plain},
+        {"P 21/c", {}, "C O N", "8 6 2", {"C1A_long", "C1A_other", "Ow", "Ow", "N1"}, {"C1A_", "C1", "Ow", "O1", "N1"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.group);
+        SCOPED_TRACE(c.group + " " + c.labels[0]);
         ATOM_LIST_DATA = Atom_List_Data{};
         CONTENT_DATA = Content_Data{};
         KEYWORD_FLAGS.MAIN_TITLE = "cctbx check";
@@ -239,22 +246,77 @@ TEST_F(Outside_Inputs, Shelxl_File_Reads_Back_In_Cctbx) {
         Cell(10.1f, 11.2f, 12.3f, 90, 101.5f, 90);
         Group(c.group);
         Species(c.content);
-        Atom("C1", "C", {0.1f, 0.2f, 0.3f}, 1.0f, 1.2f);
-        Atom("C2", "C", {0.15f, 0.25f, 0.35f}, 1.0f, 1.5f);
-        Atom("O1", "O", {0.4f, 0.1f, 0.6f}, 1.0f, 2.0f);
-        Atom("O2", "O2-", {0.0f, 0.5f, 0.0f}, 0.5f, 2.0f);  // on an inversion centre
-        Atom("N1", "N", {0.7f, 0.8f, 0.9f}, 0.5f, 0.0f);
+        Atom(c.labels[0], "C", {0.1f, 0.2f, 0.3f}, 1.0f, 1.2f);
+        Atom(c.labels[1], "C", {0.15f, 0.25f, 0.35f}, 1.0f, 1.5f);
+        Atom(c.labels[2], "O", {0.4f, 0.1f, 0.6f}, 1.0f, 2.0f);
+        Atom(c.labels[3], "O2-", {0.0f, 0.5f, 0.0f}, 0.5f, 2.0f);  // on an inversion centre
+        Atom(c.labels[4], "N", {0.7f, 0.8f, 0.9f}, 0.5f, 0.0f);
         CREATE_INS_FILE("vernadin.ins", "");
         const float eight_pi2 = 78.95684f;
         const std::string wanted = "sfac " + c.sfac + "\nunit " + c.unit +
-                                   "\natom C1 0.1 0.2 0.3 1.0 " + std::to_string(1.2f / eight_pi2) +
-                                   "\natom C2 0.15 0.25 0.35 1.0 " + std::to_string(1.5f / eight_pi2) +
-                                   "\natom O1 0.4 0.1 0.6 1.0 " + std::to_string(2.0f / eight_pi2) +
-                                   "\natom O2 0.0 0.5 0.0 0.5 " + std::to_string(2.0f / eight_pi2) +
-                                   "\natom N1 0.7 0.8 0.9 0.5 0.03\n";
+                                   "\natom " + c.names[0] + " 0.1 0.2 0.3 1.0 " + std::to_string(1.2f / eight_pi2) +
+                                   "\natom " + c.names[1] + " 0.15 0.25 0.35 1.0 " + std::to_string(1.5f / eight_pi2) +
+                                   "\natom " + c.names[2] + " 0.4 0.1 0.6 1.0 " + std::to_string(2.0f / eight_pi2) +
+                                   "\natom " + c.names[3] + " 0.0 0.5 0.0 0.5 " + std::to_string(2.0f / eight_pi2) +
+                                   "\natom " + c.names[4] + " 0.7 0.8 0.9 0.5 0.03\n";
         std::string report;
         EXPECT_EQ(test_support::Cctbx_Shelx_Check(folder_.path() / "vernadin.ins", wanted, report), 0) << report;
     }
+}
+
+// SHELXL reads 4 characters of an atom name: a label that fits and is no other atom's is kept,
+// any other gets a name of at most 4 characters that no other atom has (its first 4 characters,
+// else its element and the lowest free number), and the screen says which.
+TEST_F(Outside_Inputs, Shelxl_File_Atom_Names_Fit_Four_Characters) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> atoms;  // label, type
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {{{"C1", "C"}, {"O1", "O"}}, {"C1", "O1"}},
+        {{{"Si101", "Si"}, {"Si102", "Si"}, {"Si1", "Si"}}, {"Si10", "Si2", "Si1"}},
+        // A name made for a long label never takes a later atom's own label.
+        {{{"Fe_long", "Fe3+"}, {"Fe_l", "Fe"}, {"Fe1", "Fe"}}, {"Fe2", "Fe_l", "Fe1"}},
+        // Case aside, as SHELXL compares names; a repeated label is renamed too.
+        {{{"ow1", "O"}, {"OW1", "O"}, {"", "H"}, {"Oxygen1", ""}}, {"ow1", "O1", "H1", "Oxyg"}},
+        {{{"X", "N"}}, {"X"}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        ATOM_LIST_DATA = Atom_List_Data{};
+        Cell(5, 5, 5, 90, 90, 90);
+        for (const auto& [label, type] : cases[i].atoms) Atom(label, type, {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f);
+        CREATE_INS_FILE("vernadin.ins", "");
+        const std::vector<std::string> lines = File("vernadin.ins");
+        const std::vector<std::string> log = Log();
+        std::vector<std::string> renamed;
+        for (std::size_t k = 0; k < cases[i].names.size(); ++k) {
+            const std::string& name = cases[i].names[k];
+            ASSERT_LT(10 + k, lines.size());
+            EXPECT_EQ(lines[10 + k].substr(0, 9), name + std::string(9 - name.size(), ' '));
+            const std::string label = cases[i].atoms[k].first;
+            if (label != name) renamed.push_back("        " + label + " -> " + name);
+        }
+        const auto at = std::find(log.begin(), log.end(),
+                                  "     >> Atom labels SHELX cannot read as they stand (longer than 4 characters, or "
+                                  "taken by another atom), written as:");
+        if (renamed.empty()) {
+            EXPECT_EQ(at, log.end());
+            continue;
+        }
+        ASSERT_NE(at, log.end());
+        EXPECT_EQ(std::vector<std::string>(at + 1, at + 1 + std::ptrdiff_t(renamed.size())), renamed);
+    }
+    // 999 atoms of N labelled N1 to N999 take every name of N: a thousandth atom, N1000, gets a
+    // name of another letter; the model keeps the labels.
+    ATOM_LIST_DATA = Atom_List_Data{};
+    for (int n = 1; n <= 999; ++n) Atom("N" + std::to_string(n), "N", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f);
+    Atom("N1000", "N", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f);
+    CREATE_INS_FILE("vernadin.ins", "");
+    const std::vector<std::string> lines = File("vernadin.ins");
+    ASSERT_EQ(lines.size(), 10u + 1000u + 2u);
+    EXPECT_EQ(lines[10 + 999].substr(0, 9), "A1       ");
+    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[999], "N1000");
 }
 
 TEST_F(Outside_Inputs, Shelxl_File_Without_Group_Content_Or_Wavelength) {

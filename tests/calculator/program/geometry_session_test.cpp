@@ -1,7 +1,7 @@
 // Geometry sessions run from end to end: the calculator's main program, in-process, reads a
 // keyword file (named on the command line, each line at once; or chosen at menu choice 2, read
 // whole and run in the fixed order) or keyword lines typed at the prompt, and the geometry
-// routines print their listings. Three pieces come with a later group and have small stand-ins
+// routines print their listings. Three pieces belong to higher groups and have small stand-ins
 // here: the reader of the input-data keywords (CELL, WAVE, SPGR, ATOM, HKL, ZUNIT, SFAC/UNIT,
 // CONT, QVEC, SIZE), which stores what that reader stores; the reader of a whole keyword file;
 // and the CIF output's block writer. Everything else (the command readers, the executors and

@@ -90,7 +90,7 @@ TEST_F(KeywordFile, NamedOnTheCommandLineEachLineRunsInFileOrder) {
     EXPECT_FALSE(fs::exists("missing.hkl"));
     EXPECT_FALSE(fs::exists("missing.cif"));
 
-    // The executor's own texts and its dispatch to actions of later groups.
+    // The executor's own texts and its dispatch to actions of higher groups.
     EXPECT_TRUE(Screen_Has("   > Expert mode activated.\n"));
     EXPECT_TRUE(Screen_Has("   > User mode ON.\n"));
     EXPECT_TRUE(Screen_Has("   > No input atoms !\n"));

@@ -2,7 +2,7 @@
 // keyword file (named on the command line, each line at once; or chosen at menu choice 2, read
 // whole and run in the fixed order) or keyword lines typed at the prompt, and the symmetry and
 // transformation routines print their listings. The input-data keywords (CELL, SPGR, ATOM, HKL,
-// QVEC) have their reader in a later group, and so have the whole-file reader of menu choice 2,
+// QVEC) have their reader in a higher group, and so have the whole-file reader of menu choice 2,
 // the faces-file reader and the CIF output: small stand-ins store what those leave, and
 // everything else (the command readers, the executors and the routines) is the program's own.
 #include <gtest/gtest.h>

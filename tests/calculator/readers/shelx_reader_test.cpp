@@ -19,6 +19,8 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/shell/vernadin_init.hpp"
+#include "library/maths/text_state.hpp"
+#include "library/tables/element_scattering_data.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
 namespace {
@@ -215,6 +217,28 @@ TEST_F(Shelx_Reader, Q_Peaks_After_End_Are_Atoms_Only_When_Asked_For) {
     EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[9], "Q1");
     EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[9], "Cu");
     EXPECT_NEAR(ATOM_LIST_DATA.ATOM_UEQ[9], 0.05f, 1e-6);
+}
+
+// SFAC names ions as SHELXL users write them: each atom is typed by its element, the key of the
+// form-factor and anomalous-dispersion tables ("O2-" is O, not "O2", which has no f' and f'').
+TEST_F(Shelx_Reader, Ion_Species_Keep_Their_Element_And_Its_Dispersion_Terms) {
+    Read("TITL ions\nCELL 1.54056 8.4 8.4 8.4 90 90 90\nLATT 1\nSFAC FE3+ O2- NA+ CL1-\nUNIT 8 8 4 4\n"
+         "FVAR 1.0\n"
+         "FE1 1 0.0 0.0 0.0 11.0 0.01\nO1 2 0.25 0.25 0.25 11.0 0.02\n"
+         "NA1 3 0.5 0.5 0.5 11.0 0.02\nCL1 4 0.1 0.2 0.3 11.0 0.02\nEND\n");
+    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 4);
+    namespace Tables = LTMD_Element_Scattering_Data;
+    Tables::Fill_Anomalous_Dispersion_Table();
+    const std::vector<std::string> elements = {"Fe", "O", "Na", "Cl"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[std::size_t(i)], elements[std::size_t(i)]);
+        const std::string key = LTMD_Text_Utilities::Lower_Case_Copy(ATOM_LIST_DATA.ATOM_TYP[std::size_t(i)]);
+        const auto row = std::find_if(Tables::ANOMALOUS_SCFAC.begin(), Tables::ANOMALOUS_SCFAC.end(),
+                                      [&](const auto& r) { return r.Symbol == key; });
+        ASSERT_NE(row, Tables::ANOMALOUS_SCFAC.end()) << key;
+        EXPECT_GT(row->Dfpp[2], 0.0f) << key;  // f'' at Cu K-alpha
+    }
+    Tables::Free_Anomalous_Dispersion_Table();
 }
 
 TEST_F(Shelx_Reader, Lattice_Adds_Inversion_And_Centring_And_Is_Echoed) {

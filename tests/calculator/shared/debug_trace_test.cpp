@@ -207,9 +207,9 @@ TEST_F(Debug_Trace, DefaultValuesRoundAndOverflowTheirFields) {
 TEST_F(Debug_Trace, SettingsDumpOfTheDebugKeyword) {
     Settings_Data& s = SETTINGS_DATA;
     Start_Up_Values(s);
-    s.VERNADIN_ini = "/home/user/vernadin/vernadin.ini";
-    s.VERNADIN_css = "/home/user/vernadin/vernadin.css";
-    s.VERNADIN_report_css = "/home/user/vernadin/vernadin_report.css";
+    s.VERNADIN_ini = "/data/vernadin/vernadin.ini";
+    s.VERNADIN_css = "/data/vernadin/vernadin.css";
+    s.VERNADIN_report_css = "/data/vernadin/vernadin_report.css";
     s.MY_BROWSER.command = "firefox";
     s.MY_EDITOR.command = "\"/usr/bin/my editor\"";
     s.MY_PDFLATEX.command = "pdflatex";

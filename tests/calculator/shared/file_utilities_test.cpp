@@ -82,9 +82,9 @@ TEST(FileUtilities, the_sample_name_is_the_last_folder_up_to_its_first_underscor
         std::string folder, sample;
     };
     const Row rows[] = {
-        {"C:\\Users\\me\\data\\sample12_2024-03-01", "sample12"},
-        {"/home/me/data.v2/quartz_0311", "quartz"},               // dots in folder names
-        {"/home/my_data/run.1/quartz.a_0311_b", "quartz.a"},      // earlier underscores ignored
+        {"C:\\data\\sample12_2024-03-01", "sample12"},
+        {"/data/data.v2/quartz_0311", "quartz"},               // dots in folder names
+        {"/data/my_data/run.1/quartz.a_0311_b", "quartz.a"},      // earlier underscores ignored
         {"C:/mixed\\separators/NaCl_2", "NaCl"},
         {"D:\\x_y\\sample", "job"},                               // last folder without underscore
         {"sample_2024", "job"},                                   // no folder separator

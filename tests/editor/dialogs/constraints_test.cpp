@@ -5,7 +5,7 @@
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/parameter_names.hpp"

@@ -10,7 +10,7 @@
 #include "library/crystal/reflections_utilities.hpp"
 #include "library/crystal/unit_cell_conversions.hpp"
 #include "library/maths/text_findfmt.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "platform/runtime/units.hpp"
@@ -28,6 +28,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -178,6 +179,120 @@ TEST_F(Import_Test, A_Riding_Value_Left_Negative_Gives_Biso_One) {
     Editor::Import_Shelx_Structure();
     ASSERT_EQ(Phase[0].Nat, 1);
     EXPECT_FLOAT_EQ(Atom[0].Param[3], 1.0f);
+}
+
+// SHELXL result files in both break layouts (an anisotropic atom broken after U22 or after U33,
+// or with its six U on one line past column 80), with riders, PART disorder on free variables
+// and Q peaks after END (tests/formats/data/shelx, with what cctbx's iotbx.shelx reads from
+// them): every atom is imported with cctbx's coordinates and occupancy, the anisotropic ones
+// with the betas of cctbx's U_ij (beta_ij = 2 pi^2 a*_i a*_j U_ij), the others with 8 pi^2 Uiso;
+// the Q peaks are no atoms.
+TEST_F(Import_Test, Shelxl_Result_Files_Import_Every_Atom_As_Cctbx_Reads_It) {
+    const std::filesystem::path data =
+        std::filesystem::path(REFINORA_RCF_DATA).parent_path().parent_path() / "formats/data/shelx";
+    for (const std::string stem : {"breaks_u22", "breaks_u33"}) {
+        SCOPED_TRACE(stem);
+        struct Site {
+            std::string label;
+            std::array<double, 3> x{};
+            double occ = 0.0, u = 0.0;
+            std::optional<std::array<double, 6>> aniso;  // U11 U22 U33 U12 U13 U23
+        };
+        std::vector<Site> sites;
+        std::ifstream expected(data / (stem + ".expected"));
+        for (std::string line; std::getline(expected, line);) {
+            std::istringstream in(line);
+            std::string key;
+            in >> key;
+            if (key == "atom") {
+                Site site;
+                in >> site.label >> site.x[0] >> site.x[1] >> site.x[2] >> site.occ >> site.u;
+                sites.push_back(site);
+            } else if (key == "aniso") {
+                std::string label;
+                std::array<double, 6> u{};
+                in >> label;
+                for (double& v : u) in >> v;
+                for (Site& site : sites)
+                    if (site.label == label) site.aniso = u;
+            }
+        }
+        ASSERT_EQ(sites.size(), 29u);
+        std::filesystem::copy_file(data / (stem + ".res"), dir.path() / (stem + ".res"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        Reset_Model_Defaults();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Editor::File_State.Job_Code = Code(stem);
+        Editor::Import_Shelx_Structure();
+        EXPECT_TRUE(Errors().empty()) << Errors().front();
+
+        // Reciprocal lengths of the file's cell (a = 9.8765, b = 11.2345, c = 13.4567, beta 104.321).
+        const auto& d = Per_Pattern_Block[0].Phase[0].Direct_Cell;
+        EXPECT_NEAR(d[4], 104.321, 1e-4);
+        const double ca = std::cos(d[3] * M_PI / 180.0), cb = std::cos(d[4] * M_PI / 180.0),
+                     cg = std::cos(d[5] * M_PI / 180.0);
+        const double volume = d[0] * d[1] * d[2] * std::sqrt(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg);
+        const std::array<double, 3> star = {d[1] * d[2] * std::sin(d[3] * M_PI / 180.0) / volume,
+                                            d[0] * d[2] * std::sin(d[4] * M_PI / 180.0) / volume,
+                                            d[0] * d[1] * std::sin(d[5] * M_PI / 180.0) / volume};
+        const std::array<std::pair<int, int>, 6> ij = {{{0, 0}, {1, 1}, {2, 2}, {0, 1}, {0, 2}, {1, 2}}};
+
+        ASSERT_EQ(Phase[0].Nat, 29);
+        for (std::size_t j = 0; j < sites.size(); ++j) {
+            const Site& site = sites[j];
+            const Atom_Record& a = Atom[j];
+            SCOPED_TRACE(site.label);
+            EXPECT_EQ(a.Atom, site.label);
+            for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(a.Param[k], site.x[k], 1e-6);
+            EXPECT_NEAR(a.Param[4], site.occ, 2e-6);
+            if (site.aniso) {
+                EXPECT_EQ(a.N_t, 2);
+                EXPECT_EQ(a.Param[3], 0.0f);
+                for (std::size_t k = 0; k < 6; ++k) {
+                    const double beta = Two_Pi_Squared * star[std::size_t(ij[k].first)] *
+                                        star[std::size_t(ij[k].second)] * (*site.aniso)[k];
+                    EXPECT_NEAR(a.Param[12 + k], beta, 1e-7 + 1e-5 * std::abs(beta)) << "beta " << k;
+                }
+            } else {
+                EXPECT_EQ(a.N_t, 0);
+                EXPECT_NEAR(a.Param[3], 8.0 * M_PI * M_PI * site.u, 2e-4);
+            }
+        }
+        EXPECT_EQ(Atom[25].Typ, "Fe");
+        EXPECT_EQ(Atom[26].Typ, "Co");
+    }
+}
+
+// An atom-like line the reader cannot take is shown with its line number; a free variable the
+// FVAR line does not define leaves no atoms, and says so.
+TEST_F(Import_Test, Shelx_Atom_Lines_Not_Read_Are_Shown) {
+    struct Case {
+        const char* name;
+        const char* atoms;
+        int nat;
+        std::string box;
+    } cases[] = {
+        {"seven", "C1 1 0.1 0.2 0.3 11.0 0.02 0.03 0.04\nC2 1 0.1 0.1 0.1 11.0 0.02\n", 1,
+         "line 5: not read as an atom, 7 numbers after the species (x y z [sof [Uiso [peak]]] or x y z sof U11 U22 "
+         "U33 U23 U13 U12 expected): C1 1 0.1 0.2 0.3 11.0 0.02 0.03 0.04"},
+        {"cut", "C1 1 0.1 0.2 0.3 11.0 0.02 0.03 =\n", 0,
+         "line 5: not read as an atom, the line ends in \"=\" and no continuation line follows: C1 1 0.1 0.2 0.3 "
+         "11.0 0.02 0.03"},
+        {"fvar", "C1 1 0.1 0.2 0.3 31.0 0.02\n", 0, "The atoms of "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(std::string(c.name) + ".ins",
+              std::string("TITL n\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0\n") + c.atoms + "END\n");
+        Reset_Model_Defaults();
+        LTMD_Messages::Recorded_Boxes.clear();
+        Editor::File_State.Job_Code = Code(c.name);
+        Editor::Import_Shelx_Structure();
+        EXPECT_EQ(Phase[0].Nat, c.nat);
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_NE(Errors()[0].find(c.box), std::string::npos) << Errors()[0];
+        EXPECT_NE(Errors()[0].find(c.name + std::string(".ins")), std::string::npos) << Errors()[0];
+    }
 }
 
 TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/shell/control_files.hpp"
@@ -20,9 +23,11 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/control_file_reset.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/pattern_operations.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/output/later_services.hpp"
+#include "refinement/output/rcf_writer.hpp"
 #include "tests/refinement/job_reading_state.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
@@ -41,11 +46,8 @@ std::string Read(const fs::path& path) {
 }
 
 // Bytes: the saved file is the fixture. Text: the saved file is what the model code itself
-// writes after reading the fixture (the writer's layout). Values: every value and code of the
-// model read back from the saved file is the one read from the fixture (where the model
-// code's own rewrite is not an oracle: it writes rigid-body angles read in degrees as if they
-// were radians).
-enum class Kept { Bytes, Text, Values };
+// writes after reading the fixture (the writer's layout).
+enum class Kept { Bytes, Text };
 
 struct Fixture {
     const char* file;  // from the source root
@@ -60,7 +62,7 @@ struct Fixture {
 const Fixture Fixtures[] = {
     {"examples/pbso4/pbso4.rcf", Kept::Text, "header comment lines dropped, one-pattern columns of the writer"},
     {"examples/pbso4/pbso4_sim.rcf", Kept::Text, "the writer's columns; NCY 0 is read as 1"},
-    {"tests/refinement/calc/data/rigid_body_job.rcf", Kept::Values, "rigid-body angles (the model code alone writes degrees read as radians)"},
+    {"tests/refinement/calc/data/rigid_body_job.rcf", Kept::Text, "the writer's columns"},
     {"tests/refinement/console/data/flipping_ratios/fe_fr.rcf", Kept::Text, "the writer's columns and DAT-file header"},
     {"tests/refinement/console/data/laue/nacl_laue.rcf", Kept::Text, "the writer's columns and DAT-file header"},
     {"tests/refinement/console/data/laue/nacl_laue_true.rcf", Kept::Text, "the writer's columns and DAT-file header"},
@@ -70,14 +72,15 @@ const Fixture Fixtures[] = {
     {"tests/refinement/console/data/multi_pattern_series.rcf", Kept::Text, "the writer's columns", {"pa_0099.dat", "pb_9.dat"}},
     {"tests/refinement/console/data/neutron_two_phases/al2o3_mgo.rcf", Kept::Text, "header comment lines dropped, the writer's columns"},
     {"tests/refinement/console/data/neutron_two_phases/al2o3_mgo_sim.rcf", Kept::Text, "header comment lines dropped, the writer's columns"},
-    {"tests/refinement/console/data/profile_matching/pbso4_pm.rcf", Kept::Text, "the writer's columns"},
-    {"tests/refinement/console/data/profile_matching/pbso4_pm_atoms.rcf", Kept::Text, "the writer's columns"},
+    {"tests/refinement/console/data/profile_matching/pbso4_pm.rcf", Kept::Text, "the writer's columns", {"pbso4_pm.dat"}},
+    {"tests/refinement/console/data/profile_matching/pbso4_pm_atoms.rcf", Kept::Text, "the writer's columns",
+     {"pbso4_pm_atoms.dat"}},
     {"tests/refinement/console/data/single_crystal/nacl_sx.rcf", Kept::Text, "the writer's columns and DAT-file header"},
     {"tests/refinement/cycle/data/two_cycle/pbso4_two_cycles.rcf", Kept::Text, "the writer's columns"},
     {"tests/refinement/data/laue_single_crystal.rcf", Kept::Text, "the writer's columns"},
     {"tests/refinement/data/magnetic_basis_functions.rcf", Kept::Text, "the writer's columns"},
     {"tests/refinement/data/profile_matching.rcf", Kept::Text, "the writer's columns"},
-    {"tests/refinement/data/rigid_body.rcf", Kept::Values, "rigid-body angles (the model code alone writes degrees read as radians)"},
+    {"tests/refinement/data/rigid_body.rcf", Kept::Text, "the writer's columns"},
     {"tests/refinement/data/single_crystal.rcf", Kept::Text, "the writer's columns and DAT-file header"},
     {"tests/refinement/data/xray_neutron_two_phases.rcf", Kept::Text, "the writer's columns"},
     {"tests/refinement/data/xray_one_phase.rcf", Kept::Text, "the writer's columns"},
@@ -110,12 +113,16 @@ std::vector<Gui::Script_Record::Box> Open_And_Save(const fs::path& file) {
     return Gui::Recorded().boxes;
 }
 
-// The oracle of a file whose layout the writer changes: the model code's own reading and
-// writing of it in the editor's build, without the editor's operations, from the file's
-// folder as the refinement program runs (the job code the bare name).
-std::string Model_Code_Rewrite(const fs::path& file, bool write = true) {
+// The model code's own reading of <file> in the given build, from the file's folder as the
+// refinement program runs (the job code the bare name), and, when asked, its writing of it
+// back over the file with the angles of rigid bodies in the radians the run's set-up gives
+// them: in the editor's build, the oracle of a file whose layout the writer changes; in the
+// refinement's, the control file refx writes back (Rcf 1) before the refined values enter it.
+std::string Model_Code_Rewrite(const fs::path& file, bool write = true,
+                               Refinement_Model::Model_Build build = Refinement_Model::Model_Build::Editor,
+                               const std::function<void()>& edit = {}) {
     using namespace Refinement_Model;
-    Model_Build_Kind = Model_Build::Editor;
+    Model_Build_Kind = build;
     Control_File_Reset_Hook = nullptr;
     Laue_File_Names = {};
     const fs::path here = fs::current_path();
@@ -137,45 +144,109 @@ std::string Model_Code_Rewrite(const fs::path& file, bool write = true) {
             }
             text = "read";
             if (write) {
+                if (edit) edit();
+                for (int i = 0; i < Max_Atoms; ++i) Refinement_Output::Rigid_Body_Angles_To_Radians(Atom[std::size_t(i)]);
                 Refinement_Output::Write_RCF_Control_File();
+                // The refinement's build writes <code>.new unless Rcf is 1.
+                if (fs::exists(code + ".new")) fs::rename(code + ".new", code + ".rcf");
                 text = Read(code + ".rcf");
             }
         }
     }
     Answer_Line_Source = nullptr;
     fs::current_path(here);
+    Model_Build_Kind = Model_Build::Editor;
     return text;
 }
 
-// The values and codes of the model as the model code reads <file>.
-std::vector<float> Model_Values(const fs::path& file) {
+// One value of the model, named.
+struct Model_Value {
+    std::string name;
+    float value = 0.0f;
+};
+
+// The values, codes and switches of the model as the model code reads <file> in the build,
+// the switches the reader turns into the run's as the file gave them, and the cell codes the
+// run sets aside.
+std::vector<Model_Value> Model_Values(const fs::path& file,
+                                      Refinement_Model::Model_Build build = Refinement_Model::Model_Build::Editor) {
     using namespace Refinement_Model;
-    std::vector<float> v;
-    if (Model_Code_Rewrite(file, false) != "read") return v;
-    v.push_back(float(Job.NPATT));
-    v.push_back(float(Job.Nph));
+    std::vector<Model_Value> v;
+    if (Model_Code_Rewrite(file, false, build) != "read") return v;
+    const auto add = [&](const std::string& name, float value) { v.push_back({name, value}); };
+    const auto add_all = [&](const std::string& name, const auto& values) {
+        for (std::size_t k = 0; k < values.size(); ++k) add(name + " " + std::to_string(k + 1), float(values[k]));
+    };
+    add_all("job NPATT Nph Dum Ias Nre Cry Mat Rcf NLI Sym Sho NCY",
+            std::vector<int>{Job.NPATT, Job.Nph, Job.Dum, Job.Ias, Job.Nre, Job.Cry, Job.Mat, Job.Rcf, Job.NLI, Job.Sym,
+                             Job.Sho, Job.NCY});
+    add("Cry in the file", float(Job.Cry_As_Read.File.value_or(-99)));
+    add("Rpa", float(Job.Rpa));
     int atoms = 0;
     for (int n = 0; n < Job.Nph; ++n) {
-        v.push_back(float(Phase[std::size_t(n)].Nat));
-        atoms += Phase[std::size_t(n)].Nat;
+        const Phase_Record& ph = Phase[std::size_t(n)];
+        add_all("phase " + std::to_string(n + 1) + " Nat Dis Ang Mom Jbt Isy Str Furth Nvk More",
+                std::vector<int>{ph.Nat, ph.Dis, ph.Ang, ph.Mom_Constraints, ph.Jbt, ph.Isy, ph.Str, ph.Furth, ph.Nvk,
+                                 ph.More});
+        atoms += ph.Nat;
     }
     for (int i = 0; i < atoms; ++i) {
         const Atom_Record& a = Atom[std::size_t(i)];
-        v.insert(v.end(), a.Param.begin(), a.Param.end());
-        v.insert(v.end(), a.Code.begin(), a.Code.end());
+        const std::string atom = "atom " + std::to_string(i + 1);
+        add_all(atom + " value", a.Param);
+        add_all(atom + " code", a.Code);
+        add_all(atom + " N_t Spc DEG KIND", std::vector<int>{a.N_t, a.Spc, a.Vek, a.Mag});
     }
     for (int p = 0; p < Job.NPATT; ++p) {
         const Pattern_Record& r = Per_Pattern_Block[std::size_t(p)];
-        v.insert(v.end(), r.Pattern_Value.begin(), r.Pattern_Value.end());
-        v.insert(v.end(), r.Pattern_Code.begin(), r.Pattern_Code.end());
-        v.insert(v.end(), {float(r.Nba), float(r.Nba_Sign), r.Thmin, r.Step, r.Thmax, r.Lambda1, r.Lambda2, r.Ratio});
+        const std::string pattern = "pattern " + std::to_string(p + 1);
+        add_all(pattern + " value", r.Pattern_Value);
+        add_all(pattern + " code", r.Pattern_Code);
+        add_all(pattern + " Nba sign Thmin Step Thmax Lambda1 Lambda2 Ratio Delta(SinT/Lamb)",
+                std::vector<float>{float(r.Nba), float(r.Nba_Sign), r.Thmin, r.Step, r.Thmax, r.Lambda1, r.Lambda2,
+                                   r.Ratio, r.Delta_SinT_Lamb});
+        add_all(pattern + " Job Npr Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana",
+                std::vector<int>{r.Job, r.Npr, r.Nex, r.Nsc, r.Nor, r.Iwg, r.Ilo, r.Res, r.Ste, r.Uni, r.Cor, r.Ipr,
+                                 r.Ppl, r.Ioc, r.Ls1, r.Ls2, r.Ls3, r.Prf, r.Ins, r.Hkl, r.Fou, r.Ana});
+        add(pattern + " Job in the file", float(r.Job_As_Read.File.value_or(-99)));
         for (int n = 0; n < Job.Nph; ++n) {
             const Phase_Pattern_Record& pp = r.Phase[std::size_t(n)];
-            v.insert(v.end(), pp.Profile_Value.begin(), pp.Profile_Value.end());
-            v.insert(v.end(), pp.Profile_Code.begin(), pp.Profile_Code.end());
+            // Named apart: the Irf of a profile-matching phase (Jbt 2).
+            const std::string kind = std::abs(Phase[std::size_t(n)].Jbt) == 2 ? " (profile matching)" : "";
+            const std::string pair = "phase " + std::to_string(n + 1) + kind + " in " + pattern;
+            add_all(pair + " value", pp.Profile_Value);
+            add_all(pair + " code", pp.Profile_Code);
+            add_all(pair + " cell code set aside", pp.Integrated_Cell_Codes);
+            add_all(pair + " Contribution Npr Jtyp Nsp_Ref Ph_Shift",
+                    std::vector<int>{pp.Contribution, pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift});
+            add(pair + " Irf", float(pp.Irf));
+            add(pair + " Irf in the file", float(pp.Irf_As_Read.File.value_or(-99)));
         }
     }
     return v;
+}
+
+// Each value read from the file again is the one read before (within the writer's decimals),
+// but where `changes` names a change the job means.
+struct Meant_Change {
+    std::string name_end;  // the end of the value's name
+    float from, to;
+    const char* why;
+};
+
+void Expect_Same_Values(const std::vector<Model_Value>& before, const std::vector<Model_Value>& after,
+                        const std::string& what, const std::vector<Meant_Change>& changes = {}) {
+    ASSERT_EQ(after.size(), before.size()) << what;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        ASSERT_EQ(after[k].name, before[k].name) << what;
+        const float a = before[k].value, b = after[k].value;
+        if (std::abs(b - a) <= 1e-5f * std::max(1.0f, std::abs(a))) continue;
+        const std::string& name = before[k].name;
+        const bool meant = std::any_of(changes.begin(), changes.end(), [&](const Meant_Change& c) {
+            return name.size() >= c.name_end.size() && name.ends_with(c.name_end) && a == c.from && b == c.to;
+        });
+        EXPECT_TRUE(meant) << what << ": " << name << " was " << a << ", is " << b;
+    }
 }
 
 // The text with every mention of the folder taken out (the editor's job code has its folder).
@@ -192,15 +263,28 @@ void Copy_Fixture_Folder(const Fixture& f, const fs::path& to) {
     for (const char* made : f.made) std::ofstream(to / made) << "";
 }
 
+// The fixture's folder copied into <dir>; the path of its control file there.
+fs::path Copied_Fixture(const Fixture& f, const fs::path& dir) {
+    Copy_Fixture_Folder(f, dir);
+    return dir / fs::path(f.file).filename();
+}
+
+// The test's name: the fixture's stem, in letters, digits and "_".
+std::string Fixture_Name(const ::testing::TestParamInfo<Fixture>& info) {
+    std::string name = fs::path(info.param.file).stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
 TEST_P(editor_control_file_round_trip, OpenedAndSavedWithoutEditsTheFileIsKept) {
     const Fixture& f = GetParam();
     const fs::path source = Source_Root / f.file;
     test_support::Scratch_Directory dir(std::string("editor_rt_") + source.stem().string());
-    Copy_Fixture_Folder(f, dir.path());
-    const fs::path file = dir.path() / source.filename();
+    const fs::path file = Copied_Fixture(f, dir.path());
     const std::string expected = f.kept == Kept::Bytes ? Read(source) : Model_Code_Rewrite(file);
     Copy_Fixture_Folder(f, dir.path());
-    const std::vector<float> values = Model_Values(file);
+    const std::vector<Model_Value> values = Model_Values(file);
     ASSERT_FALSE(values.empty()) << f.file;
 
     const auto boxes = Open_And_Save(file);
@@ -209,104 +293,231 @@ TEST_P(editor_control_file_round_trip, OpenedAndSavedWithoutEditsTheFileIsKept) 
     EXPECT_EQ(Editor::File_State.Job_Code, (dir.path() / source.stem()).string());
     EXPECT_FALSE(Editor::File_State.Modified);
     const std::string first = Read(file);
-    if (f.kept != Kept::Values) {
-        EXPECT_EQ(Without_Folder(first, dir.path()), expected) << f.file;
-    }
-    const std::vector<float> saved = Model_Values(file);
-    ASSERT_EQ(saved.size(), values.size()) << f.file;
-    for (std::size_t k = 0; k < values.size(); ++k)
-        EXPECT_NEAR(saved[k], values[k], 1e-5f * std::max(1.0f, std::abs(values[k]))) << f.file << " value " << k;
+    EXPECT_EQ(Without_Folder(first, dir.path()), expected) << f.file;
+    Expect_Same_Values(values, Model_Values(file), f.file);
     // Read again and saved again: the written file is the editor's fixed point.
     ASSERT_TRUE(Open_And_Save(file).empty());
     EXPECT_EQ(Read(file), first) << f.file;
 }
 
+// A value of a control file as it stands there: the word and its line.
+struct File_Word {
+    std::string text;
+    int line = 0;
+};
+
 // The values of a control file in order, its comments left out: the words of every line that is
-// no comment line, up to a "!", a "#" (the cell line's note) or the writer's "<-" marks.
-std::vector<std::string> File_Values(const std::string& text) {
-    std::vector<std::string> values;
+// no comment line, up to a "!", a "#" (the cell line's note) or the writer's "<-" and "->"
+// notes (a restraint's "-> Current calculated value").
+std::vector<File_Word> File_Values(const std::string& text) {
+    std::vector<File_Word> values;
     std::istringstream in(text);
+    int number = 0;
     for (std::string line; std::getline(in, line);) {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::size_t first = line.find_first_not_of(' ');
         if (first == std::string::npos || line[first] == '!') continue;
-        for (const char* mark : {"!", "#", "<-"}) line = line.substr(0, line.find(mark));
+        for (const char* mark : {"!", "#", "<-", "->"}) line = line.substr(0, line.find(mark));
         std::istringstream words(line);
-        for (std::string word; words >> word;) values.push_back(word);
+        for (std::string word; words >> word;) values.push_back({word, number});
     }
     return values;
 }
 
+// The word as a number, when it is one.
+std::optional<double> Number(const std::string& word) {
+    char* end = nullptr;
+    const double x = std::strtod(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0') return std::nullopt;
+    return x;
+}
+
 // Two words hold the same value: the same number to the decimals of the coarser of the two
-// (the writer's columns may hold fewer than the file's), or the same text in any case.
+// (the writer's columns may hold fewer than the file's) or the same single-precision number
+// (the model's float written with more decimals than it holds: 18.8 as 18.799999), or the same
+// text in any case.
 bool Same_Value(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    char* end_a = nullptr;
-    char* end_b = nullptr;
-    const double x = std::strtod(a.c_str(), &end_a), y = std::strtod(b.c_str(), &end_b);
-    if (*end_a != '\0' || *end_b != '\0') {
+    const std::optional<double> x = Number(a), y = Number(b);
+    if (!x || !y) {
         std::string la = a, lb = b;
         for (char& c : la) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         for (char& c : lb) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return la == lb;
     }
+    if (float(*x) == float(*y)) return true;
     auto decimals = [](const std::string& t) {
         const std::size_t dot = t.find('.');
         const std::size_t e = t.find_first_of("eEdD");
         return dot == std::string::npos ? 0 : int((e == std::string::npos ? t.size() : e) - dot - 1);
     };
     const int d = std::min(decimals(a), decimals(b));
-    return std::abs(x - y) <= 0.5 * std::pow(10.0, -d) * (1.0 + 1e-6);
+    return std::abs(*x - *y) <= 0.5 * std::pow(10.0, -d) * (1.0 + 1e-6);
 }
 
-// The fixtures whose values the save still changes, and how.
-const std::string Eight_Asymmetry_Values =
-    "the line of eight asymmetry values (S_L, D_L and their codes, zeros) of a profile whose mode "
-    "reads six is written with six";
-const std::string Laue_Job = "Cry 0 of a Laue job (Uni 10) is written 1, as the rest of the file is read, "
-                             "and its Laue lines in the writer's layout";
-const std::vector<std::pair<std::string, std::string>> Values_Not_Kept = {
-    {"al2o3_mgo.rcf", Eight_Asymmetry_Values},
-    {"al2o3_mgo_sim.rcf", Eight_Asymmetry_Values},
-    {"bench_17atoms_anneal.rcf", Eight_Asymmetry_Values},
-    {"molecule_anneal.rcf", Eight_Asymmetry_Values},
-    {"laue_single_crystal.rcf", Laue_Job},
-    {"nacl_laue.rcf", Laue_Job},
-    {"nacl_laue_true.rcf", Laue_Job},
-    {"magnetic_basis_functions.rcf", "Irf 0 of the magnetic phase is written -1"},
-    {"profile_matching.rcf", "the cell-constraint lines of the profile-matching phase"},
-    {"rigid_body.rcf", "rigid-body angles (the model code alone writes degrees read as radians)"},
-    {"rigid_body_job.rcf", "rigid-body angles (the model code alone writes degrees read as radians)"},
-    {"single_crystal.rcf", "Job 0 of the single-crystal job is written 2, its cell codes 0"},
-    {"xray_neutron_two_phases.rcf", "the restraint lines are written in the writer's layout"},
+// The words of the file the save leaves out and the words it adds: what stays outside the
+// longest sequence of values both files hold in the same order.
+struct Word_Difference {
+    std::vector<File_Word> left_out, added;
+};
+
+Word_Difference Compare_Values(const std::vector<File_Word>& before, const std::vector<File_Word>& after) {
+    const std::size_t n = before.size(), m = after.size();
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            common[i][j] = Same_Value(before[i].text, after[j].text) ? common[i + 1][j + 1] + 1
+                                                                     : std::max(common[i + 1][j], common[i][j + 1]);
+    Word_Difference d;
+    std::size_t i = 0, j = 0;
+    while (i < n && j < m) {
+        if (Same_Value(before[i].text, after[j].text)) {
+            ++i;
+            ++j;
+        } else if (common[i + 1][j] >= common[i][j + 1]) {
+            d.left_out.push_back(before[i++]);
+        } else {
+            d.added.push_back(after[j++]);
+        }
+    }
+    d.left_out.insert(d.left_out.end(), before.begin() + std::ptrdiff_t(i), before.end());
+    d.added.insert(d.added.end(), after.begin() + std::ptrdiff_t(j), after.end());
+    return d;
+}
+
+// Where the writer's layout differs from the file's in more than columns and comments: fields
+// the reader does not read, all 0, that the layout leaves out, and the lines it adds with the
+// values the reader takes for them when they are missing.
+struct Layout_Difference {
+    const char* file;
+    int zeros_left_out = 0;
+    std::vector<const char*> added;
+    const char* why;
+};
+
+const char* const Unread_S_L_D_L =
+    "S_L, D_L and their codes on the asymmetry line of a profile other than 7, which reads six fields";
+const char* const Unread_Body_Codes =
+    "the codes of P6, THETA and PHI on the first line of codes of a rigid body's further atom, which has none";
+const char* const Laue_Range = "the range fields of the NCY line of a Laue job, which its SinTheta/L line gives";
+
+const std::vector<Layout_Difference> Layout_Differences = {
+    {"al2o3_mgo.rcf", 8, {}, Unread_S_L_D_L},
+    {"al2o3_mgo_sim.rcf", 8, {}, Unread_S_L_D_L},
+    {"bench_17atoms_anneal.rcf", 48, {}, Unread_Body_Codes},
+    {"molecule_anneal.rcf", 27, {}, Unread_Body_Codes},
+    {"rigid_body.rcf", 6, {}, Unread_Body_Codes},
+    {"rigid_body_job.rcf", 18, {}, Unread_Body_Codes},
+    {"laue_single_crystal.rcf", 5, {}, Laue_Range},
+    {"nacl_laue.rcf", 5, {}, Laue_Range},
+    {"nacl_laue_true.rcf", 5, {}, Laue_Range},
+    {"profile_matching.rcf",
+     0,
+     {"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "15", "140", "1"},
+     "the fourth group of the Chebychev background (zeros), and the plot range of the plotted pattern (Ls2 4): "
+     "Thmin, Thmax, pattern 1"},
 };
 
 // Opened and saved without an edit, the file keeps every value it holds, in order (Rcf, Ls2,
-// Pref1, weights, NCY, codes and the codewords' targets, limits, the plot range among them):
-// the writer's columns and comments may differ, nothing else.
+// Pref1, weights, NCY, Cry, Job and Irf, codes and the codewords' targets, limits, the plot range
+// among them): the writer's columns and comments may differ, and the layout where the table
+// says, nothing else.
 TEST_P(editor_control_file_round_trip, SavedWithoutEditsEveryValueOfTheFileStands) {
     const Fixture& f = GetParam();
     const fs::path source = Source_Root / f.file;
-    for (const auto& [name, how] : Values_Not_Kept)
-        if (source.filename() == name) GTEST_SKIP() << "not kept yet: " << how;
+    Layout_Difference layout{"", 0, {}, ""};
+    for (const Layout_Difference& l : Layout_Differences)
+        if (source.filename() == l.file) layout = l;
     test_support::Scratch_Directory dir(std::string("editor_rv_") + source.stem().string());
     Copy_Fixture_Folder(f, dir.path());
     const fs::path file = dir.path() / source.filename();
-    const std::vector<std::string> before = File_Values(Read(source));
+    const std::vector<File_Word> before = File_Values(Read(source));
     const auto boxes = Open_And_Save(file);
     for (const auto& b : boxes) ADD_FAILURE() << b.title << ": " << b.text;
-    const std::vector<std::string> after = File_Values(Without_Folder(Read(file), dir.path()));
-    EXPECT_EQ(after.size(), before.size()) << f.file;
-    for (std::size_t k = 0; k < std::min(before.size(), after.size()); ++k)
-        ASSERT_TRUE(Same_Value(before[k], after[k])) << f.file << ": value " << k << " was " << before[k] << ", is "
-                                                     << after[k];
+    const Word_Difference d = Compare_Values(before, File_Values(Without_Folder(Read(file), dir.path())));
+    SCOPED_TRACE(std::string(f.file) + (*layout.why ? std::string(": ") + layout.why : std::string()));
+    int zeros = 0;
+    for (const File_Word& w : d.left_out) {
+        const std::optional<double> x = Number(w.text);
+        if (x && *x == 0.0) ++zeros;
+        else ADD_FAILURE() << "line " << w.line << ": " << w.text << " is not in the saved file";
+    }
+    EXPECT_EQ(zeros, layout.zeros_left_out) << "fields of value 0 left out";
+    std::vector<std::string> added;
+    for (const File_Word& w : d.added) added.push_back(w.text + " (line " + std::to_string(w.line) + ")");
+    ASSERT_EQ(d.added.size(), layout.added.size()) << ::testing::PrintToString(added);
+    for (std::size_t k = 0; k < d.added.size(); ++k)
+        EXPECT_TRUE(Same_Value(d.added[k].text, layout.added[k])) << added[k] << ", not " << layout.added[k];
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, editor_control_file_round_trip, ::testing::ValuesIn(Fixtures), [](const auto& info) {
-    std::string name = fs::path(info.param.file).stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Fixtures, editor_control_file_round_trip, ::testing::ValuesIn(Fixtures), Fixture_Name);
+
+// The file's switches come back only where the file gave them: a pattern added in the editor
+// (the Patterns dialog's Add: the record at its defaults, Job 2) is written with its own Job,
+// not with the Job 0 of the file's patterns or a value the file never had.
+TEST(editor_control_file_switches, APatternAddedAfterTheReadIsWrittenWithItsOwnJob) {
+    const Fixture& f = *std::find_if(std::begin(Fixtures), std::end(Fixtures), [](const Fixture& x) {
+        return std::string_view(x.file).ends_with("multi_pattern_series.rcf");
+    });
+    test_support::Scratch_Directory dir("editor_added_pattern");
+    const fs::path file = Copied_Fixture(f, dir.path());
+    std::ofstream(dir.path() / "pc.dat") << "";
+    const std::string written = Model_Code_Rewrite(file, true, Refinement_Model::Model_Build::Editor, [] {
+        using namespace Refinement_Model;
+        ASSERT_EQ(Increase_Pattern_Arrays(), Pattern_Operation_Status::Done);
+        Job.NPATT = 3;
+        Pattern_Record& added = Per_Pattern_Block[2];
+        added.W_PAT = 1.0f;
+        added.Data_File_Name = "pc";
+        added.Data_File_Extension = ".dat";
+        EXPECT_EQ(added.Job, 2);
+    });
+    // The Job lines are the first of the lines marked with their pattern.
+    std::vector<int> jobs;
+    std::istringstream in(written);
+    for (std::string line; jobs.size() < 3 && std::getline(in, line);)
+        if (line.find("!-> Patt#:") != std::string::npos && line.find_first_not_of(' ') != line.find('!'))
+            jobs.push_back(std::stoi(line));
+    EXPECT_EQ(jobs, (std::vector<int>{0, 0, 2})) << written;
+}
+
+// refx writes the control file back (Rcf) from the model it read, with the refined values in
+// it. Read in the refinement's build, written (rigid-body angles in the radians of the run's
+// set-up) and read again, each fixture gives the model it was read into: every value and code,
+// and the cell codes of integrated intensities, which the run sets aside. The switches the
+// reader turns into the run's (Cry 0 of a Laue job, Job 0 of a single-crystal calculation, Irf 0
+// of integrated intensities and of a magnetic phase) are written as the run took them.
+class refx_control_file_write_back : public ::testing::TestWithParam<Fixture> {
+protected:
+    void SetUp() override { fs::current_path(fs::temp_directory_path()); }
+};
+
+TEST_P(refx_control_file_write_back, WrittenBackTheFileKeepsItsValues) {
+    const Fixture& f = GetParam();
+    const fs::path source = Source_Root / f.file;
+    test_support::Scratch_Directory dir(std::string("refx_wb_") + source.stem().string());
+    const fs::path file = Copied_Fixture(f, dir.path());
+    constexpr auto refinement = Refinement_Model::Model_Build::Refinement;
+    const std::vector<Model_Value> values = Model_Values(file, refinement);
+    ASSERT_FALSE(values.empty()) << f.file;
+    const std::string written = Model_Code_Rewrite(file, true, refinement);
+    ASSERT_NE(written.rfind("not ", 0), 0u) << written;
+    // What the writer and the run's set-up mean to change.
+    const std::vector<Meant_Change> meant = {
+        {"Rpa", -3.0f, -2.0f, "a one-time request, Rpa -3, is written -2"},
+        {"(profile matching) in pattern 1 Irf", 0.0f, 2.0f,
+         "the multi-pattern layout gives a profile-matching phase Irf 2, as the run's set-up does"},
+        {"(profile matching) in pattern 1 Irf in the file", 0.0f, 2.0f,
+         "the multi-pattern layout gives a profile-matching phase Irf 2, as the run's set-up does"},
+        {"Cry in the file", 0.0f, 1.0f, "Cry 0 of a Laue job is written as the run takes it"},
+        {"Job in the file", 0.0f, 2.0f, "Job 0 of a single-crystal calculation is written as the run takes it"},
+        {"Irf in the file", 0.0f, 4.0f, "Irf 0 of integrated intensities is written as the run takes it"},
+        {"Irf in the file", 0.0f, -1.0f, "Irf 0 of a magnetic phase is written as the run takes it"},
+    };
+    Expect_Same_Values(values, Model_Values(file, refinement), std::string(f.file) + "\n" + written, meant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, refx_control_file_write_back, ::testing::ValuesIn(Fixtures), Fixture_Name);
 
 }  // namespace

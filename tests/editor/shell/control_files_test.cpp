@@ -101,10 +101,10 @@ TEST(editor_job_code, FolderKeptAndExtensionCutAtTheLastDot) {
     };
     for (const auto& c : cases) EXPECT_EQ(Editor::Job_Code_Of(c.name), c.code) << c.name;
 
-    std::string program = "tabex", argument = "/work/my.job.rcf";
+    std::string program = "tabex", argument = "/data/my.job.rcf";
     char* argv[] = {program.data(), argument.data(), nullptr};
     Editor::Take_Command_Line_File(2, argv);
-    EXPECT_EQ(Editor::File_State.Job_Code, "/work/my.job");
+    EXPECT_EQ(Editor::File_State.Job_Code, "/data/my.job");
     Editor::Take_Command_Line_File(1, argv);
     EXPECT_EQ(Editor::File_State.Job_Code, "");
 }

@@ -3,7 +3,7 @@
 #include "editor/shell/dialog_conventions.hpp"
 
 #include "editor/shell/editor_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 

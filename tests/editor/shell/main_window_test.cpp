@@ -99,9 +99,9 @@ TEST_F(MainWindow, StatusBarShowsJobCountsDateAndTime) {
     ASSERT_EQ(widths.size(), 5u);
     EXPECT_GT(widths[0], 6 * widths[1]);
 
-    File_State.Job_Code = "/work/jobs/lamno3";
+    File_State.Job_Code = "/data/jobs/lamno3";
     Show_Editor_Status();
-    EXPECT_EQ(Gui::Status_Text(0), "/work/jobs/lamno3");
+    EXPECT_EQ(Gui::Status_Text(0), "/data/jobs/lamno3");
 }
 
 TEST_F(MainWindow, JobPictureIsThePngElseTheBmpElseWhatWasShown) {

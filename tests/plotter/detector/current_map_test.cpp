@@ -8,6 +8,7 @@
 #include "plotter/detector/reciprocal_map.hpp"
 
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -25,9 +26,8 @@ using namespace Detector_Test;
 using LTMD_Instrument_Data::Sxtal_Numor_Record;
 
 // The image plot drew the pane's picture afresh (and no routine still stands in for it).
-bool Picture_Drawn() { return Plotter::Later_Calls.empty() && Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
+bool Picture_Drawn() { return Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
 void Forget_Drawing() {
-    Plotter::Later_Calls.clear();
     Plotter::Detector_View_State.Pane_Bitmap = {};
 }
 
@@ -61,7 +61,7 @@ protected:
         map.First_2 = 1.0f;
         map.Last_2 = float(Ny);
     }
-    static std::string Title() { return Plot_Preferences.Contour2D_Preferences.Title; }
+    static std::string Title() { return Shared_State().Plot_Preferences.Contour2D_Preferences.Title; }
     // A 4 x 3 x 5 grid of h from -1 by 0.5, k from 2 by 0.25, l from -1.75 by 0.5, cell
     // (i, j, k) holding 100 i + 10 j + k.
     static void Fill_Grid() {
@@ -115,7 +115,7 @@ TEST_F(PlotterCurrentMap, DetectorSpaceShowsAFrameOrTheSumOfAllFrames) {
     view.Current_Frame = 1234;
     Draw_Current_Map();
     EXPECT_EQ(Title(), "2D contour plot, Numor:   12345  Frame: ***");
-    EXPECT_EQ(Fault_Log.size(), 1u);  // the frame is not the numor's: an all-zero map
+    EXPECT_EQ(Shared_State().Fault_Log.size(), 1u);  // the frame is not the numor's: an all-zero map
     EXPECT_TRUE(std::all_of(Intensity_Map_2D.Values.begin(), Intensity_Map_2D.Values.end(),
                             [](float v) { return v == 0.0f; }));
 }
@@ -131,7 +131,7 @@ TEST_F(PlotterCurrentMap, TheProjectionOfAOneFrameNumorIsItsFrame) {
     view.Projection = true;
     Sum_Detector_Frames();
     EXPECT_EQ(Intensity_Map_2D.Values, frame);
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 }
 
 TEST_F(PlotterCurrentMap, CutsAndProjectionsFollowTheViewAxis) {
@@ -195,7 +195,7 @@ TEST_F(PlotterCurrentMap, CutsAndProjectionsFollowTheViewAxis) {
                 }
         }
     }
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 }
 
 TEST_F(PlotterCurrentMap, TheThreeIntensityScales) {
@@ -277,7 +277,7 @@ TEST_F(PlotterCurrentMap, FlatOrEmptyDataDrawWithoutFault) {
     EXPECT_EQ(Intensity_Map_2D.Point_Count, 0);
     EXPECT_LT(Intensity_Map_2D.First_1, Intensity_Map_2D.Last_1);
     EXPECT_LT(Intensity_Map_2D.First_2, Intensity_Map_2D.Last_2);
-    EXPECT_TRUE(Fault_Log.empty()) << Fault_Log.front();
+    EXPECT_TRUE(Shared_State().Fault_Log.empty()) << Shared_State().Fault_Log.front();
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
     LTMD_Diffractometer_Angles::Area_Detector_Values = {};
     LTMD_Diffractometer_Angles::Area_Detector_Values_Set = false;

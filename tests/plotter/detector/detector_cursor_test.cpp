@@ -6,6 +6,7 @@
 
 #include "plotter/detector/detector_cursor.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -26,7 +27,7 @@ using namespace Detector_Test;
 using Gui::Message_Kind;
 
 // The image plot drew the pane's picture afresh (and no routine still stands in for it).
-bool Picture_Drawn() { return Plotter::Later_Calls.empty() && Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
+bool Picture_Drawn() { return Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
 void Forget_Drawing() {
     Forget_Detector_Calls();
     Plotter::Detector_View_State.Pane_Bitmap = {};
@@ -77,8 +78,12 @@ protected:
     // Slot 1 and the data window as the image plot leaves them after drawing a zone: the pane's
     // units, the plotting area 0.15 to 0.85 both ways, the zone.
     static void Leave_Slot_1(float x0, float x1, float y0, float y1) {
-        Set_Plot_Viewport(Viewport_Image, {}, {}, {}, {}, 0.0f, 0.0f, 1200.0f, 800.0f, {}, {}, 0.15f, 0.15f, 0.85f,
-                          0.85f, x0, y0, x1, y1);
+        Set_Plot_Viewport(Viewport_Image, {.Units_X = {0.0f, 1200.0f},
+                                           .Units_Y = {0.0f, 800.0f},
+                                           .Area_X = {0.15f, 0.85f},
+                                           .Area_Y = {0.15f, 0.85f},
+                                           .Range_X = {x0, x1},
+                                           .Range_Y = {y0, y1}});
         Detector_View_State.Data_Window = {x0, x1, y0, y1};
     }
 
@@ -107,7 +112,7 @@ protected:
             f[static_cast<std::size_t>(k)] = Gui::Child_Status_Text(Detector_View_State.Child_Window, k);
         return f;
     }
-    static std::array<float, 4> Limits() { return {Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax}; }
+    static std::array<float, 4> Limits() { return {Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax}; }
     static int Yellow_Pixels() {
         const Gui::Image shown = Gui::Shown_Image(Detector_View_State.Drawing_Pane);
         int n = 0;
@@ -346,8 +351,12 @@ TEST_F(PlotterDetectorCursor, OverTheOmegaScanTheReadOutIsNumorFrameAndIntensity
     auto& view = Detector_View_State;
     view.Current_Numor = 1;
     view.Main_Plot_Kind = 1;
-    Set_Plot_Viewport(Viewport_Omega_Scan, {}, {}, {}, {}, 0.0f, 0.0f, 1200.0f, 800.0f, {}, {}, 0.15f, 0.15f, 0.9f,
-                      0.9f, 1.0f, 0.0f, 12.0f, 500.0f);
+    Set_Plot_Viewport(Viewport_Omega_Scan, {.Units_X = {0.0f, 1200.0f},
+                                            .Units_Y = {0.0f, 800.0f},
+                                            .Area_X = {0.15f, 0.9f},
+                                            .Area_Y = {0.15f, 0.9f},
+                                            .Range_X = {1.0f, 12.0f},
+                                            .Range_Y = {0.0f, 500.0f}});
     view.Data_Window = {1.0f, 12.0f, 0.0f, 500.0f};
     Run({Mouse(Message_Kind::Mouse_Move, 4.4f, 250.0f, 0, Viewport_Omega_Scan)});
     const auto f = Fields();

@@ -4,6 +4,7 @@
 #include "detector_test_support.hpp"
 
 #include "plotter/detector/detector_data.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -37,11 +38,11 @@ protected:
         Detector_Fixture::TearDown();
     }
     static void Press(int control) {
-        Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
+        Shared_State().Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
         Handle_Detector_Button();
     }
     static void Change(int control, int dialog = Detector_Dialog) {
-        Message_Record = Message(Message_Kind::Field_Changed, 0, dialog, control);
+        Shared_State().Message_Record = Message(Message_Kind::Field_Changed, 0, dialog, control);
         Handle_Detector_Field_Change();
     }
     static std::string Text(int control) { return Gui::Get_Text(Detector_Dialog, control).value; }
@@ -94,18 +95,16 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
     Gui::Install_Script({}, {leave, leave, leave, leave, leave, leave, leave, leave});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
-        Later_Calls.clear();
         Detector_View_State.Plot_Drawn = false;
         Press(row.control);
-        if (Detector_View_State.Plot_Drawn) Later_Calls.push_back(redraw);
-        EXPECT_EQ(Later_Calls, row.calls);
+        std::vector<std::string> calls;
+        if (Detector_View_State.Plot_Drawn) calls.push_back(redraw);
+        EXPECT_EQ(calls, row.calls);
     }
     EXPECT_FALSE(Detector_Data_Set.User_UB_Given);
     // The preferences redraw once a plot has been drawn.
     Detector_View_State.Plot_Drawn = true;
-    Later_Calls.clear();
     Press(C::Preferences);
-    EXPECT_TRUE(Later_Calls.empty());
 }
 
 TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
@@ -130,11 +129,11 @@ TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
-        Later_Calls.clear();
         Detector_View_State.Plot_Drawn = false;
         Change(row.control, row.dialog);
-        if (Detector_View_State.Plot_Drawn) Later_Calls.push_back("redraw");
-        EXPECT_EQ(Later_Calls, row.calls);
+        std::vector<std::string> calls;
+        if (Detector_View_State.Plot_Drawn) calls.push_back("redraw");
+        EXPECT_EQ(calls, row.calls);
     }
     // A changed read range asks for a new read.
     for (const int control : {C::Read_From, C::Read_To}) {
@@ -310,7 +309,7 @@ TEST_F(PlotterDetectorData, ANumorOutsideThoseReadShowsNothingAndIsLogged) {
         Show_Current_Frame();
     }
     EXPECT_EQ(Text(C::Title), "kept");
-    EXPECT_EQ(Fault_Log.size(), 6u);
+    EXPECT_EQ(Shared_State().Fault_Log.size(), 6u);
 }
 
 // With the geometry known every numor shown gives the library its UB matrix, or the user's once

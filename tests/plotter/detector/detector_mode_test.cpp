@@ -5,6 +5,7 @@
 
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/detector/section_plots.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "platform/gui/kit_windows.hpp"
@@ -12,9 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <array>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,25 +29,25 @@ namespace C = Detector_Control;
 class PlotterDetectorMode : public Detector_Fixture {};
 
 void Set_Main_Geometry(float base) {
-    Plot_Area_Left = base;
-    Plot_Area_Right = base + 0.5f;
-    Plot_Area_Bottom = base + 0.01f;
-    Plot_Area_Top = base + 0.6f;
-    Window_Origin_X = base + 1.0f;
-    Window_Width_Units = base + 900.0f;
-    Window_Origin_Y = base + 2.0f;
-    Window_Height_Units = base + 700.0f;
+    Shared_State().Plot_Area_Left = base;
+    Shared_State().Plot_Area_Right = base + 0.5f;
+    Shared_State().Plot_Area_Bottom = base + 0.01f;
+    Shared_State().Plot_Area_Top = base + 0.6f;
+    Shared_State().Window_Origin_X = base + 1.0f;
+    Shared_State().Window_Width_Units = base + 900.0f;
+    Shared_State().Window_Origin_Y = base + 2.0f;
+    Shared_State().Window_Height_Units = base + 700.0f;
 }
 
 void Expect_Main_Geometry(float base) {
-    EXPECT_FLOAT_EQ(Plot_Area_Left, base);
-    EXPECT_FLOAT_EQ(Plot_Area_Right, base + 0.5f);
-    EXPECT_FLOAT_EQ(Plot_Area_Bottom, base + 0.01f);
-    EXPECT_FLOAT_EQ(Plot_Area_Top, base + 0.6f);
-    EXPECT_FLOAT_EQ(Window_Origin_X, base + 1.0f);
-    EXPECT_FLOAT_EQ(Window_Width_Units, base + 900.0f);
-    EXPECT_FLOAT_EQ(Window_Origin_Y, base + 2.0f);
-    EXPECT_FLOAT_EQ(Window_Height_Units, base + 700.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Left, base);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Right, base + 0.5f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Bottom, base + 0.01f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Top, base + 0.6f);
+    EXPECT_FLOAT_EQ(Shared_State().Window_Origin_X, base + 1.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Window_Width_Units, base + 900.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Window_Origin_Y, base + 2.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Window_Height_Units, base + 700.0f);
 }
 
 // Pixels of a colour in an image.
@@ -79,18 +81,17 @@ bool Is_Title_Screen(const Graphics::Image& image) {
 
 TEST_F(PlotterDetectorMode, ClosingAtOnceSaysSoAndGivesBackTheMainWindowAsItWas) {
     Set_Main_Geometry(0.1f);
-    Plot_Mode = "single";
+    Shared_State().Plot_Mode = "single";
     Gui::Install_Script({Close_Dialog_Pane()});
     Enter_2D_Detector_Mode();
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
     Expect_Main_Geometry(0.1f);
-    EXPECT_EQ(Plot_Mode, "none");
+    EXPECT_EQ(Shared_State().Plot_Mode, "none");
     EXPECT_FALSE(Gui::Dialog_Loaded(Detector_Dialog));
     EXPECT_LT(Detector_View_State.Child_Window, 1);
     EXPECT_FALSE(Gui::Message_Kind_Enabled(Message_Kind::Mouse_Move));
     // The main window shows the plotter's own start screen again.
-    EXPECT_GT(Plot_Bitmap.width, 0);
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_GT(Shared_State().Plot_Bitmap.width, 0);
 }
 
 TEST_F(PlotterDetectorMode, ClosingTheChildWindowLeavesTooAndTheNumorsStayLoaded) {
@@ -175,9 +176,9 @@ TEST_F(PlotterDetectorMode, EveryEntryResetsTheDisplaySelectionsButNotTheView) {
     // Slot 1 back at its defaults, with the plotter's units.
     EXPECT_FLOAT_EQ(view.Viewports[0].Range_X.From, 0.0f);
     EXPECT_FLOAT_EQ(view.Viewports[0].Range_X.To, 1.0f);
-    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.From, Window_Origin_X);
-    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.To, Window_Width_Units);
-    EXPECT_FLOAT_EQ(view.Viewports[0].Units_Y.To, Window_Height_Units);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.From, Shared_State().Window_Origin_X);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Units_X.To, Shared_State().Window_Width_Units);
+    EXPECT_FLOAT_EQ(view.Viewports[0].Units_Y.To, Shared_State().Window_Height_Units);
     Leave_2D_Detector_Mode(saved);
 }
 
@@ -187,7 +188,6 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
     const int child = Detector_View_State.Child_Window;
     Gui_Test::Drain_Messages();
-    Later_Calls.clear();
     // The instrument box shows "P13" when its change arrives.
     Gui::Put_Option(Detector_Dialog, C::Instrument_Box, 6);
     Gui::Install_Script({
@@ -209,7 +209,6 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     // The scale command re-plots; the pointer over the title screen selects nothing; the
     // instrument box lists the data folder of the P13; the search of dialog 165 ran (numor 0 is
     // found nowhere), that of dialog 128 did not.
-    EXPECT_TRUE(Later_Calls.empty()) << Later_Calls.front();
     EXPECT_EQ(Detector_View_State.Intensity_Scale, 1);
     EXPECT_EQ(Detector_View_State.Detector_Columns, 640);
     const std::vector<std::string> boxes = Box_Texts();
@@ -238,43 +237,41 @@ TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) 
         view.Pane_Bitmap = Graphics::Image{};
         expose ? Handle_Detector_Expose(pane) : Handle_Detector_Resize(pane);
         EXPECT_TRUE(Is_Title_Screen(view.Pane_Bitmap));
-        EXPECT_TRUE(Later_Calls.empty());
     }
 
     // The image from slot 1: its zone, its plotting area (margins made equal by the image) and
     // its data window.
     Fill_Pixel_Map(32, 31);
     view.Plot_Drawn = true;
-    Set_Plot_Viewport(Viewport_Image, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0.2f, 0.25f, 0.8f, 0.9f, 1.0f, 2.0f,
-                      32.0f, 31.0f);
-    Set_Plot_Viewport(Viewport_Omega_Scan, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0.1f, 0.15f, 0.7f, 0.75f, 1.0f,
-                      0.0f, 12.0f, 500.0f);
+    Set_Plot_Viewport(Viewport_Image,
+                      {.Area_X = {0.2f, 0.8f}, .Area_Y = {0.25f, 0.9f}, .Range_X = {1.0f, 32.0f}, .Range_Y = {2.0f, 31.0f}});
+    Set_Plot_Viewport(Viewport_Omega_Scan, {.Area_X = {0.1f, 0.7f},
+                                            .Area_Y = {0.15f, 0.75f},
+                                            .Range_X = {1.0f, 12.0f},
+                                            .Range_Y = {0.0f, 500.0f}});
     Handle_Detector_Expose(pane);
     EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
     EXPECT_EQ(view.Viewports[0].Intensity_Range.To, 32.0f);
-    EXPECT_FLOAT_EQ(Plot_Area_Left, 0.25f);
-    EXPECT_FLOAT_EQ(Plot_Area_Bottom, 0.25f);
-    EXPECT_FLOAT_EQ(Plot_Area_Right, 0.75f);
-    EXPECT_FLOAT_EQ(Plot_Area_Top, 0.9f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Left, 0.25f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Bottom, 0.25f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Right, 0.75f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Top, 0.9f);
     EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 32.0f, 2.0f, 31.0f}));
 
     // The omega scan from slot 2.
-    Later_Calls.clear();
     view.Main_Plot_Kind = 1;
     // The scan series of 12 frames, 0 then 100, is drawn again: its own ranges become the data window.
     view.Scan_Series.assign(12, 100.0f);
     view.Scan_Series[0] = 0.0f;
     Handle_Detector_Expose(pane);
     EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
-    EXPECT_FLOAT_EQ(Plot_Area_Left, 0.1f);
-    EXPECT_FLOAT_EQ(Plot_Area_Top, 0.75f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Left, 0.1f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Top, 0.75f);
     EXPECT_EQ(view.Data_Window, (std::array<float, 4>{1.0f, 12.0f, 0.0f, 110.0f}));
 
     // Windows that are not the mode's are left alone.
-    Later_Calls.clear();
     Handle_Detector_Resize(pane + 1000);
     Handle_Detector_Resize(-1);
-    EXPECT_TRUE(Later_Calls.empty());
     Leave_2D_Detector_Mode(saved);
 }
 
@@ -285,17 +282,17 @@ TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
 
     // Its resize draws the section there and the image again in the pane.
     Fill_Pixel_Map(8, 8);
-    Set_Plot_Viewport(Viewport_Image, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 0.15f, 0.15f, 0.85f, 0.85f, 1.0f, 1.0f,
-                      8.0f, 8.0f);
+    Set_Plot_Viewport(Viewport_Image, {.Area_X = {0.15f, 0.85f},
+                                       .Area_Y = {0.15f, 0.85f},
+                                       .Range_X = {1.0f, 8.0f},
+                                       .Range_Y = {1.0f, 8.0f}});
     view.Section_Window = section();
     view.Plot_Drawn = true;
     Handle_Detector_Resize(view.Section_Window);
     EXPECT_GT(Section_Bitmap.width, 0);
     EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
     // Its expose is its own: nothing is drawn in the pane.
-    Later_Calls.clear();
     Handle_Detector_Expose(view.Section_Window);
-    EXPECT_TRUE(Later_Calls.empty());
 
     // A close request closes it and nothing else; the image is redrawn from slot 1 later.
     Gui::Install_Script({Message(Message_Kind::Close_Request, view.Section_Window, 0, 0),
@@ -311,23 +308,39 @@ TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
     // Leaving with both secondary windows open closes them.
     view.Section_Window = section();
     const int window_3d = view.Window_3D = Gui::Create_Graphics_Window("", [](Gui::Image&) {}, {0, 0, 220, 280});
-    Later_Calls.clear();
     Leave_2D_Detector_Mode(saved);
     EXPECT_EQ(view.Section_Window, -1);
     EXPECT_EQ(view.Window_3D, -1);
     EXPECT_EQ(Gui::Child_Geometry(window_3d).width, 0);
-    EXPECT_TRUE(Later_Calls.empty());
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
 }
 
+// The twenty bounds of a slot in their order: outer box (x from, y from, x to, y to), graphics
+// units (the same four), spare (from, to), plotting area and data ranges (as the box),
+// intensity range (from, to).
+std::array<float, 20> Bounds_In_Order(const Plot_Viewport& p) {
+    return {p.Outer_Box_X.From, p.Outer_Box_Y.From, p.Outer_Box_X.To, p.Outer_Box_Y.To, p.Units_X.From,
+            p.Units_Y.From,     p.Units_X.To,       p.Units_Y.To,     p.Spare.From,     p.Spare.To,
+            p.Area_X.From,      p.Area_Y.From,      p.Area_X.To,      p.Area_Y.To,      p.Range_X.From,
+            p.Range_Y.From,     p.Range_X.To,       p.Range_Y.To,     p.Intensity_Range.From, p.Intensity_Range.To};
+}
+
 TEST_F(PlotterDetectorMode, ViewportsKeepEachBoundInItsPlace) {
-    // Bound k of the argument list gets the value 10 slot + k.
+    // Bound k of the order above gets the value 10 slot + k.
     for (int slot = 1; slot <= 3; ++slot) {
         auto v = [slot](int k) { return static_cast<float>(10 * slot + k); };
-        Set_Plot_Viewport(slot, v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9), v(10), v(11), v(12), v(13),
-                          v(14), v(15), v(16), v(17), v(18), v(19), v(20));
+        Set_Plot_Viewport(slot, {.Outer_Box_X = {v(1), v(3)},
+                                 .Outer_Box_Y = {v(2), v(4)},
+                                 .Units_X = {v(5), v(7)},
+                                 .Units_Y = {v(6), v(8)},
+                                 .Spare = {v(9), v(10)},
+                                 .Area_X = {v(11), v(13)},
+                                 .Area_Y = {v(12), v(14)},
+                                 .Range_X = {v(15), v(17)},
+                                 .Range_Y = {v(16), v(18)},
+                                 .Intensity_Range = {v(19), v(20)}});
         const Plot_Viewport& p = Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
-        // The pairs are (from, to) of x, then of y: arguments come x from, y from, x to, y to.
+        // The pairs are (from, to) of x, then of y.
         EXPECT_FLOAT_EQ(p.Outer_Box_X.From, v(1));
         EXPECT_FLOAT_EQ(p.Outer_Box_Y.From, v(2));
         EXPECT_FLOAT_EQ(p.Outer_Box_X.To, v(3));
@@ -336,31 +349,27 @@ TEST_F(PlotterDetectorMode, ViewportsKeepEachBoundInItsPlace) {
         EXPECT_FLOAT_EQ(p.Area_X.To, v(13));
         EXPECT_FLOAT_EQ(p.Range_Y.From, v(16));
         EXPECT_FLOAT_EQ(p.Intensity_Range.To, v(20));
-        std::array<float, 20> got{};
-        Get_Plot_Viewport(slot, &got[0], &got[1], &got[2], &got[3], &got[4], &got[5], &got[6], &got[7], &got[8],
-                          &got[9], &got[10], &got[11], &got[12], &got[13], &got[14], &got[15], &got[16], &got[17],
-                          &got[18], &got[19]);
-        for (int k = 1; k <= 20; ++k) EXPECT_FLOAT_EQ(got[static_cast<std::size_t>(k - 1)], v(k)) << slot << " " << k;
+        const std::optional<Plot_Viewport> got = Get_Plot_Viewport(slot);
+        ASSERT_TRUE(got.has_value());
+        const std::array<float, 20> bounds = Bounds_In_Order(*got);
+        for (int k = 1; k <= 20; ++k) EXPECT_FLOAT_EQ(bounds[static_cast<std::size_t>(k - 1)], v(k)) << slot << " " << k;
     }
-    // Bounds not given stay; bounds not asked for are not written.
-    Set_Plot_Viewport(2, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, 99.0f);
+    // Bounds not given stay.
+    Set_Plot_Viewport(2, {.Range_X = {99.0f, std::nullopt}});
     EXPECT_FLOAT_EQ(Detector_View_State.Viewports[1].Range_X.From, 99.0f);
+    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[1].Range_X.To, 37.0f);
     EXPECT_FLOAT_EQ(Detector_View_State.Viewports[1].Range_Y.From, 36.0f);
-    float untouched = -5.0f, asked = 0.0f;
-    Get_Plot_Viewport(2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &asked);
-    EXPECT_FLOAT_EQ(asked, 40.0f);
-    EXPECT_FLOAT_EQ(untouched, -5.0f);
+    const std::optional<Plot_Viewport> asked = Get_Plot_Viewport(2);
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_FLOAT_EQ(asked->Intensity_Range.To, 40.0f);
 
-    // A slot that does not exist changes nothing and is logged.
+    // A slot that does not exist changes nothing, gives nothing and is logged.
     const auto before = Detector_View_State.Viewports;
     for (const int slot : {0, 4, -1}) {
-        Set_Plot_Viewport(slot, 1.0f, 2.0f);
-        float x = 7.0f;
-        Get_Plot_Viewport(slot, &x);
-        EXPECT_FLOAT_EQ(x, 7.0f);
+        Set_Plot_Viewport(slot, {.Outer_Box_X = {1.0f, std::nullopt}, .Outer_Box_Y = {2.0f, std::nullopt}});
+        EXPECT_FALSE(Get_Plot_Viewport(slot).has_value());
     }
-    EXPECT_EQ(Fault_Log.size(), 6u);
+    EXPECT_EQ(Shared_State().Fault_Log.size(), 6u);
     EXPECT_FLOAT_EQ(Detector_View_State.Viewports[0].Outer_Box_X.From, before[0].Outer_Box_X.From);
     EXPECT_FLOAT_EQ(Detector_View_State.Viewports[2].Outer_Box_Y.From, before[2].Outer_Box_Y.From);
 }

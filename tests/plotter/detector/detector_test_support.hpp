@@ -4,15 +4,15 @@
 #pragma once
 
 #include "plotter/detector/detector_mode.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/detector/detector_state.hpp"
 
 #include "plotter/shared/display_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/reset_state.hpp"
 
 #include "library/instrument/numor_read.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 
@@ -31,14 +31,13 @@ using namespace Plotter;
 // The calls of routines still standing in, followed by the redraws, folder listings and
 // section plots the real routines counted.
 inline std::vector<std::string> Seen_Detector_Calls() {
-    std::vector<std::string> seen = Later_Calls;
+    std::vector<std::string> seen;
     seen.insert(seen.end(), static_cast<std::size_t>(Numor_Listing_Count), "List_Numor_Directory");
     seen.insert(seen.end(), static_cast<std::size_t>(Section_Plot_Count), "Plot_Section_Or_Scan");
     seen.insert(seen.end(), static_cast<std::size_t>(Detector_Redraw_Count), "Redraw_Detector_Views");
     return seen;
 }
 inline void Forget_Detector_Calls() {
-    Later_Calls.clear();
     Numor_Listing_Count = Section_Plot_Count = Detector_Redraw_Count = 0;
 }
 
@@ -56,7 +55,7 @@ protected:
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Recorded_Boxes.clear();
         Forget_Detector_Calls();
-        Fault_Log.clear();
+        Shared_State().Fault_Log.clear();
     }
     void TearDown() override {
         Gui::Remove_Script();

@@ -5,8 +5,9 @@
 #include "plotter/detector/reciprocal_map.hpp"
 
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -81,8 +82,8 @@ TEST_F(PlotterDetectorView3DPicture, TheWindowShowsTheBlueWireframeOfTheZone) {
             map.Values.push_back(6.0f * std::exp(-((i - 6.5f) * (i - 6.5f) + (j - 6.5f) * (j - 6.5f)) / 8.0f));
     map.Point_Count = 144;
     Detector_View_State.Detector_Columns = Detector_View_State.Detector_Rows = 12;
-    Plot_Xmin = Plot_Ymin = 2.0f;
-    Plot_Xmax = Plot_Ymax = 11.0f;
+    Shared_State().Plot_Xmin = Shared_State().Plot_Ymin = 2.0f;
+    Shared_State().Plot_Xmax = Shared_State().Plot_Ymax = 11.0f;
 
     Detector_View_State.Window_3D = Gui::Create_Graphics_Window("", [](Gui::Image&) {}, Gui::Window_Place{0, 0, 220, 280});
     Gui::View_3D* view = Attach_Detector_3D_View();

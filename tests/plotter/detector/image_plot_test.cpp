@@ -8,6 +8,7 @@
 
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,9 @@ protected:
         Detector_Fixture::SetUp();
         Intensity_Map_2D = Intensity_Map_2D_Record{};
         Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
-        Plot_Preferences = Plot_Preferences_Record{};
-        Plot_Area_Left = Plot_Area_Bottom = 0.15f;
-        Plot_Area_Right = Plot_Area_Top = 0.85f;
+        Shared_State().Plot_Preferences = Plot_Preferences_Record{};
+        Shared_State().Plot_Area_Left = Shared_State().Plot_Area_Bottom = 0.15f;
+        Shared_State().Plot_Area_Right = Shared_State().Plot_Area_Top = 0.85f;
     }
 };
 
@@ -76,8 +77,8 @@ void Plot(float x0, float x1, float y0, float y1) { Plot_Detector_Image(x0, x1, 
 
 TEST_F(PlotterDetectorImage, APixelZoneIsTakenToTheNearestPixelsAndStoredInSlot1) {
     Fill_Map(Pixels(40), Pixels(30));
-    Window_Origin_X = 0, Window_Width_Units = 1200, Window_Origin_Y = 0, Window_Height_Units = 800;
-    Plot_Area_Bottom = 0.2f, Plot_Area_Top = 0.9f;
+    Shared_State().Window_Origin_X = 0, Shared_State().Window_Width_Units = 1200, Shared_State().Window_Origin_Y = 0, Shared_State().Window_Height_Units = 800;
+    Shared_State().Plot_Area_Bottom = 0.2f, Shared_State().Plot_Area_Top = 0.9f;
     Plot(10.4f, 20.5f, 1.0f, 30.0f);
     const auto& view = Detector_View_State;
     EXPECT_EQ(view.Data_Window, (std::array<float, 4>{10.4f, 20.5f, 1.0f, 30.0f}));
@@ -94,11 +95,11 @@ TEST_F(PlotterDetectorImage, APixelZoneIsTakenToTheNearestPixelsAndStoredInSlot1
     EXPECT_FLOAT_EQ(slot.Area_X.To, 0.8f);
     EXPECT_FLOAT_EQ(slot.Area_Y.From, 0.2f);
     EXPECT_FLOAT_EQ(slot.Area_Y.To, 0.9f);
-    EXPECT_FLOAT_EQ(Plot_Area_Left, 0.2f);
-    EXPECT_FLOAT_EQ(Plot_Area_Right, 0.8f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Left, 0.2f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Right, 0.8f);
     EXPECT_FLOAT_EQ(slot.Units_X.To, 1200.0f);
     EXPECT_FLOAT_EQ(slot.Units_Y.To, 800.0f);
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 }
 
 TEST_F(PlotterDetectorImage, AReciprocalZoneIsTakenFromTheGridsAxesOfTheView) {
@@ -148,7 +149,7 @@ TEST_F(PlotterDetectorImage, AReciprocalZoneIsTakenFromTheGridsAxesOfTheView) {
 
 TEST_F(PlotterDetectorImage, CustomBandsFillTheZoneInTheirColoursWithTheirKeyBeside) {
     Fill_Map(Pixels(40), Pixels(30));
-    Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     c.Graph_Type = 5;
     c.Granularity = 14;  // level count: 12
     c.Levels = 60;       // fill granularity: 50
@@ -186,10 +187,10 @@ TEST_F(PlotterDetectorImage, CustomBandsFillTheZoneInTheirColoursWithTheirKeyBes
 
 TEST_F(PlotterDetectorImage, TheTitleIsWrittenUnlessItsPositionIsNone) {
     Fill_Map(Pixels(20), Pixels(20));
-    Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     g.Title_Colour = Pack_Colour(255, 0, 255);
     g.Title_Size = 40;
-    Plot_Preferences.Contour2D_Preferences.Title = "Numor 123456 frame 7";
+    Shared_State().Plot_Preferences.Contour2D_Preferences.Title = "Numor 123456 frame 7";
     const Graphics::Colour magenta{255, 0, 255, 255};
     for (const int position : {1, 2, 3, 4}) {
         SCOPED_TRACE(position);
@@ -215,7 +216,7 @@ TEST_F(PlotterDetectorImage, TheTitleIsWrittenUnlessItsPositionIsNone) {
 
 TEST_F(PlotterDetectorImage, EveryPlotTypeDrawsAndMapsWithoutContoursDrawTheFrameOnly) {
     Fill_Map(Pixels(16), Pixels(12));
-    Contour2D_Preferences_Record& c = Plot_Preferences.Contour2D_Preferences;
+    Contour2D_Preferences_Record& c = Shared_State().Plot_Preferences.Contour2D_Preferences;
     const Graphics::Colour fore = To_Graphics_Colour(c.Foreground_Colour);
     const Graphics::Colour low = To_Graphics_Colour(c.MinZ_Colour), high = To_Graphics_Colour(c.MaxZ_Colour);
     int frame_only = 0;
@@ -244,7 +245,7 @@ TEST_F(PlotterDetectorImage, EveryPlotTypeDrawsAndMapsWithoutContoursDrawTheFram
             EXPECT_GT(Count_Near(image, high, 0.8, 0.85, 0.2, 0.8), 0);
         }
     }
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 
     // One row, a flat zone, a zone beyond the map and an empty map: the frame, no fault (they
     // are data, not states of the program), and nothing read outside the map.
@@ -259,7 +260,7 @@ TEST_F(PlotterDetectorImage, EveryPlotTypeDrawsAndMapsWithoutContoursDrawTheFram
     Plot(1.0f, 16.0f, 1.0f, 12.0f);
     Intensity_Map_2D = Intensity_Map_2D_Record{};
     Plot(1.0f, 16.0f, 1.0f, 12.0f);
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
     EXPECT_EQ(Detector_View_State.Data_Window, (std::array<float, 4>{1.0f, 16.0f, 1.0f, 12.0f}));
     EXPECT_GT(Count_In(Detector_View_State.Pane_Bitmap, fore, 0.15, 0.85, 0.15, 0.85), 0);
 }

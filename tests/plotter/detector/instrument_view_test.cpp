@@ -7,6 +7,7 @@
 #include "plotter/detector/instrument_view.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/preferences/preferences_controls.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/data_directories.hpp"
@@ -50,11 +51,11 @@ protected:
         Detector_Fixture::TearDown();
     }
     static void Change(int control) {
-        Message_Record = Message(Message_Kind::Field_Changed, 0, Detector_Dialog, control);
+        Shared_State().Message_Record = Message(Message_Kind::Field_Changed, 0, Detector_Dialog, control);
         Handle_Detector_Field_Change();
     }
     static void Press(int control) {
-        Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
+        Shared_State().Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
         Handle_Detector_Button();
     }
     static void Choose(int control, int option) {
@@ -222,11 +223,11 @@ TEST_F(PlotterInstrumentView, LoadedInstrumentSettingsOverrideTheBox) {
     instrument.name = "P13";
     instrument.horiz_pixels = 100000;
     instrument.vert_pixels = 100000;
-    Fault_Log.clear();
+    Shared_State().Fault_Log.clear();
     Choose(C::Instrument_Box, 6);
     EXPECT_EQ(Intensity_Map_2D.Point_Count, 0);
     EXPECT_TRUE(Intensity_Map_2D.Values.empty());
-    EXPECT_EQ(Fault_Log.size(), 1u);
+    EXPECT_EQ(Shared_State().Fault_Log.size(), 1u);
 }
 
 TEST_F(PlotterInstrumentView, ReciprocalSpaceBeforeAnyReadChangesOnlyTheDialog) {
@@ -357,13 +358,13 @@ TEST_F(PlotterInstrumentView, ProjectionTwiceReturnsToTheFirstCut) {
 }
 
 TEST_F(PlotterInstrumentView, PreferencesOpenOnTheContourTab) {
-    Plot_Mode = "none";
+    Shared_State().Plot_Mode = "none";
     Gui::Scripted_Answer leave;
     leave.exit_button = Pref_Exit_Button;
     Gui::Install_Script({}, {leave});
     Forget_Detector_Calls();
     Press(C::Preferences);
-    EXPECT_EQ(Plot_Mode, "graph_2dcontour");
+    EXPECT_EQ(Shared_State().Plot_Mode, "graph_2dcontour");
     const auto& shown = Gui::Recorded().dialogs_shown;
     EXPECT_NE(std::find(shown.begin(), shown.end(), Preferences_Dialog_Number), shown.end());
     // No plot drawn yet: no redraw.

@@ -5,6 +5,7 @@
 
 #include "plotter/detector/detector_data.hpp"
 #include "plotter/detector/numor_loading.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/instrument/data_directories.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -47,7 +48,7 @@ protected:
         return light.pixels.empty() ? Graphics::Colour{} : Graphics::From_Argb(light.pixels[light.pixels.size() / 2]);
     }
     static void Press(int control) {
-        Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
+        Shared_State().Message_Record = Message(Message_Kind::Button, 0, Detector_Dialog, control);
         Handle_Detector_Button();
     }
 };
@@ -144,7 +145,6 @@ TEST_F(PlotterNumorLoading, AReadTakesEachNumorOfTheRangeOnce) {
     EXPECT_EQ(Light(), Red);
     EXPECT_FALSE(Enabled(C::Display_Numor));
 
-    Later_Calls.clear();
     Press(C::Read_Button);
     const auto& set = Detector_Data_Set;
     ASSERT_EQ(set.Numor_Count, 3);
@@ -211,7 +211,6 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     Put(C::Read_From, 1);
     Put(C::Read_To, 4);
     Change_Read_Range();
-    Later_Calls.clear();
     LTMD_Messages::Recorded_Boxes.clear();
     Press(C::Read_Button);
     const auto& set = Detector_Data_Set;
@@ -229,7 +228,6 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     EXPECT_EQ(Detector_View_State.Current_Numor, 1);
     EXPECT_EQ(Light(), Red);
     EXPECT_FALSE(Enabled(C::Display_Numor));
-    EXPECT_TRUE(Later_Calls.empty()) << Later_Calls.front();  // no redraw
 }
 
 TEST_F(PlotterNumorLoading, RefusedReadsLeaveTheDataSetUnchanged) {

@@ -6,6 +6,7 @@
 #include "plotter/detector/detector_data.hpp"
 #include "plotter/detector/numor_loading.hpp"
 #include "plotter/detector/numor_navigation.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -224,7 +225,7 @@ TEST_F(PlotterNumorNavigation, TheRedrawFollowsThePlotsChosen) {
         view.Secondary_Plot = row.secondary;
         view.Section_Window = row.section_open ? 5 : -1;
         view.Plot_Drawn = false;
-        Plot_Area_Left = Plot_Area_Right = Plot_Area_Bottom = Plot_Area_Top = 0.5f;
+        Shared_State().Plot_Area_Left = Shared_State().Plot_Area_Right = Shared_State().Plot_Area_Bottom = Shared_State().Plot_Area_Top = 0.5f;
         Forget_Detector_Calls();
         Redraw_Detector_Views();
         EXPECT_EQ(Section_Plot_Count, row.section_plots);
@@ -234,10 +235,10 @@ TEST_F(PlotterNumorNavigation, TheRedrawFollowsThePlotsChosen) {
         if (row.secondary != 1) continue;
         // The area as slot 1 holds it after the redraw (a drawn image stores its own there).
         const Plot_Viewport& image = view.Viewports[0];
-        EXPECT_FLOAT_EQ(Plot_Area_Left, image.Area_X.From);
-        EXPECT_FLOAT_EQ(Plot_Area_Right, image.Area_X.To);
-        EXPECT_FLOAT_EQ(Plot_Area_Bottom, image.Area_Y.From);
-        EXPECT_FLOAT_EQ(Plot_Area_Top, image.Area_Y.To);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Left, image.Area_X.From);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Right, image.Area_X.To);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Bottom, image.Area_Y.From);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Area_Top, image.Area_Y.To);
     }
     view.Section_Window = -1;
 }

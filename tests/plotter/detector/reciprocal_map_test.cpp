@@ -5,6 +5,7 @@
 #include "detector_test_support.hpp"
 
 #include "plotter/detector/reciprocal_map.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -88,7 +89,7 @@ TEST_F(PlotterReciprocalMap, ABrightPixelLandsInTheCellOfItsHkl) {
     Count(numor, ix, iy, frame) = 5000.0f;
     Build_Reciprocal_Map_Grid();
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 
     const auto& g = Reciprocal_Map_Grid;
     const int nh = g.Divisions[0], nk = g.Divisions[1], nl = g.Divisions[2];
@@ -246,7 +247,7 @@ TEST_F(PlotterReciprocalMap, AGridThatCannotBeSizedKeepsTheFormerOne) {
         LTMD_Instrument_Data::Set_Current_UB_Matrix(1.2f, ub);
         Hold_Scan();
         LTMD_Messages::Recorded_Boxes.clear();
-        Fault_Log.clear();
+        Shared_State().Fault_Log.clear();
         row.spoil();
         Build_Reciprocal_Map_Grid();
         ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);

@@ -6,6 +6,7 @@
 #include "plotter/detector/detector_data.hpp"
 #include "plotter/detector/ub_matrix_dialog.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
 #include "library/instrument/instrument_current.hpp"
@@ -29,11 +30,11 @@ class PlotterUbMatrixDialog : public Detector_Fixture {
 protected:
     void SetUp() override {
         Detector_Fixture::SetUp();
-        Saved_Os_Tag = Os_Tag;
+        Saved_Os_Tag = Shared_State().Os_Tag;
         LTMD_Instrument_Data::Current_Orientation = {};
     }
     void TearDown() override {
-        Os_Tag = Saved_Os_Tag;
+        Shared_State().Os_Tag = Saved_Os_Tag;
         if (Gui::Dialog_Loaded(Ub_Matrix_Dialog)) Gui::Unload_Dialog(Ub_Matrix_Dialog);
         Detector_Fixture::TearDown();
     }
@@ -145,7 +146,7 @@ TEST_F(PlotterUbMatrixDialog, ATypedMatrixReplacesTheNumorsOwn) {
 TEST_F(PlotterUbMatrixDialog, TheFieldOpensWithTheMatrixInUse) {
     for (const std::string tag : {"LINU", "WIND"}) {
         SCOPED_TRACE(tag);
-        Os_Tag = tag;
+        Shared_State().Os_Tag = tag;
         Sxtal_Numor_Record numor = Read_Synthetic("P07", 2, 2, 24);
         numor.UB = {{{0.1234564f, 0.0f, 0.01f}, {0.0f, -0.2f, 0.0f}, {0.003f, 0.0f, 0.3f}}};
         Hold({numor});

@@ -4,11 +4,12 @@
 
 #include "plotter/graphics/profile_store.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
@@ -30,7 +31,7 @@ protected:
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
         Plotter::Reset_Plotter_State();
-        Plotter::Fault_Log.clear();
+        Plotter::Shared_State().Fault_Log.clear();
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Recorded_Boxes.clear();
     }
@@ -42,9 +43,9 @@ protected:
 
 // Profile p (1-based) named name, of the given kind, over the given abscissae, y = 10 x.
 inline void Put_Profile(int p, const std::string& name, const std::string& kind, std::vector<float> x) {
-    Plotter::Diffraction_Pattern& d = Plotter::Profile_Data[static_cast<std::size_t>(p - 1)];
+    Plotter::Diffraction_Pattern& d = Plotter::Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
     Plotter::Clear_Profile_Data(d);
-    Plotter::Clear_Profile_File_Record(Plotter::Profile_Files[static_cast<std::size_t>(p - 1)]);
+    Plotter::Clear_Profile_File_Record(Plotter::Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)]);
     d.Title = "Title of " + name;
     d.Scattering_Variable = "2theta";
     d.Point_Count = static_cast<int>(x.size());
@@ -52,9 +53,9 @@ inline void Put_Profile(int p, const std::string& name, const std::string& kind,
     for (const float v : x) d.Y.push_back(10.0f * v);
     d.X = std::move(x);
     d.X_Allocated = d.Y_Allocated = true;
-    Plotter::Profile_Files[static_cast<std::size_t>(p - 1)].File_Name = name;
-    Plotter::Profile_Files[static_cast<std::size_t>(p - 1)].Kind = kind;
-    if (p > Plotter::nperfiles) Plotter::nperfiles = p;
+    Plotter::Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)].File_Name = name;
+    Plotter::Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)].Kind = kind;
+    if (p > Plotter::Shared_State().nperfiles) Plotter::Shared_State().nperfiles = p;
 }
 
 // Profiles p1, p2, ... pn of kind "DATA" over x = 1, 2, 3.
@@ -86,8 +87,8 @@ inline std::vector<std::string> Error_Boxes() {
 
 inline std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (int p = 1; p <= Plotter::nperfiles; ++p)
-        names.push_back(Plotter::Profile_Files[static_cast<std::size_t>(p - 1)].File_Name);
+    for (int p = 1; p <= Plotter::Shared_State().nperfiles; ++p)
+        names.push_back(Plotter::Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)].File_Name);
     return names;
 }
 

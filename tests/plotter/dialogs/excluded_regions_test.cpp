@@ -1,6 +1,7 @@
 // The excluded-regions dialogs driven by the scripted person: adding one interval to the ticked
 // profiles, and the administration dialog's deletions on its tree.
 #include "plotter/dialogs/profile_dialogs.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "dialog_test_support.hpp"
 
@@ -21,14 +22,14 @@ constexpr int Tree = 1319;
 class ExcludedRegions : public Dialog_Fixture {};
 
 std::vector<std::pair<float, float>> Regions(int p) {
-    const Profile_File_Record& r = Profile_Files[static_cast<std::size_t>(p - 1)];
+    const Profile_File_Record& r = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
     std::vector<std::pair<float, float>> regions;
     for (int k = 0; k < r.Excluded_Count; ++k) regions.emplace_back(r.Excluded_Low[k], r.Excluded_High[k]);
     return regions;
 }
 
 void Set_Regions(int p, const std::vector<std::pair<float, float>>& regions) {
-    Profile_File_Record& r = Profile_Files[static_cast<std::size_t>(p - 1)];
+    Profile_File_Record& r = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
     r.Excluded_Count = static_cast<int>(regions.size());
     for (std::size_t k = 0; k < regions.size(); ++k) {
         r.Excluded_Low[k] = regions[k].first;
@@ -74,7 +75,7 @@ TEST_F(ExcludedRegions, RefusalsAndCancelAddNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put_Profiles(2);
-        for (int p = 1; p <= 2; ++p) Profile_Files[static_cast<std::size_t>(p - 1)].Excluded_Count = 0;
+        for (int p = 1; p <= 2; ++p) Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)].Excluded_Count = 0;
         // "Deselect all" is followed by OK.
         Gui::Install_Script({Button(Add, 1)}, {c.answer});
         bool status = false;
@@ -149,16 +150,16 @@ TEST_F(ExcludedRegions, AdministrationDeletesWhatIsSelectedOnlyWhenConfirmed) {
         Set_Regions(2, d);
         std::deque<Gui::Scripted_Answer> answers{Answer(c.button, c.selected ? Fields{{Tree, std::to_string(c.selected)}} : Fields{})};
         for (const int a : c.box_answers) answers.push_back(Answer(a));
-        const int redraws = Plot_Redraw_Count;
+        const int redraws = Shared_State().Plot_Redraw_Count;
         Gui::Install_Script({Button(Admin, 1)}, answers);
         Delete_Excluded_Regions();
         EXPECT_EQ(Regions(1), c.after[0]);
         EXPECT_EQ(Regions(2), c.after[1]);
         ASSERT_EQ(Gui::Recorded().boxes.size(), c.boxes);
         const bool deleted = Regions(1) != abc || Regions(2) != d;
-        EXPECT_EQ(Plot_Redraw_Count > redraws, deleted);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count > redraws, deleted);
         if (deleted && Regions(1).empty() && Regions(2).empty()) {
-            EXPECT_EQ(Profile_Files[0].Excluded_High, (std::array<float, Max_Excluded_Regions>{}));
+            EXPECT_EQ(Shared_State().Profile_Files[0].Excluded_High, (std::array<float, Max_Excluded_Regions>{}));
         }
         EXPECT_FALSE(Gui::Dialog_Loaded(Admin));
         Gui::Remove_Script();

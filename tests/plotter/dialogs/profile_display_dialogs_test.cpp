@@ -7,6 +7,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <cmath>
@@ -33,23 +34,23 @@ void Shift(const std::string& x, const std::string& y) {
 
 TEST_F(ProfileDisplayDialogs, TheStaggerMovesProfileIByIMinusOneStepsAndZeroUndoesIt) {
     Put_Profiles(3);
-    Profile_Files[2].Excluded_Count = 1;
-    Profile_Files[2].Excluded_Low[0] = 1.5f;
-    Profile_Files[2].Excluded_High[0] = 2.5f;
+    Shared_State().Profile_Files[2].Excluded_Count = 1;
+    Shared_State().Profile_Files[2].Excluded_Low[0] = 1.5f;
+    Shared_State().Profile_Files[2].Excluded_High[0] = 2.5f;
     Shift("0.5", "100");
-    EXPECT_EQ(Profile_Data[0].X, (std::vector<float>{1, 2, 3}));
-    EXPECT_EQ(Profile_Data[1].X, (std::vector<float>{1.5f, 2.5f, 3.5f}));
-    EXPECT_EQ(Profile_Data[2].Y, (std::vector<float>{210, 220, 230}));
-    EXPECT_FLOAT_EQ(Profile_Files[2].Excluded_Low[0], 2.5f);
-    EXPECT_FLOAT_EQ(Profile_Data[2].X_Min, 2.0f);
-    EXPECT_FLOAT_EQ(Profile_Data[2].Y_Max, 230.0f);
-    EXPECT_FLOAT_EQ(Stagger_Y_Step, 100.0f);
+    EXPECT_EQ(Shared_State().Profile_Data[0].X, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(Shared_State().Profile_Data[1].X, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    EXPECT_EQ(Shared_State().Profile_Data[2].Y, (std::vector<float>{210, 220, 230}));
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Files[2].Excluded_Low[0], 2.5f);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[2].X_Min, 2.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[2].Y_Max, 230.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Stagger_Y_Step, 100.0f);
     Shift("0.5", "100");  // the same steps again move nothing
-    EXPECT_EQ(Profile_Data[2].Y, (std::vector<float>{210, 220, 230}));
+    EXPECT_EQ(Shared_State().Profile_Data[2].Y, (std::vector<float>{210, 220, 230}));
     Shift("0", "0");
-    EXPECT_EQ(Profile_Data[2].X, (std::vector<float>{1, 2, 3}));
-    EXPECT_EQ(Profile_Data[2].Y, (std::vector<float>{10, 20, 30}));
-    EXPECT_FLOAT_EQ(Profile_Files[2].Excluded_High[0], 2.5f);
+    EXPECT_EQ(Shared_State().Profile_Data[2].X, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(Shared_State().Profile_Data[2].Y, (std::vector<float>{10, 20, 30}));
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Files[2].Excluded_High[0], 2.5f);
 }
 
 TEST_F(ProfileDisplayDialogs, StaggerAndNormalisationRefuseBeforeAnyDialog) {
@@ -74,10 +75,10 @@ TEST_F(ProfileDisplayDialogs, StaggerAndNormalisationRefuseBeforeAnyDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put_Profiles(2);
-        Profile_Data[0].Monitor = 1000;
-        Profile_Data[1].Monitor = c.monitor;
-        Prf_Loaded = c.prf;
-        Uniform_Series = c.uniform;
+        Shared_State().Profile_Data[0].Monitor = 1000;
+        Shared_State().Profile_Data[1].Monitor = c.monitor;
+        Shared_State().Prf_Loaded = c.prf;
+        Shared_State().Uniform_Series = c.uniform;
         Gui::Install_Script({}, {});
         bool status = false;
         std::string message;
@@ -85,7 +86,7 @@ TEST_F(ProfileDisplayDialogs, StaggerAndNormalisationRefuseBeforeAnyDialog) {
         EXPECT_TRUE(status);
         EXPECT_EQ(message, c.message);
         EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
-        EXPECT_EQ(Profile_Data[0].Y, (std::vector<float>{10, 20, 30}));
+        EXPECT_EQ(Shared_State().Profile_Data[0].Y, (std::vector<float>{10, 20, 30}));
         Gui::Remove_Script();
     }
 }
@@ -106,69 +107,69 @@ TEST_F(ProfileDisplayDialogs, NormalisationBringsEveryProfileToOneMonitor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put_Profiles(2);
-        Uniform_Series = true;
-        Profile_Data[0].Monitor = 1000;
-        Profile_Data[1].Monitor = 3000;
+        Shared_State().Uniform_Series = true;
+        Shared_State().Profile_Data[0].Monitor = 1000;
+        Shared_State().Profile_Data[1].Monitor = 3000;
         Gui::Install_Script({}, {c.answer});
         bool status = false;
         std::string message;
         Normalize_Profiles_Dialog(status, message);
         EXPECT_EQ(status, c.answer.exit_button == 2);
         for (int i = 0; i < 3; ++i) {
-            EXPECT_FLOAT_EQ(Profile_Data[0].Y[i], 10.0f * (i + 1) * c.factor1);
-            EXPECT_FLOAT_EQ(Profile_Data[1].Y[i], 10.0f * (i + 1) * c.factor2);
+            EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Y[i], 10.0f * (i + 1) * c.factor1);
+            EXPECT_FLOAT_EQ(Shared_State().Profile_Data[1].Y[i], 10.0f * (i + 1) * c.factor2);
         }
         if (!status) {
-            EXPECT_FLOAT_EQ(Profile_Data[1].Y_Max, 30.0f * c.factor2);
+            EXPECT_FLOAT_EQ(Shared_State().Profile_Data[1].Y_Max, 30.0f * c.factor2);
         }
-        EXPECT_FLOAT_EQ(Profile_Data[1].Monitor, 3000.0f);
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[1].Monitor, 3000.0f);
         Gui::Remove_Script();
     }
 }
 
 TEST_F(ProfileDisplayDialogs, FocusTakesTheLimitsAsTypedAndCancelKeepsThem) {
-    Plot_Xmin = 1, Plot_Xmax = 2, Plot_Ymin = 3, Plot_Ymax = 4;
+    Shared_State().Plot_Xmin = 1, Shared_State().Plot_Xmax = 2, Shared_State().Plot_Ymin = 3, Shared_State().Plot_Ymax = 4;
     bool status = false;
     std::string message;
     Gui::Install_Script({}, {Answer(2, {{1716, "9"}})});
     Focus_Plot_Zone_Dialog(status, message);
     EXPECT_TRUE(status);
     EXPECT_EQ(message, "Cancelled");
-    EXPECT_FLOAT_EQ(Plot_Xmin, 1.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, 1.0f);
     Gui::Install_Script({}, {Answer(1, {{1716, "50"}, {1717, "10"}, {1715, "7.5"}})});
     Focus_Plot_Zone_Dialog(status, message);
     EXPECT_FALSE(status);
-    EXPECT_FLOAT_EQ(Plot_Xmin, 50.0f);  // no check of the order
-    EXPECT_FLOAT_EQ(Plot_Xmax, 10.0f);
-    EXPECT_FLOAT_EQ(Plot_Ymin, 3.0f);
-    EXPECT_FLOAT_EQ(Plot_Ymax, 7.5f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, 50.0f);  // no check of the order
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Xmax, 10.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Ymin, 3.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Ymax, 7.5f);
 }
 
 TEST_F(ProfileDisplayDialogs, ShowDialogAppliesTheBoxesAndSelectAllActsWithoutRedrawing) {
     Put_Profiles(3);
-    Prf_Loaded = true;
-    ProfilePRFactive = 2;
-    const int redraws = Plot_Redraw_Count;
+    Shared_State().Prf_Loaded = true;
+    Shared_State().ProfilePRFactive = 2;
+    const int redraws = Shared_State().Plot_Redraw_Count;
     // Row 2 cleared and "Y calc." cleared, then Apply; the dialog stays until Return.
     Gui::Install_Script({Button(Show, 2)}, {Answer(1, {{1033, "2,3,0"}, {1040, "0"}})});
     ShowProfile_Config();
-    EXPECT_TRUE(Profile_Shown[0]);
-    EXPECT_FALSE(Profile_Shown[1]);
-    EXPECT_FALSE(Show_Ycalc);
-    EXPECT_TRUE(Show_Ydiff);
-    EXPECT_EQ(Plot_Redraw_Count, redraws + 1);
+    EXPECT_TRUE(Shared_State().Profile_Shown[0]);
+    EXPECT_FALSE(Shared_State().Profile_Shown[1]);
+    EXPECT_FALSE(Shared_State().Show_Ycalc);
+    EXPECT_TRUE(Shared_State().Show_Ydiff);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, redraws + 1);
 
     Gui::Install_Script({Button(Show, 2)}, {Answer(1408)});
     ShowProfile_Config();
-    EXPECT_FALSE(Profile_Shown[0] || Profile_Shown[1] || Profile_Shown[2]);
-    EXPECT_TRUE(Profile_Shown[3]);  // positions above the loaded profiles are not touched
-    EXPECT_EQ(Plot_Redraw_Count, redraws + 1);
+    EXPECT_FALSE(Shared_State().Profile_Shown[0] || Shared_State().Profile_Shown[1] || Shared_State().Profile_Shown[2]);
+    EXPECT_TRUE(Shared_State().Profile_Shown[3]);  // positions above the loaded profiles are not touched
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, redraws + 1);
 }
 
 TEST_F(ProfileDisplayDialogs, ShowDialogWithoutProfilesIsAFault) {
     ShowProfile_Config();
-    ASSERT_EQ(Fault_Log.size(), 1u);
-    EXPECT_NE(Fault_Log[0].find("/plotter_dialogs/ShowProfile_Config/17"), std::string::npos);
+    ASSERT_EQ(Shared_State().Fault_Log.size(), 1u);
+    EXPECT_NE(Shared_State().Fault_Log[0].find("/plotter_dialogs/ShowProfile_Config/17"), std::string::npos);
 }
 
 Gui::Message Timer() { return Gui::Message{Gui::Message_Kind::Timer, 0, 0, 1}; }
@@ -183,11 +184,11 @@ struct Film_Case {
 
 TEST_F(ProfileDisplayDialogs, TheFilmAdvancesRepeatsReversesAndRestoresTheDisplay) {
     Put_Profiles(3);
-    Profile_Shown[1] = false;
-    Profile_Shown[1500] = false;
-    Plot_Preferences.Profile_Style[4].Line_Style = 3;
-    const auto shown_before = Profile_Shown;
-    const auto styles_before = Plot_Preferences.Profile_Style;
+    Shared_State().Profile_Shown[1] = false;
+    Shared_State().Profile_Shown[1500] = false;
+    Shared_State().Plot_Preferences.Profile_Style[4].Line_Style = 3;
+    const auto shown_before = Shared_State().Profile_Shown;
+    const auto styles_before = Shared_State().Plot_Preferences.Profile_Style;
     const std::vector<Film_Case> cases = {
         {"forward with repeat", Answer(1348), {Timer(), Timer(), Timer()}, 1},
         {"forward without repeat stops on the last", Answer(1348, {{1353, "0"}}), {Timer(), Timer(), Timer(), Timer()}, 3},
@@ -201,8 +202,8 @@ TEST_F(ProfileDisplayDialogs, TheFilmAdvancesRepeatsReversesAndRestoresTheDispla
         std::deque<Gui::Message> messages(c.then.begin(), c.then.end());
         Gui::Install_Script(messages, {c.answer});
         Play_Profiles_Dialog();
-        EXPECT_EQ(Profile_Shown, shown_before);
-        EXPECT_EQ(Plot_Preferences.Profile_Style[4].Line_Style, styles_before[4].Line_Style);
+        EXPECT_EQ(Shared_State().Profile_Shown, shown_before);
+        EXPECT_EQ(Shared_State().Plot_Preferences.Profile_Style[4].Line_Style, styles_before[4].Line_Style);
         EXPECT_EQ(Play_Current_Profile, c.shown);
         EXPECT_FALSE(Gui::Dialog_Loaded(Play));
         Gui::Remove_Script();
@@ -234,14 +235,14 @@ TEST_F(ProfileDisplayDialogs, TheWavelengthDialogProposesTheAnodeOfTheFirstWavel
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put_Profiles(1);
-        Profile_Data[0].Wavelengths = {c.lambda, 0, 0.5f, 0, 0};
+        Shared_State().Profile_Data[0].Wavelengths = {c.lambda, 0, 0.5f, 0, 0};
         LTMD_Messages::Recorded_Boxes.clear();
         Gui::Install_Script({Button(Lambda, 2)}, {c.answer});
         Change_Wavelength_Dialog();
-        EXPECT_FLOAT_EQ(Profile_Data[0].Wavelengths[0], c.stored[0]);
-        EXPECT_FLOAT_EQ(Profile_Data[0].Wavelengths[1], c.stored[1]);
-        EXPECT_FLOAT_EQ(Profile_Data[0].Wavelengths[2], 0.5f);  // the ratio is not touched
-        EXPECT_FLOAT_EQ(Profile_Data[0].Wavelengths[3], c.stored[2]);
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[0], c.stored[0]);
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[1], c.stored[1]);
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[2], 0.5f);  // the ratio is not touched
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[3], c.stored[2]);
         EXPECT_EQ(Error_Boxes(), c.boxes);
         EXPECT_FALSE(Gui::Dialog_Loaded(Lambda));
         Gui::Remove_Script();

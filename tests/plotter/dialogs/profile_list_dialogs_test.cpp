@@ -5,6 +5,7 @@
 #include "dialog_test_support.hpp"
 
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 namespace {
@@ -22,10 +23,10 @@ TEST_F(ProfileListDialogs, DeletingKeepsTheOthersInOrderAndClearsTheFreedSlots) 
     Gui::Install_Script({}, {Answer(1, {Tick(1220, 1, 2), Tick(1220, 3, 2)}), Answer(1)});
     Delete_Profiles_Dialog();
     EXPECT_EQ(Names(), (std::vector<std::string>{"p2", "p4", "p5"}));
-    EXPECT_EQ(Profile_Data[0].Title, "Title of p2");  // both records moved together
+    EXPECT_EQ(Shared_State().Profile_Data[0].Title, "Title of p2");  // both records moved together
     for (const std::size_t freed : {3u, 4u}) {
-        EXPECT_EQ(Profile_Files[freed].File_Name, "");
-        EXPECT_TRUE(Profile_Data[freed].X.empty());
+        EXPECT_EQ(Shared_State().Profile_Files[freed].File_Name, "");
+        EXPECT_TRUE(Shared_State().Profile_Data[freed].X.empty());
     }
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Warning");
@@ -42,18 +43,18 @@ TEST_F(ProfileListDialogs, AnsweringNoKeepsEverythingAndNothingTickedAsksNothing
 
     Gui::Install_Script({}, {Answer(1)});
     Delete_Profiles_Dialog();
-    EXPECT_EQ(nperfiles, 3);
+    EXPECT_EQ(Shared_State().nperfiles, 3);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
 }
 
 TEST_F(ProfileListDialogs, DeletingEveryProfileEmptiesTheStore) {
     Put_Profiles(2);
-    Plot_Mode = "multi";
+    Shared_State().Plot_Mode = "multi";
     Gui::Install_Script({Button(Delete, 1)}, {Answer(1409), Answer(1)});
     Delete_Profiles_Dialog();
-    EXPECT_EQ(nperfiles, 0);
-    EXPECT_EQ(Profile_Files[0].File_Name, "");
-    EXPECT_EQ(Plot_Mode, "none");
+    EXPECT_EQ(Shared_State().nperfiles, 0);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "");
+    EXPECT_EQ(Shared_State().Plot_Mode, "none");
 }
 
 // Sorting: each Apply reorders at once; the custom column comes back as 1, 2, 3 so that a second
@@ -68,7 +69,7 @@ TEST_F(ProfileListDialogs, SortingByCustomKeysAndByTemperatureKeepsEqualKeysInOr
 
     Put_Profiles(4);
     const std::array<float, 4> temperatures{300.0f, 10.0f, 300.0f, 20.0f};
-    for (std::size_t i = 0; i < 4; ++i) Profile_Data[i].Sample_Temperature = temperatures[i];
+    for (std::size_t i = 0; i < 4; ++i) Shared_State().Profile_Data[i].Sample_Temperature = temperatures[i];
     Gui::Install_Script({Button(Sort, 1)}, {Answer(1320, {{1229, "2"}})});
     Sort_Profiles_Dialog();
     EXPECT_EQ(Names(), (std::vector<std::string>{"p1", "p3", "p4", "p2"}));
@@ -102,7 +103,7 @@ TEST_F(ProfileListDialogs, SelectionDialogsHandTheTickedRowsBackOrRefuse) {
     for (const Selection_Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put_Profiles(3);
-        Profile_Files[2].Kind = "PRF";
+        Shared_State().Profile_Files[2].Kind = "PRF";
         Gui::Install_Script({c.then.begin(), c.then.end()}, {c.answer});
         bool manual = false, status = !c.status;
         std::vector<bool> selection;
@@ -112,7 +113,7 @@ TEST_F(ProfileListDialogs, SelectionDialogsHandTheTickedRowsBackOrRefuse) {
         EXPECT_EQ(manual, c.manual);
         EXPECT_EQ(selection, c.selection);
         EXPECT_EQ(message, c.message);
-        EXPECT_EQ(Profile_Data[0].X, (std::vector<float>{1, 2, 3}));  // the mouse does the work
+        EXPECT_EQ(Shared_State().Profile_Data[0].X, (std::vector<float>{1, 2, 3}));  // the mouse does the work
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
     }
@@ -120,36 +121,36 @@ TEST_F(ProfileListDialogs, SelectionDialogsHandTheTickedRowsBackOrRefuse) {
 
 TEST_F(ProfileListDialogs, ScalingKeepsTheReferenceAndMovesThePresentValueToTheNewOne) {
     Put_Profile(1, "a", "DATA", {10.0f, 20.0f, 40.0f});
-    Profile_Data[0].X_Min = 10.0f;
-    Profile_Data[0].X_Max = 40.0f;
-    Profile_Files[0].Excluded_Count = 1;
-    Profile_Files[0].Excluded_Low[0] = 20.0f;
-    Profile_Files[0].Excluded_High[0] = 40.0f;
-    ASSERT_TRUE(Scale_Profile_X(10, 20, 30, Profile_Data[0], Profile_Files[0]));
-    EXPECT_EQ(Profile_Data[0].X, (std::vector<float>{10.0f, 30.0f, 70.0f}));
-    EXPECT_FLOAT_EQ(Profile_Data[0].X_Max, 70.0f);
-    EXPECT_FLOAT_EQ(Profile_Files[0].Excluded_Low[0], 30.0f);
-    EXPECT_FLOAT_EQ(Profile_Files[0].Excluded_High[0], 70.0f);
+    Shared_State().Profile_Data[0].X_Min = 10.0f;
+    Shared_State().Profile_Data[0].X_Max = 40.0f;
+    Shared_State().Profile_Files[0].Excluded_Count = 1;
+    Shared_State().Profile_Files[0].Excluded_Low[0] = 20.0f;
+    Shared_State().Profile_Files[0].Excluded_High[0] = 40.0f;
+    ASSERT_TRUE(Scale_Profile_X(10, 20, 30, Shared_State().Profile_Data[0], Shared_State().Profile_Files[0]));
+    EXPECT_EQ(Shared_State().Profile_Data[0].X, (std::vector<float>{10.0f, 30.0f, 70.0f}));
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X_Max, 70.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Files[0].Excluded_Low[0], 30.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Files[0].Excluded_High[0], 70.0f);
 
     // y = 100, 200, 400 scaled about 100, 200 -> 300; x and the region stay.
-    ASSERT_TRUE(Scale_Profile_Y(100, 200, 300, Profile_Data[0]));
-    EXPECT_EQ(Profile_Data[0].Y, (std::vector<float>{100.0f, 300.0f, 700.0f}));
-    EXPECT_EQ(Profile_Data[0].X, (std::vector<float>{10.0f, 30.0f, 70.0f}));
-    EXPECT_FLOAT_EQ(Profile_Files[0].Excluded_High[0], 70.0f);
+    ASSERT_TRUE(Scale_Profile_Y(100, 200, 300, Shared_State().Profile_Data[0]));
+    EXPECT_EQ(Shared_State().Profile_Data[0].Y, (std::vector<float>{100.0f, 300.0f, 700.0f}));
+    EXPECT_EQ(Shared_State().Profile_Data[0].X, (std::vector<float>{10.0f, 30.0f, 70.0f}));
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Files[0].Excluded_High[0], 70.0f);
 
-    Offset_Profile(0.5f, -100.0f, Profile_Data[0], Profile_Files[0]);
-    EXPECT_EQ(Profile_Data[0].X, (std::vector<float>{10.5f, 30.5f, 70.5f}));
-    EXPECT_EQ(Profile_Data[0].Y, (std::vector<float>{0.0f, 200.0f, 600.0f}));
-    EXPECT_FLOAT_EQ(Profile_Files[0].Excluded_Low[0], 30.5f);
+    Offset_Profile(0.5f, -100.0f, Shared_State().Profile_Data[0], Shared_State().Profile_Files[0]);
+    EXPECT_EQ(Shared_State().Profile_Data[0].X, (std::vector<float>{10.5f, 30.5f, 70.5f}));
+    EXPECT_EQ(Shared_State().Profile_Data[0].Y, (std::vector<float>{0.0f, 200.0f, 600.0f}));
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Files[0].Excluded_Low[0], 30.5f);
 }
 
 TEST_F(ProfileListDialogs, AScalingWithThePresentValueAtTheReferenceChangesNothing) {
     Put_Profile(1, "a", "DATA", {10.0f, 20.0f});
-    const Diffraction_Pattern before = Profile_Data[0];
-    EXPECT_FALSE(Scale_Profile_X(0, 0, 0, Profile_Data[0], Profile_Files[0]));
-    EXPECT_FALSE(Scale_Profile_Y(5, 5, 7, Profile_Data[0]));
-    EXPECT_EQ(Profile_Data[0].X, before.X);
-    EXPECT_EQ(Profile_Data[0].Y, before.Y);
+    const Diffraction_Pattern before = Shared_State().Profile_Data[0];
+    EXPECT_FALSE(Scale_Profile_X(0, 0, 0, Shared_State().Profile_Data[0], Shared_State().Profile_Files[0]));
+    EXPECT_FALSE(Scale_Profile_Y(5, 5, 7, Shared_State().Profile_Data[0]));
+    EXPECT_EQ(Shared_State().Profile_Data[0].X, before.X);
+    EXPECT_EQ(Shared_State().Profile_Data[0].Y, before.Y);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "plotter/exports/pair_distribution_job.hpp"
 
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -14,12 +15,13 @@
 #include "tests/support/files.hpp"
 
 #include "library/formats/structure_file_entry.hpp"
+#include "library/maths/text_trim.hpp"
 #include "library/formats/structure_files_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/whole_file.hpp"
-#include "plotter/shell/config/setting_lines.hpp"
+#include "plotter/config/setting_lines.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -86,7 +88,7 @@ protected:
         Gui::Set_Run_Launches_While_Scripted(false);
         Reset_Plotter_State();
         Pdf_Lmk_Dialog_State = Pdf_Lmk_State{};
-        Pair_Distribution_Exe = "pairdist";
+        Shared_State().Pair_Distribution_Exe = "pairdist";
         LTMD_Messages::Headless_Screen_Unit = 6;
     }
     static std::vector<std::string> Error_Texts() {
@@ -361,7 +363,7 @@ TEST_F(PairDistributionJob, CancelOrABadPanelWritesNothing) {
         EXPECT_FALSE(run);
         EXPECT_EQ(Error_Texts(), c.errors);
         EXPECT_FALSE(fs::exists(file));
-        EXPECT_TRUE(Trim_Both_Blanks(Pdf_Lmk_Dialog_State.Cell_Text).empty());  // nothing kept
+        EXPECT_TRUE(LTMD_Text_Utilities::Trim_Blanks_And_Tabs(Pdf_Lmk_Dialog_State.Cell_Text).empty());  // nothing kept
         Gui_Test::Drain_Messages();
     }
 }
@@ -449,8 +451,8 @@ protected:
     void SetUp() override {
         PairDistributionJob::SetUp();
         Gui::Set_Run_Launches_While_Scripted(true);
-        Plot_Preferences.Environment_Preferences.Install_Path.clear();
-        Plot_Preferences.Environment_Preferences.Console_Prefix = {};
+        Shared_State().Plot_Preferences.Environment_Preferences.Install_Path.clear();
+        Shared_State().Plot_Preferences.Environment_Preferences.Console_Prefix = {};
         job_folder = dir.path() / "jobs folder";
         fs::create_directories(job_folder);
         job = job_folder / "pbso4.lmk";
@@ -461,7 +463,7 @@ protected:
         const fs::path script = dir.path() / "pairdist";
         Prf_Test::Write(script, "#!/bin/sh\n" + commands + "\n");
         fs::permissions(script, fs::perms::owner_all);
-        Pair_Distribution_Exe = script.string();
+        Shared_State().Pair_Distribution_Exe = script.string();
     }
     bool Run(const std::string& job_file) {
         bool status = false;
@@ -478,24 +480,24 @@ const fs::path Refinement_Profile =
 
 TEST_F(PairDistributionRun, TheProgramsNewProfileComesIntoTheNextPosition) {
     Program("cp '" + Refinement_Profile.string() + "' \"${1%.lmk}.prf\"");
-    nperfiles = 1;
+    Shared_State().nperfiles = 1;
     EXPECT_FALSE(Run("  " + job.string() + "  "));
     EXPECT_TRUE(Error_Texts().empty()) << Error_Texts().front();
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
-    EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{Pair_Distribution_Exe, "pbso4.lmk"}));
+    EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{Shared_State().Pair_Distribution_Exe, "pbso4.lmk"}));
     EXPECT_EQ(Gui::Recorded().launch_folders[0], job_folder.string());
-    ASSERT_EQ(nperfiles, 2);
-    EXPECT_EQ(Profile_Files[1].Kind, "PRF");
-    EXPECT_EQ(Profile_Files[1].File_Name, "pbso4.prf");
-    EXPECT_GT(Profile_Data[1].Point_Count, 0);
-    EXPECT_EQ(Present_Xspace, Profile_Data[1].Scattering_Variable);
+    ASSERT_EQ(Shared_State().nperfiles, 2);
+    EXPECT_EQ(Shared_State().Profile_Files[1].Kind, "PRF");
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "pbso4.prf");
+    EXPECT_GT(Shared_State().Profile_Data[1].Point_Count, 0);
+    EXPECT_EQ(Shared_State().Present_Xspace, Shared_State().Profile_Data[1].Scattering_Variable);
 }
 
 TEST_F(PairDistributionRun, AConsolePrefixGoesFirstAndAnInstallFolderNamesTheProgram) {
     Program("exit 0");
-    Set_Program_Command(Plot_Preferences.Environment_Preferences.Console_Prefix, "xterm -e", Console_Prefix_Width);
-    Plot_Preferences.Environment_Preferences.Install_Path = "/opt/suite with blank/";
-    Pair_Distribution_Exe = "pairdist";
+    Set_Program_Command(Shared_State().Plot_Preferences.Environment_Preferences.Console_Prefix, "xterm -e", Console_Prefix_Width);
+    Shared_State().Plot_Preferences.Environment_Preferences.Install_Path = "/opt/suite with blank/";
+    Shared_State().Pair_Distribution_Exe = "pairdist";
     Gui::Set_Run_Launches_While_Scripted(false);
     EXPECT_TRUE(Run("pbso4.lmk"));
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
@@ -527,26 +529,26 @@ TEST_F(PairDistributionRun, NoNewReadableProfileLeavesTheStoreAsItWas) {
             fs::last_write_time(prf, fs::file_time_type::clock::now() - std::chrono::hours(1));
         }
         Program(c.program);
-        if (c.program.empty()) Pair_Distribution_Exe = (dir.path() / "not there").string();
+        if (c.program.empty()) Shared_State().Pair_Distribution_Exe = (dir.path() / "not there").string();
         LTMD_Messages::Reset_Headless_Messages();
-        nperfiles = 1;
-        Profile_Files[0].File_Name = "kept.dat";
-        Profile_Files[1].File_Name = "left over";
+        Shared_State().nperfiles = 1;
+        Shared_State().Profile_Files[0].File_Name = "kept.dat";
+        Shared_State().Profile_Files[1].File_Name = "left over";
         EXPECT_TRUE(Run(job.string()));
         ASSERT_FALSE(Error_Texts().empty());
         EXPECT_EQ(Error_Texts().back().rfind(c.error, 0), 0u) << Error_Texts().back();
-        EXPECT_EQ(nperfiles, 1);
-        EXPECT_EQ(Profile_Files[0].File_Name, "kept.dat");
+        EXPECT_EQ(Shared_State().nperfiles, 1);
+        EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "kept.dat");
         Gui::Remove_Script();
     }
 }
 
 TEST_F(PairDistributionRun, AFullStoreReadsNothing) {
     Program("cp '" + Refinement_Profile.string() + "' \"${1%.lmk}.prf\"");
-    nperfiles = Max_Profiles;
+    Shared_State().nperfiles = Max_Profiles;
     EXPECT_TRUE(Run(job.string()));
     EXPECT_EQ(Error_Texts(), (std::vector<std::string>{Store_Full_Message}));
-    EXPECT_EQ(nperfiles, Max_Profiles);
+    EXPECT_EQ(Shared_State().nperfiles, Max_Profiles);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 #include "plotter/fit/irf_reader.hpp"
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "plotter/graphics/plot_modes.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
@@ -39,11 +40,11 @@ protected:
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;
         Cw_Fit_State = Cw_Fit_State_Record{};
-        Fit_Range_Low = {20.0f, 100.0f, true, true};
-        Fit_Range_High = {30.0f, 80.0f, false, true};
-        Fit_Lambda1 = 1.5406f;
-        Fit_Lambda2 = 1.5444f;
-        Fit_Ka2_Ratio = 0.5f;
+        Shared_State().Fit_Range_Low = {20.0f, 100.0f, true, true};
+        Shared_State().Fit_Range_High = {30.0f, 80.0f, false, true};
+        Shared_State().Fit_Lambda1 = 1.5406f;
+        Shared_State().Fit_Lambda2 = 1.5444f;
+        Shared_State().Fit_Ka2_Ratio = 0.5f;
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -51,11 +52,11 @@ protected:
         LTMD_Messages::Reset_Headless_Messages();
     }
     static void Pick_Peaks(int n) {
-        Fit_Peak_Count = n;
+        Shared_State().Fit_Peak_Count = n;
         for (int r = 0; r < n; ++r) {
-            Fit_Peaks[static_cast<std::size_t>(r)].Position = 21.0f + r;
-            Fit_Peaks[static_cast<std::size_t>(r)].Intensity = 100.0f;
-            Fit_Peaks[static_cast<std::size_t>(r)].Full_Width = 0.1f;
+            Shared_State().Fit_Peaks[static_cast<std::size_t>(r)].Position = 21.0f + r;
+            Shared_State().Fit_Peaks[static_cast<std::size_t>(r)].Intensity = 100.0f;
+            Shared_State().Fit_Peaks[static_cast<std::size_t>(r)].Full_Width = 0.1f;
         }
     }
     static Gui::Scripted_Answer Answer(int button, Fields fields = {}, std::string file = {}) {
@@ -95,8 +96,8 @@ TEST_F(CwFitDialog, RefusesWithoutBackgroundLineOrPeaks) {
                           Case{true, false, 3, "ERROR: The background line is not yet selected!"},
                           Case{true, true, 0, "ERROR: No peak has been selected!"}}) {
         LTMD_Messages::Recorded_Boxes.clear();
-        Fit_Range_Low.Set = c.low_set;
-        Fit_Range_High.Set = c.high_set;
+        Shared_State().Fit_Range_Low.Set = c.low_set;
+        Shared_State().Fit_Range_High.Set = c.high_set;
         Pick_Peaks(c.peaks);
         EXPECT_TRUE(Run({Answer(Ok)}));
         EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
@@ -122,12 +123,12 @@ TEST_F(CwFitDialog, OkStoresTheGridsAndBuildsTheParameterList) {
                                          {Peaks, "3,9,1"}})});
     ASSERT_FALSE(status);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Fit_Cycles, 12);
+    EXPECT_EQ(Shared_State().Fit_Cycles, 12);
     EXPECT_EQ(Cw_Fit_Conditions.max_cycles, 12);
     EXPECT_TRUE(Cw_Fit_State.Irf_Output);
     EXPECT_FALSE(Cw_Fit_State.Ipc_Output);
-    EXPECT_FLOAT_EQ(Fit_Range_Low.Y, 95.5f);
-    EXPECT_TRUE(Fit_Range_High.Refine);
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Range_Low.Y, 95.5f);
+    EXPECT_TRUE(Shared_State().Fit_Range_High.Refine);
     EXPECT_FLOAT_EQ(Cw_Fit_State.Wavelength_Ratio, 1.5444f / 1.5406f);
 
     // Globals: ratio, S_L, D_L, U, V, W, Z, Eta0, X; then the two background points.
@@ -146,10 +147,10 @@ TEST_F(CwFitDialog, OkStoresTheGridsAndBuildsTheParameterList) {
     EXPECT_FLOAT_EQ(Value(12), 21.0f);
     EXPECT_FLOAT_EQ(Value(16), 23.25f);
     EXPECT_FLOAT_EQ(Value(17), 777.0f);
-    EXPECT_FLOAT_EQ(Fit_Peaks[2].Intensity, 777.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Peaks[2].Intensity, 777.0f);
     EXPECT_EQ(Code(19), 1);  // the eta-shift box of row 3
     EXPECT_EQ(Cw_Fit_Parameters.names[15], "Bragg_Pos_2");
-    EXPECT_EQ(Fit_Row_Use_Mark(Fit_Peaks[1]), 0);
+    EXPECT_EQ(Fit_Row_Use_Mark(Shared_State().Fit_Peaks[1]), 0);
 }
 
 TEST_F(CwFitDialog, BadPeakCellDropsItsRowAndOkStillSucceeds) {
@@ -157,8 +158,8 @@ TEST_F(CwFitDialog, BadPeakCellDropsItsRowAndOkStillSucceeds) {
     const bool status = Run({Answer(Ok, {{Peaks, "7,2,2x.5"}})});
     EXPECT_FALSE(status);
     EXPECT_EQ(Boxes(), std::vector<std::string>{" Error in the Peak parameters on line:  7!"});
-    EXPECT_EQ(Fit_Row_Use_Mark(Fit_Peaks[6]), 0);
-    for (int k = 1; k <= 6; ++k) EXPECT_EQ(Fit_Row_Refine_Mark(Fit_Peaks[6], k), 0);
+    EXPECT_EQ(Fit_Row_Use_Mark(Shared_State().Fit_Peaks[6]), 0);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(Fit_Row_Refine_Mark(Shared_State().Fit_Peaks[6], k), 0);
     EXPECT_EQ(Cw_Fit_Parameters.param_count, 2 + 4 * 6 + 9);
 }
 
@@ -180,26 +181,26 @@ TEST_F(CwFitDialog, UnreadableGroupEndsTheDialogKeepingWhatWasStored) {
         EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
     }
     // The wavelength error came after a correct background: the new Ymin stays.
-    EXPECT_FLOAT_EQ(Fit_Range_Low.Y, 55.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Range_Low.Y, 55.0f);
 }
 
 TEST_F(CwFitDialog, CancelLeavesTheRecords) {
     Pick_Peaks(2);
     EXPECT_TRUE(Run({Answer(Cancel, {{Background, "1,2,1"}})}));
-    EXPECT_FLOAT_EQ(Fit_Range_Low.Y, 100.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Range_Low.Y, 100.0f);
 }
 
 TEST_F(CwFitDialog, ShownIntensityIsTheAreaAndSurvivesTheRoundTrip) {
     Pick_Peaks(1);
-    Fit_Peaks[0].Intensity = 250.0f;
-    Fit_Peaks[0].Full_Width = 0.2f;
+    Shared_State().Fit_Peaks[0].Intensity = 250.0f;
+    Shared_State().Fit_Peaks[0].Full_Width = 0.2f;
     ASSERT_FALSE(Run({Answer(Ok)}));
-    EXPECT_NEAR(Fit_Peaks[0].Intensity, 250.0f * 1.6064467f * 0.2f, 1e-3f);
+    EXPECT_NEAR(Shared_State().Fit_Peaks[0].Intensity, 250.0f * 1.6064467f * 0.2f, 1e-3f);
     // With a zero FWHM shift the cell is shown as it is, never as 0.
-    Fit_Peaks[0].Intensity = 250.0f;
-    Fit_Peaks[0].Full_Width = 0.0f;
+    Shared_State().Fit_Peaks[0].Intensity = 250.0f;
+    Shared_State().Fit_Peaks[0].Full_Width = 0.0f;
     ASSERT_FALSE(Run({Answer(Ok)}));
-    EXPECT_NEAR(Fit_Peaks[0].Intensity, 250.0f * 1.6064467f, 1e-3f);
+    EXPECT_NEAR(Shared_State().Fit_Peaks[0].Intensity, 250.0f * 1.6064467f, 1e-3f);
 }
 
 TEST_F(CwFitDialog, LoadIrfFileTakesOnlyWhatTheFileGives) {
@@ -208,10 +209,10 @@ TEST_F(CwFitDialog, LoadIrfFileTakesOnlyWhatTheFileGives) {
     std::ofstream(folder / "wave.irf") << "only a wavelength\nWAVE 0.7093 0.7136 0.52\n";
     std::ofstream(folder / "full.irf") << "full\nASYM 0.03 0.01\n 0.1 -0.05 0.02 0.004 0.6 0.0015\n";
     Pick_Peaks(1);
-    Fit_Global_Parameters[2] = 0.5f;  // U
+    Shared_State().Fit_Global_Parameters[2] = 0.5f;  // U
     ASSERT_FALSE(Run({Answer(Load_Irf), Answer(1, {}, (folder / "wave.irf").string())}, {Ok}));
-    EXPECT_FLOAT_EQ(Fit_Lambda1, 0.7093f);
-    EXPECT_FLOAT_EQ(Fit_Ka2_Ratio, 0.52f);
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Lambda1, 0.7093f);
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Ka2_Ratio, 0.52f);
     EXPECT_FLOAT_EQ(Value(1), 0.52f);
     EXPECT_FLOAT_EQ(Value(4), 0.5f);  // U untouched
 

@@ -4,10 +4,11 @@
 // layout, the resolution lines, the base names and the write-back into the peak-fit records.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/runtime/format.hpp"
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
@@ -69,7 +70,7 @@ protected:
     // Fills profile 1 with the noisy pattern and the records with starting values near (not at)
     // the true ones.
     void Make_Pattern(const std::vector<True_Peak>& peaks, float x1, float x2, float step, unsigned seed) {
-        Diffraction_Pattern& d = Profile_Data[0];
+        Diffraction_Pattern& d = Shared_State().Profile_Data[0];
         d = Diffraction_Pattern{};
         d.Title = "synthetic doublets";
         d.Scattering_Variable = "2theta";
@@ -83,22 +84,22 @@ protected:
         }
         d.Point_Count = static_cast<int>(d.X.size());
         d.X_Allocated = d.Y_Allocated = d.Variance_Allocated = true;
-        nperfiles = 1;
-        Profile_Files[0].File_Name = "sample.dat";
-        Profile_Files[0].Directory = folder_.string();
-        Profile_Files[0].Kind = "DATA";
+        Shared_State().nperfiles = 1;
+        Shared_State().Profile_Files[0].File_Name = "sample.dat";
+        Shared_State().Profile_Files[0].Directory = folder_.string();
+        Shared_State().Profile_Files[0].Kind = "DATA";
 
-        Fit_Range_Low = {x1, 90.0f, true, true};
-        Fit_Range_High = {x2, 70.0f, true, true};
-        Fit_Lambda1 = Lambda1;
-        Fit_Lambda2 = Lambda2;
-        Fit_Ka2_Ratio = Ratio;
-        Fit_Wavelength_Refine = false;
-        Fit_Global_Parameters = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, Eta, 0.0f};
-        Fit_Global_Refine.fill(false);
-        Fit_Peak_Count = static_cast<int>(peaks.size());
+        Shared_State().Fit_Range_Low = {x1, 90.0f, true, true};
+        Shared_State().Fit_Range_High = {x2, 70.0f, true, true};
+        Shared_State().Fit_Lambda1 = Lambda1;
+        Shared_State().Fit_Lambda2 = Lambda2;
+        Shared_State().Fit_Ka2_Ratio = Ratio;
+        Shared_State().Fit_Wavelength_Refine = false;
+        Shared_State().Fit_Global_Parameters = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, Eta, 0.0f};
+        Shared_State().Fit_Global_Refine.fill(false);
+        Shared_State().Fit_Peak_Count = static_cast<int>(peaks.size());
         for (std::size_t k = 0; k < peaks.size(); ++k) {
-            Fit_Peak_Row& row = Fit_Peaks[k];
+            Fit_Peak_Row& row = Shared_State().Fit_Peaks[k];
             row.Refine_Flags = {1, 1, 1, 1};
             row.Further_Values = {0.0f, 0.0f, 0.0f};
             row.Position = peaks[k].position + 0.02f;
@@ -106,14 +107,14 @@ protected:
             row.Shape_Value = 0.0f;
             row.Intensity = peaks[k].area * 0.8f;
         }
-        Fit_Cycles = 40;
+        Shared_State().Fit_Cycles = 40;
     }
 
     void Fit() {
         Load_Cw_Fit_Parameters();
         for (int i = 0; i < 5; ++i) LTMD_Messages::Scripted_Answers.push_back(LTMD_Messages::Exit_No);
         error_ = -1;
-        Fit_Peaks_Constant_Wavelength(Profile_Files[0], Profile_Data[0], error_, 250);
+        Fit_Peaks_Constant_Wavelength(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error_, 250);
     }
 
     static std::vector<std::string> Lines(const fs::path& file) {
@@ -149,31 +150,31 @@ TEST_F(CwPeakFit, RecoversPositionsWidthsAndAreasWithinThreeUncertainties) {
     // The fitted peaks have their own list; the profile's reflections stay as they were.
     ASSERT_EQ(Fitted_Cw_Peaks.size(), peaks.size());
     EXPECT_FLOAT_EQ(Fitted_Cw_Peaks[1].Position, Value(16));
-    EXPECT_EQ(Profile_Files[0].Reflection_Count, 0);
-    EXPECT_TRUE(Profile_Files[0].Reflection_Position.empty());
-    EXPECT_FALSE(Prf_Loaded);
+    EXPECT_EQ(Shared_State().Profile_Files[0].Reflection_Count, 0);
+    EXPECT_TRUE(Shared_State().Profile_Files[0].Reflection_Position.empty());
+    EXPECT_FALSE(Shared_State().Prf_Loaded);
 }
 
 TEST_F(CwPeakFit, WritesBackIntoTheRecordsAndFillsTheCalculatedCurve) {
     const std::vector<True_Peak> peaks = {{40.0f, 500.0f, 0.2f}, {41.0f, 300.0f, 0.2f}};
     Make_Pattern(peaks, 39.0f, 42.0f, 0.02f, 7u);
     // Row 1 is switched off: the second row takes the first peak's parameters.
-    Fit_Peak_Count = 3;
-    Fit_Peaks[2] = Fit_Peaks[1];
-    Fit_Peaks[1] = Fit_Peaks[0];
-    Fit_Peaks[0].Refine_Flags[0] = 0;
-    Fit_Peaks[0].Position = 12.5f;
+    Shared_State().Fit_Peak_Count = 3;
+    Shared_State().Fit_Peaks[2] = Shared_State().Fit_Peaks[1];
+    Shared_State().Fit_Peaks[1] = Shared_State().Fit_Peaks[0];
+    Shared_State().Fit_Peaks[0].Refine_Flags[0] = 0;
+    Shared_State().Fit_Peaks[0].Position = 12.5f;
     Fit();
     ASSERT_EQ(error_, 0);
-    EXPECT_FLOAT_EQ(Fit_Peaks[0].Position, 12.5f);  // the unused row is left alone
-    EXPECT_FLOAT_EQ(Fit_Peaks[1].Position, Value(12));
-    EXPECT_FLOAT_EQ(Fit_Peaks[2].Position, Value(16));
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Peaks[0].Position, 12.5f);  // the unused row is left alone
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Peaks[1].Position, Value(12));
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Peaks[2].Position, Value(16));
     // The intensity cell times the dialog's scale gives the refined area back.
-    EXPECT_NEAR(Fit_Peaks[1].Intensity * Cw_Intensity_Scale(Fit_Peaks[1].Full_Width), Value(13), 1e-3f * Value(13));
-    EXPECT_FLOAT_EQ(Fit_Range_Low.Y, Value(10));
-    EXPECT_FLOAT_EQ(Fit_Range_High.Y, Value(11));
-    EXPECT_FLOAT_EQ(Fit_Lambda1, Lambda1);
-    const Diffraction_Pattern& d = Profile_Data[0];
+    EXPECT_NEAR(Shared_State().Fit_Peaks[1].Intensity * Cw_Intensity_Scale(Shared_State().Fit_Peaks[1].Full_Width), Value(13), 1e-3f * Value(13));
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Range_Low.Y, Value(10));
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Range_High.Y, Value(11));
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Lambda1, Lambda1);
+    const Diffraction_Pattern& d = Shared_State().Profile_Data[0];
     ASSERT_EQ(d.Y_Calc.size(), d.X.size());
     for (std::size_t i = 0; i < d.X.size(); ++i) {
         if (d.X[i] <= 39.0f || d.X[i] >= 42.0f) {
@@ -190,7 +191,7 @@ TEST_F(CwPeakFit, ZeroVarianceGivesWeightZeroNotAnInfiniteWeight) {
     const std::vector<True_Peak> peaks = {{50.0f, 600.0f, 0.15f}};
     Make_Pattern(peaks, 49.0f, 51.0f, 0.01f, 99u);
     // A wild point with a zero variance next to the peak: with weight 0 it does not count.
-    Diffraction_Pattern& d = Profile_Data[0];
+    Diffraction_Pattern& d = Shared_State().Profile_Data[0];
     for (std::size_t i = 0; i < d.X.size(); ++i)
         if (std::abs(d.X[i] - 50.05f) < 0.004f) {
             d.Y[i] = 1e6f;
@@ -240,7 +241,7 @@ TEST_F(CwPeakFit, ResolutionFileHeaderThenAppendedBlocks) {
     EXPECT_EQ(lines[2].size(), 1u + 12u + 1u + 4u * 12u);
     EXPECT_EQ(lines[2].substr(0, 13), runtime::Format("(1x,f12.6)", Fitted_Cw_Peaks[0].Position));
     // A second run with one peak appends one line; the header keeps the first count.
-    Fit_Peaks[1].Refine_Flags[0] = 0;
+    Shared_State().Fit_Peaks[1].Refine_Flags[0] = 0;
     Cw_Fit_State.Irf_Output = true;
     Fit();
     lines = Lines(irf);
@@ -250,7 +251,7 @@ TEST_F(CwPeakFit, ResolutionFileHeaderThenAppendedBlocks) {
 
 TEST_F(CwPeakFit, NoUsedPeakFitsTheBackgroundAlone) {
     Make_Pattern({{30.0f, 400.0f, 0.12f}}, 29.5f, 30.5f, 0.01f, 11u);
-    Fit_Peaks[0].Refine_Flags[0] = 0;
+    Shared_State().Fit_Peaks[0].Refine_Flags[0] = 0;
     Cw_Fit_State.Irf_Output = true;
     Fit();
     EXPECT_EQ(error_, 0);
@@ -263,13 +264,13 @@ TEST_F(CwPeakFit, NoUsedPeakFitsTheBackgroundAlone) {
 
 TEST_F(CwPeakFit, EmptyRangeIsRefusedWithAMessage) {
     Make_Pattern({{30.0f, 400.0f, 0.12f}}, 29.5f, 30.5f, 0.01f, 1u);
-    Fit_Range_High.X = Fit_Range_Low.X;
-    const std::vector<float> before = Profile_Data[0].Y;
+    Shared_State().Fit_Range_High.X = Shared_State().Fit_Range_Low.X;
+    const std::vector<float> before = Shared_State().Profile_Data[0].Y;
     Fit();
     EXPECT_EQ(error_, 1);
     ASSERT_FALSE(LTMD_Messages::Recorded_Boxes.empty());
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes.back().text, "No data point lies between 2Theta(init) and 2Theta(fin)!");
-    EXPECT_FLOAT_EQ(Fit_Peaks[0].Position, 30.02f);
+    EXPECT_FLOAT_EQ(Shared_State().Fit_Peaks[0].Position, 30.02f);
 }
 
 TEST(CwFitNames, ParameterNamesAndBaseNames) {

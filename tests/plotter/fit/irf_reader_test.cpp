@@ -3,7 +3,7 @@
 // refinement's own tests.
 #include "plotter/fit/irf_reader.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 

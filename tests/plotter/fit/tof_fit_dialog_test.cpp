@@ -4,10 +4,11 @@
 // started from what the dialog accepted.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 
@@ -65,14 +66,14 @@ protected:
 
     // A picked line and n peaks, every row in use with the reset's refine marks.
     static void Pick(int n) {
-        Fit_Range_Low = {9800.0f, 90.0f, true, true};
-        Fit_Range_High = {10900.0f, 130.0f, false, true};
+        Shared_State().Fit_Range_Low = {9800.0f, 90.0f, true, true};
+        Shared_State().Fit_Range_High = {10900.0f, 130.0f, false, true};
         Tof_Dtt1() = 5000.0f;
-        Fit_Global_Parameters = {0.05f, 0.02f, 0.0f, 20.0f, 0.0f, 0.0f};
-        Fit_Global_Refine = {false, false, false, true, false, false};
-        Fit_Peak_Count = n;
+        Shared_State().Fit_Global_Parameters = {0.05f, 0.02f, 0.0f, 20.0f, 0.0f, 0.0f};
+        Shared_State().Fit_Global_Refine = {false, false, false, true, false, false};
+        Shared_State().Fit_Peak_Count = n;
         for (int r = 0; r < n; ++r) {
-            Fit_Peak_Row& row = Fit_Peaks[r];
+            Fit_Peak_Row& row = Shared_State().Fit_Peaks[r];
             row.Position = 10000.0f + 100.0f * r;
             row.Intensity = 1000.0f * (r + 1);
             Set_Tof_Row_Use(row, 1);
@@ -113,8 +114,8 @@ TEST_F(TofFitDialog, RefusesWithoutBackgroundLineThenWithoutPeaks) {
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
         Pick(c.peaks);
-        Fit_Range_Low.Set = c.low;
-        Fit_Range_High.Set = c.high;
+        Shared_State().Fit_Range_Low.Set = c.low;
+        Shared_State().Fit_Range_High.Set = c.high;
         EXPECT_TRUE(Run({}, {Answer(1)}));
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{c.message});
         EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
@@ -158,11 +159,11 @@ TEST_F(TofFitDialog, OkBuildsTheParameterListOfTheUsedRows) {
                                             {Peak_Grid, Cell(3, 13, "1")}})});
     ASSERT_FALSE(status);
     EXPECT_TRUE(Box_Texts().empty());
-    EXPECT_EQ(Fit_Cycles, 12);
+    EXPECT_EQ(Shared_State().Fit_Cycles, 12);
     EXPECT_EQ(Tof_Fit_Conditions.max_cycles, 12);
     EXPECT_EQ(Tof_Dtt1(), 6000.0f);
-    EXPECT_EQ(Fit_Range_High.Y, 140.0f);
-    EXPECT_TRUE(Fit_Range_High.Refine);
+    EXPECT_EQ(Shared_State().Fit_Range_High.Y, 140.0f);
+    EXPECT_TRUE(Shared_State().Fit_Range_High.Refine);
     EXPECT_EQ(Tof_Fit_State.Background_Count, 2);
     EXPECT_EQ(Tof_Fit_State.Background_Positions, (std::vector<float>{9800.0f, 10900.0f}));
     // Globals, background, then the two used rows closing up.
@@ -182,8 +183,8 @@ TEST_F(TofFitDialog, OkBuildsTheParameterListOfTheUsedRows) {
         EXPECT_EQ(Code(i), codes[i - 1]) << Name(i);
     }
     // The row switched off keeps its values.
-    EXPECT_EQ(Tof_Row_Use(Fit_Peaks[1]), 0);
-    EXPECT_EQ(Fit_Peaks[1].Position, 10100.0f);
+    EXPECT_EQ(Tof_Row_Use(Shared_State().Fit_Peaks[1]), 0);
+    EXPECT_EQ(Shared_State().Fit_Peaks[1].Position, 10100.0f);
 }
 
 TEST_F(TofFitDialog, UnreadablePeakCellDropsItsRowAndNamesTheLine) {
@@ -204,7 +205,7 @@ TEST_F(TofFitDialog, UnreadablePeakCellDropsItsRowAndNamesTheLine) {
         const bool status = Run({}, {Answer(1, {{Peak_Grid, Cell(c.bad_row, c.bad_column, "abc")}})});
         EXPECT_FALSE(status);
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{c.message});
-        const Fit_Peak_Row& row = Fit_Peaks[c.bad_row - 1];
+        const Fit_Peak_Row& row = Shared_State().Fit_Peaks[c.bad_row - 1];
         EXPECT_EQ(Tof_Row_Use(row), 0);
         for (int k = 1; k <= 6; ++k) EXPECT_EQ(Tof_Row_Refine(row, k), 0);
         // One peak fewer in the list; the last name belongs to the last used peak.
@@ -233,7 +234,7 @@ TEST_F(TofFitDialog, UnreadableBackgroundOrGlobalKeepsTheDialogOpen) {
         const bool status = Run({Button(2)}, {Answer(1, {{c.grid, c.cell}, {Tof_Fit_Cycles_Field, "7"}})});
         EXPECT_TRUE(status);
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(Fit_Cycles, 7);  // read before the refusal, and kept
+        EXPECT_EQ(Shared_State().Fit_Cycles, 7);  // read before the refusal, and kept
         EXPECT_EQ(Name(9), "");    // no parameter list was built
     }
 }
@@ -241,7 +242,7 @@ TEST_F(TofFitDialog, UnreadableBackgroundOrGlobalKeepsTheDialogOpen) {
 TEST_F(TofFitDialog, CancelLeavesTheParameterListAlone) {
     Pick(2);
     EXPECT_TRUE(Run({}, {Answer(2, {{Tof_Fit_Cycles_Field, "3"}})}));
-    EXPECT_EQ(Fit_Cycles, Default_Fit_Cycles);
+    EXPECT_EQ(Shared_State().Fit_Cycles, Default_Fit_Cycles);
     EXPECT_EQ(Tof_Fit_Parameters.names[0], "");
 }
 
@@ -264,9 +265,9 @@ TEST_F(TofFitDialog, AChosenResolutionFileGivesItsCalibrationAndWidths) {
     Pick(1);
     EXPECT_FALSE(Run({Button(1)}, {Answer(Tof_Fit_Load_Irf_Button), Answer(1, {}, file.string())}));
     EXPECT_EQ(Tof_Dtt1(), 6100.0f);
-    EXPECT_EQ(Fit_Global_Parameters[2], 4.0f);
-    EXPECT_EQ(Fit_Global_Parameters[3], 25.0f);
-    EXPECT_EQ(Fit_Global_Parameters[4], 0.5f);
+    EXPECT_EQ(Shared_State().Fit_Global_Parameters[2], 4.0f);
+    EXPECT_EQ(Shared_State().Fit_Global_Parameters[3], 25.0f);
+    EXPECT_EQ(Shared_State().Fit_Global_Parameters[4], 0.5f);
     std::filesystem::remove(file);
 }
 
@@ -275,16 +276,16 @@ TEST_F(TofFitDialog, ResolutionValuesGoIntoTheSettingsAndTheOpenDialog) {
     ASSERT_TRUE(Load_Tof_Fit_Dialog());
     Take_Tof_Resolution_Values(true, 7100.5f, true, {1.5f, 30.0f, 2.5f});
     EXPECT_EQ(Tof_Dtt1(), 7100.5f);
-    EXPECT_EQ(Fit_Global_Parameters[2], 1.5f);
-    EXPECT_EQ(Fit_Global_Parameters[3], 30.0f);
-    EXPECT_EQ(Fit_Global_Parameters[4], 2.5f);
+    EXPECT_EQ(Shared_State().Fit_Global_Parameters[2], 1.5f);
+    EXPECT_EQ(Shared_State().Fit_Global_Parameters[3], 30.0f);
+    EXPECT_EQ(Shared_State().Fit_Global_Parameters[4], 2.5f);
     EXPECT_NEAR(Gui::Get_Real(D, Tof_Fit_Dtt1_Field).value, 7100.5, 1.0);  // shown as g12.3
     EXPECT_DOUBLE_EQ(Gui::Get_Cell_Real(D, Tof_Fit_Global_Grid, 1, 7).value, 30.0);
     // Refine boxes are not touched; an entry not given changes nothing.
     EXPECT_TRUE(Gui::Get_Cell_Check(D, Tof_Fit_Global_Grid, 1, 8).value);
     Take_Tof_Resolution_Values(false, 1.0f, false, {9.0f, 9.0f, 9.0f});
     EXPECT_EQ(Tof_Dtt1(), 7100.5f);
-    EXPECT_EQ(Fit_Global_Parameters[3], 30.0f);
+    EXPECT_EQ(Shared_State().Fit_Global_Parameters[3], 30.0f);
     Gui::Unload_Dialog(D);
 }
 
@@ -293,7 +294,7 @@ TEST_F(TofFitDialog, FitFromTheAcceptedDialogRecoversThePeak) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("tof_dialog_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    Diffraction_Pattern& p = Profile_Data[0];
+    Diffraction_Pattern& p = Shared_State().Profile_Data[0];
     const int n = 500;
     p.Point_Count = n;
     p.X.resize(n);
@@ -311,21 +312,21 @@ TEST_F(TofFitDialog, FitFromTheAcceptedDialogRecoversThePeak) {
         p.Y[i] = float(100.0 + 40000.0 * omega);
         p.Variance[i] = p.Y[i];
     }
-    nperfiles = 1;
-    Profile_Files[0].File_Name = "bank1.gss";
-    Profile_Files[0].Directory = dir.string();
+    Shared_State().nperfiles = 1;
+    Shared_State().Profile_Files[0].File_Name = "bank1.gss";
+    Shared_State().Profile_Files[0].Directory = dir.string();
     Pick(1);
-    Fit_Range_Low.Y = Fit_Range_High.Y = 100.0f;
-    Fit_Peaks[0].Position = 10046.0f;
-    Fit_Peaks[0].Intensity = 30000.0f;
-    for (int k = 3; k <= 6; ++k) Set_Tof_Row_Refine(Fit_Peaks[0], k, 0);
-    for (int s = 1; s <= 4; ++s) Tof_Row_Shift(Fit_Peaks[0], s) = 0.0f;
+    Shared_State().Fit_Range_Low.Y = Shared_State().Fit_Range_High.Y = 100.0f;
+    Shared_State().Fit_Peaks[0].Position = 10046.0f;
+    Shared_State().Fit_Peaks[0].Intensity = 30000.0f;
+    for (int k = 3; k <= 6; ++k) Set_Tof_Row_Refine(Shared_State().Fit_Peaks[0], k, 0);
+    for (int s = 1; s <= 4; ++s) Tof_Row_Shift(Shared_State().Fit_Peaks[0], s) = 0.0f;
     ASSERT_FALSE(Run({}, {Answer(1)}));
     int error = -1;
-    Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250);
+    Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     ASSERT_EQ(error, 0);
-    EXPECT_NEAR(Fit_Peaks[0].Position, 10050.0f, 0.05f);
-    EXPECT_NEAR(Fit_Peaks[0].Intensity, 40000.0f, 40.0f);
+    EXPECT_NEAR(Shared_State().Fit_Peaks[0].Position, 10050.0f, 0.05f);
+    EXPECT_NEAR(Shared_State().Fit_Peaks[0].Intensity, 40000.0f, 40.0f);
     EXPECT_TRUE(std::filesystem::exists(dir / "bank1_pf.out"));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

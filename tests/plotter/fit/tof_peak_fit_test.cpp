@@ -4,10 +4,11 @@
 // layout and name, the write-back into the peak-fit records and the refusals.
 #include "plotter/fit/peak_fitting.hpp"
 
-#include "library/profiles/messages.hpp"
-#include "library/profiles/profile_functions.hpp"
+#include "library/messages/messages.hpp"
+#include "library/peak_shapes/profile_functions.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 
@@ -73,7 +74,7 @@ protected:
     // Profile 1: counts of the true model with Gaussian noise of their own variance, on a
     // 2-microsecond grid around the fit range.
     void Make_Pattern(unsigned seed = 7) {
-        Diffraction_Pattern& p = Profile_Data[0];
+        Diffraction_Pattern& p = Shared_State().Profile_Data[0];
         std::mt19937 random(seed);
         const int n = 600;
         p.Point_Count = n;
@@ -91,23 +92,23 @@ protected:
             p.Y[i] = float(y + noise(random));
             p.Variance[i] = float(y);
         }
-        nperfiles = 1;
-        Profile_Files[0].File_Name = "run.dat";
-        Profile_Files[0].Directory = dir.string();
+        Shared_State().nperfiles = 1;
+        Shared_State().Profile_Files[0].File_Name = "run.dat";
+        Shared_State().Profile_Files[0].Directory = dir.string();
     }
 
     // The picked line and peaks, and the parameter list as the dialog's OK leaves it: starting
     // values away from the truth; positions, intensities, Sig-1 and the background refined.
     static void Pick(const std::vector<Peak>& start, const std::vector<int>& use) {
-        Fit_Range_Low = {X0, 90.0f, true, true};
-        Fit_Range_High = {X1, 130.0f, true, true};
+        Shared_State().Fit_Range_Low = {X0, 90.0f, true, true};
+        Shared_State().Fit_Range_High = {X1, 130.0f, true, true};
         Tof_Dtt1() = Dtt1;
-        Fit_Cycles = 30;
-        Fit_Global_Parameters = {Alpha, Beta, 0.0f, 15.0f, 0.0f, 0.0f};
-        Fit_Peak_Count = int(start.size());
+        Shared_State().Fit_Cycles = 30;
+        Shared_State().Fit_Global_Parameters = {Alpha, Beta, 0.0f, 15.0f, 0.0f, 0.0f};
+        Shared_State().Fit_Peak_Count = int(start.size());
         auto& pl = Tof_Fit_Parameters;
         for (int i = 0; i < 6; ++i) {
-            pl.values[i] = Fit_Global_Parameters[i];
+            pl.values[i] = Shared_State().Fit_Global_Parameters[i];
             pl.codes[i] = 0;
         }
         pl.codes[3] = 1;
@@ -116,7 +117,7 @@ protected:
         pl.codes[6] = pl.codes[7] = 1;
         int c = 0;
         for (std::size_t r = 0; r < start.size(); ++r) {
-            Fit_Peak_Row& row = Fit_Peaks[r];
+            Fit_Peak_Row& row = Shared_State().Fit_Peaks[r];
             row.Position = start[r].position;
             row.Intensity = start[r].intensity;
             Set_Tof_Row_Use(row, use[r]);
@@ -127,7 +128,7 @@ protected:
             pl.values[f] = row.Intensity;
             pl.codes[f - 1] = pl.codes[f] = 1;
         }
-        Tof_Fit_Conditions.max_cycles = Fit_Cycles;
+        Tof_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
         Name_Tof_Fit_Parameters(2, c);
     }
 
@@ -143,7 +144,7 @@ TEST_F(TofPeakFit, RecoversPositionsIntensitiesAndWidthWithinThreeSigma) {
     Make_Pattern();
     Pick({{10003.0f, 40000.0f}, {10596.0f, 36000.0f}}, {1, 1});
     int error = -1;
-    Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250);
+    Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     ASSERT_EQ(error, 0);
     ASSERT_TRUE(Tof_Fit_Conditions.converged);
     const auto& v = Tof_Fit_Parameters.values;
@@ -160,12 +161,12 @@ TEST_F(TofPeakFit, RecoversPositionsIntensitiesAndWidthWithinThreeSigma) {
     within(16, True_Peaks[1].intensity);
     // Written back: globals, background ends and the rows; the calculated curve is the model
     // inside the window and the observation outside.
-    EXPECT_EQ(Fit_Global_Parameters[3], v[3]);
-    EXPECT_EQ(Fit_Range_Low.Y, v[6]);
-    EXPECT_EQ(Fit_Range_High.Y, v[7]);
-    EXPECT_EQ(Fit_Peaks[1].Position, v[14]);
-    EXPECT_EQ(Fit_Peaks[1].Intensity, v[15]);
-    const Diffraction_Pattern& p = Profile_Data[0];
+    EXPECT_EQ(Shared_State().Fit_Global_Parameters[3], v[3]);
+    EXPECT_EQ(Shared_State().Fit_Range_Low.Y, v[6]);
+    EXPECT_EQ(Shared_State().Fit_Range_High.Y, v[7]);
+    EXPECT_EQ(Shared_State().Fit_Peaks[1].Position, v[14]);
+    EXPECT_EQ(Shared_State().Fit_Peaks[1].Intensity, v[15]);
+    const Diffraction_Pattern& p = Shared_State().Profile_Data[0];
     for (int i = 0; i < p.Point_Count; ++i) {
         if (p.X[i] > X0 && p.X[i] < X1) {
             EXPECT_NEAR(p.Y_Calc[i], Profile_At(p.X[i], True_Peaks), 0.02 * p.Y_Calc[i] + 5.0) << p.X[i];
@@ -176,39 +177,39 @@ TEST_F(TofPeakFit, RecoversPositionsIntensitiesAndWidthWithinThreeSigma) {
     EXPECT_EQ(Tof_Fitted_Peak_Positions, (std::vector<float>{v[8], v[14]}));
     // No eta anywhere: the peaks stay Gaussian convolutions.
     EXPECT_FALSE(LTMD_Profile_Functions::Tof_Lorentzian_Active);
-    EXPECT_EQ(Plot_Redraw_Count, 1);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
 }
 
 TEST_F(TofPeakFit, UnusedRowIsNeitherFittedNorWrittenBackAndTheProfileKeepsItsReflections) {
     Make_Pattern();
-    Profile_Files[0].Phase_Count = 1;
-    Profile_Files[0].Reflection_Count = 1;
-    Profile_Files[0].Reflection_Position = {1234.0f};
-    Profile_Files[0].Reflection_Phase = {1};
+    Shared_State().Profile_Files[0].Phase_Count = 1;
+    Shared_State().Profile_Files[0].Reflection_Count = 1;
+    Shared_State().Profile_Files[0].Reflection_Position = {1234.0f};
+    Shared_State().Profile_Files[0].Reflection_Phase = {1};
     // Row 2 is switched off: the second used row (3) is the second fitted peak.
     Pick({{10002.0f, 45000.0f}, {10300.0f, 777.0f}, {10598.0f, 33000.0f}}, {1, 0, 1});
     int error = -1;
-    Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250);
+    Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     ASSERT_EQ(error, 0);
     EXPECT_EQ(Tof_Fit_Parameters.param_count, 2 + 6 * 2 + 6);
-    EXPECT_EQ(Fit_Peaks[1].Position, 10300.0f);
-    EXPECT_EQ(Fit_Peaks[1].Intensity, 777.0f);
-    EXPECT_NEAR(Fit_Peaks[2].Position, True_Peaks[1].position, 1.0f);
-    EXPECT_EQ(Profile_Files[0].Reflection_Position, std::vector<float>{1234.0f});
-    EXPECT_EQ(Profile_Files[0].Reflection_Count, 1);
-    EXPECT_FALSE(Prf_Loaded);
+    EXPECT_EQ(Shared_State().Fit_Peaks[1].Position, 10300.0f);
+    EXPECT_EQ(Shared_State().Fit_Peaks[1].Intensity, 777.0f);
+    EXPECT_NEAR(Shared_State().Fit_Peaks[2].Position, True_Peaks[1].position, 1.0f);
+    EXPECT_EQ(Shared_State().Profile_Files[0].Reflection_Position, std::vector<float>{1234.0f});
+    EXPECT_EQ(Shared_State().Profile_Files[0].Reflection_Count, 1);
+    EXPECT_FALSE(Shared_State().Prf_Loaded);
 }
 
 TEST_F(TofPeakFit, PointWithoutVarianceHasNoWeight) {
     Make_Pattern();
     // An absurd count whose variance is 0 would wreck the fit if it were weighted (or divide
     // by zero).
-    Diffraction_Pattern& p = Profile_Data[0];
+    Diffraction_Pattern& p = Shared_State().Profile_Data[0];
     p.Y[200] = 1.0e7f;
     p.Variance[200] = 0.0f;
     Pick({{10003.0f, 40000.0f}, {10596.0f, 36000.0f}}, {1, 1});
     int error = -1;
-    Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250);
+    Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     ASSERT_EQ(error, 0);
     const auto& v = Tof_Fit_Parameters.values;
     EXPECT_TRUE(std::isfinite(v[9]));
@@ -221,20 +222,20 @@ TEST_F(TofPeakFit, AnsweringNoAtTheConvergenceQuestionStillShowsAndWritesBack) {
     Tof_Fit_Conditions.max_cycles = 1;
     LTMD_Messages::Scripted_Answers = {2};
     int error = -1;
-    Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250);
+    Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     ASSERT_EQ(error, 0);
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, "Convergence not reached!. Do you want continue?");
-    EXPECT_EQ(Plot_Redraw_Count, 1);
-    EXPECT_EQ(Fit_Peaks[0].Position, Tof_Fit_Parameters.values[8]);
-    EXPECT_NE(Fit_Peaks[0].Position, 10003.0f);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
+    EXPECT_EQ(Shared_State().Fit_Peaks[0].Position, Tof_Fit_Parameters.values[8]);
+    EXPECT_NE(Shared_State().Fit_Peaks[0].Position, 10003.0f);
 }
 
 TEST_F(TofPeakFit, ReportLayout) {
     Make_Pattern();
     Pick({{10003.0f, 40000.0f}, {10596.0f, 36000.0f}}, {1, 1});
     int error = -1;
-    Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250);
+    Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     ASSERT_EQ(error, 0);
     const std::vector<std::string> lines = Report_Lines();
     ASSERT_GT(lines.size(), 40u);
@@ -308,32 +309,32 @@ TEST_F(TofPeakFit, RefusesWithoutCoefficientOrPointsAndWritesNothing) {
         Make_Pattern();
         Pick({{10003.0f, 40000.0f}}, {1});
         Tof_Dtt1() = c.dtt1;
-        Fit_Range_Low.X = c.low;
-        Fit_Range_High.X = c.high;
+        Shared_State().Fit_Range_Low.X = c.low;
+        Shared_State().Fit_Range_High.X = c.high;
         LTMD_Messages::Recorded_Boxes.clear();
         int error = 0;
-        Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250);
+        Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
         EXPECT_EQ(error, 1);
         ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, c.message);
         EXPECT_FALSE(fs::exists(dir / "run_pf.out"));
-        EXPECT_EQ(Fit_Peaks[0].Position, 10003.0f);
-        EXPECT_EQ(Plot_Redraw_Count, 0);
+        EXPECT_EQ(Shared_State().Fit_Peaks[0].Position, 10003.0f);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
     }
 }
 
 TEST_F(TofPeakFit, ReportThatCannotBeCreatedStopsTheFitBeforeItStarts) {
     Make_Pattern();
-    Profile_Files[0].Directory = (dir / "missing").string();
+    Shared_State().Profile_Files[0].Directory = (dir / "missing").string();
     Pick({{10003.0f, 40000.0f}}, {1});
     int error = 0;
-    Fit_Peaks_Time_Of_Flight(Profile_Files[0], Profile_Data[0], error, 250);
+    Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     EXPECT_EQ(error, 1);
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text,
               "The report file " + (dir / "missing" / "run_pf.out").string() + " cannot be created!");
-    EXPECT_EQ(Fit_Peaks[0].Position, 10003.0f);
-    EXPECT_EQ(Plot_Redraw_Count, 0);
+    EXPECT_EQ(Shared_State().Fit_Peaks[0].Position, 10003.0f);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
 }
 
 // The model's derivatives against central differences of its values, for every refined

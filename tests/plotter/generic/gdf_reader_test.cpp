@@ -4,7 +4,7 @@
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "tests/support/files.hpp"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "platform/graphics/canvas.hpp"
 
@@ -70,16 +71,16 @@ protected:
     Graphics::Image image;
 
     void SetUp() override {
-        Plot_Preferences = Plot_Preferences_Record{};
+        Shared_State().Plot_Preferences = Plot_Preferences_Record{};
         for (int k = 1; k <= Profile_Style_Rows; ++k) {
-            Profile_Style_Row& row = Plot_Preferences.Profile_Style[std::size_t(k - 1)];
+            Profile_Style_Row& row = Shared_State().Plot_Preferences.Profile_Style[std::size_t(k - 1)];
             row.Line_Colour = row.Marker_Colour = Record_Colour(k);
             row.Line_Style = 0;
             row.Line_Pitch = 3;
             row.Marker_Type = 2;
         }
-        Plot_Area_Left = Plot_Area_Bottom = 0.15f;
-        Plot_Area_Right = Plot_Area_Top = 0.85f;
+        Shared_State().Plot_Area_Left = Shared_State().Plot_Area_Bottom = 0.15f;
+        Shared_State().Plot_Area_Right = Shared_State().Plot_Area_Top = 0.85f;
         Generic_Graphics_Data = Generic_Graphics_Record{};
         Generic_Background = White;
     }
@@ -216,7 +217,7 @@ TEST_F(GenericDrawing, ErrorBarsAreTheThirdValueLongAndWidenTheRangeByTheLargest
     // third value of 3, which still widens the range.
     Set_Curves("polyl", {{{0, 10, 2}, {1, 10, 2}, {2, 10, 2}}, {{0, 11, 3}, {2, 11, 3}}});
     Generic_Graphics_Data.Generic_Error_Bars[0] = true;
-    Plot_Preferences.Profile_Style[0].Line_Style = -1;  // bars only, no line in the way
+    Shared_State().Plot_Preferences.Profile_Style[0].Line_Style = -1;  // bars only, no line in the way
     Draw(&Generic_Plot_XY);
     const Frame f{0, 2, 10 - 3, 11 + 3};
     const Packed_Colour bar = Record_Colour(1);
@@ -332,7 +333,7 @@ TEST_F(GenericDrawing, TitleAndLegendsFollowTheirPositionsFontsAndColours) {
     Generic_Graphics_Data.Generic_Title = "Cell volume   ";
     Generic_Graphics_Data.Generic_X_Legend = "T (K)";
     Generic_Graphics_Data.Generic_Y_Legend = "V (\xC5\xB3)";  // Latin-1 bytes of the file
-    Graph2D_Preferences_Record& g = Plot_Preferences.Graph2D_Preferences;
+    Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     struct Row {
         int title_position, xlabel_position, ylabel_position;
         bool title_shown;

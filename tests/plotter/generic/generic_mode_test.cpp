@@ -3,16 +3,16 @@
 // the scripted source. What the person sees is read back from the window's picture, the tool
 // bar, the boxes and the files written.
 #include "plotter/generic/generic_graphics.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_drawing.hpp"
 #include "plotter/preferences/preferences_controls.hpp"
 #include "plotter/shared/display_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -49,7 +49,6 @@ protected:
         Generic_Graphics_Data = Generic_Graphics_Record{};
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Reset_Headless_Messages();
-        Later_Calls.clear();
         folder = fs::temp_directory_path() /
                  ("generic_mode_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
@@ -76,7 +75,7 @@ protected:
     }
     // One message of the loop; false when the mode ended.
     static bool Handle(Gui::Message_Kind kind, int value = 0, int window = -1) {
-        Message_Record = Gui::Message{kind, window < 0 ? Generic_Window : window, 0, value, 0, 0};
+        Shared_State().Message_Record = Gui::Message{kind, window < 0 ? Generic_Window : window, 0, value, 0, 0};
         return Generic_Graphics_Message();
     }
     static bool Command(int number) { return Handle(Gui::Message_Kind::Command, number); }
@@ -165,7 +164,6 @@ TEST_F(GenericMode, TheExtensionOfTheChosenFileChoosesTheReader) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LTMD_Messages::Reset_Headless_Messages();
-        Later_Calls.clear();
         Gui::Install_Script({}, {File(folder / row.name)});
         int status = -5;
         Open_Generic_File(status);
@@ -173,10 +171,8 @@ TEST_F(GenericMode, TheExtensionOfTheChosenFileChoosesTheReader) {
         EXPECT_EQ(Box_Shown(Incompatible), row.incompatible);
         EXPECT_EQ(Generic_Graphics_Data.Generic_File_Name, (folder / row.name).string());
         if (!row.incompatible) {
-            // The reader answered: its stand-in recorded the call, or the reader itself said
-            // what it could not read.
-            const bool recorded = std::find(Later_Calls.begin(), Later_Calls.end(), row.reader) != Later_Calls.end();
-            EXPECT_TRUE(recorded || !Boxes().empty());
+            // The reader answered: it said what it could not read.
+            EXPECT_FALSE(Boxes().empty());
         }
     }
     // A failed read draws nothing: the window still shows no graph after an expose.
@@ -207,7 +203,6 @@ TEST_F(GenericMode, ReloadAfterCloseOpensAndAfterAFileReadsItByItsExtension) {
     EXPECT_TRUE(Box_Shown(Incompatible));
     // Reload of a named file reads it again without a dialog.
     LTMD_Messages::Reset_Headless_Messages();
-    Later_Calls.clear();
     Gui::Install_Script({}, {File(folder / "never_asked.txt")});
     Generic_Graphics_Data.Generic_File_Name = (folder / "series.seq").string();
     EXPECT_TRUE(Command(Generic_Reload));
@@ -278,7 +273,7 @@ TEST_F(GenericMode, OpenDrawsTheCurvesAtOnceAndExposeKeepsThem) {
     Draw_Generic_Graphics();
     EXPECT_EQ(Blue_Pixels(), 0);
     // The curve in the first style record's red, its smoothed pixels near that colour.
-    ASSERT_EQ(Plot_Preferences.Profile_Style[0].Line_Colour, Pack_Colour(255, 0, 0));
+    ASSERT_EQ(Shared_State().Plot_Preferences.Profile_Style[0].Line_Colour, Pack_Colour(255, 0, 0));
     const Gui::Image& image = Gui::Graphics_Window_Image(Generic_Window);
     EXPECT_GT(std::count_if(image.pixels.begin(), image.pixels.end(),
                             [](std::uint32_t p) {
@@ -340,7 +335,7 @@ TEST_F(GenericMode, ThePostScriptExportAndThePrintWriteWholeValidFiles) {
 
     const std::vector<std::array<std::string, 3>> names{{"plot.old.eps", "ps", "plot.old.ps"},
                                                         {"plot", "emf", "plot.emf"},
-                                                        {"/home/a.b/plot", "ps", "/home/a.b/plot.ps"},
+                                                        {"/data/a.b/plot", "ps", "/data/a.b/plot.ps"},
                                                         {"c:\\x.y\\plot", "ps", "c:\\x.y\\plot.ps"}};
     for (const auto& [chosen, kind, written] : names) EXPECT_EQ(Export_File_Name(chosen, kind), written) << chosen;
 }

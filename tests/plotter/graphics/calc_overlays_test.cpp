@@ -7,6 +7,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 
@@ -46,7 +47,7 @@ protected:
         }();
         (void)shown;
         Reset_Plotter_State();
-        Plot_Xmin = 0.0f, Plot_Xmax = 100.0f, Plot_Ymin = 0.0f, Plot_Ymax = 1000.0f;
+        Shared_State().Plot_Xmin = 0.0f, Shared_State().Plot_Xmax = 100.0f, Shared_State().Plot_Ymin = 0.0f, Shared_State().Plot_Ymax = 1000.0f;
         Create_Plot_Bitmap({255, 255, 255, 255});
         Put_Plot_Bitmap();
         shown_ = Gui::Shown_Image(0);
@@ -57,12 +58,12 @@ protected:
 
     // The pixel column of a data x and row of a data y with the present plot limits.
     double Column(double x) const {
-        const double f = Plot_Area_Left + (x - Plot_Xmin) / (Plot_Xmax - Plot_Xmin) * (Plot_Area_Right - Plot_Area_Left);
+        const double f = Shared_State().Plot_Area_Left + (x - Shared_State().Plot_Xmin) / (Shared_State().Plot_Xmax - Shared_State().Plot_Xmin) * (Shared_State().Plot_Area_Right - Shared_State().Plot_Area_Left);
         return f * shown_.width;
     }
     double Row(double y) const {
         const double f =
-            Plot_Area_Bottom + (y - Plot_Ymin) / (Plot_Ymax - Plot_Ymin) * (Plot_Area_Top - Plot_Area_Bottom);
+            Shared_State().Plot_Area_Bottom + (y - Shared_State().Plot_Ymin) / (Shared_State().Plot_Ymax - Shared_State().Plot_Ymin) * (Shared_State().Plot_Area_Top - Shared_State().Plot_Area_Bottom);
         return (1.0 - f) * shown_.height;
     }
     // Pixels passing the test in the box of columns x0..x1 and rows y0..y1 of the window now.
@@ -89,12 +90,12 @@ protected:
 };
 
 TEST_F(CalcOverlays, MarkerToolDrawsDarkGreenLinesFromTheViewBottomToEachMarker) {
-    Reflection_Markers = {{20.0f, 500.0f, " 1 0 0"}, {50.0f, 800.0f, " 1 1 0"}, {80.0f, 300.0f, " 2 0 0"}};
-    Reflection_Marker_Count = 3;
-    Plot_Mode = "calculation";
-    Calculation_Submode = 4;
+    Shared_State().Reflection_Markers = {{20.0f, 500.0f, " 1 0 0"}, {50.0f, 800.0f, " 1 1 0"}, {80.0f, 300.0f, " 2 0 0"}};
+    Shared_State().Reflection_Marker_Count = 3;
+    Shared_State().Plot_Mode = "calculation";
+    Shared_State().Calculation_Submode = 4;
     Draw_Current_Plot();
-    for (const Reflection_Marker& m : Reflection_Markers) {
+    for (const Reflection_Marker& m : Shared_State().Reflection_Markers) {
         SCOPED_TRACE(m.Position);
         EXPECT_GT(Count_At_X(m.Position, 20.0, m.Intensity - 20.0, Dark_Green), 20);
         // Nothing above the marker's top.
@@ -103,45 +104,45 @@ TEST_F(CalcOverlays, MarkerToolDrawsDarkGreenLinesFromTheViewBottomToEachMarker)
     // Between the markers the plot is untouched.
     EXPECT_EQ(Count_At_X(35.0, 10.0, 990.0, Dark_Green), 0);
     // A repaint of the single mode leaves the bare picture.
-    Plot_Mode = "single";
+    Shared_State().Plot_Mode = "single";
     Refresh_Plot_Window();
     EXPECT_EQ(Count_At_X(50.0, 20.0, 780.0, Dark_Green), 0);
 }
 
 TEST_F(CalcOverlays, MarksStayInsideThePlotFrame) {
     // A marker beyond the x limits and one above the top of the view.
-    Reflection_Markers = {{150.0f, 500.0f, ""}, {40.0f, 5000.0f, ""}};
-    Reflection_Marker_Count = 2;
-    Draw_HKLGen_Markers(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+    Shared_State().Reflection_Markers = {{150.0f, 500.0f, ""}, {40.0f, 5000.0f, ""}};
+    Shared_State().Reflection_Marker_Count = 2;
+    Draw_HKLGen_Markers(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
     EXPECT_EQ(Count(Column(100.0) + 1, shown_.width - 1, 0, shown_.height - 1, Dark_Green), 0);
     EXPECT_EQ(Count(0, shown_.width - 1, 0, Row(1000.0) - 1, Dark_Green), 0);
     EXPECT_GT(Count_At_X(40.0, 50.0, 950.0, Dark_Green), 20);
 }
 
 TEST_F(CalcOverlays, PeakLinesRiseFromTheBottomToEachPeak) {
-    Peak_List[0] = {30.0f, 600.0f, 10.0f};
-    Peak_List[1] = {70.0f, 900.0f, 10.0f};
-    Peak_Count = 2;
-    Draw_Peak_Lines(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+    Shared_State().Peak_List[0] = {30.0f, 600.0f, 10.0f};
+    Shared_State().Peak_List[1] = {70.0f, 900.0f, 10.0f};
+    Shared_State().Peak_Count = 2;
+    Draw_Peak_Lines(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
     EXPECT_GT(Count_At_X(30.0, 20.0, 580.0, Dark), 20);
     EXPECT_GT(Count_At_X(70.0, 20.0, 880.0, Dark), 20);
     EXPECT_EQ(Count_At_X(30.0, 640.0, 990.0, Dark), 0);
     Clear_Window_Marks();
-    Peak_Count = 0;
-    Draw_Peak_Lines(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+    Shared_State().Peak_Count = 0;
+    Draw_Peak_Lines(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
     EXPECT_EQ(Window_Mark_Count(), 0);
 }
 
 TEST_F(CalcOverlays, BackgroundNeedsTwoPointsForItsLineAndMarkers) {
-    Background_Points[0] = {20.0f, 200.0f};
-    Background_Points[1] = {80.0f, 400.0f};
-    Background_Point_Count = 1;
-    Draw_Background_Points(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+    Shared_State().Background_Points[0] = {20.0f, 200.0f};
+    Shared_State().Background_Points[1] = {80.0f, 400.0f};
+    Shared_State().Background_Point_Count = 1;
+    Draw_Background_Points(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
     EXPECT_EQ(Window_Mark_Count(), 0);
     EXPECT_EQ(Count_Near(20.0, 200.0, Marker_Inside), 0);
 
-    Background_Point_Count = 2;
-    Draw_Background_Points(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+    Shared_State().Background_Point_Count = 2;
+    Draw_Background_Points(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
     EXPECT_GT(Count_Near(20.0, 200.0, Marker_Inside), 0);
     EXPECT_GT(Count_Near(80.0, 400.0, Marker_Inside), 0);
     // The line between them, halfway.
@@ -150,35 +151,35 @@ TEST_F(CalcOverlays, BackgroundNeedsTwoPointsForItsLineAndMarkers) {
 }
 
 TEST_F(CalcOverlays, FitSelectionShowsTheRangeEndsTheBackgroundLineAndThePeaks) {
-    Plot_Xmin = 0.0f, Plot_Xmax = 2.0f;  // wide enough for a half width of 0.1 to show
+    Shared_State().Plot_Xmin = 0.0f, Shared_State().Plot_Xmax = 2.0f;  // wide enough for a half width of 0.1 to show
     // Only the low end set: one marker.
-    Fit_Range_Low = {0.2f, 100.0f, false, true};
-    Fit_Range_High = {1.8f, 300.0f, false, false};
-    Draw_Fit_Selection(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+    Shared_State().Fit_Range_Low = {0.2f, 100.0f, false, true};
+    Shared_State().Fit_Range_High = {1.8f, 300.0f, false, false};
+    Draw_Fit_Selection(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
     EXPECT_GT(Count_Near(0.2, 100.0, Marker_Inside), 0);
     EXPECT_EQ(Count_Near(1.8, 300.0, Marker_Inside), 0);
     EXPECT_EQ(Count_Near(1.0, 200.0, Dark), 0);
 
     // Both ends and no peak: two markers and the black background line between them.
     Clear_Window_Marks();
-    Fit_Range_High.Set = true;
-    Draw_Fit_Selection(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+    Shared_State().Fit_Range_High.Set = true;
+    Draw_Fit_Selection(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
     EXPECT_GT(Count_Near(1.8, 300.0, Marker_Inside), 0);
     EXPECT_GT(Count_Near(1.0, 200.0, Dark), 0);
 
     // A peak at 1.0 up to 800 over the line (200 there), its half width at 0.9 on level 500.
     Clear_Window_Marks();
-    Fit_Peaks[0].Position = 1.0f;
-    Fit_Peaks[0].Intensity = 800.0f;
-    Fit_Peaks[0].Refine = true;
-    Fit_Peaks[0].Left_Half_Width_X = 0.9f;
-    Fit_Peaks[0].Half_Maximum = 500.0f;
-    Fit_Peaks[0].Half_Width_Flag = true;
+    Shared_State().Fit_Peaks[0].Position = 1.0f;
+    Shared_State().Fit_Peaks[0].Intensity = 800.0f;
+    Shared_State().Fit_Peaks[0].Refine = true;
+    Shared_State().Fit_Peaks[0].Left_Half_Width_X = 0.9f;
+    Shared_State().Fit_Peaks[0].Half_Maximum = 500.0f;
+    Shared_State().Fit_Peaks[0].Half_Width_Flag = true;
     // The row after the first unflagged one is not drawn.
-    Fit_Peaks[2].Position = 1.5f;
-    Fit_Peaks[2].Intensity = 900.0f;
-    Fit_Peaks[2].Refine = true;
-    Draw_Fit_Selection(Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax);
+    Shared_State().Fit_Peaks[2].Position = 1.5f;
+    Shared_State().Fit_Peaks[2].Intensity = 900.0f;
+    Shared_State().Fit_Peaks[2].Refine = true;
+    Draw_Fit_Selection(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
     EXPECT_GT(Count_Near(1.0, 800.0, Marker_Inside), 0);
     EXPECT_GT(Count_At_X(1.0, 260.0, 700.0, Blue), 20);   // down to the background line
     EXPECT_GT(Count_Near(0.9, 500.0, Marker_Inside), 0);  // the half-width points
@@ -208,19 +209,19 @@ TEST_F(CalcOverlays, PointMarkerIsABlueEllipseInAnOliveRingThreeQuartersAsHighAs
 
 TEST_F(CalcOverlays, HighlightsMarkTheChosenReflectionsInTheirRows) {
     // A refinement profile with two phases; reflection 2 of phase 2 at x 60.
-    ProfilePRFactive = 1;
-    nperfiles = 1;
-    Profile_File_Record& f = Profile_Files[0];
+    Shared_State().ProfilePRFactive = 1;
+    Shared_State().nperfiles = 1;
+    Profile_File_Record& f = Shared_State().Profile_Files[0];
     f.Kind = "PRF";
     f.Reflection_Count = 3;
     f.Reflection_Position = {30.0f, 60.0f, 90.0f};
     f.Reflection_Phase = {1, 2, 1};
     f.Reflection_Label = {"(1 0 0)", "(1 1 0)", "(2 0 0)"};
-    Marker_Band_Top = 100.0f;
-    Marker_Row_Count = 2;
-    Marker_Row_Upper = {};
-    Marker_Row_Upper[0] = 300.0f, Marker_Row_Lower[0] = 200.0f;  // rows 1 and 2 below the top
-    Marker_Row_Upper[1] = 150.0f, Marker_Row_Lower[1] = 50.0f;
+    Shared_State().Marker_Band_Top = 100.0f;
+    Shared_State().Marker_Row_Count = 2;
+    Shared_State().Marker_Row_Upper = {};
+    Shared_State().Marker_Row_Upper[0] = 300.0f, Shared_State().Marker_Row_Lower[0] = 200.0f;  // rows 1 and 2 below the top
+    Shared_State().Marker_Row_Upper[1] = 150.0f, Shared_State().Marker_Row_Lower[1] = 50.0f;
     // Numbers outside the list are passed over.
     Highlight_PRF_Refl(3, {2, 0, 7});
     EXPECT_GT(Count_At_X(60.0, 170.0, 230.0, Red), 20);  // row 2: 150..250
@@ -229,8 +230,8 @@ TEST_F(CalcOverlays, HighlightsMarkTheChosenReflectionsInTheirRows) {
     Highlight_PRF_Refl(0, {1});
     EXPECT_EQ(Window_Mark_Count(), 1);
 
-    Reflection_Markers = {{20.0f, 500.0f, ""}, {45.0f, 700.0f, ""}};
-    Reflection_Marker_Count = 2;
+    Shared_State().Reflection_Markers = {{20.0f, 500.0f, ""}, {45.0f, 700.0f, ""}};
+    Shared_State().Reflection_Marker_Count = 2;
     Highlight_HKLGen_Refl(1, {2});
     EXPECT_GT(Count_At_X(45.0, 20.0, 680.0, Magenta), 20);
     EXPECT_EQ(Count_At_X(20.0, 20.0, 480.0, Magenta), 0);
@@ -242,7 +243,7 @@ TEST_F(CalcOverlays, HighlightsMarkTheChosenReflectionsInTheirRows) {
 }
 
 TEST_F(CalcOverlays, LabelBoxStandsBesideTheDataPointWithItsTexts) {
-    Drawn_Xmin = 0.0f, Drawn_Xmax = 100.0f, Drawn_Ymin = 0.0f, Drawn_Ymax = 1000.0f;
+    Shared_State().Drawn_Xmin = 0.0f, Shared_State().Drawn_Xmax = 100.0f, Shared_State().Drawn_Ymin = 0.0f, Shared_State().Drawn_Ymax = 1000.0f;
     // The data point (50, 500) is the middle of the frame, (600, 400) in window units; a box
     // of 2 lines of 10 characters spans 60 x 40 units from there.
     Draw_Label_Box(50.0f, 500.0f, 2, 10, {"first", "second"});
@@ -259,8 +260,8 @@ TEST_F(CalcOverlays, LabelBoxStandsBesideTheDataPointWithItsTexts) {
 
     // The reflection labels of the refinement profile: a box 160 units wide.
     Clear_Window_Marks();
-    ProfilePRFactive = 1;
-    Profile_Files[0].Reflection_Label = {"(1 0 0)"};
+    Shared_State().ProfilePRFactive = 1;
+    Shared_State().Profile_Files[0].Reflection_Label = {"(1 0 0)"};
     Draw_Prf_Label_Box(50.0f, 500.0f, 1, {1});
     EXPECT_GT(Count(left + 2, 600 * units_x + 158 * units_x, shown_.height - 418 * units_y,
                     shown_.height - 402 * units_y, grey),

@@ -6,6 +6,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
@@ -29,16 +30,16 @@ class GridCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         Reset_Plotter_State();
-        Present_Xspace = "2theta";
+        Shared_State().Present_Xspace = "2theta";
     }
     void TearDown() override { Reset_Plotter_State(); }
 
     // count profiles of n points x = a, a + step, ...; temperatures t (or 0).
     static void Load_Series(int count, int n, double a, double step, const std::vector<float>& t = {}) {
         for (int p = 1; p <= count; ++p) {
-            Diffraction_Pattern& d = Profile_Data[p - 1];
+            Diffraction_Pattern& d = Shared_State().Profile_Data[p - 1];
             d = Diffraction_Pattern{};
-            Profile_Files[p - 1] = Profile_File_Record{};
+            Shared_State().Profile_Files[p - 1] = Profile_File_Record{};
             d.Point_Count = n;
             for (int k = 0; k < n; ++k) {
                 d.X.push_back(float(a + step * k));
@@ -48,7 +49,7 @@ protected:
             d.X_Max = d.X.back();
             d.Sample_Temperature = p <= int(t.size()) ? t[p - 1] : 0.0f;
         }
-        nperfiles = count;
+        Shared_State().nperfiles = count;
     }
     static void Check(float x0, float x1, int first, int last, bool& failed, std::string& message) {
         failed = false;
@@ -67,12 +68,12 @@ TEST_F(GridCheck, RefusalsGiveTheirMessageAndKeepTheFormerGrid) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Case> cases = {
-        {"d-space", [] { Present_Xspace = "d-space"; }, 0, 100, 1, 5, "Graphic type not permitted in present xspace"},
-        {"no x-space", [] { Present_Xspace = "----"; }, 0, 100, 1, 5, "Graphic type not permitted in present xspace"},
+        {"d-space", [] { Shared_State().Present_Xspace = "d-space"; }, 0, 100, 1, 5, "Graphic type not permitted in present xspace"},
+        {"no x-space", [] { Shared_State().Present_Xspace = "----"; }, 0, 100, 1, 5, "Graphic type not permitted in present xspace"},
         // Sizes are compared over all loaded profiles, not only first..last.
-        {"size", [] { Profile_Data[5].X.push_back(99); }, 0, 100, 1, 4, "X Size mismatch data"},
-        {"x value", [] { Profile_Data[3].X[7] += 0.001f; }, 0, 100, 1, 4, "X-values of different patterns are not equal "},
-        {"NaN", [nan] { Profile_Data[0].X[2] = Profile_Data[1].X[2] = nan; }, 0, 100, 1, 6,
+        {"size", [] { Shared_State().Profile_Data[5].X.push_back(99); }, 0, 100, 1, 4, "X Size mismatch data"},
+        {"x value", [] { Shared_State().Profile_Data[3].X[7] += 0.001f; }, 0, 100, 1, 4, "X-values of different patterns are not equal "},
+        {"NaN", [nan] { Shared_State().Profile_Data[0].X[2] = Shared_State().Profile_Data[1].X[2] = nan; }, 0, 100, 1, 6,
          "X-values of different patterns are not equal "},
         {"three rows", [] {}, 0, 100, 2, 4, "Data points along Y < 4"},
         // The y test comes before the x test.
@@ -86,26 +87,26 @@ TEST_F(GridCheck, RefusalsGiveTheirMessageAndKeepTheFormerGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reset_Plotter_State();
-        Present_Xspace = "TOF";
+        Shared_State().Present_Xspace = "TOF";
         Load_Series(6, 20, 10, 1);
         bool failed = true;
         std::string message;
         Check(0, 100, 1, 6, failed, message);
         ASSERT_FALSE(failed);
         EXPECT_EQ(message, "untouched");  // not touched on success
-        const std::vector<float> x = Grid_X, y = Grid_Y, z = Grid_Z;
+        const std::vector<float> x = Shared_State().Grid_X, y = Shared_State().Grid_Y, z = Shared_State().Grid_Z;
         c.spoil();
         Check(c.x0, c.x1, c.first, c.last, failed, message);
         EXPECT_TRUE(failed);
         EXPECT_EQ(message, c.message);
-        EXPECT_EQ(Grid_X, x);
-        EXPECT_EQ(Grid_Y, y);
-        EXPECT_EQ(Grid_Z, z);
+        EXPECT_EQ(Shared_State().Grid_X, x);
+        EXPECT_EQ(Shared_State().Grid_Y, y);
+        EXPECT_EQ(Shared_State().Grid_Z, z);
     }
 }
 
 TEST_F(GridCheck, TheGridHoldsTheIntensitiesStrictlyInsideTheWindow) {
-    Present_Xspace = "mono";
+    Shared_State().Present_Xspace = "mono";
     Load_Series(7, 41, 10, 0.5);
     bool failed = true;
     std::string message;
@@ -114,17 +115,17 @@ TEST_F(GridCheck, TheGridHoldsTheIntensitiesStrictlyInsideTheWindow) {
     ASSERT_FALSE(failed) << message;
     ASSERT_EQ(Grid_Nx(), 31);
     ASSERT_EQ(Grid_Ny(), 5);
-    EXPECT_FLOAT_EQ(Grid_X.front(), 12.5f);
-    EXPECT_FLOAT_EQ(Grid_X.back(), 27.5f);
+    EXPECT_FLOAT_EQ(Shared_State().Grid_X.front(), 12.5f);
+    EXPECT_FLOAT_EQ(Shared_State().Grid_X.back(), 27.5f);
     for (int j = 1; j <= 5; ++j)
         for (int k = 1; k <= 31; ++k) {
             const double x = 12.5 + 0.5 * (k - 1);
-            EXPECT_FLOAT_EQ(Grid_X[k - 1], float(x));
+            EXPECT_FLOAT_EQ(Shared_State().Grid_X[k - 1], float(x));
             EXPECT_FLOAT_EQ(Grid_Z_At(k, j), Intensity(x, 1 + j)) << k << " " << j;
         }
     // All temperatures 0: the rows are the pattern numbers.
-    EXPECT_EQ(Grid_Y_Title, "Pattern");
-    EXPECT_EQ(Grid_Y, (std::vector<float>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(Shared_State().Grid_Y_Title, "Pattern");
+    EXPECT_EQ(Shared_State().Grid_Y, (std::vector<float>{2, 3, 4, 5, 6}));
 }
 
 TEST_F(GridCheck, RowsAreTemperaturesOnlyWhenTheyRunOneWay) {
@@ -144,14 +145,14 @@ TEST_F(GridCheck, RowsAreTemperaturesOnlyWhenTheyRunOneWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.t));
         Reset_Plotter_State();
-        Present_Xspace = "2theta";
+        Shared_State().Present_Xspace = "2theta";
         Load_Series(4, 20, 10, 1, c.t);
         bool failed = true;
         std::string message;
         Check(0, 100, 1, 4, failed, message);
         ASSERT_FALSE(failed) << message;
-        EXPECT_EQ(Grid_Y_Title, c.temperatures ? "Temperature" : "Pattern");
-        EXPECT_EQ(Grid_Y, c.temperatures ? c.t : std::vector<float>({1, 2, 3, 4}));
+        EXPECT_EQ(Shared_State().Grid_Y_Title, c.temperatures ? "Temperature" : "Pattern");
+        EXPECT_EQ(Shared_State().Grid_Y, c.temperatures ? c.t : std::vector<float>({1, 2, 3, 4}));
     }
 }
 
@@ -159,8 +160,8 @@ TEST_F(GridCheck, CommonRangeIsTheUnionOrTheRangeCutAtTheSides) {
     const float huge = 3.4028235e38f;
     // Nothing loaded: the widest single-precision range, reversed.
     Find_Common_X_Range();
-    EXPECT_EQ(Data_Xmin, huge);
-    EXPECT_EQ(Data_Xmax, -huge);
+    EXPECT_EQ(Shared_State().Data_Xmin, huge);
+    EXPECT_EQ(Shared_State().Data_Xmax, -huge);
     float lo = 0, hi = 0;
     bool empty = false;
     Find_Trimmed_X_Range(lo, hi, empty);
@@ -168,11 +169,11 @@ TEST_F(GridCheck, CommonRangeIsTheUnionOrTheRangeCutAtTheSides) {
 
     // Two profiles over 10..29 and 5..24.
     Load_Series(2, 20, 10, 1);
-    Profile_Data[1].X = {};
-    for (int k = 0; k < 20; ++k) Profile_Data[1].X.push_back(float(5 + k));
-    Profile_Data[1].X_Min = 5, Profile_Data[1].X_Max = 24;
+    Shared_State().Profile_Data[1].X = {};
+    for (int k = 0; k < 20; ++k) Shared_State().Profile_Data[1].X.push_back(float(5 + k));
+    Shared_State().Profile_Data[1].X_Min = 5, Shared_State().Profile_Data[1].X_Max = 24;
     auto exclude = [](int p, std::vector<std::pair<float, float>> regions) {
-        Profile_File_Record& f = Profile_Files[p - 1];
+        Profile_File_Record& f = Shared_State().Profile_Files[p - 1];
         f.Excluded_Count = int(regions.size());
         for (std::size_t i = 0; i < regions.size(); ++i) f.Excluded_Low[i] = regions[i].first, f.Excluded_High[i] = regions[i].second;
     };
@@ -186,13 +187,13 @@ TEST_F(GridCheck, CommonRangeIsTheUnionOrTheRangeCutAtTheSides) {
     };
     for (const Case& c : {Case{false, 5, 29}, Case{true, 8, 27}}) {
         SCOPED_TRACE(c.ignore);
-        Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = c.ignore;
-        Data_Xmin = Data_Xmax = Plot_Xmin = Plot_Xmax = -7;
+        Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = c.ignore;
+        Shared_State().Data_Xmin = Shared_State().Data_Xmax = Shared_State().Plot_Xmin = Shared_State().Plot_Xmax = -7;
         Find_Common_X_Range();
-        EXPECT_EQ(Data_Xmin, c.lo);
-        EXPECT_EQ(Data_Xmax, c.hi);
-        EXPECT_EQ(Plot_Xmin, c.lo);
-        EXPECT_EQ(Plot_Xmax, c.hi);
+        EXPECT_EQ(Shared_State().Data_Xmin, c.lo);
+        EXPECT_EQ(Shared_State().Data_Xmax, c.hi);
+        EXPECT_EQ(Shared_State().Plot_Xmin, c.lo);
+        EXPECT_EQ(Shared_State().Plot_Xmax, c.hi);
     }
     Find_Trimmed_X_Range(lo, hi, empty);
     EXPECT_EQ(lo, 8.0f);
@@ -205,8 +206,8 @@ TEST_F(GridCheck, CommonRangeIsTheUnionOrTheRangeCutAtTheSides) {
     Find_Trimmed_X_Range(lo, hi, empty);
     EXPECT_TRUE(empty);
     Find_Common_X_Range();
-    EXPECT_EQ(Data_Xmin, 5.0f);
-    EXPECT_EQ(Data_Xmax, 29.0f);
+    EXPECT_EQ(Shared_State().Data_Xmin, 5.0f);
+    EXPECT_EQ(Shared_State().Data_Xmax, 29.0f);
 }
 
 TEST_F(GridCheck, CustomContourColoursLevelsAndKey) {

@@ -6,17 +6,17 @@
 #include "plotter/graphics/calc_overlays.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
@@ -67,7 +67,7 @@ struct Profile_Spec {
 // Profile at position p (from 1): 91 points evenly from x_first to x_last, a triangle peak
 // in the middle from y_low up to y_high.
 void Load(int p, const Profile_Spec& spec) {
-    Diffraction_Pattern& d = Profile_Data[p - 1];
+    Diffraction_Pattern& d = Shared_State().Profile_Data[p - 1];
     d = Diffraction_Pattern{};
     d.Scattering_Variable = spec.variable;
     d.Point_Count = 91;
@@ -79,11 +79,11 @@ void Load(int p, const Profile_Spec& spec) {
     d.X_Max = std::max(spec.x_first, spec.x_last);
     d.Y_Min = spec.y_low;
     d.Y_Max = spec.y_high;
-    Profile_File_Record& f = Profile_Files[p - 1];
+    Profile_File_Record& f = Shared_State().Profile_Files[p - 1];
     f = Profile_File_Record{};
     f.Kind = spec.kind;
     f.Phase_Count = spec.phases;
-    nperfiles = std::max(nperfiles, p);
+    Shared_State().nperfiles = std::max(Shared_State().nperfiles, p);
 }
 
 class MainPlot : public ::testing::Test {
@@ -103,8 +103,8 @@ protected:
 };
 
 // The 2-D plot keeps the limits it drew with: a plot drawn since Forget_Drawing shows in them.
-void Forget_Drawing() { Drawn_Xmin = Drawn_Xmax = std::numeric_limits<float>::quiet_NaN(); }
-bool Graph2d_Drawn() { return !std::isnan(Drawn_Xmin) && Drawn_Xmin == Plot_Xmin && Drawn_Xmax == Plot_Xmax; }
+void Forget_Drawing() { Shared_State().Drawn_Xmin = Shared_State().Drawn_Xmax = std::numeric_limits<float>::quiet_NaN(); }
+bool Graph2d_Drawn() { return !std::isnan(Shared_State().Drawn_Xmin) && Shared_State().Drawn_Xmin == Shared_State().Plot_Xmin && Shared_State().Drawn_Xmax == Shared_State().Plot_Xmax; }
 
 TEST_F(MainPlot, RemakeSetsLimitsPrfDetectionAndXspaceCommandsFromTheProfiles) {
     struct Case {
@@ -147,31 +147,31 @@ TEST_F(MainPlot, RemakeSetsLimitsPrfDetectionAndXspaceCommandsFromTheProfiles) {
             y_high = std::max(y_high, p.y_high);
         }
         const float range = y_high - y_low;
-        EXPECT_FLOAT_EQ(Data_Xmin, x_low);
-        EXPECT_FLOAT_EQ(Data_Xmax, x_high);
-        EXPECT_FLOAT_EQ(Plot_Xmin, x_low);
-        EXPECT_FLOAT_EQ(Plot_Xmax, x_high);
-        EXPECT_FLOAT_EQ(Data_Ymin, y_low);
-        EXPECT_FLOAT_EQ(Data_Ymax, y_high);
-        EXPECT_FLOAT_EQ(Plot_Ymax, y_high + 0.05f * range);
-        EXPECT_FLOAT_EQ(Marker_Band_Top, y_low - 0.14f * range);
-        EXPECT_FLOAT_EQ(Marker_Band_Height, 0.14f * range);
+        EXPECT_FLOAT_EQ(Shared_State().Data_Xmin, x_low);
+        EXPECT_FLOAT_EQ(Shared_State().Data_Xmax, x_high);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, x_low);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmax, x_high);
+        EXPECT_FLOAT_EQ(Shared_State().Data_Ymin, y_low);
+        EXPECT_FLOAT_EQ(Shared_State().Data_Ymax, y_high);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Ymax, y_high + 0.05f * range);
+        EXPECT_FLOAT_EQ(Shared_State().Marker_Band_Top, y_low - 0.14f * range);
+        EXPECT_FLOAT_EQ(Shared_State().Marker_Band_Height, 0.14f * range);
         // A refinement profile leaves room for the difference curve under its markers.
-        EXPECT_FLOAT_EQ(Plot_Ymin, c.prf ? y_low - 0.2f * range : y_low - 0.05f * range);
-        EXPECT_EQ(Prf_Loaded, c.prf);
-        EXPECT_EQ(ProfilePRFactive, c.prf_position);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Ymin, c.prf ? y_low - 0.2f * range : y_low - 0.05f * range);
+        EXPECT_EQ(Shared_State().Prf_Loaded, c.prf);
+        EXPECT_EQ(Shared_State().ProfilePRFactive, c.prf_position);
         if (c.prf) {
-            EXPECT_EQ(Marker_Row_Count, c.profiles[c.prf_position - 1].phases);
+            EXPECT_EQ(Shared_State().Marker_Row_Count, c.profiles[c.prf_position - 1].phases);
         }
-        EXPECT_EQ(Mixed_Scattering_Variables, c.mixed);
+        EXPECT_EQ(Shared_State().Mixed_Scattering_Variables, c.mixed);
         EXPECT_EQ(Gui::Menu_Enabled(Two_Theta), c.two_theta);
         EXPECT_EQ(Gui::Menu_Enabled(Tof), c.tof);
         EXPECT_TRUE(Gui::Menu_Enabled(Open_Prf));
-        EXPECT_EQ(Plot_Mode, c.mode);
-        EXPECT_EQ(First_Plotted_Profile, 1);
-        EXPECT_EQ(Last_Plotted_Profile, static_cast<int>(c.profiles.size()));
+        EXPECT_EQ(Shared_State().Plot_Mode, c.mode);
+        EXPECT_EQ(Shared_State().First_Plotted_Profile, 1);
+        EXPECT_EQ(Shared_State().Last_Plotted_Profile, static_cast<int>(c.profiles.size()));
         EXPECT_TRUE(Graph2d_Drawn());
-        EXPECT_TRUE(Fault_Log.empty());
+        EXPECT_TRUE(Shared_State().Fault_Log.empty());
     }
 }
 
@@ -183,16 +183,16 @@ TEST_F(MainPlot, RemakeOfOneProfileEmptiesTheToolTablesAndRefusesToolsForARefine
         spec.kind = prf ? "PRF" : "DATA";
         spec.phases = prf ? 1 : 0;
         Load(1, spec);
-        Peak_Count = 3;
-        Background_Point_Count = 4;
-        Reflection_Markers.resize(2);
-        Reflection_Marker_Count = 2;
+        Shared_State().Peak_Count = 3;
+        Shared_State().Background_Point_Count = 4;
+        Shared_State().Reflection_Markers.resize(2);
+        Shared_State().Reflection_Marker_Count = 2;
         Plot_ReMake();
-        EXPECT_EQ(Peak_Count, 0);
-        EXPECT_EQ(Background_Point_Count, 0);
-        EXPECT_EQ(Reflection_Marker_Count, 0);
-        EXPECT_TRUE(Reflection_Markers.empty());
-        EXPECT_EQ(Calculation_Submode, 0);
+        EXPECT_EQ(Shared_State().Peak_Count, 0);
+        EXPECT_EQ(Shared_State().Background_Point_Count, 0);
+        EXPECT_EQ(Shared_State().Reflection_Marker_Count, 0);
+        EXPECT_TRUE(Shared_State().Reflection_Markers.empty());
+        EXPECT_EQ(Shared_State().Calculation_Submode, 0);
         for (const int command : Prf_Refused_Tools) {
             // The single mode offers the tools; a refinement profile takes them away again.
             const bool offered = command == 40024 || command == 40120 || command == 40154 || command == 40215 ||
@@ -224,25 +224,25 @@ TEST_F(MainPlot, IgnoringExcludedRegionsAtTheSidesCutsTheXRangeInOnePass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Reset_Plotter_State();
-        Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = true;
+        Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = true;
         Profile_Spec spec;
         spec.x_first = 5.0f;
         spec.x_last = 120.0f;
         Load(1, spec);
-        Profile_File_Record& f = Profile_Files[0];
+        Profile_File_Record& f = Shared_State().Profile_Files[0];
         f.Excluded_Count = static_cast<int>(c.regions.size());
         for (std::size_t j = 0; j < c.regions.size(); ++j) {
             f.Excluded_Low[j] = c.regions[j].first;
             f.Excluded_High[j] = c.regions[j].second;
         }
         Plot_ReMake();
-        EXPECT_FLOAT_EQ(Plot_Xmin, c.start);
-        EXPECT_FLOAT_EQ(Plot_Xmax, c.end);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, c.start);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmax, c.end);
         // Without the preference the regions do not matter.
-        Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = false;
+        Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = false;
         Plot_ReMake();
-        EXPECT_FLOAT_EQ(Plot_Xmin, 5.0f);
-        EXPECT_FLOAT_EQ(Plot_Xmax, 120.0f);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, 5.0f);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmax, 120.0f);
     }
 }
 
@@ -256,16 +256,16 @@ TEST_F(MainPlot, MarkerRowsAreSevenStepsHighOneApartWithTenAboveAndElevenBelow) 
         Load(1, spec);
         Plot_ReMake();
         const int rows = std::min(phases, Max_Marker_Rows);  // the table holds 16 rows
-        ASSERT_EQ(Marker_Row_Count, rows);
+        ASSERT_EQ(Shared_State().Marker_Row_Count, rows);
         const float height = 0.14f * 1000.0f;
         const float step = height / (8.0f * rows + 20.0f);
-        EXPECT_FLOAT_EQ(Marker_Row_Step, step);
-        EXPECT_NEAR(height - Marker_Row_Upper[0], 10.0f * step, 1e-3f);
-        EXPECT_NEAR(Marker_Row_Lower[rows - 1], 11.0f * step, 1e-3f);
+        EXPECT_FLOAT_EQ(Shared_State().Marker_Row_Step, step);
+        EXPECT_NEAR(height - Shared_State().Marker_Row_Upper[0], 10.0f * step, 1e-3f);
+        EXPECT_NEAR(Shared_State().Marker_Row_Lower[rows - 1], 11.0f * step, 1e-3f);
         for (int i = 0; i < rows; ++i) {
-            EXPECT_NEAR(Marker_Row_Upper[i] - Marker_Row_Lower[i], 7.0f * step, 1e-3f) << i;
+            EXPECT_NEAR(Shared_State().Marker_Row_Upper[i] - Shared_State().Marker_Row_Lower[i], 7.0f * step, 1e-3f) << i;
             if (i > 0) {
-                EXPECT_NEAR(Marker_Row_Lower[i - 1] - Marker_Row_Upper[i], step, 1e-3f) << i;
+                EXPECT_NEAR(Shared_State().Marker_Row_Lower[i - 1] - Shared_State().Marker_Row_Upper[i], step, 1e-3f) << i;
             }
         }
     }
@@ -279,19 +279,19 @@ TEST_F(MainPlot, RemakeInAModeItDoesNotServeIsLoggedAndReturnsToThe2DPlot) {
         SCOPED_TRACE(mode);
         Reset_Plotter_State();
         Load(1, Profile_Spec{});
-        Plot_Mode = mode;
-        Calculation_Submode = 2;
-        Plot_Xmin = 1.0f, Plot_Xmax = 2.0f, Plot_Ymin = 3.0f, Plot_Ymax = 4.0f;
+        Shared_State().Plot_Mode = mode;
+        Shared_State().Calculation_Submode = 2;
+        Shared_State().Plot_Xmin = 1.0f, Shared_State().Plot_Xmax = 2.0f, Shared_State().Plot_Ymin = 3.0f, Shared_State().Plot_Ymax = 4.0f;
         Forget_Drawing();
         Plot_ReMake();
-        ASSERT_EQ(Fault_Log.size(), 1u);
-        EXPECT_EQ(Fault_Log[0], "Fault: /plotter_graphics/Plot_ReMake/2 mode invalid por this subroutine");
+        ASSERT_EQ(Shared_State().Fault_Log.size(), 1u);
+        EXPECT_EQ(Shared_State().Fault_Log[0], "Fault: /plotter_graphics/Plot_ReMake/2 mode invalid por this subroutine");
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);  // shown, and the program goes on
-        EXPECT_EQ(Plot_Mode, "single");
-        EXPECT_EQ(Calculation_Submode, 0);
-        EXPECT_FLOAT_EQ(Plot_Xmin, Data_Xmin);  // the limits of the profile, not the old ones
-        EXPECT_FLOAT_EQ(Plot_Xmax, Data_Xmax);
-        EXPECT_NE(Plot_Xmin, 1.0f);
+        EXPECT_EQ(Shared_State().Plot_Mode, "single");
+        EXPECT_EQ(Shared_State().Calculation_Submode, 0);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, Shared_State().Data_Xmin);  // the limits of the profile, not the old ones
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmax, Shared_State().Data_Xmax);
+        EXPECT_NE(Shared_State().Plot_Xmin, 1.0f);
         EXPECT_TRUE(Graph2d_Drawn());
         LTMD_Messages::Recorded_Boxes.clear();
     }
@@ -316,19 +316,19 @@ TEST_F(MainPlot, DrawCurrentPlotDrawsTheViewOfItsMode) {
         SCOPED_TRACE(c.mode);
         Reset_Plotter_State();
         Load(1, Profile_Spec{});
-        Plot_Mode = c.mode;
+        Shared_State().Plot_Mode = c.mode;
         Forget_Drawing();
-        Plot_Bitmap = Graphics::Image{};
+        Shared_State().Plot_Bitmap = Graphics::Image{};
         Draw_Current_Plot();
-        std::vector<std::string> calls = Later_Calls;
+        std::vector<std::string> calls;
         // The grid views are seen by the background each clears its picture to.
         const std::vector<std::pair<Packed_Colour, const char*>> grid_views = {
-            {Plot_Preferences.Contour2D_Preferences.Background_Colour, "Draw_Contour_Plot"},
-            {Plot_Preferences.Graph3D_Preferences.Background_Colour, "Plot_Graph3d"},
-            {Plot_Preferences.Surface3D_Preferences.Background_Colour, "Plot_Graph3dSurf"}};
+            {Shared_State().Plot_Preferences.Contour2D_Preferences.Background_Colour, "Draw_Contour_Plot"},
+            {Shared_State().Plot_Preferences.Graph3D_Preferences.Background_Colour, "Plot_Graph3d"},
+            {Shared_State().Plot_Preferences.Surface3D_Preferences.Background_Colour, "Plot_Graph3dSurf"}};
         const char* grid_view = nullptr;
         for (const auto& [background, view] : grid_views)
-            if (!Plot_Bitmap.pixels.empty() && Graphics::From_Argb(Plot_Bitmap.pixels[0]) == To_Graphics_Colour(background))
+            if (!Shared_State().Plot_Bitmap.pixels.empty() && Graphics::From_Argb(Shared_State().Plot_Bitmap.pixels[0]) == To_Graphics_Colour(background))
                 grid_view = view;
         if (grid_view) calls.insert(calls.begin(), grid_view);
         else if (Graph2d_Drawn()) calls.insert(calls.begin(), "plot_graph2d");
@@ -336,10 +336,9 @@ TEST_F(MainPlot, DrawCurrentPlotDrawsTheViewOfItsMode) {
     }
     // The empty window shows the title screen, drawn here.
     Reset_Plotter_State();
-    Plot_Bitmap = Graphics::Image{};
+    Shared_State().Plot_Bitmap = Graphics::Image{};
     Draw_Current_Plot();
-    EXPECT_TRUE(Later_Calls.empty());
-    EXPECT_GT(Plot_Bitmap.width, 0);
+    EXPECT_GT(Shared_State().Plot_Bitmap.width, 0);
 }
 
 TEST_F(MainPlot, CalculationModeDrawsTheOverlayOfItsToolAfterThePlot) {
@@ -351,17 +350,17 @@ TEST_F(MainPlot, CalculationModeDrawsTheOverlayOfItsToolAfterThePlot) {
         SCOPED_TRACE(c.submode);
         Reset_Plotter_State();
         Load(1, Profile_Spec{});
-        Plot_Mode = "calculation";
-        Calculation_Submode = c.submode;
-        Plot_Xmin = 10, Plot_Xmax = 100, Plot_Ymin = 0, Plot_Ymax = 1000;
-        Fit_Range_Low = {20.0f, 10.0f, false, true};
-        Peak_List[0] = {50.0f, 900.0f, 0.0f};
-        Peak_Count = 1;
-        Background_Points[0] = {20.0f, 10.0f};
-        Background_Points[1] = {80.0f, 20.0f};
-        Background_Point_Count = 2;
-        Reflection_Markers = {{50.0f, 800.0f, " 1 1 0"}};
-        Reflection_Marker_Count = 1;
+        Shared_State().Plot_Mode = "calculation";
+        Shared_State().Calculation_Submode = c.submode;
+        Shared_State().Plot_Xmin = 10, Shared_State().Plot_Xmax = 100, Shared_State().Plot_Ymin = 0, Shared_State().Plot_Ymax = 1000;
+        Shared_State().Fit_Range_Low = {20.0f, 10.0f, false, true};
+        Shared_State().Peak_List[0] = {50.0f, 900.0f, 0.0f};
+        Shared_State().Peak_Count = 1;
+        Shared_State().Background_Points[0] = {20.0f, 10.0f};
+        Shared_State().Background_Points[1] = {80.0f, 20.0f};
+        Shared_State().Background_Point_Count = 2;
+        Shared_State().Reflection_Markers = {{50.0f, 800.0f, " 1 1 0"}};
+        Shared_State().Reflection_Marker_Count = 1;
         Forget_Drawing();
         Draw_Current_Plot();
         EXPECT_TRUE(Graph2d_Drawn());
@@ -370,7 +369,7 @@ TEST_F(MainPlot, CalculationModeDrawsTheOverlayOfItsToolAfterThePlot) {
         Refresh_Plot_Window();
         EXPECT_EQ(Window_Mark_Count(), c.marks);
         // Out of the calculation mode a repaint leaves no mark.
-        Plot_Mode = "single";
+        Shared_State().Plot_Mode = "single";
         Refresh_Plot_Window();
         EXPECT_EQ(Window_Mark_Count(), 0);
     }
@@ -397,27 +396,27 @@ TEST_F(MainPlot, AutoscaleFitsTheVisibleIntensitiesAndMakesRoomForTheMarkers) {
         spec.phases = c.prf ? 2 : 0;
         Load(1, spec);
         Plot_ReMake();
-        Show_Ydiff = c.ydiff;
-        Show_Reflections = c.reflections;
-        Plot_Xmin = c.x_min;
-        Plot_Xmax = c.x_max;
+        Shared_State().Show_Ydiff = c.ydiff;
+        Shared_State().Show_Reflections = c.reflections;
+        Shared_State().Plot_Xmin = c.x_min;
+        Shared_State().Plot_Xmax = c.x_max;
         Autoscale_Y_Limits();
         // Strictly inside 20..40: x 21 to 39, y = 1000 (1 - |x - 55| / 45).
         const float lo = 1000.0f * (1.0f - 34.0f / 45.0f), hi = 1000.0f * (1.0f - 16.0f / 45.0f);
         const float margin = 0.05f * (hi - lo);
-        EXPECT_NEAR(Plot_Ymax, hi + margin, 0.01f);
+        EXPECT_NEAR(Shared_State().Plot_Ymax, hi + margin, 0.01f);
         const float low = lo - margin, range = hi + margin - low;
         float expected = low;
         if (c.prf) {
-            EXPECT_NEAR(Marker_Band_Top, low - 0.14f * range, 0.01f);
-            EXPECT_NEAR(Ymin_Below_Markers, low - 0.2f * range, 0.01f);
+            EXPECT_NEAR(Shared_State().Marker_Band_Top, low - 0.14f * range, 0.01f);
+            EXPECT_NEAR(Shared_State().Ymin_Below_Markers, low - 0.2f * range, 0.01f);
             const float step = 0.14f * range / 36.0f;  // two rows: 8 * 2 + 20 steps
             if (c.ydiff)
                 expected = low - 0.2f * range;
             else if (c.reflections)
                 expected = low - 0.14f * range + 11.0f * step;  // under the lowest row
         }
-        EXPECT_NEAR(Plot_Ymin, expected, 0.01f);
+        EXPECT_NEAR(Shared_State().Plot_Ymin, expected, 0.01f);
     }
 }
 
@@ -425,24 +424,24 @@ TEST_F(MainPlot, AutoscaleWithNothingBetweenTheLimitsOrAFlatSignalChangesNothing
     Load(1, Profile_Spec{});
     Plot_ReMake();
     for (const auto& [x_min, x_max] : std::vector<std::pair<float, float>>{{200.0f, 300.0f}, {55.0f, 56.0f}}) {
-        Plot_Xmin = x_min;  // x 55..56 holds one point: lo = hi
-        Plot_Xmax = x_max;
-        Plot_Ymin = -1.0f;
-        Plot_Ymax = 2.0f;
-        Marker_Band_Top = 7.0f;
+        Shared_State().Plot_Xmin = x_min;  // x 55..56 holds one point: lo = hi
+        Shared_State().Plot_Xmax = x_max;
+        Shared_State().Plot_Ymin = -1.0f;
+        Shared_State().Plot_Ymax = 2.0f;
+        Shared_State().Marker_Band_Top = 7.0f;
         Autoscale_Y_Limits();
-        EXPECT_FLOAT_EQ(Plot_Ymin, -1.0f);
-        EXPECT_FLOAT_EQ(Plot_Ymax, 2.0f);
-        EXPECT_FLOAT_EQ(Marker_Band_Top, 7.0f);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Ymin, -1.0f);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Ymax, 2.0f);
+        EXPECT_FLOAT_EQ(Shared_State().Marker_Band_Top, 7.0f);
     }
 }
 
 TEST_F(MainPlot, TitleScreenShowsTheProgramTextsOnItsBackground) {
-    Main_Window_Preferences.Title_Screen_Background = Pack_Colour(130, 200, 130);
-    Main_Window_Preferences.Title_Screen_Text_Colour = Pack_Colour(0, 0, 255);
+    Shared_State().Main_Window_Preferences.Title_Screen_Background = Pack_Colour(130, 200, 130);
+    Shared_State().Main_Window_Preferences.Title_Screen_Text_Colour = Pack_Colour(0, 0, 255);
     Plot_ReMake();  // nothing loaded
-    ASSERT_GT(Plot_Bitmap.width, 0);
-    const Graphics::Image& picture = Plot_Bitmap;
+    ASSERT_GT(Shared_State().Plot_Bitmap.width, 0);
+    const Graphics::Image& picture = Shared_State().Plot_Bitmap;
     const std::uint32_t background = Graphics::To_Argb({130, 200, 130, 255});
     const std::uint32_t text = Graphics::To_Argb({0, 0, 255, 255});
     // Rows holding text, counted in bands of the picture's height from the top.
@@ -468,15 +467,15 @@ TEST_F(MainPlot, TitleScreenShowsTheProgramTextsOnItsBackground) {
 TEST_F(MainPlot, ClipboardTextOpensTheDialogOnceAndCollectsTheTexts) {
     Gui::Install_Script({}, {});
     Show_Clipboard_Text("first line");
-    EXPECT_TRUE(Clipboard_Open);
+    EXPECT_TRUE(Shared_State().Clipboard_Open);
     EXPECT_TRUE(Gui::Dialog_Loaded(Clipboard_Dialog));
     Show_Clipboard_Text("second line");
     EXPECT_EQ(Gui::Get_Text(Clipboard_Dialog, Clipboard_Text_Field).value, "first line\nsecond line");
     // Closed by its handler: the next text opens it again, empty.
     Gui::Unload_Dialog(Clipboard_Dialog);
-    Clipboard_Open = false;
+    Shared_State().Clipboard_Open = false;
     Show_Clipboard_Text("third");
-    EXPECT_TRUE(Clipboard_Open);
+    EXPECT_TRUE(Shared_State().Clipboard_Open);
     EXPECT_EQ(Gui::Get_Text(Clipboard_Dialog, Clipboard_Text_Field).value, "third");
     Gui::Remove_Script();
 }

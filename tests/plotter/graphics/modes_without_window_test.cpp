@@ -7,6 +7,7 @@
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/reset_state.hpp"
@@ -43,25 +44,25 @@ TEST(PlotterModesWithoutWindow, StateChangesAndNoWindowIsMade) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset_Plotter_State();
-        Move_Mode = Move_Mode_Drag;
+        Shared_State().Move_Mode = Move_Mode_Drag;
         c.call();
-        EXPECT_EQ(Plot_Mode, c.mode);
-        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+        EXPECT_EQ(Shared_State().Plot_Mode, c.mode);
+        EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
     }
 
     Reset_Plotter_State();
-    nperfiles = 2;
-    Profile_Data[1].Title = "b";
-    Hkl_Gen_Open = Clipboard_Open = true;
-    Reflection_Marker_Count = 4;
+    Shared_State().nperfiles = 2;
+    Shared_State().Profile_Data[1].Title = "b";
+    Shared_State().Hkl_Gen_Open = Shared_State().Clipboard_Open = true;
+    Shared_State().Reflection_Marker_Count = 4;
     Clear_All_Profiles();
     Reset_Main_Window_State();
-    EXPECT_EQ(nperfiles, 0);
-    EXPECT_TRUE(Profile_Data[1].Title.empty());
-    EXPECT_FALSE(Hkl_Gen_Open);
-    EXPECT_FALSE(Clipboard_Open);
-    EXPECT_EQ(Reflection_Marker_Count, 0);
-    EXPECT_EQ(Present_Xspace, "----");
+    EXPECT_EQ(Shared_State().nperfiles, 0);
+    EXPECT_TRUE(Shared_State().Profile_Data[1].Title.empty());
+    EXPECT_FALSE(Shared_State().Hkl_Gen_Open);
+    EXPECT_FALSE(Shared_State().Clipboard_Open);
+    EXPECT_EQ(Shared_State().Reflection_Marker_Count, 0);
+    EXPECT_EQ(Shared_State().Present_Xspace, "----");
     EXPECT_FALSE(Gui::Application_Started());
     Reset_Plotter_State();
 }

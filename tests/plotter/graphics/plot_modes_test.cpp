@@ -8,6 +8,7 @@
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/reset_state.hpp"
@@ -88,7 +89,7 @@ void Set_Every_Command(bool enabled, bool checked) {
 
 // A window state every setter must replace.
 void Spoil_Window_State() {
-    Move_Mode = Move_Mode_Scale_Y;
+    Shared_State().Move_Mode = Move_Mode_Scale_Y;
     Gui::Set_Status_Text(Status_Part_Mode, "old");
     Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, false);
     Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Down, false);
@@ -97,8 +98,8 @@ void Spoil_Window_State() {
 }
 
 void Expect_Mode_Shown(const std::string& mode) {
-    EXPECT_EQ(Plot_Mode, mode);
-    EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+    EXPECT_EQ(Shared_State().Plot_Mode, mode);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
     EXPECT_EQ(Gui::Status_Text(Status_Part_Mode), mode);
     EXPECT_TRUE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move));
     EXPECT_TRUE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Down));
@@ -112,17 +113,17 @@ void Expect_Enabled(const Numbers& numbers, bool enabled, const std::string& why
 
 // A peaks-to-fit set with something in every part.
 void Fill_Fit_Set() {
-    Fit_Cycles = 7;
-    Fit_Peak_Count = 3;
-    Fit_Range_Low = {1.0f, 2.0f, true, true};
-    Fit_Range_High = {3.0f, 4.0f, true, true};
-    Fit_Lambda1 = 1.54f;
-    Fit_Lambda2 = 1.544f;
-    Fit_Ka2_Ratio = 0.5f;
-    Fit_Wavelength_Refine = true;
-    Fit_Global_Parameters.fill(0.25f);
-    Fit_Global_Refine.fill(true);
-    for (Fit_Peak_Row& row : Fit_Peaks) {
+    Shared_State().Fit_Cycles = 7;
+    Shared_State().Fit_Peak_Count = 3;
+    Shared_State().Fit_Range_Low = {1.0f, 2.0f, true, true};
+    Shared_State().Fit_Range_High = {3.0f, 4.0f, true, true};
+    Shared_State().Fit_Lambda1 = 1.54f;
+    Shared_State().Fit_Lambda2 = 1.544f;
+    Shared_State().Fit_Ka2_Ratio = 0.5f;
+    Shared_State().Fit_Wavelength_Refine = true;
+    Shared_State().Fit_Global_Parameters.fill(0.25f);
+    Shared_State().Fit_Global_Refine.fill(true);
+    for (Fit_Peak_Row& row : Shared_State().Fit_Peaks) {
         row.Label = "peak";
         row.Position = row.Intensity = row.Left_Half_Width_X = row.Half_Maximum = 5.0f;
         row.Full_Width = row.Shape_Value = 0.1f;
@@ -133,13 +134,13 @@ void Fill_Fit_Set() {
 }
 
 bool Fit_Set_Is_Empty() {
-    bool empty = Fit_Cycles == 30 && Fit_Peak_Count == 0 && Fit_Lambda1 == 0.0f && Fit_Lambda2 == 0.0f &&
-                 Fit_Ka2_Ratio == 0.0f && !Fit_Wavelength_Refine;
-    for (const Fit_Range_End* end : {&Fit_Range_Low, &Fit_Range_High})
+    bool empty = Shared_State().Fit_Cycles == 30 && Shared_State().Fit_Peak_Count == 0 && Shared_State().Fit_Lambda1 == 0.0f && Shared_State().Fit_Lambda2 == 0.0f &&
+                 Shared_State().Fit_Ka2_Ratio == 0.0f && !Shared_State().Fit_Wavelength_Refine;
+    for (const Fit_Range_End* end : {&Shared_State().Fit_Range_Low, &Shared_State().Fit_Range_High})
         empty = empty && end->X == 0.0f && end->Y == 0.0f && !end->Refine && !end->Set;
     for (int i = 0; i < Fit_Global_Parameter_Count; ++i)
-        empty = empty && Fit_Global_Parameters[i] == 0.0f && !Fit_Global_Refine[i];
-    for (const Fit_Peak_Row& row : Fit_Peaks) {
+        empty = empty && Shared_State().Fit_Global_Parameters[i] == 0.0f && !Shared_State().Fit_Global_Refine[i];
+    for (const Fit_Peak_Row& row : Shared_State().Fit_Peaks) {
         empty = empty && row.Label.empty() && row.Position == 0.0f && row.Intensity == 0.0f && !row.Refine &&
                 row.Left_Half_Width_X == 0.0f && row.Half_Maximum == 0.0f && row.Full_Width == 0.0f &&
                 row.Shape_Value == 0.0f && !row.Half_Width_Flag && row.Further_Values == std::array<float, 3>{};
@@ -228,7 +229,7 @@ TEST_F(PlotterPlotModes, SingleAndMultiShowTheirToolBarsOnlyWhenTheModeChanges) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Plot_Mode = c.mode_before;
+        Shared_State().Plot_Mode = c.mode_before;
         Gui::Show_Tool_Bars(Tool_Bar_Empty);
         Set_Every_Command(false, false);
         Spoil_Window_State();
@@ -243,10 +244,10 @@ TEST_F(PlotterPlotModes, SingleAndMultiShowTheirToolBarsOnlyWhenTheModeChanges) 
 TEST_F(PlotterPlotModes, OnlyTheSingleModeEmptiesThePeaksToFit) {
     Fill_Fit_Set();
     Set_Mode_Multi();
-    EXPECT_EQ(Fit_Peak_Count, 3);
-    EXPECT_EQ(Fit_Cycles, 7);
+    EXPECT_EQ(Shared_State().Fit_Peak_Count, 3);
+    EXPECT_EQ(Shared_State().Fit_Cycles, 7);
     Set_Mode_Graph3d();
-    EXPECT_EQ(Fit_Peak_Count, 3);
+    EXPECT_EQ(Shared_State().Fit_Peak_Count, 3);
     Set_Mode_Single();
     EXPECT_TRUE(Fit_Set_Is_Empty());
 
@@ -275,13 +276,13 @@ TEST_F(PlotterPlotModes, CalculationToolsCheckTheirCommandAndEnableOnlyTheirOwn)
     for (const Case& c : cases) {
         SCOPED_TRACE("sub-mode " + std::to_string(c.submode) + (c.prf_loaded ? " with a refinement profile" : ""));
         Reset_Plotter_State();
-        Prf_Loaded = c.prf_loaded;
+        Shared_State().Prf_Loaded = c.prf_loaded;
         Gui::Show_Tool_Bars(Tool_Bar_Single, Tool_Bar_Second);
         Set_Every_Command(true, true);
         Spoil_Window_State();
         Set_Mode_Calculation(c.submode);
         Expect_Mode_Shown("calculation");
-        EXPECT_EQ(Calculation_Submode, c.submode);
+        EXPECT_EQ(Shared_State().Calculation_Submode, c.submode);
         // The tool bars are the mode's before it.
         EXPECT_EQ(Gui::Shown_Tool_Bars(), (std::vector<int>{Tool_Bar_Single, Tool_Bar_Second}));
         for (const int tool : Tools) EXPECT_EQ(Gui::Menu_Checked(tool), tool == c.checked) << tool;
@@ -301,34 +302,34 @@ TEST_F(PlotterPlotModes, CalculationToolsCheckTheirCommandAndEnableOnlyTheirOwn)
 }
 
 TEST_F(PlotterPlotModes, TheEmptyWindowOffersOnlyOpeningAndTheToolEnables) {
-    nperfiles = 3;
-    for (int i = 0; i < 3; ++i) Profile_Data[i].Title = "kept " + std::to_string(i);
-    Prf_Loaded = true;
-    ProfilePRFactive = 2;
-    Mixed_Scattering_Variables = true;
-    Present_Xspace = "d-space";
-    Plot_X_Title = "d-spacing";
-    Plot_Y_Title = "Intensity";
-    Plot_Mode = "calculation";
-    Calculation_Submode = 2;
+    Shared_State().nperfiles = 3;
+    for (int i = 0; i < 3; ++i) Shared_State().Profile_Data[i].Title = "kept " + std::to_string(i);
+    Shared_State().Prf_Loaded = true;
+    Shared_State().ProfilePRFactive = 2;
+    Shared_State().Mixed_Scattering_Variables = true;
+    Shared_State().Present_Xspace = "d-space";
+    Shared_State().Plot_X_Title = "d-spacing";
+    Shared_State().Plot_Y_Title = "Intensity";
+    Shared_State().Plot_Mode = "calculation";
+    Shared_State().Calculation_Submode = 2;
     Gui::Show_Tool_Bars(Tool_Bar_Single, Tool_Bar_Second);
     for (const bool before : {true, false}) {
         SCOPED_TRACE(before ? "from everything enabled" : "from everything disabled");
         Set_Every_Command(before, true);
         Spoil_Window_State();
         Reset_Main_Window_State();
-        EXPECT_EQ(Plot_Mode, "none");
-        EXPECT_EQ(Calculation_Submode, 0);
-        EXPECT_EQ(Present_Xspace, "----");
-        EXPECT_TRUE(Plot_X_Title.empty());
-        EXPECT_TRUE(Plot_Y_Title.empty());
-        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
-        EXPECT_EQ(nperfiles, 0);
-        EXPECT_FALSE(Prf_Loaded);
-        EXPECT_EQ(ProfilePRFactive, 0);
-        EXPECT_FALSE(Mixed_Scattering_Variables);
+        EXPECT_EQ(Shared_State().Plot_Mode, "none");
+        EXPECT_EQ(Shared_State().Calculation_Submode, 0);
+        EXPECT_EQ(Shared_State().Present_Xspace, "----");
+        EXPECT_TRUE(Shared_State().Plot_X_Title.empty());
+        EXPECT_TRUE(Shared_State().Plot_Y_Title.empty());
+        EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
+        EXPECT_EQ(Shared_State().nperfiles, 0);
+        EXPECT_FALSE(Shared_State().Prf_Loaded);
+        EXPECT_EQ(Shared_State().ProfilePRFactive, 0);
+        EXPECT_FALSE(Shared_State().Mixed_Scattering_Variables);
         // The records themselves stay until their positions are filled again.
-        EXPECT_EQ(Profile_Data[2].Title, "kept 2");
+        EXPECT_EQ(Shared_State().Profile_Data[2].Title, "kept 2");
         EXPECT_EQ(Gui::Status_Text(Status_Part_Mode), "none");
         for (const auto kind : {Gui::Message_Kind::Mouse_Move, Gui::Message_Kind::Mouse_Down, Gui::Message_Kind::Mouse_Up})
             EXPECT_FALSE(Gui::Message_Kind_Enabled(kind));
@@ -368,66 +369,66 @@ TEST_F(PlotterPlotModes, EmptyingTheStoreResetsWhatBelongsToLoadedProfiles) {
         Reset_Plotter_State();
         // Positions 1 to 4 hold records; only the first `loaded` are in use.
         for (int i = 0; i < 4; ++i) {
-            Profile_Data[i].Title = "profile " + std::to_string(i + 1);
-            Profile_Data[i].X_Allocated = true;
-            Profile_Data[i].X = {1.0f, 2.0f};
-            Profile_Files[i].File_Name = "file " + std::to_string(i + 1);
-            Profile_Files[i].Excluded_Count = 2;
+            Shared_State().Profile_Data[i].Title = "profile " + std::to_string(i + 1);
+            Shared_State().Profile_Data[i].X_Allocated = true;
+            Shared_State().Profile_Data[i].X = {1.0f, 2.0f};
+            Shared_State().Profile_Files[i].File_Name = "file " + std::to_string(i + 1);
+            Shared_State().Profile_Files[i].Excluded_Count = 2;
         }
-        nperfiles = loaded;
-        Prf_Loaded = true;
-        ProfilePRFactive = 1;
-        Profile_Shown[0] = Profile_Shown[5] = Profile_Shown[Max_Profiles - 1] = false;
-        Profile_Has_Calc[1] = Profile_Has_Calc[Max_Profiles - 1] = true;
-        Profile_Selection = {true, false, true};
-        Show_Ycalc = Show_Ydiff = Show_Reflections = false;
-        Raw_Efficiency_Correction = Centre_Target = true;
+        Shared_State().nperfiles = loaded;
+        Shared_State().Prf_Loaded = true;
+        Shared_State().ProfilePRFactive = 1;
+        Shared_State().Profile_Shown[0] = Shared_State().Profile_Shown[5] = Shared_State().Profile_Shown[Max_Profiles - 1] = false;
+        Shared_State().Profile_Has_Calc[1] = Shared_State().Profile_Has_Calc[Max_Profiles - 1] = true;
+        Shared_State().Profile_Selection = {true, false, true};
+        Shared_State().Show_Ycalc = Shared_State().Show_Ydiff = Shared_State().Show_Reflections = false;
+        Shared_State().Raw_Efficiency_Correction = Shared_State().Centre_Target = true;
         Gui::Set_Menu_Checked(Centre_Target_Command, true);
         Gui::Set_Status_Text(Status_Part_X, " X= 12.5");
         Gui::Set_Status_Text(Status_Part_Y, " Y= 300.0");
-        Stagger_X_Step = 0.5f;
-        Stagger_Y_Step = 100.0f;
-        QuickView_Open = true;
-        Plot_Preferences.QuickView_Preferences.Aux_Flag = false;
-        Reflection_Markers.resize(2);
-        Reflection_Marker_Count = 2;
+        Shared_State().Stagger_X_Step = 0.5f;
+        Shared_State().Stagger_Y_Step = 100.0f;
+        Shared_State().QuickView_Open = true;
+        Shared_State().Plot_Preferences.QuickView_Preferences.Aux_Flag = false;
+        Shared_State().Reflection_Markers.resize(2);
+        Shared_State().Reflection_Marker_Count = 2;
         ASSERT_TRUE(Gui::Load_Dialog(156));
         ASSERT_TRUE(Gui::Load_Dialog(128));
-        Hkl_Gen_Open = Clipboard_Open = true;
+        Shared_State().Hkl_Gen_Open = Shared_State().Clipboard_Open = true;
 
         Clear_All_Profiles();
 
         for (int i = 0; i < loaded; ++i) {
-            EXPECT_TRUE(Profile_Data[i].Title.empty()) << i;
-            EXPECT_TRUE(Profile_Data[i].X.empty()) << i;
-            EXPECT_FALSE(Profile_Data[i].X_Allocated) << i;
-            EXPECT_TRUE(Profile_Files[i].File_Name.empty()) << i;
-            EXPECT_EQ(Profile_Files[i].Excluded_Count, 0) << i;
+            EXPECT_TRUE(Shared_State().Profile_Data[i].Title.empty()) << i;
+            EXPECT_TRUE(Shared_State().Profile_Data[i].X.empty()) << i;
+            EXPECT_FALSE(Shared_State().Profile_Data[i].X_Allocated) << i;
+            EXPECT_TRUE(Shared_State().Profile_Files[i].File_Name.empty()) << i;
+            EXPECT_EQ(Shared_State().Profile_Files[i].Excluded_Count, 0) << i;
         }
         // A position above the count is not the emptying's.
-        EXPECT_EQ(Profile_Data[3].Title, "profile 4");
-        EXPECT_EQ(nperfiles, 0);
-        EXPECT_FALSE(Prf_Loaded);
-        EXPECT_EQ(ProfilePRFactive, 0);
+        EXPECT_EQ(Shared_State().Profile_Data[3].Title, "profile 4");
+        EXPECT_EQ(Shared_State().nperfiles, 0);
+        EXPECT_FALSE(Shared_State().Prf_Loaded);
+        EXPECT_EQ(Shared_State().ProfilePRFactive, 0);
         for (int i = 0; i < Max_Profiles; ++i) {
-            EXPECT_TRUE(Profile_Shown[i]) << i;
-            EXPECT_FALSE(Profile_Has_Calc[i]) << i;
+            EXPECT_TRUE(Shared_State().Profile_Shown[i]) << i;
+            EXPECT_FALSE(Shared_State().Profile_Has_Calc[i]) << i;
         }
-        EXPECT_TRUE(Profile_Selection.empty());
-        EXPECT_TRUE(Show_Ycalc && Show_Ydiff && Show_Reflections);
-        EXPECT_FALSE(Raw_Efficiency_Correction);
-        EXPECT_FALSE(Centre_Target);
+        EXPECT_TRUE(Shared_State().Profile_Selection.empty());
+        EXPECT_TRUE(Shared_State().Show_Ycalc && Shared_State().Show_Ydiff && Shared_State().Show_Reflections);
+        EXPECT_FALSE(Shared_State().Raw_Efficiency_Correction);
+        EXPECT_FALSE(Shared_State().Centre_Target);
         EXPECT_FALSE(Gui::Menu_Checked(Centre_Target_Command));
         EXPECT_EQ(Gui::Status_Text(Status_Part_X), " ");
         EXPECT_EQ(Gui::Status_Text(Status_Part_Y), " ");
-        EXPECT_EQ(Stagger_X_Step, 0.0f);
-        EXPECT_EQ(Stagger_Y_Step, 0.0f);
-        EXPECT_FALSE(QuickView_Open);
-        EXPECT_TRUE(Plot_Preferences.QuickView_Preferences.Aux_Flag);
-        EXPECT_EQ(Reflection_Marker_Count, 0);
-        EXPECT_TRUE(Reflection_Markers.empty());
-        EXPECT_FALSE(Hkl_Gen_Open);
-        EXPECT_FALSE(Clipboard_Open);
+        EXPECT_EQ(Shared_State().Stagger_X_Step, 0.0f);
+        EXPECT_EQ(Shared_State().Stagger_Y_Step, 0.0f);
+        EXPECT_FALSE(Shared_State().QuickView_Open);
+        EXPECT_TRUE(Shared_State().Plot_Preferences.QuickView_Preferences.Aux_Flag);
+        EXPECT_EQ(Shared_State().Reflection_Marker_Count, 0);
+        EXPECT_TRUE(Shared_State().Reflection_Markers.empty());
+        EXPECT_FALSE(Shared_State().Hkl_Gen_Open);
+        EXPECT_FALSE(Shared_State().Clipboard_Open);
         EXPECT_FALSE(Gui::Dialog_Loaded(156));
         EXPECT_FALSE(Gui::Dialog_Loaded(128));
     }
@@ -435,21 +436,21 @@ TEST_F(PlotterPlotModes, EmptyingTheStoreResetsWhatBelongsToLoadedProfiles) {
 
 TEST_F(PlotterPlotModes, EmptyingThenResettingLeavesTheStartWindow) {
     // What the Reset command and the start of the program do, after a session in a tool.
-    nperfiles = 2;
-    Profile_Data[0].Title = "a";
-    Profile_Data[1].Title = "b";
+    Shared_State().nperfiles = 2;
+    Shared_State().Profile_Data[0].Title = "a";
+    Shared_State().Profile_Data[1].Title = "b";
     Set_Mode_Multi();
     Set_Mode_Calculation(3);
     Clear_All_Profiles();
     Reset_Main_Window_State();
-    EXPECT_TRUE(Profile_Data[0].Title.empty());
-    EXPECT_TRUE(Profile_Data[1].Title.empty());
-    EXPECT_EQ(Plot_Mode, "none");
+    EXPECT_TRUE(Shared_State().Profile_Data[0].Title.empty());
+    EXPECT_TRUE(Shared_State().Profile_Data[1].Title.empty());
+    EXPECT_EQ(Shared_State().Plot_Mode, "none");
     EXPECT_FALSE(Gui::Menu_Checked(40120));
     EXPECT_FALSE(Gui::Menu_Enabled(40139));
     EXPECT_TRUE(Gui::Menu_Enabled(40014));
     // Loading then makes the single mode, with the profile commands back.
-    nperfiles = 1;
+    Shared_State().nperfiles = 1;
     Set_Mode_Single();
     EXPECT_EQ(Gui::Shown_Tool_Bars(), (std::vector<int>{Tool_Bar_Single, Tool_Bar_Second}));
     EXPECT_TRUE(Gui::Menu_Enabled(40102));

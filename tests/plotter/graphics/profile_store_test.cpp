@@ -2,6 +2,7 @@
 // clearing to the empty record, trimming of the point arrays, sorting by a key with the
 // per-position flags left in place, and the bound of 2000 profiles.
 #include "plotter/graphics/profile_store.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 
 #include <gtest/gtest.h>
@@ -269,14 +270,14 @@ TEST(PlotterProfileStore, SortingByKeyMovesProfilesAndKeysButNotThePositionFlags
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset_Plotter_State();
-        nperfiles = static_cast<int>(c.keys.size());
-        for (int i = 0; i < nperfiles; ++i) {
-            Profile_Data[i] = Pattern("p" + std::to_string(i + 1), 3 + i, i % 2 == 0);
-            Profile_Files[i].File_Name = "p" + std::to_string(i + 1) + ".dat";
+        Shared_State().nperfiles = static_cast<int>(c.keys.size());
+        for (int i = 0; i < Shared_State().nperfiles; ++i) {
+            Shared_State().Profile_Data[i] = Pattern("p" + std::to_string(i + 1), 3 + i, i % 2 == 0);
+            Shared_State().Profile_Files[i].File_Name = "p" + std::to_string(i + 1) + ".dat";
         }
         // Position 1 hidden, position 2 with a calculated curve.
-        Profile_Shown[0] = false;
-        Profile_Has_Calc[1] = true;
+        Shared_State().Profile_Shown[0] = false;
+        Shared_State().Profile_Has_Calc[1] = true;
         std::vector<float> keys = c.keys;
         Sort_Profiles_By_Key(c.order, keys);
         ASSERT_EQ(keys.size(), c.sorted_keys.size());
@@ -285,68 +286,68 @@ TEST(PlotterProfileStore, SortingByKeyMovesProfilesAndKeysButNotThePositionFlags
                 EXPECT_TRUE(std::isnan(keys[i])) << i;
             else
                 EXPECT_EQ(keys[i], c.sorted_keys[i]) << i;
-            EXPECT_EQ(Profile_Data[i].Title, c.titles[i]) << i;
+            EXPECT_EQ(Shared_State().Profile_Data[i].Title, c.titles[i]) << i;
             // Both records of a profile move together, arrays included.
-            EXPECT_EQ(Profile_Files[i].File_Name, c.titles[i] + ".dat") << i;
+            EXPECT_EQ(Shared_State().Profile_Files[i].File_Name, c.titles[i] + ".dat") << i;
             const int original = std::stoi(c.titles[i].substr(1)) - 1;
-            EXPECT_EQ(Profile_Data[i].Point_Count, 3 + original) << i;
-            EXPECT_EQ(Profile_Data[i].X.size(), static_cast<std::size_t>(3 + original)) << i;
+            EXPECT_EQ(Shared_State().Profile_Data[i].Point_Count, 3 + original) << i;
+            EXPECT_EQ(Shared_State().Profile_Data[i].X.size(), static_cast<std::size_t>(3 + original)) << i;
         }
-        EXPECT_FALSE(Profile_Shown[0]);
-        EXPECT_TRUE(Profile_Shown[1]);
-        EXPECT_FALSE(Profile_Has_Calc[0]);
-        EXPECT_TRUE(Profile_Has_Calc[1]);
+        EXPECT_FALSE(Shared_State().Profile_Shown[0]);
+        EXPECT_TRUE(Shared_State().Profile_Shown[1]);
+        EXPECT_FALSE(Shared_State().Profile_Has_Calc[0]);
+        EXPECT_TRUE(Shared_State().Profile_Has_Calc[1]);
     }
 }
 
 TEST(PlotterProfileStore, SortingWithFewerKeysThanProfilesSortsOnlyThoseProfiles) {
     Reset_Plotter_State();
-    nperfiles = 3;
-    for (int i = 0; i < 3; ++i) Profile_Data[i].Title = "p" + std::to_string(i + 1);
+    Shared_State().nperfiles = 3;
+    for (int i = 0; i < 3; ++i) Shared_State().Profile_Data[i].Title = "p" + std::to_string(i + 1);
     std::vector<float> keys{2, 1};
     Sort_Profiles_By_Key(1, keys);
     EXPECT_EQ(keys, (std::vector<float>{1, 2}));
-    EXPECT_EQ(Profile_Data[0].Title, "p2");
-    EXPECT_EQ(Profile_Data[1].Title, "p1");
-    EXPECT_EQ(Profile_Data[2].Title, "p3");
+    EXPECT_EQ(Shared_State().Profile_Data[0].Title, "p2");
+    EXPECT_EQ(Shared_State().Profile_Data[1].Title, "p1");
+    EXPECT_EQ(Shared_State().Profile_Data[2].Title, "p3");
 }
 
 TEST(PlotterProfileStore, ANewProfileTakesTheNextClearedPositionUntilTheStoreIsFull) {
     Reset_Plotter_State();
     // The position past the last profile still holds a dropped profile's records.
-    nperfiles = 4;
-    Profile_Data[4] = Pattern("dropped", 8, true);
-    Profile_Files[4] = Refinement_Record();
+    Shared_State().nperfiles = 4;
+    Shared_State().Profile_Data[4] = Pattern("dropped", 8, true);
+    Shared_State().Profile_Files[4] = Refinement_Record();
     std::string message = "x";
     EXPECT_EQ(Claim_New_Profile_Slot(message), 5);
     EXPECT_TRUE(message.empty());
-    EXPECT_EQ(nperfiles, 4);
-    Expect_Same_Pattern(Profile_Data[4], Diffraction_Pattern{});
-    Expect_Same_Record(Profile_Files[4], Profile_File_Record{});
+    EXPECT_EQ(Shared_State().nperfiles, 4);
+    Expect_Same_Pattern(Shared_State().Profile_Data[4], Diffraction_Pattern{});
+    Expect_Same_Record(Shared_State().Profile_Files[4], Profile_File_Record{});
 
     const Diffraction_Pattern copied = Pattern("copy", 5, false);
     Profile_File_Record kind;
     kind.Kind = "COPY";
     EXPECT_EQ(Append_Profile_Copy(copied, kind, message), 5);
-    EXPECT_EQ(nperfiles, 5);
-    Expect_Same_Pattern(Profile_Data[4], copied);
-    EXPECT_EQ(Profile_Files[4].Kind, "COPY");
+    EXPECT_EQ(Shared_State().nperfiles, 5);
+    Expect_Same_Pattern(Shared_State().Profile_Data[4], copied);
+    EXPECT_EQ(Shared_State().Profile_Files[4].Kind, "COPY");
 
     // A copy of the old record of the very position it goes to survives the clearing.
-    Profile_Data[5] = Pattern("old slot", 3, false);
-    EXPECT_EQ(Append_Profile_Copy(Profile_Data[5], Profile_Files[5], message), 6);
-    EXPECT_EQ(Profile_Data[5].Title, "old slot");
-    EXPECT_EQ(Profile_Data[5].X.size(), 3u);
+    Shared_State().Profile_Data[5] = Pattern("old slot", 3, false);
+    EXPECT_EQ(Append_Profile_Copy(Shared_State().Profile_Data[5], Shared_State().Profile_Files[5], message), 6);
+    EXPECT_EQ(Shared_State().Profile_Data[5].Title, "old slot");
+    EXPECT_EQ(Shared_State().Profile_Data[5].X.size(), 3u);
 
     // The 2000th profile is admitted, the 2001st refused with the store left as it was.
-    nperfiles = Max_Profiles - 1;
+    Shared_State().nperfiles = Max_Profiles - 1;
     EXPECT_EQ(Append_Profile_Copy(copied, kind, message), Max_Profiles);
-    EXPECT_EQ(nperfiles, Max_Profiles);
-    const Diffraction_Pattern last = Profile_Data[Max_Profiles - 1];
+    EXPECT_EQ(Shared_State().nperfiles, Max_Profiles);
+    const Diffraction_Pattern last = Shared_State().Profile_Data[Max_Profiles - 1];
     EXPECT_EQ(Append_Profile_Copy(Pattern("one too many", 2, false), kind, message), 0);
     EXPECT_EQ(message, "The maximum number of profiles has been attained!");
-    EXPECT_EQ(nperfiles, Max_Profiles);
-    Expect_Same_Pattern(Profile_Data[Max_Profiles - 1], last);
+    EXPECT_EQ(Shared_State().nperfiles, Max_Profiles);
+    Expect_Same_Pattern(Shared_State().Profile_Data[Max_Profiles - 1], last);
     EXPECT_EQ(Claim_New_Profile_Slot(message), 0);
     EXPECT_EQ(message, "The maximum number of profiles has been attained!");
     Reset_Plotter_State();

@@ -7,11 +7,12 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
@@ -112,13 +113,13 @@ protected:
         folder_ = fs::temp_directory_path() / ("view_export_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        Program_Name = "Curvello-2006";
-        Program_Version = "Version: 0.50";
+        Shared_State().Program_Name = "Curvello-2006";
+        Shared_State().Program_Version = "Version: 0.50";
         // One red Gaussian peak on a flat background, shown as the single-profile plot.
-        Diffraction_Pattern& p = Profile_Data[0];
+        Diffraction_Pattern& p = Shared_State().Profile_Data[0];
         p = Diffraction_Pattern{};
-        Profile_Files[0] = Profile_File_Record{};
-        Profile_Files[0].Kind = "XYDATA";
+        Shared_State().Profile_Files[0] = Profile_File_Record{};
+        Shared_State().Profile_Files[0].Kind = "XYDATA";
         const int n = 401;
         p.Point_Count = n;
         for (int k = 0; k < n; ++k) {
@@ -132,8 +133,8 @@ protected:
         p.X_Max = 30.0f;
         p.Y_Min = 100.0f;
         p.Y_Max = 1000.0f;
-        nperfiles = 1;
-        for (Profile_Style_Row& row : Plot_Preferences.Profile_Style) {
+        Shared_State().nperfiles = 1;
+        for (Profile_Style_Row& row : Shared_State().Plot_Preferences.Profile_Style) {
             row.Line_Colour = Pack_Colour(255, 0, 0);
             row.Marker_Type = 1;
         }
@@ -226,8 +227,8 @@ TEST_F(ViewExport, EachFormatIsWrittenAsAValidFileWithTheLabel) {
              QImage image;
              ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
                                             static_cast<int>(bytes.size()), "PNG"));
-             EXPECT_EQ(image.width(), Plot_Bitmap.width);
-             EXPECT_EQ(image.height(), Plot_Bitmap.height);
+             EXPECT_EQ(image.width(), Shared_State().Plot_Bitmap.width);
+             EXPECT_EQ(image.height(), Shared_State().Plot_Bitmap.height);
              // The red peak of the view is in the picture, and the label under it.
              int red = 0;
              for (int r = 0; r < image.height(); ++r)
@@ -242,11 +243,11 @@ TEST_F(ViewExport, EachFormatIsWrittenAsAValidFileWithTheLabel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = folder_ / c.name;
-        const int redraws = Plot_Redraw_Count;
+        const int redraws = Shared_State().Plot_Redraw_Count;
         Run(Export_Plot_Graphics, {Format_Answer(c.option), File_Answer(path.string())});
         EXPECT_TRUE(Error_Texts().empty());
         EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Export_Format_Dialog});
-        EXPECT_EQ(Plot_Redraw_Count, redraws + 1);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, redraws + 1);
         ASSERT_TRUE(fs::exists(path));
         c.check(Read_File(path));
     }
@@ -254,8 +255,8 @@ TEST_F(ViewExport, EachFormatIsWrittenAsAValidFileWithTheLabel) {
 
 // A view that is not the 2-D plot (here the title screen) goes to a vector file as its picture.
 TEST_F(ViewExport, OtherViewsGoToVectorFilesAsTheirPicture) {
-    nperfiles = 0;
-    Plot_Mode = "none";
+    Shared_State().nperfiles = 0;
+    Shared_State().Plot_Mode = "none";
     const fs::path path = folder_ / "title.svg";
     Run(Export_Plot_Graphics, {Format_Answer(2), File_Answer(path.string())});
     EXPECT_TRUE(Error_Texts().empty());
@@ -284,7 +285,7 @@ TEST_F(ViewExport, TheMetafileIsOfferedOnWindowsOnlyAndTheDriversWithoutWriterSa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.os << " option " << c.option);
-        Os_Tag = c.os;
+        Shared_State().Os_Tag = c.os;
         const fs::path path = folder_ / "chosen.ps";
         fs::remove(path);
         Run(Export_Plot_Graphics, {Format_Answer(c.option), File_Answer(path.string())});
@@ -333,7 +334,7 @@ TEST_F(ViewExport, PrintingWritesThePostScriptFileOnLinuxAndMacOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.os);
-        Os_Tag = c.os;
+        Shared_State().Os_Tag = c.os;
         const fs::path path = folder_ / "filename.ps";
         fs::remove(path);
         Run(Export_View_PostScript, {File_Answer(path.string())});
@@ -349,22 +350,22 @@ TEST_F(ViewExport, PrintingWritesThePostScriptFileOnLinuxAndMacOnly) {
         }
     }
     // No name given for the print file.
-    Os_Tag = "LINU";
+    Shared_State().Os_Tag = "LINU";
     Run(Export_View_PostScript, {File_Answer("")});
     EXPECT_EQ(Error_Texts(), std::vector<std::string>{"Incorrect Filename"});
 }
 
 TEST_F(ViewExport, TheLabelIsTheTwoProgramTextsRightAlignedAtTheLowerRight) {
-    Program_Name = "Curvello-2006   ";
-    Program_Version = "Version: 0.50      ";
+    Shared_State().Program_Name = "Curvello-2006   ";
+    Shared_State().Program_Version = "Version: 0.50      ";
     EXPECT_EQ(Program_Label_Text(), "Curvello-2006 Version: 0.50");
     for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1200, 800}, {640, 900}}) {
         SCOPED_TRACE(testing::Message() << w << " x " << h);
-        Plot_Bitmap = Graphics::Make_Image(w, h);
+        Shared_State().Plot_Bitmap = Graphics::Make_Image(w, h);
         Draw_Program_Label();
         QImage image(w, h, QImage::Format_ARGB32);
         for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) image.setPixel(c, r, Plot_Bitmap.pixels[std::size_t(r) * w + c]);
+            for (int c = 0; c < w; ++c) image.setPixel(c, r, Shared_State().Plot_Bitmap.pixels[std::size_t(r) * w + c]);
         Expect_Label_At_Lower_Right(image);
         // Nothing else is drawn.
         EXPECT_EQ(Blue_Box(image).count, Blue_Box(image, static_cast<int>(0.94 * h)).count);

@@ -6,11 +6,12 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/grid_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -62,22 +63,22 @@ protected:
         Gui::Set_Status_Parts_Fractions({0.45, 0.15, 0.15, 0.15, 0.0});
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Reset_Headless_Messages();
-        Fault_Log.clear();
+        Shared_State().Fault_Log.clear();
         Grid_Mouse = {};
         Gui::Set_Message_Kind_Enabled(Kind::Mouse_Up, false);
 
         // Six patterns over x = 10..20, drawn whole.
-        nperfiles = 6;
-        Plot_Mode = "graph2dcontour";
-        Grid_X.clear();
-        for (int k = 0; k <= 10; ++k) Grid_X.push_back(10.0f + k);
-        Grid_Y = {1, 2, 3, 4, 5, 6};
-        Grid_Z.assign(Grid_X.size() * Grid_Y.size(), 1.0f);
-        Grid_Y_Title = "Pattern";
-        Data_Xmin = Drawn_Xmin = Plot_Xmin = 10.0f;
-        Data_Xmax = Drawn_Xmax = Plot_Xmax = 20.0f;
-        Drawn_First_Profile = First_Plotted_Profile = 1;
-        Drawn_Last_Profile = Last_Plotted_Profile = 6;
+        Shared_State().nperfiles = 6;
+        Shared_State().Plot_Mode = "graph2dcontour";
+        Shared_State().Grid_X.clear();
+        for (int k = 0; k <= 10; ++k) Shared_State().Grid_X.push_back(10.0f + k);
+        Shared_State().Grid_Y = {1, 2, 3, 4, 5, 6};
+        Shared_State().Grid_Z.assign(Shared_State().Grid_X.size() * Shared_State().Grid_Y.size(), 1.0f);
+        Shared_State().Grid_Y_Title = "Pattern";
+        Shared_State().Data_Xmin = Shared_State().Drawn_Xmin = Shared_State().Plot_Xmin = 10.0f;
+        Shared_State().Data_Xmax = Shared_State().Drawn_Xmax = Shared_State().Plot_Xmax = 20.0f;
+        Shared_State().Drawn_First_Profile = Shared_State().First_Plotted_Profile = 1;
+        Shared_State().Drawn_Last_Profile = Shared_State().Last_Plotted_Profile = 6;
 
         Grid_View_Calls.Check_Patterns_For_Grid_Plot = [this](float a, float b, int first, int last, bool& failed,
                                                              std::string& message) {
@@ -87,10 +88,10 @@ protected:
         };
         Grid_View_Calls.Draw_Contour_Plot = [this](int count, float a, float b, int first, int last) {
             contours.push_back({count, a, b, first, last});
-            Drawn_Xmin = a;
-            Drawn_Xmax = b;
-            Drawn_First_Profile = first;
-            Drawn_Last_Profile = last;
+            Shared_State().Drawn_Xmin = a;
+            Shared_State().Drawn_Xmax = b;
+            Shared_State().Drawn_First_Profile = first;
+            Shared_State().Drawn_Last_Profile = last;
         };
         Grid_View_Calls.Plot_Graph3d = [this](int count, float a, float b, float c, float d, float r, float e) {
             views.push_back({false, count, a, b, c, d, r, e});
@@ -109,7 +110,7 @@ protected:
     // The graphics units of a data point of the contour map: the frame is 0.15..0.85 of the
     // 1200 x 800 units, x over 10..20 and y over the grid's rows.
     static void Graphics_Of(float x, float y, double& gx, double& gy) {
-        const double y_low = Grid_Y.front(), y_high = Grid_Y.back();
+        const double y_low = Shared_State().Grid_Y.front(), y_high = Shared_State().Grid_Y.back();
         gx = 180.0 + (x - 10.0) / 10.0 * 840.0;
         gy = 120.0 + (y - y_low) / (y_high - y_low) * 560.0;
     }
@@ -119,7 +120,7 @@ protected:
         m.value = button;
         m.x = gx;
         m.y = gy;
-        Message_Record = m;
+        Shared_State().Message_Record = m;
         handler();
     }
     static void Contour(Kind kind, int button, float x, float y) {
@@ -150,7 +151,7 @@ TEST_F(GridMouse, TheReadOutShowsXAndPatternInsideTheDrawnMapOnly) {
         float x, y;
         bool inside;
     };
-    Drawn_Xmin = 11.0f;  // a zoomed map: x 10..11 lies in the grid but outside the drawn range
+    Shared_State().Drawn_Xmin = 11.0f;  // a zoomed map: x 10..11 lies in the grid but outside the drawn range
     const std::vector<Case> cases{
         {12.5f, 3.2f, true}, {19.9f, 5.6f, true}, {11.001f, 1.001f, true},  // just inside the ends
         {10.5f, 3.0f, false}, {20.5f, 3.0f, false},                      // x outside the drawn range
@@ -195,10 +196,10 @@ TEST_F(GridMouse, AZoomBoxSelectsItsXWindowAndPatternsClippedToTheMap) {
         EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 0);
         EXPECT_FALSE(Gui::Message_Kind_Enabled(Kind::Mouse_Up));
 
-        EXPECT_NEAR(Plot_Xmin, c.x_min, 1e-3);
-        EXPECT_NEAR(Plot_Xmax, c.x_max, 1e-3);
-        EXPECT_EQ(First_Plotted_Profile, c.first);
-        EXPECT_EQ(Last_Plotted_Profile, c.last);
+        EXPECT_NEAR(Shared_State().Plot_Xmin, c.x_min, 1e-3);
+        EXPECT_NEAR(Shared_State().Plot_Xmax, c.x_max, 1e-3);
+        EXPECT_EQ(Shared_State().First_Plotted_Profile, c.first);
+        EXPECT_EQ(Shared_State().Last_Plotted_Profile, c.last);
         ASSERT_EQ(checks.size(), 1u);
         EXPECT_NEAR(checks[0].x_from, c.x_min, 1e-3);
         EXPECT_NEAR(checks[0].x_to, c.x_max, 1e-3);
@@ -212,10 +213,10 @@ TEST_F(GridMouse, AZoomBoxSelectsItsXWindowAndPatternsClippedToTheMap) {
         EXPECT_EQ(contours[0].last, c.last);
         EXPECT_TRUE(Error_Texts().empty());
         // The next box starts from the whole map again.
-        Drawn_Xmin = 10.0f;
-        Drawn_Xmax = 20.0f;
-        Drawn_First_Profile = 1;
-        Drawn_Last_Profile = 6;
+        Shared_State().Drawn_Xmin = 10.0f;
+        Shared_State().Drawn_Xmax = 20.0f;
+        Shared_State().Drawn_First_Profile = 1;
+        Shared_State().Drawn_Last_Profile = 6;
     }
 }
 
@@ -242,7 +243,7 @@ TEST_F(GridMouse, AScriptedDragShowsTheBoxAndZooms) {
     };
     auto run = [] {
         for (Gui::Message m = Gui::Get_Message(); m.kind != Kind::Close_Request; m = Gui::Get_Message()) {
-            Message_Record = m;
+            Shared_State().Message_Record = m;
             MouseMovement_graph2dcontour();
         }
     };
@@ -279,10 +280,10 @@ TEST_F(GridMouse, AScriptedDragShowsTheBoxAndZooms) {
 
 TEST_F(GridMouse, ANarrowBoxOrARefusedGridBringsThePreviousViewBack) {
     // A zoomed view: x 12..18, patterns 2..6.
-    Drawn_Xmin = 12.0f;
-    Drawn_Xmax = 18.0f;
-    Drawn_First_Profile = 2;
-    Drawn_Last_Profile = 6;
+    Shared_State().Drawn_Xmin = 12.0f;
+    Shared_State().Drawn_Xmax = 18.0f;
+    Shared_State().Drawn_First_Profile = 2;
+    Shared_State().Drawn_Last_Profile = 6;
 
     // Narrower than 0.02 in x, whatever its height: no check, the drawn view again.
     Drag_Box(14.0f, 1.0f, 14.01f, 6.0f);
@@ -301,10 +302,10 @@ TEST_F(GridMouse, ANarrowBoxOrARefusedGridBringsThePreviousViewBack) {
     EXPECT_EQ(checks[0].first, 3);
     EXPECT_EQ(checks[0].last, 5);
     EXPECT_EQ(Error_Texts(), std::vector<std::string>{"ERROR: Data points along Y < 4"});
-    EXPECT_FLOAT_EQ(Plot_Xmin, 12.0f);
-    EXPECT_FLOAT_EQ(Plot_Xmax, 18.0f);
-    EXPECT_EQ(First_Plotted_Profile, 2);
-    EXPECT_EQ(Last_Plotted_Profile, 6);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, 12.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Xmax, 18.0f);
+    EXPECT_EQ(Shared_State().First_Plotted_Profile, 2);
+    EXPECT_EQ(Shared_State().Last_Plotted_Profile, 6);
     ASSERT_EQ(contours.size(), 1u);
     EXPECT_FLOAT_EQ(contours[0].x_min, 12.0f);
     EXPECT_FLOAT_EQ(contours[0].x_max, 18.0f);
@@ -313,12 +314,12 @@ TEST_F(GridMouse, ANarrowBoxOrARefusedGridBringsThePreviousViewBack) {
 }
 
 TEST_F(GridMouse, OnATemperatureAxisTheBoxTakesThePatternsOfItsTemperatures) {
-    nperfiles = 4;
+    Shared_State().nperfiles = 4;
     const std::vector<float> temperatures{10.0f, 20.0f, 30.0f, 40.0f};
-    for (int p = 0; p < 4; ++p) Profile_Data[p].Sample_Temperature = temperatures[p];
-    Grid_Y = temperatures;
-    Grid_Y_Title = "Temperature";
-    Drawn_Last_Profile = Last_Plotted_Profile = 4;
+    for (int p = 0; p < 4; ++p) Shared_State().Profile_Data[p].Sample_Temperature = temperatures[p];
+    Shared_State().Grid_Y = temperatures;
+    Shared_State().Grid_Y_Title = "Temperature";
+    Shared_State().Drawn_Last_Profile = Shared_State().Last_Plotted_Profile = 4;
     Grid_View_Calls.Check_Patterns_For_Grid_Plot = [this](float a, float b, int first, int last, bool& failed,
                                                          std::string&) {
         checks.push_back({a, b, first, last});
@@ -329,17 +330,17 @@ TEST_F(GridMouse, OnATemperatureAxisTheBoxTakesThePatternsOfItsTemperatures) {
     ASSERT_EQ(checks.size(), 1u);
     EXPECT_EQ(checks[0].first, 1);
     EXPECT_EQ(checks[0].last, 3);
-    EXPECT_EQ(First_Plotted_Profile, 1);
-    EXPECT_EQ(Last_Plotted_Profile, 3);
+    EXPECT_EQ(Shared_State().First_Plotted_Profile, 1);
+    EXPECT_EQ(Shared_State().Last_Plotted_Profile, 3);
 }
 
 TEST_F(GridMouse, TheRightButtonReturnsToTheWholeSeries) {
-    Data_Xmin = 9.0f;
-    Data_Xmax = 21.0f;
-    Plot_Xmin = 12.0f;
-    Plot_Xmax = 15.0f;
-    First_Plotted_Profile = 2;
-    Last_Plotted_Profile = 5;
+    Shared_State().Data_Xmin = 9.0f;
+    Shared_State().Data_Xmax = 21.0f;
+    Shared_State().Plot_Xmin = 12.0f;
+    Shared_State().Plot_Xmax = 15.0f;
+    Shared_State().First_Plotted_Profile = 2;
+    Shared_State().Last_Plotted_Profile = 5;
     Contour(Kind::Mouse_Down, Kit_Right, 13.0f, 3.0f);
     EXPECT_EQ(common_ranges, 1);
     ASSERT_EQ(checks.size(), 1u);
@@ -347,10 +348,10 @@ TEST_F(GridMouse, TheRightButtonReturnsToTheWholeSeries) {
     EXPECT_FLOAT_EQ(checks[0].x_to, 21.0f);
     EXPECT_EQ(checks[0].first, 1);
     EXPECT_EQ(checks[0].last, 6);
-    EXPECT_FLOAT_EQ(Plot_Xmin, 9.0f);
-    EXPECT_FLOAT_EQ(Plot_Xmax, 21.0f);
-    EXPECT_EQ(First_Plotted_Profile, 1);
-    EXPECT_EQ(Last_Plotted_Profile, 6);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, 9.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Xmax, 21.0f);
+    EXPECT_EQ(Shared_State().First_Plotted_Profile, 1);
+    EXPECT_EQ(Shared_State().Last_Plotted_Profile, 6);
     ASSERT_EQ(contours.size(), 1u);
     EXPECT_FLOAT_EQ(contours[0].x_min, 9.0f);
     EXPECT_EQ(contours[0].last, 6);
@@ -358,8 +359,8 @@ TEST_F(GridMouse, TheRightButtonReturnsToTheWholeSeries) {
     // A refused grid: the message, and the unchanged x window drawn over all patterns.
     checks.clear();
     contours.clear();
-    Plot_Xmin = 12.0f;
-    Plot_Xmax = 15.0f;
+    Shared_State().Plot_Xmin = 12.0f;
+    Shared_State().Plot_Xmax = 15.0f;
     Grid_View_Calls.Check_Patterns_For_Grid_Plot = [](float, float, int, int, bool& failed, std::string& message) {
         failed = true;
         message = "No common x range";
@@ -374,10 +375,10 @@ TEST_F(GridMouse, TheRightButtonReturnsToTheWholeSeries) {
 
     // In another mode the reset is a fault that is reported, not acted on.
     contours.clear();
-    Plot_Mode = "graph3d";
+    Shared_State().Plot_Mode = "graph3d";
     Contour(Kind::Mouse_Down, Kit_Right, 13.0f, 3.0f);
-    ASSERT_EQ(Fault_Log.size(), 1u);
-    EXPECT_NE(Fault_Log[0].find("/MouseMovement_graph2dcontour/13"), std::string::npos);
+    ASSERT_EQ(Shared_State().Fault_Log.size(), 1u);
+    EXPECT_NE(Shared_State().Fault_Log[0].find("/MouseMovement_graph2dcontour/13"), std::string::npos);
     EXPECT_TRUE(contours.empty());
 }
 
@@ -407,19 +408,19 @@ TEST_F(GridMouse, DraggingInA3DViewTurnsItOneDegreePerMessageWithinItsLimits) {
     for (const char* mode : {"graph3d", "graph3dsurf"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << mode << ": " << c.name);
-            Plot_Mode = mode;
-            Rotation_3D = c.rotation;
-            Elevation_3D = c.elevation;
-            Data_Ymin = 5.0f;
-            Data_Ymax = 500.0f;
+            Shared_State().Plot_Mode = mode;
+            Shared_State().Rotation_3D = c.rotation;
+            Shared_State().Elevation_3D = c.elevation;
+            Shared_State().Data_Ymin = 5.0f;
+            Shared_State().Data_Ymax = 500.0f;
             views.clear();
             Send_Graphics(Kind::Mouse_Down, Kit_Left, 600, 400, MouseMovement_Graph3d);
             EXPECT_TRUE(Gui::Message_Kind_Enabled(Kind::Mouse_Up));
             for (const auto& [x, y] : c.moves) Send_Graphics(Kind::Mouse_Move, 0, x, y, MouseMovement_Graph3d);
             Send_Graphics(Kind::Mouse_Up, Kit_Left, 0, 0, MouseMovement_Graph3d);
             EXPECT_FALSE(Gui::Message_Kind_Enabled(Kind::Mouse_Up));
-            EXPECT_FLOAT_EQ(Rotation_3D, c.expected_rotation);
-            EXPECT_FLOAT_EQ(Elevation_3D, c.expected_elevation);
+            EXPECT_FLOAT_EQ(Shared_State().Rotation_3D, c.expected_rotation);
+            EXPECT_FLOAT_EQ(Shared_State().Elevation_3D, c.expected_elevation);
             EXPECT_EQ(Gui::Status_Text(2), " Rotation : " + Fixed("%8.2f", c.expected_rotation));
             EXPECT_EQ(Gui::Status_Text(3), " Elevation : " + Fixed("%8.2f", c.expected_elevation));
             // One redraw per move, with the angles reached; the line view over the data ranges.
@@ -429,8 +430,8 @@ TEST_F(GridMouse, DraggingInA3DViewTurnsItOneDegreePerMessageWithinItsLimits) {
             EXPECT_FLOAT_EQ(views.back().elevation, c.expected_elevation);
             if (!views.back().surface) {
                 EXPECT_EQ(views.back().count, 6);
-                EXPECT_FLOAT_EQ(views.back().x_min, Data_Xmin);
-                EXPECT_FLOAT_EQ(views.back().x_max, Data_Xmax);
+                EXPECT_FLOAT_EQ(views.back().x_min, Shared_State().Data_Xmin);
+                EXPECT_FLOAT_EQ(views.back().x_max, Shared_State().Data_Xmax);
                 EXPECT_FLOAT_EQ(views.back().y_min, 5.0f);
                 EXPECT_FLOAT_EQ(views.back().y_max, 500.0f);
             }
@@ -439,15 +440,15 @@ TEST_F(GridMouse, DraggingInA3DViewTurnsItOneDegreePerMessageWithinItsLimits) {
 }
 
 TEST_F(GridMouse, MovesWithoutADragLeaveThe3DViewAlone) {
-    Plot_Mode = "graph3d";
-    Rotation_3D = 0.0f;
-    Elevation_3D = 22.0f;
+    Shared_State().Plot_Mode = "graph3d";
+    Shared_State().Rotation_3D = 0.0f;
+    Shared_State().Elevation_3D = 22.0f;
     Send_Graphics(Kind::Mouse_Move, 0, 700, 500, MouseMovement_Graph3d);
     Send_Graphics(Kind::Mouse_Down, Kit_Right, 600, 400, MouseMovement_Graph3d);
     Send_Graphics(Kind::Mouse_Up, Kit_Right, 600, 400, MouseMovement_Graph3d);
     Send_Graphics(Kind::Mouse_Move, 0, 700, 500, MouseMovement_Graph3d);
-    EXPECT_FLOAT_EQ(Rotation_3D, 0.0f);
-    EXPECT_FLOAT_EQ(Elevation_3D, 22.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Rotation_3D, 0.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Elevation_3D, 22.0f);
     EXPECT_TRUE(views.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "mouse_tools_test_support.hpp"
 
 #include "plotter/graphics/calc_overlays.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "platform/gui/kit_menus.hpp"
 
@@ -23,8 +24,8 @@ struct Profile_Values {
     bool operator==(const Profile_Values&) const = default;
 };
 Profile_Values Values(int p) {
-    const Diffraction_Pattern& d = Profile_Data[static_cast<std::size_t>(p - 1)];
-    const Profile_File_Record& f = Profile_Files[static_cast<std::size_t>(p - 1)];
+    const Diffraction_Pattern& d = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
+    const Profile_File_Record& f = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
     Profile_Values v{d.X, d.Y, d.X_Min, d.X_Max, d.Y_Min, d.Y_Max, {}, {}};
     for (int j = 0; j < f.Excluded_Count; ++j) {
         v.low.push_back(f.Excluded_Low[static_cast<std::size_t>(j)]);
@@ -68,8 +69,8 @@ protected:
         Gui::Set_Status_Parts({200, 100, 150, 150, 100});
         for (int part = 0; part < 5; ++part) Gui::Set_Status_Text(part, "");
         for (int p = 1; p <= 3; ++p) Put_Profile(p, 10.0f + static_cast<float>(p));
-        Plot_Mode = "multi";
-        Profile_Selection = {true, false, true};
+        Shared_State().Plot_Mode = "multi";
+        Shared_State().Profile_Selection = {true, false, true};
         for (int p = 1; p <= 3; ++p) before[p - 1] = Values(p);
     }
     std::array<Profile_Values, 3> before;
@@ -88,7 +89,7 @@ protected:
 };
 
 TEST_F(ProfileTools, ScaleXFromTwentyToThirtyMultipliesEveryXAndRegionOfTheChosenProfilesByOneAndAHalf) {
-    Move_Mode = Move_Mode_Scale_X;
+    Shared_State().Move_Mode = Move_Mode_Scale_X;
     Run(Join({person.Click(15, 500),  // the reference
               {person.Move(20, 500), person.Press(20, 500), person.Move(25, 700)}}));
     // Stage 2: the reference chosen, the arrow kept horizontal while the mouse wanders.
@@ -116,16 +117,16 @@ TEST_F(ProfileTools, ScaleXFromTwentyToThirtyMultipliesEveryXAndRegionOfTheChose
         EXPECT_EQ(Values(p).y, want.y);  // intensities untouched
     }
     Expect_Unchanged({2});
-    EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
     EXPECT_FALSE(Scale_X_State.Scale_Ref_Chosen);
     EXPECT_EQ(Gui::Status_Text(0), " ");
-    EXPECT_EQ(Plot_Redraw_Count, 1);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
     EXPECT_EQ(Tool_Rubber_Count() + Tool_Kept_Mark_Count(), 0);
     EXPECT_FALSE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up));
 }
 
 TEST_F(ProfileTools, ScaleYFromTwoHundredToFiveHundredMultipliesTheIntensitiesOnly) {
-    Move_Mode = Move_Mode_Scale_Y;
+    Shared_State().Move_Mode = Move_Mode_Scale_Y;
     Run(Join({person.Click(20, 300), {person.Move(20, 200), person.Press(20, 200), person.Move(35, 500),
                                       person.Release(35, 500)}}),
         {Box_Answer(1)});
@@ -148,8 +149,8 @@ TEST_F(ProfileTools, DecliningTheBoxChangesNoProfileButEndsTheToolWithARedraw) {
     for (const int mode : {Move_Mode_Scale_X, Move_Mode_Scale_Y, Move_Mode_Offset_Align}) {
         SCOPED_TRACE(mode);
         Gui::Remove_Script();
-        Move_Mode = mode;
-        Plot_Redraw_Count = 0;
+        Shared_State().Move_Mode = mode;
+        Shared_State().Plot_Redraw_Count = 0;
         std::vector<Gui::Message> script;
         if (mode != Move_Mode_Offset_Align) script = person.Click(15, 300);
         script = Join({script, {person.Move(20, 200), person.Press(20, 200), person.Move(30, 400),
@@ -157,8 +158,8 @@ TEST_F(ProfileTools, DecliningTheBoxChangesNoProfileButEndsTheToolWithARedraw) {
         Run(script, {Box_Answer(2)});
         EXPECT_EQ(Confirmations().size(), 1u);
         Expect_Unchanged({1, 2, 3});
-        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
-        EXPECT_EQ(Plot_Redraw_Count, 1);
+        EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
     }
 }
 
@@ -166,7 +167,7 @@ TEST_F(ProfileTools, ScaleXFromAPositiveStartStopsAtZeroAndAFactorOfZeroIsRefuse
     const Limits wide{-10.0f, 50.0f, 0.0f, 1000.0f};
     Set_View(wide);
     const Person p{wide};
-    Move_Mode = Move_Mode_Scale_X;
+    Shared_State().Move_Mode = Move_Mode_Scale_X;
     Run(Join({p.Click(15, 500), {p.Move(20, 500), p.Press(20, 500), p.Move(-5, 500)}}));
     EXPECT_EQ(Gui::Status_Text(0), "Warning, X final value can't be lower that X ref selected.");
     EXPECT_NEAR(Scale_X_State.Scale_End.x, Graphics_X(wide, 0), 1e-3);
@@ -175,11 +176,11 @@ TEST_F(ProfileTools, ScaleXFromAPositiveStartStopsAtZeroAndAFactorOfZeroIsRefuse
     ASSERT_EQ(Error_Boxes().size(), 1u);
     EXPECT_EQ(Error_Boxes()[0], "The scaling factor of X would be 0 or undefined: no profile has been scaled.");
     Expect_Unchanged({1, 2, 3});
-    EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
-    EXPECT_EQ(Plot_Redraw_Count, 1);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
 
     // From a negative start the end cannot pass zero upwards.
-    Move_Mode = Move_Mode_Scale_X;
+    Shared_State().Move_Mode = Move_Mode_Scale_X;
     Run(Join({p.Click(15, 500), {p.Move(-8, 500), p.Press(-8, 500), p.Move(10, 500)}}));
     EXPECT_EQ(Gui::Status_Text(0), "Warning, X final value can't be upper that X ref selected.");
     EXPECT_NEAR(Scale_X_State.Scale_End.x, Graphics_X(wide, 0), 1e-3);
@@ -202,20 +203,20 @@ TEST_F(ProfileTools, AReferenceClickThatMovesAcrossTheAxisIsRefusedAndKeepsStage
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.dx << " " << c.dy);
         Reset_Mouse_Tools();
         LTMD_Messages::Recorded_Boxes.clear();
-        Move_Mode = c.mode;
+        Shared_State().Move_Mode = c.mode;
         Run({person.Move(20, 500), person.Press(20, 500), person.Move(20 + c.dx, 500 + c.dy),
              person.Release(20 + c.dx, 500 + c.dy)});
         const Scale_Tool_State& s = c.mode == Move_Mode_Scale_X ? Scale_X_State : Scale_Y_State;
         EXPECT_EQ(s.Scale_Ref_Chosen, c.chosen);
         EXPECT_EQ(Error_Boxes(), c.chosen ? std::vector<std::string>{} : std::vector<std::string>{c.error});
-        EXPECT_EQ(Move_Mode, c.mode);
+        EXPECT_EQ(Shared_State().Move_Mode, c.mode);
         EXPECT_EQ(Tool_Kept_Mark_Count(), c.chosen ? 1 : 0);
         EXPECT_FALSE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up));
     }
 }
 
 TEST_F(ProfileTools, TheReadoutAndPromptFollowTheFrameAndAReleaseOutsideItIsIgnored) {
-    Move_Mode = Move_Mode_Scale_X;
+    Shared_State().Move_Mode = Move_Mode_Scale_X;
     Run({person.Move(20, 500)});
     EXPECT_EQ(Gui::Status_Text(2), " X=      20.0000");
     EXPECT_EQ(Gui::Status_Text(3), " Y=        500.0");
@@ -229,15 +230,15 @@ TEST_F(ProfileTools, TheReadoutAndPromptFollowTheFrameAndAReleaseOutsideItIsIgno
     Run(Join({person.Click(15, 500), {person.Move(20, 500), person.Press(20, 500), person.Move(60, 500),
                                       person.Release(60, 500)}}));
     EXPECT_NEAR(Scale_X_State.Scale_End.x, Graphics_X(view, 50), 1e-3);
-    EXPECT_EQ(Move_Mode, Move_Mode_Scale_X);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Scale_X);
     EXPECT_TRUE(Confirmations().empty());
     Run({person.Move(30, 500), person.Release(30, 500)}, {Box_Answer(1)});
     EXPECT_EQ(Scale_X_State.Equation, "X' =       1.5000X      0.0000");
-    EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
 }
 
 TEST_F(ProfileTools, OffsetShiftsTheChosenProfilesTheirRangesAndRegionsByTheArrow) {
-    Move_Mode = Move_Mode_Offset_Align;
+    Shared_State().Move_Mode = Move_Mode_Offset_Align;
     Run({person.Move(20, 500), person.Press(20, 500), person.Move(20.05, 470), person.Move(20.1, 450),
          person.Release(20.1, 450)},
         {Box_Answer(1)});
@@ -259,12 +260,12 @@ TEST_F(ProfileTools, OffsetShiftsTheChosenProfilesTheirRangesAndRegionsByTheArro
         Expect_Values(Values(p), want);
     }
     Expect_Unchanged({2});
-    EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
-    EXPECT_EQ(Plot_Redraw_Count, 1);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
 }
 
 TEST_F(ProfileTools, AnOffsetArrowDraggedOutOfTheFrameEndsAtTheLimits) {
-    Move_Mode = Move_Mode_Offset_Align;
+    Shared_State().Move_Mode = Move_Mode_Offset_Align;
     Run({person.Move(20, 500), person.Press(20, 500), person.Move(70, 1300)});
     EXPECT_NEAR(Offset_State.Offset_End.x, Graphics_X(view, 50), 1e-3);
     EXPECT_NEAR(Offset_State.Offset_End.y, Graphics_Y(view, 1000), 1e-3);
@@ -291,17 +292,17 @@ TEST_F(ProfileTools, TheOtherButtonCancelsAnyStageWithoutChangingAProfile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         Reset_Mouse_Tools();
-        Move_Mode = c.mode;
-        Plot_Redraw_Count = 0;
+        Shared_State().Move_Mode = c.mode;
+        Shared_State().Plot_Redraw_Count = 0;
         Run(Join({c.before_cancel, {person.Press(30, 500, Mouse_Right), person.Release(30, 500), person.Move(25, 500)}}));
         Expect_Unchanged({1, 2, 3});
-        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+        EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
         EXPECT_TRUE(Confirmations().empty());
         EXPECT_EQ(Tool_Rubber_Count() + Tool_Kept_Mark_Count(), 0);
         EXPECT_EQ(Window_Mark_Count(), 0);
         EXPECT_FALSE(Scale_X_State.Scale_Ref_Chosen || Scale_Y_State.Scale_Ref_Chosen);
         EXPECT_FALSE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up));
-        EXPECT_EQ(Plot_Redraw_Count, 0);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
     }
 }
 
@@ -311,16 +312,16 @@ TEST_F(ProfileTools, AReleaseWithoutAPressInTheToolChangesNothing) {
     for (const int mode : {Move_Mode_Scale_X, Move_Mode_Scale_Y, Move_Mode_Offset_Align}) {
         SCOPED_TRACE(mode);
         Reset_Mouse_Tools();
-        Move_Mode = mode;
+        Shared_State().Move_Mode = mode;
         Gui::Install_Script({}, {Box_Answer(1)});
         for (const Gui::Message& m : {person.Move(20, 500), person.Release(30, 500)}) {
-            Message_Record = m;
+            Shared_State().Message_Record = m;
             ASSERT_TRUE(Route());
         }
         EXPECT_TRUE(Confirmations().empty());
         Expect_Unchanged({1, 2, 3});
-        EXPECT_EQ(Move_Mode, mode);
-        EXPECT_EQ(Plot_Redraw_Count, 0);
+        EXPECT_EQ(Shared_State().Move_Mode, mode);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
     }
 }
 
@@ -337,18 +338,18 @@ TEST_F(ProfileTools, AChangedPlotModeAtTheEndIsAFaultAndNothingIsDrawn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         Reset_Mouse_Tools();
-        Fault_Log.clear();
-        Plot_Mode = "multi";
-        Move_Mode = c.mode;
-        Plot_Redraw_Count = 0;
+        Shared_State().Fault_Log.clear();
+        Shared_State().Plot_Mode = "multi";
+        Shared_State().Move_Mode = c.mode;
+        Shared_State().Plot_Redraw_Count = 0;
         std::vector<Gui::Message> script;
         if (c.mode != Move_Mode_Offset_Align) script = person.Click(15, 300);
         Run(Join({script, {person.Move(20, 200), person.Press(20, 200), person.Move(30, 400)}}));
-        Plot_Mode = "graph3d";
+        Shared_State().Plot_Mode = "graph3d";
         Run({person.Release(30, 400)}, {Box_Answer(2)});
-        EXPECT_EQ(Fault_Log, std::vector<std::string>{c.fault});
-        EXPECT_EQ(Plot_Redraw_Count, 0);
-        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+        EXPECT_EQ(Shared_State().Fault_Log, std::vector<std::string>{c.fault});
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
+        EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
     }
 }
 

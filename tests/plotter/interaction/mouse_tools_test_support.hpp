@@ -9,11 +9,12 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
@@ -63,8 +64,8 @@ struct Person {
 
 // Profile p (from 1) named "p<p>": x from x0 by step, y = 100 + 10 i, three excluded regions.
 inline void Put_Profile(int p, float x0 = 10.0f, float step = 0.5f, int n = 61) {
-    Diffraction_Pattern& d = Profile_Data[static_cast<std::size_t>(p - 1)];
-    Profile_File_Record& f = Profile_Files[static_cast<std::size_t>(p - 1)];
+    Diffraction_Pattern& d = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
+    Profile_File_Record& f = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
     Clear_Profile_Data(d);
     Clear_Profile_File_Record(f);
     d.Scattering_Variable = "2theta";
@@ -85,14 +86,14 @@ inline void Put_Profile(int p, float x0 = 10.0f, float step = 0.5f, int n = 61) 
         f.Excluded_Low[static_cast<std::size_t>(j)] = 11.0f + 5.0f * static_cast<float>(j);
         f.Excluded_High[static_cast<std::size_t>(j)] = 12.0f + 5.0f * static_cast<float>(j);
     }
-    if (p > nperfiles) nperfiles = p;
+    if (p > Shared_State().nperfiles) Shared_State().nperfiles = p;
 }
 
 inline void Set_View(const Limits& l) {
-    Plot_Xmin = Drawn_Xmin = l.x_min;
-    Plot_Xmax = Drawn_Xmax = l.x_max;
-    Plot_Ymin = Drawn_Ymin = l.y_min;
-    Plot_Ymax = Drawn_Ymax = l.y_max;
+    Shared_State().Plot_Xmin = Shared_State().Drawn_Xmin = l.x_min;
+    Shared_State().Plot_Xmax = Shared_State().Drawn_Xmax = l.x_max;
+    Shared_State().Plot_Ymin = Shared_State().Drawn_Ymin = l.y_min;
+    Shared_State().Plot_Ymax = Shared_State().Drawn_Ymax = l.y_max;
 }
 
 class Mouse_Tool_Fixture : public ::testing::Test {
@@ -106,16 +107,16 @@ protected:
         Gui_Test::Drain_Messages();
         Reset_Plotter_State();
         Reset_Mouse_Tools();
-        Fault_Log.clear();
+        Shared_State().Fault_Log.clear();
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Recorded_Boxes.clear();
         // As the plot modes leave them: moves and presses delivered, releases not.
         Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, true);
         Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Down, true);
         Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
-        Plot_Mode = "single";
+        Shared_State().Plot_Mode = "single";
         Set_View(view);
-        Plot_Remake_Count = Plot_Redraw_Count = 0;
+        Shared_State().Plot_Remake_Count = Shared_State().Plot_Redraw_Count = 0;
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -132,7 +133,7 @@ protected:
         for (;;) {
             const Gui::Message m = Gui::Get_Message();
             if (m.kind == Gui::Message_Kind::Close_Request) break;
-            Message_Record = m;
+            Shared_State().Message_Record = m;
             if (!Route()) continue;
             ++handled;
         }
@@ -140,12 +141,12 @@ protected:
     }
 
     static bool Route() {
-        switch (Move_Mode) {
+        switch (Shared_State().Move_Mode) {
             case Move_Mode_Drag: MouseMovement_DragPlot(); return true;
             case Move_Mode_Excluded_Region: MouseMovement_SelExclReg(); return true;
-            case Move_Mode_Offset_Align: MouseMovement_OffsetAlign(Profile_Selection); return true;
-            case Move_Mode_Scale_Y: MouseMovement_ScaleY(Profile_Selection); return true;
-            case Move_Mode_Scale_X: MouseMovement_ScaleX(Profile_Selection); return true;
+            case Move_Mode_Offset_Align: MouseMovement_OffsetAlign(Shared_State().Profile_Selection); return true;
+            case Move_Mode_Scale_Y: MouseMovement_ScaleY(Shared_State().Profile_Selection); return true;
+            case Move_Mode_Scale_X: MouseMovement_ScaleX(Shared_State().Profile_Selection); return true;
             default: return false;
         }
     }

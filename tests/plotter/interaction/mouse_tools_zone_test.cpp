@@ -6,6 +6,7 @@
 #include "plotter/graphics/calc_overlays.hpp"
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -28,9 +29,9 @@ protected:
         Mouse_Tool_Fixture::SetUp();
         Put_Profile(1);
         Load_Tool_Commands();
-        Move_Mode = Move_Mode_Drag;
+        Shared_State().Move_Mode = Move_Mode_Drag;
     }
-    static Limits Now() { return {Plot_Xmin, Plot_Xmax, Plot_Ymin, Plot_Ymax}; }
+    static Limits Now() { return {Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax}; }
 };
 
 // Where a graphics point falls in data units of a frame drawn with the limits.
@@ -57,32 +58,32 @@ TEST_F(Pan, EachMoveShiftsTheLimitsByHalfTheMovedDistanceReadInTheLimitsOfTheLas
         previous = now;
     }
     // The first move alone pans by -5 in x and -50 in y.
-    EXPECT_NEAR(Plot_Xmin, expected.x_min, 1e-3);
-    EXPECT_NEAR(Plot_Xmax, expected.x_max, 1e-3);
-    EXPECT_NEAR(Plot_Ymin, expected.y_min, 1e-2);
-    EXPECT_NEAR(Plot_Ymax, expected.y_max, 1e-2);
-    EXPECT_EQ(Plot_Redraw_Count, 2);
-    EXPECT_FLOAT_EQ(Drawn_Xmin, Plot_Xmin);
+    EXPECT_NEAR(Shared_State().Plot_Xmin, expected.x_min, 1e-3);
+    EXPECT_NEAR(Shared_State().Plot_Xmax, expected.x_max, 1e-3);
+    EXPECT_NEAR(Shared_State().Plot_Ymin, expected.y_min, 1e-2);
+    EXPECT_NEAR(Shared_State().Plot_Ymax, expected.y_max, 1e-2);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 2);
+    EXPECT_FLOAT_EQ(Shared_State().Drawn_Xmin, Shared_State().Plot_Xmin);
     EXPECT_TRUE(Drag_Pan_Active);
-    EXPECT_EQ(Move_Mode, Move_Mode_Drag);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Drag);
     EXPECT_TRUE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up));
 }
 
 TEST_F(Pan, OneMoveOfTenUnitsPansByFive) {
     Run({person.Press(20, 500), person.Move(30, 600)});
-    EXPECT_NEAR(Plot_Xmin, -5.0f, 1e-3);
-    EXPECT_NEAR(Plot_Xmax, 45.0f, 1e-3);
-    EXPECT_NEAR(Plot_Ymin, -50.0f, 1e-2);
-    EXPECT_NEAR(Plot_Ymax, 950.0f, 1e-2);
+    EXPECT_NEAR(Shared_State().Plot_Xmin, -5.0f, 1e-3);
+    EXPECT_NEAR(Shared_State().Plot_Xmax, 45.0f, 1e-3);
+    EXPECT_NEAR(Shared_State().Plot_Ymin, -50.0f, 1e-2);
+    EXPECT_NEAR(Shared_State().Plot_Ymax, 950.0f, 1e-2);
 }
 
 TEST_F(Pan, AMoveOutsideTheLimitsOnlyTakesThePositionAndTheNextMovePansFromThere) {
     Run({person.Press(20, 500), person.Move(60, 500), person.Move(40, 500)});
     // Only the move back inside pans: from x 60 to 40, 20 units, half of them.
-    EXPECT_NEAR(Plot_Xmin, 10.0f, 1e-3);
-    EXPECT_NEAR(Plot_Xmax, 60.0f, 1e-3);
-    EXPECT_FLOAT_EQ(Plot_Ymin, 0.0f);
-    EXPECT_EQ(Plot_Redraw_Count, 1);
+    EXPECT_NEAR(Shared_State().Plot_Xmin, 10.0f, 1e-3);
+    EXPECT_NEAR(Shared_State().Plot_Xmax, 60.0f, 1e-3);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Ymin, 0.0f);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
 }
 
 TEST_F(Pan, NothingPansWithoutAPressInsideTheLimitsOrAfterTheRelease) {
@@ -101,13 +102,13 @@ TEST_F(Pan, NothingPansWithoutAPressInsideTheLimitsOrAfterTheRelease) {
         SCOPED_TRACE(c.what);
         Reset_Mouse_Tools();
         Set_View(view);
-        Plot_Redraw_Count = 0;
+        Shared_State().Plot_Redraw_Count = 0;
         Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
         Run(c.messages);
-        EXPECT_FLOAT_EQ(Plot_Xmin, view.x_min);
-        EXPECT_FLOAT_EQ(Plot_Xmax, view.x_max);
-        EXPECT_FLOAT_EQ(Plot_Ymax, view.y_max);
-        EXPECT_EQ(Plot_Redraw_Count, 0);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, view.x_min);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Xmax, view.x_max);
+        EXPECT_FLOAT_EQ(Shared_State().Plot_Ymax, view.y_max);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
         EXPECT_FALSE(Drag_Pan_Active);
         EXPECT_FALSE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up));
     }
@@ -118,22 +119,22 @@ TEST_F(Pan, TheOtherButtonEndsTheToolAndGivesTheCommandsBack) {
     Gui::Set_Menu_Enabled(40113, true);
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Move);
     Run({person.Press(20, 500), person.Press(20, 500, Mouse_Right), person.Move(30, 600)});
-    EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
     EXPECT_TRUE(Gui::Menu_Enabled(40105));
     EXPECT_FALSE(Gui::Menu_Enabled(40113));
     EXPECT_EQ(Gui::Window_Cursor(0), Gui::Cursor_Shape::Arrow);
-    EXPECT_FLOAT_EQ(Plot_Xmin, view.x_min);
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, view.x_min);
     EXPECT_FALSE(Drag_Pan_Active);
 }
 
 TEST_F(Pan, OutsideTheTwoDimensionalModesAPanIsAFaultAndChangesNothing) {
     Run({person.Press(20, 500)});
-    Plot_Mode = "graph3d";
+    Shared_State().Plot_Mode = "graph3d";
     Run({person.Move(30, 600)});
-    ASSERT_EQ(Fault_Log.size(), 1u);
-    EXPECT_EQ(Fault_Log[0], "Fault: /mouse_tools/MouseMovement_DragPlot/26 operation not permited");
-    EXPECT_FLOAT_EQ(Plot_Xmin, view.x_min);
-    EXPECT_EQ(Plot_Redraw_Count, 0);
+    ASSERT_EQ(Shared_State().Fault_Log.size(), 1u);
+    EXPECT_EQ(Shared_State().Fault_Log[0], "Fault: /mouse_tools/MouseMovement_DragPlot/26 operation not permited");
+    EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, view.x_min);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
     EXPECT_FALSE(Drag_Pan_Active);
 }
 
@@ -142,13 +143,13 @@ protected:
     void SetUp() override {
         Mouse_Tool_Fixture::SetUp();
         Put_Profile(1);
-        Profile_Files[0].Excluded_Count = 0;
+        Shared_State().Profile_Files[0].Excluded_Count = 0;
         Load_Tool_Commands();
-        Move_Mode = Move_Mode_Excluded_Region;
+        Shared_State().Move_Mode = Move_Mode_Excluded_Region;
         Gui::Set_Menu_Enabled(40110, false);
     }
     static std::pair<float, float> Last_Region(int p) {
-        const Profile_File_Record& f = Profile_Files[static_cast<std::size_t>(p - 1)];
+        const Profile_File_Record& f = Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)];
         if (f.Excluded_Count < 1) return {-1.0f, -1.0f};
         return {f.Excluded_Low[static_cast<std::size_t>(f.Excluded_Count - 1)],
                 f.Excluded_High[static_cast<std::size_t>(f.Excluded_Count - 1)]};
@@ -171,47 +172,47 @@ TEST_F(ExcludedRegion, TheDraggedBandLandsInTheProfilesRecordWithItsLimitsInOrde
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Profile_Files[0].Excluded_Count = 0;
-        Move_Mode = Move_Mode_Excluded_Region;
+        Shared_State().Profile_Files[0].Excluded_Count = 0;
+        Shared_State().Move_Mode = Move_Mode_Excluded_Region;
         Gui::Set_Menu_Enabled(40110, false);
         Set_View(c.view);
         const Person p{c.view};
-        Plot_Redraw_Count = 0;
+        Shared_State().Plot_Redraw_Count = 0;
         Run({p.Press(c.from, 500), p.Move((c.from + c.to) / 2, 500), p.Move(c.to, 400), p.Release(c.to, 400)});
-        EXPECT_EQ(Profile_Files[0].Excluded_Count, 1);
+        EXPECT_EQ(Shared_State().Profile_Files[0].Excluded_Count, 1);
         EXPECT_NEAR(Last_Region(1).first, c.low, 1e-3);
         EXPECT_NEAR(Last_Region(1).second, c.high, 1e-3);
-        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+        EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
         EXPECT_TRUE(Gui::Menu_Enabled(40110));
         EXPECT_FALSE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up));
-        EXPECT_EQ(Plot_Redraw_Count, 1);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
         EXPECT_EQ(Tool_Rubber_Count(), 0);
         EXPECT_TRUE(Error_Boxes().empty());
     }
 }
 
 TEST_F(ExcludedRegion, TheHundredAndFirstRegionOfTheOneProfileIsRefusedByName) {
-    Profile_Files[0].Excluded_Count = 100;
-    Profile_Files[0].Excluded_Low[99] = 1.0f;
+    Shared_State().Profile_Files[0].Excluded_Count = 100;
+    Shared_State().Profile_Files[0].Excluded_Low[99] = 1.0f;
     Run({person.Press(20, 500), person.Move(30, 500), person.Release(30, 500)});
-    EXPECT_EQ(Profile_Files[0].Excluded_Count, 100);
-    EXPECT_FLOAT_EQ(Profile_Files[0].Excluded_Low[99], 1.0f);
+    EXPECT_EQ(Shared_State().Profile_Files[0].Excluded_Count, 100);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Files[0].Excluded_Low[99], 1.0f);
     EXPECT_EQ(Error_Boxes(), std::vector<std::string>{"Profile No p1has too much number of Excluded Regions"});
-    EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
 }
 
 TEST_F(ExcludedRegion, WithSeveralProfilesTheDialogChoosesThemAndItsErrorsAreShownButACancelIsNot) {
     Put_Profile(2);
     Put_Profile(3);
-    Plot_Mode = "multi";
-    for (int p = 1; p <= 3; ++p) Profile_Files[static_cast<std::size_t>(p - 1)].Excluded_Count = 0;
+    Shared_State().Plot_Mode = "multi";
+    for (int p = 1; p <= 3; ++p) Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)].Excluded_Count = 0;
     Gui::Scripted_Answer tick_second;
     tick_second.exit_button = 1;
     tick_second.fields = {{1228, "2,3,1"}};
     Run({person.Press(30, 500), person.Move(20, 500), person.Release(20, 500)}, {tick_second});
-    EXPECT_EQ(Profile_Files[0].Excluded_Count, 0);
-    EXPECT_EQ(Profile_Files[2].Excluded_Count, 0);
-    ASSERT_EQ(Profile_Files[1].Excluded_Count, 1);
+    EXPECT_EQ(Shared_State().Profile_Files[0].Excluded_Count, 0);
+    EXPECT_EQ(Shared_State().Profile_Files[2].Excluded_Count, 0);
+    ASSERT_EQ(Shared_State().Profile_Files[1].Excluded_Count, 1);
     EXPECT_NEAR(Last_Region(2).first, 20.0f, 1e-3);
     EXPECT_NEAR(Last_Region(2).second, 30.0f, 1e-3);
     EXPECT_TRUE(Error_Boxes().empty());
@@ -223,39 +224,39 @@ TEST_F(ExcludedRegion, WithSeveralProfilesTheDialogChoosesThemAndItsErrorsAreSho
     };
     for (const Case& c : {Case{1, {"ERROR: No profile selected to add excluded region"}}, Case{2, {}}}) {
         LTMD_Messages::Recorded_Boxes.clear();
-        Move_Mode = Move_Mode_Excluded_Region;
+        Shared_State().Move_Mode = Move_Mode_Excluded_Region;
         Run({person.Press(30, 500), person.Move(20, 500), person.Release(20, 500)}, {Box_Answer(c.button)});
         EXPECT_EQ(Error_Boxes(), c.boxes);
-        EXPECT_EQ(Profile_Files[1].Excluded_Count, 1);
-        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+        EXPECT_EQ(Shared_State().Profile_Files[1].Excluded_Count, 1);
+        EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
     }
 }
 
 TEST_F(ExcludedRegion, WithIgnoreAtSidesTheLimitsAreRemade) {
-    Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = true;
+    Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = true;
     Run({person.Press(10, 500), person.Move(14, 500), person.Release(14, 500)});
-    Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = false;
-    EXPECT_EQ(Plot_Remake_Count, 1);
-    EXPECT_EQ(Plot_Redraw_Count, 0);
+    Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded = false;
+    EXPECT_EQ(Shared_State().Plot_Remake_Count, 1);
+    EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
     // The profile starts at 10; the region at its start moves the remade x range to its end.
-    EXPECT_NEAR(Plot_Xmin, 14.0f, 1e-3);
+    EXPECT_NEAR(Shared_State().Plot_Xmin, 14.0f, 1e-3);
 }
 
 TEST_F(ExcludedRegion, TheOtherButtonOrAReleaseWithoutAPressAddsNothing) {
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancel" : "release only");
-        Move_Mode = Move_Mode_Excluded_Region;
-        Plot_Redraw_Count = 0;
+        Shared_State().Move_Mode = Move_Mode_Excluded_Region;
+        Shared_State().Plot_Redraw_Count = 0;
         if (cancel) {
             Run({person.Press(20, 500), person.Move(30, 500), person.Press(30, 500, Mouse_Right)});
         } else {
             // Handed over directly: the kit itself drops releases while they are off.
-            Message_Record = person.Release(30, 500);
+            Shared_State().Message_Record = person.Release(30, 500);
             MouseMovement_SelExclReg();
         }
-        EXPECT_EQ(Profile_Files[0].Excluded_Count, 0);
-        EXPECT_EQ(Move_Mode, cancel ? Move_Mode_Cursor : Move_Mode_Excluded_Region);
-        EXPECT_EQ(Plot_Redraw_Count, 0);
+        EXPECT_EQ(Shared_State().Profile_Files[0].Excluded_Count, 0);
+        EXPECT_EQ(Shared_State().Move_Mode, cancel ? Move_Mode_Cursor : Move_Mode_Excluded_Region);
+        EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
         EXPECT_EQ(Tool_Rubber_Count(), 0);
         EXPECT_EQ(Window_Mark_Count(), 0);
     }
@@ -263,9 +264,9 @@ TEST_F(ExcludedRegion, TheOtherButtonOrAReleaseWithoutAPressAddsNothing) {
 
 TEST_F(ExcludedRegion, TheBandIsDrawnOverThePictureBetweenItsEdgesAndTheRedrawRemovesIt) {
     Plot_ReMake();  // the picture in the window, limits from the profile: 10..40
-    const Limits drawn{Drawn_Xmin, Drawn_Xmax, Drawn_Ymin, Drawn_Ymax};
+    const Limits drawn{Shared_State().Drawn_Xmin, Shared_State().Drawn_Xmax, Shared_State().Drawn_Ymin, Shared_State().Drawn_Ymax};
     const Person p{drawn};
-    Move_Mode = Move_Mode_Excluded_Region;
+    Shared_State().Move_Mode = Move_Mode_Excluded_Region;
     Run({p.Press(20, drawn.y_min + 10), p.Move(25, drawn.y_min + 10), p.Move(30, drawn.y_min + 10)});
     EXPECT_EQ(Tool_Rubber_Count(), 1);  // the older bands erased
     const Gui::Image shown = Gui::Shown_Image(0);
@@ -285,7 +286,7 @@ TEST_F(ExcludedRegion, TheBandIsDrawnOverThePictureBetweenItsEdgesAndTheRedrawRe
     EXPECT_EQ(yellow(column(17)), 0);
     EXPECT_EQ(yellow(column(33)), 0);
     Run({p.Release(30, drawn.y_min + 10)});
-    EXPECT_EQ(Profile_Files[0].Excluded_Count, 1);
+    EXPECT_EQ(Shared_State().Profile_Files[0].Excluded_Count, 1);
     const Gui::Image after = Gui::Shown_Image(0);
     EXPECT_EQ(Window_Mark_Count(), 0);
     int left = 0;

@@ -5,6 +5,7 @@
 #include "plotter/io/pattern_files.hpp"
 
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -13,7 +14,7 @@
 #include "tests/support/files.hpp"
 
 #include "library/patterns/pattern_by_mode.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -183,13 +184,13 @@ TEST_F(BufferFiles, ListedFilesBecomeProfilesInOrderWithTheirVariances) {
     Write(buffer, "! three runs\nTITLE  Three runs\n" + (sub_ / "pbso4 copy.dat").string() + "\npbso4.dat\n/pbso4.dat\n");
     Load(buffer, 1);
     EXPECT_TRUE(Error_Texts().empty()) << Error_Texts().front();
-    ASSERT_EQ(nperfiles, 3);
+    ASSERT_EQ(Shared_State().nperfiles, 3);
     const std::vector<std::pair<std::string, std::string>> records{
         {"pbso4 copy.dat", sub_.string()}, {"pbso4.dat", ""}, {"pbso4.dat", ""}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const Diffraction_Pattern& p = Profile_Data[static_cast<std::size_t>(i)];
-        const Profile_File_Record& r = Profile_Files[static_cast<std::size_t>(i)];
+        const Diffraction_Pattern& p = Shared_State().Profile_Data[static_cast<std::size_t>(i)];
+        const Profile_File_Record& r = Shared_State().Profile_Files[static_cast<std::size_t>(i)];
         EXPECT_EQ(r.File_Name, records[static_cast<std::size_t>(i)].first);
         EXPECT_EQ(r.Directory, records[static_cast<std::size_t>(i)].second);
         EXPECT_EQ(r.Kind, "DATA");
@@ -203,12 +204,12 @@ TEST_F(BufferFiles, ListedFilesBecomeProfilesInOrderWithTheirVariances) {
         EXPECT_FLOAT_EQ(p.Variance[0], p.Y[0]);
         EXPECT_FALSE(p.Y_Calc_Allocated);
     }
-    EXPECT_TRUE(Uniform_Series);
-    EXPECT_EQ(Plot_Preferences.Graph2D_Preferences.Multi_Title, " Three runs");
-    EXPECT_EQ(Present_Xspace, "2theta");
+    EXPECT_TRUE(Shared_State().Uniform_Series);
+    EXPECT_EQ(Shared_State().Plot_Preferences.Graph2D_Preferences.Multi_Title, " Three runs");
+    EXPECT_EQ(Shared_State().Present_Xspace, "2theta");
     // The buffer file, not the files it lists, heads the recent files.
-    EXPECT_EQ(Recent_Files[0], buffer.string());
-    EXPECT_EQ(Recent_Files[1], "-");
+    EXPECT_EQ(Shared_State().Recent_Files[0], buffer.string());
+    EXPECT_EQ(Shared_State().Recent_Files[1], "-");
 }
 
 TEST_F(BufferFiles, AnUnreadableFileIsSaidAndPassedOverAndTheOthersStay) {
@@ -216,22 +217,22 @@ TEST_F(BufferFiles, AnUnreadableFileIsSaidAndPassedOverAndTheOthersStay) {
     Write(buffer, "s1.xy\nmissing.xy\ns2.xy\n");
     Write(dir_.path() / "one.buf", "s3.xy\n");
     Load(dir_.path() / "one.buf", 9);
-    ASSERT_EQ(nperfiles, 1);
+    ASSERT_EQ(Shared_State().nperfiles, 1);
     Load(buffer, 9);
-    ASSERT_EQ(nperfiles, 3);
-    EXPECT_EQ(Profile_Files[0].File_Name, "s3.xy");
-    EXPECT_EQ(Profile_Files[1].File_Name, "s1.xy");
-    EXPECT_EQ(Profile_Files[2].File_Name, "s2.xy");
+    ASSERT_EQ(Shared_State().nperfiles, 3);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "s3.xy");
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "s1.xy");
+    EXPECT_EQ(Shared_State().Profile_Files[2].File_Name, "s2.xy");
     // As the library's reader reads the file by itself, variances (sigma squared) included.
     const Diffraction_Pattern direct = Read_Directly(dir_.path() / "s2.xy", "XYSIGMA");
-    ASSERT_EQ(Profile_Data[2].Point_Count, direct.Point_Count);
-    EXPECT_EQ(First_Points(Profile_Data[2].Y, direct.Point_Count), direct.Y);
-    EXPECT_EQ(First_Points(Profile_Data[2].Variance, direct.Point_Count), direct.Variance);
-    EXPECT_NEAR(Profile_Data[2].Variance[0], Profile_Data[2].Y[0], 0.01);
+    ASSERT_EQ(Shared_State().Profile_Data[2].Point_Count, direct.Point_Count);
+    EXPECT_EQ(First_Points(Shared_State().Profile_Data[2].Y, direct.Point_Count), direct.Y);
+    EXPECT_EQ(First_Points(Shared_State().Profile_Data[2].Variance, direct.Point_Count), direct.Variance);
+    EXPECT_NEAR(Shared_State().Profile_Data[2].Variance[0], Shared_State().Profile_Data[2].Y[0], 0.01);
     ASSERT_EQ(Error_Texts().size(), 1u);
     EXPECT_EQ(Error_Texts()[0].rfind("ERROR Opening file: missing.xy\r", 0), 0u) << Error_Texts()[0];
     // The store held a profile before: the three are not one series.
-    EXPECT_FALSE(Uniform_Series);
+    EXPECT_FALSE(Shared_State().Uniform_Series);
 }
 
 TEST_F(BufferFiles, TheDialogsDecideWhetherAnythingIsRead) {
@@ -240,14 +241,14 @@ TEST_F(BufferFiles, TheDialogsDecideWhetherAnythingIsRead) {
     // The file dialog cancelled: nothing, not even the recent files.
     Gui::Install_Script({}, {File_Answer("")});
     Load_Buffer_File("");
-    EXPECT_EQ(Recent_Files[0], "-");
+    EXPECT_EQ(Shared_State().Recent_Files[0], "-");
     Gui::Remove_Script();
     // Chosen in the file dialog, the format dialog cancelled: the name is remembered all the same.
     Gui::Install_Script({}, {File_Answer(buffer.string()), Button_Answer(2)});
     Load_Buffer_File("  ");
     Gui::Remove_Script();
-    EXPECT_EQ(nperfiles, 0);
-    EXPECT_EQ(Recent_Files[0], buffer.string());
+    EXPECT_EQ(Shared_State().nperfiles, 0);
+    EXPECT_EQ(Shared_State().Recent_Files[0], buffer.string());
     // A missing buffer file: "No" ends at once; "Yes" goes on to the format dialog and the read.
     const std::string missing = (dir_.path() / "gone.buf").string();
     Gui::Install_Script({}, {Button_Answer(2)});
@@ -256,13 +257,13 @@ TEST_F(BufferFiles, TheDialogsDecideWhetherAnythingIsRead) {
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "File doesn't exist");
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "File doesn't exist...");
     Gui::Remove_Script();
-    EXPECT_EQ(Recent_Files[0], buffer.string());
+    EXPECT_EQ(Shared_State().Recent_Files[0], buffer.string());
     Gui::Install_Script({}, {Button_Answer(1), Mode_Answer(9)});
     Load_Buffer_File(missing);
     Gui::Remove_Script();
-    EXPECT_EQ(Recent_Files[0], missing);
+    EXPECT_EQ(Shared_State().Recent_Files[0], missing);
     EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"Unable to read buffer file "}));
-    EXPECT_EQ(nperfiles, 0);
+    EXPECT_EQ(Shared_State().nperfiles, 0);
 }
 
 TEST_F(BufferFiles, MalformedBufferFilesLoadWhatTheyCanAndNeverMore) {
@@ -291,29 +292,29 @@ TEST_F(BufferFiles, MalformedBufferFilesLoadWhatTheyCanAndNeverMore) {
         Write(buffer, c.text);
         Load(buffer, 1);
         if (c.profiles >= 0) {
-            EXPECT_EQ(nperfiles, c.profiles);
+            EXPECT_EQ(Shared_State().nperfiles, c.profiles);
             EXPECT_EQ(static_cast<int>(Error_Texts().size()), c.errors);
         } else {
             // Admitted or refused with a box, by what the reader makes of it.
-            EXPECT_EQ(nperfiles + static_cast<int>(Error_Texts().size()), 1);
+            EXPECT_EQ(Shared_State().nperfiles + static_cast<int>(Error_Texts().size()), 1);
         }
-        for (int slot = 1; slot <= nperfiles; ++slot) {
-            const Diffraction_Pattern& p = Profile_Data[static_cast<std::size_t>(slot - 1)];
+        for (int slot = 1; slot <= Shared_State().nperfiles; ++slot) {
+            const Diffraction_Pattern& p = Shared_State().Profile_Data[static_cast<std::size_t>(slot - 1)];
             EXPECT_EQ(p.X.size(), static_cast<std::size_t>(p.Point_Count));
         }
-        EXPECT_FALSE(Uniform_Series);
+        EXPECT_FALSE(Shared_State().Uniform_Series);
     }
 }
 
 TEST_F(BufferFiles, AFullStoreStopsTheListWithOneMessage) {
-    nperfiles = Max_Profiles - 1;
-    for (int slot = 1; slot <= nperfiles; ++slot) Profile_Files[static_cast<std::size_t>(slot - 1)].Kind = "DATA";
-    Present_Xspace = "2theta";
+    Shared_State().nperfiles = Max_Profiles - 1;
+    for (int slot = 1; slot <= Shared_State().nperfiles; ++slot) Shared_State().Profile_Files[static_cast<std::size_t>(slot - 1)].Kind = "DATA";
+    Shared_State().Present_Xspace = "2theta";
     const fs::path buffer = dir_.path() / "set.buf";
     Write(buffer, "s1.xy\ns2.xy\ns3.xy\n");
     Load(buffer, 9);
-    EXPECT_EQ(nperfiles, Max_Profiles);
-    EXPECT_EQ(Profile_Files[Max_Profiles - 1].File_Name, "s1.xy");
+    EXPECT_EQ(Shared_State().nperfiles, Max_Profiles);
+    EXPECT_EQ(Shared_State().Profile_Files[Max_Profiles - 1].File_Name, "s1.xy");
     EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"The maximum number of profiles has been attained!"}));
 }
 
@@ -325,12 +326,12 @@ TEST_F(BufferFiles, SavedDataProfilesReadBackIntoTheSameProfiles) {
     const fs::path first = dir_.path() / "first.buf";
     Write(first, (dir_.path() / "s1.xy").string() + "\ns2.xy\n");
     Load(first, 9);
-    ASSERT_EQ(nperfiles, 2);
-    nperfiles = 3;
-    Profile_Files[2] = Profile_Files[1];
-    Profile_Data[2] = Profile_Data[1];
-    Profile_Files[1].Kind = "RIETV";
-    Profile_Files[1].File_Name = "refined.dat";
+    ASSERT_EQ(Shared_State().nperfiles, 2);
+    Shared_State().nperfiles = 3;
+    Shared_State().Profile_Files[2] = Shared_State().Profile_Files[1];
+    Shared_State().Profile_Data[2] = Shared_State().Profile_Data[1];
+    Shared_State().Profile_Files[1].Kind = "RIETV";
+    Shared_State().Profile_Files[1].File_Name = "refined.dat";
 
     const fs::path saved = dir_.path() / "saved.buf";
     Gui::Install_Script({}, {File_Answer(saved.string())});
@@ -343,20 +344,20 @@ TEST_F(BufferFiles, SavedDataProfilesReadBackIntoTheSameProfiles) {
     // Read back: the same names and directories, in the same order.
     Reset_Plotter_State();
     Load(saved, 9);
-    ASSERT_EQ(nperfiles, 2);
-    EXPECT_EQ(Profile_Files[0].File_Name, "s1.xy");
-    EXPECT_EQ(Profile_Files[0].Directory, Folder());
-    EXPECT_EQ(Profile_Files[1].File_Name, "s2.xy");
-    EXPECT_EQ(Profile_Files[1].Directory, "");
+    ASSERT_EQ(Shared_State().nperfiles, 2);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "s1.xy");
+    EXPECT_EQ(Shared_State().Profile_Files[0].Directory, Folder());
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "s2.xy");
+    EXPECT_EQ(Shared_State().Profile_Files[1].Directory, "");
     const Diffraction_Pattern direct = Read_Directly(dir_.path() / "s2.xy", "XYSIGMA");
-    EXPECT_EQ(First_Points(Profile_Data[1].Y, direct.Point_Count), direct.Y);
+    EXPECT_EQ(First_Points(Shared_State().Profile_Data[1].Y, direct.Point_Count), direct.Y);
 }
 
 TEST_F(BufferFiles, AnExistingFileIsReplacedOnlyAfterYes) {
-    nperfiles = 1;
-    Profile_Files[0].Kind = "DATA";
-    Profile_Files[0].Directory = "/d";
-    Profile_Files[0].File_Name = "a.dat";
+    Shared_State().nperfiles = 1;
+    Shared_State().Profile_Files[0].Kind = "DATA";
+    Shared_State().Profile_Files[0].Directory = "/d";
+    Shared_State().Profile_Files[0].File_Name = "a.dat";
     const fs::path saved = dir_.path() / "saved.buf";
     struct Case {
         std::vector<Gui::Scripted_Answer> answers;

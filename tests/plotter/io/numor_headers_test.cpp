@@ -5,6 +5,7 @@
 
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/units.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -16,7 +17,7 @@
 #include "library/instrument/numor_locate.hpp"
 #include "library/instrument/numor_read.hpp"
 #include "library/instrument/numor_reports.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
         LTMD_Messages::Headless_Screen_Unit = 0;
-        Numor_Directory = dir.path().string() + "/";
+        Shared_State().Numor_Directory = dir.path().string() + "/";
         Numor_Viewer_Pane = 0;
         saved_command = Instr::Uncompress_Command;
         fs::create_directories(temp_dir);
@@ -48,7 +49,7 @@ protected:
         had_temp = temp != nullptr;
         if (temp) saved_temp = temp;
         setenv("TEMP", temp_dir.string().c_str(), 1);
-        nperfiles = 3;  // the loaded profiles stay as they are
+        Shared_State().nperfiles = 3;  // the loaded profiles stay as they are
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -108,7 +109,7 @@ TEST_F(NumorHeaders, PowderHeadersInTheOrderChosen) {
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(Gui::Pane_Text(Numor_Viewer_Pane), expected);
     EXPECT_FALSE(Listing_Left());
-    EXPECT_EQ(nperfiles, 3);
+    EXPECT_EQ(Shared_State().nperfiles, 3);
 }
 
 TEST_F(NumorHeaders, LowerCaseCodeAndCompressedNumors) {
@@ -180,7 +181,7 @@ TEST_F(NumorHeaders, UnreadableNumorIsReportedAndNotShown) {
     View_Numor_Headers();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Numor_Viewer_Pane, 0);
-    EXPECT_EQ(nperfiles, 3);
+    EXPECT_EQ(Shared_State().nperfiles, 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // compressed numors expanded through the instrument library's archiver.
 #include "plotter/io/pattern_files.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -15,7 +16,7 @@
 #include "library/instrument/numor_locate.hpp"
 #include "library/instrument/numor_pattern.hpp"
 #include "library/instrument/numor_read.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,9 @@ protected:
     }
     // A store that held 25 TOF profiles: the numors replace them.
     static void Preload_Tof_Profiles() {
-        nperfiles = 25;
-        for (int i = 0; i < 25; ++i) Profile_Data[std::size_t(i)].Scattering_Variable = "TOF";
-        Present_Xspace = "TOF";
+        Shared_State().nperfiles = 25;
+        for (int i = 0; i < 25; ++i) Shared_State().Profile_Data[std::size_t(i)].Scattering_Variable = "TOF";
+        Shared_State().Present_Xspace = "TOF";
     }
     static std::vector<std::string> Boxes() {
         std::vector<std::string> texts;
@@ -97,7 +98,7 @@ TEST_F(NumorLoading, InstrumentFromPath) {
         const char* path;
         const char* code;
     } cases[] = {
-        {"/home/u/data/P14/000123", "P14"},
+        {"/data/P14/000123", "P14"},
         {"C:\\raw\\081\\P14\\000123", "P14"},
         {"/raw/data-1xyz/P02/000005", "P02"},
         {"/raw/data/p14/000123", "p14"},        // case as written; the viewer upper-cases it
@@ -150,12 +151,12 @@ TEST_F(NumorLoading, RangeReplacesTheLoadedProfiles) {
     Gui::Install_Script({}, {Range_Answer(data, 5, 7)});
     Load_Instrument_Numors();
     ASSERT_TRUE(Boxes().empty()) << Boxes().front();
-    ASSERT_EQ(nperfiles, 3);
-    EXPECT_EQ(Present_Xspace, "2theta");  // the x-space of the replaced profiles is gone
-    EXPECT_TRUE(Uniform_Series);
+    ASSERT_EQ(Shared_State().nperfiles, 3);
+    EXPECT_EQ(Shared_State().Present_Xspace, "2theta");  // the x-space of the replaced profiles is gone
+    EXPECT_TRUE(Shared_State().Uniform_Series);
     for (int n = 5; n <= 7; ++n) {
-        const Diffraction_Pattern& p = Profile_Data[std::size_t(n - 5)];
-        const Profile_File_Record& f = Profile_Files[std::size_t(n - 5)];
+        const Diffraction_Pattern& p = Shared_State().Profile_Data[std::size_t(n - 5)];
+        const Profile_File_Record& f = Shared_State().Profile_Files[std::size_t(n - 5)];
         const std::string path = (data / ("00000" + std::to_string(n))).string();
         EXPECT_EQ(f.File_Name, path);
         EXPECT_EQ(f.Directory, "");
@@ -175,8 +176,8 @@ TEST_F(NumorLoading, RangeReplacesTheLoadedProfiles) {
         ASSERT_EQ(p.Variance.size(), 40u);  // kept by the end steps
         EXPECT_EQ(p.Variance, expected.Variance);
     }
-    EXPECT_EQ(Recent_Files[0], (data / "000007").string());
-    EXPECT_EQ(Recent_Files[1], (data / "000006").string());
+    EXPECT_EQ(Shared_State().Recent_Files[0], (data / "000007").string());
+    EXPECT_EQ(Shared_State().Recent_Files[1], (data / "000006").string());
 }
 
 TEST_F(NumorLoading, MissingNumorEndsTheCommandKeepingWhatWasAdmitted) {
@@ -184,10 +185,10 @@ TEST_F(NumorLoading, MissingNumorEndsTheCommandKeepingWhatWasAdmitted) {
     Numor_Test::Save(Numor_Test::P14(102605, 5.0f), data / "000005");
     Gui::Install_Script({}, {Range_Answer(data, 5, 9)});
     Load_Instrument_Numors();
-    EXPECT_EQ(nperfiles, 1);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("000006"), std::string::npos) << Boxes()[0];
-    EXPECT_FALSE(Uniform_Series);  // no end steps
+    EXPECT_FALSE(Shared_State().Uniform_Series);  // no end steps
 }
 
 TEST_F(NumorLoading, ANumorThatFailsACheckLeavesItsSlotToTheNext) {
@@ -199,17 +200,17 @@ TEST_F(NumorLoading, ANumorThatFailsACheckLeavesItsSlotToTheNext) {
     Load_Instrument_Numors();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "ERROR Opening file: " + (data / "000005").string() + "\rxmin value >= xmax value");
-    ASSERT_EQ(nperfiles, 1);
-    EXPECT_FLOAT_EQ(Profile_Data[0].X[0], 6.0f);
-    EXPECT_EQ(Recent_Files[0], (data / "000006").string());
-    EXPECT_EQ(Recent_Files[1], "-");
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X[0], 6.0f);
+    EXPECT_EQ(Shared_State().Recent_Files[0], (data / "000006").string());
+    EXPECT_EQ(Shared_State().Recent_Files[1], "-");
 }
 
 TEST_F(NumorLoading, CancelOrAnInvertedRange) {
     Preload_Tof_Profiles();
     Gui::Install_Script({}, {Dialog_Answer(2, {})});
     Load_Instrument_Numors();
-    EXPECT_EQ(nperfiles, 25);
+    EXPECT_EQ(Shared_State().nperfiles, 25);
     EXPECT_TRUE(Boxes().empty());
 
     // Final below initial: the message, no file written even when asked, nothing loaded.
@@ -217,7 +218,7 @@ TEST_F(NumorLoading, CancelOrAnInvertedRange) {
     Load_Instrument_Numors();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0], "No Numors for allocating are present!!!");
-    EXPECT_EQ(nperfiles, 0);
+    EXPECT_EQ(Shared_State().nperfiles, 0);
     EXPECT_FALSE(fs::exists(dir.path() / "numfetch.inp"));
 }
 
@@ -233,7 +234,7 @@ TEST_F(NumorLoading, SaveOnlyWritesTheNumfetchFileAndLoadsNothing) {
                                           {{Numors_Save_Only, "1"}, {Numors_Monitor, "99"}, {Numors_Format, "2"},
                                            {Numors_Adding_Mode, "3"}, {Numors_Numfetch_Name, "run.inp"}})});
     Load_Instrument_Numors();
-    EXPECT_EQ(nperfiles, 25);
+    EXPECT_EQ(Shared_State().nperfiles, 25);
     const std::string line = "-ins P14 -dir \"/data/P14\" -num 1234    1240 -fmt 2 -add";
     EXPECT_EQ(test_support::Read_File(out / "run.inp"), line + "\n");
     ASSERT_EQ(Boxes().size(), 1u);
@@ -247,7 +248,7 @@ TEST_F(NumorLoading, NumfetchFileWithoutOutputFolderThenTheRangeLoads) {
     Numor_Test::Save(Numor_Test::P14(102605, 5.0f), data / "000005");
     Gui::Install_Script({}, {Range_Answer(data, 5, 5, {{Numors_Save_Numfetch, "1"}})});
     Load_Instrument_Numors();
-    EXPECT_EQ(nperfiles, 1);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
     const std::string line = "-ins P14 -dir \"" + data.string() + "\" -num 5       5 -nor 10000.00 -fmt 1";
     EXPECT_EQ(test_support::Read_File(dir.path() / "numfetch.inp"), line + "\n");
     ASSERT_EQ(Boxes().size(), 1u);
@@ -283,18 +284,18 @@ TEST_F(NumorLoading, CompressedNumorsAreExpandedAndOnlyTheCopyIsDeleted) {
     Gui::Install_Script({}, {Range_Answer(data, 5, 5, {{Numors_Compression, "2"}})});
     Load_Instrument_Numors();
     ASSERT_TRUE(Boxes().empty()) << Boxes().front();
-    ASSERT_EQ(nperfiles, 1);
-    EXPECT_FLOAT_EQ(Profile_Data[0].X[0], 5.0f);
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X[0], 5.0f);
     // The entry names the expanded copy, which is gone again; the compressed file stays.
-    EXPECT_EQ(fs::path(Recent_Files[0]).filename(), "000005");
+    EXPECT_EQ(fs::path(Shared_State().Recent_Files[0]).filename(), "000005");
     EXPECT_TRUE(fs::is_empty(temp_dir));
     EXPECT_TRUE(fs::exists(data / "000005.Z"));
 
     // The file command: the name without ".Z" is the profile's file name.
     Gui::Install_Script({}, {Files_Answer({(data / "000005.Z").string()})});
     Open_Numor_Files();
-    ASSERT_EQ(nperfiles, 1);
-    EXPECT_EQ(Profile_Files[0].File_Name, "000005");
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "000005");
     EXPECT_TRUE(fs::is_empty(temp_dir));
 
     // An archiver that fails: its message, no copy left, the data file untouched.
@@ -303,7 +304,7 @@ TEST_F(NumorLoading, CompressedNumorsAreExpandedAndOnlyTheCopyIsDeleted) {
     Open_Numor_Files();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("Decompression failed"), std::string::npos) << Boxes()[0];
-    EXPECT_EQ(nperfiles, 0);
+    EXPECT_EQ(Shared_State().nperfiles, 0);
     EXPECT_TRUE(fs::is_empty(temp_dir));
     EXPECT_TRUE(fs::exists(data / "000005.Z"));
 }
@@ -316,27 +317,27 @@ TEST_F(NumorLoading, FilesKeepTheirNameAndTheInstrumentComesFromThePathOrTheChoi
     Gui::Install_Script({}, {Files_Answer({(data / "000006").string(), (data / "000005").string()})});
     Open_Numor_Files();
     ASSERT_TRUE(Boxes().empty()) << Boxes().front();
-    ASSERT_EQ(nperfiles, 2);
-    EXPECT_EQ(Profile_Files[0].File_Name, "000006");  // in the order chosen
-    EXPECT_EQ(Profile_Files[1].File_Name, "000005");
-    EXPECT_EQ(Recent_Files[0], "000005");
-    EXPECT_TRUE(Uniform_Series);
+    ASSERT_EQ(Shared_State().nperfiles, 2);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "000006");  // in the order chosen
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "000005");
+    EXPECT_EQ(Shared_State().Recent_Files[0], "000005");
+    EXPECT_TRUE(Shared_State().Uniform_Series);
 
     // A folder that names no instrument: the choice dialog, P14 as name 5 of the powder group.
     const fs::path other = dir.path() / "elsewhere";
     Numor_Test::Save(Numor_Test::P14(102607, 7.0f), other / "000007");
     Gui::Install_Script({}, {Files_Answer({(other / "000007").string()}), Dialog_Answer(1, {{Instrument_Name_List, "5"}})});
     Open_Numor_Files();
-    ASSERT_EQ(nperfiles, 1);
-    EXPECT_EQ(Profile_Files[0].File_Name, "000007");
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "000007");
 
     // Cancelling the choice leaves the store as it was.
     Gui::Install_Script({}, {Files_Answer({(other / "000007").string()}), Dialog_Answer(2, {})});
     Open_Numor_Files();
-    EXPECT_EQ(nperfiles, 1);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
     Gui::Install_Script({}, {Files_Answer({})});
     Open_Numor_Files();
-    EXPECT_EQ(nperfiles, 1);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
 }
 
 TEST_F(NumorLoading, ChooseInstrumentFollowsGroupAndType) {
@@ -378,9 +379,9 @@ TEST_F(NumorLoading, ManyNumorsKeepTheVariancesOfTheLastOne) {
     }
     Gui::Install_Script({}, {Range_Answer(data, 1, 21)});
     Load_Instrument_Numors();
-    ASSERT_EQ(nperfiles, 21);
-    EXPECT_EQ(Profile_Data[20].Variance.size(), 40u);
-    EXPECT_TRUE(Profile_Data[20].Variance_Allocated);
+    ASSERT_EQ(Shared_State().nperfiles, 21);
+    EXPECT_EQ(Shared_State().Profile_Data[20].Variance.size(), 40u);
+    EXPECT_TRUE(Shared_State().Profile_Data[20].Variance_Allocated);
 }
 
 }  // namespace

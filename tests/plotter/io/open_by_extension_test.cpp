@@ -3,6 +3,7 @@
 // extension that is not listed.
 #include "plotter/io/pattern_files.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -10,7 +11,7 @@
 #include "tests/plotter/io/prf_test_files.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 
 #include <gtest/gtest.h>
@@ -79,9 +80,9 @@ TEST_F(PlotterOpenByExtension, BadNamesAndUnlistedExtensionsOpenNothing) {
         Gui::Install_Script({}, {});
         Open_File_By_Extension(c.name);
         EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
-        EXPECT_EQ(nperfiles, 0);
+        EXPECT_EQ(Shared_State().nperfiles, 0);
         EXPECT_EQ(Format_Dialogs_Shown(), 0);
-        EXPECT_EQ(Recent_Files[0], "-");
+        EXPECT_EQ(Shared_State().Recent_Files[0], "-");
     }
 }
 
@@ -104,9 +105,9 @@ TEST_F(PlotterOpenByExtension, PatternFilesGoToThePatternOpener) {
         Open_File_By_Extension(c.name + "   ");
         EXPECT_EQ(Boxes(), std::vector<std::string>{});
         EXPECT_EQ(Format_Dialogs_Shown(), c.asks_format ? 1 : 0);
-        ASSERT_EQ(nperfiles, 1);
-        EXPECT_EQ(Profile_Files[0].File_Name, fs::path(c.name).filename().string());
-        EXPECT_EQ(Recent_Files[0], c.name);
+        ASSERT_EQ(Shared_State().nperfiles, 1);
+        EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, fs::path(c.name).filename().string());
+        EXPECT_EQ(Shared_State().Recent_Files[0], c.name);
     }
 }
 
@@ -119,10 +120,10 @@ TEST_F(PlotterOpenByExtension, ProfileFilesGoToTheProfileOpener) {
         Gui::Install_Script({}, {});
         Open_File_By_Extension(path);
         EXPECT_TRUE(Boxes().empty());
-        ASSERT_EQ(nperfiles, 1);
-        EXPECT_EQ(Profile_Files[0].Kind, "PRF");
-        EXPECT_TRUE(Prf_Loaded);
-        EXPECT_EQ(Recent_Files[0], path);
+        ASSERT_EQ(Shared_State().nperfiles, 1);
+        EXPECT_EQ(Shared_State().Profile_Files[0].Kind, "PRF");
+        EXPECT_TRUE(Shared_State().Prf_Loaded);
+        EXPECT_EQ(Shared_State().Recent_Files[0], path);
     }
 }
 

@@ -2,8 +2,8 @@
 // for the next (Yes copies over the shown one, No keeps it, both give the new position up),
 // refusals that leave the store as it was, and the recent-files list after each.
 #include "plotter/io/open_prf.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
@@ -13,7 +13,7 @@
 #include "tests/plotter/io/prf_test_files.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,26 +60,25 @@ protected:
 };
 
 TEST_F(PlotterOpenPrf, FirstFileTakesANewPositionAndHeadsTheRecentList) {
-    nperfiles = 2;  // two patterns already loaded
-    Profile_Files[1].File_Name = "pattern.dat";
+    Shared_State().nperfiles = 2;  // two patterns already loaded
+    Shared_State().Profile_Files[1].File_Name = "pattern.dat";
     const std::string path = Write_File("first.prf", 11.0f, true);
     Open_Prf_File(path + "   ");
     EXPECT_TRUE(Error_Texts().empty());
-    EXPECT_EQ(nperfiles, 3);
-    EXPECT_TRUE(Prf_Loaded);
-    EXPECT_EQ(ProfilePRFactive, 0);  // the redraw sets it
-    EXPECT_EQ(Profile_Files[2].Kind, "PRF");
-    EXPECT_FLOAT_EQ(Profile_Data[2].Y[0], 11.0f);
-    EXPECT_EQ(Present_Xspace, "TOF");
-    EXPECT_EQ(Recent_Files[0], path);
-    EXPECT_EQ(Recent_Files[1], "-");
-    EXPECT_TRUE(Later_Calls.empty());  // the x-space and the recent-files menu are real routines
+    EXPECT_EQ(Shared_State().nperfiles, 3);
+    EXPECT_TRUE(Shared_State().Prf_Loaded);
+    EXPECT_EQ(Shared_State().ProfilePRFactive, 0);  // the redraw sets it
+    EXPECT_EQ(Shared_State().Profile_Files[2].Kind, "PRF");
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[2].Y[0], 11.0f);
+    EXPECT_EQ(Shared_State().Present_Xspace, "TOF");
+    EXPECT_EQ(Shared_State().Recent_Files[0], path);
+    EXPECT_EQ(Shared_State().Recent_Files[1], "-");
 }
 
 TEST_F(PlotterOpenPrf, SecondFileAsksBeforeOverwriting) {
     const std::string first = Write_File("first.prf", 11.0f), second = Write_File("second.prf", 22.0f);
     Open_Prf_File(first);
-    ProfilePRFactive = 1;  // as the redraw after the first file leaves it
+    Shared_State().ProfilePRFactive = 1;  // as the redraw after the first file leaves it
     struct Case {
         int button;
         float kept;
@@ -91,18 +90,18 @@ TEST_F(PlotterOpenPrf, SecondFileAsksBeforeOverwriting) {
         const auto& box = Gui::Recorded().boxes[0];
         EXPECT_EQ(box.title, "Warning");
         EXPECT_EQ(box.text, "The main window contain a PRF profile:\r\rfirst.prf\r\rDo you want overwrite this profile?");
-        EXPECT_EQ(nperfiles, 1);
-        EXPECT_TRUE(Prf_Loaded);
-        EXPECT_FLOAT_EQ(Profile_Data[0].Y[0], c.kept);
+        EXPECT_EQ(Shared_State().nperfiles, 1);
+        EXPECT_TRUE(Shared_State().Prf_Loaded);
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Y[0], c.kept);
         // The position given up holds nothing.
-        EXPECT_EQ(Profile_Data[1].Point_Count, 0);
-        EXPECT_TRUE(Profile_Data[1].X.empty());
+        EXPECT_EQ(Shared_State().Profile_Data[1].Point_Count, 0);
+        EXPECT_TRUE(Shared_State().Profile_Data[1].X.empty());
         // Either answer makes the file the newest entry.
-        EXPECT_EQ(Recent_Files[0], second);
-        EXPECT_EQ(Recent_Files[1], first);
+        EXPECT_EQ(Shared_State().Recent_Files[0], second);
+        EXPECT_EQ(Shared_State().Recent_Files[1], first);
         Gui::Remove_Script();
     }
-    EXPECT_EQ(Profile_Files[0].File_Name, "second.prf");
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "second.prf");
 }
 
 TEST_F(PlotterOpenPrf, RefusalsLeaveTheStoreAndTheListAsTheyWere) {
@@ -126,33 +125,33 @@ TEST_F(PlotterOpenPrf, RefusalsLeaveTheStoreAndTheListAsTheyWere) {
         SCOPED_TRACE(c.what);
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
-        nperfiles = c.loaded_before;
+        Shared_State().nperfiles = c.loaded_before;
         Open_Prf_File(c.name);
         EXPECT_EQ(Error_Texts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(nperfiles, c.loaded_before);
-        EXPECT_FALSE(Prf_Loaded);
-        EXPECT_EQ(Recent_Files[0], "-");
-        EXPECT_EQ(Present_Xspace, "----");
+        EXPECT_EQ(Shared_State().nperfiles, c.loaded_before);
+        EXPECT_FALSE(Shared_State().Prf_Loaded);
+        EXPECT_EQ(Shared_State().Recent_Files[0], "-");
+        EXPECT_EQ(Shared_State().Present_Xspace, "----");
     }
     // A single name in the two-NUL form of a several-file dialog is read without them.
     Reset_Plotter_State();
     LTMD_Messages::Recorded_Boxes.clear();
     Open_Prf_File(good + std::string(2, '\0'));
     EXPECT_TRUE(Error_Texts().empty());
-    EXPECT_EQ(nperfiles, 1);
-    EXPECT_EQ(Recent_Files[0], good);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_EQ(Shared_State().Recent_Files[0], good);
 }
 
 TEST_F(PlotterOpenPrf, ABrokenShownPositionIsReportedAndTheFileKept) {
     const std::string path = Write_File("first.prf", 11.0f);
-    Prf_Loaded = true;  // no position: the two never disagree in ordinary use
-    ProfilePRFactive = 0;
+    Shared_State().Prf_Loaded = true;  // no position: the two never disagree in ordinary use
+    Shared_State().ProfilePRFactive = 0;
     Open_Prf_File(path);
-    ASSERT_EQ(Fault_Log.size(), 1u);
-    EXPECT_NE(Fault_Log[0].find("/Open_Prf_File/37"), std::string::npos);
-    EXPECT_EQ(nperfiles, 1);
-    EXPECT_FLOAT_EQ(Profile_Data[0].Y[0], 11.0f);
-    EXPECT_EQ(Recent_Files[0], path);
+    ASSERT_EQ(Shared_State().Fault_Log.size(), 1u);
+    EXPECT_NE(Shared_State().Fault_Log[0].find("/Open_Prf_File/37"), std::string::npos);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Y[0], 11.0f);
+    EXPECT_EQ(Shared_State().Recent_Files[0], path);
 }
 
 TEST_F(PlotterOpenPrf, LongNamesAreCutBeforeTheyAreRead) {
@@ -165,8 +164,8 @@ TEST_F(PlotterOpenPrf, LongNamesAreCutBeforeTheyAreRead) {
     Prf_Test::Write(name, Prf_Test::Text(Prf_Test::Pattern(3)));
     Open_Prf_File(name + std::string(50, 'x'));
     EXPECT_TRUE(Error_Texts().empty()) << Error_Texts().front();
-    EXPECT_EQ(nperfiles, 1);
-    EXPECT_EQ(Recent_Files[0], name.substr(0, 200));
+    EXPECT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_EQ(Shared_State().Recent_Files[0], name.substr(0, 200));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // by extension or the format dialog, the refusals that leave no trace, the full store, the
 // banks of a multi-bank file and the arrays a loaded profile keeps.
 #include "plotter/io/pattern_files.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -12,7 +12,7 @@
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -160,17 +160,17 @@ TEST_F(PlotterPatternOpen, EveryReadingModeOfTheLibraryOpens) {
         Script({}, by_extension ? 0 : c.mode);
         Open_Data_Files(c.file);
         EXPECT_EQ(Boxes(), std::vector<std::string>{});
-        ASSERT_EQ(nperfiles, 1);
+        ASSERT_EQ(Shared_State().nperfiles, 1);
         EXPECT_EQ(Reading_Mode, c.mode);
-        const Diffraction_Pattern& p = Profile_Data[0];
-        const Profile_File_Record& r = Profile_Files[0];
+        const Diffraction_Pattern& p = Shared_State().Profile_Data[0];
+        const Profile_File_Record& r = Shared_State().Profile_Files[0];
         EXPECT_EQ(r.Reading_Mode, Reading_Mode_Texts[c.mode - 1]);
         EXPECT_EQ(r.Kind, "DATA");
         EXPECT_EQ(r.File_Name, fs::path(c.file).filename().string());
         EXPECT_EQ(r.Directory, dir.path().string());
-        EXPECT_EQ(Recent_Files[0], c.file);
+        EXPECT_EQ(Shared_State().Recent_Files[0], c.file);
         EXPECT_EQ(p.Scattering_Variable, c.xspace);
-        EXPECT_EQ(Present_Xspace, c.xspace);
+        EXPECT_EQ(Shared_State().Present_Xspace, c.xspace);
         ASSERT_GT(p.Point_Count, 1);
         EXPECT_EQ(p.X.size(), static_cast<std::size_t>(p.Point_Count));
         EXPECT_LT(p.X.front(), p.X.back());
@@ -183,7 +183,7 @@ TEST_F(PlotterPatternOpen, EveryReadingModeOfTheLibraryOpens) {
         if (c.last_x > 0.0f) {
             EXPECT_NEAR(p.X.back(), c.last_x, 1e-3);
         }
-        EXPECT_FALSE(Uniform_Series);
+        EXPECT_FALSE(Shared_State().Uniform_Series);
     }
 }
 
@@ -193,39 +193,38 @@ TEST_F(PlotterPatternOpen, ASelectionIsAdmittedLastFirstAndItsFirstNameHeadsTheR
     Script({a, b, c}, 1);
     Open_Data_Files("");
     EXPECT_EQ(Format_Dialogs_Shown(), 1);
-    ASSERT_EQ(nperfiles, 3);
-    EXPECT_EQ(Profile_Files[0].File_Name, "c.dat");
-    EXPECT_EQ(Profile_Files[1].File_Name, "b.dat");
-    EXPECT_EQ(Profile_Files[2].File_Name, "a.dat");
-    EXPECT_FLOAT_EQ(Profile_Data[0].X.back(), 22.0f);
-    EXPECT_TRUE(Uniform_Series);
-    EXPECT_EQ(Recent_Files[0], a);
-    EXPECT_EQ(Recent_Files[1], b);
-    EXPECT_EQ(Recent_Files[2], c);
-    EXPECT_TRUE(Later_Calls.empty());
+    ASSERT_EQ(Shared_State().nperfiles, 3);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "c.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "b.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[2].File_Name, "a.dat");
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].X.back(), 22.0f);
+    EXPECT_TRUE(Shared_State().Uniform_Series);
+    EXPECT_EQ(Shared_State().Recent_Files[0], a);
+    EXPECT_EQ(Shared_State().Recent_Files[1], b);
+    EXPECT_EQ(Shared_State().Recent_Files[2], c);
 
     // More files into a store that was not empty: not a uniform series.
     Script({a, b}, 1);
     Open_Data_Files("");
-    EXPECT_EQ(nperfiles, 5);
-    EXPECT_FALSE(Uniform_Series);
+    EXPECT_EQ(Shared_State().nperfiles, 5);
+    EXPECT_FALSE(Shared_State().Uniform_Series);
 
     // The kit's multiple-choice answer: the folder, then each name after a NUL.
     Reset_Plotter_State();
     Script({}, 1);
     Open_Data_Files(dir.path().string() + std::string("\0a.dat\0b.dat\0\0", 14));
-    ASSERT_EQ(nperfiles, 2);
-    EXPECT_EQ(Profile_Files[0].File_Name, "b.dat");
-    EXPECT_EQ(Profile_Files[1].File_Name, "a.dat");
-    EXPECT_EQ(Profile_Files[1].Directory, dir.path().string());
-    EXPECT_TRUE(Uniform_Series);
+    ASSERT_EQ(Shared_State().nperfiles, 2);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "b.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "a.dat");
+    EXPECT_EQ(Shared_State().Profile_Files[1].Directory, dir.path().string());
+    EXPECT_TRUE(Shared_State().Uniform_Series);
 
     // One file into an empty store is not a series.
     Reset_Plotter_State();
     Script({}, 1);
     Open_Data_Files(a);
-    EXPECT_EQ(nperfiles, 1);
-    EXPECT_FALSE(Uniform_Series);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_FALSE(Shared_State().Uniform_Series);
 }
 
 TEST_F(PlotterPatternOpen, TheExtensionChoosesTheModeInAnyCaseElseTheDialogAsks) {
@@ -239,7 +238,7 @@ TEST_F(PlotterPatternOpen, TheExtensionChoosesTheModeInAnyCaseElseTheDialogAsks)
         Script({}, 0);
         Open_Data_Files(Write(name, xys));
         EXPECT_EQ(Format_Dialogs_Shown(), 0);
-        EXPECT_EQ(nperfiles, 1);
+        EXPECT_EQ(Shared_State().nperfiles, 1);
         EXPECT_EQ(Reading_Mode, 9);
     }
     const struct {
@@ -254,23 +253,23 @@ TEST_F(PlotterPatternOpen, TheExtensionChoosesTheModeInAnyCaseElseTheDialogAsks)
         Script({}, 1);
         Open_Data_Files(Write(name, xy));
         EXPECT_EQ(Format_Dialogs_Shown(), 1);
-        EXPECT_EQ(nperfiles, 1);
+        EXPECT_EQ(Shared_State().nperfiles, 1);
         EXPECT_EQ(Reading_Mode, 1);
     }
 }
 
 TEST_F(PlotterPatternOpen, CancellingChangesNothing) {
     const std::string a = Write("a.dat", Free_File(10, 0.5, 20));
-    Uniform_Series = true;
+    Shared_State().Uniform_Series = true;
     Reading_Mode = 5;
     Script({}, 0);  // the file dialog answered with no file
     Open_Data_Files("");
     Script({}, 1, 2);  // the format dialog closed with Cancel
     Open_Data_Files(a);
-    EXPECT_EQ(nperfiles, 0);
-    EXPECT_TRUE(Uniform_Series);
+    EXPECT_EQ(Shared_State().nperfiles, 0);
+    EXPECT_TRUE(Shared_State().Uniform_Series);
     EXPECT_EQ(Reading_Mode, 5);
-    EXPECT_EQ(Recent_Files[0], "-");
+    EXPECT_EQ(Shared_State().Recent_Files[0], "-");
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -281,16 +280,16 @@ TEST_F(PlotterPatternOpen, ANameWithoutFolderIsReadFromTheCurrentFolder) {
     Script({}, 1);
     Open_Data_Files("here.dat");
     fs::current_path(before);
-    ASSERT_EQ(nperfiles, 1);
-    EXPECT_EQ(Profile_Files[0].Directory, dir.path().string());
-    EXPECT_EQ(Recent_Files[0], (dir.path() / "here.dat").string());
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_EQ(Shared_State().Profile_Files[0].Directory, dir.path().string());
+    EXPECT_EQ(Shared_State().Recent_Files[0], (dir.path() / "here.dat").string());
 }
 
 TEST_F(PlotterPatternOpen, RefusedPatternsLeaveNoTrace) {
     const std::string good = Write("good.dat", Free_File(10, 0.5, 20));
     Script({}, 1);
     Open_Data_Files(good);
-    ASSERT_EQ(nperfiles, 1);
+    ASSERT_EQ(Shared_State().nperfiles, 1);
     struct Case {
         const char* what;
         std::string name, text;
@@ -309,44 +308,44 @@ TEST_F(PlotterPatternOpen, RefusedPatternsLeaveNoTrace) {
         const std::string path = c.name == "missing.dat" ? (dir.path() / c.name).string() : Write(c.name, c.text);
         Script({}, 1);
         Open_Data_Files(path);
-        EXPECT_EQ(nperfiles, 1);
-        EXPECT_EQ(Recent_Files[0], good);
-        EXPECT_EQ(Recent_Files[1], "-");
+        EXPECT_EQ(Shared_State().nperfiles, 1);
+        EXPECT_EQ(Shared_State().Recent_Files[0], good);
+        EXPECT_EQ(Shared_State().Recent_Files[1], "-");
         ASSERT_EQ(Boxes().size(), 1u);
         if (c.message.empty())
             EXPECT_EQ(Boxes()[0].rfind(std::string("ERROR in file: ") + c.name + "\r", 0), 0u) << Boxes()[0];
         else
             EXPECT_EQ(Boxes()[0], c.message);
-        EXPECT_TRUE(Profile_Data[1].X.empty());  // the dropped position is cleared
-        EXPECT_TRUE(Profile_Files[1].File_Name.empty());
+        EXPECT_TRUE(Shared_State().Profile_Data[1].X.empty());  // the dropped position is cleared
+        EXPECT_TRUE(Shared_State().Profile_Files[1].File_Name.empty());
     }
     // A time-of-flight bank in a 2theta window is refused by the x-space check.
     LTMD_Messages::Recorded_Boxes.clear();
     Script({}, 14);
     Open_Data_Files(Write("tof.dat", Isis_File(1)));
-    EXPECT_EQ(nperfiles, 1);
-    EXPECT_EQ(Recent_Files[1], "-");
+    EXPECT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_EQ(Shared_State().Recent_Files[1], "-");
     EXPECT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Present_Xspace, "2theta");
+    EXPECT_EQ(Shared_State().Present_Xspace, "2theta");
 }
 
 TEST_F(PlotterPatternOpen, AFullStoreAdmitsWhatFitsAndSaysSoOnce) {
     const std::string a = Write("a.dat", Free_File(10, 0.5, 20)), b = Write("b.dat", Free_File(10, 0.5, 21)),
                       c = Write("c.dat", Free_File(10, 0.5, 22)), banks = Write("banks.dat", Isis_File(3));
-    nperfiles = Max_Profiles - 1;
+    Shared_State().nperfiles = Max_Profiles - 1;
     Script({a, b, c}, 1);
     Open_Data_Files("");
-    EXPECT_EQ(nperfiles, Max_Profiles);
-    EXPECT_EQ(Profile_Files[Max_Profiles - 1].File_Name, "c.dat");
+    EXPECT_EQ(Shared_State().nperfiles, Max_Profiles);
+    EXPECT_EQ(Shared_State().Profile_Files[Max_Profiles - 1].File_Name, "c.dat");
     EXPECT_EQ(Boxes(), std::vector<std::string>{Store_Full_Message});
 
     Reset_Plotter_State();
     LTMD_Messages::Recorded_Boxes.clear();
-    nperfiles = Max_Profiles - 1;
+    Shared_State().nperfiles = Max_Profiles - 1;
     Script({}, 14);
     Open_Data_Files(banks);
-    EXPECT_EQ(nperfiles, Max_Profiles);
-    EXPECT_FLOAT_EQ(Profile_Data[Max_Profiles - 1].X.front(), 1000.0f);  // bank 1
+    EXPECT_EQ(Shared_State().nperfiles, Max_Profiles);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[Max_Profiles - 1].X.front(), 1000.0f);  // bank 1
     EXPECT_EQ(Boxes(), std::vector<std::string>{Store_Full_Message});
 }
 
@@ -355,18 +354,18 @@ TEST_F(PlotterPatternOpen, EveryBankOfAMultiBankFileIsAProfile) {
     Script({}, 14);
     Open_Data_Files(banks);
     EXPECT_TRUE(Boxes().empty());
-    ASSERT_EQ(nperfiles, 3);
+    ASSERT_EQ(Shared_State().nperfiles, 3);
     for (int b = 0; b < 3; ++b) {
         SCOPED_TRACE(b);
-        EXPECT_EQ(Profile_Files[b].File_Name, "banks.dat");
-        EXPECT_EQ(Profile_Data[b].File_Name, "banks.dat");
-        EXPECT_EQ(Profile_Files[b].Kind, "DATA");
-        EXPECT_EQ(Profile_Files[b].Reading_Mode, "ISIS");
-        EXPECT_FLOAT_EQ(Profile_Data[b].X.front(), 1000.0f * (b + 1));
+        EXPECT_EQ(Shared_State().Profile_Files[b].File_Name, "banks.dat");
+        EXPECT_EQ(Shared_State().Profile_Data[b].File_Name, "banks.dat");
+        EXPECT_EQ(Shared_State().Profile_Files[b].Kind, "DATA");
+        EXPECT_EQ(Shared_State().Profile_Files[b].Reading_Mode, "ISIS");
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[b].X.front(), 1000.0f * (b + 1));
     }
-    EXPECT_TRUE(Uniform_Series);
-    EXPECT_EQ(Recent_Files[0], banks);
-    EXPECT_EQ(Recent_Files[1], "-");  // one entry for the file
+    EXPECT_TRUE(Shared_State().Uniform_Series);
+    EXPECT_EQ(Shared_State().Recent_Files[0], banks);
+    EXPECT_EQ(Shared_State().Recent_Files[1], "-");  // one entry for the file
 }
 
 TEST_F(PlotterPatternOpen, LoadedProfilesKeepTheirVariances) {
@@ -376,11 +375,11 @@ TEST_F(PlotterPatternOpen, LoadedProfilesKeepTheirVariances) {
     for (int before : {0, 20}) {
         SCOPED_TRACE(before);
         Reset_Plotter_State();
-        nperfiles = before;
+        Shared_State().nperfiles = before;
         Script({}, 0);
         Open_Data_Files(a);
-        ASSERT_EQ(nperfiles, before + 1);
-        const Diffraction_Pattern& p = Profile_Data[before];
+        ASSERT_EQ(Shared_State().nperfiles, before + 1);
+        const Diffraction_Pattern& p = Shared_State().Profile_Data[before];
         ASSERT_TRUE(p.Variance_Allocated);
         ASSERT_GE(p.Variance.size(), static_cast<std::size_t>(p.Point_Count));
         EXPECT_NEAR(p.Variance[0], 31.6228 * 31.6228, 0.01);
@@ -389,14 +388,14 @@ TEST_F(PlotterPatternOpen, LoadedProfilesKeepTheirVariances) {
     }
     // A refused file leaves the profile loaded before it whole, calculated curve included.
     Reset_Plotter_State();
-    nperfiles = 21;
-    Profile_Data[20].Y_Calc = {1.0f, 2.0f};
-    Profile_Data[20].Y_Calc_Allocated = true;
+    Shared_State().nperfiles = 21;
+    Shared_State().Profile_Data[20].Y_Calc = {1.0f, 2.0f};
+    Shared_State().Profile_Data[20].Y_Calc_Allocated = true;
     Script({}, 1);
     Open_Data_Files(Write("empty.dat", ""));
-    EXPECT_EQ(nperfiles, 21);
-    EXPECT_TRUE(Profile_Data[20].Y_Calc_Allocated);
-    EXPECT_EQ(Profile_Data[20].Y_Calc.size(), 2u);
+    EXPECT_EQ(Shared_State().nperfiles, 21);
+    EXPECT_TRUE(Shared_State().Profile_Data[20].Y_Calc_Allocated);
+    EXPECT_EQ(Shared_State().Profile_Data[20].Y_Calc.size(), 2u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "plotter/io/pattern_files.hpp"
 
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
@@ -10,7 +11,7 @@
 #include "tests/support/files.hpp"
 
 #include "library/patterns/pattern_by_mode.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ protected:
     // Profile p (1-based) with n points x = x0 + i step and the intensities of f.
     template <class F>
     static void Load(int p, int n, float x0, float step, F f, bool variance = true) {
-        Diffraction_Pattern& d = Profile_Data[p - 1];
+        Diffraction_Pattern& d = Shared_State().Profile_Data[p - 1];
         d = {};
         d.Title = "Test pattern " + std::to_string(p);
         d.Scattering_Variable = "2theta";
@@ -84,7 +85,7 @@ protected:
         }
         d.X_Min = d.X.front();
         d.X_Max = d.X.back();
-        nperfiles = std::max(nperfiles, p);
+        Shared_State().nperfiles = std::max(Shared_State().nperfiles, p);
     }
     fs::path File(const std::string& name) const { return dir.path() / name; }
 };
@@ -94,7 +95,7 @@ float Smooth(float x) { return 100.0f + 50.0f * std::sin(x / 7.0f); }
 
 TEST_F(PatternWriters, DatFileHasTheRangeLineTenValuesALineAndReadsBack) {
     Load(1, 1201, 10.0f, 0.1f, Smooth);
-    Profile_Data[0].X_Max = 130.0f;  // the stored range, as a reader sets it
+    Shared_State().Profile_Data[0].X_Max = 130.0f;  // the stored range, as a reader sets it
     Gui::Install_Script({}, {File_Answer(File("smooth"))});
     Save_Dat_File();
     EXPECT_TRUE(Error_Texts().empty());
@@ -115,13 +116,13 @@ TEST_F(PatternWriters, DatFileHasTheRangeLineTenValuesALineAndReadsBack) {
     EXPECT_NEAR(back.X_Max, 130.0f, 1e-3);
     EXPECT_EQ(back.Title, "  Test pattern 1");  // the reader keeps what follows the range
     // The resampled values on the measured grid are the measured ones (to the written decimals).
-    for (int i = 0; i < 1201; i += 37) EXPECT_NEAR(back.Y[i], Profile_Data[0].Y[i], 1.5e-3) << i;
+    for (int i = 0; i < 1201; i += 37) EXPECT_NEAR(back.Y[i], Shared_State().Profile_Data[0].Y[i], 1.5e-3) << i;
 }
 
 TEST_F(PatternWriters, DatResamplingOfAnIrregularGridFollowsTheCurve) {
     // Points crowded at the start: the regular grid's values come from the spline, which for a
     // straight line is the line itself.
-    Diffraction_Pattern& d = Profile_Data[0];
+    Diffraction_Pattern& d = Shared_State().Profile_Data[0];
     const std::vector<float> x{1.0f, 1.1f, 1.3f, 2.0f, 3.5f, 5.0f};
     d.Point_Count = 6;
     d.X = x;
@@ -146,7 +147,7 @@ TEST_F(PatternWriters, DatDecimalsFollowTheLargestRoundedValue) {
         SCOPED_TRACE(c.largest);
         Load(1, 5, 0.0f, 1.0f, [&](float) { return c.largest; });
         Dat_Resampling grid;
-        ASSERT_TRUE(Resample_For_Dat(Profile_Data[0], grid));
+        ASSERT_TRUE(Resample_For_Dat(Shared_State().Profile_Data[0], grid));
         EXPECT_EQ(grid.Decimals, c.decimals);
     }
 }
@@ -162,7 +163,7 @@ TEST_F(PatternWriters, DatRefusals) {
     // Nothing selected: a message and no dialog at all.
     LTMD_Messages::Recorded_Boxes.clear();
     Load(1, 10, 10.0f, 0.1f, Smooth);
-    Profile_Shown[0] = false;
+    Shared_State().Profile_Shown[0] = false;
     Gui::Install_Script({}, {File_Answer(File("none.dat"))});
     Save_Dat_File();
     Save_Xys_File();
@@ -172,7 +173,7 @@ TEST_F(PatternWriters, DatRefusals) {
 
     // The dialog cancelled: nothing written, nothing said.
     LTMD_Messages::Recorded_Boxes.clear();
-    Profile_Shown[0] = true;
+    Shared_State().Profile_Shown[0] = true;
     Gui::Install_Script({}, {File_Answer("")});
     Save_Dat_File();
     EXPECT_TRUE(Error_Texts().empty());
@@ -183,7 +184,7 @@ TEST_F(PatternWriters, TheFirstSelectedProfileIsWritten) {
     Load(1, 10, 10.0f, 0.1f, [](float) { return 1.0f; });
     Load(2, 10, 20.0f, 0.1f, [](float) { return 2.0f; });
     Load(3, 10, 30.0f, 0.1f, [](float) { return 3.0f; });
-    Profile_Shown[0] = false;
+    Shared_State().Profile_Shown[0] = false;
     EXPECT_EQ(First_Selected_Profile(), 2);
     Gui::Install_Script({}, {File_Answer(File("second.dat"))});
     Save_Dat_File();
@@ -208,7 +209,7 @@ TEST_F(PatternWriters, OverwriteQuestionNoKeepsTheFileYesReplacesIt) {
 
 TEST_F(PatternWriters, XysBoundsBackgroundAndSigmaReadBack) {
     Load(1, 21, 10.0f, 1.0f, [](float x) { return 10.0f * x; });
-    Profile_Data[0].Variance[12] = 0.0f;  // x = 22: a zero variance writes sigma 0, nothing divided
+    Shared_State().Profile_Data[0].Variance[12] = 0.0f;  // x = 22: a zero variance writes sigma 0, nothing divided
     Gui::Install_Script({}, {Button_Answer(1, {{1674, "20.0"}, {1681, "30.0"}, {1685, "2.0"}, {1686, "5.0"}}),
                              File_Answer(File("part"))});
     Save_Xys_File();
@@ -246,7 +247,7 @@ TEST_F(PatternWriters, XysPresetRangeKeepsEveryPointAndBadBoundsWriteNone) {
     Save_Xys_File();
     const auto lines = Read_Lines(File("all.xys"));
     ASSERT_EQ(lines.size(), 6u + 7u);
-    EXPECT_NEAR(std::stof(lines.back().substr(32)), std::sqrt(Smooth(Profile_Data[0].X[6])), 1e-4);
+    EXPECT_NEAR(std::stof(lines.back().substr(32)), std::sqrt(Smooth(Shared_State().Profile_Data[0].X[6])), 1e-4);
 
     Gui::Install_Script({}, {Button_Answer(1, {{1674, "30"}, {1681, "20"}}), File_Answer(File("none.xys"))});
     Save_Xys_File();
@@ -281,11 +282,11 @@ TEST_F(PatternWriters, BackgroundPoints) {
     EXPECT_FALSE(fs::exists(File("b.bgr")));
 
     Load(1, 10, 10.0f, 0.1f, Smooth);
-    Profile_Files[0].Directory = "/data/run";
-    Profile_Files[0].File_Name = "pbso4.dat";
-    Background_Points[0] = {12.5f, 101.25f};
-    Background_Points[1] = {-3.0f, 7.0f};
-    Background_Point_Count = 2;
+    Shared_State().Profile_Files[0].Directory = "/data/run";
+    Shared_State().Profile_Files[0].File_Name = "pbso4.dat";
+    Shared_State().Background_Points[0] = {12.5f, 101.25f};
+    Shared_State().Background_Points[1] = {-3.0f, 7.0f};
+    Shared_State().Background_Point_Count = 2;
     Gui::Install_Script({}, {File_Answer(File("points.txt"))});
     Save_Background_Points_File(status, message);
     EXPECT_FALSE(status);
@@ -309,10 +310,10 @@ TEST_F(PatternWriters, BackgroundPoints) {
 
 // A pattern the refinement's tests read, loaded as the plotter loads it, written and read back.
 TEST_F(PatternWriters, ARefinementPatternWrittenAsXysReadsBackUnchanged) {
-    Diffraction_Pattern& d = Profile_Data[0];
+    Diffraction_Pattern& d = Shared_State().Profile_Data[0];
     LTMD_Diffraction_Patterns::Read_Pattern_By_Mode(std::string(REFINORA_RCF_DATA) + "/../../../examples/pbso4/pbso4.dat", d);
     ASSERT_FALSE(LTMD_Diffraction_Patterns::Pattern_Error_Flag) << LTMD_Diffraction_Patterns::Pattern_Error_Message;
-    nperfiles = 1;
+    Shared_State().nperfiles = 1;
     Gui::Install_Script({}, {Button_Answer(1), File_Answer(File("pbso4.xys"))});
     Save_Xys_File();
     Diffraction_Pattern back;

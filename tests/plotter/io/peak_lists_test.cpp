@@ -3,13 +3,14 @@
 #include "plotter/io/pattern_files.hpp"
 
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <gtest/gtest.h>
@@ -50,30 +51,30 @@ protected:
         Gui_Test::Start_Headless();
         Gui::Remove_Script();
         Reset_Plotter_State();
-        Peak_Search_Type = 1;
+        Shared_State().Peak_Search_Type = 1;
         Peak_List_Memory = {};
         LTMD_Messages::Recorded_Boxes.clear();
         LTMD_Messages::Headless_Screen_Unit = 0;
-        Diffraction_Pattern& p = Profile_Data[0];
+        Diffraction_Pattern& p = Shared_State().Profile_Data[0];
         p.Title = "PbSO4 anglesite";
         p.Scattering_Variable = "2theta";
         p.Instrument = " 0  - FREE";
         p.Wavelengths = {1.5406f, 1.5444f, 0.5f, 0, 0};
-        Profile_Files[0].Directory = "/data/run";
-        Profile_Files[0].File_Name = "pbso4.dat";
-        nperfiles = 1;
-        Present_Xspace = "2theta";
+        Shared_State().Profile_Files[0].Directory = "/data/run";
+        Shared_State().Profile_Files[0].File_Name = "pbso4.dat";
+        Shared_State().nperfiles = 1;
+        Shared_State().Present_Xspace = "2theta";
         Peaks({{10.5f, 1000.0f, 20.0f}, {20.25f, 512.5f, 18.0f}});
     }
     void TearDown() override {
         Gui::Remove_Script();
         Reset_Plotter_State();
-        Peak_Search_Type = 1;
+        Shared_State().Peak_Search_Type = 1;
         LTMD_Messages::Headless_Screen_Unit = 6;
     }
     static void Peaks(const std::vector<Peak_Entry>& peaks) {
-        Peak_Count = static_cast<int>(peaks.size());
-        for (std::size_t i = 0; i < peaks.size(); ++i) Peak_List[i] = peaks[i];
+        Shared_State().Peak_Count = static_cast<int>(peaks.size());
+        for (std::size_t i = 0; i < peaks.size(); ++i) Shared_State().Peak_List[i] = peaks[i];
     }
     fs::path File(const std::string& name) const { return dir.path() / name; }
 
@@ -128,7 +129,7 @@ TEST_F(PeakLists, RefusalsComeBackAsMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind + " " + c.message);
-        Peak_Count = c.peaks;
+        Shared_State().Peak_Count = c.peaks;
         Gui::Install_Script({}, c.answers);
         bool status = false;
         std::string message, written = "x";
@@ -179,7 +180,7 @@ TEST_F(PeakLists, DoubletPeakTypesProposeTheirWavelengths) {
                           {3, "! WAVE:   0.70926  0.71354  0.50000", "  0.70926", "   0.71354"},
                           {4, "! WAVE:   1.78892  1.79285  0.50000", "  1.78892", "   1.79278"}}) {
         SCOPED_TRACE(c.type);
-        Peak_Search_Type = c.type;
+        Shared_State().Peak_Search_Type = c.type;
         const Lines dicvol = Save("DicvolFormat", Button_Answer(1), "w.dic");
         EXPECT_EQ(dicvol[4], c.wave_line);
         EXPECT_EQ(dicvol[8].substr(0, 9), c.dicvol_wave);
@@ -193,7 +194,7 @@ TEST_F(PeakLists, ItoToTheColumn) {
               (Lines{"PbSO4 anglesite", "00 4 0 0 0 3.00 4.50   1.54060 000 3 6 6 6 0",
                      "   0.05000   4.00000  14.00000   0.00000", "  10.50000", "  20.25000", "0.0 ", "END"}));
     // No wavelength: the control line is "9"; a blank title takes the program's own.
-    Profile_Data[0].Title.clear();
+    Shared_State().Profile_Data[0].Title.clear();
     const Lines lines = Save("ItoFormat", Button_Answer(1, {{1598, "0.0"}}), "b.ito");
     EXPECT_EQ(lines[0], "ITO input parameters");
     EXPECT_EQ(lines[1], "9");
@@ -212,7 +213,7 @@ TEST_F(PeakLists, TreorToTheColumn) {
 }
 
 TEST_F(PeakLists, KvescanDefaultsFromTheTitleAndTheListKeyword) {
-    Profile_Data[0].Title = "Mnsi CELL: 4.558 4.558 4.558 90 90 90 SPGR: P 21 3";
+    Shared_State().Profile_Data[0].Title = "Mnsi CELL: 4.558 4.558 4.558 90 90 90 SPGR: P 21 3";
     const Lines lines = Save("kvescanFormat", Button_Answer(1, {{1571, "2"}, {1574, "1"}}), "k.sat");
     ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[0], "! Input file for KVESCAN");
@@ -240,8 +241,8 @@ TEST_F(PeakLists, KvescanDefaultsFromTheTitleAndTheListKeyword) {
                           {"----", "2theta", "2THETA_LIST      2", ""},
                           {"Energy", "Energy", "", ""}}) {
         SCOPED_TRACE(c.xspace);
-        Present_Xspace = c.xspace;
-        Profile_Data[0].Scattering_Variable = c.variable;
+        Shared_State().Present_Xspace = c.xspace;
+        Shared_State().Profile_Data[0].Scattering_Variable = c.variable;
         const Lines k = Save("kvescanFormat", Button_Answer(1), "k.sat");
         const auto after = std::find(k.begin(), k.end(), "! peak_position  peak_intensity  peak_background");
         ASSERT_NE(after, k.end());

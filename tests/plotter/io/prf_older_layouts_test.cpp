@@ -5,13 +5,14 @@
 #include "plotter/io/open_prf.hpp"
 #include "plotter/io/prf_reader.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/plotter/io/prf_test_files.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -441,10 +442,10 @@ TEST_F(PrfOlderLayouts, EveryLayoutOpensInThePlotter) {
         LTMD_Messages::Recorded_Boxes.clear();
         Open_Prf_File(c.file.string());
         EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-        ASSERT_EQ(nperfiles, 1);
-        EXPECT_TRUE(Prf_Loaded);
-        EXPECT_EQ(Profile_Data[0].Scattering_Variable, c.xspace);
-        EXPECT_GT(Profile_Data[0].Point_Count, 0);
+        ASSERT_EQ(Shared_State().nperfiles, 1);
+        EXPECT_TRUE(Shared_State().Prf_Loaded);
+        EXPECT_EQ(Shared_State().Profile_Data[0].Scattering_Variable, c.xspace);
+        EXPECT_GT(Shared_State().Profile_Data[0].Point_Count, 0);
     }
     Reset_Plotter_State();
 }

@@ -4,13 +4,14 @@
 #include "plotter/io/pattern_files.hpp"
 
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -128,15 +129,15 @@ TEST_F(RawMultidetector, EveryDetectorBecomesACorrectedProfile) {
         f.detectors = Raw_Detector_Count(name);
         f.blank_between = true;  // blank lines are not points
         const std::string path = Write(name, f.Text());
-        nperfiles = 2;  // two profiles already loaded: the new ones follow them
-        Present_Xspace = "2theta";
+        Shared_State().nperfiles = 2;  // two profiles already loaded: the new ones follow them
+        Shared_State().Present_Xspace = "2theta";
         Open(path, 1);
         ASSERT_TRUE(Boxes().empty()) << Boxes().front();
-        ASSERT_EQ(nperfiles, 2 + f.detectors) << name;
-        EXPECT_TRUE(Raw_Efficiency_Correction);
+        ASSERT_EQ(Shared_State().nperfiles, 2 + f.detectors) << name;
+        EXPECT_TRUE(Shared_State().Raw_Efficiency_Correction);
         for (int d = 1; d <= f.detectors; ++d) {
-            const Diffraction_Pattern& p = Profile_Data[std::size_t(2 + d - 1)];
-            const Profile_File_Record& r = Profile_Files[std::size_t(2 + d - 1)];
+            const Diffraction_Pattern& p = Shared_State().Profile_Data[std::size_t(2 + d - 1)];
+            const Profile_File_Record& r = Shared_State().Profile_Files[std::size_t(2 + d - 1)];
             char title[64];
             std::snprintf(title, sizeof title, "Detector No. %6d of %s", d, name);
             EXPECT_EQ(p.Title, title);
@@ -171,13 +172,13 @@ TEST_F(RawMultidetector, EfficiencyChoiceAndBadEfficiencies) {
     };
     for (const auto& c : cases) {
         Reset_Plotter_State();
-        Raw_Efficiency_Correction = true;  // an earlier opening chose the correction
+        Shared_State().Raw_Efficiency_Correction = true;  // an earlier opening chose the correction
         Raw_File f;
         f.detectors = 20;
         f.efficiency_tokens = c.tokens;
         Open(Write("eff.q01o", f.Text()), c.option);
-        ASSERT_EQ(nperfiles, 20);
-        for (int d = 1; d <= 20; ++d) EXPECT_FLOAT_EQ(Profile_Data[std::size_t(d - 1)].Y[0], Raw_File::Count(d, 1));
+        ASSERT_EQ(Shared_State().nperfiles, 20);
+        for (int d = 1; d <= 20; ++d) EXPECT_FLOAT_EQ(Shared_State().Profile_Data[std::size_t(d - 1)].Y[0], Raw_File::Count(d, 1));
     }
     // Zero and negative efficiencies are taken as 1.0, the others stay.
     Reset_Plotter_State();
@@ -185,10 +186,10 @@ TEST_F(RawMultidetector, EfficiencyChoiceAndBadEfficiencies) {
     f.detectors = 20;
     for (int d = 1; d <= 20; ++d) f.efficiency_tokens.push_back(d == 2 ? "0" : d == 3 ? "-0.5" : "0.5");
     Open(Write("zero.q01o", f.Text()), 1);
-    ASSERT_EQ(nperfiles, 20);
-    EXPECT_FLOAT_EQ(Profile_Data[0].Y[0], Raw_File::Count(1, 1) / 0.5f);
-    EXPECT_FLOAT_EQ(Profile_Data[1].Y[0], Raw_File::Count(2, 1));
-    EXPECT_FLOAT_EQ(Profile_Data[2].Y[0], Raw_File::Count(3, 1));
+    ASSERT_EQ(Shared_State().nperfiles, 20);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Y[0], Raw_File::Count(1, 1) / 0.5f);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[1].Y[0], Raw_File::Count(2, 1));
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[2].Y[0], Raw_File::Count(3, 1));
 }
 
 TEST_F(RawMultidetector, WavelengthAfterTheFirstColon) {
@@ -196,8 +197,8 @@ TEST_F(RawMultidetector, WavelengthAfterTheFirstColon) {
     f.detectors = 20;
     f.line2 = "run 12: 2.5 and then lambda : 1.54";
     Open(Write("colon.q01o", f.Text()), 2);
-    ASSERT_EQ(nperfiles, 20);
-    EXPECT_FLOAT_EQ(Profile_Data[0].Wavelengths[0], 2.5f);
+    ASSERT_EQ(Shared_State().nperfiles, 20);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[0], 2.5f);
 }
 
 TEST_F(RawMultidetector, FileEndingAfterTheHeaderGivesEmptyProfiles) {
@@ -210,9 +211,9 @@ TEST_F(RawMultidetector, FileEndingAfterTheHeaderGivesEmptyProfiles) {
     Read_Raw_Multidetector_File(Write("empty.q01o", f.Text()), 20, count, error, message);
     ASSERT_FALSE(error) << message;
     EXPECT_EQ(count, 20);
-    EXPECT_EQ(Profile_Data[0].Point_Count, 0);
-    EXPECT_EQ(Profile_Data[19].X_Min, std::numeric_limits<float>::max());
-    EXPECT_EQ(Profile_Data[19].Y_Max, -std::numeric_limits<float>::max());
+    EXPECT_EQ(Shared_State().Profile_Data[0].Point_Count, 0);
+    EXPECT_EQ(Shared_State().Profile_Data[19].X_Min, std::numeric_limits<float>::max());
+    EXPECT_EQ(Shared_State().Profile_Data[19].Y_Max, -std::numeric_limits<float>::max());
 }
 
 // Malformed files: truncated headers, a missing file, an empty one, junk, a full store.
@@ -261,9 +262,9 @@ TEST_F(RawMultidetector, MalformedFilesAreRefusedWithTheirMessage) {
     for (const auto& c : others) {
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
-        nperfiles = c.loaded;
+        Shared_State().nperfiles = c.loaded;
         Open(c.path, 1);
-        EXPECT_EQ(nperfiles, c.loaded) << c.path;
+        EXPECT_EQ(Shared_State().nperfiles, c.loaded) << c.path;
         ASSERT_EQ(Boxes().size(), 1u) << c.path;
         EXPECT_EQ(Boxes()[0], c.message);
     }
@@ -274,10 +275,10 @@ TEST_F(RawMultidetector, MalformedFilesAreRefusedWithTheirMessage) {
     f.detectors = 20;
     f.points = 1;
     Open(Write("junkdata.q01o", f.Text() + "12.5, 7, abc\n"), 2);
-    ASSERT_EQ(nperfiles, 20);
-    EXPECT_EQ(Profile_Data[0].Point_Count, 2);
-    EXPECT_FLOAT_EQ(Profile_Data[0].Y[1], 7.0f);
-    EXPECT_FLOAT_EQ(Profile_Data[1].Y[1], 0.0f);
+    ASSERT_EQ(Shared_State().nperfiles, 20);
+    EXPECT_EQ(Shared_State().Profile_Data[0].Point_Count, 2);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Y[1], 7.0f);
+    EXPECT_FLOAT_EQ(Shared_State().Profile_Data[1].Y[1], 0.0f);
 }
 
 TEST_F(RawMultidetector, SeveralFilesOrAnXspaceRefusalLoadNothing) {
@@ -290,10 +291,10 @@ TEST_F(RawMultidetector, SeveralFilesOrAnXspaceRefusalLoadNothing) {
     f.detectors = 20;
     const std::string path = Write("tof.q01o", f.Text());
     // A single file in the form of a several-file choice is taken.
-    nperfiles = 1;
-    Present_Xspace = "TOF";
+    Shared_State().nperfiles = 1;
+    Shared_State().Present_Xspace = "TOF";
     Open(path + std::string("\0\0", 2), 1);
-    EXPECT_EQ(nperfiles, 1);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("not possible"), std::string::npos) << Boxes()[0];
 }

@@ -2,6 +2,7 @@
 // file in the start folder read at start-up and written whole at the end.
 #include "plotter/io/recent_files.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "tests/support/files.hpp"
@@ -50,9 +51,9 @@ TEST(PlotterRecentFiles, AddingExchangesOrShifts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Recent_Files = c.before;
+        Shared_State().Recent_Files = c.before;
         Add_Recent_File(c.added);
-        EXPECT_EQ(Recent_Files, c.after);
+        EXPECT_EQ(Shared_State().Recent_Files, c.after);
     }
     Reset_Plotter_State();
 }
@@ -60,32 +61,32 @@ TEST(PlotterRecentFiles, AddingExchangesOrShifts) {
 TEST(PlotterRecentFiles, ListFileInTheStartFolder) {
     test_support::Scratch_Directory start{"recent_start"}, other{"recent_other", true};
     Reset_Plotter_State();
-    Start_Folder = start.path().string();
+    Shared_State().Start_Folder = start.path().string();
     const fs::path list = start.path() / "curvello.mlf";
     EXPECT_EQ(fs::path(Recent_Files_List_Path()), list);
 
     // No file: the entries stay empty.
     Read_Recent_Files_List();
-    EXPECT_EQ(Recent_Files, (Entries{"-", "-", "-", "-", "-"}));
+    EXPECT_EQ(Shared_State().Recent_Files, (Entries{"-", "-", "-", "-", "-"}));
 
-    Recent_Files = {"/data/a.prf", "b.dat", "-", "-", "-"};
+    Shared_State().Recent_Files = {"/data/a.prf", "b.dat", "-", "-", "-"};
     Write_Recent_Files_List();
     EXPECT_EQ(File_Text(list), "/data/a.prf\nb.dat\n-\n-\n-\n");
     EXPECT_FALSE(fs::exists(fs::path(list.string() + ".tmp")));
     EXPECT_FALSE(fs::exists(other.path() / "curvello.mlf"));
-    Recent_Files.fill("x");
+    Shared_State().Recent_Files.fill("x");
     Read_Recent_Files_List();
-    EXPECT_EQ(Recent_Files, (Entries{"/data/a.prf", "b.dat", "-", "-", "-"}));
+    EXPECT_EQ(Shared_State().Recent_Files, (Entries{"/data/a.prf", "b.dat", "-", "-", "-"}));
 
     // An unknown start folder keeps the list in the current folder, never at the root.
-    Start_Folder.clear();
+    Shared_State().Start_Folder.clear();
     EXPECT_EQ(Recent_Files_List_Path(), "curvello.mlf");
     Write_Recent_Files_List();
     EXPECT_TRUE(fs::exists(other.path() / "curvello.mlf"));
 
     // A list file that cannot be replaced (a folder in its place) leaves the entries and the
     // folder alone, and no temporary file behind.
-    Start_Folder = start.path().string();
+    Shared_State().Start_Folder = start.path().string();
     fs::remove(list);
     fs::create_directory(list);
     Write_Recent_Files_List();

@@ -7,6 +7,7 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -14,7 +15,7 @@
 #include "tests/plotter/io/prf_test_files.hpp"
 #include "tests/support/files.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_launch.hpp"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ protected:
         start_ = fs::current_path();
         fs::create_directories(run_);
         run_ = fs::canonical(run_);
-        auto& environment = Plot_Preferences.Environment_Preferences;
+        auto& environment = Shared_State().Plot_Preferences.Environment_Preferences;
         environment.Refinement_Exe = "wrefx";
         Set_Program_Command(environment.Console_Prefix, "xterm -e", Console_Prefix_Width);
     }
@@ -187,7 +188,7 @@ TEST_F(RefinementRuns, TheRunStartsByArgumentVectorInTheControlFilesFolder) {
         fs::create_directories(run_);
         Write(run_ / c.chosen, c.text);
         for (const std::string& data : c.data) Write(run_ / data, "data");
-        Plot_Preferences.Environment_Preferences.Refinement_Exe = c.executable;
+        Shared_State().Plot_Preferences.Environment_Preferences.Refinement_Exe = c.executable;
         LTMD_Messages::Reset_Headless_Messages();
         fs::current_path(dir_.path());
         std::deque<Gui::Scripted_Answer> answers{File_Answer((run_ / c.chosen).string())};
@@ -203,13 +204,13 @@ TEST_F(RefinementRuns, TheRunStartsByArgumentVectorInTheControlFilesFolder) {
         EXPECT_EQ(Gui::Recorded().launches[0], c.arguments);
         EXPECT_EQ(Gui::Recorded().launch_folders[0], run_.string());
         const std::string code = c.chosen.substr(0, c.chosen.rfind('.'));
-        EXPECT_EQ(Current_Control_File, (run_ / (code + ".rcf")).string());
+        EXPECT_EQ(Shared_State().Current_Control_File, (run_ / (code + ".rcf")).string());
         if (!c.last_data.empty()) {
-            EXPECT_EQ(Current_Data_File, c.last_data.front() == '/' ? c.last_data : (run_ / c.last_data).string());
+            EXPECT_EQ(Shared_State().Current_Data_File, c.last_data.front() == '/' ? c.last_data : (run_ / c.last_data).string());
         }
         // The scripted launch wrote nothing: there is no profile to show.
         EXPECT_TRUE(status);
-        EXPECT_EQ(nperfiles, 0);
+        EXPECT_EQ(Shared_State().nperfiles, 0);
         EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"PRF File not found"}));
         // The control file's dialog makes its folder the current one.
         EXPECT_EQ(fs::current_path(), run_);
@@ -228,14 +229,14 @@ TEST_F(RefinementRuns, ANewControlFileIsCopiedWholeOverTheRcfBeforeTheRun) {
     EXPECT_FALSE(fs::exists(run_ / "pbso4.rcf.tmp"));
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0], (Arguments{"wrefx", "pbso4", "pbso4"}));
-    EXPECT_EQ(Current_Control_File, (run_ / "pbso4.rcf").string());
+    EXPECT_EQ(Shared_State().Current_Control_File, (run_ / "pbso4.rcf").string());
 }
 
 TEST_F(RefinementRuns, NothingRunsWhenADialogIsCancelledOrTheControlFileCannotBeUsed) {
     Write(run_ / "pbso4.rcf", Single_Pattern);
     Write(run_ / "short.rcf", "a\nb\n");
     Write(run_ / "noext", Single_Pattern);
-    Current_Control_File = "/earlier/job.rcf";
+    Shared_State().Current_Control_File = "/earlier/job.rcf";
     struct Case {
         std::string name;
         std::vector<Gui::Scripted_Answer> answers;
@@ -263,7 +264,7 @@ TEST_F(RefinementRuns, NothingRunsWhenADialogIsCancelledOrTheControlFileCannotBe
         Gui::Remove_Script();
     }
     // The first dialog starts at the last control file.
-    EXPECT_EQ(Current_Control_File, "/earlier/job.rcf");
+    EXPECT_EQ(Shared_State().Current_Control_File, "/earlier/job.rcf");
 }
 
 // ---- what the run leaves --------------------------------------------------------------------
@@ -299,21 +300,21 @@ TEST_F(RefinementRuns, OnlyAProfileFileWrittenByTheRunIsShown) {
             // An earlier moment than the run's, on every file system's clock.
             fs::last_write_time(run_ / "job.prf", fs::file_time_type::clock::now() - std::chrono::hours(1));
         }
-        Plot_Preferences.Environment_Preferences.Refinement_Exe = Fake_Program(fixture, run_ / c.target);
+        Shared_State().Plot_Preferences.Environment_Preferences.Refinement_Exe = Fake_Program(fixture, run_ / c.target);
         Gui::Install_Script({}, {File_Answer((run_ / "job.rcf").string())});
         bool status = true;
         Run_Refinement_On_Rcf(status);
         ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
         EXPECT_EQ(status, c.read.empty());
         if (c.read.empty()) {
-            EXPECT_EQ(nperfiles, 0);
+            EXPECT_EQ(Shared_State().nperfiles, 0);
             ASSERT_EQ(Error_Texts().size(), 1u);
             EXPECT_EQ(Error_Texts()[0].rfind("PRF File not found", 0), 0u);
         } else {
             EXPECT_TRUE(Error_Texts().empty());
-            ASSERT_EQ(nperfiles, 1);
-            EXPECT_EQ(Profile_Files[0].File_Name, c.read);
-            EXPECT_EQ(Profile_Data[0].Point_Count, 40);
+            ASSERT_EQ(Shared_State().nperfiles, 1);
+            EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, c.read);
+            EXPECT_EQ(Shared_State().Profile_Data[0].Point_Count, 40);
         }
         Gui::Remove_Script();
     }
@@ -324,18 +325,18 @@ TEST_F(RefinementRuns, AnUnreadableProfileFileOrAFailedStartIsSaidAndGivesThePos
     const fs::path junk = dir_.path() / "junk.prf";
     Write(junk, "this is no profile file\n1 2 3\n");
     Gui::Set_Run_Launches_While_Scripted(true);
-    nperfiles = 1;  // a profile already shown keeps its place
-    Plot_Preferences.Environment_Preferences.Refinement_Exe = Fake_Program(junk, run_ / "job.prf");
+    Shared_State().nperfiles = 1;  // a profile already shown keeps its place
+    Shared_State().Plot_Preferences.Environment_Preferences.Refinement_Exe = Fake_Program(junk, run_ / "job.prf");
     Gui::Install_Script({}, {File_Answer((run_ / "job.rcf").string())});
     bool status = false;
     Run_Refinement_On_Rcf(status);
     EXPECT_TRUE(status);
-    EXPECT_EQ(nperfiles, 1);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
     EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"Unknown PRF Format"}));
     Gui::Remove_Script();
 
     LTMD_Messages::Reset_Headless_Messages();
-    Plot_Preferences.Environment_Preferences.Refinement_Exe = (dir_.path() / "wnot_installed").string();
+    Shared_State().Plot_Preferences.Environment_Preferences.Refinement_Exe = (dir_.path() / "wnot_installed").string();
     Gui::Install_Script({}, {File_Answer((run_ / "job.rcf").string())});
     Run_Refinement_On_Rcf(status);
     EXPECT_TRUE(status);
@@ -357,7 +358,7 @@ TEST_F(RefinementRuns, TheConsoleProgramRefinesTheExampleAndItsProfileIsShown) {
     Write(run_ / "pbso4.rcf", rcf);
     fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", run_ / "pbso4.dat");
 
-    auto& environment = Plot_Preferences.Environment_Preferences;
+    auto& environment = Shared_State().Plot_Preferences.Environment_Preferences;
     environment.Refinement_Exe = REFX_PROGRAM;
     Set_Program_Command(environment.Console_Prefix, "", Console_Prefix_Width);
     Gui::Set_Run_Launches_While_Scripted(true);
@@ -368,16 +369,16 @@ TEST_F(RefinementRuns, TheConsoleProgramRefinesTheExampleAndItsProfileIsShown) {
     EXPECT_EQ(Gui::Recorded().launches[0], (Arguments{REFX_PROGRAM, "pbso4", "pbso4", "lprompt"}));
     EXPECT_TRUE(Error_Texts().empty()) << Error_Texts().front();
     ASSERT_FALSE(status);
-    ASSERT_EQ(nperfiles, 1);
+    ASSERT_EQ(Shared_State().nperfiles, 1);
     EXPECT_TRUE(fs::exists(run_ / "pbso4.prf"));
-    const Diffraction_Pattern& profile = Profile_Data[0];
-    EXPECT_EQ(Profile_Files[0].File_Name, "pbso4.prf");
-    EXPECT_EQ(Profile_Files[0].Kind, "PRF");
+    const Diffraction_Pattern& profile = Shared_State().Profile_Data[0];
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "pbso4.prf");
+    EXPECT_EQ(Shared_State().Profile_Files[0].Kind, "PRF");
     EXPECT_EQ(profile.Scattering_Variable, "2theta");
     EXPECT_GT(profile.Point_Count, 4000);
     // The example's excluded regions and PbSO4's reflections come with it.
-    EXPECT_EQ(Profile_Files[0].Excluded_Count, 2);
-    EXPECT_GT(Profile_Files[0].Reflection_Count, 100);
+    EXPECT_EQ(Shared_State().Profile_Files[0].Excluded_Count, 2);
+    EXPECT_GT(Shared_State().Profile_Files[0].Reflection_Count, 100);
     // The calculated curve follows the observed one: the refined profile, not a blank file.
     double observed = 0.0, calculated = 0.0;
     for (int i = 0; i < profile.Point_Count; ++i) {
@@ -387,11 +388,11 @@ TEST_F(RefinementRuns, TheConsoleProgramRefinesTheExampleAndItsProfileIsShown) {
     EXPECT_NEAR(calculated / observed, 1.0, 0.1);
 
     // The main window then shows it as its refinement profile.
-    Prf_Loaded = true;
-    const int remakes = Plot_Remake_Count;
+    Shared_State().Prf_Loaded = true;
+    const int remakes = Shared_State().Plot_Remake_Count;
     Plot_ReMake();
-    EXPECT_EQ(Plot_Remake_Count, remakes + 1);
-    EXPECT_EQ(ProfilePRFactive, 1);
+    EXPECT_EQ(Shared_State().Plot_Remake_Count, remakes + 1);
+    EXPECT_EQ(Shared_State().ProfilePRFactive, 1);
 }
 
 // ---- the sequential run's dialog ---------------------------------------------------------
@@ -446,7 +447,7 @@ TEST_F(RefinementRuns, TheSelectButtonsFillTheCodeAndTheTemperatureFileName) {
     Gui::Install_Script({expose, Button_Message(151, 1711), Button_Message(151, 1)},
                         {Dialog_Answer(1400, {{1407, "pbso4"}}), File_Answer((run_ / "pbso4.rcf").string()),
                          File_Answer((temperatures / "t.list.dat").string())});
-    const int refreshes = Plot_Refresh_Count;
+    const int refreshes = Shared_State().Plot_Refresh_Count;
     Arguments arguments;
     bool status = true;
     std::string message;
@@ -454,7 +455,7 @@ TEST_F(RefinementRuns, TheSelectButtonsFillTheCodeAndTheTemperatureFileName) {
     EXPECT_FALSE(status);
     EXPECT_EQ(arguments, (Arguments{"cyc", (run_ / "pbso4").string(), "pbso4", "1", "1", "N", "N", "N", "N", "N",
                                     "-temp", "t.list.dat"}));
-    EXPECT_EQ(Plot_Refresh_Count, refreshes + 1);
+    EXPECT_EQ(Shared_State().Plot_Refresh_Count, refreshes + 1);
     // The program reads the temperature file by its name, in the folder last chosen.
     EXPECT_EQ(fs::current_path(), temperatures);
 }

@@ -6,11 +6,12 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
@@ -53,17 +54,17 @@ protected:
     // Profile 1 in its own scattering variable, shown in the x-space given, over xmin..xmax.
     static void Load_Profile(const std::string& xspace, const std::string& variable, float c1, float c2, float xmin,
                              float xmax) {
-        Diffraction_Pattern& p = Profile_Data[0];
+        Diffraction_Pattern& p = Shared_State().Profile_Data[0];
         p.Scattering_Variable = variable;
         p.Wavelengths = {c1, c2, 0, 0, 0};
         p.Point_Count = 200;
         p.X.resize(200);
         p.Y.assign(200, 10.0f);
         for (int i = 0; i < 200; ++i) p.X[i] = xmin + (xmax - xmin) * i / 199;
-        nperfiles = 1;
-        Present_Xspace = xspace;
-        Plot_Xmin = xmin;
-        Plot_Xmax = xmax;
+        Shared_State().nperfiles = 1;
+        Shared_State().Present_Xspace = xspace;
+        Shared_State().Plot_Xmin = xmin;
+        Shared_State().Plot_Xmax = xmax;
     }
 
     static Gui::Scripted_Answer Answer(int button, Fields fields) {
@@ -82,7 +83,7 @@ protected:
         m.kind = kind;
         m.dialog = D;
         m.value = value;
-        Message_Record = m;
+        Shared_State().Message_Record = m;
         Hkl_Gen_Dialog_Events();
     }
     static void Press(int button) { Send(Gui::Message_Kind::Button, button); }
@@ -106,11 +107,11 @@ protected:
         return texts;
     }
     static void Seed_Markers() {
-        Reflection_Markers = {Reflection_Marker{1.0f, 2.0f, " 7 7 7"}};
-        Reflection_Marker_Count = 1;
+        Shared_State().Reflection_Markers = {Reflection_Marker{1.0f, 2.0f, " 7 7 7"}};
+        Shared_State().Reflection_Marker_Count = 1;
     }
     static bool Seed_Markers_Kept() {
-        return Reflection_Marker_Count == 1 && Reflection_Markers.size() == 1 && Reflection_Markers[0].Label == " 7 7 7";
+        return Shared_State().Reflection_Marker_Count == 1 && Shared_State().Reflection_Markers.size() == 1 && Shared_State().Reflection_Markers[0].Label == " 7 7 7";
     }
 };
 
@@ -146,27 +147,27 @@ TEST_F(HklGenTool, SetupRefusalsAndCancelKeepWhatTheyShould) {
         Load_Profile(c.xspace, c.variable, c.c1, c.c2, 1, 5);
         Open(c.button, c.fields);
         EXPECT_EQ(Error_Texts(), c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
-        EXPECT_EQ(Profile_Data[0].Wavelengths[0], c.c1_after);
-        EXPECT_EQ(Profile_Data[0].Wavelengths[1], c.c2_after);
-        EXPECT_EQ(Hkl_Gen_Space_Group, c.group_after);
-        EXPECT_EQ(Hkl_Gen_Open, c.opens);
+        EXPECT_EQ(Shared_State().Profile_Data[0].Wavelengths[0], c.c1_after);
+        EXPECT_EQ(Shared_State().Profile_Data[0].Wavelengths[1], c.c2_after);
+        EXPECT_EQ(Shared_State().Hkl_Gen_Space_Group, c.group_after);
+        EXPECT_EQ(Shared_State().Hkl_Gen_Open, c.opens);
         EXPECT_EQ(Gui::Dialog_Loaded(D), c.opens);
         EXPECT_FALSE(Gui::Dialog_Loaded(Hkl_Gen_Setup_Dialog_Number));
         const auto& shown = Gui::Recorded().dialogs_shown;
         EXPECT_EQ(std::count(shown.begin(), shown.end(), Hkl_Gen_Setup_Dialog_Number), c.xspace == "----" ? 0 : 1);
     }
-    EXPECT_EQ(Hkl_Gen_Crystal_System, "Cubic");  // the last group accepted
+    EXPECT_EQ(Shared_State().Hkl_Gen_Crystal_System, "Cubic");  // the last group accepted
 }
 
 TEST_F(HklGenTool, OpeningShowsTheStoppedToolForTheCrystalSystem) {
     Load_Profile("2theta", "2theta", 1.5406f, 0, 10, 100);
     Seed_Markers();
     Open(1, {{1424, "P 4/m m m"}});
-    ASSERT_TRUE(Hkl_Gen_Open);
-    EXPECT_EQ(Plot_Mode, "calculation");
-    EXPECT_EQ(Calculation_Submode, 4);
-    EXPECT_EQ(Reflection_Marker_Count, 0);
-    EXPECT_TRUE(Reflection_Markers.empty());
+    ASSERT_TRUE(Shared_State().Hkl_Gen_Open);
+    EXPECT_EQ(Shared_State().Plot_Mode, "calculation");
+    EXPECT_EQ(Shared_State().Calculation_Submode, 4);
+    EXPECT_EQ(Shared_State().Reflection_Marker_Count, 0);
+    EXPECT_TRUE(Shared_State().Reflection_Markers.empty());
     EXPECT_EQ(Gui::Get_Text(D, Hkl_Gen_Symbol_Text).value, "P 4/m m m");
     EXPECT_EQ(Gui::Get_Text(D, Hkl_Gen_System_Text).value, "Tetragonal");
     EXPECT_EQ(State(Hkl_Gen_Start_Button), 1);
@@ -182,12 +183,12 @@ TEST_F(HklGenTool, OpeningShowsTheStoppedToolForTheCrystalSystem) {
         // The slider ends at 40 / 200: the labels say so.
         EXPECT_EQ(Gui::Get_Text(D, Hkl_Gen_Minus_Labels[p]).value, "-20%");
         EXPECT_EQ(Gui::Get_Text(D, Hkl_Gen_Plus_Labels[p]).value, "+20%");
-        EXPECT_NEAR(Field(static_cast<Parameter>(p)), Hkl_Gen_Cell[p], 1e-3);
+        EXPECT_NEAR(Field(static_cast<Parameter>(p)), Shared_State().Hkl_Gen_Cell[p], 1e-3);
     }
     // Command 40154 again only reruns the setup: the open dialog is left as it is.
     Seed_Markers();
     Open(1, {{1424, "F m -3 m"}, {1421, "2.0"}});
-    EXPECT_EQ(Hkl_Gen_Space_Group, "F m -3 m");
+    EXPECT_EQ(Shared_State().Hkl_Gen_Space_Group, "F m -3 m");
     EXPECT_EQ(Gui::Get_Text(D, Hkl_Gen_System_Text).value, "Tetragonal");
     EXPECT_TRUE(Seed_Markers_Kept());
 }
@@ -207,8 +208,8 @@ double Tetragonal_D(const std::string& label, double a, double c) {
 }
 
 void Expect_Tetragonal_Markers(double a, double c, float lambda) {
-    ASSERT_GT(Reflection_Marker_Count, 3);
-    for (const auto& m : Reflection_Markers) {
+    ASSERT_GT(Shared_State().Reflection_Marker_Count, 3);
+    for (const auto& m : Shared_State().Reflection_Markers) {
         const double two_theta = 2 * std::asin(lambda / (2 * Tetragonal_D(m.Label, a, c))) * 180 / 3.14159265358979;
         EXPECT_NEAR(m.Position, two_theta, 2e-3) << m.Label;
     }
@@ -217,7 +218,7 @@ void Expect_Tetragonal_Markers(double a, double c, float lambda) {
 TEST_F(HklGenTool, StartSlidersFineBoxesStopAndClose) {
     Load_Profile("2theta", "2theta", 1.5406f, 0, 10, 100);
     Open(1, {{1424, "P 4/m m m"}, {1421, "1.7"}});
-    ASSERT_TRUE(Hkl_Gen_Open);
+    ASSERT_TRUE(Shared_State().Hkl_Gen_Open);
     Gui::Put_Real(D, Hkl_Gen_Cell_Fields[A], 4.2);
     Gui::Put_Real(D, Hkl_Gen_Cell_Fields[B], 9.9);  // read-only, and b follows a
     Gui::Put_Real(D, Hkl_Gen_Cell_Fields[C], 6.1);
@@ -238,14 +239,14 @@ TEST_F(HklGenTool, StartSlidersFineBoxesStopAndClose) {
 
     // The a slider carries b with it in a tetragonal cell.
     Slide(A, -40);
-    EXPECT_NEAR(Hkl_Gen_Cell[A], 4.2 * 0.8, 1e-3);
+    EXPECT_NEAR(Shared_State().Hkl_Gen_Cell[A], 4.2 * 0.8, 1e-3);
     EXPECT_NEAR(Field(B), 4.2 * 0.8, 1e-3);
     EXPECT_EQ(Gui::Get_Integer(D, Hkl_Gen_Sliders[B]).value, -40);
     Expect_Tetragonal_Markers(Field(A), Field(C), 1.7f);
 
     // A Fine box re-centres its slider on the present value and generates nothing.
     Slide(C, 20);
-    EXPECT_NEAR(Hkl_Gen_Cell[C], 6.1 * 1.1, 1e-3);
+    EXPECT_NEAR(Shared_State().Hkl_Gen_Cell[C], 6.1 * 1.1, 1e-3);
     Seed_Markers();
     Tick_Fine(C, true);
     EXPECT_TRUE(Seed_Markers_Kept());
@@ -260,18 +261,18 @@ TEST_F(HklGenTool, StartSlidersFineBoxesStopAndClose) {
     EXPECT_EQ(Gui::Get_Text(D, Hkl_Gen_Plus_Labels[C]).value, "+20%");
 
     // A slider the crystal system fixes moves nothing, even if it reports.
-    const float b = Hkl_Gen_Cell[B];
+    const float b = Shared_State().Hkl_Gen_Cell[B];
     Slide(Gamma, 30);
-    EXPECT_EQ(Hkl_Gen_Cell[Gamma], 90.0f);
-    EXPECT_EQ(Hkl_Gen_Cell[B], b);
+    EXPECT_EQ(Shared_State().Hkl_Gen_Cell[Gamma], 90.0f);
+    EXPECT_EQ(Shared_State().Hkl_Gen_Cell[B], b);
 
     // A generation that fails under a slider keeps the markers and says nothing.
-    Present_Xspace = "----";
+    Shared_State().Present_Xspace = "----";
     Seed_Markers();
     Slide(A, 10);
     EXPECT_TRUE(Seed_Markers_Kept());
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-    Present_Xspace = "2theta";
+    Shared_State().Present_Xspace = "2theta";
 
     Press(Hkl_Gen_Stop_Button);
     EXPECT_TRUE(Seed_Markers_Kept());
@@ -281,10 +282,10 @@ TEST_F(HklGenTool, StartSlidersFineBoxesStopAndClose) {
     EXPECT_EQ(State(Hkl_Gen_Cell_Fields[A]), 1);
 
     Press(Hkl_Gen_Close_Button);
-    EXPECT_FALSE(Hkl_Gen_Open);
+    EXPECT_FALSE(Shared_State().Hkl_Gen_Open);
     EXPECT_FALSE(Gui::Dialog_Loaded(D));
-    EXPECT_EQ(Plot_Mode, "single");
-    EXPECT_EQ(Calculation_Submode, 0);
+    EXPECT_EQ(Shared_State().Plot_Mode, "single");
+    EXPECT_EQ(Shared_State().Calculation_Submode, 0);
     EXPECT_TRUE(Seed_Markers_Kept());  // kept until the next opening
 }
 
@@ -302,7 +303,7 @@ TEST_F(HklGenTool, CubicSlidersFollowTheWorkedValues) {
         Open(1, {{1424, "P m -3 m"}});
         Gui::Put_Real(D, Hkl_Gen_Cell_Fields[A], 5.0);
         Press(Hkl_Gen_Start_Button);
-        ASSERT_GT(Reflection_Marker_Count, 0);
+        ASSERT_GT(Shared_State().Reflection_Marker_Count, 0);
         if (c.fine) Tick_Fine(A, true);
         Slide(A, c.position);
         for (Parameter p : {A, B, C}) {
@@ -310,16 +311,16 @@ TEST_F(HklGenTool, CubicSlidersFollowTheWorkedValues) {
             EXPECT_EQ(Gui::Get_Integer(D, Hkl_Gen_Sliders[p]).value, c.position);
         }
         // The largest d in the view belongs to {100}: d = a.
-        EXPECT_NEAR(Reflection_Markers[0].Position, c.a, 1e-3);
+        EXPECT_NEAR(Shared_State().Reflection_Markers[0].Position, c.a, 1e-3);
     }
 }
 
 TEST_F(HklGenTool, ChangeAppliesTheNewSystemWithoutNewMarkers) {
     Load_Profile("2theta", "2theta", 1.5406f, 0, 10, 100);
     Open(1, {{1424, "P -1"}});
-    ASSERT_EQ(Hkl_Gen_Crystal_System, "Triclinic");
+    ASSERT_EQ(Shared_State().Hkl_Gen_Crystal_System, "Triclinic");
     for (int p = A; p <= Gamma; ++p) EXPECT_EQ(State(Hkl_Gen_Cell_Fields[p]), 1);
-    Hkl_Gen_Cell = {4, 5, 6, 80, 85, 95};
+    Shared_State().Hkl_Gen_Cell = {4, 5, 6, 80, 85, 95};
     Show_Hkl_Gen_Cell();
     Seed_Markers();
     Gui::Install_Script({}, {Answer(1, {{1424, "F m -3 m"}})});
@@ -333,7 +334,7 @@ TEST_F(HklGenTool, ChangeAppliesTheNewSystemWithoutNewMarkers) {
     Gui::Install_Script({}, {Answer(2, {{1424, "P 1"}})});
     Press(Hkl_Gen_Change_Button);
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-    EXPECT_EQ(Hkl_Gen_Space_Group, "F m -3 m");
+    EXPECT_EQ(Shared_State().Hkl_Gen_Space_Group, "F m -3 m");
 }
 
 TEST_F(HklGenTool, FailedStartShowsTheReasonAndStaysStopped) {
@@ -358,7 +359,7 @@ TEST_F(HklGenTool, FailedStartShowsTheReasonAndStaysStopped) {
         Gui::Put_Text(D, Hkl_Gen_Cell_Fields[A], c.a_typed);
         Press(Hkl_Gen_Start_Button);
         EXPECT_EQ(Error_Texts(), std::vector<std::string>{std::string(c.error)});
-        EXPECT_EQ(Hkl_Gen_Cell[A], c.a_after);
+        EXPECT_EQ(Shared_State().Hkl_Gen_Cell[A], c.a_after);
         EXPECT_TRUE(Seed_Markers_Kept());
         EXPECT_EQ(State(Hkl_Gen_Start_Button), 1);
         EXPECT_EQ(State(Hkl_Gen_Stop_Button), 0);
@@ -371,13 +372,13 @@ TEST_F(HklGenTool, CloseRequestClosesAsTheCloseButtonDoes) {
     Open(1, {{1424, "P m -3 m"}});
     Press(Hkl_Gen_Start_Button);
     Send(Gui::Message_Kind::Close_Request, 0);
-    EXPECT_FALSE(Hkl_Gen_Open);
+    EXPECT_FALSE(Shared_State().Hkl_Gen_Open);
     EXPECT_FALSE(Gui::Dialog_Loaded(D));
-    EXPECT_EQ(Plot_Mode, "single");
+    EXPECT_EQ(Shared_State().Plot_Mode, "single");
     // Reopened, the table starts empty.
     Open(1, {{1424, "P m -3 m"}});
-    EXPECT_TRUE(Hkl_Gen_Open);
-    EXPECT_EQ(Reflection_Marker_Count, 0);
+    EXPECT_TRUE(Shared_State().Hkl_Gen_Open);
+    EXPECT_EQ(Shared_State().Reflection_Marker_Count, 0);
 }
 
 }  // namespace

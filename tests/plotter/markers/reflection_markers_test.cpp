@@ -6,6 +6,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
@@ -56,7 +57,7 @@ std::array<int, 3> Indices_Of(const std::string& label) {
 
 // Profile 1 with the conversion constants, on a grid of x values from x0 by dx, y = point index.
 void Load_First_Profile(const std::string& variable, float c1, float c2, float x0, float dx, int n) {
-    Diffraction_Pattern& p = Profile_Data[0];
+    Diffraction_Pattern& p = Shared_State().Profile_Data[0];
     p.Scattering_Variable = variable;
     p.Wavelengths = {c1, c2, 0, 0, 0};
     p.Point_Count = n;
@@ -66,7 +67,7 @@ void Load_First_Profile(const std::string& variable, float c1, float c2, float x
         p.X[i] = x0 + dx * i;
         p.Y[i] = static_cast<float>(i + 1);
     }
-    nperfiles = 1;
+    Shared_State().nperfiles = 1;
 }
 
 struct Position_Case {
@@ -102,21 +103,21 @@ TEST(ReflectionMarkers, PositionsAgreeWithTheCellsDSpacingsInEveryXspace) {
         SCOPED_TRACE(c.name);
         Reset_Plotter_State();
         Load_First_Profile(c.xspace, c.c1, c.c2, c.xmin, (c.xmax - c.xmin) / 99, 100);
-        Present_Xspace = c.xspace;
-        Plot_Xmin = c.xmin;
-        Plot_Xmax = c.xmax;
-        Hkl_Gen_Space_Group = c.group;
-        Hkl_Gen_Crystal_System.clear();  // the stored cell is used as it stands
-        Hkl_Gen_Cell = c.cell;
+        Shared_State().Present_Xspace = c.xspace;
+        Shared_State().Plot_Xmin = c.xmin;
+        Shared_State().Plot_Xmax = c.xmax;
+        Shared_State().Hkl_Gen_Space_Group = c.group;
+        Shared_State().Hkl_Gen_Crystal_System.clear();  // the stored cell is used as it stands
+        Shared_State().Hkl_Gen_Cell = c.cell;
         bool status = true;
         std::string message;
         Generate_Reflection_Markers(status, message);
         ASSERT_FALSE(status) << message;
-        ASSERT_GT(Reflection_Marker_Count, 3);
-        ASSERT_EQ(Reflection_Markers.size(), static_cast<std::size_t>(Reflection_Marker_Count));
+        ASSERT_GT(Shared_State().Reflection_Marker_Count, 3);
+        ASSERT_EQ(Shared_State().Reflection_Markers.size(), static_cast<std::size_t>(Shared_State().Reflection_Marker_Count));
         const bool decreasing = c.xspace == "TOF" || c.xspace == "d-space";
-        for (int i = 0; i < Reflection_Marker_Count; ++i) {
-            const Reflection_Marker& m = Reflection_Markers[i];
+        for (int i = 0; i < Shared_State().Reflection_Marker_Count; ++i) {
+            const Reflection_Marker& m = Shared_State().Reflection_Markers[i];
             // Each index behind one blank, nothing else: " 1 0 -2".
             EXPECT_TRUE(std::regex_match(m.Label, std::regex("( -?[0-9]+){3}"))) << '"' << m.Label << '"';
             const double expected = c.position(D_Spacing(c.cell, Indices_Of(m.Label)), c.c1, c.c2);
@@ -124,13 +125,13 @@ TEST(ReflectionMarkers, PositionsAgreeWithTheCellsDSpacingsInEveryXspace) {
             EXPECT_GE(m.Position, c.xmin * (1 - 1e-4f)) << m.Label;
             EXPECT_LE(m.Position, c.xmax * (1 + 1e-4f)) << m.Label;
             if (i > 0) {
-                const float before = Reflection_Markers[i - 1].Position;
+                const float before = Shared_State().Reflection_Markers[i - 1].Position;
                 EXPECT_TRUE(decreasing ? m.Position <= before * (1 + 1e-6f) : m.Position >= before * (1 - 1e-6f))
                     << m.Label;
             }
         }
-        EXPECT_EQ(Hkl_Gen_Crystal_System, c.group[2] == '6' ? "Hexagonal" : c.group[2] == 'm' ? "Cubic" : "Monoclinic")
-            << Hkl_Gen_Crystal_System;
+        EXPECT_EQ(Shared_State().Hkl_Gen_Crystal_System, c.group[2] == '6' ? "Hexagonal" : c.group[2] == 'm' ? "Cubic" : "Monoclinic")
+            << Shared_State().Hkl_Gen_Crystal_System;
     }
 }
 
@@ -142,17 +143,17 @@ TEST(ReflectionMarkers, CubicMarkersAreTheAllowedClassesOfTheLattice) {
         Reset_Plotter_State();
         const float a = 3.7f, smin = 0.15f, smax = 0.9f;
         Load_First_Profile("2theta", 1.0f, 0, 0, 1, 181);
-        Present_Xspace = "s-space";
-        Plot_Xmin = 2 * smin;
-        Plot_Xmax = 2 * smax;
-        Hkl_Gen_Space_Group = group;
-        Hkl_Gen_Crystal_System = "Cubic";
-        Hkl_Gen_Cell = {a, 1, 1, 1, 1, 1};  // b, c and the angles follow the cubic rule
+        Shared_State().Present_Xspace = "s-space";
+        Shared_State().Plot_Xmin = 2 * smin;
+        Shared_State().Plot_Xmax = 2 * smax;
+        Shared_State().Hkl_Gen_Space_Group = group;
+        Shared_State().Hkl_Gen_Crystal_System = "Cubic";
+        Shared_State().Hkl_Gen_Cell = {a, 1, 1, 1, 1, 1};  // b, c and the angles follow the cubic rule
         bool status = true;
         std::string message;
         Generate_Reflection_Markers(status, message);
         ASSERT_FALSE(status) << message;
-        EXPECT_EQ(Hkl_Gen_Cell, (std::array<float, 6>{a, a, a, 90, 90, 90}));
+        EXPECT_EQ(Shared_State().Hkl_Gen_Cell, (std::array<float, 6>{a, a, a, 90, 90, 90}));
 
         std::multiset<std::array<int, 3>> expected, found;
         for (int h = 0; h < 10; ++h)
@@ -163,7 +164,7 @@ TEST(ReflectionMarkers, CubicMarkersAreTheAllowedClassesOfTheLattice) {
                     if (group[0] == 'I' && (h + k + l) % 2 != 0) continue;
                     expected.insert({h, k, l});
                 }
-        for (const auto& m : Reflection_Markers) {
+        for (const auto& m : Shared_State().Reflection_Markers) {
             std::array<int, 3> h = Indices_Of(m.Label);
             for (int& i : h) i = std::abs(i);
             std::sort(h.rbegin(), h.rend());
@@ -179,44 +180,44 @@ TEST(ReflectionMarkers, IntensityIsProfileOnesPointAtOrBelowTheMarkerWithoutInte
     Reset_Plotter_State();
     // Points at 2theta 20, 21, ..., 39: markers beyond 39 take the last point's y (20).
     Load_First_Profile("2theta", 1.5406f, 0, 20, 1, 20);
-    Present_Xspace = "2theta";
-    Plot_Xmin = 10;
-    Plot_Xmax = 80;
-    Hkl_Gen_Space_Group = "P m -3 m";
-    Hkl_Gen_Crystal_System = "Cubic";
-    Hkl_Gen_Cell = {4.0f, 4.0f, 4.0f, 90, 90, 90};
+    Shared_State().Present_Xspace = "2theta";
+    Shared_State().Plot_Xmin = 10;
+    Shared_State().Plot_Xmax = 80;
+    Shared_State().Hkl_Gen_Space_Group = "P m -3 m";
+    Shared_State().Hkl_Gen_Crystal_System = "Cubic";
+    Shared_State().Hkl_Gen_Cell = {4.0f, 4.0f, 4.0f, 90, 90, 90};
     bool status = true;
     std::string message;
     Generate_Reflection_Markers(status, message);
     ASSERT_FALSE(status) << message;
-    ASSERT_GT(Reflection_Marker_Count, 0);
-    for (const auto& m : Reflection_Markers) {
+    ASSERT_GT(Shared_State().Reflection_Marker_Count, 0);
+    for (const auto& m : Shared_State().Reflection_Markers) {
         const float expected = m.Position < 20 ? 1.0f : m.Position >= 39 ? 20.0f : std::floor(m.Position - 20) + 1;
         // A marker within rounding of a grid point may sit on either side of it.
         if (std::fabs(m.Position - std::round(m.Position)) < 1e-4f) continue;
         EXPECT_EQ(m.Intensity, expected) << m.Position;
     }
     // The first, {100} at 22.2 degrees: point 3 (x = 22).
-    EXPECT_NEAR(Reflection_Markers[0].Position, 22.21f, 0.01f);
-    EXPECT_EQ(Reflection_Markers[0].Intensity, 3.0f);
+    EXPECT_NEAR(Shared_State().Reflection_Markers[0].Position, 22.21f, 0.01f);
+    EXPECT_EQ(Shared_State().Reflection_Markers[0].Intensity, 3.0f);
 }
 
 TEST(ReflectionMarkers, ARangeWithoutReflectionsGivesAnEmptyTable) {
     Reset_Plotter_State();
     Load_First_Profile("2theta", 1.5406f, 0, 5, 0.1f, 50);
-    Present_Xspace = "2theta";
-    Plot_Xmin = 5;
-    Plot_Xmax = 10;  // s up to 0.057; the first reflection of a 2 angstrom cube is at 0.25
-    Reflection_Markers = {Reflection_Marker{1, 1, " 9 9 9"}};
-    Reflection_Marker_Count = 1;
-    Hkl_Gen_Space_Group = "P m -3 m";
-    Hkl_Gen_Cell = {2, 2, 2, 90, 90, 90};
+    Shared_State().Present_Xspace = "2theta";
+    Shared_State().Plot_Xmin = 5;
+    Shared_State().Plot_Xmax = 10;  // s up to 0.057; the first reflection of a 2 angstrom cube is at 0.25
+    Shared_State().Reflection_Markers = {Reflection_Marker{1, 1, " 9 9 9"}};
+    Shared_State().Reflection_Marker_Count = 1;
+    Shared_State().Hkl_Gen_Space_Group = "P m -3 m";
+    Shared_State().Hkl_Gen_Cell = {2, 2, 2, 90, 90, 90};
     bool status = true;
     std::string message;
     Generate_Reflection_Markers(status, message);
     EXPECT_FALSE(status) << message;
-    EXPECT_EQ(Reflection_Marker_Count, 0);
-    EXPECT_TRUE(Reflection_Markers.empty());
+    EXPECT_EQ(Shared_State().Reflection_Marker_Count, 0);
+    EXPECT_TRUE(Shared_State().Reflection_Markers.empty());
 }
 
 struct Refusal_Case {
@@ -252,24 +253,24 @@ TEST(ReflectionMarkers, RefusalsLeaveTheMarkersAsTheyWere) {
         SCOPED_TRACE(c.name);
         Reset_Plotter_State();
         Load_First_Profile(c.xspace, c.c1, c.c2, c.xmin, 1, 10);
-        Present_Xspace = c.xspace;
-        Plot_Xmin = c.xmin;
-        Plot_Xmax = c.xmax;
-        Hkl_Gen_Space_Group = c.group;
-        Hkl_Gen_Crystal_System.clear();
-        Hkl_Gen_Cell = c.cell;
+        Shared_State().Present_Xspace = c.xspace;
+        Shared_State().Plot_Xmin = c.xmin;
+        Shared_State().Plot_Xmax = c.xmax;
+        Shared_State().Hkl_Gen_Space_Group = c.group;
+        Shared_State().Hkl_Gen_Crystal_System.clear();
+        Shared_State().Hkl_Gen_Cell = c.cell;
         const std::vector<Reflection_Marker> before{{12.5f, 7, " 1 1 0"}, {20, 3, " 2 0 0"}};
-        Reflection_Markers = before;
-        Reflection_Marker_Count = 2;
+        Shared_State().Reflection_Markers = before;
+        Shared_State().Reflection_Marker_Count = 2;
         bool status = false;
         std::string message;
         Generate_Reflection_Markers(status, message);
         EXPECT_TRUE(status);
         EXPECT_EQ(message, c.message);
-        EXPECT_EQ(Reflection_Marker_Count, 2);
-        ASSERT_EQ(Reflection_Markers.size(), 2u);
-        EXPECT_EQ(Reflection_Markers[1].Label, " 2 0 0");
-        EXPECT_EQ(Hkl_Gen_Cell, c.cell);
+        EXPECT_EQ(Shared_State().Reflection_Marker_Count, 2);
+        ASSERT_EQ(Shared_State().Reflection_Markers.size(), 2u);
+        EXPECT_EQ(Shared_State().Reflection_Markers[1].Label, " 2 0 0");
+        EXPECT_EQ(Shared_State().Hkl_Gen_Cell, c.cell);
     }
 }
 

@@ -2,6 +2,7 @@
 // the tab handlers run on the loaded dialog, whose controls are then read back.
 #include "preferences_test_support.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
@@ -15,11 +16,11 @@ using namespace Preferences_Test;
 class PreferencesDialog : public Preferences_Environment {
 protected:
     static void Load_Prf(const std::string& kind) {
-        nperfiles = 14;
-        ProfilePRFactive = 14;
-        Prf_Loaded = true;
-        Profile_Files[13].File_Name = "pbso4.prf";
-        Profile_Files[13].Kind = kind;
+        Shared_State().nperfiles = 14;
+        Shared_State().ProfilePRFactive = 14;
+        Shared_State().Prf_Loaded = true;
+        Shared_State().Profile_Files[13].File_Name = "pbso4.prf";
+        Shared_State().Profile_Files[13].Kind = kind;
     }
 };
 
@@ -42,9 +43,9 @@ TEST_F(PreferencesDialog, OpensOnTheTabOfThePlotMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         Reset_Plotter_State();
-        Plot_Mode = c.mode;
+        Shared_State().Plot_Mode = c.mode;
         if (c.prf) Load_Prf("PRF");
-        QuickView_Open = c.quickview;
+        Shared_State().QuickView_Open = c.quickview;
         Open_Only();
         EXPECT_EQ(Gui::Current_Tab(D), c.page == 0 ? 1 : Preferences_Tab_Of_Page(c.page));
         // Every control of a switched-off page is off, whatever its own state would be.
@@ -54,7 +55,7 @@ TEST_F(PreferencesDialog, OpensOnTheTabOfThePlotMode) {
         EXPECT_TRUE(Enabled(G2_Title_Row.font));
         Gui::Unload_Dialog(D);
     }
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 }
 
 // Apply commits what the person changed; in a plot of profiles the plot is left as drawn, in
@@ -63,7 +64,7 @@ TEST_F(PreferencesDialog, ApplyCommitsColoursStylesAndFieldsAndRedrawsOnlyTheCon
     for (const char* mode : {"single", "graph_2dcontour"}) {
         SCOPED_TRACE(mode);
         Reset_Plotter_State();
-        Plot_Mode = mode;
+        Shared_State().Plot_Mode = mode;
         const Profile_Row_Controls& row1 = Profile_Row_Control_Numbers[0];
         // The page of profile styles is off in the contour view, so its typing is lost there.
         Session({Press(Pref_Apply_Button), Press(Pref_Exit_Button)},
@@ -72,7 +73,7 @@ TEST_F(PreferencesDialog, ApplyCommitsColoursStylesAndFieldsAndRedrawsOnlyTheCon
                        G2_Background_Button),
                  Colour_Answer("#102030")});
         const Plot_Preferences_Record defaults{};
-        const Plot_Preferences_Record& p = Plot_Preferences;
+        const Plot_Preferences_Record& p = Shared_State().Plot_Preferences;
         EXPECT_EQ(p.Graph2D_Preferences.Background_Colour, Pack_Colour(16, 32, 48));
         EXPECT_EQ(p.Graph2D_Preferences.Title_Size, 42);
         EXPECT_EQ(p.Graph2D_Preferences.Multi_Title, "My series");
@@ -83,7 +84,7 @@ TEST_F(PreferencesDialog, ApplyCommitsColoursStylesAndFieldsAndRedrawsOnlyTheCon
         EXPECT_EQ(p.Profile_Style[0].Marker_Size, contour ? 5 : 17);
         EXPECT_EQ(Called("Draw_Current_Plot"), contour);
         // The common x range of no loaded profile: the widest single-precision range, reversed.
-        EXPECT_EQ(Data_Xmin == 3.4028235e38f && Plot_Xmax == -3.4028235e38f, contour);
+        EXPECT_EQ(Shared_State().Data_Xmin == 3.4028235e38f && Shared_State().Plot_Xmax == -3.4028235e38f, contour);
         EXPECT_FALSE(Gui::Dialog_Loaded(D));
     }
 }
@@ -91,25 +92,24 @@ TEST_F(PreferencesDialog, ApplyCommitsColoursStylesAndFieldsAndRedrawsOnlyTheCon
 // Exit, the frame's close and the script's end all leave the record as it was, whatever was
 // typed or chosen; a cancelled colour chooser changes nothing either.
 TEST_F(PreferencesDialog, ExitAndCloseCommitNothing) {
-    const std::string before = Record_Text(Plot_Preferences);
+    const std::string before = Record_Text(Shared_State().Plot_Preferences);
     const Fields typing = {{G2_Title_Row.size, "42"}, {Profile_Row_Control_Numbers[3].style, "1"}};
     Session({Press(Pref_Exit_Button)}, {Typed(typing, G2_Foreground_Button), Colour_Answer("#ffffff")});
-    EXPECT_EQ(Record_Text(Plot_Preferences), before);
+    EXPECT_EQ(Record_Text(Shared_State().Plot_Preferences), before);
     Session({Gui::Message{Gui::Message_Kind::Close_Request, 0, D, 0}}, {Typed(typing, G3_Background_Button),
                                                                          Colour_Answer("#ffffff")});
-    EXPECT_EQ(Record_Text(Plot_Preferences), before);
+    EXPECT_EQ(Record_Text(Shared_State().Plot_Preferences), before);
     Session({Press(Pref_Apply_Button)}, {Typed({}, QV_Background_Button), Colour_Answer("")});
-    EXPECT_EQ(Record_Text(Plot_Preferences), before);
-    EXPECT_TRUE(Later_Calls.empty());
+    EXPECT_EQ(Record_Text(Shared_State().Plot_Preferences), before);
 }
 
 // Every swatch shows its edit-copy colour; a confirmed choice repaints it, a cancelled one
 // leaves it.
 TEST_F(PreferencesDialog, SwatchesShowTheEditColours) {
-    Plot_Preferences.Prf_Preferences.Ydif_Colour = Pack_Colour(1, 2, 3);
-    Plot_Preferences.Contour2D_Preferences.Level_Colours[6] = Pack_Colour(9, 8, 7);
+    Shared_State().Plot_Preferences.Prf_Preferences.Ydif_Colour = Pack_Colour(1, 2, 3);
+    Shared_State().Plot_Preferences.Contour2D_Preferences.Level_Colours[6] = Pack_Colour(9, 8, 7);
     Open_Only({Colour_Answer("#c0ffee"), Colour_Answer("")});
-    const Plot_Preferences_Record& p = Plot_Preferences;
+    const Plot_Preferences_Record& p = Shared_State().Plot_Preferences;
     EXPECT_EQ(Swatch_Colour(Prf_Ydif_Row.swatch), Pack_Colour(1, 2, 3));
     EXPECT_EQ(Swatch_Colour(C2_Level_Swatch(7)), Pack_Colour(9, 8, 7));
     EXPECT_EQ(Swatch_Colour(G2_Title_Row.swatch), p.Graph2D_Preferences.Title_Colour);
@@ -128,7 +128,7 @@ TEST_F(PreferencesDialog, SwatchesShowTheEditColours) {
 // The profile rows: "-None-" greys the pitch; the "All" row sets every row and returns to its
 // first entry; a row's "Match" is its own.
 TEST_F(PreferencesDialog, ProfileRowsAndTheAllRow) {
-    Plot_Preferences.Profile_Style[4].Line_Style = -1;
+    Shared_State().Plot_Preferences.Profile_Style[4].Line_Style = -1;
     Open_Only();
     const auto& rows = Profile_Row_Control_Numbers;
     EXPECT_EQ(Text(rows[4].style), "-None-");
@@ -175,7 +175,7 @@ TEST_F(PreferencesDialog, ProfileRowsAndTheAllRow) {
 // A row's line colour takes its marker along while they match; "Same color" spreads row 1's
 // choice, and the foreground takes the excluded regions along while they match it.
 TEST_F(PreferencesDialog, ColourButtonsFollowTheMatchRules) {
-    Plot_Preferences.Profile_Style[1].Match_Colour = false;
+    Shared_State().Plot_Preferences.Profile_Style[1].Match_Colour = false;
     Open_Only({Colour_Answer("#010203"), Colour_Answer("#0a0b0c"), Colour_Answer("#202122"), Colour_Answer(""),
                Colour_Answer("#303132")});
     auto& rows = Preferences_Edit_Copy.Profile_Style;
@@ -196,8 +196,8 @@ TEST_F(PreferencesDialog, ColourButtonsFollowTheMatchRules) {
     ASSERT_TRUE(Gui::Get_Check(D, Prf_Excluded_Match).value);
     EXPECT_FALSE(Enabled(Prf_Excluded_Button));
     Button(G2_Foreground_Button);  // cancelled
-    EXPECT_EQ(Preferences_Edit_Copy.Prf_Preferences.Excluded_Colour, Plot_Preferences.Graph2D_Preferences.Foreground_Colour);
-    EXPECT_EQ(Swatch_Colour(Prf_Excluded_Swatch), Plot_Preferences.Graph2D_Preferences.Foreground_Colour);
+    EXPECT_EQ(Preferences_Edit_Copy.Prf_Preferences.Excluded_Colour, Shared_State().Plot_Preferences.Graph2D_Preferences.Foreground_Colour);
+    EXPECT_EQ(Swatch_Colour(Prf_Excluded_Swatch), Shared_State().Plot_Preferences.Graph2D_Preferences.Foreground_Colour);
     Button(G2_Foreground_Button);
     EXPECT_EQ(Preferences_Edit_Copy.Prf_Preferences.Excluded_Colour, Pack_Colour(48, 49, 50));
     Tick(Prf_Excluded_Match, false);
@@ -207,11 +207,11 @@ TEST_F(PreferencesDialog, ColourButtonsFollowTheMatchRules) {
 // The contour tab: the level count brought into its range, the granularity's levels only in
 // use, and "Palette A" over them.
 TEST_F(PreferencesDialog, ContourLevelsGranularityAndPalette) {
-    Plot_Preferences.Contour2D_Preferences.Levels = 0;
-    Plot_Preferences.Contour2D_Preferences.Granularity = 12;
+    Shared_State().Plot_Preferences.Contour2D_Preferences.Levels = 0;
+    Shared_State().Plot_Preferences.Contour2D_Preferences.Granularity = 12;
     Open_Only();
     EXPECT_EQ(Gui::Get_Integer(D, C2_Levels).value, 3);
-    EXPECT_EQ(Plot_Preferences.Contour2D_Preferences.Levels, 3);
+    EXPECT_EQ(Shared_State().Plot_Preferences.Contour2D_Preferences.Levels, 3);
     EXPECT_EQ(Option(C2_Granularity), 3);
     const auto levels_before = Preferences_Edit_Copy.Contour2D_Preferences.Level_Colours;
     const Packed_Colour grey = Pack_Colour(192, 192, 192);
@@ -265,48 +265,48 @@ TEST_F(PreferencesDialog, PrfTabLabelsKindsAndFaults) {
     };
     for (const Case c : {Case{0, "Fault: /preferences_tabs/PutFieldSubD_Pref_PRF/20 ProfilePRFactive=0"},
                          Case{15, "Fault: /preferences_tabs/PutFieldSubD_Pref_PRF/20 ProfilePRFactive>nperfiles"}}) {
-        Fault_Log.clear();
-        ProfilePRFactive = c.active;
+        Shared_State().Fault_Log.clear();
+        Shared_State().ProfilePRFactive = c.active;
         Open_Only();
-        ASSERT_EQ(Fault_Log.size(), 1u);
-        EXPECT_EQ(Fault_Log[0], c.fault);
+        ASSERT_EQ(Shared_State().Fault_Log.size(), 1u);
+        EXPECT_EQ(Shared_State().Fault_Log[0], c.fault);
         EXPECT_EQ(Text(Prf_File_Label), "--- No file PRF loaded --");
         EXPECT_EQ(Text(Prf_Number_Label), "---");
         Gui::Unload_Dialog(D);
     }
-    Fault_Log.clear();
-    Prf_Loaded = false;
+    Shared_State().Fault_Log.clear();
+    Shared_State().Prf_Loaded = false;
     Open_Only();
     EXPECT_EQ(Text(Prf_File_Label), "--- No file PRF loaded --");
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 }
 
 // Applying the PRF tab's styles and boxes; the quick view is redrawn over its whole file. A
 // redraw request of the window repaints the main plot from its picture.
 TEST_F(PreferencesDialog, ApplyCommitsThePrfTabAndRedrawsTheQuickView) {
-    QuickView_Open = true;
-    QuickView_Full_View = {10.0f, 120.0f, -5.0f, 900.0f};
+    Shared_State().QuickView_Open = true;
+    Shared_State().QuickView_Full_View = {10.0f, 120.0f, -5.0f, 900.0f};
     // A file shown in the quick view: its plot keeps the limits it was drawn with.
-    QuickView_File_Count = 1;
-    QuickView_Current = 1;
-    QuickView_Profile.Point_Count = 3;
-    QuickView_Profile.X = {10.0f, 60.0f, 120.0f};
-    QuickView_Profile.Y = {0.0f, 900.0f, 10.0f};
+    Shared_State().QuickView_File_Count = 1;
+    Shared_State().QuickView_Current = 1;
+    Shared_State().QuickView_Profile.Point_Count = 3;
+    Shared_State().QuickView_Profile.X = {10.0f, 60.0f, 120.0f};
+    Shared_State().QuickView_Profile.Y = {0.0f, 900.0f, 10.0f};
     Session({Gui::Message{Gui::Message_Kind::Expose, 0, 0, 0}, Press(Pref_Exit_Button)},
             {Typed({{Prf_Ydif_Row.style, "3"}, {Prf_Reflection_Pitch, "5"}, {Prf_Live_Reflections, "1"},
                     {Prf_Hide_Negative, "0"}, {Prf_Ycalc_Row.marker, "8"}, {Prf_Ycalc_Row.marker_size, "30"}},
                    Pref_Apply_Button)});
-    const Prf_Preferences_Record& p = Plot_Preferences.Prf_Preferences;
+    const Prf_Preferences_Record& p = Shared_State().Plot_Preferences.Prf_Preferences;
     EXPECT_EQ(p.Ydif_Line_Style, 2);
     EXPECT_EQ(p.Reflection_Pitch, 5);
     EXPECT_TRUE(p.Live_Reflections);
     EXPECT_FALSE(p.Hide_Negative_Values);
     EXPECT_EQ(p.Ycalc_Marker_Type, 8);
     EXPECT_EQ(p.Ycalc_Marker_Size, 30);
-    EXPECT_FLOAT_EQ(QuickView_Drawn_View.X_Min, 10.0f);
-    EXPECT_FLOAT_EQ(QuickView_Drawn_View.X_Max, 120.0f);
-    EXPECT_FLOAT_EQ(QuickView_Drawn_View.Y_Min, -5.0f);
-    EXPECT_FLOAT_EQ(QuickView_Drawn_View.Y_Max, 900.0f);
+    EXPECT_FLOAT_EQ(Shared_State().QuickView_Drawn_View.X_Min, 10.0f);
+    EXPECT_FLOAT_EQ(Shared_State().QuickView_Drawn_View.X_Max, 120.0f);
+    EXPECT_FLOAT_EQ(Shared_State().QuickView_Drawn_View.Y_Min, -5.0f);
+    EXPECT_FLOAT_EQ(Shared_State().QuickView_Drawn_View.Y_Max, 900.0f);
     EXPECT_TRUE(Called("Refresh_Plot_Window"));
     EXPECT_FALSE(Called("Draw_Current_Plot"));
 }

@@ -2,9 +2,10 @@
 // current folder and HOME.
 #include "preferences_test_support.hpp"
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
 // The tab shows the nine texts and two flags; Apply reads the texts back, each program split
 // into its words and every text cut to its width.
 TEST_F(PreferencesEnvironment, TextsShownAndReadBack) {
-    auto& env = Plot_Preferences.Environment_Preferences;
+    auto& env = Shared_State().Plot_Preferences.Environment_Preferences;
     env.Install_Path = "/opt/refinora";
     env.Refinement_Exe = "refx";
     Set_Program_Command(env.Browser_Program, "firefox --new-window", Program_Text_Width);
@@ -62,7 +63,7 @@ TEST_F(PreferencesEnvironment, TextsShownAndReadBack) {
 // The two check boxes and the choosers write the record at once, so Exit keeps them; typed
 // text without Apply is lost.
 TEST_F(PreferencesEnvironment, CheckBoxesAndChoosersNeedNoApply) {
-    auto& env = Plot_Preferences.Environment_Preferences;
+    auto& env = Shared_State().Plot_Preferences.Environment_Preferences;
     ASSERT_TRUE(env.Use_Internal_Editor);
     const std::string long_exe = "/usr/local/bin/" + std::string(40, 'x');
     Session({Press(Env_Refinement_Exe_Button), Press(Env_Browser_Button), Press(Env_Editor_Button),
@@ -96,23 +97,23 @@ TEST_F(PreferencesEnvironment, CheckBoxesAndChoosersNeedNoApply) {
 // waits in the dialog); "Load local pref." reads that same file back, refills the tabs and
 // redraws.
 TEST_F(PreferencesEnvironment, SaveLocalThenLoadLocalRoundTrips) {
-    Plot_Preferences.Graph2D_Preferences.Title_Size = 33;
-    Plot_Preferences.Graph2D_Preferences.Multi_Title = "Saved title";
-    Plot_Preferences.Contour2D_Preferences.Granularity = 8;
-    const std::string saved = Record_Text(Plot_Preferences);
-    const fs::path local = work / Settings_File_Name;
+    Shared_State().Plot_Preferences.Graph2D_Preferences.Title_Size = 33;
+    Shared_State().Plot_Preferences.Graph2D_Preferences.Multi_Title = "Saved title";
+    Shared_State().Plot_Preferences.Contour2D_Preferences.Granularity = 8;
+    const std::string saved = Record_Text(Shared_State().Plot_Preferences);
+    const fs::path local = work / Shared_State().Settings_File_Name;
     Session({Press(Pref_Save_Local_Button), Press(Pref_Exit_Button)},
             {Typed({{G2_Title_Row.size, "50"}}, G2_Title_Row.button), Colour_Answer("#abcdef")});
     ASSERT_TRUE(fs::is_regular_file(local));
-    EXPECT_FALSE(fs::exists(home / ".vpf" / Settings_File_Name));
-    EXPECT_EQ(Config_Test::Read_File(local), Preferences_File_Text(Plot_Preferences, Main_Window_Preferences));
-    EXPECT_EQ(Record_Text(Plot_Preferences), saved);
+    EXPECT_FALSE(fs::exists(home / ".vpf" / Shared_State().Settings_File_Name));
+    EXPECT_EQ(Config_Test::Read_File(local), Preferences_File_Text(Shared_State().Plot_Preferences, Shared_State().Main_Window_Preferences));
+    EXPECT_EQ(Record_Text(Shared_State().Plot_Preferences), saved);
 
     Default_Multi_Plot_Settings();
-    ASSERT_NE(Record_Text(Plot_Preferences), saved);
+    ASSERT_NE(Record_Text(Shared_State().Plot_Preferences), saved);
     Forget_Calls();
     Session({Press(Pref_Load_Local_Button), Press(Pref_Exit_Button)}, {});
-    EXPECT_EQ(Record_Text(Plot_Preferences), saved);
+    EXPECT_EQ(Record_Text(Shared_State().Plot_Preferences), saved);
     EXPECT_TRUE(Called("Draw_Current_Plot"));
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
 
@@ -129,58 +130,58 @@ TEST_F(PreferencesEnvironment, SaveLocalThenLoadLocalRoundTrips) {
     const fs::path deep = work / std::string(190, 'd');
     fs::create_directory(deep);
     fs::current_path(deep);
-    Plot_Preferences.Graph2D_Preferences.Title_Size = 12;
-    const std::string deep_saved = Record_Text(Plot_Preferences);
+    Shared_State().Plot_Preferences.Graph2D_Preferences.Title_Size = 12;
+    const std::string deep_saved = Record_Text(Shared_State().Plot_Preferences);
     Session({Press(Pref_Save_Local_Button), Press(Pref_Exit_Button)}, {});
-    ASSERT_TRUE(fs::is_regular_file(deep / Settings_File_Name));
+    ASSERT_TRUE(fs::is_regular_file(deep / Shared_State().Settings_File_Name));
     Default_Multi_Plot_Settings();
     Session({Press(Pref_Load_Local_Button), Press(Pref_Exit_Button)}, {});
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_EQ(Record_Text(Plot_Preferences), deep_saved);
+    EXPECT_EQ(Record_Text(Shared_State().Plot_Preferences), deep_saved);
 }
 
 // "Save global preferences" writes HOME/.vpf on this system.
 TEST_F(PreferencesEnvironment, SaveGlobalWritesTheSettingsFolder) {
     Session({Press(Pref_Save_Global_Button), Press(Pref_Exit_Button)}, {});
-    const fs::path global = home / ".vpf" / Settings_File_Name;
+    const fs::path global = home / ".vpf" / Shared_State().Settings_File_Name;
     ASSERT_TRUE(fs::is_regular_file(global));
-    EXPECT_EQ(Config_Test::Read_File(global), Preferences_File_Text(Plot_Preferences, Main_Window_Preferences));
+    EXPECT_EQ(Config_Test::Read_File(global), Preferences_File_Text(Shared_State().Plot_Preferences, Shared_State().Main_Window_Preferences));
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
 }
 
 // Loading without a local file shows only the not-found box; a save that cannot write says so.
 TEST_F(PreferencesEnvironment, MissingFileAndFailedSave) {
-    Plot_Preferences.Graph2D_Preferences.Legend_Size = 21;
-    const std::string before = Record_Text(Plot_Preferences);
+    Shared_State().Plot_Preferences.Graph2D_Preferences.Legend_Size = 21;
+    const std::string before = Record_Text(Shared_State().Plot_Preferences);
     Session({Press(Pref_Load_Local_Button), Press(Pref_Exit_Button)}, {});
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Last_Box()->title, Load_Preferences_Title);
     EXPECT_EQ(Last_Box()->text, Local_Preferences_Missing_Text);
-    EXPECT_EQ(Record_Text(Plot_Preferences), before);
+    EXPECT_EQ(Record_Text(Shared_State().Plot_Preferences), before);
     EXPECT_FALSE(Called("Draw_Current_Plot"));
 
     // A folder where the file should be: the save fails and the folder stays.
-    fs::create_directory(work / Settings_File_Name);
+    fs::create_directory(work / Shared_State().Settings_File_Name);
     Session({Press(Pref_Save_Local_Button), Press(Pref_Exit_Button)}, {});
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, Save_Preferences_Failed_Text);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].title, "Error Message");
-    EXPECT_TRUE(fs::is_directory(work / Settings_File_Name));
-    EXPECT_EQ(Record_Text(Plot_Preferences), before);
+    EXPECT_TRUE(fs::is_directory(work / Shared_State().Settings_File_Name));
+    EXPECT_EQ(Record_Text(Shared_State().Plot_Preferences), before);
 }
 
 // An unreadable local file: the reader's reason in the box, then the default drawing values;
 // the environment texts keep what the reader left in them.
 TEST_F(PreferencesEnvironment, UnreadableLocalFileRestoresTheDefaults) {
-    Plot_Preferences.Environment_Preferences.Install_Path = "/opt/before";
-    Plot_Preferences.Graph2D_Preferences.Title_Size = 44;
-    std::string text = Preferences_File_Text(Plot_Preferences, Main_Window_Preferences);
+    Shared_State().Plot_Preferences.Environment_Preferences.Install_Path = "/opt/before";
+    Shared_State().Plot_Preferences.Graph2D_Preferences.Title_Size = 44;
+    std::string text = Preferences_File_Text(Shared_State().Plot_Preferences, Shared_State().Main_Window_Preferences);
     // The file cut after its environment lines, with another folder in it.
     std::size_t at = 0;
     for (int line = 0; line < 16; ++line) at = text.find('\n', at) + 1;
     text.resize(at);
     text.replace(text.find("/opt/before"), 11, "/opt/inside");
-    const fs::path local = work / Settings_File_Name;
+    const fs::path local = work / Shared_State().Settings_File_Name;
     Config_Test::Write_File(local, text);
 
     // The reader's own account of the same file, for the expected box.
@@ -194,8 +195,8 @@ TEST_F(PreferencesEnvironment, UnreadableLocalFileRestoresTheDefaults) {
     EXPECT_EQ(Last_Box()->title, Load_Preferences_Title);
     EXPECT_EQ(Last_Box()->text, "ERROR: Reading local preferences file.\r" + expected.message.substr(0, 180) +
                                     "The preferences default will be restore");
-    EXPECT_EQ(Plot_Preferences.Graph2D_Preferences.Title_Size, Graph2D_Preferences_Record{}.Title_Size);
-    EXPECT_EQ(Plot_Preferences.Environment_Preferences.Install_Path, "/opt/inside");
+    EXPECT_EQ(Shared_State().Plot_Preferences.Graph2D_Preferences.Title_Size, Graph2D_Preferences_Record{}.Title_Size);
+    EXPECT_EQ(Shared_State().Plot_Preferences.Environment_Preferences.Install_Path, "/opt/inside");
     EXPECT_TRUE(Called("Draw_Current_Plot"));
 }
 

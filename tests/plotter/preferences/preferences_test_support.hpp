@@ -6,10 +6,10 @@
 #include "plotter/preferences/preferences_dialog.hpp"
 
 #include "plotter/shared/display_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
-#include "plotter/shell/config/preferences_file.hpp"
-#include "tests/plotter/shell/config/config_test_support.hpp"
+#include "plotter/shared/plotter_state.hpp"
+#include "plotter/config/preferences_file.hpp"
+#include "tests/plotter/config/config_test_support.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
 
@@ -47,20 +47,19 @@ inline Gui::Scripted_Answer File_Answer(std::string file) {
 
 // The whole record as the preferences file writes it: two records are equal when their texts are.
 inline std::string Record_Text(const Plot_Preferences_Record& record) {
-    return Preferences_File_Text(record, Main_Window_Preferences);
+    return Preferences_File_Text(record, Shared_State().Main_Window_Preferences);
 }
 
 // Whether the routine ran since the last Forget_Calls: the main window's redraws by their
 // counters, the routines still to be built by their record.
 inline bool Called(std::string_view routine) {
-    if (routine == "Draw_Current_Plot") return Plot_Redraw_Count > 0;
-    if (routine == "Refresh_Plot_Window") return Plot_Refresh_Count > 0;
-    if (routine == "Plot_ReMake") return Plot_Remake_Count > 0;
-    return std::find(Later_Calls.begin(), Later_Calls.end(), routine) != Later_Calls.end();
+    if (routine == "Draw_Current_Plot") return Shared_State().Plot_Redraw_Count > 0;
+    if (routine == "Refresh_Plot_Window") return Shared_State().Plot_Refresh_Count > 0;
+    if (routine == "Plot_ReMake") return Shared_State().Plot_Remake_Count > 0;
+    return false;
 }
 inline void Forget_Calls() {
-    Later_Calls.clear();
-    Plot_Remake_Count = Plot_Redraw_Count = Plot_Refresh_Count = 0;
+    Shared_State().Plot_Remake_Count = Shared_State().Plot_Redraw_Count = Shared_State().Plot_Refresh_Count = 0;
 }
 
 // The packed colour a swatch shows (its centre pixel); -1 when it shows no picture.
@@ -101,17 +100,17 @@ protected:
         ASSERT_TRUE(Load_Preferences_Dialog());
     }
     static void Button(int control) {
-        Message_Record = Press(control);
+        Shared_State().Message_Record = Press(control);
         Preferences_Button_Pressed();
     }
     static void Choose(int control, int option) {
         Gui::Put_Option(D, control, option);
-        Message_Record = Gui::Message{Gui::Message_Kind::Field_Changed, 0, D, control};
+        Shared_State().Message_Record = Gui::Message{Gui::Message_Kind::Field_Changed, 0, D, control};
         Preferences_Field_Changed();
     }
     static void Tick(int control, bool ticked) {
         Gui::Put_Check(D, control, ticked);
-        Message_Record = Gui::Message{Gui::Message_Kind::Field_Changed, 0, D, control};
+        Shared_State().Message_Record = Gui::Message{Gui::Message_Kind::Field_Changed, 0, D, control};
         Preferences_Field_Changed();
     }
 };

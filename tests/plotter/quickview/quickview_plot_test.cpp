@@ -7,6 +7,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
@@ -40,10 +41,10 @@ protected:
     void SetUp() override {
         Gui_Test::Start_Headless();
         Reset_Plotter_State();
-        Plot_Preferences.Profile_Style[0].Line_Colour = Red;
-        Plot_Preferences.Profile_Style[0].Marker_Colour = Red;
-        Plot_Preferences.Prf_Preferences.Ycalc_Colour = Magenta;
-        Plot_Preferences.Prf_Preferences.Ydif_Colour = Cyan;
+        Shared_State().Plot_Preferences.Profile_Style[0].Line_Colour = Red;
+        Shared_State().Plot_Preferences.Profile_Style[0].Marker_Colour = Red;
+        Shared_State().Plot_Preferences.Prf_Preferences.Ycalc_Colour = Magenta;
+        Shared_State().Plot_Preferences.Prf_Preferences.Ydif_Colour = Cyan;
     }
 
     // A refinement profile of points from 10 to 60 in steps of 0.25: a background of `offset`
@@ -51,8 +52,8 @@ protected:
     // a fifth of the peak's height (so that the three curves lie apart).
     static void Make_Profile(double offset, double height, std::vector<float> reflections = {20.0f},
                              std::vector<std::pair<float, float>> excluded = {}) {
-        Diffraction_Pattern& p = QuickView_Profile;
-        Profile_File_Record& f = QuickView_Profile_File;
+        Diffraction_Pattern& p = Shared_State().QuickView_Profile;
+        Profile_File_Record& f = Shared_State().QuickView_Profile_File;
         p = Diffraction_Pattern{};
         f = Profile_File_Record{};
         p.Title = "Peak";
@@ -80,46 +81,46 @@ protected:
             f.Excluded_Low[i] = excluded[i].first;
             f.Excluded_High[i] = excluded[i].second;
         }
-        QuickView_File_Count = 1;
+        Shared_State().QuickView_File_Count = 1;
     }
     // The whole file, as the window shows it first.
     static void Draw_Full() {
-        const Diffraction_Pattern& p = QuickView_Profile;
+        const Diffraction_Pattern& p = Shared_State().QuickView_Profile;
         Draw_QuickView_Plot(p.X_Min, p.X_Max, p.Y_Min - 0.2f * (p.Y_Max - p.Y_Min), p.Y_Max);
     }
 
     static int Column_Of(double x) {
-        const QuickView_Limits& v = QuickView_Drawn_View;
-        return static_cast<int>(std::floor((0.15 + 0.7 * (x - v.X_Min) / (v.X_Max - v.X_Min)) * QuickView_Bitmap.width));
+        const QuickView_Limits& v = Shared_State().QuickView_Drawn_View;
+        return static_cast<int>(std::floor((0.15 + 0.7 * (x - v.X_Min) / (v.X_Max - v.X_Min)) * Shared_State().QuickView_Bitmap.width));
     }
     static int Row_Of(double y) {
-        const QuickView_Limits& v = QuickView_Drawn_View;
+        const QuickView_Limits& v = Shared_State().QuickView_Drawn_View;
         return static_cast<int>(
-            std::floor((1.0 - (0.15 + 0.7 * (y - v.Y_Min) / (v.Y_Max - v.Y_Min))) * QuickView_Bitmap.height));
+            std::floor((1.0 - (0.15 + 0.7 * (y - v.Y_Min) / (v.Y_Max - v.Y_Min))) * Shared_State().QuickView_Bitmap.height));
     }
     static std::uint32_t Pixel(int column, int row) {
-        return QuickView_Bitmap.pixels[static_cast<std::size_t>(row) * QuickView_Bitmap.width + column];
+        return Shared_State().QuickView_Bitmap.pixels[static_cast<std::size_t>(row) * Shared_State().QuickView_Bitmap.width + column];
     }
     // Pixels of the colour in the columns column-1 .. column+1 between the two rows.
     static int Count_Near(Packed_Colour colour, int column, int row_from, int row_to) {
         int n = 0;
         for (int c = column - 1; c <= column + 1; ++c)
-            for (int r = std::max(0, std::min(row_from, row_to)); r <= std::min(QuickView_Bitmap.height - 1, std::max(row_from, row_to)); ++r)
+            for (int r = std::max(0, std::min(row_from, row_to)); r <= std::min(Shared_State().QuickView_Bitmap.height - 1, std::max(row_from, row_to)); ++r)
                 n += Pixel(c, r) == Argb(colour);
         return n;
     }
     static long Count_All(Packed_Colour colour) {
-        return std::count(QuickView_Bitmap.pixels.begin(), QuickView_Bitmap.pixels.end(), Argb(colour));
+        return std::count(Shared_State().QuickView_Bitmap.pixels.begin(), Shared_State().QuickView_Bitmap.pixels.end(), Argb(colour));
     }
 };
 
 TEST_F(QuickViewPlot, EachCurveIsDrawnInItsColourWhereTheDataPutIt) {
     Make_Profile(100.0, 1000.0);
     Draw_Full();
-    ASSERT_EQ(QuickView_Bitmap.width, QuickView_Open_Width);
-    ASSERT_EQ(QuickView_Bitmap.height, QuickView_Open_Height);
+    ASSERT_EQ(Shared_State().QuickView_Bitmap.width, QuickView_Open_Width);
+    ASSERT_EQ(Shared_State().QuickView_Bitmap.height, QuickView_Open_Height);
     const int peak = Column_Of(35.0);
-    const double ylo = QuickView_Profile.Y_Min, yhi = QuickView_Profile.Y_Max;
+    const double ylo = Shared_State().QuickView_Profile.Y_Min, yhi = Shared_State().QuickView_Profile.Y_Max;
     const double base = ylo - 0.14 * (yhi - ylo);
     EXPECT_GT(Count_Near(Red, peak, Row_Of(1100.0) - 3, Row_Of(1100.0) + 3), 0);
     EXPECT_GT(Count_Near(Magenta, peak, Row_Of(900.0) - 3, Row_Of(900.0) + 3), 0);
@@ -133,8 +134,8 @@ TEST_F(QuickViewPlot, EachCurveIsDrawnInItsColourWhereTheDataPutIt) {
     EXPECT_GE(Count_Near(Green, tick, Row_Of(ylo), Row_Of(base)), 2);
     EXPECT_EQ(Count_Near(Green, tick, 0, Row_Of(ylo) - 2), 0);
     // The plot area in its colour, the rest of the picture in the window's.
-    EXPECT_EQ(Pixel(Column_Of(50.0), Row_Of(1000.0)), Argb(Plot_Preferences.QuickView_Preferences.Foreground_Colour));
-    EXPECT_EQ(Pixel(2, 2), Argb(Plot_Preferences.QuickView_Preferences.Background_Colour));
+    EXPECT_EQ(Pixel(Column_Of(50.0), Row_Of(1000.0)), Argb(Shared_State().Plot_Preferences.QuickView_Preferences.Foreground_Colour));
+    EXPECT_EQ(Pixel(2, 2), Argb(Shared_State().Plot_Preferences.QuickView_Preferences.Background_Colour));
 }
 
 TEST_F(QuickViewPlot, TicksStayVisibleWhateverTheIntensityRange) {
@@ -156,7 +157,7 @@ TEST_F(QuickViewPlot, TicksStayVisibleWhateverTheIntensityRange) {
         for (double at : {20.0, 50.0}) {
             const int column = Column_Of(at);
             int green = 0;
-            for (int r = 0; r < QuickView_Bitmap.height; ++r) green += Pixel(column, r) == Argb(Green);
+            for (int r = 0; r < Shared_State().QuickView_Bitmap.height; ++r) green += Pixel(column, r) == Argb(Green);
             EXPECT_GE(green, 2) << "tick at " << at;
         }
     }
@@ -200,7 +201,7 @@ TEST_F(QuickViewPlot, TheTickOfAPhaseHangsInItsRowOfTheBandBelowTheCurves) {
 }
 
 TEST_F(QuickViewPlot, ExcludedRegionsArePaintedOverTheCurvesOnlyWhenAsked) {
-    QuickView_Preferences_Record& quick = Plot_Preferences.QuickView_Preferences;
+    QuickView_Preferences_Record& quick = Shared_State().Plot_Preferences.QuickView_Preferences;
     quick.Foreground_Colour = White;
     Make_Profile(100.0, 1000.0, {34.0f}, {{30.0f, 40.0f}});
     struct Case {
@@ -215,7 +216,7 @@ TEST_F(QuickViewPlot, ExcludedRegionsArePaintedOverTheCurvesOnlyWhenAsked) {
         Draw_Full();
         EXPECT_EQ(quick.Aux_Colour, c.aux_after);
         const int column = Column_Of(35.1);
-        const int top = Row_Of(QuickView_Drawn_View.Y_Max) + 3, bottom = Row_Of(QuickView_Drawn_View.Y_Min) - 3;
+        const int top = Row_Of(Shared_State().QuickView_Drawn_View.Y_Max) + 3, bottom = Row_Of(Shared_State().QuickView_Drawn_View.Y_Min) - 3;
         const int curves = Count_Near(Red, column, top, bottom) + Count_Near(Magenta, column, top, bottom) +
                            Count_Near(Blue, column, top, bottom) + Count_Near(Green, Column_Of(34.0), top, bottom);
         EXPECT_EQ(curves > 0, c.curve_seen);
@@ -226,8 +227,8 @@ TEST_F(QuickViewPlot, ExcludedRegionsArePaintedOverTheCurvesOnlyWhenAsked) {
 
 TEST_F(QuickViewPlot, IntegratedIntensitiesAreDrawnAsCirclesInThePreferencesColours) {
     Make_Profile(100.0, 1000.0);
-    QuickView_Profile_File.Kind = "MONO";
-    QuickView_Profile.Scattering_Variable = "mono";
+    Shared_State().QuickView_Profile_File.Kind = "MONO";
+    Shared_State().QuickView_Profile.Scattering_Variable = "mono";
     Draw_Full();
     EXPECT_GT(Count_All(Cyan), 20);
     EXPECT_GT(Count_All(Magenta), 20);
@@ -248,7 +249,7 @@ TEST_F(QuickViewPlot, ProfilesOfNoExtentDrawWithoutFault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Make_Profile(0.0, 1.0);
-        Diffraction_Pattern& p = QuickView_Profile;
+        Diffraction_Pattern& p = Shared_State().QuickView_Profile;
         p.X = c.x;
         p.Y = p.Y_Calc = c.y;
         p.Point_Count = static_cast<int>(c.x.size());
@@ -256,11 +257,11 @@ TEST_F(QuickViewPlot, ProfilesOfNoExtentDrawWithoutFault) {
         p.X_Max = c.x.empty() ? 0.0f : c.x.back();
         p.Y_Min = p.Y_Max = c.y.empty() ? 0.0f : c.y.front();
         Draw_Full();
-        ASSERT_EQ(QuickView_Bitmap.pixels.size(), static_cast<std::size_t>(QuickView_Bitmap.width) * QuickView_Bitmap.height);
-        EXPECT_GT(Count_All(Plot_Preferences.QuickView_Preferences.Background_Colour), 1000);
+        ASSERT_EQ(Shared_State().QuickView_Bitmap.pixels.size(), static_cast<std::size_t>(Shared_State().QuickView_Bitmap.width) * Shared_State().QuickView_Bitmap.height);
+        EXPECT_GT(Count_All(Shared_State().Plot_Preferences.QuickView_Preferences.Background_Colour), 1000);
         if (c.x.empty()) continue;
-        EXPECT_LT(QuickView_Drawn_View.X_Min, QuickView_Drawn_View.X_Max);
-        EXPECT_LT(QuickView_Drawn_View.Y_Min, QuickView_Drawn_View.Y_Max);
+        EXPECT_LT(Shared_State().QuickView_Drawn_View.X_Min, Shared_State().QuickView_Drawn_View.X_Max);
+        EXPECT_LT(Shared_State().QuickView_Drawn_View.Y_Min, Shared_State().QuickView_Drawn_View.Y_Max);
         EXPECT_GT(Count_All(Red), 0);
     }
 }
@@ -268,10 +269,10 @@ TEST_F(QuickViewPlot, ProfilesOfNoExtentDrawWithoutFault) {
 TEST_F(QuickViewPlot, TheRefinementsOwnFileShowsItsThreeCurvesAndTicks) {
     bool error = true;
     std::string message;
-    Read_Prf_File((Refined_Files / "pbso4.prf").string(), QuickView_Profile, QuickView_Profile_File, error, message);
+    Read_Prf_File((Refined_Files / "pbso4.prf").string(), Shared_State().QuickView_Profile, Shared_State().QuickView_Profile_File, error, message);
     ASSERT_FALSE(error) << message;
-    ASSERT_GT(QuickView_Profile_File.Reflection_Count, 50);
-    QuickView_File_Count = 1;
+    ASSERT_GT(Shared_State().QuickView_Profile_File.Reflection_Count, 50);
+    Shared_State().QuickView_File_Count = 1;
     Draw_Full();
     EXPECT_GT(Count_All(Red), 500);
     EXPECT_GT(Count_All(Magenta), 200);

@@ -2,6 +2,7 @@
 // record: every drawing field, the two environment flags, and what it must leave alone.
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ struct Default_Row {
 
 TEST(PlotterPreferencesDefaults, EveryDrawingFieldTakesTheDefaultOfItsTable) {
     Reset_Plotter_State();
-    Scramble(Plot_Preferences);
+    Scramble(Shared_State().Plot_Preferences);
     Default_Multi_Plot_Settings();
 
     using R = const Plot_Preferences_Record&;
@@ -128,9 +129,9 @@ TEST(PlotterPreferencesDefaults, EveryDrawingFieldTakesTheDefaultOfItsTable) {
         {"Aux_Colour", [](R p) { return p.QuickView_Preferences.Aux_Colour; }, Rgb(192, 192, 192)},
         {"Aux_Flag", [](R p) { return p.QuickView_Preferences.Aux_Flag; }, 1},
     };
-    for (const auto& row : rows) EXPECT_EQ(row.read(Plot_Preferences), row.expected) << row.field;
+    for (const auto& row : rows) EXPECT_EQ(row.read(Shared_State().Plot_Preferences), row.expected) << row.field;
 
-    const auto& p = Plot_Preferences;
+    const auto& p = Shared_State().Plot_Preferences;
     EXPECT_EQ(p.Graph2D_Preferences.Single_Title, "");
     EXPECT_EQ(p.Graph2D_Preferences.Multi_Title, "Plot multi file");
     EXPECT_EQ(p.Contour2D_Preferences.Title, "Plot 2D contour multi file");
@@ -148,12 +149,12 @@ TEST(PlotterPreferencesDefaults, EveryDrawingFieldTakesTheDefaultOfItsTable) {
 
 TEST(PlotterPreferencesDefaults, ProfileRowsRepeatSixColoursWithMatchingMarkers) {
     Reset_Plotter_State();
-    Scramble(Plot_Preferences);
+    Scramble(Shared_State().Plot_Preferences);
     Default_Multi_Plot_Settings();
     const int colours[6][3] = {{255, 0, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 0}, {255, 0, 255}, {0, 255, 255}};
-    ASSERT_EQ(Plot_Preferences.Profile_Style.size(), 12u);
+    ASSERT_EQ(Shared_State().Plot_Preferences.Profile_Style.size(), 12u);
     for (int row = 1; row <= 12; ++row) {
-        const auto& s = Plot_Preferences.Profile_Style[row - 1];
+        const auto& s = Shared_State().Plot_Preferences.Profile_Style[row - 1];
         const auto* c = colours[(row - 1) % 6];
         EXPECT_EQ(s.Line_Colour, Rgb(c[0], c[1], c[2])) << "row " << row;
         EXPECT_EQ(s.Marker_Colour, s.Line_Colour) << "row " << row;
@@ -167,13 +168,13 @@ TEST(PlotterPreferencesDefaults, ProfileRowsRepeatSixColoursWithMatchingMarkers)
 
 TEST(PlotterPreferencesDefaults, EnvironmentTextsAndMainWindowValuesAreLeftAlone) {
     Reset_Plotter_State();
-    auto& env = Plot_Preferences.Environment_Preferences;
+    auto& env = Shared_State().Plot_Preferences.Environment_Preferences;
     Set_Program_Command(env.Editor_Program, "kate --new", Program_Text_Width);
     Set_Program_Command(env.Console_Prefix, "xterm -e", Console_Prefix_Width);
     env.Install_Path = "/opt/refinora";
     env.Refinement_Exe = "wrefx";
-    Main_Window_Preferences.Window_Width = 1024;
-    Main_Window_Preferences.Title_Screen_Background = Rgb(1, 2, 3);
+    Shared_State().Main_Window_Preferences.Window_Width = 1024;
+    Shared_State().Main_Window_Preferences.Title_Screen_Background = Rgb(1, 2, 3);
 
     Default_Multi_Plot_Settings();
 
@@ -182,17 +183,17 @@ TEST(PlotterPreferencesDefaults, EnvironmentTextsAndMainWindowValuesAreLeftAlone
     EXPECT_EQ(env.Console_Prefix.Words, (std::vector<std::string>{"xterm", "-e"}));
     EXPECT_EQ(env.Install_Path, "/opt/refinora");
     EXPECT_EQ(env.Refinement_Exe, "wrefx");
-    EXPECT_EQ(Main_Window_Preferences.Window_Width, 1024);
-    EXPECT_EQ(Main_Window_Preferences.Title_Screen_Background, Rgb(1, 2, 3));
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Window_Width, 1024);
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Title_Screen_Background, Rgb(1, 2, 3));
 }
 
 TEST(PlotterPreferencesDefaults, MainWindowValuesStartAtTheirDefaults) {
     Reset_Plotter_State();
-    EXPECT_EQ(Main_Window_Preferences.Window_Width, 800);
-    EXPECT_EQ(Main_Window_Preferences.Window_Height, 500);
-    EXPECT_EQ(Main_Window_Preferences.Title_Screen_Background, Rgb(130, 200, 130));
-    EXPECT_EQ(Main_Window_Preferences.Title_Screen_Text_Colour, Rgb(0, 0, 255));
-    EXPECT_TRUE(Main_Window_Preferences.Main_Window_Flag);
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Window_Width, 800);
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Window_Height, 500);
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Title_Screen_Background, Rgb(130, 200, 130));
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Title_Screen_Text_Colour, Rgb(0, 0, 255));
+    EXPECT_TRUE(Shared_State().Main_Window_Preferences.Main_Window_Flag);
 }
 
 // A program setting is split into its words once, cut to its width first.

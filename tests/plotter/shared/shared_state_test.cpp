@@ -1,13 +1,12 @@
 // The shared state's start values come back with Reset_Plotter_State; the reports and the fault
-// report show what the root window's reporting conventions ask; calls of routines built later are
-// recorded by name.
+// report show what the root window's reporting conventions ask.
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/interaction_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
@@ -15,10 +14,11 @@
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -27,15 +27,15 @@ using namespace Plotter;
 
 // The values of the inline initialisers, taken before any test changes them, are the oracle.
 struct Start_Values {
-    std::string plot_mode = Plot_Mode, xspace = Present_Xspace, space_group = Hkl_Gen_Space_Group;
-    std::array<std::string, 5> recent = Recent_Files;
-    int quick = QuickView_Window, editor = Editor_Window, cycles = Fit_Cycles, status = Xspace_Status;
-    float width_units = Window_Width_Units, area_right = Plot_Area_Right;
-    std::array<float, 6> cell = Hkl_Gen_Cell;
-    bool shown_last = Profile_Shown[Max_Profiles - 1], ycalc = Show_Ycalc;
-    int window_width = Main_Window_Preferences.Window_Width;
-    Packed_Colour multi_bg = Plot_Preferences.Graph2D_Preferences.Background_Colour;
-    std::string program = Program_Name, settings = Settings_File_Name, exe = Ito_Exe;
+    std::string plot_mode = Shared_State().Plot_Mode, xspace = Shared_State().Present_Xspace, space_group = Shared_State().Hkl_Gen_Space_Group;
+    std::array<std::string, 5> recent = Shared_State().Recent_Files;
+    int quick = Shared_State().QuickView_Window, editor = Shared_State().Editor_Window, cycles = Shared_State().Fit_Cycles, status = Shared_State().Xspace_Status;
+    float width_units = Shared_State().Window_Width_Units, area_right = Shared_State().Plot_Area_Right;
+    std::array<float, 6> cell = Shared_State().Hkl_Gen_Cell;
+    bool shown_last = Shared_State().Profile_Shown[Max_Profiles - 1], ycalc = Shared_State().Show_Ycalc;
+    int window_width = Shared_State().Main_Window_Preferences.Window_Width;
+    Packed_Colour multi_bg = Shared_State().Plot_Preferences.Graph2D_Preferences.Background_Colour;
+    std::string program = Shared_State().Program_Name, settings = Shared_State().Settings_File_Name, exe = Shared_State().Ito_Exe;
 };
 const Start_Values start;
 
@@ -47,94 +47,116 @@ TEST(PlotterSharedState, ResetRestoresTheStartValues) {
     EXPECT_FLOAT_EQ(start.width_units, 1200.0f);
 
     // Change something of every header, then reset.
-    Plot_Mode = "single";
-    Calculation_Submode = 4;
-    Plot_Xmax = 90.0f;
-    Window_Width_Units = 10.0f;
-    Plot_Area_Right = 0.5f;
-    Show_Ycalc = false;
-    Message_Record.value = 40002;
-    Current_Window = 156;
-    nperfiles = 12;
-    Profile_Data[3].Title = "x";
-    Profile_Files[3].Excluded_Count = 2;
-    Profile_Shown[Max_Profiles - 1] = false;
-    Profile_Has_Calc[0] = true;
-    Prf_Loaded = true;
-    ProfilePRFactive = 3;
-    Move_Mode = 5;
-    Profile_Selection.assign(3, true);
-    Spectral_Line_Shown[2] = 1;
-    Peak_Count = 7;
-    Fit_Cycles = 2;
-    Fit_Peaks[0].Label = "p1";
-    Present_Xspace = "d-space";
-    Xspace_Status = 3;
-    Mixed_Scattering_Variables = true;
-    Hkl_Gen_Space_Group = "F m -3 m";
-    Hkl_Gen_Cell[0] = 4.0f;
-    Reflection_Markers.resize(3);
-    Reflection_Marker_Count = 3;
-    Hkl_Gen_Open = true;
-    QuickView_Open = true;
-    QuickView_Window = 7;
-    Editor_Window = 9;
-    Clipboard_Open = true;
-    Recent_Files[0] = "/tmp/a.prf";
-    Program_Name = "x";
-    Ito_Exe = "y";
-    Working_Folder = "/tmp";
-    Set_Program_Command(Terminal_Program, "xterm", 200);
-    Main_Window_Preferences.Window_Width = 3;
-    Plot_Preferences.Graph2D_Preferences.Background_Colour = 5;
-    Later_Calls.push_back("Routine");
-    Fault_Log.push_back("Fault");
+    Shared_State().Plot_Mode = "single";
+    Shared_State().Calculation_Submode = 4;
+    Shared_State().Plot_Xmax = 90.0f;
+    Shared_State().Window_Width_Units = 10.0f;
+    Shared_State().Plot_Area_Right = 0.5f;
+    Shared_State().Show_Ycalc = false;
+    Shared_State().Message_Record.value = 40002;
+    Shared_State().Current_Window = 156;
+    Shared_State().nperfiles = 12;
+    Shared_State().Profile_Data[3].Title = "x";
+    Shared_State().Profile_Files[3].Excluded_Count = 2;
+    Shared_State().Profile_Shown[Max_Profiles - 1] = false;
+    Shared_State().Profile_Has_Calc[0] = true;
+    Shared_State().Prf_Loaded = true;
+    Shared_State().ProfilePRFactive = 3;
+    Shared_State().Move_Mode = 5;
+    Shared_State().Profile_Selection.assign(3, true);
+    Shared_State().Spectral_Line_Shown[2] = 1;
+    Shared_State().Peak_Count = 7;
+    Shared_State().Fit_Cycles = 2;
+    Shared_State().Fit_Peaks[0].Label = "p1";
+    Shared_State().Present_Xspace = "d-space";
+    Shared_State().Xspace_Status = 3;
+    Shared_State().Mixed_Scattering_Variables = true;
+    Shared_State().Hkl_Gen_Space_Group = "F m -3 m";
+    Shared_State().Hkl_Gen_Cell[0] = 4.0f;
+    Shared_State().Reflection_Markers.resize(3);
+    Shared_State().Reflection_Marker_Count = 3;
+    Shared_State().Hkl_Gen_Open = true;
+    Shared_State().QuickView_Open = true;
+    Shared_State().QuickView_Window = 7;
+    Shared_State().Editor_Window = 9;
+    Shared_State().Clipboard_Open = true;
+    Shared_State().Recent_Files[0] = "/tmp/a.prf";
+    Shared_State().Program_Name = "x";
+    Shared_State().Ito_Exe = "y";
+    Shared_State().Working_Folder = "/tmp";
+    Set_Program_Command(Shared_State().Terminal_Program, "xterm", 200);
+    Shared_State().Main_Window_Preferences.Window_Width = 3;
+    Shared_State().Plot_Preferences.Graph2D_Preferences.Background_Colour = 5;
+    Shared_State().Fault_Log.push_back("Fault");
 
     Reset_Plotter_State();
 
-    EXPECT_EQ(Plot_Mode, start.plot_mode);
-    EXPECT_EQ(Calculation_Submode, 0);
-    EXPECT_EQ(Plot_Xmax, 0.0f);
-    EXPECT_EQ(Window_Width_Units, start.width_units);
-    EXPECT_EQ(Plot_Area_Right, start.area_right);
-    EXPECT_EQ(Show_Ycalc, start.ycalc);
-    EXPECT_EQ(Message_Record.value, 0);
-    EXPECT_EQ(Current_Window, 0);
-    EXPECT_EQ(nperfiles, 0);
-    EXPECT_EQ(Profile_Data[3].Title, "");
-    EXPECT_EQ(Profile_Files[3].Excluded_Count, 0);
-    EXPECT_EQ(Profile_Shown[Max_Profiles - 1], start.shown_last);
-    EXPECT_FALSE(Profile_Has_Calc[0]);
-    EXPECT_FALSE(Prf_Loaded);
-    EXPECT_EQ(ProfilePRFactive, 0);
-    EXPECT_EQ(Move_Mode, 0);
-    EXPECT_TRUE(Profile_Selection.empty());
-    EXPECT_EQ(Spectral_Line_Shown[2], 0);
-    EXPECT_EQ(Peak_Count, 0);
-    EXPECT_EQ(Fit_Cycles, start.cycles);
-    EXPECT_EQ(Fit_Peaks[0].Label, "");
-    EXPECT_EQ(Present_Xspace, start.xspace);
-    EXPECT_EQ(Xspace_Status, start.status);
-    EXPECT_FALSE(Mixed_Scattering_Variables);
-    EXPECT_EQ(Hkl_Gen_Space_Group, start.space_group);
-    EXPECT_EQ(Hkl_Gen_Cell, start.cell);
-    EXPECT_TRUE(Reflection_Markers.empty());
-    EXPECT_EQ(Reflection_Marker_Count, 0);
-    EXPECT_FALSE(Hkl_Gen_Open);
-    EXPECT_FALSE(QuickView_Open);
-    EXPECT_EQ(QuickView_Window, start.quick);
-    EXPECT_EQ(Editor_Window, start.editor);
-    EXPECT_FALSE(Clipboard_Open);
-    EXPECT_EQ(Recent_Files, start.recent);
-    EXPECT_EQ(Program_Name, start.program);
-    EXPECT_EQ(Settings_File_Name, start.settings);
-    EXPECT_EQ(Ito_Exe, start.exe);
-    EXPECT_EQ(Working_Folder, "");
-    EXPECT_TRUE(Terminal_Program.Words.empty());
-    EXPECT_EQ(Main_Window_Preferences.Window_Width, start.window_width);
-    EXPECT_EQ(Plot_Preferences.Graph2D_Preferences.Background_Colour, start.multi_bg);
-    EXPECT_TRUE(Later_Calls.empty());
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_EQ(Shared_State().Plot_Mode, start.plot_mode);
+    EXPECT_EQ(Shared_State().Calculation_Submode, 0);
+    EXPECT_EQ(Shared_State().Plot_Xmax, 0.0f);
+    EXPECT_EQ(Shared_State().Window_Width_Units, start.width_units);
+    EXPECT_EQ(Shared_State().Plot_Area_Right, start.area_right);
+    EXPECT_EQ(Shared_State().Show_Ycalc, start.ycalc);
+    EXPECT_EQ(Shared_State().Message_Record.value, 0);
+    EXPECT_EQ(Shared_State().Current_Window, 0);
+    EXPECT_EQ(Shared_State().nperfiles, 0);
+    EXPECT_EQ(Shared_State().Profile_Data[3].Title, "");
+    EXPECT_EQ(Shared_State().Profile_Files[3].Excluded_Count, 0);
+    EXPECT_EQ(Shared_State().Profile_Shown[Max_Profiles - 1], start.shown_last);
+    EXPECT_FALSE(Shared_State().Profile_Has_Calc[0]);
+    EXPECT_FALSE(Shared_State().Prf_Loaded);
+    EXPECT_EQ(Shared_State().ProfilePRFactive, 0);
+    EXPECT_EQ(Shared_State().Move_Mode, 0);
+    EXPECT_TRUE(Shared_State().Profile_Selection.empty());
+    EXPECT_EQ(Shared_State().Spectral_Line_Shown[2], 0);
+    EXPECT_EQ(Shared_State().Peak_Count, 0);
+    EXPECT_EQ(Shared_State().Fit_Cycles, start.cycles);
+    EXPECT_EQ(Shared_State().Fit_Peaks[0].Label, "");
+    EXPECT_EQ(Shared_State().Present_Xspace, start.xspace);
+    EXPECT_EQ(Shared_State().Xspace_Status, start.status);
+    EXPECT_FALSE(Shared_State().Mixed_Scattering_Variables);
+    EXPECT_EQ(Shared_State().Hkl_Gen_Space_Group, start.space_group);
+    EXPECT_EQ(Shared_State().Hkl_Gen_Cell, start.cell);
+    EXPECT_TRUE(Shared_State().Reflection_Markers.empty());
+    EXPECT_EQ(Shared_State().Reflection_Marker_Count, 0);
+    EXPECT_FALSE(Shared_State().Hkl_Gen_Open);
+    EXPECT_FALSE(Shared_State().QuickView_Open);
+    EXPECT_EQ(Shared_State().QuickView_Window, start.quick);
+    EXPECT_EQ(Shared_State().Editor_Window, start.editor);
+    EXPECT_FALSE(Shared_State().Clipboard_Open);
+    EXPECT_EQ(Shared_State().Recent_Files, start.recent);
+    EXPECT_EQ(Shared_State().Program_Name, start.program);
+    EXPECT_EQ(Shared_State().Settings_File_Name, start.settings);
+    EXPECT_EQ(Shared_State().Ito_Exe, start.exe);
+    EXPECT_EQ(Shared_State().Working_Folder, "");
+    EXPECT_TRUE(Shared_State().Terminal_Program.Words.empty());
+    EXPECT_EQ(Shared_State().Main_Window_Preferences.Window_Width, start.window_width);
+    EXPECT_EQ(Shared_State().Plot_Preferences.Graph2D_Preferences.Background_Colour, start.multi_bg);
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
+}
+
+// Two records side by side: the installed one is the state until its scope ends, a reset acts on
+// it alone, and the record installed before comes back untouched.
+TEST(PlotterSharedState, AnInstalledRecordIsTheStateUntilItsScopeEnds) {
+    Reset_Plotter_State();
+    Plotter_State& before = Shared_State();
+    before.nperfiles = 2;
+    const auto own = std::make_unique<Plotter_State>();
+    {
+        const runtime::Record_Scope<Plotter_State> installed(*own);
+        EXPECT_EQ(&Shared_State(), own.get());
+        EXPECT_EQ(Shared_State().nperfiles, 0);
+        Shared_State().nperfiles = 5;
+        Shared_State().Plot_Mode = "multi";
+        Reset_Plotter_State();
+        EXPECT_EQ(own->nperfiles, 0);
+        EXPECT_EQ(own->Plot_Mode, "none");
+        own->nperfiles = 7;
+    }
+    EXPECT_EQ(&Shared_State(), &before);
+    EXPECT_EQ(Shared_State().nperfiles, 2);
+    EXPECT_EQ(own->nperfiles, 7);
+    Reset_Plotter_State();
 }
 
 struct PlotterReports : ::testing::Test {
@@ -179,19 +201,10 @@ TEST_F(PlotterReports, TheThreeReportsShowWhatTheirConventionSays) {
 TEST_F(PlotterReports, AFaultIsShownAndLoggedAndTheProgramGoesOn) {
     const std::string text = Plotter_Fault("curvi_win_root", "Ihand_WinRoot", 17, "Unknown MoveMode ");
     EXPECT_EQ(text, "Fault: /curvi_win_root/Ihand_WinRoot/17 Unknown MoveMode ");
-    ASSERT_EQ(Fault_Log.size(), 1u);
-    EXPECT_EQ(Fault_Log[0], text);
+    ASSERT_EQ(Shared_State().Fault_Log.size(), 1u);
+    EXPECT_EQ(Shared_State().Fault_Log[0], text);
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, text);
-}
-
-TEST_F(PlotterReports, LaterCallsAreRecordedByName) {
-    EXPECT_EQ(Later_Call("Open_Data_Files"), "Open_Data_Files: not available in this build");
-    Later_Call_Box("Model3D_Main");
-    EXPECT_EQ(Later_Calls, (std::vector<std::string>{"Open_Data_Files", "Model3D_Main"}));
-    ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
-    EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, "Model3D_Main: not available in this build");
-    EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].kind, LTMD_Messages::Box_Kind::Information);
 }
 
 }  // namespace

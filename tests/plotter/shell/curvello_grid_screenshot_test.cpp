@@ -10,11 +10,12 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_messages.hpp"
@@ -63,10 +64,10 @@ protected:
         return image;
     }
     // The plot area's pixels in the picture.
-    int Left() const { return int(Plot_Area_Left * client_width_); }
-    int Right() const { return int(Plot_Area_Right * client_width_); }
-    int Top(int top) const { return top + int((1 - Plot_Area_Top) * client_height_); }
-    int Bottom(int top) const { return top + int((1 - Plot_Area_Bottom) * client_height_); }
+    int Left() const { return int(Shared_State().Plot_Area_Left * client_width_); }
+    int Right() const { return int(Shared_State().Plot_Area_Right * client_width_); }
+    int Top(int top) const { return top + int((1 - Shared_State().Plot_Area_Top) * client_height_); }
+    int Bottom(int top) const { return top + int((1 - Shared_State().Plot_Area_Bottom) * client_height_); }
 
     static bool Near(QRgb p, Packed_Colour c, int tolerance) {
         return std::abs(qRed(p) - Colour_Red(c)) + std::abs(qGreen(p) - Colour_Green(c)) +
@@ -88,24 +89,24 @@ TEST_F(CurvelloGridScreenshot, ASeriesAsContourMapAndAs3DViews) {
     Start_Plotter(argc, argv.data());
     Load_Series();
     Plot_ReMake();
-    ASSERT_EQ(Plot_Mode, "multi");
+    ASSERT_EQ(Shared_State().Plot_Mode, "multi");
 
     // The contour map in the custom colours: the temperatures run upwards, as the grid's rows.
-    Plot_Preferences.Contour2D_Preferences.Graph_Type = 5;
+    Shared_State().Plot_Preferences.Contour2D_Preferences.Graph_Type = 5;
     ASSERT_TRUE(Run_Root_Command(Contour_Command));
-    ASSERT_EQ(Plot_Mode, "graph2dcontour");
-    ASSERT_EQ(Grid_Y_Title, "Temperature");
+    ASSERT_EQ(Shared_State().Plot_Mode, "graph2dcontour");
+    ASSERT_EQ(Shared_State().Grid_Y_Title, "Temperature");
     ASSERT_EQ(Grid_Ny(), Patterns);
     int top = 0;
     const QImage contour = Shot("contour.png", top);
     ASSERT_FALSE(contour.isNull());
     if (const char* keep = std::getenv("REFINORA_SCREENSHOT"))
         fs::copy_file(root_ / "contour.png", keep, fs::copy_options::overwrite_existing);
-    const std::array<Packed_Colour, 20>& table = Plot_Preferences.Contour2D_Preferences.Level_Colours;
-    const int n = Plot_Preferences.Contour2D_Preferences.Granularity;
+    const std::array<Packed_Colour, 20>& table = Shared_State().Plot_Preferences.Contour2D_Preferences.Level_Colours;
+    const int n = Shared_State().Plot_Preferences.Contour2D_Preferences.Granularity;
     // The lowest band fills most of the area; the four highest lie round the growing peak at 30
     // degrees in the upper rows, at the column its x gives.
-    const double x0 = Grid_X.front(), x1 = Grid_X.back();
+    const double x0 = Shared_State().Grid_X.front(), x1 = Shared_State().Grid_X.back();
     const double peak_column = Left() + (30 - x0) / (x1 - x0) * (Right() - Left());
     int lowest = 0, highest = 0;
     double highest_sum = 0, highest_row = 0;
@@ -121,14 +122,14 @@ TEST_F(CurvelloGridScreenshot, ASeriesAsContourMapAndAs3DViews) {
     ASSERT_GT(highest, 20);
     EXPECT_NEAR(highest_sum / highest, peak_column, 3.0);
     EXPECT_LT(highest_row / highest, 0.5 * (Top(top) + Bottom(top)));
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 
     // The 3-D lines: every pattern in its row's colour, inside the plot area.
     ASSERT_TRUE(Run_Root_Command(Graph3d_Command));
-    ASSERT_EQ(Plot_Mode, "graph3d");
+    ASSERT_EQ(Shared_State().Plot_Mode, "graph3d");
     const QImage lines = Shot("graph3d.png", top);
     for (int row = 1; row <= 6; ++row) {
-        const Packed_Colour colour = Plot_Preferences.Profile_Style[std::size_t(row - 1)].Line_Colour;
+        const Packed_Colour colour = Shared_State().Plot_Preferences.Profile_Style[std::size_t(row - 1)].Line_Colour;
         int inside = 0;
         for (int y = Top(top); y < Bottom(top); ++y)
             for (int x = Left(); x < Right(); ++x) inside += Near(lines.pixel(x, y), colour, 30) ? 1 : 0;
@@ -137,7 +138,7 @@ TEST_F(CurvelloGridScreenshot, ASeriesAsContourMapAndAs3DViews) {
 
     // The surface: its colours fill the middle of the plot area.
     ASSERT_TRUE(Run_Root_Command(Surface_Command));
-    ASSERT_EQ(Plot_Mode, "graph3dsurf");
+    ASSERT_EQ(Shared_State().Plot_Mode, "graph3dsurf");
     const QImage surface = Shot("graph3dsurf.png", top);
     int facets = 0;
     for (int y = Top(top); y < Bottom(top); ++y)
@@ -146,7 +147,7 @@ TEST_F(CurvelloGridScreenshot, ASeriesAsContourMapAndAs3DViews) {
             facets += qBlue(p) < 40 && qRed(p) > 70 ? 1 : 0;
         }
     EXPECT_GT(facets, (Right() - Left()) * (Bottom(top) - Top(top)) / 10);
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 
     Gui::Close_Root_Window();
     Gui::End_Application();

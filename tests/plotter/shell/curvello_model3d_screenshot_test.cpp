@@ -7,11 +7,12 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/grid_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 #include "plotter/view3d/model3d.hpp"
 #include "plotter/view3d/model3d_state.hpp"
 
@@ -61,7 +62,7 @@ TEST_F(CurvelloModel3DScreenshot, TheSeriesAsALitSurfaceInsideTheView) {
     Start_Plotter(argc, argv.data());
     Load_Series();
     Plot_ReMake();
-    ASSERT_EQ(Plot_Mode, "multi");
+    ASSERT_EQ(Shared_State().Plot_Mode, "multi");
 
     // The model window takes the next child handle: print as a picture and as PostScript, close.
     const int probe = Gui::Create_Graphics_Window("probe", {});
@@ -76,16 +77,16 @@ TEST_F(CurvelloModel3DScreenshot, TheSeriesAsALitSurfaceInsideTheView) {
     png_name.file = png.string();
     ps_name.file = ps.string();
     Gui::Install_Script({to_model(Model_Command), to_model(40039), to_model(40039), to_model(40041)}, {png_name, ps_name});
-    Fault_Log.clear();
+    Shared_State().Fault_Log.clear();
     const Gui::Message open = Gui::Get_Message();
     ASSERT_TRUE(Run_Root_Command(open.value));
     Gui::Remove_Script();
-    EXPECT_EQ(Plot_Mode, "multi");
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_EQ(Shared_State().Plot_Mode, "multi");
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
     ASSERT_EQ(Grid_Ny(), Patterns);
     // The model window smoothed its own copy; the main window's grid is as the grid check made it.
-    EXPECT_EQ(Model3D_Grid_Z.size(), Grid_Z.size());
-    EXPECT_NE(Model3D_Grid_Z, Grid_Z);
+    EXPECT_EQ(Model3D_Grid_Z.size(), Shared_State().Grid_Z.size());
+    EXPECT_NE(Model3D_Grid_Z, Shared_State().Grid_Z);
 
     if (!fs::exists(png)) GTEST_SKIP() << "no OpenGL context for the 3-D picture on this display";
     if (const char* keep = std::getenv("REFINORA_SCREENSHOT_3D"))

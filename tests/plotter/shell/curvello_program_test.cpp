@@ -5,16 +5,16 @@
 // returns 0 and leaves curvello.dir (one line) in the settings folder of its HOME.
 #include "plotter/shell/startup.hpp"
 
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/main_window_preferences.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
-#include "plotter/shell/config/preferences_file.hpp"
+#include "plotter/config/configuration.hpp"
+#include "plotter/config/preferences_file.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_menus.hpp"
@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,15 @@ class CurvelloProgram : public Program_Test::Program_Fixture {
 protected:
     void SetUp() override { Make_Folders("p35l_program"); }
 
-    static int Run(std::vector<std::string> words) {
+    // The state record of the last run, as the program's main would make it.
+    std::unique_ptr<Plotter_State> state_;
+    int Run(std::vector<std::string> words) {
+        state_ = std::make_unique<Plotter_State>();
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
         int argc = static_cast<int>(words.size());
-        return Plotter_Main(argc, argv.data());
+        return Plotter_Main(argc, argv.data(), *state_);
     }
     static std::vector<std::string> Lines(const fs::path& path) {
         std::ifstream in(path);
@@ -75,12 +79,12 @@ TEST_F(CurvelloProgram, OpensAProfileFileAndEndsOnExitWritingItsFolderFile) {
 
     EXPECT_EQ(Run({"curvello", "\"first run.prf\"", "900", "600"}), 0);
 
-    EXPECT_TRUE(Fault_Log.empty());
-    EXPECT_EQ(nperfiles, 1);
-    EXPECT_EQ(Profile_Data[0].Point_Count, 50);
+    EXPECT_TRUE(state_->Fault_Log.empty());
+    EXPECT_EQ(state_->nperfiles, 1);
+    EXPECT_EQ(state_->Profile_Data[0].Point_Count, 50);
     // No preferences file anywhere: the defaults are written, without a word, for the next start.
     EXPECT_FALSE(Box_Shown("Loading preferences file", ""));
-    EXPECT_TRUE(fs::is_regular_file(root_ / "home" / ".vpf" / Plotter::Settings_File_Name));
+    EXPECT_TRUE(fs::is_regular_file(root_ / "home" / ".vpf" / state_->Settings_File_Name));
     const std::vector<std::string> folder = Lines(root_ / "home" / ".vpf" / "curvello.dir");
     ASSERT_EQ(folder.size(), 1u);
     EXPECT_EQ(fs::path(folder[0]), root_ / "start");
@@ -136,11 +140,11 @@ TEST_F(CurvelloProgram, ReadsTheLocalPreferencesAndEndsOnTheCloseRequest) {
 
     EXPECT_EQ(Run({"curvello"}), 0);
 
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(state_->Fault_Log.empty());
     EXPECT_FALSE(Box_Shown("Loading preferences file", ""));
-    EXPECT_EQ(Main_Window_Preferences.Window_Width, 1000);
-    EXPECT_EQ(Main_Window_Preferences.Window_Height, 700);
-    EXPECT_EQ(nperfiles, 0);
+    EXPECT_EQ(state_->Main_Window_Preferences.Window_Width, 1000);
+    EXPECT_EQ(state_->Main_Window_Preferences.Window_Height, 700);
+    EXPECT_EQ(state_->nperfiles, 0);
     EXPECT_EQ(Lines(root_ / "home" / ".vpf" / "curvello.dir"), std::vector<std::string>{(root_ / "work").string()});
 }
 

@@ -6,10 +6,11 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_launch.hpp"
@@ -69,30 +70,30 @@ TEST_F(CurvelloRefinementRun, TheExampleRefinedFromTheMenuIsShownAsTheRefinement
     ASSERT_TRUE(init_configure());
     Gui::Install_Script({});
     Start_Plotter(argc, argv.data());
-    ASSERT_EQ(nperfiles, 0);
+    ASSERT_EQ(Shared_State().nperfiles, 0);
 
-    auto& environment = Plot_Preferences.Environment_Preferences;
+    auto& environment = Shared_State().Plot_Preferences.Environment_Preferences;
     environment.Refinement_Exe = REFX_PROGRAM;
     Set_Program_Command(environment.Console_Prefix, "", Console_Prefix_Width);
     Gui::Set_Run_Launches_While_Scripted(true);
     Gui::Scripted_Answer control;
     control.file = (root_ / "start" / "pbso4.rcf").string();
     Gui::Install_Script({}, {control});
-    const int remakes = Plot_Remake_Count;
+    const int remakes = Shared_State().Plot_Remake_Count;
 
     ASSERT_TRUE(Run_Root_Command(Run_Refinement_Command));
 
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0].front(), REFX_PROGRAM);
-    ASSERT_EQ(nperfiles, 1);
-    EXPECT_TRUE(Prf_Loaded);
-    EXPECT_EQ(ProfilePRFactive, 1);
-    EXPECT_EQ(Profile_Files[0].File_Name, "pbso4.prf");
-    EXPECT_GT(Profile_Data[0].Point_Count, 4000);
-    EXPECT_GT(Profile_Files[0].Reflection_Count, 100);
-    EXPECT_EQ(Plot_Mode, "single");
-    EXPECT_GT(Plot_Remake_Count, remakes);
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_TRUE(Shared_State().Prf_Loaded);
+    EXPECT_EQ(Shared_State().ProfilePRFactive, 1);
+    EXPECT_EQ(Shared_State().Profile_Files[0].File_Name, "pbso4.prf");
+    EXPECT_GT(Shared_State().Profile_Data[0].Point_Count, 4000);
+    EXPECT_GT(Shared_State().Profile_Files[0].Reflection_Count, 100);
+    EXPECT_EQ(Shared_State().Plot_Mode, "single");
+    EXPECT_GT(Shared_State().Plot_Remake_Count, remakes);
     EXPECT_TRUE(fs::exists(root_ / "start" / "pbso4.prf"));
 
     Gui::Set_Run_Launches_While_Scripted(false);

@@ -12,11 +12,12 @@
 #include "plotter/markers/reflection_markers.hpp"
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shell/command_table.hpp"
-#include "plotter/shell/config/configuration.hpp"
+#include "plotter/config/configuration.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -70,7 +71,7 @@ protected:
         m.kind = Gui::Message_Kind::Button;
         m.dialog = Hkl_Gen_Dialog;
         m.value = button;
-        Message_Record = m;
+        Shared_State().Message_Record = m;
         Hkl_Gen_Dialog_Events();
     }
 
@@ -86,9 +87,9 @@ TEST_F(CurvelloScreenshot, AProfileFileWithTheMarkersOfItsCell) {
     ASSERT_TRUE(init_configure());
     Gui::Install_Script({});
     Start_Plotter(argc, argv.data());
-    ASSERT_EQ(nperfiles, 1);
-    ASSERT_TRUE(Prf_Loaded);
-    ASSERT_EQ(Plot_Mode, "single");
+    ASSERT_EQ(Shared_State().nperfiles, 1);
+    ASSERT_TRUE(Shared_State().Prf_Loaded);
+    ASSERT_EQ(Shared_State().Plot_Mode, "single");
 
     // "HKL Gen": the set-up dialog takes the space group (the wavelength shown is the file's),
     // then the tool's cell fields take the refined cell and Start generates the markers.
@@ -97,22 +98,22 @@ TEST_F(CurvelloScreenshot, AProfileFileWithTheMarkersOfItsCell) {
     setup.fields = {{Hkl_Gen_Symbol_Field, "P n m a"}};
     Gui::Install_Script({}, {setup});
     ASSERT_TRUE(Run_Root_Command(Hkl_Gen_Command));
-    ASSERT_TRUE(Hkl_Gen_Open);
+    ASSERT_TRUE(Shared_State().Hkl_Gen_Open);
     const double cell[3] = {A, B, C};
     for (int i = 0; i < 3; ++i) Gui::Put_Real(Hkl_Gen_Dialog, Hkl_Gen_Cell_Fields[i], cell[i]);
     Press(Hkl_Gen_Start_Button);
-    ASSERT_EQ(Plot_Mode, "calculation");
-    ASSERT_GT(Reflection_Marker_Count, 20);
-    EXPECT_TRUE(Fault_Log.empty());
+    ASSERT_EQ(Shared_State().Plot_Mode, "calculation");
+    ASSERT_GT(Shared_State().Reflection_Marker_Count, 20);
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
 
     // Every marker where Bragg's law puts its reflection, inside the plotted range.
-    for (const Reflection_Marker& marker : Reflection_Markers) {
+    for (const Reflection_Marker& marker : Shared_State().Reflection_Markers) {
         std::istringstream indices(marker.Label);
         int h = 0, k = 0, l = 0;
         ASSERT_TRUE(indices >> h >> k >> l) << marker.Label;
         EXPECT_NEAR(marker.Position, Two_Theta(h, k, l), 2e-3) << marker.Label;
-        EXPECT_GE(marker.Position, Plot_Xmin);
-        EXPECT_LE(marker.Position, Plot_Xmax);
+        EXPECT_GE(marker.Position, Shared_State().Plot_Xmin);
+        EXPECT_LE(marker.Position, Shared_State().Plot_Xmax);
     }
 
     Gui_Test::Drain_Messages();
@@ -128,13 +129,13 @@ TEST_F(CurvelloScreenshot, AProfileFileWithTheMarkersOfItsCell) {
     ASSERT_GT(client_width, 0);
     const int top = image.height() - client_height;  // the menu and tool bars above the picture
     const auto column = [&](float x) {
-        const double fraction = (x - Drawn_Xmin) / (Drawn_Xmax - Drawn_Xmin);
-        return static_cast<int>(std::lround((Plot_Area_Left + fraction * (Plot_Area_Right - Plot_Area_Left)) *
+        const double fraction = (x - Shared_State().Drawn_Xmin) / (Shared_State().Drawn_Xmax - Shared_State().Drawn_Xmin);
+        return static_cast<int>(std::lround((Shared_State().Plot_Area_Left + fraction * (Shared_State().Plot_Area_Right - Shared_State().Plot_Area_Left)) *
                                             client_width));
     };
     // A marker's line at its column (within two pixels), anywhere in the plot area's height.
     int found = 0;
-    for (const Reflection_Marker& marker : Reflection_Markers) {
+    for (const Reflection_Marker& marker : Shared_State().Reflection_Markers) {
         const int x = column(marker.Position);
         bool seen = false;
         for (int dx = -2; dx <= 2 && !seen; ++dx)
@@ -142,7 +143,7 @@ TEST_F(CurvelloScreenshot, AProfileFileWithTheMarkersOfItsCell) {
                 if (x + dx >= 0 && x + dx < image.width()) seen = Dark_Green(image.pixel(x + dx, y));
         found += seen ? 1 : 0;
     }
-    EXPECT_EQ(found, Reflection_Marker_Count);
+    EXPECT_EQ(found, Shared_State().Reflection_Marker_Count);
     // Observed points and curves: many pixels that are neither the background nor grey.
     int coloured = 0;
     for (int y = top; y < image.height(); ++y)

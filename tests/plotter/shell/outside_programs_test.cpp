@@ -5,15 +5,15 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_launch.hpp"
@@ -76,7 +76,7 @@ protected:
         control_ = (folder_ / "pbso4.rcf").string();
         Write(control_, "COMM PbSO4\n");
 
-        auto& environment = Plot_Preferences.Environment_Preferences;
+        auto& environment = Shared_State().Plot_Preferences.Environment_Preferences;
         environment.Install_Path = Install;
         environment.Use_Internal_Editor = false;
         environment.Refinement_Exe = "wrefx";
@@ -84,11 +84,11 @@ protected:
         Set_Program_Command(environment.Browser_Program, "firefox", Program_Text_Width);
         Set_Program_Command(environment.Pdf_Reader_Program, "evince", Program_Text_Width);
         Set_Program_Command(environment.Console_Prefix, "xterm -e", Console_Prefix_Width);
-        Set_Program_Command(Terminal_Program, "xterm", Program_Text_Width);
-        Set_Program_Command(Explorer_Program, "nautilus .", Program_Text_Width);
-        Home_Page_Address = "https://refinora.example.org/plotter";
-        Download_Address = "https://refinora.example.org/plotter/download";
-        Current_Control_File = control_;
+        Set_Program_Command(Shared_State().Terminal_Program, "xterm", Program_Text_Width);
+        Set_Program_Command(Shared_State().Explorer_Program, "nautilus .", Program_Text_Width);
+        Shared_State().Home_Page_Address = "https://refinora.example.org/plotter";
+        Shared_State().Download_Address = "https://refinora.example.org/plotter/download";
+        Shared_State().Current_Control_File = control_;
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -104,21 +104,18 @@ protected:
         for (const auto& box : LTMD_Messages::Recorded_Boxes) texts.push_back(box.text);
         return texts;
     }
-    static bool Called(const std::string& routine) {
-        return std::find(Later_Calls.begin(), Later_Calls.end(), routine) != Later_Calls.end();
-    }
     // Profile 1 read from a refinement profile file in the scattering variable given.
     static void Load_Profile(const std::string& variable) {
-        Diffraction_Pattern& pattern = Profile_Data[0];
+        Diffraction_Pattern& pattern = Shared_State().Profile_Data[0];
         pattern = Diffraction_Pattern{};
         pattern.Scattering_Variable = variable;
         pattern.Point_Count = 3;
         pattern.X = {10.0f, 20.0f, 30.0f};
         pattern.Y = {1.0f, 5.0f, 2.0f};
-        Profile_Files[0] = Profile_File_Record{};
-        Profile_Files[0].File_Name = "pbso4.prf";
-        Profile_Files[0].Kind = "PRF";
-        nperfiles = 1;
+        Shared_State().Profile_Files[0] = Profile_File_Record{};
+        Shared_State().Profile_Files[0].File_Name = "pbso4.prf";
+        Shared_State().Profile_Files[0].Kind = "PRF";
+        Shared_State().nperfiles = 1;
     }
 
     fs::path start_folder_, folder_;
@@ -177,7 +174,7 @@ TEST_F(OutsidePrograms, HelpEntriesOpenTheInstallationsDocumentElseTheRenderedPa
     const fs::path install = folder_ / "install";
     const std::string docs = (install / "docs").string() + "/";
     fs::create_directories(install / "docs");
-    Plot_Preferences.Environment_Preferences.Install_Path = install.string();
+    Shared_State().Plot_Preferences.Environment_Preferences.Install_Path = install.string();
     const struct { int command; const char* file; Arguments installed; const char* shipped; } rows[] = {
         {40082, "refinora.ins", {"gedit", "--new-window", docs + "refinora.ins"}, "refinement/README.md"},
         {40085, "Refinora_Manual.pdf", {"evince", docs + "Refinora_Manual.pdf"}, "README.md"},
@@ -234,7 +231,7 @@ TEST_F(OutsidePrograms, ItoIsNotStartedOnAnOlderInputWhenTheCopyFails) {
 
 TEST_F(OutsidePrograms, ADialogNotConfirmedStartsNothingAndKeepsTheFolder) {
     fs::current_path(folder_);
-    nperfiles = 2;
+    Shared_State().nperfiles = 2;
     for (int command : {40178, 40197, 40188, 40192, 40193, 40207}) {
         SCOPED_TRACE(command);
         Gui::Install_Script({}, {File_Answer("")});
@@ -244,13 +241,13 @@ TEST_F(OutsidePrograms, ADialogNotConfirmedStartsNothingAndKeepsTheFolder) {
         Gui::Remove_Script();
     }
     // "Run Pairdist" cancelled neither runs nor empties the window.
-    EXPECT_EQ(nperfiles, 2);
+    EXPECT_EQ(Shared_State().nperfiles, 2);
     EXPECT_TRUE(Error_Texts().empty());
 }
 
 TEST_F(OutsidePrograms, SuiteProgramsOfTheControlFileStartWithNothingWithoutOne) {
     for (const std::string& control : {std::string(), (folder_ / "nodot").string()}) {
-        Current_Control_File = control;
+        Shared_State().Current_Control_File = control;
         for (int command : {40117, 40108, 40129, 40134}) {
             SCOPED_TRACE(command);
             Gui::Install_Script({});
@@ -267,9 +264,9 @@ TEST_F(OutsidePrograms, SuiteProgramsOfTheControlFileStartWithNothingWithoutOne)
 // ---- missing programs and settings -------------------------------------------------------
 
 TEST_F(OutsidePrograms, ABlankSettingOrAMissingProgramIsSaidAndNothingStarts) {
-    auto& environment = Plot_Preferences.Environment_Preferences;
+    auto& environment = Shared_State().Plot_Preferences.Environment_Preferences;
     Set_Program_Command(environment.Browser_Program, "   ", Program_Text_Width);
-    Set_Program_Command(Terminal_Program, "", Program_Text_Width);
+    Set_Program_Command(Shared_State().Terminal_Program, "", Program_Text_Width);
     const fs::path install = folder_ / "install";
     fs::create_directories(install / "docs");
     Write(install / "docs" / "rfb_frame.htm", "document");
@@ -291,7 +288,7 @@ TEST_F(OutsidePrograms, ABlankSettingOrAMissingProgramIsSaidAndNothingStarts) {
 }
 
 TEST_F(OutsidePrograms, WithoutAnInstallationFolderProgramsGoByNameAndDocumentsAreTheRenderedPages) {
-    Plot_Preferences.Environment_Preferences.Install_Path = "  ";
+    Shared_State().Plot_Preferences.Environment_Preferences.Install_Path = "  ";
     Gui::Install_Script({});
     ASSERT_TRUE(Run_Program_Command(40142));
     ASSERT_TRUE(Run_Program_Command(40129));
@@ -306,10 +303,10 @@ TEST_F(OutsidePrograms, WithoutAnInstallationFolderProgramsGoByNameAndDocumentsA
 // ---- the built-in editor -----------------------------------------------------------------
 
 TEST_F(OutsidePrograms, TheBuiltInEditorOpensAWindowAndNoProgram) {
-    Plot_Preferences.Environment_Preferences.Use_Internal_Editor = true;
+    Shared_State().Plot_Preferences.Environment_Preferences.Use_Internal_Editor = true;
     Gui::Install_Script({});
     ASSERT_TRUE(Run_Program_Command(40107));
-    const int empty_editor = Editor_Window;
+    const int empty_editor = Shared_State().Editor_Window;
     EXPECT_NE(empty_editor, 41);
     EXPECT_EQ(Gui::Pane_Text(empty_editor), "");
     const Gui::Window_Place place = Gui::Child_Geometry(empty_editor);
@@ -317,18 +314,18 @@ TEST_F(OutsidePrograms, TheBuiltInEditorOpensAWindowAndNoProgram) {
     EXPECT_EQ(place.height, 400);
 
     ASSERT_TRUE(Run_Program_Command(40104));
-    EXPECT_NE(Editor_Window, empty_editor);
-    EXPECT_EQ(Gui::Pane_Text(Editor_Window), "COMM PbSO4\n");
+    EXPECT_NE(Shared_State().Editor_Window, empty_editor);
+    EXPECT_EQ(Gui::Pane_Text(Shared_State().Editor_Window), "COMM PbSO4\n");
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     Gui::Close_Child_Window(empty_editor);
-    Gui::Close_Child_Window(Editor_Window);
+    Gui::Close_Child_Window(Shared_State().Editor_Window);
 }
 
 // ---- save the peak list and run ----------------------------------------------------------
 
 TEST_F(OutsidePrograms, AFailedSaveOfThePeakListAsksNothing) {
     // No detected peak: the save refuses before any dialog, and nothing is asked or started.
-    Peak_Count = 0;
+    Shared_State().Peak_Count = 0;
     for (int command : {40098, 40160, 40177, 40191}) {
         SCOPED_TRACE(command);
         LTMD_Messages::Reset_Headless_Messages();
@@ -344,8 +341,8 @@ TEST_F(OutsidePrograms, AFailedSaveOfThePeakListAsksNothing) {
 
 TEST_F(OutsidePrograms, APeakListSavedForDicvolIsOfferedToIt) {
     Load_Profile("2theta");
-    Peak_Count = 1;
-    Peak_List[0] = {10.5f, 1000.0f, 20.0f};
+    Shared_State().Peak_Count = 1;
+    Shared_State().Peak_List[0] = {10.5f, 1000.0f, 20.0f};
     const std::string saved = (folder_ / "peaks.dic").string();
     Gui::Scripted_Answer file;
     file.file = saved;
@@ -412,7 +409,7 @@ TEST_F(OutsidePrograms, AWaitedProgramReallyRunsAndItsExitStatusIsRead) {
     Gui::Set_Run_Launches_While_Scripted(true);
     for (const std::string program : {"false", "true"}) {
         SCOPED_TRACE(program);
-        Dicvol_Exe = program;
+        Shared_State().Dicvol_Exe = program;
         LTMD_Messages::Reset_Headless_Messages();
         Gui::Install_Script({}, {Button_Answer(1)});
         Run_On_Saved_Peaks(40098, (folder_ / "peaks.dic").string());
@@ -446,41 +443,38 @@ TEST_F(OutsidePrograms, AFailedRunEmptiesTheWindowAndSaysSo) {
     struct Case {
         int command;
         std::vector<Gui::Scripted_Answer> answers;
-        std::vector<std::string> calls;
         std::size_t launches;
     };
     // The pair-distribution program runs (recorded) and leaves no profile file.
     const std::vector<Case> cases = {
         // The control file's dialog cancelled: nothing runs, and the window stays empty.
-        {40135, {File_Answer("")}, {}, 0},
-        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, {}, 1},
+        {40135, {File_Answer("")}, 0},
+        {40207, {File_Answer((folder_ / "pbso4.lmk").string())}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         Load_Profile("2theta");
-        nperfiles = 3;
-        Prf_Loaded = true;
-        Later_Calls.clear();
-        const int remakes = Plot_Remake_Count;
+        Shared_State().nperfiles = 3;
+        Shared_State().Prf_Loaded = true;
+        const int remakes = Shared_State().Plot_Remake_Count;
         LTMD_Messages::Reset_Headless_Messages();
         Gui::Install_Script({}, {c.answers.begin(), c.answers.end()});
         ASSERT_TRUE(Run_Program_Command(c.command));
-        EXPECT_EQ(Later_Calls, c.calls);
         EXPECT_EQ(Gui::Recorded().launches.size(), c.launches);
-        EXPECT_EQ(Plot_Remake_Count, remakes + 1);
-        EXPECT_EQ(nperfiles, 0);
-        EXPECT_EQ(Plot_Mode, "none");
+        EXPECT_EQ(Shared_State().Plot_Remake_Count, remakes + 1);
+        EXPECT_EQ(Shared_State().nperfiles, 0);
+        EXPECT_EQ(Shared_State().Plot_Mode, "none");
         const std::vector<std::string> texts = Error_Texts();
         EXPECT_EQ(texts.back(), "Error loading PRF file ...");
         Gui::Remove_Script();
     }
     // The job-file dialog closed without its run button runs nothing.
-    nperfiles = 2;
+    Shared_State().nperfiles = 2;
     Gui::Install_Script({}, {Button_Answer(2)});
     ASSERT_TRUE(Run_Program_Command(40213));
     EXPECT_EQ(Gui::Recorded().dialogs_shown, (std::vector<int>{184}));
     EXPECT_TRUE(Gui::Recorded().launches.empty());
-    EXPECT_EQ(nperfiles, 2);
+    EXPECT_EQ(Shared_State().nperfiles, 2);
 }
 
 TEST_F(OutsidePrograms, ARunsProfileIsShownInItsOwnSpaceOrRefused) {
@@ -494,15 +488,15 @@ TEST_F(OutsidePrograms, ARunsProfileIsShownInItsOwnSpaceOrRefused) {
         LTMD_Messages::Reset_Headless_Messages();
         Gui::Install_Script({});
         Load_Profile(c.variable);
-        const int remakes = Plot_Remake_Count;
+        const int remakes = Shared_State().Plot_Remake_Count;
         Show_Run_Profile(false);
-        EXPECT_EQ(Prf_Loaded, c.accepted);
-        EXPECT_EQ(nperfiles, c.accepted ? 1 : 0);
-        EXPECT_EQ(Present_Xspace, c.accepted ? c.variable : std::string(Xspace_None));
-        EXPECT_EQ(Plot_Mode, c.accepted ? "single" : "none");
+        EXPECT_EQ(Shared_State().Prf_Loaded, c.accepted);
+        EXPECT_EQ(Shared_State().nperfiles, c.accepted ? 1 : 0);
+        EXPECT_EQ(Shared_State().Present_Xspace, c.accepted ? c.variable : std::string(Xspace_None));
+        EXPECT_EQ(Shared_State().Plot_Mode, c.accepted ? "single" : "none");
         EXPECT_EQ(Error_Texts(), c.accepted ? std::vector<std::string>{}
                                             : std::vector<std::string>{"Unknown scattering variable: furlongs"});
-        EXPECT_EQ(Plot_Remake_Count, remakes + 1);
+        EXPECT_EQ(Shared_State().Plot_Remake_Count, remakes + 1);
         Gui::Remove_Script();
     }
     // A run that reports success but left the store empty has nothing to show.
@@ -510,7 +504,7 @@ TEST_F(OutsidePrograms, ARunsProfileIsShownInItsOwnSpaceOrRefused) {
     LTMD_Messages::Reset_Headless_Messages();
     Show_Run_Profile(false);
     EXPECT_EQ(Error_Texts(), (std::vector<std::string>{"Error loading PRF file ..."}));
-    EXPECT_FALSE(Prf_Loaded);
+    EXPECT_FALSE(Shared_State().Prf_Loaded);
 }
 
 TEST_F(OutsidePrograms, ASequentialRefinementRunsOnTheDialogsArgumentsOrNotAtAll) {
@@ -542,13 +536,11 @@ TEST_F(OutsidePrograms, TheCommandsOfThePartAreTakenAndNoOther) {
     for (int command : taken) EXPECT_TRUE(Run_Program_Command(command)) << command;
     Gui::Remove_Script();
     Gui::Install_Script({});
-    Later_Calls.clear();
     LTMD_Messages::Reset_Headless_Messages();
     for (int command : {0, -1, 40005, 40010, 40018, 40081, 40083, 40150, 40154, 40190, 40214, 99999})
         EXPECT_FALSE(Run_Program_Command(command)) << command;
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_TRUE(Later_Calls.empty());
     EXPECT_TRUE(Error_Texts().empty());
 }
 

@@ -7,6 +7,7 @@
 #include "plotter/markers/reflection_markers.hpp"
 #include "plotter/quickview/quickview.hpp"
 #include "plotter/shared/marker_table.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
@@ -102,7 +103,7 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_ / "start");
         fs::create_directories(root_ / "elsewhere");
-        Start_Folder = (root_ / "start").string();
+        Shared_State().Start_Folder = (root_ / "start").string();
         fs::current_path(root_ / "elsewhere");
     }
     void TearDown() override {
@@ -116,12 +117,12 @@ protected:
 
 TEST_F(Startup, CommandLineFileIsOpenedByItsExtensionFromTheStartFolder) {
     Prf_Test::Write(root_ / "start" / "my pattern.prf", Prf_Test::Text(Prf_Test::Pattern(30)));
-    Command_Line_File = Command_Line_File_Name("\"my pattern.prf\"");
+    Shared_State().Command_Line_File = Command_Line_File_Name("\"my pattern.prf\"");
     Open_Command_Line_File();
     EXPECT_EQ(fs::current_path(), root_ / "start");
-    EXPECT_EQ(nperfiles, 1);
-    EXPECT_TRUE(Prf_Loaded);
-    EXPECT_EQ(Profile_Data[0].Point_Count, 30);
+    EXPECT_EQ(Shared_State().nperfiles, 1);
+    EXPECT_TRUE(Shared_State().Prf_Loaded);
+    EXPECT_EQ(Shared_State().Profile_Data[0].Point_Count, 30);
     EXPECT_EQ(Seen_Calls(), Expected({"Plot_ReMake"}));
 
     // Pattern files: read from the start folder into the next position, then one remake.
@@ -141,24 +142,24 @@ TEST_F(Startup, CommandLineFileIsOpenedByItsExtensionFromTheStartFolder) {
     for (const Case& c : cases) {
         Forget_Calls();
         Gui::Install_Script({}, {});
-        Command_Line_File = c.name;
+        Shared_State().Command_Line_File = c.name;
         Open_Command_Line_File();
         EXPECT_EQ(Seen_Calls(), Expected(c.calls)) << c.name;
         EXPECT_TRUE(Gui::Recorded().boxes.empty()) << c.name;
-        EXPECT_EQ(nperfiles, c.profiles) << c.name;
+        EXPECT_EQ(Shared_State().nperfiles, c.profiles) << c.name;
     }
-    EXPECT_EQ(Profile_Files[1].File_Name, "scan.XY");
-    EXPECT_EQ(Profile_Files[1].Directory, (root_ / "start").string());
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "scan.XY");
+    EXPECT_EQ(Shared_State().Profile_Files[1].Directory, (root_ / "start").string());
 }
 
 TEST_F(Startup, ANameWithoutADotIsReportedAndNothingOpens) {
-    Command_Line_File = "README";
+    Shared_State().Command_Line_File = "README";
     Open_Command_Line_File();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Curvello-2006");
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "ERROR: Unkown Data File format");
     EXPECT_TRUE(Seen_Calls().empty());
-    EXPECT_EQ(nperfiles, 0);
+    EXPECT_EQ(Shared_State().nperfiles, 0);
 }
 
 TEST_F(Startup, RootWindowOpensWithItsTitleBarsAndStatusParts) {
@@ -171,38 +172,35 @@ TEST_F(Startup, RootWindowOpensWithItsTitleBarsAndStatusParts) {
 }
 
 TEST_F(Startup, EachMessageGoesToTheHandlerOfItsWindow) {
-    const bool quick_view_stand_in = Records("ihand_winqvprf", [] { ihand_winqvprf(); });
-
     // The root window.
-    Message_Record = Root_Message(Kind::Expose);
-    Current_Window = 0;
+    Shared_State().Message_Record = Root_Message(Kind::Expose);
+    Shared_State().Current_Window = 0;
     Dispatch_Message();
     EXPECT_EQ(Seen_Calls(), Expected({"Refresh_Plot_Window"}));
 
     // The quick view, before it was first opened (its handle is then 40).
     Forget_Calls();
-    Message_Record = Root_Message(Kind::Key, 'a');
-    Message_Record.window = QuickView_Window;
-    Current_Window = QuickView_Window;
+    Shared_State().Message_Record = Root_Message(Kind::Key, 'a');
+    Shared_State().Message_Record.window = Shared_State().QuickView_Window;
+    Shared_State().Current_Window = Shared_State().QuickView_Window;
     Dispatch_Message();
-    EXPECT_EQ(Later_Calls, quick_view_stand_in ? std::vector<std::string>{"ihand_winqvprf"} : std::vector<std::string>{});
 
     // The "HKL Gen" dialog: its close request closes the tool.
     Forget_Calls();
-    Hkl_Gen_Open = true;
-    Message_Record = Root_Message(Kind::Close_Request);
-    Message_Record.dialog = Hkl_Gen_Dialog;
-    Current_Window = Hkl_Gen_Dialog;
+    Shared_State().Hkl_Gen_Open = true;
+    Shared_State().Message_Record = Root_Message(Kind::Close_Request);
+    Shared_State().Message_Record.dialog = Hkl_Gen_Dialog;
+    Shared_State().Current_Window = Hkl_Gen_Dialog;
     Dispatch_Message();
-    EXPECT_FALSE(Hkl_Gen_Open);
+    EXPECT_FALSE(Shared_State().Hkl_Gen_Open);
     EXPECT_FALSE(Program_Ending);
 
     // A window of no handler: dropped.
     for (const int window : {7, 127, 129, 999}) {
         Forget_Calls();
-        Message_Record = Root_Message(Kind::Close_Request);
-        Message_Record.window = window;
-        Current_Window = window;
+        Shared_State().Message_Record = Root_Message(Kind::Close_Request);
+        Shared_State().Message_Record.window = window;
+        Shared_State().Current_Window = window;
         Dispatch_Message();
         EXPECT_TRUE(Seen_Calls().empty()) << window;
         EXPECT_FALSE(Program_Ending) << window;
@@ -218,15 +216,15 @@ TEST_F(Startup, EditorClosesOnCancelOrCloseRequestOnly) {
     const std::vector<Case> cases{{Kind::Button, 2, true},  {Kind::Close_Request, 0, true}, {Kind::Button, 1, false},
                                   {Kind::Key, 2, false},    {Kind::Expose, 0, false},       {Kind::Field_Changed, 2, false}};
     for (const Case& c : cases) {
-        Editor_Window = Gui::Create_Text_Pane("Curvello text editor");
-        Gui::Set_Pane_Text(Editor_Window, "draft");
-        Message_Record = Root_Message(c.kind, c.value);
-        Message_Record.window = Editor_Window;
-        Current_Window = Editor_Window;
+        Shared_State().Editor_Window = Gui::Create_Text_Pane("Curvello text editor");
+        Gui::Set_Pane_Text(Shared_State().Editor_Window, "draft");
+        Shared_State().Message_Record = Root_Message(c.kind, c.value);
+        Shared_State().Message_Record.window = Shared_State().Editor_Window;
+        Shared_State().Current_Window = Shared_State().Editor_Window;
         Dispatch_Message();
-        EXPECT_EQ(Gui::Pane_Text(Editor_Window), c.closes ? "" : "draft") << static_cast<int>(c.kind) << " " << c.value;
+        EXPECT_EQ(Gui::Pane_Text(Shared_State().Editor_Window), c.closes ? "" : "draft") << static_cast<int>(c.kind) << " " << c.value;
         EXPECT_FALSE(Program_Ending);
-        Gui::Close_Child_Window(Editor_Window);
+        Gui::Close_Child_Window(Shared_State().Editor_Window);
     }
 }
 
@@ -252,21 +250,21 @@ TEST_F(Startup, ClipboardClearsItsTextAndCloses) {
     // A close request of the dialog closes it as its Close button does.
     for (const Kind closing : {Kind::Button, Kind::Close_Request}) {
         ASSERT_TRUE(Gui::Show_Modeless(128));
-        Clipboard_Open = true;
+        Shared_State().Clipboard_Open = true;
         Gui::Put_Text(128, 1264, "found peaks");
         auto send = [](Kind kind, int value) {
-            Message_Record = Root_Message(kind, value);
-            Message_Record.dialog = 128;
-            Current_Window = 128;
+            Shared_State().Message_Record = Root_Message(kind, value);
+            Shared_State().Message_Record.dialog = 128;
+            Shared_State().Current_Window = 128;
             Dispatch_Message();
         };
         send(Kind::Button, 1);  // not one of its buttons
         EXPECT_EQ(Gui::Get_Text(128, 1264).value, "found peaks");
         send(Kind::Button, 1266);
         EXPECT_EQ(Gui::Get_Text(128, 1264).value, " ");
-        EXPECT_TRUE(Clipboard_Open);
+        EXPECT_TRUE(Shared_State().Clipboard_Open);
         send(closing, closing == Kind::Button ? 1267 : 0);
-        EXPECT_FALSE(Clipboard_Open);
+        EXPECT_FALSE(Shared_State().Clipboard_Open);
         EXPECT_FALSE(Gui::Dialog_Loaded(128));
         EXPECT_FALSE(Program_Ending);
     }

@@ -10,15 +10,15 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/interaction_state.hpp"
-#include "plotter/shared/later_calls.hpp"
 #include "plotter/shared/marker_table.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
@@ -68,8 +68,8 @@ int Count(const std::string& routine) {
 }
 
 // The 2-D plot keeps the limits it drew with: a plot drawn since Forget_Drawing shows in them.
-void Forget_Drawing() { Drawn_Xmin = Drawn_Xmax = std::numeric_limits<float>::quiet_NaN(); }
-bool Graph2d_Drawn() { return !std::isnan(Drawn_Xmin) && Drawn_Xmin == Plot_Xmin && Drawn_Xmax == Plot_Xmax; }
+void Forget_Drawing() { Shared_State().Drawn_Xmin = Shared_State().Drawn_Xmax = std::numeric_limits<float>::quiet_NaN(); }
+bool Graph2d_Drawn() { return !std::isnan(Shared_State().Drawn_Xmin) && Shared_State().Drawn_Xmin == Shared_State().Plot_Xmin && Shared_State().Drawn_Xmax == Shared_State().Plot_Xmax; }
 
 std::vector<std::string> Box_Texts() {
     std::vector<std::string> texts;
@@ -123,12 +123,12 @@ protected:
 
     // Two profiles loaded and shown in the single plot over the view given.
     static void Single_Plot(float xmin, float xmax, float ymin, float ymax) {
-        nperfiles = 2;
-        Plot_Mode = "single";
-        Plot_Xmin = xmin;
-        Plot_Xmax = xmax;
-        Plot_Ymin = ymin;
-        Plot_Ymax = ymax;
+        Shared_State().nperfiles = 2;
+        Shared_State().Plot_Mode = "single";
+        Shared_State().Plot_Xmin = xmin;
+        Shared_State().Plot_Xmax = xmax;
+        Shared_State().Plot_Ymin = ymin;
+        Shared_State().Plot_Ymax = ymax;
     }
 };
 
@@ -152,8 +152,8 @@ TEST_F(ViewCommands, TakesEveryCommandOfItsTablesAndNoOther) {
         Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
         EXPECT_FALSE(Run_View_Command(command)) << command;
         EXPECT_TRUE(Seen_Calls().empty()) << command;
-        EXPECT_EQ(Plot_Xmin, 10.0f);
-        EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+        EXPECT_EQ(Shared_State().Plot_Xmin, 10.0f);
+        EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
     }
 }
 
@@ -195,35 +195,35 @@ TEST_F(ViewCommands, NavigationMovesThePlottedZoneByTheWidthAndHeightOfTheMoment
             Reset_Plotter_State();
             Single_Plot(static_cast<float>(start.xmin), static_cast<float>(start.xmax),
                         static_cast<float>(start.ymin), static_cast<float>(start.ymax));
-            Plot_Mode = mode;
-            Data_Xmin = static_cast<float>(data_xmin);
-            Data_Xmax = static_cast<float>(data_xmax);
+            Shared_State().Plot_Mode = mode;
+            Shared_State().Data_Xmin = static_cast<float>(data_xmin);
+            Shared_State().Data_Xmax = static_cast<float>(data_xmax);
             for (const int command : c.commands) ASSERT_TRUE(Run_View_Command(command));
-            EXPECT_NEAR(Plot_Xmin, c.expected.xmin, 1e-4);
-            EXPECT_NEAR(Plot_Xmax, c.expected.xmax, 1e-4);
-            EXPECT_NEAR(Plot_Ymin, c.expected.ymin, 1e-4);
-            EXPECT_NEAR(Plot_Ymax, c.expected.ymax, 1e-4);
-            EXPECT_NEAR(Plot_Xmax - Plot_Xmin, c.width, 1e-4);
+            EXPECT_NEAR(Shared_State().Plot_Xmin, c.expected.xmin, 1e-4);
+            EXPECT_NEAR(Shared_State().Plot_Xmax, c.expected.xmax, 1e-4);
+            EXPECT_NEAR(Shared_State().Plot_Ymin, c.expected.ymin, 1e-4);
+            EXPECT_NEAR(Shared_State().Plot_Ymax, c.expected.ymax, 1e-4);
+            EXPECT_NEAR(Shared_State().Plot_Xmax - Shared_State().Plot_Xmin, c.width, 1e-4);
             EXPECT_EQ(Count("Draw_Current_Plot"), static_cast<int>(c.commands.size()));
-            EXPECT_TRUE(Fault_Log.empty());
+            EXPECT_TRUE(Shared_State().Fault_Log.empty());
         }
     }
 }
 
 TEST_F(ViewCommands, FocusAutoscalesTheIntensityThenRedraws) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
-    nperfiles = 1;
-    Profile_Data[0].Point_Count = 4;
-    Profile_Data[0].X = {5.0f, 12.0f, 15.0f, 25.0f};
-    Profile_Data[0].Y = {1000.0f, 40.0f, 60.0f, 5000.0f};
-    Data_Ymin = 40.0f;
-    Data_Ymax = 5000.0f;
+    Shared_State().nperfiles = 1;
+    Shared_State().Profile_Data[0].Point_Count = 4;
+    Shared_State().Profile_Data[0].X = {5.0f, 12.0f, 15.0f, 25.0f};
+    Shared_State().Profile_Data[0].Y = {1000.0f, 40.0f, 60.0f, 5000.0f};
+    Shared_State().Data_Ymin = 40.0f;
+    Shared_State().Data_Ymax = 5000.0f;
     EXPECT_TRUE(Run_View_Command(40021));
     // The intensities inside 10..20 only, with a margin.
-    EXPECT_GT(Plot_Ymax, 60.0f);
-    EXPECT_LT(Plot_Ymax, 70.0f);
-    EXPECT_LT(Plot_Ymin, 40.0f);
-    EXPECT_GT(Plot_Ymin, 30.0f);
+    EXPECT_GT(Shared_State().Plot_Ymax, 60.0f);
+    EXPECT_LT(Shared_State().Plot_Ymax, 70.0f);
+    EXPECT_LT(Shared_State().Plot_Ymin, 40.0f);
+    EXPECT_GT(Shared_State().Plot_Ymin, 30.0f);
     EXPECT_EQ(Seen_Calls(), (std::vector<std::string>{"Draw_Current_Plot"}));
 }
 
@@ -243,18 +243,18 @@ TEST_F(ViewCommands, NavigationOutsideThe2DPlotIsAFaultThatChangesNothing) {
             Reset_Plotter_State();
             LTMD_Messages::Recorded_Boxes.clear();
             Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
-            Data_Xmin = 0.0f;
-            Data_Xmax = 50.0f;
-            Plot_Mode = mode;
+            Shared_State().Data_Xmin = 0.0f;
+            Shared_State().Data_Xmax = 50.0f;
+            Shared_State().Plot_Mode = mode;
             EXPECT_TRUE(Run_View_Command(command));
-            EXPECT_EQ(Fault_Log, std::vector<std::string>{text});
+            EXPECT_EQ(Shared_State().Fault_Log, std::vector<std::string>{text});
             EXPECT_EQ(Box_Texts(), std::vector<std::string>{text});
             EXPECT_TRUE(Seen_Calls().empty());
-            EXPECT_EQ(Plot_Xmin, 10.0f);
-            EXPECT_EQ(Plot_Xmax, 20.0f);
-            EXPECT_EQ(Plot_Ymin, 0.0f);
-            EXPECT_EQ(Plot_Ymax, 100.0f);
-            EXPECT_EQ(Plot_Mode, mode);
+            EXPECT_EQ(Shared_State().Plot_Xmin, 10.0f);
+            EXPECT_EQ(Shared_State().Plot_Xmax, 20.0f);
+            EXPECT_EQ(Shared_State().Plot_Ymin, 0.0f);
+            EXPECT_EQ(Shared_State().Plot_Ymax, 100.0f);
+            EXPECT_EQ(Shared_State().Plot_Mode, mode);
         }
     }
 }
@@ -266,32 +266,32 @@ TEST_F(ViewCommands, FocusProfileRedrawsOnlyWhenItsDialogSucceeds) {
     EXPECT_TRUE(Run_View_Command(40036));
     EXPECT_TRUE(Seen_Calls().empty());
     EXPECT_TRUE(Box_Texts().empty());
-    EXPECT_EQ(Plot_Xmin, 10.0f);
+    EXPECT_EQ(Shared_State().Plot_Xmin, 10.0f);
     // Accepted: the typed limits, then one redraw.
     Gui::Install_Script({}, {Scripted(1, {{1716, "12"}, {1715, "50"}})});
     EXPECT_TRUE(Run_View_Command(40036));
     EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Draw_Current_Plot"});
-    EXPECT_EQ(Plot_Xmin, 12.0f);
-    EXPECT_EQ(Plot_Xmax, 20.0f);
-    EXPECT_EQ(Plot_Ymax, 50.0f);
+    EXPECT_EQ(Shared_State().Plot_Xmin, 12.0f);
+    EXPECT_EQ(Shared_State().Plot_Xmax, 20.0f);
+    EXPECT_EQ(Shared_State().Plot_Ymax, 50.0f);
 }
 
 TEST_F(ViewCommands, CursorAndDragModesSwapTheirButtonsAndCursor) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
     EXPECT_TRUE(Run_View_Command(40105));
-    EXPECT_EQ(Move_Mode, Move_Mode_Drag);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Drag);
     EXPECT_EQ(Gui::Window_Cursor(0), Gui::Cursor_Shape::Move);
     EXPECT_TRUE(Gui::Menu_Enabled(40113));
     EXPECT_FALSE(Gui::Menu_Enabled(40105));
 
     EXPECT_TRUE(Run_View_Command(40113));
-    EXPECT_EQ(Move_Mode, Move_Mode_Cursor);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
     EXPECT_EQ(Gui::Window_Cursor(0), Gui::Cursor_Shape::Arrow);
     EXPECT_FALSE(Gui::Menu_Enabled(40113));
     EXPECT_TRUE(Gui::Menu_Enabled(40105));
 
     EXPECT_TRUE(Run_View_Command(40110));
-    EXPECT_EQ(Move_Mode, Move_Mode_Excluded_Region);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Excluded_Region);
     EXPECT_FALSE(Gui::Menu_Enabled(40110));
     // Entering a mode draws nothing; the mouse handlers act on the next clicks.
     EXPECT_TRUE(Seen_Calls().empty());
@@ -311,14 +311,14 @@ TEST_F(ViewCommands, OffsetAndScaleCommandsSetTheMoveModeOnlyWhenTheirDialogHand
             Reset_Plotter_State();
             LTMD_Messages::Recorded_Boxes.clear();
             Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
-            nperfiles = 3;
-            Move_Mode = Move_Mode_Drag;
-            Profile_Selection.assign(7, true);
+            Shared_State().nperfiles = 3;
+            Shared_State().Move_Mode = Move_Mode_Drag;
+            Shared_State().Profile_Selection.assign(7, true);
             Gui::Install_Script({}, {chosen ? Scripted(1, {{c.grid, "2,3,1"}}) : Scripted(2)});
             Shell_Test::Forget_Calls();
             EXPECT_TRUE(Run_View_Command(c.command));
-            EXPECT_EQ(Move_Mode, chosen ? c.mode : Move_Mode_Drag);
-            EXPECT_EQ(Profile_Selection, chosen ? (std::vector<bool>{false, true, false}) : std::vector<bool>(3, false));
+            EXPECT_EQ(Shared_State().Move_Mode, chosen ? c.mode : Move_Mode_Drag);
+            EXPECT_EQ(Shared_State().Profile_Selection, chosen ? (std::vector<bool>{false, true, false}) : std::vector<bool>(3, false));
             EXPECT_EQ(Seen_Calls(), (std::vector<std::string>{"Draw_Current_Plot"}));
             EXPECT_TRUE(Box_Texts().empty());
             Gui::Remove_Script();
@@ -365,14 +365,14 @@ TEST_F(ViewCommands, ASelectionDialogSetsTheMoveModeOnlyWhenAccepted) {
         LTMD_Messages::Recorded_Boxes.clear();
         Gui::Set_Status_Text(Status_Part_Hint, "old");
         Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
-        nperfiles = c.loaded;
-        Move_Mode = Move_Mode_Drag;
+        Shared_State().nperfiles = c.loaded;
+        Shared_State().Move_Mode = Move_Mode_Drag;
         Scripted_Selection::accepted = c.accepted;
         Scripted_Selection::status = c.status;
         Scripted_Selection::message = c.message;
         Choose_Profiles_For_Move_Mode(Scripted_Selection::Dialog, Move_Mode_Scale_Y, hint);
         EXPECT_EQ(Scripted_Selection::seen_size, static_cast<std::size_t>(c.loaded));
-        EXPECT_EQ(Move_Mode, c.mode_after);
+        EXPECT_EQ(Shared_State().Move_Mode, c.mode_after);
         EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), c.hint_after);
         EXPECT_EQ(Box_Texts(), c.boxes);
         EXPECT_EQ(Seen_Calls(), std::vector<std::string>{"Draw_Current_Plot"});
@@ -380,13 +380,13 @@ TEST_F(ViewCommands, ASelectionDialogSetsTheMoveModeOnlyWhenAccepted) {
     // The offset mode has no hint: the status bar keeps what it showed.
     Reset_Plotter_State();
     Gui::Set_Status_Text(Status_Part_Hint, "old");
-    nperfiles = 1;
+    Shared_State().nperfiles = 1;
     Scripted_Selection::accepted = true;
     Scripted_Selection::status = false;
     Choose_Profiles_For_Move_Mode(Scripted_Selection::Dialog, Move_Mode_Offset_Align, "");
-    EXPECT_EQ(Move_Mode, Move_Mode_Offset_Align);
+    EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Offset_Align);
     EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "old");
-    EXPECT_EQ(Profile_Selection, std::vector<bool>{true});
+    EXPECT_EQ(Shared_State().Profile_Selection, std::vector<bool>{true});
 }
 
 // What each tool command leaves: the plot mode and tool, the click switches, the hint, the
@@ -421,20 +421,20 @@ TEST_F(ViewCommands, CalculationToolCommandsSetTheirToolSwitchesAndHints) {
         Reset_Plotter_State();
         Gui::Set_Status_Text(Status_Part_Hint, "old");
         Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
-        nperfiles = 1;
+        Shared_State().nperfiles = 1;
         Set_Mode_Calculation(2);
         // Switches the command must replace or keep.
-        Peak_Insert_Mode = Background_Delete_Mode = true;
-        Peak_Delete_Mode = Background_Insert_Mode = true;
+        Shared_State().Peak_Insert_Mode = Shared_State().Background_Delete_Mode = true;
+        Shared_State().Peak_Delete_Mode = Shared_State().Background_Insert_Mode = true;
         EXPECT_TRUE(Run_View_Command(c.command));
-        EXPECT_EQ(Plot_Mode, c.mode);
-        EXPECT_EQ(Calculation_Submode, c.submode);
+        EXPECT_EQ(Shared_State().Plot_Mode, c.mode);
+        EXPECT_EQ(Shared_State().Calculation_Submode, c.submode);
         const auto expect_switches = [](Switch s, bool insert, bool remove) {
             EXPECT_EQ(insert, s == Insert || s == Untouched);
             EXPECT_EQ(remove, s == Delete || s == Untouched);
         };
-        expect_switches(c.peaks, Peak_Insert_Mode, Peak_Delete_Mode);
-        expect_switches(c.background, Background_Insert_Mode, Background_Delete_Mode);
+        expect_switches(c.peaks, Shared_State().Peak_Insert_Mode, Shared_State().Peak_Delete_Mode);
+        expect_switches(c.background, Shared_State().Background_Insert_Mode, Shared_State().Background_Delete_Mode);
         EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), c.hint);
         EXPECT_EQ(Gui::Window_Cursor(0), c.cursor);
         EXPECT_EQ(Count("Draw_Current_Plot"), c.redraw ? 1 : 0);
@@ -443,13 +443,13 @@ TEST_F(ViewCommands, CalculationToolCommandsSetTheirToolSwitchesAndHints) {
 
 TEST_F(ViewCommands, ClearAllEmptiesItsToolsTableAndRedraws) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
-    Peak_Count = 12;
-    Background_Point_Count = 7;
+    Shared_State().Peak_Count = 12;
+    Shared_State().Background_Point_Count = 7;
     EXPECT_TRUE(Run_View_Command(40147));
-    EXPECT_EQ(Peak_Count, 0);
-    EXPECT_EQ(Background_Point_Count, 7);
+    EXPECT_EQ(Shared_State().Peak_Count, 0);
+    EXPECT_EQ(Shared_State().Background_Point_Count, 7);
     EXPECT_TRUE(Run_View_Command(40148));
-    EXPECT_EQ(Background_Point_Count, 0);
+    EXPECT_EQ(Shared_State().Background_Point_Count, 0);
     EXPECT_EQ(Count("Draw_Current_Plot"), 2);
 
     // Clearing the fitting set also takes the check mark of its automatic detection away.
@@ -461,14 +461,14 @@ TEST_F(ViewCommands, ClearAllEmptiesItsToolsTableAndRedraws) {
     Gui::Remove_Script();
     EXPECT_TRUE(Gui::Menu_Checked(40194));
     EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "Insert or delete peaks can be done before to fit procedure");
-    EXPECT_TRUE(Fit_Range_Low.Set);
-    EXPECT_EQ(Fit_Range_High.X, 20.0f);
-    Fit_Peak_Count = 5;
-    Fit_Range_Low.Set = true;
+    EXPECT_TRUE(Shared_State().Fit_Range_Low.Set);
+    EXPECT_EQ(Shared_State().Fit_Range_High.X, 20.0f);
+    Shared_State().Fit_Peak_Count = 5;
+    Shared_State().Fit_Range_Low.Set = true;
     EXPECT_TRUE(Run_View_Command(40146));
     EXPECT_FALSE(Gui::Menu_Checked(40194));
-    EXPECT_EQ(Fit_Peak_Count, 0);
-    EXPECT_FALSE(Fit_Range_Low.Set);
+    EXPECT_EQ(Shared_State().Fit_Peak_Count, 0);
+    EXPECT_FALSE(Shared_State().Fit_Range_Low.Set);
     EXPECT_EQ(Gui::Status_Text(Status_Part_Hint), "Select the range for fitting procedure on two Background points");
     EXPECT_EQ(Count("Draw_Current_Plot"), 4);
 }
@@ -491,16 +491,16 @@ TEST_F(ViewCommands, AutomaticSearchesRedrawOnSuccessAndReportAFailure) {
             Forget_Calls();
             Set_Mode_Calculation(2);
             if (points) {
-                Diffraction_Pattern& p = Profile_Data[0];
+                Diffraction_Pattern& p = Shared_State().Profile_Data[0];
                 for (int i = 0; i <= 1000; ++i) {
                     const float x = 10.0f + 0.02f * static_cast<float>(i);
                     p.X.push_back(x);
                     p.Y.push_back(100.0f + 1000.0f * std::exp(-(x - 20.0f) * (x - 20.0f) / 0.01f));
                 }
                 p.Point_Count = 1001;
-                nperfiles = 1;
-                Plot_Xmin = 10.0f;
-                Plot_Xmax = 30.0f;
+                Shared_State().nperfiles = 1;
+                Shared_State().Plot_Xmin = 10.0f;
+                Shared_State().Plot_Xmax = 30.0f;
             }
             Gui::Install_Script({}, {Scripted(1)});
             EXPECT_TRUE(Run_View_Command(command));
@@ -544,9 +544,9 @@ TEST_F(ViewCommands, FitOfTheMarkedRangeFollowsTheScatteringVariableOfProfile1) 
         SCOPED_TRACE(c.variable);
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
-        nperfiles = 1;
+        Shared_State().nperfiles = 1;
         Set_Mode_Calculation(1);
-        Profile_Data[0].Scattering_Variable = c.variable;
+        Shared_State().Profile_Data[0].Scattering_Variable = c.variable;
         EXPECT_TRUE(Run_View_Command(40150));
         EXPECT_EQ(Seen_Calls(), c.calls);
         EXPECT_EQ(Box_Texts(), c.boxes);
@@ -555,37 +555,37 @@ TEST_F(ViewCommands, FitOfTheMarkedRangeFollowsTheScatteringVariableOfProfile1) 
 
 TEST_F(ViewCommands, HklGenOpensTheMarkerToolsSetUp) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
-    Present_Xspace = "2theta";
+    Shared_State().Present_Xspace = "2theta";
     Gui::Scripted_Answer cancel;
     cancel.exit_button = 2;
     Gui::Install_Script({}, {cancel});
     EXPECT_TRUE(Run_View_Command(40154));
     EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Hkl_Gen_Setup_Dialog_Number});
     // Cancelled: the tool did not open and the plot stays as it was.
-    EXPECT_FALSE(Hkl_Gen_Open);
-    EXPECT_EQ(Plot_Mode, "single");
+    EXPECT_FALSE(Shared_State().Hkl_Gen_Open);
+    EXPECT_EQ(Shared_State().Plot_Mode, "single");
 }
 
 TEST_F(ViewCommands, PlotViewsEnterTheirModeWithFreshAngles) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
     Forget_Drawing();
     EXPECT_TRUE(Run_View_Command(40027));
-    EXPECT_EQ(Plot_Mode, "multi");
+    EXPECT_EQ(Shared_State().Plot_Mode, "multi");
     EXPECT_TRUE(Graph2d_Drawn());
     EXPECT_TRUE(Seen_Calls().empty());
 
     Forget_Calls();
-    Rotation_3D = 75.0f;
-    Elevation_3D = -10.0f;
+    Shared_State().Rotation_3D = 75.0f;
+    Shared_State().Elevation_3D = -10.0f;
     EXPECT_TRUE(Run_View_Command(40028));
-    EXPECT_EQ(Plot_Mode, "graph3d");
-    EXPECT_EQ(Rotation_3D, 0.0f);
-    EXPECT_EQ(Elevation_3D, 22.0f);
+    EXPECT_EQ(Shared_State().Plot_Mode, "graph3d");
+    EXPECT_EQ(Shared_State().Rotation_3D, 0.0f);
+    EXPECT_EQ(Shared_State().Elevation_3D, 22.0f);
     // The 3-D lines drawn: the picture cleared to their background.
     EXPECT_TRUE(Seen_Calls().empty());
-    ASSERT_FALSE(Plot_Bitmap.pixels.empty());
-    EXPECT_EQ(Graphics::From_Argb(Plot_Bitmap.pixels[0]),
-              To_Graphics_Colour(Plot_Preferences.Graph3D_Preferences.Background_Colour));
+    ASSERT_FALSE(Shared_State().Plot_Bitmap.pixels.empty());
+    EXPECT_EQ(Graphics::From_Argb(Shared_State().Plot_Bitmap.pixels[0]),
+              To_Graphics_Colour(Shared_State().Plot_Preferences.Graph3D_Preferences.Background_Colour));
     EXPECT_EQ(Gui::Status_Text(Status_Part_X), " Rotation :     0.00");
     EXPECT_EQ(Gui::Status_Text(Status_Part_Y), " Elevation :    22.00");
 }
@@ -600,9 +600,9 @@ TEST_F(ViewCommands, GridViewsRefusedByTheGridCheckKeepThePlotMode) {
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
         Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
-        Plot_Mode = "multi";
+        Shared_State().Plot_Mode = "multi";
         EXPECT_TRUE(Run_View_Command(command));
-        EXPECT_EQ(Plot_Mode, "multi");
+        EXPECT_EQ(Shared_State().Plot_Mode, "multi");
         EXPECT_TRUE(Seen_Calls().empty());
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{expected});
     }
@@ -619,10 +619,10 @@ TEST_F(ViewCommands, AnglePanesShowEightCharactersWithTwoDecimals) {
 TEST_F(ViewCommands, TargetAtCentreTurnsOverWithItsCheckMark) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
     EXPECT_TRUE(Run_View_Command(40111));
-    EXPECT_TRUE(Centre_Target);
+    EXPECT_TRUE(Shared_State().Centre_Target);
     EXPECT_TRUE(Gui::Menu_Checked(40111));
     EXPECT_TRUE(Run_View_Command(40111));
-    EXPECT_FALSE(Centre_Target);
+    EXPECT_FALSE(Shared_State().Centre_Target);
     EXPECT_FALSE(Gui::Menu_Checked(40111));
     EXPECT_EQ(Count("Draw_Current_Plot"), 2);
 }
@@ -642,10 +642,10 @@ TEST_F(ViewCommands, SpectralLinesAskForWavelengthsOnlyWhenOneIsMissing) {
         Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
         Gui::Set_Menu_Enabled(40221, false);
         for (const int item : Spectral_Items) Gui::Set_Menu_Enabled(item, false);
-        Profile_Data[0].Wavelengths = {c.values[0], c.values[1], c.values[2], 0.0f, 0.0f};
+        Shared_State().Profile_Data[0].Wavelengths = {c.values[0], c.values[1], c.values[2], 0.0f, 0.0f};
         Gui::Install_Script({}, {Scripted(2)});  // the wavelength dialog, when it comes, is cancelled
         EXPECT_TRUE(Run_View_Command(40220));
-        EXPECT_TRUE(Spectral_Lines_Enabled);
+        EXPECT_TRUE(Shared_State().Spectral_Lines_Enabled);
         EXPECT_FALSE(Gui::Menu_Enabled(40220));
         EXPECT_TRUE(Gui::Menu_Enabled(40221));
         for (const int item : Spectral_Items) EXPECT_TRUE(Gui::Menu_Enabled(item)) << item;
@@ -657,24 +657,24 @@ TEST_F(ViewCommands, SpectralLinesAskForWavelengthsOnlyWhenOneIsMissing) {
 
 TEST_F(ViewCommands, EachSpectralLineTurnsOverAndDisablingClearsThemAll) {
     Single_Plot(10.0f, 20.0f, 0.0f, 100.0f);
-    Profile_Data[0].Wavelengths = {1.5406f, 1.5444f, 0.5f, 0.0f, 0.0f};
+    Shared_State().Profile_Data[0].Wavelengths = {1.5406f, 1.5444f, 0.5f, 0.0f, 0.0f};
     ASSERT_TRUE(Run_View_Command(40220));
 
     // K-beta twice: back to unchecked and 0.
     EXPECT_TRUE(Run_View_Command(40218));
-    EXPECT_EQ(Spectral_Line_Shown, (std::array<int, 4>{0, 0, 1, 0}));
+    EXPECT_EQ(Shared_State().Spectral_Line_Shown, (std::array<int, 4>{0, 0, 1, 0}));
     EXPECT_TRUE(Gui::Menu_Checked(40218));
     EXPECT_TRUE(Run_View_Command(40218));
-    EXPECT_EQ(Spectral_Line_Shown, (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Shared_State().Spectral_Line_Shown, (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_FALSE(Gui::Menu_Checked(40218));
 
     for (const int item : {40216, 40217, 40219}) EXPECT_TRUE(Run_View_Command(item));
-    EXPECT_EQ(Spectral_Line_Shown, (std::array<int, 4>{1, 1, 0, 1}));
+    EXPECT_EQ(Shared_State().Spectral_Line_Shown, (std::array<int, 4>{1, 1, 0, 1}));
     EXPECT_TRUE(Seen_Calls().empty());  // no redraw
 
     EXPECT_TRUE(Run_View_Command(40221));
-    EXPECT_FALSE(Spectral_Lines_Enabled);
-    EXPECT_EQ(Spectral_Line_Shown, (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_FALSE(Shared_State().Spectral_Lines_Enabled);
+    EXPECT_EQ(Shared_State().Spectral_Line_Shown, (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_TRUE(Gui::Menu_Enabled(40220));
     EXPECT_FALSE(Gui::Menu_Enabled(40221));
     EXPECT_FALSE(Gui::Menu_Checked(Spectral_Entry));

@@ -3,6 +3,7 @@
 // growing with temperature and one moving from 40 to 45 degrees, on a flat background of 50.
 #pragma once
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
@@ -19,11 +20,11 @@ inline double Series_Intensity(double x, int p, int patterns, double width) {
 inline void Load_Temperature_Series(int patterns, int points, double step, double width) {
     using namespace Plotter;
     for (int p = 1; p <= patterns; ++p) {
-        Diffraction_Pattern& d = Profile_Data[p - 1];
+        Diffraction_Pattern& d = Shared_State().Profile_Data[p - 1];
         d = Diffraction_Pattern{};
-        Profile_Files[p - 1] = Profile_File_Record{};
-        Profile_Files[p - 1].File_Name = "series_" + std::to_string(p) + ".dat";
-        Profile_Files[p - 1].Kind = "DATA";
+        Shared_State().Profile_Files[p - 1] = Profile_File_Record{};
+        Shared_State().Profile_Files[p - 1].File_Name = "series_" + std::to_string(p) + ".dat";
+        Shared_State().Profile_Files[p - 1].Kind = "DATA";
         d.Scattering_Variable = "2theta";
         d.Title = "Temperature series";
         d.Point_Count = points;
@@ -35,9 +36,9 @@ inline void Load_Temperature_Series(int patterns, int points, double step, doubl
         d.Y_Min = 50, d.Y_Max = float(50 + 80 * p + 400);
         d.Sample_Temperature = float(10 * p);
     }
-    nperfiles = patterns;
-    Present_Xspace = "2theta";
-    Plot_X_Title = "2Theta (degrees)";
+    Shared_State().nperfiles = patterns;
+    Shared_State().Present_Xspace = "2theta";
+    Shared_State().Plot_X_Title = "2Theta (degrees)";
 }
 
 }  // namespace Series_Test

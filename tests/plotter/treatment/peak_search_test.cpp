@@ -4,6 +4,7 @@
 #include "plotter/treatment/peak_search.hpp"
 
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/maths/text_trim.hpp"
 
@@ -132,7 +133,7 @@ TEST_F(Search, CopperDoubletsKeepOnlyTheirKalpha1PeakWhenAskedFor) {
     // The tolerance of 0.005 on the ratio of sines also takes copper pairs for molybdenum ones.
     for (const auto& [type, expected] : std::vector<std::pair<int, int>>{{1, 8}, {2, 4}, {3, 4}}) {
         SCOPED_TRACE(type);
-        Peak_Search_Type = type;
+        Shared_State().Peak_Search_Type = type;
         Auto_Search_Result r;
         Search_Background_And_Peaks(p, 40.0f, 110.0f, " ", r);
         ASSERT_FALSE(Search_Error) << Search_Message;
@@ -388,7 +389,7 @@ TEST_F(Search, AKalpha2CompanionIsJudgedAgainstItsPredecessorBeforeRemoval) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Peak_Search_Type = k.type;
+        Shared_State().Peak_Search_Type = k.type;
         Search_Work w;
         w.Peak_Position = k.position;
         w.Peak_Intensity = k.intensity;

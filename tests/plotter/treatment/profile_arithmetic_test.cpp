@@ -3,6 +3,7 @@
 #include "plotter/treatment/profile_arithmetic.hpp"
 #include "plotter/treatment/smoothing.hpp"
 #include "plotter/treatment/treatments.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "../dialogs/dialog_test_support.hpp"
 
@@ -46,8 +47,8 @@ protected:
     fs::path home, folder;
 };
 
-Diffraction_Pattern& Data(int p) { return Profile_Data[static_cast<std::size_t>(p - 1)]; }
-Profile_File_Record& File(int p) { return Profile_Files[static_cast<std::size_t>(p - 1)]; }
+Diffraction_Pattern& Data(int p) { return Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)]; }
+Profile_File_Record& File(int p) { return Shared_State().Profile_Files[static_cast<std::size_t>(p - 1)]; }
 
 // Profile p over x with the given intensities and variances.
 void Put(int p, const std::string& name, const std::string& kind, std::vector<float> x, std::vector<float> y,
@@ -83,7 +84,7 @@ TEST_F(PlotterProfileArithmetic, SumAndAverageAddTheTickedProfilesPointByPoint) 
         Put(3, "c.dat", "DATA", {1, 2}, {100, 200});
         const Outcome o = Sum_Of(kind, Answer(1, {Tick(Sum_Grid, 1, 4), Tick(Sum_Grid, 2, 4), Tick(Sum_Grid, 3, 4)}));
         EXPECT_FALSE(o.status) << o.message;
-        ASSERT_EQ(nperfiles, 4);
+        ASSERT_EQ(Shared_State().nperfiles, 4);
         const float k = kind == 0 ? 1.0f : 3.0f;
         const std::vector<float> expected{(1.0f + 10.0f + 100.0f) / k, (2.0f + 20.0f + 200.0f) / k};
         EXPECT_EQ(Data(4).Y, expected);
@@ -106,7 +107,7 @@ TEST_F(PlotterProfileArithmetic, SelectAllLeavesRefinementProfilesOutAndOnlyTheT
     // "Selec. All", then OK: the PRF and MONO rows cannot be ticked.
     Outcome o = Sum_Of(0, Answer(1332), {Button(Sum, 1)});
     EXPECT_FALSE(o.status) << o.message;
-    ASSERT_EQ(nperfiles, 5);
+    ASSERT_EQ(Shared_State().nperfiles, 5);
     EXPECT_EQ(Data(5).Y, (std::vector<float>{4, 6}));
     // Profile 1 with other x values does not matter when 2 and 3 are ticked.
     Reset_Plotter_State();
@@ -147,11 +148,11 @@ TEST_F(PlotterProfileArithmetic, SumRefusalsLeaveTheStoreUnchanged) {
         Reset_Plotter_State();
         Put(1, "a.dat", "DATA", {1, 2}, {1, 2});
         Put(2, "b.dat", "DATA", c.x2, std::vector<float>(c.x2.size(), 1.0f));
-        if (c.store == Max_Profiles) nperfiles = Max_Profiles;
+        if (c.store == Max_Profiles) Shared_State().nperfiles = Max_Profiles;
         const Outcome o = Sum_Of(0, c.answer, c.then);
         EXPECT_TRUE(o.status);
         EXPECT_EQ(o.message, c.message);
-        EXPECT_EQ(nperfiles, c.store);
+        EXPECT_EQ(Shared_State().nperfiles, c.store);
     }
 }
 
@@ -168,7 +169,7 @@ TEST_F(PlotterProfileArithmetic, DifferenceSubtractsBFromAOnIdenticalPoints) {
     Put(2, "b.dat", "DATA", {1, 2, 3}, {4, 25, 5});
     Outcome o = Difference_With(1, 2);
     EXPECT_FALSE(o.status) << o.message;
-    ASSERT_EQ(nperfiles, 3);
+    ASSERT_EQ(Shared_State().nperfiles, 3);
     EXPECT_EQ(Data(3).Y, (std::vector<float>{6, -5, 0}));
     EXPECT_FLOAT_EQ(Data(3).Y_Min, -5.0f);
     EXPECT_FLOAT_EQ(Data(3).Y_Max, 6.0f);
@@ -212,7 +213,7 @@ TEST_F(PlotterProfileArithmetic, DifferenceRefusals) {
         const Outcome o = Difference_With(1, 2, c.button);
         EXPECT_TRUE(o.status);
         EXPECT_EQ(o.message, c.message);
-        EXPECT_EQ(nperfiles, 2);
+        EXPECT_EQ(Shared_State().nperfiles, 2);
     }
 }
 

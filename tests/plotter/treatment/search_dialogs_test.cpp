@@ -6,9 +6,10 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
+#include "plotter/shared/plotter_state.hpp"
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
@@ -51,10 +52,10 @@ protected:
     }
     // Profile 1 with peaks spaced evenly and the plot window over all of it.
     static void Load_Profile(Diffraction_Pattern p) {
-        Plot_Xmin = p.X.front();
-        Plot_Xmax = p.X.back();
-        Profile_Data[0] = std::move(p);
-        nperfiles = 1;
+        Shared_State().Plot_Xmin = p.X.front();
+        Shared_State().Plot_Xmax = p.X.back();
+        Shared_State().Profile_Data[0] = std::move(p);
+        Shared_State().nperfiles = 1;
     }
     static Diffraction_Pattern Evenly_Peaked(int peaks, double spacing = 1.0) {
         std::vector<Known_Peak> list;
@@ -82,16 +83,16 @@ protected:
         return texts;
     }
     static void Previous_Peaks() {
-        Peak_Count = 2;
-        Peak_List[0] = {1.0f, 2.0f, 3.0f};
-        Peak_List[1] = {4.0f, 5.0f, 6.0f};
+        Shared_State().Peak_Count = 2;
+        Shared_State().Peak_List[0] = {1.0f, 2.0f, 3.0f};
+        Shared_State().Peak_List[1] = {4.0f, 5.0f, 6.0f};
     }
 };
 
 TEST_F(SearchDialogs, CancelLeavesTheSettingsAndTheListsAndSaysCancelled) {
     Load_Profile(Evenly_Peaked(3));
     Previous_Peaks();
-    Background_Point_Count = 1;
+    Shared_State().Background_Point_Count = 1;
     const Fields typed{{Peak_Field, "0.5"}, {Iterations_Field, "7"}, {Type_Group, "2"}, {Bkg_Field, "0.3"}};
     for (const auto& run : {Auto_Peaks_Search_Dialog, Auto_Satellite_Search_Dialog, Auto_Background_Dialog}) {
         const auto [status, message] = Run(run, Answer(Cancel, typed));
@@ -100,18 +101,18 @@ TEST_F(SearchDialogs, CancelLeavesTheSettingsAndTheListsAndSaysCancelled) {
         EXPECT_EQ(peak_threshold, 0.02f);
         EXPECT_EQ(bkg_threshold, 0.05f);
         EXPECT_EQ(Iterations, 3);
-        EXPECT_EQ(Peak_Search_Type, 1);
-        EXPECT_EQ(Peak_Count, 2);
-        EXPECT_EQ(Peak_List[1].Position, 4.0f);
-        EXPECT_EQ(Background_Point_Count, 1);
-        EXPECT_EQ(Fit_Lambda1, 0.0f);
+        EXPECT_EQ(Shared_State().Peak_Search_Type, 1);
+        EXPECT_EQ(Shared_State().Peak_Count, 2);
+        EXPECT_EQ(Shared_State().Peak_List[1].Position, 4.0f);
+        EXPECT_EQ(Shared_State().Background_Point_Count, 1);
+        EXPECT_EQ(Shared_State().Fit_Lambda1, 0.0f);
     }
     EXPECT_FALSE(fs::exists("peak.aps"));
 }
 
 TEST_F(SearchDialogs, ThePeakSearchShowsTheSettingsStoresWhatIsTypedAndFillsThePickedPeaks) {
     Load_Profile(Evenly_Peaked(4, 2.0));
-    Profile_Data[0].Wavelengths[0] = 1.2f;
+    Shared_State().Profile_Data[0].Wavelengths[0] = 1.2f;
     shoulder_threshold = 3.5f;
     Previous_Peaks();
     // Only what is typed changes: the settings put into the dialog come back as they were.
@@ -122,17 +123,17 @@ TEST_F(SearchDialogs, ThePeakSearchShowsTheSettingsStoresWhatIsTypedAndFillsTheP
     EXPECT_FLOAT_EQ(shoulder_threshold, 3.5f);
     EXPECT_FLOAT_EQ(bkg_threshold, 0.05f);
     EXPECT_EQ(Iterations, 2);
-    EXPECT_EQ(Peak_Search_Type, 1);
-    ASSERT_EQ(Peak_Count, 4);
+    EXPECT_EQ(Shared_State().Peak_Search_Type, 1);
+    ASSERT_EQ(Shared_State().Peak_Count, 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(Peak_List[i].Position, 5.0 + 2.0 * i, 0.01);
-        EXPECT_NEAR(Peak_List[i].Intensity, 1000.0 + Sloping(5.0 + 2.0 * i), 20.0);
-        EXPECT_NEAR(Peak_List[i].Background, Sloping(5.0 + 2.0 * i), 5.0);
+        EXPECT_NEAR(Shared_State().Peak_List[i].Position, 5.0 + 2.0 * i, 0.01);
+        EXPECT_NEAR(Shared_State().Peak_List[i].Intensity, 1000.0 + Sloping(5.0 + 2.0 * i), 20.0);
+        EXPECT_NEAR(Shared_State().Peak_List[i].Background, Sloping(5.0 + 2.0 * i), 5.0);
     }
     // Single peaks: both fitting wavelengths are profile 1's, with the ratio 1.
-    EXPECT_EQ(Fit_Lambda1, 1.2f);
-    EXPECT_EQ(Fit_Lambda2, 1.2f);
-    EXPECT_EQ(Fit_Ka2_Ratio, 1.0f);
+    EXPECT_EQ(Shared_State().Fit_Lambda1, 1.2f);
+    EXPECT_EQ(Shared_State().Fit_Lambda2, 1.2f);
+    EXPECT_EQ(Shared_State().Fit_Ka2_Ratio, 1.0f);
     EXPECT_TRUE(fs::exists("peak.aps"));
 }
 
@@ -155,18 +156,18 @@ TEST_F(SearchDialogs, TheCopperChoiceSetsTheFitWavelengthsOnlyInThePeakSearch) {
         Load_Profile(Pattern(45.0, 95.0, 0.01, peaks, Sloping));
         const auto [status, message] = Run(c.dialog, Answer(Ok, {{Type_Group, "2"}}));
         EXPECT_EQ(status, 0) << message;
-        EXPECT_EQ(Peak_Search_Type, 2);
+        EXPECT_EQ(Shared_State().Peak_Search_Type, 2);
         // The K-alpha2 companions are gone in both searches.
-        ASSERT_EQ(Peak_Count, 3);
-        EXPECT_NEAR(Peak_List[1].Position, 70.0, 0.01);
-        EXPECT_EQ(Fit_Lambda1, c.lambda1);
-        EXPECT_EQ(Fit_Lambda2, c.lambda2);
-        EXPECT_EQ(Fit_Ka2_Ratio, c.ratio);
+        ASSERT_EQ(Shared_State().Peak_Count, 3);
+        EXPECT_NEAR(Shared_State().Peak_List[1].Position, 70.0, 0.01);
+        EXPECT_EQ(Shared_State().Fit_Lambda1, c.lambda1);
+        EXPECT_EQ(Shared_State().Fit_Lambda2, c.lambda2);
+        EXPECT_EQ(Shared_State().Fit_Ka2_Ratio, c.ratio);
     }
     // The dialog opens on the type stored: Mo read back unchanged when nothing is typed.
-    Peak_Search_Type = 3;
+    Shared_State().Peak_Search_Type = 3;
     Run(Auto_Satellite_Search_Dialog, Answer(Ok));
-    EXPECT_EQ(Peak_Search_Type, 3);
+    EXPECT_EQ(Shared_State().Peak_Search_Type, 3);
 }
 
 TEST_F(SearchDialogs, FailuresReturnTheirMessageAndLeaveTheLists) {
@@ -190,8 +191,8 @@ TEST_F(SearchDialogs, FailuresReturnTheirMessageAndLeaveTheLists) {
         const auto [status, message] = Run(Auto_Peaks_Search_Dialog, Answer(Ok, c.typed));
         EXPECT_EQ(status, -1);
         EXPECT_EQ(message, std::string(LTMD_Text_Utilities::Trim_Right(c.message)));
-        EXPECT_EQ(Peak_Count, 2);
-        EXPECT_EQ(Peak_List[0].Position, 1.0f);
+        EXPECT_EQ(Shared_State().Peak_Count, 2);
+        EXPECT_EQ(Shared_State().Peak_List[0].Position, 1.0f);
         EXPECT_EQ(Iterations, 3);
     }
 }
@@ -202,7 +203,7 @@ TEST_F(SearchDialogs, ASearchWhosePeaksAreAllFilteredAwayEmptiesThePickedPeaks) 
     const auto [status, message] = Run(Auto_Peaks_Search_Dialog, Answer(Ok));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(message, " ");
-    EXPECT_EQ(Peak_Count, 0);
+    EXPECT_EQ(Shared_State().Peak_Count, 0);
 }
 
 TEST_F(SearchDialogs, TheBackgroundSearchFillsTheBackgroundPointsUpTo300) {
@@ -213,18 +214,18 @@ TEST_F(SearchDialogs, TheBackgroundSearchFillsTheBackgroundPointsUpTo300) {
     EXPECT_EQ(message, " ");
     EXPECT_FLOAT_EQ(bkg_threshold, 0.08f);
     EXPECT_EQ(Iterations, 4);
-    ASSERT_GE(Background_Point_Count, 10);
-    for (int i = 0; i < Background_Point_Count; ++i)
-        EXPECT_NEAR(Background_Points[i].Y, curved(Background_Points[i].X), 0.01 * curved(Background_Points[i].X));
+    ASSERT_GE(Shared_State().Background_Point_Count, 10);
+    for (int i = 0; i < Shared_State().Background_Point_Count; ++i)
+        EXPECT_NEAR(Shared_State().Background_Points[i].Y, curved(Shared_State().Background_Points[i].X), 0.01 * curved(Shared_State().Background_Points[i].X));
     EXPECT_TRUE(fs::exists("background.xy"));
 
     // 102 400 points make 320 windows: more background points than the list holds.
     Load_Profile(Pattern(0.0, 102399 * 0.01, 0.01, {{500.0, 1000.0, 0.5}}, [](double) { return 100.0; }));
-    Background_Point_Count = 3;
+    Shared_State().Background_Point_Count = 3;
     const auto [over, text] = Run(Auto_Background_Dialog, Answer(Ok));
     EXPECT_EQ(over, -1);
     EXPECT_EQ(text, "Max num. points for background");
-    EXPECT_EQ(Background_Point_Count, 3);
+    EXPECT_EQ(Shared_State().Background_Point_Count, 3);
 }
 
 TEST_F(SearchDialogs, PeaksToFitSetTheRangeAndTheHalfWidthsByTheScatteringVariable) {
@@ -240,26 +241,26 @@ TEST_F(SearchDialogs, PeaksToFitSetTheRangeAndTheHalfWidthsByTheScatteringVariab
         Reset_Search_Settings();
         LTMD_Messages::Reset_Headless_Messages();
         Load_Profile(Evenly_Peaked(3));
-        Profile_Data[0].Scattering_Variable = c.variable;
-        Plot_Xmin = 4.5f;
-        Fit_Peaks[0].Full_Width = 9.0f;
-        Fit_Peaks[0].Left_Half_Width_X = 8.0f;
-        Fit_Peaks[0].Half_Maximum = 7.0f;
-        Fit_Peaks[0].Half_Width_Flag = true;
-        Fit_Peaks[0].Shape_Value = 6.0f;
+        Shared_State().Profile_Data[0].Scattering_Variable = c.variable;
+        Shared_State().Plot_Xmin = 4.5f;
+        Shared_State().Fit_Peaks[0].Full_Width = 9.0f;
+        Shared_State().Fit_Peaks[0].Left_Half_Width_X = 8.0f;
+        Shared_State().Fit_Peaks[0].Half_Maximum = 7.0f;
+        Shared_State().Fit_Peaks[0].Half_Width_Flag = true;
+        Shared_State().Fit_Peaks[0].Shape_Value = 6.0f;
         Gui::Install_Script({}, {Answer(Ok)});
         Auto_Peaks_To_Fit_Dialog();
         Gui::Remove_Script();
         EXPECT_TRUE(Boxes().empty());
-        EXPECT_TRUE(Fit_Range_Low.Set);
-        EXPECT_EQ(Fit_Range_Low.X, 4.5f);
-        EXPECT_NEAR(Fit_Range_Low.Y, Sloping(4.5), 1.0);
-        EXPECT_EQ(Fit_Range_High.X, Plot_Xmax);
-        ASSERT_EQ(Fit_Peak_Count, 3);
-        EXPECT_EQ(Peak_Count, 3);
-        const Fit_Peak_Row& row = Fit_Peaks[0];
-        EXPECT_EQ(row.Position, Peak_List[0].Position);
-        EXPECT_EQ(row.Intensity, Peak_List[0].Intensity);
+        EXPECT_TRUE(Shared_State().Fit_Range_Low.Set);
+        EXPECT_EQ(Shared_State().Fit_Range_Low.X, 4.5f);
+        EXPECT_NEAR(Shared_State().Fit_Range_Low.Y, Sloping(4.5), 1.0);
+        EXPECT_EQ(Shared_State().Fit_Range_High.X, Shared_State().Plot_Xmax);
+        ASSERT_EQ(Shared_State().Fit_Peak_Count, 3);
+        EXPECT_EQ(Shared_State().Peak_Count, 3);
+        const Fit_Peak_Row& row = Shared_State().Fit_Peaks[0];
+        EXPECT_EQ(row.Position, Shared_State().Peak_List[0].Position);
+        EXPECT_EQ(row.Intensity, Shared_State().Peak_List[0].Intensity);
         EXPECT_TRUE(row.Refine);
         EXPECT_EQ(row.Shape_Value, 6.0f);
         if (c.widths) {
@@ -267,7 +268,7 @@ TEST_F(SearchDialogs, PeaksToFitSetTheRangeAndTheHalfWidthsByTheScatteringVariab
             EXPECT_TRUE(row.Half_Width_Flag);
             EXPECT_FLOAT_EQ(row.Left_Half_Width_X, row.Position - row.Full_Width * 0.5f);
             EXPECT_FLOAT_EQ(row.Half_Maximum,
-                            (Peak_List[0].Intensity - Peak_List[0].Background) * 0.5f + Peak_List[0].Background);
+                            (Shared_State().Peak_List[0].Intensity - Shared_State().Peak_List[0].Background) * 0.5f + Shared_State().Peak_List[0].Background);
         } else if (c.zeroed) {
             EXPECT_EQ(row.Full_Width, 0.0f);
             EXPECT_EQ(row.Left_Half_Width_X, 0.0f);
@@ -288,32 +289,32 @@ TEST_F(SearchDialogs, PeaksToFitReportInBoxesAndKeepAtMost100Peaks) {
     Auto_Peaks_To_Fit_Dialog();
     Gui::Remove_Script();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Information Message: The maximum number of peaks to fit was reached!"});
-    EXPECT_EQ(Peak_Count, 100);
-    EXPECT_EQ(Fit_Peak_Count, 100);
-    EXPECT_NEAR(Fit_Peaks[99].Position, 104.0, 0.01);
+    EXPECT_EQ(Shared_State().Peak_Count, 100);
+    EXPECT_EQ(Shared_State().Fit_Peak_Count, 100);
+    EXPECT_NEAR(Shared_State().Fit_Peaks[99].Position, 104.0, 0.01);
 
     // No peak candidate: the error box, and the fitting range already holds the plot limits.
     LTMD_Messages::Reset_Headless_Messages();
     Reset_Plotter_State();
     Load_Profile(Pattern(10.0, 60.0, 0.02, {}, [](double x) { return 1000.0 + 20.0 * x + 300.0 * std::tanh((x - 35.0) / 2.0); }));
-    Fit_Peak_Count = 4;
+    Shared_State().Fit_Peak_Count = 4;
     Gui::Install_Script({}, {Answer(Ok)});
     Auto_Peaks_To_Fit_Dialog();
     Gui::Remove_Script();
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Error Message:  ! No peak detected !"});
-    EXPECT_TRUE(Fit_Range_High.Set);
-    EXPECT_EQ(Fit_Range_High.X, 60.0f);
-    EXPECT_EQ(Fit_Peak_Count, 4);
+    EXPECT_TRUE(Shared_State().Fit_Range_High.Set);
+    EXPECT_EQ(Shared_State().Fit_Range_High.X, 60.0f);
+    EXPECT_EQ(Shared_State().Fit_Peak_Count, 4);
 
     // Cancelled: no box, the range is still set.
     LTMD_Messages::Reset_Headless_Messages();
-    Fit_Range_Low = {};
+    Shared_State().Fit_Range_Low = {};
     Gui::Install_Script({}, {Answer(Cancel)});
     Auto_Peaks_To_Fit_Dialog();
     Gui::Remove_Script();
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_TRUE(Fit_Range_Low.Set);
-    EXPECT_EQ(Fit_Peak_Count, 4);
+    EXPECT_TRUE(Shared_State().Fit_Range_Low.Set);
+    EXPECT_EQ(Shared_State().Fit_Peak_Count, 4);
 }
 
 TEST_F(SearchDialogs, TheZoneSearchAppendsThePeaksOfTheZone) {
@@ -324,12 +325,12 @@ TEST_F(SearchDialogs, TheZoneSearchAppendsThePeaksOfTheZone) {
     std::string message;
     Search_Peaks_In_Zone(p, 18.0f, 35.0f, status, message);
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(Peak_Count, 4);
-    EXPECT_EQ(Peak_List[1].Position, 4.0f);
+    ASSERT_EQ(Shared_State().Peak_Count, 4);
+    EXPECT_EQ(Shared_State().Peak_List[1].Position, 4.0f);
     // The point at the top of each peak.
-    EXPECT_NEAR(Peak_List[2].Position, 22.0, 0.026);
-    EXPECT_NEAR(Peak_List[2].Intensity, 550.0, 1.0);
-    EXPECT_NEAR(Peak_List[3].Position, 31.0, 0.026);
+    EXPECT_NEAR(Shared_State().Peak_List[2].Position, 22.0, 0.026);
+    EXPECT_NEAR(Shared_State().Peak_List[2].Intensity, 550.0, 1.0);
+    EXPECT_NEAR(Shared_State().Peak_List[3].Position, 31.0, 0.026);
 
     struct Case {
         const char* name;
@@ -344,12 +345,12 @@ TEST_F(SearchDialogs, TheZoneSearchAppendsThePeaksOfTheZone) {
                                   {"full list", 10.0f, 40.0f, 200, "Max num. peaks", 200}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Peak_Count = c.preset;
+        Shared_State().Peak_Count = c.preset;
         message.clear();
         Search_Peaks_In_Zone(p, c.x1, c.x2, status, message);
         EXPECT_EQ(status, -1);
         EXPECT_EQ(message, c.message);
-        EXPECT_EQ(Peak_Count, c.count_after);
+        EXPECT_EQ(Shared_State().Peak_Count, c.count_after);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "../dialogs/dialog_test_support.hpp"
 
 #include "plotter/shared/display_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <cmath>
@@ -46,7 +47,7 @@ void Put_Peak_Profile(int p, const std::string& name, const std::string& kind) {
     std::vector<float> x;
     for (int i = 0; i < 12; ++i) x.push_back(10.0f + 0.5f * float(i));
     Put_Profile(p, name, kind, x);
-    Diffraction_Pattern& d = Profile_Data[static_cast<std::size_t>(p - 1)];
+    Diffraction_Pattern& d = Shared_State().Profile_Data[static_cast<std::size_t>(p - 1)];
     d.Variance.clear();
     for (int i = 0; i < 12; ++i) {
         d.Y[static_cast<std::size_t>(i)] = 100.0f + 900.0f * std::exp(-float((i - 6) * (i - 6)) / 4.0f) + float(p);
@@ -84,35 +85,35 @@ TEST_F(PlotterSmoothingDialogs, PolynomialFilteringSmoothsTheFirstOrEveryAccepte
     Put_Peak_Profile(1, "a.dat", "DATA");
     Put_Peak_Profile(2, "b.prf", "PRF");
     Put_Peak_Profile(3, "c.dat", "SUMM");
-    const std::vector<float> y1 = Profile_Data[0].Y, y2 = Profile_Data[1].Y, y3 = Profile_Data[2].Y;
+    const std::vector<float> y1 = Shared_State().Profile_Data[0].Y, y2 = Shared_State().Profile_Data[1].Y, y3 = Shared_State().Profile_Data[2].Y;
     // "First profile": the new-profile box starts disabled, so the tick typed there is lost and
     // position 1 is smoothed in place.
     Run_Command(Smooth_Polynomial_Dialog, {{1330, "1"}});
-    EXPECT_EQ(nperfiles, 3);
-    Expect_Near(Profile_Data[0].Y, Five_Point_Of(y1));
-    EXPECT_EQ(Profile_Data[1].Y, y2);
-    EXPECT_EQ(Profile_Data[0].Variance[3], 4.0f);
+    EXPECT_EQ(Shared_State().nperfiles, 3);
+    Expect_Near(Shared_State().Profile_Data[0].Y, Five_Point_Of(y1));
+    EXPECT_EQ(Shared_State().Profile_Data[1].Y, y2);
+    EXPECT_EQ(Shared_State().Profile_Data[0].Variance[3], 4.0f);
     // "All profiles": the refinement profile is named and left alone, the others smoothed.
     Put_Peak_Profile(1, "a.dat", "DATA");
     Run_Command(Smooth_Polynomial_Dialog, {{1020, "2"}});
-    Expect_Near(Profile_Data[0].Y, Five_Point_Of(y1));
-    EXPECT_EQ(Profile_Data[1].Y, y2);
-    Expect_Near(Profile_Data[2].Y, Five_Point_Of(y3));
+    Expect_Near(Shared_State().Profile_Data[0].Y, Five_Point_Of(y1));
+    EXPECT_EQ(Shared_State().Profile_Data[1].Y, y2);
+    Expect_Near(Shared_State().Profile_Data[2].Y, Five_Point_Of(y3));
     EXPECT_EQ(Error_Boxes(), std::vector<std::string>{"Profile b.prf\ris of PRF type. It will be ignored"});
 }
 
 TEST_F(PlotterSmoothingDialogs, FourierFilteringMakesANewSmoothedProfileAndItsEfficiencyFile) {
     Put_Peak_Profile(1, "a.dat", "DATA");
-    const Diffraction_Pattern before = Profile_Data[0];
+    const Diffraction_Pattern before = Shared_State().Profile_Data[0];
     Run_Command(Smooth_Fourier_Dialog, {{1282, "3"}, {1330, "1"}, {1647, "1"}});
-    ASSERT_EQ(nperfiles, 2);
-    const Diffraction_Pattern& smoothed = Profile_Data[1];
-    EXPECT_EQ(Profile_Data[0].Y, before.Y);  // the source stays
+    ASSERT_EQ(Shared_State().nperfiles, 2);
+    const Diffraction_Pattern& smoothed = Shared_State().Profile_Data[1];
+    EXPECT_EQ(Shared_State().Profile_Data[0].Y, before.Y);  // the source stays
     Expect_Near(smoothed.Y, Fourier_Of(before.Y, 3.0f));
     EXPECT_EQ(smoothed.X, before.X);
     EXPECT_EQ(smoothed.Variance, before.Variance);
-    EXPECT_EQ(Profile_Files[1].Kind, "SMOO");
-    EXPECT_EQ(Profile_Files[1].File_Name, "<smoothing>");
+    EXPECT_EQ(Shared_State().Profile_Files[1].Kind, "SMOO");
+    EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "<smoothing>");
     EXPECT_EQ(smoothed.Title, "Smoothing Fourier of a.dat");
     // One record a point: shift 0, raw over smoothed.
     std::ifstream in(Efficiency_File_Name);
@@ -131,7 +132,7 @@ TEST_F(PlotterSmoothingDialogs, FourierFilteringMakesANewSmoothedProfileAndItsEf
 
 TEST_F(PlotterSmoothingDialogs, AZeroSmoothedValueGivesEfficiencyOne) {
     Put_Profile(1, "zero.dat", "DATA", std::vector<float>(8, 1.0f));
-    std::fill(Profile_Data[0].Y.begin(), Profile_Data[0].Y.end(), 0.0f);
+    std::fill(Shared_State().Profile_Data[0].Y.begin(), Shared_State().Profile_Data[0].Y.end(), 0.0f);
     Run_Command(Smooth_Fourier_Dialog, {{1330, "1"}, {1647, "1"}});
     std::ifstream in(Efficiency_File_Name);
     std::string line;
@@ -148,11 +149,11 @@ TEST_F(PlotterSmoothingDialogs, FourierOfAllProfilesSkipsTheKindsOtherThanDataAn
     Put_Peak_Profile(1, "a.dat", "DATA");
     Put_Peak_Profile(2, "b.prf", "PRF");
     Put_Peak_Profile(3, "c.smo", "SMOO");
-    const std::vector<float> y1 = Profile_Data[0].Y, y2 = Profile_Data[1].Y, y3 = Profile_Data[2].Y;
+    const std::vector<float> y1 = Shared_State().Profile_Data[0].Y, y2 = Shared_State().Profile_Data[1].Y, y3 = Shared_State().Profile_Data[2].Y;
     Run_Command(Smooth_Fourier_Dialog, {{1282, "4"}, {1020, "2"}, {1647, "1"}});
-    Expect_Near(Profile_Data[0].Y, Fourier_Of(y1, 4.0f));
-    EXPECT_EQ(Profile_Data[1].Y, y2);
-    Expect_Near(Profile_Data[2].Y, Fourier_Of(y3, 4.0f));
+    Expect_Near(Shared_State().Profile_Data[0].Y, Fourier_Of(y1, 4.0f));
+    EXPECT_EQ(Shared_State().Profile_Data[1].Y, y2);
+    Expect_Near(Shared_State().Profile_Data[2].Y, Fourier_Of(y3, 4.0f));
     EXPECT_EQ(Error_Boxes(), std::vector<std::string>{"Profile b.prf\ris not of DATA type. It will be ignored"});
     EXPECT_FALSE(fs::exists(Efficiency_File_Name));  // only with a new profile
 }
@@ -188,31 +189,31 @@ TEST_F(PlotterSmoothingDialogs, TheNumberIsCheckedAndRefusedKindsAndCancelChange
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
         Put_Peak_Profile(1, "a.dat", c.kind);
-        const std::vector<float> before = Profile_Data[0].Y;
+        const std::vector<float> before = Shared_State().Profile_Data[0].Y;
         Run_Command(c.command, c.fields, c.button);
-        EXPECT_EQ(nperfiles, 1);
-        EXPECT_EQ(Profile_Data[0].Y != before, c.smoothed);
+        EXPECT_EQ(Shared_State().nperfiles, 1);
+        EXPECT_EQ(Shared_State().Profile_Data[0].Y != before, c.smoothed);
         EXPECT_EQ(Error_Boxes(), c.boxes);
     }
 }
 
 TEST_F(PlotterSmoothingDialogs, InSinglePlotModeOnlyTheFirstProfileIsSmoothed) {
-    Plot_Mode = "single";
+    Shared_State().Plot_Mode = "single";
     Put_Peak_Profile(1, "a.dat", "DATA");
     Put_Peak_Profile(2, "b.dat", "DATA");
-    const std::vector<float> y1 = Profile_Data[0].Y, y2 = Profile_Data[1].Y;
+    const std::vector<float> y1 = Shared_State().Profile_Data[0].Y, y2 = Shared_State().Profile_Data[1].Y;
     Run_Command(Smooth_Polynomial_Dialog, {{1020, "2"}});  // the radio buttons are disabled
-    Expect_Near(Profile_Data[0].Y, Five_Point_Of(y1));
-    EXPECT_EQ(Profile_Data[1].Y, y2);
+    Expect_Near(Shared_State().Profile_Data[0].Y, Five_Point_Of(y1));
+    EXPECT_EQ(Shared_State().Profile_Data[1].Y, y2);
 }
 
 TEST_F(PlotterSmoothingDialogs, ANewProfileIsRefusedWhenTheStoreIsFull) {
     Put_Peak_Profile(1, "a.dat", "DATA");
-    const std::vector<float> y1 = Profile_Data[0].Y;
-    nperfiles = Max_Profiles;
+    const std::vector<float> y1 = Shared_State().Profile_Data[0].Y;
+    Shared_State().nperfiles = Max_Profiles;
     Run_Command(Smooth_Fourier_Dialog, {{1330, "1"}, {1647, "1"}});
-    EXPECT_EQ(nperfiles, Max_Profiles);
-    EXPECT_EQ(Profile_Data[0].Y, y1);
+    EXPECT_EQ(Shared_State().nperfiles, Max_Profiles);
+    EXPECT_EQ(Shared_State().Profile_Data[0].Y, y1);
     EXPECT_EQ(Error_Boxes(), std::vector<std::string>{Store_Full_Message});
     EXPECT_FALSE(fs::exists(Efficiency_File_Name));
 }

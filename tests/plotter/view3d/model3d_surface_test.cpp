@@ -4,6 +4,7 @@
 #include "plotter/view3d/model3d_surface.hpp"
 
 #include "plotter/shared/grid_state.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
@@ -20,15 +21,15 @@ using namespace Plotter;
 // nx points x = 10, 10.5, ... and ny patterns at temperatures 100, 110, ...; I(i, j) = i * j
 // (1-based) plus a bump, so the lowest value is 1 at (1, 1) and the highest at (nx, ny).
 void Make_Grid(int nx, int ny, int loaded) {
-    Grid_X.clear(), Grid_Y.clear(), Grid_Z.clear();
-    for (int i = 1; i <= nx; ++i) Grid_X.push_back(10.0f + 0.5f * (i - 1));
-    for (int j = 1; j <= ny; ++j) Grid_Y.push_back(100.0f + 10.0f * (j - 1));
+    Shared_State().Grid_X.clear(), Shared_State().Grid_Y.clear(), Shared_State().Grid_Z.clear();
+    for (int i = 1; i <= nx; ++i) Shared_State().Grid_X.push_back(10.0f + 0.5f * (i - 1));
+    for (int j = 1; j <= ny; ++j) Shared_State().Grid_Y.push_back(100.0f + 10.0f * (j - 1));
     for (int j = 1; j <= ny; ++j)
-        for (int i = 1; i <= nx; ++i) Grid_Z.push_back(float(i * j));
-    Grid_Y_Title = "Temperature";
-    Plot_X_Title = "2Theta (degrees)";
-    nperfiles = loaded;
-    Model3D_Grid_Z = Grid_Z;
+        for (int i = 1; i <= nx; ++i) Shared_State().Grid_Z.push_back(float(i * j));
+    Shared_State().Grid_Y_Title = "Temperature";
+    Shared_State().Plot_X_Title = "2Theta (degrees)";
+    Shared_State().nperfiles = loaded;
+    Model3D_Grid_Z = Shared_State().Grid_Z;
 }
 
 class Model3DSurface : public ::testing::Test {
@@ -107,7 +108,7 @@ TEST_F(Model3DSurface, LabelsAndMaterials) {
         std::vector<std::string> pattern_labels;  // front to back
     };
     for (const Case& c : {Case{4, {"130.0", "", "", "", "100.0"}}, Case{8, {"130.0", "120.0", "110.0", "100.0", "100.0"}}}) {
-        nperfiles = c.loaded;
+        Shared_State().nperfiles = c.loaded;
         Build_Model3D_Surface();
         const std::vector<Gui::Text_3D>& t = Model3D_Mesh.objects.at(Model3D_Label_Object).texts;
         ASSERT_EQ(t.size(), 12u);
@@ -152,7 +153,7 @@ TEST_F(Model3DSurface, LowPassFilterSmoothsItsOwnCopyAndKeepsTheCornerBlocks) {
     Make_Grid(12, 8, 8);
     // Noise on a plane: a direct five-point sum along the points, then across the patterns.
     for (std::size_t k = 0; k < Model3D_Grid_Z.size(); ++k) Model3D_Grid_Z[k] += (k * 7919 % 13) * 0.5f;
-    const std::vector<float> before = Model3D_Grid_Z, main_grid = Grid_Z;
+    const std::vector<float> before = Model3D_Grid_Z, main_grid = Shared_State().Grid_Z;
     const int nx = 12, ny = 8;
     auto at = [&](const std::vector<float>& g, int i, int j) { return double(g[std::size_t((j - 1) * nx + i - 1)]); };
     std::vector<double> rows(before.begin(), before.end());
@@ -171,7 +172,7 @@ TEST_F(Model3DSurface, LowPassFilterSmoothsItsOwnCopyAndKeepsTheCornerBlocks) {
     for (std::size_t k = 0; k < expect.size(); ++k) EXPECT_NEAR(Model3D_Grid_Z[k], expect[k], 1e-4) << k;
     for (const auto& [i, j] : {std::pair{1, 1}, {2, 2}, {nx, 1}, {nx - 1, 2}, {1, ny}, {2, ny - 1}, {nx, ny}, {nx - 1, ny - 1}})
         EXPECT_EQ(at(Model3D_Grid_Z, i, j), at(before, i, j));
-    EXPECT_EQ(Grid_Z, main_grid);
+    EXPECT_EQ(Shared_State().Grid_Z, main_grid);
     // A second pass smooths the smoothed grid again.
     const std::vector<float> once = Model3D_Grid_Z;
     Smooth_Pattern_Grid();

@@ -9,13 +9,14 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/grid_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_timers.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -44,15 +45,15 @@ protected:
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Recorded_Boxes.clear();
         Model3D_View = Model3D_View_State{};
-        Grid_X.clear(), Grid_Y.clear(), Grid_Z.clear();
-        for (int i = 0; i < 20; ++i) Grid_X.push_back(10.0f + i);
-        for (int j = 1; j <= 6; ++j) Grid_Y.push_back(float(j));
+        Shared_State().Grid_X.clear(), Shared_State().Grid_Y.clear(), Shared_State().Grid_Z.clear();
+        for (int i = 0; i < 20; ++i) Shared_State().Grid_X.push_back(10.0f + i);
+        for (int j = 1; j <= 6; ++j) Shared_State().Grid_Y.push_back(float(j));
         for (int j = 1; j <= 6; ++j)
-            for (int i = 0; i < 20; ++i) Grid_Z.push_back(float(100 + 50 * std::sin(i + j) + j * i));
-        Grid_Y_Title = "Pattern";
-        nperfiles = 6;
-        Plot_Mode = "multi";
-        Window_Origin_X = 0, Window_Origin_Y = 0, Window_Width_Units = 1200, Window_Height_Units = 800;
+            for (int i = 0; i < 20; ++i) Shared_State().Grid_Z.push_back(float(100 + 50 * std::sin(i + j) + j * i));
+        Shared_State().Grid_Y_Title = "Pattern";
+        Shared_State().nperfiles = 6;
+        Shared_State().Plot_Mode = "multi";
+        Shared_State().Window_Origin_X = 0, Shared_State().Window_Origin_Y = 0, Shared_State().Window_Width_Units = 1200, Shared_State().Window_Height_Units = 800;
     }
     // The handle the model window will have: the next child window's.
     static int Next_Handle() {
@@ -97,7 +98,7 @@ protected:
 
 TEST_F(Model3DWindow, OpensAtItsStartingViewAndCloseGivesTheMainWindowBack) {
     Model3D_View.Eye_Rotation = 77, Model3D_View.Scale_X = 3, Model3D_View.Render_Mode = 1;
-    Fault_Log.clear();
+    Shared_State().Fault_Log.clear();
     Run({});
     const Model3D_View_State& v = Model3D_View;
     EXPECT_EQ(v.Eye_Rotation, -45);
@@ -114,11 +115,11 @@ TEST_F(Model3DWindow, OpensAtItsStartingViewAndCloseGivesTheMainWindowBack) {
     EXPECT_NEAR(v.Light_Z, 12 * std::sqrt(0.5), 1e-5);
     EXPECT_EQ(v.Model_Window, -1);
     EXPECT_EQ(Gui::Child_Geometry(window_).width, 0);  // the child window is gone
-    EXPECT_EQ(Plot_Mode, "multi");
-    EXPECT_TRUE(Fault_Log.empty());
+    EXPECT_EQ(Shared_State().Plot_Mode, "multi");
+    EXPECT_TRUE(Shared_State().Fault_Log.empty());
     // The model was built from the window's once-smoothed copy; the main grid is untouched.
     EXPECT_EQ(Mesh_Info(Model3D_Mesh).vertices > 120, true);
-    EXPECT_NE(Model3D_Grid_Z, Grid_Z);
+    EXPECT_NE(Model3D_Grid_Z, Shared_State().Grid_Z);
 }
 
 TEST_F(Model3DWindow, DraggingTurnsAndTiltsTheViewHalfATurnPerWindow) {
@@ -246,12 +247,12 @@ TEST_F(Model3DWindow, ScaleFactorsFromPointTwoToFiveAreTaken) {
 }
 
 TEST_F(Model3DWindow, TheLowPassFilterSmoothsTheWindowsCopyOnly) {
-    const std::vector<float> main_grid = Grid_Z;
+    const std::vector<float> main_grid = Shared_State().Grid_Z;
     Run({});
     const std::vector<float> once = Model3D_Grid_Z;
     Run({Command(40061), Command(40061)});
     EXPECT_NE(Model3D_Grid_Z, once);
-    EXPECT_EQ(Grid_Z, main_grid);
+    EXPECT_EQ(Shared_State().Grid_Z, main_grid);
     // Each opening starts again from the main grid.
     Run({});
     EXPECT_EQ(Model3D_Grid_Z, once);

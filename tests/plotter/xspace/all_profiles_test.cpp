@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "plotter/shared/plotter_state.hpp"
 
 namespace {
 
@@ -65,15 +66,15 @@ TEST_F(XspaceAllProfiles, ChangesThatCannotBeMadeAreRefusedAndConvertNothing) {
     for (const Case& c : cases) {
         Reset_Plotter_State();
         Load(Profile("2theta", {10.f, 20.f}, 1.5406f), File("a.dat"));
-        Present_Xspace = c.present;
-        Mixed_Scattering_Variables = c.mixed;
+        Shared_State().Present_Xspace = c.present;
+        Shared_State().Mixed_Scattering_Variables = c.mixed;
         int status = 5;
         std::string message;
         Convert_Profiles_Xspace(c.target, status, message);
         EXPECT_EQ(status, -1) << c.present << " -> " << c.target;
         EXPECT_EQ(message, c.message) << c.present << " -> " << c.target;
-        EXPECT_EQ(Present_Xspace, c.present);
-        EXPECT_EQ(Profile_Data[0].X, (std::vector<float>{10.f, 20.f}));
+        EXPECT_EQ(Shared_State().Present_Xspace, c.present);
+        EXPECT_EQ(Shared_State().Profile_Data[0].X, (std::vector<float>{10.f, 20.f}));
     }
 }
 
@@ -81,47 +82,47 @@ TEST_F(XspaceAllProfiles, EveryProfileGoesThroughDToTheTarget) {
     // Three 2theta profiles of one wavelength to Q: no dialog, Q = 4 pi sin(theta) / lambda.
     Gui::Install_Script({});
     for (int k = 0; k < 3; ++k) Load(Profile("2theta", {20.f + 10.f * static_cast<float>(k), 80.f}, 1.5406f), File("p.dat"));
-    Present_Xspace = "2theta";
+    Shared_State().Present_Xspace = "2theta";
     int status = -1;
     std::string message;
     Convert_Profiles_Xspace("q-space", status, message);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
-    EXPECT_EQ(Present_Xspace, "q-space");
-    EXPECT_EQ(Plot_X_Title, "Q (\xC5-1)");
+    EXPECT_EQ(Shared_State().Present_Xspace, "q-space");
+    EXPECT_EQ(Shared_State().Plot_X_Title, "Q (\xC5-1)");
     EXPECT_TRUE(Gui::Menu_Checked(Menu_Xspace_Q));
     for (int k = 0; k < 3; ++k) {
         const double two_theta = 20.0 + 10.0 * k;
         const double q = 4 * Pi * std::sin(two_theta / 2 * Pi / 180) / 1.5406;
-        EXPECT_NEAR(Profile_Data[static_cast<std::size_t>(k)].X[0], q, 2e-6 * q) << k;
+        EXPECT_NEAR(Shared_State().Profile_Data[static_cast<std::size_t>(k)].X[0], q, 2e-6 * q) << k;
     }
     // Q to s divides by 2 pi, the order kept; then back to 2theta through d.
-    const std::vector<float> q_values = Profile_Data[0].X;
+    const std::vector<float> q_values = Shared_State().Profile_Data[0].X;
     Convert_Profiles_Xspace("s-space", status, message);
     ASSERT_EQ(status, 0);
-    for (std::size_t i = 0; i < q_values.size(); ++i) EXPECT_NEAR(Profile_Data[0].X[i], q_values[i] / (2 * Pi), 1e-6);
+    for (std::size_t i = 0; i < q_values.size(); ++i) EXPECT_NEAR(Shared_State().Profile_Data[0].X[i], q_values[i] / (2 * Pi), 1e-6);
     Convert_Profiles_Xspace("2theta", status, message);
     ASSERT_EQ(status, 0);
-    EXPECT_NEAR(Profile_Data[2].X[0], 40.0, 1e-4);
-    EXPECT_NEAR(Profile_Data[2].X[1], 80.0, 1e-4);
+    EXPECT_NEAR(Shared_State().Profile_Data[2].X[0], 40.0, 1e-4);
+    EXPECT_NEAR(Shared_State().Profile_Data[2].X[1], 80.0, 1e-4);
 
     // Profiles of both origins share d, Q and s.
     Reset_Plotter_State();
     Load(Profile("2theta", {30.f}, 1.5406f), File("x.dat"));
     Load(Profile("TOF", {12000.f}, 6000.f), File("t.dat"));
-    Present_Xspace = "d-space";
-    Profile_Data[0].X = {static_cast<float>(1.5406 / (2 * std::sin(15 * Pi / 180)))};
-    Profile_Data[1].X = {2.0f};
-    Mixed_Scattering_Variables = true;
+    Shared_State().Present_Xspace = "d-space";
+    Shared_State().Profile_Data[0].X = {static_cast<float>(1.5406 / (2 * std::sin(15 * Pi / 180)))};
+    Shared_State().Profile_Data[1].X = {2.0f};
+    Shared_State().Mixed_Scattering_Variables = true;
     Convert_Profiles_Xspace("s-space", status, message);
     ASSERT_EQ(status, 0);
-    EXPECT_NEAR(Profile_Data[1].X[0], 0.5, 1e-7);
+    EXPECT_NEAR(Shared_State().Profile_Data[1].X[0], 0.5, 1e-7);
     // No profile loaded: the check passes without a dialog and the space changes.
     Reset_Plotter_State();
-    Present_Xspace = "2theta";
+    Shared_State().Present_Xspace = "2theta";
     Convert_Profiles_Xspace("d-space", status, message);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Present_Xspace, "d-space");
+    EXPECT_EQ(Shared_State().Present_Xspace, "d-space");
     EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
 }
 
@@ -153,7 +154,7 @@ TEST_F(XspaceAllProfiles, AZeroWavelengthOpensTheGridOfAllProfiles) {
         Load(Profile("2theta", {10.f, 20.f}, 1.5406f, 1.5444f), File("one.dat"));
         Load(Profile("2theta", {10.f, 20.f}, 0.f, 1.5444f), File("two.dat"));
         Load(Profile("2theta", {10.f, 20.f}, 2.0f, 2.0f), File("three.dat"));
-        Present_Xspace = "2theta";
+        Shared_State().Present_Xspace = "2theta";
         Gui::Install_Script(c.presses, c.answers);
         int status = 5;
         std::string message;
@@ -163,17 +164,17 @@ TEST_F(XspaceAllProfiles, AZeroWavelengthOpensTheGridOfAllProfiles) {
         if (!c.message.empty()) {
             EXPECT_EQ(message, c.message) << c.name;
         }
-        EXPECT_FLOAT_EQ(Profile_Data[1].Wavelengths[0], c.lambda2_of_2) << c.name;
-        EXPECT_EQ(Profile_Files[1].File_Name, "two.dat") << c.name;
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[1].Wavelengths[0], c.lambda2_of_2) << c.name;
+        EXPECT_EQ(Shared_State().Profile_Files[1].File_Name, "two.dat") << c.name;
         // Lambda 2 is shown read-only and written back as shown.
-        EXPECT_FLOAT_EQ(Profile_Data[1].Wavelengths[1], 1.5444f) << c.name;
+        EXPECT_FLOAT_EQ(Shared_State().Profile_Data[1].Wavelengths[1], 1.5444f) << c.name;
         const bool converted = c.status == 0;
-        EXPECT_EQ(Present_Xspace, converted ? "d-space" : "2theta") << c.name;
-        EXPECT_EQ(Profile_Data[0].X[0] != 10.f, converted) << c.name;
+        EXPECT_EQ(Shared_State().Present_Xspace, converted ? "d-space" : "2theta") << c.name;
+        EXPECT_EQ(Shared_State().Profile_Data[0].X[0] != 10.f, converted) << c.name;
         if (c.name == "Set all then OK") {
-            EXPECT_FLOAT_EQ(Profile_Data[0].Wavelengths[0], 1.5406f);
-            EXPECT_FLOAT_EQ(Profile_Data[2].Wavelengths[0], 1.5406f);
-            EXPECT_FLOAT_EQ(Profile_Data[2].Wavelengths[1], 2.0f);  // lambda 2 is not set
+            EXPECT_FLOAT_EQ(Shared_State().Profile_Data[0].Wavelengths[0], 1.5406f);
+            EXPECT_FLOAT_EQ(Shared_State().Profile_Data[2].Wavelengths[0], 1.5406f);
+            EXPECT_FLOAT_EQ(Shared_State().Profile_Data[2].Wavelengths[1], 2.0f);  // lambda 2 is not set
         }
         EXPECT_FALSE(Gui::Dialog_Loaded(Dialog_Wavelength_Grid)) << c.name;
         Gui::Remove_Script();
@@ -210,8 +211,8 @@ TEST_F(XspaceAllProfiles, TheDttGridSetsBothConstantsOfEveryRow) {
         Profile_Dtt_Grid_Dialog(status);
         EXPECT_EQ(status, c.status) << c.name;
         for (int k = 0; k < 2; ++k) {
-            EXPECT_FLOAT_EQ(Profile_Data[static_cast<std::size_t>(k)].Wavelengths[0], c.dtt1) << c.name;
-            EXPECT_FLOAT_EQ(Profile_Data[static_cast<std::size_t>(k)].Wavelengths[1], c.dtt2) << c.name;
+            EXPECT_FLOAT_EQ(Shared_State().Profile_Data[static_cast<std::size_t>(k)].Wavelengths[0], c.dtt1) << c.name;
+            EXPECT_FLOAT_EQ(Shared_State().Profile_Data[static_cast<std::size_t>(k)].Wavelengths[1], c.dtt2) << c.name;
         }
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
@@ -225,7 +226,7 @@ TEST_F(XspaceAllProfiles, TheDttGridSetsBothConstantsOfEveryRow) {
     // A TOF window checks dtt1 only: dtt2 may be anything, and the heading names dtt.
     Reset_Plotter_State();
     Load(Profile("TOF", {1000.f}, 0.f, -3.f), File("bad.dat"));
-    Present_Xspace = "TOF";
+    Shared_State().Present_Xspace = "TOF";
     Gui::Install_Script({}, {Answer(1)});
     std::string message;
     Convert_Profiles_Xspace("d-space", status, message);

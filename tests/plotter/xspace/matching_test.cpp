@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <set>
+#include "plotter/shared/plotter_state.hpp"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(XspaceMatching, PresentXspaceSetsTheMenuAndTheTitles) {
     }
     for (const Case& c : cases) {
         Set_Present_Xspace(c.name + "   ");
-        EXPECT_EQ(Present_Xspace, c.name);
+        EXPECT_EQ(Shared_State().Present_Xspace, c.name);
         for (int item : Menu_Items) {
             if (item == Menu_Change_Wavelength || item == Menu_Change_Dtt) {
                 EXPECT_EQ(Gui::Menu_Enabled(item), c.enabled.count(item) == 1) << c.name << " " << item;
@@ -72,16 +73,16 @@ TEST_F(XspaceMatching, PresentXspaceSetsTheMenuAndTheTitles) {
                 EXPECT_EQ(Gui::Menu_Enabled(item), c.enabled.count(item) == 1) << c.name << " " << item;
             }
         }
-        EXPECT_EQ(Plot_X_Title, c.x_title) << c.name;
-        EXPECT_EQ(Plot_Y_Title, c.y_title) << c.name;
+        EXPECT_EQ(Shared_State().Plot_X_Title, c.x_title) << c.name;
+        EXPECT_EQ(Shared_State().Plot_Y_Title, c.y_title) << c.name;
     }
     // The enabled state of 2theta and TOF is not this routine's.
     EXPECT_TRUE(Gui::Menu_Enabled(Menu_Xspace_2theta));
     EXPECT_TRUE(Gui::Menu_Enabled(Menu_Xspace_Tof));
     Set_Present_Xspace("Distance", "PRF");
-    EXPECT_EQ(Plot_Y_Title, "G(R) x 1000");
+    EXPECT_EQ(Shared_State().Plot_Y_Title, "G(R) x 1000");
     Set_Present_Xspace("a name much longer than twenty characters");
-    EXPECT_EQ(Present_Xspace, "a name much longer t");
+    EXPECT_EQ(Shared_State().Present_Xspace, "a name much longer t");
 }
 
 TEST_F(XspaceMatching, ProfilesAreAcceptedOrRefusedByPresentSpaceAndKind) {
@@ -139,22 +140,22 @@ TEST_F(XspaceMatching, ProfilesAreAcceptedOrRefusedByPresentSpaceAndKind) {
     };
     for (const Case& c : cases) {
         Reset_Plotter_State();
-        Present_Xspace = c.present;
-        Plot_X_Title = "kept";
+        Shared_State().Present_Xspace = c.present;
+        Shared_State().Plot_X_Title = "kept";
         Diffraction_Pattern p = Profile(c.variable, {10.f, 20.f}, 1.5406f);
         const Diffraction_Pattern before = p;
         Profile_File_Record f = File("new.dat");
-        Xspace_Status = 7;
-        Xspace_Message = "as passed";
-        Match_Profile_Xspace(p, f, Xspace_Status, Xspace_Message);
+        Shared_State().Xspace_Status = 7;
+        Shared_State().Xspace_Message = "as passed";
+        Match_Profile_Xspace(p, f, Shared_State().Xspace_Status, Shared_State().Xspace_Message);
         const std::string label = c.present + " / " + c.variable;
-        EXPECT_EQ(Xspace_Status, c.status) << label;
-        EXPECT_EQ(Xspace_Message, c.message) << label;
+        EXPECT_EQ(Shared_State().Xspace_Status, c.status) << label;
+        EXPECT_EQ(Shared_State().Xspace_Message, c.message) << label;
         EXPECT_EQ(p.X, before.X) << label;  // nothing of these is converted
         const bool takes_space = c.present == "----" && c.status == 0;
-        EXPECT_EQ(Present_Xspace, takes_space ? c.variable : c.present) << label;
+        EXPECT_EQ(Shared_State().Present_Xspace, takes_space ? c.variable : c.present) << label;
         if (c.status != 0) {
-            EXPECT_EQ(Plot_X_Title, "kept") << label;
+            EXPECT_EQ(Shared_State().Plot_X_Title, "kept") << label;
         }
     }
     // The empty window takes a general abscissa with its titles, no menu item by this routine.
@@ -162,14 +163,14 @@ TEST_F(XspaceMatching, ProfilesAreAcceptedOrRefusedByPresentSpaceAndKind) {
     for (int item : Menu_Items) Gui::Set_Menu_Checked(item, false);
     Diffraction_Pattern t = Profile("Temperature", {1.f}, 0.f);
     Profile_File_Record f = File("t.dat");
-    Match_Profile_Xspace(t, f, Xspace_Status, Xspace_Message);
-    EXPECT_EQ(Plot_X_Title, "Temperature");
-    EXPECT_EQ(Plot_Y_Title, "F(Temperature)");
+    Match_Profile_Xspace(t, f, Shared_State().Xspace_Status, Shared_State().Xspace_Message);
+    EXPECT_EQ(Shared_State().Plot_X_Title, "Temperature");
+    EXPECT_EQ(Shared_State().Plot_Y_Title, "F(Temperature)");
     for (int item : Menu_Items) EXPECT_FALSE(Gui::Menu_Checked(item)) << item;
     // The message is cut to the caller's width.
     std::string short_message;
     int status = -1;
-    Present_Xspace = "2theta";
+    Shared_State().Present_Xspace = "2theta";
     Diffraction_Pattern tof = Profile("TOF", {1.f}, 1.f);
     Match_Profile_Xspace(tof, f, status, short_message, 10);
     EXPECT_EQ(short_message, "Present sp");
@@ -196,7 +197,7 @@ TEST_F(XspaceMatching, ProfilesOfAnotherOriginAreConvertedIntoThePresentSpace) {
     Gui::Install_Script({});
     for (const Case& c : cases) {
         Reset_Plotter_State();
-        Present_Xspace = c.present;
+        Shared_State().Present_Xspace = c.present;
         Diffraction_Pattern p = Profile(c.variable, {c.x}, c.c1, c.c2);
         Profile_File_Record f = File("c.dat");
         int status = -1;
@@ -206,7 +207,7 @@ TEST_F(XspaceMatching, ProfilesOfAnotherOriginAreConvertedIntoThePresentSpace) {
         EXPECT_EQ(message, "as passed");
         EXPECT_NEAR(p.X[0], c.expected, 2e-6 * c.expected) << c.present << " " << c.variable;
         EXPECT_EQ(p.Scattering_Variable, c.variable);
-        EXPECT_EQ(Present_Xspace, c.present);
+        EXPECT_EQ(Shared_State().Present_Xspace, c.present);
     }
     EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
 }
@@ -239,7 +240,7 @@ TEST_F(XspaceMatching, MissingConstantsAreAskedForOnce) {
     };
     for (const Case& c : cases) {
         Reset_Plotter_State();
-        Present_Xspace = c.present;
+        Shared_State().Present_Xspace = c.present;
         Gui::Install_Script({}, c.answers);
         Diffraction_Pattern p = Profile(c.variable, {40.f}, 0.f);
         Profile_File_Record f = File("zero.dat   ");

@@ -2,13 +2,14 @@
 // plotter's state reset, and profiles built from x values.
 #pragma once
 
+#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/xspace/xspace.hpp"
 
 #include "platform/gui/kit_menus.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 
 #include <string>
 #include <vector>
@@ -66,9 +67,9 @@ inline Profile_File_Record File(const std::string& name) {
 
 // Puts a profile into the next position of the store.
 inline void Load(const Diffraction_Pattern& p, const Profile_File_Record& f) {
-    Profile_Data[static_cast<std::size_t>(nperfiles)] = p;
-    Profile_Files[static_cast<std::size_t>(nperfiles)] = f;
-    ++nperfiles;
+    Shared_State().Profile_Data[static_cast<std::size_t>(Shared_State().nperfiles)] = p;
+    Shared_State().Profile_Files[static_cast<std::size_t>(Shared_State().nperfiles)] = f;
+    ++Shared_State().nperfiles;
 }
 
 }  // namespace Xspace_Test

@@ -12,7 +12,7 @@
 
 #include "benchmarks/allocation_counter.hpp"
 #include "library/crystal/unit_cell_type.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_rotations.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "refinement/calc/flipping_ratios.hpp"

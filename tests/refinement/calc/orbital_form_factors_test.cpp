@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/profiles/harmonics.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/harmonics/harmonics.hpp"
+#include "library/messages/messages.hpp"
 #include "refinement/calc/multipole_form_factors.hpp"
 #include "refinement/calc/orbital_form_factors.hpp"
 #include "refinement/calc/radial_integrals.hpp"

@@ -1,6 +1,6 @@
 // The library's message routines in their console flavour: the lines they write on standard
 // output or on a unit, the answer they read and the fatal error.
-#include "refinement/console/console_messages.hpp"
+#include "library/messages/messages_console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/console/console_screen.hpp"
 #include "refinement/model/refinement_stop.hpp"
@@ -28,7 +28,7 @@ protected:
     std::streambuf* kept_input = nullptr;
     std::istringstream input;
     void SetUp() override {
-        Refinement_Console::Install_Console_Messages();
+        LTMD_Messages::Install_Console_Messages();
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Message_Answer = "?";
         kept_input = std::cin.rdbuf(input.rdbuf());

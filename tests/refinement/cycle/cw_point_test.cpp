@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "refinement/cycle/asymmetry_terms.hpp"
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/profile_functions.hpp"
 #include "refinement/model/model_arrays.hpp"

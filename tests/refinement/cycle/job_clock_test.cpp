@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"

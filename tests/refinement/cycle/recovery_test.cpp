@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/model/model_arrays.hpp"

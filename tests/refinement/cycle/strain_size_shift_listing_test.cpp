@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "refinement/cycle/broadening/broadening_internal.hpp"
+#include "refinement/broadening/broadening_internal.hpp"
 #include "refinement/cycle/profile_extra_blocks.hpp"
 #include "refinement/cycle/profile_results.hpp"
 #include "refinement/model/model_arrays.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/random_generators.hpp"
+#include "library/random/random_generators.hpp"
 #include "refinement/cycle/job_clock.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"

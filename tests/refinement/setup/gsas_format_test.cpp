@@ -142,7 +142,7 @@ TEST(GsasFormat, BankLineListingMatchesTheFortranLayout) {
     EXPECT_EQ(head[2].substr(0, 10), "    BANK 1");
 }
 
-// The BANK-line rules of the description: centidegrees for constant wavelength, the
+// The BANK-line rules of the format: centidegrees for constant wavelength, the
 // coefficients as given for time of flight, STD when the type item is missing.
 TEST(GsasFormat, BankLineCoefficientsAndDefaultType) {
     std::string text = "title\nBANK 1 40 4 CONST 1000.0 2.0 0 0\n";

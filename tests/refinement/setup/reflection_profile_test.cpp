@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"

@@ -76,7 +76,7 @@ void Fill_Slot(int s, int p, int id, float key) {
     return ::testing::AssertionSuccess();
 }
 
-// The order of the description: odd-even transposition passes until one makes no exchange,
+// The order the sort must give: odd-even transposition passes until one makes no exchange,
 // a pair exchanged unless key(j+1) - key(j) >= 0.
 std::vector<int> Transposition_Order(const std::vector<float>& key) {
     const int b = int(key.size());

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "refinement/cycle/broadening/broadening_terms.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/resolution_file.hpp"

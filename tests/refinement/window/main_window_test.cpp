@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "tests/refinement/window/window_recorder.hpp"
 #include "tests/support/files.hpp"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_menus.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/group_symbol_table.hpp"
 #include "tests/support/files.hpp"
 #include "tools/extincto/extincto_state.hpp"

@@ -67,7 +67,7 @@ TEST_F(ExtinctoKeywordFile, LinesByTheirKeyword) {
         {"CENT maybe\n", 'M', 'Y', true, ""},
         {"cent\n", 'M', 'Y', true, ""},
         {"FILE C:\\data\\zeo.hkl\n", 'M', 'Y', true, "zeo.hkl"},  // looked for here
-        {"FILE /home/x/data/zeo.hkl\n", 'M', 'Y', true, "zeo.hkl"},
+        {"FILE /data/zeo.hkl\n", 'M', 'Y', true, "zeo.hkl"},
         {"POWD\n", 'M', 'Y', true, ""},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "library/crystal/reflections_absences.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "tests/tools/hklmerge/hklmerge_fixture.hpp"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "library/maths/numerics_state.hpp"
+#include "library/messages/messages_console.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/units.hpp"
-#include "refinement/console/console_messages.hpp"
 #include "tests/support/files.hpp"
 #include "tests/tools/hklmerge/hklmerge_run_state.hpp"
 #include "tools/hklmerge/hklmerge.hpp"
@@ -24,7 +24,7 @@ protected:
         std::string("hklmerge_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(), true};
 
     void SetUp() override {
-        Refinement_Console::Install_Console_Messages();
+        LTMD_Messages::Install_Console_Messages();
         Start_Run_State();
     }
     void TearDown() override {

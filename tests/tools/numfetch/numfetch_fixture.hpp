@@ -15,7 +15,7 @@
 #include "library/instrument/instrument_current.hpp"
 #include "library/instrument/numor_records.hpp"
 #include "library/patterns/pattern_record.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/instrument/numor_blocks_fixture.hpp"
 #include "tests/support/files.hpp"

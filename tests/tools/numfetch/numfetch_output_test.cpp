@@ -160,8 +160,8 @@ TEST_F(Numfetch_Output, Calibration_Image_File) {
     EXPECT_EQ(int_at(8 + 4 * ((10 - 1) * 128 + (6 - 1))), 0);
 }
 
-// The main road: a data tree of P02 numors added into one pattern by the program, equal
-// to the pattern the library's readers and conversion give from the same numors.
+// The program's main road: a data tree of P02 numors added into one pattern, equal to the
+// pattern the library's readers and conversion give from the same numors.
 TEST_F(Numfetch_Output, Program_Adds_Numors_As_The_Library_Does) {
     P02_Numors(101, 104);
     ASSERT_EQ(Run_Numfetch(Args("-ins P02 -dir D -num 101 104 -add -cod y2o3")), Exit_Normal);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "library/maths/arrays.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "tools/symtabler/symtabler.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "tests/support/files.hpp"
 #include "tools/tesseron/current_file.hpp"
 #include "tools/tesseron/toolbar_settings.hpp"

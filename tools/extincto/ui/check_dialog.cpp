@@ -4,7 +4,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
 #include "tools/extincto/extincto_state.hpp"
 #include "tools/extincto/ui/extincto_program.hpp"

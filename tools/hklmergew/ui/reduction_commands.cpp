@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -30,7 +30,7 @@ namespace {
 constexpr const char* Control_Filter = "Hklmerge Input Files (*.hkm) |*.hkm|";
 constexpr const char* Reflection_Filter = "Reflection Files (*.hkl) |*.hkl|*.int|";
 
-std::string Trimmed(std::string_view text) { return std::string(Trim_Right(text)); }
+using LTMD_Text_Utilities::Trim_Right;
 
 // A path chosen in a file dialog: its folder becomes the working and current directory, its
 // name the file name, and the name before its first "." the code.
@@ -42,7 +42,7 @@ void Take_Chosen_Path(const std::string& chosen) {
         fs::current_path(Program.Working_Directory, ec);
         Gui::Set_Status_Text(1, Program.Working_Directory);
     }
-    File_Name = Trimmed(File_Part(chosen));
+    File_Name = std::string(Trim_Right(File_Part(chosen)));
     Code = Code_Of(File_Name);
     Gui::Set_Status_Text(3, Code);
 }
@@ -76,7 +76,7 @@ void Open_Setup() {
     if (!Ask_Before_Discarding_Edits()) return;
     // A cancelled dialog changes nothing: the record, the code and the file name stay.
     const std::string chosen = Gui::Open_File_Dialog("Open Hklmerge Files", Control_Filter);
-    if (Trimmed(chosen).empty()) return;
+    if (Trim_Right(chosen).empty()) return;
     Clear_Reduction_Setup();
     Take_Chosen_Path(chosen);
     Read_Reduction_File();
@@ -93,12 +93,12 @@ void Open_Setup() {
 void Save_Setup() {
     Read_Setup_From_Form();
     if (Command_Status != 0) return;
-    const std::string proposed = Trimmed(Code).empty() ? File_Name : Trimmed(Code) + ".hkm";
+    const std::string proposed = Trim_Right(Code).empty() ? File_Name : std::string(Trim_Right(Code)) + ".hkm";
     std::error_code ec;
     const fs::path here = fs::current_path(ec);
     const std::string start = proposed.empty() || ec ? proposed : (here / proposed).string();
     const std::string chosen = Gui::Save_File_Dialog("Save Hklmerge Files", Control_Filter, start, "hkm");
-    if (Trimmed(chosen).empty()) return;
+    if (Trim_Right(chosen).empty()) return;
     Take_Chosen_Path(chosen);
     Write_Reduction_File();
     if (Command_Status == 0) Program.Modified = false;
@@ -106,7 +106,7 @@ void Save_Setup() {
 
 // The kit prints no text file itself: the file goes to the system's print spooler.
 void Print_Setup_File() {
-    const std::string name = Trimmed(File_Name);
+    const std::string name = std::string(Trim_Right(File_Name));
     if (name.empty()) return;
     const Gui::Launch_Result printed = Gui::Launch_And_Wait({"lpr", name}, {.working_folder = Program.Working_Directory});
     if (!printed.message.empty()) LTMD_Messages::Show_Error_Box(printed.message);
@@ -134,7 +134,7 @@ void Run_Hklmerge() {
         Save_Setup();
         if (Program.Modified) return;
     }
-    const std::string code = Trimmed(Code);
+    const std::string code = std::string(Trim_Right(Code));
     if (code.empty()) {
         LTMD_Messages::Show_Info_Box("The input file passed to Hklmerge program was empty!");
         return;
@@ -142,8 +142,8 @@ void Run_Hklmerge() {
     // hklmerge reads the code's ".hkm" file: a form saved under a name with more dots would not
     // be the file that runs.
     const std::string control = code + ".hkm";
-    if (!Trimmed(File_Name).empty() && !Same_File(File_Name, control)) {
-        LTMD_Messages::Show_Error_Box("Hklmerge reads the control file " + control + ", not " + Trimmed(File_Name) +
+    if (!Trim_Right(File_Name).empty() && !Same_File(File_Name, control)) {
+        LTMD_Messages::Show_Error_Box("Hklmerge reads the control file " + control + ", not " + std::string(Trim_Right(File_Name)) +
                                       ": save the form as " + control + " to run it!");
         return;
     }
@@ -200,7 +200,7 @@ void Handle_Reduction_Command(int command) {
     case Command::Manual: Handle_Form_Button(Field::Help_Button); break;
     case Command::About: Show_About_Box(); break;
     case Command::View_Output: View_Output_File(".out"); break;
-    case Command::View_Input: View_Text_File(".hkm", Trimmed(Code) + ".hkm"); break;
+    case Command::View_Input: View_Text_File(".hkm", std::string(Trim_Right(Code)) + ".hkm"); break;
     case Command::View_Rejected: View_Output_File(".rej"); break;
     case Command::View_Intensities: View_Output_File(".int"); break;
     default: break;  // the pop-up menus and the tool-bar button 40009 have no action
@@ -211,15 +211,15 @@ void Handle_Form_Button(int button) {
     if (button == Field::Help_Button) {
         // The installation's page where it has one, else the page the build renders.
         const std::string sep(1, Program.Path_Separator);
-        const std::string install = Trimmed(Program.Installation_Directory);
+        const std::string install = std::string(Trim_Right(Program.Installation_Directory));
         const std::string page = install.empty()                  ? std::string()
                                  : Program.System_Tag == "WIND" ? install + sep + "Help" + sep + "hklmerge.chm"
                                                                 : install + sep + "Html" + sep + "hklmerge.html";
         Gui::Open_Help_Or_Document(page, Hklmergew_Document);
     } else if (button == Field::Browse) {
         const std::string chosen = Gui::Open_File_Dialog("Select Reflections Files", Reflection_Filter);
-        if (Trimmed(chosen).empty()) return;
-        Gui::Put_Text(Form_Dialog, Field::Input_File, Trimmed(chosen));
+        if (Trim_Right(chosen).empty()) return;
+        Gui::Put_Text(Form_Dialog, Field::Input_File, std::string(Trim_Right(chosen)));
         Gui::Set_Menu_Enabled(Command::Save, true);
         Gui::Set_Menu_Enabled(Command::Run, true);
         Program.Modified = true;
@@ -227,7 +227,7 @@ void Handle_Form_Button(int button) {
 }
 
 void View_Text_File(std::string_view extension, const std::optional<std::string>& full_name) {
-    std::string name = full_name ? *full_name : Trimmed(Code) + "." + Trimmed(extension);
+    std::string name = full_name ? *full_name : std::string(Trim_Right(Code)) + "." + std::string(Trim_Right(extension));
     const int window = Open_Text_Viewer(name);
     if (window < 0) return;
     Wait_For_Viewer_Close(window);
@@ -236,7 +236,7 @@ void View_Text_File(std::string_view extension, const std::optional<std::string>
 int Open_Text_Viewer(const std::string& name) {
     const std::optional<std::string> existing = runtime::Resolve_File_Name(name);
     if (!existing || !fs::is_regular_file(*existing)) {
-        LTMD_Messages::Show_Info_Box("The file " + Trimmed(name) + " does not exist!");
+        LTMD_Messages::Show_Info_Box("The file " + std::string(Trim_Right(name)) + " does not exist!");
         return -1;
     }
     // The form steps aside while the viewer takes the client area.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "tools/hklmergew/reduction_setup.hpp"

@@ -10,7 +10,7 @@
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/group_generators.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "platform/runtime/format.hpp"

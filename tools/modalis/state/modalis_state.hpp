@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "library/maths/high_water_array.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_record.hpp"
 
 namespace Modalis {

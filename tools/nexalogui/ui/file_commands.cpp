@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "tools/nexalogui/job/input_file.hpp"
 #include "tools/nexalogui/ui/nexalogui_program.hpp"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "platform/runtime/process.hpp"

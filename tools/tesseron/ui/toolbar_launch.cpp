@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_windows.hpp"

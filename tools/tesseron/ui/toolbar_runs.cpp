@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "library/maths/text_trim.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/runtime/folders.hpp"
 #include "tools/tesseron/current_file.hpp"

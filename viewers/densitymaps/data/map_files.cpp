@@ -16,12 +16,13 @@
 #include "library/formats/structure_file_entry.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/maps/density_map.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_binary.hpp"
 #include "platform/runtime/binary.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "viewers/densitymaps/data/map_sampling.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Densmap {
 
@@ -32,10 +33,8 @@ void Fail(std::string_view message) {
     Fourier_Input_Data.input_error = true;
 }
 
-std::string Trim_Right(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
-    return text;
-}
+using LTMD_Text_Utilities::Trim_Right_Blanks_And_Nul;
+using LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs;
 
 // The number of grid points nx ny nz in 64 bits, or 0 when a count is below 1 or the map would
 // exceed Max_Map_Points.
@@ -106,11 +105,6 @@ bool Read_Grid_Integers(std::string_view text, std::array<int, 9>& numbers) {
     return true;
 }
 
-std::string_view Left_Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    return text;
-}
-
 std::string_view First_80(std::string_view text) { return text.substr(0, std::min<std::size_t>(text.size(), 80)); }
 
 // Writes items 1 to 29 of a binary map file for the converted map.
@@ -150,7 +144,7 @@ void Read_Map_Header(int unit) {
     std::string text;
     if (!runtime::Read_Unformatted(unit, runtime::Fixed(text, Map_Title_Bytes)).ok())
         return Fail("Error reading the binary file...(Title)");
-    in.title = Trim_Right(text);
+    in.title = std::string(Trim_Right_Blanks_And_Nul(text));
     if (!runtime::Read_Unformatted(unit, runtime::Fixed(text, Map_Version_Bytes)).ok())
         return Fail("Version of Mapsynth-Densmap NOT FOUND in the binary file");
     map.version_tag = text;
@@ -167,10 +161,10 @@ void Read_Map_Header(int unit) {
     std::string names[4];
     for (auto& name : names)
         if (!runtime::Read_Unformatted(unit, runtime::Fixed(name, Map_Name_Bytes)).ok()) return Fail(Files_Message);
-    in.input_file = Trim_Right(names[0]);
-    in.bin_file = Trim_Right(names[1]);
-    in.reflections_file = Trim_Right(names[2]);
-    in.atoms_file = Trim_Right(names[3]);
+    in.input_file = std::string(Trim_Right_Blanks_And_Nul(names[0]));
+    in.bin_file = std::string(Trim_Right_Blanks_And_Nul(names[1]));
+    in.reflections_file = std::string(Trim_Right_Blanks_And_Nul(names[2]));
+    in.atoms_file = std::string(Trim_Right_Blanks_And_Nul(names[3]));
     if (!runtime::Read_Unformatted(unit, in.column_positions, in.list_mode, in.distance_min, in.distance_max,
                                    in.angle_distance_max)
              .ok())
@@ -254,13 +248,13 @@ void Convert_Map_File() {
 
     std::string line;
     if (!runtime::Read_Line(unit, line).ok() || !runtime::Read_Line(unit, line).ok()) return Fail(Map_Data_Message);
-    in.title = Trim_Right(std::string(First_80(line)));
+    in.title = std::string(Trim_Right_Blanks_And_Nul(std::string(First_80(line))));
 
     // The GRID line: its keyword after the leading blanks, in capitals.
     std::string_view grid_text;
     for (;;) {
         if (!runtime::Read_Line(unit, line).ok()) return Fail(Map_Data_Message);
-        const std::string_view head = Left_Trimmed(First_80(line));
+        const std::string_view head = Trim_Left_Blanks_And_Tabs(First_80(line));
         if (head.substr(0, 4) == "GRID") {
             grid_text = head.substr(4);
             break;

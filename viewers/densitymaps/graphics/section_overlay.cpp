@@ -10,6 +10,7 @@
 #include "platform/gui/kit_menus.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/graphics/view_support.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Densmap {
 
@@ -17,10 +18,7 @@ namespace {
 
 Graphics::Point Device(const std::array<float, 2>& p) { return Graphics::To_Device(Drawing_Plot, p[0], p[1]); }
 
-std::string Trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 }  // namespace
 
@@ -170,7 +168,7 @@ void Draw_Atoms_On_Section() {
                     canvas->Set_Colour(Kit_Colour(colour));
                     canvas->Marker(centre.x, centre.y, Graphics::Marker_Kind::Filled_Circle, 30.0);
                     canvas->Set_Colour(Kit_Colour(Foreground_Entry));
-                    canvas->Text(centre.x, centre.y, Trimmed(atom.Label), text);
+                    canvas->Text(centre.x, centre.y, std::string(Trim_Right(atom.Label)), text);
                 }
     }
 }
@@ -194,10 +192,10 @@ std::string Section_Status_Text() {
                 const float value = rest[std::size_t(k)];
                 std::string term = value >= 0.0f ? "+ " : "";
                 term += Fixed_Text(value, k == 2 ? 12 : 10, 3);
-                text = Trimmed(text) + term;
-                text = Trimmed(text) + names[k];
+                text = std::string(Trim_Right(text)) + term;
+                text = std::string(Trim_Right(text)) + names[k];
             }
-            text = Trimmed(text) + " = 0";
+            text = std::string(Trim_Right(text)) + " = 0";
         }
     } else if (view.layer_sum_on) {
         text = std::string(" Add Layers ") + letter + " " + std::string(10, ' ') + Fixed_Text(view.sum_entered[0], 7, 4) +

@@ -15,11 +15,12 @@
 
 #include "library/crystal/atom_lists_records.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Densmap {
 
@@ -41,15 +42,8 @@ std::string Upper(std::string_view text) {
     return out;
 }
 
-std::string_view Trim_Left(std::string_view s) {
-    const std::size_t p = s.find_first_not_of(' ');
-    return p == std::string_view::npos ? std::string_view{} : s.substr(p);
-}
-
-std::string_view Trim_Right(std::string_view s) {
-    const std::size_t p = s.find_last_not_of(' ');
-    return p == std::string_view::npos ? std::string_view{} : s.substr(0, p + 1);
-}
+using LTMD_Text_Utilities::Trim_Left;
+using LTMD_Text_Utilities::Trim_Right;
 
 // The first blank-delimited word of text; text is left after it, without leading blanks.
 std::string_view Next_Word(std::string_view& text) {

@@ -11,13 +11,14 @@
 #include <utility>
 
 #include "library/crystal/atom_lists_records.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/group_symbol_table.hpp"
 #include "library/tables/element_scattering_data.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "viewers/densitymaps/settings/fourier_input.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Densmap {
 
@@ -215,12 +216,7 @@ char Action_Letter(const std::string& action) {
 // The field-changed message being handled by a "modify" action.
 Gui::Message changed;
 
-std::string Trimmed(std::string s) {
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    const std::size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
-}
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // ---- space groups ----
 
@@ -245,8 +241,8 @@ void Put_Group_Lists() {
     Ensure_Settings_Table();
     std::vector<std::string> hm, hall;
     for (const auto& row : Groups::SPGR_INFO) {
-        hm.push_back(Trimmed(row.HM_Symbol));
-        hall.push_back(Trimmed(row.Hall_Symbol));
+        hm.push_back(std::string(Trim_Blanks(row.HM_Symbol)));
+        hall.push_back(std::string(Trim_Blanks(row.Hall_Symbol)));
     }
     Gui::Put_Items(D, 1017, hm);
     Gui::Put_Items(D, 1018, hall);
@@ -309,7 +305,7 @@ bool Read_Atom_Grid(int n, Site_Atom_List_Type& atoms) {
         else LTMD_Atom_Lists::Set_Atom_Defaults(a);
         const Gui::Field_Read<std::string> label = Gui::Get_Cell_Text(D, 1007, row, 1);
         if (!label.ok()) return false;
-        const std::string typed = Trimmed(label.value);
+        const std::string typed = std::string(Trim_Blanks(label.value));
         const auto was = shown.find({1007, row * 8 + 1});
         if (!(existing && was != shown.end() && was->second == typed)) {
             if (!Label_Acceptable(typed)) return false;
@@ -350,7 +346,7 @@ int Handle_Input_Message(const Gui::Message& m) {
             // was, so that neither a refused OK nor a later Cancel stores part of the entries.
             const Fourier_Input_Data_Type before = Fourier_Input_Data;
             Fourier_Input_Data.input_error = false;
-            Fourier_Input_Data.title = Trimmed(Gui::Get_Text(D, Title_Field).value).substr(0, 80);
+            Fourier_Input_Data.title = std::string(Trim_Blanks(Gui::Get_Text(D, Title_Field).value)).substr(0, 80);
             void (*const readers[8])(const std::string&) = {Data_Files_Tab, Cell_Tab,       Space_Group_Tab, Fourier_Tab,
                                                             Atoms_Tab,      Reflections_Tab, Peaks_Tab,       Output_Tab};
             for (int i = 0; i < 8; ++i) {
@@ -429,12 +425,12 @@ void Data_Files_Tab(const std::string& action) {
         Gui::Put_Text(D, 1049, d.output_file);
         break;
     case 'r': {
-        const std::string code = Trimmed(Gui::Get_Text(D, 1028).value);
+        const std::string code = std::string(Trim_Blanks(Gui::Get_Text(D, 1028).value));
         if (code.empty()) return Refuse("Some fields are undefined on Data File Dialog");
         d.code_name = code;
-        d.working_directory = Trimmed(Gui::Get_Text(D, 1078).value);
+        d.working_directory = std::string(Trim_Blanks(Gui::Get_Text(D, 1078).value));
         d.binary_output_on = Checked(1063) ? 1 : 0;
-        d.output_file = Trimmed(Gui::Get_Text(D, 1049).value);
+        d.output_file = std::string(Trim_Blanks(Gui::Get_Text(D, 1049).value));
         break;
     }
     case 'b': {
@@ -487,15 +483,15 @@ void Space_Group_Tab(const std::string& action) {
         Gui::Put_Option(D, 1021, 2);
         Enable({1020, 1018}, false);
         Enable({1017}, true);
-        d.space_group_symbol = Trimmed([&] {
+        d.space_group_symbol = std::string(Trim_Blanks([&] {
             std::string s = d.space_group_symbol;
             for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             return s;
-        }());
-        const std::string key = Trimmed(d.space_group_symbol.substr(0, 12));
+        }()));
+        const std::string key = std::string(Trim_Blanks(d.space_group_symbol.substr(0, 12)));
         int found = 0;
         for (int i = 0; i < Settings_Count() && found == 0; ++i)
-            if (Trimmed(Groups::SPGR_INFO[static_cast<std::size_t>(i)].HM_Symbol) == key) found = i + 1;
+            if (Trim_Blanks(Groups::SPGR_INFO[static_cast<std::size_t>(i)].HM_Symbol) == key) found = i + 1;
         group_found = found > 0;
         if (found > 0) {
             Gui::Put_Integer(D, 1020, Groups::SPGR_INFO[static_cast<std::size_t>(found - 1)].IT_Number);
@@ -537,11 +533,11 @@ void Space_Group_Tab(const std::string& action) {
             int number = 0;
             if (Get_Int(1020, number)) {
                 const int i = First_Setting_Of_Number(number);
-                if (i > 0) symbol = Trimmed(Groups::SPGR_INFO[static_cast<std::size_t>(i - 1)].HM_Symbol);
+                if (i > 0) symbol = std::string(Trim_Blanks(Groups::SPGR_INFO[static_cast<std::size_t>(i - 1)].HM_Symbol));
             }
         } else {
             const int i = Option(1017);
-            if (i >= 1 && i <= Settings_Count()) symbol = Trimmed(Groups::SPGR_INFO[static_cast<std::size_t>(i - 1)].HM_Symbol);
+            if (i >= 1 && i <= Settings_Count()) symbol = std::string(Trim_Blanks(Groups::SPGR_INFO[static_cast<std::size_t>(i - 1)].HM_Symbol));
         }
         Groups::Free_Group_Settings_Table();
         if (symbol.empty()) return Refuse("The SpaceGroup Information is undefined");
@@ -650,7 +646,7 @@ void Atoms_Tab(const std::string& action) {
     case 'r': {
         const int option = Option(1003);
         if (option == 2) {
-            const std::string file = Trimmed(Gui::Get_Text(D, 1006).value);
+            const std::string file = std::string(Trim_Blanks(Gui::Get_Text(D, 1006).value));
             // The file keeps the atoms' names for the synthesis program, one word on its line.
             if (file.empty() || file.find(' ') != std::string::npos)
                 return Refuse("Some fields on Atoms informations are undefined");
@@ -701,7 +697,7 @@ void Reflections_Tab(const std::string& action) {
         break;
     }
     case 'r': {
-        const std::string file = Trimmed(Gui::Get_Text(D, 1050).value);
+        const std::string file = std::string(Trim_Blanks(Gui::Get_Text(D, 1050).value));
         if (file.empty()) return Refuse("You need select a reflection file");
         float s_min = d.s_min, s_max = d.s_max, sigma = d.sigma_cut;
         std::array<int, Column_Count> columns{};

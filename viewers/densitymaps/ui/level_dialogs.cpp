@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "viewers/densitymaps/data/map_files.hpp"

@@ -10,6 +10,7 @@
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "viewers/reciprocal/plot/plot_pen.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Halbus {
 
@@ -17,16 +18,8 @@ namespace {
 
 std::string Plane_Label;  // kept between plots
 
-std::string Trim_Right(std::string text)
-{
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-std::string Trim_Both(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string{} : Trim_Right(text.substr(first));
-}
+using LTMD_Text_Utilities::Trim_Right;
+using LTMD_Text_Utilities::Trim_Blanks;
 
 LTMD::Matrix<float> Metric_Of_Cell_1()
 {
@@ -90,7 +83,7 @@ void WRITE_LOGO_HALBUS()
         Pen::Set_Font({103, 1, 0.06});
         Pen::Text(0.5, 0.65, "Reciprocal Lattice Visualizer");
         Pen::Set_Font({101, 1, 0.03});
-        Pen::Text(0.5, 0.35, Trim_Right(HALBUS_VERSION) + "  " + Trim_Right(HALBUS_DATE));
+        Pen::Text(0.5, 0.35, std::string(Trim_Right(HALBUS_VERSION)) + "  " + std::string(Trim_Right(HALBUS_DATE)));
         Pen::Set_Font({101, 0, 0.03});
     });
 }
@@ -167,10 +160,10 @@ void DRAW_PLOT()
         static constexpr const char* names[3] = {"H= ", "K= ", "L= "};
         if (VIEW_DIRECTION >= 1 && VIEW_DIRECTION <= 3)
             Plane_Label = std::string(names[VIEW_DIRECTION - 1]) +
-                          Trim_Both(Pen::Integer_Field(LAYER[std::size_t(VIEW_DIRECTION - 1)], 4));
+                          std::string(Trim_Blanks(Pen::Integer_Field(LAYER[std::size_t(VIEW_DIRECTION - 1)], 4)));
         else if (VIEW_DIRECTION == 4)
-            Plane_Label = "View [uvw]= " + Trim_Both(Index_Fields(ZONE_PLANE.Plane_Normal));
-        WRITE_INFO_INPLOT(Trim_Right(Plane_Label));
+            Plane_Label = "View [uvw]= " + std::string(Trim_Blanks(Index_Fields(ZONE_PLANE.Plane_Normal)));
+        WRITE_INFO_INPLOT(std::string(Trim_Right(Plane_Label)));
     });
 }
 
@@ -331,8 +324,8 @@ void PLOT_SYSTEM()
                 a1[i] = float(ZONE_PLANE.Plane_Vector_1[i]);
                 a2[i] = float(ZONE_PLANE.Plane_Vector_2[i]);
             }
-            label1 = Trim_Right(Index_Fields(ZONE_PLANE.Plane_Vector_1));
-            label2 = Trim_Right(Index_Fields(ZONE_PLANE.Plane_Vector_2));
+            label1 = std::string(Trim_Right(Index_Fields(ZONE_PLANE.Plane_Vector_1)));
+            label2 = std::string(Trim_Right(Index_Fields(ZONE_PLANE.Plane_Vector_2)));
         }
         const LTMD::Matrix<float> g = Metric_Of_Cell_1();
         const double l1 = LTMD_Numerics::Metric_Length_Real(a1, g), l2 = LTMD_Numerics::Metric_Length_Real(a2, g);
@@ -354,7 +347,7 @@ void WRITE_INFO_INPLOT(const std::string& text)
         Pen::Align(Graphics::Align_H::Right);
         Pen::Set_Font({101, 1, 0.03});
         Pen::Colour(RGB(255, 255, 0));
-        Pen::Text(0.95, 0.95, Trim_Right(text));
+        Pen::Text(0.95, 0.95, std::string(Trim_Right(text)));
     });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gui/kit_mouse_keys.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "viewers/reciprocal/plot/plot_pen.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Halbus {
 
@@ -37,22 +38,12 @@ const Graphics::Colour Band_Colours[7] = {{255, 0, 0, 255},   {255, 255, 0, 255}
 
 std::string Trimmed_Field(int value)
 {
-    std::string text = Pen::Integer_Field(value, 5);
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string{} : text.substr(first);
+    return std::string(LTMD_Text_Utilities::Trim_Left(Pen::Integer_Field(value, 5)));
 }
 
 void Show_Contour_Picture(Graphics::Image& target)
 {
-    const Graphics::Image& picture = CONTOUR_PICTURE;
-    if (picture.width <= 0 || picture.height <= 0) return;
-    if (picture.width == target.width && picture.height == target.height) {
-        target.pixels = picture.pixels;
-        return;
-    }
-    Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
-        canvas.Draw_Image(0, 0, target.width, target.height, picture);
-    });
+    Pen::Show_Picture(CONTOUR_PICTURE, target);
 }
 
 // The points of the map: in-plane indices within 0.5 and the index along the view within 0.05.

@@ -21,6 +21,9 @@ struct Font {
 // size when fresh is set, else over what it holds. Then the main window is asked to show it.
 void On_Picture(Graphics::Image& picture, bool fresh, const std::function<void()>& draw);
 bool Active();
+// A window's image from its picture: copied, or scaled when the sizes differ (the window was
+// resized since the picture was drawn); nothing for an empty picture.
+void Show_Picture(const Graphics::Image& picture, Graphics::Image& target);
 Graphics::Canvas& Canvas();
 
 void Colour(int kit_colour);

@@ -59,16 +59,7 @@ void PLOT_WINDOW_SIZE(int& width, int& height)
 
 void SHOW_PLOT_PICTURE(Graphics::Image& target)
 {
-    const Graphics::Image& picture = MODE_3D && !BITMAP_3D.pixels.empty() ? BITMAP_3D : MAIN_PICTURE;
-    if (picture.width <= 0 || picture.height <= 0) return;
-    if (picture.width == target.width && picture.height == target.height) {
-        target.pixels = picture.pixels;
-        return;
-    }
-    // A picture of another size (the window was resized since) is scaled until redrawn.
-    Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
-        canvas.Draw_Image(0, 0, target.width, target.height, picture);
-    });
+    Pen::Show_Picture(MODE_3D && !BITMAP_3D.pixels.empty() ? BITMAP_3D : MAIN_PICTURE, target);
 }
 
 void DRAW_ON_CANVAS(Graphics::Canvas& canvas, const std::function<void()>& draw)
@@ -80,6 +71,19 @@ void DRAW_ON_CANVAS(Graphics::Canvas& canvas, const std::function<void()>& draw)
 }
 
 namespace Pen {
+
+void Show_Picture(const Graphics::Image& picture, Graphics::Image& target)
+{
+    if (picture.width <= 0 || picture.height <= 0) return;
+    if (picture.width == target.width && picture.height == target.height) {
+        target.pixels = picture.pixels;
+        return;
+    }
+    // A picture of another size (the window was resized since) is scaled until redrawn.
+    Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
+        canvas.Draw_Image(0, 0, target.width, target.height, picture);
+    });
+}
 
 void On_Picture(Graphics::Image& picture, bool fresh, const std::function<void()>& draw)
 {

@@ -18,7 +18,7 @@
 #include "library/crystal/reflections_generation.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "platform/runtime/units.hpp"
 #include "viewers/reciprocal/proc/files_internal.hpp"

@@ -7,8 +7,6 @@
 
 namespace Halbus::Files {
 
-// The text without leading and trailing blanks, tabs and carriage returns.
-std::string_view Strip(std::string_view text);
 // A lower-case copy.
 std::string Lower(std::string_view text);
 // The text before the first "!", stripped: a value without its trailing comment.

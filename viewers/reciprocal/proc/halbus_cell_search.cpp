@@ -162,8 +162,8 @@ struct Direction_Grid {
 
 }  // namespace
 
-void SEARCH_SHORTEST_VECTORS(bool& ok) {
-    ok = false;
+Cell_Search_Result Search_Cell() {
+    Cell_Search_Result result;
     const int n_spots = std::clamp(N_REFL_3D, 0,
                                    int(std::min({POINTS_3D.size(), POINT_VISIBLE.size(), POINT_INDICES.size()})));
 
@@ -172,9 +172,8 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
     if (ED_DATA) {
         const int plane = std::min(N_ED_PLANES, 10);
         if (plane < 1 || plane > Max_Ed_Planes) {
-            std::printf(" => No electron-diffraction plane has been read: the spot vectors have no length limit\n");
-            std::printf(" => A total of %4d different cells has been found\n", 0);
-            return;
+            result.No_Ed_Plane = true;
+            return result;
         }
         rmax = ED_PLANES[std::size_t(plane - 1)].U2_Module;
     }
@@ -229,7 +228,7 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
         return a.length != b.length ? a.length < b.length : a.order < b.order;
     });
     const int n_vectors = int(vectors.size());
-    std::printf(" => Number of spot + inter-spot vectors: %6d\n", n_vectors);
+    result.Vector_Count = n_vectors;
 
     // 2. Groups of parallel vectors. A vector joins the earliest representative within the
     // limits; a vector that joins none opens a group, except the last (longest) one.
@@ -272,7 +271,6 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
         }
     }
     const int n_groups = int(representatives.size());
-    std::printf(" => There are %6d non-parallel vectors\n", n_groups);
 
     // 3. Averaged representatives: the members of about the representative's length.
     std::vector<Vector3> averaged(std::size_t(n_groups), Vector3{});
@@ -294,8 +292,7 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
         const float m = float(members[g]);
         for (auto& c : averaged[g]) c /= m;
         averaged_length[g] /= m;
-        std::printf("%6d%6d%10.4f: [%10.4f%10.4f%10.4f]\n", int(g) + 1, members[g], double(averaged_length[g]),
-                    double(averaged[g][0]), double(averaged[g][1]), double(averaged[g][2]));
+        result.Groups.push_back({members[g], averaged_length[g], averaged[g]});
     }
 
     auto basis_matrix = [&](const std::array<int, 3>& basis) {
@@ -333,8 +330,8 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
             }
         }
     }
-    std::printf(" => A total of %4d different cells has been found\n", int(candidates.size()));
-    if (candidates.empty()) return;
+    result.Candidate_Count = int(candidates.size());
+    if (candidates.empty()) return result;
 
     // 5. Reduction and second check.
     std::vector<Accepted> accepted;
@@ -347,9 +344,8 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
         LTMD_Unit_Cell::Reduce_Cell_Niggli(parameters, nullptr, &niggli, &to_niggli);
         // A cell the reduction refuses (its error pair set, nothing written) is not usable.
         if (LTMD_Unit_Cell::Cell_Error_Flag) continue;
-        std::printf("Niggli Cell: %10.4f%10.4f%10.4f%10.4f%10.4f%10.4f\n", double(niggli.Lengths[0]),
-                    double(niggli.Lengths[1]), double(niggli.Lengths[2]), double(niggli.Angles[0]),
-                    double(niggli.Angles[1]), double(niggli.Angles[2]));
+        result.Niggli_Cells.push_back({niggli.Lengths[0], niggli.Lengths[1], niggli.Lengths[2], niggli.Angles[0],
+                                       niggli.Angles[1], niggli.Angles[2]});
         LTMD_Unit_Cell::Lattice_Diad_Set_Type diads;
         LTMD_Unit_Cell::Find_Lattice_Diads(niggli, Diad_Tolerance, diads);
         LTMD_Unit_Cell::Cell_Type conventional = niggli;
@@ -383,25 +379,22 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
                             agreement,
                             type});
     }
-    if (accepted.empty()) return;
+    if (accepted.empty()) return result;
 
     // 6. Listing by ascending agreement factor, and the best cell installed.
     std::vector<float> factors(accepted.size());
     for (std::size_t a = 0; a < accepted.size(); ++a) factors[a] = accepted[a].r;
     std::vector<int> order(accepted.size());
     LTMD_Numerics::Sort_Index_Real(factors, int(factors.size()), order);
-    std::printf(" => Printing the list of distinct cells\n");
     for (std::size_t n = 0; n < order.size(); ++n) {
         const Accepted& a = accepted[std::size_t(order[n] - 1)];
-        std::printf(" -> Cell #%4d: %8.3f%8.3f%8.3f%8.2f%8.2f%8.2f  RFactor: %8.4f  Cell-Type: %s\n", int(n) + 1,
-                    double(a.cell[0]), double(a.cell[1]), double(a.cell[2]), double(a.cell[3]), double(a.cell[4]),
-                    double(a.cell[5]), double(a.r), a.type.c_str());
+        result.Cells.push_back({a.cell, a.r, a.type});
     }
     const Accepted& best = accepted[std::size_t(order[0] - 1)];
     LTMD_Unit_Cell::Cell_Type cell{};
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({best.cell[0], best.cell[1], best.cell[2]},
                                      {best.cell[3], best.cell[4], best.cell[5]}, cell);
-    if (LTMD_Unit_Cell::Cell_Error_Flag) return;
+    if (LTMD_Unit_Cell::Cell_Error_Flag) return result;
     CELLS[0] = cell;
     N_CELLS = std::max(N_CELLS, 1);
     for (int i = 0; i < n_spots; ++i) {
@@ -424,13 +417,47 @@ void SEARCH_SHORTEST_VECTORS(bool& ok) {
             std::array<int, 3> axis{};
             LTMD_Numerics::Reduce_By_Common_Factors(cross, axis);
             ED_ZONE_AXES[std::size_t(p)] = axis;
-            std::printf("  Reciprocal plane #%3d  basis indices: (%5d%5d%5d)  (%5d%5d%5d)    uvw =[%5d%5d%5d]\n", p + 1,
-                        plane.Basis_Indices_1[0], plane.Basis_Indices_1[1], plane.Basis_Indices_1[2],
-                        plane.Basis_Indices_2[0], plane.Basis_Indices_2[1], plane.Basis_Indices_2[2], axis[0], axis[1],
-                        axis[2]);
+            result.Planes.push_back({p + 1, plane.Basis_Indices_1, plane.Basis_Indices_2, axis});
         }
     }
-    ok = true;
+    result.Ok = true;
+    return result;
+}
+
+void Print_Cell_Search(const Cell_Search_Result& result) {
+    if (result.No_Ed_Plane) {
+        std::printf(" => No electron-diffraction plane has been read: the spot vectors have no length limit\n");
+        std::printf(" => A total of %4d different cells has been found\n", 0);
+        return;
+    }
+    std::printf(" => Number of spot + inter-spot vectors: %6d\n", result.Vector_Count);
+    std::printf(" => There are %6d non-parallel vectors\n", int(result.Groups.size()));
+    for (std::size_t g = 0; g < result.Groups.size(); ++g) {
+        const Cell_Search_Result::Group& group = result.Groups[g];
+        std::printf("%6d%6d%10.4f: [%10.4f%10.4f%10.4f]\n", int(g) + 1, group.Members, double(group.Length),
+                    double(group.Average[0]), double(group.Average[1]), double(group.Average[2]));
+    }
+    std::printf(" => A total of %4d different cells has been found\n", result.Candidate_Count);
+    for (const auto& c : result.Niggli_Cells)
+        std::printf("Niggli Cell: %10.4f%10.4f%10.4f%10.4f%10.4f%10.4f\n", double(c[0]), double(c[1]), double(c[2]),
+                    double(c[3]), double(c[4]), double(c[5]));
+    if (!result.Cells.empty()) std::printf(" => Printing the list of distinct cells\n");
+    for (std::size_t n = 0; n < result.Cells.size(); ++n) {
+        const Cell_Search_Result::Found_Cell& a = result.Cells[n];
+        std::printf(" -> Cell #%4d: %8.3f%8.3f%8.3f%8.2f%8.2f%8.2f  RFactor: %8.4f  Cell-Type: %s\n", int(n) + 1,
+                    double(a.Cell[0]), double(a.Cell[1]), double(a.Cell[2]), double(a.Cell[3]), double(a.Cell[4]),
+                    double(a.Cell[5]), double(a.R), a.Type.c_str());
+    }
+    for (const Cell_Search_Result::Plane_Basis& p : result.Planes)
+        std::printf("  Reciprocal plane #%3d  basis indices: (%5d%5d%5d)  (%5d%5d%5d)    uvw =[%5d%5d%5d]\n", p.Plane,
+                    p.Basis_1[0], p.Basis_1[1], p.Basis_1[2], p.Basis_2[0], p.Basis_2[1], p.Basis_2[2],
+                    p.Zone_Axis[0], p.Zone_Axis[1], p.Zone_Axis[2]);
+}
+
+void SEARCH_SHORTEST_VECTORS(bool& ok) {
+    const Cell_Search_Result result = Search_Cell();
+    Print_Cell_Search(result);
+    ok = result.Ok;
 }
 
 }  // namespace Halbus

@@ -15,7 +15,7 @@
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/numerics_trig.hpp"
 #include "library/maths/vector_products.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "viewers/reciprocal/proc/halbus_proc.hpp"
 
 namespace Halbus {

@@ -5,7 +5,10 @@
 // and sets ERR_HALB.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "viewers/reciprocal/param/halbus_param.hpp"
 
@@ -49,8 +52,45 @@ void REFLEC_ANG_3D(const std::optional<Matrix3>& rotation = std::nullopt);
 // CELL_AXES of every cell, CELL_AXES_VIEW as their copy, CELL_AXES_INV of cell 1.
 void RECIP_CELL_3D();
 
+// What a cell search found, in the order its report lists it.
+struct Cell_Search_Result {
+    bool Ok = false;           // a cell was found and installed as cell 1
+    bool No_Ed_Plane = false;  // electron-diffraction data without a plane: nothing was searched
+    int Vector_Count = 0;      // spot and inter-spot vectors kept
+    // The averaged representative of each set of parallel vectors: members averaged, length
+    // and vector (reciprocal angstrom).
+    struct Group {
+        int Members = 0;
+        float Length = 0.0f;
+        Vector3 Average{};
+    };
+    std::vector<Group> Groups;
+    int Candidate_Count = 0;                          // different cells tried
+    std::vector<std::array<float, 6>> Niggli_Cells;  // one per candidate the reduction took
+    // The cells that index every representative, by ascending agreement factor.
+    struct Found_Cell {
+        std::array<float, 6> Cell{};
+        float R = 0.0f;
+        std::string Type;
+    };
+    std::vector<Found_Cell> Cells;
+    // The basis spots' indices and zone axis of each electron-diffraction plane re-indexed
+    // (plane numbers from 1).
+    struct Plane_Basis {
+        int Plane = 0;
+        std::array<int, 3> Basis_1{}, Basis_2{}, Zone_Axis{};
+    };
+    std::vector<Plane_Basis> Planes;
+};
+
 // Searches a cell that indexes the spots; on success installs it as cell 1, indexes the spots
-// and, for electron-diffraction planes, their basis vectors and zone axes.
+// and, for electron-diffraction planes, their basis vectors and zone axes. Prints nothing.
+Cell_Search_Result Search_Cell();
+
+// The search's report on standard output.
+void Print_Cell_Search(const Cell_Search_Result& result);
+
+// Search_Cell and its report; ok tells whether a cell was found.
 void SEARCH_SHORTEST_VECTORS(bool& ok);
 
 }  // namespace Halbus

@@ -21,22 +21,18 @@
 #include "library/formats/structure_files_state.hpp"
 #include "library/maths/text_uncertainty.hpp"
 #include "library/maths/text_words.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "viewers/reciprocal/proc/files_internal.hpp"
 #include "viewers/reciprocal/proc/halbus_proc.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Halbus {
 
-namespace Files {
+using LTMD_Text_Utilities::Trim_White_Space;
 
-std::string_view Strip(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
+namespace Files {
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -46,7 +42,7 @@ std::string Lower(std::string_view text) {
 
 std::string_view Value_Part(std::string_view text) {
     const auto bang = text.find('!');
-    return Strip(bang == std::string_view::npos ? text : text.substr(0, bang));
+    return Trim_White_Space(bang == std::string_view::npos ? text : text.substr(0, bang));
 }
 
 bool Fail(std::string_view message) {
@@ -61,7 +57,6 @@ namespace {
 
 using Files::Fail;
 using Files::Lower;
-using Files::Strip;
 using Files::Value_Part;
 
 constexpr std::size_t Title_Length = 80;
@@ -76,10 +71,10 @@ struct Keyword_Line {
 
 // The first word of a line (blanks and tabs separate words) and the text after it.
 void Split_First_Word(std::string_view line, std::string_view& word, std::string_view& rest) {
-    line = Strip(line);
+    line = Trim_White_Space(line);
     const auto end = line.find_first_of(" \t");
     word = line.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : Strip(line.substr(end));
+    rest = end == std::string_view::npos ? std::string_view() : Trim_White_Space(line.substr(end));
 }
 
 // The first line from `from` on whose first word is one of the names, compared in lower case.
@@ -124,7 +119,7 @@ std::string Data_File_Name(const std::vector<std::string>& lines, const char* ke
     if (!line) return {};
     std::string name(Value_Part(line->rest));
     if (name.size() > File_Name_Length) name.resize(File_Name_Length);
-    return std::string(Strip(name));
+    return std::string(Trim_White_Space(name));
 }
 
 // CELL lines: the first is the structure's own cell (read by the structure reader), the second
@@ -157,7 +152,7 @@ bool Read_Cells(const std::vector<std::string>& lines) {
 // The area-detector block: from the first line that reads "psd_data" alone to the end.
 void Read_Detector_Block(const std::vector<std::string>& lines) {
     std::size_t i = 0;
-    while (i < lines.size() && Lower(Strip(lines[i])) != "psd_data") ++i;
+    while (i < lines.size() && Lower(Trim_White_Space(lines[i])) != "psd_data") ++i;
     if (i == lines.size()) return;
     auto& psd = LTMD_Diffractometer_Angles::Area_Detector_Values;
     psd = {};
@@ -170,11 +165,11 @@ void Read_Detector_Block(const std::vector<std::string>& lines) {
     psd.Detector_Type = 3;
     LTMD_Diffractometer_Angles::Area_Detector_Values_Set = true;
     for (++i; i < lines.size(); ++i) {
-        const std::string_view original = Strip(lines[i]);
+        const std::string_view original = Trim_White_Space(lines[i]);
         const std::string line = Lower(original);
         if (line.empty() || line[0] == '!' || line[0] == '#') continue;
         if (line.rfind("name_inst", 0) == 0) {
-            std::string name(Strip(original.substr(9)));
+            std::string name(Trim_White_Space(original.substr(9)));
             if (name.size() > 12) name.resize(12);
             PSD_INSTRUMENT_NAME = name;
         } else if (line.rfind("nh_nv_pixels", 0) == 0) {
@@ -218,11 +213,11 @@ bool Read_Plane_File(const std::string& name) {
 
 bool Read_Keywords_And_Files(const std::vector<std::string>& lines) {
     if (const auto line = Find_Keyword(lines, {"title"})) {
-        TITLE = std::string(Strip(line->rest));
+        TITLE = std::string(Trim_White_Space(line->rest));
         if (TITLE.size() > Title_Length) TITLE.resize(Title_Length);
     }
     if (!Read_Cells(lines)) return false;
-    if (Strip(SPACE_GROUP.Laue_Class).empty())
+    if (Trim_White_Space(SPACE_GROUP.Laue_Class).empty())
         if (const auto line = Find_Keyword(lines, {"laue"})) {
             LAUE_CLASS = std::string(Value_Part(line->rest));
             if (LAUE_CLASS.size() > 5) LAUE_CLASS.resize(5);
@@ -302,7 +297,7 @@ void READ_INPUT_FILE() {
                              "-----  Output screen of the program Halbus  -----",
                              "-------------------------------------------------", ""})
         runtime::Write_Line(runtime::Output_Unit, line);
-    const std::string name(Strip(INPUT_FILE_NAME));
+    const std::string name(Trim_White_Space(INPUT_FILE_NAME));
     if (name.empty()) {
         ERR_HALB = true;
         return;

@@ -12,13 +12,15 @@
 #include "platform/runtime/units.hpp"
 #include "viewers/reciprocal/proc/files_internal.hpp"
 #include "viewers/reciprocal/proc/halbus_proc.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Halbus {
+
+using LTMD_Text_Utilities::Trim_White_Space;
 
 namespace {
 
 using Files::Lower;
-using Files::Strip;
 
 constexpr std::size_t Label_Length = 80;
 constexpr double Degrees = 57.29577951308232;
@@ -47,7 +49,7 @@ bool Read_Plane_Line(std::string_view line, float& previous_ref, Ed_Plane_Type& 
     std::string_view numbers = line;
     if (const auto bang = line.find('!'); bang != std::string_view::npos) {
         numbers = line.substr(0, bang);
-        label = std::string(Strip(line.substr(bang + 1)));
+        label = std::string(Trim_White_Space(line.substr(bang + 1)));
     } else {
         char text[48];
         std::snprintf(text, sizeof text, " Input plane number: %3d", number);
@@ -146,11 +148,11 @@ void READ_INPUT_ED(int unit) {
     for (;;) {
         if (!pending && !runtime::Read_Line(unit, raw).ok()) break;
         pending = false;
-        const std::string line = Lower(Strip(raw));
+        const std::string line = Lower(Trim_White_Space(raw));
         if (Comment_Or_Blank(line)) continue;
         const auto blank = line.find_first_of(" \t");
         const std::string keyword = line.substr(0, blank);
-        const std::string value = blank == std::string::npos ? std::string() : std::string(Strip(line.substr(blank)));
+        const std::string value = blank == std::string::npos ? std::string() : std::string(Trim_White_Space(line.substr(blank)));
         if (keyword == "end_reciprocal_bases") break;
         if (keyword == "max_unindexed") {
             Read_Setting(value, line, "max_unindexed", MAX_UNINDEXED, 0);
@@ -169,7 +171,7 @@ void READ_INPUT_ED(int unit) {
                     pending = true;  // the 41st line is read again as a keyword line
                     break;
                 }
-                if (Comment_Or_Blank(Strip(raw))) break;
+                if (Comment_Or_Blank(Trim_White_Space(raw))) break;
                 Ed_Plane_Type plane;
                 std::string label;
                 if (!Read_Plane_Line(raw, previous_ref, plane, label, int(planes.size()) + 1)) break;

@@ -10,13 +10,14 @@
 
 #include "library/crystal/unit_cell_lattice.hpp"
 #include "library/crystal/unit_cell_type.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 #include "viewers/reciprocal/ui/halbus_ui_internal.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Halbus {
 
@@ -31,11 +32,7 @@ constexpr int Grid_Circles = 1009, Grid_Limits = 1063, Grid_Ed = 1043, Grid_Draw
 // The colours of the resolution circles as the dialog shows them, kept between its calls.
 std::array<int, Max_Res_Circles> Circle_Colours{};
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using LTMD_Text_Utilities::Trim_Blanks;
 
 Gui::Control Push(int number, const std::string& text, int row, int column) {
     return Make_Control(number, Control_Kind::Push_Button, text, row, column);
@@ -96,10 +93,10 @@ std::string Cell_Text(const Cell_Type& cell) {
 // that does not give six numbers or a cell the library refuses (the cell then stays as it was).
 enum class Cell_Read { Blank, Taken, Refused };
 Cell_Read Read_Cell_Field(int control, Cell_Type& cell, bool shown) {
-    const std::string text = Trim(Gui::Get_Text(Dialog_Cell, control).value);
+    const std::string text = std::string(Trim_Blanks(Gui::Get_Text(Dialog_Cell, control).value));
     if (text.empty()) return Cell_Read::Blank;
     // The text shown and left as it was: the cell keeps every digit it had.
-    if (shown && text == Trim(Cell_Text(cell))) return Cell_Read::Taken;
+    if (shown && text == std::string(Trim_Blanks(Cell_Text(cell)))) return Cell_Read::Taken;
     std::vector<float> numbers;
     if (!Read_Numbers(text, numbers) || numbers.size() < 6) {
         LTMD_Messages::Show_Error_Box("6 real numbers should be given for the cell parameters");
@@ -345,10 +342,10 @@ void Take_Space_Group(const std::string& symbol) {
 void DIALOG_SPACEGROUP(int& status) {
     status = -1;
     if (!Gui::Load_Dialog(Dialog_Space_Group)) return;
-    Gui::Put_Text(Dialog_Space_Group, 1039, Trim(SPACE_GROUP.HM_Symbol.substr(0, 20)));
+    Gui::Put_Text(Dialog_Space_Group, 1039, std::string(Trim_Blanks(SPACE_GROUP.HM_Symbol.substr(0, 20))));
     if (Gui::Show_Modal(Dialog_Space_Group) == 1) {
         status = 0;
-        const std::string text = Trim(Gui::Get_Text(Dialog_Space_Group, 1039).value.substr(0, 30));
+        const std::string text = std::string(Trim_Blanks(Gui::Get_Text(Dialog_Space_Group, 1039).value.substr(0, 30)));
         if (!text.empty()) Take_Space_Group(text);
     }
     WRITE_SPGR_STATUSBAR(SPACE_GROUP);
@@ -414,7 +411,7 @@ void VIEW_ZONE_AXIS(int& status) {
     status = -1;
     if (!Gui::Load_Dialog(Dialog_Zone_Axis)) return;
     if (Gui::Show_Modal(Dialog_Zone_Axis) == 1) {
-        const std::string text = Trim(Gui::Get_Text(Dialog_Zone_Axis, 1034).value.substr(0, 40));
+        const std::string text = std::string(Trim_Blanks(Gui::Get_Text(Dialog_Zone_Axis, 1034).value.substr(0, 40)));
         std::vector<float> numbers;
         if (!text.empty() && Read_Numbers(text, numbers) && numbers.size() >= 3) {
             const LTMD::Vec3<int> uvw{int(numbers[0]), int(numbers[1]), int(numbers[2])};
@@ -442,7 +439,7 @@ void DIALOG_ED_ANGLES() {
         const Ed_Plane_Type& plane = ED_PLANES[i];
         char basis[40];
         std::snprintf(basis, sizeof basis, "%8.4f%8.4f%8.2f", plane.U1_Module, plane.U2_Module, plane.U1_U2_Angle);
-        Gui::Put_Cell_Text(Dialog_Ed_Angles, Grid_Ed, i + 1, 1, Trim(ED_PLANE_LABELS[i]));
+        Gui::Put_Cell_Text(Dialog_Ed_Angles, Grid_Ed, i + 1, 1, std::string(Trim_Blanks(ED_PLANE_LABELS[i])));
         Gui::Put_Cell_Text(Dialog_Ed_Angles, Grid_Ed, i + 1, 2, basis);
         Gui::Put_Cell_Check(Dialog_Ed_Angles, Grid_Ed, i + 1, 3, plane.Selected);
         Shown().Put_Cell(Dialog_Ed_Angles, Grid_Ed, i + 1, 4, plane.Ref_Angle);

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "library/crystal/unit_cell_type.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 #include "viewers/reciprocal/ui/halbus_ui_internal.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Halbus {
 
@@ -24,14 +25,10 @@ constexpr std::array<int, 6> Left_Labels{1513, 1514, 1516, 1515, 1518, 1517};
 constexpr std::array<int, 6> Right_Labels{1524, 1523, 1522, 1521, 1520, 1519};
 constexpr int A = 0, B = 1, C = 2, Alpha = 3, Beta = 4, Gamma = 5;
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using LTMD_Text_Utilities::Trim_Blanks;
 
-std::string Symbol_Of(const Symmetry_Group_Type& group) { return Trim(group.HM_Symbol.substr(0, 20)); }
-std::string System_Of(const Symmetry_Group_Type& group) { return Trim(group.Crystal_System.substr(0, 12)); }
+std::string Symbol_Of(const Symmetry_Group_Type& group) { return std::string(Trim_Blanks(group.HM_Symbol.substr(0, 20))); }
+std::string System_Of(const Symmetry_Group_Type& group) { return std::string(Trim_Blanks(group.Crystal_System.substr(0, 12))); }
 
 bool Is_One_Of(const std::string& text, std::initializer_list<const char*> names) {
     for (const char* name : names)
@@ -277,7 +274,7 @@ void DYNAMICCELL_PUTDIALOGVALUES() {
 void DYNAMICCELL_GETDIALOGVALUES(bool& ok, std::string& message) {
     ok = true;
     message.clear();
-    const std::string text = Trim(Gui::Get_Text(D, 1050).value.substr(0, 80));
+    const std::string text = std::string(Trim_Blanks(Gui::Get_Text(D, 1050).value.substr(0, 80)));
     if (!text.empty() && text != Symbol_Of(SPACE_GROUP)) Take_Space_Group(text);
     DYN_SYSTEM = System_Of(SPACE_GROUP);
     for (int p = 0; p < 6; ++p) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <system_error>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_boxes.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -19,6 +19,7 @@
 #include "platform/runtime/folders.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 #include "viewers/reciprocal/ui/halbus_ui_internal.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Halbus {
 
@@ -26,12 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
+using LTMD_Text_Utilities::Trim_Blanks;
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -67,7 +63,7 @@ void Register_About_Dialog() {
 std::string Settings_File_Path(bool for_writing) {
     if (OS_TAG == "WIND") {
         const std::string name = for_writing ? "halb.set" : "Halb.set";
-        return Trim(INSTALL_DIR).empty() ? name : Trim(INSTALL_DIR) + PATH_SEP + name;
+        return Trim_Blanks(INSTALL_DIR).empty() ? name : std::string(Trim_Blanks(INSTALL_DIR)) + PATH_SEP + name;
     }
     const std::string home = Environment("HOME");
     if (home.empty()) return {};  // no home folder: no settings file
@@ -80,13 +76,13 @@ std::optional<std::string> Settings_Last_Directory(std::istream& input) {
     std::string line;
     while (std::getline(input, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string text = Trim(line);
+        const std::string text = std::string(Trim_Blanks(line));
         if (text.empty() || text[0] == '!') continue;
         std::string key = text.substr(0, 5);
         for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
         if (key != "lastd") continue;
         const auto equals = text.find('=');
-        directory = equals == std::string::npos ? std::string() : Trim(text.substr(equals + 1));
+        directory = equals == std::string::npos ? std::string() : std::string(Trim_Blanks(text.substr(equals + 1)));
     }
     return directory;
 }
@@ -111,7 +107,7 @@ void LINE_ARGUMENTS(int argc, char** argv) {
     FILE_CODE.clear();
     FULL_FILE_NAME.clear();
     if (argc < 2 || argv[1] == nullptr) return;
-    FULL_FILE_NAME = Trim(std::string(argv[1]).substr(0, 512));
+    FULL_FILE_NAME = std::string(Trim_Blanks(std::string(argv[1]).substr(0, 512)));
     const auto separator = FULL_FILE_NAME.rfind(PATH_SEP);
     if (separator != std::string::npos) {
         ARG_DIRECTORY = separator == 0 ? std::string(1, PATH_SEP) : FULL_FILE_NAME.substr(0, separator);
@@ -155,7 +151,7 @@ void SAVE_SETTINGS_HALB() {
             std::ofstream file(temporary, std::ios::trunc);
             if (file) {
                 file << "! Last Working Directory \n"
-                     << "  LastDirectory = " << Trim(LAST_DIRECTORY) << "\n"
+                     << "  LastDirectory = " << std::string(Trim_Blanks(LAST_DIRECTORY)) << "\n"
                      << "   \n";
                 file.flush();
                 written = bool(file);
@@ -164,7 +160,7 @@ void SAVE_SETTINGS_HALB() {
         if (written) fs::rename(temporary, path, error);
         if (!written || error) fs::remove(temporary, error);
     }
-    if (!Trim(START_DIRECTORY).empty()) Change_Directory(START_DIRECTORY);
+    if (!Trim_Blanks(START_DIRECTORY).empty()) Change_Directory(START_DIRECTORY);
 }
 
 void MAIN_WINDOW() {
@@ -266,8 +262,8 @@ void WRITE_CELL_STATUSBAR(const Cell_Type& cell) {
 }
 
 void WRITE_SPGR_STATUSBAR(const Symmetry_Group_Type& group) {
-    std::string text = Trim(group.HM_Symbol.substr(0, 20));
-    if (text.empty()) text = Trim(group.Hall_Symbol.substr(0, 16));
+    std::string text = std::string(Trim_Blanks(group.HM_Symbol.substr(0, 20)));
+    if (text.empty()) text = std::string(Trim_Blanks(group.Hall_Symbol.substr(0, 16)));
     if (text.empty()) text = "Unknown";
     Gui::Set_Status_Text(3, text);
 }
@@ -304,7 +300,7 @@ void SELECT_FILE() {
 
 void ABOUT() {
     if (!Gui::Load_Dialog(122)) return;
-    Gui::Put_Text(122, 1180, Trim(HALBUS_VERSION));
+    Gui::Put_Text(122, 1180, std::string(Trim_Blanks(HALBUS_VERSION)));
     Gui::Put_Text(122, 1181, HALBUS_DATE);
     Gui::Put_Text(122, 1179, CREDIT_LINE);
     Gui::Show_Modal(122);

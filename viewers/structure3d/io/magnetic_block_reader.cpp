@@ -14,6 +14,7 @@
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Scenexa::Reader_Detail {
 
@@ -23,9 +24,7 @@ using LTMD::Mat3;
 using LTMD::Vec3;
 
 std::string Cut(std::string_view text, std::size_t n) {
-    std::string t(text.substr(0, std::min(n, text.size())));
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-    return t;
+    return std::string(LTMD_Text_Utilities::Trim_Right_Blanks_And_Tabs(text.substr(0, n)));
 }
 
 // An operator text, or nothing when it does not read.
@@ -73,7 +72,7 @@ void Read_Msym(Read_State& s, std::string_view line, const Line_Keys& keys) {
         Note("More than 24 MSYM lines for one operator: the rest are ignored");
         return;
     }
-    row.push_back(Cut(Left_Adjusted(Tail(line, keys.arg(Key::Msym))), Operator_Text_Length));
+    row.push_back(Cut(LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(Key::Msym))), Operator_Text_Length));
     s.nset = int(row.size());
 }
 
@@ -85,7 +84,7 @@ void Read_Operator_Table(Read_State& s) {
     std::size_t i = s.next - 1;
     bool full = false;
     for (; i < s.lines.size(); ++i) {
-        std::string row(Left_Adjusted(s.lines[i]));
+        std::string row(LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs(s.lines[i]));
         for (char& c : row)
             if (c == '\t') c = ' ';
         // The table ends at the MATOM line, or at any other keyword line (a K, an SKP, the end
@@ -237,9 +236,23 @@ void Hand_Over_Magnetic_Atom(Read_State& s) {
     const Pending_Magnetic_Atom& a = *s.pending;
     std::optional<Colour4> envelope_colour;
     if (a.envelope_colour_given) envelope_colour = a.envelope_colour;
-    Add_Magnetic_Atom(a.label, a.symbol, a.position, a.k_index, a.operator_set, a.coefficient, a.phase, a.colour,
-                      s.moment_scale, a.hidden, s.total_moment, int(a.k_index.size()), a.envelope, envelope_colour,
-                      a.edge, Colour4{a.edge_colour[0], a.edge_colour[1], a.edge_colour[2], 1.0f}, s.radius);
+    Add_Magnetic_Atom({.label = a.label,
+                       .symbol = a.symbol,
+                       .position = a.position,
+                       .k_index = a.k_index,
+                       .operator_set = a.operator_set,
+                       .coefficient = a.coefficient,
+                       .phase = a.phase,
+                       .colour = a.colour,
+                       .moment_scale = s.moment_scale,
+                       .hidden = a.hidden,
+                       .total_moment = s.total_moment,
+                       .n = int(a.k_index.size()),
+                       .envelope_shown = a.envelope,
+                       .envelope_colour = envelope_colour,
+                       .edge_shown = a.edge,
+                       .edge_colour = Colour4{a.edge_colour[0], a.edge_colour[1], a.edge_colour[2], 1.0f},
+                       .edge_width = s.radius});
     s.pending.reset();
     s.total_moment = false;
     s.moment_scale = 1.0f;
@@ -247,7 +260,7 @@ void Hand_Over_Magnetic_Atom(Read_State& s) {
 
 void Read_Magnetic_Block_Line(Read_State& s, std::string_view line, const Line_Keys& keys) {
     if (keys.has(Key::Lattice)) {
-        std::string text(Left_Adjusted(Tail(line, keys.arg(Key::Lattice))));
+        std::string text(LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(Key::Lattice))));
         text.resize(2, ' ');
         if (text[0] == '-') {
             s.lattice = std::string(1, text[1]) + " ";
@@ -268,7 +281,7 @@ void Read_Magnetic_Block_Line(Read_State& s, std::string_view line, const Line_K
         } else {
             s.nset = 0;
             s.symm_dropped = false;
-            Add_Operator(s, std::string(Left_Adjusted(Tail(line, keys.arg(Key::Symm)))));
+            Add_Operator(s, std::string(LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(Key::Symm)))));
         }
     }
     if (keys.has(Key::Msym)) return Read_Msym(s, line, keys);

@@ -16,6 +16,7 @@
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Scenexa {
 
@@ -218,10 +219,7 @@ std::string_view Tail(std::string_view line, std::size_t offset, std::size_t n) 
     return line.substr(offset, n);
 }
 
-std::string_view Left_Adjusted(std::string_view text) {
-    while (!text.empty() && Blank(text.front())) text.remove_prefix(1);
-    return text;
-}
+using LTMD_Text_Utilities::Trim_Left_Blanks_And_Tabs;
 
 std::vector<std::string> Words(std::string_view text, std::size_t count, std::size_t length) {
     std::vector<std::string> words;
@@ -354,13 +352,11 @@ std::string Prepared(std::string_view raw) {
     std::string line(raw);
     for (char& c : line)
         if (c == '\t' || c == '\0') c = ' ';
-    return std::string(Left_Adjusted(line));
+    return std::string(Trim_Left_Blanks_And_Tabs(line));
 }
 
 std::string Cut(std::string_view text, std::size_t n) {
-    std::string t(text.substr(0, std::min(n, text.size())));
-    while (!t.empty() && Blank(t.back())) t.pop_back();
-    return t;
+    return std::string(LTMD_Text_Utilities::Trim_Right_Blanks_And_Tabs(text.substr(0, n)));
 }
 
 void Read_View_Keywords(Read_State& s, std::string_view line, const Line_Keys& keys) {
@@ -411,7 +407,7 @@ void Read_View_Keywords(Read_State& s, std::string_view line, const Line_Keys& k
 }
 
 void Read_Generators(Read_State& s, std::string_view line, const Line_Keys& keys) {
-    std::vector<std::string> generators{Cut(Left_Adjusted(Tail(line, keys.arg(Key::Genr))), Operator_Text_Length)};
+    std::vector<std::string> generators{Cut(Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(Key::Genr))), Operator_Text_Length)};
     bool dropped = false;
     while (s.next < s.lines.size()) {
         const std::string next = Prepared(s.lines[s.next]);
@@ -419,7 +415,7 @@ void Read_Generators(Read_State& s, std::string_view line, const Line_Keys& keys
         if (!Starts_With_Key(next, Key::Genr, &after)) break;
         ++s.next;
         if (generators.size() < Max_Generators) {
-            generators.push_back(Cut(Left_Adjusted(Tail(next, after)), Operator_Text_Length));
+            generators.push_back(Cut(Trim_Left_Blanks_And_Tabs(Tail(next, after)), Operator_Text_Length));
         } else {
             dropped = true;
         }
@@ -530,7 +526,7 @@ void Process_Line(Read_State& s, std::string line) {
             s.msym.clear();
             s.nset = 0;
         }
-        line = std::string(Left_Adjusted(std::string_view(line).substr(1)));
+        line = std::string(Trim_Left_Blanks_And_Tabs(std::string_view(line).substr(1)));
     }
     // The items of atoms, cells and moment terms may carry standard uncertainties.
     if (Starts_With_Key(line, Key::Cell) || Starts_With_Key(line, Key::Atom) || Starts_With_Key(line, Key::Matom) ||
@@ -554,7 +550,7 @@ void Process_Line(Read_State& s, std::string line) {
 
     if (keys.has(Key::Spaceg) || keys.has(Key::Spgr)) {
         const Key k = keys.has(Key::Spaceg) ? Key::Spaceg : Key::Spgr;
-        Set_Scene_Group(Cut(Left_Adjusted(Tail(line, keys.arg(k))), Operator_Text_Length));
+        Set_Scene_Group(Cut(Trim_Left_Blanks_And_Tabs(Tail(line, keys.arg(k))), Operator_Text_Length));
     }
     if (keys.has(Key::Genr)) {
         if (s.first_generator_group) Read_Generators(s, line, keys);

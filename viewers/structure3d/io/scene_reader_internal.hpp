@@ -65,8 +65,6 @@ bool To_Integer(std::string_view item, int& value);
 
 // The text from offset to the end, cut to n characters (npos offset: empty).
 std::string_view Tail(std::string_view line, std::size_t offset, std::size_t n = std::string_view::npos);
-// The text with its leading blanks removed.
-std::string_view Left_Adjusted(std::string_view text);
 // Words separated by blanks (a word opening with a double quote runs to the next one), at most
 // `count` of them, each cut to `length` characters.
 std::vector<std::string> Words(std::string_view text, std::size_t count, std::size_t length);

@@ -9,6 +9,7 @@
 
 #include "viewers/structure3d/objects/atom_positions.hpp"
 #include "viewers/structure3d/scene/scene_model.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Scenexa {
 
@@ -19,16 +20,12 @@ constexpr std::size_t Symbol_Length = 2;
 constexpr std::size_t Menu_Text_Length = 13;
 constexpr std::string_view New_Atom_Text = "-New atom-";
 
-std::string Trimmed(std::string_view text) {
-    std::size_t end = text.size();
-    while (end > 0 && text[end - 1] == ' ') --end;
-    return std::string(text.substr(0, end));
-}
+using LTMD_Text_Utilities::Trim_Right;
 
 // A label or symbol as stored: cut to its length, trailing blanks dropped (so keys compare as
 // if blank padded).
 std::string Field(std::string_view text, std::size_t length) {
-    return Trimmed(text.substr(0, std::min(length, text.size())));
+    return std::string(Trim_Right(text.substr(0, std::min(length, text.size()))));
 }
 
 // The scene's group, or an empty record (the atom alone) while none could be made.
@@ -178,7 +175,7 @@ int Atom_Menu_Texts(int& count, std::vector<std::string>& texts) {
     texts.clear();
     texts.reserve(Atom_List.size() + 1);
     for (const Scene_Atom& atom : Atom_List) {
-        const std::string text = Trimmed(atom.symbol) + " " + Trimmed(atom.label);
+        const std::string text = std::string(Trim_Right(atom.symbol)) + " " + std::string(Trim_Right(atom.label));
         texts.push_back(Field(text, Menu_Text_Length));
     }
     texts.emplace_back(New_Atom_Text);
@@ -186,29 +183,11 @@ int Atom_Menu_Texts(int& count, std::vector<std::string>& texts) {
     return count - 1;
 }
 
-void Get_Atom(int n, std::string& label, std::string& symbol, Vec3f& position, float& aux_size, float& radius,
-              bool& hidden, Colour4& colour, int& multiplicity, bool& colour_from_table) {
-    if (const Scene_Atom* atom = Nth_Atom(n)) {
-        label = atom->label;
-        symbol = atom->symbol;
-        position = atom->position;
-        aux_size = atom->aux_size;
-        radius = atom->radius;
-        hidden = atom->hidden;
-        colour = atom->colour;
-        multiplicity = atom->multiplicity;
-        colour_from_table = atom->colour_from_table;
-        return;
-    }
-    label = "???";
-    symbol = "??";
-    position = {0.0f, 0.0f, 0.0f};
-    aux_size = 0.0f;
-    radius = 1.0f;
-    hidden = false;
-    colour = {0.0f, 0.0f, 0.0f, 0.0f};
-    multiplicity = 0;
-    colour_from_table = true;
+Atom_Fields Get_Atom(int n) {
+    const Scene_Atom* atom = Nth_Atom(n);
+    if (atom == nullptr) return {};
+    return {atom->label,  atom->symbol, atom->position,     atom->aux_size,         atom->radius,
+            atom->hidden, atom->colour, atom->multiplicity, atom->colour_from_table};
 }
 
 void Set_Atom(int n, std::optional<std::string> label, std::optional<std::string> symbol,

@@ -69,10 +69,21 @@ void Find_Atoms_By_Symbol(std::string_view symbol, std::vector<Atom_Record>& rec
 // The atom dialog's list: "symbol label" per atom (13 characters), then "-New atom-"; count is
 // the number of entries, the result the number of atoms.
 int Atom_Menu_Texts(int& count, std::vector<std::string>& texts);
+// The fields of an atom as the atom dialog shows them; the start values are those of no atom.
+struct Atom_Fields {
+    std::string label = "???";
+    std::string symbol = "??";
+    Vec3f position{0.0f, 0.0f, 0.0f};
+    float aux_size = 0.0f;
+    float radius = 1.0f;
+    bool hidden = false;
+    Colour4 colour{0.0f, 0.0f, 0.0f, 0.0f};
+    int multiplicity = 0;
+    bool colour_from_table = true;
+};
 // The fields of the n-th atom; with none: "???", "??", position 0, aux_size 0, radius 1,
 // shown, colour 0, multiplicity 0, colour from the table.
-void Get_Atom(int n, std::string& label, std::string& symbol, Vec3f& position, float& aux_size, float& radius,
-              bool& hidden, Colour4& colour, int& multiplicity, bool& colour_from_table);
+Atom_Fields Get_Atom(int n);
 // Applies the given fields to the n-th atom, in the order label, symbol, aux_size, hidden
 // (master list rebuilt), radius, position (cell positions regenerated), colour (now the user's),
 // use_table_colour (present: the element's colour again), then recompiles the atom when any of

@@ -174,32 +174,21 @@ void Draw_Bonds() {
     if (Bond_Master_List != 0) glCallList(Bond_Master_List);
 }
 
-void Get_Bond_Definition(int n, std::string& name_1, std::string& name_2, float& min_distance, float& max_distance,
-                         float& radius, bool& by_symbol, bool& own_colour, bool& hidden, Colour4& colour) {
-    if (n < 1 || n > static_cast<int>(Bond_Definition_List.size())) {
-        name_1 = "???";
-        name_2 = "???";
-        min_distance = 0.0f;
-        max_distance = 2.0f;
-        radius = 1.0f;
-        by_symbol = true;
-        own_colour = true;
-        hidden = false;
-        colour = {1.0f, 1.0f, 1.0f, 1.0f};
-        return;
-    }
+Bond_Definition_Fields Get_Bond_Definition(int n) {
+    Bond_Definition_Fields fields;
+    if (n < 1 || n > static_cast<int>(Bond_Definition_List.size())) return fields;
     const Bond_Definition& definition = Bond_Definition_List[static_cast<std::size_t>(n - 1)];
-    name_1 = definition.name_1;
-    name_2 = definition.name_2;
-    min_distance = definition.min_distance;
-    max_distance = definition.max_distance;
-    radius = definition.radius;
-    by_symbol = definition.by_symbol;
-    own_colour = definition.own_colour;
-    hidden = definition.hidden;
+    fields.name_1 = definition.name_1;
+    fields.name_2 = definition.name_2;
+    fields.min_distance = definition.min_distance;
+    fields.max_distance = definition.max_distance;
+    fields.radius = definition.radius;
+    fields.by_symbol = definition.by_symbol;
+    fields.own_colour = definition.own_colour;
+    fields.hidden = definition.hidden;
     // Every added definition holds at least one set; keep white for one that does not.
-    colour = definition.segment_sets.empty() ? Colour4{1.0f, 1.0f, 1.0f, 1.0f}
-                                             : definition.segment_sets.front().first_colour;
+    if (!definition.segment_sets.empty()) fields.colour = definition.segment_sets.front().first_colour;
+    return fields;
 }
 
 void Bond_Menu_Texts(std::vector<std::string>& texts, int& count) {

@@ -62,10 +62,22 @@ void Compile_All_Bond_Lists();
 // Per frame: recompiles every definition (hidden ones too) when the box changed, then calls the
 // master list.
 void Draw_Bonds();
+// The fields of a bond definition as the bond dialog shows them; the start values are those of
+// no definition.
+struct Bond_Definition_Fields {
+    std::string name_1 = "???";
+    std::string name_2 = "???";
+    float min_distance = 0.0f;
+    float max_distance = 2.0f;
+    float radius = 1.0f;
+    bool by_symbol = true;
+    bool own_colour = true;
+    bool hidden = false;
+    Colour4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+};
 // The fields of the n-th definition for the bond dialog (colour: the first-atom colour of its
 // first set); with none: "???", 0, 2.0, radius 1, by symbol, own colour, shown, (1, 1, 1, 1).
-void Get_Bond_Definition(int n, std::string& name_1, std::string& name_2, float& min_distance, float& max_distance,
-                         float& radius, bool& by_symbol, bool& own_colour, bool& hidden, Colour4& colour);
+Bond_Definition_Fields Get_Bond_Definition(int n);
 // The bond dialog's list: "name_1--name_2" (22 characters) per definition, then "-New bond-";
 // count is the number of entries.
 void Bond_Menu_Texts(std::vector<std::string>& texts, int& count);

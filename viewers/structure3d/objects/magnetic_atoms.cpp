@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "library/maths/numerics_norms.hpp"
-#include "library/profiles/kvector_group.hpp"
+#include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_centring.hpp"
 #include "library/symmetry/space_group_magnetic.hpp"
 #include "library/symmetry/space_group_operators.hpp"
@@ -97,20 +97,19 @@ int Magnetic_List_Count(const Magnetic_Atom& atom) {
     return atom.edge_shown ? 2 * n + 1 : n + 1;
 }
 
-Magnetic_Atom Make_Magnetic_Atom(std::string_view label, std::string_view symbol, const Vec3f& position,
-                                 std::span<const int> k_index, std::span<const int> operator_set,
-                                 std::span<const Complex3> coefficient, std::span<const float> phase,
-                                 std::span<const Colour4> colour, float moment_scale, bool hidden, bool total_moment,
-                                 int n, std::optional<bool> envelope_shown, std::optional<Colour4> envelope_colour,
-                                 std::optional<bool> edge_shown, std::optional<Colour4> edge_colour,
-                                 std::optional<float> edge_width) {
+Magnetic_Atom Make_Magnetic_Atom(const Magnetic_Atom_Input& input) {
+    const std::span<const int> k_index = input.k_index, operator_set = input.operator_set;
+    const std::span<const Complex3> coefficient = input.coefficient;
+    const std::span<const float> phase = input.phase;
+    const std::span<const Colour4> colour = input.colour;
+    int n = input.n;
     Magnetic_Atom atom;
-    atom.label = Padded_Text(label, 10);
-    atom.symbol = Padded_Text(symbol, 2);
-    atom.position = Wrapped(position);
-    atom.moment_scale = moment_scale;
-    atom.hidden = hidden;
-    atom.total_moment = total_moment;
+    atom.label = Padded_Text(input.label, 10);
+    atom.symbol = Padded_Text(input.symbol, 2);
+    atom.position = Wrapped(input.position);
+    atom.moment_scale = input.moment_scale;
+    atom.hidden = input.hidden;
+    atom.total_moment = input.total_moment;
 
     // Only the terms the arrays hold can be read; beyond the bound they are dropped.
     n = std::max(n, 0);
@@ -166,8 +165,8 @@ Magnetic_Atom Make_Magnetic_Atom(std::string_view label, std::string_view symbol
         term.operator_set = operator_set[r];
         term.coefficient = coefficient[r];
         const Vec3f& k = k_vectors[static_cast<std::size_t>(k_index[r] - 1)];
-        const Vec3f moved{atom.position[0] - position[0], atom.position[1] - position[1],
-                          atom.position[2] - position[2]};
+        const Vec3f moved{atom.position[0] - input.position[0], atom.position[1] - input.position[1],
+                          atom.position[2] - input.position[2]};
         term.phase = phase[r] + Dot(k, moved);
         term.arrow_colour = colour[r];
         term.image_coefficients.resize(static_cast<std::size_t>(npos));
@@ -209,18 +208,18 @@ Magnetic_Atom Make_Magnetic_Atom(std::string_view label, std::string_view symbol
         }
     }
 
-    if (envelope_shown.value_or(false)) {
+    if (input.envelope_shown.value_or(false)) {
         atom.envelope_shown = true;
-        if (envelope_colour) {
-            atom.envelope_colour = *envelope_colour;
+        if (input.envelope_colour) {
+            atom.envelope_colour = *input.envelope_colour;
         } else if (!colour.empty()) {
             atom.envelope_colour = {colour[0][0], colour[0][1], colour[0][2], 0.5f};
         } else {
             atom.envelope_colour = {0.4f, 0.4f, 0.0f, 0.5f};
         }
-        atom.edge_shown = edge_shown.value_or(false);
-        atom.edge_colour = edge_colour.value_or(Colour4{0.0f, 0.0f, 0.0f, 1.0f});
-        atom.edge_width = edge_width.value_or(2.0f);
+        atom.edge_shown = input.edge_shown.value_or(false);
+        atom.edge_colour = input.edge_colour.value_or(Colour4{0.0f, 0.0f, 0.0f, 1.0f});
+        atom.edge_width = input.edge_width.value_or(2.0f);
     } else {
         atom.envelope_shown = false;
         atom.envelope_colour = {0.4f, 0.4f, 0.0f, 0.5f};
@@ -231,18 +230,9 @@ Magnetic_Atom Make_Magnetic_Atom(std::string_view label, std::string_view symbol
     return atom;
 }
 
-void Add_Magnetic_Atom(std::string_view label, std::string_view symbol, const Vec3f& position,
-                       std::span<const int> k_index, std::span<const int> operator_set,
-                       std::span<const Complex3> coefficient, std::span<const float> phase,
-                       std::span<const Colour4> colour, float moment_scale, bool hidden, bool total_moment, int n,
-                       std::optional<bool> envelope_shown, std::optional<Colour4> envelope_colour,
-                       std::optional<bool> edge_shown, std::optional<Colour4> edge_colour,
-                       std::optional<float> edge_width) {
+void Add_Magnetic_Atom(const Magnetic_Atom_Input& input) {
     if (Magnetic_Atom_List.empty() && Moment_Arrow_List == 0) Build_Moment_Arrow_List();
-    Magnetic_Atom_List.push_back(Make_Magnetic_Atom(label, symbol, position, k_index, operator_set, coefficient,
-                                                    phase, colour, moment_scale, hidden, total_moment, n,
-                                                    envelope_shown, envelope_colour, edge_shown, edge_colour,
-                                                    edge_width));
+    Magnetic_Atom_List.push_back(Make_Magnetic_Atom(input));
     Magnetic_Atom& atom = Magnetic_Atom_List.back();
     atom.display_list_base = glGenLists(Magnetic_List_Count(atom));
     Compile_Magnetic_Atom(atom);

@@ -51,31 +51,40 @@ inline std::vector<Magnetic_Atom> Magnetic_Atom_List;
 // Calls the main list of every shown magnetic atom; 0 until first built.
 inline Display_List Magnetic_Master_List = 0;
 
+// What a magnetic atom is made from: label, element symbol and position; n moment terms, one
+// entry of each array per term (propagation vector and operator set numbered from 1,
+// coefficient, phase, arrow colour); moment scale and flags; and the envelope and edge settings,
+// defaults where not given. The arrays are read during the call only.
+struct Magnetic_Atom_Input {
+    std::string_view label{};
+    std::string_view symbol{};
+    Vec3f position{};
+    std::span<const int> k_index{};
+    std::span<const int> operator_set{};
+    std::span<const Complex3> coefficient{};
+    std::span<const float> phase{};
+    std::span<const Colour4> colour{};
+    float moment_scale = 1.0f;
+    bool hidden = false;
+    bool total_moment = false;
+    int n = 0;
+    std::optional<bool> envelope_shown{};
+    std::optional<Colour4> envelope_colour{};
+    std::optional<bool> edge_shown{};
+    std::optional<Colour4> edge_colour{};
+    std::optional<float> edge_width{};
+};
+
 // Appends a magnetic atom with n moment terms (arrays of n entries; coefficient and colour one
 // per term): orbit positions from the symmetry texts and lattice, image coefficients from the
 // magnetic operators; compiles it and rebuilds the master list. Terms beyond Max_Moment_Terms,
 // and terms whose k_index names no propagation vector or whose operator_set names no set (while
 // there are symmetry texts), are dropped with a message in Magnetic_Message; without a lattice
 // letter the lattice is taken as P, with a message.
-void Add_Magnetic_Atom(std::string_view label, std::string_view symbol, const Vec3f& position,
-                       std::span<const int> k_index, std::span<const int> operator_set,
-                       std::span<const Complex3> coefficient, std::span<const float> phase,
-                       std::span<const Colour4> colour, float moment_scale, bool hidden, bool total_moment, int n,
-                       std::optional<bool> envelope_shown = std::nullopt,
-                       std::optional<Colour4> envelope_colour = std::nullopt,
-                       std::optional<bool> edge_shown = std::nullopt, std::optional<Colour4> edge_colour = std::nullopt,
-                       std::optional<float> edge_width = std::nullopt);
+void Add_Magnetic_Atom(const Magnetic_Atom_Input& input);
 // The atom that Add_Magnetic_Atom appends, with its orbit, terms and drawing settings but no
-// display lists (no OpenGL call): the same arguments and the same rules.
-Magnetic_Atom Make_Magnetic_Atom(std::string_view label, std::string_view symbol, const Vec3f& position,
-                                 std::span<const int> k_index, std::span<const int> operator_set,
-                                 std::span<const Complex3> coefficient, std::span<const float> phase,
-                                 std::span<const Colour4> colour, float moment_scale, bool hidden, bool total_moment,
-                                 int n, std::optional<bool> envelope_shown = std::nullopt,
-                                 std::optional<Colour4> envelope_colour = std::nullopt,
-                                 std::optional<bool> edge_shown = std::nullopt,
-                                 std::optional<Colour4> edge_colour = std::nullopt,
-                                 std::optional<float> edge_width = std::nullopt);
+// display lists (no OpenGL call): the same input and the same rules.
+Magnetic_Atom Make_Magnetic_Atom(const Magnetic_Atom_Input& input);
 // Removes the n-th magnetic atom with its lists and recompiles the master list when there is
 // one; nothing when n names no atom.
 void Delete_Magnetic_Atom(int n);

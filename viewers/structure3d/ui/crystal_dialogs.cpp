@@ -121,13 +121,7 @@ void Atom_Display_Change(int field) {
     } else {
         for (int bar : Atom_Colour_Bars)
             if (field == bar) {
-                std::string label, symbol;
-                Vec3f position{};
-                float aux_size = 0.0f, radius = 0.0f;
-                bool hidden = false, from_table = false;
-                Colour4 colour{};
-                int multiplicity = 0;
-                Get_Atom(n, label, symbol, position, aux_size, radius, hidden, colour, multiplicity, from_table);
+                Colour4 colour = Get_Atom(n).colour;
                 for (int i = 0; i < 4; ++i) {
                     const std::optional<int> value = Get_Bar(Atoms, Atom_Colour_Bars[i]);
                     if (!value) return;
@@ -207,43 +201,33 @@ void Handle_Dialog_Change(int dialog, int field) {
 
 void Show_Selected_Atom() {
     const int n = Selected_Atom();
-    std::string label, symbol;
-    Vec3f position{};
-    float aux_size = 0.0f, radius = 1.0f;
-    bool hidden = false, from_table = true;
-    Colour4 colour{};
-    int multiplicity = 0;
-    Get_Atom(n, label, symbol, position, aux_size, radius, hidden, colour, multiplicity, from_table);
-    Gui::Put_Text(Atoms, Atom_Label, label);
-    Gui::Put_Text(Atoms, Atom_Symbol, symbol);
-    Put_Float(Atoms, Atom_X, position[0]);
-    Put_Float(Atoms, Atom_Y, position[1]);
-    Put_Float(Atoms, Atom_Z, position[2]);
-    Gui::Put_Integer(Atoms, Atom_Multiplicity, multiplicity);
-    Gui::Put_Check(Atoms, Atom_Shown, !hidden);
-    Put_Float(Atoms, Atom_Radius, radius);
-    Put_Colour_Bars(Atoms, Atom_Colour_Bars, colour);
-    Gui::Put_Option(Atoms, Atom_Colour_Radio, from_table ? 1 : 2);
-    Set_Controls_Enabled(Atoms, Atom_Colour_Labels, Atom_Colour_Bars, !from_table);
+    const Atom_Fields atom = Get_Atom(n);
+    Gui::Put_Text(Atoms, Atom_Label, atom.label);
+    Gui::Put_Text(Atoms, Atom_Symbol, atom.symbol);
+    Put_Float(Atoms, Atom_X, atom.position[0]);
+    Put_Float(Atoms, Atom_Y, atom.position[1]);
+    Put_Float(Atoms, Atom_Z, atom.position[2]);
+    Gui::Put_Integer(Atoms, Atom_Multiplicity, atom.multiplicity);
+    Gui::Put_Check(Atoms, Atom_Shown, !atom.hidden);
+    Put_Float(Atoms, Atom_Radius, atom.radius);
+    Put_Colour_Bars(Atoms, Atom_Colour_Bars, atom.colour);
+    Gui::Put_Option(Atoms, Atom_Colour_Radio, atom.colour_from_table ? 1 : 2);
+    Set_Controls_Enabled(Atoms, Atom_Colour_Labels, Atom_Colour_Bars, !atom.colour_from_table);
 }
 
 void Show_Selected_Bond() {
     const int n = Selected_Entry(Bonds, Bond_Menu).entry;
-    std::string name_1, name_2;
-    float minimum = 0.0f, maximum = 0.0f, radius = 1.0f;
-    bool by_symbol = true, own_colour = true, hidden = false;
-    Colour4 colour{};
-    Get_Bond_Definition(n, name_1, name_2, minimum, maximum, radius, by_symbol, own_colour, hidden, colour);
-    Gui::Put_Option(Bonds, Bond_Kind_Radio, by_symbol ? 1 : 2);
-    Gui::Put_Text(Bonds, Bond_Name_1, name_1);
-    Gui::Put_Text(Bonds, Bond_Name_2, name_2);
-    Put_Float(Bonds, Bond_Minimum, minimum);
-    Put_Float(Bonds, Bond_Maximum, maximum);
-    Gui::Put_Check(Bonds, Bond_Shown, !hidden);
-    Put_Float(Bonds, Bond_Radius, radius);
-    Put_Colour_Bars(Bonds, Bond_Colour_Bars, colour);
-    Gui::Put_Option(Bonds, Bond_Colour_Radio, own_colour ? 2 : 1);
-    Set_Controls_Enabled(Bonds, Bond_Colour_Labels, Bond_Colour_Bars, own_colour);
+    const Bond_Definition_Fields bond = Get_Bond_Definition(n);
+    Gui::Put_Option(Bonds, Bond_Kind_Radio, bond.by_symbol ? 1 : 2);
+    Gui::Put_Text(Bonds, Bond_Name_1, bond.name_1);
+    Gui::Put_Text(Bonds, Bond_Name_2, bond.name_2);
+    Put_Float(Bonds, Bond_Minimum, bond.min_distance);
+    Put_Float(Bonds, Bond_Maximum, bond.max_distance);
+    Gui::Put_Check(Bonds, Bond_Shown, !bond.hidden);
+    Put_Float(Bonds, Bond_Radius, bond.radius);
+    Put_Colour_Bars(Bonds, Bond_Colour_Bars, bond.colour);
+    Gui::Put_Option(Bonds, Bond_Colour_Radio, bond.own_colour ? 2 : 1);
+    Set_Controls_Enabled(Bonds, Bond_Colour_Labels, Bond_Colour_Bars, bond.own_colour);
 }
 
 void Symmetry_Dialog_OK() {

@@ -27,6 +27,7 @@
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/ui/viewer_dialogs.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+#include "library/maths/text_trim.hpp"
 
 namespace Scenexa {
 namespace {
@@ -41,12 +42,7 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
+using LTMD_Text_Utilities::Trim_Blanks;
 
 // What field 1006 shows: the continuous-reading mark or the scene file's name.
 void Show_File_Field() {
@@ -239,7 +235,7 @@ std::string Scene_Name_From_Argument(std::string_view argument) {
     std::string name(argument);
     if (!name.empty() && name.front() == '"') name.front() = ' ';
     if (const auto last = name.find_last_not_of(' '); last != std::string::npos && name[last] == '"') name[last] = ' ';
-    name = Trimmed(name);
+    name = std::string(Trim_Blanks(name));
     if (name.empty()) return name;
     const std::string upper = Upper(name);
     if (upper.find(".SCN") == std::string::npos && upper.find(".LMK") == std::string::npos) name += ".scn";
@@ -247,7 +243,7 @@ std::string Scene_Name_From_Argument(std::string_view argument) {
 }
 
 std::string Viewer_Help_Path() {
-    const std::string folder = Trimmed(Install_Directory);
+    const std::string folder = std::string(Trim_Blanks(Install_Directory));
     if (folder.empty()) return {};
     const std::string sep(1, Path_Separator);
     if (Os_Tag == "WIND") return folder + sep + "Help" + sep + "scenexa.chm";

@@ -120,9 +120,9 @@ program debug_dumps
   ! expert mode and two user matrices.
   open(u, file='debug_level_1_apex.txt', status='replace')
   call proc('', '')
-  call proc('VERNADIN_ini        :', '/home/user/vernadin/vernadin.ini')
-  call proc('VERNADIN_css        :', '/home/user/vernadin/vernadin.css')
-  call proc('VERNADIN_report_css :', '/home/user/vernadin/vernadin_report.css')
+  call proc('VERNADIN_ini        :', '/data/vernadin/vernadin.ini')
+  call proc('VERNADIN_css        :', '/data/vernadin/vernadin.css')
+  call proc('VERNADIN_report_css :', '/data/vernadin/vernadin_report.css')
   call proc('BROWSER', 'firefox')
   call proc('EDITOR', '"/usr/bin/my editor"')
   call proc('WORD', '')

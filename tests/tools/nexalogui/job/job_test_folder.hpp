@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "library/formats/structure_files_state.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/test_environment.hpp"
 #include "tools/nexalogui/job/nexalo_input.hpp"

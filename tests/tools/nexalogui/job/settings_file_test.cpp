@@ -15,10 +15,10 @@ class NexaloSettingsFile : public Nexalogui_Test::Job_Folder {};
 namespace fs = std::filesystem;
 
 TEST(NexaloSettingsName, ByTheSystemTagTheInstallationAndHome) {
-    EXPECT_EQ(Settings_File_Name("LINU", "/opt/refinora", '/', "/home/ana"), "/home/ana/.vpf/tesseron.set");
-    EXPECT_EQ(Settings_File_Name("MACO", "", '/', "/Users/ana"), "/Users/ana/.vpf/tesseron.set");
+    EXPECT_EQ(Settings_File_Name("LINU", "/opt/refinora", '/', "/home/user"), "/home/user/.vpf/tesseron.set");
+    EXPECT_EQ(Settings_File_Name("MACO", "", '/', "/Users/user"), "/Users/user/.vpf/tesseron.set");
     EXPECT_EQ(Settings_File_Name("LINU", "/opt/refinora", '/', ""), "");
-    EXPECT_EQ(Settings_File_Name("WIND", "C:\\Refinora", '\\', "C:\\Users\\ana"), "C:\\Refinora\\tesseron.set");
+    EXPECT_EQ(Settings_File_Name("WIND", "C:\\Refinora", '\\', "C:\\Users\\user"), "C:\\Refinora\\tesseron.set");
     EXPECT_EQ(Settings_File_Name("WIND", "", '\\', ""), "tesseron.set");
 }
 

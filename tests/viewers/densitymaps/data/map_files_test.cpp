@@ -15,7 +15,7 @@
 
 #include "library/crystal/atom_lists_binary.hpp"
 #include "library/maps/density_map.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/binary.hpp"
 #include "platform/runtime/units.hpp"

@@ -10,7 +10,7 @@
 
 #include "../../../platform/gui/gui_test_support.hpp"
 #include "library/maps/density_map.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "tests/support/files.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "viewers/densitymaps/data/map_files.hpp"

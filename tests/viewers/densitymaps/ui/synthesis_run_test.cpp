@@ -17,7 +17,7 @@
 
 #include "library/crystal/atom_lists_binary.hpp"
 #include "library/crystal/unit_cell_record.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_binary.hpp"
 #include "platform/gui/kit_launch.hpp"
 #include "platform/gui/kit_menus.hpp"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
 namespace {

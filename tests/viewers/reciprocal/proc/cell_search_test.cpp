@@ -1,8 +1,9 @@
 // The cell search: spots of a known cell, computed here from its parameters, turned and with a
 // little noise, are indexed back to that cell (reduced cells compared through the library's
 // Niggli reduction); electron-diffraction planes get their basis indices and zone axes; planes
-// without spot numbers and a search without planes are refused; and the bucketed pair search
-// lists the same vectors and groups as comparing every pair.
+// without spot numbers and a search without planes are refused; the bucketed pair search
+// lists the same vectors and groups as comparing every pair; and the search returns what its
+// report prints, printing nothing itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 #include <vector>
 
 #include "library/crystal/unit_cell_niggli.hpp"
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "reciprocal_test_cells.hpp"
 #include "viewers/reciprocal/proc/halbus_proc.hpp"
 
@@ -315,6 +316,45 @@ TEST_F(HalbusCellSearch, BucketedPairSearchMatchesTheFullComparison) {
         EXPECT_NEAR(z, groups[g][4], 2e-4) << g;
     }
     EXPECT_TRUE(ok);
+}
+
+// The search prints nothing and returns what its report lists: the report printed from the
+// result is what SEARCH_SHORTEST_VECTORS prints, the cells come by ascending agreement factor
+// and the first is the one installed as cell 1.
+TEST_F(HalbusCellSearch, TheSearchReturnsWhatItsReportPrints) {
+    struct Case {
+        const char* name;
+        bool ed;
+        bool found;
+    };
+    for (const Case c : {Case{"spots of a triclinic cell", false, true}, Case{"no plane", true, false}}) {
+        DMIN = 2.5f;
+        Make_Spots(Test_Cell({5.1, 6.3, 7.7, 78.0, 85.0, 96.0}), 0.45, 0.0005, 7);
+        ED_DATA = c.ed;
+        N_ED_PLANES = 0;
+        testing::internal::CaptureStdout();
+        bool ok = !c.found;
+        SEARCH_SHORTEST_VECTORS(ok);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ok, c.found) << c.name;
+
+        testing::internal::CaptureStdout();
+        const Cell_Search_Result result = Search_Cell();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+        testing::internal::CaptureStdout();
+        Print_Cell_Search(result);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), printed) << c.name;
+
+        EXPECT_EQ(result.Ok, c.found) << c.name;
+        EXPECT_EQ(result.No_Ed_Plane, c.ed) << c.name;
+        EXPECT_EQ(result.Cells.empty(), !c.found) << c.name;
+        for (std::size_t n = 1; n < result.Cells.size(); ++n) EXPECT_LE(result.Cells[n - 1].R, result.Cells[n].R);
+        if (!c.found) continue;
+        EXPECT_GT(result.Vector_Count, 0);
+        EXPECT_GE(result.Candidate_Count, int(result.Cells.size()));
+        const auto installed = Parameters(CELLS[0]);
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(result.Cells[0].Cell[i], installed[i], 1e-4f) << i;
+    }
 }
 
 }  // namespace

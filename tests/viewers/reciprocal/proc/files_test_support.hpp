@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "viewers/reciprocal/proc/halbus_proc.hpp"
 
 namespace Halbus_Test {

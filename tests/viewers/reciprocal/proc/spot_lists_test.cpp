@@ -8,7 +8,7 @@
 #include <set>
 #include <tuple>
 
-#include "library/profiles/messages.hpp"
+#include "library/messages/messages.hpp"
 #include "reciprocal_test_cells.hpp"
 #include "viewers/reciprocal/proc/halbus_proc.hpp"
 

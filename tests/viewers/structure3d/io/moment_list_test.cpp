@@ -126,8 +126,9 @@ Magnetic_Atom One_Term_Atom(const char* label, const Vec3f& position, const Comp
     const Complex3 coefficient[] = {s};
     const float phases[] = {phase};
     const Colour4 colour[] = {{1.0f, 0.0f, 0.0f, 1.0f}};
-    return Make_Magnetic_Atom(label, "Fe", position, k_index, set, coefficient, phases, colour, 1.0f, false, false,
-                              1);
+    return Make_Magnetic_Atom({.label = label, .symbol = "Fe", .position = position, .k_index = k_index,
+                               .operator_set = set, .coefficient = coefficient, .phase = phases, .colour = colour,
+                               .moment_scale = 1.0f, .hidden = false, .total_moment = false, .n = 1});
 }
 
 // A cell with the given unit axis directions (the columns of N) and nothing else.
@@ -225,8 +226,9 @@ TEST_F(Structure3dMomentList, TermsSumAndTotalIsTheCartesianLength) {
     const float phase[] = {0.1f, 0.0f};
     const Colour4 colour[] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}};
     Magnetic_Atom_List.push_back(
-        Make_Magnetic_Atom("Mn1", "Mn", {0.2f, 0.3f, 0.4f}, k_index, set, coefficient, phase, colour, 2.0f, false,
-                           true, 2));
+        Make_Magnetic_Atom({.label = "Mn1", .symbol = "Mn", .position = {0.2f, 0.3f, 0.4f}, .k_index = k_index,
+                            .operator_set = set, .coefficient = coefficient, .phase = phase, .colour = colour,
+                            .moment_scale = 2.0f, .hidden = false, .total_moment = true, .n = 2}));
     ASSERT_EQ(Magnetic_Atom_List[0].orbit_positions.size(), 2u);
     ASSERT_EQ(Magnetic_Atom_List[0].moment_terms.size(), 2u);
 

@@ -36,10 +36,8 @@ struct Fields {
 };
 
 Fields Get(int n) {
-    Fields f;
-    Get_Atom(n, f.label, f.symbol, f.position, f.aux_size, f.radius, f.hidden, f.colour, f.multiplicity,
-             f.colour_from_table);
-    return f;
+    const Atom_Fields a = Get_Atom(n);
+    return {a.label, a.symbol, a.position, a.aux_size, a.radius, a.hidden, a.colour, a.multiplicity, a.colour_from_table};
 }
 
 std::vector<std::string> Labels(const std::vector<Atom_Record>& records) {

@@ -56,11 +56,8 @@ protected:
 TEST_F(Structure3dBondList, GetWithoutDefinitionGivesTheDefaults) {
     Scenexa::Bond_Definition_List.push_back(Definition("Fe1", "O1", 1.5f));
     for (int n : {0, -3, 2, 99}) {
-        std::string name_1 = "x", name_2 = "y";
-        float low = -1, high = -1, radius = -1;
-        bool by_symbol = false, own_colour = false, hidden = true;
-        Colour4 colour{};
-        Scenexa::Get_Bond_Definition(n, name_1, name_2, low, high, radius, by_symbol, own_colour, hidden, colour);
+        const auto [name_1, name_2, low, high, radius, by_symbol, own_colour, hidden, colour] =
+            Scenexa::Get_Bond_Definition(n);
         EXPECT_EQ(name_1, "???") << n;
         EXPECT_EQ(name_2, "???");
         EXPECT_EQ(low, 0.0f);
@@ -75,11 +72,8 @@ TEST_F(Structure3dBondList, GetWithoutDefinitionGivesTheDefaults) {
     Scenexa::Bond_Definition_List[0].segment_sets = {Set_Of({{}}, {0.1f, 0.2f, 0.3f, 0.4f}), Set_Of({{}})};
     Scenexa::Bond_Definition_List[0].radius = 0.7f;
     Scenexa::Bond_Definition_List[0].hidden = true;
-    std::string name_1, name_2;
-    float low = 0, high = 0, radius = 0;
-    bool by_symbol = true, own_colour = true, hidden = false;
-    Colour4 colour{};
-    Scenexa::Get_Bond_Definition(1, name_1, name_2, low, high, radius, by_symbol, own_colour, hidden, colour);
+    const auto [name_1, name_2, low, high, radius, by_symbol, own_colour, hidden, colour] =
+        Scenexa::Get_Bond_Definition(1);
     EXPECT_EQ(name_1, "Fe1");
     EXPECT_EQ(name_2, "O1");
     EXPECT_EQ(low, 1.5f);

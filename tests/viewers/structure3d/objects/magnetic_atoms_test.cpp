@@ -25,7 +25,7 @@ using cd = std::complex<double>;
 
 constexpr double Pi = 3.14159265358979323846;
 
-// One symmetry operator written twice: as the text the description holds and as the rotation,
+// One symmetry operator written twice: as the text a scene file holds and as the rotation,
 // translation, moment matrix and phase that text stands for.
 struct Operator {
     std::string text;
@@ -59,8 +59,11 @@ Magnetic_Atom One_Term(const Vec3f& position, int k_index, int set, const Comple
     const Complex3 c[] = {s};
     const float ph[] = {phase};
     const Colour4 col[] = {{0.2f, 0.4f, 0.6f, 1.0f}};
-    return Scenexa::Make_Magnetic_Atom("Fe1", "Fe", position, ki, os, c, ph, col, 1.0f, false, true, 1, envelope,
-                                       envelope_colour, edge, edge_colour, edge_width);
+    return Scenexa::Make_Magnetic_Atom({.label = "Fe1", .symbol = "Fe", .position = position, .k_index = ki,
+                                        .operator_set = os, .coefficient = c, .phase = ph, .colour = col,
+                                        .moment_scale = 1.0f, .hidden = false, .total_moment = true, .n = 1,
+                                        .envelope_shown = envelope, .envelope_colour = envelope_colour,
+                                        .edge_shown = edge, .edge_colour = edge_colour, .edge_width = edge_width});
 }
 
 class Structure3dMagneticAtoms : public ::testing::Test {
@@ -101,8 +104,10 @@ TEST_F(Structure3dMagneticAtoms, OrbitAndMomentsFollowOperatorsLatticeAndK) {
     const Complex3 s[] = {{cf(2, 0), cf(0, 0), cf(1, 0)}, {cf(1, 0), cf(0, -1), cf(0.5f, 0.2f)}};
     const float phase[] = {0.0f, 0.1f};
     const Colour4 colour[] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
-    const Magnetic_Atom atom = Scenexa::Make_Magnetic_Atom("Mn1", "Mn", given, ki, os, s, phase, colour, 1.5f, false,
-                                                           false, 2);
+    const Magnetic_Atom atom = Scenexa::Make_Magnetic_Atom({.label = "Mn1", .symbol = "Mn", .position = given,
+                                                            .k_index = ki, .operator_set = os, .coefficient = s,
+                                                            .phase = phase, .colour = colour, .moment_scale = 1.5f,
+                                                            .hidden = false, .total_moment = false, .n = 2});
     const double x[3] = {Wrap(given[0]), Wrap(given[1]), Wrap(given[2])};
     EXPECT_NEAR(atom.position[0], 0.3, 1e-6);
     EXPECT_NEAR(atom.position[1], 0.8, 1e-6);
@@ -273,13 +278,21 @@ TEST_F(Structure3dMagneticAtoms, BadIndicesAndTermBoundDropTermsWithAMessage) {
     const std::vector<Colour4> colour(n, Colour4{1, 1, 1, 1});
     Scenexa::Magnetic_Message.clear();
     const Magnetic_Atom many =
-        Scenexa::Make_Magnetic_Atom("Fe1", "Fe", {0, 0, 0}, ki, os, coefficients, phase, colour, 1, false, false, n);
+        Scenexa::Make_Magnetic_Atom({.label = "Fe1", .symbol = "Fe", .position = {0, 0, 0}, .k_index = ki,
+                                     .operator_set = os, .coefficient = coefficients, .phase = phase,
+                                     .colour = colour, .moment_scale = 1, .hidden = false, .total_moment = false,
+                                     .n = n});
     ASSERT_EQ(many.moment_terms.size(), static_cast<std::size_t>(Scenexa::Max_Moment_Terms));
     EXPECT_EQ(many.moment_terms.back().coefficient[1], cf(23, 0));
     EXPECT_NE(Scenexa::Magnetic_Message.find("24"), std::string::npos);
     // A count beyond the arrays passed reads only what they hold.
-    const Magnetic_Atom short_arrays = Scenexa::Make_Magnetic_Atom(
-        "Fe1", "Fe", {0, 0, 0}, std::span(ki).first(2), os, coefficients, phase, colour, 1, false, false, n);
+    const Magnetic_Atom short_arrays = Scenexa::Make_Magnetic_Atom({.label = "Fe1", .symbol = "Fe",
+                                                                    .position = {0, 0, 0},
+                                                                    .k_index = std::span(ki).first(2),
+                                                                    .operator_set = os, .coefficient = coefficients,
+                                                                    .phase = phase, .colour = colour,
+                                                                    .moment_scale = 1, .hidden = false,
+                                                                    .total_moment = false, .n = n});
     EXPECT_EQ(short_arrays.moment_terms.size(), 2u);
 
     // Without a lattice letter the lattice is primitive, with a message.
@@ -315,9 +328,13 @@ TEST_F(Structure3dMagneticLists, AtomsOwnTheirBlocksAndTheMasterList) {
     const Complex3 s[] = {{cf(1, 0), cf(0, 0), cf(0, 0)}};
     const float ph[] = {0};
     const Colour4 col[] = {{1, 0, 0, 1}};
-    Scenexa::Add_Magnetic_Atom("A", "Fe", {0.1f, 0.2f, 0.3f}, ki, os, s, ph, col, 1, false, true, 1, true,
-                               std::nullopt, true);
-    Scenexa::Add_Magnetic_Atom("B", "Fe", {0.3f, 0.2f, 0.1f}, ki, os, s, ph, col, 1, false, true, 1);
+    Scenexa::Add_Magnetic_Atom({.label = "A", .symbol = "Fe", .position = {0.1f, 0.2f, 0.3f}, .k_index = ki,
+                                .operator_set = os, .coefficient = s, .phase = ph, .colour = col, .moment_scale = 1,
+                                .hidden = false, .total_moment = true, .n = 1, .envelope_shown = true,
+                                .envelope_colour = std::nullopt, .edge_shown = true});
+    Scenexa::Add_Magnetic_Atom({.label = "B", .symbol = "Fe", .position = {0.3f, 0.2f, 0.1f}, .k_index = ki,
+                                .operator_set = os, .coefficient = s, .phase = ph, .colour = col, .moment_scale = 1,
+                                .hidden = false, .total_moment = true, .n = 1});
     ASSERT_EQ(Scenexa::Magnetic_Atom_List.size(), 2u);
     const auto a = Scenexa::Magnetic_Atom_List[0], b = Scenexa::Magnetic_Atom_List[1];
     EXPECT_EQ(Scenexa::Magnetic_List_Count(a), 5);  // main, then fan and outline of both positions
@@ -461,7 +478,10 @@ TEST_F(Structure3dMagneticLists, EnvelopesRecompileOnBoxChangeOnly) {
     const Complex3 s[] = {{cf(1, 0), cf(0, -1), cf(0, 0)}};
     const float ph[] = {0};
     const Colour4 col[] = {{1, 0, 0, 1}};
-    Scenexa::Add_Magnetic_Atom("A", "Fe", {0.1f, 0.2f, 0.3f}, ki, os, s, ph, col, 1.0f, false, true, 1, true);
+    Scenexa::Add_Magnetic_Atom({.label = "A", .symbol = "Fe", .position = {0.1f, 0.2f, 0.3f}, .k_index = ki,
+                                .operator_set = os, .coefficient = s, .phase = ph, .colour = col,
+                                .moment_scale = 1.0f, .hidden = false, .total_moment = true, .n = 1,
+                                .envelope_shown = true});
     Scenexa::Magnetic_Atom& atom = Scenexa::Magnetic_Atom_List.front();
     EXPECT_NEAR(fan_radius(atom.display_list_base + 1), 0.5f, 0.02f);
 

@@ -1,0 +1,259 @@
+// Marquardt fit on observation, condition and parameter records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "library/least_squares/lsq.hpp"
+#include "tests/least_squares/lsq_test_support.hpp"
+
+namespace {
+
+using namespace LTMD_Least_Squares;
+using lsq_test::Listing;
+
+class RecordFit : public ::testing::Test {
+protected:
+    void SetUp() override { lsq_test::Reset_LSQ_Error(); }
+    void TearDown() override { lsq_test::Reset_LSQ_Error(); }
+};
+
+const std::vector<float> Truth = {15.0f, 400.0f, 50.0f, 0.7f, 900.0f, 52.0f, 0.9f};
+
+// The model reads the record's values and writes its derivatives into the record.
+const LSQ_Record_Model_Routine Peak_Model = [](int, float x, float& yc, LSQ_Parameter_Record& p,
+                                                std::optional<bool> derivatives) {
+    const std::span<const float> v(p.Value.data(), std::size_t(p.Num_Params));
+    yc = lsq_test::Peaks(x, v, derivatives && *derivatives ? p.Derivative.data() : nullptr);
+};
+
+LSQ_Data_Record Data_From(const lsq_test::Pattern& p) {
+    LSQ_Data_Record d;
+    d.Num_Obs = int(p.x.size());
+    d.X_Obs = p.x;
+    d.Y_Obs = p.y;
+    d.Weight = p.w;
+    d.Y_Calc = p.yc;
+    return d;
+}
+
+LSQ_Parameter_Record Start() {
+    LSQ_Parameter_Record r;
+    r.Num_Params = 7;
+    const std::vector<float> start = {14.0f, 370.0f, 50.05f, 0.75f, 950.0f, 51.95f, 0.85f};
+    const char* names[] = {"Bkg", "H1", "C1", "W1", "H2", "C2", "W2"};
+    for (int l = 0; l < 7; ++l) {
+        r.Value[l] = start[l];
+        r.Code[l] = 1;
+        r.Name[l] = names[l];
+    }
+    return r;
+}
+
+TEST_F(RecordFit, RecoversPoissonPatternWithinThreeStandardUncertainties) {
+    LSQ_Data_Record data = Data_From(lsq_test::Synthetic_Pattern(Truth, 500, 47.0f, 0.016f, 2024u));
+    LSQ_Parameter_Record params = Start();
+    LSQ_Conditions_Record cond;
+    cond.Num_Cycles = 30;
+    cond.Weight_Mode = 1;
+    Listing out("record");
+    std::vector<std::string> lines(40);
+    float chi2 = 0.0f;
+    Marquardt_LSQ_Fit_Record(Peak_Model, data, cond, params, out.unit, chi2, &lines);
+    EXPECT_TRUE(cond.Converged);
+    EXPECT_EQ(cond.Num_Free, 7);
+    EXPECT_FALSE(LSQ_Error) << LSQ_Error_Message;
+    EXPECT_GT(chi2, 0.8f);
+    EXPECT_LT(chi2, 1.25f);
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_GT(params.Sigma[l], 0.0f) << l;
+        EXPECT_LT(std::fabs(params.Value[l] - Truth[l]), 3.0f * params.Sigma[l])
+            << l << " " << params.Value[l] << " +- " << params.Sigma[l];
+    }
+    const std::string text = out.Text();
+    EXPECT_NE(text.find("\n => Marquardt Least Squares Fitting for  30 cycles\n"), std::string::npos);
+    EXPECT_NE(text.find("\n => Number of observations   :    500\n"), std::string::npos);
+    EXPECT_NE(text.find("\n => Range of variable X      : (     47.0000,     54.9840)\n"), std::string::npos);
+    EXPECT_NE(text.find("\n\n => Cycle No.:    1  Chi2 ="), std::string::npos);
+    EXPECT_NE(text.find("\n => Final value of Chi2: "), std::string::npos);
+    EXPECT_EQ(lines[0].rfind(" => Cycle No.:    1  Chi2 =", 0), 0u);
+
+    // The twin fit on a state record finds the same minimum and standard deviations: this fit
+    // needs a damped last step, and its deviations still come from the undamped closing pass.
+    lsq_test::Pattern p = lsq_test::Synthetic_Pattern(Truth, 500, 47.0f, 0.016f, 2024u);
+    Fit_State_Type state;
+    state.param_count = 7;
+    for (int l = 0; l < 7; ++l) {
+        state.values[l] = Start().Value[l];
+        state.codes[l] = 1;
+    }
+    Fit_Conditions_Type twin;
+    twin.max_cycles = 30;
+    twin.weight_mode = 1;
+    Listing out2("twin");
+    Marquardt_LSQ_Fit([](int, float x, float& yc, std::span<const float> a, float* d) { yc = lsq_test::Peaks(x, a, d); },
+                      p.x, p.y, p.w, p.yc, 500, twin, state, out2.unit, chi2, &lines);
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_NEAR(params.Value[l], state.values[l], 0.1f * state.sigmas[l]) << l;
+        EXPECT_NEAR(params.Sigma[l], state.sigmas[l], 0.02f * state.sigmas[l]) << l;
+    }
+}
+
+TEST_F(RecordFit, ManyCyclesWriteNoCycleTables) {
+    LSQ_Data_Record data = Data_From(lsq_test::Synthetic_Pattern(Truth, 300, 47.0f, 0.0267f, 5u));
+    LSQ_Parameter_Record params = Start();
+    LSQ_Conditions_Record cond;
+    cond.Num_Cycles = 51;
+    Listing out("many");
+    std::vector<std::string> lines(60);
+    float chi2 = 0.0f;
+    Marquardt_LSQ_Fit_Record(Peak_Model, data, cond, params, out.unit, chi2, &lines);
+    EXPECT_EQ(out.Text().find("Name-Par"), std::string::npos);
+    EXPECT_EQ(lines[1].rfind(" => Cycle No.:    2", 0), 0u);
+}
+
+TEST_F(RecordFit, SingularParameterGoesToTheLinesAndTheListing) {
+    LSQ_Data_Record data;
+    data.Num_Obs = 4;
+    data.X_Obs = {1, 2, 3, 4};
+    data.Y_Obs = {2, 3, 2, 3};
+    data.Weight = {1, 1, 1, 1};
+    data.Y_Calc = {0, 0, 0, 0};
+    LSQ_Parameter_Record params;
+    params.Num_Params = 3;
+    params.Code = {1, 0, 1};
+    params.Value = {1.0f, 5.0f, 2.0f};
+    params.Name[0] = "Level";
+    params.Name[1] = "Fixed";
+    params.Name[2] = "Unused";
+    LSQ_Conditions_Record cond;
+    cond.Num_Cycles = 4;
+    auto model = [](int, float, float& yc, LSQ_Parameter_Record& p, std::optional<bool> d) {
+        yc = p.Value[0];
+        if (d && *d) p.Derivative[0] = 1.0f, p.Derivative[1] = 9.0f, p.Derivative[2] = 0.0f;
+    };
+    Listing out("singular");
+    std::vector<std::string> lines(6);
+    float chi2 = 0.0f;
+    Marquardt_LSQ_Fit_Record(model, data, cond, params, out.unit, chi2, &lines);
+    EXPECT_TRUE(LSQ_Error);
+    EXPECT_EQ(lines[0], " => IFAIL /= 0 :   2  => Singular matrix!!, problem with parameter no.:    2 -> Unused");
+    // The closing line goes after the last used one; chi2 is recomputed with the caller's values.
+    EXPECT_EQ(lines[1], " => Marquardt convergence not reached! Cycle No.:    1  Last Chi2 =      5.000000  "
+                        "Marquardt-Lambda:       0.001000  Ntrials:   0");
+    EXPECT_FALSE(cond.Converged);
+    EXPECT_FLOAT_EQ(chi2, 5.0f);  // (1 + 4 + 1 + 4) / (4 - 2)
+    EXPECT_NE(out.Text().find(" =>  Diagonal elements of LSQ-matrix before inversion"), std::string::npos);
+}
+
+TEST_F(RecordFit, DivergingNegativeParameterIsHeldBack) {
+    LSQ_Data_Record data;
+    for (int i = 0; i < 10; ++i) {
+        data.X_Obs.push_back(float(i));
+        data.Y_Obs.push_back(-8.0f + 0.5f * float(i));
+        data.Weight.push_back(1.0f);
+        data.Y_Calc.push_back(0.0f);
+    }
+    data.Num_Obs = 10;
+    LSQ_Parameter_Record params;
+    params.Num_Params = 2;
+    params.Code = {1, 1};
+    params.Value = {-1.0f, 0.5f};
+    params.Name[0] = "Intercept";
+    params.Name[1] = "Slope";
+    LSQ_Conditions_Record cond;
+    cond.Num_Cycles = 1;
+    cond.Limit_Divergence = true;
+    cond.Divergence_Percent = 20.0f;
+    auto model = [](int, float x, float& yc, LSQ_Parameter_Record& p, std::optional<bool> d) {
+        yc = p.Value[0] + p.Value[1] * x;
+        if (d && *d) p.Derivative[0] = 1.0f, p.Derivative[1] = x;
+    };
+    Listing out("diverging");
+    std::vector<std::string> lines(4);
+    float chi2 = 0.0f;
+    Marquardt_LSQ_Fit_Record(model, data, cond, params, out.unit, chi2, &lines);
+    EXPECT_EQ(params.Value[0], -1.0f);  // -1 towards -8 is more than 20 %: held at its value
+    EXPECT_NEAR(params.Value[1], 0.5f, 0.1f);
+    EXPECT_EQ(LSQ_Free_Names[0], "Intercept-*");
+    EXPECT_EQ(LSQ_Free_Names[1], "Slope");
+    EXPECT_NE(out.Text().find("    because of local divergence (change > 20%)\n"), std::string::npos);
+}
+
+TEST_F(RecordFit, TrialLimitDependsOnTheObservations) {
+    for (const int nobs : {2000, 2001}) {
+        LSQ_Data_Record data;
+        data.Num_Obs = nobs;
+        data.X_Obs.assign(std::size_t(nobs), 0.0f);
+        data.Y_Obs.assign(std::size_t(nobs), 5.0f);
+        data.Weight.assign(std::size_t(nobs), 1.0f);
+        data.Y_Calc.assign(std::size_t(nobs), 0.0f);
+        LSQ_Parameter_Record params;
+        params.Num_Params = 1;
+        params.Code[0] = 1;
+        params.Sigma[0] = 0.25f;
+        auto worse = [](int, float, float& yc, LSQ_Parameter_Record& p, std::optional<bool> d) {
+            yc = (d && *d) ? p.Value[0] : p.Value[0] + 1000.0f;
+            if (d && *d) p.Derivative[0] = 1.0f;
+        };
+        float lambda = 0.001f, chi2 = 0.0f;
+        int ifail = 0, ntrials = 0;
+        Marquardt_Cycle_Record(worse, data, LSQ_Conditions_Record{}, params, lambda, chi2, ifail, ntrials);
+        EXPECT_EQ(ifail, 1);
+        EXPECT_EQ(params.Sigma[0], 0.25f);  // sigmas change only after a successful trial
+        EXPECT_EQ(params.Value[0], 0.0f);
+        if (nobs == 2001) {
+            EXPECT_EQ(ntrials, 20);
+        } else {
+            EXPECT_GT(ntrials, 20);
+        }
+    }
+}
+
+TEST_F(RecordFit, RecordsShorterThanTheirCountAreRefused) {
+    LSQ_Data_Record data;
+    data.Num_Obs = 5;
+    data.X_Obs.assign(5, 1.0f);
+    data.Y_Obs.assign(5, 1.0f);
+    data.Weight.assign(5, 1.0f);
+    data.Y_Calc.assign(4, 0.0f);
+    LSQ_Parameter_Record params = Start();
+    LSQ_Conditions_Record cond;
+    cond.Num_Cycles = 2;
+    Listing out("refused");
+    float chi2 = 0.0f;
+    Marquardt_LSQ_Fit_Record(Peak_Model, data, cond, params, out.unit, chi2);
+    EXPECT_TRUE(LSQ_Error);
+    EXPECT_TRUE(out.Text().empty());
+    EXPECT_EQ(params.Value[0], 14.0f);
+}
+
+TEST_F(RecordFit, NoMoreObservationsThanParametersKeepsChi2Finite) {
+    LSQ_Data_Record data;
+    data.Num_Obs = 2;
+    data.X_Obs = {1, 2};
+    data.Y_Obs = {3, 5};
+    data.Weight = {1, 1};
+    data.Y_Calc = {0, 0};
+    LSQ_Parameter_Record params;
+    params.Num_Params = 2;
+    params.Code = {1, 1};
+    params.Value = {0.5f, 0.5f};
+    LSQ_Conditions_Record cond;
+    cond.Num_Cycles = 10;
+    auto model = [](int, float x, float& yc, LSQ_Parameter_Record& p, std::optional<bool> d) {
+        yc = p.Value[0] + p.Value[1] * x;
+        if (d && *d) p.Derivative[0] = 1.0f, p.Derivative[1] = x;
+    };
+    Listing out("square");
+    std::vector<std::string> lines(12);
+    float chi2 = -1.0f;
+    Marquardt_LSQ_Fit_Record(model, data, cond, params, out.unit, chi2, &lines);
+    EXPECT_TRUE(std::isfinite(chi2));
+    EXPECT_NEAR(params.Value[0], 1.0f, 1e-2f);
+    EXPECT_NEAR(params.Value[1], 2.0f, 1e-2f);
+}
+
+}  // namespace
