@@ -51,24 +51,19 @@ bool Read_Lines(const std::string& file, std::vector<std::string>& lines) {
 }
 
 // The built-in viewer: a child window of the root window that holds the file until it is
-// closed; the main window takes nothing else meanwhile. A close request of the root window
-// ends the viewer too and is left for the main loop.
+// closed; the main window takes nothing else meanwhile, and its title and status bar say so.
+// The main dialog steps aside while the viewer takes the client area. A close request of the
+// root window ends the viewer too and is left for the main loop.
 void View_In_Child_Window(const std::string& file, const std::string& text) {
-    const int pane = Gui::Create_Text_Pane(std::string(Viewer_Title) + " - " + fs::path(file).filename().string(),
-                                           Gui::Window_Place{20, 20, 760, 520});
-    Gui::Set_Pane_Font(pane, Gui::Pane_Font::Fixed_Pitch);
-    Gui::Set_Pane_Text(pane, text);
-    Gui::Set_Pane_Read_Only(pane, true);
-    for (;;) {
-        const Gui::Message m = Gui::Get_Message();
-        if (m.kind != Gui::Message_Kind::Close_Request) continue;
-        if (m.window == pane) break;
-        if (m.window == 0 && m.dialog == 0) {
-            Gui::Post_Message(m);
-            break;
-        }
-    }
-    Gui::Close_Child_Window(pane);
+    const std::string title = std::string(Viewer_Title) + " - " + fs::path(file).filename().string();
+    const int pane = Gui::Open_Text_Viewer(title, text, Main_Dialog);
+    const std::string root_title = Gui::Root_Title(), status = Gui::Status_Text(0);
+    Gui::Set_Root_Title(std::string(Main_Window_Title) + " - close the " + Viewer_Title + " to go on");
+    Gui::Set_Status_Text(0, std::string("close the ") + Viewer_Title + " to go back to the main window");
+    Gui::Wait_For_Pane_Close(pane);
+    Gui::Close_Text_Viewer(pane, Main_Dialog);
+    Gui::Set_Root_Title(root_title);
+    Gui::Set_Status_Text(0, status);
 }
 
 std::string PostScript_Text(const std::string& line) {

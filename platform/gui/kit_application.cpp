@@ -453,9 +453,10 @@ void Show_Widget(QWidget& widget)
 
 #if defined(__SANITIZE_ADDRESS__)
 // The leak checker of sanitized builds: the font library keeps its configuration for the
-// whole process and never frees it, which is not a leak of the kit's.
+// whole process and never frees it, and D-Bus keeps the connection cache of the X platform until
+// the process ends; neither is a leak of the kit's.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <QEvent>
@@ -49,6 +50,14 @@ struct Menu_Registry {
     QPointer<QToolBar> second_tool_bar;  // a numbered bar under the first
     std::map<int, std::vector<Tool_Button>> numbered_bars;
     int shown_first = 0, shown_second = 0;
+    // A bar whose buttons do not fit the root window's width wraps onto further rows, each a
+    // line of its own below the bar: each bar's buttons and separators in order, the rows after
+    // its first, whether it is shown, and the width they were laid out for.
+    std::vector<QPointer<QAction>> tool_bar_actions, second_tool_bar_actions;
+    std::vector<QPointer<QToolBar>> tool_bar_rows, second_tool_bar_rows;
+    bool tool_bar_shown = false, second_tool_bar_shown = false;
+    int wrapped_width = -1;
+    QPointer<QObject> width_watch;  // lays the bars out again when the root window's width changes
 };
 
 // The parts of a status bar, a child of the bar (it goes with it). Parts set by fraction get
@@ -195,15 +204,146 @@ void Add_Items(QMenu& menu, const std::vector<Menu_Item>& items)
 bool On_A_Tool_Bar(QAction* action)
 {
     const Menu_Registry& registry = Registry();
-    for (const QPointer<QToolBar>& bar : {registry.tool_bar, registry.second_tool_bar})
-        if (!bar.isNull() && bar->actions().contains(action))
+    for (const std::vector<QPointer<QAction>>* actions : {&registry.tool_bar_actions, &registry.second_tool_bar_actions})
+        if (std::find(actions->begin(), actions->end(), action) != actions->end())
             return true;
     return false;
 }
 
+// The buttons of a bar in rows that fit the width (in pixels, the bar's frame and handle
+// included): a row is broken before a separator where one lets the row fit, else between two
+// buttons; a button wider than the width has a row of its own.
+std::vector<std::vector<QAction*>> Rows_Within(QToolBar& bar, const std::vector<QPointer<QAction>>& actions, int width)
+{
+    bar.clear();
+    for (const QPointer<QAction>& action : actions)
+        if (!action.isNull())
+            bar.addAction(action.data());
+    const QStyle* style = bar.style();
+    const int frame = style->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, &bar)
+                      + 2 * (style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, &bar)
+                             + style->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, &bar));
+    const int spacing = std::max(style->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, &bar), 0);
+    const auto extent = [&bar, spacing](QAction* action) {
+        const QWidget* widget = bar.widgetForAction(action);
+        return (widget != nullptr ? widget->sizeHint().width() : 0) + spacing;
+    };
+    // The groups between separators, each with the separator before it (none for the first).
+    struct Group {
+        QAction* separator = nullptr;
+        std::vector<QAction*> buttons;
+        int extent = 0;
+    };
+    std::vector<Group> groups(1);
+    for (QAction* action : bar.actions()) {
+        if (action->isSeparator()) {
+            groups.push_back({action, {}, 0});
+            continue;
+        }
+        groups.back().buttons.push_back(action);
+        groups.back().extent += extent(action);
+    }
+    std::vector<std::vector<QAction*>> rows(1);
+    int used = frame;
+    for (const Group& group : groups) {
+        const int separator = group.separator != nullptr ? extent(group.separator) : 0;
+        if (!rows.back().empty() && used + separator + group.extent > width) {
+            rows.emplace_back();
+            used = frame;
+        }
+        if (!rows.back().empty() && group.separator != nullptr) {
+            rows.back().push_back(group.separator);
+            used += separator;
+        }
+        for (QAction* button : group.buttons) {
+            if (!rows.back().empty() && used + extent(button) > width) {
+                rows.emplace_back();
+                used = frame;
+            }
+            rows.back().push_back(button);
+            used += extent(button);
+        }
+    }
+    return rows;
+}
+
+// Watches the root window's width: the bars are laid out again once it is shown or resized.
+class Width_Watch : public QObject {
+public:
+    explicit Width_Watch(QObject* root) : QObject(root) { root->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Lays the root window's bars out in rows that fit its width: each bar keeps its first row
+// and wraps the rest onto rows of their own below it, the first bar's rows above the second
+// bar.
+void Wrap_Root_Bars()
+{
+    Menu_Registry& registry = Registry();
+    QMainWindow& root = Internal::Root();
+    if (registry.width_watch.isNull())
+        registry.width_watch = new Width_Watch(&root);
+    for (std::vector<QPointer<QToolBar>>* rows : {&registry.tool_bar_rows, &registry.second_tool_bar_rows}) {
+        for (const QPointer<QToolBar>& row : *rows)
+            if (!row.isNull()) {
+                root.removeToolBar(row.data());
+                row->deleteLater();
+            }
+        rows->clear();
+    }
+    // Before the window is shown its width is not yet its own: one row each until then.
+    const int width = root.isVisible() ? root.width() : QWIDGETSIZE_MAX;
+    registry.wrapped_width = root.isVisible() ? width : -1;
+    const auto wrap = [&](QToolBar* bar, const std::vector<QPointer<QAction>>& actions,
+                          std::vector<QPointer<QToolBar>>& made, bool shown, bool first) {
+        if (bar == nullptr)
+            return;
+        std::vector<std::vector<QAction*>> rows = Rows_Within(*bar, actions, width);
+        if (!shown)
+            rows.resize(1);  // a hidden bar keeps its buttons together
+        bar->clear();
+        for (QAction* action : rows.front())
+            bar->addAction(action);
+        for (std::size_t k = 1; k < rows.size(); ++k) {
+            auto* row = new QToolBar(bar->windowTitle(), &root);
+            row->setMovable(bar->isMovable());
+            for (QAction* action : rows[k])
+                row->addAction(action);
+            if (first && !registry.second_tool_bar.isNull()) {
+                root.insertToolBar(registry.second_tool_bar.data(), row);
+                root.insertToolBarBreak(registry.second_tool_bar.data());
+            } else {
+                root.addToolBarBreak();
+                root.addToolBar(row);
+            }
+            row->show();
+            made.push_back(row);
+        }
+    };
+    wrap(registry.tool_bar.data(), registry.tool_bar_actions, registry.tool_bar_rows, registry.tool_bar_shown, true);
+    wrap(registry.second_tool_bar.data(), registry.second_tool_bar_actions, registry.second_tool_bar_rows,
+         registry.second_tool_bar_shown, false);
+}
+
+bool Width_Watch::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == parent()) {
+        const int width = static_cast<QWidget*>(watched)->width();
+        if (width != Registry().wrapped_width)
+            QMetaObject::invokeMethod(this, [width] {
+                if (Internal::Root().width() == width && width != Registry().wrapped_width)
+                    Wrap_Root_Bars();
+            }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 // Fills one of the root window's bars (made on first use) with buttons that share the menu
-// items' actions by number.
-void Fill_Root_Bar(QPointer<QToolBar>& bar, const std::vector<Tool_Button>& buttons, const char* name)
+// items' actions by number; actions: the bar's buttons and separators in order.
+void Fill_Root_Bar(QPointer<QToolBar>& bar, std::vector<QPointer<QAction>>& actions,
+                   const std::vector<Tool_Button>& buttons, const char* name)
 {
     if (bar.isNull())
         bar = Internal::Root().addToolBar(QString::fromLatin1(name));
@@ -224,6 +364,8 @@ void Fill_Root_Bar(QPointer<QToolBar>& bar, const std::vector<Tool_Button>& butt
             action->setIcon(QIcon(Internal::To_QString(button.icon_file)));
         bar->addAction(action);
     }
+    const QList<QAction*> filled = bar->actions();
+    actions.assign(filled.begin(), filled.end());
     bar->show();
 }
 
@@ -372,10 +514,13 @@ std::vector<Menu_State> Menu_States()
 void Set_Tool_Bar(const std::vector<Tool_Button>& buttons)
 {
     Menu_Registry& registry = Registry();
-    Fill_Root_Bar(registry.tool_bar, buttons, "Tools");
+    Fill_Root_Bar(registry.tool_bar, registry.tool_bar_actions, buttons, "Tools");
     if (!registry.second_tool_bar.isNull())
         registry.second_tool_bar->hide();
     registry.shown_first = registry.shown_second = 0;
+    registry.tool_bar_shown = true;
+    registry.second_tool_bar_shown = false;
+    Wrap_Root_Bars();
 }
 
 void Register_Tool_Bar(int number, const std::vector<Tool_Button>& buttons)
@@ -395,17 +540,21 @@ bool Show_Tool_Bars(int first, int second)
     };
     const std::vector<Tool_Button>* first_buttons = table(first);
     const std::vector<Tool_Button>* second_buttons = table(second);
-    Fill_Root_Bar(registry.tool_bar, first_buttons ? *first_buttons : std::vector<Tool_Button>{}, "Tools");
+    Fill_Root_Bar(registry.tool_bar, registry.tool_bar_actions,
+                  first_buttons ? *first_buttons : std::vector<Tool_Button>{}, "Tools");
     registry.tool_bar->setVisible(first_buttons != nullptr);
     if (registry.second_tool_bar.isNull()) {
         Internal::Root().addToolBarBreak();
         registry.second_tool_bar = Internal::Root().addToolBar(QStringLiteral("More tools"));
     }
-    Fill_Root_Bar(registry.second_tool_bar, second_buttons ? *second_buttons : std::vector<Tool_Button>{},
-                  "More tools");
+    Fill_Root_Bar(registry.second_tool_bar, registry.second_tool_bar_actions,
+                  second_buttons ? *second_buttons : std::vector<Tool_Button>{}, "More tools");
     registry.second_tool_bar->setVisible(second_buttons != nullptr);
     registry.shown_first = first_buttons ? first : 0;
     registry.shown_second = second_buttons ? second : 0;
+    registry.tool_bar_shown = first_buttons != nullptr;
+    registry.second_tool_bar_shown = second_buttons != nullptr;
+    Wrap_Root_Bars();
     return (first == 0 || first_buttons) && (second == 0 || second_buttons);
 }
 

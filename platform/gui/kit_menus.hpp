@@ -65,7 +65,9 @@ void Set_Tool_Bar(const std::vector<Tool_Button>& buttons);
 // what Set_Tool_Bar or an earlier Show_Tool_Bars showed. A number not registered shows no bar
 // and answers false. Registering again under a number replaces the bar's buttons (a bar
 // shown now shows the new ones). A button's check and enabled state is its number's, kept
-// while its bar is hidden; Menu_States lists the buttons of every bar shown so far.
+// while its bar is hidden; Menu_States lists the buttons of every bar shown so far. A root
+// window's bar whose buttons do not fit its width wraps onto further rows below it (broken at
+// its separators where that fits), laid out again when the window's width changes.
 void Register_Tool_Bar(int number, const std::vector<Tool_Button>& buttons);
 bool Show_Tool_Bars(int first, int second = 0);
 // The numbers of the bars shown now, first and second (0 where none is).

@@ -1,6 +1,8 @@
 // The window kit's text panes and graphics windows.
 #include "platform/gui/kit_windows.hpp"
 
+#include "platform/gui/kit_application.hpp"
+#include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_internal.hpp"
 #include "platform/gui/kit_messages.hpp"
 
@@ -440,6 +442,49 @@ void Set_Pane_Font(int pane, Pane_Font font)
     if (QPlainTextEdit* edit = Pane(pane))
         edit->setFont(font == Pane_Font::Fixed_Pitch ? Fixed_Pitch_Font()
                                                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+}
+
+int Open_Text_Viewer(const std::string& title, const std::string& text, int form_dialog, int least_width,
+                     int least_height)
+{
+    constexpr int Margin = 10;
+    if (form_dialog != 0) {
+        Hide_Dialog(form_dialog);
+        // The client area takes the room the dialog gave back before it is measured.
+        Process_Paint_Events();
+    }
+    int width = 0, height = 0;
+    Root_Client_Size(width, height);
+    Window_Place place{Margin, Margin, width - 2 * Margin, height - 2 * Margin};
+    if (place.width < least_width || place.height < least_height)
+        place = {Margin, Margin, least_width, least_height};
+    const int pane = Create_Text_Pane(title, place);
+    Set_Pane_Font(pane, Pane_Font::Fixed_Pitch);
+    Set_Pane_Text(pane, text);
+    Set_Pane_Read_Only(pane, true);
+    return pane;
+}
+
+void Wait_For_Pane_Close(int pane)
+{
+    for (;;) {
+        const Message m = Get_Message();
+        if (m.kind != Message_Kind::Close_Request)
+            continue;
+        if (m.window == pane)
+            return;
+        if (m.window == 0 && m.dialog == 0) {
+            Post_Message(m);
+            return;
+        }
+    }
+}
+
+void Close_Text_Viewer(int pane, int form_dialog)
+{
+    Close_Child_Window(pane);
+    if (form_dialog != 0)
+        Show_In_Root_Window(form_dialog);
 }
 
 int Create_Graphics_Window(const std::string& title, Draw_Callback draw, const Window_Place& place)

@@ -34,6 +34,21 @@ void Set_Pane_Read_Only(int pane, bool read_only);
 bool Pane_Read_Only(int pane);
 void Set_Pane_Font(int pane, Pane_Font font);
 
+// A file's text shown for reading: a read-only pane in fixed-pitch letters that fills the root
+// window's client area, less a margin, while it is open. A dialog shown in the root window (a
+// program's form, Show_In_Root_Window) would leave the child windows only a strip below it, so
+// that the pane opened squeezed to its title bar: that dialog (form_dialog; 0 for none) steps
+// aside while the pane is open, and Close_Text_Viewer brings it back. Where the client area is
+// smaller than least_width x least_height, the pane keeps that size. Returns the pane's handle.
+int Open_Text_Viewer(const std::string& title, const std::string& text, int form_dialog, int least_width = 760,
+                     int least_height = 560);
+// Closes the pane and shows the dialog that stepped aside for it again.
+void Close_Text_Viewer(int pane, int form_dialog);
+// Takes the messages until the pane's close request: the root window takes no other input
+// meanwhile. A close request of the root window ends the wait too and is left in the queue for
+// the program's main loop.
+void Wait_For_Pane_Close(int pane);
+
 // ---- Graphics windows ------------------------------------------------------------------------
 // An image of width x height pixels, rows from the top, each pixel 0xAARRGGBB.
 // The pixels a graphics window shows: the graphics engine's image (0xAARRGGBB, rows from the top).

@@ -102,6 +102,69 @@ inline bool Label_Fits(const QImage& picture, const QRect& button) {
     return text > 10 && edge == 0;
 }
 
+// The title bar of the active child window in the region: the rows that its blue runs along for
+// more than 100 pixels, and the run's ends.
+struct Title_Bar {
+    int left = 0, right = -1, top = 0, bottom = -1;
+    bool Found() const { return bottom >= top && right - left > 100; }
+    QRect Rect() const { return QRect(QPoint(left, top), QPoint(right, bottom)); }
+};
+
+inline Title_Bar Find_Title_Bar(const QImage& shot, const QRect& region) {
+    const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60 && qBlue(p) > 150; };
+    Title_Bar bar;
+    bool inside = false;
+    const QRect area = region.intersected(shot.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int run = 0, longest = 0, end = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            run = blue(shot.pixel(x, y)) ? run + 1 : 0;
+            if (run > longest) longest = run, end = x;
+        }
+        if (longest > 100) {
+            if (!inside) bar = {end - longest + 1, end, y, y};
+            bar.bottom = y;
+            inside = true;
+        } else if (inside) {
+            break;
+        }
+    }
+    return bar;
+}
+
+// The text pane of a child window below its title bar: white, from just below the bar down to
+// its frame (at most to the row `limit`), and the dark pixels of its text. Its extent is read
+// along the pane's margin, the few pixels inside its frame that the text never reaches.
+struct Text_Pane {
+    int top = 0, bottom = 0, ink = 0;
+};
+
+inline Text_Pane Pane_Below(const QImage& shot, const Title_Bar& bar, int limit) {
+    Text_Pane pane;
+    const int margin_x = bar.left + 3;
+    pane.top = bar.bottom + 1;
+    while (pane.top < bar.bottom + 6 && qGray(shot.pixel(margin_x, pane.top)) < 250) ++pane.top;
+    pane.bottom = pane.top;
+    while (pane.bottom + 1 < limit && qGray(shot.pixel(margin_x, pane.bottom + 1)) >= 250) ++pane.bottom;
+    for (int y = pane.top; y < pane.bottom; ++y)
+        for (int x = bar.left + 4; x < bar.right - 20; ++x) pane.ink += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    return pane;
+}
+
+// Whether a window with no dark areas of its own is painted all over: a window mapped before
+// its program has painted it shows the black of the X screen, which a text never gives in a
+// run of 100 pixels along a row.
+inline bool Painted_All_Over(const QImage& picture) {
+    for (int y = 0; y < picture.height(); y += 4) {
+        int run = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            run = qGray(picture.pixel(x, y)) < 16 ? run + 1 : 0;
+            if (run >= 100) return false;
+        }
+    }
+    return true;
+}
+
 // The pixels of a region (cut to the picture) that pass the test.
 template <class Test>
 int Count_Pixels(const QImage& picture, const QRect& region, Test test) {

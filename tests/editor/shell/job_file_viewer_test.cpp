@@ -131,6 +131,8 @@ TEST_F(JobFileViewer, BuiltInViewerHoldsTheFileUntilItsWindowIsClosed) {
     File_State.Job_Code = "lamno3";
     View_Job_File("out");
     EXPECT_TRUE(Gui::Recorded().launches.empty());
+    // The command was dropped: what is left is the client area's resize as the form came back.
+    while (Gui::Peek_Message().kind == Gui::Message_Kind::Resize) Gui::Get_Message();
     EXPECT_EQ(Gui::Peek_Message().kind, Gui::Message_Kind::None);
     // The viewer's window is gone: its handle is unknown now.
     EXPECT_EQ(Gui::Pane_Text(probe + 1), "");

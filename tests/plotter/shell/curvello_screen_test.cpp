@@ -17,18 +17,13 @@
 #include <vector>
 
 #include "tests/support/files.hpp"
-#include "tests/support/screen_session.hpp"
-
-// Read by the leak sanitizer at exit: the connection cache D-Bus keeps for the X platform of the
-// test's own application until the process ends is the system's. Unused in a build without it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#include "tests/support/screen_program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::Find_Text;
-using test_support::Screen_Session;
-using test_support::Screen_Window;
+using test_support::Screen_Program;
 
 const fs::path Example_Prf = fs::path(REFINORA_RCF_DATA) / ".." / ".." / "data" / "plotter" / "quickview" / "pbso4.prf";
 
@@ -64,85 +59,107 @@ Frame Find_Frame(const QImage& picture) {
     return frame;
 }
 
-TEST(CurvelloScreen, TheSingleProfileViewNamesItsToolsAndFitsItsTitle) {
-    Screen_Session screen;
-    if (!screen.Running()) GTEST_SKIP() << screen.Problem();
-    test_support::Scratch_Directory dir("curvello_screen", true);
-    fs::copy_file(Example_Prf, "pbso4.prf");
-    ASSERT_TRUE(screen.Start(CURVELLO_PROGRAM, {"pbso4.prf", "1000", "700"}, {{"REFINORA", dir.path().string()}}));
+// What the test reads off the window's picture.
+constexpr int Bins = 20;
+const char* const Tool_Labels[] = {"Fit on", "Fit off", "Peaks on", "Peaks off", "Background on", "Background off"};
 
-    // A first start has no preferences file: the program writes the defaults without a box.
-    std::optional<Screen_Window> window = screen.Wait_For_Window("Curvello-2006");
-    ASSERT_TRUE(window);
-    // Shown once the profile is drawn and the tool bars are painted (on a loaded machine the
-    // frame comes first); the window's place is read again, since it may move when shown.
-    screen.Wait_For([&](const QImage& shot) {
-        window = screen.Wait_For_Window("Curvello-2006", 0);
-        if (!window) return false;
-        const QImage seen = test_support::Window_Picture(shot, *window);
-        return Find_Frame(seen).Found() && Find_Text(seen, "Background off", QRect(0, 0, seen.width(), Bars_Height));
-    });
-    window = screen.Wait_For_Window("Curvello-2006");
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->width, 1000);
-    EXPECT_EQ(window->height, 700);
-    EXPECT_GE(window->x, 0);
-    EXPECT_GE(window->y, 0);
-    EXPECT_LE(window->x + window->width, 1280);
-    EXPECT_LE(window->y + window->height, 1024);
-    const QImage picture = test_support::Window_Picture(screen.Settled(), *window);
-    test_support::Keep_Picture(picture, "curvello_main_window.png");
-
-    // The six buttons of the profile-fitting, peak and background tools each say which tool and
-    // which way they switch it; the sub-menus' "Enable" and "Disabled" are not on the toolbar.
-    const QRect bars(0, 0, picture.width(), Bars_Height);
-    for (const char* label : {"Fit on", "Fit off", "Peaks on", "Peaks off", "Background on", "Background off"}) {
-        const std::optional<QRect> place = Find_Text(picture, label, bars);
-        if (!place) {
-            ADD_FAILURE() << label << " is not on the toolbar";
-            continue;
-        }
-        EXPECT_LT(place->right(), picture.width() - 20) << label << " is cut off at the window's edge";
+struct View {
+    std::vector<std::optional<QRect>> labels;  // of Tool_Labels, where shown
+    Frame frame;
+    int title = 0, title_left = 0, title_right = -1;
+    int observed_bins = 0, marker_columns = 0;
+    // The profile drawn across the plot and the tool bar painted.
+    bool Drawn() const {
+        return frame.Found() && std::all_of(labels.begin(), labels.end(), [](const auto& l) { return l.has_value(); }) &&
+               title > 300 && observed_bins == Bins && marker_columns > 100;
     }
-    EXPECT_FALSE(Find_Text(picture, "Enable", bars));
-    EXPECT_FALSE(Find_Text(picture, "Disabled", bars));
+};
 
-    const Frame frame = Find_Frame(picture);
-    ASSERT_TRUE(frame.Found());
-    // The title stands over the plot area and within its width, not cut at the window's edges.
+View Read_View(const QImage& picture) {
+    View view;
+    const QRect bars(0, 0, picture.width(), Bars_Height);
+    for (const char* label : Tool_Labels) view.labels.push_back(Find_Text(picture, label, bars));
+    view.frame = Find_Frame(picture);
+    const Frame& frame = view.frame;
+    if (!frame.Found()) return view;
+    // The title over the plot area: what differs from the ground above the frame.
     const QRgb ground = picture.pixel(5, frame.top - 5);
-    int title = 0, title_left = picture.width(), title_right = -1;
+    view.title_left = picture.width();
     for (int y = std::max(Bars_Height, frame.top - 50); y < frame.top - 1; ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb p = picture.pixel(x, y);
             if (std::abs(qRed(p) - qRed(ground)) + std::abs(qGreen(p) - qGreen(ground)) + std::abs(qBlue(p) - qBlue(ground)) < 90)
                 continue;
-            ++title;
-            title_left = std::min(title_left, x);
-            title_right = std::max(title_right, x);
+            ++view.title;
+            view.title_left = std::min(view.title_left, x);
+            view.title_right = std::max(view.title_right, x);
         }
-    EXPECT_GT(title, 300);
-    EXPECT_GE(title_left, frame.left - 2);
-    EXPECT_LE(title_right, frame.right + 2);
-
-    // The observed points (red) run across the whole pattern, and the reflection markers (green)
-    // stand under the curves all along it.
-    constexpr int Bins = 20;
-    int observed_bins = 0, marker_columns = 0;
+    // The bins of the pattern's width that red observed points reach, the columns with green
+    // reflection markers.
     for (int b = 0; b < Bins; ++b) {
         bool seen = false;
         for (int x = frame.left + 1 + b * (frame.right - frame.left - 2) / Bins;
              x < frame.left + 1 + (b + 1) * (frame.right - frame.left - 2) / Bins && !seen; ++x)
             for (int y = frame.top + 1; y < frame.bottom && !seen; ++y) seen = Observed_Red(picture.pixel(x, y));
-        observed_bins += seen ? 1 : 0;
+        view.observed_bins += seen ? 1 : 0;
     }
     for (int x = frame.left + 1; x < frame.right; ++x) {
         bool seen = false;
         for (int y = frame.top + 1; y < frame.bottom && !seen; ++y) seen = Marker_Green(picture.pixel(x, y));
-        marker_columns += seen ? 1 : 0;
+        view.marker_columns += seen ? 1 : 0;
     }
-    EXPECT_EQ(observed_bins, Bins);
-    EXPECT_GT(marker_columns, 100);
+    return view;
+}
+
+TEST(CurvelloScreen, TheSingleProfileViewNamesItsToolsAndFitsItsTitle) {
+    test_support::Example_Folder dir("pbso4");
+    fs::copy_file(Example_Prf, "pbso4.prf");
+    Screen_Program screen(CURVELLO_PROGRAM, {"pbso4.prf", "1000", "700"}, dir.path(), {{"REFINORA", dir.path().string()}});
+    if (!screen.Problem().empty()) GTEST_SKIP() << screen.Problem();
+
+    // A first start has no preferences file: the program writes the defaults without a box.
+    // Looked at once the profile is drawn and the tool bars are painted (on a loaded machine the
+    // frame comes first).
+    const std::optional<Screen_Program::Look> look = screen.Look_At(
+        "Curvello-2006", [](const Screen_Program::Look& seen) { return Read_View(seen.picture).Drawn(); },
+        test_support::Screen_Wait, {}, test_support::Title_Match::Start);
+    ASSERT_TRUE(look) << test_support::Read_File("stderr.txt");
+    const QRect window = look->window.place;
+    EXPECT_EQ(window.width(), 1000);
+    EXPECT_EQ(window.height(), 700);
+    EXPECT_GE(window.x(), 0);
+    EXPECT_GE(window.y(), 0);
+    EXPECT_LE(window.x() + window.width(), 1280);
+    EXPECT_LE(window.y() + window.height(), 1024);
+    const QImage& picture = look->picture;
+    test_support::Keep_Picture(picture, "curvello_main_window.png");
+    const View view = Read_View(picture);
+
+    // The six buttons of the profile-fitting, peak and background tools each say which tool and
+    // which way they switch it; the sub-menus' "Enable" and "Disabled" are not on the toolbar.
+    const QRect bars(0, 0, picture.width(), Bars_Height);
+    for (std::size_t k = 0; k < view.labels.size(); ++k) {
+        const std::optional<QRect>& place = view.labels[k];
+        if (!place) {
+            ADD_FAILURE() << Tool_Labels[k] << " is not on the toolbar";
+            continue;
+        }
+        EXPECT_LT(place->right(), picture.width() - 20) << Tool_Labels[k] << " is cut off at the window's edge";
+    }
+    EXPECT_FALSE(Find_Text(picture, "Enable", bars));
+    EXPECT_FALSE(Find_Text(picture, "Disabled", bars));
+
+    const Frame& frame = view.frame;
+    ASSERT_TRUE(frame.Found());
+    // The title stands over the plot area and within its width, not cut at the window's edges.
+    EXPECT_GT(view.title, 300);
+    EXPECT_GE(view.title_left, frame.left - 2);
+    EXPECT_LE(view.title_right, frame.right + 2);
+
+    // The observed points (red) run across the whole pattern, and the reflection markers (green)
+    // stand under the curves all along it.
+    EXPECT_EQ(view.observed_bins, Bins);
+    EXPECT_GT(view.marker_columns, 100);
 }
 
 }  // namespace

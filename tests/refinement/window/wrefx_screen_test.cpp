@@ -57,8 +57,54 @@ std::vector<int> Long_Dark_Rows(const QImage& image, int from, int to) {
     return rows;
 }
 
+// What the window's picture shows: the frame of the plot area in the lower part, the colours
+// inside it and their mean heights, and the dark pixels of the listing above.
+struct Window_View {
+    int area_top = 0, area_bottom = 0, area_left = 0, area_right = 0;
+    bool rows = false, tall = false, sides = false, framed = false;
+    Colour_Count inside, listing;
+    double red_y = 0, blue_y = 0;
+    int red_n = 0, blue_n = 0;
+    bool Drawn() const {
+        return framed && inside.red > 200 && inside.black > 200 && inside.blue > 200 && inside.green > 50 && red_n > 0 &&
+               blue_n > 0 && red_y / red_n < blue_y / blue_n && listing.black > 500;
+    }
+};
+
+Window_View Read_Window(const QImage& image) {
+    Window_View view;
+    // The plot pane is the lower part of the window: its plot area is framed in black.
+    const int top = image.height() * 2 / 5;
+    const std::vector<int> rows = Long_Dark_Rows(image, top, image.height());
+    view.listing = Count_Colours(image, 0, image.height() / 10, image.width(), top);
+    if (!(view.rows = rows.size() >= 2)) return view;
+    view.area_top = rows.front(), view.area_bottom = rows.back();
+    if (!(view.tall = view.area_bottom - view.area_top > 100)) return view;
+    // The frame's sides: columns dark over nearly the whole height between those rows.
+    std::vector<int> columns;
+    for (int x = 0; x + 1 < image.width(); ++x) {
+        int dark = 0;
+        for (int y = view.area_top; y <= view.area_bottom; ++y) dark += Dark(image, x, y) || Dark(image, x + 1, y);
+        if (dark > (view.area_bottom - view.area_top) * 9 / 10) columns.push_back(x);
+    }
+    if (!(view.sides = columns.size() >= 2)) return view;
+    view.framed = true;
+    view.area_left = columns.front(), view.area_right = columns.back();
+    // Inside the frame (its ticks left out).
+    const int inset_x = (view.area_right - view.area_left) / 25, inset_y = (view.area_bottom - view.area_top) / 25;
+    view.inside = Count_Colours(image, view.area_left + inset_x, view.area_top + inset_y, view.area_right - inset_x,
+                                view.area_bottom - inset_y);
+    for (int y = view.area_top + inset_y; y < view.area_bottom - inset_y; ++y)
+        for (int x = view.area_left + inset_x; x < view.area_right - inset_x; ++x) {
+            const QColor c(image.pixel(x, y));
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) view.red_y += y, ++view.red_n;
+            if (c.blue() > 200 && c.red() < 80 && c.green() < 80) view.blue_y += y, ++view.blue_n;
+        }
+    return view;
+}
+
 TEST(Wrefx_Screen, TheMainWindowShowsTheListingAndTheLivePlotOfTheJob) {
-    test_support::Scratch_Directory dir("wrefx_screen", true);
+    test_support::Example_Folder dir("pbso4");
     for (const char* name : {"pbso4.rcf", "pbso4.dat"})
         fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "pbso4" / name, name);
     // The program's own screenshot, saved once the command line's job has ended, tells when to
@@ -69,7 +115,9 @@ TEST(Wrefx_Screen, TheMainWindowShowsTheListingAndTheLivePlotOfTheJob) {
     if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
     ASSERT_TRUE(run.Program().Wait_For_File(done, std::chrono::seconds(120)))
         << "the job did not end; standard error: " << test_support::Read_File("stderr.txt");
-    const std::optional<test_support::Screen_Program::Look> main = run.Look_At(Refinement_Window::Main_Window_Title);
+    const std::optional<test_support::Screen_Program::Look> main = run.Look_At(
+        Refinement_Window::Main_Window_Title,
+        [](const test_support::Screen_Program::Look& seen) { return Read_Window(seen.picture).Drawn(); });
     ASSERT_TRUE(main);
 
     // The job converged within its ten cycles and wrote its files.
@@ -83,48 +131,30 @@ TEST(Wrefx_Screen, TheMainWindowShowsTheListingAndTheLivePlotOfTheJob) {
     EXPECT_TRUE(run.Screen().Area().contains(main->window.place));
     const QImage& image = main->picture;
 
-    // The plot pane is the lower part of the window: its plot area is framed in black.
-    const int top = image.height() * 2 / 5;
-    const std::vector<int> rows = Long_Dark_Rows(image, top, image.height());
-    ASSERT_GE(rows.size(), 2u) << "no frame of the plot area";
-    const int area_top = rows.front(), area_bottom = rows.back();
-    ASSERT_GT(area_bottom - area_top, 100);
-    // The frame's sides: columns dark over nearly the whole height between those rows.
-    std::vector<int> columns;
-    for (int x = 0; x + 1 < image.width(); ++x) {
-        int dark = 0;
-        for (int y = area_top; y <= area_bottom; ++y) dark += Dark(image, x, y) || Dark(image, x + 1, y);
-        if (dark > (area_bottom - area_top) * 9 / 10) columns.push_back(x);
-    }
-    ASSERT_GE(columns.size(), 2u) << "no frame sides";
-    const int area_left = columns.front(), area_right = columns.back();
+    const Window_View view = Read_Window(image);
 
+    // The plot pane is the lower part of the window: its plot area is framed in black.
+    ASSERT_TRUE(view.rows) << "no frame of the plot area";
+    ASSERT_TRUE(view.tall);
+    ASSERT_TRUE(view.sides) << "no frame sides";
     // Inside the frame (its ticks left out): the observed points in red, the calculated
     // profile in black, the difference curve in blue and the reflection marks in green.
-    const int inset_x = (area_right - area_left) / 25, inset_y = (area_bottom - area_top) / 25;
-    const Colour_Count inside =
-        Count_Colours(image, area_left + inset_x, area_top + inset_y, area_right - inset_x, area_bottom - inset_y);
-    EXPECT_GT(inside.red, 200);
-    EXPECT_GT(inside.black, 200);
-    EXPECT_GT(inside.blue, 200);
-    EXPECT_GT(inside.green, 50);
+    EXPECT_GT(view.inside.red, 200);
+    EXPECT_GT(view.inside.black, 200);
+    EXPECT_GT(view.inside.blue, 200);
+    EXPECT_GT(view.inside.green, 50);
     // The difference curve runs below the observed pattern, the marks between the two.
-    double red_y = 0, blue_y = 0;
-    int red_n = 0, blue_n = 0;
-    for (int y = area_top + inset_y; y < area_bottom - inset_y; ++y)
-        for (int x = area_left + inset_x; x < area_right - inset_x; ++x) {
-            const QColor c(image.pixel(x, y));
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) red_y += y, ++red_n;
-            if (c.blue() > 200 && c.red() < 80 && c.green() < 80) blue_y += y, ++blue_n;
-        }
-    ASSERT_GT(red_n, 0);
-    ASSERT_GT(blue_n, 0);
-    EXPECT_LT(red_y / red_n, blue_y / blue_n);
+    ASSERT_GT(view.red_n, 0);
+    ASSERT_GT(view.blue_n, 0);
+    EXPECT_LT(view.red_y / view.red_n, view.blue_y / view.blue_n);
 
     // The listing pane above shows text: dark pixels in the upper part of the window.
-    const Colour_Count listing = Count_Colours(image, 0, image.height() / 10, image.width(), top);
-    EXPECT_GT(listing.black, 500);
-    test_support::Keep_Picture(image, "wrefx_main_window.png");
+    EXPECT_GT(view.listing.black, 500);
+    // The README's picture shows the plot pane: the listing ends with the run's date, clock and
+    // processor time.
+    const test_support::Title_Bar plot_bar = test_support::Find_Title_Bar(image, QRect(0, image.height() / 4, image.width(), image.height()));
+    ASSERT_TRUE(plot_bar.Found()) << "no title bar of the plot pane";
+    test_support::Keep_Picture(image.copy(0, plot_bar.top, image.width(), image.height() - plot_bar.top), "wrefx_main_window.png");
 }
 
 }  // namespace

@@ -15,18 +15,13 @@
 #include <string>
 
 #include "tests/support/files.hpp"
-#include "tests/support/screen_session.hpp"
-
-// Read by the leak sanitizer at exit: the connection cache D-Bus keeps for the X platform of the
-// test's own application until the process ends is the system's. Unused in a build without it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#include "tests/support/screen_program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::Find_Text;
-using test_support::Screen_Session;
-using test_support::Screen_Window;
+using test_support::Screen_Program;
 
 const fs::path Hklmerge_Data = fs::path(REFINORA_TEST_DATA).parent_path().parent_path() / "hklmerge" / "data";
 
@@ -35,102 +30,65 @@ constexpr const char* Waiting_Title = "GUI Hklmerge Program - close the Hklmerge
 
 constexpr int Status_Height = 24;
 
-bool Title_Blue(QRgb p) { return qBlue(p) > qRed(p) + 60 && qBlue(p) > 150; }
-
-// The title bar of a child window in the region: the rows that its blue runs along for more than
-// 100 pixels, and the run's ends.
-struct Title_Bar {
-    int left = 0, right = -1, top = 0, bottom = -1;
-    bool Found() const { return bottom >= top && right - left > 100; }
-};
-
-Title_Bar Find_Title_Bar(const QImage& shot, const QRect& region) {
-    Title_Bar bar;
-    bool inside = false;
-    for (int y = region.top(); y <= region.bottom(); ++y) {
-        int run = 0, longest = 0, end = 0;
-        for (int x = region.left(); x <= region.right(); ++x) {
-            run = Title_Blue(shot.pixel(x, y)) ? run + 1 : 0;
-            if (run > longest) longest = run, end = x;
-        }
-        if (longest > 100) {
-            if (!inside) bar = {end - longest + 1, end, y, y};
-            bar.bottom = y;
-            inside = true;
-        } else if (inside) {
-            break;
-        }
-    }
-    return bar;
-}
-
 TEST(HklmergewScreen, TheResultViewerTakesTheWindowAndTheWindowSaysSo) {
-    Screen_Session screen;
-    if (!screen.Running()) GTEST_SKIP() << screen.Problem();
-    test_support::Scratch_Directory dir("hklmergew_screen", true);
+    test_support::Example_Folder dir("twin");
     for (const char* name : {"twin.hkm", "twin.col"}) fs::copy_file(Hklmerge_Data / name, name);
-    ASSERT_TRUE(screen.Start(HKLMERGEW_PROGRAM, {"twin.hkm"}, {{"REFINORA", std::nullopt}}));
+    Screen_Program screen(HKLMERGEW_PROGRAM, {"twin.hkm"}, dir.path(), {{"REFINORA", std::nullopt}});
+    if (!screen.Problem().empty()) GTEST_SKIP() << screen.Problem();
 
-    const std::optional<Screen_Window> window = screen.Wait_For_Window(Main_Title);
-    ASSERT_TRUE(window) << test_support::Read_File("stderr.txt");
-    EXPECT_GE(window->x, 0);
-    EXPECT_GE(window->y, 0);
-    EXPECT_LE(window->x + window->width, 1280);
-    EXPECT_LE(window->y + window->height, 1024);
-    const QRect area(window->x, window->y, window->width, window->height);
-    const QRect form_labels(window->x, window->y + 50, 200, 40);
-    const QImage form = screen.Wait_For([&](const QImage& shot) { return bool(Find_Text(shot, "CodeFile", form_labels)); });
-    ASSERT_TRUE(Find_Text(form, "CodeFile", form_labels)) << "no form";
-    test_support::Keep_Picture(test_support::Window_Picture(form, *window), "hklmergew_main_window.png");
+    // The form, once its labels are drawn.
+    const auto form_shown = [](const QImage& picture) {
+        return bool(Find_Text(picture, "CodeFile", QRect(0, 50, 200, 40)));
+    };
+    // The tool bar below the menu bar, with its Run button drawn.
+    const auto run_shown = [](const QImage& picture) {
+        return bool(Find_Text(picture, "Run", QRect(0, 20, picture.width(), 30)));
+    };
+    const std::optional<Screen_Program::Look> form = screen.Look_At(
+        Main_Title, [&](const Screen_Program::Look& seen) { return form_shown(seen.picture) && run_shown(seen.picture); });
+    ASSERT_TRUE(form) << test_support::Read_File("stderr.txt");
+    const QRect area = form->window.place;
+    // Whole on the screen of 1280 x 1024 pixels.
+    EXPECT_TRUE(screen.Screen().Area().contains(area)) << area.x() << ", " << area.y() << ", " << area.width() << " x " << area.height();
+    ASSERT_TRUE(form_shown(form->picture)) << "no form";
+    test_support::Keep_Picture(test_support::Without_Status_Bar(form->picture), "hklmergew_main_window.png");
 
     // Run, on the toolbar below the menu bar: hklmerge runs and its listing is shown.
-    const QRect toolbar(window->x, window->y + 20, window->width, 30);
-    ASSERT_TRUE(screen.Click_Text(form, "Run", toolbar));
-    const QRect client(window->x, window->y + 50, window->width, window->height - 50 - Status_Height);
-    // The viewer's title bar with its caption (drawn with a shadow on the bar: found less
-    // closely than a plain text).
+    const QRect toolbar(area.x(), area.y() + 20, area.width(), 30);
+    ASSERT_TRUE(screen.Click_Text(form->screen, "Run", toolbar));
+    const QRect client(area.x(), area.y() + 50, area.width(), area.height() - 50 - Status_Height);
+    const QRect status(area.x(), area.y() + area.height() - Status_Height, area.width(), Status_Height);
+    // The viewer's title bar with its caption, its listing drawn in the pane, and the status bar
+    // saying that the window waits.
     const auto viewer_shown = [&](const QImage& shot) {
-        const Title_Bar bar = Find_Title_Bar(shot, client);
-        return bar.Found() && Find_Text(shot, "Hklmerge Text Editor",
-                                        QRect(bar.left, bar.top, bar.right - bar.left + 1, bar.bottom - bar.top + 1), 0.75);
+        return test_support::Find_Text_Viewer(shot, client, "Hklmerge Text Editor", 3000) &&
+               Find_Text(shot, "close the Hklmerge Text Editor to go back to the form", status);
     };
-    const QImage shown = screen.Wait_For(viewer_shown, 60);
+    const QImage shown = screen.Wait_For_Screen(viewer_shown);
     ASSERT_TRUE(viewer_shown(shown)) << "no result viewer";
-    const Title_Bar bar = Find_Title_Bar(shown, client);
+    const test_support::Text_Viewer viewer = *test_support::Find_Text_Viewer(shown, client, "Hklmerge Text Editor", 3000);
+    const test_support::Title_Bar& bar = viewer.bar;
     EXPECT_TRUE(fs::exists("twin.out"));
-
-    // The viewer stands whole in the window and is large enough to read the listing in: its
-    // text pane (white, its left margin free of text) runs from the title bar down to the frame.
-    const int margin_x = bar.left + 6;
-    int pane_top = bar.bottom + 1;
-    while (pane_top < bar.bottom + 6 && qGray(shown.pixel(margin_x, pane_top)) < 250) ++pane_top;
-    int pane_bottom = pane_top;
-    while (pane_bottom + 1 < client.bottom() && qGray(shown.pixel(margin_x, pane_bottom + 1)) >= 250) ++pane_bottom;
-    EXPECT_GE(bar.right - bar.left, 600);
-    EXPECT_GE(pane_bottom - pane_top, 400);
-    EXPECT_GE(bar.left, area.left());
-    EXPECT_LE(bar.right, area.right());
-    // The listing's text in the pane.
-    int ink = 0;
-    for (int y = pane_top; y < pane_bottom; ++y)
-        for (int x = bar.left + 4; x < bar.right - 20; ++x) ink += qGray(shown.pixel(x, y)) < 100 ? 1 : 0;
-    EXPECT_GT(ink, 3000);
+    // The viewer stands whole in the window and is large enough to read the listing in.
+    test_support::Expect_Readable_Viewer(viewer, area);
 
     // While the viewer is open the window takes no command, and it says so.
-    EXPECT_TRUE(screen.Wait_For_Window(Waiting_Title, 10, true));
-    const QRect status(window->x, window->y + window->height - Status_Height, window->width, Status_Height);
+    EXPECT_TRUE(screen.Wait_For_Window(Waiting_Title));
     EXPECT_TRUE(Find_Text(shown, "close the Hklmerge Text Editor to go back to the form", status));
-    test_support::Keep_Picture(test_support::Window_Picture(shown, *window), "hklmergew_result_viewer.png");
+    test_support::Keep_Picture(test_support::Without_Status_Bar(shown.copy(area)), "hklmergew_result_viewer.png");
 
     // The viewer's close button, at the right end of its title bar: the form comes back, and
     // Exit ends the program.
-    ASSERT_TRUE(screen.Click(bar.right - 10, (bar.top + bar.bottom) / 2));
-    EXPECT_TRUE(screen.Wait_For_Window(Main_Title, 10, true));
-    const QImage back = screen.Wait_For([&](const QImage& shot) { return bool(Find_Text(shot, "CodeFile", form_labels)); });
-    ASSERT_TRUE(Find_Text(back, "CodeFile", form_labels)) << "the form did not come back";
+    ASSERT_TRUE(screen.Screen().Click_At(QPoint(bar.right - 10, (bar.top + bar.bottom) / 2)));
+    EXPECT_TRUE(screen.Wait_For_Window(Main_Title));
+    const auto form_back = [&](const QImage& shot) {
+        return form_shown(shot.copy(area)) && Find_Text(shot, "Work Directory:", status) && Find_Text(shot, "Exit", toolbar);
+    };
+    const QImage back = screen.Wait_For_Screen(form_back);
+    ASSERT_TRUE(form_shown(back.copy(area))) << "the form did not come back";
     EXPECT_TRUE(Find_Text(back, "Work Directory:", status));
     ASSERT_TRUE(screen.Click_Text(back, "Exit", toolbar));
-    EXPECT_EQ(screen.Program().Wait_For_End(std::chrono::seconds(10)), 0) << test_support::Read_File("stderr.txt");
+    EXPECT_EQ(screen.Program().Wait_For_End(test_support::Screen_Wait), 0) << test_support::Read_File("stderr.txt");
     // The form stepped aside and back without the kit's complaints about its place.
     EXPECT_EQ(test_support::Read_File("stderr.txt").find("Negative sizes"), std::string::npos);
 }

@@ -77,9 +77,7 @@ inline constexpr const char* Viewer_Waiting_Title = "GUI Hklmerge Program - clos
 inline constexpr const char* Viewer_Waiting_Label = "Waiting:";
 inline constexpr const char* Viewer_Waiting_Status = "close the Hklmerge Text Editor to go back to the form";
 inline constexpr const char* Work_Directory_Label = "Work Directory:";
-// The viewer's frame: its distance from the client area's edges, and the size it keeps where
-// the client area is smaller (or not laid out).
-inline constexpr int Viewer_Margin = 10;
+// The size the viewer keeps where the client area is smaller (or not laid out).
 inline constexpr int Viewer_Least_Width = 760, Viewer_Least_Height = 560;
 
 // ---- Program state -------------------------------------------------------------------------------

@@ -239,21 +239,9 @@ int Open_Text_Viewer(const std::string& name) {
         LTMD_Messages::Show_Info_Box("The file " + std::string(Trim_Right(name)) + " does not exist!");
         return -1;
     }
-    // The form fills the root window and would leave the viewer no room below it: it steps
-    // aside while the viewer is open (its commands do nothing meanwhile anyway), and the viewer
-    // takes the client area with a margin.
-    Gui::Hide_Dialog(Form_Dialog);
-    Gui::Process_Paint_Events();
-    int width = 0, height = 0;
-    Gui::Root_Client_Size(width, height);
-    Gui::Window_Place place{.x = Viewer_Margin, .y = Viewer_Margin, .width = width - 2 * Viewer_Margin,
-                            .height = height - 2 * Viewer_Margin};
-    if (place.width < Viewer_Least_Width || place.height < Viewer_Least_Height)
-        place = {.x = Viewer_Margin, .y = Viewer_Margin, .width = Viewer_Least_Width, .height = Viewer_Least_Height};
-    const int window = Gui::Create_Text_Pane(Viewer_Title, place);
-    Gui::Set_Pane_Font(window, Gui::Pane_Font::Fixed_Pitch);
-    Gui::Set_Pane_Text(window, File_Text(*existing));
-    Gui::Set_Pane_Read_Only(window, true);
+    // The form steps aside while the viewer takes the client area.
+    const int window = Gui::Open_Text_Viewer(Viewer_Title, File_Text(*existing), Form_Dialog, Viewer_Least_Width,
+                                             Viewer_Least_Height);
     Gui::Set_Root_Title(Viewer_Waiting_Title);
     Gui::Set_Status_Text(0, Viewer_Waiting_Label);
     Gui::Set_Status_Text(1, Viewer_Waiting_Status);
@@ -267,12 +255,11 @@ void Wait_For_Viewer_Close(int window) {
     // title and status bar say so.
     while (Gui::Get_Message().kind != Gui::Message_Kind::Close_Request) {
     }
-    Gui::Close_Child_Window(window);
+    Gui::Close_Text_Viewer(window, Form_Dialog);
     Program.Viewer_Window = -1;
     Gui::Set_Root_Title(Root_Title_Text);
     Gui::Set_Status_Text(0, Work_Directory_Label);
     Gui::Set_Status_Text(1, Program.Working_Directory);
-    Gui::Show_In_Root_Window(Form_Dialog);
 }
 
 }  // namespace Hklmergew

@@ -16,6 +16,8 @@ namespace Nexalogui {
 inline constexpr std::string_view Nexalogui_Document = "tools/nexalogui/README.md";
 
 inline constexpr const char* Program_Title = "Nexalo GU-Interface";
+// The window that shows a job's files and results.
+inline constexpr const char* Text_Viewer_Title = "Nexalo Text Editor";
 
 // Menu 30001, tool bar 30101, the form and the small dialog shown while the program runs.
 inline constexpr int Main_Menu = 30001;

@@ -84,23 +84,19 @@ void Show_Text_File(const std::string& extension, const std::optional<std::strin
     std::string text = read.str();
     std::erase(text, '\r');
 
-    const int window = Gui::Create_Text_Pane("Nexalo Text Editor", Gui::Window_Place{20, 20, 760, 520});
-    Gui::Set_Pane_Font(window, Gui::Pane_Font::Fixed_Pitch);
-    Gui::Set_Pane_Text(window, text);
-    Gui::Set_Pane_Read_Only(window, true);
+    // The form steps aside while the viewer takes the client area; the main window's title and
+    // status bar say that it waits for the viewer.
+    const int window = Gui::Open_Text_Viewer(Text_Viewer_Title, text, Form_Dialog);
+    const std::string root_title = Gui::Root_Title(), status = Gui::Status_Text(0);
+    Gui::Set_Root_Title(std::string(Program_Title) + " - close the " + Text_Viewer_Title + " to go on");
+    Gui::Set_Status_Text(0, std::string("close the ") + Text_Viewer_Title + " to go back to the form");
     if (Text_Window_Shown) Text_Window_Shown(window);
     // The main window's commands wait until the text window is closed; a close request of the
     // main window closes the text window and is left for the main loop.
-    for (;;) {
-        const Gui::Message m = Gui::Get_Message();
-        if (m.kind != Gui::Message_Kind::Close_Request) continue;
-        if (m.window == window) break;
-        if (m.window == 0 && m.dialog == 0) {
-            Gui::Post_Message(m);
-            break;
-        }
-    }
-    Gui::Close_Child_Window(window);
+    Gui::Wait_For_Pane_Close(window);
+    Gui::Close_Text_Viewer(window, Form_Dialog);
+    Gui::Set_Root_Title(root_title);
+    Gui::Set_Status_Text(0, status);
 }
 
 void Show_Structure_In_Vesta() {

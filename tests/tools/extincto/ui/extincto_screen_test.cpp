@@ -25,7 +25,7 @@ bool Pnma_Allows(int h, int k, int l) {
 }
 
 TEST(Extincto_Screen, ARunOnReflectionsWithTheAbsencesOfPnmaShowsItsAccount) {
-    test_support::Scratch_Directory dir("extincto_screen", true);
+    test_support::Example_Folder dir("pnma");
     std::string list;
     for (int h = 0; h <= 6; ++h)
         for (int k = 0; k <= 4; ++k)
@@ -44,18 +44,29 @@ TEST(Extincto_Screen, ARunOnReflectionsWithTheAbsencesOfPnmaShowsItsAccount) {
                              "FILE pnma.hkl\n");
     test_support::Screen_Program run(REFINORA_PROGRAM, {"pnma.lmk"}, dir.path());
     if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
-    const std::optional<test_support::Screen_Program::Look> before = run.Look_At("Extincto Program");
+    // The dialog's four buttons and the keyword file's values in its fields, the window painted
+    // all over (its text is what the run's account is compared with).
+    const auto lowest_button = [](const std::vector<QRect>& buttons) {
+        return std::max_element(buttons.begin(), buttons.end(), [](const QRect& a, const QRect& b) {
+                   return a.bottom() < b.bottom();
+               })->bottom();
+    };
+    const auto dialog_filled = [&](const test_support::Screen_Program::Look& seen) {
+        const std::vector<QRect> buttons = test_support::Find_Push_Buttons(seen.picture);
+        return buttons.size() == 4u && test_support::Painted_All_Over(seen.picture) &&
+               std::all_of(buttons.begin(), buttons.end(), [&](const QRect& b) { return test_support::Label_Fits(seen.picture, b); }) &&
+               Count_Pixels(seen.picture, QRect(0, 0, seen.picture.width(), lowest_button(buttons)), Text_Pixel) > 1500;
+    };
+    const std::optional<test_support::Screen_Program::Look> before = run.Look_At("Extincto Program", dialog_filled);
     ASSERT_TRUE(before) << test_support::Read_File("stderr.txt");
     EXPECT_TRUE(run.Screen().Area().contains(before->window.place));
+    ASSERT_TRUE(test_support::Painted_All_Over(before->picture)) << "the window is not painted";
 
     // Run, Exit and Help at the right, Browse beside the file: whole, labels inside.
     const std::vector<QRect> buttons = test_support::Find_Push_Buttons(before->picture);
     ASSERT_EQ(buttons.size(), 4u);
     for (const QRect& b : buttons) EXPECT_TRUE(test_support::Label_Fits(before->picture, b));
-    const QRect dialog_foot(0, 0, before->picture.width(),
-                            std::max_element(buttons.begin(), buttons.end(), [](const QRect& a, const QRect& b) {
-                                return a.bottom() < b.bottom();
-                            })->bottom());
+    const QRect dialog_foot(0, 0, before->picture.width(), lowest_button(buttons));
     // The keyword file's code, title, cell and file are in the fields.
     EXPECT_GT(Count_Pixels(before->picture, dialog_foot, Text_Pixel), 1500);
 
@@ -63,12 +74,18 @@ TEST(Extincto_Screen, ARunOnReflectionsWithTheAbsencesOfPnmaShowsItsAccount) {
         return std::make_pair(a.right(), -a.top()) < std::make_pair(b.right(), -b.top());
     });
     run.Screen().Click(before->window, run_button.center().x(), run_button.center().y());
-    ASSERT_TRUE(run.Program().Wait_For_File("pnma.spg", std::chrono::seconds(30)));
-    const std::optional<test_support::Screen_Program::Look> after = run.Look_At("Extincto Program");
-    ASSERT_TRUE(after);
+    ASSERT_TRUE(run.Program().Wait_For_File("pnma.spg", test_support::Screen_Wait));
     // The info window, in the lower part of the main window, writes the run's account.
-    const QRect below(0, after->picture.height() / 2, after->picture.width(), after->picture.height() / 2);
-    EXPECT_GT(Count_Pixels(after->picture, below, Text_Pixel), Count_Pixels(before->picture, below, Text_Pixel) + 2000);
+    const auto below = [](const QImage& picture) {
+        return QRect(0, picture.height() / 2, picture.width(), picture.height() / 2);
+    };
+    const int before_text = Count_Pixels(before->picture, below(before->picture), Text_Pixel);
+    const std::optional<test_support::Screen_Program::Look> after =
+        run.Look_At("Extincto Program", [&](const test_support::Screen_Program::Look& seen) {
+            return Count_Pixels(seen.picture, below(seen.picture), Text_Pixel) > before_text + 2000;
+        });
+    ASSERT_TRUE(after);
+    EXPECT_GT(Count_Pixels(after->picture, below(after->picture), Text_Pixel), before_text + 2000);
     // P n m a heads the candidates, before P n 21 a, which keeps the same absences.
     const std::string report = test_support::Read_File("pnma.spg");
     ASSERT_NE(report.find("P n m a", report.find("Hermann-Mauguin")), std::string::npos) << report;

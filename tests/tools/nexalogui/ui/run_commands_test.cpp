@@ -173,6 +173,8 @@ TEST_F(NexaloRun, TheTextWindowHoldsTheLoopUntilItIsClosed) {
     // A command while the window is open is dropped; its close request ends it.
     Script({Gui_Test::Command_Message(Commands::New), close});
     Show_Text_File("bvs");
+    // The command was dropped: what is left is the client area's resize as the form came back.
+    while (Gui::Peek_Message().kind == Gui::Message_Kind::Resize) Gui::Get_Message();
     EXPECT_EQ(Gui::Peek_Message().kind, Gui::Message_Kind::None);
     EXPECT_EQ(Gui::Pane_Text(probe + 1), "");
     // A close request of the main window closes it too and is left for the main loop.

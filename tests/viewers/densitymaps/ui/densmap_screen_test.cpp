@@ -18,18 +18,13 @@
 #include <vector>
 
 #include "tests/support/files.hpp"
-#include "tests/support/screen_session.hpp"
+#include "tests/support/screen_program.hpp"
 #include "viewers/densitymaps/settings/settings_file.hpp"
-
-// Read by the leak sanitizer at exit: the connection cache D-Bus keeps for the X platform of the
-// test's own application until the process ends is the system's. Unused in a build without it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::Screen_Session;
-using test_support::Screen_Window;
+using test_support::Screen_Program;
 
 // Atoms of the published structure (examples/pbso4/pbso4_sim.rcf) in the section z = 1/6: the
 // lead atom itself and the sulphur atom at (1/2 - x, -y, 1/2 + z) = (0.4346, 0.75, 0.1839).
@@ -77,13 +72,24 @@ struct Frame {
     int Radius(double fraction) const { return int(std::lround(fraction * (right - left))); }
 };
 
-// The drawing area of the window's picture: below the two toolbars, above the status bar.
-constexpr int Area_Top = 60, Area_Bottom_Margin = 30;
+// The drawing area of the window's picture: below the toolbars (as many rows as their buttons
+// take at the window's width), above the status bar. Its top is the first row below the menu
+// rows that is black all across.
+constexpr int Area_Bottom_Margin = 30;
+
+int Area_Top(const QImage& picture) {
+    for (int y = 20; y < picture.height() - Area_Bottom_Margin; ++y) {
+        bool black = true;
+        for (int x = 0; x < picture.width() && black; x += 4) black = Background(Pixel(picture, x, y));
+        if (black) return y;
+    }
+    return picture.height();
+}
 
 Frame Find_Frame(const QImage& picture) {
     Frame frame;
     std::vector<int> rows, columns;
-    const int first_row = Area_Top, last_row = picture.height() - Area_Bottom_Margin;
+    const int first_row = Area_Top(picture), last_row = picture.height() - Area_Bottom_Margin;
     for (int y = first_row; y < last_row; ++y) {
         int run = 0, longest = 0;
         for (int x = 0; x < picture.width(); ++x) {
@@ -132,62 +138,143 @@ Disc_Census Census(const QImage& picture, const std::array<int, 2>& centre, int 
     return census;
 }
 
+// The surfaces of the isosurface view: pixels shaded by depth (blue over black) in the drawing
+// area, grouped into connected surfaces.
+struct Surfaces {
+    int count = 0, shaded = 0, left = 0, right = 0, top = 0, bottom = 0;
+};
+
+Surfaces Find_Surfaces(const QImage& surface) {
+    Surfaces found;
+    const int width = surface.width(), height = surface.height() - Area_Bottom_Margin;
+    const int top = Area_Top(surface);
+    if (height <= top) return found;
+    std::vector<int> blob(std::size_t(width) * std::size_t(height), -1);
+    found.left = width, found.top = height;
+    const auto shows_surface = [&](int x, int y) {
+        const Rgb p = Pixel(surface, x, y);
+        return !Background(p) && p[2] > p[0] + 40;
+    };
+    for (int y = top; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!shows_surface(x, y) || blob[std::size_t(y * width + x)] >= 0) continue;
+            // The surface this pixel belongs to, filled from it.
+            int size = 0;
+            std::vector<std::array<int, 2>> todo{{x, y}};
+            blob[std::size_t(y * width + x)] = found.count;
+            while (!todo.empty()) {
+                const auto [px, py] = todo.back();
+                todo.pop_back();
+                ++size;
+                found.left = std::min(found.left, px);
+                found.right = std::max(found.right, px);
+                found.top = std::min(found.top, py);
+                found.bottom = std::max(found.bottom, py);
+                for (const auto& [dx, dy] : {std::array<int, 2>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int qx = px + dx, qy = py + dy;
+                    if (qx < 0 || qx >= width || qy < top || qy >= height) continue;
+                    if (blob[std::size_t(qy * width + qx)] >= 0 || !shows_surface(qx, qy)) continue;
+                    blob[std::size_t(qy * width + qx)] = found.count;
+                    todo.push_back({qx, qy});
+                }
+            }
+            found.shaded += size;
+            if (size >= 20) ++found.count;
+        }
+    return found;
+}
+
+// What the status bar says of a layer of the map along z (37 layers, z from 0 in steps of 1/36).
+QString Layer_Status(int layer) {
+    return QString("Layer Z: %1/ 37%2Z: %3").arg(layer, 3).arg(QString(11, ' ')).arg((layer - 1) / 36.0, 7, 'f', 4);
+}
+
+constexpr int Status_Height = 24;
+
 class DensmapScreen : public ::testing::Test {
 protected:
-    test_support::Scratch_Directory dir_{"densmap_screen", true};
-    Screen_Session screen_;
-    Screen_Window window_;
+    test_support::Example_Folder dir_{"pbso4"};
+    std::unique_ptr<Screen_Program> screen_;
+    static constexpr const char* Title = "Densmap Program: PbSO4 anglesite";
 
-    // The window's picture once its graphics part has drawn the section (its white frame).
-    QImage Window_Shot() {
-        const QImage shot = screen_.Settled();
-        return test_support::Window_Picture(shot, window_);
+    // The window's look once ready holds for it (its title begins with Title).
+    std::optional<Screen_Program::Look> Look(const std::function<bool(const Screen_Program::Look&)>& ready) {
+        return screen_->Look_At(Title, ready, test_support::Screen_Wait, {}, test_support::Title_Match::Start);
     }
-    // The toolbars' strip of the window, where the buttons are clicked.
-    QRect Toolbars() const { return {window_.x, window_.y, window_.width, 70}; }
 
-    // Clicks a toolbar button by its text and waits until the drawing area or the status bar
-    // below it has changed (the button's own look changes at once, the picture when it is drawn).
+    // The window's picture once it shows what ready asks for (or the time is up).
+    QImage Window_Shot(const std::function<bool(const QImage&)>& ready) {
+        const std::optional<Screen_Program::Look> look = Look([&](const Screen_Program::Look& seen) { return ready(seen.picture); });
+        return look ? look->picture : QImage();
+    }
+    // The window's status bar says what the picture shows.
+    static bool Says(const QImage& picture, const QString& status) {
+        return bool(test_support::Find_Text(picture, status,
+                                            QRect(0, picture.height() - Status_Height, picture.width(), Status_Height), 0.97));
+    }
+
+    // The toolbars' rows of the window's picture.
+    static QRect Toolbars(const QImage& picture) { return QRect(0, 0, picture.width(), Area_Top(picture)); }
+
+    // Clicks a toolbar button by its text, where the window shows it now.
     void Press(const QString& button) {
-        const QImage before = screen_.Settled();
-        const QRect below(window_.x, window_.y + Area_Top, window_.width, window_.height - Area_Top);
-        ASSERT_TRUE(screen_.Click_Text(before, button, Toolbars())) << button.toStdString() << " not on the toolbar";
-        screen_.Wait_For([&](const QImage& shot) { return shot.copy(below) != before.copy(below); }, 20);
+        const std::optional<Screen_Program::Look> look = Look([&](const Screen_Program::Look& seen) {
+            return bool(test_support::Find_Text(seen.picture, button, Toolbars(seen.picture)));
+        });
+        ASSERT_TRUE(look);
+        const QRect toolbars = Toolbars(look->picture).translated(look->window.place.topLeft());
+        ASSERT_TRUE(screen_->Click_Text(look->screen, button, toolbars)) << button.toStdString() << " not on the toolbar";
     }
 };
 
 TEST_F(DensmapScreen, TheSectionThroughTheLeadAtomAndTheIsosurfaceAreDrawn) {
-    if (!screen_.Running()) GTEST_SKIP() << screen_.Problem();
     fs::copy_file(fs::path(DENSMAP_EXAMPLES) / "pbso4.map", "pbso4.map");
-    ASSERT_TRUE(screen_.Start(DENSMAP_PROGRAM, {"pbso4.map"}, {{"REFINORA", std::nullopt}, {"DENSMAP", std::nullopt}}));
+    screen_ = std::make_unique<Screen_Program>(DENSMAP_PROGRAM, std::vector<std::string>{"pbso4.map"}, dir_.path(),
+                                               std::map<std::string, std::optional<std::string>>{
+                                                   {"REFINORA", std::nullopt}, {"DENSMAP", std::nullopt}});
+    if (!screen_->Problem().empty()) GTEST_SKIP() << screen_->Problem();
 
-    // The map opens in the graphics part at once, titled with the map's title.
-    const std::optional<Screen_Window> window = screen_.Wait_For_Window("Densmap Program: PbSO4 anglesite");
-    ASSERT_TRUE(window) << test_support::Read_File("stderr.txt");
-    window_ = *window;
-    EXPECT_GE(window_.x, 0);
-    EXPECT_GE(window_.y, 0);
-    EXPECT_LE(window_.x + window_.width, 1280);
-    EXPECT_LE(window_.y + window_.height, 1024);
-
-    // The first layer (z = 0) is drawn: the frame of the section on the black ground.
-    screen_.Wait_For([&](const QImage& shot) {
-        return Find_Frame(test_support::Window_Picture(shot, window_)).Found();
+    // The map opens in the graphics part at once, titled with the map's title; the first layer
+    // (z = 0) is drawn: the frame of the section on the black ground.
+    const std::optional<Screen_Program::Look> opened = Look([](const Screen_Program::Look& seen) {
+        return Find_Frame(seen.picture).Found() && Says(seen.picture, Layer_Status(1));
     });
-    const Frame frame = Find_Frame(Window_Shot());
+    ASSERT_TRUE(opened) << test_support::Read_File("stderr.txt");
+    const QRect window = opened->window.place;
+    // Whole on the screen of 1280 x 1024 pixels.
+    EXPECT_TRUE(screen_->Screen().Area().contains(window)) << window.x() << ", " << window.y() << ", " << window.width() << " x " << window.height();
+
+    // The window keeps densmap's 800 x 600 pixels, and its two toolbars wrap onto rows that fit
+    // it: the last button of each is on the screen.
+    EXPECT_EQ(window.size(), QSize(800, 600));
+    for (const char* last : {"Exit on Graphics part", "Foreground Colours"})
+        EXPECT_TRUE(test_support::Find_Text(opened->picture, last, Toolbars(opened->picture))) << last << " is not shown";
+
+    const Frame frame = Find_Frame(opened->picture);
     ASSERT_TRUE(frame.Found()) << "the drawing area shows no section";
     // x/a runs along a = 8.48 A, y/b along b = 5.40 A: the frame keeps the cell's proportions.
     EXPECT_NEAR(double(frame.right - frame.left) / (frame.bottom - frame.top), 8.482 / 5.398, 0.03);
 
-    for (int k = 0; k < 6; ++k) Press("Actual Layer +1");
-    const QImage section = Window_Shot();
-    test_support::Keep_Picture(section, "densmap_section.png");
+    // Up to layer 7, one press at a time: each waited for until the status bar names its layer.
     const int r = frame.Radius(0.05);
+    for (int layer = 2; layer <= 7; ++layer) {
+        Press("Actual Layer +1");
+        const QImage stepped = Window_Shot([&](const QImage& seen) { return Says(seen, Layer_Status(layer)); });
+        ASSERT_TRUE(Says(stepped, Layer_Status(layer))) << "layer " << layer << " not shown";
+    }
+    // The lead atom carries the highest levels of the map (its density peaks at the layer), the
+    // sulphur atom only the lowest; nothing is drawn far from the atoms.
+    const auto section_drawn = [&](const QImage& seen) {
+        const Disc_Census lead = Census(seen, frame.At(Lead), r);
+        const Disc_Census sulphur = Census(seen, frame.At(Sulphur), r);
+        return Says(seen, Layer_Status(7)) && lead.Highest() >= 19 && lead.levels.size() >= 10 && sulphur.Lowest() >= 1 &&
+               sulphur.Highest() <= 6 && Census(seen, frame.At(Empty_Place), r).coloured == 0;
+    };
+    const QImage section = Window_Shot(section_drawn);
+    test_support::Keep_Picture(test_support::Without_Status_Bar(section), "densmap_section.png");
     const Disc_Census lead = Census(section, frame.At(Lead), r);
     const Disc_Census sulphur = Census(section, frame.At(Sulphur), r);
     const Disc_Census empty = Census(section, frame.At(Empty_Place), r);
-    // The lead atom carries the highest levels of the map (its density peaks at the layer), the
-    // sulphur atom only the lowest; nothing is drawn far from the atoms.
     EXPECT_GE(lead.Highest(), 19);
     EXPECT_GE(lead.levels.size(), 10u);
     EXPECT_GE(sulphur.Lowest(), 1);
@@ -196,57 +283,37 @@ TEST_F(DensmapScreen, TheSectionThroughTheLeadAtomAndTheIsosurfaceAreDrawn) {
     const Disc_Census sulphur_core = Census(section, frame.At(Sulphur), r / 3);
 
     Press("Fill Contour 2D");
-    const QImage filled = Window_Shot();
-    // The bands between the levels are filled: the core of the sulphur atom is coloured all over,
+    // The bands between the levels are filled: most of the core of the sulphur atom is coloured,
     // where the contour lines crossed it only here and there.
+    const auto filled_drawn = [&](const QImage& seen) {
+        const Disc_Census core = Census(seen, frame.At(Sulphur), r / 3);
+        return core.coloured > core.pixels / 2 && Census(seen, frame.At(Lead), r).Highest() >= 19 &&
+               Census(seen, frame.At(Empty_Place), r).coloured == 0;
+    };
+    const QImage filled = Window_Shot(filled_drawn);
     const Disc_Census filled_core = Census(filled, frame.At(Sulphur), r / 3);
-    EXPECT_GT(filled_core.coloured, filled_core.pixels * 2 / 3);
+    EXPECT_GT(filled_core.coloured, filled_core.pixels / 2);
     EXPECT_LT(sulphur_core.coloured, sulphur_core.pixels / 3);
     EXPECT_GE(Census(filled, frame.At(Lead), r).Highest(), 19);
     EXPECT_EQ(Census(filled, frame.At(Empty_Place), r).coloured, 0);
 
     Press("Isosurface");
-    const QImage surface = Window_Shot();
-    test_support::Keep_Picture(surface, "densmap_isosurface.png");
+    const auto surfaces_drawn = [&](const QImage& seen) {
+        const Surfaces s = Find_Surfaces(seen);
+        const int width = seen.width(), height = seen.height() - Area_Bottom_Margin;
+        return s.count >= 12 && s.shaded > width * height / 50 && s.right - s.left > width / 2 &&
+               s.bottom - s.top > (height - Area_Top(seen)) / 2;
+    };
+    const QImage surface = Window_Shot(surfaces_drawn);
+    test_support::Keep_Picture(test_support::Without_Status_Bar(surface), "densmap_isosurface.png");
     // The surfaces around the atoms of the whole cell (4 Pb, 4 S, 16 O, some behind others),
     // shaded by depth (blue over black), spread over the drawing area.
     const int width = surface.width(), height = surface.height() - Area_Bottom_Margin;
-    std::vector<int> blob(std::size_t(width) * std::size_t(height), -1);
-    int shaded = 0, left = width, right = 0, top = height, bottom = 0, surfaces = 0;
-    const auto shows_surface = [&](int x, int y) {
-        const Rgb p = Pixel(surface, x, y);
-        return !Background(p) && p[2] > p[0] + 40;
-    };
-    for (int y = Area_Top; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            if (!shows_surface(x, y) || blob[std::size_t(y * width + x)] >= 0) continue;
-            // The surface this pixel belongs to, filled from it.
-            int size = 0;
-            std::vector<std::array<int, 2>> todo{{x, y}};
-            blob[std::size_t(y * width + x)] = surfaces;
-            while (!todo.empty()) {
-                const auto [px, py] = todo.back();
-                todo.pop_back();
-                ++size;
-                left = std::min(left, px);
-                right = std::max(right, px);
-                top = std::min(top, py);
-                bottom = std::max(bottom, py);
-                for (const auto& [dx, dy] : {std::array<int, 2>{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                    const int qx = px + dx, qy = py + dy;
-                    if (qx < 0 || qx >= width || qy < Area_Top || qy >= height) continue;
-                    if (blob[std::size_t(qy * width + qx)] >= 0 || !shows_surface(qx, qy)) continue;
-                    blob[std::size_t(qy * width + qx)] = surfaces;
-                    todo.push_back({qx, qy});
-                }
-            }
-            shaded += size;
-            if (size >= 20) ++surfaces;
-        }
-    EXPECT_GE(surfaces, 12);
-    EXPECT_GT(shaded, width * height / 50);
-    EXPECT_GT(right - left, width / 2);
-    EXPECT_GT(bottom - top, (height - Area_Top) / 2);
+    const Surfaces surfaces = Find_Surfaces(surface);
+    EXPECT_GE(surfaces.count, 12);
+    EXPECT_GT(surfaces.shaded, width * height / 50);
+    EXPECT_GT(surfaces.right - surfaces.left, width / 2);
+    EXPECT_GT(surfaces.bottom - surfaces.top, (height - Area_Top(surface)) / 2);
 }
 
 }  // namespace

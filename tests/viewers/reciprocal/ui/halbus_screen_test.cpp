@@ -51,34 +51,61 @@ std::vector<QPointF> Spots(const QImage& picture, const QRect& region, bool (*te
     return spots;
 }
 
+// The plot between the tool bars and the status bar of the window's picture.
+QRect Plot_Area(const QImage& window) { return QRect(0, 80, window.width(), window.height() - 80 - 30); }
+
 TEST(Halbus_Screen, TheOpenedQuartzFileShowsTheHexagonalNetOfItsHk0Plane) {
-    test_support::Scratch_Directory dir("halbus_screen", true);
+    test_support::Example_Folder dir("quartz");
     fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk", "quartz.lmk");
     test_support::Screen_Program run(REFINORA_PROGRAM, {}, dir.path());
     if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
-    const std::optional<test_support::Screen_Program::Look> start = run.Look_At(Main_Title);
-    ASSERT_TRUE(start) << test_support::Read_File("stderr.txt");
 
     // "Open", the first button of the tool bar below the menu bar, asks for the file.
-    const QRect tool_bar(12, 20, start->picture.width() / 4, 28);
-    int open_x = -1;
-    for (int x = tool_bar.left(); x <= tool_bar.right() && open_x < 0; ++x)
-        if (test_support::Count_Pixels(start->picture, QRect(x, tool_bar.top(), 1, tool_bar.height()), test_support::Text_Pixel) > 0)
-            open_x = x;
+    const auto open_button = [](const QImage& window) {
+        const QRect tool_bar(12, 20, window.width() / 4, 28);
+        for (int x = tool_bar.left(); x <= tool_bar.right(); ++x)
+            if (test_support::Count_Pixels(window, QRect(x, tool_bar.top(), 1, tool_bar.height()), test_support::Text_Pixel) > 0)
+                return x;
+        return -1;
+    };
+    const std::optional<test_support::Screen_Program::Look> start =
+        run.Look_At(Main_Title, [&](const test_support::Screen_Program::Look& seen) { return open_button(seen.picture) >= 0; });
+    ASSERT_TRUE(start) << test_support::Read_File("stderr.txt");
+    const int open_x = open_button(start->picture);
     ASSERT_GE(open_x, 0) << "no tool bar";
-    run.Screen().Click(start->window, open_x + 12, tool_bar.center().y());
-    const std::optional<test_support::Screen_Window> files = run.Wait_For_Window("Halbus Files", std::chrono::seconds(20));
+    run.Screen().Click(start->window, open_x + 12, QRect(12, 20, 1, 28).center().y());
+    const std::optional<test_support::Screen_Window> files = run.Wait_For_Window("Halbus Files");
     ASSERT_TRUE(files) << "no file dialog";
-    run.Screen().Type(*files, "quartz.lmk\n");
-    for (int wait = 0; wait < 200 && run.Screen().Find_Window("Halbus Files"); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::optional<test_support::Screen_Program::Look> look = run.Look_At(Main_Title);
+    // Typed once the dialog has drawn its list of the folder (its name field has the focus by
+    // then). Return may first close the list of completions that typing opens: it is pressed
+    // again until the dialog has gone.
+    EXPECT_TRUE(run.Look_At("Halbus Files", [](const test_support::Screen_Program::Look& seen) {
+        return bool(test_support::Find_Text(seen.picture, "quartz.lmk", seen.picture.rect()));
+    }));
+    run.Screen().Type(*files, "quartz.lmk");
+    constexpr std::uint32_t Return_Key = 0xff0d;
+    bool gone = false;
+    for (int press = 0; press < 6 && !gone; ++press) {
+        run.Screen().Key(*files, Return_Key);
+        gone = run.Wait_Until_Gone("Halbus Files", std::chrono::seconds(15));
+    }
+    EXPECT_TRUE(gone) << "the file dialog did not take the name";
+
+    // The plane, once drawn: the origin marked in blue, the points around it, the status bar
+    // written.
+    const auto plane_drawn = [](const test_support::Screen_Program::Look& seen) {
+        const QImage& window = seen.picture;
+        return Spots(window, Plot_Area(window), Origin_Blue, 400).size() == 1u &&
+               Spots(window, Plot_Area(window), Lattice_Point, 40).size() >= 30u &&
+               test_support::Count_Pixels(window, QRect(0, window.height() - 24, window.width(), 24), test_support::Text_Pixel) > 400;
+    };
+    const std::optional<test_support::Screen_Program::Look> look = run.Look_At(Main_Title, plane_drawn);
     ASSERT_TRUE(look);
     EXPECT_TRUE(run.Screen().Area().contains(look->window.place));
     const QImage& window = look->picture;
 
     // The plot between the tool bars and the status bar; the origin is marked in blue.
-    const QRect plot(0, 80, window.width(), window.height() - 80 - 30);
+    const QRect plot = Plot_Area(window);
     const std::vector<QPointF> origin = Spots(window, plot, Origin_Blue, 400);
     ASSERT_EQ(origin.size(), 1u) << "no mark of the origin";
     const std::vector<QPointF> points = Spots(window, plot, Lattice_Point, 40);

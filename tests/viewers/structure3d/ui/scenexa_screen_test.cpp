@@ -19,13 +19,25 @@ bool Silicon_Olive(QRgb c) {
 }
 
 TEST(Scenexa_Screen, TheMainWindowDrawsTheQuartzStructureInItsView) {
-    test_support::Scratch_Directory dir("scenexa_screen", true);
+    test_support::Example_Folder dir("quartz");
     fs::copy_file(fs::path(REFINORA_EXAMPLES_FOLDER) / "vernadin" / "quartz.lmk", "quartz.lmk");
     test_support::Screen_Program run(REFINORA_PROGRAM, {"quartz.lmk"}, dir.path());
     if (!run.Problem().empty()) GTEST_SKIP() << run.Problem();
-    // The splash window bears the same title: the main window is the large one.
+    // The splash window bears the same title: the main window is the large one. Looked at once
+    // its buttons and the spheres of the structure are drawn.
+    const auto drawn = [](const test_support::Screen_Program::Look& seen) {
+        const QImage& window = seen.picture;
+        const std::vector<QRect> buttons = test_support::Find_Push_Buttons(window);
+        if (buttons.size() != 2u) return false;
+        const QRect view(0, buttons.front().bottom() + 30, window.width(), window.height() - buttons.front().bottom() - 30);
+        const QRect middle(view.left() + view.width() / 8, view.top() + view.height() / 8, view.width() * 3 / 4,
+                           view.height() * 3 / 4);
+        return std::all_of(buttons.begin(), buttons.end(), [&](const QRect& b) { return test_support::Label_Fits(window, b); }) &&
+               Count_Pixels(window, view, Oxygen_Red) > 6 * 400 && Count_Pixels(window, view, Silicon_Olive) > 3 * 300 &&
+               Count_Pixels(window, middle, Oxygen_Red) > Count_Pixels(window, view, Oxygen_Red) * 8 / 10;
+    };
     const std::optional<test_support::Screen_Program::Look> look =
-        run.Look_At(Scenexa::Root_Title_Text, std::chrono::seconds(60), QSize(400, 300));
+        run.Look_At(Scenexa::Root_Title_Text, drawn, test_support::Screen_Wait, QSize(400, 300));
     ASSERT_TRUE(look) << test_support::Read_File("stderr.txt");
     EXPECT_TRUE(run.Screen().Area().contains(look->window.place));
     const QImage& window = look->picture;
