@@ -27,8 +27,8 @@ std::string Cut(std::string_view text, std::size_t length);
 
 // One instruction or atom of a SHELX file with its continuation lines joined: a line whose
 // last non-blank character (before a "!" comment) is "=" continues on the next line when that
-// line starts with a blank or a tab (SHELXL's continuation) or holds numbers only (the layout
-// of Part 9.116, a continuation written flush left). The "=" and the comments are left out.
+// line starts with a blank or a tab (SHELXL's continuation) or holds numbers only (a
+// continuation written flush left, as older files have it). The "=" and the comments are left out.
 // TITL and REM lines are never continued. A blank line ends a continuation.
 struct Joined_Line {
     int first = 0;              // 1-based index of the first line
