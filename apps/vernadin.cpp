@@ -1,8 +1,10 @@
 // The crystallographic calculator.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "calculator/program/vernadin_program.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "platform/runtime/program_usage.hpp"
 
 namespace {
@@ -23,5 +25,7 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    return Calculator::Run_Vernadin(arguments);
+    // The program's state: one record for the run, on the heap (its tables are large).
+    auto state = std::make_unique<Calculator::Calculator_State>();
+    return Calculator::Run_Vernadin(arguments, *state);
 }

@@ -16,6 +16,7 @@
 
 #include "benchmarks/allocation_counter.hpp"
 #include "calculator/analysis/powder_pattern.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -37,9 +38,9 @@ void Run(benchmark::State& state, bool particle_size) {
     }
     std::filesystem::current_path(folder);
     VERNADIN_INIT();
-    KEYWORD_FLAGS.PARTICLE_SIZE_GIVEN = particle_size;
-    KEYWORD_FLAGS.PARTICLE_SIZE = 500.0f;
-    CELL_AND_BEAM_DATA.wavelength = 1.5406f;
+    Shared_State().KEYWORD_FLAGS.PARTICLE_SIZE_GIVEN = particle_size;
+    Shared_State().KEYWORD_FLAGS.PARTICLE_SIZE = 500.0f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.5406f;
     LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type list;
     list.NRef = Reflection_Count;
     list.Ref.resize(Reflection_Count);
@@ -49,7 +50,7 @@ void Run(benchmark::State& state, bool particle_size) {
         bragg[std::size_t(j)] = 6.0f + 118.0f * float(j) / float(Reflection_Count);
         ii[std::size_t(j)] = 1.0f + float((j * 37) % 200);
     }
-    const float step = SETTINGS_DATA.X_Pattern.step;
+    const float step = Shared_State().SETTINGS_DATA.X_Pattern.step;
     const double points = double((Last - First) / step);
     std::fflush(stdout);
     const int saved = dup(1);

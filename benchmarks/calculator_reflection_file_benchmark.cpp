@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/transformation_table.hpp"
@@ -46,10 +47,10 @@ void Run(benchmark::State& state, int matrix, bool integral) {
     const std::filesystem::path file = Reflection_File();
     DEF_TRANSFORMATION_MATRIX();
     VERNADIN_INIT();
-    KEYWORD_FLAGS.HKL_FILE = file.string();
-    KEYWORD_FLAGS.HKL_FILE_SHELX = file.string();
-    KEYWORD_FLAGS.MAT = TRANSF_MAT[std::size_t(matrix)];
-    KEYWORD_FLAGS.MATRIX_IS_INTEGER = integral;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = file.string();
+    Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX = file.string();
+    Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[std::size_t(matrix)];
+    Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = integral;
     // The screen lines of the routine go to /dev/null, not into the benchmark's table.
     std::fflush(stdout);
     const int saved = dup(1);

@@ -20,6 +20,7 @@
 
 #include "benchmarks/allocation_counter.hpp"
 #include "calculator/reflections/reflection_readers.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -108,18 +109,18 @@ void Run(benchmark::State& state, Kind kind) {
     std::filesystem::current_path(file.parent_path());
     DEF_TRANSFORMATION_MATRIX();
     VERNADIN_INIT();
-    SETTINGS_DATA.Max_ref = 500000;
+    Shared_State().SETTINGS_DATA.Max_ref = 500000;
     DEALLOCATE_HKL_ARRAYS();
     ALLOCATE_HKL_ARRAYS();
-    KEYWORD_FLAGS.HKL_FILE = file.filename().string();
-    KEYWORD_FLAGS.HKL_FILE_HKL = kind != Kind::Cif;
-    KEYWORD_FLAGS.HKL_FILE_CIF = kind == Kind::Cif;
-    SETTINGS_DATA.hkl_free_format = kind == Kind::Free;
-    SETTINGS_DATA.hkl_format = "(3I4,2F8.2,I4,6F8.5)";
-    CELL_AND_BEAM_DATA.PARAM = {10.1f, 11.2f, 12.3f, 90.0f, 97.5f, 90.0f};
-    CELL_AND_BEAM_DATA.wavelength = 0.71073f;
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = file.filename().string();
+    Shared_State().KEYWORD_FLAGS.HKL_FILE_HKL = kind != Kind::Cif;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE_CIF = kind == Kind::Cif;
+    Shared_State().SETTINGS_DATA.hkl_free_format = kind == Kind::Free;
+    Shared_State().SETTINGS_DATA.hkl_format = "(3I4,2F8.2,I4,6F8.5)";
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.1f, 11.2f, 12.3f, 90.0f, 97.5f, 90.0f};
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
     // The screen lines of the reader go to /dev/null, not into the benchmark's table.
     std::fflush(stdout);
     const int saved = dup(1);
@@ -127,7 +128,7 @@ void Run(benchmark::State& state, Kind kind) {
     long long first = -1, last = 0;
     int stored = 0;
     for (auto _ : state) {
-        if (!runtime::Open(HKL_DATA_UNIT, KEYWORD_FLAGS.HKL_FILE).ok()) {
+        if (!runtime::Open(HKL_DATA_UNIT, Shared_State().KEYWORD_FLAGS.HKL_FILE).ok()) {
             state.SkipWithError("the reflection file cannot be opened");
             break;
         }
@@ -136,7 +137,7 @@ void Run(benchmark::State& state, Kind kind) {
         READ_DATA_FILE(ok);
         last = benchmark_support::Allocations.load() - before;
         if (first < 0) first = last;
-        stored = HKL_ARRAYS.hkl_count;
+        stored = Shared_State().HKL_ARRAYS.hkl_count;
         if (!ok) state.SkipWithError("the load failed");
     }
     std::fflush(stdout);

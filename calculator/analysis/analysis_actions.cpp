@@ -5,7 +5,8 @@
 #include "calculator/analysis/given_structure_factors.hpp"
 #include "calculator/analysis/reflection_generation.hpp"
 #include "calculator/analysis/space_group_search.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -16,22 +17,22 @@ void Install_Analysis_Actions() {
     // -- one block per group of routines --
     // (first block)
     // extinction-rule search and space-group search
-    ACTIONS.SEARCH_EXTI = SEARCH_EXTI;
-    ACTIONS.SEARCH_SPGR = SEARCH_SPGR;
+    Shared_State().ACTIONS.SEARCH_EXTI = SEARCH_EXTI;
+    Shared_State().ACTIONS.SEARCH_SPGR = SEARCH_SPGR;
 
     // (second block)
-    ACTIONS.CALCUL_SFAC_HKL = CALCUL_SFAC_HKL;
-    ACTIONS.GENERATE_HKL = GENERATE_HKL;
+    Shared_State().ACTIONS.CALCUL_SFAC_HKL = CALCUL_SFAC_HKL;
+    Shared_State().ACTIONS.GENERATE_HKL = GENERATE_HKL;
 
     // (third block)
     // the rule pass that the reflection extraction of FIND_HKL_LIST calls
-    ACTIONS.SEARCH_HKL_EXTI = SEARCH_HKL_EXTI;
+    Shared_State().ACTIONS.SEARCH_HKL_EXTI = SEARCH_HKL_EXTI;
 
     // (fourth block)
     // absorption report
-    ACTIONS.ABSORPTION_ROUTINE = ABSORPTION_ROUTINE;
-    ACTIONS.ABSORPTION_CALCULATION = ABSORPTION_CALCULATION;
-    ACTIONS.WRITE_MU = WRITE_MU;
+    Shared_State().ACTIONS.ABSORPTION_ROUTINE = ABSORPTION_ROUTINE;
+    Shared_State().ACTIONS.ABSORPTION_CALCULATION = ABSORPTION_CALCULATION;
+    Shared_State().ACTIONS.WRITE_MU = WRITE_MU;
 }
 
 }  // namespace Calculator

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -30,11 +31,11 @@ constexpr float Pi_Table = 3.14159f;
 // beyond the rows NUM_ATOM can hold.
 int Species_Row(int i) {
     if (i >= Element_Count) return 0;
-    const int row = CONTENT_DATA.NUM_ATOM[std::size_t(i)];
+    const int row = Shared_State().CONTENT_DATA.NUM_ATOM[std::size_t(i)];
     return row >= 1 && row <= Atom_Entry_Count ? row : 0;
 }
 
-std::string Symbol(int i) { return std::string(Trim_Right(CONTENT_DATA.TYPE[std::size_t(i)])); }
+std::string Symbol(int i) { return std::string(Trim_Right(Shared_State().CONTENT_DATA.TYPE[std::size_t(i)])); }
 
 // The species symbol in 6 columns, left-justified.
 std::string Symbol_6(int i) {
@@ -67,10 +68,10 @@ bool Neutron_Species_Counts(int i) {
 }  // namespace
 
 void NEUTRON_CROSS_SECTION() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "neutron_cross_section");
-    const bool on_screen = KEYWORD_FLAGS.ON_SCREEN;
-    const Content_Data& content = CONTENT_DATA;
-    const float wavelength = CELL_AND_BEAM_DATA.wavelength;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "neutron_cross_section");
+    const bool on_screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN;
+    const Content_Data& content = Shared_State().CONTENT_DATA;
+    const float wavelength = Shared_State().CELL_AND_BEAM_DATA.wavelength;
     if (!(wavelength > 0.0f)) {
         // No velocity: no cross section of this wavelength.
         for (int i = 0; i < content.nb_types; ++i) {
@@ -111,13 +112,13 @@ void NEUTRON_CROSS_SECTION() {
 }
 
 void NEUTRON_ABSORPTION() {
-    Cif_Data& d = CIF_DATA;
+    Cif_Data& d = Shared_State().CIF_DATA;
     d.MU = 0.0f;
     float absorption = 0.0f, coherent = 0.0f, incoherent = 0.0f;
-    for (int i = 0; i < CONTENT_DATA.nb_types; ++i) {
+    for (int i = 0; i < Shared_State().CONTENT_DATA.nb_types; ++i) {
         if (!Neutron_Species_Counts(i)) continue;
         const Atomic_Features_Type& e = Atom_Entry(Species_Row(i));
-        const float n = NB_AT[std::size_t(i)];
+        const float n = Shared_State().NB_AT[std::size_t(i)];
         absorption += n * e.SIG_ABS_CALC * Barn_Cm2;
         coherent += n * e.SIG_COH_CALC * Barn_Cm2;
         incoherent += n * e.SIG_INC_CALC * Barn_Cm2;
@@ -127,9 +128,9 @@ void NEUTRON_ABSORPTION() {
 }
 
 void X_ATTENUATION_CALCULATION(int k) {
-    const bool on_screen = KEYWORD_FLAGS.ON_SCREEN;
-    const Content_Data& content = CONTENT_DATA;
-    Cif_Data& d = CIF_DATA;
+    const bool on_screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN;
+    const Content_Data& content = Shared_State().CONTENT_DATA;
+    Cif_Data& d = Shared_State().CIF_DATA;
     d.MU = 0.0f;
     if (k < 1 || k > X_Anticathode_Count) return;
     const std::size_t target = std::size_t(k - 1);
@@ -149,14 +150,14 @@ void X_ATTENUATION_CALCULATION(int k) {
         const Atomic_Features_Type& e = Atom_Entry(row);
         // The table marks a cross section it does not hold with -1.
         if (!(e.TICS_CALC >= 0.0f)) {
-            Left_Out(i, "no total X-ray cross section for Ka_" + std::string(Trim_Right(X_TARGET[target].label)) +
+            Left_Out(i, "no total X-ray cross section for Ka_" + std::string(Trim_Right(Shared_State().X_TARGET[target].label)) +
                             " in the element table");
             continue;
         }
         if (on_screen)
             WRITE_INFO(Trim_Right(runtime::Format("(2X,A6,I8,F8.2,10X,F12.3)", Symbol_6(i), e.Z,
                                                   content.NUMBER[std::size_t(i)], e.TICS_CALC)));
-        d.MU += NB_AT[std::size_t(i)] * e.TICS_CALC * Barn_Cm2;
+        d.MU += Shared_State().NB_AT[std::size_t(i)] * e.TICS_CALC * Barn_Cm2;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "calculator/analysis/reflection_generation.hpp"
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -36,13 +37,13 @@ void Framed(std::string_view text) {
 
 void CALCUL_SFAC_HKL() {
     using LTMD_Numerics::Sine_Deg_Single;
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_SFAC_hkl");
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    auto& C = CELL_AND_BEAM_DATA;
-    auto& SPG = SYMMETRY_DATA.SPG;
-    if (ATOM_LIST_DATA.atom_count <= 0) return Framed("  !! No input atoms !!");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_SFAC_hkl");
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    auto& C = Shared_State().CELL_AND_BEAM_DATA;
+    auto& SPG = Shared_State().SYMMETRY_DATA.SPG;
+    if (Shared_State().ATOM_LIST_DATA.atom_count <= 0) return Framed("  !! No input atoms !!");
 
-    LTMD_Space_Group_Operations::Set_SpaceGroup(SYMMETRY_DATA.SPG_symbol, SPG);
+    LTMD_Space_Group_Operations::Set_SpaceGroup(Shared_State().SYMMETRY_DATA.SPG_symbol, SPG);
     if (SPG.IT_Number == 0 && SPG.Multiplicity == 0) return Framed("  !! No defined space group !!");
 
     if (C.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("out");

@@ -10,6 +10,7 @@
 #include "calculator/analysis/powder_pattern.hpp"
 #include "calculator/analysis/reflection_listing.hpp"
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -49,10 +50,10 @@ void Framed(std::string_view text) {
 // The structure-factor branch: table, intensities, fragment lines and pattern of the range
 // smin..smax, at most num reflections.
 void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const auto& SPG = SYMMETRY_DATA.SPG;
-    const float wavelength = CELL_AND_BEAM_DATA.wavelength;
-    const std::string beam(Trim_Right(CELL_AND_BEAM_DATA.BEAM_TYPE));
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const auto& SPG = Shared_State().SYMMETRY_DATA.SPG;
+    const float wavelength = Shared_State().CELL_AND_BEAM_DATA.wavelength;
+    const std::string beam(Trim_Right(Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE));
     const bool neutrons = Begins(beam, "neutrons"), electrons = Begins(beam, "electrons");
     const std::string code = neutrons ? "NUC" : electrons ? "ELE" : "XRA";
     const std::string letter = code.substr(0, 1);
@@ -61,7 +62,7 @@ void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
     const auto atoms = Calculator_Site_Atoms();
     Note_Isotropic_Displacement_Used();
     Hkl_Set_Type list;
-    LTMD_REFLECTIONS_UTILITIES::Generate_Unique_SF_Reflections_Sorted(CELL_AND_BEAM_DATA.CRYSTAL_CELL, SPG, true, smin,
+    LTMD_REFLECTIONS_UTILITIES::Generate_Unique_SF_Reflections_Sorted(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, SPG, true, smin,
                                                                       smax, 's', num, list);
     const int count = std::clamp(list.NRef, 0, int(list.Ref.size()));
 
@@ -163,8 +164,8 @@ void Structure_Factor_Branch(float smin, float smax, int num, bool on_screen) {
 }  // namespace
 
 LTMD_Atom_Lists::Site_Atom_List_Type Calculator_Site_Atoms() {
-    const auto& A = ATOM_LIST_DATA;
-    const auto& SPG = SYMMETRY_DATA.SPG;
+    const auto& A = Shared_State().ATOM_LIST_DATA;
+    const auto& SPG = Shared_State().SYMMETRY_DATA.SPG;
     const int count = std::clamp(A.atom_count, 0, Max_Atoms);
     LTMD_Atom_Lists::Site_Atom_List_Type atoms;
     LTMD_Atom_Lists::Allocate_Atom_List(count, atoms);
@@ -186,7 +187,7 @@ LTMD_Atom_Lists::Site_Atom_List_Type Calculator_Site_Atoms() {
 }
 
 void Note_Isotropic_Displacement_Used() {
-    const auto& A = ATOM_LIST_DATA;
+    const auto& A = Shared_State().ATOM_LIST_DATA;
     int anisotropic = 0;
     for (int i = 0; i < std::clamp(A.atom_count, 0, Max_Atoms); ++i) {
         const auto& u = A.ATOM_ADP_ANISO[std::size_t(i)];
@@ -200,18 +201,18 @@ void Note_Isotropic_Displacement_Used() {
 }
 
 void GENERATE_HKL() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "generate_HKL");
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const Settings_Data& s = SETTINGS_DATA;
-    bool& on_screen_flag = KEYWORD_FLAGS.ON_SCREEN;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "generate_HKL");
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
+    bool& on_screen_flag = Shared_State().KEYWORD_FLAGS.ON_SCREEN;
     struct Restore {
         bool& flag;
         bool value;
         ~Restore() { flag = value; }
     } restore{on_screen_flag, on_screen_flag};
-    if ((s.create_PAT_PRF || COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF) && !s.create_PAT_PRF_out) on_screen_flag = false;
+    if ((s.create_PAT_PRF || Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF) && !s.create_PAT_PRF_out) on_screen_flag = false;
     const bool on_screen = on_screen_flag;
-    const float wavelength = CELL_AND_BEAM_DATA.wavelength;
+    const float wavelength = Shared_State().CELL_AND_BEAM_DATA.wavelength;
 
     if (on_screen) {
         WRITE_INFO("");
@@ -259,19 +260,19 @@ void GENERATE_HKL() {
         return Framed(" The limits of the range give no sin(theta)/lambda range !");
 
     CREATE_CELL_OBJECT();
-    if (CELL_AND_BEAM_DATA.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("no_out");
+    if (Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME < 0.1f) VOLUME_CALCULATION("no_out");
     const double estimate = (8.0 * double(smax) * smax * smax * 1.05 - 8.0 * double(smin) * smin * smin) * 4.0 *
-                            double(Pi) * double(CELL_AND_BEAM_DATA.CELL_VOLUME) / 3.0;
+                            double(Pi) * double(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME) / 3.0;
     if (!(estimate < double(Max_Generated_Reflections)))
         return Framed(runtime::Format("(' The range holds too many reflections for the list (more than ',I8,') !')",
                                       Max_Generated_Reflections));
     const int capacity = std::max(0, LTMD_REFLECTIONS_UTILITIES::Reflections_In_Shell_Estimate(
-                                         smax, CELL_AND_BEAM_DATA.CELL_VOLUME, smin));
+                                         smax, Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, smin));
     std::vector<Hkl_Entry_Type> REFLEX_HKL(static_cast<std::size_t>(capacity));
     int NUM_REF = 0;
-    const bool friedel = SYMMETRY_DATA.SPG.Centric_Code == 2;
+    const bool friedel = Shared_State().SYMMETRY_DATA.SPG.Centric_Code == 2;
     if (capacity > 0)
-        LTMD_REFLECTIONS_UTILITIES::Generate_Reflection_List(CELL_AND_BEAM_DATA.CRYSTAL_CELL, SYMMETRY_DATA.SPG, friedel,
+        LTMD_REFLECTIONS_UTILITIES::Generate_Reflection_List(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, Shared_State().SYMMETRY_DATA.SPG, friedel,
                                                              smin, smax, NUM_REF, REFLEX_HKL);
     NUM_REF = std::clamp(NUM_REF, 0, capacity);
 
@@ -308,9 +309,9 @@ void GENERATE_HKL() {
 
     if (!(on_screen && K.GEN_HKL_OUT))
         WRITE_INFO(runtime::Format("('     ... calculation of (',A,') structure factors for the ',I6,' reflexions ...')",
-                                   std::string(Trim_Right(CELL_AND_BEAM_DATA.BEAM_TYPE)), NUM_REF));
+                                   std::string(Trim_Right(Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE)), NUM_REF));
 
-    if (ATOM_LIST_DATA.atom_count != 0 && K.KEYWORD_WAVE) {
+    if (Shared_State().ATOM_LIST_DATA.atom_count != 0 && K.KEYWORD_WAVE) {
         Structure_Factor_Branch(smin, smax, NUM_REF, on_screen);
     } else {
         std::vector<float> angles(std::size_t(NUM_REF), 0.0f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculator/geometry/d_spacings.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -18,9 +19,6 @@
 namespace Calculator {
 
 namespace {
-
-// The lines of the fragment being written; empty optional when no fragment is open.
-std::optional<std::vector<std::string>> Fragment;
 
 const char* const Unit_Comment = "         /* unit cell parameters in nm */";
 
@@ -35,12 +33,12 @@ std::string Angle_Line(std::string_view name, float value, std::string_view comm
 
 void Open_PM2K_Fragment() {
     std::vector<std::string> f;
-    const auto& P = CELL_AND_BEAM_DATA.PARAM;
-    const auto& SPG = SYMMETRY_DATA.SPG;
+    const auto& P = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+    const auto& SPG = Shared_State().SYMMETRY_DATA.SPG;
     f.push_back("// Part of input file for PM2K ");
     f.push_back("");
     f.push_back("// add spectral components");
-    f.push_back("addWavelength(" + runtime::Format("(F12.8)", CELL_AND_BEAM_DATA.wavelength / 10.0f) + ", 1)");
+    f.push_back("addWavelength(" + runtime::Format("(F12.8)", Shared_State().CELL_AND_BEAM_DATA.wavelength / 10.0f) + ", 1)");
     f.push_back("");
     f.push_back("// define cell parameters");
     const std::string symbol = REMOVE_CAR(LTMD_Text_Utilities::Trim_Right(SPG.HM_Symbol), " ");
@@ -81,11 +79,11 @@ void Open_PM2K_Fragment() {
     }
     f.push_back("");
     f.push_back("// reflections list for PM2K");
-    Fragment = std::move(f);
+    Shared_State().Listing_Fragment = std::move(f);
 }
 
 void CREATE_PM2K(int n, const std::array<int, 3>& hkl, float v) {
-    if (!Fragment) return;
+    if (!Shared_State().Listing_Fragment) return;
     std::string text = runtime::Format("('addPeak(',I4,',',I4,',',I4,',',' int_')", hkl[0], hkl[1], hkl[2]);
     const int width = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 6;
     text += runtime::Format("(I" + std::to_string(width) + ")", n);
@@ -94,20 +92,20 @@ void CREATE_PM2K(int n, const std::array<int, 3>& hkl, float v) {
     } else {
         text += std::string(width == 1 ? 3 : width == 2 ? 2 : 1, ' ') + runtime::Format("(F10.2)", 1000.0f * v) + " min 0.)";
     }
-    Fragment->push_back(text);
+    Shared_State().Listing_Fragment->push_back(text);
 }
 
 void Close_PM2K_Fragment() {
-    if (!Fragment) return;
-    Fragment->push_back("");
+    if (!Shared_State().Listing_Fragment) return;
+    Shared_State().Listing_Fragment->push_back("");
     runtime::Whole_File file;
     bool written = file.Open("PM2K_hkl.inp");
     if (written) {
-        for (const std::string& line : *Fragment)
+        for (const std::string& line : *Shared_State().Listing_Fragment)
             file.Check(runtime::Write_Line(file.Unit(), LTMD_Text_Utilities::Trim_Right(line)));
         written = file.Commit();
     }
-    Fragment.reset();
+    Shared_State().Listing_Fragment.reset();
     WRITE_INFO("");
     if (!written) {
         WRITE_INFO("  !! PM2K_hkl.inp cannot be created.");
@@ -120,7 +118,7 @@ void Close_PM2K_Fragment() {
 
 void Write_Reflection_Listing(std::span<const LTMD_REFLECTIONS_UTILITIES::Hkl_Entry_Type> reflex,
                               std::span<const int> order, std::span<float> angles) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const std::string head = "   num    h   k   l     m           STL      Q(A-1)        d(A)";
     const bool reciprocal = K.GEN_HKL_STL || K.GEN_HKL_Q || K.GEN_HKL_D;
     const bool angle = reciprocal ? K.KEYWORD_WAVE : (K.GEN_HKL_2THETA || K.GEN_HKL_THETA);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -57,7 +58,7 @@ void Write_Banner() {
     WRITE_INFO(Padded("     PROGRAM EXTINCTO: attempt to select the possible space groups from", 75));
     WRITE_INFO(Padded(std::string(26, ' ') + "a single crystal list of structure factors", 75));
     WRITE_INFO(rule);
-    const std::string author(LTMD_Text_Utilities::Trim_Blanks(SETTINGS_DATA.VERNADIN_author));
+    const std::string author(LTMD_Text_Utilities::Trim_Blanks(Shared_State().SETTINGS_DATA.VERNADIN_author));
     WRITE_INFO(Padded("     Author: " + author + " (version 0.01, based on Latimod)", 75));
     WRITE_INFO(rule);
     WRITE_INFO("");
@@ -73,67 +74,54 @@ struct Accepted_Group {
     int absences;
 };
 
-}  // namespace
-
-void SEARCH_SPGR() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "search_SPGR");
-    LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
-
-    const std::string system(LTMD_Text_Utilities::Trim_Right(CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM));
-    const System_Range* range = nullptr;
+// The range of the settings table for the crystal system of the cell, or none (reported).
+const System_Range* Tested_Range() {
+    const std::string system(LTMD_Text_Utilities::Trim_Right(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM));
     for (const System_Range& r : System_Ranges)
         if (system == r.code) {
-            range = &r;
-            break;
+            if (SPGR_INFO.size() < static_cast<std::size_t>(r.last)) {
+                WRITE_INFO_FRAMED(" > The table of space-group settings is not available !");
+                return nullptr;
+            }
+            return &r;
         }
-    if (range == nullptr) {
-        WRITE_INFO("");
-        if (system == "TRIC")
-            WRITE_INFO("  > triclinic case: only P1 and P-1 space groups available !");
-        else
-            WRITE_INFO("  > Unknown crystal system. EXTINCTO can not be executed !");
-        WRITE_INFO("");
-        return;
-    }
-    if (SPGR_INFO.size() < static_cast<std::size_t>(range->last)) {
-        WRITE_INFO_FRAMED(" > The table of space-group settings is not available !");
-        return;
-    }
+    WRITE_INFO("");
+    if (system == "TRIC")
+        WRITE_INFO("  > triclinic case: only P1 and P-1 space groups available !");
+    else
+        WRITE_INFO("  > Unknown crystal system. EXTINCTO can not be executed !");
+    WRITE_INFO("");
+    return nullptr;
+}
 
-    Write_Banner();
-
-    // Good reflections: F2 strictly above I_sig * sigma; a value that is not a number is not good.
-    Hkl_Arrays& a = HKL_ARRAYS;
+// Good reflections: F2 strictly above I_sig * sigma; a value that is not a number is not good.
+// Marks them in HKL_good among the first n and returns their count.
+int Mark_Good_Reflections(Hkl_Arrays& a, std::size_t n) {
     std::fill(a.HKL_good.begin(), a.HKL_good.end(), 0);
-    const std::size_t n = std::min({static_cast<std::size_t>(std::max(a.hkl_count, 0)), a.h.size(), a.k.size(),
-                                    a.l.size(), a.F2.size(), a.sig_F2.size(), a.HKL_good.size()});
-    const float i_sig = SETTINGS_DATA.SEARCH_I_sig;
+    const float i_sig = Shared_State().SETTINGS_DATA.SEARCH_I_sig;
     int N_GOOD = 0;
     for (std::size_t i = 0; i < n; ++i)
         if (a.F2[i] > i_sig * a.sig_F2[i]) {
             a.HKL_good[i] = 1;
             ++N_GOOD;
         }
-    if (N_GOOD < 5) {
-        WRITE_INFO("Too few GOOD reflections! Humm..., re-measure your crystal or another one!");
-        return;
-    }
+    return N_GOOD;
+}
 
-    float F2_max = -std::numeric_limits<float>::infinity();
-    for (std::size_t i = 0; i < n; ++i)
-        if (a.F2[i] > F2_max) F2_max = a.F2[i];
-    const float F2_THRESHOLD = SETTINGS_DATA.SEARCH_threshold * F2_max;
-
+// The settings of the range that no observed reflection above the threshold contradicts, with
+// their counts of absent reflections (weak or not good); the first accepted setting of an IT
+// number closes that number.
+std::vector<Accepted_Group> Accepted_Groups(const System_Range& range, const Hkl_Arrays& a, std::size_t n,
+                                            float F2_THRESHOLD) {
     // The lattice letter of the crystal, when a file gave one; "?" accepts every lattice.
-    const std::string& lattice_text = KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT;
+    const std::string& lattice_text = Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT;
     const char lattice =
         lattice_text.empty() ? '?' : static_cast<char>(std::toupper(static_cast<unsigned char>(lattice_text[0])));
 
     std::vector<Accepted_Group> accepted;
     SG::Symmetry_Group_Type work;
-    for (int s = range->first; s <= range->last; ++s) {
+    for (int s = range.first; s <= range.last; ++s) {
         const auto& entry = SPGR_INFO[static_cast<std::size_t>(s - 1)];
-        // The first accepted setting of an IT number closes that number.
         const bool closed = std::any_of(accepted.begin(), accepted.end(), [&](const Accepted_Group& g) {
             return SPGR_INFO[static_cast<std::size_t>(g.entry - 1)].IT_Number == entry.IT_Number;
         });
@@ -156,26 +144,12 @@ void SEARCH_SPGR() {
         if (lattice != '?' && lattice != HMS[0]) continue;
         if (accepted.size() < Max_Accepted) accepted.push_back({s, N_ABSENT});
     }
-    work = SG::Symmetry_Group_Type{};
+    return accepted;
+}
 
-    WRITE_INFO("");
-    Write_Trimmed(runtime::Format("(A,I5,A,F4.1,A)", " => Number of good reflections  : ", N_GOOD, "  (F2/sig > ",
-                                  SETTINGS_DATA.SEARCH_I_sig, ")"));
-    Write_Trimmed(runtime::Format("(A,F12.4)", "    Maximum intensity           : ", F2_max));
-    Write_Trimmed(runtime::Format("(A,F12.4,A,F5.2,A)", "    Minimum (for observed)      : ", F2_THRESHOLD, "  (",
-                                  SETTINGS_DATA.SEARCH_threshold, "*MAX(F2))"));
-    Write_Trimmed("    Crystal system tested       : " + std::string(range->name));
-    Write_Trimmed(runtime::Format("(A,I3)", "    Number of Space Group tested: ", range->last - range->first + 1));
-    WRITE_INFO("");
-    WRITE_INFO("");
-
-    if (accepted.empty()) {
-        WRITE_INFO(" => NO POSSIBLE SPACE GROUPS ! Strange !!");
-        return;
-    }
-
-    // Most absences first; equal counts in ascending IT number, so that the list and the group
-    // adopted do not depend on the order of the table's settings.
+// Most absences first; equal counts in ascending IT number, so that the list and the group
+// adopted do not depend on the order of the table's settings.
+std::vector<std::size_t> Listing_Order(const std::vector<Accepted_Group>& accepted) {
     std::vector<std::size_t> order(accepted.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
@@ -183,7 +157,10 @@ void SEARCH_SPGR() {
         return SPGR_INFO[static_cast<std::size_t>(accepted[x].entry - 1)].IT_Number <
                SPGR_INFO[static_cast<std::size_t>(accepted[y].entry - 1)].IT_Number;
     });
+    return order;
+}
 
+void List_Possible_Groups(const std::vector<Accepted_Group>& accepted, const std::vector<std::size_t>& order) {
     Write_Trimmed(runtime::Format("(A,I3,A)", " => LIST OF POSSIBLE SPACE GROUPS, a total of ",
                                   static_cast<int>(accepted.size()), " groups are possible"));
     WRITE_INFO("");
@@ -199,17 +176,66 @@ void SEARCH_SPGR() {
         Write_Trimmed(runtime::Format("(I10,19X,A,10X,A,I8)", entry.IT_Number, runtime::Fixed(listed, 12),
                                       runtime::Fixed(entry.Hall_Symbol, 16), accepted[m].absences));
     }
+}
 
-    if (KEYWORD_FLAGS.SEARCH_SPGR_GET) {
-        const auto& entry = SPGR_INFO[static_cast<std::size_t>(accepted[order.front()].entry - 1)];
-        const std::string symbol(LTMD_Text_Utilities::Trim_Blanks(entry.HM_Symbol));
-        SYMMETRY_DATA.SPG_symbol = symbol;
-        WRITE_INFO("");
-        WRITE_INFO(" => MOST PROBABLE SPACE GROUP: " + symbol);
-        SG::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+// The group of settings-table row `entry` becomes the current space group.
+void Adopt_Group(int entry_row) {
+    const auto& entry = SPGR_INFO[static_cast<std::size_t>(entry_row - 1)];
+    const std::string symbol(LTMD_Text_Utilities::Trim_Blanks(entry.HM_Symbol));
+    Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+    WRITE_INFO("");
+    WRITE_INFO(" => MOST PROBABLE SPACE GROUP: " + symbol);
+    SG::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+}
+
+}  // namespace
+
+void SEARCH_SPGR() {
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "search_SPGR");
+    LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
+    const System_Range* range = Tested_Range();
+    if (range == nullptr) return;
+
+    Write_Banner();
+
+    Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
+    const std::size_t n = std::min({static_cast<std::size_t>(std::max(a.hkl_count, 0)), a.h.size(), a.k.size(),
+                                    a.l.size(), a.F2.size(), a.sig_F2.size(), a.HKL_good.size()});
+    const int N_GOOD = Mark_Good_Reflections(a, n);
+    if (N_GOOD < 5) {
+        WRITE_INFO("Too few GOOD reflections! Humm..., re-measure your crystal or another one!");
+        return;
+    }
+
+    float F2_max = -std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < n; ++i)
+        if (a.F2[i] > F2_max) F2_max = a.F2[i];
+    const float F2_THRESHOLD = Shared_State().SETTINGS_DATA.SEARCH_threshold * F2_max;
+    const std::vector<Accepted_Group> accepted = Accepted_Groups(*range, a, n, F2_THRESHOLD);
+
+    WRITE_INFO("");
+    Write_Trimmed(runtime::Format("(A,I5,A,F4.1,A)", " => Number of good reflections  : ", N_GOOD, "  (F2/sig > ",
+                                  Shared_State().SETTINGS_DATA.SEARCH_I_sig, ")"));
+    Write_Trimmed(runtime::Format("(A,F12.4)", "    Maximum intensity           : ", F2_max));
+    Write_Trimmed(runtime::Format("(A,F12.4,A,F5.2,A)", "    Minimum (for observed)      : ", F2_THRESHOLD, "  (",
+                                  Shared_State().SETTINGS_DATA.SEARCH_threshold, "*MAX(F2))"));
+    Write_Trimmed("    Crystal system tested       : " + std::string(range->name));
+    Write_Trimmed(runtime::Format("(A,I3)", "    Number of Space Group tested: ", range->last - range->first + 1));
+    WRITE_INFO("");
+    WRITE_INFO("");
+
+    if (accepted.empty()) {
+        WRITE_INFO(" => NO POSSIBLE SPACE GROUPS ! Strange !!");
+        return;
+    }
+    const std::vector<std::size_t> order = Listing_Order(accepted);
+    List_Possible_Groups(accepted, order);
+
+    if (Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET) {
+        Adopt_Group(accepted[order.front()].entry);
         // One request adopts one group: a later search replaces the current group only when
         // it is asked for again.
-        KEYWORD_FLAGS.SEARCH_SPGR_GET = false;
+        Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET = false;
     }
 }
 

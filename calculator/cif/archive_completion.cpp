@@ -10,6 +10,7 @@
 #include "calculator/cif/cif_items.hpp"
 #include "calculator/cif/cif_output.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -112,7 +113,7 @@ std::vector<std::string> Archive_Lines(int unit) {
 // and one of them not placed by calculation makes the hydrogen treatment "mixed". A loop without
 // a type-symbol item has no hydrogen row; one without a calc-flag item keeps the treatment.
 void Scan_Hydrogen_Atoms(const std::vector<std::string>& lines, Archive_Facts& facts) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (K.CIF_ATOM_SITE_NB <= 0 || K.CIF_NUMOR_TYPE_SYMBOL <= 0) return;
     const auto first_row = static_cast<std::size_t>(K.CIF_ATOM_SITE_LOOP_LINE + K.CIF_ATOM_SITE_NB);
     for (std::size_t i = first_row; i < lines.size() && !Trim_Blanks_And_Tabs(lines[i]).empty(); ++i) {
@@ -125,19 +126,19 @@ void Scan_Hydrogen_Atoms(const std::vector<std::string>& lines, Archive_Facts& f
         if (field(K.CIF_NUMOR_TYPE_SYMBOL) != "H") continue;
         facts.CONTAIN_H = true;
         if (K.CIF_NUMOR_CALC_FLAG > 0 && !field(K.CIF_NUMOR_CALC_FLAG).starts_with("c"))
-            CIF_PARAMETER.refine_ls_hydrogen_treatment = "mixed";
+            Shared_State().CIF_PARAMETER.refine_ls_hydrogen_treatment = "mixed";
     }
 }
 
 Archive_Facts Search_Archive(int unit) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     GET_CIF_CHAMP_NB(unit, "_atom_site_label", K.CIF_ATOM_SITE_NB, K.CIF_ATOM_SITE_LOOP_LINE);
     GET_CIF_NUMORS(unit);
     GET_CIF_CHAMP_NB(unit, "_atom_site_aniso_label", K.CIF_ATOM_SITE_ANISO_NB, K.CIF_ATOM_SITE_ANISO_LOOP_LINE);
 
     const std::vector<std::string> lines = Archive_Lines(unit);
-    CIF_PARAMETER.chemical_formula_moiety = Formula_Text(lines, "_chemical_formula_moiety");
-    CIF_PARAMETER.chemical_formula_sum = Formula_Text(lines, "_chemical_formula_sum");
+    Shared_State().CIF_PARAMETER.chemical_formula_moiety = Formula_Text(lines, "_chemical_formula_moiety");
+    Shared_State().CIF_PARAMETER.chemical_formula_sum = Formula_Text(lines, "_chemical_formula_sum");
     Archive_Facts facts;
     Scan_Hydrogen_Atoms(lines, facts);
     for (const std::string& line : lines) {
@@ -197,7 +198,7 @@ void Archive_Copy::Header_And_Data_Line() {
     const std::string date = Experiment_Date_From_Folder(folder);
 
     Put(Archive_Separator);
-    Put(Framed("#  CIF file completed and formatted by VERNADIN (" + std::string(Trim_Blanks_And_Tabs(SETTINGS_DATA.VERNADIN_version)) +
+    Put(Framed("#  CIF file completed and formatted by VERNADIN (" + std::string(Trim_Blanks_And_Tabs(Shared_State().SETTINGS_DATA.VERNADIN_version)) +
                ")"));
     if (!date.empty()) Put(Framed("#  Date of diffraction experiment : " + date));
     Put(Archive_Separator);
@@ -206,7 +207,7 @@ void Archive_Copy::Header_And_Data_Line() {
     Put(Archive_Separator);
     Put("");
     Put("data_" + U_CASE(sample_id_));
-    CIF_PARAMETER.sample_ID = sample_id_;
+    Shared_State().CIF_PARAMETER.sample_ID = sample_id_;
 }
 
 // The formula items written back with their value as read; an item whose value stands on the
@@ -267,7 +268,7 @@ bool Archive_Copy::Absorption_Block() {
 }
 
 void Archive_Copy::Squeeze_Block() {
-    const Cif_Data& d = CIF_DATA;
+    const Cif_Data& d = Shared_State().CIF_DATA;
     Put("");
     Put(Archive_Separator);
     Put("#                   SQUEEZE RESULTS                                          #");
@@ -285,8 +286,8 @@ void Archive_Copy::Inserted_Item(std::string_view item, std::string_view value) 
 
 // The diffractometer's items, chosen by the first characters of its name.
 void Archive_Copy::Device_Lines() {
-    const Cif_Parameter& p = CIF_PARAMETER;
-    const std::string device = U_CASE(Trim_Blanks_And_Tabs(SETTINGS_DATA.DEVICE_diffractometer));
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
+    const std::string device = U_CASE(Trim_Blanks_And_Tabs(Shared_State().SETTINGS_DATA.DEVICE_diffractometer));
     if (device.starts_with("APEX") || device.starts_with("X2S")) {
         Inserted_Item("_diffrn_measurement_device_type", p.MEASUREMENT_device_type);
         Inserted_Item("_diffrn_measurement_method", p.MEASUREMENT_method);
@@ -341,14 +342,14 @@ bool Archive_Copy::Embed_File(const std::string& job, const std::string& folder,
 }
 
 void Archive_Copy::Shelxl_Files() {
-    if (!SETTINGS_DATA.Include_RES_file) return;
+    if (!Shared_State().SETTINGS_DATA.Include_RES_file) return;
     std::string job, folder;
     GET_WINGX_JOB(job, folder);
     if (job.starts_with("?")) return;
     job = std::string(Trim_Blanks_And_Tabs(job));
     folder = std::string(Trim_Blanks_And_Tabs(folder));
     if (!Embed_File(job, folder, "res", "_iucr_refine_instructions_details")) return;
-    if (SETTINGS_DATA.Include_HKL_file) (void)Embed_File(job, folder, "hkl", "_iucr_refine_reflections_details");
+    if (Shared_State().SETTINGS_DATA.Include_HKL_file) (void)Embed_File(job, folder, "hkl", "_iucr_refine_reflections_details");
     Put(Archive_Separator);
 }
 
@@ -384,9 +385,9 @@ void Archive_Copy::End_Lines() {
 // One archive line through the rules of the copy, tried in order; false when the archive ended
 // while a rule read on.
 bool Archive_Copy::Copy_Line(const std::string& line) {
-    const Cif_Parameter& p = CIF_PARAMETER;
-    const Command_Line_Flags& command = COMMAND_LINE_FLAGS;
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
+    const Command_Line_Flags& command = Shared_State().COMMAND_LINE_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (!facts_.AUTHOR_DATA && Contains(line, "#  CIF files read  :")) {
         Put(line);
         if (command.ARG_CIFDEP) {
@@ -424,7 +425,7 @@ bool Archive_Copy::Copy_Line(const std::string& line) {
         const bool alone = Item_Alone(line, item);
         if (!carried) Put(line);
         if (alone && !Pass_Value(!carried)) return false;
-        if (!facts_.SQUEEZE_RESULTS && CIF_DATA.SQUEEZE_found) Squeeze_Block();
+        if (!facts_.SQUEEZE_RESULTS && Shared_State().CIF_DATA.SQUEEZE_found) Squeeze_Block();
         return true;
     }
     if (Contains(line, "_atom_sites_solution_hydrogens") && !facts_.CONTAIN_H)
@@ -490,7 +491,7 @@ std::string Experiment_Date_From_Folder(std::string_view folder) {
 }
 
 void READ_AND_MODIF_ARCHIVE(int unit) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_AND_MODIF_ARCHIVE");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_AND_MODIF_ARCHIVE");
     runtime::Open_Options read;
     read.status = runtime::Status::Old;
     read.access = runtime::Access::Read;
@@ -511,7 +512,7 @@ void READ_AND_MODIF_ARCHIVE(int unit) {
     }
 
     // A missing or unreadable archive is reported and copied as an empty one.
-    const std::string archive(Trim_Blanks_And_Tabs(KEYWORD_FLAGS.ARCHIVE_CIF));
+    const std::string archive(Trim_Blanks_And_Tabs(Shared_State().KEYWORD_FLAGS.ARCHIVE_CIF));
     (void)runtime::Close(unit);
     bool exists = false;
     TEST_FILE_EXIST(archive, exists, "out");

@@ -13,7 +13,8 @@
 #include "calculator/cif/cif_experiment_reader.hpp"
 #include "calculator/cif/cif_items.hpp"
 #include "calculator/cif/cif_structure_reader.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -226,7 +227,7 @@ std::string_view Word_At(const std::vector<std::string>& words, int position) {
 
 // The layout of an atom-site row of the thirteen SHELXL items.
 std::string Atom_Site_Layout(const std::vector<std::string>& words) {
-    const Keyword_Flags& k = KEYWORD_FLAGS;
+    const Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     // The positions found in the first file; those of the fixed item order when it named none.
     const int flag_at = k.CIF_NUMOR_REFINEMENT_FLAG != 0 ? k.CIF_NUMOR_REFINEMENT_FLAG : 11;
     const int multiplicity_at = k.CIF_NUMOR_SYMMETRY_MULTIPLICITY != 0 ? k.CIF_NUMOR_SYMMETRY_MULTIPLICITY : 9;
@@ -241,7 +242,7 @@ std::string Atom_Site_Layout(const std::vector<std::string>& words) {
 
 // The row as written: re-laid when it holds exactly the loop's words, else as it was read.
 std::string Loop_Row(Loop_Index kind, const std::string& row, const std::vector<std::string>& words) {
-    const bool format80 = SETTINGS_DATA.CIF_format80;
+    const bool format80 = Shared_State().SETTINGS_DATA.CIF_format80;
     const std::string read(Trim_Right(row));
     switch (kind) {
         case Atom_Site:
@@ -283,7 +284,7 @@ class Loop_Copier {
     // Copies the seven loops of the first file; false at the end of the file.
     void Run() {
         (void)runtime::Close(Input_Unit);
-        if (!runtime::Open(Input_Unit, Trim_Blanks(KEYWORD_FLAGS.INPUT_CIF_FILE[0])).ok()) return;
+        if (!runtime::Open(Input_Unit, Trim_Blanks(Shared_State().KEYWORD_FLAGS.INPUT_CIF_FILE[0])).ok()) return;
         std::string line;
         bool have_line = Next(line);
         int blocks = 0;
@@ -401,7 +402,7 @@ class Loop_Copier {
 // The formula words of MOLECULE.formula as the archive writes them: C6 H12 CL2 O gives
 // C6 H12 Cl2 O. Blank for an unknown formula.
 std::string Formula_Text() {
-    std::string& formula = CONTENT_DATA.MOLECULE.formula;
+    std::string& formula = Shared_State().CONTENT_DATA.MOLECULE.formula;
     formula = U_CASE(formula);
     const std::string_view t = Trim_Blanks(formula);
     if (t.empty() || t.front() == '?') return {};
@@ -423,11 +424,11 @@ std::string Formula_Text() {
 }
 
 void Header(const std::string& archive_date) {
-    const Keyword_Flags& k = KEYWORD_FLAGS;
+    const Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     Put("#");
     Put("#");
     Put(Dash_Line);
-    Put(Framed("# CIF file created and formatted by VERNADIN (" + std::string(Trim_Right(SETTINGS_DATA.VERNADIN_version)) +
+    Put(Framed("# CIF file created and formatted by VERNADIN (" + std::string(Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_version)) +
                ")"));
     Put(Framed("# Input CIF files:"));
     WRITE_INFO("   Input CIF files:");
@@ -448,14 +449,14 @@ void Formula_Lines(const std::string& moiety) {
     // Each formula its own: the moiety as the input files give it, the sum from the formula.
     Put(Padded("_chemical_formula_moiety", 33) + (moiety.empty() ? "?" : Cif_Lines::Quoted(moiety)));
     Put(Padded("_chemical_formula_sum", 33) + (formula.empty() ? "?" : Cif_Lines::Quoted(formula)));
-    Item_Line("_chemical_formula_weight", 34, CIF_PARAMETER.chemical_formula_weight);
+    Item_Line("_chemical_formula_weight", 34, Shared_State().CIF_PARAMETER.chemical_formula_weight);
     Put(Padded("_chemical_compound_source", 33) + "'synthesis as described'");
 }
 
 void Data_Collection_Items() {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     const std::vector<std::pair<std::string_view, const std::string*>> items = {
-        {"_diffrn_ambient_temperature", &CIF_CELL_MEASUREMENT.temperature},
+        {"_diffrn_ambient_temperature", &Shared_State().CIF_CELL_MEASUREMENT.temperature},
         {"_diffrn_radiation_wavelength", &p.RADIATION_wavelength},
         {"_diffrn_radiation_type", &p.RADIATION_type},
         {"_diffrn_radiation_probe", &p.RADIATION_probe},
@@ -483,7 +484,7 @@ void Data_Collection_Items() {
 }
 
 void Refinement_Items() {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     Cif_Lines::Split("_refine_ls_weighting_details", 40, Cif_Value(p.refine_ls_weighting_details), 8);
     const std::vector<std::pair<std::string_view, const std::string*>> items = {
         {"_atom_sites_solution_primary", &p.atom_sites_solution_primary},
@@ -513,7 +514,7 @@ void Refinement_Items() {
 // Reads every listed file that exists, in list order; returns the moiety formula of the first
 // file that gives one (without its quotes), empty when none does.
 std::string Read_Input_Files() {
-    Keyword_Flags& k = KEYWORD_FLAGS;
+    Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     const int n = std::clamp(k.NB_INPUT_CIF_FILES, 0, static_cast<int>(k.INPUT_CIF_FILE.size()));
     std::string moiety;
     for (int i = 0; i < n; ++i) {
@@ -536,13 +537,13 @@ std::string Read_Input_Files() {
 
 // Z and the atom-site loop description of the first file.
 void Read_First_File_Items() {
-    Keyword_Flags& k = KEYWORD_FLAGS;
+    Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     (void)runtime::Close(Input_Unit);
     if (!runtime::Open(Input_Unit, Trim_Blanks(k.INPUT_CIF_FILE[0])).ok()) return;
     std::string z;
     bool found = false;
     GET_CHAMP_VALUE(Input_Unit, "_cell_formula_units_Z", z, found);
-    if (found) CIF_PARAMETER.cell_formula_units_Z = z;
+    if (found) Shared_State().CIF_PARAMETER.cell_formula_units_Z = z;
     GET_CIF_CHAMP_NB(Input_Unit, "_atom_site_label", k.CIF_ATOM_SITE_NB, k.CIF_ATOM_SITE_LOOP_LINE);
     GET_CIF_NUMORS(Input_Unit);
     (void)runtime::Close(Input_Unit);
@@ -554,20 +555,20 @@ void Absorption_Lines(const std::string& sample_id) {
     WRITE_CIF_FILE("ABSORPTION");
     // mm-1 to cm-1; a coefficient that is no number leaves the held one.
     float mu = 0.0f;
-    if (Read_Number(CIF_DATA.SADABS_ABSORPTION_COEFF, mu)) CIF_DATA.MU = 10.0f * mu;
-    Run_Action(ACTIONS.WRITE_MU, "WRITE_MU", "no");
+    if (Read_Number(Shared_State().CIF_DATA.SADABS_ABSORPTION_COEFF, mu)) Shared_State().CIF_DATA.MU = 10.0f * mu;
+    Run_Action(Shared_State().ACTIONS.WRITE_MU, "WRITE_MU", "no");
     WRITE_CIF_FILE("SADABS");
     WRITE_CIF_FILE("TMIN");
     WRITE_CIF_FILE("TMAX");
-    Run_Action(ACTIONS.READ_SQUEEZE_FILE, "READ_SQUEEZE_FILE", sample_id);
+    Run_Action(Shared_State().ACTIONS.READ_SQUEEZE_FILE, "READ_SQUEEZE_FILE", sample_id);
     WRITE_CIF_FILE("DATACOL");
 }
 
 }  // namespace
 
 void INCLUDE_RES_FILE_INTO_CIF() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "INCLUDE_RES_FILE_INTO_CIF");
-    const std::string first(Trim_Blanks(KEYWORD_FLAGS.INPUT_CIF_FILE[0]));
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "INCLUDE_RES_FILE_INTO_CIF");
+    const std::string first(Trim_Blanks(Shared_State().KEYWORD_FLAGS.INPUT_CIF_FILE[0]));
     // The names are built from the first file's stem: the extension of its file name goes.
     const std::size_t separator = first.find_last_of("\\/");
     const std::size_t dot = first.rfind('.');
@@ -578,7 +579,7 @@ void INCLUDE_RES_FILE_INTO_CIF() {
     TEST_FILE_EXIST(res, exists, "out");
     if (!exists) return;
     Embed_File("_iucr_refine_instructions_details", "res", res, "# End of res file");
-    if (!SETTINGS_DATA.Include_HKL_file) return;
+    if (!Shared_State().SETTINGS_DATA.Include_HKL_file) return;
     const std::string hkl = stem + ".hkl";
     TEST_FILE_EXIST(hkl, exists, "out");
     if (!exists) return;
@@ -587,7 +588,7 @@ void INCLUDE_RES_FILE_INTO_CIF() {
 }
 
 void GET_SG_FROM_CIF(std::string_view name) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_SG_FROM_CIF");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_SG_FROM_CIF");
     int nb_lines = 0;
     LTMD_Text_Utilities::Count_File_Lines(Trim_Blanks(name), nb_lines);
     if (nb_lines <= 0) {
@@ -597,15 +598,15 @@ void GET_SG_FROM_CIF(std::string_view name) {
     std::vector<std::string> file_cif(static_cast<std::size_t>(nb_lines));
     LTMD_Text_Utilities::Load_Lines_From_File(Trim_Blanks(name), nb_lines, file_cif, 256);
     const std::span<const std::string> lines(file_cif);
-    Symmetry_Data& S = SYMMETRY_DATA;
+    Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
 
     Read_Cif_Space_Group_Into_State(lines, nb_lines, false);
     S.SPG_symbol = S.SPG.HM_Symbol;
 }
 
 void READ_CIF_AND_CREATE_ARCHIVE() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_AND_CREATE_ARCHIVE");
-    Keyword_Flags& k = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_AND_CREATE_ARCHIVE");
+    Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     const int n = std::clamp(k.NB_INPUT_CIF_FILES, 0, static_cast<int>(k.INPUT_CIF_FILE.size()));
 
     // 1. The input files that exist.
@@ -626,7 +627,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     }
 
     // 2. The archive, written whole: a stop on the way leaves no half-written file.
-    const std::string archive_name = SETTINGS_DATA.Include_HKL_file ? "vernadin_archive_hkl.cif" : "vernadin_archive.cif";
+    const std::string archive_name = Shared_State().SETTINGS_DATA.Include_HKL_file ? "vernadin_archive_hkl.cif" : "vernadin_archive.cif";
     (void)runtime::Close(CIF_OUTPUT_UNIT);
     runtime::Whole_File archive;
     if (!archive.Open(archive_name, runtime::Form::Formatted, CIF_OUTPUT_UNIT)) {
@@ -665,7 +666,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     WRITE_CIF_FILE("SPACE_GROUP");
     WRITE_CIF_FILE("CELL_PARAM_ESD");
     WRITE_CIF_FILE("CIF_THMIN,THMAX");
-    const float wave = CIF_CELL_MEASUREMENT.wavelength;
+    const float wave = Shared_State().CIF_CELL_MEASUREMENT.wavelength;
     Put(Padded("_cell_measurement_wavelength", 36) +
         (wave > 0.0f ? runtime::Format("(F10.5)", wave) : Cif_Lines::Unknown_Field(10)));
 
@@ -677,7 +678,7 @@ void READ_CIF_AND_CREATE_ARCHIVE() {
     WRITE_CIF_FILE("COMPUTER_PROGRAMS");
     WRITE_CIF_FILE("REFINEMENT_INFO");
     Refinement_Items();
-    if (SETTINGS_DATA.Include_RES_file) {
+    if (Shared_State().SETTINGS_DATA.Include_RES_file) {
         Empty();
         INCLUDE_RES_FILE_INTO_CIF();
         Put(Dash_Line);

@@ -6,6 +6,7 @@
 
 #include "calculator/cif/cif_items.hpp"
 #include "calculator/cif/cif_output.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
@@ -28,7 +29,7 @@ void Copy_Rows(int in_unit, F row) {
         line.clear();
         const bool read = runtime::Read_Line(in_unit, line).ok();
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        KEYWORD_FLAGS.READ_LINE = line;
+        Shared_State().KEYWORD_FLAGS.READ_LINE = line;
         if (!read || Trim_Blanks(line).empty()) return;
         row(line);
     }
@@ -44,7 +45,7 @@ std::string Formatted_Or_Read(std::string_view layout, const std::vector<std::st
 // The 80-column rule: a formatted line longer than 80 columns is replaced by the row as read
 // unless fixed columns are asked for whatever the width.
 std::string Within_80(const std::string& formatted, std::string_view row) {
-    if (Trim_Blanks(formatted).size() > 80 && !SETTINGS_DATA.CIF_format80) return std::string(row);
+    if (Trim_Blanks(formatted).size() > 80 && !Shared_State().SETTINGS_DATA.CIF_format80) return std::string(row);
     return formatted;
 }
 
@@ -137,7 +138,7 @@ std::string Lay_Out_Row(std::string_view layout, const std::vector<std::string>&
 }
 
 std::string Atom_Site_Row_Layout(const std::vector<std::string>& fields, std::string_view numbers) {
-    const Keyword_Flags& k = KEYWORD_FLAGS;
+    const Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     const int n = k.CIF_ATOM_SITE_NB;
     if (numbers.empty() || n < 1 || n > static_cast<int>(Max_Row_Fields) || static_cast<int>(fields.size()) < n) return {};
     const auto field = [&](int position) -> std::string_view {
@@ -188,7 +189,7 @@ void WRITE_ARCHIVE_ATOM_TYPE_ROWS(int in_unit, int out_unit) {
 
 void WRITE_ARCHIVE_ATOM_SITE_ROWS(int in_unit, int out_unit) {
     Copy_Rows(in_unit, [out_unit](const std::string& row) {
-        const Keyword_Flags& k = KEYWORD_FLAGS;
+        const Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
         const auto n = static_cast<std::size_t>(std::max(k.CIF_ATOM_SITE_NB, 0));
         const std::vector<std::string> f = Split_Archive_Row(row, Max_Row_Fields);
         // Rows the table gives no layout for are copied as they were read.

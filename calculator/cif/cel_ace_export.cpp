@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -46,9 +47,9 @@ void File_Not_Created(const std::string& name) {
 }
 
 void Load_Element_Table() {
-    if (ELEMENT_TABLE_LOADED && !LTMD_Element_Scattering_Data::CHEM_INFO.empty()) return;
+    if (Shared_State().ELEMENT_TABLE_LOADED && !LTMD_Element_Scattering_Data::CHEM_INFO.empty()) return;
     LTMD_Element_Scattering_Data::Fill_Element_Table();
-    ELEMENT_TABLE_LOADED = true;
+    Shared_State().ELEMENT_TABLE_LOADED = true;
 }
 
 // The atomic number of an atom type: the first element whose symbol equals the type, both
@@ -78,7 +79,7 @@ std::string Ace_Number(std::string_view format, float value) {
 }  // namespace
 
 bool Export_File_Name(std::string_view ending, std::string& name) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     std::string_view file, kind;
     if (K.KEYWORD_READ_CIF)
         file = K.CIF_FILE_NAME, kind = "_cif";
@@ -93,17 +94,17 @@ bool Export_File_Name(std::string_view ending, std::string& name) {
 }
 
 void CREATE_CEL_FROM_CIF() {
-    if (DEBUG.Debug_mod_level_2 && runtime::Is_Connected(DEBUG.debug_unit))
-        (void)runtime::Write_Line(DEBUG.debug_unit, " . routine : CREATE_CEL_FROM_CIF");
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2 && runtime::Is_Connected(Shared_State().DEBUG.debug_unit))
+        (void)runtime::Write_Line(Shared_State().DEBUG.debug_unit, " . routine : CREATE_CEL_FROM_CIF");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (!Export_File_Name(".CEL", K.CEL_FILE_NAME)) {
         No_Structure_File();
         return;
     }
     Load_Element_Table();
 
-    const auto& P = CELL_AND_BEAM_DATA.PARAM;
-    const auto& A = ATOM_LIST_DATA;
+    const auto& P = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+    const auto& A = Shared_State().ATOM_LIST_DATA;
     const int count = std::clamp(A.atom_count, 0, Max_Atoms);
     std::vector<std::string> lines;
     lines.push_back(Cel_Line(runtime::Format("('CELL ',6F10.4)", P)));
@@ -118,7 +119,7 @@ void CREATE_CEL_FROM_CIF() {
         lines.push_back(Cel_Line(runtime::Format("(A2,2X,I3,4F10.5)", runtime::Fixed(std::string_view(type), 2), z, A.ATOM_COORD[n],
                                                  A.ATOM_OCC_PERC[n])));
     }
-    lines.push_back(Cel_Line(runtime::Format("('rgnr ',I3)", SYMMETRY_DATA.SPG.IT_Number)));
+    lines.push_back(Cel_Line(runtime::Format("('rgnr ',I3)", Shared_State().SYMMETRY_DATA.SPG.IT_Number)));
 
     runtime::Whole_File file;
     if (file.Open(K.CEL_FILE_NAME))
@@ -131,19 +132,19 @@ void CREATE_CEL_FROM_CIF() {
 }
 
 void CREATE_ACE_FROM_CIF() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "CREATE_ACE_FROM_CIF");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "CREATE_ACE_FROM_CIF");
     const std::string TAB = "\t";
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (!Export_File_Name(".ACE", K.ACE_FILE_NAME)) {
         No_Structure_File();
         return;
     }
 
-    const auto& P = CELL_AND_BEAM_DATA.PARAM;
+    const auto& P = Shared_State().CELL_AND_BEAM_DATA.PARAM;
     std::array<std::string, 6> CELL_STRING;
     for (std::size_t i = 0; i < 6; ++i) CELL_STRING[i] = Ace_Number("(F15.5)", P[i]);
-    const int it_number = SYMMETRY_DATA.SPG.IT_Number;
-    const auto& A = ATOM_LIST_DATA;
+    const int it_number = Shared_State().SYMMETRY_DATA.SPG.IT_Number;
+    const auto& A = Shared_State().ATOM_LIST_DATA;
     const int count = std::clamp(A.atom_count, 0, Max_Atoms);
 
     // The file is ISO 8859-1: 0xEF is i diaeresis, 0xC5 A ring, 0xB0 the degree sign.
@@ -194,8 +195,8 @@ void CREATE_ACE_FROM_CIF() {
 }
 
 void CREATE_PAT_PRF() {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const Settings_Data& s = SETTINGS_DATA;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     // The state GEN_HKL leaves for "2THETA=min MAX=max OUT PATTERN": one range kind, 2theta.
     K.KEYWORD_GEN_HKL = true;
     K.GEN_HKL_2THETA = true;
@@ -204,13 +205,13 @@ void CREATE_PAT_PRF() {
     K.GEN_HKL_PAT = true;
     // The pattern's wavelength becomes the current one, so the 2theta range can be generated
     // after a structure file that gives no wavelength.
-    CELL_AND_BEAM_DATA.wavelength = s.pdp_wave;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = s.pdp_wave;
     K.KEYWORD_WAVE = true;
-    CELL_AND_BEAM_DATA.BEAM_TYPE = s.pdp_beam;
-    const Pattern_Record& range = CELL_AND_BEAM_DATA.BEAM_TYPE.substr(0, 8) == "neutrons" ? s.N_Pattern : s.X_Pattern;
+    Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = s.pdp_beam;
+    const Pattern_Record& range = Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE.substr(0, 8) == "neutrons" ? s.N_Pattern : s.X_Pattern;
     K.GEN_HKL_MIN = range.xmin;
     K.GEN_HKL_MAX = range.xmax;
-    Run_Action(ACTIONS.GENERATE_HKL, "GENERATE_HKL");
+    Run_Action(Shared_State().ACTIONS.GENERATE_HKL, "GENERATE_HKL");
 }
 
 }  // namespace Calculator

@@ -10,7 +10,8 @@
 #include "calculator/cif/import_cif.hpp"
 #include "calculator/cif/pymol_cif.hpp"
 #include "calculator/cif/struct_cif.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -20,31 +21,31 @@ namespace Calculator {
 void Install_Cif_Actions() {
     // -- one block per group of routines --
     // (first block)
-    ACTIONS.READ_CIF_INPUT_FILE = READ_CIF_INPUT_FILE;
-    ACTIONS.READ_CIF_INPUT_FILE_TR = READ_CIF_INPUT_FILE_TR;
+    Shared_State().ACTIONS.READ_CIF_INPUT_FILE = READ_CIF_INPUT_FILE;
+    Shared_State().ACTIONS.READ_CIF_INPUT_FILE_TR = READ_CIF_INPUT_FILE_TR;
 
     // (second block)
-    SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
-    ACTIONS.WRITE_CIF = WRITE_CIF;
-    ACTIONS.VERIF_CIF_CHARACTER = VERIF_CIF_CHARACTER;
+    Shared_State().SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
+    Shared_State().ACTIONS.WRITE_CIF = WRITE_CIF;
+    Shared_State().ACTIONS.VERIF_CIF_CHARACTER = VERIF_CIF_CHARACTER;
 
     // (third block)
-    ACTIONS.READ_SQUEEZE_FILE = READ_SQUEEZE_FILE;
-    ACTIONS.WRITE_CIF_AUTHOR = WRITE_CIF_AUTHOR;
+    Shared_State().ACTIONS.READ_SQUEEZE_FILE = READ_SQUEEZE_FILE;
+    Shared_State().ACTIONS.WRITE_CIF_AUTHOR = WRITE_CIF_AUTHOR;
 
     // (fourth block)
-    ACTIONS.CREATE_CIF_PYMOL_FILE = CREATE_CIF_PYMOL_FILE;
+    Shared_State().ACTIONS.CREATE_CIF_PYMOL_FILE = CREATE_CIF_PYMOL_FILE;
 
     // (fifth block)
 
     // (sixth block)
-    ACTIONS.CREATE_CIF_P4P_IMPORT = CREATE_CIF_P4P_IMPORT;
-    ACTIONS.CREATE_STRUCT_CIF = CREATE_STRUCT_CIF;
+    Shared_State().ACTIONS.CREATE_CIF_P4P_IMPORT = CREATE_CIF_P4P_IMPORT;
+    Shared_State().ACTIONS.CREATE_STRUCT_CIF = CREATE_STRUCT_CIF;
 
     // (seventh block)
-    ACTIONS.CREATE_CEL_FROM_CIF = CREATE_CEL_FROM_CIF;
-    ACTIONS.CREATE_ACE_FROM_CIF = CREATE_ACE_FROM_CIF;
-    ACTIONS.CREATE_PAT_PRF = CREATE_PAT_PRF;
+    Shared_State().ACTIONS.CREATE_CEL_FROM_CIF = CREATE_CEL_FROM_CIF;
+    Shared_State().ACTIONS.CREATE_ACE_FROM_CIF = CREATE_ACE_FROM_CIF;
+    Shared_State().ACTIONS.CREATE_PAT_PRF = CREATE_PAT_PRF;
 }
 
 }  // namespace Calculator

@@ -4,6 +4,7 @@
 
 #include "calculator/cif/cif_block_lines.hpp"
 #include "calculator/cif/cif_output.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -29,7 +30,7 @@ std::string Title_Line(std::string_view title) {
 // field when the names hold an apostrophe. A name the settings do not give (blank or "?", the
 // start-up value) is left out, and with neither the value is the bare "?".
 std::string Author_Name() {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     const auto known = [](std::string_view text) {
         text = Trim_Blanks(text);
         return !text.empty() && text != "?";
@@ -69,10 +70,10 @@ void Banner(int unit, std::string_view title) {
 }  // namespace
 
 void WRITE_CIF_AUTHOR(int unit) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_author");
-    const Settings_Data& s = SETTINGS_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_author");
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     Put(unit, "");
-    Put(unit, COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF ? "data_global" : "data_vernadin");
+    Put(unit, Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF ? "data_global" : "data_vernadin");
     Put(unit, "");
     Banner(unit, "AUTHORS DETAILS");
     Put(unit, "#   >> Person making the deposition :");
@@ -108,7 +109,7 @@ void WRITE_CIF_AUTHOR(int unit) {
 }
 
 void WRITE_CIF_ADDRESS(int unit, std::string_view address) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_address");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_address");
     std::string_view ADDRESS_PART = Trim_Right(address);
     Put(unit, ";");
     for (auto comma = ADDRESS_PART.find(','); comma != std::string_view::npos; comma = ADDRESS_PART.find(',')) {
@@ -120,8 +121,8 @@ void WRITE_CIF_ADDRESS(int unit, std::string_view address) {
 }
 
 void WRITE_CIF_TEXT(int unit) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_text");
-    const Cif_Parameter& p = CIF_PARAMETER;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_text");
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     Put(unit, "");
     Banner(unit, "TEXT");
     Put(unit, "_publ_section_abstract");
@@ -146,7 +147,7 @@ void WRITE_CIF_TEXT(int unit) {
     }
     Put(unit, "H atoms were finally included in their calculated positions and treated as riding");
     Put(unit, " on their parent atom.");
-    if (CIF_DATA.SQUEEZE_found) {
+    if (Shared_State().CIF_DATA.SQUEEZE_found) {
         Put(unit, "The contribution of the disordered solvents to the calculated structure factors");
         Put(unit, "was estimated following the BYPASS algorithm, implemented as the SQUEEZE option");
         Put(unit, "in PLATON. A new data set, free of solvent contribution, was then used in the");

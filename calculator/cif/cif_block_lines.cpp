@@ -5,6 +5,7 @@
 
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
@@ -28,24 +29,19 @@ std::string I(long long value, int w) { return runtime::Format("(I" + std::to_st
 
 std::string Unknown_Field(int w) { return std::string(static_cast<std::size_t>(std::max(w - 1, 0)), ' ') + "?"; }
 
-namespace {
-// The lines of the block being written, when the block writer collects them.
-std::vector<std::string>* Collected = nullptr;
-}  // namespace
-
 void Put_Raw(std::string_view text) {
-    if (Collected)
-        Collected->emplace_back(text);
+    if (Shared_State().Collected_Block_Lines)
+        Shared_State().Collected_Block_Lines->emplace_back(text);
     else
         Write_Cif_Output_Line(text);
 }
 void Put(std::string_view text) { Put_Raw(Trim_Right(text)); }
 
-Collect_Lines::Collect_Lines(std::vector<std::string>& lines) : outer_(Collected == nullptr) {
-    if (outer_) Collected = &lines;
+Collect_Lines::Collect_Lines(std::vector<std::string>& lines) : outer_(Shared_State().Collected_Block_Lines == nullptr) {
+    if (outer_) Shared_State().Collected_Block_Lines = &lines;
 }
 Collect_Lines::~Collect_Lines() {
-    if (outer_) Collected = nullptr;
+    if (outer_) Shared_State().Collected_Block_Lines = nullptr;
 }
 void Empty() { Put_Raw(""); }
 void Blank() { Put_Raw(" "); }

@@ -6,6 +6,7 @@
 
 #include "calculator/cif/cif_block_lines.hpp"
 #include "calculator/keywords/cif_output_blocks.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -19,7 +20,7 @@ using LTMD_Text_Utilities::Trim_Right;
 
 void WRITE_CIF_FILE_BLOCKS(std::string_view key) {
     key = Trim_Right(key);
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_file (" + std::string(key) + ")");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_file (" + std::string(key) + ")");
     // The block's lines are collected, then written as one piece: a piece that names an item of
     // the current data block again begins a new data block.
     std::vector<std::string> lines;
@@ -33,7 +34,7 @@ void WRITE_CIF_FILE_BLOCKS(std::string_view key) {
 namespace {
 
 void Absorption() {
-    const Cif_Data& d = CIF_DATA;
+    const Cif_Data& d = Shared_State().CIF_DATA;
     Empty();
     Banner("ABSORPTION CORRECTION");
     Empty();
@@ -49,7 +50,7 @@ void Absorption() {
 // The coefficients of all anticathodes when none was chosen (no wavelength of the experiment):
 // one loop, in mm-1; the structure's own absorption item is left to the wavelength used.
 void Absorption_By_Anode() {
-    const Cif_Data& d = CIF_DATA;
+    const Cif_Data& d = Shared_State().CIF_DATA;
     Empty();
     Banner("ABSORPTION CORRECTION");
     Empty();
@@ -63,8 +64,8 @@ void Absorption_By_Anode() {
 }
 
 void T_Min() {
-    const Cif_Data& d = CIF_DATA;
-    const bool archive = COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF;
+    const Cif_Data& d = Shared_State().CIF_DATA;
+    const bool archive = Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF;
     constexpr std::string_view name = "_exptl_absorpt_correction_T_min";
     if (!(d.T_MIN > 0.0f))
         Unknown(name, 54);
@@ -77,13 +78,13 @@ void T_Min() {
 }
 
 void T_Max() {
-    const Cif_Data& d = CIF_DATA;
+    const Cif_Data& d = Shared_State().CIF_DATA;
     constexpr std::string_view name = "_exptl_absorpt_correction_T_max";
     if (d.T_MAX > 0.0f)
         Number(name, 54, F(d.T_MAX, 7, 3));
     else
         Unknown(name, 54);
-    if (COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) return;
+    if (Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) return;
     if (!d.SADABS_LINE_RATIO.starts_with("?")) {
         Empty();
         Put("#----------------------------- Remark ---------------------------------#");
@@ -110,7 +111,7 @@ void Absorption_Text_Lines(const Absorption_Text& text, int details) {
 }
 
 void Squeeze() {
-    const Cif_Data& d = CIF_DATA;
+    const Cif_Data& d = Shared_State().CIF_DATA;
     Empty();
     Banner("SQUEEZE RESULTS");
     Empty();
@@ -120,7 +121,7 @@ void Squeeze() {
 }
 
 void Data_Collection() {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     Empty();
     Banner("DATA COLLECTION");
     Empty();
@@ -139,9 +140,9 @@ void Programs_Heading(bool blank_after) {
 }
 
 void Computer_Programs() {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     Programs_Heading(true);
-    if (COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) {
+    if (Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) {
         Item("_computing_data_collection", 33, p.COMPUTING_data_collection);
         Item("_computing_cell_refinement", 33, p.COMPUTING_cell_refinement);
         Item("_computing_data_reduction", 33, p.COMPUTING_data_reduction);
@@ -153,7 +154,7 @@ void Computer_Programs() {
 }
 
 void Apex() {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     Empty();
     Banner("DATA COLLECTION");
     Empty();
@@ -168,7 +169,7 @@ void Apex() {
 }
 
 void Kccd() {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     Empty();
     Banner("DATA COLLECTION");
     Empty();
@@ -186,7 +187,7 @@ void Kccd() {
 }
 
 void Xcalibur() {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     Empty();
     Banner("DATA COLLECTION");
     Empty();
@@ -201,7 +202,7 @@ void Xcalibur() {
 }
 
 void Eval_Programs() {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     Programs_Heading(false);
     Item("_computing_data_collection", 31, p.COMPUTING_data_collection);
     Item("_computing_cell_refinement", 31, p.COMPUTING_cell_refinement);
@@ -215,8 +216,8 @@ bool Write_Experiment_Block(std::string_view key) {
     else if (key == "ABSORPTION_ANODES") Absorption_By_Anode();
     else if (key == "TMIN") T_Min();
     else if (key == "TMAX") T_Max();
-    else if (key == "SADABS") Absorption_Text_Lines(ABSORPTION_TEXT.SADABS, 4);
-    else if (key == "ABS_CRYSALIS") Absorption_Text_Lines(ABSORPTION_TEXT.ABS_CRYSALIS, 6);
+    else if (key == "SADABS") Absorption_Text_Lines(Shared_State().ABSORPTION_TEXT.SADABS, 4);
+    else if (key == "ABS_CRYSALIS") Absorption_Text_Lines(Shared_State().ABSORPTION_TEXT.ABS_CRYSALIS, 6);
     else if (key == "SQUEEZE") Squeeze();
     else if (key == "DATACOL") Data_Collection();
     else if (key == "COMPUTER_PROGRAMS") Computer_Programs();

@@ -6,6 +6,7 @@
 
 #include "calculator/cif/cif_block_lines.hpp"
 #include "calculator/cif/cif_blocks_frame.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -20,13 +21,13 @@ using LTMD_Text_Utilities::Trim_Right;
 namespace {
 
 int Reflection_Count() {
-    const Hkl_Arrays& r = HKL_ARRAYS;
+    const Hkl_Arrays& r = Shared_State().HKL_ARRAYS;
     const auto held = std::min({r.h.size(), r.k.size(), r.l.size()});
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(r.hkl_count, 0)), held));
 }
 
 void Data_Limits() {
-    const Hkl_Arrays& r = HKL_ARRAYS;
+    const Hkl_Arrays& r = Shared_State().HKL_ARRAYS;
     const int n = Reflection_Count();
     // Over no reflections the limits stay at the extremes of the type and print as asterisks.
     int h_min = std::numeric_limits<int>::max(), h_max = std::numeric_limits<int>::min();
@@ -48,7 +49,7 @@ void Data_Limits() {
     Number("_diffrn_reflns_limit_k_max", 40, limit(k_max));
     Number("_diffrn_reflns_limit_l_min", 40, limit(l_min));
     Number("_diffrn_reflns_limit_l_max", 40, limit(l_max));
-    if (KEYWORD_FLAGS.KEYWORD_CELL && KEYWORD_FLAGS.KEYWORD_WAVE) {
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CELL && Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE) {
         const bool known = n > 0 && t_max >= t_min;
         Number("_diffrn_reflns_theta_min", 40, known ? F(t_min, 6, 2) : Unknown_Field(6));
         Number("_diffrn_reflns_theta_max", 40, known ? F(t_max, 6, 2) : Unknown_Field(6));
@@ -56,7 +57,7 @@ void Data_Limits() {
 }
 
 void Hkl_Data() {
-    const Hkl_Arrays& r = HKL_ARRAYS;
+    const Hkl_Arrays& r = Shared_State().HKL_ARRAYS;
     Empty();
     Banner("HKL DATA");
     Empty();
@@ -74,13 +75,13 @@ void Hkl_Data() {
 }
 
 void Crystal_Information() {
-    const Cell_And_Beam_Data& c = CELL_AND_BEAM_DATA;
-    const Keyword_Flags& k = KEYWORD_FLAGS;
+    const Cell_And_Beam_Data& c = Shared_State().CELL_AND_BEAM_DATA;
+    const Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     Empty();
     Banner("CRYSTAL INFORMATION");
     Empty();
-    Item("_exptl_crystal_description", 39, CRYSTAL.description);
-    Item("_exptl_crystal_colour", 39, CRYSTAL.colour);
+    Item("_exptl_crystal_description", 39, Shared_State().CRYSTAL.description);
+    Item("_exptl_crystal_colour", 39, Shared_State().CRYSTAL.colour);
     if (k.KEYWORD_SIZE) {
         Number("_exptl_crystal_size_max", 39, F(c.CRYSTAL_SIZE_MAX, 6, 3));
         Number("_exptl_crystal_size_mid", 39, F(c.CRYSTAL_SIZE_MID, 6, 3));
@@ -100,11 +101,11 @@ void Crystal_Information() {
         Put("_exptl_crystal_face_perp_dist");
         for (int i = 0; i < faces; ++i) Put(k.FACE_LINE[static_cast<std::size_t>(i)]);
     }
-    if (!COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) Empty();
+    if (!Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) Empty();
 }
 
 void Chemical_2() {
-    const Molecule_Features& m = CONTENT_DATA.MOLECULE;
+    const Molecule_Features& m = Shared_State().CONTENT_DATA.MOLECULE;
     if (!m.common_name.starts_with("?")) {
         Empty();
         Put(Padded("_chemical_name_common", 39) + Quoted(Trim_Right(m.common_name)));
@@ -122,10 +123,10 @@ void Chemical_2() {
 std::string Text_32(const std::string& text) { return Padded(text.substr(0, std::min<std::size_t>(text.size(), 32)), 32); }
 
 void Crystal_Density() {
-    Put_Raw(Padded("_exptl_crystal_density_meas", 38) + Text_32(CRYSTAL.density_meas));
-    Put_Raw(Padded("_exptl_crystal_density_diffrn", 38) + Text_32(CRYSTAL.density_diffrn));
-    Put_Raw(Padded("_exptl_crystal_density_method", 38) + Text_32(CRYSTAL.density_method));
-    Put_Raw(Padded("_exptl_crystal_F_000", 38) + Text_32(CRYSTAL.F000));
+    Put_Raw(Padded("_exptl_crystal_density_meas", 38) + Text_32(Shared_State().CRYSTAL.density_meas));
+    Put_Raw(Padded("_exptl_crystal_density_diffrn", 38) + Text_32(Shared_State().CRYSTAL.density_diffrn));
+    Put_Raw(Padded("_exptl_crystal_density_method", 38) + Text_32(Shared_State().CRYSTAL.density_method));
+    Put_Raw(Padded("_exptl_crystal_F_000", 38) + Text_32(Shared_State().CRYSTAL.F000));
     Put("_exptl_special_details");
     Put(";");
     Put_Raw(" ?");
@@ -139,7 +140,7 @@ bool Write_Reflection_Block(std::string_view key) {
     else if (key == "HKL_DATA") Hkl_Data();
     else if (key == "CRYSTAL_INFORMATION") Crystal_Information();
     else if (key == "F000") {
-        const float f000 = CONTENT_DATA.MOLECULE.F000;
+        const float f000 = Shared_State().CONTENT_DATA.MOLECULE.F000;
         Number("_exptl_crystal_F_000", 46, f000 > 0.0f ? F(f000, 8, 1) : Unknown_Field(8));
     }
     else if (key == "CHEMICAL_INFORMATION") {
@@ -148,10 +149,10 @@ bool Write_Reflection_Block(std::string_view key) {
     } else if (key == "CHEMICAL_2") Chemical_2();
     else if (key == "CRYSTAL_DENSITY") Crystal_Density();
     else if (key == "WAVE") {
-        const float wave = CELL_AND_BEAM_DATA.wavelength;
+        const float wave = Shared_State().CELL_AND_BEAM_DATA.wavelength;
         Number("_diffrn_radiation_wavelength", 40, wave > 0.0f ? F(wave, 10, 5) : Unknown_Field(10));
     }
-    else if (key == "ZUNIT") Number("_cell_formula_units_Z", 41, F(CELL_AND_BEAM_DATA.Z_unit, 4, 1));
+    else if (key == "ZUNIT") Number("_cell_formula_units_Z", 41, F(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 4, 1));
     else if (key == "UNIT_CELL_INFO") {
         Empty();
         Banner("UNIT CELL INFORMATION");

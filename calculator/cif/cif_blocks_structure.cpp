@@ -10,6 +10,7 @@
 #include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/cif/cif_output.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -34,24 +35,24 @@ const std::array<std::string, 7> CELL_PARAM_CIF_STRING = {
 constexpr std::string_view Laboratory_Label = "Refinora";
 
 std::string Operator_Text(std::size_t i) {
-    const Text_Row<3>& op = SYMMETRY_DATA.SYMM_OP_STRING[i];
+    const Text_Row<3>& op = Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[i];
     return std::string(Trim_Blanks(op[0])) + ", " + std::string(Trim_Blanks(op[1])) + ", " + std::string(Trim_Blanks(op[2]));
 }
 
 bool Operator_Blank(std::size_t i) {
-    const Text_Row<3>& op = SYMMETRY_DATA.SYMM_OP_STRING[i];
+    const Text_Row<3>& op = Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[i];
     return Trim_Blanks(op[0]).empty() && Trim_Blanks(op[1]).empty() && Trim_Blanks(op[2]).empty();
 }
 
-int Held_Operators() { return std::clamp(SYMMETRY_DATA.SYMM_OP_count, 0, Max_Symm_Op); }
+int Held_Operators() { return std::clamp(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 0, Max_Symm_Op); }
 
 int Group_Operators() {
-    const auto& g = SYMMETRY_DATA.SPG;
+    const auto& g = Shared_State().SYMMETRY_DATA.SPG;
     return std::clamp(g.Multiplicity, 0, static_cast<int>(g.SYMOPSYMB.size()));
 }
 
 void Space_Group() {
-    const auto& g = SYMMETRY_DATA.SPG;
+    const auto& g = Shared_State().SYMMETRY_DATA.SPG;
     Empty();
     if (g.IT_Number != 0) {
         Item("_space_group_crystal_system", 41, Trim_Blanks(g.Crystal_System));
@@ -66,7 +67,7 @@ void Space_Group() {
             Unknown(name, 42);
     }
     std::vector<std::string> rows;
-    if (COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) {
+    if (Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) {
         for (int i = 0; i < Group_Operators(); ++i)
             rows.push_back(Quoted(Trim_Blanks(g.SYMOPSYMB[static_cast<std::size_t>(i)])));
     } else {
@@ -82,7 +83,7 @@ void Space_Group() {
 }
 
 void Space_Group_Pymol() {
-    auto& s = SYMMETRY_DATA;
+    auto& s = Shared_State().SYMMETRY_DATA;
     const auto& g = s.SPG;
     if (g.IT_Number != 0) {
         Item("_symmetry_cell_setting", 41, Trim_Blanks(g.Crystal_System));
@@ -113,8 +114,8 @@ void Space_Group_Pymol() {
 }
 
 void Crystal_System() {
-    const std::string& system = CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM;
-    const std::string& symbol = KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT;
+    const std::string& system = Shared_State().CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM;
+    const std::string& symbol = Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT;
     if (!system.starts_with("?") && !Trim_Blanks(system).empty()) {
         Empty();
         Put(Padded("_symmetry_cell_setting", 40) + Quoted(Trim_Blanks(system)));
@@ -126,12 +127,12 @@ void Crystal_System() {
 
 // The temperature text, "?" when none is held.
 std::string Temperature() {
-    const std::string_view t = Trim_Blanks(CIF_CELL_MEASUREMENT.temperature);
+    const std::string_view t = Trim_Blanks(Shared_State().CIF_CELL_MEASUREMENT.temperature);
     return t.empty() ? std::string("?") : std::string(t);
 }
 
 void Cell_Param() {
-    const auto& c = CELL_AND_BEAM_DATA;
+    const auto& c = Shared_State().CELL_AND_BEAM_DATA;
     Empty();
     for (std::size_t i = 0; i < 6; ++i) Put(CELL_PARAM_CIF_STRING[i] + F(c.PARAM[i], 10, 5));
     Put(CELL_PARAM_CIF_STRING[6] + F(c.CELL_VOLUME, 14, 5));
@@ -139,7 +140,7 @@ void Cell_Param() {
 }
 
 void Cell_Param_Esd() {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     const std::array<const std::string*, 7> held = {&p.cell_length_a,    &p.cell_length_b,   &p.cell_length_c,
                                                      &p.cell_angle_alpha, &p.cell_angle_beta, &p.cell_angle_gamma,
                                                      &p.cell_volume};
@@ -156,7 +157,7 @@ void Cell_Param_Esd() {
 }
 
 void Theta_Range() {
-    const Cif_Cell_Measurement& m = CIF_CELL_MEASUREMENT;
+    const Cif_Cell_Measurement& m = Shared_State().CIF_CELL_MEASUREMENT;
     // Start-up values (-1) are unknowns.
     Number("_cell_measurement_reflns_used", 39, m.reflns_used >= 0 ? I(m.reflns_used, 6) : Unknown_Field(6));
     Number("_cell_measurement_theta_min", 39, m.theta_min >= 0.0f ? F(m.theta_min, 6, 2) : Unknown_Field(6));
@@ -166,10 +167,10 @@ void Theta_Range() {
 // A label or a type symbol in its column, whole when it is longer.
 std::string Column(std::string_view text, std::size_t width) { return Padded(Trim_Blanks(text), width); }
 
-int Atom_Count() { return std::clamp(ATOM_LIST_DATA.atom_count, 0, Max_Atoms); }
+int Atom_Count() { return std::clamp(Shared_State().ATOM_LIST_DATA.atom_count, 0, Max_Atoms); }
 
 void Atom_Rows() {
-    const auto& a = ATOM_LIST_DATA;
+    const auto& a = Shared_State().ATOM_LIST_DATA;
     for (std::size_t i = 0; i < static_cast<std::size_t>(Atom_Count()); ++i)
         Put(Column(a.ATOM_LABEL[i], 4) + " " + Column(a.ATOM_TYP[i], 4) + " " + F(a.ATOM_COORD[i][0], 9, 5) +
             F(a.ATOM_COORD[i][1], 9, 5) + F(a.ATOM_COORD[i][2], 9, 5) + F(a.ATOM_UEQ[i], 9, 5) + " Uiso " +
@@ -177,7 +178,7 @@ void Atom_Rows() {
 }
 
 void Atoms_Pymol() {
-    const auto& a = ATOM_LIST_DATA;
+    const auto& a = Shared_State().ATOM_LIST_DATA;
     // A loop needs rows: without atoms it is left out.
     if (Atom_Count() == 0) return;
     for (std::string_view line : {"loop_", "_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x",
@@ -199,7 +200,7 @@ bool Open_Cif_Output(std::string_view name) {
 
 void P4P_Header() {
     if (!Open_Cif_Output("P4P.cif")) return;
-    for (const std::string& line : KEYWORD_FLAGS.CIF_TITLE_LINE) Put(Trim_Blanks(line));
+    for (const std::string& line : Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE) Put(Trim_Blanks(line));
     Empty();
     Put("data_P4P");
     Empty();
@@ -208,18 +209,18 @@ void P4P_Header() {
 std::string Two_Digits(int value) { return std::string(1, static_cast<char>('0' + value / 10 % 10)) + std::string(1, static_cast<char>('0' + value % 10)); }
 
 void Import_Header() {
-    const Keyword_Flags& k = KEYWORD_FLAGS;
+    const Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     if (!Open_Cif_Output("import.cif")) return;
     Empty();
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
-    Put("# CIF file created by VERNADIN (" + std::string(Trim_Blanks(SETTINGS_DATA.VERNADIN_version)) +
+    Put("# CIF file created by VERNADIN (" + std::string(Trim_Blanks(Shared_State().SETTINGS_DATA.VERNADIN_version)) +
         ") from APEXII files (" + std::string(Laboratory_Label) + ")");
     Put("# Date             : " + Two_Digits(local.tm_mday) + "-" + Two_Digits(local.tm_mon + 1) + "-" +
         std::to_string(local.tm_year + 1900) + "  at " + Two_Digits(local.tm_hour) + ":" + Two_Digits(local.tm_min) +
         ":" + Two_Digits(local.tm_sec));
-    Put("# Sample ID        : " + std::string(Trim_Blanks(CIF_PARAMETER.sample_ID)));
+    Put("# Sample ID        : " + std::string(Trim_Blanks(Shared_State().CIF_PARAMETER.sample_ID)));
     Put("# P4P file (SAINT) : " + std::string(Trim_Blanks(k.P4P_FILE_NAME)));
     // The reflection file beside the P4P file: its name up to the first "." and HKL.
     const std::string p4p(Trim_Blanks(k.P4P_FILE_NAME));
@@ -239,7 +240,7 @@ void Import_Header() {
 }
 
 void Matrix_Saint() {
-    const auto& ub = CELL_AND_BEAM_DATA.UB_MATRIX;
+    const auto& ub = Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX;
     Empty();
     Banner("ORIENTATION MATRIX");
     Empty();
@@ -255,8 +256,8 @@ void Lines(std::initializer_list<std::string_view> lines) {
 }
 
 void Dist_Values() {
-    const int count = std::clamp(CIF_DIST.line_count, 0, static_cast<int>(CIF_DIST.TEXT.size()));
-    for (int i = 0; i < count; ++i) Put(CIF_DIST.TEXT[static_cast<std::size_t>(i)]);
+    const int count = std::clamp(Shared_State().CIF_DIST.line_count, 0, static_cast<int>(Shared_State().CIF_DIST.TEXT.size()));
+    for (int i = 0; i < count; ++i) Put(Shared_State().CIF_DIST.TEXT[static_cast<std::size_t>(i)]);
 }
 
 void Refinement_Info() {

@@ -9,7 +9,8 @@
 #include "calculator/cif/cif_items.hpp"
 #include "calculator/cif/cif_output.hpp"
 #include "calculator/geometry/crystal_size.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/readers/chemical_formula.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -127,9 +128,9 @@ void Number_If_Negative(int unit, std::string_view name, T& target) {
 }
 
 void Read_Frame_Items(int unit) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    Cell_And_Beam_Data& C = CELL_AND_BEAM_DATA;
-    Cif_Parameter& P = CIF_PARAMETER;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
+    Cif_Parameter& P = Shared_State().CIF_PARAMETER;
 
     // 1: wavelength
     if (const Item item = Look_Up(unit, "_diffrn_radiation_wavelength"); item.found) {
@@ -137,13 +138,13 @@ void Read_Frame_Items(int unit) {
         float value = 0.0f;
         if (Read_Number(item.value, value)) {
             C.wavelength = value;
-            CIF_CELL_MEASUREMENT.wavelength = value;
+            Shared_State().CIF_CELL_MEASUREMENT.wavelength = value;
         }
-        Run_Action(ACTIONS.INCIDENT_BEAM, "INCIDENT_BEAM");
+        Run_Action(Shared_State().ACTIONS.INCIDENT_BEAM, "INCIDENT_BEAM");
     }
     // 2, 3: crystal description and colour
-    Text_If_Unset(unit, "_exptl_crystal_description", CRYSTAL.description, Crystal_Text_Length);
-    Text_If_Unset(unit, "_exptl_crystal_colour", CRYSTAL.colour, Crystal_Text_Length);
+    Text_If_Unset(unit, "_exptl_crystal_description", Shared_State().CRYSTAL.description, Crystal_Text_Length);
+    Text_If_Unset(unit, "_exptl_crystal_colour", Shared_State().CRYSTAL.colour, Crystal_Text_Length);
 
     // 4 to 6: crystal size; the dimensions are kept in ascending order.
     if (const Item max = Look_Up(unit, "_exptl_crystal_size_max"); max.found) {
@@ -178,7 +179,7 @@ void Read_Frame_Items(int unit) {
         if (!formula.empty() && formula.front() != '?') {
             int words = 0;
             NOMBRE_DE_COLONNES(formula, words);
-            CONTENT_DATA.MOLECULE.formula = Cut(formula, Formula_Length);
+            Shared_State().CONTENT_DATA.MOLECULE.formula = Cut(formula, Formula_Length);
             DECODE_CHEM_STRING(formula, words);
         }
     }
@@ -187,7 +188,7 @@ void Read_Frame_Items(int unit) {
     Text_If_Unset(unit, "_chemical_formula_weight", P.chemical_formula_weight);
     if (const Item item = Look_Up(unit, "_cell_measurement_wavelength"); item.found) {
         float value = 0.0f;
-        if (Read_Number(item.value, value)) CIF_CELL_MEASUREMENT.wavelength = value;
+        if (Read_Number(item.value, value)) Shared_State().CIF_CELL_MEASUREMENT.wavelength = value;
     }
     Text_If_Unset(unit, "_cell_length_a", P.cell_length_a);
     Text_If_Unset(unit, "_cell_length_b", P.cell_length_b);
@@ -209,18 +210,18 @@ void Read_Frame_Items(int unit) {
 }
 
 void Read_Archive_Items(int unit) {
-    Cif_Parameter& P = CIF_PARAMETER;
-    Cif_Data& D = CIF_DATA;
-    Text_If_Unset(unit, "_exptl_crystal_density_meas", CRYSTAL.density_meas, Crystal_Text_Length);
-    Text_If_Unset(unit, "_exptl_crystal_density_diffrn", CRYSTAL.density_diffrn, Crystal_Text_Length);
-    Text_If_Unset(unit, "_exptl_crystal_density_method", CRYSTAL.density_method, Crystal_Text_Length);
-    Text_If_Unset(unit, "_exptl_crystal_F_000", CRYSTAL.F000, Crystal_Text_Length);
-    Number_If_Negative(unit, "_cell_measurement_reflns_used", CIF_CELL_MEASUREMENT.reflns_used);
-    Number_If_Negative(unit, "_cell_measurement_theta_min", CIF_CELL_MEASUREMENT.theta_min);
-    Number_If_Negative(unit, "_cell_measurement_theta_max", CIF_CELL_MEASUREMENT.theta_max);
+    Cif_Parameter& P = Shared_State().CIF_PARAMETER;
+    Cif_Data& D = Shared_State().CIF_DATA;
+    Text_If_Unset(unit, "_exptl_crystal_density_meas", Shared_State().CRYSTAL.density_meas, Crystal_Text_Length);
+    Text_If_Unset(unit, "_exptl_crystal_density_diffrn", Shared_State().CRYSTAL.density_diffrn, Crystal_Text_Length);
+    Text_If_Unset(unit, "_exptl_crystal_density_method", Shared_State().CRYSTAL.density_method, Crystal_Text_Length);
+    Text_If_Unset(unit, "_exptl_crystal_F_000", Shared_State().CRYSTAL.F000, Crystal_Text_Length);
+    Number_If_Negative(unit, "_cell_measurement_reflns_used", Shared_State().CIF_CELL_MEASUREMENT.reflns_used);
+    Number_If_Negative(unit, "_cell_measurement_theta_min", Shared_State().CIF_CELL_MEASUREMENT.theta_min);
+    Number_If_Negative(unit, "_cell_measurement_theta_max", Shared_State().CIF_CELL_MEASUREMENT.theta_max);
     Number_If_Negative(unit, "_diffrn_reflns_theta_min", D.DIFFRN_THETA_MIN);
     Number_If_Negative(unit, "_diffrn_reflns_theta_max", D.DIFFRN_THETA_MAX);
-    Text_If_Unset(unit, "_cell_measurement_temperature", CIF_CELL_MEASUREMENT.temperature, Temperature_Length);
+    Text_If_Unset(unit, "_cell_measurement_temperature", Shared_State().CIF_CELL_MEASUREMENT.temperature, Temperature_Length);
     if (const Item item = Look_Up(unit, "_exptl_absorpt_coefficient_mu");
         item.found && Unset_Text(D.SADABS_ABSORPTION_COEFF)) {
         D.SADABS_ABSORPTION_COEFF = item.value;
@@ -269,19 +270,19 @@ void Read_Archive_Items(int unit) {
 }  // namespace
 
 void READ_CIF_INPUT_FILE_TR(int unit, std::string_view file_name) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE_TR");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE_TR");
     // A unit already open on the file stays as it is; reading never creates a file.
     const std::string name(Trim_Blanks(file_name));
     if (runtime::Is_Connected(unit) && runtime::Connected_Name(unit) != name) (void)runtime::Close(unit);
     if (!runtime::Is_Connected(unit) && !runtime::Open(unit, name).ok()) return;
     GET_SAMPLE_ID(unit);
     Read_Frame_Items(unit);
-    if (!COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) return;
+    if (!Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE) return;
     Read_Archive_Items(unit);
 }
 
 void DETERMINE_H_TREATMENT(int unit, std::string& LS_H_TREATMENT) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     GET_CIF_CHAMP_NB(unit, "_atom_site_label", K.CIF_ATOM_SITE_NB, K.CIF_ATOM_SITE_LOOP_LINE);
     const int fields = K.CIF_ATOM_SITE_NB;
     if (fields == 0) return;

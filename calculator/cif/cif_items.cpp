@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -21,7 +22,7 @@ using LTMD_Text_Utilities::Trim_Right;
 constexpr std::size_t Cif_Line_Length = 256;
 
 void Trace(std::string_view routine, std::string_view item) {
-    if (!DEBUG.Debug_mod_level_3) return;
+    if (!Shared_State().DEBUG.Debug_mod_level_3) return;
     std::string text(routine);
     text += " (";
     text += Trim_Blanks(item);
@@ -145,7 +146,7 @@ void GET_CIF_CHAMP_NUMOR(int unit, std::string_view item, int& numor) {
 }
 
 void GET_CIF_NUMORS(int unit) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     GET_CIF_CHAMP_NUMOR(unit, "_atom_site_type_symbol", K.CIF_NUMOR_TYPE_SYMBOL);
     GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_x", K.CIF_NUMOR_FRACT_X);
     GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_y", K.CIF_NUMOR_FRACT_Y);

@@ -8,6 +8,7 @@
 
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -45,16 +46,16 @@ void WRITE_CIF(int unit, std::string_view text) {
 }
 
 void VERIF_CIF_CHARACTER(std::string& INPUT_STRING) {
-    if (DEBUG.Debug_mod_level_3)
+    if (Shared_State().DEBUG.Debug_mod_level_3)
         WRITE_DEBUG_PROC_LEVEL(3, "verif_CIF_character (" + std::string(Trim_Right(INPUT_STRING)) + ")");
     if (INPUT_STRING.size() > Text_Length) INPUT_STRING.resize(Text_Length);
     // Each letter of the table is replaced everywhere at its first occurrence; an escape holds
     // no table letter, so the scan may go on from the next position.
     for (std::size_t i = 0; i < Trim_Right(INPUT_STRING).size(); ++i) {
-        for (int row = 0; row < accent_count; ++row) {
-            const std::string& letter = ACCENTS[static_cast<std::size_t>(row)][0];
+        for (int row = 0; row < Shared_State().accent_count; ++row) {
+            const std::string& letter = Shared_State().ACCENTS[static_cast<std::size_t>(row)][0];
             if (letter.empty() || INPUT_STRING[i] != letter[0]) continue;
-            const std::string escape(Trim_Right(ACCENTS[static_cast<std::size_t>(row)][1]));
+            const std::string escape(Trim_Right(Shared_State().ACCENTS[static_cast<std::size_t>(row)][1]));
             INPUT_STRING = std::string(Trim_Right(REPLACE_CAR(INPUT_STRING, letter.substr(0, 1), escape)));
             if (INPUT_STRING.size() > Text_Length) INPUT_STRING.resize(Text_Length);
             break;
@@ -63,8 +64,8 @@ void VERIF_CIF_CHARACTER(std::string& INPUT_STRING) {
 }
 
 std::string Cif_Cell_Parameter_Line(int n) {
-    const auto& c = CELL_AND_BEAM_DATA;
-    const bool after_p4p = !Trim_Right(KEYWORD_FLAGS.P4P_FILE_NAME).empty();
+    const auto& c = Shared_State().CELL_AND_BEAM_DATA;
+    const bool after_p4p = !Trim_Right(Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME).empty();
     float value = 0.0f, esd = 0.0f;
     int m = 4;
     if (n >= 1 && n <= 6) {
@@ -100,22 +101,22 @@ std::string Cif_Cell_Parameter_Line(int n) {
 }
 
 void WRITE_CIF_CELL_PARAMETER(int n) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_cell_parameter");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_cell_parameter");
     Write_Cif_Output_Line(Cif_Cell_Parameter_Line(n));
 }
 
 void GET_SAMPLE_ID(int unit) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_sample_ID");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_sample_ID");
     if (!runtime::Rewind(unit).ok()) return;
     std::string line;
     while (runtime::Read_Line(unit, line).ok()) {
         if (line.size() > Text_Length) line.resize(Text_Length);
-        KEYWORD_FLAGS.READ_LINE = line;
+        Shared_State().KEYWORD_FLAGS.READ_LINE = line;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         // A data block opens a line: "data_" elsewhere (inside a value or a comment) is no name.
         const std::string_view text = Trim_Left(line);
         if (text.substr(0, 5) != "data_") continue;
-        CIF_PARAMETER.sample_ID = std::string(Trim_Right(text.substr(5)));
+        Shared_State().CIF_PARAMETER.sample_ID = std::string(Trim_Right(text.substr(5)));
         return;
     }
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/services.hpp"
@@ -28,16 +29,16 @@ void Framed_Message(const std::string& text) {
 }  // namespace
 
 void READ_SQUEEZE_FILE(std::string_view name) {
-    Cif_Data& d = CIF_DATA;
+    Cif_Data& d = Shared_State().CIF_DATA;
     const std::array<std::string, 3> TMP_SQZ_FILE = {std::string(Trim_Blanks(d.SQUEEZE_file)), "platon_sqr.sqf",
                                                      std::string(Trim_Blanks(name)) + ".sqz"};
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_SQUEEZE_FILE");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_SQUEEZE_FILE");
     d.SQUEEZE_found = false;
 
     std::optional<std::string> found;
     for (const std::string& candidate : TMP_SQZ_FILE)
         if (!candidate.empty() && (found = runtime::Resolve_File_Name(candidate))) break;
-    if (!found || !SETTINGS_DATA.include_SQUEEZE) return;
+    if (!found || !Shared_State().SETTINGS_DATA.include_SQUEEZE) return;
 
     const runtime::Io_Result opened = runtime::Open(d.SQUEEZE_unit, *found);
     if (!opened.ok()) {

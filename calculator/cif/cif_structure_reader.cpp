@@ -9,6 +9,7 @@
 
 #include "calculator/geometry/cell_volume.hpp"
 #include "calculator/keywords/cif_output_blocks.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -66,8 +67,8 @@ constexpr float Eight_Pi_Squared = 78.95684f;
 // Restores the screen switch on every way out of the reader.
 class Screen_Guard {
   public:
-    Screen_Guard() : saved_(KEYWORD_FLAGS.ON_SCREEN) {}
-    ~Screen_Guard() { KEYWORD_FLAGS.ON_SCREEN = saved_; }
+    Screen_Guard() : saved_(Shared_State().KEYWORD_FLAGS.ON_SCREEN) {}
+    ~Screen_Guard() { Shared_State().KEYWORD_FLAGS.ON_SCREEN = saved_; }
     Screen_Guard(const Screen_Guard&) = delete;
     Screen_Guard& operator=(const Screen_Guard&) = delete;
 
@@ -78,7 +79,7 @@ class Screen_Guard {
 // The operator texts as the operator list of the calculator: three row texts each, with their
 // rotations and translations.
 void Store_Operators(const std::vector<std::string>& texts, int count) {
-    Symmetry_Data& S = SYMMETRY_DATA;
+    Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
     S.SYMM_OP_count = count;
     for (int i = 0; i < count; ++i) {
         Text_Row<3>& row = S.SYMM_OP_STRING[static_cast<std::size_t>(i)];
@@ -98,15 +99,15 @@ void Store_Operators(const std::vector<std::string>& texts, int count) {
             for (int c = 0; c < 3; ++c) S.SYMM_OP_ROT[static_cast<std::size_t>(i)][r][c] = rot[r][c];
             S.SYMM_OP_TRANS[static_cast<std::size_t>(i)][r] = trans[r];
         }
-        KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[static_cast<std::size_t>(i)] = false;
+        Shared_State().KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[static_cast<std::size_t>(i)] = false;
     }
 }
 
 }  // namespace
 
 void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int last, bool source_messages) {
-    const bool screen = KEYWORD_FLAGS.ON_SCREEN && source_messages;
-    Symmetry_Data& S = SYMMETRY_DATA;
+    const bool screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN && source_messages;
+    Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
     // The group is built from every operator of the file; the calculator's list keeps 48.
     const Files::Cif_Group_Reading reading =
         Files::Read_Cif_Space_Group(lines, 1, last, S.SPG, LTMD_Space_Group_Operations::Max_Operators);
@@ -137,7 +138,7 @@ void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int las
                 operators.resize(static_cast<std::size_t>(count));
             }
             Store_Operators(operators, count);
-            if (S.SPG.IT_Number == 0 && KEYWORD_FLAGS.ON_SCREEN) {
+            if (S.SPG.IT_Number == 0 && Shared_State().KEYWORD_FLAGS.ON_SCREEN) {
                 WRITE_INFO("");
                 WRITE_INFO("     >> Space group can not be deduced from symmetry operators list !!");
             }
@@ -155,7 +156,7 @@ void Read_Cif_Space_Group_Into_State(std::span<const std::string> lines, int las
 namespace {
 
 void Read_Atoms(std::span<const std::string> lines, int last) {
-    const bool screen = KEYWORD_FLAGS.ON_SCREEN;
+    const bool screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN;
     LTMD_Atom_Lists::Site_Atom_List_Type list;
     int n_atoms = 0;
     int first = 1;
@@ -167,7 +168,7 @@ void Read_Atoms(std::span<const std::string> lines, int last) {
             WRITE_INFO("  > No atoms founded in the CIF file !");
             WRITE_INFO("");
         }
-        ATOM_LIST_DATA.atom_count = 0;
+        Shared_State().ATOM_LIST_DATA.atom_count = 0;
         return;
     }
     if (n_atoms > Max_Atoms) {
@@ -180,8 +181,8 @@ void Read_Atoms(std::span<const std::string> lines, int last) {
         WRITE_INFO("  . ATOM LIST: ");
         WRITE_INFO("");
     }
-    Atom_List_Data& A = ATOM_LIST_DATA;
-    const auto& group = SYMMETRY_DATA.SPG;
+    Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     for (int i = 0; i < n_atoms; ++i) {
         const auto& atom = list.Atom[static_cast<std::size_t>(i)];
         const std::size_t k = static_cast<std::size_t>(i);
@@ -197,7 +198,7 @@ void Read_Atoms(std::span<const std::string> lines, int last) {
                                                : atom.Occ;
         const bool aniso = atom.Thermal_Type == "aniso";
         // Anisotropic atoms: the equivalent isotropic U of the tensor, whatever the file wrote.
-        A.ATOM_UEQ[k] = aniso ? LTMD_Unit_Cell::Equivalent_Isotropic_U(CELL_AND_BEAM_DATA.CRYSTAL_CELL, atom.U)
+        A.ATOM_UEQ[k] = aniso ? LTMD_Unit_Cell::Equivalent_Isotropic_U(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, atom.U)
                               : atom.Uequiv;
         if (aniso) A.ATOM_ADP_ANISO[k] = atom.U;
         A.ATOM_ADP_EQUIV[k] = Eight_Pi_Squared * A.ATOM_UEQ[k];
@@ -235,13 +236,13 @@ void Underscore_Data_Names(std::vector<std::string>& lines) {
 // their Ueq, whatever keywords follow (the archive jobs write their own). A second structure
 // gets a data block of its own, named after its file.
 void Write_Structure_To_Cif_Output(std::string_view file_name) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    if (!K.KEYWORD_CREATE_CIF || COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE || COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF) return;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    if (!K.KEYWORD_CREATE_CIF || Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE || Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF) return;
     Begin_Cif_Output_Structure(file_name);
     WRITE_CIF_FILE("UNIT_CELL_INFO");
     WRITE_CIF_FILE(K.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
-    if (SYMMETRY_DATA.SPG.Multiplicity > 0) WRITE_CIF_FILE("SPACE_GROUP");
-    if (ATOM_LIST_DATA.atom_count > 0) {
+    if (Shared_State().SYMMETRY_DATA.SPG.Multiplicity > 0) WRITE_CIF_FILE("SPACE_GROUP");
+    if (Shared_State().ATOM_LIST_DATA.atom_count > 0) {
         WRITE_CIF_FILE("ATOMS_HEADER");
         WRITE_CIF_FILE("ATOMS_HEADER_LOOP");
         WRITE_CIF_FILE("ATOM");
@@ -251,11 +252,11 @@ void Write_Structure_To_Cif_Output(std::string_view file_name) {
 }  // namespace
 
 void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRING) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    if (DEBUG.Debug_mod_level_2)
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2)
         WRITE_DEBUG_PROC_LEVEL(2, "READ_CIF_INPUT_FILE (" + std::string(Trim_Blanks(INPUT_STRING)) + ")");
     Screen_Guard screen_guard;
-    if (SETTINGS_DATA.create_PAT_PRF && !SETTINGS_DATA.create_PAT_PRF_out) K.ON_SCREEN = false;
+    if (Shared_State().SETTINGS_DATA.create_PAT_PRF && !Shared_State().SETTINGS_DATA.create_PAT_PRF_out) K.ON_SCREEN = false;
     const bool input_out = Trim_Right(INPUT_STRING) != "NO_OUT";
 
     (void)runtime::Close(CIF_KEYWORD_INPUT_UNIT);
@@ -282,7 +283,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     }
 
     // Cell and its uncertainties
-    Cell_And_Beam_Data& C = CELL_AND_BEAM_DATA;
+    Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
     std::array<float, 6> cell{}, cell_std{};
     first = 1;
     LTMD_Structure_Files::Extract_Cif_Cell(lines, first, nb_lines, cell, &cell_std);
@@ -305,7 +306,7 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
 
     // Space group
     Read_Cif_Space_Group_Into_State(lines, nb_lines, true);
-    Symmetry_Data& S = SYMMETRY_DATA;
+    Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
     S.SPG_symbol = S.SPG.HM_Symbol;
     if (S.SPG.IT_Number != 0) {
         K.KEYWORD_SG = true;
@@ -337,9 +338,9 @@ void READ_CIF_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRI
     // Atoms
     Read_Atoms(lines, nb_lines);
 
-    CONTENT_DATA.nb_types = n_elements;
+    Shared_State().CONTENT_DATA.nb_types = n_elements;
     for (int k = 0; k < n_elements; ++k)
-        CONTENT_DATA.TYPE[static_cast<std::size_t>(k)] = elements[static_cast<std::size_t>(k)];
+        Shared_State().CONTENT_DATA.TYPE[static_cast<std::size_t>(k)] = elements[static_cast<std::size_t>(k)];
 
     Write_Structure_To_Cif_Output(name);
 }

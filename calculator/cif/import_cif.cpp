@@ -10,6 +10,7 @@
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/readers/chemical_formula.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -36,7 +37,7 @@ constexpr std::size_t Short_Line_Length = 128;  // the lines READ_LINES_BEFORE_H
 constexpr std::string_view Import_File = "import.cif";
 
 void Trace(std::string_view name) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, name);
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, name);
 }
 
 // The next line of the unit, cut to its declared length.
@@ -124,7 +125,7 @@ void CREATE_CIF_P4P_IMPORT(std::string_view mode) {
         for (std::string_view key : {"IMPORT", "MATRIX_SAINT", "CHEMICAL_INFORMATION", "CHEMICAL_2"})
             WRITE_CIF_FILE(key);
     }
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     WRITE_CIF_FILE("UNIT_CELL_INFO");
     WRITE_CIF_FILE("CRYSTAL_SYSTEM");
     WRITE_CIF_FILE(K.CELL_ESD_KNOWN ? "CELL_PARAM_ESD" : "CELL_PARAM");
@@ -198,7 +199,7 @@ void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std
             // A value that is no number is reported, and the item counts as not found.
             if (Read_Cell_Param(text, cell[i], esd[i], Items[i].label)) {
                 found[i] = true;
-                CIF_PARAMETER.*(Items[i].text) = std::string(Trim_Blanks(text));
+                Shared_State().CIF_PARAMETER.*(Items[i].text) = std::string(Trim_Blanks(text));
             }
             break;
         }
@@ -215,8 +216,8 @@ void GET_UB_MATRIX_FROM_CIF_FILE(int unit, std::array<std::array<float, 3>, 3>& 
         "_diffrn_orient_matrix_UB_11", "_diffrn_orient_matrix_UB_21", "_diffrn_orient_matrix_UB_31",
         "_diffrn_orient_matrix_UB_12", "_diffrn_orient_matrix_UB_22", "_diffrn_orient_matrix_UB_32",
         "_diffrn_orient_matrix_UB_13", "_diffrn_orient_matrix_UB_23", "_diffrn_orient_matrix_UB_33"};
-    KEYWORD_FLAGS.KEYWORD_UB_MATRIX = false;
-    CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX = false;
+    Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = false;
     (void)runtime::Rewind(unit);
     std::string line;
     while (Next_Line(unit, line).ok()) {
@@ -226,8 +227,8 @@ void GET_UB_MATRIX_FROM_CIF_FILE(int unit, std::array<std::array<float, 3>, 3>& 
             // A value that is no number ends the reading.
             if (!Free_Number(Columns(line, 28), UB[i][j])) return;
             if (name == Names.back()) {
-                KEYWORD_FLAGS.KEYWORD_UB_MATRIX = true;
-                CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = true;
+                Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX = true;
+                Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = true;
                 return;
             }
             break;
@@ -360,8 +361,8 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(int unit) {
         {"_exptl_crystal_size_mid", 24, Rest, Kind::Size_Mid},
         {"_exptl_crystal_size_min", 24, Rest, Kind::Size_Min},
     }};
-    Cell_And_Beam_Data& C = CELL_AND_BEAM_DATA;
-    Cif_Parameter& P = CIF_PARAMETER;
+    Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
+    Cif_Parameter& P = Shared_State().CIF_PARAMETER;
     bool size_min_read = false;
 
     // A number item: "?" is skipped, anything else must be a number.
@@ -394,27 +395,27 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(int unit) {
                 std::string formula = text;
                 if (formula.size() >= 2 && formula.front() == '\'' && formula.back() == '\'')
                     formula = std::string(Trim_Blanks(std::string_view(formula).substr(1, formula.size() - 2)));
-                CONTENT_DATA.MOLECULE.formula = formula;
+                Shared_State().CONTENT_DATA.MOLECULE.formula = formula;
                 if (formula.empty() || formula.front() == '?') break;
                 int words = 0;
                 NOMBRE_DE_COLONNES(formula, words);
                 DECODE_CHEM_STRING(formula, words);
                 ATOMIC_IDENTIFICATION();
                 MOLECULAR_WEIGHT();
-                const int n = std::clamp(CONTENT_DATA.nb_types, 0, Max_Atoms);
+                const int n = std::clamp(Shared_State().CONTENT_DATA.nb_types, 0, Max_Atoms);
                 for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
-                    CONTENT_DATA.NUMBER[i] = STO[i] * C.Z_unit;
+                    Shared_State().CONTENT_DATA.NUMBER[i] = Shared_State().STO[i] * C.Z_unit;
                 break;
             }
-            case Kind::Temperature: CIF_CELL_MEASUREMENT.temperature = text; break;
-            case Kind::Reflns_Used: (void)number(*item, text, CIF_CELL_MEASUREMENT.reflns_used); break;
-            case Kind::Theta_Min: (void)number(*item, text, CIF_CELL_MEASUREMENT.theta_min); break;
-            case Kind::Theta_Max: (void)number(*item, text, CIF_CELL_MEASUREMENT.theta_max); break;
+            case Kind::Temperature: Shared_State().CIF_CELL_MEASUREMENT.temperature = text; break;
+            case Kind::Reflns_Used: (void)number(*item, text, Shared_State().CIF_CELL_MEASUREMENT.reflns_used); break;
+            case Kind::Theta_Min: (void)number(*item, text, Shared_State().CIF_CELL_MEASUREMENT.theta_min); break;
+            case Kind::Theta_Max: (void)number(*item, text, Shared_State().CIF_CELL_MEASUREMENT.theta_max); break;
             case Kind::Probe: P.RADIATION_probe = text; break;
             case Kind::Monochromator: P.RADIATION_monochromator = text; break;
             case Kind::Source: P.RADIATION_source = text; break;
-            case Kind::Description: CRYSTAL.description = text; break;
-            case Kind::Colour: CRYSTAL.colour = text; break;
+            case Kind::Description: Shared_State().CRYSTAL.description = text; break;
+            case Kind::Colour: Shared_State().CRYSTAL.colour = text; break;
             case Kind::Size_Max:
                 if (number(*item, text, C.SIZE[2])) C.CRYSTAL_SIZE_MAX = C.SIZE[2];
                 break;
@@ -424,14 +425,14 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(int unit) {
             case Kind::Size_Min:
                 (void)number(*item, text, C.SIZE[0]);
                 C.CRYSTAL_SIZE_MIN = C.SIZE[0];
-                KEYWORD_FLAGS.KEYWORD_SIZE = true;
+                Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = true;
                 size_min_read = true;
                 break;
         }
     }
     // Sizes that are all unknown are no crystal size: later blocks write "?", not 0.000.
     if (size_min_read && std::all_of(C.SIZE.begin(), C.SIZE.end(), [](float s) { return !(s > 0.0f); }))
-        KEYWORD_FLAGS.KEYWORD_SIZE = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = false;
 }
 
 void READ_LINES_BEFORE_HKL(int unit, bool& cosines) {
@@ -465,7 +466,7 @@ void READ_LINES_BEFORE_HKL(int unit, bool& cosines) {
 
 void GET_SADABS_RATIO() {
     Trace("GET_SADABS_RATIO");
-    Cif_Data& D = CIF_DATA;
+    Cif_Data& D = Shared_State().CIF_DATA;
     bool exists = false;
     TEST_FILE_EXIST(Import_File, exists, "out");
     if (!exists) return;

@@ -4,6 +4,7 @@
 
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -58,14 +59,14 @@ std::string Pymol_File_Name(std::string_view input_file, std::string_view kind) 
 }
 
 void CREATE_CIF_PYMOL_FILE(std::string_view input_file, std::string_view kind) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_PYMOL_file");
-    KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME = Pymol_File_Name(input_file, kind);
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_CIF_PYMOL_file");
+    Shared_State().KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME = Pymol_File_Name(input_file, kind);
     CREATE_CIF_FILE_FOR_PYMOL();
 }
 
 void CREATE_CIF_FILE_FOR_PYMOL() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_CIF_file_for_PYMOL");
-    const std::string name(Trim_Blanks(KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME));
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_CIF_file_for_PYMOL");
+    const std::string name(Trim_Blanks(Shared_State().KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME));
     if (name.empty()) return;
 
     // The blocks write on the CIF output unit: an open CIF output steps aside and is reopened
@@ -79,7 +80,7 @@ void CREATE_CIF_FILE_FOR_PYMOL() {
     if (file.Open(name, runtime::Form::Formatted, CIF_OUTPUT_UNIT)) {
         const auto put = [&](std::string_view line) { file.Check(runtime::Write_Line(CIF_OUTPUT_UNIT, line)); };
         put(Hash_Line);
-        put("data_" + Block_Name(CIF_PARAMETER.sample_ID, name));
+        put("data_" + Block_Name(Shared_State().CIF_PARAMETER.sample_ID, name));
         WRITE_CIF_FILE("SPACE_GROUP_PYMOL");
         WRITE_CIF_FILE("CELL_PARAM_ESD");
         WRITE_CIF_FILE("ATOMS_PYMOL");

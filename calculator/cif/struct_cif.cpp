@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -93,10 +94,10 @@ std::string Struct_Cif_Block_Name(std::string_view hkl_file) {
 }
 
 std::vector<std::string> Struct_Cif_Lines(std::string_view date, std::string_view time) {
-    const Cif_Parameter& P = CIF_PARAMETER;
-    const Cif_Cell_Measurement& M = CIF_CELL_MEASUREMENT;
-    const Cell_And_Beam_Data& C = CELL_AND_BEAM_DATA;
-    const auto& G = SYMMETRY_DATA.SPG;
+    const Cif_Parameter& P = Shared_State().CIF_PARAMETER;
+    const Cif_Cell_Measurement& M = Shared_State().CIF_CELL_MEASUREMENT;
+    const Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
+    const auto& G = Shared_State().SYMMETRY_DATA.SPG;
     std::vector<std::string> lines;
     auto item = [&lines](std::string_view name, const std::string& value) { lines.push_back(Label(name) + value); };
     // A value that holds a text field spreads over several records.
@@ -115,18 +116,18 @@ std::vector<std::string> Struct_Cif_Lines(std::string_view date, std::string_vie
         lines.push_back(line.substr(start));
     };
 
-    lines.push_back("data_" + Struct_Cif_Block_Name(KEYWORD_FLAGS.HKL_FILE));
+    lines.push_back("data_" + Struct_Cif_Block_Name(Shared_State().KEYWORD_FLAGS.HKL_FILE));
     lines.push_back("_audit_creation_method                 'VERNADIN routine'");
     lines.push_back("_audit_creation_date  '" + std::string(date) + "  at " + std::string(time) + "'");
     lines.push_back("");
     // A loop needs at least one row: with no species it is left out.
-    const int types = std::clamp(CONTENT_DATA.nb_types, 0, Max_Atoms);
+    const int types = std::clamp(Shared_State().CONTENT_DATA.nb_types, 0, Max_Atoms);
     if (types > 0) {
         lines.push_back("loop_");
         lines.push_back("  _atom_type_symbol");
         lines.push_back("  _atom_type_number_in_cell");
         for (std::size_t i = 0; i < static_cast<std::size_t>(types); ++i)
-            lines.push_back(Padded(Value(CONTENT_DATA.TYPE[i]), 6) + " " + Truncated(CONTENT_DATA.NUMBER[i], 3));
+            lines.push_back(Padded(Value(Shared_State().CONTENT_DATA.TYPE[i]), 6) + " " + Truncated(Shared_State().CONTENT_DATA.NUMBER[i], 3));
     }
     item("_cell_length_a", Value(P.cell_length_a));
     item("_cell_length_b", Value(P.cell_length_b));
@@ -145,9 +146,9 @@ std::vector<std::string> Struct_Cif_Lines(std::string_view date, std::string_vie
     item("_diffrn_radiation_probe", Value(P.RADIATION_probe));
     item("_diffrn_radiation_source", Value(P.RADIATION_source));
     item("_diffrn_radiation_monochromator", Value(P.RADIATION_monochromator));
-    item("_exptl_crystal_description", Value(CRYSTAL.description));
-    item("_exptl_crystal_colour", Value(CRYSTAL.colour));
-    if (KEYWORD_FLAGS.KEYWORD_SIZE) {
+    item("_exptl_crystal_description", Value(Shared_State().CRYSTAL.description));
+    item("_exptl_crystal_colour", Value(Shared_State().CRYSTAL.colour));
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE) {
         item("_exptl_crystal_size_max", F(C.CRYSTAL_SIZE_MAX, 6, 3));
         item("_exptl_crystal_size_mid", F(C.CRYSTAL_SIZE_MID, 6, 3));
         item("_exptl_crystal_size_min", F(C.CRYSTAL_SIZE_MIN, 6, 3));
@@ -160,7 +161,7 @@ std::vector<std::string> Struct_Cif_Lines(std::string_view date, std::string_vie
     // The moiety and the sum are two formulas: the job holds the sum only (the formula that the
     // chemical block writes under _chemical_formula_sum), so the moiety is unknown.
     quoted_at_40("_chemical_formula_moiety", "?");
-    quoted_at_40("_chemical_formula_sum", CONTENT_DATA.MOLECULE.formula);
+    quoted_at_40("_chemical_formula_sum", Shared_State().CONTENT_DATA.MOLECULE.formula);
     lines.push_back("_chemical_compound_source              'synthesis as described'");
     const bool group = G.IT_Number != 0;
     item("_symmetry_cell_setting", group ? Value(G.Crystal_System) : std::string("?"));
@@ -179,7 +180,7 @@ std::vector<std::string> Struct_Cif_Lines(std::string_view date, std::string_vie
 }
 
 void CREATE_STRUCT_CIF() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "CREATE_STRUCT_CIF");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "CREATE_STRUCT_CIF");
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);

@@ -11,6 +11,7 @@
 #include "calculator/documentation/news_list.hpp"
 #include "calculator/documentation/online_help.hpp"
 #include "calculator/documentation/text_tables.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -54,7 +55,7 @@ std::string Text(std::string_view text) { return HTML_ESCAPE(Trim_Right(text)); 
 
 // The keyword-list name that leads to help entry k.
 std::string List_Name_Of_Entry(int k) {
-    for (const std::string& name : HELP_STRING)
+    for (const std::string& name : Shared_State().HELP_STRING)
         if (HELP_ENTRY_OF_WORD(name) == k) return std::string(Trim_Right(name));
     return std::string();
 }
@@ -80,8 +81,9 @@ std::string Pattern_Line(std::string_view key, std::string_view value) {
     return line + "= " + v;
 }
 
-void Settings_Example() {
-    const Settings_Data& s = SETTINGS_DATA;
+// The example's sections of applications, web addresses, device, user, array sizes, .INS
+// creation and parameters; its VERNADIN_url is the one of the settings in force.
+void Example_Applications_To_Parameters(const Settings_Data& s) {
     Section_Header("[EXTERNAL APPLICATIONS]");
     Example_Line("browser = \"C:\\Program Files\\Mozilla Firefox\\firefox.exe\"");
     Example_Line("editor  = \"C:\\Program Files\\Keditw\\KEDITW32.EXE\"");
@@ -120,6 +122,10 @@ void Settings_Example() {
     Example_Line("threshold   = 0.03       ! used in the SEARCH_GROUP procedure ");
     Example_Line("d_max_A     = 3.5        ! used with the CONN keyword (connectivity calculation)");
     Out("");
+}
+
+// The example's sections of command-line arguments, programs and options.
+void Example_Arguments_To_Options() {
     Section_Header("[COMMAND LINE ARGUMENTS]");
     for (std::string_view line : {"create_ACE       = 1          ! .ACE file for Carine",
                                   "create_CEL       = 1          ! .CEL file for PowderCELL",
@@ -159,6 +165,10 @@ void Settings_Example() {
         std::string(" (N for neutrons / X for X-rays)"));
     Example_Line("pdp_wave                    = 1.5406    ! Wavelength used for powder diffraction pattern calculation");
     Out("");
+}
+
+// The example's pattern-simulation section.
+void Example_Pattern_Simulation() {
     Section_Header("[PATTERN SIMULATION (Pseudo-Voigt profile)]  ");
     Out("    X_profile_U                  = 0.0055    ! U value of the Cagliotti formula : " +
         std::string("FWHM2 = U*TAN**2(theta) + V*TAN(theta) + W"));
@@ -176,18 +186,20 @@ void Settings_Example() {
     }};
     for (const auto& [key, value] : pattern) Example_Line(Pattern_Line(key, value));
     Out("");
+}
 
-    // The settings in force: user matrices and shortcuts.
+// The settings in force: user matrices and shortcuts.
+void Example_User_Sections(const Settings_Data& s) {
     if (s.USER_MAT_count != 0) {
         Section_Header("[USER TRANSFORMATION MATRICES]");
         for (int i = 1; i <= s.USER_MAT_count && i <= User_Mat_Max; ++i) {
-            const auto& m = TRANSF_MAT[static_cast<std::size_t>(32 + i)];
+            const auto& m = Shared_State().TRANSF_MAT[static_cast<std::size_t>(32 + i)];
             std::string line = "    MAT_" + std::to_string(i) + "                        = ";
             for (std::size_t column = 0; column < 3; ++column) {
                 line += "  ";
                 for (std::size_t row = 0; row < 3; ++row) line += Whole_Number(m[row][column]);
             }
-            Out(line + "   !  " + Text(USER_MAT_TEXT[static_cast<std::size_t>(i - 1)]));
+            Out(line + "   !  " + Text(Shared_State().USER_MAT_TEXT[static_cast<std::size_t>(i - 1)]));
         }
         Out("");
     }
@@ -203,28 +215,29 @@ void Settings_Example() {
     }
 }
 
+void Settings_Example() {
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
+    Example_Applications_To_Parameters(s);
+    Example_Arguments_To_Options();
+    Example_Pattern_Simulation();
+    Example_User_Sections(s);
+}
+
 void Link(std::string_view address, std::string_view text, bool new_window = false) {
     Out(" <li class=\"item\"><a href=\"" + std::string(address) + (new_window ? "\" target=\"_blank\">" : "\">") +
         std::string(text));
 }
 
-}  // namespace
-
-void CREATE_VERNADIN_HTML_GUIDE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_VERNADIN_HTML");
-    const Settings_Data& s = SETTINGS_DATA;
-    (void)runtime::Close(HTML_UNIT);
-    if (!runtime::Open(HTML_UNIT, Guide_File, {runtime::Status::Replace, runtime::Access::Write}).ok())
-        Guide_Failed("create");
-
-    // 3. comment header
+// The comment header, the head with the style sheet and the title.
+void Guide_Head(const Settings_Data& s) {
+    // The comment header.
     Out("<!-- VERNADIn user's guide (HTML file) created by VERNADIn.exe");
     Out("     Web site : " + std::string(Download_Folder));
     Out("     Version : " + Text(s.VERNADIN_version));
     Out("     Author  : " + Text(s.VERNADIN_author));
     Out("!-->");
 
-    // 4. head and title
+    // The head and the title.
     Out("<HTML>");
     Out("<HEAD>");
     if (!WRITE_HTML_CSS(HTML_UNIT, "vernadin")) Guide_Failed("write");
@@ -236,13 +249,16 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     Out("<p class='title_main'>VERNADIn</p>");
     Out("<pre style='font-size:14' class='color_grey1'>");
     Out("<center>");
+}
 
-    // 5. banner
-    for (std::size_t i = 1; i < TEXT_MODULE.TITLE_LINE.size(); ++i) Table_Line(TEXT_MODULE.TITLE_LINE[i]);
+// The banner and the table of contents.
+void Guide_Banner_And_Contents() {
+    // The banner.
+    for (std::size_t i = 1; i < Shared_State().TEXT_MODULE.TITLE_LINE.size(); ++i) Table_Line(Shared_State().TEXT_MODULE.TITLE_LINE[i]);
     Out("</center>");
     Out("");
 
-    // 6. contents
+    // The contents.
     Out("<ul>");
     Out("<li class=\"item_2\"><A HREF=\"#intro\">&nbsp;&nbsp;Introduction</A>");
     Out("<li class=\"item_2\"><A HREF=\"#kw_list\">&nbsp;&nbsp;List of VERNADIn keywords</A>");
@@ -258,54 +274,60 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     Out("</ul>");
     Out("");
     Out("</p>");
+}
 
-    // 7. introduction
+// The introduction, the keyword list and the help entry of every keyword.
+void Guide_Introduction_And_Keywords() {
+    // The introduction.
     Out("<A NAME=\"intro\"></A><p class=\"title_1\">&nbsp;&nbsp;Introduction :<br></p>");
     DEF_HEADER_LINES();
-    for (const std::string& line : TEXT_MODULE.HEADER_LINE) Table_Line(line);
+    for (const std::string& line : Shared_State().TEXT_MODULE.HEADER_LINE) Table_Line(line);
     Out("");
     Return_Link();
     Out("</pre>");
 
-    // 8. keyword list
+    // The keyword list.
     Out("<A NAME=\"kw_list\"></A><p class=\"title_1\">&nbsp;&nbsp;List of VERNADIn keywords :<br></p>");
     Out("<ul><ul>");
-    for (const std::string& name : HELP_STRING) {
+    for (const std::string& name : Shared_State().HELP_STRING) {
         const std::string n(Trim_Right(name));
         Out("   <li class=\"item\"><A HREF=\"#" + n + "\">" + n + "</A>");
     }
     Out("</ul></ul><br>");
     Out("<pre style='font-size:14' class='color_grey1'> ");
 
-    // 9. keyword details
+    // The help entry of every keyword.
     DEF_KEYWORDS_LINES();
     Return_Link();
     Out("<A NAME=\"kw_details\"></A><p class=\"title_1\">&nbsp;&nbsp;Details of VERNADIn keywords :<br></p>");
     for (int k = 1; k <= Keyword_Count; ++k) {
         const std::size_t entry = static_cast<std::size_t>(k - 1);
-        const auto& lines = TEXT_MODULE.HELP_LINE[entry];
+        const auto& lines = Shared_State().TEXT_MODULE.HELP_LINE[entry];
         Out("<A NAME=\"" + List_Name_Of_Entry(k) + "\"></A>");
         Out("<p class='title_3'>" + Text(lines[1]) + "</p> <pre style='font-size:14' class='color_grey1'>");
-        for (int i = 4; i <= TEXT_MODULE.HELP_LINES_NB[entry]; ++i) Table_Line(lines[static_cast<std::size_t>(i - 1)]);
+        for (int i = 4; i <= Shared_State().TEXT_MODULE.HELP_LINES_NB[entry]; ++i) Table_Line(lines[static_cast<std::size_t>(i - 1)]);
         Out("<A HREF=\"#kw_list\">[return to keywords list]</a>");
         Out("<hr></pre>");
     }
+}
 
-    // 10. command-line arguments
+// The command-line arguments and the news.
+void Guide_Arguments_And_News() {
+    // The command-line arguments.
     DEF_COMMAND_LINE_ARGUMENTS();
     Return_Link();
     Out("<A NAME=\"cla_section\"></A><p class=\"title_1\"> List of VERNADIn command line arguments :<br></p>");
     for (std::size_t k = 0; k < static_cast<std::size_t>(Cla_Entry_Count); ++k) {
-        const auto& lines = TEXT_MODULE.CLA_LINE[k];
+        const auto& lines = Shared_State().TEXT_MODULE.CLA_LINE[k];
         Out("<p class='title_3'>" + Text(lines[0]) + "</p><pre style='font-size:14' class='color_grey1'>");
-        for (int j = 2; j <= TEXT_MODULE.CLA_LINES_NB[k]; ++j) Table_Line(lines[static_cast<std::size_t>(j - 1)]);
+        for (int j = 2; j <= Shared_State().TEXT_MODULE.CLA_LINES_NB[k]; ++j) Table_Line(lines[static_cast<std::size_t>(j - 1)]);
         Out("</pre>");
     }
     Return_Link();
     Out("</pre>");
     Out("<br>");
 
-    // 11. news
+    // The news.
     Out("<A NAME='vernadin_news'></A><p class='title_1'>&nbsp;&nbsp;What's new in VERNADIn ?<br></p>");
     Out("<pre>");
     WRITE_VERNADIN_NEWS("HTML");
@@ -313,8 +335,11 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     Return_Link();
     Out("</pre>");
     Out("<br>");
+}
 
-    // 12. settings file
+// The settings file and its example.
+void Guide_Settings_File() {
+    // The settings file.
     Out("<A NAME=\"vernadin_ini\"></A><p class=\"title_1\">&nbsp;&nbsp;<font face=\"courier\"><b>vernadin.ini</b>"
         "</font> setting file :<br></p>");
     for (std::string_view line :
@@ -332,8 +357,11 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     Return_Link();
     Out("</pre>");
     Out("<br>");
+}
 
-    // 13. example job files
+// The example job files, the links and the Linux version.
+void Guide_Examples_And_Links() {
+    // The example job files.
     const std::string folder(Download_Folder);
     Out("<A NAME=\"vernadin_lmk\"></A><p class=\"title_1\">&nbsp;&nbsp;Examples of <font face=\"courier\"><b>.LMK</b>"
         "</font> input files :<br></p>");
@@ -351,7 +379,7 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     Out("</ul>");
     Out("<br>");
 
-    // 14. links
+    // The links.
     Out("<A NAME=\"vernadin_links\"></A><p class=\"title_1\">&nbsp;&nbsp;VERNADIn links :<br></p>");
     Out("<ul>");
     Link(folder + "vernadin.exe", "VERNADIn.exe (for Windows)</a>");
@@ -370,7 +398,7 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     Out("");
     Out("<br>");
 
-    // 15. Linux
+    // The Linux version.
     Out("<A NAME=\"vernadin_linux\"></A><p class=\"title_1\">&nbsp;&nbsp;VERNADIn under Linux:<br></p>");
     Out("<ul>");
     Link(folder + "linux/readme.txt", " Readme.txt</a>");
@@ -384,22 +412,38 @@ void CREATE_VERNADIN_HTML_GUIDE() {
     Out("</ul>");
     Out("");
     Out("<br><br><hr>");
+}
 
-    // 16. footer
+}  // namespace
+
+void CREATE_VERNADIN_HTML_GUIDE() {
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_VERNADIN_HTML");
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
+    (void)runtime::Close(HTML_UNIT);
+    if (!runtime::Open(HTML_UNIT, Guide_File, {runtime::Status::Replace, runtime::Access::Write}).ok())
+        Guide_Failed("create");
+    Guide_Head(s);
+    Guide_Banner_And_Contents();
+    Guide_Introduction_And_Keywords();
+    Guide_Arguments_And_News();
+    Guide_Settings_File();
+    Guide_Examples_And_Links();
+
+    // The footer.
     Out("<p class='retrait_2'>last updated: <i>" + std::string("RD / Refinora developers - ") + Text(s.VERNADIN_version) +
         "</i></P>");
     Out("</BODY>");
     Out("</HTML>");
 
-    // 17. close and report
+    // Close the file and report it.
     if (!runtime::Flush(HTML_UNIT).ok()) Guide_Failed("write");
     (void)runtime::Close(HTML_UNIT);
     WRITE_INFO("");
     WRITE_INFO("   The VERNADIn user's guide (" + std::string(Guide_File) + ") in HTML format has been created.");
     WRITE_INFO("");
 
-    // 18. browser
-    if (COMMAND_LINE_FLAGS.MAN_HTML_BROWSE && s.MY_BROWSER.defined) LAUNCH_BROWSER(Guide_File);
+    // Show it in the browser when asked.
+    if (Shared_State().COMMAND_LINE_FLAGS.MAN_HTML_BROWSE && s.MY_BROWSER.defined) LAUNCH_BROWSER(Guide_File);
 }
 
 }  // namespace Calculator

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -88,11 +89,11 @@ bool Copy_Style_File(int UNIT, const std::string& name) {
 
 bool WRITE_HTML_CSS(int UNIT, std::string_view INPUT_STRING) {
     const std::string_view variant = Trim_Right(INPUT_STRING);
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_HTML_css (" + std::string(variant) + ")");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_HTML_css (" + std::string(variant) + ")");
 
     std::string file;
-    if (variant == "vernadin") file = Trim_Right(SETTINGS_DATA.VERNADIN_css);
-    else if (variant == "report") file = Trim_Right(SETTINGS_DATA.VERNADIN_report_css);
+    if (variant == "vernadin") file = Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_css);
+    else if (variant == "report") file = Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_report_css);
 
     // The file is looked up at every call: an edited style sheet shows in the next document.
     bool FILE_EXIST = false;

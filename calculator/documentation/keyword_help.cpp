@@ -6,6 +6,7 @@
 
 #include "calculator/documentation/online_help.hpp"
 #include "calculator/documentation/text_tables.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shell/keyword_names.hpp"
 
 namespace Calculator {
@@ -257,10 +258,10 @@ class Entry_Writer {
     explicit Entry_Writer(std::string_view keyword) : HELP_NUMOR_(Help_Index_Of(keyword)) {}
     void Line(std::string_view text) {
         if (HELP_NUMOR_ < 1 || N_ >= Help_Line_Max) return;
-        TEXT_MODULE.HELP_LINE[Entry()][static_cast<std::size_t>(N_++)] = std::string(text);
+        Shared_State().TEXT_MODULE.HELP_LINE[Entry()][static_cast<std::size_t>(N_++)] = std::string(text);
     }
     ~Entry_Writer() {
-        if (HELP_NUMOR_ >= 1) TEXT_MODULE.HELP_LINES_NB[Entry()] = N_;
+        if (HELP_NUMOR_ >= 1) Shared_State().TEXT_MODULE.HELP_LINES_NB[Entry()] = N_;
     }
     Entry_Writer(const Entry_Writer&) = delete;
     Entry_Writer& operator=(const Entry_Writer&) = delete;

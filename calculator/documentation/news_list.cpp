@@ -4,6 +4,7 @@
 #include <string>
 
 #include "calculator/documentation/html_style.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -733,15 +734,15 @@ void WRITE_VERNADIN_NEWS_LINE(std::string_view INPUT_STRING, std::string_view li
 }
 
 void WRITE_VERNADIN_NEWS(std::string_view INPUT_STRING) {
-    if (DEBUG.Debug_mode)
+    if (Shared_State().DEBUG.Debug_mode)
         WRITE_DEBUG_PROC_LEVEL(2, "write_vernadin_news (" + std::string(Trim_Right(INPUT_STRING)) + ")");
     if (Mode_Of(INPUT_STRING) == News_Mode::None) {
         WRITE_INFO(" > Unknown news output mode: \"" + std::string(Trim_Right(INPUT_STRING)) + "\" (screen, text or html) !");
         return;
     }
     for (std::string_view line : News_Header) WRITE_VERNADIN_NEWS_LINE(INPUT_STRING, line);
-    const std::string& filter = KEYWORD_FLAGS.NEWS_YEAR;
-    const bool expert = SETTINGS_DATA.Expert_mode;
+    const std::string& filter = Shared_State().KEYWORD_FLAGS.NEWS_YEAR;
+    const bool expert = Shared_State().SETTINGS_DATA.Expert_mode;
     for (const News_Line& line : News_Lines) {
         if (!Selected(filter, line.year)) continue;
         if (line.expert && !expert) continue;

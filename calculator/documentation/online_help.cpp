@@ -6,6 +6,7 @@
 
 #include "calculator/documentation/keyword_help.hpp"
 #include "calculator/documentation/text_tables.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/keyword_names.hpp"
@@ -299,7 +300,7 @@ std::string HELP_WORD_LIST(std::string_view keyword) {
 int HELP_ENTRY_OF_WORD(std::string_view word) { return Entry_Of_Word(Trim_Right(word)); }
 
 void DEF_COMMAND_LINE_ARGUMENTS() {
-    Text_Module& t = TEXT_MODULE;
+    Text_Module& t = Shared_State().TEXT_MODULE;
     int CLA_NUMOR = 0;
     int N = 0;
     for (const Cla_Text& line : Cla_Texts) {
@@ -317,17 +318,17 @@ void DEF_COMMAND_LINE_ARGUMENTS() {
 void WRITE_VERNADIN_TITLE() {
     DEF_TITLE_LINES();
     DEF_CIF_FILE_TITLE();
-    for (const std::string& line : TEXT_MODULE.TITLE_LINE) Print(line);
+    for (const std::string& line : Shared_State().TEXT_MODULE.TITLE_LINE) Print(line);
 }
 
 void WRITE_HEADER_LINES() {
     DEF_HEADER_LINES();
-    for (const std::string& line : TEXT_MODULE.HEADER_LINE) Print(line);
+    for (const std::string& line : Shared_State().TEXT_MODULE.HEADER_LINE) Print(line);
 }
 
 void WRITE_VERNADIN_CLA_LINES() {
     DEF_COMMAND_LINE_ARGUMENTS();
-    const Text_Module& t = TEXT_MODULE;
+    const Text_Module& t = Shared_State().TEXT_MODULE;
     for (std::size_t i = 0; i < static_cast<std::size_t>(Cla_Entry_Count); ++i) {
         for (int j = 0; j < t.CLA_LINES_NB[i]; ++j) Print(t.CLA_LINE[i][static_cast<std::size_t>(j)]);
         Print("");
@@ -337,12 +338,12 @@ void WRITE_VERNADIN_CLA_LINES() {
 void WRITE_HELP_LINES(int k) {
     if (k < 1 || k > Keyword_Count) return;
     const std::size_t entry = static_cast<std::size_t>(k - 1);
-    const int count = TEXT_MODULE.HELP_LINES_NB[entry];
-    for (int i = 0; i < count; ++i) Print(TEXT_MODULE.HELP_LINE[entry][static_cast<std::size_t>(i)]);
+    const int count = Shared_State().TEXT_MODULE.HELP_LINES_NB[entry];
+    for (int i = 0; i < count; ++i) Print(Shared_State().TEXT_MODULE.HELP_LINE[entry][static_cast<std::size_t>(i)]);
 }
 
 void HELP_ON_LINE_ENTRIES() {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (K.NB_HELP <= 0) return;
     if (K.NB_HELP == Keyword_Count) {
         Print("");

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
 
@@ -38,8 +39,8 @@ std::string Centred_Box_Line(std::string_view text) {
 }  // namespace
 
 void DEF_TITLE_LINES() {
-    const Settings_Data& s = SETTINGS_DATA;
-    auto& t = TEXT_MODULE.TITLE_LINE;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
+    auto& t = Shared_State().TEXT_MODULE.TITLE_LINE;
     const std::string stars = "  " + std::string(61, '*');
     const std::string empty_box = Box_Line("");
     t[0] = " ";
@@ -66,19 +67,19 @@ void DEF_TITLE_LINES() {
 }
 
 void DEF_CIF_FILE_TITLE() {
-    auto& c = KEYWORD_FLAGS.CIF_TITLE_LINE;
+    auto& c = Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE;
     c.fill(std::string());
     const std::string hashes(Cif_Box_Width, '#');
     c[0] = hashes;
     c[1] = "#                   CIF file created by VERNADIn          #";
     c[2] = Closed_Line("#     Refinora developers / crystallography / 2007-14", Cif_Box_Width, '#');
-    c[3] = Closed_Line("#                " + std::string(Trim_Right(SETTINGS_DATA.VERNADIN_url)), Cif_Box_Width, '#');
+    c[3] = Closed_Line("#                " + std::string(Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_url)), Cif_Box_Width, '#');
     c[4] = hashes;
 }
 
 void DEF_HEADER_LINES() {
     const std::string list(47, ' ');
-    TEXT_MODULE.HEADER_LINE = {
+    Shared_State().TEXT_MODULE.HEADER_LINE = {
         "",
         "",
         "   VERNADIn has been created to perform basic crystallographic calculations or",

@@ -5,27 +5,11 @@
 
 #include <array>
 
+#include "calculator/shared/state_parts.hpp"
+
 namespace Calculator {
 
-using Rare_Earth_Row = std::array<float, 4>;
 inline constexpr int Rare_Earth_Table_Count = 14;
-
-// The tables in their fixed order (that of KEYWORD_FLAGS.RE_LABEL and RE_N); zero until
-// DEFINITION_DATA_NEUTRONS_RARE_EARTH has run.
-inline std::array<Rare_Earth_Row, 50> RE_SM_NAT{};
-inline std::array<Rare_Earth_Row, 50> RE_SM_149{};
-inline std::array<Rare_Earth_Row, 60> RE_EU_NAT{};
-inline std::array<Rare_Earth_Row, 60> RE_EU_151{};
-inline std::array<Rare_Earth_Row, 66> RE_GD_NAT{};
-inline std::array<Rare_Earth_Row, 90> RE_GD_155{};
-inline std::array<Rare_Earth_Row, 100> RE_GD_157{};
-inline std::array<Rare_Earth_Row, 11> RE_DY_164{};
-inline std::array<Rare_Earth_Row, 60> RE_ER_NAT{};
-inline std::array<Rare_Earth_Row, 60> RE_ER_167{};
-inline std::array<Rare_Earth_Row, 40> RE_YB_NAT{};
-inline std::array<Rare_Earth_Row, 40> RE_YB_168{};
-inline std::array<Rare_Earth_Row, 11> RE_YB_174{};
-inline std::array<Rare_Earth_Row, 50> RE_LU_176{};
 
 // Sets every row of the 14 tables; touches nothing else.
 void DEFINITION_DATA_NEUTRONS_RARE_EARTH();

@@ -1,4 +1,5 @@
 #include "calculator/elements/xray_attenuation.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 namespace Calculator {
 
@@ -7,7 +8,7 @@ void DEFINITION_DATA_X() {
     using Xray_Attenuation_Data::Xray_Rows;
     constexpr int Deuterium_Entry = 201;
     constexpr float No_Value = -1.0f;
-    for (Atomic_Features_Type& entry : ATOM) {
+    for (Atomic_Features_Type& entry : Shared_State().ATOM) {
         entry.CAM.fill(No_Value);
         entry.TICS.fill(No_Value);
     }

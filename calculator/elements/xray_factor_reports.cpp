@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculator/elements/element_labels.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cgf_plot_file.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -41,7 +42,7 @@ void Line(const std::string& text) { WRITE_INFO(Trim_Right(text)); }
 // The f0 curve of one record, s = 0.02 (i - 1) for i = 1..76, with its point comments; the
 // plot file is named after the record's symbol in capitals.
 void Plot_Form_Factor(const Tables::Xray_Form_Factor_Data_Type& record) {
-    Cgf_Data_Arrays& cgf = CGF_DATA;
+    Cgf_Data_Arrays& cgf = Shared_State().CGF_DATA;
     std::vector<float> STL(static_cast<std::size_t>(F0_Curve_Points)), F0(static_cast<std::size_t>(F0_Curve_Points));
     for (int i = 1; i <= F0_Curve_Points; ++i) {
         const std::size_t p = std::size_t(i - 1);
@@ -51,7 +52,7 @@ void Plot_Form_Factor(const Tables::Xray_Form_Factor_Data_Type& record) {
         cgf.CGF_data_string[p] = runtime::Format("(A,F6.2,A,F6.3)", "stl (A-1) = ", s, "  f0 = ", F0[p]);
     }
     const std::string symbol = U_CASE(Trim_Right(record.Symbol));
-    std::string& name = KEYWORD_FLAGS.plot_file_name;
+    std::string& name = Shared_State().KEYWORD_FLAGS.plot_file_name;
     name = symbol + "_X_scat_fact_versus_stl.cgf";
     // The legend is "f0 :" and the symbol, 8 characters in all.
     std::string legend = "f0 :" + symbol;
@@ -69,7 +70,7 @@ float Xray_Form_Factor(const std::array<float, 4>& a, const std::array<float, 4>
 }
 
 void WRITE_X_RAYS_SCATT_FACTORS(std::string_view SYMB_CAR) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_X_rays_scatt_factors");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_X_rays_scatt_factors");
     ALLOCATE_CGF_DATA_ARRAYS(F0_Curve_Points);
     if (Tables::XRAY_FORM.empty()) Tables::Fill_Xray_Scattering_Table();
 
@@ -99,12 +100,12 @@ void WRITE_X_RAYS_SCATT_FACTORS(std::string_view SYMB_CAR) {
     const auto& b = record->B;
     Line(runtime::Format("(A,9F9.4)", "   coef:    ", a[0], b[0], a[1], b[1], a[2], b[2], a[3], b[3], record->C));
     WRITE_INFO("");
-    if (!KEYWORD_FLAGS.MENDEL_PLOT) return;
+    if (!Shared_State().KEYWORD_FLAGS.MENDEL_PLOT) return;
     Plot_Form_Factor(*record);
 }
 
 void WRITE_X_RAYS_ANOMALOUS_FACTORS(std::string_view SYMB_CAR) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_X_rays_anomalous_factors");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "write_X_rays_anomalous_factors");
     if (Tables::ANOMALOUS_SCFAC.empty()) Tables::Fill_Anomalous_Dispersion_Table();
 
     const Tables::Anomalous_Scattering_Data_Type* record = nullptr;

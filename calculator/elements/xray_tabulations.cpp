@@ -8,6 +8,7 @@
 
 #include "calculator/elements/element_table.hpp"
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cgf_plot_file.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -42,7 +43,7 @@ std::string Symbol_Field(const Atomic_Features_Type& entry) {
 // The plot-data arrays hold at least the tabulated elements (the entry of WRITE_DATA gives them
 // 100 points; a call without it gets them here).
 Cgf_Data_Arrays& Plot_Arrays() {
-    Cgf_Data_Arrays& cgf = CGF_DATA;
+    Cgf_Data_Arrays& cgf = Shared_State().CGF_DATA;
     if (cgf.CGF_data_X.size() < std::size_t(Tabulated_Elements) ||
         cgf.CGF_data_string.size() < std::size_t(Tabulated_Elements))
         ALLOCATE_CGF_DATA_ARRAYS(Plot_Points);
@@ -74,7 +75,7 @@ void Anticathode_Table(Column Q) {
 std::pair<float, float> Cr_Range(Column Q) {
     bool any = false;
     float low = 0.0f, high = 0.0f;
-    for (const Atomic_Features_Type& entry : ATOM) {
+    for (const Atomic_Features_Type& entry : Shared_State().ATOM) {
         const float value = (entry.*Q)[Cr_Column];
         if (!(value > 0.0f)) continue;
         low = any ? std::min(low, value) : value;
@@ -87,7 +88,7 @@ std::pair<float, float> Cr_Range(Column Q) {
 // X_rays_tics.cgf or X_rays_mac.cgf: the header, one pattern of the 96 elements per
 // anticathode, the end line. Written whole: a failure leaves no partial file and is reported.
 void Anticathode_Plot_File(std::string_view name, Column Q, std::string_view main, std::string_view unit) {
-    KEYWORD_FLAGS.plot_file_name = std::string(name);
+    Shared_State().KEYWORD_FLAGS.plot_file_name = std::string(name);
     Cgf_Data_Arrays& cgf = Plot_Arrays();
     const auto [y_min, y_max] = Cr_Range(Q);
 
@@ -107,7 +108,7 @@ void Anticathode_Plot_File(std::string_view name, Column Q, std::string_view mai
             const std::size_t column = std::size_t(k - 1);
             line("#" + std::string(70, '-'));
             line(runtime::Format("(A,I6)", "# >>>>>>>> PATTERN #: ", k));
-            line("#             TITLE : " + X_TARGET[column].label);
+            line("#             TITLE : " + Shared_State().X_TARGET[column].label);
             line(runtime::Format("(A,I8)", "#  NUMBER OF POINTS : ", Tabulated_Elements));
             line("#            MARKER : 4");
             line("#              SIZE : 1.5");
@@ -133,7 +134,7 @@ void Anticathode_Plot_File(std::string_view name, Column Q, std::string_view mai
 }
 
 void Xray_Tables() {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     WRITE_INFO("                    total interaction cross section (in barns)");
     WRITE_INFO(Anticathode_Header());
     WRITE_INFO("");
@@ -174,9 +175,9 @@ void Feature_Table(const Feature_Kind& kind) {
         const Atomic_Features_Type& entry = Atom_Entry(i);
         Line(runtime::Format("(2X,I3,5X,A,10X,F15.5)", i, Symbol_Field(entry), entry.*kind.field));
     }
-    if (!(KEYWORD_FLAGS.*kind.plot)) return;
+    if (!(Shared_State().KEYWORD_FLAGS.*kind.plot)) return;
 
-    KEYWORD_FLAGS.plot_file_name = std::string(kind.file);
+    Shared_State().KEYWORD_FLAGS.plot_file_name = std::string(kind.file);
     Cgf_Data_Arrays& cgf = Plot_Arrays();
     std::vector<float> y(static_cast<std::size_t>(Tabulated_Elements));
     for (int i = 1; i <= Tabulated_Elements; ++i) {

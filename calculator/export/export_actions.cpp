@@ -3,7 +3,8 @@
 #include "calculator/export/lmk_export.hpp"
 #include "calculator/export/outside_program_inputs.hpp"
 #include "calculator/export/scene_export.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/services.hpp"
 
 namespace Calculator {
@@ -13,15 +14,15 @@ namespace Calculator {
 void Install_Export_Actions() {
     // -- one block per group of routines --
     // (first block)
-    ACTIONS.CREATE_LMK_FILE = CREATE_LMK_FILE;
-    ACTIONS.CREATE_SCN_FILE = CREATE_SCN_FILE;
+    Shared_State().ACTIONS.CREATE_LMK_FILE = CREATE_LMK_FILE;
+    Shared_State().ACTIONS.CREATE_SCN_FILE = CREATE_SCN_FILE;
 
     // (second block)
     // SHELXL, TIDY and structure-solution inputs
-    ACTIONS.CREATE_INS_FILE = CREATE_INS_FILE;
-    ACTIONS.CREATE_TIDY_FILE = CREATE_TIDY_FILE;
-    ACTIONS.CREATE_SOLVE_INPUT_FILES = CREATE_SOLVE_INPUT_FILES;
-    ACTIONS.CREATE_SIR_FILE = CREATE_SIR_FILE;
+    Shared_State().ACTIONS.CREATE_INS_FILE = CREATE_INS_FILE;
+    Shared_State().ACTIONS.CREATE_TIDY_FILE = CREATE_TIDY_FILE;
+    Shared_State().ACTIONS.CREATE_SOLVE_INPUT_FILES = CREATE_SOLVE_INPUT_FILES;
+    Shared_State().ACTIONS.CREATE_SIR_FILE = CREATE_SIR_FILE;
 
     // (third block)
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "library/maths/text_trim.hpp"
@@ -27,7 +28,7 @@ std::string Left_Field(std::string_view text, std::size_t width) {
 }
 
 bool Is_Session_Input_File(const std::string& name) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     std::error_code error;
     if (!std::filesystem::exists(name, error)) return false;
     for (const std::string* input : {&K.CIF_FILE_NAME, &K.INS_FILE_NAME, &K.RCF_FILE_NAME, &K.HKL_FILE, &K.HKL_FILE_SHELX}) {

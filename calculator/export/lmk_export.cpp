@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calculator/export/export_files.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -26,10 +27,10 @@ std::string Right_Six(std::string_view text) {
 }  // namespace
 
 std::vector<std::string> Lmk_File_Lines() {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const Cell_And_Beam_Data& B = CELL_AND_BEAM_DATA;
-    const Content_Data& C = CONTENT_DATA;
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Cell_And_Beam_Data& B = Shared_State().CELL_AND_BEAM_DATA;
+    const Content_Data& C = Shared_State().CONTENT_DATA;
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
 
     std::vector<std::string> lines;
     lines.push_back("TITL  " + std::string(Trim_Right(K.MAIN_TITLE)));
@@ -47,7 +48,7 @@ std::vector<std::string> Lmk_File_Lines() {
         lines.push_back(sfac);
         lines.push_back(unit);
     }
-    if (K.KEYWORD_SG) lines.push_back("SPGR " + std::string(Trim_Right(SYMMETRY_DATA.SPG_symbol)));
+    if (K.KEYWORD_SG) lines.push_back("SPGR " + std::string(Trim_Right(Shared_State().SYMMETRY_DATA.SPG_symbol)));
 
     const std::size_t count = std::size_t(std::clamp(A.atom_count, 0, Max_Atoms));
     for (std::size_t i = 0; i < count; ++i) {
@@ -63,7 +64,7 @@ std::vector<std::string> Lmk_File_Lines() {
 }
 
 void CREATE_LMK_FILE(std::string_view input_file, std::string_view kind) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_LMK_file");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_LMK_file");
     const std::string name = Export_File_Name(input_file, kind, ".LMK", "vernadin_.LMK");
     if (!Write_Export_File(name, Lmk_File_Lines())) return;
     WRITE_INFO("");

@@ -12,6 +12,7 @@
 
 #include "calculator/export/export_files.hpp"
 #include "calculator/readers/shelx_rewrite.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -33,7 +34,7 @@ using LTMD_Text_Utilities::Trim_Right;
 
 // The wavelength the SHELX CELL lines carry: Mo K-alpha when none is known.
 float Shelx_Wavelength() {
-    const float w = CELL_AND_BEAM_DATA.wavelength;
+    const float w = Shared_State().CELL_AND_BEAM_DATA.wavelength;
     return w < 0.01f ? 0.71073f : w;
 }
 
@@ -52,11 +53,11 @@ void Report_Created(const std::string& line) {
     WRITE_INFO("");
 }
 
-int Species_Count() { return std::clamp(CONTENT_DATA.nb_types, 0, Max_Atoms); }
+int Species_Count() { return std::clamp(Shared_State().CONTENT_DATA.nb_types, 0, Max_Atoms); }
 
 // The SYMM lines of the reduced set after the identity, each operator in its 50-character field.
 void Symm_Lines(std::vector<std::string>& lines) {
-    const auto& group = SYMMETRY_DATA.SPG;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     const int last = std::min<int>(group.Num_Ops, int(group.SYMOPSYMB.size()));
     for (int i = 1; i < last; ++i)
         lines.push_back(runtime::Format("(2A)", "SYMM ", runtime::Fixed(group.SYMOPSYMB[std::size_t(i)], 50)));
@@ -100,16 +101,16 @@ std::string Element_Of(std::string_view type) {
 // The number of atoms in the cell that an atom line stands for: its SHELX occupancy (site
 // symmetry included) times the number of general positions.
 float Atoms_In_Cell(std::size_t k) {
-    const int general = SYMMETRY_DATA.SPG.Multiplicity;
-    return ATOM_LIST_DATA.ATOM_OCC[k] * float(general > 0 ? general : 1);
+    const int general = Shared_State().SYMMETRY_DATA.SPG.Multiplicity;
+    return Shared_State().ATOM_LIST_DATA.ATOM_OCC[k] * float(general > 0 ? general : 1);
 }
 
 // The species of the cell content, in its order.
 Shelx_Species Content_Species() {
     Shelx_Species species;
     for (int i = 0; i < Species_Count(); ++i) {
-        species.symbol.push_back(CONTENT_DATA.TYPE[std::size_t(i)]);
-        species.count.push_back(CONTENT_DATA.NUMBER[std::size_t(i)]);
+        species.symbol.push_back(Shared_State().CONTENT_DATA.TYPE[std::size_t(i)]);
+        species.count.push_back(Shared_State().CONTENT_DATA.NUMBER[std::size_t(i)]);
     }
     return species;
 }
@@ -120,7 +121,7 @@ Shelx_Species Content_Species() {
 Shelx_Species Shelx_Species_Of_Structure() {
     Shelx_Species species = Content_Species();
     const std::size_t from_content = species.symbol.size();
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     species.order.assign(std::size_t(std::clamp(A.atom_count, 0, Max_Atoms)), 0);
     for (std::size_t k = 0; k < species.order.size(); ++k) {
         int order = 0;
@@ -147,19 +148,19 @@ Shelx_Species Shelx_Species_Of_Structure() {
 }
 
 std::string Cell_Line() {
-    const auto& p = CELL_AND_BEAM_DATA.PARAM;
+    const auto& p = Shared_State().CELL_AND_BEAM_DATA.PARAM;
     return runtime::Format("(A,F8.5,3(1X,F8.4),3(1X,F8.3))", "CELL ", Shelx_Wavelength(), p[0], p[1], p[2], p[3], p[4],
                            p[5]);
 }
 
 std::string Zerr_Line(float z) {
-    const auto& e = CELL_AND_BEAM_DATA.PARAM_ESD;
+    const auto& e = Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD;
     return runtime::Format("(A,F8.2,3(1X,F8.4),3(1X,F8.3))", "ZERR ", z, e[0], e[1], e[2], e[3], e[4], e[5]);
 }
 
 std::string Latt_Line() {
     GET_SHELX_NLATT();
-    return runtime::Format("(A,I6)", "LATT ", SHELX_MODULE.SHELX_LATT);
+    return runtime::Format("(A,I6)", "LATT ", Shared_State().SHELX_MODULE.SHELX_LATT);
 }
 
 // The four checks every structure-solution writer makes, stopping at the first that fails.
@@ -175,13 +176,13 @@ bool Solve_Inputs_Known(std::string_view program) {
 }  // namespace
 
 void GET_SHELX_NLATT() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "get_SHELX_nlatt");
-    const auto& group = SYMMETRY_DATA.SPG;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "get_SHELX_nlatt");
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     int number = group.Centric_Code == 1 ? -1 : 1;
     static constexpr std::string_view Letters = "PIRFABC";
     const std::size_t found = group.Lattice_Type.empty() ? std::string_view::npos : Letters.find(group.Lattice_Type[0]);
     if (found != std::string_view::npos) number *= int(found) + 1;
-    SHELX_MODULE.SHELX_LATT = number;
+    Shared_State().SHELX_MODULE.SHELX_LATT = number;
 }
 
 std::string Shelxl_Ins_File_Name(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
@@ -205,7 +206,7 @@ namespace {
 // `renamed` as (label, name) pairs.
 std::vector<std::string> Shelx_Atom_Names(std::vector<std::pair<std::string, std::string>>& renamed) {
     constexpr std::size_t longest = 4;
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     const std::size_t count = std::size_t(std::clamp(A.atom_count, 0, Max_Atoms));
     std::vector<std::string> names(count);
     std::set<std::string> taken;
@@ -239,14 +240,14 @@ std::vector<std::string> Shelx_Atom_Names(std::vector<std::pair<std::string, std
 }  // namespace
 
 void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file");
     const std::string name = Shelxl_Ins_File_Name(INPUT_FILE, INPUT_KIND);
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const auto& group = SYMMETRY_DATA.SPG;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     std::vector<std::string> lines;
     lines.push_back("TITL " + std::string(Trim_Right(K.MAIN_TITLE)));
     lines.push_back(Cell_Line());
-    if (K.KEYWORD_ZUNIT) lines.push_back(Zerr_Line(CELL_AND_BEAM_DATA.Z_unit));
+    if (K.KEYWORD_ZUNIT) lines.push_back(Zerr_Line(Shared_State().CELL_AND_BEAM_DATA.Z_unit));
     // LATT goes with the SYMM cards: a group that holds operators always gets both, so that
     // the file describes the whole group.
     if (K.KEYWORD_SG || (group.Num_Ops > 0 && !group.SYMOPSYMB.empty())) lines.push_back(Latt_Line());
@@ -254,7 +255,7 @@ void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
     const Shelx_Species species = Shelx_Species_Of_Structure();
     Sfac_Unit_Lines(species, lines);
     for (const char* fixed : {"ACTA", "BOND $H", "WPDB -2", "L.S. 4", "WGHT 0.2", "FVAR 0.1"}) lines.emplace_back(fixed);
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     std::vector<std::pair<std::string, std::string>> renamed;
     const std::vector<std::string> names = Shelx_Atom_Names(renamed);
     for (int i = 0; i < std::clamp(A.atom_count, 0, Max_Atoms); ++i) {
@@ -290,13 +291,13 @@ void CREATE_INS_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
 }
 
 void CREATE_TIDY_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_TIDY_file");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_TIDY_file");
     const std::string name = Tidy_File_Name(INPUT_FILE, INPUT_KIND);
     std::vector<std::string> lines;
-    lines.push_back(" " + std::string(Trim_Right(U_CASE(SYMMETRY_DATA.SPG.HM_Symbol))));
-    lines.push_back(runtime::Format("(6F10.4)", CELL_AND_BEAM_DATA.PARAM));
+    lines.push_back(" " + std::string(Trim_Right(U_CASE(Shared_State().SYMMETRY_DATA.SPG.HM_Symbol))));
+    lines.push_back(runtime::Format("(6F10.4)", Shared_State().CELL_AND_BEAM_DATA.PARAM));
     lines.emplace_back("");
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     for (int i = 0; i < std::clamp(A.atom_count, 0, Max_Atoms); ++i) {
         const auto k = std::size_t(i);
         std::array<float, 3> x = A.ATOM_COORD[k];
@@ -310,14 +311,14 @@ void CREATE_TIDY_FILE(std::string_view INPUT_FILE, std::string_view INPUT_KIND) 
 
 void MANDATORY_KEYWORD(std::string_view KEYWORD_NAME, std::string_view PROGRAM_NAME, bool& OK) {
     OK = false;
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const std::string_view key = Trim_Right(KEYWORD_NAME);
     std::string message;
     if (key == "CELL") {
         OK = K.KEYWORD_CELL;
         message = "  >>> CELL keyword is mandatory to create an input file for ";
     } else if (key == "SPGR") {
-        OK = SYMMETRY_DATA.SPG.IT_Number != 0;
+        OK = Shared_State().SYMMETRY_DATA.SPG.IT_Number != 0;
         message = "  >>> SPGR keyword is mandatory to create an input file for ";
     } else if (key == "FILE") {
         OK = K.KEYWORD_FILE;
@@ -332,20 +333,20 @@ void MANDATORY_KEYWORD(std::string_view KEYWORD_NAME, std::string_view PROGRAM_N
 }
 
 void CREATE_SIR_FILE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_SIR_file");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_SIR_file");
     if (!Solve_Inputs_Known("SIR97")) return;
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const std::string root = Stem(Trim_Right(K.HKL_FILE)).value_or("");
-    const std::string symbol(Trim_Right(SYMMETRY_DATA.SPG.HM_Symbol));
+    const std::string symbol(Trim_Right(Shared_State().SYMMETRY_DATA.SPG.HM_Symbol));
     std::vector<std::string> lines = {
         "%window",
         "%structure " + root,
         "%init",
         "%job " + root + "   in " + symbol,
         "%data",
-        "      Cell         " + runtime::Format("(6F12.5)", CELL_AND_BEAM_DATA.PARAM),
+        "      Cell         " + runtime::Format("(6F12.5)", Shared_State().CELL_AND_BEAM_DATA.PARAM),
         "      Space        " + symbol,
-        "      Content      " + runtime::Format("(A)", runtime::Fixed(CONTENT_DATA.MOLECULE.content, 256)),
+        "      Content      " + runtime::Format("(A)", runtime::Fixed(Shared_State().CONTENT_DATA.MOLECULE.content, 256)),
         "      Reflections  " + std::string(Trim_Right(K.HKL_FILE_SHELX)),
         "      Format (3i4,2F8.2)",
         "      Fosquare",
@@ -362,21 +363,21 @@ void CREATE_SIR_FILE() {
 }
 
 void CREATE_SHELXS_FILE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_SHELXS_file");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_SHELXS_file");
     if (!Solve_Inputs_Known("SHELXS")) return;
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     std::vector<std::string> lines;
     lines.push_back("TITL " + std::string(Trim_Right(K.MAIN_TITLE)));
     lines.push_back(Cell_Line());
-    lines.push_back(Zerr_Line(K.KEYWORD_ZUNIT ? CELL_AND_BEAM_DATA.Z_unit : std::trunc(CELL_AND_BEAM_DATA.Z_unit)));
+    lines.push_back(Zerr_Line(K.KEYWORD_ZUNIT ? Shared_State().CELL_AND_BEAM_DATA.Z_unit : std::trunc(Shared_State().CELL_AND_BEAM_DATA.Z_unit)));
     lines.push_back(Latt_Line());
     Symm_Lines(lines);
     Sfac_Unit_Lines(Content_Species(), lines);
     // No temperature in the settings: no TEMP line rather than a made-up value.
-    if (SETTINGS_DATA.INS_temperature != -999.0f)
-        lines.push_back(runtime::Format("(A,F8.0)", "TEMP ", SETTINGS_DATA.INS_temperature));
+    if (Shared_State().SETTINGS_DATA.INS_temperature != -999.0f)
+        lines.push_back(runtime::Format("(A,F8.0)", "TEMP ", Shared_State().SETTINGS_DATA.INS_temperature));
     if (K.KEYWORD_SIZE) {
-        const auto& s = CELL_AND_BEAM_DATA.SIZE;
+        const auto& s = Shared_State().CELL_AND_BEAM_DATA.SIZE;
         lines.push_back(runtime::Format("(A,3(1X,F6.3))", "SIZE  ", s[0], s[1], s[2]));
     }
     for (const char* fixed : {"PATT", "HKLF  4", "END"}) lines.emplace_back(fixed);
@@ -386,8 +387,8 @@ void CREATE_SHELXS_FILE() {
 
 void CREATE_SUPERFLIP_FILE() {
     if (!Solve_Inputs_Known("SUPERFLIP")) return;
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const auto& group = SYMMETRY_DATA.SPG;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     std::vector<std::string> lines = {
         "# Superflip input file from VERNADIN",
         "",
@@ -405,11 +406,11 @@ void CREATE_SUPERFLIP_FILE() {
         "dimension 3",
         "realdimension 3",
         "voxel  AUTO",
-        "cell " + runtime::Format("(6F10.4)", CELL_AND_BEAM_DATA.PARAM),
+        "cell " + runtime::Format("(6F10.4)", Shared_State().CELL_AND_BEAM_DATA.PARAM),
     };
     // The wavelength only when one is known.
-    if (CELL_AND_BEAM_DATA.wavelength >= 0.01f)
-        lines.push_back("lambda " + runtime::Format("(F10.5)", CELL_AND_BEAM_DATA.wavelength));
+    if (Shared_State().CELL_AND_BEAM_DATA.wavelength >= 0.01f)
+        lines.push_back("lambda " + runtime::Format("(F10.5)", Shared_State().CELL_AND_BEAM_DATA.wavelength));
     lines.insert(lines.end(), {"", "# Space group  " + std::string(Trim_Right(group.HM_Symbol)), "", "symmetry"});
     const int all = std::min<int>(group.Multiplicity, int(group.SYMOPSYMB.size()));
     for (int i = 0; i < all; ++i) {
@@ -421,7 +422,7 @@ void CREATE_SUPERFLIP_FILE() {
         lines.push_back(runtime::Format("(A)", runtime::Fixed(op, 48)));
     }
     // A formula still at its start-up "?" is no formula.
-    const std::string formula(LTMD_Text_Utilities::Trim_Blanks(CONTENT_DATA.MOLECULE.formula));
+    const std::string formula(LTMD_Text_Utilities::Trim_Blanks(Shared_State().CONTENT_DATA.MOLECULE.formula));
     const std::string composition = formula.empty() || formula == "?" ? std::string("#composition C62 H46 N14 (cell content !)")
                                                                       : "composition " + formula;
     lines.insert(lines.end(), {"endsymmetry",

@@ -5,6 +5,7 @@
 #include "calculator/export/export_files.hpp"
 #include "calculator/export/scene_connectivity.hpp"
 #include "calculator/geometry/connectivity.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -30,8 +31,8 @@ void Framed(const std::string& text) {
 }  // namespace
 
 std::vector<std::string> Scene_File_Lines() {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     const bool poly = K.CREATE_SCN_POLY, mole = K.CREATE_SCN_MOLE, no_h = K.CREATE_SCN_NO_H;
 
     const std::string bond_radius = poly ? "RADIUS 0." : "RADIUS 1.";
@@ -41,7 +42,7 @@ std::vector<std::string> Scene_File_Lines() {
     const std::string light_radius = "RADIUS 0.8";  // C, N and O
 
     const std::size_t count = std::size_t(std::clamp(A.atom_count, 0, Max_Atoms));
-    const std::string symbol(Trim_Right(SYMMETRY_DATA.SPG_symbol));
+    const std::string symbol(Trim_Right(Shared_State().SYMMETRY_DATA.SPG_symbol));
     std::vector<std::string> lines = {"!  File for Scenexa (created by VERNADIN)",
                                       "TITLE   " + std::string(Trim_Right(K.MAIN_TITLE))};
     if (mole) {
@@ -50,7 +51,7 @@ std::vector<std::string> Scene_File_Lines() {
     } else {
         lines.push_back("SPACEG  " + symbol);
     }
-    lines.push_back("CELL  " + runtime::Format("(3(1X,F8.4),3(1X,F8.3))", CELL_AND_BEAM_DATA.PARAM) +
+    lines.push_back("CELL  " + runtime::Format("(3(1X,F8.4),3(1X,F8.3))", Shared_State().CELL_AND_BEAM_DATA.PARAM) +
                     "   DISPLAY MULTIPLE");
     if (mole && count > 0) {
         // The box fitted to every atom, residual peaks and hydrogen atoms included.
@@ -94,10 +95,10 @@ std::vector<std::string> Scene_File_Lines() {
 }
 
 void CREATE_SCN_FILE(std::string_view input_file, std::string_view kind) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_scn_file");
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_scn_file");
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (!K.KEYWORD_SG) return Framed(" Space group has be known. Please enter SPGR instruction !");
-    if (ATOM_LIST_DATA.atom_count <= 0) return Framed(" No atoms. Please enter ATOM instruction !");
+    if (Shared_State().ATOM_LIST_DATA.atom_count <= 0) return Framed(" No atoms. Please enter ATOM instruction !");
 
     const std::string name = Export_File_Name(input_file, kind, ".SCN", "vernadin.SCN");
     if (!Write_Export_File(name, Scene_File_Lines())) return;

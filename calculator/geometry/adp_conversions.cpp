@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -44,8 +45,8 @@ std::size_t Middle_Index(std::size_t largest, std::size_t smallest) {
 }  // namespace
 
 void CALC_THERM_ISO() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calc_therm_iso");
-    const Keyword_Flags& k = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calc_therm_iso");
+    const Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     WRITE_INFO("");
     WRITE_INFO("   >> ISOTROPIC THERMAL PARAMETERS CONVERSION:");
     WRITE_INFO("");
@@ -60,10 +61,10 @@ void CALC_THERM_ISO() {
 }
 
 void CALC_THERM_ANISO() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calc_therm_aniso");
-    const Keyword_Flags& k = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calc_therm_aniso");
+    const Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     CREATE_CELL_OBJECT();
-    const LTMD_Unit_Cell::Cell_Type& cell = CELL_AND_BEAM_DATA.CRYSTAL_CELL;
+    const LTMD_Unit_Cell::Cell_Type& cell = Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL;
     const LTMD::Mat3<float>& l = cell.Cr_Orth_cel;
     WRITE_INFO("");
     WRITE_INFO("   >> ANISOTROPIC THERMAL PARAMETERS CONVERSION:");

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -43,7 +44,7 @@ bool Same_Label(std::string_view a, std::string_view b) {
 
 // The stored label of entry N, label K, or nullptr when the table or the numbers are unknown.
 const std::string* Stored_Label(std::string_view table, int N, int K) {
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     if (N < 1 || N > Keyword_Flags::Max_Dist_Pairs) return nullptr;
     const std::size_t n = std::size_t(N - 1);
     if (table == "dist") {
@@ -62,12 +63,12 @@ const std::string* Stored_Label(std::string_view table, int N, int K) {
 
 void GET_LABEL_ATOM_COORD(std::string_view INPUT_STRING, int N, int K, bool& OK) {
     const std::string_view table = Trim_Right(INPUT_STRING);
-    if (DEBUG.Debug_mod_level_2)
+    if (Shared_State().DEBUG.Debug_mod_level_2)
         WRITE_DEBUG_PROC_LEVEL(2, "get_label_atom_coord (" + std::string(table) + ")");
     const std::string* stored = Stored_Label(table, N, K);
     if (!stored) return;
 
-    if (Label_Atom_Coord(*stored, LOOKUP_COORD)) OK = true;
+    if (Label_Atom_Coord(*stored, Shared_State().LOOKUP_COORD)) OK = true;
 }
 
 bool Label_Atom_Coord(std::string_view label, LTMD::Vec3<float>& X) {
@@ -76,14 +77,14 @@ bool Label_Atom_Coord(std::string_view label, LTMD::Vec3<float>& X) {
     const std::size_t I1 = LABEL.find("_$");
     if (I1 != std::string::npos) {
         NUM_SYM_OP = Operator_Number(std::string_view(LABEL).substr(I1 + 2));
-        if (NUM_SYM_OP < 1 || NUM_SYM_OP > SYMMETRY_DATA.SYMM_OP_count) {
+        if (NUM_SYM_OP < 1 || NUM_SYM_OP > Shared_State().SYMMETRY_DATA.SYMM_OP_count) {
             WRITE_INFO_FRAMED("   ... Symmetry operator not available ...");
             return false;
         }
         LABEL.resize(I1);
     }
 
-    const Atom_List_Data& atoms = ATOM_LIST_DATA;
+    const Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     int ATOM_INDEX = 0;
     for (int J = 1; J <= atoms.atom_count; ++J)
         if (Same_Label(Trim_Blanks(atoms.ATOM_LABEL[std::size_t(J - 1)]), LABEL)) ATOM_INDEX = J;
@@ -97,8 +98,8 @@ bool Label_Atom_Coord(std::string_view label, LTMD::Vec3<float>& X) {
         X = x;
     } else {
         const std::size_t n = std::size_t(NUM_SYM_OP - 1);
-        const auto& R = SYMMETRY_DATA.SYMM_OP_ROT[n];
-        const auto& t = SYMMETRY_DATA.SYMM_OP_TRANS[n];
+        const auto& R = Shared_State().SYMMETRY_DATA.SYMM_OP_ROT[n];
+        const auto& t = Shared_State().SYMMETRY_DATA.SYMM_OP_TRANS[n];
         for (std::size_t i = 0; i < 3; ++i) X[i] = R[i][0] * x[0] + R[i][1] * x[1] + R[i][2] * x[2] + t[i];
     }
     return true;

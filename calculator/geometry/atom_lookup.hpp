@@ -8,10 +8,6 @@
 
 namespace Calculator {
 
-// The fractional coordinates found by the last successful GET_LABEL_ATOM_COORD, after its
-// operator; a failing call leaves them as they were. Callers copy them right after the call.
-inline LTMD::Vec3<float> LOOKUP_COORD{};
-
 // Label K of entry N (both counted from 1) of the distance tables (INPUT_STRING "dist", K 1 or
 // 2) or of the angle tables ("ang", K 1 to 4). The atom of that label (the last one when
 // several carry it, letter case ignored) is taken from the atom list; a code "_$n" applies

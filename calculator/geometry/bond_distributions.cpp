@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
@@ -31,7 +32,7 @@ std::string Species_Symbol(const std::string& symbol) {
 }  // namespace
 
 void CALC_PDB(const LTMD_Atom_Lists::Site_Atom_List_Type& atoms, float d_max, int unit) {
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "calc_PDB");
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "calc_PDB");
     const int n_atoms = std::min<int>(atoms.N_Atoms, static_cast<int>(atoms.Atom.size()));
     if (n_atoms <= 0) return;
 

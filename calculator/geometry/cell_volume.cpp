@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -46,10 +47,10 @@ bool Cell_Is_Usable(const std::array<float, 6>& p, float V) {
 }  // namespace
 
 void VOLUME_CALCULATION(std::string_view mode) {
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const bool out = Trim_Right(mode) == "out";
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "volume_calculation (" + std::string(Trim_Right(mode)) + ")");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "volume_calculation (" + std::string(Trim_Right(mode)) + ")");
 
     CREATE_CELL_OBJECT();
 
@@ -71,11 +72,11 @@ void VOLUME_CALCULATION(std::string_view mode) {
         cg = Cosine_Deg_Single(p[5]);
     }
 
-    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "volume (direct space)");
+    if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "volume (direct space)");
     const float V = p[0] * p[1] * p[2] * std::sqrt(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg);
     cell.CELL_VOLUME = V;
 
-    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "reciprocal parameters");
+    if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "reciprocal parameters");
     const float sa = Sine_Deg_Single(p[3]), sb = Sine_Deg_Single(p[4]), sg = Sine_Deg_Single(p[5]);
     std::array<float, 6>& r = cell.REC_PARAM;
     r[0] = p[1] * p[2] * sa / V;
@@ -85,13 +86,13 @@ void VOLUME_CALCULATION(std::string_view mode) {
     r[4] = Arccos_Deg_Single((cg * ca - cb) / (sg * sa));
     r[5] = Arccos_Deg_Single((ca * cb - cg) / (sa * sb));
 
-    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "volume (reciprocal space)");
+    if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "volume (reciprocal space)");
     cell.REC_CELL_VOLUME = 1.0f / V;
 
-    ORTHOG({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, CELL_MATRICES.ORTH_MATRIX);
-    ORTHOG({r[0], r[1], r[2]}, {r[3], r[4], r[5]}, CELL_MATRICES.REC_ORTH_MATRIX);
-    METRIC({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, CELL_MATRICES.METRIC_TENSOR);
-    METRIC({r[0], r[1], r[2]}, {r[3], r[4], r[5]}, CELL_MATRICES.REC_METRIC_TENSOR);
+    ORTHOG({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, Shared_State().CELL_MATRICES.ORTH_MATRIX);
+    ORTHOG({r[0], r[1], r[2]}, {r[3], r[4], r[5]}, Shared_State().CELL_MATRICES.REC_ORTH_MATRIX);
+    METRIC({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, Shared_State().CELL_MATRICES.METRIC_TENSOR);
+    METRIC({r[0], r[1], r[2]}, {r[3], r[4], r[5]}, Shared_State().CELL_MATRICES.REC_METRIC_TENSOR);
 
     if (!Cell_Is_Usable(p, V)) {
         WRITE_INFO(" => Bad cell parameters!");
@@ -130,8 +131,8 @@ void VOLUME_CALCULATION(std::string_view mode) {
 }
 
 void WRITE_UB_MATRIX() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_UB_matrix");
-    const auto& ub = CELL_AND_BEAM_DATA.UB_MATRIX;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_UB_matrix");
+    const auto& ub = Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX;
     static constexpr std::array<std::string_view, 3> Labels{"  UB_matrix 11 12 13: ", "  UB_matrix 21 22 23: ",
                                                             "  UB_matrix 31 32 33: "};
     for (std::size_t i = 0; i < 3; ++i)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -37,9 +38,9 @@ int Cell_Steps(float x) {
 }  // namespace
 
 void CALCUL_BARYCENTRE() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "barycentre");
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
-    const Atom_List_Data& atoms = ATOM_LIST_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "barycentre");
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
+    const Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     std::array<int, Keyword_Flags::Max_Bary_Atoms> BARY_ATOM{};
 
     for (int i = 0; i < flags.NB_BARY && i < Keyword_Flags::Max_Bary_Lists; ++i) {

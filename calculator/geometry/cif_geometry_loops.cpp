@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/keywords/cif_output_blocks.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -56,7 +57,7 @@ std::string Label_Column(std::string_view label) {
 
 void GET_SYM_OP_NB(std::string_view text, int& number) {
     const std::string_view wanted = Trim_Right(text);
-    const auto& group = SYMMETRY_DATA.SPG;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     const int count = std::min<int>(group.Multiplicity, static_cast<int>(group.SYMOPSYMB.size()));
     for (int i = 0; i < count; ++i) {
         if (Trim_Right(group.SYMOPSYMB[static_cast<std::size_t>(i)]) == wanted) {

@@ -6,6 +6,7 @@
 
 #include "calculator/geometry/bond_distributions.hpp"
 #include "calculator/geometry/connectivity_report.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -94,79 +95,79 @@ void GET_CHARGE_FROM_SPECIE(std::string_view LABEL, int& charge) {
     charge = text[p] == '-' ? -value : value;
 }
 
-void CALCUL_CONNECTIVITY_ATOM() {
-    auto& flags = KEYWORD_FLAGS;
-    auto& atoms = ATOM_LIST_DATA;
-    const int atom_count = std::min(atoms.atom_count, Max_Atoms);
-    flags.CONN_OUT.fill(false);
+namespace {
 
-    const auto species_equal = [&](int i, bool ignore_case) {
-        const std::string_view typ = Trim_Right(atoms.ATOM_TYP[static_cast<std::size_t>(i)]);
-        const std::string_view wanted = Trim_Right(flags.CONN_SPECIES);
-        return ignore_case ? U_CASE(typ) == U_CASE(wanted) : typ == wanted;
-    };
+// Whether atom i is of the species CONN_SPECIES.
+bool Species_Equal(const Atom_List_Data& atoms, const Keyword_Flags& flags, int i, bool ignore_case) {
+    const std::string_view typ = Trim_Right(atoms.ATOM_TYP[static_cast<std::size_t>(i)]);
+    const std::string_view wanted = Trim_Right(flags.CONN_SPECIES);
+    return ignore_case ? U_CASE(typ) == U_CASE(wanted) : typ == wanted;
+}
 
-    // The polyhedron road: atom by atom through the polyhedron routine, nothing else.
-    if (flags.CONN_VOL || flags.CONN_SHAPE) {
-        if (flags.CONN_ALL) {
-            for (int i = 0; i < atom_count; ++i) {
-                flags.CONN_ATOM = atoms.ATOM_LABEL[static_cast<std::size_t>(i)];
-                CALCUL_CONNECT_ROUTINE();
-            }
-        } else if (flags.CONN_ALL_SPECIES) {
-            for (int i = 0; i < atom_count; ++i) {
-                if (!species_equal(i, false)) continue;
-                flags.CONN_ATOM = atoms.ATOM_LABEL[static_cast<std::size_t>(i)];
-                flags.CONN_OUT[static_cast<std::size_t>(i)] = true;
-                CALCUL_CONNECT_ROUTINE();
-            }
-        } else {
+// The polyhedron road: atom by atom through the polyhedron routine, nothing else.
+void Polyhedra_Of_Request(Keyword_Flags& flags, const Atom_List_Data& atoms, int atom_count) {
+    if (flags.CONN_ALL) {
+        for (int i = 0; i < atom_count; ++i) {
+            flags.CONN_ATOM = atoms.ATOM_LABEL[static_cast<std::size_t>(i)];
             CALCUL_CONNECT_ROUTINE();
         }
-        return;
-    }
-
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calcul_connectivity_atom");
-    if (!flags.CONN_ALL) {
-        bool ATOM_OK = false;
+    } else if (flags.CONN_ALL_SPECIES) {
         for (int i = 0; i < atom_count; ++i) {
-            if (flags.CONN_ALL_SPECIES) {
-                if (!species_equal(i, true)) continue;
-                flags.CONN_ATOM = atoms.ATOM_LABEL[static_cast<std::size_t>(i)];
-                flags.CONN_OUT[static_cast<std::size_t>(i)] = true;
-            }
-            std::string element;
-            GET_SPECIE_FROM_TYPE(atoms.ATOM_TYP[static_cast<std::size_t>(i)], element, 8);
-            if (Same_Label(flags.CONN_ATOM, atoms.ATOM_LABEL[static_cast<std::size_t>(i)])) {
-                flags.CONN_CENTRAL_SPECIES = element;
-                ATOM_OK = true;
-                if (!flags.CONN_ALL_SPECIES) break;
-            }
+            if (!Species_Equal(atoms, flags, i, false)) continue;
+            flags.CONN_ATOM = atoms.ATOM_LABEL[static_cast<std::size_t>(i)];
+            flags.CONN_OUT[static_cast<std::size_t>(i)] = true;
+            CALCUL_CONNECT_ROUTINE();
         }
-        if (!ATOM_OK) {
-            WRITE_INFO("");
-            WRITE_INFO(" Wrong atom for connectivity calculations !");
-            WRITE_INFO("");
-            return;
+    } else {
+        CALCUL_CONNECT_ROUTINE();
+    }
+}
+
+// The central atom (or, for a species, every atom of it, marked in CONN_OUT) and its species;
+// false, reported, when no atom has the label asked for.
+bool Find_Central_Atom(Keyword_Flags& flags, const Atom_List_Data& atoms, int atom_count) {
+    bool ATOM_OK = false;
+    for (int i = 0; i < atom_count; ++i) {
+        if (flags.CONN_ALL_SPECIES) {
+            if (!Species_Equal(atoms, flags, i, true)) continue;
+            flags.CONN_ATOM = atoms.ATOM_LABEL[static_cast<std::size_t>(i)];
+            flags.CONN_OUT[static_cast<std::size_t>(i)] = true;
+        }
+        std::string element;
+        GET_SPECIE_FROM_TYPE(atoms.ATOM_TYP[static_cast<std::size_t>(i)], element, 8);
+        if (Same_Label(flags.CONN_ATOM, atoms.ATOM_LABEL[static_cast<std::size_t>(i)])) {
+            flags.CONN_CENTRAL_SPECIES = element;
+            ATOM_OK = true;
+            if (!flags.CONN_ALL_SPECIES) break;
         }
     }
+    if (!ATOM_OK) {
+        WRITE_INFO("");
+        WRITE_INFO(" Wrong atom for connectivity calculations !");
+        WRITE_INFO("");
+    }
+    return ATOM_OK;
+}
 
-    // The library model of the structure.
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "construct SPG");
+// The library model of the structure: the space group of SPG_symbol and the atom list Atm_list
+// (multiplicities the atoms lack are worked out); false, reported, for a group without operators.
+bool Build_Library_Model(Atom_List_Data& atoms, int atom_count) {
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "construct SPG");
     CREATE_CELL_OBJECT();
-    auto& SPG = SYMMETRY_DATA.SPG;
-    LTMD_Space_Group_Operations::Set_SpaceGroup(SYMMETRY_DATA.SPG_symbol, SPG);
+    auto& SPG = Shared_State().SYMMETRY_DATA.SPG;
+    LTMD_Space_Group_Operations::Set_SpaceGroup(Shared_State().SYMMETRY_DATA.SPG_symbol, SPG);
     if (SPG.Multiplicity <= 0) {
         WRITE_INFO("");
         WRITE_INFO(" Wrong space group for connectivity calculations !");
         WRITE_INFO("");
-        return;
+        return false;
     }
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "construct Atm_list");
-    LTMD_Atom_Lists::Allocate_Atom_List(atom_count, Atm_list);
-    for (int i = 0; i < atom_count && i < static_cast<int>(Atm_list.Atom.size()); ++i) {
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "construct Atm_list");
+    auto& list = Shared_State().Atm_list;
+    LTMD_Atom_Lists::Allocate_Atom_List(atom_count, list);
+    for (int i = 0; i < atom_count && i < static_cast<int>(list.Atom.size()); ++i) {
         const auto k = static_cast<std::size_t>(i);
-        auto& atom = Atm_list.Atom[k];
+        auto& atom = list.Atom[k];
         const auto& x = atoms.ATOM_COORD[k];
         if (atoms.ATOM_MULT[k] <= 0)
             atoms.ATOM_MULT[k] = LTMD_Space_Group_Operations::Site_Multiplicity({x[0], x[1], x[2]}, SPG);
@@ -183,7 +184,55 @@ void CALCUL_CONNECTIVITY_ATOM() {
         atom.Charge = static_cast<float>(CHARGE_Q);
         atom.Info = std::string(40, ' ');
     }
+    return true;
+}
 
+// The bond-valence sums of the atom list into the listing; false, reported, when the library
+// has no bond-valence parameters for its species.
+bool Write_Bond_Valence_Sums() {
+    namespace BV = LTMD_Bond_Valence;
+    const auto& atoms = Shared_State().Atm_list;
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "calcul BVS (LTMD)");
+    BV::Bond_Valence_Atom_List_Type list;
+    BV::Allocate_Bond_Valence_Atom_List(atoms.N_Atoms, list);
+    for (std::size_t i = 0; i < list.Atoms.size() && i < atoms.Atom.size(); ++i) list.Atoms[i] = atoms.Atom[i];
+    BV::Clear_Bond_Valence_Error();
+    BV::Set_Species_From_Atoms(list, Shared_State().SYMMETRY_DATA.SPG.Multiplicity, 20.0f);
+    if (!BV::Bond_Valence_Error) BV::Set_Bond_Valence_Tables(list);
+    if (BV::Bond_Valence_Error) {
+        Report_Bond_Valence_Failure();
+        BV::Deallocate_Bond_Valence_Atom_List(list);
+        return false;
+    }
+    // The sums go into the listing; the library's summary file is written into a folder of the
+    // run's own and removed with it, so no file is left in the user's folder.
+    const runtime::Private_Folder scratch;
+    if (scratch.Ok())
+        BV::Calc_BVS(list, Connectivity_Unit, std::nullopt, std::nullopt, (scratch.path() / "conn").string());
+    else
+        BV::Calc_BVS(list, Connectivity_Unit);
+    BV::Deallocate_Bond_Valence_Atom_List(list);
+    return true;
+}
+
+}  // namespace
+
+void CALCUL_CONNECTIVITY_ATOM() {
+    auto& flags = Shared_State().KEYWORD_FLAGS;
+    auto& atoms = Shared_State().ATOM_LIST_DATA;
+    const int atom_count = std::min(atoms.atom_count, Max_Atoms);
+    flags.CONN_OUT.fill(false);
+
+    if (flags.CONN_VOL || flags.CONN_SHAPE) {
+        Polyhedra_Of_Request(flags, atoms, atom_count);
+        return;
+    }
+
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calcul_connectivity_atom");
+    if (!flags.CONN_ALL && !Find_Central_Atom(flags, atoms, atom_count)) return;
+    if (!Build_Library_Model(atoms, atom_count)) return;
+
+    auto& list = Shared_State().Atm_list;
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
@@ -191,52 +240,33 @@ void CALCUL_CONNECTIVITY_ATOM() {
         WRITE_INFO("");
         WRITE_INFO(" Unable to create the nexalo.out file !");
         WRITE_INFO("");
-        LTMD_Atom_Lists::Free_Atom_List(Atm_list);
+        LTMD_Atom_Lists::Free_Atom_List(list);
         return;
     }
-    const float dmax = SETTINGS_DATA.CONN_dmax;
-    LTMD_Distance_Geometry::Write_Restraints_File(dmax, flags.CONN_ANG ? dmax : 0.0f, CELL_AND_BEAM_DATA.CRYSTAL_CELL,
-                                                  SPG, Atm_list, Connectivity_Unit);
-    CALC_PDB(Atm_list, dmax, Connectivity_Unit);
+    const float dmax = Shared_State().SETTINGS_DATA.CONN_dmax;
+    LTMD_Distance_Geometry::Write_Restraints_File(dmax, flags.CONN_ANG ? dmax : 0.0f,
+                                                  Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL,
+                                                  Shared_State().SYMMETRY_DATA.SPG, list, Connectivity_Unit);
+    CALC_PDB(list, dmax, Connectivity_Unit);
 
-    if (flags.CONN_BVS) {
-        namespace BV = LTMD_Bond_Valence;
-        if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "calcul BVS (LTMD)");
-        BV::Bond_Valence_Atom_List_Type list;
-        BV::Allocate_Bond_Valence_Atom_List(Atm_list.N_Atoms, list);
-        for (std::size_t i = 0; i < list.Atoms.size() && i < Atm_list.Atom.size(); ++i) list.Atoms[i] = Atm_list.Atom[i];
-        BV::Clear_Bond_Valence_Error();
-        BV::Set_Species_From_Atoms(list, SPG.Multiplicity, 20.0f);
-        if (!BV::Bond_Valence_Error) BV::Set_Bond_Valence_Tables(list);
-        if (BV::Bond_Valence_Error) {
-            Report_Bond_Valence_Failure();
-            BV::Deallocate_Bond_Valence_Atom_List(list);
-            LTMD_Atom_Lists::Free_Atom_List(Atm_list);
-            (void)runtime::Close(Connectivity_Unit);
-            return;
-        }
-        // The sums go into the listing; the library's summary file is written into a folder of
-        // the run's own and removed with it, so no file is left in the user's folder.
-        const runtime::Private_Folder scratch;
-        if (scratch.Ok())
-            BV::Calc_BVS(list, Connectivity_Unit, std::nullopt, std::nullopt, (scratch.path() / "conn").string());
-        else
-            BV::Calc_BVS(list, Connectivity_Unit);
-        BV::Deallocate_Bond_Valence_Atom_List(list);
+    if (flags.CONN_BVS && !Write_Bond_Valence_Sums()) {
+        LTMD_Atom_Lists::Free_Atom_List(list);
+        (void)runtime::Close(Connectivity_Unit);
+        return;
     }
-    LTMD_Atom_Lists::Free_Atom_List(Atm_list);
+    LTMD_Atom_Lists::Free_Atom_List(list);
     (void)runtime::Close(Connectivity_Unit);
 
     LIST_CONNECTIVITY();
 
-    if (!SETTINGS_DATA.Keep_nexalo_out) {
+    if (!Shared_State().SETTINGS_DATA.Keep_nexalo_out) {
         std::error_code ignored;
         std::filesystem::remove(Connectivity_File, ignored);
     }
     // The bond lines collected for the CIF writer are released.
-    CIF_DIST.TEXT.clear();
-    CIF_DIST.TEXT.shrink_to_fit();
-    CIF_DIST.line_count = 0;
+    Shared_State().CIF_DIST.TEXT.clear();
+    Shared_State().CIF_DIST.TEXT.shrink_to_fit();
+    Shared_State().CIF_DIST.line_count = 0;
 }
 
 }  // namespace Calculator

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/geometry/cif_geometry_loops.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -61,11 +62,11 @@ bool Read_Real(std::string_view text, float& value) {
 void Print(std::string_view line) { WRITE_INFO(Trim_Right(line)); }
 
 void Cif_Heading(std::string_view key) {
-    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_CIF_FILE(key);
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_CIF_FILE(key);
 }
 
 void Cif_Distance(std::string_view line) {
-    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_DIST_CIF(line);
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_DIST_CIF(line);
 }
 
 // The line under a group's angle lines that gives the positions of its two outer atoms,
@@ -99,12 +100,12 @@ std::span<const std::string> Distance_Lines_Of(const std::vector<std::string>& l
 }
 
 void Cif_Angle(const std::vector<std::string>& lines, std::size_t i, std::span<const std::string> distances) {
-    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_ANG_CIF(lines[i], Positions_Line(lines, i), distances);
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_ANG_CIF(lines[i], Positions_Line(lines, i), distances);
 }
 
 // The exclusion test of the NO_ option on a field of a line.
 bool Excluded(std::string_view field) {
-    const auto& flags = KEYWORD_FLAGS;
+    const auto& flags = Shared_State().KEYWORD_FLAGS;
     if (!flags.CONN_EXCLUDE) return false;
     std::string LIGAND(Trim_Left(field));
     LIGAND.resize(8, ' ');
@@ -177,8 +178,8 @@ void Condensed_All(const std::vector<std::string>& lines, std::size_t start) {
 // is written once per report (cif_heading), before the first distance line handed to the CIF
 // writer: the blocks of several atoms (ALL_X) share one loop, and no loop is left without rows.
 std::size_t Distance_Block(const std::vector<std::string>& lines, std::size_t i, bool& cif_heading) {
-    const auto& flags = KEYWORD_FLAGS;
-    const float dmin = SETTINGS_DATA.CONN_dmin;
+    const auto& flags = Shared_State().KEYWORD_FLAGS;
+    const float dmin = Shared_State().SETTINGS_DATA.CONN_dmin;
     Print(lines[i]);
     if (++i < lines.size()) Print(lines[i++]);
     const auto to_cif = [&](const std::string& line) {
@@ -213,8 +214,8 @@ std::size_t Distance_Block(const std::vector<std::string>& lines, std::size_t i,
 // angle loop's heading is written once per report, before its first row.
 std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, std::string_view label,
                         bool& cif_heading) {
-    const auto& flags = KEYWORD_FLAGS;
-    const float dmin = SETTINGS_DATA.CONN_dmin;
+    const auto& flags = Shared_State().KEYWORD_FLAGS;
+    const float dmin = Shared_State().SETTINGS_DATA.CONN_dmin;
     const std::span<const std::string> distances = Distance_Lines_Of(lines, i, label);
     Print(lines[i]);
     if (++i < lines.size()) Print(lines[i++]);
@@ -259,7 +260,7 @@ std::size_t Angle_Block(const std::vector<std::string>& lines, std::size_t i, st
 }
 
 void Per_Atom(const std::vector<std::string>& lines, std::size_t start) {
-    const auto& flags = KEYWORD_FLAGS;
+    const auto& flags = Shared_State().KEYWORD_FLAGS;
     int N_OUT = 0;
     bool cif_heading = false, cif_angle_heading = false;
     std::size_t i = start;
@@ -287,12 +288,12 @@ void Per_Atom(const std::vector<std::string>& lines, std::size_t start) {
 }
 
 void Bond_Distributions(const std::vector<std::string>& lines) {
-    const auto& flags = KEYWORD_FLAGS;
-    const float dmin = SETTINGS_DATA.CONN_dmin, dmax = SETTINGS_DATA.CONN_dmax;
+    const auto& flags = Shared_State().KEYWORD_FLAGS;
+    const float dmin = Shared_State().SETTINGS_DATA.CONN_dmin, dmax = Shared_State().SETTINGS_DATA.CONN_dmax;
     std::size_t i = 0;
     while (i < lines.size() && !Holds(lines[i], "{--- BONDS DISTRIBUTIONS")) ++i;
     if (i >= lines.size()) return;
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "bond distributions");
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "bond distributions");
     if (flags.CONN_SHORT) WRITE_INFO("");
     Print(lines[i]);
     WRITE_INFO("");
@@ -341,11 +342,11 @@ void Bond_Distributions(const std::vector<std::string>& lines) {
 }
 
 void Bond_Valence(const std::vector<std::string>& lines) {
-    const auto& flags = KEYWORD_FLAGS;
+    const auto& flags = Shared_State().KEYWORD_FLAGS;
     std::size_t i = 0;
     while (i < lines.size() && !Holds(lines[i], "{--- BOND-VALENCE")) ++i;
     if (i >= lines.size()) return;
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "bond valence");
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "bond valence");
     Print(lines[i]);
     WRITE_INFO("");
     i += 3;
@@ -367,7 +368,7 @@ void Bond_Valence(const std::vector<std::string>& lines) {
 }  // namespace
 
 void LIST_CONNECTIVITY() {
-    const auto& flags = KEYWORD_FLAGS;
+    const auto& flags = Shared_State().KEYWORD_FLAGS;
     WRITE_INFO("");
     WRITE_INFO("");
     WRITE_INFO("   >> Atomic connectivity calculation (LTMD library: Nexalo routine) : ");
@@ -376,7 +377,7 @@ void LIST_CONNECTIVITY() {
         WRITE_INFO("    !! " + std::string(Trim_Right(flags.CONN_EXCLUDED_SPECIES)) + " atoms are excluded from listing !!");
         WRITE_INFO("");
     }
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "Atom connectivity");
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "Atom connectivity");
 
     const std::vector<std::string> lines = Read_Listing();
     std::size_t start = 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -30,8 +31,8 @@ bool Asks_For_Report(std::string_view text) {
 }  // namespace
 
 void GET_CRYSTAL_SIZE_MIN_MAX() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_crystal_size_min_max");
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_crystal_size_min_max");
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
     const auto& size = cell.SIZE;
     std::size_t i_max = 0, i_min = 0;
     for (std::size_t k = 1; k < 3; ++k) {
@@ -47,9 +48,9 @@ void GET_CRYSTAL_SIZE_MIN_MAX() {
 }
 
 void CRYSTAL_VOLUME_CALCULATION(std::string_view INPUT_STRING) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "crystal_volume_calculation");
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
-    const bool report = Asks_For_Report(INPUT_STRING) && KEYWORD_FLAGS.ON_SCREEN;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "crystal_volume_calculation");
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    const bool report = Asks_For_Report(INPUT_STRING) && Shared_State().KEYWORD_FLAGS.ON_SCREEN;
     if (report) {
         WRITE_INFO("");
         WRITE_INFO("          Crystal dimensions ");
@@ -66,7 +67,7 @@ void CRYSTAL_VOLUME_CALCULATION(std::string_view INPUT_STRING) {
         WRITE_INFO(runtime::Format("(A,F8.5)", "      . Crystal equiv. radius <Req> (mm) : ", cell.CRYSTAL_REQ));
         WRITE_INFO("");
     }
-    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("CRYSTAL_INFORMATION");
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("CRYSTAL_INFORMATION");
 }
 
 }  // namespace Calculator

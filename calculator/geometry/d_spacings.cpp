@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -56,9 +57,9 @@ float Bragg_Angle(float z, float unreachable) {
 }  // namespace
 
 void CALCUL_DHKL() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_dhkl");
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_dhkl");
     if (cell.CELL_VOLUME < 0.1f) {
         VOLUME_CALCULATION("out");
         // A refused cell has no reciprocal cell: its refusal was reported and there is nothing
@@ -104,7 +105,7 @@ void CALCUL_DHKL() {
         }
         // The space group decides on each row's own indices; the group counter above has
         // already moved on, so a forbidden row leaves the satellites that follow in place.
-        if (f.KEYWORD_SG && LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection_Real(hkl, SYMMETRY_DATA.SPG)) {
+        if (f.KEYWORD_SG && LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection_Real(hkl, Shared_State().SYMMETRY_DATA.SPG)) {
             WRITE_INFO(runtime::Format("(5X,3(1X,F6.2),5X,A)", hkl[0], hkl[1], hkl[2], " <<< not allowed !"));
             continue;
         }
@@ -125,14 +126,14 @@ void CALCUL_DHKL() {
 }
 
 void CALCUL_2THETA(float stl, float& two_theta) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_2theta");
-    two_theta = 2.0f * Bragg_Angle(stl * CELL_AND_BEAM_DATA.wavelength, 90.0f);
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_2theta");
+    two_theta = 2.0f * Bragg_Angle(stl * Shared_State().CELL_AND_BEAM_DATA.wavelength, 90.0f);
 }
 
 void CALCUL_THETA() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
-    const Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_theta");
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    const Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "calcul_theta");
     if (!f.KEYWORD_CELL) {
         WRITE_INFO_FRAMED("  !! CELL keyword mandatory for the Rint calculation procedure !!");
         return;
@@ -141,14 +142,14 @@ void CALCUL_THETA() {
         WRITE_INFO_FRAMED("  !! WAVE keyword mandatory for the Rint calculation procedure !!");
         return;
     }
-    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "CALCUL_Q for all reflections");
+    if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "CALCUL_Q for all reflections");
     // The reciprocal cell of PARAM with the volume of those parameters.
     const auto& p = cell.PARAM;
     using LTMD_Numerics::Cosine_Deg_Single;
     const float ca = Cosine_Deg_Single(p[3]), cb = Cosine_Deg_Single(p[4]), cg = Cosine_Deg_Single(p[5]);
     const float V = p[0] * p[1] * p[2] * std::sqrt(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg);
     const Reciprocal_Cell r = Reciprocal_Of(p, V);
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(A.hkl_count, 0)),
                                                     std::min({A.h.size(), A.k.size(), A.l.size(), A.sinTheta_lambda.size(),
                                                               A.d_hkl.size(), A.Theta_hkl.size()}));

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "calculator/geometry/species_weight.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -29,13 +30,13 @@ constexpr float Z_Estimate_Factor = 0.90345f;  // close to 1.5 x 0.6022: Z givin
 }  // namespace
 
 void ATOMIC_DENSITY_CALCULATION() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "atomic_density_calculation");
-    const bool on_screen = KEYWORD_FLAGS.ON_SCREEN;
-    const float volume = CELL_AND_BEAM_DATA.CELL_VOLUME;
-    const Content_Data& content = CONTENT_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "atomic_density_calculation");
+    const bool on_screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN;
+    const float volume = Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME;
+    const Content_Data& content = Shared_State().CONTENT_DATA;
     // Without a cell volume the densities would be infinite: none is computed.
     if (!(volume > 0.0f)) {
-        for (int i = 0; i < content.nb_types; ++i) NB_AT[std::size_t(i)] = 0.0f;
+        for (int i = 0; i < content.nb_types; ++i) Shared_State().NB_AT[std::size_t(i)] = 0.0f;
         WRITE_INFO_FRAMED("  ! Cell volume not known: no atomic density !");
         return;
     }
@@ -50,11 +51,11 @@ void ATOMIC_DENSITY_CALCULATION() {
     float total = 0.0f;
     for (int i = 0; i < content.nb_types; ++i) {
         const std::size_t s = std::size_t(i);
-        NB_AT[s] = content.NUMBER[s] / volume * Angstrom3_Per_Cm3;
+        Shared_State().NB_AT[s] = content.NUMBER[s] / volume * Angstrom3_Per_Cm3;
         if (on_screen)
             WRITE_INFO(Trim_Right(runtime::Format("(A8,10X,F9.2)", Right_Adjusted_Symbol(content.TYPE[s], 8),
-                                                  NB_AT[s] / Print_Unit)));
-        total += NB_AT[s];
+                                                  Shared_State().NB_AT[s] / Print_Unit)));
+        total += Shared_State().NB_AT[s];
     }
     if (on_screen) {
         WRITE_INFO("");
@@ -64,30 +65,30 @@ void ATOMIC_DENSITY_CALCULATION() {
 }
 
 void DENSITY_CALCULATION() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "density_calculation");
-    const float volume = CELL_AND_BEAM_DATA.CELL_VOLUME;
-    Molecule_Features& molecule = CONTENT_DATA.MOLECULE;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "density_calculation");
+    const float volume = Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME;
+    Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
     // Without a cell volume the density would be infinite: it is left at 0 and said so.
     if (!(volume > 0.0f)) {
         molecule.density = 0.0f;
         WRITE_INFO_FRAMED("  ! Cell volume not known: no density !");
         return;
     }
-    molecule.density = CELL_AND_BEAM_DATA.Z_unit * molecule.weight / (Avogadro_E24 * volume);
-    if (KEYWORD_FLAGS.ON_SCREEN) {
+    molecule.density = Shared_State().CELL_AND_BEAM_DATA.Z_unit * molecule.weight / (Avogadro_E24 * volume);
+    if (Shared_State().KEYWORD_FLAGS.ON_SCREEN) {
         WRITE_INFO("");
         WRITE_INFO(runtime::Format("(1X,A,F9.3)", "   >> Density (g/cm3)    = ", molecule.density));
         WRITE_INFO("");
     }
-    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("CRYSTAL_DENSITY");
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("CRYSTAL_DENSITY");
 }
 
 void ESTIMATE_ZUNIT() {
     // A Z the user gave (ZUNIT), even a Z of 1, is never replaced by the estimate; the 1 a
     // chemical formula assumed is.
-    if (KEYWORD_FLAGS.KEYWORD_ZUNIT && !KEYWORD_FLAGS.Z_ASSUMED) return;
-    const float volume = CELL_AND_BEAM_DATA.CELL_VOLUME;
-    const float weight = CONTENT_DATA.MOLECULE.weight;
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT && !Shared_State().KEYWORD_FLAGS.Z_ASSUMED) return;
+    const float volume = Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME;
+    const float weight = Shared_State().CONTENT_DATA.MOLECULE.weight;
     // Without a volume or a molecular weight there is nothing to estimate from: Z stays.
     if (!(volume > 0.0f) || !(weight > 0.0f)) {
         WRITE_INFO_FRAMED("  ! Cell volume or molecular weight not known: Z not estimated !");
@@ -95,14 +96,14 @@ void ESTIMATE_ZUNIT() {
     }
     const float estimated_z = Z_Estimate_Factor * volume / weight;
     const float z = std::round(estimated_z + 0.5f);
-    CELL_AND_BEAM_DATA.Z_unit = z;
-    for (int i = 0; i < CONTENT_DATA.nb_types; ++i) {
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = z;
+    for (int i = 0; i < Shared_State().CONTENT_DATA.nb_types; ++i) {
         const std::size_t s = std::size_t(i);
-        CONTENT_DATA.NUMBER[s] = STO[s] * z;
+        Shared_State().CONTENT_DATA.NUMBER[s] = Shared_State().STO[s] * z;
     }
-    Run_Action(ACTIONS.GET_CONTENT, "GET_CONTENT");
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
-    KEYWORD_FLAGS.Z_ASSUMED = false;
+    Run_Action(Shared_State().ACTIONS.GET_CONTENT, "GET_CONTENT");
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    Shared_State().KEYWORD_FLAGS.Z_ASSUMED = false;
 }
 
 }  // namespace Calculator

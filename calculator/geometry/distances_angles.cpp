@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calculator/geometry/atom_lookup.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -28,7 +29,7 @@ void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
 bool Look_Up(const char* table, int N, int K, Vec3<float>& P) {
     bool OK = false;
     GET_LABEL_ATOM_COORD(table, N, K, OK);
-    if (OK) P = LOOKUP_COORD;
+    if (OK) P = Shared_State().LOOKUP_COORD;
     return OK;
 }
 
@@ -38,7 +39,7 @@ void Coincident_Atoms() { WRITE_INFO_FRAMED("   ... Coincident atoms: no directi
 }  // namespace
 
 float SCALAR_PRODUCT(const Vec3<float>& A, const Vec3<float>& B, const Vec3<float>& C, const Vec3<float>& D) {
-    const auto& PARAM = CELL_AND_BEAM_DATA.PARAM;
+    const auto& PARAM = Shared_State().CELL_AND_BEAM_DATA.PARAM;
     constexpr float to_radians = 3.1415927f / 180.0f;
     const float a = PARAM[0], b = PARAM[1], c = PARAM[2];
     const float ca = std::cos(PARAM[3] * to_radians);
@@ -62,7 +63,7 @@ void DISTANCE_CALCULATION(const Vec3<float>& A, const Vec3<float>& B, float& DIS
 
 bool ANGLE_CALCULATION(const Vec3<float>& P1, const Vec3<float>& P2, const Vec3<float>& P3, const Vec3<float>& P4,
                        float& ANGLE) {
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "angle_calculation");
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "angle_calculation");
     const bool three_atoms = P4[0] < -98.0f && P4[1] < -98.0f && P4[2] < -98.0f;
     float DIST_12 = 0.0f, DIST_34 = 0.0f, S = 0.0f;
     DISTANCE_CALCULATION(P1, P2, DIST_12);
@@ -82,13 +83,13 @@ bool ANGLE_CALCULATION(const Vec3<float>& P1, const Vec3<float>& P2, const Vec3<
 }
 
 void CALCUL_DISTANCES() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calcul_distances");
-    Keyword_Flags& flags = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calcul_distances");
+    Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     WRITE_INFO("");
     WRITE_INFO("    . DISTANCES CALCULATIONS");
     WRITE_INFO("    ------------------------");
     WRITE_INFO("");
-    if (ATOM_LIST_DATA.atom_count == 0) {
+    if (Shared_State().ATOM_LIST_DATA.atom_count == 0) {
         WRITE_INFO_FRAMED(" ... ATOM list not defined ...");
         return;
     }
@@ -125,8 +126,8 @@ void CALCUL_DISTANCES() {
 }
 
 void CALCUL_ANGLES() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calcul_angles");
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calcul_angles");
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     WRITE_INFO("");
     WRITE_INFO("    . ANGLES CALCULATIONS");
     WRITE_INFO("    ---------------------");

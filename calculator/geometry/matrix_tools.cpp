@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -44,7 +45,7 @@ void Write_Matrix(const char* title, const LTMD::Mat3<float>& matrix) {
 }  // namespace
 
 void MULTI_MATRIX() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "multi_matrix");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "multi_matrix");
     LTMD::Mat3<float> m1{}, m2{}, product{};
     if (!Read_Matrix(1, m1) || !Read_Matrix(2, m2)) return;
     WRITE_INFO("");
@@ -63,8 +64,8 @@ void MULTI_MATRIX() {
 }
 
 void DIAG_MATRICE() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "diag_matrice");
-    const LTMD::Mat3<float> work = KEYWORD_FLAGS.MAT;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "diag_matrice");
+    const LTMD::Mat3<float> work = Shared_State().KEYWORD_FLAGS.MAT;
     LTMD::Vec3<float> rms{};
     LTMD::Mat3<float> eigen{};
     LTMD_Vector_Geometry::Eigen_Symmetric_3x3_Jacobi(work, rms, eigen);

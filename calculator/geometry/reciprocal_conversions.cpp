@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -37,12 +38,12 @@ void Write_Row(const float* values, int n) {
 }  // namespace
 
 void X_SPACE_CALCULATION(std::string_view kind) {
-    const Keyword_Flags& f = KEYWORD_FLAGS;
-    if (DEBUG.Debug_mode)
+    const Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mode)
         WRITE_DEBUG_PROC_LEVEL(2, "X_space_calculation (" + std::string(LTMD_Text_Utilities::Trim_Right(kind)) + ")");
     const std::string_view k = LTMD_Text_Utilities::Trim_Right(kind);
     const bool wave = f.KEYWORD_WAVE;
-    const float lambda = CELL_AND_BEAM_DATA.wavelength;
+    const float lambda = Shared_State().CELL_AND_BEAM_DATA.wavelength;
     std::array<float, 6> row{};
 
     if (k == "STL" || k == "DHKL" || k == "DSTAR" || k == "QHKL") {

@@ -9,6 +9,7 @@
 
 #include "calculator/shared/atomic_data.hpp"
 #include "calculator/shared/atomic_features.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -37,7 +38,7 @@ const Atomic_Features_Type* Row_Entry(int row) {
 // The element row matched to species i, 0 when the species has none (not identified, or beyond
 // the 201 entries of NUM_ATOM).
 int Row_Of_Species(int i) {
-    return i < Element_Count ? CONTENT_DATA.NUM_ATOM[std::size_t(i)] : 0;
+    return i < Element_Count ? Shared_State().CONTENT_DATA.NUM_ATOM[std::size_t(i)] : 0;
 }
 
 // Formula label of a symbol with its count per formula unit: the whole count in as many digits
@@ -73,9 +74,9 @@ int Element_Row_Z(int row) {
 }
 
 void ATOMIC_IDENTIFICATION() {
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "atomic_identification");
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "atomic_identification");
     Fill_Atomic_Labels_And_Features();
-    Content_Data& content = CONTENT_DATA;
+    Content_Data& content = Shared_State().CONTENT_DATA;
     const int n = content.nb_types;
     for (int i = 0; i < n; ++i) {
         std::string& type = content.TYPE[std::size_t(i)];
@@ -100,12 +101,12 @@ void ATOMIC_IDENTIFICATION() {
 }
 
 void MOLECULAR_WEIGHT() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "molecular_weight");
-    Content_Data& content = CONTENT_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "molecular_weight");
+    Content_Data& content = Shared_State().CONTENT_DATA;
     Molecule_Features& molecule = content.MOLECULE;
-    const bool on_screen = KEYWORD_FLAGS.ON_SCREEN;
+    const bool on_screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN;
     const int n = content.nb_types;
-    const float z = CELL_AND_BEAM_DATA.Z_unit;
+    const float z = Shared_State().CELL_AND_BEAM_DATA.Z_unit;
     if (on_screen) {
         WRITE_INFO("");
         WRITE_INFO("          Molecular features ");
@@ -122,13 +123,13 @@ void MOLECULAR_WEIGHT() {
         const std::string_view symbol = Trim_Right(type);
         if (symbol.size() == 2 && type[1] >= 'A' && type[1] <= 'Z') type[1] = char(type[1] - 'A' + 'a');
         // A per-cell content with no formula unit gives no formula-unit counts.
-        if (!KEYWORD_FLAGS.KEYWORD_CHEM) STO[s] = z > 0.0f ? content.NUMBER[s] / z : 0.0f;
+        if (!Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM) Shared_State().STO[s] = z > 0.0f ? content.NUMBER[s] / z : 0.0f;
         formula += ' ';
-        formula += Formula_Label(Trim_Right(type), STO[s]);
+        formula += Formula_Label(Trim_Right(type), Shared_State().STO[s]);
         const int row = Row_Of_Species(i);
-        mol_weight += Element_Row_Weight(row) * STO[s];
-        total_sto += STO[s];
-        electrons += float(Element_Row_Z(row)) * STO[s];
+        mol_weight += Element_Row_Weight(row) * Shared_State().STO[s];
+        total_sto += Shared_State().STO[s];
+        electrons += float(Element_Row_Z(row)) * Shared_State().STO[s];
     }
     // A sum beyond the range of int (from absurd counts) is kept at its largest value.
     constexpr double Int_Min = std::numeric_limits<int>::min(), Int_Max = std::numeric_limits<int>::max();
@@ -152,15 +153,15 @@ void MOLECULAR_WEIGHT() {
             const int row = Row_Of_Species(i);
             const float weight = Element_Row_Weight(row);
             // Percentages of an empty formula unit are 0 rather than undefined.
-            const float weight_percent = mol_weight != 0.0f ? 100.0f * weight * STO[s] / mol_weight : 0.0f;
-            const float atomic_percent = total_sto != 0.0f ? 100.0f * STO[s] / total_sto : 0.0f;
+            const float weight_percent = mol_weight != 0.0f ? 100.0f * weight * Shared_State().STO[s] / mol_weight : 0.0f;
+            const float atomic_percent = total_sto != 0.0f ? 100.0f * Shared_State().STO[s] / total_sto : 0.0f;
             const std::string line = runtime::Format("(A8,4X,I4,11X,F8.4,11X,F6.2,10X,F6.2,10X,F6.2)",
                                                      Right_Adjusted_Symbol(content.TYPE[s], 8), Element_Row_Z(row),
-                                                     weight, STO[s], atomic_percent, weight_percent);
+                                                     weight, Shared_State().STO[s], atomic_percent, weight_percent);
             WRITE_INFO(Trim_Right(line));
         }
     }
-    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) {
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) {
         WRITE_CIF_FILE("CHEMICAL_INFORMATION");
         WRITE_CIF_FILE("CHEMICAL_2");
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -25,9 +26,9 @@ void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
 
 void CALCUL_VECTOR_ANGLE(std::string_view INPUT_STRING) {
     const std::string_view mode = Trim_Right(INPUT_STRING);
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calcul_vector_angle (" + std::string(mode) + ")");
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
-    const Cell_Matrices& cell = CELL_MATRICES;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "calcul_vector_angle (" + std::string(mode) + ")");
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
+    const Cell_Matrices& cell = Shared_State().CELL_MATRICES;
     const bool direct = mode == "direct";
     if (!direct && mode != "reciprocal") return;
 

@@ -11,6 +11,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_values.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -22,13 +23,13 @@ namespace {
 
 constexpr int Label_Length = 8;
 
-std::string_view Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
+std::string_view Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 
 // ANG: three labels give the angle at the second atom, four the angle between bonds 1-2 and 3-4.
 // A new request always replaces the previous one.
 void Read_Ang() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
-    const int n = KEYWORD_LINE.NB_ARG;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    const int n = Shared_State().KEYWORD_LINE.NB_ARG;
     if (n < 2) {
         CHECK_ARG("", "ANG");
         return;
@@ -56,8 +57,8 @@ void Read_Ang() {
 // stay 0.0) after the warnings. The prompt keeps one pair; a keyword file collects them.
 void Read_Vector_Pair(std::string_view name, int& count, std::array<std::array<float, 3>, Keyword_Flags::Max_Vector_Pairs>& U1,
                       std::array<std::array<float, 3>, Keyword_Flags::Max_Vector_Pairs>& U2, bool& flag) {
-    Keyword_Line& K = KEYWORD_LINE;
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     if (K.NB_ARG < 6) CHECK_ARG("6", name);
     std::string components;
     for (int i = 1; i <= std::min(K.NB_ARG, 6); ++i) {
@@ -91,12 +92,12 @@ void Read_Vector_Pair(std::string_view name, int& count, std::array<std::array<f
 }
 
 void Read_Dir_Ang() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     Read_Vector_Pair("DIR_ANG", f.NB_DIR_ANG, f.U1_DA, f.U2_DA, f.KEYWORD_DIR_ANG);
 }
 
 void Read_Rec_Ang() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     Read_Vector_Pair("REC_ANG", f.NB_REC_ANG, f.U1_RA, f.U2_RA, f.KEYWORD_REC_ANG);
 }
 
@@ -104,16 +105,16 @@ void Read_Rec_Ang() {
 // whole run, at the prompt as in a keyword file. The labels are kept as typed: the centroid
 // matches them to the atom labels with their letter case.
 void Read_Bary() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
-    const int n = KEYWORD_LINE.NB_ARG;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    const int n = Shared_State().KEYWORD_LINE.NB_ARG;
     const bool all = n == 1 && Field(1) == "ALL";
     int count = n;
     if (all) {
-        if (ATOM_LIST_DATA.atom_count == 0) {
+        if (Shared_State().ATOM_LIST_DATA.atom_count == 0) {
             WRITE_INFO("! No input atoms !");
             return;
         }
-        count = ATOM_LIST_DATA.atom_count;
+        count = Shared_State().ATOM_LIST_DATA.atom_count;
         if (count > Keyword_Flags::Max_Bary_Atoms) {
             WRITE_INFO_FRAMED("  Warning: " + std::to_string(Keyword_Flags::Max_Bary_Atoms) +
                     " atoms at most in a list of BARY keyword: the line is ignored ...");
@@ -134,9 +135,9 @@ void Read_Bary() {
     for (int i = 0; i < count; ++i) {
         std::string& label = f.ATOM_BARY[list][static_cast<std::size_t>(i)];
         if (all)
-            label = ATOM_LIST_DATA.ATOM_LABEL[static_cast<std::size_t>(i)];
+            label = Shared_State().ATOM_LIST_DATA.ATOM_LABEL[static_cast<std::size_t>(i)];
         else
-            Read_Text_Value(KEYWORD_LINE.ARG_STRING_TYPED[static_cast<std::size_t>(i)], Label_Length, label);
+            Read_Text_Value(Shared_State().KEYWORD_LINE.ARG_STRING_TYPED[static_cast<std::size_t>(i)], Label_Length, label);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/format.hpp"
@@ -93,11 +94,11 @@ void TEST_ARG_STRING(std::string_view INPUT_STRING, std::span<std::string> ARG_S
             matched = true;
             I_STRING = i;
             if (a.substr(0, 7) == "SHAPE_A") {
-                SETTINGS_DATA.cartesian_frame.type = "A";
-                SETTINGS_DATA.cartesian_frame.axis_text = "a // x";
+                Shared_State().SETTINGS_DATA.cartesian_frame.type = "A";
+                Shared_State().SETTINGS_DATA.cartesian_frame.axis_text = "a // x";
             } else if (a.substr(0, 7) == "SHAPE_C") {
-                SETTINGS_DATA.cartesian_frame.type = "C";
-                SETTINGS_DATA.cartesian_frame.axis_text = "c // x";
+                Shared_State().SETTINGS_DATA.cartesian_frame.type = "C";
+                Shared_State().SETTINGS_DATA.cartesian_frame.axis_text = "c // x";
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -18,16 +19,16 @@ namespace {
 // CART keeps the Cartesian frame in force; CART_A and CART_C choose it, and the choice stays
 // for every later use of the frame. IN_A, once given, stays for all later lists.
 void Atom_List() {
-    Keyword_Flags& k = KEYWORD_FLAGS;
+    Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     k.KEYWORD_ATOM_LIST = true;
     k.KEYWORD_WRITE_ADP = false;
     k.ATOM_LIST_CART = false;
-    for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
-        const std::string& field = KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)];
+    for (int i = 0; i < Shared_State().KEYWORD_LINE.NB_ARG; ++i) {
+        const std::string& field = Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)];
         if (field.starts_with("CART")) {
             k.ATOM_LIST_CART = true;
             if (field.size() >= 6 && field[4] == '_') {
-                Cartesian_Frame& frame = SETTINGS_DATA.cartesian_frame;
+                Cartesian_Frame& frame = Shared_State().SETTINGS_DATA.cartesian_frame;
                 if (field[5] == 'A') frame = {"A", "x // a"};
                 else if (field[5] == 'C') frame = {"C", "x // c"};
             }
@@ -38,22 +39,22 @@ void Atom_List() {
 }
 
 void Write_Adp() {
-    KEYWORD_FLAGS.KEYWORD_WRITE_ADP = true;
-    KEYWORD_FLAGS.KEYWORD_ATOM_LIST = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_ADP = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ATOM_LIST = false;
 }
 
 // The file name is kept as typed: file names are case-sensitive here.
 void Edit() {
-    if (KEYWORD_LINE.NB_ARG == 0) {
+    if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         CHECK_ARG("0", "EDIT");
         return;
     }
-    std::string& name = KEYWORD_FLAGS.EDIT_FILE_NAME;
-    name = KEYWORD_LINE.ARG_STRING_TYPED[0];
+    std::string& name = Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME;
+    name = Shared_State().KEYWORD_LINE.ARG_STRING_TYPED[0];
     bool exists = false;
     TEST_FILE_EXIST(name, exists, "out");
     if (exists)
-        KEYWORD_FLAGS.KEYWORD_EDIT = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT = true;
     else
         name.clear();
 }

@@ -6,27 +6,28 @@
 #include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 
 namespace Calculator {
 
 namespace {
 
-void Read_Permut() { KEYWORD_FLAGS.KEYWORD_PERMUT = true; }
-void Read_Triclinic() { KEYWORD_FLAGS.KEYWORD_TRICLINIC = true; }
-void Read_Monoclinic() { KEYWORD_FLAGS.KEYWORD_MONOCLINIC = true; }
-void Read_Twin_Hexa() { KEYWORD_FLAGS.KEYWORD_TWIN_HEXA = true; }
-void Read_Twin_Pseudo_Hexa() { KEYWORD_FLAGS.KEYWORD_TWIN_PSEUDO_HEXA = true; }
-void Read_Rhomb_Hex() { KEYWORD_FLAGS.KEYWORD_RHOMB_HEX = true; }
-void Read_Hex_Rhomb() { KEYWORD_FLAGS.KEYWORD_HEX_RHOMB = true; }
+void Read_Permut() { Shared_State().KEYWORD_FLAGS.KEYWORD_PERMUT = true; }
+void Read_Triclinic() { Shared_State().KEYWORD_FLAGS.KEYWORD_TRICLINIC = true; }
+void Read_Monoclinic() { Shared_State().KEYWORD_FLAGS.KEYWORD_MONOCLINIC = true; }
+void Read_Twin_Hexa() { Shared_State().KEYWORD_FLAGS.KEYWORD_TWIN_HEXA = true; }
+void Read_Twin_Pseudo_Hexa() { Shared_State().KEYWORD_FLAGS.KEYWORD_TWIN_PSEUDO_HEXA = true; }
+void Read_Rhomb_Hex() { Shared_State().KEYWORD_FLAGS.KEYWORD_RHOMB_HEX = true; }
+void Read_Hex_Rhomb() { Shared_State().KEYWORD_FLAGS.KEYWORD_HEX_RHOMB = true; }
 
 // OBV_REV [law]: law 2, or 1 for any other whole number; a field that is no whole number
 // leaves the law as it was, as does a line without one.
 void Read_Obv_Rev() {
-    KEYWORD_FLAGS.KEYWORD_OBV_REV = true;
-    if (KEYWORD_LINE.NB_ARG == 0) return;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_OBV_REV = true;
+    if (Shared_State().KEYWORD_LINE.NB_ARG == 0) return;
     int law = 0;
-    if (Read_Integer_Field(KEYWORD_LINE.ARG_STRING[0], law)) KEYWORD_FLAGS.OBV_REV_LAW = law == 2 ? 2 : 1;
+    if (Read_Integer_Field(Shared_State().KEYWORD_LINE.ARG_STRING[0], law)) Shared_State().KEYWORD_FLAGS.OBV_REV_LAW = law == 2 ? 2 : 1;
 }
 
 }  // namespace

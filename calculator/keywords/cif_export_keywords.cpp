@@ -6,6 +6,7 @@
 
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 
@@ -13,24 +14,24 @@ namespace Calculator {
 
 namespace {
 
-void Cif_On() { KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true; }
-void Cif_Off() { KEYWORD_FLAGS.KEYWORD_CREATE_CIF = false; }
-void Create_Ace() { SETTINGS_DATA.create_ACE = true; }
-void Create_Cel() { SETTINGS_DATA.create_CEL = true; }
-void Create_Lmk() { SETTINGS_DATA.create_LMK = true; }
-void Create_Ins() { SETTINGS_DATA.create_INS = true; }
+void Cif_On() { Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true; }
+void Cif_Off() { Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = false; }
+void Create_Ace() { Shared_State().SETTINGS_DATA.create_ACE = true; }
+void Create_Cel() { Shared_State().SETTINGS_DATA.create_CEL = true; }
+void Create_Lmk() { Shared_State().SETTINGS_DATA.create_LMK = true; }
+void Create_Ins() { Shared_State().SETTINGS_DATA.create_INS = true; }
 
 // Each line chooses its options afresh: an option of an earlier CREATE_SCN does not carry over.
 // An option is the exact word; anything else on the line is ignored.
 void Create_Scn() {
-    Keyword_Flags& k = KEYWORD_FLAGS;
-    SETTINGS_DATA.create_SCN = true;
+    Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
+    Shared_State().SETTINGS_DATA.create_SCN = true;
     k.CREATE_SCN_POLY = false;
     k.CREATE_SCN_MOLE = false;
     k.CREATE_SCN_NO_H = false;
     k.CREATE_SCN_RUN = false;
-    for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
-        const std::string& field = KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)];
+    for (int i = 0; i < Shared_State().KEYWORD_LINE.NB_ARG; ++i) {
+        const std::string& field = Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)];
         if (field == "POLY") k.CREATE_SCN_POLY = true;
         else if (field == "MOLE") k.CREATE_SCN_MOLE = true;
         else if (field == "NO_H") k.CREATE_SCN_NO_H = true;

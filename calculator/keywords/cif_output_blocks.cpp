@@ -8,6 +8,7 @@
 
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shell/end_of_program.hpp"
 #include "platform/runtime/units.hpp"
 #include "library/maths/text_trim.hpp"
@@ -15,9 +16,6 @@
 namespace Calculator {
 
 namespace {
-
-// The current data block of the file connected to the CIF output unit.
-Cif_Output_Block Current;
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -135,13 +133,13 @@ void End_Loop_Names(Cif_Output_Block& b) {
 // take rows after others were written.
 Cif_Output_Block& Block_Of_The_Unit() {
     const unsigned long long connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
-    if (Current.connection != connection) {
-        Current = Cif_Output_Block{};
-        Current.connection = connection;
+    if (Shared_State().CIF_OUTPUT_BLOCK.connection != connection) {
+        Shared_State().CIF_OUTPUT_BLOCK = Cif_Output_Block{};
+        Shared_State().CIF_OUTPUT_BLOCK.connection = connection;
         const std::optional<std::string> name = runtime::Connected_Name(CIF_OUTPUT_UNIT);
-        Current.whole_file_kept = name && Lower(std::filesystem::path(*name).filename().string()) == Cif_Output_File_Name;
+        Shared_State().CIF_OUTPUT_BLOCK.whole_file_kept = name && Lower(std::filesystem::path(*name).filename().string()) == Cif_Output_File_Name;
     }
-    return Current;
+    return Shared_State().CIF_OUTPUT_BLOCK;
 }
 
 // One line of the block: written, kept for later (comments, loop names) or left out.
@@ -218,7 +216,7 @@ void Take_Line(Cif_Output_Block& b, std::string_view line) {
 }  // namespace
 
 void Begin_Cif_Output_Block() {
-    Current = Cif_Output_Block{};
+    Shared_State().CIF_OUTPUT_BLOCK = Cif_Output_Block{};
     (void)Block_Of_The_Unit();
 }
 
@@ -254,19 +252,19 @@ void Begin_Cif_Output_Structure(std::string_view file_name) {
 }
 
 Cif_Output_Block Held_Cif_Output_Block() {
-    if (Current.connection != runtime::Connection_Number(CIF_OUTPUT_UNIT)) return {};
-    return Current;
+    if (Shared_State().CIF_OUTPUT_BLOCK.connection != runtime::Connection_Number(CIF_OUTPUT_UNIT)) return {};
+    return Shared_State().CIF_OUTPUT_BLOCK;
 }
 
 void Resume_Cif_Output_Block(const Cif_Output_Block& block) {
-    Current = block;
-    Current.connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
+    Shared_State().CIF_OUTPUT_BLOCK = block;
+    Shared_State().CIF_OUTPUT_BLOCK.connection = runtime::Connection_Number(CIF_OUTPUT_UNIT);
     // The lines another routine appended meanwhile are not known: no table takes rows later.
-    if (Current.whole_file_kept) {
-        Current.whole_file_kept = false;
-        Current.lines.clear();
-        Current.tables.clear();
-        Current.table = -1;
+    if (Shared_State().CIF_OUTPUT_BLOCK.whole_file_kept) {
+        Shared_State().CIF_OUTPUT_BLOCK.whole_file_kept = false;
+        Shared_State().CIF_OUTPUT_BLOCK.lines.clear();
+        Shared_State().CIF_OUTPUT_BLOCK.tables.clear();
+        Shared_State().CIF_OUTPUT_BLOCK.table = -1;
     }
 }
 

@@ -14,30 +14,9 @@
 #include <string_view>
 #include <vector>
 
-namespace Calculator {
+#include "calculator/shared/state_parts.hpp"
 
-// Where the writing of the current data block of the CIF output stands.
-struct Cif_Output_Block {
-    std::set<std::string> names;        // the items the block names, lower case
-    std::vector<std::string> pending;   // comment and blank lines not written yet
-    std::vector<std::string> header;    // "loop_" and the names of a loop whose rows have not begun
-    enum class Part { Items, Loop_Names, Loop_Rows };
-    Part part = Part::Items;
-    bool text_field = false;            // inside a text field (";" lines)
-    bool value_expected = false;        // an item name came without its value on its line
-    bool leaving_out = false;           // the current item or loop is one the block names already
-    unsigned long long connection = 0;  // the connection of the unit the block belongs to
-    // The session's output file: its lines as written, and where each geometry table ends.
-    bool whole_file_kept = false;
-    std::vector<std::string> lines;
-    struct Table {
-        std::vector<std::string> names;  // lower case, in the order of the columns
-        std::size_t end = 0;             // index in lines after its last row
-        std::set<std::string> rows;      // its rows, blanks around them taken off
-    };
-    std::vector<Table> tables;
-    int table = -1;  // the table whose rows are being written, -1 when none
-};
+namespace Calculator {
 
 // The CIF output has just received the line of a new data block: no item is named in it yet.
 void Begin_Cif_Output_Block();

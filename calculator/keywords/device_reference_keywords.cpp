@@ -2,23 +2,24 @@
 // program, whose CIF data-collection block the executors then write. No argument is read.
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 
 namespace Calculator {
 
 namespace {
 
-void Read_Ref_Kccd() { KEYWORD_FLAGS.KEYWORD_REF_KCCD = true; }
-void Read_Ref_Apex() { KEYWORD_FLAGS.KEYWORD_REF_APEX = true; }
-void Read_Ref_D8_Venture_Cu() { KEYWORD_FLAGS.KEYWORD_REF_D8_VENTURE_CU = true; }
-void Read_Ref_D8_Venture_Mo() { KEYWORD_FLAGS.KEYWORD_REF_D8_VENTURE_MO = true; }
-void Read_Ref_X2s() { KEYWORD_FLAGS.KEYWORD_REF_X2S = true; }
-void Read_Ref_Supernova() { KEYWORD_FLAGS.KEYWORD_REF_SUPERNOVA = true; }
-void Read_Ref_Xcalibur() { KEYWORD_FLAGS.KEYWORD_REF_XCALIBUR = true; }
-void Read_Ref_Eval() { KEYWORD_FLAGS.KEYWORD_REF_EVAL = true; }
-void Read_Ref_Denzo() { KEYWORD_FLAGS.KEYWORD_REF_DENZO = true; }
-void Read_Ref_Sadabs() { KEYWORD_FLAGS.KEYWORD_REF_SADABS = true; }
-void Read_Ref_Abs_Crysalis() { KEYWORD_FLAGS.KEYWORD_REF_ABS_CRYSALIS = true; }
+void Read_Ref_Kccd() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_KCCD = true; }
+void Read_Ref_Apex() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_APEX = true; }
+void Read_Ref_D8_Venture_Cu() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_D8_VENTURE_CU = true; }
+void Read_Ref_D8_Venture_Mo() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_D8_VENTURE_MO = true; }
+void Read_Ref_X2s() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_X2S = true; }
+void Read_Ref_Supernova() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_SUPERNOVA = true; }
+void Read_Ref_Xcalibur() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_XCALIBUR = true; }
+void Read_Ref_Eval() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_EVAL = true; }
+void Read_Ref_Denzo() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_DENZO = true; }
+void Read_Ref_Sadabs() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_SADABS = true; }
+void Read_Ref_Abs_Crysalis() { Shared_State().KEYWORD_FLAGS.KEYWORD_REF_ABS_CRYSALIS = true; }
 
 constexpr Keyword_Form Device_Reference_Forms[] = {
     {"REF_KCCD", Read_Ref_Kccd},

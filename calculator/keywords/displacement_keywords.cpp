@@ -9,6 +9,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "platform/runtime/format.hpp"
@@ -17,7 +18,7 @@ namespace Calculator {
 
 namespace {
 
-const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
+const std::string& Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 
 // Fields first to last read as reals into values; false when one is not a number.
 bool Read_Fields(int first, int last, std::array<float, Max_Keyword_Arguments>& values) {
@@ -27,12 +28,12 @@ bool Read_Fields(int first, int last, std::array<float, Max_Keyword_Arguments>& 
 }
 
 void Read_THERM() {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.THERM_UISO = K.THERM_BISO = K.THERM_UIJ = K.THERM_BIJ = K.THERM_BETA = K.THERM_ANISO = false;
     K.KEYWORD_THERM = false;
-    const std::string& word = KEYWORD_LINE.INPUT_KEYWORD;
+    const std::string& word = Shared_State().KEYWORD_LINE.INPUT_KEYWORD;
     K.KEYWORD_THERM_SHELX = word == "THERM_SHELX" || word == "THERMAL_SHELX" || word == "ADP_SHELX";
-    const int NB_ARG = KEYWORD_LINE.NB_ARG;
+    const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
     if (NB_ARG < 2) {
         CHECK_ARG("at least 2", "THERM");
         return;
@@ -73,8 +74,8 @@ void Read_THERM() {
 }
 
 void Read_TRANSMISSION() {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const int NB_ARG = KEYWORD_LINE.NB_ARG;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
     if (NB_ARG == 0) {
         CHECK_ARG("0", "TRANSMISSION");
         return;
@@ -90,13 +91,13 @@ void Read_TRANSMISSION() {
 }
 
 void Read_SHIFT_2TH() {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const int NB_ARG = KEYWORD_LINE.NB_ARG;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
     if (NB_ARG == 0) {
         CHECK_ARG("0", "SHIFT_2TH");
         return;
     }
-    auto& VAR = KEYWORD_LINE.VAR;
+    auto& VAR = Shared_State().KEYWORD_LINE.VAR;
     const int given = NB_ARG < 3 ? NB_ARG : 3;
     for (int i = 0; i < given; ++i)
         if (!Read_Real_Field(Field(i + 1), VAR[static_cast<std::size_t>(i)])) {

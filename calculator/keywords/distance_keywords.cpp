@@ -12,6 +12,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_values.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -24,16 +25,16 @@ namespace {
 
 constexpr int Label_Length = 8;
 
-std::string_view Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
+std::string_view Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 
 // Common start of the four distance keywords: only the mode of the last distance line is in
 // force; then the field count and the cell. False when the line is refused.
 bool Distance_Line_Accepted(int needed, std::string_view code, std::string_view name) {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.KEYWORD_DIST_ = false;
     f.KEYWORD_DIST_PLUS = false;
     f.KEYWORD_DIST_DHA = false;
-    if (KEYWORD_LINE.NB_ARG < needed) {
+    if (Shared_State().KEYWORD_LINE.NB_ARG < needed) {
         CHECK_ARG(code, name);
         return false;
     }
@@ -46,7 +47,7 @@ bool Distance_Line_Accepted(int needed, std::string_view code, std::string_view 
 
 // The two labels of pair n (1-based) from fields 1 and 2.
 void Read_Pair_Labels(int n) {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const std::size_t i = static_cast<std::size_t>(n - 1);
     Read_Text_Value(Field(1), Label_Length, f.ATOM1_DIST[i]);
     Read_Text_Value(Field(2), Label_Length, f.ATOM2_DIST[i]);
@@ -54,7 +55,7 @@ void Read_Pair_Labels(int n) {
 
 void Read_Dist() {
     if (!Distance_Line_Accepted(2, "2", "DIST")) return;
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     int n = 1;
     if (!f.KEYBOARD_MODE) {
         if (f.NB_DIST >= Keyword_Flags::Max_Dist_Pairs) {
@@ -71,11 +72,11 @@ void Read_Dist() {
 // DIST_X and DIST_PLUS: two labels and a value, in either order, as the one pair. A value that
 // is not finite ("NaN", "Inf") would reach the new atom's coordinates: such a line is refused.
 bool Read_Labels_And_Value(float& value) {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.NB_DIST = 1;
     bool ok = false;
     float read = value;
-    GET_ARG_ABX(KEYWORD_LINE.ARG_STRING, read, f.ATOM1_DIST[0], f.ATOM2_DIST[0], ok);
+    GET_ARG_ABX(Shared_State().KEYWORD_LINE.ARG_STRING, read, f.ATOM1_DIST[0], f.ATOM2_DIST[0], ok);
     if (!ok || !std::isfinite(read)) return false;
     value = read;
     return true;
@@ -83,30 +84,30 @@ bool Read_Labels_And_Value(float& value) {
 
 void Read_Dist_X() {
     if (!Distance_Line_Accepted(3, "3", "DIST_X")) return;
-    if (!Read_Labels_And_Value(KEYWORD_FLAGS.DIST_COEF)) {
+    if (!Read_Labels_And_Value(Shared_State().KEYWORD_FLAGS.DIST_COEF)) {
         WRITE_INFO_FRAMED(" ! Wrong arguments for DIST_X keyword !");
         return;
     }
-    KEYWORD_FLAGS.KEYWORD_DIST_ = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_ = true;
 }
 
 void Read_Dist_Plus() {
     if (!Distance_Line_Accepted(3, "3", "DIST_+")) return;
-    if (!Read_Labels_And_Value(KEYWORD_FLAGS.DIST_PLUS_VALUE)) {
+    if (!Read_Labels_And_Value(Shared_State().KEYWORD_FLAGS.DIST_PLUS_VALUE)) {
         WRITE_INFO_FRAMED(" ! Wrong arguments for DIST_plus keyword !");
         return;
     }
-    KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;
 }
 
 void Read_Dist_Dha() {
     if (!Distance_Line_Accepted(2, "2", "DHA")) return;
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.NB_DIST = 1;
     Read_Pair_Labels(1);
     // A distance that is no number would give a hydrogen position from a value the user did not
     // give: the line asks for nothing then.
-    if (KEYWORD_LINE.NB_ARG >= 3 && !Read_Real_Field(Field(3), f.DHA_DISTANCE)) {
+    if (Shared_State().KEYWORD_LINE.NB_ARG >= 3 && !Read_Real_Field(Field(3), f.DHA_DISTANCE)) {
         WRITE_INFO_FRAMED(" ! Wrong arguments for DIST_DHA keyword !");
         return;
     }
@@ -117,8 +118,8 @@ void Read_Dist_Dha() {
 // the routines compare them with the atoms' species texts and labels (Fe3+, Cl1) letter case
 // counting.
 const std::string& As_Typed(const std::string& field) {
-    for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
-        const std::string& typed = KEYWORD_LINE.ARG_STRING_TYPED[static_cast<std::size_t>(i)];
+    for (int i = 0; i < Shared_State().KEYWORD_LINE.NB_ARG; ++i) {
+        const std::string& typed = Shared_State().KEYWORD_LINE.ARG_STRING_TYPED[static_cast<std::size_t>(i)];
         if (U_CASE(typed) == field) return typed;
     }
     return field;
@@ -126,11 +127,11 @@ const std::string& As_Typed(const std::string& field) {
 
 // CONN: the options are taken out of the fields, then the limits, then the target.
 void Read_Conn() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
-    Settings_Data& s = SETTINGS_DATA;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     f.CONN_ALL = f.CONN_ALL_SPECIES = f.CONN_SELF = f.CONN_ANG = f.CONN_SHORT = false;
     f.CONN_EXCLUDE = f.CONN_BVS = f.CONN_SHAPE = f.CONN_VOL = false;
-    CIF_DIST.line_count = 0;
+    Shared_State().CIF_DIST.line_count = 0;
     if (!f.KEYWORD_CELL) {
         WRITE_INFO_FRAMED(" CELL keyword is mandatory for connectivity calculations");
         return;
@@ -139,13 +140,13 @@ void Read_Conn() {
         WRITE_INFO_FRAMED(" SPGR keyword is mandatory for connectivity calculations");
         return;
     }
-    if (ATOM_LIST_DATA.atom_count == 0) {
+    if (Shared_State().ATOM_LIST_DATA.atom_count == 0) {
         WRITE_INFO_FRAMED(" ATOM keyword is mandatory for connectivity calculations");
         return;
     }
 
-    std::array<std::string, Max_Keyword_Arguments> fields = KEYWORD_LINE.ARG_STRING;
-    int n = KEYWORD_LINE.NB_ARG;
+    std::array<std::string, Max_Keyword_Arguments> fields = Shared_State().KEYWORD_LINE.ARG_STRING;
+    int n = Shared_State().KEYWORD_LINE.NB_ARG;
     auto option = [&](std::string_view word) {
         bool found = false;
         if (n > 0) TEST_ARG_STRING(word, fields, n, found);
@@ -214,7 +215,7 @@ void Read_Conn() {
     f.KEYWORD_CONN = true;
 }
 
-void Read_Inside() { KEYWORD_FLAGS.KEYWORD_INSIDE = true; }
+void Read_Inside() { Shared_State().KEYWORD_FLAGS.KEYWORD_INSIDE = true; }
 
 }  // namespace
 

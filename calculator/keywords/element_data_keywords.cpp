@@ -9,6 +9,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 
 namespace Calculator {
@@ -18,21 +19,21 @@ namespace {
 // An ion or element label: the field read as one free-format text, at most four characters.
 std::string Atom_Label(std::string_view field) { return First_Free_Format_Word(field).substr(0, 4); }
 
-const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
+const std::string& Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
 
 void Read_Shannon() {
-    KEYWORD_FLAGS.SHANNON_ATOM_LABEL.clear();
-    if (KEYWORD_LINE.NB_ARG > 0) KEYWORD_FLAGS.SHANNON_ATOM_LABEL = Atom_Label(Field(0));
+    Shared_State().KEYWORD_FLAGS.SHANNON_ATOM_LABEL.clear();
+    if (Shared_State().KEYWORD_LINE.NB_ARG > 0) Shared_State().KEYWORD_FLAGS.SHANNON_ATOM_LABEL = Atom_Label(Field(0));
 }
 
 void Read_Mag() {
-    KEYWORD_FLAGS.MAG_ATOM_LABEL.clear();
-    if (KEYWORD_LINE.NB_ARG > 0) KEYWORD_FLAGS.MAG_ATOM_LABEL = Atom_Label(Field(0));
+    Shared_State().KEYWORD_FLAGS.MAG_ATOM_LABEL.clear();
+    if (Shared_State().KEYWORD_LINE.NB_ARG > 0) Shared_State().KEYWORD_FLAGS.MAG_ATOM_LABEL = Atom_Label(Field(0));
 }
 
 void Read_Mendel() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    const int n = KEYWORD_LINE.NB_ARG;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    const int n = Shared_State().KEYWORD_LINE.NB_ARG;
     F.NB_MENDEL_ATOM_LABEL = 0;
     F.MENDEL_PLOT = false;
     if (n == 0 || Field(0) == "PLOT") {
@@ -58,12 +59,12 @@ constexpr std::array<std::string_view, 14> Isotope_Words{
     "DY_164", "ER_NAT", "ER_167", "YB_NAT", "YB_168", "YB_174", "LU_176"};
 
 void Read_Data_Neutrons() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.DATA_NEUTRONS_PLOT = false;
     F.DATA_NEUTRONS_PLOT_ALL = false;
     F.DATA_NEUTRONS_RE_ANY = false;
     F.DATA_NEUTRONS_RE.fill(false);
-    for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
+    for (int i = 0; i < Shared_State().KEYWORD_LINE.NB_ARG; ++i) {
         const std::string& word = Field(i);
         // PLOT_ALL asks for the plot too, in one combined file.
         if (word == "PLOT" || word == "PLOT_ALL") F.DATA_NEUTRONS_PLOT = true;
@@ -87,19 +88,19 @@ void Read_Data_Neutrons() {
 
 // The other DATA keywords: a PLOT in the first field asks for the plot.
 void Read_Data_Table(bool& flag, bool& plot) {
-    plot = KEYWORD_LINE.NB_ARG > 0 && Field(0) == "PLOT";
+    plot = Shared_State().KEYWORD_LINE.NB_ARG > 0 && Field(0) == "PLOT";
     flag = true;
 }
 
-void Read_Data_Xrays() { Read_Data_Table(KEYWORD_FLAGS.KEYWORD_DATA_XRAYS, KEYWORD_FLAGS.DATA_XRAYS_PLOT); }
+void Read_Data_Xrays() { Read_Data_Table(Shared_State().KEYWORD_FLAGS.KEYWORD_DATA_XRAYS, Shared_State().KEYWORD_FLAGS.DATA_XRAYS_PLOT); }
 void Read_Data_Density() {
-    Read_Data_Table(KEYWORD_FLAGS.KEYWORD_DATA_ATOMIC_DENSITY, KEYWORD_FLAGS.DATA_DENSITY_PLOT);
+    Read_Data_Table(Shared_State().KEYWORD_FLAGS.KEYWORD_DATA_ATOMIC_DENSITY, Shared_State().KEYWORD_FLAGS.DATA_DENSITY_PLOT);
 }
 void Read_Data_Radius() {
-    Read_Data_Table(KEYWORD_FLAGS.KEYWORD_DATA_ATOMIC_RADIUS, KEYWORD_FLAGS.DATA_RADIUS_PLOT);
+    Read_Data_Table(Shared_State().KEYWORD_FLAGS.KEYWORD_DATA_ATOMIC_RADIUS, Shared_State().KEYWORD_FLAGS.DATA_RADIUS_PLOT);
 }
 void Read_Data_Weight() {
-    Read_Data_Table(KEYWORD_FLAGS.KEYWORD_DATA_ATOMIC_WEIGHT, KEYWORD_FLAGS.DATA_WEIGHT_PLOT);
+    Read_Data_Table(Shared_State().KEYWORD_FLAGS.KEYWORD_DATA_ATOMIC_WEIGHT, Shared_State().KEYWORD_FLAGS.DATA_WEIGHT_PLOT);
 }
 
 constexpr Keyword_Form Element_Data_Forms[] = {

@@ -8,6 +8,7 @@
 #include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -17,11 +18,11 @@ namespace Calculator {
 namespace {
 
 void Read_Search_Exti() {
-    Keyword_Line& K = KEYWORD_LINE;
-    KEYWORD_FLAGS.SEARCH_EXTI_RATIO = 0.03f;
-    if (K.NB_ARG >= 1) (void)Read_Real_Field(K.ARG_STRING[0], SETTINGS_DATA.SEARCH_I_sig);
-    if (K.NB_ARG >= 2) (void)Read_Real_Field(K.ARG_STRING[1], KEYWORD_FLAGS.SEARCH_EXTI_RATIO);
-    KEYWORD_FLAGS.KEYWORD_SEARCH_EXTI = true;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Shared_State().KEYWORD_FLAGS.SEARCH_EXTI_RATIO = 0.03f;
+    if (K.NB_ARG >= 1) (void)Read_Real_Field(K.ARG_STRING[0], Shared_State().SETTINGS_DATA.SEARCH_I_sig);
+    if (K.NB_ARG >= 2) (void)Read_Real_Field(K.ARG_STRING[1], Shared_State().KEYWORD_FLAGS.SEARCH_EXTI_RATIO);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_EXTI = true;
 }
 
 // The crystal system a field names: a word's beginning, or one letter alone; empty for none.
@@ -37,20 +38,20 @@ std::string_view Crystal_System_Word(std::string_view field) {
 }
 
 void Read_Search_Spgr() {
-    Keyword_Line& K = KEYWORD_LINE;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
     const int n = K.NB_ARG;
     auto field = [&](int i) -> const std::string& { return K.ARG_STRING[static_cast<std::size_t>(i - 1)]; };
     if (n > 0) {
         for (int i = 1; i <= n; ++i)
             if (field(i).starts_with("GET")) {
-                KEYWORD_FLAGS.SEARCH_SPGR_GET = true;
+                Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET = true;
                 break;
             }
         int CURRENT_I = 0;
         for (int i = 1; i <= n; ++i) {
             const std::string_view system = Crystal_System_Word(field(i));
             if (!system.empty()) {
-                CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = std::string(system);
+                Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = std::string(system);
                 CURRENT_I = i;
                 break;
             }
@@ -58,7 +59,7 @@ void Read_Search_Spgr() {
         if (CURRENT_I > 0) {
             if (n >= 2) {
                 for (int i = 1; i <= n; ++i)
-                    if (i != CURRENT_I && Read_Real_Field(field(i), SETTINGS_DATA.SEARCH_I_sig)) break;
+                    if (i != CURRENT_I && Read_Real_Field(field(i), Shared_State().SETTINGS_DATA.SEARCH_I_sig)) break;
             }
             if (n >= 3) {
                 // The fields but the system's, in order: the I/sigma limit, then the fraction;
@@ -69,25 +70,25 @@ void Read_Search_Spgr() {
                     float value = 0.0f;
                     if (!Read_Real_Field(field(i), value)) break;
                     ++counted;
-                    if (counted == 1) SETTINGS_DATA.SEARCH_I_sig = value;
-                    else SETTINGS_DATA.SEARCH_threshold = value;
+                    if (counted == 1) Shared_State().SETTINGS_DATA.SEARCH_I_sig = value;
+                    else Shared_State().SETTINGS_DATA.SEARCH_threshold = value;
                 }
             }
         } else if (n >= 2) {
-            (void)Read_Real_Field(field(1), SETTINGS_DATA.SEARCH_I_sig);
-            (void)Read_Real_Field(field(2), SETTINGS_DATA.SEARCH_threshold);
+            (void)Read_Real_Field(field(1), Shared_State().SETTINGS_DATA.SEARCH_I_sig);
+            (void)Read_Real_Field(field(2), Shared_State().SETTINGS_DATA.SEARCH_threshold);
         } else {
-            (void)Read_Real_Field(field(1), SETTINGS_DATA.SEARCH_I_sig);
+            (void)Read_Real_Field(field(1), Shared_State().SETTINGS_DATA.SEARCH_I_sig);
         }
     }
-    KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = true;
 }
 
 // S_G, GSG, SSG: the search with its current system and limits, keeping the probable group.
 void Read_Search_Spgr_Shortcut() {
     if (Expert_Form_Refused()) return;
-    KEYWORD_FLAGS.SEARCH_SPGR_GET = true;
-    KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = true;
+    Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = true;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -44,14 +45,14 @@ int Split_Values(std::string_view text, std::array<std::string, Max_Keyword_Argu
 }
 
 void Read_GEN_HKL() {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const std::string& line = KEYWORD_LINE.ARG_LINE;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const std::string& line = Shared_State().KEYWORD_LINE.ARG_LINE;
     const std::size_t equal = line.find('=');
     if (equal == std::string::npos) {
         CHECK_ARG("", "GEN_HKL");
         return;
     }
-    const std::string_view kind = KEYWORD_LINE.ARG_STRING[0];
+    const std::string_view kind = Shared_State().KEYWORD_LINE.ARG_STRING[0];
     const bool two_theta = kind.starts_with("2TH");
     const bool theta = !two_theta && kind.starts_with("TH");
     const bool stl = !two_theta && !theta && kind.starts_with("STL");
@@ -88,7 +89,7 @@ void Read_GEN_HKL() {
     if (max == std::string::npos) return;
 
     K.GEN_HKL_OUT = false;
-    SETTINGS_DATA.create_PAT_PRF_out = false;
+    Shared_State().SETTINGS_DATA.create_PAT_PRF_out = false;
     K.GEN_HKL_PAT = false;
     K.PARTICLE_SIZE_GIVEN = false;
     K.GEN_HKL_PM2K = false;
@@ -113,7 +114,7 @@ void Read_GEN_HKL() {
 }
 
 void Raise_Pattern_Request() {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.GEN_HKL_2THETA = true;
     K.GEN_HKL_PAT = true;
     K.GEN_HKL_OUT = true;
@@ -122,7 +123,7 @@ void Raise_Pattern_Request() {
 
 // The plain pattern words work in expert mode only; in user mode they are silently ignored.
 void Read_PDP() {
-    if (SETTINGS_DATA.Expert_mode) Raise_Pattern_Request();
+    if (Shared_State().SETTINGS_DATA.Expert_mode) Raise_Pattern_Request();
 }
 void Read_PDP_Any_Mode() { Raise_Pattern_Request(); }
 void Read_GEN_SAT() {}

@@ -7,6 +7,7 @@
 
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -35,12 +36,12 @@ std::string Search_Text(std::string_view field) {
 bool Matches(std::string_view name, std::string_view search) { return name.find(search) != std::string_view::npos; }
 
 void Help() {
-    const Keyword_Line& K = KEYWORD_LINE;
-    Keyword_Flags& k = KEYWORD_FLAGS;
+    const Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     k.KEYWORD_MAN = true;
     k.NB_HELP = NB_HELP_MAX;
     if (K.NB_ARG == 0) {
-        k.HELP_ARG = HELP_STRING;
+        k.HELP_ARG = Shared_State().HELP_STRING;
     } else if (K.NB_ARG >= 2) {
         k.NB_HELP = K.NB_ARG;
         for (int i = 0; i < K.NB_ARG; ++i)
@@ -51,15 +52,15 @@ void Help() {
     } else {
         const std::string search = Search_Text(K.ARG_STRING[0]);
         k.NB_HELP = 0;
-        for (const std::string& name : HELP_STRING)
+        for (const std::string& name : Shared_State().HELP_STRING)
             if (Matches(name, search)) k.HELP_ARG[static_cast<std::size_t>(k.NB_HELP++)] = name;
     }
 }
 
 // Only the canonical names select: another accepted word of a keyword selects nothing.
 void Keys() {
-    const Keyword_Line& K = KEYWORD_LINE;
-    Keyword_Flags& k = KEYWORD_FLAGS;
+    const Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& k = Shared_State().KEYWORD_FLAGS;
     k.KEYWORD_LIST_KEYS = true;
     if (K.NB_ARG == 0) {
         k.WRITE_KEYS.fill(true);
@@ -67,29 +68,29 @@ void Keys() {
     }
     const bool search = K.ARG_STRING[0].find('*') != std::string::npos;
     const std::string text = search ? Search_Text(K.ARG_STRING[0]) : std::string();
-    for (std::size_t i = 0; i < HELP_STRING.size(); ++i) {
+    for (std::size_t i = 0; i < Shared_State().HELP_STRING.size(); ++i) {
         bool selected = false;
         if (search) {
-            selected = Matches(HELP_STRING[i], text);
+            selected = Matches(Shared_State().HELP_STRING[i], text);
         } else {
             for (int j = 0; j < K.NB_ARG && !selected; ++j)
-                selected = K.ARG_STRING[static_cast<std::size_t>(j)] == HELP_STRING[i];
+                selected = K.ARG_STRING[static_cast<std::size_t>(j)] == Shared_State().HELP_STRING[i];
         }
         k.WRITE_KEYS[i] = selected;
     }
 }
 
 void Man_Html() {
-    KEYWORD_FLAGS.KEYWORD_MAN_HTML = true;
-    COMMAND_LINE_FLAGS.MAN_HTML_BROWSE = KEYWORD_LINE.NB_ARG != 0 && KEYWORD_LINE.ARG_STRING[0] == "BROWSE";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_MAN_HTML = true;
+    Shared_State().COMMAND_LINE_FLAGS.MAN_HTML_BROWSE = Shared_State().KEYWORD_LINE.NB_ARG != 0 && Shared_State().KEYWORD_LINE.ARG_STRING[0] == "BROWSE";
 }
 
 // MAN_EXPERT is an expert-only keyword: outside the expert mode it is answered as unknown here,
 // without being reported unknown to the loop.
 void Man_Expert() {
-    if (SETTINGS_DATA.Expert_mode) return;
+    if (Shared_State().SETTINGS_DATA.Expert_mode) return;
     WRITE_INFO("");
-    WRITE_INFO(" > Unknown " + KEYWORD_LINE.INPUT_KEYWORD + " keyword !");
+    WRITE_INFO(" > Unknown " + Shared_State().KEYWORD_LINE.INPUT_KEYWORD + " keyword !");
     WRITE_INFO("");
 }
 void Man_Expert_Any_Mode() {}
@@ -97,16 +98,16 @@ void Man_Expert_Any_Mode() {}
 // The news printer knows the whole list by "all" in lower case; fields arrive upper-cased, so
 // ALL is taken for it too.
 void News() {
-    std::string& year = KEYWORD_FLAGS.NEWS_YEAR;
-    if (KEYWORD_LINE.NB_ARG == 0) {
+    std::string& year = Shared_State().KEYWORD_FLAGS.NEWS_YEAR;
+    if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         year = "all";
         return;
     }
-    year = First_Free_Format_Word(KEYWORD_LINE.ARG_STRING[0]).substr(0, 4);
+    year = First_Free_Format_Word(Shared_State().KEYWORD_LINE.ARG_STRING[0]).substr(0, 4);
     if (year == "ALL") year = "all";
 }
 
-void Header() { KEYWORD_FLAGS.KEYWORD_HEADER = true; }
+void Header() { Shared_State().KEYWORD_FLAGS.KEYWORD_HEADER = true; }
 
 constexpr std::array Forms = {
     Keyword_Form{"HELP", Help},

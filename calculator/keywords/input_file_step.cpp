@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
@@ -34,7 +35,7 @@ using LTMD_Text_Utilities::Trim_Blanks;
 constexpr int INS_INPUT_UNIT = 57;
 constexpr int RCF_INPUT_UNIT = 58;
 
-constexpr auto& A = ACTIONS;
+Keyword_Actions& A() { return Shared_State().ACTIONS; }
 
 // The start of the file-name part of a path: after its last "/" or "\" (or a drive's ":").
 std::size_t File_Name_Start(std::string_view path) {
@@ -52,7 +53,7 @@ std::size_t Extension_Point(std::string_view path) {
 // The prompt words of the input-file prompt. Returns true when the answer was one of them (the
 // help has been shown); KEY, QUIT and EXIT end the program.
 bool Prompt_Word(const std::string& answer) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (answer.starts_with("HELP") || answer.starts_with("MAN")) {
         // The help words are the words after the first one.
         std::string rest = answer.substr(std::min(answer.size(), answer.find(' ')));
@@ -101,18 +102,18 @@ bool Ask_Input_File(std::string& INPUT_FILE) {
 // The export-only settings: when one is on, the program ends after the exports of a CIF or
 // SHELX input.
 bool Export_Only() {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     return s.create_ACE_ini || s.create_CEL_ini || s.create_LMK_ini || s.create_SCN_ini || s.create_CIF_PYMOL_ini ||
-           s.create_PAT_PRF_ini || COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF;
+           s.create_PAT_PRF_ini || Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF;
 }
 
-bool Pattern_Export() { return SETTINGS_DATA.create_PAT_PRF || COMMAND_LINE_FLAGS.PAT_PRF_EXPORT; }
+bool Pattern_Export() { return Shared_State().SETTINGS_DATA.create_PAT_PRF || Shared_State().COMMAND_LINE_FLAGS.PAT_PRF_EXPORT; }
 
 // The cell and pattern exporters name their files after the structure file of the flag and name
 // set just before.
 enum class Structure_Kind { Cif, Ins, Rcf };
 void Name_Structure_File(Structure_Kind kind, const std::string& name) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     switch (kind) {
         case Structure_Kind::Cif: K.KEYWORD_READ_CIF = true, K.CIF_FILE_NAME = name; break;
         case Structure_Kind::Ins: K.KEYWORD_READ_INS = true, K.INS_FILE_NAME = name; break;
@@ -121,16 +122,16 @@ void Name_Structure_File(Structure_Kind kind, const std::string& name) {
 }
 
 void Export_Cel_Ace(Structure_Kind kind, const std::string& name, bool cel_first) {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     auto cel = [&] {
         if (!s.create_CEL) return;
         Name_Structure_File(kind, name);
-        Run_Action(A.CREATE_CEL_FROM_CIF, "CREATE_CEL_FROM_CIF");
+        Run_Action(A().CREATE_CEL_FROM_CIF, "CREATE_CEL_FROM_CIF");
     };
     auto ace = [&] {
         if (!s.create_ACE) return;
         Name_Structure_File(kind, name);
-        Run_Action(A.CREATE_ACE_FROM_CIF, "CREATE_ACE_FROM_CIF");
+        Run_Action(A().CREATE_ACE_FROM_CIF, "CREATE_ACE_FROM_CIF");
     };
     if (cel_first) {
         cel();
@@ -144,49 +145,49 @@ void Export_Cel_Ace(Structure_Kind kind, const std::string& name, bool cel_first
 void Export_Pattern(Structure_Kind kind, const std::string& name) {
     if (!Pattern_Export()) return;
     Name_Structure_File(kind, name);
-    Run_Action(A.CREATE_PAT_PRF, "CREATE_PAT_PRF");
+    Run_Action(A().CREATE_PAT_PRF, "CREATE_PAT_PRF");
 }
 
 void Read_Shelx_Input(const std::string& name) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const Settings_Data& s = SETTINGS_DATA;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     K.INPUT_FILE_INS = true;
     if (!Open_For_Reading(INS_INPUT_UNIT, name)) return;
-    Run_Action(A.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", name, "ALL");
+    Run_Action(A().READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", name, "ALL");
     (void)runtime::Close(INS_INPUT_UNIT);
     READ_INPUT_FILE_KEYWORDS(name);
-    if (s.create_LMK) Run_Action(A.CREATE_LMK_FILE, "CREATE_LMK_FILE", name, K.EXTENSION);
-    if (s.create_SCN) Run_Action(A.CREATE_SCN_FILE, "CREATE_SCN_FILE", name, K.EXTENSION);
-    if (s.create_CIF_PYMOL) Run_Action(A.CREATE_CIF_PYMOL_FILE, "CREATE_CIF_PYMOL_FILE", name, K.EXTENSION);
+    if (s.create_LMK) Run_Action(A().CREATE_LMK_FILE, "CREATE_LMK_FILE", name, K.EXTENSION);
+    if (s.create_SCN) Run_Action(A().CREATE_SCN_FILE, "CREATE_SCN_FILE", name, K.EXTENSION);
+    if (s.create_CIF_PYMOL) Run_Action(A().CREATE_CIF_PYMOL_FILE, "CREATE_CIF_PYMOL_FILE", name, K.EXTENSION);
     Export_Cel_Ace(Structure_Kind::Ins, name, true);
     Export_Pattern(Structure_Kind::Ins, name);
     if (Export_Only()) STOP_PROGRAM(0);
 }
 
 void Read_Rcf_Input(const std::string& name) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const Settings_Data& s = SETTINGS_DATA;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     K.INPUT_FILE_RCF = true;
     if (!Open_For_Reading(RCF_INPUT_UNIT, name)) return;
-    Run_Action(A.READ_RCF_INPUT_FILE, "READ_RCF_INPUT_FILE");
+    Run_Action(A().READ_RCF_INPUT_FILE, "READ_RCF_INPUT_FILE");
     (void)runtime::Close(RCF_INPUT_UNIT);
-    if (s.create_LMK) Run_Action(A.CREATE_LMK_FILE, "CREATE_LMK_FILE", name, K.EXTENSION);
-    if (s.create_SCN) Run_Action(A.CREATE_SCN_FILE, "CREATE_SCN_FILE", name, K.EXTENSION);
+    if (s.create_LMK) Run_Action(A().CREATE_LMK_FILE, "CREATE_LMK_FILE", name, K.EXTENSION);
+    if (s.create_SCN) Run_Action(A().CREATE_SCN_FILE, "CREATE_SCN_FILE", name, K.EXTENSION);
     Export_Cel_Ace(Structure_Kind::Rcf, name, true);
 }
 
 void Read_Cif_Input(const std::string& name) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const Settings_Data& s = SETTINGS_DATA;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     if (!Open_For_Reading(CIF_INPUT_UNIT, name)) return;
     K.INPUT_FILE_CIF = true;
     CHECK_CIF_INPUT_FILE(name);
-    Run_Action(A.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", name, "?");
-    Run_Action(A.READ_CIF_INPUT_FILE_TR, "READ_CIF_INPUT_FILE_TR", CIF_INPUT_UNIT, name);
-    if (s.create_LMK) Run_Action(A.CREATE_LMK_FILE, "CREATE_LMK_FILE", name, K.EXTENSION);
-    if (s.create_INS) Run_Action(A.CREATE_INS_FILE, "CREATE_INS_FILE", name, K.EXTENSION);
-    if (s.create_SCN) Run_Action(A.CREATE_SCN_FILE, "CREATE_SCN_FILE", name, K.EXTENSION);
-    if (s.create_CIF_PYMOL) Run_Action(A.CREATE_CIF_PYMOL_FILE, "CREATE_CIF_PYMOL_FILE", name, K.EXTENSION);
+    Run_Action(A().READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", name, "?");
+    Run_Action(A().READ_CIF_INPUT_FILE_TR, "READ_CIF_INPUT_FILE_TR", CIF_INPUT_UNIT, name);
+    if (s.create_LMK) Run_Action(A().CREATE_LMK_FILE, "CREATE_LMK_FILE", name, K.EXTENSION);
+    if (s.create_INS) Run_Action(A().CREATE_INS_FILE, "CREATE_INS_FILE", name, K.EXTENSION);
+    if (s.create_SCN) Run_Action(A().CREATE_SCN_FILE, "CREATE_SCN_FILE", name, K.EXTENSION);
+    if (s.create_CIF_PYMOL) Run_Action(A().CREATE_CIF_PYMOL_FILE, "CREATE_CIF_PYMOL_FILE", name, K.EXTENSION);
     Export_Cel_Ace(Structure_Kind::Cif, name, false);
     Export_Pattern(Structure_Kind::Cif, name);
     if (Export_Only()) STOP_PROGRAM(0);
@@ -195,10 +196,10 @@ void Read_Cif_Input(const std::string& name) {
 // A keyword file read whole: its lines go to the two readers and are stored; the checks follow.
 void Read_Keyword_File(const std::string& name) {
     if (!Open_For_Reading(KEYWORD_FILE_UNIT, name)) {
-        COMMAND_LINE_FLAGS.JOB_FILE_FAILED = true;
+        Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED = true;
         return;
     }
-    Run_Action(A.READ_LMK_INPUT_FILE, "READ_LMK_INPUT_FILE", KEYWORD_FILE_UNIT);
+    Run_Action(A().READ_LMK_INPUT_FILE, "READ_LMK_INPUT_FILE", KEYWORD_FILE_UNIT);
     (void)runtime::Close(KEYWORD_FILE_UNIT);
     READ_INPUT_FILE_KEYWORDS(name);
 }
@@ -206,8 +207,8 @@ void Read_Keyword_File(const std::string& name) {
 }  // namespace
 
 void READ_KEYWORDS_FROM_FILE(std::string_view name) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_keywords_from_file");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_keywords_from_file");
     K.INPUT_FILE_FROM_ARG = false;
     const std::string given(Trim_Blanks(name));
     if (!given.empty()) {
@@ -225,7 +226,7 @@ void READ_KEYWORDS_FROM_FILE(std::string_view name) {
     WRITE_INFO("  Input VERNADIN file: " + INPUT_FILE);
     WRITE_INFO("");
 
-    if (SETTINGS_DATA.create_CIF_PYMOL) {
+    if (Shared_State().SETTINGS_DATA.create_CIF_PYMOL) {
         K.PYMOL_CIF_FILE_NAME = point == std::string::npos ? INPUT_FILE + "_pml"
                                                            : INPUT_FILE.substr(0, point) + "_pml" + INPUT_FILE.substr(point);
     }
@@ -240,7 +241,7 @@ void READ_KEYWORDS_FROM_FILE(std::string_view name) {
     } else if (kind == "lmk" && K.INPUT_FILE_FROM_ARG) {
         K.INPUT_FILE_LMK = true;
         if (!Open_For_Reading(KEYWORD_FILE_UNIT, INPUT_FILE)) {
-            COMMAND_LINE_FLAGS.JOB_FILE_FAILED = true;
+            Shared_State().COMMAND_LINE_FLAGS.JOB_FILE_FAILED = true;
             return;
         }
         INTERACTIVE_MODE("file");
@@ -255,10 +256,10 @@ void READ_KEYWORDS_FROM_FILE(std::string_view name) {
 // lines never reach the command reader), so no second pass is made: a second pass would store
 // the counted requests twice. What remains are the checks on what was read.
 void READ_INPUT_FILE_KEYWORDS(std::string_view) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_input_file_KEYWORDS");
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_input_file_KEYWORDS");
     if (!K.KEYWORD_BEAM && (K.KEYWORD_CONT || K.KEYWORD_SFAC || K.KEYWORD_CHEM))
-        Run_Action(A.INCIDENT_BEAM, "INCIDENT_BEAM");
+        Run_Action(A().INCIDENT_BEAM, "INCIDENT_BEAM");
     if (K.KEYWORD_CHEM && (!K.KEYWORD_ZUNIT || K.Z_ASSUMED)) {
         WRITE_INFO("");
         WRITE_INFO("  >> ZUNIT keyword is missing ! ");
@@ -268,9 +269,9 @@ void READ_INPUT_FILE_KEYWORDS(std::string_view) {
 }
 
 void CHECK_CIF_INPUT_FILE(std::string_view name) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    Settings_Data& s = SETTINGS_DATA;
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "check_CIF_input_file");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "check_CIF_input_file");
     // An archive input: the file name (after the folders) is archive.cif.
     const std::string file(Trim_Blanks(name));
     if (L_CASE(file.substr(File_Name_Start(file))) == "archive.cif") K.KEYWORD_CREATE_CIF = true;
@@ -299,24 +300,24 @@ void CHECK_CIF_INPUT_FILE(std::string_view name) {
         STOP_PROGRAM(1);
     }
 
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "verif_CIF_character");
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "verif_CIF_character");
     DEF_ACCENTS();
-    if (A.VERIF_CIF_CHARACTER) {
+    if (A().VERIF_CIF_CHARACTER) {
         for (std::string* text : {&s.USER_name, &s.USER_first_name, &s.USER_address, &s.USER_email, &s.USER_web})
-            A.VERIF_CIF_CHARACTER(*text);
+            A().VERIF_CIF_CHARACTER(*text);
     } else {
         Report_Not_Available("VERIF_CIF_CHARACTER");
     }
-    if (A.WRITE_CIF) {
-        for (const std::string& line : K.CIF_TITLE_LINE) A.WRITE_CIF(CIF_OUTPUT_UNIT, line);
+    if (A().WRITE_CIF) {
+        for (const std::string& line : K.CIF_TITLE_LINE) A().WRITE_CIF(CIF_OUTPUT_UNIT, line);
     } else {
         Report_Not_Available("WRITE_CIF");
     }
-    Run_Action(A.WRITE_CIF_AUTHOR, "WRITE_CIF_AUTHOR", CIF_OUTPUT_UNIT);
+    Run_Action(A().WRITE_CIF_AUTHOR, "WRITE_CIF_AUTHOR", CIF_OUTPUT_UNIT);
 }
 
 void GET_P4P_FILE_NAME(std::string& name) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_P4P_file_name");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_P4P_file_name");
     // The folder is listed by the operating system; the extension is matched in any case.
     name.clear();
     std::vector<std::string> found;

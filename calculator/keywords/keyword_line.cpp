@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calculator/keywords/argument_routines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -16,37 +17,28 @@ namespace Calculator {
 
 namespace {
 
-// The chain of command-keyword forms. No form belongs to two keywords, so the first equal form
-// is the only one and a lookup by text finds it.
-std::map<std::string, void (*)(), std::less<>>& Keyword_Chain() {
-    static std::map<std::string, void (*)(), std::less<>> chain;
-    return chain;
-}
-
 using LTMD_Text_Utilities::Trim_Blanks;
 
 void Remove_Apostrophes(std::string& s) { std::erase(s, '\''); }
-
-bool g_chain_status = true;
 
 }  // namespace
 
 bool Register_Keyword_Forms(std::span<const Keyword_Form> forms) {
     bool all_new = true;
     for (const Keyword_Form& f : forms) {
-        auto [it, inserted] = Keyword_Chain().emplace(std::string(f.form), f.read);
+        auto [it, inserted] = Shared_State().KEYWORD_CHAIN.emplace(std::string(f.form), f.read);
         if (!inserted) all_new = false;
     }
-    if (!all_new) g_chain_status = false;
+    if (!all_new) Shared_State().KEYWORD_CHAIN_STATUS = false;
     return all_new;
 }
 
-void Clear_Keyword_Forms() { Keyword_Chain().clear(); }
-bool Keyword_Chain_Status() { return g_chain_status; }
-void Reset_Keyword_Chain_Status() { g_chain_status = true; }
+void Clear_Keyword_Forms() { Shared_State().KEYWORD_CHAIN.clear(); }
+bool Keyword_Chain_Status() { return Shared_State().KEYWORD_CHAIN_STATUS; }
+void Reset_Keyword_Chain_Status() { Shared_State().KEYWORD_CHAIN_STATUS = true; }
 
 std::string First_Typed_Argument() {
-    std::string_view line = KEYWORD_LINE.ARG_LINE_TYPED;
+    std::string_view line = Shared_State().KEYWORD_LINE.ARG_LINE_TYPED;
     const std::size_t begin = line.find_first_not_of(' ');
     if (begin == std::string_view::npos) return {};
     line.remove_prefix(begin);
@@ -70,11 +62,11 @@ std::string First_Free_Format_Word(std::string_view line) {
 }
 
 void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_line) {
-    Keyword_Line& K = KEYWORD_LINE;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
     const std::string_view line = READ_LINE.substr(0, std::min<std::size_t>(READ_LINE.size(), 256));
     std::string_view typed = typed_line.empty() ? line : typed_line.substr(0, std::min<std::size_t>(typed_line.size(), 256));
     if (typed.size() != line.size()) typed = line;  // the two must have the same columns
-    if (DEBUG.Debug_mod_level_2)
+    if (Shared_State().DEBUG.Debug_mod_level_2)
         WRITE_DEBUG_PROC_LEVEL(2, "identification_keywords (" + std::string(Trim_Blanks(line)) + ")");
 
     for (auto& a : K.ARG_STRING) a.clear();
@@ -120,8 +112,8 @@ void IDENTIFICATION_KEYWORDS(std::string_view READ_LINE, std::string_view typed_
 
     // Matching: the first (and only) equal form runs its reading.
     if (!K.INPUT_KEYWORD.empty()) {
-        auto it = Keyword_Chain().find(K.INPUT_KEYWORD);
-        if (it != Keyword_Chain().end()) {
+        auto it = Shared_State().KEYWORD_CHAIN.find(K.INPUT_KEYWORD);
+        if (it != Shared_State().KEYWORD_CHAIN.end()) {
             it->second();
             return;
         }

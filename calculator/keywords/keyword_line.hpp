@@ -10,22 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/state_parts.hpp"
+
 namespace Calculator {
-
-inline constexpr int Max_Keyword_Arguments = 20;
-
-struct Keyword_Line {
-    std::string INPUT_KEYWORD;   // 32 characters
-    std::string ARG_LINE;        // the line after the keyword word, left-adjusted, no apostrophes
-    std::string ARG_LINE_TYPED;  // the same columns of the line as typed
-    int NB_ARG = 0;
-    std::array<std::string, Max_Keyword_Arguments> ARG_STRING{};        // upper-cased, 64 characters
-    std::array<std::string, Max_Keyword_Arguments> ARG_STRING_TYPED{};  // as typed, 64 characters
-    std::array<float, 10> VAR{};
-    bool UNKNOWN_COMMAND_KEYWORD = false;
-    bool UNKNOWN_LMK_KEYWORD = false;
-};
-inline Keyword_Line KEYWORD_LINE;
 
 // One accepted form of a command keyword and its reading.
 struct Keyword_Form {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calculator/keywords/keyword_groups.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -13,16 +14,16 @@
 namespace Calculator {
 
 void KEYS_ON_LINE_LIST() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "keys_on_line");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "keys_on_line");
     int NB_KEYS_TO_WRITE = 0;
     for (int i = 0; i < Keyword_Count; ++i) {
-        if (!KEYWORD_FLAGS.WRITE_KEYS[static_cast<std::size_t>(i)]) continue;
+        if (!Shared_State().KEYWORD_FLAGS.WRITE_KEYS[static_cast<std::size_t>(i)]) continue;
         if (NB_KEYS_TO_WRITE == 0) {
             WRITE_INFO("");
             WRITE_INFO("   > VERNADIN keywords list:");
             WRITE_INFO("");
         }
-        WRITE_INFO("     . " + std::string(HELP_STRING[static_cast<std::size_t>(i)]));
+        WRITE_INFO("     . " + std::string(Shared_State().HELP_STRING[static_cast<std::size_t>(i)]));
         ++NB_KEYS_TO_WRITE;
     }
     if (NB_KEYS_TO_WRITE == 0) {
@@ -33,7 +34,7 @@ void KEYS_ON_LINE_LIST() {
 }
 
 void Install_Keyword_Services() {
-    SERVICES.KEYS_ON_LINE = KEYS_ON_LINE_LIST;
+    Shared_State().SERVICES.KEYS_ON_LINE = KEYS_ON_LINE_LIST;
     (void)Register_All_Keyword_Groups();
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -42,7 +43,7 @@ void IDENTIFICATION_LMK_KEYWORDS(std::string_view READ_LINE, std::string_view ty
     if (IDENTIFICATION_LMK_KEYWORDS_ROUTINE)
         IDENTIFICATION_LMK_KEYWORDS_ROUTINE(READ_LINE, typed_line);
     else
-        KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = true;
+        Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = true;
 }
 
 bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& typed) {
@@ -58,7 +59,7 @@ bool Clean_Keyword_Line(std::string_view line, std::string& upper, std::string& 
 
 void INTERACTIVE_MODE(std::string_view mode) {
     const bool keyboard = mode == "keyboard";
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "interactive_mode (" + std::string(mode) + ")");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "interactive_mode (" + std::string(mode) + ")");
     if (keyboard) {
         (void)runtime::Close(ECHO_FILE_UNIT);
         runtime::Open_Options options;
@@ -84,11 +85,11 @@ void INTERACTIVE_MODE(std::string_view mode) {
         if (ending == Ending::Leave_Loop) break;
         if (ending == Ending::End_Program) END_OF_PROGRAM();
 
-        if (SETTINGS_DATA.SHORTCUT_count != 0) {
+        if (Shared_State().SETTINGS_DATA.SHORTCUT_count != 0) {
             const std::string word = First_Free_Format_Word(READ_LINE);
-            for (int i = 0; i < SETTINGS_DATA.SHORTCUT_count && i < static_cast<int>(SETTINGS_DATA.SHORTCUT_KW.size()); ++i) {
-                if (Trim_Blanks(SETTINGS_DATA.SHORTCUT_KW[static_cast<std::size_t>(i)]) == word && !word.empty()) {
-                    typed = std::string(Trim_Blanks(SETTINGS_DATA.SHORTCUT_DETAILS[static_cast<std::size_t>(i)]));
+            for (int i = 0; i < Shared_State().SETTINGS_DATA.SHORTCUT_count && i < static_cast<int>(Shared_State().SETTINGS_DATA.SHORTCUT_KW.size()); ++i) {
+                if (Trim_Blanks(Shared_State().SETTINGS_DATA.SHORTCUT_KW[static_cast<std::size_t>(i)]) == word && !word.empty()) {
+                    typed = std::string(Trim_Blanks(Shared_State().SETTINGS_DATA.SHORTCUT_DETAILS[static_cast<std::size_t>(i)]));
                     READ_LINE = U_CASE(typed);
                     break;
                 }
@@ -96,15 +97,15 @@ void INTERACTIVE_MODE(std::string_view mode) {
         }
         CURRENT_KEYWORD = First_Free_Format_Word(READ_LINE);
 
-        KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
-        KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
+        Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
         WRITE_INFO("");
         WRITE_INFO("    >> Input command: " + READ_LINE);
         WRITE_INFO("");
 
         IDENTIFICATION_LMK_KEYWORDS(READ_LINE, typed);
         IDENTIFICATION_KEYWORDS(READ_LINE, typed);
-        if (KEYWORD_LINE.UNKNOWN_LMK_KEYWORD && KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) {
+        if (Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD && Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) {
             WRITE_INFO("");
             WRITE_INFO("  > Unknown " + CURRENT_KEYWORD + " keyword !");
             WRITE_INFO("");

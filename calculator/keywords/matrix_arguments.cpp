@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/fractions_accents.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -80,12 +81,12 @@ bool Read_Matrix_Element(std::string_view token, float& value) {
     if (text.empty()) return false;
     DEF_FRACTIONS();
     for (int i = 0; i < Ratio_Count; ++i) {
-        if (text == RATIO_STRING_POS[static_cast<std::size_t>(i)]) {
-            value = RATIO_REAL_POS[static_cast<std::size_t>(i)];
+        if (text == Shared_State().RATIO_STRING_POS[static_cast<std::size_t>(i)]) {
+            value = Shared_State().RATIO_REAL_POS[static_cast<std::size_t>(i)];
             return true;
         }
-        if (text == RATIO_STRING_NEG[static_cast<std::size_t>(i)]) {
-            value = RATIO_REAL_NEG[static_cast<std::size_t>(i)];
+        if (text == Shared_State().RATIO_STRING_NEG[static_cast<std::size_t>(i)]) {
+            value = Shared_State().RATIO_REAL_NEG[static_cast<std::size_t>(i)];
             return true;
         }
     }
@@ -101,7 +102,7 @@ bool Read_Matrix_Element(std::string_view token, float& value) {
 }
 
 void GET_SPG(std::string_view text) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_SPG");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_SPG");
     const std::string word = L_CASE(text.substr(0, text.find_last_not_of(' ') + 1));
     const Crystal_System_Row* system = &Crystal_Systems[0];
     for (const Crystal_System_Row& row : Crystal_Systems) {
@@ -113,17 +114,17 @@ void GET_SPG(std::string_view text) {
             break;
         }
     }
-    const std::string& spg_text = KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT;
+    const std::string& spg_text = Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT;
     const std::string letter = spg_text.empty() ? std::string() : spg_text.substr(0, 1);
     std::string symbol = system->default_symbol;
     for (const auto& centred : system->centred)
         if (centred[0] && letter == centred[0]) symbol = centred[1];
-    SYMMETRY_DATA.SPG_symbol = symbol;
-    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+    Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
 }
 
 bool GET_MATRIX_COORD(std::string& INPUT_LINE, LTMD::Mat3<float>& MATRIX) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_MATRIX_COORD");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_MATRIX_COORD");
     LTMD::Mat3<float> read{};
     std::string_view rest = INPUT_LINE;
     for (int i = 0; i < 3; ++i) {
@@ -143,6 +144,6 @@ bool GET_MATRIX_COORD(std::string& INPUT_LINE, LTMD::Mat3<float>& MATRIX) {
     return true;
 }
 
-bool GET_MATRIX_COORD(std::string& INPUT_LINE) { return GET_MATRIX_COORD(INPUT_LINE, KEYWORD_FLAGS.MAT); }
+bool GET_MATRIX_COORD(std::string& INPUT_LINE) { return GET_MATRIX_COORD(INPUT_LINE, Shared_State().KEYWORD_FLAGS.MAT); }
 
 }  // namespace Calculator

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "calculator/keywords/argument_routines.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int Matrix_Table_Last = Transf_Mat_Count;  // entries 1 to 38
 
-const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
+const std::string& Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 char First_Character(std::string_view text) { return text.empty() ? ' ' : text.front(); }
 
 void Incorrect_Matrix_Input() {
@@ -46,8 +47,8 @@ bool Read_Nine_Fields(LTMD::Mat3<float>& matrix) {
 // The nine elements of a matrix keyword's line: with a "/" on the line through the fraction
 // reader, otherwise field by field.
 bool Read_Typed_Matrix(LTMD::Mat3<float>& matrix) {
-    if (KEYWORD_LINE.ARG_LINE.find('/') != std::string::npos) {
-        std::string line = KEYWORD_LINE.ARG_LINE;
+    if (Shared_State().KEYWORD_LINE.ARG_LINE.find('/') != std::string::npos) {
+        std::string line = Shared_State().KEYWORD_LINE.ARG_LINE;
         return GET_MATRIX_COORD(line, matrix);
     }
     return Read_Nine_Fields(matrix);
@@ -55,12 +56,12 @@ bool Read_Typed_Matrix(LTMD::Mat3<float>& matrix) {
 
 // The check of a matrix just read and its determinant line.
 void Check_And_Report_Matrix() {
-    if (!ACTIONS.CHECK_MATRICE) {
-        Run_Action(ACTIONS.CHECK_MATRICE, "CHECK_MATRICE", KEYWORD_FLAGS.MAT);
+    if (!Shared_State().ACTIONS.CHECK_MATRICE) {
+        Run_Action(Shared_State().ACTIONS.CHECK_MATRICE, "CHECK_MATRICE", Shared_State().KEYWORD_FLAGS.MAT);
         return;
     }
-    ACTIONS.CHECK_MATRICE(KEYWORD_FLAGS.MAT);
-    WRITE_INFO(runtime::Format("(A,F8.3)", "  > Matrix determinant: ", KEYWORD_FLAGS.MATRIX_DETERMINANT));
+    Shared_State().ACTIONS.CHECK_MATRICE(Shared_State().KEYWORD_FLAGS.MAT);
+    WRITE_INFO(runtime::Format("(A,F8.3)", "  > Matrix determinant: ", Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT));
     WRITE_INFO("");
 }
 
@@ -81,11 +82,11 @@ int Pair_Entry(std::string_view first, std::string_view second) {
 }
 
 void Read_MATR() {
-    KEYWORD_FLAGS.KEYWORD_MATR = false;
-    int& MATRIX_NUMOR = SYMMETRY_DATA.current_transformation;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_MATR = false;
+    int& MATRIX_NUMOR = Shared_State().SYMMETRY_DATA.current_transformation;
     MATRIX_NUMOR = 0;
-    const int NB_ARG = KEYWORD_LINE.NB_ARG;
-    LTMD::Mat3<float> matrix = KEYWORD_FLAGS.MAT;
+    const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
+    LTMD::Mat3<float> matrix = Shared_State().KEYWORD_FLAGS.MAT;
     if (NB_ARG == 1) {
         const std::string_view f = Field(1);
         int number = 0;
@@ -109,7 +110,7 @@ void Read_MATR() {
             return;
         }
         MATRIX_NUMOR = number;
-        matrix = TRANSF_MAT[static_cast<std::size_t>(number - 1)];
+        matrix = Shared_State().TRANSF_MAT[static_cast<std::size_t>(number - 1)];
     } else if (NB_ARG == 2) {
         const int number = Pair_Entry(Field(1), Field(2));
         if (number == 0) {
@@ -117,7 +118,7 @@ void Read_MATR() {
             return;
         }
         MATRIX_NUMOR = number;
-        matrix = TRANSF_MAT[static_cast<std::size_t>(number - 1)];
+        matrix = Shared_State().TRANSF_MAT[static_cast<std::size_t>(number - 1)];
     } else if (NB_ARG == 3) {
         static constexpr std::string_view Axis_Letters[] = {"A", "B", "C"};
         for (int row = 1; row <= 3; ++row)
@@ -131,22 +132,22 @@ void Read_MATR() {
         CHECK_ARG("9", "MATRIX");
         return;
     }
-    KEYWORD_FLAGS.MAT = matrix;
-    KEYWORD_FLAGS.KEYWORD_MATR = true;
+    Shared_State().KEYWORD_FLAGS.MAT = matrix;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_MATR = true;
     Check_And_Report_Matrix();
 }
 
 void Read_USER_MAT() {
-    const int count = std::clamp(SETTINGS_DATA.USER_MAT_count, 0, User_Mat_Max);
+    const int count = std::clamp(Shared_State().SETTINGS_DATA.USER_MAT_count, 0, User_Mat_Max);
     if (count == 0) {
         WRITE_INFO_FRAMED(" ... No matrix provided by user in the setting.ini file !");
         return;
     }
-    KEYWORD_FLAGS.KEYWORD_MATR = false;
-    int& MATRIX_NUMOR = SYMMETRY_DATA.current_transformation;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_MATR = false;
+    int& MATRIX_NUMOR = Shared_State().SYMMETRY_DATA.current_transformation;
     MATRIX_NUMOR = 0;
-    KEYWORD_FLAGS.MATRIX_TEXT = "?";
-    if (KEYWORD_LINE.NB_ARG >= 1) {
+    Shared_State().KEYWORD_FLAGS.MATRIX_TEXT = "?";
+    if (Shared_State().KEYWORD_LINE.NB_ARG >= 1) {
         const std::string& f = Field(1);
         if (First_Character(f) != '$') {
             // "#n" or the number alone; a word that is neither names no user matrix.
@@ -164,13 +165,13 @@ void Read_USER_MAT() {
             MATRIX_NUMOR = number;
         } else {
             // The text as typed, up to a comma or a slash.
-            const std::string& typed = KEYWORD_LINE.ARG_STRING_TYPED[0];
+            const std::string& typed = Shared_State().KEYWORD_LINE.ARG_STRING_TYPED[0];
             std::string text = typed.empty() ? std::string() : typed.substr(1);
             text = text.substr(0, text.find_first_of(",/"));
-            KEYWORD_FLAGS.MATRIX_TEXT = text;
+            Shared_State().KEYWORD_FLAGS.MATRIX_TEXT = text;
             const std::string wanted = L_CASE(text);
             for (int i = 0; i < count; ++i) {
-                std::string user = USER_MAT_TEXT[static_cast<std::size_t>(i)];
+                std::string user = Shared_State().USER_MAT_TEXT[static_cast<std::size_t>(i)];
                 user.erase(user.find_last_not_of(' ') + 1);
                 if (L_CASE(user) == wanted) {
                     MATRIX_NUMOR = i + 1;
@@ -185,7 +186,7 @@ void Read_USER_MAT() {
     }
     // A user matrix within the count that the settings file did not give (mat_3 without mat_2,
     // or a line whose numbers could not be read) would be the identity placeholder.
-    if (MATRIX_NUMOR != 0 && !USER_MAT_DEFINED[std::size_t(MATRIX_NUMOR - 1)]) {
+    if (MATRIX_NUMOR != 0 && !Shared_State().USER_MAT_DEFINED[std::size_t(MATRIX_NUMOR - 1)]) {
         WRITE_INFO_FRAMED(runtime::Format("(A,I1,A)", " ... User matrix #", MATRIX_NUMOR,
                                           " is not defined in the setting file (no mat_ line with its nine numbers) !"));
         MATRIX_NUMOR = 0;
@@ -193,15 +194,15 @@ void Read_USER_MAT() {
     }
     if (MATRIX_NUMOR != 0) {
         MATRIX_NUMOR += Transf_Mat_Builtin;
-        KEYWORD_FLAGS.MAT = TRANSF_MAT[static_cast<std::size_t>(MATRIX_NUMOR - 1)];
+        Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[static_cast<std::size_t>(MATRIX_NUMOR - 1)];
     }
-    KEYWORD_FLAGS.KEYWORD_MATR = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_MATR = true;
     Check_And_Report_Matrix();
 }
 
 void Read_DIAG_MAT() {
-    KEYWORD_FLAGS.KEYWORD_DIAG_MAT = false;
-    if (KEYWORD_LINE.NB_ARG != 9) {
+    Shared_State().KEYWORD_FLAGS.KEYWORD_DIAG_MAT = false;
+    if (Shared_State().KEYWORD_LINE.NB_ARG != 9) {
         CHECK_ARG("9", "DIAG_MATRIX");
         return;
     }
@@ -210,14 +211,14 @@ void Read_DIAG_MAT() {
         ERROR_MESSAGE("DIAG_MATRIX");
         return;
     }
-    KEYWORD_FLAGS.MAT = matrix;
-    KEYWORD_FLAGS.KEYWORD_DIAG_MAT = true;
+    Shared_State().KEYWORD_FLAGS.MAT = matrix;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_DIAG_MAT = true;
     Check_And_Report_Matrix();
 }
 
 void Read_UB_MATRIX() {
-    KEYWORD_FLAGS.KEYWORD_UB_MATRIX = false;
-    const int NB_ARG = KEYWORD_LINE.NB_ARG;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX = false;
+    const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
     if (NB_ARG < 9) {
         CHECK_ARG("9", "UB_MATRIX");
         return;
@@ -239,20 +240,20 @@ void Read_UB_MATRIX() {
         ERROR_MESSAGE("UB_MATRIX");
         return;
     }
-    auto& UB = CELL_AND_BEAM_DATA.UB_MATRIX;
+    auto& UB = Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX;
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) UB[i][j] = UB_MAT_1I2I3I ? read[j][i] : read[i][j];
-    CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = true;
-    KEYWORD_FLAGS.KEYWORD_UB_MATRIX = true;
+    Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX = true;
 }
 
 // A rejected line lowers the flag, so that it moves nothing: the translation of an earlier
 // line is not applied again in its place.
 void Read_TRANSLATION() {
-    const int NB_ARG = KEYWORD_LINE.NB_ARG;
+    const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
     if (NB_ARG < 3) {
         CHECK_ARG("3", "TRANSLATION");
-        KEYWORD_FLAGS.KEYWORD_TRANSLATION = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSLATION = false;
         return;
     }
     std::array<float, 4> read = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -260,16 +261,16 @@ void Read_TRANSLATION() {
     for (int i = 0; i < given; ++i)
         if (!Read_Real_Field(Field(i + 1), read[static_cast<std::size_t>(i)])) {
             ERROR_MESSAGE("TRANSLATION");
-            KEYWORD_FLAGS.KEYWORD_TRANSLATION = false;
+            Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSLATION = false;
             return;
         }
     if (given == 4) read[3] = read[3] > 0.0f ? 1.0f : -1.0f;
-    KEYWORD_FLAGS.TRANSL_VECTOR = read;
-    KEYWORD_FLAGS.KEYWORD_TRANSLATION = true;
+    Shared_State().KEYWORD_FLAGS.TRANSL_VECTOR = read;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSLATION = true;
 }
 
-void Read_MATMUL() { KEYWORD_FLAGS.KEYWORD_MATMUL = true; }
-void Read_LIST_MATR() { KEYWORD_FLAGS.KEYWORD_LIST_MATR = true; }
+void Read_MATMUL() { Shared_State().KEYWORD_FLAGS.KEYWORD_MATMUL = true; }
+void Read_LIST_MATR() { Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_MATR = true; }
 
 }  // namespace
 

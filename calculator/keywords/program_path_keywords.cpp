@@ -8,6 +8,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 
@@ -18,16 +19,16 @@ namespace {
 // The item word is a prefix test ("EDITORS" names the editor). The path is kept as typed and
 // lasts for this run only; the settings file is not rewritten.
 void Set() {
-    const Keyword_Line& K = KEYWORD_LINE;
+    const Keyword_Line& K = Shared_State().KEYWORD_LINE;
     if (K.NB_ARG != 2) {
         CHECK_ARG("2", "SET");
         return;
     }
     const std::string& item = K.ARG_STRING[0];
     Application* application = nullptr;
-    if (item.starts_with("BROWSER")) application = &SETTINGS_DATA.MY_BROWSER;
-    else if (item.starts_with("EDITOR")) application = &SETTINGS_DATA.MY_EDITOR;
-    else if (item.starts_with("PDFLATEX")) application = &SETTINGS_DATA.MY_PDFLATEX;
+    if (item.starts_with("BROWSER")) application = &Shared_State().SETTINGS_DATA.MY_BROWSER;
+    else if (item.starts_with("EDITOR")) application = &Shared_State().SETTINGS_DATA.MY_EDITOR;
+    else if (item.starts_with("PDFLATEX")) application = &Shared_State().SETTINGS_DATA.MY_PDFLATEX;
     if (!application) {
         CHECK_ARG("unknown", "SET");
         return;
@@ -40,7 +41,7 @@ void Set() {
 
 // A kind word of REPORT, applied when the field is one; false for any other field.
 bool Report_Kind(std::string_view field) {
-    Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
     if (field.starts_with("LONG") || field.starts_with("EXT")) {
         c.REPORT_LONG = true;
     } else if (field.starts_with("TXT")) {
@@ -59,8 +60,8 @@ bool Report_Kind(std::string_view field) {
 // file name. The text and LaTeX switches, once raised, stay raised until the report is written
 // (the report puts every switch back).
 void Report() {
-    const Keyword_Line& K = KEYWORD_LINE;
-    Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    const Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
     c.REPORT_LONG = false;
     if (K.NB_ARG == 0) {
         c.REPORT_CIF_FILE_NAME = "archive.cif";
@@ -70,10 +71,10 @@ void Report() {
         if (Report_Kind(K.ARG_STRING[0])) c.REPORT_CIF_FILE_NAME = K.ARG_STRING_TYPED[1];
         else if (Report_Kind(K.ARG_STRING[1])) c.REPORT_CIF_FILE_NAME = K.ARG_STRING_TYPED[0];
     }
-    KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = true;
 }
 
-void Setting() { KEYWORD_FLAGS.KEYWORD_SETTING = true; }
+void Setting() { Shared_State().KEYWORD_FLAGS.KEYWORD_SETTING = true; }
 
 constexpr std::array Forms = {
     Keyword_Form{"SET", Set},         Keyword_Form{"REPORT", Report},     Keyword_Form{"CREATE_REPORT", Report},

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/shared/atom_list_report.hpp"
 #include "calculator/shared/console.hpp"
@@ -30,14 +31,14 @@ namespace Calculator {
 
 namespace {
 
-Keyword_Flags& K = KEYWORD_FLAGS;
+Keyword_Flags& K() { return Shared_State().KEYWORD_FLAGS; }
 
 bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 using LTMD_Text_Utilities::Trim_Right;
 
 // A message line between two empty lines.
-bool Atoms() { return ATOM_LIST_DATA.atom_count != 0; }
+bool Atoms() { return Shared_State().ATOM_LIST_DATA.atom_count != 0; }
 
 // ---- modes and debug ----
 void Expert_Mode() { WRITE_INFO_FRAMED(" > Expert mode activated."); }
@@ -47,39 +48,39 @@ void Debug_On() {
     WRITE_DEBUG_LEVEL_1();
 }
 void Debug_On_Expert() {
-    if (SETTINGS_DATA.Expert_mode) Debug_On();
+    if (Shared_State().SETTINGS_DATA.Expert_mode) Debug_On();
 }
 void Debug_2() { WRITE_INFO_FRAMED(" > Debug mode (level 2) activated."); }
 void Debug_2_Expert() {
-    if (SETTINGS_DATA.Expert_mode) Debug_2();
+    if (Shared_State().SETTINGS_DATA.Expert_mode) Debug_2();
 }
 void Debug_3() { WRITE_INFO_FRAMED(" > Debug mode (level 3) activated."); }
 void Debug_3_Expert() {
-    if (SETTINGS_DATA.Expert_mode) Debug_3();
+    if (Shared_State().SETTINGS_DATA.Expert_mode) Debug_3();
 }
 void Debug_Off() { WRITE_INFO_FRAMED(" > Debug mode OFF."); }
 void Debug_Off_Expert() {
-    if (SETTINGS_DATA.Expert_mode) Debug_Off();
+    if (Shared_State().SETTINGS_DATA.Expert_mode) Debug_Off();
 }
 
 // ---- symmetry operators, cell, Niggli cell, editor, INSIDE ----
 void Apply_Op() {
-    if (Atoms()) Run_Action(ACTIONS.APPLY_SYMM, "APPLY_SYMM");
+    if (Atoms()) Run_Action(Shared_State().ACTIONS.APPLY_SYMM, "APPLY_SYMM");
 }
 void Star_K() {
-    if (K.KEYWORD_QVEC && K.KEYWORD_SG) Run_Action(ACTIONS.STAR_K, "STAR_K");
+    if (K().KEYWORD_QVEC && K().KEYWORD_SG) Run_Action(Shared_State().ACTIONS.STAR_K, "STAR_K");
 }
 void Cell() {
-    if (K.KEYWORD_CELL) Run_Action(ACTIONS.VOLUME_CALCULATION, "VOLUME_CALCULATION", "out");
+    if (K().KEYWORD_CELL) Run_Action(Shared_State().ACTIONS.VOLUME_CALCULATION, "VOLUME_CALCULATION", "out");
 }
 void Niggli() {
-    if (K.KEYWORD_NIGGLI) Run_Action(ACTIONS.NIGGLI_CELL_LTMD, "NIGGLI_CELL_LTMD");
+    if (K().KEYWORD_NIGGLI) Run_Action(Shared_State().ACTIONS.NIGGLI_CELL_LTMD, "NIGGLI_CELL_LTMD");
 }
 void Edit() {
-    if (K.KEYWORD_EDIT) EDIT_A_FILE();
+    if (K().KEYWORD_EDIT) EDIT_A_FILE();
 }
 void Inside() {
-    if (Atoms()) Run_Action(ACTIONS.INSIDE_UNIT_CELL, "INSIDE_UNIT_CELL");
+    if (Atoms()) Run_Action(Shared_State().ACTIONS.INSIDE_UNIT_CELL, "INSIDE_UNIT_CELL");
 }
 
 // ---- export files ----
@@ -88,51 +89,51 @@ struct Structure_Source {
     std::string name, kind;
 };
 Structure_Source First_Structure_File() {
-    if (!Blank(K.CIF_FILE_NAME)) return {std::string(Trim_Right(K.CIF_FILE_NAME)), "CIF"};
-    if (!Blank(K.INS_FILE_NAME)) return {std::string(Trim_Right(K.INS_FILE_NAME)), "INS"};
-    if (!Blank(K.RCF_FILE_NAME)) return {std::string(Trim_Right(K.RCF_FILE_NAME)), "RCF"};
+    if (!Blank(K().CIF_FILE_NAME)) return {std::string(Trim_Right(K().CIF_FILE_NAME)), "CIF"};
+    if (!Blank(K().INS_FILE_NAME)) return {std::string(Trim_Right(K().INS_FILE_NAME)), "INS"};
+    if (!Blank(K().RCF_FILE_NAME)) return {std::string(Trim_Right(K().RCF_FILE_NAME)), "RCF"};
     return {};
 }
-void Create_Ace() { Run_Action(ACTIONS.CREATE_ACE_FROM_CIF, "CREATE_ACE_FROM_CIF"); }
-void Create_Cel() { Run_Action(ACTIONS.CREATE_CEL_FROM_CIF, "CREATE_CEL_FROM_CIF"); }
+void Create_Ace() { Run_Action(Shared_State().ACTIONS.CREATE_ACE_FROM_CIF, "CREATE_ACE_FROM_CIF"); }
+void Create_Cel() { Run_Action(Shared_State().ACTIONS.CREATE_CEL_FROM_CIF, "CREATE_CEL_FROM_CIF"); }
 void Create_Lmk() {
     const Structure_Source source = First_Structure_File();
-    Run_Action(ACTIONS.CREATE_LMK_FILE, "CREATE_LMK_FILE", source.name, source.kind);
+    Run_Action(Shared_State().ACTIONS.CREATE_LMK_FILE, "CREATE_LMK_FILE", source.name, source.kind);
 }
 void Create_Scn() {
     const Structure_Source source = First_Structure_File();
-    Run_Action(ACTIONS.CREATE_SCN_FILE, "CREATE_SCN_FILE", source.name, source.kind);
+    Run_Action(Shared_State().ACTIONS.CREATE_SCN_FILE, "CREATE_SCN_FILE", source.name, source.kind);
 }
 void Create_Tidy() {
     const Structure_Source source = First_Structure_File();
-    Run_Action(ACTIONS.CREATE_TIDY_FILE, "CREATE_TIDY_FILE", source.name, source.kind);
+    Run_Action(Shared_State().ACTIONS.CREATE_TIDY_FILE, "CREATE_TIDY_FILE", source.name, source.kind);
 }
 // One instruction file per CIF and control file read (the SHELX input is not rewritten under
 // its own name); vernadin.ins when neither was read.
 void Create_Ins() {
     bool created = false;
-    if (!Blank(K.CIF_FILE_NAME)) {
-        Run_Action(ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", std::string(Trim_Right(K.CIF_FILE_NAME)), "CIF");
+    if (!Blank(K().CIF_FILE_NAME)) {
+        Run_Action(Shared_State().ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", std::string(Trim_Right(K().CIF_FILE_NAME)), "CIF");
         created = true;
     }
-    if (!Blank(K.RCF_FILE_NAME)) {
-        Run_Action(ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", std::string(Trim_Right(K.RCF_FILE_NAME)), "RCF");
+    if (!Blank(K().RCF_FILE_NAME)) {
+        Run_Action(Shared_State().ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", std::string(Trim_Right(K().RCF_FILE_NAME)), "RCF");
         created = true;
     }
-    if (!created) Run_Action(ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", "vernadin.ins", "");
+    if (!created) Run_Action(Shared_State().ACTIONS.CREATE_INS_FILE, "CREATE_INS_FILE", "vernadin.ins", "");
 }
 void Create_Solve() {
-    if (CELL_AND_BEAM_DATA.Z_unit == 1.0f) Run_Action(ACTIONS.ESTIMATE_ZUNIT, "ESTIMATE_ZUNIT");
-    Run_Action(ACTIONS.CREATE_SOLVE_INPUT_FILES, "CREATE_SOLVE_INPUT_FILES");
-    Run_Action(ACTIONS.CREATE_STRUCT_CIF, "CREATE_STRUCT_CIF");
+    if (Shared_State().CELL_AND_BEAM_DATA.Z_unit == 1.0f) Run_Action(Shared_State().ACTIONS.ESTIMATE_ZUNIT, "ESTIMATE_ZUNIT");
+    Run_Action(Shared_State().ACTIONS.CREATE_SOLVE_INPUT_FILES, "CREATE_SOLVE_INPUT_FILES");
+    Run_Action(Shared_State().ACTIONS.CREATE_STRUCT_CIF, "CREATE_STRUCT_CIF");
 }
 
 // ---- help and lists ----
 void Header() { WRITE_HEADER(); }
 void Help() { HELP_ON_LINE(); }
-void Help_Expert() { Run_Action(ACTIONS.EXPERT_HELP, "EXPERT_HELP"); }
+void Help_Expert() { Run_Action(Shared_State().ACTIONS.EXPERT_HELP, "EXPERT_HELP"); }
 void Help_Expert_Checked() {
-    if (SETTINGS_DATA.Expert_mode) Help_Expert();
+    if (Shared_State().SETTINGS_DATA.Expert_mode) Help_Expert();
 }
 void Keys() { KEYS_ON_LINE(); }
 void Atom_List() {
@@ -140,23 +141,23 @@ void Atom_List() {
         WRITE_INFO_FRAMED(" > No input atoms !");
         return;
     }
-    if (K.ATOM_LIST_CART)
+    if (K().ATOM_LIST_CART)
         WRITE_ATOM_LIST_CART();
     else
         WRITE_ATOM_LIST();
 }
-void List_Laue() { Run_Action(ACTIONS.LIST_LAUE_CLASS, "LIST_LAUE_CLASS"); }
-void List_Matrices() { Run_Action(ACTIONS.WRITE_LIST_MATRICE, "WRITE_LIST_MATRICE"); }
+void List_Laue() { Run_Action(Shared_State().ACTIONS.LIST_LAUE_CLASS, "LIST_LAUE_CLASS"); }
+void List_Matrices() { Run_Action(Shared_State().ACTIONS.WRITE_LIST_MATRICE, "WRITE_LIST_MATRICE"); }
 void List_Space_Groups() { LIST_SPACE_GROUPS(); }
 void Write_Sym_Op() {
-    if (K.WRITE_SYM_OP_SHELX)
-        Run_Action(ACTIONS.WRITE_SHELX_SYMM_CARD, "WRITE_SHELX_SYMM_CARD");
-    else if (K.KEYWORD_WRITE_SYM_OP)
-        Run_Action(ACTIONS.WRITE_SYMM_OP_MAT, "WRITE_SYMM_OP_MAT");
+    if (K().WRITE_SYM_OP_SHELX)
+        Run_Action(Shared_State().ACTIONS.WRITE_SHELX_SYMM_CARD, "WRITE_SHELX_SYMM_CARD");
+    else if (K().KEYWORD_WRITE_SYM_OP)
+        Run_Action(Shared_State().ACTIONS.WRITE_SYMM_OP_MAT, "WRITE_SYMM_OP_MAT");
 }
 void Man_Html() { CREATE_VERNADIN_HTML(); }
-void News() { Run_Action(ACTIONS.WRITE_VERNADIN_NEWS, "WRITE_VERNADIN_NEWS", "screen"); }
-void Report() { Run_Action(ACTIONS.CREATE_STRUCTURAL_REPORT, "CREATE_STRUCTURAL_REPORT"); }
+void News() { Run_Action(Shared_State().ACTIONS.WRITE_VERNADIN_NEWS, "WRITE_VERNADIN_NEWS", "screen"); }
+void Report() { Run_Action(Shared_State().ACTIONS.CREATE_STRUCTURAL_REPORT, "CREATE_STRUCTURAL_REPORT"); }
 void Setting() {
 #ifdef CALCULATOR_HAS_SETTINGS_REPORT
     OUTPUT_SETTING();
@@ -165,139 +166,139 @@ void Setting() {
 #endif
 }
 void P4p() {
-    if (!K.KEYWORD_P4P) return;
-    Run_Action(ACTIONS.READ_P4P, "READ_P4P", std::string(Trim_Right(K.P4P_FILE_NAME)));
-    Run_Action(ACTIONS.CREATE_CIF_P4P_IMPORT, "CREATE_CIF_P4P_IMPORT", "P4P");
+    if (!K().KEYWORD_P4P) return;
+    Run_Action(Shared_State().ACTIONS.READ_P4P, "READ_P4P", std::string(Trim_Right(K().P4P_FILE_NAME)));
+    Run_Action(Shared_State().ACTIONS.CREATE_CIF_P4P_IMPORT, "CREATE_CIF_P4P_IMPORT", "P4P");
 }
 
 // ---- matrices ----
-void Matmul() { Run_Action(ACTIONS.MULTI_MATRIX, "MULTI_MATRIX"); }
+void Matmul() { Run_Action(Shared_State().ACTIONS.MULTI_MATRIX, "MULTI_MATRIX"); }
 
 // The reflection file written by the transformation becomes the current one and is read again.
 // Only a file this transformation has written is taken: when it could not be written, the
 // current reflection file stays in force.
 void Transform_Reflection_File() {
-    K.TRANSFORMED_HKL_FILE.clear();
-    Run_Action(ACTIONS.TRANSF_HKL_FILE, "TRANSF_HKL_FILE");
-    const std::string transformed = std::string(Trim_Right(K.TRANSFORMED_HKL_FILE));
+    K().TRANSFORMED_HKL_FILE.clear();
+    Run_Action(Shared_State().ACTIONS.TRANSF_HKL_FILE, "TRANSF_HKL_FILE");
+    const std::string transformed = std::string(Trim_Right(K().TRANSFORMED_HKL_FILE));
     std::error_code ignored;
     if (transformed.empty() || !std::filesystem::is_regular_file(transformed, ignored)) return;
-    K.THETA_COMPUTED = false;
-    K.SORTED_BY_THETA = false;
-    K.HKL_DATA_LOADED = false;
-    K.HKL_FILE = transformed;
-    SETTINGS_DATA.hkl_SHELX_format = true;
-    Run_Action(ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "sort");
+    K().THETA_COMPUTED = false;
+    K().SORTED_BY_THETA = false;
+    K().HKL_DATA_LOADED = false;
+    K().HKL_FILE = transformed;
+    Shared_State().SETTINGS_DATA.hkl_SHELX_format = true;
+    Run_Action(Shared_State().ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "sort");
 }
 
 // The matrix applied to everything known: cell, given reflections, atoms, reflection file,
 // then, for a matrix of determinant +1 or -1, the space group and the SHELX file; last the faces.
 void Matrix_Sequence() {
-    if (!K.KEYWORD_MATR) return;
-    Run_Action(ACTIONS.WRITE_MATRICE, "WRITE_MATRICE");
-    if (K.KEYWORD_CELL) Run_Action(ACTIONS.TRANSF_CELL_PARAMETERS, "TRANSF_CELL_PARAMETERS");
-    if (K.NB_HKL != 0) Run_Action(ACTIONS.TRANSF_HKL, "TRANSF_HKL");
-    Run_Action(ACTIONS.TRANSF_COORD, "TRANSF_COORD");
-    if (K.KEYWORD_FILE) Transform_Reflection_File();
-    if (std::abs(std::abs(K.MATRIX_DETERMINANT) - 1.0f) < 0.001f) {
-        if (K.KEYWORD_SG) Run_Action(ACTIONS.FIND_NEW_GROUP, "FIND_NEW_GROUP");
-        if (K.KEYWORD_READ_INS) Run_Action(ACTIONS.CREATE_TRANSF_INS, "CREATE_TRANSF_INS");
+    if (!K().KEYWORD_MATR) return;
+    Run_Action(Shared_State().ACTIONS.WRITE_MATRICE, "WRITE_MATRICE");
+    if (K().KEYWORD_CELL) Run_Action(Shared_State().ACTIONS.TRANSF_CELL_PARAMETERS, "TRANSF_CELL_PARAMETERS");
+    if (K().NB_HKL != 0) Run_Action(Shared_State().ACTIONS.TRANSF_HKL, "TRANSF_HKL");
+    Run_Action(Shared_State().ACTIONS.TRANSF_COORD, "TRANSF_COORD");
+    if (K().KEYWORD_FILE) Transform_Reflection_File();
+    if (std::abs(std::abs(K().MATRIX_DETERMINANT) - 1.0f) < 0.001f) {
+        if (K().KEYWORD_SG) Run_Action(Shared_State().ACTIONS.FIND_NEW_GROUP, "FIND_NEW_GROUP");
+        if (K().KEYWORD_READ_INS) Run_Action(Shared_State().ACTIONS.CREATE_TRANSF_INS, "CREATE_TRANSF_INS");
     } else {
         WARN_GROUP_KEPT_FOR_NEW_CELL();
     }
-    if (K.NB_FACES != 0) Run_Action(ACTIONS.TRANSF_FACES, "TRANSF_FACES");
+    if (K().NB_FACES != 0) Run_Action(Shared_State().ACTIONS.TRANSF_FACES, "TRANSF_FACES");
 }
 void Ub_Matrix() {
-    if (K.KEYWORD_UB_MATRIX) Run_Action(ACTIONS.WRITE_UB_MATRIX, "WRITE_UB_MATRIX");
+    if (K().KEYWORD_UB_MATRIX) Run_Action(Shared_State().ACTIONS.WRITE_UB_MATRIX, "WRITE_UB_MATRIX");
 }
 void Diag_Matrix() {
-    if (!K.KEYWORD_DIAG_MAT) return;
-    Run_Action(ACTIONS.WRITE_MATRICE, "WRITE_MATRICE");
-    Run_Action(ACTIONS.DIAG_MATRICE, "DIAG_MATRICE");
+    if (!K().KEYWORD_DIAG_MAT) return;
+    Run_Action(Shared_State().ACTIONS.WRITE_MATRICE, "WRITE_MATRICE");
+    Run_Action(Shared_State().ACTIONS.DIAG_MATRICE, "DIAG_MATRICE");
 }
 
 // ---- content, absorption, site, size, space group, symmetry, translation, ADP ----
 void Content() {
-    if (!(K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM)) return;
-    Run_Action(ACTIONS.ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
-    if (K.KEYWORD_CELL) Run_Action(ACTIONS.ATOMIC_DENSITY_CALCULATION, "ATOMIC_DENSITY_CALCULATION");
-    if (K.KEYWORD_ZUNIT) Run_Action(ACTIONS.MOLECULAR_WEIGHT, "MOLECULAR_WEIGHT");
-    if (K.KEYWORD_CELL && K.KEYWORD_ZUNIT) Run_Action(ACTIONS.DENSITY_CALCULATION, "DENSITY_CALCULATION");
-    if (K.KEYWORD_CELL) Run_Action(ACTIONS.ABSORPTION_CALCULATION, "ABSORPTION_CALCULATION");
+    if (!(K().KEYWORD_SFAC || K().KEYWORD_CONT || K().KEYWORD_CHEM)) return;
+    Run_Action(Shared_State().ACTIONS.ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
+    if (K().KEYWORD_CELL) Run_Action(Shared_State().ACTIONS.ATOMIC_DENSITY_CALCULATION, "ATOMIC_DENSITY_CALCULATION");
+    if (K().KEYWORD_ZUNIT) Run_Action(Shared_State().ACTIONS.MOLECULAR_WEIGHT, "MOLECULAR_WEIGHT");
+    if (K().KEYWORD_CELL && K().KEYWORD_ZUNIT) Run_Action(Shared_State().ACTIONS.DENSITY_CALCULATION, "DENSITY_CALCULATION");
+    if (K().KEYWORD_CELL) Run_Action(Shared_State().ACTIONS.ABSORPTION_CALCULATION, "ABSORPTION_CALCULATION");
 }
 void Absorption() {
-    if (K.KEYWORD_ABSORPTION) Run_Action(ACTIONS.ABSORPTION_ROUTINE, "ABSORPTION_ROUTINE");
+    if (K().KEYWORD_ABSORPTION) Run_Action(Shared_State().ACTIONS.ABSORPTION_ROUTINE, "ABSORPTION_ROUTINE");
 }
 void Site_Info() {
-    if (!K.KEYWORD_SG) {
+    if (!K().KEYWORD_SG) {
         WRITE_INFO_FRAMED("  ! No input space group !");
     } else if (!Atoms()) {
         WRITE_INFO_FRAMED("  ! No input atoms !");
     } else {
-        const char* kind = K.SITE_INFO_RCF ? "rcf" : K.SITE_INFO_RCF_MAG ? "rcf_mag" : "";
-        Run_Action(ACTIONS.GET_SITE_INFO, "GET_SITE_INFO", kind);
+        const char* kind = K().SITE_INFO_RCF ? "rcf" : K().SITE_INFO_RCF_MAG ? "rcf_mag" : "";
+        Run_Action(Shared_State().ACTIONS.GET_SITE_INFO, "GET_SITE_INFO", kind);
     }
 }
 void Size() {
-    if (!K.KEYWORD_SIZE) return;
-    Run_Action(ACTIONS.GET_CRYSTAL_SIZE_MIN_MAX, "GET_CRYSTAL_SIZE_MIN_MAX");
-    Run_Action(ACTIONS.CRYSTAL_VOLUME_CALCULATION, "CRYSTAL_VOLUME_CALCULATION", "out");
+    if (!K().KEYWORD_SIZE) return;
+    Run_Action(Shared_State().ACTIONS.GET_CRYSTAL_SIZE_MIN_MAX, "GET_CRYSTAL_SIZE_MIN_MAX");
+    Run_Action(Shared_State().ACTIONS.CRYSTAL_VOLUME_CALCULATION, "CRYSTAL_VOLUME_CALCULATION", "out");
 }
 void Space_Group() {
-    Run_Action(ACTIONS.SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
-    if (K.KEYWORD_FILE) Run_Action(ACTIONS.GET_NUMREF_SPG, "GET_NUMREF_SPG");
+    Run_Action(Shared_State().ACTIONS.SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
+    if (K().KEYWORD_FILE) Run_Action(Shared_State().ACTIONS.GET_NUMREF_SPG, "GET_NUMREF_SPG");
 }
-void Symm() { Run_Action(ACTIONS.DECODE_SYM_OP, "DECODE_SYM_OP"); }
+void Symm() { Run_Action(Shared_State().ACTIONS.DECODE_SYM_OP, "DECODE_SYM_OP"); }
 // Only a line the reader accepted moves the atoms.
 void Translation() {
-    if (K.KEYWORD_TRANSLATION && Atoms()) Run_Action(ACTIONS.TRANSL_COORD, "TRANSL_COORD");
+    if (K().KEYWORD_TRANSLATION && Atoms()) Run_Action(Shared_State().ACTIONS.TRANSL_COORD, "TRANSL_COORD");
 }
 void Therm() {
-    if (!K.KEYWORD_THERM) return;
-    if (K.THERM_ANISO)
-        Run_Action(ACTIONS.CALC_THERM_ANISO, "CALC_THERM_ANISO");
+    if (!K().KEYWORD_THERM) return;
+    if (K().THERM_ANISO)
+        Run_Action(Shared_State().ACTIONS.CALC_THERM_ANISO, "CALC_THERM_ANISO");
     else
-        Run_Action(ACTIONS.CALC_THERM_ISO, "CALC_THERM_ISO");
+        Run_Action(Shared_State().ACTIONS.CALC_THERM_ISO, "CALC_THERM_ISO");
 }
 
 // ---- reflection generation and powder patterns ----
 void Gen_Hkl() {
-    if (K.KEYWORD_GEN_HKL) Run_Action(ACTIONS.GENERATE_HKL, "GENERATE_HKL");
+    if (K().KEYWORD_GEN_HKL) Run_Action(Shared_State().ACTIONS.GENERATE_HKL, "GENERATE_HKL");
 }
 // With the pdp_cu setting the pattern is simulated with Cu Ka1; the wavelength in use is put
 // back afterwards. The _CU forms follow the setting like the plain ones.
 void Pattern() {
-    if (!K.KEYWORD_GEN_HKL) return;
-    const bool copper = SETTINGS_DATA.pdp_cu;
-    const float kept = CELL_AND_BEAM_DATA.wavelength;
-    if (copper) CELL_AND_BEAM_DATA.wavelength = X_TARGET[2].wave[0];
-    Run_Action(ACTIONS.GENERATE_HKL, "GENERATE_HKL");
-    if (copper) CELL_AND_BEAM_DATA.wavelength = kept;
+    if (!K().KEYWORD_GEN_HKL) return;
+    const bool copper = Shared_State().SETTINGS_DATA.pdp_cu;
+    const float kept = Shared_State().CELL_AND_BEAM_DATA.wavelength;
+    if (copper) Shared_State().CELL_AND_BEAM_DATA.wavelength = Shared_State().X_TARGET[2].wave[0];
+    Run_Action(Shared_State().ACTIONS.GENERATE_HKL, "GENERATE_HKL");
+    if (copper) Shared_State().CELL_AND_BEAM_DATA.wavelength = kept;
 }
 
 // ---- distances, angles, centroids, vectors ----
 void Angles() {
-    if (K.NB_ANG != 0 && K.KEYWORD_CELL) Run_Action(ACTIONS.CALCUL_ANGLES, "CALCUL_ANGLES");
+    if (K().NB_ANG != 0 && K().KEYWORD_CELL) Run_Action(Shared_State().ACTIONS.CALCUL_ANGLES, "CALCUL_ANGLES");
 }
 void Distances_If(bool form_flag) {
-    if (form_flag && K.NB_DIST != 0 && K.KEYWORD_CELL) Run_Action(ACTIONS.CALCUL_DISTANCES, "CALCUL_DISTANCES");
+    if (form_flag && K().NB_DIST != 0 && K().KEYWORD_CELL) Run_Action(Shared_State().ACTIONS.CALCUL_DISTANCES, "CALCUL_DISTANCES");
 }
 void Dist() { Distances_If(true); }
-void Dist_X() { Distances_If(K.KEYWORD_DIST_); }
-void Dist_Plus() { Distances_If(K.KEYWORD_DIST_PLUS); }
-void Dist_Dha() { Distances_If(K.KEYWORD_DIST_DHA); }
+void Dist_X() { Distances_If(K().KEYWORD_DIST_); }
+void Dist_Plus() { Distances_If(K().KEYWORD_DIST_PLUS); }
+void Dist_Dha() { Distances_If(K().KEYWORD_DIST_DHA); }
 void Connectivity() {
-    if (K.KEYWORD_CONN && K.KEYWORD_CELL && K.KEYWORD_SG)
-        Run_Action(ACTIONS.CALCUL_CONNECTIVITY_ATOM, "CALCUL_CONNECTIVITY_ATOM");
+    if (K().KEYWORD_CONN && K().KEYWORD_CELL && K().KEYWORD_SG)
+        Run_Action(Shared_State().ACTIONS.CALCUL_CONNECTIVITY_ATOM, "CALCUL_CONNECTIVITY_ATOM");
 }
 void Barycentre() {
-    if (K.NB_BARY != 0) Run_Action(ACTIONS.CALCUL_BARYCENTRE, "CALCUL_BARYCENTRE");
+    if (K().NB_BARY != 0) Run_Action(Shared_State().ACTIONS.CALCUL_BARYCENTRE, "CALCUL_BARYCENTRE");
 }
 void Direct_Angle() {
-    if (K.NB_DIR_ANG != 0) Run_Action(ACTIONS.CALCUL_VECTOR_ANGLE, "CALCUL_VECTOR_ANGLE", "direct");
+    if (K().NB_DIR_ANG != 0) Run_Action(Shared_State().ACTIONS.CALCUL_VECTOR_ANGLE, "CALCUL_VECTOR_ANGLE", "direct");
 }
 void Reciprocal_Angle() {
-    if (K.NB_REC_ANG != 0) Run_Action(ACTIONS.CALCUL_VECTOR_ANGLE, "CALCUL_VECTOR_ANGLE", "reciprocal");
+    if (K().NB_REC_ANG != 0) Run_Action(Shared_State().ACTIONS.CALCUL_VECTOR_ANGLE, "CALCUL_VECTOR_ANGLE", "reciprocal");
 }
 
 struct Row {

@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
@@ -42,7 +43,7 @@ using LTMD_Text_Utilities::Trim_Blanks;
 // Units of the structure files opened for their readers.
 constexpr int CEL_UNIT = 54, CIF_UNIT = 55, SHELX_UNIT = 57, RCF_UNIT = 58, TIDY_UNIT = 65;
 
-Keyword_Flags& F() { return KEYWORD_FLAGS; }
+Keyword_Flags& F() { return Shared_State().KEYWORD_FLAGS; }
 
 using LTMD_Text_Utilities::Trim_Blanks;
 
@@ -54,7 +55,7 @@ bool Not_Given(std::string_view text) {
 
 // Reciprocal-space values and hkl lists.
 void X_Space(std::string_view kind, int count) {
-    if (count != 0) Run_Action(ACTIONS.X_SPACE_CALCULATION, "X_SPACE_CALCULATION", kind);
+    if (count != 0) Run_Action(Shared_State().ACTIONS.X_SPACE_CALCULATION, "X_SPACE_CALCULATION", kind);
 }
 
 // FILE and its short forms: load and sort the named reflection file, make the group of the
@@ -63,10 +64,10 @@ void Load_Reflection_File() {
     if (F().KEYWORD_FILE) {
         ALLOCATE_HKL_ARRAYS();
         DEF_HKL_RULE();
-        Run_Action(ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "sort");
-        if (!Not_Given(CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM)) GET_SPG(CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM);
+        Run_Action(Shared_State().ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "sort");
+        if (!Not_Given(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM)) GET_SPG(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM);
     }
-    if (F().KEYWORD_SG) Run_Action(ACTIONS.GET_NUMREF_SPG, "GET_NUMREF_SPG");
+    if (F().KEYWORD_SG) Run_Action(Shared_State().ACTIONS.GET_NUMREF_SPG, "GET_NUMREF_SPG");
 }
 
 // PAUSE: waits for the Enter key; the end of the input does not hold it up.
@@ -83,7 +84,7 @@ void Pause() {
 // stored, and that one is not started again. How the program ends is not looked at; a program
 // that cannot be started is reported.
 void Run_Shell_Command() {
-    if (!F().KEYWORD_SYST || KEYWORD_LINE.NB_ARG == 0) return;
+    if (!F().KEYWORD_SYST || Shared_State().KEYWORD_LINE.NB_ARG == 0) return;
     const std::vector<std::string> words = Command_Words(std::string(Trim_Blanks(F().SYST_COMMAND)));
     if (words.empty()) return;
     const std::string failure = runtime::Run_Program(words);
@@ -126,7 +127,7 @@ bool Wildcard_Match(std::string_view pattern, std::string_view name, bool ignore
 // with the operating system's own folder reading. The argument is taken as typed; a pattern
 // that matches no name exactly is tried again with case ignored.
 void List_Folder() {
-    std::string argument = std::string(Trim_Blanks(KEYWORD_LINE.ARG_LINE_TYPED));
+    std::string argument = std::string(Trim_Blanks(Shared_State().KEYWORD_LINE.ARG_LINE_TYPED));
     if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
         argument = std::string(Trim_Blanks(std::string_view(argument).substr(1, argument.size() - 2)));
     namespace fs = std::filesystem;
@@ -188,7 +189,7 @@ void Neutron_Data() {
     const std::string_view kind = !F().DATA_NEUTRONS_RE_ANY    ? "neutrons"
                                   : F().DATA_NEUTRONS_PLOT_ALL ? "neutrons_RE_ALL"
                                                                : "neutrons_RE";
-    Run_Action(ACTIONS.WRITE_DATA, "WRITE_DATA", kind);
+    Run_Action(Shared_State().ACTIONS.WRITE_DATA, "WRITE_DATA", kind);
 }
 
 void Write_Cell() {
@@ -199,7 +200,7 @@ void Write_Cell() {
     } else if (F().WRITE_CELL_CART) {
         WRITE_CRYSTAL_CELL_CART();
     } else {
-        Run_Action(ACTIONS.VOLUME_CALCULATION, "VOLUME_CALCULATION", "out");
+        Run_Action(Shared_State().ACTIONS.VOLUME_CALCULATION, "VOLUME_CALCULATION", "out");
     }
 }
 
@@ -214,18 +215,18 @@ bool Read_Structure_File(int unit, const std::string& file_name, Reader read) {
     return true;
 }
 
-bool Space_Group_Built() { return SYMMETRY_DATA.SPG.IT_Number != 0; }
+bool Space_Group_Built() { return Shared_State().SYMMETRY_DATA.SPG.IT_Number != 0; }
 
 void Pymol_File(const std::string& file_name, std::string_view kind) {
-    if (SETTINGS_DATA.create_CIF_PYMOL)
-        Run_Action(ACTIONS.CREATE_CIF_PYMOL_FILE, "CREATE_CIF_PYMOL_FILE", std::string_view(file_name), kind);
+    if (Shared_State().SETTINGS_DATA.create_CIF_PYMOL)
+        Run_Action(Shared_State().ACTIONS.CREATE_CIF_PYMOL_FILE, "CREATE_CIF_PYMOL_FILE", std::string_view(file_name), kind);
 }
 
 void Read_Cel() {
     if (!F().KEYWORD_READ_CEL) return;
     const std::string name = std::string(Trim_Blanks(F().CEL_FILE_NAME));
     if (!Read_Structure_File(CEL_UNIT, name, [&] {
-            Run_Action(ACTIONS.READ_CEL_INPUT_FILE, "READ_CEL_INPUT_FILE", std::string_view(name));
+            Run_Action(Shared_State().ACTIONS.READ_CEL_INPUT_FILE, "READ_CEL_INPUT_FILE", std::string_view(name));
         }))
         return;
     Pymol_File(name, "cel");
@@ -236,18 +237,18 @@ void Read_Cif() {
     const std::string name = std::string(Trim_Blanks(F().CIF_FILE_NAME));
     if (!Read_Structure_File(CIF_UNIT, name, [&] {
             CHECK_CIF_INPUT_FILE(name);
-            Run_Action(ACTIONS.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", std::string_view(name), "?");
-            Run_Action(ACTIONS.READ_CIF_INPUT_FILE_TR, "READ_CIF_INPUT_FILE_TR", CIF_UNIT, std::string_view(name));
+            Run_Action(Shared_State().ACTIONS.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", std::string_view(name), "?");
+            Run_Action(Shared_State().ACTIONS.READ_CIF_INPUT_FILE_TR, "READ_CIF_INPUT_FILE_TR", CIF_UNIT, std::string_view(name));
         }))
         return;
-    if (!Not_Given(CONTENT_DATA.MOLECULE.formula)) {
-        Run_Action(ACTIONS.ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
-        Run_Action(ACTIONS.GET_CONTENT, "GET_CONTENT");
-        Run_Action(ACTIONS.MOLECULAR_WEIGHT, "MOLECULAR_WEIGHT");
-        Run_Action(ACTIONS.DENSITY_CALCULATION, "DENSITY_CALCULATION");
+    if (!Not_Given(Shared_State().CONTENT_DATA.MOLECULE.formula)) {
+        Run_Action(Shared_State().ACTIONS.ATOMIC_IDENTIFICATION, "ATOMIC_IDENTIFICATION");
+        Run_Action(Shared_State().ACTIONS.GET_CONTENT, "GET_CONTENT");
+        Run_Action(Shared_State().ACTIONS.MOLECULAR_WEIGHT, "MOLECULAR_WEIGHT");
+        Run_Action(Shared_State().ACTIONS.DENSITY_CALCULATION, "DENSITY_CALCULATION");
     }
-    if (F().KEYWORD_SG && Space_Group_Built()) Run_Action(ACTIONS.SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
-    if (F().KEYWORD_SYMM && Space_Group_Built()) Run_Action(ACTIONS.DECODE_SYM_OP, "DECODE_SYM_OP");
+    if (F().KEYWORD_SG && Space_Group_Built()) Run_Action(Shared_State().ACTIONS.SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
+    if (F().KEYWORD_SYMM && Space_Group_Built()) Run_Action(Shared_State().ACTIONS.DECODE_SYM_OP, "DECODE_SYM_OP");
     Pymol_File(name, "cif");
 }
 
@@ -255,13 +256,13 @@ void Read_Faces() {
     if (!F().KEYWORD_READ_FACES) return;
     const std::string name = std::string(Trim_Blanks(F().FACES_FILE_NAME));
     (void)Read_Structure_File(SHELX_UNIT, name,
-                              [&] { Run_Action(ACTIONS.READ_FACES_FILE, "READ_FACES_FILE", std::string_view(name)); });
+                              [&] { Run_Action(Shared_State().ACTIONS.READ_FACES_FILE, "READ_FACES_FILE", std::string_view(name)); });
 }
 
 // What follows the reading of a SHELX or control file.
 void After_Shelx_Reading(const std::string& name, std::string_view kind) {
-    if (F().KEYWORD_SG) Run_Action(ACTIONS.SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
-    if (F().KEYWORD_SYMM) Run_Action(ACTIONS.DECODE_SYM_OP, "DECODE_SYM_OP");
+    if (F().KEYWORD_SG) Run_Action(Shared_State().ACTIONS.SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
+    if (F().KEYWORD_SYMM) Run_Action(Shared_State().ACTIONS.DECODE_SYM_OP, "DECODE_SYM_OP");
     Pymol_File(name, kind);
 }
 
@@ -269,8 +270,8 @@ void Read_Ins() {
     if (!F().KEYWORD_READ_INS) return;
     const std::string name = std::string(Trim_Blanks(F().INS_FILE_NAME));
     if (!Read_Structure_File(SHELX_UNIT, name, [&] {
-            Run_Action(ACTIONS.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", std::string_view(name), "ALL");
-            Run_Action(ACTIONS.READ_INS_SHELX_LINES, "READ_INS_SHELX_LINES");
+            Run_Action(Shared_State().ACTIONS.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", std::string_view(name), "ALL");
+            Run_Action(Shared_State().ACTIONS.READ_INS_SHELX_LINES, "READ_INS_SHELX_LINES");
         }))
         return;
     After_Shelx_Reading(name, "ins");
@@ -279,7 +280,7 @@ void Read_Ins() {
 void Read_Rcf() {
     if (!F().KEYWORD_READ_RCF) return;
     const std::string name = std::string(Trim_Blanks(F().RCF_FILE_NAME));
-    if (!Read_Structure_File(RCF_UNIT, name, [] { Run_Action(ACTIONS.READ_RCF_INPUT_FILE, "READ_RCF_INPUT_FILE"); }))
+    if (!Read_Structure_File(RCF_UNIT, name, [] { Run_Action(Shared_State().ACTIONS.READ_RCF_INPUT_FILE, "READ_RCF_INPUT_FILE"); }))
         return;
     After_Shelx_Reading(name, "rcf");
 }
@@ -291,10 +292,10 @@ void Read_Tidy_Out() {
     WRITE_INFO("  . TIDY output file: " + name);
     WRITE_INFO("");
     if (!Read_Structure_File(TIDY_UNIT, name, [&] {
-            Run_Action(ACTIONS.READ_TIDY_OUT_INPUT_FILE, "READ_TIDY_OUT_INPUT_FILE", std::string_view(name));
+            Run_Action(Shared_State().ACTIONS.READ_TIDY_OUT_INPUT_FILE, "READ_TIDY_OUT_INPUT_FILE", std::string_view(name));
         }))
         return;
-    if (F().KEYWORD_SG) Run_Action(ACTIONS.SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
+    if (F().KEYWORD_SG) Run_Action(Shared_State().ACTIONS.SPACE_GROUP_INFO, "SPACE_GROUP_INFO");
 }
 
 // One row of the table: its forms, separated by blanks, and what it does.
@@ -323,64 +324,64 @@ const Row Rows[] = {
     {"2THETA 2TH 2TH_HKL 2THETA_HKL TWO_THETA TWO_THETA_HKL", [] { X_Space("2THETA", F().NB_TWO_THETA_VALUE); }},
     {"HKL",
      [] {
-         if (F().NB_HKL != 0 && F().KEYWORD_CELL) Run_Action(ACTIONS.CALCUL_DHKL, "CALCUL_DHKL");
+         if (F().NB_HKL != 0 && F().KEYWORD_CELL) Run_Action(Shared_State().ACTIONS.CALCUL_DHKL, "CALCUL_DHKL");
      }},
     {"SF_HKL SFAC_HKL",
      [] {
          if (F().NB_HKL_SF != 0 && F().KEYWORD_CELL && F().KEYWORD_SG)
-             Run_Action(ACTIONS.CALCUL_SFAC_HKL, "CALCUL_SFAC_HKL");
+             Run_Action(Shared_State().ACTIONS.CALCUL_SFAC_HKL, "CALCUL_SFAC_HKL");
      }},
     // Reflection file and its analyses.
     {"FILE FIC &FIC FSD &FSD SCN &SCN FIT &FIT READ_HKL", Load_Reflection_File},
-    {"SEARCH_EXTI FIND_EXTI", [] { Run_Action(ACTIONS.SEARCH_EXTI, "SEARCH_EXTI"); }},
+    {"SEARCH_EXTI FIND_EXTI", [] { Run_Action(Shared_State().ACTIONS.SEARCH_EXTI, "SEARCH_EXTI"); }},
     {"SEARCH_SPGR SEARCH_SPACE_GROUP SEARCH_GROUP CHECK_SPGR CHECK_SPACE_GROUP EXTINCTO S_G &S_G GSG &GSG SSG &SSG",
      [] {
-         if (F().KEYWORD_SEARCH_SPGR) Run_Action(ACTIONS.SEARCH_SPGR, "SEARCH_SPGR");
+         if (F().KEYWORD_SEARCH_SPGR) Run_Action(Shared_State().ACTIONS.SEARCH_SPGR, "SEARCH_SPGR");
      }},
-    {"FIND_HKL SEARCH_HKL", [] { Run_Action(ACTIONS.SEARCH_HKL, "SEARCH_HKL"); }},
-    {"EQUIV EQUIV_HKL", [] { Run_Action(ACTIONS.SEARCH_HKL_EQUIV, "SEARCH_HKL_EQUIV"); }},
+    {"FIND_HKL SEARCH_HKL", [] { Run_Action(Shared_State().ACTIONS.SEARCH_HKL, "SEARCH_HKL"); }},
+    {"EQUIV EQUIV_HKL", [] { Run_Action(Shared_State().ACTIONS.SEARCH_HKL_EQUIV, "SEARCH_HKL_EQUIV"); }},
     {"FIND_HKL_LIST FIND_HKL_LST EXTRACT_HKL_LIST EXTRACT_HKL_LST",
      [] {
-         if (F().HKL_RULE_NUMOR != 0) Run_Action(ACTIONS.SEARCH_HKL_LIST, "SEARCH_HKL_LIST");
+         if (F().HKL_RULE_NUMOR != 0) Run_Action(Shared_State().ACTIONS.SEARCH_HKL_LIST, "SEARCH_HKL_LIST");
      }},
-    {"LIST_EXTI LIST_EXTI_RULE LST_EXTI LST_EXTI_RULE", [] { Run_Action(ACTIONS.LIST_EXTI_RULE, "LIST_EXTI_RULE"); }},
+    {"LIST_EXTI LIST_EXTI_RULE LST_EXTI LST_EXTI_RULE", [] { Run_Action(Shared_State().ACTIONS.LIST_EXTI_RULE, "LIST_EXTI_RULE"); }},
     {"HKL_POS POS_HKL HKL_POSITIVE POSITIVE_HKL",
      [] {
-         if (F().KEYWORD_HKL_POS) Run_Action(ACTIONS.SEARCH_HKL_F2, "SEARCH_HKL_F2", "POS");
+         if (F().KEYWORD_HKL_POS) Run_Action(Shared_State().ACTIONS.SEARCH_HKL_F2, "SEARCH_HKL_F2", "POS");
      }},
     {"HKL_NEG NEG_HKL HKL_NEGATIVE NEGATIVE_HKL",
      [] {
-         if (F().KEYWORD_HKL_NEG) Run_Action(ACTIONS.SEARCH_HKL_F2, "SEARCH_HKL_F2", "NEG");
+         if (F().KEYWORD_HKL_NEG) Run_Action(Shared_State().ACTIONS.SEARCH_HKL_F2, "SEARCH_HKL_F2", "NEG");
      }},
     {"ABSENT_HKL HKL_ABSENT",
      [] {
-         if (F().KEYWORD_ABSENT_HKL) Run_Action(ACTIONS.SEARCH_HKL_F2, "SEARCH_HKL_F2", "ABSENT");
+         if (F().KEYWORD_ABSENT_HKL) Run_Action(Shared_State().ACTIONS.SEARCH_HKL_F2, "SEARCH_HKL_F2", "ABSENT");
      }},
-    {"RINT R_INT", [] { Run_Action(ACTIONS.CALCUL_GLOBAL_RINT, "CALCUL_GLOBAL_RINT", ""); }},
-    {"MERGE", [] { Run_Action(ACTIONS.CALCUL_GLOBAL_RINT, "CALCUL_GLOBAL_RINT", "merge"); }},
-    {"FRIEDEL FRIEDEL_PAIRS", [] { Run_Action(ACTIONS.GET_FRIEDEL_PAIRS_NUMBER, "GET_FRIEDEL_PAIRS_NUMBER"); }},
+    {"RINT R_INT", [] { Run_Action(Shared_State().ACTIONS.CALCUL_GLOBAL_RINT, "CALCUL_GLOBAL_RINT", ""); }},
+    {"MERGE", [] { Run_Action(Shared_State().ACTIONS.CALCUL_GLOBAL_RINT, "CALCUL_GLOBAL_RINT", "merge"); }},
+    {"FRIEDEL FRIEDEL_PAIRS", [] { Run_Action(Shared_State().ACTIONS.GET_FRIEDEL_PAIRS_NUMBER, "GET_FRIEDEL_PAIRS_NUMBER"); }},
     {"SHELL SD7 &SD7 ST25 &ST25",
      [] {
-         if (F().NB_SHELL != 0) Run_Action(ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "shell");
+         if (F().NB_SHELL != 0) Run_Action(Shared_State().ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "shell");
      }},
     {"SORT",
      [] {
-         if (F().NB_SORT != 0) Run_Action(ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "sort");
+         if (F().NB_SORT != 0) Run_Action(Shared_State().ACTIONS.READ_AND_SORT_HKL, "READ_AND_SORT_HKL", "sort");
      }},
     {"OBV_REV OBVERSE_REVERSE TWIN_OBVERSE_REVERSE TWIN_OBV_REV TWINNING_OBVERSE_REVERSE TWINNING_OBV_REV",
-     [] { Run_Action(ACTIONS.TWIN_OBVERSE_REVERSE, "TWIN_OBVERSE_REVERSE"); }},
+     [] { Run_Action(Shared_State().ACTIONS.TWIN_OBVERSE_REVERSE, "TWIN_OBVERSE_REVERSE"); }},
     // Cell transformations and twin laws.
-    {"TRICLINIC TRICL", [] { Run_Action(ACTIONS.TRANSF_TRICLINIC, "TRANSF_TRICLINIC"); }},
-    {"MONOCLINIC MONOC MONOCL", [] { Run_Action(ACTIONS.TRANSF_MONOCLINIC, "TRANSF_MONOCLINIC"); }},
+    {"TRICLINIC TRICL", [] { Run_Action(Shared_State().ACTIONS.TRANSF_TRICLINIC, "TRANSF_TRICLINIC"); }},
+    {"MONOCLINIC MONOC MONOCL", [] { Run_Action(Shared_State().ACTIONS.TRANSF_MONOCLINIC, "TRANSF_MONOCLINIC"); }},
     {"HEXA_TWIN HEXA_TWINNING HEXAGONAL_TWIN HEXAGONAL_TWINNING TWIN_HEXA TWIN_HEXAGONAL TWINNING_HEXA "
      "TWINNING_HEXAGONAL",
-     [] { Run_Action(ACTIONS.TWIN_HEXA, "TWIN_HEXA"); }},
-    {"TWIN_PSEUDO_HEXA", [] { Run_Action(ACTIONS.TWIN_PSEUDO_HEXA, "TWIN_PSEUDO_HEXA"); }},
-    {"PERMUT PERMUTATION PERMUT_ABC PERMUTATION_ABC", [] { Run_Action(ACTIONS.PERMUTATION_ABC, "PERMUTATION_ABC"); }},
+     [] { Run_Action(Shared_State().ACTIONS.TWIN_HEXA, "TWIN_HEXA"); }},
+    {"TWIN_PSEUDO_HEXA", [] { Run_Action(Shared_State().ACTIONS.TWIN_PSEUDO_HEXA, "TWIN_PSEUDO_HEXA"); }},
+    {"PERMUT PERMUTATION PERMUT_ABC PERMUTATION_ABC", [] { Run_Action(Shared_State().ACTIONS.PERMUTATION_ABC, "PERMUTATION_ABC"); }},
     {"RHOMB_HEX RHOMB_HEXA RHOMB_TO_HEX RHOMB_TO_HEXA",
-     [] { Run_Action(ACTIONS.TRANSF_RHOMB_TO_HEX, "TRANSF_RHOMB_TO_HEX"); }},
+     [] { Run_Action(Shared_State().ACTIONS.TRANSF_RHOMB_TO_HEX, "TRANSF_RHOMB_TO_HEX"); }},
     {"HEX_RHOMB HEXA_RHOMB HEX_TO_RHOMB HEXA_TO_RHOMB",
-     [] { Run_Action(ACTIONS.TRANSF_HEX_TO_RHOMB, "TRANSF_HEX_TO_RHOMB"); }},
+     [] { Run_Action(Shared_State().ACTIONS.TRANSF_HEX_TO_RHOMB, "TRANSF_HEX_TO_RHOMB"); }},
     // Run control.
     {"PAUSE", Pause},
     {"SYST CMD COMMAND DOS DOS_COMMAND", Run_Shell_Command},
@@ -389,18 +390,18 @@ const Row Rows[] = {
     // Element data.
     {"MENDEL",
      [] {
-         if (F().NB_MENDEL_ATOM_LABEL != 0) Run_Action(ACTIONS.WRITE_ATOMIC_FEATURES, "WRITE_ATOMIC_FEATURES");
+         if (F().NB_MENDEL_ATOM_LABEL != 0) Run_Action(Shared_State().ACTIONS.WRITE_ATOMIC_FEATURES, "WRITE_ATOMIC_FEATURES");
      }},
-    {"SHAN SHANNON", [] { Run_Action(ACTIONS.WRITE_SHANNON_LINES, "WRITE_SHANNON_LINES"); }},
-    {"MAG MAGNETIC MAGNETISM", [] { Run_Action(ACTIONS.WRITE_MAG_LINES, "WRITE_MAG_LINES"); }},
+    {"SHAN SHANNON", [] { Run_Action(Shared_State().ACTIONS.WRITE_SHANNON_LINES, "WRITE_SHANNON_LINES"); }},
+    {"MAG MAGNETIC MAGNETISM", [] { Run_Action(Shared_State().ACTIONS.WRITE_MAG_LINES, "WRITE_MAG_LINES"); }},
     {"DATA_NEUTRONS NEUTRONS_DATA DATA_NEUTRON NEUTRON_DATA", Neutron_Data},
-    {"DATA_XRAYS XRAYS_DATA DATA_XRAY XRAY_DATA", [] { Run_Action(ACTIONS.WRITE_DATA, "WRITE_DATA", "xrays"); }},
+    {"DATA_XRAYS XRAYS_DATA DATA_XRAY XRAY_DATA", [] { Run_Action(Shared_State().ACTIONS.WRITE_DATA, "WRITE_DATA", "xrays"); }},
     {"DATA_DENSITY DENSITY_DATA DATA_ATOMIC_DENSITY ATOMIC_DENSITY",
-     [] { Run_Action(ACTIONS.WRITE_DATA, "WRITE_DATA", "density"); }},
+     [] { Run_Action(Shared_State().ACTIONS.WRITE_DATA, "WRITE_DATA", "density"); }},
     {"DATA_WEIGHT WEIGHT_DATA DATA_ATOMIC_WEIGHT ATOMIC_WEIGHT",
-     [] { Run_Action(ACTIONS.WRITE_DATA, "WRITE_DATA", "weight"); }},
+     [] { Run_Action(Shared_State().ACTIONS.WRITE_DATA, "WRITE_DATA", "weight"); }},
     {"DATA_RADIUS RADIUS_DATA DATA_ATOMIC_RADIUS ATOMIC_RADIUS",
-     [] { Run_Action(ACTIONS.WRITE_DATA, "WRITE_DATA", "radius"); }},
+     [] { Run_Action(Shared_State().ACTIONS.WRITE_DATA, "WRITE_DATA", "radius"); }},
     // Web page and state reports.
     {"WEB INTERNET",
      [] {
@@ -415,7 +416,7 @@ const Row Rows[] = {
      }},
     {"WRITE_SG WRITE_SPACE_GROUP",
      [] {
-         if (F().KEYWORD_SG) WRITE_CURRENT_SPACE_GROUP(SYMMETRY_DATA.SPG_symbol);
+         if (F().KEYWORD_SG) WRITE_CURRENT_SPACE_GROUP(Shared_State().SYMMETRY_DATA.SPG_symbol);
      }},
     {"WRITE_WAVE OUTPUT_WAVE",
      [] {
@@ -442,7 +443,7 @@ const Row Rows[] = {
     // Structure files.
     {"READ_NREPORT READ_NREPORT_HTML READ_HTMLREPORT",
      [] {
-         if (F().KEYWORD_READ_NREPORT) Run_Action(ACTIONS.READ_NREPORT_HTML, "READ_NREPORT_HTML");
+         if (F().KEYWORD_READ_NREPORT) Run_Action(Shared_State().ACTIONS.READ_NREPORT_HTML, "READ_NREPORT_HTML");
      }},
     {"READ_CEL READ_CEL_FILE READ_POWDERCELL", Read_Cel},
     {"READ_CIF READ_CIF_FILE CIF_FILE", Read_Cif},
@@ -453,7 +454,7 @@ const Row Rows[] = {
     // Programs and versions.
     {"SIR SIR97",
      [] {
-         if (F().KEYWORD_SIR) Run_Action(ACTIONS.CREATE_SIR_FILE, "CREATE_SIR_FILE");
+         if (F().KEYWORD_SIR) Run_Action(Shared_State().ACTIONS.CREATE_SIR_FILE, "CREATE_SIR_FILE");
      }},
     {"VER VERSION",
      [] {

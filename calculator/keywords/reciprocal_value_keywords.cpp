@@ -8,6 +8,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 
@@ -24,7 +25,7 @@ struct Value_List {
 };
 
 void Read_Values(const Value_List& list) {
-    const int NB_ARG = KEYWORD_LINE.NB_ARG;
+    const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
     if (NB_ARG == 0) {
         CHECK_ARG("0", list.name);
         return;
@@ -32,11 +33,11 @@ void Read_Values(const Value_List& list) {
     // Every field must be a number before the list is replaced.
     std::array<float, Max_Keyword_Arguments> read{};
     for (int i = 0; i < NB_ARG; ++i)
-        if (!Read_Real_Field(KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)], read[static_cast<std::size_t>(i)])) {
+        if (!Read_Real_Field(Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)], read[static_cast<std::size_t>(i)])) {
             ERROR_MESSAGE(list.name);
             return;
         }
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.*list.count = NB_ARG;
     for (int i = 0; i < NB_ARG; ++i) (K.*list.values)[static_cast<std::size_t>(i)] = read[static_cast<std::size_t>(i)];
     K.*list.flag = true;

@@ -10,6 +10,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -23,7 +24,7 @@ namespace {
 // Every reflection-file keyword starts from no file, no kind and the default reading options,
 // and empties the SORT and SHELL requests. The format settings stay as they are.
 void Reset_Reflection_File() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.HKL_FILE.clear();
     F.HKL_PLOT = false;
     F.HKL_KEEP_AS_READ = true;
@@ -37,7 +38,7 @@ void Reset_Reflection_File() {
 
 // Raises the kind that the extension names; another extension names no kind.
 void Set_File_Kind(std::string_view extension) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     const std::string kind = U_CASE(extension);
     if (kind == "HKL") F.HKL_FILE_HKL = true;
     else if (kind == "CIF") F.HKL_FILE_CIF = true;
@@ -51,8 +52,8 @@ void Set_File_Kind(std::string_view extension) {
 // The existence test: a missing file is reported, the name blanked and false returned.
 bool Reflection_File_Exists() {
     bool exists = false;
-    TEST_FILE_EXIST(KEYWORD_FLAGS.HKL_FILE, exists, "out");
-    if (!exists) KEYWORD_FLAGS.HKL_FILE.clear();
+    TEST_FILE_EXIST(Shared_State().KEYWORD_FLAGS.HKL_FILE, exists, "out");
+    if (!exists) Shared_State().KEYWORD_FLAGS.HKL_FILE.clear();
     return exists;
 }
 
@@ -65,8 +66,8 @@ void Read_Out_Step(std::string_view field) {
         WRITE_INFO("");
         return;
     }
-    KEYWORD_FLAGS.HKL_OUT = true;
-    KEYWORD_FLAGS.HKL_OUT_STEP = step;
+    Shared_State().KEYWORD_FLAGS.HKL_OUT = true;
+    Shared_State().KEYWORD_FLAGS.HKL_OUT_STEP = step;
 }
 
 // FMT=format or FMT=FREE.
@@ -80,16 +81,16 @@ void Read_Format_Option(std::string_view field) {
         return;
     }
     if (format == "FREE") {
-        SETTINGS_DATA.hkl_free_format = true;
-        SETTINGS_DATA.hkl_format = format;
+        Shared_State().SETTINGS_DATA.hkl_free_format = true;
+        Shared_State().SETTINGS_DATA.hkl_format = format;
         return;
     }
-    SETTINGS_DATA.hkl_format = VERIF_HKL_FORMAT(format);
+    Shared_State().SETTINGS_DATA.hkl_format = VERIF_HKL_FORMAT(format);
 }
 
 void Read_File_Keyword() {
-    Keyword_Line& K = KEYWORD_LINE;
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     Reset_Reflection_File();
     if (K.NB_ARG == 0) {
         CHECK_ARG("0", "FILE");
@@ -111,10 +112,10 @@ void Read_File_Keyword() {
         if (Is_Option(field, "PLOT")) F.HKL_PLOT = true;
         else if (Is_Option(field, "NEG")) F.HKL_KEEP_AS_READ = false;
         else if (Is_Option(field, "OUT_")) Read_Out_Step(field);
-        else if (Is_Option(field, "STAT")) SETTINGS_DATA.hkl_statistics = true;
-        else if (Is_Option(field, "NO_STAT")) SETTINGS_DATA.hkl_statistics = false;
-        else if (Is_Option(field, "FREE")) SETTINGS_DATA.hkl_free_format = true;
-        else if (Is_Option(field, "SHELX")) SETTINGS_DATA.hkl_format = SETTINGS_DATA.hkl_format_SHELX;
+        else if (Is_Option(field, "STAT")) Shared_State().SETTINGS_DATA.hkl_statistics = true;
+        else if (Is_Option(field, "NO_STAT")) Shared_State().SETTINGS_DATA.hkl_statistics = false;
+        else if (Is_Option(field, "FREE")) Shared_State().SETTINGS_DATA.hkl_free_format = true;
+        else if (Is_Option(field, "SHELX")) Shared_State().SETTINGS_DATA.hkl_format = Shared_State().SETTINGS_DATA.hkl_format_SHELX;
         else if (Is_Option(field, "FMT=")) Read_Format_Option(field);
     }
 }
@@ -123,10 +124,10 @@ void Read_File_Keyword() {
 void Read_Import_File(const char* name, bool Keyword_Flags::*kind) {
     if (Expert_Form_Refused()) return;
     Reset_Reflection_File();
-    KEYWORD_FLAGS.HKL_FILE = name;
-    KEYWORD_FLAGS.*kind = true;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = name;
+    Shared_State().KEYWORD_FLAGS.*kind = true;
     if (!Reflection_File_Exists()) return;
-    KEYWORD_FLAGS.KEYWORD_FILE = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
 }
 
 void Read_FIC() { Read_Import_File("import.cif", &Keyword_Flags::HKL_FILE_CIF); }
@@ -137,8 +138,8 @@ void Read_FIT() { Read_Import_File("import_trans.hkl", &Keyword_Flags::HKL_FILE_
 // P4P: the name as typed, ".P4P" added to a name without extension; no name lets the executor
 // offer the .P4P files of the current folder. The file is looked for when it is read.
 void Read_P4P_Keyword() {
-    Keyword_Line& K = KEYWORD_LINE;
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.KEYWORD_P4P = true;
     if (K.NB_ARG == 0) {
         F.P4P_FILE_NAME.clear();

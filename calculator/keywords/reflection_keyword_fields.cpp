@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
@@ -14,8 +15,8 @@ namespace Calculator {
 bool Is_Option(std::string_view field, std::string_view option) { return field.starts_with(option); }
 
 bool Expert_Form_Refused() {
-    const std::string& keyword = KEYWORD_LINE.INPUT_KEYWORD;
-    if (SETTINGS_DATA.Expert_mode || (!keyword.empty() && keyword.front() == '&')) return false;
+    const std::string& keyword = Shared_State().KEYWORD_LINE.INPUT_KEYWORD;
+    if (Shared_State().SETTINGS_DATA.Expert_mode || (!keyword.empty() && keyword.front() == '&')) return false;
     WRITE_INFO("");
     WRITE_INFO(" > Unknown " + keyword + " keyword !");
     WRITE_INFO("");

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "calculator/keywords/argument_routines.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
@@ -24,14 +25,14 @@ namespace {
 bool Read_Indices(std::array<int, 3>& indices) {
     std::array<int, 3> read{};
     for (std::size_t i = 0; i < 3; ++i)
-        if (!Read_Integer_Field(KEYWORD_LINE.ARG_STRING[i], read[i])) return false;
+        if (!Read_Integer_Field(Shared_State().KEYWORD_LINE.ARG_STRING[i], read[i])) return false;
     indices = read;
     return true;
 }
 
 void Read_Find_Hkl() {
-    Keyword_Line& K = KEYWORD_LINE;
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     if (K.NB_ARG < 3) {
         CHECK_ARG("3", "FIND_HKL");
         return;
@@ -68,8 +69,8 @@ void Read_Find_Hkl() {
 
 // Every form warns under the name EQUIV.
 void Read_Equiv_Hkl() {
-    Keyword_Line& K = KEYWORD_LINE;
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     if (K.NB_ARG < 3) {
         CHECK_ARG("3", "EQUIV");
         return;
@@ -86,42 +87,42 @@ void Read_Equiv_Hkl() {
 
 // RINT and FRIEDEL: a crystal-system word makes the simplest group of that system current.
 void Crystal_System_Group() {
-    if (KEYWORD_LINE.NB_ARG >= 1) GET_SPG(KEYWORD_LINE.ARG_STRING[0]);
+    if (Shared_State().KEYWORD_LINE.NB_ARG >= 1) GET_SPG(Shared_State().KEYWORD_LINE.ARG_STRING[0]);
 }
 
 void Read_Rint() {
-    KEYWORD_FLAGS.KEYWORD_RINT = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_RINT = true;
     Crystal_System_Group();
 }
 
 void Read_Friedel() {
-    KEYWORD_FLAGS.KEYWORD_FRIEDEL = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FRIEDEL = true;
     Crystal_System_Group();
 }
 
 // MERGE takes the primitive group of its own list of systems; another word changes nothing.
 void Read_Merge() {
-    KEYWORD_FLAGS.KEYWORD_MERGE = true;
-    if (KEYWORD_LINE.NB_ARG < 1) return;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_MERGE = true;
+    if (Shared_State().KEYWORD_LINE.NB_ARG < 1) return;
     struct System_Group {
         std::string_view word, symbol;
     };
     static constexpr System_Group groups[] = {{"TRIC", "P 1"},  {"MONO", "P 2"}, {"ORTHO", "P 2 2 2"},
                                               {"TETRA", "P 4"}, {"TRIG", "P 3"}, {"HEXA", "P 6"},
                                               {"CUB", "P 2 3"}};
-    const std::string& field = KEYWORD_LINE.ARG_STRING[0];
+    const std::string& field = Shared_State().KEYWORD_LINE.ARG_STRING[0];
     for (const System_Group& g : groups) {
         if (!Is_Option(field, g.word)) continue;
-        SYMMETRY_DATA.SPG_symbol = std::string(g.symbol);
-        LTMD_Space_Group_Operations::Set_SpaceGroup(g.symbol, SYMMETRY_DATA.SPG);
+        Shared_State().SYMMETRY_DATA.SPG_symbol = std::string(g.symbol);
+        LTMD_Space_Group_Operations::Set_SpaceGroup(g.symbol, Shared_State().SYMMETRY_DATA.SPG);
         return;
     }
 }
 
 // STRUCT: the flag is raised even when the argument is missing.
 void Read_Struct() {
-    KEYWORD_FLAGS.KEYWORD_STRUCT = true;
-    if (KEYWORD_LINE.NB_ARG == 0) CHECK_ARG("0", "STRUCTURE_FACTOR");
+    Shared_State().KEYWORD_FLAGS.KEYWORD_STRUCT = true;
+    if (Shared_State().KEYWORD_LINE.NB_ARG == 0) CHECK_ARG("0", "STRUCTURE_FACTOR");
 }
 
 }  // namespace

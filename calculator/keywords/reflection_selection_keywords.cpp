@@ -13,6 +13,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -38,7 +39,7 @@ struct Selection_Member {
 void Read_Threshold(const Selection_Member& member, int i, std::string_view field) {
     float value = 0.0f;
     if (!Read_Real_Field(field, value)) return;  // neither an option nor a number: ignored
-    Keyword_Line& K = KEYWORD_LINE;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
     if (i >= static_cast<int>(K.VAR.size())) {
         WRITE_INFO("");
         WRITE_INFO("  Warning: the number in argument " + std::to_string(i + 1) + " of " + member.name +
@@ -47,7 +48,7 @@ void Read_Threshold(const Selection_Member& member, int i, std::string_view fiel
         return;
     }
     K.VAR[static_cast<std::size_t>(i)] = value;
-    SETTINGS_DATA.SEARCH_I_sig = value;
+    Shared_State().SETTINGS_DATA.SEARCH_I_sig = value;
     if (member.all) *member.all = false;  // a threshold cancels an earlier ALL
 }
 
@@ -55,13 +56,13 @@ void Read_Threshold(const Selection_Member& member, int i, std::string_view fiel
 // lowered, so that no selection writes to the closed unit or into another selection's file
 // (in a keyword file every selection runs after all the lines are read).
 void Release_Search_Unit() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     (void)runtime::Close(HKL_SEARCH_UNIT);
     F.POS_WRITE = F.NEG_WRITE = F.ABSENT_WRITE = F.HKL_LIST_WRITE = false;
 }
 
 void Read_Selection(const Selection_Member& member) {
-    Keyword_Line& K = KEYWORD_LINE;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
     if (member.all) *member.all = false;
     *member.out = false;
     *member.write = false;
@@ -81,25 +82,25 @@ void Read_Selection(const Selection_Member& member) {
     Release_Search_Unit();
     *member.write = write;
     if (write) {
-        KEYWORD_FLAGS.HKL_SEARCH_FILE = std::string(File_Stem(KEYWORD_FLAGS.HKL_FILE)) + member.suffix;
+        Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = std::string(File_Stem(Shared_State().KEYWORD_FLAGS.HKL_FILE)) + member.suffix;
         // Without its file the selection is only listed: nothing is written to a closed unit.
-        if (!Open_Selection_File(HKL_SEARCH_UNIT, KEYWORD_FLAGS.HKL_SEARCH_FILE)) *member.write = false;
+        if (!Open_Selection_File(HKL_SEARCH_UNIT, Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE)) *member.write = false;
     }
     *member.flag = true;
 }
 
 void Read_Hkl_Pos() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     Read_Selection({"HKL_POS", nullptr, &F.POS_OUT, &F.POS_WRITE, &F.KEYWORD_HKL_POS, "_POS.hkl"});
 }
 
 void Read_Hkl_Neg() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     Read_Selection({"HKL_NEG", nullptr, &F.NEG_OUT, &F.NEG_WRITE, &F.KEYWORD_HKL_NEG, "_NEG.hkl"});
 }
 
 void Read_Absent_Hkl() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     Read_Selection({"ABSENT_HKL", &F.ABSENT_ALL, &F.ABSENT_OUT, &F.ABSENT_WRITE, &F.KEYWORD_ABSENT_HKL,
                     "_ABSENT.hkl"});
 }
@@ -112,8 +113,8 @@ std::string Rule_Part(int rule, bool with_sign) {
 void Wrong_Rule() { WRITE_INFO("... Wrong selection rule number ..."); }
 
 void Read_Find_Hkl_List() {
-    Keyword_Line& K = KEYWORD_LINE;
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     if (K.NB_ARG == 0) {
         CHECK_ARG("0", "FIND_HKL_LIST");
         return;
@@ -139,7 +140,7 @@ void Read_Find_Hkl_List() {
         else if (Is_Option(field, "ALL")) F.HKL_LIST_ALL = true;
         else if (Is_Option(field, "WRITE")) F.HKL_LIST_WRITE = true;
         else if (Is_Option(field, "SUPPRESS") || Is_Option(field, "REMOVE")) F.HKL_LIST_SUPPRESS = true;
-        else (void)Read_Real_Field(field, SETTINGS_DATA.SEARCH_I_sig);
+        else (void)Read_Real_Field(field, Shared_State().SETTINGS_DATA.SEARCH_I_sig);
     }
     F.KEYWORD_FIND_HKL_LIST = true;
 
@@ -170,7 +171,7 @@ void Read_Find_Hkl_List() {
     }
 }
 
-void Read_List_Exti() { KEYWORD_FLAGS.KEYWORD_LIST_EXTI = true; }
+void Read_List_Exti() { Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_EXTI = true; }
 
 }  // namespace
 

@@ -6,41 +6,42 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 
 namespace Calculator {
 
 namespace {
 
-void Reset() { KEYWORD_FLAGS.KEYWORD_RESET = true; }
-void Pause() { KEYWORD_FLAGS.KEYWORD_PAUSE = true; }
+void Reset() { Shared_State().KEYWORD_FLAGS.KEYWORD_RESET = true; }
+void Pause() { Shared_State().KEYWORD_FLAGS.KEYWORD_PAUSE = true; }
 
 // Each SYST or DIR line stands on its own: the command and the flag of an earlier line are
 // dropped first, so a line refused here leaves nothing to run. The command is the rest of the
 // line as typed (program names and file names are case-sensitive here).
 void Forget_Command() {
-    KEYWORD_FLAGS.KEYWORD_SYST = false;
-    KEYWORD_FLAGS.SYST_COMMAND.clear();
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SYST = false;
+    Shared_State().KEYWORD_FLAGS.SYST_COMMAND.clear();
 }
 
 void Syst() {
     Forget_Command();
-    const Keyword_Line& K = KEYWORD_LINE;
+    const Keyword_Line& K = Shared_State().KEYWORD_LINE;
     if (K.NB_ARG == 0) {
         CHECK_ARG("0", "SYST");
         return;
     }
-    KEYWORD_FLAGS.SYST_COMMAND = K.ARG_LINE_TYPED.substr(0, 256);
-    KEYWORD_FLAGS.KEYWORD_SYST = !KEYWORD_FLAGS.SYST_COMMAND.empty();
+    Shared_State().KEYWORD_FLAGS.SYST_COMMAND = K.ARG_LINE_TYPED.substr(0, 256);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SYST = !Shared_State().KEYWORD_FLAGS.SYST_COMMAND.empty();
 }
 
 void Dir() {
     Forget_Command();
-    const Keyword_Line& K = KEYWORD_LINE;
-    std::string& command = KEYWORD_FLAGS.SYST_COMMAND;
+    const Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    std::string& command = Shared_State().KEYWORD_FLAGS.SYST_COMMAND;
     command = K.NB_ARG != 0 ? "dir " + K.ARG_LINE_TYPED : std::string("dir");
     if (command.size() > 256) command.resize(256);
-    KEYWORD_FLAGS.KEYWORD_SYST = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SYST = true;
 }
 
 constexpr std::array Forms = {

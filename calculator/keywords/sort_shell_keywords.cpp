@@ -9,6 +9,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int Max_Requests = 100;
 
-const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
+const std::string& Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 
 // The quantity code of a quantity word; empty when the word names none.
 std::string Quantity_Code(std::string_view word) {
@@ -33,7 +34,7 @@ std::string Quantity_Code(std::string_view word) {
 
 // The entry (1-based) a new request goes to, or 0 when a keyword file has filled the list.
 int Request_Entry(int count, std::string_view keyword) {
-    if (KEYWORD_FLAGS.KEYBOARD_MODE) return 1;
+    if (Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) return 1;
     if (count >= Max_Requests) {
         WRITE_INFO("");
         WRITE_INFO("  Warning: at most 100 " + std::string(keyword) + " requests are kept: this " + std::string(keyword) +
@@ -46,8 +47,8 @@ int Request_Entry(int count, std::string_view keyword) {
 
 // An expert-only keyword typed in user mode.
 bool Expert_Form_Refused() {
-    const std::string& word = KEYWORD_LINE.INPUT_KEYWORD;
-    if (SETTINGS_DATA.Expert_mode || (!word.empty() && word.front() == '&')) return false;
+    const std::string& word = Shared_State().KEYWORD_LINE.INPUT_KEYWORD;
+    if (Shared_State().SETTINGS_DATA.Expert_mode || (!word.empty() && word.front() == '&')) return false;
     WRITE_INFO("");
     WRITE_INFO(" > Unknown " + word + " keyword !");
     WRITE_INFO("");
@@ -55,9 +56,9 @@ bool Expert_Form_Refused() {
 }
 
 void Read_SHELL() {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.SHELL_LIMITS_GIVEN = false;
-    const int NB_ARG = KEYWORD_LINE.NB_ARG;
+    const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
     if (NB_ARG == 0) {
         CHECK_ARG("0", "SHELL");
         return;
@@ -88,7 +89,7 @@ void Read_SHELL() {
 
 void Fixed_Shell(const char* code, float low, float high) {
     if (Expert_Form_Refused()) return;
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.NB_SHELL = 1;
     K.SHELL_TYPE[0] = code;
     K.SHELL_MIN[0] = low;
@@ -100,8 +101,8 @@ void Read_SD7() { Fixed_Shell("d", 0.77f, 7.0f); }
 void Read_ST25() { Fixed_Shell("theta", 0.25f, 25.0f); }
 
 void Read_SORT() {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const int NB_ARG = KEYWORD_LINE.NB_ARG;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const int NB_ARG = Shared_State().KEYWORD_LINE.NB_ARG;
     if (NB_ARG == 0) {
         CHECK_ARG("0", "SORT");
         return;

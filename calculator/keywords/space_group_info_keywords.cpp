@@ -10,45 +10,46 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_values.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 
 namespace Calculator {
 
 namespace {
 
-std::string_view Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
+std::string_view Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i - 1)]; }
 
 void Read_Sg_All() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.KEYWORD_SG_INFO = f.KEYWORD_SG_EXTI = f.KEYWORD_SG_SUB = f.SG_INFO_FULL = true;
 }
 
 void Read_Sg_Info() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.KEYWORD_SG_INFO = true;
     f.SG_INFO_FULL = true;
     f.KEYWORD_SG_EXTI = false;
-    if (KEYWORD_LINE.NB_ARG > 0 && Field(1) == "RED") f.SG_INFO_FULL = false;
+    if (Shared_State().KEYWORD_LINE.NB_ARG > 0 && Field(1) == "RED") f.SG_INFO_FULL = false;
 }
 
 void Read_Sg_Exti() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.KEYWORD_SG_EXTI = true;
     f.KEYWORD_SG_INFO = false;
 }
 
 void Read_Sg_Sub() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.KEYWORD_SG_SUB = true;
     f.KEYWORD_SG_INFO = false;
     f.SG_INFO_FULL = false;
 }
 
 void Read_Write_Sym_Op() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.KEYWORD_WRITE_SYM_OP = true;
     f.WRITE_SYM_OP_SHELX = false;
-    for (int i = 1; i <= KEYWORD_LINE.NB_ARG; ++i) {
+    for (int i = 1; i <= Shared_State().KEYWORD_LINE.NB_ARG; ++i) {
         if (Field(i) == "SHELX") {
             f.WRITE_SYM_OP_SHELX = true;
             break;
@@ -56,7 +57,7 @@ void Read_Write_Sym_Op() {
     }
 }
 
-void Read_Apply_Op() { KEYWORD_FLAGS.KEYWORD_APPLY_OP = true; }
+void Read_Apply_Op() { Shared_State().KEYWORD_FLAGS.KEYWORD_APPLY_OP = true; }
 
 // STAR_K and LIST_LAUE store nothing: the prompt runs their action from the keyword word.
 void Read_Nothing() {}
@@ -64,8 +65,8 @@ void Read_Nothing() {}
 // SITE_INFO: atom labels or ALL, with the options RCF, MAG and RCF_MAG. Option words among
 // several fields are labels too; an ALL that is not the first field is only a label.
 void Read_Site_Info() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
-    const int n = KEYWORD_LINE.NB_ARG;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
+    const int n = Shared_State().KEYWORD_LINE.NB_ARG;
     f.KEYWORD_SITE_INFO = true;
     f.SITE_INFO_RCF = false;
     f.SITE_INFO_RCF_MAG = false;

@@ -9,6 +9,7 @@
 
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
@@ -108,12 +109,12 @@ void Apply_Option(Keyword_Flags& F, std::string_view word, bool alone) {
 }
 
 void Read_List_Sg() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     Reset_Selection(F);
-    const int n = KEYWORD_LINE.NB_ARG;
+    const int n = Shared_State().KEYWORD_LINE.NB_ARG;
     if (n == 0) F.LIST_SG_SYSTEM.fill(true);
     for (int i = 0; i < n; ++i) {
-        const std::string word = L_CASE(KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]);
+        const std::string word = L_CASE(Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]);
         Apply_Option(F, LTMD_Text_Utilities::Trim_Right(word), n == 1);
     }
     F.KEYWORD_LIST_SG = true;

@@ -8,6 +8,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
 
-const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
+const std::string& Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
 
 
 // The file name of a path: what follows its last "/" or "\".
@@ -59,16 +60,16 @@ bool File_Found(std::string& FILE_NAME) {
 // READ_CEL and READ_CIF: a PYMOL... word anywhere on a line of two or more arguments asks for
 // the CIF file for PyMOL; without one the setting is turned off for this file.
 void Read_Pymol_Option() {
-    bool& pymol = SETTINGS_DATA.create_CIF_PYMOL;
+    bool& pymol = Shared_State().SETTINGS_DATA.create_CIF_PYMOL;
     pymol = false;
-    if (KEYWORD_LINE.NB_ARG < 2) return;
-    for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i)
+    if (Shared_State().KEYWORD_LINE.NB_ARG < 2) return;
+    for (int i = 0; i < Shared_State().KEYWORD_LINE.NB_ARG; ++i)
         if (Field(i).starts_with("PYMOL")) pymol = true;
 }
 
 void Read_Cel() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    if (KEYWORD_LINE.NB_ARG == 0) {
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         CHECK_ARG("0", "READ_CEL");
         return;
     }
@@ -79,8 +80,8 @@ void Read_Cel() {
 }
 
 void Read_Cif() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    if (KEYWORD_LINE.NB_ARG == 0) {
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         CHECK_ARG("0", "READ_CIF");
         return;
     }
@@ -91,19 +92,19 @@ void Read_Cif() {
 }
 
 void Read_Ins() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    if (KEYWORD_LINE.NB_ARG == 0) {
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         CHECK_ARG("0", "READ_INS");
         return;
     }
     F.INS_FILE_NAME = File_Name_Argument(".INS", Marker::Any_Extension);
     // The two options take exact words; they are set before the file is looked for.
-    SETTINGS_DATA.create_CIF_PYMOL = false;
+    Shared_State().SETTINGS_DATA.create_CIF_PYMOL = false;
     F.READ_Q_PEAKS = false;
-    if (KEYWORD_LINE.NB_ARG >= 2) {
-        for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
+    if (Shared_State().KEYWORD_LINE.NB_ARG >= 2) {
+        for (int i = 0; i < Shared_State().KEYWORD_LINE.NB_ARG; ++i) {
             const std::string_view word = Trim_Right(Field(i));
-            if (word == "PYMOL") SETTINGS_DATA.create_CIF_PYMOL = true;
+            if (word == "PYMOL") Shared_State().SETTINGS_DATA.create_CIF_PYMOL = true;
             if (word == "Q_PEAKS") F.READ_Q_PEAKS = true;
         }
     }
@@ -113,8 +114,8 @@ void Read_Ins() {
 }
 
 void Read_Rcf() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    if (KEYWORD_LINE.NB_ARG == 0) {
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         CHECK_ARG("0", "READ_RCF");
         return;
     }
@@ -124,25 +125,25 @@ void Read_Rcf() {
 }
 
 void Read_Faces() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    F.FACES_FILE_NAME = KEYWORD_LINE.NB_ARG == 0 ? std::string("absorb.ins")
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    F.FACES_FILE_NAME = Shared_State().KEYWORD_LINE.NB_ARG == 0 ? std::string("absorb.ins")
                                                  : File_Name_Argument(".INS", Marker::Any_Extension);
     if (!File_Found(F.FACES_FILE_NAME)) return;
     F.KEYWORD_READ_FACES = true;
 }
 
 void Read_Tidy_Out() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    F.TIDY_OUT_FILE_NAME = KEYWORD_LINE.NB_ARG == 0 ? std::string("stidy.out") : First_Typed_Argument();
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    F.TIDY_OUT_FILE_NAME = Shared_State().KEYWORD_LINE.NB_ARG == 0 ? std::string("stidy.out") : First_Typed_Argument();
     if (!File_Found(F.TIDY_OUT_FILE_NAME)) return;
     F.KEYWORD_READ_TIDY_OUT = true;
 }
 
 // nreport.html is always the file; whether it exists is the executor's test.
 void Read_Nreport() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.KEYWORD_READ_NREPORT = true;
-    F.NREPORT_BROWSE = KEYWORD_LINE.NB_ARG > 0 && Field(0).starts_with("BROWSE");
+    F.NREPORT_BROWSE = Shared_State().KEYWORD_LINE.NB_ARG > 0 && Field(0).starts_with("BROWSE");
 }
 
 constexpr Keyword_Form Structure_Reading_Forms[] = {

@@ -5,6 +5,7 @@
 
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
@@ -13,45 +14,45 @@ namespace Calculator {
 
 namespace {
 
-void Expert_On() { SETTINGS_DATA.Expert_mode = true; }
-void Expert_Off() { SETTINGS_DATA.Expert_mode = false; }
+void Expert_On() { Shared_State().SETTINGS_DATA.Expert_mode = true; }
+void Expert_Off() { Shared_State().SETTINGS_DATA.Expert_mode = false; }
 
 // The levels are set before the file is opened, so that its header names the level just asked
 // for; a file already open (switching from one level to another) is kept with its header.
 template <void (*Set_Level)()>
 void Debug_Switch() {
-    const bool was_open = DEBUG.Debug_mode;
-    DEBUG.Debug_mode = true;
+    const bool was_open = Shared_State().DEBUG.Debug_mode;
+    Shared_State().DEBUG.Debug_mode = true;
     Set_Level();
     if (!was_open) OPEN_DEBUG_FILE();
 }
 
 void Level_1() {
-    DEBUG.Debug_level_1 = true;
-    DEBUG.Debug_mod_level_3 = false;
+    Shared_State().DEBUG.Debug_level_1 = true;
+    Shared_State().DEBUG.Debug_mod_level_3 = false;
 }
 void Level_2() {
-    DEBUG.Debug_mod_level_2 = true;
-    DEBUG.Debug_mod_level_3 = false;
+    Shared_State().DEBUG.Debug_mod_level_2 = true;
+    Shared_State().DEBUG.Debug_mod_level_3 = false;
 }
 void Level_3() {
-    DEBUG.Debug_mod_level_2 = true;
-    DEBUG.Debug_mod_level_3 = true;
+    Shared_State().DEBUG.Debug_mod_level_2 = true;
+    Shared_State().DEBUG.Debug_mod_level_3 = true;
 }
 
 void Debug_Off_Switch() {
-    DEBUG.Debug_mode = false;
-    DEBUG.Debug_level_1 = false;
-    DEBUG.Debug_mod_level_2 = false;
-    DEBUG.Debug_mod_level_3 = false;
-    if (runtime::Is_Connected(DEBUG.debug_unit)) (void)runtime::Close(DEBUG.debug_unit);
+    Shared_State().DEBUG.Debug_mode = false;
+    Shared_State().DEBUG.Debug_level_1 = false;
+    Shared_State().DEBUG.Debug_mod_level_2 = false;
+    Shared_State().DEBUG.Debug_mod_level_3 = false;
+    if (runtime::Is_Connected(Shared_State().DEBUG.debug_unit)) (void)runtime::Close(Shared_State().DEBUG.debug_unit);
 }
 
 // The forms without "&" act only in expert mode; otherwise the line is read and nothing
 // happens (it is not an unknown keyword either).
 template <void (*Switch)()>
 void Expert_Only() {
-    if (SETTINGS_DATA.Expert_mode) Switch();
+    if (Shared_State().SETTINGS_DATA.Expert_mode) Switch();
 }
 
 constexpr auto Debug_1 = Debug_Switch<Level_1>;

@@ -8,6 +8,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -21,14 +22,14 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Right;
 
-const std::string& Field(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
+const std::string& Field(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
 
 
 // An empty line, the message, an empty line: a report whose data are missing.
 // The address of a page of the web table of the settings, by its (upper-case) name; blank when
 // the name is not in the table.
 std::string Web_Table_Address(std::string_view name) {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     const int count = std::clamp(s.WEB_count, 0, static_cast<int>(s.WEB_name.size()));
     for (int i = 0; i < count; ++i)
         if (Trim_Right(s.WEB_name[static_cast<std::size_t>(i)]) == name)
@@ -37,8 +38,8 @@ std::string Web_Table_Address(std::string_view name) {
 }
 
 void Read_Web() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    if (KEYWORD_LINE.NB_ARG == 0) {
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().KEYWORD_LINE.NB_ARG == 0) {
         CHECK_ARG("0", "WEB");
         return;
     }
@@ -52,7 +53,7 @@ void Read_Web() {
     if (!page.empty()) {
         // The laboratory's page has no built-in address and the calculator's may be blank:
         // the settings' web table then gives it under the same name.
-        if (page == "VERNADIN") F.WEB_PAGE_ADDRESS = std::string(Trim_Right(SETTINGS_DATA.VERNADIN_url));
+        if (page == "VERNADIN") F.WEB_PAGE_ADDRESS = std::string(Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_url));
         if (F.WEB_PAGE_ADDRESS.empty()) F.WEB_PAGE_ADDRESS = Web_Table_Address(page);
         if (F.WEB_PAGE_ADDRESS.empty()) {
             WRITE_INFO_FRAMED("  No web address known for " + std::string(page) + " !");
@@ -68,19 +69,19 @@ void Read_Web() {
 // The CART options of WRITE_CELL. expert_form: the frame letter is read only from CART_A or
 // CART_C style words (a "_" in the fifth column), as the expert form WC does.
 void Read_Cell_Options(bool expert_form) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    if (KEYWORD_LINE.NB_ARG > 0) {
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().KEYWORD_LINE.NB_ARG > 0) {
         F.WRITE_CELL_CART = false;
-        for (int i = 0; i < KEYWORD_LINE.NB_ARG; ++i) {
+        for (int i = 0; i < Shared_State().KEYWORD_LINE.NB_ARG; ++i) {
             const std::string_view word = Trim_Right(Field(i));
             if (!word.starts_with("CART")) continue;
             F.WRITE_CELL_CART = true;
             if (word.size() < 6) continue;
             if (expert_form && word[4] != '_') continue;
             if (word[5] == 'A')
-                SETTINGS_DATA.cartesian_frame = {"A", "a // x"};
+                Shared_State().SETTINGS_DATA.cartesian_frame = {"A", "a // x"};
             else if (word[5] == 'C')
-                SETTINGS_DATA.cartesian_frame = {"C", "c // x"};
+                Shared_State().SETTINGS_DATA.cartesian_frame = {"C", "c // x"};
         }
     }
     F.KEYWORD_WRITE_CELL = true;
@@ -89,76 +90,76 @@ void Read_Cell_Options(bool expert_form) {
 void Read_Write_Cell() { Read_Cell_Options(false); }
 
 void Read_Write_Cell_Expert() {
-    if (!SETTINGS_DATA.Expert_mode) {
-        WRITE_INFO_FRAMED(" > Unknown " + std::string(Trim_Right(KEYWORD_LINE.INPUT_KEYWORD)) + " keyword !");
+    if (!Shared_State().SETTINGS_DATA.Expert_mode) {
+        WRITE_INFO_FRAMED(" > Unknown " + std::string(Trim_Right(Shared_State().KEYWORD_LINE.INPUT_KEYWORD)) + " keyword !");
         return;
     }
     Read_Cell_Options(true);
 }
 
 void Read_Write_Chem() {
-    const std::string_view formula = Trim_Right(CONTENT_DATA.MOLECULE.formula);
+    const std::string_view formula = Trim_Right(Shared_State().CONTENT_DATA.MOLECULE.formula);
     // "?" is the start-up value: no formula has been given.
     if (formula.empty() || formula == "?") {
         WRITE_INFO_FRAMED("  Chemical formula not known !");
         return;
     }
-    KEYWORD_FLAGS.KEYWORD_WRITE_CHEM = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_CHEM = true;
 }
 
 void Read_Write_Qvec() {
-    if (!KEYWORD_FLAGS.KEYWORD_QVEC) {
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_QVEC) {
         WRITE_INFO_FRAMED("  QVEC has to be known for WRITE_QVEC keyword");
         return;
     }
-    KEYWORD_FLAGS.KEYWORD_WRITE_QVEC = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_QVEC = true;
 }
 
 void Read_Write_Sg() {
-    if (!KEYWORD_FLAGS.KEYWORD_SG) {
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_SG) {
         WRITE_INFO_FRAMED("  SPGR keyword is mandatory for WRITE_SG keyword");
         return;
     }
-    KEYWORD_FLAGS.LIST_SG_SYSTEM.fill(true);
-    KEYWORD_FLAGS.KEYWORD_WRITE_SG = true;
+    Shared_State().KEYWORD_FLAGS.LIST_SG_SYSTEM.fill(true);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_SG = true;
 }
 
 void Read_Write_Wave() {
-    if (!KEYWORD_FLAGS.KEYWORD_WAVE) {
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE) {
         WRITE_INFO_FRAMED("  Wave has to be known for WRITE_WAVE keyword");
         return;
     }
-    KEYWORD_FLAGS.KEYWORD_WRITE_WAVE = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_WAVE = true;
 }
 
 void Read_Write_Zunit() {
-    if (!KEYWORD_FLAGS.KEYWORD_ZUNIT) {
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT) {
         WRITE_INFO_FRAMED("  ZUNIT has to be known for WRITE_ZUNIT keyword");
         return;
     }
-    KEYWORD_FLAGS.KEYWORD_WRITE_ZUNIT = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_ZUNIT = true;
 }
 
-void Read_Write_Device() { KEYWORD_FLAGS.KEYWORD_WRITE_DEVICE = true; }
-void Read_Write_Beam() { KEYWORD_FLAGS.KEYWORD_WRITE_BEAM = true; }
+void Read_Write_Device() { Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_DEVICE = true; }
+void Read_Write_Beam() { Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_BEAM = true; }
 
 void Read_Niggli() {
-    if (!KEYWORD_FLAGS.KEYWORD_CELL) {
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) {
         WRITE_INFO_FRAMED(" CELL paramters has to be known");
         return;
     }
-    KEYWORD_FLAGS.KEYWORD_NIGGLI = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_NIGGLI = true;
 }
 
-void Read_Sir() { KEYWORD_FLAGS.KEYWORD_SIR = true; }
-void Read_Version() { KEYWORD_FLAGS.KEYWORD_VER = true; }
+void Read_Sir() { Shared_State().KEYWORD_FLAGS.KEYWORD_SIR = true; }
+void Read_Version() { Shared_State().KEYWORD_FLAGS.KEYWORD_VER = true; }
 
 // The anticathodes whose wavelengths X_WAVE lists: all without an argument, else those whose
 // symbol begins an argument.
 void Read_X_Wave() {
-    KEYWORD_FLAGS.KEYWORD_X_WAVE = true;
-    const int n = KEYWORD_LINE.NB_ARG;
-    for (X_Target& target : X_TARGET) {
+    Shared_State().KEYWORD_FLAGS.KEYWORD_X_WAVE = true;
+    const int n = Shared_State().KEYWORD_LINE.NB_ARG;
+    for (X_Target& target : Shared_State().X_TARGET) {
         target.write = n == 0;
         if (n == 0) continue;
         const std::string symbol = U_CASE(target.label.substr(0, 2));

@@ -4,6 +4,7 @@
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/program/program_jobs.hpp"
 #include "calculator/program/vernadin_program.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -58,9 +59,9 @@ std::string Read_Choice() {
 void MAIN_MENU() {
     for (;;) {
         std::string MENU_CHOICE;
-        if (SETTINGS_DATA.Skip_start_menu) {
+        if (Shared_State().SETTINGS_DATA.Skip_start_menu) {
             MENU_CHOICE = "1";
-            SETTINGS_DATA.Skip_start_menu = false;
+            Shared_State().SETTINGS_DATA.Skip_start_menu = false;
         } else {
             Write_Menu();
             MENU_CHOICE = Read_Choice();
@@ -69,16 +70,16 @@ void MAIN_MENU() {
             MENU_CHOICE == "XX" || MENU_CHOICE == "xX" || MENU_CHOICE == "Xx")
             STOP_PROGRAM(0);
         if (MENU_CHOICE == "1") {
-            KEYWORD_FLAGS.KEYBOARD_MODE = true;
+            Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
             INTERACTIVE_MODE("keyboard");
         } else if (MENU_CHOICE == "2") {
-            KEYWORD_FLAGS.KEYBOARD_MODE = false;
+            Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
             READ_KEYWORDS_FROM_FILE("");
             RUN_KEYWORDS();
         } else if (MENU_CHOICE == "3") {
             Connect_Log_To("vernadin_manual.txt", false);
             WRITE_VERNADIN_TITLE();
-            if (KEYWORD_FLAGS.NB_HELP == Keyword_Count) WRITE_HEADER();
+            if (Shared_State().KEYWORD_FLAGS.NB_HELP == Keyword_Count) WRITE_HEADER();
             HELP_ON_LINE();
             WRITE_INFO("");
             WRITE_INFO(" >>> List of VERNADIN commands line arguments :");

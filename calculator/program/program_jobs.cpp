@@ -11,6 +11,7 @@
 #include "calculator/readers/saint_sadabs.hpp"
 #include "calculator/reflections/saint_raw.hpp"
 #include "calculator/reflections/shelx_hkl_import.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -25,13 +26,13 @@ using LTMD_Text_Utilities::Trim_Blanks;
 
 
 bool P4P_IMPORT_JOB() {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.FILE_READ_OK = false;
     READ_P4P(K.P4P_FILE_NAME);
     if (!K.FILE_READ_OK) return false;
 
     // The content, species and weight come from the formula the .P4P file gives.
-    const std::string formula(Trim_Blanks(CONTENT_DATA.MOLECULE.formula));
+    const std::string formula(Trim_Blanks(Shared_State().CONTENT_DATA.MOLECULE.formula));
     if (!formula.empty() && formula != "?") {
         std::string text = formula;
         int count = 0;

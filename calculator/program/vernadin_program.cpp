@@ -17,6 +17,7 @@
 #include "calculator/readers/readers_actions.hpp"
 #include "calculator/reflections/reflections_actions.hpp"
 #include "calculator/report/report_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -105,42 +106,42 @@ void Open_Log_Or_Stop() {
 }
 
 void Write_Debug_Line(const std::string& line) {
-    if (runtime::Is_Connected(DEBUG.debug_unit)) (void)runtime::Write_Line(DEBUG.debug_unit, line);
+    if (runtime::Is_Connected(Shared_State().DEBUG.debug_unit)) (void)runtime::Write_Line(Shared_State().DEBUG.debug_unit, line);
 }
 
 // The switch words; records the positions (1-based) of the removable ones.
 void Apply_Switch_Words(const std::vector<std::string>& args, std::vector<int>& removed) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    Command_Line_Flags& L = COMMAND_LINE_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string word = U_CASE(args[i]);
         const std::string& typed = args[i];
         const int position = static_cast<int>(i) + 1;
         bool remove = false;
         if ((word.size() >= 5 && word.starts_with("DEBUG")) || word == "LOG") {
-            DEBUG.Debug_mode = true;
-            DEBUG.Debug_level_1 = true;
+            Shared_State().DEBUG.Debug_mode = true;
+            Shared_State().DEBUG.Debug_level_1 = true;
             remove = true;
         }
         if (word == "DEBUG_2") {
-            DEBUG.Debug_mod_level_2 = true;
+            Shared_State().DEBUG.Debug_mod_level_2 = true;
             remove = true;
         }
         if (word == "DEBUG_3") {
-            DEBUG.Debug_mod_level_2 = true;
-            DEBUG.Debug_mod_level_3 = true;
+            Shared_State().DEBUG.Debug_mod_level_2 = true;
+            Shared_State().DEBUG.Debug_mod_level_3 = true;
             remove = true;
         }
         if (word == "NO_OUT") K.ON_SCREEN = false, remove = true;
         if (word == "NO_HKL") {
-            SETTINGS_DATA.Include_HKL_file = false;
+            Shared_State().SETTINGS_DATA.Include_HKL_file = false;
             K.NO_HKL = 1;
             remove = true;
         }
         if (word == "CIFDEP") L.ARG_CIFDEP = true, remove = true;
         if (word == "ACTA") L.ARG_ACTA = true, remove = true;
-        if (word == "PYMOL") SETTINGS_DATA.create_CIF_PYMOL = true, remove = true;
-        if (word == "NO_SQUEEZE" || word == "NO_SQZ") SETTINGS_DATA.include_SQUEEZE = false, remove = true;
+        if (word == "PYMOL") Shared_State().SETTINGS_DATA.create_CIF_PYMOL = true, remove = true;
+        if (word == "NO_SQUEEZE" || word == "NO_SQZ") Shared_State().SETTINGS_DATA.include_SQUEEZE = false, remove = true;
         if (word.starts_with("RAW=")) {
             K.RAW_FILE_NAME = typed.substr(4);
             L.ARG_RAW = true;
@@ -153,8 +154,8 @@ void Apply_Switch_Words(const std::vector<std::string>& args, std::vector<int>& 
         if (word.size() >= 3 && word.starts_with("PAT")) {
             L.PAT_PRF_EXPORT = true;
             L.ARG_CREATE_PAT_PRF = true;
-            if (word == "PAT_X") SETTINGS_DATA.pdp_beam = "x-rays";
-            if (word == "PAT_N") SETTINGS_DATA.pdp_beam = "neutrons";
+            if (word == "PAT_X") Shared_State().SETTINGS_DATA.pdp_beam = "x-rays";
+            if (word == "PAT_N") Shared_State().SETTINGS_DATA.pdp_beam = "neutrons";
         }
         if (remove) removed.push_back(position);
     }
@@ -162,8 +163,8 @@ void Apply_Switch_Words(const std::vector<std::string>& args, std::vector<int>& 
 
 // The main-argument table; sets ARG_KEYWORD when the main argument is a command word.
 void Apply_Main_Argument(Command_Line& C) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    Command_Line_Flags& L = COMMAND_LINE_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
     const std::string& A = C.INPUT_ARG;
     const std::string& typed = C.CMD_ARG.front();
     C.ARG_KEYWORD = true;
@@ -255,8 +256,8 @@ void Apply_Main_Argument(Command_Line& C) {
 
 // The help-file jobs of the command line; each ends the program.
 void Run_Help_File_Jobs() {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const Command_Line_Flags& L = COMMAND_LINE_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
     auto to_file = [](const char* name) {
         (void)runtime::Close(LOG_UNIT);
         (void)runtime::Open(LOG_UNIT, name, Write_Options(false));
@@ -303,8 +304,8 @@ void Run_Help_File_Jobs() {
 }
 
 void Run_One_Shot_Jobs(Command_Line& C) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const Command_Line_Flags& L = COMMAND_LINE_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
     if (K.KEYWORD_P4P) {
         if (!P4P_IMPORT_JOB()) STOP_PROGRAM(1);
         STOP_PROGRAM(0);
@@ -335,7 +336,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
 }
 
 [[noreturn]] void Run_Command_Line(const std::vector<std::string>& arguments) {
-    Command_Line& C = COMMAND_LINE;
+    Command_Line& C = Shared_State().COMMAND_LINE;
     Install_Keyword_Services();
     Install_Geometry_Actions();
     Install_Symmetry_Actions();
@@ -352,7 +353,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     VERNADIN_INIT();
     // 2.-3. The arguments.
     C = Command_Line{};
-    COMMAND_LINE_FLAGS = Command_Line_Flags{};
+    Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
     C.NB_ARG = static_cast<int>(arguments.size());
     if (C.NB_ARG > Max_Arguments) {
         WRITE_INFO("");
@@ -371,7 +372,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
     std::vector<int> removed;
     Apply_Switch_Words(C.CMD_ARG, removed);
     // 6. Debug file.
-    if (DEBUG.Debug_mode) {
+    if (Shared_State().DEBUG.Debug_mode) {
         OPEN_DEBUG_FILE();
         Write_Debug_Line(" COMMAND LINE : " + C.CMD_LINE);
         for (std::size_t i = 0; i < C.CMD_ARG.size(); ++i)
@@ -387,7 +388,7 @@ void Run_One_Shot_Jobs(Command_Line& C) {
         C.CMD_LINE = Join(kept).substr(0, 256);
         C.LEN_CMD_LINE = static_cast<int>(C.CMD_LINE.size());
         C.NB_ARG = Word_Count(C.CMD_LINE);
-        if (DEBUG.Debug_mode) Write_Debug_Line(" NEW COMMAND LINE : " + C.CMD_LINE);
+        if (Shared_State().DEBUG.Debug_mode) Write_Debug_Line(" NEW COMMAND LINE : " + C.CMD_LINE);
         // The main argument is the first word as typed; the positional arguments keep their
         // typed places.
     }
@@ -399,8 +400,8 @@ void Run_One_Shot_Jobs(Command_Line& C) {
         Apply_Main_Argument(C);
     }
     // 11. The log, unless a help-file job connects it to its own file.
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const Command_Line_Flags& L = COMMAND_LINE_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
     if (C.LEN_CMD_LINE == 0 || !(K.KEYWORD_MAN || K.KEYWORD_LIST_KEYS || K.KEYWORD_MAN_HTML || L.ARG_NEWS))
         Open_Log_Or_Stop();
     // 12. The input file, by its name as typed.
@@ -461,7 +462,7 @@ int Run_Vernadin(const std::vector<std::string>& arguments) {
         Run_Command_Line(arguments);
     } catch (const Calculator_Stop& stop) {
         // A job that ended normally after a failed file or keyword line still failed.
-        const Command_Line_Flags& L = COMMAND_LINE_FLAGS;
+        const Command_Line_Flags& L = Shared_State().COMMAND_LINE_FLAGS;
         const bool failed = stop.status == 0 && (L.JOB_FILE_FAILED || L.FAILED_JOB_LINES > 0);
         if (failed && L.FAILED_JOB_LINES > 0) {
             WRITE_INFO("");
@@ -473,6 +474,11 @@ int Run_Vernadin(const std::vector<std::string>& arguments) {
         Close_All_Units();
         return failed ? 1 : stop.status;
     }
+}
+
+int Run_Vernadin(const std::vector<std::string>& arguments, Calculator_State& state) {
+    const runtime::Record_Scope<Calculator_State> installed(state);
+    return Run_Vernadin(arguments);
 }
 
 }  // namespace Calculator

@@ -7,20 +7,13 @@
 
 namespace Calculator {
 
-// The command-line state of the main program.
-struct Command_Line {
-    int NB_ARG = 0;
-    std::vector<std::string> CMD_ARG;  // the arguments as typed
-    std::string CMD_LINE;              // joined by single blanks; without the removable switches
-    int LEN_CMD_LINE = 0;
-    std::string INPUT_ARG;             // CMD_ARG(1) in upper case
-    bool ARG_KEYWORD = false;          // the main argument is a command word
-    std::string input_file;            // the main argument taken as an input file
-};
-inline Command_Line COMMAND_LINE;
+struct Calculator_State;
 
-// Runs the calculator with the arguments (without the program name); returns the exit status.
+// Runs the calculator with the arguments (without the program name) on the installed state
+// record; returns the exit status.
 int Run_Vernadin(const std::vector<std::string>& arguments);
+// The same run on the record the program's main made, installed for the run.
+int Run_Vernadin(const std::vector<std::string>& arguments, Calculator_State& state);
 
 // The main menu loop; ends only by a stop.
 [[noreturn]] void MAIN_MENU();

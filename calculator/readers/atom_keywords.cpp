@@ -10,6 +10,7 @@
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/readers/coordinate_texts.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -43,8 +44,8 @@ std::string Cut(std::string_view text, std::size_t length) { return std::string(
 }  // namespace
 
 void LMK_ATOM(std::string_view) {
-    const Keyword_Line& L = KEYWORD_LINE;
-    Atom_List_Data& atoms = ATOM_LIST_DATA;
+    const Keyword_Line& L = Shared_State().KEYWORD_LINE;
+    Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     if (L.NB_ARG < 5) {
         CHECK_ARG("5", "ATOM");
         return;
@@ -111,7 +112,7 @@ void LMK_ATOM(std::string_view) {
     for (std::size_t i = 0; i < echoed; ++i) line += " " + runtime::Format("(F9.6)", shown[i]);
     WRITE_INFO("");
     WRITE_INFO(line);
-    KEYWORD_FLAGS.KEYWORD_ATOM = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ATOM = true;
 }
 
 }  // namespace Calculator

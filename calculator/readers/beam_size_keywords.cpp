@@ -8,6 +8,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -24,20 +25,20 @@ namespace Calculator {
 
 namespace {
 
-const std::string& Arg(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
+const std::string& Arg(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
 
 void Angles_Of_Named_Reflection_File() {
-    const Keyword_Flags& F = KEYWORD_FLAGS;
+    const Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     if (F.KEYWORD_FILE && !F.THETA_COMPUTED) CALCUL_THETA();
 }
 
 }  // namespace
 
 void LMK_WAVE(std::string_view) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    Keyword_Line& K = KEYWORD_LINE;
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "WAVE keyword");
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "WAVE keyword");
     if (K.NB_ARG == 0) {
         CHECK_ARG("0", "WAVE");
         return;
@@ -45,7 +46,7 @@ void LMK_WAVE(std::string_view) {
     K.VAR.fill(0.0f);
     // A refused line changes nothing: the anticathode choice that the name test may have
     // cleared is put back.
-    const std::array<X_Target, 7> targets = X_TARGET;
+    const std::array<X_Target, 7> targets = Shared_State().X_TARGET;
     const bool anticathode = F.ANTICATHODE_SELECTED, wave = F.KEYWORD_WAVE;
     bool named = false;
     if (cell.BEAM_TYPE.starts_with("x-rays")) {
@@ -55,7 +56,7 @@ void LMK_WAVE(std::string_view) {
     if (!named) {
         // A wavelength is a positive number of angstroms.
         if (!Read_Real_Field(Arg(0), K.VAR[0]) || !(K.VAR[0] > 0.0f)) {
-            X_TARGET = targets;
+            Shared_State().X_TARGET = targets;
             F.ANTICATHODE_SELECTED = anticathode;
             F.KEYWORD_WAVE = wave;
             ERROR_MESSAGE("WAVE");
@@ -72,10 +73,10 @@ void LMK_WAVE(std::string_view) {
 }
 
 void LMK_BEAM(std::string_view) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    Keyword_Line& K = KEYWORD_LINE;
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "BEAM keyword");
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "BEAM keyword");
     if (K.NB_ARG == 0) {
         CHECK_ARG("0", "BEAM");
         return;
@@ -106,8 +107,8 @@ void LMK_BEAM(std::string_view) {
 }
 
 void LMK_SIZE(std::string_view) {
-    Keyword_Line& K = KEYWORD_LINE;
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "SIZE keyword");
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "SIZE keyword");
     if (K.NB_ARG < 3) {
         CHECK_ARG("3", "SIZE");
         return;
@@ -119,22 +120,22 @@ void LMK_SIZE(std::string_view) {
             return;
         }
     }
-    auto& size = CELL_AND_BEAM_DATA.SIZE;
+    auto& size = Shared_State().CELL_AND_BEAM_DATA.SIZE;
     for (std::size_t i = 0; i < 3; ++i) size[i] = K.VAR[i];
     // Everywhere SIZE(3) is the largest dimension.
     std::sort(size.begin(), size.end());
-    KEYWORD_FLAGS.KEYWORD_SIZE = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = true;
 }
 
 void INCIDENT_BEAM() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "incident_beam");
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "incident_beam");
     F.X_rays = true;
     F.neutrons = false;
-    for (X_Target& target : X_TARGET) target.selected = false;
-    for (X_Target& target : X_TARGET) {
-        if (!(std::fabs(cell.wavelength - target.wave[0]) < SETTINGS_DATA.LOCK_wave_value)) continue;
+    for (X_Target& target : Shared_State().X_TARGET) target.selected = false;
+    for (X_Target& target : Shared_State().X_TARGET) {
+        if (!(std::fabs(cell.wavelength - target.wave[0]) < Shared_State().SETTINGS_DATA.LOCK_wave_value)) continue;
         target.selected = true;
         F.ANTICATHODE_SELECTED = true;
         // A wavelength read from a file is kept as the file gives it; a WAVE line's is locked

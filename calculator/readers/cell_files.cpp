@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculator/readers/reader_lines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -27,7 +28,7 @@ using Line_Handler = std::function<bool(const std::string& keyword, std::string_
 // The frame of the four readers: trace, flag down, existence test, then every non-blank line
 // handed over with its first word (at most 16 characters) and the columns that follow it.
 void Read_Cell_File(std::string_view routine, std::string_view file_name, bool& read_ok, const Line_Handler& handle) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, routine);
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, routine);
     read_ok = false;
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
     const auto lines = Read_Existing_Reader_Lines(name);
@@ -45,7 +46,7 @@ void Read_Cell_File(std::string_view routine, std::string_view file_name, bool& 
 bool Read_Cell(std::string_view values, bool& read_ok) {
     std::array<float, 6> cell{};
     if (!runtime::Read_List(values, cell).ok()) return false;
-    CELL_AND_BEAM_DATA.PARAM = cell;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
     read_ok = true;
     return true;
 }
@@ -53,8 +54,8 @@ bool Read_Cell(std::string_view values, bool& read_ok) {
 void Read_Wavelength(std::string_view values) {
     float wavelength = 0.0f;
     if (!runtime::Read_List(values, wavelength).ok()) return;
-    CELL_AND_BEAM_DATA.wavelength = wavelength;
-    KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = wavelength;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
 }
 
 }  // namespace
@@ -66,8 +67,8 @@ void READ_M50_FILE(std::string_view file_name, bool& read_ok) {
         } else if (keyword == "esdcell") {
             std::array<float, 6> esd{};
             if (runtime::Read_List(values, esd).ok()) {
-                CELL_AND_BEAM_DATA.PARAM_ESD = esd;
-                KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
+                Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = esd;
+                Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
             }
             return false;
         } else if (keyword == "lambda") {
@@ -89,9 +90,9 @@ void READ_HKM_INPUT_FILE(std::string_view file_name, bool& read_ok) {
             std::string symbol = std::string(LTMD_Text_Utilities::Trim_Blanks(values));
             if (symbol.size() > 40) symbol.resize(40);
             if (symbol.empty()) return true;
-            SYMMETRY_DATA.SPG_symbol = symbol;
-            LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-            KEYWORD_FLAGS.KEYWORD_SG = true;
+            Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+            LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+            Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
         }
         return true;
     });

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/readers/cell_files.hpp"
 #include "calculator/readers/saint_sadabs.hpp"
 #include "calculator/shared/console.hpp"
@@ -39,7 +40,7 @@ Kind Kind_Of(std::string_view name) {
 
 // The kind's flag and the name kept for it.
 void Record_Kind(Kind kind, const std::string& name) {
-    auto& K = KEYWORD_FLAGS;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     K.CELL_FROM_FILE = true;
     switch (kind) {
         case Kind::P4P: K.CELL_FILE_P4P = true, K.CELL_P4P_FILE_NAME = name; break;
@@ -56,7 +57,7 @@ void Record_Kind(Kind kind, const std::string& name) {
 }  // namespace
 
 Cell_File_Outcome READ_CELL_FROM_FILE(std::string_view argument) {
-    auto& K = KEYWORD_FLAGS;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     K.CELL_FILE_P4P = K.CELL_FILE_M50 = K.CELL_FILE_CIF = K.CELL_FILE_INS = false;
     K.CELL_FILE_X = K.CELL_FILE_RMAT = K.CELL_FILE_HKM = K.CELL_FROM_FILE = false;
     const std::string name(LTMD_Text_Utilities::Trim_Blanks(argument));
@@ -80,10 +81,10 @@ Cell_File_Outcome READ_CELL_FROM_FILE(std::string_view argument) {
             if (!K.FILE_READ_OK) return problem("   >>> Problem reading M50 file <<<", Cell_File_Outcome::Problem);
             break;
         case Kind::CIF:
-            Run_Action(ACTIONS.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", std::string_view(name), "out");
+            Run_Action(Shared_State().ACTIONS.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", std::string_view(name), "out");
             break;
         case Kind::INS:
-            Run_Action(ACTIONS.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", std::string_view(name), "CELL");
+            Run_Action(Shared_State().ACTIONS.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", std::string_view(name), "CELL");
             break;
         case Kind::X:
             READ_X_INPUT_FILE(name, K.FILE_READ_OK);

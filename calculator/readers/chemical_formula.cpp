@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -61,7 +62,7 @@ std::vector<std::string> Formula_Words(std::string_view text) {
 }  // namespace
 
 void INSERT_BLANK(std::string& ARG_LINE, int& count) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "INSERT_BLANK");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "INSERT_BLANK");
     const std::size_t last = ARG_LINE.find_last_not_of(' ');
     if (last == std::string::npos) return;
     std::string NEW_ARG_LINE;
@@ -86,7 +87,7 @@ void INSERT_BLANK(std::string& ARG_LINE, int& count) {
 }
 
 void DECODE_CHEM_STRING(std::string& formula, int& count) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "DECODE_CHEM_STRING");
     if (count == 1) INSERT_BLANK(formula, count);
     const std::vector<std::string> words = Formula_Words(formula);
     if (words.size() > static_cast<std::size_t>(Max_Formula_Words)) {
@@ -114,19 +115,19 @@ void DECODE_CHEM_STRING(std::string& formula, int& count) {
         counts.push_back(per_unit);
     }
 
-    CONTENT_DATA.nb_types = static_cast<int>(symbols.size());
+    Shared_State().CONTENT_DATA.nb_types = static_cast<int>(symbols.size());
     for (std::size_t i = 0; i < symbols.size(); ++i) {
-        CONTENT_DATA.TYPE[i] = symbols[i];
-        STO[i] = counts[i];
+        Shared_State().CONTENT_DATA.TYPE[i] = symbols[i];
+        Shared_State().STO[i] = counts[i];
     }
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     // A Z typed (or estimated) before stands; without one the formula counts for one unit, Z is
     // known from then on but marked as assumed, so that it is still estimated from the cell.
     if (!K.KEYWORD_ZUNIT) {
-        CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+        Shared_State().CELL_AND_BEAM_DATA.Z_unit = 1.0f;
         K.KEYWORD_ZUNIT = K.Z_ASSUMED = true;
     }
-    for (std::size_t i = 0; i < symbols.size(); ++i) CONTENT_DATA.NUMBER[i] = STO[i] * CELL_AND_BEAM_DATA.Z_unit;
+    for (std::size_t i = 0; i < symbols.size(); ++i) Shared_State().CONTENT_DATA.NUMBER[i] = Shared_State().STO[i] * Shared_State().CELL_AND_BEAM_DATA.Z_unit;
     GET_CONTENT();
     K.KEYWORD_CHEM = true;
     K.KEYWORD_CONT = false;
@@ -135,12 +136,12 @@ void DECODE_CHEM_STRING(std::string& formula, int& count) {
 
 void GET_CONTENT() {
     std::string text;
-    for (int k = 0; k < CONTENT_DATA.nb_types; ++k) {
+    for (int k = 0; k < Shared_State().CONTENT_DATA.nb_types; ++k) {
         const std::size_t s = static_cast<std::size_t>(k);
-        const std::string_view symbol = LTMD_Text_Utilities::Trim_Right(CONTENT_DATA.TYPE[s]);
-        text += " " + std::string(symbol) + " " + runtime::Format("(F6.2)", CONTENT_DATA.NUMBER[s]);
+        const std::string_view symbol = LTMD_Text_Utilities::Trim_Right(Shared_State().CONTENT_DATA.TYPE[s]);
+        text += " " + std::string(symbol) + " " + runtime::Format("(F6.2)", Shared_State().CONTENT_DATA.NUMBER[s]);
     }
-    CONTENT_DATA.MOLECULE.content = text;
+    Shared_State().CONTENT_DATA.MOLECULE.content = text;
 }
 
 }  // namespace Calculator

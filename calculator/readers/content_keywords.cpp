@@ -9,6 +9,7 @@
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/readers/chemical_formula.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/space_group_tests.hpp"
@@ -44,7 +45,7 @@ std::string Species(std::string_view text) { return std::string(text.substr(0, s
 }  // namespace
 
 void LMK_SPGR(std::string_view) {
-    const Keyword_Line& L = KEYWORD_LINE;
+    const Keyword_Line& L = Shared_State().KEYWORD_LINE;
     if (L.NB_ARG == 0) {
         CHECK_ARG("0", "SPGR");
         return;
@@ -53,22 +54,22 @@ void LMK_SPGR(std::string_view) {
     std::string symbol = std::string(LTMD_Text_Utilities::Trim_Left(L.ARG_LINE_TYPED));
     if (symbol.size() > Symbol_Length) symbol.resize(Symbol_Length);
     symbol = std::string(LTMD_Text_Utilities::Trim_Right(symbol));
-    SYMMETRY_DATA.SPG_symbol = symbol;
+    Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
     // The group is built at once, so that what follows the line finds it; a symbol the library
     // does not know leaves a group of number 0, which the space-group report calls erroneous.
-    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
     WRITE_INFO("");
     WRITE_INFO("  > SPACE GROUP : " + symbol);
     // Stored keyword files rely on the defaults (a number: origin choice 1, a symbol: 2); the
     // line says which one was taken.
-    if (const std::string origin = Origin_Choice_Text(SYMMETRY_DATA.SPG); !origin.empty())
+    if (const std::string origin = Origin_Choice_Text(Shared_State().SYMMETRY_DATA.SPG); !origin.empty())
         WRITE_INFO("    " + origin);
-    KEYWORD_FLAGS.KEYWORD_SG = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
 }
 
 void LMK_ZUNIT(std::string_view) {
-    Keyword_Line& L = KEYWORD_LINE;
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Line& L = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (L.NB_ARG == 0) {
         CHECK_ARG("0", "ZUNIT");
         return;
@@ -82,24 +83,24 @@ void LMK_ZUNIT(std::string_view) {
         ERROR_MESSAGE("Zunit");
         return;
     }
-    CELL_AND_BEAM_DATA.Z_unit = L.VAR[0];
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = L.VAR[0];
     WRITE_INFO("");
-    WRITE_INFO(runtime::Format("(a,F5.1)", "  > Z (num. of molecular unit): ", CELL_AND_BEAM_DATA.Z_unit));
+    WRITE_INFO(runtime::Format("(a,F5.1)", "  > Z (num. of molecular unit): ", Shared_State().CELL_AND_BEAM_DATA.Z_unit));
     WRITE_INFO("");
     K.KEYWORD_ZUNIT = true;
     K.Z_ASSUMED = false;
     // A content given per formula unit follows Z.
     if (K.KEYWORD_CHEM)
-        for (int i = 0; i < CONTENT_DATA.nb_types; ++i) {
+        for (int i = 0; i < Shared_State().CONTENT_DATA.nb_types; ++i) {
             const std::size_t s = static_cast<std::size_t>(i);
-            CONTENT_DATA.NUMBER[s] = STO[s] * CELL_AND_BEAM_DATA.Z_unit;
+            Shared_State().CONTENT_DATA.NUMBER[s] = Shared_State().STO[s] * Shared_State().CELL_AND_BEAM_DATA.Z_unit;
         }
     if (K.KEYWORD_CREATE_CIF) WRITE_CIF_FILE("ZUNIT");
 }
 
 void LMK_SFAC(std::string_view READ_LINE) {
-    const Keyword_Line& L = KEYWORD_LINE;
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Line& L = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (L.NB_ARG == 0) {
         CHECK_ARG("0", "SFAC");
         return;
@@ -132,10 +133,10 @@ void LMK_SFAC(std::string_view READ_LINE) {
         WRITE_INFO("  > " + std::string(Trim_Blanks(NEW_LINE)));
         WRITE_INFO("");
     }
-    CONTENT_DATA.nb_types = static_cast<int>(nb_types);
+    Shared_State().CONTENT_DATA.nb_types = static_cast<int>(nb_types);
     for (std::size_t i = 0; i < nb_types; ++i) {
-        CONTENT_DATA.TYPE[i] = Species(L.ARG_STRING_TYPED[i]);
-        CONTENT_DATA.NUMBER[i] = numbers[i];
+        Shared_State().CONTENT_DATA.TYPE[i] = Species(L.ARG_STRING_TYPED[i]);
+        Shared_State().CONTENT_DATA.NUMBER[i] = numbers[i];
     }
     K.KEYWORD_SFAC = true;
     K.KEYWORD_CONT = false;
@@ -144,8 +145,8 @@ void LMK_SFAC(std::string_view READ_LINE) {
 }
 
 void LMK_CONT(std::string_view READ_LINE) {
-    Keyword_Line& L = KEYWORD_LINE;
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Line& L = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (L.NB_ARG == 0) {
         CHECK_ARG("0", "CONT");
         return;
@@ -161,19 +162,19 @@ void LMK_CONT(std::string_view READ_LINE) {
         }
     WRITE_INFO("");
     WRITE_INFO("  > " + std::string(Trim_Blanks(READ_LINE)));
-    CONTENT_DATA.nb_types = static_cast<int>(nb_types);
+    Shared_State().CONTENT_DATA.nb_types = static_cast<int>(nb_types);
     for (std::size_t i = 0; i < nb_types; ++i) {
-        CONTENT_DATA.TYPE[i] = Species(fields[2 * i]);
-        CONTENT_DATA.NUMBER[i] = numbers[i];
+        Shared_State().CONTENT_DATA.TYPE[i] = Species(fields[2 * i]);
+        Shared_State().CONTENT_DATA.NUMBER[i] = numbers[i];
     }
     K.KEYWORD_CONT = true;
     K.KEYWORD_CHEM = false;
     K.KEYWORD_SFAC = false;
-    CONTENT_DATA.MOLECULE.content = std::string(Trim_Blanks(READ_LINE));
+    Shared_State().CONTENT_DATA.MOLECULE.content = std::string(Trim_Blanks(READ_LINE));
 }
 
 void LMK_CHEM(std::string_view) {
-    Keyword_Line& L = KEYWORD_LINE;
+    Keyword_Line& L = Shared_State().KEYWORD_LINE;
     if (L.NB_ARG == 0) {
         CHECK_ARG("0", "CHEM");
         return;
@@ -183,6 +184,6 @@ void LMK_CHEM(std::string_view) {
     DECODE_CHEM_STRING(formula, count);
 }
 
-void LMK_MU(std::string_view) { KEYWORD_FLAGS.KEYWORD_ABSORPTION = true; }
+void LMK_MU(std::string_view) { Shared_State().KEYWORD_FLAGS.KEYWORD_ABSORPTION = true; }
 
 }  // namespace Calculator

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calculator/keywords/matrix_arguments.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -53,11 +54,11 @@ bool Read_Coordinate_Component(std::string_view text, float& value) {
 }
 
 bool GET_ATOM_COORD(std::string& INPUT_LINE) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_ATOM_COORD");
-    const int atom_count = ATOM_LIST_DATA.atom_count;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_ATOM_COORD");
+    const int atom_count = Shared_State().ATOM_LIST_DATA.atom_count;
     if (atom_count < 1 || atom_count > Max_Atoms) return false;
     const std::size_t n = static_cast<std::size_t>(atom_count - 1);
-    if (!Read_Three_Components(INPUT_LINE, ATOM_LIST_DATA.ATOM_COORD[n])) return false;
+    if (!Read_Three_Components(INPUT_LINE, Shared_State().ATOM_LIST_DATA.ATOM_COORD[n])) return false;
 
     // Biso and occupancy after z: plain numbers, one or two fields; with none, or with three and
     // more, the caller's values stand.
@@ -71,19 +72,19 @@ bool GET_ATOM_COORD(std::string& INPUT_LINE) {
     float biso = 0.0f, occupancy = 1.0f;
     if (!Read_Real_Field(Take_Component(rest), biso)) return false;
     if (NB_COL == 2 && !Read_Real_Field(Take_Component(rest), occupancy)) return false;
-    ATOM_LIST_DATA.ATOM_BISO[n] = biso;
-    ATOM_LIST_DATA.ATOM_OCC_PERC[n] = occupancy;
+    Shared_State().ATOM_LIST_DATA.ATOM_BISO[n] = biso;
+    Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC[n] = occupancy;
     return true;
 }
 
 bool GET_QVEC_COORD(std::string& INPUT_LINE) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_QVEC_COORD");
-    return Read_Three_Components(INPUT_LINE, CELL_AND_BEAM_DATA.QVEC);
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "GET_QVEC_COORD");
+    return Read_Three_Components(INPUT_LINE, Shared_State().CELL_AND_BEAM_DATA.QVEC);
 }
 
 void CHECK_MATRICE(const LTMD::Mat3<float>& matrix) {
-    if (DEBUG.Debug_mode) (void)runtime::Write_Line(DEBUG.debug_unit, " . routine : CHECK_MATRICE");
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mode) (void)runtime::Write_Line(Shared_State().DEBUG.debug_unit, " . routine : CHECK_MATRICE");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.MATRIX_IS_INTEGER = false;
     int integer_elements = 0;
     for (int i = 0; i < 3; ++i)

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -110,7 +111,7 @@ void GET_WAVELENGTH_FROM_FINAL_Y_FILE(int unit, float& wavelength) {
     }
     for (std::size_t i = 0; i < Target_Codes.size(); ++i) {
         if (line.find("TARGET=\"" + std::string(Target_Codes[i]) + "\"") != std::string::npos) {
-            wavelength = X_TARGET[i].wave[0];
+            wavelength = Shared_State().X_TARGET[i].wave[0];
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "calculator/readers/reader_lines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -44,7 +45,7 @@ void Replace_All(std::string& line, std::string_view found, std::string_view bec
 }  // namespace
 
 void HTML_TO_TEXT(std::string& line) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "HTML_TO_TEXT");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "HTML_TO_TEXT");
     const std::size_t length = line.size();
     for (const Rule& rule : Rules) Replace_All(line, rule.found, rule.becomes);
     if (line.find("<ADDRESS>") != std::string::npos) line.assign(length, ' ');
@@ -53,11 +54,11 @@ void HTML_TO_TEXT(std::string& line) {
 }
 
 void READ_NREPORT_HTML() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_NREPORT_HTML");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_NREPORT_HTML");
     bool exists = false;
     TEST_FILE_EXIST(Report_File, exists, "out");
     if (!exists) return;
-    if (KEYWORD_FLAGS.NREPORT_BROWSE && SETTINGS_DATA.MY_BROWSER.defined) {
+    if (Shared_State().KEYWORD_FLAGS.NREPORT_BROWSE && Shared_State().SETTINGS_DATA.MY_BROWSER.defined) {
         LAUNCH_BROWSER(Report_File);
         return;
     }

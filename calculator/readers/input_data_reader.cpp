@@ -11,6 +11,7 @@
 #include "calculator/readers/content_keywords.hpp"
 #include "calculator/readers/output_title_cell_keywords.hpp"
 #include "calculator/readers/reflection_symmetry_keywords.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -119,11 +120,11 @@ bool Read_Free_Format_Items(std::string_view text, int n, std::span<std::string>
 }
 
 void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_view typed_line) {
-    Keyword_Line& K = KEYWORD_LINE;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
     const std::string_view line = READ_LINE.substr(0, std::min<std::size_t>(READ_LINE.size(), 256));
     std::string_view typed = typed_line.substr(0, std::min<std::size_t>(typed_line.size(), 256));
     if (typed.size() != line.size()) typed = line;  // the two must have the same columns
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "identification_LMK_keywords");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "identification_LMK_keywords");
 
     // A blank line holds no keyword: nothing happens.
     if (Trim_Blanks(line).empty()) {
@@ -161,7 +162,7 @@ void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_
     }
 
     // Lines typed at the prompt are kept, as typed, in vernadin.lmk: they form a keyword file.
-    if (KEYWORD_FLAGS.KEYBOARD_MODE && runtime::Is_Connected(ECHO_FILE_UNIT))
+    if (Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE && runtime::Is_Connected(ECHO_FILE_UNIT))
         (void)runtime::Write_Line(ECHO_FILE_UNIT, Trim_Blanks(typed));
 
     for (const Input_Data_Group& group : Input_Data_Groups()) {
@@ -176,15 +177,15 @@ void IDENTIFICATION_LMK_KEYWORDS_READER(std::string_view READ_LINE, std::string_
 }
 
 void READ_LMK_INPUT_FILE(int unit) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_LMK_input_file");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_LMK_input_file");
     for (std::string raw; runtime::Read_Line(unit, raw).ok();) {
         if (raw.size() > 256) raw.resize(256);
         // Left-adjusted first, so that a line of blanks and a comment is a comment line.
         const std::string left = std::string(Trim_Blanks(raw));
         std::string upper, typed;
         if (!Clean_Keyword_Line(left, upper, typed)) continue;
-        KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
-        KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
+        Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
         IDENTIFICATION_LMK_KEYWORDS(upper, typed);
         IDENTIFICATION_KEYWORDS(upper, typed);
     }

@@ -11,6 +11,7 @@
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/readers/cell_from_file.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -30,7 +31,7 @@ namespace {
 
 using LTMD_Text_Utilities::Trim_Blanks;
 
-const std::string& Arg(int i) { return KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
+const std::string& Arg(int i) { return Shared_State().KEYWORD_LINE.ARG_STRING[static_cast<std::size_t>(i)]; }
 
 // A cell value, with its uncertainty when it is written value(su) ("5.4307(3)": 0.0003).
 bool Read_Cell_Value(const std::string& text, float& value, float& su, bool& su_given) {
@@ -52,8 +53,8 @@ bool Read_Cell_Value(const std::string& text, float& value, float& su, bool& su_
 }  // namespace
 
 void LMK_ACTA(std::string_view) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "ACTA keyword");
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "ACTA keyword");
     // The CIF output holds one data block: with the file already open the request is kept
     // and nothing more is written (a second "data_vernadin" would make the file unreadable).
     if (F.KEYWORD_CREATE_CIF && runtime::Is_Connected(CIF_OUTPUT_UNIT)) return;
@@ -71,33 +72,33 @@ void LMK_ACTA(std::string_view) {
     Write_Cif_Output_Line("");
 }
 
-void LMK_CREATE_ACE(std::string_view) { SETTINGS_DATA.create_ACE = true; }
-void LMK_CREATE_CEL(std::string_view) { SETTINGS_DATA.create_CEL = true; }
-void LMK_CREATE_LMK(std::string_view) { SETTINGS_DATA.create_LMK = true; }
-void LMK_CREATE_SCN(std::string_view) { SETTINGS_DATA.create_SCN = true; }
-void LMK_CREATE_INS(std::string_view) { SETTINGS_DATA.create_INS = true; }
+void LMK_CREATE_ACE(std::string_view) { Shared_State().SETTINGS_DATA.create_ACE = true; }
+void LMK_CREATE_CEL(std::string_view) { Shared_State().SETTINGS_DATA.create_CEL = true; }
+void LMK_CREATE_LMK(std::string_view) { Shared_State().SETTINGS_DATA.create_LMK = true; }
+void LMK_CREATE_SCN(std::string_view) { Shared_State().SETTINGS_DATA.create_SCN = true; }
+void LMK_CREATE_INS(std::string_view) { Shared_State().SETTINGS_DATA.create_INS = true; }
 
 void LMK_TITL(std::string_view) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "TITL keyword");
-    std::string title = KEYWORD_LINE.ARG_LINE_TYPED.substr(0, std::min<std::size_t>(KEYWORD_LINE.ARG_LINE_TYPED.size(), 80));
-    KEYWORD_FLAGS.MAIN_TITLE = title;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "TITL keyword");
+    std::string title = Shared_State().KEYWORD_LINE.ARG_LINE_TYPED.substr(0, std::min<std::size_t>(Shared_State().KEYWORD_LINE.ARG_LINE_TYPED.size(), 80));
+    Shared_State().KEYWORD_FLAGS.MAIN_TITLE = title;
     WRITE_INFO("");
     WRITE_INFO("  . TITL: " + std::string(Trim_Blanks(title)));
 }
 
 void End_Of_Cell_Keyword() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     WRITE_INFO("");
-    WRITE_INFO(runtime::Format("(a,6F10.4)", "  > CELL PARAMETERS: ", CELL_AND_BEAM_DATA.PARAM));
+    WRITE_INFO(runtime::Format("(a,6F10.4)", "  > CELL PARAMETERS: ", Shared_State().CELL_AND_BEAM_DATA.PARAM));
     F.KEYWORD_CELL = true;
     if (F.KEYWORD_FILE && !F.THETA_COMPUTED) CALCUL_THETA();
 }
 
 void LMK_CELL(std::string_view) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    Keyword_Line& K = KEYWORD_LINE;
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "CELL keyword");
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    Keyword_Line& K = Shared_State().KEYWORD_LINE;
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "CELL keyword");
     // The first argument may name a cell file of another program (its extension says which);
     // the file form clears the file-kind flags of the line before.
     if (K.NB_ARG > 0) {

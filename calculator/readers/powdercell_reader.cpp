@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculator/readers/reader_lines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -62,7 +63,7 @@ bool Read_Atom(std::string_view file_name, const std::string& line, std::size_t 
         Wrong_Format(file_name);
         return false;
     }
-    auto& A = ATOM_LIST_DATA;
+    auto& A = Shared_State().ATOM_LIST_DATA;
     A.ATOM_LABEL[i] = label;
     A.ATOM_COORD[i] = xyz;
     A.ATOM_OCC_PERC[i] = occupancy;
@@ -77,9 +78,9 @@ bool Read_Atom(std::string_view file_name, const std::string& line, std::size_t 
 
 void GET_ATOM_TYP(int atomic_number, std::string& ATOMIC_SYMBOL) {
     using LTMD_Element_Scattering_Data::CHEM_INFO;
-    if (!ELEMENT_TABLE_LOADED || CHEM_INFO.empty()) {
+    if (!Shared_State().ELEMENT_TABLE_LOADED || CHEM_INFO.empty()) {
         LTMD_Element_Scattering_Data::Fill_Element_Table();
-        ELEMENT_TABLE_LOADED = true;
+        Shared_State().ELEMENT_TABLE_LOADED = true;
     }
     for (const auto& element : CHEM_INFO)
         if (element.Atomic_Number == atomic_number) {
@@ -89,10 +90,10 @@ void GET_ATOM_TYP(int atomic_number, std::string& ATOMIC_SYMBOL) {
 }
 
 void READ_CEL_INPUT_FILE(std::string_view file_name) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_CEL_input_file");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "read_CEL_input_file");
     Cel_Lines file;
     if (auto lines = Read_Reader_Lines(Trim_Right(file_name))) file.lines = std::move(*lines);
-    auto& K = KEYWORD_FLAGS;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     std::string line;
 
     // The cell line.
@@ -102,7 +103,7 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
         Read_Error(file_name, " at line 1 (CELL).");
         return;
     }
-    CELL_AND_BEAM_DATA.PARAM = cell;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
     K.KEYWORD_CELL = true;
 
     // The atom count: a line of its own, else one atom.
@@ -120,7 +121,7 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
     } else {
         --file.next;
     }
-    auto& A = ATOM_LIST_DATA;
+    auto& A = Shared_State().ATOM_LIST_DATA;
     if (count > Max_Atoms) {
         WRITE_INFO_FRAMED("  >> " + std::to_string(count) + " atoms in " + std::string(Trim_Right(file_name)) +
                           ": the calculator keeps the first " + std::to_string(Max_Atoms) + ".");
@@ -141,9 +142,9 @@ void READ_CEL_INPUT_FILE(std::string_view file_name) {
     }
     if (U_CASE(line.substr(0, 4)) != "RGNR") return;
     std::string symbol(Text_From(line, 5).substr(0, 20));
-    SYMMETRY_DATA.SPG_symbol = std::string(Trim_Right(symbol));
+    Shared_State().SYMMETRY_DATA.SPG_symbol = std::string(Trim_Right(symbol));
     SPACE_GROUP_INFO();
-    if (SYMMETRY_DATA.SPG.IT_Number != 0) K.KEYWORD_SG = true;
+    if (Shared_State().SYMMETRY_DATA.SPG.IT_Number != 0) K.KEYWORD_SG = true;
 }
 
 }  // namespace Calculator

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -66,11 +67,11 @@ bool Read_Title() {
     if (!Next_Line(line)) return false;
     line = U_CASE(Trim_Left(line));
     if (line.starts_with("COMM")) {
-        KEYWORD_FLAGS.MAIN_TITLE = line.size() > 4 ? line.substr(4, 80) : std::string();
+        Shared_State().KEYWORD_FLAGS.MAIN_TITLE = line.size() > 4 ? line.substr(4, 80) : std::string();
         WRITE_INFO("");
-        WRITE_INFO("  . TITL: " + std::string(Trim_Right(KEYWORD_FLAGS.MAIN_TITLE)));
+        WRITE_INFO("  . TITL: " + std::string(Trim_Right(Shared_State().KEYWORD_FLAGS.MAIN_TITLE)));
     } else {
-        KEYWORD_FLAGS.MAIN_TITLE.clear();
+        Shared_State().KEYWORD_FLAGS.MAIN_TITLE.clear();
     }
     return true;
 }
@@ -78,9 +79,9 @@ bool Read_Title() {
 void Read_Wavelength() {
     if (!Find_Marker(Wave_Marker, true)) return;
     std::string line;
-    if (Next_Line(line)) (void)runtime::Read_List(line, CELL_AND_BEAM_DATA.wavelength);
-    KEYWORD_FLAGS.KEYWORD_WAVE = true;
-    WRITE_INFO("  > WAVE: " + runtime::Format("(F10.5)", CELL_AND_BEAM_DATA.wavelength));
+    if (Next_Line(line)) (void)runtime::Read_List(line, Shared_State().CELL_AND_BEAM_DATA.wavelength);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    WRITE_INFO("  > WAVE: " + runtime::Format("(F10.5)", Shared_State().CELL_AND_BEAM_DATA.wavelength));
 }
 
 // The atom count of the line after "!Nat"; false when the marker is not in the file.
@@ -88,15 +89,15 @@ bool Read_Atom_Count() {
     if (!Find_Marker(Count_Marker, false)) return false;
     std::string line;
     if (!Next_Line(line)) return true;
-    int count = ATOM_LIST_DATA.atom_count;
+    int count = Shared_State().ATOM_LIST_DATA.atom_count;
     // A negative count is no count: the earlier one stays.
-    if (runtime::Read_List(line, count).ok() && count >= 0) ATOM_LIST_DATA.atom_count = count;
-    if (ATOM_LIST_DATA.atom_count > Max_Atoms) {
+    if (runtime::Read_List(line, count).ok() && count >= 0) Shared_State().ATOM_LIST_DATA.atom_count = count;
+    if (Shared_State().ATOM_LIST_DATA.atom_count > Max_Atoms) {
         WRITE_INFO("");
         WRITE_INFO("  >> Too many atoms in the control file: only the first " + std::to_string(Max_Atoms) +
                    " are kept.");
         WRITE_INFO("");
-        ATOM_LIST_DATA.atom_count = Max_Atoms;
+        Shared_State().ATOM_LIST_DATA.atom_count = Max_Atoms;
     }
     return true;
 }
@@ -117,7 +118,7 @@ bool Find_First_Atom_Line() {
 bool Read_Atom(int i) {
     std::string line;
     if (!Next_Line(line)) return false;
-    Atom_List_Data& A = ATOM_LIST_DATA;
+    Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     std::string label = A.ATOM_LABEL[i], type = A.ATOM_TYP[i];
     int first = 0, last = 0, n_t = 0;
     (void)runtime::Read_List(line, label, type, A.ATOM_COORD[i], A.ATOM_BISO[i], A.ATOM_OCC[i], first, last, n_t);
@@ -137,11 +138,11 @@ bool Read_Atom(int i) {
 
 void Read_Atoms() {
     if (!Read_Atom_Count()) return;
-    if (ATOM_LIST_DATA.atom_count <= 0 || !Find_First_Atom_Line()) return;
-    for (int i = 0; i < ATOM_LIST_DATA.atom_count; ++i) {
+    if (Shared_State().ATOM_LIST_DATA.atom_count <= 0 || !Find_First_Atom_Line()) return;
+    for (int i = 0; i < Shared_State().ATOM_LIST_DATA.atom_count; ++i) {
         if (!Read_Atom(i)) {
             // The file ends inside the atom list: only the atoms read are kept.
-            ATOM_LIST_DATA.atom_count = i;
+            Shared_State().ATOM_LIST_DATA.atom_count = i;
             return;
         }
     }
@@ -152,9 +153,9 @@ bool Read_Space_Group() {
     for (std::string line; Next_Line(line);) {
         const std::size_t at = line.find(Space_Group_Marker);
         if (at == std::string::npos) continue;
-        SYMMETRY_DATA.SPG_symbol = std::string(Trim_Right(Fixed_Text(Trim_Left(line.substr(0, at)), 20)));
-        WRITE_INFO("  > Space group : " + SYMMETRY_DATA.SPG_symbol);
-        KEYWORD_FLAGS.KEYWORD_SG = true;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = std::string(Trim_Right(Fixed_Text(Trim_Left(line.substr(0, at)), 20)));
+        WRITE_INFO("  > Space group : " + Shared_State().SYMMETRY_DATA.SPG_symbol);
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
         SPACE_GROUP_INFO();
         return true;
     }
@@ -165,8 +166,8 @@ bool Read_Space_Group() {
 // general multiplicity over the site multiplicity. A group that could not be built gives no
 // multiplicity, and the occupancies are then left as they were.
 void Site_Occupancies() {
-    const auto& group = SYMMETRY_DATA.SPG;
-    Atom_List_Data& A = ATOM_LIST_DATA;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
+    Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     for (int i = 0; i < A.atom_count; ++i) {
         const LTMD::Vec3<float> point{A.ATOM_COORD[i][0], A.ATOM_COORD[i][1], A.ATOM_COORD[i][2]};
         A.ATOM_MULT[i] = group.Num_Lattice_Points > 0 ? LTMD_Space_Group_Operations::Site_Multiplicity(point, group) : 0;
@@ -178,23 +179,23 @@ void Site_Occupancies() {
 void Read_Cell() {
     if (!Find_Marker(Cell_Marker, true)) return;
     std::string line;
-    if (Next_Line(line)) (void)runtime::Read_List(line, CELL_AND_BEAM_DATA.PARAM);
+    if (Next_Line(line)) (void)runtime::Read_List(line, Shared_State().CELL_AND_BEAM_DATA.PARAM);
     std::string echo = "  > CELL PARAMETERS: ";
-    for (float value : CELL_AND_BEAM_DATA.PARAM) echo += runtime::Format("(F10.4)", value);
+    for (float value : Shared_State().CELL_AND_BEAM_DATA.PARAM) echo += runtime::Format("(F10.4)", value);
     WRITE_INFO(echo);
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
 }
 
 }  // namespace
 
 void READ_RCF_INPUT_FILE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "read_RCF_input_file");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "read_RCF_input_file");
     if (!Read_Title()) return;  // an empty file changes nothing
     Read_Wavelength();
     Read_Atoms();
     (void)runtime::Rewind(RCF_INPUT_UNIT);
     const bool space_group_found = Read_Space_Group();
-    if (KEYWORD_FLAGS.KEYWORD_SG) Site_Occupancies();
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_SG) Site_Occupancies();
     if (space_group_found) Read_Cell();
 }
 

@@ -1,6 +1,7 @@
 #include "calculator/readers/readers_actions.hpp"
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/readers/beam_size_keywords.hpp"
 #include "calculator/readers/chemical_formula.hpp"
@@ -24,30 +25,30 @@ void Install_Reader_Actions() {
     // (first block)
     // the input-data keyword reader, the keyword file read whole, the anticathode lock
     IDENTIFICATION_LMK_KEYWORDS_ROUTINE = IDENTIFICATION_LMK_KEYWORDS_READER;
-    ACTIONS.READ_LMK_INPUT_FILE = READ_LMK_INPUT_FILE;
-    ACTIONS.INCIDENT_BEAM = INCIDENT_BEAM;
+    Shared_State().ACTIONS.READ_LMK_INPUT_FILE = READ_LMK_INPUT_FILE;
+    Shared_State().ACTIONS.INCIDENT_BEAM = INCIDENT_BEAM;
 
     // (second block)
     // coordinate texts, matrix check, chemical formula and content
-    ACTIONS.CHECK_MATRICE = CHECK_MATRICE;
-    ACTIONS.GET_CONTENT = GET_CONTENT;
+    Shared_State().ACTIONS.CHECK_MATRICE = CHECK_MATRICE;
+    Shared_State().ACTIONS.GET_CONTENT = GET_CONTENT;
 
     // (third block)
-    ACTIONS.READ_INS_INPUT_FILE = READ_INS_INPUT_FILE;
-    ACTIONS.READ_INS_SHELX_LINES = READ_INS_SHELX_LINES;
-    ACTIONS.CREATE_TRANSF_INS = CREATE_TRANSF_INS;
-    ACTIONS.CREATE_NEW_INS = CREATE_NEW_INS;
+    Shared_State().ACTIONS.READ_INS_INPUT_FILE = READ_INS_INPUT_FILE;
+    Shared_State().ACTIONS.READ_INS_SHELX_LINES = READ_INS_SHELX_LINES;
+    Shared_State().ACTIONS.CREATE_TRANSF_INS = CREATE_TRANSF_INS;
+    Shared_State().ACTIONS.CREATE_NEW_INS = CREATE_NEW_INS;
 
     // (fourth block)
     // Cell files of other programs, SAINT and SADABS, PowderCELL, the diffractometer's report.
-    ACTIONS.READ_P4P = READ_P4P;
-    ACTIONS.READ_CEL_INPUT_FILE = READ_CEL_INPUT_FILE;
-    ACTIONS.READ_NREPORT_HTML = READ_NREPORT_HTML;
+    Shared_State().ACTIONS.READ_P4P = READ_P4P;
+    Shared_State().ACTIONS.READ_CEL_INPUT_FILE = READ_CEL_INPUT_FILE;
+    Shared_State().ACTIONS.READ_NREPORT_HTML = READ_NREPORT_HTML;
 
     // (fifth block)
-    ACTIONS.READ_RCF_INPUT_FILE = READ_RCF_INPUT_FILE;
-    ACTIONS.READ_TIDY_OUT_INPUT_FILE = READ_TIDY_OUT_INPUT_FILE;
-    ACTIONS.READ_FACES_FILE = READ_FACES_FILE;
+    Shared_State().ACTIONS.READ_RCF_INPUT_FILE = READ_RCF_INPUT_FILE;
+    Shared_State().ACTIONS.READ_TIDY_OUT_INPUT_FILE = READ_TIDY_OUT_INPUT_FILE;
+    Shared_State().ACTIONS.READ_FACES_FILE = READ_FACES_FILE;
 
 }
 

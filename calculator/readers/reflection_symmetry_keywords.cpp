@@ -9,6 +9,7 @@
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/readers/coordinate_texts.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -28,7 +29,7 @@ std::string Three_Values(const Triple& v) { return runtime::Format("(3F6.2)", v[
 
 // The whole triples of the line's arguments; false when one of their numbers cannot be read.
 bool Read_Triples(std::vector<Triple>& triples) {
-    Keyword_Line& L = KEYWORD_LINE;
+    Keyword_Line& L = Shared_State().KEYWORD_LINE;
     L.VAR.fill(0.0f);
     // A slash ends the argument reading ("1/2" reaches ARG_STRING as 1): with one on the line
     // the indices are read whole from it, fractions included.
@@ -51,7 +52,7 @@ bool Read_Triples(std::vector<Triple>& triples) {
 // The HKL and SF_HKL branches: their list, its count, their texts.
 bool Read_Reflection_List(std::array<Triple, Max_Hkl>& list, int& count, std::string_view name, std::string_view echo,
                           std::string_view no_cell) {
-    if (KEYWORD_LINE.NB_ARG < 3) {
+    if (Shared_State().KEYWORD_LINE.NB_ARG < 3) {
         CHECK_ARG("3", name);
         return false;
     }
@@ -61,7 +62,7 @@ bool Read_Reflection_List(std::array<Triple, Max_Hkl>& list, int& count, std::st
         return false;
     }
     // Typed at the prompt, the line runs at once: its reflections replace the earlier ones.
-    if (KEYWORD_FLAGS.KEYBOARD_MODE) count = 0;
+    if (Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) count = 0;
     for (const Triple& h : triples) {
         if (count >= Max_Hkl) {
             WRITE_INFO_FRAMED("  ! 500 reflections at the most: the last ones of the line are not stored !");
@@ -70,26 +71,26 @@ bool Read_Reflection_List(std::array<Triple, Max_Hkl>& list, int& count, std::st
         list[static_cast<std::size_t>(count++)] = h;
         WRITE_INFO(std::string(echo) + Three_Values(h));
     }
-    if (!KEYWORD_FLAGS.KEYWORD_CELL) WRITE_INFO_FRAMED(no_cell);
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) WRITE_INFO_FRAMED(no_cell);
     return true;
 }
 
 }  // namespace
 
 void LMK_HKL(std::string_view) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     (void)Read_Reflection_List(K.H, K.NB_HKL, "HKL", "  > HKL: ", "   CELL parameters have to be known for d_hkl calculation ...");
 }
 
 void LMK_SF_HKL(std::string_view) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (Read_Reflection_List(K.SF_H, K.NB_HKL_SF, "SFAC_HKL", "  > Structure factor calculation for : ",
                              "   CELL parameters have to be known for structure factor calculation ..."))
         K.KEYWORD_SF_HKL = true;
 }
 
 void LMK_QVEC(std::string_view) {
-    Keyword_Line& L = KEYWORD_LINE;
+    Keyword_Line& L = Shared_State().KEYWORD_LINE;
     if (L.NB_ARG < 3) {
         CHECK_ARG("3", "QVEC");
         return;
@@ -99,14 +100,14 @@ void LMK_QVEC(std::string_view) {
         ERROR_MESSAGE("QVEC");
         return;
     }
-    KEYWORD_FLAGS.KEYWORD_QVEC = true;
-    WRITE_INFO("  > QVEC: " + Three_Values(CELL_AND_BEAM_DATA.QVEC));
+    Shared_State().KEYWORD_FLAGS.KEYWORD_QVEC = true;
+    WRITE_INFO("  > QVEC: " + Three_Values(Shared_State().CELL_AND_BEAM_DATA.QVEC));
 }
 
 void LMK_SYMM(std::string_view) {
-    Keyword_Line& L = KEYWORD_LINE;
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    Symmetry_Data& S = SYMMETRY_DATA;
+    Keyword_Line& L = Shared_State().KEYWORD_LINE;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
     if (L.NB_ARG < 1) {
         CHECK_ARG("0", "SYMM");
         return;

@@ -9,6 +9,7 @@
 
 #include "calculator/geometry/crystal_size.hpp"
 #include "calculator/readers/reader_lines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -79,9 +80,9 @@ void Bravais_Record(std::string_view line, const std::vector<std::string>& field
     const std::size_t last = line.find_last_not_of(' ');
     if (system.empty() || last == std::string_view::npos) return;
     const std::string lattice = U_CASE(line.substr(last, 1));
-    CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM = system;
-    CELL_AND_BEAM_DATA.P4P_LATTICE = lattice;
-    std::string& spg = KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT;
+    Shared_State().CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM = system;
+    Shared_State().CELL_AND_BEAM_DATA.P4P_LATTICE = lattice;
+    std::string& spg = Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT;
     if (system == "cubic")
         spg = lattice + "23";
     else if (system == "tetragonal")
@@ -109,13 +110,13 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
     if (name == "REF05" || name == "DATA" || name == "REF1K" || name == "SAINMC") return false;
     // The values stand in the columns after the name as the line writes it.
     const std::string_view values = Text_From(line, line.find(name) + name.size());
-    auto& cell = CELL_AND_BEAM_DATA;
+    auto& cell = Shared_State().CELL_AND_BEAM_DATA;
     if (name == "FILEID") {
         const std::size_t colon = line.rfind(':');
         if (colon == std::string::npos) return true;
         // The identifier begins three columns after the colon.
         const std::string id = First_Word(Text_From(line, colon + 3));
-        if (!id.empty()) CIF_PARAMETER.sample_ID = id;
+        if (!id.empty()) Shared_State().CIF_PARAMETER.sample_ID = id;
     } else if (name == "CELL") {
         std::array<float, 7> read{};
         if (Read_Reals(values, read)) {
@@ -127,17 +128,17 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
         if (Read_Reals(values, read)) {
             std::copy_n(read.begin(), 6, cell.PARAM_ESD.begin());
             cell.CELL_VOLUME_ESD = read[6];
-            KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
+            Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
         }
     } else if (name == "CSIZE") {
         if (fields.size() > 1 && fields[1] != "?" && Read_Reals(values, cell.SIZE)) {
-            KEYWORD_FLAGS.KEYWORD_SIZE = true;
+            Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = true;
             GET_CRYSTAL_SIZE_MIN_MAX();
         }
     } else if (name == "FACE") {
-        if (KEYWORD_FLAGS.NB_FACES < int(Max_Faces)) {
-            KEYWORD_FLAGS.FACE_LINE[std::size_t(KEYWORD_FLAGS.NB_FACES)] = std::string(Text_From(line, 5));
-            ++KEYWORD_FLAGS.NB_FACES;
+        if (Shared_State().KEYWORD_FLAGS.NB_FACES < int(Max_Faces)) {
+            Shared_State().KEYWORD_FLAGS.FACE_LINE[std::size_t(Shared_State().KEYWORD_FLAGS.NB_FACES)] = std::string(Text_From(line, 5));
+            ++Shared_State().KEYWORD_FLAGS.NB_FACES;
         } else if (!faces_full) {
             faces_full = true;
             WRITE_INFO_FRAMED("  >> At most 100 crystal faces are kept: further FACE lines are ignored.");
@@ -146,16 +147,16 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
         int reflections = 0;
         float theta_min = 0.0f, theta_max = 0.0f;
         if (runtime::Read_List(values, reflections, theta_min, theta_max).ok()) {
-            CIF_CELL_MEASUREMENT.reflns_used = reflections;
-            CIF_CELL_MEASUREMENT.theta_min = theta_min;
-            CIF_CELL_MEASUREMENT.theta_max = theta_max;
+            Shared_State().CIF_CELL_MEASUREMENT.reflns_used = reflections;
+            Shared_State().CIF_CELL_MEASUREMENT.theta_min = theta_min;
+            Shared_State().CIF_CELL_MEASUREMENT.theta_max = theta_max;
         }
     } else if (name == "SOURCE") {
         std::string anode;
         float wavelength = 0.0f;
         if (runtime::Read_List(values, runtime::Fixed(anode, 16), wavelength).ok()) {
             cell.wavelength = wavelength;
-            KEYWORD_FLAGS.KEYWORD_WAVE = true;
+            Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
         }
     } else if (name == "ORT1" || name == "ORT2" || name == "ORT3") {
         const std::size_t row = std::size_t(name[3] - '1');
@@ -163,20 +164,20 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
         if (row == 2) cell.UB_MATRIX_GIVEN = ub_rows[0] && ub_rows[1] && ub_rows[2];
     } else if (name == "MORPH") {
         const std::string word = First_Word(values, 32);
-        if (!word.empty()) CRYSTAL.description = word;
+        if (!word.empty()) Shared_State().CRYSTAL.description = word;
     } else if (name == "CCOLOR") {
         const std::string word = First_Word(values, 32);
-        if (!word.empty()) CRYSTAL.colour = word;
+        if (!word.empty()) Shared_State().CRYSTAL.colour = word;
     } else if (name == "CHEM") {
         const std::string formula = std::string(LTMD_Text_Utilities::Trim_Blanks(Text_From(line, 4).substr(0, 64)));
-        if (!formula.empty()) CONTENT_DATA.MOLECULE.formula = formula;
+        if (!formula.empty()) Shared_State().CONTENT_DATA.MOLECULE.formula = formula;
     } else if (name == "BRAVAIS") {
         Bravais_Record(line, fields);
     } else if (name == "TITLE") {
         const std::string title = std::string(LTMD_Text_Utilities::Trim_Blanks(Text_From(line, 5)));
         if (title.starts_with("Integration of")) {
             const std::string compound = First_Word(Text_From(title, 14), 64);
-            if (!compound.empty()) CONTENT_DATA.MOLECULE.common_name = compound;
+            if (!compound.empty()) Shared_State().CONTENT_DATA.MOLECULE.common_name = compound;
         }
     }
     return true;
@@ -185,8 +186,8 @@ bool P4P_Record(const std::string& line, std::array<bool, 3>& ub_rows, bool& fac
 }  // namespace
 
 void READ_P4P(std::string_view file_name) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_P4P");
-    auto& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_P4P");
+    auto& K = Shared_State().KEYWORD_FLAGS;
     if (!LTMD_Text_Utilities::Trim_Blanks(file_name).empty()) {
         K.P4P_FILE_NAME = std::string(LTMD_Text_Utilities::Trim_Blanks(file_name));
     } else {
@@ -219,10 +220,10 @@ void READ_P4P(std::string_view file_name) {
 }
 
 void READ_P4P_FILE(std::string_view file_name) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_P4P_FILE");
-    auto& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_P4P_FILE");
+    auto& K = Shared_State().KEYWORD_FLAGS;
     K.FILE_READ_OK = false;
-    CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = false;
+    Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = false;
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
     const auto lines = Read_Existing_Reader_Lines(name);
     if (!lines) return;
@@ -236,9 +237,9 @@ void READ_P4P_FILE(std::string_view file_name) {
 }
 
 void READ_SADABS_FILE() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_SADABS_FILE");
-    auto& D = CIF_DATA;
-    auto& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "READ_SADABS_FILE");
+    auto& D = Shared_State().CIF_DATA;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     D.SADABS_LINE_RATIO = D.SADABS_LINE_TMIN_TMAX = D.SADABS_ABSORPTION_COEFF = "?";
     const std::size_t suffix = K.P4P_FILE_NAME.find("_0M.P4P");
     if (suffix == std::string::npos) return;

@@ -11,7 +11,8 @@
 #include "calculator/geometry/cell_volume.hpp"
 #include "calculator/geometry/densities.hpp"
 #include "calculator/geometry/species_weight.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -69,9 +70,9 @@ void Report_Overflow(std::string_view what, int kept) {
 
 // Operators of the file with those LATT implies; at most Max_Car_Symop texts are kept.
 void Read_Lattice_And_Operators(std::span<const std::string> lines, int& npos, int nb_lines, bool echo) {
-    Shelx_Module& shx = SHELX_MODULE;
-    Symmetry_Data& sym = SYMMETRY_DATA;
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Shelx_Module& shx = Shared_State().SHELX_MODULE;
+    Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
 
     SF::Extract_Shelx_Latt(lines, npos, nb_lines, shx.SHELX_LATT);
     const Centring centring = Centring_Of(shx.SHELX_LATT);
@@ -129,8 +130,8 @@ void Read_Lattice_And_Operators(std::span<const std::string> lines, int& npos, i
 
 // The group the operators generate; its symbol is blank when they do not close into a group.
 void Build_Space_Group(bool echo) {
-    Shelx_Module& shx = SHELX_MODULE;
-    Symmetry_Data& sym = SYMMETRY_DATA;
+    Shelx_Module& shx = Shared_State().SHELX_MODULE;
+    Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
     std::vector<std::string> generators(shx.CAR_SYMOP.begin(), shx.CAR_SYMOP.begin() + shx.NB_CAR_SYMOP);
     if (generators.empty()) generators.push_back("x,y,z");
     SG::Set_SpaceGroup(" ", sym.SPG, std::span<const std::string>(generators), static_cast<int>(generators.size()),
@@ -139,23 +140,23 @@ void Build_Space_Group(bool echo) {
     if (!echo) return;
     WRITE_INFO("");
     if (!sym.SPG_symbol.empty()) {
-        KEYWORD_FLAGS.KEYWORD_SG = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
         WRITE_INFO("     >> SPACE GROUP : " + sym.SPG_symbol);
     } else {
-        KEYWORD_FLAGS.KEYWORD_SG = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = false;
         WRITE_INFO("     >> Unknown space group !!");
     }
 }
 
 void Read_Species_And_Free_Variables(std::span<const std::string> lines, int& npos, int nb_lines, bool echo) {
-    Shelx_Module& shx = SHELX_MODULE;
+    Shelx_Module& shx = Shared_State().SHELX_MODULE;
     SF::Clear_Structure_File_Error();
     shx.N_ELEM.fill(0.0f);
     SF::Extract_Shelx_Sfac_Unit(lines, npos, nb_lines, shx.NB_ELEM_ATM, shx.ELEM_ATM,
                                 std::span<float>(shx.N_ELEM), 2);
     if (SF::Structure_File_Error) Report_Overflow("SFAC species or UNIT numbers", Shelx_Species_Max);
     shx.NB_ELEM_ATM = std::clamp(shx.NB_ELEM_ATM, 0, Shelx_Species_Max);
-    KEYWORD_FLAGS.KEYWORD_SFAC = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC = true;
 
     SF::Clear_Structure_File_Error();
     shx.FVAR_VALUE.fill(0.0f);
@@ -202,16 +203,16 @@ void Make_Labels_Unique(LTMD_Atom_Lists::Site_Atom_List_Type& list, int n) {
 }
 
 void Read_Atoms(std::span<const std::string> lines, int npos, int nb_lines, bool echo) {
-    Shelx_Module& shx = SHELX_MODULE;
-    Atom_List_Data& at = ATOM_LIST_DATA;
-    const Symmetry_Data& sym = SYMMETRY_DATA;
+    Shelx_Module& shx = Shared_State().SHELX_MODULE;
+    Atom_List_Data& at = Shared_State().ATOM_LIST_DATA;
+    const Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
 
     if (shx.NB_FVAR > 1) ++npos;
     SF::Clear_Structure_File_Error();
     const std::span<const std::string> species(shx.ELEM_ATM.data(), static_cast<std::size_t>(shx.NB_ELEM_ATM));
     SF::Extract_Shelx_Atoms(lines, npos, nb_lines, shx.NB_FVAR,
                             std::span<const float>(shx.FVAR_VALUE.data(), static_cast<std::size_t>(shx.NB_FVAR)),
-                            species, CELL_AND_BEAM_DATA.CRYSTAL_CELL, Atm_list);
+                            species, Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, Shared_State().Atm_list);
     if (SF::Structure_File_Error) {
         WRITE_INFO("");
         WRITE_INFO("   >>> Atom lines refused: " + SF::Structure_File_Error_Message);
@@ -219,12 +220,12 @@ void Read_Atoms(std::span<const std::string> lines, int npos, int nb_lines, bool
     // Lines with the look of an atom that could not be read: never passed over in silence.
     if (!SF::Shelx_Atom_Notes().empty()) WRITE_INFO("");
     for (const SF::Shelx_Line_Note& note : SF::Shelx_Atom_Notes()) WRITE_INFO("   >>> " + SF::Shelx_Note_Text(note));
-    int n = std::min(Atm_list.N_Atoms, static_cast<int>(Atm_list.Atom.size()));
+    int n = std::min(Shared_State().Atm_list.N_Atoms, static_cast<int>(Shared_State().Atm_list.Atom.size()));
     if (n > Max_Atoms) {
         Report_Overflow("atoms", Max_Atoms);
         n = Max_Atoms;
-        Atm_list.Atom.resize(static_cast<std::size_t>(n));
-        Atm_list.N_Atoms = n;
+        Shared_State().Atm_list.Atom.resize(static_cast<std::size_t>(n));
+        Shared_State().Atm_list.N_Atoms = n;
     }
     n = std::max(n, 0);
     at.atom_count = n;
@@ -232,7 +233,7 @@ void Read_Atoms(std::span<const std::string> lines, int npos, int nb_lines, bool
 
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const auto& atom = Atm_list.Atom[k];
+        const auto& atom = Shared_State().Atm_list.Atom[k];
         at.ATOM_LABEL[k] = atom.Label.substr(0, 8);
         at.ATOM_TYP[k] = atom.Chem_Symbol.substr(0, 4);
         at.ATOM_COORD[k] = atom.X;
@@ -256,25 +257,25 @@ void Read_Atoms(std::span<const std::string> lines, int npos, int nb_lines, bool
                                  at.ATOM_OCC_PERC[k], u[0], u[1], u[2], u[3], u[4], u[5]));
         }
     }
-    if (echo) LTMD_Atom_Lists::Free_Atom_List(Atm_list);
-    else Make_Labels_Unique(Atm_list, n);
+    if (echo) LTMD_Atom_Lists::Free_Atom_List(Shared_State().Atm_list);
+    else Make_Labels_Unique(Shared_State().Atm_list, n);
 }
 
 void Set_Content() {
-    const Shelx_Module& shx = SHELX_MODULE;
-    Content_Data& content = CONTENT_DATA;
+    const Shelx_Module& shx = Shared_State().SHELX_MODULE;
+    Content_Data& content = Shared_State().CONTENT_DATA;
     content.nb_types = shx.NB_ELEM_ATM;
     for (int i = 0; i < shx.NB_ELEM_ATM; ++i) {
         const auto k = static_cast<std::size_t>(i);
         content.TYPE[k] = shx.ELEM_ATM[k];
         content.NUMBER[k] = shx.N_ELEM[k];
     }
-    CELL_AND_BEAM_DATA.Z_unit = CELL_AND_BEAM_DATA.ZERR_Z;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = Shared_State().CELL_AND_BEAM_DATA.ZERR_Z;
     ATOMIC_IDENTIFICATION();
-    Run_Action(ACTIONS.GET_CONTENT, "GET_CONTENT");
+    Run_Action(Shared_State().ACTIONS.GET_CONTENT, "GET_CONTENT");
     MOLECULAR_WEIGHT();
     DENSITY_CALCULATION();
-    KEYWORD_FLAGS.KEYWORD_CONT = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true;
 }
 
 // The SIZE instruction, anywhere in the file (after END too): the last one read wins.
@@ -298,8 +299,8 @@ void Scan_Crystal_Size(std::string_view file_name) {
             ERROR_MESSAGE("SIZE");
             break;
         }
-        CELL_AND_BEAM_DATA.SIZE = size;
-        KEYWORD_FLAGS.KEYWORD_SIZE = true;
+        Shared_State().CELL_AND_BEAM_DATA.SIZE = size;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = true;
     }
     (void)runtime::Close(unit);
 }
@@ -327,12 +328,12 @@ Text_Row<3> Shelx_Operator_Components(std::string_view text) {
 
 void READ_INS_INPUT_FILE(std::string_view file_name, std::string_view INPUT_STRING) {
     const std::string_view mode = Trim_Right(INPUT_STRING);
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "read_INS_input_file (" + std::string(mode) + ")");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "read_INS_input_file (" + std::string(mode) + ")");
     const bool echo = mode != "NO_OUT";
     const bool cell_only = mode == "CELL";
     const std::string name(Trim_Right(file_name));
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
 
     // The lines in front of END, unless the Q peaks that follow it are wanted.
     int nb_lines = 0;

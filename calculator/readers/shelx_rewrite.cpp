@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/readers/shelx_reader.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -54,15 +55,15 @@ public:
     void Line(std::string_view text) { file_.Check(runtime::Write_Line(file_.Unit(), text)); }
 
     void Cell() {
-        const Cell_And_Beam_Data& c = CELL_AND_BEAM_DATA;
+        const Cell_And_Beam_Data& c = Shared_State().CELL_AND_BEAM_DATA;
         Line(runtime::Format("(A,F8.5,6F9.4)", "CELL ", c.wavelength, c.NEW_PARAM));
         Line(runtime::Format("(A,F8.2,6F9.4)", "ZERR ", c.Z_unit, c.NEW_PARAM_ESD));
     }
 
-    void Latt() { Line(runtime::Format("(A,I4)", "LATT ", SHELX_MODULE.SHELX_LATT)); }
+    void Latt() { Line(runtime::Format("(A,I4)", "LATT ", Shared_State().SHELX_MODULE.SHELX_LATT)); }
 
     void Species_And_Content() {
-        Shelx_Module& shx = SHELX_MODULE;
+        Shelx_Module& shx = Shared_State().SHELX_MODULE;
         const int n = std::clamp(shx.NB_ELEM_ATM, 0, Shelx_Species_Max);
         shx.SFAC_FORMAT = "(a," + std::to_string(n) + "(2x,a))";
         shx.UNIT_FORMAT = "(a," + std::to_string(n) + "F6.1)";
@@ -76,7 +77,7 @@ public:
     }
 
     void Free_Variables() {
-        Shelx_Module& shx = SHELX_MODULE;
+        Shelx_Module& shx = Shared_State().SHELX_MODULE;
         const int n = std::clamp(shx.NB_FVAR, 0, Shelx_Fvar_Max);
         shx.FVAR_FORMAT = "(a," + std::to_string(n) + "F8.4)";
         std::string fvar = "FVAR ";
@@ -86,7 +87,7 @@ public:
 
     // One line per atom at its new coordinates; the occupancy is written fixed (plus 10).
     void Atoms_And_End() {
-        const Atom_List_Data& at = ATOM_LIST_DATA;
+        const Atom_List_Data& at = Shared_State().ATOM_LIST_DATA;
         const int n = std::clamp(at.atom_count, 0, Max_Atoms);
         for (int i = 0; i < n; ++i) {
             const auto k = static_cast<std::size_t>(i);
@@ -125,7 +126,7 @@ void Finish_Ins(Ins_Writer& w, runtime::Whole_File& file, std::string_view name,
 }
 
 std::string Lattice_Message() {
-    const Shelx_Module& shx = SHELX_MODULE;
+    const Shelx_Module& shx = Shared_State().SHELX_MODULE;
     const std::string head =
         runtime::Format("(A,I2,2A)", "  LATT: ", shx.SHELX_LATT, " (", std::string(Trim_Right(shx.CENTRIC_TEXT)));
     if (std::abs(shx.SHELX_LATT) == 1) return head + " )";
@@ -135,8 +136,8 @@ std::string Lattice_Message() {
 }  // namespace
 
 void READ_INS_SHELX_LINES() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "read_INS_SHELX_lines");
-    Shelx_Module& shx = SHELX_MODULE;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "read_INS_SHELX_lines");
+    Shelx_Module& shx = Shared_State().SHELX_MODULE;
     shx.SHELX_LINE.fill(std::string());
     shx.NB_SHELX_LINE = 0;
     if (!runtime::Rewind(SHELX_UNIT).ok()) return;
@@ -161,13 +162,13 @@ void READ_INS_SHELX_LINES() {
 }
 
 void GET_ATOM_ORDER(std::string_view ATOM_STRING, int& ORDER) {
-    const Shelx_Module& shx = SHELX_MODULE;
-    const int n = std::clamp(CONTENT_DATA.nb_types, 0, Max_Atoms);
+    const Shelx_Module& shx = Shared_State().SHELX_MODULE;
+    const int n = std::clamp(Shared_State().CONTENT_DATA.nb_types, 0, Max_Atoms);
     for (int j = 0; j < n; ++j) {
         const auto k = static_cast<std::size_t>(j);
         // The SFAC species table holds 15 entries; beyond it only the content's types count.
         const bool sfac = j < Shelx_Species_Max && Same_Text(ATOM_STRING, shx.ELEM_ATM[k]);
-        if (sfac || Same_Text(ATOM_STRING, CONTENT_DATA.TYPE[k])) {
+        if (sfac || Same_Text(ATOM_STRING, Shared_State().CONTENT_DATA.TYPE[k])) {
             ORDER = j + 1;
             return;
         }
@@ -175,10 +176,10 @@ void GET_ATOM_ORDER(std::string_view ATOM_STRING, int& ORDER) {
 }
 
 void CREATE_TRANSF_INS() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_TRANSF_INS");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_TRANSF_INS");
     const std::string name = "VERNADIN_transf.ins";
-    const Symmetry_Data& sym = SYMMETRY_DATA;
-    Shelx_Module& shx = SHELX_MODULE;
+    const Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
+    Shelx_Module& shx = Shared_State().SHELX_MODULE;
     runtime::Whole_File file;
     if (!file.Open(name, runtime::Form::Formatted, INS_OUTPUT_UNIT)) {
         Report_Not_Written(name);
@@ -203,15 +204,15 @@ void CREATE_TRANSF_INS() {
 }
 
 void CREATE_NEW_INS() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_NEW_ins");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_NEW_ins");
     const std::string name = "VERNADIN_new.ins";
-    Shelx_Module& shx = SHELX_MODULE;
-    Symmetry_Data& sym = SYMMETRY_DATA;
-    const Mat3<float> m = KEYWORD_FLAGS.MAT;
+    Shelx_Module& shx = Shared_State().SHELX_MODULE;
+    Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
+    const Mat3<float> m = Shared_State().KEYWORD_FLAGS.MAT;
     // Coordinates go to the new cell as x' = Q x with Q = (M^-1)^T, so an operator (R, t)
     // becomes (Q R Q^-1, Q t), and Q^-1 = M^T.
     if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
-    const Mat3<float> q = KEYWORD_FLAGS.MAT_INV_T;
+    const Mat3<float> q = Shared_State().KEYWORD_FLAGS.MAT_INV_T;
     Mat3<float> m_t{};
     GET_MATRIX_TRANSPOSEE_33(m, m_t);
 

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/readers/shelx_rewrite.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -60,7 +61,7 @@ void Write_Banner() {
 }
 
 std::string Job_File_Name() {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     if (s.sample_ID_from_folder) {
         std::string folder;
         GET_CURRENT_FOLDER_NAME(folder);
@@ -107,7 +108,7 @@ std::string Choose_Res_File() {
 }
 
 float Job_Temperature() {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     float temperature = s.INS_temperature;
     if (temperature < -900.0f) {
         std::cout << "\n > Enter temperature (in Celsius) : " << std::endl;
@@ -122,7 +123,7 @@ float Job_Temperature() {
 
 // Whether atoms with a large Uiso are left out, and the level above which they are.
 bool Skip_Large_U(float& level) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     level = s.U_threshold;
     if (level < -900.0f) {
         std::cout << "\n > Skip atoms with large Uiso (y/n) ? " << std::endl;
@@ -147,20 +148,20 @@ bool Begins_With(std::string_view line, std::string_view keyword) {
 
 // The wavelength of a CELL line, or the current one when the line holds none.
 float Cell_Line_Wavelength(std::string_view line) {
-    float wavelength = CELL_AND_BEAM_DATA.wavelength;
+    float wavelength = Shared_State().CELL_AND_BEAM_DATA.wavelength;
     (void)Read_Number(line.substr(4), wavelength);
     return wavelength;
 }
 
 std::string Cell_Line(std::string_view read) {
     std::string line = "CELL" + runtime::Format("(F11.5)", Cell_Line_Wavelength(read));
-    for (float value : CELL_AND_BEAM_DATA.PARAM) line += runtime::Format("(F10.4)", value);
+    for (float value : Shared_State().CELL_AND_BEAM_DATA.PARAM) line += runtime::Format("(F10.4)", value);
     return line;
 }
 
 std::string Zerr_Line() {
-    std::string line = "ZERR  " + runtime::Format("(I8)", static_cast<int>(std::lround(CELL_AND_BEAM_DATA.ZERR_Z)));
-    for (float value : CELL_AND_BEAM_DATA.PARAM_ESD) line += runtime::Format("(F10.4)", value);
+    std::string line = "ZERR  " + runtime::Format("(I8)", static_cast<int>(std::lround(Shared_State().CELL_AND_BEAM_DATA.ZERR_Z)));
+    for (float value : Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD) line += runtime::Format("(F10.4)", value);
     return line;
 }
 
@@ -177,7 +178,7 @@ void Instruction_Block(std::vector<std::string>& job, float temperature, bool bl
                                  "CONF",
                                  "WPDB -2     !"};
     job.insert(job.end(), std::begin(block), std::end(block));
-    if (COMMAND_LINE_FLAGS.ARG_ANIS) job.emplace_back("ANIS        !");
+    if (Shared_State().COMMAND_LINE_FLAGS.ARG_ANIS) job.emplace_back("ANIS        !");
     job.emplace_back("REM  TEMP      : temperature in celcius");
     job.push_back("TEMP  " + runtime::Format("(F8.0)", temperature) + "    ! temperature in celcius");
     if (blank_line_met) job.emplace_back("FVAR 1.0");
@@ -224,7 +225,7 @@ Copy_End Copy_Solution(int unit, std::vector<std::string>& job, float temperatur
 // left out when `skip` is on. Returns the number left out.
 int Atom_Lines(std::vector<std::string>& job, bool skip, float level) {
     int skipped = 0;
-    const auto& list = Atm_list;
+    const auto& list = Shared_State().Atm_list;
     const int count = std::min<int>(list.N_Atoms, static_cast<int>(list.Atom.size()));
     for (int i = 0; i < count; ++i) {
         const auto& atom = list.Atom[i];
@@ -290,7 +291,7 @@ std::vector<std::string> Folder_Res_Files() {
 }
 
 void CREATE_INS_FROM_SOLVE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file_from_solve");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "create_INS_file_from_solve");
     const std::string job_file = Job_File_Name();
     Write_Banner();
 
@@ -313,8 +314,8 @@ void CREATE_INS_FROM_SOLVE() {
     float level = Default_Skip_Level;
     const bool skip = Skip_Large_U(level);
 
-    Run_Action(ACTIONS.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", std::string_view(res_file), "NO_OUT");
-    Run_Action(ACTIONS.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", std::string_view("struct.cif"), "NO_OUT");
+    Run_Action(Shared_State().ACTIONS.READ_INS_INPUT_FILE, "READ_INS_INPUT_FILE", std::string_view(res_file), "NO_OUT");
+    Run_Action(Shared_State().ACTIONS.READ_CIF_INPUT_FILE, "READ_CIF_INPUT_FILE", std::string_view("struct.cif"), "NO_OUT");
 
     const int unit = runtime::Free_Unit();
     if (unit < 0 || !runtime::Open(unit, res_file).ok()) {

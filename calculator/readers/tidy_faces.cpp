@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/readers/coordinate_texts.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -43,23 +44,23 @@ bool Next_Line(int unit, std::string& line) {
 void Tidy_Space_Group(const std::string& line) {
     const std::size_t p = line.find(')'), q = line.find('-');
     if (p == std::string::npos || q == std::string::npos || q <= p + 1) return;
-    Symmetry_Data& S = SYMMETRY_DATA;
+    Symmetry_Data& S = Shared_State().SYMMETRY_DATA;
     S.SPG_symbol = std::string(Trim_Right(Trim_Left(Cut(line.substr(p + 1, q - p - 1), 20))));
     LTMD_Space_Group_Operations::Set_SpaceGroup(S.SPG_symbol, S.SPG);
-    KEYWORD_FLAGS.MAIN_TITLE = " TIDY output in " + S.SPG_symbol;
-    KEYWORD_FLAGS.KEYWORD_SG = true;
-    CELL_AND_BEAM_DATA.Z_unit = static_cast<float>(S.SPG.Multiplicity);
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
-    KEYWORD_FLAGS.Z_ASSUMED = false;
+    Shared_State().KEYWORD_FLAGS.MAIN_TITLE = " TIDY output in " + S.SPG_symbol;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = static_cast<float>(S.SPG.Multiplicity);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    Shared_State().KEYWORD_FLAGS.Z_ASSUMED = false;
 }
 
 // The cell of a CELL line, with as many numbers as the crystal system of the current group
 // leaves free; a number the line does not give keeps its earlier value.
 void Tidy_Cell(const std::string& line) {
-    auto& P = CELL_AND_BEAM_DATA.PARAM;
+    auto& P = Shared_State().CELL_AND_BEAM_DATA.PARAM;
     P[3] = P[4] = P[5] = 90.0f;
     const std::string text = line.substr(4);
-    const auto& group = SYMMETRY_DATA.SPG;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     const std::string& system = group.Crystal_System;
     // Trigonal groups on rhombohedral axes take a and alpha, on hexagonal axes a and c.
     const bool rhombohedral = system.starts_with("Rhombohedral") ||
@@ -85,7 +86,7 @@ void Tidy_Cell(const std::string& line) {
         (void)runtime::Read_List(text, P[0]);
         P[1] = P[2] = P[0];
     }
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
 }
 
 // The species of an atom label: its leading letters, at most two ("CU1" gives "CU").
@@ -101,7 +102,7 @@ std::string Label_Species(std::string_view label) {
 // "ATOM CU1    4(E) 0.1 0.2 0.3 xxxx": label, multiplicity before the Wyckoff letter, then
 // the coordinates without the line's last four characters.
 void Tidy_Atom(const std::string& line) {
-    Atom_List_Data& A = ATOM_LIST_DATA;
+    Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     if (A.atom_count >= Max_Atoms) {
         WRITE_INFO("  >> Too many atoms in the TIDY output: only the first " + std::to_string(Max_Atoms) +
                    " are kept.");
@@ -126,15 +127,15 @@ void Tidy_Atom(const std::string& line) {
     const std::size_t length = Trim_Right(new_line).size();
     new_line = length >= 4 && length - 4 > q + 1 ? new_line.substr(q + 1, length - 4 - (q + 1)) : std::string();
     (void)GET_ATOM_COORD(new_line);
-    const int general = SYMMETRY_DATA.SPG.Multiplicity;
+    const int general = Shared_State().SYMMETRY_DATA.SPG.Multiplicity;
     if (general > 0) A.ATOM_OCC[i] = static_cast<float>(A.ATOM_MULT[i]) / static_cast<float>(general);
 }
 
 }  // namespace
 
 void READ_TIDY_OUT_INPUT_FILE(std::string_view) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "read_TIDY_out_input_file");
-    ATOM_LIST_DATA.atom_count = 0;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "read_TIDY_out_input_file");
+    Shared_State().ATOM_LIST_DATA.atom_count = 0;
     for (std::string read; Next_Line(TIDY_INPUT_UNIT, read);) {
         const std::string line = U_CASE(Trim_Left(read));
         const std::string_view text = Trim_Right(line);
@@ -148,7 +149,7 @@ void READ_TIDY_OUT_INPUT_FILE(std::string_view) {
 void READ_FACES_FILE(std::string_view file_name) {
     if (!runtime::Is_Connected(FACES_INPUT_UNIT) && !runtime::Open(FACES_INPUT_UNIT, Trim_Right(file_name)).ok())
         return;
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.NB_FACES = 0;
     for (std::string read; Next_Line(FACES_INPUT_UNIT, read);) {
         const std::string line(Trim_Left(read));
@@ -158,7 +159,7 @@ void READ_FACES_FILE(std::string_view file_name) {
             std::vector<bool> nulls;
             if (runtime::Read_List_Nulls(line.substr(4), nulls, cell).ok() &&
                 std::none_of(nulls.begin(), nulls.end(), [](bool n) { return n; })) {
-                CELL_AND_BEAM_DATA.PARAM = cell;
+                Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
                 F.KEYWORD_CELL = true;
             }
         } else if (line.starts_with("FACE")) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -91,7 +92,7 @@ void CLASSEMENT_PAR_ORDRE_CROISSANT(std::string_view SORT_TYPE, int count, std::
                                     std::span<int> INDICE_H, std::span<int> INDICE_K, std::span<int> INDICE_L,
                                     std::span<float> COL4, std::span<float> COL5, std::span<int> I_CODE,
                                     const Cosine_Columns& COS) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CLASSEMENT_PAR_ORDRE_CROISSANT");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CLASSEMENT_PAR_ORDRE_CROISSANT");
     const std::string label(Ascending_Label(SORT_TYPE));
     const Table t{Z, INDICE_H, INDICE_K, INDICE_L, COL4, COL5, I_CODE, COS};
     Exchange_Sort(
@@ -108,7 +109,7 @@ void CLASSEMENT_PAR_ORDRE_DECROISSANT(std::string_view SORT_TYPE, int count, std
                                       std::span<int> INDICE_H, std::span<int> INDICE_K, std::span<int> INDICE_L,
                                       std::span<float> COL4, std::span<float> COL5, std::span<int> I_CODE,
                                       const Cosine_Columns& COS) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CLASSEMENT_PAR_ORDRE_DECROISSANT");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CLASSEMENT_PAR_ORDRE_DECROISSANT");
     const std::string label(Descending_Label(SORT_TYPE));
     const Table t{Z, INDICE_H, INDICE_K, INDICE_L, COL4, COL5, I_CODE, COS};
     Exchange_Sort(

@@ -6,6 +6,7 @@
 
 #include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/reflection_readers.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -22,7 +23,7 @@ using LTMD_Text_Utilities::Trim_Right;
 namespace {
 
 void Trace(std::string_view text) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, text);
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, text);
 }
 
 bool Is_Blank(std::string_view line) { return Trim_Right(line).empty(); }
@@ -39,7 +40,7 @@ bool Finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 
 // Names and opens the copy; the name goes to HKL_FILE_SHELX.
 bool Start_Copy(std::string_view suffix_with_dot, std::string_view suffix_without_dot) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.HKL_FILE_SHELX = Copy_File_Name(F.HKL_FILE, suffix_with_dot, suffix_without_dot);
     if (Open_Copy_File(F.HKL_FILE_SHELX)) return true;
     F.HKL_FILE_SHELX.clear();
@@ -48,7 +49,7 @@ bool Start_Copy(std::string_view suffix_with_dot, std::string_view suffix_withou
 
 // The copy (3I4,2F8.2) of every stored reflection, intensities divided by the factor.
 void Write_Copy(float divisor) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     std::string record;  // kept from line to line
     for (int i = 0; i < A.hkl_count; ++i) {
         const std::size_t n = static_cast<std::size_t>(i);
@@ -87,15 +88,15 @@ bool READ_M91_DATA() {
             continue;
         }
         if (H_ == 999) break;
-        CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, 0, KEYWORD_FLAGS.cos_dir_read);
-        HKL_ARRAYS.HKL_line[static_cast<std::size_t>(HKL_ARRAYS.hkl_count - 1)] = line.size() > 30 ? line.substr(30) : "";
+        CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, 0, Shared_State().KEYWORD_FLAGS.cos_dir_read);
+        Shared_State().HKL_ARRAYS.HKL_line[static_cast<std::size_t>(Shared_State().HKL_ARRAYS.hkl_count - 1)] = line.size() > 30 ? line.substr(30) : "";
     }
     Write_Copy(10.0f);
     return true;
 }
 
 bool READ_M95_DATA() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     if (!Start_Copy("_m95.hkl", "_m95.hkl")) return false;
     int line_number = 0;
     std::string line;
@@ -131,12 +132,12 @@ bool READ_M95_DATA() {
             continue;
         }
         CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, 0, F.cos_dir_read);
-        const std::size_t n = static_cast<std::size_t>(HKL_ARRAYS.hkl_count - 1);
-        HKL_ARRAYS.HKL_line[n] = second;
-        for (std::size_t i = 0; i < 4; ++i) HKL_ARRAYS.cos_dir[n][i] = values[i];
-        HKL_ARRAYS.cos_dir[n][4] = fifth;
-        HKL_ARRAYS.cos_dir[n][5] = 0.0f;
-        HKL_ARRAYS.HKL_flag[n] = {flag1, flag2, flag3};
+        const std::size_t n = static_cast<std::size_t>(Shared_State().HKL_ARRAYS.hkl_count - 1);
+        Shared_State().HKL_ARRAYS.HKL_line[n] = second;
+        for (std::size_t i = 0; i < 4; ++i) Shared_State().HKL_ARRAYS.cos_dir[n][i] = values[i];
+        Shared_State().HKL_ARRAYS.cos_dir[n][4] = fifth;
+        Shared_State().HKL_ARRAYS.cos_dir[n][5] = 0.0f;
+        Shared_State().HKL_ARRAYS.HKL_flag[n] = {flag1, flag2, flag3};
     }
     Write_Copy(10.0f);
     return true;
@@ -161,7 +162,7 @@ bool READ_INT_DATA() {
     }
     float wavelength = 0.0f;
     if (runtime::Read_List(wave_line, wavelength).ok() && std::isfinite(wavelength) && wavelength > 0.0f) {
-        CELL_AND_BEAM_DATA.wavelength = wavelength;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = wavelength;
     } else {
         WRITE_INFO("");
         WRITE_INFO("  >> No wavelength on line 3 of the .INT file: the current wavelength is kept.");
@@ -178,7 +179,7 @@ bool READ_INT_DATA() {
             Report_Unreadable_Record(line_number, line);
             continue;
         }
-        CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, CODE_, KEYWORD_FLAGS.cos_dir_read);
+        CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, CODE_, Shared_State().KEYWORD_FLAGS.cos_dir_read);
     }
     Write_Copy(1.0f);
     return true;
@@ -199,7 +200,7 @@ bool READ_COL_DATA() {
             Report_Unreadable_Record(line_number, line);
             continue;
         }
-        CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, 0, KEYWORD_FLAGS.cos_dir_read);
+        CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, 0, Shared_State().KEYWORD_FLAGS.cos_dir_read);
     }
     Write_Copy(1.0f);
     return true;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -25,39 +26,39 @@ constexpr float Pi = 3.1415927f;
 
 // Counts, NEG treatment and the derived quantities for position n (0-based) from Q.
 void Store_Derived(std::size_t n, float Q) {
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const float stl = 0.5f * std::sqrt(Q);
     A.sinTheta_lambda[n] = stl;
     A.d_hkl[n] = 1.0f / (2.0f * stl);
-    if (!KEYWORD_FLAGS.KEYWORD_WAVE) return;
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE) return;
     const float d = A.d_hkl[n];
     if (!(d > 1.0e-6f)) return;  // an undefined d is not above either
-    const float Z = CELL_AND_BEAM_DATA.wavelength / (2.0f * d);
+    const float Z = Shared_State().CELL_AND_BEAM_DATA.wavelength / (2.0f * d);
     if (!(Z * Z < 1.0f))
         A.Theta_hkl[n] = 90.0f;
     else
         A.Theta_hkl[n] = std::atan(Z / std::sqrt(1.0f - Z * Z)) * 180.0f / Pi;
-    KEYWORD_FLAGS.THETA_COMPUTED = true;
+    Shared_State().KEYWORD_FLAGS.THETA_COMPUTED = true;
 }
 
 // Steps 1 to 4: the count, the capacity, the negative count, NEG and the sigma counts; returns
 // the new position (0-based).
 std::size_t Count_Reflection(float& F2, float& sig_F2) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    HKL_ARRAYS.hkl_count += 1;
-    CHECK_NREF(HKL_ARRAYS.hkl_count);
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    Shared_State().HKL_ARRAYS.hkl_count += 1;
+    CHECK_NREF(Shared_State().HKL_ARRAYS.hkl_count);
     if (F2 < 0.00001f) F.n_ref_neg += 1;
     if (!F.HKL_KEEP_AS_READ) CHECK_F2(F2, sig_F2);
     if (F2 >= 3.0f * sig_F2) F.n_ref_3sig += 1;
     if (F2 >= 2.0f * sig_F2) F.n_ref_2sig += 1;
-    return static_cast<std::size_t>(HKL_ARRAYS.hkl_count - 1);
+    return static_cast<std::size_t>(Shared_State().HKL_ARRAYS.hkl_count - 1);
 }
 
 // Step 6: the values of the reflection. A zero sigma gives an I/sigma of 0, never Inf or NaN,
 // so that the sorts and statistics on I/sigma stay defined.
 void Store_Values(std::size_t n, int h, int k, int l, float F2, float sig_F2, int code,
                   const std::array<float, 6>& cos) {
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     A.h[n] = h;
     A.k[n] = k;
     A.l[n] = l;
@@ -84,8 +85,8 @@ void Store_Hkl_Text(std::string& text, int h, int k, int l, float F2) {
 }
 
 bool Listed_Now() {
-    const Keyword_Flags& F = KEYWORD_FLAGS;
-    return F.HKL_OUT && F.HKL_OUT_STEP > 0 && MULTIPLE(HKL_ARRAYS.hkl_count, F.HKL_OUT_STEP);
+    const Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    return F.HKL_OUT && F.HKL_OUT_STEP > 0 && MULTIPLE(Shared_State().HKL_ARRAYS.hkl_count, F.HKL_OUT_STEP);
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ float Q_Of(float h, float k, float l, const Reciprocal_Terms& t) {
 const Reciprocal_Terms& Current_Cell_Terms() {
     thread_local std::array<float, 6> cell{};
     thread_local Reciprocal_Terms terms = Reciprocal_Terms_Of(cell);
-    const std::array<float, 6>& now = CELL_AND_BEAM_DATA.PARAM;
+    const std::array<float, 6>& now = Shared_State().CELL_AND_BEAM_DATA.PARAM;
     if (std::memcmp(now.data(), cell.data(), sizeof cell) != 0) {
         cell = now;
         terms = Reciprocal_Terms_Of(cell);
@@ -139,7 +140,7 @@ void CHECK_F2(float& F2, float& sig_F2) {
 }
 
 void CHECK_NREF(int count) {
-    if (count <= SETTINGS_DATA.Max_ref) return;
+    if (count <= Shared_State().SETTINGS_DATA.Max_ref) return;
     WRITE_INFO("");
     WRITE_INFO("  >> Number of reflections larger than arrays dimensions.");
     WRITE_INFO("     Change the hkl array in the vernadin.ini setting file");
@@ -152,27 +153,27 @@ void CHECK_NREF(int count) {
 
 void CHECK_HKL(int h, int k, int l, float& F2, float& sig_F2, int code, const std::array<float, 6>& cos) {
     const std::size_t n = Count_Reflection(F2, sig_F2);
-    if (KEYWORD_FLAGS.KEYWORD_CELL) {
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) {
         float Q = 0.0f;
         Q = Q_Of(static_cast<float>(h), static_cast<float>(k), static_cast<float>(l), Current_Cell_Terms());
         Store_Derived(n, Q);
     }
     Store_Values(n, h, k, l, F2, sig_F2, code, cos);
-    Store_Hkl_Text(HKL_ARRAYS.HKL_string[n], h, k, l, F2);
+    Store_Hkl_Text(Shared_State().HKL_ARRAYS.HKL_string[n], h, k, l, F2);
     if (Listed_Now()) {
         const std::string line =
-            SETTINGS_DATA.hkl_free_format
-                ? runtime::Format("(I8,2X,3I4,2F15.2)", HKL_ARRAYS.hkl_count, h, k, l, F2, sig_F2)
-                : runtime::Format("(I8,2X,3I4,2F15.5,I4)", HKL_ARRAYS.hkl_count, h, k, l, F2, sig_F2, code);
+            Shared_State().SETTINGS_DATA.hkl_free_format
+                ? runtime::Format("(I8,2X,3I4,2F15.2)", Shared_State().HKL_ARRAYS.hkl_count, h, k, l, F2, sig_F2)
+                : runtime::Format("(I8,2X,3I4,2F15.5,I4)", Shared_State().HKL_ARRAYS.hkl_count, h, k, l, F2, sig_F2, code);
         WRITE_INFO(Trim_Right(line));
     }
 }
 
 void CHECK_HKLM(int h, int k, int l, int m, float& F2, float& sig_F2, int code, const std::array<float, 6>& cos) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CHECK_HKLM");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CHECK_HKLM");
     const std::size_t n = Count_Reflection(F2, sig_F2);
-    if (KEYWORD_FLAGS.KEYWORD_CELL) {
-        const std::array<float, 3>& q = CELL_AND_BEAM_DATA.QVEC;
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) {
+        const std::array<float, 3>& q = Shared_State().CELL_AND_BEAM_DATA.QVEC;
         const float fm = static_cast<float>(m);
         float Q = 0.0f;
         Q = Q_Of(static_cast<float>(h) + fm * q[0], static_cast<float>(k) + fm * q[1],
@@ -180,9 +181,9 @@ void CHECK_HKLM(int h, int k, int l, int m, float& F2, float& sig_F2, int code, 
         Store_Derived(n, Q);
     }
     Store_Values(n, h, k, l, F2, sig_F2, code, cos);
-    HKL_ARRAYS.HKL_string[n] = runtime::Format("(A,4I4,A)", "(", h, k, l, m, ")");
+    Shared_State().HKL_ARRAYS.HKL_string[n] = runtime::Format("(A,4I4,A)", "(", h, k, l, m, ")");
     if (Listed_Now())
-        WRITE_INFO(Trim_Right(runtime::Format("(I8,2X,4I4,2F15.2)", HKL_ARRAYS.hkl_count, h, k, l, m, F2, sig_F2)));
+        WRITE_INFO(Trim_Right(runtime::Format("(I8,2X,4I4,2F15.2)", Shared_State().HKL_ARRAYS.hkl_count, h, k, l, m, F2, sig_F2)));
 }
 
 }  // namespace Calculator

@@ -9,6 +9,7 @@
 #include "calculator/reflections/reflection_summary.hpp"
 #include "calculator/reflections/saint_raw.hpp"
 #include "calculator/reflections/sort_shells.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -65,7 +66,7 @@ const Request_Type* Find_Type(std::string_view type) {
 }
 
 std::string_view Output_Extension() {
-    const Keyword_Flags& F = KEYWORD_FLAGS;
+    const Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     if (F.HKL_FILE_INT) return ".int";
     if (F.HKL_FILE_COL) return ".col";
     if (F.HKL_FILE_M91) return ".m91";
@@ -76,7 +77,7 @@ std::string_view Output_Extension() {
 // The five output names from the reflection file's stem (its folder kept); a name without an
 // extension leaves the names as they were.
 void Build_Output_Names(bool sort) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     const std::string_view name = Trim_Right(F.HKL_FILE);
     if (File_Extension(name).empty() && (name.empty() || name.back() != '.')) return;
     const std::string stem(Trim_Right(File_Stem(name)));
@@ -86,7 +87,7 @@ void Build_Output_Names(bool sort) {
 
 // Reads the reflection file when it is not loaded yet; false when no usable data are loaded.
 bool Load_Data() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     if (!F.HKL_DATA_LOADED) {
         (void)runtime::Close(HKL_DATA_UNIT);
         if (!runtime::Open(HKL_DATA_UNIT, F.HKL_FILE).ok()) {
@@ -103,7 +104,7 @@ bool Load_Data() {
 
 // One request; false when the data cannot be loaded (this and every later request are given up).
 bool Run_Request(int index, std::string_view type, bool sort) {
-    const Keyword_Flags& F = KEYWORD_FLAGS;
+    const Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     const Request_Type* t = Find_Type(type);
     if (!t) return true;
     if (!t->cell_message.empty() && !F.KEYWORD_CELL) {
@@ -139,9 +140,9 @@ bool Run_Request(int index, std::string_view type, bool sort) {
 }  // namespace
 
 void READ_AND_SORT_HKL(std::string_view INPUT_STRING) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     const std::string_view mode = Trim_Right(INPUT_STRING);
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_AND_SORT_HKL (" + std::string(mode) + ")");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_AND_SORT_HKL (" + std::string(mode) + ")");
     const bool INPUT_SORT = mode == "sort";
     const bool INPUT_SHELL = mode == "shell";
 

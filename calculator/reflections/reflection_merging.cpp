@@ -11,6 +11,7 @@
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/reflections/reorder_arrays.hpp"
 #include "calculator/reflections/sorted_records.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -34,7 +35,7 @@ using LTMD_Space_Group_Operations::Symmetry_Group_Type;
 using Hkl = std::array<int, 3>;
 
 std::size_t Used_Count() {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     std::size_t n = static_cast<std::size_t>(std::max(A.hkl_count, 0));
     for (std::size_t s : {A.h.size(), A.k.size(), A.l.size(), A.F2.size(), A.sig_F2.size(), A.Theta_hkl.size(),
                           A.sinTheta_lambda.size()})
@@ -45,7 +46,7 @@ std::size_t Used_Count() {
 // Positions of the list grouped by the Laue representative of their indices: pairs of
 // (representative, position), sorted so that each group is contiguous and in list order.
 std::vector<std::pair<Hkl, int>> Group_By_Representative(const Symmetry_Group_Type& group, std::size_t n) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     std::vector<std::pair<Hkl, int>> order(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = {R::Asymmetric_Unit_Reflection({A.h[i], A.k[i], A.l[i]}, group), static_cast<int>(i)};
@@ -58,7 +59,7 @@ std::vector<std::pair<Hkl, int>> Group_By_Representative(const Symmetry_Group_Ty
 // gets the plain mean and a sigma of 0. The sigma of a mean of several is the larger of the
 // internal (spread) and the external (1/sum w) estimate.
 std::pair<double, double> Group_Mean(const std::pair<Hkl, int>* begin, const std::pair<Hkl, int>* end) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     double max_sigma = 0.0;
     for (auto* p = begin; p != end; ++p) max_sigma = std::max(max_sigma, double(A.sig_F2[std::size_t(p->second)]));
     const double threshold = max_sigma * 1.0e-6;
@@ -96,7 +97,7 @@ std::pair<double, double> Group_Mean(const std::pair<Hkl, int>* begin, const std
 // Reflections the group allows up to stl (0 when the cell is refused).
 int Possible_Reflections(const Symmetry_Group_Type& group, float stl) {
     CREATE_CELL_OBJECT();
-    const LTMD_Unit_Cell::Cell_Type& cell = CELL_AND_BEAM_DATA.CRYSTAL_CELL;
+    const LTMD_Unit_Cell::Cell_Type& cell = Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL;
     if (!(cell.Volume > 0.0f) || !(stl > 0.0f)) return 0;
     // The lattice points of the sphere shared among sets of 2 x Multiplicity (Friedel opposites
     // included) is close to the count; a list that fills up is made again twice as large.
@@ -116,7 +117,7 @@ int Possible_Reflections(const Symmetry_Group_Type& group, float stl) {
 // Ascending theta along the list, as the merging and the merged file expect; a list already in
 // that order is left as it is.
 void Sort_By_Theta(std::string_view output) {
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const int n = static_cast<int>(Used_Count());
     if (n < 2 || std::is_sorted(A.Theta_hkl.begin(), A.Theta_hkl.begin() + n)) return;
     std::vector<int> ORDERED_ARRAY(static_cast<std::size_t>(n));
@@ -127,12 +128,12 @@ void Sort_By_Theta(std::string_view output) {
 // What every procedure of the group needs; each missing item is said. The cell and the
 // wavelength messages are those of CALCUL_THETA, which also brings theta up to date.
 bool Ready(std::string_view procedure) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    if (!K.HKL_DATA_LOADED || HKL_ARRAYS.hkl_count < 1) {
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    if (!K.HKL_DATA_LOADED || Shared_State().HKL_ARRAYS.hkl_count < 1) {
         WRITE_INFO_FRAMED("  !! FILE keyword mandatory for the " + std::string(procedure) + " procedure !!");
         return false;
     }
-    if (SYMMETRY_DATA.SPG.Num_Ops < 1) {
+    if (Shared_State().SYMMETRY_DATA.SPG.Num_Ops < 1) {
         WRITE_INFO_FRAMED("  !! SPGR keyword mandatory for the " + std::string(procedure) + " procedure !!");
         return false;
     }
@@ -146,7 +147,7 @@ void Value_Line(std::string_view label, const std::string& value) { WRITE_INFO(s
 
 Merge_Statistics Merge_Equivalent_Reflections(const Symmetry_Group_Type& group, bool with_cell,
                                               std::vector<Merged_Reflection>* merged) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const std::size_t n = Used_Count();
     Merge_Statistics S;
     S.observations = static_cast<int>(n);
@@ -198,7 +199,7 @@ Merge_Statistics Merge_Equivalent_Reflections(const Symmetry_Group_Type& group, 
 }
 
 Friedel_Count Count_Friedel_Pairs(const Symmetry_Group_Type& group) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const std::size_t n = Used_Count();
     Friedel_Count count;
     const std::vector<std::pair<Hkl, int>> order = Group_By_Representative(group, n);
@@ -225,21 +226,21 @@ Friedel_Count Count_Friedel_Pairs(const Symmetry_Group_Type& group) {
 }
 
 std::string Merged_File_Name() {
-    const std::string_view name = LTMD_Text_Utilities::Trim_Right(KEYWORD_FLAGS.HKL_FILE);
+    const std::string_view name = LTMD_Text_Utilities::Trim_Right(Shared_State().KEYWORD_FLAGS.HKL_FILE);
     const std::string stem(name.empty() ? std::string_view("vernadin") : File_Stem(name));
     return stem + "_merged.hkl";
 }
 
 void CALCUL_GLOBAL_RINT(std::string_view mode) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CALCUL_GLOBAL_RINT (" + std::string(mode) + ")");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CALCUL_GLOBAL_RINT (" + std::string(mode) + ")");
     if (!Ready("Rint calculation")) return;
     Sort_By_Theta("out");
-    const Symmetry_Group_Type& group = SYMMETRY_DATA.SPG;
+    const Symmetry_Group_Type& group = Shared_State().SYMMETRY_DATA.SPG;
     const Merge_Statistics S = Merge_Equivalent_Reflections(group, true);
     WRITE_INFO("");
     WRITE_INFO("  ... Rint calculation: equivalent reflections of the Laue class " +
                std::string(LTMD_Text_Utilities::Trim_Right(group.Laue_Class)) + " (space group " +
-               std::string(LTMD_Text_Utilities::Trim_Right(SYMMETRY_DATA.SPG_symbol)) + ")");
+               std::string(LTMD_Text_Utilities::Trim_Right(Shared_State().SYMMETRY_DATA.SPG_symbol)) + ")");
     WRITE_INFO("");
     Value_Line("  . Number of reflections                    : ", runtime::Format("(I10)", S.observations));
     Value_Line("  . Number of unique reflections             : ", runtime::Format("(I10)", S.unique));
@@ -257,9 +258,9 @@ void CALCUL_GLOBAL_RINT(std::string_view mode) {
 }
 
 void GET_FRIEDEL_PAIRS_NUMBER() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "GET_FRIEDEL_PAIRS_NUMBER");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "GET_FRIEDEL_PAIRS_NUMBER");
     if (!Ready("Friedel pairs calculation")) return;
-    const Symmetry_Group_Type& group = SYMMETRY_DATA.SPG;
+    const Symmetry_Group_Type& group = Shared_State().SYMMETRY_DATA.SPG;
     if (group.Centric_Code != 1) {
         WRITE_INFO_FRAMED("  !! Number of Friedel pairs can be calculated only for acentric space groups !!");
         return;
@@ -273,14 +274,14 @@ void GET_FRIEDEL_PAIRS_NUMBER() {
 }
 
 void CALCUL_MERGE_HKL() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CALCUL_MERGE_HKL");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CALCUL_MERGE_HKL");
     if (!Ready("merging")) return;
     Sort_By_Theta("out");
     std::vector<Merged_Reflection> merged;
-    (void)Merge_Equivalent_Reflections(SYMMETRY_DATA.SPG, false, &merged);
+    (void)Merge_Equivalent_Reflections(Shared_State().SYMMETRY_DATA.SPG, false, &merged);
     const std::string name = Merged_File_Name();
     std::error_code same_error;
-    if (std::filesystem::equivalent(name, std::string(LTMD_Text_Utilities::Trim_Right(KEYWORD_FLAGS.HKL_FILE)), same_error)) {
+    if (std::filesystem::equivalent(name, std::string(LTMD_Text_Utilities::Trim_Right(Shared_State().KEYWORD_FLAGS.HKL_FILE)), same_error)) {
         WRITE_INFO_FRAMED("  >> The merged file " + name + " would replace the reflection file: it is not written.");
         return;
     }

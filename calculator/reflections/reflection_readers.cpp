@@ -14,6 +14,7 @@
 #include "calculator/reflections/reflection_summary.hpp"
 #include "calculator/reflections/saint_raw.hpp"
 #include "calculator/reflections/sort_shells.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -31,7 +32,7 @@ using LTMD_Text_Utilities::Trim_Right;
 namespace {
 
 void Trace(std::string_view text) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, text);
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, text);
 }
 
 void Framed_Message(std::string_view text) {
@@ -91,8 +92,8 @@ int Read_Free_Record(int& line_number, std::string& line, std::string& values, s
 
 // The SHELX .hkl branch; returns true when the data were read to their end.
 bool Read_Shelx_Data() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    Settings_Data& S = SETTINGS_DATA;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    Settings_Data& S = Shared_State().SETTINGS_DATA;
     std::string& first = F.READ_LINE;
     first.clear();
     if (!runtime::Read_Line(HKL_DATA_UNIT, first).ok()) {
@@ -153,7 +154,7 @@ bool Read_Shelx_Data() {
         }
         if (H_ == 0 && K_ == 0 && L_ == 0) break;
         CHECK_HKL(H_, K_, L_, F2_, SIG_F2_, CODE_, cos);
-        if (HKL_ARRAYS.hkl_count == 1) {
+        if (Shared_State().HKL_ARRAYS.hkl_count == 1) {
             bool any = false;
             for (float c : cos) any = any || !(c < 0.000001f);
             F.with_dir_cos = any;
@@ -167,8 +168,8 @@ bool Read_Shelx_Data() {
 // The CIF branch: the head of import.cif, then its reflection loop, copied to import.HKL or
 // import_cos.HKL.
 bool Read_Cif_Data() {
-    Keyword_Flags& F = KEYWORD_FLAGS;
-    Cell_And_Beam_Data& C = CELL_AND_BEAM_DATA;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
+    Cell_And_Beam_Data& C = Shared_State().CELL_AND_BEAM_DATA;
     const int unit = HKL_DATA_UNIT;
 
     // The wavelength and the cell count as known only when the file gave them.
@@ -283,13 +284,13 @@ std::string Copy_File_Name(std::string_view data_file, std::string_view suffix_w
 }
 
 void READ_DATA_FILE(bool& data_ok) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     Trace("READ_DATA_FILE");
     WRITE_INFO(" ");
     WRITE_INFO("  ... Reading data ...");
     WRITE_INFO(" ");
     data_ok = false;
-    HKL_ARRAYS.hkl_count = 0;
+    Shared_State().HKL_ARRAYS.hkl_count = 0;
     F.n_ref_2sig = F.n_ref_3sig = F.n_ref_neg = 0;
     F.cos_dir_read = {};
     F.HKL_FILE_SHELX.clear();

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/matrix_arguments.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/reflections/sorted_records.hpp"
@@ -32,7 +33,7 @@ namespace {
 using LTMD::Vec3;
 
 void Trace(std::string_view name) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, name);
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, name);
 }
 
 void Write_Line(const std::string& line) { WRITE_INFO(LTMD_Text_Utilities::Trim_Right(line)); }
@@ -45,18 +46,18 @@ void Framed(const std::string& text) {
 
 // The reflections that the arrays really hold: never beyond the allocated length.
 std::size_t Loaded_Count() {
-    const Hkl_Arrays& a = HKL_ARRAYS;
+    const Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
     const std::size_t n = static_cast<std::size_t>(std::max(a.hkl_count, 0));
     return std::min({n, a.h.size(), a.k.size(), a.l.size(), a.F2.size(), a.sig_F2.size()});
 }
 
 Vec3<int> Indices(std::size_t i) {
-    const Hkl_Arrays& a = HKL_ARRAYS;
+    const Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
     return {a.h[i], a.k[i], a.l[i]};
 }
 
 bool File_Loaded() {
-    if (KEYWORD_FLAGS.KEYWORD_FILE) return true;
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_FILE) return true;
     Framed("  !! FILE keyword mandatory for the search reflections procedure !!");
     return false;
 }
@@ -64,8 +65,8 @@ bool File_Loaded() {
 // A space group was given (SPGR, a structure file, or a crystal system of RINT, MERGE or
 // FRIEDEL) and its operators were built.
 bool Group_Known() {
-    const Symmetry_Data& s = SYMMETRY_DATA;
-    return (KEYWORD_FLAGS.KEYWORD_SG || s.SPG_symbol != "ZZZ") && s.SPG.Num_Ops > 0 && !s.SPG.SYMOP.empty();
+    const Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
+    return (Shared_State().KEYWORD_FLAGS.KEYWORD_SG || s.SPG_symbol != "ZZZ") && s.SPG.Num_Ops > 0 && !s.SPG.SYMOP.empty();
 }
 
 // "  . text", padded so that the colons of a block of count lines stand in one column.
@@ -75,11 +76,11 @@ std::string Label(std::string_view text) {
     return label + ": ";
 }
 
-std::string Group_Name() { return std::string(LTMD_Text_Utilities::Trim_Right(SYMMETRY_DATA.SPG_symbol)); }
+std::string Group_Name() { return std::string(LTMD_Text_Utilities::Trim_Right(Shared_State().SYMMETRY_DATA.SPG_symbol)); }
 
 // The intensity filter of the searches: F2 >= 0.01 and F2 >= SEARCH_I_sig x sigma; a value that
 // is not a number does not pass.
-bool Observed(float F2, float sig) { return F2 >= 0.01f && F2 >= SETTINGS_DATA.SEARCH_I_sig * sig; }
+bool Observed(float F2, float sig) { return F2 >= 0.01f && F2 >= Shared_State().SETTINGS_DATA.SEARCH_I_sig * sig; }
 
 std::string Indices_Text(const Vec3<int>& h) { return runtime::Format("(3I4)", h[0], h[1], h[2]); }
 
@@ -96,7 +97,7 @@ const std::string& Listing_Head() {
 }
 
 std::string Listing_Line(std::size_t i) {
-    const Hkl_Arrays& a = HKL_ARRAYS;
+    const Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
     std::string line = Indices_Text(Indices(i)) + Widening_F(a.F2[i], 12, 2) + Widening_F(a.sig_F2[i], 10, 2);
     double ratio = 0.0;
     line += Ratio(a.F2[i], a.sig_F2[i], ratio) ? Widening_F(static_cast<float>(ratio), 10, 2) : std::string(8, ' ') + "--";
@@ -111,7 +112,7 @@ struct Selection_Statistics {
     double sum_ratio = 0.0;
 
     void Add(std::size_t i) {
-        const Hkl_Arrays& a = HKL_ARRAYS;
+        const Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
         count += 1;
         if (std::isfinite(a.F2[i])) sum_F2 += a.F2[i];
         double ratio = 0.0;
@@ -133,7 +134,7 @@ struct Selection_Statistics {
 bool Write_Record(int unit, std::size_t i) {
     const int position = static_cast<int>(i) + 1;
     if (!runtime::Write_Line(unit, Sorted_Record_Line(position)).ok()) return false;
-    const Keyword_Flags& f = KEYWORD_FLAGS;
+    const Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     if (f.HKL_FILE_M95 && !f.with_dir_cos && !f.HKL_FILE_M91)
         return runtime::Write_Line(unit, Sorted_Record_Line(position, true)).ok();
     return true;
@@ -190,7 +191,7 @@ struct Index_Pattern {
 };
 
 bool Read_Pattern(Index_Pattern& pattern) {
-    const Keyword_Flags& f = KEYWORD_FLAGS;
+    const Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     pattern = Index_Pattern{};
     if (!f.SEARCH_BY_H_STRING) {
         pattern.value = f.REQUESTED_H;
@@ -216,7 +217,7 @@ void Equivalents(const Vec3<int>& h, bool friedel, std::vector<Vec3<int>>& list)
         if (std::find(list.begin(), list.end(), k) == list.end()) list.push_back(k);
     };
     add(h);
-    for (const auto& op : SYMMETRY_DATA.SPG.SYMOP) add(LTMD_REFLECTIONS_UTILITIES::Hkl_Times_Integer_Matrix(h, op.Rotation));
+    for (const auto& op : Shared_State().SYMMETRY_DATA.SPG.SYMOP) add(LTMD_REFLECTIONS_UTILITIES::Hkl_Times_Integer_Matrix(h, op.Rotation));
     if (!friedel) return;
     const std::size_t images = list.size();
     for (std::size_t j = 0; j < images; ++j) add({-list[j][0], -list[j][1], -list[j][2]});
@@ -227,7 +228,7 @@ void Equivalents(const Vec3<int>& h, bool friedel, std::vector<Vec3<int>>& list)
 void SEARCH_HKL() {
     Trace("search_HKL");
     if (!File_Loaded()) return;
-    const Keyword_Flags& f = KEYWORD_FLAGS;
+    const Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const bool equiv = f.SEARCH_EQUIV;
     const bool friedel = f.SEARCH_FRIEDEL;
     if (equiv && !Group_Known()) {
@@ -249,7 +250,7 @@ void SEARCH_HKL() {
     // A reflection is found when it, one of its equivalents or (with FRIEDEL) an opposite
     // matches the request.
     std::vector<Vec3<int>> images;
-    images.reserve(2 * SYMMETRY_DATA.SPG.SYMOP.size() + 2);
+    images.reserve(2 * Shared_State().SYMMETRY_DATA.SPG.SYMOP.size() + 2);
     std::vector<std::size_t> found;
     const std::size_t n = Loaded_Count();
     for (std::size_t i = 0; i < n; ++i) {
@@ -278,7 +279,7 @@ void SEARCH_HKL() {
         const double mean = stats.sum_F2 / stats.count;
         double spread = 0.0;
         for (std::size_t i : found)
-            if (std::isfinite(HKL_ARRAYS.F2[i])) spread += std::fabs(HKL_ARRAYS.F2[i] - mean);
+            if (std::isfinite(Shared_State().HKL_ARRAYS.F2[i])) spread += std::fabs(Shared_State().HKL_ARRAYS.F2[i] - mean);
         Write_Line(Label("sum|F2-<F2>| / sum(F2)") + Widening_F(static_cast<float>(spread / stats.sum_F2), 12, 4));
     }
 }
@@ -289,7 +290,7 @@ void SEARCH_HKL_EQUIV() {
         Framed("  !! SPGR keyword mandatory for the search equivalent reflections procedure !!");
         return;
     }
-    const Keyword_Flags& f = KEYWORD_FLAGS;
+    const Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const Vec3<int> h = f.REQUESTED_H;
     WRITE_INFO("");
     Write_Line("  ... Search for equivalent reflections of: " + Indices_Text(h) + "  in " + Group_Name() +
@@ -304,7 +305,7 @@ void SEARCH_HKL_EQUIV() {
 
 void SEARCH_HKL_F2(std::string_view mode) {
     Trace("search_HKL_F2");
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const std::string which = U_CASE(LTMD_Text_Utilities::Trim_Right(mode));
     const bool pos = which == "POS", neg = which == "NEG", absent = which == "ABSENT";
     const auto close_unit = [] { (void)runtime::Close(HKL_SEARCH_UNIT); };
@@ -326,7 +327,7 @@ void SEARCH_HKL_F2(std::string_view mode) {
     const bool write = pos ? f.POS_WRITE : neg ? f.NEG_WRITE : f.ABSENT_WRITE;
     const bool all = absent && f.ABSENT_ALL;
     const std::string threshold =
-        runtime::Format("(A,F6.2,A)", "F2 >= 0.01 and F2 >=", SETTINGS_DATA.SEARCH_I_sig, " sig(F2)");
+        runtime::Format("(A,F6.2,A)", "F2 >= 0.01 and F2 >=", Shared_State().SETTINGS_DATA.SEARCH_I_sig, " sig(F2)");
 
     WRITE_INFO("");
     if (pos) Write_Line("  ... Search for reflections with " + threshold);
@@ -338,7 +339,7 @@ void SEARCH_HKL_F2(std::string_view mode) {
 
     Output_File file(HKL_SEARCH_UNIT, write, f.HKL_SEARCH_FILE);
     Selection_Statistics stats;
-    const Hkl_Arrays& a = HKL_ARRAYS;
+    const Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
     const std::size_t n = Loaded_Count();
     bool head = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -347,7 +348,7 @@ void SEARCH_HKL_F2(std::string_view mode) {
         else if (neg) selected = a.F2[i] <= 0.0f;
         else
             selected = (all || Observed(a.F2[i], a.sig_F2[i])) &&
-                       LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection(Indices(i), SYMMETRY_DATA.SPG);
+                       LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection(Indices(i), Shared_State().SYMMETRY_DATA.SPG);
         if (!selected) continue;
         stats.Add(i);
         if (out) {
@@ -366,7 +367,7 @@ void SEARCH_HKL_F2(std::string_view mode) {
 
 void SEARCH_HKL_LIST() {
     Trace("search_HKL_list");
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const int rule = f.HKL_RULE_NUMOR;
     Output_File selected(HKL_SEARCH_UNIT, f.HKL_LIST_WRITE, f.HKL_SEARCH_FILE);
     Output_File others(HKL_SUPPRESS_UNIT, f.HKL_LIST_SUPPRESS, f.HKL_SUPPRESS_FILE);
@@ -383,27 +384,27 @@ void SEARCH_HKL_LIST() {
         close_units();
         return;
     }
-    if (HKL_RULE[0].empty()) DEF_HKL_RULE();
+    if (Shared_State().HKL_RULE[0].empty()) DEF_HKL_RULE();
     const std::size_t entry = static_cast<std::size_t>(rule > 0 ? rule - 1 : Hkl_Rule_Count + std::abs(rule) - 1);
     WRITE_INFO("");
-    Write_Line("  ... Search for reflections: " + HKL_RULE[entry]);
-    if (!ACTIONS.SEARCH_HKL_EXTI) {
+    Write_Line("  ... Search for reflections: " + Shared_State().HKL_RULE[entry]);
+    if (!Shared_State().ACTIONS.SEARCH_HKL_EXTI) {
         WRITE_INFO("  >> SEARCH_HKL_EXTI: not available in this build.");
         close_units();
         return;
     }
     if (!f.HKL_LIST_ALL)
-        Write_Line(runtime::Format("(A,F6.2,A)", "       . F2 >= 0.01 and F2 >=", SETTINGS_DATA.SEARCH_I_sig, " sig(F2)"));
+        Write_Line(runtime::Format("(A,F6.2,A)", "       . F2 >= 0.01 and F2 >=", Shared_State().SETTINGS_DATA.SEARCH_I_sig, " sig(F2)"));
     WRITE_INFO("");
 
     // The rule pass clears the mark of every reflection and sets it for the chosen class among
     // those that passed the filter; its odd count and sum become those of the listing.
-    ACTIONS.SEARCH_HKL_EXTI(rule);
-    Exti_Search_Data& S = EXTI_SEARCH_DATA;
+    Shared_State().ACTIONS.SEARCH_HKL_EXTI(rule);
+    Exti_Search_Data& S = Shared_State().EXTI_SEARCH_DATA;
     S.n_odd = 0;
     S.sum_I_odd = 0.0f;
 
-    const Hkl_Arrays& a = HKL_ARRAYS;
+    const Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
     const std::size_t n = std::min(Loaded_Count(), a.HKL_search_ok.size());
     Selection_Statistics stats;
     bool head = false;
@@ -440,10 +441,10 @@ void GET_NUMREF_SPG() {
     if (!File_Loaded()) return;
     // Rows: allowed, violating, total; columns: all, I > 2 sigma, I > 3 sigma.
     std::array<std::array<int, 3>, 3> counts{};
-    const Hkl_Arrays& a = HKL_ARRAYS;
+    const Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
     const std::size_t n = Loaded_Count();
     for (std::size_t i = 0; i < n; ++i) {
-        const bool absent = LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection(Indices(i), SYMMETRY_DATA.SPG);
+        const bool absent = LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection(Indices(i), Shared_State().SYMMETRY_DATA.SPG);
         const float F2 = a.F2[i], sig = a.sig_F2[i];
         const std::array<bool, 3> in = {true, F2 > 2.0f * sig, F2 > 3.0f * sig};
         for (std::size_t c = 0; c < 3; ++c) {
@@ -463,14 +464,14 @@ void GET_NUMREF_SPG() {
 
 void LIST_EXTI_RULE() {
     Trace("list_exti_rule");
-    if (HKL_RULE[0].empty()) DEF_HKL_RULE();
+    if (Shared_State().HKL_RULE[0].empty()) DEF_HKL_RULE();
     WRITE_INFO("");
     WRITE_INFO("  ... Reflection conditions (the rule numbers of FIND_HKL_LIST; -n: the complement of rule n)");
     WRITE_INFO("");
     for (int rule = 1; rule <= Hkl_Rule_Count; ++rule) {
         const std::size_t i = static_cast<std::size_t>(rule - 1);
-        Write_Line(runtime::Format("(1X,I3,A,3X,I3,A)", rule, runtime::Fixed(HKL_RULE[i], 32), -rule,
-                                   runtime::Fixed(HKL_RULE[i + Hkl_Rule_Count], 32)));
+        Write_Line(runtime::Format("(1X,I3,A,3X,I3,A)", rule, runtime::Fixed(Shared_State().HKL_RULE[i], 32), -rule,
+                                   runtime::Fixed(Shared_State().HKL_RULE[i + Hkl_Rule_Count], 32)));
         if (Hkl_Rule_Group_Ends(rule)) WRITE_INFO("");
     }
 }

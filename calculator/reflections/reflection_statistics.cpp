@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calculator/reflections/sorted_records.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -37,7 +38,7 @@ void Class_Line(std::string_view label, int count, int cumulated, int total) {
 }
 
 void Ratio_Classes(std::size_t n) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     // Lower limits of the F2/sigma classes among the reflections with F2 not below 0.
     static constexpr std::array<float, 6> limits = {10.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f};
     static constexpr std::array<std::string_view, 8> labels = {
@@ -73,7 +74,7 @@ void Ratio_Classes(std::size_t n) {
 }
 
 void Maximum_Classes(std::size_t n) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     float F2_max = 0.0f;
     for (std::size_t i = 0; i < n; ++i)
         if (std::isfinite(A.F2[i])) F2_max = std::max(F2_max, A.F2[i]);
@@ -155,8 +156,8 @@ void Shell_Table(std::string_view title, std::string_view quantity, std::span<co
 }  // namespace
 
 void TEST_RATIO_I_SIG() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "TEST_RATIO_I_SIG");
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "TEST_RATIO_I_SIG");
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const std::size_t n = Used(A.hkl_count, {A.F2.size(), A.I_sigma.size()});
     if (n == 0) {
         WRITE_INFO_FRAMED("  ... No reflection loaded: no F2/sigma statistics.");
@@ -167,22 +168,22 @@ void TEST_RATIO_I_SIG() {
 }
 
 void STAT_REPARTITION_SINTHETA_LAMBDA() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "STAT_REPARTITION_SINTHETA_LAMBDA");
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "STAT_REPARTITION_SINTHETA_LAMBDA");
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     Shell_Table("   ---- Number of reflections in sintheta/lambda ranges:", "     sinTheta/lambda (A-1)",
                 A.sinTheta_lambda, A.F2, Used(A.hkl_count, {A.sinTheta_lambda.size(), A.F2.size()}));
 }
 
 void STAT_REPARTITION_THETA() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "STAT_REPARTITION_THETA");
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "STAT_REPARTITION_THETA");
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     Shell_Table("   ---- Number of reflections in theta ranges:", "     Theta (deg)          ", A.Theta_hkl, A.F2,
                 Used(A.hkl_count, {A.Theta_hkl.size(), A.F2.size()}));
 }
 
 void STAT_REPARTITION_D_HKL(std::span<const float> F2, std::span<const float> sig_F2, std::span<const float> d_hkl,
                             int n) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "STAT_REPARTITION_D_HKL");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "STAT_REPARTITION_D_HKL");
     (void)sig_F2;  // the d shells report intensities only, as the other shell tables do
     Shell_Table("   ---- Number of reflections in d_hkl ranges:", "     d_hkl (A)            ", d_hkl, F2,
                 Used(n, {F2.size(), d_hkl.size()}));

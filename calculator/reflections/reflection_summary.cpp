@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -41,8 +42,8 @@ void Range(const std::vector<T>& v, int n, T& low, T& high) {
 }  // namespace
 
 void END_READ_DATA_FILE(bool& data_ok) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     (void)runtime::Close(DATA_FILE_UNIT);
     (void)runtime::Close(HKL_COPY_UNIT);
 

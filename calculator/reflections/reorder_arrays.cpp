@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -84,9 +85,9 @@ void Ordered_Array(int n, std::span<T> ARRAY, std::span<const int> ORDERED, std:
 
 void SORT_ARRAYS(std::string_view KEY_NAME, std::string_view DIRECTION, std::span<const int> ORDERED,
                  std::span<float> Z, std::string_view INPUT_STRING) {
-    if (DEBUG.Debug_mode)
+    if (Shared_State().DEBUG.Debug_mode)
         WRITE_DEBUG_PROC_LEVEL(2, "SORT_ARRAYS (" + std::string(Trim_Right(INPUT_STRING)) + ")");
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const int n = A.hkl_count;
     const std::string_view direction = Trim_Right(DIRECTION);
     // Any other direction leaves the list as it is.

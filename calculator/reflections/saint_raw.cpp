@@ -10,6 +10,7 @@
 #include "calculator/reflections/reflection_summary.hpp"
 #include "calculator/reflections/shelx_hkl_import.hpp"
 #include "calculator/reflections/sorted_records.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -55,7 +56,7 @@ bool Two_Numbers(std::string_view text, float& a, float& b) {
 
 // The reflection capacity of the loaded list.
 int Capacity() {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     std::size_t n = A.h.size();
     for (std::size_t s : {A.k.size(), A.l.size(), A.code.size(), A.F2.size(), A.sig_F2.size(), A.cos_dir.size()})
         n = std::min(n, s);
@@ -81,7 +82,7 @@ void Read_Raw_Records(int unit, Store store) {
             Unreadable(line_number);
             continue;
         }
-        if (HKL_ARRAYS.hkl_count >= capacity) {
+        if (Shared_State().HKL_ARRAYS.hkl_count >= capacity) {
             WRITE_INFO_FRAMED("  >> Too many reflections: only the first " + std::to_string(capacity) + " are kept.");
             break;
         }
@@ -90,7 +91,7 @@ void Read_Raw_Records(int unit, Store store) {
 }
 
 std::string Shelx_Cosine_Record(int i) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const auto u = static_cast<std::size_t>(i);
     std::string line = I(A.h[u], 4) + I(A.k[u], 4) + I(A.l[u], 4) + Widening_F(A.F2[u], 8, 2) +
                        Widening_F(A.sig_F2[u], 8, 2) + I(A.code[u], 4);
@@ -118,7 +119,7 @@ bool Decode_Raw_Line(std::string_view line, Raw_Record& record) {
 }
 
 int Scale_Raw_Intensities() {
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const int n = std::min(A.hkl_count, static_cast<int>(std::min(A.F2.size(), A.sig_F2.size())));
     int divisions = 0;
     if (n < 1) return 0;
@@ -144,8 +145,8 @@ std::string Raw_Output_Name(std::string_view input, std::string_view suffix, boo
 }
 
 void READ_RAW_FILE(std::string_view INPUT_STRING) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_RAW_FILE (" + std::string(Trim_Right(INPUT_STRING)) + ")");
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_RAW_FILE (" + std::string(Trim_Right(INPUT_STRING)) + ")");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const std::string raw_name(Trim_Right(K.RAW_FILE_NAME));
     bool exists = false;
     TEST_FILE_EXIST(raw_name, exists, "out");
@@ -154,7 +155,7 @@ void READ_RAW_FILE(std::string_view INPUT_STRING) {
     const bool cif = !INPUT_STRING.empty() && INPUT_STRING[0] == '2';
     if (!shelx && !cif) return;
 
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const int unit = runtime::Free_Unit();
     if (unit < 0 || !runtime::Open(unit, raw_name).ok()) {
         WRITE_INFO_FRAMED("  >> The file " + raw_name + " cannot be read.");
@@ -198,9 +199,9 @@ void READ_RAW_FILE(std::string_view INPUT_STRING) {
 }
 
 bool READ_RAW_DATA() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ .RAW file (with dir. cos.) and CHECK HKL");
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    Hkl_Arrays& A = HKL_ARRAYS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ .RAW file (with dir. cos.) and CHECK HKL");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     K.HKL_FILE_SHELX = Raw_Output_Name(K.HKL_FILE, "_raw.hkl", true);
     (void)runtime::Close(HKL_COPY_UNIT);
     runtime::Open_Options options;

@@ -4,6 +4,7 @@
 
 #include "calculator/cif/cif_block_lines.hpp"
 #include "calculator/reflections/sorted_records.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -46,7 +47,7 @@ bool Read_Record(std::string_view line, std::string_view format, Hkl_Record& r) 
 [[noreturn]] void Missing_File(const std::string& name) {
     WRITE_INFO("");
     WRITE_MESSAGE("  !! " + name + " does not exist  !! ");
-    if (KEYWORD_FLAGS.KEYWORD_P4P) {
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_P4P) {
         WRITE_INFO(" Press Enter to end the program.");
         std::string answer;
         (void)Read_Keyboard_Record(answer);
@@ -57,8 +58,8 @@ bool Read_Record(std::string_view line, std::string_view format, Hkl_Record& r) 
 }  // namespace
 
 std::string P4P_Hkl_File_Name() {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
-    const std::string_view given = Trim_Right(COMMAND_LINE_FLAGS.ARG_HKL_FILE_NAME);
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const std::string_view given = Trim_Right(Shared_State().COMMAND_LINE_FLAGS.ARG_HKL_FILE_NAME);
     if (!given.empty()) return std::string(given);
     const std::string_view p4p = Trim_Right(K.P4P_FILE_NAME);
     const std::size_t dot = p4p.find('.');
@@ -116,9 +117,9 @@ bool Append_To_Import_Cif(const std::vector<std::string>& lines) {
 }
 
 void READ_SHELX_HKL(std::string_view INPUT_STRING) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_SHELX_HKL (" + std::string(Trim_Right(INPUT_STRING)) + ")");
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    Settings_Data& S = SETTINGS_DATA;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_SHELX_HKL (" + std::string(Trim_Right(INPUT_STRING)) + ")");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Settings_Data& S = Shared_State().SETTINGS_DATA;
     const std::string name = P4P_Hkl_File_Name();
     if (!runtime::File_Exists(name)) Missing_File(name);
     const bool test_pass = INPUT_STRING.substr(0, 3) == "cos";

@@ -11,6 +11,7 @@
 #include "calculator/reflections/reflection_statistics.hpp"
 #include "calculator/reflections/reorder_arrays.hpp"
 #include "calculator/reflections/sorted_records.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cgf_plot_file.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -81,7 +82,7 @@ bool Ask_Range(const Range_Row& row, float exp_min, float exp_max, float& low, f
         if (!Two_Reals(answer, low, high)) {
             WRITE_INFO("");
             WRITE_INFO("  >> Two numbers are expected: min. and max. values.");
-            if (KEYWORD_FLAGS.KEYBOARD_MODE) continue;
+            if (Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) continue;
             WRITE_INFO("  >> The request is given up.");
             return false;
         }
@@ -92,7 +93,7 @@ bool Ask_Range(const Range_Row& row, float exp_min, float exp_max, float& low, f
         if (low > high) {
             WRITE_INFO("");
             WRITE_INFO(row.order_message);
-            if (KEYWORD_FLAGS.KEYBOARD_MODE) continue;
+            if (Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) continue;
             WRITE_INFO("  >> The request is given up.");
             return false;
         }
@@ -117,7 +118,7 @@ const Range_Row Rows[5] = {
 };
 
 std::string Experimental_Pair(int q, float low, float high) {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (q <= 1) return "  " + F(low, 8, 5) + "  " + F(high, 8, 5);
     if (q == 2) return "  " + F(low, 8, 3) + "  " + F(high, 8, 3);
     if (K.HKL_FILE_M91 || K.HKL_FILE_M95) return F(low, 9, 1) + F(high, 9, 1);
@@ -139,7 +140,7 @@ const Sort_Row Sorts[5] = {
 };
 
 std::vector<float>& Sort_Key(int row) {
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     switch (row) {
         case 0: return A.sinTheta_lambda;
         case 1: return A.d_hkl;
@@ -151,7 +152,7 @@ std::vector<float>& Sort_Key(int row) {
 
 // Sorts the list by the key of a sort request; other requests leave it in its order.
 void Sort_List(std::string_view request) {
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const int n = A.hkl_count;
     for (int row = 0; row < 5; ++row) {
         if (request != Sorts[row].text) continue;
@@ -170,7 +171,7 @@ void Sort_List(std::string_view request) {
             // sigma divided by powers of ten: the intensity is divided alike, so that F2 and
             // sigma stay on one scale.
             const float scale =
-                KEYWORD_FLAGS.HKL_FILE_RAW && KEYWORD_FLAGS.DIV_10 > 0 ? std::pow(10.0f, KEYWORD_FLAGS.DIV_10) : 1.0f;
+                Shared_State().KEYWORD_FLAGS.HKL_FILE_RAW && Shared_State().KEYWORD_FLAGS.DIV_10 > 0 ? std::pow(10.0f, Shared_State().KEYWORD_FLAGS.DIV_10) : 1.0f;
             for (int i = 0; i < n && i < static_cast<int>(A.I_.size()) && i < static_cast<int>(A.F2.size()); ++i)
                 A.F2[static_cast<std::size_t>(i)] = A.I_[static_cast<std::size_t>(i)] / scale;
         }
@@ -182,16 +183,16 @@ void Sort_List(std::string_view request) {
 
 void CLASSEMENT(int index, std::string_view INPUT_STRING) {
     const std::string_view request = Trim_Right(INPUT_STRING);
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CLASSEMENT (" + std::string(request) + ")");
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    Hkl_Arrays& A = HKL_ARRAYS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CLASSEMENT (" + std::string(request) + ")");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const int n = A.hkl_count;
 
     const bool INPUT_SORT = request.size() >= 5 && request.substr(0, 5) == "sort_";
     const bool INPUT_NO_SORT = request == "no_sort";
 
     if ((INPUT_SORT || INPUT_NO_SORT) && (index == 0 || index == 1)) {
-        const bool statistics = SETTINGS_DATA.hkl_statistics;
+        const bool statistics = Shared_State().SETTINGS_DATA.hkl_statistics;
         if (statistics) TEST_RATIO_I_SIG();
         if (K.KEYWORD_CELL) {
             if (statistics) STAT_REPARTITION_SINTHETA_LAMBDA();
@@ -267,8 +268,8 @@ void CLASSEMENT(int index, std::string_view INPUT_STRING) {
 
 void WRITE_REQUEST_RECORDS(int index, std::string_view INPUT_STRING, const Expected_Ranges& expected) {
     const std::string_view request = Trim_Right(INPUT_STRING);
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const int n = A.hkl_count;
     ALLOCATE_CGF_DATA_ARRAYS(n);
 
@@ -306,7 +307,7 @@ void WRITE_REQUEST_RECORDS(int index, std::string_view INPUT_STRING, const Expec
     for (const Geometric& g : rows) {
         if (request != g.sort && request != g.shell) continue;
         K.n_selected = 0;
-        Cgf_Data_Arrays& P = CGF_DATA;
+        Cgf_Data_Arrays& P = Shared_State().CGF_DATA;
         for (int i = 0; i < n; ++i) {
             const float key = value(*g.key, i);
             if (!(key >= g.low && key <= g.high)) continue;
@@ -347,7 +348,7 @@ void WRITE_REQUEST_RECORDS(int index, std::string_view INPUT_STRING, const Expec
     const bool intensity = request == "sort_int" || request == "shell_int";
     const bool ratio = request == "sort_isig" || request == "shell_isig";
     if (!intensity && !ratio) return;
-    if (intensity && DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "WRITE_SORTED_FILE");
+    if (intensity && Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "WRITE_SORTED_FILE");
     for (int i = 0; i < n; ++i) {
         const float f2 = value(A.F2, i);
         // A zero sigma has no ratio: such a reflection is not selected by an I/sig range.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "calculator/cif/cif_block_lines.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "platform/runtime/format.hpp"
@@ -34,8 +35,8 @@ std::string Widening_F(float value, int w, int d) {
 }
 
 std::string Sorted_Record_Line(int position, bool second_line) {
-    const Hkl_Arrays& A = HKL_ARRAYS;
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     if (position < 1 || position > A.hkl_count) return "";
     const auto i = static_cast<std::size_t>(position - 1);
     const std::string hkl = I(At(A.h, i), 4) + I(At(A.k, i), 4) + I(At(A.l, i), 4);
@@ -61,9 +62,9 @@ std::string Sorted_Record_Line(int position, bool second_line) {
 }
 
 void WRITE_SORTED_FILE(int position) {
-    if (position < 1 || position > HKL_ARRAYS.hkl_count) return;
+    if (position < 1 || position > Shared_State().HKL_ARRAYS.hkl_count) return;
     (void)runtime::Write_Line(SORTED_FILE_UNIT, Sorted_Record_Line(position));
-    if (!KEYWORD_FLAGS.with_dir_cos && !KEYWORD_FLAGS.HKL_FILE_M91 && KEYWORD_FLAGS.HKL_FILE_M95)
+    if (!Shared_State().KEYWORD_FLAGS.with_dir_cos && !Shared_State().KEYWORD_FLAGS.HKL_FILE_M91 && Shared_State().KEYWORD_FLAGS.HKL_FILE_M95)
         (void)runtime::Write_Line(SORTED_FILE_UNIT, Sorted_Record_Line(position, true));
 }
 

@@ -1,6 +1,7 @@
 #include "calculator/report/report_actions.hpp"
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/report/structural_report.hpp"
 #include "calculator/shared/services.hpp"
 
@@ -11,7 +12,7 @@ namespace Calculator {
 void Install_Report_Actions() {
     // -- one block per group of routines --
     // (first block)
-    ACTIONS.CREATE_STRUCTURAL_REPORT = CREATE_STRUCTURAL_REPORT;
+    Shared_State().ACTIONS.CREATE_STRUCTURAL_REPORT = CREATE_STRUCTURAL_REPORT;
 
     // (second block)
 

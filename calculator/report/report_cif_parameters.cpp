@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "calculator/report/report_output.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -45,8 +46,8 @@ struct Item_Row {
 };
 
 std::vector<Item_Row> Item_Table() {
-    Report_Cif_Values& v = STRUCTURAL_REPORT.CIF;
-    Cif_Parameter& p = CIF_PARAMETER;
+    Report_Cif_Values& v = Shared_State().STRUCTURAL_REPORT.CIF;
+    Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     return {{
         {"_chemical_formula_moiety", &v.formula_moiety},
         {"_chemical_formula_sum", &v.formula_sum},
@@ -148,8 +149,8 @@ void Read_Operator_Loop(bool site_id, std::size_t& count) {
         // Operators beyond the 192nd are not kept.
         if (count >= Max_Operators) continue;
         ++count;
-        if (STRUCTURAL_REPORT.OP_STRING.size() < count) STRUCTURAL_REPORT.OP_STRING.resize(count);
-        STRUCTURAL_REPORT.OP_STRING[count - 1] = op;
+        if (Shared_State().STRUCTURAL_REPORT.OP_STRING.size() < count) Shared_State().STRUCTURAL_REPORT.OP_STRING.resize(count);
+        Shared_State().STRUCTURAL_REPORT.OP_STRING[count - 1] = op;
     }
 }
 
@@ -172,14 +173,14 @@ void GET_CIF_VALUE(int unit, std::string_view CIF_VALUE_IN, std::string& CIF_VAL
 }
 
 bool GET_CIF_PARAMETERS() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_CIF_parameter");
-    Structural_Report_State& R = STRUCTURAL_REPORT;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "get_CIF_parameter");
+    Structural_Report_State& R = Shared_State().STRUCTURAL_REPORT;
     R.SQUEEZE_applied = false;
-    const std::string archive(Trim_Right(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
+    const std::string archive(Trim_Right(Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
     bool exists = false;
     TEST_FILE_EXIST(archive, exists, "out");
     if (!exists) {
-        if (DEBUG.Debug_mode) {
+        if (Shared_State().DEBUG.Debug_mode) {
             WRITE_DEBUG_PROC(archive, " file is missing !");
             WRITE_DEBUG_PROC("", "");
             WRITE_DEBUG_PROC(" VERNADIN will be stopped.", "");

@@ -3,6 +3,7 @@
 #include "calculator/report/report_sections.hpp"
 #include "calculator/report/report_output.hpp"
 #include "calculator/report/report_typesetting.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -28,7 +29,7 @@ constexpr std::string_view Reference_PLATON = "A. L. Spek, J. Appl. Cryst. (2003
 
 // The diffractometer of the settings, without a pair of surrounding single quotes.
 std::string Diffractometer() {
-    std::string text(Trim_Blanks(CIF_PARAMETER.MEASUREMENT_device_type));
+    std::string text(Trim_Blanks(Shared_State().CIF_PARAMETER.MEASUREMENT_device_type));
     if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') text = text.substr(1, text.size() - 2);
     return text;
 }
@@ -37,7 +38,7 @@ void Html_Title() {
     const int u = HTML_REPORT_UNIT;
     Write_Report_Line(u, "<br>");
     Write_Report_Line(u, "<div class='cadre'>");
-    Write_Report_Line(u, "<p class='title_main'><i>" + H(STRUCTURAL_REPORT.data_block_name) +
+    Write_Report_Line(u, "<p class='title_main'><i>" + H(Shared_State().STRUCTURAL_REPORT.data_block_name) +
                              "</i>: Crystal structure report</p><br>");
     Write_Report_Line(u, "<p class='title_2'>&nbsp;&nbsp;X-ray crystallographic study</p>");
 }
@@ -46,12 +47,12 @@ void Latex_Title() {
     const int u = LATEX_REPORT_UNIT;
     Write_Report_Line(u, "\\footnotesize");
     Write_Report_Line(u, "");
-    Write_Report_Line(u, "\\titre{" + L(STRUCTURAL_REPORT.data_block_name) + ": Crystal structure report}");
+    Write_Report_Line(u, "\\titre{" + L(Shared_State().STRUCTURAL_REPORT.data_block_name) + ": Crystal structure report}");
     Write_Report_Line(u, "\\SousTitre{X-ray crystallographic study}");
 }
 
 std::string Space_Group_Symbol(std::string_view form) {
-    std::string symbol(Trim_Right(STRUCTURAL_REPORT.CIF.space_group_H_M));
+    std::string symbol(Trim_Right(Shared_State().STRUCTURAL_REPORT.CIF.space_group_H_M));
     CHECK_LETTER_STRING(symbol, false, form);
     CHECK_INDICE_STRING(symbol, form);
     return symbol;
@@ -59,9 +60,9 @@ std::string Space_Group_Symbol(std::string_view form) {
 
 void Html_Paragraph() {
     const int u = HTML_REPORT_UNIT;
-    const Report_Cif_Values& v = STRUCTURAL_REPORT.CIF;
-    const Cif_Parameter& p = CIF_PARAMETER;
-    const Settings_Data& s = SETTINGS_DATA;
+    const Report_Cif_Values& v = Shared_State().STRUCTURAL_REPORT.CIF;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     Write_Report_Line(u, "<p class='retrait_1'>");
     Write_Report_Line(u, "");
     Write_Report_Text(u, "(" + Typeset_Report_Formula("HTML", v.formula_moiety) + "); <i>M</i> = " + H(v.formula_weight) + ". ");
@@ -82,13 +83,13 @@ void Html_Paragraph() {
                              "</i> program [1], ");
     Write_Report_Line(u, "and then refined with full-matrix least-square methods based on <i>F</i><sup>2</sup>");
     const std::string refinement = H(U_CASE(Trim_Right(s.Structure_refinement_name)));
-    if (STRUCTURAL_REPORT.WinGX_CIF) {
+    if (Shared_State().STRUCTURAL_REPORT.WinGX_CIF) {
         Write_Report_Line(u, "(<i>" + refinement + "</i>) [2] ");
         Write_Report_Line(u, "with the aid of the <i>WINGX</i> [3] program.");
     } else {
         Write_Report_Line(u, "(<i>" + refinement + "</i>) [2].");
     }
-    if (STRUCTURAL_REPORT.SQUEEZE_applied) {
+    if (Shared_State().STRUCTURAL_REPORT.SQUEEZE_applied) {
         Write_Report_Line(u, "The contribution of the disordered solvents to the calculated structure factors was ");
         Write_Report_Line(u, "estimated following the <i>BYPASS</i> algorithm [4], implemented as the <i>SQUEEZE</i> "
                              "option in <i>PLATON</i> [5]. A new data set, free of solvent contribution, was then "
@@ -110,8 +111,8 @@ void Html_Paragraph() {
     Write_Report_Line(u, "<p class='retrait_1'>");
     Write_Report_Line(u, "[1] &nbsp; " + H(s.Structure_solution_reference) + "<br>");
     Write_Report_Line(u, "[2] &nbsp; " + H(s.Structure_refinement_reference) + "<br>");
-    if (STRUCTURAL_REPORT.WinGX_CIF) Write_Report_Line(u, "[3] &nbsp; " + std::string(Reference_WinGX) + "<br>");
-    if (STRUCTURAL_REPORT.SQUEEZE_applied) {
+    if (Shared_State().STRUCTURAL_REPORT.WinGX_CIF) Write_Report_Line(u, "[3] &nbsp; " + std::string(Reference_WinGX) + "<br>");
+    if (Shared_State().STRUCTURAL_REPORT.SQUEEZE_applied) {
         Write_Report_Line(u, "[4] &nbsp; " + std::string(Reference_BYPASS) + "<br>");
         Write_Report_Line(u, "[5] &nbsp; " + std::string(Reference_PLATON) + "<br>");
     }
@@ -121,9 +122,9 @@ void Html_Paragraph() {
 
 void Latex_Paragraph() {
     const int u = LATEX_REPORT_UNIT;
-    const Report_Cif_Values& v = STRUCTURAL_REPORT.CIF;
-    const Cif_Parameter& p = CIF_PARAMETER;
-    const Settings_Data& s = SETTINGS_DATA;
+    const Report_Cif_Values& v = Shared_State().STRUCTURAL_REPORT.CIF;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     Write_Report_Line(u, "");
     Write_Report_Line(u, "{\\setlength{\\baselineskip}{1.2\\baselineskip}");
     Write_Report_Text(u, "($" + Typeset_Report_Formula("LATEX", v.formula_moiety) + "$); $M = " + L(v.formula_weight) + "$. ");
@@ -143,13 +144,13 @@ void Latex_Paragraph() {
     Write_Report_Line(u, "The structure was solved by direct methods using the " + L(U_CASE(Trim_Right(s.Structure_solution_name))) +
                              " program [1], ");
     const std::string refinement = L(U_CASE(Trim_Right(s.Structure_refinement_name)));
-    if (STRUCTURAL_REPORT.WinGX_CIF)
+    if (Shared_State().STRUCTURAL_REPORT.WinGX_CIF)
         Write_Report_Line(u, "and then refined with full-matrix least-square methods based on $F^2$ (" + refinement +
                                  ") [2] with the aid of the WINGX [3] program.");
     else
         Write_Report_Line(u, "and then refined with full-matrix least-square methods based on $F^2$ (" + refinement +
                                  " program [2]).");
-    if (STRUCTURAL_REPORT.SQUEEZE_applied) {
+    if (Shared_State().STRUCTURAL_REPORT.SQUEEZE_applied) {
         Write_Report_Line(u, "The contribution of the disordered solvents to the calculated structure factors was ");
         Write_Report_Line(u, "estimated following the BYPASS algorithm [4], implemented as the SQUEEZE "
                              "option in PLATON [5]. A new data set, free of solvent contribution, was then "
@@ -172,7 +173,7 @@ void Latex_Paragraph() {
     Write_Report_Line(u, "\\item " + L(s.Structure_solution_reference));
     Write_Report_Line(u, "\\item " + L(s.Structure_refinement_reference));
     Write_Report_Line(u, "\\item   " + std::string(Reference_WinGX));
-    if (STRUCTURAL_REPORT.SQUEEZE_applied) {
+    if (Shared_State().STRUCTURAL_REPORT.SQUEEZE_applied) {
         Write_Report_Line(u, "\\item " + std::string(Reference_BYPASS));
         Write_Report_Line(u, "\\item " + std::string(Reference_PLATON));
     }
@@ -212,13 +213,13 @@ std::string Typeset_Report_Formula(std::string_view form, std::string_view formu
 }
 
 void REPORT_TITLE_AND_EXPERIMENTAL() {
-    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
-    Report_Cif_Values& v = STRUCTURAL_REPORT.CIF;
+    const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
+    Report_Cif_Values& v = Shared_State().STRUCTURAL_REPORT.CIF;
     if (c.REPORT_HTML) Html_Title();
     if (c.REPORT_LATEX) Latex_Title();
     const std::string moiety(Trim_Blanks(v.formula_moiety));
     if (moiety.empty() || moiety == "?") v.formula_moiety = v.formula_sum;
-    if (CIF_PARAMETER.MEASUREMENT_device_type.find("X2S") != std::string::npos) {
+    if (Shared_State().CIF_PARAMETER.MEASUREMENT_device_type.find("X2S") != std::string::npos) {
         if (c.REPORT_HTML || c.REPORT_LATEX) REPORT_CRYSTAL_STUDY("X2S");
         return;
     }

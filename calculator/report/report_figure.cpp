@@ -1,6 +1,7 @@
 #include "calculator/report/report_figure.hpp"
 
 #include "calculator/report/report_output.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -49,7 +50,7 @@ std::string Find_Structure_Image(std::string_view data_block_name, std::string_v
 }
 
 void REPORT_STRUCTURE_FIGURE(const Report_Table_Source& s, std::string_view temperature) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_structure_figure");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_structure_figure");
     if (s.TXT || !(s.HTML || s.LATEX)) return;
     const std::string image = Find_Structure_Image(s.data_block_name, temperature);
     if (image.empty()) return;
@@ -82,7 +83,7 @@ void REPORT_STRUCTURE_FIGURE(const Report_Table_Source& s, std::string_view temp
 }
 
 std::vector<std::string> Html_Footer_Lines() {
-    const Settings_Data& set = SETTINGS_DATA;
+    const Settings_Data& set = Shared_State().SETTINGS_DATA;
     return {"<HR>",
             "</div class='cadre'>",
             "<p class='retrait_1'>",

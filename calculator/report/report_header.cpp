@@ -7,6 +7,7 @@
 
 #include "calculator/documentation/html_style.hpp"
 #include "calculator/report/report_output.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -39,14 +40,14 @@ bool Open_Report_File(int unit, const std::string& name) {
 }
 
 std::string Version_Text() {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     return std::string(Trim_Right(s.VERNADIN_version)) + " [" + std::string(Trim_Right(s.VERNADIN_author)) + "]";
 }
 
 void Html_Opening_Lines() {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     const int u = HTML_REPORT_UNIT;
-    const std::string archive = std::string(Trim_Right(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
+    const std::string archive = std::string(Trim_Right(Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
     Write_Report_Line(u, "<!-- Structural report (HTML file) created by VERNADIN.exe");
     Write_Report_Line(u, "      Starting CIF file : " + Html_Escaped(archive));
     Write_Report_Line(u, "");
@@ -78,8 +79,8 @@ std::string Date_Text() {
 }
 
 void Header_Block() {
-    const Settings_Data& s = SETTINGS_DATA;
-    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
+    const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
     const std::string date = Date_Text();
     const std::string name = std::string(Trim_Right(s.USER_name)), first_name = std::string(Trim_Right(s.USER_first_name));
     const bool known = !name.empty() && name != "?" && !first_name.empty() && first_name != "?";
@@ -149,9 +150,9 @@ void CHECK_LATEX_FILE_NAME(std::string& text) {
 }
 
 bool CREATE_REPORT_HEADER() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_report_header");
-    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
-    Structural_Report_State& R = STRUCTURAL_REPORT;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_report_header");
+    const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
+    Structural_Report_State& R = Shared_State().STRUCTURAL_REPORT;
     const std::string stem = Report_Stem(c.REPORT_CIF_FILE_NAME);
     bool opened = true;
     if (c.REPORT_HTML) {
@@ -173,17 +174,17 @@ bool CREATE_REPORT_HEADER() {
     }
     if (c.REPORT_HTML) Html_Opening_Lines();
     if (c.REPORT_LATEX) LATEX_PREAMBULE();
-    if (SETTINGS_DATA.Report_header) Header_Block();
+    if (Shared_State().SETTINGS_DATA.Report_header) Header_Block();
     return true;
 }
 
 void LATEX_PREAMBULE() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "latex_preambule");
-    Structural_Report_State& R = STRUCTURAL_REPORT;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "latex_preambule");
+    Structural_Report_State& R = Shared_State().STRUCTURAL_REPORT;
     R.LOGO_FILE = {"Zentrix_logo.jpg", "Tarvel_logo.jpg"};
     const int u = LATEX_REPORT_UNIT;
-    const Settings_Data& s = SETTINGS_DATA;
-    std::string archive = std::string(Trim_Right(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
+    std::string archive = std::string(Trim_Right(Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME));
     static constexpr std::string_view Fixed_Lines[] = {
         "\\documentclass[11pt , a4paper]{article}",
         "%% ///////   PREAMBULE  ////// %%",
@@ -289,8 +290,8 @@ void LATEX_PREAMBULE() {
 }
 
 void LATEX_END() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "latex_end");
-    const Settings_Data& s = SETTINGS_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "latex_end");
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     const int u = LATEX_REPORT_UNIT;
     const std::string mail = std::string(Trim_Right(s.VERNADIN_mail));
     Write_Report_Line(u, "");

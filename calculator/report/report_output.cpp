@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -10,8 +11,6 @@ namespace Calculator {
 namespace {
 
 constexpr std::array Report_Units = {HTML_REPORT_UNIT, TXT_REPORT_UNIT, LATEX_REPORT_UNIT};
-std::array<bool, 3> write_failure_told{};
-std::array<std::string, 3> open_line{};
 
 std::size_t Slot_Of(int unit) {
     for (std::size_t i = 0; i < Report_Units.size(); ++i)
@@ -23,23 +22,23 @@ std::size_t Slot_Of(int unit) {
 
 void Write_Report_Text(int unit, std::string_view text) {
     const std::size_t slot = Slot_Of(unit);
-    if (slot >= open_line.size() || !runtime::Is_Connected(unit)) return;
-    open_line[slot] += text;
+    if (slot >= Shared_State().Report_Open_Line.size() || !runtime::Is_Connected(unit)) return;
+    Shared_State().Report_Open_Line[slot] += text;
 }
 
 void Write_Report_Line(int unit, std::string_view line) {
     if (!runtime::Is_Connected(unit)) return;
     const std::size_t slot = Slot_Of(unit);
     runtime::Io_Result result;
-    if (slot < open_line.size() && !open_line[slot].empty()) {
-        result = runtime::Write_Line(unit, open_line[slot] + std::string(line));
-        open_line[slot].clear();
+    if (slot < Shared_State().Report_Open_Line.size() && !Shared_State().Report_Open_Line[slot].empty()) {
+        result = runtime::Write_Line(unit, Shared_State().Report_Open_Line[slot] + std::string(line));
+        Shared_State().Report_Open_Line[slot].clear();
     } else {
         result = runtime::Write_Line(unit, line);
     }
     if (result.ok()) return;
-    if (slot < write_failure_told.size() && write_failure_told[slot]) return;
-    if (slot < write_failure_told.size()) write_failure_told[slot] = true;
+    if (slot < Shared_State().Report_Write_Failure_Told.size() && Shared_State().Report_Write_Failure_Told[slot]) return;
+    if (slot < Shared_State().Report_Write_Failure_Told.size()) Shared_State().Report_Write_Failure_Told[slot] = true;
     const auto name = runtime::Connected_Name(unit);
     WRITE_INFO("");
     WRITE_INFO(" !! The report file " + name.value_or(std::string("?")) + " could not be written whole !!");
@@ -48,9 +47,9 @@ void Write_Report_Line(int unit, std::string_view line) {
 
 void Close_Report_File(int unit) {
     const std::size_t slot = Slot_Of(unit);
-    if (slot < open_line.size() && !open_line[slot].empty()) Write_Report_Line(unit, "");
+    if (slot < Shared_State().Report_Open_Line.size() && !Shared_State().Report_Open_Line[slot].empty()) Write_Report_Line(unit, "");
     if (runtime::Is_Connected(unit)) (void)runtime::Close(unit);
-    if (slot < open_line.size()) open_line[slot].clear();
+    if (slot < Shared_State().Report_Open_Line.size()) Shared_State().Report_Open_Line[slot].clear();
 }
 
 void Close_Report_Files() {
@@ -58,8 +57,8 @@ void Close_Report_Files() {
 }
 
 void Reset_Report_Write_Failures() {
-    write_failure_told.fill(false);
-    for (std::string& line : open_line) line.clear();
+    Shared_State().Report_Write_Failure_Told.fill(false);
+    for (std::string& line : Shared_State().Report_Open_Line) line.clear();
 }
 
 std::string Html_Escaped(std::string_view text) {

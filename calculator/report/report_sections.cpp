@@ -10,6 +10,7 @@
 #include "calculator/report/report_output.hpp"
 #include "calculator/report/report_study.hpp"
 #include "calculator/report/report_tables.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -30,19 +31,19 @@ void Write_Lines(int unit, const std::vector<std::string>& lines) {
 }
 
 Report_Study_Texts Study_Texts() {
-    return Report_Study_Texts_Of(STRUCTURAL_REPORT.CIF, std::string(Trim_Right(STRUCTURAL_REPORT.data_block_name)));
+    return Report_Study_Texts_Of(Shared_State().STRUCTURAL_REPORT.CIF, std::string(Trim_Right(Shared_State().STRUCTURAL_REPORT.data_block_name)));
 }
 
 Report_Table_Source Table_Source() {
-    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
     Report_Table_Source s;
     s.HTML = c.REPORT_HTML;
     s.TXT = c.REPORT_TXT;
     s.LATEX = c.REPORT_LATEX;
     s.archive = std::string(Trim_Right(c.REPORT_CIF_FILE_NAME));
-    s.data_block_name = std::string(Trim_Right(STRUCTURAL_REPORT.data_block_name));
-    s.OP_STRING = STRUCTURAL_REPORT.OP_STRING;
-    s.torsion_limit = SETTINGS_DATA.CIF_torsion_limit;
+    s.data_block_name = std::string(Trim_Right(Shared_State().STRUCTURAL_REPORT.data_block_name));
+    s.OP_STRING = Shared_State().STRUCTURAL_REPORT.OP_STRING;
+    s.torsion_limit = Shared_State().SETTINGS_DATA.CIF_torsion_limit;
     return s;
 }
 
@@ -55,7 +56,7 @@ void Told(const std::string& line) {
 }  // namespace
 
 void REPORT_CELL_PARAMETERS(std::string_view DOC_TYPE) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_cell_parameters");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_cell_parameters");
     const int unit = DOC_TYPE == "LATEX" ? LATEX_REPORT_UNIT : HTML_REPORT_UNIT;
     std::string open_piece;
     Write_Lines(unit, Cell_Parameter_Lines(DOC_TYPE, Study_Texts(), open_piece));
@@ -63,20 +64,20 @@ void REPORT_CELL_PARAMETERS(std::string_view DOC_TYPE) {
 }
 
 void REPORT_CRYSTAL_STUDY(std::string_view DIFFRACTO) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_study");
-    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_study");
+    const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
     const Report_Study_Texts t = Study_Texts();
     if (c.REPORT_HTML) Write_Lines(HTML_REPORT_UNIT, Crystal_Study_Lines(DIFFRACTO, "HTML", t));
     if (c.REPORT_LATEX) Write_Lines(LATEX_REPORT_UNIT, Crystal_Study_Lines(DIFFRACTO, "LATEX", t));
 }
 
 void REPORT_CRYSTAL_DATA_TABLE() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_data_table");
-    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
-    const Cif_Parameter& p = CIF_PARAMETER;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_data_table");
+    const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     const Report_Crystal_Data_Texts t =
-        Report_Crystal_Data_Texts_Of(STRUCTURAL_REPORT.CIF, std::string(Trim_Right(p.REPORT_ambient_temperature)),
-                                     std::string(Trim_Right(p.REPORT_radiation_wavelength)), std::string(Trim_Right(STRUCTURAL_REPORT.data_block_name)));
+        Report_Crystal_Data_Texts_Of(Shared_State().STRUCTURAL_REPORT.CIF, std::string(Trim_Right(p.REPORT_ambient_temperature)),
+                                     std::string(Trim_Right(p.REPORT_radiation_wavelength)), std::string(Trim_Right(Shared_State().STRUCTURAL_REPORT.data_block_name)));
     if (c.REPORT_HTML) Write_Lines(HTML_REPORT_UNIT, Crystal_Data_Lines("HTML", t, c.REPORT_LONG));
     if (c.REPORT_LATEX) Write_Lines(LATEX_REPORT_UNIT, Crystal_Data_Lines("LATEX", t, c.REPORT_LONG));
     if (c.REPORT_TXT) Write_Lines(TXT_REPORT_UNIT, Crystal_Data_Lines("TXT", t, c.REPORT_LONG));
@@ -98,11 +99,11 @@ bool REPORT_TORSION_AND_HBOND_TABLES() {
 }
 
 void REPORT_CLOSING() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_closing");
-    const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
-    const Structural_Report_State& R = STRUCTURAL_REPORT;
-    const Settings_Data& set = SETTINGS_DATA;
-    REPORT_STRUCTURE_FIGURE(Table_Source(), CIF_PARAMETER.REPORT_ambient_temperature);
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_closing");
+    const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
+    const Structural_Report_State& R = Shared_State().STRUCTURAL_REPORT;
+    const Settings_Data& set = Shared_State().SETTINGS_DATA;
+    REPORT_STRUCTURE_FIGURE(Table_Source(), Shared_State().CIF_PARAMETER.REPORT_ambient_temperature);
     if (c.REPORT_HTML) {
         Write_Lines(HTML_REPORT_UNIT, Html_Footer_Lines());
         Close_Report_File(HTML_REPORT_UNIT);

@@ -6,6 +6,7 @@
 
 #include "calculator/report/report_output.hpp"
 #include "calculator/report/report_typesetting.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/formula_markup.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -53,7 +54,7 @@ const std::string Author_Full_Name = "G. M. Sheldrick";
 
 std::vector<std::string> Cell_Parameter_Lines(std::string_view DOC_TYPE, const Report_Study_Texts& t,
                                               std::string& open_piece) {
-    if (DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "report_cell_parameters");
+    if (Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "report_cell_parameters");
     open_piece.clear();
     const std::string form = std::string(Trim_Right(DOC_TYPE));
     const bool html = form == "HTML";
@@ -123,7 +124,7 @@ std::string Transmission_Ratio(std::string_view T_min, std::string_view T_max) {
 
 std::vector<std::string> Crystal_Study_Lines(std::string_view DIFFRACTO, std::string_view DOC_TYPE,
                                              const Report_Study_Texts& t) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_study");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_crystal_study");
     if (Trim_Right(DIFFRACTO) != "X2S") return {};
     const std::string form = std::string(Trim_Right(DOC_TYPE));
     const bool html = form == "HTML";

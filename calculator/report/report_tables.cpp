@@ -8,6 +8,7 @@
 
 #include "calculator/cif/archive_rows.hpp"
 #include "calculator/report/report_output.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -337,7 +338,7 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
 // Table 2: atomic coordinates
 
 bool REPORT_ATOMIC_COORDINATES(const Report_Table_Source& s) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_atomic_coordinates");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_atomic_coordinates");
     const std::string header = "Atom           x              y              z              occ.               U(eq)";
     const std::string rule = "     " + std::string(100, '-');
     Html(s, Lines{"<br>", "<p class='title_2'>",
@@ -380,7 +381,7 @@ bool REPORT_ATOMIC_COORDINATES(const Report_Table_Source& s) {
 // Table 3: anisotropic displacement parameters
 
 bool REPORT_ANISOTROPIC_TABLE(const Report_Table_Source& s) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_anisotropic_table");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_anisotropic_table");
     const std::string header = "Atom           U11            U22            U33            U23            U13            U12";
     const std::string rule = "     " + std::string(110, '-');
     Latex(s, Lines{"\\newpage", "\\noindent", "\\SousTitre{Anisotropic displacement parameters (\\AA$^2$)}", ""});
@@ -427,7 +428,7 @@ bool REPORT_ANISOTROPIC_TABLE(const Report_Table_Source& s) {
 // Tables 4 and 5: bond lengths and angles
 
 bool REPORT_BOND_TABLE(const Report_Table_Source& s) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_bond_table");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_bond_table");
     Geometry_Table table;
     table.key = "_geom_bond_atom_site_label_1";
     table.html_heading = {"<p class='title_2'>&nbsp;&nbsp;Bond lengths [" + Angstrom + "]</p>", Pre_Grey};
@@ -449,7 +450,7 @@ bool REPORT_BOND_TABLE(const Report_Table_Source& s) {
 }
 
 bool REPORT_ANGLE_TABLE(const Report_Table_Source& s) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_angle_table");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_angle_table");
     Geometry_Table table;
     table.key = "_geom_angle_atom_site_label_1";
     table.html_heading = {"<p class='title_2'>&nbsp;&nbsp;Angles [" + Degree + "]</p>", Pre_Grey};
@@ -473,7 +474,7 @@ bool REPORT_ANGLE_TABLE(const Report_Table_Source& s) {
 // Tables 6 and 7: torsion angles and hydrogen bonds
 
 bool REPORT_TORSION_TABLE(const Report_Table_Source& s) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_torsion_table");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_torsion_table");
     Geometry_Table table;
     table.key = "_geom_torsion_atom_site_label_1";
     table.html_heading = {"<p class='title_2'>&nbsp;&nbsp;Torsion angles [" + Degree + "]</p>", Pre_Grey};
@@ -508,7 +509,7 @@ bool REPORT_TORSION_TABLE(const Report_Table_Source& s) {
 }
 
 bool REPORT_HBOND_TABLE(const Report_Table_Source& s) {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_hbond_table");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "report_hbond_table");
     Geometry_Table table;
     table.key = "_geom_hbond_atom_site_label_D";
     table.html_heading = {"<br>", "<p class='title_2'>&nbsp;&nbsp;Hydrogen bonds [" + Angstrom + " and deg.] </p>",

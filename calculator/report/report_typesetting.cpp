@@ -3,6 +3,7 @@
 #include <array>
 
 #include "calculator/report/report_output.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "library/maths/text_trim.hpp"
@@ -25,18 +26,18 @@ void Replace_All(std::string& text, std::string_view code, const std::string& re
 
 bool Html_Form(std::string_view form) {
     if (!form.empty()) return form == "HTML";
-    return COMMAND_LINE_FLAGS.REPORT_HTML;
+    return Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML;
 }
 bool Latex_Form(std::string_view form) {
     if (!form.empty()) return form == "LATEX";
-    return !COMMAND_LINE_FLAGS.REPORT_HTML && COMMAND_LINE_FLAGS.REPORT_LATEX;
+    return !Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML && Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX;
 }
 
 }  // namespace
 
 void CHECK_INDICE_STRING(std::string& text, std::string_view form) {
-    const bool html = form.empty() ? COMMAND_LINE_FLAGS.REPORT_HTML : form == "HTML";
-    const bool latex = form.empty() ? COMMAND_LINE_FLAGS.REPORT_LATEX : form == "LATEX";
+    const bool html = form.empty() ? Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML : form == "HTML";
+    const bool latex = form.empty() ? Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX : form == "LATEX";
     if (html)
         for (const std::string_view code : Screw_Codes)
             Replace_All(text, code, std::string(1, code[0]) + "<sub>" + code[1] + "</sub>");

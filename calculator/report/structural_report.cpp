@@ -5,6 +5,7 @@
 #include "calculator/report/report_experimental.hpp"
 #include "calculator/report/report_header.hpp"
 #include "calculator/report/report_output.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -13,25 +14,25 @@
 namespace Calculator {
 
 void Reset_Structural_Report() {
-    Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
     c.REPORT_HTML = c.REPORT_LONG = c.REPORT_TXT = c.REPORT_LATEX = false;
     c.REPORT_CIF_FILE_NAME = Command_Line_Flags{}.REPORT_CIF_FILE_NAME;
-    KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = false;
-    Structural_Report_State& R = STRUCTURAL_REPORT;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = false;
+    Structural_Report_State& R = Shared_State().STRUCTURAL_REPORT;
     R.CIF = Report_Cif_Values{};
     R.data_block_name.clear();
     R.OP_STRING.clear();
     R.SQUEEZE_applied = false;
     R.WinGX_CIF = false;
     R.HTML_STRING.clear();
-    Cif_Parameter& p = CIF_PARAMETER;
+    Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     for (std::string* item : {&p.REPORT_radiation_probe, &p.REPORT_radiation_monochromator, &p.REPORT_radiation_type,
                               &p.REPORT_radiation_source, &p.REPORT_radiation_wavelength, &p.REPORT_ambient_temperature})
         *item = "?";
 }
 
 void CREATE_REPORT() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_report");
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_report");
     REPORT_TITLE_AND_EXPERIMENTAL();
     REPORT_CRYSTAL_DATA_TABLE();
     // A table that cannot read the archive has said so: the report stops there.
@@ -40,8 +41,8 @@ void CREATE_REPORT() {
 }
 
 void CREATE_STRUCTURAL_REPORT() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_structural_report");
-    Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "create_structural_report");
+    Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
     if (!c.REPORT_HTML && !c.REPORT_TXT && !c.REPORT_LATEX) c.REPORT_HTML = true;
     Reset_Report_Write_Failures();
     if (GET_CIF_PARAMETERS() && CREATE_REPORT_HEADER()) CREATE_REPORT();

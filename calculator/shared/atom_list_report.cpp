@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -35,24 +36,24 @@ constexpr std::string_view Header_Group_In_A =
     "y(A)      z(A)";
 
 LTMD::Vec3<float> Coordinates(int i) {
-    const auto& x = ATOM_LIST_DATA.ATOM_COORD[std::size_t(i)];
+    const auto& x = Shared_State().ATOM_LIST_DATA.ATOM_COORD[std::size_t(i)];
     return {x[0], x[1], x[2]};
 }
 
 // The fractional coordinates times the cell lengths, with no angle terms.
 std::string In_Angstrom(int i) {
-    const auto& x = ATOM_LIST_DATA.ATOM_COORD[std::size_t(i)];
-    const auto& p = CELL_AND_BEAM_DATA.PARAM;
+    const auto& x = Shared_State().ATOM_LIST_DATA.ATOM_COORD[std::size_t(i)];
+    const auto& p = Shared_State().CELL_AND_BEAM_DATA.PARAM;
     return runtime::Format("(3X,3F10.5)", x[0] * p[0], x[1] * p[1], x[2] * p[2]);
 }
 
 }  // namespace
 
 void WRITE_ATOM_LIST() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_atoms_list");
-    Atom_List_Data& atoms = ATOM_LIST_DATA;
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
-    const auto& group = SYMMETRY_DATA.SPG;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_atoms_list");
+    Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     const bool anisotropic = flags.KEYWORD_WRITE_ADP;
     // A space group flagged but never built has no operators to count sites with.
     const bool group_known = flags.KEYWORD_SG && group.Multiplicity > 0;

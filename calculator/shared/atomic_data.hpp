@@ -34,10 +34,8 @@ struct Atomic_Features_Type {
     float RADIUS = 0.0f;          // atomic radius (angstrom); 0 where the table has none
 };
 
-// Entry i (1 to 201) is ATOM[i - 1]; see Atom_Entry.
-inline std::array<Atomic_Features_Type, Atom_Entry_Count> ATOM{};
-
-inline Atomic_Features_Type& Atom_Entry(int i) { return ATOM[std::size_t(i - 1)]; }
+// Entry i (1 to 201) of the element table ATOM: ATOM[i - 1].
+Atomic_Features_Type& Atom_Entry(int i);
 
 // Fill flags: false at start-up and after every re-initialisation of the calculator, which
 // leaves the table itself as it is; the next user fills again.
@@ -47,6 +45,5 @@ struct Atomic_Data_Flags {
     bool NEUTRONS_DATA_DEFINED = false;    // neutron lengths and cross sections, rare-earth b(E)
     bool XRAYS_DATA_DEFINED = false;       // X-ray attenuation of the seven anticathodes
 };
-inline Atomic_Data_Flags ATOMIC_DATA_FLAGS;
 
 }  // namespace Calculator

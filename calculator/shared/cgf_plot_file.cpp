@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "platform/runtime/format.hpp"
@@ -68,7 +69,7 @@ Cgf_Kind Select_Kind(std::string_view X_LEGEND) {
             "# DATA FROM:  Atomic data and nuclear data tables 44, 191-207 (1990)",
             "#             Resonance effects in neutron scattering lengths or rare-earth nuclides",
             "#             J.E. Lynn and P.A. Seeger, Los Alamos National Laboratory"};
-        const std::string label(Trim_Right(KEYWORD_FLAGS.RE_SELECTED_LABEL));
+        const std::string label(Trim_Right(Shared_State().KEYWORD_FLAGS.RE_SELECTED_LABEL));
         for (std::string& line : Legend("Neutron coherent scattering length for " + label, "Energy (ev)", row.y))
             lines.push_back(std::move(line));
         return {std::move(lines), std::string(row.title), row.style};

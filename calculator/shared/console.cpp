@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "library/maths/text_trim.hpp"
@@ -94,7 +95,7 @@ void ERROR_MESSAGE(std::string_view text) {
 }
 
 void NOTE_FAILED_KEYWORD_LINE() {
-    if (!KEYWORD_FLAGS.KEYBOARD_MODE) ++COMMAND_LINE_FLAGS.FAILED_JOB_LINES;
+    if (!Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE) ++Shared_State().COMMAND_LINE_FLAGS.FAILED_JOB_LINES;
 }
 
 void WRITE_MESSAGE(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -21,7 +22,7 @@ using LTMD_Text_Utilities::Trim_Right;
 // Column 34 holds the colon: one blank and the label fill 33 columns.
 constexpr std::size_t Label_Width = 32;
 
-void Debug_Line(std::string_view line) { (void)runtime::Write_Line(DEBUG.debug_unit, line); }
+void Debug_Line(std::string_view line) { (void)runtime::Write_Line(Shared_State().DEBUG.debug_unit, line); }
 
 const std::string Star_Line = " " + std::string(75, '*');
 
@@ -59,7 +60,7 @@ void Dump_Program_Texts(const Settings_Data& s) {
 // its name in upper case (the names are no prefixes of one another, so the order is free).
 void Dump_Device_Block(std::string_view diffractometer) {
     const std::string name = U_CASE(Trim_Right(diffractometer));
-    const Cif_Parameter& c = CIF_PARAMETER;
+    const Cif_Parameter& c = Shared_State().CIF_PARAMETER;
     auto begins = [&](std::string_view prefix) { return name.starts_with(prefix); };
     if (begins("APEX") || begins("X2S")) {
         Dump_Text("MEASUREMENT_device_type", c.MEASUREMENT_device_type);
@@ -102,7 +103,7 @@ void Dump_Profile(std::string_view prefix, const Profile_Record& p) {
 }  // namespace
 
 void OPEN_DEBUG_FILE() {
-    const int unit = DEBUG.debug_unit;
+    const int unit = Shared_State().DEBUG.debug_unit;
     // Debug asked for both on the command line and in the settings file: one file, one header.
     if (runtime::Is_Connected(unit)) return;
     const runtime::Open_Options replace{runtime::Status::Replace, runtime::Access::Write};
@@ -110,17 +111,17 @@ void OPEN_DEBUG_FILE() {
         WRITE_INFO("");
         WRITE_INFO("  !! Problem opening vernadin_debug.txt file !!");
         WRITE_INFO("");
-        DEBUG.Debug_mode = false;
+        Shared_State().DEBUG.Debug_mode = false;
         (void)runtime::Close(unit);
         return;
     }
     Debug_Line(" ");
     Debug_Line(Star_Line);
     Debug_Line("      VERNADIN_debug.txt file (VERNADIN version : " +
-               std::string(Trim_Right(SETTINGS_DATA.VERNADIN_version)) + ")");
-    if (DEBUG.Debug_mod_level_3) Debug_Line("           . debug level : 3");
-    else if (DEBUG.Debug_mod_level_2) Debug_Line("           . debug level : 2");
-    else if (DEBUG.Debug_level_1) Debug_Line("           . debug level : 1");
+               std::string(Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_version)) + ")");
+    if (Shared_State().DEBUG.Debug_mod_level_3) Debug_Line("           . debug level : 3");
+    else if (Shared_State().DEBUG.Debug_mod_level_2) Debug_Line("           . debug level : 2");
+    else if (Shared_State().DEBUG.Debug_level_1) Debug_Line("           . debug level : 1");
     Debug_Line(Star_Line);
     Debug_Line(" ");
 }
@@ -163,8 +164,8 @@ void WRITE_DEBUG_USER_MATRIX(int number, const LTMD::Mat3<float>& matrix, std::s
 }
 
 void WRITE_DEBUG_LEVEL_1() {
-    const Settings_Data& s = SETTINGS_DATA;
-    const Cif_Parameter& c = CIF_PARAMETER;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
+    const Cif_Parameter& c = Shared_State().CIF_PARAMETER;
     WRITE_DEBUG_PROC("", "");
     Dump_Text("VERNADIN_ini        :", s.VERNADIN_ini);
     Dump_Text("VERNADIN_css        :", s.VERNADIN_css);
@@ -233,12 +234,12 @@ void WRITE_DEBUG_LEVEL_1() {
     Dump_Number("Neutron pattern scale", "(F10.5)", s.N_Pattern.scale, "   ! ");
     Dump_Program_Texts(s);
     for (int i = 1; i <= std::min(s.USER_MAT_count, User_Mat_Max); ++i)
-        WRITE_DEBUG_USER_MATRIX(i, TRANSF_MAT[static_cast<std::size_t>(Transf_Mat_Builtin + i - 1)],
-                                USER_MAT_TEXT[static_cast<std::size_t>(i - 1)]);
+        WRITE_DEBUG_USER_MATRIX(i, Shared_State().TRANSF_MAT[static_cast<std::size_t>(Transf_Mat_Builtin + i - 1)],
+                                Shared_State().USER_MAT_TEXT[static_cast<std::size_t>(i - 1)]);
 }
 
 void WRITE_DEFAULT_VALUES() {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     Dump_Number("SEARCH_I_sig", "(F5.2)", s.SEARCH_I_sig, "    ! sigma_I (used in the SEARCH_GROUP routine)");
     Dump_Number("SEARCH_threshold", "(F6.3)", s.SEARCH_threshold,
                 "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
@@ -53,7 +54,7 @@ bool Count_Character(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 }  // namespace
 
 void TRANSF_MOIETY_STRING(std::string_view form, std::string_view input, std::string& OUTPUT_STRING) {
-    if (DEBUG.Debug_mod_level_3) {
+    if (Shared_State().DEBUG.Debug_mod_level_3) {
         const auto last = input.find_last_not_of(' ');
         const std::string_view trimmed = last == std::string_view::npos ? std::string_view{} : input.substr(0, last + 1);
         WRITE_DEBUG_PROC_LEVEL(3, "transf_moiety_string (" + std::string(trimmed) + ")");

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 
 namespace Calculator {
@@ -41,18 +42,18 @@ const char* const Accent_Table[Accent_Rows][4] = {
 
 void DEF_FRACTIONS() {
     for (int i = 0; i < Ratio_Count; ++i) {
-        RATIO_STRING_POS[i] = Fractions[i].text;
-        RATIO_STRING_NEG[i] = std::string("-") + Fractions[i].text;
-        RATIO_REAL_POS[i] = Fractions[i].value;
+        Shared_State().RATIO_STRING_POS[i] = Fractions[i].text;
+        Shared_State().RATIO_STRING_NEG[i] = std::string("-") + Fractions[i].text;
+        Shared_State().RATIO_REAL_POS[i] = Fractions[i].value;
     }
-    for (int i = 0; i < Ratio_Count; ++i) RATIO_REAL_NEG[i] = 0.0f - RATIO_REAL_POS[i];
+    for (int i = 0; i < Ratio_Count; ++i) Shared_State().RATIO_REAL_NEG[i] = 0.0f - Shared_State().RATIO_REAL_POS[i];
 }
 
 void DEF_ACCENTS() {
-    accent_count = 0;
+    Shared_State().accent_count = 0;
     for (const auto& row : Accent_Table) {
-        ++accent_count;
-        for (int column = 0; column < 4; ++column) ACCENTS[accent_count - 1][column] = row[column];
+        ++Shared_State().accent_count;
+        for (int column = 0; column < 4; ++column) Shared_State().ACCENTS[Shared_State().accent_count - 1][column] = row[column];
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calculator/shared/global_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
@@ -28,7 +29,7 @@ template <typename T>
 void Allocate_Array(std::vector<T>& array, std::size_t extent, std::string_view name) {
     Free_Array(array);
     try {
-        if (!Testing::Fail_Allocation_Of.empty() && Testing::Fail_Allocation_Of == name) throw std::bad_alloc();
+        if (!Shared_State().Fail_Allocation_Of.empty() && Shared_State().Fail_Allocation_Of == name) throw std::bad_alloc();
         array.resize(extent);
     } catch (const std::bad_alloc&) {
         WRITE_ALLOC_ERROR(name);
@@ -41,7 +42,7 @@ void Allocate_Array(std::vector<T>& array, std::size_t extent, std::string_view 
 
 void ALLOCATE_CGF_DATA_ARRAYS(int n) {
     const std::size_t extent = static_cast<std::size_t>(std::max(n, 0));
-    Cgf_Data_Arrays& cgf = CGF_DATA;
+    Cgf_Data_Arrays& cgf = Shared_State().CGF_DATA;
     Allocate_Array(cgf.CGF_data_X, extent, "CGF_data_X");
     Allocate_Array(cgf.CGF_data_Y, extent, "CGF_data_Y");
     Allocate_Array(cgf.CGF_data_h, extent, "CGF_data_h");
@@ -52,7 +53,7 @@ void ALLOCATE_CGF_DATA_ARRAYS(int n) {
 }
 
 void DEALLOCATE_CGF_DATA_ARRAYS() {
-    Cgf_Data_Arrays& cgf = CGF_DATA;
+    Cgf_Data_Arrays& cgf = Shared_State().CGF_DATA;
     if (!cgf.allocated) return;
     Free_Array(cgf.CGF_data_X);
     Free_Array(cgf.CGF_data_Y);
@@ -64,8 +65,8 @@ void DEALLOCATE_CGF_DATA_ARRAYS() {
 }
 
 void ALLOCATE_HKL_ARRAYS() {
-    const std::size_t extent = static_cast<std::size_t>(std::max(SETTINGS_DATA.Max_ref, 0));
-    Hkl_Arrays& hkl = HKL_ARRAYS;
+    const std::size_t extent = static_cast<std::size_t>(std::max(Shared_State().SETTINGS_DATA.Max_ref, 0));
+    Hkl_Arrays& hkl = Shared_State().HKL_ARRAYS;
     // A failure part-way leaves the group marked allocated: the arrays already made are kept,
     // and the program stops anyway.
     hkl.allocated = true;
@@ -95,7 +96,7 @@ void ALLOCATE_HKL_ARRAYS() {
 }
 
 void DEALLOCATE_HKL_ARRAYS() {
-    Hkl_Arrays& hkl = HKL_ARRAYS;
+    Hkl_Arrays& hkl = Shared_State().HKL_ARRAYS;
     if (!hkl.allocated) return;
     Free_Array(hkl.h);
     Free_Array(hkl.k);

@@ -34,7 +34,6 @@ struct Cgf_Data_Arrays {
     std::vector<int> CGF_data_l;
     std::vector<std::string> CGF_data_string;  // 64 characters
 };
-inline Cgf_Data_Arrays CGF_DATA;
 
 // The loaded reflections: one entry per reflection, extent Max_ref once allocated.
 struct Hkl_Arrays {
@@ -51,7 +50,6 @@ struct Hkl_Arrays {
     std::vector<float> I_sigma, I_;
     std::vector<char> HKL_search_ok;              // logical per reflection
 };
-inline Hkl_Arrays HKL_ARRAYS;
 
 // The atom list; atom_count never exceeds Max_Atoms.
 struct Atom_List_Data {
@@ -68,7 +66,6 @@ struct Atom_List_Data {
     std::array<std::array<float, 6>, Max_Atoms> ATOM_ADP_ANISO{};
     std::array<std::array<float, 3>, Max_Atoms> NEW_ATOM_COORD{};
 };
-inline Atom_List_Data ATOM_LIST_DATA;
 
 // The molecular features of the cell content.
 struct Molecule_Features {
@@ -90,7 +87,6 @@ struct Content_Data {
     std::array<int, Element_Count> NUM_ATOM{};        // index 0 = element 1
     Molecule_Features MOLECULE;
 };
-inline Content_Data CONTENT_DATA;
 
 // The cell, the beam and the crystal.
 struct Cell_And_Beam_Data {
@@ -124,7 +120,6 @@ struct Cell_And_Beam_Data {
     std::string CELL_CRYSTAL_SYSTEM = "?";            // 32 characters: "cubic", "tetragonal", ...
     std::string CRYSTAL_SYSTEM = "?";                 // 16 characters: restriction of the space-group search
 };
-inline Cell_And_Beam_Data CELL_AND_BEAM_DATA;
 
 // The current space group and the operators given or read.
 struct Symmetry_Data {
@@ -139,7 +134,6 @@ struct Symmetry_Data {
     std::array<std::string, Max_Car_Symop> CAR_SYMOP{};  // 40 characters
     int current_transformation = 0;                   // entry of the transformation table in force
 };
-inline Symmetry_Data SYMMETRY_DATA;
 
 // -- further program-wide data, one block per group of routines --
 // (start-up values)
@@ -154,24 +148,6 @@ inline constexpr int Transf_Mat_Builtin = 33;
 inline constexpr int User_Mat_Max = 5;
 inline constexpr int Ratio_Count = 35;
 inline constexpr int Accent_Rows = 14;
-inline std::array<std::string, Laue_Class_Count> LAUE_CLASS{};      // 48 characters
-inline std::array<std::string, 2 * Hkl_Rule_Count> HKL_RULE{};      // 32 characters
-// Entry n (element n - 1): row r holds the coefficients of the new axis r on the old a, b, c.
-inline std::array<LTMD::Mat3<float>, Transf_Mat_Count> TRANSF_MAT{};
-inline std::array<std::string, Transf_Mat_Count> TRANSF_MAT_TEXT{};  // 256 characters
-// User matrix i is entry 33 + i of TRANSF_MAT (element 32 + i); its count USER_MAT_count is a setting.
-inline std::array<std::string, User_Mat_Max> USER_MAT_TEXT{};        // 256 characters
-// Whether the settings file gave user matrix i its nine numbers (a gap in mat_1..mat_5, or a
-// line whose numbers could not be read, leaves one undefined).
-inline std::array<bool, User_Mat_Max> USER_MAT_DEFINED{};
-inline std::array<std::string, Ratio_Count> RATIO_STRING_POS{};      // 12 characters: "1/2"
-inline std::array<std::string, Ratio_Count> RATIO_STRING_NEG{};      // 12 characters: "-1/2"
-inline std::array<float, Ratio_Count> RATIO_REAL_POS{};
-inline std::array<float, Ratio_Count> RATIO_REAL_NEG{};
-// Row r: the accented letter (one ISO 8859-1 byte), its TeX form, its HTML entity and its
-// numeric entity, 8 characters each; accent_count rows are filled.
-inline std::array<Text_Row<4>, Accent_Rows> ACCENTS{};
-inline int accent_count = 0;
 
 // (state reports)
 
@@ -184,22 +160,6 @@ struct Cell_Matrices {
     LTMD::Mat3<float> ORTH_MATRIX{}, METRIC_TENSOR{};
     LTMD::Mat3<float> REC_ORTH_MATRIX{}, REC_METRIC_TENSOR{};
 };
-inline Cell_Matrices CELL_MATRICES;
-// (geometry: connectivity and bond valence)
-// The library's atom list built from the calculator's atoms for the connectivity listing and the
-// CIF code; a run leaves its count and frees its records.
-inline LTMD_Atom_Lists::Site_Atom_List_Type Atm_list;
-// (geometry: species, molecular weight and densities)
-// Atoms of each species in one formula unit (set by the formula readers, derived from NUMBER
-// and Z otherwise) and atoms of each species per cubic centimetre.
-inline std::array<float, Max_Atoms> STO{};
-inline std::array<float, Max_Atoms> NB_AT{};
-// The element table is loaded once per run.
-inline bool ELEMENT_TABLE_LOADED = false;
-// (symmetry: reduced operator table)
-// For each reduced operator of the current group, the signed number of its rotation in the
-// reference table (negative for an improper operator, 0 when it is not there).
-inline std::array<int, LTMD_Space_Group_Operations::Max_Operators> INDX_OP{};
 
 // (readers: SHELX files)
 // What the last SHELX instruction or result file gave, kept for the .INS writers: its LATT
@@ -225,7 +185,6 @@ struct Shelx_Module {
     int NB_SHELX_LINE = 0;
     std::array<std::string, Shelx_Kept_Lines_Max> SHELX_LINE{};  // 80 characters
 };
-inline Shelx_Module SHELX_MODULE;
 
 // (analysis: Q4, extinction-rule search)
 // The statistics of the last reflection-condition rule examined: the obeying reflections of its
@@ -237,7 +196,6 @@ struct Exti_Search_Data {
     float sum_I_even = 0.0f, sum_I_odd = 0.0f;
     float mean_I_even = 0.0f, mean_I_odd = 0.0f, ratio_odd_even = 0.0f;
 };
-inline Exti_Search_Data EXTI_SEARCH_DATA;
 
 // (analysis: structure factors and powder pattern)
 // The pattern simulation's current records (a copy of the chosen beam's profile and pattern
@@ -248,7 +206,6 @@ struct Pattern_Profile_Module {
     Pattern_Record PATTERN{};
     float FWHM = 0.0f, ETA = 0.0f;
 };
-inline Pattern_Profile_Module PATTERN_PROFILE_MODULE;
 
 // (report: h1)
 // The values of an archive CIF that the structural report prints, as the file gives them
@@ -299,7 +256,6 @@ struct Structural_Report_State {
     std::array<std::string, 2> LOGO_FILE{};  // the logo images copied for the LaTeX run
     std::string HTML_STRING;                 // a section's typeset text (512 characters)
 };
-inline Structural_Report_State STRUCTURAL_REPORT;
 
 // Allocate and free the work arrays; a failed allocation reports the array and stops.
 void ALLOCATE_CGF_DATA_ARRAYS(int n);
@@ -307,11 +263,5 @@ void DEALLOCATE_CGF_DATA_ARRAYS();
 void ALLOCATE_HKL_ARRAYS();
 void DEALLOCATE_HKL_ARRAYS();
 [[noreturn]] void WRITE_ALLOC_ERROR(std::string_view name);
-
-// Test seam: when set to an array's name, the allocation of that array fails as if the memory
-// could not be had. Empty in the program.
-namespace Testing {
-inline std::string Fail_Allocation_Of;
-}
 
 }  // namespace Calculator

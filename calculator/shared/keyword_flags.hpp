@@ -421,7 +421,6 @@ struct Keyword_Flags {
     std::string MAIN_TITLE;           // 80 characters: the structure title (TITL)
 
 };
-inline Keyword_Flags KEYWORD_FLAGS;
 
 // What the command line asked for. Set once at start-up, before the settings file is read, and
 // kept for the whole run: a reset of the keyword state does not clear it.
@@ -442,6 +441,5 @@ struct Command_Line_Flags {
     bool JOB_FILE_FAILED = false;
     int FAILED_JOB_LINES = 0;
 };
-inline Command_Line_Flags COMMAND_LINE_FLAGS;
 
 }  // namespace Calculator

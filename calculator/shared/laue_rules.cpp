@@ -1,13 +1,14 @@
 // The Laue-class and reflection-condition tables: literal texts, assigned whole on every call.
 #include "calculator/shared/laue_rules.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 
 namespace Calculator {
 
 void DEF_LAUE_CLASS() {
     // Crystal system from column 1, Laue class from column 27 (26 for the triclinic -1).
-    LAUE_CLASS = {
+    Shared_State().LAUE_CLASS = {
         "triclinic                -1",
         "monoclinic                2/m",
         "orthorhombic              mmm",
@@ -28,7 +29,7 @@ void DEF_LAUE_CLASS() {
 void DEF_HKL_RULE() {
     // Zone, violating condition, then the element that causes it: one column per axis a, b, c
     // for screw axes and glide planes, the centring letter for the hkl rules 16 to 20.
-    HKL_RULE = {
+    Shared_State().HKL_RULE = {
         "  h00     h=2n+1  21 .  .",
         "  0k0     k=2n+1  . 21  .",
         "  00l     l=2n+1  .  . 21",

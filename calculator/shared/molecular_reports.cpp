@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -30,7 +31,7 @@ void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
 // Head of the SHAPE input: the title, the ligand count with the central atom (the first atom of
 // the list), the thirteen codes of the reference polyhedra and the structure label.
 void Write_Shape_Head(runtime::Whole_File& shape, int atom_count) {
-    const std::string_view title = Trim_Right(KEYWORD_FLAGS.MAIN_TITLE);
+    const std::string_view title = Trim_Right(Shared_State().KEYWORD_FLAGS.MAIN_TITLE);
     const std::string counts = runtime::Format("(2(1X,I3))", atom_count - 1, 1);
     const std::string_view label = title.size() > 15 ? title.substr(0, 15) : title;
     const std::string_view records[] = {
@@ -55,14 +56,14 @@ void Write_Shape_Head(runtime::Whole_File& shape, int atom_count) {
 }  // namespace
 
 void WRITE_ATOM_LIST_CART() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_atoms_list_cart");
-    const Atom_List_Data& atoms = ATOM_LIST_DATA;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_atoms_list_cart");
+    const Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     CREATE_CELL_OBJECT();
     WRITE_INFO("");
-    WRITE_INFO(" Cartesian frame type : " + std::string(Trim_Right(SETTINGS_DATA.cartesian_frame.axis_text)));
+    WRITE_INFO(" Cartesian frame type : " + std::string(Trim_Right(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text)));
     WRITE_INFO("");
 
-    const bool with_shape = KEYWORD_FLAGS.CONN_SHAPE;
+    const bool with_shape = Shared_State().KEYWORD_FLAGS.CONN_SHAPE;
     runtime::Whole_File shape;
     bool shape_ok = false;
     if (with_shape) {
@@ -72,7 +73,7 @@ void WRITE_ATOM_LIST_CART() {
     for (int i = 0; i < atoms.atom_count; ++i) {
         const std::size_t a = std::size_t(i);
         const auto& x = atoms.ATOM_COORD[a];
-        const LTMD::Vec3<float> xc = LTMD_Unit_Cell::Cartesian_Components("D", {x[0], x[1], x[2]}, CELL_AND_BEAM_DATA.CRYSTAL_CELL);
+        const LTMD::Vec3<float> xc = LTMD_Unit_Cell::Cartesian_Components("D", {x[0], x[1], x[2]}, Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL);
         const auto label = Fixed(atoms.ATOM_LABEL[a], 8);
         Write_Line(runtime::Format("(3X,I3,3X,A4,5X,A4,2X,3F12.6)", i + 1, label, Fixed(atoms.ATOM_TYP[a], 4), xc[0], xc[1],
                                    xc[2]));
@@ -89,9 +90,9 @@ void WRITE_ATOM_LIST_CART() {
 }
 
 void WRITE_MOLECULAR_FEATURES() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_molecular_features");
-    const Molecule_Features& molecule = CONTENT_DATA.MOLECULE;
-    const float Z_unit = CELL_AND_BEAM_DATA.Z_unit;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_molecular_features");
+    const Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
+    const float Z_unit = Shared_State().CELL_AND_BEAM_DATA.Z_unit;
     const int Z = std::isfinite(Z_unit) ? int(std::lround(Z_unit)) : 0;
     WRITE_INFO("");
     WRITE_INFO("  >> Molecular features:");
@@ -120,7 +121,7 @@ void WRITE_CRYSTAL_CELL_CART() {
         WRITE_INFO("  !! Problem to write the cell description !!");
         return;
     }
-    LTMD_Unit_Cell::Write_Cell_Report(CELL_AND_BEAM_DATA.CRYSTAL_CELL, unit);
+    LTMD_Unit_Cell::Write_Cell_Report(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, unit);
     runtime::Rewind(unit);
     constexpr std::size_t Record_Length = 256;
     for (std::string line; runtime::Read_Line(unit, line).ok();) {

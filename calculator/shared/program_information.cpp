@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -22,9 +23,9 @@ using LTMD_Text_Utilities::Trim_Right;
 }  // namespace
 
 void WRITE_HELP() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_help");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_help");
     // Help asked for named keywords only: no introduction and no command-line help.
-    const bool full_manual = KEYWORD_FLAGS.NB_HELP == Keyword_Count;
+    const bool full_manual = Shared_State().KEYWORD_FLAGS.NB_HELP == Keyword_Count;
     if (full_manual) WRITE_HEADER();
     HELP_ON_LINE();
     if (full_manual) {
@@ -41,7 +42,7 @@ void WRITE_HELP() {
 }
 
 void WRITE_VERNADIN_HTML() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_vernadin_HTML");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_vernadin_HTML");
     CREATE_VERNADIN_HTML();
     WRITE_INFO(" ");
     WRITE_INFO(" ");
@@ -50,8 +51,8 @@ void WRITE_VERNADIN_HTML() {
 
 void WRITE_VERSION() {
     WRITE_INFO("");
-    WRITE_INFO(Trim_Right("   > VERNADIN version: " + std::string(Trim_Right(SETTINGS_DATA.VERNADIN_version))));
-    WRITE_INFO(Trim_Right("   > Author:           " + std::string(Trim_Right(SETTINGS_DATA.VERNADIN_author))));
+    WRITE_INFO(Trim_Right("   > VERNADIN version: " + std::string(Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_version))));
+    WRITE_INFO(Trim_Right("   > Author:           " + std::string(Trim_Right(Shared_State().SETTINGS_DATA.VERNADIN_author))));
     WRITE_INFO(Trim_Right("   > LTMD version:     " + std::string(LTMD_version)));
     WRITE_INFO("");
 }

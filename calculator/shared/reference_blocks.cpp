@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -90,19 +91,19 @@ const std::array<Reference_Block, 11>& Blocks() {
     // DENZO shows the computing texts of the KCCD record, which the start-up fills from the
     // DENZO program list; EVAL shows its program list itself.
     static const std::array<Reference_Block, 11> blocks{
-        Device_Block("KCCD", CIF_PARAMETER_KCCD),
-        Device_Block("APEX", CIF_PARAMETER_APEX),
-        Device_Block("X2S", CIF_PARAMETER_X2S),
-        Device_Block("D8_VENTURE_CU", CIF_PARAMETER_D8_VENTURE_CU),
-        Device_Block("D8_VENTURE_MO", CIF_PARAMETER_D8_VENTURE_MO),
-        Device_Block("XCALIBUR", CIF_PARAMETER_XCALIBUR),
-        Device_Block("SUPERNOVA", CIF_PARAMETER_SUPERNOVA),
-        Program_Block("EVAL", "EVAL_PROGRAMS", PROGRAM_LIST.EVAL.data_collection, PROGRAM_LIST.EVAL.cell_refinement,
-                      PROGRAM_LIST.EVAL.data_reduction),
-        Program_Block("DENZO", "DENZO_PROGRAMS", CIF_PARAMETER_KCCD.COMPUTING_data_collection,
-                      CIF_PARAMETER_KCCD.COMPUTING_cell_refinement, CIF_PARAMETER_KCCD.COMPUTING_data_reduction),
-        Absorption_Block("SADABS", ABSORPTION_TEXT.SADABS, 4),
-        Absorption_Block("ABS_CRYSALIS", ABSORPTION_TEXT.ABS_CRYSALIS, 6),
+        Device_Block("KCCD", Shared_State().CIF_PARAMETER_KCCD),
+        Device_Block("APEX", Shared_State().CIF_PARAMETER_APEX),
+        Device_Block("X2S", Shared_State().CIF_PARAMETER_X2S),
+        Device_Block("D8_VENTURE_CU", Shared_State().CIF_PARAMETER_D8_VENTURE_CU),
+        Device_Block("D8_VENTURE_MO", Shared_State().CIF_PARAMETER_D8_VENTURE_MO),
+        Device_Block("XCALIBUR", Shared_State().CIF_PARAMETER_XCALIBUR),
+        Device_Block("SUPERNOVA", Shared_State().CIF_PARAMETER_SUPERNOVA),
+        Program_Block("EVAL", "EVAL_PROGRAMS", Shared_State().PROGRAM_LIST.EVAL.data_collection, Shared_State().PROGRAM_LIST.EVAL.cell_refinement,
+                      Shared_State().PROGRAM_LIST.EVAL.data_reduction),
+        Program_Block("DENZO", "DENZO_PROGRAMS", Shared_State().CIF_PARAMETER_KCCD.COMPUTING_data_collection,
+                      Shared_State().CIF_PARAMETER_KCCD.COMPUTING_cell_refinement, Shared_State().CIF_PARAMETER_KCCD.COMPUTING_data_reduction),
+        Absorption_Block("SADABS", Shared_State().ABSORPTION_TEXT.SADABS, 4),
+        Absorption_Block("ABS_CRYSALIS", Shared_State().ABSORPTION_TEXT.ABS_CRYSALIS, 6),
     };
     return blocks;
 }
@@ -129,7 +130,7 @@ void Show(const Reference_Block& block) {
     switch (block.kind) {
         case Block_Kind::Device:
             // The KCCD block begins directly with its rule and has the wider item column.
-            if (block.device == &CIF_PARAMETER_KCCD) {
+            if (block.device == &Shared_State().CIF_PARAMETER_KCCD) {
                 Header(Title_Data_Collection, false);
                 Device_Lines(KCCD_Items, 40, *block.device);
             } else {
@@ -155,11 +156,11 @@ void Show(const Reference_Block& block) {
 
 void WRITE_REF(std::string_view INPUT_STRING) {
     const std::string_view key = Trim_Right(INPUT_STRING);
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_ref (" + std::string(key) + ")");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_ref (" + std::string(key) + ")");
     // Keys are compared whole and with case: a leading blank or lower case selects nothing.
     for (const Reference_Block& block : Blocks()) {
         if (block.key != key) continue;
-        if (KEYWORD_FLAGS.ARCHIVE_CIF_INPUT)
+        if (Shared_State().KEYWORD_FLAGS.ARCHIVE_CIF_INPUT)
             WRITE_CIF_FILE(block.cif_key);
         else
             Show(block);

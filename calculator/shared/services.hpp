@@ -16,7 +16,6 @@ struct Calculator_Services {
     void (*CREATE_VERNADIN_HTML)() = nullptr;
     void (*KEYS_ON_LINE)() = nullptr;
 };
-inline Calculator_Services SERVICES;
 
 // Prints "  >> <what>: not available in this build." through WRITE_INFO.
 void Report_Not_Available(std::string_view what);

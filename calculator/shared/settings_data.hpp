@@ -126,7 +126,6 @@ struct Settings_Data {
     // (atom-list, space-group and molecular reports)
 
 };
-inline Settings_Data SETTINGS_DATA;
 
 // The debug state.
 struct Debug_State {
@@ -137,9 +136,6 @@ struct Debug_State {
     bool Debug_mod_level_2 = false;
     bool Debug_mod_level_3 = false;
 };
-inline Debug_State DEBUG;
-
-inline std::array<X_Target, 7> X_TARGET{};
 
 // The CIF item texts (256 characters each; "?" for an item without a value).
 struct Cif_Parameter {
@@ -197,7 +193,6 @@ struct Cif_Parameter {
     // (reports)
 
 };
-inline Cif_Parameter CIF_PARAMETER;
 
 // Every text item of Cif_Parameter, for the routines that treat them all alike (VERNADIN_INIT
 // sets them all to "?"). An item added to the record is added here too; a test compares the
@@ -259,7 +254,6 @@ struct Crystal_Texts {
     std::string description = "?", colour = "?", density_meas = "?", density_diffrn = "?";
     std::string density_method = "?", F000 = "?";
 };
-inline Crystal_Texts CRYSTAL;
 
 // The cell measurement: theta range (degrees), reflections used, temperature text and
 // wavelength; -1 (or "?") for a value not given.
@@ -270,7 +264,6 @@ struct Cif_Cell_Measurement {
     std::string temperature = "?";  // 64 characters
     float wavelength = -1.0f;
 };
-inline Cif_Cell_Measurement CIF_CELL_MEASUREMENT;
 
 // Bond-distance lines (132 characters) that the connectivity calculation collects for the CIF
 // writer: the capacity of the table, the lines in use and the lines.
@@ -280,7 +273,6 @@ struct Cif_Dist {
     int line_count = 0;
     std::vector<std::string> TEXT;
 };
-inline Cif_Dist CIF_DIST;
 
 // Further CIF-related results read from files: the theta range of the collected reflections,
 // the SADABS listing, the computed absorption, the SQUEEZE results.
@@ -314,9 +306,6 @@ struct Cif_Data {
     int SQUEEZE_line_count = 0;
     bool ARCHIVE_CIF_WINGX = false;  // the archive CIF was produced by the WinGX routines
 };
-inline Cif_Data CIF_DATA;
-inline Cif_Parameter CIF_PARAMETER_APEX, CIF_PARAMETER_KCCD, CIF_PARAMETER_SUPERNOVA, CIF_PARAMETER_X2S,
-    CIF_PARAMETER_XCALIBUR, CIF_PARAMETER_D8_VENTURE_CU, CIF_PARAMETER_D8_VENTURE_MO;
 
 // Data collection, cell refinement and data reduction programs of one device (80 characters).
 struct Program_List {
@@ -327,7 +316,6 @@ struct Program_Lists {
     bool operator==(const Program_Lists&) const = default;
     Program_List EVAL, DENZO, APEX, X2S, SUPERNOVA, XCALIBUR, D8_VENTURE_CU, D8_VENTURE_MO;
 };
-inline Program_Lists PROGRAM_LIST;
 
 // An absorption-correction text block: the correction line and up to six detail lines.
 struct Absorption_Text {
@@ -339,6 +327,5 @@ struct Absorption_Texts {
     bool operator==(const Absorption_Texts&) const = default;
     Absorption_Text SADABS, ABS_CRYSALIS;
 };
-inline Absorption_Texts ABSORPTION_TEXT;
 
 }  // namespace Calculator

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -40,8 +41,8 @@ constexpr std::array<Crystal_System_Range, 7> Crystal_System_Ranges = {{{"  . tr
 }  // namespace
 
 void WRITE_SPACE_GROUP(int first, int last, int& N_ENANTIO, int& N_CHIRAL, int& N_POLAR) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_space_group");
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_space_group");
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     Symmetry_Group_Type group;
     int printed = 0;
     for (int j = first; j <= last; ++j) {
@@ -86,8 +87,8 @@ void WRITE_SPACE_GROUP(int first, int last, int& N_ENANTIO, int& N_CHIRAL, int& 
 }
 
 void LIST_SPACE_GROUPS() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "list_space_groups");
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "list_space_groups");
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     int N_ENANTIO = 0, N_CHIRAL = 0, N_POLAR = 0;
     WRITE_INFO("");
     WRITE_INFO("  >> LIST OF SPACE GROUPS:");
@@ -113,8 +114,8 @@ void LIST_SPACE_GROUPS() {
 }
 
 void WRITE_CURRENT_SPACE_GROUP(std::string_view symbol) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_current_space_group");
-    Symmetry_Group_Type& current = SYMMETRY_DATA.SPG;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "write_current_space_group");
+    Symmetry_Group_Type& current = Shared_State().SYMMETRY_DATA.SPG;
     if (current.IT_Number == 0) {
         WRITE_INFO("  !! Unknown space group !!");
         WRITE_INFO("");

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "library/maths/text_trim.hpp"
 
@@ -57,7 +58,7 @@ void TEST_BRAVAIS(std::string_view SPACE_GROUP, bool& OK) {
     OK = false;
     if (SPACE_GROUP.empty()) return;
     for (std::size_t i = 0; i < Lattice_Letters.size(); ++i)
-        if (KEYWORD_FLAGS.LIST_SG_BRAVAIS[i] && SPACE_GROUP.front() == Lattice_Letters[i]) OK = true;
+        if (Shared_State().KEYWORD_FLAGS.LIST_SG_BRAVAIS[i] && SPACE_GROUP.front() == Lattice_Letters[i]) OK = true;
 }
 
 void TEST_LAUE(std::string_view LAUE, bool& OK) {
@@ -65,7 +66,7 @@ void TEST_LAUE(std::string_view LAUE, bool& OK) {
     const std::string_view laue = LTMD_Text_Utilities::Trim_Right(LAUE);
     if (laue.empty()) return;
     for (std::size_t i = 0; i < Laue_Texts.size(); ++i) {
-        if (!KEYWORD_FLAGS.LIST_SG_LAUE[i]) continue;
+        if (!Shared_State().KEYWORD_FLAGS.LIST_SG_LAUE[i]) continue;
         for (std::string_view text : Laue_Texts[i])
             if (!text.empty() && laue == text) OK = true;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -22,10 +23,10 @@ using LTMD_Text_Utilities::Trim_Right;
 void Info(std::string_view line) { WRITE_INFO(Trim_Right(line)); }
 
 void Trace(std::string_view routine) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, routine);
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, routine);
 }
 
-void Wavelength_Line() { Info(runtime::Format("(A,F10.5)", "  > WAVELENGTH (A):", CELL_AND_BEAM_DATA.wavelength)); }
+void Wavelength_Line() { Info(runtime::Format("(A,F10.5)", "  > WAVELENGTH (A):", Shared_State().CELL_AND_BEAM_DATA.wavelength)); }
 
 // One derived quantity: (10X, A, F10.5, A). A value that is not finite (the wavelength is zero
 // or too small to divide by) has no meaning: its line says so instead of printing infinity.
@@ -40,23 +41,23 @@ void Quantity_Line(std::string_view label, float value, std::string_view unit) {
 
 void WRITE_WAVE_FEATURES() {
     Trace("write_wave_features");
-    const float lambda = CELL_AND_BEAM_DATA.wavelength;
+    const float lambda = Shared_State().CELL_AND_BEAM_DATA.wavelength;
     const float KI = 6.2831855f / lambda;
     const float NEUTRON_VELOCITY = 3.956f / lambda;
     const float NEUTRON_ENERGY = (9.045f / lambda) * (9.045f / lambda);
     const float NEUTRON_TEMPERATURE = (30.81f / lambda) * (30.81f / lambda);
     const float X_ENERGY = 12.398f / lambda;
-    if (!KEYWORD_FLAGS.ON_SCREEN) return;
+    if (!Shared_State().KEYWORD_FLAGS.ON_SCREEN) return;
 
     WRITE_INFO("");
     Wavelength_Line();
-    if (!KEYWORD_FLAGS.KEYWORD_BEAM) {
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM) {
         Quantity_Line(". wave vector         [2pi/lambda]        : ", KI, " A-1");
         Quantity_Line(". neutron velocity    [3.956/lambda]      : ", NEUTRON_VELOCITY, " Km/s");
         Quantity_Line(". neutron energy      [(9.045/lambda)**2] : ", NEUTRON_ENERGY, " meV");
         Quantity_Line(". neutron temperature [(30.81/lambda)**2] : ", NEUTRON_TEMPERATURE, " K");
         Quantity_Line(". X-rays energy       [12.398/lambda]     : ", X_ENERGY, " KeV");
-    } else if (KEYWORD_FLAGS.neutrons) {
+    } else if (Shared_State().KEYWORD_FLAGS.neutrons) {
         Quantity_Line(". neutron velocity    [3.956/lambda]      : ", NEUTRON_VELOCITY, " Km/s");
         Quantity_Line(". neutron energy      [(9.045/lambda)**2] : ", NEUTRON_ENERGY, " meV");
         Quantity_Line(". neutron temperature [(30.81/lambda)**2] : ", NEUTRON_TEMPERATURE, " K");
@@ -70,16 +71,16 @@ void WRITE_WAVE_FEATURES() {
 
 void WRITE_DEVICE_FEATURES() {
     Trace("write_device_features");
-    if (!KEYWORD_FLAGS.ON_SCREEN) return;
+    if (!Shared_State().KEYWORD_FLAGS.ON_SCREEN) return;
     // A setting that starts with "?" was never given.
     const auto given = [](const std::string& setting) { return !setting.starts_with('?'); };
-    if (given(SETTINGS_DATA.DEVICE_diffractometer)) {
+    if (given(Shared_State().SETTINGS_DATA.DEVICE_diffractometer)) {
         WRITE_INFO("");
-        Info("  > DIFFRACTOMETER: " + SETTINGS_DATA.DEVICE_diffractometer);
+        Info("  > DIFFRACTOMETER: " + Shared_State().SETTINGS_DATA.DEVICE_diffractometer);
     }
-    if (given(SETTINGS_DATA.DEVICE_lab)) {
+    if (given(Shared_State().SETTINGS_DATA.DEVICE_lab)) {
         WRITE_INFO("");
-        Info("  > Laboratory: " + SETTINGS_DATA.DEVICE_lab);
+        Info("  > Laboratory: " + Shared_State().SETTINGS_DATA.DEVICE_lab);
     }
     WRITE_INFO("");
     Wavelength_Line();
@@ -88,9 +89,9 @@ void WRITE_DEVICE_FEATURES() {
 
 void WRITE_BEAM_FEATURES() {
     Trace("write_beam_features");
-    if (!KEYWORD_FLAGS.ON_SCREEN) return;
+    if (!Shared_State().KEYWORD_FLAGS.ON_SCREEN) return;
     WRITE_INFO("");
-    const std::string& beam = CELL_AND_BEAM_DATA.BEAM_TYPE;
+    const std::string& beam = Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE;
     if (beam.starts_with("neutrons"))
         WRITE_INFO(" > Incident radiation beam : neutrons");
     else if (beam.starts_with("electrons"))
@@ -107,7 +108,7 @@ void WRITE_XRAYS_WAVELENGTH() {
     WRITE_INFO("");
     WRITE_INFO("             Ka1         Ka2        <Ka>       <Kb1>");
     WRITE_INFO("");
-    for (const X_Target& target : X_TARGET) {
+    for (const X_Target& target : Shared_State().X_TARGET) {
         if (!target.write) continue;
         const float MEAN_KA = (2.0f * target.wave[0] + target.wave[1]) / 3.0f;
         Info(runtime::Format("(2X,A2,4(2X,F10.5))", target.label, target.wave[0], target.wave[1], MEAN_KA,
@@ -119,15 +120,15 @@ void WRITE_XRAYS_WAVELENGTH() {
 void WRITE_QVEC() {
     Trace("write_QVEC");
     WRITE_INFO("");
-    Info(runtime::Format("(A,3F6.2)", "  > Modulation wave vector Qvec = ", CELL_AND_BEAM_DATA.QVEC));
+    Info(runtime::Format("(A,3F6.2)", "  > Modulation wave vector Qvec = ", Shared_State().CELL_AND_BEAM_DATA.QVEC));
     WRITE_INFO("");
 }
 
 void WRITE_ZUNIT_FEATURES() {
     Trace("write_Zunit_features");
-    if (!KEYWORD_FLAGS.ON_SCREEN) return;
+    if (!Shared_State().KEYWORD_FLAGS.ON_SCREEN) return;
     WRITE_INFO("");
-    Info(runtime::Format("(A,F3.0)", "  > Z unit number of molecular unit) = ", CELL_AND_BEAM_DATA.Z_unit));
+    Info(runtime::Format("(A,F3.0)", "  > Z unit number of molecular unit) = ", Shared_State().CELL_AND_BEAM_DATA.Z_unit));
     WRITE_INFO("");
 }
 

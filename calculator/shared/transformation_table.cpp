@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -60,15 +61,15 @@ const Builtin_Transformation Builtin[Transf_Mat_Builtin] = {
 
 void DEF_TRANSFORMATION_MATRIX() {
     for (int n = 0; n < Transf_Mat_Builtin; ++n) {
-        TRANSF_MAT_TEXT[n] = Builtin[n].text;
-        TRANSF_MAT[n] = Builtin[n].matrix;
+        Shared_State().TRANSF_MAT_TEXT[n] = Builtin[n].text;
+        Shared_State().TRANSF_MAT[n] = Builtin[n].matrix;
     }
     const LTMD::Mat3<float> identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     for (int i = 1; i <= User_Mat_Max; ++i) {
         const int entry = Transf_Mat_Builtin + i;
-        TRANSF_MAT_TEXT[entry - 1] = runtime::Format("('#',I2,': user matrix #',I1)", entry, i);
-        USER_MAT_TEXT[i - 1] = runtime::Format("('#u',I2,': user matrix #',I1)", i, i);
-        TRANSF_MAT[entry - 1] = identity;
+        Shared_State().TRANSF_MAT_TEXT[entry - 1] = runtime::Format("('#',I2,': user matrix #',I1)", entry, i);
+        Shared_State().USER_MAT_TEXT[i - 1] = runtime::Format("('#u',I2,': user matrix #',I1)", i, i);
+        Shared_State().TRANSF_MAT[entry - 1] = identity;
     }
 }
 

@@ -1,6 +1,7 @@
 // CIF default values: the APEX reference texts when no settings file names a device.
 #include "calculator/shell/cif_default_values.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
@@ -8,8 +9,8 @@
 namespace Calculator {
 
 void CIF_DEFAULT_VALUES() {
-    const Cif_Parameter& apex = CIF_PARAMETER_APEX;
-    Cif_Parameter& cif = CIF_PARAMETER;
+    const Cif_Parameter& apex = Shared_State().CIF_PARAMETER_APEX;
+    Cif_Parameter& cif = Shared_State().CIF_PARAMETER;
     cif.MEASUREMENT_device_type = apex.MEASUREMENT_device_type;
     cif.MEASUREMENT_method = apex.MEASUREMENT_method;
     cif.DIFFRACTION_detector = apex.DIFFRACTION_detector;
@@ -27,8 +28,8 @@ void CIF_DEFAULT_VALUES() {
     cif.COMPUTING_publication_material_1 = apex.COMPUTING_publication_material_1;
     cif.COMPUTING_publication_material_2 = apex.COMPUTING_publication_material_2;
 
-    if (!DEBUG.Debug_mode) return;
-    const Settings_Data& s = SETTINGS_DATA;
+    if (!Shared_State().DEBUG.Debug_mode) return;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     const auto dump = [](std::string_view label, std::string_view value) {
         WRITE_DEBUG_PROC(label, LTMD_Text_Utilities::Trim_Right(value));
     };

@@ -1,5 +1,6 @@
 #include "calculator/shell/end_of_program.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -8,19 +9,19 @@
 namespace Calculator {
 
 std::string Completed_Archive_Name() {
-    return SETTINGS_DATA.Include_HKL_file ? "archive_vernadin_hkl.cif" : "archive_vernadin.cif";
+    return Shared_State().SETTINGS_DATA.Include_HKL_file ? "archive_vernadin_hkl.cif" : "archive_vernadin.cif";
 }
 
 void END_OF_PROGRAM() {
     WRITE_INFO("");
     WRITE_INFO("");
     WRITE_INFO("");
-    if (KEYWORD_FLAGS.KEYWORD_CREATE_CIF) {
+    if (Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF) {
         WRITE_INFO("");
         WRITE_INFO("");
         // The name of the file written, as it stands in the folder.
         const std::string name =
-            COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF ? Completed_Archive_Name() : std::string(Cif_Output_File_Name);
+            Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF ? Completed_Archive_Name() : std::string(Cif_Output_File_Name);
         WRITE_INFO("   Results in CIF format are stored in " + name + " file. ");
         WRITE_INFO("");
     }

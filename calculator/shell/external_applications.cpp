@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/file_utilities.hpp"
@@ -39,19 +40,19 @@ void Run_Application(std::string_view key, std::string_view command, const std::
 }
 
 void LAUNCH_BROWSER(std::string_view file_name) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "launch_browser");
-    Run_Application("BROWSER", SETTINGS_DATA.MY_BROWSER.command, {std::string(Trim_Right(file_name))});
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "launch_browser");
+    Run_Application("BROWSER", Shared_State().SETTINGS_DATA.MY_BROWSER.command, {std::string(Trim_Right(file_name))});
 }
 
 void LAUNCH_PDFLATEX(std::string_view file_name) {
     // The trace has always named this routine so.
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "laucnh_pdflatex");
-    Run_Application("PDFLATEX", SETTINGS_DATA.MY_PDFLATEX.command, {std::string(Trim_Right(file_name))});
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "laucnh_pdflatex");
+    Run_Application("PDFLATEX", Shared_State().SETTINGS_DATA.MY_PDFLATEX.command, {std::string(Trim_Right(file_name))});
 }
 
 void LAUNCH_WORD(std::string_view file_name) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "launch_WORD");
-    const std::string_view command = SETTINGS_DATA.MY_WORD.command;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "launch_WORD");
+    const std::string_view command = Shared_State().SETTINGS_DATA.MY_WORD.command;
     if (Trim_Blanks(command).empty()) return;
     std::string folder;
     GET_CURRENT_FOLDER_NAME(folder);

@@ -1,5 +1,6 @@
 // The keyword name table and the help indices.
 #include "calculator/shell/keyword_names.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <cstddef>
 
@@ -115,18 +116,18 @@ constexpr std::array<Help_Entry, NB_HELP_MAX> Help_Order = {{
 }  // namespace
 
 void DEF_KEYWORD_NAMES() {
-    KEYWORD_FLAGS.NB_HELP = NB_HELP_MAX;
-    KEYWORD_FLAGS.WRITE_KEYS.fill(true);
-    for (std::size_t i = 0; i < Keyword_Names.size(); ++i) HELP_STRING[i] = Keyword_Names[i];
-    for (std::size_t i = 0; i < HELP_STRING.size(); ++i) KEYWORD_FLAGS.HELP_ARG[i] = HELP_STRING[i];
+    Shared_State().KEYWORD_FLAGS.NB_HELP = NB_HELP_MAX;
+    Shared_State().KEYWORD_FLAGS.WRITE_KEYS.fill(true);
+    for (std::size_t i = 0; i < Keyword_Names.size(); ++i) Shared_State().HELP_STRING[i] = Keyword_Names[i];
+    for (std::size_t i = 0; i < Shared_State().HELP_STRING.size(); ++i) Shared_State().KEYWORD_FLAGS.HELP_ARG[i] = Shared_State().HELP_STRING[i];
     int counter = 1;
-    for (const Help_Entry& entry : Help_Order) HELP_INDEX.*entry.index = counter++;
+    for (const Help_Entry& entry : Help_Order) Shared_State().HELP_INDEX.*entry.index = counter++;
 }
 
 int Help_Index_Of(std::string_view keyword) {
     const std::string_view name = LTMD_Text_Utilities::Trim_Right(keyword);
     for (const Help_Entry& entry : Help_Order)
-        if (entry.name == name) return HELP_INDEX.*entry.index;
+        if (entry.name == name) return Shared_State().HELP_INDEX.*entry.index;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -125,14 +126,14 @@ std::string Path_Text(std::string text) {
 }
 
 void Debug_Line(std::string_view label, std::string_view value) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC(label, Trim_Right(value));
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC(label, Trim_Right(value));
 }
 
 void Debug_Empty_Line() { Debug_Line("", ""); }
 
 // A whole line of text in the debug file, as it stands (not a labelled line).
 void Debug_Text(std::string_view text) {
-    if (DEBUG.Debug_mode) (void)runtime::Write_Line(DEBUG.debug_unit, text);
+    if (Shared_State().DEBUG.Debug_mode) (void)runtime::Write_Line(Shared_State().DEBUG.debug_unit, text);
 }
 
 // One pass over the whole file: every body that follows a line accepted by is_header goes,
@@ -157,7 +158,7 @@ void Read_Section(Header_Test is_header, Key_Line key_line) {
 // Step 1 to 6 of the location: the settings file, the style sheets and the plotter. False when
 // no place to look for a settings file is known.
 bool Locate_Settings_File() {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     // Blank until a place is found, so that a blank name always means that no file was read.
     s.VERNADIN_ini.clear();
     s.Curvello_exe.clear();
@@ -233,13 +234,13 @@ void Use_Default_Values(std::string_view message) {
     WRITE_INFO(message);
     WRITE_INFO("");
     CIF_DEFAULT_VALUES();
-    if (DEBUG.Debug_mode) {
+    if (Shared_State().DEBUG.Debug_mode) {
         WRITE_DEBUG_PROC("", "");
         WRITE_DEBUG_PROC(message, "");
         WRITE_DEBUG_PROC("", "");
         WRITE_DEFAULT_VALUES();
     }
-    SETTINGS_DATA.VERNADIN_ini.clear();
+    Shared_State().SETTINGS_DATA.VERNADIN_ini.clear();
 }
 
 // The application keys, looked for on every line of the file (the section header is not).
@@ -266,7 +267,7 @@ void Read_Application(std::string_view key, std::string_view label, Application&
 
 // [WEB ADDRESS]: up to ten entries, accumulated over every web body of the file.
 void Read_Web_Addresses() {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.WEB_count = 0;
     Rewind_Settings_File();
     std::string READ_LINE;
@@ -293,7 +294,7 @@ void Read_Web_Addresses() {
 
 // [USER] (or a header beginning with [AUTHOR): the user's identity; headers compared with case.
 void Read_User() {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     Read_Section(
         [](const std::string& line) { return line.starts_with("[AUTHOR") || line.starts_with("[USER]"); },
         [&](const std::string& line) {
@@ -317,7 +318,7 @@ void Read_User() {
 void Read_Temperature(std::string_view value) {
     std::string word;
     if (runtime::Read_List(value, runtime::Fixed(word, 64)).ok() && !word.empty())
-        CIF_CELL_MEASUREMENT.temperature = word;
+        Shared_State().CIF_CELL_MEASUREMENT.temperature = word;
 }
 
 enum class Device { None, Apex, D8_Venture_Cu, D8_Venture_Mo, Kccd, Xcalibur, Supernova, X2s };
@@ -350,15 +351,15 @@ void Copy_Computing(const Cif_Parameter& from, Cif_Parameter& to) {
 
 // The device texts of the diffractometer named, copied from its reference copy.
 void Copy_Device_Texts(Device device) {
-    Cif_Parameter& to = CIF_PARAMETER;
+    Cif_Parameter& to = Shared_State().CIF_PARAMETER;
     const Cif_Parameter* eleven = nullptr;
     switch (device) {
-        case Device::Apex: eleven = &CIF_PARAMETER_APEX; break;
-        case Device::D8_Venture_Cu: eleven = &CIF_PARAMETER_D8_VENTURE_CU; break;
-        case Device::D8_Venture_Mo: eleven = &CIF_PARAMETER_D8_VENTURE_MO; break;
-        case Device::X2s: eleven = &CIF_PARAMETER_X2S; break;
+        case Device::Apex: eleven = &Shared_State().CIF_PARAMETER_APEX; break;
+        case Device::D8_Venture_Cu: eleven = &Shared_State().CIF_PARAMETER_D8_VENTURE_CU; break;
+        case Device::D8_Venture_Mo: eleven = &Shared_State().CIF_PARAMETER_D8_VENTURE_MO; break;
+        case Device::X2s: eleven = &Shared_State().CIF_PARAMETER_X2S; break;
         case Device::Kccd: {
-            const Cif_Parameter& from = CIF_PARAMETER_KCCD;
+            const Cif_Parameter& from = Shared_State().CIF_PARAMETER_KCCD;
             to.DIFFRACTION_source = from.DIFFRACTION_source;
             Copy_Radiation(from, to);
             to.DIFFRACTION_detector = from.DIFFRACTION_detector;
@@ -371,7 +372,7 @@ void Copy_Device_Texts(Device device) {
         }
         case Device::Xcalibur:
         case Device::Supernova: {
-            const Cif_Parameter& from = device == Device::Xcalibur ? CIF_PARAMETER_XCALIBUR : CIF_PARAMETER_SUPERNOVA;
+            const Cif_Parameter& from = device == Device::Xcalibur ? Shared_State().CIF_PARAMETER_XCALIBUR : Shared_State().CIF_PARAMETER_SUPERNOVA;
             to.MEASUREMENT_device_type = from.MEASUREMENT_device_type;
             to.MEASUREMENT_method = from.MEASUREMENT_method;
             to.DIFFRACTION_detector = from.DIFFRACTION_detector;
@@ -397,7 +398,7 @@ void Debug_Radiation(const Cif_Parameter& p) {
 }
 
 void Debug_Device_Texts(Device device) {
-    const Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     switch (device) {
         case Device::Apex:
         case Device::D8_Venture_Cu:
@@ -435,7 +436,7 @@ void Debug_Device_Texts(Device device) {
 // [DEVICE]: the diffractometer, laboratory, radiation, wavelength and temperature, then what
 // they select (beam, anticathode, CIF radiation and device texts), found or not.
 void Read_Device() {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     Read_Section([](const std::string& line) { return U_CASE(line).starts_with("[DEVICE"); },
                  [&](const std::string& line) {
                      s.DEVICE_string = Settings_Value(line);
@@ -448,8 +449,8 @@ void Read_Device() {
                      } else if (Settings_Key_Matches(line, "wave")) {
                          s.DEVICE_wave = s.DEVICE_string;
                          // A value that is no number leaves the wavelength as it was.
-                         if (Settings_Real(s.DEVICE_wave, CELL_AND_BEAM_DATA.wavelength))
-                             KEYWORD_FLAGS.KEYWORD_WAVE = true;
+                         if (Settings_Real(s.DEVICE_wave, Shared_State().CELL_AND_BEAM_DATA.wavelength))
+                             Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
                      } else if (Settings_Key_Matches(line, "temperature")) {
                          Read_Temperature(s.DEVICE_string);
                      }
@@ -457,18 +458,18 @@ void Read_Device() {
 
     const std::string radiation = U_CASE(s.DEVICE_radiation);
     if (!radiation.empty() && radiation.front() == 'X') {
-        KEYWORD_FLAGS.neutrons = false;
-        KEYWORD_FLAGS.X_rays = true;
+        Shared_State().KEYWORD_FLAGS.neutrons = false;
+        Shared_State().KEYWORD_FLAGS.X_rays = true;
         GET_X_RADIATION(radiation);
-        KEYWORD_FLAGS.KEYWORD_BEAM = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM = true;
     } else if (radiation == "NEUT") {
-        KEYWORD_FLAGS.neutrons = true;
-        KEYWORD_FLAGS.X_rays = false;
-        KEYWORD_FLAGS.KEYWORD_BEAM = true;
+        Shared_State().KEYWORD_FLAGS.neutrons = true;
+        Shared_State().KEYWORD_FLAGS.X_rays = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM = true;
     }
-    if (radiation.starts_with("X_MO")) CIF_PARAMETER.RADIATION_type = "MoK\\a";
-    else if (radiation.starts_with("X_CU")) CIF_PARAMETER.RADIATION_type = "CuK\\a";
-    CIF_PARAMETER.RADIATION_wavelength = s.DEVICE_wave;
+    if (radiation.starts_with("X_MO")) Shared_State().CIF_PARAMETER.RADIATION_type = "MoK\\a";
+    else if (radiation.starts_with("X_CU")) Shared_State().CIF_PARAMETER.RADIATION_type = "CuK\\a";
+    Shared_State().CIF_PARAMETER.RADIATION_wavelength = s.DEVICE_wave;
 
     const Device device = Device_Of(s.DEVICE_diffractometer);
     Copy_Device_Texts(device);
@@ -487,10 +488,10 @@ struct Settings_File_Guard {
 }  // namespace
 
 void READ_VERNADIN_INI() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_VERNADIN_INI");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "READ_VERNADIN_INI");
     if (!Locate_Settings_File()) return;
 
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     if (Quoted_By(s.VERNADIN_ini, '"')) s.VERNADIN_ini = s.VERNADIN_ini.substr(1, s.VERNADIN_ini.size() - 2);
     const std::string name(Trim_Right(s.VERNADIN_ini));
     if (!runtime::File_Exists(name)) {

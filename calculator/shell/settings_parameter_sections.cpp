@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -81,7 +82,7 @@ void Dump(std::string_view label, std::string_view value) { WRITE_DEBUG_PROC(lab
 
 // [PARAMETERS]
 bool Parameters_Key(const std::string& line) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     const std::string INI_STRING = Settings_Value(line);
     if (Key(line, "i_sig")) return Settings_Real(INI_STRING, s.SEARCH_I_sig);
     if (Key(line, "threshold")) return Settings_Real(INI_STRING, s.SEARCH_threshold);
@@ -99,7 +100,7 @@ bool Parameters_Key(const std::string& line) {
 }
 
 void Dump_Parameters() {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     Dump("SEARCH_I_sig", Dump_Number(s.SEARCH_I_sig, "(F5.2)") + "    ! sigma_I (used in the SEARCH_GROUP routine)");
     Dump("SEARCH_threshold",
          Dump_Number(s.SEARCH_threshold, "(F6.3)") + "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)");
@@ -112,12 +113,12 @@ bool Arrays_Key(const std::string& line) {
     if (!Key(line, "hkl_reflections")) return true;
     float INI_REAL = 0.0f;
     if (!Settings_Real(Settings_Value(line), INI_REAL)) return false;
-    if (INI_REAL >= 1.0f && INI_REAL < Max_ref_limit) SETTINGS_DATA.Max_ref = static_cast<int>(INI_REAL);
+    if (INI_REAL >= 1.0f && INI_REAL < Max_ref_limit) Shared_State().SETTINGS_DATA.Max_ref = static_cast<int>(INI_REAL);
     return true;
 }
 
 void Dump_Arrays() {
-    Dump("Max_ref", runtime::Format("(I10)", SETTINGS_DATA.Max_ref) + "    ! Max. number of hkl reflections in a file");
+    Dump("Max_ref", runtime::Format("(I10)", Shared_State().SETTINGS_DATA.Max_ref) + "    ! Max. number of hkl reflections in a file");
 }
 
 // [CREATE INS] temperature: degrees Celsius, or Kelvin when the value ends with K (any case).
@@ -133,7 +134,7 @@ bool Read_Temperature(std::string_view INI_STRING, float& INS_temperature) {
 }
 
 bool Create_Ins_Key(const std::string& line) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     const std::string INI_STRING = Settings_Value(line);
     if (Key(line, "get_sample_id")) {
         Settings_Switch_On(s.sample_ID_from_folder, INI_STRING);
@@ -145,7 +146,7 @@ bool Create_Ins_Key(const std::string& line) {
 }
 
 void Dump_Create_Ins() {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     Dump("get sample_ID", s.sample_ID_from_folder ? "1     ! get sample_ID" : "0     ! sample_ID = job");
     Dump("temperature", Dump_Number(s.INS_temperature, "(F8.2)") + "  ! experimental temperature");
     Dump("U_threshold", Dump_Number(s.U_threshold, "(F8.2)") + "    ! atoms with Uiso > u_threshold are excluded");
@@ -178,7 +179,7 @@ constexpr Export_Key Export_Keys[] = {
 };
 
 bool Command_Line_Key(const std::string& line) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     for (const Export_Key& e : Export_Keys) {
         if (!Key(line, e.key)) continue;
         if (!ANSWER_YES(Settings_Value(line))) return true;
@@ -195,7 +196,7 @@ bool Command_Line_Key(const std::string& line) {
 }
 
 void Dump_Command_Line() {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     for (const Export_Key& e : Export_Keys) Dump(e.label, Dump_Switch(s.*e.in_force, e.comment));
 }
 
@@ -203,18 +204,18 @@ void Dump_Command_Line() {
 void Debug_Key(std::string_view line, std::string_view INI_STRING) {
     if (!ANSWER_YES(INI_STRING)) return;
     if (Key(line, "debug_level_3")) {
-        DEBUG.Debug_mod_level_3 = true;
-        DEBUG.Debug_mod_level_2 = true;
+        Shared_State().DEBUG.Debug_mod_level_3 = true;
+        Shared_State().DEBUG.Debug_mod_level_2 = true;
     } else if (Key(line, "debug_level_2")) {
-        DEBUG.Debug_mod_level_2 = true;
+        Shared_State().DEBUG.Debug_mod_level_2 = true;
     }
-    DEBUG.Debug_mode = true;
+    Shared_State().DEBUG.Debug_mode = true;
     // A debug file already opened by the command line stays open with what it holds.
     OPEN_DEBUG_FILE();
 }
 
 bool Options_Key(const std::string& line) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     const std::string INI_STRING = Settings_Value(line);
     if (Key(line, "lock_wave_value")) return Settings_Real(INI_STRING, s.LOCK_wave_value);
     if (Key(line, "cif_format80")) {
@@ -223,7 +224,7 @@ bool Options_Key(const std::string& line) {
         Settings_Switch_On(s.Include_RES_file, INI_STRING);
     } else if (Key(line, "include_hkl_file")) {
         // "NO_HKL" on the command line keeps the reflection file out of the archive.
-        if (KEYWORD_FLAGS.NO_HKL == 0) Settings_Switch_On(s.Include_HKL_file, INI_STRING);
+        if (Shared_State().KEYWORD_FLAGS.NO_HKL == 0) Settings_Switch_On(s.Include_HKL_file, INI_STRING);
     } else if (Key(line, "update_parameters")) {
         Settings_Switch_Off(s.Update_parameters, INI_STRING);
     } else if (Key(line, "html_report_header") || Key(line, "report_header")) {
@@ -260,7 +261,7 @@ bool Options_Key(const std::string& line) {
 }
 
 void Dump_Options() {
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     Dump("LOCK_wave_value", Dump_Number(s.LOCK_wave_value, "(F6.3)") + "   ! ");
     Dump("CIF_format80", Dump_Switch(s.CIF_format80, "     ! "));
     Dump("CIF_torsion_limit", Dump_Number(s.CIF_torsion_limit, "(F6.2)") + "   ! ");
@@ -270,9 +271,9 @@ void Dump_Options() {
     Dump("Report_header", Dump_Switch(s.Report_header, "     ! "));
     Dump("Expert_mode", Dump_Switch(s.Expert_mode, "     ! "));
     if (s.Expert_mode) Dump("Keep nexalo.out", Dump_Switch(s.Keep_nexalo_out, "     ! "));
-    if (DEBUG.Debug_mod_level_3)
+    if (Shared_State().DEBUG.Debug_mod_level_3)
         Dump("Debug_mod_level_3", "1     ! ");
-    else if (DEBUG.Debug_mod_level_2)
+    else if (Shared_State().DEBUG.Debug_mod_level_2)
         Dump("Debug_mod_level_2", "1     ! ");
     Dump("Skip_start_menu", Dump_Switch(s.Skip_start_menu, "     !"));
     Dump("hkl_statistics", Dump_Switch(s.hkl_statistics, "     ! "));
@@ -318,13 +319,13 @@ constexpr Pattern_Field Pattern_Fields[] = {
 
 bool Pattern_Simulation_Key(const std::string& line) {
     for (const Pattern_Field& p : Pattern_Fields)
-        if (Key(line, p.key)) return Settings_Real(Settings_Value(line), p.field(SETTINGS_DATA));
+        if (Key(line, p.key)) return Settings_Real(Settings_Value(line), p.field(Shared_State().SETTINGS_DATA));
     return true;
 }
 
 void Dump_Pattern_Simulation() {
     for (const Pattern_Field& p : Pattern_Fields)
-        Dump(p.label, Dump_Number(p.field(SETTINGS_DATA), "(F10.5)") + "   ! ");
+        Dump(p.label, Dump_Number(p.field(Shared_State().SETTINGS_DATA), "(F10.5)") + "   ! ");
 }
 
 // Reads one section, then writes its settings to the debug file when the trace is on (also
@@ -332,7 +333,7 @@ void Dump_Pattern_Simulation() {
 template <class Header_Test, class Key_Line, class Dumper>
 void Section(Header_Test is_header, Key_Line key_line, Dumper dump) {
     Read_Section(is_header, key_line);
-    if (DEBUG.Debug_mode) dump();
+    if (Shared_State().DEBUG.Debug_mode) dump();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -72,7 +73,7 @@ void Device_And_User(const Settings_Data& s) {
     Line("   > lab            = ", s.DEVICE_lab);
     Line("   > radiation      = ", s.DEVICE_radiation);
     Line("   > wave_A         = ", s.DEVICE_wave);
-    Line("   > temperature    = ", CIF_CELL_MEASUREMENT.temperature);
+    Line("   > temperature    = ", Shared_State().CIF_CELL_MEASUREMENT.temperature);
     Heading(" [USER]");
     Line("   > name           = ", s.USER_name);
     Line("   > first_name     = ", s.USER_first_name);
@@ -143,9 +144,9 @@ void Options(const Settings_Data& s) {
     } else {
         WRITE_INFO("   > expert_mode                = 0           ! Expert mode OFF");
     }
-    if (DEBUG.Debug_mod_level_3)
+    if (Shared_State().DEBUG.Debug_mod_level_3)
         WRITE_INFO("   > debug_mode level 3         = 1           ! Debug mode (level 3) activated");
-    else if (DEBUG.Debug_mod_level_2)
+    else if (Shared_State().DEBUG.Debug_mod_level_2)
         WRITE_INFO("   > debug_mode level 2         = 1           ! Debug mode (level 2) activated");
     if (s.Skip_start_menu)
         WRITE_INFO("   > skip_start_menu            = 1           ! Skip start menu");
@@ -200,16 +201,16 @@ void User_Matrices(const Settings_Data& s) {
     if (count <= 0) return;
     Heading("[USER TRANSFORMATION MATRICES]");
     for (int i = 1; i <= count; ++i) {
-        const LTMD::Mat3<float>& m = TRANSF_MAT[static_cast<std::size_t>(Transf_Mat_Builtin + i - 1)];
+        const LTMD::Mat3<float>& m = Shared_State().TRANSF_MAT[static_cast<std::size_t>(Transf_Mat_Builtin + i - 1)];
         std::string line = runtime::Format("(3X,A,I1,22X,A,3(2X,3F3.0),A)", "> MAT_", i, "=", m[0][0], m[1][0], m[2][0],
                                            m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2], "   !  ");
-        line += Trim_Right(USER_MAT_TEXT[static_cast<std::size_t>(i - 1)]);
+        line += Trim_Right(Shared_State().USER_MAT_TEXT[static_cast<std::size_t>(i - 1)]);
         WRITE_INFO(Trim_Right(line));
     }
 }
 
 void User_Shortcuts(const Settings_Data& s) {
-    if (!DEBUG.Debug_mode) return;
+    if (!Shared_State().DEBUG.Debug_mode) return;
     Heading("[USER SHORTCUTS]");
     const int count = std::min<int>(s.SHORTCUT_count, static_cast<int>(s.SHORTCUT_KW.size()));
     for (int i = 0; i < count; ++i) {
@@ -222,8 +223,8 @@ void User_Shortcuts(const Settings_Data& s) {
 }  // namespace
 
 void OUTPUT_SETTING() {
-    if (DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "output_setting");
-    const Settings_Data& s = SETTINGS_DATA;
+    if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, "output_setting");
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     if (Trim_Right(s.VERNADIN_ini).empty()) {
         WRITE_INFO("");
         WRITE_INFO("  No VERNADIN.ini setting file has been defined.");

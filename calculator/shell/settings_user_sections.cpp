@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -61,40 +62,40 @@ void Read_User_Matrix(const std::string& READ_LINE) {
     bool read = runtime::Read_List(value, numbers).ok();
     for (const float number : numbers) read = read && std::isfinite(number);
     if (read) {
-        LTMD::Mat3<float>& matrix = TRANSF_MAT[Transf_Mat_Builtin + k - 1];
+        LTMD::Mat3<float>& matrix = Shared_State().TRANSF_MAT[Transf_Mat_Builtin + k - 1];
         for (int column = 0; column < 3; ++column)
             for (int row = 0; row < 3; ++row) matrix[row][column] = numbers[3 * column + row];
-        USER_MAT_DEFINED[std::size_t(k - 1)] = true;
+        Shared_State().USER_MAT_DEFINED[std::size_t(k - 1)] = true;
     }
-    if (k > SETTINGS_DATA.USER_MAT_count) SETTINGS_DATA.USER_MAT_count = k;
+    if (k > Shared_State().SETTINGS_DATA.USER_MAT_count) Shared_State().SETTINGS_DATA.USER_MAT_count = k;
 
     // The text after the first "!", or the whole line without one; a "!" as the last character
     // leaves the text as it was.
     const std::size_t mark = READ_LINE.find('!');
     if (mark == std::string::npos) {
-        USER_MAT_TEXT[k - 1] = std::string(Trim_Left(READ_LINE));
+        Shared_State().USER_MAT_TEXT[k - 1] = std::string(Trim_Left(READ_LINE));
     } else if (mark + 1 < READ_LINE.size()) {
-        USER_MAT_TEXT[k - 1] = std::string(Trim_Left(std::string_view(READ_LINE).substr(mark + 1)));
+        Shared_State().USER_MAT_TEXT[k - 1] = std::string(Trim_Left(std::string_view(READ_LINE).substr(mark + 1)));
     }
 }
 
 void Read_User_Matrices() {
-    SETTINGS_DATA.USER_MAT_count = 0;
-    USER_MAT_DEFINED.fill(false);
+    Shared_State().SETTINGS_DATA.USER_MAT_count = 0;
+    Shared_State().USER_MAT_DEFINED.fill(false);
     Scan_Sections([](const std::string& line) { return line.starts_with("[USER TRANSFORMATION MATRICES]"); },
                   [](const std::string& READ_LINE) {
                       if (Ends_Raw_Body(READ_LINE)) return false;
                       Read_User_Matrix(READ_LINE);
                       return true;
                   });
-    if (!DEBUG.Debug_mode) return;
-    for (int i = 1; i <= SETTINGS_DATA.USER_MAT_count; ++i)
-        WRITE_DEBUG_USER_MATRIX(i, TRANSF_MAT[Transf_Mat_Builtin + i - 1], USER_MAT_TEXT[i - 1]);
+    if (!Shared_State().DEBUG.Debug_mode) return;
+    for (int i = 1; i <= Shared_State().SETTINGS_DATA.USER_MAT_count; ++i)
+        WRITE_DEBUG_USER_MATRIX(i, Shared_State().TRANSF_MAT[Transf_Mat_Builtin + i - 1], Shared_State().USER_MAT_TEXT[i - 1]);
 }
 
 // [USER SHORTCUTS]: at most ten words, each standing for a command line of 32 characters.
 void Read_User_Shortcuts() {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.SHORTCUT_count = 0;
     int n = 0;
     Scan_Sections(
@@ -122,7 +123,7 @@ void Read_User_Shortcuts() {
             s.SHORTCUT_count = n;
             return true;
         });
-    if (!DEBUG.Debug_mode) return;
+    if (!Shared_State().DEBUG.Debug_mode) return;
     for (int i = 1; i <= s.SHORTCUT_count; ++i)
         WRITE_DEBUG_PROC(runtime::Format("(A,I2)", "User shortcut #", i),
                          runtime::Format("(A20,A,A)", runtime::Fixed(s.SHORTCUT_KW[i - 1], 32), " = ",
@@ -152,7 +153,7 @@ constexpr Program_Key Program_Keys[] = {
 
 // [STRUCTURE PROGRAMS] or [PROGRAMS]: name, reference and CIF reference of three programs.
 void Read_Programs() {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     Scan_Sections(
         [](const std::string& line) { return line.starts_with("[STRUCTURE PROGRAMS]") || line.starts_with("[PROGRAMS]"); },
         [&](const std::string& READ_LINE) {
@@ -167,7 +168,7 @@ void Read_Programs() {
             }
             return true;
         });
-    if (!DEBUG.Debug_mode) return;
+    if (!Shared_State().DEBUG.Debug_mode) return;
     for (const Program_Key& entry : Program_Keys) WRITE_DEBUG_PROC(entry.label, Trim_Right(s.*entry.field));
     WRITE_DEBUG_PROC("", "");
     WRITE_DEBUG_PROC("", "");

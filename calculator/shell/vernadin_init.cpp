@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -124,7 +125,7 @@ void Init_Programs(Settings_Data& s) {
 }
 
 void Init_Cell_And_Beam() {
-    Cell_And_Beam_Data& c = CELL_AND_BEAM_DATA;
+    Cell_And_Beam_Data& c = Shared_State().CELL_AND_BEAM_DATA;
     c.wavelength = 0.0f;
     c.BEAM_TYPE = "x-rays";
     for (std::array<float, 6>* cell : {&c.PARAM, &c.PARAM_ESD, &c.REC_PARAM, &c.NEW_PARAM, &c.NEW_PARAM_ESD,
@@ -143,9 +144,9 @@ void Init_Cell_And_Beam() {
     c.CRYSTAL_SYSTEM = "?";
     c.Z_unit = 1.0f;
     c.ZERR_Z = 1.0f;
-    CRYSTAL = {};
-    CONTENT_DATA.MOLECULE.F000 = 0.0f;
-    SYMMETRY_DATA.SPG_symbol = "ZZZ";
+    Shared_State().CRYSTAL = {};
+    Shared_State().CONTENT_DATA.MOLECULE.F000 = 0.0f;
+    Shared_State().SYMMETRY_DATA.SPG_symbol = "ZZZ";
 }
 
 // Anticathode wavelengths (angstrom): Ka1, Ka2, Kb1.
@@ -164,7 +165,7 @@ void Init_X_Targets() {
         {"Cr", {2.28975f, 2.29365f, 2.08491f}},
     }};
     for (std::size_t i = 0; i < Targets.size(); ++i) {
-        X_Target& target = X_TARGET[i];
+        X_Target& target = Shared_State().X_TARGET[i];
         target.selected = false;
         target.write = true;
         target.wave = Targets[i].wave;
@@ -180,8 +181,8 @@ void Init_X_Targets() {
 // monochromator, which keep their contents; then the hydrogen treatment and the computing
 // items built from the start-up citations.
 void Init_Cif_Parameter(const Settings_Data& s) {
-    const Cif_Parameter kept = CIF_PARAMETER;
-    Cif_Parameter& p = CIF_PARAMETER;
+    const Cif_Parameter kept = Shared_State().CIF_PARAMETER;
+    Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     for (std::string Cif_Parameter::*item : CIF_PARAMETER_TEXTS) p.*item = "?";
     p.RADIATION_wavelength = kept.RADIATION_wavelength;
     p.RADIATION_type = kept.RADIATION_type;
@@ -198,12 +199,12 @@ void Init_Cif_Parameter(const Settings_Data& s) {
     p.COMPUTING_molecular_graphics = "'Ortep-3 for Windows (Farrugia, 1997)'";
     p.COMPUTING_publication_material_1 = "WinGX publication routines (Farrugia, 2012),";
     p.COMPUTING_publication_material_2 = "Vernadin (Refinora developers, local program, 2014)";
-    CIF_DATA.ARCHIVE_CIF_WINGX = false;
+    Shared_State().CIF_DATA.ARCHIVE_CIF_WINGX = false;
 }
 
 void Init_Measurement_And_Absorption() {
-    CIF_CELL_MEASUREMENT = {};
-    Cif_Data& d = CIF_DATA;
+    Shared_State().CIF_CELL_MEASUREMENT = {};
+    Cif_Data& d = Shared_State().CIF_DATA;
     d.DIFFRN_THETA_MIN = d.DIFFRN_THETA_MAX = -1.0f;
     d.SADABS_ratio = d.SADABS_Tmin = d.SADABS_Tmax = -999.0f;
     d.SADABS_LINE_RATIO = d.SADABS_LINE_TMIN_TMAX = d.SADABS_ABSORPTION_COEFF = "?";
@@ -213,14 +214,14 @@ void Init_Measurement_And_Absorption() {
     d.SQUEEZE_LINES.fill("?");
     d.SQUEEZE_file = "platon.sqf";
     d.SQUEEZE_line_count = 0;
-    SETTINGS_DATA.include_SQUEEZE = true;
+    Shared_State().SETTINGS_DATA.include_SQUEEZE = true;
 }
 
 // Collect with Dirax/lsq (Duisenberg & Kroon-Batenburg) and EvalCCD (Duisenberg & Schreurs,
 // J. Appl. Cryst. 2003, 36, 220-229); HKL Denzo and Scalepack (Otwinowski & Minor, Methods in
 // Enzymology 1997, 276, 307-326); XPREP (Sheldrick).
 void Init_Program_Lists() {
-    Program_Lists& l = PROGRAM_LIST;
+    Program_Lists& l = Shared_State().PROGRAM_LIST;
     l.EVAL = {"'Collect (Nonius BV, 1997-2000)'", "'Dirax/lsq (Duisenberg & Kroon-Batenburg, 1989-2000)'",
               "'EvalCCD (Duisenberg & Schreurs, 1990-2000)'"};
     l.DENZO = {"'Collect (Nonius BV, 1997-2000)'", "'HKL Scalepack (Otwinowski & Minor, 1997)'",
@@ -271,7 +272,7 @@ Cif_Parameter Device_Record(const Device_Texts& t, const Program_List& programs,
     r.COMPUTING_cell_refinement = programs.cell_refinement;
     r.COMPUTING_data_reduction = programs.data_reduction;
     if (with_citations) {
-        const Cif_Parameter& p = CIF_PARAMETER;
+        const Cif_Parameter& p = Shared_State().CIF_PARAMETER;
         r.COMPUTING_structure_solution = p.COMPUTING_structure_solution;
         r.COMPUTING_structure_refinement = p.COMPUTING_structure_refinement;
         r.COMPUTING_molecular_graphics = p.COMPUTING_molecular_graphics;
@@ -282,50 +283,50 @@ Cif_Parameter Device_Record(const Device_Texts& t, const Program_List& programs,
 }
 
 void Init_Device_Records() {
-    const Program_Lists& l = PROGRAM_LIST;
-    CIF_PARAMETER_APEX = Device_Record({"?", "0.71073", "MoK\\a", "'fine-focus sealed tube'", "graphite", "?",
+    const Program_Lists& l = Shared_State().PROGRAM_LIST;
+    Shared_State().CIF_PARAMETER_APEX = Device_Record({"?", "0.71073", "MoK\\a", "'fine-focus sealed tube'", "graphite", "?",
                                         "'APEXII, Bruker-AXS'", "'CCD rotation images, thin slices'", "?"},
                                        l.APEX, true);
-    CIF_PARAMETER_KCCD = Device_Record({"'Enraf Nonius FR590'", "0.71073", "MoK\\a", "'fine-focus sealed tube'",
+    Shared_State().CIF_PARAMETER_KCCD = Device_Record({"'Enraf Nonius FR590'", "0.71073", "MoK\\a", "'fine-focus sealed tube'",
                                         "graphite", "'95mm CCD camera on \\k-goniostat'", "'KappaCCD, Nonius'",
                                         "'CCD rotation images, thin slices'", "9"},
                                        l.DENZO, false);
-    CIF_PARAMETER_SUPERNOVA = Device_Record({nullptr, "", nullptr, "X-ray microsource", "multiplayer optics", nullptr,
+    Shared_State().CIF_PARAMETER_SUPERNOVA = Device_Record({nullptr, "", nullptr, "X-ray microsource", "multiplayer optics", nullptr,
                                              "'SuperNova, Dual, Cu at zero, Atlas'", "'omega scans'", "5.2474"},
                                             l.SUPERNOVA, true);
-    CIF_PARAMETER_X2S = Device_Record({"?", "0.71073", "MoK\\a", "'XOS X-beam microfocus source'",
+    Shared_State().CIF_PARAMETER_X2S = Device_Record({"?", "0.71073", "MoK\\a", "'XOS X-beam microfocus source'",
                                        "'doubly curved silicon crystal'", "?", "'Bruker SMART X2S benchtop'",
                                        "'omega scans'", "?"},
                                       l.X2S, true);
-    CIF_PARAMETER_XCALIBUR = Device_Record({nullptr, "0.71073", nullptr, "sealed X-ray tube", "graphite", nullptr,
+    Shared_State().CIF_PARAMETER_XCALIBUR = Device_Record({nullptr, "0.71073", nullptr, "sealed X-ray tube", "graphite", nullptr,
                                             "'CCD Saphire 3 Xcalibur'", "'omega scan'", "19.64"},
                                            l.XCALIBUR, false);
-    CIF_PARAMETER_D8_VENTURE_CU = Device_Record(
+    Shared_State().CIF_PARAMETER_D8_VENTURE_CU = Device_Record(
         {"Incoatec microfocus sealed tube", "1.54178", "CuK\\a", "'Incoatec microfocus sealed tube'",
          "'multilayer monochromator'", "?", "'D8 VENTURE Bruker AXS'", "'rotation images, thin slices'", "?"},
         l.D8_VENTURE_CU, false);
-    CIF_PARAMETER_D8_VENTURE_MO = Device_Record(
+    Shared_State().CIF_PARAMETER_D8_VENTURE_MO = Device_Record(
         {"Incoatec microfocus sealed tube", "0.71073", "MoK\\a", "'Incoatec microfocus sealed tube'",
          "'multilayer monochromator'", "?", "'D8 VENTURE Bruker AXS'", "'rotation images'", "?"},
         l.D8_VENTURE_MO, false);
     // The detector text is the same for the CCD devices and for the two D8 VENTURE records.
-    for (Cif_Parameter* r : {&CIF_PARAMETER_APEX, &CIF_PARAMETER_KCCD, &CIF_PARAMETER_SUPERNOVA, &CIF_PARAMETER_X2S,
-                             &CIF_PARAMETER_XCALIBUR})
+    for (Cif_Parameter* r : {&Shared_State().CIF_PARAMETER_APEX, &Shared_State().CIF_PARAMETER_KCCD, &Shared_State().CIF_PARAMETER_SUPERNOVA, &Shared_State().CIF_PARAMETER_X2S,
+                             &Shared_State().CIF_PARAMETER_XCALIBUR})
         r->DIFFRACTION_detector = "'CCD plate'";
-    CIF_PARAMETER_D8_VENTURE_CU.DIFFRACTION_detector = "'(CMOS) PHOTON 100'";
-    CIF_PARAMETER_D8_VENTURE_MO.DIFFRACTION_detector = "'(CMOS) PHOTON 100'";
+    Shared_State().CIF_PARAMETER_D8_VENTURE_CU.DIFFRACTION_detector = "'(CMOS) PHOTON 100'";
+    Shared_State().CIF_PARAMETER_D8_VENTURE_MO.DIFFRACTION_detector = "'(CMOS) PHOTON 100'";
 }
 
 // SADABS: Sheldrick (2002), Bruker AXS Inc., Madison, Wisconsin, USA.
 void Init_Absorption_Texts() {
-    Absorption_Text& sadabs = ABSORPTION_TEXT.SADABS;
+    Absorption_Text& sadabs = Shared_State().ABSORPTION_TEXT.SADABS;
     sadabs = {};
     sadabs.CORRECTION_line = "_exptl_absorpt_correction_type" + std::string(23, ' ') + "multi-scan";
     sadabs.DETAILS[0] = "_exptl_absorpt_process_details";
     sadabs.DETAILS[1] = ";";
     sadabs.DETAILS[2] = "[Sheldrick, G. M. (2002). SADABS. Bruker AXS Inc., Madison, Wisconsin, USA]";
     sadabs.DETAILS[3] = ";";
-    Absorption_Text& crysalis = ABSORPTION_TEXT.ABS_CRYSALIS;
+    Absorption_Text& crysalis = Shared_State().ABSORPTION_TEXT.ABS_CRYSALIS;
     crysalis = {};
     crysalis.CORRECTION_line = "_exptl_absorpt_correction_type" + std::string(26, ' ') + "multi-scan";
     crysalis.DETAILS = {"_exptl_absorpt_process_details",
@@ -340,45 +341,45 @@ void Init_Absorption_Texts() {
 // keeps apart (the title block is filled once, with the banner at start, and heads every CIF
 // file written later); then the working counters and tables of the readers.
 void Init_Working_State() {
-    const bool keyboard_mode = KEYWORD_FLAGS.KEYBOARD_MODE;
-    const bool anticathode_selected = KEYWORD_FLAGS.ANTICATHODE_SELECTED;
-    const auto cif_title = KEYWORD_FLAGS.CIF_TITLE_LINE;
-    KEYWORD_FLAGS = Keyword_Flags{};
-    KEYWORD_FLAGS.KEYBOARD_MODE = keyboard_mode;
-    KEYWORD_FLAGS.ANTICATHODE_SELECTED = anticathode_selected;
-    KEYWORD_FLAGS.CIF_TITLE_LINE = cif_title;
+    const bool keyboard_mode = Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE;
+    const bool anticathode_selected = Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED;
+    const auto cif_title = Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE;
+    Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = keyboard_mode;
+    Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED = anticathode_selected;
+    Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE = cif_title;
 
-    ATOM_LIST_DATA.atom_count = 0;
-    Symmetry_Data& symmetry = SYMMETRY_DATA;
+    Shared_State().ATOM_LIST_DATA.atom_count = 0;
+    Symmetry_Data& symmetry = Shared_State().SYMMETRY_DATA;
     symmetry.SYMM_OP_count = 0;
     symmetry.CAR_SYMOP_count = 0;
     for (auto& rotation : symmetry.SYMM_OP_ROT) rotation = {};
     for (auto& translation : symmetry.SYMM_OP_TRANS) translation = {};
-    CONTENT_DATA.nb_types = 0;
-    Molecule_Features& molecule = CONTENT_DATA.MOLECULE;
+    Shared_State().CONTENT_DATA.nb_types = 0;
+    Molecule_Features& molecule = Shared_State().CONTENT_DATA.MOLECULE;
     molecule.formula = molecule.content = molecule.common_name = "?";
     molecule.weight = molecule.density = 0.0f;
     molecule.atom_types = molecule.total_electrons = 0;
-    CIF_DIST.capacity = 2000;
-    CIF_DIST.line_count = 0;
+    Shared_State().CIF_DIST.capacity = 2000;
+    Shared_State().CIF_DIST.line_count = 0;
     // The instruction lines, operators and free variables of the last SHELX file read: a new
     // start forgets them, so that a rewritten .ins never carries another structure's lines.
-    SHELX_MODULE = Shelx_Module{};
+    Shared_State().SHELX_MODULE = Shelx_Module{};
     // The element table keeps its values; clearing the fill flags makes its next user fill it
     // again.
-    ATOMIC_DATA_FLAGS = Atomic_Data_Flags{};
+    Shared_State().ATOMIC_DATA_FLAGS = Atomic_Data_Flags{};
 }
 
 }  // namespace
 
 void VERNADIN_INIT() {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     Init_Identity_And_Applications(s);
     Init_Parameters_And_Options(s);
     Init_Pattern_Simulation(s.X_profile, s.X_Pattern, 0.3f, 0.01f, 120.0f);
     Init_Pattern_Simulation(s.N_profile, s.N_Pattern, 0.01f, 0.025f, 140.0f);
     Init_Programs(s);
-    DEBUG = Debug_State{};
+    Shared_State().DEBUG = Debug_State{};
     Init_Cell_And_Beam();
     Init_X_Targets();
     // The citations are set (Init_Programs) before the computing items are built from them, the

@@ -8,6 +8,7 @@
 
 #include "calculator/keywords/cif_output_blocks.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -44,17 +45,17 @@ void Write_Cif(std::string_view line) {
 }  // namespace
 
 void GET_NEW_COORD(int ATOM, int OP, Vec3<float>& NEW_COORD) {
-    const auto& R = SYMMETRY_DATA.SYMM_OP_ROT[std::size_t(OP - 1)];
-    const auto& t = SYMMETRY_DATA.SYMM_OP_TRANS[std::size_t(OP - 1)];
-    const auto& x = ATOM_LIST_DATA.ATOM_COORD[std::size_t(ATOM - 1)];
+    const auto& R = Shared_State().SYMMETRY_DATA.SYMM_OP_ROT[std::size_t(OP - 1)];
+    const auto& t = Shared_State().SYMMETRY_DATA.SYMM_OP_TRANS[std::size_t(OP - 1)];
+    const auto& x = Shared_State().ATOM_LIST_DATA.ATOM_COORD[std::size_t(ATOM - 1)];
     for (std::size_t i = 0; i < 3; ++i) NEW_COORD[i] = R[i][0] * x[0] + R[i][1] * x[1] + R[i][2] * x[2] + t[i];
 }
 
 void APPLY_SYMM() {
-    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "apply_symm");
-    const Atom_List_Data& atoms = ATOM_LIST_DATA;
-    const Symmetry_Data& s = SYMMETRY_DATA;
-    const bool cif = KEYWORD_FLAGS.KEYWORD_CREATE_CIF;
+    if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "apply_symm");
+    const Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
+    const Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
+    const bool cif = Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF;
     if (cif) {
         // The loop header is one piece of the CIF output: a second listing begins a new block.
         const std::vector<std::string> header(Cif_Loop_Header.begin(), Cif_Loop_Header.end());

@@ -4,6 +4,8 @@
 
 #include "calculator/shared/metric_utilities.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
+
 namespace Calculator {
 
 void APPLY_SYMM();

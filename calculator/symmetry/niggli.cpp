@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -31,8 +32,8 @@ constexpr std::array<Parameter_Line, 6> Parameter_Lines = {{{"                 .
 }  // namespace
 
 void NIGGLI_CELL_LTMD() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "NIGGLI_CELL_LTMD");
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "NIGGLI_CELL_LTMD");
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
     LTMD_Unit_Cell::Cell_Parameters reduced = cell.PARAM;
     LTMD_Unit_Cell::Reduce_Cell_Niggli(reduced);
     // A failed reduction leaves the parameters as given; the verdict would then claim the

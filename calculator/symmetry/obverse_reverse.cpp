@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -63,8 +64,8 @@ std::string Obverse_Reverse_File_Name(std::string_view HKL_FILE) {
 }
 
 void TWIN_OBVERSE_REVERSE() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "TWIN_OBVERSE_REVERSE");
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "TWIN_OBVERSE_REVERSE");
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     if (!flags.KEYWORD_FILE) {
         WRITE_INFO("");
         WRITE_INFO(" Please input hkl file !");
@@ -92,7 +93,7 @@ void TWIN_OBVERSE_REVERSE() {
         return;
     }
 
-    const Hkl_Arrays& hkl = HKL_ARRAYS;
+    const Hkl_Arrays& hkl = Shared_State().HKL_ARRAYS;
     const bool law_2 = flags.OBV_REV_LAW == 2;
     Class_Sums obverse, reverse, both, neither;
     int N = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -25,15 +26,15 @@ std::string Padded(std::string_view text, std::size_t width) {
 
 void WRITE_SYMM_OP_REDUCED_SET() {
     namespace SG = LTMD_Space_Group_Operations;
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "WRITE_SYMM_OP_REDUCED_SET");
-    const bool screen = KEYWORD_FLAGS.ON_SCREEN;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "WRITE_SYMM_OP_REDUCED_SET");
+    const bool screen = Shared_State().KEYWORD_FLAGS.ON_SCREEN;
     if (screen) {
         WRITE_INFO("");
         WRITE_INFO("  -> Reduced set of symmetry operators:");
         WRITE_INFO("");
         WRITE_INFO("  No.  IT   Symmetry symbol    Rotation part     Associated Translation");
     }
-    const SG::Symmetry_Group_Type& group = SYMMETRY_DATA.SPG;
+    const SG::Symmetry_Group_Type& group = Shared_State().SYMMETRY_DATA.SPG;
     // Hexagonal axes: the 6/mmm part of the reference table (entries 1-12 proper, 13-24
     // improper); otherwise the m-3m part (1-24 proper, 25-48 improper).
     const bool hexagonal = group.Hexagonal_Axes;
@@ -45,7 +46,7 @@ void WRITE_SYMM_OP_REDUCED_SET() {
         const SG::Symmetry_Operator_Type& op = group.SYMOP[i];
         int index = 0;
         SG::Reference_Rotation_Index(op.Rotation, first, last, index);
-        INDX_OP[i] = index;
+        Shared_State().INDX_OP[i] = index;
         if (!screen) continue;
         int n = 0;
         std::string symbol, rotation;

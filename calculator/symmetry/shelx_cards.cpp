@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -21,8 +22,8 @@ int SHELX_LATTICE_NUMBER(std::string_view lattice_letter, int centric_code) {
 }
 
 void WRITE_SHELX_SYMM_CARD() {
-    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "write_SHELX_symm_card");
-    const auto& group = SYMMETRY_DATA.SPG;
+    if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "write_SHELX_symm_card");
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     if (group.Num_Ops <= 0) {
         // A group never built has no lattice and no operators to write cards for.
         WRITE_INFO_FRAMED("  >> No space group defined: no SHELX cards.");

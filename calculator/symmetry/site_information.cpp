@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -40,7 +41,7 @@ std::string Padded(std::string_view text, std::size_t width) {
 // An atom is reported when its whole label equals a whole label of the list, in any case: the
 // rule of the atom lookup by label, so that labels of 7 or 8 characters can be chosen too.
 bool Selected(std::string_view label) {
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     if (flags.SITE_INFO_ALL) return true;
     const std::string atom = U_CASE(Trim_Right(label));
     const int count = std::clamp(flags.NB_SITE_INFO_LABEL, 0, static_cast<int>(flags.SITE_INFO_LABEL.size()));
@@ -60,10 +61,10 @@ std::string Numbered(std::string_view label, int j, int blanks) {
 
 void GET_SITE_INFO(std::string_view form) {
     const std::string_view kind = Trim_Right(form);
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "GET_SITE_INFO (" + std::string(kind) + ")");
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "GET_SITE_INFO (" + std::string(kind) + ")");
 
-    SG::Symmetry_Group_Type& group = SYMMETRY_DATA.SPG;
-    Atom_List_Data& atoms = ATOM_LIST_DATA;
+    SG::Symmetry_Group_Type& group = Shared_State().SYMMETRY_DATA.SPG;
+    Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     const int atom_count = std::clamp(atoms.atom_count, 0, static_cast<int>(atoms.ATOM_LABEL.size()));
 
     std::array<LTMD::Vec3<float>, SG::Max_Operators> orbit{};

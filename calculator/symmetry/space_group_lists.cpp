@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -40,7 +41,7 @@ void LIST_LAUE_CLASS() {
     WRITE_INFO("          Crystal system           Laue class");
     WRITE_INFO("");
     for (int i = 1; i <= Laue_Class_Count; ++i)
-        WRITE_INFO(Trim_Right(runtime::Format("(3X,A,I2,A,3X,A)", "[", i, "]", Trim_Right(LAUE_CLASS[i - 1]))));
+        WRITE_INFO(Trim_Right(runtime::Format("(3X,A,I2,A,3X,A)", "[", i, "]", Trim_Right(Shared_State().LAUE_CLASS[i - 1]))));
 }
 
 void TEST_HKL_EQUIV_CONDITION(int number) {
@@ -53,8 +54,8 @@ void TEST_HKL_EQUIV_CONDITION(int number) {
 }
 
 void GET_MOVE_STRING(std::string& MOVE_STRING) {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "get_MOVE_string");
-    const auto& group = SYMMETRY_DATA.SPG;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "get_MOVE_string");
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     std::array<std::string_view, 3> shift = Default_Shift;
     for (const Move_Shift& row : Move_Shifts)
         if (row.number == group.IT_Number) shift = row.shift;

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/atom_list_report.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -53,7 +54,7 @@ void Copy_Library_Listing(Writer write) {
         return;
     }
     write(unit);
-    if (KEYWORD_FLAGS.ON_SCREEN) {
+    if (Shared_State().KEYWORD_FLAGS.ON_SCREEN) {
         runtime::Rewind(unit);
         for (std::string line; runtime::Read_Line(unit, line).ok();) {
             if (line.size() > Record_Length) line.resize(Record_Length);
@@ -89,8 +90,8 @@ void Write_Short_Summary(const Symmetry_Group_Type& group) {
 // The operator list becomes all operators of the group, given in text form: the row texts
 // from the group's operator texts, the matrices then read from those texts.
 void Load_Operator_List(const Symmetry_Group_Type& group) {
-    Symmetry_Data& symmetry = SYMMETRY_DATA;
-    Keyword_Flags& flags = KEYWORD_FLAGS;
+    Symmetry_Data& symmetry = Shared_State().SYMMETRY_DATA;
+    Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     const int count = std::min(group.Multiplicity, Max_Symm_Op);
     for (int i = 0; i < count; ++i) {
         Split_Operator_Text(group.SYMOPSYMB[i], symmetry.SYMM_OP_STRING[i]);
@@ -107,10 +108,10 @@ void Write_Cif_Blocks() {
     WRITE_CIF_FILE("UNIT_CELL_INFO");
     WRITE_CIF_FILE("SPACE_GROUP");
     WRITE_CIF_FILE("");
-    if (!KEYWORD_FLAGS.KEYWORD_CELL) return;
-    if (CELL_AND_BEAM_DATA.CELL_VOLUME < 0.1f) Run_Action(ACTIONS.VOLUME_CALCULATION, "VOLUME_CALCULATION", "out");
+    if (!Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) return;
+    if (Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME < 0.1f) Run_Action(Shared_State().ACTIONS.VOLUME_CALCULATION, "VOLUME_CALCULATION", "out");
     WRITE_CIF_FILE("CIF_THMIN,THMAX");
-    if (ATOM_LIST_DATA.atom_count > 0 && KEYWORD_FLAGS.ON_SCREEN) WRITE_ATOM_LIST();
+    if (Shared_State().ATOM_LIST_DATA.atom_count > 0 && Shared_State().KEYWORD_FLAGS.ON_SCREEN) WRITE_ATOM_LIST();
 }
 
 void Write_Subgroups(const Symmetry_Group_Type& group) {
@@ -186,11 +187,11 @@ void Split_Operator_Text(std::string_view text, Text_Row<3>& rows) {
 }
 
 void SPACE_GROUP_INFO() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "SPACE_GROUP_INFO");
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
-    Symmetry_Group_Type& group = SYMMETRY_DATA.SPG;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "SPACE_GROUP_INFO");
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
+    Symmetry_Group_Type& group = Shared_State().SYMMETRY_DATA.SPG;
     group = Symmetry_Group_Type{};
-    LTMD_Space_Group_Operations::Set_SpaceGroup(Trim_Right(SYMMETRY_DATA.SPG_symbol), group);
+    LTMD_Space_Group_Operations::Set_SpaceGroup(Trim_Right(Shared_State().SYMMETRY_DATA.SPG_symbol), group);
     if (group.IT_Number == 0) {
         WRITE_INFO("");
         WRITE_INFO(" >>> Erroneous space group !!!");

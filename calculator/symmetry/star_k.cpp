@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -28,9 +29,9 @@ bool Same(const Vec3<float>& a, const Vec3<float>& b) {
 }  // namespace
 
 void STAR_K() {
-    if (DEBUG.Debug_mode && DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "star_K");
-    const Symmetry_Data& s = SYMMETRY_DATA;
-    const Vec3<float>& k = CELL_AND_BEAM_DATA.QVEC;
+    if (Shared_State().DEBUG.Debug_mode && Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(3, "star_K");
+    const Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
+    const Vec3<float>& k = Shared_State().CELL_AND_BEAM_DATA.QVEC;
     const int count = std::clamp(s.SYMM_OP_count, 0, Max_Symm_Op);
     // The wave vector transforms as a row: k' = k R, which on every axis system (hexagonal
     // ones included) maps the vector onto the members of its star.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -50,7 +51,7 @@ void MATRICE_IDENTITY(const Mat3<float>& ROT, bool& IDENTITY, bool& INVERSION) {
 }
 
 void GET_OPERATION(std::string& OPERATION_STRING, const Mat3<float>& ROT, const Vec3<float>& TRANS) {
-    float& det = KEYWORD_FLAGS.SYMM_OP_DET;
+    float& det = Shared_State().KEYWORD_FLAGS.SYMM_OP_DET;
     det = MATRIX_DETERMINANT_33(ROT);
     const bool det_plus = std::fabs(det - 1.0f) <= Unit_Tolerance;
     const bool det_minus = std::fabs(det + 1.0f) <= Unit_Tolerance;
@@ -81,10 +82,10 @@ void GET_OPERATION(std::string& OPERATION_STRING, const Mat3<float>& ROT, const 
 }
 
 void WRITE_SYMM_OP_MAT() {
-    if (DEBUG.Debug_mode && (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3))
+    if (Shared_State().DEBUG.Debug_mode && (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3))
         WRITE_DEBUG_PROC_LEVEL(2, "write_symm_op_mat");
-    const Symmetry_Data& s = SYMMETRY_DATA;
-    const Keyword_Flags& flags = KEYWORD_FLAGS;
+    const Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
+    const Keyword_Flags& flags = Shared_State().KEYWORD_FLAGS;
     WRITE_INFO("");
     WRITE_INFO("");
     if (flags.KEYWORD_SG) {

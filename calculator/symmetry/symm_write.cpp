@@ -1,4 +1,5 @@
 #include "calculator/symmetry/symm_write.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <array>
 #include <cmath>

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
@@ -27,24 +28,24 @@ constexpr float Pi = 3.1415927f;
 // Volume of the current cell from the library's cell record, rebuilt from PARAM.
 void Refresh_Cell_Volume() {
     CREATE_CELL_OBJECT();
-    CELL_AND_BEAM_DATA.CELL_VOLUME = CELL_AND_BEAM_DATA.CRYSTAL_CELL.Volume;
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL.Volume;
 }
 
 }  // namespace
 
 bool Transformation_Listing_Active() {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     return K.KEYWORD_TRICLINIC || K.KEYWORD_MONOCLINIC || K.KEYWORD_PERMUT || K.KEYWORD_TWIN_HEXA ||
            K.KEYWORD_TWIN_PSEUDO_HEXA;
 }
 
 void WRITE_MATRICE() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_matrice");
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    const int number = SYMMETRY_DATA.current_transformation;
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_matrice");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    const int number = Shared_State().SYMMETRY_DATA.current_transformation;
     if (number >= 1 && number <= Transf_Mat_Count) {
         WRITE_INFO("");
-        Write_Line("  " + TRANSF_MAT_TEXT[std::size_t(number - 1)]);
+        Write_Line("  " + Shared_State().TRANSF_MAT_TEXT[std::size_t(number - 1)]);
     }
     WRITE_INFO("");
     WRITE_INFO("  Transformation matrix for metrics:");
@@ -62,8 +63,8 @@ void WRITE_MATRICE() {
 }
 
 bool GET_MATRICE_INVERSE_TRANSPOSEE() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "get_matrice_inverse_transposee");
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "get_matrice_inverse_transposee");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.MATRIX_DETERMINANT = MATRIX_DETERMINANT_33(K.MAT);
     if (std::abs(K.MATRIX_DETERMINANT) < 1.0e-4f) {
         WRITE_INFO("");
@@ -82,9 +83,9 @@ bool GET_MATRICE_INVERSE_TRANSPOSEE() {
 }
 
 void TRANSF_CELL_PARAMETERS() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_cell_parameters");
-    Cell_And_Beam_Data& cell = CELL_AND_BEAM_DATA;
-    const Mat3<float>& M = KEYWORD_FLAGS.MAT;
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_cell_parameters");
+    Cell_And_Beam_Data& cell = Shared_State().CELL_AND_BEAM_DATA;
+    const Mat3<float>& M = Shared_State().KEYWORD_FLAGS.MAT;
     const auto& P = cell.PARAM;
     const auto& S = cell.PARAM_ESD;
     const float cos_alpha = std::cos(P[3] * Pi / 180.0f);
@@ -126,9 +127,9 @@ void TRANSF_CELL_PARAMETERS() {
     // The volume of the current cell is recomputed for every transformation.
     Refresh_Cell_Volume();
     Write_Line(runtime::Format("('  New cell volume : ',F12.2,' A3')",
-                               std::abs(KEYWORD_FLAGS.MATRIX_DETERMINANT) * cell.CELL_VOLUME));
+                               std::abs(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT) * cell.CELL_VOLUME));
     WRITE_INFO("");
-    if (SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active()) {
+    if (Shared_State().SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active()) {
         cell.PARAM = new_param;
         Refresh_Cell_Volume();
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -42,8 +43,8 @@ std::string Faces_New_File_Name(std::string_view faces_file) {
 }
 
 void TRANSF_FACES() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_faces");
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_faces");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.FACES_NEW_FILE = Faces_New_File_Name(K.FACES_FILE_NAME);
     runtime::Whole_File file;
     if (!file.Open(K.FACES_NEW_FILE)) {
@@ -53,7 +54,7 @@ void TRANSF_FACES() {
         return;
     }
     if (K.KEYWORD_CELL) {
-        const auto& P = CELL_AND_BEAM_DATA.PARAM;
+        const auto& P = Shared_State().CELL_AND_BEAM_DATA.PARAM;
         file.Check(runtime::Write_Line(file.Unit(), "# The unit cell upon which faces are based:"));
         file.Check(runtime::Write(file.Unit(), "('# CELL ',6F10.4)", P[0], P[1], P[2], P[3], P[4], P[5]));
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -37,8 +38,8 @@ void Open_Error(const std::string& name) {
 std::string Hkl_File_Base(std::string_view hkl_file) { return std::string(File_Stem(Trim_Right(hkl_file))); }
 
 void TRANSF_HKL_FILE() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl_file");
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl_file");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const std::string input(Trim_Right(K.HKL_FILE_SHELX.empty() ? K.HKL_FILE : K.HKL_FILE_SHELX));
     std::ifstream in(input, std::ios::binary);
     if (input.empty() || !in) {

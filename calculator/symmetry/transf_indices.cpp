@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -25,7 +26,7 @@ void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
 
 // "  ATOM ", label and type right-aligned in 6 characters, then the three coordinates.
 void Write_Atom_Line(std::size_t i, const std::array<float, 3>& x, bool narrow) {
-    const Atom_List_Data& atoms = ATOM_LIST_DATA;
+    const Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     const std::string_view label = Trim_Right(atoms.ATOM_LABEL[i]);
     const std::string_view type = Trim_Right(atoms.ATOM_TYP[i]);
     Write_Line(runtime::Format(narrow ? "('  ATOM ',A6,A6,3(1X,F9.6))" : "('  ATOM ',A6,A6,3(1X,F10.6))", label, type,
@@ -41,8 +42,8 @@ float Inside(float x) {
 }  // namespace
 
 void TRANSF_HKL() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl");
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hkl");
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     const int count = std::min<int>(K.NB_HKL, int(K.H.size()));
     for (int i = 0; i < count; ++i) {
         const auto& h = K.H[std::size_t(i)];
@@ -54,8 +55,8 @@ void TRANSF_HKL() {
 }
 
 void WRITE_ATOMIC_MATRIX() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_atomic_matrix");
-    const Mat3<float>& T = KEYWORD_FLAGS.MAT_INV_T;
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_atomic_matrix");
+    const Mat3<float>& T = Shared_State().KEYWORD_FLAGS.MAT_INV_T;
     WRITE_INFO("");
     WRITE_INFO("  Transformation matrix for atomic coordinates:");
     for (const auto& row : T) Write_Line(runtime::Format("(10X,'|',3F9.4,'|')", row[0], row[1], row[2]));
@@ -68,18 +69,18 @@ void WRITE_ATOMIC_MATRIX() {
 }
 
 void TRANSF_COORD() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_coord");
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_coord");
     // A singular matrix has no coordinate transformation: the inverse of an earlier matrix
     // must not be applied in its place.
     if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
     WRITE_ATOMIC_MATRIX();
-    Atom_List_Data& atoms = ATOM_LIST_DATA;
+    Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     if (atoms.atom_count <= 0) return;
     WRITE_INFO("  New atomic coordinates:");
     WRITE_INFO("");
     // The coordinates follow the cell: while a listing keeps the cell, they stay as well.
-    const bool update = SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active();
-    const Mat3<float>& T = KEYWORD_FLAGS.MAT_INV_T;
+    const bool update = Shared_State().SETTINGS_DATA.Update_parameters && !Transformation_Listing_Active();
+    const Mat3<float>& T = Shared_State().KEYWORD_FLAGS.MAT_INV_T;
     const int count = std::min(atoms.atom_count, Max_Atoms);
     for (int n = 0; n < count; ++n) {
         const std::size_t i = std::size_t(n);
@@ -93,8 +94,8 @@ void TRANSF_COORD() {
 }
 
 void TRANSL_COORD() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transl_coord");
-    const auto& t = KEYWORD_FLAGS.TRANSL_VECTOR;
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transl_coord");
+    const auto& t = Shared_State().KEYWORD_FLAGS.TRANSL_VECTOR;
     // The sign is +1 or -1 once a translation line was accepted; 0 means none was.
     if (t[3] == 0.0f) return;
     const float s = t[3];
@@ -103,14 +104,14 @@ void TRANSL_COORD() {
     WRITE_INFO("");
     WRITE_INFO("  ... new coordinates :");
     WRITE_INFO("");
-    Atom_List_Data& atoms = ATOM_LIST_DATA;
+    Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     const int count = std::min(atoms.atom_count, Max_Atoms);
     for (int n = 0; n < count; ++n) {
         const std::size_t i = std::size_t(n);
         const auto& x = atoms.ATOM_COORD[i];
         const std::array<float, 3> y = {s * x[0] + t[0], s * x[1] + t[1], s * x[2] + t[2]};
         Write_Atom_Line(i, y, false);
-        if (SETTINGS_DATA.Update_parameters) atoms.ATOM_COORD[i] = y;
+        if (Shared_State().SETTINGS_DATA.Update_parameters) atoms.ATOM_COORD[i] = y;
     }
     WRITE_INFO("");
 }
@@ -120,12 +121,12 @@ void INSIDE_COORD(std::array<float, 3>& COORD) {
 }
 
 void INSIDE_UNIT_CELL() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "inside_unit_cell");
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "inside_unit_cell");
     WRITE_INFO("");
     WRITE_INFO(" > List of atoms with atomic coordinates inside the unit cell");
     WRITE_INFO(" -------------------------------------------------------------");
     WRITE_INFO("");
-    Atom_List_Data& atoms = ATOM_LIST_DATA;
+    Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     const int count = std::min(atoms.atom_count, Max_Atoms);
     for (int n = 0; n < count; ++n) {
         const std::size_t i = std::size_t(n);

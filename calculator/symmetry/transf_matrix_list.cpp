@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -25,18 +26,18 @@ void Write_Line(const std::string& line) { WRITE_INFO(Trim_Right(line)); }
 }  // namespace
 
 void WRITE_LIST_MATRICE() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_list_matrice");
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "write_list_matrice");
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     WRITE_INFO("");
     WRITE_INFO("  > List of transformation matrices implemented in VERNADIN:");
     WRITE_INFO("");
-    const int user = std::clamp(SETTINGS_DATA.USER_MAT_count, 0, User_Mat_Max);
+    const int user = std::clamp(Shared_State().SETTINGS_DATA.USER_MAT_count, 0, User_Mat_Max);
     for (int n = 1; n <= Transf_Mat_Builtin + user; ++n) {
         const std::size_t e = std::size_t(n - 1);
-        K.MAT = TRANSF_MAT[e];
+        K.MAT = Shared_State().TRANSF_MAT[e];
         const bool inverted = GET_MATRICE_INVERSE_TRANSPOSEE();
         WRITE_INFO("");
-        Write_Line("  " + TRANSF_MAT_TEXT[e]);
+        Write_Line("  " + Shared_State().TRANSF_MAT_TEXT[e]);
         WRITE_INFO("");
         WRITE_INFO("        Direct matrix:                       Inverse matrix:");
         for (std::size_t i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -26,17 +27,17 @@ using LTMD_Text_Utilities::Trim_Right;
 void List_Entries(bool& listing_flag, std::string_view title, int first, int last, bool marked) {
     const bool was_set = listing_flag;
     listing_flag = true;
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     WRITE_INFO("");
     WRITE_INFO(title);
     for (int n = first; n <= last; ++n) {
         const std::size_t e = std::size_t(n - 1);
-        SYMMETRY_DATA.current_transformation = n;
+        Shared_State().SYMMETRY_DATA.current_transformation = n;
         if (marked) {
             WRITE_INFO("");
-            WRITE_INFO("  *** M " + std::string(Trim_Right(TRANSF_MAT_TEXT[e])) + " ***");
+            WRITE_INFO("  *** M " + std::string(Trim_Right(Shared_State().TRANSF_MAT_TEXT[e])) + " ***");
         }
-        K.MAT = TRANSF_MAT[e];
+        K.MAT = Shared_State().TRANSF_MAT[e];
         WRITE_MATRICE();
         K.MATRIX_DETERMINANT = MATRIX_DETERMINANT_33(K.MAT);
         if (K.KEYWORD_CELL) TRANSF_CELL_PARAMETERS();
@@ -50,8 +51,8 @@ void Write_Lines(std::initializer_list<std::string_view> lines) {
 
 // One fixed matrix on the current cell, without its printout; the entry number in force stays.
 void Special(int entry) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
-    K.MAT = TRANSF_MAT[std::size_t(entry - 1)];
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+    K.MAT = Shared_State().TRANSF_MAT[std::size_t(entry - 1)];
     K.MATRIX_DETERMINANT = MATRIX_DETERMINANT_33(K.MAT);
     if (K.KEYWORD_CELL) TRANSF_CELL_PARAMETERS();
 }
@@ -59,36 +60,36 @@ void Special(int entry) {
 }  // namespace
 
 void TRANSF_TRICLINIC() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_triclinic");
-    List_Entries(KEYWORD_FLAGS.KEYWORD_TRICLINIC, " --------- Triclinic  transformations -----------", 3, 7, true);
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_triclinic");
+    List_Entries(Shared_State().KEYWORD_FLAGS.KEYWORD_TRICLINIC, " --------- Triclinic  transformations -----------", 3, 7, true);
 }
 
 void PERMUTATION_ABC() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "permutation_abc");
-    List_Entries(KEYWORD_FLAGS.KEYWORD_PERMUT, " --------- Transformations -----------", 3, 7, true);
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "permutation_abc");
+    List_Entries(Shared_State().KEYWORD_FLAGS.KEYWORD_PERMUT, " --------- Transformations -----------", 3, 7, true);
 }
 
 void TWIN_HEXA() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "twin_hexa");
-    List_Entries(KEYWORD_FLAGS.KEYWORD_TWIN_HEXA, " --------- Hexagonal transformations -----------", 22, 26, true);
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "twin_hexa");
+    List_Entries(Shared_State().KEYWORD_FLAGS.KEYWORD_TWIN_HEXA, " --------- Hexagonal transformations -----------", 22, 26, true);
 }
 
 void TWIN_PSEUDO_HEXA() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "twin_pseudo_hexa");
-    List_Entries(KEYWORD_FLAGS.KEYWORD_TWIN_PSEUDO_HEXA,
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "twin_pseudo_hexa");
+    List_Entries(Shared_State().KEYWORD_FLAGS.KEYWORD_TWIN_PSEUDO_HEXA,
                  " --------- Pseudo-hexagonal twinning in a monoclinic cell -----------", 27, 31, true);
 }
 
 void TRANSF_MONOCLINIC() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_monoclinic");
-    List_Entries(KEYWORD_FLAGS.KEYWORD_MONOCLINIC, " --------- Monoclinic transformations -----------", 27, 33, false);
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_monoclinic");
+    List_Entries(Shared_State().KEYWORD_FLAGS.KEYWORD_MONOCLINIC, " --------- Monoclinic transformations -----------", 27, 33, false);
     Write_Lines({"", "   . examples:", "", "", "      P 21/n  ==> P 21/c :   matrix M #28, #33", "",
                  "      P 21/a  ==> P 21/c :   matrix M #30, #32", "", "      I 2/a   ==> C 2/c  :   matrix M #27",
                  "      C 2/c   ==> I 2/c  :   matrix M #28", ""});
 }
 
 void TRANSF_RHOMB_TO_HEX() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_rhomb_to_hex");
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_rhomb_to_hex");
     Write_Lines({"", "  ---------Special transformations -----------", "", "                     Tr_h",
                  "  Rhomboedral cell  =====> Hexagonal cell", "", "", "", "               (  1 -1  0)",
                  "  with:  Tr_h =(  0  1 -1)", "               (  1  1  1)", "", ""});
@@ -96,7 +97,7 @@ void TRANSF_RHOMB_TO_HEX() {
 }
 
 void TRANSF_HEX_TO_RHOMB() {
-    if (DEBUG.Debug_mod_level_2 || DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hex_to_rhomb");
+    if (Shared_State().DEBUG.Debug_mod_level_2 || Shared_State().DEBUG.Debug_mod_level_3) WRITE_DEBUG_PROC_LEVEL(2, "transf_hex_to_rhomb");
     Write_Lines({"", "  ---------Special transformations -----------", "", "", "                   Th_r",
                  "  Hexagonal cell  =====>  Rhomboedral cell", "", "", "", "               ( 2/3  1/3  1/3)",
                  "  with:  Th_r =(-1/3  1/3  1/3)", "               (-1/3 -2/3  1/3)", "", ""});

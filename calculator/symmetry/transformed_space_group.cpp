@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -114,7 +115,7 @@ std::vector<std::string> New_Centring_Texts(const Mat3<float>& q) {
 // The operator list (SYMM_OP_*) holds the group's operators with their count, the state the
 // space-group report leaves; the count is never above the entries filled.
 void Load_Operator_List(const SG::Symmetry_Group_Type& group, int multiplicity) {
-    Symmetry_Data& sym = SYMMETRY_DATA;
+    Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
     const int count = std::min(multiplicity, Max_Symm_Op);
     for (int n = 0; n < count; ++n) {
         const SG::Symmetry_Operator_Type& op = group.SYMOP[static_cast<std::size_t>(n)];
@@ -123,7 +124,7 @@ void Load_Operator_List(const SG::Symmetry_Group_Type& group, int multiplicity) 
                 sym.SYMM_OP_ROT[static_cast<std::size_t>(n)][r][c] = static_cast<float>(op.Rotation[r][c]);
             sym.SYMM_OP_TRANS[static_cast<std::size_t>(n)][r] = op.Translation[r];
         }
-        KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[static_cast<std::size_t>(n)] = false;
+        Shared_State().KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[static_cast<std::size_t>(n)] = false;
     }
     sym.SYMM_OP_count = count;
     GET_OP_XYZ();
@@ -132,8 +133,8 @@ void Load_Operator_List(const SG::Symmetry_Group_Type& group, int multiplicity) 
 }  // namespace
 
 void FIND_NEW_GROUP() {
-    if (DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "find_new_group");
-    Symmetry_Data& sym = SYMMETRY_DATA;
+    if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "find_new_group");
+    Symmetry_Data& sym = Shared_State().SYMMETRY_DATA;
     SG::Symmetry_Group_Type& group = sym.SPG;
 
     const std::string_view system = Trim_Right(group.Crystal_System);
@@ -142,8 +143,8 @@ void FIND_NEW_GROUP() {
     // New coordinates are Q x with Q = (M^-1)^T for the matrix M whose rows are the new axes.
     // A singular matrix has been reported by the inversion: nothing can be rewritten.
     if (!GET_MATRICE_INVERSE_TRANSPOSEE()) return;
-    const Mat3<float> q = KEYWORD_FLAGS.MAT_INV_T;
-    const Mat3<float> m = KEYWORD_FLAGS.MAT;
+    const Mat3<float> q = Shared_State().KEYWORD_FLAGS.MAT_INV_T;
+    const Mat3<float> m = Shared_State().KEYWORD_FLAGS.MAT;
 
     const int multiplicity = std::clamp(group.Multiplicity, 0, static_cast<int>(group.SYMOP.size()));
     std::vector<std::string> texts;

@@ -18,7 +18,8 @@
 #include <system_error>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/readers/readers_actions.hpp"
@@ -71,9 +72,9 @@ inline void Start_Run() {
     }
     VERNADIN_INIT();
     Clear_Keyword_Forms();
-    KEYWORD_LINE = {};
-    ACTIONS = Keyword_Actions{};
-    SERVICES = Calculator_Services{};
+    Shared_State().KEYWORD_LINE = {};
+    Shared_State().ACTIONS = Keyword_Actions{};
+    Shared_State().SERVICES = Calculator_Services{};
     Install_Reader_Actions();
     runtime::Open_Options log;
     log.status = runtime::Status::Replace;
@@ -99,25 +100,25 @@ inline void Check_Input_Kept(const std::string& name, std::string_view bytes) {
 inline void Check_Counts() {
     using namespace Calculator;
     auto within = [](int count, std::size_t size) { return count >= 0 && std::size_t(count) <= size; };
-    FUZZ_CHECK(within(ATOM_LIST_DATA.atom_count, Max_Atoms), "atom count " + std::to_string(ATOM_LIST_DATA.atom_count));
-    FUZZ_CHECK(within(CONTENT_DATA.nb_types, CONTENT_DATA.TYPE.size()),
-               "species count " + std::to_string(CONTENT_DATA.nb_types));
-    FUZZ_CHECK(within(SYMMETRY_DATA.SYMM_OP_count, Max_Symm_Op),
-               "operator count " + std::to_string(SYMMETRY_DATA.SYMM_OP_count));
-    FUZZ_CHECK(within(SYMMETRY_DATA.CAR_SYMOP_count, Max_Car_Symop),
-               "operator text count " + std::to_string(SYMMETRY_DATA.CAR_SYMOP_count));
-    FUZZ_CHECK(within(SHELX_MODULE.NB_CAR_SYMOP, SHELX_MODULE.CAR_SYMOP.size()),
-               "SHELX operator count " + std::to_string(SHELX_MODULE.NB_CAR_SYMOP));
-    FUZZ_CHECK(within(SHELX_MODULE.NB_ELEM_ATM, SHELX_MODULE.ELEM_ATM.size()),
-               "SHELX species count " + std::to_string(SHELX_MODULE.NB_ELEM_ATM));
-    FUZZ_CHECK(within(SHELX_MODULE.NB_FVAR, SHELX_MODULE.FVAR_VALUE.size()),
-               "SHELX FVAR count " + std::to_string(SHELX_MODULE.NB_FVAR));
-    FUZZ_CHECK(within(SHELX_MODULE.NB_SHELX_LINE, SHELX_MODULE.SHELX_LINE.size()),
-               "SHELX kept line count " + std::to_string(SHELX_MODULE.NB_SHELX_LINE));
-    FUZZ_CHECK(within(KEYWORD_FLAGS.NB_FACES, KEYWORD_FLAGS.FACE_INDEX.size()),
-               "face count " + std::to_string(KEYWORD_FLAGS.NB_FACES));
-    FUZZ_CHECK(within(KEYWORD_FLAGS.NB_HKL, Keyword_Flags::Max_Hkl_List),
-               "HKL count " + std::to_string(KEYWORD_FLAGS.NB_HKL));
+    FUZZ_CHECK(within(Shared_State().ATOM_LIST_DATA.atom_count, Max_Atoms), "atom count " + std::to_string(Shared_State().ATOM_LIST_DATA.atom_count));
+    FUZZ_CHECK(within(Shared_State().CONTENT_DATA.nb_types, Shared_State().CONTENT_DATA.TYPE.size()),
+               "species count " + std::to_string(Shared_State().CONTENT_DATA.nb_types));
+    FUZZ_CHECK(within(Shared_State().SYMMETRY_DATA.SYMM_OP_count, Max_Symm_Op),
+               "operator count " + std::to_string(Shared_State().SYMMETRY_DATA.SYMM_OP_count));
+    FUZZ_CHECK(within(Shared_State().SYMMETRY_DATA.CAR_SYMOP_count, Max_Car_Symop),
+               "operator text count " + std::to_string(Shared_State().SYMMETRY_DATA.CAR_SYMOP_count));
+    FUZZ_CHECK(within(Shared_State().SHELX_MODULE.NB_CAR_SYMOP, Shared_State().SHELX_MODULE.CAR_SYMOP.size()),
+               "SHELX operator count " + std::to_string(Shared_State().SHELX_MODULE.NB_CAR_SYMOP));
+    FUZZ_CHECK(within(Shared_State().SHELX_MODULE.NB_ELEM_ATM, Shared_State().SHELX_MODULE.ELEM_ATM.size()),
+               "SHELX species count " + std::to_string(Shared_State().SHELX_MODULE.NB_ELEM_ATM));
+    FUZZ_CHECK(within(Shared_State().SHELX_MODULE.NB_FVAR, Shared_State().SHELX_MODULE.FVAR_VALUE.size()),
+               "SHELX FVAR count " + std::to_string(Shared_State().SHELX_MODULE.NB_FVAR));
+    FUZZ_CHECK(within(Shared_State().SHELX_MODULE.NB_SHELX_LINE, Shared_State().SHELX_MODULE.SHELX_LINE.size()),
+               "SHELX kept line count " + std::to_string(Shared_State().SHELX_MODULE.NB_SHELX_LINE));
+    FUZZ_CHECK(within(Shared_State().KEYWORD_FLAGS.NB_FACES, Shared_State().KEYWORD_FLAGS.FACE_INDEX.size()),
+               "face count " + std::to_string(Shared_State().KEYWORD_FLAGS.NB_FACES));
+    FUZZ_CHECK(within(Shared_State().KEYWORD_FLAGS.NB_HKL, Keyword_Flags::Max_Hkl_List),
+               "HKL count " + std::to_string(Shared_State().KEYWORD_FLAGS.NB_HKL));
 }
 
 // Reading writes no file: the folder holds only the log and the files the run wrote itself

@@ -23,6 +23,7 @@
 #include "calculator/cif/cif_items.hpp"
 #include "calculator/cif/cif_output.hpp"
 #include "calculator/cif/cif_structure_reader.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "tests/fuzz/calculator_fuzz.hpp"
 
@@ -33,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int reading = data[0] & 3;
     const std::string_view text = fuzz_support::As_Text(data + 1, size - 1);
     calculator_fuzz::Write_Input("job.cif", text);
-    SETTINGS_DATA.create_PAT_PRF = false;
-    SETTINGS_DATA.create_PAT_PRF_out = false;
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = (data[0] & 4) != 0;
+    Shared_State().SETTINGS_DATA.create_PAT_PRF = false;
+    Shared_State().SETTINGS_DATA.create_PAT_PRF_out = false;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = (data[0] & 4) != 0;
     try {
         if (reading == 0) READ_CIF_INPUT_FILE("job.cif", "NO_OUT");
         if (reading == 1) READ_CIF_INPUT_FILE("job.cif", "out");

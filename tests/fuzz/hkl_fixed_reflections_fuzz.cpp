@@ -15,6 +15,8 @@
 
 #include "tests/fuzz/reflection_reader_fuzz.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Calculator;
     if (size == 0) return 0;
@@ -23,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const formats[] = {"(3I4,2F8.2,I4,6F8.5)", "(3I4,2F8.2)", "(3I4,2F8.4,I4)"};
     const int choice = data[0] & 3;
     if (choice < 3) {
-        SETTINGS_DATA.hkl_format = formats[choice];
+        Shared_State().SETTINGS_DATA.hkl_format = formats[choice];
     } else {
         const std::size_t nl = text.find('\n');
-        SETTINGS_DATA.hkl_format = std::string(text.substr(0, std::min<std::size_t>(nl, 64)));
+        Shared_State().SETTINGS_DATA.hkl_format = std::string(text.substr(0, std::min<std::size_t>(nl, 64)));
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     }
-    SETTINGS_DATA.hkl_free_format = false;
+    Shared_State().SETTINGS_DATA.hkl_free_format = false;
     reflection_fuzz::Read_Reflection_File("data.hkl", text, &Keyword_Flags::HKL_FILE_HKL, "");
     return 0;
 }

@@ -12,12 +12,14 @@
 
 #include "tests/fuzz/reflection_reader_fuzz.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Calculator;
     if (size == 0) return 0;
     reflection_fuzz::Start_Reflection_Run((data[0] & 1) != 0);
-    SETTINGS_DATA.hkl_free_format = true;
-    KEYWORD_FLAGS.HKL_KEEP_AS_READ = (data[0] & 2) == 0;
+    Shared_State().SETTINGS_DATA.hkl_free_format = true;
+    Shared_State().KEYWORD_FLAGS.HKL_KEEP_AS_READ = (data[0] & 2) == 0;
     reflection_fuzz::Read_Reflection_File("data.hkl", fuzz_support::As_Text(data + 1, size - 1),
                                           &Keyword_Flags::HKL_FILE_HKL, "");
     return 0;

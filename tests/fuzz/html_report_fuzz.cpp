@@ -11,6 +11,7 @@
 #include <string>
 
 #include "calculator/readers/html_report.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/fuzz/calculator_fuzz.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calculator_fuzz::Start_Run();
     const std::string_view text = fuzz_support::As_Text(data, size);
     calculator_fuzz::Write_Input("nreport.html", text);
-    KEYWORD_FLAGS.NREPORT_BROWSE = false;
+    Shared_State().KEYWORD_FLAGS.NREPORT_BROWSE = false;
     try {
         READ_NREPORT_HTML();
     } catch (const Calculator_Stop&) {

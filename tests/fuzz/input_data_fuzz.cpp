@@ -13,6 +13,7 @@
 #include <string>
 
 #include "calculator/readers/input_data_reader.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/fuzz/calculator_fuzz.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!runtime::Is_Connected(Keyword_File_Unit), "the keyword file's unit stayed open");
     } catch (const Calculator_Stop&) {
     }
-    FUZZ_CHECK(KEYWORD_FLAGS.MAIN_TITLE.size() <= 80, "title longer than 80 characters");
-    FUZZ_CHECK(KEYWORD_LINE.NB_ARG >= 0 && KEYWORD_LINE.NB_ARG <= Max_Keyword_Arguments, "argument count out of range");
+    FUZZ_CHECK(Shared_State().KEYWORD_FLAGS.MAIN_TITLE.size() <= 80, "title longer than 80 characters");
+    FUZZ_CHECK(Shared_State().KEYWORD_LINE.NB_ARG >= 0 && Shared_State().KEYWORD_LINE.NB_ARG <= Max_Keyword_Arguments, "argument count out of range");
     calculator_fuzz::Close_Units();
     calculator_fuzz::Check_No_Files_Written({"job.lmk"}, {"vernadin.cif", "vernadin.lmk"});
     calculator_fuzz::Check_Counts();

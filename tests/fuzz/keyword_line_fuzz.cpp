@@ -15,6 +15,7 @@
 
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string upper, typed;
         if (!Calculator::Clean_Keyword_Line(raw, upper, typed)) continue;
         FUZZ_CHECK(upper.size() == typed.size(), "cleaned line and its upper-case copy differ in length");
-        Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
         Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
-        const Calculator::Keyword_Line& K = Calculator::KEYWORD_LINE;
+        const Calculator::Keyword_Line& K = Calculator::Shared_State().KEYWORD_LINE;
         FUZZ_CHECK(K.INPUT_KEYWORD.size() <= 32, "keyword word longer than 32 characters");
         FUZZ_CHECK(K.NB_ARG >= 0 && K.NB_ARG <= Calculator::Max_Keyword_Arguments, "argument count out of range");
         for (int i = 0; i < Calculator::Max_Keyword_Arguments; ++i) {

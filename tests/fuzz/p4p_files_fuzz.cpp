@@ -13,6 +13,7 @@
 #include <string>
 
 #include "calculator/readers/saint_sadabs.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/fuzz/calculator_fuzz.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     calculator_fuzz::Write_Input(name, text);
     try {
         if (sadabs) {
-            KEYWORD_FLAGS.P4P_FILE_NAME = "sample_0M.P4P";
+            Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME = "sample_0M.P4P";
             READ_SADABS_FILE();
         } else {
             READ_P4P_FILE(name);

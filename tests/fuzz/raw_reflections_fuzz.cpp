@@ -16,6 +16,7 @@
 
 #include "calculator/reflections/saint_raw.hpp"
 #include "calculator/reflections/shelx_hkl_import.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/fuzz/reflection_reader_fuzz.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     calculator_fuzz::Write_Input("data.raw", text);
-    KEYWORD_FLAGS.RAW_FILE_NAME = "data.raw";
+    Shared_State().KEYWORD_FLAGS.RAW_FILE_NAME = "data.raw";
     try {
         READ_RAW_FILE(mode == 1 ? "1" : "2");
     } catch (const Calculator_Stop&) {
         FUZZ_CHECK(false, "converting a .RAW file stopped the program");
     }
-    const int n = HKL_ARRAYS.hkl_count;
-    FUZZ_CHECK(n >= 0 && n <= SETTINGS_DATA.Max_ref, "reflection count " + std::to_string(n) + " beyond the arrays");
+    const int n = Shared_State().HKL_ARRAYS.hkl_count;
+    FUZZ_CHECK(n >= 0 && n <= Shared_State().SETTINGS_DATA.Max_ref, "reflection count " + std::to_string(n) + " beyond the arrays");
     reflection_fuzz::Check_Stored_Values();
     const std::string output = mode == 1 ? "data_raw.HKL" : "import.cif";
     if (std::filesystem::exists(output)) {

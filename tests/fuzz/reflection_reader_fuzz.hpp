@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "calculator/reflections/reflection_readers.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -29,14 +30,14 @@ inline void Start_Reflection_Run(bool with_cell) {
     using namespace Calculator;
     calculator_fuzz::Start_Run();
     DEALLOCATE_HKL_ARRAYS();
-    SETTINGS_DATA.Max_ref = Capacity;
+    Shared_State().SETTINGS_DATA.Max_ref = Capacity;
     ALLOCATE_HKL_ARRAYS();
-    HKL_ARRAYS.hkl_count = 0;
+    Shared_State().HKL_ARRAYS.hkl_count = 0;
     if (with_cell) {
-        CELL_AND_BEAM_DATA.PARAM = {5.1f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f};
-        CELL_AND_BEAM_DATA.wavelength = 0.71073f;
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
-        KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.1f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f};
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
     }
 }
 
@@ -50,7 +51,7 @@ inline int Line_Count(const std::string& name) {
 // The stored reflections hold finite values: the sorts and the statistics rely on them.
 inline void Check_Stored_Values() {
     using namespace Calculator;
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     for (int i = 0; i < A.hkl_count; ++i) {
         const auto n = static_cast<std::size_t>(i);
         FUZZ_CHECK(std::isfinite(A.F2[n]) && std::isfinite(A.sig_F2[n]),
@@ -72,8 +73,8 @@ inline void Read_Reflection_File(const std::string& name, std::string_view text,
                                  bool head_may_stop = false) {
     using namespace Calculator;
     calculator_fuzz::Write_Input(name, text);
-    KEYWORD_FLAGS.HKL_FILE = name;
-    KEYWORD_FLAGS.*kind = true;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = name;
+    Shared_State().KEYWORD_FLAGS.*kind = true;
     calculator_fuzz::Open_For_Reading(HKL_DATA_UNIT, name);
     bool data_ok = false;
     bool stopped = false;
@@ -82,20 +83,20 @@ inline void Read_Reflection_File(const std::string& name, std::string_view text,
     } catch (const Calculator_Stop&) {
         stopped = true;
     }
-    const Hkl_Arrays& A = HKL_ARRAYS;
+    const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     if (stopped) {
-        FUZZ_CHECK(A.hkl_count > SETTINGS_DATA.Max_ref || (head_may_stop && A.hkl_count == 0),
+        FUZZ_CHECK(A.hkl_count > Shared_State().SETTINGS_DATA.Max_ref || (head_may_stop && A.hkl_count == 0),
                    "the reader stopped the program below the array capacity");
     } else {
-        FUZZ_CHECK(A.hkl_count >= 0 && A.hkl_count <= SETTINGS_DATA.Max_ref,
+        FUZZ_CHECK(A.hkl_count >= 0 && A.hkl_count <= Shared_State().SETTINGS_DATA.Max_ref,
                    "reflection count " + std::to_string(A.hkl_count) + " beyond the arrays");
         FUZZ_CHECK(!runtime::Is_Connected(HKL_DATA_UNIT), "the data file is left open");
         FUZZ_CHECK(!runtime::Is_Connected(HKL_COPY_UNIT), "the copy file is left open");
         FUZZ_CHECK(!data_ok || A.hkl_count > 0, "a load without a reflection reported as usable");
-        FUZZ_CHECK(data_ok == KEYWORD_FLAGS.data_ok, "the load's result and data_ok differ");
+        FUZZ_CHECK(data_ok == Shared_State().KEYWORD_FLAGS.data_ok, "the load's result and data_ok differ");
         Check_Stored_Values();
         // A copy, when a load has written one, holds one line per stored reflection.
-        const std::string written = KEYWORD_FLAGS.HKL_FILE_SHELX;
+        const std::string written = Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX;
         if (data_ok && !copy.empty()) {
             FUZZ_CHECK(written == copy || written == other_copy, "the copy is named " + written);
             FUZZ_CHECK(Line_Count(written) == A.hkl_count, "the copy " + written + " holds " +

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -68,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.status = runtime::Status::Replace;
     log.access = runtime::Access::Write;
     if (!runtime::Open(LOG_UNIT, "vernadin.log", log).ok()) std::abort();
-    KEYWORD_FLAGS.HKL_FILE = "job.hkl";
-    KEYWORD_FLAGS.HKL_FILE_SHELX = "job.hkl";
-    KEYWORD_FLAGS.MAT = TRANSF_MAT[std::size_t(data[0] >> 1) % TRANSF_MAT.size()];
-    KEYWORD_FLAGS.MATRIX_IS_INTEGER = (data[0] & 1) != 0;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = "job.hkl";
+    Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX = "job.hkl";
+    Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[std::size_t(data[0] >> 1) % Shared_State().TRANSF_MAT.size()];
+    Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = (data[0] & 1) != 0;
     try {
         TRANSF_HKL_FILE();
     } catch (const Calculator_Stop&) {

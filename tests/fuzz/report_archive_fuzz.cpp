@@ -24,6 +24,7 @@
 #include "calculator/report/report_output.hpp"
 #include "calculator/report/report_tables.hpp"
 #include "calculator/report/structural_report.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
@@ -87,23 +88,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz_support::As_Text(data + 1, size - 1);
     calculator_fuzz::Write_Input(std::string(Archive), text);
     Reset_Structural_Report();
-    SETTINGS_DATA.MY_BROWSER = {};
-    SETTINGS_DATA.MY_PDFLATEX = {};
-    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = std::string(Archive);
+    Shared_State().SETTINGS_DATA.MY_BROWSER = {};
+    Shared_State().SETTINGS_DATA.MY_PDFLATEX = {};
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = std::string(Archive);
 
     try {
         FUZZ_CHECK(GET_CIF_PARAMETERS(), "the item pass refused an archive that exists");
-        FUZZ_CHECK(STRUCTURAL_REPORT.OP_STRING.size() <= 192,
-                   "operators kept: " + std::to_string(STRUCTURAL_REPORT.OP_STRING.size()));
-        FUZZ_CHECK(STRUCTURAL_REPORT.data_block_name.size() <= 32,
-                   "block name of " + std::to_string(STRUCTURAL_REPORT.data_block_name.size()) + " characters");
+        FUZZ_CHECK(Shared_State().STRUCTURAL_REPORT.OP_STRING.size() <= 192,
+                   "operators kept: " + std::to_string(Shared_State().STRUCTURAL_REPORT.OP_STRING.size()));
+        FUZZ_CHECK(Shared_State().STRUCTURAL_REPORT.data_block_name.size() <= 32,
+                   "block name of " + std::to_string(Shared_State().STRUCTURAL_REPORT.data_block_name.size()) + " characters");
         FUZZ_CHECK(!runtime::Is_Connected(ARCHIVE_REPORT_UNIT), "the item pass left the archive open");
         Check_Loop_Scan(text);
 
         Report_Table_Source source;
         source.archive = std::string(Archive);
-        source.data_block_name = STRUCTURAL_REPORT.data_block_name;
-        source.OP_STRING = STRUCTURAL_REPORT.OP_STRING;
+        source.data_block_name = Shared_State().STRUCTURAL_REPORT.data_block_name;
+        source.OP_STRING = Shared_State().STRUCTURAL_REPORT.OP_STRING;
         (void)REPORT_ARCHIVE_TABLES(source);
     } catch (const Calculator_Stop&) {
         FUZZ_CHECK(false, "reading the archive for the report stopped the program");
@@ -112,20 +113,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> allowed;
     if ((forms & 7) != 0) {
         Reset_Structural_Report();
-        COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = std::string(Archive);
-        COMMAND_LINE_FLAGS.REPORT_HTML = (forms & 1) != 0;
-        COMMAND_LINE_FLAGS.REPORT_TXT = (forms & 2) != 0;
-        COMMAND_LINE_FLAGS.REPORT_LATEX = (forms & 4) != 0;
-        COMMAND_LINE_FLAGS.REPORT_LONG = (forms & 8) != 0;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = std::string(Archive);
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML = (forms & 1) != 0;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_TXT = (forms & 2) != 0;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = (forms & 4) != 0;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_LONG = (forms & 8) != 0;
         try {
             CREATE_STRUCTURAL_REPORT();
         } catch (const Calculator_Stop&) {
             FUZZ_CHECK(false, "the report stopped the program");
         }
-        const Command_Line_Flags& c = COMMAND_LINE_FLAGS;
+        const Command_Line_Flags& c = Shared_State().COMMAND_LINE_FLAGS;
         FUZZ_CHECK(!c.REPORT_HTML && !c.REPORT_TXT && !c.REPORT_LATEX && !c.REPORT_LONG,
                    "the report's switches outlive the report");
-        FUZZ_CHECK(STRUCTURAL_REPORT.OP_STRING.empty(), "the report's operators outlive the report");
+        FUZZ_CHECK(Shared_State().STRUCTURAL_REPORT.OP_STRING.empty(), "the report's operators outlive the report");
         for (const int unit : {HTML_REPORT_UNIT, TXT_REPORT_UNIT, LATEX_REPORT_UNIT, ARCHIVE_REPORT_UNIT})
             FUZZ_CHECK(!runtime::Is_Connected(unit), "the report left unit " + std::to_string(unit) + " open");
         allowed = {"archive_structural_report.HTML", "archive_structural_report.TXT", "archive_structural_report.LTX",

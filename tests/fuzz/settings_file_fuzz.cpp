@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -54,16 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (int unit = 1; unit <= 499; ++unit)
         if (unit != 6 && runtime::Is_Connected(unit)) (void)runtime::Close(unit);
-    const Settings_Data& s = SETTINGS_DATA;
+    const Settings_Data& s = Shared_State().SETTINGS_DATA;
     FUZZ_CHECK(s.WEB_count >= 0 && s.WEB_count <= 10, "web entries outside their table");
     FUZZ_CHECK(s.SHORTCUT_count >= 0 && s.SHORTCUT_count <= 10, "shortcuts outside their table");
     FUZZ_CHECK(s.USER_MAT_count >= 0 && s.USER_MAT_count <= 5, "user matrices outside their table");
     FUZZ_CHECK(s.Max_ref >= 1, "reflection capacity below 1");
-    FUZZ_CHECK(std::isfinite(CELL_AND_BEAM_DATA.wavelength), "wavelength not finite");
+    FUZZ_CHECK(std::isfinite(Shared_State().CELL_AND_BEAM_DATA.wavelength), "wavelength not finite");
     for (float v : {s.SEARCH_I_sig, s.SEARCH_threshold, s.CONNECTIVITY_dmin, s.CONNECTIVITY_dmax, s.INS_temperature,
                     s.U_threshold, s.LOCK_wave_value, s.CIF_torsion_limit, s.pdp_wave})
         FUZZ_CHECK(std::isfinite(v), "a numeric setting is not finite");
-    for (const auto& m : TRANSF_MAT)
+    for (const auto& m : Shared_State().TRANSF_MAT)
         for (const auto& row : m)
             for (float v : row) FUZZ_CHECK(std::isfinite(v), "a transformation matrix element is not finite");
     return 0;

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "calculator/reflections/shelx_hkl_import.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/fuzz/reflection_reader_fuzz.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const char* const formats[] = {"(3I4,2F8.2,I4,6F8.5)", "(3I4,2F8.2)", "(3I4,2F8.4,I4)"};
     const int choice = data[0] & 3;
     if (choice < 3) {
-        SETTINGS_DATA.hkl_format = formats[choice];
+        Shared_State().SETTINGS_DATA.hkl_format = formats[choice];
     } else {
         const std::size_t nl = text.find('\n');
-        SETTINGS_DATA.hkl_format = std::string(text.substr(0, std::min<std::size_t>(nl, 64)));
+        Shared_State().SETTINGS_DATA.hkl_format = std::string(text.substr(0, std::min<std::size_t>(nl, 64)));
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     }
     calculator_fuzz::Write_Input("job.hkl", text);
-    COMMAND_LINE_FLAGS.ARG_HKL_FILE_NAME = "job.hkl";
+    Shared_State().COMMAND_LINE_FLAGS.ARG_HKL_FILE_NAME = "job.hkl";
     bool stopped = false;
     try {
         READ_SHELX_HKL("cos");
@@ -51,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!runtime::Is_Connected(P4P_HKL_UNIT), "the .hkl file is left open");
         FUZZ_CHECK(!runtime::Is_Connected(IMPORT_CIF_UNIT), "import.cif is left open");
         FUZZ_CHECK(std::filesystem::exists("import.cif"), "the second pass wrote no import.cif");
-        const int head = static_cast<int>(Cif_Reflection_Loop_Head(KEYWORD_FLAGS.with_dir_cos).size());
-        const int per_row = KEYWORD_FLAGS.with_dir_cos ? 2 : 1;
+        const int head = static_cast<int>(Cif_Reflection_Loop_Head(Shared_State().KEYWORD_FLAGS.with_dir_cos).size());
+        const int per_row = Shared_State().KEYWORD_FLAGS.with_dir_cos ? 2 : 1;
         const int lines = reflection_fuzz::Line_Count("import.cif");
         FUZZ_CHECK(lines >= head && (lines - head) % per_row == 0,
                    "import.cif holds " + std::to_string(lines) + " lines, no whole loop");

@@ -18,6 +18,7 @@
 #include "calculator/geometry/densities.hpp"
 #include "calculator/geometry/species_weight.hpp"
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
@@ -55,18 +56,18 @@ class Absorption_Report : public Calculator_Test::Report_Test {
     void SetUp() override {
         VERNADIN_INIT();
         Report_Test::SetUp();
-        CIF_DATA = Cif_Data{};
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        ATOM = {};
-        for (auto& entry : ATOM) entry.TICS.fill(-1.0f);
+        Shared_State().CIF_DATA = Cif_Data{};
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().ATOM = {};
+        for (auto& entry : Shared_State().ATOM) entry.TICS.fill(-1.0f);
         Load_Oracle();
-        ATOMIC_DATA_FLAGS = {true, true, true, true};
+        Shared_State().ATOMIC_DATA_FLAGS = {true, true, true, true};
         Cif_Keys.clear();
-        SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
+        Shared_State().SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
     }
     void TearDown() override {
-        SERVICES.WRITE_CIF_FILE = nullptr;
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().SERVICES.WRITE_CIF_FILE = nullptr;
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
         Report_Test::TearDown();
     }
 
@@ -110,30 +111,30 @@ class Absorption_Report : public Calculator_Test::Report_Test {
     // A content with its cell volume, identified and with its atomic densities, as the content
     // keywords leave it; the log is emptied afterwards.
     void Content(const std::vector<std::pair<std::string, float>>& atoms, float volume) {
-        CONTENT_DATA.nb_types = int(atoms.size());
+        Shared_State().CONTENT_DATA.nb_types = int(atoms.size());
         for (std::size_t i = 0; i < atoms.size(); ++i) {
-            CONTENT_DATA.TYPE[i] = atoms[i].first;
-            CONTENT_DATA.NUMBER[i] = atoms[i].second;
+            Shared_State().CONTENT_DATA.TYPE[i] = atoms[i].first;
+            Shared_State().CONTENT_DATA.NUMBER[i] = atoms[i].second;
         }
-        CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
-        CELL_AND_BEAM_DATA.CELL_VOLUME = volume;
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
+        Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = volume;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
         ATOMIC_IDENTIFICATION();
         ATOMIC_DENSITY_CALCULATION();
         (void)Log();
     }
     void X_Ray_Beam(int target, float wavelength) {
-        KEYWORD_FLAGS.KEYWORD_BEAM = KEYWORD_FLAGS.X_rays = true;
-        KEYWORD_FLAGS.neutrons = KEYWORD_FLAGS.electrons = false;
-        for (X_Target& t : X_TARGET) t.selected = false;
-        CELL_AND_BEAM_DATA.wavelength = wavelength;
-        KEYWORD_FLAGS.ANTICATHODE_SELECTED = target >= 0;
-        if (target >= 0) X_TARGET[std::size_t(target)].selected = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM = Shared_State().KEYWORD_FLAGS.X_rays = true;
+        Shared_State().KEYWORD_FLAGS.neutrons = Shared_State().KEYWORD_FLAGS.electrons = false;
+        for (X_Target& t : Shared_State().X_TARGET) t.selected = false;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = wavelength;
+        Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED = target >= 0;
+        if (target >= 0) Shared_State().X_TARGET[std::size_t(target)].selected = true;
     }
     void Neutron_Beam(float wavelength) {
-        KEYWORD_FLAGS.KEYWORD_BEAM = KEYWORD_FLAGS.neutrons = true;
-        KEYWORD_FLAGS.X_rays = KEYWORD_FLAGS.electrons = false;
-        CELL_AND_BEAM_DATA.wavelength = wavelength;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM = Shared_State().KEYWORD_FLAGS.neutrons = true;
+        Shared_State().KEYWORD_FLAGS.X_rays = Shared_State().KEYWORD_FLAGS.electrons = false;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = wavelength;
     }
 
     std::vector<Oracle_Content> contents_;
@@ -157,11 +158,11 @@ TEST_F(Absorption_Report, MuOfKnownContentsAgreesWithAnIndependentComputation) {
         for (const auto& r : cases) {
             SCOPED_TRACE(r.radiation);
             if (r.target >= 0)
-                X_Ray_Beam(r.target, X_TARGET[std::size_t(r.target)].wave[0]);
+                X_Ray_Beam(r.target, Shared_State().X_TARGET[std::size_t(r.target)].wave[0]);
             else
                 Neutron_Beam(Oracle_Neutron_Wave);
             ABSORPTION_CALCULATION();
-            EXPECT_NEAR(CIF_DATA.MU, r.expected, r.tolerance * r.expected);
+            EXPECT_NEAR(Shared_State().CIF_DATA.MU, r.expected, r.tolerance * r.expected);
             const auto lines = Texts();
             EXPECT_FALSE(Has(lines, "left out of mu"));
             EXPECT_EQ(Count(lines, "> mu:"), 1);
@@ -184,23 +185,23 @@ TEST_F(Absorption_Report, RoutineRefusesAMissingCellOrWavelength) {
           ""}},
     };
     for (const auto& c : cases) {
-        KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
-        KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
-        CIF_DATA.MU = 3.0f;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
+        Shared_State().CIF_DATA.MU = 3.0f;
         ABSORPTION_ROUTINE();
         EXPECT_EQ(Texts(), c.lines);
-        EXPECT_EQ(CIF_DATA.MU, 3.0f);
+        EXPECT_EQ(Shared_State().CIF_DATA.MU, 3.0f);
     }
 }
 
 TEST_F(Absorption_Report, RoutineIdentifiesTheContentAndReports) {
     const Oracle_Content& quartz = contents_[0];
     Content(quartz.atoms, quartz.volume);
-    CONTENT_DATA.NUM_ATOM = {};
-    X_Ray_Beam(1, X_TARGET[1].wave[0]);
-    KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    Shared_State().CONTENT_DATA.NUM_ATOM = {};
+    X_Ray_Beam(1, Shared_State().X_TARGET[1].wave[0]);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
     ABSORPTION_ROUTINE();
-    EXPECT_NEAR(CIF_DATA.MU, quartz.mu_Mo, 2e-4 * quartz.mu_Mo);
+    EXPECT_NEAR(Shared_State().CIF_DATA.MU, quartz.mu_Mo, 2e-4 * quartz.mu_Mo);
     const auto lines = Texts();
     EXPECT_TRUE(Has(lines, "Atomic density"));
     EXPECT_EQ(Count(lines, "----  Wavelength Ka_"), 1);
@@ -209,7 +210,7 @@ TEST_F(Absorption_Report, RoutineIdentifiesTheContentAndReports) {
 TEST_F(Absorption_Report, BeamNotStatedListsEverySevenAnticathodes) {
     const Oracle_Content& quartz = contents_[0];
     Content(quartz.atoms, quartz.volume);
-    KEYWORD_FLAGS.ANTICATHODE_SELECTED = false;
+    Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED = false;
     ABSORPTION_CALCULATION();
     const auto lines = Texts();
     ASSERT_GE(lines.size(), 7u);
@@ -225,12 +226,12 @@ TEST_F(Absorption_Report, BeamNotStatedListsEverySevenAnticathodes) {
     EXPECT_EQ(Count(lines, "Crystallographic Internationales Tables vol.C"), 7);
     // F(000) once, from the atomic numbers: 3 Si and 6 O.
     EXPECT_EQ(Count(lines, "   >> F000 =     90.0"), 1);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.MOLECULE.F000, 90.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.MOLECULE.F000, 90.0f);
     // Only Mo and Cu hold cross sections here: the other five leave both species out.
     EXPECT_EQ(Count(lines, "left out of mu"), 10);
     EXPECT_TRUE(Has(lines, "   !! Si: no total X-ray cross section for Ka_Ag in the element table: left out of mu !!"));
     // The last block, Cr, leaves its coefficient: none of its species counts.
-    EXPECT_EQ(CIF_DATA.MU, 0.0f);
+    EXPECT_EQ(Shared_State().CIF_DATA.MU, 0.0f);
 }
 
 TEST_F(Absorption_Report, UntabulatedXRayWavelengthFallsBackToMolybdenumOnce) {
@@ -243,9 +244,9 @@ TEST_F(Absorption_Report, UntabulatedXRayWavelengthFallsBackToMolybdenumOnce) {
     EXPECT_TRUE(Has(lines, "           Molybdenum wavelength values will be used !!"));
     EXPECT_EQ(Count(lines, "----  Wavelength Ka_"), 1);
     EXPECT_TRUE(Has(lines, "----  Wavelength Ka_Mo"));
-    EXPECT_NEAR(CIF_DATA.MU, halite.mu_Mo, 2e-4 * halite.mu_Mo);
-    EXPECT_TRUE(KEYWORD_FLAGS.ANTICATHODE_SELECTED && X_TARGET[1].selected);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 1.0f);
+    EXPECT_NEAR(Shared_State().CIF_DATA.MU, halite.mu_Mo, 2e-4 * halite.mu_Mo);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED && Shared_State().X_TARGET[1].selected);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 1.0f);
     // A second report uses molybdenum without the message.
     ABSORPTION_CALCULATION();
     lines = Texts();
@@ -253,14 +254,14 @@ TEST_F(Absorption_Report, UntabulatedXRayWavelengthFallsBackToMolybdenumOnce) {
     EXPECT_EQ(Count(lines, "----  Wavelength Ka_Mo"), 1);
     // With the screen output off the message is all that is written; the results still come.
     X_Ray_Beam(-1, 1.0f);
-    KEYWORD_FLAGS.ON_SCREEN = false;
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
-    CIF_DATA.MU = 0.0f;
+    Shared_State().KEYWORD_FLAGS.ON_SCREEN = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().CIF_DATA.MU = 0.0f;
     ABSORPTION_CALCULATION();
     lines = Texts();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("not tabulated"), std::string::npos);
-    EXPECT_NEAR(CIF_DATA.MU, halite.mu_Mo, 2e-4 * halite.mu_Mo);
+    EXPECT_NEAR(Shared_State().CIF_DATA.MU, halite.mu_Mo, 2e-4 * halite.mu_Mo);
     EXPECT_EQ(Cif_Keys, (std::vector<std::string>{"F000", "ABSORPTION"}));
 }
 
@@ -294,19 +295,19 @@ TEST_F(Absorption_Report, NeutronReportTableAndPathsWithoutACoefficient) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.electrons) {
-            KEYWORD_FLAGS.neutrons = KEYWORD_FLAGS.X_rays = false;
-            KEYWORD_FLAGS.electrons = true;
+            Shared_State().KEYWORD_FLAGS.neutrons = Shared_State().KEYWORD_FLAGS.X_rays = false;
+            Shared_State().KEYWORD_FLAGS.electrons = true;
         } else {
             Neutron_Beam(c.wavelength);
         }
-        CIF_DATA.MU = 12.0f, CIF_DATA.T_MIN = 0.5f, CIF_DATA.T_MAX = 0.6f;
+        Shared_State().CIF_DATA.MU = 12.0f, Shared_State().CIF_DATA.T_MIN = 0.5f, Shared_State().CIF_DATA.T_MAX = 0.6f;
         ABSORPTION_CALCULATION();
         lines = Texts();
         EXPECT_EQ(lines.size(), c.line_count);
         EXPECT_FALSE(Has(lines, "> mu:"));
-        EXPECT_EQ(CIF_DATA.MU, 0.0f);
-        EXPECT_EQ(CIF_DATA.T_MIN, 0.0f);
-        EXPECT_EQ(CIF_DATA.T_MAX, 0.0f);
+        EXPECT_EQ(Shared_State().CIF_DATA.MU, 0.0f);
+        EXPECT_EQ(Shared_State().CIF_DATA.T_MIN, 0.0f);
+        EXPECT_EQ(Shared_State().CIF_DATA.T_MAX, 0.0f);
     }
     EXPECT_TRUE(Has(lines, "   !! The neutron wavelength must be positive: no cross sections !!"));
 }
@@ -316,30 +317,30 @@ TEST_F(Absorption_Report, SpeciesWithoutCrossSectionsAreLeftOutWithAMessage) {
     const Oracle_Content& halite = contents_[1];
     Atom_Entry(28).TICS[1] = -1.0f;
     Content({{"Na", 4}, {"Ni", 2}, {"Cl", 4}}, halite.volume);
-    X_Ray_Beam(1, X_TARGET[1].wave[0]);
+    X_Ray_Beam(1, Shared_State().X_TARGET[1].wave[0]);
     ABSORPTION_CALCULATION();
     auto lines = Texts();
     EXPECT_TRUE(Has(lines, "   !! Ni: no total X-ray cross section for Ka_Mo in the element table: left out of mu !!"));
     EXPECT_EQ(Count(lines, "left out of mu"), 1);
-    EXPECT_NEAR(CIF_DATA.MU, halite.mu_Mo, 2e-4 * halite.mu_Mo);
+    EXPECT_NEAR(Shared_State().CIF_DATA.MU, halite.mu_Mo, 2e-4 * halite.mu_Mo);
 
     Content({{"Na", 4}, {"Xq", 2}, {"Cl", 4}}, halite.volume);
-    EXPECT_EQ(CONTENT_DATA.NUM_ATOM[1], 0);
-    X_Ray_Beam(1, X_TARGET[1].wave[0]);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.NUM_ATOM[1], 0);
+    X_Ray_Beam(1, Shared_State().X_TARGET[1].wave[0]);
     ABSORPTION_CALCULATION();
     lines = Texts();
     EXPECT_TRUE(Has(lines, "   !! Xq: species not identified: left out of mu !!"));
     EXPECT_TRUE(Has(lines, "   !! Cl: species not identified: left out of mu !!"));
-    EXPECT_NEAR(CIF_DATA.MU, 4.0 / halite.volume * Atom_Entry(11).TICS[1], 1e-3);
+    EXPECT_NEAR(Shared_State().CIF_DATA.MU, 4.0 / halite.volume * Atom_Entry(11).TICS[1], 1e-3);
 
     // Element rows are kept for 201 species: the 202nd is left out.
     Content(std::vector<std::pair<std::string, float>>(202, {"Na", 1.0f}), halite.volume);
-    X_Ray_Beam(1, X_TARGET[1].wave[0]);
+    X_Ray_Beam(1, Shared_State().X_TARGET[1].wave[0]);
     ABSORPTION_CALCULATION();
     lines = Texts();
     EXPECT_EQ(Count(lines, "left out of mu"), 1);
     EXPECT_TRUE(Has(lines, "   !! Na: beyond the 201 species that can be identified: left out of mu !!"));
-    EXPECT_NEAR(CIF_DATA.MU, 201.0 / halite.volume * Atom_Entry(11).TICS[1], 1e-3 * CIF_DATA.MU);
+    EXPECT_NEAR(Shared_State().CIF_DATA.MU, 201.0 / halite.volume * Atom_Entry(11).TICS[1], 1e-3 * Shared_State().CIF_DATA.MU);
 
     Atomic_Features_Type& cl = Atom_Entry(17);
     cl.B_COH = cl.SIG_INC = cl.SIG_ABS = 0.0f;
@@ -351,31 +352,31 @@ TEST_F(Absorption_Report, SpeciesWithoutCrossSectionsAreLeftOutWithAMessage) {
     const Atomic_Features_Type& na = Atom_Entry(11);
     const double na_mu = 4.0 / halite.volume *
                          (4 * 3.14159 * na.B_COH * na.B_COH + na.SIG_INC + na.SIG_ABS * 1.5 * 2200.0 / 3952.0);
-    EXPECT_NEAR(CIF_DATA.MU, na_mu, 1e-4 * na_mu);
+    EXPECT_NEAR(Shared_State().CIF_DATA.MU, na_mu, 1e-4 * na_mu);
 }
 
 TEST_F(Absorption_Report, EmptyContentGivesHeadingsAndNoCoefficient) {
     Content({}, 100.0f);
-    X_Ray_Beam(1, X_TARGET[1].wave[0]);
-    CIF_DATA.MU = 4.0f;
+    X_Ray_Beam(1, Shared_State().X_TARGET[1].wave[0]);
+    Shared_State().CIF_DATA.MU = 4.0f;
     ABSORPTION_CALCULATION();
     const auto lines = Texts();
     EXPECT_TRUE(Has(lines, " Atom      Z       nb of at.   Total cross section (barns)"));
     EXPECT_TRUE(Has(lines, "   > mu:      0.00000 cm-1"));
-    EXPECT_EQ(CIF_DATA.MU, 0.0f);
+    EXPECT_EQ(Shared_State().CIF_DATA.MU, 0.0f);
 }
 
 class Write_Mu : public Absorption_Report {
   protected:
     void Size(float a, float b, float c, float req) {
-        CELL_AND_BEAM_DATA.SIZE = {a, b, c};
-        CELL_AND_BEAM_DATA.CRYSTAL_REQ = req;
-        KEYWORD_FLAGS.KEYWORD_SIZE = true;
+        Shared_State().CELL_AND_BEAM_DATA.SIZE = {a, b, c};
+        Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_REQ = req;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = true;
     }
 };
 
 TEST_F(Write_Mu, TransmissionsOfTheCrystalSize) {
-    CIF_DATA.MU = 10.0f;
+    Shared_State().CIF_DATA.MU = 10.0f;
     Size(0.2f, 0.3f, 0.1f, 0.1127f);
     WRITE_MU("no");
     const auto lines = Texts();
@@ -385,18 +386,18 @@ TEST_F(Write_Mu, TransmissionsOfTheCrystalSize) {
     EXPECT_TRUE(Has(lines, "   > mu*<R>:    0.11270"));
     EXPECT_TRUE(Has(lines, "    . Min of transmission (for x =   0.3000 mm) =     0.7408"));
     EXPECT_TRUE(Has(lines, "    . Max of transmission (for x =   0.1000 mm) =     0.9048"));
-    EXPECT_NEAR(CIF_DATA.T_MIN, std::exp(-0.3), 1e-6);
-    EXPECT_NEAR(CIF_DATA.T_MAX, std::exp(-0.1), 1e-6);
+    EXPECT_NEAR(Shared_State().CIF_DATA.T_MIN, std::exp(-0.3), 1e-6);
+    EXPECT_NEAR(Shared_State().CIF_DATA.T_MAX, std::exp(-0.1), 1e-6);
     EXPECT_FALSE(Has(lines, "extracted from"));
     EXPECT_TRUE(Cif_Keys.empty());
 }
 
 TEST_F(Write_Mu, TableOfPathLengthsWithoutSizeAndRadiusBelowItsLimit) {
-    CIF_DATA.MU = 10.0f;
-    KEYWORD_FLAGS.KEYWORD_TRANSMISSION = true;
-    KEYWORD_FLAGS.NB_DIM_TRANSMISSION = 2;
-    KEYWORD_FLAGS.DIM_TRANSMISSION[0] = 0.5f;
-    KEYWORD_FLAGS.DIM_TRANSMISSION[1] = 1.0f;
+    Shared_State().CIF_DATA.MU = 10.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSMISSION = true;
+    Shared_State().KEYWORD_FLAGS.NB_DIM_TRANSMISSION = 2;
+    Shared_State().KEYWORD_FLAGS.DIM_TRANSMISSION[0] = 0.5f;
+    Shared_State().KEYWORD_FLAGS.DIM_TRANSMISSION[1] = 1.0f;
     WRITE_MU("yes");
     auto lines = Texts();
     EXPECT_TRUE(Has(lines, "      dimension (mm)             transmission coefficient"));
@@ -404,10 +405,10 @@ TEST_F(Write_Mu, TableOfPathLengthsWithoutSizeAndRadiusBelowItsLimit) {
     EXPECT_TRUE(Has(lines, ten + " 0.5000" + twenty + "    0.6065"));
     EXPECT_TRUE(Has(lines, ten + " 1.0000" + twenty + "    0.3679"));
     EXPECT_FALSE(Has(lines, "Min of transmission"));
-    EXPECT_EQ(CIF_DATA.T_MIN, 0.0f);
+    EXPECT_EQ(Shared_State().CIF_DATA.T_MIN, 0.0f);
     EXPECT_TRUE(Has(lines, "  Xrays total interaction cross sections values (in barns) are extracted from:"));
 
-    KEYWORD_FLAGS.KEYWORD_TRANSMISSION = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSMISSION = false;
     Size(0.0005f, 0.0005f, 0.0005f, 0.0006f);
     WRITE_MU("no");
     lines = Texts();
@@ -418,32 +419,32 @@ TEST_F(Write_Mu, TableOfPathLengthsWithoutSizeAndRadiusBelowItsLimit) {
 TEST_F(Write_Mu, SadabsRatioNoteAndTheArchiveJob) {
     Calculator_Test::Write_File(Folder() / "import.cif",
                                 "data_x\n# Ratio of minimum to maximum apparent transmission: 0.800000\n");
-    CIF_DATA.MU = 10.0f;
+    Shared_State().CIF_DATA.MU = 10.0f;
     Size(0.1f, 0.2f, 0.3f, 0.11f);
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
-    KEYWORD_FLAGS.KEYWORD_REF_APEX = KEYWORD_FLAGS.KEYWORD_REF_D8_VENTURE_MO = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_REF_APEX = Shared_State().KEYWORD_FLAGS.KEYWORD_REF_D8_VENTURE_MO = true;
     WRITE_MU("no");
     const auto lines = Texts();
     EXPECT_TRUE(Has(lines, "   Tmax and Tmin values correspond to EXPECTED values calculated from crystal size."));
     EXPECT_TRUE(Has(lines, "   'relative-correction-factor'. In such a case, Tmax should be given as"));
     EXPECT_TRUE(Has(lines, "    Tmin = Tmax *   0.8000 =   0.7239"));
-    EXPECT_FLOAT_EQ(CIF_DATA.SADABS_ratio, 0.8f);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_DATA.SADABS_ratio, 0.8f);
     EXPECT_EQ(Cif_Keys, (std::vector<std::string>{"ABSORPTION", "SADABS", "SADABS"}));
 
     // The archive job: nothing on the screen, T_MIN from the ratio, and no block of the
     // archive's own (ABSORPTION, SADABS, TMIN, TMAX) written a second time.
     Cif_Keys.clear();
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     WRITE_MU("no");
     EXPECT_TRUE(Texts().empty());
-    EXPECT_NEAR(CIF_DATA.T_MIN, 0.8 * std::exp(-0.1), 1e-6);
+    EXPECT_NEAR(Shared_State().CIF_DATA.T_MIN, 0.8 * std::exp(-0.1), 1e-6);
     EXPECT_TRUE(Cif_Keys.empty());
 
     // Without a ratio the archive keeps the expected transmissions.
     std::filesystem::remove(Folder() / "import.cif");
-    CIF_DATA.SADABS_ratio = -999.0f;
+    Shared_State().CIF_DATA.SADABS_ratio = -999.0f;
     WRITE_MU("no");
-    EXPECT_NEAR(CIF_DATA.T_MIN, std::exp(-0.3), 1e-6);
+    EXPECT_NEAR(Shared_State().CIF_DATA.T_MIN, std::exp(-0.3), 1e-6);
     EXPECT_TRUE(Cif_Keys.empty());
 }
 

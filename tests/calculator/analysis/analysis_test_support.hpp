@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/laue_rules.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
@@ -22,11 +23,11 @@ class Analysis_Test : public Report_Test {
     void SetUp() override {
         Report_Test::SetUp();
         using namespace Calculator;
-        HKL_ARRAYS = Hkl_Arrays{};
-        EXTI_SEARCH_DATA = Exti_Search_Data{};
-        SETTINGS_DATA.SEARCH_I_sig = 3.0f;
-        SETTINGS_DATA.SEARCH_threshold = 0.03f;
-        SETTINGS_DATA.VERNADIN_author = "T. Author";
+        Shared_State().HKL_ARRAYS = Hkl_Arrays{};
+        Shared_State().EXTI_SEARCH_DATA = Exti_Search_Data{};
+        Shared_State().SETTINGS_DATA.SEARCH_I_sig = 3.0f;
+        Shared_State().SETTINGS_DATA.SEARCH_threshold = 0.03f;
+        Shared_State().SETTINGS_DATA.VERNADIN_author = "T. Author";
         DEF_HKL_RULE();
     }
 
@@ -34,7 +35,7 @@ class Analysis_Test : public Report_Test {
     // filled, the count set, the FILE flag on.
     static void Load(const std::vector<Reflection>& list, std::size_t extent = 0) {
         using namespace Calculator;
-        Hkl_Arrays& a = HKL_ARRAYS;
+        Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
         const std::size_t n = std::max(extent, list.size() + 3);
         a = Hkl_Arrays{};
         a.allocated = true;
@@ -53,8 +54,8 @@ class Analysis_Test : public Report_Test {
             a.sig_F2[i] = list[i].sig;
         }
         a.hkl_count = static_cast<int>(list.size());
-        KEYWORD_FLAGS.KEYWORD_FILE = true;
-        KEYWORD_FLAGS.HKL_DATA_LOADED = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
+        Shared_State().KEYWORD_FLAGS.HKL_DATA_LOADED = true;
     }
 };
 

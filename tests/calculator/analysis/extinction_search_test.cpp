@@ -1,6 +1,7 @@
 // The extinction-rule search: the table and its four line forms, the intensity filter, the
 // strict ratio flag, and the marks one rule pass leaves for the reflection listing.
 #include "calculator/analysis/extinction_search.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ std::string Fixed2(double value) {
 }
 // The start of a table line: the rule number and its text, as the table writes them.
 std::string Head(int rule) {
-    std::string text = HKL_RULE[static_cast<std::size_t>(rule - 1)];
+    std::string text = Shared_State().HKL_RULE[static_cast<std::size_t>(rule - 1)];
     text.resize(32, ' ');
     return " " + Right(std::to_string(rule), 2) + text;
 }
@@ -52,11 +53,11 @@ class ExtinctionSearch : public Calculator_Test::Analysis_Test {
 
 TEST_F(ExtinctionSearch, WithoutReflectionFileOnlyTheMessage) {
     Load({{1, 0, 0, 10.0f, 1.0f}});
-    KEYWORD_FLAGS.KEYWORD_FILE = false;
-    EXTI_SEARCH_DATA.n_odd = 5;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = false;
+    Shared_State().EXTI_SEARCH_DATA.n_odd = 5;
     SEARCH_EXTI();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"", "  !! FILE keyword mandatory for the search extinctions procedure !!", ""}));
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_odd, 5);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_odd, 5);
 }
 
 TEST_F(ExtinctionSearch, TableLayoutAndLineForms) {
@@ -101,79 +102,79 @@ TEST_F(ExtinctionSearch, TableLayoutAndLineForms) {
     // case 4: an empty zone
     EXPECT_EQ(Line_Of(lines, 4), Head(4) + "     0");
     // rule 33 is left in the statistics
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_even + EXTI_SEARCH_DATA.n_odd, 7);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_even + Shared_State().EXTI_SEARCH_DATA.n_odd, 7);
 }
 
 TEST_F(ExtinctionSearch, FilterAndAllOption) {
     Load(Table_Set());
     SEARCH_HKL_EXTI(1);
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_even, 2);
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_odd, 0);
-    EXPECT_FLOAT_EQ(EXTI_SEARCH_DATA.sum_I_even, 400.0f);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_even, 2);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_odd, 0);
+    EXPECT_FLOAT_EQ(Shared_State().EXTI_SEARCH_DATA.sum_I_even, 400.0f);
     // ALL: the three reflections the filter dropped are counted, violating, and marked.
-    KEYWORD_FLAGS.HKL_LIST_ALL = true;
+    Shared_State().KEYWORD_FLAGS.HKL_LIST_ALL = true;
     SEARCH_HKL_EXTI(1);
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_even, 2);
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_odd, 3);
-    EXPECT_FLOAT_EQ(EXTI_SEARCH_DATA.sum_I_odd, 0.009f + 50.0f - 5.0f);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_even, 2);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_odd, 3);
+    EXPECT_FLOAT_EQ(Shared_State().EXTI_SEARCH_DATA.sum_I_odd, 0.009f + 50.0f - 5.0f);
     const std::vector<char> expected = {0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(HKL_ARRAYS.HKL_search_ok[i], expected[i]) << i;
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_search_ok[i], expected[i]) << i;
     // A lower I/sigma criterion lets 5 0 0 (F2/sigma 2.5) through the filter.
-    KEYWORD_FLAGS.HKL_LIST_ALL = false;
-    SETTINGS_DATA.SEARCH_I_sig = 2.5f;
+    Shared_State().KEYWORD_FLAGS.HKL_LIST_ALL = false;
+    Shared_State().SETTINGS_DATA.SEARCH_I_sig = 2.5f;
     SEARCH_HKL_EXTI(1);
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_odd, 1);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_odd, 1);
 }
 
 TEST_F(ExtinctionSearch, SignedRuleMarksOneClassAndClearsTheOther) {
     Load({{1, 0, 2, 100.0f, 1.0f}, {1, 0, 1, 80.0f, 1.0f}, {-3, 0, 1, 60.0f, 1.0f}, {1, 1, 1, 90.0f, 1.0f},
           {2, 0, 1, 1.0f, 1.0f}});
-    HKL_ARRAYS.HKL_search_ok[3] = 1;  // outside the zone: cleared all the same
-    HKL_ARRAYS.HKL_search_ok[5] = 1;  // beyond the count: never touched
+    Shared_State().HKL_ARRAYS.HKL_search_ok[3] = 1;  // outside the zone: cleared all the same
+    Shared_State().HKL_ARRAYS.HKL_search_ok[5] = 1;  // beyond the count: never touched
     SEARCH_HKL_EXTI(9);
-    const Exti_Search_Data first = EXTI_SEARCH_DATA;
+    const Exti_Search_Data first = Shared_State().EXTI_SEARCH_DATA;
     EXPECT_EQ(first.n_even, 2);
     EXPECT_EQ(first.n_odd, 1);
-    EXPECT_EQ(std::vector<char>(HKL_ARRAYS.HKL_search_ok.begin(), HKL_ARRAYS.HKL_search_ok.begin() + 6),
+    EXPECT_EQ(std::vector<char>(Shared_State().HKL_ARRAYS.HKL_search_ok.begin(), Shared_State().HKL_ARRAYS.HKL_search_ok.begin() + 6),
               (std::vector<char>{1, 0, 0, 0, 0, 1}));
     SEARCH_HKL_EXTI(-9);
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_even, first.n_even);
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_odd, first.n_odd);
-    EXPECT_EQ(EXTI_SEARCH_DATA.sum_I_even, first.sum_I_even);
-    EXPECT_EQ(EXTI_SEARCH_DATA.sum_I_odd, first.sum_I_odd);
-    EXPECT_EQ(std::vector<char>(HKL_ARRAYS.HKL_search_ok.begin(), HKL_ARRAYS.HKL_search_ok.begin() + 6),
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_even, first.n_even);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_odd, first.n_odd);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.sum_I_even, first.sum_I_even);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.sum_I_odd, first.sum_I_odd);
+    EXPECT_EQ(std::vector<char>(Shared_State().HKL_ARRAYS.HKL_search_ok.begin(), Shared_State().HKL_ARRAYS.HKL_search_ok.begin() + 6),
               (std::vector<char>{0, 1, 1, 0, 0, 1}));
     // No rule: nothing visited, counts zero, marks as they were.
     for (int rule : {0, 34, -34}) {
         SEARCH_HKL_EXTI(rule);
-        EXPECT_EQ(EXTI_SEARCH_DATA.n_even + EXTI_SEARCH_DATA.n_odd, 0);
-        EXPECT_EQ(EXTI_SEARCH_DATA.sum_I_even + EXTI_SEARCH_DATA.sum_I_odd, 0.0f);
-        EXPECT_EQ(HKL_ARRAYS.HKL_search_ok[1], 1);
+        EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_even + Shared_State().EXTI_SEARCH_DATA.n_odd, 0);
+        EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.sum_I_even + Shared_State().EXTI_SEARCH_DATA.sum_I_odd, 0.0f);
+        EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_search_ok[1], 1);
     }
 }
 
 TEST_F(ExtinctionSearch, MeansKeptAndRatiosThatAreNoNumberNeverFlagged) {
     Load({{2, 0, 0, 0.0f, 1.0f}, {1, 0, 0, 5.0f, 1.0f}, {0, 2, 0, 0.0f, 1.0f}, {0, 1, 0, 0.0f, 1.0f}});
-    KEYWORD_FLAGS.HKL_LIST_ALL = true;
+    Shared_State().KEYWORD_FLAGS.HKL_LIST_ALL = true;
     for (int rule : {1, 2}) {
         SEARCH_HKL_EXTI(rule);
-        WRITE_HKL_EXTI(rule, HKL_RULE[static_cast<std::size_t>(rule - 1)]);
+        WRITE_HKL_EXTI(rule, Shared_State().HKL_RULE[static_cast<std::size_t>(rule - 1)]);
     }
     const std::vector<std::string> lines = Texts();
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string& line : lines) EXPECT_EQ(line.find("<<<"), std::string::npos) << line;
-    EXPECT_TRUE(std::isnan(EXTI_SEARCH_DATA.ratio_odd_even));
+    EXPECT_TRUE(std::isnan(Shared_State().EXTI_SEARCH_DATA.ratio_odd_even));
     // A case that computes no ratio keeps the last one.
     Load({{2, 0, 0, 10.0f, 1.0f}});
     SEARCH_HKL_EXTI(1);
-    WRITE_HKL_EXTI(1, HKL_RULE[0]);
-    EXPECT_TRUE(std::isnan(EXTI_SEARCH_DATA.ratio_odd_even));
-    EXPECT_FLOAT_EQ(EXTI_SEARCH_DATA.mean_I_even, 10.0f);
+    WRITE_HKL_EXTI(1, Shared_State().HKL_RULE[0]);
+    EXPECT_TRUE(std::isnan(Shared_State().EXTI_SEARCH_DATA.ratio_odd_even));
+    EXPECT_FLOAT_EQ(Shared_State().EXTI_SEARCH_DATA.mean_I_even, 10.0f);
 }
 
 TEST_F(ExtinctionSearch, WideValuesFillTheirFields) {
     Load({{2, 0, 0, 2.0e9f, 1.0f}});
-    SETTINGS_DATA.SEARCH_I_sig = 1000.0f;
+    Shared_State().SETTINGS_DATA.SEARCH_I_sig = 1000.0f;
     SEARCH_EXTI();
     const std::vector<std::string> lines = Texts();
     ASSERT_GT(lines.size(), 8u);
@@ -183,9 +184,9 @@ TEST_F(ExtinctionSearch, WideValuesFillTheirFields) {
 
 TEST_F(ExtinctionSearch, CountBeyondTheArraysIsNotRead) {
     Load({{2, 0, 0, 100.0f, 1.0f}});
-    HKL_ARRAYS.hkl_count = 1000;  // more than the arrays hold
+    Shared_State().HKL_ARRAYS.hkl_count = 1000;  // more than the arrays hold
     SEARCH_HKL_EXTI(1);
-    EXPECT_EQ(EXTI_SEARCH_DATA.n_even, 1);
+    EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_even, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -33,24 +34,24 @@ std::vector<std::vector<double>> Rows(const std::string& text) {
 class Given_Structure_Factors : public ::testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        ATOM_LIST_DATA = Atom_List_Data{};
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().DEBUG = Debug_State{};
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
     void Structure(float a, const char* symbol) {
-        CELL_AND_BEAM_DATA.PARAM = {a, a, a, 90.0f, 90.0f, 90.0f};
-        SYMMETRY_DATA.SPG_symbol = symbol;
-        KEYWORD_FLAGS.KEYWORD_CELL = KEYWORD_FLAGS.KEYWORD_SG = true;
-        auto& A = ATOM_LIST_DATA;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {a, a, a, 90.0f, 90.0f, 90.0f};
+        Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+        auto& A = Shared_State().ATOM_LIST_DATA;
         A.atom_count = 1;
         A.ATOM_LABEL[0] = "Fe1", A.ATOM_TYP[0] = "Fe", A.ATOM_COORD[0] = {0.1f, 0.2f, 0.3f}, A.ATOM_OCC_PERC[0] = 1.0f;
     }
     std::string Run(std::vector<std::array<float, 3>> given) {
-        KEYWORD_FLAGS.NB_HKL_SF = int(given.size());
-        for (std::size_t i = 0; i < given.size(); ++i) KEYWORD_FLAGS.SF_H[i] = given[i];
+        Shared_State().KEYWORD_FLAGS.NB_HKL_SF = int(given.size());
+        for (std::size_t i = 0; i < given.size(); ++i) Shared_State().KEYWORD_FLAGS.SF_H[i] = given[i];
         testing::internal::CaptureStdout();
         CALCUL_SFAC_HKL();
         return testing::internal::GetCapturedStdout();
@@ -92,7 +93,7 @@ TEST_F(Given_Structure_Factors, AnAnisotropicAtomIsSaidToBeTakenIsotropic) {
     const std::string note = "     > 1 atom has anisotropic displacement parameters: the structure factors use the "
                              "isotropic Beq values.";
     EXPECT_EQ(Run({{1, 0, 0}}).find(note), std::string::npos);
-    ATOM_LIST_DATA.ATOM_ADP_ANISO[0] = {0.01f, 0.02f, 0.03f, 0.0f, 0.001f, 0.0f};
+    Shared_State().ATOM_LIST_DATA.ATOM_ADP_ANISO[0] = {0.01f, 0.02f, 0.03f, 0.0f, 0.001f, 0.0f};
     const std::string text = Run({{1, 0, 0}, {1, 1, 0}});
     const auto at = text.find(note);
     ASSERT_NE(at, std::string::npos) << text;
@@ -101,7 +102,7 @@ TEST_F(Given_Structure_Factors, AnAnisotropicAtomIsSaidToBeTakenIsotropic) {
 
 TEST_F(Given_Structure_Factors, NoAtomsOrNoGroupStopWithTheirMessage) {
     Structure(4.0f, "P m -3 m");
-    ATOM_LIST_DATA.atom_count = 0;
+    Shared_State().ATOM_LIST_DATA.atom_count = 0;
     EXPECT_NE(Run({{1, 1, 1}}).find("  !! No input atoms !!"), std::string::npos);
     Structure(4.0f, "Q 9 9");
     EXPECT_NE(Run({{1, 1, 1}}).find("  !! No defined space group !!"), std::string::npos);

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "calculator/analysis/analysis_actions.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/reflections/reflection_search.hpp"
 #include "platform/runtime/units.hpp"
@@ -48,7 +49,7 @@ class HklListSearch : public Calculator_Test::Analysis_Test {
         // outside the rule's reflections.
         Load({{1, 1, 1, 50.0f, 1.0f}, {2, 1, 1, 80.0f, 2.0f}, {1, 2, 2, 30.0f, 3.0f}, {1, 1, 3, 2.0f, 1.0f},
               {2, 0, 0, 40.0f, 4.0f}});
-        KEYWORD_FLAGS.HKL_FILE = "DATA.HKL";
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = "DATA.HKL";
     }
     void TearDown() override {
         (void)runtime::Close(HKL_SEARCH_UNIT);
@@ -56,11 +57,11 @@ class HklListSearch : public Calculator_Test::Analysis_Test {
         Analysis_Test::TearDown();
     }
     void Run(int rule, bool all) {
-        KEYWORD_FLAGS.HKL_RULE_NUMOR = rule;
-        KEYWORD_FLAGS.HKL_LIST_ALL = all;
-        KEYWORD_FLAGS.HKL_LIST_OUT = KEYWORD_FLAGS.HKL_LIST_WRITE = KEYWORD_FLAGS.HKL_LIST_SUPPRESS = true;
-        KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_sel.hkl";
-        KEYWORD_FLAGS.HKL_SUPPRESS_FILE = "DATA_rest.hkl";
+        Shared_State().KEYWORD_FLAGS.HKL_RULE_NUMOR = rule;
+        Shared_State().KEYWORD_FLAGS.HKL_LIST_ALL = all;
+        Shared_State().KEYWORD_FLAGS.HKL_LIST_OUT = Shared_State().KEYWORD_FLAGS.HKL_LIST_WRITE = Shared_State().KEYWORD_FLAGS.HKL_LIST_SUPPRESS = true;
+        Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_sel.hkl";
+        Shared_State().KEYWORD_FLAGS.HKL_SUPPRESS_FILE = "DATA_rest.hkl";
         ASSERT_TRUE(Open_Selection_File(HKL_SEARCH_UNIT, "DATA_sel.hkl"));
         ASSERT_TRUE(Open_Selection_File(HKL_SUPPRESS_UNIT, "DATA_rest.hkl"));
         SEARCH_HKL_LIST();
@@ -91,7 +92,7 @@ TEST_F(HklListSearch, RuleAndItsComplement) {
         EXPECT_EQ(File_Indices("DATA_rest.hkl"), c.rest) << c.rule;
         EXPECT_EQ(Value_Of(lines, "Number of selected reflections"), std::to_string(c.selected.size()));
         EXPECT_EQ(Value_Of(lines, "Number of other reflections"), std::to_string(c.rest.size()));
-        EXPECT_EQ(EXTI_SEARCH_DATA.n_odd, static_cast<int>(c.selected.size()));
+        EXPECT_EQ(Shared_State().EXTI_SEARCH_DATA.n_odd, static_cast<int>(c.selected.size()));
         // The listing holds the selected reflections and no other.
         for (const Hkl& h : c.selected) {
             char head[16];
@@ -106,7 +107,7 @@ TEST_F(HklListSearch, RuleAndItsComplement) {
 TEST_F(HklListSearch, SelectionStatistics) {
     Run(20, false);
     const std::vector<std::string> lines = Texts();
-    EXPECT_FLOAT_EQ(EXTI_SEARCH_DATA.sum_I_odd, 80.0f);
+    EXPECT_FLOAT_EQ(Shared_State().EXTI_SEARCH_DATA.sum_I_odd, 80.0f);
     EXPECT_EQ(Value_Of(lines, "<F2> "), "40.00");
     EXPECT_EQ(Value_Of(lines, "<F2/sig(F2)>"), "30.00");  // (50 + 10) / 2
     EXPECT_EQ(Value_Of(lines, "Reflections written"), "2  in DATA_sel.hkl");

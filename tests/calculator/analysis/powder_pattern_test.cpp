@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "calculator/analysis/reflection_generation.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -60,14 +61,14 @@ struct Atom_Input {
 };
 
 void Set_Structure(float a, const char* symbol, const std::vector<Atom_Input>& atoms) {
-    auto& C = CELL_AND_BEAM_DATA;
+    auto& C = Shared_State().CELL_AND_BEAM_DATA;
     C.PARAM = {a, a, a, 90.0f, 90.0f, 90.0f};
     C.CELL_VOLUME = 0.0f;
     C.wavelength = float(Wave);
     C.BEAM_TYPE = "x-rays";
-    SYMMETRY_DATA.SPG_symbol = symbol;
-    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-    auto& A = ATOM_LIST_DATA;
+    Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+    auto& A = Shared_State().ATOM_LIST_DATA;
     A.atom_count = int(atoms.size());
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         A.ATOM_LABEL[i] = atoms[i].label;
@@ -76,21 +77,21 @@ void Set_Structure(float a, const char* symbol, const std::vector<Atom_Input>& a
         A.ATOM_BISO[i] = atoms[i].biso;
         A.ATOM_OCC_PERC[i] = 1.0f;
     }
-    auto& K = KEYWORD_FLAGS;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     K.KEYWORD_CELL = K.KEYWORD_SG = K.KEYWORD_WAVE = true;
 }
 
 class Powder_Pattern : public ::testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        ATOM_LIST_DATA = Atom_List_Data{};
-        SETTINGS_DATA = Settings_Data{};
-        DEBUG = Debug_State{};
-        PATTERN_PROFILE_MODULE = Pattern_Profile_Module{};
-        auto& s = SETTINGS_DATA;
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SETTINGS_DATA = Settings_Data{};
+        Shared_State().DEBUG = Debug_State{};
+        Shared_State().PATTERN_PROFILE_MODULE = Pattern_Profile_Module{};
+        auto& s = Shared_State().SETTINGS_DATA;
         s.X_profile = Profile_Record{};
         s.X_profile.U = 0.0055f, s.X_profile.V = -0.0015f, s.X_profile.W = 0.0036f, s.X_profile.eta0 = 0.3f;
         s.X_Pattern = Pattern_Record{};
@@ -105,7 +106,7 @@ class Powder_Pattern : public ::testing::Test {
     }
     // GEN_HKL in a 2theta range with the pattern option; the screen text.
     std::string Run_Pattern(float lo, float hi) {
-        auto& K = KEYWORD_FLAGS;
+        auto& K = Shared_State().KEYWORD_FLAGS;
         K.GEN_HKL_2THETA = true;
         K.GEN_HKL_MIN = lo, K.GEN_HKL_MAX = hi;
         K.GEN_HKL_PAT = true;
@@ -154,7 +155,7 @@ TEST_F(Powder_Pattern, PeaksAndIntegratedIntensitiesAgreeWithTheRefinementEngine
         SCOPED_TRACE(c.name);
         SetUp();
         // Gaussian peaks, so that the window holds the whole peak area.
-        SETTINGS_DATA.X_profile.eta0 = 0.0f;
+        Shared_State().SETTINGS_DATA.X_profile.eta0 = 0.0f;
         Set_Structure(c.a, c.symbol, c.atoms);
         Run_Pattern(10.0f, 100.0f);
         const auto points = Read_Xy("vernadin_pat.xy");
@@ -209,8 +210,8 @@ TEST(Profile_Routines, LorentzPolarisationWidthsAndSizeBroadening) {
     EXPECT_NEAR(eta, 0.5f, 1e-5);
 
     // Size broadening: lambda 1.5406, D = 100 A adds 0.58177 deg of Lorentzian width at 30 deg.
-    CELL_AND_BEAM_DATA.wavelength = 1.5406f;
-    KEYWORD_FLAGS.PARTICLE_SIZE = 100.0f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.5406f;
+    Shared_State().KEYWORD_FLAGS.PARTICLE_SIZE = 100.0f;
     float new_h = 0, new_eta = 0;
     CALCUL_NEW_PROFILE(1.0f, 0.5f, new_h, new_eta, 30.0f);
     float expect_h = 0, expect_eta = 0;
@@ -221,8 +222,8 @@ TEST(Profile_Routines, LorentzPolarisationWidthsAndSizeBroadening) {
 
 TEST_F(Powder_Pattern, FilesCarryTheirHeadersTicksAndNamedAfterTheStructureFile) {
     Set_Structure(5.64f, "F m -3 m", {{"Na1", "Na", {0, 0, 0}, 0.0f}, {"Cl1", "Cl", {0.5f, 0.5f, 0.5f}, 0.0f}});
-    KEYWORD_FLAGS.KEYWORD_READ_CIF = true;
-    KEYWORD_FLAGS.CIF_FILE_NAME = "data.d/nacl.cif";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_READ_CIF = true;
+    Shared_State().KEYWORD_FLAGS.CIF_FILE_NAME = "data.d/nacl.cif";
     std::filesystem::create_directory("data.d");
     Run_Pattern(20.0f, 40.0f);
     // The files stand beside the structure file: a "." in the folder name does not cut the name.
@@ -245,7 +246,7 @@ TEST_F(Powder_Pattern, FilesCarryTheirHeadersTicksAndNamedAfterTheStructureFile)
 
 TEST_F(Powder_Pattern, NegativeResolutionWidthIsAnErrorAndWritesNoFile) {
     Set_Structure(5.64f, "F m -3 m", {{"Na1", "Na", {0, 0, 0}, 0.0f}, {"Cl1", "Cl", {0.5f, 0.5f, 0.5f}, 0.0f}});
-    SETTINGS_DATA.X_profile.W = -0.01f;
+    Shared_State().SETTINGS_DATA.X_profile.W = -0.01f;
     const std::string screen = Run_Pattern(20.0f, 40.0f);
     EXPECT_NE(screen.find("give a negative width at 2theta"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("vernadin_pat.xy"));
@@ -253,7 +254,7 @@ TEST_F(Powder_Pattern, NegativeResolutionWidthIsAnErrorAndWritesNoFile) {
 }
 
 TEST_F(Powder_Pattern, EmptyListGivesTheBackgroundAndNoTicks) {
-    CELL_AND_BEAM_DATA.wavelength = 1.0f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.0f;
     LTMD_REFLECTIONS_UTILITIES::Hkl_Set_Type empty;
     testing::internal::CaptureStdout();
     CREATE_DIFFRACTION_PATTERN("n", 1.0f, 10.0f, 11.0f, empty, {}, {});
@@ -285,7 +286,7 @@ TEST_F(Powder_Pattern, TheConfiguredPlotterIsStartedOnTheCompleteProfileFile) {
     for (const Case& c : cases) {
         std::filesystem::remove("seen.txt");
         Set_Structure(5.64f, "F m -3 m", {{"Na1", "Na", {0, 0, 0}, 0.0f}, {"Cl1", "Cl", {0.5f, 0.5f, 0.5f}, 0.0f}});
-        SETTINGS_DATA.Curvello_exe = c.plotter;
+        Shared_State().SETTINGS_DATA.Curvello_exe = c.plotter;
         const std::string screen = Run_Pattern(20.0f, 40.0f);
         ASSERT_TRUE(std::filesystem::exists("vernadin_pat.prf")) << c.plotter;
         EXPECT_EQ(std::filesystem::exists("seen.txt"), c.started) << c.plotter;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -37,26 +38,26 @@ bool Has(const std::vector<std::string>& lines, const std::string& piece) {
 class Generate_Hkl : public ::testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        ATOM_LIST_DATA = Atom_List_Data{};
-        SETTINGS_DATA = Settings_Data{};
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SETTINGS_DATA = Settings_Data{};
+        Shared_State().DEBUG = Debug_State{};
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
     void Cubic(float a, const char* symbol, float wave) {
-        CELL_AND_BEAM_DATA.PARAM = {a, a, a, 90.0f, 90.0f, 90.0f};
-        SYMMETRY_DATA.SPG_symbol = symbol;
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-        KEYWORD_FLAGS.KEYWORD_CELL = KEYWORD_FLAGS.KEYWORD_SG = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {a, a, a, 90.0f, 90.0f, 90.0f};
+        Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
         if (wave > 0.0f) {
-            CELL_AND_BEAM_DATA.wavelength = wave;
-            KEYWORD_FLAGS.KEYWORD_WAVE = true;
+            Shared_State().CELL_AND_BEAM_DATA.wavelength = wave;
+            Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
         }
     }
     void NaCl_Atoms() {
-        auto& A = ATOM_LIST_DATA;
+        auto& A = Shared_State().ATOM_LIST_DATA;
         A.atom_count = 2;
         A.ATOM_LABEL[0] = "Na1", A.ATOM_TYP[0] = "Na", A.ATOM_COORD[0] = {0, 0, 0}, A.ATOM_OCC_PERC[0] = 1.0f;
         A.ATOM_LABEL[1] = "Cl1", A.ATOM_TYP[1] = "Cl", A.ATOM_COORD[1] = {0.5f, 0.5f, 0.5f}, A.ATOM_OCC_PERC[1] = 1.0f;
@@ -81,21 +82,21 @@ TEST_F(Generate_Hkl, MandatoryInputsAreTestedInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        KEYWORD_FLAGS = Keyword_Flags{};
-        KEYWORD_FLAGS.KEYWORD_SG = c.sg, KEYWORD_FLAGS.KEYWORD_CELL = c.cell, KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
-        KEYWORD_FLAGS.GEN_HKL_THETA = true, KEYWORD_FLAGS.GEN_HKL_MAX = 25.0f, KEYWORD_FLAGS.GEN_HKL_OUT = true;
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = c.sg, Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell, Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
+        Shared_State().KEYWORD_FLAGS.GEN_HKL_THETA = true, Shared_State().KEYWORD_FLAGS.GEN_HKL_MAX = 25.0f, Shared_State().KEYWORD_FLAGS.GEN_HKL_OUT = true;
         const auto lines = Run();
         EXPECT_TRUE(Has(lines, c.message));
         EXPECT_FALSE(Has(lines, "Nb of reflections"));
         EXPECT_FALSE(Has(lines, "mandatory parameter") && !Has(lines, c.message));
-        EXPECT_TRUE(KEYWORD_FLAGS.ON_SCREEN);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ON_SCREEN);
     }
 }
 
 TEST_F(Generate_Hkl, RangeMeasuresAgreeAndAReversedRangeGivesTheSameList) {
     Cubic(5.0f, "P m -3 m", 1.0f);
     auto count = [&](bool stl, bool q, bool d, bool tth, bool th, float lo, float hi) {
-        auto& K = KEYWORD_FLAGS;
+        auto& K = Shared_State().KEYWORD_FLAGS;
         K.GEN_HKL_STL = stl, K.GEN_HKL_Q = q, K.GEN_HKL_D = d, K.GEN_HKL_2THETA = tth, K.GEN_HKL_THETA = th;
         K.GEN_HKL_MIN = lo, K.GEN_HKL_MAX = hi;
         for (const auto& l : Run())
@@ -111,14 +112,14 @@ TEST_F(Generate_Hkl, RangeMeasuresAgreeAndAReversedRangeGivesTheSameList) {
     EXPECT_EQ(count(false, false, false, true, false, 11.478341f, 53.487366f), n);
     EXPECT_EQ(count(true, false, false, false, false, 0.45f, 0.1f), n);
     // The count line shows the limits as entered.
-    KEYWORD_FLAGS.GEN_HKL_STL = false, KEYWORD_FLAGS.GEN_HKL_2THETA = true;
-    KEYWORD_FLAGS.GEN_HKL_MIN = 10.0f, KEYWORD_FLAGS.GEN_HKL_MAX = 120.0f;
+    Shared_State().KEYWORD_FLAGS.GEN_HKL_STL = false, Shared_State().KEYWORD_FLAGS.GEN_HKL_2THETA = true;
+    Shared_State().KEYWORD_FLAGS.GEN_HKL_MIN = 10.0f, Shared_State().KEYWORD_FLAGS.GEN_HKL_MAX = 120.0f;
     EXPECT_TRUE(Has(Run(), "   Nb of reflections in the   10.00 -  120.00 2Theta (deg.) range: "));
 }
 
 TEST_F(Generate_Hkl, PlainListingAscendsAndWritesTheFragment) {
     Cubic(5.0f, "P 2 3", 1.25f);
-    auto& K = KEYWORD_FLAGS;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     K.GEN_HKL_2THETA = true, K.GEN_HKL_MIN = 0.0f, K.GEN_HKL_MAX = 60.0f, K.GEN_HKL_OUT = true, K.GEN_HKL_PM2K = true;
     const auto lines = Run();
     ASSERT_TRUE(Has(lines, "   num    h   k   l     m           STL      Q(A-1)        d(A)   2theta(deg)."));
@@ -154,7 +155,7 @@ TEST_F(Generate_Hkl, PlainListingAscendsAndWritesTheFragment) {
 TEST_F(Generate_Hkl, StructureFactorTableLayoutsAndFragmentValues) {
     Cubic(5.64f, "F m -3 m", 1.5406f);
     NaCl_Atoms();
-    auto& K = KEYWORD_FLAGS;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     K.GEN_HKL_2THETA = true, K.GEN_HKL_MIN = 10.0f, K.GEN_HKL_MAX = 80.0f, K.GEN_HKL_OUT = true, K.GEN_HKL_PM2K = true;
     auto lines = Run();
     EXPECT_TRUE(Has(lines, "         Phase        F-Real        F-Imag           Lp         |Fc|^2       I/Imax"));
@@ -163,7 +164,7 @@ TEST_F(Generate_Hkl, StructureFactorTableLayoutsAndFragmentValues) {
     EXPECT_TRUE(Has(fragment, "addPeak(   2,   0,   0, int_2      1000.00 min 0.)"));
 
     // Electrons: no Lp, no intensities, the fragment values are the fixed tail.
-    CELL_AND_BEAM_DATA.BEAM_TYPE = "electrons";
+    Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = "electrons";
     lines = Run();
     EXPECT_TRUE(Has(lines, "         Phase        F-Real        F-Imag        |Fc|^2"));
     EXPECT_FALSE(Has(lines, "I/Imax"));
@@ -171,7 +172,7 @@ TEST_F(Generate_Hkl, StructureFactorTableLayoutsAndFragmentValues) {
     EXPECT_TRUE(Has(fragment, "addPeak(   2,   0,   0, int_2   1000. min 0.)"));
 
     // Another range measure: no angle column.
-    CELL_AND_BEAM_DATA.BEAM_TYPE = "x-rays";
+    Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = "x-rays";
     K.GEN_HKL_2THETA = false, K.GEN_HKL_STL = true, K.GEN_HKL_MIN = 0.1f, K.GEN_HKL_MAX = 0.3f;
     lines = Run();
     EXPECT_TRUE(Has(lines, "           H   K   L   Mult     SinTh/Lda          dspc          |Fc|         Phase"
@@ -183,13 +184,13 @@ TEST_F(Generate_Hkl, StructureFactorTableLayoutsAndFragmentValues) {
 TEST_F(Generate_Hkl, AnisotropicAtomsAreSaidOnceToBeTakenIsotropic) {
     Cubic(5.64f, "F m -3 m", 1.5406f);
     NaCl_Atoms();
-    auto& K = KEYWORD_FLAGS;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     K.GEN_HKL_2THETA = true, K.GEN_HKL_MIN = 10.0f, K.GEN_HKL_MAX = 80.0f, K.GEN_HKL_OUT = true;
     const std::string note = " anisotropic displacement parameters: the structure factors use the isotropic Beq values.";
     auto lines = Run();
     EXPECT_FALSE(Has(lines, note));
-    ATOM_LIST_DATA.ATOM_ADP_ANISO[0] = {0.01f, 0.01f, 0.01f, 0.0f, 0.0f, 0.0f};
-    ATOM_LIST_DATA.ATOM_ADP_ANISO[1] = {0.02f, 0.02f, 0.02f, 0.0f, 0.0f, 0.0f};
+    Shared_State().ATOM_LIST_DATA.ATOM_ADP_ANISO[0] = {0.01f, 0.01f, 0.01f, 0.0f, 0.0f, 0.0f};
+    Shared_State().ATOM_LIST_DATA.ATOM_ADP_ANISO[1] = {0.02f, 0.02f, 0.02f, 0.0f, 0.0f, 0.0f};
     lines = Run();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(note) != l.npos; }), 1);
     EXPECT_TRUE(Has(lines, "     > 2 atoms have" + note));
@@ -198,13 +199,13 @@ TEST_F(Generate_Hkl, AnisotropicAtomsAreSaidOnceToBeTakenIsotropic) {
 
 TEST_F(Generate_Hkl, QuietStructureFileRouteRestoresTheScreenSwitch) {
     Cubic(5.64f, "F m -3 m", 1.5406f);
-    SETTINGS_DATA.create_PAT_PRF = true;
-    auto& K = KEYWORD_FLAGS;
+    Shared_State().SETTINGS_DATA.create_PAT_PRF = true;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     K.GEN_HKL_2THETA = true, K.GEN_HKL_MIN = 10.0f, K.GEN_HKL_MAX = 11.0f, K.GEN_HKL_OUT = true;
     const auto lines = Run();
     EXPECT_TRUE(Has(lines, "     ... generation of hkl reflexions ..."));
     EXPECT_FALSE(Has(lines, "Nb of reflections"));
-    EXPECT_TRUE(KEYWORD_FLAGS.ON_SCREEN);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ON_SCREEN);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // lattice restriction, the order of the list and the adoption of the most probable group, and
 // the candidates found for reflection sets that cctbx computed in ten space groups.
 #include "calculator/analysis/space_group_search.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ std::vector<Reflection> Never_Absent() {
 class SpaceGroupSearch : public Calculator_Test::Analysis_Test {
   protected:
     std::vector<std::string> Run(const std::string& system) {
-        CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = system;
+        Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = system;
         SEARCH_SPGR();
         return Texts();
     }
@@ -69,7 +70,7 @@ TEST_F(SpaceGroupSearch, UnknownAndTriclinicSystemsOnlyTheMessage) {
     Load(Never_Absent());
     EXPECT_EQ(Run("?"), (std::vector<std::string>{"", "  > Unknown crystal system. EXTINCTO can not be executed !", ""}));
     EXPECT_EQ(Run("TRIC"), (std::vector<std::string>{"", "  > triclinic case: only P1 and P-1 space groups available !", ""}));
-    EXPECT_EQ(HKL_ARRAYS.HKL_good[0], 7);  // not rewritten
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_good[0], 7);  // not rewritten
 }
 
 TEST_F(SpaceGroupSearch, TooFewGoodReflectionsAfterTheBanner) {
@@ -94,7 +95,7 @@ TEST_F(SpaceGroupSearch, TooFewGoodReflectionsAfterTheBanner) {
     EXPECT_EQ(lines[6], rule);
     EXPECT_EQ(lines[7], "");
     EXPECT_EQ(lines[8], "Too few GOOD reflections! Humm..., re-measure your crystal or another one!");
-    EXPECT_EQ(HKL_ARRAYS.HKL_good, (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_good, (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     // sigma 0 with a positive F2 is good: five good reflections go on.
     list[4].sig = 0.0f;
     Load(list);
@@ -103,7 +104,7 @@ TEST_F(SpaceGroupSearch, TooFewGoodReflectionsAfterTheBanner) {
 
 TEST_F(SpaceGroupSearch, SummaryCountsTheWholeRange) {
     Load(Never_Absent());
-    SETTINGS_DATA.SEARCH_I_sig = 100.0f;
+    Shared_State().SETTINGS_DATA.SEARCH_I_sig = 100.0f;
     struct Expected {
         const char* code;
         const char* name;
@@ -112,7 +113,7 @@ TEST_F(SpaceGroupSearch, SummaryCountsTheWholeRange) {
     for (const Expected& e : {Expected{"MONO", "Monoclinic", 148}, Expected{"ORTHO", "Orthorhombic", 247},
                               Expected{"TETRA", "Tetragonal", 85}, Expected{"TRIG", "Rhombohedral", 32},
                               Expected{"HEXA", "Hexagonal", 27}, Expected{"CUB", "Cubic", 59}}) {
-        SETTINGS_DATA.SEARCH_I_sig = 1.0f;
+        Shared_State().SETTINGS_DATA.SEARCH_I_sig = 1.0f;
         const std::vector<std::string> lines = Run(e.code);
         ASSERT_GT(lines.size(), 16u);
         EXPECT_EQ(lines[8], "");
@@ -131,7 +132,7 @@ TEST_F(SpaceGroupSearch, SummaryCountsTheWholeRange) {
         EXPECT_EQ(std::adjacent_find(its.begin(), its.end()), its.end()) << e.code;
     }
     // An I/sigma criterion of 100 or more fills its field.
-    SETTINGS_DATA.SEARCH_I_sig = 100.0f;
+    Shared_State().SETTINGS_DATA.SEARCH_I_sig = 100.0f;
     Load({{2, 2, 2, 1.0e6f, 1.0f}, {2, 4, 2, 1.0e6f, 1.0f}, {4, 2, 2, 1.0e6f, 1.0f}, {2, 2, 4, 1.0e6f, 1.0f},
           {4, 4, 4, 1.0e6f, 1.0f}});
     const std::vector<std::string> lines = Run("MONO");
@@ -176,8 +177,8 @@ std::vector<Reflection> P21c_Set() {
 
 TEST_F(SpaceGroupSearch, MostAbsencesFirstAndOneAdoption) {
     Load(P21c_Set());
-    KEYWORD_FLAGS.SEARCH_SPGR_GET = true;
-    SYMMETRY_DATA.SPG_symbol = "P 1";
+    Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET = true;
+    Shared_State().SYMMETRY_DATA.SPG_symbol = "P 1";
     std::vector<std::string> lines = Run("MONO");
     const std::vector<Row> rows = Rows(lines);
     ASSERT_FALSE(rows.empty());
@@ -200,15 +201,15 @@ TEST_F(SpaceGroupSearch, MostAbsencesFirstAndOneAdoption) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "");
     EXPECT_EQ(lines.back(), " => MOST PROBABLE SPACE GROUP: P 1 21/C 1");
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 1 21/C 1");
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, 4);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 1 21/C 1");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, 4);
     // The request is spent: a later search lists the groups and leaves the current one.
-    EXPECT_FALSE(KEYWORD_FLAGS.SEARCH_SPGR_GET);
-    SYMMETRY_DATA.SPG_symbol = "P 1";
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET);
+    Shared_State().SYMMETRY_DATA.SPG_symbol = "P 1";
     lines = Run("MONO");
     EXPECT_EQ(lines.back().find("MOST PROBABLE"), std::string::npos);
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 1");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 1");
 }
 
 TEST_F(SpaceGroupSearch, LatticeLetterRestrictsTheListOnly) {
@@ -216,7 +217,7 @@ TEST_F(SpaceGroupSearch, LatticeLetterRestrictsTheListOnly) {
     list.push_back({1, 0, 1, 0.1f, 1.0f});  // h+k odd: absent for C
     list.push_back({0, 1, 0, 0.1f, 1.0f});
     Load(list);
-    KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "C 2/c";
+    Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "C 2/c";
     const std::vector<std::string> lines = Run("MONO");
     ASSERT_GT(lines.size(), 13u);
     EXPECT_EQ(lines[13], "    Number of Space Group tested: 148");
@@ -233,14 +234,14 @@ TEST_F(SpaceGroupSearch, NoGroupSurvives) {
     // Every cubic group has a setting that allows these reflections: the empty list comes from
     // a lattice letter that no setting has.
     Load(Never_Absent());
-    KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "X";
-    KEYWORD_FLAGS.SEARCH_SPGR_GET = true;
-    SYMMETRY_DATA.SPG_symbol = "P 1";
+    Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "X";
+    Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET = true;
+    Shared_State().SYMMETRY_DATA.SPG_symbol = "P 1";
     const std::vector<std::string> lines = Run("CUB");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), " => NO POSSIBLE SPACE GROUPS ! Strange !!");
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 1");
-    EXPECT_TRUE(KEYWORD_FLAGS.SEARCH_SPGR_GET);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 1");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET);
 }
 
 // The sets of data/extinction_groups.txt (make_extinction_groups.py): for each group, the true
@@ -268,7 +269,7 @@ TEST_F(SpaceGroupSearch, CandidatesOfTenGroupsAgreeWithCctbx) {
             cctbx_absent += absent;
         }
         Load(list);
-        KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "?";
+        Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "?";
         const std::vector<Row> rows = Rows(Run(system));
         ASSERT_FALSE(rows.empty()) << symbol;
         const Row* found = Find(rows, it);

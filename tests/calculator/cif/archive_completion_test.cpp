@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -154,8 +155,8 @@ class ArchiveCompletion : public ::testing::Test {
     Calculator_Test::Scratch_Folder scratch;
     void SetUp() override {
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = true;
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = true;
         unsetenv("WINGXDIR");
         Enter("abc12_2015-02-12");
     }
@@ -183,19 +184,19 @@ class ArchiveCompletion : public ::testing::Test {
 };
 
 void Set_Apex_Device() {
-    SETTINGS_DATA.DEVICE_diffractometer = "apex2";
-    CIF_PARAMETER.MEASUREMENT_device_type = "'Bruker APEX-II CCD'";
-    CIF_PARAMETER.MEASUREMENT_method = "'\\w and \\f scans'";
-    CIF_PARAMETER.DIFFRACTION_detector = "'CCD plate'";
+    Shared_State().SETTINGS_DATA.DEVICE_diffractometer = "apex2";
+    Shared_State().CIF_PARAMETER.MEASUREMENT_device_type = "'Bruker APEX-II CCD'";
+    Shared_State().CIF_PARAMETER.MEASUREMENT_method = "'\\w and \\f scans'";
+    Shared_State().CIF_PARAMETER.DIFFRACTION_detector = "'CCD plate'";
 }
 
 TEST_F(ArchiveCompletion, MatchesTheSampleCheckedByGemmi) {
     Set_Apex_Device();
-    CIF_DATA.SQUEEZE_found = true;
-    CIF_DATA.SQUEEZE_line_count = 3;
-    CIF_DATA.SQUEEZE_LINES[0] = "PLATON SQUEEZE result";
-    CIF_DATA.SQUEEZE_LINES[1] = "_platon_squeeze_void_probe_radius 1.20";
-    CIF_DATA.SQUEEZE_LINES[2] = "_platon_squeeze_details ?";
+    Shared_State().CIF_DATA.SQUEEZE_found = true;
+    Shared_State().CIF_DATA.SQUEEZE_line_count = 3;
+    Shared_State().CIF_DATA.SQUEEZE_LINES[0] = "PLATON SQUEEZE result";
+    Shared_State().CIF_DATA.SQUEEZE_LINES[1] = "_platon_squeeze_void_probe_radius 1.20";
+    Shared_State().CIF_DATA.SQUEEZE_LINES[2] = "_platon_squeeze_details ?";
     const Lines lines = Run(Archive_Head + Refined_H + Archive_Tail, Vernadin_Cif);
     EXPECT_FALSE(runtime::Is_Connected(CIF_OUTPUT_UNIT));
     const std::filesystem::path sample = std::filesystem::path(REFINORA_TEST_DATA) / "archive_completion_sample.cif";
@@ -224,10 +225,10 @@ TEST_F(ArchiveCompletion, MatchesTheSampleCheckedByGemmi) {
     EXPECT_EQ(lines[3].size(), 78u);
     EXPECT_TRUE(lines[3].starts_with("#  Date of diffraction experiment : 2015-02-12 "));
     EXPECT_EQ(lines[9], "data_ABC12");
-    EXPECT_EQ(CIF_PARAMETER.sample_ID, "abc12");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.sample_ID, "abc12");
     EXPECT_FALSE(Has_Start(lines, "data_job"));
     EXPECT_TRUE(Has(lines, "_chemical_formula_moiety                'C6 H6 O'"));
-    EXPECT_EQ(CIF_PARAMETER.chemical_formula_sum, "C6 H6 O");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.chemical_formula_sum, "C6 H6 O");
     // The absorption block of vernadin.cif in place of the archive's two items.
     const long mu = Index(lines, "_exptl_absorpt_coefficient_mu");
     ASSERT_GT(mu, 0);
@@ -302,7 +303,7 @@ TEST_F(ArchiveCompletion, DeviceLinesByTheDiffractometersName) {
          }) {
         VERNADIN_INIT();
         Set_Apex_Device();
-        SETTINGS_DATA.DEVICE_diffractometer = c.device;
+        Shared_State().SETTINGS_DATA.DEVICE_diffractometer = c.device;
         std::string archive = Archive_Head;
         archive.insert(archive.find("_diffrn_ambient_temperature"), c.archive_extra);
         const Lines lines = Run(archive);
@@ -313,7 +314,7 @@ TEST_F(ArchiveCompletion, DeviceLinesByTheDiffractometersName) {
     }
     // The KCCD's six lines.
     VERNADIN_INIT();
-    SETTINGS_DATA.DEVICE_diffractometer = "kccd";
+    Shared_State().SETTINGS_DATA.DEVICE_diffractometer = "kccd";
     const Lines kccd = Run(Archive_Head);
     const long t = Index(kccd, "_diffrn_ambient_temperature");
     EXPECT_TRUE(kccd[static_cast<std::size_t>(t) - 6].starts_with("_diffrn_source "));
@@ -355,16 +356,16 @@ TEST_F(ArchiveCompletion, ValuesOnTheNextLinesStayWithTheirItems) {
     const Lines lines = Run(archive);
     const Lines body(lines.begin() + 9, lines.end() - 3);
     EXPECT_EQ(body, (Lines{"_chemical_formula_moiety", ";", " C6 H6 O", ";",
-                           "_computing_structure_solution           " + CIF_PARAMETER.COMPUTING_structure_solution,
-                           "_computing_publication_material", ";", CIF_PARAMETER.COMPUTING_publication_material_1,
-                           CIF_PARAMETER.COMPUTING_publication_material_2, ";", "_refine_ls_R_factor_gt 0.041"}));
-    EXPECT_TRUE(CIF_PARAMETER.chemical_formula_moiety.empty());
+                           "_computing_structure_solution           " + Shared_State().CIF_PARAMETER.COMPUTING_structure_solution,
+                           "_computing_publication_material", ";", Shared_State().CIF_PARAMETER.COMPUTING_publication_material_1,
+                           Shared_State().CIF_PARAMETER.COMPUTING_publication_material_2, ";", "_refine_ls_R_factor_gt 0.041"}));
+    EXPECT_TRUE(Shared_State().CIF_PARAMETER.chemical_formula_moiety.empty());
 }
 
 TEST_F(ArchiveCompletion, FormulasAreWrittenByCifQuotingRules) {
     const Lines lines = Run("data_x\n_chemical_formula_moiety \"C6 H5 O', Na\"\n_chemical_formula_sum ?\n");
     EXPECT_TRUE(Has(lines, "_chemical_formula_moiety                \"C6 H5 O', Na\""));
-    EXPECT_EQ(CIF_PARAMETER.chemical_formula_moiety, "C6 H5 O', Na");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.chemical_formula_moiety, "C6 H5 O', Na");
     EXPECT_TRUE(Has(lines, "_chemical_formula_sum                   ?"));
     // Both quotes: a text field.
     const Lines both = Run("data_x\n_chemical_formula_moiety 'C6 \"a\" b'c'\n");
@@ -414,8 +415,8 @@ TEST_F(ArchiveCompletion, ShelxlFilesEmbeddedOnRequest) {
     for (const Case& c : std::vector<Case>{{true, false, "archive_vernadin.cif", true, false},
                                            {true, true, "archive_vernadin_hkl.cif", true, true},
                                            {false, true, "archive_vernadin_hkl.cif", false, false}}) {
-        SETTINGS_DATA.Include_RES_file = c.res;
-        SETTINGS_DATA.Include_HKL_file = c.hkl;
+        Shared_State().SETTINGS_DATA.Include_RES_file = c.res;
+        Shared_State().SETTINGS_DATA.Include_HKL_file = c.hkl;
         EXPECT_EQ(Completed_Archive_Name(), c.name);
         const Lines lines = Run(archive);
         EXPECT_EQ(Has(lines, "_iucr_refine_instructions_details"), c.res_in) << c.name;
@@ -431,7 +432,7 @@ TEST_F(ArchiveCompletion, ShelxlFilesEmbeddedOnRequest) {
         EXPECT_EQ(lines[static_cast<std::size_t>(Index(lines, "_refine_ls_R_factor_gt")) - 1], Separator);
     }
     // A missing .res file is reported and nothing is embedded.
-    SETTINGS_DATA.Include_RES_file = true;
+    Shared_State().SETTINGS_DATA.Include_RES_file = true;
     std::filesystem::remove("job.res");
     EXPECT_FALSE(Has(Run(archive), "_iucr_refine_instructions_details"));
     unsetenv("WINGXDIR");
@@ -462,7 +463,7 @@ TEST_F(ArchiveCompletion, MalformedOrMissingArchives) {
 
 TEST_F(ArchiveCompletion, TheArchiveIsFoundInAnyCaseAndTheOutputWrittenWhole) {
     Calculator_Test::Write_File("Archive.CIF", "data_x\n");
-    KEYWORD_FLAGS.ARCHIVE_CIF = "ARCHIVE.CIF";
+    Shared_State().KEYWORD_FLAGS.ARCHIVE_CIF = "ARCHIVE.CIF";
     READ_AND_MODIF_ARCHIVE(11);
     EXPECT_TRUE(Has(Calculator_Test::Read_Lines("archive_vernadin.cif"), "data_ABC12"));
     EXPECT_FALSE(std::filesystem::exists("archive_vernadin.cif.tmp"));

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "calculator/cif/cif_blocks_frame.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -44,15 +45,15 @@ class Archive_Merger : public ::testing::Test {
     Calculator_Test::Scratch_Folder scratch;
     void SetUp() override {
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
-        SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
-        ACTIONS.READ_SQUEEZE_FILE = nullptr;
-        ACTIONS.WRITE_MU = nullptr;
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+        Shared_State().SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
+        Shared_State().ACTIONS.READ_SQUEEZE_FILE = nullptr;
+        Shared_State().ACTIONS.WRITE_MU = nullptr;
         Enter("ABC123_May2015");
         Inputs({"job.cif", "import.cif"});
     }
-    void TearDown() override { SERVICES.WRITE_CIF_FILE = nullptr; }
+    void TearDown() override { Shared_State().SERVICES.WRITE_CIF_FILE = nullptr; }
 
     // A folder of that name inside the scratch folder becomes the current one.
     void Enter(const std::string& name) {
@@ -63,8 +64,8 @@ class Archive_Merger : public ::testing::Test {
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
     static void Inputs(const std::vector<std::string>& names) {
-        KEYWORD_FLAGS.NB_INPUT_CIF_FILES = static_cast<int>(names.size());
-        for (std::size_t i = 0; i < names.size(); ++i) KEYWORD_FLAGS.INPUT_CIF_FILE[i] = names[i];
+        Shared_State().KEYWORD_FLAGS.NB_INPUT_CIF_FILES = static_cast<int>(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) Shared_State().KEYWORD_FLAGS.INPUT_CIF_FILE[i] = names[i];
     }
     static void Standard_Inputs() {
         Write_File("job.cif", Job_Cif());
@@ -209,7 +210,7 @@ TEST_F(Archive_Merger, ValuesComeFromBothFilesAndUnknownsAreQuestionMarks) {
          })
         EXPECT_TRUE(Has(lines, line)) << line;
     // 0.123 mm-1 as cm-1.
-    EXPECT_NEAR(CIF_DATA.MU, 1.23f, 1e-5);
+    EXPECT_NEAR(Shared_State().CIF_DATA.MU, 1.23f, 1e-5);
     // The job's routines of other groups say that they are not in this build.
     EXPECT_NE(screen.find("WRITE_MU: not available"), std::string::npos);
 }
@@ -230,7 +231,7 @@ TEST_F(Archive_Merger, TheSumFormulaIsRebuiltAndAnUnknownOneIsNoText) {
     job.replace(job.find("'C6 H12 O, 2(Cl)'"), 17, "?");
     Write_File("job.cif", job);
     VERNADIN_INIT();
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     Inputs({"job.cif"});
     ASSERT_EQ(Run(), 0);
     lines = Read_Lines("vernadin_archive.cif");
@@ -271,7 +272,7 @@ TEST_F(Archive_Merger, LoopRowsAreReLaidInFixedColumns) {
 }
 
 TEST_F(Archive_Merger, WithoutFixedColumnsSiteAndAnisoRowsStayAsRead) {
-    SETTINGS_DATA.CIF_format80 = false;
+    Shared_State().SETTINGS_DATA.CIF_format80 = false;
     Standard_Inputs();
     ASSERT_EQ(Run(), 0);
     const std::vector<std::string> lines = Read_Lines("vernadin_archive.cif");
@@ -380,9 +381,9 @@ TEST_F(Archive_Merger, EmbedsTheShelxFilesNamedAfterTheFirstFile) {
         Enter(std::string("embed_") + (c.res ? "r" : "") + (c.hkl ? "h" : "") + (c.res_file ? "R" : "") +
               (c.hkl_file ? "H" : "") + c.first);
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
-        SETTINGS_DATA.Include_RES_file = c.res;
-        SETTINGS_DATA.Include_HKL_file = c.hkl;
+        Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+        Shared_State().SETTINGS_DATA.Include_RES_file = c.res;
+        Shared_State().SETTINGS_DATA.Include_HKL_file = c.hkl;
         Write_File(c.first, Job_Cif());
         Inputs({c.first});
         if (c.res_file) Write_File("job.res", "TITL job in P2(1)/c\nCELL 0.71073 7.1234 10.5 12.25 90 101.5 90\n;odd\nEND\n");
@@ -437,7 +438,7 @@ TEST_F(Archive_Merger, MalformedFirstFilesGiveAWholeArchiveOrNone) {
         if (std::string(c.name) != "missing") Write_File("job.cif", c.text);
         fs::copy_file(Data / "merger_import.cif", "import.cif");
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+        Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
         Inputs({"job.cif", "import.cif"});
         const int status = Run();
         EXPECT_EQ(status, c.written ? 0 : 1) << c.name;
@@ -472,17 +473,17 @@ TEST_F(Archive_Merger, SpaceGroupFromTheSymbolTheHallSymbolOrTheOperators) {
     };
     for (const Case& c : cases) {
         Write_File("sg.cif", c.text);
-        SYMMETRY_DATA.SPG = {};
+        Shared_State().SYMMETRY_DATA.SPG = {};
         testing::internal::CaptureStdout();
         GET_SG_FROM_CIF("sg.cif");
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, std::max(c.number, 0)) << c.text;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, std::max(c.number, 0)) << c.text;
         EXPECT_EQ(out.find("Space group can not be deduced from symmetry operators list !!") != std::string::npos,
                   c.number == 0)
             << c.text;
         EXPECT_EQ(out.find("No space group read from the CIF file") != std::string::npos, c.number < 0) << c.text;
         if (c.number < 0) {
-            EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, 0) << c.text;
+            EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, 0) << c.text;
         }
     }
     Write_File("sg.cif", "");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/vernadin_init.hpp"
@@ -76,7 +77,7 @@ TEST_F(ArchiveRows, BondAndHydrogenBondRows) {
     EXPECT_EQ(bonds[0], "C1   C2   1.523(3)    .           ?");
     EXPECT_EQ(bonds[0].find('.', 20), 22u);  // column 23
     EXPECT_EQ(bonds[0].find('?'), 34u);      // column 35
-    EXPECT_TRUE(KEYWORD_FLAGS.READ_LINE.empty());  // the blank line that ended the loop
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.READ_LINE.empty());  // the blank line that ended the loop
     const Lines hbonds = Run(WRITE_ARCHIVE_HBOND_ROWS, "O1 H1 O2 0.82 1.90 2.700(3) 165 2_655");
     ASSERT_EQ(hbonds.size(), 1u);
     EXPECT_EQ(hbonds[0], "O1   H1   O2   0.82        1.90        2.700(3)    165         2_655");
@@ -108,7 +109,7 @@ TEST_F(ArchiveRows, AtomTypeRowsWithQuotedSymbolsOrTheSourceOnTheNextLine) {
 }
 
 TEST_F(ArchiveRows, AtomSiteLayoutFollowsTheLoopItems) {
-    auto& k = KEYWORD_FLAGS;
+    auto& k = Shared_State().KEYWORD_FLAGS;
     const std::string numbers = "1x,a12,1x,a12,1x,a12,1x,a12";
     struct Case {
         int n, type, refinement, occupancy, multiplicity;

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/readers/powdercell_reader.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -40,19 +41,19 @@ class CelAceExport : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
         VERNADIN_INIT();
-        KEYWORD_FLAGS = Keyword_Flags{};
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        ACTIONS = Keyword_Actions{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().ACTIONS = Keyword_Actions{};
         Set_Cell({5.4309f, 5.4309f, 5.4309f, 90.0f, 90.0f, 90.0f}, 227);
         Set_Atoms({{"Si", 0.125f, 0.125f, 0.125f, 1.0f}, {"O", -0.03217f, 0.25f, 0.5f, 0.5f}});
     }
-    void TearDown() override { ACTIONS = Keyword_Actions{}; }
+    void TearDown() override { Shared_State().ACTIONS = Keyword_Actions{}; }
     static void Set_Cell(std::array<float, 6> cell, int it_number) {
-        CELL_AND_BEAM_DATA.PARAM = cell;
-        SYMMETRY_DATA.SPG.IT_Number = it_number;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
+        Shared_State().SYMMETRY_DATA.SPG.IT_Number = it_number;
     }
     static void Set_Atoms(const std::vector<Atom>& atoms) {
-        auto& A = ATOM_LIST_DATA;
+        auto& A = Shared_State().ATOM_LIST_DATA;
         A.atom_count = int(atoms.size());
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             A.ATOM_LABEL[i] = std::string(atoms[i].type) + std::to_string(i + 1);
@@ -62,8 +63,8 @@ class CelAceExport : public ::testing::Test {
         }
     }
     static void Read_Cif(const std::string& name) {
-        KEYWORD_FLAGS.KEYWORD_READ_CIF = true;
-        KEYWORD_FLAGS.CIF_FILE_NAME = name;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_READ_CIF = true;
+        Shared_State().KEYWORD_FLAGS.CIF_FILE_NAME = name;
     }
 };
 
@@ -72,7 +73,7 @@ TEST_F(CelAceExport, CelFileHoldsCellAtomsAndGroupToTheColumn) {
     testing::internal::CaptureStdout();
     CREATE_CEL_FROM_CIF();
     const std::string screen = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(KEYWORD_FLAGS.CEL_FILE_NAME, "si_cif.CEL");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CEL_FILE_NAME, "si_cif.CEL");
     EXPECT_EQ(Read_File("si_cif.CEL"),
               "CELL     5.4309    5.4309    5.4309   90.0000   90.0000   90.0000\n"
               "natom    2\n"
@@ -87,14 +88,14 @@ TEST_F(CelAceExport, CelFileReadsBackAsTheSameStructure) {
     Read_Cif("si.cif");
     testing::internal::CaptureStdout();
     CREATE_CEL_FROM_CIF();
-    auto& A = ATOM_LIST_DATA;
+    auto& A = Shared_State().ATOM_LIST_DATA;
     A = Atom_List_Data{};
-    CELL_AND_BEAM_DATA.PARAM = {};
-    SYMMETRY_DATA.SPG.IT_Number = 0;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {};
+    Shared_State().SYMMETRY_DATA.SPG.IT_Number = 0;
     READ_CEL_INPUT_FILE("si_cif.CEL");
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{5.4309f, 5.4309f, 5.4309f, 90.0f, 90.0f, 90.0f}));
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 227);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{5.4309f, 5.4309f, 5.4309f, 90.0f, 90.0f, 90.0f}));
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 227);
     ASSERT_EQ(A.atom_count, 3);
     const std::vector<std::string> types = {"SI", "CL", "FE"};
     const std::vector<std::array<float, 3>> xyz = {{0.125f, 0.125f, 0.125f}, {0.0f, 0.5f, 0.25f}, {0.1f, 0.2f, 0.3f}};
@@ -174,8 +175,8 @@ TEST_F(CelAceExport, OutputNamesComeFromTheFirstStructureFileKind) {
     std::filesystem::create_directories("sub");
     std::filesystem::create_directories("data.v2");
     for (const Case& c : cases) {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        auto& K = KEYWORD_FLAGS;
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        auto& K = Shared_State().KEYWORD_FLAGS;
         K.KEYWORD_READ_CIF = c.cif, K.KEYWORD_READ_INS = c.ins, K.KEYWORD_READ_RCF = c.rcf;
         K.CIF_FILE_NAME = c.cif_name, K.INS_FILE_NAME = c.ins_name, K.RCF_FILE_NAME = c.rcf_name;
         testing::internal::CaptureStdout();
@@ -214,7 +215,7 @@ TEST_F(CelAceExport, AceFileIsTheCarineCellStandardLayout) {
     testing::internal::CaptureStdout();
     CREATE_ACE_FROM_CIF();
     const std::string screen = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(KEYWORD_FLAGS.ACE_FILE_NAME, "si_cif.ACE");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.ACE_FILE_NAME, "si_cif.ACE");
     // Latin-1 bytes for i diaeresis, A ring and the degree sign.
     EXPECT_EQ(Read_File("si_cif.ACE"),
               "CaRIne Crystallography 3.0\n"
@@ -281,18 +282,18 @@ TEST_F(CelAceExport, PatternRequestSetsTheGenerationStateOfTheBeam) {
     };
     // start-up settings: 0 to 120 degrees for X-rays, 0 to 140 for neutrons
     const std::vector<Case> cases = {{"neutrons", 0.0f, 140.0f}, {"x-rays", 0.0f, 120.0f}, {"Neutrons", 0.0f, 120.0f}};
-    ACTIONS.GENERATE_HKL = [] {
+    Shared_State().ACTIONS.GENERATE_HKL = [] {
         Calls.push_back("GENERATE_HKL");
-        Seen_Flags = KEYWORD_FLAGS;
-        Seen_Wave = CELL_AND_BEAM_DATA.wavelength;
-        Seen_Beam = CELL_AND_BEAM_DATA.BEAM_TYPE;
+        Seen_Flags = Shared_State().KEYWORD_FLAGS;
+        Seen_Wave = Shared_State().CELL_AND_BEAM_DATA.wavelength;
+        Seen_Beam = Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE;
     };
     for (const Case& c : cases) {
         Calls.clear();
-        KEYWORD_FLAGS = Keyword_Flags{};
-        KEYWORD_FLAGS.GEN_HKL_D = KEYWORD_FLAGS.GEN_HKL_STL = true;  // an earlier GEN_HKL kind
-        SETTINGS_DATA.pdp_beam = c.beam;
-        SETTINGS_DATA.pdp_wave = 1.1f;
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS.GEN_HKL_D = Shared_State().KEYWORD_FLAGS.GEN_HKL_STL = true;  // an earlier GEN_HKL kind
+        Shared_State().SETTINGS_DATA.pdp_beam = c.beam;
+        Shared_State().SETTINGS_DATA.pdp_wave = 1.1f;
         CREATE_PAT_PRF();
         ASSERT_EQ(Calls, std::vector<std::string>{"GENERATE_HKL"});
         const Keyword_Flags& K = Seen_Flags;

@@ -15,6 +15,7 @@
 #include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/cif/cif_squeeze.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -34,11 +35,11 @@ class CifAuthorSections : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        auto& s = SETTINGS_DATA;
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        auto& s = Shared_State().SETTINGS_DATA;
         s.USER_name = s.USER_first_name = s.USER_address = s.USER_email = s.USER_web = "";
     }
-    void TearDown() override { SERVICES.WRITE_CIF_FILE = nullptr; }
+    void TearDown() override { Shared_State().SERVICES.WRITE_CIF_FILE = nullptr; }
     // The lines the routine writes on unit 42, opened on the named file.
     static Lines Written(const std::function<void()>& write, const std::string& file = "out.cif") {
         runtime::Open_Options options;
@@ -83,7 +84,7 @@ TEST_F(CifAuthorSections, AddressPartsGoOnTheirOwnLinesFromColumnSix) {
 }
 
 TEST_F(CifAuthorSections, AuthorSectionHoldsTheUserAndTheJournalTemplate) {
-    auto& s = SETTINGS_DATA;
+    auto& s = Shared_State().SETTINGS_DATA;
     s.USER_name = "Dupont   ";
     s.USER_first_name = "Marie";
     s.USER_email = "marie.dupont@example.org";
@@ -120,7 +121,7 @@ TEST_F(CifAuthorSections, AuthorSectionHoldsTheUserAndTheJournalTemplate) {
         expected.push_back(line);
     EXPECT_EQ(Author(), expected);
 
-    COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = true;
     EXPECT_EQ(Author()[1], "data_global");
 }
 
@@ -135,10 +136,10 @@ TEST_F(CifAuthorSections, EmptySettingsStillMakeCifValues) {
     EXPECT_EQ(lines.size(), 46u);  // 40 lines and two address fields of three
 
     // The start-up "?" of the settings counts as no name; one known name stands alone.
-    SETTINGS_DATA.USER_name = "?";
-    SETTINGS_DATA.USER_first_name = "?";
+    Shared_State().SETTINGS_DATA.USER_name = "?";
+    Shared_State().SETTINGS_DATA.USER_first_name = "?";
     EXPECT_EQ(Author()[11], "_publ_contact_author_name          ?");
-    SETTINGS_DATA.USER_name = "Smith";
+    Shared_State().SETTINGS_DATA.USER_name = "Smith";
     EXPECT_EQ(Author()[11], "_publ_contact_author_name          'Smith'");
 }
 
@@ -154,9 +155,9 @@ TEST_F(CifAuthorSections, NamesAndAddressesWithQuotesStayOneCifValue) {
         {"Smith", "data_me@example.org", "'Smith, Ann'", "'data_me@example.org'"},
     };
     for (const Case& c : cases) {
-        SETTINGS_DATA.USER_name = c.name;
-        SETTINGS_DATA.USER_first_name = "Ann";
-        SETTINGS_DATA.USER_email = c.email;
+        Shared_State().SETTINGS_DATA.USER_name = c.name;
+        Shared_State().SETTINGS_DATA.USER_first_name = "Ann";
+        Shared_State().SETTINGS_DATA.USER_email = c.email;
         const Lines lines = Author();
         EXPECT_EQ(lines[11], "_publ_contact_author_name          " + c.name_value) << c.name;
         EXPECT_EQ(lines[12], "_publ_contact_author_email          " + c.email_value) << c.email;
@@ -178,8 +179,8 @@ TEST_F(CifAuthorSections, TextSectionNamesTheHydrogenTreatmentAndTheSqueezeCorre
         {"constr", true, 37, false},  {"mixed", true, 39, true},
     };
     for (const Case& c : cases) {
-        CIF_PARAMETER.refine_ls_hydrogen_treatment = c.treatment;
-        CIF_DATA.SQUEEZE_found = c.squeeze;
+        Shared_State().CIF_PARAMETER.refine_ls_hydrogen_treatment = c.treatment;
+        Shared_State().CIF_DATA.SQUEEZE_found = c.squeeze;
         const Lines lines = Text();
         EXPECT_EQ(lines.size(), c.count) << c.treatment << c.squeeze;
         EXPECT_EQ(std::find(lines.begin(), lines.end(), mixed1) != lines.end(), c.mixed_lines) << c.treatment;
@@ -200,7 +201,7 @@ TEST_F(CifAuthorSections, AbstractTypesetsTheMoietyFormula) {
         {"?", "The molecule of the title compound ?"},
     };
     for (const Case& c : cases) {
-        CIF_PARAMETER.chemical_formula_moiety = c.moiety;
+        Shared_State().CIF_PARAMETER.chemical_formula_moiety = c.moiety;
         const Lines lines = Text();
         EXPECT_EQ((Lines{lines.begin() + 6, lines.begin() + 10}),
                   (Lines{"_publ_section_abstract", ";", c.line, ";"})) << c.moiety;
@@ -210,13 +211,13 @@ TEST_F(CifAuthorSections, AbstractTypesetsTheMoietyFormula) {
 // A deposition template as the archive completion writes it: the author section, the SQUEEZE
 // block of a PLATON result file, the text section.
 TEST_F(CifAuthorSections, WholeTemplateMatchesTheSampleCheckedByGemmi) {
-    auto& s = SETTINGS_DATA;
+    auto& s = Shared_State().SETTINGS_DATA;
     s.USER_name = "O'Brien";
     s.USER_first_name = "Ann";
     s.USER_email = "ann.obrien@example.org";
     s.USER_address = "School of Chemistry, University of Somewhere ,  Dublin 4, Ireland";
-    CIF_PARAMETER.chemical_formula_moiety = "C12 H10 N2 O, 2(H2 O)";
-    CIF_PARAMETER.refine_ls_hydrogen_treatment = "mixed";
+    Shared_State().CIF_PARAMETER.chemical_formula_moiety = "C12 H10 N2 O, 2(H2 O)";
+    Shared_State().CIF_PARAMETER.refine_ls_hydrogen_treatment = "mixed";
     Calculator_Test::Write_File("platon.sqf",
                                 "# SQUEEZE RESULTS (APPEND TO CIF)\n"
                                 "loop_\n"
@@ -232,7 +233,7 @@ TEST_F(CifAuthorSections, WholeTemplateMatchesTheSampleCheckedByGemmi) {
                                 ";\n"
                                 "Two disordered molecules of water per void.\n"
                                 ";\n");
-    SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
+    Shared_State().SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
@@ -241,7 +242,7 @@ TEST_F(CifAuthorSections, WholeTemplateMatchesTheSampleCheckedByGemmi) {
     READ_SQUEEZE_FILE("");
     WRITE_CIF_TEXT(CIF_OUTPUT_UNIT);
     (void)runtime::Close(CIF_OUTPUT_UNIT);
-    ASSERT_TRUE(CIF_DATA.SQUEEZE_found);
+    ASSERT_TRUE(Shared_State().CIF_DATA.SQUEEZE_found);
 
     const std::filesystem::path sample = std::filesystem::path(REFINORA_TEST_DATA) / "author_sections_sample.cif";
     if (const char* update = std::getenv("REFINORA_WRITE_CIF_SAMPLE"); update && std::string(update) == "1") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -30,9 +31,9 @@ class CifBlocks : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};  // not reset by the start-up values
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};  // not reset by the start-up values
         // Nor are the operator texts of an earlier test.
-        for (auto& text : SYMMETRY_DATA.SYMM_OP_STRING) text = Text_Row<3>{};
+        for (auto& text : Shared_State().SYMMETRY_DATA.SYMM_OP_STRING) text = Text_Row<3>{};
     }
     static Lines Block(std::string_view key) {
         runtime::Open_Options options;
@@ -44,8 +45,8 @@ class CifBlocks : public ::testing::Test {
         return Calculator_Test::Read_Lines("out.cif");
     }
     static void Set_Group(const std::string& symbol) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-        ASSERT_GT(SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+        ASSERT_GT(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
     }
 };
 
@@ -70,8 +71,8 @@ TEST_F(CifBlocks, AbsorptionCoefficientComesFromSadabsThenFromMu) {
     for (const Case& c : std::vector<Case>{{"0.123", 12.3f, name + "0.123"},
                                            {"?", 12.3f, name + "  1.230"},
                                            {"?", 0.0f, Pad("_exptl_absorpt_coefficient_mu", 53) + "?"}}) {
-        CIF_DATA.SADABS_ABSORPTION_COEFF = c.coefficient;
-        CIF_DATA.MU = c.mu;
+        Shared_State().CIF_DATA.SADABS_ABSORPTION_COEFF = c.coefficient;
+        Shared_State().CIF_DATA.MU = c.mu;
         Lines expected = heading;
         expected.push_back(c.line);
         EXPECT_EQ(Block("ABSORPTION"), expected) << c.coefficient << " " << c.mu;
@@ -90,30 +91,30 @@ TEST_F(CifBlocks, MinimumTransmissionDependsOnTheJob) {
                                            {false, 0.5f, 0.9f, 0.8f, "  0.500"},
                                            {false, 0.0f, 0.9f, 0.8f, "?"},
                                            {true, 0.0f, 0.9f, 0.8f, "?"}}) {
-        COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = c.archive;
-        CIF_DATA.T_MIN = c.t_min;
-        CIF_DATA.T_MAX = c.t_max;
-        CIF_DATA.SADABS_ratio = c.ratio;
+        Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = c.archive;
+        Shared_State().CIF_DATA.T_MIN = c.t_min;
+        Shared_State().CIF_DATA.T_MAX = c.t_max;
+        Shared_State().CIF_DATA.SADABS_ratio = c.ratio;
         const std::string line = c.value == "?" ? Pad("_exptl_absorpt_correction_T_min", 53) + "?" : name + c.value;
         EXPECT_EQ(Block("TMIN"), Lines{line}) << c.archive << " " << c.t_min << " " << c.ratio;
     }
 }
 
 TEST_F(CifBlocks, MaximumTransmissionRemarksQuoteTheSadabsLines) {
-    CIF_DATA.T_MAX = 0.9f;
+    Shared_State().CIF_DATA.T_MAX = 0.9f;
     const std::string line = Pad("_exptl_absorpt_correction_T_max", 54) + "  0.900";
     EXPECT_EQ(Block("TMAX"), Lines{line});
-    CIF_DATA.SADABS_LINE_RATIO = "Ratio of minimum to maximum apparent transmission: 0.812345";
+    Shared_State().CIF_DATA.SADABS_LINE_RATIO = "Ratio of minimum to maximum apparent transmission: 0.812345";
     Lines ratio = Block("TMAX");
     ASSERT_EQ(ratio.size(), 10u);
     EXPECT_EQ(ratio[2], "#----------------------------- Remark ---------------------------------#");
     EXPECT_EQ(ratio[8], "# Ratio of minimum to maximum apparent transmission: 0.812345         #");
     EXPECT_EQ(ratio[9], "#" + std::string(70, '-') + "#");
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     EXPECT_EQ(Block("TMAX"), Lines{line});
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = false;
-    CIF_DATA.SADABS_LINE_RATIO = "?";
-    CIF_DATA.SADABS_LINE_TMIN_TMAX = "Estimated minimum and maximum transmission: 0.6 0.7";
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = false;
+    Shared_State().CIF_DATA.SADABS_LINE_RATIO = "?";
+    Shared_State().CIF_DATA.SADABS_LINE_TMIN_TMAX = "Estimated minimum and maximum transmission: 0.6 0.7";
     Lines estimated = Block("TMAX");
     ASSERT_EQ(estimated.size(), 7u);
     EXPECT_EQ(estimated[4], "# Estimated minimum and maximum transmission: 0.6 0.7                #");
@@ -121,12 +122,12 @@ TEST_F(CifBlocks, MaximumTransmissionRemarksQuoteTheSadabsLines) {
 }
 
 TEST_F(CifBlocks, SqueezeSkipsTheFirstLineOfTheResultFile) {
-    CIF_DATA.SQUEEZE_line_count = 1;
-    CIF_DATA.SQUEEZE_LINES[0] = "# SQUEEZE RESULTS (APPEND TO CIF)";
+    Shared_State().CIF_DATA.SQUEEZE_line_count = 1;
+    Shared_State().CIF_DATA.SQUEEZE_LINES[0] = "# SQUEEZE RESULTS (APPEND TO CIF)";
     EXPECT_EQ(Block("SQUEEZE").size(), 5u);
-    CIF_DATA.SQUEEZE_line_count = 3;
-    CIF_DATA.SQUEEZE_LINES[1] = "loop_  ";
-    CIF_DATA.SQUEEZE_LINES[2] = "  _platon_squeeze_void_nr";
+    Shared_State().CIF_DATA.SQUEEZE_line_count = 3;
+    Shared_State().CIF_DATA.SQUEEZE_LINES[1] = "loop_  ";
+    Shared_State().CIF_DATA.SQUEEZE_LINES[2] = "  _platon_squeeze_void_nr";
     const Lines lines = Block("SQUEEZE");
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[5], "loop_");
@@ -134,8 +135,8 @@ TEST_F(CifBlocks, SqueezeSkipsTheFirstLineOfTheResultFile) {
 }
 
 TEST_F(CifBlocks, DeviceAndProgramItemsTakeTheirColumns) {
-    CIF_PARAMETER.MEASUREMENT_device_type = "Bruker APEX-II CCD";
-    CIF_PARAMETER.COMPUTING_data_collection = "'APEX2 (Bruker, 2006)'";
+    Shared_State().CIF_PARAMETER.MEASUREMENT_device_type = "Bruker APEX-II CCD";
+    Shared_State().CIF_PARAMETER.COMPUTING_data_collection = "'APEX2 (Bruker, 2006)'";
     const Lines apex = Block("APEX");
     EXPECT_EQ(apex[5], Pad("_diffrn_measurement_device_type", 35) + "Bruker APEX-II CCD");
     EXPECT_EQ(apex[13], " ");
@@ -149,10 +150,10 @@ TEST_F(CifBlocks, DeviceAndProgramItemsTakeTheirColumns) {
     const Lines programs = Block("COMPUTER_PROGRAMS");
     ASSERT_EQ(programs.size(), 9u);  // no collection programs outside the archive job
     EXPECT_EQ(programs[8], "_computing_publication_material  'Vernadin (Refinora developers, local program, 2014)'");
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     EXPECT_EQ(Block("COMPUTER_PROGRAMS").size(), 12u);
     // a value that holds an apostrophe takes the other quote
-    CIF_PARAMETER.COMPUTING_publication_material_2 = "O'Brien's tools";
+    Shared_State().CIF_PARAMETER.COMPUTING_publication_material_2 = "O'Brien's tools";
     EXPECT_EQ(Block("COMPUTER_PROGRAMS").back(), "_computing_publication_material  \"O'Brien's tools\"");
 }
 
@@ -165,9 +166,9 @@ TEST_F(CifBlocks, SpaceGroupWithoutAGroupOrOperators) {
 
 TEST_F(CifBlocks, SpaceGroupOperatorsComeFromTheHeldTextsOrInTheArchiveFromTheGroup) {
     Set_Group("P 1 21/c 1");
-    SYMMETRY_DATA.SYMM_OP_count = 2;
-    SYMMETRY_DATA.SYMM_OP_STRING[0] = Text_Row<3>{"x", "y", "z"};
-    SYMMETRY_DATA.SYMM_OP_STRING[1] = Text_Row<3>{"-x", "y+1/2", "-z+1/2"};
+    Shared_State().SYMMETRY_DATA.SYMM_OP_count = 2;
+    Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[0] = Text_Row<3>{"x", "y", "z"};
+    Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1] = Text_Row<3>{"-x", "y+1/2", "-z+1/2"};
     const Lines held = Block("SPACE_GROUP");
     ASSERT_EQ(held.size(), 10u);
     EXPECT_EQ(held[1].substr(0, 41), Pad("_space_group_crystal_system", 41));
@@ -175,23 +176,23 @@ TEST_F(CifBlocks, SpaceGroupOperatorsComeFromTheHeldTextsOrInTheArchiveFromTheGr
     EXPECT_EQ(held[4], Pad("_space_group_IT_number", 41) + " 14");
     EXPECT_EQ(held[6], "  _space_group_symop_operation_xyz");
     EXPECT_EQ(held[8], "'-x, y+1/2, -z+1/2'");
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     const Lines archive = Block("SPACE_GROUP");
     ASSERT_EQ(archive.size(), 12u);
-    EXPECT_EQ(archive[7], "'" + SYMMETRY_DATA.SPG.SYMOPSYMB[0] + "'");
+    EXPECT_EQ(archive[7], "'" + Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[0] + "'");
 }
 
 TEST_F(CifBlocks, PymolOperatorsAreNumberedAndTakenFromTheGroupWhenNoneAreHeld) {
     Set_Group("P 1 21/c 1");
     const Lines lines = Block("SPACE_GROUP_PYMOL");
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[1], "_symmetry_space_group_name_H-M          'P 1 21/c 1'");
     // operators never given as texts come from the group's list
-    EXPECT_EQ(lines[7], "1 '" + SYMMETRY_DATA.SPG.SYMOPSYMB[0] + "'");
-    EXPECT_EQ(lines[10], "4 '" + SYMMETRY_DATA.SPG.SYMOPSYMB[3] + "'");
-    SYMMETRY_DATA.SYMM_OP_count = 100;
-    for (std::size_t i = 0; i < 100; ++i) SYMMETRY_DATA.SYMM_OP_STRING[i] = Text_Row<3>{"x", "y", "z"};
+    EXPECT_EQ(lines[7], "1 '" + Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[0] + "'");
+    EXPECT_EQ(lines[10], "4 '" + Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[3] + "'");
+    Shared_State().SYMMETRY_DATA.SYMM_OP_count = 100;
+    for (std::size_t i = 0; i < 100; ++i) Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[i] = Text_Row<3>{"x", "y", "z"};
     const Lines many = Block("SPACE_GROUP_PYMOL");
     EXPECT_EQ(many[7 + 9], "10 'x, y, z'");
     EXPECT_EQ(many.back(), "100 'x, y, z'");
@@ -199,13 +200,13 @@ TEST_F(CifBlocks, PymolOperatorsAreNumberedAndTakenFromTheGroupWhenNoneAreHeld) 
 
 TEST_F(CifBlocks, CrystalSystemLinesOnlyForKnownTexts) {
     EXPECT_EQ(Block("CRYSTAL_SYSTEM"), Lines{""});
-    CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM = "monoclinic";
+    Shared_State().CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM = "monoclinic";
     EXPECT_EQ(Block("CRYSTAL_SYSTEM"), (Lines{"", "_symmetry_cell_setting                  'monoclinic'", ""}));
 }
 
 TEST_F(CifBlocks, CellParametersInTheirColumns) {
-    CELL_AND_BEAM_DATA.PARAM = {10.5f, 11.0f, 12.0f, 90.0f, 100.0f, 90.0f};
-    CELL_AND_BEAM_DATA.CELL_VOLUME = 500.25f;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.5f, 11.0f, 12.0f, 90.0f, 100.0f, 90.0f};
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 500.25f;
     const Lines lines = Block("CELL_PARAM");
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[1], Pad("_cell_length_a", 36) + "  10.50000");
@@ -214,10 +215,10 @@ TEST_F(CifBlocks, CellParametersInTheirColumns) {
 }
 
 TEST_F(CifBlocks, CellWithEsdsPrefersTheTextsReadFromACif) {
-    CELL_AND_BEAM_DATA.PARAM = {10.5f, 11.0f, 12.0f, 90.0f, 100.0f, 90.0f};
-    CELL_AND_BEAM_DATA.PARAM_ESD = {0.0f, 0.0002f, 0.0f, 0.0f, 0.0f, 0.0f};
-    CIF_PARAMETER.cell_length_a = "10.1234(5)";
-    CIF_CELL_MEASUREMENT.temperature = "293(2)";
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.5f, 11.0f, 12.0f, 90.0f, 100.0f, 90.0f};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {0.0f, 0.0002f, 0.0f, 0.0f, 0.0f, 0.0f};
+    Shared_State().CIF_PARAMETER.cell_length_a = "10.1234(5)";
+    Shared_State().CIF_CELL_MEASUREMENT.temperature = "293(2)";
     const Lines lines = Block("CELL_PARAM_ESD");
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[0], Pad("_cell_length_a", 39) + "10.1234(5)");
@@ -231,14 +232,14 @@ TEST_F(CifBlocks, CellMeasurementUnknownsAreQuestionMarks) {
     EXPECT_EQ(Block("CIF_THMIN,THMAX"), (Lines{Pad("_cell_measurement_reflns_used", 39) + "     ?",
                                                Pad("_cell_measurement_theta_min", 39) + "     ?",
                                                Pad("_cell_measurement_theta_max", 39) + "     ?"}));
-    CIF_CELL_MEASUREMENT.reflns_used = 9876;
-    CIF_CELL_MEASUREMENT.theta_min = 2.5f;
-    CIF_CELL_MEASUREMENT.theta_max = 27.55f;
+    Shared_State().CIF_CELL_MEASUREMENT.reflns_used = 9876;
+    Shared_State().CIF_CELL_MEASUREMENT.theta_min = 2.5f;
+    Shared_State().CIF_CELL_MEASUREMENT.theta_max = 27.55f;
     EXPECT_EQ(Block("CIF_THMIN,THMAX")[2], Pad("_cell_measurement_theta_max", 39) + " 27.55");
 }
 
 TEST_F(CifBlocks, AtomRowsKeepWholeLabels) {
-    auto& a = ATOM_LIST_DATA;
+    auto& a = Shared_State().ATOM_LIST_DATA;
     a.atom_count = 2;
     a.ATOM_LABEL[0] = "C12A";
     a.ATOM_TYP[0] = "C";
@@ -261,7 +262,7 @@ TEST_F(CifBlocks, AtomRowsKeepWholeLabels) {
 }
 
 TEST_F(CifBlocks, ReflectionLimitsAndRows) {
-    auto& r = HKL_ARRAYS;
+    auto& r = Shared_State().HKL_ARRAYS;
     r.hkl_count = 3;
     r.h = {1, -2, 0};
     r.k = {0, 3, -1};
@@ -276,7 +277,7 @@ TEST_F(CifBlocks, ReflectionLimitsAndRows) {
     EXPECT_EQ(limits[2], Pad("_diffrn_reflns_limit_h_min", 40) + "    -2");
     EXPECT_EQ(limits[5], Pad("_diffrn_reflns_limit_k_max", 40) + "     3");
     EXPECT_EQ(limits[7], Pad("_diffrn_reflns_limit_l_max", 40) + "     5");
-    KEYWORD_FLAGS.KEYWORD_CELL = KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
     const Lines theta = Block("DATA_LIMITS");
     ASSERT_EQ(theta.size(), 10u);
     EXPECT_EQ(theta[9], Pad("_diffrn_reflns_theta_max", 40) + " 20.25");
@@ -294,9 +295,9 @@ TEST_F(CifBlocks, CrystalInformationWithSizesAndFaces) {
     const Lines unknown = Block("CRYSTAL_INFORMATION");
     ASSERT_EQ(unknown.size(), 11u);
     EXPECT_EQ(unknown[7], Pad("_exptl_crystal_size_max", 39) + "?");
-    auto& k = KEYWORD_FLAGS;
+    auto& k = Shared_State().KEYWORD_FLAGS;
     k.KEYWORD_SIZE = true;
-    CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX = 0.3f;
+    Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX = 0.3f;
     k.NB_FACES = 2;
     k.FACE_LINE[0] = "  1  0  0  0.1000";
     k.FACE_LINE[1] = " -1  0  0  0.1000   ";
@@ -304,12 +305,12 @@ TEST_F(CifBlocks, CrystalInformationWithSizesAndFaces) {
     ASSERT_EQ(faces.size(), 19u);
     EXPECT_EQ(faces[7], Pad("_exptl_crystal_size_max", 39) + " 0.300");
     EXPECT_EQ(faces[17], " -1  0  0  0.1000");
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     EXPECT_EQ(Block("CRYSTAL_INFORMATION").size(), 18u);
 }
 
 TEST_F(CifBlocks, ChemicalItems) {
-    auto& m = CONTENT_DATA.MOLECULE;
+    auto& m = Shared_State().CONTENT_DATA.MOLECULE;
     m.common_name = "?";
     m.formula = "?";
     EXPECT_EQ(Block("CHEMICAL_2"), (Lines{Pad("_chemical_formula_sum", 39) + "'?'",
@@ -327,19 +328,19 @@ TEST_F(CifBlocks, ChemicalItems) {
 }
 
 TEST_F(CifBlocks, SingleNumberItems) {
-    CELL_AND_BEAM_DATA.Z_unit = 0.5f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 0.5f;
     EXPECT_EQ(Block("ZUNIT"), Lines{Pad("_cell_formula_units_Z", 41) + " 0.5"});
-    CELL_AND_BEAM_DATA.Z_unit = 4.0f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 4.0f;
     EXPECT_EQ(Block("ZUNIT"), Lines{Pad("_cell_formula_units_Z", 41) + " 4.0"});
-    CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
     EXPECT_EQ(Block("WAVE"), Lines{Pad("_diffrn_radiation_wavelength", 40) + "   0.71073"});
-    CONTENT_DATA.MOLECULE.F000 = 123.75f;
+    Shared_State().CONTENT_DATA.MOLECULE.F000 = 123.75f;
     EXPECT_EQ(Block("F000"), Lines{Pad("_exptl_crystal_F_000", 46) + "   123.8"});
 }
 
 TEST_F(CifBlocks, ImportHeaderNamesTheFilesRead) {
-    KEYWORD_FLAGS.P4P_FILE_NAME = "sample.p4p";
-    CIF_PARAMETER.sample_ID = "sample";
+    Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME = "sample.p4p";
+    Shared_State().CIF_PARAMETER.sample_ID = "sample";
     (void)Block("IMPORT");
     Lines lines = Calculator_Test::Read_Lines("import.cif");
     ASSERT_EQ(lines.size(), 10u);
@@ -348,8 +349,8 @@ TEST_F(CifBlocks, ImportHeaderNamesTheFilesRead) {
     EXPECT_EQ(lines[3], "# Sample ID        : sample");
     EXPECT_EQ(lines[5], "# HKL file (SADABS): sample.HKL");
     EXPECT_EQ(lines[8], "data_collect");
-    KEYWORD_FLAGS.RAW_FILE_NAME = "sample.raw";
-    KEYWORD_FLAGS.SADABS_FILE_NAME = "sample.abs";
+    Shared_State().KEYWORD_FLAGS.RAW_FILE_NAME = "sample.raw";
+    Shared_State().KEYWORD_FLAGS.SADABS_FILE_NAME = "sample.abs";
     (void)Block("IMPORT");
     lines = Calculator_Test::Read_Lines("import.cif");
     EXPECT_EQ(lines[5], "# RAW file (SAINT) : sample.raw");
@@ -357,7 +358,7 @@ TEST_F(CifBlocks, ImportHeaderNamesTheFilesRead) {
 }
 
 TEST_F(CifBlocks, OrientationMatrixColumnByColumn) {
-    CELL_AND_BEAM_DATA.UB_MATRIX = {{{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}}};
+    Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX = {{{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 0.6f}, {0.7f, 0.8f, 0.9f}}};
     const Lines lines = Block("MATRIX_SAINT");
     ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[6], "_diffrn_orient_matrix_UB_11   0.1000000");
@@ -367,8 +368,8 @@ TEST_F(CifBlocks, OrientationMatrixColumnByColumn) {
 
 TEST_F(CifBlocks, StoredBondRows) {
     EXPECT_TRUE(Block("DIST_values").empty());
-    CIF_DIST.TEXT = {"C1    C2     1.52300  . ?", "unused"};
-    CIF_DIST.line_count = 1;
+    Shared_State().CIF_DIST.TEXT = {"C1    C2     1.52300  . ?", "unused"};
+    Shared_State().CIF_DIST.line_count = 1;
     EXPECT_EQ(Block("DIST_values"), Lines{"C1    C2     1.52300  . ?"});
     EXPECT_EQ(Block("DIST").size(), 7u);
     EXPECT_EQ(Block("ANG").size(), 9u);

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -32,19 +33,19 @@ Cif_Parameter Start_Up_Items() {
 class Cif_Experiment_Reader : public ::testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        CONTENT_DATA = Content_Data{};
-        CIF_PARAMETER = Start_Up_Items();
-        CRYSTAL = Crystal_Texts{};
-        CIF_CELL_MEASUREMENT = Cif_Cell_Measurement{};
-        CIF_DATA = Cif_Data{};
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().CONTENT_DATA = Content_Data{};
+        Shared_State().CIF_PARAMETER = Start_Up_Items();
+        Shared_State().CRYSTAL = Crystal_Texts{};
+        Shared_State().CIF_CELL_MEASUREMENT = Cif_Cell_Measurement{};
+        Shared_State().CIF_DATA = Cif_Data{};
+        Shared_State().DEBUG = Debug_State{};
         Incident_Beam_Calls = 0;
-        ACTIONS.INCIDENT_BEAM = Record_Incident_Beam;
+        Shared_State().ACTIONS.INCIDENT_BEAM = Record_Incident_Beam;
     }
-    void TearDown() override { ACTIONS.INCIDENT_BEAM = nullptr; }
+    void TearDown() override { Shared_State().ACTIONS.INCIDENT_BEAM = nullptr; }
     void Read(const std::string& text, const std::string& name = "x.cif") {
         Calculator_Test::Write_File(name, text);
         Read_Existing(name);
@@ -60,16 +61,16 @@ class Cif_Experiment_Reader : public ::testing::Test {
 
 TEST_F(Cif_Experiment_Reader, One_Item_Changes_One_Target) {
     Read("data_x\n_cell_length_a 10.234(2)\n");
-    EXPECT_EQ(CIF_PARAMETER.cell_length_a, "10.234(2)");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_length_a, "10.234(2)");
     Cif_Parameter expected = Start_Up_Items();
     expected.cell_length_a = "10.234(2)";
     expected.sample_ID = "x";  // the name of the data block
-    EXPECT_EQ(CIF_PARAMETER, expected);
-    EXPECT_EQ(CRYSTAL, Crystal_Texts{});
-    EXPECT_EQ(CIF_CELL_MEASUREMENT, Cif_Cell_Measurement{});
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WAVE);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SIZE);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    EXPECT_EQ(Shared_State().CIF_PARAMETER, expected);
+    EXPECT_EQ(Shared_State().CRYSTAL, Crystal_Texts{});
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT, Cif_Cell_Measurement{});
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
     EXPECT_EQ(Incident_Beam_Calls, 0);
 }
 
@@ -89,31 +90,31 @@ TEST_F(Cif_Experiment_Reader, Frame_Items_Of_Every_Cif_Job) {
          "'C6 H12 O'\n"
          "_cell_volume 234.5(6)\n"
          "_refine_ls_R_factor_gt 0.0345\n");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.71073f);
-    EXPECT_FLOAT_EQ(CIF_CELL_MEASUREMENT.wavelength, 0.71075f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.71073f);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.wavelength, 0.71075f);
     EXPECT_EQ(Incident_Beam_Calls, 1);
-    EXPECT_EQ(CRYSTAL.description, "'Block Shaped'");
-    EXPECT_EQ(CRYSTAL.colour, "colourless");
+    EXPECT_EQ(Shared_State().CRYSTAL.description, "'Block Shaped'");
+    EXPECT_EQ(Shared_State().CRYSTAL.colour, "colourless");
     // Sizes kept in ascending order, the sorted ones beside them.
-    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.10f, 0.20f, 0.30f}));
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, 0.30f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID, 0.20f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, 0.10f);
-    EXPECT_NEAR(CELL_AND_BEAM_DATA.CRYSTAL_VOLUME, 0.006f, 1e-6f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SIZE);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.10f, 0.20f, 0.30f}));
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, 0.30f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID, 0.20f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, 0.10f);
+    EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_VOLUME, 0.006f, 1e-6f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
     // Z is taken whatever its first digit.
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 12.0f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
-    EXPECT_EQ(CIF_PARAMETER.cell_formula_units_Z, "12");
-    EXPECT_EQ(CIF_PARAMETER.chemical_formula_weight, "100.16");
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 12.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_formula_units_Z, "12");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.chemical_formula_weight, "100.16");
     // The formula without its quotes, in its own case.
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.formula, "C6 H12 O");
-    EXPECT_EQ(CIF_PARAMETER.cell_volume, "234.5(6)");
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CELL_VOLUME, 234.5f);
-    EXPECT_NEAR(CELL_AND_BEAM_DATA.CELL_VOLUME_ESD, 0.6f, 1e-6f);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.formula, "C6 H12 O");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_volume, "234.5(6)");
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, 234.5f);
+    EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME_ESD, 0.6f, 1e-6f);
     // Outside the archive job the refinement items are not read.
-    EXPECT_EQ(CIF_PARAMETER.refine_ls_R_factor_gt, "?");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.refine_ls_R_factor_gt, "?");
 }
 
 TEST_F(Cif_Experiment_Reader, Partial_Sizes_And_Plain_Volume) {
@@ -131,15 +132,15 @@ TEST_F(Cif_Experiment_Reader, Partial_Sizes_And_Plain_Volume) {
         SetUp();
         SCOPED_TRACE(c.lines);
         Read(std::string(c.lines) + "_cell_volume 234.5\n");
-        EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, c.size);
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_SIZE, c.known);
-        EXPECT_EQ(CELL_AND_BEAM_DATA.CELL_VOLUME, 0.0f);
-        EXPECT_EQ(CIF_PARAMETER.cell_volume, "234.5");
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, c.size);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE, c.known);
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, 0.0f);
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_volume, "234.5");
     }
 }
 
 TEST_F(Cif_Experiment_Reader, Archive_Job_Keeps_The_First_Files_Values) {
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     Read("data_a\n_reflns_number_total 1234\n_diffrn_reflns_av_sigmai/neti 0.0456\n"
          "_diffrn_reflns_limit_h_min -12 # comment\n_refine_ls_shift/su_max 0.001\n"
          "_cell_measurement_theta_min 2.5\n_exptl_absorpt_coefficient_mu 1.234\n"
@@ -148,17 +149,17 @@ TEST_F(Cif_Experiment_Reader, Archive_Job_Keeps_The_First_Files_Values) {
     Read("data_b\n_reflns_number_total 999\n_diffrn_reflns_av_uneti/neti 0.0789\n"
          "_cell_measurement_theta_min 3.0\n_exptl_absorpt_coefficient_mu 9.9\n_refine_ls_R_factor_gt 0.05\n",
          "b.cif");
-    EXPECT_EQ(CIF_PARAMETER.reflns_number_total, "1234");
-    EXPECT_EQ(CIF_PARAMETER.diffrn_reflns_av_uneti_neti, "0.0456");
-    EXPECT_EQ(CIF_PARAMETER.diffrn_reflns_limit_h_min, "-12");
-    EXPECT_EQ(CIF_PARAMETER.refine_ls_shift_su_max, "0.001");
-    EXPECT_EQ(CIF_PARAMETER.refine_ls_R_factor_gt, "0.05");
-    EXPECT_FLOAT_EQ(CIF_CELL_MEASUREMENT.theta_min, 2.5f);
-    EXPECT_FLOAT_EQ(CIF_DATA.DIFFRN_THETA_MAX, 27.5f);
-    EXPECT_EQ(CIF_PARAMETER.diffrn_reflns_theta_max, "27.5");
-    EXPECT_EQ(CIF_DATA.SADABS_ABSORPTION_COEFF, "1.234");
-    EXPECT_EQ(CIF_PARAMETER.exptl_absorpt_coefficient_mu, "1.234");
-    EXPECT_EQ(CRYSTAL.F000, std::string(32, '9'));
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.reflns_number_total, "1234");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.diffrn_reflns_av_uneti_neti, "0.0456");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.diffrn_reflns_limit_h_min, "-12");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.refine_ls_shift_su_max, "0.001");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.refine_ls_R_factor_gt, "0.05");
+    EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_min, 2.5f);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_DATA.DIFFRN_THETA_MAX, 27.5f);
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.diffrn_reflns_theta_max, "27.5");
+    EXPECT_EQ(Shared_State().CIF_DATA.SADABS_ABSORPTION_COEFF, "1.234");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.exptl_absorpt_coefficient_mu, "1.234");
+    EXPECT_EQ(Shared_State().CRYSTAL.F000, std::string(32, '9'));
 }
 
 TEST_F(Cif_Experiment_Reader, Hydrogen_Treatment_From_The_Atom_Loop) {
@@ -179,32 +180,32 @@ TEST_F(Cif_Experiment_Reader, Hydrogen_Treatment_From_The_Atom_Loop) {
         {"C1 C 0.1 d\n\nH1 H 0.2 d\n", "constr"},               // a blank line ends the rows
         {"C1 C 0.1 d\nH1 H\nH2 H 0.2 d\n", "constr"},           // a short row ends the rows
     };
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     for (const Case& c : cases) {
         SetUp();
-        COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+        Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
         SCOPED_TRACE(c.rows);
         Read(header + c.rows);
-        EXPECT_EQ(CIF_PARAMETER.refine_ls_hydrogen_treatment_input, c.treatment);
-        EXPECT_EQ(CIF_PARAMETER.atom_sites_solution_hydrogens, "geom");
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.refine_ls_hydrogen_treatment_input, c.treatment);
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.atom_sites_solution_hydrogens, "geom");
     }
     SetUp();
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     Read("data_n\n_cell_length_a 5\n");
-    EXPECT_EQ(CIF_PARAMETER.refine_ls_hydrogen_treatment_input, "?");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.refine_ls_hydrogen_treatment_input, "?");
 }
 
 TEST_F(Cif_Experiment_Reader, Wide_Atom_Loop_Leaves_The_Treatment) {
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     std::string text = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_calc_flag\n";
     for (int i = 0; i < 14; ++i) text += "_atom_site_extra_" + std::to_string(i) + "\n";
     text += "H1 H d" + std::string(14 * 2, ' ') + "\n";
     Read(text);
-    EXPECT_EQ(CIF_PARAMETER.refine_ls_hydrogen_treatment_input, "?");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.refine_ls_hydrogen_treatment_input, "?");
 }
 
 TEST_F(Cif_Experiment_Reader, Malformed_Files) {
-    COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
     const std::string cases[] = {
         "",
         std::string("\x01\x02\xff junk ;;; '\n") + "loop_\n",
@@ -215,20 +216,20 @@ TEST_F(Cif_Experiment_Reader, Malformed_Files) {
     };
     for (const std::string& text : cases) {
         SetUp();
-        COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
+        Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_ARCHIVE = true;
         SCOPED_TRACE(text.substr(0, 40));
         Read(text);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
-        EXPECT_EQ(CELL_AND_BEAM_DATA.CELL_VOLUME, 0.0f);
-        EXPECT_LE(CIF_PARAMETER.cell_length_a.size(), 256u);
-        EXPECT_EQ(CIF_CELL_MEASUREMENT.reflns_used, -1);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 1.0f);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, 0.0f);
+        EXPECT_LE(Shared_State().CIF_PARAMETER.cell_length_a.size(), 256u);
+        EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.reflns_used, -1);
     }
     // A missing file is not created and changes nothing.
     SetUp();
     Read_Existing("absent.cif");
     EXPECT_FALSE(std::filesystem::exists("absent.cif"));
-    EXPECT_EQ(CIF_PARAMETER, Start_Up_Items());
+    EXPECT_EQ(Shared_State().CIF_PARAMETER, Start_Up_Items());
 }
 
 }  // namespace

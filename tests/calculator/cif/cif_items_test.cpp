@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -19,7 +20,7 @@ constexpr int Unit = 55;
 
 class Cif_Items : public ::testing::Test {
   protected:
-    void SetUp() override { KEYWORD_FLAGS = Keyword_Flags{}; }
+    void SetUp() override { Shared_State().KEYWORD_FLAGS = Keyword_Flags{}; }
     void Open(const std::string& text) {
         Calculator_Test::Write_File("t.cif", text);
         ASSERT_TRUE(runtime::Open(Unit, "t.cif").ok());
@@ -122,7 +123,7 @@ TEST_F(Cif_Items, Atom_Site_Loop_Sizes_And_Positions) {
     EXPECT_EQ(count, 0);
 
     GET_CIF_NUMORS(Unit);
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     EXPECT_EQ(K.CIF_NUMOR_TYPE_SYMBOL, 2);
     EXPECT_EQ(K.CIF_NUMOR_FRACT_X, 3);
     EXPECT_EQ(K.CIF_NUMOR_FRACT_Z, 5);
@@ -143,8 +144,8 @@ TEST_F(Cif_Items, Refinement_Flags_By_Either_Name) {
         SetUp();
         Open(std::string("data_x\nloop_\n_atom_site_label\n_atom_site_occupancy\n") + name + "\nC1 1 .\n");
         GET_CIF_NUMORS(Unit);
-        EXPECT_EQ(KEYWORD_FLAGS.CIF_NUMOR_REFINEMENT_FLAG, 3) << name;
-        EXPECT_EQ(KEYWORD_FLAGS.CIF_NUMOR_OCCUPANCY, 2) << name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CIF_NUMOR_REFINEMENT_FLAG, 3) << name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CIF_NUMOR_OCCUPANCY, 2) << name;
     }
 }
 

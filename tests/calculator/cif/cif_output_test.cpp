@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/fractions_accents.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -91,7 +92,7 @@ TEST_F(CifOutput, CellItemsCarryTheirEsdInUnitsOfTheLastDecimal) {
         {7, 1234567.0f, 0.0f, false, volume + "1234567.000"},
     };
     for (const Case& c : cases) {
-        auto& cell = CELL_AND_BEAM_DATA;
+        auto& cell = Shared_State().CELL_AND_BEAM_DATA;
         if (c.n <= 6) {
             cell.PARAM[static_cast<std::size_t>(c.n - 1)] = c.value;
             cell.PARAM_ESD[static_cast<std::size_t>(c.n - 1)] = c.esd;
@@ -99,14 +100,14 @@ TEST_F(CifOutput, CellItemsCarryTheirEsdInUnitsOfTheLastDecimal) {
             cell.CELL_VOLUME = c.value;
             cell.CELL_VOLUME_ESD = c.esd;
         }
-        KEYWORD_FLAGS.P4P_FILE_NAME = c.after_p4p ? "sample.p4p" : "";
+        Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME = c.after_p4p ? "sample.p4p" : "";
         EXPECT_EQ(Cif_Cell_Parameter_Line(c.n), c.line) << c.n << " " << c.value << " " << c.esd;
     }
 }
 
 TEST_F(CifOutput, CellItemAndBlankTextAreWrittenToTheirUnits) {
     Open_Output();
-    CELL_AND_BEAM_DATA.PARAM[1] = 5.5f;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM[1] = 5.5f;
     WRITE_CIF_CELL_PARAMETER(2);
     WRITE_CIF(CIF_OUTPUT_UNIT, "   ");
     WRITE_CIF(CIF_OUTPUT_UNIT, "_cell_length_c 7.0   ");
@@ -135,10 +136,10 @@ TEST_F(CifOutput, SampleIdentifierIsTheFirstDataBlockName) {
         options.status = runtime::Status::Old;
         options.access = runtime::Access::Read;
         ASSERT_TRUE(runtime::Open(30, "in.cif", options).ok());
-        CIF_PARAMETER.sample_ID = "kept";
+        Shared_State().CIF_PARAMETER.sample_ID = "kept";
         GET_SAMPLE_ID(30);
         (void)runtime::Close(30);
-        EXPECT_EQ(CIF_PARAMETER.sample_ID, c.expected) << c.file;
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.sample_ID, c.expected) << c.file;
     }
 }
 
@@ -161,17 +162,17 @@ TEST_F(CifOutput, SampleIdentifierFromMalformedFiles) {
         options.status = runtime::Status::Old;
         options.access = runtime::Access::Read;
         ASSERT_TRUE(runtime::Open(30, "in.cif", options).ok());
-        CIF_PARAMETER.sample_ID = "kept";
+        Shared_State().CIF_PARAMETER.sample_ID = "kept";
         GET_SAMPLE_ID(30);
         (void)runtime::Close(30);
-        EXPECT_EQ(CIF_PARAMETER.sample_ID, c.expected) << c.name;
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.sample_ID, c.expected) << c.name;
     }
 }
 
 TEST_F(CifOutput, SampleIdentifierOnAnUnconnectedUnitChangesNothing) {
-    CIF_PARAMETER.sample_ID = "kept";
+    Shared_State().CIF_PARAMETER.sample_ID = "kept";
     GET_SAMPLE_ID(31);
-    EXPECT_EQ(CIF_PARAMETER.sample_ID, "kept");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.sample_ID, "kept");
 }
 
 }  // namespace

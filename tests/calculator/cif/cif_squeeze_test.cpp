@@ -9,6 +9,7 @@
 
 #include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
@@ -32,11 +33,11 @@ class CifSqueeze : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
-    void TearDown() override { SERVICES.WRITE_CIF_FILE = nullptr; }
+    void TearDown() override { Shared_State().SERVICES.WRITE_CIF_FILE = nullptr; }
     // Runs the reader with the CIF output open on out.cif and returns what it wrote there.
     static Lines Read(std::string_view name) {
         runtime::Open_Options options;
@@ -82,12 +83,12 @@ TEST_F(CifSqueeze, TheFirstCandidateThatExistsIsRead) {
         for (const std::string& file : c.files) Calculator_Test::Write_File(file, "title\n" + file + "\n");
         const Lines written = Read(c.name);
         if (c.read.empty()) {
-            EXPECT_FALSE(CIF_DATA.SQUEEZE_found) << c.name;
+            EXPECT_FALSE(Shared_State().CIF_DATA.SQUEEZE_found) << c.name;
             EXPECT_TRUE(written.empty()) << c.name;
-            EXPECT_EQ(CIF_DATA.SQUEEZE_file, "platon.sqf");
+            EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_file, "platon.sqf");
         } else {
-            EXPECT_TRUE(CIF_DATA.SQUEEZE_found) << c.read;
-            EXPECT_EQ(CIF_DATA.SQUEEZE_file, c.read);
+            EXPECT_TRUE(Shared_State().CIF_DATA.SQUEEZE_found) << c.read;
+            EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_file, c.read);
             EXPECT_EQ(written, With_Heading({c.read})) << c.read;
         }
     }
@@ -95,19 +96,19 @@ TEST_F(CifSqueeze, TheFirstCandidateThatExistsIsRead) {
 
 TEST_F(CifSqueeze, NoSqueezeOnTheCommandLineLeavesTheFileUnread) {
     Calculator_Test::Write_File("platon.sqf", "title\nloop_\n");
-    SETTINGS_DATA.include_SQUEEZE = false;
+    Shared_State().SETTINGS_DATA.include_SQUEEZE = false;
     EXPECT_TRUE(Read("").empty());
-    EXPECT_FALSE(CIF_DATA.SQUEEZE_found);
-    EXPECT_EQ(CIF_DATA.SQUEEZE_line_count, 0);
+    EXPECT_FALSE(Shared_State().CIF_DATA.SQUEEZE_found);
+    EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_line_count, 0);
 }
 
 TEST_F(CifSqueeze, HoldsEveryLineAndWritesThemFromTheSecond) {
     Calculator_Test::Write_File("platon.sqf", "# SQUEEZE RESULTS (title)\nloop_\n  _platon_squeeze_void_nr   \n");
     EXPECT_EQ(Read(""), With_Heading({"loop_", "  _platon_squeeze_void_nr"}));
-    EXPECT_TRUE(CIF_DATA.SQUEEZE_found);
-    EXPECT_EQ(CIF_DATA.SQUEEZE_line_count, 3);
-    EXPECT_EQ(CIF_DATA.SQUEEZE_LINES[0], "# SQUEEZE RESULTS (title)");
-    EXPECT_EQ(CIF_DATA.SQUEEZE_LINES[3], "?");  // the slots past the file keep their start-up value
+    EXPECT_TRUE(Shared_State().CIF_DATA.SQUEEZE_found);
+    EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_line_count, 3);
+    EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_LINES[0], "# SQUEEZE RESULTS (title)");
+    EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_LINES[3], "?");  // the slots past the file keep their start-up value
 }
 
 TEST_F(CifSqueeze, AFileReadUnderItsNameIsTheFirstCandidateLaterAndIsNotDoubled) {
@@ -115,7 +116,7 @@ TEST_F(CifSqueeze, AFileReadUnderItsNameIsTheFirstCandidateLaterAndIsNotDoubled)
     EXPECT_EQ(Read("job"), With_Heading({"first"}));
     Calculator_Test::Write_File("platon_sqr.sqf", "title\nother\n");
     EXPECT_EQ(Read(""), With_Heading({"first"}));
-    EXPECT_EQ(CIF_DATA.SQUEEZE_line_count, 2);
+    EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_line_count, 2);
 }
 
 // Result files that are not what a PLATON run leaves: each is held as far as it goes, bounded.
@@ -147,10 +148,10 @@ TEST_F(CifSqueeze, MalformedFilesAreHeldWithinTheirBounds) {
         VERNADIN_INIT();
         Calculator_Test::Write_File("platon.sqf", c.text);
         const Lines written = Read("");
-        EXPECT_TRUE(CIF_DATA.SQUEEZE_found) << c.what;
-        ASSERT_EQ(CIF_DATA.SQUEEZE_line_count, c.count) << c.what;
+        EXPECT_TRUE(Shared_State().CIF_DATA.SQUEEZE_found) << c.what;
+        ASSERT_EQ(Shared_State().CIF_DATA.SQUEEZE_line_count, c.count) << c.what;
         if (c.count > 0) {
-            EXPECT_EQ(CIF_DATA.SQUEEZE_LINES[static_cast<std::size_t>(c.count - 1)], c.last) << c.what;
+            EXPECT_EQ(Shared_State().CIF_DATA.SQUEEZE_LINES[static_cast<std::size_t>(c.count - 1)], c.last) << c.what;
         }
         EXPECT_EQ(written.size(), Heading.size() + static_cast<std::size_t>(std::max(c.count - 1, 0))) << c.what;
         EXPECT_EQ(Log().find("more than 500 lines") != std::string::npos, c.bound_message) << c.what;
@@ -159,9 +160,9 @@ TEST_F(CifSqueeze, MalformedFilesAreHeldWithinTheirBounds) {
 
 TEST_F(CifSqueeze, AFileThatCannotBeOpenedIsReportedAndNotHeld) {
     Calculator_Test::Write_File("platon.sqf", "title\nvalue\n");
-    ASSERT_TRUE(runtime::Open(CIF_DATA.SQUEEZE_unit, "platon.sqf").ok());  // the unit is taken
+    ASSERT_TRUE(runtime::Open(Shared_State().CIF_DATA.SQUEEZE_unit, "platon.sqf").ok());  // the unit is taken
     EXPECT_TRUE(Read("").empty());
-    EXPECT_FALSE(CIF_DATA.SQUEEZE_found);
+    EXPECT_FALSE(Shared_State().CIF_DATA.SQUEEZE_found);
     EXPECT_NE(Log().find("The SQUEEZE file platon.sqf cannot be read"), std::string::npos);
 }
 

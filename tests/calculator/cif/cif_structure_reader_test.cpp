@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -27,14 +28,14 @@ constexpr float Eight_Pi_Squared = 78.95684f;
 class Cif_Structure_Reader : public ::testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        ATOM_LIST_DATA = Atom_List_Data{};
-        CONTENT_DATA = Content_Data{};
-        SETTINGS_DATA.create_PAT_PRF = false;
-        SETTINGS_DATA.create_PAT_PRF_out = false;
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().CONTENT_DATA = Content_Data{};
+        Shared_State().SETTINGS_DATA.create_PAT_PRF = false;
+        Shared_State().SETTINGS_DATA.create_PAT_PRF_out = false;
+        Shared_State().DEBUG = Debug_State{};
     }
     std::string Read(const std::string& file, const char* mode = "?") {
         testing::internal::CaptureStdout();
@@ -96,30 +97,30 @@ TEST_F(Cif_Structure_Reader, Reads_Cifs_Written_By_Cctbx_And_Gemmi) {
             SCOPED_TRACE(file);
             const std::string screen = Read(file);
             // cctbx writes the cell with three decimals.
-            for (int i = 0; i < 6; ++i) EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM[i], e.cell[i], 6e-4f) << i;
-            EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
-            EXPECT_GT(CELL_AND_BEAM_DATA.CELL_VOLUME, 1.0f);
-            EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
-            EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG_INFO);
-            EXPECT_NE(SYMMETRY_DATA.SPG.IT_Number, 0);
-            EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, e.order);
-            EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, SYMMETRY_DATA.SPG.HM_Symbol);
-            ASSERT_EQ(ATOM_LIST_DATA.atom_count, static_cast<int>(e.atoms.size()));
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM[i], e.cell[i], 6e-4f) << i;
+            EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+            EXPECT_GT(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, 1.0f);
+            EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+            EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG_INFO);
+            EXPECT_NE(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0);
+            EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, e.order);
+            EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, Shared_State().SYMMETRY_DATA.SPG.HM_Symbol);
+            ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, static_cast<int>(e.atoms.size()));
             for (std::size_t i = 0; i < e.atoms.size(); ++i) {
                 const Expected_Atom& a = e.atoms[i];
                 SCOPED_TRACE(a.label);
-                EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[i], a.label);
-                EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[i], a.type);
-                for (int k = 0; k < 3; ++k) EXPECT_NEAR(ATOM_LIST_DATA.ATOM_COORD[i][k], a.x[k], 1e-5f);
-                EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[i], a.mult);
-                EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC_PERC[i], a.occ, 1e-4f);
-                EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC[i], a.occ * a.mult / e.order, 1e-4f);
-                EXPECT_NEAR(ATOM_LIST_DATA.ATOM_ADP_EQUIV[i], Eight_Pi_Squared * a.ueq, 2e-3f);
-                EXPECT_EQ(ATOM_LIST_DATA.ATOM_BISO[i], ATOM_LIST_DATA.ATOM_ADP_EQUIV[i]);
-                EXPECT_NEAR(ATOM_LIST_DATA.ATOM_UEQ[i], a.ueq, 3e-5f);
+                EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[i], a.label);
+                EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_TYP[i], a.type);
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_COORD[i][k], a.x[k], 1e-5f);
+                EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[i], a.mult);
+                EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC[i], a.occ, 1e-4f);
+                EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_OCC[i], a.occ * a.mult / e.order, 1e-4f);
+                EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_ADP_EQUIV[i], Eight_Pi_Squared * a.ueq, 2e-3f);
+                EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_BISO[i], Shared_State().ATOM_LIST_DATA.ATOM_ADP_EQUIV[i]);
+                EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_UEQ[i], a.ueq, 3e-5f);
             }
-            ASSERT_EQ(CONTENT_DATA.nb_types, static_cast<int>(e.elements.size()));
-            for (std::size_t k = 0; k < e.elements.size(); ++k) EXPECT_EQ(CONTENT_DATA.TYPE[k], e.elements[k]);
+            ASSERT_EQ(Shared_State().CONTENT_DATA.nb_types, static_cast<int>(e.elements.size()));
+            for (std::size_t k = 0; k < e.elements.size(); ++k) EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[k], e.elements[k]);
             EXPECT_NE(screen.find("  . ATOM LIST:"), std::string::npos);
         }
     }
@@ -131,9 +132,9 @@ TEST_F(Cif_Structure_Reader, Reads_Cifs_Written_By_Cctbx_And_Gemmi) {
 TEST_F(Cif_Structure_Reader, Operator_Loop_Only_And_Ueq_From_The_Tensor) {
     const fs::path fixtures = fs::path(REFINORA_RCF_DATA).parent_path().parent_path() / "formats/data/cif";
     Read((fixtures / "gemmi_symop_ids.cif").string());
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, 4);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, 4);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
     std::vector<std::pair<std::string, float>> ueq;
     for (const std::string& line : Calculator_Test::Read_Lines(fixtures / "gemmi_symop_ids.expected")) {
         std::istringstream in(line);
@@ -141,11 +142,11 @@ TEST_F(Cif_Structure_Reader, Operator_Loop_Only_And_Ueq_From_The_Tensor) {
         float x, y, z, occ, u;
         if (in >> kind >> label >> type >> x >> y >> z >> occ >> u && kind == "atom") ueq.push_back({label, u});
     }
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, static_cast<int>(ueq.size()));
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, static_cast<int>(ueq.size()));
     for (std::size_t i = 0; i < ueq.size(); ++i) {
-        EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[i], ueq[i].first);
-        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_UEQ[i], ueq[i].second, 2e-6f) << ueq[i].first;
-        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_BISO[i], Eight_Pi_Squared * ueq[i].second, 2e-4f) << ueq[i].first;
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[i], ueq[i].first);
+        EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_UEQ[i], ueq[i].second, 2e-6f) << ueq[i].first;
+        EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_BISO[i], Eight_Pi_Squared * ueq[i].second, 2e-4f) << ueq[i].first;
     }
 }
 
@@ -184,20 +185,20 @@ TEST_F(Cif_Structure_Reader, Space_Group_Sources_In_Turn) {
                                                           "_cell_length_c 7.3\n_cell_angle_beta 101\n") +
                                                  c.lines + Atom_Rows);
         const std::string screen = Read("g.cif");
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.it_number);
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_SG, c.it_number != 0);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, c.it_number);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_SG, c.it_number != 0);
         if (c.message) {
             EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
             EXPECT_EQ(screen.find("P 1\n"), std::string::npos) << screen;
         } else {
             EXPECT_EQ(screen.find("extracted from"), std::string::npos) << screen;
         }
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count, 1);
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
         if (c.it_number == 4) {
             // The operator list is kept as the calculator's operator list.
-            EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 2);
-            EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[1][1], "y+1/2");
-            EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_TRANS[1][1], 0.5f);
+            EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 2);
+            EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1][1], "y+1/2");
+            EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_TRANS[1][1], 0.5f);
         }
     }
 }
@@ -208,11 +209,11 @@ TEST_F(Cif_Structure_Reader, Operators_Of_No_Tabulated_Group) {
                                                       "'x,y,z'\n'x,y,z+1/4'\n\n") +
                                              Atom_Rows);
     const std::string screen = Read("u.cif");
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 0);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SG);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SG_INFO);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG_INFO);
     EXPECT_NE(screen.find("     >> Unknown space group !!"), std::string::npos) << screen;
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
 }
 
 TEST_F(Cif_Structure_Reader, Occupancy_Scales_By_Site_And_Iso_U_Gives_B) {
@@ -221,34 +222,34 @@ TEST_F(Cif_Structure_Reader, Occupancy_Scales_By_Site_And_Iso_U_Gives_B) {
                                                       "_symmetry_space_group_name_H-M 'P 21/m'\n") +
                                              Atom_Rows);
     Read("p.cif");
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], 2);
-    EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_OCC_PERC[0], 1.0f);
-    EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_OCC[0], 0.5f);
-    EXPECT_NEAR(ATOM_LIST_DATA.ATOM_BISO[0], 1.9739f, 1e-4f);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], 2);
+    EXPECT_FLOAT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC[0], 1.0f);
+    EXPECT_FLOAT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_OCC[0], 0.5f);
+    EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_BISO[0], 1.9739f, 1e-4f);
     // Without uncertainties in the file the cell claims none.
-    EXPECT_FALSE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
 }
 
 TEST_F(Cif_Structure_Reader, Quiet_Modes_Keep_The_Screen_Switch) {
     const std::string file = (fs::path(REFINORA_TEST_DATA) / "gemmi_rutile.cif").string();
-    ATOM_LIST_DATA.atom_count = 7;
-    SYMMETRY_DATA.SPG_symbol = "P 1";
+    Shared_State().ATOM_LIST_DATA.atom_count = 7;
+    Shared_State().SYMMETRY_DATA.SPG_symbol = "P 1";
     const std::string screen = Read(file, "NO_OUT");
     EXPECT_EQ(screen, "");
-    EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM[0], 4.5937f, 1e-4f);
-    EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, "rutile written by gemmi");
-    EXPECT_TRUE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
-    EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM_ESD[0], 3e-4f, 1e-6f);
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 7);
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 1");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
-    EXPECT_TRUE(KEYWORD_FLAGS.ON_SCREEN);
+    EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], 4.5937f, 1e-4f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, "rutile written by gemmi");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
+    EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD[0], 3e-4f, 1e-6f);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 7);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 1");
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ON_SCREEN);
 
-    SETTINGS_DATA.create_PAT_PRF = true;
+    Shared_State().SETTINGS_DATA.create_PAT_PRF = true;
     EXPECT_EQ(Read(file), "");
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 2);
-    EXPECT_TRUE(KEYWORD_FLAGS.ON_SCREEN);
-    SETTINGS_DATA.create_PAT_PRF_out = true;
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 2);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ON_SCREEN);
+    Shared_State().SETTINGS_DATA.create_PAT_PRF_out = true;
     EXPECT_NE(Read(file).find("  . SPACE GROUP: P 42/m n m"), std::string::npos);
 }
 
@@ -260,8 +261,8 @@ TEST_F(Cif_Structure_Reader, A_Formula_Of_More_Than_15_Elements_Keeps_15_With_A_
     const std::string screen = testing::internal::GetCapturedStdout();
     EXPECT_NE(screen.find(">> More than 15 elements in the CIF formula: the first 15 are kept."), std::string::npos)
         << screen;
-    EXPECT_EQ(CONTENT_DATA.nb_types, 15);
-    EXPECT_EQ(CONTENT_DATA.TYPE[14], "Fe");
+    EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 15);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[14], "Fe");
 }
 
 TEST_F(Cif_Structure_Reader, Malformed_Files) {
@@ -296,9 +297,9 @@ TEST_F(Cif_Structure_Reader, Malformed_Files) {
             EXPECT_NE(screen.find(" > No lines could be read. Program will be stopped"), std::string::npos);
             continue;
         }
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count, c.atoms);
-        EXPECT_LE(KEYWORD_FLAGS.MAIN_TITLE.size(), 80u);
-        EXPECT_TRUE(std::isfinite(CELL_AND_BEAM_DATA.PARAM[0]));
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, c.atoms);
+        EXPECT_LE(Shared_State().KEYWORD_FLAGS.MAIN_TITLE.size(), 80u);
+        EXPECT_TRUE(std::isfinite(Shared_State().CELL_AND_BEAM_DATA.PARAM[0]));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/cif/cif_output.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -42,26 +43,26 @@ class CifWrittenFile : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        auto& c = CELL_AND_BEAM_DATA;
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        auto& c = Shared_State().CELL_AND_BEAM_DATA;
         c.PARAM = {7.1234f, 10.5f, 12.25f, 90.0f, 101.5f, 90.0f};
         c.PARAM_ESD = {0.0012f, 0.002f, 0.0f, 0.0f, 0.01f, 0.0f};
         c.CELL_VOLUME = 897.654f;
         c.CELL_VOLUME_ESD = 0.3f;
         c.wavelength = 0.71073f;
         c.CRYSTAL_SIZE_MAX = 0.3f, c.CRYSTAL_SIZE_MID = 0.2f, c.CRYSTAL_SIZE_MIN = 0.1f;
-        KEYWORD_FLAGS.KEYWORD_SIZE = true;
-        KEYWORD_FLAGS.KEYWORD_CELL = KEYWORD_FLAGS.KEYWORD_WAVE = true;
-        CIF_PARAMETER.cell_formula_units_Z = "4";
-        CIF_PARAMETER.COMPUTING_publication_material_2 = "O'Brien's \"local\" tools";
-        CIF_CELL_MEASUREMENT.temperature = "293(2)";
-        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", SYMMETRY_DATA.SPG);
-        SYMMETRY_DATA.SYMM_OP_count = 4;
-        SYMMETRY_DATA.SYMM_OP_STRING[0] = Text_Row<3>{"x", "y", "z"};
-        SYMMETRY_DATA.SYMM_OP_STRING[1] = Text_Row<3>{"-x", "y+1/2", "-z+1/2"};
-        SYMMETRY_DATA.SYMM_OP_STRING[2] = Text_Row<3>{"-x", "-y", "-z"};
-        SYMMETRY_DATA.SYMM_OP_STRING[3] = Text_Row<3>{"x", "-y+1/2", "z+1/2"};
-        auto& a = ATOM_LIST_DATA;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        Shared_State().CIF_PARAMETER.cell_formula_units_Z = "4";
+        Shared_State().CIF_PARAMETER.COMPUTING_publication_material_2 = "O'Brien's \"local\" tools";
+        Shared_State().CIF_CELL_MEASUREMENT.temperature = "293(2)";
+        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", Shared_State().SYMMETRY_DATA.SPG);
+        Shared_State().SYMMETRY_DATA.SYMM_OP_count = 4;
+        Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[0] = Text_Row<3>{"x", "y", "z"};
+        Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1] = Text_Row<3>{"-x", "y+1/2", "-z+1/2"};
+        Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[2] = Text_Row<3>{"-x", "-y", "-z"};
+        Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[3] = Text_Row<3>{"x", "-y+1/2", "z+1/2"};
+        auto& a = Shared_State().ATOM_LIST_DATA;
         a.atom_count = static_cast<int>(Atoms.size());
         for (std::size_t i = 0; i < Atoms.size(); ++i) {
             a.ATOM_LABEL[i] = Atoms[i].label;
@@ -70,21 +71,21 @@ class CifWrittenFile : public ::testing::Test {
             a.ATOM_UEQ[i] = Atoms[i].u;
             a.ATOM_OCC_PERC[i] = Atoms[i].occ;
         }
-        auto& m = CONTENT_DATA.MOLECULE;
+        auto& m = Shared_State().CONTENT_DATA.MOLECULE;
         m.common_name = "copper(II) O'Brien's salt";
         m.formula = "C H Cu N O";
         m.weight = 153.62f;
         m.F000 = 302.0f;
-        CIF_DATA.MU = 24.6f;
-        CIF_DATA.T_MIN = 0.52f;
-        CIF_DATA.T_MAX = 0.79f;
-        auto& r = HKL_ARRAYS;
+        Shared_State().CIF_DATA.MU = 24.6f;
+        Shared_State().CIF_DATA.T_MIN = 0.52f;
+        Shared_State().CIF_DATA.T_MAX = 0.79f;
+        auto& r = Shared_State().HKL_ARRAYS;
         r.hkl_count = 3;
         r.h = {1, -2, 0}, r.k = {0, 3, -1}, r.l = {0, 1, 5};
         r.F2 = {10.5f, 2.25f, 100.0f}, r.sig_F2 = {1.0f, 0.5f, 3.0f}, r.code = {1, 1, 1};
         r.Theta_hkl = {5.0f, 12.5f, 20.25f};
-        CIF_DIST.TEXT = {"Cu1  O1     1.95432  .  ?", "O1   N12A   1.40021  2_655  ?"};
-        CIF_DIST.line_count = 2;
+        Shared_State().CIF_DIST.TEXT = {"Cu1  O1     1.95432  .  ?", "O1   N12A   1.40021  2_655  ?"};
+        Shared_State().CIF_DIST.line_count = 2;
     }
 };
 
@@ -141,15 +142,15 @@ std::vector<std::string> Write_Every_Block() {
 }
 
 TEST_F(CifWrittenFile, EveryBlockMatchesTheSampleCheckedByGemmi) {
-    CIF_DATA.SADABS_LINE_RATIO = "Ratio of minimum to maximum apparent transmission: 0.812345";
-    CIF_DATA.SQUEEZE_line_count = 3;
-    CIF_DATA.SQUEEZE_LINES[0] = "# title line of the result file";
-    CIF_DATA.SQUEEZE_LINES[1] = "_platon_squeeze_void_probe_radius 1.20";
-    CIF_DATA.SQUEEZE_LINES[2] = "_platon_squeeze_details ?";
-    CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM = "monoclinic";
-    KEYWORD_FLAGS.NB_FACES = 1;
-    KEYWORD_FLAGS.FACE_LINE[0] = "   1   0   0   0.1500";
-    CELL_AND_BEAM_DATA.UB_MATRIX = {{{0.1f, -0.02f, 0.003f}, {0.01f, 0.09f, -0.004f}, {0.002f, 0.005f, 0.08f}}};
+    Shared_State().CIF_DATA.SADABS_LINE_RATIO = "Ratio of minimum to maximum apparent transmission: 0.812345";
+    Shared_State().CIF_DATA.SQUEEZE_line_count = 3;
+    Shared_State().CIF_DATA.SQUEEZE_LINES[0] = "# title line of the result file";
+    Shared_State().CIF_DATA.SQUEEZE_LINES[1] = "_platon_squeeze_void_probe_radius 1.20";
+    Shared_State().CIF_DATA.SQUEEZE_LINES[2] = "_platon_squeeze_details ?";
+    Shared_State().CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM = "monoclinic";
+    Shared_State().KEYWORD_FLAGS.NB_FACES = 1;
+    Shared_State().KEYWORD_FLAGS.FACE_LINE[0] = "   1   0   0   0.1500";
+    Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX = {{{0.1f, -0.02f, 0.003f}, {0.01f, 0.09f, -0.004f}, {0.002f, 0.005f, 0.08f}}};
     const std::vector<std::string> lines = Write_Every_Block();
     const std::filesystem::path every = std::filesystem::path(REFINORA_TEST_DATA) / "every_block_sample.cif";
     if (const char* update = std::getenv("REFINORA_WRITE_CIF_SAMPLE"); update && std::string(update) == "1") {
@@ -165,7 +166,7 @@ TEST_F(CifWrittenFile, TheLibraryReadsTheStructureBack) {
     int first = 1;
     std::array<float, 6> cell{}, cell_std{};
     LTMD_Structure_Files::Extract_Cif_Cell(lines, first, last, cell, &cell_std);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], CELL_AND_BEAM_DATA.PARAM[i], 1e-4) << i;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], Shared_State().CELL_AND_BEAM_DATA.PARAM[i], 1e-4) << i;
     EXPECT_NEAR(cell_std[0], 0.0012f, 1e-6);
     EXPECT_NEAR(cell_std[4], 0.01f, 1e-6);
     EXPECT_EQ(cell_std[2], 0.0f);  // no esd claimed where none is known

@@ -13,6 +13,7 @@
 
 #include "calculator/cif/cif_blocks_frame.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -37,16 +38,16 @@ class Import_Cif : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     std::string screen;
     void SetUp() override {
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        CONTENT_DATA = Content_Data{};
-        STO = {};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().CONTENT_DATA = Content_Data{};
+        Shared_State().STO = {};
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        HKL_ARRAYS = Hkl_Arrays{};
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().HKL_ARRAYS = Hkl_Arrays{};
         Asked.clear();
-        SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
+        Shared_State().SERVICES.WRITE_CIF_FILE = WRITE_CIF_FILE_BLOCKS;
     }
-    void TearDown() override { SERVICES.WRITE_CIF_FILE = nullptr; }
+    void TearDown() override { Shared_State().SERVICES.WRITE_CIF_FILE = nullptr; }
     // Opens the text as a file on the unit, as the reflection-file reader opens its file.
     void Open_Text(const std::string& text, const std::string& name = "x.cif") {
         Calculator_Test::Write_File(name, text);
@@ -72,6 +73,29 @@ class Import_Cif : public ::testing::Test {
         std::string line;
         if (!runtime::Read_Line(Unit, line).ok()) return "<end>";
         return line;
+    }
+    // What the import readers take from the file on the unit, read in the order of the import
+    // job: wavelength, cell with its uncertainties, UB matrix, crystal system, the CIF texts,
+    // the space-group symbol and the lines before the reflections.
+    struct Import_Items {
+        std::array<float, 6> cell{}, esd{};
+        std::array<std::array<float, 3>, 3> ub{};
+        float wave = 0.0f;
+        std::string system = "?", hm = "?";
+        bool all = false, cosines = true;
+    };
+    Import_Items Read_Import_Items() {
+        Import_Items r;
+        Quietly([&] {
+            GET_WAVELENGTH_FROM_CIF_FILE(Unit, r.wave);
+            GET_CELL_PARAMETERS_FROM_CIF_FILE(Unit, r.cell, r.esd, &r.all);
+            GET_UB_MATRIX_FROM_CIF_FILE(Unit, r.ub);
+            GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(Unit, r.system);
+            GET_CIF_PARAMETERS_FROM_IMPORT_CIF(Unit);
+            GET_H_M_FROM_CIF_FILE(Unit, r.hm);
+            READ_LINES_BEFORE_HKL(Unit, r.cosines);
+        });
+        return r;
     }
 };
 
@@ -100,11 +124,11 @@ TEST_F(Import_Cif, TheWriterAsksForItsBlocksInOrder) {
         // The mode is compared in its case: another mode writes only the common blocks.
         {"import", false, true, join({}, {"CELL_PARAM", "CIF_THMIN,THMAX", "WAVE"})},
     };
-    SERVICES.WRITE_CIF_FILE = Record_Block;
+    Shared_State().SERVICES.WRITE_CIF_FILE = Record_Block;
     for (const Case& c : cases) {
         Asked.clear();
-        KEYWORD_FLAGS.CELL_ESD_KNOWN = c.esd;
-        KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
+        Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = c.esd;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
         CREATE_CIF_P4P_IMPORT(c.mode);
         EXPECT_EQ(Asked, c.expected) << c.mode;
     }
@@ -114,7 +138,7 @@ TEST_F(Import_Cif, TheWriterAsksForItsBlocksInOrder) {
 
 // The state of a SAINT/SADABS job, as the P4P and SADABS readers leave it.
 void Set_Collection_State() {
-    auto& c = CELL_AND_BEAM_DATA;
+    auto& c = Shared_State().CELL_AND_BEAM_DATA;
     c.PARAM = {7.5123f, 9.0345f, 11.2767f, 90.0f, 104.352f, 90.0f};
     c.PARAM_ESD = {0.0012f, 0.0015f, 0.002f, 0.0f, 0.003f, 0.0f};
     c.CELL_VOLUME = 741.6f;
@@ -124,23 +148,23 @@ void Set_Collection_State() {
     c.CELL_CRYSTAL_SYSTEM = "monoclinic";
     c.CRYSTAL_SIZE_MAX = 0.32f, c.CRYSTAL_SIZE_MID = 0.21f, c.CRYSTAL_SIZE_MIN = 0.08f;
     c.SIZE = {0.08f, 0.21f, 0.32f};
-    KEYWORD_FLAGS.KEYWORD_SIZE = true;
-    KEYWORD_FLAGS.KEYWORD_WAVE = true;
-    KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
-    KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "P 1 21/c 1";
-    KEYWORD_FLAGS.P4P_FILE_NAME = "sample.p4p";
-    KEYWORD_FLAGS.SADABS_FILE_NAME = "sample.abs";
-    CIF_PARAMETER.sample_ID = "sample";
-    CIF_CELL_MEASUREMENT.temperature = "173(2)";
-    CIF_CELL_MEASUREMENT.reflns_used = 4821;
-    CIF_CELL_MEASUREMENT.theta_min = 2.61f;
-    CIF_CELL_MEASUREMENT.theta_max = 27.48f;
-    CRYSTAL.description = "prism";
-    CRYSTAL.colour = "blue";
-    CONTENT_DATA.MOLECULE.formula = "C2 H4 Cu N2 O2";
-    CONTENT_DATA.MOLECULE.weight = 183.63f;
-    CIF_DATA.SADABS_LINE_RATIO = "Ratio of minimum to maximum apparent transmission: 0.812345";
-    auto& r = HKL_ARRAYS;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
+    Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "P 1 21/c 1";
+    Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME = "sample.p4p";
+    Shared_State().KEYWORD_FLAGS.SADABS_FILE_NAME = "sample.abs";
+    Shared_State().CIF_PARAMETER.sample_ID = "sample";
+    Shared_State().CIF_CELL_MEASUREMENT.temperature = "173(2)";
+    Shared_State().CIF_CELL_MEASUREMENT.reflns_used = 4821;
+    Shared_State().CIF_CELL_MEASUREMENT.theta_min = 2.61f;
+    Shared_State().CIF_CELL_MEASUREMENT.theta_max = 27.48f;
+    Shared_State().CRYSTAL.description = "prism";
+    Shared_State().CRYSTAL.colour = "blue";
+    Shared_State().CONTENT_DATA.MOLECULE.formula = "C2 H4 Cu N2 O2";
+    Shared_State().CONTENT_DATA.MOLECULE.weight = 183.63f;
+    Shared_State().CIF_DATA.SADABS_LINE_RATIO = "Ratio of minimum to maximum apparent transmission: 0.812345";
+    auto& r = Shared_State().HKL_ARRAYS;
     r.hkl_count = 2;
     r.h = {1, -2}, r.k = {0, 3}, r.l = {0, 1};
     r.F2 = {10.5f, 2.25f}, r.sig_F2 = {1.0f, 0.5f}, r.code = {1, 1};
@@ -197,23 +221,11 @@ TEST_F(Import_Cif, P4PCifMatchesTheSampleCheckedByGemmi) {
 TEST_F(Import_Cif, TheReadersTakeBackWhatTheWriterWrote) {
     Set_Collection_State();
     (void)Write_Import();
-    const Cell_And_Beam_Data written = CELL_AND_BEAM_DATA;
+    const Cell_And_Beam_Data written = Shared_State().CELL_AND_BEAM_DATA;
     VERNADIN_INIT();
     Open_File("import.cif");
-    std::array<float, 6> cell{}, esd{};
-    std::array<std::array<float, 3>, 3> ub{};
-    float wave = 0.0f;
-    std::string system = "?", hm = "?";
-    bool all = false, cosines = true;
-    Quietly([&] {
-        GET_WAVELENGTH_FROM_CIF_FILE(Unit, wave);
-        GET_CELL_PARAMETERS_FROM_CIF_FILE(Unit, cell, esd, &all);
-        GET_UB_MATRIX_FROM_CIF_FILE(Unit, ub);
-        GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(Unit, system);
-        GET_CIF_PARAMETERS_FROM_IMPORT_CIF(Unit);
-        GET_H_M_FROM_CIF_FILE(Unit, hm);
-        READ_LINES_BEFORE_HKL(Unit, cosines);
-    });
+    Import_Items items = Read_Import_Items();
+    auto& [cell, esd, ub, wave, system, hm, all, cosines] = items;
     EXPECT_FLOAT_EQ(wave, 0.71073f);
     EXPECT_TRUE(all);
     for (std::size_t i = 0; i < 6; ++i) {
@@ -222,24 +234,24 @@ TEST_F(Import_Cif, TheReadersTakeBackWhatTheWriterWrote) {
     }
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(ub[i][j], written.UB_MATRIX[i][j], 1e-7) << i << j;
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
     EXPECT_EQ(system, "MONO");
     EXPECT_EQ(hm, "P 1 21/c 1");
-    EXPECT_EQ(CIF_CELL_MEASUREMENT.temperature, "173(2)");
-    EXPECT_EQ(CIF_CELL_MEASUREMENT.reflns_used, 4821);
-    EXPECT_FLOAT_EQ(CIF_CELL_MEASUREMENT.theta_min, 2.61f);
-    EXPECT_FLOAT_EQ(CIF_CELL_MEASUREMENT.theta_max, 27.48f);
-    EXPECT_EQ(CRYSTAL.description, "prism");
-    EXPECT_EQ(CRYSTAL.colour, "blue");
-    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.08f, 0.21f, 0.32f}));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SIZE);
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.temperature, "173(2)");
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.reflns_used, 4821);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_min, 2.61f);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_max, 27.48f);
+    EXPECT_EQ(Shared_State().CRYSTAL.description, "prism");
+    EXPECT_EQ(Shared_State().CRYSTAL.colour, "blue");
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.08f, 0.21f, 0.32f}));
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
     // The formula decoded; the molecular report writes it again in its own form.
-    EXPECT_EQ(CONTENT_DATA.nb_types, 5);
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.formula, " C2 H4 Cu1 N2 O2");
+    EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 5);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.formula, " C2 H4 Cu1 N2 O2");
     EXPECT_FALSE(cosines);
     EXPECT_EQ(Next_Line(), "   1    0    0    10.50     1.00    1");
     Quietly([] { GET_SADABS_RATIO(); });
-    EXPECT_FLOAT_EQ(CIF_DATA.SADABS_ratio, 0.812345f);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_DATA.SADABS_ratio, 0.812345f);
 }
 
 TEST_F(Import_Cif, TheRunCifOutputGoesOnAfterP4PCif) {
@@ -328,8 +340,8 @@ TEST_F(Import_Cif, TheCellReaderTakesTheSixItems) {
     Open_Text(Full_Cell);
     std::array<float, 6> cell{}, esd{};
     Quietly([&] { GET_CELL_PARAMETERS_FROM_CIF_FILE(Unit, cell, esd); });
-    EXPECT_EQ(CIF_PARAMETER.cell_length_a, "10.1234(5)");
-    EXPECT_EQ(CIF_PARAMETER.cell_angle_beta, "101.25(3)");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_length_a, "10.1234(5)");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_angle_beta, "101.25(3)");
 }
 
 // ---- the orientation matrix ----
@@ -346,15 +358,15 @@ TEST_F(Import_Cif, TheOrientationMatrixReader) {
     std::array<std::array<float, 3>, 3> ub{};
     Open_Text("data_x\n" + all);
     GET_UB_MATRIX_FROM_CIF_FILE(Unit, ub);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
-    EXPECT_TRUE(CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
+    EXPECT_TRUE(Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN);
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(ub[i][j], (i + 1) * 0.1 + (j + 1) * 0.01, 1e-6);
 
     ub = {};
     Open_Text(without_33);
     GET_UB_MATRIX_FROM_CIF_FILE(Unit, ub);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
     EXPECT_NEAR(ub[2][1], 0.32f, 1e-6);  // the eight others are read
     EXPECT_EQ(ub[2][2], 0.0f);
 
@@ -362,7 +374,7 @@ TEST_F(Import_Cif, TheOrientationMatrixReader) {
     ub = {};
     Open_Text("_diffrn_orient_matrix_UB_33 0.5\n_diffrn_orient_matrix_UB_11 0.7\n");
     GET_UB_MATRIX_FROM_CIF_FILE(Unit, ub);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
     EXPECT_EQ(ub[0][0], 0.0f);
 }
 
@@ -455,8 +467,8 @@ TEST_F(Import_Cif, TheCrystalSystemAndSymbolReaders) {
 // ---- the experimental items ----
 
 TEST_F(Import_Cif, TheExperimentalItems) {
-    CELL_AND_BEAM_DATA.Z_unit = 2.0f;
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 2.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
     Open_Text("data_x\n"
               "_chemical_formula_sum 'C6 H5 N O2'\n"
               "_cell_measurement_temperature  100(2)\n"
@@ -474,23 +486,23 @@ TEST_F(Import_Cif, TheExperimentalItems) {
               "_exptl_crystal_size_min 0.1\n"
               "_exptl_crystal_description needle\n");
     Quietly([] { GET_CIF_PARAMETERS_FROM_IMPORT_CIF(Unit); });
-    ASSERT_EQ(CONTENT_DATA.nb_types, 4);
-    EXPECT_EQ(CONTENT_DATA.TYPE[0], "C");
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[0], 12.0f);  // 6 per formula unit, 2 units
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[3], 4.0f);
-    EXPECT_EQ(CIF_CELL_MEASUREMENT.temperature, "100(2)");
-    EXPECT_EQ(CIF_CELL_MEASUREMENT.reflns_used, 9876);
-    EXPECT_FLOAT_EQ(CIF_CELL_MEASUREMENT.theta_min, 1.5f);
-    EXPECT_FLOAT_EQ(CIF_CELL_MEASUREMENT.theta_max, -1.0f);  // "?" is skipped
-    EXPECT_EQ(CIF_PARAMETER.RADIATION_probe, "x-ray");
-    EXPECT_EQ(CIF_PARAMETER.RADIATION_monochromator, "graphite");
-    EXPECT_EQ(CIF_PARAMETER.RADIATION_source, "'fine-focus sealed tube'");
-    EXPECT_EQ(CRYSTAL.description, "needle");  // the last occurrence wins
-    EXPECT_EQ(CRYSTAL.colour, "red");          // the colour's own item only
-    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, 0.3f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, 0.1f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SIZE);
+    ASSERT_EQ(Shared_State().CONTENT_DATA.nb_types, 4);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[0], "C");
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 12.0f);  // 6 per formula unit, 2 units
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[3], 4.0f);
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.temperature, "100(2)");
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.reflns_used, 9876);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_min, 1.5f);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_max, -1.0f);  // "?" is skipped
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_probe, "x-ray");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_monochromator, "graphite");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_source, "'fine-focus sealed tube'");
+    EXPECT_EQ(Shared_State().CRYSTAL.description, "needle");  // the last occurrence wins
+    EXPECT_EQ(Shared_State().CRYSTAL.colour, "red");          // the colour's own item only
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, 0.3f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, 0.1f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
 }
 
 TEST_F(Import_Cif, UnknownFormulaAndSizes) {
@@ -507,12 +519,12 @@ TEST_F(Import_Cif, UnknownFormulaAndSizes) {
     };
     for (const Case& c : cases) {
         VERNADIN_INIT();
-        CELL_AND_BEAM_DATA.SIZE = {};
+        Shared_State().CELL_AND_BEAM_DATA.SIZE = {};
         Open_Text("_chemical_formula_sum ?\n" + c.text);
         Quietly([] { GET_CIF_PARAMETERS_FROM_IMPORT_CIF(Unit); });
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_SIZE, c.size_known) << c.name;
-        EXPECT_EQ(CONTENT_DATA.MOLECULE.formula, "?") << c.name;
-        EXPECT_EQ(CONTENT_DATA.nb_types, 0) << c.name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE, c.size_known) << c.name;
+        EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.formula, "?") << c.name;
+        EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 0) << c.name;
     }
     // A number item that is no number stops the program, naming the item.
     Open_Text("_cell_measurement_theta_min abc\n");
@@ -573,24 +585,24 @@ TEST_F(Import_Cif, TheSadabsRatio) {
         {"neither", "data_x\n", -999, -999, -999},
     };
     for (const Case& c : cases) {
-        CIF_DATA = Cif_Data{};
+        Shared_State().CIF_DATA = Cif_Data{};
         Calculator_Test::Write_File("import.cif", c.text);
         Quietly([] { GET_SADABS_RATIO(); });
-        EXPECT_NEAR(CIF_DATA.SADABS_ratio, c.ratio, 1e-6) << c.name;
-        EXPECT_NEAR(CIF_DATA.SADABS_Tmin, c.t_min, 1e-6) << c.name;
-        EXPECT_NEAR(CIF_DATA.SADABS_Tmax, c.t_max, 1e-6) << c.name;
+        EXPECT_NEAR(Shared_State().CIF_DATA.SADABS_ratio, c.ratio, 1e-6) << c.name;
+        EXPECT_NEAR(Shared_State().CIF_DATA.SADABS_Tmin, c.t_min, 1e-6) << c.name;
+        EXPECT_NEAR(Shared_State().CIF_DATA.SADABS_Tmax, c.t_max, 1e-6) << c.name;
     }
     // A ratio held before stays when the file holds neither line.
-    CIF_DATA.SADABS_ratio = 0.4f;
+    Shared_State().CIF_DATA.SADABS_ratio = 0.4f;
     Calculator_Test::Write_File("import.cif", "data_x\n");
     Quietly([] { GET_SADABS_RATIO(); });
-    EXPECT_FLOAT_EQ(CIF_DATA.SADABS_ratio, 0.4f);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_DATA.SADABS_ratio, 0.4f);
     // Reading never creates the file.
     std::filesystem::remove("import.cif");
     Quietly([] { GET_SADABS_RATIO(); });
     EXPECT_FALSE(std::filesystem::exists("import.cif"));
     EXPECT_NE(screen.find(" >>> import.cif does not exist !"), std::string::npos);
-    EXPECT_FLOAT_EQ(CIF_DATA.SADABS_ratio, 0.4f);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_DATA.SADABS_ratio, 0.4f);
 }
 
 // ---- files other programs wrote ----
@@ -623,38 +635,26 @@ TEST_F(Import_Cif, ReadsTheCifGemmiWrote) {
     const Expected_Import e = Read_Expected();
     ASSERT_GT(e.reflections, 0);
     Open_File(Data / "gemmi_import.cif");
-    std::array<float, 6> cell{}, esd{};
-    std::array<std::array<float, 3>, 3> ub{};
-    float wave = 0.0f;
-    std::string system = "?", hm = "?";
-    bool all = false, cosines = true;
-    Quietly([&] {
-        GET_WAVELENGTH_FROM_CIF_FILE(Unit, wave);
-        GET_CELL_PARAMETERS_FROM_CIF_FILE(Unit, cell, esd, &all);
-        GET_UB_MATRIX_FROM_CIF_FILE(Unit, ub);
-        GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(Unit, system);
-        GET_CIF_PARAMETERS_FROM_IMPORT_CIF(Unit);
-        GET_H_M_FROM_CIF_FILE(Unit, hm);
-        READ_LINES_BEFORE_HKL(Unit, cosines);
-    });
+    Import_Items items = Read_Import_Items();
+    auto& [cell, esd, ub, wave, system, hm, all, cosines] = items;
     EXPECT_FLOAT_EQ(wave, e.wavelength);
     EXPECT_TRUE(all);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], e.cell[i], 1e-4) << i;
     EXPECT_NEAR(esd[0], 0.0003f, 1e-7);
     EXPECT_NEAR(esd[4], 0.02f, 1e-6);
-    EXPECT_EQ(CIF_PARAMETER.cell_length_a, "7.5120(3)");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_length_a, "7.5120(3)");
     for (std::size_t i = 0; i < 9; ++i) EXPECT_NEAR(ub[i / 3][i % 3], e.ub[i], 1e-7) << i;
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
     EXPECT_EQ(system, "MONO");
     EXPECT_EQ(hm, "P 1 21/c 1");
-    EXPECT_EQ(CONTENT_DATA.nb_types, 5);
-    EXPECT_EQ(CONTENT_DATA.TYPE[2], "Cu");
-    EXPECT_EQ(CIF_CELL_MEASUREMENT.temperature, "173(2)");
-    EXPECT_EQ(CIF_CELL_MEASUREMENT.reflns_used, 4821);
-    EXPECT_FLOAT_EQ(CIF_CELL_MEASUREMENT.theta_max, 27.48f);
-    EXPECT_EQ(CIF_PARAMETER.RADIATION_source, "'fine-focus sealed tube'");
-    EXPECT_EQ(CRYSTAL.colour, "blue");
-    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.08f, 0.21f, 0.32f}));
+    EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 5);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[2], "Cu");
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.temperature, "173(2)");
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.reflns_used, 4821);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_max, 27.48f);
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_source, "'fine-focus sealed tube'");
+    EXPECT_EQ(Shared_State().CRYSTAL.colour, "blue");
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.08f, 0.21f, 0.32f}));
     EXPECT_FALSE(cosines);
     // The unit stands on the first of the reflection rows.
     std::istringstream row(Next_Line());
@@ -691,11 +691,11 @@ TEST_F(Import_Cif, ReadsTheCifCctbxWrote) {
     EXPECT_TRUE(all);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(cell[i], e.cell[i], 1e-3) << i;
     EXPECT_EQ(esd[0], 0.5f);  // no uncertainty written, none claimed
-    EXPECT_EQ(CIF_PARAMETER.cell_length_a, "7.512");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.cell_length_a, "7.512");
     // cctbx writes the crystal system under _space_group_crystal_system only.
     EXPECT_EQ(system, "MONO");
     EXPECT_EQ(hm, "P 1 21/c 1");
-    EXPECT_EQ(CONTENT_DATA.nb_types, 4);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 4);
     // Its loop items are indented: the reading stands at the first reflection.
     EXPECT_FALSE(cosines);
     EXPECT_EQ(Next_Line(), "  -2  0  2   1269.15   63.9574");
@@ -756,7 +756,7 @@ TEST_F(Import_Cif, MalformedFilesGiveMessagesNotCrashes) {
             READ_LINES_BEFORE_HKL(Unit, cosines);
         });
         EXPECT_FALSE(cosines) << c.name;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_UB_MATRIX) << c.name;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX) << c.name;
         EXPECT_EQ(system, "held") << c.name;
         EXPECT_EQ(stopped, c.stops) << c.name;
         if (c.name == "oversized line") {

@@ -13,7 +13,8 @@
 
 #include "calculator/cif/cif_actions.hpp"
 #include "calculator/cif/cif_output.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -35,16 +36,16 @@ class PymolCif : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
         VERNADIN_INIT();
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
         Install_Cif_Actions();
-        auto& c = CELL_AND_BEAM_DATA;
+        auto& c = Shared_State().CELL_AND_BEAM_DATA;
         c.PARAM = {7.1234f, 10.5f, 12.25f, 90.0f, 101.5f, 90.0f};
         c.PARAM_ESD = {0.0012f, 0.002f, 0.0f, 0.0f, 0.01f, 0.0f};
         c.CELL_VOLUME = 897.654f;
         c.CELL_VOLUME_ESD = 0.3f;
-        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", SYMMETRY_DATA.SPG);
-        SYMMETRY_DATA.SYMM_OP_count = 0;  // the operators come from the group
-        auto& a = ATOM_LIST_DATA;
+        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", Shared_State().SYMMETRY_DATA.SPG);
+        Shared_State().SYMMETRY_DATA.SYMM_OP_count = 0;  // the operators come from the group
+        auto& a = Shared_State().ATOM_LIST_DATA;
         a.atom_count = 3;
         const char* labels[] = {"Cu1", "O1", "N12A"};
         const char* types[] = {"Cu", "O", "N"};
@@ -53,7 +54,7 @@ class PymolCif : public ::testing::Test {
             a.ATOM_TYP[i] = types[i];
             a.ATOM_COORD[i] = {0.1f * static_cast<float>(i + 1), 0.25f, 0.5f - 0.125f * static_cast<float>(i)};
         }
-        CIF_PARAMETER.sample_ID = "sample";
+        Shared_State().CIF_PARAMETER.sample_ID = "sample";
     }
 };
 
@@ -74,8 +75,8 @@ TEST_F(PymolCif, NameFromTheStructureFileAndItsKind) {
 }
 
 TEST_F(PymolCif, MatchesTheSampleCheckedByGemmi) {
-    ACTIONS.CREATE_CIF_PYMOL_FILE("x.cif", "cif");
-    EXPECT_EQ(KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME, "x_cif_pml.CIF");
+    Shared_State().ACTIONS.CREATE_CIF_PYMOL_FILE("x.cif", "cif");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME, "x_cif_pml.CIF");
     const Lines lines = Calculator_Test::Read_Lines("x_cif_pml.CIF");
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines.front(), Hashes);
@@ -94,9 +95,9 @@ TEST_F(PymolCif, MatchesTheSampleCheckedByGemmi) {
     // gemmi and cctbx read the cell, the group and the atoms back.
     test_support::Cif_Read_Back structure;
     structure.cell = {7.1234, 10.5, 12.25, 90.0, 101.5, 90.0};
-    for (int k = 0; k < SYMMETRY_DATA.SPG.Multiplicity; ++k)
-        structure.operators.push_back(SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(k)]);
-    const auto& a = ATOM_LIST_DATA;
+    for (int k = 0; k < Shared_State().SYMMETRY_DATA.SPG.Multiplicity; ++k)
+        structure.operators.push_back(Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(k)]);
+    const auto& a = Shared_State().ATOM_LIST_DATA;
     for (std::size_t i = 0; i < 3; ++i)
         structure.atoms.push_back({a.ATOM_LABEL[i], a.ATOM_COORD[i][0], a.ATOM_COORD[i][1], a.ATOM_COORD[i][2], {}});
     const auto read_back = test_support::Check_Cif_Read_Back(std::filesystem::absolute("x_cif_pml.CIF"), structure);
@@ -108,14 +109,14 @@ TEST_F(PymolCif, BlockNameAndEmptyStructure) {
         std::string sample_id, block;
     };
     for (const Case& c : std::vector<Case>{{"?", "data_?"}, {"", "data_model_ins_pml"}, {"my sample", "data_my_sample"}}) {
-        CIF_PARAMETER.sample_ID = c.sample_id;
+        Shared_State().CIF_PARAMETER.sample_ID = c.sample_id;
         CREATE_CIF_PYMOL_FILE("model.ins", "ins");
         EXPECT_EQ(Calculator_Test::Read_Lines("model_ins_pml.CIF").at(1), c.block) << c.sample_id;
     }
     // No atoms and no group: the frame with the cell, and no loop without rows.
-    ATOM_LIST_DATA.atom_count = 0;
-    SYMMETRY_DATA.SPG = {};
-    SYMMETRY_DATA.SYMM_OP_count = 0;
+    Shared_State().ATOM_LIST_DATA.atom_count = 0;
+    Shared_State().SYMMETRY_DATA.SPG = {};
+    Shared_State().SYMMETRY_DATA.SYMM_OP_count = 0;
     CREATE_CIF_PYMOL_FILE("model.ins", "ins");
     const Lines lines = Calculator_Test::Read_Lines("model_ins_pml.CIF");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "loop_"), 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -30,22 +31,22 @@ class Struct_Cif : public ::testing::Test {
   protected:
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        CONTENT_DATA = Content_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().CONTENT_DATA = Content_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
         VERNADIN_INIT();
     }
 };
 
 // A monoclinic copper complex after a SAINT/SADABS import.
 void Set_Job() {
-    KEYWORD_FLAGS.HKL_FILE = "data/cu_complex.hkl";
-    auto& c = CONTENT_DATA;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = "data/cu_complex.hkl";
+    auto& c = Shared_State().CONTENT_DATA;
     c.nb_types = 3;
     c.TYPE[0] = "C", c.TYPE[1] = "Cu", c.TYPE[2] = "O";
     c.NUMBER[0] = 24.0f, c.NUMBER[1] = 3.99f, c.NUMBER[2] = 16.0f;
     c.MOLECULE.formula = "C6 Cu O4";
-    auto& p = CIF_PARAMETER;
+    auto& p = Shared_State().CIF_PARAMETER;
     p.cell_length_a = "7.5123(12)", p.cell_length_b = "9.0345(15)", p.cell_length_c = "11.2767(20)";
     p.cell_angle_alpha = "90", p.cell_angle_beta = "104.352(3)", p.cell_angle_gamma = "90";
     p.RADIATION_wavelength = "0.71073";
@@ -59,24 +60,24 @@ void Set_Job() {
     p.COMPUTING_structure_refinement = "?";
     p.COMPUTING_molecular_graphics = "?";
     p.COMPUTING_publication_material_2 = "O'Brien's tools";
-    CELL_AND_BEAM_DATA.Z_unit = 4.0f;
-    auto& m = CIF_CELL_MEASUREMENT;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 4.0f;
+    auto& m = Shared_State().CIF_CELL_MEASUREMENT;
     m.temperature = "173(2)";
     m.reflns_used = 4821;
     m.theta_min = 2.61f;
     m.theta_max = 27.48f;
-    CRYSTAL.description = "block shaped";  // typed without quotes
-    CRYSTAL.colour = "blue";
-    KEYWORD_FLAGS.KEYWORD_SIZE = true;
-    CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX = 0.32f, CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID = 0.21f;
-    CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN = 0.08f;
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", SYMMETRY_DATA.SPG);
+    Shared_State().CRYSTAL.description = "block shaped";  // typed without quotes
+    Shared_State().CRYSTAL.colour = "blue";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = true;
+    Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX = 0.32f, Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID = 0.21f;
+    Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN = 0.08f;
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", Shared_State().SYMMETRY_DATA.SPG);
 }
 
 TEST_F(Struct_Cif, TheLinesOfAWholeJob) {
     Set_Job();
     const std::vector<std::string> lines = Struct_Cif_Lines("05-03-2015", "14:07:33");
-    const auto& g = SYMMETRY_DATA.SPG;
+    const auto& g = Shared_State().SYMMETRY_DATA.SPG;
     ASSERT_EQ(g.IT_Number, 14);
     const std::vector<std::string> expected = {
         "data_cu_complex",
@@ -158,7 +159,7 @@ TEST_F(Struct_Cif, TheLibraryReadsTheCellAndGroupBack) {
     first = 1;
     std::string hm;
     LTMD_Structure_Files::Extract_Cif_HM_Symbol(lines, first, last, hm);
-    EXPECT_EQ(hm, SYMMETRY_DATA.SPG.HM_Symbol);
+    EXPECT_EQ(hm, Shared_State().SYMMETRY_DATA.SPG.HM_Symbol);
 
     // gemmi and cctbx read the cell and the group back (the file holds no atoms).
     {
@@ -167,8 +168,8 @@ TEST_F(Struct_Cif, TheLibraryReadsTheCellAndGroupBack) {
     }
     test_support::Cif_Read_Back structure;
     structure.cell = {7.5123, 9.0345, 11.2767, 90.0, 104.352, 90.0};
-    for (int k = 0; k < SYMMETRY_DATA.SPG.Multiplicity; ++k)
-        structure.operators.push_back(SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < Shared_State().SYMMETRY_DATA.SPG.Multiplicity; ++k)
+        structure.operators.push_back(Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(k)]);
     const auto read_back = test_support::Check_Cif_Read_Back(std::filesystem::absolute("struct.cif"), structure);
     EXPECT_EQ(read_back.status, 0) << read_back.output;
 }
@@ -196,10 +197,10 @@ TEST_F(Struct_Cif, UnknownValuesAreQuestionMarks) {
 }
 
 TEST_F(Struct_Cif, NumbersAreTruncatedTowardZero) {
-    CONTENT_DATA.nb_types = 1;
-    CONTENT_DATA.TYPE[0] = "Si";
-    CONTENT_DATA.NUMBER[0] = 11.99f;
-    CELL_AND_BEAM_DATA.Z_unit = 3.9f;
+    Shared_State().CONTENT_DATA.nb_types = 1;
+    Shared_State().CONTENT_DATA.TYPE[0] = "Si";
+    Shared_State().CONTENT_DATA.NUMBER[0] = 11.99f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 3.9f;
     const std::vector<std::string> lines = Struct_Cif_Lines("01-01-2020", "00:00:00");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Si      11"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "_cell_formula_units_Z                     3"), lines.end());

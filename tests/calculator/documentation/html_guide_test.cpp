@@ -12,6 +12,7 @@
 
 #include "calculator/documentation/online_help.hpp"
 #include "calculator/documentation/text_tables.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -76,7 +77,7 @@ TEST_F(Html_Guide_Test, every_keyword_item_leads_to_its_entry) {
         const std::size_t anchor = Index_Of(lines, "<A NAME=\"" + n + "\"></A>");
         ASSERT_LT(anchor + 1, lines.size());
         const int entry = HELP_ENTRY_OF_WORD(n);
-        std::string title = TEXT_MODULE.HELP_LINE[static_cast<std::size_t>(entry - 1)][1];
+        std::string title = Shared_State().TEXT_MODULE.HELP_LINE[static_cast<std::size_t>(entry - 1)][1];
         title.replace(title.find('>'), 1, "&gt;");
         EXPECT_EQ(lines[anchor + 1], "<p class='title_3'>" + title + "</p> <pre style='font-size:14' class='color_grey1'>");
         EXPECT_EQ(lines[anchor + 2].rfind("    . ", 0), 0u);  // the body starts with line 4
@@ -99,16 +100,16 @@ TEST_F(Html_Guide_Test, the_settings_example_ends_with_the_settings_in_force) {
     EXPECT_EQ(lines[end - 2], "");
     EXPECT_EQ(lines[end - 3].rfind("    N_pattern_background", 0), 0u);
 
-    SETTINGS_DATA.USER_MAT_count = 2;
-    TRANSF_MAT[33] = {{{1.f, 0.f, 0.f}, {0.f, -1.f, 0.f}, {0.f, 0.f, 1.f}}};
-    TRANSF_MAT[34] = {{{0.f, 1.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 0.f, -1.f}}};
-    USER_MAT_TEXT[0] = "mirror <b> & co";
-    USER_MAT_TEXT[1] = "swap a and b";
-    SETTINGS_DATA.SHORTCUT_count = 2;
-    SETTINGS_DATA.SHORTCUT_KW[0] = "A_VERY_LONG_SHORTCUT_NAME_HERE";
-    SETTINGS_DATA.SHORTCUT_DETAILS[0] = "FILE import.cif";
-    SETTINGS_DATA.SHORTCUT_KW[1] = "WC";
-    SETTINGS_DATA.SHORTCUT_DETAILS[1] = "WRITE_CELL";
+    Shared_State().SETTINGS_DATA.USER_MAT_count = 2;
+    Shared_State().TRANSF_MAT[33] = {{{1.f, 0.f, 0.f}, {0.f, -1.f, 0.f}, {0.f, 0.f, 1.f}}};
+    Shared_State().TRANSF_MAT[34] = {{{0.f, 1.f, 0.f}, {1.f, 0.f, 0.f}, {0.f, 0.f, -1.f}}};
+    Shared_State().USER_MAT_TEXT[0] = "mirror <b> & co";
+    Shared_State().USER_MAT_TEXT[1] = "swap a and b";
+    Shared_State().SETTINGS_DATA.SHORTCUT_count = 2;
+    Shared_State().SETTINGS_DATA.SHORTCUT_KW[0] = "A_VERY_LONG_SHORTCUT_NAME_HERE";
+    Shared_State().SETTINGS_DATA.SHORTCUT_DETAILS[0] = "FILE import.cif";
+    Shared_State().SETTINGS_DATA.SHORTCUT_KW[1] = "WC";
+    Shared_State().SETTINGS_DATA.SHORTCUT_DETAILS[1] = "WRITE_CELL";
     lines = Guide();
     const std::size_t header = Index_Of(lines, "    <font color=\"darkred\">[USER TRANSFORMATION MATRICES]</font>");
     ASSERT_LT(header + 8, lines.size());

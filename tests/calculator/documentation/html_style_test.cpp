@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -21,8 +22,8 @@ using Calculator_Test::Write_File;
 class Html_Style_Test : public testing::Test {
   protected:
     void SetUp() override {
-        SETTINGS_DATA = Settings_Data{};
-        DEBUG = Debug_State{};
+        Shared_State().SETTINGS_DATA = Settings_Data{};
+        Shared_State().DEBUG = Debug_State{};
     }
 
     // The records WRITE_HTML_CSS writes for the variant into a fresh file.
@@ -37,7 +38,7 @@ class Html_Style_Test : public testing::Test {
 };
 
 TEST_F(Html_Style_Test, without_a_style_file_both_variants_get_the_built_in_block) {
-    SETTINGS_DATA.VERNADIN_report_css = "absent/vernadin_report.css";
+    Shared_State().SETTINGS_DATA.VERNADIN_report_css = "absent/vernadin_report.css";
     for (std::string_view variant : {"vernadin", "report", "report   "}) {
         SCOPED_TRACE(std::string(variant));
         const std::vector<std::string> lines = Style(variant);
@@ -68,14 +69,14 @@ TEST_F(Html_Style_Test, a_style_file_is_copied_without_comments_and_blank_lines)
                "  body { color:red; }   \n"
                "   // another comment\n"
                "</style>\r\n");
-    SETTINGS_DATA.VERNADIN_css = "vernadin.css";
+    Shared_State().SETTINGS_DATA.VERNADIN_css = "vernadin.css";
     EXPECT_EQ(Style("vernadin"), (std::vector<std::string>{"<style>", "  body { color:red; }", "</style>"}));
     // The report looks for its own file only.
     EXPECT_EQ(Style("report").size(), 35u);
 }
 
 TEST_F(Html_Style_Test, the_file_is_looked_up_again_at_each_call_and_case_matters_in_the_variant) {
-    SETTINGS_DATA.VERNADIN_report_css = "vernadin_report.css";
+    Shared_State().SETTINGS_DATA.VERNADIN_report_css = "vernadin_report.css";
     Write_File("vernadin_report.css", "/* only comments */\n\n* star\n");
     EXPECT_TRUE(Style("report").empty());
     Write_File("vernadin_report.css", "<style>\n</style>\n");
@@ -86,7 +87,7 @@ TEST_F(Html_Style_Test, the_file_is_looked_up_again_at_each_call_and_case_matter
 
 TEST_F(Html_Style_Test, a_long_line_is_cut_at_1024_characters) {
     Write_File("vernadin.css", std::string(1500, 'x') + "\n");
-    SETTINGS_DATA.VERNADIN_css = "vernadin.css";
+    Shared_State().SETTINGS_DATA.VERNADIN_css = "vernadin.css";
     const std::vector<std::string> lines = Style("vernadin");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], std::string(1024, 'x'));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calculator/documentation/html_style.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -28,13 +29,13 @@ std::string Trim(std::string text) {
 class News_Test : public testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        SETTINGS_DATA = Settings_Data{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().SETTINGS_DATA = Settings_Data{};
     }
     // The records the news writes in text mode (the log unit connected to a file).
     std::vector<std::string> Text_News(std::string_view filter, bool expert, std::string_view mode = "text") {
-        KEYWORD_FLAGS.NEWS_YEAR = std::string(filter);
-        SETTINGS_DATA.Expert_mode = expert;
+        Shared_State().KEYWORD_FLAGS.NEWS_YEAR = std::string(filter);
+        Shared_State().SETTINGS_DATA.Expert_mode = expert;
         EXPECT_TRUE(runtime::Open(LOG_UNIT, "news.txt", {runtime::Status::Replace, runtime::Access::Write}).ok());
         WRITE_VERNADIN_NEWS(mode);
         EXPECT_TRUE(runtime::Close(LOG_UNIT).ok());
@@ -132,7 +133,7 @@ TEST_F(News_Test, the_mode_is_recognised_in_any_case_and_an_unknown_mode_writes_
             << mode;
 
     // Screen mode: through WRITE_INFO (two more blanks, three blanks for a blank line).
-    KEYWORD_FLAGS.NEWS_YEAR = "15";
+    Shared_State().KEYWORD_FLAGS.NEWS_YEAR = "15";
     testing::internal::CaptureStdout();
     WRITE_VERNADIN_NEWS("Screen");
     std::istringstream screen(testing::internal::GetCapturedStdout());

@@ -11,6 +11,7 @@
 
 #include "calculator/documentation/keyword_help.hpp"
 #include "calculator/documentation/text_tables.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/keyword_names.hpp"
@@ -36,11 +37,11 @@ class Online_Help_Test : public testing::Test {
   protected:
     void SetUp() override {
         VERNADIN_INIT();
-        TEXT_MODULE = Text_Module{};
+        Shared_State().TEXT_MODULE = Text_Module{};
     }
     void Request(const std::vector<std::string>& words) {
-        KEYWORD_FLAGS.NB_HELP = static_cast<int>(words.size());
-        for (std::size_t i = 0; i < words.size(); ++i) KEYWORD_FLAGS.HELP_ARG[i] = words[i];
+        Shared_State().KEYWORD_FLAGS.NB_HELP = static_cast<int>(words.size());
+        for (std::size_t i = 0; i < words.size(); ++i) Shared_State().KEYWORD_FLAGS.HELP_ARG[i] = words[i];
     }
     Calculator_Test::Scratch_Folder folder_;
 };
@@ -56,9 +57,9 @@ TEST_F(Online_Help_Test, the_banner_box_closes_at_column_63_for_any_text_length)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.version);
-        SETTINGS_DATA.VERNADIN_version = row.version;
-        SETTINGS_DATA.VERNADIN_mail = row.mail;
-        SETTINGS_DATA.VERNADIN_url = row.url;
+        Shared_State().SETTINGS_DATA.VERNADIN_version = row.version;
+        Shared_State().SETTINGS_DATA.VERNADIN_mail = row.mail;
+        Shared_State().SETTINGS_DATA.VERNADIN_url = row.url;
         const std::vector<std::string> lines = Printed(WRITE_VERNADIN_TITLE);
         ASSERT_EQ(lines.size(), 18u);
         EXPECT_EQ(lines.front(), " ");
@@ -79,7 +80,7 @@ TEST_F(Online_Help_Test, the_banner_box_closes_at_column_63_for_any_text_length)
         EXPECT_EQ(lines[3], "  *                 CRYSTALLOGRAPHIC CALCULATIONS             *");
 
         // The CIF title block is filled with the banner: five lines of 59 columns, five empty.
-        const auto& cif = KEYWORD_FLAGS.CIF_TITLE_LINE;
+        const auto& cif = Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE;
         for (std::size_t i = 0; i < 5; ++i) {
             EXPECT_EQ(cif[i].back(), '#');
             if (i != 3 || row.url.size() <= 41) {
@@ -92,20 +93,20 @@ TEST_F(Online_Help_Test, the_banner_box_closes_at_column_63_for_any_text_length)
 }
 
 TEST_F(Online_Help_Test, the_cif_block_empties_its_last_lines_and_refilling_gives_the_same_tables) {
-    KEYWORD_FLAGS.CIF_TITLE_LINE[7] = "old";
+    Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE[7] = "old";
     (void)Printed(WRITE_VERNADIN_TITLE);
-    for (std::size_t i = 5; i < 10; ++i) EXPECT_TRUE(KEYWORD_FLAGS.CIF_TITLE_LINE[i].empty());
-    const Text_Module first = TEXT_MODULE;
+    for (std::size_t i = 5; i < 10; ++i) EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE[i].empty());
+    const Text_Module first = Shared_State().TEXT_MODULE;
     DEF_TITLE_LINES();
     DEF_KEYWORDS_LINES();
     DEF_COMMAND_LINE_ARGUMENTS();
-    const Text_Module once = TEXT_MODULE;
+    const Text_Module once = Shared_State().TEXT_MODULE;
     DEF_KEYWORDS_LINES();
     DEF_COMMAND_LINE_ARGUMENTS();
-    EXPECT_EQ(TEXT_MODULE.TITLE_LINE, first.TITLE_LINE);
-    EXPECT_EQ(TEXT_MODULE.HELP_LINE, once.HELP_LINE);
-    EXPECT_EQ(TEXT_MODULE.HELP_LINES_NB, once.HELP_LINES_NB);
-    EXPECT_EQ(TEXT_MODULE.CLA_LINE, once.CLA_LINE);
+    EXPECT_EQ(Shared_State().TEXT_MODULE.TITLE_LINE, first.TITLE_LINE);
+    EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINE, once.HELP_LINE);
+    EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINES_NB, once.HELP_LINES_NB);
+    EXPECT_EQ(Shared_State().TEXT_MODULE.CLA_LINE, once.CLA_LINE);
 }
 
 TEST_F(Online_Help_Test, the_introduction_prints_its_60_lines) {
@@ -123,8 +124,8 @@ TEST_F(Online_Help_Test, the_introduction_prints_its_60_lines) {
 TEST_F(Online_Help_Test, the_command_line_help_has_14_entries_of_67_lines) {
     DEF_COMMAND_LINE_ARGUMENTS();
     const std::vector<int> counts = {3, 3, 4, 3, 6, 6, 4, 4, 9, 5, 5, 5, 6, 4};
-    EXPECT_EQ(std::vector<int>(TEXT_MODULE.CLA_LINES_NB.begin(), TEXT_MODULE.CLA_LINES_NB.end()), counts);
-    const auto& cla = TEXT_MODULE.CLA_LINE;
+    EXPECT_EQ(std::vector<int>(Shared_State().TEXT_MODULE.CLA_LINES_NB.begin(), Shared_State().TEXT_MODULE.CLA_LINES_NB.end()), counts);
+    const auto& cla = Shared_State().TEXT_MODULE.CLA_LINE;
     EXPECT_EQ(cla[0][0], "   > MAN  :");
     // The manual job writes vernadin_manual.txt: the help names that file.
     EXPECT_EQ(cla[0][1], "       Create 'vernadin_manual.txt' file user's guide (text format).");
@@ -146,7 +147,7 @@ TEST_F(Online_Help_Test, the_command_line_help_has_14_entries_of_67_lines) {
 TEST_F(Online_Help_Test, the_word_table_leads_every_word_to_one_entry) {
     std::set<std::string> seen;
     std::size_t total = 0;
-    for (const std::string& name : HELP_STRING) {
+    for (const std::string& name : Shared_State().HELP_STRING) {
         SCOPED_TRACE(name);
         EXPECT_EQ(HELP_ENTRY_OF_WORD(name), Help_Index_Of(name));
         std::istringstream list(HELP_WORD_LIST(name));
@@ -175,16 +176,16 @@ TEST_F(Online_Help_Test, a_request_prints_each_entry_or_a_not_found_message) {
     DEF_KEYWORDS_LINES();
     const auto entry = [](int k) {
         std::vector<std::string> lines;
-        for (int i = 0; i < TEXT_MODULE.HELP_LINES_NB[static_cast<std::size_t>(k - 1)]; ++i) {
-            std::string line = TEXT_MODULE.HELP_LINE[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i)];
+        for (int i = 0; i < Shared_State().TEXT_MODULE.HELP_LINES_NB[static_cast<std::size_t>(k - 1)]; ++i) {
+            std::string line = Shared_State().TEXT_MODULE.HELP_LINE[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i)];
             while (!line.empty() && line.back() == ' ') line.pop_back();
             lines.push_back(line.empty() ? " " : line);
         }
         return lines;
     };
     Request({"CELL", "WAVE"});
-    std::vector<std::string> expected = entry(HELP_INDEX.CELL);
-    for (const std::string& line : entry(HELP_INDEX.WAVE)) expected.push_back(line);
+    std::vector<std::string> expected = entry(Shared_State().HELP_INDEX.CELL);
+    for (const std::string& line : entry(Shared_State().HELP_INDEX.WAVE)) expected.push_back(line);
     EXPECT_EQ(Printed(HELP_ON_LINE_ENTRIES), expected);
 
     Request({"FOO", "", "D_HKL"});
@@ -196,11 +197,11 @@ TEST_F(Online_Help_Test, a_request_prints_each_entry_or_a_not_found_message) {
     EXPECT_TRUE(Printed(HELP_ON_LINE_ENTRIES).empty());
 
     // The whole list: the heading, then every entry in the order of the keyword list.
-    KEYWORD_FLAGS.NB_HELP = Keyword_Count;
-    KEYWORD_FLAGS.HELP_ARG = HELP_STRING;
+    Shared_State().KEYWORD_FLAGS.NB_HELP = Keyword_Count;
+    Shared_State().KEYWORD_FLAGS.HELP_ARG = Shared_State().HELP_STRING;
     const std::vector<std::string> all = Printed(HELP_ON_LINE_ENTRIES);
     expected = {" ", "  >>> LIST OF VERNADIN KEYWORDS:", "      -------------------------", " "};
-    for (const std::string& name : HELP_STRING)
+    for (const std::string& name : Shared_State().HELP_STRING)
         for (const std::string& line : entry(Help_Index_Of(name))) expected.push_back(line);
     EXPECT_EQ(all, expected);
 }
@@ -212,11 +213,11 @@ TEST_F(Online_Help_Test, every_help_entry_has_the_common_frame) {
                                               "ZUNIT"};
     const std::vector<int> numbers = {1, 29, 34, 47, 57, 62, 78, 80, 81, 121, 132, 137};
     for (std::size_t i = 0; i < headers.size(); ++i)
-        EXPECT_EQ(TEXT_MODULE.HELP_LINE[static_cast<std::size_t>(numbers[i] - 1)][1], "  > " + headers[i] + ":");
+        EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINE[static_cast<std::size_t>(numbers[i] - 1)][1], "  > " + headers[i] + ":");
     for (std::size_t k = 0; k < static_cast<std::size_t>(Keyword_Count); ++k) {
         SCOPED_TRACE(k + 1);
-        const auto& lines = TEXT_MODULE.HELP_LINE[k];
-        const int count = TEXT_MODULE.HELP_LINES_NB[k];
+        const auto& lines = Shared_State().TEXT_MODULE.HELP_LINE[k];
+        const int count = Shared_State().TEXT_MODULE.HELP_LINES_NB[k];
         ASSERT_GE(count, 5);
         EXPECT_TRUE(lines[0].empty());
         EXPECT_EQ(lines[1].substr(0, 4), "  > ");
@@ -227,11 +228,11 @@ TEST_F(Online_Help_Test, every_help_entry_has_the_common_frame) {
         const bool matrix = k + 1 == 121 || k + 1 == 123;
         EXPECT_EQ(lines[3].rfind(matrix ? "    . arguments:" : "    . type:", 0), 0u) << lines[3];
     }
-    EXPECT_EQ(TEXT_MODULE.HELP_LINES_NB[52], 16);
-    EXPECT_EQ(TEXT_MODULE.HELP_LINE[52][14], "    . identical keywords:  MAN, HELP");
-    EXPECT_EQ(TEXT_MODULE.HELP_LINES_NB[123], 18);
-    EXPECT_EQ(TEXT_MODULE.HELP_LINE[123][16], "    . identical keywords:  WAVE, WAVELENGTH, WL, LAMBDA");
-    EXPECT_EQ(TEXT_MODULE.HELP_LINE[63][3], "    . type:");
+    EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINES_NB[52], 16);
+    EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINE[52][14], "    . identical keywords:  MAN, HELP");
+    EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINES_NB[123], 18);
+    EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINE[123][16], "    . identical keywords:  WAVE, WAVELENGTH, WL, LAMBDA");
+    EXPECT_EQ(Shared_State().TEXT_MODULE.HELP_LINE[63][3], "    . type:");
 }
 
 TEST_F(Online_Help_Test, the_expert_list_has_23_lines) {

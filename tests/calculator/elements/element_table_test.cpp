@@ -9,21 +9,21 @@
 #include <string>
 
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
 namespace {
 
-using Calculator::ATOM;
+using Calculator::Shared_State;
 using Calculator::Atom_Entry;
-using Calculator::ATOMIC_DATA_FLAGS;
 
 class Element_Table_Test : public testing::Test {
   protected:
     void SetUp() override {
         Calculator::VERNADIN_INIT();
-        ATOM = {};
+        Shared_State().ATOM = {};
     }
     Calculator_Test::Scratch_Folder folder_;
 };
@@ -157,14 +157,14 @@ TEST_F(Element_Table_Test, EachColumnCoversItsEntries) {
 // A fingerprint of every field the two fills write, to compare whole tables.
 std::string Features_Text() {
     std::string text;
-    for (const auto& e : ATOM)
+    for (const auto& e : Shared_State().ATOM)
         text += e.SYMB + '|' + e.NAME + '|' + e.ELEC_CONFIG + '|' + std::to_string(e.WEIGHT) + '|' +
                 std::to_string(e.Z) + '|' + std::to_string(e.DENSITY) + '|' + std::to_string(e.RADIUS) + '\n';
     return text;
 }
 
 TEST_F(Element_Table_Test, FillsAreRepeatableInEitherOrderAndLeaveOtherFields) {
-    for (auto& e : ATOM) {
+    for (auto& e : Shared_State().ATOM) {
         e.B_COH = 1.5f;
         e.SIG_INC = 2.5f;
         e.SIG_ABS = 3.5f;
@@ -176,18 +176,18 @@ TEST_F(Element_Table_Test, FillsAreRepeatableInEitherOrderAndLeaveOtherFields) {
     const std::string usual = Features_Text();
     Fill_Both();
     EXPECT_EQ(Features_Text(), usual);
-    ATOM = {};
+    Shared_State().ATOM = {};
     Calculator::DEF_ATOMIC_FEATURES();
     Calculator::DEFINITION_ATOMIC_LABEL();
     EXPECT_EQ(Features_Text(), usual);
     // The clear above lost the other fields: set them again and fill once more.
-    for (auto& e : ATOM) {
+    for (auto& e : Shared_State().ATOM) {
         e.B_COH = 1.5f;
         e.CAM.fill(5.5f);
         e.TICS_CALC = 4.5f;
     }
     Fill_Both();
-    for (const auto& e : ATOM) {
+    for (const auto& e : Shared_State().ATOM) {
         EXPECT_EQ(e.B_COH, 1.5f);
         EXPECT_EQ(e.CAM[6], 5.5f);
         EXPECT_EQ(e.TICS_CALC, 4.5f);
@@ -196,10 +196,10 @@ TEST_F(Element_Table_Test, FillsAreRepeatableInEitherOrderAndLeaveOtherFields) {
 
 TEST_F(Element_Table_Test, FillElementTableRunsEachFillOnceUnderItsFlag) {
     Calculator::Fill_Element_Table(false, false);
-    EXPECT_TRUE(ATOMIC_DATA_FLAGS.ATOMIC_LABEL_DEFINED);
-    EXPECT_TRUE(ATOMIC_DATA_FLAGS.ATOMIC_FEATURES_DEFINED);
-    EXPECT_FALSE(ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
-    EXPECT_FALSE(ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
+    EXPECT_TRUE(Shared_State().ATOMIC_DATA_FLAGS.ATOMIC_LABEL_DEFINED);
+    EXPECT_TRUE(Shared_State().ATOMIC_DATA_FLAGS.ATOMIC_FEATURES_DEFINED);
+    EXPECT_FALSE(Shared_State().ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
+    EXPECT_FALSE(Shared_State().ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
     EXPECT_EQ(Atom_Entry(26).SYMB, "FE");
     EXPECT_EQ(Atom_Entry(26).B_COH, 0.0f);
     EXPECT_EQ(Atom_Entry(26).CAM[0], 0.0f);
@@ -208,21 +208,21 @@ TEST_F(Element_Table_Test, FillElementTableRunsEachFillOnceUnderItsFlag) {
     Atom_Entry(26).WEIGHT = 1.0f;
     Calculator::Fill_Element_Table(true, false);
     EXPECT_EQ(Atom_Entry(26).WEIGHT, 1.0f);
-    EXPECT_TRUE(ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
+    EXPECT_TRUE(Shared_State().ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
     EXPECT_FLOAT_EQ(Atom_Entry(26).B_COH, 0.945f);
     EXPECT_EQ(Atom_Entry(26).CAM[0], 0.0f);
     Calculator::Fill_Element_Table(true, true);
-    EXPECT_TRUE(ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
+    EXPECT_TRUE(Shared_State().ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
     EXPECT_FLOAT_EQ(Atom_Entry(26).CAM[0], 19.4f);
     EXPECT_EQ(Atom_Entry(26).WEIGHT, 1.0f);
 
     // ... and the start-up initialisation clears the flags, not the table: the next user fills
     // again.
     Calculator::VERNADIN_INIT();
-    EXPECT_FALSE(ATOMIC_DATA_FLAGS.ATOMIC_LABEL_DEFINED);
-    EXPECT_FALSE(ATOMIC_DATA_FLAGS.ATOMIC_FEATURES_DEFINED);
-    EXPECT_FALSE(ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
-    EXPECT_FALSE(ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
+    EXPECT_FALSE(Shared_State().ATOMIC_DATA_FLAGS.ATOMIC_LABEL_DEFINED);
+    EXPECT_FALSE(Shared_State().ATOMIC_DATA_FLAGS.ATOMIC_FEATURES_DEFINED);
+    EXPECT_FALSE(Shared_State().ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
+    EXPECT_FALSE(Shared_State().ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
     EXPECT_EQ(Atom_Entry(26).WEIGHT, 1.0f);
     Calculator::Fill_Element_Table(false, false);
     EXPECT_FLOAT_EQ(Atom_Entry(26).WEIGHT, 55.847f);

@@ -10,6 +10,7 @@
 
 #include "calculator/elements/ionic_radii.hpp"
 #include "calculator/elements/magnetic_ions.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
@@ -36,12 +37,12 @@ class Ion_Reports : public Calculator_Test::Report_Test {
         Report_Test::SetUp();
     }
     std::vector<std::string> Mag(const std::string& label) {
-        KEYWORD_FLAGS.MAG_ATOM_LABEL = label;
+        Shared_State().KEYWORD_FLAGS.MAG_ATOM_LABEL = label;
         WRITE_MAG_LINES();
         return Texts();
     }
     std::vector<std::string> Shannon(const std::string& label) {
-        KEYWORD_FLAGS.SHANNON_ATOM_LABEL = label;
+        Shared_State().KEYWORD_FLAGS.SHANNON_ATOM_LABEL = label;
         WRITE_SHANNON_LINES();
         return Texts();
     }
@@ -193,21 +194,21 @@ TEST_F(Ion_Reports, ShannonWithoutLabelListsEveryRowAndTheRowsKeepTheirColumns) 
 }
 
 TEST_F(Ion_Reports, TablesAreFilledOnFirstUseAndAgainAfterAReset) {
-    EXPECT_FALSE(KEYWORD_FLAGS.MAG_DATA_DEFINED);
-    EXPECT_FALSE(KEYWORD_FLAGS.SHANNON_DATA_DEFINED);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.MAG_DATA_DEFINED);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SHANNON_DATA_DEFINED);
     const std::vector<std::string> mag = Mag("tb");
     const std::vector<std::string> radii = Shannon("mg");
-    EXPECT_TRUE(KEYWORD_FLAGS.MAG_DATA_DEFINED);
-    EXPECT_TRUE(KEYWORD_FLAGS.SHANNON_DATA_DEFINED);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.MAG_DATA_DEFINED);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SHANNON_DATA_DEFINED);
     // A second request uses the tables as they stand: an altered row shows, nothing is refilled.
-    MAG_4F[7].ion = "Qq3+";
-    SHANNON[0].ion = "QQ+3";
+    Shared_State().MAG_4F[7].ion = "Qq3+";
+    Shared_State().SHANNON[0].ion = "QQ+3";
     EXPECT_EQ(Ions(Mag("qq")), (std::vector<std::string>{"Qq3+"}));
     EXPECT_EQ(Ions(Shannon("QQ")), (std::vector<std::string>{"QQ+3"}));
     // The re-initialisation clears both flags: the next requests fill again.
     VERNADIN_INIT();
-    EXPECT_FALSE(KEYWORD_FLAGS.MAG_DATA_DEFINED);
-    EXPECT_FALSE(KEYWORD_FLAGS.SHANNON_DATA_DEFINED);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.MAG_DATA_DEFINED);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SHANNON_DATA_DEFINED);
     EXPECT_EQ(Mag("tb"), mag);
     EXPECT_EQ(Shannon("mg"), radii);
     EXPECT_TRUE(Mag("qq").empty());

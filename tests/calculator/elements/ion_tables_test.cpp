@@ -13,6 +13,7 @@
 
 #include "calculator/elements/ionic_radii.hpp"
 #include "calculator/elements/magnetic_ions.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 namespace {
 
@@ -58,11 +59,11 @@ TEST(Magnetic_Ion_Tables, EveryRowAsListed) {
         "Dy3+|4f9|6H15/2|5|5/2|15/2|1.33|10.64|10",    "Ho3+|4f10|5I8|6|2|8|1.25|10.607|10",
         "Er3+|4f11|4I15/2|6|3/2|15/2|1.20| 9.58| 9",   "Tm3+|4f12|3H6|5|1|6|1.166| 7.56| 7",
         "Yb3+|4f13|2F7/2|3|1/2|7/2|1.143| 4.536| 4"};
-    ASSERT_EQ(MAG_3D.size(), 13u);
-    ASSERT_EQ(MAG_4F.size(), 13u);
+    ASSERT_EQ(Shared_State().MAG_3D.size(), 13u);
+    ASSERT_EQ(Shared_State().MAG_4F.size(), 13u);
     for (std::size_t i = 0; i < 13; ++i) {
-        EXPECT_EQ(Row_3D(MAG_3D[i]), rows_3d[i]) << i + 1;
-        EXPECT_EQ(Row_4F(MAG_4F[i]), rows_4f[i]) << i + 1;
+        EXPECT_EQ(Row_3D(Shared_State().MAG_3D[i]), rows_3d[i]) << i + 1;
+        EXPECT_EQ(Row_4F(Shared_State().MAG_4F[i]), rows_4f[i]) << i + 1;
     }
 }
 
@@ -70,7 +71,7 @@ TEST(Magnetic_Ion_Tables, TextsObeyHundLandeAndTheMomentFormulas) {
     SET_MAG_3D();
     SET_MAG_4F();
     std::set<std::string> ions;
-    for (const MAG_3D_ENTRY& e : MAG_3D) {
+    for (const MAG_3D_ENTRY& e : Shared_State().MAG_3D) {
         ions.insert(e.ion);
         const std::vector<std::string> f = {e.ion, e.ec, e.level, e.g, e.p_calc_g, e.S, e.p_calc_S, e.p_exp};
         for (std::size_t k = 0; k < f.size(); ++k) EXPECT_LE(f[k].size(), MAG_3D_Widths[k]) << e.ion;
@@ -88,7 +89,7 @@ TEST(Magnetic_Ion_Tables, TextsObeyHundLandeAndTheMomentFormulas) {
         EXPECT_NEAR(Number(e.g), Lande(L, S, J), 1e-9) << e.ion;
         EXPECT_NEAR(Number(e.p_calc_g), Lande(L, S, J) * std::sqrt(J * (J + 1)), 0.011) << e.ion;
     }
-    for (const MAG_4F_ENTRY& e : MAG_4F) {
+    for (const MAG_4F_ENTRY& e : Shared_State().MAG_4F) {
         EXPECT_TRUE(ions.insert(e.ion).second) << e.ion;  // distinct, and in one table only
         const std::vector<std::string> f = {e.ion, e.ec, e.level, e.L, e.S, e.J, e.g, e.p, e.gJ};
         for (std::size_t k = 0; k < f.size(); ++k) EXPECT_LE(f[k].size(), MAG_4F_Widths[k]) << e.ion;
@@ -117,17 +118,17 @@ TEST(Magnetic_Ion_Tables, TextsObeyHundLandeAndTheMomentFormulas) {
 TEST(Magnetic_Ion_Tables, RefillsRewriteTheSameRowsInTheSameStorage) {
     SET_MAG_3D();
     SET_MAG_4F();
-    const MAG_3D_ENTRY* first_3d = MAG_3D.data();
-    const MAG_4F_ENTRY* first_4f = MAG_4F.data();
-    MAG_3D[5].g = "x";
-    MAG_4F[9].p = "x";
+    const MAG_3D_ENTRY* first_3d = Shared_State().MAG_3D.data();
+    const MAG_4F_ENTRY* first_4f = Shared_State().MAG_4F.data();
+    Shared_State().MAG_3D[5].g = "x";
+    Shared_State().MAG_4F[9].p = "x";
     SET_MAG_3D();
     SET_MAG_4F();
-    EXPECT_EQ(MAG_3D.data(), first_3d);
-    EXPECT_EQ(MAG_4F.data(), first_4f);
-    ASSERT_EQ(MAG_3D.size(), 13u);
-    EXPECT_EQ(MAG_3D[5].g, "");
-    EXPECT_EQ(MAG_4F[9].p, "10.607");
+    EXPECT_EQ(Shared_State().MAG_3D.data(), first_3d);
+    EXPECT_EQ(Shared_State().MAG_4F.data(), first_4f);
+    ASSERT_EQ(Shared_State().MAG_3D.size(), 13u);
+    EXPECT_EQ(Shared_State().MAG_3D[5].g, "");
+    EXPECT_EQ(Shared_State().MAG_4F[9].p, "10.607");
 }
 
 // Rank of a coordination text and of a spin state, as the rows are sorted.
@@ -150,15 +151,15 @@ class Ionic_Radii_Table : public testing::Test {
 };
 
 TEST_F(Ionic_Radii_Table, CountsKeysAndOrder) {
-    ASSERT_EQ(SHANNON.size(), 495u);
-    EXPECT_EQ(SHANNON.front().ion + " " + SHANNON.front().ec + " " + SHANNON.front().CN, "AC+3 6p6 VI");
-    EXPECT_EQ(SHANNON.back().ion + " " + SHANNON.back().ec + " " + SHANNON.back().CN, "ZR+4 4p6 IX");
+    ASSERT_EQ(Shared_State().SHANNON.size(), 495u);
+    EXPECT_EQ(Shared_State().SHANNON.front().ion + " " + Shared_State().SHANNON.front().ec + " " + Shared_State().SHANNON.front().CN, "AC+3 6p6 VI");
+    EXPECT_EQ(Shared_State().SHANNON.back().ion + " " + Shared_State().SHANNON.back().ec + " " + Shared_State().SHANNON.back().CN, "ZR+4 4p6 IX");
     std::set<std::tuple<std::string, std::string, std::string>> keys;
     std::set<std::string> ions, symbols;
     std::map<std::string, std::string> ec_of_ion;
     std::map<std::string, int> cn_rows, sp_rows;
-    for (std::size_t i = 0; i < SHANNON.size(); ++i) {
-        const SHANNON_ENTRY& e = SHANNON[i];
+    for (std::size_t i = 0; i < Shared_State().SHANNON.size(); ++i) {
+        const SHANNON_ENTRY& e = Shared_State().SHANNON[i];
         EXPECT_TRUE(keys.insert({e.ion, e.CN, e.SP}).second) << e.ion << " " << e.CN << " " << e.SP;
         EXPECT_LE(e.ion.size(), Shannon_Ion_Width);
         EXPECT_LE(e.ec.size(), Shannon_Ec_Width);
@@ -174,7 +175,7 @@ TEST_F(Ionic_Radii_Table, CountsKeysAndOrder) {
         ++sp_rows[e.SP];
         EXPECT_LT(Cn_Rank(e.CN), 16) << e.CN;
         if (i > 0) {
-            EXPECT_LT(Sort_Key(SHANNON[i - 1]), Sort_Key(e)) << i + 1;
+            EXPECT_LT(Sort_Key(Shared_State().SHANNON[i - 1]), Sort_Key(e)) << i + 1;
         }
     }
     EXPECT_EQ(ions.size(), 206u);
@@ -203,10 +204,10 @@ TEST_F(Ionic_Radii_Table, TellingRowsAsListed) {
         {"ZR+4", "4p6", "IX", "", 1.03f, 0.89f},
     };
     for (const Row& r : rows) {
-        const auto it = std::find_if(SHANNON.begin(), SHANNON.end(), [&](const SHANNON_ENTRY& e) {
+        const auto it = std::find_if(Shared_State().SHANNON.begin(), Shared_State().SHANNON.end(), [&](const SHANNON_ENTRY& e) {
             return e.ion == r.ion && e.CN == r.cn && e.SP == r.sp;
         });
-        ASSERT_NE(it, SHANNON.end()) << r.ion << " " << r.cn;
+        ASSERT_NE(it, Shared_State().SHANNON.end()) << r.ion << " " << r.cn;
         EXPECT_EQ(it->ec, r.ec) << r.ion;
         EXPECT_TRUE(it->radii_known) << r.ion;
         EXPECT_EQ(it->CR, r.cr) << r.ion << " " << r.cn;
@@ -216,7 +217,7 @@ TEST_F(Ionic_Radii_Table, TellingRowsAsListed) {
 
 TEST_F(Ionic_Radii_Table, CrystalRadiusIsIonicRadiusShiftedByTheCharge) {
     std::vector<std::string> unknown, negative;
-    for (const SHANNON_ENTRY& e : SHANNON) {
+    for (const SHANNON_ENTRY& e : Shared_State().SHANNON) {
         const std::string key = e.ion + " " + e.CN + (e.SP.empty() ? "" : " " + e.SP);
         if (!e.radii_known) {
             unknown.push_back(key);
@@ -236,8 +237,8 @@ TEST_F(Ionic_Radii_Table, CrystalRadiusIsIonicRadiusShiftedByTheCharge) {
 
 TEST_F(Ionic_Radii_Table, NeighbourRowsTheReportReliesOn) {
     auto index_of = [](const std::string& ion, const std::string& cn, const std::string& sp) {
-        for (std::size_t i = 0; i < SHANNON.size(); ++i)
-            if (SHANNON[i].ion == ion && SHANNON[i].CN == cn && SHANNON[i].SP == sp) return int(i);
+        for (std::size_t i = 0; i < Shared_State().SHANNON.size(); ++i)
+            if (Shared_State().SHANNON[i].ion == ion && Shared_State().SHANNON[i].CN == cn && Shared_State().SHANNON[i].SP == sp) return int(i);
         return -1;
     };
     for (const char* ion : {"CO+2", "CO+3", "CR+2", "FE+2", "FE+3", "MN+2", "MN+3", "NI+3"}) {
@@ -246,24 +247,24 @@ TEST_F(Ionic_Radii_Table, NeighbourRowsTheReportReliesOn) {
         EXPECT_EQ(index_of(ion, "VI", "HS"), ls + 1) << ion;
     }
     const int cu3 = index_of("CU+3", "VI", "LS");
-    EXPECT_EQ(SHANNON[std::size_t(cu3 - 1)].ion, "CU+2");
+    EXPECT_EQ(Shared_State().SHANNON[std::size_t(cu3 - 1)].ion, "CU+2");
     const int te6 = index_of("TE+6", "IV", "");
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(SHANNON[std::size_t(te6 - k)].ion, "TE+4");
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(Shared_State().SHANNON[std::size_t(te6 - k)].ion, "TE+4");
     EXPECT_EQ(index_of("TE+6", "VI", ""), te6 + 1);
     EXPECT_GE(index_of("I+5", "IIIpy", ""), 0);
     EXPECT_GE(index_of("I+5", "VI", ""), 0);
-    EXPECT_EQ(SHANNON[std::size_t(index_of("PB+2", "IVpy", ""))].CN, "IVpy");
+    EXPECT_EQ(Shared_State().SHANNON[std::size_t(index_of("PB+2", "IVpy", ""))].CN, "IVpy");
 }
 
 TEST_F(Ionic_Radii_Table, RefillRewritesTheSameRowsInTheSameStorage) {
-    const SHANNON_ENTRY* first = SHANNON.data();
-    SHANNON[0].CR = 9.0f;
-    SHANNON[494].ion = "XX";
+    const SHANNON_ENTRY* first = Shared_State().SHANNON.data();
+    Shared_State().SHANNON[0].CR = 9.0f;
+    Shared_State().SHANNON[494].ion = "XX";
     SET_SHANNON();
-    EXPECT_EQ(SHANNON.data(), first);
-    ASSERT_EQ(SHANNON.size(), 495u);
-    EXPECT_EQ(SHANNON[0].CR, 1.26f);
-    EXPECT_EQ(SHANNON[494].ion, "ZR+4");
+    EXPECT_EQ(Shared_State().SHANNON.data(), first);
+    ASSERT_EQ(Shared_State().SHANNON.size(), 495u);
+    EXPECT_EQ(Shared_State().SHANNON[0].CR, 1.26f);
+    EXPECT_EQ(Shared_State().SHANNON[494].ion, "ZR+4");
 }
 
 }  // namespace

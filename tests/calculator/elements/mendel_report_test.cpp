@@ -11,6 +11,7 @@
 
 #include "calculator/elements/element_table.hpp"
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "library/tables/element_scattering_data.hpp"
@@ -30,7 +31,7 @@ class Mendel_Report : public Calculator_Test::Report_Test {
         LTMD_Element_Scattering_Data::Fill_Element_Table();
     }
     void Labels(const std::vector<std::string>& labels) {
-        Keyword_Flags& K = KEYWORD_FLAGS;
+        Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
         for (std::size_t i = 0; i < labels.size(); ++i) K.MENDEL_ATOM_LABEL[i] = labels[i];
         K.NB_MENDEL_ATOM_LABEL = static_cast<int>(labels.size());
     }
@@ -143,7 +144,7 @@ TEST_F(Mendel_Report, DriverReportsEveryGoodLabelAndNamesTheBadOnes) {
     EXPECT_LT(at("   !!! Xx: unknown element !!"), at("  >> Cu:"));
     EXPECT_LT(at("  >> Cu:"), at("  >> C:"));
     // The number became the symbol.
-    EXPECT_EQ(KEYWORD_FLAGS.MENDEL_ATOM_LABEL[2], "CU");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MENDEL_ATOM_LABEL[2], "CU");
 }
 
 TEST_F(Mendel_Report, DriverIonAndDeuterium) {
@@ -158,16 +159,16 @@ TEST_F(Mendel_Report, DriverIonAndDeuterium) {
     EXPECT_EQ(Count(lines, "    . Name                     : Lawrencium"), 1);
     // Iron and lawrencium have X-ray lines, deuterium has none.
     EXPECT_EQ(Count(lines, "   . X-rays data:"), 2);
-    EXPECT_EQ(KEYWORD_FLAGS.MENDEL_ATOM_LABEL[1], "D");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MENDEL_ATOM_LABEL[1], "D");
 }
 
 TEST_F(Mendel_Report, FillsTheTablesItNeeds) {
     VERNADIN_INIT();
-    ATOM = {};
+    Shared_State().ATOM = {};
     Labels({"Cu"});
     WRITE_ATOMIC_FEATURES();
-    EXPECT_TRUE(ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
-    EXPECT_TRUE(ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
+    EXPECT_TRUE(Shared_State().ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
+    EXPECT_TRUE(Shared_State().ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
     EXPECT_EQ(Atom_Entry(29).SYMB, "CU");
     EXPECT_EQ(Count(Texts(), "    . coherent scattering length:               0.7718 10-12 cm"), 1);
 }

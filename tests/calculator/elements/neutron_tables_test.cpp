@@ -13,19 +13,20 @@
 #include <string>
 
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
 namespace {
 
-using Calculator::ATOM;
+using Calculator::Shared_State;
 using Calculator::Atom_Entry;
 
 class Neutron_Tables_Test : public testing::Test {
   protected:
     void SetUp() override {
         Calculator::VERNADIN_INIT();
-        ATOM = {};
+        Shared_State().ATOM = {};
         Calculator::DEFINITION_DATA_NEUTRONS();
     }
     Calculator_Test::Scratch_Folder folder_;
@@ -112,7 +113,7 @@ TEST_F(Neutron_Tables_Test, AgreesWithAnIndependentCopyOfTheTable) {
 }
 
 TEST_F(Neutron_Tables_Test, RepeatFillKeepsTheValuesAndOtherFields) {
-    for (auto& e : ATOM) {
+    for (auto& e : Shared_State().ATOM) {
         e.WEIGHT = 7.0f;
         e.SYMB = "XX";
         e.SIG_COH_CALC = e.SIG_INC_CALC = e.SIG_ABS_CALC = 8.0f;

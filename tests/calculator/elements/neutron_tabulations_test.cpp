@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
@@ -28,7 +29,7 @@ class Neutron_Tabulations : public Calculator_Test::Report_Test {
         Report_Test::SetUp();
     }
     static void Select(int index) {
-        Keyword_Flags& K = KEYWORD_FLAGS;
+        Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
         K.RE_SELECTED = index;
         K.RE_SELECTED_N = K.RE_N[std::size_t(index - 1)];
         K.RE_SELECTED_LABEL = K.RE_LABEL[std::size_t(index - 1)];
@@ -68,7 +69,7 @@ TEST_F(Neutron_Tabulations, ElementTableWithoutPlot) {
 }
 
 TEST_F(Neutron_Tabulations, ElementPlotFiles) {
-    KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = true;
+    Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = true;
     WRITE_DATA("neutrons");
     EXPECT_EQ(Cgf_Files(), (Lines{"neutrons_bcoh.cgf", "neutrons_sea.cgf", "neutrons_sedinc.cgf"}));
     const Lines bcoh = File("neutrons_bcoh.cgf");
@@ -114,7 +115,7 @@ TEST_F(Neutron_Tabulations, Wavelengths) {
 
 TEST_F(Neutron_Tabulations, ThreeRareEarthPlotFiles) {
     Select(8);
-    KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = true;
+    Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = true;
     WRITE_DATA("neutrons_RE");
     EXPECT_EQ(Cgf_Files(), (Lines{"neutrons_Dy_164_Im.cgf", "neutrons_Dy_164_Re.cgf", "neutrons_Dy_164_mod.cgf"}));
     const Lines mod = File("neutrons_Dy_164_mod.cgf");
@@ -145,8 +146,8 @@ TEST_F(Neutron_Tabulations, CombinedRareEarthFile) {
     for (const Case& c : {Case{1, "neutrons_Sm_nat.cgf", "#   YMIN YMAX     :         -0.91000         1.08200", 50},
                           {12, "neutrons_Yb_168.cgf", "#   YMIN YMAX     :        -19.11100        19.26000", 40}}) {
         Select(c.index);
-        KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = true;
-        KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL = true;
+        Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = true;
+        Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL = true;
         WRITE_DATA("neutrons_RE_ALL");
         const Lines file = File(c.file);
         ASSERT_GT(file.size(), 12u) << c.file;
@@ -168,7 +169,7 @@ TEST_F(Neutron_Tabulations, CombinedRareEarthFile) {
 
 TEST_F(Neutron_Tabulations, PlotFileThatCannotBeWrittenIsAMessage) {
     std::filesystem::create_directory(Folder() / "neutrons_bcoh.cgf");
-    KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = true;
+    Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = true;
     WRITE_DATA("neutrons");
     const Lines lines = Texts();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "  !! neutrons_bcoh.cgf cannot be created."), lines.end());
@@ -184,8 +185,8 @@ TEST_F(Neutron_Tabulations, KindsAreMatchedExactly) {
     WRITE_DATA("neutrons   ");
     EXPECT_EQ(Texts().size(), 100u);
     // Whatever the kind, the tables are filled and the plot arrays hold 100 points.
-    EXPECT_TRUE(ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
-    EXPECT_EQ(CGF_DATA.CGF_data_X.size(), 100u);
+    EXPECT_TRUE(Shared_State().ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED);
+    EXPECT_EQ(Shared_State().CGF_DATA.CGF_data_X.size(), 100u);
     // No nuclide chosen yet: the heading alone.
     WRITE_DATA("neutrons_RE");
     EXPECT_EQ(Texts().size(), 6u);

@@ -9,6 +9,7 @@
 
 #include "calculator/elements/element_table.hpp"
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -81,7 +82,7 @@ TEST_F(Rare_Earth_Tables_Test, CountsAndTellingRows) {
     EXPECT_EQ(total, 748);
     EXPECT_EQ(Rare_Earth_Table(0).rows, nullptr);
     EXPECT_EQ(Rare_Earth_Table(15).n, 0);
-    EXPECT_FLOAT_EQ(Calculator::RE_GD_157[99][0], 0.50f);
+    EXPECT_FLOAT_EQ(Calculator::Shared_State().RE_GD_157[99][0], 0.50f);
 }
 
 TEST_F(Rare_Earth_Tables_Test, GridsSignsAndModulus) {
@@ -112,23 +113,23 @@ TEST_F(Rare_Earth_Tables_Test, GridsSignsAndModulus) {
     EXPECT_EQ(largest_table, 12);
     EXPECT_FLOAT_EQ(largest, 192.60f);
     // Natural Sm: negative from 0.05 to 0.07 eV only.
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(Calculator::RE_SM_NAT[std::size_t(i)][1] < 0.0f, i >= 4 && i <= 6) << i;
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Calculator::Shared_State().RE_SM_NAT[std::size_t(i)][1] < 0.0f, i >= 4 && i <= 6) << i;
 }
 
 TEST_F(Rare_Earth_Tables_Test, RepeatFillAndTheNeutronFlag) {
-    const auto gd = Calculator::RE_GD_157;
-    Calculator::RE_GD_157[0][1] = 99.0f;
+    const auto gd = Calculator::Shared_State().RE_GD_157;
+    Calculator::Shared_State().RE_GD_157[0][1] = 99.0f;
     Calculator::DEFINITION_DATA_NEUTRONS_RARE_EARTH();
-    EXPECT_EQ(Calculator::RE_GD_157, gd);
+    EXPECT_EQ(Calculator::Shared_State().RE_GD_157, gd);
 
     // The neutron flag is set only after both neutron fills, and a set flag blocks a refill.
-    Calculator::RE_SM_NAT = {};
+    Calculator::Shared_State().RE_SM_NAT = {};
     Calculator::Fill_Element_Table(true, false);
-    EXPECT_TRUE(Calculator::ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
-    EXPECT_FLOAT_EQ(Calculator::RE_SM_NAT[0][0], 0.01f);
-    Calculator::RE_SM_NAT[0][0] = 5.0f;
+    EXPECT_TRUE(Calculator::Shared_State().ATOMIC_DATA_FLAGS.NEUTRONS_DATA_DEFINED);
+    EXPECT_FLOAT_EQ(Calculator::Shared_State().RE_SM_NAT[0][0], 0.01f);
+    Calculator::Shared_State().RE_SM_NAT[0][0] = 5.0f;
     Calculator::Fill_Element_Table(true, false);
-    EXPECT_EQ(Calculator::RE_SM_NAT[0][0], 5.0f);
+    EXPECT_EQ(Calculator::Shared_State().RE_SM_NAT[0][0], 5.0f);
 }
 
 }  // namespace

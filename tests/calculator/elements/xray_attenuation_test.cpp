@@ -10,12 +10,13 @@
 
 #include "calculator/elements/element_table.hpp"
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
 namespace {
 
-using Calculator::ATOM;
+using Calculator::Shared_State;
 using Calculator::Atom_Entry;
 using Seven = std::array<float, 7>;
 
@@ -23,7 +24,7 @@ class Xray_Attenuation_Test : public testing::Test {
   protected:
     void SetUp() override {
         Calculator::VERNADIN_INIT();
-        ATOM = {};
+        Shared_State().ATOM = {};
         Calculator::DEFINITION_DATA_X();
     }
     Calculator_Test::Scratch_Folder folder_;
@@ -123,7 +124,7 @@ TEST_F(Xray_Attenuation_Test, CrossSectionIsMuOverRhoTimesTheWeight) {
 }
 
 TEST_F(Xray_Attenuation_Test, RepeatFillTouchesNothingElse) {
-    for (auto& e : ATOM) {
+    for (auto& e : Shared_State().ATOM) {
         e.CAM.fill(3.0f);
         e.TICS_CALC = 4.0f;
         e.B_COH = 5.0f;
@@ -132,13 +133,13 @@ TEST_F(Xray_Attenuation_Test, RepeatFillTouchesNothingElse) {
     Calculator::DEFINITION_DATA_X();
     EXPECT_FLOAT_EQ(Atom_Entry(26).CAM[0], 19.4f);
     EXPECT_EQ(Atom_Entry(150).CAM[0], -1.0f);
-    for (const auto& e : ATOM) {
+    for (const auto& e : Shared_State().ATOM) {
         EXPECT_EQ(e.TICS_CALC, 4.0f);
         EXPECT_EQ(e.B_COH, 5.0f);
         EXPECT_EQ(e.WEIGHT, 6.0f);
     }
     // A set flag blocks the refill; the start-up initialisation clears it.
-    Calculator::ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED = true;
+    Calculator::Shared_State().ATOMIC_DATA_FLAGS.XRAYS_DATA_DEFINED = true;
     Atom_Entry(26).CAM[0] = 1.0f;
     Calculator::Fill_Element_Table(false, true);
     EXPECT_EQ(Atom_Entry(26).CAM[0], 1.0f);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
@@ -47,7 +48,7 @@ class Xray_Factor_Reports : public ::testing::Test {
     void SetUp() override {
         folder_ = std::make_unique<Calculator_Test::Scratch_Folder>();
         VERNADIN_INIT();
-        KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
         LTMD_Element_Scattering_Data::Fill_Xray_Scattering_Table();
         LTMD_Element_Scattering_Data::Fill_Anomalous_Dispersion_Table();
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
@@ -185,7 +186,7 @@ std::map<std::string, std::vector<std::pair<float, double>>> Oracle_Curves() {
 }
 
 TEST_F(Xray_Factor_Reports, PlotFileOfTheIonHoldsTheCurveOfCctbx) {
-    KEYWORD_FLAGS.MENDEL_PLOT = true;
+    Shared_State().KEYWORD_FLAGS.MENDEL_PLOT = true;
     const auto curves = Oracle_Curves();
     ASSERT_EQ(curves.size(), 4u);
     for (const auto& [label, curve] : curves) {
@@ -197,7 +198,7 @@ TEST_F(Xray_Factor_Reports, PlotFileOfTheIonHoldsTheCurveOfCctbx) {
         const std::vector<std::string> report = Report();
         EXPECT_TRUE(Contains(report, "  >>> " + name + " plot file has been created (meant for an outside plotter)."))
             << label;
-        EXPECT_EQ(KEYWORD_FLAGS.plot_file_name, name);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.plot_file_name, name);
         const std::vector<std::string> file = Read_Lines(name);
         ASSERT_EQ(file.size(), 16u + 76u + 1u) << name;
         EXPECT_EQ(file[2], "# MAIN LEGEND TEXT: X ray scattering factor for " + (capital + "    ").substr(0, 4));
@@ -232,9 +233,9 @@ TEST_F(Xray_Factor_Reports, PlotFileOfTheIonHoldsTheCurveOfCctbx) {
 TEST_F(Xray_Factor_Reports, NoFileWithoutPlotOrForAnUntabulatedIon) {
     WRITE_X_RAYS_SCATT_FACTORS("Fe");
     // Every call gives the plot-data arrays their 76 points.
-    EXPECT_EQ(CGF_DATA.CGF_data_X.size(), 76u);
-    EXPECT_EQ(CGF_DATA.CGF_data_string.size(), 76u);
-    KEYWORD_FLAGS.MENDEL_PLOT = true;
+    EXPECT_EQ(Shared_State().CGF_DATA.CGF_data_X.size(), 76u);
+    EXPECT_EQ(Shared_State().CGF_DATA.CGF_data_string.size(), 76u);
+    Shared_State().KEYWORD_FLAGS.MENDEL_PLOT = true;
     WRITE_X_RAYS_SCATT_FACTORS("Fe+4");
     (void)Log();
     std::vector<std::string> files;
@@ -244,7 +245,7 @@ TEST_F(Xray_Factor_Reports, NoFileWithoutPlotOrForAnUntabulatedIon) {
 }
 
 TEST_F(Xray_Factor_Reports, SecondRunOverwritesAndAFailureIsReported) {
-    KEYWORD_FLAGS.MENDEL_PLOT = true;
+    Shared_State().KEYWORD_FLAGS.MENDEL_PLOT = true;
     Calculator_Test::Write_File("O_X_scat_fact_versus_stl.cgf", "old\n");
     WRITE_X_RAYS_SCATT_FACTORS("O");
     (void)Log();

@@ -14,6 +14,7 @@
 
 #include "calculator/elements/element_table.hpp"
 #include "calculator/shared/atomic_data.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -50,7 +51,7 @@ class Xray_Tabulations : public ::testing::Test {
     void SetUp() override {
         folder_ = std::make_unique<Calculator_Test::Scratch_Folder>();
         VERNADIN_INIT();
-        KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
     void TearDown() override { folder_.reset(); }
@@ -108,7 +109,7 @@ void Check_Xray_File(const std::string& name, const std::string& main, const std
     EXPECT_EQ(file[3], "#   XMIN XMAX     :    0.00  96.10");
     // The Cr column of every entry with a value: the "no value" marker -1 is left out.
     float low = 1e30f, high = -1e30f;
-    for (const Atomic_Features_Type& entry : ATOM) {
+    for (const Atomic_Features_Type& entry : Shared_State().ATOM) {
         const float v = (entry.*Q)[6];
         if (v == -1.0f) continue;
         low = std::min(low, v);
@@ -141,7 +142,7 @@ void Check_Xray_File(const std::string& name, const std::string& main, const std
 }
 
 TEST_F(Xray_Tabulations, XrayPlotWritesTwoFilesOfSevenPatterns) {
-    KEYWORD_FLAGS.DATA_XRAYS_PLOT = true;
+    Shared_State().KEYWORD_FLAGS.DATA_XRAYS_PLOT = true;
     WRITE_DATA_XRAYS_AND_FEATURES("xrays");
     const std::vector<std::string> lines = Report();
     EXPECT_EQ(Plot_Files(), (std::vector<std::string>{"X_rays_mac.cgf", "X_rays_tics.cgf"}));
@@ -157,7 +158,7 @@ TEST_F(Xray_Tabulations, XrayPlotWritesTwoFilesOfSevenPatterns) {
     ASSERT_NE(mac, lines.end());
     EXPECT_LT(tics, second);
     EXPECT_LT(second, mac);
-    EXPECT_EQ(KEYWORD_FLAGS.plot_file_name, "X_rays_mac.cgf");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.plot_file_name, "X_rays_mac.cgf");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("Curvello") != std::string::npos; }),
               0);
@@ -178,7 +179,7 @@ TEST_F(Xray_Tabulations, PropertyTablesAndTheirPlotFiles) {
          "atomic_weight = f(element)", &Keyword_Flags::DATA_WEIGHT_PLOT, &Atomic_Features_Type::WEIGHT},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
         WRITE_DATA_XRAYS_AND_FEATURES(c.kind);
         std::vector<std::string> lines = Report();
         ASSERT_EQ(lines.size(), 98u) << c.kind;
@@ -193,7 +194,7 @@ TEST_F(Xray_Tabulations, PropertyTablesAndTheirPlotFiles) {
         }
         EXPECT_TRUE(Plot_Files().empty()) << c.kind;
 
-        KEYWORD_FLAGS.*c.plot = true;
+        Shared_State().KEYWORD_FLAGS.*c.plot = true;
         WRITE_DATA_XRAYS_AND_FEATURES(c.kind);
         lines = Report();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), Announcement(c.file)), 1) << c.kind;
@@ -211,7 +212,7 @@ TEST_F(Xray_Tabulations, PropertyTablesAndTheirPlotFiles) {
         const std::string last_comment = "CM  : " + Fixed("%15.5f", Atom_Entry(96).*c.field);
         EXPECT_EQ(file[16 + 95], " 96.000000 " + Fixed("%15.5f", Atom_Entry(96).*c.field) + "     " + last_comment +
                                      std::string(64 - last_comment.size(), ' '));
-        EXPECT_EQ(KEYWORD_FLAGS.plot_file_name, c.file);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.plot_file_name, c.file);
         fs::remove(c.file);
     }
     // Curium has no atomic radius: its row and its point are 0.
@@ -231,8 +232,8 @@ TEST_F(Xray_Tabulations, OtherKindsPrintNothing) {
 TEST_F(Xray_Tabulations, PlotFileThatCannotBeWrittenIsReportedAndTheTableGoesOn) {
     fs::create_directory("X_rays_tics.cgf");
     fs::create_directory("atomic_weight.cgf");
-    KEYWORD_FLAGS.DATA_XRAYS_PLOT = true;
-    KEYWORD_FLAGS.DATA_WEIGHT_PLOT = true;
+    Shared_State().KEYWORD_FLAGS.DATA_XRAYS_PLOT = true;
+    Shared_State().KEYWORD_FLAGS.DATA_WEIGHT_PLOT = true;
     WRITE_DATA_XRAYS_AND_FEATURES("xrays");
     WRITE_DATA_XRAYS_AND_FEATURES("weight");
     const std::vector<std::string> lines = Report();

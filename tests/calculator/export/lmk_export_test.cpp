@@ -11,6 +11,7 @@
 
 #include "calculator/export/export_files.hpp"
 #include "calculator/readers/input_data_reader.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "platform/runtime/units.hpp"
@@ -34,7 +35,7 @@ class LmkExport : public Input_Data_Test::Input_Data_Reader_Test {
         Set_Nacl();
     }
     static void Set_Atoms(const std::vector<Atom>& atoms) {
-        auto& A = ATOM_LIST_DATA;
+        auto& A = Shared_State().ATOM_LIST_DATA;
         A.atom_count = int(atoms.size());
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             A.ATOM_LABEL[i] = atoms[i].label;
@@ -45,17 +46,17 @@ class LmkExport : public Input_Data_Test::Input_Data_Reader_Test {
         }
     }
     static void Set_Nacl() {
-        auto& K = KEYWORD_FLAGS;
+        auto& K = Shared_State().KEYWORD_FLAGS;
         K.MAIN_TITLE = "NaCl";
-        CELL_AND_BEAM_DATA.PARAM = {5.64f, 5.64f, 5.64f, 90.0f, 90.0f, 90.0f};
-        CELL_AND_BEAM_DATA.wavelength = 0.71073f;
-        CELL_AND_BEAM_DATA.Z_unit = 4.0f;
-        CONTENT_DATA.nb_types = 2;
-        CONTENT_DATA.TYPE[0] = "Na";
-        CONTENT_DATA.TYPE[1] = "Cl";
-        CONTENT_DATA.NUMBER[0] = 4.0f;
-        CONTENT_DATA.NUMBER[1] = 4.0f;
-        SYMMETRY_DATA.SPG_symbol = "F m -3 m";
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.64f, 5.64f, 5.64f, 90.0f, 90.0f, 90.0f};
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+        Shared_State().CELL_AND_BEAM_DATA.Z_unit = 4.0f;
+        Shared_State().CONTENT_DATA.nb_types = 2;
+        Shared_State().CONTENT_DATA.TYPE[0] = "Na";
+        Shared_State().CONTENT_DATA.TYPE[1] = "Cl";
+        Shared_State().CONTENT_DATA.NUMBER[0] = 4.0f;
+        Shared_State().CONTENT_DATA.NUMBER[1] = 4.0f;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = "F m -3 m";
         K.KEYWORD_CELL = K.KEYWORD_WAVE = K.KEYWORD_ZUNIT = K.KEYWORD_SFAC = K.KEYWORD_SG = true;
         K.KEYWORD_SIZE = false;
         Set_Atoms({{"Na1", "Na", 0.0f, 0.0f, 0.0f, 0.75f, 1.0f}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f, 1.25f, 1.5f}});
@@ -105,10 +106,10 @@ TEST_F(LmkExport, JobFileLinesToTheColumn) {
 }
 
 TEST_F(LmkExport, FlagsOffLeaveTheirLinesOutAndFieldsKeepTheirWidth) {
-    auto& K = KEYWORD_FLAGS;
+    auto& K = Shared_State().KEYWORD_FLAGS;
     K.KEYWORD_WAVE = K.KEYWORD_ZUNIT = K.KEYWORD_SFAC = K.KEYWORD_SG = false;
     K.KEYWORD_SIZE = true;
-    CELL_AND_BEAM_DATA.SIZE = {0.1f, 0.25f, 0.3f};
+    Shared_State().CELL_AND_BEAM_DATA.SIZE = {0.1f, 0.25f, 0.3f};
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Set_Atoms({{"C1A_B12", "Fe3+", -0.25f, 0.5f, 1.0f, 0.0f, 0.5f},
                {"O1", "O", 0.1f, 0.2f, 0.3f, 2.0f, 2.0f},
@@ -126,7 +127,7 @@ TEST_F(LmkExport, FlagsOffLeaveTheirLinesOutAndFieldsKeepTheirWidth) {
                      }));
     // A Z too wide for its four columns is starred, never widened.
     K.KEYWORD_ZUNIT = true;
-    CELL_AND_BEAM_DATA.Z_unit = 100.0f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 100.0f;
     lines = Lmk_File_Lines();
     EXPECT_EQ(lines[2], "ZUNIT ****");
 }
@@ -136,26 +137,26 @@ TEST_F(LmkExport, ReadBackByTheKeywordFileReaderGivesTheSameStructure) {
                {"Cl1", "Cl", 0.5f, 0.5f, 0.5f, 1.25f, 0.5f},
                {"O1", "O2-", 0.125f, 0.25f, 0.375f, 0.0f, 0.25f}});
     // A wavelength of no anticathode: the reader takes one near an anticathode's as its line.
-    CELL_AND_BEAM_DATA.wavelength = 0.6888f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.6888f;
     Export("nacl.cif", "CIF");
 
     Input_Data_Reader_Test::SetUp();  // start-up values again
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 0);
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 0);
     ASSERT_TRUE(runtime::Open(53, "nacl_CIF.LMK", runtime::Open_Options{}).ok());
     testing::internal::CaptureStdout();
     READ_LMK_INPUT_FILE(53);
     testing::internal::GetCapturedStdout();
 
-    const auto& K = KEYWORD_FLAGS;
+    const auto& K = Shared_State().KEYWORD_FLAGS;
     EXPECT_EQ(K.MAIN_TITLE, "NaCl");
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{5.64f, 5.64f, 5.64f, 90.0f, 90.0f, 90.0f}));
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.6888f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 4.0f);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{5.64f, 5.64f, 5.64f, 90.0f, 90.0f, 90.0f}));
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.6888f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 4.0f);
     EXPECT_TRUE(K.KEYWORD_SG);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 225);
-    ASSERT_EQ(CONTENT_DATA.nb_types, 2);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[1], 4.0f);
-    const auto& A = ATOM_LIST_DATA;
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 225);
+    ASSERT_EQ(Shared_State().CONTENT_DATA.nb_types, 2);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 4.0f);
+    const auto& A = Shared_State().ATOM_LIST_DATA;
     ASSERT_EQ(A.atom_count, 3);
     const std::vector<Atom> expected = {{"Na1", "Na", 0.0f, 0.0f, 0.0f, 0.75f, 1.0f},
                                         {"Cl1", "Cl", 0.5f, 0.5f, 0.5f, 1.25f, 0.5f},
@@ -178,7 +179,7 @@ TEST_F(LmkExport, AFileThatCannotBeWrittenIsReportedAndNoOtherIsLeft) {
 
 TEST_F(LmkExport, AnInputFileOfTheSessionIsNeverReplaced) {
     Calculator_Test::Write_File("x_CIF.LMK", "CELL 5 5 5 90 90 90\n");
-    KEYWORD_FLAGS.HKL_FILE = "./x_CIF.LMK";
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = "./x_CIF.LMK";
     const std::string screen = Export("x.cif", "CIF");
     EXPECT_NE(screen.find("!! x_CIF.LMK is an input file of this session: it is not replaced."), std::string::npos)
         << screen;

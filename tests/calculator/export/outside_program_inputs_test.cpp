@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/readers/shelx_reader.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -36,39 +37,39 @@ class Outside_Inputs : public ::testing::Test {
   protected:
     void SetUp() override {
         VERNADIN_INIT();
-        ATOM_LIST_DATA = Atom_List_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        CONTENT_DATA = Content_Data{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        SHELX_MODULE = Shelx_Module{};
-        KEYWORD_FLAGS = Keyword_Flags{};
-        SETTINGS_DATA.INS_temperature = -999.0f;
-        ACTIONS.GET_CONTENT = [] {};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().CONTENT_DATA = Content_Data{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().SHELX_MODULE = Shelx_Module{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().SETTINGS_DATA.INS_temperature = -999.0f;
+        Shared_State().ACTIONS.GET_CONTENT = [] {};
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
-    void TearDown() override { ACTIONS.GET_CONTENT = nullptr; }
+    void TearDown() override { Shared_State().ACTIONS.GET_CONTENT = nullptr; }
 
     std::vector<std::string> Log() { return Calculator_Test::Take_Log(folder_.path()); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(folder_.path() / name); }
     std::vector<std::string> File(const std::string& name) const { return Read_Lines(folder_.path() / name); }
 
     static void Group(const std::string& symbol) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-        KEYWORD_FLAGS.KEYWORD_SG = true;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
     }
     static void Cell(float a, float b, float c, float al, float be, float ga) {
-        CELL_AND_BEAM_DATA.PARAM = {a, b, c, al, be, ga};
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {a, b, c, al, be, ga};
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     }
     static void Species(const std::vector<std::pair<std::string, float>>& species) {
-        CONTENT_DATA.nb_types = int(species.size());
+        Shared_State().CONTENT_DATA.nb_types = int(species.size());
         for (std::size_t i = 0; i < species.size(); ++i) {
-            CONTENT_DATA.TYPE[i] = species[i].first;
-            CONTENT_DATA.NUMBER[i] = species[i].second;
+            Shared_State().CONTENT_DATA.TYPE[i] = species[i].first;
+            Shared_State().CONTENT_DATA.NUMBER[i] = species[i].second;
         }
     }
     static void Atom(const std::string& label, const std::string& type, std::array<float, 3> x, float occ, float b) {
-        Atom_List_Data& A = ATOM_LIST_DATA;
+        Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
         const auto k = std::size_t(A.atom_count++);
         A.ATOM_LABEL[k] = label;
         A.ATOM_TYP[k] = type;
@@ -81,25 +82,25 @@ class Outside_Inputs : public ::testing::Test {
     static void Solve_Inputs() {
         Cell(10, 11, 12, 90, 100, 90);
         Group("P 21/c");
-        KEYWORD_FLAGS.KEYWORD_FILE = true;
-        KEYWORD_FLAGS.HKL_FILE = "data.hkl";
-        KEYWORD_FLAGS.HKL_FILE_SHELX = "data.hkl";
+        Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = "data.hkl";
+        Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX = "data.hkl";
         Species({{"C", 24}, {"O", 8}});
-        CONTENT_DATA.MOLECULE.content = " C 24.00 O 8.00";
-        KEYWORD_FLAGS.KEYWORD_SFAC = true;
-        CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+        Shared_State().CONTENT_DATA.MOLECULE.content = " C 24.00 O 8.00";
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC = true;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
     }
 
     Scratch_Folder folder_;
 };
 
 TEST_F(Outside_Inputs, Shelxl_File_Of_A_Triclinic_Structure_Line_By_Line) {
-    KEYWORD_FLAGS.MAIN_TITLE = "test";
-    CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+    Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "test";
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
     Cell(5.1f, 6.2f, 7.3f, 80, 85, 90);
-    CELL_AND_BEAM_DATA.PARAM_ESD = {0.001f, 0.002f, 0.002f, 0.01f, 0.01f, 0.01f};
-    CELL_AND_BEAM_DATA.Z_unit = 2;
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {0.001f, 0.002f, 0.002f, 0.01f, 0.01f, 0.01f};
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 2;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
     Group("P -1");
     Species({{"C", 4}, {"O", 2}});
     Atom("C1", "C", {0.1f, 0.2f, 0.3f}, 1.0f, 1.2f);
@@ -131,7 +132,7 @@ TEST_F(Outside_Inputs, Shelxl_File_Of_A_Triclinic_Structure_Line_By_Line) {
     EXPECT_EQ(Log(), (std::vector<std::string>{E, "     >> Not in the cell content, SFAC and UNIT from the atoms: N", E,
                                                "     >> vernadin.ins file has been created.", E}));
     // The model is not changed: a B of 0 stays 0, and a second export writes the same file.
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_ADP_EQUIV[1], 0.0f);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_ADP_EQUIV[1], 0.0f);
     CREATE_INS_FILE("vernadin.ins", "");
     EXPECT_EQ(File("vernadin.ins"), expected);
 }
@@ -158,10 +159,10 @@ TEST_F(Outside_Inputs, Lattice_Number_From_Letter_And_Centric_Code) {
     const std::vector<Case> cases = {{"F", 2, 4}, {"P", 1, -1}, {"C", 1, -7}, {"I", 0, 2}, {"R", 2, 3},
                                      {"A", 1, -5}, {"B", 0, 6},  {"Z", 1, -1}, {"Z", 2, 1}, {"", 0, 1}};
     for (const Case& c : cases) {
-        SYMMETRY_DATA.SPG.Lattice_Type = c.letter;
-        SYMMETRY_DATA.SPG.Centric_Code = c.centric;
+        Shared_State().SYMMETRY_DATA.SPG.Lattice_Type = c.letter;
+        Shared_State().SYMMETRY_DATA.SPG.Centric_Code = c.centric;
         GET_SHELX_NLATT();
-        EXPECT_EQ(SHELX_MODULE.SHELX_LATT, c.latt) << c.letter << c.centric;
+        EXPECT_EQ(Shared_State().SHELX_MODULE.SHELX_LATT, c.latt) << c.letter << c.centric;
     }
 }
 
@@ -184,13 +185,13 @@ TEST_F(Outside_Inputs, Shelxl_File_Read_Back_By_The_Shelx_Reader) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.symbol);
         VERNADIN_INIT();
-        SHELX_MODULE = Shelx_Module{};
-        ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SHELX_MODULE = Shelx_Module{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
         Cell(7.5f, 8.5f, 9.5f, 90, 90, 90);
-        CELL_AND_BEAM_DATA.wavelength = 1.54056f;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.54056f;
         Group(c.symbol);
-        KEYWORD_FLAGS.KEYWORD_SG = false;  // the group record alone brings LATT and SYMM
-        const int multiplicity = SYMMETRY_DATA.SPG.Multiplicity, number = SYMMETRY_DATA.SPG.IT_Number;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = false;  // the group record alone brings LATT and SYMM
+        const int multiplicity = Shared_State().SYMMETRY_DATA.SPG.Multiplicity, number = Shared_State().SYMMETRY_DATA.SPG.IT_Number;
         Species({{"Si", 8}, {"O", 16}});
         Atom("Si1", "Si", {0.125f, 0.25f, 0.375f}, 1.0f, 0.8f);
         Atom("O1", "O", {0.1f, 0.2f, 0.3f}, 0.5f, 1.6f);
@@ -203,19 +204,19 @@ TEST_F(Outside_Inputs, Shelxl_File_Read_Back_By_The_Shelx_Reader) {
         EXPECT_EQ(lines[2], "LATT " + std::string(c.latt < 0 ? "    " : "     ") + std::to_string(c.latt));
 
         VERNADIN_INIT();
-        SYMMETRY_DATA = Symmetry_Data{};
-        ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
         testing::internal::CaptureStdout();
         READ_INS_INPUT_FILE("q_CIF.INS", "NO_OUT");
         (void)testing::internal::GetCapturedStdout();
-        EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, multiplicity);
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, number);
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM[0], 7.5f, 1e-4);
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.wavelength, 1.54056f, 1e-5);
-        ASSERT_EQ(ATOM_LIST_DATA.atom_count, 2);
-        EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[0], "Si");
-        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_COORD[0][2], 0.375f, 1e-5);
-        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC[1], 0.5f, 1e-5);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, multiplicity);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, number);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], 7.5f, 1e-4);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.wavelength, 1.54056f, 1e-5);
+        ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 2);
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_TYP[0], "Si");
+        EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_COORD[0][2], 0.375f, 1e-5);
+        EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_OCC[1], 0.5f, 1e-5);
     }
 }
 
@@ -239,10 +240,10 @@ TEST_F(Outside_Inputs, Shelxl_File_Reads_Back_In_Cctbx) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group + " " + c.labels[0]);
-        ATOM_LIST_DATA = Atom_List_Data{};
-        CONTENT_DATA = Content_Data{};
-        KEYWORD_FLAGS.MAIN_TITLE = "cctbx check";
-        CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().CONTENT_DATA = Content_Data{};
+        Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "cctbx check";
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
         Cell(10.1f, 11.2f, 12.3f, 90, 101.5f, 90);
         Group(c.group);
         Species(c.content);
@@ -283,7 +284,7 @@ TEST_F(Outside_Inputs, Shelxl_File_Atom_Names_Fit_Four_Characters) {
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
-        ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
         Cell(5, 5, 5, 90, 90, 90);
         for (const auto& [label, type] : cases[i].atoms) Atom(label, type, {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f);
         CREATE_INS_FILE("vernadin.ins", "");
@@ -309,21 +310,21 @@ TEST_F(Outside_Inputs, Shelxl_File_Atom_Names_Fit_Four_Characters) {
     }
     // 999 atoms of N labelled N1 to N999 take every name of N: a thousandth atom, N1000, gets a
     // name of another letter; the model keeps the labels.
-    ATOM_LIST_DATA = Atom_List_Data{};
+    Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
     for (int n = 1; n <= 999; ++n) Atom("N" + std::to_string(n), "N", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f);
     Atom("N1000", "N", {0.1f, 0.2f, 0.3f}, 1.0f, 1.0f);
     CREATE_INS_FILE("vernadin.ins", "");
     const std::vector<std::string> lines = File("vernadin.ins");
     ASSERT_EQ(lines.size(), 10u + 1000u + 2u);
     EXPECT_EQ(lines[10 + 999].substr(0, 9), "A1       ");
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[999], "N1000");
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[999], "N1000");
 }
 
 TEST_F(Outside_Inputs, Shelxl_File_Without_Group_Content_Or_Wavelength) {
     Cell(5, 5, 5, 90, 90, 90);
     Atom("X1", "Fe", {0, 0, 0}, 1, 1);
     Atom("X2", "Fe", {0.5f, 0.5f, 0.5f}, 1, 0);
-    ATOM_LIST_DATA.ATOM_BISO[1] = 1.5791367f;  // an atom of the ATOM keyword: its B kept apart
+    Shared_State().ATOM_LIST_DATA.ATOM_BISO[1] = 1.5791367f;  // an atom of the ATOM keyword: its B kept apart
     CREATE_INS_FILE("vernadin.ins", "");
     const std::vector<std::string> lines = File("vernadin.ins");
     ASSERT_EQ(lines.size(), 14u);
@@ -335,7 +336,7 @@ TEST_F(Outside_Inputs, Shelxl_File_Without_Group_Content_Or_Wavelength) {
     EXPECT_EQ(lines[11], "X2          1   0.50000   0.50000   0.50000  11.00000   0.02000");
     EXPECT_EQ(Log()[1], "     >> No cell content given: SFAC and UNIT from the atoms: Fe");
     // Without atoms either, the two lines stay for the user to fill in.
-    ATOM_LIST_DATA.atom_count = 0;
+    Shared_State().ATOM_LIST_DATA.atom_count = 0;
     CREATE_INS_FILE("vernadin.ins", "");
     EXPECT_EQ(File("vernadin.ins")[2], "SFAC ?");
     EXPECT_EQ(File("vernadin.ins")[3], "UNIT ?");
@@ -352,12 +353,12 @@ TEST_F(Outside_Inputs, Unwritable_File_Is_Reported_And_Leaves_Nothing) {
 
 TEST_F(Outside_Inputs, An_Input_File_Is_Never_Replaced) {
     Calculator_Test::Write_File(folder_.path() / "vernadin.ins", "TITL read\n");
-    KEYWORD_FLAGS.INS_FILE_NAME = "./vernadin.ins";
+    Shared_State().KEYWORD_FLAGS.INS_FILE_NAME = "./vernadin.ins";
     Cell(5, 5, 5, 90, 90, 90);
     CREATE_INS_FILE("vernadin.ins", "");
     EXPECT_EQ(Log(), (std::vector<std::string>{E, "    !! vernadin.ins is an input file of this session: it is not replaced.", E}));
     EXPECT_EQ(File("vernadin.ins"), std::vector<std::string>{"TITL read"});
-    KEYWORD_FLAGS.INS_FILE_NAME = "other.ins";
+    Shared_State().KEYWORD_FLAGS.INS_FILE_NAME = "other.ins";
     CREATE_INS_FILE("vernadin.ins", "");
     EXPECT_EQ(File("vernadin.ins")[0], "TITL ");
 }
@@ -376,7 +377,7 @@ TEST_F(Outside_Inputs, Tidy_Input) {
                                                "Si10   0.75000   0.00000   0.50000   1.00000",
                                                "END",
                                            }));
-    EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_COORD[0][0], -0.25f);  // the model keeps its coordinates
+    EXPECT_FLOAT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_COORD[0][0], -0.25f);  // the model keeps its coordinates
     EXPECT_EQ(Log(), (std::vector<std::string>{E, "     >> quartz_CIF_tidy.dat file has been created.", E}));
 
     struct Case {
@@ -408,19 +409,19 @@ TEST_F(Outside_Inputs, Mandatory_Inputs) {
     };
     const std::string tail = "input file for X <<<";
     const std::vector<Case> cases = {
-        {"CELL", [] { KEYWORD_FLAGS.KEYWORD_CELL = true; }, "  >>> CELL keyword is mandatory to create an input file for X <<<"},
-        {"SPGR", [] { LTMD_Space_Group_Operations::Set_SpaceGroup("P n m a", SYMMETRY_DATA.SPG); },
+        {"CELL", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true; }, "  >>> CELL keyword is mandatory to create an input file for X <<<"},
+        {"SPGR", [] { LTMD_Space_Group_Operations::Set_SpaceGroup("P n m a", Shared_State().SYMMETRY_DATA.SPG); },
          "  >>> SPGR keyword is mandatory to create an input file for X <<<"},
-        {"FILE", [] { KEYWORD_FLAGS.KEYWORD_FILE = true; }, "  >>> FILE keyword is mandatory to create an input file for X <<<"},
-        {"CHEM", [] { KEYWORD_FLAGS.KEYWORD_CONT = true; },
+        {"FILE", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true; }, "  >>> FILE keyword is mandatory to create an input file for X <<<"},
+        {"CHEM", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true; },
          "  >>> Atom content (keywords: CONT, SFAC/UNIT, CHEM/ZUNIT) is mandatory to create an input file X <<<"},
-        {"CHEM", [] { KEYWORD_FLAGS.KEYWORD_SFAC = true; }, ""},
-        {"CHEM", [] { KEYWORD_FLAGS.KEYWORD_CHEM = KEYWORD_FLAGS.KEYWORD_ZUNIT = true; }, ""},
+        {"CHEM", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC = true; }, ""},
+        {"CHEM", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM = Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true; }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        KEYWORD_FLAGS = Keyword_Flags{};
-        SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
         bool ok = true;
         MANDATORY_KEYWORD(c.key, "X  ", ok);
         EXPECT_FALSE(ok);
@@ -434,8 +435,8 @@ TEST_F(Outside_Inputs, Mandatory_Inputs) {
         EXPECT_TRUE(Log().empty());
     }
     // A formula without Z is not enough; an unknown name is false without a word.
-    KEYWORD_FLAGS = Keyword_Flags{};
-    KEYWORD_FLAGS.KEYWORD_CHEM = true;
+    Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM = true;
     bool ok = true;
     MANDATORY_KEYWORD("CHEM", "X", ok);
     EXPECT_FALSE(ok);
@@ -466,7 +467,7 @@ TEST_F(Outside_Inputs, Sir97_Input) {
         std::string hkl, root;
     };
     for (const Case& c : std::vector<Case>{{"data", ""}, {"../data.hkl", "../data"}, {"a.b/data", ""}, {".hkl", ""}}) {
-        KEYWORD_FLAGS.HKL_FILE = c.hkl;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = c.hkl;
         CREATE_SIR_FILE();
         const std::vector<std::string> again = File("vernadin_SIR97.in");
         EXPECT_EQ(again[1], "%structure " + c.root) << c.hkl;
@@ -482,7 +483,7 @@ TEST_F(Outside_Inputs, Failed_Check_Writes_Nothing_And_Keeps_An_Earlier_File) {
     EXPECT_EQ(File("vernadin_SIR97.in"), std::vector<std::string>{"old"});
 
     Solve_Inputs();
-    KEYWORD_FLAGS.KEYWORD_FILE = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = false;
     CREATE_SOLVE_INPUT_FILES();  // reported once, no file written
     EXPECT_EQ(Log(), (std::vector<std::string>{
                          E, "    >>> FILE keyword is mandatory to create an input file for SIR97, SHELXS and SUPERFLIP <<<",
@@ -494,7 +495,7 @@ TEST_F(Outside_Inputs, Failed_Check_Writes_Nothing_And_Keeps_An_Earlier_File) {
 
 TEST_F(Outside_Inputs, Shelxs_Input) {
     Solve_Inputs();
-    CELL_AND_BEAM_DATA.wavelength = 0;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0;
     Group("C 2/c");
     CREATE_SOLVE_INPUT_FILES();
     EXPECT_EQ(File("vernadin_SHELXS.ins"),
@@ -516,11 +517,11 @@ TEST_F(Outside_Inputs, Shelxs_Input) {
     EXPECT_EQ(log[7], "     >> vernadin_SUPERFLIP.in input file for SUPERFLIP has been created");
 
     // A known temperature, crystal size and Z; ten species.
-    SETTINGS_DATA.INS_temperature = -173.0f;
-    KEYWORD_FLAGS.KEYWORD_SIZE = true;
-    CELL_AND_BEAM_DATA.SIZE = {0.1f, 0.25f, 0.3f};
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
-    CELL_AND_BEAM_DATA.Z_unit = 8;
+    Shared_State().SETTINGS_DATA.INS_temperature = -173.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = true;
+    Shared_State().CELL_AND_BEAM_DATA.SIZE = {0.1f, 0.25f, 0.3f};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 8;
     Species({{"C", 1}, {"H", 2}, {"N", 3}, {"O", 4}, {"S", 5}, {"P", 6}, {"Cl", 7}, {"Br", 8}, {"I", 9}, {"F", 10}});
     CREATE_SHELXS_FILE();
     const std::vector<std::string> lines = File("vernadin_SHELXS.ins");
@@ -534,7 +535,7 @@ TEST_F(Outside_Inputs, Shelxs_Input) {
 
 TEST_F(Outside_Inputs, Superflip_Input) {
     Solve_Inputs();
-    KEYWORD_FLAGS.MAIN_TITLE = "t ";
+    Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "t ";
     Group("C 2/c");
     CREATE_SUPERFLIP_FILE();
     std::vector<std::string> lines = File("vernadin_SUPERFLIP.in");
@@ -555,8 +556,8 @@ TEST_F(Outside_Inputs, Superflip_Input) {
 
     // P 1, a formula and no wavelength: one operator, a composition line, no lambda line.
     Group("P 1");
-    CONTENT_DATA.MOLECULE.formula = "C3 O1 ";
-    CELL_AND_BEAM_DATA.wavelength = 0;
+    Shared_State().CONTENT_DATA.MOLECULE.formula = "C3 O1 ";
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0;
     CREATE_SUPERFLIP_FILE();
     lines = File("vernadin_SUPERFLIP.in");
     ASSERT_EQ(lines.size(), 50u);

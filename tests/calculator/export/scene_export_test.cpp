@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calculator/export/scene_connectivity.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
@@ -34,15 +35,15 @@ class SceneExport : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
         VERNADIN_INIT();
-        KEYWORD_FLAGS = Keyword_Flags{};
-        KEYWORD_FLAGS.MAIN_TITLE = "NaCl";
-        KEYWORD_FLAGS.KEYWORD_SG = true;
-        SYMMETRY_DATA.SPG_symbol = "F m -3 m";
-        CELL_AND_BEAM_DATA.PARAM = {5.64f, 5.64f, 5.64f, 90.0f, 90.0f, 90.0f};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "NaCl";
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = "F m -3 m";
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.64f, 5.64f, 5.64f, 90.0f, 90.0f, 90.0f};
         Set_Atoms({{"Na1", "Na", 0.0f, 0.0f, 0.0f}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f}});
     }
     static void Set_Atoms(const std::vector<Atom>& atoms) {
-        auto& A = ATOM_LIST_DATA;
+        auto& A = Shared_State().ATOM_LIST_DATA;
         A.atom_count = int(atoms.size());
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             A.ATOM_LABEL[i] = atoms[i].label;
@@ -51,7 +52,7 @@ class SceneExport : public ::testing::Test {
         }
     }
     static void Options(bool poly, bool mole, bool no_h, bool run = false) {
-        auto& K = KEYWORD_FLAGS;
+        auto& K = Shared_State().KEYWORD_FLAGS;
         K.CREATE_SCN_POLY = poly, K.CREATE_SCN_MOLE = mole, K.CREATE_SCN_NO_H = no_h, K.CREATE_SCN_RUN = run;
     }
     static std::string Export(std::string_view name, std::string_view kind) {
@@ -157,8 +158,8 @@ TEST_F(SceneExport, WithoutGroupOrAtomsAMessageAndNoFile) {
         {true, 0, " No atoms. Please enter ATOM instruction !"},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.KEYWORD_SG = c.group;
-        ATOM_LIST_DATA.atom_count = c.atoms;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = c.group;
+        Shared_State().ATOM_LIST_DATA.atom_count = c.atoms;
         const std::string screen = Export("nacl.cif", "CIF");
         EXPECT_EQ(screen, "   \n  " + std::string(c.message) + "\n   \n") << c.message;
         EXPECT_FALSE(std::filesystem::exists("nacl_CIF.SCN"));
@@ -259,8 +260,8 @@ TEST_F(SceneExport, ConnectionLinesForThePairsPresent) {
     // Once a connectivity run has found its atom, the polyhedron is drawn around it.
     Set_Atoms({{"Ni1", "Ni", 0, 0, 0}});
     Options(true, false, false);
-    KEYWORD_FLAGS.CONN_ATOM = "Ni1";
-    KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Ni";
+    Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Ni1";
+    Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Ni";
     EXPECT_EQ(Connectivity(), (Lines{"POLY NI1 COLOR 1 1 0 0.5 EDGES RADIUS 2. EDGECOL 1 1 0"}));
 }
 

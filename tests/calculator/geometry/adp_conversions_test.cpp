@@ -1,4 +1,5 @@
 #include "calculator/geometry/adp_conversions.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,17 @@ using namespace Calculator;
 
 class AdpConversions : public Calculator_Test::Content_Test {
   protected:
-    void Cell(std::array<float, 6> param) { CELL_AND_BEAM_DATA.PARAM = param; }
+    void Cell(std::array<float, 6> param) { Shared_State().CELL_AND_BEAM_DATA.PARAM = param; }
     void Values(const std::vector<float>& values) {
-        KEYWORD_FLAGS.NB_THERM_VALUES = int(values.size());
-        std::copy(values.begin(), values.end(), KEYWORD_FLAGS.THERM_VALUES.begin());
+        Shared_State().KEYWORD_FLAGS.NB_THERM_VALUES = int(values.size());
+        std::copy(values.begin(), values.end(), Shared_State().KEYWORD_FLAGS.THERM_VALUES.begin());
     }
     void Aniso(bool u, bool b, bool shelx, const std::vector<float>& values) {
-        KEYWORD_FLAGS.THERM_UIJ = u;
-        KEYWORD_FLAGS.THERM_BIJ = b;
-        KEYWORD_FLAGS.THERM_BETA = !u && !b;
-        KEYWORD_FLAGS.THERM_ANISO = true;
-        KEYWORD_FLAGS.KEYWORD_THERM_SHELX = shelx;
+        Shared_State().KEYWORD_FLAGS.THERM_UIJ = u;
+        Shared_State().KEYWORD_FLAGS.THERM_BIJ = b;
+        Shared_State().KEYWORD_FLAGS.THERM_BETA = !u && !b;
+        Shared_State().KEYWORD_FLAGS.THERM_ANISO = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_THERM_SHELX = shelx;
         Values(values);
     }
     static std::vector<std::string> Run_Aniso() {
@@ -49,16 +50,16 @@ class AdpConversions : public Calculator_Test::Content_Test {
 };
 
 TEST_F(AdpConversions, IsotropicConversions) {
-    KEYWORD_FLAGS.THERM_BISO = true;
+    Shared_State().KEYWORD_FLAGS.THERM_BISO = true;
     Values({0.52f, 0.76f, 0.35f});
     EXPECT_EQ(Screen([] { CALC_THERM_ISO(); }), Calculator_Test::Fixture_Lines("adp_conversions_biso.txt"));
 
-    KEYWORD_FLAGS.THERM_BISO = false;
-    KEYWORD_FLAGS.THERM_UISO = true;
+    Shared_State().KEYWORD_FLAGS.THERM_BISO = false;
+    Shared_State().KEYWORD_FLAGS.THERM_UISO = true;
     Values({0.01f});
     EXPECT_EQ(Screen([] { CALC_THERM_ISO(); }).back(), "         0.0100       0.7896");
 
-    KEYWORD_FLAGS.THERM_UISO = false;
+    Shared_State().KEYWORD_FLAGS.THERM_UISO = false;
     EXPECT_EQ(Screen([] { CALC_THERM_ISO(); }),
               (std::vector<std::string>{"", "     >> ISOTROPIC THERMAL PARAMETERS CONVERSION:", ""}));
 }

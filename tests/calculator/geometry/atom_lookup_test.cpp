@@ -1,5 +1,6 @@
 // Atoms by label and symmetry code: which atom, which operator, and the refusals.
 #include "calculator/geometry/atom_lookup.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include "tests/calculator/geometry/geometry_test_support.hpp"
 
@@ -12,8 +13,8 @@ struct Atom_Lookup : Geometry_Test::Listing {};
 
 // The distance table's first pair holds (label 1, label 2).
 void Pair(const std::string& first, const std::string& second) {
-    KEYWORD_FLAGS.ATOM1_DIST[0] = first;
-    KEYWORD_FLAGS.ATOM2_DIST[0] = second;
+    Shared_State().KEYWORD_FLAGS.ATOM1_DIST[0] = first;
+    Shared_State().KEYWORD_FLAGS.ATOM2_DIST[0] = second;
 }
 
 TEST_F(Atom_Lookup, FindsTheAtomAndAppliesTheOperator) {
@@ -35,19 +36,19 @@ TEST_F(Atom_Lookup, FindsTheAtomAndAppliesTheOperator) {
     };
     for (const Case& c : cases) {
         Pair("C1", c.label);
-        LOOKUP_COORD = {};
+        Shared_State().LOOKUP_COORD = {};
         bool OK = false;
         const auto lines = Logged([&] { GET_LABEL_ATOM_COORD("dist", 1, 2, OK); });
         EXPECT_TRUE(OK) << c.label;
         EXPECT_TRUE(lines.empty()) << c.label;
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(LOOKUP_COORD[i], c.expected[i], 1e-6f) << c.label;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(Shared_State().LOOKUP_COORD[i], c.expected[i], 1e-6f) << c.label;
     }
     // The angle tables: label 3 of entry 2.
-    KEYWORD_FLAGS.ATOM3_ANG[1] = "C1_$2";
+    Shared_State().KEYWORD_FLAGS.ATOM3_ANG[1] = "C1_$2";
     bool OK = false;
     (void)Logged([&] { GET_LABEL_ATOM_COORD("ang", 2, 3, OK); });
     EXPECT_TRUE(OK);
-    EXPECT_NEAR(LOOKUP_COORD[1], 0.7f, 1e-6f);
+    EXPECT_NEAR(Shared_State().LOOKUP_COORD[1], 0.7f, 1e-6f);
 }
 
 TEST_F(Atom_Lookup, RefusalsLeaveTheResultAndSayWhy) {
@@ -73,14 +74,14 @@ TEST_F(Atom_Lookup, RefusalsLeaveTheResultAndSayWhy) {
         {"_$1", 2, "     ...  atom not available ..."},
     };
     for (const Case& c : cases) {
-        SYMMETRY_DATA.SYMM_OP_count = c.operators;
+        Shared_State().SYMMETRY_DATA.SYMM_OP_count = c.operators;
         Pair(c.label, "C1");
-        LOOKUP_COORD = {9.0f, 9.0f, 9.0f};
+        Shared_State().LOOKUP_COORD = {9.0f, 9.0f, 9.0f};
         bool OK = false;
         const auto lines = Logged([&] { GET_LABEL_ATOM_COORD("dist", 1, 1, OK); });
         EXPECT_FALSE(OK) << c.label;
         EXPECT_EQ(lines, (std::vector<std::string>{"   ", c.message, "   "})) << c.label;
-        EXPECT_EQ(LOOKUP_COORD, (LTMD::Vec3<float>{9.0f, 9.0f, 9.0f})) << c.label;
+        EXPECT_EQ(Shared_State().LOOKUP_COORD, (LTMD::Vec3<float>{9.0f, 9.0f, 9.0f})) << c.label;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "calculator/geometry/cif_geometry_loops.hpp"
 #include "calculator/geometry/connectivity.hpp"
 #include "calculator/geometry/distances_angles.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/cell_object.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -253,11 +254,11 @@ class Cctbx_Geometry : public ::testing::Test {
     // The structure as the calculator holds it after its cell, group and atom lines.
     static void Load(const Structure& s) {
         VERNADIN_INIT();
-        CELL_AND_BEAM_DATA.PARAM = s.cell;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = s.cell;
         CREATE_CELL_OBJECT();
-        SYMMETRY_DATA.SPG_symbol = s.symbol;
-        SETTINGS_DATA.CONN_dmax = s.dmax;
-        auto& atoms = ATOM_LIST_DATA;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = s.symbol;
+        Shared_State().SETTINGS_DATA.CONN_dmax = s.dmax;
+        auto& atoms = Shared_State().ATOM_LIST_DATA;
         atoms.atom_count = int(s.sites.size());
         for (std::size_t i = 0; i < s.sites.size(); ++i) {
             atoms.ATOM_LABEL[i] = s.sites[i].label;
@@ -286,9 +287,9 @@ TEST_F(Cctbx_Geometry, LibraryListingAndBondValenceAgreeWithCctbx) {
         LTMD_Space_Group_Operations::Set_SpaceGroup(s.symbol, group);
         ASSERT_EQ(group.Multiplicity, s.operators);
         LTMD_Unit_Cell::Cell_Type cell = [&] {
-            CELL_AND_BEAM_DATA.PARAM = s.cell;
+            Shared_State().CELL_AND_BEAM_DATA.PARAM = s.cell;
             CREATE_CELL_OBJECT();
-            return CELL_AND_BEAM_DATA.CRYSTAL_CELL;
+            return Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL;
         }();
 
         LTMD_Atom_Lists::Site_Atom_List_Type list;
@@ -426,8 +427,8 @@ TEST_F(Cctbx_Geometry, DistAndAngWithSymmetryCodesAgreeWithCctbx) {
         for (const Site& site : s.sites) {
             if (!site.cation()) continue;
             Load(s);
-            auto& symmetry = SYMMETRY_DATA;
-            auto& flags = KEYWORD_FLAGS;
+            auto& symmetry = Shared_State().SYMMETRY_DATA;
+            auto& flags = Shared_State().KEYWORD_FLAGS;
             ASSERT_LE(site.pairs.size(), symmetry.SYMM_OP_ROT.size());
             symmetry.SYMM_OP_count = int(site.pairs.size());
             for (std::size_t n = 0; n < site.pairs.size(); ++n) {
@@ -481,7 +482,7 @@ TEST_F(Cctbx_Geometry, ConnWithBondValenceAndCifRowsAgreesWithCctbx) {
         for (const Site& site : s.sites) {
             if (!site.cation()) continue;
             Load(s);
-            auto& flags = KEYWORD_FLAGS;
+            auto& flags = Shared_State().KEYWORD_FLAGS;
             flags.CONN_ATOM = site.label;
             flags.CONN_BVS = true;
             flags.CONN_ANG = true;
@@ -583,7 +584,7 @@ TEST_F(Cctbx_Geometry, ConnWithBondValenceAndCifRowsAgreesWithCctbx) {
             // CIF bond rows: label, label, distance, code n_klm, flag; angle rows: three labels,
             // the angle, the codes of the two outer atoms, flag. A code applied to its atom must
             // give one of cctbx's images.
-            const auto& group = SYMMETRY_DATA.SPG;
+            const auto& group = Shared_State().SYMMETRY_DATA.SPG;
             const auto image_of = [&](const std::string& label, const std::string& code, Point& image) {
                 image = s.Named(label).x;
                 if (code == ".") return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
@@ -42,16 +43,16 @@ void Record_Cif(std::string_view key) { Cif_Keys.emplace_back(key); }
 class Cell_Volume : public ::testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().DEBUG = Debug_State{};
         Cif_Keys.clear();
-        SERVICES.WRITE_CIF_FILE = Record_Cif;
+        Shared_State().SERVICES.WRITE_CIF_FILE = Record_Cif;
     }
-    void TearDown() override { SERVICES.WRITE_CIF_FILE = nullptr; }
+    void TearDown() override { Shared_State().SERVICES.WRITE_CIF_FILE = nullptr; }
     void Cell(std::array<float, 6> p) {
-        CELL_AND_BEAM_DATA.PARAM = p;
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = p;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     }
     std::vector<std::string> Run(const char* mode) {
         testing::internal::CaptureStdout();
@@ -68,23 +69,23 @@ std::vector<std::string> Expected(const char* name) {
 TEST_F(Cell_Volume, ReportMatchesTheFortranLines) {
     Cell({7.1f, 9.25f, 11.3f, 90.0f, 104.5f, 90.0f});
     EXPECT_EQ(Run("out"), Expected("cell_report_monoclinic.txt"));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     // The matrices are those of the cell: the metric tensor holds the squared lengths.
-    EXPECT_NEAR(CELL_MATRICES.METRIC_TENSOR[0][0], 7.1f * 7.1f, 1e-3);
-    EXPECT_NEAR(CELL_MATRICES.REC_METRIC_TENSOR[1][1], 1.0f / (9.25f * 9.25f), 1e-6);
-    EXPECT_NEAR(CELL_AND_BEAM_DATA.CELL_VOLUME * CELL_AND_BEAM_DATA.REC_CELL_VOLUME, 1.0f, 1e-6);
+    EXPECT_NEAR(Shared_State().CELL_MATRICES.METRIC_TENSOR[0][0], 7.1f * 7.1f, 1e-3);
+    EXPECT_NEAR(Shared_State().CELL_MATRICES.REC_METRIC_TENSOR[1][1], 1.0f / (9.25f * 9.25f), 1e-6);
+    EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME * Shared_State().CELL_AND_BEAM_DATA.REC_CELL_VOLUME, 1.0f, 1e-6);
 }
 
 TEST_F(Cell_Volume, ImpossibleAnglesAreReplacedByTheirSupplements) {
     Cell({5.0f, 6.0f, 7.0f, 130.0f, 130.0f, 130.0f});
     EXPECT_EQ(Run("out"), Expected("cell_report_obtuse.txt"));
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[3], 50.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[3], 50.0f);
     // The library's record was built before the replacement.
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_CELL.Angles[0], 130.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL.Angles[0], 130.0f);
     // Three angles of 120 degrees give D = -1 exactly and are kept (a flat cell, refused).
     Cell({5.0f, 5.0f, 5.0f, 120.0f, 120.0f, 120.0f});
     Run("no_out");
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[3], 120.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[3], 120.0f);
 }
 
 TEST_F(Cell_Volume, RightAnglesAndLargeCells) {
@@ -92,10 +93,10 @@ TEST_F(Cell_Volume, RightAnglesAndLargeCells) {
         SCOPED_TRACE(a);
         Cell({a, a + 1.0f, a + 2.0f, 90.0f, 90.0f, 90.0f});
         EXPECT_TRUE(Run("no_out").empty());
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.CELL_VOLUME / (a * (a + 1) * (a + 2)), 1.0f, 1e-6);
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.REC_PARAM[0] * a, 1.0f, 1e-6);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.REC_PARAM[5], 90.0f);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME / (a * (a + 1) * (a + 2)), 1.0f, 1e-6);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.REC_PARAM[0] * a, 1.0f, 1e-6);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.REC_PARAM[5], 90.0f);
     }
 }
 
@@ -108,34 +109,34 @@ TEST_F(Cell_Volume, FlatOrEmptyCellsAreRefusedInEveryMode) {
     for (const Case& c : {Case{{0, 0, 0, 90, 90, 90}, "no_out", true}, Case{{0, 0, 0, 90, 90, 90}, "out", false},
                           Case{{5, 6, 7, 120, 120, 120}, "", true}, Case{{5, 6, 7, 0, 0, 0}, "out", true}}) {
         Cell(c.p);
-        KEYWORD_FLAGS.ON_SCREEN = c.screen;
-        KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+        Shared_State().KEYWORD_FLAGS.ON_SCREEN = c.screen;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
         const std::vector<std::string> lines = Run(c.mode);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "   => Bad cell parameters!");
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
         EXPECT_TRUE(Cif_Keys.empty());
     }
 }
 
 TEST_F(Cell_Volume, ModesScreenAndCifOutput) {
     Cell({4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f});
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     EXPECT_TRUE(Run("OUT").empty());  // not the report mode
     EXPECT_TRUE(Cif_Keys.empty());
-    KEYWORD_FLAGS.ON_SCREEN = false;
+    Shared_State().KEYWORD_FLAGS.ON_SCREEN = false;
     EXPECT_TRUE(Run("out  ").empty());
     EXPECT_EQ(Cif_Keys, (std::vector<std::string>{"UNIT_CELL_INFO", "CELL_PARAM"}));
     Cif_Keys.clear();
-    KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
+    Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN = true;
     Run("out");
     EXPECT_EQ(Cif_Keys, (std::vector<std::string>{"UNIT_CELL_INFO", "CELL_PARAM_ESD"}));
 }
 
 TEST_F(Cell_Volume, UbMatrixFromAFileIsShownAfterTheReport) {
     Cell({4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f});
-    CELL_AND_BEAM_DATA.UB_MATRIX = {{{0.25f, 0.0f, 0.0f}, {0.0f, 0.2f, 0.0f}, {0.0f, 0.0f, 0.125f}}};
-    CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = true;
+    Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX = {{{0.25f, 0.0f, 0.0f}, {0.0f, 0.2f, 0.0f}, {0.0f, 0.0f, 0.125f}}};
+    Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = true;
     const std::vector<std::string> lines = Run("out");
     ASSERT_GE(lines.size(), 8u);
     const std::vector<std::string> tail(lines.end() - 8, lines.end());

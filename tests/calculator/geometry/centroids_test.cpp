@@ -1,6 +1,7 @@
 // The centroid listing against lines written by gfortran with the same formats and the same
 // whole-cell stepping (data/geometry_g1_lines.f90).
 #include "calculator/geometry/centroids.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include "tests/calculator/geometry/geometry_test_support.hpp"
 
@@ -13,7 +14,7 @@ using Geometry_Test::Fixture;
 struct Centroids : Geometry_Test::Listing {};
 
 void Add_List(const std::vector<std::string>& labels) {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const std::size_t i = std::size_t(f.NB_BARY++);
     f.NB_ATOM_BARY[i] = int(labels.size());
     for (std::size_t m = 0; m < labels.size(); ++m) f.ATOM_BARY[i][m] = labels[m];
@@ -43,8 +44,8 @@ TEST_F(Centroids, MoveComponentsOfFarCentroids) {
                           {-3.0f, "  SHELX instruction : MOVE    3   0   0"},
                           {1.0e9f, "  SHELX instruction : MOVE   **   0   0"}};  // counted, not stepped
     for (const Case& c : cases) {
-        ATOM_LIST_DATA.atom_count = 0;
-        KEYWORD_FLAGS.NB_BARY = 0;
+        Shared_State().ATOM_LIST_DATA.atom_count = 0;
+        Shared_State().KEYWORD_FLAGS.NB_BARY = 0;
         Add_Atom("A", c.x, 0.5f, 0.5f);
         Add_Atom("B", c.x, 0.5f, 0.5f);
         Add_List({"A", "B"});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/runtime/units.hpp"
@@ -22,9 +23,9 @@ class Cif_Geometry_Loops : public ::testing::Test {
   protected:
     Calculator_Test::Scratch_Folder folder_;
     void SetUp() override {
-        SYMMETRY_DATA = Symmetry_Data{};
-        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", SYMMETRY_DATA.SPG);
-        ASSERT_EQ(SYMMETRY_DATA.SPG.Multiplicity, 4);
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", Shared_State().SYMMETRY_DATA.SPG);
+        ASSERT_EQ(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, 4);
         runtime::Open_Options options;
         options.status = runtime::Status::Replace;
         options.access = runtime::Access::Write;
@@ -34,7 +35,7 @@ class Cif_Geometry_Loops : public ::testing::Test {
         (void)runtime::Close(CIF_OUTPUT_UNIT);
         return Calculator_Test::Read_Lines("vernadin.cif");
     }
-    static std::string Op(int number) { return SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(number - 1)]; }
+    static std::string Op(int number) { return Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[static_cast<std::size_t>(number - 1)]; }
     // A distance line laid out as the listing writes it.
     static std::string Distance_Line(const std::string& a, const std::string& b, const std::string& d,
                                      const std::string& t, const std::string& op,

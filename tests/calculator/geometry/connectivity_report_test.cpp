@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calculator/geometry/cif_geometry_loops.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
@@ -102,17 +103,17 @@ class Connectivity_Report : public ::testing::Test {
     void SetUp() override {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
-        LTMD_Space_Group_Operations::Set_SpaceGroup("F m -3 m", SYMMETRY_DATA.SPG);
-        KEYWORD_FLAGS.CONN_ATOM = "Na1";
-        KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Na";
+        LTMD_Space_Group_Operations::Set_SpaceGroup("F m -3 m", Shared_State().SYMMETRY_DATA.SPG);
+        Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Na1";
+        Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Na";
         // The CIF writer's headings are marked in the CIF output so their place shows.
-        SERVICES.WRITE_CIF_FILE = [](std::string_view key) {
+        Shared_State().SERVICES.WRITE_CIF_FILE = [](std::string_view key) {
             (void)runtime::Write_Line(CIF_OUTPUT_UNIT, "#heading " + std::string(key));
         };
     }
-    void TearDown() override { SERVICES.WRITE_CIF_FILE = nullptr; }
+    void TearDown() override { Shared_State().SERVICES.WRITE_CIF_FILE = nullptr; }
     static void Cif_On() {
-        KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
         runtime::Open_Options options;
         options.status = runtime::Status::Replace;
         options.access = runtime::Access::Write;
@@ -134,8 +135,8 @@ class Connectivity_Report : public ::testing::Test {
 };
 
 TEST_F(Connectivity_Report, WindowExclusionAndEffectiveCoordination) {
-    KEYWORD_FLAGS.CONN_EXCLUDE = true;
-    KEYWORD_FLAGS.CONN_EXCLUDED_SPECIES = "H";
+    Shared_State().KEYWORD_FLAGS.CONN_EXCLUDE = true;
+    Shared_State().KEYWORD_FLAGS.CONN_EXCLUDED_SPECIES = "H";
     const auto lines = Report(Small_Listing());
     EXPECT_EQ(lines[2], "   >> Atomic connectivity calculation (LTMD library: Nexalo routine) : ");
     EXPECT_TRUE(Has(lines, "  !! H atoms are excluded from listing !!"));
@@ -154,7 +155,7 @@ TEST_F(Connectivity_Report, WindowExclusionAndEffectiveCoordination) {
 }
 
 TEST_F(Connectivity_Report, SelfKeepsOneLabelAndOneSpecies) {
-    KEYWORD_FLAGS.CONN_SELF = true;
+    Shared_State().KEYWORD_FLAGS.CONN_SELF = true;
     const auto lines = Report(Small_Listing());
     EXPECT_TRUE(Has(lines, Distance("Na1", "Na1", "0.50000")));
     EXPECT_FALSE(Has(lines, Distance("Na1", "Cl1", "2.82000")));
@@ -164,8 +165,8 @@ TEST_F(Connectivity_Report, SelfKeepsOneLabelAndOneSpecies) {
 }
 
 TEST_F(Connectivity_Report, CondensedLabelRequestWritesTheHeadingBeforeItsRows) {
-    KEYWORD_FLAGS.CONN_SHORT = true;
-    KEYWORD_FLAGS.CONN_ANG = true;
+    Shared_State().KEYWORD_FLAGS.CONN_SHORT = true;
+    Shared_State().KEYWORD_FLAGS.CONN_ANG = true;
     Cif_On();
     const auto lines = Report(Rock_Salt());
     EXPECT_TRUE(Has(lines, "( Na1 )-( Cl1 ): 2.82000 "));
@@ -184,8 +185,8 @@ TEST_F(Connectivity_Report, CondensedLabelRequestWritesTheHeadingBeforeItsRows) 
 }
 
 TEST_F(Connectivity_Report, BondValenceBlockOfTheCentralAtomOnly) {
-    KEYWORD_FLAGS.CONN_ATOM = "cl1";
-    KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Cl";
+    Shared_State().KEYWORD_FLAGS.CONN_ATOM = "cl1";
+    Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Cl";
     const auto lines = Report(Rock_Salt());
     EXPECT_TRUE(Has(lines, " Bond type: CL - NA      Num:    6"));
     EXPECT_FALSE(Has(lines, " Bond type: NA - CL      Num:    6"));
@@ -198,7 +199,7 @@ TEST_F(Connectivity_Report, BondValenceBlockOfTheCentralAtomOnly) {
 }
 
 TEST_F(Connectivity_Report, AllListsEverythingUnfilteredWithoutCif) {
-    KEYWORD_FLAGS.CONN_ALL = true;
+    Shared_State().KEYWORD_FLAGS.CONN_ALL = true;
     Cif_On();
     const auto lines = Report(Rock_Salt());
     const auto file = Calculator_Test::Read_Lines("nexalo.out");
@@ -213,8 +214,8 @@ TEST_F(Connectivity_Report, AllListsEverythingUnfilteredWithoutCif) {
 }
 
 TEST_F(Connectivity_Report, AllCondensedTakesTheFirstAngleOfEachGroup) {
-    KEYWORD_FLAGS.CONN_ALL = true;
-    KEYWORD_FLAGS.CONN_SHORT = true;
+    Shared_State().KEYWORD_FLAGS.CONN_ALL = true;
+    Shared_State().KEYWORD_FLAGS.CONN_SHORT = true;
     Cif_On();
     const auto lines = Report(Rock_Salt());
     // Each atom's angle rows take their codes from that atom's own distance block: Na1 at
@@ -235,9 +236,9 @@ TEST_F(Connectivity_Report, AllCondensedTakesTheFirstAngleOfEachGroup) {
 // its second and third lines are angles at those images, not at the central atom, and give no
 // CIF row even though their middle label is the central one.
 TEST_F(Connectivity_Report, CifAngleRowsTakeOnlyTheAngleAtTheCentralAtom) {
-    KEYWORD_FLAGS.CONN_ATOM = "Ti1";
-    KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Ti";
-    KEYWORD_FLAGS.CONN_ANG = true;
+    Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Ti1";
+    Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "Ti";
+    Shared_State().KEYWORD_FLAGS.CONN_ANG = true;
     Cif_On();
     const std::string listing =
         "\n"
@@ -280,9 +281,9 @@ TEST_F(Connectivity_Report, CifAngleRowsTakeOnlyTheAngleAtTheCentralAtom) {
 
 // ALL_X lists the blocks of every atom of the species: their CIF rows make one bond loop.
 TEST_F(Connectivity_Report, BlocksOfOneSpeciesShareOneCifLoop) {
-    KEYWORD_FLAGS.CONN_ALL_SPECIES = true;
-    KEYWORD_FLAGS.CONN_OUT[0] = KEYWORD_FLAGS.CONN_OUT[1] = true;
-    KEYWORD_FLAGS.CONN_ATOM = "Na2";
+    Shared_State().KEYWORD_FLAGS.CONN_ALL_SPECIES = true;
+    Shared_State().KEYWORD_FLAGS.CONN_OUT[0] = Shared_State().KEYWORD_FLAGS.CONN_OUT[1] = true;
+    Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Na2";
     Cif_On();
     std::string listing;
     for (const std::string label : {"Na1", "Na2"})

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -57,9 +58,9 @@ class Connectivity : public ::testing::Test {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
         // Rock salt, a = 5.64: Na-Cl 2.82 (6 neighbours), Na-Na and Cl-Cl 3.988 (12).
-        CELL_AND_BEAM_DATA.PARAM = {5.64f, 5.64f, 5.64f, 90.0f, 90.0f, 90.0f};
-        SYMMETRY_DATA.SPG_symbol = "F m -3 m";
-        auto& a = ATOM_LIST_DATA;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.64f, 5.64f, 5.64f, 90.0f, 90.0f, 90.0f};
+        Shared_State().SYMMETRY_DATA.SPG_symbol = "F m -3 m";
+        auto& a = Shared_State().ATOM_LIST_DATA;
         a.atom_count = 2;
         a.ATOM_LABEL[0] = "Na1";
         a.ATOM_TYP[0] = "Na+";
@@ -78,24 +79,24 @@ class Connectivity : public ::testing::Test {
 };
 
 TEST_F(Connectivity, LabelInOtherCaseFindsTheAtomAndListsItsBonds) {
-    KEYWORD_FLAGS.CONN_ATOM = "na1";
+    Shared_State().KEYWORD_FLAGS.CONN_ATOM = "na1";
     const std::string out = Run();
     EXPECT_NE(out.find(">> Atomic connectivity calculation ("), std::string::npos) << out;
     EXPECT_NE(out.find("Bond type: NA - CL"), std::string::npos) << out;
     EXPECT_EQ(out.find("Bond type: CL - NA"), std::string::npos) << out;
     EXPECT_NE(out.find(">> n_eff =    1"), std::string::npos) << out;
     EXPECT_NE(out.find(">> r_eff =         2.82000"), std::string::npos) << out;
-    EXPECT_EQ(KEYWORD_FLAGS.CONN_CENTRAL_SPECIES.substr(0, 2), "Na");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES.substr(0, 2), "Na");
     // The special positions of Fm-3m (4a, 4b) got their multiplicity from the group.
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], 4);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[1], 4);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], 4);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[1], 4);
     EXPECT_FALSE(std::filesystem::exists("nexalo.out"));
 }
 
 TEST_F(Connectivity, KeptListingHoldsEveryBlock) {
-    KEYWORD_FLAGS.CONN_ATOM = "Cl1";
-    KEYWORD_FLAGS.CONN_BVS = true;
-    SETTINGS_DATA.Keep_nexalo_out = true;
+    Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Cl1";
+    Shared_State().KEYWORD_FLAGS.CONN_BVS = true;
+    Shared_State().SETTINGS_DATA.Keep_nexalo_out = true;
     const std::string out = Run();
     ASSERT_TRUE(std::filesystem::exists("nexalo.out"));
     const std::string listing = Calculator_Test::Read_File("nexalo.out");
@@ -112,14 +113,14 @@ TEST_F(Connectivity, KeptListingHoldsEveryBlock) {
 }
 
 TEST_F(Connectivity, MissingAtomAndMissingChargeStopTheRun) {
-    KEYWORD_FLAGS.CONN_ATOM = "Xx9";
+    Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Xx9";
     std::string out = Run();
     EXPECT_EQ(out, "   \n   Wrong atom for connectivity calculations !\n   \n");
     EXPECT_FALSE(std::filesystem::exists("nexalo.out"));
 
-    KEYWORD_FLAGS.CONN_ATOM = "Na1";
-    KEYWORD_FLAGS.CONN_BVS = true;
-    ATOM_LIST_DATA.ATOM_TYP[1] = "Cl";
+    Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Na1";
+    Shared_State().KEYWORD_FLAGS.CONN_BVS = true;
+    Shared_State().ATOM_LIST_DATA.ATOM_TYP[1] = "Cl";
     out = Run();
     EXPECT_NE(out.find("   Species on list: "), std::string::npos) << out;
     EXPECT_NE(out.find("has not charge"), std::string::npos) << out;
@@ -129,39 +130,39 @@ TEST_F(Connectivity, MissingAtomAndMissingChargeStopTheRun) {
 }
 
 TEST_F(Connectivity, AllOfOneSpeciesMarksItsAtomsAndIgnoresCase) {
-    KEYWORD_FLAGS.CONN_ALL_SPECIES = true;
-    KEYWORD_FLAGS.CONN_SPECIES = "cl-";
+    Shared_State().KEYWORD_FLAGS.CONN_ALL_SPECIES = true;
+    Shared_State().KEYWORD_FLAGS.CONN_SPECIES = "cl-";
     const std::string out = Run();
-    EXPECT_FALSE(KEYWORD_FLAGS.CONN_OUT[0]);
-    EXPECT_TRUE(KEYWORD_FLAGS.CONN_OUT[1]);
-    EXPECT_EQ(KEYWORD_FLAGS.CONN_ATOM, "Cl1");
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.CONN_OUT[0]);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CONN_OUT[1]);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CONN_ATOM, "Cl1");
     EXPECT_NE(out.find("Bond type: CL - NA"), std::string::npos) << out;
 
-    KEYWORD_FLAGS.CONN_SPECIES = "O2-";
+    Shared_State().KEYWORD_FLAGS.CONN_SPECIES = "O2-";
     EXPECT_EQ(Run(), "   \n   Wrong atom for connectivity calculations !\n   \n");
 }
 
 std::vector<std::string> polyhedron_calls;
 
 TEST_F(Connectivity, PolyhedronRoadGoesAtomByAtomWithExactSpecies) {
-    KEYWORD_FLAGS.CONN_VOL = true;
-    CALCUL_CONNECT_ROUTINE = [] { polyhedron_calls.push_back(KEYWORD_FLAGS.CONN_ATOM); };
+    Shared_State().KEYWORD_FLAGS.CONN_VOL = true;
+    CALCUL_CONNECT_ROUTINE = [] { polyhedron_calls.push_back(Shared_State().KEYWORD_FLAGS.CONN_ATOM); };
     polyhedron_calls.clear();
-    KEYWORD_FLAGS.CONN_ALL = true;
+    Shared_State().KEYWORD_FLAGS.CONN_ALL = true;
     EXPECT_EQ(Run(), "");
     EXPECT_EQ(polyhedron_calls, (std::vector<std::string>{"Na1", "Cl1"}));
 
     // Letter case counts on this road: cl- matches no atom, Cl- matches Cl1.
-    KEYWORD_FLAGS.CONN_ALL = false;
-    KEYWORD_FLAGS.CONN_ALL_SPECIES = true;
-    KEYWORD_FLAGS.CONN_SPECIES = "cl-";
+    Shared_State().KEYWORD_FLAGS.CONN_ALL = false;
+    Shared_State().KEYWORD_FLAGS.CONN_ALL_SPECIES = true;
+    Shared_State().KEYWORD_FLAGS.CONN_SPECIES = "cl-";
     polyhedron_calls.clear();
     EXPECT_EQ(Run(), "");
     EXPECT_TRUE(polyhedron_calls.empty());
-    KEYWORD_FLAGS.CONN_SPECIES = "Cl-";
+    Shared_State().KEYWORD_FLAGS.CONN_SPECIES = "Cl-";
     (void)Run();
     EXPECT_EQ(polyhedron_calls, (std::vector<std::string>{"Cl1"}));
-    EXPECT_TRUE(KEYWORD_FLAGS.CONN_OUT[1]);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CONN_OUT[1]);
     EXPECT_FALSE(std::filesystem::exists("nexalo.out"));
     CALCUL_CONNECT_ROUTINE = CALCUL_CONNECT;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
@@ -52,12 +53,12 @@ class Content_Test : public ::testing::Test {
     void SetUp() override {
         Calculator::DEF_TRANSFORMATION_MATRIX();
         Calculator::VERNADIN_INIT();
-        Calculator::STO.fill(0.0f);
-        Calculator::NB_AT.fill(0.0f);
+        Calculator::Shared_State().STO.fill(0.0f);
+        Calculator::Shared_State().NB_AT.fill(0.0f);
         Cif_Blocks().clear();
-        Calculator::SERVICES.WRITE_CIF_FILE = Record_Cif_Block;
+        Calculator::Shared_State().SERVICES.WRITE_CIF_FILE = Record_Cif_Block;
     }
-    void TearDown() override { Calculator::SERVICES.WRITE_CIF_FILE = nullptr; }
+    void TearDown() override { Calculator::Shared_State().SERVICES.WRITE_CIF_FILE = nullptr; }
     // The screen lines written by `run`.
     template <class F>
     std::vector<std::string> Screen(F&& run) {

@@ -1,4 +1,5 @@
 #include "calculator/geometry/crystal_size.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,41 +27,41 @@ TEST_F(CrystalSize, SortedDimensionsAreTheMinimumMedianAndMaximum) {
         {{0.05f, 0.4f, 0.2f}, 0.05f, 0.2f, 0.4f},     {{0.3f, 0.3f, 0.3f}, 0.3f, 0.3f, 0.3f},
     };
     for (const Case& c : cases) {
-        CELL_AND_BEAM_DATA.SIZE = c.size;
+        Shared_State().CELL_AND_BEAM_DATA.SIZE = c.size;
         GET_CRYSTAL_SIZE_MIN_MAX();
-        EXPECT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, c.min);
-        EXPECT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID, c.mid);
-        EXPECT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, c.max);
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, c.min);
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID, c.mid);
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, c.max);
     }
 }
 
 TEST_F(CrystalSize, ReportInEitherCaseAndSilentRun) {
     const std::vector<std::string> expected = Calculator_Test::Fixture_Lines("crystal_size_report.txt");
     for (const char* mode : {"out", "OUT", "Out"}) {
-        CELL_AND_BEAM_DATA.SIZE = {0.30f, 0.20f, 0.10f};
+        Shared_State().CELL_AND_BEAM_DATA.SIZE = {0.30f, 0.20f, 0.10f};
         EXPECT_EQ(Screen([mode] { CRYSTAL_VOLUME_CALCULATION(mode); }), expected) << mode;
     }
     for (const char* mode : {"no_out", "", "ou"}) {
-        CELL_AND_BEAM_DATA.CRYSTAL_VOLUME = 0.0f;
-        CELL_AND_BEAM_DATA.CRYSTAL_REQ = 0.0f;
+        Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_VOLUME = 0.0f;
+        Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_REQ = 0.0f;
         EXPECT_TRUE(Screen([mode] { CRYSTAL_VOLUME_CALCULATION(mode); }).empty()) << mode;
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.CRYSTAL_VOLUME, 0.006f, 1e-7f);
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.CRYSTAL_REQ, 0.11273f, 1e-5f);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_VOLUME, 0.006f, 1e-7f);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_REQ, 0.11273f, 1e-5f);
     }
     EXPECT_TRUE(Calculator_Test::Cif_Blocks().empty());
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     CRYSTAL_VOLUME_CALCULATION("no_out");
     EXPECT_EQ(Calculator_Test::Cif_Blocks(), (std::vector<std::string>{"CRYSTAL_INFORMATION"}));
 }
 
 TEST_F(CrystalSize, RadiusIsTheRealCubeRoot) {
-    CELL_AND_BEAM_DATA.SIZE = {0.0f, 0.0f, 0.0f};
+    Shared_State().CELL_AND_BEAM_DATA.SIZE = {0.0f, 0.0f, 0.0f};
     CRYSTAL_VOLUME_CALCULATION("no_out");
-    EXPECT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_VOLUME, 0.0f);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_REQ, 0.0f);
-    CELL_AND_BEAM_DATA.SIZE = {-0.2f, 0.2f, 0.2f};
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_VOLUME, 0.0f);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_REQ, 0.0f);
+    Shared_State().CELL_AND_BEAM_DATA.SIZE = {-0.2f, 0.2f, 0.2f};
     CRYSTAL_VOLUME_CALCULATION("no_out");
-    EXPECT_NEAR(CELL_AND_BEAM_DATA.CRYSTAL_REQ, -std::cbrt(3.0 * 0.008 / (4.0 * M_PI)), 1e-6);
+    EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_REQ, -std::cbrt(3.0 * 0.008 / (4.0 * M_PI)), 1e-6);
 }
 
 }  // namespace

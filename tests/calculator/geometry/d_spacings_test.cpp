@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -66,26 +67,26 @@ std::string Row(char marker, const std::array<double, 3>& h, const std::vector<d
 class D_Spacings : public ::testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        HKL_ARRAYS = Hkl_Arrays{};
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().HKL_ARRAYS = Hkl_Arrays{};
+        Shared_State().DEBUG = Debug_State{};
     }
     void Cell(std::array<float, 6> p) {
-        CELL_AND_BEAM_DATA.PARAM = p;
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = p;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
         testing::internal::CaptureStdout();
         VOLUME_CALCULATION("no_out");
         (void)testing::internal::GetCapturedStdout();
     }
     void List(std::vector<std::array<float, 3>> hkl) {
-        KEYWORD_FLAGS.NB_HKL = static_cast<int>(hkl.size());
-        for (std::size_t i = 0; i < hkl.size(); ++i) KEYWORD_FLAGS.H[i] = hkl[i];
+        Shared_State().KEYWORD_FLAGS.NB_HKL = static_cast<int>(hkl.size());
+        for (std::size_t i = 0; i < hkl.size(); ++i) Shared_State().KEYWORD_FLAGS.H[i] = hkl[i];
     }
     void Wave(float lambda) {
-        KEYWORD_FLAGS.KEYWORD_WAVE = true;
-        CELL_AND_BEAM_DATA.wavelength = lambda;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = lambda;
     }
     std::vector<std::string> Run() {
         testing::internal::CaptureStdout();
@@ -126,7 +127,7 @@ TEST_F(D_Spacings, TriclinicSpacingsAgreeWithTheMetricTensor) {
 TEST_F(D_Spacings, ShiftAndUnreachableReflections) {
     Cell({4, 4, 4, 90, 90, 90});
     Wave(1.5406f);
-    KEYWORD_FLAGS.SHIFT_2TH_CONSTANT = 0.1f;
+    Shared_State().KEYWORD_FLAGS.SHIFT_2TH_CONSTANT = 0.1f;
     List({{1, 0, 0}, {9, 0, 0}});  // d = 0.444 is shorter than lambda / 2
     const std::vector<std::string> lines = Run();
     EXPECT_EQ(lines[8], Row(0, {1, 0, 0}, {4.0, 0.125, 1.5708, 11.1531, 22.3062}));
@@ -135,8 +136,8 @@ TEST_F(D_Spacings, ShiftAndUnreachableReflections) {
 
 TEST_F(D_Spacings, SatellitesFollowEachReflection) {
     Cell({4, 4, 4, 90, 90, 90});
-    KEYWORD_FLAGS.KEYWORD_QVEC = true;
-    CELL_AND_BEAM_DATA.QVEC = {0.5f, 0, 0};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_QVEC = true;
+    Shared_State().CELL_AND_BEAM_DATA.QVEC = {0.5f, 0, 0};
     List({{1, 0, 0}, {2, 0, 0}});
     const std::vector<std::string> lines = Run();
     ASSERT_EQ(lines.size(), 14u);
@@ -148,8 +149,8 @@ TEST_F(D_Spacings, SatellitesFollowEachReflection) {
 
 TEST_F(D_Spacings, ForbiddenReflectionsAreMarked) {
     Cell({5, 6, 7, 90, 100, 90});
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", SYMMETRY_DATA.SPG);
-    KEYWORD_FLAGS.KEYWORD_SG = true;
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", Shared_State().SYMMETRY_DATA.SPG);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
     List({{0, 1, 0}, {0, 2, 0}});
     const std::vector<std::string> lines = Run();
     EXPECT_EQ(lines[6], "          0.00   1.00   0.00      <<< not allowed !");
@@ -157,8 +158,8 @@ TEST_F(D_Spacings, ForbiddenReflectionsAreMarked) {
 }
 
 TEST_F(D_Spacings, VolumeIsComputedWhenStillUnknown) {
-    CELL_AND_BEAM_DATA.PARAM = {4, 4, 4, 90, 90, 90};
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {4, 4, 4, 90, 90, 90};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     List({{1, 1, 0}});
     const std::vector<std::string> lines = Run();
     ASSERT_GT(lines.size(), 20u);
@@ -167,17 +168,17 @@ TEST_F(D_Spacings, VolumeIsComputedWhenStillUnknown) {
 }
 
 TEST_F(D_Spacings, RefusedCellListsNothing) {
-    CELL_AND_BEAM_DATA.PARAM = {0, 0, 0, 90, 90, 90};
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {0, 0, 0, 90, 90, 90};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     List({{1, 0, 0}});
     const std::vector<std::string> lines = Run();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "   => Bad cell parameters!");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
 }
 
 TEST_F(D_Spacings, TwoThetaOfOneValue) {
-    CELL_AND_BEAM_DATA.wavelength = 1.5406f;  // used even without the WAVE flag
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.5406f;  // used even without the WAVE flag
     float two_theta = 0;
     CALCUL_2THETA(0.125f, two_theta);
     EXPECT_NEAR(two_theta, 22.2062f, 1e-4);
@@ -186,7 +187,7 @@ TEST_F(D_Spacings, TwoThetaOfOneValue) {
 }
 
 TEST_F(D_Spacings, AnglesOfTheLoadedReflections) {
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     A.hkl_count = 3;
     A.h = {1, 0, 9};
     A.k = {0, 2, 0};
@@ -198,17 +199,17 @@ TEST_F(D_Spacings, AnglesOfTheLoadedReflections) {
     CALCUL_THETA();
     EXPECT_EQ(Screen_Lines(testing::internal::GetCapturedStdout())[1],
               "    !! CELL keyword mandatory for the Rint calculation procedure !!");
-    CELL_AND_BEAM_DATA.PARAM = {4, 5, 6, 90, 90, 90};
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {4, 5, 6, 90, 90, 90};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     testing::internal::CaptureStdout();
     CALCUL_THETA();
     EXPECT_EQ(Screen_Lines(testing::internal::GetCapturedStdout())[1],
               "    !! WAVE keyword mandatory for the Rint calculation procedure !!");
-    EXPECT_FALSE(KEYWORD_FLAGS.THETA_COMPUTED);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);
     EXPECT_EQ(A.d_hkl[0], -1.0f);
     Wave(1.5406f);
     CALCUL_THETA();
-    EXPECT_TRUE(KEYWORD_FLAGS.THETA_COMPUTED);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);
     EXPECT_NEAR(A.d_hkl[0], 4.0f, 1e-5);
     EXPECT_NEAR(A.sinTheta_lambda[1], 0.2f, 1e-6);
     EXPECT_NEAR(A.Theta_hkl[0], std::asin(1.5406 / 8) * 180 / M_PI, 1e-4);

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "tests/calculator/geometry/content_test_support.hpp"
 
 namespace {
@@ -21,51 +22,51 @@ class Densities : public Calculator_Test::Content_Test {
     void SetUp() override {
         Content_Test::SetUp();
         content_rebuilt = 0;
-        ACTIONS.GET_CONTENT = Count_Content;
+        Shared_State().ACTIONS.GET_CONTENT = Count_Content;
     }
     void TearDown() override {
-        ACTIONS.GET_CONTENT = nullptr;
+        Shared_State().ACTIONS.GET_CONTENT = nullptr;
         Content_Test::TearDown();
     }
 };
 
 TEST_F(Densities, AtomicDensitiesPerSpeciesAndTotal) {
-    CONTENT_DATA.nb_types = 2;
-    CONTENT_DATA.TYPE[0] = "C";
-    CONTENT_DATA.TYPE[1] = "H";
-    CONTENT_DATA.NUMBER[0] = 24.0f;
-    CONTENT_DATA.NUMBER[1] = 48.0f;
-    CELL_AND_BEAM_DATA.CELL_VOLUME = 1000.0f;
+    Shared_State().CONTENT_DATA.nb_types = 2;
+    Shared_State().CONTENT_DATA.TYPE[0] = "C";
+    Shared_State().CONTENT_DATA.TYPE[1] = "H";
+    Shared_State().CONTENT_DATA.NUMBER[0] = 24.0f;
+    Shared_State().CONTENT_DATA.NUMBER[1] = 48.0f;
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 1000.0f;
     EXPECT_EQ(Screen([] { ATOMIC_DENSITY_CALCULATION(); }), Calculator_Test::Fixture_Lines("densities_atomic.txt"));
-    EXPECT_NEAR(NB_AT[0], 2.4e22f, 1e17f);
-    EXPECT_NEAR(NB_AT[1], 4.8e22f, 1e17f);
+    EXPECT_NEAR(Shared_State().NB_AT[0], 2.4e22f, 1e17f);
+    EXPECT_NEAR(Shared_State().NB_AT[1], 4.8e22f, 1e17f);
 
-    KEYWORD_FLAGS.ON_SCREEN = false;
-    NB_AT.fill(0.0f);
+    Shared_State().KEYWORD_FLAGS.ON_SCREEN = false;
+    Shared_State().NB_AT.fill(0.0f);
     EXPECT_TRUE(Screen([] { ATOMIC_DENSITY_CALCULATION(); }).empty());
-    EXPECT_NEAR(NB_AT[0], 2.4e22f, 1e17f);
+    EXPECT_NEAR(Shared_State().NB_AT[0], 2.4e22f, 1e17f);
 }
 
 TEST_F(Densities, DensityFromZWeightAndVolume) {
-    CELL_AND_BEAM_DATA.Z_unit = 4.0f;
-    CONTENT_DATA.MOLECULE.weight = 100.16f;
-    CELL_AND_BEAM_DATA.CELL_VOLUME = 1000.0f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 4.0f;
+    Shared_State().CONTENT_DATA.MOLECULE.weight = 100.16f;
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 1000.0f;
     EXPECT_EQ(Screen([] { DENSITY_CALCULATION(); }), Calculator_Test::Fixture_Lines("densities_density.txt"));
-    EXPECT_NEAR(CONTENT_DATA.MOLECULE.density, 4.0f * 100.16f / 602.2f, 1e-5f);
+    EXPECT_NEAR(Shared_State().CONTENT_DATA.MOLECULE.density, 4.0f * 100.16f / 602.2f, 1e-5f);
 }
 
 TEST_F(Densities, UnknownVolumeGivesNoInfiniteDensity) {
-    CONTENT_DATA.nb_types = 1;
-    CONTENT_DATA.TYPE[0] = "C";
-    CONTENT_DATA.NUMBER[0] = 24.0f;
-    CONTENT_DATA.MOLECULE.weight = 100.16f;
-    CELL_AND_BEAM_DATA.CELL_VOLUME = 0.0f;
+    Shared_State().CONTENT_DATA.nb_types = 1;
+    Shared_State().CONTENT_DATA.TYPE[0] = "C";
+    Shared_State().CONTENT_DATA.NUMBER[0] = 24.0f;
+    Shared_State().CONTENT_DATA.MOLECULE.weight = 100.16f;
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 0.0f;
     const auto atomic = Screen([] { ATOMIC_DENSITY_CALCULATION(); });
     const auto density = Screen([] { DENSITY_CALCULATION(); });
     EXPECT_EQ(atomic, (std::vector<std::string>{"", "    ! Cell volume not known: no atomic density !", ""}));
     EXPECT_EQ(density, (std::vector<std::string>{"", "    ! Cell volume not known: no density !", ""}));
-    EXPECT_EQ(NB_AT[0], 0.0f);
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.density, 0.0f);
+    EXPECT_EQ(Shared_State().NB_AT[0], 0.0f);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.density, 0.0f);
 }
 
 TEST_F(Densities, EstimatedZIsTheIntegerPartPlusOne) {
@@ -79,55 +80,55 @@ TEST_F(Densities, EstimatedZIsTheIntegerPartPlusOne) {
         {1000.0f, 100.16f, 10.0f}, {400.0f, 90.345f, 5.0f}, {249.0f, 90.345f, 3.0f}, {30.0f, 90.345f, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.volume);
-        KEYWORD_FLAGS.KEYWORD_ZUNIT = false;
-        CELL_AND_BEAM_DATA.Z_unit = 1.0f;
-        CELL_AND_BEAM_DATA.CELL_VOLUME = c.volume;
-        CONTENT_DATA.MOLECULE.weight = c.weight;
-        CONTENT_DATA.nb_types = 2;
-        STO[0] = 6.0f;
-        STO[1] = 12.0f;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = false;
+        Shared_State().CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+        Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = c.volume;
+        Shared_State().CONTENT_DATA.MOLECULE.weight = c.weight;
+        Shared_State().CONTENT_DATA.nb_types = 2;
+        Shared_State().STO[0] = 6.0f;
+        Shared_State().STO[1] = 12.0f;
         EXPECT_TRUE(Screen([] { ESTIMATE_ZUNIT(); }).empty());
-        EXPECT_EQ(CELL_AND_BEAM_DATA.Z_unit, c.z);
-        EXPECT_EQ(CONTENT_DATA.NUMBER[0], 6.0f * c.z);
-        EXPECT_EQ(CONTENT_DATA.NUMBER[1], 12.0f * c.z);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, c.z);
+        EXPECT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 6.0f * c.z);
+        EXPECT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 12.0f * c.z);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
     }
     EXPECT_EQ(content_rebuilt, int(cases.size()));
 
     // The density that follows the first estimate.
-    CELL_AND_BEAM_DATA.Z_unit = 10.0f;
-    CELL_AND_BEAM_DATA.CELL_VOLUME = 1000.0f;
-    CONTENT_DATA.MOLECULE.weight = 100.16f;
-    KEYWORD_FLAGS.ON_SCREEN = false;
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 10.0f;
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 1000.0f;
+    Shared_State().CONTENT_DATA.MOLECULE.weight = 100.16f;
+    Shared_State().KEYWORD_FLAGS.ON_SCREEN = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     EXPECT_TRUE(Screen([] { DENSITY_CALCULATION(); }).empty());
-    EXPECT_NEAR(CONTENT_DATA.MOLECULE.density, 1.663f, 5e-4f);
+    EXPECT_NEAR(Shared_State().CONTENT_DATA.MOLECULE.density, 1.663f, 5e-4f);
     EXPECT_EQ(Calculator_Test::Cif_Blocks(), (std::vector<std::string>{"CRYSTAL_DENSITY"}));
 }
 
 TEST_F(Densities, GivenZOrMissingWeightIsNotReplaced) {
-    CELL_AND_BEAM_DATA.CELL_VOLUME = 1000.0f;
-    CONTENT_DATA.MOLECULE.weight = 100.16f;
-    CELL_AND_BEAM_DATA.Z_unit = 1.0f;
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;  // ZUNIT 1 typed by the user
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 1000.0f;
+    Shared_State().CONTENT_DATA.MOLECULE.weight = 100.16f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true;  // ZUNIT 1 typed by the user
     ESTIMATE_ZUNIT();
-    EXPECT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 1.0f);
 
     // The 1 a chemical formula assumed is replaced, and the estimate is a Z known for good.
-    KEYWORD_FLAGS.Z_ASSUMED = true;
+    Shared_State().KEYWORD_FLAGS.Z_ASSUMED = true;
     ESTIMATE_ZUNIT();
-    EXPECT_EQ(CELL_AND_BEAM_DATA.Z_unit, 10.0f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
-    EXPECT_FALSE(KEYWORD_FLAGS.Z_ASSUMED);
-    CELL_AND_BEAM_DATA.Z_unit = 1.0f;
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 10.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.Z_ASSUMED);
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 1.0f;
     content_rebuilt = 0;
 
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = false;
-    CONTENT_DATA.MOLECULE.weight = 0.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = false;
+    Shared_State().CONTENT_DATA.MOLECULE.weight = 0.0f;
     const auto lines = Screen([] { ESTIMATE_ZUNIT(); });
     EXPECT_EQ(lines, (std::vector<std::string>{"", "    ! Cell volume or molecular weight not known: Z not estimated !", ""}));
-    EXPECT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 1.0f);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
     EXPECT_EQ(content_rebuilt, 0);
 }
 

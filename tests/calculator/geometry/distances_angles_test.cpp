@@ -2,6 +2,7 @@
 // single-precision arithmetic (data/geometry_g1_lines.f90), and the metric routines on cells
 // whose answers are known.
 #include "calculator/geometry/distances_angles.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -18,13 +19,13 @@ using Geometry_Test::Fixture;
 struct Distances_Angles : Geometry_Test::Listing {};
 
 void Add_Pair(const std::string& first, const std::string& second) {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.ATOM1_DIST[std::size_t(f.NB_DIST)] = first;
     f.ATOM2_DIST[std::size_t(f.NB_DIST++)] = second;
 }
 
 void Add_Angle(const std::string& l1, const std::string& l2, const std::string& l3, const std::string& l4) {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     const std::size_t i = std::size_t(f.NB_ANG++);
     f.ATOM1_ANG[i] = l1;
     f.ATOM2_ANG[i] = l2;
@@ -33,11 +34,11 @@ void Add_Angle(const std::string& l1, const std::string& l2, const std::string& 
 }
 
 TEST_F(Distances_Angles, MetricOnKnownCells) {
-    CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
     float d = 0;
     DISTANCE_CALCULATION({0, 0, 0}, {0.1f, 0, 0}, d);
     EXPECT_FLOAT_EQ(d, 1.0f);
-    CELL_AND_BEAM_DATA.PARAM = {5, 5, 8, 90, 90, 120};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {5, 5, 8, 90, 90, 120};
     DISTANCE_CALCULATION({0, 0, 0}, {1, 1, 0}, d);
     EXPECT_NEAR(d, 5.0f, 1e-5f);
     const LTMD::Vec3<float> none{-99, -99, -99};
@@ -60,7 +61,7 @@ TEST_F(Distances_Angles, MetricAgreesWithGemmi) {
     int checked = 0;
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
-        auto& PARAM = CELL_AND_BEAM_DATA.PARAM;
+        auto& PARAM = Shared_State().CELL_AND_BEAM_DATA.PARAM;
         for (float& v : PARAM) fields >> v;
         char kind = ' ';
         fields >> kind;
@@ -102,38 +103,38 @@ TEST_F(Distances_Angles, NewPointOfDistPlusAndDistDha) {
     Add_Pair("C1", "C10");
     const auto plus = Fixture("distances_plus_dha.txt");
     const std::vector<std::string> first(plus.begin(), plus.begin() + 9), second(plus.begin() + 9, plus.end());
-    KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;
-    KEYWORD_FLAGS.KEYWORD_DIST_DHA = true;  // DIST_PLUS decides when both are set
-    KEYWORD_FLAGS.DIST_PLUS_VALUE = 1.2f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_DHA = true;  // DIST_PLUS decides when both are set
+    Shared_State().KEYWORD_FLAGS.DIST_PLUS_VALUE = 1.2f;
     EXPECT_EQ(Logged(CALCUL_DISTANCES), first);
     float d = 0;
-    DISTANCE_CALCULATION(ATOM_LIST_DATA.ATOM_COORD[0], ATOM_LIST_DATA.ATOM_COORD[1], d);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.DIST_COEF, (d + 1.2f) / d);
-    KEYWORD_FLAGS.KEYWORD_DIST_PLUS = false;  // DIST_DHA with its start-up length 0.9
+    DISTANCE_CALCULATION(Shared_State().ATOM_LIST_DATA.ATOM_COORD[0], Shared_State().ATOM_LIST_DATA.ATOM_COORD[1], d);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.DIST_COEF, (d + 1.2f) / d);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_PLUS = false;  // DIST_DHA with its start-up length 0.9
     EXPECT_EQ(Logged(CALCUL_DISTANCES), second);
 }
 
 TEST_F(Distances_Angles, DistXUsesTheStoredFactor) {
-    CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
     Add_Atom("A", 0.1f, 0.1f, 0.1f);
     Add_Atom("B", 0.3f, 0.5f, 0.1f);
     Add_Pair("A", "B");
-    KEYWORD_FLAGS.KEYWORD_DIST_ = true;
-    KEYWORD_FLAGS.DIST_COEF = 0.5f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_ = true;
+    Shared_State().KEYWORD_FLAGS.DIST_COEF = 0.5f;
     const auto lines = Logged(CALCUL_DISTANCES);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[6], "                  > Coordinates of the new atom:   0.20000   0.30000   0.10000");
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.DIST_COEF, 0.5f);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.DIST_COEF, 0.5f);
 }
 
 TEST_F(Distances_Angles, CoincidentAtomsGiveAMessageNotANumber) {
-    CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
     Add_Atom("A", 0.1f, 0.1f, 0.1f);
     Add_Atom("B", 0.1f, 0.1f, 0.1f);
     Add_Atom("C", 0.3f, 0.1f, 0.1f);
     Add_Pair("A", "B");
-    KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;
-    KEYWORD_FLAGS.DIST_PLUS_VALUE = 1.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;
+    Shared_State().KEYWORD_FLAGS.DIST_PLUS_VALUE = 1.0f;
     const auto distances = Logged(CALCUL_DISTANCES);
     ASSERT_GE(distances.size(), 6u);
     EXPECT_EQ(distances[4], "                . d(A      - B     ) =    0.00000 A");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -28,7 +29,7 @@ inline std::vector<std::string> Fixture(const std::string& name) {
 }
 
 inline void Add_Atom(const std::string& label, float x, float y, float z) {
-    Atom_List_Data& atoms = ATOM_LIST_DATA;
+    Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
     const std::size_t i = std::size_t(atoms.atom_count++);
     atoms.ATOM_LABEL[i] = label;
     atoms.ATOM_COORD[i] = {x, y, z};
@@ -36,7 +37,7 @@ inline void Add_Atom(const std::string& label, float x, float y, float z) {
 
 // Operator 1 the identity, operator 2 -x, y+1/2, -z.
 inline void Set_Two_Operators() {
-    Symmetry_Data& s = SYMMETRY_DATA;
+    Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
     s.SYMM_OP_count = 2;
     s.SYMM_OP_ROT[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     s.SYMM_OP_TRANS[0] = {0, 0, 0};
@@ -46,7 +47,7 @@ inline void Set_Two_Operators() {
 
 // The cell and atoms of the expected listings (data/geometry_g1_lines.f90).
 inline void Set_Triclinic_Structure() {
-    CELL_AND_BEAM_DATA.PARAM = {6.1f, 7.3f, 8.9f, 81.2f, 95.4f, 103.7f};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {6.1f, 7.3f, 8.9f, 81.2f, 95.4f, 103.7f};
     Add_Atom("C1", 0.1f, 0.2f, 0.3f);
     Add_Atom("C10", 0.25f, 0.1f, 0.05f);
     Add_Atom("O1", 0.31f, 0.42f, 0.27f);
@@ -61,9 +62,9 @@ struct Listing : ::testing::Test {
     void SetUp() override {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
-        ATOM_LIST_DATA.atom_count = 0;
-        SYMMETRY_DATA.SYMM_OP_count = 0;
-        CELL_MATRICES = Cell_Matrices{};
+        Shared_State().ATOM_LIST_DATA.atom_count = 0;
+        Shared_State().SYMMETRY_DATA.SYMM_OP_count = 0;
+        Shared_State().CELL_MATRICES = Cell_Matrices{};
     }
     // The lines the listing adds to the log; the screen copy is captured and dropped.
     static std::vector<std::string> Logged(const std::function<void()>& listing) {

@@ -1,4 +1,5 @@
 #include "calculator/geometry/matrix_tools.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ class MatrixTools : public Calculator_Test::Content_Test {
     }
     // The eigenvalues and eigenvector columns DIAG prints for `m`.
     void Diag(const LTMD::Mat3<float>& m, std::vector<float>& values, std::vector<std::vector<float>>& vectors) {
-        KEYWORD_FLAGS.MAT = m;
+        Shared_State().KEYWORD_FLAGS.MAT = m;
         const auto lines = Screen([] { DIAG_MATRICE(); });
         ASSERT_EQ(lines.size(), 5u);
         values.clear();
@@ -65,7 +66,7 @@ TEST_F(MatrixTools, EndOfInputEndsThePrompt) {
 }
 
 TEST_F(MatrixTools, DiagonalMatrixKeepsTheOrderOfItsDiagonal) {
-    KEYWORD_FLAGS.MAT = {{{2, 0, 0}, {0, 3, 0}, {0, 0, 1}}};
+    Shared_State().KEYWORD_FLAGS.MAT = {{{2, 0, 0}, {0, 3, 0}, {0, 0, 1}}};
     EXPECT_EQ(Screen([] { DIAG_MATRICE(); }), Calculator_Test::Fixture_Lines("matrix_tools_diag.txt"));
 }
 
@@ -93,7 +94,7 @@ TEST_F(MatrixTools, EigenpairsOfTheUpperTriangle) {
     }
     EXPECT_NEAR(trace, 9.0f, 1e-4f);
     // DIAG leaves the current matrix as it was.
-    EXPECT_EQ(KEYWORD_FLAGS.MAT, lower_differs);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAT, lower_differs);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculator/geometry/cell_volume.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
@@ -31,34 +32,34 @@ void Record_Cif(std::string_view key) { Cif_Blocks.emplace_back(key); }
 class Polyhedron_Shape : public ::testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        ATOM_LIST_DATA = Atom_List_Data{};
-        SETTINGS_DATA.cartesian_frame = Cartesian_Frame{};
-        SETTINGS_DATA.CONN_dmax = 3.5f;
-        CIF_DIST = Cif_Dist{};
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SETTINGS_DATA.cartesian_frame = Cartesian_Frame{};
+        Shared_State().SETTINGS_DATA.CONN_dmax = 3.5f;
+        Shared_State().CIF_DIST = Cif_Dist{};
+        Shared_State().DEBUG = Debug_State{};
         Cif_Blocks.clear();
-        SERVICES.WRITE_CIF_FILE = Record_Cif;
-        CELL_AND_BEAM_DATA.PARAM = {4, 4, 4, 90, 90, 90};
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().SERVICES.WRITE_CIF_FILE = Record_Cif;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {4, 4, 4, 90, 90, 90};
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
         testing::internal::CaptureStdout();
         VOLUME_CALCULATION("no_out");
         (void)testing::internal::GetCapturedStdout();
-        LTMD_Space_Group_Operations::Set_SpaceGroup("P m -3 m", SYMMETRY_DATA.SPG);
+        LTMD_Space_Group_Operations::Set_SpaceGroup("P m -3 m", Shared_State().SYMMETRY_DATA.SPG);
         Atom("Cs1", {0, 0, 0});
         Atom("Cl1", {0.5f, 0.5f, 0.5f});
     }
-    void TearDown() override { SERVICES.WRITE_CIF_FILE = nullptr; }
+    void TearDown() override { Shared_State().SERVICES.WRITE_CIF_FILE = nullptr; }
     void Atom(const char* label, std::array<float, 3> x) {
-        Atom_List_Data& a = ATOM_LIST_DATA;
+        Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
         a.ATOM_LABEL[static_cast<std::size_t>(a.atom_count)] = label;
         a.ATOM_COORD[static_cast<std::size_t>(a.atom_count)] = x;
         ++a.atom_count;
     }
     std::vector<std::string> Run(const char* central) {
-        KEYWORD_FLAGS.CONN_ATOM = central;
+        Shared_State().KEYWORD_FLAGS.CONN_ATOM = central;
         testing::internal::CaptureStdout();
         CALCUL_CONNECT();
         return Screen_Lines(testing::internal::GetCapturedStdout());
@@ -72,10 +73,10 @@ class Polyhedron_Shape : public ::testing::Test {
 };
 
 TEST_F(Polyhedron_Shape, CubeOfEightWithVolumeShapeFileAndCifLines) {
-    KEYWORD_FLAGS.CONN_VOL = true;
-    KEYWORD_FLAGS.CONN_SHAPE = true;
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
-    KEYWORD_FLAGS.MAIN_TITLE = "CsCl test";
+    Shared_State().KEYWORD_FLAGS.CONN_VOL = true;
+    Shared_State().KEYWORD_FLAGS.CONN_SHAPE = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "CsCl test";
     const std::vector<std::string> lines = Run("cs1");
     ASSERT_GT(lines.size(), 12u);
     EXPECT_EQ(lines[1], "    >> Connectivity around : cs1        0.00000   0.00000   0.00000     {cart. coord. =    0.00000   0.00000   0.00000}");
@@ -102,21 +103,21 @@ TEST_F(Polyhedron_Shape, CubeOfEightWithVolumeShapeFileAndCifLines) {
     }
 
     EXPECT_EQ(Cif_Blocks, (std::vector<std::string>{"DIST", "DIST_values"}));
-    EXPECT_EQ(CIF_DIST.line_count, 8);
-    EXPECT_TRUE(CIF_DIST.TEXT.empty());  // freed after the call
+    EXPECT_EQ(Shared_State().CIF_DIST.line_count, 8);
+    EXPECT_TRUE(Shared_State().CIF_DIST.TEXT.empty());  // freed after the call
 }
 
 TEST_F(Polyhedron_Shape, CifCodesOfTheIdentityAndOfATranslation) {
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", SYMMETRY_DATA.SPG);
-    ATOM_LIST_DATA = Atom_List_Data{};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", Shared_State().SYMMETRY_DATA.SPG);
+    Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
     Atom("C1", {0.1f, 0.1f, 0.1f});
     Atom("C2", {0.4f, 0.1f, 0.1f});  // 1.2 A along a; its image one cell on is 2.8 A away
-    SERVICES.WRITE_CIF_FILE = [](std::string_view key) {
+    Shared_State().SERVICES.WRITE_CIF_FILE = [](std::string_view key) {
         if (key == "DIST_values")
-            for (int i = 0; i < CIF_DIST.line_count; ++i) Cif_Blocks.push_back(CIF_DIST.TEXT[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < Shared_State().CIF_DIST.line_count; ++i) Cif_Blocks.push_back(Shared_State().CIF_DIST.TEXT[static_cast<std::size_t>(i)]);
     };
-    SETTINGS_DATA.CONN_dmax = 3.0f;
+    Shared_State().SETTINGS_DATA.CONN_dmax = 3.0f;
     Run("C1");
     ASSERT_EQ(Cif_Blocks.size(), 2u);
     std::vector<std::string> rows;
@@ -126,9 +127,9 @@ TEST_F(Polyhedron_Shape, CifCodesOfTheIdentityAndOfATranslation) {
 }
 
 TEST_F(Polyhedron_Shape, ExcludedSpeciesNoNeighbourAndUnknownAtom) {
-    KEYWORD_FLAGS.CONN_EXCLUDE = true;
-    KEYWORD_FLAGS.CONN_EXCLUDED_SPECIES = "Cl";
-    KEYWORD_FLAGS.CONN_SHAPE = true;
+    Shared_State().KEYWORD_FLAGS.CONN_EXCLUDE = true;
+    Shared_State().KEYWORD_FLAGS.CONN_EXCLUDED_SPECIES = "Cl";
+    Shared_State().KEYWORD_FLAGS.CONN_SHAPE = true;
     std::vector<std::string> lines = Run("Cs1");
     EXPECT_EQ(Count(lines, "   >>> No atom connected to Cs1 until dmax =   3.50 A. Try increase dmax !"), 1);
     const std::vector<std::string> file = Calculator_Test::Read_Lines("shape_Cs1.dat");
@@ -142,17 +143,17 @@ TEST_F(Polyhedron_Shape, ExcludedSpeciesNoNeighbourAndUnknownAtom) {
 }
 
 TEST_F(Polyhedron_Shape, LimitDistanceIsIncludedAndThePolyhedronKeeps29Ligands) {
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", SYMMETRY_DATA.SPG);
-    ATOM_LIST_DATA = Atom_List_Data{};
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", Shared_State().SYMMETRY_DATA.SPG);
+    Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
     Atom("Na1", {0, 0, 0});
     Atom("Cl1", {0.5f, 0, 0});
-    SETTINGS_DATA.CONN_dmax = 2.0f;  // the two Cl along a at exactly 2 A
+    Shared_State().SETTINGS_DATA.CONN_dmax = 2.0f;  // the two Cl along a at exactly 2 A
     EXPECT_EQ(Count(Run("Na1"), ") =    2.00000 A"), 2);
     // Every lattice point within 8 A of a 4 A cubic lattice: far more than 29 neighbours.
-    ATOM_LIST_DATA = Atom_List_Data{};
+    Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
     Atom("Na1", {0, 0, 0});
-    SETTINGS_DATA.CONN_dmax = 8.0f;
-    KEYWORD_FLAGS.CONN_SHAPE = true;
+    Shared_State().SETTINGS_DATA.CONN_dmax = 8.0f;
+    Shared_State().KEYWORD_FLAGS.CONN_SHAPE = true;
     const std::vector<std::string> lines = Run("Na1");
     EXPECT_EQ(Count(lines, ". d(Na1  - Na1 )"), 32);  // 6 + 12 + 8 + 6 (at 8 A)
     EXPECT_EQ(Count(lines, "the polyhedron keeps the first 29 ligands"), 1);
@@ -162,8 +163,8 @@ TEST_F(Polyhedron_Shape, LimitDistanceIsIncludedAndThePolyhedronKeeps29Ligands) 
 }
 
 TEST_F(Polyhedron_Shape, FileNameFromALabelStaysInTheFolder) {
-    KEYWORD_FLAGS.CONN_SHAPE = true;
-    ATOM_LIST_DATA.ATOM_LABEL[0] = "../C";
+    Shared_State().KEYWORD_FLAGS.CONN_SHAPE = true;
+    Shared_State().ATOM_LIST_DATA.ATOM_LABEL[0] = "../C";
     Run("../C");
     EXPECT_TRUE(std::filesystem::exists("shape____C.dat"));
     EXPECT_FALSE(std::filesystem::exists("../C.dat"));

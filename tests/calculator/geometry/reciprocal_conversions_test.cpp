@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -36,9 +37,9 @@ std::string Row(const std::vector<double>& values) {
 class Reciprocal_Conversions : public ::testing::Test {
   protected:
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().DEBUG = Debug_State{};
     }
     std::vector<std::string> Run(const char* kind) {
         testing::internal::CaptureStdout();
@@ -46,15 +47,15 @@ class Reciprocal_Conversions : public ::testing::Test {
         return Screen_Lines(testing::internal::GetCapturedStdout());
     }
     void Wave(float lambda) {
-        KEYWORD_FLAGS.KEYWORD_WAVE = true;
-        CELL_AND_BEAM_DATA.wavelength = lambda;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = lambda;
     }
     Calculator_Test::Scratch_Folder folder_;
 };
 
 TEST_F(Reciprocal_Conversions, StlWithoutAndWithWavelength) {
-    KEYWORD_FLAGS.STL_VALUE[0] = 0.70f;
-    KEYWORD_FLAGS.NB_STL_VALUE = 1;
+    Shared_State().KEYWORD_FLAGS.STL_VALUE[0] = 0.70f;
+    Shared_State().KEYWORD_FLAGS.NB_STL_VALUE = 1;
     std::vector<std::string> lines = Run("STL");
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "   ");
@@ -73,8 +74,8 @@ TEST_F(Reciprocal_Conversions, StlWithoutAndWithWavelength) {
 }
 
 TEST_F(Reciprocal_Conversions, SpacingBeyondTheWavelengthShows180) {
-    KEYWORD_FLAGS.DHKL_VALUE[0] = 0.77f;
-    KEYWORD_FLAGS.NB_DHKL_VALUE = 1;
+    Shared_State().KEYWORD_FLAGS.DHKL_VALUE[0] = 0.77f;
+    Shared_State().KEYWORD_FLAGS.NB_DHKL_VALUE = 1;
     std::vector<std::string> lines = Run("DHKL");
     ASSERT_EQ(lines.size(), 4u);  // no empty line before the heading of this kind
     EXPECT_EQ(lines[0], "             d(A)     dstar(A-1)       STL(A-1)         Q(A-1)");
@@ -89,12 +90,12 @@ TEST_F(Reciprocal_Conversions, SpacingBeyondTheWavelengthShows180) {
 }
 
 TEST_F(Reciprocal_Conversions, DstarAndQTables) {
-    KEYWORD_FLAGS.DSTAR_VALUE[0] = 0.5f;
-    KEYWORD_FLAGS.NB_DSTAR_VALUE = 1;
+    Shared_State().KEYWORD_FLAGS.DSTAR_VALUE[0] = 0.5f;
+    Shared_State().KEYWORD_FLAGS.NB_DSTAR_VALUE = 1;
     std::vector<std::string> lines = Run("DSTAR");
     EXPECT_EQ(lines[2], Row({0.5, 2.0, 0.25, 0.25 * 4 * M_PI}));
-    KEYWORD_FLAGS.QHKL_VALUE[0] = 4.0f;
-    KEYWORD_FLAGS.NB_QHKL_VALUE = 1;
+    Shared_State().KEYWORD_FLAGS.QHKL_VALUE[0] = 4.0f;
+    Shared_State().KEYWORD_FLAGS.NB_QHKL_VALUE = 1;
     lines = Run("QHKL");
     const double stl = 4.0 / (4 * M_PI);
     EXPECT_EQ(lines[0], "           Q(A-1)           d(A)     dstar(A-1)       STL(A-1)");
@@ -102,15 +103,15 @@ TEST_F(Reciprocal_Conversions, DstarAndQTables) {
 }
 
 TEST_F(Reciprocal_Conversions, AnglesNeedTheWavelength) {
-    KEYWORD_FLAGS.THETA_VALUE[0] = 27.5f;
-    KEYWORD_FLAGS.NB_THETA_VALUE = 1;
+    Shared_State().KEYWORD_FLAGS.THETA_VALUE[0] = 27.5f;
+    Shared_State().KEYWORD_FLAGS.NB_THETA_VALUE = 1;
     EXPECT_EQ(Run("THETA"), (std::vector<std::string>{"   ", "    !! WAVE keyword is a mandatory keyword !!", "   "}));
     Wave(1.5406f);
     for (auto [kind, value, theta] : {std::tuple{"THETA", 27.5, 27.5}, std::tuple{"2THETA", 50.0, 25.0}}) {
         SCOPED_TRACE(kind);
         if (std::string(kind) == "2THETA") {
-            KEYWORD_FLAGS.TWO_THETA_VALUE[0] = 50.0f;
-            KEYWORD_FLAGS.NB_TWO_THETA_VALUE = 1;
+            Shared_State().KEYWORD_FLAGS.TWO_THETA_VALUE[0] = 50.0f;
+            Shared_State().KEYWORD_FLAGS.NB_TWO_THETA_VALUE = 1;
         }
         std::vector<std::string> lines = Run(kind);
         ASSERT_EQ(lines.size(), 4u);
@@ -123,8 +124,8 @@ TEST_F(Reciprocal_Conversions, AnglesNeedTheWavelength) {
 }
 
 TEST_F(Reciprocal_Conversions, SmallValuesAndUnknownKindsPrintNoRow) {
-    KEYWORD_FLAGS.STL_VALUE = {0.5f, 0.0f, -1.0f, 0.0005f};
-    KEYWORD_FLAGS.NB_STL_VALUE = 4;
+    Shared_State().KEYWORD_FLAGS.STL_VALUE = {0.5f, 0.0f, -1.0f, 0.0005f};
+    Shared_State().KEYWORD_FLAGS.NB_STL_VALUE = 4;
     std::vector<std::string> lines = Run("STL");
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[3], Row({0.5, 2 * M_PI, 1.0, 1.0}));

@@ -2,6 +2,7 @@
 // metric tensor rather than from the orthogonalisation matrix (data/geometry_g1_lines.f90).
 #include "calculator/geometry/vector_angle.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/metric_utilities.hpp"
 #include "tests/calculator/geometry/geometry_test_support.hpp"
 
@@ -14,7 +15,7 @@ struct Vector_Angle : Geometry_Test::Listing {
     // The hexagonal cell a = b = 5, c = 8 and its reciprocal a* = b* = 1/(5 sin 120), c* = 1/8,
     // gamma* = 60, as the cell calculation leaves them.
     static void Set_Hexagonal_Matrices() {
-        Cell_Matrices& m = CELL_MATRICES;
+        Cell_Matrices& m = Shared_State().CELL_MATRICES;
         ORTHOG({5, 5, 8}, {90, 90, 120}, m.ORTH_MATRIX);
         METRIC({5, 5, 8}, {90, 90, 120}, m.METRIC_TENSOR);
         ORTHOG({0.2309401f, 0.2309401f, 0.125f}, {90, 90, 60}, m.REC_ORTH_MATRIX);
@@ -24,7 +25,7 @@ struct Vector_Angle : Geometry_Test::Listing {
 
 TEST_F(Vector_Angle, DirectAndReciprocalPairs) {
     Set_Hexagonal_Matrices();
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.NB_DIR_ANG = 3;
     f.U1_DA[0] = {1, 0, 0}, f.U2_DA[0] = {0, 1, 0};
     f.U1_DA[1] = {0, 0, 1}, f.U2_DA[1] = {0, 0, -1};
@@ -40,7 +41,7 @@ TEST_F(Vector_Angle, DirectAndReciprocalPairs) {
 }
 
 TEST_F(Vector_Angle, ZeroVectorOrNoCellGivesNoAngle) {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.NB_DIR_ANG = 1;
     f.U1_DA[0] = {1, 0, 0}, f.U2_DA[0] = {0, 1, 0};
     const std::vector<std::string> no_cell{

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
@@ -71,7 +72,7 @@ TEST(TestArgString, RemovesTheOptionAndSetsTheFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option + " " + std::to_string(c.in.size()));
-        Calculator::SETTINGS_DATA.cartesian_frame = Calculator::Cartesian_Frame{};
+        Calculator::Shared_State().SETTINGS_DATA.cartesian_frame = Calculator::Cartesian_Frame{};
         std::array<std::string, 20> args{};
         for (std::size_t i = 0; i < c.in.size(); ++i) args[i] = c.in[i];
         int n = static_cast<int>(c.in.size());
@@ -80,9 +81,9 @@ TEST(TestArgString, RemovesTheOptionAndSetsTheFrame) {
         EXPECT_EQ(found, c.found);
         ASSERT_EQ(n, static_cast<int>(c.out.size()));
         for (std::size_t i = 0; i < c.out.size(); ++i) EXPECT_EQ(args[i], c.out[i]);
-        EXPECT_EQ(Calculator::SETTINGS_DATA.cartesian_frame.type, c.frame);
+        EXPECT_EQ(Calculator::Shared_State().SETTINGS_DATA.cartesian_frame.type, c.frame);
     }
-    EXPECT_EQ(Calculator::SETTINGS_DATA.cartesian_frame.axis_text, "x // a");
+    EXPECT_EQ(Calculator::Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, "x // a");
 }
 
 TEST(VerifFormat, StripsQuotesAndParentheses) {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "tests/calculator/keywords/reading_fixture.hpp"
 
 namespace {
 
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 using Calculator_Test::Framed;
 
 class AtomListKeywords : public Calculator_Test::Keyword_Reading_Test {};
@@ -42,31 +42,31 @@ TEST_F(AtomListKeywords, FlagsOptionsAndFrame) {
         SCOPED_TRACE(c.lines.back());
         SetUp();
         EXPECT_EQ(Screen_Of(c.lines), "");
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_ATOM_LIST, c.list);
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_WRITE_ADP, c.adp);
-        EXPECT_EQ(KEYWORD_FLAGS.ATOM_LIST_CART, c.cart);
-        EXPECT_EQ(KEYWORD_FLAGS.ATOM_LIST_IN_A, c.in_a);
-        EXPECT_EQ(SETTINGS_DATA.cartesian_frame.type, c.frame);
-        EXPECT_EQ(SETTINGS_DATA.cartesian_frame.axis_text, c.axis);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_ATOM_LIST, c.list);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_ADP, c.adp);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.ATOM_LIST_CART, c.cart);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.ATOM_LIST_IN_A, c.in_a);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.type, c.frame);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, c.axis);
     }
 }
 
 TEST_F(AtomListKeywords, EditNeedsAFileThatExists) {
     EXPECT_EQ(Screen_Of({"EDIT"}), Framed("  Warning: Argument(s) is(are) mandatory for EDIT keyword ..."));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_EDIT);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
 
     Calculator_Test::Write_File("Notes_Of.Sample.txt", "x\n");
     EXPECT_EQ(Screen_Of({"edit Notes_Of.Sample.txt"}), "");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_EDIT);
-    EXPECT_EQ(KEYWORD_FLAGS.EDIT_FILE_NAME, "Notes_Of.Sample.txt");  // as typed
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME, "Notes_Of.Sample.txt");  // as typed
 
     // A missing file blanks the name and leaves the flag as it was.
     EXPECT_EQ(Screen_Of({"EDIT missing.txt"}), Framed(" >>> missing.txt does not exist !"));
-    EXPECT_EQ(KEYWORD_FLAGS.EDIT_FILE_NAME, "");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_EDIT);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME, "");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
     SetUp();
     Screen_Of({"EDIT missing.txt"});
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_EDIT);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_EDIT);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include "tests/calculator/keywords/reflection_keywords_test_support.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
+
 namespace {
 
 using Calculator::Keyword_Flags;
-using Calculator::KEYWORD_FLAGS;
+using Calculator::Shared_State;
 
 class CellTransformationKeywords : public Calculator_Test::Keyword_Reading {};
 
@@ -36,13 +38,13 @@ TEST_F(CellTransformationKeywords, EachFormRaisesItsFlagAndNothingElse) {
     for (const Case& c : cases)
         for (const std::string& form : c.forms) {
             SCOPED_TRACE(form);
-            KEYWORD_FLAGS = Keyword_Flags{};
+            Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
             EXPECT_EQ(Read(form + " 2 X"), "");
-            EXPECT_FALSE(Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
+            EXPECT_FALSE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
             Keyword_Flags expected{};
             expected.*c.flag = true;
             if (c.flag == &Keyword_Flags::KEYWORD_OBV_REV) expected.OBV_REV_LAW = 2;
-            EXPECT_TRUE(KEYWORD_FLAGS == expected);
+            EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == expected);
         }
 }
 
@@ -57,10 +59,10 @@ TEST_F(CellTransformationKeywords, ObvRevLaw) {
                                      {"OBV_REV 2", 2}, {"OBV_REV -2", 1},  {"OBV_REV 1 2", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        KEYWORD_FLAGS.KEYWORD_OBV_REV = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_OBV_REV = false;
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_EQ(KEYWORD_FLAGS.OBV_REV_LAW, c.law);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_OBV_REV);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.OBV_REV_LAW, c.law);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_OBV_REV);
     }
 }
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "tests/calculator/keywords/reading_fixture.hpp"
 
 namespace {
 
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 
 class CifExportKeywords : public Calculator_Test::Keyword_Reading_Test {};
 
@@ -38,12 +38,12 @@ TEST_F(CifExportKeywords, SwitchesOfEachForm) {
         SCOPED_TRACE(c.lines.back());
         SetUp();
         EXPECT_EQ(Screen_Of(c.lines), "");
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_CREATE_CIF, c.cif);
-        EXPECT_EQ(SETTINGS_DATA.create_ACE, c.ace);
-        EXPECT_EQ(SETTINGS_DATA.create_CEL, c.cel);
-        EXPECT_EQ(SETTINGS_DATA.create_LMK, c.lmk);
-        EXPECT_EQ(SETTINGS_DATA.create_SCN, c.scn);
-        EXPECT_EQ(SETTINGS_DATA.create_INS, c.ins);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF, c.cif);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.create_ACE, c.ace);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.create_CEL, c.cel);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.create_LMK, c.lmk);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.create_SCN, c.scn);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.create_INS, c.ins);
     }
 }
 
@@ -65,11 +65,11 @@ TEST_F(CifExportKeywords, SceneOptionsAreExactWordsChosenByEachLine) {
         SCOPED_TRACE(c.lines.back());
         SetUp();
         Screen_Of(c.lines);
-        EXPECT_TRUE(SETTINGS_DATA.create_SCN);
-        EXPECT_EQ(KEYWORD_FLAGS.CREATE_SCN_POLY, c.poly);
-        EXPECT_EQ(KEYWORD_FLAGS.CREATE_SCN_MOLE, c.mole);
-        EXPECT_EQ(KEYWORD_FLAGS.CREATE_SCN_NO_H, c.no_h);
-        EXPECT_EQ(KEYWORD_FLAGS.CREATE_SCN_RUN, c.run);
+        EXPECT_TRUE(Shared_State().SETTINGS_DATA.create_SCN);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CREATE_SCN_POLY, c.poly);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CREATE_SCN_MOLE, c.mole);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CREATE_SCN_NO_H, c.no_h);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CREATE_SCN_RUN, c.run);
     }
 }
 
@@ -78,11 +78,11 @@ TEST_F(CifExportKeywords, SolveAndTidyAreRecognisedAndStoreNothing) {
     for (const std::string line : {"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE x",
                                    "CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}) {
         SCOPED_TRACE(line);
-        const Calculator::Keyword_Flags flags = KEYWORD_FLAGS;
-        const Calculator::Settings_Data settings = SETTINGS_DATA;
+        const Calculator::Keyword_Flags flags = Shared_State().KEYWORD_FLAGS;
+        const Calculator::Settings_Data settings = Shared_State().SETTINGS_DATA;
         EXPECT_EQ(Screen_Of({line}), "");
-        EXPECT_TRUE(KEYWORD_FLAGS == flags);
-        EXPECT_TRUE(SETTINGS_DATA == settings);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == flags);
+        EXPECT_TRUE(Shared_State().SETTINGS_DATA == settings);
     }
 }
 

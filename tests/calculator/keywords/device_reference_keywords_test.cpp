@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "tests/calculator/keywords/keyword_reading_fixture.hpp"
 
 namespace {
 
 using Calculator::Keyword_Flags;
-using Calculator::KEYWORD_FLAGS;
+using Calculator::Shared_State;
 
 using Device_Reading = Calculator_Test::Keyword_Reading;
 
@@ -48,14 +49,14 @@ TEST_F(Device_Reading, EachFormRaisesOnlyItsDeviceFlag) {
         {"SADABS", &Keyword_Flags::KEYWORD_REF_SADABS},
         {"REF_ABS_CRYSALIS", &Keyword_Flags::KEYWORD_REF_ABS_CRYSALIS},
     };
-    const Keyword_Flags start = KEYWORD_FLAGS;
+    const Keyword_Flags start = Shared_State().KEYWORD_FLAGS;
     for (const Case& c : cases) {
-        KEYWORD_FLAGS = start;
+        Shared_State().KEYWORD_FLAGS = start;
         EXPECT_EQ(Read(c.line), "") << c.line;
-        EXPECT_FALSE(Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << c.line;
+        EXPECT_FALSE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << c.line;
         Keyword_Flags expected = start;
         expected.*c.flag = true;
-        EXPECT_TRUE(KEYWORD_FLAGS == expected) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == expected) << c.line;
     }
 }
 
@@ -63,13 +64,13 @@ TEST_F(Device_Reading, EachFormRaisesOnlyItsDeviceFlag) {
 TEST_F(Device_Reading, DevicesAccumulateAndNearMissesAreUnknown) {
     Read("REF_KCCD");
     Read("SADABS");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_REF_KCCD);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_REF_SADABS);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_REF_KCCD);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_REF_SADABS);
     for (const char* line : {"REF_ABS", "REF_D8_VENTURE", "SUPERNOVA", "REF_APEX2"}) {
-        const Keyword_Flags before = KEYWORD_FLAGS;
+        const Keyword_Flags before = Shared_State().KEYWORD_FLAGS;
         Read(line);
-        EXPECT_TRUE(Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << line;
-        EXPECT_TRUE(KEYWORD_FLAGS == before) << line;
+        EXPECT_TRUE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == before) << line;
     }
 }
 

@@ -5,50 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_groups.hpp"
-#include "calculator/keywords/keyword_line.hpp"
-#include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
-#include "calculator/shared/transformation_table.hpp"
-#include "calculator/shell/vernadin_init.hpp"
-#include "tests/calculator/calculator_test_support.hpp"
+#include "tests/calculator/keywords/keyword_reading_fixture.hpp"
 
 namespace {
 
 using namespace Calculator;
 
-class DisplacementKeywords : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        DEF_TRANSFORMATION_MATRIX();
-        VERNADIN_INIT();
-        ASSERT_TRUE(Register_All_Keyword_Groups());
-        KEYWORD_LINE = {};
-    }
-    // Reads one line as the prompt hands it on and returns what was written on the screen.
-    std::string Read(const std::string& line) {
-        std::string upper, typed;
-        EXPECT_TRUE(Clean_Keyword_Line(line, upper, typed)) << line;
-        KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
-        testing::internal::CaptureStdout();
-        IDENTIFICATION_KEYWORDS(upper, typed);
-        std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_FALSE(KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << line;
-        return out;
-    }
-    // A message line: WRITE_INFO puts two blanks before the text.
-    static bool Has(const std::string& out, const std::string& text) {
-        return out.find("  " + text + "\n") != std::string::npos;
-    }
-    Calculator_Test::Scratch_Folder folder_;
-};
+class DisplacementKeywords : public Calculator_Test::Known_Keyword_Reading {};
 
 struct Therm_Kind {
     bool biso, uiso, uij, bij, beta, aniso;
 };
 Therm_Kind Current_Kind() {
-    const Keyword_Flags& K = KEYWORD_FLAGS;
+    const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     return {K.THERM_BISO, K.THERM_UISO, K.THERM_UIJ, K.THERM_BIJ, K.THERM_BETA, K.THERM_ANISO};
 }
 bool operator==(const Therm_Kind& a, const Therm_Kind& b) {
@@ -57,7 +29,7 @@ bool operator==(const Therm_Kind& a, const Therm_Kind& b) {
 }
 
 TEST_F(DisplacementKeywords, KindWordsAndTheShelxOrder) {
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     struct Kind_Case {
         std::string word;
         Therm_Kind kind;
@@ -72,10 +44,10 @@ TEST_F(DisplacementKeywords, KindWordsAndTheShelxOrder) {
     };
     for (const Kind_Case& c : kinds) {
         Read("THERM " + c.word + " 0.01 0.02 0.03 0.004 0.005 0.006");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_THERM) << c.word;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_THERM) << c.word;
         EXPECT_TRUE(Current_Kind() == c.kind) << c.word;
-        EXPECT_EQ(KEYWORD_FLAGS.NB_THERM_VALUES, 6) << c.word;
-        EXPECT_FLOAT_EQ(KEYWORD_FLAGS.THERM_VALUES[5], 0.006f) << c.word;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_THERM_VALUES, 6) << c.word;
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.THERM_VALUES[5], 0.006f) << c.word;
     }
     const std::vector<std::pair<std::string, bool>> forms = {
         {"THERM", false},       {"THERMAL", false},       {"ADP", false},
@@ -84,13 +56,13 @@ TEST_F(DisplacementKeywords, KindWordsAndTheShelxOrder) {
     };
     for (const auto& [form, shelx] : forms) {
         Read(form + " U_IJ 1 2 3 4 5 6");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_THERM) << form;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_THERM_SHELX, shelx) << form;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_THERM) << form;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_THERM_SHELX, shelx) << form;
     }
     Read("THERM BISO 1.5 2 2.5");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_THERM_VALUES, 3);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.THERM_VALUES[0], 1.5f);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.THERM_VALUES[2], 2.5f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_THERM_VALUES, 3);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.THERM_VALUES[0], 1.5f);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.THERM_VALUES[2], 2.5f);
 }
 
 TEST_F(DisplacementKeywords, RefusedThermLinesLeaveNoConversionPending) {
@@ -107,33 +79,33 @@ TEST_F(DisplacementKeywords, RefusedThermLinesLeaveNoConversionPending) {
         {"THERM BETA 1", false, "  Cell parameters has to be known for anisotropic ADP calculations"},
     };
     for (const Refusal& c : cases) {
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
         Read("THERM UISO 0.05");
-        KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
         const std::string out = Read(c.line);
         EXPECT_TRUE(Has(out, c.message)) << c.line << "\n" << out;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_THERM) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.NB_THERM_VALUES, 1) << c.line;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_THERM) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_THERM_VALUES, 1) << c.line;
     }
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     Read("THERM UISO 0.05");
     const std::string out = Read("THERM BISO 1 X");
     EXPECT_NE(out.find("   >> Error reading file at line: THERM !\n"), std::string::npos) << out;
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_THERM);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.THERM_VALUES[0], 0.05f);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_THERM);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.THERM_VALUES[0], 0.05f);
 }
 
 TEST_F(DisplacementKeywords, TransmissionPathLengths) {
     Read("TRANSMISSION 0.1 0.2 0.35");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_TRANSMISSION);
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DIM_TRANSMISSION, 3);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.DIM_TRANSMISSION[2], 0.35f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSMISSION);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIM_TRANSMISSION, 3);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.DIM_TRANSMISSION[2], 0.35f);
     std::string out = Read("TRANSMISSION");
     EXPECT_TRUE(Has(out, "  Warning: Argument(s) is(are) mandatory for TRANSMISSION keyword ...")) << out;
     out = Read("TRANSMISSION 0.5 MM");
     EXPECT_NE(out.find("   >> Error reading file at line: TRANSMISSION !\n"), std::string::npos) << out;
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DIM_TRANSMISSION, 3);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.DIM_TRANSMISSION[0], 0.1f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIM_TRANSMISSION, 3);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.DIM_TRANSMISSION[0], 0.1f);
 }
 
 TEST_F(DisplacementKeywords, TwoThetaShiftIsStoredAndPrinted) {
@@ -154,18 +126,18 @@ TEST_F(DisplacementKeywords, TwoThetaShiftIsStoredAndPrinted) {
     };
     for (const Shift_Case& c : cases) {
         EXPECT_EQ(Read(c.line), c.printed) << c.line;
-        EXPECT_FLOAT_EQ(KEYWORD_FLAGS.SHIFT_2TH_CONSTANT, c.constant) << c.line;
-        EXPECT_FLOAT_EQ(KEYWORD_FLAGS.SHIFT_2TH_COS, c.cosine) << c.line;
-        EXPECT_FLOAT_EQ(KEYWORD_FLAGS.SHIFT_2TH_SIN, c.sine) << c.line;
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHIFT_2TH_CONSTANT, c.constant) << c.line;
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHIFT_2TH_COS, c.cosine) << c.line;
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHIFT_2TH_SIN, c.sine) << c.line;
     }
     Read("SHIFT_2TH 0.1 0.2 0.3");
     std::string out = Read("SHIFT_2TH 0.5 X 0.7");
     EXPECT_EQ(out, " \n   >> Error reading file at line: SHIFT_2TH !\n \n");
     out = Read("SHIFT_2TH");
     EXPECT_TRUE(Has(out, "  Warning: Argument(s) is(are) mandatory for SHIFT_2TH keyword ...")) << out;
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.SHIFT_2TH_CONSTANT, 0.1f);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.SHIFT_2TH_COS, 0.2f);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.SHIFT_2TH_SIN, 0.3f);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHIFT_2TH_CONSTANT, 0.1f);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHIFT_2TH_COS, 0.2f);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SHIFT_2TH_SIN, 0.3f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -12,23 +13,21 @@
 
 namespace {
 
-using Calculator::ATOM_LIST_DATA;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 
 class DistanceKeywords : public Calculator_Test::Keyword_Group_Test {
   protected:
     void SetUp() override {
         Keyword_Group_Test::SetUp();
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     }
     static std::string Pair(int n) {
         const auto i = static_cast<std::size_t>(n - 1);
-        return KEYWORD_FLAGS.ATOM1_DIST[i] + "-" + KEYWORD_FLAGS.ATOM2_DIST[i];
+        return Shared_State().KEYWORD_FLAGS.ATOM1_DIST[i] + "-" + Shared_State().KEYWORD_FLAGS.ATOM2_DIST[i];
     }
     static std::string Mode() {
-        return std::string(KEYWORD_FLAGS.KEYWORD_DIST_ ? "X" : "") + (KEYWORD_FLAGS.KEYWORD_DIST_PLUS ? "+" : "") +
-               (KEYWORD_FLAGS.KEYWORD_DIST_DHA ? "H" : "");
+        return std::string(Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_ ? "X" : "") + (Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_PLUS ? "+" : "") +
+               (Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_DHA ? "H" : "");
     }
 };
 
@@ -55,15 +54,15 @@ TEST_F(DistanceKeywords, EachFormStoresItsPairAndMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         SetUp();
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 1);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 1);
         EXPECT_EQ(Pair(1), c.pair);
         EXPECT_EQ(Mode(), c.mode);
-        EXPECT_FLOAT_EQ(KEYWORD_FLAGS.DIST_COEF, c.coef);
-        EXPECT_FLOAT_EQ(KEYWORD_FLAGS.DIST_PLUS_VALUE, c.plus);
-        EXPECT_FLOAT_EQ(KEYWORD_FLAGS.DHA_DISTANCE, c.dha);
-        EXPECT_FALSE(Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.DIST_COEF, c.coef);
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.DIST_PLUS_VALUE, c.plus);
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.DHA_DISTANCE, c.dha);
+        EXPECT_FALSE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
     }
 }
 
@@ -96,53 +95,53 @@ TEST_F(DistanceKeywords, RefusedLinesSayWhyAndRaiseNoMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         SetUp();
-        KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
-        KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;  // an earlier DIST_PLUS line
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_DIST_PLUS = true;  // an earlier DIST_PLUS line
         EXPECT_EQ(Read(c.line), Framed(c.message));
         EXPECT_EQ(Mode(), "");
-        EXPECT_FLOAT_EQ(KEYWORD_FLAGS.DHA_DISTANCE, 0.9f);
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.DHA_DISTANCE, 0.9f);
         if (c.message.find("Wrong") == std::string::npos) {
-            EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 0);
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 0);
         }
     }
 }
 
 TEST_F(DistanceKeywords, ThePromptKeepsOnePairAKeywordFileCollectsThem) {
-    KEYWORD_FLAGS.KEYBOARD_MODE = true;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
     Read("DIST C1 O2");
     Read("DIST C2 O3");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 1);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 1);
     EXPECT_EQ(Pair(1), "C2-O3");
 
-    KEYWORD_FLAGS.KEYBOARD_MODE = false;
-    KEYWORD_FLAGS.NB_DIST = 0;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
+    Shared_State().KEYWORD_FLAGS.NB_DIST = 0;
     Read("DIST C1 O1");
     Read("DIST C2 O2");
     Read("DIST C3 O3");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 3);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 3);
     EXPECT_EQ(Pair(1) + " " + Pair(2) + " " + Pair(3), "C1-O1 C2-O2 C3-O3");
     // The one pair of DIST_X replaces the list; a DIST line after it asks for plain distances.
     Read("DIST_PLUS C1 C2 1.0");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 1);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 1);
     Read("DIST C4 O4");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 2);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 2);
     EXPECT_EQ(Mode(), "");
 }
 
 TEST_F(DistanceKeywords, AKeywordFileHoldsAtMost500Pairs) {
-    KEYWORD_FLAGS.KEYBOARD_MODE = false;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
     for (int i = 1; i <= 500; ++i) Read("DIST C" + std::to_string(i) + " O1");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 500);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 500);
     EXPECT_EQ(Read("DIST C501 O1"),
               Framed("  Warning: 500 atom pairs at most for DIST keyword: the line is ignored ..."));
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 500);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 500);
     EXPECT_EQ(Pair(500), "C500-O1");
 }
 
 TEST_F(DistanceKeywords, InsideRaisesItsFlagWhateverFollows) {
-    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
     EXPECT_EQ(Read("INSIDE now please"), "");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_INSIDE);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_INSIDE);
 }
 
 // A keyword file read through the line loop: the pairs of its DIST lines add up, and CONN says
@@ -150,14 +149,14 @@ TEST_F(DistanceKeywords, InsideRaisesItsFlagWhateverFollows) {
 // routine that knows CELL, SPGR and ATOM only.
 void Input_Data_Stand_In(std::string_view line, std::string_view) {
     const std::string word(line.substr(0, line.find(' ')));
-    if (word == "CELL") KEYWORD_FLAGS.KEYWORD_CELL = true;
-    else if (word == "SPGR") KEYWORD_FLAGS.KEYWORD_SG = true;
-    else if (word == "ATOM") ATOM_LIST_DATA.atom_count += 1;
-    else Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = true;
+    if (word == "CELL") Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    else if (word == "SPGR") Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+    else if (word == "ATOM") Shared_State().ATOM_LIST_DATA.atom_count += 1;
+    else Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = true;
 }
 
 TEST_F(DistanceKeywords, AKeywordFileThroughTheLineLoop) {
-    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
     Calculator_Test::Write_File("job.lmk",
                                 "DIST C1 O1\n"
                                 "CELL 5 6 7 90 90 90\n"
@@ -175,7 +174,7 @@ TEST_F(DistanceKeywords, AKeywordFileThroughTheLineLoop) {
     Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = nullptr;
     (void)runtime::Close(Calculator::KEYWORD_FILE_UNIT);
 
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DIST, 2);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DIST, 2);
     EXPECT_EQ(Pair(1) + " " + Pair(2), "C1-O1 C1-O2");
     EXPECT_NE(screen.find("      >> Input command: DIST C1 O1\n   \n" +
                           Framed("  CELL keyword is mandatory for interatomic distance calculations")),
@@ -183,27 +182,27 @@ TEST_F(DistanceKeywords, AKeywordFileThroughTheLineLoop) {
         << screen;
     EXPECT_NE(screen.find(Framed(" SPGR keyword is mandatory for connectivity calculations")), std::string::npos);
     EXPECT_EQ(screen.find("Unknown"), std::string::npos);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CONN);
-    EXPECT_EQ(KEYWORD_FLAGS.CONN_ATOM, "C1");
-    EXPECT_FLOAT_EQ(SETTINGS_DATA.CONN_dmax, 2.2f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CONN);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CONN_ATOM, "C1");
+    EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.CONN_dmax, 2.2f);
 }
 
 class ConnKeyword : public DistanceKeywords {
   protected:
     void SetUp() override {
         DistanceKeywords::SetUp();
-        KEYWORD_FLAGS.KEYWORD_SG = true;
-        ATOM_LIST_DATA.atom_count = 2;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+        Shared_State().ATOM_LIST_DATA.atom_count = 2;
         // Limits of an earlier CONN line and other defaults than the start-up ones, so that a
         // fallback to the default is told apart from a kept value.
-        SETTINGS_DATA.CONN_dmin = 1.0f;
-        SETTINGS_DATA.CONN_dmax = 2.0f;
-        SETTINGS_DATA.CONNECTIVITY_dmin = 0.6f;
-        SETTINGS_DATA.CONNECTIVITY_dmax = 3.5f;
+        Shared_State().SETTINGS_DATA.CONN_dmin = 1.0f;
+        Shared_State().SETTINGS_DATA.CONN_dmax = 2.0f;
+        Shared_State().SETTINGS_DATA.CONNECTIVITY_dmin = 0.6f;
+        Shared_State().SETTINGS_DATA.CONNECTIVITY_dmax = 3.5f;
     }
     // The switches that are up, in a fixed order.
     static std::string Switches() {
-        const auto& f = KEYWORD_FLAGS;
+        const auto& f = Shared_State().KEYWORD_FLAGS;
         std::string s;
         const std::pair<bool, const char*> all[] = {
             {f.CONN_ALL, "ALL "},  {f.CONN_ALL_SPECIES, "SPECIES "}, {f.CONN_SELF, "SELF "}, {f.CONN_ANG, "ANG "},
@@ -257,19 +256,19 @@ TEST_F(ConnKeyword, OptionsLimitsAndTarget) {
         SCOPED_TRACE(c.line);
         SetUp();
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CONN);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CONN);
         EXPECT_EQ(Switches(), c.switches);
-        EXPECT_EQ(KEYWORD_FLAGS.CONN_ATOM, c.atom);
-        EXPECT_EQ(KEYWORD_FLAGS.CONN_SPECIES, c.species);
-        EXPECT_EQ(KEYWORD_FLAGS.CONN_EXCLUDED_SPECIES, c.excluded);
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.CONN_dmin, c.dmin);
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.CONN_dmax, c.dmax);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CONN_ATOM, c.atom);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CONN_SPECIES, c.species);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CONN_EXCLUDED_SPECIES, c.excluded);
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.CONN_dmin, c.dmin);
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.CONN_dmax, c.dmax);
     }
     // SHAPE_C also turns the Cartesian frame.
-    EXPECT_EQ(SETTINGS_DATA.cartesian_frame.type, "A");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.type, "A");
     Read("CONN FE1 SHAPE_C");
-    EXPECT_EQ(SETTINGS_DATA.cartesian_frame.type, "C");
-    EXPECT_EQ(SETTINGS_DATA.cartesian_frame.axis_text, "c // x");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.type, "C");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, "c // x");
 }
 
 // Each missing datum is told in turn; the options of the earlier line are lowered all the same.
@@ -288,16 +287,16 @@ TEST_F(ConnKeyword, NeedsACellASpaceGroupAndAtoms) {
         SetUp();
         Read("CONN FE1 BVS ANG 2.5");
         ASSERT_EQ(Switches(), "ANG BVS ");
-        Calculator::CIF_DIST.line_count = 12;
-        KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
-        KEYWORD_FLAGS.KEYWORD_SG = c.sg;
-        ATOM_LIST_DATA.atom_count = c.atoms;
+        Calculator::Shared_State().CIF_DIST.line_count = 12;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = c.sg;
+        Shared_State().ATOM_LIST_DATA.atom_count = c.atoms;
         SCOPED_TRACE(c.message);
         EXPECT_EQ(Read("CONN O1 3.0"), Framed(c.message));
         EXPECT_EQ(Switches(), "");
-        EXPECT_EQ(Calculator::CIF_DIST.line_count, 0);
-        EXPECT_EQ(KEYWORD_FLAGS.CONN_ATOM, "FE1");
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.CONN_dmax, 2.5f);
+        EXPECT_EQ(Calculator::Shared_State().CIF_DIST.line_count, 0);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CONN_ATOM, "FE1");
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.CONN_dmax, 2.5f);
     }
 }
 

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "tests/calculator/keywords/keyword_reading_fixture.hpp"
 
 namespace {
 
 using Calculator::Keyword_Flags;
-using Calculator::KEYWORD_FLAGS;
+using Calculator::Shared_State;
 
 using Element_Reading = Calculator_Test::Keyword_Reading;
 
@@ -33,13 +34,13 @@ TEST_F(Element_Reading, ShannonAndMagTakeTheFirstFieldCutToFourCharacters) {
         {"MAG Co,Ni", &Keyword_Flags::MAG_ATOM_LABEL, "CO"},  // a free-format text ends at a comma
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.*c.label = "OLD";  // a line without a field blanks the earlier ion
+        Shared_State().KEYWORD_FLAGS.*c.label = "OLD";  // a line without a field blanks the earlier ion
         EXPECT_EQ(Read(c.line), "") << c.line;
-        EXPECT_FALSE(Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.*c.label, c.expected) << c.line;
+        EXPECT_FALSE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.*c.label, c.expected) << c.line;
     }
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SHANNON);  // these two keywords have no flag
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MAG);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SHANNON);  // these two keywords have no flag
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_MAG);
 }
 
 TEST_F(Element_Reading, MendelCountsTheElementsBeforeAFinalPlot) {
@@ -59,15 +60,15 @@ TEST_F(Element_Reading, MendelCountsTheElementsBeforeAFinalPlot) {
         {"MENDEL", false, 0, false, {}},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        KEYWORD_FLAGS.NB_MENDEL_ATOM_LABEL = 7;  // what an earlier line left
-        KEYWORD_FLAGS.MENDEL_PLOT = true;
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS.NB_MENDEL_ATOM_LABEL = 7;  // what an earlier line left
+        Shared_State().KEYWORD_FLAGS.MENDEL_PLOT = true;
         EXPECT_EQ(Read(c.line), c.accepted ? "" : Mendel_Warning) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_MENDEL, c.accepted) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.NB_MENDEL_ATOM_LABEL, c.count) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.MENDEL_PLOT, c.plot) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_MENDEL, c.accepted) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_MENDEL_ATOM_LABEL, c.count) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MENDEL_PLOT, c.plot) << c.line;
         for (std::size_t i = 0; i < c.labels.size(); ++i)
-            EXPECT_EQ(KEYWORD_FLAGS.MENDEL_ATOM_LABEL[i], c.labels[i]) << c.line;
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MENDEL_ATOM_LABEL[i], c.labels[i]) << c.line;
     }
 }
 
@@ -76,10 +77,10 @@ TEST_F(Element_Reading, MendelTakesAtMostTwentyElements) {
     std::string line = "MENDEL";
     for (int i = 1; i <= 20; ++i) line += " " + std::to_string(i);
     Read(line + " PLOT");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MENDEL);
-    EXPECT_EQ(KEYWORD_FLAGS.NB_MENDEL_ATOM_LABEL, 20);
-    EXPECT_FALSE(KEYWORD_FLAGS.MENDEL_PLOT);
-    EXPECT_EQ(KEYWORD_FLAGS.MENDEL_ATOM_LABEL[19], "20");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MENDEL);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_MENDEL_ATOM_LABEL, 20);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.MENDEL_PLOT);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MENDEL_ATOM_LABEL[19], "20");
 }
 
 // Each isotope word selects its own label and number of tabulated energies.
@@ -95,11 +96,11 @@ TEST_F(Element_Reading, EveryIsotopeWordSelectsItsLabelAndEnergyCount) {
     };
     for (std::size_t k = 0; k < table.size(); ++k) {
         Read("DATA_NEUTRONS " + table[k].label);  // typed in mixed case: words compare upper-cased
-        EXPECT_EQ(KEYWORD_FLAGS.RE_SELECTED, static_cast<int>(k) + 1) << table[k].label;
-        EXPECT_EQ(KEYWORD_FLAGS.RE_SELECTED_N, table[k].energies) << table[k].label;
-        EXPECT_EQ(KEYWORD_FLAGS.RE_SELECTED_LABEL, table[k].label);
-        EXPECT_TRUE(KEYWORD_FLAGS.DATA_NEUTRONS_RE_ANY);
-        for (std::size_t j = 0; j < table.size(); ++j) EXPECT_EQ(KEYWORD_FLAGS.DATA_NEUTRONS_RE[j], j == k);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.RE_SELECTED, static_cast<int>(k) + 1) << table[k].label;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.RE_SELECTED_N, table[k].energies) << table[k].label;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.RE_SELECTED_LABEL, table[k].label);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_RE_ANY);
+        for (std::size_t j = 0; j < table.size(); ++j) EXPECT_EQ(Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_RE[j], j == k);
     }
 }
 
@@ -118,25 +119,25 @@ TEST_F(Element_Reading, DataNeutronsOptionsAndTheLowestIsotope) {
         {"DATA_NEUTRONS PLOT_ALL LU_176 PLOT", true, true, true, 14},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.RE_SELECTED = 3;
-        KEYWORD_FLAGS.RE_SELECTED_N = 60;
-        KEYWORD_FLAGS.RE_SELECTED_LABEL = "Eu_nat";
-        KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL = true;
-        KEYWORD_FLAGS.KEYWORD_DATA_NEUTRONS = false;
+        Shared_State().KEYWORD_FLAGS.RE_SELECTED = 3;
+        Shared_State().KEYWORD_FLAGS.RE_SELECTED_N = 60;
+        Shared_State().KEYWORD_FLAGS.RE_SELECTED_LABEL = "Eu_nat";
+        Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT = Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_DATA_NEUTRONS = false;
         EXPECT_EQ(Read(c.line), "") << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_DATA_NEUTRONS) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.DATA_NEUTRONS_PLOT, c.plot) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL, c.plot_all) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.DATA_NEUTRONS_RE_ANY, c.any) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.RE_SELECTED, c.selected) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_DATA_NEUTRONS) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT, c.plot) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL, c.plot_all) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_RE_ANY, c.any) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.RE_SELECTED, c.selected) << c.line;
         if (c.selected == 3) {
-            EXPECT_EQ(KEYWORD_FLAGS.RE_SELECTED_LABEL, "Eu_nat") << c.line;
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.RE_SELECTED_LABEL, "Eu_nat") << c.line;
         }
     }
     // Both isotopes of the first line are marked; only the lowest is listed.
     Read("DATA_NEUTRONS GD_157 SM_NAT");
-    EXPECT_TRUE(KEYWORD_FLAGS.DATA_NEUTRONS_RE[0]);
-    EXPECT_TRUE(KEYWORD_FLAGS.DATA_NEUTRONS_RE[6]);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_RE[0]);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_RE[6]);
 }
 
 TEST_F(Element_Reading, TheOtherTablesTakePlotOnlyAsFirstField) {
@@ -167,14 +168,14 @@ TEST_F(Element_Reading, TheOtherTablesTakePlotOnlyAsFirstField) {
         {"ATOMIC_WEIGHT", &F::KEYWORD_DATA_ATOMIC_WEIGHT, &F::DATA_WEIGHT_PLOT, false},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        KEYWORD_FLAGS.*c.plot = true;  // each line sets the switch afresh
-        const Keyword_Flags before = KEYWORD_FLAGS;
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS.*c.plot = true;  // each line sets the switch afresh
+        const Keyword_Flags before = Shared_State().KEYWORD_FLAGS;
         EXPECT_EQ(Read(c.line), "") << c.line;
         Keyword_Flags expected = before;
         expected.*c.flag = true;
         expected.*c.plot = c.plot_expected;
-        EXPECT_TRUE(KEYWORD_FLAGS == expected) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == expected) << c.line;
     }
 }
 

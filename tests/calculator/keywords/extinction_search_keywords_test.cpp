@@ -6,11 +6,11 @@
 
 #include "tests/calculator/keywords/reflection_keywords_test_support.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
+
 namespace {
 
-using Calculator::CELL_AND_BEAM_DATA;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 
 class ExtinctionSearchKeywords : public Calculator_Test::Keyword_Reading {};
 
@@ -25,13 +25,13 @@ TEST_F(ExtinctionSearchKeywords, SearchExtiLimits) {
                                      {"SEARCH_EXTI 4X NAN", 3.0f, 0.03f},  {"search_exti +2.5 1e-2", 2.5f, 0.01f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        SETTINGS_DATA.SEARCH_I_sig = 3.0f;
-        KEYWORD_FLAGS.SEARCH_EXTI_RATIO = 0.5f;
-        KEYWORD_FLAGS.KEYWORD_SEARCH_EXTI = false;
+        Shared_State().SETTINGS_DATA.SEARCH_I_sig = 3.0f;
+        Shared_State().KEYWORD_FLAGS.SEARCH_EXTI_RATIO = 0.5f;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_EXTI = false;
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, c.i_sig);
-        EXPECT_FLOAT_EQ(KEYWORD_FLAGS.SEARCH_EXTI_RATIO, c.ratio);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SEARCH_EXTI);
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, c.i_sig);
+        EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SEARCH_EXTI_RATIO, c.ratio);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_EXTI);
     }
 }
 
@@ -71,51 +71,51 @@ TEST_F(ExtinctionSearchKeywords, SearchSpgrSystemOptionAndLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = "?";
-        SETTINGS_DATA.SEARCH_I_sig = 3.0f;
-        SETTINGS_DATA.SEARCH_threshold = 0.03f;
-        KEYWORD_FLAGS.SEARCH_SPGR_GET = false;
-        KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = false;
+        Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = "?";
+        Shared_State().SETTINGS_DATA.SEARCH_I_sig = 3.0f;
+        Shared_State().SETTINGS_DATA.SEARCH_threshold = 0.03f;
+        Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = false;
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM, c.system);
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, c.i_sig);
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_threshold, c.threshold);
-        EXPECT_EQ(KEYWORD_FLAGS.SEARCH_SPGR_GET, c.get);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR);
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM, c.system);
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, c.i_sig);
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_threshold, c.threshold);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET, c.get);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR);
     }
 }
 
 TEST_F(ExtinctionSearchKeywords, SystemAndGetStayFromLineToLine) {
     Read("SEARCH_SPGR HEXA GET");
     Read("SEARCH_SPGR 4");
-    EXPECT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM, "HEXA");
-    EXPECT_TRUE(KEYWORD_FLAGS.SEARCH_SPGR_GET);
-    EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, 4.0f);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM, "HEXA");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET);
+    EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, 4.0f);
 }
 
 TEST_F(ExtinctionSearchKeywords, ShortcutsAreExpertOnlyWithoutAmpersand) {
     for (const std::string form : {"S_G", "GSG", "SSG"}) {
         SCOPED_TRACE(form);
-        CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = "MONO";
-        SETTINGS_DATA.SEARCH_I_sig = 3.0f;
-        KEYWORD_FLAGS.SEARCH_SPGR_GET = false;
-        KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = false;
-        SETTINGS_DATA.Expert_mode = false;
+        Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = "MONO";
+        Shared_State().SETTINGS_DATA.SEARCH_I_sig = 3.0f;
+        Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = false;
+        Shared_State().SETTINGS_DATA.Expert_mode = false;
         EXPECT_EQ(Read(form + " ORTHO 5"), Warning(" > Unknown " + form + " keyword !"));
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR);
-        EXPECT_FALSE(KEYWORD_FLAGS.SEARCH_SPGR_GET);
-        EXPECT_FALSE(Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET);
+        EXPECT_FALSE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
 
         EXPECT_EQ(Read("&" + form + " ORTHO 5"), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR);
-        EXPECT_TRUE(KEYWORD_FLAGS.SEARCH_SPGR_GET);
-        EXPECT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM, "MONO");  // no arguments are read
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, 3.0f);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SEARCH_SPGR_GET);
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM, "MONO");  // no arguments are read
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, 3.0f);
 
-        KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = false;
-        SETTINGS_DATA.Expert_mode = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR = false;
+        Shared_State().SETTINGS_DATA.Expert_mode = true;
         EXPECT_EQ(Read(form), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SEARCH_SPGR);
     }
 }
 

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
@@ -33,7 +34,7 @@ void Call(std::string text) { g_calls.push_back(std::move(text)); }
 
 // Every action of the executor records its name (and its text arguments) when called.
 void Install_Recorders() {
-    Keyword_Actions& a = ACTIONS;
+    Keyword_Actions& a = Shared_State().ACTIONS;
 #define REC0(m) a.m = [] { Call(#m); }
 #define REC1(m) a.m = [](std::string_view s) { Call(std::string(#m) + "(" + std::string(s) + ")"); }
     REC0(READ_INS_SHELX_LINES); REC0(READ_RCF_INPUT_FILE); REC0(INCIDENT_BEAM); REC0(GET_CONTENT);
@@ -72,12 +73,12 @@ class FileModeExecutor : public ::testing::Test {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
         Register_All_Keyword_Groups();
-        KEYWORD_LINE = {};
-        ACTIONS = {};
+        Shared_State().KEYWORD_LINE = {};
+        Shared_State().ACTIONS = {};
         Install_Recorders();
         g_calls.clear();
     }
-    void TearDown() override { ACTIONS = {}; }
+    void TearDown() override { Shared_State().ACTIONS = {}; }
     // Runs the executor; returns the screen.
     std::string Run() {
         testing::internal::CaptureStdout();
@@ -90,7 +91,7 @@ class FileModeExecutor : public ::testing::Test {
 using Calls = std::vector<std::string>;
 
 TEST_F(FileModeExecutor, StepsRunInTheirFixedOrder) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     // Raised in an order unlike the executor's: the order of the lines does not matter.
     K.NB_DIST = 2;
     K.KEYWORD_FILE = true;
@@ -105,7 +106,7 @@ TEST_F(FileModeExecutor, StepsRunInTheirFixedOrder) {
     K.KEYWORD_CONN = true, K.NB_BARY = 1, K.NB_ANG = 1;
     K.KEYWORD_GEN_HKL = true, K.KEYWORD_THERM = true;
     K.KEYWORD_SYMM = true;
-    ATOM_LIST_DATA.atom_count = 0;  // the atom steps are silent without atoms
+    Shared_State().ATOM_LIST_DATA.atom_count = 0;  // the atom steps are silent without atoms
     K.KEYWORD_ATOM_LIST = K.KEYWORD_INSIDE = K.KEYWORD_TRANSLATION = true;
     K.KEYWORD_LIST_MATR = true;
     K.KEYWORD_MATR = true, K.NB_HKL = 1;
@@ -115,9 +116,9 @@ TEST_F(FileModeExecutor, StepsRunInTheirFixedOrder) {
     K.KEYWORD_SIZE = true;
     K.KEYWORD_WRITE_SG = true, K.KEYWORD_SG = true;
     K.KEYWORD_WRITE_CELL = true, K.KEYWORD_NIGGLI = true, K.KEYWORD_CELL = true;
-    ACTIONS.READ_AND_SORT_HKL = [](std::string_view mode) {  // a reader that loads the file
+    Shared_State().ACTIONS.READ_AND_SORT_HKL = [](std::string_view mode) {  // a reader that loads the file
         Call("READ_AND_SORT_HKL(" + std::string(mode) + ")");
-        KEYWORD_FLAGS.HKL_DATA_LOADED = true;
+        Shared_State().KEYWORD_FLAGS.HKL_DATA_LOADED = true;
     };
     (void)Run();
     const Calls expected = {
@@ -151,43 +152,43 @@ TEST_F(FileModeExecutor, GuardsOfTheSteps) {
         Calls calls;
     };
     const Case cases[] = {
-        {"distances need the cell", [] { KEYWORD_FLAGS.NB_DIST = 1; }, {}},
-        {"cell and distances", [] { KEYWORD_FLAGS.NB_DIST = 1, KEYWORD_FLAGS.KEYWORD_CELL = true; },
+        {"distances need the cell", [] { Shared_State().KEYWORD_FLAGS.NB_DIST = 1; }, {}},
+        {"cell and distances", [] { Shared_State().KEYWORD_FLAGS.NB_DIST = 1, Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true; },
          {"VOLUME_CALCULATION(out)", "CALCUL_DISTANCES"}},
-        {"a conversion without values", [] { KEYWORD_FLAGS.KEYWORD_THETA = true; }, {}},
-        {"CONN needs cell and space group", [] { KEYWORD_FLAGS.KEYWORD_CONN = KEYWORD_FLAGS.KEYWORD_CELL = true; },
+        {"a conversion without values", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_THETA = true; }, {}},
+        {"CONN needs cell and space group", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_CONN = Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true; },
          {"VOLUME_CALCULATION(out)"}},
         {"FIND_HKL_LIST without a rule",
-         [] { KEYWORD_FLAGS.KEYWORD_FILE = KEYWORD_FLAGS.KEYWORD_FIND_HKL_LIST = true; }, {"READ_AND_SORT_HKL(sort)"}},
+         [] { Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = Shared_State().KEYWORD_FLAGS.KEYWORD_FIND_HKL_LIST = true; }, {"READ_AND_SORT_HKL(sort)"}},
         {"SHELL and SORT split into shells",
-         [] { KEYWORD_FLAGS.KEYWORD_FILE = true, KEYWORD_FLAGS.NB_SHELL = 1, KEYWORD_FLAGS.NB_SORT = 1; },
+         [] { Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true, Shared_State().KEYWORD_FLAGS.NB_SHELL = 1, Shared_State().KEYWORD_FLAGS.NB_SORT = 1; },
          {"READ_AND_SORT_HKL(shell)"}},
-        {"anisotropic THERM", [] { KEYWORD_FLAGS.KEYWORD_THERM = KEYWORD_FLAGS.THERM_ANISO = true; }, {"CALC_THERM_ANISO"}},
-        {"WRITE_BEAM without BEAM", [] { KEYWORD_FLAGS.KEYWORD_WRITE_BEAM = true; }, {}},
-        {"WRITE_SG without SPGR", [] { KEYWORD_FLAGS.KEYWORD_WRITE_SG = true; }, {}},
-        {"content without cell or Z", [] { KEYWORD_FLAGS.KEYWORD_SFAC = true; }, {"ATOMIC_IDENTIFICATION"}},
-        {"content with Z only", [] { KEYWORD_FLAGS.KEYWORD_CONT = KEYWORD_FLAGS.KEYWORD_ZUNIT = true; },
+        {"anisotropic THERM", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_THERM = Shared_State().KEYWORD_FLAGS.THERM_ANISO = true; }, {"CALC_THERM_ANISO"}},
+        {"WRITE_BEAM without BEAM", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_BEAM = true; }, {}},
+        {"WRITE_SG without SPGR", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_SG = true; }, {}},
+        {"content without cell or Z", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC = true; }, {"ATOMIC_IDENTIFICATION"}},
+        {"content with Z only", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true; },
          {"ATOMIC_IDENTIFICATION", "MOLECULAR_WEIGHT"}},
-        {"MENDEL without elements", [] { KEYWORD_FLAGS.KEYWORD_MENDEL = true; }, {}},
-        {"the archive job reads the SQUEEZE file", [] { COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = true; },
+        {"MENDEL without elements", [] { Shared_State().KEYWORD_FLAGS.KEYWORD_MENDEL = true; }, {}},
+        {"the archive job reads the SQUEEZE file", [] { Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = true; },
          {"READ_SQUEEZE_FILE()"}},
         {"atom steps with atoms",
          [] {
-             ATOM_LIST_DATA.atom_count = 1;
-             KEYWORD_FLAGS.KEYWORD_TRANSLATION = KEYWORD_FLAGS.KEYWORD_INSIDE = true;
+             Shared_State().ATOM_LIST_DATA.atom_count = 1;
+             Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSLATION = Shared_State().KEYWORD_FLAGS.KEYWORD_INSIDE = true;
          },
          {"TRANSL_COORD", "INSIDE_UNIT_CELL"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        COMMAND_LINE_FLAGS = {};
+        Shared_State().COMMAND_LINE_FLAGS = {};
         c.set();
         (void)Run();
         EXPECT_EQ(g_calls, c.calls);
     }
-    COMMAND_LINE_FLAGS = {};
-    ATOM_LIST_DATA.atom_count = 0;
+    Shared_State().COMMAND_LINE_FLAGS = {};
+    Shared_State().ATOM_LIST_DATA.atom_count = 0;
 }
 
 // A new instruction file for a SHELX input when |(|det| - 1)| < 0.001, as at the prompt.
@@ -202,9 +203,9 @@ TEST_F(FileModeExecutor, NewInstructionFileByTheDeterminant) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.det << (c.ins_input ? " ins" : ""));
         SetUp();
-        KEYWORD_FLAGS.KEYWORD_MATR = true;
-        KEYWORD_FLAGS.MATRIX_DETERMINANT = c.det;
-        KEYWORD_FLAGS.INPUT_FILE_INS = c.ins_input;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_MATR = true;
+        Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT = c.det;
+        Shared_State().KEYWORD_FLAGS.INPUT_FILE_INS = c.ins_input;
         (void)Run();
         Calls expected = {"WRITE_MATRICE", "TRANSF_COORD"};
         if (c.written) expected.push_back("CREATE_NEW_INS");
@@ -215,21 +216,21 @@ TEST_F(FileModeExecutor, NewInstructionFileByTheDeterminant) {
 TEST_F(FileModeExecutor, PercentLineUnlessOutputIsOff) {
     const std::string rule = "\n  " + std::string(68, '%') + "\n";
     EXPECT_NE(Run().find(rule), std::string::npos);
-    KEYWORD_FLAGS.ON_SCREEN = false;
+    Shared_State().KEYWORD_FLAGS.ON_SCREEN = false;
     EXPECT_EQ(Run().find('%'), std::string::npos);
 }
 
 TEST_F(FileModeExecutor, ActionsNotInThisBuildSaySo) {
-    ACTIONS = {};
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    KEYWORD_FLAGS.KEYWORD_FILE = true;
+    Shared_State().ACTIONS = {};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
     const std::string screen = Run();
     EXPECT_NE(screen.find("  >> VOLUME_CALCULATION: not available in this build."), std::string::npos) << screen;
     EXPECT_NE(screen.find("  >> READ_AND_SORT_HKL: not available in this build."), std::string::npos) << screen;
 }
 
 TEST_F(FileModeExecutor, ReportsOfThisBuildRun) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.KEYWORD_SETTING = true;
     K.KEYWORD_WRITE_QVEC = true;
     K.KEYWORD_WRITE_ZUNIT = K.KEYWORD_ZUNIT = true;
@@ -245,7 +246,7 @@ TEST_F(FileModeExecutor, ReportsOfThisBuildRun) {
 // The reflection file of a job with a matrix is transformed only after it was read: when the
 // reader loaded nothing, the step says so and no transformed file is asked for.
 TEST_F(FileModeExecutor, ReflectionFileIsTransformedOnlyOnceRead) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.KEYWORD_FILE = K.KEYWORD_MATR = true;
     K.HKL_FILE = "data.hkl";
     const std::string screen = Run();
@@ -262,17 +263,17 @@ TEST_F(FileModeExecutor, ReflectionFileIsTransformedOnlyOnceRead) {
 
 // References go to the CIF output only: without ACTA there is no reference block.
 TEST_F(FileModeExecutor, ReferencesOnlyWithCifOutput) {
-    KEYWORD_FLAGS.KEYWORD_REF_APEX = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_REF_APEX = true;
     EXPECT_EQ(Run().find("DATA COLLECTION"), std::string::npos);
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     EXPECT_NE(Run().find("DATA COLLECTION"), std::string::npos);
-    KEYWORD_FLAGS.KEYWORD_REF_APEX = false;
-    KEYWORD_FLAGS.KEYWORD_REF_SUPERNOVA = true;  // no file-mode step
+    Shared_State().KEYWORD_FLAGS.KEYWORD_REF_APEX = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_REF_SUPERNOVA = true;  // no file-mode step
     EXPECT_EQ(Run().find("DATA COLLECTION"), std::string::npos);
 }
 
 TEST_F(FileModeExecutor, FlagsStayButTheListingSwitchesAreLowered) {
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.KEYWORD_CELL = K.KEYWORD_FILE = K.KEYWORD_MATR = true;
     K.KEYWORD_TRICLINIC = K.KEYWORD_MONOCLINIC = K.KEYWORD_PERMUT = K.KEYWORD_TWIN_HEXA = true;
     K.KEYWORD_TWIN_PSEUDO_HEXA = K.KEYWORD_RHOMB_HEX = true;
@@ -290,7 +291,7 @@ TEST_F(FileModeExecutor, FlagsStayButTheListingSwitchesAreLowered) {
 TEST_F(FileModeExecutor, StructureFilesOfTheReadingKeywords) {
     Calculator_Test::Write_File("Struct.INS", "TITL x\n");
     Calculator_Test::Write_File("My.Data.cif", "data_x\n");
-    Keyword_Flags& K = KEYWORD_FLAGS;
+    Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
     K.KEYWORD_READ_INS = true, K.INS_FILE_NAME = "Struct.INS";
     K.KEYWORD_READ_CIF = true, K.CIF_FILE_NAME = "My.Data.cif";
     K.KEYWORD_SYMM = true;
@@ -306,7 +307,7 @@ TEST_F(FileModeExecutor, StructureFilesOfTheReadingKeywords) {
 
     // A structure file gone since its reading: reported, its step skipped, nothing created.
     SetUp();
-    KEYWORD_FLAGS.KEYWORD_READ_INS = true, KEYWORD_FLAGS.INS_FILE_NAME = "gone.ins";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_READ_INS = true, Shared_State().KEYWORD_FLAGS.INS_FILE_NAME = "gone.ins";
     const std::string screen = Run();
     EXPECT_NE(screen.find("   >>> gone.ins cannot be opened !"), std::string::npos) << screen;
     EXPECT_TRUE(g_calls.empty());
@@ -316,8 +317,8 @@ TEST_F(FileModeExecutor, StructureFilesOfTheReadingKeywords) {
 // The command is started from its words, not by a command interpreter: the ";" is part of the
 // file name that touch creates.
 TEST_F(FileModeExecutor, SystRunsTheStoredCommandWithoutAShell) {
-    KEYWORD_FLAGS.KEYWORD_SYST = true;
-    KEYWORD_FLAGS.SYST_COMMAND = "touch made;by_syst  ";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SYST = true;
+    Shared_State().KEYWORD_FLAGS.SYST_COMMAND = "touch made;by_syst  ";
     (void)Run();
     EXPECT_TRUE(std::filesystem::exists("made;by_syst"));
     EXPECT_FALSE(std::filesystem::exists("made"));
@@ -326,7 +327,7 @@ TEST_F(FileModeExecutor, SystRunsTheStoredCommandWithoutAShell) {
 TEST_F(FileModeExecutor, PauseEndsAtTheEndOfInput) {
     std::istringstream empty;
     std::streambuf* previous = std::cin.rdbuf(empty.rdbuf());
-    KEYWORD_FLAGS.KEYWORD_PAUSE = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_PAUSE = true;
     const std::string screen = Run();
     std::cin.rdbuf(previous);
     std::cin.clear();

@@ -5,26 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/keyword_names.hpp"
 #include "tests/calculator/keywords/reading_fixture.hpp"
 
 namespace {
 
-using Calculator::COMMAND_LINE_FLAGS;
-using Calculator::HELP_STRING;
-using Calculator::KEYWORD_FLAGS;
+using Calculator::Shared_State;
 using Calculator_Test::Framed;
 
 class HelpKeywords : public Calculator_Test::Keyword_Reading_Test {
   protected:
     static std::vector<std::string> Help_Selection() {
-        return {KEYWORD_FLAGS.HELP_ARG.begin(), KEYWORD_FLAGS.HELP_ARG.begin() + KEYWORD_FLAGS.NB_HELP};
+        return {Shared_State().KEYWORD_FLAGS.HELP_ARG.begin(), Shared_State().KEYWORD_FLAGS.HELP_ARG.begin() + Shared_State().KEYWORD_FLAGS.NB_HELP};
     }
     static std::vector<std::string> Keys_Selection() {
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < HELP_STRING.size(); ++i)
-            if (KEYWORD_FLAGS.WRITE_KEYS[i]) names.push_back(HELP_STRING[i]);
+        for (std::size_t i = 0; i < Shared_State().HELP_STRING.size(); ++i)
+            if (Shared_State().KEYWORD_FLAGS.WRITE_KEYS[i]) names.push_back(Shared_State().HELP_STRING[i]);
         return names;
     }
 };
@@ -35,7 +34,7 @@ const std::vector<std::string> Data_Names = {"DATA_ATOMIC_DENSITY", "DATA_ATOMIC
 const std::vector<std::string> Hkl_Names = {"ABSENT_HKL", "D_HKL",   "EQUIV_HKL", "FIND_HKL", "FIND_HKL_LIST", "GEN_HKL",
                                             "HKL",        "HKL_NEG", "HKL_POS",   "Q_HKL",    "SF_HKL"};
 // The whole table in its order (filled at start-up).
-std::vector<std::string> All_Names() { return {HELP_STRING.begin(), HELP_STRING.end()}; }
+std::vector<std::string> All_Names() { return {Shared_State().HELP_STRING.begin(), Shared_State().HELP_STRING.end()}; }
 
 struct Selection_Case {
     std::vector<std::string> lines;
@@ -62,9 +61,9 @@ TEST_F(HelpKeywords, HelpSelection) {
         SCOPED_TRACE(c.lines.back());
         SetUp();
         EXPECT_EQ(Screen_Of(c.lines), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MAN);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MAN);
         if (c.selected == std::vector<std::string>{"all"}) {
-            EXPECT_EQ(KEYWORD_FLAGS.NB_HELP, Calculator::NB_HELP_MAX);
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_HELP, Calculator::NB_HELP_MAX);
             EXPECT_EQ(Help_Selection(), All_Names());
         } else {
             EXPECT_EQ(Help_Selection(), c.selected);
@@ -89,7 +88,7 @@ TEST_F(HelpKeywords, KeysSelection) {
         SCOPED_TRACE(c.lines.back());
         SetUp();
         EXPECT_EQ(Screen_Of(c.lines), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_LIST_KEYS);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_KEYS);
         EXPECT_EQ(Keys_Selection(), c.selected == std::vector<std::string>{"all"} ? All_Names() : c.selected);
     }
 }
@@ -105,8 +104,8 @@ TEST_F(HelpKeywords, GuideNewsAndHeader) {
                                            {"HTML OTHER BROWSE", false}}) {
         SetUp();
         EXPECT_EQ(Screen_Of({c.line}), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MAN_HTML) << c.line;
-        EXPECT_EQ(COMMAND_LINE_FLAGS.MAN_HTML_BROWSE, c.browse) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MAN_HTML) << c.line;
+        EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.MAN_HTML_BROWSE, c.browse) << c.line;
     }
     struct News_Case {
         std::vector<std::string> lines;
@@ -118,12 +117,12 @@ TEST_F(HelpKeywords, GuideNewsAndHeader) {
                                                      {{"NEWS all"}, "all"}}) {
         SetUp();
         Screen_Of(c.lines);
-        EXPECT_EQ(KEYWORD_FLAGS.NEWS_YEAR, c.year) << c.lines.back();
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NEWS_YEAR, c.year) << c.lines.back();
     }
     for (const std::string line : {"HEADER", "HEAD"}) {
         SetUp();
         Screen_Of({line});
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_HEADER) << line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_HEADER) << line;
     }
 }
 

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
@@ -35,7 +36,7 @@ std::vector<std::string> g_calls;
 void Call(std::string text) { g_calls.push_back(std::move(text)); }
 
 void Install_Recorders() {
-    Keyword_Actions& a = ACTIONS;
+    Keyword_Actions& a = Shared_State().ACTIONS;
 #define REC0(m) a.m = [] { Call(#m); }
 #define REC2(m) a.m = [](std::string_view n, std::string_view k) { Call(std::string(#m) + "(" + std::string(n) + "," + std::string(k) + ")"); }
     REC0(READ_RCF_INPUT_FILE); REC0(INCIDENT_BEAM); REC0(CREATE_CEL_FROM_CIF); REC0(CREATE_ACE_FROM_CIF);
@@ -64,16 +65,16 @@ class InputFileStep : public ::testing::Test {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
         Register_All_Keyword_Groups();
-        KEYWORD_LINE = {};
-        COMMAND_LINE_FLAGS = {};
-        ACTIONS = {};
+        Shared_State().KEYWORD_LINE = {};
+        Shared_State().COMMAND_LINE_FLAGS = {};
+        Shared_State().ACTIONS = {};
         Install_Recorders();
         g_calls.clear();
     }
     void TearDown() override {
-        ACTIONS = {};
-        SERVICES = {};
-        COMMAND_LINE_FLAGS = {};
+        Shared_State().ACTIONS = {};
+        Shared_State().SERVICES = {};
+        Shared_State().COMMAND_LINE_FLAGS = {};
     }
     // Runs the step with the keyboard lines given; returns the screen. stop_status is the status
     // of a stop inside the step, or -1 when it returned.
@@ -109,8 +110,8 @@ TEST_F(InputFileStep, PromptAsksUntilAnExistingFileIsNamed) {
     EXPECT_EQ(prompts, 2u);
     // Typed at the prompt, a .lmk file is read whole for the fixed-order run.
     EXPECT_EQ(g_calls, (Calls{"READ_LMK_INPUT_FILE(53,CELL 5 5 5)"}));
-    EXPECT_FALSE(KEYWORD_FLAGS.INPUT_FILE_FROM_ARG);
-    EXPECT_TRUE(KEYWORD_FLAGS.INPUT_FILE_LMK);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.INPUT_FILE_FROM_ARG);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.INPUT_FILE_LMK);
     EXPECT_FALSE(runtime::Is_Connected(KEYWORD_FILE_UNIT));
 }
 
@@ -131,18 +132,18 @@ TEST_F(InputFileStep, PromptWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         SetUp();
-        SERVICES.HELP_ON_LINE = [] { Call("HELP_ON_LINE"); };
-        SERVICES.WRITE_HEADER = [] { Call("WRITE_HEADER"); };
+        Shared_State().SERVICES.HELP_ON_LINE = [] { Call("HELP_ON_LINE"); };
+        Shared_State().SERVICES.WRITE_HEADER = [] { Call("WRITE_HEADER"); };
         (void)Step("", std::string(c.answer) + (*c.answer ? "\n" : ""));
         EXPECT_EQ(stop_status, c.stop);
         EXPECT_EQ(g_calls, c.calls);
     }
-    EXPECT_EQ(KEYWORD_FLAGS.NB_HELP, Keyword_Count);  // reset by the last case
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_HELP, Keyword_Count);  // reset by the last case
     SetUp();
     (void)Step("", "HELP CELL DIST\n");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_HELP, 2);
-    EXPECT_EQ(KEYWORD_FLAGS.HELP_ARG[0], "CELL");
-    EXPECT_EQ(KEYWORD_FLAGS.HELP_ARG[1], "DIST");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_HELP, 2);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HELP_ARG[0], "CELL");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HELP_ARG[1], "DIST");
 }
 
 // The kind of input is the extension after the last point of the file name.
@@ -168,9 +169,9 @@ TEST_F(InputFileStep, KindByTheLastExtensionOfTheFileName) {
         (void)Step(c.name);
         EXPECT_EQ(stop_status, -1);
         EXPECT_EQ(g_calls, c.calls);
-        EXPECT_TRUE(KEYWORD_FLAGS.INPUT_FILE_FROM_ARG);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.INPUT_FILE_FROM_ARG);
     }
-    EXPECT_EQ(KEYWORD_FLAGS.EXTENSION, "txt");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.EXTENSION, "txt");
 }
 
 // A .lmk file named by the caller runs line by line at once through the keyword loop.
@@ -180,13 +181,13 @@ TEST_F(InputFileStep, LmkFileNamedByTheCallerRunsLineByLine) {
     EXPECT_NE(screen.find("      >> Input command: FOO 1 2\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("    > Unknown FOO keyword !"), std::string::npos) << screen;
     EXPECT_TRUE(g_calls.empty());
-    EXPECT_TRUE(KEYWORD_FLAGS.INPUT_FILE_LMK);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.INPUT_FILE_LMK);
 }
 
 TEST_F(InputFileStep, ExportsInTheirOrderAndTheExportOnlyStop) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.create_LMK = s.create_SCN = s.create_CIF_PYMOL = s.create_CEL = s.create_ACE = s.create_INS = true;
-    COMMAND_LINE_FLAGS.PAT_PRF_EXPORT = true;
+    Shared_State().COMMAND_LINE_FLAGS.PAT_PRF_EXPORT = true;
     Write_File("x.cif", "data_x\n");
     (void)Step("x.cif");
     EXPECT_EQ(stop_status, -1);  // no export-only setting: back to the caller
@@ -194,10 +195,10 @@ TEST_F(InputFileStep, ExportsInTheirOrderAndTheExportOnlyStop) {
                               "CREATE_LMK_FILE(x.cif,cif)", "CREATE_INS_FILE(x.cif,cif)", "CREATE_SCN_FILE(x.cif,cif)",
                               "CREATE_CIF_PYMOL_FILE(x.cif,cif)", "CREATE_ACE_FROM_CIF", "CREATE_CEL_FROM_CIF",
                               "CREATE_PAT_PRF"}));
-    EXPECT_EQ(KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME, "x_pml.cif");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_READ_CIF);
-    EXPECT_EQ(KEYWORD_FLAGS.CIF_FILE_NAME, "x.cif");
-    EXPECT_TRUE(KEYWORD_FLAGS.INPUT_FILE_CIF);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.PYMOL_CIF_FILE_NAME, "x_pml.cif");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_READ_CIF);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CIF_FILE_NAME, "x.cif");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.INPUT_FILE_CIF);
 
     SetUp();
     s.create_LMK = s.create_SCN = s.create_CIF_PYMOL = s.create_CEL = s.create_ACE = s.create_INS = true;
@@ -209,12 +210,12 @@ TEST_F(InputFileStep, ExportsInTheirOrderAndTheExportOnlyStop) {
     EXPECT_EQ(g_calls, (Calls{"READ_INS_INPUT_FILE(y.res,ALL)", "CREATE_LMK_FILE(y.res,res)", "CREATE_SCN_FILE(y.res,res)",
                               "CREATE_CIF_PYMOL_FILE(y.res,res)", "CREATE_CEL_FROM_CIF", "CREATE_ACE_FROM_CIF",
                               "CREATE_PAT_PRF"}));
-    EXPECT_TRUE(KEYWORD_FLAGS.INPUT_FILE_INS);
-    EXPECT_EQ(KEYWORD_FLAGS.INS_FILE_NAME, "y.res");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.INPUT_FILE_INS);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.INS_FILE_NAME, "y.res");
 
     // Export-only settings (from the settings file, or PAT on the command line) end the program
     // after the exports of a CIF or SHELX input, not after a control file.
-    for (bool* only : {&s.create_LMK_ini, &s.create_SCN_ini, &s.create_PAT_PRF_ini, &COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF}) {
+    for (bool* only : {&s.create_LMK_ini, &s.create_SCN_ini, &s.create_PAT_PRF_ini, &Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF}) {
         for (const char* name : {"x.cif", "y.res"}) {
             SCOPED_TRACE(name);
             SetUp();
@@ -242,15 +243,15 @@ TEST_F(InputFileStep, ReadingNeverCreatesTheFile) {
 }
 
 TEST_F(InputFileStep, ChecksAfterTheKeywords) {
-    KEYWORD_FLAGS.KEYWORD_CONT = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true;
     READ_INPUT_FILE_KEYWORDS("job.lmk");
     EXPECT_EQ(g_calls, (Calls{"INCIDENT_BEAM"}));
     g_calls.clear();
-    KEYWORD_FLAGS.KEYWORD_BEAM = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM = true;
     READ_INPUT_FILE_KEYWORDS("job.lmk");
     EXPECT_TRUE(g_calls.empty());
 
-    KEYWORD_FLAGS.KEYWORD_CHEM = true;  // a formula without ZUNIT ends the program
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM = true;  // a formula without ZUNIT ends the program
     testing::internal::CaptureStdout();
     int status = -1;
     try {
@@ -262,7 +263,7 @@ TEST_F(InputFileStep, ChecksAfterTheKeywords) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(screen, "   \n    >> ZUNIT keyword is missing ! \n   \n");
     // The Z of 1 the formula assumed is no ZUNIT either.
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = KEYWORD_FLAGS.Z_ASSUMED = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = Shared_State().KEYWORD_FLAGS.Z_ASSUMED = true;
     testing::internal::CaptureStdout();
     status = -1;
     try {
@@ -273,7 +274,7 @@ TEST_F(InputFileStep, ChecksAfterTheKeywords) {
     (void)testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1);
 
-    KEYWORD_FLAGS.Z_ASSUMED = false;
+    Shared_State().KEYWORD_FLAGS.Z_ASSUMED = false;
     READ_INPUT_FILE_KEYWORDS("job.lmk");
 }
 
@@ -287,12 +288,12 @@ TEST_F(InputFileStep, CifOutputForAnArchiveOrWithActa) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        SETTINGS_DATA.create_CIF_PYMOL = true;
+        Shared_State().SETTINGS_DATA.create_CIF_PYMOL = true;
         testing::internal::CaptureStdout();
         CHECK_CIF_INPUT_FILE(c.name);
         (void)testing::internal::GetCapturedStdout();
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_CREATE_CIF, c.archive);
-        EXPECT_EQ(SETTINGS_DATA.create_CIF_PYMOL, !c.archive);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF, c.archive);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.create_CIF_PYMOL, !c.archive);
         (void)runtime::Close(41);
         EXPECT_EQ(fs::exists("vernadin.cif"), c.archive);
         fs::remove("vernadin.cif");
@@ -303,17 +304,17 @@ TEST_F(InputFileStep, CifOutputForAnArchiveOrWithActa) {
 
     // With ACTA: the title lines and the author block, the user's texts made CIF-safe.
     SetUp();
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
-    SETTINGS_DATA.Include_HKL_file = true;
-    KEYWORD_FLAGS.CIF_TITLE_LINE[0] = "# title";
-    SETTINGS_DATA.USER_name = "Lopez";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().SETTINGS_DATA.Include_HKL_file = true;
+    Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE[0] = "# title";
+    Shared_State().SETTINGS_DATA.USER_name = "Lopez";
     CHECK_CIF_INPUT_FILE("x.cif");
     (void)runtime::Close(41);
     const auto lines = Calculator_Test::Read_Lines("vernadin.cif");
     ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines.front(), "# title");
     EXPECT_EQ(lines.back(), "#author");
-    EXPECT_EQ(SETTINGS_DATA.USER_name, "[Lopez]");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_name, "[Lopez]");
     EXPECT_FALSE(fs::exists("archive_vernadin_hkl.cif"));
 }
 
@@ -330,14 +331,14 @@ TEST_F(InputFileStep, DeviceReferenceByTheDiffractometerName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
         SetUp();
-        SETTINGS_DATA.DEVICE_diffractometer = c.device;
+        Shared_State().SETTINGS_DATA.DEVICE_diffractometer = c.device;
         CHECK_CIF_INPUT_FILE("archive.cif");
         (void)runtime::Close(41);
-        Keyword_Flags expected = KEYWORD_FLAGS;
+        Keyword_Flags expected = Shared_State().KEYWORD_FLAGS;
         expected.KEYWORD_REF_APEX = expected.KEYWORD_REF_X2S = expected.KEYWORD_REF_KCCD = false;
         expected.KEYWORD_REF_D8_VENTURE_CU = expected.KEYWORD_REF_D8_VENTURE_MO = false;
         if (c.flag) expected.*c.flag = true;
-        EXPECT_TRUE(KEYWORD_FLAGS == expected);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == expected);
     }
 }
 

@@ -7,12 +7,13 @@
 
 #include "calculator/keywords/argument_routines.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 
 namespace {
 
-using Calculator::KEYWORD_LINE;
+using Calculator::Shared_State;
 
 int g_file_reads = 0;
 void Read_File_Keyword() { ++g_file_reads; }
@@ -24,14 +25,14 @@ class KeywordLineTest : public ::testing::Test {
         static const Calculator::Keyword_Form forms[] = {{"FILE", Read_File_Keyword}};
         ASSERT_TRUE(Calculator::Register_Keyword_Forms(forms));
         g_file_reads = 0;
-        KEYWORD_LINE = Calculator::Keyword_Line{};
+        Shared_State().KEYWORD_LINE = Calculator::Keyword_Line{};
     }
     void TearDown() override { Calculator::Clear_Keyword_Forms(); }
     // The line as the loop hands it on: cleaned, left-adjusted, upper-cased.
     static void Read(const std::string& line) {
         std::string upper, typed;
         ASSERT_TRUE(Calculator::Clean_Keyword_Line(line, upper, typed)) << line;
-        KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
         Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
     }
     Calculator_Test::Scratch_Folder folder_;
@@ -67,32 +68,32 @@ TEST_F(KeywordLineTest, SplitsTheKeywordAndItsArgumentsAsTyped) {
     for (const Split_Case& c : cases) {
         SCOPED_TRACE(c.line);
         Read(c.line);
-        EXPECT_EQ(KEYWORD_LINE.INPUT_KEYWORD, c.keyword);
-        EXPECT_EQ(KEYWORD_LINE.NB_ARG, c.nb_arg);
-        EXPECT_EQ(KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD, c.unknown);
+        EXPECT_EQ(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, c.keyword);
+        EXPECT_EQ(Shared_State().KEYWORD_LINE.NB_ARG, c.nb_arg);
+        EXPECT_EQ(Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD, c.unknown);
         for (std::size_t i = 0; i < c.upper.size(); ++i) {
-            EXPECT_EQ(KEYWORD_LINE.ARG_STRING[i], c.upper[i]);
-            EXPECT_EQ(KEYWORD_LINE.ARG_STRING_TYPED[i], c.typed[i]);
+            EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING[i], c.upper[i]);
+            EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING_TYPED[i], c.typed[i]);
         }
-        for (std::size_t i = c.upper.size(); i < KEYWORD_LINE.ARG_STRING.size(); ++i) EXPECT_TRUE(KEYWORD_LINE.ARG_STRING[i].empty());
+        for (std::size_t i = c.upper.size(); i < Shared_State().KEYWORD_LINE.ARG_STRING.size(); ++i) EXPECT_TRUE(Shared_State().KEYWORD_LINE.ARG_STRING[i].empty());
     }
 }
 
 TEST_F(KeywordLineTest, LongWordsAreCutAndTheRestBecomesArguments) {
     const std::string word(40, 'K');
     Read(word);
-    EXPECT_EQ(KEYWORD_LINE.INPUT_KEYWORD, std::string(32, 'K'));
-    ASSERT_EQ(KEYWORD_LINE.NB_ARG, 1);
-    EXPECT_EQ(KEYWORD_LINE.ARG_STRING[0], std::string(8, 'K'));
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, std::string(32, 'K'));
+    ASSERT_EQ(Shared_State().KEYWORD_LINE.NB_ARG, 1);
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING[0], std::string(8, 'K'));
 
     Read("FILE " + std::string(70, 'a'));
-    EXPECT_EQ(KEYWORD_LINE.ARG_STRING[0], std::string(64, 'A'));
-    EXPECT_EQ(KEYWORD_LINE.ARG_STRING_TYPED[0], std::string(64, 'a'));
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING[0], std::string(64, 'A'));
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING_TYPED[0], std::string(64, 'a'));
 }
 
 TEST_F(KeywordLineTest, QuotedKeywordWordHoldsBlanks) {
     Read("\"DEBUG ON\"");
-    EXPECT_EQ(KEYWORD_LINE.INPUT_KEYWORD, "DEBUG ON");
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, "DEBUG ON");
 }
 
 TEST_F(KeywordLineTest, HostileLinesAreBoundedWithAMessage) {
@@ -112,12 +113,12 @@ TEST_F(KeywordLineTest, HostileLinesAreBoundedWithAMessage) {
         testing::internal::CaptureStdout();
         Read(line);
         const std::string screen = testing::internal::GetCapturedStdout();
-        EXPECT_LE(KEYWORD_LINE.NB_ARG, Calculator::Max_Keyword_Arguments);
-        EXPECT_LE(KEYWORD_LINE.INPUT_KEYWORD.size(), 32u);
-        for (const std::string& a : KEYWORD_LINE.ARG_STRING) EXPECT_LE(a.size(), 64u);
+        EXPECT_LE(Shared_State().KEYWORD_LINE.NB_ARG, Calculator::Max_Keyword_Arguments);
+        EXPECT_LE(Shared_State().KEYWORD_LINE.INPUT_KEYWORD.size(), 32u);
+        for (const std::string& a : Shared_State().KEYWORD_LINE.ARG_STRING) EXPECT_LE(a.size(), 64u);
         if (&line == &lines.front()) {
             EXPECT_NE(screen.find("only the first 20 are read"), std::string::npos) << screen;
-            EXPECT_EQ(KEYWORD_LINE.ARG_STRING[19], "F19");
+            EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING[19], "F19");
         }
     }
 }

@@ -11,6 +11,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/transformation_table.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -23,7 +24,7 @@ class Keyword_Reading : public ::testing::Test {
         Calculator::DEF_TRANSFORMATION_MATRIX();
         Calculator::VERNADIN_INIT();
         ASSERT_TRUE(Calculator::Register_All_Keyword_Groups());
-        Calculator::KEYWORD_LINE = {};
+        Calculator::Shared_State().KEYWORD_LINE = {};
     }
     void TearDown() override { Calculator::Clear_Keyword_Forms(); }
 
@@ -32,7 +33,7 @@ class Keyword_Reading : public ::testing::Test {
     static std::string Read(std::string_view line) {
         std::string upper, typed;
         EXPECT_TRUE(Calculator::Clean_Keyword_Line(line, upper, typed)) << line;
-        Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
         testing::internal::CaptureStdout();
         Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
         return testing::internal::GetCapturedStdout();
@@ -42,6 +43,21 @@ class Keyword_Reading : public ::testing::Test {
     static std::string Framed(std::string_view text) { return "   \n  " + std::string(text) + "\n   \n"; }
 
     Scratch_Folder folder_;
+};
+
+// The same fixture for tests whose every line is a known keyword: a line the reader does not
+// know fails the test.
+class Known_Keyword_Reading : public Keyword_Reading {
+  protected:
+    static std::string Read(std::string_view line) {
+        std::string out = Keyword_Reading::Read(line);
+        EXPECT_FALSE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << line;
+        return out;
+    }
+    // A message line: WRITE_INFO puts two blanks before the text.
+    static bool Has(const std::string& out, std::string_view text) {
+        return out.find("  " + std::string(text) + "\n") != std::string::npos;
+    }
 };
 
 }  // namespace Calculator_Test

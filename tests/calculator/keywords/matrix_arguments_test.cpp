@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/transformation_table.hpp"
@@ -48,11 +49,11 @@ TEST_F(MatrixArguments, CrystalSystemWordsGiveTheSimplestGroupOfTheCentring) {
         {" mono", "C", "P 1", 1},  // leading blanks are part of the word
     };
     for (const Spg_Case& c : cases) {
-        SYMMETRY_DATA.SPG_symbol = "P 21/c";
-        KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = c.centring;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = "P 21/c";
+        Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = c.centring;
         GET_SPG(c.word);
-        EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, c.symbol) << c.word << " / " << c.centring;
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.number) << c.word << " / " << c.centring;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, c.symbol) << c.word << " / " << c.centring;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, c.number) << c.word << " / " << c.centring;
     }
 }
 
@@ -93,12 +94,12 @@ TEST_F(MatrixArguments, ABadOrMissingElementChangesNothing) {
         "",
     };
     for (const std::string& text : lines) {
-        KEYWORD_FLAGS.MAT = {{{7, 7, 7}, {7, 7, 7}, {7, 7, 7}}};
+        Shared_State().KEYWORD_FLAGS.MAT = {{{7, 7, 7}, {7, 7, 7}, {7, 7, 7}}};
         std::string line = text;
         EXPECT_FALSE(GET_MATRIX_COORD(line)) << text;
         EXPECT_EQ(line, text);
-        EXPECT_EQ(KEYWORD_FLAGS.MAT[2][2], 7.0f) << text;
-        EXPECT_EQ(KEYWORD_FLAGS.MAT[0][0], 7.0f) << text;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAT[2][2], 7.0f) << text;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAT[0][0], 7.0f) << text;
     }
 }
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
@@ -24,10 +25,10 @@ using Matrix = LTMD::Mat3<float>;
 
 // The check the readers call: the determinant by cofactors, and whether all elements are integers.
 void Check_Matrix(const Matrix& m) {
-    KEYWORD_FLAGS.MATRIX_DETERMINANT = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+    Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
                                        m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    KEYWORD_FLAGS.MATRIX_IS_INTEGER = true;
+    Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = true;
 }
 
 class MatrixKeywords : public ::testing::Test {
@@ -36,19 +37,19 @@ class MatrixKeywords : public ::testing::Test {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
         ASSERT_TRUE(Register_All_Keyword_Groups());
-        KEYWORD_LINE = {};
-        ACTIONS.CHECK_MATRICE = Check_Matrix;
+        Shared_State().KEYWORD_LINE = {};
+        Shared_State().ACTIONS.CHECK_MATRICE = Check_Matrix;
     }
-    void TearDown() override { ACTIONS.CHECK_MATRICE = nullptr; }
+    void TearDown() override { Shared_State().ACTIONS.CHECK_MATRICE = nullptr; }
     // Reads one line as the prompt hands it on and returns what was written on the screen.
     std::string Read(const std::string& line) {
         std::string upper, typed;
         EXPECT_TRUE(Clean_Keyword_Line(line, upper, typed)) << line;
-        KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
         testing::internal::CaptureStdout();
         IDENTIFICATION_KEYWORDS(upper, typed);
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_FALSE(KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << line;
+        EXPECT_FALSE(Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << line;
         return out;
     }
     static bool Has(const std::string& out, const std::string& text) {
@@ -80,11 +81,11 @@ TEST_F(MatrixKeywords, TableEntriesByNameNumberAndLatticeWords) {
         {"MATR P I", 20},        {"mat i p", 21},
     };
     for (const auto& [line, entry] : cases) {
-        KEYWORD_FLAGS.KEYWORD_MATR = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_MATR = false;
         const std::string out = Read(line);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MATR) << line;
-        EXPECT_EQ(SYMMETRY_DATA.current_transformation, entry) << line;
-        Expect_Matrix(KEYWORD_FLAGS.MAT, TRANSF_MAT[static_cast<std::size_t>(entry - 1)], line);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR) << line;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.current_transformation, entry) << line;
+        Expect_Matrix(Shared_State().KEYWORD_FLAGS.MAT, Shared_State().TRANSF_MAT[static_cast<std::size_t>(entry - 1)], line);
         EXPECT_NE(out.find("  > Matrix determinant: "), std::string::npos) << line;
     }
     EXPECT_TRUE(Has(Read("MATR -I"), "  > Matrix determinant:   -1.000"));
@@ -92,21 +93,21 @@ TEST_F(MatrixKeywords, TableEntriesByNameNumberAndLatticeWords) {
 
 TEST_F(MatrixKeywords, TypedMatricesAxesAndFractions) {
     std::string out = Read("MATR A+B -A+B C");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MATR);
-    EXPECT_EQ(SYMMETRY_DATA.current_transformation, 0);
-    Expect_Matrix(KEYWORD_FLAGS.MAT, {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}, "axes");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.current_transformation, 0);
+    Expect_Matrix(Shared_State().KEYWORD_FLAGS.MAT, {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}}, "axes");
     EXPECT_TRUE(Has(out, "  > Matrix determinant:    2.000")) << out;
 
     out = Read("MATR 1/2 1/2 0 -1/2 1/2 0 0 0 1");
-    const Matrix from_fractions = KEYWORD_FLAGS.MAT;
+    const Matrix from_fractions = Shared_State().KEYWORD_FLAGS.MAT;
     EXPECT_TRUE(Has(out, "  > Matrix determinant:    0.500")) << out;
     Read("MATRIX 0.5 0.5 0 -0.5 0.5 0 0 0 1");
-    Expect_Matrix(KEYWORD_FLAGS.MAT, from_fractions, "decimals");
+    Expect_Matrix(Shared_State().KEYWORD_FLAGS.MAT, from_fractions, "decimals");
     Expect_Matrix(from_fractions, {{{0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, 1}}}, "fractions");
 
     // A fraction outside the table is read whole: 1/20 is a twentieth.
     Read("MATR 1/20 0 0 0 1 0 0 0 1");
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.MAT[0][0], 0.05f);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.MAT[0][0], 0.05f);
 }
 
 TEST_F(MatrixKeywords, RefusedMatricesLeaveTheFlagDown) {
@@ -130,52 +131,52 @@ TEST_F(MatrixKeywords, RefusedMatricesLeaveTheFlagDown) {
     };
     for (const Refusal& c : cases) {
         Read("MATR -I");
-        ASSERT_TRUE(KEYWORD_FLAGS.KEYWORD_MATR);
+        ASSERT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR);
         const std::string out = Read(c.line);
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MATR) << c.line;
-        EXPECT_EQ(SYMMETRY_DATA.current_transformation, 0) << c.line;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR) << c.line;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.current_transformation, 0) << c.line;
         EXPECT_TRUE(Has(out, c.message)) << c.line << "\n" << out;
         EXPECT_EQ(out.find("determinant"), std::string::npos) << c.line;
-        Expect_Matrix(KEYWORD_FLAGS.MAT, TRANSF_MAT[1], c.line);  // the matrix of the last accepted line
+        Expect_Matrix(Shared_State().KEYWORD_FLAGS.MAT, Shared_State().TRANSF_MAT[1], c.line);  // the matrix of the last accepted line
     }
 }
 
 TEST_F(MatrixKeywords, WithoutTheMatrixCheckTheDeterminantIsNotPrinted) {
-    ACTIONS.CHECK_MATRICE = nullptr;
-    KEYWORD_FLAGS.MATRIX_DETERMINANT = 5.0f;
+    Shared_State().ACTIONS.CHECK_MATRICE = nullptr;
+    Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT = 5.0f;
     const std::string out = Read("MATR -I");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MATR);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR);
     EXPECT_NE(out.find("CHECK_MATRICE: not available in this build."), std::string::npos) << out;
     EXPECT_EQ(out.find("determinant"), std::string::npos) << out;
 }
 
 TEST_F(MatrixKeywords, UserMatricesOfTheSettingsFile) {
     // Without user matrices nothing changes, not even a raised flag.
-    KEYWORD_FLAGS.KEYWORD_MATR = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_MATR = true;
     EXPECT_TRUE(Has(Read("USER_MAT 1"), " ... No matrix provided by user in the setting.ini file !"));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MATR);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR);
 
-    SETTINGS_DATA.USER_MAT_count = 3;
-    USER_MAT_TEXT[0] = "first";
-    USER_MAT_TEXT[1] = "Twin law";
-    USER_MAT_TEXT[2] = "twin";
-    TRANSF_MAT[34] = {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};
-    TRANSF_MAT[35] = {{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    USER_MAT_DEFINED = {false, true, true, false, false};  // the settings file gave mat_2 and mat_3
+    Shared_State().SETTINGS_DATA.USER_MAT_count = 3;
+    Shared_State().USER_MAT_TEXT[0] = "first";
+    Shared_State().USER_MAT_TEXT[1] = "Twin law";
+    Shared_State().USER_MAT_TEXT[2] = "twin";
+    Shared_State().TRANSF_MAT[34] = {{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}};
+    Shared_State().TRANSF_MAT[35] = {{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    Shared_State().USER_MAT_DEFINED = {false, true, true, false, false};  // the settings file gave mat_2 and mat_3
     for (const std::string line : {"USER_MAT 2", "USER_MATR #2", "USER_MATRIX +2"}) {
         const std::string out = Read(line);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MATR) << line;
-        EXPECT_EQ(SYMMETRY_DATA.current_transformation, 35) << line;
-        Expect_Matrix(KEYWORD_FLAGS.MAT, TRANSF_MAT[34], line);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR) << line;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.current_transformation, 35) << line;
+        Expect_Matrix(Shared_State().KEYWORD_FLAGS.MAT, Shared_State().TRANSF_MAT[34], line);
         EXPECT_TRUE(Has(out, "  > Matrix determinant:    1.000")) << out;
     }
     Read("USER_MAT $TWIN");
-    EXPECT_EQ(SYMMETRY_DATA.current_transformation, 36);
-    EXPECT_EQ(KEYWORD_FLAGS.MATRIX_TEXT, "TWIN");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.current_transformation, 36);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MATRIX_TEXT, "TWIN");
     EXPECT_TRUE(Has(Read("USER_MAT $twin_law"), " ... Matrix not defined in the setting file !"));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MATR);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR);
     EXPECT_TRUE(Has(Read("USER_MAT 4"), " ... Numor of user matrix has to be in the 1- 3 range..."));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MATR);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR);
     // A matrix the settings file does not define is refused, whatever names it.
     const std::vector<std::pair<std::string, std::string>> undefined = {
         {"USER_MAT #0", " ... Numor of user matrix has to be in the 1- 3 range..."},
@@ -188,36 +189,36 @@ TEST_F(MatrixKeywords, UserMatricesOfTheSettingsFile) {
         const std::string out = Read(line);
         EXPECT_TRUE(Has(out, message)) << line << "\n" << out;
         EXPECT_EQ(out.find("determinant"), std::string::npos) << line;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MATR) << line;
-        EXPECT_EQ(SYMMETRY_DATA.current_transformation, 0) << line;
-        Expect_Matrix(KEYWORD_FLAGS.MAT, TRANSF_MAT[34], line);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR) << line;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.current_transformation, 0) << line;
+        Expect_Matrix(Shared_State().KEYWORD_FLAGS.MAT, Shared_State().TRANSF_MAT[34], line);
     }
 
     // Alone: the matrix in force is kept and checked.
     Read("MATR 3 0 0 0 1 0 0 0 1");
     const std::string out = Read("USER_MAT");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MATR);
-    EXPECT_EQ(SYMMETRY_DATA.current_transformation, 0);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.MAT[0][0], 3.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.current_transformation, 0);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.MAT[0][0], 3.0f);
     EXPECT_TRUE(Has(out, "  > Matrix determinant:    3.000")) << out;
 }
 
 TEST_F(MatrixKeywords, DiagonalisationMatrix) {
     Read("MATR #12");
     for (const std::string form : {"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}) {
-        KEYWORD_FLAGS.KEYWORD_DIAG_MAT = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_DIAG_MAT = false;
         const std::string out = Read(form + " 2 0 0 0 3 0 0 0 1/2");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_DIAG_MAT) << form;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_DIAG_MAT) << form;
         EXPECT_TRUE(Has(out, "  > Matrix determinant:    3.000")) << out;
     }
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MATR);
-    EXPECT_EQ(SYMMETRY_DATA.current_transformation, 12);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATR);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.current_transformation, 12);
     EXPECT_TRUE(Has(Read("DIAG 1 0 0 0 1 0"), Matrix_Warning));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_DIAG_MAT);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_DIAG_MAT);
     Read("DIAG 1 0 0 0 1 0 0 0 1");
     EXPECT_TRUE(Has_Plain(Read("DIAG 1 0 0 0 1 0 0 0 Z"), "   >> Error reading file at line: DIAG_MATRIX !"));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_DIAG_MAT);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.MAT[2][2], 1.0f);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_DIAG_MAT);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.MAT[2][2], 1.0f);
 }
 
 TEST_F(MatrixKeywords, OrientationMatrixOrders) {
@@ -231,20 +232,20 @@ TEST_F(MatrixKeywords, OrientationMatrixOrders) {
         {"UB_MAT" + values + " p4p", by_rows},
     };
     for (const auto& [line, expected] : accepted) {
-        CELL_AND_BEAM_DATA.UB_MATRIX = {};
+        Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX = {};
         Read(line);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_UB_MATRIX) << line;
-        Expect_Matrix(CELL_AND_BEAM_DATA.UB_MATRIX, expected, line);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX) << line;
+        Expect_Matrix(Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX, expected, line);
     }
     for (const std::string& line : {"UB_MAT" + values + " XYZ", "UB_MAT" + values + " P4P 1"}) {
-        CELL_AND_BEAM_DATA.UB_MATRIX = {};
+        Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX = {};
         EXPECT_EQ(Read(line), "") << line;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_UB_MATRIX) << line;
-        EXPECT_EQ(CELL_AND_BEAM_DATA.UB_MATRIX[0][0], 0.0f) << line;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX) << line;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX[0][0], 0.0f) << line;
     }
     EXPECT_TRUE(Has(Read("UB_MAT 1 2 3"), Matrix_Warning));
     EXPECT_TRUE(Has_Plain(Read("UB_MAT 1 2 3 4 5 6 7 8 X"), "   >> Error reading file at line: UB_MATRIX !"));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_UB_MATRIX);
 }
 
 TEST_F(MatrixKeywords, TranslationAndItsSign) {
@@ -258,8 +259,8 @@ TEST_F(MatrixKeywords, TranslationAndItsSign) {
     };
     for (const Shift& c : cases) {
         Read(c.line);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_TRANSLATION) << c.line;
-        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(KEYWORD_FLAGS.TRANSL_VECTOR[i], c.vector[i]) << c.line << i;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSLATION) << c.line;
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.TRANSL_VECTOR[i], c.vector[i]) << c.line << i;
     }
 }
 
@@ -270,25 +271,25 @@ TEST_F(MatrixKeywords, RejectedTranslationLowersItsFlag) {
     for (const char* rejected : {"MOVE 1 2", "MOVE 1/2 0 0", "TRANSLATION a b c"}) {
         SCOPED_TRACE(rejected);
         Read("TRANSLATE 0.1 0.2 0.3");
-        ASSERT_TRUE(KEYWORD_FLAGS.KEYWORD_TRANSLATION);
+        ASSERT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSLATION);
         const std::string screen = Read(rejected);
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_TRANSLATION);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSLATION);
         EXPECT_FALSE(screen.empty());  // the reader's own warning
-        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(KEYWORD_FLAGS.TRANSL_VECTOR[i], accepted[i]) << i;
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.TRANSL_VECTOR[i], accepted[i]) << i;
     }
     VERNADIN_INIT();
     EXPECT_TRUE(Has(Read("MOVE 1 2"), "  Warning: 3 arguments are mandatory for TRANSLATION keyword ..."));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_TRANSLATION);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_TRANSLATION);
 }
 
 TEST_F(MatrixKeywords, ListingKeywordsRaiseTheirFlags) {
     EXPECT_EQ(Read("MATMUL 1 2"), "");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MATMUL);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MATMUL);
     for (const std::string form : {"LST_MAT", "LST_MATR", "LST_MATRIX", "LIST_MAT", "LIST_MATR", "LIST_MATRIX",
                                    "LIST_TRANSFORMATION_MATRIX"}) {
-        KEYWORD_FLAGS.KEYWORD_LIST_MATR = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_MATR = false;
         Read(form);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_LIST_MATR) << form;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_MATR) << form;
     }
 }
 
@@ -315,21 +316,21 @@ TEST_F(MatrixKeywords, HostileArgumentsOfEveryFormOfTheseGroups) {
         " \"unbalanced quote 1 2 3",
         " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22",
     };
-    SETTINGS_DATA.USER_MAT_count = 99;  // more than the table holds: the count is bounded
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().SETTINGS_DATA.USER_MAT_count = 99;  // more than the table holds: the count is bounded
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     for (bool keyboard : {true, false}) {
-        KEYWORD_FLAGS.KEYBOARD_MODE = keyboard;
+        Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = keyboard;
         for (const std::string& form : forms)
             for (const std::string& argument : arguments) (void)Read(form + argument);
     }
-    EXPECT_LE(KEYWORD_FLAGS.NB_SHELL, 100);
-    EXPECT_LE(KEYWORD_FLAGS.NB_SORT, 100);
-    EXPECT_LE(KEYWORD_FLAGS.NB_THERM_VALUES, 20);
-    EXPECT_LE(KEYWORD_FLAGS.NB_STL_VALUE, 20);
-    for (const auto& row : KEYWORD_FLAGS.MAT)
+    EXPECT_LE(Shared_State().KEYWORD_FLAGS.NB_SHELL, 100);
+    EXPECT_LE(Shared_State().KEYWORD_FLAGS.NB_SORT, 100);
+    EXPECT_LE(Shared_State().KEYWORD_FLAGS.NB_THERM_VALUES, 20);
+    EXPECT_LE(Shared_State().KEYWORD_FLAGS.NB_STL_VALUE, 20);
+    for (const auto& row : Shared_State().KEYWORD_FLAGS.MAT)
         for (float m : row) EXPECT_TRUE(std::isfinite(m));
-    EXPECT_TRUE(std::isfinite(KEYWORD_FLAGS.GEN_HKL_MAX));
-    EXPECT_TRUE(std::isfinite(KEYWORD_FLAGS.SHIFT_2TH_CONSTANT));
+    EXPECT_TRUE(std::isfinite(Shared_State().KEYWORD_FLAGS.GEN_HKL_MAX));
+    EXPECT_TRUE(std::isfinite(Shared_State().KEYWORD_FLAGS.SHIFT_2TH_CONSTANT));
 }
 
 }  // namespace

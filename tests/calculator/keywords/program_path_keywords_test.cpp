@@ -5,14 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "tests/calculator/keywords/reading_fixture.hpp"
 
 namespace {
 
-using Calculator::COMMAND_LINE_FLAGS;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 using Calculator_Test::Framed;
 
 class ProgramPathKeywords : public Calculator_Test::Keyword_Reading_Test {};
@@ -42,17 +41,17 @@ TEST_F(ProgramPathKeywords, SetStoresThePathAsTyped) {
         SCOPED_TRACE(c.line);
         SetUp();
         EXPECT_EQ(Screen_Of({c.line}), c.screen);
-        EXPECT_EQ(SETTINGS_DATA.MY_BROWSER.command, c.browser);
-        EXPECT_EQ(SETTINGS_DATA.MY_EDITOR.command, c.editor);
-        EXPECT_EQ(SETTINGS_DATA.MY_PDFLATEX.command, c.pdflatex);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_BROWSER.command, c.browser);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_EDITOR.command, c.editor);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_PDFLATEX.command, c.pdflatex);
         // A program named by SET is the one to start: it no longer counts as missing.
-        EXPECT_EQ(SETTINGS_DATA.MY_EDITOR.defined, !c.editor.empty());
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_EDITOR.defined, !c.editor.empty());
     }
 }
 
 TEST_F(ProgramPathKeywords, SetKeepsTheEarlierPathWhenRefused) {
     Screen_Of({"SET EDITOR nano", "SET EDITOR", "SET EDITOR a b"});
-    EXPECT_EQ(SETTINGS_DATA.MY_EDITOR.command, "nano");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_EDITOR.command, "nano");
 }
 
 struct Report_Case {
@@ -83,12 +82,12 @@ TEST_F(ProgramPathKeywords, ReportKindAndFileName) {
         SCOPED_TRACE(c.lines.back());
         SetUp();
         EXPECT_EQ(Screen_Of(c.lines), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CREATE_REPORT);
-        EXPECT_EQ(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME, c.name);
-        EXPECT_EQ(COMMAND_LINE_FLAGS.REPORT_LONG, c.long_report);
-        EXPECT_EQ(COMMAND_LINE_FLAGS.REPORT_TXT, c.txt);
-        EXPECT_EQ(COMMAND_LINE_FLAGS.REPORT_LATEX, c.latex);
-        EXPECT_FALSE(COMMAND_LINE_FLAGS.REPORT_HTML);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_REPORT);
+        EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME, c.name);
+        EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REPORT_LONG, c.long_report);
+        EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REPORT_TXT, c.txt);
+        EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX, c.latex);
+        EXPECT_FALSE(Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML);
     }
 }
 
@@ -96,7 +95,7 @@ TEST_F(ProgramPathKeywords, SettingIgnoresItsFields) {
     for (const std::string line : {"SETTING", "SETTINGS ALL"}) {
         SetUp();
         EXPECT_EQ(Screen_Of({line}), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SETTING) << line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SETTING) << line;
     }
 }
 

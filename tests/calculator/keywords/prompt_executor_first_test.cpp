@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
@@ -37,11 +38,11 @@ using Calls = std::vector<std::string>;
 Calls calls;
 float wavelength_seen = 0.0f;
 
-#define RECORD(name) ACTIONS.name = [] { calls.push_back(#name); }
+#define RECORD(name) Shared_State().ACTIONS.name = [] { calls.push_back(#name); }
 #define RECORD_1(name) \
-    ACTIONS.name = [](std::string_view a) { calls.push_back(std::string(#name) + "(" + std::string(a) + ")"); }
+    Shared_State().ACTIONS.name = [](std::string_view a) { calls.push_back(std::string(#name) + "(" + std::string(a) + ")"); }
 #define RECORD_2(name)                                         \
-    ACTIONS.name = [](std::string_view a, std::string_view b) { \
+    Shared_State().ACTIONS.name = [](std::string_view a, std::string_view b) { \
         calls.push_back(std::string(#name) + "(" + std::string(a) + "," + std::string(b) + ")"); \
     }
 
@@ -61,10 +62,10 @@ void Install_Recording_Actions() {
     RECORD_1(CRYSTAL_VOLUME_CALCULATION); RECORD(GET_NUMREF_SPG); RECORD(CALC_THERM_ANISO); RECORD(CALC_THERM_ISO);
     RECORD(GENERATE_HKL); RECORD(CALCUL_ANGLES); RECORD(CALCUL_DISTANCES); RECORD(CALCUL_CONNECTIVITY_ATOM);
     RECORD(CALCUL_BARYCENTRE); RECORD_1(CALCUL_VECTOR_ANGLE);
-    SERVICES.WRITE_HEADER = [] { calls.push_back("WRITE_HEADER"); };
-    SERVICES.HELP_ON_LINE = [] { calls.push_back("HELP_ON_LINE"); };
-    SERVICES.CREATE_VERNADIN_HTML = [] { calls.push_back("CREATE_VERNADIN_HTML"); };
-    SERVICES.KEYS_ON_LINE = [] { calls.push_back("KEYS_ON_LINE"); };
+    Shared_State().SERVICES.WRITE_HEADER = [] { calls.push_back("WRITE_HEADER"); };
+    Shared_State().SERVICES.HELP_ON_LINE = [] { calls.push_back("HELP_ON_LINE"); };
+    Shared_State().SERVICES.CREATE_VERNADIN_HTML = [] { calls.push_back("CREATE_VERNADIN_HTML"); };
+    Shared_State().SERVICES.KEYS_ON_LINE = [] { calls.push_back("KEYS_ON_LINE"); };
 }
 
 // A message line between two empty lines, as WRITE_INFO shows it.
@@ -84,14 +85,14 @@ class PromptExecutorFirst : public ::testing::Test {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
         Register_All_Keyword_Groups();
-        KEYWORD_LINE = {};
-        ACTIONS = {};
-        saved_services_ = SERVICES;
+        Shared_State().KEYWORD_LINE = {};
+        Shared_State().ACTIONS = {};
+        saved_services_ = Shared_State().SERVICES;
         calls.clear();
     }
     void TearDown() override {
-        ACTIONS = {};
-        SERVICES = saved_services_;
+        Shared_State().ACTIONS = {};
+        Shared_State().SERVICES = saved_services_;
         Clear_Keyword_Forms();
     }
     // From the start-up state, the line read as at the prompt, the row's state set, then the
@@ -119,9 +120,9 @@ class PromptExecutorFirst : public ::testing::Test {
     Calculator_Services saved_services_;
 };
 
-Keyword_Flags& K = KEYWORD_FLAGS;
-void Atoms(int n) { ATOM_LIST_DATA.atom_count = n; }
-void Expert(bool on) { SETTINGS_DATA.Expert_mode = on; }
+Keyword_Flags& K() { return Shared_State().KEYWORD_FLAGS; }
+void Atoms(int n) { Shared_State().ATOM_LIST_DATA.atom_count = n; }
+void Expert(bool on) { Shared_State().SETTINGS_DATA.Expert_mode = on; }
 
 TEST_F(PromptExecutorFirst, ModeAndDebugRowsPrintTheirMessagesAndTestExpertMode) {
     Install_Recording_Actions();
@@ -153,11 +154,11 @@ TEST_F(PromptExecutorFirst, ModeAndDebugRowsPrintTheirMessagesAndTestExpertMode)
 
 // DEBUG also dumps the settings into the debug file that its reading opened.
 TEST_F(PromptExecutorFirst, DebugDumpsTheSettingsIntoTheDebugFile) {
-    DEBUG.Debug_mode = true;
+    Shared_State().DEBUG.Debug_mode = true;
     OPEN_DEBUG_FILE();
-    ASSERT_TRUE(runtime::Is_Connected(DEBUG.debug_unit));
-    (void)Run("&DEBUG", [] { SETTINGS_DATA.MY_EDITOR.command = "my_editor"; });
-    (void)runtime::Close(DEBUG.debug_unit);
+    ASSERT_TRUE(runtime::Is_Connected(Shared_State().DEBUG.debug_unit));
+    (void)Run("&DEBUG", [] { Shared_State().SETTINGS_DATA.MY_EDITOR.command = "my_editor"; });
+    (void)runtime::Close(Shared_State().DEBUG.debug_unit);
     const std::string dump = Calculator_Test::Read_File("vernadin_debug.txt");
     EXPECT_NE(dump.find("VERNADIN_ini"), std::string::npos);
     EXPECT_NE(dump.find("my_editor"), std::string::npos);
@@ -170,13 +171,13 @@ TEST_F(PromptExecutorFirst, RowsCallTheirActionsWhenTheirConditionsHold) {
         // symmetry operators, cell, Niggli cell, INSIDE
         {{"APPLY_OP", "APPLY_SYMMETRY_OPERATOR", "APPLY_SYM_OP", "APPLY_SYMOP"}, [] { Atoms(2); }, {"APPLY_SYMM"}, ""},
         {{"APPLY_OP"}, [] { Atoms(0); }, {}, ""},
-        {{"STAR_K"}, [] { K.KEYWORD_QVEC = K.KEYWORD_SG = true; }, {"STAR_K"}, ""},
-        {{"STAR_K"}, [] { K.KEYWORD_QVEC = true; K.KEYWORD_SG = false; }, {}, ""},
-        {{"STAR_K"}, [] { K.KEYWORD_SG = true; K.KEYWORD_QVEC = false; }, {}, ""},
-        {{"CELL", "CELL_PARAMETERS"}, [] { K.KEYWORD_CELL = true; }, {"VOLUME_CALCULATION(out)"}, ""},
-        {{"CELL 5 5 5"}, [] { K.KEYWORD_CELL = false; }, {}, ""},
-        {{"NIGGLI", "NIGGLI_CELL"}, [] { K.KEYWORD_NIGGLI = true; }, {"NIGGLI_CELL_LTMD"}, ""},
-        {{"NIGGLI"}, [] { K.KEYWORD_CELL = true; K.KEYWORD_NIGGLI = false; }, {}, ""},
+        {{"STAR_K"}, [] { K().KEYWORD_QVEC = K().KEYWORD_SG = true; }, {"STAR_K"}, ""},
+        {{"STAR_K"}, [] { K().KEYWORD_QVEC = true; K().KEYWORD_SG = false; }, {}, ""},
+        {{"STAR_K"}, [] { K().KEYWORD_SG = true; K().KEYWORD_QVEC = false; }, {}, ""},
+        {{"CELL", "CELL_PARAMETERS"}, [] { K().KEYWORD_CELL = true; }, {"VOLUME_CALCULATION(out)"}, ""},
+        {{"CELL 5 5 5"}, [] { K().KEYWORD_CELL = false; }, {}, ""},
+        {{"NIGGLI", "NIGGLI_CELL"}, [] { K().KEYWORD_NIGGLI = true; }, {"NIGGLI_CELL_LTMD"}, ""},
+        {{"NIGGLI"}, [] { K().KEYWORD_CELL = true; K().KEYWORD_NIGGLI = false; }, {}, ""},
         {{"INSIDE"}, [] { Atoms(1); }, {"INSIDE_UNIT_CELL"}, ""},
         {{"INSIDE"}, [] { Atoms(0); }, {}, ""},
         // exports without a structure file
@@ -187,7 +188,7 @@ TEST_F(PromptExecutorFirst, RowsCallTheirActionsWhenTheirConditionsHold) {
         {{"CREATE_TIDY", "CREATE_TIDY_FILE", "CREATE_TIDY_INPUT_FILE"}, none, {"CREATE_TIDY_FILE(,)"}, ""},
         {{"CREATE_SOLVE", "CREATE_TO_SOLVE", "CREATE_FILES_TO_SOLVE", "SOLVE"},
          none, {"ESTIMATE_ZUNIT", "CREATE_SOLVE_INPUT_FILES", "CREATE_STRUCT_CIF"}, ""},
-        {{"SOLVE"}, [] { CELL_AND_BEAM_DATA.Z_unit = 4.0f; }, {"CREATE_SOLVE_INPUT_FILES", "CREATE_STRUCT_CIF"}, ""},
+        {{"SOLVE"}, [] { Shared_State().CELL_AND_BEAM_DATA.Z_unit = 4.0f; }, {"CREATE_SOLVE_INPUT_FILES", "CREATE_STRUCT_CIF"}, ""},
         // help and lists
         {{"HEADER", "HEAD"}, none, {"WRITE_HEADER"}, ""},
         {{"HELP", "MAN", "HELP CELL"}, none, {"HELP_ON_LINE"}, ""},
@@ -197,93 +198,93 @@ TEST_F(PromptExecutorFirst, RowsCallTheirActionsWhenTheirConditionsHold) {
         {{"KEY", "KEYS", "LST_KEYS", "LIST_KEYS", "LST_KEYWORDS", "LIST_KEYWORDS"}, none, {"KEYS_ON_LINE"}, ""},
         {{"LST_ATOMS", "LIST_ATOMS", "ATOM_LST", "ATOM_LIST", "LIST_ATOM_LIST", "WRITE_ATOMS", "WRITE_ATMS",
           "WRITE_ADP", "LIST_ATOMS CART"},
-         [] { K.ATOM_LIST_CART = true; }, {}, Framed(" > No input atoms !")},
+         [] { K().ATOM_LIST_CART = true; }, {}, Framed(" > No input atoms !")},
         {{"LST_LAUE", "LIST_LAUE", "LST_LAUE_CLASS", "LIST_LAUE_CLASS"}, none, {"LIST_LAUE_CLASS"}, ""},
         {{"LST_MAT", "LST_MATR", "LST_MATRIX", "LIST_MAT", "LIST_MATR", "LIST_MATRIX", "LIST_TRANSFORMATION_MATRIX"},
          none, {"WRITE_LIST_MATRICE"}, ""},
         {{"WRITE_SYM_OP", "WRITE_SYMM_OP", "WRITE_SYM", "WRITE_SYMM", "WRITE_SYMMETRY_OPERATORS", "WRITE_SYMOP"},
-         [] { K.KEYWORD_WRITE_SYM_OP = true; }, {"WRITE_SYMM_OP_MAT"}, ""},
-        {{"WRITE_SYM_OP SHELX"}, [] { K.KEYWORD_WRITE_SYM_OP = K.WRITE_SYM_OP_SHELX = true; },
+         [] { K().KEYWORD_WRITE_SYM_OP = true; }, {"WRITE_SYMM_OP_MAT"}, ""},
+        {{"WRITE_SYM_OP SHELX"}, [] { K().KEYWORD_WRITE_SYM_OP = K().WRITE_SYM_OP_SHELX = true; },
          {"WRITE_SHELX_SYMM_CARD"}, ""},
-        {{"WRITE_SYM_OP SHELX"}, [] { K.WRITE_SYM_OP_SHELX = true; }, {"WRITE_SHELX_SYMM_CARD"}, ""},
-        {{"WRITE_SYM_OP"}, [] { K.KEYWORD_WRITE_SYM_OP = false; }, {}, ""},
+        {{"WRITE_SYM_OP SHELX"}, [] { K().WRITE_SYM_OP_SHELX = true; }, {"WRITE_SHELX_SYMM_CARD"}, ""},
+        {{"WRITE_SYM_OP"}, [] { K().KEYWORD_WRITE_SYM_OP = false; }, {}, ""},
         {{"MAN_HTML", "HTML_MAN", "HTML"}, none, {"CREATE_VERNADIN_HTML"}, ""},
         {{"NEWS", "NEWS 2010"}, none, {"WRITE_VERNADIN_NEWS(screen)"}, ""},
         {{"REPORT", "CREATE_REPORT", "REPORT MY.CIF"}, none, {"CREATE_STRUCTURAL_REPORT"}, ""},
-        {{"P4P X.P4P", "READ_P4P X.P4P"}, [] { K.KEYWORD_P4P = true; K.P4P_FILE_NAME = "x.p4p   "; },
+        {{"P4P X.P4P", "READ_P4P X.P4P"}, [] { K().KEYWORD_P4P = true; K().P4P_FILE_NAME = "x.p4p   "; },
          {"READ_P4P(x.p4p)", "CREATE_CIF_P4P_IMPORT(P4P)"}, ""},
-        {{"P4P"}, [] { K.KEYWORD_P4P = true; K.P4P_FILE_NAME.clear(); }, {"READ_P4P()", "CREATE_CIF_P4P_IMPORT(P4P)"}, ""},
-        {{"P4P"}, [] { K.KEYWORD_P4P = false; }, {}, ""},
+        {{"P4P"}, [] { K().KEYWORD_P4P = true; K().P4P_FILE_NAME.clear(); }, {"READ_P4P()", "CREATE_CIF_P4P_IMPORT(P4P)"}, ""},
+        {{"P4P"}, [] { K().KEYWORD_P4P = false; }, {}, ""},
         // matrices (the whole MATR sequence has its own tests)
         {{"MATMUL"}, none, {"MULTI_MATRIX"}, ""},
-        {{"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}, [] { K.KEYWORD_MATR = true; },
+        {{"MAT", "MATR", "MATRIX", "USER_MAT", "USER_MATR", "USER_MATRIX"}, [] { K().KEYWORD_MATR = true; },
          {"WRITE_MATRICE", "TRANSF_COORD"}, ""},
-        {{"MATR 1 0 0 0 1 0 0 0 1"}, [] { K.KEYWORD_MATR = false; }, {}, ""},
-        {{"UB_MAT", "UB_MATRIX"}, [] { K.KEYWORD_UB_MATRIX = true; }, {"WRITE_UB_MATRIX"}, ""},
-        {{"UB_MATRIX"}, [] { K.KEYWORD_UB_MATRIX = false; }, {}, ""},
-        {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, [] { K.KEYWORD_DIAG_MAT = true; },
+        {{"MATR 1 0 0 0 1 0 0 0 1"}, [] { K().KEYWORD_MATR = false; }, {}, ""},
+        {{"UB_MAT", "UB_MATRIX"}, [] { K().KEYWORD_UB_MATRIX = true; }, {"WRITE_UB_MATRIX"}, ""},
+        {{"UB_MATRIX"}, [] { K().KEYWORD_UB_MATRIX = false; }, {}, ""},
+        {{"DIAG", "DIAG_MAT", "DIAG_MATR", "DIAG_MATRIX"}, [] { K().KEYWORD_DIAG_MAT = true; },
          {"WRITE_MATRICE", "DIAG_MATRICE"}, ""},
-        {{"DIAG"}, [] { K.KEYWORD_DIAG_MAT = false; }, {}, ""},
+        {{"DIAG"}, [] { K().KEYWORD_DIAG_MAT = false; }, {}, ""},
         // content, absorption, size, space group, symmetry, translation, ADP
         {{"SFAC", "CONT", "CHEM", "CHEM_FORM", "CHEMICAL_FORMULA"},
-         [] { K.KEYWORD_SFAC = true; }, {"ATOMIC_IDENTIFICATION"}, ""},
-        {{"CHEM"}, [] { K.KEYWORD_CHEM = K.KEYWORD_CELL = true; },
+         [] { K().KEYWORD_SFAC = true; }, {"ATOMIC_IDENTIFICATION"}, ""},
+        {{"CHEM"}, [] { K().KEYWORD_CHEM = K().KEYWORD_CELL = true; },
          {"ATOMIC_IDENTIFICATION", "ATOMIC_DENSITY_CALCULATION", "ABSORPTION_CALCULATION"}, ""},
-        {{"CONT"}, [] { K.KEYWORD_CONT = K.KEYWORD_ZUNIT = true; }, {"ATOMIC_IDENTIFICATION", "MOLECULAR_WEIGHT"}, ""},
-        {{"CONT"}, [] { K.KEYWORD_CONT = K.KEYWORD_ZUNIT = K.KEYWORD_CELL = true; },
+        {{"CONT"}, [] { K().KEYWORD_CONT = K().KEYWORD_ZUNIT = true; }, {"ATOMIC_IDENTIFICATION", "MOLECULAR_WEIGHT"}, ""},
+        {{"CONT"}, [] { K().KEYWORD_CONT = K().KEYWORD_ZUNIT = K().KEYWORD_CELL = true; },
          {"ATOMIC_IDENTIFICATION", "ATOMIC_DENSITY_CALCULATION", "MOLECULAR_WEIGHT", "DENSITY_CALCULATION",
           "ABSORPTION_CALCULATION"}, ""},
-        {{"SFAC"}, [] { K.KEYWORD_CELL = K.KEYWORD_ZUNIT = true; K.KEYWORD_SFAC = K.KEYWORD_CONT = K.KEYWORD_CHEM = false; }, {}, ""},
+        {{"SFAC"}, [] { K().KEYWORD_CELL = K().KEYWORD_ZUNIT = true; K().KEYWORD_SFAC = K().KEYWORD_CONT = K().KEYWORD_CHEM = false; }, {}, ""},
         {{"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"},
-         [] { K.KEYWORD_ABSORPTION = true; }, {"ABSORPTION_ROUTINE"}, ""},
-        {{"MU"}, [] { K.KEYWORD_ABSORPTION = false; }, {}, ""},
-        {{"SIZE", "CRYSTAL_SIZE"}, [] { K.KEYWORD_SIZE = true; },
+         [] { K().KEYWORD_ABSORPTION = true; }, {"ABSORPTION_ROUTINE"}, ""},
+        {{"MU"}, [] { K().KEYWORD_ABSORPTION = false; }, {}, ""},
+        {{"SIZE", "CRYSTAL_SIZE"}, [] { K().KEYWORD_SIZE = true; },
          {"GET_CRYSTAL_SIZE_MIN_MAX", "CRYSTAL_VOLUME_CALCULATION(out)"}, ""},
-        {{"SIZE"}, [] { K.KEYWORD_SIZE = false; }, {}, ""},
+        {{"SIZE"}, [] { K().KEYWORD_SIZE = false; }, {}, ""},
         {{"SPGR", "SG", "SPACE_GROUP", "SG_INFO", "SP_INFO", "SPACE_GROUP_INFO", "LIST_SPACE_GROUP_INFO", "SG_EXTI",
           "SP_EXTI", "SG_EXTINCTIONS", "SPACE_GROUP_EXTI", "SPACE_GROUP_EXTINCTIONS", "SG_ALL", "SP_ALL", "SG_SUB",
           "SG_SUBGROUP"},
          none, {"SPACE_GROUP_INFO"}, ""},
-        {{"SG_INFO"}, [] { K.KEYWORD_FILE = true; }, {"SPACE_GROUP_INFO", "GET_NUMREF_SPG"}, ""},
+        {{"SG_INFO"}, [] { K().KEYWORD_FILE = true; }, {"SPACE_GROUP_INFO", "GET_NUMREF_SPG"}, ""},
         {{"SYMM", "SYM", "SYMMETRY_OPERATOR"}, none, {"DECODE_SYM_OP"}, ""},
-        {{"TRANSLATION", "TRANS", "TRANSLATE", "MOVE"}, [] { Atoms(3); K.KEYWORD_TRANSLATION = true; },
+        {{"TRANSLATION", "TRANS", "TRANSLATE", "MOVE"}, [] { Atoms(3); K().KEYWORD_TRANSLATION = true; },
          {"TRANSL_COORD"}, ""},
-        {{"MOVE"}, [] { Atoms(0); K.KEYWORD_TRANSLATION = true; }, {}, ""},
-        {{"MOVE"}, [] { Atoms(3); K.KEYWORD_TRANSLATION = false; }, {}, ""},  // the line was rejected
+        {{"MOVE"}, [] { Atoms(0); K().KEYWORD_TRANSLATION = true; }, {}, ""},
+        {{"MOVE"}, [] { Atoms(3); K().KEYWORD_TRANSLATION = false; }, {}, ""},  // the line was rejected
         {{"THERM", "THERMAL", "ADP", "THERM_SHELX", "THERMAL_SHELX", "ADP_SHELX", "THERM_SHELXL", "THERMAL_SHELXL",
           "ADP_SHELXL"},
-         [] { K.KEYWORD_THERM = true; K.THERM_ANISO = true; }, {"CALC_THERM_ANISO"}, ""},
-        {{"THERM B 1.0"}, [] { K.KEYWORD_THERM = true; K.THERM_ANISO = false; }, {"CALC_THERM_ISO"}, ""},
-        {{"THERM"}, [] { K.KEYWORD_THERM = false; K.THERM_ANISO = true; }, {}, ""},
+         [] { K().KEYWORD_THERM = true; K().THERM_ANISO = true; }, {"CALC_THERM_ANISO"}, ""},
+        {{"THERM B 1.0"}, [] { K().KEYWORD_THERM = true; K().THERM_ANISO = false; }, {"CALC_THERM_ISO"}, ""},
+        {{"THERM"}, [] { K().KEYWORD_THERM = false; K().THERM_ANISO = true; }, {}, ""},
         // reflection generation
-        {{"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}, [] { K.KEYWORD_GEN_HKL = true; }, {"GENERATE_HKL"}, ""},
+        {{"GEN_HKL", "GENERATE_HKL", "GENERATE_HKL_LIST"}, [] { K().KEYWORD_GEN_HKL = true; }, {"GENERATE_HKL"}, ""},
         {{"PDP", "PATTERN", "&PDP", "&PATTERN", "PDP_CU", "PATTERN_CU", "&PDP_CU", "&PATTERN_CU"},
-         [] { K.KEYWORD_GEN_HKL = true; }, {"GENERATE_HKL"}, ""},
-        {{"GEN_HKL", "PDP"}, [] { K.KEYWORD_GEN_HKL = false; }, {}, ""},
+         [] { K().KEYWORD_GEN_HKL = true; }, {"GENERATE_HKL"}, ""},
+        {{"GEN_HKL", "PDP"}, [] { K().KEYWORD_GEN_HKL = false; }, {}, ""},
         // distances, angles, centroids, vectors
-        {{"ANG", "ANGLE"}, [] { K.NB_ANG = 1; K.KEYWORD_CELL = true; }, {"CALCUL_ANGLES"}, ""},
-        {{"ANG C1 C2 C3"}, [] { K.NB_ANG = 1; K.KEYWORD_CELL = false; }, {}, ""},
-        {{"DIST", "DISTANCE", "ATOMIC_DISTANCE"}, [] { K.NB_DIST = 2; K.KEYWORD_CELL = true; }, {"CALCUL_DISTANCES"}, ""},
-        {{"DIST C1 C2"}, [] { K.NB_DIST = 1; K.KEYWORD_CELL = false; }, {}, ""},
-        {{"DIST"}, [] { K.KEYWORD_CELL = true; K.NB_DIST = 0; }, {}, ""},
-        {{"DIST_", "DIST_X", "DIST_MULT"}, [] { K.KEYWORD_DIST_ = true; K.NB_DIST = 1; K.KEYWORD_CELL = true; },
+        {{"ANG", "ANGLE"}, [] { K().NB_ANG = 1; K().KEYWORD_CELL = true; }, {"CALCUL_ANGLES"}, ""},
+        {{"ANG C1 C2 C3"}, [] { K().NB_ANG = 1; K().KEYWORD_CELL = false; }, {}, ""},
+        {{"DIST", "DISTANCE", "ATOMIC_DISTANCE"}, [] { K().NB_DIST = 2; K().KEYWORD_CELL = true; }, {"CALCUL_DISTANCES"}, ""},
+        {{"DIST C1 C2"}, [] { K().NB_DIST = 1; K().KEYWORD_CELL = false; }, {}, ""},
+        {{"DIST"}, [] { K().KEYWORD_CELL = true; K().NB_DIST = 0; }, {}, ""},
+        {{"DIST_", "DIST_X", "DIST_MULT"}, [] { K().KEYWORD_DIST_ = true; K().NB_DIST = 1; K().KEYWORD_CELL = true; },
          {"CALCUL_DISTANCES"}, ""},
-        {{"DIST_X"}, [] { K.NB_DIST = 1; K.KEYWORD_CELL = true; K.KEYWORD_DIST_ = false; }, {}, ""},
-        {{"DIST_PLUS", "DIST_+"}, [] { K.KEYWORD_DIST_PLUS = true; K.NB_DIST = 1; K.KEYWORD_CELL = true; },
+        {{"DIST_X"}, [] { K().NB_DIST = 1; K().KEYWORD_CELL = true; K().KEYWORD_DIST_ = false; }, {}, ""},
+        {{"DIST_PLUS", "DIST_+"}, [] { K().KEYWORD_DIST_PLUS = true; K().NB_DIST = 1; K().KEYWORD_CELL = true; },
          {"CALCUL_DISTANCES"}, ""},
-        {{"DIST_PLUS"}, [] { K.KEYWORD_DIST_PLUS = true; K.NB_DIST = 1; K.KEYWORD_CELL = false; }, {}, ""},
-        {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, [] { K.KEYWORD_DIST_DHA = true; K.NB_DIST = 1; K.KEYWORD_CELL = true; },
+        {{"DIST_PLUS"}, [] { K().KEYWORD_DIST_PLUS = true; K().NB_DIST = 1; K().KEYWORD_CELL = false; }, {}, ""},
+        {{"DIST_DHA", "DHA", "POS_H", "CALC_POS_H"}, [] { K().KEYWORD_DIST_DHA = true; K().NB_DIST = 1; K().KEYWORD_CELL = true; },
          {"CALCUL_DISTANCES"}, ""},
-        {{"DHA"}, [] { K.NB_DIST = 1; K.KEYWORD_CELL = true; K.KEYWORD_DIST_DHA = false; }, {}, ""},
-        {{"CONN", "CONNECT", "CONNECTIVITY"}, [] { K.KEYWORD_CONN = K.KEYWORD_CELL = K.KEYWORD_SG = true; },
+        {{"DHA"}, [] { K().NB_DIST = 1; K().KEYWORD_CELL = true; K().KEYWORD_DIST_DHA = false; }, {}, ""},
+        {{"CONN", "CONNECT", "CONNECTIVITY"}, [] { K().KEYWORD_CONN = K().KEYWORD_CELL = K().KEYWORD_SG = true; },
          {"CALCUL_CONNECTIVITY_ATOM"}, ""},
-        {{"CONN"}, [] { K.KEYWORD_CONN = K.KEYWORD_CELL = true; K.KEYWORD_SG = false; }, {}, ""},
-        {{"CONN"}, [] { K.KEYWORD_CONN = K.KEYWORD_SG = true; K.KEYWORD_CELL = false; }, {}, ""},
-        {{"BARY", "CENTROID"}, [] { K.NB_BARY = 1; }, {"CALCUL_BARYCENTRE"}, ""},
-        {{"BARY"}, [] { K.NB_BARY = 0; }, {}, ""},
-        {{"DIR_ANG", "DIRANG", "DIRECT_ANGLE"}, [] { K.NB_DIR_ANG = 1; }, {"CALCUL_VECTOR_ANGLE(direct)"}, ""},
-        {{"REC_ANG", "RECANG", "RECIPROCAL_ANGLE"}, [] { K.NB_REC_ANG = 1; }, {"CALCUL_VECTOR_ANGLE(reciprocal)"}, ""},
-        {{"DIR_ANG", "REC_ANG"}, [] { K.NB_DIR_ANG = K.NB_REC_ANG = 0; }, {}, ""},
+        {{"CONN"}, [] { K().KEYWORD_CONN = K().KEYWORD_CELL = true; K().KEYWORD_SG = false; }, {}, ""},
+        {{"CONN"}, [] { K().KEYWORD_CONN = K().KEYWORD_SG = true; K().KEYWORD_CELL = false; }, {}, ""},
+        {{"BARY", "CENTROID"}, [] { K().NB_BARY = 1; }, {"CALCUL_BARYCENTRE"}, ""},
+        {{"BARY"}, [] { K().NB_BARY = 0; }, {}, ""},
+        {{"DIR_ANG", "DIRANG", "DIRECT_ANGLE"}, [] { K().NB_DIR_ANG = 1; }, {"CALCUL_VECTOR_ANGLE(direct)"}, ""},
+        {{"REC_ANG", "RECANG", "RECIPROCAL_ANGLE"}, [] { K().NB_REC_ANG = 1; }, {"CALCUL_VECTOR_ANGLE(reciprocal)"}, ""},
+        {{"DIR_ANG", "REC_ANG"}, [] { K().NB_DIR_ANG = K().NB_REC_ANG = 0; }, {}, ""},
     };
     Check(cases);
 }
@@ -326,9 +327,9 @@ TEST_F(PromptExecutorFirst, ExportFilesAreNamedAfterTheStructureFilesRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cif + "|" + c.ins + "|" + c.rcf);
         auto names = [&c] {
-            K.CIF_FILE_NAME = c.cif;
-            K.INS_FILE_NAME = c.ins;
-            K.RCF_FILE_NAME = c.rcf;
+            K().CIF_FILE_NAME = c.cif;
+            K().INS_FILE_NAME = c.ins;
+            K().RCF_FILE_NAME = c.rcf;
         };
         calls.clear();
         (void)Run("CREATE_LMK", names);
@@ -350,12 +351,12 @@ TEST_F(PromptExecutorFirst, SiteInfoNeedsASpaceGroupThenAtoms) {
     const std::vector<Row_Case> cases = {
         {{"SITE_INFO", "LIST_SITE_INFO"}, [] {}, {}, Framed("  ! No input space group !")},
         {{"SITE_INFO"}, [] { Atoms(2); }, {}, Framed("  ! No input space group !")},
-        {{"SITE_INFO"}, [] { K.KEYWORD_SG = true; }, {}, Framed("  ! No input atoms !")},
-        {{"SITE_INFO", "LIST_SITE_INFO"}, [] { K.KEYWORD_SG = true; Atoms(2); }, {"GET_SITE_INFO()"}, ""},
-        {{"SITE_INFO RCF"}, [] { K.KEYWORD_SG = true; Atoms(2); K.SITE_INFO_RCF = true; }, {"GET_SITE_INFO(rcf)"}, ""},
-        {{"SITE_INFO RCF_MAG"}, [] { K.KEYWORD_SG = true; Atoms(2); K.SITE_INFO_RCF_MAG = true; },
+        {{"SITE_INFO"}, [] { K().KEYWORD_SG = true; }, {}, Framed("  ! No input atoms !")},
+        {{"SITE_INFO", "LIST_SITE_INFO"}, [] { K().KEYWORD_SG = true; Atoms(2); }, {"GET_SITE_INFO()"}, ""},
+        {{"SITE_INFO RCF"}, [] { K().KEYWORD_SG = true; Atoms(2); K().SITE_INFO_RCF = true; }, {"GET_SITE_INFO(rcf)"}, ""},
+        {{"SITE_INFO RCF_MAG"}, [] { K().KEYWORD_SG = true; Atoms(2); K().SITE_INFO_RCF_MAG = true; },
          {"GET_SITE_INFO(rcf_mag)"}, ""},
-        {{"SITE_INFO RCF RCF_MAG"}, [] { K.KEYWORD_SG = true; Atoms(2); K.SITE_INFO_RCF = K.SITE_INFO_RCF_MAG = true; },
+        {{"SITE_INFO RCF RCF_MAG"}, [] { K().KEYWORD_SG = true; Atoms(2); K().SITE_INFO_RCF = K().SITE_INFO_RCF_MAG = true; },
          {"GET_SITE_INFO(rcf)"}, ""},
     };
     Check(cases);
@@ -364,13 +365,13 @@ TEST_F(PromptExecutorFirst, SiteInfoNeedsASpaceGroupThenAtoms) {
 // The atom-list keywords list the atoms with the shared report, in the Cartesian frame on CART.
 TEST_F(PromptExecutorFirst, AtomListsUseTheFractionalOrTheCartesianReport) {
     auto one_atom = [] {
-        K.KEYWORD_CELL = true;
-        CELL_AND_BEAM_DATA.PARAM = {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f};
+        K().KEYWORD_CELL = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f};
         Atoms(1);
-        ATOM_LIST_DATA.ATOM_LABEL[0] = "C1";
-        ATOM_LIST_DATA.ATOM_TYP[0] = "C";
-        ATOM_LIST_DATA.ATOM_COORD[0] = {0.1f, 0.2f, 0.3f};
-        ATOM_LIST_DATA.ATOM_OCC[0] = 1.0f;
+        Shared_State().ATOM_LIST_DATA.ATOM_LABEL[0] = "C1";
+        Shared_State().ATOM_LIST_DATA.ATOM_TYP[0] = "C";
+        Shared_State().ATOM_LIST_DATA.ATOM_COORD[0] = {0.1f, 0.2f, 0.3f};
+        Shared_State().ATOM_LIST_DATA.ATOM_OCC[0] = 1.0f;
     };
     const std::string fractional = Run("LIST_ATOMS", one_atom);
     EXPECT_NE(fractional.find("> ATOMS LIST:"), std::string::npos) << fractional;
@@ -378,7 +379,7 @@ TEST_F(PromptExecutorFirst, AtomListsUseTheFractionalOrTheCartesianReport) {
 
     const std::string cartesian = Run("LIST_ATOMS CART", [&] {
         one_atom();
-        K.ATOM_LIST_CART = true;
+        K().ATOM_LIST_CART = true;
     });
     EXPECT_NE(cartesian.find(" Cartesian frame type : x // a"), std::string::npos) << cartesian;
     EXPECT_EQ(cartesian.find("> ATOMS LIST:"), std::string::npos);
@@ -391,9 +392,9 @@ TEST_F(PromptExecutorFirst, AtomListsUseTheFractionalOrTheCartesianReport) {
 TEST_F(PromptExecutorFirst, MatrixSequenceOrderAndDeterminantTest) {
     Install_Recording_Actions();
     static float determinant = 0.0f;
-    ACTIONS.WRITE_MATRICE = [] {
+    Shared_State().ACTIONS.WRITE_MATRICE = [] {
         calls.push_back("WRITE_MATRICE");
-        K.MATRIX_DETERMINANT = determinant;
+        K().MATRIX_DETERMINANT = determinant;
     };
     struct Case {
         float det;
@@ -405,9 +406,9 @@ TEST_F(PromptExecutorFirst, MatrixSequenceOrderAndDeterminantTest) {
         determinant = c.det;
         calls.clear();
         (void)Run("MATR 0 1 0 1 0 0 0 0 -1", [] {
-            K.KEYWORD_MATR = K.KEYWORD_CELL = K.KEYWORD_SG = K.KEYWORD_READ_INS = true;
-            K.NB_HKL = 2;
-            K.NB_FACES = 4;
+            K().KEYWORD_MATR = K().KEYWORD_CELL = K().KEYWORD_SG = K().KEYWORD_READ_INS = true;
+            K().NB_HKL = 2;
+            K().NB_FACES = 4;
         });
         Calls expected = {"WRITE_MATRICE", "TRANSF_CELL_PARAMETERS", "TRANSF_HKL", "TRANSF_COORD"};
         if (c.new_group) expected.insert(expected.end(), {"FIND_NEW_GROUP", "CREATE_TRANSF_INS"});
@@ -416,7 +417,7 @@ TEST_F(PromptExecutorFirst, MatrixSequenceOrderAndDeterminantTest) {
     }
     determinant = 1.0f;
     calls.clear();
-    (void)Run("MATR", [] { K.KEYWORD_MATR = K.KEYWORD_READ_INS = true; });
+    (void)Run("MATR", [] { K().KEYWORD_MATR = K().KEYWORD_READ_INS = true; });
     EXPECT_EQ(calls, (Calls{"WRITE_MATRICE", "TRANSF_COORD", "CREATE_TRANSF_INS"}));
 }
 
@@ -425,40 +426,40 @@ TEST_F(PromptExecutorFirst, MatrixSequenceOrderAndDeterminantTest) {
 TEST_F(PromptExecutorFirst, MatrixSequenceReloadsTheTransformedReflectionFile) {
     Install_Recording_Actions();
     static bool write_file = true;
-    ACTIONS.TRANSF_HKL_FILE = [] {
+    Shared_State().ACTIONS.TRANSF_HKL_FILE = [] {
         calls.push_back("TRANSF_HKL_FILE");
         if (!write_file) return;
-        K.TRANSFORMED_HKL_FILE = "Data/x_trans.HKL";
+        K().TRANSFORMED_HKL_FILE = "Data/x_trans.HKL";
         Calculator_Test::Write_File("Data/x_trans.HKL", "   1   0   0  100.00    1.00\n");
     };
     std::filesystem::create_directory("Data");
     auto loaded = [] {
-        K.KEYWORD_MATR = K.KEYWORD_FILE = true;
-        K.HKL_FILE = "Data/x.hkl";
-        K.HKL_DATA_LOADED = K.THETA_COMPUTED = K.SORTED_BY_THETA = true;
-        SETTINGS_DATA.hkl_SHELX_format = false;
+        K().KEYWORD_MATR = K().KEYWORD_FILE = true;
+        K().HKL_FILE = "Data/x.hkl";
+        K().HKL_DATA_LOADED = K().THETA_COMPUTED = K().SORTED_BY_THETA = true;
+        Shared_State().SETTINGS_DATA.hkl_SHELX_format = false;
     };
     (void)Run("MATR", loaded);
     EXPECT_EQ(calls, (Calls{"WRITE_MATRICE", "TRANSF_COORD", "TRANSF_HKL_FILE", "READ_AND_SORT_HKL(sort)"}));
-    EXPECT_EQ(K.HKL_FILE, "Data/x_trans.HKL");
-    EXPECT_FALSE(K.HKL_DATA_LOADED || K.THETA_COMPUTED || K.SORTED_BY_THETA);
-    EXPECT_TRUE(SETTINGS_DATA.hkl_SHELX_format);
+    EXPECT_EQ(K().HKL_FILE, "Data/x_trans.HKL");
+    EXPECT_FALSE(K().HKL_DATA_LOADED || K().THETA_COMPUTED || K().SORTED_BY_THETA);
+    EXPECT_TRUE(Shared_State().SETTINGS_DATA.hkl_SHELX_format);
 
     // The transformation fails: neither this call's nor an earlier call's file is taken.
     write_file = false;
     calls.clear();
     (void)Run("MATR", loaded);
     EXPECT_EQ(calls, (Calls{"WRITE_MATRICE", "TRANSF_COORD", "TRANSF_HKL_FILE"}));
-    EXPECT_EQ(K.HKL_FILE, "Data/x.hkl");
-    EXPECT_TRUE(K.HKL_DATA_LOADED && K.THETA_COMPUTED && K.SORTED_BY_THETA);
-    EXPECT_FALSE(SETTINGS_DATA.hkl_SHELX_format);
+    EXPECT_EQ(K().HKL_FILE, "Data/x.hkl");
+    EXPECT_TRUE(K().HKL_DATA_LOADED && K().THETA_COMPUTED && K().SORTED_BY_THETA);
+    EXPECT_FALSE(Shared_State().SETTINGS_DATA.hkl_SHELX_format);
     write_file = true;
 }
 
 // With pdp_cu the pattern is simulated with Cu Ka1 and the wavelength in use comes back.
 TEST_F(PromptExecutorFirst, PatternUsesTheCopperWavelengthOnlyWithTheSetting) {
-    ACTIONS.GENERATE_HKL = [] { wavelength_seen = CELL_AND_BEAM_DATA.wavelength; };
-    const float copper = X_TARGET[2].wave[0];
+    Shared_State().ACTIONS.GENERATE_HKL = [] { wavelength_seen = Shared_State().CELL_AND_BEAM_DATA.wavelength; };
+    const float copper = Shared_State().X_TARGET[2].wave[0];
     ASSERT_NEAR(copper, 1.5406f, 0.0002f);
     struct Case {
         const char* line;
@@ -470,12 +471,12 @@ TEST_F(PromptExecutorFirst, PatternUsesTheCopperWavelengthOnlyWithTheSetting) {
         SCOPED_TRACE(c.line);
         wavelength_seen = -1.0f;
         (void)Run(c.line, [&c] {
-            K.KEYWORD_GEN_HKL = true;
-            SETTINGS_DATA.pdp_cu = c.pdp_cu;
-            CELL_AND_BEAM_DATA.wavelength = 0.7107f;
+            K().KEYWORD_GEN_HKL = true;
+            Shared_State().SETTINGS_DATA.pdp_cu = c.pdp_cu;
+            Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.7107f;
         });
         EXPECT_FLOAT_EQ(wavelength_seen, c.seen);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.7107f);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.7107f);
     }
 }
 
@@ -483,19 +484,19 @@ TEST_F(PromptExecutorFirst, PatternUsesTheCopperWavelengthOnlyWithTheSetting) {
 // keeps the current reflection file.
 TEST_F(PromptExecutorFirst, ActionsNotInThisBuildAreReported) {
     auto not_available = [](const std::string& name) { return Framed(">> " + name + ": not available in this build."); };
-    EXPECT_EQ(Run("CELL", [] { K.KEYWORD_CELL = true; }), not_available("VOLUME_CALCULATION"));
-    EXPECT_EQ(Run("SIZE", [] { K.KEYWORD_SIZE = true; }),
+    EXPECT_EQ(Run("CELL", [] { K().KEYWORD_CELL = true; }), not_available("VOLUME_CALCULATION"));
+    EXPECT_EQ(Run("SIZE", [] { K().KEYWORD_SIZE = true; }),
               not_available("GET_CRYSTAL_SIZE_MIN_MAX") + not_available("CRYSTAL_VOLUME_CALCULATION"));
     EXPECT_EQ(Run("CREATE_INS"), not_available("CREATE_INS_FILE"));
     EXPECT_EQ(Run("NEWS"), not_available("WRITE_VERNADIN_NEWS"));
     EXPECT_EQ(Run("MATR", [] {
-                  K.KEYWORD_MATR = K.KEYWORD_FILE = true;
-                  K.HKL_FILE = "x.hkl";
+                  K().KEYWORD_MATR = K().KEYWORD_FILE = true;
+                  K().HKL_FILE = "x.hkl";
               }),
               not_available("WRITE_MATRICE") + not_available("TRANSF_COORD") + not_available("TRANSF_HKL_FILE"));
-    EXPECT_EQ(K.HKL_FILE, "x.hkl");
+    EXPECT_EQ(K().HKL_FILE, "x.hkl");
     // The editor is the shell's own: without one in the settings it says so.
-    EXPECT_EQ(Run("EDIT X.TXT", [] { K.KEYWORD_EDIT = true; }),
+    EXPECT_EQ(Run("EDIT X.TXT", [] { K().KEYWORD_EDIT = true; }),
               Framed("  No editor defined in the VERNADIN.ini setting file ."));
     EXPECT_EQ(Run("EDIT"), "");
     for (const char* form : {"LST_SG", "LIST_SG", "LIST_SPACE_GROUPS"})

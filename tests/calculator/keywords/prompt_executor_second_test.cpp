@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_executor.hpp"
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
@@ -39,8 +40,8 @@ std::string Unit_State(int unit) { return runtime::Is_Connected(unit) ? " [unit 
 
 // Every action of the second table, installed as a recorder.
 void Install_Recorders() {
-#define RECORD(NAME) ACTIONS.NAME = [] { Calls.push_back(#NAME); }
-#define RECORD_TEXT(NAME) ACTIONS.NAME = [](std::string_view a) { Calls.push_back(#NAME " " + std::string(a)); }
+#define RECORD(NAME) Shared_State().ACTIONS.NAME = [] { Calls.push_back(#NAME); }
+#define RECORD_TEXT(NAME) Shared_State().ACTIONS.NAME = [](std::string_view a) { Calls.push_back(#NAME " " + std::string(a)); }
     RECORD_TEXT(X_SPACE_CALCULATION);
     RECORD(CALCUL_DHKL);
     RECORD(CALCUL_SFAC_HKL);
@@ -80,26 +81,26 @@ void Install_Recorders() {
 #undef RECORD
 #undef RECORD_TEXT
     // The readers also say whether their file is open on its unit while they read.
-    ACTIONS.READ_CEL_INPUT_FILE = [](std::string_view name) {
+    Shared_State().ACTIONS.READ_CEL_INPUT_FILE = [](std::string_view name) {
         Calls.push_back("READ_CEL_INPUT_FILE " + std::string(name) + Unit_State(54));
     };
-    ACTIONS.READ_CIF_INPUT_FILE = [](std::string_view name, std::string_view mode) {
+    Shared_State().ACTIONS.READ_CIF_INPUT_FILE = [](std::string_view name, std::string_view mode) {
         Calls.push_back("READ_CIF_INPUT_FILE " + std::string(name) + " " + std::string(mode) + Unit_State(55));
     };
-    ACTIONS.READ_CIF_INPUT_FILE_TR = [](int unit, std::string_view name) {
+    Shared_State().ACTIONS.READ_CIF_INPUT_FILE_TR = [](int unit, std::string_view name) {
         Calls.push_back("READ_CIF_INPUT_FILE_TR " + std::to_string(unit) + " " + std::string(name));
     };
-    ACTIONS.READ_FACES_FILE = [](std::string_view name) {
+    Shared_State().ACTIONS.READ_FACES_FILE = [](std::string_view name) {
         Calls.push_back("READ_FACES_FILE " + std::string(name) + Unit_State(57));
     };
-    ACTIONS.READ_INS_INPUT_FILE = [](std::string_view name, std::string_view mode) {
+    Shared_State().ACTIONS.READ_INS_INPUT_FILE = [](std::string_view name, std::string_view mode) {
         Calls.push_back("READ_INS_INPUT_FILE " + std::string(name) + " " + std::string(mode) + Unit_State(57));
     };
-    ACTIONS.READ_RCF_INPUT_FILE = [] { Calls.push_back("READ_RCF_INPUT_FILE" + Unit_State(58)); };
-    ACTIONS.READ_TIDY_OUT_INPUT_FILE = [](std::string_view name) {
+    Shared_State().ACTIONS.READ_RCF_INPUT_FILE = [] { Calls.push_back("READ_RCF_INPUT_FILE" + Unit_State(58)); };
+    Shared_State().ACTIONS.READ_TIDY_OUT_INPUT_FILE = [](std::string_view name) {
         Calls.push_back("READ_TIDY_OUT_INPUT_FILE " + std::string(name) + Unit_State(65));
     };
-    ACTIONS.CREATE_CIF_PYMOL_FILE = [](std::string_view name, std::string_view kind) {
+    Shared_State().ACTIONS.CREATE_CIF_PYMOL_FILE = [](std::string_view name, std::string_view kind) {
         Calls.push_back("CREATE_CIF_PYMOL_FILE " + std::string(name) + " " + std::string(kind));
     };
 }
@@ -127,12 +128,12 @@ class PromptExecutorSecond : public testing::Test {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
         Register_All_Keyword_Groups();
-        KEYWORD_LINE = {};
-        ACTIONS = {};
+        Shared_State().KEYWORD_LINE = {};
+        Shared_State().ACTIONS = {};
         Calls.clear();
     }
     void TearDown() override {
-        ACTIONS = {};
+        Shared_State().ACTIONS = {};
         DEALLOCATE_HKL_ARRAYS();
         DEALLOCATE_CGF_DATA_ARRAYS();
     }
@@ -143,7 +144,7 @@ class PromptExecutorSecond : public testing::Test {
 
 // Every form of every row, with its condition held and not held.
 TEST_F(PromptExecutorSecond, each_form_runs_its_action_when_its_condition_holds) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     struct Row {
         std::string forms;
         std::function<void()> condition;  // makes the row's condition true (empty: there is none)
@@ -226,7 +227,7 @@ TEST_F(PromptExecutorSecond, each_form_runs_its_action_when_its_condition_holds)
 
 TEST_F(PromptExecutorSecond, conditions_are_tested_in_full) {
     Install_Recorders();
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     struct Case {
         std::string keyword;
         std::function<void()> state;
@@ -241,7 +242,7 @@ TEST_F(PromptExecutorSecond, conditions_are_tested_in_full) {
         {"SORT", [&] { F.NB_SHELL = 1; }},  // SORT with no stored request does nothing
         {"SHELL", [&] { F.NB_SORT = 1; }},
         {"FIND_HKL_LIST", [&] { F.KEYWORD_FIND_HKL_LIST = true; }},
-        {"WRITE_SG", [&] { SYMMETRY_DATA.SPG_symbol = "P 21/c"; }},  // no space group given: nothing
+        {"WRITE_SG", [&] { Shared_State().SYMMETRY_DATA.SPG_symbol = "P 21/c"; }},  // no space group given: nothing
     };
     for (const Case& c : cases) {
         VERNADIN_INIT();
@@ -260,9 +261,9 @@ TEST_F(PromptExecutorSecond, keywords_of_no_row_here_are_left_to_the_other_half)
 }
 
 TEST_F(PromptExecutorSecond, actions_not_in_the_build_say_so) {
-    KEYWORD_FLAGS.NB_THETA_VALUE = 1;
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    KEYWORD_FLAGS.DATA_NEUTRONS_RE_ANY = true;
+    Shared_State().KEYWORD_FLAGS.NB_THETA_VALUE = 1;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_RE_ANY = true;
     struct Case {
         std::string keyword, line;
     };
@@ -279,11 +280,11 @@ TEST_F(PromptExecutorSecond, actions_not_in_the_build_say_so) {
 
 TEST_F(PromptExecutorSecond, rare_earth_neutron_data_and_its_plot_of_all_energies) {
     Install_Recorders();
-    KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL = true;  // alone it changes nothing
+    Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL = true;  // alone it changes nothing
     Run("DATA_NEUTRONS");
-    KEYWORD_FLAGS.DATA_NEUTRONS_RE_ANY = true;
+    Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_RE_ANY = true;
     Run("DATA_NEUTRONS");
-    KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL = false;
+    Shared_State().KEYWORD_FLAGS.DATA_NEUTRONS_PLOT_ALL = false;
     Run("NEUTRON_DATA");
     EXPECT_EQ(Calls, (std::vector<std::string>{"WRITE_DATA neutrons", "WRITE_DATA neutrons_RE_ALL",
                                                "WRITE_DATA neutrons_RE"}));
@@ -297,19 +298,19 @@ TEST_F(PromptExecutorSecond, state_reports) {
     for (const std::string keyword : {"WRITE_SG", "WRITE_QVEC", "WRITE_WAVE", "WRITE_Z", "VER", "X_WAVE", "WEB"})
         EXPECT_TRUE(Screen_Lines([&] { Run(keyword); }).empty()) << keyword;
     // With the CART option the full cell description replaces the volume calculation.
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    KEYWORD_FLAGS.WRITE_CELL_CART = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.WRITE_CELL_CART = true;
     EXPECT_FALSE(Screen_Lines([&] { Run("OUTPUT_CELL"); }).empty());
     EXPECT_TRUE(Calls.empty());
-    KEYWORD_FLAGS.WRITE_CELL_CART = false;
+    Shared_State().KEYWORD_FLAGS.WRITE_CELL_CART = false;
     for (const std::string form : {"WRITE_CELL", "OUTPUT_CELL", "WC", "&WC"}) Run(form);
     EXPECT_EQ(Calls, std::vector<std::string>(4, "VOLUME_CALCULATION out"));
     // The reports that need nothing print whatever is known.
     for (const std::string keyword : {"WRITE_BEAM", "WRITE_INCIDENT_BEAM", "WRITE_DEVICE", "OUTPUT_DEVICE"})
         EXPECT_FALSE(Screen_Lines([&] { Run(keyword); }).empty()) << keyword;
-    KEYWORD_FLAGS.KEYWORD_VER = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_VER = true;
     EXPECT_FALSE(Screen_Lines([&] { Run("VERSION"); }).empty());
-    KEYWORD_FLAGS.KEYWORD_X_WAVE = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_X_WAVE = true;
     EXPECT_FALSE(Screen_Lines([&] { Run("XRAYS_WAVELENGTH"); }).empty());
 }
 
@@ -330,21 +331,21 @@ TEST_F(PromptExecutorSecond, references_are_written_whether_or_not_cif_output_is
 TEST_F(PromptExecutorSecond, reflection_file_loaded_sorted_and_counted) {
     Install_Recorders();
     // No file named: only the counts of the group already given.
-    KEYWORD_FLAGS.KEYWORD_SG = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
     Run("FILE");
     EXPECT_EQ(Calls, std::vector<std::string>{"GET_NUMREF_SPG"});
-    EXPECT_FALSE(HKL_ARRAYS.allocated);
+    EXPECT_FALSE(Shared_State().HKL_ARRAYS.allocated);
 
     for (const std::string form : {"FIC", "&FIC", "FSD", "&FSD", "SCN", "&SCN", "FIT", "&FIT", "READ_HKL"}) {
         Calls.clear();
         VERNADIN_INIT();
         DEALLOCATE_HKL_ARRAYS();
-        HKL_RULE = {};
-        KEYWORD_FLAGS.KEYWORD_FILE = true;
+        Shared_State().HKL_RULE = {};
+        Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
         EXPECT_TRUE(Screen_Lines([&] { Run(form); }).empty()) << form;
         EXPECT_EQ(Calls, std::vector<std::string>{"READ_AND_SORT_HKL sort"}) << form;
-        EXPECT_TRUE(HKL_ARRAYS.allocated);
-        EXPECT_FALSE(HKL_RULE[0].empty());
+        EXPECT_TRUE(Shared_State().HKL_ARRAYS.allocated);
+        EXPECT_FALSE(Shared_State().HKL_RULE[0].empty());
     }
 }
 
@@ -354,7 +355,7 @@ TEST_F(PromptExecutorSecond, reset_restores_the_start_up_state_keeps_the_mode_an
         // The start-up state with the settings file read, in the mode of the run.
         VERNADIN_INIT();
         (void)Screen_Lines(READ_VERNADIN_INI);
-        Keyword_Flags& F = KEYWORD_FLAGS;
+        Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
         F.KEYBOARD_MODE = keyboard;
         Keyword_Flags expected = F;
         expected.SYST_COMMAND = "ls -l";
@@ -362,37 +363,37 @@ TEST_F(PromptExecutorSecond, reset_restores_the_start_up_state_keeps_the_mode_an
         F.NB_SORT = 3;
         F.CIF_FILE_NAME = "x.cif";
         F.SYST_COMMAND = "ls -l";  // kept: it runs again only when a SYST line gives it
-        ATOM_LIST_DATA.atom_count = 4;
-        SETTINGS_DATA.SEARCH_I_sig = 9.0f;
-        SETTINGS_DATA.Expert_mode = true;
-        TRANSF_MAT[0][0][0] = 7.0f;
+        Shared_State().ATOM_LIST_DATA.atom_count = 4;
+        Shared_State().SETTINGS_DATA.SEARCH_I_sig = 9.0f;
+        Shared_State().SETTINGS_DATA.Expert_mode = true;
+        Shared_State().TRANSF_MAT[0][0][0] = 7.0f;
         ALLOCATE_HKL_ARRAYS();
         ALLOCATE_CGF_DATA_ARRAYS(10);
 
         // Without its flag (the reading refused it) RESET changes nothing.
         Run("RESET");
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count, 4);
-        EXPECT_TRUE(HKL_ARRAYS.allocated);
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 4);
+        EXPECT_TRUE(Shared_State().HKL_ARRAYS.allocated);
 
         const std::string forms[] = {"RESET", "RAZ", "INITIALIZE", "INIT"};
         F.KEYWORD_RESET = true;
         Run(forms[keyboard ? 1 : 3]);
-        EXPECT_TRUE(KEYWORD_FLAGS == expected);
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_RESET);
-        EXPECT_EQ(KEYWORD_FLAGS.KEYBOARD_MODE, keyboard);
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count, 0);
-        EXPECT_FALSE(HKL_ARRAYS.allocated);
-        EXPECT_FALSE(CGF_DATA.allocated);
-        EXPECT_FLOAT_EQ(TRANSF_MAT[0][0][0], 1.0f);
-        EXPECT_FALSE(SETTINGS_DATA.Expert_mode);
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, 5.5f);  // from the settings file, read again
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == expected);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_RESET);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE, keyboard);
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 0);
+        EXPECT_FALSE(Shared_State().HKL_ARRAYS.allocated);
+        EXPECT_FALSE(Shared_State().CGF_DATA.allocated);
+        EXPECT_FLOAT_EQ(Shared_State().TRANSF_MAT[0][0][0], 1.0f);
+        EXPECT_FALSE(Shared_State().SETTINGS_DATA.Expert_mode);
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, 5.5f);  // from the settings file, read again
     }
 }
 
 TEST_F(PromptExecutorSecond, shell_command_runs_as_typed_without_a_command_interpreter) {
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.KEYWORD_SYST = true;
-    KEYWORD_LINE.NB_ARG = 4;
+    Shared_State().KEYWORD_LINE.NB_ARG = 4;
     F.SYST_COMMAND = "\"" + Write_Arguments() + "\" \"My File.txt\" it's a;touch${IFS}hacked|x  ";
     for (const std::string form : {"SYST", "CMD", "COMMAND", "DOS", "DOS_COMMAND"}) {
         fs::remove("arguments.txt");
@@ -405,20 +406,20 @@ TEST_F(PromptExecutorSecond, shell_command_runs_as_typed_without_a_command_inter
 
     // A SYST line refused by its reading (no command) does not start the stored command again.
     fs::remove("arguments.txt");
-    KEYWORD_LINE.NB_ARG = 0;
+    Shared_State().KEYWORD_LINE.NB_ARG = 0;
     EXPECT_TRUE(Screen_Lines([&] { Run("SYST"); }).empty());
     EXPECT_FALSE(fs::exists("arguments.txt"));
     // Nor does a stored command without its flag.
-    KEYWORD_LINE.NB_ARG = 1;
+    Shared_State().KEYWORD_LINE.NB_ARG = 1;
     F.KEYWORD_SYST = false;
     Run("SYST");
     EXPECT_FALSE(fs::exists("arguments.txt"));
 }
 
 TEST_F(PromptExecutorSecond, shell_command_that_cannot_start_is_reported_and_its_exit_status_is_not) {
-    KEYWORD_FLAGS.KEYWORD_SYST = true;
-    KEYWORD_LINE.NB_ARG = 1;
-    KEYWORD_FLAGS.SYST_COMMAND = "no_such_program_of_vernadin -x";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SYST = true;
+    Shared_State().KEYWORD_LINE.NB_ARG = 1;
+    Shared_State().KEYWORD_FLAGS.SYST_COMMAND = "no_such_program_of_vernadin -x";
     const std::vector<std::string> lines = Screen_Lines([&] { Run("SYST"); });
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "");
@@ -426,9 +427,9 @@ TEST_F(PromptExecutorSecond, shell_command_that_cannot_start_is_reported_and_its
     EXPECT_EQ(lines[1].substr(lines[1].size() - 3), " !!");
     EXPECT_EQ(lines[2], "");
 
-    KEYWORD_FLAGS.SYST_COMMAND = "false";
+    Shared_State().KEYWORD_FLAGS.SYST_COMMAND = "false";
     EXPECT_TRUE(Screen_Lines([&] { Run("SYST"); }).empty());
-    KEYWORD_FLAGS.SYST_COMMAND = "   ";
+    Shared_State().KEYWORD_FLAGS.SYST_COMMAND = "   ";
     EXPECT_TRUE(Screen_Lines([&] { Run("SYST"); }).empty());
 }
 
@@ -452,7 +453,7 @@ TEST_F(PromptExecutorSecond, dir_lists_the_folder_or_the_files_that_match) {
         {"nowhere/*.hkl", {"", "   >>> nowhere/ cannot be listed !", ""}},
     };
     for (const Case& c : cases) {
-        KEYWORD_LINE.ARG_LINE_TYPED = c.typed;
+        Shared_State().KEYWORD_LINE.ARG_LINE_TYPED = c.typed;
         EXPECT_EQ(Screen_Lines([&] { Run("DIR"); }), c.lines) << c.typed;
     }
     EXPECT_FALSE(fs::exists("temp_file"));
@@ -476,7 +477,7 @@ TEST_F(PromptExecutorSecond, pause_waits_for_one_line_and_not_at_the_end_of_inpu
 
 TEST_F(PromptExecutorSecond, structure_files_are_opened_for_their_readers_and_closed_again) {
     for (const char* name : {"x.cel", "x.cif", "x.faces", "x.ins", "x.rcf", "x_tidy.out"}) Write_File(name, "data\n");
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.CEL_FILE_NAME = "x.cel", F.CIF_FILE_NAME = "x.cif", F.FACES_FILE_NAME = "x.faces";
     F.INS_FILE_NAME = "x.ins", F.RCF_FILE_NAME = "x.rcf", F.TIDY_OUT_FILE_NAME = "x_tidy.out";
     struct Case {
@@ -518,11 +519,11 @@ TEST_F(PromptExecutorSecond, what_follows_the_reading_of_a_structure_file) {
     Write_File("x.rcf", "data\n");
     Write_File("x.cel", "data\n");
     Install_Recorders();
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.INS_FILE_NAME = "x.ins", F.RCF_FILE_NAME = "x.rcf", F.CEL_FILE_NAME = "x.cel";
     F.KEYWORD_READ_INS = F.KEYWORD_READ_RCF = F.KEYWORD_READ_CEL = true;
     F.KEYWORD_SG = F.KEYWORD_SYMM = true;
-    SETTINGS_DATA.create_CIF_PYMOL = true;
+    Shared_State().SETTINGS_DATA.create_CIF_PYMOL = true;
     Run("READ_INS");
     EXPECT_EQ(Calls,
               (std::vector<std::string>{"READ_INS_INPUT_FILE x.ins ALL [unit open]", "READ_INS_SHELX_LINES",
@@ -540,7 +541,7 @@ TEST_F(PromptExecutorSecond, what_follows_the_reading_of_a_structure_file) {
 TEST_F(PromptExecutorSecond, cif_reading_and_its_derived_quantities) {
     Write_File("My Data.cif", "data_x\n");
     Install_Recorders();
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.KEYWORD_READ_CIF = true;
     F.CIF_FILE_NAME = "My Data.cif";
     const std::vector<std::string> reading = {"READ_CIF_INPUT_FILE My Data.cif ? [unit open]",
@@ -573,11 +574,11 @@ TEST_F(PromptExecutorSecond, cif_reading_and_its_derived_quantities) {
     };
     for (const Case& c : cases) {
         Calls.clear();
-        CONTENT_DATA.MOLECULE.formula = c.formula;
+        Shared_State().CONTENT_DATA.MOLECULE.formula = c.formula;
         F.KEYWORD_SG = c.sg;
         F.KEYWORD_SYMM = c.symm;
-        SYMMETRY_DATA.SPG.IT_Number = c.built ? 14 : 0;
-        SETTINGS_DATA.create_CIF_PYMOL = c.pymol;
+        Shared_State().SYMMETRY_DATA.SPG.IT_Number = c.built ? 14 : 0;
+        Shared_State().SETTINGS_DATA.create_CIF_PYMOL = c.pymol;
         (void)Screen_Lines([&] { Run(c.form); });
         std::vector<std::string> expected = reading;
         expected.insert(expected.end(), c.then.begin(), c.then.end());
@@ -588,7 +589,7 @@ TEST_F(PromptExecutorSecond, cif_reading_and_its_derived_quantities) {
 
 TEST_F(PromptExecutorSecond, a_structure_file_that_cannot_be_opened_is_reported_and_not_created) {
     Install_Recorders();
-    Keyword_Flags& F = KEYWORD_FLAGS;
+    Keyword_Flags& F = Shared_State().KEYWORD_FLAGS;
     F.KEYWORD_READ_CIF = F.KEYWORD_READ_INS = true;
     F.KEYWORD_SG = true;
     F.CIF_FILE_NAME = "gone.cif";

@@ -10,6 +10,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/transformation_table.hpp"
 #include "calculator/shell/vernadin_init.hpp"
@@ -22,17 +23,17 @@ class Keyword_Reading_Test : public ::testing::Test {
     void SetUp() override {
         Calculator::DEF_TRANSFORMATION_MATRIX();
         Calculator::VERNADIN_INIT();
-        Calculator::COMMAND_LINE_FLAGS = {};
+        Calculator::Shared_State().COMMAND_LINE_FLAGS = {};
         ASSERT_TRUE(Calculator::Register_All_Keyword_Groups());
-        Calculator::KEYWORD_LINE = {};
+        Calculator::Shared_State().KEYWORD_LINE = {};
     }
     // One line, cleaned, upper-cased and read; false when the reader did not know it.
     static bool Read(const std::string& line) {
         std::string upper, typed;
         if (!Calculator::Clean_Keyword_Line(line, upper, typed)) return false;
-        Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
         Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
-        return !Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD;
+        return !Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD;
     }
     // The lines read one after the other; what they wrote to the screen.
     static std::string Screen_Of(const std::vector<std::string>& lines) {

@@ -5,44 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
-#include "calculator/shared/transformation_table.hpp"
 #include "calculator/shell/vernadin_init.hpp"
-#include "tests/calculator/calculator_test_support.hpp"
+#include "tests/calculator/keywords/keyword_reading_fixture.hpp"
 
 namespace {
 
 using namespace Calculator;
 
-class ReciprocalValueKeywords : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        DEF_TRANSFORMATION_MATRIX();
-        VERNADIN_INIT();
-        ASSERT_TRUE(Register_All_Keyword_Groups());
-        KEYWORD_LINE = {};
-    }
-    // Reads one line as the prompt hands it on and returns what was written on the screen.
-    std::string Read(const std::string& line) {
-        std::string upper, typed;
-        EXPECT_TRUE(Clean_Keyword_Line(line, upper, typed)) << line;
-        KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
-        testing::internal::CaptureStdout();
-        IDENTIFICATION_KEYWORDS(upper, typed);
-        std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_FALSE(KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << line;
-        return out;
-    }
-    // A message line: WRITE_INFO puts two blanks before the text.
-    static bool Has(const std::string& out, const std::string& text) {
-        return out.find("  " + text + "\n") != std::string::npos;
-    }
-    Calculator_Test::Scratch_Folder folder_;
-};
+class ReciprocalValueKeywords : public Calculator_Test::Known_Keyword_Reading {};
 
 struct Family {
     std::vector<std::string> forms;
@@ -73,13 +48,13 @@ TEST_F(ReciprocalValueKeywords, EachLineReplacesItsKeywordsList) {
             if (form.front() == '\'') continue;  // the quoted forms are read below
             VERNADIN_INIT();
             Read(form + " 0.1 0.2 0.5");
-            EXPECT_EQ(KEYWORD_FLAGS.*f.count, 3) << form;
-            EXPECT_FLOAT_EQ((KEYWORD_FLAGS.*f.values)[0], 0.1f) << form;
-            EXPECT_FLOAT_EQ((KEYWORD_FLAGS.*f.values)[2], 0.5f) << form;
-            EXPECT_TRUE(KEYWORD_FLAGS.*f.flag) << form;
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.*f.count, 3) << form;
+            EXPECT_FLOAT_EQ((Shared_State().KEYWORD_FLAGS.*f.values)[0], 0.1f) << form;
+            EXPECT_FLOAT_EQ((Shared_State().KEYWORD_FLAGS.*f.values)[2], 0.5f) << form;
+            EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.*f.flag) << form;
             Read(form + " = 0.3");
-            EXPECT_EQ(KEYWORD_FLAGS.*f.count, 1) << form;
-            EXPECT_FLOAT_EQ((KEYWORD_FLAGS.*f.values)[0], 0.3f) << form;
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.*f.count, 1) << form;
+            EXPECT_FLOAT_EQ((Shared_State().KEYWORD_FLAGS.*f.values)[0], 0.3f) << form;
         }
     }
     // The lists are independent of each other.
@@ -87,12 +62,12 @@ TEST_F(ReciprocalValueKeywords, EachLineReplacesItsKeywordsList) {
     Read("STL 0.25");
     Read("D_HKL = 1.54");
     Read("2TH 10 20 30 40 50 60 70 80 90 100 110 120 130 140 150 160 170 175 178 179");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_STL_VALUE, 1);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.STL_VALUE[0], 0.25f);
-    EXPECT_EQ(KEYWORD_FLAGS.NB_DHKL_VALUE, 1);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.DHKL_VALUE[0], 1.54f);
-    EXPECT_EQ(KEYWORD_FLAGS.NB_TWO_THETA_VALUE, 20);
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.TWO_THETA_VALUE[19], 179.0f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_STL_VALUE, 1);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.STL_VALUE[0], 0.25f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_DHKL_VALUE, 1);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.DHKL_VALUE[0], 1.54f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_TWO_THETA_VALUE, 20);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.TWO_THETA_VALUE[19], 179.0f);
 }
 
 TEST_F(ReciprocalValueKeywords, MissingOrUnreadableValuesChangeNothing) {
@@ -106,8 +81,8 @@ TEST_F(ReciprocalValueKeywords, MissingOrUnreadableValuesChangeNothing) {
         out = Read(form + " 2.5 X");
         EXPECT_NE(out.find("   >> Error reading file at line: " + f.warning_name + " !\n"), std::string::npos)
             << form << out;
-        EXPECT_EQ(KEYWORD_FLAGS.*f.count, 1) << form;
-        EXPECT_FLOAT_EQ((KEYWORD_FLAGS.*f.values)[0], 1.5f) << form;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.*f.count, 1) << form;
+        EXPECT_FLOAT_EQ((Shared_State().KEYWORD_FLAGS.*f.values)[0], 1.5f) << form;
     }
 }
 
@@ -115,17 +90,17 @@ TEST_F(ReciprocalValueKeywords, SlashFormsAreReachedOnlyBetweenApostrophes) {
     // Typed plainly, the keyword word ends at the slash and names no keyword.
     std::string upper, typed;
     ASSERT_TRUE(Clean_Keyword_Line("SINTHETA/LAMBDA 0.25", upper, typed));
-    KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+    Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
     IDENTIFICATION_KEYWORDS(upper, typed);
-    EXPECT_TRUE(KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
-    EXPECT_EQ(KEYWORD_LINE.INPUT_KEYWORD, "SINTHETA");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_STL_VALUE, 0);
+    EXPECT_TRUE(Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, "SINTHETA");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_STL_VALUE, 0);
     // Quoted, the word is matched; its argument columns start inside the quoted word, whose
     // last characters are no number, so the line is refused.
     const std::string out = Read("'SINTHETA/WAVE' 0.25");
-    EXPECT_EQ(KEYWORD_LINE.INPUT_KEYWORD, "SINTHETA/WAVE");
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, "SINTHETA/WAVE");
     EXPECT_NE(out.find("   >> Error reading file at line: STL !\n"), std::string::npos) << out;
-    EXPECT_EQ(KEYWORD_FLAGS.NB_STL_VALUE, 0);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_STL_VALUE, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "calculator/keywords/keyword_groups.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -24,10 +25,10 @@ class Keyword_Reading : public ::testing::Test {
     void SetUp() override {
         Calculator::DEF_TRANSFORMATION_MATRIX();
         Calculator::VERNADIN_INIT();
-        Calculator::CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = "?";
-        Calculator::SYMMETRY_DATA = Calculator::Symmetry_Data{};
+        Calculator::Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SYSTEM = "?";
+        Calculator::Shared_State().SYMMETRY_DATA = Calculator::Symmetry_Data{};
         ASSERT_TRUE(Calculator::Register_All_Keyword_Groups());
-        Calculator::KEYWORD_LINE = {};
+        Calculator::Shared_State().KEYWORD_LINE = {};
     }
     void TearDown() override { Calculator::Clear_Keyword_Forms(); }
     // Reads one line as the prompt does (cleaned, upper-cased beside the typed text) and returns
@@ -35,7 +36,7 @@ class Keyword_Reading : public ::testing::Test {
     static std::string Read(const std::string& line) {
         std::string upper, typed;
         if (!Calculator::Clean_Keyword_Line(line, upper, typed)) return {};
-        Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
+        Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD = false;
         testing::internal::CaptureStdout();
         Calculator::IDENTIFICATION_KEYWORDS(upper, typed);
         return testing::internal::GetCapturedStdout();

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "tests/calculator/keywords/reflection_keywords_test_support.hpp"
 
 namespace {
 
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SYMMETRY_DATA;
+using Calculator::Shared_State;
 
 class ReflectionSearchKeywords : public Calculator_Test::Keyword_Reading {};
 
@@ -37,16 +37,16 @@ TEST_F(ReflectionSearchKeywords, FindHklIndicesLettersAndOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        KEYWORD_FLAGS.REQUESTED_H = {9, 9, 9};
-        KEYWORD_FLAGS.SEARCH_EQUIV = KEYWORD_FLAGS.SEARCH_FRIEDEL = true;
-        KEYWORD_FLAGS.KEYWORD_FIND_HKL = false;
+        Shared_State().KEYWORD_FLAGS.REQUESTED_H = {9, 9, 9};
+        Shared_State().KEYWORD_FLAGS.SEARCH_EQUIV = Shared_State().KEYWORD_FLAGS.SEARCH_FRIEDEL = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_FIND_HKL = false;
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_EQ(KEYWORD_FLAGS.REQUESTED_H, c.h);
-        EXPECT_EQ(KEYWORD_FLAGS.SEARCH_BY_H_STRING, c.by_string);
-        EXPECT_EQ(KEYWORD_FLAGS.SEARCH_EQUIV, c.equiv);
-        EXPECT_EQ(KEYWORD_FLAGS.SEARCH_FRIEDEL, c.friedel);
-        EXPECT_EQ(KEYWORD_FLAGS.REQUESTED_H_STRING, c.strings);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_FIND_HKL);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.REQUESTED_H, c.h);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SEARCH_BY_H_STRING, c.by_string);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SEARCH_EQUIV, c.equiv);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SEARCH_FRIEDEL, c.friedel);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.REQUESTED_H_STRING, c.strings);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_FIND_HKL);
     }
 }
 
@@ -67,15 +67,15 @@ TEST_F(ReflectionSearchKeywords, RefusedIndexLinesStoreNothing) {
         {"EQUIV H 0 0", unknown_equiv},     {"SEARCH_EQUIV 1 0 0.5", unknown_equiv},
     };
     Read("FIND_HKL 1 2 3 EQUIV FRIEDEL");
-    KEYWORD_FLAGS.KEYWORD_FIND_HKL = KEYWORD_FLAGS.KEYWORD_EQUIV_HKL = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FIND_HKL = Shared_State().KEYWORD_FLAGS.KEYWORD_EQUIV_HKL = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(Read(c.line), c.screen);
-        EXPECT_EQ(KEYWORD_FLAGS.REQUESTED_H, (Indices{1, 2, 3}));
-        EXPECT_TRUE(KEYWORD_FLAGS.SEARCH_EQUIV);
-        EXPECT_TRUE(KEYWORD_FLAGS.SEARCH_FRIEDEL);
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_FIND_HKL);
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_EQUIV_HKL);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.REQUESTED_H, (Indices{1, 2, 3}));
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SEARCH_EQUIV);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SEARCH_FRIEDEL);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_FIND_HKL);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_EQUIV_HKL);
     }
 }
 
@@ -84,34 +84,34 @@ TEST_F(ReflectionSearchKeywords, EquivFormsShareTheIndicesAndFriedelWithFindHkl)
          {"EQUIV", "EQUIV_HKL", "SEARCH_EQUIV", "SEARCH_EQUIV_HKL", "FIND_EQUIV", "FIND_EQUIV_HKL"}) {
         SCOPED_TRACE(form);
         Read("FIND_HKL 1 1 1 EQUIV");
-        KEYWORD_FLAGS.KEYWORD_EQUIV_HKL = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_EQUIV_HKL = false;
         EXPECT_EQ(Read(form + " 2 0 0 FRIEDEL"), "");
-        EXPECT_EQ(KEYWORD_FLAGS.REQUESTED_H, (Indices{2, 0, 0}));
-        EXPECT_TRUE(KEYWORD_FLAGS.SEARCH_FRIEDEL);
-        EXPECT_TRUE(KEYWORD_FLAGS.SEARCH_EQUIV);  // not touched
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_EQUIV_HKL);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.REQUESTED_H, (Indices{2, 0, 0}));
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SEARCH_FRIEDEL);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SEARCH_EQUIV);  // not touched
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_EQUIV_HKL);
         Read(form + " 2 0 0");
-        EXPECT_FALSE(KEYWORD_FLAGS.SEARCH_FRIEDEL);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SEARCH_FRIEDEL);
     }
     Read("FIND_HKL 1 2 3 EQUIV");
     Read("FIND_HKL 1 2 3");
-    EXPECT_FALSE(KEYWORD_FLAGS.SEARCH_EQUIV);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SEARCH_EQUIV);
 }
 
 TEST_F(ReflectionSearchKeywords, RintAndFriedelMakeTheGroupOfTheirSystemCurrent) {
     for (const std::string form : {"RINT", "R_INT", "FRIEDEL", "FRIEDEL_PAIRS"}) {
         SCOPED_TRACE(form);
-        KEYWORD_FLAGS.KEYWORD_RINT = KEYWORD_FLAGS.KEYWORD_FRIEDEL = false;
-        SYMMETRY_DATA.SPG_symbol = "ZZZ";
-        SYMMETRY_DATA.SPG.IT_Number = 0;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_RINT = Shared_State().KEYWORD_FLAGS.KEYWORD_FRIEDEL = false;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = "ZZZ";
+        Shared_State().SYMMETRY_DATA.SPG.IT_Number = 0;
         EXPECT_EQ(Read(form), "");
-        EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "ZZZ");  // the current group stays
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "ZZZ");  // the current group stays
         const bool rint = form.find("INT") != std::string::npos;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_RINT, rint);
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_FRIEDEL, !rint);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_RINT, rint);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_FRIEDEL, !rint);
         EXPECT_EQ(Read(form + " monoclinic extra"), "");
-        EXPECT_GE(SYMMETRY_DATA.SPG.IT_Number, 3);  // a monoclinic group (3 to 15)
-        EXPECT_LE(SYMMETRY_DATA.SPG.IT_Number, 15);
+        EXPECT_GE(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 3);  // a monoclinic group (3 to 15)
+        EXPECT_LE(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 15);
     }
 }
 
@@ -125,29 +125,29 @@ TEST_F(ReflectionSearchKeywords, MergeBuildsThePrimitiveGroupOfItsSystem) {
                                      {"CUBIC", "P 2 3", 195}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
-        SYMMETRY_DATA = Calculator::Symmetry_Data{};
-        KEYWORD_FLAGS.KEYWORD_MERGE = false;
+        Shared_State().SYMMETRY_DATA = Calculator::Symmetry_Data{};
+        Shared_State().KEYWORD_FLAGS.KEYWORD_MERGE = false;
         EXPECT_EQ(Read("MERGE " + c.word), "");
-        EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, c.symbol);
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.number);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_MERGE);
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SG);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, c.symbol);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, c.number);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_MERGE);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
     }
     Read("MERGE RHOMB");  // not in its list: nothing changes
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 2 3");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 2 3");
     Read("MERGE");
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 195);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 195);
 }
 
 TEST_F(ReflectionSearchKeywords, StructRaisesItsFlagEvenWithoutArgument) {
     EXPECT_EQ(Read("STRUCT"), Warning("  Warning: Argument(s) is(are) mandatory for STRUCTURE_FACTOR keyword ..."));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_STRUCT);
-    KEYWORD_FLAGS.KEYWORD_STRUCT = false;
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_STRUCT);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_STRUCT = false;
     EXPECT_EQ(Read("FSTR 1 0 0"), "");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_STRUCT);
-    KEYWORD_FLAGS.KEYWORD_STRUCT = false;
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_STRUCT);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_STRUCT = false;
     EXPECT_EQ(Read("STRUCTURE_FACTOR x"), "");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_STRUCT);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_STRUCT);
 }
 
 }  // namespace

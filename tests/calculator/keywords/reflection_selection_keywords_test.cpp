@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculator/keywords/reflection_keyword_fields.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/keywords/reflection_keywords_test_support.hpp"
 
@@ -15,8 +16,7 @@ namespace {
 
 using Calculator::HKL_SEARCH_UNIT;
 using Calculator::HKL_SUPPRESS_UNIT;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 
 class ReflectionSelectionKeywords : public Calculator_Test::Keyword_Reading {};
 
@@ -44,8 +44,8 @@ TEST_F(ReflectionSelectionKeywords, PositiveNegativeAndAbsentOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        auto& F = KEYWORD_FLAGS;
-        SETTINGS_DATA.SEARCH_I_sig = 3.0f;
+        auto& F = Shared_State().KEYWORD_FLAGS;
+        Shared_State().SETTINGS_DATA.SEARCH_I_sig = 3.0f;
         F.POS_OUT = F.POS_WRITE = F.NEG_OUT = F.NEG_WRITE = F.ABSENT_ALL = F.ABSENT_OUT = F.ABSENT_WRITE = true;
         F.KEYWORD_HKL_POS = F.KEYWORD_HKL_NEG = F.KEYWORD_ABSENT_HKL = false;
         EXPECT_EQ(Read(c.line), "");
@@ -65,7 +65,7 @@ TEST_F(ReflectionSelectionKeywords, PositiveNegativeAndAbsentOptions) {
             EXPECT_EQ(F.ABSENT_ALL, c.all);
             EXPECT_EQ(std::make_pair(F.ABSENT_OUT, F.ABSENT_WRITE), std::make_pair(c.out, c.write));
         }
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, c.i_sig);
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, c.i_sig);
     }
 }
 
@@ -82,9 +82,9 @@ TEST_F(ReflectionSelectionKeywords, WriteOpensTheFileNamedAfterTheReflectionFile
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line + " " + c.hkl_file);
-        KEYWORD_FLAGS.HKL_FILE = c.hkl_file;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = c.hkl_file;
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_EQ(KEYWORD_FLAGS.HKL_SEARCH_FILE, c.output);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE, c.output);
         EXPECT_EQ(Connected(HKL_SEARCH_UNIT), c.output);
         EXPECT_TRUE(std::filesystem::exists(c.output));
     }
@@ -93,7 +93,7 @@ TEST_F(ReflectionSelectionKeywords, WriteOpensTheFileNamedAfterTheReflectionFile
     EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "(closed)");
     // An earlier file of that name is written from its beginning.
     Calculator_Test::Write_File("DATA_NEG.hkl", "old contents\n");
-    KEYWORD_FLAGS.HKL_FILE = "DATA.HKL";
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = "DATA.HKL";
     Read("HKL_NEG WRITE");
     EXPECT_EQ(Calculator_Test::Read_File("DATA_NEG.hkl"), "");
 }
@@ -101,7 +101,7 @@ TEST_F(ReflectionSelectionKeywords, WriteOpensTheFileNamedAfterTheReflectionFile
 // In a keyword file every line is read before the selections run: a WRITE whose file a later
 // line closed is lowered, so its reflections go neither to a closed unit nor into another file.
 TEST_F(ReflectionSelectionKeywords, OnlyTheSelectionHoldingUnit31KeepsItsWrite) {
-    auto& F = KEYWORD_FLAGS;
+    auto& F = Shared_State().KEYWORD_FLAGS;
     F.HKL_FILE = "D.hkl";
     Read("HKL_POS WRITE");
     Read("FIND_HKL_LIST 3 OUT");  // no WRITE: unit 31 is left as it was
@@ -122,15 +122,15 @@ TEST_F(ReflectionSelectionKeywords, OnlyTheSelectionHoldingUnit31KeepsItsWrite) 
 }
 
 TEST_F(ReflectionSelectionKeywords, AFileThatCannotBeCreatedLowersWrite) {
-    KEYWORD_FLAGS.HKL_FILE = "no_such_folder/DATA.hkl";
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = "no_such_folder/DATA.hkl";
     EXPECT_EQ(Read("HKL_POS WRITE"),
               Warning("  !! no_such_folder/DATA_POS.hkl cannot be created: no reflection will be written !!"));
-    EXPECT_FALSE(KEYWORD_FLAGS.POS_WRITE);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_HKL_POS);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.POS_WRITE);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_HKL_POS);
     EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "(closed)");
     Read("FIND_HKL_LIST 3 WRITE SUPPRESS");
-    EXPECT_FALSE(KEYWORD_FLAGS.HKL_LIST_WRITE);
-    EXPECT_FALSE(KEYWORD_FLAGS.HKL_LIST_SUPPRESS);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.HKL_LIST_WRITE);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.HKL_LIST_SUPPRESS);
     EXPECT_EQ(Connected(HKL_SUPPRESS_UNIT), "(closed)");
 }
 
@@ -138,14 +138,14 @@ TEST_F(ReflectionSelectionKeywords, NumbersPastTheTenthFieldAreRefused) {
     std::string line = "HKL_POS";
     for (int i = 0; i < 9; ++i) line += " OUT";
     EXPECT_EQ(Read(line + " 4"), "");  // field 10
-    EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, 4.0f);
-    EXPECT_FLOAT_EQ(Calculator::KEYWORD_LINE.VAR[9], 4.0f);
+    EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, 4.0f);
+    EXPECT_FLOAT_EQ(Calculator::Shared_State().KEYWORD_LINE.VAR[9], 4.0f);
     EXPECT_EQ(Read(line + " OUT 6"),
               Warning("  Warning: the number in argument 11 of HKL_POS keyword is ignored (numbers are read from "
                       "the first 10 arguments) ..."));
-    EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, 4.0f);
-    EXPECT_TRUE(KEYWORD_FLAGS.POS_OUT);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_HKL_POS);
+    EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, 4.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.POS_OUT);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_HKL_POS);
 }
 
 TEST_F(ReflectionSelectionKeywords, FindHklListRuleAndOptions) {
@@ -170,8 +170,8 @@ TEST_F(ReflectionSelectionKeywords, FindHklListRuleAndOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        auto& F = KEYWORD_FLAGS;
-        SETTINGS_DATA.SEARCH_I_sig = 3.0f;
+        auto& F = Shared_State().KEYWORD_FLAGS;
+        Shared_State().SETTINGS_DATA.SEARCH_I_sig = 3.0f;
         F.HKL_LIST_OUT = F.HKL_LIST_ALL = F.HKL_LIST_WRITE = F.HKL_LIST_SUPPRESS = true;
         F.KEYWORD_FIND_HKL_LIST = false;
         F.HKL_FILE = "DATA.HKL";
@@ -181,14 +181,14 @@ TEST_F(ReflectionSelectionKeywords, FindHklListRuleAndOptions) {
         EXPECT_EQ(F.HKL_LIST_ALL, c.all);
         EXPECT_EQ(F.HKL_LIST_WRITE, c.write);
         EXPECT_EQ(F.HKL_LIST_SUPPRESS, c.suppress);
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, c.i_sig);
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, c.i_sig);
         EXPECT_TRUE(F.KEYWORD_FIND_HKL_LIST);
     }
 }
 
 TEST_F(ReflectionSelectionKeywords, FindHklListRefusals) {
     Read("FIND_HKL_LIST 5 OUT");
-    KEYWORD_FLAGS.KEYWORD_FIND_HKL_LIST = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FIND_HKL_LIST = false;
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"FIND_HKL_LIST", Warning("  Warning: Argument(s) is(are) mandatory for FIND_HKL_LIST keyword ...")},
         {"FIND_HKL_LIST 0.5", "  ... Wrong selection rule number ...\n"},
@@ -200,10 +200,10 @@ TEST_F(ReflectionSelectionKeywords, FindHklListRefusals) {
     for (const auto& [line, screen] : cases) {
         SCOPED_TRACE(line);
         EXPECT_EQ(Read(line), screen);
-        EXPECT_EQ(KEYWORD_FLAGS.HKL_RULE_NUMOR, 5);
-        EXPECT_TRUE(KEYWORD_FLAGS.HKL_LIST_OUT);
-        EXPECT_FALSE(KEYWORD_FLAGS.HKL_LIST_ALL);
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_FIND_HKL_LIST);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_RULE_NUMOR, 5);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.HKL_LIST_OUT);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.HKL_LIST_ALL);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_FIND_HKL_LIST);
     }
 }
 
@@ -221,15 +221,15 @@ TEST_F(ReflectionSelectionKeywords, FindHklListFiles) {
         SCOPED_TRACE(c.line);
         (void)runtime::Close(HKL_SEARCH_UNIT);
         (void)runtime::Close(HKL_SUPPRESS_UNIT);
-        KEYWORD_FLAGS.HKL_FILE = "Data.HKL";
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = "Data.HKL";
         EXPECT_EQ(Read(c.line), "");
         EXPECT_EQ(Connected(HKL_SEARCH_UNIT), c.write_file);
         EXPECT_EQ(Connected(HKL_SUPPRESS_UNIT), c.suppress_file);
         if (c.write_file != "(closed)") {
-            EXPECT_EQ(KEYWORD_FLAGS.HKL_SEARCH_FILE, c.write_file);
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE, c.write_file);
         }
         if (c.suppress_file != "(closed)") {
-            EXPECT_EQ(KEYWORD_FLAGS.HKL_SUPPRESS_FILE, c.suppress_file);
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_SUPPRESS_FILE, c.suppress_file);
         }
     }
 }
@@ -237,28 +237,28 @@ TEST_F(ReflectionSelectionKeywords, FindHklListFiles) {
 TEST_F(ReflectionSelectionKeywords, FindHklListWithoutAReflectionFileWritesNothing) {
     for (const std::string hkl_file : {"", "Data", "run.1/Data"}) {
         SCOPED_TRACE(hkl_file);
-        KEYWORD_FLAGS.HKL_FILE = hkl_file;
-        KEYWORD_FLAGS.HKL_SEARCH_FILE = KEYWORD_FLAGS.HKL_SUPPRESS_FILE = "earlier.hkl";
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = hkl_file;
+        Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = Shared_State().KEYWORD_FLAGS.HKL_SUPPRESS_FILE = "earlier.hkl";
         EXPECT_EQ(Read("FIND_HKL_LIST 4 WRITE SUPPRESS OUT"),
                   Warning("  !! No reflection file named: the WRITE and SUPPRESS options of FIND_HKL_LIST write no "
                           "file !!"));
         EXPECT_EQ(Connected(HKL_SEARCH_UNIT), "(closed)");
         EXPECT_EQ(Connected(HKL_SUPPRESS_UNIT), "(closed)");
-        EXPECT_FALSE(KEYWORD_FLAGS.HKL_LIST_WRITE);
-        EXPECT_FALSE(KEYWORD_FLAGS.HKL_LIST_SUPPRESS);
-        EXPECT_TRUE(KEYWORD_FLAGS.HKL_LIST_OUT);
-        EXPECT_EQ(KEYWORD_FLAGS.HKL_RULE_NUMOR, 4);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_FIND_HKL_LIST);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.HKL_LIST_WRITE);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.HKL_LIST_SUPPRESS);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.HKL_LIST_OUT);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_RULE_NUMOR, 4);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_FIND_HKL_LIST);
     }
 }
 
 TEST_F(ReflectionSelectionKeywords, ListExtiFormsIgnoreTheirFields) {
     for (const std::string form : {"LIST_EXTI", "LIST_EXTI_RULE", "LST_EXTI", "LST_EXTI_RULE"}) {
         SCOPED_TRACE(form);
-        KEYWORD_FLAGS.KEYWORD_LIST_EXTI = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_EXTI = false;
         EXPECT_EQ(Read(form + " 5 WRITE"), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_LIST_EXTI);
-        EXPECT_FLOAT_EQ(SETTINGS_DATA.SEARCH_I_sig, 3.0f);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_EXTI);
+        EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.SEARCH_I_sig, 3.0f);
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include "tests/calculator/keywords/reading_fixture.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
+
 namespace {
 
-using Calculator::KEYWORD_FLAGS;
+using Calculator::Shared_State;
 using Calculator_Test::Framed;
 
 class RunControlKeywords : public Calculator_Test::Keyword_Reading_Test {};
@@ -17,13 +19,13 @@ TEST_F(RunControlKeywords, ResetAndPauseRaiseTheirFlags) {
     for (const std::string line : {"RESET", "raz", "INITIALIZE all of it", "INIT"}) {
         SetUp();
         EXPECT_EQ(Screen_Of({line}), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_RESET) << line;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_PAUSE) << line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_RESET) << line;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_PAUSE) << line;
     }
     SetUp();
     Screen_Of({"PAUSE"});
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_PAUSE);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_RESET);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_PAUSE);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_RESET);
 }
 
 struct Command_Case {
@@ -56,8 +58,8 @@ TEST_F(RunControlKeywords, SystAndDirStoreTheCommandAsTyped) {
         SCOPED_TRACE(c.lines.back());
         SetUp();
         EXPECT_EQ(Screen_Of(c.lines), c.screen);
-        EXPECT_EQ(KEYWORD_FLAGS.SYST_COMMAND, c.command);
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_SYST, c.flag);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SYST_COMMAND, c.command);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_SYST, c.flag);
     }
 }
 
@@ -69,11 +71,11 @@ TEST_F(RunControlKeywords, SystKeepsTheWholeRestOfTheLine) {
     testing::internal::CaptureStdout();
     EXPECT_TRUE(Read("SYST" + args));
     (void)testing::internal::GetCapturedStdout();
-    EXPECT_EQ(KEYWORD_FLAGS.SYST_COMMAND, args.substr(1));
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SYST_COMMAND, args.substr(1));
 
     const std::string long_line = "SYST " + std::string(300, 'x');
     Screen_Of({long_line});
-    EXPECT_EQ(KEYWORD_FLAGS.SYST_COMMAND, std::string(251, 'x'));
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SYST_COMMAND, std::string(251, 'x'));
 }
 
 }  // namespace

@@ -5,23 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "tests/calculator/keywords/keyword_group_test_support.hpp"
 
 namespace {
 
-using Calculator::KEYWORD_FLAGS;
+using Calculator::Shared_State;
 
 class SpaceGroupInfoKeywords : public Calculator_Test::Keyword_Group_Test {
   protected:
     // The four SG switches as "info exti sub full", each 1 or 0.
     static std::string Sg() {
-        const auto& f = KEYWORD_FLAGS;
+        const auto& f = Shared_State().KEYWORD_FLAGS;
         return std::string(f.KEYWORD_SG_INFO ? "1" : "0") + (f.KEYWORD_SG_EXTI ? "1" : "0") +
                (f.KEYWORD_SG_SUB ? "1" : "0") + (f.SG_INFO_FULL ? "1" : "0");
     }
     static void Set_Sg(const std::string& s) {
-        auto& f = KEYWORD_FLAGS;
+        auto& f = Shared_State().KEYWORD_FLAGS;
         f.KEYWORD_SG_INFO = s[0] == '1';
         f.KEYWORD_SG_EXTI = s[1] == '1';
         f.KEYWORD_SG_SUB = s[2] == '1';
@@ -50,7 +51,7 @@ TEST_F(SpaceGroupInfoKeywords, SgSwitchesAddUpOverARun) {
         Set_Sg(c.from);
         EXPECT_EQ(Read(c.line), "");
         EXPECT_EQ(Sg(), c.to);
-        EXPECT_FALSE(Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
+        EXPECT_FALSE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
     }
     // A run: after SG_SUB a later SG_INFO is still followed by the subgroups.
     SetUp();
@@ -74,25 +75,25 @@ TEST_F(SpaceGroupInfoKeywords, OperatorKeywords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        KEYWORD_FLAGS.WRITE_SYM_OP_SHELX = true;  // an earlier line's option goes
-        KEYWORD_FLAGS.KEYWORD_WRITE_SYM_OP = false;
+        Shared_State().KEYWORD_FLAGS.WRITE_SYM_OP_SHELX = true;  // an earlier line's option goes
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_SYM_OP = false;
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WRITE_SYM_OP);
-        EXPECT_EQ(KEYWORD_FLAGS.WRITE_SYM_OP_SHELX, c.shelx);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_SYM_OP);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.WRITE_SYM_OP_SHELX, c.shelx);
     }
     for (const std::string line : {"APPLY_OP", "APPLY_SYMMETRY_OPERATOR", "APPLY_SYM_OP", "APPLY_SYMOP x"}) {
         SCOPED_TRACE(line);
-        KEYWORD_FLAGS.KEYWORD_APPLY_OP = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_APPLY_OP = false;
         EXPECT_EQ(Read(line), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_APPLY_OP);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_APPLY_OP);
     }
     // STAR_K and the Laue-class list store nothing, and are known keywords.
-    const Calculator::Keyword_Flags before = KEYWORD_FLAGS;
+    const Calculator::Keyword_Flags before = Shared_State().KEYWORD_FLAGS;
     for (const std::string line : {"STAR_K", "LST_LAUE", "LIST_LAUE", "LST_LAUE_CLASS", "LIST_LAUE_CLASS 1"}) {
         SCOPED_TRACE(line);
         EXPECT_EQ(Read(line), "");
-        EXPECT_FALSE(Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
-        EXPECT_TRUE(KEYWORD_FLAGS == before);
+        EXPECT_FALSE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == before);
     }
 }
 
@@ -118,18 +119,18 @@ TEST_F(SpaceGroupInfoKeywords, SiteInfoOptionsAndLabels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         SetUp();
-        KEYWORD_FLAGS.NB_SITE_INFO_LABEL = 1;
-        KEYWORD_FLAGS.SITE_INFO_LABEL[0] = "OLD";
-        KEYWORD_FLAGS.SITE_INFO_RCF = KEYWORD_FLAGS.SITE_INFO_RCF_MAG = true;
+        Shared_State().KEYWORD_FLAGS.NB_SITE_INFO_LABEL = 1;
+        Shared_State().KEYWORD_FLAGS.SITE_INFO_LABEL[0] = "OLD";
+        Shared_State().KEYWORD_FLAGS.SITE_INFO_RCF = Shared_State().KEYWORD_FLAGS.SITE_INFO_RCF_MAG = true;
         EXPECT_EQ(Read(c.line), "");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SITE_INFO);
-        EXPECT_EQ(KEYWORD_FLAGS.SITE_INFO_ALL, c.all);
-        EXPECT_EQ(KEYWORD_FLAGS.SITE_INFO_RCF, c.rcf);
-        EXPECT_EQ(KEYWORD_FLAGS.SITE_INFO_RCF_MAG, c.mag);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SITE_INFO);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SITE_INFO_ALL, c.all);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SITE_INFO_RCF, c.rcf);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SITE_INFO_RCF_MAG, c.mag);
         const std::vector<std::string> kept = {"OLD"};
         const std::vector<std::string>& labels = c.labels.empty() ? kept : c.labels;
-        ASSERT_EQ(KEYWORD_FLAGS.NB_SITE_INFO_LABEL, static_cast<int>(labels.size()));
-        for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(KEYWORD_FLAGS.SITE_INFO_LABEL[i], labels[i]);
+        ASSERT_EQ(Shared_State().KEYWORD_FLAGS.NB_SITE_INFO_LABEL, static_cast<int>(labels.size()));
+        for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SITE_INFO_LABEL[i], labels[i]);
     }
 }
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/space_group_listing.hpp"
 #include "tests/calculator/keywords/keyword_reading_fixture.hpp"
 
 namespace {
 
-using Calculator::KEYWORD_FLAGS;
+using Calculator::Shared_State;
 
 using Space_Group_List_Reading = Calculator_Test::Keyword_Reading;
 
@@ -62,15 +63,15 @@ TEST_F(Space_Group_List_Reading, OptionWordsSetTheSelection) {
         {"LIST_SG laue_0 laue_15 laue", "0000000", "1111111", "00", all_laue, "0000"},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.KEYWORD_LIST_SG = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_SG = false;
         EXPECT_EQ(Read(c.line), "") << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_LIST_SG) << c.line;
-        EXPECT_EQ(Bits(KEYWORD_FLAGS.LIST_SG_SYSTEM), c.systems) << c.line;
-        EXPECT_EQ(Bits(KEYWORD_FLAGS.LIST_SG_BRAVAIS), c.bravais) << c.line;
-        EXPECT_EQ(Bits(KEYWORD_FLAGS.LIST_SG_CENTRIC), c.centric) << c.line;
-        EXPECT_EQ(Bits(KEYWORD_FLAGS.LIST_SG_LAUE), c.laue) << c.line;
-        const std::array<bool, 4> switches{KEYWORD_FLAGS.LIST_SG_MULTI, KEYWORD_FLAGS.LIST_SG_ENANTIO,
-                                           KEYWORD_FLAGS.LIST_SG_CHIRAL, KEYWORD_FLAGS.LIST_SG_POLAR};
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_SG) << c.line;
+        EXPECT_EQ(Bits(Shared_State().KEYWORD_FLAGS.LIST_SG_SYSTEM), c.systems) << c.line;
+        EXPECT_EQ(Bits(Shared_State().KEYWORD_FLAGS.LIST_SG_BRAVAIS), c.bravais) << c.line;
+        EXPECT_EQ(Bits(Shared_State().KEYWORD_FLAGS.LIST_SG_CENTRIC), c.centric) << c.line;
+        EXPECT_EQ(Bits(Shared_State().KEYWORD_FLAGS.LIST_SG_LAUE), c.laue) << c.line;
+        const std::array<bool, 4> switches{Shared_State().KEYWORD_FLAGS.LIST_SG_MULTI, Shared_State().KEYWORD_FLAGS.LIST_SG_ENANTIO,
+                                           Shared_State().KEYWORD_FLAGS.LIST_SG_CHIRAL, Shared_State().KEYWORD_FLAGS.LIST_SG_POLAR};
         EXPECT_EQ(Bits(switches), c.switches) << c.line;
     }
 }

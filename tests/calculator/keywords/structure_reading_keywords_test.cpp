@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "tests/calculator/keywords/keyword_reading_fixture.hpp"
@@ -13,8 +14,7 @@
 namespace {
 
 using Calculator::Keyword_Flags;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 
 class Structure_Reading : public Calculator_Test::Keyword_Reading {
   protected:
@@ -64,10 +64,10 @@ TEST_F(Structure_Reading, FileNamesAreTakenAsTypedWithTheirDefaultExtension) {
     };
     for (const Case& c : cases) {
         SetUp();
-        KEYWORD_FLAGS.*c.name = "earlier";
+        Shared_State().KEYWORD_FLAGS.*c.name = "earlier";
         EXPECT_EQ(Read(c.line), c.output) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.*c.name, c.expected) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.*c.flag, !c.expected.empty()) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.*c.name, c.expected) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.*c.flag, !c.expected.empty()) << c.line;
     }
 }
 
@@ -76,18 +76,18 @@ TEST_F(Structure_Reading, ALongPathIsKeptWhole) {
     std::filesystem::create_directories(folder);
     Calculator_Test::Write_File(folder + "/Struct.cif", "x\n");
     EXPECT_EQ(Read("READ_CIF " + folder + "/Struct"), "");
-    EXPECT_EQ(KEYWORD_FLAGS.CIF_FILE_NAME, folder + "/Struct.CIF");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_READ_CIF);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CIF_FILE_NAME, folder + "/Struct.CIF");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_READ_CIF);
 }
 
 TEST_F(Structure_Reading, NamesAreMandatoryWhereTheFileIsNamed) {
     for (const char* form : {"READ_CEL", "READ_CIF", "READ_INS", "READ_RCF"}) {
         SetUp();
-        SETTINGS_DATA.create_CIF_PYMOL = true;
-        const Keyword_Flags before = KEYWORD_FLAGS;
+        Shared_State().SETTINGS_DATA.create_CIF_PYMOL = true;
+        const Keyword_Flags before = Shared_State().KEYWORD_FLAGS;
         EXPECT_EQ(Read(form), Framed("  Warning: Argument(s) is(are) mandatory for " + std::string(form) + " keyword ..."));
-        EXPECT_TRUE(KEYWORD_FLAGS == before) << form;
-        EXPECT_TRUE(SETTINGS_DATA.create_CIF_PYMOL) << form;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == before) << form;
+        EXPECT_TRUE(Shared_State().SETTINGS_DATA.create_CIF_PYMOL) << form;
     }
 }
 
@@ -112,22 +112,22 @@ TEST_F(Structure_Reading, PymolAndQPeaksOptions) {
     };
     for (const Case& c : cases) {
         SetUp();
-        SETTINGS_DATA.create_CIF_PYMOL = true;
-        KEYWORD_FLAGS.READ_Q_PEAKS = true;
+        Shared_State().SETTINGS_DATA.create_CIF_PYMOL = true;
+        Shared_State().KEYWORD_FLAGS.READ_Q_PEAKS = true;
         Read(c.line);
-        EXPECT_EQ(SETTINGS_DATA.create_CIF_PYMOL, c.pymol) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.READ_Q_PEAKS, c.q_peaks) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_READ_CIF || KEYWORD_FLAGS.KEYWORD_READ_CEL || KEYWORD_FLAGS.KEYWORD_READ_INS ||
-                      KEYWORD_FLAGS.KEYWORD_READ_RCF,
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.create_CIF_PYMOL, c.pymol) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.READ_Q_PEAKS, c.q_peaks) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_READ_CIF || Shared_State().KEYWORD_FLAGS.KEYWORD_READ_CEL || Shared_State().KEYWORD_FLAGS.KEYWORD_READ_INS ||
+                      Shared_State().KEYWORD_FLAGS.KEYWORD_READ_RCF,
                   c.flag)
             << c.line;
     }
     // READ_INS also makes the cell known; a missing file leaves it unknown.
     SetUp();
     Read("READ_INS Absent");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     Read("READ_INS job");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
 }
 
 TEST_F(Structure_Reading, NreportBrowseOption) {
@@ -141,11 +141,11 @@ TEST_F(Structure_Reading, NreportBrowseOption) {
         {"READ_NREPORT PRINT BROWSE", false},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.KEYWORD_READ_NREPORT = false;
-        KEYWORD_FLAGS.NREPORT_BROWSE = !c.browse;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_READ_NREPORT = false;
+        Shared_State().KEYWORD_FLAGS.NREPORT_BROWSE = !c.browse;
         EXPECT_EQ(Read(c.line), "") << c.line;  // nreport.html is looked for when it is read
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_READ_NREPORT) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.NREPORT_BROWSE, c.browse) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_READ_NREPORT) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NREPORT_BROWSE, c.browse) << c.line;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "platform/runtime/units.hpp"
@@ -14,8 +15,7 @@
 
 namespace {
 
-using Calculator::DEBUG;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 
 class SwitchKeywords : public Calculator_Test::Keyword_Reading_Test {};
 
@@ -62,13 +62,13 @@ TEST_F(SwitchKeywords, ModesLevelsAndTheDebugFile) {
         SetUp();
         std::filesystem::remove(Calculator::Debug_File_Name);
         EXPECT_EQ(Screen_Of(c.lines), "");  // the executor confirms; the reader is silent
-        EXPECT_EQ(SETTINGS_DATA.Expert_mode, c.expert);
-        EXPECT_EQ(DEBUG.Debug_mode, c.mode);
-        EXPECT_EQ(DEBUG.Debug_level_1, c.level_1);
-        EXPECT_EQ(DEBUG.Debug_mod_level_2, c.level_2);
-        EXPECT_EQ(DEBUG.Debug_mod_level_3, c.level_3);
-        EXPECT_EQ(runtime::Is_Connected(DEBUG.debug_unit), c.mode);
-        if (runtime::Is_Connected(DEBUG.debug_unit)) (void)runtime::Close(DEBUG.debug_unit);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.Expert_mode, c.expert);
+        EXPECT_EQ(Shared_State().DEBUG.Debug_mode, c.mode);
+        EXPECT_EQ(Shared_State().DEBUG.Debug_level_1, c.level_1);
+        EXPECT_EQ(Shared_State().DEBUG.Debug_mod_level_2, c.level_2);
+        EXPECT_EQ(Shared_State().DEBUG.Debug_mod_level_3, c.level_3);
+        EXPECT_EQ(runtime::Is_Connected(Shared_State().DEBUG.debug_unit), c.mode);
+        if (runtime::Is_Connected(Shared_State().DEBUG.debug_unit)) (void)runtime::Close(Shared_State().DEBUG.debug_unit);
         EXPECT_EQ(Header_Level(), c.header_level);
     }
 }
@@ -76,7 +76,7 @@ TEST_F(SwitchKeywords, ModesLevelsAndTheDebugFile) {
 // A debug file opened again after DEBUG_OFF is a new file with a new header.
 TEST_F(SwitchKeywords, DebugAfterDebugOffStartsANewFile) {
     Screen_Of({"&DEBUG_3", "&DEBUG_OFF", "&DEBUG_2"});
-    (void)runtime::Close(DEBUG.debug_unit);
+    (void)runtime::Close(Shared_State().DEBUG.debug_unit);
     EXPECT_EQ(Header_Level(), "2");
 }
 

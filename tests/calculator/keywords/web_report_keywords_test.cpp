@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -17,16 +18,15 @@
 namespace {
 
 using Calculator::Keyword_Flags;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 
 using Web_Report_Reading = Calculator_Test::Keyword_Reading;
 
 void Set_Web_Table(const std::vector<std::pair<std::string, std::string>>& entries) {
-    SETTINGS_DATA.WEB_count = static_cast<int>(entries.size());
+    Shared_State().SETTINGS_DATA.WEB_count = static_cast<int>(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        SETTINGS_DATA.WEB_name[i] = entries[i].first;
-        SETTINGS_DATA.WEB_address[i] = entries[i].second;
+        Shared_State().SETTINGS_DATA.WEB_name[i] = entries[i].first;
+        Shared_State().SETTINGS_DATA.WEB_address[i] = entries[i].second;
     }
 }
 
@@ -34,7 +34,7 @@ TEST_F(Web_Report_Reading, WebChoosesTheTablePageOrTheArgumentAsTyped) {
     Set_Web_Table({{"CCDC", "https://ccdc.test/structures"},
                    {"BLANK", ""},
                    {"ZENTRIX", "https://lab.test/home"}});
-    SETTINGS_DATA.VERNADIN_url = "https://vernadin.test/";
+    Shared_State().SETTINGS_DATA.VERNADIN_url = "https://vernadin.test/";
     const std::string long_address = "https://somewhere.test/" + std::string(80, 'p') + "/Index.html";
     struct Case {
         std::string line;
@@ -51,22 +51,22 @@ TEST_F(Web_Report_Reading, WebChoosesTheTablePageOrTheArgumentAsTyped) {
         {"WEB " + long_address, long_address},  // an address is not cut at 64 characters
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.KEYWORD_WEB = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WEB = false;
         EXPECT_EQ(Read(c.line), "") << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WEB) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.WEB_PAGE_ADDRESS, c.address) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WEB) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.WEB_PAGE_ADDRESS, c.address) << c.line;
     }
 }
 
 TEST_F(Web_Report_Reading, WebRefusesAMissingArgumentOrAPageWithoutAddress) {
-    KEYWORD_FLAGS.WEB_PAGE_ADDRESS = "kept";
+    Shared_State().KEYWORD_FLAGS.WEB_PAGE_ADDRESS = "kept";
     EXPECT_EQ(Read("WEB"), Framed("  Warning: Argument(s) is(are) mandatory for WEB keyword ..."));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WEB);
-    EXPECT_EQ(KEYWORD_FLAGS.WEB_PAGE_ADDRESS, "kept");
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WEB);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.WEB_PAGE_ADDRESS, "kept");
     // Neither built in nor in the settings' table: no browser is started on a blank address.
     EXPECT_EQ(Read("WEB ZENTRIX"), Framed("  No web address known for ZENTRIX !"));
     EXPECT_EQ(Read("WEB VERNADIN"), Framed("  No web address known for VERNADIN !"));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WEB);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WEB);
 }
 
 TEST_F(Web_Report_Reading, WriteCellCartesianOptionsAndFrame) {
@@ -91,19 +91,19 @@ TEST_F(Web_Report_Reading, WriteCellCartesianOptionsAndFrame) {
         {"WC CART_C", false, false, false, "A-start", unknown_wc},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.KEYWORD_WRITE_CELL = false;
-        KEYWORD_FLAGS.WRITE_CELL_CART = c.cart_before;
-        SETTINGS_DATA.cartesian_frame = {};
-        SETTINGS_DATA.Expert_mode = c.expert;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_CELL = false;
+        Shared_State().KEYWORD_FLAGS.WRITE_CELL_CART = c.cart_before;
+        Shared_State().SETTINGS_DATA.cartesian_frame = {};
+        Shared_State().SETTINGS_DATA.Expert_mode = c.expert;
         EXPECT_EQ(Read(c.line), c.output) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_WRITE_CELL, c.output.empty()) << c.line;
-        EXPECT_FALSE(Calculator::KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.WRITE_CELL_CART, c.cart) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_CELL, c.output.empty()) << c.line;
+        EXPECT_FALSE(Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_COMMAND_KEYWORD) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.WRITE_CELL_CART, c.cart) << c.line;
         if (c.frame == "A-start") {
-            EXPECT_EQ(SETTINGS_DATA.cartesian_frame, Calculator::Cartesian_Frame{}) << c.line;
+            EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame, Calculator::Cartesian_Frame{}) << c.line;
         } else {
-            EXPECT_EQ(SETTINGS_DATA.cartesian_frame.type, c.frame) << c.line;
-            EXPECT_EQ(SETTINGS_DATA.cartesian_frame.axis_text, c.frame == "A" ? "a // x" : "c // x") << c.line;
+            EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.type, c.frame) << c.line;
+            EXPECT_EQ(Shared_State().SETTINGS_DATA.cartesian_frame.axis_text, c.frame == "A" ? "a // x" : "c // x") << c.line;
         }
     }
 }
@@ -121,36 +121,36 @@ TEST_F(Web_Report_Reading, ReportsNeedTheirDataFirst) {
         {{"WRITE_CHEM", "WRITE_CHEMICAL_FORMULA", "WRITE_MOLECULE", "OUTPUT_CHEM", "OUTPUT_CHEMICAL_FORMULA",
           "OUTPUT_MOLECULE"},
          &F::KEYWORD_WRITE_CHEM,
-         [] { Calculator::CONTENT_DATA.MOLECULE.formula = "C6 H6"; },
+         [] { Calculator::Shared_State().CONTENT_DATA.MOLECULE.formula = "C6 H6"; },
          "  Chemical formula not known !"},
-        {{"WRITE_QVEC", "OUTPUT_QVEC"}, &F::KEYWORD_WRITE_QVEC, [] { KEYWORD_FLAGS.KEYWORD_QVEC = true; },
+        {{"WRITE_QVEC", "OUTPUT_QVEC"}, &F::KEYWORD_WRITE_QVEC, [] { Shared_State().KEYWORD_FLAGS.KEYWORD_QVEC = true; },
          "  QVEC has to be known for WRITE_QVEC keyword"},
-        {{"WRITE_SG", "WRITE_SPACE_GROUP"}, &F::KEYWORD_WRITE_SG, [] { KEYWORD_FLAGS.KEYWORD_SG = true; },
+        {{"WRITE_SG", "WRITE_SPACE_GROUP"}, &F::KEYWORD_WRITE_SG, [] { Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true; },
          "  SPGR keyword is mandatory for WRITE_SG keyword"},
-        {{"WRITE_WAVE", "OUTPUT_WAVE"}, &F::KEYWORD_WRITE_WAVE, [] { KEYWORD_FLAGS.KEYWORD_WAVE = true; },
+        {{"WRITE_WAVE", "OUTPUT_WAVE"}, &F::KEYWORD_WRITE_WAVE, [] { Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true; },
          "  Wave has to be known for WRITE_WAVE keyword"},
-        {{"WRITE_Z", "WRITE_ZUNIT"}, &F::KEYWORD_WRITE_ZUNIT, [] { KEYWORD_FLAGS.KEYWORD_ZUNIT = true; },
+        {{"WRITE_Z", "WRITE_ZUNIT"}, &F::KEYWORD_WRITE_ZUNIT, [] { Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true; },
          "  ZUNIT has to be known for WRITE_ZUNIT keyword"},
-        {{"NIGGLI", "NIGGLI_CELL"}, &F::KEYWORD_NIGGLI, [] { KEYWORD_FLAGS.KEYWORD_CELL = true; },
+        {{"NIGGLI", "NIGGLI_CELL"}, &F::KEYWORD_NIGGLI, [] { Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true; },
          " CELL paramters has to be known"},
     };
     for (const Case& c : cases) {
         for (const std::string& form : c.forms) {
             SetUp();
-            const Keyword_Flags before = KEYWORD_FLAGS;
+            const Keyword_Flags before = Shared_State().KEYWORD_FLAGS;
             EXPECT_EQ(Read(form), Framed(c.message)) << form;
-            EXPECT_TRUE(KEYWORD_FLAGS == before) << form;
+            EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == before) << form;
             c.make_known();
             EXPECT_EQ(Read(form), "") << form;
-            EXPECT_TRUE(KEYWORD_FLAGS.*c.flag) << form;
+            EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.*c.flag) << form;
         }
     }
     // The start-up formula "?" and a blank one are no formula.
     SetUp();
     for (const char* formula : {"?", "", "   "}) {
-        Calculator::CONTENT_DATA.MOLECULE.formula = formula;
+        Calculator::Shared_State().CONTENT_DATA.MOLECULE.formula = formula;
         EXPECT_EQ(Read("WRITE_CHEM"), Framed("  Chemical formula not known !")) << '"' << formula << '"';
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WRITE_CHEM);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_CHEM);
     }
 }
 
@@ -158,10 +158,10 @@ TEST_F(Web_Report_Reading, ReportsNeedTheirDataFirst) {
 TEST_F(Web_Report_Reading, WriteSgSelectsEveryCrystalSystem) {
     Read("LIST_SG cubic");
     Read("WRITE_SG");
-    EXPECT_EQ(KEYWORD_FLAGS.LIST_SG_SYSTEM, (std::array<bool, 7>{false, false, false, false, false, false, true}));
-    KEYWORD_FLAGS.KEYWORD_SG = true;
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.LIST_SG_SYSTEM, (std::array<bool, 7>{false, false, false, false, false, false, true}));
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
     Read("WRITE_SG");
-    EXPECT_EQ(KEYWORD_FLAGS.LIST_SG_SYSTEM, (Calculator::Filled<bool, 7>(true)));
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.LIST_SG_SYSTEM, (Calculator::Filled<bool, 7>(true)));
 }
 
 TEST_F(Web_Report_Reading, ReportsWithoutConditionsRaiseTheirFlags) {
@@ -176,13 +176,13 @@ TEST_F(Web_Report_Reading, ReportsWithoutConditionsRaiseTheirFlags) {
         {"SIR", &F::KEYWORD_SIR},                   {"SIR97", &F::KEYWORD_SIR},
         {"VER", &F::KEYWORD_VER},                   {"VERSION any", &F::KEYWORD_VER},
     };
-    const Keyword_Flags start = KEYWORD_FLAGS;
+    const Keyword_Flags start = Shared_State().KEYWORD_FLAGS;
     for (const Case& c : cases) {
-        KEYWORD_FLAGS = start;
+        Shared_State().KEYWORD_FLAGS = start;
         EXPECT_EQ(Read(c.line), "") << c.line;
         Keyword_Flags expected = start;
         expected.*c.flag = true;
-        EXPECT_TRUE(KEYWORD_FLAGS == expected) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == expected) << c.line;
     }
 }
 
@@ -200,12 +200,12 @@ TEST_F(Web_Report_Reading, XWaveSelectsAnticathodesByTheirSymbol) {
         {"X_WAVE ag ni cr co", "1001101"},
     };
     for (const Case& c : cases) {
-        for (auto& target : Calculator::X_TARGET) target.write = !(c.listed == "1111111");
-        KEYWORD_FLAGS.KEYWORD_X_WAVE = false;
+        for (auto& target : Calculator::Shared_State().X_TARGET) target.write = !(c.listed == "1111111");
+        Shared_State().KEYWORD_FLAGS.KEYWORD_X_WAVE = false;
         EXPECT_EQ(Read(c.line), "") << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_X_WAVE) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_X_WAVE) << c.line;
         std::string listed;
-        for (const auto& target : Calculator::X_TARGET) listed += target.write ? '1' : '0';
+        for (const auto& target : Calculator::Shared_State().X_TARGET) listed += target.write ? '1' : '0';
         EXPECT_EQ(listed, c.listed) << c.line;
     }
 }
@@ -239,11 +239,11 @@ TEST_F(Web_Report_Reading, APromptSessionShowsEachReadingsMessages) {
         at = screen.find("\n  " + text + "\n", at);
         ASSERT_NE(at, std::string::npos) << text << "\n" << screen;
     }
-    EXPECT_EQ(KEYWORD_FLAGS.LIST_SG_SYSTEM, (std::array<bool, 7>{false, false, false, false, false, false, true}));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_LIST_SG);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_REF_SADABS);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_READ_CIF);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_MENDEL);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.LIST_SG_SYSTEM, (std::array<bool, 7>{false, false, false, false, false, false, true}));
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_LIST_SG);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_REF_SADABS);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_READ_CIF);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_MENDEL);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "tests/calculator/program/session_test_support.hpp"
 
@@ -36,7 +37,7 @@ TEST_F(ArchiveSession, TheCompletedArchiveIsWritten) {
     EXPECT_NE(written.find("#  Date of diffraction experiment : " + folder.substr(folder.rfind('_') + 1) + " "),
               std::string::npos);
     EXPECT_NE(written.find("#===END OF CIF FILE FOR VERNADIN"), std::string::npos);
-    EXPECT_EQ(Calculator::CIF_PARAMETER.sample_ID, "vernadin");
+    EXPECT_EQ(Calculator::Shared_State().CIF_PARAMETER.sample_ID, "vernadin");
     // The archive itself is left as it was.
     EXPECT_EQ(Calculator_Test::Read_File("archive.cif"), Calculator_Test::Read_File(Data / "gemmi_molecule.cif"));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "tests/calculator/program/session_test_support.hpp"
 
@@ -37,12 +38,12 @@ TEST_F(CelAceSession, CifExportedAndReadBack) {
     EXPECT_EQ(ace[21], "O\t0+\t0.30480\t0.30480\t0.00000\t1\t1.00");
 
     ASSERT_EQ(Run_File("READ_CEL rutile_cif.CEL\nEND\n"), 0);
-    const auto& A = Calculator::ATOM_LIST_DATA;
+    const auto& A = Calculator::Shared_State().ATOM_LIST_DATA;
     ASSERT_EQ(A.atom_count, 2);
     EXPECT_EQ(A.ATOM_TYP[0], "TI");
     EXPECT_FLOAT_EQ(A.ATOM_COORD[1][0], 0.3048f);
-    EXPECT_EQ(Calculator::SYMMETRY_DATA.SPG.IT_Number, 136);
-    EXPECT_FLOAT_EQ(Calculator::CELL_AND_BEAM_DATA.PARAM[2], 2.9587f);
+    EXPECT_EQ(Calculator::Shared_State().SYMMETRY_DATA.SPG.IT_Number, 136);
+    EXPECT_FLOAT_EQ(Calculator::Shared_State().CELL_AND_BEAM_DATA.PARAM[2], 2.9587f);
 }
 
 TEST_F(CelAceSession, NoStructureReadYet) {

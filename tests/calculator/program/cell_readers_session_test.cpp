@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "tests/calculator/program/session_test_support.hpp"
@@ -24,9 +25,9 @@ TEST_F(CellReadersSession, PowderCellFileAtThePrompt) {
                                 "CELL 4.5937 4.5937 2.9587 90 90 90\nnatom 2\nTi1 22 0 0 0 1.0 0.5\n"
                                 "O1 8 0.3048 0.3048 0 1.0 0.6\nRGNR 136\n");
     ASSERT_EQ(Run_Prompt("READ_CEL rutile.cel\n"), 0);
-    EXPECT_EQ(Calculator::ATOM_LIST_DATA.atom_count, 2);
-    EXPECT_EQ(Calculator::ATOM_LIST_DATA.ATOM_TYP[0], "TI");
-    EXPECT_EQ(Calculator::SYMMETRY_DATA.SPG.IT_Number, 136);
+    EXPECT_EQ(Calculator::Shared_State().ATOM_LIST_DATA.atom_count, 2);
+    EXPECT_EQ(Calculator::Shared_State().ATOM_LIST_DATA.ATOM_TYP[0], "TI");
+    EXPECT_EQ(Calculator::Shared_State().SYMMETRY_DATA.SPG.IT_Number, 136);
     EXPECT_FALSE(Screen_Has("READ_CEL_INPUT_FILE: not available"));
 }
 
@@ -35,8 +36,8 @@ TEST_F(CellReadersSession, P4PFileAndReportAtThePrompt) {
     Calculator_Test::Write_File("nreport.html", "<H2>KappaCCD report</H2>\n");
     ASSERT_EQ(Run_Prompt("P4P sample_0M.P4P\nREAD_NREPORT\n"), 0);
     EXPECT_FALSE(Screen_Has("READ_P4P: not available"));
-    EXPECT_FLOAT_EQ(Calculator::CELL_AND_BEAM_DATA.PARAM[2], 9.0f);
-    EXPECT_TRUE(Calculator::KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_FLOAT_EQ(Calculator::Shared_State().CELL_AND_BEAM_DATA.PARAM[2], 9.0f);
+    EXPECT_TRUE(Calculator::Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     Expect_Line("  *** KappaCCD report ***");
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -30,18 +31,18 @@ TEST_F(CifSession, InputFileIsReadAsAStructure) {
     Expect_Line("  . TITL: molecule written by gemmi");
     Expect_Line("  . SPACE GROUP: P 1 21/c 1");
     Expect_Line("  . ATOM LIST: ");
-    EXPECT_EQ(Calculator::ATOM_LIST_DATA.atom_count, 5);
-    EXPECT_EQ(Calculator::SYMMETRY_DATA.SPG.IT_Number, 14);
-    EXPECT_NEAR(Calculator::CELL_AND_BEAM_DATA.PARAM[4], 104.35f, 1e-4f);
+    EXPECT_EQ(Calculator::Shared_State().ATOM_LIST_DATA.atom_count, 5);
+    EXPECT_EQ(Calculator::Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_NEAR(Calculator::Shared_State().CELL_AND_BEAM_DATA.PARAM[4], 104.35f, 1e-4f);
 }
 
 TEST_F(CifSession, ReadCifKeywordFillsTheStateForTheNextKeywords) {
     ASSERT_EQ(Run_File("READ_CIF molecule.cif\nEND\n"), 0);
     Expect_In_Order({"  . TITL: molecule written by gemmi", "  . SPACE GROUP: P 1 21/c 1", "  . ATOM LIST: "});
-    EXPECT_EQ(Calculator::ATOM_LIST_DATA.ATOM_LABEL[4], "N1A");
-    EXPECT_NEAR(Calculator::ATOM_LIST_DATA.ATOM_OCC_PERC[4], 0.62f, 1e-5f);
-    EXPECT_TRUE(Calculator::KEYWORD_FLAGS.KEYWORD_CELL);
-    EXPECT_EQ(Calculator::CONTENT_DATA.nb_types, 5);
+    EXPECT_EQ(Calculator::Shared_State().ATOM_LIST_DATA.ATOM_LABEL[4], "N1A");
+    EXPECT_NEAR(Calculator::Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC[4], 0.62f, 1e-5f);
+    EXPECT_TRUE(Calculator::Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Calculator::Shared_State().CONTENT_DATA.nb_types, 5);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "tests/calculator/program/session_test_support.hpp"
@@ -29,15 +30,15 @@ class ExportSession : public Session_Test::Session {
 TEST_F(ExportSession, JobFileRunsBackToTheSameStructure) {
     ASSERT_EQ(Run_File("READ_CIF rutile.cif\nCREATE_LMK\nEND\n"), 0);
     Expect_Line("   >> rutile_CIF.LMK file has been created.");
-    const auto& A = Calculator::ATOM_LIST_DATA;
+    const auto& A = Calculator::Shared_State().ATOM_LIST_DATA;
     ASSERT_EQ(A.atom_count, 2);
     const Calculator::Atom_List_Data read = A;
-    const std::array<float, 6> cell = Calculator::CELL_AND_BEAM_DATA.PARAM;
+    const std::array<float, 6> cell = Calculator::Shared_State().CELL_AND_BEAM_DATA.PARAM;
 
     fs::copy_file("rutile_CIF.LMK", "again.lmk");
     ASSERT_EQ(Run({"again.lmk"}), 0);
-    EXPECT_EQ(Calculator::CELL_AND_BEAM_DATA.PARAM, cell);
-    EXPECT_EQ(Calculator::SYMMETRY_DATA.SPG.IT_Number, 136);
+    EXPECT_EQ(Calculator::Shared_State().CELL_AND_BEAM_DATA.PARAM, cell);
+    EXPECT_EQ(Calculator::Shared_State().SYMMETRY_DATA.SPG.IT_Number, 136);
     ASSERT_EQ(A.atom_count, 2);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(A.ATOM_LABEL[i], read.ATOM_LABEL[i]);

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/program/vernadin_program.hpp"
@@ -37,11 +38,7 @@ namespace fs = std::filesystem;
 using Session_Test::F;
 using Session_Test::Fields;
 using Session_Test::Number;
-using Calculator::ATOM_LIST_DATA;
-using Calculator::CELL_AND_BEAM_DATA;
-using Calculator::CONTENT_DATA;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SYMMETRY_DATA;
+using Calculator::Shared_State;
 using Calculator_Test::Read_File;
 using Calculator_Test::Write_File;
 
@@ -109,8 +106,8 @@ class GeometrySession : public Session_Test::Session {
     }
     void TearDown() override {
         Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = nullptr;
-        Calculator::SERVICES.WRITE_CIF_FILE = nullptr;
-        Calculator::ACTIONS.READ_LMK_INPUT_FILE = nullptr;
+        Calculator::Shared_State().SERVICES.WRITE_CIF_FILE = nullptr;
+        Calculator::Shared_State().ACTIONS.READ_LMK_INPUT_FILE = nullptr;
     }
 
     // Runs a fixture keyword file of the data folder, named on the command line.
@@ -161,7 +158,7 @@ TEST_F(GeometrySession, ACellIsAcceptedOrRejectedWithItsReport) {
     Expect_Line(" => Bad cell parameters!");
     EXPECT_EQ(Count(". unit cell volume :"), 2u);
     Expect_Line("  CELL keyword is mandatory for interatomic distance calculations");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
 }
 
 // ---- d-spacings ----
@@ -172,7 +169,7 @@ TEST_F(GeometrySession, HklLinesGiveTheDSpacingListing) {
     Expect_Line("     Wave =    1.54060 A");
     Expect_Line("        h      k      l               d_hkl(A)   stl_hkl(A-1)     Q_hkl(A-1)   theta(deg.)    2theta(deg.)");
     Expect_Line("        1.00   0.00   0.00              4.0000         0.1250         1.5708        11.1031        22.2062");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_HKL, 1);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_HKL, 1);
 
     // The 2theta shift of SHIFT_2TH reaches the listing: 2theta + 0.1, theta + 0.05.
     ASSERT_EQ(Run_File("CELL 4 4 4 90 90 90\nWAVE 1.5406\nSHIFT_2TH 0.1\nHKL 1 0 0\nEND\n"), 0);
@@ -223,8 +220,8 @@ TEST_F(GeometrySession, ACrystalSystemWordBecomesTheCurrentGroup) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         ASSERT_EQ(Run_File("SPGR P n m a\n" + c.line + "\nEND\n"), 0);
-        EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, c.symbol);
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.number);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, c.symbol);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, c.number);
     }
 }
 
@@ -275,9 +272,9 @@ TEST_F(GeometrySession, ContentGivesWeightAndDensities) {
     Expect_Line("       O          " + F(4 / v * 100, 9, 2));
     Expect_Line("                => Atomic density = " + F(6 / v * 100, 9, 2) + " E22 atoms/cm3");
     // TiO2: weight and electrons of one formula unit; the density from Z, the weight and V.
-    const double weight = CONTENT_DATA.MOLECULE.weight;
+    const double weight = Shared_State().CONTENT_DATA.MOLECULE.weight;
     EXPECT_NEAR(weight, 47.867 + 2 * 15.999, 0.02);
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.total_electrons, 38);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.total_electrons, 38);
     Expect_Line("   >> Molecular formula:  Ti1 O2");
     Expect_Line("    >> Density (g/cm3)    = " + F(2 * weight / (0.6022 * v), 9, 3));
 }
@@ -293,10 +290,10 @@ TEST_F(GeometrySession, AZOfOneTheUserGaveIsNotReplacedByTheEstimate) {
     // 0.90345 V / M + 0.5 would give Z = 12 here (TiO2 in 1000 A3); the user's Z of 1 stays.
     ASSERT_EQ(Run({}, "CELL 10 10 10 90 90 90\nZUNIT 1\nCONT Ti 1 O 2\nSOLVE\nQUIT\n0\n"), 0);
     EXPECT_TRUE(Screen_Has(">> Input command: SOLVE\n"));
-    EXPECT_EQ(std::lround(0.90345 * 1000 / CONTENT_DATA.MOLECULE.weight + 0.5), 12);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[0], 1.0f);
-    Expect_Line("    >> Density (g/cm3)    = " + F(CONTENT_DATA.MOLECULE.weight / 602.2, 9, 3));
+    EXPECT_EQ(std::lround(0.90345 * 1000 / Shared_State().CONTENT_DATA.MOLECULE.weight + 0.5), 12);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 1.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 1.0f);
+    Expect_Line("    >> Density (g/cm3)    = " + F(Shared_State().CONTENT_DATA.MOLECULE.weight / 602.2, 9, 3));
 }
 
 // ---- connectivity ----
@@ -378,7 +375,7 @@ TEST_F(GeometrySession, ConnWithVolumeAndShapeFile) {
     ASSERT_FALSE(shape.empty());
     EXPECT_GT(fs::file_size(shape), 0u);
     // The bond rows reach the CIF output.
-    EXPECT_EQ(Calculator::CIF_DIST.line_count, 6);
+    EXPECT_EQ(Calculator::Shared_State().CIF_DIST.line_count, 6);
     std::size_t at = 0;
     const std::string rows = Loop_Rows(Read_File("vernadin.cif"), "_geom_bond_publ_flag", at);
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 6) << rows;
@@ -471,9 +468,9 @@ TEST_F(GeometrySession, CrystalSizeVolumeAndRadius) {
     const std::size_t max = cif.find("_exptl_crystal_size_max ");
     ASSERT_NE(max, std::string::npos) << cif;
     EXPECT_EQ(Fields(cif.substr(max, cif.find('\n', max) - max)), (std::vector<std::string>{"_exptl_crystal_size_max", "0.300"}));
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, 0.1f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID, 0.2f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, 0.3f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MIN, 0.1f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MID, 0.2f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_SIZE_MAX, 0.3f);
 }
 
 // ---- the fixed order of a keyword file read whole ----

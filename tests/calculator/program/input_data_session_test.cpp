@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -14,8 +15,7 @@
 
 namespace {
 
-using Calculator::CELL_AND_BEAM_DATA;
-using Calculator::KEYWORD_FLAGS;
+using Calculator::Shared_State;
 
 const char* const Job =
     "! silicon at the molybdenum line\n"
@@ -33,11 +33,11 @@ class InputDataSession : public Session_Test::Session {
         unsetenv("CURVELLO");
     }
     void Expect_Job_Read() const {
-        EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, "Silicon standard");
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[1], 5.4307f);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM_ESD[2], 0.0003f);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.70932f);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.SIZE[2], 0.3f);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, "Silicon standard");
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[1], 5.4307f);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD[2], 0.0003f);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.70932f);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE[2], 0.3f);
         Expect_In_Order({"  . TITL: Silicon standard",
                          "  > CELL PARAMETERS:     5.4307    5.4307    5.4307   90.0000   90.0000   90.0000",
                          "  > WAVELENGTH (A):   0.71073", "    . beam_type: x-rays"});

@@ -15,7 +15,8 @@
 #include "calculator/analysis/analysis_actions.hpp"
 #include "calculator/cif/cel_ace_export.hpp"
 #include "calculator/geometry/geometry_actions.hpp"
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/reflections/reflections_actions.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -44,19 +45,19 @@ class PatternRequest : public ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
         VERNADIN_INIT();
-        KEYWORD_FLAGS = Keyword_Flags{};
-        COMMAND_LINE_FLAGS = Command_Line_Flags{};
-        ACTIONS = Keyword_Actions{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().COMMAND_LINE_FLAGS = Command_Line_Flags{};
+        Shared_State().ACTIONS = Keyword_Actions{};
         Install_Geometry_Actions();
         Install_Symmetry_Actions();
         Install_Reflection_Actions();
         Install_Analysis_Actions();
-        CELL_AND_BEAM_DATA.PARAM = {5.4309f, 5.4309f, 5.4309f, 90.0f, 90.0f, 90.0f};
-        SYMMETRY_DATA.SPG.IT_Number = 227;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.4309f, 5.4309f, 5.4309f, 90.0f, 90.0f, 90.0f};
+        Shared_State().SYMMETRY_DATA.SPG.IT_Number = 227;
     }
-    void TearDown() override { ACTIONS = Keyword_Actions{}; }
+    void TearDown() override { Shared_State().ACTIONS = Keyword_Actions{}; }
     static void Set_Atoms(const std::vector<Atom>& atoms) {
-        auto& A = ATOM_LIST_DATA;
+        auto& A = Shared_State().ATOM_LIST_DATA;
         A.atom_count = int(atoms.size());
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             A.ATOM_LABEL[i] = std::string(atoms[i].type) + std::to_string(i + 1);
@@ -66,19 +67,19 @@ class PatternRequest : public ::testing::Test {
         }
     }
     static void Read_Cif(const std::string& name) {
-        KEYWORD_FLAGS.KEYWORD_READ_CIF = true;
-        KEYWORD_FLAGS.CIF_FILE_NAME = name;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_READ_CIF = true;
+        Shared_State().KEYWORD_FLAGS.CIF_FILE_NAME = name;
     }
 };
 
 TEST_F(PatternRequest, SiliconThroughTheReflectionListCommand) {
-    KEYWORD_FLAGS.KEYWORD_SG = KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     Read_Cif("si.cif");
-    LTMD_Space_Group_Operations::Set_SpaceGroup("F d -3 m", SYMMETRY_DATA.SPG);
-    ASSERT_EQ(SYMMETRY_DATA.SPG.IT_Number, 227);
+    LTMD_Space_Group_Operations::Set_SpaceGroup("F d -3 m", Shared_State().SYMMETRY_DATA.SPG);
+    ASSERT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 227);
     Set_Atoms({{"Si", 0.125f, 0.125f, 0.125f, 1.0f}});
-    ATOM_LIST_DATA.ATOM_BISO[0] = 0.5f;
-    SETTINGS_DATA.X_Pattern.xmin = 20.0f, SETTINGS_DATA.X_Pattern.xmax = 60.0f;
+    Shared_State().ATOM_LIST_DATA.ATOM_BISO[0] = 0.5f;
+    Shared_State().SETTINGS_DATA.X_Pattern.xmin = 20.0f, Shared_State().SETTINGS_DATA.X_Pattern.xmax = 60.0f;
     testing::internal::CaptureStdout();
     CREATE_PAT_PRF();
     const std::string screen = testing::internal::GetCapturedStdout();
@@ -118,8 +119,8 @@ TEST_F(PatternRequest, SiliconThroughTheReflectionListCommand) {
 TEST_F(PatternRequest, PatternRequestNeedsGroupAndCellAndIsQuietUnlessAsked) {
     Read_Cif("si.cif");
     Set_Atoms({{"Si", 0.125f, 0.125f, 0.125f, 1.0f}});
-    LTMD_Space_Group_Operations::Set_SpaceGroup("F d -3 m", SYMMETRY_DATA.SPG);
-    SETTINGS_DATA.X_Pattern.xmin = 20.0f, SETTINGS_DATA.X_Pattern.xmax = 30.0f;
+    LTMD_Space_Group_Operations::Set_SpaceGroup("F d -3 m", Shared_State().SYMMETRY_DATA.SPG);
+    Shared_State().SETTINGS_DATA.X_Pattern.xmin = 20.0f, Shared_State().SETTINGS_DATA.X_Pattern.xmax = 30.0f;
     struct Case {
         bool group, cell, quiet, command_line;
         std::vector<std::string> screen;  // the lines before the pattern's own
@@ -138,10 +139,10 @@ TEST_F(PatternRequest, PatternRequestNeedsGroupAndCellAndIsQuietUnlessAsked) {
                                    "     ... calculation of powder diffraction profiles ...", ""}},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.KEYWORD_SG = c.group, KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
-        SETTINGS_DATA.create_PAT_PRF = c.quiet;
-        COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF = c.command_line;
-        KEYWORD_FLAGS.ON_SCREEN = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = c.group, Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
+        Shared_State().SETTINGS_DATA.create_PAT_PRF = c.quiet;
+        Shared_State().COMMAND_LINE_FLAGS.ARG_CREATE_PAT_PRF = c.command_line;
+        Shared_State().KEYWORD_FLAGS.ON_SCREEN = true;
         std::filesystem::remove("si_pat.XY");
         testing::internal::CaptureStdout();
         CREATE_PAT_PRF();
@@ -151,7 +152,7 @@ TEST_F(PatternRequest, PatternRequestNeedsGroupAndCellAndIsQuietUnlessAsked) {
         for (std::string& line : screen) line = std::string(LTMD_Text_Utilities::Trim_Right(line));
         EXPECT_EQ(screen, c.screen);
         EXPECT_EQ(std::filesystem::exists("si_pat.XY"), c.group && c.cell);
-        EXPECT_TRUE(KEYWORD_FLAGS.ON_SCREEN);  // put back
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ON_SCREEN);  // put back
     }
 }
 

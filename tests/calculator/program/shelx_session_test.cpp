@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "library/maths/text_trim.hpp"
 #include "tests/calculator/program/session_test_support.hpp"
@@ -41,7 +42,7 @@ class ShelxSession : public Session_Test::Session {
         unsetenv("CURVELLO");
         Calculator_Test::Write_File("p21.ins", P21_File);
     }
-    void TearDown() override { Calculator::ACTIONS.READ_LMK_INPUT_FILE = nullptr; }
+    void TearDown() override { Calculator::Shared_State().ACTIONS.READ_LMK_INPUT_FILE = nullptr; }
     static std::vector<std::string> Symm_Lines(const std::vector<std::string>& lines) {
         std::vector<std::string> symm;
         for (const std::string& l : lines)

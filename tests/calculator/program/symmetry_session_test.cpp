@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/program/vernadin_program.hpp"
@@ -34,10 +35,7 @@ namespace fs = std::filesystem;
 using Session_Test::F;
 using Session_Test::Fields;
 using Session_Test::Number;
-using Calculator::ATOM_LIST_DATA;
-using Calculator::CELL_AND_BEAM_DATA;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SYMMETRY_DATA;
+using Calculator::Shared_State;
 using Calculator_Test::Read_File;
 using Calculator_Test::Read_Lines;
 using Calculator_Test::Write_File;
@@ -62,9 +60,9 @@ class SymmetrySession : public Session_Test::Session {
     }
     void TearDown() override {
         Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = nullptr;
-        Calculator::SERVICES.WRITE_CIF_FILE = nullptr;
-        Calculator::ACTIONS.READ_LMK_INPUT_FILE = nullptr;
-        Calculator::ACTIONS.READ_FACES_FILE = nullptr;
+        Calculator::Shared_State().SERVICES.WRITE_CIF_FILE = nullptr;
+        Calculator::Shared_State().ACTIONS.READ_LMK_INPUT_FILE = nullptr;
+        Calculator::Shared_State().ACTIONS.READ_FACES_FILE = nullptr;
     }
 
 };
@@ -107,9 +105,9 @@ TEST_F(SymmetrySession, SpaceGroupSummaryFullDescriptionReducedSetAndCifBlocks) 
     // SG_INFO before any group: the starting symbol names none.
     ASSERT_EQ(Run_File("SG_INFO\nEND\n"), 0);
     Expect_In_Order({"    >> Input command: SG_INFO", "", " >>> Erroneous space group !!!", ""});
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 0);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 0);
 
-    KEYWORD_FLAGS.KEYWORD_SG_INFO = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG_INFO = false;
     ASSERT_EQ(Run_File("SPGR P 21/c\n"
                        "SG_INFO\n"
                        "ACTA\n"
@@ -138,11 +136,11 @@ TEST_F(SymmetrySession, SpaceGroupSummaryFullDescriptionReducedSetAndCifBlocks) 
     EXPECT_EQ(Cif_Values("_space_group_crystal_system"), (std::vector<std::string>{"Orthorhombic"}));
     Expect_Line(" >>> Erroneous space group !!!");
     // The unknown symbol leaves the operators of the last valid group, in text form.
-    ASSERT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[1][0], "x+1/2       ");
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_TRANS[1][0], 0.5f);
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_ROT[1][1][1], -1.0f);
-    EXPECT_TRUE(KEYWORD_FLAGS.SYMM_TEXT_FORM);
+    ASSERT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1][0], "x+1/2       ");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_TRANS[1][0], 0.5f);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_ROT[1][1][1], -1.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SYMM_TEXT_FORM);
 }
 
 TEST_F(SymmetrySession, ExtinctionsAndSubgroupsOptions) {
@@ -161,7 +159,7 @@ TEST_F(SymmetrySession, ExtinctionsAndSubgroupsOptions) {
 TEST_F(SymmetrySession, FileModeRunsTheReportInItsOrderAndAgainForWriteSg) {
     ASSERT_EQ(Run_Menu_File("SPGR P 21/c\nWRITE_SG\nEND\n"), 0);
     EXPECT_EQ(Count("\n            > HM symbol : P 21/c\n"), 2u);
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
 }
 
 // ---- operator listing, SHELX cards, application to the atoms, site report ----
@@ -284,8 +282,8 @@ TEST_F(SymmetrySession, MatrixTransformsCellIndicesAndCoordinatesInBothModes) {
                          "      z2 =   -1.0000 * x1  +    0.0000 * y1  +    1.0000 * z1",
                          "  New atomic coordinates:", c1, o1});
         EXPECT_TRUE(Screen_Has(new_cell)) << new_cell;
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM[0], a_new, 1e-4);
-        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_COORD[0][2], 0.2f, 1e-6);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], a_new, 1e-4);
+        EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_COORD[0][2], 0.2f, 1e-6);
         // The group of the new axes is looked for line by line only.
         EXPECT_EQ(Screen_Has("  > New Space group: P 1 21/c 1\n"), !whole);
         EXPECT_EQ(Screen_Has("  > New symmetry operators list:\n"), !whole);
@@ -332,7 +330,7 @@ TEST_F(SymmetrySession, TranslationInsideAndARejectedLine) {
                          Atom_Line("C1", "C", {-0.6, -0.2, -0.3}),
                          " > List of atoms with atomic coordinates inside the unit cell",
                          Atom_Line("C1", "C", {0.4, 0.8, 0.7}, 9)});
-        EXPECT_NEAR(ATOM_LIST_DATA.ATOM_COORD[0][0], 0.4f, 1e-6);
+        EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_COORD[0][0], 0.4f, 1e-6);
     }
 }
 

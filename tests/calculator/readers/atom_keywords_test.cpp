@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "tests/calculator/readers/reader_test_support.hpp"
@@ -47,7 +48,7 @@ TEST_F(AtomKeywords, AtomLinesAppendAtomsAndEchoWhatTheyGave) {
     for (const Atom_Case& c : cases) {
         SetUp();
         const std::string screen = Screen_Of({"ATOM X0 X 0.5 0.5 0.5", c.line});
-        const auto& a = ATOM_LIST_DATA;
+        const auto& a = Shared_State().ATOM_LIST_DATA;
         ASSERT_EQ(a.atom_count, 2) << c.line;
         EXPECT_EQ(a.ATOM_LABEL[1], c.label) << c.line;
         EXPECT_EQ(a.ATOM_TYP[1], c.species) << c.line;
@@ -57,7 +58,7 @@ TEST_F(AtomKeywords, AtomLinesAppendAtomsAndEchoWhatTheyGave) {
         EXPECT_FLOAT_EQ(a.ATOM_OCC[1], 1.0f) << c.line;
         EXPECT_NE(screen.find("   \n" + c.echo + "\n"), std::string::npos) << c.line << "\n" << screen;
         EXPECT_EQ(a.ATOM_LABEL[0], "X0");
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ATOM);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ATOM);
     }
 }
 
@@ -77,31 +78,31 @@ TEST_F(AtomKeywords, MalformedAtomLinesAddNoAtom) {
     };
     for (const Case& c : cases) {
         SetUp();
-        ATOM_LIST_DATA.ATOM_COORD[1] = {7, 7, 7};
+        Shared_State().ATOM_LIST_DATA.ATOM_COORD[1] = {7, 7, 7};
         const std::string screen = Screen_Of({"ATOM X0 X 0.5 0.5 0.5", c.line});
         EXPECT_NE(screen.find(c.message), std::string::npos) << c.line << "\n" << screen;
-        ASSERT_EQ(ATOM_LIST_DATA.atom_count, 1) << c.line;
-        EXPECT_EQ(ATOM_LIST_DATA.ATOM_COORD[1], (std::array<float, 3>{7, 7, 7})) << c.line;
+        ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1) << c.line;
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_COORD[1], (std::array<float, 3>{7, 7, 7})) << c.line;
         // The next atom takes the place the refused line did not fill.
         Screen_Of({"ATOM C2 C 0.1 0.1 0.1"});
-        EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[1], "C2");
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[1], "C2");
     }
 }
 
 TEST_F(AtomKeywords, TheThousandAndFirstAtomIsRefused) {
-    ATOM_LIST_DATA.atom_count = Max_Atoms - 1;
+    Shared_State().ATOM_LIST_DATA.atom_count = Max_Atoms - 1;
     Screen_Of({"ATOM C1000 C 0 0 0"});
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, Max_Atoms);
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, Max_Atoms);
     const std::string screen = Screen_Of({"ATOM C1001 C 0 0 0"});
     EXPECT_EQ(screen, "   \n    ! The atom list holds 1000 atoms at the most: ATOM C1001 is not added !\n   \n");
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, Max_Atoms);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[Max_Atoms - 1], "C1000");
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, Max_Atoms);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[Max_Atoms - 1], "C1000");
 }
 
 TEST_F(AtomKeywords, OnlyAtomAndAtmAreAtomLines) {
     for (const std::string line : {"ATO C1 C 0 0 0", "ATOMS C1 C 0 0 0"}) {
         Screen_Of({line});
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count, 0) << line;
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 0) << line;
     }
 }
 

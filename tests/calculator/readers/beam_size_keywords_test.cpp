@@ -6,6 +6,7 @@
 
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/readers/beam_size_keywords.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -13,16 +14,13 @@
 
 namespace {
 
-using Calculator::CELL_AND_BEAM_DATA;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
-using Calculator::X_TARGET;
+using Calculator::Shared_State;
 using Input_Data_Test::Cif_Keys;
 
 // The selected anticathode: its two-letter label, or "" when none is selected.
 std::string Selected() {
     std::string labels;
-    for (const auto& t : X_TARGET)
+    for (const auto& t : Shared_State().X_TARGET)
         if (t.selected) labels += t.label;
     return labels;
 }
@@ -48,11 +46,11 @@ TEST_F(BeamSize, WavelengthsLockToTheNearestAnticathodeLine) {
     for (const Case& c : cases) {
         SetUp();
         const std::string screen = Input(c.line);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.line;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.line;
         EXPECT_EQ(Selected(), c.target) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.ANTICATHODE_SELECTED, *c.target != '\0') << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.X_rays) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED, *c.target != '\0') << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.X_rays) << c.line;
         if (c.echo) {
             EXPECT_TRUE(Has(screen, std::string(c.echo) + "\n")) << screen;
         }
@@ -60,33 +58,33 @@ TEST_F(BeamSize, WavelengthsLockToTheNearestAnticathodeLine) {
     }
     // With CIF output on the wavelength item is asked for.
     SetUp();
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     Input("WAVE 1.2");
     EXPECT_EQ(Cif_Keys, std::vector<std::string>{"WAVE"});
 }
 
 TEST_F(BeamSize, TheLockIsStrictAndTakesTheFirstLineInTableOrder) {
-    SETTINGS_DATA.LOCK_wave_value = 0.0f;
+    Shared_State().SETTINGS_DATA.LOCK_wave_value = 0.0f;
     Input("WAVE 0.70932");
     EXPECT_EQ(Selected(), "");
-    EXPECT_FALSE(KEYWORD_FLAGS.ANTICATHODE_SELECTED);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED);
     // A tolerance wide enough for several lines: silver comes first.
-    SETTINGS_DATA.LOCK_wave_value = 1.0f;
-    CELL_AND_BEAM_DATA.wavelength = KEYWORD_FLAGS.WAVE_LINE_WAVELENGTH = 1.0f;
-    KEYWORD_FLAGS.neutrons = true;
-    KEYWORD_FLAGS.X_rays = false;
+    Shared_State().SETTINGS_DATA.LOCK_wave_value = 1.0f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = Shared_State().KEYWORD_FLAGS.WAVE_LINE_WAVELENGTH = 1.0f;
+    Shared_State().KEYWORD_FLAGS.neutrons = true;
+    Shared_State().KEYWORD_FLAGS.X_rays = false;
     Calculator::INCIDENT_BEAM();
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.55942f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.55942f);
     EXPECT_EQ(Selected(), "Ag");
-    EXPECT_TRUE(KEYWORD_FLAGS.X_rays);
-    EXPECT_FALSE(KEYWORD_FLAGS.neutrons);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.X_rays);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.neutrons);
     // Out of reach of every line: nothing selected, the flag stays as it was.
-    SETTINGS_DATA.LOCK_wave_value = 0.02f;
-    CELL_AND_BEAM_DATA.wavelength = 3.0f;
+    Shared_State().SETTINGS_DATA.LOCK_wave_value = 0.02f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 3.0f;
     Calculator::INCIDENT_BEAM();
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 3.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 3.0f);
     EXPECT_EQ(Selected(), "");
-    EXPECT_TRUE(KEYWORD_FLAGS.ANTICATHODE_SELECTED);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED);
 }
 
 TEST_F(BeamSize, RefusedWavelengthsChangeNothing) {
@@ -104,10 +102,10 @@ TEST_F(BeamSize, RefusedWavelengthsChangeNothing) {
     for (const Case& c : cases) {
         const std::string screen = Input(c.line);
         EXPECT_TRUE(Has(screen, c.message)) << c.line << "\n" << screen;
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 1.5406f) << c.line;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 1.5406f) << c.line;
         EXPECT_EQ(Selected(), "Cu") << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.ANTICATHODE_SELECTED) << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
     }
 }
 
@@ -116,11 +114,11 @@ TEST_F(BeamSize, UnderANeutronBeamOnlyNumbersAreWavelengths) {
     const std::string screen = Input("WAVE X_CU");
     EXPECT_TRUE(Has(screen, "   >> Error reading file at line: WAVE !")) << screen;
     Input("WAVE 2.4");
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 2.4f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 2.4f);
     // The lock ran: the beam flags say X-rays although the beam text stays.
-    EXPECT_TRUE(KEYWORD_FLAGS.X_rays);
-    EXPECT_FALSE(KEYWORD_FLAGS.neutrons);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.BEAM_TYPE, "neutrons");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.X_rays);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.neutrons);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE, "neutrons");
 }
 
 TEST_F(BeamSize, BeamWordsChooseTheBeam) {
@@ -142,17 +140,17 @@ TEST_F(BeamSize, BeamWordsChooseTheBeam) {
     };
     for (const Case& c : cases) {
         SetUp();
-        KEYWORD_FLAGS.X_rays = false;
-        CELL_AND_BEAM_DATA.BEAM_TYPE = "?";
-        CELL_AND_BEAM_DATA.wavelength = 0.5f;
+        Shared_State().KEYWORD_FLAGS.X_rays = false;
+        Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = "?";
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.5f;
         const std::string screen = Input(c.line);
-        EXPECT_EQ(CELL_AND_BEAM_DATA.BEAM_TYPE, c.beam) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.X_rays, c.x) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.neutrons, c.n) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.electrons, c.e) << c.line;
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_WAVE, c.wave_flag) << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_BEAM) << c.line;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE, c.beam) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.X_rays, c.x) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.neutrons, c.n) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.electrons, c.e) << c.line;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE, c.wave_flag) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM) << c.line;
         EXPECT_TRUE(Has(screen, "      . beam_type: " + std::string(c.beam) + "\n")) << screen;
         EXPECT_FALSE(Has(screen, "WAVELENGTH")) << c.line;
     }
@@ -160,21 +158,21 @@ TEST_F(BeamSize, BeamWordsChooseTheBeam) {
     SetUp();
     Input("BEAM NEUT");
     const std::string screen = Input("BEAM GAMMA");
-    EXPECT_EQ(CELL_AND_BEAM_DATA.BEAM_TYPE, "neutrons");
-    EXPECT_TRUE(KEYWORD_FLAGS.neutrons);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE, "neutrons");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.neutrons);
     EXPECT_TRUE(Has(screen, ". beam_type: neutrons")) << screen;
     EXPECT_TRUE(Has(Input("BEAM"), "  Warning: Argument(s) is(are) mandatory for BEAM keyword ..."));
 }
 
 TEST_F(BeamSize, TheCrystalSizeIsKeptInAscendingOrder) {
     EXPECT_EQ(Input("SIZE 0.3 0.1 0.2 9"), "");
-    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SIZE);
-    KEYWORD_FLAGS.KEYWORD_SIZE = false;
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = false;
     EXPECT_TRUE(Has(Input("CRYSTAL_SIZE 0.3 0.1"), "  Warning: 3 arguments are mandatory for SIZE keyword ..."));
     EXPECT_TRUE(Has(Input("SIZE 0.3 X 0.1"), "   >> Error reading file at line: SIZE !"));
-    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SIZE);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.1f, 0.2f, 0.3f}));
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
 }
 
 // A WAVE line's wavelength is locked and the lock told with its line; one a structure or cell
@@ -182,15 +180,15 @@ TEST_F(BeamSize, TheCrystalSizeIsKeptInAscendingOrder) {
 TEST_F(BeamSize, OnlyAWaveLineIsLockedAndTheLockIsTold) {
     const std::string screen = Input("WAVE 0.71073");
     EXPECT_TRUE(Has(screen, "  > WAVELENGTH (A):   0.71073 locked to the K-alpha1 line of Mo:   0.70932 A\n")) << screen;
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.70932f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.70932f);
     for (const float read : {0.71073f, 1.54180f}) {
-        CELL_AND_BEAM_DATA.wavelength = read;  // as the CIF or SHELX reader sets it
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = read;  // as the CIF or SHELX reader sets it
         testing::internal::CaptureStdout();
         Calculator::INCIDENT_BEAM();
         const std::string told = testing::internal::GetCapturedStdout();
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, read);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, read);
         EXPECT_EQ(Selected(), read < 1.0f ? "Mo" : "Cu");
-        EXPECT_TRUE(KEYWORD_FLAGS.ANTICATHODE_SELECTED);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED);
         EXPECT_EQ(told.find("locked"), std::string::npos) << told;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/readers/cell_from_file.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/readers/cell_readers_test_support.hpp"
 
 namespace {
@@ -53,12 +54,12 @@ TEST_F(CellFiles, EachReaderTakesItsKeywords) {
         bool read_ok = !c.read_ok;
         c.read("cell.file ", read_ok);
         EXPECT_EQ(read_ok, c.read_ok) << c.what;
-        EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, c.cell) << c.what;
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.what;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_WAVE, c.wavelength != 0.0f) << c.what;
-        EXPECT_EQ(KEYWORD_FLAGS.CELL_ESD_KNOWN, c.esd) << c.what;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, c.cell) << c.what;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.what;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE, c.wavelength != 0.0f) << c.what;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN, c.esd) << c.what;
     }
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM_ESD, Cell{});
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, Cell{});
 }
 
 TEST_F(CellFiles, HkmSpaceGroupKeepsItsBlanksAndSlash) {
@@ -66,16 +67,16 @@ TEST_F(CellFiles, HkmSpaceGroupKeepsItsBlanksAndSlash) {
     bool read_ok = false;
     READ_HKM_INPUT_FILE("data.hkm", read_ok);
     EXPECT_TRUE(read_ok);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 21/c");
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 21/c");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
     // A symbol the library cannot use still raises the flag; the group is not built.
     VERNADIN_INIT();
     Write_File("bad.hkm", "spgr Q 99\n");
     READ_HKM_INPUT_FILE("bad.hkm", read_ok);
     EXPECT_FALSE(read_ok);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 0);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0);
 }
 
 TEST_F(CellFiles, MalformedFilesLeaveTheCell) {
@@ -87,12 +88,12 @@ TEST_F(CellFiles, MalformedFilesLeaveTheCell) {
     };
     for (Reader read : {READ_M50_FILE, READ_HKM_INPUT_FILE, READ_X_INPUT_FILE, READ_RMAT_INPUT_FILE}) {
         for (const auto& [name, text] : files) {
-            CELL_AND_BEAM_DATA.PARAM = {1, 2, 3, 90, 90, 90};
+            Shared_State().CELL_AND_BEAM_DATA.PARAM = {1, 2, 3, 90, 90, 90};
             Write_File(name, text);
             bool read_ok = true;
             read(name, read_ok);
             EXPECT_FALSE(read_ok) << name;
-            EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, (Cell{1, 2, 3, 90, 90, 90})) << name;
+            EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (Cell{1, 2, 3, 90, 90, 90})) << name;
         }
         bool read_ok = true;
         const auto screen = Screen([&] { read("nowhere.m50", read_ok); });
@@ -128,18 +129,18 @@ TEST_F(CellFiles, CellFileFormChoosesTheReaderByExtension) {
         {"dir.p4p/cell", Cell_File_Outcome::Not_A_File, nullptr, nullptr, 1.0f},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.CELL_FILE_HKM = KEYWORD_FLAGS.CELL_FROM_FILE = true;  // a previous line's kind
-        CELL_AND_BEAM_DATA.PARAM = {1, 1, 1, 90, 90, 90};
+        Shared_State().KEYWORD_FLAGS.CELL_FILE_HKM = Shared_State().KEYWORD_FLAGS.CELL_FROM_FILE = true;  // a previous line's kind
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {1, 1, 1, 90, 90, 90};
         EXPECT_EQ(READ_CELL_FROM_FILE(c.argument), c.outcome) << c.argument;
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[0], c.a) << c.argument;
-        EXPECT_EQ(KEYWORD_FLAGS.CELL_FROM_FILE, c.flag != nullptr) << c.argument;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], c.a) << c.argument;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CELL_FROM_FILE, c.flag != nullptr) << c.argument;
         for (bool Keyword_Flags::*flag :
              {&Keyword_Flags::CELL_FILE_P4P, &Keyword_Flags::CELL_FILE_M50, &Keyword_Flags::CELL_FILE_CIF,
               &Keyword_Flags::CELL_FILE_INS, &Keyword_Flags::CELL_FILE_X, &Keyword_Flags::CELL_FILE_RMAT,
               &Keyword_Flags::CELL_FILE_HKM})
-            EXPECT_EQ(KEYWORD_FLAGS.*flag, flag == c.flag) << c.argument;
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.*flag, flag == c.flag) << c.argument;
         if (c.name) {
-            EXPECT_EQ(KEYWORD_FLAGS.*(c.name), c.argument);
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.*(c.name), c.argument);
         }
     }
 }
@@ -154,10 +155,10 @@ TEST_F(CellFiles, CellFileProblemsAndTheReadersOfOtherGroups) {
     EXPECT_EQ(screen.at(4), "     >>> Problem reading DENZO .x file");
     // The CIF and SHELX readers are reached through the action table with the file and mode.
     static std::string called;
-    ACTIONS.READ_CIF_INPUT_FILE = [](std::string_view file, std::string_view mode) {
+    Shared_State().ACTIONS.READ_CIF_INPUT_FILE = [](std::string_view file, std::string_view mode) {
         called = std::string(file) + "|" + std::string(mode);
     };
-    ACTIONS.READ_INS_INPUT_FILE = ACTIONS.READ_CIF_INPUT_FILE;
+    Shared_State().ACTIONS.READ_INS_INPUT_FILE = Shared_State().ACTIONS.READ_CIF_INPUT_FILE;
     READ_CELL_FROM_FILE("Crystal.CIF");
     EXPECT_EQ(called, "Crystal.CIF|out");
     READ_CELL_FROM_FILE("sample.INS");

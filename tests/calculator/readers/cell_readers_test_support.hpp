@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
@@ -41,8 +42,8 @@ class Cell_Reader_Test : public ::testing::Test {
     void SetUp() override {
         Calculator::DEF_TRANSFORMATION_MATRIX();
         Calculator::VERNADIN_INIT();
-        Calculator::ACTIONS = Calculator::Keyword_Actions{};
-        Calculator::SERVICES = Calculator::Calculator_Services{};
+        Calculator::Shared_State().ACTIONS = Calculator::Keyword_Actions{};
+        Calculator::Shared_State().SERVICES = Calculator::Calculator_Services{};
     }
     // The screen lines written by `run`, trailing blanks kept.
     template <class F>

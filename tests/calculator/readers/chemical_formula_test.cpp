@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/text_utilities.hpp"
@@ -54,14 +55,14 @@ TEST_F(ChemicalFormula, FormulasGiveSpeciesAndCountsPerFormulaUnit) {
     for (const Formula_Case& c : cases) {
         SetUp();
         Decode(c.formula);
-        ASSERT_EQ(CONTENT_DATA.nb_types, static_cast<int>(c.species.size())) << c.formula;
+        ASSERT_EQ(Shared_State().CONTENT_DATA.nb_types, static_cast<int>(c.species.size())) << c.formula;
         for (std::size_t i = 0; i < c.species.size(); ++i) {
-            EXPECT_EQ(CONTENT_DATA.TYPE[i], c.species[i].symbol) << c.formula;
-            EXPECT_FLOAT_EQ(STO[i], c.species[i].per_unit) << c.formula;
-            EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[i], c.species[i].per_unit) << c.formula;
+            EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[i], c.species[i].symbol) << c.formula;
+            EXPECT_FLOAT_EQ(Shared_State().STO[i], c.species[i].per_unit) << c.formula;
+            EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[i], c.species[i].per_unit) << c.formula;
         }
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CHEM);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 1.0f);
     }
 }
 
@@ -71,26 +72,26 @@ TEST_F(ChemicalFormula, OneWordFormulaIsSplitAndTheContentTextRebuilt) {
     DECODE_CHEM_STRING(formula, count);
     EXPECT_EQ(formula, "C6 H12 O");
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.content, " C   6.00 H  12.00 O   1.00");
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.content, " C   6.00 H  12.00 O   1.00");
     // Z is known as the 1 of one formula unit, marked as assumed so that it is still estimated.
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
-    EXPECT_TRUE(KEYWORD_FLAGS.Z_ASSUMED);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 1.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.Z_ASSUMED);
 }
 
 TEST_F(ChemicalFormula, AZGivenBeforeStandsAndTheContentFlagsExcludeEachOther) {
-    CELL_AND_BEAM_DATA.Z_unit = 4.0f;
-    KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
-    KEYWORD_FLAGS.KEYWORD_SFAC = KEYWORD_FLAGS.KEYWORD_CONT = true;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 4.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC = Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true;
     Decode("C6 H12 O");
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[0], 24.0f);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[1], 48.0f);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[2], 4.0f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 4.0f);
-    EXPECT_FALSE(KEYWORD_FLAGS.Z_ASSUMED);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CHEM);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SFAC);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CONT);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 24.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 48.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[2], 4.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 4.0f);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.Z_ASSUMED);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CONT);
 }
 
 TEST_F(ChemicalFormula, WrongFormulasChangeNothing) {
@@ -109,20 +110,20 @@ TEST_F(ChemicalFormula, WrongFormulasChangeNothing) {
         SetUp();
         std::string kept_formula = "C6 H12 O";
         Decode(kept_formula);
-        KEYWORD_FLAGS.KEYWORD_CHEM = false;
-        KEYWORD_FLAGS.KEYWORD_CONT = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true;
         const std::string screen = Decode(c.formula);
         std::size_t found = 0;
         for (std::size_t at = screen.find("WRONG CHEMICAL FORMULA"); at != std::string::npos;
              at = screen.find("WRONG CHEMICAL FORMULA", at + 1))
             ++found;
         EXPECT_EQ(found, static_cast<std::size_t>(c.messages)) << c.formula << "\n" << screen;
-        EXPECT_EQ(CONTENT_DATA.nb_types, 3) << c.formula;
-        EXPECT_EQ(CONTENT_DATA.TYPE[0], "C") << c.formula;
-        EXPECT_FLOAT_EQ(STO[0], 6.0f) << c.formula;
-        EXPECT_EQ(CONTENT_DATA.MOLECULE.content, " C   6.00 H  12.00 O   1.00") << c.formula;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CHEM) << c.formula;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CONT) << c.formula;
+        EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 3) << c.formula;
+        EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[0], "C") << c.formula;
+        EXPECT_FLOAT_EQ(Shared_State().STO[0], 6.0f) << c.formula;
+        EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.content, " C   6.00 H  12.00 O   1.00") << c.formula;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM) << c.formula;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CONT) << c.formula;
     }
 }
 
@@ -147,13 +148,13 @@ TEST_F(ChemicalFormula, ContentTextShowsAtomsPerCellInSixColumns) {
         {{{"C", 1000}, {"H", -100}, {"N", 999.99f}}, " C ****** H ****** N 999.99"},
     };
     for (const Case& c : cases) {
-        CONTENT_DATA.nb_types = static_cast<int>(c.species.size());
+        Shared_State().CONTENT_DATA.nb_types = static_cast<int>(c.species.size());
         for (std::size_t i = 0; i < c.species.size(); ++i) {
-            CONTENT_DATA.TYPE[i] = c.species[i].symbol;
-            CONTENT_DATA.NUMBER[i] = c.species[i].per_unit;
+            Shared_State().CONTENT_DATA.TYPE[i] = c.species[i].symbol;
+            Shared_State().CONTENT_DATA.NUMBER[i] = c.species[i].per_unit;
         }
         GET_CONTENT();
-        EXPECT_EQ(CONTENT_DATA.MOLECULE.content, c.text);
+        EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.content, c.text);
     }
 }
 

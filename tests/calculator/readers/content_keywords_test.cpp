@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -22,7 +23,7 @@ class ContentKeywords : public Reader_Test::Input_Data_Test {
   protected:
     void TearDown() override {
         (void)runtime::Close(KEYWORD_FILE_UNIT);
-        SERVICES.WRITE_CIF_FILE = nullptr;
+        Shared_State().SERVICES.WRITE_CIF_FILE = nullptr;
         Input_Data_Test::TearDown();
     }
     // Opens the rest of a keyword file on the keyword-file unit, as the file reader leaves it.
@@ -42,11 +43,11 @@ class ContentKeywords : public Reader_Test::Input_Data_Test {
 TEST_F(ContentKeywords, SpaceGroupSymbolIsKeptAsTypedAndBuilt) {
     const std::string screen = Screen_Of({"SG P 63/m m c"});
     EXPECT_EQ(screen, "   \n    > SPACE GROUP : P 63/m m c\n");
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 63/m m c");
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 194);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 63/m m c");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 194);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
     Screen_Of({"SPACE_GROUP P 21/c 1 2 3 4 5 6 7 8 9"});
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 21/c 1 2 3 4 5 6 7");  // the first 20 characters
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 21/c 1 2 3 4 5 6 7");  // the first 20 characters
 }
 
 TEST_F(ContentKeywords, FormulaUnitsInEveryName) {
@@ -54,53 +55,53 @@ TEST_F(ContentKeywords, FormulaUnitsInEveryName) {
         SetUp();
         const std::string screen = Screen_Of({name + " 4"});
         EXPECT_EQ(screen, "   \n    > Z (num. of molecular unit):   4.0\n   \n") << name;
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 4.0f);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 4.0f);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
     }
     Screen_Of({"ZUNIT 0.5"});
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 0.5f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 0.5f);
 }
 
 TEST_F(ContentKeywords, ZAfterAFormulaRecountsTheCellAndAfterUnitLeavesIt) {
     Screen_Of({"CHEM C6 H12 O", "ZUNIT 4"});
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[0], 24.0f);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[1], 48.0f);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[2], 4.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 24.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 48.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[2], 4.0f);
 
     SetUp();
-    KEYWORD_FLAGS.KEYBOARD_MODE = true;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
     std::istringstream keyboard("24 48 4\n");
     std::streambuf* kept = std::cin.rdbuf(keyboard.rdbuf());
     Screen_Of({"SFAC C H O", "ZUNIT 4"});
     std::cin.rdbuf(kept);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[0], 24.0f);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[2], 4.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 24.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[2], 4.0f);
 }
 
 TEST_F(ContentKeywords, ZWritesItsCifItemWhenTheCifIsOn) {
     static std::vector<std::string> keys;
     keys.clear();
-    SERVICES.WRITE_CIF_FILE = [](std::string_view key) { keys.emplace_back(key); };
+    Shared_State().SERVICES.WRITE_CIF_FILE = [](std::string_view key) { keys.emplace_back(key); };
     Screen_Of({"ZUNIT 2"});
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     Screen_Of({"ZUNIT 4"});
     EXPECT_EQ(keys, (std::vector<std::string>{"ZUNIT"}));
 }
 
 TEST_F(ContentKeywords, SfacInAFileTakesTheUnitLineThatFollows) {
-    KEYWORD_FLAGS.KEYWORD_CHEM = KEYWORD_FLAGS.KEYWORD_CONT = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM = Shared_State().KEYWORD_FLAGS.KEYWORD_CONT = true;
     Open_Rest_Of_File("UNIT 24 48 4\nCELL 5 6 7\n");
     const std::string screen = Screen_Of({"SFAC C H O"});
     EXPECT_EQ(screen, "   \n    > SFAC C H O\n    > UNIT 24 48 4\n   \n");
-    ASSERT_EQ(CONTENT_DATA.nb_types, 3);
-    EXPECT_EQ(CONTENT_DATA.TYPE[2], "O");
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[0], 24.0f);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[1], 48.0f);
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[2], 4.0f);
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.content, " C  24.00 H  48.00 O   4.00");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SFAC);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CHEM);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CONT);
+    ASSERT_EQ(Shared_State().CONTENT_DATA.nb_types, 3);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[2], "O");
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 24.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 48.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[2], 4.0f);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.content, " C  24.00 H  48.00 O   4.00");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CONT);
     EXPECT_EQ(Next_File_Line(), "CELL 5 6 7");  // the reading goes on after the UNIT line
 }
 
@@ -112,49 +113,49 @@ TEST_F(ContentKeywords, SfacInAFileWithoutItsUnitLineStopsTheProgram) {
         EXPECT_THROW(Read("SFAC C H O"), Calculator_Stop) << rest;
         const std::string screen = testing::internal::GetCapturedStdout();
         EXPECT_NE(screen.find("    ! UNIT string is missing ! \n"), std::string::npos) << rest;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SFAC);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC);
         (void)runtime::Close(KEYWORD_FILE_UNIT);
     }
 }
 
 TEST_F(ContentKeywords, SfacAtThePromptAsksForTheUnitValues) {
-    KEYWORD_FLAGS.KEYBOARD_MODE = true;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
     std::istringstream keyboard("\n2 4\n");
     std::streambuf* kept = std::cin.rdbuf(keyboard.rdbuf());
     const std::string screen = Screen_Of({"SFAC Ti O"});
     std::cin.rdbuf(kept);
     EXPECT_NE(screen.find("    > Enter UNIT values:  "), std::string::npos);
-    ASSERT_EQ(CONTENT_DATA.nb_types, 2);
-    EXPECT_EQ(CONTENT_DATA.TYPE[0], "Ti");
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[1], 4.0f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SFAC);
+    ASSERT_EQ(Shared_State().CONTENT_DATA.nb_types, 2);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[0], "Ti");
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 4.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC);
 }
 
 TEST_F(ContentKeywords, ContentOnOneLineIgnoresALoneLastWord) {
-    KEYWORD_FLAGS.KEYWORD_CHEM = KEYWORD_FLAGS.KEYWORD_SFAC = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM = Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC = true;
     const std::string screen = Screen_Of({"CONT Fe 4 O 6 X"});
     EXPECT_EQ(screen, "   \n    > CONT FE 4 O 6 X\n");
-    ASSERT_EQ(CONTENT_DATA.nb_types, 2);
-    EXPECT_EQ(CONTENT_DATA.TYPE[0], "Fe");
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[0], 4.0f);
-    EXPECT_EQ(CONTENT_DATA.TYPE[1], "O");
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[1], 6.0f);
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.content, "CONT FE 4 O 6 X");  // the line as the reader has it
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CONT);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CHEM);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SFAC);
+    ASSERT_EQ(Shared_State().CONTENT_DATA.nb_types, 2);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[0], "Fe");
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[0], 4.0f);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[1], "O");
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 6.0f);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.content, "CONT FE 4 O 6 X");  // the line as the reader has it
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CONT);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC);
 }
 
 TEST_F(ContentKeywords, ChemAndMu) {
     Screen_Of({"CHEMICAL_FORMULA Fe2O3"});
-    ASSERT_EQ(CONTENT_DATA.nb_types, 2);
-    EXPECT_EQ(CONTENT_DATA.TYPE[0], "Fe");
-    EXPECT_FLOAT_EQ(CONTENT_DATA.NUMBER[1], 3.0f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CHEM);
+    ASSERT_EQ(Shared_State().CONTENT_DATA.nb_types, 2);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.TYPE[0], "Fe");
+    EXPECT_FLOAT_EQ(Shared_State().CONTENT_DATA.NUMBER[1], 3.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CHEM);
     for (const std::string name : {"MU", "CALC_MU", "MU_CALC", "ABSORPTION", "ABSORPTION_CALC", "CALC_ABSORPTION"}) {
-        KEYWORD_FLAGS.KEYWORD_ABSORPTION = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_ABSORPTION = false;
         EXPECT_EQ(Screen_Of({name + " 1 2"}), "") << name;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ABSORPTION) << name;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ABSORPTION) << name;
     }
 }
 
@@ -176,14 +177,14 @@ TEST_F(ContentKeywords, MalformedLinesStoreNothing) {
     };
     for (const Case& c : cases) {
         SetUp();
-        SYMMETRY_DATA.SPG_symbol = "P 1";
-        CELL_AND_BEAM_DATA.Z_unit = 2.0f;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = "P 1";
+        Shared_State().CELL_AND_BEAM_DATA.Z_unit = 2.0f;
         const std::string screen = Screen_Of({c.line});
         EXPECT_NE(screen.find(c.message), std::string::npos) << c.line << "\n" << screen;
-        EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 1") << c.line;
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 2.0f) << c.line;
-        EXPECT_EQ(CONTENT_DATA.nb_types, 0) << c.line;
-        const Keyword_Flags& K = KEYWORD_FLAGS;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 1") << c.line;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 2.0f) << c.line;
+        EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 0) << c.line;
+        const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
         EXPECT_FALSE(K.KEYWORD_SG || K.KEYWORD_ZUNIT || K.KEYWORD_SFAC || K.KEYWORD_CONT || K.KEYWORD_CHEM) << c.line;
     }
     // UNIT values that are missing or no numbers, in a file and at the prompt.
@@ -192,19 +193,19 @@ TEST_F(ContentKeywords, MalformedLinesStoreNothing) {
         Open_Rest_Of_File(unit);
         const std::string screen = Screen_Of({"SFAC C H O"});
         EXPECT_NE(screen.find("Error reading file at line: UNIT !"), std::string::npos) << unit;
-        EXPECT_EQ(CONTENT_DATA.nb_types, 0);
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SFAC);
+        EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 0);
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC);
         (void)runtime::Close(KEYWORD_FILE_UNIT);
     }
     SetUp();
-    KEYWORD_FLAGS.KEYBOARD_MODE = true;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
     std::istringstream keyboard("");  // end of input at the UNIT prompt
     std::streambuf* kept = std::cin.rdbuf(keyboard.rdbuf());
     Screen_Of({"SFAC C H O"});
     std::cin.rdbuf(kept);
     std::cin.clear();
-    EXPECT_EQ(CONTENT_DATA.nb_types, 0);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SFAC);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, 0);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
@@ -20,10 +21,10 @@ class CoordinateTexts : public ::testing::Test {
   protected:
     void SetUp() override {
         VERNADIN_INIT();
-        ATOM_LIST_DATA.atom_count = 1;
-        ATOM_LIST_DATA.ATOM_COORD[0] = {9.0f, 9.0f, 9.0f};
-        ATOM_LIST_DATA.ATOM_BISO[0] = 0.0f;
-        ATOM_LIST_DATA.ATOM_OCC_PERC[0] = 1.0f;
+        Shared_State().ATOM_LIST_DATA.atom_count = 1;
+        Shared_State().ATOM_LIST_DATA.ATOM_COORD[0] = {9.0f, 9.0f, 9.0f};
+        Shared_State().ATOM_LIST_DATA.ATOM_BISO[0] = 0.0f;
+        Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC[0] = 1.0f;
     }
     Calculator_Test::Scratch_Folder folder_;
 };
@@ -50,7 +51,7 @@ TEST_F(CoordinateTexts, AtomCoordinatesAreNumbersOrFractionsReadWhole) {
         SetUp();
         std::string text = c.text;
         ASSERT_TRUE(GET_ATOM_COORD(text)) << c.text;
-        const auto& a = ATOM_LIST_DATA;
+        const auto& a = Shared_State().ATOM_LIST_DATA;
         EXPECT_FLOAT_EQ(a.ATOM_COORD[0][0], c.x) << c.text;
         EXPECT_FLOAT_EQ(a.ATOM_COORD[0][1], c.y) << c.text;
         EXPECT_FLOAT_EQ(a.ATOM_COORD[0][2], c.z) << c.text;
@@ -75,13 +76,13 @@ TEST_F(CoordinateTexts, MalformedCoordinateTextsChangeNothing) {
         std::string text = c;
         EXPECT_FALSE(GET_ATOM_COORD(text)) << c;
         if (c.find("abc") == std::string::npos) {
-            EXPECT_EQ(ATOM_LIST_DATA.ATOM_COORD[0], (std::array<float, 3>{9.0f, 9.0f, 9.0f})) << c;
+            EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_COORD[0], (std::array<float, 3>{9.0f, 9.0f, 9.0f})) << c;
         }
-        EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_BISO[0], 0.0f) << c;
-        EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_OCC_PERC[0], 1.0f) << c;
+        EXPECT_FLOAT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_BISO[0], 0.0f) << c;
+        EXPECT_FLOAT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC[0], 1.0f) << c;
     }
     // No atom counted: nothing to write to.
-    ATOM_LIST_DATA.atom_count = 0;
+    Shared_State().ATOM_LIST_DATA.atom_count = 0;
     std::string text = "0 0 0";
     EXPECT_FALSE(GET_ATOM_COORD(text));
 }
@@ -101,10 +102,10 @@ TEST_F(CoordinateTexts, ModulationVectorComponents) {
         {"", {7, 7, 7}, false},
     };
     for (const Case& c : cases) {
-        CELL_AND_BEAM_DATA.QVEC = {7, 7, 7};
+        Shared_State().CELL_AND_BEAM_DATA.QVEC = {7, 7, 7};
         std::string text = c.text;
         EXPECT_EQ(GET_QVEC_COORD(text), c.ok) << c.text;
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.QVEC[i], c.q[i]) << c.text;
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.QVEC[i], c.q[i]) << c.text;
     }
 }
 
@@ -124,15 +125,15 @@ TEST_F(CoordinateTexts, MatrixCheckSetsTheIntegerFlagAndTheDeterminant) {
         {{{{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0, 0, 1}}}, false, -0.5f},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.MATRIX_IS_INTEGER = !c.integer;
-        KEYWORD_FLAGS.MATRIX_DETERMINANT = 99.0f;
+        Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = !c.integer;
+        Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT = 99.0f;
         CHECK_MATRICE(c.m);
-        EXPECT_EQ(KEYWORD_FLAGS.MATRIX_IS_INTEGER, c.integer);
-        EXPECT_NEAR(KEYWORD_FLAGS.MATRIX_DETERMINANT, c.determinant, 1e-5);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER, c.integer);
+        EXPECT_NEAR(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT, c.determinant, 1e-5);
     }
-    KEYWORD_FLAGS.MATRIX_IS_INTEGER = true;
+    Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = true;
     CHECK_MATRICE({{{nan, 0, 0}, {0, 1, 0}, {0, 0, 1}}});
-    EXPECT_FALSE(KEYWORD_FLAGS.MATRIX_IS_INTEGER);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER);
 }
 
 }  // namespace

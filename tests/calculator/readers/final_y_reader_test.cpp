@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
 
@@ -21,12 +22,12 @@ class Final_Y : public Report_Test {
   protected:
     void SetUp() override {
         Report_Test::SetUp();
-        saved_targets_ = X_TARGET;
+        saved_targets_ = Shared_State().X_TARGET;
         const float k_alpha_1[] = {0.55942f, 0.70932f, 1.5406f, 1.65794f, 1.789f, 1.93608f, 2.28975f};
-        for (int i = 0; i < 7; ++i) X_TARGET[i].wave = {k_alpha_1[i], 0.0f, 0.0f};
+        for (int i = 0; i < 7; ++i) Shared_State().X_TARGET[i].wave = {k_alpha_1[i], 0.0f, 0.0f};
     }
     void TearDown() override {
-        X_TARGET = saved_targets_;
+        Shared_State().X_TARGET = saved_targets_;
         Report_Test::TearDown();
     }
     void Open(const std::string& text) {

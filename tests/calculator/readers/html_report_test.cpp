@@ -1,4 +1,5 @@
 #include "calculator/readers/html_report.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,10 @@ TEST_F(HtmlReport, MissingEmptyOrJunkReports) {
 
 TEST_F(HtmlReport, BrowseHandsTheReportToTheBrowser) {
     Write_File("nreport.html", "<H2>x</H2>\n");
-    KEYWORD_FLAGS.NREPORT_BROWSE = true;
+    Shared_State().KEYWORD_FLAGS.NREPORT_BROWSE = true;
     // Without a browser in the settings: the text display.
     EXPECT_EQ(Screen([] { READ_NREPORT_HTML(); }).size(), 1u);
-    SETTINGS_DATA.MY_BROWSER = {"/usr/bin/touch opened", true};
+    Shared_State().SETTINGS_DATA.MY_BROWSER = {"/usr/bin/touch opened", true};
     EXPECT_TRUE(Screen([] { READ_NREPORT_HTML(); }).empty());
     EXPECT_TRUE(std::filesystem::exists("opened"));
 }

@@ -9,6 +9,7 @@
 
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/readers/input_data_reader.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -17,9 +18,7 @@
 
 namespace {
 
-using Calculator::CELL_AND_BEAM_DATA;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::KEYWORD_LINE;
+using Calculator::Shared_State;
 using Calculator_Test::Read_Lines;
 using Calculator_Test::Write_File;
 
@@ -58,40 +57,40 @@ TEST_F(InputDataReader, TheEqualFormsGiveTheKeywordAndItsArguments) {
     for (const char* line : {"CELL= 5.4307", "CELL =5.4307", "CELL = 5.4307", "cell 5.4307 ! silicon"}) {
         SetUp();
         Input(line);
-        EXPECT_FALSE(KEYWORD_LINE.UNKNOWN_LMK_KEYWORD) << line;
-        EXPECT_EQ(KEYWORD_LINE.INPUT_KEYWORD, "CELL") << line;
-        EXPECT_EQ(KEYWORD_LINE.NB_ARG, 1) << line;
-        EXPECT_EQ(KEYWORD_LINE.ARG_LINE, "5.4307") << line;
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[2], 5.4307f) << line;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL) << line;
+        EXPECT_FALSE(Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD) << line;
+        EXPECT_EQ(Shared_State().KEYWORD_LINE.INPUT_KEYWORD, "CELL") << line;
+        EXPECT_EQ(Shared_State().KEYWORD_LINE.NB_ARG, 1) << line;
+        EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_LINE, "5.4307") << line;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[2], 5.4307f) << line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) << line;
     }
     // Without a blank the word is CELL=5.4307: no input-data keyword, nothing stored.
     SetUp();
     EXPECT_EQ(Input("CELL=5.4307"), "");
-    EXPECT_TRUE(KEYWORD_LINE.UNKNOWN_LMK_KEYWORD);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_TRUE(Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
 }
 
 TEST_F(InputDataReader, ArgumentsAreUpperCasedAndKeptAsTyped) {
     Input("SPGR p 21/c");
-    EXPECT_EQ(KEYWORD_LINE.NB_ARG, 2);
-    EXPECT_EQ(KEYWORD_LINE.ARG_STRING[0], "P");
-    EXPECT_EQ(KEYWORD_LINE.ARG_STRING[1], "21");
-    EXPECT_EQ(KEYWORD_LINE.ARG_STRING_TYPED[1], "21");
-    EXPECT_EQ(KEYWORD_LINE.ARG_LINE, "P 21/C");
-    EXPECT_EQ(KEYWORD_LINE.ARG_LINE_TYPED, "p 21/c");
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.NB_ARG, 2);
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING[0], "P");
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING[1], "21");
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING_TYPED[1], "21");
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_LINE, "P 21/C");
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_LINE_TYPED, "p 21/c");
     // More than 20 fields: the first 20 are kept.
     std::string line = "HKL";
     for (int i = 1; i <= 25; ++i) line += " " + std::to_string(i);
     Input(line);
-    EXPECT_EQ(KEYWORD_LINE.NB_ARG, 20);
-    EXPECT_EQ(KEYWORD_LINE.ARG_STRING[19], "20");
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.NB_ARG, 20);
+    EXPECT_EQ(Shared_State().KEYWORD_LINE.ARG_STRING[19], "20");
 }
 
 TEST_F(InputDataReader, UnreadableArgumentsDropTheLine) {
     const std::string screen = Input("TITL 'my compound");
     EXPECT_TRUE(Has(screen, "\n   ... Error reading TITL arguments ...\n")) << screen;
-    EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, "");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, "");
     EXPECT_FALSE(Has(screen, ". TITL:"));
 }
 
@@ -133,21 +132,21 @@ TEST_F(InputDataReader, EveryNameRunsItsBranchAndOnlyWholeNames) {
     for (const Case& c : cases) {
         SetUp();
         const std::string screen = Input(c.line);
-        EXPECT_FALSE(KEYWORD_LINE.UNKNOWN_LMK_KEYWORD) << c.line;
+        EXPECT_FALSE(Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD) << c.line;
         EXPECT_TRUE(Has(screen, c.branch)) << c.line << "\n" << screen;
         if (c.flag) {
-            EXPECT_TRUE(KEYWORD_FLAGS.*c.flag) << c.line;
+            EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.*c.flag) << c.line;
         }
     }
     for (const char* line : {"ATO C1", "ATOMS C1", "CEL 5", "FOO 1 2", "WAVES 1"}) {
         SetUp();
         EXPECT_EQ(Input(line), "") << line;
-        EXPECT_TRUE(KEYWORD_LINE.UNKNOWN_LMK_KEYWORD) << line;
+        EXPECT_TRUE(Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD) << line;
     }
 }
 
 TEST_F(InputDataReader, TypedLinesAreCopiedToTheKeywordFile) {
-    KEYWORD_FLAGS.KEYBOARD_MODE = true;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
@@ -157,7 +156,7 @@ TEST_F(InputDataReader, TypedLinesAreCopiedToTheKeywordFile) {
     Input("TITL 'not closed");  // not read, not copied
     Input("SIZE 0.1 0.2 0.3");
     (void)runtime::Close(Calculator::ECHO_FILE_UNIT);
-    KEYWORD_FLAGS.KEYBOARD_MODE = false;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
     EXPECT_EQ(Read_Lines("vernadin.lmk"), (std::vector<std::string>{"cell 5.4307", "Foo 1 2", "SIZE 0.1 0.2 0.3"}));
 }
 
@@ -177,11 +176,11 @@ TEST_F(InputDataReader, AKeywordFileIsReadToItsEndWithoutItsComments) {
     Calculator::READ_LMK_INPUT_FILE(53);
     const std::string screen = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(runtime::Is_Connected(53));
-    EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, "sample #3");
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[0], 4.9f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[2], 5.4f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 1.5406f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.SIZE[2], 0.3f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, "sample #3");
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], 4.9f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[2], 5.4f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 1.5406f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE[2], 0.3f);
     EXPECT_FALSE(Has(screen, "comment")) << screen;
 }
 
@@ -204,14 +203,14 @@ TEST_F(InputDataReader, MalformedKeywordFilesEndTheReadingCleanly) {
         Calculator::READ_LMK_INPUT_FILE(53);
         testing::internal::GetCapturedStdout();
         EXPECT_FALSE(runtime::Is_Connected(53)) << c.name;
-        EXPECT_LE(KEYWORD_FLAGS.MAIN_TITLE.size(), 80u) << c.name;
+        EXPECT_LE(Shared_State().KEYWORD_FLAGS.MAIN_TITLE.size(), 80u) << c.name;
     }
     // A unit with no file behind it (the file was missing) reads nothing.
     SetUp();
     testing::internal::CaptureStdout();
     Calculator::READ_LMK_INPUT_FILE(53);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/readers/input_data_reader.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/services.hpp"
 #include "tests/calculator/keywords/keyword_group_test_support.hpp"
 
@@ -24,21 +25,21 @@ class Input_Data_Reader_Test : public Calculator_Test::Keyword_Group_Test {
   protected:
     void SetUp() override {
         Keyword_Group_Test::SetUp();
-        Calculator::KEYWORD_FLAGS.ANTICATHODE_SELECTED = false;  // a reset keeps it
+        Calculator::Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED = false;  // a reset keeps it
         Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = Calculator::IDENTIFICATION_LMK_KEYWORDS_READER;
-        Calculator::SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
+        Calculator::Shared_State().SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
         Cif_Keys.clear();
     }
     void TearDown() override {
         Calculator::IDENTIFICATION_LMK_KEYWORDS_ROUTINE = nullptr;
-        Calculator::SERVICES.WRITE_CIF_FILE = nullptr;
+        Calculator::Shared_State().SERVICES.WRITE_CIF_FILE = nullptr;
         Keyword_Group_Test::TearDown();
     }
     // Reads one line with the input-data reader only and returns what it printed.
     static std::string Input(const std::string& line) {
         std::string upper, typed;
         EXPECT_TRUE(Calculator::Clean_Keyword_Line(line, upper, typed)) << line;
-        Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
+        Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
         testing::internal::CaptureStdout();
         Calculator::IDENTIFICATION_LMK_KEYWORDS(upper, typed);
         return testing::internal::GetCapturedStdout();

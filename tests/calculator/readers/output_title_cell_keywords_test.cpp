@@ -10,6 +10,7 @@
 
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -18,9 +19,7 @@
 
 namespace {
 
-using Calculator::CELL_AND_BEAM_DATA;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 using Calculator_Test::Read_Lines;
 using Input_Data_Test::Cif_Keys;
 using Cell = std::array<float, 6>;
@@ -51,12 +50,12 @@ TEST_F(OutputTitleCell, NumericCellFormsAreCompletedByTheirCount) {
         SetUp();
         const std::string screen = Input(c.line);
         for (std::size_t i = 0; i < 6; ++i) {
-            EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM[i], c.cell[i], 1e-5) << c.line << " " << i;
-            EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM_ESD[i], c.su[i], 1e-7) << c.line << " " << i;
+            EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM[i], c.cell[i], 1e-5) << c.line << " " << i;
+            EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD[i], c.su[i], 1e-7) << c.line << " " << i;
         }
-        EXPECT_EQ(KEYWORD_FLAGS.CELL_ESD_KNOWN, c.su_known) << c.line;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL) << c.line;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN, c.su_known) << c.line;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) << c.line;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE) << c.line;
         if (c.echo) {
             EXPECT_TRUE(Has(screen, "   \n  " + std::string(c.echo) + "\n")) << screen;
         }
@@ -65,31 +64,31 @@ TEST_F(OutputTitleCell, NumericCellFormsAreCompletedByTheirCount) {
 
 TEST_F(OutputTitleCell, ANewCellReplacesTheUncertaintiesOfTheLastOne) {
     Input("CELL 5.4307(3) 5.4307(3) 5.4307(3) 90 90 90");
-    ASSERT_TRUE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
+    ASSERT_TRUE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
     Input("CELL 6 7 8");
-    EXPECT_FALSE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM_ESD, Cell{});
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD, Cell{});
 }
 
 TEST_F(OutputTitleCell, SevenNumbersGiveTheWavelengthFirst) {
     const std::string screen = Input("CELL 0.71073 5 6 7 90 100 90");
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.71073f);  // no anticathode lock
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, (Cell{5, 6, 7, 90, 100, 90}));
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.71073f);  // no anticathode lock
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (Cell{5, 6, 7, 90, 100, 90}));
     EXPECT_LT(screen.find("  > WAVELENGTH (A):   0.71073\n"), screen.find("  > CELL PARAMETERS: ")) << screen;
     EXPECT_TRUE(Cif_Keys.empty());  // no CIF output without ACTA
     // With CIF output on, the wavelength item is asked for; uncertainties are refused here.
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     Input("CELL 1.5406 5 6 7 90 100 90");
     EXPECT_EQ(Cif_Keys, (std::vector<std::string>{"WAVE"}));
     const std::string refused = Input("CELL 1.2 5(1) 6 7 90 100 90");
     EXPECT_TRUE(Has(refused, "   >> Error reading file at line: CELL !")) << refused;
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 1.5406f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 1.5406f);
 }
 
 TEST_F(OutputTitleCell, RefusedCellLinesChangeNothing) {
     Input("CELL 5 6 7 91 92 93");
-    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
     struct Case {
         const char* line;
         const char* message;
@@ -104,31 +103,31 @@ TEST_F(OutputTitleCell, RefusedCellLinesChangeNothing) {
     for (const Case& c : cases) {
         const std::string screen = Input(c.line);
         EXPECT_TRUE(Has(screen, c.message)) << c.line << "\n" << screen;
-        EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, (Cell{5, 6, 7, 91, 92, 93})) << c.line;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL) << c.line;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (Cell{5, 6, 7, 91, 92, 93})) << c.line;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL) << c.line;
         EXPECT_FALSE(Has(screen, "CELL PARAMETERS")) << c.line;
     }
 }
 
 TEST_F(OutputTitleCell, ASlashEndsTheCellArguments) {
     Input("CELL 3/2");
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, (Cell{3, 3, 3, 90, 90, 90}));
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (Cell{3, 3, 3, 90, 90, 90}));
 }
 
 TEST_F(OutputTitleCell, TheAnglesOfANamedReflectionFileAreComputedOnce) {
-    KEYWORD_FLAGS.KEYWORD_WAVE = true;
-    CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
     Input("CELL 5");
-    EXPECT_FALSE(KEYWORD_FLAGS.THETA_COMPUTED);  // no reflection file named
-    KEYWORD_FLAGS.KEYWORD_FILE = true;
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);  // no reflection file named
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
     Input("CELL 5");
-    EXPECT_TRUE(KEYWORD_FLAGS.THETA_COMPUTED);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);
 }
 
 TEST_F(OutputTitleCell, ActaOpensTheCifOutputWithItsBanner) {
-    KEYWORD_FLAGS.CIF_TITLE_LINE = {"#####", "# created by the calculator   ", "", "", "#####"};
+    Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE = {"#####", "# created by the calculator   ", "", "", "#####"};
     EXPECT_EQ(Input("ACTA"), "");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CREATE_CIF);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF);
     Input("CIF");  // the file is open: one data block only
     (void)runtime::Write_Line(Calculator::CIF_OUTPUT_UNIT, "_cell_length_a 5");
     (void)runtime::Close(Calculator::CIF_OUTPUT_UNIT);
@@ -136,7 +135,7 @@ TEST_F(OutputTitleCell, ActaOpensTheCifOutputWithItsBanner) {
                                       "", "data_vernadin", "", "_cell_length_a 5"};
     EXPECT_EQ(Read_Lines("vernadin.cif"), expected);
     // Once closed (a new run), CREATE_CIF opens it afresh.
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = false;
     Input("CREATE_CIF");
     (void)runtime::Close(Calculator::CIF_OUTPUT_UNIT);
     expected.pop_back();
@@ -155,23 +154,23 @@ TEST_F(OutputTitleCell, ExportRequestsTurnTheirSwitchOn) {
     for (const Case& c : cases) {
         SetUp();
         EXPECT_EQ(Input(std::string(c.line) + " ignored"), "");
-        EXPECT_TRUE(SETTINGS_DATA.*c.flag) << c.line;
+        EXPECT_TRUE(Shared_State().SETTINGS_DATA.*c.flag) << c.line;
         int on = 0;
-        for (const Case& other : cases) on += SETTINGS_DATA.*other.flag ? 1 : 0;
+        for (const Case& other : cases) on += Shared_State().SETTINGS_DATA.*other.flag ? 1 : 0;
         EXPECT_EQ(on, 1) << c.line;
     }
 }
 
 TEST_F(OutputTitleCell, TheTitleIsKeptAsTypedAndCutTo80) {
     std::string screen = Input("TITL my compound  (form II)");
-    EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, "my compound  (form II)");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, "my compound  (form II)");
     EXPECT_TRUE(Has(screen, "   \n    . TITL: my compound  (form II)\n")) << screen;
     screen = Input("TITLE");
-    EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, "");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, "");
     EXPECT_TRUE(Has(screen, "    . TITL: \n")) << screen;
     Input("TITL " + std::string(100, 'z'));
-    EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, std::string(80, 'z'));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_TITL);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, std::string(80, 'z'));
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_TITL);
 }
 
 }  // namespace

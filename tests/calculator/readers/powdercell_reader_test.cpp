@@ -1,4 +1,5 @@
 #include "calculator/readers/powdercell_reader.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,16 @@ class PowderCell : public Calculator_Test::Cell_Reader_Test {
 };
 
 TEST_F(PowderCell, ReadsCellAtomsAndSpaceGroup) {
-    ATOM_LIST_DATA.ATOM_BISO[1] = 0.77f;
+    Shared_State().ATOM_LIST_DATA.ATOM_BISO[1] = 0.77f;
     Read("cell 4.5937 4.5937 2.9587 90 90 90\n"
          "natom 3\n"
          "Ti1 22 0.0 0.0 0.0 1.0 0.45\n"
          "O1   8 0.3048 0.3048 0.0 0.5\n"
          "O2   8 0.1 0.2 0.3\n"
          "RGNR 136\n");
-    const auto& A = ATOM_LIST_DATA;
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{4.5937f, 4.5937f, 2.9587f, 90, 90, 90}));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
+    const auto& A = Shared_State().ATOM_LIST_DATA;
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{4.5937f, 4.5937f, 2.9587f, 90, 90, 90}));
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     ASSERT_EQ(A.atom_count, 3);
     EXPECT_EQ(A.ATOM_LABEL[0], "Ti1");
     EXPECT_EQ(A.ATOM_TYP[0], "TI");
@@ -42,21 +43,21 @@ TEST_F(PowderCell, ReadsCellAtomsAndSpaceGroup) {
     EXPECT_FLOAT_EQ(A.ATOM_OCC_PERC[1], 0.5f);
     EXPECT_FLOAT_EQ(A.ATOM_OCC_PERC[2], 1.0f);  // five fields: a full site
     EXPECT_EQ(A.ATOM_COORD[1], (std::array<float, 3>{0.3048f, 0.3048f, 0.0f}));
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 136);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 136);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
 }
 
 TEST_F(PowderCell, WithoutAnAtomCountTheFileHasOneAtom) {
     Read("CELL 5 5 5 90 90 90\nFe 26 0 0 0\nRGNR 229\n");
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 1);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[0], "FE");
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 229);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_TYP[0], "FE");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 229);
     // Several atoms without the count: the second atom line is taken for the group line.
     VERNADIN_INIT();
     const auto screen = Read("CELL 5 5 5 90 90 90\nFe 26 0 0 0\nO 8 .5 .5 .5\nRGNR 229\n");
     EXPECT_TRUE(screen.empty());
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 1);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
 }
 
 TEST_F(PowderCell, AtomicNumbersGiveElementSymbols) {
@@ -100,14 +101,14 @@ TEST_F(PowderCell, MalformedFilesReportAndKeepWhatWasRead) {
         const auto screen = Read(c.text);
         ASSERT_EQ(screen.size(), 3u) << c.what;
         EXPECT_EQ(screen[1], "  " + c.message) << c.what;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_CELL, c.cell) << c.what;
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count, c.atoms) << c.what;
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SG) << c.what;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL, c.cell) << c.what;
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, c.atoms) << c.what;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG) << c.what;
     }
     // A group the library does not know: its report says so and the flag stays down.
     VERNADIN_INIT();
     const auto screen = Read("CELL 5 5 5 90 90 90\nFe 26 0 0 0\nRGNR 999\n");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
     EXPECT_NE(std::find(screen.begin(), screen.end(), "   >>> Erroneous space group !!!"), screen.end());
 }
 
@@ -116,10 +117,10 @@ TEST_F(PowderCell, TheAtomListHoldsAThousandAtoms) {
     for (int i = 0; i < 1002; ++i) text += "C" + std::to_string(i + 1) + " 6 0.1 0.2 0.3\n";
     text += "RGNR 1\n";
     const auto screen = Read(text);
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, Max_Atoms);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[999], "C1000");
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, Max_Atoms);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[999], "C1000");
     EXPECT_EQ(screen.at(1), "    >> 1002 atoms in x.cel: the calculator keeps the first 1000.");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
 }
 
 }  // namespace

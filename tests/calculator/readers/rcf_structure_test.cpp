@@ -1,6 +1,7 @@
 // The control-file structure reader: the markers it follows, what it takes after each, the
 // site occupancies it derives, and files that are short, empty or not what it expects.
 #include "calculator/readers/rcf_structure.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,13 @@ class Rcf_Reader : public Report_Test {
 
 TEST_F(Rcf_Reader, Takes_The_First_Phase_Of_A_Whole_File) {
     const std::vector<std::string> log = Read(Two_Phase_File);
-    EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, " SODIUM CHLORIDE, TEST");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, " SODIUM CHLORIDE, TEST");
     EXPECT_TRUE(Has(log, "  . TITL:  SODIUM CHLORIDE, TEST"));
     EXPECT_TRUE(Has(log, "  > WAVE:    1.54056"));
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 1.54056f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 1.54056f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
 
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     ASSERT_EQ(A.atom_count, 3);
     EXPECT_EQ(A.ATOM_LABEL[0], "Na");
     EXPECT_EQ(A.ATOM_TYP[1], "CL");
@@ -94,20 +95,20 @@ TEST_F(Rcf_Reader, Takes_The_First_Phase_Of_A_Whole_File) {
     // the cell comment of phase 1.
     EXPECT_TRUE(Has(log, "  > ATOM:     O1     O  0.11000  0.22000  0.33000  0.50000  0.75000"));
 
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "F m -3 m");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "F m -3 m");
     EXPECT_TRUE(Has(log, "  > Space group : F m -3 m"));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 225);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 225);
     EXPECT_TRUE(Has(log, "  > CELL PARAMETERS:     5.6402    5.6402    5.6402   90.0000   90.0000   90.0000"));
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[0], 5.6402f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], 5.6402f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
 }
 
 // Occupancy times the general multiplicity (192) over the site multiplicity; atom 1 on a
 // half-occupied site does not scale the others.
 TEST_F(Rcf_Reader, Site_Occupancy_Is_Own_To_Each_Atom) {
     (void)Read(Two_Phase_File);
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     const int mult[] = {4, 4, 192};
     const float occupancy[] = {0.01042f * 192 / 4, 0.02083f * 192 / 4, 0.75f};
     for (int i = 0; i < 3; ++i) {
@@ -138,7 +139,7 @@ TEST_F(Rcf_Reader, Lines_After_An_Atom_Follow_The_Size_Of_Its_Type) {
         text += "Na      NA     0.25000  0.00000  0.50000  0.85000  1.00000   0   0   0    0\n"
                 "                  0.00     0.00     0.00    41.00     0.00\n";
         (void)Read(text);
-        const Atom_List_Data& A = ATOM_LIST_DATA;
+        const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
         ASSERT_EQ(A.atom_count, 2) << n_t;
         EXPECT_EQ(A.ATOM_LABEL[1], "Na") << n_t;
         EXPECT_FLOAT_EQ(A.ATOM_COORD[1][0], 0.25f) << n_t;
@@ -164,17 +165,17 @@ TEST_F(Rcf_Reader, Markers_Of_Another_Form_Are_Not_Found) {
     for (const Case& c : cases) {
         TearDown();  // a fresh folder and state for each case
         SetUp();
-        ATOM_LIST_DATA.atom_count = 7;  // an earlier structure
+        Shared_State().ATOM_LIST_DATA.atom_count = 7;  // an earlier structure
         std::string text = Two_Phase_File;
         for (std::size_t at; (at = text.find(c.from)) != std::string::npos;) text.replace(at, c.from.size(), c.to);
         (void)Read(text);
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_WAVE, c.wave) << c.name;
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count == 3, c.atoms) << c.name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE, c.wave) << c.name;
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count == 3, c.atoms) << c.name;
         if (!c.atoms) {
-            EXPECT_EQ(ATOM_LIST_DATA.atom_count, 7) << c.name;
+            EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 7) << c.name;
         }
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_CELL, c.cell) << c.name;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_SG, c.cell) << c.name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL, c.cell) << c.name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_SG, c.cell) << c.name;
     }
 }
 
@@ -185,9 +186,9 @@ TEST_F(Rcf_Reader, A_Cell_Comment_Before_The_Space_Group_Is_Not_Read) {
         "   4.0 4.0 4.0 90 90 90\n"
         "P m -3 m <--Space group symbol\n";
     (void)Read(text);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM[0], 0.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], 0.0f);
 }
 
 // Files that end early, say nothing, or say too much: no crash, what is read is kept and
@@ -215,16 +216,16 @@ TEST_F(Rcf_Reader, Malformed_Files) {
     for (const Case& c : cases) {
         TearDown();  // a fresh folder and state for each case
         SetUp();
-        ATOM_LIST_DATA.atom_count = -1;
-        KEYWORD_FLAGS.MAIN_TITLE = "old";
+        Shared_State().ATOM_LIST_DATA.atom_count = -1;
+        Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "old";
         (void)Read(c.text);
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count, c.atoms) << c.name;
-        EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE.empty(), c.title_blank) << c.name;
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, c.atoms) << c.name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE.empty(), c.title_blank) << c.name;
     }
     // A unit with no file behind it reads as an empty file.
-    KEYWORD_FLAGS.MAIN_TITLE = "old";
+    Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "old";
     READ_RCF_INPUT_FILE();
-    EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, "old");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, "old");
 }
 
 }  // namespace

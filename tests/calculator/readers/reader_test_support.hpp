@@ -10,6 +10,7 @@
 #include "calculator/keywords/keyword_line.hpp"
 #include "calculator/keywords/keyword_loop.hpp"
 #include "calculator/readers/input_data_reader.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/transformation_table.hpp"
 #include "calculator/shell/vernadin_init.hpp"
@@ -23,8 +24,8 @@ class Input_Data_Test : public ::testing::Test {
         Calculator::DEF_TRANSFORMATION_MATRIX();
         Calculator::VERNADIN_INIT();
         Calculator::Clear_Keyword_Forms();
-        Calculator::KEYWORD_LINE = {};
-        Calculator::KEYWORD_FLAGS.KEYBOARD_MODE = false;
+        Calculator::Shared_State().KEYWORD_LINE = {};
+        Calculator::Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
     }
     void TearDown() override { Calculator::Clear_Keyword_Forms(); }
     // Hands the line to the input-data reader, as the keyword loop does; false when no input-data
@@ -32,9 +33,9 @@ class Input_Data_Test : public ::testing::Test {
     static bool Read(const std::string& line) {
         std::string upper, typed;
         if (!Calculator::Clean_Keyword_Line(line, upper, typed)) return false;
-        Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
+        Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD = false;
         Calculator::IDENTIFICATION_LMK_KEYWORDS_READER(upper, typed);
-        return !Calculator::KEYWORD_LINE.UNKNOWN_LMK_KEYWORD;
+        return !Calculator::Shared_State().KEYWORD_LINE.UNKNOWN_LMK_KEYWORD;
     }
     // The screen the lines wrote.
     static std::string Screen_Of(const std::vector<std::string>& lines) {

@@ -1,4 +1,5 @@
 #include "calculator/readers/saint_sadabs.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,42 +44,42 @@ const std::string Sample_P4P =
 TEST_F(SaintSadabs, ReadsEveryRecordOfAP4PFile) {
     Write_File("sample_0M.P4P", Sample_P4P);
     READ_P4P_FILE("sample_0M.P4P");
-    EXPECT_TRUE(KEYWORD_FLAGS.FILE_READ_OK);
-    const auto& c = CELL_AND_BEAM_DATA;
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.FILE_READ_OK);
+    const auto& c = Shared_State().CELL_AND_BEAM_DATA;
     EXPECT_EQ(c.PARAM, (std::array<float, 6>{7.1234f, 9.2345f, 10.3456f, 90.0f, 101.234f, 90.0f}));
     EXPECT_FLOAT_EQ(c.CELL_VOLUME, 667.89f);
     EXPECT_EQ(c.PARAM_ESD, (std::array<float, 6>{0.0012f, 0.0015f, 0.0018f, 0.0f, 0.012f, 0.0f}));
     EXPECT_FLOAT_EQ(c.CELL_VOLUME_ESD, 0.21f);
-    EXPECT_TRUE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
     EXPECT_FLOAT_EQ(c.UB_MATRIX[0][0], -0.1234567f);
     EXPECT_FLOAT_EQ(c.UB_MATRIX[1][1], -0.0987654f);
     EXPECT_FLOAT_EQ(c.UB_MATRIX[2][2], -0.0765432f);
     EXPECT_TRUE(c.UB_MATRIX_GIVEN);
     EXPECT_FLOAT_EQ(c.wavelength, 0.71073f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
     EXPECT_EQ(c.SIZE, (std::array<float, 3>{0.10f, 0.30f, 0.20f}));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SIZE);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
     EXPECT_FLOAT_EQ(c.CRYSTAL_SIZE_MIN, 0.10f);
     EXPECT_FLOAT_EQ(c.CRYSTAL_SIZE_MID, 0.20f);
     EXPECT_FLOAT_EQ(c.CRYSTAL_SIZE_MAX, 0.30f);
-    EXPECT_EQ(CRYSTAL.description, "block");
-    EXPECT_EQ(CRYSTAL.colour, "colourless");
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.formula, "C12 H8 N2 O4");
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.common_name, "MOF12");
-    EXPECT_EQ(CIF_PARAMETER.sample_ID, "MOF12");
+    EXPECT_EQ(Shared_State().CRYSTAL.description, "block");
+    EXPECT_EQ(Shared_State().CRYSTAL.colour, "colourless");
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.formula, "C12 H8 N2 O4");
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.common_name, "MOF12");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.sample_ID, "MOF12");
     EXPECT_EQ(c.CELL_CRYSTAL_SYSTEM, "monoclinic");
     EXPECT_EQ(c.P4P_LATTICE, "P");
-    EXPECT_EQ(KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT, "P2");
-    ASSERT_EQ(KEYWORD_FLAGS.NB_FACES, 2);
-    EXPECT_EQ(KEYWORD_FLAGS.FACE_LINE[0], "  1  0  0  0.05");
-    EXPECT_EQ(KEYWORD_FLAGS.FACE_LINE[1], " -1  0  0  0.05");
-    EXPECT_EQ(CIF_CELL_MEASUREMENT.reflns_used, 9876);
-    EXPECT_FLOAT_EQ(CIF_CELL_MEASUREMENT.theta_min, 2.345f);
-    EXPECT_FLOAT_EQ(CIF_CELL_MEASUREMENT.theta_max, 27.456f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT, "P2");
+    ASSERT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 2);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_LINE[0], "  1  0  0  0.05");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_LINE[1], " -1  0  0  0.05");
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.reflns_used, 9876);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_min, 2.345f);
+    EXPECT_FLOAT_EQ(Shared_State().CIF_CELL_MEASUREMENT.theta_max, 27.456f);
     // READ_P4P_FILE never raises the CELL flag itself; a second file appends its faces.
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     READ_P4P_FILE("sample_0M.P4P");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_FACES, 4);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 4);
 }
 
 TEST_F(SaintSadabs, BravaisRecordGivesSystemLatticeAndGroupText) {
@@ -97,19 +98,19 @@ TEST_F(SaintSadabs, BravaisRecordGivesSystemLatticeAndGroupText) {
         {"BRAVAIS Unusual      P", "unusual", "P", "?"},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "?";
+        Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT = "?";
         Write_File("b.p4p", c.line + "\n");
         READ_P4P_FILE("b.p4p");
-        EXPECT_EQ(CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM, c.system) << c.line;
-        EXPECT_EQ(CELL_AND_BEAM_DATA.P4P_LATTICE, c.lattice) << c.line;
-        EXPECT_EQ(KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT, c.group) << c.line;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.CELL_CRYSTAL_SYSTEM, c.system) << c.line;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.P4P_LATTICE, c.lattice) << c.line;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT, c.group) << c.line;
     }
 }
 
 // Records that leave earlier values alone or stop the reading.
 TEST_F(SaintSadabs, RecordsThatKeepEarlierValues) {
-    CELL_AND_BEAM_DATA.SIZE = {0.5f, 0.6f, 0.7f};
-    CONTENT_DATA.MOLECULE.common_name = "before";
+    Shared_State().CELL_AND_BEAM_DATA.SIZE = {0.5f, 0.6f, 0.7f};
+    Shared_State().CONTENT_DATA.MOLECULE.common_name = "before";
     Write_File("keep.p4p",
                "CSIZE   ?  ?  ?\n"
                "TITLE   Data of MOF12\n"
@@ -120,13 +121,13 @@ TEST_F(SaintSadabs, RecordsThatKeepEarlierValues) {
                "DATA   follows\n"
                "MORPH  plate\n");
     READ_P4P_FILE("keep.p4p");
-    EXPECT_TRUE(KEYWORD_FLAGS.FILE_READ_OK);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.5f, 0.6f, 0.7f}));
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SIZE);
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.common_name, "before");
-    EXPECT_FALSE(CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN);  // ORT3 came before the other rows
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{}));  // a short CELL record is ignored
-    EXPECT_EQ(CRYSTAL.description, "?");             // after DATA nothing is read
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.FILE_READ_OK);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.5f, 0.6f, 0.7f}));
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.common_name, "before");
+    EXPECT_FALSE(Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN);  // ORT3 came before the other rows
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, (std::array<float, 6>{}));  // a short CELL record is ignored
+    EXPECT_EQ(Shared_State().CRYSTAL.description, "?");             // after DATA nothing is read
 }
 
 TEST_F(SaintSadabs, MalformedFilesNeverCrashAndKeepTheState) {
@@ -150,20 +151,20 @@ TEST_F(SaintSadabs, MalformedFilesNeverCrashAndKeepTheState) {
         VERNADIN_INIT();
         if (c.read_ok) Write_File(c.name, c.text);
         const auto screen = Screen([&] { READ_P4P_FILE(c.name); });
-        EXPECT_EQ(KEYWORD_FLAGS.FILE_READ_OK, c.read_ok) << c.name;
-        EXPECT_LE(KEYWORD_FLAGS.NB_FACES, 100) << c.name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FILE_READ_OK, c.read_ok) << c.name;
+        EXPECT_LE(Shared_State().KEYWORD_FLAGS.NB_FACES, 100) << c.name;
         if (!c.read_ok) {
             EXPECT_EQ(screen, (std::vector<std::string>{"   ", "   >>> missing.p4p does not exist !", "   "}));
         }
     }
-    EXPECT_EQ(KEYWORD_FLAGS.NB_FACES, 0);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 0);
 }
 
 TEST_F(SaintSadabs, ChoosingTheP4PFile) {
     // A name given: no listing; a file that is missing leaves the CELL flag down.
     auto screen = Screen([] { READ_P4P("absent.p4p"); });
-    EXPECT_EQ(KEYWORD_FLAGS.P4P_FILE_NAME, "absent.p4p");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME, "absent.p4p");
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     EXPECT_EQ(screen.at(4), "   !! Problem reading .P4P file !!");
     // No file in the folder.
     screen = Screen([] { READ_P4P(""); });
@@ -172,28 +173,28 @@ TEST_F(SaintSadabs, ChoosingTheP4PFile) {
     Write_File("one.P4P", Sample_P4P);
     screen = Screen([] { READ_P4P(" "); });
     EXPECT_EQ(screen, (std::vector<std::string>{"   ", "    . P4P file: one.P4P"}));
-    EXPECT_EQ(KEYWORD_FLAGS.P4P_FILE_NAME, "one.P4P");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME, "one.P4P");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     // Two files: a numbered list and a question asked again until the answer is in range.
     Write_File("two.p4p", "CELL 3 4 5 90 90 90 60\n");
-    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
     {
         Calculator_Test::Scripted_Input input("x\n0\n3\n2\n");
         screen = Screen([] { READ_P4P(""); });
     }
     EXPECT_EQ(screen.at(1), "      1: one.P4P");
     EXPECT_EQ(screen.at(2), "      2: two.p4p");
-    EXPECT_EQ(KEYWORD_FLAGS.P4P_FILE_NAME, "two.p4p");
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[0], 3.0f);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME, "two.p4p");
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], 3.0f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     // The end of input ends the question: nothing read, nothing changed.
-    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
     {
         Calculator_Test::Scripted_Input input("5\n");
         screen = Screen([] { READ_P4P(""); });
     }
-    EXPECT_EQ(KEYWORD_FLAGS.P4P_FILE_NAME, "two.p4p");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME, "two.p4p");
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
     // 101 files: refused.
     for (int i = 0; i < 100; ++i) Write_File("f" + std::to_string(i) + ".p4p", "");
     screen = Screen([] { READ_P4P(""); });
@@ -207,31 +208,31 @@ TEST_F(SaintSadabs, SadabsListingOfTheP4PFile) {
         "   Estimated minimum and maximum transmission: 0.6543 0.7456\n"
         "   Ratio of minimum to maximum apparent transmission: 0.877543\n";
     // Only a name ending in _0M.P4P has a listing.
-    KEYWORD_FLAGS.P4P_FILE_NAME = "sample_0m.p4p";
+    Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME = "sample_0m.p4p";
     Write_File("sample.abs", abs_text);
     READ_SADABS_FILE();
-    EXPECT_EQ(CIF_DATA.SADABS_ABSORPTION_COEFF, "?");
-    EXPECT_EQ(KEYWORD_FLAGS.SADABS_FILE_NAME, "");
+    EXPECT_EQ(Shared_State().CIF_DATA.SADABS_ABSORPTION_COEFF, "?");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SADABS_FILE_NAME, "");
     // <base>.abs: the coefficient and the transmission line, then the file's name.
-    KEYWORD_FLAGS.P4P_FILE_NAME = "sample_0M.P4P";
+    Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME = "sample_0M.P4P";
     auto screen = Screen([] { READ_SADABS_FILE(); });
-    EXPECT_EQ(CIF_DATA.SADABS_ABSORPTION_COEFF, " 0.123 ");
-    EXPECT_EQ(CIF_DATA.SADABS_LINE_TMIN_TMAX, "Estimated minimum and maximum transmission: 0.6543 0.7456");
-    EXPECT_EQ(CIF_DATA.SADABS_LINE_RATIO, "?");
+    EXPECT_EQ(Shared_State().CIF_DATA.SADABS_ABSORPTION_COEFF, " 0.123 ");
+    EXPECT_EQ(Shared_State().CIF_DATA.SADABS_LINE_TMIN_TMAX, "Estimated minimum and maximum transmission: 0.6543 0.7456");
+    EXPECT_EQ(Shared_State().CIF_DATA.SADABS_LINE_RATIO, "?");
     EXPECT_EQ(screen, (std::vector<std::string>{"   ", "    . SADABS output file: sample.abs"}));
     // <base>m.abs comes first and gives the ratio line only, quietly.
     Write_File("samplem.abs", abs_text);
     screen = Screen([] { READ_SADABS_FILE(); });
     EXPECT_TRUE(screen.empty());
-    EXPECT_EQ(KEYWORD_FLAGS.SADABS_FILE_NAME, "samplem.abs");
-    EXPECT_EQ(CIF_DATA.SADABS_LINE_RATIO, "Ratio of minimum to maximum apparent transmission: 0.877543");
-    EXPECT_EQ(CIF_DATA.SADABS_ABSORPTION_COEFF, "?");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.SADABS_FILE_NAME, "samplem.abs");
+    EXPECT_EQ(Shared_State().CIF_DATA.SADABS_LINE_RATIO, "Ratio of minimum to maximum apparent transmission: 0.877543");
+    EXPECT_EQ(Shared_State().CIF_DATA.SADABS_ABSORPTION_COEFF, "?");
     // Neither file: the missing .abs is reported and the texts stay "?".
-    KEYWORD_FLAGS.P4P_FILE_NAME = "other_0M.P4P";
+    Shared_State().KEYWORD_FLAGS.P4P_FILE_NAME = "other_0M.P4P";
     screen = Screen([] { READ_SADABS_FILE(); });
     EXPECT_EQ(screen.at(1), "   >>> other.abs does not exist !");
-    EXPECT_EQ(CIF_DATA.SADABS_LINE_RATIO, "?");
-    EXPECT_EQ(CIF_DATA.SADABS_LINE_TMIN_TMAX, "?");
+    EXPECT_EQ(Shared_State().CIF_DATA.SADABS_LINE_RATIO, "?");
+    EXPECT_EQ(Shared_State().CIF_DATA.SADABS_LINE_TMIN_TMAX, "?");
 }
 
 }  // namespace

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/text_utilities.hpp"
@@ -71,14 +72,14 @@ class Shelx_Reader : public ::testing::Test {
   protected:
     void SetUp() override {
         VERNADIN_INIT();
-        ATOM_LIST_DATA = Atom_List_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        CONTENT_DATA = Content_Data{};
-        SHELX_MODULE = Shelx_Module{};
-        ACTIONS.GET_CONTENT = [] {};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().CONTENT_DATA = Content_Data{};
+        Shared_State().SHELX_MODULE = Shelx_Module{};
+        Shared_State().ACTIONS.GET_CONTENT = [] {};
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
-    void TearDown() override { ACTIONS.GET_CONTENT = nullptr; }
+    void TearDown() override { Shared_State().ACTIONS.GET_CONTENT = nullptr; }
 
     // Writes the file, reads it in the mode and returns the log lines of the reading.
     std::vector<std::string> Read(const std::string& text, const std::string& mode = "ALL",
@@ -118,29 +119,29 @@ TEST_F(Shelx_Reader, Files_Written_From_Cctbx_Structures_Read_As_Cctbx_Reads_The
         SCOPED_TRACE(f.name);
         VERNADIN_INIT();
         READ_INS_INPUT_FILE(std::string(REFINORA_TEST_DATA) + "/" + f.name, "ALL");
-        for (int i = 0; i < 6; ++i) EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM[i], f.cell[i], 1e-3);
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, f.number);
-        EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, f.order);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.71073f);
-        ASSERT_EQ(ATOM_LIST_DATA.atom_count, static_cast<int>(f.atoms.size()));
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM[i], f.cell[i], 1e-3);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, f.number);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, f.order);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.71073f);
+        ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, static_cast<int>(f.atoms.size()));
         for (std::size_t i = 0; i < f.atoms.size(); ++i) {
             const Oracle_Atom& a = f.atoms[i];
             SCOPED_TRACE(a.label);
-            EXPECT_EQ(U_CASE(ATOM_LIST_DATA.ATOM_LABEL[i]), a.label);
-            EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[i], a.species);
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(ATOM_LIST_DATA.ATOM_COORD[i][k], a.x[k], 1e-5);
-            EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC[i], a.sof, 1e-5);
-            EXPECT_NEAR(ATOM_LIST_DATA.ATOM_UEQ[i], a.ueq, 2e-5);
-            EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[i], a.mult);
-            EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC_PERC[i], a.sof * static_cast<float>(f.order / a.mult), 1e-5);
-            for (int k = 0; k < 6; ++k) EXPECT_NEAR(ATOM_LIST_DATA.ATOM_ADP_ANISO[i][k], a.u[k], 1e-5);
-            EXPECT_NEAR(ATOM_LIST_DATA.ATOM_BISO[i], a.ueq * 8.0f * 3.1415927f * 3.1415927f, 2e-3);
+            EXPECT_EQ(U_CASE(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[i]), a.label);
+            EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_TYP[i], a.species);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_COORD[i][k], a.x[k], 1e-5);
+            EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_OCC[i], a.sof, 1e-5);
+            EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_UEQ[i], a.ueq, 2e-5);
+            EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[i], a.mult);
+            EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC[i], a.sof * static_cast<float>(f.order / a.mult), 1e-5);
+            for (int k = 0; k < 6; ++k) EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_ADP_ANISO[i][k], a.u[k], 1e-5);
+            EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_BISO[i], a.ueq * 8.0f * 3.1415927f * 3.1415927f, 2e-3);
         }
         // The content comes from SFAC and UNIT, Z from ZERR.
-        EXPECT_EQ(CONTENT_DATA.nb_types, SHELX_MODULE.NB_ELEM_ATM);
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, static_cast<float>(f.order));
-        EXPECT_TRUE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
+        EXPECT_EQ(Shared_State().CONTENT_DATA.nb_types, Shared_State().SHELX_MODULE.NB_ELEM_ATM);
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, static_cast<float>(f.order));
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
     }
 }
 
@@ -175,9 +176,9 @@ TEST_F(Shelx_Reader, Both_Break_Layouts_Read_As_Cctbx_Reads_Them) {
         READ_INS_INPUT_FILE(folder + name + ".res", "ALL");
         const std::string screen = testing::internal::GetCapturedStdout();
         EXPECT_EQ(screen.find(">>>"), std::string::npos) << screen;
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
-        ASSERT_EQ(ATOM_LIST_DATA.atom_count, 29);  // the Q peaks follow END
-        const Atom_List_Data& A = ATOM_LIST_DATA;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
+        ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 29);  // the Q peaks follow END
+        const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             const Site& w = atoms[i];
             SCOPED_TRACE(w.label);
@@ -199,8 +200,8 @@ TEST_F(Shelx_Reader, Atom_Lines_That_Cannot_Be_Read_Are_Reported_With_Their_Line
                           "C1 1 0.1 0.2 0.3 11.0 0.02 0.03 0.04\n"
                           "O1 2 0.1 0.2 0.3 11.0 0.02 0.03 =\n"
                           "O2 2 0.1 0.1 0.1 11.0 0.02\nEND\n");
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 1);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[0], "O2");
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[0], "O2");
     EXPECT_TRUE(Has_Line(log, "   >>> line 7: not read as an atom, 7 numbers after the species (x y z [sof [Uiso [peak]]] "
                               "or x y z sof U11 U22 U33 U23 U13 U12 expected): C1 1 0.1 0.2 0.3 11.0 0.02 0.03 0.04"));
     EXPECT_TRUE(Has_Line(log, "   >>> line 8: not read as an atom, the line ends in \"=\" and no continuation line "
@@ -210,13 +211,13 @@ TEST_F(Shelx_Reader, Atom_Lines_That_Cannot_Be_Read_Are_Reported_With_Their_Line
 TEST_F(Shelx_Reader, Q_Peaks_After_End_Are_Atoms_Only_When_Asked_For) {
     const std::string path = std::string(REFINORA_TEST_DATA) + "/cctbx_c2c.ins";
     READ_INS_INPUT_FILE(path, "ALL");
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 9);
-    KEYWORD_FLAGS.READ_Q_PEAKS = true;
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 9);
+    Shared_State().KEYWORD_FLAGS.READ_Q_PEAKS = true;
     READ_INS_INPUT_FILE(path, "ALL");
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 10);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[9], "Q1");
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[9], "Cu");
-    EXPECT_NEAR(ATOM_LIST_DATA.ATOM_UEQ[9], 0.05f, 1e-6);
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 10);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[9], "Q1");
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_TYP[9], "Cu");
+    EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_UEQ[9], 0.05f, 1e-6);
 }
 
 // SFAC names ions as SHELXL users write them: each atom is typed by its element, the key of the
@@ -226,13 +227,13 @@ TEST_F(Shelx_Reader, Ion_Species_Keep_Their_Element_And_Its_Dispersion_Terms) {
          "FVAR 1.0\n"
          "FE1 1 0.0 0.0 0.0 11.0 0.01\nO1 2 0.25 0.25 0.25 11.0 0.02\n"
          "NA1 3 0.5 0.5 0.5 11.0 0.02\nCL1 4 0.1 0.2 0.3 11.0 0.02\nEND\n");
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 4);
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 4);
     namespace Tables = LTMD_Element_Scattering_Data;
     Tables::Fill_Anomalous_Dispersion_Table();
     const std::vector<std::string> elements = {"Fe", "O", "Na", "Cl"};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[std::size_t(i)], elements[std::size_t(i)]);
-        const std::string key = LTMD_Text_Utilities::Lower_Case_Copy(ATOM_LIST_DATA.ATOM_TYP[std::size_t(i)]);
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_TYP[std::size_t(i)], elements[std::size_t(i)]);
+        const std::string key = LTMD_Text_Utilities::Lower_Case_Copy(Shared_State().ATOM_LIST_DATA.ATOM_TYP[std::size_t(i)]);
         const auto row = std::find_if(Tables::ANOMALOUS_SCFAC.begin(), Tables::ANOMALOUS_SCFAC.end(),
                                       [&](const auto& r) { return r.Symbol == key; });
         ASSERT_NE(row, Tables::ANOMALOUS_SCFAC.end()) << key;
@@ -259,23 +260,23 @@ TEST_F(Shelx_Reader, Lattice_Adds_Inversion_And_Centring_And_Is_Echoed) {
         SCOPED_TRACE(c.echo);
         const auto log = Read("TITL t\nCELL 1.0 10 10 10 90 90 90\n" + c.latt_line + "SYMM -X, Y, 1/2-Z\nEND\n");
         EXPECT_TRUE(Has_Line(log, c.echo));
-        ASSERT_EQ(SHELX_MODULE.NB_CAR_SYMOP, static_cast<int>(1 + c.added.size()));
-        EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, SHELX_MODULE.NB_CAR_SYMOP);
-        EXPECT_EQ(SHELX_MODULE.CAR_SYMOP[0], "-X, Y, 1/2-Z");
-        for (std::size_t i = 0; i < c.added.size(); ++i) EXPECT_EQ(SHELX_MODULE.CAR_SYMOP[i + 1], c.added[i]);
-        EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[0], (Text_Row<3>{"-X", "Y", "1/2-Z"}));
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SYMM);
+        ASSERT_EQ(Shared_State().SHELX_MODULE.NB_CAR_SYMOP, static_cast<int>(1 + c.added.size()));
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, Shared_State().SHELX_MODULE.NB_CAR_SYMOP);
+        EXPECT_EQ(Shared_State().SHELX_MODULE.CAR_SYMOP[0], "-X, Y, 1/2-Z");
+        for (std::size_t i = 0; i < c.added.size(); ++i) EXPECT_EQ(Shared_State().SHELX_MODULE.CAR_SYMOP[i + 1], c.added[i]);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[0], (Text_Row<3>{"-X", "Y", "1/2-Z"}));
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SYMM);
     }
 }
 
 TEST_F(Shelx_Reader, Special_Position_Occupancy_And_Echo_Lines) {
     const auto log = Read(Small_C2c);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 15);
-    EXPECT_TRUE(Has_Line(log, "     >> SPACE GROUP : " + SYMMETRY_DATA.SPG_symbol));
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 2);
-    EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_OCC[1], 0.5f);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[1], 4);
-    EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_OCC_PERC[1], 1.0f);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 15);
+    EXPECT_TRUE(Has_Line(log, "     >> SPACE GROUP : " + Shared_State().SYMMETRY_DATA.SPG_symbol));
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 2);
+    EXPECT_FLOAT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_OCC[1], 0.5f);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[1], 4);
+    EXPECT_FLOAT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_OCC_PERC[1], 1.0f);
     EXPECT_TRUE(Has_Line(log, "  . TITL: small C2/c"));
     EXPECT_TRUE(Has_Line(log, "  . CELL:    10.0000   11.0000   12.0000   90.0000  100.0000   90.0000"));
     EXPECT_TRUE(Has_Line(log, "              0.0010    0.0020    0.0030    0.0000    0.0100    0.0000"));
@@ -284,15 +285,15 @@ TEST_F(Shelx_Reader, Special_Position_Occupancy_And_Echo_Lines) {
     EXPECT_TRUE(Has_Line(log, "  . SFAC:   C   O"));
     EXPECT_TRUE(Has_Line(log, "  . UNIT:   16.0   8.0"));
     EXPECT_TRUE(Has_Line(log, "     #  1: -X          Y           1/2-Z"));
-    EXPECT_EQ(SHELX_MODULE.SFAC_FORMAT, "(a,2(2x,a))");
-    EXPECT_EQ(SHELX_MODULE.UNIT_FORMAT, "(a,2F6.1)");
+    EXPECT_EQ(Shared_State().SHELX_MODULE.SFAC_FORMAT, "(a,2(2x,a))");
+    EXPECT_EQ(Shared_State().SHELX_MODULE.UNIT_FORMAT, "(a,2F6.1)");
     const std::string atom_echo = "    2 O1   O      0.00000   0.30000   0.25000   0.50000   0.03000   4   1.00000"
                                   "   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000";
     EXPECT_TRUE(Has_Line(log, atom_echo));
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL && KEYWORD_FLAGS.KEYWORD_WAVE && KEYWORD_FLAGS.KEYWORD_ZUNIT);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SFAC && KEYWORD_FLAGS.KEYWORD_CONT);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL && Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE && Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SFAC && Shared_State().KEYWORD_FLAGS.KEYWORD_CONT);
     // The echo frees the library's atom list.
-    EXPECT_TRUE(Atm_list.Atom.empty());
+    EXPECT_TRUE(Shared_State().Atm_list.Atom.empty());
 }
 
 TEST_F(Shelx_Reader, Modes_Are_Compared_Exactly) {
@@ -309,18 +310,18 @@ TEST_F(Shelx_Reader, Modes_Are_Compared_Exactly) {
                              "O1 2 0.1 0.1 0.1 11.0 0.02\nO1 2 0.2 0.2 0.2 11.0 0.02\nO2 2 0.3 0.3 0.3 11.0 0.02\nEND\n";
     for (const Case& c : cases) {
         SCOPED_TRACE("[" + c.mode + "]");
-        ATOM_LIST_DATA.atom_count = 0;
-        LTMD_Atom_Lists::Free_Atom_List(Atm_list);
+        Shared_State().ATOM_LIST_DATA.atom_count = 0;
+        LTMD_Atom_Lists::Free_Atom_List(Shared_State().Atm_list);
         const auto log = Read(text, c.mode);
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count, c.atoms_read ? 3 : 0);
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, c.atoms_read ? 3 : 0);
         EXPECT_EQ(Has_Line(log, "  . TITL: t"), c.echoed);
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
         if (c.labels_unique) {
-            ASSERT_EQ(Atm_list.Atom.size(), 3u);
-            EXPECT_EQ(Atm_list.Atom[0].Label, "O10");
-            EXPECT_EQ(Atm_list.Atom[1].Label, "O11");
-            EXPECT_EQ(Atm_list.Atom[2].Label, "O2");
-            EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[1], "O1");
+            ASSERT_EQ(Shared_State().Atm_list.Atom.size(), 3u);
+            EXPECT_EQ(Shared_State().Atm_list.Atom[0].Label, "O10");
+            EXPECT_EQ(Shared_State().Atm_list.Atom[1].Label, "O11");
+            EXPECT_EQ(Shared_State().Atm_list.Atom[2].Label, "O2");
+            EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[1], "O1");
         }
     }
 }
@@ -329,22 +330,22 @@ TEST_F(Shelx_Reader, Free_Variables_Move_The_Atom_Search_And_Decode_Occupancies)
     // With two free variables the search starts after FVAR; occupancy 21 is fv(2), -21 is 1 - fv(2).
     Read("TITL t\nCELL 1.0 10 10 10 90 90 90\nLATT -1\nSFAC C\nUNIT 2\nFVAR 1.0 0.7\n"
          "C1 1 0.1 0.1 0.1 21.0 0.02\nC2 1 0.2 0.2 0.2 -21.0 0.02\nEND\n");
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 2);
-    EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC[0], 0.7f, 1e-6);
-    EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC[1], 0.3f, 1e-6);
-    EXPECT_EQ(SHELX_MODULE.NB_FVAR, 2);
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 2);
+    EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_OCC[0], 0.7f, 1e-6);
+    EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_OCC[1], 0.3f, 1e-6);
+    EXPECT_EQ(Shared_State().SHELX_MODULE.NB_FVAR, 2);
     // A riding hydrogen with no atom before it keeps a negative Ueq and gets Biso 1.
     Read("TITL t\nCELL 1.0 10 10 10 90 90 90\nSFAC H\nUNIT 2\nFVAR 1.0\nH1 1 0.1 0.1 0.1 11.0 -1.2\nEND\n");
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 1);
-    EXPECT_LT(ATOM_LIST_DATA.ATOM_UEQ[0], 0.0f);
-    EXPECT_FLOAT_EQ(ATOM_LIST_DATA.ATOM_BISO[0], 1.0f);
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_LT(Shared_State().ATOM_LIST_DATA.ATOM_UEQ[0], 0.0f);
+    EXPECT_FLOAT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_BISO[0], 1.0f);
 }
 
 TEST_F(Shelx_Reader, Long_Label_Is_Echoed_With_Four_Characters_And_Kept_Whole) {
     const auto log = Read("TITL t\nCELL 1.0 10 10 10 90 90 90\nLATT -1\nSFAC C\nUNIT 1\nFVAR 1.0\n"
                           "C12345 1 0.1 0.2 0.3 11.0 0.02\nEND\n");
-    ASSERT_EQ(ATOM_LIST_DATA.atom_count, 1);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_LABEL[0], "C12345");
+    ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_LABEL[0], "C12345");
     bool echoed = false;
     for (const std::string& line : log) echoed = echoed || line.rfind("      1 C123 C      0.10000", 0) == 0;
     EXPECT_TRUE(echoed);
@@ -352,23 +353,23 @@ TEST_F(Shelx_Reader, Long_Label_Is_Echoed_With_Four_Characters_And_Kept_Whole) {
 
 TEST_F(Shelx_Reader, Cell_Uncertainties_Are_Known_Only_From_Zerr) {
     Read(Small_C2c);
-    EXPECT_TRUE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
     Read("TITL t\nCELL 1.0 10 10 10 90 90 90\nEND\n");
-    EXPECT_FALSE(KEYWORD_FLAGS.CELL_ESD_KNOWN);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.ZERR_Z, 1.0f);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 1.0f);
-    for (float e : CELL_AND_BEAM_DATA.PARAM_ESD) EXPECT_EQ(e, 0.0f);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.ZERR_Z, 1.0f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 1.0f);
+    for (float e : Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD) EXPECT_EQ(e, 0.0f);
 }
 
 TEST_F(Shelx_Reader, Size_Lines_Anywhere_The_Last_Wins) {
-    CELL_AND_BEAM_DATA.SIZE = {9, 9, 9};
+    Shared_State().CELL_AND_BEAM_DATA.SIZE = {9, 9, 9};
     Read("TITL t\nCELL 1.0 10 10 10 90 90 90\nSIZE 0.1 0.2 0.3\nEND\nsize 0.4, 0.5, 0.6\n");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SIZE);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.4f, 0.5f, 0.6f}));
-    KEYWORD_FLAGS.KEYWORD_SIZE = false;
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.4f, 0.5f, 0.6f}));
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE = false;
     const auto log = Read("TITL t\nCELL 1.0 10 10 10 90 90 90\nSIZE 0.1 0.2\nEND\n");
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_SIZE);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.4f, 0.5f, 0.6f}));
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_SIZE);
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.SIZE, (std::array<float, 3>{0.4f, 0.5f, 0.6f}));
     // The read-error report is written as it stands, not through WRITE_INFO.
     EXPECT_NE(std::find(log.begin(), log.end(), "   >> Error reading file at line: SIZE !"), log.end());
 }
@@ -416,10 +417,10 @@ TEST_F(Shelx_Reader, Malformed_Files_Are_Reported_And_Bounded) {
         if (!c.message.empty()) {
             EXPECT_TRUE(Has_Line(log, c.message));
         }
-        EXPECT_LE(SHELX_MODULE.NB_CAR_SYMOP, Max_Car_Symop);
-        EXPECT_LE(SHELX_MODULE.NB_ELEM_ATM, Shelx_Species_Max);
-        EXPECT_LE(SHELX_MODULE.NB_FVAR, Shelx_Fvar_Max);
-        EXPECT_LE(ATOM_LIST_DATA.atom_count, Max_Atoms);
+        EXPECT_LE(Shared_State().SHELX_MODULE.NB_CAR_SYMOP, Max_Car_Symop);
+        EXPECT_LE(Shared_State().SHELX_MODULE.NB_ELEM_ATM, Shelx_Species_Max);
+        EXPECT_LE(Shared_State().SHELX_MODULE.NB_FVAR, Shelx_Fvar_Max);
+        EXPECT_LE(Shared_State().ATOM_LIST_DATA.atom_count, Max_Atoms);
         // Reading never creates the file.
         if (!c.write) {
             EXPECT_FALSE(std::filesystem::exists(folder_.path() / "s.ins"));
@@ -430,12 +431,12 @@ TEST_F(Shelx_Reader, Malformed_Files_Are_Reported_And_Bounded) {
     std::string huge_unit = Small_C2c;
     huge_unit.replace(huge_unit.find("UNIT 16 8"), 9, "UNIT 8E12 8");
     Read(huge_unit);
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.formula, " ? O2");
-    EXPECT_EQ(CONTENT_DATA.MOLECULE.total_electrons, std::numeric_limits<int>::max());
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.formula, " ? O2");
+    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.total_electrons, std::numeric_limits<int>::max());
     Read(many_symm);
-    EXPECT_EQ(SHELX_MODULE.NB_CAR_SYMOP, Max_Car_Symop);
+    EXPECT_EQ(Shared_State().SHELX_MODULE.NB_CAR_SYMOP, Max_Car_Symop);
     Read(many_species);
-    EXPECT_EQ(SHELX_MODULE.NB_FVAR, Shelx_Fvar_Max);
+    EXPECT_EQ(Shared_State().SHELX_MODULE.NB_FVAR, Shelx_Fvar_Max);
 }
 
 }  // namespace

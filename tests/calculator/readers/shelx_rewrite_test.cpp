@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/readers/shelx_reader.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -45,13 +46,13 @@ class Shelx_Rewrite : public ::testing::Test {
   protected:
     void SetUp() override {
         VERNADIN_INIT();
-        ATOM_LIST_DATA = Atom_List_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        CONTENT_DATA = Content_Data{};
-        SHELX_MODULE = Shelx_Module{};
-        ACTIONS.GET_CONTENT = [] {};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().CONTENT_DATA = Content_Data{};
+        Shared_State().SHELX_MODULE = Shelx_Module{};
+        Shared_State().ACTIONS.GET_CONTENT = [] {};
     }
-    void TearDown() override { ACTIONS.GET_CONTENT = nullptr; }
+    void TearDown() override { Shared_State().ACTIONS.GET_CONTENT = nullptr; }
 
     // Reads the file as the READ_INS keyword does, then takes the transformed cell and
     // coordinates to be the old ones.
@@ -63,9 +64,9 @@ class Shelx_Rewrite : public ::testing::Test {
         READ_INS_SHELX_LINES();
         (void)runtime::Close(57);
         (void)testing::internal::GetCapturedStdout();
-        CELL_AND_BEAM_DATA.NEW_PARAM = CELL_AND_BEAM_DATA.PARAM;
-        CELL_AND_BEAM_DATA.NEW_PARAM_ESD = CELL_AND_BEAM_DATA.PARAM_ESD;
-        ATOM_LIST_DATA.NEW_ATOM_COORD = ATOM_LIST_DATA.ATOM_COORD;
+        Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+        Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM_ESD = Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD;
+        Shared_State().ATOM_LIST_DATA.NEW_ATOM_COORD = Shared_State().ATOM_LIST_DATA.ATOM_COORD;
     }
     template <class F>
     std::vector<std::string> Written(F&& write, const std::string& name) {
@@ -85,26 +86,26 @@ class Shelx_Rewrite : public ::testing::Test {
 
 TEST_F(Shelx_Rewrite, Kept_Lines_Are_Those_Before_Fvar_The_Writers_Do_Not_Write) {
     Read_Structure(Monoclinic);
-    ASSERT_EQ(SHELX_MODULE.NB_SHELX_LINE, 4);
-    EXPECT_EQ(SHELX_MODULE.SHELX_LINE[0], "ZERR 4 0.001 0.002 0.003 0 0.01 0");
-    EXPECT_EQ(SHELX_MODULE.SHELX_LINE[1], "");
-    EXPECT_EQ(SHELX_MODULE.SHELX_LINE[2], "L.S. 4");
-    EXPECT_EQ(SHELX_MODULE.SHELX_LINE[3], "WGHT 0.1");
+    ASSERT_EQ(Shared_State().SHELX_MODULE.NB_SHELX_LINE, 4);
+    EXPECT_EQ(Shared_State().SHELX_MODULE.SHELX_LINE[0], "ZERR 4 0.001 0.002 0.003 0 0.01 0");
+    EXPECT_EQ(Shared_State().SHELX_MODULE.SHELX_LINE[1], "");
+    EXPECT_EQ(Shared_State().SHELX_MODULE.SHELX_LINE[2], "L.S. 4");
+    EXPECT_EQ(Shared_State().SHELX_MODULE.SHELX_LINE[3], "WGHT 0.1");
 
     // Without FVAR everything that is kept goes in, up to the store's size.
     std::string long_file = "TITL t\nCELL 1 10 10 10 90 90 90\n";
     for (int i = 0; i < 70; ++i) long_file += "REM " + std::to_string(i) + "\n";
     Read_Structure(long_file);
-    EXPECT_EQ(SHELX_MODULE.NB_SHELX_LINE, Shelx_Kept_Lines_Max);
-    EXPECT_EQ(SHELX_MODULE.SHELX_LINE[49], "REM 49");
+    EXPECT_EQ(Shared_State().SHELX_MODULE.NB_SHELX_LINE, Shelx_Kept_Lines_Max);
+    EXPECT_EQ(Shared_State().SHELX_MODULE.SHELX_LINE[49], "REM 49");
 }
 
 TEST_F(Shelx_Rewrite, Atom_Order_Matches_Sfac_Species_Or_Content_Types) {
-    SHELX_MODULE.ELEM_ATM[0] = "O";
-    SHELX_MODULE.ELEM_ATM[1] = "C";
-    CONTENT_DATA.nb_types = 3;
-    CONTENT_DATA.TYPE = {};
-    CONTENT_DATA.TYPE[2] = "Cl";
+    Shared_State().SHELX_MODULE.ELEM_ATM[0] = "O";
+    Shared_State().SHELX_MODULE.ELEM_ATM[1] = "C";
+    Shared_State().CONTENT_DATA.nb_types = 3;
+    Shared_State().CONTENT_DATA.TYPE = {};
+    Shared_State().CONTENT_DATA.TYPE[2] = "Cl";
     struct Case {
         std::string type;
         int expected;
@@ -120,7 +121,7 @@ TEST_F(Shelx_Rewrite, Transf_Ins_Writes_The_Group_Operators_And_Every_Kept_Line_
     Read_Structure(Monoclinic);
     const auto lines = Written(CREATE_TRANSF_INS, "VERNADIN_transf.ins");
     const std::vector<std::string> expected_head = {
-        "TITL new space group: " + std::string(SYMMETRY_DATA.SPG.HM_Symbol),
+        "TITL new space group: " + std::string(Shared_State().SYMMETRY_DATA.SPG.HM_Symbol),
         "CELL  0.71073  10.0000  11.0000  12.0000  90.0000 100.0000  90.0000",
         "ZERR     4.00   0.0010   0.0020   0.0030   0.0000   0.0100   0.0000",
         "LATT    7",
@@ -157,7 +158,7 @@ TEST_F(Shelx_Rewrite, New_Ins_Carries_The_File_Operators_Into_The_New_Cell) {
     // one along a'.
     Read_Structure("TITL p21\nCELL 1 10 11 12 90 100 90\nLATT -1\nSYMM -X, 1/2+Y, -Z\nSFAC C\nUNIT 2\nFVAR 1.0\n"
                    "C1 1 0.1 0.2 0.3 11.0 0.02\nEND\n");
-    KEYWORD_FLAGS.MAT = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
+    Shared_State().KEYWORD_FLAGS.MAT = {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}};
     const auto lines = Written(CREATE_NEW_INS, "VERNADIN_new.ins");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "TITL  after transformation with matrix:   0.0000  1.0000  0.0000    0.0000  0.0000  1.0000"
@@ -176,14 +177,14 @@ TEST_F(Shelx_Rewrite, New_Ins_Carries_The_File_Operators_Into_The_New_Cell) {
     GET_OP_ROT_TRANS(parts, r, t);
     EXPECT_EQ(r, (Mat3<float>{{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}})) << op;
     EXPECT_EQ(t, (Vec3<float>{0.5f, 0, 0})) << op;
-    EXPECT_EQ(SHELX_MODULE.CAR_SYMOP[0], op);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 4);
+    EXPECT_EQ(Shared_State().SHELX_MODULE.CAR_SYMOP[0], op);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 4);
     EXPECT_EQ(lines.back(), "END");
 }
 
 TEST_F(Shelx_Rewrite, New_Ins_Writes_Only_The_File_Own_Symm_Lines_And_Keeps_The_Group) {
     Read_Structure(Monoclinic);
-    ASSERT_EQ(SHELX_MODULE.NB_CAR_SYMOP, 3);
+    ASSERT_EQ(Shared_State().SHELX_MODULE.NB_CAR_SYMOP, 3);
     struct Case {
         std::string name;
         Mat3<float> m;
@@ -193,12 +194,12 @@ TEST_F(Shelx_Rewrite, New_Ins_Writes_Only_The_File_Own_Symm_Lines_And_Keeps_The_
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Read_Structure(Monoclinic);
-        KEYWORD_FLAGS.MAT = c.m;
+        Shared_State().KEYWORD_FLAGS.MAT = c.m;
         const auto lines = Written(CREATE_NEW_INS, "VERNADIN_new.ins");
         // The inversion and the C centring stay implied by LATT 7.
         EXPECT_EQ(Symm_Lines(lines).size(), 1u);
-        EXPECT_EQ(SHELX_MODULE.NB_CAR_SYMOP, 3);
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 15);
+        EXPECT_EQ(Shared_State().SHELX_MODULE.NB_CAR_SYMOP, 3);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 15);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "FVAR   1.0000"), 1);
         // The kept instructions are not written to this file.
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "L.S. 4"), lines.end());
@@ -207,26 +208,26 @@ TEST_F(Shelx_Rewrite, New_Ins_Writes_Only_The_File_Own_Symm_Lines_And_Keeps_The_
 
 TEST_F(Shelx_Rewrite, Written_Files_Read_Back_To_The_Same_Structure) {
     Read_Structure(Monoclinic);
-    const int number = SYMMETRY_DATA.SPG.IT_Number;
-    const auto cell = CELL_AND_BEAM_DATA.PARAM;
-    const auto coords = ATOM_LIST_DATA.ATOM_COORD;
-    const auto occ = ATOM_LIST_DATA.ATOM_OCC;
+    const int number = Shared_State().SYMMETRY_DATA.SPG.IT_Number;
+    const auto cell = Shared_State().CELL_AND_BEAM_DATA.PARAM;
+    const auto coords = Shared_State().ATOM_LIST_DATA.ATOM_COORD;
+    const auto occ = Shared_State().ATOM_LIST_DATA.ATOM_OCC;
     for (const std::string name : {"VERNADIN_transf.ins", "VERNADIN_new.ins"}) {
         SCOPED_TRACE(name);
         Read_Structure(Monoclinic);
-        KEYWORD_FLAGS.MAT = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        Shared_State().KEYWORD_FLAGS.MAT = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         (void)Written(name == "VERNADIN_new.ins" ? CREATE_NEW_INS : CREATE_TRANSF_INS, name);
         testing::internal::CaptureStdout();
         READ_INS_INPUT_FILE(name, "ALL");
         (void)testing::internal::GetCapturedStdout();
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, number);
-        EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, cell);
-        ASSERT_EQ(ATOM_LIST_DATA.atom_count, 2);
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, number);
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, cell);
+        ASSERT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 2);
         for (int i = 0; i < 2; ++i) {
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(ATOM_LIST_DATA.ATOM_COORD[i][k], coords[i][k], 1e-5);
-            EXPECT_NEAR(ATOM_LIST_DATA.ATOM_OCC[i], occ[i], 1e-5);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_COORD[i][k], coords[i][k], 1e-5);
+            EXPECT_NEAR(Shared_State().ATOM_LIST_DATA.ATOM_OCC[i], occ[i], 1e-5);
         }
-        EXPECT_EQ(ATOM_LIST_DATA.ATOM_TYP[0], "C");
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_TYP[0], "C");
     }
 }
 
@@ -236,7 +237,7 @@ TEST_F(Shelx_Rewrite, Free_Variable_Line_Has_One_Field_Per_Variable) {
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "FVAR   1.0000  2.0000  3.0000  4.0000  5.0000  6.0000  7.0000  8.0000  9.0000 10.0000"),
               lines.end());
-    EXPECT_EQ(SHELX_MODULE.FVAR_FORMAT, "(a,10F8.4)");
+    EXPECT_EQ(Shared_State().SHELX_MODULE.FVAR_FORMAT, "(a,10F8.4)");
 }
 
 }  // namespace

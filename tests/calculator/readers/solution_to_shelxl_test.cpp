@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
 
 namespace {
@@ -32,10 +33,10 @@ std::vector<std::string> Reads;  // "<file> <mode>" of each stand-in reader call
 // Stand-ins of the two readers: what the job relies on them to leave.
 void Stand_In_Read_Ins(std::string_view name, std::string_view mode) {
     Reads.push_back(std::string(name) + " " + std::string(mode));
-    Atm_list.N_Atoms = static_cast<int>(Solution_Atoms.size());
-    Atm_list.Atom.assign(Solution_Atoms.size(), {});
+    Shared_State().Atm_list.N_Atoms = static_cast<int>(Solution_Atoms.size());
+    Shared_State().Atm_list.Atom.assign(Solution_Atoms.size(), {});
     for (std::size_t i = 0; i < Solution_Atoms.size(); ++i) {
-        auto& atom = Atm_list.Atom[i];
+        auto& atom = Shared_State().Atm_list.Atom[i];
         const Solution_Atom& s = Solution_Atoms[i];
         atom.Label = s.label;
         atom.Chem_Symbol = s.symbol;
@@ -43,13 +44,13 @@ void Stand_In_Read_Ins(std::string_view name, std::string_view mode) {
         atom.Occ = s.occ;
         atom.Uequiv = s.u;
     }
-    CELL_AND_BEAM_DATA.ZERR_Z = 4.0f;
-    CELL_AND_BEAM_DATA.PARAM = {9.0f, 9.0f, 9.0f, 90.0f, 90.0f, 90.0f};
+    Shared_State().CELL_AND_BEAM_DATA.ZERR_Z = 4.0f;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {9.0f, 9.0f, 9.0f, 90.0f, 90.0f, 90.0f};
 }
 void Stand_In_Read_Cif(std::string_view name, std::string_view mode) {
     Reads.push_back(std::string(name) + " " + std::string(mode));
-    CELL_AND_BEAM_DATA.PARAM = {10.1234f, 11.2f, 12.3f, 90.0f, 101.5f, 90.0f};
-    CELL_AND_BEAM_DATA.PARAM_ESD = {0.0012f, 0.0013f, 0.0014f, 0.0f, 0.002f, 0.0f};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.1234f, 11.2f, 12.3f, 90.0f, 101.5f, 90.0f};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {0.0012f, 0.0013f, 0.0014f, 0.0f, 0.002f, 0.0f};
 }
 
 const std::string Solution =
@@ -76,28 +77,28 @@ class Solution_Job : public Report_Test {
   protected:
     void SetUp() override {
         Report_Test::SetUp();
-        saved_actions_ = ACTIONS;
-        saved_settings_ = SETTINGS_DATA;
-        saved_command_line_ = COMMAND_LINE_FLAGS;
-        ACTIONS.READ_INS_INPUT_FILE = Stand_In_Read_Ins;
-        ACTIONS.READ_CIF_INPUT_FILE = Stand_In_Read_Cif;
+        saved_actions_ = Shared_State().ACTIONS;
+        saved_settings_ = Shared_State().SETTINGS_DATA;
+        saved_command_line_ = Shared_State().COMMAND_LINE_FLAGS;
+        Shared_State().ACTIONS.READ_INS_INPUT_FILE = Stand_In_Read_Ins;
+        Shared_State().ACTIONS.READ_CIF_INPUT_FILE = Stand_In_Read_Cif;
         Reads.clear();
         Solution_Atoms = {{"C1", "C", 0.12345f, 0.23456f, 0.34567f, 1.0f, 0.045f}};
-        Atm_list = {};
-        SETTINGS_DATA.INS_temperature = -999.0f;
-        SETTINGS_DATA.U_threshold = -999.0f;
-        SETTINGS_DATA.sample_ID_from_folder = false;
-        SETTINGS_DATA.SAMPLE_JOB = "job";
-        COMMAND_LINE_FLAGS.ARG_ANIS = false;
+        Shared_State().Atm_list = {};
+        Shared_State().SETTINGS_DATA.INS_temperature = -999.0f;
+        Shared_State().SETTINGS_DATA.U_threshold = -999.0f;
+        Shared_State().SETTINGS_DATA.sample_ID_from_folder = false;
+        Shared_State().SETTINGS_DATA.SAMPLE_JOB = "job";
+        Shared_State().COMMAND_LINE_FLAGS.ARG_ANIS = false;
         Write_File(Folder() / "struct.cif", "data_x\n");
     }
     void TearDown() override {
         std::cin.rdbuf(saved_cin_);
         std::cin.clear();
-        ACTIONS = saved_actions_;
-        SETTINGS_DATA = saved_settings_;
-        COMMAND_LINE_FLAGS = saved_command_line_;
-        Atm_list = {};
+        Shared_State().ACTIONS = saved_actions_;
+        Shared_State().SETTINGS_DATA = saved_settings_;
+        Shared_State().COMMAND_LINE_FLAGS = saved_command_line_;
+        Shared_State().Atm_list = {};
         Report_Test::TearDown();
     }
     // Runs the job with the keyboard answers and returns the log.
@@ -124,7 +125,7 @@ class Solution_Job : public Report_Test {
 
 TEST_F(Solution_Job, Writes_The_Job_Of_A_Solution) {
     Write_File(Folder() / "import.res", Solution);
-    SETTINGS_DATA.INS_temperature = 20.0f;
+    Shared_State().SETTINGS_DATA.INS_temperature = 20.0f;
     const std::vector<std::string> log = Run("n\n");
     EXPECT_EQ(Reads, (std::vector<std::string>{"import.res NO_OUT", "struct.cif NO_OUT"}));
     const std::vector<std::string> job = Job();
@@ -173,7 +174,7 @@ TEST_F(Solution_Job, Writes_The_Job_Of_A_Solution) {
     EXPECT_TRUE(Has(log, "  . RES file : import.res"));
     EXPECT_TRUE(Has(log, "  >> No skipped atoms due to large Uiso."));
     EXPECT_TRUE(Has(log, "   >>> job.ins file for SHELXL has been created."));
-    EXPECT_FLOAT_EQ(SETTINGS_DATA.INS_temperature, 20.0f);
+    EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.INS_temperature, 20.0f);
 }
 
 TEST_F(Solution_Job, Temperature_Answers) {
@@ -188,10 +189,10 @@ TEST_F(Solution_Job, Temperature_Answers) {
 TEST_F(Solution_Job, Temperature_From_The_Prompt_Or_The_Settings) {
     Write_File(Folder() / "import.res", Solution);
     (void)Run("100K\nn\n");
-    EXPECT_FLOAT_EQ(SETTINGS_DATA.INS_temperature, -173.0f);
+    EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.INS_temperature, -173.0f);
     EXPECT_TRUE(Has(Job(), "TEMP     -173.    ! temperature in celcius"));
-    SETTINGS_DATA.INS_temperature = 0.0f;
-    SETTINGS_DATA.U_threshold = 0.5f;
+    Shared_State().SETTINGS_DATA.INS_temperature = 0.0f;
+    Shared_State().SETTINGS_DATA.U_threshold = 0.5f;
     (void)Run("");
     EXPECT_TRUE(Has(Job(), "TEMP        0.    ! temperature in celcius"));
 }
@@ -202,7 +203,7 @@ TEST_F(Solution_Job, Atoms_With_A_Large_Or_Null_U_Are_Left_Out) {
                       {"C2", "C", 0.1f, 0.2f, 0.3f, 1.0f, 0.0f},
                       {"O1LONG", "O", 0.1f, 0.2f, 0.3f, 0.5f, 0.1f}};
     const std::vector<std::string> log = Run("20\ny\n\n");
-    EXPECT_FLOAT_EQ(SETTINGS_DATA.U_threshold, 0.1f);
+    EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.U_threshold, 0.1f);
     EXPECT_TRUE(Has(log, "  . U_threshold:  0.10"));
     EXPECT_TRUE(Has(log, "     2 atoms have been skipped (too large Uiso)."));
     const std::vector<std::string> job = Job();
@@ -215,9 +216,9 @@ TEST_F(Solution_Job, Atoms_With_A_Large_Or_Null_U_Are_Left_Out) {
         }
     EXPECT_EQ(atom_lines, 1);
     // A negative level becomes 0.1.
-    SETTINGS_DATA.U_threshold = -999.0f;
+    Shared_State().SETTINGS_DATA.U_threshold = -999.0f;
     (void)Run("Y\n-3\n");  // the temperature is known from the first run
-    EXPECT_FLOAT_EQ(SETTINGS_DATA.U_threshold, 0.1f);
+    EXPECT_FLOAT_EQ(Shared_State().SETTINGS_DATA.U_threshold, 0.1f);
 }
 
 // The solution program's own title keeps its cell and esd lines; an END line before the
@@ -230,9 +231,9 @@ TEST_F(Solution_Job, Lines_Kept_Replaced_And_Ended) {
                "PLAN 5\n"
                "END\n"
                "FVAR 1\n");
-    SETTINGS_DATA.INS_temperature = 25.0f;
-    SETTINGS_DATA.U_threshold = 1.0f;
-    COMMAND_LINE_FLAGS.ARG_ANIS = true;
+    Shared_State().SETTINGS_DATA.INS_temperature = 25.0f;
+    Shared_State().SETTINGS_DATA.U_threshold = 1.0f;
+    Shared_State().COMMAND_LINE_FLAGS.ARG_ANIS = true;
     const std::vector<std::string> log = Run("");
     const std::vector<std::string> job = Job();
     ASSERT_GE(job.size(), 4u);
@@ -250,14 +251,14 @@ TEST_F(Solution_Job, Lines_Kept_Replaced_And_Ended) {
 // The wavelength of the solution's CELL line is the one written with struct.cif's cell.
 TEST_F(Solution_Job, The_Wavelength_Written_Is_The_One_Read) {
     Write_File(Folder() / "import.res", "TITL cu data\nCELL 1.54178 5 6 7 90 90 90\nFVAR 1\n");
-    SETTINGS_DATA.INS_temperature = 25.0f;
+    Shared_State().SETTINGS_DATA.INS_temperature = 25.0f;
     (void)Run("n\n");
     EXPECT_EQ(Job()[1], "CELL    1.54178   10.1234   11.2000   12.3000   90.0000  101.5000   90.0000");
 }
 
 TEST_F(Solution_Job, Choice_Of_The_Res_File) {
-    SETTINGS_DATA.INS_temperature = 25.0f;
-    SETTINGS_DATA.U_threshold = 1.0f;
+    Shared_State().SETTINGS_DATA.INS_temperature = 25.0f;
+    Shared_State().SETTINGS_DATA.U_threshold = 1.0f;
     // One file: taken without a question.
     Write_File(Folder() / "only.res", "TITL only\nFVAR 1\n");
     std::vector<std::string> log = Run("");
@@ -281,20 +282,20 @@ TEST_F(Solution_Job, Choice_Of_The_Res_File) {
 
 TEST_F(Solution_Job, Job_File_Named_After_The_Sample) {
     Write_File(Folder() / "import.res", Solution);
-    SETTINGS_DATA.INS_temperature = 25.0f;
-    SETTINGS_DATA.U_threshold = 1.0f;
-    SETTINGS_DATA.sample_ID_from_folder = true;
+    Shared_State().SETTINGS_DATA.INS_temperature = 25.0f;
+    Shared_State().SETTINGS_DATA.U_threshold = 1.0f;
+    Shared_State().SETTINGS_DATA.sample_ID_from_folder = true;
     const std::vector<std::string> log = Run("");
     // The scratch folder is vernadin_test_XXXXXX: its sample identifier is "vernadin".
-    EXPECT_EQ(SETTINGS_DATA.SAMPLE_JOB, "vernadin");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.SAMPLE_JOB, "vernadin");
     EXPECT_TRUE(std::filesystem::exists(Folder() / "vernadin.ins"));
     EXPECT_TRUE(Has(log, "   >>> vernadin.ins file for SHELXL has been created."));
 }
 
 // What stops the job, or what it does with files that are not what it expects.
 TEST_F(Solution_Job, Missing_And_Malformed_Inputs) {
-    SETTINGS_DATA.INS_temperature = 25.0f;
-    SETTINGS_DATA.U_threshold = 1.0f;
+    Shared_State().SETTINGS_DATA.INS_temperature = 25.0f;
+    Shared_State().SETTINGS_DATA.U_threshold = 1.0f;
     struct Case {
         const char* name;
         bool struct_cif;
@@ -311,8 +312,8 @@ TEST_F(Solution_Job, Missing_And_Malformed_Inputs) {
     for (const Case& c : cases) {
         TearDown();  // a fresh folder and state for each case
         SetUp();
-        SETTINGS_DATA.INS_temperature = 25.0f;
-        SETTINGS_DATA.U_threshold = 1.0f;
+        Shared_State().SETTINGS_DATA.INS_temperature = 25.0f;
+        Shared_State().SETTINGS_DATA.U_threshold = 1.0f;
         if (!c.struct_cif) std::filesystem::remove(Folder() / "struct.cif");
         if (c.res) Write_File(Folder() / "import.res", c.res);
         const std::vector<std::string> log = Run("");

@@ -2,6 +2,7 @@
 // system, the atom's multiplicity, species and occupancy, the end markers, and files that are
 // short, empty or not what the readers expect.
 #include "calculator/readers/tidy_faces.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ class Tidy_Reader : public Report_Test {
 };
 
 TEST_F(Tidy_Reader, Space_Group_Cell_And_Atom_Up_To_The_End_Marker) {
-    ATOM_LIST_DATA.atom_count = 5;
-    ATOM_LIST_DATA.ATOM_BISO[0] = 3.0f;  // left by an earlier structure
+    Shared_State().ATOM_LIST_DATA.atom_count = 5;
+    Shared_State().ATOM_LIST_DATA.ATOM_BISO[0] = 3.0f;  // left by an earlier structure
     (void)Read(
         "  STIDY standardisation\n"
         "(14) P 1 21/c 1 - monoclinic setting\n"
@@ -38,16 +39,16 @@ TEST_F(Tidy_Reader, Space_Group_Cell_And_Atom_Up_To_The_End_Marker) {
         "ATOM Cu1    4(e) 0.1 0.2 0.3 abcd\n"
         "END OF STIDY\n"
         "ATOM O9    4(e) 0.5 0.5 0.5 abcd\n");
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 1 21/C 1");
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
-    EXPECT_EQ(KEYWORD_FLAGS.MAIN_TITLE, " TIDY output in P 1 21/C 1");
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SG);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_ZUNIT);
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.Z_unit, 4.0f);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 1 21/C 1");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAIN_TITLE, " TIDY output in P 1 21/C 1");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SG);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_ZUNIT);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.Z_unit, 4.0f);
     const std::array<float, 6> cell{5.1f, 6.2f, 7.3f, 90.0f, 95.0f, 90.0f};
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, cell);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, cell);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     ASSERT_EQ(A.atom_count, 1);
     EXPECT_EQ(A.ATOM_LABEL[0], "CU1");
     EXPECT_EQ(A.ATOM_TYP[0], "CU");
@@ -77,7 +78,7 @@ TEST_F(Tidy_Reader, Cell_By_Crystal_System) {
         TearDown();  // a fresh folder and state for each case
         SetUp();
         (void)Read(std::string(c.group_line) + "\n" + c.cell_line + "\nEND OF STIDY\n");
-        EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, c.cell) << c.group_line << " / " << SYMMETRY_DATA.SPG.Crystal_System;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, c.cell) << c.group_line << " / " << Shared_State().SYMMETRY_DATA.SPG.Crystal_System;
     }
 }
 
@@ -85,8 +86,8 @@ TEST_F(Tidy_Reader, Lines_Taken_And_Lines_Passed_Over) {
     // "P -1" is cut at its own dash; a longer line beginning with TRANS does not end the file.
     (void)Read("(2) P -1 - triclinic\nTRANSFORMED\nATOM O1 no brackets here\nATOM CU1 4(E) 0.1 0.2 0.3 abcd\nTRANS\n"
                "ATOM X1 2(A) 0 0 0 abcd\n");
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P");
-    const Atom_List_Data& A = ATOM_LIST_DATA;
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P");
+    const Atom_List_Data& A = Shared_State().ATOM_LIST_DATA;
     ASSERT_EQ(A.atom_count, 2);
     EXPECT_EQ(A.ATOM_LABEL[0], "O1");
     EXPECT_EQ(A.ATOM_MULT[0], 0);
@@ -113,16 +114,16 @@ TEST_F(Tidy_Reader, Malformed_Files) {
     for (const Case& c : cases) {
         TearDown();  // a fresh folder and state for each case
         SetUp();
-        ATOM_LIST_DATA.atom_count = 9;
+        Shared_State().ATOM_LIST_DATA.atom_count = 9;
         (void)Read(c.text);
-        EXPECT_EQ(ATOM_LIST_DATA.atom_count, c.atoms) << c.name;
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, c.atoms) << c.name;
     }
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "ZZZ");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "ZZZ");
     // No file on the unit: an empty atom list, nothing else changed.
-    ATOM_LIST_DATA.atom_count = 4;
+    Shared_State().ATOM_LIST_DATA.atom_count = 4;
     READ_TIDY_OUT_INPUT_FILE("missing.out");
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 0);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 0);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
 }
 
 class Faces_Reader : public Report_Test {
@@ -136,17 +137,17 @@ class Faces_Reader : public Report_Test {
 };
 
 TEST_F(Faces_Reader, Cell_And_Faces) {
-    KEYWORD_FLAGS.NB_FACES = 7;
+    Shared_State().KEYWORD_FLAGS.NB_FACES = 7;
     const std::vector<std::string> log =
         Read("# crystal faces\n  CELL 10 11 12 90 90 90\nFACE 1 0 0 0.1\nface 0 1 0 0.2\nFACE 1.5 0 0 0.3\n"
              "FACE 0 0 -1 0.25\n");
     const std::array<float, 6> cell{10, 11, 12, 90, 90, 90};
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, cell);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
-    ASSERT_EQ(KEYWORD_FLAGS.NB_FACES, 2);
-    EXPECT_EQ(KEYWORD_FLAGS.FACE_INDEX[0], (std::array<int, 3>{1, 0, 0}));
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.FACE_DIM[0], 0.1f);
-    EXPECT_EQ(KEYWORD_FLAGS.FACE_INDEX[1], (std::array<int, 3>{0, 0, -1}));
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, cell);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    ASSERT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 2);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_INDEX[0], (std::array<int, 3>{1, 0, 0}));
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.FACE_DIM[0], 0.1f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_INDEX[1], (std::array<int, 3>{0, 0, -1}));
     // An empty line, then each FACE line echoed behind five blanks, the unreadable one too.
     const std::vector<std::string> expected = {"", "     FACE 1 0 0 0.1", "     FACE 1.5 0 0 0.3",
                                                "     FACE 0 0 -1 0.25"};
@@ -172,13 +173,13 @@ TEST_F(Faces_Reader, Malformed_Files) {
         TearDown();  // a fresh folder and state for each case
         SetUp();
         (void)Read(c.text);
-        EXPECT_EQ(KEYWORD_FLAGS.NB_FACES, c.faces) << c.name;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_CELL, c.cell) << c.name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, c.faces) << c.name;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL, c.cell) << c.name;
     }
     // A missing file changes nothing.
-    KEYWORD_FLAGS.NB_FACES = 3;
+    Shared_State().KEYWORD_FLAGS.NB_FACES = 3;
     READ_FACES_FILE("no_such_faces.def");
-    EXPECT_EQ(KEYWORD_FLAGS.NB_FACES, 3);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 3);
 }
 
 }  // namespace

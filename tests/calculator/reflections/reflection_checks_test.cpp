@@ -7,6 +7,7 @@
 
 #include "platform/runtime/format.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "tests/calculator/reflections/reflection_test_support.hpp"
 
@@ -58,34 +59,34 @@ TEST_F(ReflectionChecks, QAgreesWithTheInverseMetricTensor) {
 }
 
 TEST_F(ReflectionChecks, DerivedQuantitiesFromCellAndWavelength) {
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    KEYWORD_FLAGS.KEYWORD_WAVE = true;
-    CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
-    CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
     Add(1, 0, 0, 100.0f, 2.0f);
-    EXPECT_NEAR(HKL_ARRAYS.sinTheta_lambda[0], 0.05f, 1e-6f);
-    EXPECT_NEAR(HKL_ARRAYS.d_hkl[0], 10.0f, 1e-4f);
-    EXPECT_NEAR(HKL_ARRAYS.Theta_hkl[0], std::asin(0.0355365) * 180.0 / M_PI, 1e-4);
-    EXPECT_TRUE(KEYWORD_FLAGS.THETA_COMPUTED);
-    EXPECT_EQ(HKL_ARRAYS.HKL_string[0], "(   1   0   0)   F2=       100.00000");
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.I_sigma[0], 50.0f);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.I_[0], 100.0f);
+    EXPECT_NEAR(Shared_State().HKL_ARRAYS.sinTheta_lambda[0], 0.05f, 1e-6f);
+    EXPECT_NEAR(Shared_State().HKL_ARRAYS.d_hkl[0], 10.0f, 1e-4f);
+    EXPECT_NEAR(Shared_State().HKL_ARRAYS.Theta_hkl[0], std::asin(0.0355365) * 180.0 / M_PI, 1e-4);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_string[0], "(   1   0   0)   F2=       100.00000");
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.I_sigma[0], 50.0f);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.I_[0], 100.0f);
 
     // Wavelength longer than twice d: theta 90.
-    CELL_AND_BEAM_DATA.wavelength = 1.5406f;
-    CELL_AND_BEAM_DATA.PARAM = {0.7f, 0.7f, 0.7f, 90, 90, 90};
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.5406f;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {0.7f, 0.7f, 0.7f, 90, 90, 90};
     Add(1, 0, 0, 1.0f, 1.0f);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.Theta_hkl[1], 90.0f);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.Theta_hkl[1], 90.0f);
 }
 
 TEST_F(ReflectionChecks, CellWithoutWavelengthLeavesThetaAlone) {
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
-    HKL_ARRAYS.Theta_hkl[0] = -7.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
+    Shared_State().HKL_ARRAYS.Theta_hkl[0] = -7.0f;
     Add(0, 2, 0, 1.0f, 1.0f);
-    EXPECT_NEAR(HKL_ARRAYS.d_hkl[0], 5.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.Theta_hkl[0], -7.0f);
-    EXPECT_FALSE(KEYWORD_FLAGS.THETA_COMPUTED);
+    EXPECT_NEAR(Shared_State().HKL_ARRAYS.d_hkl[0], 5.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.Theta_hkl[0], -7.0f);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.THETA_COMPUTED);
 }
 
 TEST_F(ReflectionChecks, CountsNegTreatmentAndZeroSigma) {
@@ -107,31 +108,31 @@ TEST_F(ReflectionChecks, CountsNegTreatmentAndZeroSigma) {
     };
     for (const Case& c : cases) {
         SetUp();
-        KEYWORD_FLAGS.HKL_KEEP_AS_READ = !c.neg;
+        Shared_State().KEYWORD_FLAGS.HKL_KEEP_AS_READ = !c.neg;
         float F2 = c.F2, sig = c.sig;
         CHECK_HKL(1, 1, 1, F2, sig, 3, std::array<float, 6>{});
         EXPECT_FLOAT_EQ(F2, c.stored_F2);
         EXPECT_FLOAT_EQ(sig, c.stored_sig);
-        EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], c.stored_F2);
-        EXPECT_FLOAT_EQ(HKL_ARRAYS.sig_F2[0], c.stored_sig);
-        EXPECT_TRUE(std::isfinite(HKL_ARRAYS.I_sigma[0])) << c.F2 << " " << c.sig;
+        EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[0], c.stored_F2);
+        EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.sig_F2[0], c.stored_sig);
+        EXPECT_TRUE(std::isfinite(Shared_State().HKL_ARRAYS.I_sigma[0])) << c.F2 << " " << c.sig;
         // An overflowing ratio keeps its sign and its place as the largest one.
         if (std::fabs(c.F2) > 1.0e37f) {
-            EXPECT_EQ(HKL_ARRAYS.I_sigma[0], std::copysign(std::numeric_limits<float>::max(), c.F2));
+            EXPECT_EQ(Shared_State().HKL_ARRAYS.I_sigma[0], std::copysign(std::numeric_limits<float>::max(), c.F2));
         }
-        EXPECT_EQ(HKL_ARRAYS.code[0], 3);
-        EXPECT_EQ(KEYWORD_FLAGS.n_ref_neg, c.n_neg) << c.F2;
-        EXPECT_EQ(KEYWORD_FLAGS.n_ref_2sig, c.n_2sig) << c.F2;
-        EXPECT_EQ(KEYWORD_FLAGS.n_ref_3sig, c.n_3sig) << c.F2;
+        EXPECT_EQ(Shared_State().HKL_ARRAYS.code[0], 3);
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.n_ref_neg, c.n_neg) << c.F2;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.n_ref_2sig, c.n_2sig) << c.F2;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.n_ref_3sig, c.n_3sig) << c.F2;
     }
 }
 
 TEST_F(ReflectionChecks, CapacityStopsAtTheFirstReflectionBeyond) {
     DEALLOCATE_HKL_ARRAYS();
-    SETTINGS_DATA.Max_ref = 3;
+    Shared_State().SETTINGS_DATA.Max_ref = 3;
     ALLOCATE_HKL_ARRAYS();
     for (int i = 0; i < 3; ++i) Add(i + 1, 0, 0, 1.0f, 1.0f);
-    EXPECT_EQ(HKL_ARRAYS.hkl_count, 3);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.hkl_count, 3);
     bool stopped = false;
     const auto lines = Screen([&] {
         try {
@@ -143,12 +144,12 @@ TEST_F(ReflectionChecks, CapacityStopsAtTheFirstReflectionBeyond) {
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(Has_Line(lines, "  >> Number of reflections larger than arrays dimensions."));
     EXPECT_TRUE(Has_Line(lines, "     Program will be stopped."));
-    EXPECT_EQ(HKL_ARRAYS.h[2], 3);  // nothing of the fourth was stored
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.h[2], 3);  // nothing of the fourth was stored
 }
 
 TEST_F(ReflectionChecks, OutListingEveryNthReflection) {
-    KEYWORD_FLAGS.HKL_OUT = true;
-    KEYWORD_FLAGS.HKL_OUT_STEP = 2;
+    Shared_State().KEYWORD_FLAGS.HKL_OUT = true;
+    Shared_State().KEYWORD_FLAGS.HKL_OUT_STEP = 2;
     const auto lines = Screen([&] {
         for (int i = 1; i <= 5; ++i) Add(i, 0, 1, 12.5f, 0.5f, 7);
     });
@@ -157,39 +158,39 @@ TEST_F(ReflectionChecks, OutListingEveryNthReflection) {
     EXPECT_TRUE(Has_Line(lines, "       4     4   0   1"));
 
     SetUp();
-    KEYWORD_FLAGS.HKL_OUT = true;
-    KEYWORD_FLAGS.HKL_OUT_STEP = 1;
-    SETTINGS_DATA.hkl_free_format = true;
+    Shared_State().KEYWORD_FLAGS.HKL_OUT = true;
+    Shared_State().KEYWORD_FLAGS.HKL_OUT_STEP = 1;
+    Shared_State().SETTINGS_DATA.hkl_free_format = true;
     const auto free_lines = Screen([&] { Add(1, 2, 3, 12.5f, 0.5f, 7); });
     EXPECT_TRUE(Has_Line(free_lines, "       1     1   2   3          12.50           0.50"));
     EXPECT_FALSE(Has_Line(free_lines, "0.50   7"));
 
     // A step of 0 lists nothing (and divides by nothing).
     SetUp();
-    KEYWORD_FLAGS.HKL_OUT = true;
-    KEYWORD_FLAGS.HKL_OUT_STEP = 0;
+    Shared_State().KEYWORD_FLAGS.HKL_OUT = true;
+    Shared_State().KEYWORD_FLAGS.HKL_OUT_STEP = 0;
     const auto none = Screen([&] { Add(1, 2, 3, 12.5f, 0.5f); });
     EXPECT_FALSE(Has_Line(none, "12.5"));
 }
 
 TEST_F(ReflectionChecks, SatelliteUsesTheModulationVector) {
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
-    CELL_AND_BEAM_DATA.QVEC = {0.5f, 0.0f, 0.0f};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10, 10, 10, 90, 90, 90};
+    Shared_State().CELL_AND_BEAM_DATA.QVEC = {0.5f, 0.0f, 0.0f};
     float F2 = 10.0f, sig = 1.0f;
     CHECK_HKLM(1, 0, 0, 1, F2, sig, 0, std::array<float, 6>{});
-    EXPECT_NEAR(HKL_ARRAYS.sinTheta_lambda[0], 0.5f * std::sqrt(0.0225f), 1e-6f);
-    EXPECT_EQ(HKL_ARRAYS.HKL_string[0], "(   1   0   0   1)");
+    EXPECT_NEAR(Shared_State().HKL_ARRAYS.sinTheta_lambda[0], 0.5f * std::sqrt(0.0225f), 1e-6f);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_string[0], "(   1   0   0   1)");
 }
 
 // The stored text of a reflection is that of the (A,3I4,A,F15.5) write, for indices and
 // intensities inside the fields, beyond them (asterisks), at the rounding edges and for values
 // drawn over many magnitudes.
 TEST_F(ReflectionChecks, StoredTextIsTheFormattedWrite) {
-    SETTINGS_DATA.Max_ref = 30000;
+    Shared_State().SETTINGS_DATA.Max_ref = 30000;
     DEALLOCATE_HKL_ARRAYS();
     ALLOCATE_HKL_ARRAYS();
-    KEYWORD_FLAGS.HKL_KEEP_AS_READ = true;
+    Shared_State().KEYWORD_FLAGS.HKL_KEEP_AS_READ = true;
     struct Case {
         int h, k, l;
         float F2;
@@ -212,8 +213,8 @@ TEST_F(ReflectionChecks, StoredTextIsTheFormattedWrite) {
     for (const Case& c : cases) {
         float F2 = c.F2, sig = 1.0f;
         CHECK_HKL(c.h, c.k, c.l, F2, sig, 0, std::array<float, 6>{});
-        const std::size_t n = std::size_t(HKL_ARRAYS.hkl_count - 1);
-        ASSERT_EQ(HKL_ARRAYS.HKL_string[n], runtime::Format("(A,3I4,A,F15.5)", "(", c.h, c.k, c.l, ")   F2= ", c.F2))
+        const std::size_t n = std::size_t(Shared_State().HKL_ARRAYS.hkl_count - 1);
+        ASSERT_EQ(Shared_State().HKL_ARRAYS.HKL_string[n], runtime::Format("(A,3I4,A,F15.5)", "(", c.h, c.k, c.l, ")   F2= ", c.F2))
             << c.h << " " << c.k << " " << c.l << " " << c.F2;
     }
 }

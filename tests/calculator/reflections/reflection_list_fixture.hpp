@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -25,8 +26,8 @@ struct Row {
 class Reflection_List : public ::testing::Test {
   protected:
     void SetUp() override {
-        Calculator::KEYWORD_FLAGS = Calculator::Keyword_Flags{};
-        Calculator::HKL_ARRAYS = Calculator::Hkl_Arrays{};
+        Calculator::Shared_State().KEYWORD_FLAGS = Calculator::Keyword_Flags{};
+        Calculator::Shared_State().HKL_ARRAYS = Calculator::Hkl_Arrays{};
         (void)runtime::Close(Calculator::LOG_UNIT);
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
@@ -34,9 +35,9 @@ class Reflection_List : public ::testing::Test {
     // Loads the rows: d = 1/(2 stl), theta = 10 stl, I_ = F2, I/sig = F2/sig, texts and flags
     // numbered after the row so that a test can tell which reflection stands where.
     void Load(const std::vector<Row>& rows) {
-        Calculator::SETTINGS_DATA.Max_ref = static_cast<int>(rows.size()) + 5;
+        Calculator::Shared_State().SETTINGS_DATA.Max_ref = static_cast<int>(rows.size()) + 5;
         Calculator::ALLOCATE_HKL_ARRAYS();
-        Calculator::Hkl_Arrays& A = Calculator::HKL_ARRAYS;
+        Calculator::Hkl_Arrays& A = Calculator::Shared_State().HKL_ARRAYS;
         A.hkl_count = static_cast<int>(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row& r = rows[i];

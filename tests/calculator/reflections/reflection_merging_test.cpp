@@ -8,6 +8,7 @@
 
 #include "calculator/reflections/reflection_checks.hpp"
 #include "calculator/reflections/reflection_file_job.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "library/crystal/reflections_laue.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/reflections/reflection_test_support.hpp"
@@ -22,28 +23,28 @@ class ReflectionMerging : public Calculator_Test::Reflection_Test {
   protected:
     void SetUp() override {
         Reflection_Test::SetUp();
-        SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
     }
     static void Group(const std::string& symbol) {
-        SYMMETRY_DATA.SPG_symbol = symbol;
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-        KEYWORD_FLAGS.KEYWORD_SG = true;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
     }
     static void Cell(std::array<float, 6> cell, float wavelength) {
-        CELL_AND_BEAM_DATA.PARAM = cell;
-        CELL_AND_BEAM_DATA.wavelength = wavelength;
-        KEYWORD_FLAGS.KEYWORD_CELL = KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = wavelength;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
     }
     // Reads a SHELX file through the reflection-file job, as the FILE keyword does.
     std::vector<std::string> Load(const std::string& name) {
-        KEYWORD_FLAGS.HKL_FILE = name;
-        KEYWORD_FLAGS.HKL_FILE_HKL = KEYWORD_FLAGS.KEYWORD_FILE = true;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = name;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE_HKL = Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
         return Screen([] { READ_AND_SORT_HKL("sort"); });
     }
     // Adds reflections as a reader does, with the current cell and wavelength.
     static void Add(int h, int k, int l, float F2, float sig) {
         CHECK_HKL(h, k, l, F2, sig, 1, {});
-        KEYWORD_FLAGS.HKL_DATA_LOADED = true;
+        Shared_State().KEYWORD_FLAGS.HKL_DATA_LOADED = true;
     }
     static double Number_After(const std::vector<std::string>& lines, const std::string& label) {
         for (const std::string& line : lines) {
@@ -81,10 +82,10 @@ TEST_F(ReflectionMerging, AgreesWithCctbxOnFiveGroups) {
         Group(symbol);
         std::filesystem::copy_file(data / ("merge_" + name + ".hkl"), name + ".hkl");
         (void)Load(name + ".hkl");
-        ASSERT_EQ(HKL_ARRAYS.hkl_count, observations) << name;
+        ASSERT_EQ(Shared_State().HKL_ARRAYS.hkl_count, observations) << name;
 
         std::vector<Merged_Reflection> ours;
-        const Merge_Statistics S = Merge_Equivalent_Reflections(SYMMETRY_DATA.SPG, true, &ours);
+        const Merge_Statistics S = Merge_Equivalent_Reflections(Shared_State().SYMMETRY_DATA.SPG, true, &ours);
         EXPECT_EQ(S.observations, observations) << name;
         EXPECT_EQ(S.unique, merged) << name;
         EXPECT_EQ(S.absent, 0) << name;
@@ -101,15 +102,15 @@ TEST_F(ReflectionMerging, AgreesWithCctbxOnFiveGroups) {
             double F2 = 0.0, sigma = 0.0;
             int n = 0;
             values >> hkl[0] >> hkl[1] >> hkl[2] >> F2 >> sigma >> n;
-            const auto found = by_index.find(LTMD_REFLECTIONS_UTILITIES::Asymmetric_Unit_Reflection(hkl, SYMMETRY_DATA.SPG));
+            const auto found = by_index.find(LTMD_REFLECTIONS_UTILITIES::Asymmetric_Unit_Reflection(hkl, Shared_State().SYMMETRY_DATA.SPG));
             ASSERT_NE(found, by_index.end()) << name << " " << line;
             EXPECT_EQ(found->second.n, n) << name << " " << line;
             EXPECT_NEAR(found->second.F2, F2, 2e-6 * std::fabs(F2) + 1e-4) << name << " " << line;
             EXPECT_NEAR(found->second.sig_F2, sigma, 2e-6 * sigma + 1e-4) << name << " " << line;
         }
 
-        const Friedel_Count F = Count_Friedel_Pairs(SYMMETRY_DATA.SPG);
-        if (SYMMETRY_DATA.SPG.Centric_Code == 1) {
+        const Friedel_Count F = Count_Friedel_Pairs(Shared_State().SYMMETRY_DATA.SPG);
+        if (Shared_State().SYMMETRY_DATA.SPG.Centric_Code == 1) {
             EXPECT_EQ(F.pairs, pairs) << name;
             EXPECT_EQ(F.pairs_2sig, pairs_2sig) << name;
         }
@@ -122,7 +123,7 @@ TEST_F(ReflectionMerging, AgreesWithCctbxOnFiveGroups) {
         ASSERT_EQ(file.size(), std::size_t(merged) + 1) << name;
         EXPECT_EQ(file.back(), "   0   0   0    0.00    0.00");
         EXPECT_FALSE(std::filesystem::exists(name + "_merged.hkl.part"));
-        if (SYMMETRY_DATA.SPG.Centric_Code == 1) {
+        if (Shared_State().SYMMETRY_DATA.SPG.Centric_Code == 1) {
             const auto friedel = Screen([] { GET_FRIEDEL_PAIRS_NUMBER(); });
             EXPECT_EQ(Number_After(friedel, "  . Number of valid Friedel pairs            : "), pairs) << name;
             EXPECT_EQ(Number_After(friedel, "  . Number of valid Friedel pairs (I > 2sig) : "), pairs_2sig) << name;
@@ -134,8 +135,8 @@ TEST_F(ReflectionMerging, AgreesWithCctbxOnFiveGroups) {
         Cell(cell, wavelength);
         Group(symbol);
         (void)Load(merged_name);
-        ASSERT_EQ(HKL_ARRAYS.hkl_count, merged) << name;
-        const Merge_Statistics again = Merge_Equivalent_Reflections(SYMMETRY_DATA.SPG, true);
+        ASSERT_EQ(Shared_State().HKL_ARRAYS.hkl_count, merged) << name;
+        const Merge_Statistics again = Merge_Equivalent_Reflections(Shared_State().SYMMETRY_DATA.SPG, true);
         EXPECT_EQ(again.unique, merged) << name;
         EXPECT_EQ(again.multiple, 0) << name;
         EXPECT_DOUBLE_EQ(again.R_int, 0.0) << name;
@@ -152,7 +153,7 @@ TEST_F(ReflectionMerging, WeightedMeanAndRintOfOneGroup) {
     Add(1, -2, 3, 150.0f, 0.0f);     // the mirror image without sigma: out of the mean
     Add(2, 0, 0, 50.0f, 5.0f);
     std::vector<Merged_Reflection> merged;
-    const Merge_Statistics S = Merge_Equivalent_Reflections(SYMMETRY_DATA.SPG, false, &merged);
+    const Merge_Statistics S = Merge_Equivalent_Reflections(Shared_State().SYMMETRY_DATA.SPG, false, &merged);
     ASSERT_EQ(S.unique, 2);
     EXPECT_EQ(S.multiple, 1);
     EXPECT_EQ(S.possible, 0);
@@ -171,7 +172,7 @@ TEST_F(ReflectionMerging, GroupWithoutSigmasGetsThePlainMean) {
     Add(1, 0, 0, 10.0f, 0.0f);
     Add(0, 0, -1, 30.0f, 0.0f);
     std::vector<Merged_Reflection> merged;
-    const Merge_Statistics S = Merge_Equivalent_Reflections(SYMMETRY_DATA.SPG, true, &merged);
+    const Merge_Statistics S = Merge_Equivalent_Reflections(Shared_State().SYMMETRY_DATA.SPG, true, &merged);
     ASSERT_EQ(merged.size(), 1u);
     EXPECT_FLOAT_EQ(merged[0].F2, 20.0f);
     EXPECT_FLOAT_EQ(merged[0].sig_F2, 0.0f);
@@ -184,7 +185,7 @@ TEST_F(ReflectionMerging, AbsentReflectionsStayOutOfTheCompleteness) {
     Group("I m -3 m");                 // allows 1 1 0 only
     Add(1, 1, 0, 100.0f, 1.0f);
     Add(1, 0, 0, 5.0f, 1.0f);
-    const Merge_Statistics S = Merge_Equivalent_Reflections(SYMMETRY_DATA.SPG, true);
+    const Merge_Statistics S = Merge_Equivalent_Reflections(Shared_State().SYMMETRY_DATA.SPG, true);
     EXPECT_EQ(S.unique, 2);
     EXPECT_EQ(S.absent, 1);
     EXPECT_EQ(S.possible, 1);
@@ -201,7 +202,7 @@ TEST_F(ReflectionMerging, FriedelPairsOfAnAcentricGroup) {
     Add(2, 1, 1, 1.0f, 1.0f);      // weak pair
     Add(-2, -1, -1, 30.0f, 1.0f);
     Add(3, 1, 1, 30.0f, 1.0f);     // one mate only
-    const Friedel_Count F = Count_Friedel_Pairs(SYMMETRY_DATA.SPG);
+    const Friedel_Count F = Count_Friedel_Pairs(Shared_State().SYMMETRY_DATA.SPG);
     EXPECT_EQ(F.pairs, 2);
     EXPECT_EQ(F.pairs_2sig, 1);
 }
@@ -232,8 +233,8 @@ TEST_F(ReflectionMerging, MissingDataAreSaid) {
         Cell({5, 6, 7, 90, 90, 90}, 0.71073f);
         if (c.file) Add(1, 2, 3, 100.0f, 1.0f);
         if (c.group) Group("P 2 2 2");
-        KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
-        KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = c.cell;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = c.wave;
         for (const char* mode : {"", "merge"}) {
             const auto lines = Screen([&] { CALCUL_GLOBAL_RINT(mode); });
             EXPECT_TRUE(Has_Line(lines, c.rint)) << c.what << " " << mode;
@@ -261,7 +262,7 @@ TEST_F(ReflectionMerging, MergedFileWidensLargeValuesAndKeepsTheFolder) {
     std::filesystem::create_directory("sub.dir");
     Write_File("sub.dir/big.v2.hkl", "   1   2   3123456.7   12.00\n  -1   2   3123456.7   12.00\n   0   0   0    0.00    0.00\n");
     (void)Load("sub.dir/big.v2.hkl");
-    ASSERT_EQ(HKL_ARRAYS.hkl_count, 2);
+    ASSERT_EQ(Shared_State().HKL_ARRAYS.hkl_count, 2);
     EXPECT_EQ(Merged_File_Name(), "sub.dir/big.v2_merged.hkl");
     const auto lines = Screen([] { CALCUL_MERGE_HKL(); });
     EXPECT_TRUE(Has_Line(lines, "  ... 1 merged reflections written in sub.dir/big.v2_merged.hkl"));

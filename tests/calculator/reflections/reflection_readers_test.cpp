@@ -1,4 +1,5 @@
 #include "calculator/reflections/reflection_readers.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -23,15 +24,15 @@ class ReflectionReaders : public Calculator_Test::Reflection_Test {
     // Writes the data file, opens it on unit 12 with the kind raised, and reads it.
     bool Load(const std::string& name, const std::string& text, bool Keyword_Flags::*kind) {
         Write_File(name, text);
-        KEYWORD_FLAGS.HKL_FILE = name;
-        KEYWORD_FLAGS.*kind = true;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = name;
+        Shared_State().KEYWORD_FLAGS.*kind = true;
         EXPECT_TRUE(runtime::Open(HKL_DATA_UNIT, name).ok());
         bool ok = false;
         screen = Screen([&] { READ_DATA_FILE(ok); });
         EXPECT_FALSE(runtime::Is_Connected(HKL_DATA_UNIT));
         return ok;
     }
-    static int N() { return HKL_ARRAYS.hkl_count; }
+    static int N() { return Shared_State().HKL_ARRAYS.hkl_count; }
 };
 
 // ---- SHELX .hkl
@@ -44,32 +45,32 @@ TEST_F(ReflectionReaders, ShelxSixFieldsWithTheStartUpFormat) {
                      "   5   5   5    9.00    1.00   1\n",
                      &Keyword_Flags::HKL_FILE_HKL));
     ASSERT_EQ(N(), 2);
-    EXPECT_EQ(HKL_ARRAYS.h[1], -1);
-    EXPECT_EQ(HKL_ARRAYS.l[1], 2);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], 100.0f);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.sig_F2[1], 1.25f);
-    EXPECT_EQ(HKL_ARRAYS.code[0], 4);
-    EXPECT_FALSE(KEYWORD_FLAGS.with_dir_cos);
-    EXPECT_TRUE(KEYWORD_FLAGS.HKL_DATA_LOADED);
-    EXPECT_EQ(KEYWORD_FLAGS.HKL_FILE_SHELX, "data.hkl");
-    EXPECT_EQ(SETTINGS_DATA.hkl_format, "(3I4,2F8.2,I4,6F8.5)");
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.h[1], -1);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.l[1], 2);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[0], 100.0f);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.sig_F2[1], 1.25f);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.code[0], 4);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.with_dir_cos);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.HKL_DATA_LOADED);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX, "data.hkl");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.hkl_format, "(3I4,2F8.2,I4,6F8.5)");
 }
 
 TEST_F(ReflectionReaders, ShortFormatIsAdjustedToTheColumnCount) {
-    SETTINGS_DATA.hkl_format = "(3I4,2F8.2)";
+    Shared_State().SETTINGS_DATA.hkl_format = "(3I4,2F8.2)";
     ASSERT_TRUE(Load("six.hkl", "   1   2   3  100.00    2.50   4\n", &Keyword_Flags::HKL_FILE_HKL));
-    EXPECT_EQ(SETTINGS_DATA.hkl_format, "(3I4,2F8.4,I4)");
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], 100.0f);  // written with a point: read as written
-    EXPECT_EQ(HKL_ARRAYS.code[0], 4);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.hkl_format, "(3I4,2F8.4,I4)");
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[0], 100.0f);  // written with a point: read as written
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.code[0], 4);
 
     SetUp();
-    SETTINGS_DATA.hkl_format = "(3i4,2f8.2)";
+    Shared_State().SETTINGS_DATA.hkl_format = "(3i4,2f8.2)";
     ASSERT_TRUE(Load("twelve.hkl",
                      "   1   2   3  100.00    2.50   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000\n",
                      &Keyword_Flags::HKL_FILE_HKL));
-    EXPECT_EQ(SETTINGS_DATA.hkl_format, SETTINGS_DATA.hkl_format_SHELX);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][5], 0.6f);
-    EXPECT_TRUE(KEYWORD_FLAGS.with_dir_cos);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.hkl_format, Shared_State().SETTINGS_DATA.hkl_format_SHELX);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.cos_dir[0][5], 0.6f);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.with_dir_cos);
 }
 
 TEST_F(ReflectionReaders, NegativeCosinesGiveNoDirectionCosines) {
@@ -77,7 +78,7 @@ TEST_F(ReflectionReaders, NegativeCosinesGiveNoDirectionCosines) {
                      "   1   2   3  100.00    2.50   1-0.10000-0.20000-0.30000-0.40000-0.50000-0.60000\n",
                      &Keyword_Flags::HKL_FILE_HKL));
     EXPECT_EQ(N(), 1);
-    EXPECT_FALSE(KEYWORD_FLAGS.with_dir_cos);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.with_dir_cos);
 }
 
 TEST_F(ReflectionReaders, FixedFormatBlankLineEndsFreeFormatSkipsIt) {
@@ -86,14 +87,14 @@ TEST_F(ReflectionReaders, FixedFormatBlankLineEndsFreeFormatSkipsIt) {
     EXPECT_EQ(N(), 1);
 
     SetUp();
-    SETTINGS_DATA.hkl_free_format = true;
+    Shared_State().SETTINGS_DATA.hkl_free_format = true;
     ASSERT_TRUE(Load("free.hkl", "1 2 3 100 2.5\n\n2,2,3\n50 2.5 9 9\n3 3 3 1 1\n0 0 0 0 0\n4 4 4 1 1\n",
                      &Keyword_Flags::HKL_FILE_HKL));
     ASSERT_EQ(N(), 3);
-    EXPECT_EQ(HKL_ARRAYS.h[1], 2);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[1], 50.0f);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.sig_F2[1], 2.5f);
-    EXPECT_EQ(HKL_ARRAYS.h[2], 3);  // the values after the fifth were ignored
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.h[1], 2);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[1], 50.0f);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.sig_F2[1], 2.5f);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.h[2], 3);  // the values after the fifth were ignored
 }
 
 TEST_F(ReflectionReaders, ShelxMalformedInput) {
@@ -131,19 +132,19 @@ TEST_F(ReflectionReaders, ShelxMalformedInput) {
     };
     for (const Case& c : cases) {
         SetUp();
-        SETTINGS_DATA.hkl_free_format = c.free;
+        Shared_State().SETTINGS_DATA.hkl_free_format = c.free;
         EXPECT_EQ(Load("bad.hkl", c.text, &Keyword_Flags::HKL_FILE_HKL), c.ok) << c.what;
         EXPECT_EQ(N(), c.stored) << c.what;
         if (*c.message) {
             EXPECT_TRUE(Has_Line(screen, c.message)) << c.what;
         }
-        for (int i = 0; i < N(); ++i) EXPECT_NE(HKL_ARRAYS.h[std::size_t(i)], 0) << c.what;
+        for (int i = 0; i < N(); ++i) EXPECT_NE(Shared_State().HKL_ARRAYS.h[std::size_t(i)], 0) << c.what;
     }
 }
 
 TEST_F(ReflectionReaders, UnknownKindIsRefused) {
     Write_File("data.xyz", "1 2 3 4 5\n");
-    KEYWORD_FLAGS.HKL_FILE = "data.xyz";
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = "data.xyz";
     ASSERT_TRUE(runtime::Open(HKL_DATA_UNIT, "data.xyz").ok());
     bool ok = true;
     const auto lines = Screen([&] { READ_DATA_FILE(ok); });
@@ -170,10 +171,10 @@ TEST_F(ReflectionReaders, CifLoopWithoutCosines) {
                              "   0    0    0     0.00     0.00    0\n   3    3    3     1.00     1.00    1\n";
     ASSERT_TRUE(Load("import.cif", Import_Cif(true, false, rows), &Keyword_Flags::HKL_FILE_CIF));
     ASSERT_EQ(N(), 2);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_CELL);
-    EXPECT_NEAR(HKL_ARRAYS.Theta_hkl[0], std::asin(0.0355365) * 180.0 / M_PI, 1e-4);
-    EXPECT_EQ(KEYWORD_FLAGS.HKL_FILE_SHELX, "import.HKL");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_CELL);
+    EXPECT_NEAR(Shared_State().HKL_ARRAYS.Theta_hkl[0], std::asin(0.0355365) * 180.0 / M_PI, 1e-4);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX, "import.HKL");
     const auto copy = Read_Lines("import.HKL");
     ASSERT_EQ(copy.size(), 2u);
     EXPECT_EQ(copy[0], "   1   0   0  123.45    3.21   1");
@@ -186,9 +187,9 @@ TEST_F(ReflectionReaders, CifLoopWithCosinesAndNoWavelength) {
                              "   2    0    0    23.45     1.21    1\n";
     ASSERT_TRUE(Load("import.cif", Import_Cif(false, true, rows), &Keyword_Flags::HKL_FILE_CIF));
     EXPECT_EQ(N(), 1);  // the second reflection has no cosine line
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WAVE);
-    EXPECT_TRUE(KEYWORD_FLAGS.with_dir_cos);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][2], 0.3f);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.with_dir_cos);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.cos_dir[0][2], 0.3f);
     const auto copy = Read_Lines("import_cos.HKL");
     ASSERT_EQ(copy.size(), 1u);
     EXPECT_EQ(copy[0], "   1   0   0  123.45    3.21   1 0.10000 0.20000 0.30000 0.40000 0.50000 0.60000");
@@ -223,7 +224,7 @@ TEST_F(ReflectionReaders, CifMalformedInput) {
         if (*c.message) {
             EXPECT_TRUE(Has_Line(screen, c.message)) << c.what;
         }
-        for (int i = 0; i < N(); ++i) EXPECT_TRUE(std::isfinite(HKL_ARRAYS.F2[std::size_t(i)])) << c.what;
+        for (int i = 0; i < N(); ++i) EXPECT_TRUE(std::isfinite(Shared_State().HKL_ARRAYS.F2[std::size_t(i)])) << c.what;
     }
 }
 
@@ -245,10 +246,10 @@ TEST_F(ReflectionReaders, M91CopyIsDividedByTenAndStopsAt999) {
                      "   4   4   4      1.0      1.0\n",
                      &Keyword_Flags::HKL_FILE_M91));
     ASSERT_EQ(N(), 2);
-    EXPECT_EQ(HKL_ARRAYS.HKL_line[0], "  rest of line");
-    EXPECT_EQ(HKL_ARRAYS.HKL_line[1], "");
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], 345.6f);
-    EXPECT_EQ(KEYWORD_FLAGS.HKL_FILE_SHELX, "data_91.hkl");
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_line[0], "  rest of line");
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_line[1], "");
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[0], 345.6f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX, "data_91.hkl");
     const auto copy = Read_Lines("data_91.hkl");
     ASSERT_EQ(copy.size(), 2u);
     EXPECT_EQ(copy[0], "   1   2   3   34.56    0.45");
@@ -263,14 +264,14 @@ TEST_F(ReflectionReaders, M95HeaderFlagsAndCosines) {
             "     8   2   0   0   0.10   0.20   0.30   0.40   0.100000E+02   0.100000E+01     1.500 1 2\n";
     ASSERT_TRUE(Load("data.m95", text, &Keyword_Flags::HKL_FILE_M95));
     ASSERT_EQ(N(), 1);  // the second reflection lacks its second line
-    EXPECT_EQ(KEYWORD_FLAGS.M95_comment_count, 9);
-    EXPECT_EQ(KEYWORD_FLAGS.M95_COMMENT_LINE[7], "header 8");
-    EXPECT_EQ(HKL_ARRAYS.HKL_flag[0], (std::array<int, 3>{7, 1, 2}));
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][3], 0.4f);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][4], 1.5f);
-    EXPECT_FLOAT_EQ(HKL_ARRAYS.cos_dir[0][5], 0.0f);
-    EXPECT_EQ(HKL_ARRAYS.HKL_line[0], "second line kept");
-    EXPECT_NEAR(HKL_ARRAYS.F2[0], 123.456f, 1e-3f);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.M95_comment_count, 9);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.M95_COMMENT_LINE[7], "header 8");
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_flag[0], (std::array<int, 3>{7, 1, 2}));
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.cos_dir[0][3], 0.4f);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.cos_dir[0][4], 1.5f);
+    EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.cos_dir[0][5], 0.0f);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_line[0], "second line kept");
+    EXPECT_NEAR(Shared_State().HKL_ARRAYS.F2[0], 123.456f, 1e-3f);
     EXPECT_EQ(Read_Lines("data_m95.hkl")[0], "   1   2   3   12.35    0.46");
 
     SetUp();
@@ -278,7 +279,7 @@ TEST_F(ReflectionReaders, M95HeaderFlagsAndCosines) {
                      "     7   1   2   3   0.10   0.20   0.30   0.40   0.123456E+03   0.456000E+01     1.500 1 2\nx\n",
                      &Keyword_Flags::HKL_FILE_M95));
     EXPECT_EQ(N(), 1);
-    EXPECT_EQ(KEYWORD_FLAGS.M95_comment_count, 0);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.M95_comment_count, 0);
 }
 
 TEST_F(ReflectionReaders, IntFileSetsTheWavelengthAndUsesItsFormat) {
@@ -286,9 +287,9 @@ TEST_F(ReflectionReaders, IntFileSetsTheWavelengthAndUsesItsFormat) {
                      "title\n(3i4,2F14.4,i5,4f8.2)\n1.5406 0 0\n"
                      "   1   2   3      345.6000        4.5000    3    1.00    2.00    3.00    4.00\n",
                      &Keyword_Flags::HKL_FILE_INT));
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 1.5406f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 1.5406f);
     ASSERT_EQ(N(), 1);
-    EXPECT_EQ(HKL_ARRAYS.code[0], 3);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.code[0], 3);
     EXPECT_EQ(Read_Lines("data_int.hkl")[0], "   1   2   3  345.60    4.50");
 }
 
@@ -352,15 +353,15 @@ TEST_F(ReflectionReaders, DiffractometerMalformedInput) {
     };
     for (const Case& c : cases) {
         SetUp();
-        CELL_AND_BEAM_DATA.wavelength = 0.5f;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.5f;
         EXPECT_EQ(Load(c.name, c.text, c.kind), c.ok) << c.what;
         EXPECT_EQ(N(), c.stored) << c.what;
         if (*c.message) {
             EXPECT_TRUE(Has_Line(screen, c.message)) << c.what;
         }
-        for (int i = 0; i < N(); ++i) EXPECT_NE(HKL_ARRAYS.h[std::size_t(i)], 0) << c.what;
+        for (int i = 0; i < N(); ++i) EXPECT_NE(Shared_State().HKL_ARRAYS.h[std::size_t(i)], 0) << c.what;
     }
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.5f);  // the last case kept it
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.5f);  // the last case kept it
 }
 
 TEST_F(ReflectionReaders, CopyNamesFollowTheStem) {
@@ -379,9 +380,9 @@ TEST_F(ReflectionReaders, DerivedQuantitiesAgreeWithCctbx) {
         const auto expected = Read_Lines(data / (std::string(name) + "_d.txt"));
         ASSERT_GT(expected.size(), 100u);
         std::istringstream head(expected[0]);
-        for (float& p : CELL_AND_BEAM_DATA.PARAM) head >> p;
-        head >> CELL_AND_BEAM_DATA.wavelength;
-        KEYWORD_FLAGS.KEYWORD_CELL = KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        for (float& p : Shared_State().CELL_AND_BEAM_DATA.PARAM) head >> p;
+        head >> Shared_State().CELL_AND_BEAM_DATA.wavelength;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
         ASSERT_TRUE(Load("copy.hkl", Calculator_Test::Read_File(data / (std::string(name) + ".hkl")),
                          &Keyword_Flags::HKL_FILE_HKL))
             << name;
@@ -392,12 +393,12 @@ TEST_F(ReflectionReaders, DerivedQuantitiesAgreeWithCctbx) {
             double d = 0.0, theta = 0.0;
             row >> h >> k >> l >> d >> theta;
             const std::size_t n = i - 1;
-            ASSERT_EQ(HKL_ARRAYS.h[n], h);
-            ASSERT_EQ(HKL_ARRAYS.k[n], k);
-            ASSERT_EQ(HKL_ARRAYS.l[n], l);
-            EXPECT_NEAR(HKL_ARRAYS.d_hkl[n], d, 2e-6 * d * 10) << name << " " << h << k << l;
-            EXPECT_NEAR(HKL_ARRAYS.Theta_hkl[n], theta, 2e-4) << name << " " << h << k << l;
-            EXPECT_NEAR(HKL_ARRAYS.sinTheta_lambda[n], 0.5 / d, 2e-5 / d) << name;
+            ASSERT_EQ(Shared_State().HKL_ARRAYS.h[n], h);
+            ASSERT_EQ(Shared_State().HKL_ARRAYS.k[n], k);
+            ASSERT_EQ(Shared_State().HKL_ARRAYS.l[n], l);
+            EXPECT_NEAR(Shared_State().HKL_ARRAYS.d_hkl[n], d, 2e-6 * d * 10) << name << " " << h << k << l;
+            EXPECT_NEAR(Shared_State().HKL_ARRAYS.Theta_hkl[n], theta, 2e-4) << name << " " << h << k << l;
+            EXPECT_NEAR(Shared_State().HKL_ARRAYS.sinTheta_lambda[n], 0.5 / d, 2e-5 / d) << name;
         }
     }
 }

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/keywords/reflection_keyword_fields.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/laue_rules.hpp"
@@ -122,12 +123,12 @@ class ReflectionSearch : public Reflection_Test::Reflection_List {
   protected:
     void SetUp() override {
         Reflection_List::SetUp();
-        SYMMETRY_DATA = Symmetry_Data{};
-        SETTINGS_DATA.SEARCH_I_sig = 3.0f;
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().SETTINGS_DATA.SEARCH_I_sig = 3.0f;
         (void)runtime::Close(HKL_SEARCH_UNIT);
         (void)runtime::Close(HKL_SUPPRESS_UNIT);
         DEF_HKL_RULE();
-        ACTIONS.SEARCH_HKL_EXTI = nullptr;
+        Shared_State().ACTIONS.SEARCH_HKL_EXTI = nullptr;
     }
     // The log lines as the routines passed them: without the two blanks the console puts before
     // a text, an empty line empty.
@@ -144,14 +145,14 @@ class ReflectionSearch : public Reflection_Test::Reflection_List {
         (void)runtime::Close(HKL_SUPPRESS_UNIT);
     }
     static void Group(const std::string& symbol) {
-        SYMMETRY_DATA.SPG_symbol = symbol;
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-        KEYWORD_FLAGS.KEYWORD_SG = true;
-        ASSERT_GT(SYMMETRY_DATA.SPG.Num_Ops, 0) << symbol;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+        ASSERT_GT(Shared_State().SYMMETRY_DATA.SPG.Num_Ops, 0) << symbol;
     }
     void Load_File(const std::vector<Row>& rows) {
         Load(rows);
-        KEYWORD_FLAGS.KEYWORD_FILE = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
     }
     // Opens unit 31 as the reading of a WRITE option does.
     static void Open_Search_File(int unit, const std::string& name) { ASSERT_TRUE(Open_Selection_File(unit, name)); }
@@ -168,8 +169,8 @@ TEST_F(ReflectionSearch, EquivalentsAgreeWithCctbx) {
     for (const Oracle_Group& g : groups) {
         Group(g.symbol);
         for (const auto& r : g.requests) {
-            KEYWORD_FLAGS.REQUESTED_H = r.h;
-            KEYWORD_FLAGS.SEARCH_FRIEDEL = r.friedel;
+            Shared_State().KEYWORD_FLAGS.REQUESTED_H = r.h;
+            Shared_State().KEYWORD_FLAGS.SEARCH_FRIEDEL = r.friedel;
             SEARCH_HKL_EQUIV();
             const std::vector<std::string> log = Log();
             ASSERT_GE(log.size(), 3u);
@@ -188,10 +189,10 @@ TEST_F(ReflectionSearch, FoundReflectionsAreTheLoadedEquivalents) {
         Group(g.symbol);
         Load_File(Box(g));
         for (const auto& r : g.requests) {
-            KEYWORD_FLAGS.REQUESTED_H = r.h;
-            KEYWORD_FLAGS.SEARCH_BY_H_STRING = false;
-            KEYWORD_FLAGS.SEARCH_EQUIV = true;
-            KEYWORD_FLAGS.SEARCH_FRIEDEL = r.friedel;
+            Shared_State().KEYWORD_FLAGS.REQUESTED_H = r.h;
+            Shared_State().KEYWORD_FLAGS.SEARCH_BY_H_STRING = false;
+            Shared_State().KEYWORD_FLAGS.SEARCH_EQUIV = true;
+            Shared_State().KEYWORD_FLAGS.SEARCH_FRIEDEL = r.friedel;
             SEARCH_HKL();
             const std::vector<std::string> log = Log();
             std::set<Hkl> expected;
@@ -213,9 +214,9 @@ TEST_F(ReflectionSearch, ForbiddenReflectionsAndCountsAgreeWithCctbx) {
         for (const auto& [h, absent] : g.absent)
             if (absent) expected.insert(h), ++forbidden;
         Open_Search_File(HKL_SEARCH_UNIT, "DATA_ABSENT.hkl");
-        KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_ABSENT.hkl";
-        KEYWORD_FLAGS.ABSENT_WRITE = true;
-        KEYWORD_FLAGS.ABSENT_ALL = true;
+        Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_ABSENT.hkl";
+        Shared_State().KEYWORD_FLAGS.ABSENT_WRITE = true;
+        Shared_State().KEYWORD_FLAGS.ABSENT_ALL = true;
         SEARCH_HKL_F2("ABSENT");
         EXPECT_FALSE(runtime::Is_Connected(HKL_SEARCH_UNIT));
         EXPECT_EQ(File_Indices("DATA_ABSENT.hkl"), expected) << g.symbol;
@@ -253,9 +254,9 @@ TEST_F(ReflectionSearch, CountsAboveTwoAndThreeSigma) {
 TEST_F(ReflectionSearch, LetterPlacesAreFree) {
     Load_File({{2, 0, 0, 10.0f, 1.0f}, {-3, 0, 0, 20.0f, 2.0f}, {2, 1, 0, 30.0f, 1.0f}, {0, 0, 0, 1.0f, 1.0f},
                {4, 0, 1, 5.0f, 1.0f}, {-2, 0, 0, 40.0f, 4.0f}});
-    KEYWORD_FLAGS.SEARCH_BY_H_STRING = true;
-    KEYWORD_FLAGS.REQUESTED_H_STRING = {"H", "0", "0"};
-    KEYWORD_FLAGS.REQUESTED_H = {9, 9, 9};  // left unchanged by a letter search: not used
+    Shared_State().KEYWORD_FLAGS.SEARCH_BY_H_STRING = true;
+    Shared_State().KEYWORD_FLAGS.REQUESTED_H_STRING = {"H", "0", "0"};
+    Shared_State().KEYWORD_FLAGS.REQUESTED_H = {9, 9, 9};  // left unchanged by a letter search: not used
     SEARCH_HKL();
     std::vector<std::string> log = Log();
     EXPECT_EQ(log[1], "  ... Search for reflections:    H   0   0");
@@ -265,9 +266,9 @@ TEST_F(ReflectionSearch, LetterPlacesAreFree) {
     EXPECT_EQ(Value_Of(log, "<F2/sig(F2)>"), "7.75");
 
     // Fixed places: 2 1 0 alone, and with FRIEDEL its opposite too.
-    KEYWORD_FLAGS.SEARCH_BY_H_STRING = false;
-    KEYWORD_FLAGS.REQUESTED_H = {2, 0, 0};
-    KEYWORD_FLAGS.SEARCH_FRIEDEL = true;
+    Shared_State().KEYWORD_FLAGS.SEARCH_BY_H_STRING = false;
+    Shared_State().KEYWORD_FLAGS.REQUESTED_H = {2, 0, 0};
+    Shared_State().KEYWORD_FLAGS.SEARCH_FRIEDEL = true;
     SEARCH_HKL();
     log = Log();
     EXPECT_EQ(Listed(log, 2), (std::vector<Hkl>{{2, 0, 0}, {-2, 0, 0}}));
@@ -291,9 +292,9 @@ TEST_F(ReflectionSearch, IntensitySelections) {
     };
     for (const Case& c : cases) {
         Load_File(rows);
-        KEYWORD_FLAGS.POS_OUT = KEYWORD_FLAGS.NEG_OUT = true;
-        KEYWORD_FLAGS.POS_WRITE = KEYWORD_FLAGS.NEG_WRITE = true;
-        KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_SEL.hkl";
+        Shared_State().KEYWORD_FLAGS.POS_OUT = Shared_State().KEYWORD_FLAGS.NEG_OUT = true;
+        Shared_State().KEYWORD_FLAGS.POS_WRITE = Shared_State().KEYWORD_FLAGS.NEG_WRITE = true;
+        Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_SEL.hkl";
         Open_Search_File(HKL_SEARCH_UNIT, "DATA_SEL.hkl");
         SEARCH_HKL_F2(c.mode);
         const std::vector<std::string> log = Log();
@@ -311,8 +312,8 @@ TEST_F(ReflectionSearch, IntensitySelections) {
     }
     // The wide intensity of 2 0 0 widens its fields, and sigma 0 prints no ratio.
     Load_File(rows);
-    KEYWORD_FLAGS.POS_OUT = true;
-    KEYWORD_FLAGS.POS_WRITE = false;
+    Shared_State().KEYWORD_FLAGS.POS_OUT = true;
+    Shared_State().KEYWORD_FLAGS.POS_WRITE = false;
     SEARCH_HKL_F2("POS");
     const std::vector<std::string> log = Log();
     EXPECT_TRUE(Contains(log, "   0   1   1        5.00      0.00        --"));
@@ -321,9 +322,9 @@ TEST_F(ReflectionSearch, IntensitySelections) {
 
 TEST_F(ReflectionSearch, TwoLineRecordsOfAnM95ListStayWhole) {
     Load_File({{1, 0, 0, 100.0f, 1.0f}, {0, 1, 0, -1.0f, 1.0f}, {0, 0, 2, 50.0f, 1.0f}});
-    KEYWORD_FLAGS.HKL_FILE_M95 = true;
-    KEYWORD_FLAGS.POS_WRITE = true;
-    KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_POS.hkl";
+    Shared_State().KEYWORD_FLAGS.HKL_FILE_M95 = true;
+    Shared_State().KEYWORD_FLAGS.POS_WRITE = true;
+    Shared_State().KEYWORD_FLAGS.HKL_SEARCH_FILE = "DATA_POS.hkl";
     Open_Search_File(HKL_SEARCH_UNIT, "DATA_POS.hkl");
     SEARCH_HKL_F2("POS");
     const std::vector<std::string> lines = File_Lines("DATA_POS.hkl");
@@ -337,11 +338,11 @@ TEST_F(ReflectionSearch, ForbiddenReflectionsFilteredByIntensity) {
     // Forbidden in P21/c: 0 k 0 with k odd, h 0 l with l odd.
     Load_File({{0, 1, 0, 100.0f, 1.0f}, {0, 3, 0, 2.0f, 1.0f}, {1, 0, 1, 50.0f, 1.0f}, {1, 0, 2, 80.0f, 1.0f},
                {0, 2, 0, 90.0f, 1.0f}});
-    KEYWORD_FLAGS.ABSENT_OUT = true;
+    Shared_State().KEYWORD_FLAGS.ABSENT_OUT = true;
     SEARCH_HKL_F2("ABSENT");
     std::vector<std::string> log = Log();
     EXPECT_EQ(Listed(log, 2), (std::vector<Hkl>{{0, 1, 0}, {1, 0, 1}}));
-    KEYWORD_FLAGS.ABSENT_ALL = true;
+    Shared_State().KEYWORD_FLAGS.ABSENT_ALL = true;
     SEARCH_HKL_F2("ABSENT");
     log = Log();
     EXPECT_EQ(Listed(log, 2), (std::vector<Hkl>{{0, 1, 0}, {0, 3, 0}, {1, 0, 1}}));
@@ -363,14 +364,14 @@ TEST_F(ReflectionSearch, RefusalsCloseTheSearchUnit) {
         {false, false, true, [] { SEARCH_HKL_F2("POS"); }, no_file},
         {true, true, true, [] { SEARCH_HKL_F2("odd"); }, "  !! Unknown reflection selection: ODD !!"},
         {false, true, false, [] { SEARCH_HKL(); }, no_file},
-        {true, false, false, [] { KEYWORD_FLAGS.SEARCH_EQUIV = true; SEARCH_HKL(); }, no_equiv},
+        {true, false, false, [] { Shared_State().KEYWORD_FLAGS.SEARCH_EQUIV = true; SEARCH_HKL(); }, no_equiv},
         {true, false, false, [] { SEARCH_HKL_EQUIV(); }, no_equiv},
         {true, false, false, [] { GET_NUMREF_SPG(); }, "  !! SPGR keyword mandatory for the reflection counts of the space group !!"},
     };
     for (const Case& c : cases) {
         SetUp();
         Load({{1, 0, 0, 100.0f, 1.0f}});
-        KEYWORD_FLAGS.KEYWORD_FILE = c.file;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = c.file;
         if (c.group) Group("P 1 21/c 1");
         Open_Search_File(HKL_SEARCH_UNIT, "DATA_ABSENT.hkl");
         c.call();
@@ -385,28 +386,28 @@ TEST_F(ReflectionSearch, RefusalsCloseTheSearchUnit) {
     // The group symbol of a reset ("ZZZ") is no space group, whatever the record holds.
     SetUp();
     Group("P 1 21/c 1");
-    KEYWORD_FLAGS.KEYWORD_SG = false;
-    SYMMETRY_DATA.SPG_symbol = "ZZZ";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = false;
+    Shared_State().SYMMETRY_DATA.SPG_symbol = "ZZZ";
     SEARCH_HKL_EQUIV();
     EXPECT_EQ(Log()[1], no_equiv);
 }
 
 TEST_F(ReflectionSearch, RuleListWithoutTheRulePassClosesBothUnits) {
     Load_File({{1, 0, 0, 100.0f, 1.0f}});
-    KEYWORD_FLAGS.HKL_RULE_NUMOR = -20;
-    KEYWORD_FLAGS.HKL_LIST_WRITE = KEYWORD_FLAGS.HKL_LIST_SUPPRESS = true;
+    Shared_State().KEYWORD_FLAGS.HKL_RULE_NUMOR = -20;
+    Shared_State().KEYWORD_FLAGS.HKL_LIST_WRITE = Shared_State().KEYWORD_FLAGS.HKL_LIST_SUPPRESS = true;
     Open_Search_File(HKL_SEARCH_UNIT, "DATA_exti_m20.hkl");
     Open_Search_File(HKL_SUPPRESS_UNIT, "DATA_suppress_exti_20.hkl");
     SEARCH_HKL_LIST();
     const std::vector<std::string> log = Log();
-    EXPECT_EQ(log[1], "  ... Search for reflections: " + HKL_RULE[52]);
-    EXPECT_EQ(HKL_RULE[52], "  hkl h+k+l=2n");
+    EXPECT_EQ(log[1], "  ... Search for reflections: " + Shared_State().HKL_RULE[52]);
+    EXPECT_EQ(Shared_State().HKL_RULE[52], "  hkl h+k+l=2n");
     EXPECT_EQ(log[2], "  >> SEARCH_HKL_EXTI: not available in this build.");
     EXPECT_FALSE(runtime::Is_Connected(HKL_SEARCH_UNIT));
     EXPECT_FALSE(runtime::Is_Connected(HKL_SUPPRESS_UNIT));
 
     for (int rule : {0, 34, -34}) {
-        KEYWORD_FLAGS.HKL_RULE_NUMOR = rule;
+        Shared_State().KEYWORD_FLAGS.HKL_RULE_NUMOR = rule;
         SEARCH_HKL_LIST();
         EXPECT_EQ(Log(), (std::vector<std::string>{"... Wrong selection rule number ..."})) << rule;
     }

@@ -1,4 +1,5 @@
 #include "calculator/reflections/reflection_statistics.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <cstdio>
 #include <string>
@@ -16,7 +17,7 @@ class ReflectionStatistics : public Calculator_Test::Reflection_Test {
         float F2, sig, x;  // x: sin(theta)/lambda, theta and d alike
     };
     static void Load(const std::vector<Row>& rows) {
-        Hkl_Arrays& A = HKL_ARRAYS;
+        Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
         A.hkl_count = static_cast<int>(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             A.h[i] = static_cast<int>(i) + 1;
@@ -83,7 +84,7 @@ TEST_F(ReflectionStatistics, ShellTablesOfTheThreeQuantities) {
         {[] { STAT_REPARTITION_SINTHETA_LAMBDA(); }, "   ---- Number of reflections in sintheta/lambda ranges:"},
         {[] { STAT_REPARTITION_THETA(); }, "   ---- Number of reflections in theta ranges:"},
         {[] {
-             const Hkl_Arrays& A = HKL_ARRAYS;
+             const Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
              STAT_REPARTITION_D_HKL(A.F2, A.sig_F2, A.d_hkl, A.hkl_count);
          },
          "   ---- Number of reflections in d_hkl ranges:"},
@@ -118,7 +119,7 @@ TEST_F(ReflectionStatistics, ShellLinesWidenAndEqualValuesMakeOneShell) {
     }
     EXPECT_EQ(rows, 1);
 
-    HKL_ARRAYS.hkl_count = 0;
+    Shared_State().HKL_ARRAYS.hkl_count = 0;
     EXPECT_TRUE(Has_Line(Screen([] { STAT_REPARTITION_THETA(); }), "     No reflection."));
 }
 

@@ -1,5 +1,6 @@
 // The summary that ends every reflection-file load.
 #include "calculator/reflections/reflection_summary.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
 
@@ -13,9 +14,9 @@ class Reflection_Summary : public Reflection_List {};
 
 TEST_F(Reflection_Summary, One_Reflection) {
     Load({{1, 2, 3, 100.0f, 10.0f, 0, 0.25f}});
-    KEYWORD_FLAGS.n_ref_2sig = 1;
-    KEYWORD_FLAGS.n_ref_3sig = 1;
-    KEYWORD_FLAGS.HKL_FILE_HKL = true;
+    Shared_State().KEYWORD_FLAGS.n_ref_2sig = 1;
+    Shared_State().KEYWORD_FLAGS.n_ref_3sig = 1;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE_HKL = true;
     bool ok = true;
     END_READ_DATA_FILE(ok);
     EXPECT_TRUE(ok);
@@ -39,10 +40,10 @@ TEST_F(Reflection_Summary, One_Reflection) {
 
 TEST_F(Reflection_Summary, Scans_Ranges_Copy_And_Raw_Scaling) {
     Load({{1, 0, 0, 4.0f, 2.0f, 7, 0.1f}, {-3, 5, 0, 8.0f, 0.0f, 1, 0.5f}});
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    KEYWORD_FLAGS.HKL_FILE_RAW = true;
-    KEYWORD_FLAGS.DIV_10 = 1;
-    KEYWORD_FLAGS.HKL_FILE_SHELX = "data_raw.hkl";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE_RAW = true;
+    Shared_State().KEYWORD_FLAGS.DIV_10 = 1;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX = "data_raw.hkl";
     bool ok = true;
     END_READ_DATA_FILE(ok);
     const std::vector<std::string> log = Log();

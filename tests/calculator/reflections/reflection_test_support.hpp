@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -20,11 +21,11 @@ class Reflection_Test : public ::testing::Test {
     Scratch_Folder folder;
     void SetUp() override {
         Calculator::VERNADIN_INIT();
-        Calculator::KEYWORD_FLAGS = Calculator::Keyword_Flags{};
+        Calculator::Shared_State().KEYWORD_FLAGS = Calculator::Keyword_Flags{};
         Calculator::DEALLOCATE_HKL_ARRAYS();
-        Calculator::SETTINGS_DATA.Max_ref = 2000;
+        Calculator::Shared_State().SETTINGS_DATA.Max_ref = 2000;
         Calculator::ALLOCATE_HKL_ARRAYS();
-        Calculator::HKL_ARRAYS.hkl_count = 0;
+        Calculator::Shared_State().HKL_ARRAYS.hkl_count = 0;
     }
     void TearDown() override { Calculator::DEALLOCATE_HKL_ARRAYS(); }
     // The screen lines written by a call.

@@ -1,5 +1,6 @@
 // Reordering of the whole reflection list by an index sort of one key, and of single arrays.
 #include "calculator/reflections/reorder_arrays.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include <numeric>
 
@@ -22,7 +23,7 @@ std::vector<int> Identity(int n) {
 
 TEST_F(Reorder_Arrays, Every_Array_Moves_With_Its_Reflection) {
     Load({{1, 0, 0, 50, 5, 1, 0.30f}, {2, 0, 0, 10, 1, 2, 0.10f}, {3, 0, 0, 30, 3, 3, 0.20f}});
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     // Sort by d (descending stl), then by stl: both must leave each position one reflection.
     std::vector<int> order(3);
     LTMD_Numerics::Sort_Index_Real(A.d_hkl, 3, order);
@@ -49,7 +50,7 @@ TEST_F(Reorder_Arrays, Every_Array_Moves_With_Its_Reflection) {
 
 TEST_F(Reorder_Arrays, Descending_Reverses_The_Index_And_Rows_Move_Whole) {
     Load({{1, 1, 1, 1, 1}, {2, 2, 2, 2, 1}, {3, 3, 3, 3, 1}, {4, 4, 4, 4, 1}});
-    Hkl_Arrays& A = HKL_ARRAYS;
+    Hkl_Arrays& A = Shared_State().HKL_ARRAYS;
     const std::vector<int> order = Identity(4);
     SORT_ARRAYS("sort_int", "+", order, A.I_, "no_out");
     EXPECT_EQ(A.h[0], 1);
@@ -74,7 +75,7 @@ TEST_F(Reorder_Arrays, Progress_Lines_Every_Thousand_And_A_Closing_Line) {
         for (int i = 0; i < c.n; ++i) rows.push_back({i % 7, -2, 5, 1.0f, 1.0f, 0, 0.41234f});
         Load(rows);
         (void)Log();
-        SORT_ARRAYS("sort_stl", "+", Identity(c.n), HKL_ARRAYS.sinTheta_lambda, c.mode);
+        SORT_ARRAYS("sort_stl", "+", Identity(c.n), Shared_State().HKL_ARRAYS.sinTheta_lambda, c.mode);
         const std::vector<std::string> log = Log();
         int progress = 0;
         for (const std::string& line : log)
@@ -86,14 +87,14 @@ TEST_F(Reorder_Arrays, Progress_Lines_Every_Thousand_And_A_Closing_Line) {
     std::vector<Reflection_Test::Row> rows(2000, {3, -2, 5, 1.0f, 1.0f, 0, 0.41234f});
     Load(rows);
     (void)Log();
-    SORT_ARRAYS("sort_stl", "+", Identity(2000), HKL_ARRAYS.sinTheta_lambda, "out");
+    SORT_ARRAYS("sort_stl", "+", Identity(2000), Shared_State().HKL_ARRAYS.sinTheta_lambda, "out");
     EXPECT_TRUE(Has_Line(Log(), "   ...  2000 ...   Sintheta/lambda =    0.41234  (   3  -2   5)"));
 }
 
 TEST_F(Reorder_Arrays, Labels_And_Overflowing_Key) {
     Load({{1, 2, 3, 123456.0f, 1.0f}});
-    SORT_ARRAYS("theta", "+", Identity(1), HKL_ARRAYS.Theta_hkl, "out");
-    SORT_ARRAYS("sort_int", "+", Identity(1), HKL_ARRAYS.I_, "out");
+    SORT_ARRAYS("theta", "+", Identity(1), Shared_State().HKL_ARRAYS.Theta_hkl, "out");
+    SORT_ARRAYS("sort_int", "+", Identity(1), Shared_State().HKL_ARRAYS.I_, "out");
     const std::vector<std::string> log = Log();
     EXPECT_TRUE(Has_Line(log, "   ...     1 ...    =    0.00000  (   1   2   3)"));
     EXPECT_TRUE(Has_Line(log, "   ...     1 ...   Intensity = **********  (   1   2   3)"));
@@ -102,10 +103,10 @@ TEST_F(Reorder_Arrays, Labels_And_Overflowing_Key) {
 TEST_F(Reorder_Arrays, A_Bad_Index_Or_Direction_Leaves_The_List) {
     Load({{1, 0, 0, 1, 1}, {2, 0, 0, 2, 1}});
     const std::vector<int> repeated{1, 1};
-    SORT_ARRAYS("sort_d", "+", repeated, HKL_ARRAYS.d_hkl, "no_out");
-    SORT_ARRAYS("sort_d", "x", std::vector<int>{2, 1}, HKL_ARRAYS.d_hkl, "no_out");
-    EXPECT_EQ(HKL_ARRAYS.h[0], 1);
-    EXPECT_EQ(HKL_ARRAYS.h[1], 2);
+    SORT_ARRAYS("sort_d", "+", repeated, Shared_State().HKL_ARRAYS.d_hkl, "no_out");
+    SORT_ARRAYS("sort_d", "x", std::vector<int>{2, 1}, Shared_State().HKL_ARRAYS.d_hkl, "no_out");
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.h[0], 1);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.h[1], 2);
 }
 
 TEST(Ordered_Arrays, Both_Directions) {

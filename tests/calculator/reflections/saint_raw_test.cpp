@@ -1,6 +1,7 @@
 // SAINT .RAW files: the record layout, the scaling by powers of ten and both outputs.
 #include "calculator/reflections/saint_raw.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/file_utilities.hpp"
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
 
@@ -13,9 +14,9 @@ using Reflection_Test::Reflection_List;
 class Saint_Raw : public Reflection_List {
   protected:
     void Allocate(int capacity) {
-        SETTINGS_DATA.Max_ref = capacity;
+        Shared_State().SETTINGS_DATA.Max_ref = capacity;
         ALLOCATE_HKL_ARRAYS();
-        HKL_ARRAYS.hkl_count = 0;
+        Shared_State().HKL_ARRAYS.hkl_count = 0;
     }
 };
 
@@ -72,9 +73,9 @@ TEST_F(Saint_Raw, Scaling_By_Powers_Of_Ten) {
         Load({{1, 0, 0, c.largest, 100.0f}, {2, 0, 0, -5.0f, 10.0f}});
         EXPECT_EQ(Scale_Raw_Intensities(), c.divisions) << c.largest;
         if (c.divisions == 2) {
-            EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[0], 15000.0f);
-            EXPECT_FLOAT_EQ(HKL_ARRAYS.sig_F2[0], 1.0f);
-            EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[1], -0.05f);
+            EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[0], 15000.0f);
+            EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.sig_F2[0], 1.0f);
+            EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[1], -0.05f);
         }
     }
 }
@@ -90,7 +91,7 @@ TEST_F(Saint_Raw, Shelx_File_From_A_Raw_File) {
     Allocate(10);
     Calculator_Test::Write_File("s.raw", Raw_Line(1, 2, 3, "250000.0", "500.0") + "\n" + "junk line\n" +
                                              Raw_Line(0, 0, 0, "10.0", "1.0") + "\n");
-    KEYWORD_FLAGS.RAW_FILE_NAME = "s.raw";
+    Shared_State().KEYWORD_FLAGS.RAW_FILE_NAME = "s.raw";
     (void)Log();
     READ_RAW_FILE("1x");
     const std::vector<std::string> lines = Calculator_Test::Read_Lines(folder_.path() / "s_raw.HKL");
@@ -110,9 +111,9 @@ TEST_F(Saint_Raw, Cif_Loop_Appended_And_Capacity_Kept) {
     for (int i = 1; i <= 3; ++i) text += Raw_Line(i, 0, 0, "10.0", "1.0") + "\n";
     Calculator_Test::Write_File("s.raw", text);
     Calculator_Test::Write_File("import.cif", "data_head\n");
-    KEYWORD_FLAGS.RAW_FILE_NAME = "s.raw";
+    Shared_State().KEYWORD_FLAGS.RAW_FILE_NAME = "s.raw";
     READ_RAW_FILE("2");
-    EXPECT_EQ(HKL_ARRAYS.hkl_count, 2);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.hkl_count, 2);
     const std::vector<std::string> lines = Calculator_Test::Read_Lines(folder_.path() / "import.cif");
     ASSERT_EQ(lines.size(), 1u + 18u + 4u);
     EXPECT_EQ(lines[0], "data_head");
@@ -125,7 +126,7 @@ TEST_F(Saint_Raw, Cif_Loop_Appended_And_Capacity_Kept) {
 
 TEST_F(Saint_Raw, A_Missing_Raw_File_Writes_Nothing) {
     Allocate(2);
-    KEYWORD_FLAGS.RAW_FILE_NAME = "none.raw";
+    Shared_State().KEYWORD_FLAGS.RAW_FILE_NAME = "none.raw";
     READ_RAW_FILE("1");
     EXPECT_FALSE(std::filesystem::exists(folder_.path() / "none_raw.HKL"));
 }

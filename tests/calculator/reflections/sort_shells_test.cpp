@@ -7,6 +7,7 @@
 
 #include "platform/runtime/units.hpp"
 #include "calculator/reflections/sorted_records.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
 
 namespace {
@@ -21,11 +22,11 @@ class Sort_Shells : public Reflection_List {
         Reflection_List::SetUp();
         Load({{1, 0, 0, 40.0f, 2.0f, 0, 0.30f}, {2, 0, 0, 10.0f, 1.0f, 0, 0.10f},
               {3, 0, 0, 30.0f, 10.0f, 0, 0.20f}, {4, 0, 0, 20.0f, 0.5f, 0, 0.40f}});
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
-        KEYWORD_FLAGS.KEYWORD_WAVE = true;
-        KEYWORD_FLAGS.HKL_OUTPUT_FILE = {"x_sort_d.hkl", "x_sort_stl.hkl", "x_sort_theta.hkl", "x_sort_i.hkl",
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = true;
+        Shared_State().KEYWORD_FLAGS.HKL_OUTPUT_FILE = {"x_sort_d.hkl", "x_sort_stl.hkl", "x_sort_theta.hkl", "x_sort_i.hkl",
                                          "x_sort_isig.hkl"};
-        SETTINGS_DATA.hkl_statistics = false;
+        Shared_State().SETTINGS_DATA.hkl_statistics = false;
     }
     // Runs one request with the typed answers; the lines of its output file.
     std::vector<std::string> Run(int index, const std::string& request, const std::string& answers) {
@@ -86,26 +87,26 @@ TEST_F(Sort_Shells, A_Sort_Prints_Five_Ranges_And_Asks_Once) {
     EXPECT_TRUE(Has_Line(log, "  Experimental (sinTheta/lambda) shell:    0.10000   0.40000"));
     EXPECT_TRUE(Has_Line(log, "  ... Sorting hkl in decreasing intensities ..."));
     // F2 still belongs to its own reflection after the sort.
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(HKL_ARRAYS.F2[static_cast<std::size_t>(i)], HKL_ARRAYS.I_[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Shared_State().HKL_ARRAYS.F2[static_cast<std::size_t>(i)], Shared_State().HKL_ARRAYS.I_[static_cast<std::size_t>(i)]);
 }
 
 TEST_F(Sort_Shells, Reversed_Range_Asks_Again_At_The_Keyboard_And_Gives_Up_In_A_File) {
-    KEYWORD_FLAGS.KEYBOARD_MODE = true;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = true;
     EXPECT_EQ(First_Index(Run(1, "sort_stl", "0.3 0.1\nx\n0.1 0.2\n")), (std::vector<int>{2, 3}));
     SetUp();
-    KEYWORD_FLAGS.KEYBOARD_MODE = false;
+    Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = false;
     (void)Log();
     EXPECT_TRUE(Run(1, "sort_stl", "0.3 0.1\n").empty());
     EXPECT_TRUE(Has_Line(Log(), " !!! Min_value > Max_value !!!"));
 }
 
 TEST_F(Sort_Shells, Shells_Keep_The_List_Order_And_Use_Their_Own_Limits) {
-    KEYWORD_FLAGS.SHELL_LIMITS_GIVEN = true;
-    KEYWORD_FLAGS.NB_SHELL = 2;
-    KEYWORD_FLAGS.SHELL_MIN[0] = 0.15f, KEYWORD_FLAGS.SHELL_MAX[0] = 0.45f;
-    KEYWORD_FLAGS.SHELL_MIN[1] = 0.05f, KEYWORD_FLAGS.SHELL_MAX[1] = 0.25f;
-    KEYWORD_FLAGS.SORT_OUT[0] = 1;
-    KEYWORD_FLAGS.SORT_OUT_N[0] = 2;
+    Shared_State().KEYWORD_FLAGS.SHELL_LIMITS_GIVEN = true;
+    Shared_State().KEYWORD_FLAGS.NB_SHELL = 2;
+    Shared_State().KEYWORD_FLAGS.SHELL_MIN[0] = 0.15f, Shared_State().KEYWORD_FLAGS.SHELL_MAX[0] = 0.45f;
+    Shared_State().KEYWORD_FLAGS.SHELL_MIN[1] = 0.05f, Shared_State().KEYWORD_FLAGS.SHELL_MAX[1] = 0.25f;
+    Shared_State().KEYWORD_FLAGS.SORT_OUT[0] = 1;
+    Shared_State().KEYWORD_FLAGS.SORT_OUT_N[0] = 2;
     (void)Log();
     EXPECT_EQ(First_Index(Run(1, "shell_stl", "")), (std::vector<int>{1, 3, 4}));
     const std::vector<std::string> log = Log();
@@ -120,7 +121,7 @@ TEST_F(Sort_Shells, Shells_Keep_The_List_Order_And_Use_Their_Own_Limits) {
 }
 
 TEST_F(Sort_Shells, No_Cell_Keeps_The_Whole_Range_And_No_Sort_Writes_Nothing) {
-    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
     (void)Log();
     EXPECT_EQ(First_Index(Run(1, "shell_isig", "")), (std::vector<int>{1, 2, 3, 4}));
     for (const std::string& line : Log()) EXPECT_EQ(line.find("Enter expected"), std::string::npos);
@@ -128,10 +129,10 @@ TEST_F(Sort_Shells, No_Cell_Keeps_The_Whole_Range_And_No_Sort_Writes_Nothing) {
 }
 
 TEST_F(Sort_Shells, Zero_Sigma_Is_Never_Selected_By_Ratio_And_M95_Header_Heads_The_File) {
-    HKL_ARRAYS.sig_F2[1] = 0.0f;
-    KEYWORD_FLAGS.M95_comment_count = 9;
-    for (std::size_t j = 0; j < 8; ++j) KEYWORD_FLAGS.M95_COMMENT_LINE[j] = "c" + std::to_string(j) + "   ";
-    KEYWORD_FLAGS.KEYWORD_CELL = false;
+    Shared_State().HKL_ARRAYS.sig_F2[1] = 0.0f;
+    Shared_State().KEYWORD_FLAGS.M95_comment_count = 9;
+    for (std::size_t j = 0; j < 8; ++j) Shared_State().KEYWORD_FLAGS.M95_COMMENT_LINE[j] = "c" + std::to_string(j) + "   ";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = false;
     const std::vector<std::string> lines = Run(1, "shell_isig", "");
     ASSERT_EQ(lines.size(), 12u);
     EXPECT_EQ(lines[0], "import_report_begin");
@@ -147,11 +148,11 @@ class Sort_Shells_Raw : public Reflection_Test::Reflection_List {};
 // .RAW data keep F2 and sigma divided by the same power of ten after an intensity sort.
 TEST_F(Sort_Shells_Raw, Intensity_Sort_Keeps_F2_And_Sigma_On_One_Scale) {
     Load({{1, 0, 0, 20000.0f, 10.0f}, {2, 0, 0, 5000.0f, 5.0f}});
-    Calculator::Hkl_Arrays& A = Calculator::HKL_ARRAYS;
+    Calculator::Hkl_Arrays& A = Calculator::Shared_State().HKL_ARRAYS;
     A.I_[0] = 200000.0f;  // as read, before the division by ten
     A.I_[1] = 50000.0f;
-    Calculator::KEYWORD_FLAGS.HKL_FILE_RAW = true;
-    Calculator::KEYWORD_FLAGS.DIV_10 = 1;
+    Calculator::Shared_State().KEYWORD_FLAGS.HKL_FILE_RAW = true;
+    Calculator::Shared_State().KEYWORD_FLAGS.DIV_10 = 1;
     std::istringstream input("0 0\n");
     std::streambuf* previous = std::cin.rdbuf(input.rdbuf());
     Calculator::CLASSEMENT(1, "sort_int");
@@ -172,9 +173,9 @@ namespace {
 TEST_F(Sort_Shells, Plot_Files_Are_Written_And_Named_And_No_Plotter_Starts) {
     Calculator_Test::Write_File("curvello", "#!/bin/sh\ntouch started\n");
     std::filesystem::permissions("curvello", std::filesystem::perms::owner_all);
-    SETTINGS_DATA.Curvello_exe = (folder_.path() / "curvello").string();
-    KEYWORD_FLAGS.HKL_PLOT = true;
-    KEYWORD_FLAGS.SORT_PLOT[0] = 1;
+    Shared_State().SETTINGS_DATA.Curvello_exe = (folder_.path() / "curvello").string();
+    Shared_State().KEYWORD_FLAGS.HKL_PLOT = true;
+    Shared_State().KEYWORD_FLAGS.SORT_PLOT[0] = 1;
     (void)Log();
     Run(1, "sort_d", "0 0\n");
     const std::vector<std::string> whole = Calculator_Test::Read_Lines("F2_versus_sintheta_lambda.cgf");

@@ -1,5 +1,6 @@
 // The record of one reflection in a sorted or shell output file, in the loaded file's layout.
 #include "calculator/reflections/sorted_records.hpp"
+#include "calculator/shared/calculator_state.hpp"
 
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
@@ -31,12 +32,12 @@ TEST_F(Sorted_Records, Layout_Of_Each_Kind_Of_Loaded_File) {
     for (const Case& c : cases) {
         SetUp();
         Load({{1, -2, 3, c.F2, 12.34f, 5}});
-        HKL_ARRAYS.cos_dir[0] = {-0.1f, 0.0f, 0.2f, 0.3f, 0.4f, 0.5f};
-        HKL_ARRAYS.HKL_flag[0] = {4, 5, 6};
-        HKL_ARRAYS.HKL_line[0] = c.kept;
-        KEYWORD_FLAGS.with_dir_cos = c.cos;
-        KEYWORD_FLAGS.HKL_FILE_M91 = c.m91;
-        KEYWORD_FLAGS.HKL_FILE_M95 = c.m95;
+        Shared_State().HKL_ARRAYS.cos_dir[0] = {-0.1f, 0.0f, 0.2f, 0.3f, 0.4f, 0.5f};
+        Shared_State().HKL_ARRAYS.HKL_flag[0] = {4, 5, 6};
+        Shared_State().HKL_ARRAYS.HKL_line[0] = c.kept;
+        Shared_State().KEYWORD_FLAGS.with_dir_cos = c.cos;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE_M91 = c.m91;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE_M95 = c.m95;
         runtime::Open_Options options;
         options.status = runtime::Status::Replace;
         options.access = runtime::Access::Write;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "platform/runtime/units.hpp"
@@ -113,9 +114,9 @@ TEST_F(Report_Figure, LatexFigureOnlyWhenTheCopyIsMade) {
 }
 
 TEST_F(Report_Figure, FooterNamesTheProgramPage) {
-    SETTINGS_DATA.VERNADIN_url = "example.org/vernadin";
-    SETTINGS_DATA.VERNADIN_version = "Dec. 2026";
-    SETTINGS_DATA.VERNADIN_mail = "a@b.org";
+    Shared_State().SETTINGS_DATA.VERNADIN_url = "example.org/vernadin";
+    Shared_State().SETTINGS_DATA.VERNADIN_version = "Dec. 2026";
+    Shared_State().SETTINGS_DATA.VERNADIN_mail = "a@b.org";
     const Lines footer = Html_Footer_Lines();
     ASSERT_EQ(footer.size(), 7u);
     EXPECT_EQ(footer[3], "<i>This HTML report has been created through <A HREF='http://example.org/vernadin'>VERNADIN</A> (Dec. 2026).");

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/report/report_actions.hpp"
 #include "calculator/report/report_cif_parameters.hpp"
 #include "calculator/report/report_experimental.hpp"
@@ -36,10 +37,10 @@ class StructuralReport : public ::testing::Test {
     void SetUp() override {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
-        ACTIONS = Keyword_Actions{};
-        SERVICES = Calculator_Services{};
+        Shared_State().ACTIONS = Keyword_Actions{};
+        Shared_State().SERVICES = Calculator_Services{};
         Reset_Structural_Report();
-        STRUCTURAL_REPORT = Structural_Report_State{};
+        Shared_State().STRUCTURAL_REPORT = Structural_Report_State{};
         unsetenv("VERNADIN");
     }
     std::string Screen(void (*run)()) {
@@ -85,9 +86,9 @@ const char* const Archive_Text =
 
 TEST_F(StructuralReport, ArchiveItemsAreTakenAsTheFileGivesThem) {
     Write_File("archive.cif", Archive_Text);
-    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "archive.cif";
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "archive.cif";
     ASSERT_TRUE(GET_CIF_PARAMETERS());
-    const Structural_Report_State& R = STRUCTURAL_REPORT;
+    const Structural_Report_State& R = Shared_State().STRUCTURAL_REPORT;
     EXPECT_EQ(R.data_block_name, "my_crystal");
     EXPECT_TRUE(R.WinGX_CIF);
     EXPECT_TRUE(R.SQUEEZE_applied);
@@ -100,7 +101,7 @@ TEST_F(StructuralReport, ArchiveItemsAreTakenAsTheFileGivesThem) {
     EXPECT_EQ(R.CIF.crystal_system, "monoclinic");
     EXPECT_EQ(R.CIF.space_group_H_M, "P 21/c");
     EXPECT_EQ(R.CIF.exptl_crystal_colour, "");                   // the colour is a same-line value only
-    EXPECT_EQ(CIF_PARAMETER.REPORT_radiation_type, "MoK\\a");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.REPORT_radiation_type, "MoK\\a");
     EXPECT_EQ(R.CIF.refine_ls_hydrogen_treatment, "mixed");
     EXPECT_EQ(R.OP_STRING, (std::vector<std::string>{"x, y, z", "-x, -y, -z"}));
     EXPECT_EQ(R.CIF.cell_volume, "1234.5(3)");                   // the item after the operators is read
@@ -110,14 +111,14 @@ TEST_F(StructuralReport, OperatorLoopsAndDataBlocks) {
     Write_File("a.cif",
                "data_first\n_cell_length_a 5.0\nloop_\n_space_group_symop_operation_xyz\n 'x, y, z'\n '-x, -y, -z'\n\n"
                "data_second\n_cell_length_b 6.0\n");
-    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "a.cif";
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "a.cif";
     ASSERT_TRUE(GET_CIF_PARAMETERS());
-    EXPECT_EQ(STRUCTURAL_REPORT.OP_STRING, (std::vector<std::string>{"x, y, z", "-x, -y, -z"}));
-    EXPECT_EQ(STRUCTURAL_REPORT.data_block_name, "second");
-    EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_a, "5.0");
-    EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_b, "6.0");
-    EXPECT_FALSE(STRUCTURAL_REPORT.SQUEEZE_applied);
-    EXPECT_FALSE(STRUCTURAL_REPORT.WinGX_CIF);
+    EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.OP_STRING, (std::vector<std::string>{"x, y, z", "-x, -y, -z"}));
+    EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.data_block_name, "second");
+    EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.CIF.cell_length_a, "5.0");
+    EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.CIF.cell_length_b, "6.0");
+    EXPECT_FALSE(Shared_State().STRUCTURAL_REPORT.SQUEEZE_applied);
+    EXPECT_FALSE(Shared_State().STRUCTURAL_REPORT.WinGX_CIF);
 
     // Operators followed at once by the next loop or data block: neither is taken for an
     // operator, and both are read.
@@ -128,11 +129,11 @@ TEST_F(StructuralReport, OperatorLoopsAndDataBlocks) {
     for (const auto& [text, block] : follow) {
         SetUp();
         Write_File("b.cif", std::string("data_one\n") + text);
-        COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "b.cif";
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "b.cif";
         ASSERT_TRUE(GET_CIF_PARAMETERS());
-        EXPECT_EQ(STRUCTURAL_REPORT.OP_STRING, (std::vector<std::string>{"x, y, z", "-x, y, -z"})) << text;
-        EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_a, "7.0") << text;
-        EXPECT_EQ(STRUCTURAL_REPORT.data_block_name, block) << text;
+        EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.OP_STRING, (std::vector<std::string>{"x, y, z", "-x, y, -z"})) << text;
+        EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.CIF.cell_length_a, "7.0") << text;
+        EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.data_block_name, block) << text;
     }
 }
 
@@ -144,16 +145,16 @@ TEST_F(StructuralReport, TitleIsTheStructuresBlockNotTheGlobalOne) {
     for (const std::string& text : {global + structure, structure + global}) {
         SetUp();
         Write_File("j.cif", text);
-        COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "j.cif";
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "j.cif";
         ASSERT_TRUE(GET_CIF_PARAMETERS());
-        EXPECT_EQ(STRUCTURAL_REPORT.data_block_name, "I") << text;
+        EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.data_block_name, "I") << text;
     }
     // Only a global block: its name is all there is.
     SetUp();
     Write_File("g.cif", global);
-    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "g.cif";
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "g.cif";
     ASSERT_TRUE(GET_CIF_PARAMETERS());
-    EXPECT_EQ(STRUCTURAL_REPORT.data_block_name, "global");
+    EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.data_block_name, "global");
 }
 
 TEST_F(StructuralReport, MalformedArchives) {
@@ -168,23 +169,23 @@ TEST_F(StructuralReport, MalformedArchives) {
     for (const auto& [text, expected] : table) {
         SetUp();
         Write_File("bad.cif", text);
-        COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "bad.cif";
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "bad.cif";
         bool ok = false;
         testing::internal::CaptureStdout();
         ok = GET_CIF_PARAMETERS();
         const std::string screen = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(ok) << text;
         EXPECT_EQ(Contains(screen, " !! Error reading archive.CIF file !!"), expected.first) << text;
-        EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_a, expected.second) << text;
+        EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.CIF.cell_length_a, expected.second) << text;
     }
 }
 
 TEST_F(StructuralReport, MissingArchiveIsSaidAndNoFileIsWritten) {
-    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "absent.cif";
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "absent.cif";
     const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
     EXPECT_TRUE(Contains(screen, "  >>> absent.cif does not exist !")) << screen;
     EXPECT_FALSE(std::filesystem::exists("absent_structural_report.HTML"));
-    EXPECT_EQ(COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME, "archive.cif");  // the state is back at start-up
+    EXPECT_EQ(Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME, "archive.cif");  // the state is back at start-up
 }
 
 TEST_F(StructuralReport, ReportFileNamesComeFromTheArchiveStem) {
@@ -228,7 +229,7 @@ TEST_F(StructuralReport, LatexNamesAndSymbolsAreTypeset) {
         EXPECT_EQ(text, expected);
     }
     // The switches choose the form when the caller names none.
-    COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
     std::string text = "P 41";
     CHECK_INDICE_STRING(text);
     EXPECT_EQ(text, "P 4\\sb{1}");
@@ -242,10 +243,10 @@ TEST_F(StructuralReport, BareReportWritesHtmlWithEscapedValues) {
     // The second block holds a structure item: the last such block titles the report.
     Write_File("archive.cif", std::string(Archive_Text) +
                                   "data_A&B<C>\n_diffrn_ambient_temperature 150(2)\n_cell_measurement_temperature 150(2)\n");
-    SETTINGS_DATA.USER_name = "bauer";
-    SETTINGS_DATA.USER_first_name = "anna";
-    SETTINGS_DATA.USER_team = "?";
-    KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = true;
+    Shared_State().SETTINGS_DATA.USER_name = "bauer";
+    Shared_State().SETTINGS_DATA.USER_first_name = "anna";
+    Shared_State().SETTINGS_DATA.USER_team = "?";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_REPORT = true;
     (void)Screen(CREATE_STRUCTURAL_REPORT);
     const std::vector<std::string> lines = Read_Lines("archive_structural_report.HTML");
     ASSERT_GE(lines.size(), 14u);
@@ -284,8 +285,8 @@ TEST_F(StructuralReport, LatexReportHasItsPreambleLogosAndEscapedTitle) {
     Write_File("settings/img/Zentrix_logo.jpg", "z");
     Write_File("settings/img/Tarvel_logo.jpg", "t");
     setenv("VERNADIN", (folder_.path() / "settings").c_str(), 1);
-    COMMAND_LINE_FLAGS.REPORT_LATEX = COMMAND_LINE_FLAGS.REPORT_LONG = true;
-    SETTINGS_DATA.Report_header = false;
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = Shared_State().COMMAND_LINE_FLAGS.REPORT_LONG = true;
+    Shared_State().SETTINGS_DATA.Report_header = false;
     (void)Screen(CREATE_STRUCTURAL_REPORT);
     unsetenv("VERNADIN");
     const std::vector<std::string> lines = Read_Lines("archive_structural_report.LTX");
@@ -308,16 +309,16 @@ TEST_F(StructuralReport, LatexReportHasItsPreambleLogosAndEscapedTitle) {
 TEST_F(StructuralReport, EachReportStartsFromItsOwnArchive) {
     Write_File("first.cif", "data_one\n_cell_length_a 5.1\n_platon_squeeze_void_nr\n");
     Write_File("second.cif", "data_two\n_cell_length_b 6.2\n");
-    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "first.cif";
-    COMMAND_LINE_FLAGS.REPORT_TXT = COMMAND_LINE_FLAGS.REPORT_LONG = true;
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "first.cif";
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_TXT = Shared_State().COMMAND_LINE_FLAGS.REPORT_LONG = true;
     (void)Screen(CREATE_STRUCTURAL_REPORT);
     EXPECT_TRUE(std::filesystem::exists("first_structural_report.TXT"));
     EXPECT_FALSE(std::filesystem::exists("first_structural_report.HTML"));
     // Everything is back at its start-up value.
-    EXPECT_FALSE(COMMAND_LINE_FLAGS.REPORT_TXT || COMMAND_LINE_FLAGS.REPORT_LONG || COMMAND_LINE_FLAGS.REPORT_HTML);
-    EXPECT_EQ(STRUCTURAL_REPORT.CIF.cell_length_a, "?");
+    EXPECT_FALSE(Shared_State().COMMAND_LINE_FLAGS.REPORT_TXT || Shared_State().COMMAND_LINE_FLAGS.REPORT_LONG || Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML);
+    EXPECT_EQ(Shared_State().STRUCTURAL_REPORT.CIF.cell_length_a, "?");
     // The next report takes its own arguments and shows nothing of the first archive.
-    COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "second.cif";
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_CIF_FILE_NAME = "second.cif";
     (void)Screen(CREATE_STRUCTURAL_REPORT);
     const std::string html = Read_File("second_structural_report.HTML");
     EXPECT_TRUE(Contains(html, "<i>two</i>"));
@@ -328,7 +329,7 @@ TEST_F(StructuralReport, EachReportStartsFromItsOwnArchive) {
 
 TEST_F(StructuralReport, InstalledForTheReportKeyword) {
     Install_Report_Actions();
-    EXPECT_EQ(ACTIONS.CREATE_STRUCTURAL_REPORT, &CREATE_STRUCTURAL_REPORT);
+    EXPECT_EQ(Shared_State().ACTIONS.CREATE_STRUCTURAL_REPORT, &CREATE_STRUCTURAL_REPORT);
 }
 
 }  // namespace
@@ -389,10 +390,10 @@ TEST_F(StructuralReport, WholeReportOfASmallArchiveInEachForm) {
     for (const Case& k : cases) {
         SetUp();
         Write_File("archive.cif", Small_Archive);
-        COMMAND_LINE_FLAGS.REPORT_HTML = k.html;
-        COMMAND_LINE_FLAGS.REPORT_TXT = k.txt;
-        COMMAND_LINE_FLAGS.REPORT_LATEX = k.latex;
-        COMMAND_LINE_FLAGS.REPORT_LONG = !k.html;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_HTML = k.html;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_TXT = k.txt;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = k.latex;
+        Shared_State().COMMAND_LINE_FLAGS.REPORT_LONG = !k.html;
         const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
         SCOPED_TRACE(k.file);
         EXPECT_FALSE(Contains(screen, "not available")) << screen;
@@ -431,7 +432,7 @@ TEST_F(StructuralReport, WholeReportOfASmallArchiveInEachForm) {
 TEST_F(StructuralReport, AnUnreadableTableLineStopsTheReport) {
     // A loop row whose first field cannot be read: the tables say so and no closing is written.
     Write_File("archive.cif", std::string(Small_Archive) + "loop_\n_geom_torsion_atom_site_label_1\n'unclosed\n");
-    COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
     const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
     if (!Contains(screen, " !! Error reading archive.CIF file !!")) GTEST_SKIP() << "the row reads: " << screen;
     EXPECT_FALSE(Contains(screen, "file has been created.")) << screen;
@@ -450,10 +451,10 @@ TEST_F(StructuralReport, TheMadePdfOpensWithTheDesktopViewer) {
     const char* old_path = std::getenv("PATH");
     const std::string saved_path = old_path ? old_path : "";
     setenv("PATH", (here.string() + ":" + saved_path).c_str(), 1);
-    SETTINGS_DATA.MY_PDFLATEX.command = (here / "fake_pdflatex").string();
-    SETTINGS_DATA.MY_PDFLATEX.defined = true;
+    Shared_State().SETTINGS_DATA.MY_PDFLATEX.command = (here / "fake_pdflatex").string();
+    Shared_State().SETTINGS_DATA.MY_PDFLATEX.defined = true;
     Write_File("archive.cif", Small_Archive);
-    COMMAND_LINE_FLAGS.REPORT_LATEX = true;
+    Shared_State().COMMAND_LINE_FLAGS.REPORT_LATEX = true;
     const std::string screen = Screen(CREATE_STRUCTURAL_REPORT);
     setenv("PATH", saved_path.c_str(), 1);
     EXPECT_TRUE(Contains(screen, " LATEX pdf : archive_structural_report.pdf")) << screen;

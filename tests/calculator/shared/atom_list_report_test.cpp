@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/services.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
@@ -32,14 +33,14 @@ class Atom_List_Report : public Calculator_Test::Report_Test {
     void SetUp() override {
         Report_Test::SetUp();
         cif_keys.clear();
-        SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
+        Shared_State().SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
     }
     void TearDown() override {
-        SERVICES.WRITE_CIF_FILE = nullptr;
+        Shared_State().SERVICES.WRITE_CIF_FILE = nullptr;
         Report_Test::TearDown();
     }
     static void Set_Atoms(const std::vector<Atom>& list) {
-        Atom_List_Data& a = ATOM_LIST_DATA;
+        Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
         a.atom_count = int(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             a.ATOM_LABEL[i] = list[i].label;
@@ -52,14 +53,14 @@ class Atom_List_Report : public Calculator_Test::Report_Test {
         }
     }
     static void Set_Group(const char* symbol) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
         ASSERT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error);
-        KEYWORD_FLAGS.KEYWORD_SG = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
     }
     // The monoclinic cell of the fixtures; the Angstrom columns take only its lengths.
     static void Set_Cell() {
-        CELL_AND_BEAM_DATA.PARAM = {10.0f, 12.0f, 8.0f, 90.0f, 100.0f, 90.0f};
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.0f, 12.0f, 8.0f, 90.0f, 100.0f, 90.0f};
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
     }
     static std::vector<Atom> Fixture_Atoms(std::array<float, 3> third) {
         return {{"Fe1", "Fe", {0.1f, 0.2f, 0.3f}, 0.5f, 1.0f, 0.9f},
@@ -72,11 +73,11 @@ class Atom_List_Report : public Calculator_Test::Report_Test {
 TEST_F(Atom_List_Report, SiteOccupancyFromTheMultiplicity) {
     Set_Group("12");  // C 1 2/m 1, M = 8
     Set_Cell();
-    KEYWORD_FLAGS.ATOM_LIST_IN_A = true;
+    Shared_State().KEYWORD_FLAGS.ATOM_LIST_IN_A = true;
     Set_Atoms(Fixture_Atoms({0.0f, 0.0f, 0.0f}));
     WRITE_ATOM_LIST();
     EXPECT_EQ(Log(), Expected_Lines("atoms_site_occupancy.txt"));
-    const Atom_List_Data& a = ATOM_LIST_DATA;
+    const Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
     EXPECT_EQ((std::array<int, 3>{a.ATOM_MULT[0], a.ATOM_MULT[1], a.ATOM_MULT[2]}), (std::array<int, 3>{8, 4, 2}));
     EXPECT_EQ((std::array<float, 3>{a.ATOM_OCC[0], a.ATOM_OCC[1], a.ATOM_OCC[2]}),
               (std::array<float, 3>{1.0f, 0.5f, 0.25f}));
@@ -89,18 +90,18 @@ TEST_F(Atom_List_Report, SiteOccupancyFromTheMultiplicity) {
 TEST_F(Atom_List_Report, ControlFileOccupancies) {
     Set_Group("12");
     Set_Cell();
-    KEYWORD_FLAGS.ATOM_LIST_IN_A = true;
-    KEYWORD_FLAGS.KEYWORD_READ_RCF = true;
+    Shared_State().KEYWORD_FLAGS.ATOM_LIST_IN_A = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_READ_RCF = true;
     Set_Atoms(Fixture_Atoms({0.35f, 0.15f, 0.05f}));
     WRITE_ATOM_LIST();
     EXPECT_EQ(Log(), Expected_Lines("atoms_control_file.txt"));
-    const Atom_List_Data& a = ATOM_LIST_DATA;
+    const Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
     EXPECT_EQ((std::array<float, 3>{a.ATOM_OCC_PERC[0], a.ATOM_OCC_PERC[1], a.ATOM_OCC_PERC[2]}),
               (std::array<float, 3>{1.0f, 1.0f, 0.25f}));
 
     // A job file with the .rcf extension takes the same rule, without the origin lines.
-    KEYWORD_FLAGS.KEYWORD_READ_RCF = false;
-    KEYWORD_FLAGS.INPUT_FILE_RCF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_READ_RCF = false;
+    Shared_State().KEYWORD_FLAGS.INPUT_FILE_RCF = true;
     Set_Atoms(Fixture_Atoms({0.35f, 0.15f, 0.05f}));
     WRITE_ATOM_LIST();
     std::vector<std::string> expected = Expected_Lines("atoms_control_file.txt");
@@ -110,7 +111,7 @@ TEST_F(Atom_List_Report, ControlFileOccupancies) {
 
 TEST_F(Atom_List_Report, ZeroFirstOccupancyIsNotDefined) {
     Set_Group("12");
-    KEYWORD_FLAGS.KEYWORD_READ_RCF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_READ_RCF = true;
     std::vector<Atom> atoms = Fixture_Atoms({0.35f, 0.15f, 0.05f});
     atoms[0].occ = 0.0f;
     Set_Atoms(atoms);
@@ -124,7 +125,7 @@ TEST_F(Atom_List_Report, ZeroFirstOccupancyIsNotDefined) {
         EXPECT_EQ(log[i].find("NaN"), std::string::npos);
     }
     EXPECT_EQ(log[6].substr(89), "   4");
-    const Atom_List_Data& a = ATOM_LIST_DATA;
+    const Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
     EXPECT_EQ((std::array<float, 3>{a.ATOM_OCC_PERC[0], a.ATOM_OCC_PERC[1], a.ATOM_OCC_PERC[2]}),
               (std::array<float, 3>{0.9f, 1.0f, 0.75f}));
 }
@@ -133,17 +134,17 @@ TEST_F(Atom_List_Report, WithoutSpaceGroup) {
     Set_Atoms(Fixture_Atoms({0.35f, 0.15f, 0.05f}));
     WRITE_ATOM_LIST();
     EXPECT_EQ(Log(), Expected_Lines("atoms_no_group.txt"));
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], -7);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_OCC[1], 0.5f);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], -7);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_OCC[1], 0.5f);
 
     // A space-group flag without a group built counts no sites either.
-    KEYWORD_FLAGS.KEYWORD_SG = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
     WRITE_ATOM_LIST();
     EXPECT_EQ(Log(), Expected_Lines("atoms_no_group.txt"));
 
     // Angstrom columns asked for without a cell: titles in the header, no columns in the lines.
-    KEYWORD_FLAGS.KEYWORD_SG = false;
-    KEYWORD_FLAGS.ATOM_LIST_IN_A = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = false;
+    Shared_State().KEYWORD_FLAGS.ATOM_LIST_IN_A = true;
     WRITE_ATOM_LIST();
     std::vector<std::string> expected = Expected_Lines("atoms_no_group.txt");
     expected[3] += "         x(A)      y(A)      z(A)";
@@ -153,26 +154,26 @@ TEST_F(Atom_List_Report, WithoutSpaceGroup) {
 TEST_F(Atom_List_Report, AnisotropicParameters) {
     Set_Group("12");
     Set_Atoms(Fixture_Atoms({0.35f, 0.15f, 0.05f}));
-    ATOM_LIST_DATA.atom_count = 2;
-    ATOM_LIST_DATA.ATOM_ADP_ANISO[0] = {0.011f, 0.012f, 0.013f, 0.0012f, 0.0013f, 0.0023f};
-    ATOM_LIST_DATA.ATOM_ADP_ANISO[1] = {0.021f, 0.022f, 0.023f, -0.0012f, -0.0013f, -0.0023f};
-    KEYWORD_FLAGS.KEYWORD_WRITE_ADP = true;
-    KEYWORD_FLAGS.ATOM_LIST_IN_A = true;
+    Shared_State().ATOM_LIST_DATA.atom_count = 2;
+    Shared_State().ATOM_LIST_DATA.ATOM_ADP_ANISO[0] = {0.011f, 0.012f, 0.013f, 0.0012f, 0.0013f, 0.0023f};
+    Shared_State().ATOM_LIST_DATA.ATOM_ADP_ANISO[1] = {0.021f, 0.022f, 0.023f, -0.0012f, -0.0013f, -0.0023f};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_ADP = true;
+    Shared_State().KEYWORD_FLAGS.ATOM_LIST_IN_A = true;
     Set_Cell();
     WRITE_ATOM_LIST();
     EXPECT_EQ(Log(), Expected_Lines("atoms_anisotropic.txt"));
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], -7);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_OCC[1], 0.5f);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], -7);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_OCC[1], 0.5f);
     // A control file still has the first atom's site counted, and no other.
-    KEYWORD_FLAGS.KEYWORD_READ_RCF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_READ_RCF = true;
     WRITE_ATOM_LIST();
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], 8);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[1], -7);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], 8);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[1], -7);
 }
 
 TEST_F(Atom_List_Report, AtomIndexBeyondThreeDigits) {
     Set_Group("1");
-    Atom_List_Data& a = ATOM_LIST_DATA;
+    Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
     a.atom_count = Max_Atoms;
     for (std::size_t i = 0; i < std::size_t(Max_Atoms); ++i) {
         a.ATOM_LABEL[i] = "C";
@@ -188,7 +189,7 @@ TEST_F(Atom_List_Report, AtomIndexBeyondThreeDigits) {
 
 TEST_F(Atom_List_Report, CifAtomBlockWhenCifOutputIsOn) {
     Set_Atoms(Fixture_Atoms({0.35f, 0.15f, 0.05f}));
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     WRITE_ATOM_LIST();
     EXPECT_EQ(cif_keys, (std::vector<std::string>{"ATOMS_HEADER", "ATOMS_HEADER_LOOP", "ATOM"}));
 }
@@ -231,7 +232,7 @@ TEST_F(Atom_List_Report, StoredMultiplicitiesAreOrbitSizes) {
     };
     for (const Case& c : cases) {
         Set_Group(c.group);
-        Atom_List_Data& a = ATOM_LIST_DATA;
+        Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
         a.atom_count = int(c.points.size());
         for (std::size_t i = 0; i < c.points.size(); ++i) {
             a.ATOM_LABEL[i] = "X" + std::to_string(i + 1);
@@ -240,9 +241,9 @@ TEST_F(Atom_List_Report, StoredMultiplicitiesAreOrbitSizes) {
         }
         WRITE_ATOM_LIST();
         for (std::size_t i = 0; i < c.points.size(); ++i) {
-            const int m = Orbit_Size(SYMMETRY_DATA.SPG, c.points[i]);
+            const int m = Orbit_Size(Shared_State().SYMMETRY_DATA.SPG, c.points[i]);
             EXPECT_EQ(a.ATOM_MULT[i], m) << c.group << " point " << i + 1;
-            EXPECT_EQ(a.ATOM_OCC[i], float(m) / float(SYMMETRY_DATA.SPG.Multiplicity));
+            EXPECT_EQ(a.ATOM_OCC[i], float(m) / float(Shared_State().SYMMETRY_DATA.SPG.Multiplicity));
         }
         (void)Log();
     }

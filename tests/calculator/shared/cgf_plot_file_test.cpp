@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -26,7 +27,7 @@ class Cgf_Plot_File : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = std::make_unique<Calculator_Test::Scratch_Folder>();
-        KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
     void TearDown() override { folder_.reset(); }
@@ -141,7 +142,7 @@ TEST_F(Cgf_Plot_File, EveryKindSelectsItsOwnLegendsTitleAndStyle) {
 }
 
 TEST_F(Cgf_Plot_File, RareEarthKindsCiteTheTableAndNameTheNuclide) {
-    KEYWORD_FLAGS.RE_SELECTED_LABEL = "Sm_149";
+    Shared_State().KEYWORD_FLAGS.RE_SELECTED_LABEL = "Sm_149";
     const std::vector<Kind_Case> cases{{"RE_data_mod", "", "", "|b| (10^-12 cm)", "mod_b = f(energy)", 1},
                                        {"RE_data_Re", "", "", "Re(b) (10^-12 cm)", "Re_b = f(energy)", 1},
                                        {"RE_data_Im", "", "", "Im(b) (10^-12 cm)", "Im_b = f(energy)", 1}};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
@@ -26,21 +27,21 @@ Lines Fixture(const std::string& name) { return Calculator_Test::Read_Lines(fs::
 struct Debug_Trace : ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
-        DEBUG = Debug_State{};
-        DEBUG.Debug_mode = true;
-        SETTINGS_DATA = Settings_Data{};
-        SETTINGS_DATA.VERNADIN_version = "December 2026";
-        CIF_PARAMETER = Cif_Parameter{};
+        Shared_State().DEBUG = Debug_State{};
+        Shared_State().DEBUG.Debug_mode = true;
+        Shared_State().SETTINGS_DATA = Settings_Data{};
+        Shared_State().SETTINGS_DATA.VERNADIN_version = "December 2026";
+        Shared_State().CIF_PARAMETER = Cif_Parameter{};
     }
-    void TearDown() override { DEBUG = Debug_State{}; }
+    void TearDown() override { Shared_State().DEBUG = Debug_State{}; }
     // What the calls wrote to the debug file (a plain file without header here).
     template <class F> Lines Written(F write) {
-        if (!runtime::Is_Connected(DEBUG.debug_unit)) {
-            EXPECT_TRUE(runtime::Open(DEBUG.debug_unit, "trace.txt", {runtime::Status::Replace, runtime::Access::Write}).ok());
+        if (!runtime::Is_Connected(Shared_State().DEBUG.debug_unit)) {
+            EXPECT_TRUE(runtime::Open(Shared_State().DEBUG.debug_unit, "trace.txt", {runtime::Status::Replace, runtime::Access::Write}).ok());
         }
         write();
-        const std::string name = runtime::Connected_Name(DEBUG.debug_unit).value_or("");
-        (void)runtime::Close(DEBUG.debug_unit);
+        const std::string name = runtime::Connected_Name(Shared_State().DEBUG.debug_unit).value_or("");
+        (void)runtime::Close(Shared_State().DEBUG.debug_unit);
         return Calculator_Test::Read_Lines(folder.path() / name);
     }
 };
@@ -60,18 +61,18 @@ TEST_F(Debug_Trace, HeaderNamesTheVersionAndTheHighestLevelOn) {
         {true, true, true, "           . debug level : 3"},
     };
     for (const Case& c : cases) {
-        DEBUG.Debug_level_1 = c.level_1;
-        DEBUG.Debug_mod_level_2 = c.level_2;
-        DEBUG.Debug_mod_level_3 = c.level_3;
+        Shared_State().DEBUG.Debug_level_1 = c.level_1;
+        Shared_State().DEBUG.Debug_mod_level_2 = c.level_2;
+        Shared_State().DEBUG.Debug_mod_level_3 = c.level_3;
         OPEN_DEBUG_FILE();
-        ASSERT_TRUE(runtime::Is_Connected(DEBUG.debug_unit));
+        ASSERT_TRUE(runtime::Is_Connected(Shared_State().DEBUG.debug_unit));
         WRITE_DEBUG_PROC_LEVEL(2, "get_MOVE_string");
-        ASSERT_TRUE(runtime::Close(DEBUG.debug_unit).ok());
+        ASSERT_TRUE(runtime::Close(Shared_State().DEBUG.debug_unit).ok());
         Lines expected = {" ", Stars, "      VERNADIN_debug.txt file (VERNADIN version : December 2026)"};
         if (c.level_line) expected.push_back(c.level_line);
         expected.insert(expected.end(), {Stars, " ", " . debug_level 2 :  routine = GET_MOVE_STRING"});
         EXPECT_EQ(Calculator_Test::Read_Lines(folder.path() / "vernadin_debug.txt"), expected) << c.level_line;
-        EXPECT_TRUE(DEBUG.Debug_mode);
+        EXPECT_TRUE(Shared_State().DEBUG.Debug_mode);
     }
 }
 
@@ -82,7 +83,7 @@ TEST_F(Debug_Trace, OpeningReplacesAnEarlierFileAndKeepsAnOpenOne) {
     // Debug asked for a second time (command line and settings file): the open file goes on.
     OPEN_DEBUG_FILE();
     WRITE_DEBUG_PROC("second", "2");
-    ASSERT_TRUE(runtime::Close(DEBUG.debug_unit).ok());
+    ASSERT_TRUE(runtime::Close(Shared_State().DEBUG.debug_unit).ok());
     const Lines lines = Calculator_Test::Read_Lines(folder.path() / "vernadin_debug.txt");
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], " ");
@@ -93,16 +94,16 @@ TEST_F(Debug_Trace, OpeningReplacesAnEarlierFileAndKeepsAnOpenOne) {
 TEST_F(Debug_Trace, FailedOpenSaysSoAndSwitchesDebugOff) {
     fs::create_directory(folder.path() / "vernadin_debug.txt");  // a folder cannot be opened as a file
     ASSERT_TRUE(runtime::Open(LOG_UNIT, "vernadin.log", {runtime::Status::Replace, runtime::Access::Write}).ok());
-    DEBUG.Debug_mod_level_2 = true;
+    Shared_State().DEBUG.Debug_mod_level_2 = true;
     testing::internal::CaptureStdout();
     OPEN_DEBUG_FILE();
     const std::string screen = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(runtime::Close(LOG_UNIT).ok());
     EXPECT_EQ(screen, "   \n    !! Problem opening vernadin_debug.txt file !!\n   \n");
     EXPECT_EQ(Calculator_Test::Read_File(folder.path() / "vernadin.log"), screen);
-    EXPECT_FALSE(DEBUG.Debug_mode);
-    EXPECT_TRUE(DEBUG.Debug_mod_level_2);
-    EXPECT_FALSE(runtime::Is_Connected(DEBUG.debug_unit));
+    EXPECT_FALSE(Shared_State().DEBUG.Debug_mode);
+    EXPECT_TRUE(Shared_State().DEBUG.Debug_mod_level_2);
+    EXPECT_FALSE(runtime::Is_Connected(Shared_State().DEBUG.debug_unit));
     // Trace lines after a failed open are dropped.
     WRITE_DEBUG_PROC_LEVEL(2, "list_space_groups");
     WRITE_DEBUG_PROC("EDITOR", "vi");
@@ -177,17 +178,17 @@ void Start_Up_Values(Settings_Data& s) {
 }
 
 TEST_F(Debug_Trace, DefaultValuesAtStartUp) {
-    Start_Up_Values(SETTINGS_DATA);
+    Start_Up_Values(Shared_State().SETTINGS_DATA);
     // Switches in force do not change the fixed texts of this dump.
-    SETTINGS_DATA.create_ACE = true;
-    SETTINGS_DATA.Expert_mode = true;
+    Shared_State().SETTINGS_DATA.create_ACE = true;
+    Shared_State().SETTINGS_DATA.Expert_mode = true;
     const Lines lines = Written([] { WRITE_DEFAULT_VALUES(); });
     EXPECT_EQ(lines.size(), 41u);
     EXPECT_EQ(lines, Fixture("default_values_startup.txt"));
 }
 
 TEST_F(Debug_Trace, DefaultValuesRoundAndOverflowTheirFields) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.SEARCH_I_sig = 100.0f;
     s.SEARCH_threshold = -0.0004f;
     s.CONNECTIVITY_dmax = -99.999f;
@@ -205,7 +206,7 @@ TEST_F(Debug_Trace, DefaultValuesRoundAndOverflowTheirFields) {
 }
 
 TEST_F(Debug_Trace, SettingsDumpOfTheDebugKeyword) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     Start_Up_Values(s);
     s.VERNADIN_ini = "/data/vernadin/vernadin.ini";
     s.VERNADIN_css = "/data/vernadin/vernadin.css";
@@ -227,7 +228,7 @@ TEST_F(Debug_Trace, SettingsDumpOfTheDebugKeyword) {
     s.DEVICE_lab = "Institut du Radium";
     s.DEVICE_radiation = "X_MO";
     s.DEVICE_wave = "0.71073";
-    Cif_Parameter& c = CIF_PARAMETER;
+    Cif_Parameter& c = Shared_State().CIF_PARAMETER;
     c.MEASUREMENT_device_type = "'APEXII, Bruker-AXS'";
     c.MEASUREMENT_method = "'CCD rotation images, thin slices'";
     c.DIFFRACTION_detector = "'CCD plate'";
@@ -261,7 +262,7 @@ TEST_F(Debug_Trace, SettingsDumpOfTheDebugKeyword) {
 }
 
 TEST_F(Debug_Trace, SettingsDumpWithoutWebAddressesOrExpertMode) {
-    Start_Up_Values(SETTINGS_DATA);
+    Start_Up_Values(Shared_State().SETTINGS_DATA);
     const Lines lines = Written([] { WRITE_DEBUG_LEVEL_1(); });
     const Lines web = {" WEB_name" + std::string(24, ' ') + ": ?", " WEB_address" + std::string(21, ' ') + ": ?"};
     ASSERT_GT(lines.size(), 10u);
@@ -287,9 +288,9 @@ TEST_F(Debug_Trace, DeviceBlockChosenByTheDiffractometerName) {
                           {"KCCD", &kccd},        {"kappaCCD", nullptr},    {"Saphire3", &saphire},
                           {"Excalibur", &saphire}, {"XCALIBUR", nullptr},   {"D8_VENTURE_CU", nullptr},
                           {"", nullptr}};
-    Start_Up_Values(SETTINGS_DATA);
+    Start_Up_Values(Shared_State().SETTINGS_DATA);
     for (const Case& c : cases) {
-        SETTINGS_DATA.DEVICE_diffractometer = c.diffractometer;
+        Shared_State().SETTINGS_DATA.DEVICE_diffractometer = c.diffractometer;
         const Lines lines = Written([] { WRITE_DEBUG_LEVEL_1(); });
         // The block stands between the DEVICE_wave line and the first computing line.
         auto label_of = [](const std::string& line) {

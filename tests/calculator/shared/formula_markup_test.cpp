@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/settings_data.hpp"
 
 namespace {
@@ -18,7 +19,7 @@ struct Case {
 };
 
 TEST(FormulaMarkup, EachFormWritesItsSubscriptsAndSeparators) {
-    DEBUG = Debug_State{};
+    Shared_State().DEBUG = Debug_State{};
     const Case cases[] = {
         {"HTML", "C12 H10 N2 O, 2(H2 O)",
          "C<sub>12</sub>&nbsp;H<sub>10</sub>&nbsp;N<sub>2</sub>&nbsp;O,&nbsp;2(H<sub>2</sub>&nbsp;O)"},
@@ -50,7 +51,7 @@ TEST(FormulaMarkup, EachFormWritesItsSubscriptsAndSeparators) {
 }
 
 TEST(FormulaMarkup, LongFormulaeKeepEveryElement) {
-    DEBUG = Debug_State{};
+    Shared_State().DEBUG = Debug_State{};
     // 40 parts: every one is typeset.
     std::string input;
     for (int i = 0; i < 40; ++i) input += "C2 ";

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -20,12 +21,12 @@ class CalculatorWorkArrays : public ::testing::Test {
     void SetUp() override {
         DEALLOCATE_HKL_ARRAYS();
         DEALLOCATE_CGF_DATA_ARRAYS();
-        SETTINGS_DATA.Max_ref = 500000;
-        HKL_ARRAYS.hkl_count = 0;
-        Testing::Fail_Allocation_Of.clear();
+        Shared_State().SETTINGS_DATA.Max_ref = 500000;
+        Shared_State().HKL_ARRAYS.hkl_count = 0;
+        Shared_State().Fail_Allocation_Of.clear();
     }
     void TearDown() override {
-        Testing::Fail_Allocation_Of.clear();
+        Shared_State().Fail_Allocation_Of.clear();
         DEALLOCATE_HKL_ARRAYS();
         DEALLOCATE_CGF_DATA_ARRAYS();
     }
@@ -34,7 +35,7 @@ class CalculatorWorkArrays : public ::testing::Test {
 
 // The extents of every reflection array, first extents only.
 std::vector<std::size_t> Hkl_Extents() {
-    const Hkl_Arrays& a = HKL_ARRAYS;
+    const Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
     return {a.h.size(),         a.k.size(),         a.l.size(),        a.code.size(),       a.F2.size(),
             a.sig_F2.size(),    a.E.size(),         a.E2.size(),       a.E3.size(),         a.E4.size(),
             a.E5.size(),        a.E6.size(),        a.sinTheta_lambda.size(), a.d_hkl.size(), a.Theta_hkl.size(),
@@ -43,7 +44,7 @@ std::vector<std::size_t> Hkl_Extents() {
 }
 
 std::vector<std::size_t> Cgf_Extents() {
-    const Cgf_Data_Arrays& c = CGF_DATA;
+    const Cgf_Data_Arrays& c = Shared_State().CGF_DATA;
     return {c.CGF_data_X.size(), c.CGF_data_Y.size(), c.CGF_data_h.size(),
             c.CGF_data_k.size(), c.CGF_data_l.size(), c.CGF_data_string.size()};
 }
@@ -55,40 +56,40 @@ TEST_F(CalculatorWorkArrays, PlotArraysTakeTheRequestedExtentNeverBelowZero) {
     };
     for (const Case& c : {Case{100, 100}, Case{76, 76}, Case{0, 0}, Case{-5, 0}, Case{1, 1}}) {
         ALLOCATE_CGF_DATA_ARRAYS(c.n);
-        EXPECT_TRUE(CGF_DATA.allocated) << c.n;
+        EXPECT_TRUE(Shared_State().CGF_DATA.allocated) << c.n;
         EXPECT_EQ(Cgf_Extents(), std::vector<std::size_t>(6, c.extent)) << c.n;
     }
     DEALLOCATE_CGF_DATA_ARRAYS();
-    EXPECT_FALSE(CGF_DATA.allocated);
+    EXPECT_FALSE(Shared_State().CGF_DATA.allocated);
     EXPECT_EQ(Cgf_Extents(), std::vector<std::size_t>(6, 0));
 }
 
 TEST_F(CalculatorWorkArrays, ReflectionArraysFollowMaxRefAndKeepNoMemoryOfTheFirstCall) {
-    HKL_ARRAYS.hkl_count = 7;
-    SETTINGS_DATA.Max_ref = 1000;
+    Shared_State().HKL_ARRAYS.hkl_count = 7;
+    Shared_State().SETTINGS_DATA.Max_ref = 1000;
     ALLOCATE_HKL_ARRAYS();
     EXPECT_EQ(Hkl_Extents(), std::vector<std::size_t>(23, 1000));
-    SETTINGS_DATA.Max_ref = 10;
+    Shared_State().SETTINGS_DATA.Max_ref = 10;
     ALLOCATE_HKL_ARRAYS();
     EXPECT_EQ(Hkl_Extents(), std::vector<std::size_t>(23, 10));
     // Freed and allocated afresh, not shrunk in place: nothing of the 1000 entries is held.
-    EXPECT_EQ(HKL_ARRAYS.HKL_line.capacity(), 10u);
-    EXPECT_EQ(HKL_ARRAYS.cos_dir.capacity(), 10u);
-    EXPECT_EQ(HKL_ARRAYS.HKL_flag[9].size(), 3u);
-    EXPECT_EQ(HKL_ARRAYS.cos_dir[9].size(), 6u);
-    EXPECT_EQ(HKL_ARRAYS.hkl_count, 7) << "the reflection count is the readers' business";
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_line.capacity(), 10u);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.cos_dir.capacity(), 10u);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_flag[9].size(), 3u);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.cos_dir[9].size(), 6u);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.hkl_count, 7) << "the reflection count is the readers' business";
 
-    SETTINGS_DATA.Max_ref = 0;
+    Shared_State().SETTINGS_DATA.Max_ref = 0;
     ALLOCATE_HKL_ARRAYS();
-    EXPECT_TRUE(HKL_ARRAYS.allocated);
+    EXPECT_TRUE(Shared_State().HKL_ARRAYS.allocated);
     EXPECT_EQ(Hkl_Extents(), std::vector<std::size_t>(23, 0));
-    SETTINGS_DATA.Max_ref = -3;
+    Shared_State().SETTINGS_DATA.Max_ref = -3;
     ALLOCATE_HKL_ARRAYS();
     EXPECT_EQ(Hkl_Extents(), std::vector<std::size_t>(23, 0));
 
     DEALLOCATE_HKL_ARRAYS();
-    EXPECT_FALSE(HKL_ARRAYS.allocated);
-    EXPECT_EQ(HKL_ARRAYS.HKL_line.capacity(), 0u);
+    EXPECT_FALSE(Shared_State().HKL_ARRAYS.allocated);
+    EXPECT_EQ(Shared_State().HKL_ARRAYS.HKL_line.capacity(), 0u);
 }
 
 TEST_F(CalculatorWorkArrays, FreeingBeforeAnyAllocationDoesNothingAndPrintsNothing) {
@@ -97,8 +98,8 @@ TEST_F(CalculatorWorkArrays, FreeingBeforeAnyAllocationDoesNothingAndPrintsNothi
     DEALLOCATE_HKL_ARRAYS();
     DEALLOCATE_CGF_DATA_ARRAYS();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(CGF_DATA.allocated);
-    EXPECT_FALSE(HKL_ARRAYS.allocated);
+    EXPECT_FALSE(Shared_State().CGF_DATA.allocated);
+    EXPECT_FALSE(Shared_State().HKL_ARRAYS.allocated);
 }
 
 // A failed allocation names the array on the screen only and stops with a non-zero status; the
@@ -108,7 +109,7 @@ TEST_F(CalculatorWorkArrays, FailedAllocationNamesTheArrayOnTheScreenOnlyAndStop
     replace.status = runtime::Status::Replace;
     replace.access = runtime::Access::Write;
     ASSERT_TRUE(runtime::Open(LOG_UNIT, "vernadin.log", replace).ok());
-    SETTINGS_DATA.Max_ref = 20;
+    Shared_State().SETTINGS_DATA.Max_ref = 20;
     struct Case {
         std::string name;
         bool reflections;
@@ -118,7 +119,7 @@ TEST_F(CalculatorWorkArrays, FailedAllocationNamesTheArrayOnTheScreenOnlyAndStop
                           Case{"cos_dir", true, 20}, Case{"CGF_data_X", false, 0}, Case{"CGF_data_string", false, 5}}) {
         DEALLOCATE_HKL_ARRAYS();
         DEALLOCATE_CGF_DATA_ARRAYS();
-        Testing::Fail_Allocation_Of = c.name;
+        Shared_State().Fail_Allocation_Of = c.name;
         testing::internal::CaptureStdout();
         int status = 0;
         try {
@@ -133,9 +134,9 @@ TEST_F(CalculatorWorkArrays, FailedAllocationNamesTheArrayOnTheScreenOnlyAndStop
         const std::string screen = testing::internal::GetCapturedStdout();
         EXPECT_EQ(screen, "   ! Problem to allocate memory for " + c.name + " array. Program will be stopped!\n");
         EXPECT_NE(status, 0) << c.name;
-        EXPECT_EQ(c.reflections ? HKL_ARRAYS.h.size() : CGF_DATA.CGF_data_X.size(), c.before_extent) << c.name;
+        EXPECT_EQ(c.reflections ? Shared_State().HKL_ARRAYS.h.size() : Shared_State().CGF_DATA.CGF_data_X.size(), c.before_extent) << c.name;
     }
-    Testing::Fail_Allocation_Of.clear();
+    Shared_State().Fail_Allocation_Of.clear();
     ASSERT_TRUE(runtime::Close(LOG_UNIT).ok());
     EXPECT_EQ(Calculator_Test::Read_File(folder_.path() / "vernadin.log"), "");
 }

@@ -7,26 +7,26 @@
 #include <set>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 
 namespace {
 
-using Calculator::HKL_RULE;
-using Calculator::LAUE_CLASS;
+using Calculator::Shared_State;
 
 TEST(CalculatorLaueRules, LaueClassTable) {
     Calculator::DEF_LAUE_CLASS();
-    const auto first = LAUE_CLASS;
+    const auto first = Shared_State().LAUE_CLASS;
     Calculator::DEF_LAUE_CLASS();
-    EXPECT_EQ(LAUE_CLASS, first);
+    EXPECT_EQ(Shared_State().LAUE_CLASS, first);
 
-    ASSERT_EQ(LAUE_CLASS.size(), 14u);
-    const std::set<std::string> distinct(LAUE_CLASS.begin(), LAUE_CLASS.end());
+    ASSERT_EQ(Shared_State().LAUE_CLASS.size(), 14u);
+    const std::set<std::string> distinct(Shared_State().LAUE_CLASS.begin(), Shared_State().LAUE_CLASS.end());
     EXPECT_EQ(distinct.size(), 14u);
     const std::set<std::string> systems = {"triclinic", "monoclinic", "orthorhombic", "tetragonal",
                                            "trigonal",  "hexagonal",  "cubic"};
     for (int i = 0; i < 14; ++i) {
-        const std::string& row = LAUE_CLASS[i];
+        const std::string& row = Shared_State().LAUE_CLASS[i];
         SCOPED_TRACE(row);
         EXPECT_LE(row.size(), 48u);
         EXPECT_NE(row.back(), ' ');
@@ -37,12 +37,12 @@ TEST(CalculatorLaueRules, LaueClassTable) {
         const bool axes_note = row.rfind("trigonal", 0) == 0 || row.rfind("hexagonal", 0) == 0;
         EXPECT_EQ(axes_note, row.find(" axes)") != std::string::npos);
     }
-    EXPECT_EQ(LAUE_CLASS[0], "triclinic                -1");
-    EXPECT_EQ(LAUE_CLASS[7], "trigonal                  -3m (rhomb. axes)");
+    EXPECT_EQ(Shared_State().LAUE_CLASS[0], "triclinic                -1");
+    EXPECT_EQ(Shared_State().LAUE_CLASS[7], "trigonal                  -3m (rhomb. axes)");
     // Rows 9 and 10: the two hexagonal-axes settings of -3m, -3m1 first.
-    EXPECT_EQ(LAUE_CLASS[8], "trigonal                  -3m1 (hex. axes)");
-    EXPECT_EQ(LAUE_CLASS[9], "trigonal                  -31m (hex. axes)");
-    EXPECT_EQ(LAUE_CLASS[13], "cubic                     m3m");
+    EXPECT_EQ(Shared_State().LAUE_CLASS[8], "trigonal                  -3m1 (hex. axes)");
+    EXPECT_EQ(Shared_State().LAUE_CLASS[9], "trigonal                  -31m (hex. axes)");
+    EXPECT_EQ(Shared_State().LAUE_CLASS[13], "cubic                     m3m");
 }
 
 // The zone of a rule: "h-hl, h0l, 0kl" or the first word.
@@ -70,14 +70,14 @@ std::string Complement(const std::string& rule) {
 
 TEST(CalculatorLaueRules, ReflectionConditionRules) {
     Calculator::DEF_HKL_RULE();
-    const auto first = HKL_RULE;
+    const auto first = Shared_State().HKL_RULE;
     Calculator::DEF_HKL_RULE();
-    EXPECT_EQ(HKL_RULE, first);
+    EXPECT_EQ(Shared_State().HKL_RULE, first);
 
-    ASSERT_EQ(HKL_RULE.size(), 66u);
+    ASSERT_EQ(Shared_State().HKL_RULE.size(), 66u);
     for (int n = 1; n <= 33; ++n) {
-        const std::string& rule = HKL_RULE[n - 1];
-        const std::string& complement = HKL_RULE[n + 32];
+        const std::string& rule = Shared_State().HKL_RULE[n - 1];
+        const std::string& complement = Shared_State().HKL_RULE[n + 32];
         SCOPED_TRACE(rule);
         EXPECT_LE(rule.size(), 32u);
         EXPECT_LE(complement.size(), 32u);
@@ -86,17 +86,17 @@ TEST(CalculatorLaueRules, ReflectionConditionRules) {
         EXPECT_EQ(Zone(complement), Zone(rule));
         EXPECT_EQ(complement, Complement(rule));
     }
-    EXPECT_EQ(HKL_RULE[18], "  hkl not all odd/even F");
-    EXPECT_EQ(HKL_RULE[0], "  h00     h=2n+1  21 .  .");
-    EXPECT_EQ(HKL_RULE[5], "  0kl   k+l=2n+1  n  .  .");
-    EXPECT_EQ(HKL_RULE[15], "  hkl   k+l=2n+1  A");    // rule 16: A centring
-    EXPECT_EQ(HKL_RULE[19], "  hkl h+k+l=2n+1  I");    // rule 20: I centring
-    EXPECT_EQ(HKL_RULE[22], "  00l     l=4n+1 .  . 41");
-    EXPECT_EQ(HKL_RULE[25], "  hk0   h+k=4n+1 .  .  d");
-    EXPECT_EQ(HKL_RULE[26], "  h-hl, h0l, 0kl    l=2n+1");
-    EXPECT_EQ(HKL_RULE[32], "  hkl    k=2n+1 and l=2n+1");
-    EXPECT_EQ(HKL_RULE[53], "  h00     h/=4n+1");
-    EXPECT_EQ(HKL_RULE[65], "  hkl    k=2n and l=2n");
+    EXPECT_EQ(Shared_State().HKL_RULE[18], "  hkl not all odd/even F");
+    EXPECT_EQ(Shared_State().HKL_RULE[0], "  h00     h=2n+1  21 .  .");
+    EXPECT_EQ(Shared_State().HKL_RULE[5], "  0kl   k+l=2n+1  n  .  .");
+    EXPECT_EQ(Shared_State().HKL_RULE[15], "  hkl   k+l=2n+1  A");    // rule 16: A centring
+    EXPECT_EQ(Shared_State().HKL_RULE[19], "  hkl h+k+l=2n+1  I");    // rule 20: I centring
+    EXPECT_EQ(Shared_State().HKL_RULE[22], "  00l     l=4n+1 .  . 41");
+    EXPECT_EQ(Shared_State().HKL_RULE[25], "  hk0   h+k=4n+1 .  .  d");
+    EXPECT_EQ(Shared_State().HKL_RULE[26], "  h-hl, h0l, 0kl    l=2n+1");
+    EXPECT_EQ(Shared_State().HKL_RULE[32], "  hkl    k=2n+1 and l=2n+1");
+    EXPECT_EQ(Shared_State().HKL_RULE[53], "  h00     h/=4n+1");
+    EXPECT_EQ(Shared_State().HKL_RULE[65], "  hkl    k=2n and l=2n");
 }
 
 }  // namespace

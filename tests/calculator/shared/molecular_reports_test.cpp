@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/crystal/unit_cell_record.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
 
@@ -30,7 +31,7 @@ struct Cart_Atom {
 class Molecular_Reports : public Calculator_Test::Report_Test {
   protected:
     static void Set_Atoms(const std::vector<Cart_Atom>& list) {
-        Atom_List_Data& a = ATOM_LIST_DATA;
+        Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
         a.atom_count = int(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
             a.ATOM_LABEL[i] = list[i].label;
@@ -74,7 +75,7 @@ std::array<double, 3> Orthogonal(const std::array<float, 6>& p, char frame, cons
 TEST_F(Molecular_Reports, CartesianCoordinatesInEitherFrame) {
     const std::vector<Cart_Atom> atoms = {{"Fe1", {0.1f, 0.2f, 0.3f}}, {"O12345", {0.7f, -0.25f, 0.45f}}, {"C3", {1.0f, 1.0f, 1.0f}}};
     Set_Atoms(atoms);
-    CELL_AND_BEAM_DATA.PARAM = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
     WRITE_ATOM_LIST_CART();
     std::vector<std::string> log = Log();
     ASSERT_EQ(log.size(), 6u);
@@ -82,7 +83,7 @@ TEST_F(Molecular_Reports, CartesianCoordinatesInEitherFrame) {
     EXPECT_EQ(log[3], "       1   Fe1      Fe        1.000000    2.000000    3.000000");
     EXPECT_EQ(log[4].substr(0, 22), "       2   O123     O1");
 
-    SETTINGS_DATA.cartesian_frame = {"C", "x // c"};
+    Shared_State().SETTINGS_DATA.cartesian_frame = {"C", "x // c"};
     WRITE_ATOM_LIST_CART();
     log = Log();
     EXPECT_EQ(log[1], "   Cartesian frame type : x // c");
@@ -91,11 +92,11 @@ TEST_F(Molecular_Reports, CartesianCoordinatesInEitherFrame) {
     // Monoclinic and triclinic cells: the matrix product, and the two frames disagree.
     for (const std::array<float, 6>& p : {std::array<float, 6>{9.5f, 11.2f, 7.8f, 90.0f, 104.5f, 90.0f},
                                           std::array<float, 6>{6.3f, 7.1f, 8.9f, 81.0f, 97.5f, 112.0f}}) {
-        CELL_AND_BEAM_DATA.PARAM = p;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = p;
         std::array<std::vector<std::array<double, 3>>, 2> listed;
         for (int f = 0; f < 2; ++f) {
             const char frame = f == 0 ? 'A' : 'C';
-            SETTINGS_DATA.cartesian_frame = {std::string(1, frame), frame == 'A' ? "x // a" : "x // c"};
+            Shared_State().SETTINGS_DATA.cartesian_frame = {std::string(1, frame), frame == 'A' ? "x // a" : "x // c"};
             WRITE_ATOM_LIST_CART();
             listed[std::size_t(f)] = Components(Log());
             ASSERT_EQ(listed[std::size_t(f)].size(), atoms.size());
@@ -112,9 +113,9 @@ TEST_F(Molecular_Reports, CartesianCoordinatesInEitherFrame) {
 }
 
 TEST_F(Molecular_Reports, ShapeInputFile) {
-    CELL_AND_BEAM_DATA.PARAM = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
-    KEYWORD_FLAGS.CONN_SHAPE = true;
-    KEYWORD_FLAGS.MAIN_TITLE = "Octahedron ML6 test1";
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
+    Shared_State().KEYWORD_FLAGS.CONN_SHAPE = true;
+    Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "Octahedron ML6 test1";
     Set_Atoms({{"Co1", {0.01f, 0.02f, 0.03f}},
                {"O1", {0.21f, 0.03f, 0.04f}},
                {"O2", {-0.19f, 0.01f, 0.02f}},
@@ -130,8 +131,8 @@ TEST_F(Molecular_Reports, ShapeInputFile) {
     EXPECT_FALSE(fs::exists(Folder() / "vernadin_shape.dat.tmp"));
 
     // One atom: no ligand, the atom itself the centre; a short title is the label whole.
-    KEYWORD_FLAGS.MAIN_TITLE = "Co";
-    ATOM_LIST_DATA.atom_count = 1;
+    Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "Co";
+    Shared_State().ATOM_LIST_DATA.atom_count = 1;
     WRITE_ATOM_LIST_CART();
     const std::vector<std::string> file = Calculator_Test::Read_Lines(Folder() / Shape_File_Name);
     ASSERT_EQ(file.size(), 10u);
@@ -141,8 +142,8 @@ TEST_F(Molecular_Reports, ShapeInputFile) {
 }
 
 TEST_F(Molecular_Reports, ShapeFileThatCannotBeWrittenIsReported) {
-    CELL_AND_BEAM_DATA.PARAM = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
-    KEYWORD_FLAGS.CONN_SHAPE = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {10.0f, 10.0f, 10.0f, 90.0f, 90.0f, 90.0f};
+    Shared_State().KEYWORD_FLAGS.CONN_SHAPE = true;
     Set_Atoms({{"Co1", {0, 0, 0}}});
     fs::create_directory(Folder() / "vernadin_shape.dat.tmp");
     WRITE_ATOM_LIST_CART();
@@ -153,13 +154,13 @@ TEST_F(Molecular_Reports, ShapeFileThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(Molecular_Reports, MolecularFeatures) {
-    Molecule_Features& m = CONTENT_DATA.MOLECULE;
+    Molecule_Features& m = Shared_State().CONTENT_DATA.MOLECULE;
     m.formula = "Fe2 O3";
     m.content = "Fe12 O18";
     m.weight = 159.6882f;
     m.density = 5.2746f;
     m.total_electrons = 76;
-    CELL_AND_BEAM_DATA.Z_unit = 6.0f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 6.0f;
     WRITE_MOLECULAR_FEATURES();
     const std::vector<std::string> full = Expected_Lines("molecular_features.txt");
     EXPECT_EQ(Log(), full);
@@ -169,11 +170,11 @@ TEST_F(Molecular_Reports, MolecularFeatures) {
     m.content = "?";
     m.density = 0.0f;
     m.total_electrons = 0;
-    CELL_AND_BEAM_DATA.Z_unit = 0.0f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 0.0f;
     WRITE_MOLECULAR_FEATURES();
     EXPECT_EQ(Log(), (std::vector<std::string>{full[0], full[1], full[2], full[3], full[6], full[9]}));
 
-    CELL_AND_BEAM_DATA.Z_unit = 1000.0f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 1000.0f;
     WRITE_MOLECULAR_FEATURES();
     const std::vector<std::string> log = Log();
     ASSERT_EQ(log.size(), 7u);
@@ -181,7 +182,7 @@ TEST_F(Molecular_Reports, MolecularFeatures) {
 }
 
 TEST_F(Molecular_Reports, CellDescriptionFromTheLibraryReport) {
-    CELL_AND_BEAM_DATA.PARAM = {9.5f, 11.2f, 7.8f, 90.0f, 104.5f, 90.0f};
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {9.5f, 11.2f, 7.8f, 90.0f, 104.5f, 90.0f};
     WRITE_CRYSTAL_CELL_CART();
     const std::vector<std::string> log = Log();
 
@@ -190,7 +191,7 @@ TEST_F(Molecular_Reports, CellDescriptionFromTheLibraryReport) {
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
     ASSERT_TRUE(runtime::Open(30, "report.txt", options).ok());
-    LTMD_Unit_Cell::Write_Cell_Report(CELL_AND_BEAM_DATA.CRYSTAL_CELL, 30);
+    LTMD_Unit_Cell::Write_Cell_Report(Shared_State().CELL_AND_BEAM_DATA.CRYSTAL_CELL, 30);
     (void)runtime::Close(30);
     std::vector<std::string> expected;
     for (const std::string& line : Calculator_Test::Read_Lines(Folder() / "report.txt")) {

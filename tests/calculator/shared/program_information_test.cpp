@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -25,19 +26,19 @@ using Lines = std::vector<std::string>;
 
 struct Program_Information : ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
-    Calculator_Services saved_services = SERVICES;
+    Calculator_Services saved_services = Shared_State().SERVICES;
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        DEBUG = Debug_State{};
-        SETTINGS_DATA.VERNADIN_version = "Feb. 2015";
-        SETTINGS_DATA.VERNADIN_author = "";
-        SERVICES.WRITE_HEADER = [] { WRITE_INFO("<introduction>"); };
-        SERVICES.HELP_ON_LINE = [] { WRITE_INFO("<keyword help>"); };
-        SERVICES.WRITE_VERNADIN_CLA = [] { WRITE_INFO("<command-line help>"); };
-        SERVICES.CREATE_VERNADIN_HTML = [] { WRITE_INFO("<html guide>"); };
-        SERVICES.KEYS_ON_LINE = [] { WRITE_INFO("<keyword list>"); };
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().DEBUG = Debug_State{};
+        Shared_State().SETTINGS_DATA.VERNADIN_version = "Feb. 2015";
+        Shared_State().SETTINGS_DATA.VERNADIN_author = "";
+        Shared_State().SERVICES.WRITE_HEADER = [] { WRITE_INFO("<introduction>"); };
+        Shared_State().SERVICES.HELP_ON_LINE = [] { WRITE_INFO("<keyword help>"); };
+        Shared_State().SERVICES.WRITE_VERNADIN_CLA = [] { WRITE_INFO("<command-line help>"); };
+        Shared_State().SERVICES.CREATE_VERNADIN_HTML = [] { WRITE_INFO("<html guide>"); };
+        Shared_State().SERVICES.KEYS_ON_LINE = [] { WRITE_INFO("<keyword list>"); };
     }
-    void TearDown() override { SERVICES = saved_services; }
+    void TearDown() override { Shared_State().SERVICES = saved_services; }
 
     struct Run {
         Lines log;
@@ -68,8 +69,8 @@ TEST_F(Program_Information, VersionLines) {
     // An empty author gives the label alone.
     EXPECT_EQ(run.log, (Lines{"   ", "     > VERNADIN version: Feb. 2015", "     > Author:",
                               "     > LTMD version:     version 5.0", "   "}));
-    SETTINGS_DATA.VERNADIN_author = "A. Author, Lab   ";
-    SETTINGS_DATA.VERNADIN_version = "Feb. 2015    ";
+    Shared_State().SETTINGS_DATA.VERNADIN_author = "A. Author, Lab   ";
+    Shared_State().SETTINGS_DATA.VERNADIN_version = "Feb. 2015    ";
     run = Logged(WRITE_VERSION);
     EXPECT_EQ(run.log, (Lines{"   ", "     > VERNADIN version: Feb. 2015", "     > Author:           A. Author, Lab",
                               "     > LTMD version:     version 5.0", "   "}));
@@ -85,9 +86,9 @@ TEST_F(Program_Information, FullManualThenStop) {
 
 // Help asked for two keywords: their help alone, and the program still stops.
 TEST_F(Program_Information, HelpOnNamedKeywordsOnly) {
-    KEYWORD_FLAGS.NB_HELP = 2;
-    KEYWORD_FLAGS.HELP_ARG[0] = "CELL";
-    KEYWORD_FLAGS.HELP_ARG[1] = "SPGR";
+    Shared_State().KEYWORD_FLAGS.NB_HELP = 2;
+    Shared_State().KEYWORD_FLAGS.HELP_ARG[0] = "CELL";
+    Shared_State().KEYWORD_FLAGS.HELP_ARG[1] = "SPGR";
     const Run run = Logged(WRITE_HELP);
     EXPECT_EQ(run.stop_status, 0);
     EXPECT_EQ(run.log, Lines{"  <keyword help>"});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/services.hpp"
@@ -55,34 +56,34 @@ void Record_Cif_Key(std::string_view key) { Cif_Keys.emplace_back(key); }
 
 struct Reference_Blocks : ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
-    Calculator_Services saved_services = SERVICES;
+    Calculator_Services saved_services = Shared_State().SERVICES;
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        Fill(CIF_PARAMETER_KCCD, "KCCD");
-        Fill(CIF_PARAMETER_APEX, "APEX");
-        Fill(CIF_PARAMETER_X2S, "X2S");
-        Fill(CIF_PARAMETER_D8_VENTURE_CU, "D8_VENTURE_CU");
-        Fill(CIF_PARAMETER_D8_VENTURE_MO, "D8_VENTURE_MO");
-        Fill(CIF_PARAMETER_XCALIBUR, "XCALIBUR");
-        Fill(CIF_PARAMETER_SUPERNOVA, "SUPERNOVA");
-        Fill(CIF_PARAMETER, "CURRENT");
-        PROGRAM_LIST.EVAL = {"'Collect (Nonius BV, 1997-2000)'", "'Dirax/lsq (1989-2000)'", "'EvalCCD (1990-2000)'  "};
-        PROGRAM_LIST.DENZO = {"'DENZO list 1'", "'DENZO list 2'", "'DENZO list 3'"};
-        ABSORPTION_TEXT.SADABS.CORRECTION_line = "_exptl_absorpt_correction_type                       multi-scan";
-        ABSORPTION_TEXT.SADABS.DETAILS = {"_exptl_absorpt_process_details", ";", "[Sheldrick, G.M. (2002). SADABS]", ";",
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Fill(Shared_State().CIF_PARAMETER_KCCD, "KCCD");
+        Fill(Shared_State().CIF_PARAMETER_APEX, "APEX");
+        Fill(Shared_State().CIF_PARAMETER_X2S, "X2S");
+        Fill(Shared_State().CIF_PARAMETER_D8_VENTURE_CU, "D8_VENTURE_CU");
+        Fill(Shared_State().CIF_PARAMETER_D8_VENTURE_MO, "D8_VENTURE_MO");
+        Fill(Shared_State().CIF_PARAMETER_XCALIBUR, "XCALIBUR");
+        Fill(Shared_State().CIF_PARAMETER_SUPERNOVA, "SUPERNOVA");
+        Fill(Shared_State().CIF_PARAMETER, "CURRENT");
+        Shared_State().PROGRAM_LIST.EVAL = {"'Collect (Nonius BV, 1997-2000)'", "'Dirax/lsq (1989-2000)'", "'EvalCCD (1990-2000)'  "};
+        Shared_State().PROGRAM_LIST.DENZO = {"'DENZO list 1'", "'DENZO list 2'", "'DENZO list 3'"};
+        Shared_State().ABSORPTION_TEXT.SADABS.CORRECTION_line = "_exptl_absorpt_correction_type                       multi-scan";
+        Shared_State().ABSORPTION_TEXT.SADABS.DETAILS = {"_exptl_absorpt_process_details", ";", "[Sheldrick, G.M. (2002). SADABS]", ";",
                                           "", ""};
-        ABSORPTION_TEXT.ABS_CRYSALIS.CORRECTION_line =
+        Shared_State().ABSORPTION_TEXT.ABS_CRYSALIS.CORRECTION_line =
             "_exptl_absorpt_correction_type                          multi-scan";
-        ABSORPTION_TEXT.ABS_CRYSALIS.DETAILS = {"_exptl_absorpt_process_details",
+        Shared_State().ABSORPTION_TEXT.ABS_CRYSALIS.DETAILS = {"_exptl_absorpt_process_details",
                                                 ";",
                                                 "  CrysAlisPro, Agilent Technologies, Version 1.171.36.28c",
                                                 "   ",
                                                 "  emplemented in SCALE3 ABSPACK scaling algorithm.",
                                                 ";"};
         Cif_Keys.clear();
-        SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
+        Shared_State().SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
     }
-    void TearDown() override { SERVICES = saved_services; }
+    void TearDown() override { Shared_State().SERVICES = saved_services; }
     static Lines Logged(std::string_view key) {
         runtime::Open_Options options;
         options.status = runtime::Status::Replace;
@@ -118,7 +119,7 @@ TEST_F(Reference_Blocks, KccdBlockStartsWithItsRuleAndHasElevenItems) {
     // Trailing blanks of the key are ignored.
     EXPECT_EQ(Logged("KCCD    "), expected);
     // The current CIF texts, which the settings file may change, are never shown.
-    Fill(CIF_PARAMETER, "OTHER");
+    Fill(Shared_State().CIF_PARAMETER, "OTHER");
     EXPECT_EQ(Logged("KCCD"), expected);
 }
 
@@ -148,9 +149,9 @@ TEST_F(Reference_Blocks, AreaDetectorBlocksFromTheirOwnDeviceCopy) {
 // As the start-up leaves them, the XCALIBUR and SUPERNOVA radiation type and the SUPERNOVA
 // wavelength are empty or blank: the padded item name stands alone.
 TEST_F(Reference_Blocks, EmptyFieldLeavesThePaddedItemName) {
-    CIF_PARAMETER_XCALIBUR.RADIATION_type = "";
-    CIF_PARAMETER_SUPERNOVA.RADIATION_type = "    ";
-    CIF_PARAMETER_SUPERNOVA.RADIATION_wavelength = "";
+    Shared_State().CIF_PARAMETER_XCALIBUR.RADIATION_type = "";
+    Shared_State().CIF_PARAMETER_SUPERNOVA.RADIATION_type = "    ";
+    Shared_State().CIF_PARAMETER_SUPERNOVA.RADIATION_wavelength = "";
     const Lines xcalibur = Logged("XCALIBUR");
     ASSERT_EQ(xcalibur.size(), 14u);
     EXPECT_EQ(xcalibur[8], "  _diffrn_radiation_type            ");
@@ -208,7 +209,7 @@ TEST_F(Reference_Blocks, OtherKeysSelectNothing) {
 // While an archive CIF is completed nothing reaches the screen or the log: the CIF writer
 // gets the block's key.
 TEST_F(Reference_Blocks, ArchiveModeHandsTheKeyToTheCifWriter) {
-    KEYWORD_FLAGS.ARCHIVE_CIF_INPUT = true;
+    Shared_State().KEYWORD_FLAGS.ARCHIVE_CIF_INPUT = true;
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"KCCD", "KCCD"},       {"APEX", "APEX"},           {"X2S", "X2S"},
         {"D8_VENTURE_CU", "D8_VENTURE_CU"}, {"D8_VENTURE_MO", "D8_VENTURE_MO"},

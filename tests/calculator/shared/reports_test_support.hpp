@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -27,13 +28,13 @@ class Report_Test : public ::testing::Test {
     void SetUp() override {
         using namespace Calculator;
         folder_ = std::make_unique<Scratch_Folder>();
-        KEYWORD_FLAGS = Keyword_Flags{};
-        ATOM_LIST_DATA = Atom_List_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        CONTENT_DATA = Content_Data{};
-        SETTINGS_DATA.cartesian_frame = Cartesian_Frame{};
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().CONTENT_DATA = Content_Data{};
+        Shared_State().SETTINGS_DATA.cartesian_frame = Cartesian_Frame{};
+        Shared_State().DEBUG = Debug_State{};
         Open_Log();
     }
     void TearDown() override { folder_.reset(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
 
@@ -18,7 +19,7 @@ using Calculator_Test::Expected_Lines;
 
 // The selection a LIST_SG line without arguments leaves: every system, lattice and class.
 void Select_All() {
-    Keyword_Flags& f = KEYWORD_FLAGS;
+    Keyword_Flags& f = Shared_State().KEYWORD_FLAGS;
     f.LIST_SG_SYSTEM.fill(true);
     f.LIST_SG_BRAVAIS.fill(true);
     f.LIST_SG_LAUE.fill(true);
@@ -50,31 +51,31 @@ TEST_F(Space_Group_Listing, LinesAndMarks) {
     ASSERT_EQ(expected.size(), 3u);
     EXPECT_EQ(List(1, 1), std::vector<std::string>{expected[0]});
     EXPECT_EQ(List(76, 76), std::vector<std::string>{expected[1]});
-    KEYWORD_FLAGS.LIST_SG_MULTI = true;
+    Shared_State().KEYWORD_FLAGS.LIST_SG_MULTI = true;
     EXPECT_EQ(List(14, 14), std::vector<std::string>{expected[2]});
 }
 
 TEST_F(Space_Group_Listing, OnlySwitchesSelectAndDropTheirMark) {
     Select_All();
-    KEYWORD_FLAGS.LIST_SG_CHIRAL = true;
+    Shared_State().KEYWORD_FLAGS.LIST_SG_CHIRAL = true;
     const std::vector<std::string> monoclinic = List(3, 15);
     ASSERT_TRUE(Lists(monoclinic, 4));
     EXPECT_FALSE(Lists(monoclinic, 14));
     for (const std::string& line : monoclinic) EXPECT_EQ(line.find('+'), std::string::npos) << line;
 
     // The polar selection takes the 68 polar groups: the mm2 groups are listed, and marked.
-    KEYWORD_FLAGS.LIST_SG_CHIRAL = false;
-    KEYWORD_FLAGS.LIST_SG_POLAR = true;
+    Shared_State().KEYWORD_FLAGS.LIST_SG_CHIRAL = false;
+    Shared_State().KEYWORD_FLAGS.LIST_SG_POLAR = true;
     const std::vector<std::string> orthorhombic = List(16, 74);
     EXPECT_EQ(orthorhombic.size(), 22u);  // 25 to 46
     EXPECT_TRUE(Lists(orthorhombic, 25) && Lists(orthorhombic, 46));
     EXPECT_FALSE(Lists(orthorhombic, 24) || Lists(orthorhombic, 47));
-    KEYWORD_FLAGS.LIST_SG_POLAR = false;
+    Shared_State().KEYWORD_FLAGS.LIST_SG_POLAR = false;
     for (const std::string& line : List(25, 46)) EXPECT_NE(line.find(Polar_Mark), std::string::npos) << line;
 
-    KEYWORD_FLAGS.LIST_SG_CENTRIC = {true, false};
+    Shared_State().KEYWORD_FLAGS.LIST_SG_CENTRIC = {true, false};
     for (const std::string& line : List(10, 15)) EXPECT_EQ(line.find("P 1 21 1"), std::string::npos);
-    KEYWORD_FLAGS.LIST_SG_CENTRIC = {false, true};
+    Shared_State().KEYWORD_FLAGS.LIST_SG_CENTRIC = {false, true};
     const std::vector<std::string> acentric = List(1, 2);
     EXPECT_TRUE(Lists(acentric, 1));
     EXPECT_FALSE(Lists(acentric, 2));
@@ -82,7 +83,7 @@ TEST_F(Space_Group_Listing, OnlySwitchesSelectAndDropTheirMark) {
 
 TEST_F(Space_Group_Listing, CountersCountGroupsThatReachedTheirTest) {
     Select_All();
-    KEYWORD_FLAGS.LIST_SG_POLAR = true;
+    Shared_State().KEYWORD_FLAGS.LIST_SG_POLAR = true;
     // 89 to 98 are chiral and not polar: nothing is listed, but the tests before the polar one
     // were reached by every group.
     Listing_Counts n;
@@ -93,24 +94,24 @@ TEST_F(Space_Group_Listing, CountersCountGroupsThatReachedTheirTest) {
     EXPECT_EQ(n.polar, 0);
 
     // No lattice letter selected: no group passes, and none reaches the counters.
-    KEYWORD_FLAGS.LIST_SG_BRAVAIS.fill(false);
+    Shared_State().KEYWORD_FLAGS.LIST_SG_BRAVAIS.fill(false);
     Listing_Counts none;
     EXPECT_EQ(List(1, 230, none).size(), 2u);
     EXPECT_EQ(none.enantio + none.chiral + none.polar, 0);
 }
 
 TEST_F(Space_Group_Listing, LeavesTheCurrentGroupAsSet) {
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", SYMMETRY_DATA.SPG);
-    const auto before = SYMMETRY_DATA.SPG;
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21/c", Shared_State().SYMMETRY_DATA.SPG);
+    const auto before = Shared_State().SYMMETRY_DATA.SPG;
     Select_All();
     List(195, 230);
-    EXPECT_TRUE(SYMMETRY_DATA.SPG == before);
+    EXPECT_TRUE(Shared_State().SYMMETRY_DATA.SPG == before);
 }
 
 TEST_F(Space_Group_Listing, WholeListingWithLegends) {
-    KEYWORD_FLAGS.LIST_SG_BRAVAIS.fill(true);
-    KEYWORD_FLAGS.LIST_SG_LAUE.fill(true);
-    KEYWORD_FLAGS.LIST_SG_SYSTEM[0] = true;  // triclinic
+    Shared_State().KEYWORD_FLAGS.LIST_SG_BRAVAIS.fill(true);
+    Shared_State().KEYWORD_FLAGS.LIST_SG_LAUE.fill(true);
+    Shared_State().KEYWORD_FLAGS.LIST_SG_SYSTEM[0] = true;  // triclinic
     LIST_SPACE_GROUPS();
     const std::vector<std::string> expected_lines = Expected_Lines("space_group_lines.txt");
     const std::string polar = "     (" + std::string(Polar_Mark) + " polar space group)";
@@ -124,9 +125,9 @@ TEST_F(Space_Group_Listing, WholeListingWithLegends) {
     EXPECT_EQ(std::vector<std::string>(log.begin() + 8, log.end()),
               (std::vector<std::string>{"   ", "       (+ chiral space group)", "  " + polar, "   "}));
 
-    KEYWORD_FLAGS.LIST_SG_SYSTEM.fill(false);
-    KEYWORD_FLAGS.LIST_SG_SYSTEM[3] = true;  // tetragonal
-    KEYWORD_FLAGS.LIST_SG_CHIRAL = true;
+    Shared_State().KEYWORD_FLAGS.LIST_SG_SYSTEM.fill(false);
+    Shared_State().KEYWORD_FLAGS.LIST_SG_SYSTEM[3] = true;  // tetragonal
+    Shared_State().KEYWORD_FLAGS.LIST_SG_CHIRAL = true;
     LIST_SPACE_GROUPS();
     log = Log();
     ASSERT_GE(log.size(), 4u);
@@ -138,17 +139,17 @@ TEST_F(Space_Group_Listing, CurrentGroupReport) {
     WRITE_CURRENT_SPACE_GROUP("P 21/c");
     EXPECT_EQ(Log(), (std::vector<std::string>{"    !! Unknown space group !!", "   "}));
 
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", SYMMETRY_DATA.SPG);
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", Shared_State().SYMMETRY_DATA.SPG);
     WRITE_CURRENT_SPACE_GROUP("14");
     EXPECT_EQ(Log(), Expected_Lines("current_space_group.txt"));
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
 
     // A symbol the constructor refuses says so and keeps the current group.
     WRITE_CURRENT_SPACE_GROUP("Q 7");
     const std::vector<std::string> refused = Log();
     ASSERT_EQ(refused.size(), 2u);
     EXPECT_EQ(refused[0].rfind("    !! ", 0), 0u);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
 }
 
 TEST_F(Space_Group_Listing, LongSymbolsAreCutInTheListingOnly) {
@@ -166,7 +167,7 @@ TEST_F(Space_Group_Listing, LongSymbolsAreCutInTheListingOnly) {
     EXPECT_EQ(line[0].substr(28, 10), group.HM_Symbol.substr(0, 10));
     EXPECT_EQ(line[0].find(group.HM_Symbol), std::string::npos);
 
-    SYMMETRY_DATA.SPG = group;
+    Shared_State().SYMMETRY_DATA.SPG = group;
     WRITE_CURRENT_SPACE_GROUP(group.HM_Symbol);
     const std::vector<std::string> report = Log();
     ASSERT_GE(report.size(), 5u);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/laue_rules.hpp"
@@ -100,13 +101,13 @@ TEST(SpaceGroupSelection, LatticeLetter) {
         {4, "I 41/a m d", true}, {4, "F m -3 m", false}, {0, "P 21/c", true}, {6, "P 3", false},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        for (int i = 0; i < 7; ++i) KEYWORD_FLAGS.LIST_SG_BRAVAIS[std::size_t(i)] = c.switch_on < 0 || c.switch_on == i;
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        for (int i = 0; i < 7; ++i) Shared_State().KEYWORD_FLAGS.LIST_SG_BRAVAIS[std::size_t(i)] = c.switch_on < 0 || c.switch_on == i;
         bool ok = !c.expected;
         TEST_BRAVAIS(c.symbol, ok);
         EXPECT_EQ(ok, c.expected) << c.symbol << " switch " << c.switch_on;
     }
-    KEYWORD_FLAGS = Keyword_Flags{};
+    Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
     bool ok = true;
     TEST_BRAVAIS("P 1", ok);
     EXPECT_FALSE(ok) << "no letter selected";
@@ -125,8 +126,8 @@ TEST(SpaceGroupSelection, LaueClass) {
         {14, " m-3m", false}, {3, "", false},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        KEYWORD_FLAGS.LIST_SG_LAUE[std::size_t(c.switch_on - 1)] = true;
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().KEYWORD_FLAGS.LIST_SG_LAUE[std::size_t(c.switch_on - 1)] = true;
         bool ok = !c.expected;
         TEST_LAUE(c.laue, ok);
         EXPECT_EQ(ok, c.expected) << "'" << c.laue << "' switch " << c.switch_on;
@@ -138,17 +139,17 @@ TEST(SpaceGroupSelection, LaueClass) {
 TEST(SpaceGroupSelection, LaueSwitchesFollowTheLaueClassTable) {
     DEF_LAUE_CLASS();
     for (int row : {9, 10}) {
-        const std::string text = Calculator::LAUE_CLASS[std::size_t(row - 1)];
+        const std::string text = Calculator::Shared_State().LAUE_CLASS[std::size_t(row - 1)];
         const std::string symbol = text.substr(26, text.find(' ', 26) - 26);
         for (int other : {9, 10}) {
-            KEYWORD_FLAGS = Keyword_Flags{};
-            KEYWORD_FLAGS.LIST_SG_LAUE[std::size_t(other - 1)] = true;
+            Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+            Shared_State().KEYWORD_FLAGS.LIST_SG_LAUE[std::size_t(other - 1)] = true;
             bool ok = false;
             TEST_LAUE(symbol, ok);
             EXPECT_EQ(ok, other == row) << "row " << row << " '" << symbol << "' switch " << other;
         }
     }
-    KEYWORD_FLAGS = Keyword_Flags{};
+    Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -37,20 +38,20 @@ void Set_Targets() {
                                                      {1.93608f, 1.94002f, 1.75664f},
                                                      {2.28975f, 2.29365f, 2.08491f}}};
     for (std::size_t i = 0; i < 7; ++i) {
-        X_TARGET[i] = X_Target{};
-        X_TARGET[i].label = labels[i];
-        X_TARGET[i].wave = waves[i];
+        Shared_State().X_TARGET[i] = X_Target{};
+        Shared_State().X_TARGET[i].label = labels[i];
+        Shared_State().X_TARGET[i].wave = waves[i];
     }
 }
 
 struct State_Reports : ::testing::Test {
     Calculator_Test::Scratch_Folder folder;
     void SetUp() override {
-        KEYWORD_FLAGS = Keyword_Flags{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        DEBUG = Debug_State{};
-        SETTINGS_DATA.DEVICE_diffractometer = "?";
-        SETTINGS_DATA.DEVICE_lab = "?";
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().DEBUG = Debug_State{};
+        Shared_State().SETTINGS_DATA.DEVICE_diffractometer = "?";
+        Shared_State().SETTINGS_DATA.DEVICE_lab = "?";
         Set_Targets();
     }
     // The lines the report adds to the log; the screen copy is captured and dropped.
@@ -80,9 +81,9 @@ TEST_F(State_Reports, WavelengthBlockFollowsTheBeamGiven) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        KEYWORD_FLAGS.KEYWORD_BEAM = c.beam_given;
-        KEYWORD_FLAGS.neutrons = c.neutrons;
-        CELL_AND_BEAM_DATA.wavelength = c.lambda;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM = c.beam_given;
+        Shared_State().KEYWORD_FLAGS.neutrons = c.neutrons;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = c.lambda;
         EXPECT_EQ(Logged(WRITE_WAVE_FEATURES), Fixture(c.fixture));
     }
 }
@@ -92,7 +93,7 @@ TEST_F(State_Reports, WavelengthBlockFollowsTheBeamGiven) {
 TEST_F(State_Reports, WavelengthWithoutMeaningfulQuantities) {
     for (float lambda : {0.0f, -0.0f, 1.0e-39f}) {
         SCOPED_TRACE(lambda);
-        CELL_AND_BEAM_DATA.wavelength = lambda;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = lambda;
         const std::vector<std::string> lines = Logged(WRITE_WAVE_FEATURES);
         ASSERT_EQ(lines.size(), 8u);
         EXPECT_EQ(lines[3], "            . neutron velocity    [3.956/lambda]      : not defined");
@@ -102,7 +103,7 @@ TEST_F(State_Reports, WavelengthWithoutMeaningfulQuantities) {
     }
     // A wavelength whose wave vector is finite but whose energy overflows shows each value
     // on its own terms.
-    CELL_AND_BEAM_DATA.wavelength = 1.0e-20f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.0e-20f;
     const std::vector<std::string> lines = Logged(WRITE_WAVE_FEATURES);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[2], "            . wave vector         [2pi/lambda]        : ********** A-1");
@@ -110,9 +111,9 @@ TEST_F(State_Reports, WavelengthWithoutMeaningfulQuantities) {
 }
 
 TEST_F(State_Reports, OnScreenOffSilencesAllButTheTableAndQvec) {
-    KEYWORD_FLAGS.ON_SCREEN = false;
-    CELL_AND_BEAM_DATA.wavelength = 1.5406f;
-    SETTINGS_DATA.DEVICE_diffractometer = "Kappa";
+    Shared_State().KEYWORD_FLAGS.ON_SCREEN = false;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.5406f;
+    Shared_State().SETTINGS_DATA.DEVICE_diffractometer = "Kappa";
     for (void (*report)() : {WRITE_WAVE_FEATURES, WRITE_DEVICE_FEATURES, WRITE_BEAM_FEATURES, WRITE_ZUNIT_FEATURES})
         EXPECT_TRUE(Logged(report).empty());
     EXPECT_EQ(Logged(WRITE_XRAYS_WAVELENGTH), Fixture("state_reports_xrays_table.txt"));
@@ -133,10 +134,10 @@ TEST_F(State_Reports, BeamKindFromTheLeadingCharacters) {
         {"Neutrons", "   > Incident radiation beam : X-rays"},
         {"", "   > Incident radiation beam : X-rays"},
     };
-    CELL_AND_BEAM_DATA.wavelength = 1.5406f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 1.5406f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.beam);
-        CELL_AND_BEAM_DATA.BEAM_TYPE = c.beam;
+        Shared_State().CELL_AND_BEAM_DATA.BEAM_TYPE = c.beam;
         std::vector<std::string> lines = Logged(WRITE_BEAM_FEATURES);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], "   ");
@@ -166,11 +167,11 @@ TEST_F(State_Reports, DeviceLinesOnlyForGivenSettings) {
         {"APEX II", "Lab 1", with_wave({"   ", "    > DIFFRACTOMETER: APEX II", "   ", "    > Laboratory: Lab 1"})},
         {"", "?", with_wave({"   ", "    > DIFFRACTOMETER:"})},
     };
-    CELL_AND_BEAM_DATA.wavelength = 0.71073f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.71073f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.diffractometer);
-        SETTINGS_DATA.DEVICE_diffractometer = c.diffractometer;
-        SETTINGS_DATA.DEVICE_lab = c.lab;
+        Shared_State().SETTINGS_DATA.DEVICE_diffractometer = c.diffractometer;
+        Shared_State().SETTINGS_DATA.DEVICE_lab = c.lab;
         EXPECT_EQ(Logged(WRITE_DEVICE_FEATURES), c.expected);
     }
 }
@@ -178,29 +179,29 @@ TEST_F(State_Reports, DeviceLinesOnlyForGivenSettings) {
 TEST_F(State_Reports, AnticathodeTableShowsTheTargetsToWrite) {
     EXPECT_EQ(Logged(WRITE_XRAYS_WAVELENGTH), Fixture("state_reports_xrays_table.txt"));
     // Only Cu kept: the headings stay, one line between them and the closing blank line.
-    for (X_Target& target : X_TARGET) target.write = target.label == "Cu";
+    for (X_Target& target : Shared_State().X_TARGET) target.write = target.label == "Cu";
     std::vector<std::string> expected = Fixture("state_reports_xrays_table.txt");
     expected.erase(expected.begin() + 8, expected.begin() + 12);
     expected.erase(expected.begin() + 5, expected.begin() + 7);
     ASSERT_EQ(expected[5], "    Cu     1.54060     1.54440     1.54187     1.39220");
     EXPECT_EQ(Logged(WRITE_XRAYS_WAVELENGTH), expected);
-    for (X_Target& target : X_TARGET) target.write = false;
+    for (X_Target& target : Shared_State().X_TARGET) target.write = false;
     EXPECT_EQ(Logged(WRITE_XRAYS_WAVELENGTH).size(), 6u);
 }
 
 TEST_F(State_Reports, ModulationVectorAndFormulaUnits) {
     std::vector<std::string> lines;
-    CELL_AND_BEAM_DATA.QVEC = {0.5f, -0.25f, 1.0f / 3.0f};
+    Shared_State().CELL_AND_BEAM_DATA.QVEC = {0.5f, -0.25f, 1.0f / 3.0f};
     lines = Logged([] {
         WRITE_QVEC();
-        CELL_AND_BEAM_DATA.QVEC = {-123.0f, 0.0f, 99.999f};
+        Shared_State().CELL_AND_BEAM_DATA.QVEC = {-123.0f, 0.0f, 99.999f};
         WRITE_QVEC();
     });
     EXPECT_EQ(lines, Fixture("state_reports_qvec.txt"));
-    CELL_AND_BEAM_DATA.Z_unit = 4.0f;
+    Shared_State().CELL_AND_BEAM_DATA.Z_unit = 4.0f;
     lines = Logged([] {
         WRITE_ZUNIT_FEATURES();
-        CELL_AND_BEAM_DATA.Z_unit = 120.0f;
+        Shared_State().CELL_AND_BEAM_DATA.Z_unit = 120.0f;
         WRITE_ZUNIT_FEATURES();
     });
     EXPECT_EQ(lines, Fixture("state_reports_zunit.txt"));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_parsers.hpp"
@@ -15,9 +16,7 @@
 
 namespace {
 
-using Calculator::TRANSF_MAT;
-using Calculator::TRANSF_MAT_TEXT;
-using Calculator::USER_MAT_TEXT;
+using Calculator::Shared_State;
 using LTMD::Mat3;
 
 double Det(const Mat3<float>& m) {
@@ -42,7 +41,7 @@ class CalculatorTransformationTable : public testing::Test {
 
 TEST_F(CalculatorTransformationTable, TextsCarryTheirEntryNumber) {
     for (int n = 1; n <= 38; ++n) {
-        const std::string& text = TRANSF_MAT_TEXT[n - 1];
+        const std::string& text = Shared_State().TRANSF_MAT_TEXT[n - 1];
         SCOPED_TRACE(text);
         ASSERT_GE(text.size(), 5u);
         EXPECT_LE(text.size(), 256u);
@@ -50,12 +49,12 @@ TEST_F(CalculatorTransformationTable, TextsCarryTheirEntryNumber) {
         // "#", the number right-aligned in two columns, ": "; the colons line up.
         EXPECT_EQ(text.substr(0, 5), (n < 10 ? " #" : "#") + std::to_string(n) + ": ");
     }
-    EXPECT_EQ(TRANSF_MAT_TEXT[0], " #1: a b c  ==>  a  b  c");
-    EXPECT_EQ(TRANSF_MAT_TEXT[17], "#18: P      ==>  F    (ex : rhomb. ==> cubic F)");
-    EXPECT_EQ(TRANSF_MAT_TEXT[33], "#34: user matrix #1");
-    EXPECT_EQ(TRANSF_MAT_TEXT[37], "#38: user matrix #5");
-    EXPECT_EQ(USER_MAT_TEXT[0], "#u 1: user matrix #1");
-    EXPECT_EQ(USER_MAT_TEXT[4], "#u 5: user matrix #5");
+    EXPECT_EQ(Shared_State().TRANSF_MAT_TEXT[0], " #1: a b c  ==>  a  b  c");
+    EXPECT_EQ(Shared_State().TRANSF_MAT_TEXT[17], "#18: P      ==>  F    (ex : rhomb. ==> cubic F)");
+    EXPECT_EQ(Shared_State().TRANSF_MAT_TEXT[33], "#34: user matrix #1");
+    EXPECT_EQ(Shared_State().TRANSF_MAT_TEXT[37], "#38: user matrix #5");
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[0], "#u 1: user matrix #1");
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[4], "#u 5: user matrix #5");
 }
 
 TEST_F(CalculatorTransformationTable, DeterminantsAndInversePairs) {
@@ -63,27 +62,27 @@ TEST_F(CalculatorTransformationTable, DeterminantsAndInversePairs) {
     const double expected[33] = {1, -1, 1, 1, 1,   1, 1, 3, third, 1, 1, 2, 0.5, 2, 0.5, 2, 0.5,
                                  4, 0.25, 2, 0.5, 1, 1, 1, 1,    1, 1, 1, 1,   1, 1, 1, 1};
     for (int n = 1; n <= 38; ++n)
-        EXPECT_NEAR(Det(TRANSF_MAT[n - 1]), n <= 33 ? expected[n - 1] : 1.0, 1e-6) << "entry " << n;
+        EXPECT_NEAR(Det(Shared_State().TRANSF_MAT[n - 1]), n <= 33 ? expected[n - 1] : 1.0, 1e-6) << "entry " << n;
     for (const auto& [p, q] : {std::pair{8, 9}, {12, 13}, {14, 15}, {16, 17}, {18, 19}, {20, 21}, {22, 23}}) {
         SCOPED_TRACE(testing::Message() << p << " and " << q);
-        Expect_Product_Is_Identity(TRANSF_MAT[p - 1], TRANSF_MAT[q - 1]);
-        Expect_Product_Is_Identity(TRANSF_MAT[q - 1], TRANSF_MAT[p - 1]);
+        Expect_Product_Is_Identity(Shared_State().TRANSF_MAT[p - 1], Shared_State().TRANSF_MAT[q - 1]);
+        Expect_Product_Is_Identity(Shared_State().TRANSF_MAT[q - 1], Shared_State().TRANSF_MAT[p - 1]);
     }
     // 10 and 11: the same two-fold rotation about c.
     const Mat3<float> two_fold = {{{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
-    EXPECT_EQ(TRANSF_MAT[9], two_fold);
-    EXPECT_EQ(TRANSF_MAT[10], two_fold);
+    EXPECT_EQ(Shared_State().TRANSF_MAT[9], two_fold);
+    EXPECT_EQ(Shared_State().TRANSF_MAT[10], two_fold);
     // Thirds are the nearest single-precision values, halves exact.
-    EXPECT_EQ(TRANSF_MAT[8][0][0], 0.6666667f);
-    EXPECT_EQ(TRANSF_MAT[8][0][1], 0.33333334f);
-    EXPECT_EQ(TRANSF_MAT[12][1][1], -0.5f);
+    EXPECT_EQ(Shared_State().TRANSF_MAT[8][0][0], 0.6666667f);
+    EXPECT_EQ(Shared_State().TRANSF_MAT[8][0][1], 0.33333334f);
+    EXPECT_EQ(Shared_State().TRANSF_MAT[12][1][1], -0.5f);
 }
 
 TEST_F(CalculatorTransformationTable, TextsNameTheAxesOfTheirMatrix) {
     // Entries whose text writes the new axes in a, b, c: the part after "==>", without the
     // note in parentheses, read as three axes by the library's setting parser.
     for (int n : {1, 2, 3, 4, 5, 6, 7, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}) {
-        const std::string& text = TRANSF_MAT_TEXT[n - 1];
+        const std::string& text = Shared_State().TRANSF_MAT_TEXT[n - 1];
         SCOPED_TRACE(text);
         std::string axes = text.substr(text.find("==>") + 3);
         axes = axes.substr(0, axes.find('('));
@@ -101,7 +100,7 @@ TEST_F(CalculatorTransformationTable, TextsNameTheAxesOfTheirMatrix) {
         Mat3<float> m{};
         LTMD_Text_Utilities::Parse_Expression_Triplet(setting, m, "abc");
         ASSERT_FALSE(LTMD_Text_Utilities::Text_Utilities_Error) << setting;
-        EXPECT_EQ(m, TRANSF_MAT[n - 1]) << setting;
+        EXPECT_EQ(m, Shared_State().TRANSF_MAT[n - 1]) << setting;
     }
 }
 
@@ -136,13 +135,13 @@ TEST_F(CalculatorTransformationTable, CentredAndPrimitiveCellsAsTheTextsSay) {
         {9, {{t2, t1, t1}, {t1, t2, t2}}},  // R obverse, hexagonal axes
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(TRANSF_MAT_TEXT[c.to_primitive - 1]);
-        for (int r = 0; r < 3; ++r) EXPECT_TRUE(Lattice_Vector(TRANSF_MAT[c.to_primitive - 1][r], c.centrings)) << r;
+        SCOPED_TRACE(Shared_State().TRANSF_MAT_TEXT[c.to_primitive - 1]);
+        for (int r = 0; r < 3; ++r) EXPECT_TRUE(Lattice_Vector(Shared_State().TRANSF_MAT[c.to_primitive - 1][r], c.centrings)) << r;
     }
     // P ==> R: a rhombohedral cell (a, alpha) becomes the hexagonal one, gamma 120, c along the
     // three-fold axis. Scalar products of the new axes from the old metric a^2 (1, cos alpha).
     const double cos_alpha = std::cos(73.0 * 3.14159265358979323846 / 180.0);
-    const Mat3<float>& m = TRANSF_MAT[7];
+    const Mat3<float>& m = Shared_State().TRANSF_MAT[7];
     const auto dot = [&](int i, int j) {
         double s = 0.0;
         for (int k = 0; k < 3; ++k)
@@ -156,18 +155,18 @@ TEST_F(CalculatorTransformationTable, CentredAndPrimitiveCellsAsTheTextsSay) {
 }
 
 TEST_F(CalculatorTransformationTable, EveryCallRestoresTheUserSlots) {
-    Calculator::SETTINGS_DATA.USER_MAT_count = 2;
-    TRANSF_MAT[33] = {{{1, -1, 0}, {1, 1, 0}, {0, 0, 1}}};
-    TRANSF_MAT[37][2][2] = 5.0f;
-    USER_MAT_TEXT[0] = "a-b,a+b,c";
-    TRANSF_MAT_TEXT[4] = "changed";
+    Calculator::Shared_State().SETTINGS_DATA.USER_MAT_count = 2;
+    Shared_State().TRANSF_MAT[33] = {{{1, -1, 0}, {1, 1, 0}, {0, 0, 1}}};
+    Shared_State().TRANSF_MAT[37][2][2] = 5.0f;
+    Shared_State().USER_MAT_TEXT[0] = "a-b,a+b,c";
+    Shared_State().TRANSF_MAT_TEXT[4] = "changed";
     Calculator::DEF_TRANSFORMATION_MATRIX();
     const Mat3<float> identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    for (int n = 34; n <= 38; ++n) EXPECT_EQ(TRANSF_MAT[n - 1], identity) << n;
-    EXPECT_EQ(USER_MAT_TEXT[0], "#u 1: user matrix #1");
-    EXPECT_EQ(TRANSF_MAT_TEXT[4], " #5: a b c  ==> -c  b  a");
-    EXPECT_EQ(Calculator::SETTINGS_DATA.USER_MAT_count, 2);  // the settings keep their count
-    Calculator::SETTINGS_DATA.USER_MAT_count = 0;
+    for (int n = 34; n <= 38; ++n) EXPECT_EQ(Shared_State().TRANSF_MAT[n - 1], identity) << n;
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[0], "#u 1: user matrix #1");
+    EXPECT_EQ(Shared_State().TRANSF_MAT_TEXT[4], " #5: a b c  ==> -c  b  a");
+    EXPECT_EQ(Calculator::Shared_State().SETTINGS_DATA.USER_MAT_count, 2);  // the settings keep their count
+    Calculator::Shared_State().SETTINGS_DATA.USER_MAT_count = 0;
 }
 
 }  // namespace

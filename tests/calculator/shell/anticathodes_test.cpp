@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/program_stop.hpp"
@@ -19,9 +20,7 @@
 
 namespace {
 
-using Calculator::CELL_AND_BEAM_DATA;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::X_TARGET;
+using Calculator::Shared_State;
 
 struct Anode {
     const char* symbol;
@@ -46,16 +45,16 @@ std::vector<std::string> Screen_Lines(Run run) {
 class Anticathodes : public testing::Test {
   protected:
     void SetUp() override {
-        for (std::size_t k = 0; k < X_TARGET.size(); ++k) {
-            X_TARGET[k] = Calculator::X_Target{};
-            X_TARGET[k].label = Anodes[k].symbol;
-            X_TARGET[k].wave = {Anodes[k].ka1, Anodes[k].ka2, Anodes[k].kb1};
+        for (std::size_t k = 0; k < Shared_State().X_TARGET.size(); ++k) {
+            Shared_State().X_TARGET[k] = Calculator::X_Target{};
+            Shared_State().X_TARGET[k].label = Anodes[k].symbol;
+            Shared_State().X_TARGET[k].wave = {Anodes[k].ka1, Anodes[k].ka2, Anodes[k].kb1};
         }
-        KEYWORD_FLAGS.KEYWORD_WAVE = false;
-        KEYWORD_FLAGS.ANTICATHODE_SELECTED = false;
-        CELL_AND_BEAM_DATA.wavelength = 0.0f;
-        Calculator::SETTINGS_DATA.MY_EDITOR = Calculator::Application{};
-        KEYWORD_FLAGS.EDIT_FILE_NAME.clear();
+        Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE = false;
+        Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED = false;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.0f;
+        Calculator::Shared_State().SETTINGS_DATA.MY_EDITOR = Calculator::Application{};
+        Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME.clear();
     }
     Calculator_Test::Scratch_Folder folder;
 };
@@ -75,11 +74,11 @@ TEST_F(Anticathodes, each_anode_name_selects_its_ka1_line_and_only_that_anode) {
         // A different anode chosen before shows that the selection moves.
         Calculator::GET_X_RADIATION(row.anode == 0 ? "XCR" : "XAG");
         Calculator::GET_X_RADIATION(row.name);
-        EXPECT_EQ(CELL_AND_BEAM_DATA.wavelength, Anodes[row.anode].ka1) << row.name;
-        for (std::size_t k = 0; k < X_TARGET.size(); ++k)
-            EXPECT_EQ(X_TARGET[k].selected, static_cast<int>(k) == row.anode) << row.name << " " << k;
-        EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE) << row.name;
-        EXPECT_TRUE(KEYWORD_FLAGS.ANTICATHODE_SELECTED) << row.name;
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, Anodes[row.anode].ka1) << row.name;
+        for (std::size_t k = 0; k < Shared_State().X_TARGET.size(); ++k)
+            EXPECT_EQ(Shared_State().X_TARGET[k].selected, static_cast<int>(k) == row.anode) << row.name << " " << k;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE) << row.name;
+        EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED) << row.name;
     }
 }
 
@@ -88,31 +87,31 @@ TEST_F(Anticathodes, any_other_text_clears_the_selection_and_keeps_the_wavelengt
                                   "XZZ", "X_C",  "X__C",  "YCU",  "XC U", "X_ZN",  "XCu\t"};
     for (const std::string& name : others) {
         Calculator::GET_X_RADIATION("X_FE");
-        CELL_AND_BEAM_DATA.wavelength = 0.8f;
+        Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.8f;
         Calculator::GET_X_RADIATION(name);
-        EXPECT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.8f) << "[" << name << "]";
-        for (const Calculator::X_Target& target : X_TARGET) EXPECT_FALSE(target.selected) << "[" << name << "]";
-        EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WAVE) << "[" << name << "]";
-        EXPECT_FALSE(KEYWORD_FLAGS.ANTICATHODE_SELECTED) << "[" << name << "]";
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.8f) << "[" << name << "]";
+        for (const Calculator::X_Target& target : Shared_State().X_TARGET) EXPECT_FALSE(target.selected) << "[" << name << "]";
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE) << "[" << name << "]";
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED) << "[" << name << "]";
     }
 }
 
 TEST_F(Anticathodes, edit_starts_the_editor_of_the_settings_on_the_file) {
     // No editor: the message, and nothing started.
-    KEYWORD_FLAGS.EDIT_FILE_NAME = "notes.txt";
-    Calculator::SETTINGS_DATA.MY_EDITOR.command = std::string(REFINORA_TEST_DATA) + "/write_arguments";
+    Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME = "notes.txt";
+    Calculator::Shared_State().SETTINGS_DATA.MY_EDITOR.command = std::string(REFINORA_TEST_DATA) + "/write_arguments";
     EXPECT_EQ(Screen_Lines([] { Calculator::EDIT_A_FILE(); }),
               (std::vector<std::string>{"", "    No editor defined in the VERNADIN.ini setting file .", ""}));
     EXPECT_FALSE(std::filesystem::exists("arguments.txt"));
 
     // An editor path in double quotes, and a file name with blanks and quotes.
-    Calculator::SETTINGS_DATA.MY_EDITOR = {"\"" + std::string(REFINORA_TEST_DATA) + "/write_arguments\" -w", true};
-    KEYWORD_FLAGS.EDIT_FILE_NAME = "my \"notes\" 2.txt   ";
+    Calculator::Shared_State().SETTINGS_DATA.MY_EDITOR = {"\"" + std::string(REFINORA_TEST_DATA) + "/write_arguments\" -w", true};
+    Shared_State().KEYWORD_FLAGS.EDIT_FILE_NAME = "my \"notes\" 2.txt   ";
     EXPECT_TRUE(Screen_Lines([] { Calculator::EDIT_A_FILE(); }).empty());
     EXPECT_EQ(Calculator_Test::Read_Lines("arguments.txt"), (std::vector<std::string>{"[-w]", "[my \"notes\" 2.txt]"}));
 
     // An editor that was there when the settings were read but cannot be started now.
-    Calculator::SETTINGS_DATA.MY_EDITOR = {"/no/such/folder/editor", true};
+    Calculator::Shared_State().SETTINGS_DATA.MY_EDITOR = {"/no/such/folder/editor", true};
     EXPECT_EQ(Screen_Lines([] { Calculator::EDIT_A_FILE(); }),
               (std::vector<std::string>{"", "    !! editor cannot be started (No such file or directory) !!", ""}));
 }
@@ -131,12 +130,12 @@ TEST(EndOfProgram, NamesTheCifFileWritten) {
                  {false, true, "vernadin.cif"},
                  {true, false, "archive_vernadin.cif"},
                  {true, true, "archive_vernadin_hkl.cif"}};
-    const Command_Line_Flags flags = COMMAND_LINE_FLAGS;
-    const bool cif = KEYWORD_FLAGS.KEYWORD_CREATE_CIF, hkl = SETTINGS_DATA.Include_HKL_file;
+    const Command_Line_Flags flags = Shared_State().COMMAND_LINE_FLAGS;
+    const bool cif = Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF, hkl = Shared_State().SETTINGS_DATA.Include_HKL_file;
     for (const Case& c : cases) {
-        COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = c.archive;
-        SETTINGS_DATA.Include_HKL_file = c.hkl;
-        KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+        Shared_State().COMMAND_LINE_FLAGS.ARG_ARCHIVE_CIF = c.archive;
+        Shared_State().SETTINGS_DATA.Include_HKL_file = c.hkl;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
         testing::internal::CaptureStdout();
         int status = -1;
         try {
@@ -151,9 +150,9 @@ TEST(EndOfProgram, NamesTheCifFileWritten) {
             << screen;
         EXPECT_EQ(Completed_Archive_Name(), c.hkl ? "archive_vernadin_hkl.cif" : "archive_vernadin.cif");
     }
-    COMMAND_LINE_FLAGS = flags;
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = cif;
-    SETTINGS_DATA.Include_HKL_file = hkl;
+    Shared_State().COMMAND_LINE_FLAGS = flags;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = cif;
+    Shared_State().SETTINGS_DATA.Include_HKL_file = hkl;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
@@ -18,18 +19,15 @@
 
 namespace {
 
-using Calculator::CIF_PARAMETER;
-using Calculator::CIF_PARAMETER_APEX;
-using Calculator::DEBUG;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 
 class CifDefaultValues : public testing::Test {
   protected:
     void SetUp() override {
-        DEBUG = Calculator::Debug_State{};
-        CIF_PARAMETER = Calculator::Cif_Parameter{};
-        CIF_PARAMETER_APEX = Calculator::Cif_Parameter{};
-        Calculator::Cif_Parameter& apex = CIF_PARAMETER_APEX;
+        Shared_State().DEBUG = Calculator::Debug_State{};
+        Shared_State().CIF_PARAMETER = Calculator::Cif_Parameter{};
+        Shared_State().CIF_PARAMETER_APEX = Calculator::Cif_Parameter{};
+        Calculator::Cif_Parameter& apex = Shared_State().CIF_PARAMETER_APEX;
         apex.MEASUREMENT_device_type = "'APEXII, Bruker-AXS'";
         apex.MEASUREMENT_method = "'CCD rotation images, thin slices'";
         apex.DIFFRACTION_detector = "'CCD plate'";
@@ -51,7 +49,7 @@ class CifDefaultValues : public testing::Test {
         apex.MEASUREMENT_device = "apex device";
         apex.DIFFRACTION_detector_area = "apex area";
 
-        Calculator::Settings_Data& s = SETTINGS_DATA;
+        Calculator::Settings_Data& s = Shared_State().SETTINGS_DATA;
         s.MY_BROWSER = {"firefox --new-window", false};
         s.MY_EDITOR = {"\"/opt/my editor/ed\"", false};
         s.MY_WORD = {"", false};
@@ -66,14 +64,14 @@ class CifDefaultValues : public testing::Test {
         s.DEVICE_wave = "0.71073";
     }
     void TearDown() override {
-        (void)runtime::Close(DEBUG.debug_unit);
-        DEBUG = Calculator::Debug_State{};
+        (void)runtime::Close(Shared_State().DEBUG.debug_unit);
+        Shared_State().DEBUG = Calculator::Debug_State{};
     }
 
     // The debug file's lines, trailing blanks removed, from its line of dashes on (none when
     // the debug trace wrote no such line).
     static std::vector<std::string> Debug_Lines_From_Dashes() {
-        (void)runtime::Close(DEBUG.debug_unit);
+        (void)runtime::Close(Shared_State().DEBUG.debug_unit);
         std::vector<std::string> lines;
         for (const std::string& line : Calculator_Test::Read_Lines("vernadin_debug.txt"))
             lines.emplace_back(LTMD_Text_Utilities::Trim_Right(line));
@@ -85,16 +83,16 @@ class CifDefaultValues : public testing::Test {
 };
 
 TEST_F(CifDefaultValues, the_sixteen_apex_texts_replace_the_cif_items_and_nothing_else) {
-    CIF_PARAMETER.DIFFRACTION_source = "kept source";
-    CIF_PARAMETER.MEASUREMENT_device = "kept device";
-    CIF_PARAMETER.DIFFRACTION_detector_area = "kept area";
-    CIF_PARAMETER.RADIATION_type = "CuK\\a";
-    CIF_PARAMETER.COMPUTING_publication_material_2 = "old text";
-    DEBUG.Debug_mode = false;
+    Shared_State().CIF_PARAMETER.DIFFRACTION_source = "kept source";
+    Shared_State().CIF_PARAMETER.MEASUREMENT_device = "kept device";
+    Shared_State().CIF_PARAMETER.DIFFRACTION_detector_area = "kept area";
+    Shared_State().CIF_PARAMETER.RADIATION_type = "CuK\\a";
+    Shared_State().CIF_PARAMETER.COMPUTING_publication_material_2 = "old text";
+    Shared_State().DEBUG.Debug_mode = false;
     Calculator::OPEN_DEBUG_FILE();
     Calculator::CIF_DEFAULT_VALUES();
 
-    Calculator::Cif_Parameter expected = CIF_PARAMETER_APEX;
+    Calculator::Cif_Parameter expected = Shared_State().CIF_PARAMETER_APEX;
     expected.DIFFRACTION_source = "kept source";
     expected.MEASUREMENT_device = "kept device";
     expected.DIFFRACTION_detector_area = "kept area";
@@ -108,15 +106,15 @@ TEST_F(CifDefaultValues, the_sixteen_apex_texts_replace_the_cif_items_and_nothin
                                         c.COMPUTING_molecular_graphics, c.COMPUTING_publication_material_1,
                                         c.COMPUTING_publication_material_2};
     };
-    EXPECT_EQ(fields(CIF_PARAMETER), fields(expected));
-    EXPECT_EQ(CIF_PARAMETER.RADIATION_source, "'fine-focus sealed tube'");
+    EXPECT_EQ(fields(Shared_State().CIF_PARAMETER), fields(expected));
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_source, "'fine-focus sealed tube'");
     // Without debug mode the debug file receives nothing.
     EXPECT_TRUE(Debug_Lines_From_Dashes().empty());
 }
 
 TEST_F(CifDefaultValues, debug_mode_dumps_the_applications_user_device_and_copied_texts) {
-    DEBUG.Debug_mode = true;
-    DEBUG.Debug_mod_level_2 = true;
+    Shared_State().DEBUG.Debug_mode = true;
+    Shared_State().DEBUG.Debug_mod_level_2 = true;
     Calculator::OPEN_DEBUG_FILE();
     if (!std::filesystem::exists("vernadin_debug.txt")) GTEST_SKIP() << "the debug trace is not in this build";
     Calculator::CIF_DEFAULT_VALUES();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
@@ -17,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 using Calculator_Test::Read_Lines;
 using Calculator_Test::Scratch_Folder;
 
@@ -38,7 +39,7 @@ class ExternalApplications : public testing::Test {
   protected:
     void SetUp() override {
         for (Calculator::Application* application :
-             {&SETTINGS_DATA.MY_BROWSER, &SETTINGS_DATA.MY_EDITOR, &SETTINGS_DATA.MY_WORD, &SETTINGS_DATA.MY_PDFLATEX})
+             {&Shared_State().SETTINGS_DATA.MY_BROWSER, &Shared_State().SETTINGS_DATA.MY_EDITOR, &Shared_State().SETTINGS_DATA.MY_WORD, &Shared_State().SETTINGS_DATA.MY_PDFLATEX})
             *application = Calculator::Application{};
     }
     Scratch_Folder folder;
@@ -72,12 +73,12 @@ TEST_F(ExternalApplications, command_texts_split_into_program_and_options) {
 }
 
 TEST_F(ExternalApplications, browser_and_latex_get_the_file_name_as_one_argument) {
-    SETTINGS_DATA.MY_BROWSER.command = Write_Arguments + " --new-window";
+    Shared_State().SETTINGS_DATA.MY_BROWSER.command = Write_Arguments + " --new-window";
     EXPECT_TRUE(Screen_Lines([] { Calculator::LAUNCH_BROWSER("my page's \"index\".html   "); }).empty());
     EXPECT_EQ(Read_Lines("arguments.txt"),
               (std::vector<std::string>{"[--new-window]", "[my page's \"index\".html]"}));
 
-    SETTINGS_DATA.MY_PDFLATEX.command = "\"" + Write_Arguments + "\"";
+    Shared_State().SETTINGS_DATA.MY_PDFLATEX.command = "\"" + Write_Arguments + "\"";
     EXPECT_TRUE(Screen_Lines([] { Calculator::LAUNCH_PDFLATEX("report;rm -f x.tex  "); }).empty());
     EXPECT_EQ(Read_Lines("arguments.txt"), (std::vector<std::string>{"[report;rm -f x.tex]"}));
 }
@@ -95,7 +96,7 @@ TEST_F(ExternalApplications, a_program_that_cannot_run_or_fails_is_reported) {
          {"", "    !! vernadin-no-such-browser cannot be started (No such file or directory) !!", ""}},
     };
     for (const Row& row : rows) {
-        SETTINGS_DATA.MY_BROWSER.command = row.command;
+        Shared_State().SETTINGS_DATA.MY_BROWSER.command = row.command;
         EXPECT_EQ(Screen_Lines([] { Calculator::LAUNCH_BROWSER("page.html"); }), row.printed) << row.command;
     }
 }
@@ -105,7 +106,7 @@ TEST_F(ExternalApplications, the_word_processor_opens_the_file_in_the_current_fo
     EXPECT_TRUE(Screen_Lines([] { Calculator::LAUNCH_WORD("letter.doc"); }).empty());
     EXPECT_FALSE(fs::exists("arguments.txt"));
 
-    SETTINGS_DATA.MY_WORD.command = Write_Arguments;
+    Shared_State().SETTINGS_DATA.MY_WORD.command = Write_Arguments;
     const std::string here = fs::current_path().string();
     struct Row {
         std::string file;
@@ -123,18 +124,18 @@ TEST_F(ExternalApplications, the_word_processor_opens_the_file_in_the_current_fo
 }
 
 TEST_F(ExternalApplications, in_debug_mode_each_launcher_writes_its_trace_name) {
-    Calculator::DEBUG.Debug_mode = true;
-    Calculator::DEBUG.Debug_mod_level_2 = true;
+    Calculator::Shared_State().DEBUG.Debug_mode = true;
+    Calculator::Shared_State().DEBUG.Debug_mod_level_2 = true;
     Calculator::OPEN_DEBUG_FILE();
     const bool traced = fs::exists("vernadin_debug.txt");
-    SETTINGS_DATA.MY_BROWSER.command = SETTINGS_DATA.MY_PDFLATEX.command = SETTINGS_DATA.MY_WORD.command = "/bin/true";
+    Shared_State().SETTINGS_DATA.MY_BROWSER.command = Shared_State().SETTINGS_DATA.MY_PDFLATEX.command = Shared_State().SETTINGS_DATA.MY_WORD.command = "/bin/true";
     (void)Screen_Lines([] {
         Calculator::LAUNCH_BROWSER("a.html");
         Calculator::LAUNCH_PDFLATEX("a.tex");
         Calculator::LAUNCH_WORD("a.doc");
     });
-    (void)runtime::Close(Calculator::DEBUG.debug_unit);
-    Calculator::DEBUG = Calculator::Debug_State{};
+    (void)runtime::Close(Calculator::Shared_State().DEBUG.debug_unit);
+    Calculator::Shared_State().DEBUG = Calculator::Debug_State{};
     if (!traced) GTEST_SKIP() << "the debug trace is not in this build";
     std::vector<std::string> routines;
     for (const std::string& line : Read_Lines("vernadin_debug.txt"))

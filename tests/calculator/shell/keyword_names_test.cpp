@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -51,15 +52,15 @@ class CalculatorKeywordNames : public ::testing::Test {
 TEST_F(CalculatorKeywordNames, TableHoldsTheDocumentedListInItsOrder) {
     const std::vector<std::string> names = Documented_Names();
     ASSERT_EQ(names.size(), 137u);
-    ASSERT_EQ(HELP_STRING.size(), 137u);
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(HELP_STRING[i], names[i]) << "entry " << i + 1;
-    EXPECT_EQ(HELP_STRING.back(), "WRITE_SG");
-    EXPECT_EQ(std::set<std::string>(HELP_STRING.begin(), HELP_STRING.end()).size(), 137u);
+    ASSERT_EQ(Shared_State().HELP_STRING.size(), 137u);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(Shared_State().HELP_STRING[i], names[i]) << "entry " << i + 1;
+    EXPECT_EQ(Shared_State().HELP_STRING.back(), "WRITE_SG");
+    EXPECT_EQ(std::set<std::string>(Shared_State().HELP_STRING.begin(), Shared_State().HELP_STRING.end()).size(), 137u);
     std::size_t longest = 0;
-    for (const std::string& name : HELP_STRING) longest = std::max(longest, name.size());
+    for (const std::string& name : Shared_State().HELP_STRING) longest = std::max(longest, name.size());
     EXPECT_EQ(longest, Keyword_Name_Length);
-    EXPECT_EQ(HELP_STRING[23], "DATA_ATOMIC_DENSITY");
-    EXPECT_EQ(HELP_STRING[23].size(), 19u);
+    EXPECT_EQ(Shared_State().HELP_STRING[23], "DATA_ATOMIC_DENSITY");
+    EXPECT_EQ(Shared_State().HELP_STRING[23].size(), 19u);
 }
 
 // Help order is the list order but for four alphabetical runs; outside them a keyword's help
@@ -79,11 +80,11 @@ TEST_F(CalculatorKeywordNames, HelpIndicesFollowTheHelpOrder) {
     for (const Run& run : runs)
         for (std::size_t i = 0; i < run.keywords.size(); ++i) in_run[static_cast<std::size_t>(run.first) + i] = true;
     std::set<int> seen;
-    for (std::size_t i = 0; i < HELP_STRING.size(); ++i) {
-        const int index = Help_Index_Of(HELP_STRING[i]);
+    for (std::size_t i = 0; i < Shared_State().HELP_STRING.size(); ++i) {
+        const int index = Help_Index_Of(Shared_State().HELP_STRING[i]);
         seen.insert(index);
         if (!in_run[i + 1]) {
-            EXPECT_EQ(index, static_cast<int>(i) + 1) << HELP_STRING[i];
+            EXPECT_EQ(index, static_cast<int>(i) + 1) << Shared_State().HELP_STRING[i];
         }
     }
     for (const Run& run : runs)
@@ -97,13 +98,13 @@ TEST_F(CalculatorKeywordNames, HelpIndicesFollowTheHelpOrder) {
         int index;
         int expected;
     };
-    for (const Named& n : {Named{HELP_INDEX.ABSENT_HKL, 1}, Named{HELP_INDEX.CELL, 10}, Named{HELP_INDEX.DIST_DHA, 32},
-                           Named{HELP_INDEX.MATR, 56}, Named{HELP_INDEX.RESET, 87}, Named{HELP_INDEX.WAVE, 124},
-                           Named{HELP_INDEX.OBV_REV, 62}, Named{HELP_INDEX.MENDEL, 57}, Named{HELP_INDEX.ZUNIT, 137},
-                           Named{HELP_INDEX.WRITE_SG, 132}})
+    for (const Named& n : {Named{Shared_State().HELP_INDEX.ABSENT_HKL, 1}, Named{Shared_State().HELP_INDEX.CELL, 10}, Named{Shared_State().HELP_INDEX.DIST_DHA, 32},
+                           Named{Shared_State().HELP_INDEX.MATR, 56}, Named{Shared_State().HELP_INDEX.RESET, 87}, Named{Shared_State().HELP_INDEX.WAVE, 124},
+                           Named{Shared_State().HELP_INDEX.OBV_REV, 62}, Named{Shared_State().HELP_INDEX.MENDEL, 57}, Named{Shared_State().HELP_INDEX.ZUNIT, 137},
+                           Named{Shared_State().HELP_INDEX.WRITE_SG, 132}})
         EXPECT_EQ(n.index, n.expected);
-    EXPECT_EQ(HELP_STRING[56], "OBV_REV");
-    EXPECT_EQ(HELP_STRING[57], "MENDEL");
+    EXPECT_EQ(Shared_State().HELP_STRING[56], "OBV_REV");
+    EXPECT_EQ(Shared_State().HELP_STRING[57], "MENDEL");
 }
 
 TEST_F(CalculatorKeywordNames, LookupIgnoresTrailingBlanksOnly) {
@@ -115,15 +116,15 @@ TEST_F(CalculatorKeywordNames, LookupIgnoresTrailingBlanksOnly) {
 }
 
 TEST_F(CalculatorKeywordNames, ResetRestoresTheHelpSelectionAndTheKeyList) {
-    KEYWORD_FLAGS.NB_HELP = 2;
-    KEYWORD_FLAGS.HELP_ARG[0] = "WAVE";
-    KEYWORD_FLAGS.HELP_ARG[1] = "CELL";
-    KEYWORD_FLAGS.WRITE_KEYS.fill(false);
-    KEYWORD_FLAGS.WRITE_KEYS[9] = true;
+    Shared_State().KEYWORD_FLAGS.NB_HELP = 2;
+    Shared_State().KEYWORD_FLAGS.HELP_ARG[0] = "WAVE";
+    Shared_State().KEYWORD_FLAGS.HELP_ARG[1] = "CELL";
+    Shared_State().KEYWORD_FLAGS.WRITE_KEYS.fill(false);
+    Shared_State().KEYWORD_FLAGS.WRITE_KEYS[9] = true;
     VERNADIN_INIT();
-    EXPECT_EQ(KEYWORD_FLAGS.NB_HELP, 137);
-    EXPECT_TRUE(KEYWORD_FLAGS.HELP_ARG == HELP_STRING);
-    for (bool write : KEYWORD_FLAGS.WRITE_KEYS) EXPECT_TRUE(write);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.NB_HELP, 137);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.HELP_ARG == Shared_State().HELP_STRING);
+    for (bool write : Shared_State().KEYWORD_FLAGS.WRITE_KEYS) EXPECT_TRUE(write);
 }
 
 }  // namespace

@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "tests/calculator/shell/settings_test_support.hpp"
 
 namespace {
 
-using Calculator::CELL_AND_BEAM_DATA;
-using Calculator::CIF_CELL_MEASUREMENT;
-using Calculator::CIF_PARAMETER;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
-using Calculator::X_TARGET;
+using Calculator::Shared_State;
 using Settings_Test::Debug_Line;
 
 namespace fs = std::filesystem;
@@ -126,12 +122,12 @@ TEST_F(SettingsLocation, LocalFileWinsAndThePlotterComesFromCurvello) {
     vernadin_.Set(other.string());
     curvello_.Set(plotter.string() + "/");
     EXPECT_EQ(Read_Ini("[USER]\nname = Local\n"), "");
-    EXPECT_EQ(SETTINGS_DATA.VERNADIN_ini, "vernadin.ini");
-    EXPECT_EQ(SETTINGS_DATA.USER_name, "Local");
-    EXPECT_EQ(SETTINGS_DATA.VERNADIN_path, other.string());
-    EXPECT_EQ(SETTINGS_DATA.VERNADIN_css, other.string() + "/vernadin.css");
-    EXPECT_EQ(SETTINGS_DATA.Curvello_path, plotter.string());
-    EXPECT_EQ(SETTINGS_DATA.Curvello_exe, plotter.string() + "/curvello");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.VERNADIN_ini, "vernadin.ini");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_name, "Local");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.VERNADIN_path, other.string());
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.VERNADIN_css, other.string() + "/vernadin.css");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.Curvello_path, plotter.string());
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.Curvello_exe, plotter.string() + "/curvello");
 }
 
 TEST_F(SettingsLocation, VernadinFolderInQuotesWithTrailingBackslash) {
@@ -141,12 +137,12 @@ TEST_F(SettingsLocation, VernadinFolderInQuotesWithTrailingBackslash) {
     vernadin_.Set("\"" + dir.string() + "\\\"");
     Debug_On();
     EXPECT_EQ(Read_Settings(), "");
-    EXPECT_EQ(SETTINGS_DATA.VERNADIN_path, dir.string());
-    EXPECT_EQ(SETTINGS_DATA.VERNADIN_css, dir.string() + "/vernadin.css");
-    EXPECT_EQ(SETTINGS_DATA.VERNADIN_report_css, dir.string() + "/vernadin_report.css");
-    EXPECT_EQ(SETTINGS_DATA.VERNADIN_ini, dir.string() + "/vernadin.ini");
-    EXPECT_EQ(SETTINGS_DATA.USER_name, "Quoted");
-    EXPECT_EQ(SETTINGS_DATA.Curvello_exe, "");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.VERNADIN_path, dir.string());
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.VERNADIN_css, dir.string() + "/vernadin.css");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.VERNADIN_report_css, dir.string() + "/vernadin_report.css");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.VERNADIN_ini, dir.string() + "/vernadin.ini");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_name, "Quoted");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.Curvello_exe, "");
     const std::vector<std::string> lines = Debug_Lines();
     const std::vector<std::string> head(lines.begin(), lines.begin() + std::min<std::size_t>(lines.size(), 12));
     const std::vector<std::string> expected = {
@@ -172,9 +168,9 @@ TEST_F(SettingsLocation, PlotterFolderIsTheLastPlaceToLook) {
     Calculator_Test::Write_File(plotter / "vernadin.ini", "[USER]\nname = Plotter\n");
     curvello_.Set(plotter.string() + "\\");
     EXPECT_EQ(Read_Settings(), "");
-    EXPECT_EQ(SETTINGS_DATA.VERNADIN_ini, plotter.string() + "/vernadin.ini");
-    EXPECT_EQ(SETTINGS_DATA.Curvello_exe, plotter.string() + "/curvello");
-    EXPECT_EQ(SETTINGS_DATA.USER_name, "Plotter");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.VERNADIN_ini, plotter.string() + "/vernadin.ini");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.Curvello_exe, plotter.string() + "/curvello");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_name, "Plotter");
 }
 
 TEST_F(SettingsLocation, MissingFileGivesTheDefaults) {
@@ -191,9 +187,9 @@ TEST_F(SettingsLocation, MissingFileGivesTheDefaults) {
         SetUp();
         vernadin_.Set(c.variable);
         EXPECT_EQ(Read_Settings(), "   \n  !! " + c.named + " does not exist. Default values will be used.\n   \n");
-        EXPECT_EQ(SETTINGS_DATA.VERNADIN_ini, "");
-        EXPECT_EQ(CIF_PARAMETER.MEASUREMENT_device_type, Calculator::CIF_PARAMETER_APEX.MEASUREMENT_device_type);
-        EXPECT_EQ(CIF_PARAMETER.COMPUTING_data_collection, Calculator::CIF_PARAMETER_APEX.COMPUTING_data_collection);
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.VERNADIN_ini, "");
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.MEASUREMENT_device_type, Calculator::Shared_State().CIF_PARAMETER_APEX.MEASUREMENT_device_type);
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.COMPUTING_data_collection, Calculator::Shared_State().CIF_PARAMETER_APEX.COMPUTING_data_collection);
     }
 }
 
@@ -215,12 +211,12 @@ TEST_F(SettingsLocation, MissingFileInDebugMode) {
 }
 
 TEST_F(SettingsLocation, NoPlaceKnownChangesNothing) {
-    const Calculator::Settings_Data before = SETTINGS_DATA;
-    const Calculator::Cif_Parameter cif_before = CIF_PARAMETER;
+    const Calculator::Settings_Data before = Shared_State().SETTINGS_DATA;
+    const Calculator::Cif_Parameter cif_before = Shared_State().CIF_PARAMETER;
     Debug_On();
     EXPECT_EQ(Read_Settings(), "");
-    EXPECT_TRUE(SETTINGS_DATA == before);
-    EXPECT_TRUE(CIF_PARAMETER == cif_before);
+    EXPECT_TRUE(Shared_State().SETTINGS_DATA == before);
+    EXPECT_TRUE(Shared_State().CIF_PARAMETER == cif_before);
     EXPECT_EQ(Debug_Lines(), (std::vector<std::string>{" . debug_level 2 :  routine = READ_VERNADIN_INI", "",
                                                       "No environment variable defined for VERNADIN.", ""}));
 }
@@ -228,7 +224,7 @@ TEST_F(SettingsLocation, NoPlaceKnownChangesNothing) {
 TEST_F(SettingsLocation, LocalFileFoundWithoutRegardToCase) {
     Calculator_Test::Write_File(folder_.path() / "VERNADIN.INI", "[USER]\nname = Upper\n");
     Read_Settings();
-    EXPECT_EQ(SETTINGS_DATA.USER_name, "Upper");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_name, "Upper");
 }
 
 // ---------------------------------------------------------------- applications
@@ -246,13 +242,13 @@ TEST_F(SettingsApplications, CommandsKeepTheirTextAndTestTheirFile) {
              "password = first\n"          // holds WORD: a word-processor line, wherever it stands
              "Word = soffice --writer\n"   // the later line wins
              "! PDFLATEX = commented out\n");
-    EXPECT_EQ(SETTINGS_DATA.MY_BROWSER.command, "\"" + program.string() + "\"");
-    EXPECT_TRUE(SETTINGS_DATA.MY_BROWSER.defined);
-    EXPECT_EQ(SETTINGS_DATA.MY_EDITOR.command, "/no/such/editor");
-    EXPECT_FALSE(SETTINGS_DATA.MY_EDITOR.defined);
-    EXPECT_EQ(SETTINGS_DATA.MY_WORD.command, "soffice --writer");
-    EXPECT_EQ(SETTINGS_DATA.MY_PDFLATEX.command, "");
-    EXPECT_FALSE(SETTINGS_DATA.MY_PDFLATEX.defined);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_BROWSER.command, "\"" + program.string() + "\"");
+    EXPECT_TRUE(Shared_State().SETTINGS_DATA.MY_BROWSER.defined);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_EDITOR.command, "/no/such/editor");
+    EXPECT_FALSE(Shared_State().SETTINGS_DATA.MY_EDITOR.defined);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_WORD.command, "soffice --writer");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.MY_PDFLATEX.command, "");
+    EXPECT_FALSE(Shared_State().SETTINGS_DATA.MY_PDFLATEX.defined);
 }
 
 // ---------------------------------------------------------------- web
@@ -271,7 +267,7 @@ TEST_F(SettingsWeb, EntriesUpToTenOverEveryBody) {
     for (int i = 3; i <= 10; ++i) text += "site" + std::to_string(i) + " = http://" + std::to_string(i) + "\n";
     text += "eleventh = http://11\n";
     Read_Ini(text);
-    const Calculator::Settings_Data& s = SETTINGS_DATA;
+    const Calculator::Settings_Data& s = Shared_State().SETTINGS_DATA;
     ASSERT_EQ(s.WEB_count, 10);
     EXPECT_EQ(s.WEB_name[0], "  CRYSTALLOGRAPH");  // leading blanks stay, cut at 16
     EXPECT_EQ(s.WEB_address[0], "http://cod.example/search?a=b");
@@ -284,8 +280,8 @@ TEST_F(SettingsWeb, EntriesUpToTenOverEveryBody) {
 
 TEST_F(SettingsWeb, BodyEndsAtABracketLine) {
     Read_Ini("[WEB ADDRESS]\na = http://a\n[USER]\nb = http://b\n");
-    EXPECT_EQ(SETTINGS_DATA.WEB_count, 1);
-    EXPECT_EQ(SETTINGS_DATA.USER_name, "?");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.WEB_count, 1);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_name, "?");
 }
 
 // ---------------------------------------------------------------- user
@@ -297,7 +293,7 @@ TEST_F(SettingsUser, HeadersWithCaseAndKeysByTheirLeadingCharacters) {
              "[AUTHOR(S)]\nName = Curie ! surname\nfirst_name = Marie\naddress = Rue d'Ulm = Paris\n"
              "email = mc@example.org\nwebsite = https://example.org\nteam =\nunknown = x\n\n"
              "[USER SHORTCUTS]\nname = Shortcut\n");
-    const Calculator::Settings_Data& s = SETTINGS_DATA;
+    const Calculator::Settings_Data& s = Shared_State().SETTINGS_DATA;
     EXPECT_EQ(s.USER_name, "Curie");
     EXPECT_EQ(s.USER_first_name, "Marie");
     EXPECT_EQ(s.USER_address, "Rue d'Ulm = Paris");
@@ -312,17 +308,17 @@ using SettingsDevice = Settings_Test::Settings_File_Test;
 
 TEST_F(SettingsDevice, MolybdenumRadiationSelectsTheAnticathode) {
     Read_Ini("[device]\nlab = Lab 3\nradiation = x_mo\nwave = 0.5\ntemperature = 150(2) K\n");
-    EXPECT_TRUE(KEYWORD_FLAGS.X_rays);
-    EXPECT_FALSE(KEYWORD_FLAGS.neutrons);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_BEAM);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_WAVE);
-    EXPECT_TRUE(X_TARGET[1].selected);
-    EXPECT_EQ(X_TARGET[1].label, "Mo");
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, X_TARGET[1].wave[0]);
-    EXPECT_EQ(CIF_PARAMETER.RADIATION_type, "MoK\\a");
-    EXPECT_EQ(CIF_PARAMETER.RADIATION_wavelength, "0.5");
-    EXPECT_EQ(CIF_CELL_MEASUREMENT.temperature, "150(2)");
-    EXPECT_EQ(SETTINGS_DATA.DEVICE_lab, "Lab 3");
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.X_rays);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.neutrons);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_TRUE(Shared_State().X_TARGET[1].selected);
+    EXPECT_EQ(Shared_State().X_TARGET[1].label, "Mo");
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, Shared_State().X_TARGET[1].wave[0]);
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_type, "MoK\\a");
+    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_wavelength, "0.5");
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.temperature, "150(2)");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.DEVICE_lab, "Lab 3");
 }
 
 TEST_F(SettingsDevice, RadiationTexts) {
@@ -340,14 +336,14 @@ TEST_F(SettingsDevice, RadiationTexts) {
     };
     for (const Case& c : cases) {
         SetUp();
-        const std::string cif_type = CIF_PARAMETER.RADIATION_type;
+        const std::string cif_type = Shared_State().CIF_PARAMETER.RADIATION_type;
         Read_Ini(std::string("[DEVICE]\nradiation = ") + c.radiation + "\nwave = 1.25\n");
-        EXPECT_EQ(KEYWORD_FLAGS.X_rays, c.x_rays) << c.radiation;
-        EXPECT_EQ(KEYWORD_FLAGS.neutrons, c.neutrons) << c.radiation;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_BEAM, c.beam) << c.radiation;
-        EXPECT_EQ(KEYWORD_FLAGS.KEYWORD_WAVE, c.wave_flag) << c.radiation;
-        EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.radiation;
-        EXPECT_EQ(CIF_PARAMETER.RADIATION_type, std::string(c.cif_type) == "?" ? cif_type : c.cif_type)
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.X_rays, c.x_rays) << c.radiation;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.neutrons, c.neutrons) << c.radiation;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_BEAM, c.beam) << c.radiation;
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE, c.wave_flag) << c.radiation;
+        EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, c.wavelength) << c.radiation;
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_type, std::string(c.cif_type) == "?" ? cif_type : c.cif_type)
             << c.radiation;
     }
 }
@@ -358,22 +354,22 @@ TEST_F(SettingsDevice, DiffractometerSelectsItsTexts) {
         const Calculator::Cif_Parameter* copy;
     };
     const Case cases[] = {
-        {"apexII", &Calculator::CIF_PARAMETER_APEX},
+        {"apexII", &Calculator::Shared_State().CIF_PARAMETER_APEX},
         {"Bruker APEXII", nullptr},
-        {"KCCD Nonius", &Calculator::CIF_PARAMETER_KCCD},
-        {"Excalibur", &Calculator::CIF_PARAMETER_XCALIBUR},
-        {"supernova", &Calculator::CIF_PARAMETER_SUPERNOVA},
-        {"D8_VENTURE_MO", &Calculator::CIF_PARAMETER_D8_VENTURE_MO},
+        {"KCCD Nonius", &Calculator::Shared_State().CIF_PARAMETER_KCCD},
+        {"Excalibur", &Calculator::Shared_State().CIF_PARAMETER_XCALIBUR},
+        {"supernova", &Calculator::Shared_State().CIF_PARAMETER_SUPERNOVA},
+        {"D8_VENTURE_MO", &Calculator::Shared_State().CIF_PARAMETER_D8_VENTURE_MO},
     };
     for (const Case& c : cases) {
         SetUp();
-        const Calculator::Cif_Parameter before = CIF_PARAMETER;
+        const Calculator::Cif_Parameter before = Shared_State().CIF_PARAMETER;
         Read_Ini(std::string("[DEVICE]\ndiffractometer = ") + c.diffractometer + "\n");
         const Calculator::Cif_Parameter& expected = c.copy ? *c.copy : before;
-        EXPECT_EQ(CIF_PARAMETER.MEASUREMENT_device_type, expected.MEASUREMENT_device_type) << c.diffractometer;
-        EXPECT_EQ(CIF_PARAMETER.DIFFRACTION_detector, expected.DIFFRACTION_detector) << c.diffractometer;
-        EXPECT_EQ(CIF_PARAMETER.COMPUTING_data_reduction, expected.COMPUTING_data_reduction) << c.diffractometer;
-        EXPECT_EQ(SETTINGS_DATA.DEVICE_diffractometer, c.diffractometer);
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.MEASUREMENT_device_type, expected.MEASUREMENT_device_type) << c.diffractometer;
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.DIFFRACTION_detector, expected.DIFFRACTION_detector) << c.diffractometer;
+        EXPECT_EQ(Shared_State().CIF_PARAMETER.COMPUTING_data_reduction, expected.COMPUTING_data_reduction) << c.diffractometer;
+        EXPECT_EQ(Shared_State().SETTINGS_DATA.DEVICE_diffractometer, c.diffractometer);
     }
 }
 
@@ -382,25 +378,25 @@ TEST_F(SettingsDevice, BodiesEndAtBlankCommentAndHeaderLines) {
              "\n"
              "[DEVICE]\ndiffractometer = KCCD\nlab = Second\n"
              "[DEVICE]\nwave = 2.5\n");
-    EXPECT_EQ(SETTINGS_DATA.DEVICE_lab, "Second");
-    EXPECT_EQ(SETTINGS_DATA.DEVICE_radiation, "?");
-    EXPECT_EQ(SETTINGS_DATA.DEVICE_wave, "?");  // the third header ended the second body
-    EXPECT_EQ(SETTINGS_DATA.DEVICE_diffractometer, "KCCD");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.DEVICE_lab, "Second");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.DEVICE_radiation, "?");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.DEVICE_wave, "?");  // the third header ended the second body
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.DEVICE_diffractometer, "KCCD");
 }
 
 TEST_F(SettingsDevice, ValuesThatAreNoNumbersKeepWhatWasThere) {
-    CELL_AND_BEAM_DATA.wavelength = 0.75f;
+    Shared_State().CELL_AND_BEAM_DATA.wavelength = 0.75f;
     Read_Ini("[DEVICE]\nwave = unknown\ntemperature =\n");
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.wavelength, 0.75f);
-    EXPECT_FALSE(KEYWORD_FLAGS.KEYWORD_WAVE);
-    EXPECT_EQ(SETTINGS_DATA.DEVICE_wave, "unknown");
-    EXPECT_EQ(CIF_CELL_MEASUREMENT.temperature, "?");
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.wavelength, 0.75f);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.DEVICE_wave, "unknown");
+    EXPECT_EQ(Shared_State().CIF_CELL_MEASUREMENT.temperature, "?");
 }
 
 TEST_F(SettingsDevice, DebugDumpOfAKccdDevice) {
     Debug_On();
     Read_Ini("[DEVICE]\ndiffractometer = KCCD\nlab = L\nradiation = X_MO\nwave = 0.71073\n");
-    const Calculator::Cif_Parameter& p = CIF_PARAMETER;
+    const Calculator::Cif_Parameter& p = Shared_State().CIF_PARAMETER;
     const std::vector<std::string> expected = {
         Debug_Line("DEVICE_diffractometer", "KCCD"),
         Debug_Line("DEVICE_lab", "L"),
@@ -426,7 +422,7 @@ TEST_F(SettingsDevice, DebugDumpOfAKccdDevice) {
     ASSERT_NE(first, lines.end());
     ASSERT_GE(lines.end() - first, static_cast<long>(expected.size()));
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected);
-    EXPECT_EQ(p.DIFFRACTION_source, Calculator::CIF_PARAMETER_KCCD.DIFFRACTION_source);
+    EXPECT_EQ(p.DIFFRACTION_source, Calculator::Shared_State().CIF_PARAMETER_KCCD.DIFFRACTION_source);
 }
 
 // ---------------------------------------------------------------- whole readings
@@ -438,19 +434,19 @@ TEST_F(SettingsReading, CrLfLinesAndASecondReadingGiveTheSameSettings) {
               "[DEVICE]\r\ndiffractometer = APEX\r\nradiation = X_CU\r\n\r\n"
               "[USER SHORTCUTS]\r\nLM = LIST_MAT\r\n");
     Read_Settings();
-    EXPECT_EQ(SETTINGS_DATA.USER_name, "Curie");
-    EXPECT_EQ(SETTINGS_DATA.WEB_address[0], "http://cod");
-    EXPECT_EQ(SETTINGS_DATA.SHORTCUT_DETAILS[0], "LIST_MAT");
-    const Calculator::Settings_Data first = SETTINGS_DATA;
-    const Calculator::Cif_Parameter first_cif = CIF_PARAMETER;
-    const Calculator::Keyword_Flags first_flags = KEYWORD_FLAGS;
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_name, "Curie");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.WEB_address[0], "http://cod");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.SHORTCUT_DETAILS[0], "LIST_MAT");
+    const Calculator::Settings_Data first = Shared_State().SETTINGS_DATA;
+    const Calculator::Cif_Parameter first_cif = Shared_State().CIF_PARAMETER;
+    const Calculator::Keyword_Flags first_flags = Shared_State().KEYWORD_FLAGS;
     // The reset runs the table, the start-up values and the reader again.
     Calculator::DEF_TRANSFORMATION_MATRIX();
     Calculator::VERNADIN_INIT();
     Read_Settings();
-    EXPECT_TRUE(SETTINGS_DATA == first);
-    EXPECT_TRUE(CIF_PARAMETER == first_cif);
-    EXPECT_TRUE(KEYWORD_FLAGS == first_flags);
+    EXPECT_TRUE(Shared_State().SETTINGS_DATA == first);
+    EXPECT_TRUE(Shared_State().CIF_PARAMETER == first_cif);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS == first_flags);
     EXPECT_FALSE(runtime::Is_Connected(Calculator::SETTINGS_UNIT));
 }
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/transformation_table.hpp"
@@ -20,9 +22,7 @@
 
 namespace {
 
-using Calculator::DEBUG;
-using Calculator::KEYWORD_FLAGS;
-using Calculator::SETTINGS_DATA;
+using Calculator::Shared_State;
 
 class SettingsParameterSections : public ::testing::Test {
   protected:
@@ -59,7 +59,7 @@ class SettingsParameterSections : public ::testing::Test {
 };
 
 TEST_F(SettingsParameterSections, SearchAndConnectivityLimits) {
-    const auto& s = SETTINGS_DATA;
+    const auto& s = Shared_State().SETTINGS_DATA;
     const std::vector<Case> cases = {
         {"all four keys, comment and unit after the value",
          "[PARAMETERS]\ni_sig = 2.5 ! sigma limit\nthreshold=0.05\nd_min_a = 0.8\nd_max_a=3.5 A\n",
@@ -124,7 +124,7 @@ TEST_F(SettingsParameterSections, SearchAndConnectivityLimits) {
 
 // The reflection capacity and the SHELXL-file data ("hkl_reflections and temperature settings").
 TEST_F(SettingsParameterSections, ReflectionCapacityAndCreateIns) {
-    const auto& s = SETTINGS_DATA;
+    const auto& s = Shared_State().SETTINGS_DATA;
     const std::vector<Case> cases = {
         {"600000 is above the cap", "[ARRAYS DIMENSIONS]\nhkl_reflections = 600000\n",
          [&] { EXPECT_EQ(s.Max_ref, 500000); }},
@@ -170,7 +170,7 @@ TEST_F(SettingsParameterSections, ReflectionCapacityAndCreateIns) {
 }
 
 TEST_F(SettingsParameterSections, AutomaticExports) {
-    const auto& s = SETTINGS_DATA;
+    const auto& s = Shared_State().SETTINGS_DATA;
     const std::vector<Case> cases = {
         {"every key with a yes turns on both switches",
          "[COMMAND LINE ARGUMENTS]\ncreate_ace = 1\nCREATE_CEL = y\ncreate_LMK = Yes\ncreate_scn = 1\n"
@@ -201,7 +201,7 @@ TEST_F(SettingsParameterSections, AutomaticExports) {
 }
 
 TEST_F(SettingsParameterSections, Options) {
-    const auto& s = SETTINGS_DATA;
+    const auto& s = Shared_State().SETTINGS_DATA;
     const std::vector<Case> cases = {
         {"switches that start off, turned on by a yes",
          "[OPTIONS]\nINCLUDE_RES_FILE = Y\ninclude_hkl_file = 1\nExpert_Mode = yes\n",
@@ -283,10 +283,10 @@ TEST_F(SettingsParameterSections, Options) {
 }
 
 TEST_F(SettingsParameterSections, NoHklOnTheCommandLineBlocksIncludeHklFile) {
-    KEYWORD_FLAGS.NO_HKL = 1;
+    Shared_State().KEYWORD_FLAGS.NO_HKL = 1;
     Read("[OPTIONS]\ninclude_hkl_file = 1\ninclude_res_file = 1\n");
-    EXPECT_FALSE(SETTINGS_DATA.Include_HKL_file);
-    EXPECT_TRUE(SETTINGS_DATA.Include_RES_file);
+    EXPECT_FALSE(Shared_State().SETTINGS_DATA.Include_HKL_file);
+    EXPECT_TRUE(Shared_State().SETTINGS_DATA.Include_RES_file);
 }
 
 TEST_F(SettingsParameterSections, DebugKeysSwitchTheTraceAndItsLevels) {
@@ -305,12 +305,12 @@ TEST_F(SettingsParameterSections, DebugKeysSwitchTheTraceAndItsLevels) {
         SCOPED_TRACE(row.line);
         SetUp();
         Read(std::string("[OPTIONS]\n") + row.line + "\n");
-        EXPECT_EQ(DEBUG.Debug_mode, row.mode);
-        EXPECT_EQ(DEBUG.Debug_mod_level_2, row.level_2);
-        EXPECT_EQ(DEBUG.Debug_mod_level_3, row.level_3);
-        EXPECT_FALSE(DEBUG.Debug_level_1);
-        EXPECT_EQ(runtime::Is_Connected(DEBUG.debug_unit), row.mode);  // the debug file is open
-        (void)runtime::Close(DEBUG.debug_unit);
+        EXPECT_EQ(Shared_State().DEBUG.Debug_mode, row.mode);
+        EXPECT_EQ(Shared_State().DEBUG.Debug_mod_level_2, row.level_2);
+        EXPECT_EQ(Shared_State().DEBUG.Debug_mod_level_3, row.level_3);
+        EXPECT_FALSE(Shared_State().DEBUG.Debug_level_1);
+        EXPECT_EQ(runtime::Is_Connected(Shared_State().DEBUG.debug_unit), row.mode);  // the debug file is open
+        (void)runtime::Close(Shared_State().DEBUG.debug_unit);
     }
 }
 
@@ -320,20 +320,32 @@ TEST_F(SettingsParameterSections, DebugKeyKeepsAnOpenDebugFile) {
     runtime::Open_Options write;
     write.status = runtime::Status::Replace;
     write.access = runtime::Access::Write;
-    ASSERT_TRUE(runtime::Open(DEBUG.debug_unit, "vernadin_debug.txt", write).ok());
-    ASSERT_TRUE(runtime::Write_Line(DEBUG.debug_unit, " COMMAND LINE : debug").ok());
-    DEBUG.Debug_mode = true;
+    ASSERT_TRUE(runtime::Open(Shared_State().DEBUG.debug_unit, "vernadin_debug.txt", write).ok());
+    ASSERT_TRUE(runtime::Write_Line(Shared_State().DEBUG.debug_unit, " COMMAND LINE : debug").ok());
+    Shared_State().DEBUG.Debug_mode = true;
     Read("[OPTIONS]\ndebug = 1\n");
-    EXPECT_TRUE(DEBUG.Debug_mode);
-    ASSERT_TRUE(runtime::Is_Connected(DEBUG.debug_unit));
-    (void)runtime::Close(DEBUG.debug_unit);
+    EXPECT_TRUE(Shared_State().DEBUG.Debug_mode);
+    ASSERT_TRUE(runtime::Is_Connected(Shared_State().DEBUG.debug_unit));
+    (void)runtime::Close(Shared_State().DEBUG.debug_unit);
     const auto lines = Calculator_Test::Read_Lines(folder_.path() / "vernadin_debug.txt");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), " COMMAND LINE : debug");
 }
 
+// The ten profile and pattern fields of one beam against the values the file gave, in the
+// order U, V, W, eta0, eta1, step, xmin, xmax, background, scale.
+void Expect_Beam(const Calculator::Profile_Record& profile, const Calculator::Pattern_Record& pattern,
+                 const std::array<float, 10>& expected) {
+    const std::array<std::pair<const char*, float>, 10> fields = {{
+        {"U", profile.U}, {"V", profile.V}, {"W", profile.W}, {"eta0", profile.eta0}, {"eta1", profile.eta1},
+        {"step", pattern.step}, {"xmin", pattern.xmin}, {"xmax", pattern.xmax}, {"background", pattern.background},
+        {"scale", pattern.scale},
+    }};
+    for (std::size_t i = 0; i < fields.size(); ++i) EXPECT_FLOAT_EQ(fields[i].second, expected[i]) << fields[i].first;
+}
+
 TEST_F(SettingsParameterSections, PatternSimulationForXRaysAndNeutrons) {
-    const auto& s = SETTINGS_DATA;
+    const auto& s = Shared_State().SETTINGS_DATA;
     const std::vector<Case> cases = {
         {"X-ray profile and pattern",
          "[PATTERN SIMULATION (Pseudo-Voigt profile)]\n"
@@ -341,16 +353,7 @@ TEST_F(SettingsParameterSections, PatternSimulationForXRaysAndNeutrons) {
          "x_profile_eta1 = 0.001\nx_pattern_step = 0.02\nx_pattern_xmin = 5\nx_pattern_xmax = 100\n"
          "x_pattern_background = 30\nx_pattern_scale = 250\n",
          [&] {
-             EXPECT_FLOAT_EQ(s.X_profile.U, 0.01f);
-             EXPECT_FLOAT_EQ(s.X_profile.V, -0.002f);
-             EXPECT_FLOAT_EQ(s.X_profile.W, 0.004f);
-             EXPECT_FLOAT_EQ(s.X_profile.eta0, 0.4f);
-             EXPECT_FLOAT_EQ(s.X_profile.eta1, 0.001f);
-             EXPECT_FLOAT_EQ(s.X_Pattern.step, 0.02f);
-             EXPECT_FLOAT_EQ(s.X_Pattern.xmin, 5.0f);
-             EXPECT_FLOAT_EQ(s.X_Pattern.xmax, 100.0f);
-             EXPECT_FLOAT_EQ(s.X_Pattern.background, 30.0f);
-             EXPECT_FLOAT_EQ(s.X_Pattern.scale, 250.0f);
+             Expect_Beam(s.X_profile, s.X_Pattern, {0.01f, -0.002f, 0.004f, 0.4f, 0.001f, 0.02f, 5.0f, 100.0f, 30.0f, 250.0f});
              EXPECT_FLOAT_EQ(s.X_Pattern.range_factor, 20.0f);
              // the neutron records are untouched
              EXPECT_FLOAT_EQ(s.N_profile.eta0, 0.01f);
@@ -362,16 +365,7 @@ TEST_F(SettingsParameterSections, PatternSimulationForXRaysAndNeutrons) {
          "n_profile_eta1 = 0.002\nn_pattern_step = 0.05\nn_pattern_xmin = 10\nn_pattern_xmax = 150\n"
          "n_pattern_background = 20\nn_pattern_scale = 500\n",
          [&] {
-             EXPECT_FLOAT_EQ(s.N_profile.U, 0.02f);
-             EXPECT_FLOAT_EQ(s.N_profile.V, -0.003f);
-             EXPECT_FLOAT_EQ(s.N_profile.W, 0.005f);
-             EXPECT_FLOAT_EQ(s.N_profile.eta0, 0.05f);
-             EXPECT_FLOAT_EQ(s.N_profile.eta1, 0.002f);
-             EXPECT_FLOAT_EQ(s.N_Pattern.step, 0.05f);
-             EXPECT_FLOAT_EQ(s.N_Pattern.xmin, 10.0f);
-             EXPECT_FLOAT_EQ(s.N_Pattern.xmax, 150.0f);
-             EXPECT_FLOAT_EQ(s.N_Pattern.background, 20.0f);
-             EXPECT_FLOAT_EQ(s.N_Pattern.scale, 500.0f);
+             Expect_Beam(s.N_profile, s.N_Pattern, {0.02f, -0.003f, 0.005f, 0.05f, 0.002f, 0.05f, 10.0f, 150.0f, 20.0f, 500.0f});
              EXPECT_FLOAT_EQ(s.X_profile.eta0, 0.3f);
              EXPECT_FLOAT_EQ(s.X_Pattern.xmax, 120.0f);
          }},
@@ -397,7 +391,7 @@ TEST_F(SettingsParameterSections, SectionsInOneFileAndAbsentKeys) {
          "[PARAMETERS]\nd_max_a = 2.8\n\n"
          "[COMMAND LINE ARGUMENTS]\ncreate_scn = 1\n\n"
          "[ARRAYS DIMENSIONS]\nhkl_reflections = 20000\n");
-    const auto& s = SETTINGS_DATA;
+    const auto& s = Shared_State().SETTINGS_DATA;
     EXPECT_TRUE(s.Expert_mode);
     EXPECT_FLOAT_EQ(s.N_Pattern.step, 0.04f);
     EXPECT_FLOAT_EQ(s.INS_temperature, -123.0f);
@@ -419,10 +413,10 @@ class SettingsParameterDumps : public SettingsParameterSections {
         runtime::Open_Options write;
         write.status = runtime::Status::Replace;
         write.access = runtime::Access::Write;
-        ASSERT_TRUE(runtime::Open(DEBUG.debug_unit, "vernadin_debug.txt", write).ok());
+        ASSERT_TRUE(runtime::Open(Shared_State().DEBUG.debug_unit, "vernadin_debug.txt", write).ok());
     }
     std::vector<std::string> Debug_Lines() {
-        (void)runtime::Close(DEBUG.debug_unit);
+        (void)runtime::Close(Shared_State().DEBUG.debug_unit);
         return Calculator_Test::Read_Lines(folder_.path() / "vernadin_debug.txt");
     }
     static std::vector<std::string> Expected(const char* name) {
@@ -432,14 +426,14 @@ class SettingsParameterDumps : public SettingsParameterSections {
 
 TEST_F(SettingsParameterDumps, StartUpValuesWhenNoSectionIsPresent) {
     Open_Debug_File();
-    DEBUG.Debug_mode = true;
+    Shared_State().DEBUG.Debug_mode = true;
     Read("[USER]\nname = Nobody\n");
     EXPECT_EQ(Debug_Lines(), Expected("settings_dump_start_up.txt"));
 }
 
 TEST_F(SettingsParameterDumps, ValuesReadWithExpertModeAndLevel2) {
     Open_Debug_File();
-    DEBUG.Debug_mode = true;
+    Shared_State().DEBUG.Debug_mode = true;
     Read("[PARAMETERS]\ni_sig = 2.5\nthreshold = 0.05\nd_max_a = 3.25\n\n"
          "[ARRAYS DIMENSIONS]\nhkl_reflections = 150000\n\n"
          "[CREATE INS]\nget_sample_id = 1\ntemperature = 150K\nu_threshold = 0.1\n\n"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -25,7 +26,7 @@ class SettingsReport : public ::testing::Test {
     void SetUp() override {
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
-        SETTINGS_DATA.VERNADIN_ini = "/etc/vernadin/vernadin.ini";
+        Shared_State().SETTINGS_DATA.VERNADIN_ini = "/etc/vernadin/vernadin.ini";
     }
     // The report as the screen shows it, one entry per line.
     std::vector<std::string> Report() {
@@ -51,7 +52,7 @@ class SettingsReport : public ::testing::Test {
 
 void Set_Numbers(int nref, float isig, float thr, float dmax, float temp, float uthr, float lock, float tors, float wave,
                  Profile_Record xp, Pattern_Record xpat, Profile_Record np, Pattern_Record npat) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.Max_ref = nref, s.SEARCH_I_sig = isig, s.SEARCH_threshold = thr, s.CONNECTIVITY_dmax = dmax;
     s.INS_temperature = temp, s.U_threshold = uthr, s.LOCK_wave_value = lock, s.CIF_torsion_limit = tors;
     s.pdp_wave = wave;
@@ -71,10 +72,10 @@ Pattern_Record Pattern(float background, float scale, float step, float xmin, fl
 
 // The user matrix 1 (entry 34 of the table), element (row, column).
 void Set_User_Matrix(const std::array<float, 9>& column_by_column, const std::string& text) {
-    SETTINGS_DATA.USER_MAT_count = 1;
-    for (int k = 0; k < 9; ++k) TRANSF_MAT[Transf_Mat_Builtin][static_cast<std::size_t>(k % 3)][static_cast<std::size_t>(k / 3)] =
+    Shared_State().SETTINGS_DATA.USER_MAT_count = 1;
+    for (int k = 0; k < 9; ++k) Shared_State().TRANSF_MAT[Transf_Mat_Builtin][static_cast<std::size_t>(k % 3)][static_cast<std::size_t>(k / 3)] =
         column_by_column[static_cast<std::size_t>(k)];
-    USER_MAT_TEXT[0] = text;
+    Shared_State().USER_MAT_TEXT[0] = text;
 }
 
 TEST_F(SettingsReport, NumberLinesMatchTheFixedFormats) {
@@ -110,7 +111,7 @@ TEST_F(SettingsReport, NumberLinesMatchTheFixedFormats) {
 }
 
 TEST_F(SettingsReport, WithoutASettingsFileOnlyTheThreeLines) {
-    SETTINGS_DATA.VERNADIN_ini.clear();
+    Shared_State().SETTINGS_DATA.VERNADIN_ini.clear();
     EXPECT_EQ(Report(), (std::vector<std::string>{"   ", "    No VERNADIN.ini setting file has been defined.", "   "}));
 }
 
@@ -134,7 +135,7 @@ TEST_F(SettingsReport, SectionsInOrderWithTheirHeadings) {
 }
 
 TEST_F(SettingsReport, ApplicationsWebDeviceAndUser) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.MY_EDITOR = {"/usr/bin/vi   ", true};
     s.MY_BROWSER = {"/no/such/browser", false};  // set, but the file does not exist
     s.WEB_count = 2;
@@ -143,7 +144,7 @@ TEST_F(SettingsReport, ApplicationsWebDeviceAndUser) {
     s.WEB_name[1] = "IUCR";
     s.WEB_address[1] = "https://example.org/iucr";
     s.DEVICE_diffractometer = "APEXII  ";
-    CIF_CELL_MEASUREMENT.temperature = "150(2)";
+    Shared_State().CIF_CELL_MEASUREMENT.temperature = "150(2)";
     s.USER_email = "someone@example.org";
     const std::vector<std::string> lines = Report();
     for (const char* line : {"     > EDITOR   : /usr/bin/vi", "     > BROWSER  :   not defined.",
@@ -156,7 +157,7 @@ TEST_F(SettingsReport, ApplicationsWebDeviceAndUser) {
 }
 
 TEST_F(SettingsReport, SwitchLines) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.create_ACE = true;
     s.create_PAT_PRF = true;
     s.Include_HKL_file = true;
@@ -184,7 +185,7 @@ TEST_F(SettingsReport, SwitchLines) {
 
     s.pdp_beam = "x-rays";
     s.Expert_mode = true;
-    DEBUG.Debug_mod_level_2 = DEBUG.Debug_mod_level_3 = true;
+    Shared_State().DEBUG.Debug_mod_level_2 = Shared_State().DEBUG.Debug_mod_level_3 = true;
     lines = Report();
     EXPECT_TRUE(Has_Text(lines, "     > pdp_beam                   = X  "));
     EXPECT_TRUE(Has(lines, "     > expert_mode                = 1           ! Expert mode activated"));
@@ -194,7 +195,7 @@ TEST_F(SettingsReport, SwitchLines) {
 }
 
 TEST_F(SettingsReport, UserMatricesAndShortcutsOnlyWhenThere) {
-    Settings_Data& s = SETTINGS_DATA;
+    Settings_Data& s = Shared_State().SETTINGS_DATA;
     s.SHORTCUT_count = 1;
     s.SHORTCUT_KW[0] = "D";
     s.SHORTCUT_DETAILS[0] = "DIST C1 C2";
@@ -205,7 +206,7 @@ TEST_F(SettingsReport, UserMatricesAndShortcutsOnlyWhenThere) {
     for (const char* mat : {"> MAT_1 ", "> MAT_2 ", "> MAT_3 "}) EXPECT_TRUE(Has_Text(lines, mat)) << mat;
     EXPECT_FALSE(Has_Text(lines, "> MAT_4"));
 
-    DEBUG.Debug_mode = true;
+    Shared_State().DEBUG.Debug_mode = true;
     lines = Report();
     EXPECT_TRUE(Has(lines, "  [USER SHORTCUTS]"));
     EXPECT_TRUE(Has(lines, "  D                    = DIST C1 C2"));

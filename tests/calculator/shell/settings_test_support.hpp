@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/transformation_table.hpp"
@@ -41,16 +42,16 @@ class Environment_Variable {
 class Settings_File_Test : public testing::Test {
   protected:
     void SetUp() override {
-        Calculator::DEBUG = Calculator::Debug_State{};
-        Calculator::KEYWORD_FLAGS = Calculator::Keyword_Flags{};
-        Calculator::SETTINGS_DATA = Calculator::Settings_Data{};
+        Calculator::Shared_State().DEBUG = Calculator::Debug_State{};
+        Calculator::Shared_State().KEYWORD_FLAGS = Calculator::Keyword_Flags{};
+        Calculator::Shared_State().SETTINGS_DATA = Calculator::Settings_Data{};
         Calculator::DEF_TRANSFORMATION_MATRIX();
         Calculator::VERNADIN_INIT();
     }
     void TearDown() override {
-        (void)runtime::Close(Calculator::DEBUG.debug_unit);
+        (void)runtime::Close(Calculator::Shared_State().DEBUG.debug_unit);
         (void)runtime::Close(Calculator::SETTINGS_UNIT);
-        Calculator::DEBUG = Calculator::Debug_State{};
+        Calculator::Shared_State().DEBUG = Calculator::Debug_State{};
     }
 
     // Writes vernadin.ini into the current folder.
@@ -69,14 +70,14 @@ class Settings_File_Test : public testing::Test {
 
     // The debug trace goes to vernadin_debug.txt in the scratch folder, without its header.
     static void Debug_On() {
-        Calculator::DEBUG.Debug_mode = true;
+        Calculator::Shared_State().DEBUG.Debug_mode = true;
         runtime::Open_Options options;
         options.status = runtime::Status::Replace;
         options.access = runtime::Access::Write;
-        ASSERT_TRUE(runtime::Open(Calculator::DEBUG.debug_unit, "vernadin_debug.txt", options).ok());
+        ASSERT_TRUE(runtime::Open(Calculator::Shared_State().DEBUG.debug_unit, "vernadin_debug.txt", options).ok());
     }
     std::vector<std::string> Debug_Lines() const {
-        (void)runtime::Close(Calculator::DEBUG.debug_unit);
+        (void)runtime::Close(Calculator::Shared_State().DEBUG.debug_unit);
         return Calculator_Test::Read_Lines(folder_.path() / "vernadin_debug.txt");
     }
 

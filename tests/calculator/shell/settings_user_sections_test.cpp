@@ -8,36 +8,35 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "tests/calculator/shell/settings_test_support.hpp"
 
 namespace {
 
-using Calculator::SETTINGS_DATA;
-using Calculator::TRANSF_MAT;
-using Calculator::USER_MAT_TEXT;
+using Calculator::Shared_State;
 
 using Mat = LTMD::Mat3<float>;
 const Mat Identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
 // Entry 33 + k of the table (user matrix k).
-const Mat& User_Matrix(int k) { return TRANSF_MAT[Calculator::Transf_Mat_Builtin + k - 1]; }
+const Mat& User_Matrix(int k) { return Shared_State().TRANSF_MAT[Calculator::Transf_Mat_Builtin + k - 1]; }
 
 std::string Start_Up_Text(int k) { return "#u " + std::to_string(k) + ": user matrix #" + std::to_string(k); }
 
 class SettingsUserSections : public Settings_Test::Settings_File_Test {};
 
 TEST_F(SettingsUserSections, WithoutTheSectionsEverythingKeepsItsStartUpValue) {
-    const Calculator::Settings_Data before = SETTINGS_DATA;
+    const Calculator::Settings_Data before = Shared_State().SETTINGS_DATA;
     Read_Ini("[USER]\nname = Curie\n\n[OTHER SECTION]\nmat_1 = 2 0 0 0 2 0 0 0 2\nLM = LIST_MAT\n");
-    EXPECT_EQ(SETTINGS_DATA.USER_MAT_count, 0);
-    EXPECT_EQ(SETTINGS_DATA.SHORTCUT_count, 0);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_MAT_count, 0);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.SHORTCUT_count, 0);
     for (int k = 1; k <= 5; ++k) {
         EXPECT_EQ(User_Matrix(k), Identity) << k;
-        EXPECT_EQ(USER_MAT_TEXT[k - 1], Start_Up_Text(k));
+        EXPECT_EQ(Shared_State().USER_MAT_TEXT[k - 1], Start_Up_Text(k));
     }
-    EXPECT_EQ(SETTINGS_DATA.Structure_solution_name, before.Structure_solution_name);
-    EXPECT_EQ(SETTINGS_DATA.Absorption_correction_cif_ref, before.Absorption_correction_cif_ref);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.Structure_solution_name, before.Structure_solution_name);
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.Absorption_correction_cif_ref, before.Absorption_correction_cif_ref);
 }
 
 TEST_F(SettingsUserSections, MatricesAreReadColumnByColumnWithTheirTexts) {
@@ -51,18 +50,18 @@ TEST_F(SettingsUserSections, MatricesAreReadColumnByColumnWithTheirTexts) {
              "\n"
              "mat_4 = 4 0 0 0 4 0 0 0 4 ! after the blank line: not read\n");
     EXPECT_EQ(User_Matrix(1), (Mat{{{1, -1, 0}, {1, 1, 0}, {0, 0, 1}}}));
-    EXPECT_EQ(USER_MAT_TEXT[0], "a-b,a+b,c");
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[0], "a-b,a+b,c");
     EXPECT_EQ(User_Matrix(2), (Mat{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}));
-    EXPECT_EQ(USER_MAT_TEXT[1], "MAT_2 = 0 1 0 1 0 0 0 0 -1");  // no "!": the whole line
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[1], "MAT_2 = 0 1 0 1 0 0 0 0 -1");  // no "!": the whole line
     EXPECT_EQ(User_Matrix(3), Identity);                         // eight numbers: unchanged
-    EXPECT_EQ(USER_MAT_TEXT[2], "eight numbers");
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[2], "eight numbers");
     EXPECT_EQ(User_Matrix(4), Identity);
-    EXPECT_EQ(USER_MAT_TEXT[3], Start_Up_Text(4));
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[3], Start_Up_Text(4));
     EXPECT_EQ(User_Matrix(5), (Mat{{{2, 0, 0}, {0, 0, 0}, {0, 0, 0}}}));  // "/" ends the list
-    EXPECT_EQ(USER_MAT_TEXT[4], Start_Up_Text(5));                        // "!" last: text kept
-    EXPECT_EQ(SETTINGS_DATA.USER_MAT_count, 5);
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[4], Start_Up_Text(5));                        // "!" last: text kept
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_MAT_count, 5);
     // Matrices 3 and 4 stay undefined: USER_MAT refuses them.
-    EXPECT_EQ(Calculator::USER_MAT_DEFINED, (std::array<bool, 5>{true, true, false, false, true}));
+    EXPECT_EQ(Calculator::Shared_State().USER_MAT_DEFINED, (std::array<bool, 5>{true, true, false, false, true}));
 }
 
 TEST_F(SettingsUserSections, RepeatedAndOutOfOrderKeys) {
@@ -72,15 +71,15 @@ TEST_F(SettingsUserSections, RepeatedAndOutOfOrderKeys) {
              "mat_10 = -1 0 0 0 -1 0 0 0 -1 ! counts as mat_1\n"
              "mat_6 = 5 5 5 5 5 5 5 5 5 ! no such slot\n"
              "mat_2 = NaN 0 0 0 1 0 0 0 1 ! no number\n");
-    EXPECT_EQ(SETTINGS_DATA.USER_MAT_count, 3);  // the highest slot read
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.USER_MAT_count, 3);  // the highest slot read
     EXPECT_EQ(User_Matrix(3), (Mat{{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}));
-    EXPECT_EQ(USER_MAT_TEXT[2], "b,c,a");
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[2], "b,c,a");
     EXPECT_EQ(User_Matrix(1), (Mat{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}));
-    EXPECT_EQ(USER_MAT_TEXT[0], "counts as mat_1");
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[0], "counts as mat_1");
     EXPECT_EQ(User_Matrix(2), Identity);
-    EXPECT_EQ(USER_MAT_TEXT[1], "no number");
+    EXPECT_EQ(Shared_State().USER_MAT_TEXT[1], "no number");
     EXPECT_EQ(User_Matrix(4), Identity);
-    EXPECT_EQ(Calculator::USER_MAT_DEFINED, (std::array<bool, 5>{true, false, true, false, false}));
+    EXPECT_EQ(Calculator::Shared_State().USER_MAT_DEFINED, (std::array<bool, 5>{true, false, true, false, false}));
 }
 
 TEST_F(SettingsUserSections, Shortcuts) {
@@ -95,7 +94,7 @@ TEST_F(SettingsUserSections, Shortcuts) {
     text += "\n[USER SHORTCUTS]\n";  // a later header with an empty body
     text += "\n[OPTIONS]\nexpert_mode = 1\n";
     Read_Ini(text);
-    const Calculator::Settings_Data& s = SETTINGS_DATA;
+    const Calculator::Settings_Data& s = Shared_State().SETTINGS_DATA;
     // The later header starts the table again; its body ended at once.
     EXPECT_EQ(s.SHORTCUT_count, 0);
 
@@ -120,9 +119,9 @@ TEST_F(SettingsUserSections, ProgramsUnderEitherHeader) {
     Read_Ini("[STRUCTURE PROGRAMS]\nSTRUCTURE_SOLUTION_NAME =   SHELXT ! 2015\n\n"
              "[PROGRAMS]\nstructure_refinement_name = SHELXL-2014\nno key line\n"
              "absorption_correction_name = not read\n");
-    EXPECT_EQ(SETTINGS_DATA.Structure_solution_name, "SHELXT");
-    EXPECT_EQ(SETTINGS_DATA.Structure_refinement_name, "SHELXL-2014");
-    EXPECT_NE(SETTINGS_DATA.Absorption_correction_name, "not read");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.Structure_solution_name, "SHELXT");
+    EXPECT_EQ(Shared_State().SETTINGS_DATA.Structure_refinement_name, "SHELXL-2014");
+    EXPECT_NE(Shared_State().SETTINGS_DATA.Absorption_correction_name, "not read");
 }
 
 TEST_F(SettingsUserSections, DebugLinesAsWrittenByFortran) {

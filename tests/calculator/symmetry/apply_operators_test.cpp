@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/symmetry/symm_driver.hpp"
 #include "tests/calculator/symmetry/symm_test_support.hpp"
 
@@ -17,7 +18,7 @@ using namespace Calculator;
 class Apply_Operators : public Symm_Test::Symm_Fixture {
   protected:
     static void One_Atom(const char* label) {
-        Atom_List_Data& a = ATOM_LIST_DATA;
+        Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
         a.atom_count = 1;
         a.ATOM_LABEL[0] = label;
         a.ATOM_TYP[0] = "O";
@@ -28,7 +29,7 @@ class Apply_Operators : public Symm_Test::Symm_Fixture {
         options.status = runtime::Status::Replace;
         options.access = runtime::Access::Write;
         ASSERT_TRUE(runtime::Open(41, "vernadin.cif", options).ok());
-        KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     }
     std::vector<std::string> Cif() {
         (void)runtime::Close(41);
@@ -42,14 +43,14 @@ TEST_F(Apply_Operators, Lines_And_Cif_Rows_Match_The_Fortran_Lines) {
     Add_Text_Operator("-x", "y+1/2", "-z");
     GET_OP_MAT();
     Open_Cif();
-    const Symmetry_Data before = SYMMETRY_DATA;
+    const Symmetry_Data before = Shared_State().SYMMETRY_DATA;
     APPLY_SYMM();
     EXPECT_EQ(Log(), Symm_Test::Expected_Log("apply_lines.txt"));
     std::vector<std::string> expected_cif =
         Calculator_Test::Read_Lines(std::filesystem::path(REFINORA_TEST_DATA) / "apply_cif.txt");
     EXPECT_EQ(Cif(), expected_cif);
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[1], before.SYMM_OP_STRING[1]);
-    EXPECT_EQ(ATOM_LIST_DATA.atom_count, 1);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1], before.SYMM_OP_STRING[1]);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 1);
 }
 
 TEST_F(Apply_Operators, No_Operators_And_No_Cif) {

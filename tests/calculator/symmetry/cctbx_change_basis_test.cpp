@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/symmetry/transformed_space_group.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -124,13 +125,13 @@ TEST_F(Cctbx_Change_Basis, Fixture_Holds_Non_Permutation_Matrices) {
 TEST_F(Cctbx_Change_Basis, Transformed_Groups_Agree_With_Cctbx) {
     for (const Change_Case& c : Read_Cases()) {
         SCOPED_TRACE(c.cctbx_symbol + " with rows " + c.matrix_text + " -> " + c.new_symbol);
-        KEYWORD_FLAGS = Keyword_Flags{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        LTMD_Space_Group_Operations::Set_SpaceGroup(c.symbol, SYMMETRY_DATA.SPG);
-        ASSERT_GT(SYMMETRY_DATA.SPG.IT_Number, 0);
-        SYMMETRY_DATA.SPG_symbol = c.symbol;
-        const int old_order = SYMMETRY_DATA.SPG.Multiplicity;
-        KEYWORD_FLAGS.MAT = c.matrix;
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        LTMD_Space_Group_Operations::Set_SpaceGroup(c.symbol, Shared_State().SYMMETRY_DATA.SPG);
+        ASSERT_GT(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0);
+        Shared_State().SYMMETRY_DATA.SPG_symbol = c.symbol;
+        const int old_order = Shared_State().SYMMETRY_DATA.SPG.Multiplicity;
+        Shared_State().KEYWORD_FLAGS.MAT = c.matrix;
 
         FIND_NEW_GROUP();
         const std::vector<std::string> log = Texts();
@@ -143,7 +144,7 @@ TEST_F(Cctbx_Change_Basis, Transformed_Groups_Agree_With_Cctbx) {
         EXPECT_TRUE(Calculator_Test::Same_Operator_Set(listed, c.operators, true, c.centrings))
             << " listed: " << Calculator_Test::Xyz_Texts(listed);
 
-        const int it_number = SYMMETRY_DATA.SPG.IT_Number;
+        const int it_number = Shared_State().SYMMETRY_DATA.SPG.IT_Number;
         const bool identified =
             std::find(log.begin(), log.end(), "  > New Space group: can not be deduced from symmetry operators list") ==
             log.end();
@@ -154,14 +155,14 @@ TEST_F(Cctbx_Change_Basis, Transformed_Groups_Agree_With_Cctbx) {
         if (identified) {
             EXPECT_EQ(it_number, c.it_number);
             std::vector<Xyz_Operator> group;
-            for (int n = 0; n < SYMMETRY_DATA.SPG.Multiplicity; ++n) {
+            for (int n = 0; n < Shared_State().SYMMETRY_DATA.SPG.Multiplicity; ++n) {
                 Xyz_Operator op;
-                ASSERT_TRUE(Calculator_Test::Read_Xyz_Operator(SYMMETRY_DATA.SPG.SYMOPSYMB[n], op));
+                ASSERT_TRUE(Calculator_Test::Read_Xyz_Operator(Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[n], op));
                 group.push_back(op);
             }
             EXPECT_EQ(static_cast<int>(group.size()), static_cast<int>(c.operators.size()));
             EXPECT_TRUE(Calculator_Test::Same_Operator_Set(group, c.operators, true))
-                << " new group " << SYMMETRY_DATA.SPG_symbol << ": " << Calculator_Test::Xyz_Texts(group);
+                << " new group " << Shared_State().SYMMETRY_DATA.SPG_symbol << ": " << Calculator_Test::Xyz_Texts(group);
         }
     }
 }

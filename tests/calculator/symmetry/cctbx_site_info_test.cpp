@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/symmetry/site_information.hpp"
 #include "calculator/symmetry/site_multiplicity.hpp"
 #include "library/maths/numerics_state.hpp"
@@ -200,14 +201,14 @@ TEST_F(Cctbx_Site_Info, Fixture_Covers_Thirteen_Groups_And_All_Their_Positions) 
 
 TEST_F(Cctbx_Site_Info, Groups_Have_The_Operators_Of_Cctbx) {
     for (const Group_Rows& g : groups_) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(g.symbol, SYMMETRY_DATA.SPG);
-        ASSERT_GT(SYMMETRY_DATA.SPG.IT_Number, 0) << g.symbol;
-        EXPECT_EQ(SYMMETRY_DATA.SPG.Multiplicity, g.order) << g.symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(g.symbol, Shared_State().SYMMETRY_DATA.SPG);
+        ASSERT_GT(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0) << g.symbol;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.Multiplicity, g.order) << g.symbol;
         std::vector<Xyz_Operator> ops;
-        for (int n = 0; n < SYMMETRY_DATA.SPG.Multiplicity; ++n) {
+        for (int n = 0; n < Shared_State().SYMMETRY_DATA.SPG.Multiplicity; ++n) {
             Xyz_Operator op;
-            ASSERT_TRUE(Calculator_Test::Read_Xyz_Operator(SYMMETRY_DATA.SPG.SYMOPSYMB[n], op))
-                << SYMMETRY_DATA.SPG.SYMOPSYMB[n];
+            ASSERT_TRUE(Calculator_Test::Read_Xyz_Operator(Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[n], op))
+                << Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[n];
             ops.push_back(op);
         }
         EXPECT_TRUE(Calculator_Test::Same_Operator_Set(ops, g.operators, true))
@@ -219,22 +220,22 @@ TEST_F(Cctbx_Site_Info, Every_Wyckoff_Position_Agrees_With_Cctbx) {
     for (const Group_Rows& g : groups_) {
         for (const Site_Row& s : g.sites) {
             SCOPED_TRACE(g.cctbx_symbol + " " + s.letter + " (site symmetry " + s.point_group + ")");
-            ATOM_LIST_DATA = Atom_List_Data{};
-            KEYWORD_FLAGS = Keyword_Flags{};
-            SYMMETRY_DATA = Symmetry_Data{};
-            LTMD_Space_Group_Operations::Set_SpaceGroup(g.symbol, SYMMETRY_DATA.SPG);
-            ASSERT_GT(SYMMETRY_DATA.SPG.IT_Number, 0);
+            Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+            Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+            Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+            LTMD_Space_Group_Operations::Set_SpaceGroup(g.symbol, Shared_State().SYMMETRY_DATA.SPG);
+            ASSERT_GT(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0);
 
             int multiplicity = 0;
             GET_SITE_MULTIPLICITY({s.x, s.y, s.z}, multiplicity);
             EXPECT_EQ(multiplicity, s.multiplicity);
 
-            Atom_List_Data& atoms = ATOM_LIST_DATA;
+            Atom_List_Data& atoms = Shared_State().ATOM_LIST_DATA;
             atoms.atom_count = 1;
             atoms.ATOM_LABEL[0] = "A" + s.letter;
             atoms.ATOM_TYP[0] = "C";
             atoms.ATOM_COORD[0] = {s.x, s.y, s.z};
-            KEYWORD_FLAGS.SITE_INFO_ALL = true;
+            Shared_State().KEYWORD_FLAGS.SITE_INFO_ALL = true;
             GET_SITE_INFO("");
             const Site_Report report = Read_Report(Log(), "A" + s.letter);
 

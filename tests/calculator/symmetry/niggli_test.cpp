@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/symmetry/symmetry_test_support.hpp"
 
 namespace {
@@ -17,9 +18,9 @@ using namespace Calculator;
 class Niggli : public Calculator_Test::Report_Test {
   protected:
     std::vector<std::string> Run(const std::array<float, 6>& cell) {
-        CELL_AND_BEAM_DATA.PARAM = cell;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = cell;
         NIGGLI_CELL_LTMD();
-        EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM, cell);  // the current cell is never changed
+        EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM, cell);  // the current cell is never changed
         return Log();
     }
 };
@@ -30,11 +31,11 @@ TEST_F(Niggli, ReducedAndUnreducedCells) {
 
     expected.push_back("      >> Original cell WAS the Niggli one !");
     EXPECT_EQ(Run({3, 4, 5, 90, 90, 90}), expected);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.NIGGLI_PARAM, (std::array<float, 6>{3, 4, 5, 90, 90, 90}));
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.NIGGLI_PARAM, (std::array<float, 6>{3, 4, 5, 90, 90, 90}));
 
     expected.back() = "      >> Original cell WAS NOT the Niggli one !";
     EXPECT_EQ(Run({5, 4, 3, 90, 90, 90}), expected);
-    EXPECT_EQ(CELL_AND_BEAM_DATA.NIGGLI_PARAM, (std::array<float, 6>{3, 4, 5, 90, 90, 90}));
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.NIGGLI_PARAM, (std::array<float, 6>{3, 4, 5, 90, 90, 90}));
 }
 
 TEST_F(Niggli, SmallAngleDifferencesStillReduced) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/symmetry/symmetry_test_support.hpp"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr std::array<float, 6> Cosines = {-0.31415f, 0.27182f, 0.57735f, -0.7071
 class Obverse_Reverse : public Calculator_Test::Report_Test {
   protected:
     void Load(const std::vector<Reflection>& reflections, const std::string& file = "crystal.old.hkl") {
-        Hkl_Arrays& a = HKL_ARRAYS;
+        Hkl_Arrays& a = Shared_State().HKL_ARRAYS;
         a = Hkl_Arrays{};
         for (const Reflection& r : reflections) {
             a.h.push_back(r.h);
@@ -40,12 +41,12 @@ class Obverse_Reverse : public Calculator_Test::Report_Test {
             a.cos_dir.push_back(Cosines);
         }
         a.hkl_count = static_cast<int>(reflections.size());
-        KEYWORD_FLAGS.KEYWORD_FILE = true;
-        KEYWORD_FLAGS.HKL_FILE = file;
-        KEYWORD_FLAGS.HKL_DATA_LOADED = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = file;
+        Shared_State().KEYWORD_FLAGS.HKL_DATA_LOADED = true;
     }
     void TearDown() override {
-        HKL_ARRAYS = Hkl_Arrays{};
+        Shared_State().HKL_ARRAYS = Hkl_Arrays{};
         Report_Test::TearDown();
     }
     // Both classes, obverse only, reverse only, neither.
@@ -59,7 +60,7 @@ TEST_F(Obverse_Reverse, TwinLawsAndReport) {
     EXPECT_EQ(Log(), Symmetry_Data_Lines("obv_rev_report.txt"));
     EXPECT_EQ(Read_Lines(Folder() / "crystal.old_hklf5.hkl"), Symmetry_Data_Lines("hklf5_law1.txt"));
 
-    KEYWORD_FLAGS.OBV_REV_LAW = 2;
+    Shared_State().KEYWORD_FLAGS.OBV_REV_LAW = 2;
     TWIN_OBVERSE_REVERSE();
     (void)Log();
     EXPECT_EQ(Read_Lines(Folder() / "crystal.old_hklf5.hkl"), Symmetry_Data_Lines("hklf5_law2.txt"));
@@ -100,8 +101,8 @@ TEST_F(Obverse_Reverse, NoReflectionFile) {
 
 // A reflection file named but not read (no reflections loaded): no analysis, no twinned file.
 TEST_F(Obverse_Reverse, ReflectionFileNotRead) {
-    KEYWORD_FLAGS.KEYWORD_FILE = true;
-    KEYWORD_FLAGS.HKL_FILE = "twin.hkl";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_FILE = true;
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = "twin.hkl";
     TWIN_OBVERSE_REVERSE();
     EXPECT_EQ(Log(), (std::vector<std::string>{
                          "   ", "     >>> The reflection file twin.hkl has not been read: no HKLF5 file is written <<<",

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/symmetry/symm_test_support.hpp"
 
@@ -17,9 +18,9 @@ using namespace Calculator;
 class Shelx_Cards : public Symm_Test::Symm_Fixture {
   protected:
     static void Group(const char* symbol) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
         ASSERT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error);
-        KEYWORD_FLAGS.KEYWORD_SG = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
     }
 };
 
@@ -40,7 +41,7 @@ TEST_F(Shelx_Cards, Centric_Primitive_Group_With_One_Reduced_Operator) {
 
 TEST_F(Shelx_Cards, Acentric_C_Group_Writes_Its_Second_Operator) {
     Group("C 2");
-    const auto& group = SYMMETRY_DATA.SPG;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     ASSERT_EQ(group.Num_Ops, 2);
     WRITE_SHELX_SYMM_CARD();
     EXPECT_EQ(Log(), (std::vector<std::string>{"     LATT     -7     ! Bravais C (acentric)",
@@ -49,7 +50,7 @@ TEST_F(Shelx_Cards, Acentric_C_Group_Writes_Its_Second_Operator) {
 
 TEST_F(Shelx_Cards, Every_Reduced_Operator_After_The_First) {
     Group("F m -3 m");
-    const auto& group = SYMMETRY_DATA.SPG;
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
     WRITE_SHELX_SYMM_CARD();
     const std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), std::size_t(group.Num_Ops));

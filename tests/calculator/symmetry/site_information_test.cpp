@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/maths/numerics_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
@@ -22,18 +23,18 @@ using namespace Calculator;
 class Site_Information : public Calculator_Test::Report_Test {
   protected:
     void Use_Group(const std::string& symbol) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-        ASSERT_GT(SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+        ASSERT_GT(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
     }
     void Add_Atom(const std::string& label, const std::string& type, float x, float y, float z) {
-        Atom_List_Data& a = ATOM_LIST_DATA;
+        Atom_List_Data& a = Shared_State().ATOM_LIST_DATA;
         const int i = a.atom_count++;
         a.ATOM_LABEL[i] = label;
         a.ATOM_TYP[i] = type;
         a.ATOM_COORD[i] = {x, y, z};
     }
     void Select(std::initializer_list<const char*> labels) {
-        for (const char* label : labels) KEYWORD_FLAGS.SITE_INFO_LABEL[KEYWORD_FLAGS.NB_SITE_INFO_LABEL++] = label;
+        for (const char* label : labels) Shared_State().KEYWORD_FLAGS.SITE_INFO_LABEL[Shared_State().KEYWORD_FLAGS.NB_SITE_INFO_LABEL++] = label;
     }
     static std::vector<std::string> Expected(const std::string& name) {
         std::vector<std::string> lines =
@@ -49,20 +50,20 @@ class Site_Information : public Calculator_Test::Report_Test {
 TEST_F(Site_Information, Inversion_Centre_At_One_Half_With_Control_File_Lines) {
     Use_Group("P 1 21/c 1");
     Add_Atom("Fe1", "FE", 0.5f, 0.0f, 0.5f);
-    KEYWORD_FLAGS.SITE_INFO_ALL = true;
+    Shared_State().KEYWORD_FLAGS.SITE_INFO_ALL = true;
     GET_SITE_INFO("rcf");
     EXPECT_EQ(Texts(), Expected("site_information_p21c_rcf.txt"));
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], 2);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.SYMOPSYMB[0], "x,y,z");
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], 2);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.SYMOPSYMB[0], "x,y,z");
 }
 
 TEST_F(Site_Information, General_Position_Magnetic_Lines) {
     Use_Group("P 1 21/c 1");
     Add_Atom("O1", "O", 0.1f, 0.2f, 0.3f);
-    KEYWORD_FLAGS.SITE_INFO_ALL = true;
+    Shared_State().KEYWORD_FLAGS.SITE_INFO_ALL = true;
     GET_SITE_INFO("rcf_mag");
     EXPECT_EQ(Texts(), Expected("site_information_p21c_mag.txt"));
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], 4);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], 4);
 }
 
 TEST_F(Site_Information, Labels_Select_Whole_Names_In_Any_Case) {
@@ -83,7 +84,7 @@ TEST_F(Site_Information, Labels_Select_Whole_Names_In_Any_Case) {
     EXPECT_EQ(atoms, (std::vector<std::string>{"  ATOM #:    1   Fe1", "  ATOM #:    3   FE1", "  ATOM #:    4Fe1234"}));
 
     // No atom selected: nothing at all.
-    KEYWORD_FLAGS.NB_SITE_INFO_LABEL = 0;
+    Shared_State().KEYWORD_FLAGS.NB_SITE_INFO_LABEL = 0;
     Select({"C9"});
     GET_SITE_INFO("");
     EXPECT_TRUE(Texts().empty());
@@ -92,7 +93,7 @@ TEST_F(Site_Information, Labels_Select_Whole_Names_In_Any_Case) {
 TEST_F(Site_Information, Long_Orbit_Keeps_Columns_And_Numbers_Names) {
     Use_Group("P m -3 m");
     Add_Atom("Fe1", "FE", 0.1f, 0.2f, 0.3f);
-    KEYWORD_FLAGS.SITE_INFO_ALL = true;
+    Shared_State().KEYWORD_FLAGS.SITE_INFO_ALL = true;
     GET_SITE_INFO("rcf");
     const std::vector<std::string> lines = Texts();
     int orbit = 0;
@@ -118,10 +119,10 @@ TEST_F(Site_Information, Four_Decimal_Three_Fold_Sites_List_No_Position_Twice) {
     Use_Group("P 63/m m c");
     Add_Atom("Ga1", "GA", 0.3333f, 0.6667f, 0.25f);
     Add_Atom("Ga2", "GA", 0.3333f, 0.6667f, 0.0625f);
-    KEYWORD_FLAGS.SITE_INFO_ALL = true;
+    Shared_State().KEYWORD_FLAGS.SITE_INFO_ALL = true;
     GET_SITE_INFO("");
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], 2);
-    EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[1], 4);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], 2);
+    EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[1], 4);
     int ga1 = 0, ga2 = 0;
     for (const std::string& line : Texts()) {
         if (line.rfind("             Ga1_", 0) == 0) ++ga1;
@@ -135,7 +136,7 @@ TEST_F(Site_Information, Four_Decimal_Three_Fold_Sites_List_No_Position_Twice) {
 TEST_F(Site_Information, First_Orbit_Position_Is_The_Stored_One) {
     Use_Group("P 1 21/c 1");
     Add_Atom("C1", "C", 1.1f, -0.2f, 0.3f);
-    KEYWORD_FLAGS.SITE_INFO_ALL = true;
+    Shared_State().KEYWORD_FLAGS.SITE_INFO_ALL = true;
     GET_SITE_INFO("");
     const std::vector<std::string> lines = Texts();
     std::vector<std::string> orbit;
@@ -159,13 +160,13 @@ TEST_F(Site_Information, Multiplicities_Agree_With_Gemmi) {
         float x = 0, y = 0, z = 0;
         point >> x >> y >> z;
         const int expected = std::stoi(row.substr(bar2 + 1));
-        ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
         Use_Group(symbol);
         Add_Atom("A1", "C", x, y, z);
-        KEYWORD_FLAGS.SITE_INFO_ALL = true;
+        Shared_State().KEYWORD_FLAGS.SITE_INFO_ALL = true;
         GET_SITE_INFO("");
         (void)Log();
-        EXPECT_EQ(ATOM_LIST_DATA.ATOM_MULT[0], expected) << row;
+        EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_MULT[0], expected) << row;
         ++rows;
     }
     EXPECT_GT(rows, 0);

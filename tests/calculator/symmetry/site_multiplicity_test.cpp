@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "library/maths/numerics_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
@@ -36,15 +37,15 @@ TEST(Site_Multiplicity, PositionsOfSeveralGroups) {
         {"F m -3 m", {0.25f, 0.25f, 0.25f}, 8},
     };
     for (const Case& c : cases) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(c.group, SYMMETRY_DATA.SPG);
-        ASSERT_NE(SYMMETRY_DATA.SPG.IT_Number, 0) << c.group;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(c.group, Shared_State().SYMMETRY_DATA.SPG);
+        ASSERT_NE(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0) << c.group;
         LTMD_Numerics::Set_Comparison_Tolerance(0.2f);
         int multiplicity = -1;
         GET_SITE_MULTIPLICITY(c.position, multiplicity);
         EXPECT_EQ(multiplicity, c.multiplicity) << c.group << " " << c.position[0];
         EXPECT_EQ(LTMD_Numerics::Numerics_Tolerance, LTMD_Numerics::Default_Tolerance);
     }
-    SYMMETRY_DATA = Symmetry_Data{};
+    Shared_State().SYMMETRY_DATA = Symmetry_Data{};
 }
 
 // Positions of ten groups against multiplicities counted from gemmi's operator lists
@@ -60,15 +61,15 @@ TEST(Site_Multiplicity, AgreesWithGemmiOperatorLists) {
         std::array<float, 3> position{};
         fields >> position[0] >> position[1] >> position[2];
         const int expected = std::stoi(line.substr(bar2 + 1));
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-        ASSERT_NE(SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+        ASSERT_NE(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
         int multiplicity = -1;
         GET_SITE_MULTIPLICITY(position, multiplicity);
         EXPECT_EQ(multiplicity, expected) << line;
         ++rows;
     }
     EXPECT_GT(rows, 0);
-    SYMMETRY_DATA = Symmetry_Data{};
+    Shared_State().SYMMETRY_DATA = Symmetry_Data{};
 }
 
 }  // namespace

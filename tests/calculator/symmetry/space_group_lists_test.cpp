@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/symmetry/symmetry_test_support.hpp"
 
@@ -58,9 +59,9 @@ TEST_F(Space_Group_Lists, MoveInstruction) {
         {19, nullptr, "MOVE     1.00  1.00  1.00  -1"},
     };
     for (const Case& c : cases) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(std::to_string(c.number), SYMMETRY_DATA.SPG);
-        ASSERT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.number);
-        if (c.setting) SYMMETRY_DATA.SPG.Setting_Choice = c.setting;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(std::to_string(c.number), Shared_State().SYMMETRY_DATA.SPG);
+        ASSERT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, c.number);
+        if (c.setting) Shared_State().SYMMETRY_DATA.SPG.Setting_Choice = c.setting;
         std::string move = "stale";
         GET_MOVE_STRING(move);
         EXPECT_EQ(move.size(), 32u);

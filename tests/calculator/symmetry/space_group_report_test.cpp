@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/services.hpp"
 #include "library/maths/text_trim.hpp"
 #include "tests/calculator/symmetry/symmetry_test_support.hpp"
@@ -25,22 +26,22 @@ class Space_Group_Report : public Calculator_Test::Report_Test {
     void SetUp() override {
         Report_Test::SetUp();
         Cif_Keys.clear();
-        saved_ = SERVICES;
-        SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
+        saved_ = Shared_State().SERVICES;
+        Shared_State().SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
     }
     void TearDown() override {
-        SERVICES = saved_;
+        Shared_State().SERVICES = saved_;
         Report_Test::TearDown();
     }
     std::vector<std::string> Run(const std::string& symbol) {
-        SYMMETRY_DATA.SPG_symbol = symbol;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
         SPACE_GROUP_INFO();
         return Log();
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    static std::string Row(int op, int row) { return SYMMETRY_DATA.SYMM_OP_STRING[op][row]; }
+    static std::string Row(int op, int row) { return Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[op][row]; }
 
   private:
     Calculator_Services saved_;
@@ -50,8 +51,8 @@ TEST_F(Space_Group_Report, ErroneousSymbolKeepsTheOperatorList) {
     EXPECT_EQ(Run("ZZZ"), (std::vector<std::string>{"   ", "   >>> Erroneous space group !!!", "   "}));
     ASSERT_FALSE(Run("P 21/c").empty());
     EXPECT_EQ(Run("Q 99"), (std::vector<std::string>{"   ", "   >>> Erroneous space group !!!", "   "}));
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 0);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0);
     EXPECT_TRUE(Cif_Keys.empty());
 }
 
@@ -59,8 +60,8 @@ TEST_F(Space_Group_Report, ShortSummaryAndOperatorList) {
     const std::vector<std::string> expected = Calculator_Test::Symmetry_Data_Lines("space_group_summary.txt");
     ASSERT_EQ(expected.size(), 8u);
     EXPECT_EQ(Run("P 21/c"), expected);
-    ASSERT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
-    EXPECT_TRUE(KEYWORD_FLAGS.KEYWORD_SYMM);
+    ASSERT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_SYMM);
     EXPECT_EQ(Row(0, 0), "x           ");
     EXPECT_EQ(Row(0, 1), "y           ");
     EXPECT_EQ(Row(0, 2), "z           ");
@@ -71,8 +72,8 @@ TEST_F(Space_Group_Report, ShortSummaryAndOperatorList) {
             const char axis = "xyz"[r];
             const bool negative = text.find(std::string("-") + axis) != std::string::npos;
             const bool has_axis = text.find(axis) != std::string::npos;
-            EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_ROT[i][r][r], has_axis ? (negative ? -1.0f : 1.0f) : 0.0f) << text;
-            EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_TRANS[i][r], text.find("1/2") != std::string::npos ? 0.5f : 0.0f) << text;
+            EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_ROT[i][r][r], has_axis ? (negative ? -1.0f : 1.0f) : 0.0f) << text;
+            EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_TRANS[i][r], text.find("1/2") != std::string::npos ? 0.5f : 0.0f) << text;
         }
 
     const std::vector<std::string> acentric = Run("P 21 21 21");
@@ -85,7 +86,7 @@ TEST_F(Space_Group_Report, ShortSummaryAndOperatorList) {
 // text form, every operator's own form flag lowered, and its matrices read from the texts are
 // the group's own operators (hexagonal axes, thirds and sixths in the translations).
 TEST_F(Space_Group_Report, ReducedSetAfterTheListingAndTextFormOfTheList) {
-    KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
     const std::vector<std::string> p21c = Run("P 21/c");
     const auto at = [&](const std::string& line) { return std::find(p21c.begin(), p21c.end(), line) - p21c.begin(); };
     const auto number = at("   =>   Number of Space group:  14");
@@ -95,31 +96,31 @@ TEST_F(Space_Group_Report, ReducedSetAfterTheListingAndTextFormOfTheList) {
     EXPECT_LT(number, table);
     EXPECT_TRUE(Has(p21c, "     1: ( 1)   1            -->     ( x, y, z) + {  0.0000  0.0000  0.0000}"));
     EXPECT_TRUE(Has(p21c, "     2: ( 3)   2 ( 0, y, 0) -->     (-x, y,-z) + {  0.0000  0.5000  0.5000}"));
-    EXPECT_EQ(INDX_OP[0], 1);
+    EXPECT_EQ(Shared_State().INDX_OP[0], 1);
 
-    KEYWORD_FLAGS.SYMM_TEXT_FORM = false;
-    KEYWORD_FLAGS.SYMM_MATRIX_FORM = true;
-    KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM.fill(true);
+    Shared_State().KEYWORD_FLAGS.SYMM_TEXT_FORM = false;
+    Shared_State().KEYWORD_FLAGS.SYMM_MATRIX_FORM = true;
+    Shared_State().KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM.fill(true);
     ASSERT_FALSE(Run("P 61 2 2").empty());
-    EXPECT_TRUE(KEYWORD_FLAGS.SYMM_TEXT_FORM);
-    EXPECT_FALSE(KEYWORD_FLAGS.SYMM_MATRIX_FORM);
-    const auto& group = SYMMETRY_DATA.SPG;
-    ASSERT_EQ(SYMMETRY_DATA.SYMM_OP_count, 12);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SYMM_TEXT_FORM);
+    EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SYMM_MATRIX_FORM);
+    const auto& group = Shared_State().SYMMETRY_DATA.SPG;
+    ASSERT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 12);
     for (int i = 0; i < 12; ++i) {
-        EXPECT_FALSE(KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[std::size_t(i)]) << i;
+        EXPECT_FALSE(Shared_State().KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[std::size_t(i)]) << i;
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c)
-                EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_ROT[i][r][c], float(group.SYMOP[i].Rotation[r][c])) << i << r << c;
-            EXPECT_NEAR(SYMMETRY_DATA.SYMM_OP_TRANS[i][r], group.SYMOP[i].Translation[r], 1e-6) << i << r;
+                EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_ROT[i][r][c], float(group.SYMOP[i].Rotation[r][c])) << i << r << c;
+            EXPECT_NEAR(Shared_State().SYMMETRY_DATA.SYMM_OP_TRANS[i][r], group.SYMOP[i].Translation[r], 1e-6) << i << r;
         }
     }
     // Operators past the group's keep their form flags.
-    EXPECT_TRUE(KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[12]);
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[12]);
 }
 
 TEST_F(Space_Group_Report, FullGroupFillsTheList) {
     ASSERT_FALSE(Run("F m -3 m").empty());
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 192);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 192);
 }
 
 TEST_F(Space_Group_Report, SplitOperatorTexts) {
@@ -142,7 +143,7 @@ TEST_F(Space_Group_Report, SplitOperatorTexts) {
 }
 
 TEST_F(Space_Group_Report, ChiralityBlock) {
-    KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
     const std::vector<std::string> p41 = Run("76");
     EXPECT_TRUE(Has(p41, "   => Chiral space group:          yes"));
     EXPECT_TRUE(Has(p41, "   => Polar space group:           yes"));
@@ -161,9 +162,9 @@ TEST_F(Space_Group_Report, ChiralityBlock) {
 }
 
 TEST_F(Space_Group_Report, LibraryListingWithAndWithoutAllOperators) {
-    KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
     const std::vector<std::string> full = Run("P 21/c");
-    KEYWORD_FLAGS.SG_INFO_FULL = false;
+    Shared_State().KEYWORD_FLAGS.SG_INFO_FULL = false;
     const std::vector<std::string> reduced = Run("P 21/c");
     EXPECT_GT(full.size(), reduced.size());
     for (const auto* lines : {&full, &reduced}) {
@@ -171,15 +172,15 @@ TEST_F(Space_Group_Report, LibraryListingWithAndWithoutAllOperators) {
         EXPECT_FALSE(Has(*lines, "      Enter SG_INFO keyword for more details about selected space group."));
         for (const std::string& line : *lines) EXPECT_TRUE(line.empty() || line.back() != ' ' || line == "   ") << line;
     }
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
 }
 
 TEST_F(Space_Group_Report, ScreenOutputOff) {
-    KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
-    KEYWORD_FLAGS.ON_SCREEN = false;
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG_INFO = true;
+    Shared_State().KEYWORD_FLAGS.ON_SCREEN = false;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     EXPECT_TRUE(Run("P 21 21 21").empty());
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
     EXPECT_EQ(Cif_Keys, (std::vector<std::string>{"UNIT_CELL_INFO", "SPACE_GROUP", ""}));
     // Nothing is left in the folder by the library listing.
     EXPECT_TRUE(std::filesystem::is_empty(Folder()) ||
@@ -188,7 +189,7 @@ TEST_F(Space_Group_Report, ScreenOutputOff) {
 }
 
 TEST_F(Space_Group_Report, ExtinctionsOfCubicGroup) {
-    KEYWORD_FLAGS.KEYWORD_SG_EXTI = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG_EXTI = true;
     const std::vector<std::string> lines = Run("P a -3");
     EXPECT_TRUE(Has(lines, "     > h,k,l cyclically permutable !!"));
     EXPECT_TRUE(Has(lines, "                   IT # : 205"));
@@ -196,7 +197,7 @@ TEST_F(Space_Group_Report, ExtinctionsOfCubicGroup) {
 }
 
 TEST_F(Space_Group_Report, SubgroupLines) {
-    KEYWORD_FLAGS.KEYWORD_SG_SUB = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG_SUB = true;
     testing::internal::CaptureStdout();
     const std::vector<std::string> lines = Run("P 2/m");
     const std::string out = testing::internal::GetCapturedStdout();
@@ -217,9 +218,9 @@ TEST_F(Space_Group_Report, SubgroupLines) {
 }
 
 TEST_F(Space_Group_Report, CifBlocksWithCell) {
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    CELL_AND_BEAM_DATA.CELL_VOLUME = 100.0f;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME = 100.0f;
     (void)Run("P 1");
     EXPECT_EQ(Cif_Keys, (std::vector<std::string>{"UNIT_CELL_INFO", "SPACE_GROUP", "", "CIF_THMIN,THMAX"}));
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/symmetry/symm_driver.hpp"
 #include "tests/calculator/symmetry/symm_test_support.hpp"
 
@@ -19,7 +20,7 @@ class Star_K : public Symm_Test::Symm_Fixture {};
 
 // The fifth operator -x,-y,-z gives the vector of the third and adds no line.
 TEST_F(Star_K, Four_Fold_Star_Matches_The_Fortran_Lines) {
-    CELL_AND_BEAM_DATA.QVEC = {0.5f, 0.25f, 0.0f};
+    Shared_State().CELL_AND_BEAM_DATA.QVEC = {0.5f, 0.25f, 0.0f};
     Add_Text_Operator("x", "y", "z");
     Add_Text_Operator("-y", "x", "z");
     Add_Text_Operator("-x", "-y", "z");
@@ -33,7 +34,7 @@ TEST_F(Star_K, Four_Fold_Star_Matches_The_Fortran_Lines) {
 // On hexagonal axes every member of the star of the K point (1/3, 1/3, 0) under P 6 keeps the
 // length of the vector in the reciprocal metric (h^2 + hk + k^2 the same); k R does, R k not.
 TEST_F(Star_K, Hexagonal_Star_Keeps_The_Reciprocal_Length) {
-    CELL_AND_BEAM_DATA.QVEC = {1.0f / 3, 1.0f / 3, 0.0f};
+    Shared_State().CELL_AND_BEAM_DATA.QVEC = {1.0f / 3, 1.0f / 3, 0.0f};
     Add_Text_Operator("x", "y", "z");
     Add_Text_Operator("-y", "x-y", "z");
     Add_Text_Operator("-x+y", "-x", "z");
@@ -57,7 +58,7 @@ TEST_F(Star_K, Hexagonal_Star_Keeps_The_Reciprocal_Length) {
 TEST_F(Star_K, Translations_Play_No_Part_And_Empty_List) {
     STAR_K();
     EXPECT_EQ(Log(), (std::vector<std::string>{"", "   * Qvect :   0.0000  0.0000  0.0000", "", "    > K star:", "", ""}));
-    CELL_AND_BEAM_DATA.QVEC = {0.0f, 0.0f, 0.0f};
+    Shared_State().CELL_AND_BEAM_DATA.QVEC = {0.0f, 0.0f, 0.0f};
     Add_Text_Operator("x", "y", "z");
     Add_Text_Operator("x+1/2", "y+1/2", "z");
     Add_Text_Operator("-x", "-y", "-z");
@@ -70,12 +71,12 @@ TEST_F(Star_K, Translations_Play_No_Part_And_Empty_List) {
 }
 
 TEST_F(Star_K, Labels_Keep_The_Equals_Sign_In_One_Column) {
-    CELL_AND_BEAM_DATA.QVEC = {0.1f, 0.0f, 0.0f};
+    Shared_State().CELL_AND_BEAM_DATA.QVEC = {0.1f, 0.0f, 0.0f};
     // Operators 1 to 99 the identity, the 10th and the 100th x scaled: new members at 1, 10, 100.
     for (int n = 0; n < 100; ++n) Add_Text_Operator("x", "y", "z");
     Add_Text_Operator("x", "y", "z");
-    SYMMETRY_DATA.SYMM_OP_STRING[9] = Text_Row<3>{"-x", "y", "z"};
-    SYMMETRY_DATA.SYMM_OP_STRING[99] = Text_Row<3>{"+2x", "y", "z"};
+    Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[9] = Text_Row<3>{"-x", "y", "z"};
+    Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[99] = Text_Row<3>{"+2x", "y", "z"};
     GET_OP_MAT();
     STAR_K();
     std::vector<std::string> members;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "calculator/keywords/keyword_actions.hpp"
+#include "calculator/shared/calculator_state.hpp"
+#include "calculator/shared/keyword_actions.hpp"
 #include "calculator/shared/metric_utilities.hpp"
 #include "tests/calculator/symmetry/symm_test_support.hpp"
 
@@ -23,18 +24,18 @@ class Symm_Driver : public Symm_Test::Symm_Fixture {
     void SetUp() override {
         Symm_Fixture::SetUp();
         site_calls.clear();
-        saved_ = ACTIONS.GET_SITE_INFO;
-        ACTIONS.GET_SITE_INFO = Record_Site_Info;
+        saved_ = Shared_State().ACTIONS.GET_SITE_INFO;
+        Shared_State().ACTIONS.GET_SITE_INFO = Record_Site_Info;
     }
     void TearDown() override {
-        ACTIONS.GET_SITE_INFO = saved_;
+        Shared_State().ACTIONS.GET_SITE_INFO = saved_;
         Symm_Fixture::TearDown();
     }
     static void One_Atom() {
-        ATOM_LIST_DATA.atom_count = 1;
-        ATOM_LIST_DATA.ATOM_LABEL[0] = "O1";
-        ATOM_LIST_DATA.ATOM_TYP[0] = "O";
-        ATOM_LIST_DATA.ATOM_COORD[0] = {0.1f, 0.2f, 0.3f};
+        Shared_State().ATOM_LIST_DATA.atom_count = 1;
+        Shared_State().ATOM_LIST_DATA.ATOM_LABEL[0] = "O1";
+        Shared_State().ATOM_LIST_DATA.ATOM_TYP[0] = "O";
+        Shared_State().ATOM_LIST_DATA.ATOM_COORD[0] = {0.1f, 0.2f, 0.3f};
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& part) {
         for (const std::string& line : lines)
@@ -49,16 +50,16 @@ class Symm_Driver : public Symm_Test::Symm_Fixture {
 TEST_F(Symm_Driver, Matrix_Line_Gets_Its_Texts_Silently) {
     Add_Matrix_Operator({1, 0, 0, 0.5f, 0, -1, 0, 0.5f, 0, 0, -1, 0});
     DECODE_SYM_OP();
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[0], (Text_Row<3>{"+x+1/2", "-y+1/2", "-z"}));
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[0], (Text_Row<3>{"+x+1/2", "-y+1/2", "-z"}));
     EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(Symm_Driver, Text_Line_Gets_Its_Matrices_And_Keeps_Its_Text) {
     Add_Text_Operator("x+1/2", "-y+1/2", "-z");
     DECODE_SYM_OP();
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_ROT[0], (Mat3<float>{{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}));
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_TRANS[0], (Vec3<float>{0.5f, 0.5f, 0.0f}));
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[0], (Text_Row<3>{"x+1/2", "-y+1/2", "-z"}));
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_ROT[0], (Mat3<float>{{{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}));
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_TRANS[0], (Vec3<float>{0.5f, 0.5f, 0.0f}));
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[0], (Text_Row<3>{"x+1/2", "-y+1/2", "-z"}));
 }
 
 // A text line, then a matrix line: each keeps the form of its own line.
@@ -66,7 +67,7 @@ TEST_F(Symm_Driver, Mixed_List_Converts_Each_Operator_From_Its_Own_Form) {
     Add_Text_Operator("-x", "y+1/2", "-z");
     Add_Matrix_Operator({0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0.25f});
     DECODE_SYM_OP();
-    const Symmetry_Data& s = SYMMETRY_DATA;
+    const Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
     EXPECT_EQ(s.SYMM_OP_ROT[0], (Mat3<float>{{{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}}));
     EXPECT_EQ(s.SYMM_OP_STRING[0], (Text_Row<3>{"-x", "y+1/2", "-z"}));
     EXPECT_EQ(s.SYMM_OP_STRING[1], (Text_Row<3>{"-y", "+x", "+z+1/4"}));
@@ -76,8 +77,8 @@ TEST_F(Symm_Driver, Mixed_List_Converts_Each_Operator_From_Its_Own_Form) {
 TEST_F(Symm_Driver, Listing_When_Asked_And_Atoms_Without_Group_Get_The_Operators) {
     Add_Text_Operator("-x", "y+1/2", "-z");
     One_Atom();
-    KEYWORD_FLAGS.KEYWORD_WRITE_SYM_OP = true;
-    KEYWORD_FLAGS.KEYWORD_APPLY_OP = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_WRITE_SYM_OP = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_APPLY_OP = true;
     DECODE_SYM_OP();
     const std::vector<std::string> lines = Log();
     EXPECT_TRUE(Has(lines, ">>> SYMMETRY OPERATORS: <<<"));
@@ -95,14 +96,14 @@ TEST_F(Symm_Driver, Group_Defined_Gives_The_Site_Report_In_The_Form_Asked) {
                  {false, false, false, {}}};
     for (const Case& c : cases) {
         site_calls.clear();
-        SYMMETRY_DATA.SYMM_OP_count = 0;
+        Shared_State().SYMMETRY_DATA.SYMM_OP_count = 0;
         Add_Text_Operator("x", "y", "z");
         One_Atom();
-        KEYWORD_FLAGS.KEYWORD_SG = true;
-        KEYWORD_FLAGS.KEYWORD_APPLY_OP = true;
-        KEYWORD_FLAGS.SITE_INFO_RCF = c.rcf;
-        KEYWORD_FLAGS.SITE_INFO_RCF_MAG = c.rcf_mag;
-        KEYWORD_FLAGS.KEYWORD_SITE_INFO = c.plain;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_APPLY_OP = true;
+        Shared_State().KEYWORD_FLAGS.SITE_INFO_RCF = c.rcf;
+        Shared_State().KEYWORD_FLAGS.SITE_INFO_RCF_MAG = c.rcf_mag;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SITE_INFO = c.plain;
         DECODE_SYM_OP();
         EXPECT_EQ(site_calls, c.calls);
         EXPECT_FALSE(Has(Log(), "ATOM:"));  // APPLY_OP has no effect with a group
@@ -111,10 +112,10 @@ TEST_F(Symm_Driver, Group_Defined_Gives_The_Site_Report_In_The_Form_Asked) {
 
 TEST_F(Symm_Driver, No_Atoms_Neither_Site_Report_Nor_Application) {
     Add_Text_Operator("-x", "-y", "-z");
-    KEYWORD_FLAGS.KEYWORD_APPLY_OP = true;
-    KEYWORD_FLAGS.KEYWORD_SITE_INFO = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_APPLY_OP = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SITE_INFO = true;
     DECODE_SYM_OP();
-    KEYWORD_FLAGS.KEYWORD_SG = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
     DECODE_SYM_OP();
     EXPECT_TRUE(Log().empty());
     EXPECT_TRUE(site_calls.empty());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/symmetry/symm_parse.hpp"
 #include "tests/calculator/symmetry/symm_test_support.hpp"
@@ -23,10 +24,10 @@ class Symm_Listing : public Symm_Test::Symm_Fixture {
     void SetUp() override {
         Symm_Fixture::SetUp();
         cif_keys.clear();
-        SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
+        Shared_State().SERVICES.WRITE_CIF_FILE = Record_Cif_Key;
     }
     void TearDown() override {
-        SERVICES.WRITE_CIF_FILE = nullptr;
+        Shared_State().SERVICES.WRITE_CIF_FILE = nullptr;
         Symm_Fixture::TearDown();
     }
 };
@@ -59,7 +60,7 @@ TEST_F(Symm_Listing, Kinds_Of_Operators) {
         {"-y", "x-y", "z", "Pure rotation"},
     };
     for (const Case& c : cases) EXPECT_EQ(Kind(c.a, c.b, c.c), c.kind) << c.a << "," << c.b << "," << c.c;
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.SYMM_OP_DET, 1.0f);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SYMM_OP_DET, 1.0f);
     EXPECT_TRUE(Log().empty());
 }
 
@@ -79,10 +80,10 @@ TEST_F(Symm_Listing, Identity_And_Inversion_Within_Tolerance) {
 
 // -x,y+1/2,-z as text, then the rotation (2 0 0), (0 1 0), (0 0 1), in P 21.
 TEST_F(Symm_Listing, Listing_Matches_The_Fortran_Lines) {
-    Symmetry_Data& s = SYMMETRY_DATA;
+    Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
     s.SPG_symbol = "P 21";
-    KEYWORD_FLAGS.KEYWORD_SG = true;
-    KEYWORD_FLAGS.SYMM_TEXT_FORM = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+    Shared_State().KEYWORD_FLAGS.SYMM_TEXT_FORM = true;
     s.SYMM_OP_count = 2;
     s.SYMM_OP_STRING[0] = Text_Row<3>{"-x", "y+1/2", "-z"};
     Text_Row<3> copy = s.SYMM_OP_STRING[0];
@@ -91,18 +92,18 @@ TEST_F(Symm_Listing, Listing_Matches_The_Fortran_Lines) {
     s.SYMM_OP_ROT[1] = Mat3<float>{{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     WRITE_SYMM_OP_MAT();
     EXPECT_EQ(Log(), Symm_Test::Expected_Log("operator_listing.txt"));
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.SYMM_OP_DET, 2.0f);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.SYMM_OP_DET, 2.0f);
     EXPECT_TRUE(cif_keys.empty());
 }
 
 TEST_F(Symm_Listing, Empty_List_Headers_And_Matrix_Form) {
-    KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CREATE_CIF = true;
     WRITE_SYMM_OP_MAT();
     EXPECT_EQ(Log(), (std::vector<std::string>{"", "", "    >>> SYMMETRY OPERATORS: <<<", "        ------------------", ""}));
     EXPECT_EQ(cif_keys, std::vector<std::string>{"SPACE_GROUP"});
 
     // The most recent SYMM line as twelve numbers: no entry carries the "(r+t)" line.
-    Symmetry_Data& s = SYMMETRY_DATA;
+    Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
     s.SYMM_OP_count = 1;
     s.SYMM_OP_STRING[0] = Text_Row<3>{"+x", "+y", "+z"};
     s.SYMM_OP_ROT[0] = Mat3<float>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
@@ -115,7 +116,7 @@ TEST_F(Symm_Listing, Empty_List_Headers_And_Matrix_Form) {
 
 // A row longer than 12 characters is shown whole, its neighbours after it.
 TEST_F(Symm_Listing, Long_Row_Texts_Are_Shown_Whole) {
-    Symmetry_Data& s = SYMMETRY_DATA;
+    Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
     s.SYMM_OP_count = 1;
     s.SYMM_OP_STRING[0] = Text_Row<3>{"-2x+2y-2z-1/2", "+y", "+z"};
     s.SYMM_OP_ROT[0] = Mat3<float>{{{-2, 2, -2}, {0, 1, 0}, {0, 0, 1}}};

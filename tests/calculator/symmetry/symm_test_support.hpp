@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -38,11 +39,11 @@ class Symm_Fixture : public ::testing::Test {
         folder_ = std::make_unique<Calculator_Test::Scratch_Folder>();
         DEF_TRANSFORMATION_MATRIX();
         VERNADIN_INIT();
-        KEYWORD_FLAGS = Keyword_Flags{};
-        ATOM_LIST_DATA = Atom_List_Data{};
-        SYMMETRY_DATA = Symmetry_Data{};
-        CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        DEBUG = Debug_State{};
+        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
+        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
+        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
+        Shared_State().DEBUG = Debug_State{};
         Open_Log();
     }
     void TearDown() override { folder_.reset(); }
@@ -58,27 +59,27 @@ class Symm_Fixture : public ::testing::Test {
     // An operator given as text, as the SYMM reader stores it.
     static void Add_Text_Operator(const std::string& a, const std::string& b, const std::string& c) {
         using namespace Calculator;
-        Symmetry_Data& s = SYMMETRY_DATA;
+        Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
         const std::size_t n = std::size_t(s.SYMM_OP_count++);
         s.SYMM_OP_STRING[n] = Text_Row<3>{a, b, c};
-        KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[n] = false;
-        KEYWORD_FLAGS.SYMM_TEXT_FORM = true;
-        KEYWORD_FLAGS.SYMM_MATRIX_FORM = false;
-        KEYWORD_FLAGS.KEYWORD_SYMM = true;
+        Shared_State().KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[n] = false;
+        Shared_State().KEYWORD_FLAGS.SYMM_TEXT_FORM = true;
+        Shared_State().KEYWORD_FLAGS.SYMM_MATRIX_FORM = false;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SYMM = true;
     }
     // An operator given as twelve numbers, row by row (rotation row, then its translation).
     static void Add_Matrix_Operator(const std::array<float, 12>& v) {
         using namespace Calculator;
-        Symmetry_Data& s = SYMMETRY_DATA;
+        Symmetry_Data& s = Shared_State().SYMMETRY_DATA;
         const std::size_t n = std::size_t(s.SYMM_OP_count++);
         for (std::size_t i = 0; i < 3; ++i) {
             for (std::size_t j = 0; j < 3; ++j) s.SYMM_OP_ROT[n][i][j] = v[4 * i + j];
             s.SYMM_OP_TRANS[n][i] = v[4 * i + 3];
         }
-        KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[n] = true;
-        KEYWORD_FLAGS.SYMM_TEXT_FORM = false;
-        KEYWORD_FLAGS.SYMM_MATRIX_FORM = true;
-        KEYWORD_FLAGS.KEYWORD_SYMM = true;
+        Shared_State().KEYWORD_FLAGS.SYMM_OP_MATRIX_FORM[n] = true;
+        Shared_State().KEYWORD_FLAGS.SYMM_TEXT_FORM = false;
+        Shared_State().KEYWORD_FLAGS.SYMM_MATRIX_FORM = true;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_SYMM = true;
     }
 
   private:

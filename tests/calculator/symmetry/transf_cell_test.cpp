@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/metric_utilities.hpp"
 #include "library/maths/text_trim.hpp"
 #include "tests/calculator/symmetry/transf_test_support.hpp"
@@ -18,45 +19,45 @@ using Transf_Test::Fixture;
 
 struct Transf_Cell : Transf_Test::Transf_Fixture {
     void Monoclinic() {
-        KEYWORD_FLAGS.KEYWORD_CELL = true;
-        CELL_AND_BEAM_DATA.PARAM = {5.1f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f};
-        CELL_AND_BEAM_DATA.PARAM_ESD = {0.001f, 0.002f, 0.003f, 0.1f, 0.2f, 0.3f};
-        KEYWORD_FLAGS.MAT = {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}};
-        SYMMETRY_DATA.current_transformation = 0;
+        Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+        Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.1f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f};
+        Shared_State().CELL_AND_BEAM_DATA.PARAM_ESD = {0.001f, 0.002f, 0.003f, 0.1f, 0.2f, 0.3f};
+        Shared_State().KEYWORD_FLAGS.MAT = {{{1, 1, 0}, {-1, 1, 0}, {0, 0, 1}}};
+        Shared_State().SYMMETRY_DATA.current_transformation = 0;
     }
 };
 
 TEST_F(Transf_Cell, TypedMatrixPrintsMatrixNewCellAndVolume) {
     Monoclinic();
-    SETTINGS_DATA.Update_parameters = false;
+    Shared_State().SETTINGS_DATA.Update_parameters = false;
     const auto lines = Logged([] {
         WRITE_MATRICE();
         TRANSF_CELL_PARAMETERS();
     });
     EXPECT_EQ(lines, Fixture("transf_cell_monoclinic.txt"));
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.MATRIX_DETERMINANT, 2.0f);
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT, 2.0f);
     // The length uncertainties follow the rows; the angle ones are never computed.
     std::ifstream esd(std::filesystem::path(REFINORA_TEST_DATA) / "transf_cell_monoclinic_esd.txt");
     float expected[3]{};
     esd >> expected[0] >> expected[1] >> expected[2];
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(CELL_AND_BEAM_DATA.NEW_PARAM_ESD[std::size_t(i)], expected[i], 1e-6f);
-    for (int i = 3; i < 6; ++i) EXPECT_EQ(CELL_AND_BEAM_DATA.NEW_PARAM_ESD[std::size_t(i)], 0.0f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM_ESD[std::size_t(i)], expected[i], 1e-6f);
+    for (int i = 3; i < 6; ++i) EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM_ESD[std::size_t(i)], 0.0f);
     // Settings off: only the new cell changes.
-    EXPECT_FLOAT_EQ(CELL_AND_BEAM_DATA.PARAM[0], 5.1f);
-    EXPECT_NEAR(CELL_AND_BEAM_DATA.NEW_PARAM[0], 8.0281f, 1e-4f);
+    EXPECT_FLOAT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], 5.1f);
+    EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM[0], 8.0281f, 1e-4f);
 }
 
 TEST_F(Transf_Cell, TableEntryTitleAndNegativeDeterminant) {
     Monoclinic();
-    KEYWORD_FLAGS.MAT = TRANSF_MAT[1];  // -I
-    SYMMETRY_DATA.current_transformation = 2;
+    Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[1];  // -I
+    Shared_State().SYMMETRY_DATA.current_transformation = 2;
     const auto lines = Logged([] {
         WRITE_MATRICE();
         TRANSF_CELL_PARAMETERS();
     });
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "    " + std::string(LTMD_Text_Utilities::Trim_Right(TRANSF_MAT_TEXT[1])));
-    EXPECT_FLOAT_EQ(KEYWORD_FLAGS.MATRIX_DETERMINANT, -1.0f);
+    EXPECT_EQ(lines[1], "    " + std::string(LTMD_Text_Utilities::Trim_Right(Shared_State().TRANSF_MAT_TEXT[1])));
+    EXPECT_FLOAT_EQ(Shared_State().KEYWORD_FLAGS.MATRIX_DETERMINANT, -1.0f);
     // The volume is printed positive.
     bool volume_seen = false;
     for (const auto& l : lines)
@@ -75,16 +76,16 @@ TEST_F(Transf_Cell, IntegralFlagFollowsThePrintedMatrix) {
     };
     const Case cases[] = {
         {{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, true},
-        {TRANSF_MAT[8], false},  // R to P: thirds
+        {Shared_State().TRANSF_MAT[8], false},  // R to P: thirds
         {{{{1.9995f, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, true},
         {{{{1.998f, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, false},
         {{{{-0.5f, 0, 0}, {0, 2, 0}, {0, 0, 1}}}, false},
     };
     for (const Case& c : cases) {
-        KEYWORD_FLAGS.MATRIX_IS_INTEGER = !c.integral;
-        KEYWORD_FLAGS.MAT = c.matrix;
+        Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = !c.integral;
+        Shared_State().KEYWORD_FLAGS.MAT = c.matrix;
         (void)Logged([] { WRITE_MATRICE(); });
-        EXPECT_EQ(KEYWORD_FLAGS.MATRIX_IS_INTEGER, c.integral) << c.matrix[0][0];
+        EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER, c.integral) << c.matrix[0][0];
     }
 }
 
@@ -95,43 +96,43 @@ TEST_F(Transf_Cell, UpdateReplacesCellAndVolumeUnlessAListingRuns) {
     for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
         SCOPED_TRACE(testing::Message() << c.update << c.listing);
         Monoclinic();
-        KEYWORD_FLAGS.MAT = {{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}};
-        KEYWORD_FLAGS.KEYWORD_PERMUT = c.listing;
-        SETTINGS_DATA.Update_parameters = c.update;
+        Shared_State().KEYWORD_FLAGS.MAT = {{{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}};
+        Shared_State().KEYWORD_FLAGS.KEYWORD_PERMUT = c.listing;
+        Shared_State().SETTINGS_DATA.Update_parameters = c.update;
         (void)Logged([] {
             WRITE_MATRICE();
             TRANSF_CELL_PARAMETERS();
         });
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.PARAM[0], c.replaced ? 10.2f : 5.1f, 1e-4f);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.PARAM[0], c.replaced ? 10.2f : 5.1f, 1e-4f);
         const float old_volume = 5.1f * 6.2f * 7.3f * std::sin(101.5f * 3.1415927f / 180.0f);
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.CELL_VOLUME, c.replaced ? 8 * old_volume : old_volume, 0.05f);
-        EXPECT_NEAR(CELL_AND_BEAM_DATA.NEW_PARAM[4], 101.5f, 1e-3f);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.CELL_VOLUME, c.replaced ? 8 * old_volume : old_volume, 0.05f);
+        EXPECT_NEAR(Shared_State().CELL_AND_BEAM_DATA.NEW_PARAM[4], 101.5f, 1e-3f);
     }
 }
 
 TEST_F(Transf_Cell, InverseAndSingularMatrix) {
-    KEYWORD_FLAGS.MAT = TRANSF_MAT[15];  // any centring matrix
+    Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[15];  // any centring matrix
     ASSERT_TRUE(GET_MATRICE_INVERSE_TRANSPOSEE());
-    const Mat3<float> product = MATMUL_33(KEYWORD_FLAGS.MAT, KEYWORD_FLAGS.MAT_INV);
+    const Mat3<float> product = MATMUL_33(Shared_State().KEYWORD_FLAGS.MAT, Shared_State().KEYWORD_FLAGS.MAT_INV);
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) {
             EXPECT_NEAR(product[i][j], i == j ? 1.0f : 0.0f, 1e-6f);
-            EXPECT_EQ(KEYWORD_FLAGS.MAT_INV_T[i][j], KEYWORD_FLAGS.MAT_INV[j][i]);
+            EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAT_INV_T[i][j], Shared_State().KEYWORD_FLAGS.MAT_INV[j][i]);
         }
-    const Mat3<float> kept = KEYWORD_FLAGS.MAT_INV;
-    KEYWORD_FLAGS.MAT = {{{1, 0, 0}, {0, 1, 0}, {1, 0, 0}}};
+    const Mat3<float> kept = Shared_State().KEYWORD_FLAGS.MAT_INV;
+    Shared_State().KEYWORD_FLAGS.MAT = {{{1, 0, 0}, {0, 1, 0}, {1, 0, 0}}};
     std::vector<std::string> lines;
     lines = Logged([] { EXPECT_FALSE(GET_MATRICE_INVERSE_TRANSPOSEE()); });
     EXPECT_EQ(lines, (std::vector<std::string>{"   ", "    !!! matrix determinant equal to zero !!!"}));
-    EXPECT_EQ(KEYWORD_FLAGS.MAT_INV, kept);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAT_INV, kept);
 
     // A singular matrix gives no cell of NaN angles; the cell stays.
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    CELL_AND_BEAM_DATA.PARAM = {5, 6, 7, 90, 90, 90};
-    KEYWORD_FLAGS.MAT = {{{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {5, 6, 7, 90, 90, 90};
+    Shared_State().KEYWORD_FLAGS.MAT = {{{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}};
     (void)Logged(TRANSF_CELL_PARAMETERS);
-    for (float v : CELL_AND_BEAM_DATA.PARAM) EXPECT_FALSE(std::isnan(v));
-    EXPECT_EQ(CELL_AND_BEAM_DATA.PARAM[1], 6.0f);
+    for (float v : Shared_State().CELL_AND_BEAM_DATA.PARAM) EXPECT_FALSE(std::isnan(v));
+    EXPECT_EQ(Shared_State().CELL_AND_BEAM_DATA.PARAM[1], 6.0f);
 }
 
 }  // namespace

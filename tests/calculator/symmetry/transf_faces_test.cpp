@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/symmetry/transf_test_support.hpp"
 
 namespace {
@@ -11,9 +12,9 @@ using namespace Calculator;
 
 struct Transf_Faces : Transf_Test::Transf_Fixture {
     void One_Face(std::array<int, 3> hkl, float dim) {
-        KEYWORD_FLAGS.NB_FACES = 1;
-        KEYWORD_FLAGS.FACE_INDEX[0] = hkl;
-        KEYWORD_FLAGS.FACE_DIM[0] = dim;
+        Shared_State().KEYWORD_FLAGS.NB_FACES = 1;
+        Shared_State().KEYWORD_FLAGS.FACE_INDEX[0] = hkl;
+        Shared_State().KEYWORD_FLAGS.FACE_DIM[0] = dim;
     }
 };
 
@@ -31,11 +32,11 @@ TEST_F(Transf_Faces, NewFileNames) {
 }
 
 TEST_F(Transf_Faces, PermutationWithCell) {
-    KEYWORD_FLAGS.FACES_FILE_NAME = "faces.def";
-    KEYWORD_FLAGS.KEYWORD_CELL = true;
-    CELL_AND_BEAM_DATA.PARAM = {5.1f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f};
+    Shared_State().KEYWORD_FLAGS.FACES_FILE_NAME = "faces.def";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_CELL = true;
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.1f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f};
     One_Face({1, 2, 3}, 0.15f);
-    KEYWORD_FLAGS.MAT = TRANSF_MAT[2];  // a, -c, b
+    Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[2];  // a, -c, b
     const auto lines = Logged(TRANSF_FACES);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "    h1 k1 l1 :   1.00  2.00  3.00            h2 k2 l2 :   1.00 -3.00  2.00");
@@ -45,13 +46,13 @@ TEST_F(Transf_Faces, PermutationWithCell) {
                                         "# CELL     5.1000    6.2000    7.3000   90.0000  101.5000   90.0000",
                                         "FACE      1    -3     2    0.1500"}));
     // The faces as read are kept: a second matrix starts from them again.
-    EXPECT_EQ(KEYWORD_FLAGS.FACE_INDEX[0], (std::array<int, 3>{1, 2, 3}));
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_INDEX[0], (std::array<int, 3>{1, 2, 3}));
 }
 
 TEST_F(Transf_Faces, FractionalIndicesAreCutWithoutCell) {
-    KEYWORD_FLAGS.FACES_FILE_NAME = "faces";
+    Shared_State().KEYWORD_FLAGS.FACES_FILE_NAME = "faces";
     One_Face({1, 0, 0}, 0.2f);
-    KEYWORD_FLAGS.MAT = TRANSF_MAT[8];  // R to P: thirds
+    Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[8];  // R to P: thirds
     const auto lines = Logged(TRANSF_FACES);
     EXPECT_EQ(lines[0], "    h1 k1 l1 :   1.00  0.00  0.00            h2 k2 l2 :   0.67 -0.33 -0.33");
     EXPECT_EQ(Calculator_Test::Read_Lines("absorb_new.ins"),

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/symmetry/transf_test_support.hpp"
 
 namespace {
@@ -16,8 +17,8 @@ using Calculator_Test::Read_Lines;
 struct Transf_Hkl_File : Transf_Test::Transf_Fixture {
     void Input(const std::string& name, const std::string& text) {
         Calculator_Test::Write_File(name, text);
-        KEYWORD_FLAGS.HKL_FILE = name;
-        KEYWORD_FLAGS.HKL_FILE_SHELX = name;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE = name;
+        Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX = name;
     }
 };
 
@@ -39,15 +40,15 @@ TEST_F(Transf_Hkl_File, IntegralMatrixWritesOneFile) {
           "  -1   0   4   10000    2.50\n"
           "   0   0   0    0.00    0.00   0\n"
           "   2   0   0   50.00    1.00   2\n");
-    KEYWORD_FLAGS.MAT = TRANSF_MAT[2];  // a, -c, b
-    KEYWORD_FLAGS.MATRIX_IS_INTEGER = true;
+    Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[2];  // a, -c, b
+    Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = true;
     const auto lines = Logged(TRANSF_HKL_FILE);
     EXPECT_EQ(Read_Lines("data_trans.HKL"), (std::vector<std::string>{"   1  -3   2  100.00    5.00   1",
                                                                       "  -1  -4   0  100.00    2.50   0",
                                                                       "   0   0   0    0.00    0.00   0",
                                                                       "   2   0   0   50.00    1.00   2"}));
     EXPECT_FALSE(std::filesystem::exists("data_ini_1.HKL"));
-    EXPECT_EQ(KEYWORD_FLAGS.TRANSFORMED_HKL_FILE, "data_trans.HKL");
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.TRANSFORMED_HKL_FILE, "data_trans.HKL");
     EXPECT_EQ(lines, (std::vector<std::string>{"   ", "    ... Reading data in data.hkl ...", "   ", "   ",
                                                "    >> HKL file after matrix transformation: data_trans.HKL", "   "}));
 }
@@ -56,8 +57,8 @@ TEST_F(Transf_Hkl_File, FractionalMatrixSplitsTheReflections) {
     Input("my.data.hkl",
           "   1   0   0  100.00    5.00   1\n"
           "   0   1   2   20.00    1.00   3\n");
-    KEYWORD_FLAGS.MAT = TRANSF_MAT[8];  // R to P: thirds
-    KEYWORD_FLAGS.MATRIX_IS_INTEGER = false;
+    Shared_State().KEYWORD_FLAGS.MAT = Shared_State().TRANSF_MAT[8];  // R to P: thirds
+    Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = false;
     const auto lines = Logged(TRANSF_HKL_FILE);
     EXPECT_EQ(Read_Lines("my.data_trans.HKL"), (std::vector<std::string>{"   1   1   0   20.00    1.00   3"}));
     EXPECT_EQ(Read_Lines("my.data_ini_1.HKL"), (std::vector<std::string>{"   0   1   2   20.00    1.00   3"}));
@@ -79,22 +80,22 @@ TEST_F(Transf_Hkl_File, NearIntegralToleranceAndMissingInput) {
     };
     for (const Case c : {Case{1.9995f, true}, Case{1.998f, false}, Case{-0.5f, false}}) {
         SCOPED_TRACE(c.m);
-        KEYWORD_FLAGS.MAT = {{{c.m, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-        KEYWORD_FLAGS.MATRIX_IS_INTEGER = false;
+        Shared_State().KEYWORD_FLAGS.MAT = {{{c.m, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = false;
         (void)Logged(TRANSF_HKL_FILE);
         EXPECT_EQ(Read_Lines("t_trans.HKL").size(), c.integral ? 1u : 0u);
         if (c.integral) {
             EXPECT_EQ(Read_Lines("t_trans.HKL")[0].substr(0, 4), "   2");
         }
     }
-    KEYWORD_FLAGS.HKL_FILE = "absent.hkl";
-    KEYWORD_FLAGS.HKL_FILE_SHELX = "absent.hkl";
-    KEYWORD_FLAGS.TRANSFORMED_HKL_FILE.clear();
+    Shared_State().KEYWORD_FLAGS.HKL_FILE = "absent.hkl";
+    Shared_State().KEYWORD_FLAGS.HKL_FILE_SHELX = "absent.hkl";
+    Shared_State().KEYWORD_FLAGS.TRANSFORMED_HKL_FILE.clear();
     const auto lines = Logged(TRANSF_HKL_FILE);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "     >>> Error opening the absent.hkl file <<<");
     EXPECT_FALSE(std::filesystem::exists("absent_trans.HKL"));
-    EXPECT_TRUE(KEYWORD_FLAGS.TRANSFORMED_HKL_FILE.empty());
+    EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.TRANSFORMED_HKL_FILE.empty());
 }
 
 TEST_F(Transf_Hkl_File, ReflectionsThatDoNotFitTheColumnsAreLeftOut) {
@@ -103,8 +104,8 @@ TEST_F(Transf_Hkl_File, ReflectionsThatDoNotFitTheColumnsAreLeftOut) {
     Input("big.hkl",
           "-999   0   0   10.00    1.00   1\n"
           "   1   0   0   20.00    2.00   1\n");
-    KEYWORD_FLAGS.MAT = {{{10, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    KEYWORD_FLAGS.MATRIX_IS_INTEGER = true;
+    Shared_State().KEYWORD_FLAGS.MAT = {{{10, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = true;
     auto lines = Logged(TRANSF_HKL_FILE);
     EXPECT_EQ(Read_Lines("big_trans.HKL"), (std::vector<std::string>{"  10   0   0   20.00    2.00   1"}));
     EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -114,8 +115,8 @@ TEST_F(Transf_Hkl_File, ReflectionsThatDoNotFitTheColumnsAreLeftOut) {
     Input("big.hkl",
           "   1   0   0   10.00    1.00   1\n"
           "   0   0   2   20.00    2.00   1\n");
-    KEYWORD_FLAGS.MAT = {{{0.5f, 0, 0}, {0, 1, 0}, {0, 0, 600.25f}}};
-    KEYWORD_FLAGS.MATRIX_IS_INTEGER = false;
+    Shared_State().KEYWORD_FLAGS.MAT = {{{0.5f, 0, 0}, {0, 1, 0}, {0, 0, 600.25f}}};
+    Shared_State().KEYWORD_FLAGS.MATRIX_IS_INTEGER = false;
     lines = Logged(TRANSF_HKL_FILE);
     EXPECT_EQ(Read_Lines("big_new_2.HKL"), (std::vector<std::string>{"   0.500   0.000   0.000    10.00    1.00   1"}));
     EXPECT_EQ(Read_Lines("big_ini_2.HKL"), (std::vector<std::string>{"   1   0   0   10.00    1.00   1"}));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/symmetry/transf_test_support.hpp"
 
 namespace {
@@ -26,7 +27,7 @@ std::vector<std::string> Entry_Block(const std::vector<std::string>& lines, int 
 struct Transf_Matrix_List : Transf_Test::Transf_Fixture {};
 
 TEST_F(Transf_Matrix_List, EntriesWithInversesAndDeterminants) {
-    SETTINGS_DATA.USER_MAT_count = 0;
+    Shared_State().SETTINGS_DATA.USER_MAT_count = 0;
     const auto lines = Logged(WRITE_LIST_MATRICE);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "    > List of transformation matrices implemented in VERNADIN:");
@@ -49,12 +50,12 @@ TEST_F(Transf_Matrix_List, EntriesWithInversesAndDeterminants) {
         EXPECT_EQ(block[6], std::string("            > det = ") + d.text) << d.entry;
     }
     // The work matrix is left at the last entry listed.
-    EXPECT_EQ(KEYWORD_FLAGS.MAT, TRANSF_MAT[32]);
+    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.MAT, Shared_State().TRANSF_MAT[32]);
 }
 
 TEST_F(Transf_Matrix_List, UserMatricesAndASingularOne) {
-    SETTINGS_DATA.USER_MAT_count = 3;
-    TRANSF_MAT[34] = {{{1, 0, 0}, {0, 1, 0}, {1, 0, 0}}};  // user matrix 2: singular
+    Shared_State().SETTINGS_DATA.USER_MAT_count = 3;
+    Shared_State().TRANSF_MAT[34] = {{{1, 0, 0}, {0, 1, 0}, {1, 0, 0}}};  // user matrix 2: singular
     const auto lines = Logged(WRITE_LIST_MATRICE);
     EXPECT_EQ(Entry_Block(lines, 34)[0], "    #34: user matrix #1");
     const auto block = Entry_Block(lines, 36);

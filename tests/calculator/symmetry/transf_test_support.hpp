@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
@@ -29,7 +30,7 @@ struct Transf_Fixture : ::testing::Test {
     void SetUp() override {
         Calculator::DEF_TRANSFORMATION_MATRIX();
         Calculator::VERNADIN_INIT();
-        Calculator::DEBUG = Calculator::Debug_State{};
+        Calculator::Shared_State().DEBUG = Calculator::Debug_State{};
     }
     static std::vector<std::string> Logged(const std::function<void()>& action) {
         runtime::Open_Options options;
@@ -43,7 +44,7 @@ struct Transf_Fixture : ::testing::Test {
         return Calculator_Test::Read_Lines("vernadin.log");
     }
     static void Set_Atom(int i, const std::string& label, const std::string& type, std::array<float, 3> x) {
-        auto& atoms = Calculator::ATOM_LIST_DATA;
+        auto& atoms = Calculator::Shared_State().ATOM_LIST_DATA;
         atoms.ATOM_LABEL[std::size_t(i)] = label;
         atoms.ATOM_TYP[std::size_t(i)] = type;
         atoms.ATOM_COORD[std::size_t(i)] = x;

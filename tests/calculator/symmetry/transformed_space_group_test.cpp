@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/calculator/calculator_test_support.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
@@ -21,10 +22,10 @@ using namespace Calculator;
 class Transformed_Space_Group : public Calculator_Test::Report_Test {
   protected:
     void Use(const std::string& symbol, const LTMD::Mat3<float>& matrix) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, SYMMETRY_DATA.SPG);
-        ASSERT_GT(SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
-        SYMMETRY_DATA.SPG_symbol = symbol;
-        KEYWORD_FLAGS.MAT = matrix;
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Shared_State().SYMMETRY_DATA.SPG);
+        ASSERT_GT(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 0) << symbol;
+        Shared_State().SYMMETRY_DATA.SPG_symbol = symbol;
+        Shared_State().KEYWORD_FLAGS.MAT = matrix;
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& text) {
         return std::find(lines.begin(), lines.end(), text) != lines.end();
@@ -43,15 +44,15 @@ TEST_F(Transformed_Space_Group, Axis_Swap_Moves_The_Screw_Axis_To_A) {
     EXPECT_EQ(lines[1], "       1  x,y,z");
     EXPECT_EQ(lines[2], "       2  x+1/2,-y,-z+1/2");
     EXPECT_TRUE(Has(lines, "  > New Space group: P 21/c 1 1")) << testing::PrintToString(lines);
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 21/c 1 1");
-    EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP[1], "x+1/2,-y,-z+1/2");
-    EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP_count, 4);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 21/c 1 1");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.CAR_SYMOP[1], "x+1/2,-y,-z+1/2");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.CAR_SYMOP_count, 4);
     // The operator count is the old multiplicity, the list the old group's operators.
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 4);
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[1][0], "-x");
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_STRING[1][1], "+y+1/2");
-    EXPECT_FLOAT_EQ(SYMMETRY_DATA.SYMM_OP_TRANS[1][2], 0.5f);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 4);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1][0], "-x");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[1][1], "+y+1/2");
+    EXPECT_FLOAT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_TRANS[1][2], 0.5f);
     EXPECT_TRUE(Has(lines, "  -> Reduced set of symmetry operators:"));
 }
 
@@ -83,7 +84,7 @@ TEST_F(Transformed_Space_Group, Non_Permutation_Matrices) {
         const std::vector<std::string> lines = Texts();
         EXPECT_TRUE(Has(lines, std::string("  > New Space group: ") + c.expected))
             << c.symbol << "\n" << testing::PrintToString(lines);
-        EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, c.it_number) << c.symbol;
+        EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, c.it_number) << c.symbol;
     }
 }
 
@@ -92,9 +93,9 @@ TEST_F(Transformed_Space_Group, Identity_Keeps_The_Group_And_Its_Translations) {
     FIND_NEW_GROUP();
     const std::vector<std::string> lines = Texts();
     EXPECT_TRUE(Has(lines, "  > New Space group: P 61"));
-    EXPECT_TRUE(SYMMETRY_DATA.SPG.Hexagonal_Axes);
+    EXPECT_TRUE(Shared_State().SYMMETRY_DATA.SPG.Hexagonal_Axes);
     bool sixth = false;
-    for (int n = 0; n < 6; ++n) sixth = sixth || SYMMETRY_DATA.CAR_SYMOP[n].find("1/6") != std::string::npos;
+    for (int n = 0; n < 6; ++n) sixth = sixth || Shared_State().SYMMETRY_DATA.CAR_SYMOP[n].find("1/6") != std::string::npos;
     EXPECT_TRUE(sixth);
 }
 
@@ -104,8 +105,8 @@ TEST_F(Transformed_Space_Group, Group_Not_Identified_Keeps_The_Old_One) {
     FIND_NEW_GROUP();
     const std::vector<std::string> lines = Texts();
     EXPECT_TRUE(Has(lines, "  > New Space group: can not be deduced from symmetry operators list"));
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 75);
-    EXPECT_EQ(SYMMETRY_DATA.SPG_symbol, "P 4");
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 75);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG_symbol, "P 4");
     EXPECT_FALSE(Has(lines, "  -> Reduced set of symmetry operators:"));
 }
 
@@ -115,8 +116,8 @@ TEST_F(Transformed_Space_Group, Centred_Cubic_Group_Uses_Every_Operator) {
     const std::vector<std::string> lines = Texts();
     EXPECT_TRUE(Has(lines, "  > New Space group: F m -3 m")) << testing::PrintToString(lines);
     EXPECT_TRUE(Has(lines, "  ! Only the first  48 operators are kept in the operator texts"));
-    EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP_count, 48);
-    EXPECT_EQ(SYMMETRY_DATA.SYMM_OP_count, 192);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.CAR_SYMOP_count, 48);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_count, 192);
 }
 
 TEST_F(Transformed_Space_Group, Singular_Matrix_Rewrites_Nothing) {
@@ -125,13 +126,13 @@ TEST_F(Transformed_Space_Group, Singular_Matrix_Rewrites_Nothing) {
     const std::vector<std::string> lines = Texts();
     EXPECT_TRUE(Has(lines, "  !!! matrix determinant equal to zero !!!")) << testing::PrintToString(lines);
     EXPECT_FALSE(Has(lines, "  > New symmetry operators list:"));
-    EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, 14);
-    EXPECT_EQ(SYMMETRY_DATA.CAR_SYMOP_count, 0);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, 14);
+    EXPECT_EQ(Shared_State().SYMMETRY_DATA.CAR_SYMOP_count, 0);
 }
 
 TEST_F(Transformed_Space_Group, Group_Never_Built_Lists_No_Operator) {
-    SYMMETRY_DATA.SPG = {};
-    KEYWORD_FLAGS.MAT = Identity;
+    Shared_State().SYMMETRY_DATA.SPG = {};
+    Shared_State().KEYWORD_FLAGS.MAT = Identity;
     FIND_NEW_GROUP();
     const std::vector<std::string> lines = Texts();
     ASSERT_GE(lines.size(), std::size_t(3));
@@ -162,7 +163,7 @@ TEST_F(Transformed_Space_Group, Agrees_With_Gemmi_Change_Of_Basis) {
         if (expected == 0) {
             EXPECT_TRUE(Has(lines, "  > New Space group: can not be deduced from symmetry operators list")) << row;
         } else {
-            EXPECT_EQ(SYMMETRY_DATA.SPG.IT_Number, expected) << row;
+            EXPECT_EQ(Shared_State().SYMMETRY_DATA.SPG.IT_Number, expected) << row;
             EXPECT_TRUE(Has(lines, "  > New Space group: " + fields[3])) << row << "\n" << testing::PrintToString(lines);
         }
         ++rows;

@@ -157,7 +157,6 @@ struct Keyword_Actions {
     // extraction of FIND_HKL_LIST lists the marked ones.
     void (*SEARCH_HKL_EXTI)(int rule) = nullptr;
 };
-inline Keyword_Actions ACTIONS;
 
 // Runs an action, or reports that it is not available.
 template <class F, class... A>
