@@ -1,4 +1,5 @@
 #include "calculator/elements/rare_earth_tables.hpp"
+
 #include "calculator/shared/calculator_state.hpp"
 
 namespace Calculator {

@@ -1,4 +1,5 @@
 #include "calculator/elements/xray_attenuation.hpp"
+
 #include "calculator/shared/calculator_state.hpp"
 
 namespace Calculator {

@@ -1,9 +1,9 @@
 // The keyword name table and the help indices.
 #include "calculator/shell/keyword_names.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <cstddef>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Calculator {

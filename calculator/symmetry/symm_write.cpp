@@ -1,5 +1,4 @@
 #include "calculator/symmetry/symm_write.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <array>
 #include <cmath>
@@ -7,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 

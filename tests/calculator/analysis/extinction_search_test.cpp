@@ -1,7 +1,6 @@
 // The extinction-rule search: the table and its four line forms, the intensity filter, the
 // strict ratio flag, and the marks one rule pass leaves for the reflection listing.
 #include "calculator/analysis/extinction_search.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/analysis/analysis_test_support.hpp"
 
 namespace {

@@ -2,7 +2,6 @@
 // lattice restriction, the order of the list and the adoption of the most probable group, and
 // the candidates found for reflection sets that cctbx computed in ten space groups.
 #include "calculator/analysis/space_group_search.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "tests/calculator/analysis/analysis_test_support.hpp"
 

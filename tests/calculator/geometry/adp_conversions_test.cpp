@@ -1,5 +1,4 @@
 #include "calculator/geometry/adp_conversions.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/geometry/content_test_support.hpp"
 
 namespace {

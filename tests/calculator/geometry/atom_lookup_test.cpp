@@ -1,7 +1,7 @@
 // Atoms by label and symmetry code: which atom, which operator, and the refusals.
 #include "calculator/geometry/atom_lookup.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/geometry/geometry_test_support.hpp"
 
 namespace {

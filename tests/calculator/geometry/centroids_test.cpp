@@ -1,8 +1,8 @@
 // The centroid listing against lines written by gfortran with the same formats and the same
 // whole-cell stepping (data/geometry_g1_lines.f90).
 #include "calculator/geometry/centroids.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/geometry/geometry_test_support.hpp"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "calculator/geometry/crystal_size.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/geometry/content_test_support.hpp"
 
 namespace {

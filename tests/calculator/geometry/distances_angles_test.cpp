@@ -2,12 +2,12 @@
 // single-precision arithmetic (data/geometry_g1_lines.f90), and the metric routines on cells
 // whose answers are known.
 #include "calculator/geometry/distances_angles.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/geometry/geometry_test_support.hpp"
 
 namespace {

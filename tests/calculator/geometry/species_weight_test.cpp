@@ -1,5 +1,4 @@
 #include "calculator/geometry/species_weight.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/geometry/content_test_support.hpp"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "calculator/readers/html_report.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/readers/cell_readers_test_support.hpp"
 
 namespace {

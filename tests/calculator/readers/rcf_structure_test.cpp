@@ -1,7 +1,6 @@
 // The control-file structure reader: the markers it follows, what it takes after each, the
 // site occupancies it derives, and files that are short, empty or not what it expects.
 #include "calculator/readers/rcf_structure.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
 
 namespace {

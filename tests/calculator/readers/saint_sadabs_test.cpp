@@ -1,12 +1,13 @@
 #include "calculator/readers/saint_sadabs.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/readers/cell_readers_test_support.hpp"
 
 namespace {
@@ -51,9 +52,8 @@ TEST_F(SaintSadabs, ReadsEveryRecordOfAP4PFile) {
     EXPECT_EQ(c.PARAM_ESD, (std::array<float, 6>{0.0012f, 0.0015f, 0.0018f, 0.0f, 0.012f, 0.0f}));
     EXPECT_FLOAT_EQ(c.CELL_VOLUME_ESD, 0.21f);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.CELL_ESD_KNOWN);
-    EXPECT_FLOAT_EQ(c.UB_MATRIX[0][0], -0.1234567f);
-    EXPECT_FLOAT_EQ(c.UB_MATRIX[1][1], -0.0987654f);
-    EXPECT_FLOAT_EQ(c.UB_MATRIX[2][2], -0.0765432f);
+    const std::array<float, 3> ub_diagonal = {-0.1234567f, -0.0987654f, -0.0765432f};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(c.UB_MATRIX[i][i], ub_diagonal[i]) << i;
     EXPECT_TRUE(c.UB_MATRIX_GIVEN);
     EXPECT_FLOAT_EQ(c.wavelength, 0.71073f);
     EXPECT_TRUE(Shared_State().KEYWORD_FLAGS.KEYWORD_WAVE);
@@ -62,14 +62,17 @@ TEST_F(SaintSadabs, ReadsEveryRecordOfAP4PFile) {
     EXPECT_FLOAT_EQ(c.CRYSTAL_SIZE_MIN, 0.10f);
     EXPECT_FLOAT_EQ(c.CRYSTAL_SIZE_MID, 0.20f);
     EXPECT_FLOAT_EQ(c.CRYSTAL_SIZE_MAX, 0.30f);
-    EXPECT_EQ(Shared_State().CRYSTAL.description, "block");
-    EXPECT_EQ(Shared_State().CRYSTAL.colour, "colourless");
-    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.formula, "C12 H8 N2 O4");
-    EXPECT_EQ(Shared_State().CONTENT_DATA.MOLECULE.common_name, "MOF12");
-    EXPECT_EQ(Shared_State().CIF_PARAMETER.sample_ID, "MOF12");
-    EXPECT_EQ(c.CELL_CRYSTAL_SYSTEM, "monoclinic");
-    EXPECT_EQ(c.P4P_LATTICE, "P");
-    EXPECT_EQ(Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT, "P2");
+    const std::vector<std::pair<const std::string*, std::string>> texts = {
+        {&Shared_State().CRYSTAL.description, "block"},
+        {&Shared_State().CRYSTAL.colour, "colourless"},
+        {&Shared_State().CONTENT_DATA.MOLECULE.formula, "C12 H8 N2 O4"},
+        {&Shared_State().CONTENT_DATA.MOLECULE.common_name, "MOF12"},
+        {&Shared_State().CIF_PARAMETER.sample_ID, "MOF12"},
+        {&c.CELL_CRYSTAL_SYSTEM, "monoclinic"},
+        {&c.P4P_LATTICE, "P"},
+        {&Shared_State().KEYWORD_FLAGS.UNIT_CELL_SPG_TEXT, "P2"},
+    };
+    for (const auto& [field, expected] : texts) EXPECT_EQ(*field, expected);
     ASSERT_EQ(Shared_State().KEYWORD_FLAGS.NB_FACES, 2);
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_LINE[0], "  1  0  0  0.05");
     EXPECT_EQ(Shared_State().KEYWORD_FLAGS.FACE_LINE[1], " -1  0  0  0.05");

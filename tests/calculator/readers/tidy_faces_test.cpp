@@ -2,7 +2,6 @@
 // system, the atom's multiplicity, species and occupancy, the end markers, and files that are
 // short, empty or not what the readers expect.
 #include "calculator/readers/tidy_faces.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/shared/reports_test_support.hpp"
 
 namespace {

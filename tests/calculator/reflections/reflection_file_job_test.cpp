@@ -1,9 +1,9 @@
 #include "calculator/reflections/reflection_file_job.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <filesystem>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/reflections/reflection_test_support.hpp"
 
 namespace {

@@ -1,5 +1,4 @@
 #include "calculator/reflections/reflection_readers.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/reflections/reflection_test_support.hpp"

@@ -1,10 +1,10 @@
 #include "calculator/reflections/reflection_statistics.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/reflections/reflection_test_support.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The summary that ends every reflection-file load.
 #include "calculator/reflections/reflection_summary.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
 // Reordering of the whole reflection list by an index sort of one key, and of single arrays.
 #include "calculator/reflections/reorder_arrays.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
 #include <numeric>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "library/maths/numerics_sorting.hpp"
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
 

@@ -1,7 +1,7 @@
 // The record of one reflection in a sorted or shell output file, in the loaded file's layout.
 #include "calculator/reflections/sorted_records.hpp"
-#include "calculator/shared/calculator_state.hpp"
 
+#include "calculator/shared/calculator_state.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/calculator/reflections/reflection_list_fixture.hpp"
 

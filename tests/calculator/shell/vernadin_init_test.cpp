@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
@@ -150,6 +152,17 @@ TEST_F(CalculatorStartUp, SecondCallGivesTheSameState) {
     EXPECT_EQ(Shared_State().SHELX_MODULE.SHELX_LINE[1], "");
 }
 
+// The radiation items of CIF_PARAMETER that a reset keeps, with the texts the test gives them.
+const std::array<std::pair<std::string Cif_Parameter::*, const char*>, 7> Kept_Radiation_Items = {{
+    {&Cif_Parameter::RADIATION_wavelength, "0.71073"},
+    {&Cif_Parameter::RADIATION_type, "MoK\\a"},
+    {&Cif_Parameter::RADIATION_source, "tube"},
+    {&Cif_Parameter::RADIATION_monochromator, "graphite"},
+    {&Cif_Parameter::RADIATION_probe, "x-ray"},
+    {&Cif_Parameter::REPORT_radiation_probe, "neutron"},
+    {&Cif_Parameter::REPORT_radiation_monochromator, "Ge"},
+}};
+
 // What a reset keeps: set it, reset, and find it again.
 TEST_F(CalculatorStartUp, ResetKeepsWhatItDoesNotOwn) {
     Shared_State().SETTINGS_DATA.Curvello_path = "/opt/curvello";
@@ -161,13 +174,7 @@ TEST_F(CalculatorStartUp, ResetKeepsWhatItDoesNotOwn) {
     Shared_State().ATOM_LIST_DATA.ATOM_LABEL[0] = "C1";
     Shared_State().ATOM_LIST_DATA.ATOM_COORD[0] = {0.1f, 0.2f, 0.3f};
     Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[0] = {"x", "y", "z"};
-    Shared_State().CIF_PARAMETER.RADIATION_wavelength = "0.71073";
-    Shared_State().CIF_PARAMETER.RADIATION_type = "MoK\\a";
-    Shared_State().CIF_PARAMETER.RADIATION_source = "tube";
-    Shared_State().CIF_PARAMETER.RADIATION_monochromator = "graphite";
-    Shared_State().CIF_PARAMETER.RADIATION_probe = "x-ray";
-    Shared_State().CIF_PARAMETER.REPORT_radiation_probe = "neutron";
-    Shared_State().CIF_PARAMETER.REPORT_radiation_monochromator = "Ge";
+    for (const auto& [item, text] : Kept_Radiation_Items) Shared_State().CIF_PARAMETER.*item = text;
     Shared_State().CIF_PARAMETER.REPORT_radiation_type = "CuK\\a";
     Shared_State().CIF_PARAMETER.REPORT_ambient_temperature = "100";
     Shared_State().SETTINGS_DATA.Max_ref = 4;
@@ -186,13 +193,7 @@ TEST_F(CalculatorStartUp, ResetKeepsWhatItDoesNotOwn) {
     EXPECT_EQ(Shared_State().ATOM_LIST_DATA.ATOM_COORD[0][2], 0.3f);
     EXPECT_EQ(Shared_State().ATOM_LIST_DATA.atom_count, 0);
     EXPECT_EQ(Shared_State().SYMMETRY_DATA.SYMM_OP_STRING[0][1], "y");
-    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_wavelength, "0.71073");
-    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_type, "MoK\\a");
-    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_source, "tube");
-    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_monochromator, "graphite");
-    EXPECT_EQ(Shared_State().CIF_PARAMETER.RADIATION_probe, "x-ray");
-    EXPECT_EQ(Shared_State().CIF_PARAMETER.REPORT_radiation_probe, "neutron");
-    EXPECT_EQ(Shared_State().CIF_PARAMETER.REPORT_radiation_monochromator, "Ge");
+    for (const auto& [item, text] : Kept_Radiation_Items) EXPECT_EQ(Shared_State().CIF_PARAMETER.*item, text);
     // Their sister items of the report are cleared.
     EXPECT_EQ(Shared_State().CIF_PARAMETER.REPORT_radiation_type, "?");
     EXPECT_EQ(Shared_State().CIF_PARAMETER.REPORT_ambient_temperature, "?");
