@@ -8,14 +8,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
+#include "platform/runtime/program_record.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Calculator_Test {
+
+// A state record of the calculator made for one test and installed for its lifetime: the test
+// starts from the start-up values of every group, and what it changes goes with it.
+class Fresh_State {
+  public:
+    Fresh_State() : state_(std::make_unique<Calculator::Calculator_State>()), installed_(*state_) {}
+
+  private:
+    std::unique_ptr<Calculator::Calculator_State> state_;
+    runtime::Record_Scope<Calculator::Calculator_State> installed_;
+};
 
 // Changes into a new empty folder for the test's lifetime; the folder is removed afterwards.
 class Scratch_Folder {

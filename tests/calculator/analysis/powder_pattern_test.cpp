@@ -83,14 +83,10 @@ void Set_Structure(float a, const char* symbol, const std::vector<Atom_Input>& a
 
 class Powder_Pattern : public ::testing::Test {
   protected:
+    // Every group at its start-up values.
+    Calculator_Test::Fresh_State state_;
+
     void SetUp() override {
-        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
-        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
-        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
-        Shared_State().SETTINGS_DATA = Settings_Data{};
-        Shared_State().DEBUG = Debug_State{};
-        Shared_State().PATTERN_PROFILE_MODULE = Pattern_Profile_Module{};
         auto& s = Shared_State().SETTINGS_DATA;
         s.X_profile = Profile_Record{};
         s.X_profile.U = 0.0055f, s.X_profile.V = -0.0015f, s.X_profile.W = 0.0036f, s.X_profile.eta0 = 0.3f;

@@ -37,13 +37,10 @@ bool Has(const std::vector<std::string>& lines, const std::string& piece) {
 
 class Generate_Hkl : public ::testing::Test {
   protected:
+    // Every group at its start-up values.
+    Calculator_Test::Fresh_State state_;
+
     void SetUp() override {
-        Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
-        Shared_State().CELL_AND_BEAM_DATA = Cell_And_Beam_Data{};
-        Shared_State().SYMMETRY_DATA = Symmetry_Data{};
-        Shared_State().ATOM_LIST_DATA = Atom_List_Data{};
-        Shared_State().SETTINGS_DATA = Settings_Data{};
-        Shared_State().DEBUG = Debug_State{};
         ASSERT_TRUE(Calculator_Test::Open_Log_File());
     }
     void Cubic(float a, const char* symbol, float wave) {
