@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calculator/export/scene_export.hpp"
+#include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shell/vernadin_init.hpp"
@@ -40,15 +41,15 @@ using SceneFilesOfTheSuite = Reader_Test;
 TEST_F(SceneFilesOfTheSuite, CalculatorSceneExport) {
     using namespace Calculator;
     VERNADIN_INIT();
-    KEYWORD_FLAGS = Keyword_Flags{};
-    KEYWORD_FLAGS.MAIN_TITLE = "Cell of NaCl";
-    KEYWORD_FLAGS.KEYWORD_SG = true;
-    KEYWORD_FLAGS.CREATE_SCN_POLY = true;
-    KEYWORD_FLAGS.CONN_ATOM = "Na1";
-    KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "NA";
-    SYMMETRY_DATA.SPG_symbol = "F m -3 m";
-    CELL_AND_BEAM_DATA.PARAM = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
-    auto& A = ATOM_LIST_DATA;
+    Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+    Shared_State().KEYWORD_FLAGS.MAIN_TITLE = "Cell of NaCl";
+    Shared_State().KEYWORD_FLAGS.KEYWORD_SG = true;
+    Shared_State().KEYWORD_FLAGS.CREATE_SCN_POLY = true;
+    Shared_State().KEYWORD_FLAGS.CONN_ATOM = "Na1";
+    Shared_State().KEYWORD_FLAGS.CONN_CENTRAL_SPECIES = "NA";
+    Shared_State().SYMMETRY_DATA.SPG_symbol = "F m -3 m";
+    Shared_State().CELL_AND_BEAM_DATA.PARAM = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
+    auto& A = Shared_State().ATOM_LIST_DATA;
     A.atom_count = 2;
     A.ATOM_LABEL[0] = "Na1", A.ATOM_TYP[0] = "Na", A.ATOM_COORD[0] = {0.0f, 0.0f, 0.0f};
     A.ATOM_LABEL[1] = "Cl1", A.ATOM_TYP[1] = "Cl", A.ATOM_COORD[1] = {0.5f, 0.5f, 0.5f};
