@@ -163,25 +163,26 @@ struct Direction_Grid {
 }  // namespace
 
 Cell_Search_Result Search_Cell() {
+    Halbus_State& state = Shared_State();
     Cell_Search_Result result;
-    const int n_spots = std::clamp(N_REFL_3D, 0,
-                                   int(std::min({POINTS_3D.size(), POINT_VISIBLE.size(), POINT_INDICES.size()})));
+    const int n_spots = std::clamp(state.N_REFL_3D, 0,
+                                   int(std::min({state.POINTS_3D.size(), state.POINT_VISIBLE.size(), state.POINT_INDICES.size()})));
 
     // 1. Spot and difference vectors no longer than rmax.
-    float rmax = DMIN > 0.0f ? 1.0f / DMIN : 0.0f;
-    if (ED_DATA) {
-        const int plane = std::min(N_ED_PLANES, 10);
+    float rmax = state.DMIN > 0.0f ? 1.0f / state.DMIN : 0.0f;
+    if (state.ED_DATA) {
+        const int plane = std::min(state.N_ED_PLANES, 10);
         if (plane < 1 || plane > Max_Ed_Planes) {
             result.No_Ed_Plane = true;
             return result;
         }
-        rmax = ED_PLANES[std::size_t(plane - 1)].U2_Module;
+        rmax = state.ED_PLANES[std::size_t(plane - 1)].U2_Module;
     }
     if (!(rmax >= Min_Vector_Length) || !std::isfinite(rmax)) rmax = 0.0f;
 
     auto keep = [&](float length) { return length >= Min_Vector_Length && length <= rmax; };
     auto spot_vector = [&](int i) {
-        const auto& p = POINTS_3D[std::size_t(i)];
+        const auto& p = state.POINTS_3D[std::size_t(i)];
         return Vector3{p[0], p[1], p[2]};
     };
 
@@ -189,7 +190,7 @@ Cell_Search_Result Search_Cell() {
     if (rmax > 0.0f) {
         grid.entries.reserve(std::size_t(n_spots));
         for (int i = 0; i < n_spots; ++i) {
-            if (!POINT_VISIBLE[std::size_t(i)]) continue;
+            if (!state.POINT_VISIBLE[std::size_t(i)]) continue;
             const Vector3 v = spot_vector(i);
             if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
             grid.entries.push_back({Spot_Grid::Box(v[0], rmax), Spot_Grid::Box(v[1], rmax),
@@ -395,28 +396,28 @@ Cell_Search_Result Search_Cell() {
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({best.cell[0], best.cell[1], best.cell[2]},
                                      {best.cell[3], best.cell[4], best.cell[5]}, cell);
     if (LTMD_Unit_Cell::Cell_Error_Flag) return result;
-    CELLS[0] = cell;
-    N_CELLS = std::max(N_CELLS, 1);
+    state.CELLS[0] = cell;
+    state.N_CELLS = std::max(state.N_CELLS, 1);
     for (int i = 0; i < n_spots; ++i) {
         const Vector3 h = Times(best.p, spot_vector(i));
-        POINT_INDICES[std::size_t(i)] = {int(std::lround(h[0])), int(std::lround(h[1])), int(std::lround(h[2]))};
+        state.POINT_INDICES[std::size_t(i)] = {int(std::lround(h[0])), int(std::lround(h[1])), int(std::lround(h[2]))};
     }
 
     // 7. The basis spots and zone axes of the planes whose basis spots exist and whose second
     // basis spot is shown; a plane without spot numbers keeps what it had.
-    if (ED_DATA) {
-        const int planes = std::clamp(N_ED_PLANES, 0, Max_Ed_Planes);
+    if (state.ED_DATA) {
+        const int planes = std::clamp(state.N_ED_PLANES, 0, Max_Ed_Planes);
         for (int p = 0; p < planes; ++p) {
-            Ed_Plane_Type& plane = ED_PLANES[std::size_t(p)];
+            Ed_Plane_Type& plane = state.ED_PLANES[std::size_t(p)];
             if (plane.Spot_1 < 1 || plane.Spot_1 > n_spots || plane.Spot_2 < 1 || plane.Spot_2 > n_spots) continue;
-            if (!POINT_VISIBLE[std::size_t(plane.Spot_2 - 1)]) continue;
-            plane.Basis_Indices_1 = POINT_INDICES[std::size_t(plane.Spot_1 - 1)];
-            plane.Basis_Indices_2 = POINT_INDICES[std::size_t(plane.Spot_2 - 1)];
+            if (!state.POINT_VISIBLE[std::size_t(plane.Spot_2 - 1)]) continue;
+            plane.Basis_Indices_1 = state.POINT_INDICES[std::size_t(plane.Spot_1 - 1)];
+            plane.Basis_Indices_2 = state.POINT_INDICES[std::size_t(plane.Spot_2 - 1)];
             const LTMD::Vec3<int> cross =
                 LTMD_Vector_Geometry::Vector_Cross_Product_Integer(plane.Basis_Indices_1, plane.Basis_Indices_2);
             std::array<int, 3> axis{};
             LTMD_Numerics::Reduce_By_Common_Factors(cross, axis);
-            ED_ZONE_AXES[std::size_t(p)] = axis;
+            state.ED_ZONE_AXES[std::size_t(p)] = axis;
             result.Planes.push_back({p + 1, plane.Basis_Indices_1, plane.Basis_Indices_2, axis});
         }
     }

@@ -14,10 +14,6 @@
 
 namespace Halbus {
 
-// Instrument name of the area detector of the input file's psd_data block (12 characters at
-// most); the rest of the detector is the library's Area_Detector_Values.
-inline std::string PSD_INSTRUMENT_NAME;
-
 // Reads INPUT_FILE_NAME (an LMK structure file with the visualiser's keywords) and the files it
 // names: title, cells, group, atoms, radiation, limits, wavelength, geometry, the reflection
 // lists with structure factors, measured points, angles, electron-diffraction planes.
