@@ -17,6 +17,9 @@
 #include "library/symmetry/space_group_operators.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace Scenexa {
 
@@ -38,12 +41,12 @@ Vec3f Wrapped(const Vec3f& v) {
     return {w[0], w[1], w[2]};
 }
 
-char Lattice_Letter() { return Magnetic_Description.lattice_letter.value_or('P'); }
+char Lattice_Letter() { return Objects_Part().Magnetic_Description.lattice_letter.value_or('P'); }
 
 // The moment direction along the Cartesian axes: U m with a cell, m without.
 Vec3f To_Cartesian(const Vec3f& m) {
-    if (!Scene_Cell) return m;
-    const Mat3f& u = Scene_Cell->N;
+    if (!Scene_Part().Scene_Cell) return m;
+    const Mat3f& u = Scene_Part().Scene_Cell->N;
     Vec3f c{};
     for (int i = 0; i < 3; ++i) c[i] = u[i][0] * m[0] + u[i][1] * m[1] + u[i][2] * m[2];
     return c;
@@ -83,8 +86,8 @@ void Set_Material(const Colour4& c) { glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT
 
 // The master list: one call of the main list of every shown atom.
 void Compile_Master_List() {
-    glNewList(Magnetic_Master_List, GL_COMPILE);
-    for (const auto& atom : Magnetic_Atom_List)
+    glNewList(Objects_Part().Magnetic_Master_List, GL_COMPILE);
+    for (const auto& atom : Objects_Part().Magnetic_Atom_List)
         if (!atom.hidden) glCallList(atom.display_list_base);
     glEndList();
 }
@@ -98,6 +101,7 @@ int Magnetic_List_Count(const Magnetic_Atom& atom) {
 }
 
 Magnetic_Atom Make_Magnetic_Atom(const Magnetic_Atom_Input& input) {
+    Objects_State& objects = Objects_Part();
     const std::span<const int> k_index = input.k_index, operator_set = input.operator_set;
     const std::span<const Complex3> coefficient = input.coefficient;
     const std::span<const float> phase = input.phase;
@@ -117,12 +121,12 @@ Magnetic_Atom Make_Magnetic_Atom(const Magnetic_Atom_Input& input) {
                   static_cast<int>(coefficient.size()), static_cast<int>(phase.size()),
                   static_cast<int>(colour.size())});
     if (n > Max_Moment_Terms) {
-        Magnetic_Message = "Magnetic atom " + atom.label + ": more than " + std::to_string(Max_Moment_Terms) +
+        objects.Magnetic_Message = "Magnetic atom " + atom.label + ": more than " + std::to_string(Max_Moment_Terms) +
                            " moment terms, the first " + std::to_string(Max_Moment_Terms) + " are kept";
         n = Max_Moment_Terms;
     }
-    if (!Magnetic_Description.lattice_letter)
-        Magnetic_Message = "Magnetic atom " + atom.label + ": no magnetic lattice given, P is used";
+    if (!objects.Magnetic_Description.lattice_letter)
+        objects.Magnetic_Message = "Magnetic atom " + atom.label + ": no magnetic lattice given, P is used";
 
     // Lattice translations of the magnetic lattice letter: the origin, then its centring vectors.
     std::vector<Vec3f> lattice{{0.0f, 0.0f, 0.0f}};
@@ -133,9 +137,9 @@ Magnetic_Atom Make_Magnetic_Atom(const Magnetic_Atom_Input& input) {
     static const std::vector<Vec3f> no_vectors;
     static const std::vector<std::string> no_texts;
     static const std::vector<std::vector<std::string>> no_operators;
-    const auto& k_vectors = Magnetic_Description.k_vectors ? *Magnetic_Description.k_vectors : no_vectors;
-    const auto& symmetry = Magnetic_Description.symmetry_texts ? *Magnetic_Description.symmetry_texts : no_texts;
-    const auto& operators = Magnetic_Description.magnetic_operator_texts ? *Magnetic_Description.magnetic_operator_texts
+    const auto& k_vectors = objects.Magnetic_Description.k_vectors ? *objects.Magnetic_Description.k_vectors : no_vectors;
+    const auto& symmetry = objects.Magnetic_Description.symmetry_texts ? *objects.Magnetic_Description.symmetry_texts : no_texts;
+    const auto& operators = objects.Magnetic_Description.magnetic_operator_texts ? *objects.Magnetic_Description.magnetic_operator_texts
                                                                          : no_operators;
     const int nsym = static_cast<int>(symmetry.size());
     const int npos = nsym * static_cast<int>(lattice.size());
@@ -150,12 +154,12 @@ Magnetic_Atom Make_Magnetic_Atom(const Magnetic_Atom_Input& input) {
     };
     for (int r = 0; r < n; ++r) {
         if (k_index[r] < 1 || k_index[r] > static_cast<int>(k_vectors.size())) {
-            Magnetic_Message = "Magnetic atom " + atom.label + ": term " + std::to_string(r + 1) +
+            objects.Magnetic_Message = "Magnetic atom " + atom.label + ": term " + std::to_string(r + 1) +
                                " dropped, k vector " + std::to_string(k_index[r]) + " does not exist";
             continue;
         }
         if (nsym > 0 && !set_exists(operator_set[r])) {
-            Magnetic_Message = "Magnetic atom " + atom.label + ": term " + std::to_string(r + 1) +
+            objects.Magnetic_Message = "Magnetic atom " + atom.label + ": term " + std::to_string(r + 1) +
                                " dropped, magnetic operator set " + std::to_string(operator_set[r]) +
                                " does not exist";
             continue;
@@ -231,26 +235,28 @@ Magnetic_Atom Make_Magnetic_Atom(const Magnetic_Atom_Input& input) {
 }
 
 void Add_Magnetic_Atom(const Magnetic_Atom_Input& input) {
-    if (Magnetic_Atom_List.empty() && Moment_Arrow_List == 0) Build_Moment_Arrow_List();
-    Magnetic_Atom_List.push_back(Make_Magnetic_Atom(input));
-    Magnetic_Atom& atom = Magnetic_Atom_List.back();
+    Objects_State& objects = Objects_Part();
+    if (objects.Magnetic_Atom_List.empty() && Render_Part().Moment_Arrow_List == 0) Build_Moment_Arrow_List();
+    objects.Magnetic_Atom_List.push_back(Make_Magnetic_Atom(input));
+    Magnetic_Atom& atom = objects.Magnetic_Atom_List.back();
     atom.display_list_base = glGenLists(Magnetic_List_Count(atom));
     Compile_Magnetic_Atom(atom);
     Rebuild_Magnetic_Master_List();
 }
 
 void Delete_Magnetic_Atom(int n) {
-    if (n < 1 || n > static_cast<int>(Magnetic_Atom_List.size())) return;
-    const auto node = Magnetic_Atom_List.begin() + (n - 1);
+    Objects_State& objects = Objects_Part();
+    if (n < 1 || n > static_cast<int>(objects.Magnetic_Atom_List.size())) return;
+    const auto node = objects.Magnetic_Atom_List.begin() + (n - 1);
     if (node->display_list_base != 0) glDeleteLists(node->display_list_base, Magnetic_List_Count(*node));
-    Magnetic_Atom_List.erase(node);
+    objects.Magnetic_Atom_List.erase(node);
     // The master list must not keep calling the freed names: a list made later under one of
     // them (by any family) would be drawn as a magnetic atom.
-    if (Magnetic_Master_List != 0) Compile_Master_List();
+    if (objects.Magnetic_Master_List != 0) Compile_Master_List();
 }
 
 Vec3f Term_Moment(const Moment_Term& term, int i, const std::array<int, 3>& t) {
-    const auto& k_vectors = Magnetic_Description.k_vectors;
+    const auto& k_vectors = Objects_Part().Magnetic_Description.k_vectors;
     if (i < 1 || i > static_cast<int>(term.image_coefficients.size()) || !k_vectors || term.k_index < 1 ||
         term.k_index > static_cast<int>(k_vectors->size()))
         return {0.0f, 0.0f, 0.0f};
@@ -282,26 +288,27 @@ void Draw_Moment_Arrow(const Vec3f& m, const Colour4& c, float moment_scale) {
     if (angles[0] > 0.0001f) {
         glScalef(angles[0] * moment_scale, 1.0f, 1.0f);
         Set_Material(c);
-        glCallList(Moment_Arrow_List);
+        glCallList(Render_Part().Moment_Arrow_List);
     }
     glPopMatrix();
 }
 
 void Set_All_Magnetic_Atoms_Hidden(bool flag) {
-    if (Magnetic_Atom_List.empty()) return;
-    for (auto& atom : Magnetic_Atom_List) atom.hidden = flag;
+    if (Objects_Part().Magnetic_Atom_List.empty()) return;
+    for (auto& atom : Objects_Part().Magnetic_Atom_List) atom.hidden = flag;
     Rebuild_Magnetic_Master_List();
 }
 
 void Rebuild_Magnetic_Master_List() {
-    if (Magnetic_Atom_List.empty()) return;
-    if (Magnetic_Master_List == 0) Magnetic_Master_List = glGenLists(1);
+    Objects_State& objects = Objects_Part();
+    if (objects.Magnetic_Atom_List.empty()) return;
+    if (objects.Magnetic_Master_List == 0) objects.Magnetic_Master_List = glGenLists(1);
     Compile_Master_List();
 }
 
 void Compile_Magnetic_Atom(Magnetic_Atom& atom) {
-    if (!Scene_Box) Set_Default_Box();
-    const Scene_Box_Type& box = *Scene_Box;
+    if (!Scene_Part().Scene_Box) Set_Default_Box();
+    const Scene_Box_Type& box = *Scene_Part().Scene_Box;
     const int n = static_cast<int>(atom.orbit_positions.size());
     const Display_List base = atom.display_list_base;
     if (base == 0) return;
@@ -381,21 +388,22 @@ void Compile_Magnetic_Atom(Magnetic_Atom& atom) {
 }
 
 void Compile_All_Magnetic_Atoms() {
-    for (auto& atom : Magnetic_Atom_List) Compile_Magnetic_Atom(atom);
+    for (auto& atom : Objects_Part().Magnetic_Atom_List) Compile_Magnetic_Atom(atom);
 }
 
 void Draw_Magnetic_Atoms() {
-    if (Magnetic_Master_List == 0) return;
-    if (Box_Changed || Cell_Changed) Compile_All_Magnetic_Atoms();
-    glCallList(Magnetic_Master_List);
+    if (Objects_Part().Magnetic_Master_List == 0) return;
+    if (Scene_Part().Box_Changed || Scene_Part().Cell_Changed) Compile_All_Magnetic_Atoms();
+    glCallList(Objects_Part().Magnetic_Master_List);
 }
 
 void Delete_All_Magnetic_Atoms() {
-    for (const auto& atom : Magnetic_Atom_List)
+    Objects_State& objects = Objects_Part();
+    for (const auto& atom : objects.Magnetic_Atom_List)
         if (atom.display_list_base != 0) glDeleteLists(atom.display_list_base, Magnetic_List_Count(atom));
-    Magnetic_Atom_List.clear();
-    if (Magnetic_Master_List != 0) glDeleteLists(Magnetic_Master_List, 1);
-    Magnetic_Master_List = 0;
+    objects.Magnetic_Atom_List.clear();
+    if (objects.Magnetic_Master_List != 0) glDeleteLists(objects.Magnetic_Master_List, 1);
+    objects.Magnetic_Master_List = 0;
 }
 
 }  // namespace Scenexa
