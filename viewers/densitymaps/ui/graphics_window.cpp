@@ -352,127 +352,147 @@ void Refresh_Graphics_Window() {
     Redraw();
 }
 
-void Track_Mouse_Motion(const Gui::Message& message) {
+namespace {
+
+// The fractional coordinates of the point (h, v) of the section shown; false outside it.
+bool Section_Point_Fractional(float h, float v, float& x, float& y, float& z) {
+    const auto& view = Map_View_State;
+    const auto& lim = Section_View.view_limits;
+    if (view.plane_mode) {
+        const auto& w = view.plane_window;
+        if (!(h >= w[0] && h <= w[1] && v >= w[2] && v <= w[3])) return false;
+        const Point3 f = Cartesian_To_Fractional(Rotate_From_Plane_Frame({h, v, view.plane_offset}));
+        x = f.x;
+        y = f.y;
+        z = f.z;
+        return true;
+    }
+    const int axis = std::clamp(view.view_axis, 1, 3);
+    float f1 = h, f2 = v;
+    if (Loaded_Density_Map.oblique_axis[std::size_t(axis - 1)] == 1) {
+        const float d = float(View_Layer() - 1) * Section_View.view_steps[2] + lim[4];
+        if (axis == 1) {
+            const float z0 = Fractional_To_Cartesian({0, 0, d}).z;
+            const Point3 f = Cartesian_To_Fractional({h, v, z0});
+            f1 = f.x;
+            f2 = f.y;
+        } else if (axis == 2) {
+            const float x0 = Fractional_To_Cartesian({d, 0, 0}).x;
+            const Point3 f = Cartesian_To_Fractional({x0, h, v});
+            f1 = f.y;
+            f2 = f.z;
+        } else {
+            const float y0 = Fractional_To_Cartesian({0, d, 0}).y;
+            const Point3 f = Cartesian_To_Fractional({v, y0, h});
+            f1 = f.z;
+            f2 = f.x;
+        }
+    }
+    if (!(f1 >= lim[0] && f1 <= lim[1] && f2 >= lim[2] && f2 <= lim[3])) return false;
+    const auto& ml = view.map_limits;
+    const auto& st = view.map_steps;
+    if (axis == 1) {
+        x = f1;
+        y = f2;
+        z = float(view.layer_along_z - 1) * st[2] + ml[4];
+    } else if (axis == 2) {
+        x = float(view.layer_along_x - 1) * st[0] + ml[0];
+        y = f1;
+        z = f2;
+    } else {
+        x = f2;
+        y = float(view.layer_along_y - 1) * st[1] + ml[2];
+        z = f1;
+    }
+    return true;
+}
+
+// The 2D views with the pointer on: the coordinates and the density under the mouse in the
+// status bar (the section's status outside the section).
+void Show_Pointer_Readout(float h, float v) {
+    float x = 0, y = 0, z = 0;
+    if (!Section_Point_Fractional(h, v, x, y, z)) {
+        Show_Section_Status();
+        return;
+    }
+    const float value = Interpolate_Section_Value(h, v);
+    std::string text = "X:" + Fixed_Text(x, 7, 3) + "   Y:" + Fixed_Text(y, 7, 3) + "   Z:" + Fixed_Text(z, 7, 3) +
+                       "   Density:" + Fixed_Text(value, 9, 3);
+    if (text.size() < 80) text += std::string(80 - text.size(), ' ');
+    Gui::Set_Status_Text(0, text);
+}
+
+// The 3D contour view turned by a drag with the left button: one degree of azimuth, 0.75 of
+// elevation (0 to 45) per message.
+void Turn_Contour_View(float h, float v) {
     auto& view = Map_View_State;
+    const float dx = h - view.mouse_x, dy = v - view.mouse_y;
+    view.mouse_x = h;
+    view.mouse_y = v;
+    if (view.mouse_button != 1) return;
+    view.view_angle_1 = std::fmod(view.view_angle_1 + (dx > 0 ? 1.0f : -1.0f), 360.0f);
+    view.view_angle_2 = dy > 0 ? std::min(view.view_angle_2 + 0.75f, 45.0f) : std::max(view.view_angle_2 - 0.75f, 0.0f);
+    Draw_Map_View();
+}
+
+// The isosurface (and the atom fragment) turned by a drag: the left button about y and x, the
+// right one about z and zoomed.
+void Turn_Isosurface(float h, float v) {
+    auto& view = Map_View_State;
+    const float dx = h - view.mouse_x, dy = v - view.mouse_y;
+    view.mouse_x = h;
+    view.mouse_y = v;
+    if (view.mouse_button != 1 && view.mouse_button != 3) return;
+    const auto& box = view.view_box;
+    const float box_w = box[1] - box[0], box_h = box[3] - box[2];
+    const float a = box_w != 0 ? 45.0f * dx / box_w : 0.0f;
+    const float b = box_h != 0 ? 45.0f * dy / box_h : 0.0f;
+    auto& mesh = view.iso_mesh;
+    auto& fragment = Atom_Fragment;
+    const int used = std::clamp(mesh.count, 0, int(mesh.vertices.size()));
+    auto rotate_all = [&](auto&& turn, float angle) {
+        if (fragment.fragment_loaded)
+            for (auto& p : fragment.cartesian) p = turn(angle, p);
+        for (int i = 0; i < used; ++i) {
+            auto& vertex = mesh.vertices[std::size_t(i)];
+            const std::array<float, 3> q = turn(angle, {vertex[0], vertex[1], vertex[2]});
+            vertex[0] = q[0];
+            vertex[1] = q[1];
+            vertex[2] = q[2];
+        }
+        for (auto& row : mesh.rotation) row = turn(angle, row);
+    };
+    if (view.mouse_button == 1) {
+        if (dx != 0) rotate_all(Scene_Rotate_Y, a);
+        if (dy != 0) rotate_all(Scene_Rotate_X, -b);
+    } else {
+        if (dx != 0) rotate_all(Scene_Rotate_Z, -a);
+        if (dy != 0) {
+            const float factor = dy > 0 ? 1.05f : 0.95f;
+            for (auto& vertex : mesh.vertices)
+                for (int c = 0; c < 3; ++c) vertex[std::size_t(c)] *= factor;
+            if (fragment.fragment_loaded)
+                for (auto& p : fragment.cartesian)
+                    for (auto& c : p) c *= factor;
+        }
+    }
+    Draw_Isosurface_View();
+}
+
+}  // namespace
+
+void Track_Mouse_Motion(const Gui::Message& message) {
+    const auto& view = Map_View_State;
     double ph = 0, pv = 0;
     Window_To_Plot(message.x, message.y, ph, pv);
     const float h = float(ph), v = float(pv);
     switch (view.display_mode) {
     case 1:
-    case 2: {
-        if (!view.pointer_on) return;
-        float x = 0, y = 0, z = 0;
-        const auto& lim = Section_View.view_limits;
-        if (view.plane_mode) {
-            const auto& w = view.plane_window;
-            if (!(h >= w[0] && h <= w[1] && v >= w[2] && v <= w[3])) {
-                Show_Section_Status();
-                return;
-            }
-            const Point3 f = Cartesian_To_Fractional(Rotate_From_Plane_Frame({h, v, view.plane_offset}));
-            x = f.x;
-            y = f.y;
-            z = f.z;
-        } else {
-            const int axis = std::clamp(view.view_axis, 1, 3);
-            float f1 = h, f2 = v;
-            if (Loaded_Density_Map.oblique_axis[std::size_t(axis - 1)] == 1) {
-                const float d = float(View_Layer() - 1) * Section_View.view_steps[2] + lim[4];
-                if (axis == 1) {
-                    const float z0 = Fractional_To_Cartesian({0, 0, d}).z;
-                    const Point3 f = Cartesian_To_Fractional({h, v, z0});
-                    f1 = f.x;
-                    f2 = f.y;
-                } else if (axis == 2) {
-                    const float x0 = Fractional_To_Cartesian({d, 0, 0}).x;
-                    const Point3 f = Cartesian_To_Fractional({x0, h, v});
-                    f1 = f.y;
-                    f2 = f.z;
-                } else {
-                    const float y0 = Fractional_To_Cartesian({0, d, 0}).y;
-                    const Point3 f = Cartesian_To_Fractional({v, y0, h});
-                    f1 = f.z;
-                    f2 = f.x;
-                }
-            }
-            if (!(f1 >= lim[0] && f1 <= lim[1] && f2 >= lim[2] && f2 <= lim[3])) {
-                Show_Section_Status();
-                return;
-            }
-            const auto& ml = view.map_limits;
-            const auto& st = view.map_steps;
-            if (axis == 1) {
-                x = f1;
-                y = f2;
-                z = float(view.layer_along_z - 1) * st[2] + ml[4];
-            } else if (axis == 2) {
-                x = float(view.layer_along_x - 1) * st[0] + ml[0];
-                y = f1;
-                z = f2;
-            } else {
-                x = f2;
-                y = float(view.layer_along_y - 1) * st[1] + ml[2];
-                z = f1;
-            }
-        }
-        const float value = Interpolate_Section_Value(h, v);
-        std::string text = "X:" + Fixed_Text(x, 7, 3) + "   Y:" + Fixed_Text(y, 7, 3) + "   Z:" + Fixed_Text(z, 7, 3) +
-                           "   Density:" + Fixed_Text(value, 9, 3);
-        if (text.size() < 80) text += std::string(80 - text.size(), ' ');
-        Gui::Set_Status_Text(0, text);
+    case 2:
+        if (view.pointer_on) Show_Pointer_Readout(h, v);
         return;
-    }
-    case 3: {
-        const float dx = h - view.mouse_x, dy = v - view.mouse_y;
-        view.mouse_x = h;
-        view.mouse_y = v;
-        if (view.mouse_button != 1) return;
-        view.view_angle_1 = std::fmod(view.view_angle_1 + (dx > 0 ? 1.0f : -1.0f), 360.0f);
-        view.view_angle_2 = dy > 0 ? std::min(view.view_angle_2 + 0.75f, 45.0f) : std::max(view.view_angle_2 - 0.75f, 0.0f);
-        Draw_Map_View();
-        return;
-    }
-    case 4: {
-        const float dx = h - view.mouse_x, dy = v - view.mouse_y;
-        view.mouse_x = h;
-        view.mouse_y = v;
-        if (view.mouse_button != 1 && view.mouse_button != 3) return;
-        const auto& box = view.view_box;
-        const float box_w = box[1] - box[0], box_h = box[3] - box[2];
-        const float a = box_w != 0 ? 45.0f * dx / box_w : 0.0f;
-        const float b = box_h != 0 ? 45.0f * dy / box_h : 0.0f;
-        auto& mesh = view.iso_mesh;
-        auto& fragment = Atom_Fragment;
-        const int used = std::clamp(mesh.count, 0, int(mesh.vertices.size()));
-        auto rotate_all = [&](auto&& turn, float angle) {
-            if (fragment.fragment_loaded)
-                for (auto& p : fragment.cartesian) p = turn(angle, p);
-            for (int i = 0; i < used; ++i) {
-                auto& vertex = mesh.vertices[std::size_t(i)];
-                const std::array<float, 3> q = turn(angle, {vertex[0], vertex[1], vertex[2]});
-                vertex[0] = q[0];
-                vertex[1] = q[1];
-                vertex[2] = q[2];
-            }
-            for (auto& row : mesh.rotation) row = turn(angle, row);
-        };
-        if (view.mouse_button == 1) {
-            if (dx != 0) rotate_all(Scene_Rotate_Y, a);
-            if (dy != 0) rotate_all(Scene_Rotate_X, -b);
-        } else {
-            if (dx != 0) rotate_all(Scene_Rotate_Z, -a);
-            if (dy != 0) {
-                const float factor = dy > 0 ? 1.05f : 0.95f;
-                for (auto& vertex : mesh.vertices)
-                    for (int c = 0; c < 3; ++c) vertex[std::size_t(c)] *= factor;
-                if (fragment.fragment_loaded)
-                    for (auto& p : fragment.cartesian)
-                        for (auto& c : p) c *= factor;
-            }
-        }
-        Draw_Isosurface_View();
-        return;
-    }
+    case 3: Turn_Contour_View(h, v); return;
+    case 4: Turn_Isosurface(h, v); return;
     default: return;
     }
 }

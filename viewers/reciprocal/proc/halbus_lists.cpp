@@ -371,7 +371,10 @@ void GEN_CARTESIAN_ED(std::array<Ed_Plane_Type, Max_Ed_Planes>& planes, int plan
     }
     if (rotation) Rotate_Spots(*rotation);
     Trim_Spot_Arrays(spot);
-    std::printf(" => D_min=%8.3f   N_refobs=%6d\n", double(dmin), state.N_REFL_3D);
+}
+
+void Print_Ed_Spot_Count(float dmin) {
+    std::printf(" => D_min=%8.3f   N_refobs=%6d\n", double(dmin), Shared_State().N_REFL_3D);
 }
 
 void REFLEC_ANG_3D(const std::optional<Matrix3>& rotation) {

@@ -41,6 +41,9 @@ void REFLEC_OBS_LIMITS();
 // The 3D spots of the electron-diffraction planes; writes Spot_1 and Spot_2 of each plane.
 void GEN_CARTESIAN_ED(std::array<Ed_Plane_Type, Max_Ed_Planes>& planes, int plane_count, float dmin,
                       const std::optional<Matrix3>& rotation = std::nullopt);
+// The report the callers of GEN_CARTESIAN_ED print on standard output: the resolution and the
+// number of spots made.
+void Print_Ed_Spot_Count(float dmin);
 
 // The 3D spots of the reflections measured with diffractometer angles.
 void REFLEC_ANG_3D(const std::optional<Matrix3>& rotation = std::nullopt);

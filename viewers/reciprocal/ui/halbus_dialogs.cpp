@@ -467,6 +467,7 @@ void READ_DIALOG_ED_ANGLES() {
     }
     GET_ROTMAT();
     GEN_CARTESIAN_ED(state.ED_PLANES, state.N_ED_PLANES, state.DMIN, state.ROT_MATRIX);
+    Print_Ed_Spot_Count(state.DMIN);
 }
 
 void DIALOG_RECIP_CELLS() {

@@ -201,6 +201,7 @@ void Command_Open() {
         state.SHOW_OBSERVED = true;
         Enable(Ed_Angles, true);
         GEN_CARTESIAN_ED(state.ED_PLANES, state.N_ED_PLANES, state.DMIN);
+        Print_Ed_Spot_Count(state.DMIN);
     } else {
         REFLEC_ANG_3D();
     }
@@ -398,6 +399,91 @@ void GENERAL_PROC() {
     Gui::Set_Field_Change_Messages(false);
 }
 
+namespace {
+
+// The intensities the circles show: observed, calculated or their difference.
+void Command_Intensity_Kind(int command) {
+    Shared_State().INTENSITY_KIND = command == I_Obs ? 0 : command == I_Calc ? 1 : 2;
+    for (int item : {I_Obs, I_Calc, I_Obs_Minus_Calc}) Check(item, item == command);
+    DRAW_PLOT();
+}
+
+// The resolution circles' dialog; a new d_min remakes the plane list first.
+void Command_Resolution_Circles() {
+    Halbus_State& state = Shared_State();
+    const float old_dmin = state.DMIN;
+    DIALOG_RESOLUTION_CIRCLES();
+    if (std::abs(state.DMIN - old_dmin) > 0.01f) {
+        if (!Plane_List()) return;
+        SET_SCALE_LIMITS();
+    }
+    DRAW_PLOT();
+}
+
+// The dialogs of the cells, the space group, d_min and the limits; what they take redoes the
+// plot of the mode shown (d_min and the limits also undo the 3D zoom).
+void Command_Settings_Dialog(int command) {
+    int status = -1;
+    if (command == Change_Cells) {
+        DIALOG_CELL(status);
+    } else if (command == Change_Space_Group) {
+        DIALOG_SPACEGROUP(status);
+    } else {
+        if (command == Change_Dmin)
+            DIALOG_DMIN(status);
+        else
+            DIALOG_LIMITS_XYZ(status);
+        Undo_Zoom_3D();
+    }
+    if (status == 0) Redo_For_Mode();
+}
+
+// The plane perpendicular to a*, b* or c* (nothing when it is shown already).
+void Command_Standard_View(int command) {
+    if (Gui::Menu_Checked(command)) return;
+    Set_Standard_View(command);
+    for (int item : {View_A, View_B, View_C, View_User}) Check(item, item == command);
+    for (int item : {Layer_Up, Layer_Down, Recip_Cell}) Enable(item, true);
+    if (!Plane_List()) return;
+    SET_SCALE_LIMITS();
+    DRAW_PLOT();
+}
+
+// The next layer up or down along a standard view direction, within the layer limits.
+void Command_Layer(int command) {
+    Halbus_State& state = Shared_State();
+    if (state.VIEW_DIRECTION >= 1 && state.VIEW_DIRECTION <= 3) {
+        const int d = state.VIEW_DIRECTION - 1;
+        state.LAYER[d] = command == Layer_Up ? std::min(state.LAYER[d] + 1, state.LAYER_LIMITS[d][1])
+                                             : std::max(state.LAYER[d] - 1, state.LAYER_LIMITS[d][0]);
+    }
+    DRAW_PLOT();
+}
+
+// The display toggles: resolution circles, observed intensities, absences.
+void Command_Toggle(int command) {
+    Halbus_State& state = Shared_State();
+    bool& shown = command == Toggle_Res_Circles ? state.SHOW_RES_CIRCLES
+                  : command == Observed         ? state.SHOW_OBSERVED
+                                                : state.SHOW_ABSENCES;
+    shown = !Gui::Menu_Checked(command);
+    Check(command, shown);
+    if (command == Observed && state.MODE_3D)
+        DRAW_PLOT_3D();
+    else
+        DRAW_PLOT();
+}
+
+// The 3D view centred again, the mouse back to turning it.
+void Command_New_Centre() {
+    Halbus_State& state = Shared_State();
+    if (!Gui::Menu_Checked(Rotate_XY)) Set_Mouse_Mode(Rotate_XY);
+    state.SHIFT_X = state.SHIFT_Y = 0.0f;
+    DRAW_PLOT_3D();
+}
+
+}  // namespace
+
 void EVENTO_MENU() {
     Halbus_State& state = Shared_State();
     state.EXIT_REQUESTED = 0;
@@ -419,42 +505,12 @@ void EVENTO_MENU() {
             break;
         case I_Obs:
         case I_Calc:
-        case I_Obs_Minus_Calc:
-            state.INTENSITY_KIND = command == I_Obs ? 0 : command == I_Calc ? 1 : 2;
-            for (int item : {I_Obs, I_Calc, I_Obs_Minus_Calc}) Check(item, item == command);
-            DRAW_PLOT();
-            break;
-        case Resolution_Circles: {
-            const float old_dmin = state.DMIN;
-            DIALOG_RESOLUTION_CIRCLES();
-            if (std::abs(state.DMIN - old_dmin) > 0.01f) {
-                if (!Plane_List()) break;
-                SET_SCALE_LIMITS();
-            }
-            DRAW_PLOT();
-            break;
-        }
+        case I_Obs_Minus_Calc: Command_Intensity_Kind(command); break;
+        case Resolution_Circles: Command_Resolution_Circles(); break;
         case Change_Cells:
-        case Change_Space_Group: {
-            int status = -1;
-            if (command == Change_Cells)
-                DIALOG_CELL(status);
-            else
-                DIALOG_SPACEGROUP(status);
-            if (status == 0) Redo_For_Mode();
-            break;
-        }
+        case Change_Space_Group:
         case Change_Dmin:
-        case Limits_XYZ: {
-            int status = -1;
-            if (command == Change_Dmin)
-                DIALOG_DMIN(status);
-            else
-                DIALOG_LIMITS_XYZ(status);
-            Undo_Zoom_3D();
-            if (status == 0) Redo_For_Mode();
-            break;
-        }
+        case Limits_XYZ: Command_Settings_Dialog(command); break;
         case Ed_Angles:
             DIALOG_ED_ANGLES();
             state.ED_ANGLES_DIALOG_UP = true;
@@ -467,43 +523,13 @@ void EVENTO_MENU() {
         }
         case View_A:
         case View_B:
-        case View_C:
-            if (Gui::Menu_Checked(command)) break;
-            Set_Standard_View(command);
-            for (int item : {View_A, View_B, View_C, View_User}) Check(item, item == command);
-            for (int item : {Layer_Up, Layer_Down, Recip_Cell}) Enable(item, true);
-            if (!Plane_List()) break;
-            SET_SCALE_LIMITS();
-            DRAW_PLOT();
-            break;
+        case View_C: Command_Standard_View(command); break;
         case View_User: Command_View_User(); break;
         case Layer_Up:
-        case Layer_Down:
-            if (state.VIEW_DIRECTION >= 1 && state.VIEW_DIRECTION <= 3) {
-                const int d = state.VIEW_DIRECTION - 1;
-                state.LAYER[d] = command == Layer_Up ? std::min(state.LAYER[d] + 1, state.LAYER_LIMITS[d][1])
-                                               : std::max(state.LAYER[d] - 1, state.LAYER_LIMITS[d][0]);
-            }
-            DRAW_PLOT();
-            break;
+        case Layer_Down: Command_Layer(command); break;
         case Toggle_Res_Circles:
-            state.SHOW_RES_CIRCLES = !Gui::Menu_Checked(Toggle_Res_Circles);
-            Check(Toggle_Res_Circles, state.SHOW_RES_CIRCLES);
-            DRAW_PLOT();
-            break;
         case Observed:
-            state.SHOW_OBSERVED = !Gui::Menu_Checked(Observed);
-            Check(Observed, state.SHOW_OBSERVED);
-            if (state.MODE_3D)
-                DRAW_PLOT_3D();
-            else
-                DRAW_PLOT();
-            break;
-        case Absences:
-            state.SHOW_ABSENCES = !Gui::Menu_Checked(Absences);
-            Check(Absences, state.SHOW_ABSENCES);
-            DRAW_PLOT();
-            break;
+        case Absences: Command_Toggle(command); break;
         case Recip_Cell: Command_Recip_Cell(); break;
         case Show_2D: Command_2D(); break;
         case Show_3D: Command_3D(); break;
@@ -513,11 +539,7 @@ void EVENTO_MENU() {
         case Zoom:
             if (!Gui::Menu_Checked(command)) Set_Mouse_Mode(command);
             break;
-        case New_Centre:
-            if (!Gui::Menu_Checked(Rotate_XY)) Set_Mouse_Mode(Rotate_XY);
-            state.SHIFT_X = state.SHIFT_Y = 0.0f;
-            DRAW_PLOT_3D();
-            break;
+        case New_Centre: Command_New_Centre(); break;
         // The installation has no page of its own: the page the build renders.
         case Help:
         case Help_Button: Gui::Open_Help_Or_Document({}, Halbus_Document); break;
@@ -572,12 +594,14 @@ void REDO_PLOT_2D() {
 void REDO_PLOT_3D() {
     Halbus_State& state = Shared_State();
     GET_ROTMAT();
-    if (state.ED_DATA)
+    if (state.ED_DATA) {
         GEN_CARTESIAN_ED(state.ED_PLANES, state.N_ED_PLANES, state.DMIN, state.ROT_MATRIX);
-    else if (state.ANGLE_DATA)
+        Print_Ed_Spot_Count(state.DMIN);
+    } else if (state.ANGLE_DATA) {
         REFLEC_ANG_3D(state.ROT_MATRIX);
-    else
+    } else {
         LIST_REFLEC_3D();
+    }
     SET_SCALE_LIMITS();
     New_Bitmap();
     DRAW_PLOT_3D();
