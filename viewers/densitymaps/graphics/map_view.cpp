@@ -13,6 +13,8 @@
 #include "platform/gui/kit_windows.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/graphics/view_support.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace Densmap {
 
@@ -34,7 +36,7 @@ Graphics::Line_Style Level_Line_Style(int type) {
 }
 
 Graphics::Colour Level_Colour(int level) {  // level 1-based
-    return Kit_Colour(Densmap_Settings.level_styles[std::size_t(level - 1)].colour_number);
+    return Kit_Colour(Settings_Part().Densmap_Settings.level_styles[std::size_t(level - 1)].colour_number);
 }
 
 // Axis indices (0 x, 1 y, 2 z) of the horizontal, vertical and depth direction of a view axis.
@@ -50,14 +52,14 @@ const char* Axis_Title(int axis) { return axis == 0 ? "x/a" : (axis == 1 ? "y/b"
 
 // Copies the view limits into the section's axis order and returns the current layer.
 int Current_Layer(const std::array<int, 3>& axes) {
-    const auto& view = Map_View_State;
+    const auto& view = Settings_Part().Map_View_State;
     const int d = axes[2];
     return d == 0 ? view.layer_along_x : (d == 1 ? view.layer_along_y : view.layer_along_z);
 }
 
 }  // namespace
 
-int View_Layer() { return Current_Layer(View_Axes(Map_View_State.view_axis)); }
+int View_Layer() { return Current_Layer(View_Axes(Settings_Part().Map_View_State.view_axis)); }
 
 std::string Fixed_Text(double value, int width, int decimals) {
     char buffer[64];
@@ -90,12 +92,12 @@ Graphics::Colour Kit_Colour(int number) {
         const double t = double(number - 83) / 12.0;
         return {std::uint8_t(40 + 150 * t), std::uint8_t(60 + 170 * t), std::uint8_t(120 + 135 * t), 255};
     }
-    if (number >= 0 && number < Palette_Size) return Packed_To_Colour(Palette[std::size_t(number)]);
-    return Packed_To_Colour(Palette[Foreground_Entry]);
+    if (number >= 0 && number < Palette_Size) return Packed_To_Colour(Settings_Part().Palette[std::size_t(number)]);
+    return Packed_To_Colour(Settings_Part().Palette[Foreground_Entry]);
 }
 
 void Ensure_Window_Bitmap() {
-    auto& bitmap = Map_View_State.window_bitmap;
+    auto& bitmap = Settings_Part().Map_View_State.window_bitmap;
     if (bitmap.width > 0 && bitmap.height > 0 &&
         bitmap.pixels.size() == std::size_t(bitmap.width) * std::size_t(bitmap.height))
         return;
@@ -111,7 +113,7 @@ void Ensure_Window_Bitmap() {
 
 void Clear_Window_Bitmap() {
     Ensure_Window_Bitmap();
-    auto& bitmap = Map_View_State.window_bitmap;
+    auto& bitmap = Settings_Part().Map_View_State.window_bitmap;
     std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), Graphics::To_Argb(Kit_Colour(Background_Entry)));
 }
 
@@ -121,13 +123,13 @@ void Show_Window_Bitmap() {
     // drawing area (on every expose and resize, on the reset command and on leaving isosurface
     // mode) puts an empty picture there, so the bitmap's picture goes back in each time.
     Gui::Set_Root_Graphics([](Gui::Image& target) {
-        const auto& shown = Map_View_State.window_bitmap;
+        const auto& shown = Settings_Part().Map_View_State.window_bitmap;
         if (shown.width <= 0 || shown.height <= 0) return;
         Graphics::Draw_On_Image(target, [&](Graphics::Canvas& canvas) {
             canvas.Draw_Image(0, 0, canvas.Width(), canvas.Height(), shown);
         }, false);
     });
-    const auto& bitmap = Map_View_State.window_bitmap;
+    const auto& bitmap = Settings_Part().Map_View_State.window_bitmap;
     // Mouse positions come in pixels of the bitmap, y downwards, as the plot's device units.
     Gui::Data_Window units;
     units.x0 = 0.0;
@@ -139,7 +141,7 @@ void Show_Window_Bitmap() {
 }
 
 void Window_To_Plot(double px, double py, double& h, double& v) {
-    Graphics::To_Units(Drawing_Plot, {px, py}, h, v);
+    Graphics::To_Units(Drawing_Part().Drawing_Plot, {px, py}, h, v);
 }
 
 namespace {
@@ -166,8 +168,8 @@ struct Section_Layout {
 
 // The view limits and steps in the section's axis order.
 void Set_Section_Limits(const Section_Layout& layout, const std::array<int, 3>& axes) {
-    const auto& view = Map_View_State;
-    auto& section = Section_View;
+    const auto& view = Settings_Part().Map_View_State;
+    auto& section = Data_Part().Section_View;
     for (int k = 0; k < 3; ++k) {
         const int a = axes[std::size_t(k)];
         section.view_limits[std::size_t(2 * k)] = view.map_limits[std::size_t(2 * a)];
@@ -181,8 +183,8 @@ void Set_Section_Limits(const Section_Layout& layout, const std::array<int, 3>& 
 // The corners of the section in plot units, the plot limits and the mask of a plane or
 // oblique section (whose Cartesian box the view keeps).
 void Set_Section_Corners(Section_Layout& layout) {
-    auto& view = Map_View_State;
-    auto& section = Section_View;
+    auto& view = Settings_Part().Map_View_State;
+    auto& section = Data_Part().Section_View;
     const auto& lim = section.view_limits;
     const auto& n = layout.n;
     const int ah = layout.ah, av = layout.av, ad = layout.ad;
@@ -228,7 +230,7 @@ void Set_Section_Corners(Section_Layout& layout) {
 // The plot area's half sizes (fractions of the picture) that keep the true proportions of the
 // section.
 void Set_Plot_Area(Section_Layout& layout, double available_w, double available_h) {
-    const auto& input = Fourier_Input_Data;
+    const auto& input = Settings_Part().Fourier_Input_Data;
     const auto& plot_limits = layout.plot_limits;
     double extent_h = std::fabs(plot_limits[1] - plot_limits[0]);
     double extent_v = std::fabs(plot_limits[3] - plot_limits[2]);
@@ -246,8 +248,8 @@ void Set_Plot_Area(Section_Layout& layout, double available_w, double available_
 // The layers (1-based, along the depth axis) whose sum the section shows: the current one, or
 // the one or two ranges of the layer sum.
 int Summed_Layer_Ranges(const Section_Layout& layout, std::array<std::array<int, 2>, 2>& ranges) {
-    auto& view = Map_View_State;
-    const auto& section = Section_View;
+    auto& view = Settings_Part().Map_View_State;
+    const auto& section = Data_Part().Section_View;
     const auto& lim = section.view_limits;
     const int nd = layout.n[std::size_t(layout.ad)];
     int range_count = 1;
@@ -270,9 +272,9 @@ int Summed_Layer_Ranges(const Section_Layout& layout, std::array<std::array<int,
 
 // Adds layer k of the map to the section grid, the values of the chosen sign only.
 void Add_Straight_Layer(const Section_Layout& layout, int k) {
-    const auto& view = Map_View_State;
-    const auto& map = Loaded_Density_Map;
-    auto& section = Section_View;
+    const auto& view = Settings_Part().Map_View_State;
+    const auto& map = Data_Part().Loaded_Density_Map;
+    auto& section = Data_Part().Section_View;
     const auto& n = layout.n;
     const int nx1 = n[0] + 1, ny1 = n[1] + 1;
     const std::size_t display_size = std::size_t(nx1) * std::size_t(ny1) * std::size_t(n[2] + 1);
@@ -294,7 +296,7 @@ void Add_Straight_Layer(const Section_Layout& layout, int k) {
 // The section grid: the plane section sampled, or the sum of the chosen layers (an oblique
 // layer on its own finer grid, whose size it sets).
 void Fill_Section_Grid(Section_Layout& layout) {
-    auto& section = Section_View;
+    auto& section = Data_Part().Section_View;
     if (layout.oblique) {
         layout.mh = 2 * layout.mh - 1;
         layout.mv = 2 * layout.mv - 1;
@@ -330,9 +332,9 @@ void Fill_Section_Grid(Section_Layout& layout) {
 // The range of the levels (the user's, the map's, or the layer sum's) and the levels evenly
 // inside it, with their legend texts.
 void Set_Levels(Section_Layout& layout) {
-    const auto& view = Map_View_State;
-    const auto& map = Loaded_Density_Map;
-    const auto& section = Section_View;
+    const auto& view = Settings_Part().Map_View_State;
+    const auto& map = Data_Part().Loaded_Density_Map;
+    const auto& section = Data_Part().Section_View;
     float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
     if (view.user_level_range) {
         const auto& bounds = view.level_type == Level_Type::Density_Values ? view.density_bounds : view.sigma_bounds;
@@ -353,15 +355,15 @@ void Set_Levels(Section_Layout& layout) {
     layout.high = high;
     const int level_count = std::clamp(view.level_count, 1, Level_Count_Max);
     layout.level_count = level_count;
-    auto& levels = Drawing_Levels.levels;
+    auto& levels = Drawing_Part().Drawing_Levels.levels;
     levels.resize(std::size_t(level_count));
     for (int i = 1; i <= level_count; ++i)
         levels[std::size_t(i - 1)] = float(double(low) + (double(high) - double(low)) * i / (level_count + 1));
     if (view.show_legends) {
-        Drawing_Levels.texts.resize(std::size_t(level_count));
+        Drawing_Part().Drawing_Levels.texts.resize(std::size_t(level_count));
         for (int i = 0; i < level_count; ++i) {
             const std::string t = Fixed_Text(levels[std::size_t(i)], 10, 3);
-            Drawing_Levels.texts[std::size_t(i)] = t + std::string(15 - t.size(), ' ');
+            Drawing_Part().Drawing_Levels.texts[std::size_t(i)] = t + std::string(15 - t.size(), ' ');
         }
     }
 }
@@ -369,8 +371,8 @@ void Set_Levels(Section_Layout& layout) {
 // The coordinates of the grid points along the plot axes, and the contour segments of every
 // level through the library (pairs of points with their level number).
 void Trace_Contours(Section_Layout& layout) {
-    const auto& view = Map_View_State;
-    const auto& section = Section_View;
+    const auto& view = Settings_Part().Map_View_State;
+    const auto& section = Data_Part().Section_View;
     const int mh = layout.mh, mv = layout.mv;
     const auto& plot_limits = layout.plot_limits;
     grid_h.resize(std::size_t(std::max(mh, 1)));
@@ -389,7 +391,7 @@ void Trace_Contours(Section_Layout& layout) {
             for (int i = 0; i < mh; ++i) d(i, j) = section.section_grid[std::size_t(i) + std::size_t(mh) * std::size_t(j)];
         LTMD_Density_Map::Contour_Grid_Lines(d, 0, mh - 1, 0, mv - 1, std::span<const float>(grid_h.data(), std::size_t(mh)),
                                              std::span<const float>(grid_v.data(), std::size_t(mv)),
-                                             Drawing_Levels.levels, layout.point_count, contour_points);
+                                             Drawing_Part().Drawing_Levels.levels, layout.point_count, contour_points);
     }
 }
 
@@ -398,10 +400,10 @@ void Trace_Contours(Section_Layout& layout) {
 // the level colours, the box, the axis titles and the tick values.
 void Draw_Surface_View(const Section_Layout& layout, Graphics::Plot& plot, Graphics::Canvas& canvas,
                        const Graphics::Text_Style& text) {
-    const auto& view = Map_View_State;
-    const auto& section = Section_View;
+    const auto& view = Settings_Part().Map_View_State;
+    const auto& section = Data_Part().Section_View;
     const auto& lim = section.view_limits;
-    const auto& levels = Drawing_Levels.levels;
+    const auto& levels = Drawing_Part().Drawing_Levels.levels;
     const auto& plot_limits = layout.plot_limits;
     const int mh = layout.mh, mv = layout.mv;
     const Graphics::Colour foreground = Kit_Colour(Foreground_Entry);
@@ -493,7 +495,7 @@ void Draw_Contour_Lines(const Section_Layout& layout, Graphics::Plot& plot, Grap
                 device_points.push_back(Graphics::To_Device(plot, q[0], q[1]));
             }
         }
-        const auto& style = Densmap_Settings.level_styles[std::size_t(level - 1)];
+        const auto& style = Settings_Part().Densmap_Settings.level_styles[std::size_t(level - 1)];
         canvas.Set_Colour(Level_Colour(level));
         canvas.Set_Line(1.0, Level_Line_Style(style.line_type));
         if (!device_points.empty()) canvas.Segments(device_points.data(), device_points.size());
@@ -504,9 +506,9 @@ void Draw_Contour_Lines(const Section_Layout& layout, Graphics::Plot& plot, Grap
 // outside a parallelogram section, and its frame or the axes.
 void Draw_Flat_View(const Section_Layout& layout, Graphics::Plot& plot, Graphics::Canvas& canvas,
                     const Graphics::Text_Style& text) {
-    const auto& view = Map_View_State;
-    const auto& section = Section_View;
-    const auto& levels = Drawing_Levels.levels;
+    const auto& view = Settings_Part().Map_View_State;
+    const auto& section = Data_Part().Section_View;
+    const auto& levels = Drawing_Part().Drawing_Levels.levels;
     const auto& plot_limits = layout.plot_limits;
     const Graphics::Colour foreground = Kit_Colour(Foreground_Entry);
     Graphics::Clip_To_Area(plot);
@@ -557,12 +559,12 @@ void Draw_Legends(const Section_Layout& layout, Graphics::Plot& plot, Graphics::
                   const Graphics::Text_Style& text) {
     canvas.Set_Colour(Kit_Colour(Foreground_Entry));
     Graphics::Text_Style t = text;
-    std::string title = Fourier_Input_Data.title;
+    std::string title = Settings_Part().Fourier_Input_Data.title;
     while (!title.empty() && title.back() == ' ') title.pop_back();
     Graphics::Draw_Surface_Text(plot, 0.02, 0.95, title, t);
     std::vector<Graphics::Key_Entry> entries(static_cast<std::size_t>(layout.level_count));
     for (int i = 0; i < layout.level_count; ++i) {
-        entries[std::size_t(i)].text = Drawing_Levels.texts[std::size_t(i)];
+        entries[std::size_t(i)].text = Drawing_Part().Drawing_Levels.texts[std::size_t(i)];
         entries[std::size_t(i)].style.colour = Level_Colour(i + 1);
     }
     const auto& a = plot.area;
@@ -575,7 +577,7 @@ void Draw_Legends(const Section_Layout& layout, Graphics::Plot& plot, Graphics::
 }  // namespace
 
 void Draw_Map_View() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     if (view.display_mode == 4) {
         Draw_Isosurface_View();
         return;
@@ -583,7 +585,7 @@ void Draw_Map_View() {
     Clear_Window_Bitmap();
 
     Section_Layout layout;
-    layout.n = Fourier_Input_Data.grid;
+    layout.n = Settings_Part().Fourier_Input_Data.grid;
     const auto& n = layout.n;
     layout.have_map = n[0] >= 1 && n[1] >= 1 && n[2] >= 1;
     layout.axis = std::clamp(view.view_axis, 1, 3);
@@ -603,7 +605,7 @@ void Draw_Map_View() {
     layout.centre = view.show_legends ? 0.45 : 0.5;
 
     layout.plane = view.plane_mode;
-    layout.oblique = !layout.plane && Loaded_Density_Map.oblique_axis[std::size_t(layout.axis - 1)] == 1;
+    layout.oblique = !layout.plane && Data_Part().Loaded_Density_Map.oblique_axis[std::size_t(layout.axis - 1)] == 1;
     layout.layer = Current_Layer(axes);
     Set_Section_Corners(layout);
     Set_Plot_Area(layout, available_w, available_h);
@@ -612,7 +614,7 @@ void Draw_Map_View() {
     Trace_Contours(layout);
 
     Graphics::Draw_On_Image(view.window_bitmap, [&](Graphics::Canvas& canvas) {
-        Graphics::Plot& plot = Drawing_Plot;
+        Graphics::Plot& plot = Drawing_Part().Drawing_Plot;
         Graphics::Set_Canvas(plot, canvas);
         Graphics::Set_Area(plot, layout.centre - layout.hx, layout.centre + layout.hx, 0.5 - layout.hy, 0.5 + layout.hy);
         const auto& limits = layout.plot_limits;

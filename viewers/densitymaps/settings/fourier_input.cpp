@@ -1,6 +1,7 @@
 // The Fourier input file: its keyword reader, its writer (through a temporary file and a
 // rename), the Save command and the resolution of a command-line name.
 #include "viewers/densitymaps/settings/fourier_input.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -252,7 +253,7 @@ Step Apply_List(std::string_view rest, Fourier_Input_Data_Type& d) {
 }
 
 Step Apply_Line(const std::string& line, int unit, std::vector<Site_Atom_Type>& staged) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     std::string_view rest = line;
     const std::string keyword = Key4(Next_Word(rest));
     if (keyword == "end ") return Step::Stop;
@@ -442,7 +443,7 @@ bool Write_Fourier_Input_File(const std::string& path, const Fourier_Input_Data_
 }
 
 void Read_Fourier_Input(int unit) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     d.input_error = false;
     Reset_For_Reading(d);
     std::vector<Site_Atom_Type> staged;
@@ -472,7 +473,7 @@ void Read_Fourier_Input(int unit) {
 }
 
 void Write_Fourier_Input() {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     d.input_cancelled = false;
     std::string proposed;
     if (d.input_kind == Input_Fourier) proposed = d.input_file;
@@ -505,9 +506,9 @@ void Write_Fourier_Input() {
 void Save_Fourier_Input() { Write_Fourier_Input(); }
 
 void Resolve_Input_File() {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     d.input_error = false;
-    const char separator = Densmap_Settings.path_separator;
+    const char separator = Settings_Part().Densmap_Settings.path_separator;
     std::string name = d.code_name;
     std::string directory = d.working_directory;
     const std::size_t cut = name.find_last_of(std::string(1, separator) + "/");
