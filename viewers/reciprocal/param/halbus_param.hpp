@@ -181,8 +181,8 @@ struct Halbus_State {
         RGB(10, 245, 128),  RGB(16, 248, 33),   RGB(135, 222, 18), RGB(199, 247, 53), RGB(234, 234, 0),
         RGB(255, 255, 0),   RGB(255, 62, 62),   RGB(255, 60, 60),  RGB(255, 0, 0),    RGB(223, 0, 0)};
     std::array<int, 9> COLOURS_3D{RGB(0, 0, 255),   RGB(255, 0, 0),   RGB(0, 255, 0),
-                                         RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
-                                         RGB(0, 0, 191),   RGB(0, 0, 251),   RGB(3, 222, 222)};
+                                  RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
+                                  RGB(0, 0, 191),   RGB(0, 0, 251),   RGB(3, 222, 222)};
     int N_RES_CIRCLES = 0;
     std::array<Res_Circle, Max_Res_Circles> RES_CIRCLES{
         {{RGB(0, 0, 255), -1.0f},   {RGB(0, 128, 255), -1.0f}, {RGB(0, 255, 255), -1.0f},
