@@ -15,7 +15,6 @@
 namespace Scenexa {
 
 void Install_Viewer_Hooks() {
-    Viewer_State& viewer = Viewer_Part();
     Axis_Arrow_List_Hook = [] {
         if (Render_Part().Axis_Arrow_List == 0) Build_Axis_Arrow_List();
         return Render_Part().Axis_Arrow_List;
@@ -29,7 +28,8 @@ void Install_Viewer_Hooks() {
     };
     // The only file the program keeps open is the one in the editor child window: the scene file
     // it was opened on, which stays the edited file when another scene is opened meanwhile.
-    File_Open_In_Program_Hook = [&viewer](std::string_view name) {
+    File_Open_In_Program_Hook = [](std::string_view name) {
+        const Viewer_State& viewer = Viewer_Part();
         const std::string& edited = viewer.Edited_File_Name.empty() ? viewer.Scene_File_Name : viewer.Edited_File_Name;
         return viewer.File_Being_Edited && !edited.empty() && name == edited;
     };

@@ -347,16 +347,17 @@ bool Attach_Viewer_Surface() {
     // A blank picture gives the area its first size before the surface takes its place.
     Gui::Put_Image(Main_Dialog, Graphics_Control, Graphics::Make_Image(640, 480));
     Gui::GL_Surface_Callbacks callbacks;
-    callbacks.initialise = [&viewer] {
+    callbacks.initialise = [] {
         Init_GL_State();
-        viewer.GL_State_Ready = true;
+        Viewer_Part().GL_State_Ready = true;
     };
     callbacks.resize = [](int width, int height) {
         Render_Part().Window_Width = width;
         Render_Part().Window_Height = height;
     };
     // The kit shows what paint drew: the frame is not swapped from here.
-    callbacks.paint = [&viewer] {
+    callbacks.paint = [] {
+        Viewer_State& viewer = Viewer_Part();
         if (!viewer.GL_State_Ready) {
             Init_GL_State();
             viewer.GL_State_Ready = true;
