@@ -328,6 +328,145 @@ QWidget* With_Caption(const std::string& caption, QWidget* widget, bool above) {
 
 void Select_Option(Live_Control& c, int option);
 
+// The widget of each kind of control, with its signals wired to the dialog's handlers:
+// lc.widget is the control, lc.box what the layout holds (the control with its caption).
+void Build_Line_Edit(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* edit = new QLineEdit(Q(c.default_value));
+    if (c.fixed_pitch) edit->setFont(Internal::Fixed_Font());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [dn, cn](const QString&) { Edited(dn, cn); });
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [dn, cn]() { Left(dn, cn); });
+    if (!c.format.empty()) {
+        const int width = static_cast<int>(c.kind == Control_Kind::Real ? runtime::Format(c.format, 0.0).size()
+                                                                        : runtime::Format(c.format, 0LL).size());
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(width + 1, QChar('0'))));
+    }
+    lc.widget = edit;
+    lc.box = With_Caption(c.label, edit, false);
+}
+
+void Build_Spin(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* spin = new QSpinBox;
+    spin->setRange(Int_Bound(c.minimum, INT_MIN), Int_Bound(c.maximum, INT_MAX));
+    if (!c.default_value.empty()) spin->setValue(static_cast<int>(Parse_Integer(c.default_value).value));
+    QObject::connect(spin, &QSpinBox::textChanged, spin, [dn, cn](const QString&) { Edited(dn, cn); });
+    QObject::connect(spin, &QSpinBox::editingFinished, spin, [dn, cn]() { Left(dn, cn); });
+    lc.widget = spin;
+    lc.box = With_Caption(c.label, spin, false);
+}
+
+void Build_Combo(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* combo = new QComboBox;
+    for (const std::string& s : c.items) combo->addItem(Q(s));
+    combo->setCurrentIndex(-1);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [dn, cn](int) { Changed(dn, cn); });
+    lc.widget = combo;
+    lc.box = With_Caption(c.label, combo, false);
+}
+
+void Build_List(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* list = new QListWidget;
+    for (const std::string& s : c.items) list->addItem(Q(s));
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [dn, cn](int) { Changed(dn, cn); });
+    lc.widget = list;
+    lc.box = With_Caption(c.label, list, true);
+}
+
+void Build_Check(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* check = new QCheckBox(Q(c.label));
+    check->setChecked(Trimmed(c.default_value) == "1");
+    QObject::connect(check, &QCheckBox::toggled, check, [dn, cn](bool) { Changed(dn, cn); });
+    lc.widget = lc.box = check;
+}
+
+void Build_Radio(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* group = new QGroupBox(Q(c.label));
+    auto* layout = new QVBoxLayout(group);
+    lc.options = new QButtonGroup(group);
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+        auto* option = new QRadioButton(Q(c.items[i]));
+        layout->addWidget(option);
+        lc.options->addButton(option, static_cast<int>(i) + 1);
+    }
+    QObject::connect(lc.options, &QButtonGroup::idToggled, group, [dn, cn](int, bool on) {
+        if (on) Changed(dn, cn);
+    });
+    lc.widget = lc.box = group;
+}
+
+void Build_Slider(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
+    if (!c.default_value.empty()) slider->setValue(static_cast<int>(Parse_Integer(c.default_value).value));
+    QObject::connect(slider, &QSlider::valueChanged, slider, [dn, cn](int) { Changed(dn, cn); });
+    lc.widget = slider;
+    lc.box = With_Caption(c.label, slider, false);
+}
+
+void Build_Push_Button(const Control& c, int dn, int cn, Live_Control& lc, bool is_default) {
+    auto* button = new QPushButton(Q(c.label));
+    button->setAutoDefault(false);
+    button->setDefault(is_default);
+    QObject::connect(button, &QPushButton::clicked, button, [dn, cn](bool) { Pressed(dn, cn); });
+    lc.widget = lc.box = button;
+}
+
+void Build_Grid(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* grid = new QTableWidget(0, static_cast<int>(c.columns.size()));
+    QStringList titles;
+    for (const Grid_Column& g : c.columns) titles << Q(g.title);
+    grid->setHorizontalHeaderLabels(titles);
+    for (std::size_t i = 0; i < c.columns.size(); ++i)
+        if (c.columns[i].width > 0)
+            grid->setColumnWidth(static_cast<int>(i),
+                                 grid->fontMetrics().horizontalAdvance(QString(c.columns[i].width + 1, QChar('0'))));
+    Make_Rows(dn, cn, grid, c.columns, c.rows);
+    // Room for the titles and a few rows whatever the dialog's other controls need.
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
+                           5 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
+    QObject::connect(grid, &QTableWidget::itemChanged, grid, [dn, cn](QTableWidgetItem* item) {
+        Changed(dn, cn, item ? item->column() + 1 : 0, item ? item->row() + 1 : 0);
+    });
+    lc.widget = grid;
+    lc.box = With_Caption(c.label, grid, true);
+}
+
+void Build_Tree(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* tree = new QTreeWidget;
+    tree->setHeaderHidden(true);
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                     [dn, cn](QTreeWidgetItem*, QTreeWidgetItem*) { Changed(dn, cn); });
+    lc.widget = tree;
+    lc.box = With_Caption(c.label, tree, true);
+}
+
+void Build_Text_Box(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* text = new QPlainTextEdit(Q(c.default_value));
+    if (c.fixed_pitch) {
+        text->setFont(Internal::Fixed_Font());
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    }
+    QObject::connect(text, &QPlainTextEdit::textChanged, text, [dn, cn]() { Edited(dn, cn); });
+    text->installEventFilter(new Focus_Out_Filter(text, [dn, cn]() { Left(dn, cn); }));
+    lc.widget = text;
+    lc.box = With_Caption(c.label, text, true);
+}
+
+void Build_Image(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* picture = new QLabel;
+    picture->setAlignment(Qt::AlignCenter);
+    lc.widget = picture;
+    lc.box = With_Caption(c.label, picture, true);
+}
+
+void Build_Progress(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* bar = new QProgressBar;
+    bar->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
+    bar->setValue(c.default_value.empty() ? bar->minimum() : static_cast<int>(Parse_Integer(c.default_value).value));
+    lc.widget = bar;
+    lc.box = With_Caption(c.label, bar, false);
+    }
+}
+
 void Build_Control(Live_Dialog& d, Live_Control& lc) {
     const Control& c = lc.table;
     const int dn = d.table.number;
@@ -338,142 +477,45 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
         break;
     case Control_Kind::Text:
     case Control_Kind::Integer:
-    case Control_Kind::Real: {
-        auto* edit = new QLineEdit(Q(c.default_value));
-        if (c.fixed_pitch) edit->setFont(Internal::Fixed_Font());
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [dn, cn](const QString&) { Edited(dn, cn); });
-        QObject::connect(edit, &QLineEdit::editingFinished, edit, [dn, cn]() { Left(dn, cn); });
-        if (!c.format.empty()) {
-            const int width = static_cast<int>(c.kind == Control_Kind::Real ? runtime::Format(c.format, 0.0).size()
-                                                                            : runtime::Format(c.format, 0LL).size());
-            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(width + 1, QChar('0'))));
-        }
-        lc.widget = edit;
-        lc.box = With_Caption(c.label, edit, false);
+    case Control_Kind::Real:
+        Build_Line_Edit(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Spin: {
-        auto* spin = new QSpinBox;
-        spin->setRange(Int_Bound(c.minimum, INT_MIN), Int_Bound(c.maximum, INT_MAX));
-        if (!c.default_value.empty()) spin->setValue(static_cast<int>(Parse_Integer(c.default_value).value));
-        QObject::connect(spin, &QSpinBox::textChanged, spin, [dn, cn](const QString&) { Edited(dn, cn); });
-        QObject::connect(spin, &QSpinBox::editingFinished, spin, [dn, cn]() { Left(dn, cn); });
-        lc.widget = spin;
-        lc.box = With_Caption(c.label, spin, false);
+    case Control_Kind::Spin:
+        Build_Spin(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Combo: {
-        auto* combo = new QComboBox;
-        for (const std::string& s : c.items) combo->addItem(Q(s));
-        combo->setCurrentIndex(-1);
-        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [dn, cn](int) { Changed(dn, cn); });
-        lc.widget = combo;
-        lc.box = With_Caption(c.label, combo, false);
+    case Control_Kind::Combo:
+        Build_Combo(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::List: {
-        auto* list = new QListWidget;
-        for (const std::string& s : c.items) list->addItem(Q(s));
-        QObject::connect(list, &QListWidget::currentRowChanged, list, [dn, cn](int) { Changed(dn, cn); });
-        lc.widget = list;
-        lc.box = With_Caption(c.label, list, true);
+    case Control_Kind::List:
+        Build_List(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Check: {
-        auto* check = new QCheckBox(Q(c.label));
-        check->setChecked(Trimmed(c.default_value) == "1");
-        QObject::connect(check, &QCheckBox::toggled, check, [dn, cn](bool) { Changed(dn, cn); });
-        lc.widget = lc.box = check;
+    case Control_Kind::Check:
+        Build_Check(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Radio: {
-        auto* group = new QGroupBox(Q(c.label));
-        auto* layout = new QVBoxLayout(group);
-        lc.options = new QButtonGroup(group);
-        for (std::size_t i = 0; i < c.items.size(); ++i) {
-            auto* option = new QRadioButton(Q(c.items[i]));
-            layout->addWidget(option);
-            lc.options->addButton(option, static_cast<int>(i) + 1);
-        }
-        QObject::connect(lc.options, &QButtonGroup::idToggled, group, [dn, cn](int, bool on) {
-            if (on) Changed(dn, cn);
-        });
-        lc.widget = lc.box = group;
+    case Control_Kind::Radio:
+        Build_Radio(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Slider: {
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
-        if (!c.default_value.empty()) slider->setValue(static_cast<int>(Parse_Integer(c.default_value).value));
-        QObject::connect(slider, &QSlider::valueChanged, slider, [dn, cn](int) { Changed(dn, cn); });
-        lc.widget = slider;
-        lc.box = With_Caption(c.label, slider, false);
+    case Control_Kind::Slider:
+        Build_Slider(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Push_Button: {
-        auto* button = new QPushButton(Q(c.label));
-        button->setAutoDefault(false);
-        button->setDefault(cn == d.table.default_button);
-        QObject::connect(button, &QPushButton::clicked, button, [dn, cn](bool) { Pressed(dn, cn); });
-        lc.widget = lc.box = button;
+    case Control_Kind::Push_Button:
+        Build_Push_Button(c, dn, cn, lc, cn == d.table.default_button);
         break;
-    }
-    case Control_Kind::Grid: {
-        auto* grid = new QTableWidget(0, static_cast<int>(c.columns.size()));
-        QStringList titles;
-        for (const Grid_Column& g : c.columns) titles << Q(g.title);
-        grid->setHorizontalHeaderLabels(titles);
-        for (std::size_t i = 0; i < c.columns.size(); ++i)
-            if (c.columns[i].width > 0)
-                grid->setColumnWidth(static_cast<int>(i),
-                                     grid->fontMetrics().horizontalAdvance(QString(c.columns[i].width + 1, QChar('0'))));
-        Make_Rows(dn, cn, grid, c.columns, c.rows);
-        // Room for the titles and a few rows whatever the dialog's other controls need.
-        grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
-                               5 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
-        QObject::connect(grid, &QTableWidget::itemChanged, grid, [dn, cn](QTableWidgetItem* item) {
-            Changed(dn, cn, item ? item->column() + 1 : 0, item ? item->row() + 1 : 0);
-        });
-        lc.widget = grid;
-        lc.box = With_Caption(c.label, grid, true);
+    case Control_Kind::Grid:
+        Build_Grid(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Tree: {
-        auto* tree = new QTreeWidget;
-        tree->setHeaderHidden(true);
-        QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                         [dn, cn](QTreeWidgetItem*, QTreeWidgetItem*) { Changed(dn, cn); });
-        lc.widget = tree;
-        lc.box = With_Caption(c.label, tree, true);
+    case Control_Kind::Tree:
+        Build_Tree(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Text_Box: {
-        auto* text = new QPlainTextEdit(Q(c.default_value));
-        if (c.fixed_pitch) {
-            text->setFont(Internal::Fixed_Font());
-            text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        }
-        QObject::connect(text, &QPlainTextEdit::textChanged, text, [dn, cn]() { Edited(dn, cn); });
-        text->installEventFilter(new Focus_Out_Filter(text, [dn, cn]() { Left(dn, cn); }));
-        lc.widget = text;
-        lc.box = With_Caption(c.label, text, true);
+    case Control_Kind::Text_Box:
+        Build_Text_Box(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Image: {
-        auto* picture = new QLabel;
-        picture->setAlignment(Qt::AlignCenter);
-        lc.widget = picture;
-        lc.box = With_Caption(c.label, picture, true);
+    case Control_Kind::Image:
+        Build_Image(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Progress: {
-        auto* bar = new QProgressBar;
-        bar->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
-        bar->setValue(c.default_value.empty() ? bar->minimum() : static_cast<int>(Parse_Integer(c.default_value).value));
-        lc.widget = bar;
-        lc.box = With_Caption(c.label, bar, false);
+    case Control_Kind::Progress:
+        Build_Progress(c, dn, cn, lc);
         break;
-    }
     }
     // Named by number, so that a person's tools (and tests) can find a control.
     lc.widget->setObjectName(QString("control_%1").arg(cn));
