@@ -196,7 +196,7 @@ void lm_core(Residuals&& residuals, Jacobian&& jacobian, Print&& print_call, Lm_
                           p.factor <= 0.0f || p.mode != 1 || !sizes_ok;
     if (!improper) {
         make_shape(p.fjac, m, n);
-        Lm_Work w(std::size_t(n), std::size_t(m));
+        Lm_Work w{std::size_t(n), std::size_t(m)};
         iflag = 1;
         residuals(p.x, p.fvec, iflag);
         p.nfev = 1;

@@ -3,6 +3,7 @@
 
 #include "platform/gui/kit_internal.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/text_trim.hpp"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -180,15 +181,8 @@ void Rejected(int dialog) {
 
 // ---- numbers as a person types them -------------------------------------------------------
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 Field_Read<long long> Parse_Integer(const std::string& raw) {
-    std::string text = Trimmed(raw);
+    std::string text(runtime::Trim_Blanks_And_Tabs(raw));
     if (text.empty()) return {0, Field_State::Empty};
     if (text[0] == '+') text.erase(0, 1);
     long long value = 0;
@@ -199,7 +193,7 @@ Field_Read<long long> Parse_Integer(const std::string& raw) {
 }
 
 Field_Read<double> Parse_Real(const std::string& raw) {
-    std::string text = Trimmed(raw);
+    std::string text(runtime::Trim_Blanks_And_Tabs(raw));
     if (text.empty()) return {0.0, Field_State::Empty};
     if (text[0] == '+') text.erase(0, 1);
     // Fortran's D exponent ("1.5D-3") reads as E.
@@ -222,7 +216,7 @@ Field_Read<T> In_Range(Field_Read<T> r, const Control& c) {
 
 std::string Format_Integer(long long value, const std::string& format) {
     if (format.empty()) return std::to_string(value);
-    return Trimmed(runtime::Format(format, value));
+    return std::string(runtime::Trim_Blanks_And_Tabs(runtime::Format(format, value)));
 }
 
 std::string Format_Real(double value, const std::string& format) {
@@ -231,7 +225,7 @@ std::string Format_Real(double value, const std::string& format) {
         const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
         return error == std::errc() ? std::string(buffer, end) : std::string();
     }
-    return Trimmed(runtime::Format(format, value));
+    return std::string(runtime::Trim_Blanks_And_Tabs(runtime::Format(format, value)));
 }
 
 bool Format_Works(const std::string& format, bool real) {
@@ -373,7 +367,7 @@ void Build_List(const Control& c, int dn, int cn, Live_Control& lc) {
 
 void Build_Check(const Control& c, int dn, int cn, Live_Control& lc) {
     auto* check = new QCheckBox(Q(c.label));
-    check->setChecked(Trimmed(c.default_value) == "1");
+    check->setChecked(runtime::Trim_Blanks_And_Tabs(c.default_value) == "1");
     QObject::connect(check, &QCheckBox::toggled, check, [dn, cn](bool) { Changed(dn, cn); });
     lc.widget = lc.box = check;
 }
@@ -451,20 +445,19 @@ void Build_Text_Box(const Control& c, int dn, int cn, Live_Control& lc) {
     lc.box = With_Caption(c.label, text, true);
 }
 
-void Build_Image(const Control& c, int dn, int cn, Live_Control& lc) {
+void Build_Image(const Control& c, Live_Control& lc) {
     auto* picture = new QLabel;
     picture->setAlignment(Qt::AlignCenter);
     lc.widget = picture;
     lc.box = With_Caption(c.label, picture, true);
 }
 
-void Build_Progress(const Control& c, int dn, int cn, Live_Control& lc) {
+void Build_Progress(const Control& c, Live_Control& lc) {
     auto* bar = new QProgressBar;
     bar->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
     bar->setValue(c.default_value.empty() ? bar->minimum() : static_cast<int>(Parse_Integer(c.default_value).value));
     lc.widget = bar;
     lc.box = With_Caption(c.label, bar, false);
-    }
 }
 
 void Build_Control(Live_Dialog& d, Live_Control& lc) {
@@ -511,10 +504,10 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
         Build_Text_Box(c, dn, cn, lc);
         break;
     case Control_Kind::Image:
-        Build_Image(c, dn, cn, lc);
+        Build_Image(c, lc);
         break;
     case Control_Kind::Progress:
-        Build_Progress(c, dn, cn, lc);
+        Build_Progress(c, lc);
         break;
     }
     // Named by number, so that a person's tools (and tests) can find a control.
@@ -725,7 +718,7 @@ void Type_Field(int dialog, Live_Control& c, const std::string& value) {
     }
     case Control_Kind::Check: {
         auto* check = static_cast<QCheckBox*>(c.widget);
-        if (check->isEnabled() && check->isChecked() != (Trimmed(value) == "1")) check->click();
+        if (check->isEnabled() && check->isChecked() != (runtime::Trim_Blanks_And_Tabs(value) == "1")) check->click();
         break;
     }
     case Control_Kind::Combo:
@@ -756,7 +749,7 @@ void Type_Field(int dialog, Live_Control& c, const std::string& value) {
         if (!cell || !(cell->item->flags() & Qt::ItemIsEnabled) || !c.widget->isEnabled()) return;
         if (cell->column->kind == Cell_Kind::Check) {
             if (cell->item->flags() & Qt::ItemIsUserCheckable)
-                cell->item->setCheckState(Trimmed(text) == "1" ? Qt::Checked : Qt::Unchecked);
+                cell->item->setCheckState(runtime::Trim_Blanks_And_Tabs(text) == "1" ? Qt::Checked : Qt::Unchecked);
         } else if (cell->column->kind == Cell_Kind::Combo) {
             auto* combo = static_cast<QComboBox*>(cell->grid->cellWidget(cell->row, cell->col));
             const int option = static_cast<int>(Parse_Integer(text).value);
