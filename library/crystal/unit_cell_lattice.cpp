@@ -199,7 +199,17 @@ struct Conventional_Search {
     }
     bool near(float angle_value, float target) const { return std::abs(angle_value - target) <= diads.Diad_Tolerance; }
     float diad_angle(int i, int j) const { return angle(diads.Diad_Cart_Axes[i], diads.Diad_Cart_Axes[j]); }
+    int count() const { return diads.Diad_Count; }
+    const Vec3<int>& axis(int i) const { return diads.Diad_Direct_Axes[i]; }
+    float length(int i) const { return diads.Diad_Length[i]; }
 };
+
+// The transformation made right-handed by reversing its third axis when needed; returns its
+// determinant, the number of lattice points of the cell it gives.
+int right_handed(Mat3<int>& t) {
+    if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
+    return LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
+}
 
 
 // The first centring letter whose combination of axes is not co-prime: b + c (A),
@@ -272,7 +282,6 @@ std::optional<int> monoclinic_axes(const Conventional_Search& s, Cell_Choice& r)
 // them reversed) and a lattice vector normal to both.
 std::optional<int> trigonal_axes(const Conventional_Search& s, const int (&o)[3], Cell_Choice& r) {
     Mat3<int>& t = r.t;
-    const auto& axis = s.diads.Diad_Direct_Axes;
     const int pairs[3][2] = {{1, 2}, {2, 0}, {0, 1}};  // (b,c), (c,a), (a,b)
     int chosen = -1, sense = 1;
     for (int p = 0; p < 3 && chosen < 0; ++p)
@@ -287,7 +296,7 @@ std::optional<int> trigonal_axes(const Conventional_Search& s, const int (&o)[3]
         r.fail(trigonal_failure);
         return std::nullopt;
     }
-    const Mat3<int> abc = {axis[o[0]], axis[o[1]], axis[o[2]]};
+    const Mat3<int> abc = {s.axis(o[0]), s.axis(o[1]), s.axis(o[2])};
     // Rows 1 and 2: (b, s c), (a, s c) or (a, s b).
     const int first = chosen == 0 ? 1 : 0, other = chosen == 2 ? 1 : 2;
     t[0] = abc[first];
@@ -306,8 +315,7 @@ std::optional<int> trigonal_axes(const Conventional_Search& s, const int (&o)[3]
         r.fail(trigonal_failure);
         return std::nullopt;
     }
-    if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-    const int d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
+    const int d = right_handed(t);
     if (d == 1) {
         r.text = "Primitive hexagonal cell";
     } else if (d == 3) {
@@ -321,17 +329,14 @@ std::optional<int> trigonal_axes(const Conventional_Search& s, const int (&o)[3]
 // Three axes: orthorhombic when they are mutually perpendicular, else trigonal.
 std::optional<int> three_diad_axes(const Conventional_Search& s, Cell_Choice& r) {
     Mat3<int>& t = r.t;
-    const auto& axis = s.diads.Diad_Direct_Axes;
-    const auto& length = s.diads.Diad_Length;
     int o[3] = {0, 1, 2};
-    std::stable_sort(o, o + 3, [&](int x, int y) { return length[x] < length[y]; });
+    std::stable_sort(o, o + 3, [&](int x, int y) { return s.length(x) < s.length(y); });
     const Vec3<float> &ca = s.diads.Diad_Cart_Axes[o[0]], &cb = s.diads.Diad_Cart_Axes[o[1]],
                       &cc = s.diads.Diad_Cart_Axes[o[2]];
     if (!(s.perpendicular(ca, cb) && s.perpendicular(cb, cc) && s.perpendicular(ca, cc)))
         return trigonal_axes(s, o, r);
-    t = {axis[o[0]], axis[o[1]], axis[o[2]]};
-    if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-    const int d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
+    t = {s.axis(o[0]), s.axis(o[1]), s.axis(o[2])};
+    const int d = right_handed(t);
     name_small_cell(d, t, "Orthorhombic", "Primitive", true, r.text);
     if (d > 2) r.text = "Orthorhombic, F-centred cell";
     return d;
@@ -340,37 +345,33 @@ std::optional<int> three_diad_axes(const Conventional_Search& s, Cell_Choice& r)
 // Tetragonal: a and b from the pairs at 45 degrees, c the fourfold axis.
 std::optional<int> tetragonal_axes(const Conventional_Search& s, Cell_Choice& r) {
     Mat3<int>& t = r.t;
-    const int count = s.diads.Diad_Count;
-    const auto& axis = s.diads.Diad_Direct_Axes;
-    const auto& length = s.diads.Diad_Length;
     bool paired[Max_Lattice_Diads] = {};
     bool have_a = false, have_b = false;
-    for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j) {
+    for (int i = 0; i < s.count(); ++i)
+        for (int j = i + 1; j < s.count(); ++j) {
             const float ang = s.diad_angle(i, j);
             if (!s.near(ang, 45.0f) && !s.near(ang, 135.0f)) continue;
             paired[i] = paired[j] = true;
-            const int shorter = length[i] <= length[j] ? i : j;
+            const int shorter = s.length(i) <= s.length(j) ? i : j;
             if (!have_a) {
-                t[0] = axis[shorter];
+                t[0] = s.axis(shorter);
                 have_a = true;
             } else {
-                t[1] = axis[shorter];
+                t[1] = s.axis(shorter);
                 have_b = true;
             }
         }
     t[2] = {};
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < s.count(); ++i)
         if (!paired[i]) {
-            t[2] = axis[i];
+            t[2] = s.axis(i);
             break;
         }
     if (!have_a || !have_b) {
         r.fail("Basis vectors a-b not found!");
         return std::nullopt;
     }
-    if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-    const int d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
+    const int d = right_handed(t);
     if (d == 1) {
         r.text = "Tetragonal, Primitive cell";
     } else if (d == 2) {
@@ -385,13 +386,10 @@ std::optional<int> tetragonal_axes(const Conventional_Search& s, Cell_Choice& r)
 // Hexagonal: two equal axes at 120 degrees and c normal to both.
 std::optional<int> hexagonal_axes(const Conventional_Search& s, float length_tolerance, Cell_Choice& r) {
     Mat3<int>& t = r.t;
-    const int count = s.diads.Diad_Count;
-    const auto& axis = s.diads.Diad_Direct_Axes;
-    const auto& length = s.diads.Diad_Length;
     int ia = -1, ib = -1;
-    for (int i = 0; i < count && ia < 0; ++i)
-        for (int j = i + 1; j < count; ++j)
-            if (s.near(s.diad_angle(i, j), 120.0f) && std::abs(length[i] - length[j]) < length_tolerance) {
+    for (int i = 0; i < s.count() && ia < 0; ++i)
+        for (int j = i + 1; j < s.count(); ++j)
+            if (s.near(s.diad_angle(i, j), 120.0f) && std::abs(s.length(i) - s.length(j)) < length_tolerance) {
                 ia = i;
                 ib = j;
                 break;
@@ -400,18 +398,17 @@ std::optional<int> hexagonal_axes(const Conventional_Search& s, float length_tol
         r.ok = false;
         return std::nullopt;
     }
-    t[0] = axis[ia];
-    t[1] = axis[ib];
+    t[0] = s.axis(ia);
+    t[1] = s.axis(ib);
     int ic = -1;
-    for (int k = 0; k < count && ic < 0; ++k)
+    for (int k = 0; k < s.count() && ic < 0; ++k)
         if (s.near(s.diad_angle(k, ia), 90.0f) && s.near(s.diad_angle(k, ib), 90.0f)) ic = k;
     if (ic < 0) {
         r.fail("The c-axis of a hexagonal cell was not found!");
         return std::nullopt;
     }
-    t[2] = axis[ic];
-    if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-    const int d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
+    t[2] = s.axis(ic);
+    const int d = right_handed(t);
     if (d == 1)
         r.text = "Hexagonal, Primitive cell";
     else if (d > 1)
@@ -422,26 +419,22 @@ std::optional<int> hexagonal_axes(const Conventional_Search& s, float length_tol
 // Cubic: three equal, mutually perpendicular axes.
 std::optional<int> cubic_axes(const Conventional_Search& s, float length_tolerance, Cell_Choice& r) {
     Mat3<int>& t = r.t;
-    const int count = s.diads.Diad_Count;
-    const auto& axis = s.diads.Diad_Direct_Axes;
-    const auto& length = s.diads.Diad_Length;
     auto square = [&](int i, int j) {
-        return s.near(s.diad_angle(i, j), 90.0f) && std::abs(length[i] - length[j]) < length_tolerance;
+        return s.near(s.diad_angle(i, j), 90.0f) && std::abs(s.length(i) - s.length(j)) < length_tolerance;
     };
     bool found = false;
-    for (int i = 0; i < count && !found; ++i)
-        for (int j = i + 1; j < count && !found; ++j)
-            for (int k = j + 1; k < count && !found; ++k)
+    for (int i = 0; i < s.count() && !found; ++i)
+        for (int j = i + 1; j < s.count() && !found; ++j)
+            for (int k = j + 1; k < s.count() && !found; ++k)
                 if (square(i, j) && square(i, k) && square(j, k)) {
-                    t = {axis[i], axis[j], axis[k]};
+                    t = {s.axis(i), s.axis(j), s.axis(k)};
                     found = true;
                 }
     if (!found || LTMD_Vector_Geometry::Determinant_3x3_Integer(t) == 0) {
         r.fail("Pseudo-cubic but tolerance too small ... ");
         return std::nullopt;
     }
-    if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-    const int d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
+    const int d = right_handed(t);
     name_small_cell(d, t, "Cubic", "Primitive", true, r.text);
     if (d > 2) r.text = "Cubic, F-centred cell";
     return d;

@@ -100,7 +100,6 @@ struct Niggli_Form {
         if (!basis_overflow) basis_overflow = !apply(basis, change);
     }
     int sign(float x) const { return std::abs(x) < eps ? 0 : (x < -eps ? -1 : 1); }
-    int step_sign(float x) const { return x < -eps ? -1 : 1; }
 };
 
 // Steps 1 and 2: A <= B <= C. True when step 2 swapped B and C (a new pass begins).
@@ -147,38 +146,36 @@ void unify_term_signs(Niggli_Form& nf) {
     nf.zeta *= float(f[0] * f[1]);
 }
 
+// Steps 5 to 7 in one form: the term of two axes (xi for b and c, eta for a and c, zeta
+// for a and b) is reduced by the length L of the shorter axis when it exceeds it, moving
+// the longer axis by -s times the shorter. target is the longer axis's squared length, p the
+// term that the move changes by -s q. True when the step applied; s is its sign.
+bool reduce_term(float& term, float L, float& target, float& p, float q, float eps, int& s) {
+    if (!(std::abs(term) > L + eps || (std::abs(term - L) <= eps && 2.0f * p < q - eps) ||
+          (std::abs(term + L) <= eps && q < -eps)))
+        return false;
+    s = term < -eps ? -1 : 1;
+    target = L + target - term * s;
+    p = p - q * s;
+    term = term - 2.0f * L * s;
+    return true;
+}
+
 // Steps 5 to 8, the first that applies: c' = c - s b, c' = c - s a, b' = b - s a or
 // c' = a + b + c. True when one applied (a new pass begins).
 bool shorten_axes(Niggli_Form& f) {
     const float eps = f.eps;
     float &A = f.A, &B = f.B, &C = f.C, &xi = f.xi, &eta = f.eta, &zeta = f.zeta;
-    // Step 5: c' = c - s b.
-    if (std::abs(xi) > B + eps || (std::abs(xi - B) <= eps && 2.0f * eta < zeta - eps) ||
-        (std::abs(xi + B) <= eps && zeta < -eps)) {
-        const int s = f.step_sign(xi);
-        C = B + C - xi * s;
-        eta = eta - zeta * s;
-        xi = xi - 2.0f * B * s;
+    int s = 0;
+    if (reduce_term(xi, B, C, eta, zeta, eps, s)) {  // Step 5: c' = c - s b.
         f.step({{{1, 0, 0}, {0, 1, 0}, {0, -s, 1}}});
         return true;
     }
-    // Step 6: c' = c - s a.
-    if (std::abs(eta) > A + eps || (std::abs(eta - A) <= eps && 2.0f * xi < zeta - eps) ||
-        (std::abs(eta + A) <= eps && zeta < -eps)) {
-        const int s = f.step_sign(eta);
-        C = A + C - eta * s;
-        xi = xi - zeta * s;
-        eta = eta - 2.0f * A * s;
+    if (reduce_term(eta, A, C, xi, zeta, eps, s)) {  // Step 6: c' = c - s a.
         f.step({{{1, 0, 0}, {0, 1, 0}, {-s, 0, 1}}});
         return true;
     }
-    // Step 7: b' = b - s a.
-    if (std::abs(zeta) > A + eps || (std::abs(zeta - A) <= eps && 2.0f * xi < eta - eps) ||
-        (std::abs(zeta + A) <= eps && eta < -eps)) {
-        const int s = f.step_sign(zeta);
-        B = A + B - zeta * s;
-        xi = xi - eta * s;
-        zeta = zeta - 2.0f * A * s;
+    if (reduce_term(zeta, A, B, xi, eta, eps, s)) {  // Step 7: b' = b - s a.
         f.step({{{1, 0, 0}, {-s, 1, 0}, {0, 0, 1}}});
         return true;
     }
