@@ -83,118 +83,118 @@ template <class T> constexpr T svd_tiny = std::numeric_limits<T>::min();
 
 // Householder reduction to upper bidiagonal form; returns the norm of the bidiagonal.
 template <class T>
-T bidiagonalise(Svd_Work<T>& s_) {
+T bidiagonalise(Svd_Work<T>& sv) {
     constexpr T tiny = svd_tiny<T>;
-    const int m = s_.m, n = s_.n;
+    const int m = sv.m, n = sv.n;
     T g = 0, scale = 0;
     for (int i = 1; i <= n; ++i) {
         const int l = i + 1;
-        s_.e(i) = scale * g;
+        sv.e(i) = scale * g;
         g = scale = 0;
         if (i <= m) {
-            for (int k = i; k <= m; ++k) scale += std::fabs(s_.a(k, i));
+            for (int k = i; k <= m; ++k) scale += std::fabs(sv.a(k, i));
             if (scale > tiny) {
                 T s = 0;
                 for (int k = i; k <= m; ++k) {
-                    s_.a(k, i) /= scale;
-                    s += s_.a(k, i) * s_.a(k, i);
+                    sv.a(k, i) /= scale;
+                    s += sv.a(k, i) * sv.a(k, i);
                 }
-                const T f = s_.a(i, i);
+                const T f = sv.a(i, i);
                 g = f >= 0 ? -std::sqrt(s) : std::sqrt(s);
                 const T h = f * g - s;
-                s_.a(i, i) = f - g;
+                sv.a(i, i) = f - g;
                 for (int j = l; j <= n; ++j) {
                     T sum = 0;
-                    for (int k = i; k <= m; ++k) sum += s_.a(k, i) * s_.a(k, j);
-                    s_.tcol(j) = sum / h;
+                    for (int k = i; k <= m; ++k) sum += sv.a(k, i) * sv.a(k, j);
+                    sv.tcol(j) = sum / h;
                 }
                 if (l <= n)
-                    add_rank_one(s_.am, i - 1, l - 1, s_.column_of_a(i, i), s_.slice(s_.tn, l, n));
-                for (int k = i; k <= m; ++k) s_.a(k, i) *= scale;
+                    add_rank_one(sv.am, i - 1, l - 1, sv.column_of_a(i, i), sv.slice(sv.tn, l, n));
+                for (int k = i; k <= m; ++k) sv.a(k, i) *= scale;
             }
         }
-        s_.w(i) = scale * g;
+        sv.w(i) = scale * g;
         g = scale = 0;
         if (i <= m && i != n) {
-            for (int k = l; k <= n; ++k) scale += std::fabs(s_.a(i, k));
+            for (int k = l; k <= n; ++k) scale += std::fabs(sv.a(i, k));
             if (scale > tiny) {
                 T s = 0;
                 for (int k = l; k <= n; ++k) {
-                    s_.a(i, k) /= scale;
-                    s += s_.a(i, k) * s_.a(i, k);
+                    sv.a(i, k) /= scale;
+                    s += sv.a(i, k) * sv.a(i, k);
                 }
-                const T f = s_.a(i, l);
+                const T f = sv.a(i, l);
                 g = f >= 0 ? -std::sqrt(s) : std::sqrt(s);
                 const T h = f * g - s;
-                s_.a(i, l) = f - g;
-                for (int k = l; k <= n; ++k) s_.e(k) = s_.a(i, k) / h;
+                sv.a(i, l) = f - g;
+                for (int k = l; k <= n; ++k) sv.e(k) = sv.a(i, k) / h;
                 for (int r = l; r <= m; ++r) {
                     T sum = 0;
-                    for (int k = l; k <= n; ++k) sum += s_.a(r, k) * s_.a(i, k);
-                    s_.trow(r) = sum;
+                    for (int k = l; k <= n; ++k) sum += sv.a(r, k) * sv.a(i, k);
+                    sv.trow(r) = sum;
                 }
                 if (l <= m)
-                    add_rank_one(s_.am, l - 1, l - 1, s_.slice(s_.tm, l, m), s_.slice(s_.ev, l, n));
-                for (int k = l; k <= n; ++k) s_.a(i, k) *= scale;
+                    add_rank_one(sv.am, l - 1, l - 1, sv.slice(sv.tm, l, m), sv.slice(sv.ev, l, n));
+                for (int k = l; k <= n; ++k) sv.a(i, k) *= scale;
             }
         }
     }
     T bnorm = 0;
-    for (int i = 1; i <= n; ++i) bnorm = std::max(bnorm, std::fabs(s_.w(i)) + std::fabs(s_.e(i)));
+    for (int i = 1; i <= n; ++i) bnorm = std::max(bnorm, std::fabs(sv.w(i)) + std::fabs(sv.e(i)));
     return bnorm;
 }
 
 // Right-hand transformations into v (before the left-hand ones overwrite the rows of a).
 template <class T>
-void accumulate_right(Svd_Work<T>& s_) {
+void accumulate_right(Svd_Work<T>& sv) {
     constexpr T tiny = svd_tiny<T>;
-    const int n = s_.n;
+    const int n = sv.n;
     T g = 0;
     int l = n + 1;
     for (int i = n; i >= 1; --i) {
         if (i < n) {
             if (std::fabs(g) > tiny) {
-                for (int j = l; j <= n; ++j) s_.v(j, i) = (s_.a(i, j) / s_.a(i, l)) / g;
+                for (int j = l; j <= n; ++j) sv.v(j, i) = (sv.a(i, j) / sv.a(i, l)) / g;
                 for (int j = l; j <= n; ++j) {
                     T sum = 0;
-                    for (int k = l; k <= n; ++k) sum += s_.a(i, k) * s_.v(k, j);
-                    s_.tcol(j) = sum;
+                    for (int k = l; k <= n; ++k) sum += sv.a(i, k) * sv.v(k, j);
+                    sv.tcol(j) = sum;
                 }
                 std::vector<T> vi;
-                for (int k = l; k <= n; ++k) vi.push_back(s_.v(k, i));
-                add_rank_one(s_.vm, l - 1, l - 1, vi, s_.slice(s_.tn, l, n));
+                for (int k = l; k <= n; ++k) vi.push_back(sv.v(k, i));
+                add_rank_one(sv.vm, l - 1, l - 1, vi, sv.slice(sv.tn, l, n));
             }
-            for (int j = l; j <= n; ++j) s_.v(i, j) = s_.v(j, i) = 0;
+            for (int j = l; j <= n; ++j) sv.v(i, j) = sv.v(j, i) = 0;
         }
-        s_.v(i, i) = 1;
-        g = s_.e(i);
+        sv.v(i, i) = 1;
+        g = sv.e(i);
         l = i;
     }
 }
 
 // Left-hand transformations into a.
 template <class T>
-void accumulate_left(Svd_Work<T>& s_) {
+void accumulate_left(Svd_Work<T>& sv) {
     constexpr T tiny = svd_tiny<T>;
-    const int m = s_.m, n = s_.n;
+    const int m = sv.m, n = sv.n;
     for (int i = std::min(m, n); i >= 1; --i) {
         const int l = i + 1;
-        T g = s_.w(i);
-        for (int j = l; j <= n; ++j) s_.a(i, j) = 0;
+        T g = sv.w(i);
+        for (int j = l; j <= n; ++j) sv.a(i, j) = 0;
         if (std::fabs(g) > tiny) {
             g = T(1) / g;
             for (int j = l; j <= n; ++j) {
                 T sum = 0;
-                for (int k = l; k <= m; ++k) sum += s_.a(k, i) * s_.a(k, j);
-                s_.tcol(j) = (sum / s_.a(i, i)) * g;
+                for (int k = l; k <= m; ++k) sum += sv.a(k, i) * sv.a(k, j);
+                sv.tcol(j) = (sum / sv.a(i, i)) * g;
             }
             if (l <= n)
-                add_rank_one(s_.am, i - 1, l - 1, s_.column_of_a(i, i), s_.slice(s_.tn, l, n));
-            for (int k = i; k <= m; ++k) s_.a(k, i) *= g;
+                add_rank_one(sv.am, i - 1, l - 1, sv.column_of_a(i, i), sv.slice(sv.tn, l, n));
+            for (int k = i; k <= m; ++k) sv.a(k, i) *= g;
         } else {
-            for (int k = i; k <= m; ++k) s_.a(k, i) = 0;
+            for (int k = i; k <= m; ++k) sv.a(k, i) = 0;
         }
-        s_.a(i, i) += 1;
+        sv.a(i, i) += 1;
     }
 }
 
@@ -210,97 +210,97 @@ void rotate_columns(Mat&& mat, int rows, int c1, int c2, T c, T s) {
 
 // Cancellation of e(l) when w(l-1) is negligible.
 template <class T>
-void cancel_superdiagonal(Svd_Work<T>& s_, int l, int k, T bnorm) {
+void cancel_superdiagonal(Svd_Work<T>& sv, int l, int k, T bnorm) {
     using K = Svd_Kind<T>;
-    auto a = [&s_](int i, int j) -> T& { return s_.a(i, j); };
+    auto a = [&sv](int i, int j) -> T& { return sv.a(i, j); };
     T c = 0, s = 1;
     for (int i = l; i <= k; ++i) {
-        const T f = s * s_.e(i);
-        s_.e(i) = c * s_.e(i);
+        const T f = s * sv.e(i);
+        sv.e(i) = c * sv.e(i);
         if (std::fabs(f) + bnorm == bnorm) break;
-        const T g = s_.w(i);
+        const T g = sv.w(i);
         T h = K::hyp(f, g);
-        s_.w(i) = h;
+        sv.w(i) = h;
         h = T(1) / h;
         c = g * h;
         s = -(f * h);
-        rotate_columns(a, s_.m, l - 1, i, c, s);
+        rotate_columns(a, sv.m, l - 1, i, c, s);
     }
 }
 
 // One implicit-shift QR sweep over w(l..k), the shift taken from the bottom 2x2 minor.
 template <class T>
-void qr_sweep(Svd_Work<T>& s_, int l, int k) {
+void qr_sweep(Svd_Work<T>& sv, int l, int k) {
     using K = Svd_Kind<T>;
     constexpr T tiny = svd_tiny<T>;
-    auto a = [&s_](int i, int j) -> T& { return s_.a(i, j); };
-    auto v = [&s_](int i, int j) -> T& { return s_.v(i, j); };
-    T z = s_.w(k);
-    T x = s_.w(l);
-    T y = s_.w(k - 1);
-    T g = s_.e(k - 1);
-    T h = s_.e(k);
+    auto a = [&sv](int i, int j) -> T& { return sv.a(i, j); };
+    auto v = [&sv](int i, int j) -> T& { return sv.v(i, j); };
+    T z = sv.w(k);
+    T x = sv.w(l);
+    T y = sv.w(k - 1);
+    T g = sv.e(k - 1);
+    T h = sv.e(k);
     T f = ((y - z) * (y + z) + (g - h) * (g + h)) / (T(2) * h * y);
     g = K::hyp(f, T(1));
     f = ((x - z) * (x + z) + h * (y / (f + (f >= 0 ? std::fabs(g) : -std::fabs(g))) - h)) / x;
     T c = 1, s = 1;
     for (int j = l; j <= k - 1; ++j) {
         const int i = j + 1;
-        g = s_.e(i);
-        y = s_.w(i);
+        g = sv.e(i);
+        y = sv.w(i);
         h = s * g;
         g = c * g;
         z = K::hyp(f, h);
-        s_.e(j) = z;
+        sv.e(j) = z;
         c = f / z;
         s = h / z;
         f = x * c + g * s;
         g = g * c - x * s;
         h = y * s;
         y = y * c;
-        rotate_columns(v, s_.n, j, i, c, s);
+        rotate_columns(v, sv.n, j, i, c, s);
         z = K::hyp(f, h);
-        s_.w(j) = z;
+        sv.w(j) = z;
         if (std::fabs(z) > tiny) {
             c = f * (T(1) / z);
             s = h * (T(1) / z);
         }
         f = c * g + s * y;
         x = c * y - s * g;
-        rotate_columns(a, s_.m, j, i, c, s);
+        rotate_columns(a, sv.m, j, i, c, s);
     }
-    s_.e(l) = 0;
-    s_.e(k) = f;
-    s_.w(k) = x;
+    sv.e(l) = 0;
+    sv.e(k) = f;
+    sv.w(k) = x;
 }
 
 // Diagonalisation of the bidiagonal form; false when a singular value does not converge.
 template <class T>
-bool diagonalise(Svd_Work<T>& s_, T bnorm) {
+bool diagonalise(Svd_Work<T>& sv, T bnorm) {
     auto negligible = [bnorm](T q) { return std::fabs(q) + bnorm == bnorm; };
-    for (int k = s_.n; k >= 1; --k) {
+    for (int k = sv.n; k >= 1; --k) {
         for (int pass = 1; pass <= Max_Passes; ++pass) {
             int l = k;
             bool cancel = false;
             for (; l >= 1; --l) {
                 // e(1) is zero; l = 1 ends the search even when the norm is not finite.
-                if (l == 1 || negligible(s_.e(l))) break;
-                if (negligible(s_.w(l - 1))) {
+                if (l == 1 || negligible(sv.e(l))) break;
+                if (negligible(sv.w(l - 1))) {
                     cancel = true;
                     break;
                 }
             }
-            if (cancel) cancel_superdiagonal(s_, l, k, bnorm);
-            const T z = s_.w(k);
+            if (cancel) cancel_superdiagonal(sv, l, k, bnorm);
+            const T z = sv.w(k);
             if (l == k) {
                 if (z < 0) {
-                    s_.w(k) = -z;
-                    for (int j = 1; j <= s_.n; ++j) s_.v(j, k) = -s_.v(j, k);
+                    sv.w(k) = -z;
+                    for (int j = 1; j <= sv.n; ++j) sv.v(j, k) = -sv.v(j, k);
                 }
                 break;
             }
             if (pass == Max_Passes) return false;
-            qr_sweep(s_, l, k);
+            qr_sweep(sv, l, k);
         }
     }
     return true;
