@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case 1: (void)Hklmerge::Run_Hklmerge(none); break;
     case 2: (void)Kvescan::Kvescan_Main(none, std::cin); break;
-    default: (void)Modalis::Run_Modalis(none); break;
+    default: (void)Modalis::Run_Modalis(none, Modalis::State()); break;
     }
     Close_Units();
 
