@@ -197,27 +197,11 @@ void Insert_Best_Solution(float r, const std::array<float, 3>& k, bool ties_firs
     }
 }
 
-void Search_Propagation_Vector() {
-    const Search_Settings_Record& s = Search_Settings;
-    const Satellite_List_Record& obs = Satellite_List;
-    const int n_obs = obs.Num_Observations;
-    Num_Accepted = 0;
-    Solution_Number = 0;
-    Special_Best_Index = 0;
-    Special_Best_R = 0.0f;
+namespace {
 
-    // Without observations every k would index them with R = 0.
-    if (n_obs <= 0) {
-        Write_Both(" => No satellite positions to index: the search needs at least one observation");
-        return;
-    }
-    Reciprocal_Metric g;
-    if (!Compute_Reciprocal_Metric(s.Cell_Parameters, g)) {
-        Write_Both(" => The cell parameters give no unit cell: no search");
-        return;
-    }
-
-    // 1-3. Index bounds from the largest d* an observation can match, and the parents.
+// Steps 1-3: index bounds from the largest d* an observation can match, and the parents.
+// Returns the number of parents, or -1 (with the reason written) when too many are needed.
+int Prepare_Parents(const Search_Settings_Record& s, const Satellite_List_Record& obs, int n_obs) {
     float dstar_limit = 0.0f;
     for (int i = 0; i < n_obs; ++i)
         dstar_limit = std::max(dstar_limit, obs.Dstar_Obs[std::size_t(i)] + std::max(0.0f, obs.Dstar_Error[std::size_t(i)]));
@@ -226,12 +210,15 @@ void Search_Propagation_Vector() {
     if (!Generate_Parent_Reflections(bounds, s.Lattice_Code)) {
         Write_Both(" => More than " + std::to_string(Max_Parents) +
                    " parent reflections would be needed: the search stops here (give fewer or lower d* observations)");
-        return;
+        return -1;
     }
     const int n_parents = Parent_List.Num_Parents;
     Write_Parent_Count_Line(n_parents);
+    return n_parents;
+}
 
-    // 4. Best list; the d* stores hold the first-order and the harmonic satellites.
+// Step 4: the best list; the d* stores hold the first-order and the harmonic satellites.
+void Start_Best_List(const Search_Settings_Record& s, int n_parents) {
     const int n_solutions = std::clamp(s.Num_Solutions, 1, Max_Best_Solutions);
     Best_List.Best_K.assign(std::size_t(n_solutions), {0.0f, 0.0f, 0.0f});
     Best_List.Best_R.assign(std::size_t(n_solutions), 30.0f);
@@ -239,15 +226,11 @@ void Search_Propagation_Vector() {
     Best_List.Best_Match_Saved = false;
     Calc_Dstar.assign(2 * std::size_t(n_parents), 0.0f);
     Best_List.Best_Calc_Dstar.assign(Calc_Dstar.size(), 0.0f);
+}
 
-    // 5. Grid size with the effective divisions (0 on an axis of negligible range).
-    std::array<int, 3> effective{};
-    for (std::size_t a = 0; a < 3; ++a) effective[a] = s.K_Max[a] - s.K_Min[a] < 1.0e-6f ? 0 : s.K_Divisions[a];
-    const long long grid_points = ((long long)effective[0] + 1) * ((long long)effective[1] + 1) *
-                                  ((long long)effective[2] + 1);
-    Write_Screen_Line(" => Testing 90 internal k-vectors");
-
-    // 6. Special vectors, first-order satellites only.
+// Step 6: the special vectors, first-order satellites only.
+void Test_Special_Vectors(const Search_Settings_Record& s, const Satellite_List_Record& obs, const Reciprocal_Metric& g,
+                          int n_parents, int n_obs) {
     for (int x = 0; x < Num_Special_Vectors; ++x) {
         const std::array<float, 3>& k = Special_K_Table[std::size_t(x)];
         if (s.Lattice_Code == 1 && (k[0] > 0.51f || k[1] > 0.51f || k[2] > 0.51f)) continue;
@@ -265,13 +248,16 @@ void Search_Propagation_Vector() {
         }
         Insert_Best_Solution(r, k, false);
     }
+}
 
-    // 7. After the special test.
+// Step 7: the report after the special test; false when the search ends there (only
+// commensurate vectors asked for).
+bool Report_Special_Test(const Search_Settings_Record& s) {
     if (Solution_Number > 0) {
         Write_Both(" => Special k-vector solutions found! ");
         if (s.K_Commensurate) {
             Write_Result_Block();
-            return;
+            return false;
         }
         const std::string_view advice = "    Try these solutions before others with better R-factors!";
         Write_Listing_Line(advice);
@@ -284,11 +270,15 @@ void Search_Propagation_Vector() {
         Write_Screen_Line(advice);
         Write_Listing_Line(none);
         Write_Listing_Line(advice);
-        return;
+        return false;
     }
+    return true;
+}
 
-    // 8. Grid, kz fastest; both ends of every range included.
-    Write_Grid_Header(grid_points, effective);
+// Step 8: the grid of `effective` divisions (grid_points points), kz fastest; both ends of
+// every range included.
+void Search_Grid(const Search_Settings_Record& s, const Satellite_List_Record& obs, const Reciprocal_Metric& g,
+                 int n_parents, int n_obs, const std::array<int, 3>& effective, long long grid_points) {
     const int harmonic = s.Harmonic_Index;
     const float order = float(harmonic);
     const int n_calc = harmonic != 0 ? 2 * n_parents : n_parents;
@@ -330,6 +320,44 @@ void Search_Propagation_Vector() {
             }
         }
     }
+}
+
+}  // namespace
+
+void Search_Propagation_Vector() {
+    const Search_Settings_Record& s = Search_Settings;
+    const Satellite_List_Record& obs = Satellite_List;
+    const int n_obs = obs.Num_Observations;
+    Num_Accepted = 0;
+    Solution_Number = 0;
+    Special_Best_Index = 0;
+    Special_Best_R = 0.0f;
+
+    // Without observations every k would index them with R = 0.
+    if (n_obs <= 0) {
+        Write_Both(" => No satellite positions to index: the search needs at least one observation");
+        return;
+    }
+    Reciprocal_Metric g;
+    if (!Compute_Reciprocal_Metric(s.Cell_Parameters, g)) {
+        Write_Both(" => The cell parameters give no unit cell: no search");
+        return;
+    }
+    const int n_parents = Prepare_Parents(s, obs, n_obs);
+    if (n_parents < 0) return;
+    Start_Best_List(s, n_parents);
+
+    // 5. Grid size with the effective divisions (0 on an axis of negligible range).
+    std::array<int, 3> effective{};
+    for (std::size_t a = 0; a < 3; ++a) effective[a] = s.K_Max[a] - s.K_Min[a] < 1.0e-6f ? 0 : s.K_Divisions[a];
+    const long long grid_points = ((long long)effective[0] + 1) * ((long long)effective[1] + 1) *
+                                  ((long long)effective[2] + 1);
+    Write_Screen_Line(" => Testing 90 internal k-vectors");
+
+    Test_Special_Vectors(s, obs, g, n_parents, n_obs);
+    if (!Report_Special_Test(s)) return;
+    Write_Grid_Header(grid_points, effective);
+    Search_Grid(s, obs, g, n_parents, n_obs, effective, grid_points);
     Write_Result_Block();
 }
 
