@@ -31,6 +31,18 @@ struct Buffers {
 
 std::size_t U(int n) { return std::size_t(n); }
 
+// One step of the generator chain: from H (elements 1..h, irreps in buffer cur) to G_s = H +
+// g H (+ g^2 H) of index p, the new irreps going to buffer nxt; g^p = {1|t} e_k with
+// z = k.t in 24ths.
+struct Chain_Step {
+    int cur = 1, nxt = 2;
+    int s = 0;  // generator number
+    int h = 0, p = 0;
+    int ek = 0;
+    float z = 0.0f;
+    const std::array<int, Max_Generators + 1>& chain_start;
+};
+
 // The element of H (positions 1..h) whose rotation is that of ops[slot]; the last match counts.
 int Element_With_Rotation(const Augmented_List& ops, int slot, const Augmented_List& elements, int h) {
     int found = 0;
@@ -129,9 +141,10 @@ int New_Irrep(const Buffers& b, std::array<int, 2>& counts, int buffer, int d) {
 
 // p irreps of G_s from a self-conjugate irrep r of H: D(g) = exp(2 pi i theta_j / 24) U with
 // U intertwining D and D^g, theta_j fixed by D(g)^p = D(g^p) = exp(2 pi i Z / 24) D(e_k).
-void Extend(const Buffers& b, std::array<int, 2>& counts, int cur, int nxt, int r, int s, int h, int p,
-            int ek, float z, const std::array<int, Max_Generators + 1>& chain_start) {
+void Extend(const Buffers& b, std::array<int, 2>& counts, const Chain_Step& step, int r) {
     Modalis_State& state = State();
+    const int cur = step.cur, nxt = step.nxt, h = step.h, p = step.p, ek = step.ek;
+    const float z = step.z;
     const int d = b.dims[U(cur - 1)][U(r - 1)];
     int row = 1, column = 1;
     float phi_u = 0.0f;
@@ -140,7 +153,7 @@ void Extend(const Buffers& b, std::array<int, 2>& counts, int cur, int nxt, int 
         state.Intertwiner_Phase = {};
         state.Intertwiner_Mod[0][0] = 1.0f;
     } else {
-        Intertwining_Matrix(s - 1, d, r, chain_start, state.Conj_Index, cur, state.Intertwiner_Mod, state.Intertwiner_Phase, row,
+        Intertwining_Matrix(step.s - 1, d, r, step.chain_start, state.Conj_Index, cur, state.Intertwiner_Mod, state.Intertwiner_Phase, row,
                             column, phi_u, p, state.Conj_Phase);
     }
     const float reference = b.phase[U(cur - 1)][U(ek - 1)][U(r - 1)][U(row - 1)][U(column - 1)];
@@ -173,8 +186,10 @@ void Extend(const Buffers& b, std::array<int, 2>& counts, int cur, int nxt, int 
 // One irrep of dimension p d induced from the orbit r, r^g (, r^(g^2)): on H block-diagonal
 // with the conjugates, and D(g) = P with unit blocks below the diagonal and
 // B = exp(2 pi i Z / 24) D_r(e_k) in the top right block.
-void Induce(const Buffers& b, std::array<int, 2>& counts, int cur, int nxt, int r, int h, int p, int ek, float z) {
+void Induce(const Buffers& b, std::array<int, 2>& counts, const Chain_Step& step, int r) {
     Modalis_State& state = State();
+    const int cur = step.cur, nxt = step.nxt, h = step.h, p = step.p, ek = step.ek;
+    const float z = step.z;
     const int d = b.dims[U(cur - 1)][U(r - 1)];
     const int n = New_Irrep(b, counts, nxt, p * d);
     const int dim = p * d;
@@ -279,10 +294,11 @@ void Little_Group_Irreps_Zak(const Vec3<float>& k,
                 if (state.Orbit_Partner[U(c - 2)] == 0)
                     Stop_Fatal(" => Irreps of the little group: the conjugate of an irrep of the subgroup is "
                                "none of its irreps");
+            const Chain_Step step{cur, nxt, s, h, p, ek, z, chain_start};
             if (state.Orbit_Partner[0] == r)
-                Extend(b, irrep_counts, cur, nxt, r, s, h, p, ek, z, chain_start);
+                Extend(b, irrep_counts, step, r);
             else
-                Induce(b, irrep_counts, cur, nxt, r, h, p, ek, z);
+                Induce(b, irrep_counts, step, r);
         }
         final_buffer = nxt;
         std::swap(cur, nxt);
