@@ -74,6 +74,7 @@ struct P03_Frames {
 
 // Efficiencies and active cells from the calibration; false (error set) when it is too small.
 bool Load_P03_Calibration(const Detector_Calibration_Record& c) {
+    Numfetch_State& state = State();
     if (c.Efficiencies.Rows < P03_Cells || c.Efficiencies.Columns < P03_Tubes || c.Active.Rows < P03_Cells ||
         c.Active.Columns < P03_Tubes || int(c.Positions.size()) < P03_Tubes) {
         Set_Instrument_Data_Error(" The P03 calibration holds fewer than 128 cells by 128 tubes");
@@ -81,8 +82,8 @@ bool Load_P03_Calibration(const Detector_Calibration_Record& c) {
     }
     for (int d = 0; d < P03_Tubes; ++d)
         for (int cell = 0; cell < P03_Cells; ++cell) {
-            P03_Efficiency[Cell_Tube(cell, d)] = c.Efficiencies(cell, d);
-            P03_Active_Zone[Cell_Tube(cell, d)] = c.Active(cell, d) != 0;
+            state.P03_Efficiency[Cell_Tube(cell, d)] = c.Efficiencies(cell, d);
+            state.P03_Active_Zone[Cell_Tube(cell, d)] = c.Active(cell, d) != 0;
         }
     return true;
 }
@@ -127,6 +128,7 @@ bool Allocate_P03_Frames(P03_Frames& w, int nact, int nfmax) {
 // angles of every frame.
 void Normalise_Frames(P03_Frames& w, std::span<const Powder_Numor_Record> numors, const std::vector<int>& act, float m0,
                       const Detector_Calibration_Record* calibration) {
+    Numfetch_State& state = State();
     for (int k = 0; k < w.nact; ++k) {
         const Powder_Numor_Record& r = numors[std::size_t(act[std::size_t(k)])];
         for (int f = 0; f < r.Num_Frames; ++f) {
@@ -135,7 +137,7 @@ void Normalise_Frames(P03_Frames& w, std::span<const Powder_Numor_Record> numors
             for (int p = 0; p < P03_Tubes / 2; ++p) {
                 const int odd = 2 * p, even = 2 * p + 1;  // tubes 2p+1 and 2p+2, 0-based
                 for (int c = 0; c < P03_Cells; ++c) {
-                    const float e_odd = P03_Efficiency[Cell_Tube(c, odd)], e_even = P03_Efficiency[Cell_Tube(c, even)];
+                    const float e_odd = state.P03_Efficiency[Cell_Tube(c, odd)], e_even = state.P03_Efficiency[Cell_Tube(c, even)];
                     // A cell of zero efficiency is dead: it holds nothing.
                     w.A[w.a_at(f, c, odd, k)] = e_odd != 0.0f ? counts[std::size_t(256 * p + c)] * s / e_odd : 0.0f;
                     w.A[w.a_at(f, c, even, k)] = e_even != 0.0f ? counts[std::size_t(256 * p + 255 - c)] * s / e_even : 0.0f;
@@ -174,6 +176,7 @@ bool Form_Grid(P03_Frames& w, std::span<const Powder_Numor_Record> numors, const
 // scaling of each column to the number of cells of the detector.
 void Accumulate_Image(P03_Frames& w, std::span<const Powder_Numor_Record> numors, const std::vector<int>& act,
                       const std::array<bool, Excluded_Detector_Size>& excluded_detector) {
+    Numfetch_State& state = State();
     for (int k = 0; k < w.nact; ++k) {
         const int nf = numors[std::size_t(act[std::size_t(k)])].Num_Frames;
         for (int d = 0; d < P03_Tubes; ++d) {
@@ -187,7 +190,7 @@ void Accumulate_Image(P03_Frames& w, std::span<const Powder_Numor_Record> numors
                 const float xi = w.x[std::size_t(i - 1)];
                 float* column = &w.I[std::size_t(i - 1) * P03_Cells];
                 for (int c = 0; c < P03_Cells; ++c) {
-                    if (!P03_Active_Zone[Cell_Tube(c, d)] || P03_Efficiency[Cell_Tube(c, d)] == 0.0f) continue;
+                    if (!state.P03_Active_Zone[Cell_Tube(c, d)] || state.P03_Efficiency[Cell_Tube(c, d)] == 0.0f) continue;
                     float v = w.A[w.a_at(f, c, d, k)];
                     if (interpolate) {
                         const float v0 = w.A[w.a_at(g, c, d, k)];
@@ -200,7 +203,7 @@ void Accumulate_Image(P03_Frames& w, std::span<const Powder_Numor_Record> numors
         }
     }
 
-    const int nz = int(std::count(P03_Active_Zone.begin(), P03_Active_Zone.end(), true));
+    const int nz = int(std::count(state.P03_Active_Zone.begin(), state.P03_Active_Zone.end(), true));
     for (int i = 0; i < w.N; ++i) {
         const float s = float(nz) / float(std::max(w.cnt[std::size_t(i)], 1));
         float* column = &w.I[std::size_t(i) * P03_Cells];
@@ -286,8 +289,9 @@ void Integrate_Band(const P03_Frames& w, int nc, float step, Diffraction_Pattern
 }  // namespace
 
 void Reset_P03_Tables() {
-    P03_Efficiency.fill(1.0f);
-    P03_Active_Zone.fill(true);
+    Numfetch_State& state = State();
+    state.P03_Efficiency.fill(1.0f);
+    state.P03_Active_Zone.fill(true);
 }
 
 void Build_P03_Image_And_Pattern(std::span<const Powder_Numor_Record> numors, int n, const std::vector<bool>& active,

@@ -37,10 +37,11 @@ Vec3<float> Times(const Mat3<float>& m, const Vec3<float>& v) {
 // of the input.
 template <class... T>
 bool Ask(std::string_view prompt, T&... values) {
+    Numfetch_State& state = State();
     runtime::Flush(runtime::Output_Unit);
     std::fwrite(prompt.data(), 1, prompt.size(), stdout);
     std::fflush(stdout);
-    std::istream& in = Console_Input ? *Console_Input : std::cin;
+    std::istream& in = state.Console_Input ? *state.Console_Input : std::cin;
     std::string text, line;
     for (;;) {
         if (!std::getline(in, line)) return false;
