@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const Refinement_Model::Refinement_Stop&) {
         }
         break;
-    case 1: (void)Hklmerge::Run_Hklmerge(none); break;
+    case 1: (void)Hklmerge::Run_Hklmerge(none, Hklmerge::State()); break;
     case 2: (void)Kvescan::Kvescan_Main(none, std::cin, Kvescan::State()); break;
     default: (void)Modalis::Run_Modalis(none, Modalis::State()); break;
     }

@@ -16,8 +16,7 @@
 namespace {
 
 using kvescan_test::Run_Reader;
-using Kvescan::Satellite_List;
-using Kvescan::Search_Settings;
+using Kvescan::State;
 
 const std::string Cell = "CELL 5 6 7 90 90 90\n";
 const std::string List = "2THETA_LIST 2\n 20.0 1 1\n 30.0 1 1\n";
