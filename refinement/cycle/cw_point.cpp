@@ -15,6 +15,7 @@
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/point_terms.hpp"
+#include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 
@@ -34,13 +35,6 @@ constexpr float Split_Constant = 2.128934f;
 
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
-// The point's parameter numbers with a non-zero derivative (ascending), for the normal
-// matrix; grown with NPAR, never per point.
-
-int Reflection_Phase(int code) {
-    const int q = code / (1 << 27);
-    return q >= 0 ? q : 8 - q;
-}
 
 // What the point routine knows of reflection k at the point.
 struct Reflection_At_Point {
@@ -238,7 +232,6 @@ void Calc_Point_Profile_CW(int i, int n, float x) {
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
     auto& pa = Parameter_Arrays;
     auto& ra = Reflection_Arrays;
-    auto& pts = Pattern_Point_Arrays;
     const int npar = Point_Parameter_Count();
     const bool refine = std::abs(pat.Job) < 2;
     std::fill_n(pa.DERIV.data(), npar, 0.0f);
@@ -254,7 +247,7 @@ void Calc_Point_Profile_CW(int i, int n, float x) {
 
     if (first > 0) {
         for (int k = first; k <= last && k <= rows; ++k) {
-            const int ph = Reflection_Phase(ra.IREFS(k - 1, n - 1));
+            const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
             if (ph < 1 || ph > Max_Phases) continue;
             const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
             const Phase_Record& phase = Phase[std::size_t(ph - 1)];
@@ -350,14 +343,7 @@ void Calc_Point_Profile_CW(int i, int n, float x) {
         }
     }
 
-    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
-    pts.YC(i - 1, n - 1) = ybragg;
-    if (!refine) return;
-
-    const float background = RB::Point_Background(i, n);
-    const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
-    const float f = Point_Weight(i, n, ybragg + background) * pat.W_PAT;
-    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
+    Close_Profile_Point(i, n, npar, refine, ybragg);
 }
 
 void Run_Pattern_Point_Pass(int n, int& neg_g, int& neg_l) {

@@ -17,6 +17,11 @@ void Add_Background_Derivatives(int i, int n, int npar);
 // residual r and the weight f, visiting only the parameters with a non-zero derivative.
 void Add_Normal_Terms(int npar, float r, float f);
 
+// What closes a point of the profile routines once its Bragg intensity ybragg and its
+// derivatives in DERIV(1..npar) are formed: the background derivatives (when `refine`), YC,
+// and (when `refine`) the point's weighted terms in the normal equations.
+void Close_Profile_Point(int i, int n, int npar, bool refine, float ybragg);
+
 // One pass over the points of pattern n: the reflection window of each point from KR, the
 // reflections that enter a window prepared once each, in order, by `reflection`, then the
 // point by `point`. A point that no reflection reaches is computed only when the pattern's

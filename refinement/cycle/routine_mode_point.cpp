@@ -15,6 +15,7 @@
 #include "refinement/cycle/background.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/routine_mode_reflection.hpp"
+#include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -82,10 +83,6 @@ inline void Add_Derivative(int number, float value) {
     }
 }
 
-int Phase_Of(int code) {
-    const int q = code / (1 << 27);
-    return q >= 0 ? q : 8 - q;
-}
 
 // The peak of profile 5: the pseudo-Voigt of unit area with its derivatives.
 void Pseudo_Voigt_Peak(float eta, float H, float D, float x2, Routine_Peak_Derivatives& d) {
@@ -281,7 +278,7 @@ void Profile_Point_Routine(int i, int n, float x) {
     if (first != 0 && first <= last && max_overl > 0) {
         for (int j = first; j <= last; ++j) {
             const std::size_t r = std::size_t(j - 1);
-            const int p = Phase_Of(ref.IREFS(r, c));
+            const int p = Reflection_Code_Phase(ref.IREFS(r, c));
             if (p < 1 || p > Max_Phases) continue;
             const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
             if (pp.Contribution == 0) continue;

@@ -14,6 +14,7 @@
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/point_terms.hpp"
 #include "refinement/cycle/tof_reflection.hpp"
+#include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/refinement_codes.hpp"
@@ -57,13 +58,6 @@ struct Role_Table {
 };
 std::array<std::array<Role_Table, Max_Phases>, Max_Patterns> Role_Tables;
 
-// The point's parameter numbers with a non-zero derivative (ascending), for the normal
-// matrix; grown with NPAR, never per point.
-
-int Reflection_Phase(int code) {
-    const int q = code / (1 << 27);
-    return q >= 0 ? q : 8 - q;
-}
 
 int Number_Of(float code, int number) {
     if (Job.Codes_Decoded) return number;
@@ -134,7 +128,6 @@ void Calc_Point_Profile_TOF(int i, int n, float x) {
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
     auto& pa = Parameter_Arrays;
     auto& ra = Reflection_Arrays;
-    auto& pts = Pattern_Point_Arrays;
     const int npar = Point_Parameter_Count();
     const bool refine = std::abs(pat.Job) < 2;
     std::fill_n(pa.DERIV.data(), npar, 0.0f);
@@ -149,7 +142,7 @@ void Calc_Point_Profile_TOF(int i, int n, float x) {
     const float lambda = pat.Pattern_Value[8];
 
     for (int k = first; first > 0 && k <= last && k <= rows; ++k) {
-        const int ph = Reflection_Phase(ra.IREFS(k - 1, n - 1));
+        const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
         if (ph < 1 || ph > Max_Phases) continue;
         const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
         const int npr = pp.Npr != 0 ? pp.Npr : pat.Npr;
@@ -241,14 +234,7 @@ void Calc_Point_Profile_TOF(int i, int n, float x) {
         }
     }
 
-    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
-    pts.YC(i - 1, n - 1) = ybragg;
-    if (!refine) return;
-
-    const float background = RB::Point_Background(i, n);
-    const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
-    const float f = Point_Weight(i, n, ybragg + background) * pat.W_PAT;
-    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
+    Close_Profile_Point(i, n, npar, refine, ybragg);
 }
 
 }  // namespace Refinement_Cycle
