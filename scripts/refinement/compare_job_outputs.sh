@@ -7,8 +7,11 @@
 #   JOB is a control file (path/stem.rcf). Every other file of its folder is copied next to it
 #   (data files, intensity files), so a job finds what its control file names. A job may rename
 #   one of them for its run: path/stem.rcf:source=name (e.g. anglesite_sx.rcf:anglesite_cu.int=anglesite.int);
-#   the control file itself may be renamed the same way (stem.rcf=other.rcf runs "other").
-#   Without JOBs: the bundled example and the job fixtures of the refinement tests.
+#   the control file itself may be renamed the same way (stem.rcf=other.rcf runs "other"), and
+#   a source may be an absolute path.
+#   Without JOBs: the bundled example, variants of it with other profiles and calculation
+#   modes, and the job fixtures of the refinement tests whose output is deterministic (not the
+#   searches seeded from the clock nor the simulations that draw counts).
 # Prints "identical" or "differs" per job (with the first differing lines) and exits 1 when
 # any job differs or fails to run in one build and not the other.
 set -eu
@@ -28,17 +31,40 @@ for exe in "$old" "$new"; do
 done
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The bundled example with another profile (job line and phase line) or with the optimised
+# calculation modes switched on, so that every preparation and point routine of constant
+# wavelength runs: pbso4_v<Npr>_<Opt>.
+make_variant() {
+    npr=$1 opt=$2
+    dir="$work/variants/pbso4_v${npr}_$opt"
+    mkdir -p "$dir"
+    awk -v npr="$npr" -v opt="$opt" '
+        NR == 3 { $2 = npr; $18 = opt; line = ""; for (i = 1; i <= NF; i++) line = line sprintf("%4s", $i); print line; next }
+        NR == 31 { $14 = npr; print; next }
+        { print }' "$root/examples/pbso4/pbso4.rcf" >"$dir/pbso4_v${npr}_$opt.rcf"
+    cp "$root/examples/pbso4/pbso4.dat" "$dir/pbso4_v${npr}_$opt.dat"
+    echo "$dir/pbso4_v${npr}_$opt.rcf"
+}
+
 if [ $# -eq 0 ]; then
     data="$root/tests/refinement/data"
+    console="$root/tests/refinement/console/data"
     set -- "$root/examples/pbso4/pbso4.rcf" "$root/examples/pbso4/pbso4_sim.rcf" \
+        "$(make_variant 5 0)" "$(make_variant 12 0)" \
+        "$(make_variant 7 1)" "$(make_variant 5 1)" "$(make_variant 12 1)" \
         "$data/xray_one_phase.rcf" "$data/xray_neutron_two_phases.rcf" "$data/rigid_body.rcf" \
         "$data/profile_matching.rcf" "$data/magnetic_basis_functions.rcf" "$data/single_crystal.rcf" \
         "$data/laue_single_crystal.rcf" \
-        "$data/anglesite_sx.rcf:anglesite_cu.int=anglesite.int:anglesite_sx.rcf=anglesite.rcf"
+        "$data/anglesite_sx.rcf:anglesite_cu.int=anglesite.int:anglesite_sx.rcf=anglesite.rcf" \
+        "$console/tof_cell_dtt1/pbso4_tof.rcf" \
+        "$console/neutron_two_phases/al2o3_mgo.rcf" "$console/neutron_two_phases/al2o3_mgo_sim.rcf" \
+        "$console/profile_matching/pbso4_pm.rcf:$root/examples/pbso4/pbso4.dat=pbso4_pm.dat" \
+        "$console/profile_matching/pbso4_pm_atoms.rcf:$root/examples/pbso4/pbso4.dat=pbso4_pm_atoms.dat" \
+        "$console/flipping_ratios/fe_fr.rcf" "$console/laue/nacl_laue.rcf" "$console/single_crystal/nacl_sx.rcf"
 fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # The lines that hold the date and clock of the run or the time it took.
 volatile='(Date: [0-9]|Time: [0-9]|CPU Time:|^ *[0-9.]+ (minutes|seconds|hours) *$)'
@@ -57,7 +83,7 @@ run_job() {
     for r in $renames; do
         [ -n "$r" ] || continue
         from=${r%%=*} to=${r#*=}
-        cp "$src/$from" "$dir/$to"
+        case "$from" in /*) cp "$from" "$dir/$to" ;; *) cp "$src/$from" "$dir/$to" ;; esac
         if [ "$from" = "$(basename "$rcf")" ]; then stem=${to%.rcf}; fi
     done
     IFS=$old_ifs
