@@ -232,16 +232,10 @@ void Calc_Point_Profile_CW(int i, int n, float x) {
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
     auto& pa = Parameter_Arrays;
     auto& ra = Reflection_Arrays;
-    const int npar = Point_Parameter_Count();
-    const bool refine = std::abs(pat.Job) < 2;
-    std::fill_n(pa.DERIV.data(), npar, 0.0f);
-
+    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(pat);
     Profile_Work_State st;
     st.X = x;
     float ybragg = 0.0f;
-    const int first = pat.Point_Window_First, last = pat.Point_Window_Last;
-    const int maxoverl = std::max(Refinement_Limits.MaxOVERL, 1);
-    const long long rows = ra.IREFS.Rows;
     const float wdt2 = pat.Wdt * pat.Wdt;
     const float zero = pat.Pattern_Value[0], sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
 

@@ -172,33 +172,15 @@ struct CW_Kind : Reflection_Kind_Defaults {
         gausiz = w.Value(Slot_GauSiz);
         float hg2 = W + ref.GGI(r.row, r.col) + o[0] + gausiz / cos2_t + b_sel * b_sel + (V + u_eff * tan_t) * tan_t;
         if (npr == 11 && p_sys <= 90.0f) hg2 += w.Value(Slot_S_L) / tan2_t;
-        float hg = Width_Floor;
-        if (hg2 >= 0.0f) {
-            hg = std::sqrt(hg2);
-        } else {
-            neg_g = -1;
-            Write_Negative_Width_Line(" => Square of FWHM(G) < 0 at 2theta: ", position, r.ph,
-                                      " -> Fixing to HG=1.0e-10");
-        }
-        ref.HALFG(r.row, r.col) = hg;
+        const float hg = Gaussian_Width(r, hg2, position, neg_g, " => Square of FWHM(G) < 0 at 2theta: ",
+                                        Write_Negative_Width_Line);
 
         // Lorentzian width and the pseudo-Voigt width and mixing of profile 7; X tan + Y/cos
         // after Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79.
         h_k = hg;
-        if (voigt) {
-            float hl = o[1] + ref.CCI(r.row, r.col) + x_l * tan_t + y_l / cos_t;
-            if (!(hl >= 0.0f)) {
-                hl = Width_Floor;
-                neg_l = -1;
-                Write_Negative_Width_Line(" => Lorentzian FWHM < 0 at 2theta: ", position, r.ph,
-                                          " -> Fixing to HL=1.0e-10");
-            }
-            ref.HALFL(r.row, r.col) = hl;
-            float eta = 0.0f;
-            Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(hg, hl, h_k, eta);
-            // Two widths of exactly zero leave the mixing undefined: the floor of a pure Gaussian.
-            ref.GAM(r.row, r.col) = h_k > 0.0f ? eta : 1.0e-6f;
-        }
+        if (voigt)
+            h_k = Voigt_Width(r, hg, o[1] + ref.CCI(r.row, r.col) + x_l * tan_t + y_l / cos_t, position, neg_l,
+                              " => Lorentzian FWHM < 0 at 2theta: ", Write_Negative_Width_Line);
 
         // Right-side width of the split profile.
         if (npr == 11) {

@@ -24,7 +24,6 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr float Width_Floor = 1.0e-10f;
 
 // Profile slots (1-based) of a phase in a pattern.
 constexpr int Slot_U = 3;  // U, V, W in 3 .. 5
@@ -117,32 +116,14 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         V = w.Value(Slot_U + 1);
         const float W = w.Value(Slot_U + 2);
         const float hg2 = ref.GGI(r.row, r.col) + W + w.Value(Slot_GauSiz) + V * e_k + (U + g_s) * e_k * e_k;
-        float hg = Width_Floor;
-        if (hg2 >= 0.0f) {
-            hg = std::sqrt(hg2);
-        } else {
-            neg_g = -1;
-            Write_Negative_Width_Line(" => Square of FWHM(G) < 0 at 2theta: ", position, r.ph,
-                                      " -> Fixing to HG=1.0e-10");
-        }
-        ref.HALFG(r.row, r.col) = hg;
+        const float hg = Gaussian_Width(r, hg2, position, neg_g, " => Square of FWHM(G) < 0 at 2theta: ",
+                                        Write_Negative_Width_Line);
 
         // Lorentzian width, total width and mixing of profile 7.
         float h_k = hg;
-        if (voigt) {
-            float hl = x_l * e_k + ref.CCI(r.row, r.col) + y_l;
-            if (!(hl >= 0.0f)) {
-                hl = Width_Floor;
-                neg_l = -1;
-                Write_Negative_Width_Line(" => Lorentzian FWHM < 0 at Energy: ", position, r.ph,
-                                          " -> Fixing to HL=1.0e-10");
-            }
-            ref.HALFL(r.row, r.col) = hl;
-            float eta = 0.0f;
-            Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(hg, hl, h_k, eta);
-            // Two widths of exactly zero leave the mixing undefined: the floor of a pure Gaussian.
-            ref.GAM(r.row, r.col) = h_k > 0.0f ? eta : 1.0e-6f;
-        }
+        if (voigt)
+            h_k = Voigt_Width(r, hg, x_l * e_k + ref.CCI(r.row, r.col) + y_l, position, neg_l,
+                              " => Lorentzian FWHM < 0 at Energy: ", Write_Negative_Width_Line);
         ref.REFS(r.row, 0, r.col) = h_k;
     }
 

@@ -21,6 +21,7 @@ constexpr int Slot_Metric = 6;        // A .. F in 6 .. 11
 constexpr int Slot_Shift1 = 38;       // Shift1 .. Shift3 in 38 .. 40
 constexpr int Slot_Shift_Block = 64;  // 64 .. 84
 constexpr int Shift_Block_Terms = 21;
+constexpr float Width_Floor = 1.0e-10f;
 
 }  // namespace
 
@@ -106,6 +107,35 @@ float Phase_Kind_Structure_Factor(const Reflection_Context& r, Structure_Factor_
     const float f2 = std::isfinite(value) ? value : 0.0f;
     ref.FF(r.row, r.col) = f2;
     return f2;
+}
+
+float Gaussian_Width(const Reflection_Context& r, float hg2, float position, int& neg_g, const char* text,
+                     Negative_Width_Report report) {
+    float hg = Width_Floor;
+    if (hg2 >= 0.0f) {
+        hg = std::sqrt(hg2);
+    } else {
+        neg_g = -1;
+        report(text, position, r.ph, " -> Fixing to HG=1.0e-10");
+    }
+    Reflection_Arrays.HALFG(r.row, r.col) = hg;
+    return hg;
+}
+
+float Voigt_Width(const Reflection_Context& r, float hg, float hl, float position, int& neg_l, const char* text,
+                  Negative_Width_Report report) {
+    auto& ref = Reflection_Arrays;
+    if (!(hl >= 0.0f)) {
+        hl = Width_Floor;
+        neg_l = -1;
+        report(text, position, r.ph, " -> Fixing to HL=1.0e-10");
+    }
+    ref.HALFL(r.row, r.col) = hl;
+    float h = hg, eta = 0.0f;
+    Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(hg, hl, h, eta);
+    // Two widths of exactly zero leave the mixing undefined: the floor of a pure Gaussian.
+    ref.GAM(r.row, r.col) = h > 0.0f ? eta : 1.0e-6f;
+    return h;
 }
 
 void Add_Scale_Derivative(const Reflection_Context& r) {

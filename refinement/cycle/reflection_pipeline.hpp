@@ -87,6 +87,20 @@ using Structure_Factor_Routine = float (*)(int pattern, int reflection, int phas
                                            int cen, const std::array<float, 3>& h, float s2);
 float Phase_Kind_Structure_Factor(const Reflection_Context& r, Structure_Factor_Routine routine);
 
+// The kind's line for a width that had to be replaced: text, peak position, phase, fixing.
+using Negative_Width_Report = void (*)(const char* text, float position, int phase, const char* fixing);
+
+// The Gaussian FWHM from its square hg2, stored in HALFG: a negative square gives the floor
+// 1.0e-10, sets neg_g to -1 and is reported with `text`. The width.
+float Gaussian_Width(const Reflection_Context& r, float hg2, float position, int& neg_g, const char* text,
+                     Negative_Width_Report report);
+
+// Profile 7: the Lorentzian FWHM hl (a negative one replaced by the floor as above, with
+// neg_l), stored in HALFL, and the pseudo-Voigt FWHM and mixing of hg and hl, the mixing in
+// GAM. The total FWHM.
+float Voigt_Width(const Reflection_Context& r, float hg, float hl, float position, int& neg_l, const char* text,
+                  Negative_Width_Report report);
+
 // Derivative helpers shared by the kinds' derivative steps.
 // Scale: I / scale.
 void Add_Scale_Derivative(const Reflection_Context& r);

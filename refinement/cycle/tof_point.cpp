@@ -128,14 +128,8 @@ void Calc_Point_Profile_TOF(int i, int n, float x) {
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
     auto& pa = Parameter_Arrays;
     auto& ra = Reflection_Arrays;
-    const int npar = Point_Parameter_Count();
-    const bool refine = std::abs(pat.Job) < 2;
-    std::fill_n(pa.DERIV.data(), npar, 0.0f);
-
+    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(pat);
     float ybragg = 0.0f;
-    const int first = pat.Point_Window_First, last = pat.Point_Window_Last;
-    const int maxoverl = std::max(Refinement_Limits.MaxOVERL, 1);
-    const long long rows = ra.IREFS.Rows;
     const Instrument_Resolution_Record& res = pat.Resolution;
     const float zero = pat.Pattern_Value[0] + res.Zero_i;
     const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
