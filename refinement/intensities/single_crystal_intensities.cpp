@@ -14,6 +14,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
 
 namespace Refinement_Intensities {
@@ -161,7 +162,7 @@ void Refine_Phase(int n, int ph, int npar, bool domains, float* D) {
     const float x_half = Slot_Value(pp, Slot_Lambda_Half);
     const int x_half_number = Slot_Number(pp, Slot_Lambda_Half);
     const float lambda0 = pp.Lambda;
-    const bool flipping = std::abs(phase.Jbt) == 10 && pp.Itypdata == 2;
+    const bool flipping = Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2;
     const float pattern_weight = domains ? 1.0f : p.W_PAT;
     auto& a = Reflection_Arrays;
     float* deriv = Parameter_Arrays.DERIV.data();

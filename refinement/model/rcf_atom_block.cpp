@@ -8,8 +8,12 @@
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace RCF_Reader {
+
+using Refinement_Model::Phase_Kind;
+using Refinement_Model::Phase_Kind_Of;
 
 using Refinement_Model::Atom_Record;
 
@@ -161,7 +165,7 @@ bool Read_Nuclear_Atoms(int n, int e, int nat) {
         Check_Biso_Occ(a);
         if (!Read_Numbers("fffff", c[0], c[1], c[2], c[3], c[4])) return false;
         if (!Read_Atom_Kind_Lines(a)) return false;
-        if (std::abs(ph.Jbt) == 2) a.Code.fill(0.0f);
+        if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching) a.Code.fill(0.0f);
     }
     return true;
 }

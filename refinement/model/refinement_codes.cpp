@@ -12,6 +12,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Model {
 
@@ -392,7 +393,7 @@ void Flag_Phases_Without_Atom_Codes() {
         for (int i = atoms.First; i < atoms.First + atoms.Count && !coded; ++i)
             for (int n : Atom[std::size_t(i)].Param_Number)
                 if (n != 0) coded = true;
-        if (std::abs(ph.Jbt) == 4 || std::abs(ph.Jbt) == 6) {
+        if (Phase_Kind_Of(ph) == Phase_Kind::Rigid_Body || Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes) {
             const auto& numbers = Per_Pattern_Block[0].Phase[std::size_t(p - 1)].Profile_Param_Number;
             const int last = std::min(Standard_Profile_Slots + std::max(ph.Furth, 0), Profile_Slots);
             for (int s = Standard_Profile_Slots; s < last; ++s)

@@ -14,6 +14,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_listing.hpp"
 #include "refinement/output/final_output.hpp"
 
@@ -94,11 +95,14 @@ void Compute_Weight_Fractions(int pattern, std::span<float> fraction, std::span<
     float W = 0.0f, E = 0.0f;
     for (int p = 1; p <= nph; ++p) {
         const Phase_Record& ph = Phase[std::size_t(p - 1)];
-        const int jbt = std::abs(ph.Jbt);
-        if (ph.Phase_Without_Refined_Pattern || jbt == 1 || jbt == 5) continue;
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        if (ph.Phase_Without_Refined_Pattern || Magnetic_Only(kind)) continue;
         Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
         if (pp.Brind < 1.0e-4f) pp.Brind = 1.0f;
-        if (pp.Contribution == 0 || !(ph.Jbt == 0 || jbt == 3 || jbt == 4 || jbt == 6 || jbt == 10)) continue;
+        const bool structural = kind == Phase_Kind::Nuclear || kind == Phase_Kind::Reflection_File ||
+                                kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Symmetry_Modes ||
+                                kind == Phase_Kind::Nuclear_And_Magnetic;
+        if (pp.Contribution == 0 || !structural) continue;
         const float S = Slot_Value(pp, Scale);
         const float V = pp.Cell_Volume;
         const std::size_t i = std::size_t(p - 1);

@@ -15,6 +15,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
 #include "refinement/output/rcf_writer.hpp"
 
@@ -230,10 +231,10 @@ void Write_Combined_Atoms(int unit, const Phase_Record& ph, int first, int nat) 
                    "     Z       Biso      Occ    N_type  Spc/Fftype /Line below:Codes");
     const char* a1;
     const char* a2;
-    if (ph.Jbt < 0 && ph.Hel == 2) {
+    if (Negative_Form(ph.Jbt) && ph.Hel == 2) {
         a1 = "!       Mr       Mi        Chi        Phi   ";
         a2 = "   Theta   unused      MagPh  / Line below:Codes";
-    } else if (ph.Jbt < 0) {
+    } else if (Negative_Form(ph.Jbt)) {
         a1 = "!       Rm      Rphi   Rtheta        Im   ";
         a2 = "    Rphi     Rtheta      MagPh  / Line below:Codes";
     } else if (ph.Isy == -2) {
@@ -268,7 +269,7 @@ void Write_Combined_Atoms(int unit, const Phase_Record& ph, int first, int nat) 
 void Write_Modulated_Atoms(int unit, const Phase_Record& ph, int first, int nat) {
     runtime::Write(unit, "(A,A,A,/,A)", "!Atom   Typ    Mag Vek      X         Y    ",
                    "     Z       Biso      Occ    N_type", " Nki", "!Line below:Codes");
-    if (ph.Jbt < 0)
+    if (Negative_Form(ph.Jbt))
         runtime::Write(unit, "(A,A,A,/,A)", "!       Rm      Rphi   Rtheta        Im   ", "    Rphi     Rtheta      MagPh",
                        "  Dep  Dvek", "!Line below:Codes");
     else
@@ -531,9 +532,9 @@ void Write_RCF_Phase_Atom_Blocks(int unit, int phase) {
         // A phase without atoms still has its closing lists where the reader looks for them:
         // every phase but |Jbt| = 3 and |Jbt| = 2 without atoms reads the symmetry modes
         // (|Jbt| = 6) and the multiple cell transformation (|Jdi| = 2).
-        const int kind = std::abs(ph.Jbt);
-        if (kind == 3 || (kind == 2 && ph.Nat == 0)) return;
-        if (kind == 6) Write_Symmetry_Modes(unit, phase);
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        if (kind == Phase_Kind::Reflection_File || (kind == Phase_Kind::Profile_Matching && ph.Nat == 0)) return;
+        if (kind == Phase_Kind::Symmetry_Modes) Write_Symmetry_Modes(unit, phase);
         if (std::abs(ph.Jdi) == 2) Write_Cell_Transformation(unit, ph);
         return;
     }

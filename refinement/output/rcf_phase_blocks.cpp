@@ -16,6 +16,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
 #include "refinement/output/rcf_writer.hpp"
 
@@ -128,8 +129,8 @@ void Write_Commands(int unit, int n) {
 // Step 8: the phase control lines, with the per-pattern lines of the multi-pattern layout.
 void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
     Phase_Record& ph = Phase[std::size_t(n - 1)];
-    const int jbt = std::abs(ph.Jbt);
-    const bool moment = jbt == 1 || jbt == 5;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    const bool moment = Magnetic_Only(kind);
     const int third = moment ? ph.Mom_Constraints : ph.Ang;
     const int nvk = ph.Minus_K_Distinct == 'Y' ? -(ph.Nvk / 2) : ph.Nvk;
     const char* third_name = moment ? "Mom" : "Ang";
@@ -152,7 +153,7 @@ void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
             // A profile-matching phase is written with Irf 2, except where its observations are
             // integrated intensities (|Irf| 4): its group below is then written in that layout,
             // and the reader gives such a pattern Irf 4 again and reads the group so.
-            if (jbt == 2 && pp.Irf != 2 && std::abs(pp.Irf) != 4) pp.Irf = 2;
+            if (kind == Phase_Kind::Profile_Matching && pp.Irf != 2 && std::abs(pp.Irf) != 4) pp.Irf = 2;
             runtime::Write(unit, "(A,I3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", l);
             runtime::Write(unit, "(2I4,I5,2I7)", irf_written.value_or(Written_Switch(pp.Irf, pp.Irf_As_Read)), pp.Npr,
                            pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift);

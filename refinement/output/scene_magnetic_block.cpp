@@ -13,6 +13,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/output_vectors.hpp"
 #include "refinement/output/scene_file.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Output {
 
@@ -240,7 +241,7 @@ void Write_Scene_Magnetic_Block(Scene_Sink& out, int phase, int atom_offset, int
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const std::string symbol = Scene_Field(ph.Space_Group_Symbol, 20);
     Block_Kind kind = Block_Kind::General;
-    if (std::abs(ph.Jbt) == 5 && mode != -10) kind = Block_Kind::Conical;
+    if (Phase_Kind_Of(ph) == Phase_Kind::Conical_Magnetic && mode != -10) kind = Block_Kind::Conical;
     else if (ph.Isy == -2) kind = Block_Kind::Basis;
 
     out.Line(" ");

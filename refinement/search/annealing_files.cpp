@@ -13,6 +13,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 
 namespace Refinement_Search {
@@ -69,10 +70,10 @@ void Write_Frame_Header(int phase) {
     runtime::Write(u, "(A,I4)", "NFRAMES ", int(frames));
     runtime::Write(u, "(A,6F12.7)", "CELL ", ph.Cell.Lengths, ph.Cell.Angles);
     runtime::Write_Line(u, "LATT " + ph.Phase_Space_Group.Lattice_Type.substr(0, 1));
-    const int jbt = std::abs(ph.Jbt);
-    if (ph.Jbt == 0 || ph.Jbt == 4) {
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (Phase_Kind_Of(ph) == Phase_Kind::Nuclear || ph.Jbt == 4) {
         runtime::Write_Line(u, "Crystal Structure ");
-    } else if (jbt == 1 || jbt == 5) {
+    } else if (Magnetic_Only(kind)) {
         runtime::Write_Line(u, "Magnetic Structure ");
         // The vectors as the control file gave them: the opposite ones added to the list
         // are not written.
@@ -105,7 +106,7 @@ void Write_Snapshot(int phase, int offset) {
     options.access = runtime::Access::Write;
     // A snapshot that cannot be written is skipped; the search goes on.
     if (!runtime::Open(Snapshot_Unit, Snapshot_File_Name, options).ok()) return;
-    if (std::abs(ph.Jbt) == 6)
+    if (Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes)
         Write_Annealing_Structure_File(phase);
     else
         Refinement_Output::Write_Structure_Viewer_File(phase, offset, Snapshot_Unit, mode);

@@ -27,6 +27,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names_model.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/search/search_structure_factors.hpp"
 
 namespace Refinement_Search {
@@ -377,13 +378,15 @@ void Annealing_Cost_Function(int pattern, int phase, int offset, int first, int 
         // reflections (a rigid-body phase with its groups placed first); otherwise (and for the
         // nuclear part of +-10) the atoms are gathered once for all reflections of this
         // configuration, then each reflection is evaluated on its own.
-        const int kind = std::abs(ph.Jbt);
+        const Phase_Kind kind = Phase_Kind_Of(ph);
         const bool rigid = ph.Jbt == 4;
         if (rigid) Place_Rigid_Body_Atoms(phase, ph.Nat, offset);
-        const bool block = (kind == 0 || kind == 6 || rigid) && hi == first &&
-                           Search_Structure_Factor_Block(pattern, phase, offset, hi, lo, kind == 6, rigid);
-        if (!block && (kind == 0 || kind == 6 || (kind == 10 && pp.Itypdata != 2)))
-            Stage_Search_Atoms(pattern, phase, ph.Nat, offset, kind == 6);
+        const bool modes = kind == Phase_Kind::Symmetry_Modes;
+        const bool block = (kind == Phase_Kind::Nuclear || modes || rigid) && hi == first &&
+                           Search_Structure_Factor_Block(pattern, phase, offset, hi, lo, modes, rigid);
+        if (!block && (kind == Phase_Kind::Nuclear || modes ||
+                       (kind == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata != 2)))
+            Stage_Search_Atoms(pattern, phase, ph.Nat, offset, modes);
         if (!block)
             for (int h = hi; h >= lo; --h) a.FF(h - 1, col) = Reflection_F2(e, h);
     }

@@ -19,6 +19,7 @@
 #include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Setup {
 
@@ -167,7 +168,7 @@ void crystal_table(int p, int first, int nat) {
 
 void magnetic_table(int p, int first, int nat) {
     Phase_Record& ph = Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     std::string_view title, head1, head2;
     if (ph.Jbt == 1 && ph.Isy == -2) {
         title = " => Initial parameters (Ci-> Coefficients of basis vectors) ==>";
@@ -185,7 +186,7 @@ void magnetic_table(int p, int first, int nat) {
         title = " => Initial parameters ==>";
         head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.      Momr     Phir     Thetr";
         head2 = "                             Moi       Phi       Thi       b11       b22      b33    Magnetic Phase";
-    } else if (jbt == 5) {
+    } else if (kind == Phase_Kind::Conical_Magnetic) {
         title = " => Initial parameters ==>";
         head1 = " Atom   Ntyp   R-Mag          x         y         z         B      occ.       Mom     Theta     Phase  ";
         head2 = "                            THETA       PHI       P11       P13       P14       P15       P12";
@@ -198,7 +199,7 @@ void magnetic_table(int p, int first, int nat) {
     }
     std::string lead = " Imm-> ";
     if (ph.Isy == -2 || ph.Hel == 2) lead = "       ";
-    if (jbt == 5) lead = "P9-15->";
+    if (kind == Phase_Kind::Conical_Magnetic) lead = "P9-15->";
     for (int k = 1; k <= nat; ++k) {
         const Atom_Record& a = Atom[std::size_t(first + k - 1)];
         runtime::Write(Listing_Unit, "(1x,a,1x,a,3x,i4,2x,i2,1x,8f10.5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag, a.Vek,
@@ -390,7 +391,7 @@ void Write_Atom_Parameters_Report(int p) {
     for (int q = 1; q < p; ++q) first += Phase[std::size_t(q - 1)].Nat;
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
 
-    if (ph.Jbt == 0 || jbt == 4 || jbt == 10 || (jbt == 6 && (ph.Jdi == 3 || ph.Jdi == 4))) {
+    if (Phase_Kind_Of(ph) == Phase_Kind::Nuclear || jbt == 4 || jbt == 10 || (jbt == 6 && (ph.Jdi == 3 || ph.Jdi == 4))) {
         for (int k = 1; k <= nat; ++k) {
             Atom_Record& a = Atom[std::size_t(first + k - 1)];
             const int nt = std::abs(a.N_t);
@@ -401,7 +402,7 @@ void Write_Atom_Parameters_Report(int p) {
     Site_Occupation_Numbers.assign(std::size_t(nat), 0.0f);
     LTMD_Numerics::Set_Comparison_Tolerance(0.001f);
 
-    if (ph.Jbt == 0 || jbt == 2 || jbt == 6 || ph.Isy == 2) {
+    if (Phase_Kind_Of(ph) == Phase_Kind::Nuclear || jbt == 2 || jbt == 6 || ph.Isy == 2) {
         crystal_table(p, first, nat);
         if (jbt == 6) symmetry_modes(p, first, nat);
     }

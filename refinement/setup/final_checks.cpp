@@ -13,6 +13,7 @@
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Setup {
 namespace {
@@ -174,7 +175,7 @@ void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios) {
             Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
             reflections += pp.Reflection_Count;
             observations += pp.Nobs_Integrated;
-            if (std::abs(Phase[std::size_t(q)].Jbt) == 2 && pp.Irf != 2) pp.Irf = 2;
+            if (Phase_Kind_Of(Phase[std::size_t(q)]) == Phase_Kind::Profile_Matching && pp.Irf != 2) pp.Irf = 2;
             if (pp.Irf == Integrated_Irf && Job.Cry != 4) integrated = true;
         }
         if (p.NPTS >= Refinement_Limits.MaxPOINT - reflections - observations)
@@ -187,7 +188,7 @@ void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios) {
             if (pp.Irf != Integrated_Irf || !(100.0f * std::abs(ratio - 1.0f) > 50.0f)) continue;
             const Phase_Record& ph = Phase[std::size_t(q)];
             if (pp.Profile_Param_Number[0] != 0 || Job.N_Refined_Parameters == 0) {
-                if (std::abs(ph.Jbt) == 1) continue;
+                if (Phase_Kind_Of(ph) == Phase_Kind::Magnetic) continue;
                 for (int slot : Scale_Slots) {
                     const std::size_t s = std::size_t(slot - 1);
                     if (pp.Profile_Param_Number[s] != 0) pp.Profile_Value[s] *= ratio;

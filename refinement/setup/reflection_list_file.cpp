@@ -20,6 +20,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
 #include "refinement/setup/reflection_profile.hpp"
 #include "refinement/setup/reflection_sort.hpp"
@@ -229,7 +230,8 @@ void Read_Header(int phase, int irf) {
             !nulls[0])
             ph.ATZ = value;
     }
-    const bool skip_line = irf == 1 && (std::abs(ph.Jbt) == 1 || std::abs(ph.Jbt) == 10);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    const bool skip_line = irf == 1 && (kind == Phase_Kind::Magnetic || kind == Phase_Kind::Nuclear_And_Magnetic);
     if (ph.Nvk != 0) {
         if (!r.Line(line)) Stop_Reading(" => End of file in the header of the reflection file");
         int count = -1;
@@ -337,7 +339,7 @@ void Read_Reflection_List_File(int pattern, int capacity, int phase) {
     // Irf -2 and -3 read the records of 2 and 3.
     const int irf = std::abs(pp.Irf);
     if (irf < 1 || irf > 3) Stop(" Illegal IRF value ");
-    if (std::abs(ph.Jbt) == 3 && irf != 2)
+    if (Phase_Kind_Of(ph) == Phase_Kind::Reflection_File && irf != 2)
         Stop(" A phase of fixed relative intensities needs them in its reflection file (Irf = 2) ");
     const int limit = int(std::min<long long>(capacity, Reflection_Arrays.IREFS.Rows));
 
