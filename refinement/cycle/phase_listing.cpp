@@ -144,7 +144,7 @@ Value_Digits Five_Digits(int atom, int k, float f = 1.0f) {
     return {V(atom, k) * f, Truncated(S(k) * 100000.0f * f)};
 }
 
-bool Structural_Phase(int jbt) { return std::abs(jbt) != 2 && std::abs(jbt) != 3; }
+bool Structural_Phase(int jbt) { return !Stored_Intensities(Phase_Kind_Of(jbt)); }
 
 const Phase_Record& Phase_At(int phase) { return Phase[std::size_t(phase - 1)]; }
 

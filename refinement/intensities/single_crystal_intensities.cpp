@@ -355,14 +355,14 @@ float Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int nat,
     const Phase_Record& phase = Phase[std::size_t(ph - 1)];
     const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const int jbt = phase.Jbt;
-    if (std::abs(jbt) == 10 && pp.Itypdata == 2)
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2)
         return Refinement_Calc::Orbital_Model_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
     // Magnetic kinds: chiralities and magnetic domains as the phase gives them.
-    if (std::abs(jbt) == 1 || std::abs(jbt) == 10)
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic || Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic)
         return Magnetic_Phase_Intensity(n, i, ph, nsym, nat, offset, cen, H, s2, Reflection_Arrays.IHKL(i - 1, n - 1),
                                         true);
     const float result = Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);
-    if (std::abs(jbt) == 5) Store_Magnetic_Intensity(n, i, result);
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Conical_Magnetic) Store_Magnetic_Intensity(n, i, result);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names_model.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Model {
 
@@ -69,7 +70,8 @@ std::string_view Atom_Prefix_By_Jbt(int slot, int jbt) {
         column = Jbt_Conical;
     else if (jbt == -1 || jbt == -10)
         column = Jbt_Spherical;
-    if (column == Jbt_Other && std::abs(jbt) == 4 && slot >= 13) return Rigid_Body_Prefixes[slot - 13];
+    if (column == Jbt_Other && Phase_Kind_Of(jbt) == Phase_Kind::Rigid_Body && slot >= 13)
+        return Rigid_Body_Prefixes[slot - 13];
     return Atom_Moment_Prefixes[slot - 6][column];
 }
 

@@ -264,7 +264,7 @@ bool Decode_Phase_Atom_Codes(int phase, int n_atoms, int atoms_before, int& high
     if (phase < 1 || phase > Max_Phases) return true;
     Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const int jbt = ph.Jbt;
-    if (std::abs(jbt) == 2 || std::abs(jbt) == 3) return true;
+    if (Stored_Intensities(Phase_Kind_Of(jbt))) return true;
     const bool helix = ph.Hel == 1;
     double cos_alpha = 0.0, cos_beta = 0.0, cos_gamma = 0.0;
     if (helix) {
@@ -291,7 +291,7 @@ bool Decode_Phase_Atom_Codes(int phase, int n_atoms, int atoms_before, int& high
         if (helix && jbt == 1 && a.Param_Number[7] != 0) Perpendicular_Iz(a, cos_alpha, cos_beta, cos_gamma);
         if (helix && jbt == -1 && a.Param_Number[6] != 0) Perpendicular_Iphi(a);
     }
-    if (std::abs(jbt) == 4) level = std::max(level, 1);
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Rigid_Body) level = std::max(level, 1);
     return true;
 }
 

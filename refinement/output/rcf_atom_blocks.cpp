@@ -543,7 +543,7 @@ void Write_RCF_Phase_Atom_Blocks(int unit, int phase) {
     const int nat = std::min(ph.Nat, Max_Atoms - first);
     if (nat <= 0) return;
     const int jbt = std::abs(ph.Jbt);
-    if (jbt == 0 || jbt == 2 || jbt == 6) {
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear || jbt == 2 || jbt == 6) {
         Write_Nuclear_Atoms(unit, phase, first, nat);
         if (jbt == 6) Write_Symmetry_Modes(unit, phase);
     } else if (jbt == 4) {

@@ -331,7 +331,7 @@ void write_grouped(int t, int phase) {
 Export_Values Reflection_Export_Values(int jbt, const Final_Reflection& r) {
     Export_Values e;
     const float rho = r.Rho != 0.0f ? r.Rho : 1.0f;
-    if (std::abs(jbt) == 2 || std::abs(jbt) == 3) {
+    if (Stored_Intensities(Phase_Kind_Of(jbt))) {
         e.Fobs = std::sqrt(std::abs(r.F2 / rho));
         e.Fc_Modulus = e.Fobs;
         e.Sigma_F = 0.0f;

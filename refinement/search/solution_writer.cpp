@@ -86,12 +86,12 @@ void Build_Code_Word_Atoms(std::vector<Atom_Record>& written) {
     written.assign(Atom.begin(), Atom.end());
     const bool decoded = Job.Codes_Decoded;
     for (int p = 1; p <= Phase_Count(); ++p) {
-        const int jbt = Phase[std::size_t(p - 1)].Jbt;
+        const Phase_Kind kind = Phase_Kind_Of(Phase[std::size_t(p - 1)]);
         const Phase_Atom_Span atoms = Phase_Atoms(p);
         for (int i = atoms.First; i < atoms.First + atoms.Count; ++i) {
             Atom_Record& a = written[std::size_t(i)];
             for (int k = 0; k < Atom_Parameter_Slots; ++k) {
-                const bool coded = std::abs(jbt) != 4 && (jbt != 0 || k < 12);
+                const bool coded = kind != Phase_Kind::Rigid_Body && (kind != Phase_Kind::Nuclear || k < 12);
                 float& code = a.Code[std::size_t(k)];
                 if (!coded) code = 0.0f;
                 else if (decoded) code = Written_Codeword(a.Param_Number[std::size_t(k)], code);

@@ -158,7 +158,7 @@ void write_entries(std::size_t count, std::string_view lead, Entry entry) {
 
 bool content_kind(int jbt) {
     const int j = std::abs(jbt);
-    return jbt == 0 || j == 4 || j == 6 || j == 10;
+    return Phase_Kind_Of(jbt) == Phase_Kind::Nuclear || j == 4 || j == 6 || j == 10;
 }
 
 }  // namespace

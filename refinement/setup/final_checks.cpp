@@ -60,9 +60,9 @@ int Phase_Mode_Code(const Phase_Record& ph, int jtyp, int npr, int uni) {
         if (jtyp == 0 || jtyp == 2) return 7;
         return 0;
     }
-    if (std::abs(jbt) == 1) return 2;
-    if (std::abs(jbt) == 10 || std::abs(jbt) == 15) return 0;
-    if (jbt == 0 || std::abs(jbt) == 2 || std::abs(jbt) == 3) {
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic) return 2;
+    if (Magnetic_Part(Phase_Kind_Of(jbt))) return 0;
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear || Stored_Intensities(Phase_Kind_Of(jbt))) {
         const bool simple = Simple_Phase(ph, npr, uni);
         if (jtyp == 0 || jtyp == 2) return simple ? 5 : 6;
         if (jtyp == 1 || jtyp == 3) return simple ? 1 : 3;

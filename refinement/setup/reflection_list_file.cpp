@@ -301,7 +301,7 @@ void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflectio
     const float ratio = w == 1 ? 1.0f : p.Ratio;
     const float scale = Profile_Slot(pp, Slot_Scale);
     const float m = float(rec.m);
-    if (std::abs(jbt) == 2 || std::abs(jbt) == 3) {
+    if (Stored_Intensities(Phase_Kind_Of(jbt))) {
         if (jbt == -3 || (jbt == -2 && irf == 2)) arrays.FF(n - 1, col) = rec.value * rec.value;
         Apply_First_Corrections(pattern, w, n, phase, v, s, at);
     } else if (irf == 2) {
@@ -315,7 +315,7 @@ void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflectio
     const float corr = arrays.CORR(n - 1, col);
     if (jbt == 3) arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * corr);
     if (jbt == 2 && irf == 2) arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * scale * corr);
-    if (std::abs(jbt) == 2 && irf == 1) {
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching && irf == 1) {
         const float d = Lattice_Points_Per_Step(p.Uni, density, at);
         arrays.FF(n - 1, col) = Observed_Height_Intensity(pattern, n, at.x, d, m * lp * scale) * ratio;
     }
