@@ -548,8 +548,8 @@ bool check_reflection_file_symbols(int n) {
 void profile_matching_and_marker(int n, std::string_view marker) {
     auto& ph = phase(n);
     ph.Magnetic_Symmetry_Given = 0;
-    const int jbt = std::abs(ph.Jbt);
-    if (jbt == 2) {
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind == Phase_Kind::Profile_Matching) {
         // The run's settings of profile matching.
         if (Refinement_Model::Values_Made_Ready_For_The_Run()) {
             Job.Ias = 1;
@@ -557,7 +557,7 @@ void profile_matching_and_marker(int n, std::string_view marker) {
         }
         return;
     }
-    if (jbt != 10 && jbt != 15) return;
+    if (!Magnetic_Part(kind)) return;
     const std::size_t at = marker.find("Mag");
     if (at != std::string::npos && at < 8) ph.Magnetic_Symmetry_Given = 1;
 }

@@ -336,7 +336,7 @@ void Integrate_Final_Reflection(int t, int p, Final_Reflection& r) {
 Phase_Intensity_Sums Walk_Phase_Reflections(int t, int p, float z) {
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(t - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(Phase[std::size_t(p - 1)].Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(Phase[std::size_t(p - 1)]);
     auto& ra = Reflection_Arrays;
     const bool calculated_only = Calculated_Only(pat);
     const bool tof_template = Pattern_Gets_TOF_Template(t);
@@ -370,7 +370,7 @@ Phase_Intensity_Sums Walk_Phase_Reflections(int t, int p, float z) {
         Write_Reflection_Export_Lines(t, p, r);
         if (tof_template) Write_TOF_Template_Reflection(t, p, r);
         if (microstructure) Add_Reflection_Microstructure(t, p, r, micro);
-        if (jbt != 2) ra.FOBS(u - 1, t - 1) = r.F2 / r.Rho;
+        if (kind != Phase_Kind::Profile_Matching) ra.FOBS(u - 1, t - 1) = r.F2 / r.Rho;
     }
     End_Reflection_Exports(t, p);
     if (microstructure) End_Microstructure_File(t, p, micro);

@@ -151,9 +151,9 @@ struct Scene_Files {
 
 void Write_Phase_Scene(int p, Scene_Files& scenes) {
     const Phase_Record& ph = Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     const int offset = Atoms_Before(p);
-    if (jbt == 1 || jbt == 5) {
+    if (Magnetic_Only(kind)) {
         // the host's scene must be open to take the magnetic block
         const int q = Magnetic_Scene_Host(p);
         if (q > 0 && scenes.Is_Open(q)) {
@@ -163,7 +163,8 @@ void Write_Phase_Scene(int p, Scene_Files& scenes) {
         if (scenes.Open(p)) Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, -1);
         return;
     }
-    if (scenes.Open(p)) Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, jbt == 10 ? -10 : 0);
+    if (scenes.Open(p))
+        Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, kind == Phase_Kind::Nuclear_And_Magnetic ? -10 : 0);
 }
 
 // Step 10.2: weight fractions and the per-phase exports of pattern t.
@@ -172,10 +173,11 @@ void Write_Phase_Exports(int t, bool first_active, std::vector<float>& fraction,
     Scene_Files scenes;
     for (int p = 1; p <= Phases(); ++p) {
         const Phase_Record& ph = Phase[std::size_t(p - 1)];
-        const int jbt = std::abs(ph.Jbt);
-        if ((jbt == 1 || jbt == 10) && ph.Nvk <= 2) Write_Magnetic_CIF_File(p, Atoms_Before(p));
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        if ((kind == Phase_Kind::Magnetic || kind == Phase_Kind::Nuclear_And_Magnetic) && ph.Nvk <= 2)
+            Write_Magnetic_CIF_File(p, Atoms_Before(p));
         if (!first_active) continue;
-        if (ph.Jvi != 1 && ph.Jvi != 2 && jbt != 2 && jbt != 3) Write_Phase_Scene(p, scenes);
+        if (ph.Jvi != 1 && ph.Jvi != 2 && !Stored_Intensities(kind)) Write_Phase_Scene(p, scenes);
         if (ph.Jvi == 1 || ph.Jvi == 2) Write_Drawing_Input_File(p);
         if (ph.Jdi == 3 || ph.Jdi == 4) Run_Nexalo_For_Phase(p);
     }

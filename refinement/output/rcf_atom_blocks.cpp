@@ -542,15 +542,16 @@ void Write_RCF_Phase_Atom_Blocks(int unit, int phase) {
     for (int m = 1; m < phase; ++m) first += std::max(Phase[std::size_t(m - 1)].Nat, 0);
     const int nat = std::min(ph.Nat, Max_Atoms - first);
     if (nat <= 0) return;
-    const int jbt = std::abs(ph.Jbt);
-    if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear || jbt == 2 || jbt == 6) {
+    const Phase_Kind phase_kind = Phase_Kind_Of(ph);
+    if (phase_kind == Phase_Kind::Nuclear || phase_kind == Phase_Kind::Profile_Matching ||
+        phase_kind == Phase_Kind::Symmetry_Modes) {
         Write_Nuclear_Atoms(unit, phase, first, nat);
-        if (jbt == 6) Write_Symmetry_Modes(unit, phase);
-    } else if (jbt == 4) {
+        if (phase_kind == Phase_Kind::Symmetry_Modes) Write_Symmetry_Modes(unit, phase);
+    } else if (phase_kind == Phase_Kind::Rigid_Body) {
         Write_Rigid_Body_Atoms(unit, phase, first, nat);
-    } else if (jbt == 10) {
+    } else if (phase_kind == Phase_Kind::Nuclear_And_Magnetic) {
         Write_Combined_Atoms(unit, ph, first, nat);
-    } else if (jbt == 15) {
+    } else if (phase_kind == Phase_Kind::Modulated) {
         Write_Modulated_Atoms(unit, ph, first, nat);
     } else {
         Write_General_Magnetic_Atoms(unit, phase, ph, first, nat);

@@ -71,8 +71,9 @@ struct Phase_Search {
 
 
 bool Supported_Kind(int jbt) {
-    const int a = std::abs(jbt);
-    return Phase_Kind_Of(jbt) == Phase_Kind::Nuclear || jbt == 4 || a == 1 || a == 5 || a == 10;
+    const Phase_Kind kind = Phase_Kind_Of(jbt);
+    return kind == Phase_Kind::Nuclear || (kind == Phase_Kind::Rigid_Body && !Negative_Form(jbt)) || Magnetic_Only(kind) ||
+           kind == Phase_Kind::Nuclear_And_Magnetic;
 }
 
 // The reflection's magnetic intensity, kept in the pattern's background array at point

@@ -385,13 +385,14 @@ void cell_transformation(const Phase_Record& ph) {
 
 void Write_Atom_Parameters_Report(int p) {
     Phase_Record& ph = Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(ph.Jbt);
-    if (jbt == 3 || (jbt == 2 && ph.Nat == 0)) return;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind == Phase_Kind::Reflection_File || (kind == Phase_Kind::Profile_Matching && ph.Nat == 0)) return;
     int first = 0;
     for (int q = 1; q < p; ++q) first += Phase[std::size_t(q - 1)].Nat;
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
 
-    if (Phase_Kind_Of(ph) == Phase_Kind::Nuclear || jbt == 4 || jbt == 10 || (jbt == 6 && (ph.Jdi == 3 || ph.Jdi == 4))) {
+    if (kind == Phase_Kind::Nuclear || kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Nuclear_And_Magnetic ||
+        (kind == Phase_Kind::Symmetry_Modes && (ph.Jdi == 3 || ph.Jdi == 4))) {
         for (int k = 1; k <= nat; ++k) {
             Atom_Record& a = Atom[std::size_t(first + k - 1)];
             const int nt = std::abs(a.N_t);
@@ -402,15 +403,16 @@ void Write_Atom_Parameters_Report(int p) {
     Site_Occupation_Numbers.assign(std::size_t(nat), 0.0f);
     LTMD_Numerics::Set_Comparison_Tolerance(0.001f);
 
-    if (Phase_Kind_Of(ph) == Phase_Kind::Nuclear || jbt == 2 || jbt == 6 || ph.Isy == 2) {
+    if (kind == Phase_Kind::Nuclear || kind == Phase_Kind::Profile_Matching || kind == Phase_Kind::Symmetry_Modes ||
+        ph.Isy == 2) {
         crystal_table(p, first, nat);
-        if (jbt == 6) symmetry_modes(p, first, nat);
+        if (kind == Phase_Kind::Symmetry_Modes) symmetry_modes(p, first, nat);
     }
-    else if (jbt == 4)
+    else if (kind == Phase_Kind::Rigid_Body)
         rigid_body_table(p, first, nat);
-    else if (jbt == 10)
+    else if (kind == Phase_Kind::Nuclear_And_Magnetic)
         crystal_magnetic_table(p, first, nat);
-    else if (jbt == 15)
+    else if (kind == Phase_Kind::Modulated)
         modulated_table(p, first, nat);
     else
         magnetic_table(p, first, nat);

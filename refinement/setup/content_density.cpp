@@ -157,8 +157,9 @@ void write_entries(std::size_t count, std::string_view lead, Entry entry) {
 }
 
 bool content_kind(int jbt) {
-    const int j = std::abs(jbt);
-    return Phase_Kind_Of(jbt) == Phase_Kind::Nuclear || j == 4 || j == 6 || j == 10;
+    const Phase_Kind kind = Phase_Kind_Of(jbt);
+    return kind == Phase_Kind::Nuclear || kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Symmetry_Modes ||
+           kind == Phase_Kind::Nuclear_And_Magnetic;
 }
 
 }  // namespace

@@ -163,10 +163,10 @@ void Write_Phase_Conditions_Report(int p) {
 
     listing("");
     listing(" =>-------> Data for PHASE:" + i2(p));
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     auto count = [](std::string_view text, int v) { listing(std::string(text) + runtime::Format("(i4)", v)); };
     count(" => Number of atoms: ", ph.Nat);
-    if (jbt == 1 || jbt == 5) {
+    if (Magnetic_Only(kind)) {
         count(" => Number   of   distance    constraints: ", ph.Dis);
         count(" => Number of magnetic moment constraints: ", ph.Mom_Constraints);
     } else {

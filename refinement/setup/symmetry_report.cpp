@@ -145,8 +145,8 @@ void Write_Symmetry_Operators_Report(int p, int unit) {
     int first_rep = 0;
     for (int q = 1; q < p; ++q) {
         const Phase_Record& o = Phase[std::size_t(q - 1)];
-        const int oj = std::abs(o.Jbt);
-        if (o.Isy == -2 && (oj == 1 || oj == 5 || oj == 10 || oj == 15)) first_rep += std::abs(o.MagMat);
+        const Phase_Kind kind = Phase_Kind_Of(o);
+        if (o.Isy == -2 && Has_Moments(kind)) first_rep += std::abs(o.MagMat);
     }
 
     for (int l = 1; l <= ph.Nsym && l <= Max_Operators; ++l) {
