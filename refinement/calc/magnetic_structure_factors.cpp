@@ -121,7 +121,9 @@ bool minus_k_equivalent(const Phase_Record& ph, int k) {
     return ph.K_Is_Minus_K_Vector[std::size_t(k - 1)] == 1;
 }
 
-bool spherical_frame(int jbt) { return jbt == -1 || jbt == -10; }
+bool spherical_frame(int jbt) {
+    return Negative_Form_Of(jbt, Phase_Kind::Magnetic) || Negative_Form_Of(jbt, Phase_Kind::Nuclear_And_Magnetic);
+}
 
 // The cell of the phase for the pattern: its refined lengths and angles, or the phase's own
 // cell when the pattern has none yet.

@@ -139,7 +139,7 @@ void Treat_Phase(int phase, int atom_offset) {
     if (kind.Structural && (level == 3 || level == 4)) {
         List_Form_Factor_Headings();
         for (int atom = first; atom <= last; ++atom) {
-            if (ph.Jbt == 4 && Atom[std::size_t(atom - 1)].N_t < 4) continue;
+            if (Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body) && Atom[std::size_t(atom - 1)].N_t < 4) continue;
             for (int k = 13; k <= Atom_Parameter_Slots; ++k) Shift_Atom_Quantity(atom, k, Job.R_an, true);
             List_Atom_Form_Factors(atom);
         }

@@ -182,7 +182,7 @@ void Keep_In_Range(const Phase_Record& ph, int negative_jbt, Atom_Record& a, int
     if (Negative_Form(ph.Jbt)) {
         if (std::fabs(v(6)) < 0.001f) v(6) = 0.001f;
         if (k == 12) v(12) = Fractional_Part(v(12));
-    } else if (ph.Jbt == 5) {
+    } else if (Positive_Form_Of(ph.Jbt, Phase_Kind::Conical_Magnetic)) {
         if (k == 7 || k >= 9) v(k) = Reduce_360(v(k));
     } else if (k == 12) {
         v(12) = Fractional_Part(v(12));
@@ -347,10 +347,10 @@ void Write_Magnetic_Cycle_Results(int nat, int phase, int atom_offset, int& out_
         if (general) {
             // Helices: the imaginary part follows the real part.
             if (ph.Hel == 1 && ph.Isy != -2) {
-                if (ph.Jbt == 1 && a.Param_Number[7] != 0) {
+                if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && a.Param_Number[7] != 0) {
                     float iz = a.Param[10];
                     if (Perpendicular_Imaginary_Z(Kinds(a, 6), Kinds(a, 9), cosines, iz)) a.Param[10] = iz;
-                } else if (ph.Jbt == -1 && a.Param_Number[6] != 0) {
+                } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && a.Param_Number[6] != 0) {
                     Perpendicular_Spherical_Imaginary(a.Param[6], a.Param[7], a.Param[9], a.Param[10]);
                 }
             }

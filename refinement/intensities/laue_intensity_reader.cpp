@@ -108,7 +108,8 @@ void Read_File(int f, const std::string& name, int pattern, int phase, Block& b,
 
     const bool vector = ph.Nvk != 0;
     const bool multiphase = p.Multiphase_Flag;
-    const bool nuclear = Phase_Kind_Of(ph) == Phase_Kind::Nuclear || ph.Jbt == 4 || ph.Jbt == 10;
+    const bool nuclear = Phase_Kind_Of(ph) == Phase_Kind::Nuclear || Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body) ||
+                         Positive_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
     const bool magnetic_symmetry = ph.Magnetic_Symmetry_Given == 1 || ph.MagMat != 0;
     const float dlim = pp.dlim;
     Laue_Data_Line d;

@@ -43,6 +43,10 @@ inline Phase_Kind Phase_Kind_Of(const Phase_Record& phase) { return Phase_Kind_O
 // A negative Jbt: spherical moment components, or stored F^2.
 constexpr bool Negative_Form(int jbt) { return jbt < 0; }
 
+// Jbt exactly: the kind in its positive form (0 counts as positive) or in its negative form.
+constexpr bool Positive_Form_Of(int jbt, Phase_Kind k) { return !Negative_Form(jbt) && Phase_Kind_Of(jbt) == k; }
+constexpr bool Negative_Form_Of(int jbt, Phase_Kind k) { return Negative_Form(jbt) && Phase_Kind_Of(jbt) == k; }
+
 // Stored intensities (|Jbt| 2 or 3): the phase has no structure factors of its own.
 constexpr bool Stored_Intensities(Phase_Kind k) {
     return k == Phase_Kind::Profile_Matching || k == Phase_Kind::Reflection_File;

@@ -27,6 +27,8 @@
 
 namespace RCF_Reader {
 
+using Refinement_Model::Magnetic_Part;
+using Refinement_Model::Negative_Form_Of;
 using Refinement_Model::Phase_Kind;
 using Refinement_Model::Phase_Kind_Of;
 
@@ -409,7 +411,7 @@ bool store_reflection_files(int n) {
 // 6. Corrections that depend on the calculation type.
 bool type_corrections(int n, int& natoms) {
     auto& ph = phase(n);
-    if (ph.Isy == -2 && ph.Jbt == -1) ph.Jbt = 1;
+    if (ph.Isy == -2 && Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) ph.Jbt = 1;
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind != Phase_Kind::Magnetic && kind != Phase_Kind::Conical_Magnetic) {
         ph.Ang = ph.Mom_Constraints;

@@ -286,10 +286,12 @@ bool Decode_Phase_Atom_Codes(int phase, int n_atoms, int atoms_before, int& high
             if (clear) x.Code = 0.0f;
             if (!Decode_Quantity(x, highest)) return false;
             // An imaginary moment component in use (slots 9 to 11).
-            if (s >= 8 && s <= 10 && jbt != 4 && std::fabs(x.Value) >= 1.0e-9f) level = std::max(level, 2);
+            if (s >= 8 && s <= 10 && !Positive_Form_Of(jbt, Phase_Kind::Rigid_Body) && std::fabs(x.Value) >= 1.0e-9f)
+                level = std::max(level, 2);
         }
-        if (helix && jbt == 1 && a.Param_Number[7] != 0) Perpendicular_Iz(a, cos_alpha, cos_beta, cos_gamma);
-        if (helix && jbt == -1 && a.Param_Number[6] != 0) Perpendicular_Iphi(a);
+        if (helix && Positive_Form_Of(jbt, Phase_Kind::Magnetic) && a.Param_Number[7] != 0)
+            Perpendicular_Iz(a, cos_alpha, cos_beta, cos_gamma);
+        if (helix && Negative_Form_Of(jbt, Phase_Kind::Magnetic) && a.Param_Number[6] != 0) Perpendicular_Iphi(a);
     }
     if (Phase_Kind_Of(jbt) == Phase_Kind::Rigid_Body) level = std::max(level, 1);
     return true;

@@ -248,7 +248,8 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     }
     int operators = magnetic && ph.Cen == 2 ? group.Multiplicity : group.Num_Ops;
     operators = std::clamp(operators, 0, int(group.SYMOP.size()));
-    if (ph.Jbt == 5 || operators == 0) operators = std::min<int>(1, int(group.SYMOP.size()));
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Conical_Magnetic) || operators == 0)
+        operators = std::min<int>(1, int(group.SYMOP.size()));
 
     // 6. Cone vectors of a conical phase, from the first atom's axis angles.
     Vec3<float> e1{}, e2{}, e3{};
@@ -288,7 +289,9 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
         } else {
             r = {p[5], p[6], p[7]};
             im = {p[8], p[9], p[10]};
-            if (ph.Jbt == -1 || ph.Jbt == -10 || ph.Jbt == -15) {
+            if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
+                Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic) ||
+                Negative_Form_Of(ph.Jbt, Phase_Kind::Modulated)) {
                 const Vec3<float> s = cell.Lengths;
                 Vec3<float> rc{}, ic{};
                 Refinement_Cycle::Spherical_Moment_To_Crystal(r[0], r[1], r[2], cell.Orth_Cr_cel, s, rc);

@@ -308,16 +308,16 @@ void Write_Modulated_Atoms(int unit, const Phase_Record& ph, int first, int nat)
 
 void Write_General_Magnetic_Atoms(int unit, int n, const Phase_Record& ph, int first, int nat) {
     const std::string head = "!Atom   Typ  Mag Vek    X      Y      Z    ";
-    if (ph.Jbt == 1 && ph.Isy == -2) {
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Isy == -2) {
         Line(unit, head + "   Biso    Occ      C1      C2      C3");
         Line(unit, "!     C4     C5     C6      C7      C8      C9      MagPh");
-    } else if (ph.Jbt == 1) {
+    } else if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) {
         Line(unit, head + "   Biso    Occ      Rx      Ry      Rz");
         Line(unit, std::string("!     Ix     Iy     Iz    beta11  beta22  ") + "beta33    MagPh");
-    } else if (ph.Jbt == -1 && ph.Hel == 2) {
+    } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Hel == 2) {
         Line(unit, head + "   Biso    Occ      Mr       Mi     Chi");
         Line(unit, "!   Phi    Theta  unused  beta11  beta22  beta33    MagPh");
-    } else if (ph.Jbt == -1) {
+    } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) {
         Line(unit, head + "   Biso    Occ      Rm      Rphi  Rtheta");
         Line(unit, "!     Im   Iphi   Itheta  beta11  beta22  beta33    MagPh");
     } else {

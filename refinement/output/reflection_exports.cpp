@@ -255,7 +255,7 @@ void phase_list_line(int t, int phase, const Final_Reflection& r, const Export_V
     const float rho = r.Rho != 0.0f ? r.Rho : 1.0f;
     const float f = std::abs(r.Scale * r.Lp * r.F2 * r.Corr);
     float value, sigma;
-    if (ph.Jbt == 2) {
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Profile_Matching)) {
         value = std::max(1.0e-6f, f / rho);
         sigma = r.Sigma;
     } else {

@@ -177,7 +177,8 @@ void Write_Basis_Atoms(Scene_Sink& out, int phase, int first, int nat, const Bon
 
 void Write_General_Atoms(Scene_Sink& out, int phase, int first, int nat, int mode, const Bond_Keywords& ends) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const bool spherical = ph.Jbt == -1 || ph.Jbt == -10;
+    const bool spherical =
+        Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) || Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
     std::string envelope(Scene_Text_Length, ' ');
     for (int j = 0; j < nat; ++j) {
         const Atom_Record& a = Atom[std::size_t(first + j)];

@@ -71,7 +71,7 @@ void Write_Frame_Header(int phase) {
     runtime::Write(u, "(A,6F12.7)", "CELL ", ph.Cell.Lengths, ph.Cell.Angles);
     runtime::Write_Line(u, "LATT " + ph.Phase_Space_Group.Lattice_Type.substr(0, 1));
     const Phase_Kind kind = Phase_Kind_Of(ph);
-    if (Phase_Kind_Of(ph) == Phase_Kind::Nuclear || ph.Jbt == 4) {
+    if (Phase_Kind_Of(ph) == Phase_Kind::Nuclear || Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body)) {
         runtime::Write_Line(u, "Crystal Structure ");
     } else if (Magnetic_Only(kind)) {
         runtime::Write_Line(u, "Magnetic Structure ");

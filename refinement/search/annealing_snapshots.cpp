@@ -103,7 +103,7 @@ void Set_Up_Frame_Operators(int phase, int unit) {
     f.Cell = ph.Cell;
     const int v = std::clamp(g.Num_Ops, 0, std::min<int>(int(g.SYMOP.size()), std::min(Max_Orbit, Max_Operators)));
     f.Count = 0;
-    if (ph.Jbt == 5 || v == 0) {
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Conical_Magnetic) || v == 0) {
         f.Count = 1;
         f.Rotation[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         f.Translation[0] = {0.0f, 0.0f, 0.0f};
@@ -265,7 +265,9 @@ void Write_Annealing_Magnetic_Atoms(int phase, int offset, int unit) {
     const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));
     if (nat == 0) return;
     const bool conical = Phase_Kind_Of(ph) == Phase_Kind::Conical_Magnetic;
-    const bool spherical = ph.Jbt == -1 || ph.Jbt == -10 || ph.Jbt == -15;
+    const bool spherical = Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
+                           Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic) ||
+                           Negative_Form_Of(ph.Jbt, Phase_Kind::Modulated);
     const int irf = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Irf;
     const float gamma = f.Cell.Angles[2];
     const Atom_Record& first = Atom[std::size_t(offset)];

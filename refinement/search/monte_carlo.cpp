@@ -111,7 +111,8 @@ float Reflection_F2(const Phase_Search& s, int r, const Refinement_Intensities::
     const int jbt = ph.Jbt;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear)
         return Nuclear_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
-    if (jbt == 4) return Rigid_Body_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
+    if (Positive_Form_Of(jbt, Phase_Kind::Rigid_Body))
+        return Rigid_Body_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
     float f2 = 0.0f;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic) {
         f2 = Magnetic_F2(s, r, ph, g.H, g.s2);

@@ -379,7 +379,7 @@ void Annealing_Cost_Function(int pattern, int phase, int offset, int first, int 
         // nuclear part of +-10) the atoms are gathered once for all reflections of this
         // configuration, then each reflection is evaluated on its own.
         const Phase_Kind kind = Phase_Kind_Of(ph);
-        const bool rigid = ph.Jbt == 4;
+        const bool rigid = Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body);
         if (rigid) Place_Rigid_Body_Atoms(phase, ph.Nat, offset);
         const bool modes = kind == Phase_Kind::Symmetry_Modes;
         const bool block = (kind == Phase_Kind::Nuclear || modes || rigid) && hi == first &&

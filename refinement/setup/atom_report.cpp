@@ -170,19 +170,19 @@ void magnetic_table(int p, int first, int nat) {
     Phase_Record& ph = Phase[std::size_t(p - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
     std::string_view title, head1, head2;
-    if (ph.Jbt == 1 && ph.Isy == -2) {
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Isy == -2) {
         title = " => Initial parameters (Ci-> Coefficients of basis vectors) ==>";
         head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.       C1        C2        C3 ";
         head2 = "                              C4        C5        C6        C7        C8       C9     MagPhase";
-    } else if (ph.Jbt == 1) {
+    } else if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) {
         title = " => Initial parameters ==>";
         head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.      Mxr       Myr       Mzr";
         head2 = "                             Mxi       Myi       Mzi       b11       b22      b33    Magnetic Phase";
-    } else if (ph.Jbt == -1 && ph.Hel == 2) {
+    } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Hel == 2) {
         title = " => Initial parameters ==>";
         head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.       Mr        Mi        Chi";
         head2 = "                            Phi       Theta    unused       b11       b22      b33    Mag-Phase";
-    } else if (ph.Jbt == -1) {
+    } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) {
         title = " => Initial parameters ==>";
         head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.      Momr     Phir     Thetr";
         head2 = "                             Moi       Phi       Thi       b11       b22      b33    Magnetic Phase";

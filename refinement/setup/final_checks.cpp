@@ -55,7 +55,7 @@ bool Simple_Phase(const Phase_Record& ph, int npr, int uni) {
 
 int Phase_Mode_Code(const Phase_Record& ph, int jtyp, int npr, int uni) {
     const int jbt = ph.Jbt;
-    if (jbt == 4) {
+    if (Positive_Form_Of(jbt, Phase_Kind::Rigid_Body)) {
         if (std::abs(jtyp) == 1 || std::abs(jtyp) == 3) return 4;
         if (jtyp == 0 || jtyp == 2) return 7;
         return 0;
@@ -195,8 +195,10 @@ void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios) {
                 }
                 continue;
             }
-            const bool cartesian = ph.Jbt == 1 || ph.Jbt == 10;
-            const bool spherical = ph.Jbt == -1 || ph.Jbt == -10;
+            const bool cartesian = Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
+                                   Positive_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
+            const bool spherical = Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
+                                   Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
             if (!cartesian && !spherical) continue;
             const float factor = std::sqrt(ratio);
             for (int i = first[std::size_t(q)]; i < first[std::size_t(q) + 1]; ++i) {

@@ -77,8 +77,9 @@ void pattern_block(int p, int n) {
     if (phase_kind == Phase_Kind::Symmetry_Modes)
         kind(" => Structural model: Structure refinement in terms of amplitudes of symmetry modes",
              " => Structure refinement in terms of amplitudes of symmetry modes for phase:", p);
-    if (ph.Jbt == 1) kind(" => Magnetic Structure Refinement", " => Magnetic Structure Refinement for phase:", p);
-    if (ph.Jbt == -1)
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic))
+        kind(" => Magnetic Structure Refinement", " => Magnetic Structure Refinement for phase:", p);
+    if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic))
         kind(" => Magnetic Structure Refinement (Spherical)", " => Magnetic Structure Refinement (Spherical) for phase:",
              p);
     if (phase_kind == Phase_Kind::Modulated) listing(" => Modulated structure description");
@@ -111,13 +112,15 @@ void pattern_block(int p, int n) {
     if (phase_kind == Phase_Kind::Profile_Matching) {
         kind(" => Profile Matching (fixed scale)", " => Profile Matching (fixed scale) for phase:", p);
         Job.Stop_On_Divergence = false;
-        if (ph.Jbt == 2) listing(" => Input data if irf=2: Integrated Intensities");
-        if (ph.Jbt == -2) listing(" => Input data if irf=2: F(H)^2");
+        if (Positive_Form_Of(ph.Jbt, Phase_Kind::Profile_Matching))
+            listing(" => Input data if irf=2: Integrated Intensities");
+        if (Negative_Form_Of(ph.Jbt, Phase_Kind::Profile_Matching)) listing(" => Input data if irf=2: F(H)^2");
     }
     if (phase_kind == Phase_Kind::Reflection_File) {
         kind(" => Profile Matching (variable scale)", " => Profile Matching (variable scale) for phase:", p);
-        if (ph.Jbt == 3) listing(" => Input data if irf=2: Integrated Intensities");
-        if (ph.Jbt == -3) listing(" => Input data if irf=2: F(H)^2");
+        if (Positive_Form_Of(ph.Jbt, Phase_Kind::Reflection_File))
+            listing(" => Input data if irf=2: Integrated Intensities");
+        if (Negative_Form_Of(ph.Jbt, Phase_Kind::Reflection_File)) listing(" => Input data if irf=2: F(H)^2");
         if (pp.Irf != 2) {
             Write_Screen_Message("  Illegal JBT and IRF for phase:" + runtime::Format("(i4)", p));
             Write_Screen_Message("  If ABS(JBT)=3 then IRF must be = 2");

@@ -46,7 +46,7 @@ struct Generation_Limits {
 
 float Half_Over(float s) { return s > 0.0f ? 0.5f / s : 0.0f; }
 
-bool Profile_Matching(int jbt) { return jbt == 2 || jbt == -2; }
+bool Profile_Matching(int jbt) { return Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching; }
 
 // 2theta: width estimate at Thmax, the extension of the window beyond it and the limits.
 void Limits_2Theta(const Pattern_Record& p, const Phase_Pattern_Record& pp, const Phase_Record& ph, int npr,

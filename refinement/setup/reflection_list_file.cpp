@@ -53,7 +53,7 @@ Reading_Limits Limits_Of(const Pattern_Record& p, const Phase_Pattern_Record& pp
                                                Profile_Slot(pp, Slot_W))) *
                                p.Wdt,
                            10.0f);
-        if (ph.Jbt == 2 || ph.Jbt == -2) h = 0.0f;
+        if (Phase_Kind_Of(ph.Jbt) == Phase_Kind::Profile_Matching) h = 0.0f;
         const float theta_g = std::min(theta_m + h * Pi / 360.0f, Max_Theta_Radians);
         g.smax = std::sin(theta_g) / p.Lambda1;
         g.xmin = p.Thmin;
@@ -302,7 +302,9 @@ void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflectio
     const float scale = Profile_Slot(pp, Slot_Scale);
     const float m = float(rec.m);
     if (Stored_Intensities(Phase_Kind_Of(jbt))) {
-        if (jbt == -3 || (jbt == -2 && irf == 2)) arrays.FF(n - 1, col) = rec.value * rec.value;
+        if (Negative_Form_Of(jbt, Phase_Kind::Reflection_File) ||
+            (Negative_Form_Of(jbt, Phase_Kind::Profile_Matching) && irf == 2))
+            arrays.FF(n - 1, col) = rec.value * rec.value;
         Apply_First_Corrections(pattern, w, n, phase, v, s, at);
     } else if (irf == 2) {
         Refs(n, 3, pattern) = rec.value * lp;
@@ -313,8 +315,10 @@ void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflectio
     }
     if (ph.Sol == 1 && irf == 1) arrays.FHASEN(n - 1, col) = rec.value;
     const float corr = arrays.CORR(n - 1, col);
-    if (jbt == 3) arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * corr);
-    if (jbt == 2 && irf == 2) arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * scale * corr);
+    if (Positive_Form_Of(jbt, Phase_Kind::Reflection_File))
+        arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * corr);
+    if (Positive_Form_Of(jbt, Phase_Kind::Profile_Matching) && irf == 2)
+        arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * scale * corr);
     if (Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching && irf == 1) {
         const float d = Lattice_Points_Per_Step(p.Uni, density, at);
         arrays.FF(n - 1, col) = Observed_Height_Intensity(pattern, n, at.x, d, m * lp * scale) * ratio;
