@@ -89,13 +89,13 @@ void Write_Frame_Header(int phase) {
 void Write_Snapshot(int phase, int offset) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     int mode = 0;
-    switch (std::abs(ph.Jbt)) {
-    case 0:
-    case 4: mode = 0; break;
-    case 1:
-    case 5: mode = -1; break;
-    case 10: mode = -10; break;
-    case 6: break;
+    switch (Phase_Kind_Of(ph)) {
+    case Phase_Kind::Nuclear:
+    case Phase_Kind::Rigid_Body: mode = 0; break;
+    case Phase_Kind::Magnetic:
+    case Phase_Kind::Conical_Magnetic: mode = -1; break;
+    case Phase_Kind::Nuclear_And_Magnetic: mode = -10; break;
+    case Phase_Kind::Symmetry_Modes: break;
     default: return;  // no snapshot for this kind of phase
     }
     // Each snapshot closes its unit; a unit still connected belongs to another file of the run,
@@ -144,12 +144,12 @@ void Write_Annealing_Cycle_Output(int pattern, int phase, int offset, int temper
                    configuration.first(std::size_t(m)));
     const int ls2 = Pattern_Of(pattern).Ls2;
     if (ls2 == 6 && Frame_File_Open) {
-        switch (std::abs(Phase[std::size_t(phase - 1)].Jbt)) {
-        case 0:
-        case 4: List_Atom_Orbits(phase, offset, Frame_File_Unit); break;
-        case 1:
-        case 5:
-        case 10: Write_Annealing_Magnetic_Atoms(phase, offset, Frame_File_Unit); break;
+        switch (Phase_Kind_Of(Phase[std::size_t(phase - 1)])) {
+        case Phase_Kind::Nuclear:
+        case Phase_Kind::Rigid_Body: List_Atom_Orbits(phase, offset, Frame_File_Unit); break;
+        case Phase_Kind::Magnetic:
+        case Phase_Kind::Conical_Magnetic:
+        case Phase_Kind::Nuclear_And_Magnetic: Write_Annealing_Magnetic_Atoms(phase, offset, Frame_File_Unit); break;
         default: break;
         }
     } else if (ls2 == 4 || ls2 == 5) {
