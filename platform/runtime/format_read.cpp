@@ -60,12 +60,17 @@ struct Input_Statement {
     // BN: blanks are ignored; BZ: blanks after the first non-blank count as zeros. A field whose
     // blanks all stand around its characters (and, under BZ, none after them) is a view of those
     // characters; any other is built in `text`.
+    // The scans are plain loops: the set searches of std::string_view call memchr once per
+    // character, which costs more than the conversion of a short field.
     std::string_view Numeric_Text(std::string_view field, std::string& text) const {
-        const std::size_t first = field.find_first_not_of(" \t");
-        if (first == std::string_view::npos) return {};
-        const std::size_t last = field.find_last_not_of(" \t");
+        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        std::size_t first = 0;
+        while (first < field.size() && blank(field[first])) ++first;
+        if (first == field.size()) return {};
+        std::size_t last = field.size() - 1;
+        while (blank(field[last])) --last;
         const std::string_view core = field.substr(first, last - first + 1);
-        if (core.find_first_of(" \t") == std::string_view::npos && (!blank_zero || last + 1 == field.size())) return core;
+        if (std::none_of(core.begin(), core.end(), blank) && (!blank_zero || last + 1 == field.size())) return core;
         text.clear();
         bool leading = true;
         for (char c : field) {
@@ -274,7 +279,9 @@ bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& i
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
     const std::string_view rest = field.substr(i);
-    const bool word = !rest.empty() && std::isalpha(static_cast<unsigned char>(rest[0]));
+    // Only the words Inf, Infinity and NaN are read: the first letter tells them (a test that,
+    // unlike isalpha, costs no call in the loop over a file's fields).
+    const bool word = !rest.empty() && (rest[0] == 'i' || rest[0] == 'I' || rest[0] == 'n' || rest[0] == 'N');
     if (word && (Iequals(rest, "inf") || Iequals(rest, "infinity"))) {
         Store_Real(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity(), item);
         return true;
@@ -378,3 +385,15 @@ Io_Result Read_Unit_Items(int unit, std::string_view format, std::span<const In_
 }
 
 }  // namespace runtime::detail
+
+namespace runtime {
+
+bool Read_Field_Value(std::string_view text, float& value) {
+    float converted = 0.0f;
+    const detail::In_Item item{detail::Item_Kind::Real4, &converted, -1};
+    if (!detail::Parse_Real(text, 0, 0, item, detail::Max_Formatted_Exponent)) return false;
+    value = converted;
+    return true;
+}
+
+}  // namespace runtime
