@@ -192,6 +192,10 @@ inline constexpr long Max_List_Exponent = 99999;
 // magnitude, or Inf, Infinity, NaN; an empty field is zero; without an exponent the value is
 // divided by 10^scale.
 bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& item, long max_exponent);
+// A real of digits and a point (with a leading minus, no plus, no exponent) converted as
+// Parse_Real converts it where the digits mean what they say: false, nothing stored, where that
+// conversion does not take it (out of range), and Parse_Real's general conversion applies.
+bool Convert_Plain_Decimal(std::string_view text, const In_Item& item);
 // Integers: an optional sign and digits; an empty field is zero. `overflow` tells a value
 // outside the item's range from bad syntax.
 bool Parse_Integer(std::string_view field, const In_Item& item, bool& overflow);

@@ -257,6 +257,12 @@ bool Convert_Real_Text(std::string_view text, const In_Item& item) {
     return true;
 }
 
+}  // namespace
+
+bool Convert_Plain_Decimal(std::string_view text, const In_Item& item) { return Convert_Real_Text(text, item); }
+
+namespace {
+
 bool Convert_Plain_Real(bool negative, std::string_view mantissa, std::string_view exponent, bool exp_negative,
                         const In_Item& item) {
     char buffer[80];
