@@ -253,11 +253,6 @@ bool Read_List_Value(std::string_view text, int& value);
 bool Read_List_Value(std::string_view text, float& value);
 bool Read_List_Value(std::string_view text, double& value);
 
-// The characters of one numeric input field, without blanks, converted as the formatted read
-// of that field by Fw.0 converts them (no scale factor, blanks null), for readers that find
-// their fields themselves: false, with the item unchanged, where that read fails.
-bool Read_Field_Value(std::string_view text, float& value);
-
 // List-directed read from the next records of a unit.
 template <class... A>
 Io_Result Read_List(int unit, A&&... targets) {

@@ -391,15 +391,3 @@ Io_Result Read_Unit_Items(int unit, std::string_view format, std::span<const In_
 }
 
 }  // namespace runtime::detail
-
-namespace runtime {
-
-bool Read_Field_Value(std::string_view text, float& value) {
-    float converted = 0.0f;
-    const detail::In_Item item{detail::Item_Kind::Real4, &converted, -1};
-    if (!detail::Parse_Real(text, 0, 0, item, detail::Max_Formatted_Exponent)) return false;
-    value = converted;
-    return true;
-}
-
-}  // namespace runtime

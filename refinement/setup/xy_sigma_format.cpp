@@ -307,8 +307,10 @@ int Heading_Lines_Like_Points(const Xy_Options& o, const std::array<float, 2>& f
 }
 
 // One number of a data line in the common form: an optional sign, digits with at most one
-// point, and an optional exponent written with e or E followed by digits. Its end is a blank or
-// the end of the line.
+// point, and an optional exponent written with e or E followed by one to four digits. Its end
+// is a blank or the end of the line. The list-directed conversion of such a text is that of
+// the formatted read (the two differ only in the exponents they take: up to 99999 and up to
+// 9999).
 bool Plain_Number(std::string_view text) {
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
@@ -324,7 +326,7 @@ bool Plain_Number(std::string_view text) {
     if (i == text.size()) return true;
     if (text[i] != 'e' && text[i] != 'E') return false;
     if (++i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (i == text.size()) return false;
+    if (i == text.size() || text.size() - i > 4) return false;
     for (; i < text.size(); ++i)
         if (text[i] < '0' || text[i] > '9') return false;
     return true;
@@ -344,7 +346,7 @@ bool Read_Plain_Point(std::string_view line, float& x, float& y, float& s) {
         const std::size_t start = at;
         while (at < line.size() && line[at] != ' ') ++at;
         const std::string_view number = line.substr(start, at - start);
-        if (!Plain_Number(number) || !runtime::Read_Field_Value(number, value) || !std::isfinite(value)) return false;
+        if (!Plain_Number(number) || !runtime::Read_List_Value(number, value) || !std::isfinite(value)) return false;
     }
     x = values[0];
     y = values[1];
