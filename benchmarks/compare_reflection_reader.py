@@ -20,7 +20,6 @@ Needs a build of the benchmarks and gemmi and numpy for /usr/bin/python3 (cctbx 
     /usr/bin/python3 benchmarks/compare_reflection_reader.py [--binary build/benchmarks/calculator_reflection_reader_benchmark]
 The build and tests never run this script.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -30,6 +29,8 @@ from pathlib import Path
 
 import gemmi
 import numpy as np
+
+from comparison_arguments import comparison_parser
 
 try:  # cctbx is no Debian package: its row is left out where it is not installed
     from iotbx.shelx import hklf
@@ -109,12 +110,7 @@ def calculator_times(binary, folder, repetitions):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", default="build/benchmarks/calculator_reflection_reader_benchmark")
-    parser.add_argument("--earlier", help="an earlier build of the same benchmark program, timed in the same rounds")
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--repetitions", type=int, default=3, help="repetitions of the benchmark program per round")
-    args = parser.parse_args()
+    args = comparison_parser("calculator_reflection_reader_benchmark").parse_args()
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
         shelx, cif = write_files(folder)

@@ -17,7 +17,6 @@ Needs python3-numpy (Debian) and a build of the benchmarks:
         [--earlier OTHER_BUILD/benchmarks/observed_patterns_benchmark]
 The build and tests never run this script.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -26,6 +25,8 @@ import time
 from pathlib import Path
 
 import numpy as np
+
+from comparison_arguments import comparison_parser
 
 POINTS = 50000
 HEADING_LINES = 6
@@ -59,12 +60,7 @@ def numpy_time(path):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", default="build/benchmarks/observed_patterns_benchmark")
-    parser.add_argument("--earlier", help="an earlier build of the same benchmark program, timed alongside")
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--repetitions", type=int, default=3, help="repetitions of the benchmark program per round")
-    args = parser.parse_args()
+    args = comparison_parser("observed_patterns_benchmark").parse_args()
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
         ours, earlier, theirs = [], [], []
