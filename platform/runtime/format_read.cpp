@@ -205,33 +205,6 @@ Io_Result Input_Records::Next_View(std::string_view& record, std::string& buffer
     return {};
 }
 
-bool Parse_Integer(std::string_view field, const In_Item& item, bool& overflow) {
-    overflow = false;
-    long long value = 0;
-    if (!field.empty()) {
-        std::size_t i = 0;
-        const bool negative = field[0] == '-';
-        if (field[0] == '-' || field[0] == '+') ++i;
-        if (i == field.size()) return false;
-        const unsigned long long limit = item.kind == Item_Kind::Integer4
-                                             ? (negative ? 2147483648ULL : 2147483647ULL)
-                                             : (negative ? 9223372036854775808ULL : 9223372036854775807ULL);
-        unsigned long long magnitude = 0;
-        for (; i < field.size(); ++i) {
-            if (!Is_Digit(field[i])) return false;
-            magnitude = magnitude * 10 + static_cast<unsigned long long>(field[i] - '0');
-            if (magnitude > limit) {
-                overflow = true;
-                return false;
-            }
-        }
-        value = negative ? static_cast<long long>(0ULL - magnitude) : static_cast<long long>(magnitude);
-    }
-    if (item.kind == Item_Kind::Integer4) *static_cast<int*>(item.target) = static_cast<int>(value);
-    else *static_cast<long long*>(item.target) = value;
-    return true;
-}
-
 namespace {
 
 // The value of a field whose syntax Parse_Real has checked: the sign, the mantissa's digits and
@@ -239,30 +212,6 @@ namespace {
 // the decimal value to nearest as strtod and strtof do, without building a text on the heap.
 // False (nothing stored) when the field is longer than the buffer or the value is out of the
 // kind's range: the caller then takes the general conversion, which reads Inf or 0 there.
-// The whole text as a number of the item's kind; false (nothing stored) when std::from_chars
-// does not take all of it or finds it out of range.
-bool Convert_Real_Text(std::string_view text, const In_Item& item) {
-    const char* const end = text.data() + text.size();
-    if (item.kind == Item_Kind::Real4) {
-        float value = 0.0f;
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
-        if (error != std::errc() || stop != end) return false;
-        *static_cast<float*>(item.target) = value;
-    } else {
-        double value = 0.0;
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
-        if (error != std::errc() || stop != end) return false;
-        *static_cast<double*>(item.target) = value;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool Convert_Plain_Decimal(std::string_view text, const In_Item& item) { return Convert_Real_Text(text, item); }
-
-namespace {
-
 bool Convert_Plain_Real(bool negative, std::string_view mantissa, std::string_view exponent, bool exp_negative,
                         const In_Item& item) {
     char buffer[80];

@@ -254,7 +254,7 @@ bool Read_Value(std::string_view text, T& value, Item_Kind kind) {
     } else if (Plain_Decimal(text)) {
         // A plain decimal real: the conversion Parse_Real would make, without its scans.
         T converted{};
-        if (Convert_Plain_Decimal(text.substr(text[0] == '+' ? 1 : 0), In_Item{kind, &converted, -1})) {
+        if (Convert_Real_Text(text.substr(text[0] == '+' ? 1 : 0), In_Item{kind, &converted, -1})) {
             value = converted;
             return true;
         }
