@@ -1,5 +1,6 @@
 // Formatted input: fields read back by edit descriptors from internal texts and units.
 #include "platform/runtime/format_internal.hpp"
+#include "platform/runtime/text_trim.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -60,17 +61,14 @@ struct Input_Statement {
     // BN: blanks are ignored; BZ: blanks after the first non-blank count as zeros. A field whose
     // blanks all stand around its characters (and, under BZ, none after them) is a view of those
     // characters; any other is built in `text`.
-    // The scans are plain loops: the set searches of std::string_view call memchr once per
-    // character, which costs more than the conversion of a short field.
+    // The search for blanks inside is a plain loop: the set search of std::string_view calls
+    // memchr once per character, which costs more than the conversion of a short field.
     std::string_view Numeric_Text(std::string_view field, std::string& text) const {
+        const std::string_view core = Trim_Blanks_And_Tabs(field);
+        if (core.empty()) return {};
+        const bool ends_field = core.data() + core.size() == field.data() + field.size();
         const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-        std::size_t first = 0;
-        while (first < field.size() && blank(field[first])) ++first;
-        if (first == field.size()) return {};
-        std::size_t last = field.size() - 1;
-        while (blank(field[last])) --last;
-        const std::string_view core = field.substr(first, last - first + 1);
-        if (std::none_of(core.begin(), core.end(), blank) && (!blank_zero || last + 1 == field.size())) return core;
+        if (std::none_of(core.begin(), core.end(), blank) && (!blank_zero || ends_field)) return core;
         text.clear();
         bool leading = true;
         for (char c : field) {
@@ -322,8 +320,7 @@ bool Parse_Logical(std::string_view field, const In_Item& item) {
 void Store_Text(std::string_view text, const In_Item& item) {
     std::string value(text);
     if (item.length >= 0) value.resize(static_cast<std::size_t>(item.length), ' ');
-    const std::size_t last = value.find_last_not_of(' ');
-    value.erase(last == std::string::npos ? 0 : last + 1);
+    value.resize(Trim_Right(value).size());
     *static_cast<std::string*>(item.target) = std::move(value);
 }
 
