@@ -16,11 +16,10 @@ its CIF branch writes the SHELX-form copy: the others only parse.
 Every time is the smallest of its runs (the machine may be shared: the least disturbed run is the
 best estimate of the cost), the calculator's over all repetitions of all rounds.
 
-Needs a build of the benchmarks and cctbx, gemmi and numpy for /usr/bin/python3:
+Needs a build of the benchmarks and gemmi and numpy for /usr/bin/python3 (cctbx too for its row):
     /usr/bin/python3 benchmarks/compare_reflection_reader.py [--binary build/benchmarks/calculator_reflection_reader_benchmark]
 The build and tests never run this script.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -30,7 +29,13 @@ from pathlib import Path
 
 import gemmi
 import numpy as np
-from iotbx.shelx import hklf
+
+from comparison_arguments import comparison_parser
+
+try:  # cctbx is no Debian package: its row is left out where it is not installed
+    from iotbx.shelx import hklf
+except ImportError:
+    hklf = None
 
 REFLECTIONS = 200000
 NONE = (float("nan"), float("nan"))
@@ -81,6 +86,10 @@ def gemmi_read(path):
     assert len(columns[0]) == REFLECTIONS
 
 
+def nan_time():
+    return float("nan")
+
+
 def timed(job, path):
     start = time.perf_counter()
     job(path)
@@ -101,22 +110,22 @@ def calculator_times(binary, folder, repetitions):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", default="build/benchmarks/calculator_reflection_reader_benchmark")
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--repetitions", type=int, default=3, help="repetitions of the benchmark program per round")
-    args = parser.parse_args()
+    args = comparison_parser("calculator_reflection_reader_benchmark").parse_args()
     with tempfile.TemporaryDirectory() as name:
         folder = Path(name)
         shelx, cif = write_files(folder)
-        ours = {}
-        theirs = {"cctbx": [], "numpy": [], "gemmi": []}
+        ours, earlier = {}, {}
+        theirs = {"cctbx": [nan_time()] if hklf is None else [], "numpy": [], "gemmi": []}
         allocations = {}
         for _ in range(args.rounds):
             times, allocations = calculator_times(args.binary, folder, args.repetitions)
             for k, v in times.items():
                 ours.setdefault(k, []).extend(v)
-            theirs["cctbx"].append(timed(cctbx_read, shelx))
+            if args.earlier:
+                for k, v in calculator_times(args.earlier, folder, args.repetitions)[0].items():
+                    earlier.setdefault(k, []).extend(v)
+            if hklf is not None:
+                theirs["cctbx"].append(timed(cctbx_read, shelx))
             theirs["numpy"].append(timed(numpy_read, shelx))
             theirs["gemmi"].append(timed(gemmi_read, cif))
         med = {k: min(v) for k, v in ours.items()}
@@ -141,6 +150,13 @@ def main():
               % ((1000 * loop,) + allocations.get("BM_Read_Cif_Reflection_Loop", NONE)))
         print("  gemmi cif.read + columns as numbers      %8.1f ms" % (1000 * other["gemmi"]))
         print("  ratio gemmi / calculator CIF             %8.2f" % (other["gemmi"] / loop))
+        if earlier:
+            print("The same cases, earlier build (time, ratio earlier / this build)")
+            for label, key, now in (("fixed format", "BM_Read_Shelx_Hkl_Fixed", fixed),
+                                    ("free format", "BM_Read_Shelx_Hkl_Free", free),
+                                    ("CIF branch", "BM_Read_Cif_Reflection_Loop", loop)):
+                before = min(earlier[key])
+                print("  %-40s %8.1f ms %8.2f" % (label, 1000 * before, before / now))
 
 
 if __name__ == "__main__":

@@ -293,8 +293,8 @@ void BM_Order_By_Two_Theta(benchmark::State& state) {
 }
 
 // Arguments: data set; listing (1: the listing and rejection files written as the program does,
-// 0: their units left unconnected, so that the lines are built but nothing is written, which
-// times the averaging apart from the output of its listing).
+// 0: their units left unconnected, so that no line is built nor written, which times the
+// averaging arithmetic apart from its listing).
 void BM_Average_Equivalents(benchmark::State& state) {
     const Data_Set& set = Data_Sets[std::size_t(state.range(0))];
     const bool listing = state.range(1) != 0;

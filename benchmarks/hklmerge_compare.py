@@ -6,8 +6,8 @@ crystal in P m -3 n and a monoclinic one in P 1 21/c 1, free-format h k l I sigm
 control files). For every round, interleaved so that both see the same machine load:
   - hklmerge in process (the benchmark program): reading the free-format file, ordering by
     two-theta, averaging of equivalents: timed twice, with its listing written as the program
-    writes it and with the listing's units unconnected (the lines built, nothing written), so
-    that the averaging compared with gemmi's merge carries no file output;
+    writes it and with the listing's units unconnected (no line built nor written), so that
+    the averaging compared with gemmi's merge is its arithmetic alone;
   - the built hklmerge program on the whole job (reading, ordering, symmetry, averaging, the
     listing, .int and .rej files);
   - gemmi (Debian python3-gemmi): the same file read by numpy.loadtxt, then Intensities.set_data,

@@ -3,12 +3,14 @@
 // bank), each written once to a scratch file and read again for every iteration through the
 // driver, tail included. The counter allocations_per_point shows that reading the points
 // makes no allocation per line (the few left are those of opening and closing the file).
+// benchmarks/observed_pattern_compare.py times numpy.loadtxt on the X-Y-sigma file beside it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,9 +34,13 @@ namespace rs = Refinement_Setup;
 
 constexpr int Points = 50000;
 
+// The scratch folder: OBSERVED_PATTERN_DIR when set (benchmarks/observed_pattern_compare.py
+// reads the pattern left there), otherwise a folder of this process under the temporary one.
 const std::filesystem::path& Work_Directory() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("refinora_bench_observed_" + std::to_string(::getpid()));
+        const char* given = std::getenv("OBSERVED_PATTERN_DIR");
+        auto d = given ? std::filesystem::path(given)
+                       : std::filesystem::temp_directory_path() / ("refinora_bench_observed_" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         std::filesystem::current_path(d);
         Screen_Message_Flavour = Screen_Flavour::Silent;

@@ -1,9 +1,11 @@
 #include "calculator/reflections/reflection_checks.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
@@ -75,12 +77,36 @@ void Store_Values(std::size_t n, int h, int k, int l, float F2, float sig_F2, in
 
 // The text "(h k l)   F2= F2" of a reflection, (A,3I4,A,F15.5), written field by field into the
 // stored string so that a reload reuses its storage (each field as the formatted write gives it).
+// The head "(h k l)   F2= " is laid out in a local buffer and stored in one assignment when the
+// three indices fit their I4 fields (-999 to 9999: the digits and sign right-aligned, as I4
+// writes them); a wider index takes the field-by-field write, which gives its asterisks.
 void Store_Hkl_Text(std::string& text, int h, int k, int l, float F2) {
-    text.clear();
-    text.reserve(36);
-    text.push_back('(');
-    for (int index : {h, k, l}) runtime::Append_Integer(text, index, 4);
-    text += ")   F2= ";
+    static constexpr std::string_view Tail = ")   F2= ";
+    const auto fits = [](int v) { return v >= -999 && v <= 9999; };
+    text.reserve(36);  // the whole text: one allocation at the first load, none at a reload
+    if (fits(h) && fits(k) && fits(l)) {
+        char head[1 + 12 + Tail.size()];
+        head[0] = '(';
+        char* field = head + 1;
+        for (int index : {h, k, l}) {
+            char* at = field + 4;
+            unsigned magnitude = index < 0 ? unsigned(-index) : unsigned(index);
+            do {
+                *--at = char('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude != 0);
+            if (index < 0) *--at = '-';
+            while (at > field) *--at = ' ';
+            field += 4;
+        }
+        std::copy(Tail.begin(), Tail.end(), field);
+        text.assign(head, sizeof head);
+    } else {
+        text.clear();
+        text.push_back('(');
+        for (int index : {h, k, l}) runtime::Append_Integer(text, index, 4);
+        text += Tail;
+    }
     runtime::Append_Fixed(text, static_cast<double>(F2), 15, 5);
 }
 

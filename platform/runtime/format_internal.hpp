@@ -3,12 +3,14 @@
 
 #include "platform/runtime/format.hpp"
 
+#include <charconv>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace runtime::detail {
@@ -192,9 +194,54 @@ inline constexpr long Max_List_Exponent = 99999;
 // magnitude, or Inf, Infinity, NaN; an empty field is zero; without an exponent the value is
 // divided by 10^scale.
 bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& item, long max_exponent);
+// The conversion Parse_Real makes of a field whose digits mean what they say (the mantissa, a
+// minus sign and an exponent after an e as they stand): defined here so that the list reader's
+// plain values take it without a call.
+// The whole text as a number of the item's kind; false (nothing stored) when std::from_chars
+// does not take all of it or finds it out of range.
+inline bool Convert_Real_Text(std::string_view text, const In_Item& item) {
+    const char* const end = text.data() + text.size();
+    if (item.kind == Item_Kind::Real4) {
+        float value = 0.0f;
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error != std::errc() || stop != end) return false;
+        *static_cast<float*>(item.target) = value;
+    } else {
+        double value = 0.0;
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error != std::errc() || stop != end) return false;
+        *static_cast<double*>(item.target) = value;
+    }
+    return true;
+}
 // Integers: an optional sign and digits; an empty field is zero. `overflow` tells a value
 // outside the item's range from bad syntax.
-bool Parse_Integer(std::string_view field, const In_Item& item, bool& overflow);
+inline bool Parse_Integer(std::string_view field, const In_Item& item, bool& overflow) {
+    overflow = false;
+    long long value = 0;
+    if (!field.empty()) {
+        std::size_t i = 0;
+        const bool negative = field[0] == '-';
+        if (field[0] == '-' || field[0] == '+') ++i;
+        if (i == field.size()) return false;
+        const unsigned long long limit = item.kind == Item_Kind::Integer4
+                                             ? (negative ? 2147483648ULL : 2147483647ULL)
+                                             : (negative ? 9223372036854775808ULL : 9223372036854775807ULL);
+        unsigned long long magnitude = 0;
+        for (; i < field.size(); ++i) {
+            if (field[i] < '0' || field[i] > '9') return false;
+            magnitude = magnitude * 10 + static_cast<unsigned long long>(field[i] - '0');
+            if (magnitude > limit) {
+                overflow = true;
+                return false;
+            }
+        }
+        value = negative ? static_cast<long long>(0ULL - magnitude) : static_cast<long long>(magnitude);
+    }
+    if (item.kind == Item_Kind::Integer4) *static_cast<int*>(item.target) = static_cast<int>(value);
+    else *static_cast<long long*>(item.target) = value;
+    return true;
+}
 // Logicals: optional blanks, an optional '.', then T or F (either case); the rest is ignored.
 bool Parse_Logical(std::string_view field, const In_Item& item);
 // Stores a text in a character item: cut or blank-padded to its declared length, kept

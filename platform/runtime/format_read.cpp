@@ -61,11 +61,14 @@ struct Input_Statement {
     // BN: blanks are ignored; BZ: blanks after the first non-blank count as zeros. A field whose
     // blanks all stand around its characters (and, under BZ, none after them) is a view of those
     // characters; any other is built in `text`.
+    // The search for blanks inside is a plain loop: the set search of std::string_view calls
+    // memchr once per character, which costs more than the conversion of a short field.
     std::string_view Numeric_Text(std::string_view field, std::string& text) const {
         const std::string_view core = Trim_Blanks_And_Tabs(field);
         if (core.empty()) return {};
         const bool ends_field = core.data() + core.size() == field.data() + field.size();
-        if (core.find_first_of(" \t") == std::string_view::npos && (!blank_zero || ends_field)) return core;
+        const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        if (std::none_of(core.begin(), core.end(), blank) && (!blank_zero || ends_field)) return core;
         text.clear();
         bool leading = true;
         for (char c : field) {
@@ -200,33 +203,6 @@ Io_Result Input_Records::Next_View(std::string_view& record, std::string& buffer
     return {};
 }
 
-bool Parse_Integer(std::string_view field, const In_Item& item, bool& overflow) {
-    overflow = false;
-    long long value = 0;
-    if (!field.empty()) {
-        std::size_t i = 0;
-        const bool negative = field[0] == '-';
-        if (field[0] == '-' || field[0] == '+') ++i;
-        if (i == field.size()) return false;
-        const unsigned long long limit = item.kind == Item_Kind::Integer4
-                                             ? (negative ? 2147483648ULL : 2147483647ULL)
-                                             : (negative ? 9223372036854775808ULL : 9223372036854775807ULL);
-        unsigned long long magnitude = 0;
-        for (; i < field.size(); ++i) {
-            if (!Is_Digit(field[i])) return false;
-            magnitude = magnitude * 10 + static_cast<unsigned long long>(field[i] - '0');
-            if (magnitude > limit) {
-                overflow = true;
-                return false;
-            }
-        }
-        value = negative ? static_cast<long long>(0ULL - magnitude) : static_cast<long long>(magnitude);
-    }
-    if (item.kind == Item_Kind::Integer4) *static_cast<int*>(item.target) = static_cast<int>(value);
-    else *static_cast<long long*>(item.target) = value;
-    return true;
-}
-
 namespace {
 
 // The value of a field whose syntax Parse_Real has checked: the sign, the mantissa's digits and
@@ -234,24 +210,6 @@ namespace {
 // the decimal value to nearest as strtod and strtof do, without building a text on the heap.
 // False (nothing stored) when the field is longer than the buffer or the value is out of the
 // kind's range: the caller then takes the general conversion, which reads Inf or 0 there.
-// The whole text as a number of the item's kind; false (nothing stored) when std::from_chars
-// does not take all of it or finds it out of range.
-bool Convert_Real_Text(std::string_view text, const In_Item& item) {
-    const char* const end = text.data() + text.size();
-    if (item.kind == Item_Kind::Real4) {
-        float value = 0.0f;
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
-        if (error != std::errc() || stop != end) return false;
-        *static_cast<float*>(item.target) = value;
-    } else {
-        double value = 0.0;
-        const auto [stop, error] = std::from_chars(text.data(), end, value);
-        if (error != std::errc() || stop != end) return false;
-        *static_cast<double*>(item.target) = value;
-    }
-    return true;
-}
-
 bool Convert_Plain_Real(bool negative, std::string_view mantissa, std::string_view exponent, bool exp_negative,
                         const In_Item& item) {
     char buffer[80];
@@ -274,7 +232,9 @@ bool Parse_Real(std::string_view field, int implied, int scale, const In_Item& i
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
     const std::string_view rest = field.substr(i);
-    const bool word = !rest.empty() && std::isalpha(static_cast<unsigned char>(rest[0]));
+    // Only the words Inf, Infinity and NaN are read: the first letter tells them (a test that,
+    // unlike isalpha, costs no call in the loop over a file's fields).
+    const bool word = !rest.empty() && (rest[0] == 'i' || rest[0] == 'I' || rest[0] == 'n' || rest[0] == 'N');
     if (word && (Iequals(rest, "inf") || Iequals(rest, "infinity"))) {
         Store_Real(negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity(), item);
         return true;

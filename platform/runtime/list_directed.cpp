@@ -2,6 +2,7 @@
 #include "platform/runtime/format_internal.hpp"
 
 #include <cctype>
+#include <type_traits>
 
 namespace runtime::detail {
 
@@ -224,8 +225,40 @@ bool Single_Value_Text(std::string_view text) {
     return true;
 }
 
+// Whether the text is a plain decimal: an optional sign, digits with at most one point, at least
+// one digit, nothing else. Parse_Real converts such a text (a value of the list, no exponent) by
+// from_chars as it stands, so a reader of a file's values may take that conversion first.
+bool Plain_Decimal(std::string_view text) {
+    std::size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    bool point = false, digit = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') digit = true;
+        else if (c == '.' && !point) point = true;
+        else return false;
+    }
+    return digit;
+}
+
 template <class T>
 bool Read_Value(std::string_view text, T& value, Item_Kind kind) {
+    // An integer: Parse_Integer refuses every character that Single_Value_Text refuses, and
+    // only the empty text needs refusing before it.
+    if constexpr (std::is_same_v<T, int>) {
+        if (text.empty()) return false;
+        T converted{};
+        bool overflow = false;
+        if (!Parse_Integer(text, In_Item{kind, &converted, -1}, overflow)) return false;
+        value = converted;
+        return true;
+    } else if (Plain_Decimal(text)) {
+        // A plain decimal real: the conversion Parse_Real would make, without its scans.
+        T converted{};
+        if (Convert_Real_Text(text.substr(text[0] == '+' ? 1 : 0), In_Item{kind, &converted, -1})) {
+            value = converted;
+            return true;
+        }
+    }
     if (!Single_Value_Text(text)) return false;
     T converted{};
     const In_Item item{kind, &converted, -1};

@@ -132,6 +132,9 @@ Io_Result Open(int unit, std::string_view path, const Open_Options& options) {
         }
     }
     if (!file) return Error_Result(Io_Result::Open_Failed, "cannot open a scratch file");
+    // A file opened for reading only is read in 64 KiB blocks (the stream's default is a page):
+    // a reader of a large file then spends its time on the lines, not on the reads below them.
+    if (options.access == Access::Read) std::setvbuf(file, nullptr, _IOFBF, std::size_t(1) << 16);
     if (options.append) std::fseek(file, 0, SEEK_END);
     detail::Unit_Slot& slot = unit_table[static_cast<std::size_t>(unit)];
     slot.file = file;

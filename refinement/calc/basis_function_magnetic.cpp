@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "refinement/calc/magnetic_frame_internal.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Calc {
 
@@ -72,8 +73,8 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
         Job.Phase_Setup_Done[std::size_t(phase - 1)] = true;
     }
 
-    const int ajbt = std::abs(ph.Jbt);
-    const double q = (ajbt == 10 || ajbt == 15) && r.v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
+    const Phase_Kind phase_kind = Phase_Kind_Of(ph);
+    const double q = Magnetic_Part(phase_kind) && r.v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
     const int functions = std::clamp(ph.N_Bas, 0, Coefficient_Count);
     std::array<Complex, Coefficient_Count> kind{};  // 1 for a real coefficient, -i sigma for an imaginary one
     for (int b = 0; b < functions; ++b)

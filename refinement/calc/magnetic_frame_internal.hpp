@@ -17,6 +17,7 @@
 #include "refinement/calc/coded_rotation.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/scattering_data.hpp"
 
 namespace Refinement_Calc::Magnetic_Frame {
@@ -99,8 +100,8 @@ inline Reflection_Frame Make_Reflection_Frame(int pattern, int reflection, int p
     }
     r.epsilon = options.opposite_chirality ? -1.0f : 1.0f;
     r.v = cen == 2 ? 2 : 1;
-    const int ajbt = std::abs(ph.Jbt);
-    if ((ajbt == 10 || ajbt == 15) && ph.Time_Reversal[std::size_t(std::clamp(nsym, 0, Max_Operators))] == -1) r.v = 1;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (Magnetic_Part(kind) && ph.Time_Reversal[std::size_t(std::clamp(nsym, 0, Max_Operators))] == -1) r.v = 1;
     if (options.kindex) {
         r.k = *options.kindex;
     } else {

@@ -26,6 +26,7 @@
 #include "refinement/calc/structure_factors.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/scattering_data.hpp"
 
 namespace Refinement_Calc {
@@ -120,7 +121,9 @@ bool minus_k_equivalent(const Phase_Record& ph, int k) {
     return ph.K_Is_Minus_K_Vector[std::size_t(k - 1)] == 1;
 }
 
-bool spherical_frame(int jbt) { return jbt == -1 || jbt == -10; }
+bool spherical_frame(int jbt) {
+    return Negative_Form_Of(jbt, Phase_Kind::Magnetic) || Negative_Form_Of(jbt, Phase_Kind::Nuclear_And_Magnetic);
+}
 
 // The cell of the phase for the pattern: its refined lengths and angles, or the phase's own
 // cell when the pattern has none yet.
@@ -225,7 +228,7 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
     nsym = std::clamp(nsym, 0, Max_Operators);
-    const int ajbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     const bool derivatives = source == Form_Source::Records && Job.N_Refined_Parameters > 0 &&
                              std::abs(Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
     const float intensity = float(ph.Intensity_Multiplier);
@@ -239,7 +242,7 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
                                 float(domain(o, 2, i)) * hin[2];
     const float eps = o.opposite_chirality ? -1.0f : 1.0f;
     int v = cen == 2 ? 2 : 1;
-    if ((ajbt == 10 || ajbt == 15) && ph.Time_Reversal[std::size_t(nsym)] == -1) v = 1;
+    if (Magnetic_Part(kind) && ph.Time_Reversal[std::size_t(nsym)] == -1) v = 1;
     const int k = o.has_kindex ? o.kindex : arrays.IHKL(std::int64_t(row), std::int64_t(col));
     const float fk = (ph.Nvk == 0 || (ph.Hel != 1 && minus_k_equivalent(ph, k))) ? 1.0f : 0.5f;
     float sigma = 1.0f;
@@ -325,7 +328,7 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
             const auto& var = Pattern_Point_Arrays.VAR;
             if (entry >= 0 && entry < var.Rows && var.Columns >= 2) f = var(entry, 1);
         }
-        const double q = (ajbt == 10 || ajbt == 15) && v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
+        const double q = Magnetic_Part(kind) && v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
         const float e_b = std::exp(-p[3] * s2);
         Atom_Terms& at = Work.terms[std::size_t(count++)];
         at.atom = global;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "refinement/calc/magnetic_frame_internal.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Calc {
 
@@ -148,8 +149,8 @@ float Multi_Helical_Magnetic_Structure_Factors(int pattern, int reflection, int 
         }
     }
 
-    const int ajbt = std::abs(ph.Jbt);
-    const double q = (ajbt == 10 || ajbt == 15) && r.v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    const double q = Magnetic_Part(kind) && r.v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
     const float w = 0.5f * r.epsilon * r.sigma;
     if (Work.size() < std::size_t(n)) Work.resize(std::size_t(n));
     int used = 0;

@@ -16,6 +16,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Calc {
 
@@ -50,20 +51,17 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
         if (row < store.size()) store[row] = f2m;
         return f2m;
     };
-    switch (ph.Jbt) {
-        case 0:
+    switch (Refinement_Model::Phase_Kind_Of(ph)) {
+        using enum Refinement_Model::Phase_Kind;
+        case Nuclear:
             return Nuclear_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
-        case 2:
-        case -2:
-        case 3:
-        case -3:
+        case Profile_Matching:
+        case Reflection_File:
             // The squared structure factor is the stored one.
             return Reflection_Arrays.FF(row, col);
-        case 1:
-        case -1:
+        case Magnetic:
             return magnetic();
-        case 5:
-        case -5: {
+        case Conical_Magnetic: {
             // The integer indices: those of a satellite less its propagation vector.
             const int k = Reflection_Arrays.IHKL(row, col);
             const bool satellite = k >= 1 && k <= std::min(ph.Nvk, Max_Operators);
@@ -72,8 +70,7 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
                 hkl[i] = int(std::lround(h[i] - (satellite ? ph.Propagation_Vectors[std::size_t(k - 1)][i] : 0.0f)));
             return Conical_Magnetic_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, hkl, h, s2);
         }
-        case 10:
-        case -10: {
+        case Nuclear_And_Magnetic: {
             // A satellite is purely magnetic; a nuclear reflection of a phase with magnetic
             // matrices and no propagation vectors also has a magnetic part.
             const bool satellite = Reflection_Arrays.IHKL(row, col) != 0;
@@ -82,14 +79,11 @@ float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, i
             if (!(ph.MagMat != 0 && ph.Nvk == 0)) return nuclear;
             return nuclear + stored_magnetic();
         }
-        case 4:
-        case -4:
+        case Rigid_Body:
             return Rigid_Body_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
-        case 6:
-        case -6:
+        case Symmetry_Modes:
             return Symmetry_Mode_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);
-        case 15:
-        case -15: {
+        case Modulated: {
             // Satellites of a vector flagged magnetic also carry the magnetic contribution.
             const int k = std::abs(Reflection_Arrays.IHKL(row, col));
             const float modulated = Modulated_Structure_Factors(pattern, reflection, phase, nsym, nat, offset, cen, h, s2);

@@ -14,6 +14,45 @@ template <class T> inline void Gaussian_Odd_Terms(T x, T& fa, T& fb) {
     fb = fa * (T(4) * x * x - T(3));
 }
 
+// The asymmetry factor A = 1 - S of a constant-wavelength peak at z = (x - P) / H from the
+// odd terms above, S = (Asy1 Fa + Asy2 Fb) / tan(theta) + (Asy3 Fa + Asy4 Fb) / tan(2theta);
+// with dA/dz and (angle_slope) dA/d(2theta in degrees). A factor at or below 0 is floored at
+// 1e-4 and no longer follows its parameters (Fa, Fb and the slopes 0).
+struct Odd_Term_Asymmetry {
+    float A = 1.0f, Fa = 0.0f, Fb = 0.0f, S = 0.0f;
+    float dA_dz = 0.0f, dA_dtheta = 0.0f;
+};
+inline Odd_Term_Asymmetry Odd_Term_Asymmetry_At(float z, float tan_theta, float tan_2theta, float asy1, float asy2,
+                                                 float asy3, float asy4, bool angle_slope) {
+    Odd_Term_Asymmetry t;
+    Gaussian_Odd_Terms(z, t.Fa, t.Fb);
+    const float t1 = tan_theta, t2 = tan_2theta;
+    t.S = (asy1 * t.Fa + asy2 * t.Fb) / t1 + (asy3 * t.Fa + asy4 * t.Fb) / t2;
+    t.A = 1.0f - t.S;
+    if (t.A <= 0.0f) {
+        t.A = 1.0e-4f;
+        t.Fa = t.Fb = 0.0f;
+        return t;
+    }
+    const float dfa = 2.0f * std::exp(-z * z) * (1.0f - 2.0f * z * z);
+    const float dfb = dfa * (4.0f * z * z - 3.0f) + t.Fa * 8.0f * z;
+    t.dA_dz = -((asy1 * dfa + asy2 * dfb) / t1 + (asy3 * dfa + asy4 * dfb) / t2);
+    if (angle_slope) {
+        // d(1/tan(theta)) and d(1/tan(2theta)) per degree of 2theta
+        const float r1 = -(1.0f + t1 * t1) / (t1 * t1) / 114.59155f;
+        const float r2 = -2.0f * (1.0f + t2 * t2) / (t2 * t2) / 114.59155f;
+        t.dA_dtheta = -((asy1 * t.Fa + asy2 * t.Fb) * r1 + (asy3 * t.Fa + asy4 * t.Fb) * r2);
+    }
+    return t;
+}
+
+// The peak position of a constant-wavelength reflection at 2theta (degrees) with the pattern's
+// zero and systematic terms: SySin sin(2theta), SyCos cos(2theta) (`ilo`) or cos(theta).
+inline float Systematic_Peak_Position(float zero, float sycos, float sysin, bool ilo, float two_theta) {
+    const float cs = ilo ? std::cos(two_theta / 57.2958f) : std::cos(two_theta / 114.5916f);
+    return zero + two_theta + sysin * std::sin(two_theta / 57.2958f) + sycos * cs;
+}
+
 // The normalised Pearson VII of Hall, Veeraraghavan, Rubin & Winchell (1977), J. Appl. Cryst.
 // 10, 66. The seven constants of a peak of exponent m, with q = 2^(1/m), h = sqrt(q - 1),
 // R = Gamma(m) / Gamma(m - 1/2) and R' = dR/dm:

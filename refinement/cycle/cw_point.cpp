@@ -15,6 +15,7 @@
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/point_terms.hpp"
+#include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 
@@ -34,13 +35,6 @@ constexpr float Split_Constant = 2.128934f;
 
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
-// The point's parameter numbers with a non-zero derivative (ascending), for the normal
-// matrix; grown with NPAR, never per point.
-
-int Reflection_Phase(int code) {
-    const int q = code / (1 << 27);
-    return q >= 0 ? q : 8 - q;
-}
 
 // What the point routine knows of reflection k at the point.
 struct Reflection_At_Point {
@@ -233,131 +227,143 @@ void Three_Peak_Derivatives(int /*n*/, int mode, const Profile_Work_State& state
     }
 }
 
+namespace {
+
+// The mixing parameter, or the Pearson VII exponent and its constants, of the reflection.
+void Peak_Shape_Terms(int n, const Phase_Pattern_Record& pp, Reflection_At_Point& r, Profile_Work_State& st) {
+    auto v = [&](int sl) { return pp.Profile_Value[slot(sl)]; };
+    st.Eta = 0.0f;
+    if (r.p == 5 || r.p == 11 || r.p == 12) st.Eta = v(17) + r.X * r.two_theta + r.xi * r.H;
+    if (r.p == 11) st.Eta_Right = v(49) + v(50) * r.two_theta;
+    if (r.p == 6) {
+        const float m = v(17) + 100.0f * r.X / r.two_theta + 10000.0f * v(16) / (r.two_theta * r.two_theta);
+        Pearson_VII_Constants(n, m, r.pearson);
+        st.Eta = m;
+        st.Pearson_Normaliser = r.pearson.Normaliser;
+        st.Pearson_Four_M_H2 = r.pearson.Four_M_H2;
+    }
+}
+
+// The peak position with the zero and the displacement terms of the pattern and of the phase.
+float Peak_Position(const Pattern_Record& pat, const Phase_Pattern_Record& pp, float x, bool asymmetric,
+                    Reflection_At_Point& r, Profile_Work_State& st) {
+    auto v = [&](int sl) { return pp.Profile_Value[slot(sl)]; };
+    const float zero = pat.Pattern_Value[0], sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
+    const float theta = 0.5f * r.two_theta * Degree;
+    const float sin2t = std::sin(2.0f * theta);
+    const float cdisp = pat.Job_Ilo_Switch ? std::cos(2.0f * theta) : std::cos(theta);
+    const float P = r.two_theta + zero + v(95) + (sycos + v(96)) * cdisp + (sysin + v(97)) * sin2t;
+    r.P_prime = r.two_theta + sycos * cdisp + sysin * sin2t;
+    r.delta = x - P;
+    st.Delta = r.delta;
+    st.Position = P;
+    st.H = r.H;
+    st.Asymmetry = asymmetric;
+    r.H_used = r.H;
+    return P;
+}
+
+// The widths and axial terms of the profile at the point: false when the point is beyond the
+// reflection's reach (Wdt widths) or the width in use is not positive.
+bool Peak_Widths(int k, int n, const Phase_Pattern_Record& pp, float wdt2, Reflection_At_Point& r,
+                 Profile_Work_State& st) {
+    const auto& ra = Reflection_Arrays;
+    auto v = [&](int sl) { return pp.Profile_Value[slot(sl)]; };
+    if (r.p == 7) {
+        st.Eta = ra.GAM(k - 1, n - 1);
+        st.S_L = v(41) + ra.SL_I(k - 1, n - 1);
+        st.D_L = v(42) + ra.DL_I(k - 1, n - 1);
+    } else if (r.p == 12) {
+        st.S_L = v(41) + ra.SL_I(k - 1, n - 1);
+        st.D_L = v(42) + ra.DL_I(k - 1, n - 1);
+    } else if (r.p == 11) {
+        st.H_Right = ra.HALFL(k - 1, n - 1);
+        r.norm = ((Split_Eta_Slope * st.Eta + Split_Constant) * r.H +
+                  (Split_Eta_Slope * st.Eta_Right + Split_Constant) * st.H_Right) /
+                 4.0f;
+        if (r.delta > 0.0f) r.H_used = st.H_Right;
+    }
+    if (!(r.H_used > 0.0f)) return false;
+    r.z2 = (r.delta / r.H_used) * (r.delta / r.H_used);
+    if (r.z2 > wdt2) return false;
+    if (r.p == 4) {
+        st.W_Left = r.X;
+        st.W_Right = v(16) + v(42) * r.tan_theta;
+        st.Offset = v(41) * r.tan_theta * Radian;
+        st.Eta = v(17);
+    }
+    if (r.p == 8) st.Numerical = &Job.Numerical_Profile;
+    return true;
+}
+
+// The reflection's derivatives at the point: profiles 7 and 12 by their own accumulation, the
+// others through the chain factors of their roles.
+void Add_Point_Derivatives(int n, int k, int ph, int s, int b0, float Iw, float omega, const Asymmetry_Terms& asym,
+                           const Reflection_At_Point& r, const Profile_Work_State& st) {
+    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
+    if (r.p == 7) {
+        const bool size_flag = !(phase.Size_Model != 0 || phase.Str >= 2);
+        Accumulate_Derivatives_Profile7(n, k, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.A, size_flag, st);
+        return;
+    }
+    if (r.p == 12) {
+        Accumulate_Derivatives_Profile12(n, ph, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.S, asym.A, st, r.xi, k);
+        return;
+    }
+    Role_Factors c = Unit_Role_Factors();
+    // the own block's Lorentzian, tan^2 theta and 1/cos theta terms act only under profile 7
+    Factor(c, Profile_Role::Own_Lorentz) = 0.0f;
+    Factor(c, Profile_Role::Own_Tan2) = 0.0f;
+    Factor(c, Profile_Role::Own_Size) = 0.0f;
+    Factor(c, Profile_Role::Asy_Fa) = asym.Varies ? asym.Fa / asym.A : 0.0f;
+    Factor(c, Profile_Role::Asy_Fb) = asym.Varies ? asym.Fb / asym.A : 0.0f;
+    const bool formed = r.p == 11 ? Split_Factors(r, st, omega, asym, c) : Single_Width_Factors(r, st, omega, asym, c);
+    if (formed) Add_Reflection_Derivatives(n, k, ph, s, b0, Iw, c);
+}
+
+}  // namespace
+
 void Calc_Point_Profile_CW(int i, int n, float x) {
     if (n < 1 || n > Max_Patterns) return;
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
     auto& pa = Parameter_Arrays;
     auto& ra = Reflection_Arrays;
-    auto& pts = Pattern_Point_Arrays;
-    const int npar = Point_Parameter_Count();
-    const bool refine = std::abs(pat.Job) < 2;
-    std::fill_n(pa.DERIV.data(), npar, 0.0f);
-
+    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(pat);
     Profile_Work_State st;
     st.X = x;
     float ybragg = 0.0f;
-    const int first = pat.Point_Window_First, last = pat.Point_Window_Last;
-    const int maxoverl = std::max(Refinement_Limits.MaxOVERL, 1);
-    const long long rows = ra.IREFS.Rows;
     const float wdt2 = pat.Wdt * pat.Wdt;
-    const float zero = pat.Pattern_Value[0], sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
 
-    if (first > 0) {
-        for (int k = first; k <= last && k <= rows; ++k) {
-            const int ph = Reflection_Phase(ra.IREFS(k - 1, n - 1));
-            if (ph < 1 || ph > Max_Phases) continue;
-            const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
-            const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-            auto v = [&](int sl) { return pp.Profile_Value[slot(sl)]; };
-            Reflection_At_Point r;
-            r.p = pp.Npr != 0 ? pp.Npr : pat.Npr;
-            const int b0 = ra.SPEC_REF(k - 1, n - 1) ? ra.ICOD(k - 1, n - 1) : 0;
-            r.H = ra.REFS(k - 1, 0, n - 1);
-            r.two_theta = ra.REFS(k - 1, 1, n - 1);
-            r.xi = v(33);
-            r.X = v(15);
-            const int s = (k % maxoverl) + 1;
-            r.tan_theta = pa.TANN[std::size_t(s - 1)];
-            const bool asymmetric = pat.AsyLim >= r.two_theta;
+    for (int k = first; first > 0 && k <= last && k <= rows; ++k) {
+        const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
+        if (ph < 1 || ph > Max_Phases) continue;
+        const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
+        Reflection_At_Point r;
+        r.p = pp.Npr != 0 ? pp.Npr : pat.Npr;
+        const int b0 = ra.SPEC_REF(k - 1, n - 1) ? ra.ICOD(k - 1, n - 1) : 0;
+        r.H = ra.REFS(k - 1, 0, n - 1);
+        r.two_theta = ra.REFS(k - 1, 1, n - 1);
+        r.xi = pp.Profile_Value[slot(33)];
+        r.X = pp.Profile_Value[slot(15)];
+        const int s = (k % maxoverl) + 1;
+        r.tan_theta = pa.TANN[std::size_t(s - 1)];
+        const bool asymmetric = pat.AsyLim >= r.two_theta;
 
-            // mixing parameter, or the Pearson VII exponent and its constants
-            st.Eta = 0.0f;
-            if (r.p == 5 || r.p == 11 || r.p == 12) st.Eta = v(17) + r.X * r.two_theta + r.xi * r.H;
-            if (r.p == 11) st.Eta_Right = v(49) + v(50) * r.two_theta;
-            if (r.p == 6) {
-                const float m = v(17) + 100.0f * r.X / r.two_theta + 10000.0f * v(16) / (r.two_theta * r.two_theta);
-                Pearson_VII_Constants(n, m, r.pearson);
-                st.Eta = m;
-                st.Pearson_Normaliser = r.pearson.Normaliser;
-                st.Pearson_Four_M_H2 = r.pearson.Four_M_H2;
-            }
+        Peak_Shape_Terms(n, pp, r, st);
+        const float P = Peak_Position(pat, pp, x, asymmetric, r, st);
+        if (!Peak_Widths(k, n, pp, wdt2, r, st)) continue;
 
-            // peak position with the zero and the displacement terms
-            const float theta = 0.5f * r.two_theta * Degree;
-            const float sin2t = std::sin(2.0f * theta);
-            const float cdisp = pat.Job_Ilo_Switch ? std::cos(2.0f * theta) : std::cos(theta);
-            const float P = r.two_theta + zero + v(95) + (sycos + v(96)) * cdisp + (sysin + v(97)) * sin2t;
-            r.P_prime = r.two_theta + sycos * cdisp + sysin * sin2t;
-            r.delta = x - P;
-            st.Delta = r.delta;
-            st.Position = P;
-            st.H = r.H;
-            st.Asymmetry = asymmetric;
-            r.H_used = r.H;
+        // asymmetry of the Gaussian odd terms
+        const Asymmetry_Terms asym =
+            Reflection_Asymmetry(pp, asymmetric, r.delta / r.H, r.tan_theta, pa.TANN2[std::size_t(s - 1)]);
 
-            if (r.p == 7) {
-                st.Eta = ra.GAM(k - 1, n - 1);
-                st.S_L = v(41) + ra.SL_I(k - 1, n - 1);
-                st.D_L = v(42) + ra.DL_I(k - 1, n - 1);
-            } else if (r.p == 12) {
-                st.S_L = v(41) + ra.SL_I(k - 1, n - 1);
-                st.D_L = v(42) + ra.DL_I(k - 1, n - 1);
-            } else if (r.p == 11) {
-                st.H_Right = ra.HALFL(k - 1, n - 1);
-                r.norm = ((Split_Eta_Slope * st.Eta + Split_Constant) * r.H +
-                          (Split_Eta_Slope * st.Eta_Right + Split_Constant) * st.H_Right) /
-                         4.0f;
-                if (r.delta > 0.0f) r.H_used = st.H_Right;
-            }
-            if (!(r.H_used > 0.0f)) continue;
-            r.z2 = (r.delta / r.H_used) * (r.delta / r.H_used);
-            if (r.z2 > wdt2) continue;
-            if (r.p == 4) {
-                st.W_Left = r.X;
-                st.W_Right = v(16) + v(42) * r.tan_theta;
-                st.Offset = v(41) * r.tan_theta * Radian;
-                st.Eta = v(17);
-            }
-            if (r.p == 8) st.Numerical = &Job.Numerical_Profile;
-
-            // asymmetry of the Gaussian odd terms
-            const Asymmetry_Terms asym =
-                Reflection_Asymmetry(pp, asymmetric, r.delta / r.H, r.tan_theta, pa.TANN2[std::size_t(s - 1)]);
-
-            const float omega = Profile_Function_Value(n, r.p, r.z2, P, st);
-            const float Iw = omega * asym.A * v(1) * ra.REFS(k - 1, 2, n - 1);
-            ybragg += Iw * ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1);
-            if (!refine || npar <= 0) continue;
-
-            if (r.p == 7) {
-                const bool size_flag = !(phase.Size_Model != 0 || phase.Str >= 2);
-                Accumulate_Derivatives_Profile7(n, k, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.A, size_flag, st);
-                continue;
-            }
-            if (r.p == 12) {
-                Accumulate_Derivatives_Profile12(n, ph, s, b0, Iw, omega, asym.Fa, asym.Fb, asym.S, asym.A, st, r.xi, k);
-                continue;
-            }
-            Role_Factors c = Unit_Role_Factors();
-            // the own block's Lorentzian, tan^2 theta and 1/cos theta terms act only under profile 7
-            Factor(c, Profile_Role::Own_Lorentz) = 0.0f;
-            Factor(c, Profile_Role::Own_Tan2) = 0.0f;
-            Factor(c, Profile_Role::Own_Size) = 0.0f;
-            Factor(c, Profile_Role::Asy_Fa) = asym.Varies ? asym.Fa / asym.A : 0.0f;
-            Factor(c, Profile_Role::Asy_Fb) = asym.Varies ? asym.Fb / asym.A : 0.0f;
-            const bool formed = r.p == 11 ? Split_Factors(r, st, omega, asym, c) : Single_Width_Factors(r, st, omega, asym, c);
-            if (formed) Add_Reflection_Derivatives(n, k, ph, s, b0, Iw, c);
-        }
+        const float omega = Profile_Function_Value(n, r.p, r.z2, P, st);
+        const float Iw = omega * asym.A * pp.Profile_Value[slot(1)] * ra.REFS(k - 1, 2, n - 1);
+        ybragg += Iw * ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1);
+        if (refine && npar > 0) Add_Point_Derivatives(n, k, ph, s, b0, Iw, omega, asym, r, st);
     }
 
-    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
-    pts.YC(i - 1, n - 1) = ybragg;
-    if (!refine) return;
-
-    const float background = RB::Point_Background(i, n);
-    const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
-    const float f = Point_Weight(i, n, ybragg + background) * pat.W_PAT;
-    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
+    Close_Profile_Point(i, n, npar, refine, ybragg);
 }
 
 void Run_Pattern_Point_Pass(int n, int& neg_g, int& neg_l) {

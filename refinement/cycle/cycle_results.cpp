@@ -18,11 +18,14 @@
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/agreement_factors.hpp"
 
 namespace Refinement_Cycle {
 
 using namespace Refinement_Model;
+// The phase kinds of the model (Phase_Kind names the listing's kind here).
+using Kind = Refinement_Model::Phase_Kind;
 
 namespace {
 
@@ -100,7 +103,7 @@ void Treat_Phase(int phase, int atom_offset) {
     const int first = atom_offset + 1;
     const int last = atom_offset + nat;
     const int level = ph.Atom_Line_Level;
-    const int abs_jbt = std::abs(ph.Jbt);
+    const Kind phase_kind = Phase_Kind_Of(ph);
 
     List_Phase_Headings(phase, kind);
 
@@ -125,8 +128,8 @@ void Treat_Phase(int phase, int atom_offset) {
 
     if (kind.Structural && (level == 1 || level == 3 || level == 4 || kind.Magnetic_Betas)) {
         List_Displacement_Headings(phase);
-        const int from = abs_jbt == 4 ? 9 : 13;
-        const int to = abs_jbt == 4 ? 15 : 18;
+        const int from = phase_kind == Kind::Rigid_Body ? 9 : 13;
+        const int to = phase_kind == Kind::Rigid_Body ? 15 : 18;
         for (int atom = first; atom <= last; ++atom) {
             for (int k = from; k <= to; ++k) Shift_Atom_Quantity(atom, k, Job.R_an, false);
             List_Atom_Displacements(phase, atom, kind);
@@ -136,7 +139,7 @@ void Treat_Phase(int phase, int atom_offset) {
     if (kind.Structural && (level == 3 || level == 4)) {
         List_Form_Factor_Headings();
         for (int atom = first; atom <= last; ++atom) {
-            if (ph.Jbt == 4 && Atom[std::size_t(atom - 1)].N_t < 4) continue;
+            if (Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body) && Atom[std::size_t(atom - 1)].N_t < 4) continue;
             for (int k = 13; k <= Atom_Parameter_Slots; ++k) Shift_Atom_Quantity(atom, k, Job.R_an, true);
             List_Atom_Form_Factors(atom);
         }

@@ -17,6 +17,7 @@
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/profile_functions.hpp"
+#include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 
@@ -32,13 +33,6 @@ constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 // Below this a profile-7 value counts as no contribution (as in its derivative accumulation).
 constexpr float Smallest_Contribution = 1.0e-10f;
 
-// The point's parameter numbers with a non-zero derivative (ascending), for the normal
-// matrix; grown with NPAR, never per point.
-
-int Reflection_Phase(int code) {
-    const int q = code / (1 << 27);
-    return q >= 0 ? q : 8 - q;
-}
 
 
 // Chain factors of the profiles with one width H (every profile but 7): Omega = f(z2) / H with
@@ -115,27 +109,20 @@ void Add_Energy_Width_Terms(int n, int ph, int s, float a, float w_e, float d) {
 void Calc_Point_Profile_Energy(int i, int n, float x) {
     if (n < 1 || n > Max_Patterns) return;
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& pa = Parameter_Arrays;
     auto& ra = Reflection_Arrays;
     auto& pts = Pattern_Point_Arrays;
     if (i < 1 || i > pts.YC.Rows || n > pts.YC.Columns) return;
-    const int npar = Point_Parameter_Count();
-    const bool refine = std::abs(pat.Job) < 2;
-    std::fill_n(pa.DERIV.data(), npar, 0.0f);
-
+    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(pat);
     Profile_Work_State st;
     st.X = x;
     float ybragg = 0.0f;
-    const int first = pat.Point_Window_First, last = pat.Point_Window_Last;
-    const int maxoverl = std::max(Refinement_Limits.MaxOVERL, 1);
-    const long long rows = ra.IREFS.Rows;
     const float wdt2 = pat.Wdt * pat.Wdt;
     const float zero = pat.Pattern_Value[0];
     const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
 
     if (first > 0) {
         for (int k = first; k <= last && k <= rows; ++k) {
-            const int ph = Reflection_Phase(ra.IREFS(k - 1, n - 1));
+            const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
             if (ph < 1 || ph > Max_Phases) continue;
             const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
             if (pp.Contribution == 0) continue;
@@ -200,14 +187,7 @@ void Calc_Point_Profile_Energy(int i, int n, float x) {
         }
     }
 
-    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
-    pts.YC(i - 1, n - 1) = ybragg;
-    if (!refine) return;
-
-    const float background = RB::Point_Background(i, n);
-    const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
-    const float f = Point_Weight(i, n, ybragg + background) * pat.W_PAT;
-    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
+    Close_Profile_Point(i, n, npar, refine, ybragg);
 }
 
 void Run_Energy_Pattern_Pass(int n, int& neg_g, int& neg_l) {

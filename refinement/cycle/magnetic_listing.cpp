@@ -13,6 +13,7 @@
 #include "refinement/cycle/magnetic_results_internal.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Cycle {
 
@@ -233,7 +234,7 @@ void List_Domain_Populations(const Magnetic_Domain_Set_Record& set, const Domain
 
 void List_Magnetic_Headings(int phase, int negative_jbt, bool listing, bool final) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    if (std::abs(ph.Jbt) == 5) {
+    if (Phase_Kind_Of(ph) == Phase_Kind::Conical_Magnetic) {
         if (listing)
             runtime::Write(Listing_Unit, "(/,5(A,/))", " =>   User-defined Magnetic Parameters :",
                            " Atom          P6       dP6       sp6        P7       dP7       sp7        P8       dP8       sp8",
@@ -308,12 +309,12 @@ void List_Magnetic_Headings(int phase, int negative_jbt, bool listing, bool fina
 void List_Magnetic_Atom(int phase, int atom, int negative_jbt, const Magnetic_Atom_Results& results, bool listing,
                         bool final) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const int abs_jbt = std::abs(ph.Jbt);
-    if (abs_jbt == 5)
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind == Phase_Kind::Conical_Magnetic)
         User_Defined_Block(atom, results, listing, final);
     else if (ph.Hel == 2)
         Helical_Block(atom, results, listing, final);
-    else if (abs_jbt == 1 && ph.Isy == -2)
+    else if (kind == Phase_Kind::Magnetic && ph.Isy == -2)
         Basis_Function_Block(atom, results, listing, final);
     else if (negative_jbt == 0)
         Cartesian_Block(atom, results, listing, final);

@@ -17,6 +17,7 @@
 #include "refinement/cycle/shift_limits.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Cycle {
 
@@ -113,7 +114,7 @@ bool Build_Mode_Positions(int phase) {
     if (!Job.Modes_Used || phase <= 1) return false;
     for (int i = 1; i < phase; ++i) {
         const Phase_Record& ph = Phase[std::size_t(i - 1)];
-        if (std::abs(ph.Jbt) != 6) continue;
+        if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes) continue;
         std::string tag = "magph" + std::to_string(i);
         tag.resize(std::max<std::size_t>(tag.size(), 7), ' ');
         std::string name = ph.Phase_Name;
@@ -178,10 +179,10 @@ void Keep_In_Range(const Phase_Record& ph, int negative_jbt, Atom_Record& a, int
         return;
     }
     if (negative_jbt == 1 && k > 6 && k != 9 && k != 12) v(k) = Reduce_360(v(k));
-    if (ph.Jbt < 0) {
+    if (Negative_Form(ph.Jbt)) {
         if (std::fabs(v(6)) < 0.001f) v(6) = 0.001f;
         if (k == 12) v(12) = Fractional_Part(v(12));
-    } else if (ph.Jbt == 5) {
+    } else if (Positive_Form_Of(ph.Jbt, Phase_Kind::Conical_Magnetic)) {
         if (k == 7 || k >= 9) v(k) = Reduce_360(v(k));
     } else if (k == 12) {
         v(12) = Fractional_Part(v(12));
@@ -316,7 +317,7 @@ void Write_Magnetic_Cycle_Results(int nat, int phase, int atom_offset, int& out_
                                   bool listing, bool final, std::span<Logical_Flag> stored_this_cycle) {
     if (phase < 1 || phase > Max_Phases) return;
     Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const int abs_jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
 
     // Domain populations and their listing.
     if (ph.Domain_Slot >= 1 && ph.Domain_Slot <= Max_Domain_Sets) {
@@ -328,8 +329,9 @@ void Write_Magnetic_Cycle_Results(int nat, int phase, int atom_offset, int& out_
     List_Magnetic_Headings(phase, negative_jbt, listing, final);
     const bool follow_modes = Build_Mode_Positions(phase);
 
-    const int last_kind = (abs_jbt == 5 || (negative_jbt == 0 && ph.Isy == -2)) ? 15 : 12;
-    const bool general = abs_jbt != 5 && ph.Hel != 2 && !(abs_jbt == 1 && ph.Isy == -2);
+    const int last_kind = (kind == Phase_Kind::Conical_Magnetic || (negative_jbt == 0 && ph.Isy == -2)) ? 15 : 12;
+    const bool general =
+        kind != Phase_Kind::Conical_Magnetic && ph.Hel != 2 && !(kind == Phase_Kind::Magnetic && ph.Isy == -2);
     const Cell_Cosines cosines = Phase_Cosines(phase);
     const int first = std::clamp(atom_offset, 0, Max_Atoms) + 1;
     const int last = std::min(atom_offset + std::max(nat, 0), Max_Atoms);
@@ -345,10 +347,10 @@ void Write_Magnetic_Cycle_Results(int nat, int phase, int atom_offset, int& out_
         if (general) {
             // Helices: the imaginary part follows the real part.
             if (ph.Hel == 1 && ph.Isy != -2) {
-                if (ph.Jbt == 1 && a.Param_Number[7] != 0) {
+                if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && a.Param_Number[7] != 0) {
                     float iz = a.Param[10];
                     if (Perpendicular_Imaginary_Z(Kinds(a, 6), Kinds(a, 9), cosines, iz)) a.Param[10] = iz;
-                } else if (ph.Jbt == -1 && a.Param_Number[6] != 0) {
+                } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && a.Param_Number[6] != 0) {
                     Perpendicular_Spherical_Imaginary(a.Param[6], a.Param[7], a.Param[9], a.Param[10]);
                 }
             }

@@ -18,6 +18,7 @@
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/profile_functions.hpp"
+#include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -43,11 +44,6 @@ constexpr float Right_Angle_Tolerance = 1.0e-5f;  // 1/tan 2theta taken as 0 thi
 constexpr float Tof_Lorentzian_Threshold = 0.001f;
 
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
-
-int Reflection_Phase(int code) {
-    const int q = code / (1 << 27);
-    return q >= 0 ? q : 8 - q;
-}
 
 // The intensity reflection k (1-based) of pattern n adds at abscissa x, as the
 // constant-wavelength point routine forms it.
@@ -190,7 +186,7 @@ float Point_Contribution(const Pattern_Record& pat, int n, int ph, int i, float 
     const int rows = int(std::min<long long>(ra.IREFS.Rows, last));
     float c = 0.0f;
     for (int k = first; k <= rows; ++k) {
-        if (Reflection_Phase(ra.IREFS(k - 1, n - 1)) != ph) continue;
+        if (Reflection_Code_Phase(ra.IREFS(k - 1, n - 1)) != ph) continue;
         switch (pat.Uni) {
         case CW_Uni: c += CW_Reflection_Value(pat, pp, n, k, x); break;
         case TOF_Uni: c += TOF_Reflection_Value(pat, pp, n, k, x); break;

@@ -16,10 +16,13 @@
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Cycle {
 
 using namespace Refinement_Model;
+// The phase kinds of the model (Phase_Kind names the listing's kind here).
+using Kind = Refinement_Model::Phase_Kind;
 
 namespace {
 
@@ -141,7 +144,7 @@ Value_Digits Five_Digits(int atom, int k, float f = 1.0f) {
     return {V(atom, k) * f, Truncated(S(k) * 100000.0f * f)};
 }
 
-bool Structural_Phase(int jbt) { return std::abs(jbt) != 2 && std::abs(jbt) != 3; }
+bool Structural_Phase(int jbt) { return !Stored_Intensities(Phase_Kind_Of(jbt)); }
 
 const Phase_Record& Phase_At(int phase) { return Phase[std::size_t(phase - 1)]; }
 
@@ -154,14 +157,14 @@ std::string Form_Factor_Option(int atom) {
 Phase_Listing_Kind Phase_Kind(int phase) {
     Phase_Listing_Kind kind;
     const Phase_Record& ph = Phase_At(phase);
-    const int abs_jbt = std::abs(ph.Jbt);
-    if (abs_jbt == 1 || abs_jbt == 5)
+    const Kind phase_kind = Phase_Kind_Of(ph);
+    if (Magnetic_Only(phase_kind))
         kind.Full_Atom = false;
-    else if (abs_jbt == 10 || abs_jbt == 15)
+    else if (Magnetic_Part(phase_kind))
         kind.Full_Atom = ph.MagMat == 0;
-    kind.Waves = abs_jbt == 15 && ph.DepMat != 0;
+    kind.Waves = phase_kind == Kind::Modulated && ph.DepMat != 0;
     kind.Structural = Structural_Phase(ph.Jbt);
-    kind.Negative_Jbt = (ph.Jbt < 0 && !kind.Full_Atom) ? 1 : 0;
+    kind.Negative_Jbt = (Negative_Form(ph.Jbt) && !kind.Full_Atom) ? 1 : 0;
     if (!kind.Full_Atom) {
         int offset = 0;
         for (int p = 1; p < phase; ++p) offset += std::max(Phase_At(p).Nat, 0);
@@ -178,7 +181,7 @@ Phase_Listing_Kind Phase_Kind(int phase) {
 
 void List_Phase_Headings(int phase, const Phase_Listing_Kind& kind) {
     const Phase_Record& ph = Phase_At(phase);
-    const bool rigid = std::abs(ph.Jbt) == 4;
+    const bool rigid = Phase_Kind_Of(ph) == Kind::Rigid_Body;
     if (Listing()) {
         Out(" " + std::string(87, '-'));
         runtime::Write(Listing_Unit, "(A,I2,A,A)", " => Phase ", phase, " Name: ", runtime::Fixed(ph.Phase_Name, 70));
@@ -239,7 +242,7 @@ void List_Phase_Headings(int phase, const Phase_Listing_Kind& kind) {
 void List_Atom_Line(int phase, int atom, const Phase_Listing_Kind& kind) {
     const Phase_Record& ph = Phase_At(phase);
     const Atom_Record& a = Atom_At(atom);
-    const bool rigid = std::abs(ph.Jbt) == 4;
+    const bool rigid = Phase_Kind_Of(ph) == Kind::Rigid_Body;
     const auto& f = kind.Factor;
     if (Parameter_File() && kind.Structural) {
         runtime::Write(Parameter_File_Unit, "(A,A,5F10.5,2I3,I5)", "ATOM ", Label(atom), V(atom, 1), V(atom, 2),
@@ -319,7 +322,7 @@ void List_Atom_Waves(int atom, const Phase_Listing_Kind&) {
 }
 
 void List_Displacement_Headings(int phase) {
-    const bool rigid = std::abs(Phase_At(phase).Jbt) == 4;
+    const bool rigid = Phase_Kind_Of(Phase_At(phase)) == Kind::Rigid_Body;
     if (Listing()) {
         Out("");
         if (rigid) {
@@ -352,7 +355,7 @@ void List_Displacement_Headings(int phase) {
 void List_Atom_Displacements(int phase, int atom, const Phase_Listing_Kind& kind) {
     const Atom_Record& a = Atom_At(atom);
     const auto label = Label(atom);
-    if (std::abs(Phase_At(phase).Jbt) != 4) {
+    if (Phase_Kind_Of(Phase_At(phase)) != Kind::Rigid_Body) {
         if (Listing()) {
             std::vector<float> numbers;
             for (int k = 13; k <= 18; ++k) numbers.insert(numbers.end(), {V(atom, k), D(k), S(k)});

@@ -19,6 +19,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Cycle {
 
@@ -300,13 +301,14 @@ void Write_Phase_R_Factors(bool listing, int option) {
                 for (int k = 1; k <= nref; ++k) {
                     if (Decode(refl.IREFS(k - 1, n - 1)).phase != ph) continue;
                     float ratio = 1.0f;
-                    if (Reflection_Terms(v, ph, k, sums, ratio) && std::abs(jbt) == 2) Update_Stored_Intensity(v, k, ratio);
+                    if (Reflection_Terms(v, ph, k, sums, ratio) && Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
+                        Update_Stored_Intensity(v, k, ratio);
                 }
             }
             const float rb = 100.0f * sums.SdI / std::max(1.0f, sums.SIo);
             const float rf = 100.0f * sums.SdF / std::max(1.0f, sums.SFo);
             pp.R_Bragg = rb;
-            Report_Phase(listing, ph, std::abs(jbt) == 1 || std::abs(jbt) == 5, rb, rf);
+            Report_Phase(listing, ph, Magnetic_Only(Phase_Kind_Of(jbt)), rb, rf);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/background.hpp"
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -166,6 +167,18 @@ void Run_Point_Pass(int n, int& neg_g, int& neg_l, void (*reflection)(int, int, 
             point(i, n, x);
         }
     }
+}
+
+void Close_Profile_Point(int i, int n, int npar, bool refine, float ybragg) {
+    auto& pts = Pattern_Point_Arrays;
+    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
+    pts.YC(i - 1, n - 1) = ybragg;
+    if (!refine) return;
+
+    const float background = Refinement_Broadening::Point_Background(i, n);
+    const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
+    const float f = Point_Weight(i, n, ybragg + background) * Per_Pattern_Block[std::size_t(n - 1)].W_PAT;
+    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
 }
 
 }  // namespace Refinement_Cycle

@@ -3,7 +3,38 @@
 // and the pass over a pattern's points that every calculation mode makes.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "refinement/cycle/derivative_accumulation.hpp"
+#include "refinement/model/model_arrays.hpp"
+#include "refinement/model/model_limits.hpp"
+#include "refinement/model/model_records.hpp"
+
 namespace Refinement_Cycle {
+
+// What a point routine of a profile pattern starts from, with DERIV(1..npar) cleared: the
+// parameters, whether the point enters the normal equations (|Job| < 2), its window of
+// reflections (first 0: none), the overlap slots and the reflections held.
+struct Profile_Point_Start {
+    int npar = 0;
+    bool refine = false;
+    int first = 0, last = 0;
+    int maxoverl = 1;
+    long long rows = 0;
+};
+inline Profile_Point_Start Begin_Profile_Point(const Refinement_Model::Pattern_Record& pat) {
+    using namespace Refinement_Model;
+    Profile_Point_Start p;
+    p.npar = Point_Parameter_Count();
+    p.refine = std::abs(pat.Job) < 2;
+    std::fill_n(Parameter_Arrays.DERIV.data(), p.npar, 0.0f);
+    p.first = pat.Point_Window_First;
+    p.last = pat.Point_Window_Last;
+    p.maxoverl = std::max(Refinement_Limits.MaxOVERL, 1);
+    p.rows = Reflection_Arrays.IREFS.Rows;
+    return p;
+}
 
 // The weight of point i of pattern n (both 1-based) at the calculated intensity yc (Bragg plus
 // background) under the pattern's weighting scheme Iwg; 0 when the divisor is not a positive
@@ -16,6 +47,11 @@ void Add_Background_Derivatives(int i, int n, int npar);
 // Adds the point's terms to VX and to the upper triangle of RJAC from DERIV(1..npar), the
 // residual r and the weight f, visiting only the parameters with a non-zero derivative.
 void Add_Normal_Terms(int npar, float r, float f);
+
+// What closes a point of the profile routines once its Bragg intensity ybragg and its
+// derivatives in DERIV(1..npar) are formed: the background derivatives (when `refine`), YC,
+// and (when `refine`) the point's weighted terms in the normal equations.
+void Close_Profile_Point(int i, int n, int npar, bool refine, float ybragg);
 
 // One pass over the points of pattern n: the reflection window of each point from KR, the
 // reflections that enter a window prepared once each, in order, by `reflection`, then the

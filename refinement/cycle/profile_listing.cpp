@@ -14,6 +14,7 @@
 #include "refinement/cycle/profile_results.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Cycle {
 namespace {
@@ -174,7 +175,7 @@ void Single_Crystal_Listing(const View& w) {
 
 // The note of propagation vector i (1-based) in the listing or the summary.
 std::string_view Kvector_Note(const View& w, int i, bool summary) {
-    if (std::abs(w.phase.Jbt) == 5) return " ";
+    if (Phase_Kind_Of(w.phase) == Phase_Kind::Conical_Magnetic) return " ";
     if (w.phase.K_Is_Minus_K_Vector[std::size_t(i - 1)] != 0) return summary ? " K equivalent to -K " : " -> K equivalent to -K ";
     return summary ? "K non-equivalent to -K (1/2 * Fourier_C)" : " -> K non-equivalent to -K (1/2 * Fourier_C)";
 }
@@ -358,14 +359,14 @@ const Domain_Fraction_Table& Last_Domain_Fractions() { return Domains; }
 
 void Write_Further_Parameter_Heading(int phase, bool listing, bool final) {
     if (phase < 1 || phase > Max_Phases) return;
-    const int jbt = std::abs(Phase[std::size_t(phase - 1)].Jbt);
-    if (jbt == 4) {
+    const Phase_Kind kind = Phase_Kind_Of(Phase[std::size_t(phase - 1)]);
+    if (kind == Phase_Kind::Rigid_Body) {
         if (listing)
             runtime::Write(Listing_Unit, "(/,/,A,/,A)", " => TLS parameters ==>",
                            "     Name            Value         Shift         Sigma");
         if (final)
             runtime::Write(Summary_Unit, "(/,A,/,A)", " => TLS parameters  ==>", "        Name               Value         Sigma");
-    } else if (jbt == 6) {
+    } else if (kind == Phase_Kind::Symmetry_Modes) {
         if (listing)
             runtime::Write(Listing_Unit, "(/,/,A,/,A)", " => Amplitudes of symmetry modes ==>",
                            "        Name             Value         Shift         Sigma");

@@ -24,9 +24,7 @@ using namespace Refinement_Model;
 
 namespace {
 
-constexpr float Degrees_Per_Radian = 57.2958f;
 constexpr float Fixed_Width = 1.0e-10f;
-constexpr float Asymmetry_Floor = 1.0e-4f;
 constexpr float No_Axial_D_L = 1.0e-5f;
 
 constexpr int Slot_Scale = 1, Slot_Asy1 = 14, Slot_Xi = 33, Slot_Asy2 = 35, Slot_S_L = 41, Slot_D_L = 42;
@@ -38,12 +36,6 @@ std::vector<PV_Role> Fallback_Map;
 
 int refined_count() {
     return std::clamp(Job.N_Refined_Parameters, 0, int(Parameter_Arrays.DERIV.size()));
-}
-
-// The slope dFa/dz and dFb/dz of the asymmetry terms Fa = 2 z exp(-z^2), Fb = Fa (4 z^2 - 3).
-inline void odd_term_slopes(float z, float fa, float& dfa, float& dfb) {
-    dfa = 2.0f * std::exp(-z * z) * (1.0f - 2.0f * z * z);
-    dfb = dfa * (4.0f * z * z - 3.0f) + fa * 8.0f * z;
 }
 
 }  // namespace
@@ -144,9 +136,7 @@ void Profile_Point_Pseudo_Voigt(int i, int n, float x) {
         const bool asy = two_theta <= pat.AsyLim;
         const float H = ra.REFS(r, 0, c);
         if (!(H > 0.0f)) continue;
-        const float cs = pat.Job_Ilo_Switch ? std::cos(two_theta / Degrees_Per_Radian)
-                                            : std::cos(two_theta / (2.0f * Degrees_Per_Radian));
-        const float P = zero + two_theta + sysin * std::sin(two_theta / Degrees_Per_Radian) + sycos * cs;
+        const float P = Systematic_Peak_Position(zero, sycos, sysin, pat.Job_Ilo_Switch, two_theta);
         const float delta = x - P;
         const float x2 = delta * delta / (H * H);
         if (x2 > wdt2) continue;
@@ -157,23 +147,12 @@ void Profile_Point_Pseudo_Voigt(int i, int n, float x) {
         const float eta = ra.GAM(r, c);
 
         // Asymmetry factor of the two odd terms.
-        float a = 1.0f, fa = 0.0f, fb = 0.0f, da_dz = 0.0f;
-        if (asy) {
-            const float zz = delta / H;
-            Gaussian_Odd_Terms(zz, fa, fb);
-            const float t1 = pa.TANN[std::size_t(slot - 1)], t2 = pa.TANN2[std::size_t(slot - 1)];
-            const float a1 = ppr.Profile_Value[Slot_Asy1 - 1], a2 = ppr.Profile_Value[Slot_Asy2 - 1];
-            const float a3 = ppr.Profile_Value[Slot_Asy2], a4 = ppr.Profile_Value[Slot_Asy2 + 1];
-            a = 1.0f - ((a1 * fa + a2 * fb) / t1 + (a3 * fa + a4 * fb) / t2);
-            if (a <= 0.0f) {
-                a = Asymmetry_Floor;
-                fa = fb = 0.0f;  // a floored factor does not follow the asymmetry parameters
-            } else {
-                float dfa = 0.0f, dfb = 0.0f;
-                odd_term_slopes(zz, fa, dfa, dfb);
-                da_dz = -((a1 * dfa + a2 * dfb) / t1 + (a3 * dfa + a4 * dfb) / t2);
-            }
-        }
+        Odd_Term_Asymmetry odd;
+        if (asy)
+            odd = Odd_Term_Asymmetry_At(delta / H, pa.TANN[std::size_t(slot - 1)], pa.TANN2[std::size_t(slot - 1)],
+                                        ppr.Profile_Value[Slot_Asy1 - 1], ppr.Profile_Value[Slot_Asy2 - 1],
+                                        ppr.Profile_Value[Slot_Asy2], ppr.Profile_Value[Slot_Asy2 + 1], false);
+        const float a = odd.A, fa = odd.Fa, fb = odd.Fb, da_dz = odd.dA_dz;
 
         // The axial-divergence profile needs a divergence to integrate over; without S_L and
         // D_L it is the plain pseudo-Voigt.

@@ -14,6 +14,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/intensity_corrections.hpp"
 
 namespace Refinement_Cycle {
@@ -123,153 +124,188 @@ void Forget_PV_Slot_Rows() {
     for (PV_Slot_Row& row : Slot_Rows) row.Pattern = row.Reflection = row.Count = 0;
 }
 
-void Reflection_Profile_Terms_CW(int k, int n, int& neg_g, int& neg_l) {
-    Parameter_Arrays_Record& pa = Parameter_Arrays;
-    Reflection_Arrays_Record& ra = Reflection_Arrays;
-    float* deriv = pa.DERIV.data();
-    std::fill(pa.DERIV.begin(), pa.DERIV.end(), 0.0f);
-    const int npar = refined_count();
-    const int max_overl = std::max(Refinement_Limits.MaxOVERL, 1);
-    const int slot = k % max_overl + 1;
-    const int r = k - 1, c = n - 1;
-    if (std::size_t(slot) <= Slot_Rows.size()) Slot_Rows[std::size_t(slot - 1)].Reflection = 0;
+namespace {
 
-    const Packed_Reflection code = Decode_Reflection_Code(ra.IREFS(r, c));
-    const int p = code.Phase;
-    if (p < 1 || p > Max_Phases) return;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(c)];
-    const Phase_Pattern_Record& ppr = pat.Phase[std::size_t(p - 1)];
-    if (ppr.Contribution == 0) return;
-    const Phase_Record& ph = Phase[std::size_t(p - 1)];
-    const Slot_Reader slot_of{ppr};
-    const int t = code.Wavelength == 2 ? 2 : 1;
-
-    // Real indices: a satellite adds its propagation vector.
-    const int vector = ra.IHKL.empty() ? 0 : ra.IHKL(r, c);
-    Real3 hr = {float(code.h), float(code.k), float(code.l)};
-    if (vector >= 1 && vector <= Max_Operators)
-        for (int j = 0; j < 3; ++j) hr[std::size_t(j)] += ph.Propagation_Vectors[std::size_t(vector - 1)][std::size_t(j)];
-
-    const int uvw = t == 2 && pat.Lambda2_UVW == 1 ? Slot_U2 : Slot_U;
-    const float U = slot_of.value(uvw), V = slot_of.value(uvw + 1), W = slot_of.value(uvw + 2);
-    const bool special = special_reflection(k, n);
-    const int b0 = special ? ra.ICOD(r, c) : 0;
+// One reflection of a pseudo-Voigt mode in preparation, with the steps that fill it in order:
+// Bragg angle, broadening and position, widths, intensity factor, correction, derivative row.
+struct PV_Reflection {
+    int k = 0, n = 0, r = 0, c = 0;
+    int slot = 0, o = 0;  // overlap slot, 1-based and 0-based
+    int npar = 0;
+    int p = 0;            // phase
+    const Pattern_Record* pat = nullptr;
+    const Phase_Record* ph = nullptr;
+    const Phase_Pattern_Record* ppr = nullptr;
+    int t = 1;            // wavelength index
+    int vector = 0;       // propagation vector of a satellite
+    Real3 hr{};
+    float h = 0.0f, kk = 0.0f, l = 0.0f;
+    int uvw = Slot_U;
+    float U = 0.0f, V = 0.0f, W = 0.0f;
+    bool special = false;
+    int b0 = 0;
     float sp[5] = {0, 0, 0, 0, 0};  // D-HG^2, D-HL, Shift, Del_U, Del_Y
-    if (special && b0 >= 1 && b0 + 4 <= Profile_Slots)
-        for (int j = 0; j < 5; ++j) sp[j] = slot_of.value(b0 + j);
-
-    // Quadratic form and position.
-    const float A = slot_of.value(Slot_A), B = slot_of.value(Slot_A + 1), C = slot_of.value(Slot_A + 2);
-    const float D = slot_of.value(Slot_A + 3), E = slot_of.value(Slot_A + 4), F = slot_of.value(Slot_A + 5);
+    float A = 0.0f, B = 0.0f, C = 0.0f, D = 0.0f, E = 0.0f, F = 0.0f;
     Refinement_Broadening::Quadratic_Form form{};
-    form[0] = {A, F, E};
-    form[1] = {0.0f, B, D};
-    form[2] = {0.0f, 0.0f, C};
-    const float h = hr[0], kk = hr[1], l = hr[2];
-    const float q = A * h * h + F * h * kk + E * h * l + B * kk * kk + D * kk * l + C * l * l;
-    const float lambda = t == 2 ? pat.Lambda2 : pat.Lambda1;
-    const float sin2 = lambda * lambda * 0.25f * q;
-    if (sin2 > 1.0f || !(q > 0.0f)) return;
-    const float cos2 = 1.0f - sin2;
-    const float tan2 = sin2 / cos2;
-    const float tn = std::sqrt(tan2);
-    const float cs = std::sqrt(cos2);
-    const float s2 = q * 0.25f;
-    const float theta = std::atan(tn);
-    const float tan_2theta = std::tan(2.0f * theta);
-    const float cos_2theta = std::cos(2.0f * theta);
-    const int o = slot - 1;
-    pa.TANN[std::size_t(o)] = tn;
-    pa.TANN2[std::size_t(o)] = tan_2theta;
-
-    // Strain, size and shift.
+    float q = 0.0f, lambda = 0.0f, sin2 = 0.0f, cos2 = 0.0f, tan2 = 0.0f, tn = 0.0f, cs = 0.0f, s2 = 0.0f;
+    float theta = 0.0f, tan_2theta = 0.0f, cos_2theta = 0.0f;
     Refinement_Broadening::Derivative_Row e{}, z{}, sh_d{};
-    float dst = 0.0f, sz = 0.0f, shift = 0.0f;
-    Refinement_Broadening::STRAIN(n, k, h, kk, l, p, dst, q, form, &e);
-    Refinement_Broadening::Size_Broadening_Harmonics(n, k, t, h, kk, l, p, sz, q, form, &z);
-    const float hss = std::sqrt(std::fabs(dst));
-    pa.HSS[std::size_t(o)] = hss;
-    const float xi = slot_of.value(Slot_Xi);
-    const float XL = slot_of.value(Slot_X) + xi * hss;
-    const float YL = slot_of.value(Slot_Y) + sp[4] + sz;
-    Refinement_Broadening::Reflection_Peak_Shift(n, k, t, h, kk, l, p, tn, shift, q, form, &sh_d);
-    const float two_theta = sp[2] + shift + Two_Theta_Per_Radian * theta;
-    ra.REFS(r, 1, c) = two_theta;
-    ra.REFS(r, 3, c) = std::sqrt(1.0f / q);
-    const bool asy = two_theta <= pat.AsyLim;
+    float dst = 0.0f, sz = 0.0f, shift = 0.0f, hss = 0.0f, xi = 0.0f, XL = 0.0f, YL = 0.0f;
+    float two_theta = 0.0f;
+    bool asy = false;
+    float K = 0.0f;  // F2 CORR
+
+    float value(int s) const { return ppr->Profile_Value[std::size_t(s - 1)]; }
+    int number(int s) const { return ppr->Profile_Param_Number[std::size_t(s - 1)]; }
+    float mult(int s) const { return ppr->Profile_Code[std::size_t(s - 1)]; }
+
+    // Real indices (a satellite adds its propagation vector), widths of the wavelength and the
+    // reflection's own block.
+    void Indices() {
+        const auto& ra = Reflection_Arrays;
+        t = code_wavelength == 2 ? 2 : 1;
+        vector = ra.IHKL.empty() ? 0 : ra.IHKL(r, c);
+        if (vector >= 1 && vector <= Max_Operators)
+            for (int j = 0; j < 3; ++j)
+                hr[std::size_t(j)] += ph->Propagation_Vectors[std::size_t(vector - 1)][std::size_t(j)];
+        uvw = t == 2 && pat->Lambda2_UVW == 1 ? Slot_U2 : Slot_U;
+        U = value(uvw), V = value(uvw + 1), W = value(uvw + 2);
+        special = special_reflection(k, n);
+        b0 = special ? ra.ICOD(r, c) : 0;
+        if (special && b0 >= 1 && b0 + 4 <= Profile_Slots)
+            for (int j = 0; j < 5; ++j) sp[j] = value(b0 + j);
+    }
+    int code_wavelength = 1;
+
+    // Quadratic form and the Bragg angle; false beyond 2theta = 180 degrees.
+    bool Bragg_Angle() {
+        A = value(Slot_A), B = value(Slot_A + 1), C = value(Slot_A + 2);
+        D = value(Slot_A + 3), E = value(Slot_A + 4), F = value(Slot_A + 5);
+        form[0] = {A, F, E};
+        form[1] = {0.0f, B, D};
+        form[2] = {0.0f, 0.0f, C};
+        h = hr[0], kk = hr[1], l = hr[2];
+        q = A * h * h + F * h * kk + E * h * l + B * kk * kk + D * kk * l + C * l * l;
+        lambda = t == 2 ? pat->Lambda2 : pat->Lambda1;
+        sin2 = lambda * lambda * 0.25f * q;
+        if (sin2 > 1.0f || !(q > 0.0f)) return false;
+        cos2 = 1.0f - sin2;
+        tan2 = sin2 / cos2;
+        tn = std::sqrt(tan2);
+        cs = std::sqrt(cos2);
+        s2 = q * 0.25f;
+        theta = std::atan(tn);
+        tan_2theta = std::tan(2.0f * theta);
+        cos_2theta = std::cos(2.0f * theta);
+        Parameter_Arrays.TANN[std::size_t(o)] = tn;
+        Parameter_Arrays.TANN2[std::size_t(o)] = tan_2theta;
+        return true;
+    }
+
+    // Strain, size and shift; the position.
+    void Broadening_And_Position() {
+        auto& ra = Reflection_Arrays;
+        Refinement_Broadening::STRAIN(n, k, h, kk, l, p, dst, q, form, &e);
+        Refinement_Broadening::Size_Broadening_Harmonics(n, k, t, h, kk, l, p, sz, q, form, &z);
+        hss = std::sqrt(std::fabs(dst));
+        Parameter_Arrays.HSS[std::size_t(o)] = hss;
+        xi = value(Slot_Xi);
+        XL = value(Slot_X) + xi * hss;
+        YL = value(Slot_Y) + sp[4] + sz;
+        Refinement_Broadening::Reflection_Peak_Shift(n, k, t, h, kk, l, p, tn, shift, q, form, &sh_d);
+        two_theta = sp[2] + shift + Two_Theta_Per_Radian * theta;
+        ra.REFS(r, 1, c) = two_theta;
+        ra.REFS(r, 3, c) = std::sqrt(1.0f / q);
+        asy = two_theta <= pat->AsyLim;
+    }
 
     // Widths: Gaussian U, V, W after Caglioti, Paoletti & Ricci (1958), Nucl. Instrum. 3, 223;
     // Lorentzian X tan + Y/cos after Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79.
-    const float IG = slot_of.value(Slot_GauSiz);
-    const float HG2 = W + ra.GGI(r, c) + sp[0] + IG / cos2 + (V + (U + sp[3] + (1.0f - xi) * (1.0f - xi) * dst) * tn) * tn;
-    float HG;
-    if (HG2 >= 0.0f) {
-        HG = std::sqrt(HG2);
-    } else {
-        HG = Fixed_Width;
-        neg_g = -1;
-        runtime::Write(Listing_Unit, "(A,F8.3,A,I4,A)", " => Square of FWHM(G) < 0 at 2theta: ", two_theta,
-                       " for phase no. ", p, " -> Fixing to HG=1.0e-10");
+    void Widths(int& neg_g, int& neg_l) {
+        auto& ra = Reflection_Arrays;
+        const float IG = value(Slot_GauSiz);
+        const float HG2 =
+            W + ra.GGI(r, c) + sp[0] + IG / cos2 + (V + (U + sp[3] + (1.0f - xi) * (1.0f - xi) * dst) * tn) * tn;
+        float HG;
+        if (HG2 >= 0.0f) {
+            HG = std::sqrt(HG2);
+        } else {
+            HG = Fixed_Width;
+            neg_g = -1;
+            runtime::Write(Listing_Unit, "(A,F8.3,A,I4,A)", " => Square of FWHM(G) < 0 at 2theta: ", two_theta,
+                           " for phase no. ", p, " -> Fixing to HG=1.0e-10");
+        }
+        ra.HALFG(r, c) = HG;
+        float HL = sp[1] + ra.CCI(r, c) + YL / cs + XL * tn;
+        if (HL < 0.0f) {
+            HL = Fixed_Width;
+            neg_l = -1;
+            runtime::Write(Listing_Unit, "(A,F8.3,A,I4,A)", " => Lorentzian FWHM < 0 at 2theta: ", two_theta,
+                           " for phase no. ", p, " -> Fixing to HL=1.0e-10");
+        }
+        ra.HALFL(r, c) = HL;
+        float H = 0.0f, eta = 0.0f;
+        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(HG, HL, H, eta);
+        ra.GAM(r, c) = eta;
+        ra.REFS(r, 0, c) = H;
     }
-    ra.HALFG(r, c) = HG;
-    float HL = sp[1] + ra.CCI(r, c) + YL / cs + XL * tn;
-    if (HL < 0.0f) {
-        HL = Fixed_Width;
-        neg_l = -1;
-        runtime::Write(Listing_Unit, "(A,F8.3,A,I4,A)", " => Lorentzian FWHM < 0 at 2theta: ", two_theta,
-                       " for phase no. ", p, " -> Fixing to HL=1.0e-10");
-    }
-    ra.HALFL(r, c) = HL;
-    float H = 0.0f, eta = 0.0f;
-    Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta(HG, HL, H, eta);
-    ra.GAM(r, c) = eta;
-    ra.REFS(r, 0, c) = H;
 
     // Intensity factor by the kind of phase.
-    int offset = 0;
-    for (int j = 0; j < p - 1; ++j) offset += std::max(Phase[std::size_t(j)].Nat, 0);
-    const int jbt = ph.Jbt;
-    float f2 = Unlisted_Phase_Intensity;
-    const auto structure_factor = [&]() {
-        return Refinement_Calc::Phase_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, hr, s2);
-    };
-    switch (jbt) {
-        case 0:
-            f2 = Refinement_Calc::Nuclear_Structure_Factors(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, hr, s2);
-            break;
-        case 2: case 3: case -2: case -3:
-            f2 = ra.FF(r, c);
-            break;
-        case 10: case -10:
-            // A fundamental reflection without a magnetic part is the nuclear structure factor
-            // alone; a magnetic part goes to the routines of the magnetic kinds.
-            if (vector == 0 && (ph.MagMat < 1 || ph.Nvk > 0))
-                f2 = Refinement_Calc::Nuclear_Structure_Factors(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, hr, s2);
-            else
-                f2 = structure_factor();
-            break;
-        case 1: case -1: case 4: case 5: case -5: case 6: case -6: case 15: case -15:
-            f2 = structure_factor();
-            break;
-        default:
-            break;
+    void Structure_Factor() {
+        auto& ra = Reflection_Arrays;
+        int offset = 0;
+        for (int j = 0; j < p - 1; ++j) offset += std::max(Phase[std::size_t(j)].Nat, 0);
+        const auto nuclear = [&]() {
+            return Refinement_Calc::Nuclear_Structure_Factors(n, k, p, ph->Nsym, ph->Nat, offset, ph->Cen, hr, s2);
+        };
+        const auto by_kind = [&]() {
+            return Refinement_Calc::Phase_Structure_Factor(n, k, p, ph->Nsym, ph->Nat, offset, ph->Cen, hr, s2);
+        };
+        float f2 = Unlisted_Phase_Intensity;
+        switch (Phase_Kind_Of(*ph)) {
+            case Phase_Kind::Nuclear: f2 = nuclear(); break;
+            case Phase_Kind::Profile_Matching:
+            case Phase_Kind::Reflection_File: f2 = ra.FF(r, c); break;
+            case Phase_Kind::Nuclear_And_Magnetic:
+                // A fundamental reflection without a magnetic part is the nuclear structure
+                // factor alone; a magnetic part goes to the routines of the magnetic kinds.
+                f2 = vector == 0 && (ph->MagMat < 1 || ph->Nvk > 0) ? nuclear() : by_kind();
+                break;
+            case Phase_Kind::Rigid_Body:
+                // only the positive form: no routine here for the negative one
+                if (!Negative_Form(ph->Jbt)) f2 = by_kind();
+                break;
+            case Phase_Kind::Magnetic:
+            case Phase_Kind::Conical_Magnetic:
+            case Phase_Kind::Symmetry_Modes:
+            case Phase_Kind::Modulated: f2 = by_kind(); break;
+            case Phase_Kind::Other: break;
+        }
+        ra.FF(r, c) = f2;
+        K = f2;
     }
-    ra.FF(r, c) = f2;
 
     // Corrections: CORR, F2 times it, DERIV times it and the corrections' own derivatives.
-    Refinement_Setup::Reflection_Indices hv = {h, kk, l};
-    Refinement_Setup::Reciprocal_Metric33 metric{};
-    metric[0] = {A, F, E};
-    metric[1] = {0.0f, B, D};
-    metric[2] = {0.0f, 0.0f, C};
-    float K = f2;
-    Refinement_Setup::Preferred_Orientation_Correction(n, t, k, p, q, s2, hv, metric, std::sqrt(sin2), K,
-                                                       npar > 0 ? 1 : 0);
-    if (npar <= 0) return;
+    void Correction() {
+        Refinement_Setup::Reflection_Indices hv = {h, kk, l};
+        Refinement_Setup::Reciprocal_Metric33 metric{};
+        metric[0] = {A, F, E};
+        metric[1] = {0.0f, B, D};
+        metric[2] = {0.0f, 0.0f, C};
+        Refinement_Setup::Preferred_Orientation_Correction(n, t, k, p, q, s2, hv, metric, std::sqrt(sin2), K,
+                                                           npar > 0 ? 1 : 0);
+    }
 
-    // The sparse row starts with the intensity part the structure-factor and correction
-    // routines left in DERIV; every profile amount below is entered with its role, so that a
-    // parameter number serving quantities of different roles gets the chain factor of each.
+    void Derivative_Row();
+};
+
+// The sparse row starts with the intensity part the structure-factor and correction routines
+// left in DERIV; every profile amount below is entered with its role, so that a parameter
+// number serving quantities of different roles gets the chain factor of each. DERSTO takes
+// the whole row.
+void PV_Reflection::Derivative_Row() {
+    float* deriv = Parameter_Arrays.DERIV.data();
+    const int max_overl = std::max(Refinement_Limits.MaxOVERL, 1);
     if (Slot_Rows.size() < std::size_t(max_overl)) Slot_Rows.resize(std::size_t(max_overl));
     PV_Slot_Row& row = Slot_Rows[std::size_t(o)];
     const std::size_t room = std::size_t(npar) + Max_PV_Role_Entries;
@@ -296,18 +332,17 @@ void Reflection_Profile_Terms_CW(int k, int n, int& neg_g, int& neg_l) {
         row.Role[std::size_t(count)] = role;
         ++count;
     };
-    const auto add = [&](int s, float amount, PV_Role role) { enter(slot_of.number(s), slot_of.mult(s), amount, role); };
+    const auto add = [&](int s, float amount, PV_Role role) { enter(number(s), mult(s), amount, role); };
     const auto add_place = [&](int place, float amount) {
-        enter(pat.Pattern_Param_Number[std::size_t(place - 1)], pat.Pattern_Code[std::size_t(place - 1)], amount,
+        enter(pat->Pattern_Param_Number[std::size_t(place - 1)], pat->Pattern_Code[std::size_t(place - 1)], amount,
               PV_Role::Position);
     };
     using R = PV_Role;
 
-    // Derivative row of the profile quantities.
-    const float scale = slot_of.value(Slot_Scale);
+    const float scale = value(Slot_Scale);
     if (scale != 0.0f) add(Slot_Scale, K / scale, R::Intensity);
-    if (ph.ModS != 0) {
-        if (ph.ModS == 1 || ph.ModS == -1 || ph.ModS == 2) {
+    if (ph->ModS != 0) {
+        if (ph->ModS == 1 || ph->ModS == -1 || ph->ModS == 2) {
             for (int j = 0; j < 3; ++j) add(Slot_Shift1 + j, K * sh_d[std::size_t(j)], R::Position);
         } else {
             for (int j = 0; j < Shift_Block_Slots; ++j) add(Slot_Shift_Block + j, K * sh_d[std::size_t(j)], R::Position);
@@ -324,8 +359,8 @@ void Reflection_Profile_Terms_CW(int k, int n, int& neg_g, int& neg_l) {
     if (vector >= 1 && vector <= Max_Operators) {
         const float dq[3] = {2.0f * A * h + F * kk + E * l, 2.0f * B * kk + D * l + F * h, 2.0f * C * l + D * kk + E * h};
         for (int j = 0; j < 3; ++j)
-            enter(int(ph.Propagation_Vector_Param_Numbers[std::size_t(vector - 1)][std::size_t(j)]),
-                  ph.Propagation_Vector_Codes[std::size_t(vector - 1)][std::size_t(j)], G * dq[j], R::Position);
+            enter(int(ph->Propagation_Vector_Param_Numbers[std::size_t(vector - 1)][std::size_t(j)]),
+                  ph->Propagation_Vector_Codes[std::size_t(vector - 1)][std::size_t(j)], G * dq[j], R::Position);
     }
     add(uvw, K * tan2, R::Gauss_Square);
     add(uvw + 1, K * tn, R::Gauss_Square);
@@ -335,7 +370,7 @@ void Reflection_Profile_Terms_CW(int k, int n, int& neg_g, int& neg_l) {
     add(Slot_Xi, K * hss * tn, R::Xi);
     add(Slot_X, K, R::Lorentz_X);
     add(Slot_Y, K / cs, R::Lorentz);
-    const bool plain = ph.Size_Model == 0 && ph.Str < 2;
+    const bool plain = ph->Size_Model == 0 && ph->Str < 2;
     if (!plain)
         for (int j = 0; j < Size_Slots; ++j) add(Slot_Size + j, K * z[std::size_t(j)] / cs, R::Lorentz);
     if (asy) {
@@ -354,17 +389,49 @@ void Reflection_Profile_Terms_CW(int k, int n, int& neg_g, int& neg_l) {
         add(b0 + 4, K / cs, R::Lorentz);
     }
     add_place(Place_Zero, K);
-    add_place(Place_SyCos, pat.Job_Ilo_Switch ? K * cos_2theta : K * cs);
+    add_place(Place_SyCos, pat->Job_Ilo_Switch ? K * cos_2theta : K * cs);
     add_place(Place_SySin, K * std::sin(two_theta / Degrees_Per_Radian));
-    if (pat.Lambda1 != 0.0f) add_place(Place_Lambda, K * Two_Theta_Per_Radian * tn / pat.Lambda1);
+    if (pat->Lambda1 != 0.0f) add_place(Place_Lambda, K * Two_Theta_Per_Radian * tn / pat->Lambda1);
 
     // The stored row, and the keys of the sparse copy.
-    auto& dersto = pa.DERSTO;
+    auto& dersto = Parameter_Arrays.DERSTO;
     for (int j = 0; j < npar; ++j) dersto(o, j) = deriv[j];
     row.Count = count;
     row.Pattern = n;
     row.Reflection = k;
     row.Strain_Sign = dst < 0.0f ? -1.0f : 1.0f;
+}
+
+}  // namespace
+
+void Reflection_Profile_Terms_CW(int k, int n, int& neg_g, int& neg_l) {
+    Parameter_Arrays_Record& pa = Parameter_Arrays;
+    std::fill(pa.DERIV.begin(), pa.DERIV.end(), 0.0f);
+    PV_Reflection x;
+    x.k = k, x.n = n, x.r = k - 1, x.c = n - 1;
+    x.npar = refined_count();
+    x.slot = k % std::max(Refinement_Limits.MaxOVERL, 1) + 1;
+    x.o = x.slot - 1;
+    if (std::size_t(x.slot) <= Slot_Rows.size()) Slot_Rows[std::size_t(x.o)].Reflection = 0;
+
+    const Packed_Reflection code = Decode_Reflection_Code(Reflection_Arrays.IREFS(x.r, x.c));
+    x.p = code.Phase;
+    if (x.p < 1 || x.p > Max_Phases) return;
+    x.pat = &Per_Pattern_Block[std::size_t(x.c)];
+    x.ppr = &x.pat->Phase[std::size_t(x.p - 1)];
+    if (x.ppr->Contribution == 0) return;
+    x.ph = &Phase[std::size_t(x.p - 1)];
+    x.code_wavelength = code.Wavelength;
+    x.hr = {float(code.h), float(code.k), float(code.l)};
+
+    x.Indices();
+    if (!x.Bragg_Angle()) return;
+    x.Broadening_And_Position();
+    x.Widths(neg_g, neg_l);
+    x.Structure_Factor();
+    x.Correction();
+    if (x.npar <= 0) return;
+    x.Derivative_Row();
 }
 
 }  // namespace Refinement_Cycle

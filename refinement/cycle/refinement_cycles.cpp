@@ -19,6 +19,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/agreement_factors.hpp"
 
 namespace Refinement_Cycle {
@@ -312,10 +313,10 @@ void write_viewer_files() {
     int offset = 0;  // atoms of the phases before ph
     for (int ph = 1; ph <= nph; ++ph) {
         const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-        const int jbt = std::abs(phase.Jbt);
+        const Phase_Kind kind = Phase_Kind_Of(phase);
         int mode = 0;
         bool written = false;
-        if (jbt == 1 || jbt == 5) {
+        if (Magnetic_Only(kind)) {
             mode = -1;
             const std::string tag = "magph" + std::to_string(ph) + (ph < 10 ? " " : "");
             for (int k = 1; k < ph; ++k) {
@@ -326,7 +327,7 @@ void write_viewer_files() {
                 written = true;
                 break;
             }
-        } else if (jbt == 10) {
+        } else if (kind == Phase_Kind::Nuclear_And_Magnetic) {
             mode = -10;
         }
         if (!written) {

@@ -206,8 +206,7 @@ Reflection_Code_Fields Split_Reflection_Code(int code) {
     f.K = int((a >> 8) & 255u) - 128;
     f.H = int((a >> 16) & 255u) - 128;
     f.Wavelength = int((a >> 24) & 7u);
-    const int q = code / (1 << 27);
-    f.Phase = q >= 0 ? q : 8 - q;
+    f.Phase = Reflection_Code_Phase(code);
     return f;
 }
 

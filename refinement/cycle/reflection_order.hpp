@@ -31,4 +31,10 @@ struct Reflection_Code_Fields {
 };
 Reflection_Code_Fields Split_Reflection_Code(int code);
 
+// The phase field of an IREFS code alone, for the loops over the reflections of a point.
+inline int Reflection_Code_Phase(int code) {
+    const int q = code / (1 << 27);
+    return q >= 0 ? q : 8 - q;
+}
+
 }  // namespace Refinement_Cycle

@@ -13,6 +13,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Cycle {
 
@@ -210,7 +211,9 @@ void Moment_Restraints(int n, Phase_Record& ph, double chi2, int npar) {
         for (int q = 0; q < n - 1; ++q) offset += std::max(Phase[std::size_t(q)].Nat, 0);
         const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));
         const int jbt = ph.Jbt;
-        const bool vector_moment = jbt == 1 || jbt == 10 || jbt == 15;
+        const bool vector_moment = Positive_Form_Of(jbt, Phase_Kind::Magnetic) ||
+                                   Positive_Form_Of(jbt, Phase_Kind::Nuclear_And_Magnetic) ||
+                                   Positive_Form_Of(jbt, Phase_Kind::Modulated);
         const M3 g = vector_moment ? Metric({1.0f, 1.0f, 1.0f}, ph.Cell.Angles) : M3{};
         for (int at = offset + 1; at <= offset + nat; ++at) {
             const Atom_Record& a = Atom[std::size_t(at - 1)];

@@ -15,6 +15,7 @@
 #include "refinement/cycle/background.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/routine_mode_reflection.hpp"
+#include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
@@ -32,7 +33,6 @@ constexpr int Slot_Asy2 = 35, Slot_Asy3 = 36, Slot_Asy4 = 37;
 constexpr int Slot_S_L = 41, Slot_D_L = 42;
 constexpr int Place_Zero = 1, Place_SyCos = 2, Place_SySin = 3;
 
-constexpr float Asymmetry_Floor = 1.0e-4f;
 
 float Slot(const Phase_Pattern_Record& pp, int s) { return pp.Profile_Value[std::size_t(s - 1)]; }
 
@@ -82,10 +82,6 @@ inline void Add_Derivative(int number, float value) {
     }
 }
 
-int Phase_Of(int code) {
-    const int q = code / (1 << 27);
-    return q >= 0 ? q : 8 - q;
-}
 
 // The peak of profile 5: the pseudo-Voigt of unit area with its derivatives.
 void Pseudo_Voigt_Peak(float eta, float H, float D, float x2, Routine_Peak_Derivatives& d) {
@@ -281,7 +277,7 @@ void Profile_Point_Routine(int i, int n, float x) {
     if (first != 0 && first <= last && max_overl > 0) {
         for (int j = first; j <= last; ++j) {
             const std::size_t r = std::size_t(j - 1);
-            const int p = Phase_Of(ref.IREFS(r, c));
+            const int p = Reflection_Code_Phase(ref.IREFS(r, c));
             if (p < 1 || p > Max_Phases) continue;
             const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
             if (pp.Contribution == 0) continue;
@@ -291,8 +287,7 @@ void Profile_Point_Routine(int i, int n, float x) {
             const float H = ref.REFS(r, 0, c);
             if (std::abs(x - two_theta) - reach > 1.001f * pat.Wdt * H) continue;
 
-            const float cos_term = pat.Job_Ilo_Switch ? std::cos(two_theta / 57.2958f) : std::cos(two_theta / 114.5916f);
-            const float P = zero + two_theta + sysin * std::sin(two_theta / 57.2958f) + sycos * cos_term;
+            const float P = Systematic_Peak_Position(zero, sycos, sysin, pat.Job_Ilo_Switch, two_theta);
             const float D = x - P;
             const int npr = Routine_Profile_Number(n, p);
             Routine_Peak_Derivatives d;
@@ -309,30 +304,15 @@ void Profile_Point_Routine(int i, int n, float x) {
             if (x2 > wdt2) continue;
 
             // Asymmetry factor of the Gaussian odd terms.
-            float A = 1.0f, fa = 0.0f, fb = 0.0f, S = 0.0f;
+            Odd_Term_Asymmetry odd;
             if (asy) {
-                const float z = D / H;
-                Gaussian_Odd_Terms(z, fa, fb);
-                const float t1 = par.TANN[std::size_t(slot - 1)], t2 = par.TANN2[std::size_t(slot - 1)];
-                const float a1 = Slot(pp, Slot_Asy1), a2 = Slot(pp, Slot_Asy2);
-                const float a3 = Slot(pp, Slot_Asy3), a4 = Slot(pp, Slot_Asy4);
-                S = (a1 * fa + a2 * fb) / t1 + (a3 * fa + a4 * fb) / t2;
-                A = 1.0f - S;
-                if (A <= 0.0f) {
-                    // A floored factor no longer depends on its parameters.
-                    A = Asymmetry_Floor;
-                    fa = fb = 0.0f;
-                } else {
-                    const float e = 2.0f * std::exp(-z * z);
-                    const float dfa = e * (1.0f - 2.0f * z * z);
-                    const float dfb = dfa * (4.0f * z * z - 3.0f) + fa * 8.0f * z;
-                    d.dA_dz = -((a1 * dfa + a2 * dfb) / t1 + (a3 * dfa + a4 * dfb) / t2);
-                    // d(1/tan(theta)) and d(1/tan(2theta)) per degree of 2theta
-                    const float r1 = -(1.0f + t1 * t1) / (t1 * t1) / 114.59155f;
-                    const float r2 = -2.0f * (1.0f + t2 * t2) / (t2 * t2) / 114.59155f;
-                    d.dA_dtheta = -((a1 * fa + a2 * fb) * r1 + (a3 * fa + a4 * fb) * r2);
-                }
+                odd = Odd_Term_Asymmetry_At(D / H, par.TANN[std::size_t(slot - 1)], par.TANN2[std::size_t(slot - 1)],
+                                            Slot(pp, Slot_Asy1), Slot(pp, Slot_Asy2), Slot(pp, Slot_Asy3),
+                                            Slot(pp, Slot_Asy4), true);
+                d.dA_dz = odd.dA_dz;
+                d.dA_dtheta = odd.dA_dtheta;
             }
+            const float A = odd.A, fa = odd.Fa, fb = odd.Fb, S = odd.S;
 
             switch (npr) {
             case 5:

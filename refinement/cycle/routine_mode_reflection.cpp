@@ -15,6 +15,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/intensity_corrections.hpp"
 
 namespace Refinement_Cycle {
@@ -218,15 +219,11 @@ void Warn_Width(const char* text, float two_theta, int phase, const char* fix) {
 
 float Intensity_Of_Kind(int n, int k, int p, const Phase_Record& ph, int offset, const std::array<float, 3>& h,
                         float s2) {
-    switch (ph.Jbt) {
-    case 0:
-        return Routine_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
-    case 2: case 3: case -2: case -3:
-        return Reflection_Arrays.FF(k - 1, n - 1);
-    default:
-        // The set-up gives these modes to no other kind; the dispatch reports what it cannot do.
-        return Refinement_Calc::Phase_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
-    }
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind == Phase_Kind::Nuclear) return Routine_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
+    if (Stored_Intensities(kind)) return Reflection_Arrays.FF(k - 1, n - 1);
+    // The set-up gives these modes to no other kind; the dispatch reports what it cannot do.
+    return Refinement_Calc::Phase_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
 }
 
 int Atoms_Before(int p) {
@@ -275,163 +272,207 @@ bool Routine_Slot_Parameters(int slot, int k, int n, std::span<const int>& numbe
     return true;
 }
 
-void Reflection_Profile_Terms_Routine(int k, int n, int& neg_g, int& neg_l) {
-    auto& par = Parameter_Arrays;
-    auto& ref = Reflection_Arrays;
-    std::fill(par.DERIV.begin(), par.DERIV.end(), 0.0f);
-    const int max_overl = Refinement_Limits.MaxOVERL;
-    if (max_overl <= 0) return;
-    const std::size_t slot = std::size_t(k % max_overl);
-    Claim_Slot(slot, k, n, Refined_Count());
+namespace {
 
-    const std::size_t r = std::size_t(k - 1), c = std::size_t(n - 1);
-    const Reflection_Code code = Decode(ref.IREFS(r, c));
-    const int p = code.phase;
-    if (p < 1 || p > Max_Phases) return;
-    Pattern_Record& pat = Per_Pattern_Block[c];
-    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
-    if (pp.Contribution == 0) return;
-    const Phase_Record& ph = Phase[std::size_t(p - 1)];
-    Refresh_Roles(n, p);
-    const int npar = Refined_Count();
-    float* deriv = par.DERIV.data();
-
-    // Cell quadratic form and the reflection's Bragg angle.
-    const std::array<float, 3> hr{float(code.h), float(code.k), float(code.l)};
-    const float h = hr[0], kk = hr[1], l = hr[2];
+// One reflection of a routine mode in preparation, with the steps that fill it in order:
+// Bragg angle and position, Gaussian width, Lorentzian and total width with their change with
+// the angle, intensity factor, derivative row.
+struct Routine_Reflection {
+    int k = 0, n = 0;
+    std::size_t r = 0, c = 0, slot = 0;
+    int p = 0, npar = 0, wavelength = 1;
+    Pattern_Record* pat = nullptr;
+    const Phase_Pattern_Record* pp = nullptr;
+    const Phase_Record* ph = nullptr;
+    std::array<float, 3> hr{};
+    float h = 0.0f, kk = 0.0f, l = 0.0f;
     std::array<Quantity, 6> metric;
-    for (int j = 0; j < 6; ++j) metric[std::size_t(j)] = Profile_Quantity(pp, Slot_Metric + j);
-    const float mA = metric[0].value, mB = metric[1].value, mC = metric[2].value;
-    const float mD = metric[3].value, mE = metric[4].value, mF = metric[5].value;
-    const float Q = mA * h * h + mF * h * kk + mE * h * l + mB * kk * kk + mD * kk * l + mC * l * l;
-    const float lambda = code.wavelength == 2 ? pat.Lambda2 : pat.Lambda1;
-    const float sin2 = lambda * lambda / 4.0f * Q;
-    // Beyond 180 degrees (and at 180 exactly, where the tangent is infinite) nothing is
-    // written but the zero row.
-    if (!(sin2 > 0.0f && sin2 < 1.0f)) return;
-    const float cos2 = 1.0f - sin2;
-    const float tan2 = sin2 / cos2;
-    const float tan_t = std::sqrt(tan2);
-    const float cos_t = std::sqrt(cos2);
-    const float sin_t = std::sqrt(sin2);
-    const float s2 = Q / 4.0f;
-    const float theta = std::atan(tan_t);
-    const float tan_2t = std::tan(2.0f * theta);
-    par.TANN[slot] = tan_t;
-    par.TANN2[slot] = tan_2t;
-    const float cos_2t = std::cos(2.0f * theta);
+    float mA = 0.0f, mB = 0.0f, mC = 0.0f, mD = 0.0f, mE = 0.0f, mF = 0.0f;
+    float Q = 0.0f, lambda = 0.0f, sin2 = 0.0f, cos2 = 0.0f, tan2 = 0.0f, tan_t = 0.0f, cos_t = 0.0f;
+    float sin_t = 0.0f, s2 = 0.0f, theta = 0.0f, tan_2t = 0.0f, cos_2t = 0.0f, two_theta = 0.0f;
+    bool asy = false;
+    Quantity U, V, W, IG, X, Y;
+    float HG = 0.0f;
+    bool gauss_fixed = false, lorentz_fixed = false, voigt = false;
+    float gH = 1.0f, lH = 0.0f;
+    float K = 0.0f;  // F2 CORR
 
-    const float two_theta = Two_Theta_Degrees * theta;
-    ref.REFS(r, 1, c) = two_theta;
-    ref.REFS(r, 3, c) = std::sqrt(1.0f / Q);
-    const bool asy = two_theta <= pat.AsyLim;
+    // Cell quadratic form, the Bragg angle and the position; false beyond 180 degrees (and at
+    // 180 exactly, where the tangent is infinite).
+    bool Bragg_Angle() {
+        auto& par = Parameter_Arrays;
+        auto& ref = Reflection_Arrays;
+        h = hr[0], kk = hr[1], l = hr[2];
+        for (int j = 0; j < 6; ++j) metric[std::size_t(j)] = Profile_Quantity(*pp, Slot_Metric + j);
+        mA = metric[0].value, mB = metric[1].value, mC = metric[2].value;
+        mD = metric[3].value, mE = metric[4].value, mF = metric[5].value;
+        Q = mA * h * h + mF * h * kk + mE * h * l + mB * kk * kk + mD * kk * l + mC * l * l;
+        lambda = wavelength == 2 ? pat->Lambda2 : pat->Lambda1;
+        sin2 = lambda * lambda / 4.0f * Q;
+        if (!(sin2 > 0.0f && sin2 < 1.0f)) return false;
+        cos2 = 1.0f - sin2;
+        tan2 = sin2 / cos2;
+        tan_t = std::sqrt(tan2);
+        cos_t = std::sqrt(cos2);
+        sin_t = std::sqrt(sin2);
+        s2 = Q / 4.0f;
+        theta = std::atan(tan_t);
+        tan_2t = std::tan(2.0f * theta);
+        par.TANN[slot] = tan_t;
+        par.TANN2[slot] = tan_2t;
+        cos_2t = std::cos(2.0f * theta);
+
+        two_theta = Two_Theta_Degrees * theta;
+        ref.REFS(r, 1, c) = two_theta;
+        ref.REFS(r, 3, c) = std::sqrt(1.0f / Q);
+        asy = two_theta <= pat->AsyLim;
+        return true;
+    }
 
     // Gaussian width (U, V, W: Caglioti, Paoletti & Ricci (1958), Nucl. Instrum. 3, 223).
-    const bool second_set = code.wavelength == 2 && pat.Lambda2_UVW == 1;
-    const Quantity U = Profile_Quantity(pp, second_set ? Slot_U2 : Slot_U);
-    const Quantity V = Profile_Quantity(pp, second_set ? Slot_V2 : Slot_V);
-    const Quantity W = Profile_Quantity(pp, second_set ? Slot_W2 : Slot_W);
-    const Quantity IG = Profile_Quantity(pp, Slot_GauSiz);
-    const float HG2 = W.value + ref.GGI(r, c) + IG.value / cos2 + (V.value + U.value * tan_t) * tan_t;
-    float HG = 0.0f;
-    const bool gauss_fixed = HG2 < 0.0f;
-    if (gauss_fixed) {
-        HG = Negative_Width;
-        neg_g = -1;
-        Warn_Width(" => Square of FWHM(G) < 0 at 2theta: ", two_theta, p, "  Fixing to HG=1.0e-10");
-    } else {
-        HG = std::sqrt(HG2);
-    }
-    ref.HALFG(r, c) = HG;
-
-    // Lorentzian width (Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79) and total width.
-    const int npr = Routine_Profile_Number(n, p);
-    const bool voigt = npr == 7;
-    const Quantity X = Profile_Quantity(pp, Slot_X);
-    const Quantity Y = Profile_Quantity(pp, Slot_Y);
-    float H = HG, HL = 0.0f, gH = 1.0f, lH = 0.0f;
-    bool lorentz_fixed = false;
-    // Change of the widths with the Bragg angle, per degree of 2theta (theta in radians is
-    // 2theta / 114.59155).
-    const float dHG = gauss_fixed ? 0.0f
-                                  : (2.0f * tan_t * (IG.value + U.value) + V.value) / cos2 / (2.0f * HG) /
-                                        Two_Theta_Degrees;
-    float dH = dHG, dEta = voigt ? 0.0f : X.value;
-    if (voigt) {
-        HL = X.value * tan_t + ref.CCI(r, c) + Y.value / cos_t;
-        if (HL < 0.0f) {
-            HL = Negative_Width;
-            lorentz_fixed = true;
-            neg_l = -1;
-            Warn_Width(" => Lorentzian FWHM <0 at 2theta: ", two_theta, p, "  Fixing to HL=1.0e-10");
+    void Gaussian_Width(int& neg_g) {
+        auto& ref = Reflection_Arrays;
+        const bool second_set = wavelength == 2 && pat->Lambda2_UVW == 1;
+        U = Profile_Quantity(*pp, second_set ? Slot_U2 : Slot_U);
+        V = Profile_Quantity(*pp, second_set ? Slot_V2 : Slot_V);
+        W = Profile_Quantity(*pp, second_set ? Slot_W2 : Slot_W);
+        IG = Profile_Quantity(*pp, Slot_GauSiz);
+        const float HG2 = W.value + ref.GGI(r, c) + IG.value / cos2 + (V.value + U.value * tan_t) * tan_t;
+        gauss_fixed = HG2 < 0.0f;
+        if (gauss_fixed) {
+            HG = Negative_Width;
+            neg_g = -1;
+            Warn_Width(" => Square of FWHM(G) < 0 at 2theta: ", two_theta, p, "  Fixing to HG=1.0e-10");
+        } else {
+            HG = std::sqrt(HG2);
         }
-        ref.HALFL(r, c) = HL;
-        float q = 0.0f, eta = 0.0f;
-        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(0, HG, HL, H, q, &eta);
-        ref.GAM(r, c) = eta;
-        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(1, HG, HL, H, q, nullptr, &gH, &lH);
-        float deta_dq = 0.0f;
-        Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(2, HG, HL, H, q, nullptr, nullptr, nullptr, &deta_dq);
-        const float dHL = lorentz_fixed ? 0.0f : (X.value + Y.value * sin_t) / cos2 / Two_Theta_Degrees;
-        dH = gH * dHG + lH * dHL;
-        dEta = eta > 1.0e-6f ? deta_dq * (dHL - q * dH) / H : 0.0f;  // a floored mixing stays
+        ref.HALFG(r, c) = HG;
     }
-    Store_Angle_Terms(slot, dH, dEta);
-    ref.REFS(r, 0, c) = H;
+
+    // Lorentzian width (Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79) and total
+    // width, with the change of the widths with the Bragg angle, per degree of 2theta (theta
+    // in radians is 2theta / 114.59155).
+    void Lorentzian_Width(int& neg_l) {
+        auto& ref = Reflection_Arrays;
+        voigt = Routine_Profile_Number(n, p) == 7;
+        X = Profile_Quantity(*pp, Slot_X);
+        Y = Profile_Quantity(*pp, Slot_Y);
+        float H = HG, HL = 0.0f;
+        const float dHG = gauss_fixed ? 0.0f
+                                      : (2.0f * tan_t * (IG.value + U.value) + V.value) / cos2 / (2.0f * HG) /
+                                            Two_Theta_Degrees;
+        float dH = dHG, dEta = voigt ? 0.0f : X.value;
+        if (voigt) {
+            HL = X.value * tan_t + ref.CCI(r, c) + Y.value / cos_t;
+            if (HL < 0.0f) {
+                HL = Negative_Width;
+                lorentz_fixed = true;
+                neg_l = -1;
+                Warn_Width(" => Lorentzian FWHM <0 at 2theta: ", two_theta, p, "  Fixing to HL=1.0e-10");
+            }
+            ref.HALFL(r, c) = HL;
+            float q = 0.0f, eta = 0.0f;
+            Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(0, HG, HL, H, q, &eta);
+            ref.GAM(r, c) = eta;
+            Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(1, HG, HL, H, q, nullptr, &gH, &lH);
+            float deta_dq = 0.0f;
+            Refinement_Broadening::Pseudo_Voigt_Fwhm_Eta_By_Mode(2, HG, HL, H, q, nullptr, nullptr, nullptr, &deta_dq);
+            const float dHL = lorentz_fixed ? 0.0f : (X.value + Y.value * sin_t) / cos2 / Two_Theta_Degrees;
+            dH = gH * dHG + lH * dHL;
+            dEta = eta > 1.0e-6f ? deta_dq * (dHL - q * dH) / H : 0.0f;  // a floored mixing stays
+        }
+        Store_Angle_Terms(slot, dH, dEta);
+        ref.REFS(r, 0, c) = H;
+    }
 
     // Intensity factor: F2 of the phase's kind, then the corrections.
-    float F2 = Intensity_Of_Kind(n, k, p, ph, Atoms_Before(p), hr, s2);
-    ref.FF(r, c) = F2;
-    const Refinement_Setup::Reciprocal_Metric33 form{{{mA, mF, mE}, {0.0f, mB, mD}, {0.0f, 0.0f, mC}}};
-    Refinement_Setup::Preferred_Orientation_Correction(n, code.wavelength, k, p, Q, s2, hr, form, sin_t, F2,
-                                                       npar > 0 ? 1 : 0);
-    const float K = F2;
-    if (npar <= 0) return;
+    void Intensity() {
+        float F2 = Intensity_Of_Kind(n, k, p, *ph, Atoms_Before(p), hr, s2);
+        Reflection_Arrays.FF(r, c) = F2;
+        const Refinement_Setup::Reciprocal_Metric33 form{{{mA, mF, mE}, {0.0f, mB, mD}, {0.0f, 0.0f, mC}}};
+        Refinement_Setup::Preferred_Orientation_Correction(n, wavelength, k, p, Q, s2, hr, form, sin_t, F2,
+                                                           npar > 0 ? 1 : 0);
+        K = F2;
+    }
 
     // Derivative row: each entry is the derivative of the quantity the point routine chains it
     // through, times K (intensity K, position 2theta_k, squared Gaussian width HG^2 or, for
     // profile 7, the total width H times 2 HG (Gaussian terms) or 2 (Lorentzian terms),
     // mixing eta, asymmetry factor A, axial-divergence parameters).
-    const Quantity scale = Profile_Quantity(pp, Slot_Scale);
-    if (scale.value != 0.0f) Add(scale, K / scale.value, deriv, npar);
+    void Derivatives() const {
+        float* deriv = Parameter_Arrays.DERIV.data();
+        const Quantity scale = Profile_Quantity(*pp, Slot_Scale);
+        if (scale.value != 0.0f) Add(scale, K / scale.value, deriv, npar);
 
-    // d(2theta)/dQ in degrees: d theta / dQ = lambda^2 / (8 sin(theta) cos(theta)).
-    const float G = K * (lambda * lambda / 8.0f) * Two_Theta_Degrees / (sin_t * cos_t);
-    const std::array<float, 6> hh{h * h, kk * kk, l * l, kk * l, h * l, h * kk};
-    for (int j = 0; j < 6; ++j) Add(metric[std::size_t(j)], G * hh[std::size_t(j)], deriv, npar);
+        // d(2theta)/dQ in degrees: d theta / dQ = lambda^2 / (8 sin(theta) cos(theta)).
+        const float G = K * (lambda * lambda / 8.0f) * Two_Theta_Degrees / (sin_t * cos_t);
+        const std::array<float, 6> hh{h * h, kk * kk, l * l, kk * l, h * l, h * kk};
+        for (int j = 0; j < 6; ++j) Add(metric[std::size_t(j)], G * hh[std::size_t(j)], deriv, npar);
 
-    if (!gauss_fixed) {
-        const float g = voigt ? gH * K : K;
-        Add(U, g * tan2, deriv, npar);
-        Add(V, g * tan_t, deriv, npar);
-        Add(W, g, deriv, npar);
-        Add(IG, g / cos2, deriv, npar);
-    }
-    if (voigt) {
-        if (!lorentz_fixed) {
-            Add(X, 2.0f * lH * K * tan_t, deriv, npar);
-            Add(Y, 2.0f * lH * K / cos_t, deriv, npar);
+        if (!gauss_fixed) {
+            const float g = voigt ? gH * K : K;
+            Add(U, g * tan2, deriv, npar);
+            Add(V, g * tan_t, deriv, npar);
+            Add(W, g, deriv, npar);
+            Add(IG, g / cos2, deriv, npar);
         }
-    } else {
-        Add(Profile_Quantity(pp, Slot_Shape1), K, deriv, npar);
-        Add(X, K * two_theta, deriv, npar);
+        if (voigt) {
+            if (!lorentz_fixed) {
+                Add(X, 2.0f * lH * K * tan_t, deriv, npar);
+                Add(Y, 2.0f * lH * K / cos_t, deriv, npar);
+            }
+        } else {
+            Add(Profile_Quantity(*pp, Slot_Shape1), K, deriv, npar);
+            Add(X, K * two_theta, deriv, npar);
+        }
+        if (asy) {
+            Add(Profile_Quantity(*pp, Slot_S_L), K, deriv, npar);
+            Add(Profile_Quantity(*pp, Slot_D_L), K, deriv, npar);
+            Add(Profile_Quantity(*pp, Slot_Asy1), -K / tan_t, deriv, npar);
+            Add(Profile_Quantity(*pp, Slot_Asy2), -K / tan_t, deriv, npar);
+            Add(Profile_Quantity(*pp, Slot_Asy3), -K / tan_2t, deriv, npar);
+            Add(Profile_Quantity(*pp, Slot_Asy4), -K / tan_2t, deriv, npar);
+        }
+        Add(Pattern_Quantity(*pat, Place_Zero), K, deriv, npar);
+        Add(Pattern_Quantity(*pat, Place_SyCos), K * (pat->Job_Ilo_Switch ? cos_2t : cos_t), deriv, npar);
+        Add(Pattern_Quantity(*pat, Place_SySin), K * std::sin(two_theta / 57.2958f), deriv, npar);
+        // A second wavelength keeps its ratio to the first, so both move with Lambda1.
+        if (pat->Lambda1 != 0.0f)
+            Add(Pattern_Quantity(*pat, Place_Lambda), K * Two_Theta_Degrees * tan_t / pat->Lambda1, deriv, npar);
     }
-    if (asy) {
-        Add(Profile_Quantity(pp, Slot_S_L), K, deriv, npar);
-        Add(Profile_Quantity(pp, Slot_D_L), K, deriv, npar);
-        Add(Profile_Quantity(pp, Slot_Asy1), -K / tan_t, deriv, npar);
-        Add(Profile_Quantity(pp, Slot_Asy2), -K / tan_t, deriv, npar);
-        Add(Profile_Quantity(pp, Slot_Asy3), -K / tan_2t, deriv, npar);
-        Add(Profile_Quantity(pp, Slot_Asy4), -K / tan_2t, deriv, npar);
-    }
-    Add(Pattern_Quantity(pat, Place_Zero), K, deriv, npar);
-    Add(Pattern_Quantity(pat, Place_SyCos), K * (pat.Job_Ilo_Switch ? cos_2t : cos_t), deriv, npar);
-    Add(Pattern_Quantity(pat, Place_SySin), K * std::sin(two_theta / 57.2958f), deriv, npar);
-    // A second wavelength keeps its ratio to the first, so both move with Lambda1.
-    if (pat.Lambda1 != 0.0f)
-        Add(Pattern_Quantity(pat, Place_Lambda), K * Two_Theta_Degrees * tan_t / pat.Lambda1, deriv, npar);
+};
 
-    Store_Row(slot, k, n, npar);
+}  // namespace
+
+void Reflection_Profile_Terms_Routine(int k, int n, int& neg_g, int& neg_l) {
+    std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
+    const int max_overl = Refinement_Limits.MaxOVERL;
+    if (max_overl <= 0) return;
+    Routine_Reflection x;
+    x.k = k, x.n = n;
+    x.slot = std::size_t(k % max_overl);
+    Claim_Slot(x.slot, k, n, Refined_Count());
+
+    x.r = std::size_t(k - 1), x.c = std::size_t(n - 1);
+    const Reflection_Code code = Decode(Reflection_Arrays.IREFS(x.r, x.c));
+    x.p = code.phase;
+    if (x.p < 1 || x.p > Max_Phases) return;
+    x.pat = &Per_Pattern_Block[x.c];
+    x.pp = &x.pat->Phase[std::size_t(x.p - 1)];
+    if (x.pp->Contribution == 0) return;
+    x.ph = &Phase[std::size_t(x.p - 1)];
+    Refresh_Roles(n, x.p);
+    x.npar = Refined_Count();
+    x.wavelength = code.wavelength;
+    x.hr = {float(code.h), float(code.k), float(code.l)};
+
+    if (!x.Bragg_Angle()) return;
+    x.Gaussian_Width(neg_g);
+    x.Lorentzian_Width(neg_l);
+    x.Intensity();
+    if (x.npar <= 0) return;
+    x.Derivatives();
+    Store_Row(x.slot, k, n, x.npar);
 }
 
 }  // namespace Refinement_Cycle

@@ -14,6 +14,7 @@
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/point_terms.hpp"
 #include "refinement/cycle/tof_reflection.hpp"
+#include "refinement/cycle/reflection_order.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/refinement_codes.hpp"
@@ -57,13 +58,6 @@ struct Role_Table {
 };
 std::array<std::array<Role_Table, Max_Phases>, Max_Patterns> Role_Tables;
 
-// The point's parameter numbers with a non-zero derivative (ascending), for the normal
-// matrix; grown with NPAR, never per point.
-
-int Reflection_Phase(int code) {
-    const int q = code / (1 << 27);
-    return q >= 0 ? q : 8 - q;
-}
 
 int Number_Of(float code, int number) {
     if (Job.Codes_Decoded) return number;
@@ -129,27 +123,117 @@ void Mark_TOF_Roles_Stale(int n, int ph) {
     Role_Tables[std::size_t(n - 1)][std::size_t(ph - 1)].stale = true;
 }
 
+namespace {
+
+// The peak of a reflection at a point: its value Omega and the derivatives of Omega with
+// respect to alpha, beta, the offset Delta (profile 7: the position T), H, eta and (profile
+// 13) beta1.
+struct TOF_Peak {
+    float omega = 0.0f, d_a = 0.0f, d_b = 0.0f, d_p = 0.0f, d_H = 0.0f, d_eta = 0.0f, d_b1 = 0.0f;
+};
+
+TOF_Peak Peak_Value(int npr, float x, float T, float d, float alpha, float beta, float H, float eta, float beta1,
+                    float lambda, bool refine) {
+    TOF_Peak pk;
+    const float delta = x - T;
+    if (npr == 13) {
+        std::array<float, 7> g{};
+        PF::Tof_BackToBack_PseudoVoigt(delta, d, alpha, beta, H, eta, beta1, lambda, pk.omega, refine ? &g : nullptr);
+        pk.d_a = g[0], pk.d_b = g[1], pk.d_p = g[2], pk.d_H = g[4], pk.d_eta = g[5], pk.d_b1 = g[6];
+    } else if (npr == 7) {
+        float d_a1 = 0.0f, d_a2 = 0.0f;
+        PF::Axial_Divergence_Profile(eta, H, 0.0f, 0.0f, x, T, pk.d_p, pk.d_H, pk.d_eta, d_a1, d_a2, pk.omega, false,
+                                     false);
+    } else {
+        std::array<float, 6> g{};
+        PF::Tof_BackToBack_Gauss(delta, alpha, beta, H, eta, pk.omega, refine ? &g : nullptr);
+        pk.d_a = g[0], pk.d_b = g[1], pk.d_p = g[2], pk.d_H = g[4], pk.d_eta = g[5];
+    }
+    if (!std::isfinite(pk.omega)) pk.omega = 0.0f;
+    return pk;
+}
+
+// Chain factors: the relative changes of Omega with each reflection quantity, by role.
+std::array<float, Role_Count> Chain_Factors(const TOF_Peak& pk, int npr, int s, float d, float H, float sigma2,
+                                            float HL, bool lorentzian, float xi) {
+    const float omega = pk.omega;
+    std::array<float, Role_Count> c{};
+    c[Role_Intensity] = 1.0f;
+    c[Role_Alpha] = pk.d_a / omega;
+    c[Role_Beta] = pk.d_b / omega;
+    c[Role_Beta1] = pk.d_b1 / omega;
+    c[Role_Position] = pk.d_p / omega;
+    float dh_dhg = 1.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
+    const float hg = std::sqrt(Eight_Ln2 * std::max(sigma2, 0.0f));
+    if (lorentzian) RB::Pseudo_Voigt_Fwhm_Eta_Derivatives(hg, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
+    // a variance or width held at its floor no longer follows its parameters
+    const float r_g = Width_Follows_Parameters(sigma2)
+                          ? (pk.d_H * dh_dhg + pk.d_eta * de_dhg) * (Half_Fwhm_Of_Sigma / std::sqrt(sigma2)) / omega
+                          : 0.0f;
+    const float r_l =
+        (lorentzian && Width_Follows_Parameters(HL)) ? (pk.d_H * dh_dhl + pk.d_eta * de_dhl) / omega : 0.0f;
+    c[Role_Sigma] = c[Role_Variance] = r_g;
+    c[Role_Lorentz] = r_l;
+    const float hs = Parameter_Arrays.HSS[std::size_t(s)];
+    const float vs = (hs / Fwhm_Of_Sigma) * (hs / Fwhm_Of_Sigma);
+    // The Gaussian share of the strain follows its parameters at any strain; the Lorentzian
+    // share xi H_s has no derivative where H_s is 0.
+    c[Role_Strain] = r_g * (1.0f - xi) * (1.0f - xi) * d + (hs >= 1.0e-10f ? xi * Half_Eight_Ln2 * r_l / hs : 0.0f);
+    c[Role_Xi] = hs * r_l - 2.0f * (1.0f - xi) * r_g * vs * d;
+    // d ln(Omega) / dd and / du: the position term with the sign of the profile's R_p
+    const Refinement_Cycle::TOF_Reflection_Slopes& sl = TOF_Slopes(s);
+    const float r_t = Refinement_Cycle::TOF_Position_Sign(npr) * c[Role_Position];
+    c[Role_Cell] =
+        r_t * sl.T_d + r_g * sl.Sigma2_d + r_l * sl.HL_d + c[Role_Alpha] * sl.Alpha_d + c[Role_Beta] * sl.Beta_d;
+    c[Role_Cross] = r_t * sl.T_u + c[Role_Alpha] * sl.Alpha_u + c[Role_Beta] * sl.Beta_u;
+    return c;
+}
+
+// The reflection's stored derivatives times the peak factor A and the chain factor of each
+// parameter's role. The own block of the reflection: o1, o4 variance, o2, o5 Lorentzian, o3
+// position; Sig-2 .. Sig-0 keep their role when they share a number with it.
+void Add_Stored_Derivatives(int n, int ph, int s, int b0, int npar, float A, const std::array<float, Role_Count>& c) {
+    auto& pa = Parameter_Arrays;
+    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
+    Role_Table& table = Role_Tables[std::size_t(n - 1)][std::size_t(ph - 1)];
+    if (table.stale || table.role.size() < std::size_t(npar)) Build_Roles(table, n, ph, npar);
+    int own[5] = {};
+    if (b0 > 0 && b0 + 4 <= Profile_Slots)
+        for (int j = 0; j < 5; ++j)
+            own[j] = Number_Of(pp.Profile_Code[std::size_t(b0 - 1 + j)], pp.Profile_Param_Number[std::size_t(b0 - 1 + j)]);
+    static constexpr Role own_role[5] = {Role_Variance, Role_Lorentz, Role_Position, Role_Variance, Role_Lorentz};
+
+    float* deriv = pa.DERIV.data();
+    const long long dcols = pa.DERSTO.Columns;
+    for (int p = 0; p < npar && p < dcols; ++p) {
+        const float stored = pa.DERSTO(s, p);
+        if (stored == 0.0f) continue;
+        unsigned char r = table.role[std::size_t(p)];
+        if (b0 > 0 && r != Role_Sigma)
+            for (int j = 0; j < 5; ++j)
+                if (own[j] == p + 1) {
+                    r = own_role[j];
+                    break;
+                }
+        deriv[p] += stored * A * c[r];
+    }
+}
+
+}  // namespace
+
 void Calc_Point_Profile_TOF(int i, int n, float x) {
     if (n < 1 || n > Max_Patterns) return;
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& pa = Parameter_Arrays;
     auto& ra = Reflection_Arrays;
-    auto& pts = Pattern_Point_Arrays;
-    const int npar = Point_Parameter_Count();
-    const bool refine = std::abs(pat.Job) < 2;
-    std::fill_n(pa.DERIV.data(), npar, 0.0f);
-
+    const auto [npar, refine, first, last, maxoverl, rows] = Begin_Profile_Point(pat);
     float ybragg = 0.0f;
-    const int first = pat.Point_Window_First, last = pat.Point_Window_Last;
-    const int maxoverl = std::max(Refinement_Limits.MaxOVERL, 1);
-    const long long rows = ra.IREFS.Rows;
     const Instrument_Resolution_Record& res = pat.Resolution;
     const float zero = pat.Pattern_Value[0] + res.Zero_i;
     const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
     const float lambda = pat.Pattern_Value[8];
 
     for (int k = first; first > 0 && k <= last && k <= rows; ++k) {
-        const int ph = Reflection_Phase(ra.IREFS(k - 1, n - 1));
+        const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
         if (ph < 1 || ph > Max_Phases) continue;
         const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
         const int npr = pp.Npr != 0 ? pp.Npr : pat.Npr;
@@ -162,93 +246,17 @@ void Calc_Point_Profile_TOF(int i, int n, float x) {
         const bool lorentzian = HL > 0.001f;
         PF::Tof_Lorentzian_Active = lorentzian;
 
-        // Peak value and its derivatives: dalpha, dbeta, dDelta (profile 7: dT), dH, deta, dbeta1.
         const float T = npr == 10 ? ra.REFS(k - 1, 1, n - 1) : zero + ra.REFS(k - 1, 1, n - 1) + dtt2 * d * d;
-        const float delta = x - T;
-        float omega = 0.0f, d_a = 0.0f, d_b = 0.0f, d_p = 0.0f, d_H = 0.0f, d_eta = 0.0f, d_b1 = 0.0f;
-        if (npr == 13) {
-            std::array<float, 7> g{};
-            PF::Tof_BackToBack_PseudoVoigt(delta, d, alpha, beta, H, eta, pp.Profile_Value[36], lambda, omega,
-                                           refine ? &g : nullptr);
-            d_a = g[0], d_b = g[1], d_p = g[2], d_H = g[4], d_eta = g[5], d_b1 = g[6];
-        } else if (npr == 7) {
-            float d_a1 = 0.0f, d_a2 = 0.0f;
-            PF::Axial_Divergence_Profile(eta, H, 0.0f, 0.0f, x, T, d_p, d_H, d_eta, d_a1, d_a2, omega, false, false);
-        } else {
-            std::array<float, 6> g{};
-            PF::Tof_BackToBack_Gauss(delta, alpha, beta, H, eta, omega, refine ? &g : nullptr);
-            d_a = g[0], d_b = g[1], d_p = g[2], d_H = g[4], d_eta = g[5];
-        }
-        if (!std::isfinite(omega)) omega = 0.0f;
+        const TOF_Peak pk = Peak_Value(npr, x, T, d, alpha, beta, H, eta, pp.Profile_Value[36], lambda, refine);
 
-        const float A = pp.Profile_Value[0] * ra.REFS(k - 1, 2, n - 1) * omega;
+        const float A = pp.Profile_Value[0] * ra.REFS(k - 1, 2, n - 1) * pk.omega;
         ybragg += ra.FF(k - 1, n - 1) * ra.CORR(k - 1, n - 1) * A;
-        if (!refine || npar <= 0 || !(omega > Smallest_Peak)) continue;
-
-        // Chain factors: relative changes of Omega with each reflection quantity.
-        std::array<float, Role_Count> c{};
-        c[Role_Intensity] = 1.0f;
-        c[Role_Alpha] = d_a / omega;
-        c[Role_Beta] = d_b / omega;
-        c[Role_Beta1] = d_b1 / omega;
-        c[Role_Position] = d_p / omega;
-        float dh_dhg = 1.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
-        const float hg = std::sqrt(Eight_Ln2 * std::max(sigma2, 0.0f));
-        if (lorentzian) RB::Pseudo_Voigt_Fwhm_Eta_Derivatives(hg, HL, H, dh_dhg, dh_dhl, de_dhg, de_dhl);
-        // a variance or width held at its floor no longer follows its parameters
-        const float r_g = Width_Follows_Parameters(sigma2)
-                              ? (d_H * dh_dhg + d_eta * de_dhg) * (Half_Fwhm_Of_Sigma / std::sqrt(sigma2)) / omega
-                              : 0.0f;
-        const float r_l = (lorentzian && Width_Follows_Parameters(HL)) ? (d_H * dh_dhl + d_eta * de_dhl) / omega : 0.0f;
-        c[Role_Sigma] = c[Role_Variance] = r_g;
-        c[Role_Lorentz] = r_l;
-        const float xi = pp.Profile_Value[32];
-        const float hs = pa.HSS[std::size_t(s)];
-        const float vs = (hs / Fwhm_Of_Sigma) * (hs / Fwhm_Of_Sigma);
-        // The Gaussian share of the strain follows its parameters at any strain; the Lorentzian
-        // share xi H_s has no derivative where H_s is 0.
-        c[Role_Strain] = r_g * (1.0f - xi) * (1.0f - xi) * d + (hs >= 1.0e-10f ? xi * Half_Eight_Ln2 * r_l / hs : 0.0f);
-        c[Role_Xi] = hs * r_l - 2.0f * (1.0f - xi) * r_g * vs * d;
-        // d ln(Omega) / dd and / du: the position term with the sign of the profile's R_p
-        const Refinement_Cycle::TOF_Reflection_Slopes& sl = TOF_Slopes(s);
-        const float r_t = Refinement_Cycle::TOF_Position_Sign(npr) * c[Role_Position];
-        c[Role_Cell] = r_t * sl.T_d + r_g * sl.Sigma2_d + r_l * sl.HL_d + c[Role_Alpha] * sl.Alpha_d + c[Role_Beta] * sl.Beta_d;
-        c[Role_Cross] = r_t * sl.T_u + c[Role_Alpha] * sl.Alpha_u + c[Role_Beta] * sl.Beta_u;
-
-        Role_Table& table = Role_Tables[std::size_t(n - 1)][std::size_t(ph - 1)];
-        if (table.stale || table.role.size() < std::size_t(npar)) Build_Roles(table, n, ph, npar);
-        // The own block of the reflection: o1, o4 variance, o2, o5 Lorentzian, o3 position;
-        // Sig-2 .. Sig-0 keep their role when they share a number with it.
-        int own[5] = {};
-        if (b0 > 0 && b0 + 4 <= Profile_Slots)
-            for (int j = 0; j < 5; ++j)
-                own[j] = Number_Of(pp.Profile_Code[std::size_t(b0 - 1 + j)], pp.Profile_Param_Number[std::size_t(b0 - 1 + j)]);
-        static constexpr Role own_role[5] = {Role_Variance, Role_Lorentz, Role_Position, Role_Variance, Role_Lorentz};
-
-        float* deriv = pa.DERIV.data();
-        const long long dcols = pa.DERSTO.Columns;
-        for (int p = 0; p < npar && p < dcols; ++p) {
-            const float stored = pa.DERSTO(s, p);
-            if (stored == 0.0f) continue;
-            unsigned char r = table.role[std::size_t(p)];
-            if (b0 > 0 && r != Role_Sigma)
-                for (int j = 0; j < 5; ++j)
-                    if (own[j] == p + 1) {
-                        r = own_role[j];
-                        break;
-                    }
-            deriv[p] += stored * A * c[r];
-        }
+        if (!refine || npar <= 0 || !(pk.omega > Smallest_Peak)) continue;
+        Add_Stored_Derivatives(n, ph, s, b0, npar, A,
+                               Chain_Factors(pk, npr, s, d, H, sigma2, HL, lorentzian, pp.Profile_Value[32]));
     }
 
-    if (refine && npar > 0) Add_Background_Derivatives(i, n, npar);
-    pts.YC(i - 1, n - 1) = ybragg;
-    if (!refine) return;
-
-    const float background = RB::Point_Background(i, n);
-    const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
-    const float f = Point_Weight(i, n, ybragg + background) * pat.W_PAT;
-    if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);
+    Close_Profile_Point(i, n, npar, refine, ybragg);
 }
 
 }  // namespace Refinement_Cycle

@@ -30,6 +30,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/integrated_intensity_file.hpp"
 #include "refinement/setup/intensity_merging.hpp"
 
@@ -360,7 +361,7 @@ void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argumen
     const bool harmonic = Slot_Number(pp, Slot_Lambda_Half) != 0 || x_half > 1.0e-4f;
     const bool flipping = pp.Itypdata == 2;
     // Flipping ratios of a nuclear and magnetic phase are fitted without scale or harmonic.
-    const bool unscaled = flipping && std::abs(phase.Jbt) == 10;
+    const bool unscaled = flipping && Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic;
     const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
     const bool vectors = nvk > 0;
     const int fou = std::abs(pat.Fou);
@@ -607,7 +608,7 @@ void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argumen
         }
         runtime::Close(Bad_Reflection_Unit);
         if (pat.Prf != 0) runtime::Close(Profile_Unit);
-        if ((std::abs(phase.Jbt) == 1 || std::abs(phase.Jbt) == 5) && phase.Mag_Merge) {
+        if (Magnetic_Only(Phase_Kind_Of(phase)) && phase.Mag_Merge) {
             float work = 0.0f;
             Refinement_Setup::Merge_And_Write_Intensity_File(n, ph, work);
         }

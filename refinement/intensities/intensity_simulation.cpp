@@ -9,6 +9,7 @@
 #include "refinement/intensities/intensity_routines.hpp"
 #include "refinement/intensities/single_crystal_intensities.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/reflection_lists.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
 
@@ -39,7 +40,7 @@ float Simulate_Phase(int n, int ph) {
     const Real33 g = Reciprocal_Metric(pp);
     const bool harmonic = Harmonic_Active(pp);
     if (harmonic && b.last >= b.first) Check_Harmonic_Room(n, ph, b);
-    const bool flipping = std::abs(phase.Jbt) == 10 && pp.Itypdata == 2;
+    const bool flipping = Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2;
     auto& a = Reflection_Arrays;
     const int col = n - 1;
     float sum_o = 0.0f, sum_c = 0.0f, y = 0.0f;
@@ -132,7 +133,7 @@ void Simulate_Single_Crystal_Intensities(int n) {
         const Intensity_Block b = Phase_Intensity_Block(n, ph);
         const int offset = Atom_Offset(ph);
         const Real33 g = Reciprocal_Metric(pp);
-        const bool flipping = std::abs(phase.Jbt) == 10 && pp.Itypdata == 2;
+        const bool flipping = Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2;
         for (int i = b.last; i >= b.first; --i) {
             const Reflection_Geometry r = Decode_Reflection(n, i, ph, g);
             Clear_Derivatives();

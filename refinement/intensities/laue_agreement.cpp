@@ -22,6 +22,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/integrated_intensity_file.hpp"
 #include "refinement/setup/intensity_merging.hpp"
 
@@ -357,7 +358,7 @@ void Write_Laue_Agreement_Factors(int pattern, int phase, int mode, int plot) {
         }
         runtime::Close(Bad_Reflection_Unit);
         if (p.Prf != 0) runtime::Close(Profile_Unit);
-        if ((std::abs(ph.Jbt) == 1 || std::abs(ph.Jbt) == 5) && ph.Mag_Merge) {
+        if (Magnetic_Only(Phase_Kind_Of(ph)) && ph.Mag_Merge) {
             float rf = 0.0f;
             Refinement_Setup::Merge_And_Write_Intensity_File(pattern, phase, rf);
         }

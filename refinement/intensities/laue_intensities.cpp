@@ -19,6 +19,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
 
 namespace Refinement_Intensities {
@@ -202,24 +203,24 @@ float Laue_Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int
                                              const std::array<int, 3>& hkl, const std::array<float, 3>& H, float s2,
                                              int satellite) {
     const Phase_Record& f = Phase[std::size_t(ph - 1)];
-    switch (f.Jbt) {
-        case 0:
+    switch (Refinement_Model::Phase_Kind_Of(f)) {
+        using enum Refinement_Model::Phase_Kind;
+        case Nuclear:
             return Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
-        case 1:
-        case -1:
-        case 10:
-        case -10:
+        case Magnetic:
+        case Nuclear_And_Magnetic:
             return Magnetic_Phase_Intensity(n, i, ph, nsym, nat, offset, cen, H, s2, satellite, false);
-        case 5:
-        case -5: {
+        case Conical_Magnetic: {
             const float m =
                 Refinement_Calc::Conical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, hkl, H, s2, satellite);
             Store_Magnetic_Intensity(n, i, m);
             return m;
         }
-        case 4:
-        case 6:
-        case -6:
+        case Rigid_Body:
+            // only the positive form
+            if (Refinement_Model::Negative_Form(f.Jbt)) return 0.0f;
+            [[fallthrough]];
+        case Symmetry_Modes:
             // Rigid bodies and symmetry modes: the phase-kind routine, which stops where this
             // build lacks them.
             return Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);

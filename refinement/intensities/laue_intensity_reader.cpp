@@ -21,6 +21,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/intensity_sums.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
 #include "refinement/setup/reflection_lists.hpp"
@@ -107,7 +108,8 @@ void Read_File(int f, const std::string& name, int pattern, int phase, Block& b,
 
     const bool vector = ph.Nvk != 0;
     const bool multiphase = p.Multiphase_Flag;
-    const bool nuclear = ph.Jbt == 0 || ph.Jbt == 4 || ph.Jbt == 10;
+    const bool nuclear = Phase_Kind_Of(ph) == Phase_Kind::Nuclear || Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body) ||
+                         Positive_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
     const bool magnetic_symmetry = ph.Magnetic_Symmetry_Given == 1 || ph.MagMat != 0;
     const float dlim = pp.dlim;
     Laue_Data_Line d;

@@ -15,6 +15,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/domain_report.hpp"
 
 namespace Refinement_Intensities {
@@ -139,10 +140,10 @@ float Magnetic_Intensity(int n, int i, int ph, int nsym, int nat, int offset, in
 float Magnetic_Phase_Intensity(int n, int i, int ph, int nsym, int nat, int offset, int cen,
                                const std::array<float, 3>& H, float s2, int satellite, bool trace) {
     const Phase_Record& f = Phase[std::size_t(ph - 1)];
-    const int kind = std::abs(f.Jbt);
-    if (kind != 1 && kind != 10) return 0.0f;
+    const Phase_Kind kind = Phase_Kind_Of(f);
+    if (kind != Phase_Kind::Magnetic && kind != Phase_Kind::Nuclear_And_Magnetic) return 0.0f;
     float nuclear = 0.0f;
-    if (kind == 10 && satellite == 0) {
+    if (kind == Phase_Kind::Nuclear_And_Magnetic && satellite == 0) {
         nuclear = Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
         if (!((f.MagMat > 0 && f.Nvk == 0) || f.Magnetic_Symmetry_Given != 0)) return nuclear;
     }

@@ -14,6 +14,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
 
 namespace Refinement_Intensities {
@@ -161,7 +162,7 @@ void Refine_Phase(int n, int ph, int npar, bool domains, float* D) {
     const float x_half = Slot_Value(pp, Slot_Lambda_Half);
     const int x_half_number = Slot_Number(pp, Slot_Lambda_Half);
     const float lambda0 = pp.Lambda;
-    const bool flipping = std::abs(phase.Jbt) == 10 && pp.Itypdata == 2;
+    const bool flipping = Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2;
     const float pattern_weight = domains ? 1.0f : p.W_PAT;
     auto& a = Reflection_Arrays;
     float* deriv = Parameter_Arrays.DERIV.data();
@@ -354,14 +355,14 @@ float Intensity_Structure_Factor_Driver(int n, int i, int ph, int nsym, int nat,
     const Phase_Record& phase = Phase[std::size_t(ph - 1)];
     const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const int jbt = phase.Jbt;
-    if (std::abs(jbt) == 10 && pp.Itypdata == 2)
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2)
         return Refinement_Calc::Orbital_Model_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
     // Magnetic kinds: chiralities and magnetic domains as the phase gives them.
-    if (std::abs(jbt) == 1 || std::abs(jbt) == 10)
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic || Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic)
         return Magnetic_Phase_Intensity(n, i, ph, nsym, nat, offset, cen, H, s2, Reflection_Arrays.IHKL(i - 1, n - 1),
                                         true);
     const float result = Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);
-    if (std::abs(jbt) == 5) Store_Magnetic_Intensity(n, i, result);
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Conical_Magnetic) Store_Magnetic_Intensity(n, i, result);
     return result;
 }
 

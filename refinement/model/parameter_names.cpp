@@ -10,6 +10,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names_model.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Model {
 
@@ -63,13 +64,14 @@ constexpr std::array<const char*, 3> Rigid_Body_Prefixes{"Y_RGB_", "Z_RGB_", "Ch
 
 std::string_view Atom_Prefix_By_Jbt(int slot, int jbt) {
     int column = Jbt_Other;
-    if (jbt == 1 || jbt == 10)
+    if (Positive_Form_Of(jbt, Phase_Kind::Magnetic) || Positive_Form_Of(jbt, Phase_Kind::Nuclear_And_Magnetic))
         column = Jbt_Cartesian;
-    else if (jbt == 5)
+    else if (Positive_Form_Of(jbt, Phase_Kind::Conical_Magnetic))
         column = Jbt_Conical;
-    else if (jbt == -1 || jbt == -10)
+    else if (Negative_Form_Of(jbt, Phase_Kind::Magnetic) || Negative_Form_Of(jbt, Phase_Kind::Nuclear_And_Magnetic))
         column = Jbt_Spherical;
-    if (column == Jbt_Other && std::abs(jbt) == 4 && slot >= 13) return Rigid_Body_Prefixes[slot - 13];
+    if (column == Jbt_Other && Phase_Kind_Of(jbt) == Phase_Kind::Rigid_Body && slot >= 13)
+        return Rigid_Body_Prefixes[slot - 13];
     return Atom_Moment_Prefixes[slot - 6][column];
 }
 

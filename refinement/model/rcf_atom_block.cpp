@@ -8,8 +8,12 @@
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace RCF_Reader {
+
+using Refinement_Model::Phase_Kind;
+using Refinement_Model::Phase_Kind_Of;
 
 using Refinement_Model::Atom_Record;
 
@@ -161,7 +165,7 @@ bool Read_Nuclear_Atoms(int n, int e, int nat) {
         Check_Biso_Occ(a);
         if (!Read_Numbers("fffff", c[0], c[1], c[2], c[3], c[4])) return false;
         if (!Read_Atom_Kind_Lines(a)) return false;
-        if (std::abs(ph.Jbt) == 2) a.Code.fill(0.0f);
+        if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching) a.Code.fill(0.0f);
     }
     return true;
 }
@@ -182,19 +186,19 @@ void Read_Atom_Block(int n, int nat) {
                        " => Please check the phase control line of phase " + std::to_string(n) + " !"});
         return;
     }
-    const int jbt = std::abs(Phase[std::size_t(n - 1)].Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(Phase[std::size_t(n - 1)]);
     bool ok = true;
-    switch (jbt) {
-        case 0:
-        case 2:
-        case 6: ok = Read_Nuclear_Atoms(n, e, nat); break;
-        case 4: ok = Read_Rigid_Body_Atoms(n, e, nat); break;
-        case 10: ok = Read_Combined_Atoms(n, e, nat); break;
-        case 15: ok = Read_Modulated_Atoms(n, e, nat); break;
+    switch (kind) {
+        case Phase_Kind::Nuclear:
+        case Phase_Kind::Profile_Matching:
+        case Phase_Kind::Symmetry_Modes: ok = Read_Nuclear_Atoms(n, e, nat); break;
+        case Phase_Kind::Rigid_Body: ok = Read_Rigid_Body_Atoms(n, e, nat); break;
+        case Phase_Kind::Nuclear_And_Magnetic: ok = Read_Combined_Atoms(n, e, nat); break;
+        case Phase_Kind::Modulated: ok = Read_Modulated_Atoms(n, e, nat); break;
         default: ok = Read_General_Magnetic_Atoms(n, e, nat); break;
     }
     if (!ok) return;
-    if (jbt == 6 && !Read_Symmetry_Modes(n)) return;
+    if (kind == Phase_Kind::Symmetry_Modes && !Read_Symmetry_Modes(n)) return;
     Read_Closing_Transformation(n);
 }
 

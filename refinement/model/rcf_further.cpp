@@ -13,6 +13,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/rcf_profile_block_internal.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Model {
 
@@ -47,7 +48,7 @@ using namespace Refinement_Model;
 
 bool Read_Further_Parameters(int n, int k) {
     Phase_Record& phase = Phase[std::size_t(n - 1)];
-    if (phase.Furth == 0 || std::abs(phase.Jbt) != 4) return true;
+    if (phase.Furth == 0 || Phase_Kind_Of(phase) != Phase_Kind::Rigid_Body) return true;
     if (phase.Furth < 0 || 97 + phase.Furth > Profile_Slots) {
         // Furth was given on the phase's control line, read before the profile block.
         Set_RCF_Error(RCF_Reader_Error,
@@ -138,7 +139,7 @@ bool Read_Propagation_Vectors(int n) {
         if (!Read_Numbers("fff", phase.Propagation_Vectors[std::size_t(v)])) return false;
         if (!Read_Numbers("fff", phase.Propagation_Vector_Codes[std::size_t(v)])) return false;
     }
-    if (std::abs(phase.Jbt) != 1) return true;
+    if (Phase_Kind_Of(phase) != Phase_Kind::Magnetic) return true;
 
     phase.Chiral_Fractions_Given = false;
     const std::string& lattice = phase.Phase_Space_Group.Lattice_Type;

@@ -6,10 +6,13 @@
 #include "library/maths/text_trim.hpp"
 #include "refinement/model/rcf_atom_block.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace RCF_Reader {
 
 using Refinement_Model::Atom_Record;
+using Refinement_Model::Phase_Kind;
+using Refinement_Model::Positive_Form_Of;
 
 namespace {
 
@@ -89,7 +92,7 @@ bool Read_General_Magnetic_Atoms(int n, int e, int nat) {
         if (!Flag_Moment_Vector(n, a)) return false;
         Check_Coordinates(a, ph.Layer_Axis, true);
         Check_Biso_Occ(a);
-        if (ph.Jbt == 1) Check_Moments(a);
+        if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) Check_Moments(a);
         Check_Betas(a);
     }
     return true;
@@ -112,7 +115,7 @@ bool Read_Combined_Atoms(int n, int e, int nat) {
         // general form.
         const auto moments = [&] {
             if (!Read_Moment_Lines(a)) return false;
-            if (ph.Jbt == 10) Check_Moments(a);
+            if (Positive_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic)) Check_Moments(a);
             return true;
         };
         const auto betas = [&] {

@@ -23,8 +23,14 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace RCF_Reader {
+
+using Refinement_Model::Phase_Kind;
+using Refinement_Model::Phase_Kind_Of;
+using Refinement_Model::Magnetic_Part;
+using Refinement_Model::Has_Moments;
 
 namespace {
 
@@ -526,9 +532,9 @@ void Read_Magnetic_Symmetry_Block(int n, std::string_view symbol, int matrix_slo
     auto& ph = phase(n);
     Block_State b;
     b.n = n;
-    const int jbt = std::abs(ph.Jbt);
-    b.magnetic = jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15;
-    b.modulated = jbt == 15;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    b.magnetic = Has_Moments(kind);
+    b.modulated = kind == Phase_Kind::Modulated;
     ph.N_Symmetry_Lines = 0;
     if (ph.Isy == 0) {
         set_up_from_group(b, symbol);
@@ -552,7 +558,7 @@ void Read_Magnetic_Symmetry_Block(int n, std::string_view symbol, int matrix_slo
         keep_operator(b, s, op);
     }
     complete(b, symbol);
-    if (b.magnetic && (jbt == 10 || jbt == 15) && ph.Isy == 0 && ph.Magnetic_Symmetry_Given == 1)
+    if (b.magnetic && Magnetic_Part(kind) && ph.Isy == 0 && ph.Magnetic_Symmetry_Given == 1)
         read_time_reversal(b);
 }
 

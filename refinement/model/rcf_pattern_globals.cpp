@@ -12,8 +12,12 @@
 #include "refinement/model/rcf_limits.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace RCF_Reader {
+
+using Refinement_Model::Phase_Kind;
+using Refinement_Model::Phase_Kind_Of;
 
 namespace {
 
@@ -279,8 +283,8 @@ bool Read_One_Phase(int n) {
     int nat = 0;
     Read_Phase_Block(n, nat);
     if (RCF_Failed()) return false;
-    const int kind = std::abs(phase.Jbt);
-    if (kind != 3 && (kind != 2 || phase.Nat != 0)) {
+    const Phase_Kind kind = Phase_Kind_Of(phase);
+    if (kind != Phase_Kind::Reflection_File && (kind != Phase_Kind::Profile_Matching || phase.Nat != 0)) {
         Read_Atom_Block(n, nat);
         if (RCF_Failed()) return false;
     }

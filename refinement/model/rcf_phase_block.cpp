@@ -23,8 +23,14 @@
 #include "refinement/model/rcf_magnetic_symmetry.hpp"
 #include "refinement/model/rcf_reader.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace RCF_Reader {
+
+using Refinement_Model::Magnetic_Part;
+using Refinement_Model::Negative_Form_Of;
+using Refinement_Model::Phase_Kind;
+using Refinement_Model::Phase_Kind_Of;
 
 namespace {
 
@@ -315,7 +321,7 @@ bool read_single_pattern_control(int n) {
     pp.Irf_As_Read.File = pp.Irf;
     if (!check_atom_count(n)) return false;
     pp.Jtyp = pattern(1).Job;
-    if (std::abs(ph.Jbt) == 2 && pp.Irf == 0 && pattern(1).Job > 1) {
+    if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(1).Job > 1) {
         report_intensities_without_atoms(n, std::nullopt);
         return false;
     }
@@ -353,7 +359,7 @@ bool read_multi_pattern_control(int n) {
         if (pp.Contribution == 0) continue;
         if (!Read_Numbers("iiiii", pp.Irf, pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift)) return false;
         pp.Irf_As_Read.File = pp.Irf;
-        if (std::abs(ph.Jbt) == 2 && pp.Irf == 0 && pattern(k).Job > 1) {
+        if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(k).Job > 1) {
             report_intensities_without_atoms(n, k);
             return false;
         }
@@ -405,13 +411,13 @@ bool store_reflection_files(int n) {
 // 6. Corrections that depend on the calculation type.
 bool type_corrections(int n, int& natoms) {
     auto& ph = phase(n);
-    if (ph.Isy == -2 && ph.Jbt == -1) ph.Jbt = 1;
-    const int jbt = std::abs(ph.Jbt);
-    if (jbt != 1 && jbt != 5) {
+    if (ph.Isy == -2 && Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) ph.Jbt = 1;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind != Phase_Kind::Magnetic && kind != Phase_Kind::Conical_Magnetic) {
         ph.Ang = ph.Mom_Constraints;
         ph.Mom_Constraints = 0;
     }
-    if (jbt == 3 && !store_reflection_files(n)) return false;
+    if (kind == Phase_Kind::Reflection_File && !store_reflection_files(n)) return false;
     natoms = ph.Nat;
     return true;
 }
@@ -425,7 +431,7 @@ void pattern_corrections(int n) {
         auto& pat = pattern(k);
         if (pat.Int) pp.Irf = 4;
         if (std::abs(pp.Irf) == 4 || cry == 4) Job.Intensity_Data_Present = true;
-        if (std::abs(ph.Jbt) == 1 && pp.Irf == -4) pp.Irf = 4;
+        if (Phase_Kind_Of(ph) == Phase_Kind::Magnetic && pp.Irf == -4) pp.Irf = 4;
         if (std::abs(pp.Irf) != 4 && cry != 0 && cry != 4) pp.Irf = 4;
         // The run's defaults of values the file leaves at 0; the editor keeps the file's.
         if (!Refinement_Model::Values_Made_Ready_For_The_Run()) continue;
@@ -544,8 +550,8 @@ bool check_reflection_file_symbols(int n) {
 void profile_matching_and_marker(int n, std::string_view marker) {
     auto& ph = phase(n);
     ph.Magnetic_Symmetry_Given = 0;
-    const int jbt = std::abs(ph.Jbt);
-    if (jbt == 2) {
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind == Phase_Kind::Profile_Matching) {
         // The run's settings of profile matching.
         if (Refinement_Model::Values_Made_Ready_For_The_Run()) {
             Job.Ias = 1;
@@ -553,7 +559,7 @@ void profile_matching_and_marker(int n, std::string_view marker) {
         }
         return;
     }
-    if (jbt != 10 && jbt != 15) return;
+    if (!Magnetic_Part(kind)) return;
     const std::size_t at = marker.find("Mag");
     if (at != std::string::npos && at < 8) ph.Magnetic_Symmetry_Given = 1;
 }
@@ -617,14 +623,14 @@ void Read_Phase_Block(int n, int& natoms) {
     const bool single = Job.Single_Pattern_Layout && Job.NPATT == 1;
     if (!(single ? read_single_pattern_control(n) : read_multi_pattern_control(n))) return;
     auto& ph = phase(n);
-    if (std::abs(ph.Jbt) == 6) fix_coordinates_in_name(n);
+    if (Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes) fix_coordinates_in_name(n);
     if (!type_corrections(n, natoms)) return;
     pattern_corrections(n);
     phase_flags(n);
     if (!read_bond_valence(n)) return;
     std::string marker;
     if (!read_space_group_line(n, marker)) return;
-    if (std::abs(ph.Jbt) == 3 && !check_reflection_file_symbols(n)) return;
+    if (Phase_Kind_Of(ph) == Phase_Kind::Reflection_File && !check_reflection_file_symbols(n)) return;
     profile_matching_and_marker(n, marker);
     if (!interpret_symbol(n)) return;
     ph.Intensity_Multiplier = 1;

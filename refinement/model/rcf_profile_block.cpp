@@ -15,6 +15,7 @@
 #include "refinement/model/cell_constraints.hpp"
 #include "refinement/model/rcf_profile_block_internal.hpp"
 #include "refinement/model/rcf_reader.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace RCF_Reader {
 
@@ -151,7 +152,8 @@ bool Read_Cell_Lines(Pattern_Pass& p) {
     if (const std::size_t hash = Current_Line.find('#'); hash != std::string::npos && p.k == 1)
         p.phase.Cell_Info =
             std::string(LTMD_Text_Utilities::Trim_Right(std::string_view(Current_Line).substr(hash, 80)));
-    if (std::abs(p.phase.Jbt) == 3 && !LTMD_Text_Utilities::Trim_Blanks(p.slots.Reflection_File).empty() &&
+    if (Phase_Kind_Of(p.phase) == Phase_Kind::Reflection_File &&
+        !LTMD_Text_Utilities::Trim_Blanks(p.slots.Reflection_File).empty() &&
         !Check_Reflection_File_Cell(p))
         return false;
     return Read_Slot_Line("ffffff", p.slots, Slot_List::Run(6, 6), Slot_Table::Code);
@@ -249,7 +251,8 @@ bool Read_Pattern_Profile(int n, int k) {
 
     if (!Read_Scale_Lines(p)) return false;
     if (p.integrated && !Read_Further_Scale_Lines(p)) return false;
-    if (std::abs(phase.Jbt) == 2 && p.tof) Slot_Value(slots, 17) = Slot_Code(slots, 17) = 0.0f;
+    if (Phase_Kind_Of(phase) == Phase_Kind::Profile_Matching && p.tof)
+        Slot_Value(slots, 17) = Slot_Code(slots, 17) = 0.0f;
     if (!Read_Half_Width_Lines(p)) return false;
     if (!p.integrated && (p.npr == 11 || p.tof) && !Read_Slot_Pair("fffff", slots, Slot_List::Run(46, 5)))
         return false;

@@ -12,6 +12,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_reading.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Model {
 
@@ -263,7 +264,7 @@ bool Decode_Phase_Atom_Codes(int phase, int n_atoms, int atoms_before, int& high
     if (phase < 1 || phase > Max_Phases) return true;
     Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const int jbt = ph.Jbt;
-    if (std::abs(jbt) == 2 || std::abs(jbt) == 3) return true;
+    if (Stored_Intensities(Phase_Kind_Of(jbt))) return true;
     const bool helix = ph.Hel == 1;
     double cos_alpha = 0.0, cos_beta = 0.0, cos_gamma = 0.0;
     if (helix) {
@@ -285,12 +286,14 @@ bool Decode_Phase_Atom_Codes(int phase, int n_atoms, int atoms_before, int& high
             if (clear) x.Code = 0.0f;
             if (!Decode_Quantity(x, highest)) return false;
             // An imaginary moment component in use (slots 9 to 11).
-            if (s >= 8 && s <= 10 && jbt != 4 && std::fabs(x.Value) >= 1.0e-9f) level = std::max(level, 2);
+            if (s >= 8 && s <= 10 && !Positive_Form_Of(jbt, Phase_Kind::Rigid_Body) && std::fabs(x.Value) >= 1.0e-9f)
+                level = std::max(level, 2);
         }
-        if (helix && jbt == 1 && a.Param_Number[7] != 0) Perpendicular_Iz(a, cos_alpha, cos_beta, cos_gamma);
-        if (helix && jbt == -1 && a.Param_Number[6] != 0) Perpendicular_Iphi(a);
+        if (helix && Positive_Form_Of(jbt, Phase_Kind::Magnetic) && a.Param_Number[7] != 0)
+            Perpendicular_Iz(a, cos_alpha, cos_beta, cos_gamma);
+        if (helix && Negative_Form_Of(jbt, Phase_Kind::Magnetic) && a.Param_Number[6] != 0) Perpendicular_Iphi(a);
     }
-    if (std::abs(jbt) == 4) level = std::max(level, 1);
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Rigid_Body) level = std::max(level, 1);
     return true;
 }
 
@@ -392,7 +395,7 @@ void Flag_Phases_Without_Atom_Codes() {
         for (int i = atoms.First; i < atoms.First + atoms.Count && !coded; ++i)
             for (int n : Atom[std::size_t(i)].Param_Number)
                 if (n != 0) coded = true;
-        if (std::abs(ph.Jbt) == 4 || std::abs(ph.Jbt) == 6) {
+        if (Phase_Kind_Of(ph) == Phase_Kind::Rigid_Body || Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes) {
             const auto& numbers = Per_Pattern_Block[0].Phase[std::size_t(p - 1)].Profile_Param_Number;
             const int last = std::min(Standard_Profile_Slots + std::max(ph.Furth, 0), Profile_Slots);
             for (int s = Standard_Profile_Slots; s < last; ++s)

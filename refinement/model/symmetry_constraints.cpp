@@ -24,6 +24,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/model/site_constraints.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Model {
 
@@ -449,8 +450,9 @@ void Constrain_Atom(int phase, int first, int index, const Phase_Keywords& kw, s
 
 void Constrain_Atoms(int phase, const Phase_Keywords& kw) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const int jbt = ph.Jbt;
-    if (jbt != 0 && std::abs(jbt) != 6 && std::abs(jbt) != 10) return;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind != Phase_Kind::Nuclear && kind != Phase_Kind::Symmetry_Modes && kind != Phase_Kind::Nuclear_And_Magnetic)
+        return;
     const auto& group = ph.Phase_Space_Group;
     if (group.Lattice_Type == "Z" && group.Num_Lattice_Points > 1 &&
         group.Centring_Vectors.size() >= std::size_t(group.Num_Lattice_Points)) {

@@ -23,6 +23,7 @@
 #include "refinement/cycle/output_vectors.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 
 namespace Refinement_Output {
@@ -136,7 +137,7 @@ struct Writer {
 void Write_Atom_Coordinates_File(int ph_number, int off) {
     if (ph_number < 1 || ph_number > Max_Phases) return;
     const Phase_Record& ph = Phase[std::size_t(ph_number - 1)];
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     const int irf = Per_Pattern_Block[0].Phase[std::size_t(ph_number - 1)].Irf;
     off = std::clamp(off, 0, Max_Atoms);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - off);
@@ -148,9 +149,10 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     const int lattice_points = std::clamp(SG::Working_Lattice.Num_Points, 1, SG::Max_Centring_Vectors);
     const std::vector<Vec3<float>> centring(SG::Working_Lattice.Vectors.begin(),
                                             SG::Working_Lattice.Vectors.begin() + lattice_points);
-    const bool magnetic = jbt == 1 || jbt == 5 || jbt == 10 || (jbt == 15 && ph.Jdi != 2);
-    const bool modulated = jbt == 15;
-    const bool conical = jbt == 5;
+    const bool magnetic = Magnetic_Only(kind) || kind == Phase_Kind::Nuclear_And_Magnetic ||
+                          (kind == Phase_Kind::Modulated && ph.Jdi != 2);
+    const bool modulated = kind == Phase_Kind::Modulated;
+    const bool conical = kind == Phase_Kind::Conical_Magnetic;
 
     const std::string name = std::string(Trim_Right(Job.Control_File_Code)) + Phase_File_Label(ph_number) + ".atm";
     runtime::Whole_File file;
@@ -172,7 +174,7 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     const int z = opposite_added ? stored_vectors / 2 : stored_vectors;
     if (magnetic || modulated) {
         out.Put("(A,I3)", "JBTV ", 1);
-        if (jbt == 5 && irf == 0) {
+        if (kind == Phase_Kind::Conical_Magnetic && irf == 0) {
             out.Put("(A,I3)", "VECK ", z + 1);
             out.Put("(A,I1,A,3F9.5)", "Vk_", 1, " ", 0.0f, 0.0f, 0.0f);
             const Vec3<float> k1 = Propagation_Vector(ph, 1);
@@ -246,7 +248,8 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     }
     int operators = magnetic && ph.Cen == 2 ? group.Multiplicity : group.Num_Ops;
     operators = std::clamp(operators, 0, int(group.SYMOP.size()));
-    if (ph.Jbt == 5 || operators == 0) operators = std::min<int>(1, int(group.SYMOP.size()));
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Conical_Magnetic) || operators == 0)
+        operators = std::min<int>(1, int(group.SYMOP.size()));
 
     // 6. Cone vectors of a conical phase, from the first atom's axis angles.
     Vec3<float> e1{}, e2{}, e3{};
@@ -272,7 +275,7 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
     for (int n = off + 1; n <= off + nat; ++n) {
         const Atom_Record& a = Atom[std::size_t(n - 1)];
         const auto& p = a.Param;
-        if ((jbt == 10 || jbt == 15) && std::abs(ph.Jdi) == 1 && a.N_t != 1 && a.N_t != 3) continue;
+        if (Magnetic_Part(kind) && std::abs(ph.Jdi) == 1 && a.N_t != 1 && a.N_t != 3) continue;
 
         Vec3<float> r{}, im{}, f{};
         if (conical) {
@@ -286,7 +289,9 @@ void Write_Atom_Coordinates_File(int ph_number, int off) {
         } else {
             r = {p[5], p[6], p[7]};
             im = {p[8], p[9], p[10]};
-            if (ph.Jbt == -1 || ph.Jbt == -10 || ph.Jbt == -15) {
+            if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
+                Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic) ||
+                Negative_Form_Of(ph.Jbt, Phase_Kind::Modulated)) {
                 const Vec3<float> s = cell.Lengths;
                 Vec3<float> rc{}, ic{};
                 Refinement_Cycle::Spherical_Moment_To_Crystal(r[0], r[1], r[2], cell.Orth_Cr_cel, s, rc);

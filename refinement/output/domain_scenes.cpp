@@ -12,6 +12,7 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/scene_file.hpp"
 
@@ -52,7 +53,7 @@ void Write_Domain_Atoms(Scene_Sink& out, int phase, const Domain_Operation& op) 
     first = std::clamp(first, 0, Max_Atoms);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
     std::string envelope(Scene_Text_Length, ' ');
-    const bool spherical = ph.Jbt == -1;
+    const bool spherical = Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic);
     for (int j = 0; j < nat; ++j) {
         const Atom_Record& a = Atom[std::size_t(first + j)];
         const auto& q = a.Param;

@@ -14,6 +14,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_listing.hpp"
 #include "refinement/output/final_output.hpp"
 
@@ -94,11 +95,14 @@ void Compute_Weight_Fractions(int pattern, std::span<float> fraction, std::span<
     float W = 0.0f, E = 0.0f;
     for (int p = 1; p <= nph; ++p) {
         const Phase_Record& ph = Phase[std::size_t(p - 1)];
-        const int jbt = std::abs(ph.Jbt);
-        if (ph.Phase_Without_Refined_Pattern || jbt == 1 || jbt == 5) continue;
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        if (ph.Phase_Without_Refined_Pattern || Magnetic_Only(kind)) continue;
         Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
         if (pp.Brind < 1.0e-4f) pp.Brind = 1.0f;
-        if (pp.Contribution == 0 || !(ph.Jbt == 0 || jbt == 3 || jbt == 4 || jbt == 6 || jbt == 10)) continue;
+        const bool structural = kind == Phase_Kind::Nuclear || kind == Phase_Kind::Reflection_File ||
+                                kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Symmetry_Modes ||
+                                kind == Phase_Kind::Nuclear_And_Magnetic;
+        if (pp.Contribution == 0 || !structural) continue;
         const float S = Slot_Value(pp, Scale);
         const float V = pp.Cell_Volume;
         const std::size_t i = std::size_t(p - 1);
@@ -332,7 +336,7 @@ void Integrate_Final_Reflection(int t, int p, Final_Reflection& r) {
 Phase_Intensity_Sums Walk_Phase_Reflections(int t, int p, float z) {
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(t - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(Phase[std::size_t(p - 1)].Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(Phase[std::size_t(p - 1)]);
     auto& ra = Reflection_Arrays;
     const bool calculated_only = Calculated_Only(pat);
     const bool tof_template = Pattern_Gets_TOF_Template(t);
@@ -366,7 +370,7 @@ Phase_Intensity_Sums Walk_Phase_Reflections(int t, int p, float z) {
         Write_Reflection_Export_Lines(t, p, r);
         if (tof_template) Write_TOF_Template_Reflection(t, p, r);
         if (microstructure) Add_Reflection_Microstructure(t, p, r, micro);
-        if (jbt != 2) ra.FOBS(u - 1, t - 1) = r.F2 / r.Rho;
+        if (kind != Phase_Kind::Profile_Matching) ra.FOBS(u - 1, t - 1) = r.F2 / r.Rho;
     }
     End_Reflection_Exports(t, p);
     if (microstructure) End_Microstructure_File(t, p, micro);

@@ -10,6 +10,7 @@
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_intensities.hpp"
 
 namespace Refinement_Output {
@@ -27,7 +28,7 @@ Layout Choose_Layout(int t, int p, bool& tof) {
     const Phase_Record& ph = Phase[std::size_t(p - 1)];
     const int npr = pp.Npr != 0 ? pp.Npr : pat.Npr;
     const bool vectors = ph.Nvk != 0;
-    const bool mag10 = std::abs(ph.Jbt) == 10;
+    const bool mag10 = Phase_Kind_Of(ph) == Phase_Kind::Nuclear_And_Magnetic;
     tof = pat.Uni == 1;
     if (npr == 11) return vectors ? Layout::H4 : mag10 ? Layout::H5 : Layout::H6;
     if (npr == 7 || npr == 9 || npr == 10 || npr == 13)
@@ -195,9 +196,9 @@ void Write_Final_R_Factor_Table(int t, std::span<const float> fraction, std::spa
         const float f = i < fraction.size() ? fraction[i] : 0.0f;
         const float sf = i < sigma.size() ? sigma[i] : 0.0f;
         const float sv = std::sqrt(std::fabs(pp.Volume_Variance));
-        const int jbt = std::abs(ph.Jbt);
+        const Phase_Kind kind = Phase_Kind_Of(ph);
         for (int unit : {Listing_Unit, Summary_Unit}) {
-            if (jbt == 1 || jbt == 5)
+            if (Magnetic_Only(kind))
                 runtime::Write(unit, "(/,' => Phase:',I3,5X,A,/,' => Magnetic R-factor: ',G10.3)", p, ph.Phase_Name, rb);
             else
                 runtime::Write(unit,

@@ -25,6 +25,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_intensities.hpp"
 #include "refinement/output/final_listing.hpp"
 #include "refinement/output/final_output.hpp"
@@ -104,9 +105,13 @@ void Intensity_Range(int t, float& low, float& high) {
 void Recompute_Mass_Factors() {
     for (int p = 1; p <= Phases(); ++p) {
         Phase_Record& ph = Phase[std::size_t(p - 1)];
-        const int jbt = std::abs(ph.Jbt);
-        if (!(ph.Jbt == 0 || jbt == 3 || jbt == 4 || jbt == 6 || jbt == 10) || ph.Nat <= 0) continue;
-        const bool given = ph.ATZ_Given || (jbt == 3 && ph.ATZ >= 2.0f && Refinement_Setup::Sequential_Mode == 0);
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        const bool structural = kind == Phase_Kind::Nuclear || kind == Phase_Kind::Reflection_File ||
+                                kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Symmetry_Modes ||
+                                kind == Phase_Kind::Nuclear_And_Magnetic;
+        if (!structural || ph.Nat <= 0) continue;
+        const bool given = ph.ATZ_Given || (kind == Phase_Kind::Reflection_File && ph.ATZ >= 2.0f &&
+                                            Refinement_Setup::Sequential_Mode == 0);
         if (given) continue;
         float mass = 0.0f, atz = 0.0f;
         Refinement_Setup::Phase_Mass_Factor(p, mass, atz);
@@ -146,9 +151,9 @@ struct Scene_Files {
 
 void Write_Phase_Scene(int p, Scene_Files& scenes) {
     const Phase_Record& ph = Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     const int offset = Atoms_Before(p);
-    if (jbt == 1 || jbt == 5) {
+    if (Magnetic_Only(kind)) {
         // the host's scene must be open to take the magnetic block
         const int q = Magnetic_Scene_Host(p);
         if (q > 0 && scenes.Is_Open(q)) {
@@ -158,7 +163,8 @@ void Write_Phase_Scene(int p, Scene_Files& scenes) {
         if (scenes.Open(p)) Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, -1);
         return;
     }
-    if (scenes.Open(p)) Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, jbt == 10 ? -10 : 0);
+    if (scenes.Open(p))
+        Write_Structure_Viewer_File(p, offset, Scene_Unit_Base + p, kind == Phase_Kind::Nuclear_And_Magnetic ? -10 : 0);
 }
 
 // Step 10.2: weight fractions and the per-phase exports of pattern t.
@@ -167,10 +173,11 @@ void Write_Phase_Exports(int t, bool first_active, std::vector<float>& fraction,
     Scene_Files scenes;
     for (int p = 1; p <= Phases(); ++p) {
         const Phase_Record& ph = Phase[std::size_t(p - 1)];
-        const int jbt = std::abs(ph.Jbt);
-        if ((jbt == 1 || jbt == 10) && ph.Nvk <= 2) Write_Magnetic_CIF_File(p, Atoms_Before(p));
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        if ((kind == Phase_Kind::Magnetic || kind == Phase_Kind::Nuclear_And_Magnetic) && ph.Nvk <= 2)
+            Write_Magnetic_CIF_File(p, Atoms_Before(p));
         if (!first_active) continue;
-        if (ph.Jvi != 1 && ph.Jvi != 2 && jbt != 2 && jbt != 3) Write_Phase_Scene(p, scenes);
+        if (ph.Jvi != 1 && ph.Jvi != 2 && !Stored_Intensities(kind)) Write_Phase_Scene(p, scenes);
         if (ph.Jvi == 1 || ph.Jvi == 2) Write_Drawing_Input_File(p);
         if (ph.Jdi == 3 || ph.Jdi == 4) Run_Nexalo_For_Phase(p);
     }
@@ -355,7 +362,8 @@ void Write_Final_Results(int max_phases) {
     Recompute_Mass_Factors();
     Save_Refined_Control_File(all_profile);
     for (int p = 1; p <= Phases(); ++p)
-        if (std::abs(Phase[std::size_t(p - 1)].Jbt) == 6) Write_Symmetry_Mode_Structures(p, Phase[std::size_t(p - 1)].Nat);
+        if (Phase_Kind_Of(Phase[std::size_t(p - 1)]) == Phase_Kind::Symmetry_Modes)
+            Write_Symmetry_Mode_Structures(p, Phase[std::size_t(p - 1)].Nat);
     for (int p = 1; p <= Phases(); ++p)
         if (Phase[std::size_t(p - 1)].N_Domains != 0) Write_Magnetic_Domain_Scenes(p);
     Write_Correlation_Listing();

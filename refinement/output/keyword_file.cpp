@@ -25,6 +25,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/save_decision.hpp"
 
@@ -157,7 +158,7 @@ void Run_Nexalo_For_Phase(int ph_number) {
     const bool bvs = ph.BVS_Word == "BVS";
 
     // 2. The keyword file; a symmetry-mode phase has written its own.
-    if (std::abs(ph.Jbt) != 6 && !Write_Phase_Keyword_File(ph_number, stem + ".lmk")) return;
+    if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes && !Write_Phase_Keyword_File(ph_number, stem + ".lmk")) return;
 
     // 3. Read back.
     LTMD_Unit_Cell::Cell_Type cell;

@@ -33,6 +33,7 @@
 #include "refinement/cycle/output_vectors.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 
 namespace Refinement_Output {
@@ -194,7 +195,7 @@ Real3 Operator_Moment(const Phase_Record& ph, int p, const Atom_Record& a, int s
         return m;
     }
     Real3 r{v[5], v[6], v[7]};
-    if (ph.Jbt == -1) {
+    if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) {
         const LTMD::Vec3<float> scale{ph.Cell.Lengths[0], ph.Cell.Lengths[1], ph.Cell.Lengths[2]};
         LTMD::Vec3<float> out{};
         Refinement_Cycle::Spherical_Moment_To_Crystal(v[5], v[6], v[7], ph.Cell.Orth_Cr_cel, scale, out);

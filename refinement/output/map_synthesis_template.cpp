@@ -5,6 +5,7 @@
 #include <string>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/outside_inputs.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr int Input_Unit = 21;
 
 const char* Synthesis(int jbt, int fou) {
-    if (std::abs(jbt) == 2 || std::abs(jbt) == 3) return "Fourier Patt FOSQ";
+    if (Stored_Intensities(Phase_Kind_Of(jbt))) return "Fourier Patt FOSQ";
     return fou < 0 ? "Fourier Diff " : "Fourier Fobs ";
 }
 

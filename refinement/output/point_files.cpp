@@ -24,6 +24,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 
 namespace Refinement_Output {
@@ -374,7 +375,7 @@ void Write_TOF_Template_Reflection(int t, int phase, const Final_Reflection& r) 
     if (npr == 0) npr = p.Npr;
     // The reflections the listing writes in its plain time-of-flight layout.
     const bool plain = p.Ioc != 0 && (npr == 7 || npr == 9 || npr == 10 || npr == 13) && ph.Nvk == 0 &&
-                       std::abs(ph.Jbt) != 10;
+                       Phase_Kind_Of(ph) != Phase_Kind::Nuclear_And_Magnetic;
     if (!plain || !(r.D > s.Last_D + 0.001f)) return;
     const auto& refs = Reflection_Arrays.REFS;
     const std::int64_t row = r.u - 1, c = t - 1;

@@ -15,6 +15,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
 #include "refinement/output/rcf_writer.hpp"
 
@@ -230,10 +231,10 @@ void Write_Combined_Atoms(int unit, const Phase_Record& ph, int first, int nat) 
                    "     Z       Biso      Occ    N_type  Spc/Fftype /Line below:Codes");
     const char* a1;
     const char* a2;
-    if (ph.Jbt < 0 && ph.Hel == 2) {
+    if (Negative_Form(ph.Jbt) && ph.Hel == 2) {
         a1 = "!       Mr       Mi        Chi        Phi   ";
         a2 = "   Theta   unused      MagPh  / Line below:Codes";
-    } else if (ph.Jbt < 0) {
+    } else if (Negative_Form(ph.Jbt)) {
         a1 = "!       Rm      Rphi   Rtheta        Im   ";
         a2 = "    Rphi     Rtheta      MagPh  / Line below:Codes";
     } else if (ph.Isy == -2) {
@@ -268,7 +269,7 @@ void Write_Combined_Atoms(int unit, const Phase_Record& ph, int first, int nat) 
 void Write_Modulated_Atoms(int unit, const Phase_Record& ph, int first, int nat) {
     runtime::Write(unit, "(A,A,A,/,A)", "!Atom   Typ    Mag Vek      X         Y    ",
                    "     Z       Biso      Occ    N_type", " Nki", "!Line below:Codes");
-    if (ph.Jbt < 0)
+    if (Negative_Form(ph.Jbt))
         runtime::Write(unit, "(A,A,A,/,A)", "!       Rm      Rphi   Rtheta        Im   ", "    Rphi     Rtheta      MagPh",
                        "  Dep  Dvek", "!Line below:Codes");
     else
@@ -307,16 +308,16 @@ void Write_Modulated_Atoms(int unit, const Phase_Record& ph, int first, int nat)
 
 void Write_General_Magnetic_Atoms(int unit, int n, const Phase_Record& ph, int first, int nat) {
     const std::string head = "!Atom   Typ  Mag Vek    X      Y      Z    ";
-    if (ph.Jbt == 1 && ph.Isy == -2) {
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Isy == -2) {
         Line(unit, head + "   Biso    Occ      C1      C2      C3");
         Line(unit, "!     C4     C5     C6      C7      C8      C9      MagPh");
-    } else if (ph.Jbt == 1) {
+    } else if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) {
         Line(unit, head + "   Biso    Occ      Rx      Ry      Rz");
         Line(unit, std::string("!     Ix     Iy     Iz    beta11  beta22  ") + "beta33    MagPh");
-    } else if (ph.Jbt == -1 && ph.Hel == 2) {
+    } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Hel == 2) {
         Line(unit, head + "   Biso    Occ      Mr       Mi     Chi");
         Line(unit, "!   Phi    Theta  unused  beta11  beta22  beta33    MagPh");
-    } else if (ph.Jbt == -1) {
+    } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) {
         Line(unit, head + "   Biso    Occ      Rm      Rphi  Rtheta");
         Line(unit, "!     Im   Iphi   Itheta  beta11  beta22  beta33    MagPh");
     } else {
@@ -531,9 +532,9 @@ void Write_RCF_Phase_Atom_Blocks(int unit, int phase) {
         // A phase without atoms still has its closing lists where the reader looks for them:
         // every phase but |Jbt| = 3 and |Jbt| = 2 without atoms reads the symmetry modes
         // (|Jbt| = 6) and the multiple cell transformation (|Jdi| = 2).
-        const int kind = std::abs(ph.Jbt);
-        if (kind == 3 || (kind == 2 && ph.Nat == 0)) return;
-        if (kind == 6) Write_Symmetry_Modes(unit, phase);
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        if (kind == Phase_Kind::Reflection_File || (kind == Phase_Kind::Profile_Matching && ph.Nat == 0)) return;
+        if (kind == Phase_Kind::Symmetry_Modes) Write_Symmetry_Modes(unit, phase);
         if (std::abs(ph.Jdi) == 2) Write_Cell_Transformation(unit, ph);
         return;
     }
@@ -541,15 +542,16 @@ void Write_RCF_Phase_Atom_Blocks(int unit, int phase) {
     for (int m = 1; m < phase; ++m) first += std::max(Phase[std::size_t(m - 1)].Nat, 0);
     const int nat = std::min(ph.Nat, Max_Atoms - first);
     if (nat <= 0) return;
-    const int jbt = std::abs(ph.Jbt);
-    if (jbt == 0 || jbt == 2 || jbt == 6) {
+    const Phase_Kind phase_kind = Phase_Kind_Of(ph);
+    if (phase_kind == Phase_Kind::Nuclear || phase_kind == Phase_Kind::Profile_Matching ||
+        phase_kind == Phase_Kind::Symmetry_Modes) {
         Write_Nuclear_Atoms(unit, phase, first, nat);
-        if (jbt == 6) Write_Symmetry_Modes(unit, phase);
-    } else if (jbt == 4) {
+        if (phase_kind == Phase_Kind::Symmetry_Modes) Write_Symmetry_Modes(unit, phase);
+    } else if (phase_kind == Phase_Kind::Rigid_Body) {
         Write_Rigid_Body_Atoms(unit, phase, first, nat);
-    } else if (jbt == 10) {
+    } else if (phase_kind == Phase_Kind::Nuclear_And_Magnetic) {
         Write_Combined_Atoms(unit, ph, first, nat);
-    } else if (jbt == 15) {
+    } else if (phase_kind == Phase_Kind::Modulated) {
         Write_Modulated_Atoms(unit, ph, first, nat);
     } else {
         Write_General_Magnetic_Atoms(unit, phase, ph, first, nat);

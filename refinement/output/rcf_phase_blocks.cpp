@@ -16,6 +16,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
 #include "refinement/output/rcf_writer.hpp"
 
@@ -128,8 +129,8 @@ void Write_Commands(int unit, int n) {
 // Step 8: the phase control lines, with the per-pattern lines of the multi-pattern layout.
 void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
     Phase_Record& ph = Phase[std::size_t(n - 1)];
-    const int jbt = std::abs(ph.Jbt);
-    const bool moment = jbt == 1 || jbt == 5;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    const bool moment = Magnetic_Only(kind);
     const int third = moment ? ph.Mom_Constraints : ph.Ang;
     const int nvk = ph.Minus_K_Distinct == 'Y' ? -(ph.Nvk / 2) : ph.Nvk;
     const char* third_name = moment ? "Mom" : "Ang";
@@ -152,7 +153,7 @@ void Write_Control_Lines(int unit, int n, std::optional<int> irf_written) {
             // A profile-matching phase is written with Irf 2, except where its observations are
             // integrated intensities (|Irf| 4): its group below is then written in that layout,
             // and the reader gives such a pattern Irf 4 again and reads the group so.
-            if (jbt == 2 && pp.Irf != 2 && std::abs(pp.Irf) != 4) pp.Irf = 2;
+            if (kind == Phase_Kind::Profile_Matching && pp.Irf != 2 && std::abs(pp.Irf) != 4) pp.Irf = 2;
             runtime::Write(unit, "(A,I3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", l);
             runtime::Write(unit, "(2I4,I5,2I7)", irf_written.value_or(Written_Switch(pp.Irf, pp.Irf_As_Read)), pp.Npr,
                            pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift);
@@ -207,7 +208,7 @@ void Write_Bond_Valence(int unit, const Phase_Record& ph) {
 
 // Step 10: the space-group line (and the list of lattice (anti)translations).
 void Write_Space_Group_Line(int unit, const Phase_Record& ph) {
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     const auto symbol = Fixed(ph.Space_Group_Symbol, 20);
     if (ph.Magnetic_Symmetry_Given != 0) {
         runtime::Write(unit, "(A20,A)", symbol, " Magnetic symmetry below");
@@ -222,7 +223,7 @@ void Write_Space_Group_Line(int unit, const Phase_Record& ph) {
             runtime::Write(unit, "(3F10.5,I4)", t[0], t[1], t[2], int(std::lround(t[3])));
         }
         Line(unit, "!");
-    } else if (jbt == 1 || jbt == 5) {
+    } else if (Magnetic_Only(kind)) {
         runtime::Write(unit, "(A20,'     <--Space group symbol for hkl generation')", symbol);
     } else {
         runtime::Write(unit, "(A20,'     <--Space group symbol')", symbol);
@@ -232,8 +233,8 @@ void Write_Space_Group_Line(int unit, const Phase_Record& ph) {
 // Step 11: the counts, and the operators as matrices or as the stored text lines.
 void Write_Symmetry(int unit, const Phase_Record& ph) {
     if (ph.Isy == 0) return;
-    const int jbt = std::abs(ph.Jbt);
-    if (jbt == 15) {
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind == Phase_Kind::Modulated) {
         Line(unit, "!Nsym Cen Laue DepMat MagMat");
         runtime::Write(unit, "(5I4)", ph.Nsym, ph.Cen, ph.Laue, ph.DepMat, ph.MagMat);
     } else if (ph.Isy == -2) {
@@ -256,12 +257,12 @@ void Write_Symmetry(int unit, const Phase_Record& ph) {
         Line(unit, std::string("!S11 S12 S13     T1        S21 S22 S23     T2") + "    S31 S32 S33       T3");
         if (magmat != 0) Line(unit, "!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
         if (depmat != 0) Line(unit, "!D11 D12 D13  D21 D22 D23  D31 D32 D33     Ph");
-        const bool moments = jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15;
+        const bool moments = Has_Moments(kind);
         for (int j = 0; j < nsym; ++j) {
             const Int33 r = Code_Matrix(ph.Operator_Rotation[std::size_t(j)]);
             const Real3& t = ph.Operator_Translation[std::size_t(j)];
             runtime::Write(unit, "(3(3I4,F12.6))", r[0], t[0], r[1], t[1], r[2], t[2]);
-            if (jbt == 15)
+            if (kind == Phase_Kind::Modulated)
                 for (int w = 0; w < depmat; ++w)
                     Write_Code_Matrix(unit, ph.Shift_Matrix[std::size_t(w)][std::size_t(j)],
                                       ph.Shift_Phase[std::size_t(w)][std::size_t(j)]);
@@ -280,8 +281,8 @@ void Write_Symmetry(int unit, const Phase_Record& ph) {
 
 // Step 12: time reversal of the operators of a symbol-given group.
 void Write_Time_Reversal(int unit, const Phase_Record& ph) {
-    const int jbt = std::abs(ph.Jbt);
-    if (ph.Isy != 0 || ph.Magnetic_Symmetry_Given != 1 || (jbt != 10 && jbt != 15)) return;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (ph.Isy != 0 || ph.Magnetic_Symmetry_Given != 1 || !Magnetic_Part(kind)) return;
     Line(unit, "! Time Reversal Operations on Crystal Space Group");
     const int signs = std::clamp(ph.Cen != 1 ? ph.Nsym + 1 : ph.Nsym, 0, Max_Operators + 1);
     std::vector<int> flags(ph.Time_Reversal.begin(), ph.Time_Reversal.begin() + signs);

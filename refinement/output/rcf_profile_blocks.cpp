@@ -13,6 +13,7 @@
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/rcf_writer.hpp"
 
 namespace Refinement_Output {
@@ -698,7 +699,7 @@ void Write_Pattern_Group(int unit, int n, int p) {
     if (phase.Sol != 0) Write_Shift_Block(g);
     Write_Size_Lines(g);
     Write_Strain_Lines(g);
-    if (phase.Furth != 0 && std::abs(phase.Jbt) == 4) Write_TLS_Parameters(g);
+    if (phase.Furth != 0 && Phase_Kind_Of(phase) == Phase_Kind::Rigid_Body) Write_TLS_Parameters(g);
     if (slots.Nsp_Ref != 0) Write_Special_Reflections(g);
 }
 

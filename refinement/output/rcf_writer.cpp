@@ -15,6 +15,7 @@
 #include "refinement/model/rcf_reading.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/later_services.hpp"
 #include "refinement/output/rcf_pattern_blocks.hpp"
 #include "refinement/output/rcf_writer.hpp"
@@ -226,7 +227,7 @@ void Write_RCF_Control_File() {
         aut = 1;
         const int nph = std::clamp(Job.Nph, 0, Max_Phases);
         for (int n = 1; n <= nph; ++n) {
-            if (Phase[std::size_t(n - 1)].Jbt != 2) continue;
+            if (!Positive_Form_Of(Phase[std::size_t(n - 1)].Jbt, Phase_Kind::Profile_Matching)) continue;
             for (int i = 1; i <= npatt; ++i) {
                 if (pattern(i).Phase[std::size_t(n - 1)].Irf == 0) {
                     aut = 0;

@@ -21,6 +21,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/point_files.hpp"
 
@@ -184,7 +185,7 @@ void Write_Reflection_Contributions_File(int t, int points) {
     const std::span<const float> txv = pa.TXV.Column(v.c).first(std::size_t(n_points));
     int selected = 0;
     for (int q = 1; q <= nph; ++q) {
-        if (Phase[std::size_t(q - 1)].Jbt != 2) continue;
+        if (!Positive_Form_Of(Phase[std::size_t(q - 1)].Jbt, Phase_Kind::Profile_Matching)) continue;
         v.phase = q;
         const Phase_Pattern_Record& pp = p.Phase[std::size_t(q - 1)];
         const int npr = pp.Npr != 0 ? pp.Npr : p.Npr;

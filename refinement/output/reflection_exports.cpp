@@ -17,6 +17,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/point_files.hpp"
 #include "refinement/setup/grouped_intensities.hpp"
@@ -254,7 +255,7 @@ void phase_list_line(int t, int phase, const Final_Reflection& r, const Export_V
     const float rho = r.Rho != 0.0f ? r.Rho : 1.0f;
     const float f = std::abs(r.Scale * r.Lp * r.F2 * r.Corr);
     float value, sigma;
-    if (ph.Jbt == 2) {
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Profile_Matching)) {
         value = std::max(1.0e-6f, f / rho);
         sigma = r.Sigma;
     } else {
@@ -330,7 +331,7 @@ void write_grouped(int t, int phase) {
 Export_Values Reflection_Export_Values(int jbt, const Final_Reflection& r) {
     Export_Values e;
     const float rho = r.Rho != 0.0f ? r.Rho : 1.0f;
-    if (std::abs(jbt) == 2 || std::abs(jbt) == 3) {
+    if (Stored_Intensities(Phase_Kind_Of(jbt))) {
         e.Fobs = std::sqrt(std::abs(r.F2 / rho));
         e.Fc_Modulus = e.Fobs;
         e.Sigma_F = 0.0f;
@@ -396,7 +397,7 @@ void Begin_Reflection_Exports(int t, int phase) {
     if (!valid(t, phase)) return;
     fou_heading(t, phase);
     hkl_heading(t, phase);
-    if (std::abs(Phase[std::size_t(phase - 1)].Jbt) == 2) open_phase_list(t, phase);
+    if (Phase_Kind_Of(Phase[std::size_t(phase - 1)]) == Phase_Kind::Profile_Matching) open_phase_list(t, phase);
 }
 
 void Write_Reflection_Export_Lines(int t, int phase, const Final_Reflection& r) {
@@ -406,7 +407,7 @@ void Write_Reflection_Export_Lines(int t, int phase, const Final_Reflection& r) 
     const Export_Values e = Reflection_Export_Values(ph.Jbt, r);
     if (p.Fou != 0 && r.Code == 1 && connected(Fourier_File_Unit)) fou_line(p.Fou, r, e);
     if (p.Hkl != 0 && p.Hkl != 10 && connected(Reflection_File_Unit)) hkl_line(t, phase, r, e);
-    if (std::abs(ph.Jbt) == 2) {
+    if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching) {
         phase_list_line(t, phase, r, e);
         if (Job.Rpa == 2 && r.Code == 1 && connected(Saved_Results_Unit) && r.Position >= p.Plot_Range_Low &&
             r.Position <= p.Plot_Range_High)

@@ -13,6 +13,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/cycle/output_vectors.hpp"
 #include "refinement/output/scene_file.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Output {
 
@@ -176,7 +177,8 @@ void Write_Basis_Atoms(Scene_Sink& out, int phase, int first, int nat, const Bon
 
 void Write_General_Atoms(Scene_Sink& out, int phase, int first, int nat, int mode, const Bond_Keywords& ends) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const bool spherical = ph.Jbt == -1 || ph.Jbt == -10;
+    const bool spherical =
+        Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) || Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
     std::string envelope(Scene_Text_Length, ' ');
     for (int j = 0; j < nat; ++j) {
         const Atom_Record& a = Atom[std::size_t(first + j)];
@@ -240,7 +242,7 @@ void Write_Scene_Magnetic_Block(Scene_Sink& out, int phase, int atom_offset, int
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const std::string symbol = Scene_Field(ph.Space_Group_Symbol, 20);
     Block_Kind kind = Block_Kind::General;
-    if (std::abs(ph.Jbt) == 5 && mode != -10) kind = Block_Kind::Conical;
+    if (Phase_Kind_Of(ph) == Phase_Kind::Conical_Magnetic && mode != -10) kind = Block_Kind::Conical;
     else if (ph.Isy == -2) kind = Block_Kind::Basis;
 
     out.Line(" ");

@@ -11,6 +11,7 @@
 #include "library/maths/text_trim.hpp"
 #include "library/symmetry/space_group_lattice.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/outside_inputs.hpp"
 
@@ -91,7 +92,7 @@ void Write_Shelx_Ins_File(int pattern) {
         const float o = occ.Site[std::size_t(i)] + 10.0f;  // +10: a fixed occupation factor
         const int n = std::abs(a.Pattern_Species[std::size_t(pattern - 1)][0]);
         const auto label = runtime::Fixed(a.Atom, 6);
-        if (a.N_t == 2 && std::abs(ph.Jbt) != 4) {
+        if (a.N_t == 2 && Phase_Kind_Of(ph) != Phase_Kind::Rigid_Body) {
             const LTMD_Unit_Cell::Tensor6 beta = {a.Param[12], a.Param[13], a.Param[14],
                                                   a.Param[15], a.Param[16], a.Param[17]};
             const LTMD_Unit_Cell::Tensor6 u = LTMD_Unit_Cell::U_From_Beta(beta, ph.Cell);

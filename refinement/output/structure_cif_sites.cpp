@@ -16,6 +16,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/outside_inputs.hpp"
 #include "refinement/output/structure_cif.hpp"
 #include "refinement/setup/content_density.hpp"
@@ -172,7 +173,7 @@ void Write_Atom_Sites() {
     Line("    _atom_site_occupancy");
     Line("    _atom_site_adp_type              # Not in version 2.0.1");
     Line("    _atom_site_type_symbol");
-    const bool modes = std::abs(Phase[std::size_t(phase - 1)].Jbt) == 6;
+    const bool modes = Phase_Kind_Of(Phase[std::size_t(phase - 1)]) == Phase_Kind::Symmetry_Modes;
     for (int k = 1; k <= nat; ++k) {
         const int atom = s.Atom_Offset + k;
         const Atom_Record& a = Atom[std::size_t(atom - 1)];

@@ -13,6 +13,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 
 namespace Refinement_Search {
@@ -69,10 +70,10 @@ void Write_Frame_Header(int phase) {
     runtime::Write(u, "(A,I4)", "NFRAMES ", int(frames));
     runtime::Write(u, "(A,6F12.7)", "CELL ", ph.Cell.Lengths, ph.Cell.Angles);
     runtime::Write_Line(u, "LATT " + ph.Phase_Space_Group.Lattice_Type.substr(0, 1));
-    const int jbt = std::abs(ph.Jbt);
-    if (ph.Jbt == 0 || ph.Jbt == 4) {
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (Phase_Kind_Of(ph) == Phase_Kind::Nuclear || Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body)) {
         runtime::Write_Line(u, "Crystal Structure ");
-    } else if (jbt == 1 || jbt == 5) {
+    } else if (Magnetic_Only(kind)) {
         runtime::Write_Line(u, "Magnetic Structure ");
         // The vectors as the control file gave them: the opposite ones added to the list
         // are not written.
@@ -88,13 +89,13 @@ void Write_Frame_Header(int phase) {
 void Write_Snapshot(int phase, int offset) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     int mode = 0;
-    switch (std::abs(ph.Jbt)) {
-    case 0:
-    case 4: mode = 0; break;
-    case 1:
-    case 5: mode = -1; break;
-    case 10: mode = -10; break;
-    case 6: break;
+    switch (Phase_Kind_Of(ph)) {
+    case Phase_Kind::Nuclear:
+    case Phase_Kind::Rigid_Body: mode = 0; break;
+    case Phase_Kind::Magnetic:
+    case Phase_Kind::Conical_Magnetic: mode = -1; break;
+    case Phase_Kind::Nuclear_And_Magnetic: mode = -10; break;
+    case Phase_Kind::Symmetry_Modes: break;
     default: return;  // no snapshot for this kind of phase
     }
     // Each snapshot closes its unit; a unit still connected belongs to another file of the run,
@@ -105,7 +106,7 @@ void Write_Snapshot(int phase, int offset) {
     options.access = runtime::Access::Write;
     // A snapshot that cannot be written is skipped; the search goes on.
     if (!runtime::Open(Snapshot_Unit, Snapshot_File_Name, options).ok()) return;
-    if (std::abs(ph.Jbt) == 6)
+    if (Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes)
         Write_Annealing_Structure_File(phase);
     else
         Refinement_Output::Write_Structure_Viewer_File(phase, offset, Snapshot_Unit, mode);
@@ -143,12 +144,12 @@ void Write_Annealing_Cycle_Output(int pattern, int phase, int offset, int temper
                    configuration.first(std::size_t(m)));
     const int ls2 = Pattern_Of(pattern).Ls2;
     if (ls2 == 6 && Frame_File_Open) {
-        switch (std::abs(Phase[std::size_t(phase - 1)].Jbt)) {
-        case 0:
-        case 4: List_Atom_Orbits(phase, offset, Frame_File_Unit); break;
-        case 1:
-        case 5:
-        case 10: Write_Annealing_Magnetic_Atoms(phase, offset, Frame_File_Unit); break;
+        switch (Phase_Kind_Of(Phase[std::size_t(phase - 1)])) {
+        case Phase_Kind::Nuclear:
+        case Phase_Kind::Rigid_Body: List_Atom_Orbits(phase, offset, Frame_File_Unit); break;
+        case Phase_Kind::Magnetic:
+        case Phase_Kind::Conical_Magnetic:
+        case Phase_Kind::Nuclear_And_Magnetic: Write_Annealing_Magnetic_Atoms(phase, offset, Frame_File_Unit); break;
         default: break;
         }
     } else if (ls2 == 4 || ls2 == 5) {

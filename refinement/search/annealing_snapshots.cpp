@@ -17,6 +17,7 @@
 #include "refinement/calc/commensurate_cell.hpp"
 #include "refinement/cycle/output_vectors.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/scene_file.hpp"
 #include "refinement/search/annealing_files.hpp"
 
@@ -62,7 +63,9 @@ std::string Coordinate_Text(float value) {
 LTMD::Vec3<float> Displaced_Position(int phase, const Atom_Record& a) {
     LTMD::Vec3<float> r = {a.Param[0], a.Param[1], a.Param[2]};
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    if (std::abs(ph.Jbt) != 6 || !Mode_Vector_Table.Allocated() || phase > Mode_Vector_Table.Columns) return r;
+    if (Phase_Kind_Of(ph) != Phase_Kind::Symmetry_Modes || !Mode_Vector_Table.Allocated() ||
+        phase > Mode_Vector_Table.Columns)
+        return r;
     const int modes = std::clamp(ph.N_vector_modes, 0, Mode_Vector_Table.Rows);
     const Phase_Pattern_Record& amplitudes = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
     const std::string label = Padded(a.Atom, 6);
@@ -100,7 +103,7 @@ void Set_Up_Frame_Operators(int phase, int unit) {
     f.Cell = ph.Cell;
     const int v = std::clamp(g.Num_Ops, 0, std::min<int>(int(g.SYMOP.size()), std::min(Max_Orbit, Max_Operators)));
     f.Count = 0;
-    if (ph.Jbt == 5 || v == 0) {
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Conical_Magnetic) || v == 0) {
         f.Count = 1;
         f.Rotation[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         f.Translation[0] = {0.0f, 0.0f, 0.0f};
@@ -261,8 +264,10 @@ void Write_Annealing_Magnetic_Atoms(int phase, int offset, int unit) {
     runtime::Write(unit, "(A,I3)", "   ", f.Count);
     const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));
     if (nat == 0) return;
-    const bool conical = std::abs(ph.Jbt) == 5;
-    const bool spherical = ph.Jbt == -1 || ph.Jbt == -10 || ph.Jbt == -15;
+    const bool conical = Phase_Kind_Of(ph) == Phase_Kind::Conical_Magnetic;
+    const bool spherical = Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
+                           Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic) ||
+                           Negative_Form_Of(ph.Jbt, Phase_Kind::Modulated);
     const int irf = Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Irf;
     const float gamma = f.Cell.Angles[2];
     const Atom_Record& first = Atom[std::size_t(offset)];

@@ -27,6 +27,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/search/configuration_store.hpp"
 #include "refinement/search/solution_writer.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
@@ -70,8 +71,9 @@ struct Phase_Search {
 
 
 bool Supported_Kind(int jbt) {
-    const int a = std::abs(jbt);
-    return jbt == 0 || jbt == 4 || a == 1 || a == 5 || a == 10;
+    const Phase_Kind kind = Phase_Kind_Of(jbt);
+    return kind == Phase_Kind::Nuclear || (kind == Phase_Kind::Rigid_Body && !Negative_Form(jbt)) || Magnetic_Only(kind) ||
+           kind == Phase_Kind::Nuclear_And_Magnetic;
 }
 
 // The reflection's magnetic intensity, kept in the pattern's background array at point
@@ -107,13 +109,15 @@ float Reflection_F2(const Phase_Search& s, int r, const Refinement_Intensities::
     const Phase_Record& ph = Phase[std::size_t(s.phase - 1)];
     const int p = s.phase;
     const int jbt = ph.Jbt;
-    if (jbt == 0) return Nuclear_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
-    if (jbt == 4) return Rigid_Body_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear)
+        return Nuclear_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
+    if (Positive_Form_Of(jbt, Phase_Kind::Rigid_Body))
+        return Rigid_Body_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.H, g.s2);
     float f2 = 0.0f;
-    if (std::abs(jbt) == 1) {
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic) {
         f2 = Magnetic_F2(s, r, ph, g.H, g.s2);
         Store_Magnetic_Intensity(s.pattern, r, f2);
-    } else if (std::abs(jbt) == 5) {
+    } else if (Phase_Kind_Of(jbt) == Phase_Kind::Conical_Magnetic) {
         f2 = Conical_Magnetic_Structure_Factors(s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, g.hkl, g.H, g.s2);
         Store_Magnetic_Intensity(s.pattern, r, f2);
     } else if (v != 0) {

@@ -27,6 +27,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names_model.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/search/search_structure_factors.hpp"
 
 namespace Refinement_Search {
@@ -42,21 +43,10 @@ using Refinement_Intensities::Scale_Factor_Slot;
 constexpr float Smallest_Variance = 1.0e-10f;
 
 bool Searchable_Kind(int jbt) {
-    switch (jbt) {
-        case 0:
-        case 4:
-        case 1:
-        case -1:
-        case 5:
-        case -5:
-        case 6:
-        case -6:
-        case 10:
-        case -10:
-            return true;
-        default:
-            return false;
-    }
+    const Phase_Kind kind = Phase_Kind_Of(jbt);
+    if (kind == Phase_Kind::Rigid_Body) return !Negative_Form(jbt);  // only the positive form
+    return kind == Phase_Kind::Nuclear || Magnetic_Only(kind) || kind == Phase_Kind::Symmetry_Modes ||
+           kind == Phase_Kind::Nuclear_And_Magnetic;
 }
 
 [[noreturn]] void Stop_Unsearchable_Kind(int jbt) {
@@ -138,29 +128,26 @@ float Reflection_F2(const Evaluation& e, int h) {
         for (std::size_t c = 0; c < 3; ++c) H[c] += e.ph->Propagation_Vectors[std::size_t(k - 1)][c];
     const float s = arrays.REFS(h - 1, 3, col);
     const float s2 = s * s;
-    switch (e.ph->Jbt) {
-        case 0:
-        case 6:
-        case -6:
+    switch (Phase_Kind_Of(*e.ph)) {
+        case Phase_Kind::Nuclear:
+        case Phase_Kind::Symmetry_Modes:
             return Staged_Search_Structure_Factors(e.first, h, e.nsym, e.cen, H, s2);
-        case 4:
+        case Phase_Kind::Rigid_Body:
+            if (Negative_Form(e.ph->Jbt)) Stop_Unsearchable_Kind(e.ph->Jbt);  // only the positive form
             return Refinement_Calc::Search_Rigid_Body_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                         e.cen, H, s2);
-        case 5:
-        case -5: {
+        case Phase_Kind::Conical_Magnetic: {
             const float f2 = Refinement_Calc::Conical_Magnetic_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat,
                                                                                  e.offset, e.cen, hkl, H, s2);
             Store_Magnetic_Part(e.pattern, h, f2);
             return f2;
         }
-        case 1:
-        case -1: {
+        case Phase_Kind::Magnetic: {
             const float m = Magnetic_Value(e, h, H, s2, false);
             Store_Magnetic_Part(e.pattern, h, m);
             return m;
         }
-        case 10:
-        case -10: {
+        case Phase_Kind::Nuclear_And_Magnetic: {
             if (e.pp->Itypdata == 2)
                 return Refinement_Calc::Orbital_Model_Structure_Factors(e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                         e.cen, H, s2);
@@ -377,13 +364,15 @@ void Annealing_Cost_Function(int pattern, int phase, int offset, int first, int 
         // reflections (a rigid-body phase with its groups placed first); otherwise (and for the
         // nuclear part of +-10) the atoms are gathered once for all reflections of this
         // configuration, then each reflection is evaluated on its own.
-        const int kind = std::abs(ph.Jbt);
-        const bool rigid = ph.Jbt == 4;
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        const bool rigid = Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body);
         if (rigid) Place_Rigid_Body_Atoms(phase, ph.Nat, offset);
-        const bool block = (kind == 0 || kind == 6 || rigid) && hi == first &&
-                           Search_Structure_Factor_Block(pattern, phase, offset, hi, lo, kind == 6, rigid);
-        if (!block && (kind == 0 || kind == 6 || (kind == 10 && pp.Itypdata != 2)))
-            Stage_Search_Atoms(pattern, phase, ph.Nat, offset, kind == 6);
+        const bool modes = kind == Phase_Kind::Symmetry_Modes;
+        const bool block = (kind == Phase_Kind::Nuclear || modes || rigid) && hi == first &&
+                           Search_Structure_Factor_Block(pattern, phase, offset, hi, lo, modes, rigid);
+        if (!block && (kind == Phase_Kind::Nuclear || modes ||
+                       (kind == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata != 2)))
+            Stage_Search_Atoms(pattern, phase, ph.Nat, offset, modes);
         if (!block)
             for (int h = hi; h >= lo; --h) a.FF(h - 1, col) = Reflection_F2(e, h);
     }

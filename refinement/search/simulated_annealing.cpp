@@ -21,6 +21,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/magnetic_files.hpp"
 #include "refinement/search/annealing_files.hpp"
 #include "refinement/search/configuration_store.hpp"
@@ -518,7 +519,7 @@ void Search_Phase(Search_State& s, Search_Reference_Lists& lists, Annealing_Work
     Annealing_Routines.Load_Best(s.pattern, p, s.offset, s.nat);
     pp.R_Bragg = Evaluate(s, s.top, s.first_all, pp.SumF2);
     Report_Best_Configurations(s);
-    if (ph.Jbt < 0) Annealing_Routines.Magnetic_Coefficients(s.pattern, p, s.offset);
+    if (Negative_Form(ph.Jbt)) Annealing_Routines.Magnetic_Coefficients(s.pattern, p, s.offset);
 }
 
 

@@ -17,6 +17,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
 #include "refinement/output/rcf_writer.hpp"
 #include "refinement/search/configuration_store.hpp"
@@ -85,12 +86,12 @@ void Build_Code_Word_Atoms(std::vector<Atom_Record>& written) {
     written.assign(Atom.begin(), Atom.end());
     const bool decoded = Job.Codes_Decoded;
     for (int p = 1; p <= Phase_Count(); ++p) {
-        const int jbt = Phase[std::size_t(p - 1)].Jbt;
+        const Phase_Kind kind = Phase_Kind_Of(Phase[std::size_t(p - 1)]);
         const Phase_Atom_Span atoms = Phase_Atoms(p);
         for (int i = atoms.First; i < atoms.First + atoms.Count; ++i) {
             Atom_Record& a = written[std::size_t(i)];
             for (int k = 0; k < Atom_Parameter_Slots; ++k) {
-                const bool coded = std::abs(jbt) != 4 && (jbt != 0 || k < 12);
+                const bool coded = kind != Phase_Kind::Rigid_Body && (kind != Phase_Kind::Nuclear || k < 12);
                 float& code = a.Code[std::size_t(k)];
                 if (!coded) code = 0.0f;
                 else if (decoded) code = Written_Codeword(a.Param_Number[std::size_t(k)], code);
@@ -142,7 +143,8 @@ struct Angle_Arrays {
 std::optional<Angle_Arrays> Keep_Angle_Arrays() {
     if (Job.Cry != 3) return std::nullopt;
     bool rigid = false;
-    for (int p = 1; p <= Phase_Count(); ++p) rigid = rigid || std::abs(Phase[std::size_t(p - 1)].Jbt) == 4;
+    for (int p = 1; p <= Phase_Count(); ++p)
+        rigid = rigid || Phase_Kind_Of(Phase[std::size_t(p - 1)]) == Phase_Kind::Rigid_Body;
     if (!rigid) return std::nullopt;
     const Parameter_Arrays_Record& pa = Parameter_Arrays;
     return Angle_Arrays{pa.VALX, pa.SVALX, pa.VLIM1, pa.VLIM2, pa.DVX, pa.VL_Ch};
@@ -168,7 +170,7 @@ void Write_Phase_Block(int unit, int pattern, int p, int j, std::vector<Atom_Rec
     runtime::Write_Line(unit, "!");
     Refinement_Output::Write_RCF_Phase_Commands(unit, p);
     Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(p - 1)];
-    if (std::abs(ph.Jbt) == 2 && pp.Irf != 2) pp.Irf = 2;
+    if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf != 2) pp.Irf = 2;
     // The reflections of a refinement started from a solution come from the space group.
     Refinement_Output::Write_RCF_Phase_Control_Lines(unit, p, 0);
     Refinement_Output::Write_RCF_Phase_Symmetry_Blocks(unit, p);

@@ -19,6 +19,7 @@
 #include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Setup {
 
@@ -167,25 +168,25 @@ void crystal_table(int p, int first, int nat) {
 
 void magnetic_table(int p, int first, int nat) {
     Phase_Record& ph = Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     std::string_view title, head1, head2;
-    if (ph.Jbt == 1 && ph.Isy == -2) {
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Isy == -2) {
         title = " => Initial parameters (Ci-> Coefficients of basis vectors) ==>";
         head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.       C1        C2        C3 ";
         head2 = "                              C4        C5        C6        C7        C8       C9     MagPhase";
-    } else if (ph.Jbt == 1) {
+    } else if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) {
         title = " => Initial parameters ==>";
         head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.      Mxr       Myr       Mzr";
         head2 = "                             Mxi       Myi       Mzi       b11       b22      b33    Magnetic Phase";
-    } else if (ph.Jbt == -1 && ph.Hel == 2) {
+    } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Hel == 2) {
         title = " => Initial parameters ==>";
         head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.       Mr        Mi        Chi";
         head2 = "                            Phi       Theta    unused       b11       b22      b33    Mag-Phase";
-    } else if (ph.Jbt == -1) {
+    } else if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) {
         title = " => Initial parameters ==>";
         head1 = " Atom    Ntyp   R-Mag          x         y         z         B      occ.      Momr     Phir     Thetr";
         head2 = "                             Moi       Phi       Thi       b11       b22      b33    Magnetic Phase";
-    } else if (jbt == 5) {
+    } else if (kind == Phase_Kind::Conical_Magnetic) {
         title = " => Initial parameters ==>";
         head1 = " Atom   Ntyp   R-Mag          x         y         z         B      occ.       Mom     Theta     Phase  ";
         head2 = "                            THETA       PHI       P11       P13       P14       P15       P12";
@@ -198,7 +199,7 @@ void magnetic_table(int p, int first, int nat) {
     }
     std::string lead = " Imm-> ";
     if (ph.Isy == -2 || ph.Hel == 2) lead = "       ";
-    if (jbt == 5) lead = "P9-15->";
+    if (kind == Phase_Kind::Conical_Magnetic) lead = "P9-15->";
     for (int k = 1; k <= nat; ++k) {
         const Atom_Record& a = Atom[std::size_t(first + k - 1)];
         runtime::Write(Listing_Unit, "(1x,a,1x,a,3x,i4,2x,i2,1x,8f10.5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag, a.Vek,
@@ -384,13 +385,14 @@ void cell_transformation(const Phase_Record& ph) {
 
 void Write_Atom_Parameters_Report(int p) {
     Phase_Record& ph = Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(ph.Jbt);
-    if (jbt == 3 || (jbt == 2 && ph.Nat == 0)) return;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    if (kind == Phase_Kind::Reflection_File || (kind == Phase_Kind::Profile_Matching && ph.Nat == 0)) return;
     int first = 0;
     for (int q = 1; q < p; ++q) first += Phase[std::size_t(q - 1)].Nat;
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
 
-    if (ph.Jbt == 0 || jbt == 4 || jbt == 10 || (jbt == 6 && (ph.Jdi == 3 || ph.Jdi == 4))) {
+    if (kind == Phase_Kind::Nuclear || kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Nuclear_And_Magnetic ||
+        (kind == Phase_Kind::Symmetry_Modes && (ph.Jdi == 3 || ph.Jdi == 4))) {
         for (int k = 1; k <= nat; ++k) {
             Atom_Record& a = Atom[std::size_t(first + k - 1)];
             const int nt = std::abs(a.N_t);
@@ -401,15 +403,16 @@ void Write_Atom_Parameters_Report(int p) {
     Site_Occupation_Numbers.assign(std::size_t(nat), 0.0f);
     LTMD_Numerics::Set_Comparison_Tolerance(0.001f);
 
-    if (ph.Jbt == 0 || jbt == 2 || jbt == 6 || ph.Isy == 2) {
+    if (kind == Phase_Kind::Nuclear || kind == Phase_Kind::Profile_Matching || kind == Phase_Kind::Symmetry_Modes ||
+        ph.Isy == 2) {
         crystal_table(p, first, nat);
-        if (jbt == 6) symmetry_modes(p, first, nat);
+        if (kind == Phase_Kind::Symmetry_Modes) symmetry_modes(p, first, nat);
     }
-    else if (jbt == 4)
+    else if (kind == Phase_Kind::Rigid_Body)
         rigid_body_table(p, first, nat);
-    else if (jbt == 10)
+    else if (kind == Phase_Kind::Nuclear_And_Magnetic)
         crystal_magnetic_table(p, first, nat);
-    else if (jbt == 15)
+    else if (kind == Phase_Kind::Modulated)
         modulated_table(p, first, nat);
     else
         magnetic_table(p, first, nat);

@@ -9,6 +9,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/listing_lines.hpp"
 
 namespace Refinement_Setup {
@@ -186,7 +187,7 @@ void further_blocks(const Slots& s, Phase_Pattern_Record& pp, const Phase_Record
         line("");
     }
     const int further = std::clamp(ph.Furth, 0, Max_Mode_Amplitudes);
-    if (further != 0 && std::abs(ph.Jbt) == 4) {
+    if (further != 0 && Phase_Kind_Of(ph) == Phase_Kind::Rigid_Body) {
         line("");
         line(" => TLS parameters : ");
         line("");
@@ -196,7 +197,7 @@ void further_blocks(const Slots& s, Phase_Pattern_Record& pp, const Phase_Record
                   s.value(slot), s.code(slot));
         }
     }
-    if (further != 0 && std::abs(ph.Jbt) == 6) {
+    if (further != 0 && Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes) {
         if (!ph.Max_Amplitude_Given) {
             line(" => Amplitudes of symmetry modes not constrained ");
         } else {

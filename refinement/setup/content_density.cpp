@@ -14,6 +14,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_rigid_body.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Setup {
 
@@ -131,7 +132,7 @@ void convert_layer_coordinates(const Phase_Record& phase, const Atom_Range& r) {
     const int axis = phase.Layer_Axis;
     if (axis < 1 || axis > 3) return;
     const float length = phase.Cell.Lengths[std::size_t(axis - 1)];
-    const bool rigid_body = std::abs(phase.Jbt) == 4;
+    const bool rigid_body = Phase_Kind_Of(phase) == Phase_Kind::Rigid_Body;
     for (std::size_t k = 0; k < r.count; ++k) {
         Atom_Record& a = Atom[r.first + k];
         if (rigid_body) {
@@ -156,8 +157,9 @@ void write_entries(std::size_t count, std::string_view lead, Entry entry) {
 }
 
 bool content_kind(int jbt) {
-    const int j = std::abs(jbt);
-    return jbt == 0 || j == 4 || j == 6 || j == 10;
+    const Phase_Kind kind = Phase_Kind_Of(jbt);
+    return kind == Phase_Kind::Nuclear || kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Symmetry_Modes ||
+           kind == Phase_Kind::Nuclear_And_Magnetic;
 }
 
 }  // namespace

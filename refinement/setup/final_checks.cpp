@@ -13,6 +13,7 @@
 #include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Setup {
 namespace {
@@ -54,14 +55,14 @@ bool Simple_Phase(const Phase_Record& ph, int npr, int uni) {
 
 int Phase_Mode_Code(const Phase_Record& ph, int jtyp, int npr, int uni) {
     const int jbt = ph.Jbt;
-    if (jbt == 4) {
+    if (Positive_Form_Of(jbt, Phase_Kind::Rigid_Body)) {
         if (std::abs(jtyp) == 1 || std::abs(jtyp) == 3) return 4;
         if (jtyp == 0 || jtyp == 2) return 7;
         return 0;
     }
-    if (std::abs(jbt) == 1) return 2;
-    if (std::abs(jbt) == 10 || std::abs(jbt) == 15) return 0;
-    if (jbt == 0 || std::abs(jbt) == 2 || std::abs(jbt) == 3) {
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic) return 2;
+    if (Magnetic_Part(Phase_Kind_Of(jbt))) return 0;
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear || Stored_Intensities(Phase_Kind_Of(jbt))) {
         const bool simple = Simple_Phase(ph, npr, uni);
         if (jtyp == 0 || jtyp == 2) return simple ? 5 : 6;
         if (jtyp == 1 || jtyp == 3) return simple ? 1 : 3;
@@ -174,7 +175,7 @@ void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios) {
             Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
             reflections += pp.Reflection_Count;
             observations += pp.Nobs_Integrated;
-            if (std::abs(Phase[std::size_t(q)].Jbt) == 2 && pp.Irf != 2) pp.Irf = 2;
+            if (Phase_Kind_Of(Phase[std::size_t(q)]) == Phase_Kind::Profile_Matching && pp.Irf != 2) pp.Irf = 2;
             if (pp.Irf == Integrated_Irf && Job.Cry != 4) integrated = true;
         }
         if (p.NPTS >= Refinement_Limits.MaxPOINT - reflections - observations)
@@ -187,15 +188,17 @@ void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios) {
             if (pp.Irf != Integrated_Irf || !(100.0f * std::abs(ratio - 1.0f) > 50.0f)) continue;
             const Phase_Record& ph = Phase[std::size_t(q)];
             if (pp.Profile_Param_Number[0] != 0 || Job.N_Refined_Parameters == 0) {
-                if (std::abs(ph.Jbt) == 1) continue;
+                if (Phase_Kind_Of(ph) == Phase_Kind::Magnetic) continue;
                 for (int slot : Scale_Slots) {
                     const std::size_t s = std::size_t(slot - 1);
                     if (pp.Profile_Param_Number[s] != 0) pp.Profile_Value[s] *= ratio;
                 }
                 continue;
             }
-            const bool cartesian = ph.Jbt == 1 || ph.Jbt == 10;
-            const bool spherical = ph.Jbt == -1 || ph.Jbt == -10;
+            const bool cartesian = Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
+                                   Positive_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
+            const bool spherical = Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) ||
+                                   Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
             if (!cartesian && !spherical) continue;
             const float factor = std::sqrt(ratio);
             for (int i = first[std::size_t(q)]; i < first[std::size_t(q) + 1]; ++i) {

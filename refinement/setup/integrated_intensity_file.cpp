@@ -25,6 +25,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/integrated_intensity_file_format.hpp"
 #include "refinement/setup/intensity_sums.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
@@ -385,7 +386,8 @@ bool Lambda_Half_Active(const Phase_Pattern_Record& pp) {
 // Steps 12.4 and 12.5 and the lambda/2 marker: the code of a phase without vectors.
 int Reflection_Code(const Data_Line& d, const Phase_Record& ph) {
     if (ph.Nvk != 0) return d.icod;
-    const bool nuclear = ph.Jbt == 0 || ph.Jbt == 4 || ph.Jbt == 10;
+    const bool nuclear = Phase_Kind_Of(ph) == Phase_Kind::Nuclear || Positive_Form_Of(ph.Jbt, Phase_Kind::Rigid_Body) ||
+                         Positive_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
     if (nuclear && LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection({d.h, d.k, d.l}, ph.Phase_Space_Group)) {
         if (ph.Magnetic_Symmetry_Given == 1 || ph.MagMat != 0) return -d.icod;
         runtime::Write(Listing_Unit, "(a,3i4,a,i2,a)", " -> Reflection: (", d.h, d.k, d.l, ")  of domain ", d.icod,
@@ -400,7 +402,7 @@ void Set_Lambda_Half_Marker(int r, int col, const Data_Line& d, const Phase_Reco
     int marker = 0;
     if (Lambda_Half_Active(pp) &&
         (!LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection({2 * d.h, 2 * d.k, 2 * d.l}, ph.Phase_Space_Group) ||
-         (ph.Jbt != 0 && ph.Jbt != 10)))
+         (Phase_Kind_Of(ph) != Phase_Kind::Nuclear && !Positive_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic))))
         marker = d.icod;
     auto& iww = Pattern_Point_Arrays.IWW;
     if (r <= iww.Rows) {

@@ -11,6 +11,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/symmetry_report.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Setup {
 
@@ -47,7 +48,7 @@ void pattern_block(int p, int n) {
     Phase_Record& ph = Phase[std::size_t(p - 1)];
     Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind phase_kind = Phase_Kind_Of(ph);
 
     both(" =>-------> Pattern#" + runtime::Format("(i3)", n));
     if (pp.Jtyp != pat.Job) {
@@ -61,27 +62,29 @@ void pattern_block(int p, int n) {
         if (pp.Irf == -4) both("    Partial Structure Factors, Fp=A+iB, read from file");
     }
 
-    if (ph.Jbt == 0) kind(" => Crystal Structure Refinement", " => Crystal Structure Refinement for phase:", p);
+    if (phase_kind == Phase_Kind::Nuclear)
+        kind(" => Crystal Structure Refinement", " => Crystal Structure Refinement for phase:", p);
     if (ph.Layer_Axis >= 1 && ph.Layer_Axis <= 3) {
         static constexpr std::string_view axis[] = {"a: x", "b: y", "c: z"};
         const std::string text = " => Layered structure along " + std::string(axis[ph.Layer_Axis - 1]) +
                                  "-coordinates in Angstroms trasformed to fractional ";
         kind(text, text + "for phase:", p);
     }
-    if (jbt == 4) {
+    if (phase_kind == Phase_Kind::Rigid_Body) {
         kind(" => Structural model: Rigid-Body refinement", " => Rigid-Body refinement for phase:", p);
         Write_Rigid_Body_Banner(p);
     }
-    if (jbt == 6)
+    if (phase_kind == Phase_Kind::Symmetry_Modes)
         kind(" => Structural model: Structure refinement in terms of amplitudes of symmetry modes",
              " => Structure refinement in terms of amplitudes of symmetry modes for phase:", p);
-    if (ph.Jbt == 1) kind(" => Magnetic Structure Refinement", " => Magnetic Structure Refinement for phase:", p);
-    if (ph.Jbt == -1)
+    if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic))
+        kind(" => Magnetic Structure Refinement", " => Magnetic Structure Refinement for phase:", p);
+    if (Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic))
         kind(" => Magnetic Structure Refinement (Spherical)", " => Magnetic Structure Refinement (Spherical) for phase:",
              p);
-    if (jbt == 15) listing(" => Modulated structure description");
-    if (jbt == 10 || jbt == 15) {
-        const std::string text = ph.Jbt < 0
+    if (phase_kind == Phase_Kind::Modulated) listing(" => Modulated structure description");
+    if (Magnetic_Part(phase_kind)) {
+        const std::string text = Negative_Form(ph.Jbt)
                                      ? " => Crystal+Magnetic(Spherical) Structure or Magnetic Form-Factor Refinement"
                                      : " => Crystal+Magnetic Structure or Magnetic Form-Factor Refinement";
         kind(text, text + " for phase:", p);
@@ -98,7 +101,7 @@ void pattern_block(int p, int n) {
         listing("    The moment amplitudes Mr and Mi should be equal for a circular enveloppe helix");
         runtime::Write_Line(Summary_Unit, " => Multi Helical structure described in real space: Mr, Mi, Chi, Phi, Theta, Phase ");
     }
-    if (jbt == 5) {
+    if (phase_kind == Phase_Kind::Conical_Magnetic) {
         kind(" => Magnetic model provided by user", " => Magnetic model provided by user for phase:", p);
         Write_Conical_Structure_Comments(p);
     }
@@ -106,16 +109,18 @@ void pattern_block(int p, int n) {
     if (ph.Domain_Slot != 0 && Phase_Domain_Report) Phase_Domain_Report(p, n);
 
     if (pat.Int) return;
-    if (jbt == 2) {
+    if (phase_kind == Phase_Kind::Profile_Matching) {
         kind(" => Profile Matching (fixed scale)", " => Profile Matching (fixed scale) for phase:", p);
         Job.Stop_On_Divergence = false;
-        if (ph.Jbt == 2) listing(" => Input data if irf=2: Integrated Intensities");
-        if (ph.Jbt == -2) listing(" => Input data if irf=2: F(H)^2");
+        if (Positive_Form_Of(ph.Jbt, Phase_Kind::Profile_Matching))
+            listing(" => Input data if irf=2: Integrated Intensities");
+        if (Negative_Form_Of(ph.Jbt, Phase_Kind::Profile_Matching)) listing(" => Input data if irf=2: F(H)^2");
     }
-    if (jbt == 3) {
+    if (phase_kind == Phase_Kind::Reflection_File) {
         kind(" => Profile Matching (variable scale)", " => Profile Matching (variable scale) for phase:", p);
-        if (ph.Jbt == 3) listing(" => Input data if irf=2: Integrated Intensities");
-        if (ph.Jbt == -3) listing(" => Input data if irf=2: F(H)^2");
+        if (Positive_Form_Of(ph.Jbt, Phase_Kind::Reflection_File))
+            listing(" => Input data if irf=2: Integrated Intensities");
+        if (Negative_Form_Of(ph.Jbt, Phase_Kind::Reflection_File)) listing(" => Input data if irf=2: F(H)^2");
         if (pp.Irf != 2) {
             Write_Screen_Message("  Illegal JBT and IRF for phase:" + runtime::Format("(i4)", p));
             Write_Screen_Message("  If ABS(JBT)=3 then IRF must be = 2");
@@ -161,10 +166,10 @@ void Write_Phase_Conditions_Report(int p) {
 
     listing("");
     listing(" =>-------> Data for PHASE:" + i2(p));
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     auto count = [](std::string_view text, int v) { listing(std::string(text) + runtime::Format("(i4)", v)); };
     count(" => Number of atoms: ", ph.Nat);
-    if (jbt == 1 || jbt == 5) {
+    if (Magnetic_Only(kind)) {
         count(" => Number   of   distance    constraints: ", ph.Dis);
         count(" => Number of magnetic moment constraints: ", ph.Mom_Constraints);
     } else {

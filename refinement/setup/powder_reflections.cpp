@@ -19,6 +19,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
 #include "refinement/setup/reflection_profile.hpp"
 #include "refinement/setup/reflection_sort.hpp"
@@ -45,7 +46,7 @@ struct Generation_Limits {
 
 float Half_Over(float s) { return s > 0.0f ? 0.5f / s : 0.0f; }
 
-bool Profile_Matching(int jbt) { return jbt == 2 || jbt == -2; }
+bool Profile_Matching(int jbt) { return Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching; }
 
 // 2theta: width estimate at Thmax, the extension of the window beyond it and the limits.
 void Limits_2Theta(const Pattern_Record& p, const Phase_Pattern_Record& pp, const Phase_Record& ph, int npr,
@@ -166,17 +167,18 @@ std::string Laue_Symbol_Part(const std::string& laue) {
 // Step 3: the group used for generation; true when only lattice conditions are used.
 bool Generation_Group(int phase, Symmetry_Group_Type& group) {
     Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    const int jbt = std::abs(ph.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
     if (ph.Isy != 0) {
         static constexpr std::array<std::string_view, 7> p1{"P 1", "A 1", "B 1", "C 1", "I 1", "F 1", "R 1"};
         const std::string_view symbol = LTMD_Text_Utilities::Trim_Right(ph.Space_Group_Symbol);
         // A triclinic magnetic phase is generated in the centric group of its lattice.
-        if ((jbt == 1 || jbt == 5 || jbt == 10) && std::find(p1.begin(), p1.end(), symbol) != p1.end())
+        if ((Magnetic_Only(kind) || kind == Phase_Kind::Nuclear_And_Magnetic) &&
+            std::find(p1.begin(), p1.end(), symbol) != p1.end())
             ph.Space_Group_Symbol = std::string(1, symbol[0]) + " -1";
         LTMD_Space_Group_Operations::Set_SpaceGroup(ph.Space_Group_Symbol, group);
         return false;
     }
-    if (!((jbt == 10 || jbt == 15) && ph.Magnetic_Symmetry_Given == 1)) {
+    if (!(Magnetic_Part(kind) && ph.Magnetic_Symmetry_Given == 1)) {
         group = ph.Phase_Space_Group;
         return false;
     }

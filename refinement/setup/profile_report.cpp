@@ -15,6 +15,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/model_texts.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/listing_lines.hpp"
 
 namespace Refinement_Setup {
@@ -311,7 +312,7 @@ void write_pair(Pair& q, const Profile_Report_Steps& steps, bool first_of_phase)
     if ((q.npr == 4 || q.npr >= 8) && q.pattern.Uni == 1 && (q.pattern.Iabscor == 2 || q.pattern.Iabscor == 4) &&
         steps.Cylinder_Absorption)
         steps.Cylinder_Absorption(0.5f * q.pattern.Pattern_Value[8]);
-    if (std::abs(q.phase.Jbt) == 2 && std::fabs(q.c(1)) >= 1.0e-7f) {
+    if (Phase_Kind_Of(q.phase) == Phase_Kind::Profile_Matching && std::fabs(q.c(1)) >= 1.0e-7f) {
         // a text and an integer: " =>" before the text, as for every such screen line
         Write_Screen_Message(runtime::Format("(2a,i4)", " =>", " Scale factor fixed for phase:", q.p));
         q.c(1) = 0.0f;

@@ -20,6 +20,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
+#include "refinement/model/phase_kind.hpp"
 #include "refinement/setup/powder_reflections_common.hpp"
 #include "refinement/setup/reflection_profile.hpp"
 #include "refinement/setup/reflection_sort.hpp"
@@ -52,7 +53,7 @@ Reading_Limits Limits_Of(const Pattern_Record& p, const Phase_Pattern_Record& pp
                                                Profile_Slot(pp, Slot_W))) *
                                p.Wdt,
                            10.0f);
-        if (ph.Jbt == 2 || ph.Jbt == -2) h = 0.0f;
+        if (Phase_Kind_Of(ph.Jbt) == Phase_Kind::Profile_Matching) h = 0.0f;
         const float theta_g = std::min(theta_m + h * Pi / 360.0f, Max_Theta_Radians);
         g.smax = std::sin(theta_g) / p.Lambda1;
         g.xmin = p.Thmin;
@@ -229,7 +230,8 @@ void Read_Header(int phase, int irf) {
             !nulls[0])
             ph.ATZ = value;
     }
-    const bool skip_line = irf == 1 && (std::abs(ph.Jbt) == 1 || std::abs(ph.Jbt) == 10);
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    const bool skip_line = irf == 1 && (kind == Phase_Kind::Magnetic || kind == Phase_Kind::Nuclear_And_Magnetic);
     if (ph.Nvk != 0) {
         if (!r.Line(line)) Stop_Reading(" => End of file in the header of the reflection file");
         int count = -1;
@@ -299,8 +301,10 @@ void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflectio
     const float ratio = w == 1 ? 1.0f : p.Ratio;
     const float scale = Profile_Slot(pp, Slot_Scale);
     const float m = float(rec.m);
-    if (std::abs(jbt) == 2 || std::abs(jbt) == 3) {
-        if (jbt == -3 || (jbt == -2 && irf == 2)) arrays.FF(n - 1, col) = rec.value * rec.value;
+    if (Stored_Intensities(Phase_Kind_Of(jbt))) {
+        if (Negative_Form_Of(jbt, Phase_Kind::Reflection_File) ||
+            (Negative_Form_Of(jbt, Phase_Kind::Profile_Matching) && irf == 2))
+            arrays.FF(n - 1, col) = rec.value * rec.value;
         Apply_First_Corrections(pattern, w, n, phase, v, s, at);
     } else if (irf == 2) {
         Refs(n, 3, pattern) = rec.value * lp;
@@ -311,9 +315,11 @@ void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflectio
     }
     if (ph.Sol == 1 && irf == 1) arrays.FHASEN(n - 1, col) = rec.value;
     const float corr = arrays.CORR(n - 1, col);
-    if (jbt == 3) arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * corr);
-    if (jbt == 2 && irf == 2) arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * scale * corr);
-    if (std::abs(jbt) == 2 && irf == 1) {
+    if (Positive_Form_Of(jbt, Phase_Kind::Reflection_File))
+        arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * corr);
+    if (Positive_Form_Of(jbt, Phase_Kind::Profile_Matching) && irf == 2)
+        arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * scale * corr);
+    if (Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching && irf == 1) {
         const float d = Lattice_Points_Per_Step(p.Uni, density, at);
         arrays.FF(n - 1, col) = Observed_Height_Intensity(pattern, n, at.x, d, m * lp * scale) * ratio;
     }
@@ -337,7 +343,7 @@ void Read_Reflection_List_File(int pattern, int capacity, int phase) {
     // Irf -2 and -3 read the records of 2 and 3.
     const int irf = std::abs(pp.Irf);
     if (irf < 1 || irf > 3) Stop(" Illegal IRF value ");
-    if (std::abs(ph.Jbt) == 3 && irf != 2)
+    if (Phase_Kind_Of(ph) == Phase_Kind::Reflection_File && irf != 2)
         Stop(" A phase of fixed relative intensities needs them in its reflection file (Irf = 2) ");
     const int limit = int(std::min<long long>(capacity, Reflection_Arrays.IREFS.Rows));
 

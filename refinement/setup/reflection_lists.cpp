@@ -18,6 +18,7 @@
 #include "refinement/setup/scattering_data.hpp"
 #include "refinement/setup/single_crystal_reflections.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Setup {
 namespace {
@@ -272,8 +273,9 @@ void Set_Up_Phase_Reflections(int p) {
         const Phase_Pattern_Record& r = In_Pattern(n, p);
         if (r.Contribution == 0) continue;
         Set_Working_Profile_Values(n, p);
-        const int jbt = std::abs(ph.Jbt);
-        const bool scattering = jbt != 3 && !(jbt == 2 && ph.Nat == 0);
+        const Phase_Kind kind = Phase_Kind_Of(ph);
+        const bool scattering =
+            kind != Phase_Kind::Reflection_File && !(kind == Phase_Kind::Profile_Matching && ph.Nat == 0);
         // The anode column is chosen when the data are loaded: for integrated intensities it
         // follows the wavelength of their file, known only once the file has been read.
         const auto load = [&] {
@@ -282,7 +284,7 @@ void Set_Up_Phase_Reflections(int p) {
         };
         // A profile-matching phase with atoms takes the first intensities of the reflections it
         // generates from its structure factors, which need the phase's scattering data first.
-        const bool before_list = scattering && jbt == 2 && ph.Nat > 0 && std::abs(r.Irf) != 4;
+        const bool before_list = scattering && kind == Phase_Kind::Profile_Matching && ph.Nat > 0 && std::abs(r.Irf) != 4;
         if (before_list) load();
         Obtain_Phase_Reflection_List(n, p);
         Clip_Plot_Range(n);

@@ -14,6 +14,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Setup {
 
@@ -344,9 +345,9 @@ void Load_Phase_Scattering_Data(int n, int p, int nat, int nsc, int anode, int j
     using namespace Refinement_Model;
     Fill_Tables_When_Empty();
     Phase_Record& phase = Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(phase.Jbt);
+    const Phase_Kind kind = Phase_Kind_Of(phase);
     Species_Loader loader{Per_Pattern_Block[std::size_t(n - 1)], phase, n, nsc, anode, jtyp == 4,
-                          jbt == 10 || jbt == 15, 0};
+                          Magnetic_Part(kind), 0};
     if (p > 1) loader.count = loader.pat.Species_Count;
 
     // The atoms of phase p follow those of phases 1 .. p-1 in the shared table.
@@ -377,7 +378,7 @@ void Load_Phase_Scattering_Data(int n, int p, int nat, int nsc, int anode, int j
         }
         if (!each_atom(&Species_Loader::Xray)) return;
     } else {
-        const bool magnetic_only = jbt == 1 || jbt == 5;
+        const bool magnetic_only = Magnetic_Only(kind);
         if (!magnetic_only) {
             runtime::Write_Line(Listing_Unit, " => Scattering lengths:");
             if (!each_atom(&Species_Loader::Neutron)) return;

@@ -13,6 +13,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "refinement/model/phase_kind.hpp"
 
 namespace Refinement_Setup {
 
@@ -95,9 +96,9 @@ std::string Operator_Matrix_Text(int r, char letter) {
 
 void Write_Symmetry_Operators_Report(int p, int unit) {
     Phase_Record& ph = Phase[std::size_t(p - 1)];
-    const int jbt = std::abs(ph.Jbt);
-    const bool magnetic = jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15;
-    const bool modulated = jbt == 15;
+    const Phase_Kind kind = Phase_Kind_Of(ph);
+    const bool magnetic = Has_Moments(kind);
+    const bool modulated = kind == Phase_Kind::Modulated;
     const bool basis_mode = ph.Isy == -2 && magnetic;
     const bool complex_basis = basis_mode && ph.MagMat < 0;
     const sg::Symmetry_Group_Type& group = ph.Phase_Space_Group;
@@ -144,8 +145,8 @@ void Write_Symmetry_Operators_Report(int p, int unit) {
     int first_rep = 0;
     for (int q = 1; q < p; ++q) {
         const Phase_Record& o = Phase[std::size_t(q - 1)];
-        const int oj = std::abs(o.Jbt);
-        if (o.Isy == -2 && (oj == 1 || oj == 5 || oj == 10 || oj == 15)) first_rep += std::abs(o.MagMat);
+        const Phase_Kind kind = Phase_Kind_Of(o);
+        if (o.Isy == -2 && Has_Moments(kind)) first_rep += std::abs(o.MagMat);
     }
 
     for (int l = 1; l <= ph.Nsym && l <= Max_Operators; ++l) {

@@ -306,6 +306,87 @@ int Heading_Lines_Like_Points(const Xy_Options& o, const std::array<float, 2>& f
     return count;
 }
 
+// One number of a data line in the common form: an optional sign, digits with at most one
+// point, and an optional exponent written with e or E followed by one to four digits. Its end
+// is a blank or the end of the line. The list-directed conversion of such a text is that of
+// the formatted read (the two differ only in the exponents they take: up to 99999 and up to
+// 9999).
+bool Plain_Number(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') ++digits;
+        else if (c == '.' && !point) point = true;
+        else break;
+    }
+    if (digits == 0) return false;
+    if (i == text.size()) return true;
+    if (text[i] != 'e' && text[i] != 'E') return false;
+    if (++i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == text.size() || text.size() - i > 4) return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// A data line of the common kind: x, y and sigma as plain numbers, separated and preceded by
+// blanks only (what follows the third value is ignored, as FindFMT ignores it). FindFMT takes
+// such a line without a message and lays out fields whose characters are exactly these
+// numbers, so converting them as those fields convert gives the values of the formatted read
+// to the bit. False for any other line (tabs, commas, signs between digits, fewer values,
+// values that are not finite): that one goes through FindFMT and the formatted read.
+bool Read_Plain_Point(std::string_view line, float& x, float& y, float& s) {
+    std::array<float, 3> values{};
+    std::size_t at = 0;
+    for (float& value : values) {
+        while (at < line.size() && line[at] == ' ') ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ') ++at;
+        const std::string_view number = line.substr(start, at - start);
+        if (!Plain_Number(number) || !runtime::Read_List_Value(number, value) || !std::isfinite(value)) return false;
+    }
+    x = values[0];
+    y = values[1];
+    s = values[2];
+    return true;
+}
+
+// The next data line and its x, y and sigma; false at the end of the file. Blank lines and
+// lines that begin with '!' or '#' are passed over, and FindFMT's line count advances as FindFMT
+// advances it, so that its messages and the reader's count name the same lines as when FindFMT
+// reads every line. A line of the common kind is converted directly; any other is given to
+// FindFMT and read with the layout it builds, as are the end of the file and a failed read.
+bool Next_Point(std::string& line, std::string& record, std::string& layout, float& x, float& y, float& s) {
+    auto& state = LTMD_Text_Utilities::FindFMT_State;
+    bool read = false;
+    for (;;) {
+        if (!runtime::Read_Line(Data_File_Unit, record).ok()) break;
+        ++state.FindFMT_Line_Number;
+        line.swap(record);  // FindFMT too keeps the last line read, passed over or not
+        if (LTMD_Text_Utilities::Trim_Right(line).empty() || line.front() == '!' || line.front() == '#') continue;
+        if (Read_Plain_Point(line, x, y, s)) {
+            state.FindFMT_Error_Code = 0;
+            Observed_Reader().Line_Count = state.FindFMT_Line_Number;
+            return true;
+        }
+        --state.FindFMT_Line_Number;  // FindFMT counts the line it is given
+        read = true;
+        break;
+    }
+    // FindFMT reads the end of the file (or the failed read) again itself.
+    LTMD_Text_Utilities::FindFMT(read ? 0 : Data_File_Unit, line, "fff", layout, Layout_Length);
+    Observed_Reader().Line_Count = state.FindFMT_Line_Number;
+    const int code = state.FindFMT_Error_Code;
+    if (code == -1) return false;
+    if (code != 0) Stop_On_Profile_Line();
+    if (!runtime::Read(line, layout, x, y, s).ok() || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(s))
+        Stop_On_Profile_Line();
+    return true;
+}
+
 }  // namespace
 
 void Read_Xy_Sigma_Pattern(int n) {
@@ -324,17 +405,10 @@ void Read_Xy_Sigma_Pattern(int n) {
     float previous_x = 0.0f;
     std::array<float, 2> first_x{};  // the abscissae of the first two data lines, as read
     int data_lines = 0;
-    std::string line, layout;
+    std::string line, record, layout;  // kept from line to line: no allocation per point
     for (;;) {
-        LTMD_Text_Utilities::FindFMT(Data_File_Unit, line, "fff", layout, Layout_Length);
-        Observed_Reader().Line_Count = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
-        const int code = LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code;
-        if (code == -1) break;
-        if (code != 0) Stop_On_Profile_Line();
         float x = 0.0f, yi = 0.0f, s = 0.0f;
-        if (!runtime::Read(line, layout, x, yi, s).ok() || !std::isfinite(x) || !std::isfinite(yi) ||
-            !std::isfinite(s))
-            Stop_On_Profile_Line();
+        if (!Next_Point(line, record, layout, x, yi, s)) break;
         if (data_lines < 2) first_x[std::size_t(data_lines)] = x;
         if (data_lines++ == 0) Check_First_Data_Line(line);
         if ((p.Range_Min > 1.0f && x < p.Range_Min) || (p.Range_Max > 1.0f && x > p.Range_Max) ||

@@ -33,10 +33,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The offscreen platform with one screen of 1280 x 1024 pixels, started once per test program.
-class Screen_Of_1280_By_1024 : public ::testing::Environment {
+// The offscreen platform with one screen of 1280 x 1024 pixels, started once for the tests of
+// this file (the other test files of the program run their programs without it).
+class Dialogs_Fit_The_Screen : public ::testing::Test {
 public:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         const fs::path config = fs::temp_directory_path() / ("screen_1280x1024_" + std::to_string(::getpid()) + ".json");
         test_support::Write_File(config, R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1280,
             "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
@@ -47,10 +48,8 @@ public:
         ASSERT_TRUE(Gui::Start_Application(argc, argv, "dialog_tables_fit_test"));
         fs::remove(config);
     }
-    void TearDown() override { Gui::End_Application(); }
+    static void TearDownTestSuite() { Gui::End_Application(); }
 };
-
-[[maybe_unused]] ::testing::Environment* const screen = ::testing::AddGlobalTestEnvironment(new Screen_Of_1280_By_1024);
 
 QImage Picture(const Graphics::Image& image) {
     return QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height, image.width * 4,
@@ -85,45 +84,45 @@ void Expect_Every_Dialog_Fits() {
     }
 }
 
-TEST(Dialogs_Fit_The_Screen, Wrefx) {
+TEST_F(Dialogs_Fit_The_Screen, Wrefx) {
     ASSERT_TRUE(Refinement_Window::Register_Sequential_Dialog());
     Expect_Every_Dialog_Fits();
 }
 
-TEST(Dialogs_Fit_The_Screen, Tesseron) {
+TEST_F(Dialogs_Fit_The_Screen, Tesseron) {
     Tesseron::Register_Toolbar_Dialogs();
     Expect_Every_Dialog_Fits();
 }
 
-TEST(Dialogs_Fit_The_Screen, Nexalogui) {
+TEST_F(Dialogs_Fit_The_Screen, Nexalogui) {
     Nexalogui::Register_Form_Dialogs();
     Expect_Every_Dialog_Fits();
 }
 
-TEST(Dialogs_Fit_The_Screen, Halbus) {
+TEST_F(Dialogs_Fit_The_Screen, Halbus) {
     Halbus::Register_Halbus_Dialogs();
     Expect_Every_Dialog_Fits();
 }
 
-TEST(Dialogs_Fit_The_Screen, Scenexa) {
+TEST_F(Dialogs_Fit_The_Screen, Scenexa) {
     Scenexa::Install_Viewer_Resources();
     Scenexa::Load_Viewer_Dialogs();
     Expect_Every_Dialog_Fits();
 }
 
-TEST(Dialogs_Fit_The_Screen, Symtabler) {
+TEST_F(Dialogs_Fit_The_Screen, Symtabler) {
     ASSERT_TRUE(Symtabler::Open_Main_Window());
     Expect_Every_Dialog_Fits();
 }
 
-TEST(Dialogs_Fit_The_Screen, Extincto) {
+TEST_F(Dialogs_Fit_The_Screen, Extincto) {
     ASSERT_TRUE(Gui::Register_Dialog(Extincto::Check_Dialog_Table()));
     Expect_Every_Dialog_Fits();
 }
 
 // The editor's main dialog, and the dialogs of its seven section buttons on the bundled
 // example's job (each answered with Cancel by the scripted person).
-TEST(Dialogs_Fit_The_Screen, Tabex) {
+TEST_F(Dialogs_Fit_The_Screen, Tabex) {
     test_support::Scratch_Directory dir("dialogs_fit_tabex", true);
     for (const char* name : {"pbso4.rcf", "pbso4.dat"})
         fs::copy_file(fs::path(REFINORA_RCF_DATA) / ".." / ".." / ".." / "examples" / "pbso4" / name, name);

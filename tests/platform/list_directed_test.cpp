@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,6 +108,45 @@ TEST(ListDirectedRead, NullReportCoversEveryItemOfMixedLists) {
         if (nulls.size() == 5 && nulls[3]) {
             EXPECT_EQ(text, "old") << c.text;
         }
+    }
+}
+
+// One value converted on its own (the readers that split their records themselves) is the value
+// the list read gives the same text, to the bit, for integers, reals and doubles: the table's
+// values and plain decimals at the edges of the conversions (long mantissas, a tie of the
+// real's rounding, below and beyond its range, the integer limits). A text that is not one
+// value (separators, repeats, quotes, bad syntax) is refused, and so is one the list read
+// refuses.
+TEST(ListDirectedRead, SingleValueConversionIsTheListReadOfTheText) {
+    std::vector<std::string> texts = {
+        "0", "-0", "+5", "-.5", "5.", ".5", "007", "123456789.123456789", "16777217", "0.1000000000000000055511",
+        "340282356779733661637539395458142568448", "1e39", "1e-50", "0.0000000000000000000000000000000000000000000001",
+        "-1.5e+3", "2.5d2", "2147483647", "2147483648", "-2147483648", "-2147483649", "+-5", "1.2.3", "", "1,", "2*3",
+        "'5'", "5/", "inf", "-Infinity", "nan", "1e99999", "1e100000",
+    };
+    for (const Row& row : Load_Rows())
+        for (std::size_t at = 0; at < row.record.size();) {
+            const std::size_t end = std::min(row.record.find_first_of(" ,", at), row.record.size());
+            if (end > at) texts.push_back(row.record.substr(at, end - at));
+            at = end + 1;
+        }
+    const auto separated = [](const std::string& t) { return t.find_first_of(" \t,;/*'\"") != std::string::npos; };
+    const auto check = [&](const std::string& text, auto sentinel) {
+        auto alone = sentinel, listed = sentinel;
+        const bool taken = runtime::Read_List_Value(text, alone);
+        const runtime::Io_Result r = runtime::Read_List(text, listed);
+        if (taken) {
+            EXPECT_TRUE(r.ok()) << "[" << text << "] " << r.message;
+            EXPECT_EQ(std::memcmp(&alone, &listed, sizeof alone), 0) << "[" << text << "]";
+        } else {
+            EXPECT_EQ(std::memcmp(&alone, &sentinel, sizeof alone), 0) << "[" << text << "] changed though refused";
+            if (!text.empty() && !separated(text)) EXPECT_FALSE(r.ok()) << "[" << text << "] read by the list";
+        }
+    };
+    for (const std::string& text : texts) {
+        check(text, -999);
+        check(text, -999.0f);
+        check(text, -999.0);
     }
 }
 

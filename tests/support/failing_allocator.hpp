@@ -1,5 +1,6 @@
 // A replacement of the global allocator for tests that need an allocation to fail.
-// Include it in exactly one translation unit of a test program (each test file is its own program).
+// Include it in exactly one translation unit of a test program (a test file that includes it is a
+// program of its own: tests/CMakeLists.txt).
 #pragma once
 
 #include <cstddef>

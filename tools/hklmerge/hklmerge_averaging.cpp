@@ -93,8 +93,11 @@ struct Key_Work {
     // The table is ordered by ascending finite Two_Theta, so the end of a reference's window
     // only moves forward from one reference to the next.
     bool Ordered = false;
-    std::vector<std::pair<std::uint64_t, std::size_t>> By_Key;  // (key, slot) of the keyed ones, sorted
     std::vector<std::size_t> Next_Same_Key;  // per slot: the next slot with its key
+    // While the chains are linked: an open-addressed table from a key to the last slot met with
+    // it (No_Key marks an empty entry), and the entries in use, cleared again after the linking.
+    std::vector<std::pair<std::uint64_t, std::size_t>> Last_Of_Key;
+    std::vector<std::size_t> Used_Entries;
     std::vector<std::size_t> Next_Unkeyed;   // per slot s (and n): the first slot from s on without key
     // Per reflection: the slot of the next final member of its group (-1 after the last), so
     // the second pass visits a group's members in table order without scanning its range.
@@ -165,6 +168,35 @@ void Set_Up_Operators(Key_Work& work) {
     work.Usable = usable;
 }
 
+// The chains of equal keys: walking the slots from the end, each keyed slot is followed by the
+// last slot met with its key, which is the next one after it in table order. A hash table
+// does this in one pass (sorting the keys would cost n log n); it is sized to at least twice
+// the slots, so that its probes stay short, and kept from call to call.
+void Link_Same_Keys(Key_Work& work) {
+    const std::size_t n = work.Candidate_Key.size();
+    work.Next_Same_Key.assign(n, n);
+    int bits = 4;
+    while ((std::size_t(1) << bits) < 2 * n) ++bits;
+    const std::size_t size = std::size_t(1) << bits, mask = size - 1;
+    if (work.Last_Of_Key.size() != size) work.Last_Of_Key.assign(size, {No_Key, 0});
+    work.Used_Entries.clear();
+    auto& table = work.Last_Of_Key;
+    for (std::size_t e = n; e-- > 0;) {
+        const std::uint64_t key = work.Candidate_Key[e];
+        if (key == No_Key) continue;
+        std::size_t at = std::size_t((key * 0x9e3779b97f4a7c15ULL) >> (64 - bits));
+        while (table[at].first != No_Key && table[at].first != key) at = (at + 1) & mask;
+        if (table[at].first == key) {
+            work.Next_Same_Key[e] = table[at].second;
+        } else {
+            table[at].first = key;
+            work.Used_Entries.push_back(at);
+        }
+        table[at].second = e;
+    }
+    for (std::size_t at : work.Used_Entries) table[at].first = No_Key;
+}
+
 // Keys, star numbers and the chains of equal keys of every reflection of the table.
 void Set_Up_Keys(Key_Work& work) {
     Hklmerge_State& state = State();
@@ -172,8 +204,6 @@ void Set_Up_Keys(Key_Work& work) {
     const std::size_t n = std::size_t(t.Number_Of_Reflections);
     Set_Up_Operators(work);
     work.Candidate_Key.assign(n, No_Key);
-    work.By_Key.clear();
-    work.By_Key.reserve(n);
     if (work.Usable)
         for (std::size_t e = 0; e < n; ++e) {
             const Vec3<float>& h = t.Hkl[e];
@@ -181,13 +211,8 @@ void Set_Up_Keys(Key_Work& work) {
             const Vec3<int> m = Nearest_Integers(h);
             if (!Near_Integers(h, m)) continue;
             work.Candidate_Key[e] = Class_Key(m, work.Operators);
-            work.By_Key.emplace_back(work.Candidate_Key[e], e);
         }
-    std::sort(work.By_Key.begin(), work.By_Key.end());
-    work.Next_Same_Key.assign(n, n);
-    for (std::size_t p = 1; p < work.By_Key.size(); ++p)
-        if (work.By_Key[p].first == work.By_Key[p - 1].first)
-            work.Next_Same_Key[work.By_Key[p - 1].second] = work.By_Key[p].second;
+    Link_Same_Keys(work);
     work.Next_Unkeyed.assign(n + 1, n);
     for (std::size_t e = n; e-- > 0;)
         work.Next_Unkeyed[e] = work.Candidate_Key[e] == No_Key ? e : work.Next_Unkeyed[e + 1];
@@ -231,7 +256,10 @@ bool Joins_Group(const Key_Work& work, const Vec3<float>& reference, int referen
 
 constexpr std::string_view Blanks_18 = "                  ";
 
+// The lines of the listing and of the .rej file are built only for a connected unit: a write to
+// an unconnected one does nothing, and the averaging then costs its arithmetic alone.
 void Write_Absent(Line_Writer& w, int i, const Vec3<float>& reference) {
+    if (!runtime::Is_Connected(Rej_Unit)) return;
     const Reflection_Table& t = State().Reflections;
     const std::size_t n = std::size_t(i);
     w.Start();
@@ -386,7 +414,7 @@ void Write_Member_Line(Line_Writer& w, int j1, bool reference, const Vec3<float>
 }
 
 // The second pass for group k: members, mean, sigma, dubious flag, listing lines and sums.
-void Average_Group(int k, Line_Writer& w, Agreement_Sums& sums) {
+void Average_Group(int k, bool listed, Line_Writer& w, Agreement_Sums& sums) {
     Hklmerge_State& state = State();
     const Reflection_Table& t = state.Reflections;
     Group_Table& g = state.Groups;
@@ -401,7 +429,7 @@ void Average_Group(int k, Line_Writer& w, Agreement_Sums& sums) {
     for (int m = head; m >= 0; m = next[std::size_t(m)]) {
         const std::size_t j = std::size_t(m);
         const int j1 = m + 1;
-        Write_Member_Line(w, j1, j1 == first, ref_hkl, g.Group_Int_Hkl[gk], g.Kvec_Index[gk]);
+        if (listed) Write_Member_Line(w, j1, j1 == first, ref_hkl, g.Group_Int_Hkl[gk], g.Kvec_Index[gk]);
         ++count;
         last = j1;
         sum_weights += 1.0f / (t.Sigma[j] * t.Sigma[j]);
@@ -439,6 +467,7 @@ void Average_Group(int k, Line_Writer& w, Agreement_Sums& sums) {
     g.Mean_Sigma[gk] = state.Settings.Statistics_Mode ? sp : std::max(sm, sw);
     g.Dubious[gk] = dubious;
     r.Sum_Sigma += g.Mean_Sigma[gk];
+    if (!listed) return;
 
     w.Start();
     if (!state.Settings.Kvec_Given) {
@@ -498,7 +527,8 @@ void Average_Equivalents() {
     Collect_Groups();
     Line_Writer w;
     Agreement_Sums sums;
-    for (int k = 0; k < state.Results.Number_Of_Groups; ++k) Average_Group(k, w, sums);
+    const bool listed = runtime::Is_Connected(Listing_Unit);
+    for (int k = 0; k < state.Results.Number_Of_Groups; ++k) Average_Group(k, listed, w, sums);
     Averaging_Results& r = state.Results;
     r.R_Internal = 100.0f * sums.SD / std::max(1.0f, sums.SI);
     r.R_Weighted = 100.0f * std::sqrt(sums.SWD / std::max(1.0f, sums.SWI));

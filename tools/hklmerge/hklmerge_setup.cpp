@@ -1,6 +1,7 @@
 // hklmerge: ordering by two-theta, the heading of the listing, the settings reports and the
 // symmetry of the run (space group, group of the domains, Friedel law, group of k).
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,9 +33,13 @@ void Both(std::string_view line) {
     Listing(line);
 }
 
-// Moves the first n entries of v into the order of Sort_Order.
+// Moves the first n entries of v into the order of Sort_Order. An array whose entries are all
+// the same (bit for bit: the zeros of a field the format does not carry) is left as it is, which
+// is what moving it would give, without its n scattered reads.
 template <class T>
 void Permute(std::vector<T>& v, int n, std::vector<T>& scratch) {
+    const auto same_as_first = [&v](const T& x) { return std::memcmp(&x, v.data(), sizeof(T)) == 0; };
+    if (n <= 1 || std::all_of(v.begin() + 1, v.begin() + n, same_as_first)) return;
     scratch.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) scratch[std::size_t(k)] = v[std::size_t(State().Groups.Sort_Order[std::size_t(k)] - 1)];
     std::copy(scratch.begin(), scratch.end(), v.begin());

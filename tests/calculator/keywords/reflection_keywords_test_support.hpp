@@ -19,6 +19,9 @@
 #include "tests/calculator/calculator_test_support.hpp"
 
 namespace Calculator_Test {
+// Its own inline namespace: the other keyword tests of the same test program read with the
+// Keyword_Reading of keyword_reading_fixture.hpp.
+inline namespace reflection_keywords {
 
 class Keyword_Reading : public ::testing::Test {
   protected:
@@ -46,4 +49,5 @@ class Keyword_Reading : public ::testing::Test {
     Scratch_Folder folder_;
 };
 
+}  // namespace reflection_keywords
 }  // namespace Calculator_Test

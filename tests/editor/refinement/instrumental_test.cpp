@@ -16,7 +16,7 @@ using Editor_Test::Answer;
 
 Pattern_Record& P() { return Per_Pattern_Block[0]; }
 
-class Small : public ::testing::Test {
+class Instrumental : public ::testing::Test {
 protected:
     void SetUp() override {
         Editor_Test::Start_Dialog_Tests();
@@ -28,7 +28,7 @@ protected:
     static std::string First_Box() { return Gui::Recorded().boxes.empty() ? "" : Gui::Recorded().boxes[0].text; }
 };
 
-TEST_F(Small, ByKind) {
+TEST_F(Instrumental, ByKind) {
     P().Uni = 0;
     P().Pattern_Value[0] = 0.0123456f, P().Pattern_Value[8] = 1.5405981f;
     P().Pattern_Code[0] = 71.0f;

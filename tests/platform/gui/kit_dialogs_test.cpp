@@ -29,11 +29,13 @@ namespace {
 
 using namespace Gui;
 
-// One application for the whole program, made before the first test and destroyed after the
-// last one, while the rest of Qt still exists (a static one would go after Qt's own statics).
+// One application for the tests of this file, made by the first of their suites to run and
+// destroyed after the last test of the program, while the rest of Qt still exists (a static one
+// would go after Qt's own statics). The other test files of the program start their own.
 class Application_Environment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    static void Start() {
+        if (app_) return;
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         app_ = new QApplication(argc_, argv_);
     }
@@ -43,14 +45,23 @@ public:
     }
 
 private:
-    int argc_ = 1;
-    char name_[32] = "kit_dialogs_test";
-    char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
+    static inline int argc_ = 1;
+    static inline char name_[32] = "kit_dialogs_test";
+    static inline char* argv_[2] = {name_, nullptr};
+    static inline QApplication* app_ = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment* const application =
     ::testing::AddGlobalTestEnvironment(new Application_Environment);
+
+// The suites of this file: each starts the application before its first test.
+class With_Application : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Application_Environment::Start(); }
+};
+using Dialog_Tables = With_Application;
+using Dialog_Images = With_Application;
+using Dialog_Screen = With_Application;
 
 constexpr int All_Kinds = 500;
 
@@ -143,7 +154,7 @@ Dialog_Table Every_Kind() {
     return t;
 }
 
-class Table_Dialogs : public ::testing::Test {
+class Table_Dialogs : public With_Application {
 protected:
     void SetUp() override {
         Remove_Script();
@@ -425,7 +436,7 @@ TEST_F(Table_Dialogs, GridCellsRoundTripAndAnUnreadableCellIsReported) {
     EXPECT_FALSE(Set_Grid_Rows(d, g, -1));
 }
 
-TEST(Dialog_Tables, ADialogLeftLoadedIsFreedWithTheApplication) {
+TEST_F(Dialog_Tables, ADialogLeftLoadedIsFreedWithTheApplication) {
     // Left loaded on purpose: the program's end must free it before the application goes
     // (a widget that outlives the application takes the program down at its exit).
     Dialog_Table t;
@@ -436,7 +447,7 @@ TEST(Dialog_Tables, ADialogLeftLoadedIsFreedWithTheApplication) {
     EXPECT_TRUE(Dialog_Loaded(502));
 }
 
-TEST(Dialog_Tables, BadTablesAreRefusedWithAReason) {
+TEST_F(Dialog_Tables, BadTablesAreRefusedWithAReason) {
     struct Case {
         const char* why;
         std::function<void(Dialog_Table&)> spoil;
@@ -688,7 +699,7 @@ TEST_F(Table_Dialogs, ReadOnlyControlsShowTheirValuesButTakeNoTyping) {
     EXPECT_FALSE(Is_Read_Only(9999, 1002));
 }
 
-TEST(Dialog_Images, AnImageControlShowsThePicturePut) {
+TEST_F(Dialog_Images, AnImageControlShowsThePicturePut) {
     Dialog_Table about;
     about.number = 103;
     about.title = "About";
@@ -759,7 +770,7 @@ Dialog_Table Form_Of_Rows(int number, const std::string& title, int fields, int 
 // first its radio groups lay their options out in rows; a form still too tall scrolls, while the
 // buttons of its last row stay below the scrolled part, whole and in view. A form that fits is
 // left as its table lays it out: one option below the other, no scroll bar.
-TEST(Dialog_Screen, AFormTallerThanTheScreenFitsItWithItsButtonsInView) {
+TEST_F(Dialog_Screen, AFormTallerThanTheScreenFitsItWithItsButtonsInView) {
     const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
     // A row of the form is some 30 pixels, an option 25.
     struct Case {

@@ -30,6 +30,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/calc/xray_species_records.hpp"
 
 namespace {
 
@@ -118,21 +119,7 @@ float S2(const Real3& h) {
 const std::vector<Real3> Reflections = {{1, 0, 0}, {0, 1, 1}, {1, 2, 3}, {-2, 1, 4}, {3, -1, 2}, {0, 4, -5}, {2, 2, -1}};
 
 // X-ray records: 1 a heavy atom with anomalous terms, 2 carbon-like, 3 oxygen-like.
-void Set_Xray_Records() {
-    Pattern_Record& pat = Per_Pattern_Block[0];
-    const std::array<std::array<float, 9>, 3> coeff = {{{31.06f, 0.69f, 13.06f, 2.36f, 18.44f, 8.62f, 5.97f, 47.26f, 13.41f},
-                                                      {2.31f, 20.84f, 1.02f, 10.21f, 1.589f, 0.569f, 0.865f, 51.65f, 0.216f},
-                                                      {3.049f, 13.28f, 2.287f, 5.701f, 1.546f, 0.324f, 0.867f, 32.91f, 0.251f}}};
-    const std::array<float, 3> fp = {-4.07f, 0.017f, 0.047f}, fpp = {8.51f, 0.009f, 0.032f}, z = {82, 6, 8};
-    for (std::size_t j = 0; j < 3; ++j) {
-        Scattering_Factor_Entry& e = pat.Scattering_Factor[j];
-        e.Coefficients = coeff[j];
-        e.Dfp = fp[j];
-        e.Dfpp = fpp[j];
-        e.Atomic_Number = z[j];
-    }
-    pat.Species_Count = 3;
-}
+void Set_Xray_Records() { test_support::Set_Xray_Records(test_support::Xray_Carbon); }
 
 // A test object factor: real exp(-R^2 s^2)(1 + 0.1 c h'1), imaginary 0.05 d h'3 with R, c, d
 // slots 19, 20, 21 of the atom.

@@ -27,6 +27,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/calc/xray_species_records.hpp"
 
 namespace {
 
@@ -145,22 +146,7 @@ void Set_Operators(int phase, const std::vector<Operator>& ops, int cen) {
     Ops = ops;
 }
 
-// X-ray records: 1 a heavy atom with anomalous terms, 2 a light one, 3 oxygen.
-void Set_Xray_Records() {
-    Pattern_Record& pat = Per_Pattern_Block[0];
-    const std::array<std::array<float, 9>, 3> coeff = {{{31.06f, 0.69f, 13.06f, 2.36f, 18.44f, 8.62f, 5.97f, 47.26f, 13.41f},
-                                                      {6.905f, 1.468f, 5.203f, 22.21f, 1.438f, 0.254f, 1.586f, 56.17f, 0.867f},
-                                                      {3.049f, 13.28f, 2.287f, 5.701f, 1.546f, 0.324f, 0.867f, 32.91f, 0.251f}}};
-    const std::array<float, 3> fp = {-4.07f, 0.32f, 0.047f}, fpp = {8.51f, 0.56f, 0.032f}, z = {82, 16, 8};
-    for (std::size_t j = 0; j < 3; ++j) {
-        Scattering_Factor_Entry& e = pat.Scattering_Factor[j];
-        e.Coefficients = coeff[j];
-        e.Dfp = fp[j];
-        e.Dfpp = fpp[j];
-        e.Atomic_Number = z[j];
-    }
-    pat.Species_Count = 3;
-}
+using test_support::Set_Xray_Records;
 
 struct Search_Rigid_Body : ::testing::Test {
     std::vector<std::string> screen;

@@ -13,47 +13,16 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_codes.hpp"
+#include "tests/refinement/cell_metric_oracle.hpp"
 
 namespace {
 
 using Refinement_Cycle::Cell_Covariance;
 using Refinement_Cycle::Cell_Six;
-using Six = std::array<double, 6>;
-using M33 = std::array<std::array<double, 3>, 3>;
+using cell_oracle::Six;
 
-M33 Inverse(const M33& m) {
-    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    M33 r{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
-            r[i][j] = (m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1]) / det;
-        }
-    return r;
-}
-
-double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-
-// Coefficients A..F of a direct cell: the inverse of the direct metric.
-Six Coefficients_Of(const Six& cell) {
-    const double a = cell[0], b = cell[1], c = cell[2];
-    const double ca = std::cos(Radians(cell[3])), cb = std::cos(Radians(cell[4])), cg = std::cos(Radians(cell[5]));
-    const M33 g{{{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca}, {a * c * cb, b * c * ca, c * c}}};
-    const M33 r = Inverse(g);
-    return {r[0][0], r[1][1], r[2][2], 2 * r[1][2], 2 * r[0][2], 2 * r[0][1]};
-}
-
-// The direct cell of coefficients A..F: the inverse of the reciprocal metric.
-Six Cell_Of(const Six& x) {
-    const M33 r{{{x[0], x[5] / 2, x[4] / 2}, {x[5] / 2, x[1], x[3] / 2}, {x[4] / 2, x[3] / 2, x[2]}}};
-    const M33 g = Inverse(r);
-    const double a = std::sqrt(g[0][0]), b = std::sqrt(g[1][1]), c = std::sqrt(g[2][2]);
-    const double to_degrees = 180.0 / std::numbers::pi;
-    return {a, b, c, std::acos(g[1][2] / (b * c)) * to_degrees, std::acos(g[0][2] / (a * c)) * to_degrees,
-            std::acos(g[0][1] / (a * b)) * to_degrees};
-}
+using cell_oracle::Cell_Of;
+using cell_oracle::Coefficients_Of;
 
 // Standard deviations of the cell by J V J', J by central differences of Cell_Of.
 Six Propagated_Sigmas(const Six& x, const std::array<std::array<double, 6>, 6>& V) {

@@ -25,7 +25,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/run_setup.hpp"
-#include "tests/refinement/job_reading_state.hpp"
+#include "tests/refinement/set_up_job_run.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -33,47 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Refinement_Model;
 
-const char* const Dimensions = "MaxPOINT = 6000 !\nMaxREFLX = 2000 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
-
-// Reads and sets up the fixture in a scratch directory, then runs `inspect` with the
-// listing, summary and parameter files open; returns the listing text.
+// The fixture set up in a scratch directory, `inspect` run on it; the listing text it wrote.
 std::string Run_Job(const std::string& rcf, const std::string& data, const std::function<void()>& inspect) {
-    const std::string code = fs::path(rcf).stem().string();
-    test_support::Scratch_Directory dir("cycle_results_run_" + code, true);
-    std::ofstream(dir.path() / "refinora.dim", std::ios::binary) << Dimensions;
-    fs::copy_file(fs::path(REFINORA_RCF_DATA) / rcf, dir.path() / rcf);
-    fs::copy_file(fs::path(REFINORA_RCF_DATA) / data, dir.path() / data);
-    test_support::Reset_Job_Reading_State(code);
-    Screen_Message_Capture screen;
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    EXPECT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, (dir.path() / rcf).string()).ok());
-    bool stopped = false;
-    try {
-        RCF_Reader::Read_RCF_Control_File(1);
-    } catch (const Refinement_Model::Refinement_Stop&) {
-        stopped = true;
-    }
-    runtime::Close(RCF_Reader::Control_File_Unit);
-    Answer_Line_Source = nullptr;
-    EXPECT_FALSE(stopped);
-    EXPECT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0);
-    runtime::Open_Options o;
-    o.status = runtime::Status::Replace;
-    o.access = runtime::Access::Write;
-    EXPECT_TRUE(runtime::Open(Listing_Unit, (dir.path() / (code + ".out")).string(), o).ok());
-    EXPECT_TRUE(runtime::Open(Summary_Unit, (dir.path() / (code + ".sum")).string(), o).ok());
-    try {
-        EXPECT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
-        runtime::Close(Listing_Unit);
-        EXPECT_TRUE(runtime::Open(Listing_Unit, (dir.path() / (code + ".cycle")).string(), o).ok());
-        inspect();
-    } catch (const Refinement_Model::Refinement_Stop&) {
-        ADD_FAILURE() << "the set-up or a cycle step stopped";
-    }
-    for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
-    const std::string listing = test_support::Read_File(dir.path() / (code + ".cycle"));
-    Deallocate_Refinement_Arrays();
-    return listing;
+    return test_support::Run_Set_Up_Job("cycle_results_run_", rcf, data, inspect);
 }
 
 TEST(Cycle_Results_Run, ZeroShiftsKeepTheAtomsAndAShiftMovesItsQuantity) {

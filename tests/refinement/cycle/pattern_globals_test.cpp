@@ -20,6 +20,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/refined_parameter_arrays.hpp"
 
 namespace {
 
@@ -28,25 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr int Parameters = 20;
 
-// The parameter arrays of a job with `count` refined parameters, all shifts zero.
-void Size_Parameter_Arrays(int count) {
-    auto& a = Parameter_Arrays;
-    const auto P = std::size_t(count);
-    a.VX.assign(P, 0.0f);
-    a.DVX.assign(P, 0.0f);
-    a.VALX.assign(P + 1, 0.0f);
-    a.SVALX.assign(P + 1, 0.0f);
-    a.NUMPAR.assign(P, 0);
-    a.IANA.assign(P, 0);
-    a.SHF.assign(P, 0.0f);
-    a.JPOUT.assign(P, 0);
-    a.VLIM1.assign(P, 0.0f);
-    a.VLIM2.assign(P, 0.0f);
-    a.RJAC.assign(P * P, 0.0f);
-    a.RJAC.Rows = count;
-    a.RJAC.Columns = count;
-    Job.N_Refined_Parameters = count;
-}
+using test_support::Size_Parameter_Arrays;
 
 // Refines slot k of pattern n with parameter number, multiplier, shift VX and variance.
 void Refine_Slot(int n, int k, int number, float multiplier, float vx, float variance) {

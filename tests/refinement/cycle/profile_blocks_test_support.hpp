@@ -17,6 +17,7 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/refined_parameter_arrays.hpp"
 
 namespace profile_blocks_test {
 
@@ -57,19 +58,8 @@ protected:
         Job.R_pr = 1.0f;
         Job.Nre = 0;
         Job.Rpa = 1;
-        auto& a = Parameter_Arrays;
-        const auto P = std::size_t(Parameters);
-        for (auto* v : {&a.VX, &a.DVX, &a.SHF, &a.VLIM1, &a.VLIM2}) v->assign(P, 0.0f);
-        a.VALX.assign(P + 1, 0.0f);
-        a.SVALX.assign(P + 1, 0.0f);
-        a.NUMPAR.assign(P, 0);
-        a.IANA.assign(P, 0);
-        a.JPOUT.assign(P, 0);
-        a.RJAC.assign(P * P, 0.0f);
-        a.RJAC.Rows = Parameters;
-        a.RJAC.Columns = Parameters;
-        Job.N_Refined_Parameters = Parameters;
-        stored.assign(P, 0);
+        test_support::Size_Parameter_Arrays(Parameters);
+        stored.assign(std::size_t(Parameters), 0);
         Pattern_Record& pat = Per_Pattern_Block[0];
         pat.Pattern_Flag = 1;
         pat.Uni = 0;

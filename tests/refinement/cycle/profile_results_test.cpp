@@ -24,73 +24,21 @@
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/cell_metric_oracle.hpp"
+#include "tests/refinement/refined_parameter_arrays.hpp"
 
 namespace {
 
 using namespace Refinement_Model;
 namespace fs = std::filesystem;
-using Six = std::array<double, 6>;
-using M33 = std::array<std::array<double, 3>, 3>;
+using cell_oracle::Six;
 
 constexpr int Parameters = 30;
 
-M33 Inverse(const M33& m) {
-    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    M33 r{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
-            r[i][j] = (m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1]) / det;
-        }
-    return r;
-}
-
-double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-
-// A..F of a direct cell: the inverse of the direct metric.
-Six Coefficients_Of(const Six& cell) {
-    const double a = cell[0], b = cell[1], c = cell[2];
-    const double ca = std::cos(Radians(cell[3])), cb = std::cos(Radians(cell[4])), cg = std::cos(Radians(cell[5]));
-    const M33 g{{{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca}, {a * c * cb, b * c * ca, c * c}}};
-    const M33 r = Inverse(g);
-    return {r[0][0], r[1][1], r[2][2], 2 * r[1][2], 2 * r[0][2], 2 * r[0][1]};
-}
-
-// The direct cell of A..F.
-Six Cell_Of(const Six& x) {
-    const M33 r{{{x[0], x[5] / 2, x[4] / 2}, {x[5] / 2, x[1], x[3] / 2}, {x[4] / 2, x[3] / 2, x[2]}}};
-    const M33 g = Inverse(r);
-    const double a = std::sqrt(g[0][0]), b = std::sqrt(g[1][1]), c = std::sqrt(g[2][2]);
-    const double deg = 180.0 / std::numbers::pi;
-    return {a, b, c, std::acos(g[1][2] / (b * c)) * deg, std::acos(g[0][2] / (a * c)) * deg,
-            std::acos(g[0][1] / (a * b)) * deg};
-}
-
-double Volume_Of(const Six& c) {
-    const double ca = std::cos(Radians(c[3])), cb = std::cos(Radians(c[4])), cg = std::cos(Radians(c[5]));
-    return c[0] * c[1] * c[2] * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
-}
-
-void Size_Parameter_Arrays(int count) {
-    auto& a = Parameter_Arrays;
-    const auto P = std::size_t(count);
-    a.VX.assign(P, 0.0f);
-    a.DVX.assign(P, 0.0f);
-    a.VALX.assign(P + 1, 0.0f);
-    a.SVALX.assign(P + 1, 0.0f);
-    a.NUMPAR.assign(P, 0);
-    a.IANA.assign(P, 0);
-    a.SHF.assign(P, 0.0f);
-    a.JPOUT.assign(P, 0);
-    a.VLIM1.assign(P, 0.0f);
-    a.VLIM2.assign(P, 0.0f);
-    a.RJAC.assign(P * P, 0.0f);
-    a.RJAC.Rows = count;
-    a.RJAC.Columns = count;
-    Job.N_Refined_Parameters = count;
-}
+using cell_oracle::Cell_Of;
+using cell_oracle::Coefficients_Of;
+using cell_oracle::Volume_Of;
+using test_support::Size_Parameter_Arrays;
 
 Phase_Pattern_Record& Pair(int p = 1, int q = 1) { return Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(q - 1)]; }
 float& Value(int s, int p = 1) { return Pair(p).Profile_Value[std::size_t(s - 1)]; }

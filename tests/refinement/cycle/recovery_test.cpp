@@ -29,6 +29,7 @@
 #include "refinement/setup/agreement_factors.hpp"
 #include "refinement/setup/powder_reflections.hpp"
 #include "tests/refinement/cycle/job_run_support.hpp"
+#include "tests/refinement/control_templates.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -49,69 +50,7 @@ void No_Final_Results(int) {}
 // calculation mode) with explicit refinement codes: 1 zero; 2-4 Pb x, z, B; 5-6 S x, z; 7-8
 // O1 x, z; 9-12 O1 beta11, beta22, beta33, beta13; 13 scale; 14-16 U, V, W; 17 Y; 18-20 a, b,
 // c. The background points are fixed. Values are the placeholders {name}.
-const char* const Control_Template = R"(PbSO4 anglesite, X-ray Cu K-alpha1,2, one phase
-! Files => DAT-file: pbso4,  RCF-file: pbso4
-!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
-   0   7   1   4   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0
-!
-!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
-   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
-!
-! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1
- 1.540560 1.544390  0.50000   40.000  8.0000  0.7998  0.0000   30.00    0.0000  0.0000
-!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
- {ncy}  0.05  1.00  1.00  1.00  1.00     10.0000   0.020000   120.0000   0.000   0.000
-!
-!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
-   10.0000   210.0000    0.00
-   40.0000   180.0000    0.00
-   70.0000   150.0000    0.00
-  110.0000   140.0000    0.00
-!
-!  Excluded regions (LowT  HighT) for Pattern#  1
-    0.00    10.00
-  118.00   180.00
-!
-!
-   20    !Number of refined parameters
-!
-!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1
- {zero}  11.00  0.00000   0.00  0.00000   0.00 0.000000    0.00   0
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.12
-!-------------------------------------------------------------------------------
-PbSO4 anglesite
-!
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   7   0
-!
-P n m a                  <--Space group symbol
-!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
-Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
-                  21.00     0.00    31.00    41.00      0.00
-S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
-                  51.00     0.00    61.00     0.00      0.00
-O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   2    0
-                  71.00     0.00    81.00     0.00      0.00
-!     beta11   beta22   beta33   beta12   beta13   beta23  /Codes
-  {b11}  {b22}  {b33}  0.00000  {b13}  0.00000
-     91.00   101.00   111.00     0.00   121.00     0.00
-!-------> Profile Parameters for Pattern #  1
-!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
-  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
-    131.00000     0.00     0.00     0.00     0.00     0.00
-!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
-   {u}   {v}   {w}   0.00000   {y}   0.00000   0.00000    0
-    141.00     151.00     161.00      0.00     171.00      0.00      0.00
-!     a          b         c        alpha      beta       gamma      #Cell Info
-   {a}   {b}   {c}  90.000000  90.000000  90.000000
-    181.00000   191.00000   201.00000   0.00000   0.00000   0.00000
-!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L
-   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.02000  0.03000
-      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00
-!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
-     12.000     100.000       1
-)";
+const char* const Control_Template = "pbso4_xray.rcf";
 
 using Values = std::map<std::string, double>;
 
@@ -138,12 +77,11 @@ using Formats = std::map<std::string, const char*>;
 const Formats Default_Formats = {{"a", "%10.6f"}, {"b", "%10.6f"}, {"c", "%10.6f"}, {"a2", "%10.6f"},
                                  {"scale", "%11.8f"}, {"scale2", "%11.8f"}};
 
+// The control file of template `layout` (tests/refinement/data/templates) with the values `v`.
 std::string Control_Text(const char* layout, const Values& v, int ncy, const Formats& formats = Default_Formats) {
-    std::string text = layout;
+    std::string text = test_support::Control_Template(layout);
     const auto put = [&text](const std::string& key, const std::string& value) {
-        const std::string mark = "{" + key + "}";
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
-            text.replace(at, mark.size(), value);
+        test_support::Fill_Placeholder(text, key, value);
     };
     char buffer[32];
     for (const auto& [key, value] : v) {
@@ -222,91 +160,7 @@ struct Recovery : ::testing::Test {
 // which biases a phase with few reflections (silicon's scale by 1 % and B by 5 %). Codes: 1
 // zero; 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9 PbSO4 scale; 10-12 U, V, W; 13 Y; 14-16 a,
 // b, c; 17 Si scale; 18 Si W; 19 Si a (the three cubic edges together); 20 Si B.
-const char* const Neutron_Template = R"(PbSO4 and silicon, neutrons, two phases
-! Files => DAT-file: pbso4,  RCF-file: pbso4
-!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
-   1   7   2   4   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0
-!
-!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
-   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
-!
-! lambda1 Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1
- 1.594000 1.594000  0.00000   60.000  8.0000  0.0000  0.0000    0.00    0.0000  0.0000
-!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
- {ncy}  0.01  1.00  1.00  1.00  1.00     10.0000   0.050000   150.0000   0.000   0.000
-!
-!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
-   10.0000   300.0000    0.00
-   60.0000   250.0000    0.00
-  100.0000   220.0000    0.00
-  150.0000   260.0000    0.00
-!
-!  Excluded regions (LowT  HighT) for Pattern#  1
-    0.00    10.00
-  148.00   180.00
-!
-!
-   20    !Number of refined parameters
-!
-!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1
- {zero}  11.00  0.00000   0.00  0.00000   0.00 0.000000    0.00   0
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
-!-------------------------------------------------------------------------------
-PbSO4 anglesite
-!
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   7   0
-!
-P n m a                  <--Space group symbol
-!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
-Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
-                  21.00     0.00    31.00    41.00      0.00
-S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
-                  51.00     0.00    61.00     0.00      0.00
-O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   0    0
-                  71.00     0.00    81.00     0.00      0.00
-!-------> Profile Parameters for Pattern #  1
-!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
-  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
-     91.00000     0.00     0.00     0.00     0.00     0.00
-!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
-   {u}   {v}   {w}   0.00000   {eta}   0.00000   0.00000    0
-    101.00     111.00     121.00      0.00     131.00      0.00      0.00
-!     a          b         c        alpha      beta       gamma      #Cell Info
-   {a}   {b}   {c}  90.000000  90.000000  90.000000
-    141.00000   151.00000   161.00000   0.00000   0.00000   0.00000
-!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4
-   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
-      0.00      0.00      0.00      0.00      0.00      0.00
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   2  ==> Current R_Bragg for Pattern#  1:     0.00
-!-------------------------------------------------------------------------------
-Silicon
-!
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   1   0   0 0.0 0.0 1.0   0   0   0   0   0     449.380   0   5   0
-!
-F d -3 m                 <--Space group symbol
-!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
-Si     SI       0.12500  0.12500  0.12500  {sib}   1.00000   0   0   0    0
-                   0.00     0.00     0.00   201.00      0.00
-!-------> Profile Parameters for Pattern #  1
-!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
-  {scale2}      0.30000  0.00000  0.00000  0.00000  0.00000       0
-    171.00000     0.00     0.00     0.00     0.00     0.00
-!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
-   0.05000  -0.08000   {w2}   0.00000   0.00000   0.00000   0.00000    0
-      0.00       0.00     181.00      0.00       0.00      0.00      0.00
-!     a          b         c        alpha      beta       gamma      #Cell Info
-   {a2}   {a2}   {a2}  90.000000  90.000000  90.000000
-    191.00000   191.00000   191.00000   0.00000   0.00000   0.00000
-!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4
-   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
-      0.00      0.00      0.00      0.00      0.00      0.00
-!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
-     12.000     140.000       1
-)";
+const char* const Neutron_Template = "pbso4_silicon_neutrons.rcf";
 
 const Values Neutron_Truth = {{"zero", 0.0150}, {"pbx", 0.1879}, {"pbz", 0.1671}, {"pbb", 1.38},   {"sx", 0.0653},
                               {"sz", 0.6842},   {"ox", 0.9083},  {"oz", 0.5953},  {"scale", 0.05},  {"eta", 0.10},
@@ -327,71 +181,7 @@ const std::map<std::string, int> Neutron_Numbers = {
 // The background points are fixed. The reflection windows are wide (Wdt 20) and formed anew
 // every cycle (Ias 1): the Lorentzian tails cut at the start widths would otherwise differ from
 // those of the simulation. Values are the placeholders {name}.
-const char* const Tof_Template = R"(PbSO4 anglesite, neutron time of flight, one phase
-! Files => DAT-file: pbso4,  RCF-file: pbso4
-!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
-   1   9   1   4   2   0   1   0   0   0   1   0   0   0   0   1   0   0   0
-!
-!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
-   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
-!
-!   Bkpos    Wdt    Iabscor -> Patt# 1
- 14000.000 20.0000    0
-!NCY  Eps  R_at  R_an  R_pr  R_gl     Tof-min     <Step>     Tof-max    PSD    Sent0
- {ncy}  0.05  1.00  1.00  1.00  1.00   8000.0000     4.0000  20000.0000   0.000   0.000
-!
-!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
-  7000.0000   210.0000    0.00
- 11000.0000   180.0000    0.00
- 15000.0000   150.0000    0.00
- 21000.0000   140.0000    0.00
-!
-!  Excluded regions (LowT  HighT) for Pattern#  1
-      0.00   8100.00
-  19900.00  30000.00
-!
-!
-   14    !Number of refined parameters
-!
-!  Zero    Code    Dtt1    Code    Dtt2    Code 2ThetaBank Code MORE ->Patt# 1
- {zero}  11.00 6000.00000  0.00 -1.50000   0.00 150.0000   0.00   0
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.12
-!-------------------------------------------------------------------------------
-PbSO4 anglesite
-!
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   9   0
-!
-P n m a                  <--Space group symbol
-!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
-Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
-                  21.00     0.00    31.00    41.00      0.00
-S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
-                  51.00     0.00    61.00     0.00      0.00
-O1     O        {ox}  0.25000  {oz}  1.20000   0.50000   0   0   0    0
-                  71.00     0.00    81.00     0.00      0.00
-!-------> Profile Parameters for Pattern #  1
-!  Scale        Extinc      Bov      Str1      Str2      Str3   Strain-Model
-  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
-     91.00000     0.00     0.00     0.00     0.00     0.00
-!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model
-   0.00000   {sig1}   4.00000   0.00000   0.00000   0.00000   0.00000    0
-      0.00     101.00      0.00      0.00      0.00      0.00      0.00
-!    Gam-2     Gam-1     Gam-0     LStr       LSiz
-   0.00000   {gam1}   0.00000   0.00000   0.00000
-      0.00     111.00      0.00      0.00      0.00
-!     a          b         c        alpha      beta       gamma      #Cell Info
-   {a}   {b}   {c}  90.000000  90.000000  90.000000
-    121.00000   131.00000   141.00000   0.00000   0.00000   0.00000
-!  Pref1    Pref2     alph0    beta0    alph1    beta1
-   0.00000  0.00000  0.00000  0.03000  0.10000  0.00500
-      0.00      0.00      0.00      0.00      0.00      0.00
-!  Abs1   Code     Abs2   Code
-   0.00000   0.00  0.00000   0.00
-!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
-   8000.000   20000.000       1
-)";
+const char* const Tof_Template = "pbso4_tof.rcf";
 
 
 // The true model, and the perturbation the refinement starts from: cell by 0.2 %, positions by
@@ -412,69 +202,7 @@ const std::map<std::string, int> Tof_Numbers = {{"zero", 1}, {"pbx", 2},   {"pbz
 // 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9-12 O1 beta11, beta22, beta33, beta13; 13 scale;
 // 14-16 U, V, W; 17 Y; 18-20 a, b, c. The background points are fixed. Values are the
 // placeholders {name}.
-const char* const Energy_Template = R"(PbSO4 anglesite, energy-dispersive X-rays, one phase
-! Files => DAT-file: pbso4,  RCF-file: pbso4
-!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
-   0   7   1   4   2   0   1   0   0   0   0   0   0   0   0   2   0   0   0
-!
-!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
-   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
-!
-!   Bkpos    Wdt    Iabscor
-   30.000  8.0000   0
-!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
- {ncy}  0.05  1.00  1.00  1.00  1.00     14.0000   0.020000    60.0000   0.000   0.000
-!
-!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
-   14.0000   210.0000    0.00
-   25.0000   180.0000    0.00
-   40.0000   150.0000    0.00
-   60.0000   140.0000    0.00
-!
-!  Excluded regions (LowT  HighT) for Pattern#  1
-    0.00    14.00
-   59.00   200.00
-!
-!
-   20    !Number of refined parameters
-!
-!  Zero    Code    Dtt1    Code    Dtt2    Code  2ThetaBank  Code MORE ->Patt# 1
- {zero}  11.00  62.00000   0.00  0.00000   0.00  0.000000    0.00   0
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.12
-!-------------------------------------------------------------------------------
-PbSO4 anglesite
-!
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   7   0
-!
-P n m a                  <--Space group symbol
-!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
-Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
-                  21.00     0.00    31.00    41.00      0.00
-S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
-                  51.00     0.00    61.00     0.00      0.00
-O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   2    0
-                  71.00     0.00    81.00     0.00      0.00
-!     beta11   beta22   beta33   beta12   beta13   beta23  /Codes
-  {b11}  {b22}  {b33}  0.00000  {b13}  0.00000
-     91.00   101.00   111.00     0.00   121.00     0.00
-!-------> Profile Parameters for Pattern #  1
-!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
-  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
-    131.00000     0.00     0.00     0.00     0.00     0.00
-!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
-   {u}   {v}   {w}   0.00000   {y}   0.00000   0.00000    0
-    141.00     151.00     161.00      0.00     171.00      0.00      0.00
-!     a          b         c        alpha      beta       gamma      #Cell Info
-   {a}   {b}   {c}  90.000000  90.000000  90.000000
-    181.00000   191.00000   201.00000   0.00000   0.00000   0.00000
-!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L
-   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
-      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00
-!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
-     15.000      58.000       1
-)";
+const char* const Energy_Template = "pbso4_energy.rcf";
 
 
 // The true model, and the perturbation the refinement starts from: cell by 0.2 %, positions by

@@ -38,6 +38,7 @@
 #include "refinement/setup/observed_patterns.hpp"
 #include "refinement/setup/reflection_lists.hpp"
 #include "refinement/setup/run_setup.hpp"
+#include "tests/refinement/control_templates.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -48,159 +49,28 @@ using namespace Refinement_Model;
 // The PbSO4 neutron time-of-flight job (profile 9, one bank at 2theta = 150 degrees): 1 zero;
 // 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9 scale; 10 Sig-1; 11 Gam-1; 12-14 a, b, c. The
 // background points are fixed.
-const char* const Tof_Template = R"(PbSO4 anglesite, neutron time of flight, one phase
-! Files => DAT-file: pbso4,  RCF-file: pbso4
-!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
-   1   9   1   4   2   0   1   0   0   0   1   0   0   0   0   1   0   0   0
-!
-!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
-   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
-!
-!   Bkpos    Wdt    Iabscor -> Patt# 1
- 14000.000 20.0000    0
-!NCY  Eps  R_at  R_an  R_pr  R_gl     Tof-min     <Step>     Tof-max    PSD    Sent0
-   1  0.05  1.00  1.00  1.00  1.00   8000.0000     4.0000  20000.0000   0.000   0.000
-!
-!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
-  7000.0000   210.0000    0.00
- 11000.0000   180.0000    0.00
- 15000.0000   150.0000    0.00
- 21000.0000   140.0000    0.00
-!
-!  Excluded regions (LowT  HighT) for Pattern#  1
-      0.00   8100.00
-  19900.00  30000.00
-!
-!
-   14    !Number of refined parameters
-!
-!  Zero    Code    Dtt1    Code    Dtt2    Code 2ThetaBank Code MORE ->Patt# 1
- {zero}  11.00 6000.00000  0.00 -1.50000   0.00 150.0000   0.00   0
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.12
-!-------------------------------------------------------------------------------
-PbSO4 anglesite
-!
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   9   0
-!
-P n m a                  <--Space group symbol
-!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
-Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
-                  21.00     0.00    31.00    41.00      0.00
-S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
-                  51.00     0.00    61.00     0.00      0.00
-O1     O        {ox}  0.25000  {oz}  1.20000   0.50000   0   0   0    0
-                  71.00     0.00    81.00     0.00      0.00
-!-------> Profile Parameters for Pattern #  1
-!  Scale        Extinc      Bov      Str1      Str2      Str3   Strain-Model
-  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
-     91.00000     0.00     0.00     0.00     0.00     0.00
-!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model
-   0.00000   {sig1}   4.00000   0.00000   0.00000   0.00000   0.00000    0
-      0.00     101.00      0.00      0.00      0.00      0.00      0.00
-!    Gam-2     Gam-1     Gam-0     LStr       LSiz
-   0.00000   {gam1}   0.00000   0.00000   0.00000
-      0.00     111.00      0.00      0.00      0.00
-!     a          b         c        alpha      beta       gamma      #Cell Info
-   {a}   {b}   {c}  90.000000  90.000000  90.000000
-    121.00000   131.00000   141.00000   0.00000   0.00000   0.00000
-!  Pref1    Pref2     alph0    beta0    alph1    beta1
-   0.00000  0.00000  0.00000  0.03000  0.10000  0.00500
-      0.00      0.00      0.00      0.00      0.00      0.00
-!  Abs1   Code     Abs2   Code
-   0.00000   0.00  0.00000   0.00
-!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
-   8000.000   20000.000       1
-)";
+const char* const Tof_Template = "pbso4_tof.rcf";
 
 // The PbSO4 job as an energy-dispersive X-ray pattern (14 to 60 keV, E = Zero + Dtt1 / d +
 // Dtt2 / d^2, pseudo-Voigt of profile 7): 1 zero; 2-4 Pb x, z, B; 5-6 S x, z; 7-8 O1 x, z; 9-12
 // O1 beta11, beta22, beta33, beta13; 13 scale; 14-16 U, V, W; 17 Y; 18-20 a, b, c. The
 // background points are fixed.
-const char* const Energy_Template = R"(PbSO4 anglesite, energy-dispersive X-rays, one phase
-! Files => DAT-file: pbso4,  RCF-file: pbso4
-!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
-   0   7   1   4   2   0   1   0   0   0   0   0   0   0   0   2   0   0   0
-!
-!Ipr Ppl Ioc Mat Rcf Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
-   0   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0
-!
-!   Bkpos    Wdt    Iabscor
-   30.000  8.0000   0
-!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
-   1  0.05  1.00  1.00  1.00  1.00     14.0000   0.020000    60.0000   0.000   0.000
-!
-!    2Theta/TOF/E(Kev)   Background  for Pattern#  1
-   14.0000   210.0000    0.00
-   25.0000   180.0000    0.00
-   40.0000   150.0000    0.00
-   60.0000   140.0000    0.00
-!
-!  Excluded regions (LowT  HighT) for Pattern#  1
-    0.00    14.00
-   59.00   200.00
-!
-!
-   20    !Number of refined parameters
-!
-!  Zero    Code    Dtt1    Code    Dtt2    Code  2ThetaBank  Code MORE ->Patt# 1
- {zero}  11.00  62.00000   0.00  0.00000   0.00  0.000000    0.00   0
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     5.12
-!-------------------------------------------------------------------------------
-PbSO4 anglesite
-!
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   3   0   0 0.0 0.0 1.0   0   0   0   0   0    1213.000   0   7   0
-!
-P n m a                  <--Space group symbol
-!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
-Pb     PB       {pbx}  0.25000  {pbz}  {pbb}   0.50000   0   0   0    0
-                  21.00     0.00    31.00    41.00      0.00
-S      S        {sx}  0.25000  {sz}  0.37000   0.50000   0   0   0    0
-                  51.00     0.00    61.00     0.00      0.00
-O1     O        {ox}  0.25000  {oz}  1.95000   0.50000   0   0   2    0
-                  71.00     0.00    81.00     0.00      0.00
-!     beta11   beta22   beta33   beta12   beta13   beta23  /Codes
-  {b11}  {b22}  {b33}  0.00000  {b13}  0.00000
-     91.00   101.00   111.00     0.00   121.00     0.00
-!-------> Profile Parameters for Pattern #  1
-!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
-  {scale}      0.00000  0.00000  0.00000  0.00000  0.00000       0
-    131.00000     0.00     0.00     0.00     0.00     0.00
-!       U         V          W           X           Y        GauSiz   LorSiz Size-Model
-   {u}   {v}   {w}   0.00000   {y}   0.00000   0.00000    0
-    141.00     151.00     161.00      0.00     171.00      0.00      0.00
-!     a          b         c        alpha      beta       gamma      #Cell Info
-   {a}   {b}   {c}  90.000000  90.000000  90.000000
-    181.00000   191.00000   201.00000   0.00000   0.00000   0.00000
-!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L
-   0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
-      0.00      0.00      0.00      0.00      0.00      0.00      0.00      0.00
-!  2Th1/TOF1    2Th2/TOF2  Pattern to plot
-     15.000      58.000       1
-)";
+const char* const Energy_Template = "pbso4_energy.rcf";
 
 // The placeholders {name} of a template, each with its number text.
 using Values = std::map<std::string, std::string>;
 
+// The control file of template `layout` (tests/refinement/data/templates) with the values.
 std::string Control_Text(const char* layout, const Values& values) {
-    std::string text = layout;
-    for (const auto& [key, value] : values) {
-        const std::string mark = "{" + key + "}";
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
-            text.replace(at, mark.size(), value);
-    }
-    return text;
+    return test_support::Filled_Template(test_support::Control_Template(layout), values);
 }
 
-const Values Tof_Values = {{"zero", "   3.0000"}, {"pbx", " 0.18790"}, {"pbz", " 0.16710"}, {"pbb", " 1.38000"},
+const Values Tof_Values = {{"ncy", "  1"}, {"zero", "   3.0000"}, {"pbx", " 0.18790"}, {"pbz", " 0.16710"}, {"pbb", " 1.38000"},
                            {"sx", " 0.06530"},    {"sz", " 0.68420"},  {"ox", " 0.90830"},  {"oz", " 0.59530"},
                            {"scale", "1000.00000000"}, {"sig1", "  25.0000"}, {"gam1", " 3.00000"},
                            {"a", "  8.479000"},   {"b", "  5.397000"}, {"c", "  6.958000"}};
 
-const Values Energy_Values = {{"zero", " 0.01230"}, {"pbx", " 0.18790"}, {"pbz", " 0.16710"}, {"pbb", " 1.38000"},
+const Values Energy_Values = {{"ncy", "  1"}, {"zero", " 0.01230"}, {"pbx", " 0.18790"}, {"pbz", " 0.16710"}, {"pbb", " 1.38000"},
                               {"sx", " 0.06530"},   {"sz", " 0.68420"},  {"ox", " 0.90830"},  {"oz", " 0.59530"},
                               {"b11", " 0.00500"},  {"b22", " 0.00600"}, {"b33", " 0.00700"}, {"b13", " 0.00100"},
                               {"scale", " 0.00180000"}, {"u", " 0.00002000"}, {"v", " 0.00100"}, {"w", " 0.01000"},

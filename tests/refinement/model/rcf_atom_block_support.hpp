@@ -15,6 +15,9 @@
 #include "tests/support/files.hpp"
 
 namespace rcf_test {
+// Its own inline namespace: the other reading tests of the same test program have a Snippet
+// (and model reset) of their own.
+inline namespace atom_blocks {
 
 inline void Clear_Model() {
     using namespace Refinement_Model;
@@ -49,4 +52,5 @@ inline std::string Error_Text() { return Joined_Messages("\n"); }
 // The next line of the file after the reader stopped (to check where it stopped).
 inline std::string Next_Line() { return Next_Control_Line("<end>"); }
 
+}  // namespace atom_blocks
 }  // namespace rcf_test

@@ -17,6 +17,9 @@
 #include "tests/support/files.hpp"
 
 namespace rcf_test {
+// Its own inline namespace: the other reading tests of the same test program have a Snippet
+// (and model reset) of their own.
+inline namespace head_blocks {
 
 // The model as a fresh program has it, the reading state cleared.
 inline void Clear_Model() {
@@ -60,4 +63,5 @@ inline std::string Messages() { return Joined_Messages("\n"); }
 
 inline Refinement_Model::Pattern_Record& Pattern(int p) { return Refinement_Model::Per_Pattern_Block[std::size_t(p - 1)]; }
 
+}  // namespace head_blocks
 }  // namespace rcf_test

@@ -15,6 +15,9 @@
 #include "tests/support/files.hpp"
 
 namespace rcf_test {
+// Its own inline namespace: the other reading tests of the same test program have a Snippet
+// (and model reset) of their own.
+inline namespace limit_blocks {
 
 // Job, the first patterns and phases blank, the parameter tables of the standard limits,
 // and the reading state cleared.
@@ -64,4 +67,5 @@ private:
 // The message lines joined by '|'.
 inline std::string Messages() { return Joined_Messages("|", true); }
 
+}  // namespace limit_blocks
 }  // namespace rcf_test

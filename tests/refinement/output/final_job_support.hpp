@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/units.hpp"
 #include "refinement/cycle/cycle_results.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
@@ -56,6 +57,26 @@ inline bool Run_Job(std::vector<std::string>* screen = nullptr) {
     Refinement_Model::Answer_Line_Source = nullptr;
     return !stopped;
 }
+
+// Writes `control` as the control file <code>.rcf of the current directory and runs that job;
+// true when it ran to its end. Its screen lines go to `screen`; every unit the job left open,
+// but the console's, is closed.
+inline bool Run_Job_Text(const std::string& code, const std::string& control, std::vector<std::string>& screen) {
+    std::ofstream(code + ".rcf", std::ios::binary) << control;
+    bool stopped = false;
+    {
+        Refinement_Model::Screen_Message_Capture capture;
+        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(code).has_value();
+        screen = capture.Lines();
+    }
+    Refinement_Model::Answer_Line_Source = nullptr;
+    for (int u = 1; u <= 40; ++u)
+        if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
+    return !stopped;
+}
+
+// The last of the lines (the stop message of a job that stopped), empty when there are none.
+inline std::string Last(const std::vector<std::string>& lines) { return lines.empty() ? std::string() : lines.back(); }
 
 // The job routines of this build's final output for the test, and everything put back after.
 struct Final_Job_Test : ::testing::Test {

@@ -105,20 +105,10 @@ std::string Control_File(int job, const std::array<float, 3>& m, bool refined, i
 }
 
 bool Run_Job_Text(const std::string& control, std::vector<std::string>& screen) {
-    std::ofstream(std::string(Job_Code) + ".rcf", std::ios::binary) << control;
-    bool stopped = false;
-    {
-        Screen_Message_Capture capture;
-        stopped = test_support::Run_Console_Job<Refinement_Model::Refinement_Stop>(Job_Code).has_value();
-        screen = capture.Lines();
-    }
-    Answer_Line_Source = nullptr;
-    for (int u = 1; u <= 40; ++u)
-        if (u != 5 && u != 6 && runtime::Is_Connected(u)) runtime::Close(u);
-    return !stopped;
+    return final_job_support::Run_Job_Text(Job_Code, control, screen);
 }
 
-std::string Last(const std::vector<std::string>& lines) { return lines.empty() ? std::string() : lines.back(); }
+using final_job_support::Last;
 
 // The end of run of this build with fixed seeds of the noise, so that the simulated pattern is
 // the same on every run.

@@ -3,12 +3,15 @@
 // against scipy's natural cubic spline, and broken copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "library/maths/text_findfmt.hpp"
+#include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 #include "tests/refinement/setup/observed_test_support.hpp"
@@ -279,6 +282,56 @@ TEST(Xy_Sigma_Format, A_Malformed_Data_Line_Names_Its_Line) {
     bool first = false;
     for (const auto& l : screen) first = first || l.find("Error reading a profile DATA file:") != std::string::npos;
     EXPECT_TRUE(first);
+}
+
+// Data lines of every form read to the values that FindFMT's layout and the formatted read give
+// each line on its own (to the bit), whether the line is of the common form (plain numbers
+// between blanks) or not (tabs, a sign that starts the next value, a d exponent); comment and
+// blank lines between them are passed over and counted, so that a bad line after them is named
+// by its line in the file.
+TEST(Xy_Sigma_Format, Every_Line_Form_Reads_As_The_Layout_FindFMT_Builds) {
+    const std::vector<std::string> lines = {
+        "  10.0   100.5  10.02",                      // common form
+        "10.1\t200 14.1",                            // a tab
+        "+10.2 3.0e2 1.5E1",                          // signs and exponents
+        "10.3 2.5d2 1.6",                             // a d exponent
+        "10.4 123456789.123456789 0.1234567891234",   // more digits than a real holds
+        "10.5+300 17",                                // a sign that starts the next value
+        "10.6 .5 5.",                                 // no digit before or after the point
+        "10.7 400 20 and words after the values",     // the rest of the line ignored
+        "10.8 16777217 7.0e+0",                       // a tie of the real's rounding
+    };
+    std::string text = "x y sigma\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i] + "\n";
+        if (i % 3 == 1) text += "! a comment\n\n   \n";
+    }
+    Observed_Bench bench(1, 50);
+    ASSERT_FALSE(Read_Text(bench, text));
+    ASSERT_EQ(bench.Pattern(1).NPTS, int(lines.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i], layout;
+        LTMD_Text_Utilities::FindFMT(0, line, "fff", layout, 132);
+        ASSERT_EQ(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 0) << lines[i];
+        float x = 0.0f, y = 0.0f, s = 0.0f;
+        ASSERT_TRUE(runtime::Read(line, layout, x, y, s).ok()) << lines[i];
+        const int point = int(i) + 1;
+        EXPECT_EQ(bench.TXV(point), x) << lines[i];
+        EXPECT_EQ(bench.Y(point), y) << lines[i];
+        EXPECT_EQ(bench.VAR(point), s * s) << lines[i];
+    }
+
+    // The same lines and a bad one after them: the message names its line of the file.
+    Observed_Bench broken(1, 50, "bad_last_line");
+    const std::string bad = text + "\n11.0 1O 1\n";
+    const int bad_line = int(std::count(bad.begin(), bad.end(), '\n'));
+    const auto stop = Read_Text(broken, bad);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(*stop, " Program interrupted");
+    const std::string named = "Please check your input file at line: " + runtime::Format("(i6)", bad_line);
+    bool found = false;
+    for (const auto& l : broken.Screen()) found = found || l.find(named) != std::string::npos;
+    EXPECT_TRUE(found) << named;
 }
 
 TEST(Xy_Sigma_Format, Broken_Files) {
