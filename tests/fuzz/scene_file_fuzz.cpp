@@ -21,30 +21,8 @@
 #include "tests/fuzz/fuzz_support.hpp"
 #include "viewers/structure3d/io/scene_reader.hpp"
 #include "viewers/structure3d/objects/atoms.hpp"
-#include "viewers/structure3d/objects/bonds.hpp"
 #include "viewers/structure3d/objects/magnetic_atoms.hpp"
 #include "viewers/structure3d/objects/magnetic_description.hpp"
-#include "viewers/structure3d/objects/polyhedra.hpp"
-#include "viewers/structure3d/scene/scene_cell.hpp"
-
-namespace {
-
-// The scene as the reader leaves it before it reads a file: every input ends with it, so that
-// a run frees what it took and libFuzzer does not run each input a second time to look for
-// the leak that a scene kept until the next read would look like.
-void Empty_Scene() {
-    using namespace Scenexa;
-    Set_Scene_Group("P 1");
-    Set_Default_Box();
-    Delete_All_Atoms();
-    Delete_All_Bond_Definitions();
-    Delete_All_Magnetic_Atoms();
-    Clear_Polyhedra_Definitions();
-    Free_Magnetic_Description();
-    std::vector<std::string>().swap(Scene_Read_Messages);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Scenexa;
@@ -72,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(a.label.size() <= 10 && a.symbol.size() <= 2, "magnetic label and symbol lengths");
     }
     for (const Scene_Atom& a : Atom_List) FUZZ_CHECK(a.label.size() <= 10 && a.symbol.size() <= 2, "label and symbol lengths");
-    Empty_Scene();
+    // The scene emptied as a read begins, its messages released: a run frees what it took, and
+    // libFuzzer does not run each input a second time to look for the leak that a scene kept
+    // until the next read would look like.
+    Clear_Scene();
+    std::vector<std::string>().swap(Scene_Read_Messages);
     return 0;
 }

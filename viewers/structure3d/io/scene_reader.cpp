@@ -598,6 +598,16 @@ std::string Blank_Parenthesised_Text(std::string_view text) {
     return out;
 }
 
+void Clear_Scene() {
+    Set_Scene_Group("P 1");
+    Set_Default_Box();
+    Delete_All_Atoms();
+    Delete_All_Bond_Definitions();
+    Delete_All_Magnetic_Atoms();
+    Clear_Polyhedra_Definitions();
+    Free_Magnetic_Description();
+}
+
 void Read_Scene_File(std::string_view file_name, Quaternion* view) {
     std::string name(file_name.substr(0, std::min<std::size_t>(file_name.size(), 512)));
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
@@ -610,13 +620,7 @@ void Read_Scene_File(std::string_view file_name, Quaternion* view) {
     Arrow_Offset = -0.5f;
     Molecule_Mode = false;
     Largest_Symbol_Bond_Distance = 1.9f;
-    Set_Scene_Group("P 1");
-    Set_Default_Box();
-    Delete_All_Atoms();
-    Delete_All_Bond_Definitions();
-    Delete_All_Magnetic_Atoms();
-    Clear_Polyhedra_Definitions();
-    Free_Magnetic_Description();
+    Clear_Scene();
     if (view) *view = No_Rotation;
 
     Read_State s;
