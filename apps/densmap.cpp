@@ -2,6 +2,9 @@
 #include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 #include "viewers/densitymaps/ui/densmap_program.hpp"
+#include "viewers/densitymaps/ui/shell_state.hpp"
+
+#include <memory>
 
 namespace {
 
@@ -20,5 +23,7 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("densmap", argc, argv)) return 1;
-    return Densmap::Densmap_Main(argc, argv);
+    // The program's state for the whole run, on the heap: the map and its section are large.
+    const auto state = std::make_unique<Densmap::Densmap_State>();
+    return Densmap::Densmap_Main(argc, argv, *state);
 }

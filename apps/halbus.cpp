@@ -3,6 +3,8 @@
 #include "platform/runtime/program_usage.hpp"
 #include "viewers/reciprocal/ui/halbus_program.hpp"
 
+#include <memory>
+
 namespace {
 
 constexpr runtime::Program_Usage Usage{
@@ -20,5 +22,8 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("halbus", argc, argv)) return 1;
-    return Halbus::HALBUS_MAIN(argc, argv);
+    // The program's state for the whole run, on the heap: its reflection lists and tables are
+    // large.
+    const auto state = std::make_unique<Halbus::Halbus_State>();
+    return Halbus::HALBUS_MAIN(argc, argv, *state);
 }

@@ -1,4 +1,5 @@
 // hklmerge: single-crystal data reduction (see tools/hklmerge).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return Hklmerge::Run_Hklmerge(arguments);
+    const auto state = std::make_unique<Hklmerge::Hklmerge_State>();
+    return Hklmerge::Run_Hklmerge(arguments, *state);
 }

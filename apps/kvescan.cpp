@@ -1,5 +1,6 @@
 // kvescan: the propagation-vector search for satellite peaks (see tools/kvescan).
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,6 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return Kvescan::Kvescan_Main(arguments, std::cin);
+    const auto state = std::make_unique<Kvescan::Kvescan_State>();
+    return Kvescan::Kvescan_Main(arguments, std::cin, *state);
 }

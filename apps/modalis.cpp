@@ -1,5 +1,6 @@
 // modalis: representation analysis of a space group, a propagation vector and atom sites
 // (see tools/modalis).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,7 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return Modalis::Run_Modalis(arguments);
+    // The run's record, on the heap: its irrep tables alone are some 20 MB.
+    const auto state = std::make_unique<Modalis::Modalis_State>();
+    return Modalis::Run_Modalis(arguments, *state);
 }

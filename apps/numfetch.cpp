@@ -1,5 +1,6 @@
 // numfetch: raw instrument data files fetched, listed, added and written as patterns (see
 // tools/numfetch).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return Numfetch::Numfetch_Main(arguments);
+    const auto state = std::make_unique<Numfetch::Numfetch_State>();
+    return Numfetch::Numfetch_Main(arguments, *state);
 }

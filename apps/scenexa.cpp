@@ -1,7 +1,10 @@
 // The 3D structure viewer scenexa: scenexa [file.scn | file.lmk].
 #include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
+#include "viewers/structure3d/ui/scenexa_state.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+
+#include <memory>
 
 namespace {
 
@@ -20,5 +23,7 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("scenexa", argc, argv)) return 1;
-    return Scenexa::Viewer_Main(argc, argv);
+    // The program's state for the whole run, on the heap: its atom and bond lists can be large.
+    const auto state = std::make_unique<Scenexa::Scenexa_State>();
+    return Scenexa::Viewer_Main(argc, argv, *state);
 }

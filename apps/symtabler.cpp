@@ -18,5 +18,6 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("symtabler", argc, argv)) return 1;
-    return Symtabler::Symtabler_Main(argc, argv);
+    Symtabler::Symtabler_State state;
+    return Symtabler::Symtabler_Main(argc, argv, state);
 }

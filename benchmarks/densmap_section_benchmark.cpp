@@ -12,6 +12,7 @@
 #include "viewers/densitymaps/data/map_sampling.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
 
 namespace {
 
@@ -19,6 +20,7 @@ constexpr int N = 96;
 constexpr float Cell_Length = 12.0f;
 
 void Load_Map() {
+    Densmap::Settings_State& settings = Densmap::Settings_Part();
     static bool started = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         static int argc = 1;
@@ -28,15 +30,15 @@ void Load_Map() {
     }();
     (void)started;
     using namespace Densmap;
-    Map_View_State = {};
-    Loaded_Density_Map = {};
-    auto& input = Fourier_Input_Data;
+    settings.Map_View_State = {};
+    Data_Part().Loaded_Density_Map = {};
+    auto& input = settings.Fourier_Input_Data;
     input = {};
     input.title = "eight peaks";
     input.grid = {N, N, N};
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({Cell_Length, Cell_Length, Cell_Length}, {90, 90, 90}, input.cell);
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", input.space_group);
-    auto& map = Loaded_Density_Map;
+    auto& map = Data_Part().Loaded_Density_Map;
     map.density.assign(std::size_t(N) * N * N, 0.0f);
     map.display_grid.assign(std::size_t(N + 1) * (N + 1) * (N + 1), 0.0f);
     for (int k = 1; k <= N; ++k)
@@ -53,14 +55,14 @@ void Load_Map() {
                 }
                 map.density[Loaded_Density_Map_Type::Index(i, j, k, N, N)] = rho;
             }
-    auto& view = Map_View_State;
+    auto& view = settings.Map_View_State;
     view.map_limits = {0, 1, 0, 1, 0, 1};
     view.map_steps = {1.0f / N, 1.0f / N, 1.0f / N};
     view.layer_along_z = N / 4 + 1;
     view.level_count = 20;
-    Palette.fill(Pack_Colour(255, 255, 255));
-    Palette[Background_Entry] = Pack_Colour(0, 0, 0);
-    Densmap_Settings.level_styles = Default_Level_Styles();
+    settings.Palette.fill(Pack_Colour(255, 255, 255));
+    settings.Palette[Background_Entry] = Pack_Colour(0, 0, 0);
+    settings.Densmap_Settings.level_styles = Default_Level_Styles();
     view.window_bitmap = Graphics::Make_Image(900, 700, {0, 0, 0, 255});
 }
 
@@ -68,18 +70,18 @@ void BM_Display_Grid(benchmark::State& state) {
     Load_Map();
     for (auto _ : state) {
         Densmap::Fill_Display_Grid();
-        benchmark::DoNotOptimize(Densmap::Loaded_Density_Map.display_grid.data());
+        benchmark::DoNotOptimize(Densmap::Data_Part().Loaded_Density_Map.display_grid.data());
     }
 }
 
 void BM_Section(benchmark::State& state) {
     Load_Map();
     Densmap::Fill_Display_Grid();
-    if (Densmap::Loaded_Density_Map.display_grid[1] <= 0.0f) state.SkipWithError("the display grid is empty");
-    Densmap::Map_View_State.display_mode = int(state.range(0));
+    if (Densmap::Data_Part().Loaded_Density_Map.display_grid[1] <= 0.0f) state.SkipWithError("the display grid is empty");
+    Densmap::Settings_Part().Map_View_State.display_mode = int(state.range(0));
     for (auto _ : state) {
         Densmap::Draw_Map_View();
-        benchmark::DoNotOptimize(Densmap::Map_View_State.window_bitmap.pixels.data());
+        benchmark::DoNotOptimize(Densmap::Settings_Part().Map_View_State.window_bitmap.pixels.data());
     }
 }
 

@@ -38,18 +38,19 @@ private:
 };
 
 void Set_Cell() {
-    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.1f, 6.3f, 7.7f}, {78.0f, 85.0f, 96.0f}, CELLS[0]);
-    N_CELLS = 1;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.1f, 6.3f, 7.7f}, {78.0f, 85.0f, 96.0f}, Shared_State().CELLS[0]);
+    Shared_State().N_CELLS = 1;
 }
 
 // The spots of the lattice nearest the origin, as many as asked for, with a small deterministic
 // jitter.
 void Make_Spots(int wanted) {
+    Halbus_State& state = Shared_State();
     Set_Cell();
-    POINTS_3D.clear();
-    const auto& b = CELLS[0].BL_M;  // Cartesian reciprocal vectors: columns of B
-    for (int shell = 1; int(POINTS_3D.size()) < wanted; ++shell) {
-        POINTS_3D.clear();
+    state.POINTS_3D.clear();
+    const auto& b = state.CELLS[0].BL_M;  // Cartesian reciprocal vectors: columns of B
+    for (int shell = 1; int(state.POINTS_3D.size()) < wanted; ++shell) {
+        state.POINTS_3D.clear();
         const float radius = 0.1f * float(shell);
         for (int h = -20; h <= 20; ++h)
             for (int k = -20; k <= 20; ++k)
@@ -60,15 +61,15 @@ void Make_Spots(int wanted) {
                         p[std::size_t(i)] = b[std::size_t(i)][0] * float(h) + b[std::size_t(i)][1] * float(k) +
                                             b[std::size_t(i)][2] * float(l) +
                                             0.0004f * std::sin(float(h * 7 + k * 13 + l * 29 + i));
-                    if (std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) <= radius) POINTS_3D.push_back(p);
+                    if (std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) <= radius) state.POINTS_3D.push_back(p);
                 }
     }
-    POINTS_3D.resize(std::size_t(wanted));
-    N_REFL_3D = wanted;
-    POINT_VISIBLE.assign(POINTS_3D.size(), true);
-    POINT_INDICES.assign(POINTS_3D.size(), {});
-    ED_DATA = false;
-    DMIN = 2.5f;
+    state.POINTS_3D.resize(std::size_t(wanted));
+    state.N_REFL_3D = wanted;
+    state.POINT_VISIBLE.assign(state.POINTS_3D.size(), true);
+    state.POINT_INDICES.assign(state.POINTS_3D.size(), {});
+    state.ED_DATA = false;
+    state.DMIN = 2.5f;
 }
 
 void BM_Cell_Search(benchmark::State& state) {
@@ -84,7 +85,7 @@ void BM_Cell_Search(benchmark::State& state) {
             allocations = benchmark_support::Allocations.load() - before;
         }
     }
-    state.counters["spots"] = double(N_REFL_3D);
+    state.counters["spots"] = double(Shared_State().N_REFL_3D);
     state.counters["found"] = ok ? 1.0 : 0.0;
     state.counters["allocations"] = double(allocations);
 }
@@ -99,23 +100,23 @@ void BM_Plane_List(benchmark::State& state) {
         LIST_REFLEC_PLANE({1, 0, 0}, {0, 1, 1}, dmin);
         allocations = benchmark_support::Allocations.load() - before;
     }
-    state.counters["points"] = double(HKL_PLANE.NRef);
+    state.counters["points"] = double(Shared_State().HKL_PLANE.NRef);
     state.counters["allocations"] = double(allocations);
 }
 BENCHMARK(BM_Plane_List)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 void BM_Volume_List(benchmark::State& state) {
     Set_Cell();
-    DMIN = 1.0f / float(state.range(0));
-    HKL_OBS = {};
-    HKL_CALC = {};
+    Shared_State().DMIN = 1.0f / float(state.range(0));
+    Shared_State().HKL_OBS = {};
+    Shared_State().HKL_CALC = {};
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = benchmark_support::Allocations.load();
         LIST_REFLEC_3D();
         allocations = benchmark_support::Allocations.load() - before;
     }
-    state.counters["points"] = double(HKL_PLANE.NRef);
+    state.counters["points"] = double(Shared_State().HKL_PLANE.NRef);
     state.counters["allocations"] = double(allocations);
 }
 BENCHMARK(BM_Volume_List)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -173,7 +173,7 @@ Benchmark_Support::Scratch_Folder& Folder() {
 void Start_Run(const Data_Set& set, int hkl_type) {
     Hklmerge::Reset_Run_State();
     LTMD_Numerics::Set_Comparison_Tolerance(Hklmerge::Default_Epsilon);
-    Hklmerge::Reduction_Settings& s = Hklmerge::Settings;
+    Hklmerge::Reduction_Settings& s = Hklmerge::State().Settings;
     s.Cell_Lengths = set.lengths;
     s.Cell_Angles = set.angles;
     LTMD_Unit_Cell::SET_CRYSTAL_CELL(s.Cell_Lengths, s.Cell_Angles, s.Cell);
@@ -186,7 +186,7 @@ void Start_Run(const Data_Set& set, int hkl_type) {
 
 void Read_File(const std::string& name) {
     runtime::Open(Hklmerge::Input_Unit, name);
-    Hklmerge::Reflections.Number_Of_Reflections = 0;
+    Hklmerge::State().Reflections.Number_Of_Reflections = 0;
     Hklmerge::Read_Reflection_File();
     runtime::Close(Hklmerge::Input_Unit);
 }
@@ -217,12 +217,12 @@ bool Prepare_Ordered_Table(benchmark::State& state, const Data_Set& set) {
         state.SkipWithError("the run stopped while reading or ordering");
         return false;
     }
-    LTMD_Space_Group_Operations::Set_SpaceGroup(set.symbol, Hklmerge::Space_Group);
+    LTMD_Space_Group_Operations::Set_SpaceGroup(set.symbol, Hklmerge::State().Space_Group);
     return true;
 }
 
 void Per_Reflection_Counters(benchmark::State& state, long long allocations) {
-    const int n = Hklmerge::Reflections.Number_Of_Reflections;
+    const int n = Hklmerge::State().Reflections.Number_Of_Reflections;
     state.counters["reflections"] = n;
     state.counters["allocations_per_call"] = double(allocations);
     state.counters["allocations_per_reflection"] = n > 0 ? double(allocations) / n : 0.0;
@@ -232,11 +232,11 @@ void Per_Reflection_Counters(benchmark::State& state, long long allocations) {
 // The candidates the grouping pass tests against a reference: every later reflection within
 // the two-theta window of each group's first member (the table is ordered by two-theta).
 double Window_Candidates() {
-    const Hklmerge::Reflection_Table& t = Hklmerge::Reflections;
+    const Hklmerge::Reflection_Table& t = Hklmerge::State().Reflections;
     const auto begin = t.Two_Theta.begin(), end = begin + t.Number_Of_Reflections;
     double tests = 0.0;
-    for (int k = 0; k < Hklmerge::Results.Number_Of_Groups; ++k) {
-        const auto first = begin + (Hklmerge::Groups.Group_First[std::size_t(k)] - 1);
+    for (int k = 0; k < Hklmerge::State().Results.Number_Of_Groups; ++k) {
+        const auto first = begin + (Hklmerge::State().Groups.Group_First[std::size_t(k)] - 1);
         const auto last = std::upper_bound(first, end, *first + Hklmerge::Two_Theta_Window);
         tests += double(last - first - 1);
     }
@@ -279,11 +279,11 @@ void BM_Order_By_Two_Theta(benchmark::State& state) {
         state.SkipWithError("the run stopped while reading");
         return;
     }
-    const Hklmerge::Reflection_Table as_read = Hklmerge::Reflections;
+    const Hklmerge::Reflection_Table as_read = Hklmerge::State().Reflections;
     long long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Hklmerge::Reflections = as_read;
+        Hklmerge::State().Reflections = as_read;
         state.ResumeTiming();
         const long long before = Allocations_Now();
         Hklmerge::Order_By_Two_Theta();
@@ -301,7 +301,7 @@ void BM_Average_Equivalents(benchmark::State& state) {
     state.SetLabel(std::string(set.name) + " " + set.symbol + (listing ? " with listing" : " listing not written"));
     Benchmark_Support::Quiet_Standard_Output quiet;
     if (!Prepare_Ordered_Table(state, set)) return;
-    Hklmerge::Group_Table& g = Hklmerge::Groups;
+    Hklmerge::Group_Table& g = Hklmerge::State().Groups;
     long long allocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -323,7 +323,7 @@ void BM_Average_Equivalents(benchmark::State& state) {
     }
     Close_Output_Files();
     Per_Reflection_Counters(state, allocations);
-    const Hklmerge::Averaging_Results& r = Hklmerge::Results;
+    const Hklmerge::Averaging_Results& r = Hklmerge::State().Results;
     const double tests = Window_Candidates();
     state.counters["candidate_tests"] = tests;
     // The whole pass per candidate test: the equivalence tests dominate it.

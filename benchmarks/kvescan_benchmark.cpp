@@ -95,7 +95,7 @@ bool Open_Listing(const char* name) {
 void BM_Search_Propagation_Vector(benchmark::State& state) {
     Folder();
     Benchmark_Support::Quiet_Standard_Output quiet;
-    Kvescan::Sat_File_Name = "job.sat";
+    Kvescan::State().Sat_File_Name = "job.sat";
     int error = 1;
     if (Open_Listing("job.kup")) Kvescan::Read_Satellite_Input(error);
     if (error == 0) Kvescan::Write_Listing_Header();
@@ -113,17 +113,17 @@ void BM_Search_Propagation_Vector(benchmark::State& state) {
         allocations = benchmark_support::Allocations.load() - before;
     }
     runtime::Close(Kvescan::Listing_Unit);
-    const Kvescan::Search_Settings_Record& s = Kvescan::Search_Settings;
+    const Kvescan::Search_Settings_Record& s = Kvescan::State().Search_Settings;
     double grid = 1.0;
     for (int d : s.K_Divisions) grid *= double(d + 1);
-    state.counters["satellites"] = Kvescan::Satellite_List.Num_Observations;
-    state.counters["parents"] = Kvescan::Parent_List.Num_Parents;
+    state.counters["satellites"] = Kvescan::State().Satellite_List.Num_Observations;
+    state.counters["parents"] = Kvescan::State().Parent_List.Num_Parents;
     state.counters["grid_points"] = grid;
-    state.counters["solutions"] = double(Kvescan::Solution_Number);
-    state.counters["accepted"] = double(Kvescan::Num_Accepted);
+    state.counters["solutions"] = double(Kvescan::State().Solution_Number);
+    state.counters["accepted"] = double(Kvescan::State().Num_Accepted);
     state.counters["allocations_per_call"] = double(allocations);
     state.counters["allocations_per_grid_point"] = double(allocations) / grid;
-    const auto& best = Kvescan::Best_List;
+    const auto& best = Kvescan::State().Best_List;
     if (!best.Best_R.empty()) {
         state.counters["best_R"] = best.Best_R[0];
         state.counters["best_kx"] = best.Best_K[0][0];
@@ -131,7 +131,7 @@ void BM_Search_Propagation_Vector(benchmark::State& state) {
         state.counters["best_kz"] = best.Best_K[0][2];
     }
     // d*(H - k) of every parent at every grid point: the arithmetic the search cannot avoid.
-    state.SetItemsProcessed(state.iterations() * (long long)(grid * Kvescan::Parent_List.Num_Parents));
+    state.SetItemsProcessed(state.iterations() * (long long)(grid * Kvescan::State().Parent_List.Num_Parents));
 }
 
 // The built program on job.sat: banner, reading, search, listing written whole, final prompt

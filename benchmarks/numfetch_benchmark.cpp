@@ -94,21 +94,21 @@ void Start_Job(Grouping grouping, int numors = Numors) {
     Folder();
     Numfetch::Reset_Numfetch_Options();
     Numfetch::Install_Numfetch_Messages();
-    Numfetch::Log_Unit = -1;
-    Numfetch::Buffer_List_Unit = -1;
-    Numfetch::Instrument_Name = "P02";
-    Numfetch::Powder_Instrument = true;
-    Numfetch::Code_Name = "bench";
-    Numfetch::Add_Numors = grouping != One_Per_Numor;
-    Numfetch::Add_Block_Size = grouping == Blocks_Of_10 ? 10 : 0;
-    Numfetch::Add_Temperature_Window = grouping == Temperature_Windows ? 0.55f : 0.0f;
-    Numfetch::Powder_Numors.assign(P02_Numors().begin(), P02_Numors().begin() + numors);
-    Numfetch::Numors_Read = numors;
+    Numfetch::State().Log_Unit = -1;
+    Numfetch::State().Buffer_List_Unit = -1;
+    Numfetch::State().Instrument_Name = "P02";
+    Numfetch::State().Powder_Instrument = true;
+    Numfetch::State().Code_Name = "bench";
+    Numfetch::State().Add_Numors = grouping != One_Per_Numor;
+    Numfetch::State().Add_Block_Size = grouping == Blocks_Of_10 ? 10 : 0;
+    Numfetch::State().Add_Temperature_Window = grouping == Temperature_Windows ? 0.55f : 0.0f;
+    Numfetch::State().Powder_Numors.assign(P02_Numors().begin(), P02_Numors().begin() + numors);
+    Numfetch::State().Numors_Read = numors;
 }
 
 void Per_Numor_Counters(benchmark::State& state, long long allocations, int numors) {
     state.counters["numors"] = numors;
-    state.counters["output_files"] = Numfetch::Output_File_Count;
+    state.counters["output_files"] = Numfetch::State().Output_File_Count;
     state.counters["allocations_per_call"] = double(allocations);
     state.counters["allocations_per_numor"] = double(allocations) / numors;
     state.SetItemsProcessed(state.iterations() * numors);
@@ -151,8 +151,8 @@ void BM_Write_Output_Files(benchmark::State& state) {
     }
     Per_Numor_Counters(state, allocations, numors);
     state.counters["time_per_output_file"] = benchmark::Counter(
-        Numfetch::Output_File_Count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["pattern_points"] = Numfetch::Output_Pattern.Point_Count;
+        Numfetch::State().Output_File_Count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["pattern_points"] = Numfetch::State().Output_Pattern.Point_Count;
     if (LTMD_Instrument_Data::Instrument_Data_Error)
         state.SkipWithError(LTMD_Instrument_Data::Instrument_Data_Error_Message.c_str());
 }

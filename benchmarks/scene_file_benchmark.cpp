@@ -15,6 +15,7 @@
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/objects/bonds.hpp"
 #include "viewers/structure3d/objects/polyhedra.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
 
 namespace {
 
@@ -44,16 +45,17 @@ std::string Scene_Text(bool molecule) {
 }
 
 void Read_Scene(benchmark::State& state, bool molecule) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / (molecule ? "scene_benchmark_molecule.scn" : "scene_benchmark.scn");
     std::ofstream(file) << Scene_Text(molecule);
     std::size_t positions = 0;
     for (auto _ : state) {
         Scenexa::Read_Scene_File(file.string());
-        benchmark::DoNotOptimize(Scenexa::Atom_List.data());
+        benchmark::DoNotOptimize(objects.Atom_List.data());
     }
-    for (const auto& a : Scenexa::Atom_List) positions += a.cell_positions.size();
-    state.counters["atoms"] = double(Scenexa::Atom_List.size());
+    for (const auto& a : objects.Atom_List) positions += a.cell_positions.size();
+    state.counters["atoms"] = double(objects.Atom_List.size());
     state.counters["positions"] = double(positions);
     Scenexa::Delete_All_Atoms();
     Scenexa::Delete_All_Bond_Definitions();

@@ -145,6 +145,114 @@ void Set_Wavelengths_Enabled(bool on) {
     for (const int c : {Lambda1, Lambda2, Ratio, Tube_List}) Set_Enabled(Dialog, c, on);
 }
 
+void Show_Own_Wavelengths(Shown_Fields& f, const Pattern_Record& r) {
+    f.Put_Real(Lambda1, r.Lambda1, "(F9.6)");
+    f.Put_Real(Lambda2, r.Lambda2, "(F9.6)");
+    f.Put_Real(Ratio, std::fabs(r.Ratio), "(F8.4)");
+}
+
+// Page "Refinement / Simulation" and page "Pattern Calculation/Peak Shape" from the model.
+void Show_Job_And_Shape(Shown_Fields& f, const Pattern_Record& r, const std::string& code) {
+    Put_Option(Dialog, Job_Group, Position_Of(Job_Of_Position, r.Job));
+    const bool wavelengths = Job.Cry == 0 && r.Uni == 0;
+    if (wavelengths) {
+        Show_Own_Wavelengths(f, r);
+        int tube = 1;
+        const auto& lines = LTMD_Element_Scattering_Data::XRAY_TUBE_LINES;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (std::fabs(lines[i].Kalpha1 - r.Lambda1) <= 0.0001f) tube = int(i) + 2;
+        Put_Option(Dialog, Tube_List, tube);
+    }
+    Set_Wavelengths_Enabled(wavelengths);
+
+    const int variable = r.Uni == 0 ? 1 : r.Uni == 1 ? 2 : r.Uni == 2 ? 3 : 0;
+    Put_Option(Dialog, Variable_Group, variable);
+    Show_Variable(variable == 0 ? 1 : variable);
+    if (variable != 1) Set_Enabled(Dialog, PSD, false);
+    if (variable == 1) f.Put_Real(PSD, r.PSD, "(F8.3)");
+    f.Put_Real(Thmin, r.Thmin, "(F11.4)");
+    f.Put_Real(Thmax, r.Thmax, "(F11.4)");
+    f.Put_Real(Step, r.Step, "(F11.4)");
+    if (Job.Cry == 0) f.Put_Real(Wdt, r.Wdt, "(F8.4)");
+    else Set_Enabled(Dialog, Wdt, false);
+    Set_Enabled(Dialog, Shape_File_Group, false);
+    Put_Option(Dialog, Shape_List, Position_Of(Npr_Of_Item, r.Npr));
+    if (r.Npr == 8) {
+        Set_Enabled(Dialog, Shape_File_Group, true);
+        std::error_code ec;
+        Put_Option(Dialog, Shape_File_Group, std::filesystem::exists(code + ".shp", ec) ? 1 : 2);
+    }
+}
+
+// A changed field: the variable's page, the wavelengths of a chosen tube, the shape file.
+void Pattern_Field_Changed(Shown_Fields& f, const Pattern_Record& r, int field) {
+    if (field == Variable_Group) {
+        const int v = Get_Option(Dialog, Variable_Group).value;
+        Show_Variable(v);
+        Set_Wavelengths_Enabled(v == 1 && Job.Cry == 0);
+    } else if (field == Tube_List) {
+        const int item = Get_Option(Dialog, Tube_List).value;
+        if (item == 1) {
+            Show_Own_Wavelengths(f, r);
+        } else if (item >= 2 && item <= 8) {
+            const auto& line = LTMD_Element_Scattering_Data::XRAY_TUBE_LINES[std::size_t(item - 2)];
+            Put_Real(Dialog, Lambda1, line.Kalpha1, "(F9.6)");
+            Put_Real(Dialog, Lambda2, line.Kalpha2, "(F9.6)");
+            Put_Real(Dialog, Ratio, 0.5, "(F8.4)");
+            for (const int c : {Lambda1, Lambda2, Ratio}) f.Forget(c);
+        }
+    } else if (field == Shape_List) {
+        Set_Enabled(Dialog, Shape_File_Group, Get_Option(Dialog, Shape_List).value == 5);
+    }
+}
+
+// OK: reads the dialog and stores it in the model (1), or reports why not (0: the dialog
+// stays). Everything is read before anything is stored, so a refusal stores nothing.
+int Store_Pattern_Data(Shown_Fields& f, Pattern_Record& r, const std::string& shown_file) {
+    const int v = Get_Option(Dialog, Variable_Group).value;
+    const bool read_wavelengths = Job.Cry == 0 && r.Uni == 0;
+    float l1 = r.Lambda1, l2 = r.Lambda2, ratio = r.Ratio, psd = r.PSD;
+    float thmin = r.Thmin, thmax = r.Thmax, step = r.Step, wdt = r.Wdt;
+    const bool ok = (!read_wavelengths || (f.Get_Real(Lambda1, l1) && f.Get_Real(Lambda2, l2) &&
+                                           f.Get_Real(Ratio, ratio))) &&
+                    (v != 1 || f.Get_Real(PSD, psd)) && f.Get_Real(Thmin, thmin) &&
+                    f.Get_Real(Thmax, thmax) && f.Get_Real(Step, step) &&
+                    (Job.Cry != 0 || f.Get_Real(Wdt, wdt));
+    if (!ok) {
+        Editor_Error("There are some fields undefined");
+        return 0;
+    }
+    // The data file: unedited, the model keeps its name and extension.
+    const std::string text(LTMD_Text_Utilities::Trim_Blanks(Get_Text(Dialog, File_Field).value));
+    if (text != LTMD_Text_Utilities::Trim_Blanks(shown_file)) {
+        const std::size_t dot = text.rfind('.');
+        if (dot != std::string::npos) {
+            r.Data_File_Name = text.substr(0, dot);
+            r.Data_File_Extension = text.substr(dot, 6);
+        } else {
+            r.Data_File_Name = text;
+        }
+    }
+    const Field_Read<int> format = Get_Option(Dialog, Format_Group);
+    if (format.ok() && format.value >= 1 && format.value <= 16) r.Ins = Ins_Of_Position[std::size_t(format.value - 1)];
+    const Field_Read<int> job = Get_Option(Dialog, Job_Group);
+    if (job.ok() && job.value >= 1 && job.value <= 6) r.Job = Job_Of_Position[std::size_t(job.value - 1)];
+    if (read_wavelengths) {
+        r.Lambda1 = l1;
+        r.Lambda2 = l2;
+        r.Ratio = ratio;
+    }
+    if (v >= 1 && v <= 3) r.Uni = v - 1;
+    if (v == 1) r.PSD = psd;
+    r.Thmin = thmin;
+    r.Thmax = thmax;
+    r.Step = step;
+    if (Job.Cry == 0) r.Wdt = wdt;
+    const Field_Read<int> shape = Get_Option(Dialog, Shape_List);
+    if (shape.ok() && shape.value >= 1 && shape.value <= 14) r.Npr = Npr_Of_Item[std::size_t(shape.value - 1)];
+    return 1;
+}
+
 }  // namespace
 
 void Edit_Pattern_Data_File(int n) {
@@ -163,65 +271,12 @@ void Edit_Pattern_Data_File(int n) {
     Put_Text(Dialog, File_Field, shown_file);
     std::string last_file = shown_file;
     Put_Option(Dialog, Format_Group, Position_Of(Ins_Of_Position, r.Ins));
-
-    // Page "Refinement / Simulation".
-    Put_Option(Dialog, Job_Group, Position_Of(Job_Of_Position, r.Job));
-    const bool wavelengths = Job.Cry == 0 && r.Uni == 0;
-    auto show_own_wavelengths = [&] {
-        f.Put_Real(Lambda1, r.Lambda1, "(F9.6)");
-        f.Put_Real(Lambda2, r.Lambda2, "(F9.6)");
-        f.Put_Real(Ratio, std::fabs(r.Ratio), "(F8.4)");
-    };
-    if (wavelengths) {
-        show_own_wavelengths();
-        int tube = 1;
-        const auto& lines = LTMD_Element_Scattering_Data::XRAY_TUBE_LINES;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (std::fabs(lines[i].Kalpha1 - r.Lambda1) <= 0.0001f) tube = int(i) + 2;
-        Put_Option(Dialog, Tube_List, tube);
-    }
-    Set_Wavelengths_Enabled(wavelengths);
-
-    // Page "Pattern Calculation/Peak Shape".
-    const int variable = r.Uni == 0 ? 1 : r.Uni == 1 ? 2 : r.Uni == 2 ? 3 : 0;
-    Put_Option(Dialog, Variable_Group, variable);
-    Show_Variable(variable == 0 ? 1 : variable);
-    if (variable != 1) Set_Enabled(Dialog, PSD, false);
-    if (variable == 1) f.Put_Real(PSD, r.PSD, "(F8.3)");
-    f.Put_Real(Thmin, r.Thmin, "(F11.4)");
-    f.Put_Real(Thmax, r.Thmax, "(F11.4)");
-    f.Put_Real(Step, r.Step, "(F11.4)");
-    if (Job.Cry == 0) f.Put_Real(Wdt, r.Wdt, "(F8.4)");
-    else Set_Enabled(Dialog, Wdt, false);
-    Set_Enabled(Dialog, Shape_File_Group, false);
-    Put_Option(Dialog, Shape_List, Position_Of(Npr_Of_Item, r.Npr));
-    if (r.Npr == 8) {
-        Set_Enabled(Dialog, Shape_File_Group, true);
-        std::error_code ec;
-        Put_Option(Dialog, Shape_File_Group, std::filesystem::exists(code + ".shp", ec) ? 1 : 2);
-    }
+    Show_Job_And_Shape(f, r, code);
 
     Run_Section_Dialog(Dialog, "dialog_patdatafile.htm", [&](const Message& m) -> int {
         if (m.dialog != Dialog) return 0;
         if (m.kind == Message_Kind::Field_Changed) {
-            if (m.value == Variable_Group) {
-                const int v = Get_Option(Dialog, Variable_Group).value;
-                Show_Variable(v);
-                Set_Wavelengths_Enabled(v == 1 && Job.Cry == 0);
-            } else if (m.value == Tube_List) {
-                const int item = Get_Option(Dialog, Tube_List).value;
-                if (item == 1) {
-                    show_own_wavelengths();
-                } else if (item >= 2 && item <= 8) {
-                    const auto& line = LTMD_Element_Scattering_Data::XRAY_TUBE_LINES[std::size_t(item - 2)];
-                    Put_Real(Dialog, Lambda1, line.Kalpha1, "(F9.6)");
-                    Put_Real(Dialog, Lambda2, line.Kalpha2, "(F9.6)");
-                    Put_Real(Dialog, Ratio, 0.5, "(F8.4)");
-                    for (const int c : {Lambda1, Lambda2, Ratio}) f.Forget(c);
-                }
-            } else if (m.value == Shape_List) {
-                Set_Enabled(Dialog, Shape_File_Group, Get_Option(Dialog, Shape_List).value == 5);
-            }
+            Pattern_Field_Changed(f, r, m.value);
             return 0;
         }
         if (m.kind != Message_Kind::Button) return 0;
@@ -237,50 +292,7 @@ void Edit_Pattern_Data_File(int n) {
         }
         if (m.value == 2) return 2;
         if (m.value != 1) return 0;
-
-        // Everything is read before anything is stored, so a refusal stores nothing.
-        const int v = Get_Option(Dialog, Variable_Group).value;
-        const bool read_wavelengths = Job.Cry == 0 && r.Uni == 0;
-        float l1 = r.Lambda1, l2 = r.Lambda2, ratio = r.Ratio, psd = r.PSD;
-        float thmin = r.Thmin, thmax = r.Thmax, step = r.Step, wdt = r.Wdt;
-        const bool ok = (!read_wavelengths || (f.Get_Real(Lambda1, l1) && f.Get_Real(Lambda2, l2) &&
-                                               f.Get_Real(Ratio, ratio))) &&
-                        (v != 1 || f.Get_Real(PSD, psd)) && f.Get_Real(Thmin, thmin) &&
-                        f.Get_Real(Thmax, thmax) && f.Get_Real(Step, step) &&
-                        (Job.Cry != 0 || f.Get_Real(Wdt, wdt));
-        if (!ok) {
-            Editor_Error("There are some fields undefined");
-            return 0;
-        }
-        // The data file: unedited, the model keeps its name and extension.
-        const std::string text(LTMD_Text_Utilities::Trim_Blanks(Get_Text(Dialog, File_Field).value));
-        if (text != LTMD_Text_Utilities::Trim_Blanks(shown_file)) {
-            const std::size_t dot = text.rfind('.');
-            if (dot != std::string::npos) {
-                r.Data_File_Name = text.substr(0, dot);
-                r.Data_File_Extension = text.substr(dot, 6);
-            } else {
-                r.Data_File_Name = text;
-            }
-        }
-        const Field_Read<int> format = Get_Option(Dialog, Format_Group);
-        if (format.ok() && format.value >= 1 && format.value <= 16) r.Ins = Ins_Of_Position[std::size_t(format.value - 1)];
-        const Field_Read<int> job = Get_Option(Dialog, Job_Group);
-        if (job.ok() && job.value >= 1 && job.value <= 6) r.Job = Job_Of_Position[std::size_t(job.value - 1)];
-        if (read_wavelengths) {
-            r.Lambda1 = l1;
-            r.Lambda2 = l2;
-            r.Ratio = ratio;
-        }
-        if (v >= 1 && v <= 3) r.Uni = v - 1;
-        if (v == 1) r.PSD = psd;
-        r.Thmin = thmin;
-        r.Thmax = thmax;
-        r.Step = step;
-        if (Job.Cry == 0) r.Wdt = wdt;
-        const Field_Read<int> shape = Get_Option(Dialog, Shape_List);
-        if (shape.ok() && shape.value >= 1 && shape.value <= 14) r.Npr = Npr_Of_Item[std::size_t(shape.value - 1)];
-        return 1;
+        return Store_Pattern_Data(f, r, shown_file);
     });
 }
 

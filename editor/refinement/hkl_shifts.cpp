@@ -143,6 +143,170 @@ void Set_Shift_Fields(bool on) {
     for (int c : {Shift_Grid, Axis_Grid, Rules_Grid, Class_Menu, Class_Grid}) Gui::Set_Enabled(D, c, on);
 }
 
+// The dialog of phase f in pattern p with its working copies: the model takes them only when
+// the whole read-back succeeds.
+struct Shifts_Dialog {
+    Phase_Record& ph;
+    Phase_Pattern_Record& pp;
+    std::array<float, 3> shift{}, shift_code{}, axis{};
+    std::array<float, 21> par{}, par_code{};
+
+    Shifts_Dialog(Phase_Record& phase, Phase_Pattern_Record& pattern) : ph(phase), pp(pattern) {
+        for (int k = 0; k < 3; ++k) {
+            shift[std::size_t(k)] = value(38 + k), shift_code[std::size_t(k)] = code(38 + k);
+            axis[std::size_t(k)] = ph.Shift_Axis[std::size_t(k)];
+        }
+        for (int i = 0; i < 21; ++i) par[std::size_t(i)] = value(64 + i), par_code[std::size_t(i)] = code(64 + i);
+    }
+
+    float& value(int slot) { return pp.Profile_Value[static_cast<std::size_t>(slot - 1)]; }
+    float& code(int slot) { return pp.Profile_Code[static_cast<std::size_t>(slot - 1)]; }
+
+    Value_Code_Cells shift_cells(const std::string& format) {
+        Value_Code_Cells cells;
+        for (int k = 0; k < 3; ++k) cells.push_back({2 * k + 1, 1, &shift[std::size_t(k)], &shift_code[std::size_t(k)], format});
+        return cells;
+    }
+    Value_Code_Cells axis_cells() {
+        Value_Code_Cells cells;
+        for (int k = 0; k < 3; ++k) cells.push_back({k + 1, 1, &axis[std::size_t(k)], nullptr, Axis_Format});
+        return cells;
+    }
+    Value_Code_Cells class_cells(int option) {
+        Value_Code_Cells cells;
+        if (option < 1 || option > static_cast<int>(Classes().size())) return cells;
+        const std::vector<int> positions = Class_Positions(Classes()[static_cast<std::size_t>(option - 1)]);
+        for (std::size_t j = 0; j < positions.size(); ++j) {
+            const std::size_t i = static_cast<std::size_t>(positions[j] - 1);
+            cells.push_back({2 * static_cast<int>(j) + 1, 1, &par[i], &par_code[i], Shift_Format});
+        }
+        return cells;
+    }
+};
+
+// The model's shifts in the dialog: the tab of the phase's shift model shown.
+void Show_Shifts(Shifts_Dialog& d) {
+    Gui::Set_Grid_Row_Label(D, Shift_Grid, 1, "Coefficents");
+    Gui::Set_Grid_Row_Label(D, Axis_Grid, 1, "Parameters");
+    Gui::Set_Grid_Row_Label(D, Class_Grid, 1, "Coefficients");
+    for (int r = 1; r <= Max_Shift_Conditions; ++r) Gui::Set_Grid_Row_Label(D, Rules_Grid, r, "#" + std::to_string(r));
+    const Phase_Record& ph = d.ph;
+    const int mods = ph.ModS;
+    if (ph.Sol == 0) {
+        Set_Shift_Fields(false);
+        return;
+    }
+    Gui::Put_Check(D, In_Use, true);
+    Put_Value_Code_Cells(D, Shift_Grid, d.shift_cells(Open_Format));
+    if (mods == 1 || mods == -1) {
+        Gui::Set_Current_Tab(D, Axis_Tab);
+        Put_Value_Code_Cells(D, Axis_Grid, d.axis_cells());
+    } else if (mods <= -2 && mods >= -Max_Shift_Conditions) {
+        Gui::Set_Current_Tab(D, Rules_Tab);
+        for (int r = 1; r <= -mods; ++r) {
+            for (int k = 0; k < 5; ++k)
+                Gui::Put_Cell_Integer(D, Rules_Grid, r, k + 1, ph.Shift_Conditions[std::size_t(r - 1)][std::size_t(k)]);
+            Put_Value_And_Code_Cells(D, Rules_Grid, 6, r, d.par[std::size_t(r - 1)],
+                                     Refinement_Code_Status(d.par_code[std::size_t(r - 1)]), Shift_Format);
+        }
+    } else if (const int option = Class_Option(mods); option != 0) {
+        Gui::Set_Current_Tab(D, Class_Tab);
+        Gui::Put_Option(D, Class_Menu, option);
+        Set_Class_Columns(option);
+        Put_Value_Code_Cells(D, Class_Grid, d.class_cells(option));
+    } else {
+        Gui::Set_Current_Tab(D, Axis_Tab);
+        for (int c : {Axis_Grid, Rules_Grid, Class_Menu, Class_Grid}) Gui::Set_Enabled(D, c, false);
+    }
+}
+
+// Refine all / Fix all: the shift cells, and with the shifts in use the cells of the rules or
+// class tab.
+void Refine_Or_Fix_Shifts(Shifts_Dialog& d, bool refine, bool in_use, int tab) {
+    if (Gui::Is_Enabled(D, Shift_Grid)) Refine_Or_Fix_Cells(D, Shift_Grid, {{1, 1}, {3, 1}, {5, 1}}, refine, Shift_Format);
+    if (!in_use) return;
+    std::vector<std::pair<int, int>> places;
+    if (tab == Rules_Tab)
+        for (int r = 1; r <= Max_Shift_Conditions; ++r) places.emplace_back(6, r);
+    if (tab == Class_Tab) {
+        const auto option = Gui::Get_Option(D, Class_Menu);
+        for (const Value_Code_Cell& c : d.class_cells(option.ok() ? option.value : 0)) places.emplace_back(c.column, 1);
+    }
+    Refine_Or_Fix_Cells(D, tab == Rules_Tab ? Rules_Grid : Class_Grid, places, refine, Shift_Format);
+}
+
+// The rules of the rules tab into rules, par and par_code, up to the first row that cannot be
+// read; the model's code (-count) or 0 (reported) with fewer than two rules.
+int Read_Rules(Shifts_Dialog& d, std::array<std::array<int, 5>, Max_Shift_Conditions>& rules) {
+    int count = 0;
+    for (int r = 1; r <= Max_Shift_Conditions; ++r) {
+        std::array<int, 5> n{};
+        bool read = true;
+        for (int k = 0; k < 5 && read; ++k) {
+            const auto v = Gui::Get_Cell_Integer(D, Rules_Grid, r, k + 1);
+            read = v.ok();
+            n[std::size_t(k)] = static_cast<int>(v.value);
+        }
+        float s = d.par[std::size_t(r - 1)], c = d.par_code[std::size_t(r - 1)];
+        if (!read || !Read_Real_Cell_Keeping(D, Rules_Grid, r, 6, s)) break;
+        Get_Code_Check_Box(D, Rules_Grid, 7, r, c);
+        rules[std::size_t(r - 1)] = n;
+        d.par[std::size_t(r - 1)] = s, d.par_code[std::size_t(r - 1)] = c;
+        ++count;
+    }
+    Gui::Clear_Grid_Error();
+    if (count < 2) {
+        Editor_Error("Insufficient number of relations");
+        return 0;
+    }
+    return -count;
+}
+
+// OK: reads the dialog back and stores it in the model (1), or reports why not (0: the dialog
+// stays).
+int Store_Shifts(Shifts_Dialog& d, bool in_use, int tab) {
+    Phase_Record& ph = d.ph;
+    if (!in_use) {
+        ph.Sol = 0;
+        return 1;
+    }
+    if (!Read_Value_Code_Cells(D, Shift_Grid, d.shift_cells(Open_Format))) {
+        Editor_Error("Some cells are undefined");
+        return 0;
+    }
+    int new_mods = ph.ModS;
+    std::array<std::array<int, 5>, Max_Shift_Conditions> rules = ph.Shift_Conditions;
+    if (tab == Rules_Tab) {
+        new_mods = Read_Rules(d, rules);
+        if (new_mods == 0) return 0;
+    } else if (tab == Class_Tab) {
+        const auto option = Gui::Get_Option(D, Class_Menu);
+        if (option.ok() && option.value >= 1) {
+            if (!Read_Value_Code_Cells(D, Class_Grid, d.class_cells(option.value))) {
+                Editor_Error("Some Cells are undefined");
+                return 0;
+            }
+            new_mods = Classes()[static_cast<std::size_t>(option.value - 1)].mods;
+        }
+    } else {
+        if (!Read_Value_Code_Cells(D, Axis_Grid, d.axis_cells())) {
+            Editor_Error("Some cells are undefined in axis vector");
+            return 0;
+        }
+        new_mods = ph.ModS == 1 ? 1 : -1;  // the cosine form stays the cosine form
+    }
+    // Everything read: store. A nonzero Sol keeps its value.
+    if (ph.Sol == 0) ph.Sol = 1;
+    ph.ModS = new_mods;
+    ph.Shift_Conditions = rules;
+    for (int k = 0; k < 3; ++k) {
+        d.value(38 + k) = d.shift[std::size_t(k)], d.code(38 + k) = d.shift_code[std::size_t(k)];
+        ph.Shift_Axis[std::size_t(k)] = d.axis[std::size_t(k)];
+    }
+    for (int i = 0; i < 21; ++i) d.value(64 + i) = d.par[std::size_t(i)], d.code(64 + i) = d.par_code[std::size_t(i)];
+    return 1;
+}
+
 }  // namespace
 
 void Hkl_Shifts_Dialog(int f, int p) {
@@ -152,68 +316,9 @@ void Hkl_Shifts_Dialog(int f, int p) {
     char title[64];
     std::snprintf(title, sizeof title, "HKL Shifts: Phase %2d   Pattern %d", f, p);
     Gui::Set_Dialog_Title(D, title);
-    Phase_Record& ph = Phase[static_cast<std::size_t>(f - 1)];
-    Phase_Pattern_Record& pp = Per_Pattern_Block[static_cast<std::size_t>(p - 1)].Phase[static_cast<std::size_t>(f - 1)];
-    auto value = [&](int slot) -> float& { return pp.Profile_Value[static_cast<std::size_t>(slot - 1)]; };
-    auto code = [&](int slot) -> float& { return pp.Profile_Code[static_cast<std::size_t>(slot - 1)]; };
-
-    // Working copies: the model takes them only when the whole read-back succeeds.
-    std::array<float, 3> shift{}, shift_code{}, axis{};
-    std::array<float, 21> par{}, par_code{};
-    for (int k = 0; k < 3; ++k) {
-        shift[std::size_t(k)] = value(38 + k), shift_code[std::size_t(k)] = code(38 + k);
-        axis[std::size_t(k)] = ph.Shift_Axis[std::size_t(k)];
-    }
-    for (int i = 0; i < 21; ++i) par[std::size_t(i)] = value(64 + i), par_code[std::size_t(i)] = code(64 + i);
-    auto shift_cells = [&](const std::string& format) {
-        Value_Code_Cells cells;
-        for (int k = 0; k < 3; ++k) cells.push_back({2 * k + 1, 1, &shift[std::size_t(k)], &shift_code[std::size_t(k)], format});
-        return cells;
-    };
-    Value_Code_Cells axis_cells;
-    for (int k = 0; k < 3; ++k) axis_cells.push_back({k + 1, 1, &axis[std::size_t(k)], nullptr, Axis_Format});
-    auto class_cells = [&](int option) {
-        Value_Code_Cells cells;
-        if (option < 1 || option > static_cast<int>(Classes().size())) return cells;
-        const std::vector<int> positions = Class_Positions(Classes()[static_cast<std::size_t>(option - 1)]);
-        for (std::size_t j = 0; j < positions.size(); ++j) {
-            const std::size_t i = static_cast<std::size_t>(positions[j] - 1);
-            cells.push_back({2 * static_cast<int>(j) + 1, 1, &par[i], &par_code[i], Shift_Format});
-        }
-        return cells;
-    };
-
-    Gui::Set_Grid_Row_Label(D, Shift_Grid, 1, "Coefficents");
-    Gui::Set_Grid_Row_Label(D, Axis_Grid, 1, "Parameters");
-    Gui::Set_Grid_Row_Label(D, Class_Grid, 1, "Coefficients");
-    for (int r = 1; r <= Max_Shift_Conditions; ++r) Gui::Set_Grid_Row_Label(D, Rules_Grid, r, "#" + std::to_string(r));
-    const int mods = ph.ModS;
-    if (ph.Sol == 0) {
-        Set_Shift_Fields(false);
-    } else {
-        Gui::Put_Check(D, In_Use, true);
-        Put_Value_Code_Cells(D, Shift_Grid, shift_cells(Open_Format));
-        if (mods == 1 || mods == -1) {
-            Gui::Set_Current_Tab(D, Axis_Tab);
-            Put_Value_Code_Cells(D, Axis_Grid, axis_cells);
-        } else if (mods <= -2 && mods >= -Max_Shift_Conditions) {
-            Gui::Set_Current_Tab(D, Rules_Tab);
-            for (int r = 1; r <= -mods; ++r) {
-                for (int k = 0; k < 5; ++k)
-                    Gui::Put_Cell_Integer(D, Rules_Grid, r, k + 1, ph.Shift_Conditions[std::size_t(r - 1)][std::size_t(k)]);
-                Put_Value_And_Code_Cells(D, Rules_Grid, 6, r, par[std::size_t(r - 1)],
-                                         Refinement_Code_Status(par_code[std::size_t(r - 1)]), Shift_Format);
-            }
-        } else if (const int option = Class_Option(mods); option != 0) {
-            Gui::Set_Current_Tab(D, Class_Tab);
-            Gui::Put_Option(D, Class_Menu, option);
-            Set_Class_Columns(option);
-            Put_Value_Code_Cells(D, Class_Grid, class_cells(option));
-        } else {
-            Gui::Set_Current_Tab(D, Axis_Tab);
-            for (int c : {Axis_Grid, Rules_Grid, Class_Menu, Class_Grid}) Gui::Set_Enabled(D, c, false);
-        }
-    }
+    Shifts_Dialog d(Phase[static_cast<std::size_t>(f - 1)],
+                    Per_Pattern_Block[static_cast<std::size_t>(p - 1)].Phase[static_cast<std::size_t>(f - 1)]);
+    Show_Shifts(d);
 
     Run_Section_Dialog(D, "dialog_refphapatshifts.htm", [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == D) {
@@ -236,80 +341,11 @@ void Hkl_Shifts_Dialog(int f, int p) {
         const bool in_use = ticked.ok() && ticked.value;
         const int tab = Gui::Current_Tab(D);
         if (m.value == Refine_All || m.value == Fix_All) {
-            const bool refine = m.value == Refine_All;
-            if (Gui::Is_Enabled(D, Shift_Grid))
-                Refine_Or_Fix_Cells(D, Shift_Grid, {{1, 1}, {3, 1}, {5, 1}}, refine, Shift_Format);
-            if (!in_use) return 0;
-            std::vector<std::pair<int, int>> places;
-            if (tab == Rules_Tab)
-                for (int r = 1; r <= Max_Shift_Conditions; ++r) places.emplace_back(6, r);
-            if (tab == Class_Tab) {
-                const auto option = Gui::Get_Option(D, Class_Menu);
-                for (const Value_Code_Cell& c : class_cells(option.ok() ? option.value : 0)) places.emplace_back(c.column, 1);
-            }
-            Refine_Or_Fix_Cells(D, tab == Rules_Tab ? Rules_Grid : Class_Grid, places, refine, Shift_Format);
+            Refine_Or_Fix_Shifts(d, m.value == Refine_All, in_use, tab);
             return 0;
         }
         if (m.value != 1) return 0;
-        if (!in_use) {
-            ph.Sol = 0;
-            return 1;
-        }
-        if (!Read_Value_Code_Cells(D, Shift_Grid, shift_cells(Open_Format))) {
-            Editor_Error("Some cells are undefined");
-            return 0;
-        }
-        int new_mods = ph.ModS;
-        std::array<std::array<int, 5>, Max_Shift_Conditions> rules = ph.Shift_Conditions;
-        if (tab == Rules_Tab) {
-            int count = 0;
-            for (int r = 1; r <= Max_Shift_Conditions; ++r) {
-                std::array<int, 5> n{};
-                bool read = true;
-                for (int k = 0; k < 5 && read; ++k) {
-                    const auto v = Gui::Get_Cell_Integer(D, Rules_Grid, r, k + 1);
-                    read = v.ok();
-                    n[std::size_t(k)] = static_cast<int>(v.value);
-                }
-                float s = par[std::size_t(r - 1)], c = par_code[std::size_t(r - 1)];
-                if (!read || !Read_Real_Cell_Keeping(D, Rules_Grid, r, 6, s)) break;
-                Get_Code_Check_Box(D, Rules_Grid, 7, r, c);
-                rules[std::size_t(r - 1)] = n;
-                par[std::size_t(r - 1)] = s, par_code[std::size_t(r - 1)] = c;
-                ++count;
-            }
-            Gui::Clear_Grid_Error();
-            if (count < 2) {
-                Editor_Error("Insufficient number of relations");
-                return 0;
-            }
-            new_mods = -count;
-        } else if (tab == Class_Tab) {
-            const auto option = Gui::Get_Option(D, Class_Menu);
-            if (option.ok() && option.value >= 1) {
-                if (!Read_Value_Code_Cells(D, Class_Grid, class_cells(option.value))) {
-                    Editor_Error("Some Cells are undefined");
-                    return 0;
-                }
-                new_mods = Classes()[static_cast<std::size_t>(option.value - 1)].mods;
-            }
-        } else {
-            if (!Read_Value_Code_Cells(D, Axis_Grid, axis_cells)) {
-                Editor_Error("Some cells are undefined in axis vector");
-                return 0;
-            }
-            new_mods = ph.ModS == 1 ? 1 : -1;  // the cosine form stays the cosine form
-        }
-        // Everything read: store. A nonzero Sol keeps its value.
-        if (ph.Sol == 0) ph.Sol = 1;
-        ph.ModS = new_mods;
-        ph.Shift_Conditions = rules;
-        for (int k = 0; k < 3; ++k) {
-            value(38 + k) = shift[std::size_t(k)], code(38 + k) = shift_code[std::size_t(k)];
-            ph.Shift_Axis[std::size_t(k)] = axis[std::size_t(k)];
-        }
-        for (int i = 0; i < 21; ++i) value(64 + i) = par[std::size_t(i)], code(64 + i) = par_code[std::size_t(i)];
-        return 1;
+        return Store_Shifts(d, in_use, tab);
     });
 }
 

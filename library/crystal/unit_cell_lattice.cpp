@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "library/crystal/unit_cell.hpp"
@@ -197,7 +199,17 @@ struct Conventional_Search {
     }
     bool near(float angle_value, float target) const { return std::abs(angle_value - target) <= diads.Diad_Tolerance; }
     float diad_angle(int i, int j) const { return angle(diads.Diad_Cart_Axes[i], diads.Diad_Cart_Axes[j]); }
+    int count() const { return diads.Diad_Count; }
+    const Vec3<int>& axis(int i) const { return diads.Diad_Direct_Axes[i]; }
+    float length(int i) const { return diads.Diad_Length[i]; }
 };
+
+// The transformation made right-handed by reversing its third axis when needed; returns its
+// determinant, the number of lattice points of the cell it gives.
+int right_handed(Mat3<int>& t) {
+    if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
+    return LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
+}
 
 
 // The first centring letter whose combination of axes is not co-prime: b + c (A),
@@ -221,6 +233,213 @@ void name_small_cell(int d, const Mat3<int>& t, const std::string& system, const
     }
 }
 
+// The transformation being built, its text and its success flag. A failure stores its
+// reason (texts are kept unpadded).
+struct Cell_Choice {
+    Mat3<int>& t;
+    std::string& text;
+    bool& ok;
+    void fail(std::string_view why) {
+        text = LTMD_Text_Utilities::Trim_Right(why);
+        ok = false;
+    }
+};
+
+// The steps below return the determinant of the transformation found, or nothing when the
+// search stops here (the choice says why).
+
+// Monoclinic: b along the axis, a and c the shortest vectors normal to it.
+std::optional<int> monoclinic_axes(const Conventional_Search& s, Cell_Choice& r) {
+    Mat3<int>& t = r.t;
+    const Lattice_Diad_Set_Type& diads = s.diads;
+    t[1] = diads.Diad_Direct_Axes[0];
+    std::vector<Vec3<int>> normal;
+    for (const Vec3<int>& v : candidate_vectors()) {
+        if (!s.perpendicular(s.cart(v), diads.Diad_Cart_Axes[0])) continue;
+        bool repeated = false;
+        for (const Vec3<int>& w : normal) repeated = repeated || Integer_Vectors_Colinear(v, w, 3);
+        if (!repeated) normal.push_back(v);
+    }
+    int ia = -1, ic = -1;
+    for (int i = 0; i < static_cast<int>(normal.size()); ++i)
+        if (ia < 0 || detail::norm(s.cart(normal[i])) < detail::norm(s.cart(normal[ia]))) ia = i;
+    for (int i = 0; i < static_cast<int>(normal.size()); ++i)
+        if (i != ia && (ic < 0 || detail::norm(s.cart(normal[i])) < detail::norm(s.cart(normal[ic])))) ic = i;
+    t[0] = ia >= 0 ? normal[ia] : Vec3<int>{};
+    t[2] = ic >= 0 ? normal[ic] : Vec3<int>{};
+    if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[1] = negated(t[1]);
+    if (detail::dot(s.cart(t[0]), s.cart(t[2])) > 0.0f) {  // make beta at least 90
+        t[1] = negated(t[1]);
+        t[2] = negated(t[2]);
+    }
+    const int d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
+    name_small_cell(d, t, "Monoclinic", "primitive", false, r.text);
+    if (d > 2) r.fail("Error in monoclinic cell");
+    return d;
+}
+
+// Trigonal: two of the three axes (sorted by length in o) at 120 degrees (or 60, one of
+// them reversed) and a lattice vector normal to both.
+std::optional<int> trigonal_axes(const Conventional_Search& s, const int (&o)[3], Cell_Choice& r) {
+    Mat3<int>& t = r.t;
+    const int pairs[3][2] = {{1, 2}, {2, 0}, {0, 1}};  // (b,c), (c,a), (a,b)
+    int chosen = -1, sense = 1;
+    for (int p = 0; p < 3 && chosen < 0; ++p)
+        if (s.near(s.diad_angle(o[pairs[p][0]], o[pairs[p][1]]), 120.0f)) chosen = p;
+    if (chosen < 0) {
+        sense = -1;
+        for (int p = 0; p < 3 && chosen < 0; ++p)
+            if (s.near(s.diad_angle(o[pairs[p][0]], o[pairs[p][1]]), 60.0f)) chosen = p;
+    }
+    const char* trigonal_failure = "Trigonal/Rhombohedral test failed! Supply only one two-fold axis";
+    if (chosen < 0) {
+        r.fail(trigonal_failure);
+        return std::nullopt;
+    }
+    const Mat3<int> abc = {s.axis(o[0]), s.axis(o[1]), s.axis(o[2])};
+    // Rows 1 and 2: (b, s c), (a, s c) or (a, s b).
+    const int first = chosen == 0 ? 1 : 0, other = chosen == 2 ? 1 : 2;
+    t[0] = abc[first];
+    t[1] = sense > 0 ? abc[other] : negated(abc[other]);
+    const Vec3<float> r1 = s.cart(t[0]), r2 = s.cart(t[1]);
+    bool found = false;
+    for (const Vec3<int>& v : candidate_vectors()) {
+        const Vec3<float> vc = s.cart(v);
+        if (s.perpendicular(vc, r1) && s.perpendicular(vc, r2)) {
+            t[2] = v;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        r.fail(trigonal_failure);
+        return std::nullopt;
+    }
+    const int d = right_handed(t);
+    if (d == 1) {
+        r.text = "Primitive hexagonal cell";
+    } else if (d == 3) {
+        // Obverse: the rhombohedral axis (2a + b + c)/3 is a lattice vector.
+        r.text = coprime(add(add(add(t[0], t[0]), t[1]), t[2])) ? "Rhombohedral, reverse setting cell"
+                                                                 : "Rhombohedral, obverse setting cell";
+    }
+    return d;
+}
+
+// Three axes: orthorhombic when they are mutually perpendicular, else trigonal.
+std::optional<int> three_diad_axes(const Conventional_Search& s, Cell_Choice& r) {
+    Mat3<int>& t = r.t;
+    int o[3] = {0, 1, 2};
+    std::stable_sort(o, o + 3, [&](int x, int y) { return s.length(x) < s.length(y); });
+    const Vec3<float> &ca = s.diads.Diad_Cart_Axes[o[0]], &cb = s.diads.Diad_Cart_Axes[o[1]],
+                      &cc = s.diads.Diad_Cart_Axes[o[2]];
+    if (!(s.perpendicular(ca, cb) && s.perpendicular(cb, cc) && s.perpendicular(ca, cc)))
+        return trigonal_axes(s, o, r);
+    t = {s.axis(o[0]), s.axis(o[1]), s.axis(o[2])};
+    const int d = right_handed(t);
+    name_small_cell(d, t, "Orthorhombic", "Primitive", true, r.text);
+    if (d > 2) r.text = "Orthorhombic, F-centred cell";
+    return d;
+}
+
+// Tetragonal: a and b from the pairs at 45 degrees, c the fourfold axis.
+std::optional<int> tetragonal_axes(const Conventional_Search& s, Cell_Choice& r) {
+    Mat3<int>& t = r.t;
+    bool paired[Max_Lattice_Diads] = {};
+    bool have_a = false, have_b = false;
+    for (int i = 0; i < s.count(); ++i)
+        for (int j = i + 1; j < s.count(); ++j) {
+            const float ang = s.diad_angle(i, j);
+            if (!s.near(ang, 45.0f) && !s.near(ang, 135.0f)) continue;
+            paired[i] = paired[j] = true;
+            const int shorter = s.length(i) <= s.length(j) ? i : j;
+            if (!have_a) {
+                t[0] = s.axis(shorter);
+                have_a = true;
+            } else {
+                t[1] = s.axis(shorter);
+                have_b = true;
+            }
+        }
+    t[2] = {};
+    for (int i = 0; i < s.count(); ++i)
+        if (!paired[i]) {
+            t[2] = s.axis(i);
+            break;
+        }
+    if (!have_a || !have_b) {
+        r.fail("Basis vectors a-b not found!");
+        return std::nullopt;
+    }
+    const int d = right_handed(t);
+    if (d == 1) {
+        r.text = "Tetragonal, Primitive cell";
+    } else if (d == 2) {
+        r.text = "Tetragonal, I-centred cell";
+    } else if (d > 2) {
+        r.fail("Error in tetragonal cell");
+        return std::nullopt;
+    }
+    return d;
+}
+
+// Hexagonal: two equal axes at 120 degrees and c normal to both.
+std::optional<int> hexagonal_axes(const Conventional_Search& s, float length_tolerance, Cell_Choice& r) {
+    Mat3<int>& t = r.t;
+    int ia = -1, ib = -1;
+    for (int i = 0; i < s.count() && ia < 0; ++i)
+        for (int j = i + 1; j < s.count(); ++j)
+            if (s.near(s.diad_angle(i, j), 120.0f) && std::abs(s.length(i) - s.length(j)) < length_tolerance) {
+                ia = i;
+                ib = j;
+                break;
+            }
+    if (ia < 0) {
+        r.ok = false;
+        return std::nullopt;
+    }
+    t[0] = s.axis(ia);
+    t[1] = s.axis(ib);
+    int ic = -1;
+    for (int k = 0; k < s.count() && ic < 0; ++k)
+        if (s.near(s.diad_angle(k, ia), 90.0f) && s.near(s.diad_angle(k, ib), 90.0f)) ic = k;
+    if (ic < 0) {
+        r.fail("The c-axis of a hexagonal cell was not found!");
+        return std::nullopt;
+    }
+    t[2] = s.axis(ic);
+    const int d = right_handed(t);
+    if (d == 1)
+        r.text = "Hexagonal, Primitive cell";
+    else if (d > 1)
+        r.text = "Hexagonal, centred cell? possible mistake";
+    return d;
+}
+
+// Cubic: three equal, mutually perpendicular axes.
+std::optional<int> cubic_axes(const Conventional_Search& s, float length_tolerance, Cell_Choice& r) {
+    Mat3<int>& t = r.t;
+    auto square = [&](int i, int j) {
+        return s.near(s.diad_angle(i, j), 90.0f) && std::abs(s.length(i) - s.length(j)) < length_tolerance;
+    };
+    bool found = false;
+    for (int i = 0; i < s.count() && !found; ++i)
+        for (int j = i + 1; j < s.count() && !found; ++j)
+            for (int k = j + 1; k < s.count() && !found; ++k)
+                if (square(i, j) && square(i, k) && square(j, k)) {
+                    t = {s.axis(i), s.axis(j), s.axis(k)};
+                    found = true;
+                }
+    if (!found || LTMD_Vector_Geometry::Determinant_3x3_Integer(t) == 0) {
+        r.fail("Pseudo-cubic but tolerance too small ... ");
+        return std::nullopt;
+    }
+    const int d = right_handed(t);
+    name_small_cell(d, t, "Cubic", "Primitive", true, r.text);
+    if (d > 2) r.text = "Cubic, F-centred cell";
+    return d;
+}
+
 }  // namespace
 
 void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell_Type& cell,
@@ -231,186 +450,23 @@ void Lattice_Type_And_Conventional_Cell(const Lattice_Diad_Set_Type& diads, Cell
     ok = true;
     const float length_tolerance = tolerance.value_or(0.2f);
     const Conventional_Search s{diads, LTMD_Numerics::Cosine_Deg_Single(90.0f - diads.Diad_Tolerance)};
-    const int count = diads.Diad_Count;
-    const auto& axis = diads.Diad_Direct_Axes;
-    const auto& length = diads.Diad_Length;
-    const std::vector<Vec3<int>>& candidates = candidate_vectors();
-    auto fail = [&](std::string_view why) {
-        text = LTMD_Text_Utilities::Trim_Right(why);  // texts are kept unpadded
-        ok = false;
-    };
-    int d = 0;
+    Cell_Choice choice{t, text, ok};
 
-    switch (count) {
-        case 1: {  // monoclinic: b along the axis, a and c the shortest vectors normal to it
-            t[1] = axis[0];
-            std::vector<Vec3<int>> normal;
-            for (const Vec3<int>& v : candidates) {
-                if (!s.perpendicular(s.cart(v), diads.Diad_Cart_Axes[0])) continue;
-                bool repeated = false;
-                for (const Vec3<int>& w : normal) repeated = repeated || Integer_Vectors_Colinear(v, w, 3);
-                if (!repeated) normal.push_back(v);
-            }
-            int ia = -1, ic = -1;
-            for (int i = 0; i < static_cast<int>(normal.size()); ++i)
-                if (ia < 0 || detail::norm(s.cart(normal[i])) < detail::norm(s.cart(normal[ia]))) ia = i;
-            for (int i = 0; i < static_cast<int>(normal.size()); ++i)
-                if (i != ia && (ic < 0 || detail::norm(s.cart(normal[i])) < detail::norm(s.cart(normal[ic])))) ic = i;
-            t[0] = ia >= 0 ? normal[ia] : Vec3<int>{};
-            t[2] = ic >= 0 ? normal[ic] : Vec3<int>{};
-            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[1] = negated(t[1]);
-            if (detail::dot(s.cart(t[0]), s.cart(t[2])) > 0.0f) {  // make beta at least 90
-                t[1] = negated(t[1]);
-                t[2] = negated(t[2]);
-            }
-            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
-            name_small_cell(d, t, "Monoclinic", "primitive", false, text);
-            if (d > 2) fail("Error in monoclinic cell");
-            break;
-        }
-        case 3: {
-            int o[3] = {0, 1, 2};
-            std::stable_sort(o, o + 3, [&](int x, int y) { return length[x] < length[y]; });
-            const Vec3<float> &ca = diads.Diad_Cart_Axes[o[0]], &cb = diads.Diad_Cart_Axes[o[1]],
-                              &cc = diads.Diad_Cart_Axes[o[2]];
-            if (s.perpendicular(ca, cb) && s.perpendicular(cb, cc) && s.perpendicular(ca, cc)) {
-                t = {axis[o[0]], axis[o[1]], axis[o[2]]};
-                if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-                d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
-                name_small_cell(d, t, "Orthorhombic", "Primitive", true, text);
-                if (d > 2) text = "Orthorhombic, F-centred cell";
-                break;
-            }
-            // Trigonal: two axes at 120 degrees (or 60, one of them reversed) and a lattice
-            // vector normal to both.
-            const int pairs[3][2] = {{1, 2}, {2, 0}, {0, 1}};  // (b,c), (c,a), (a,b)
-            int chosen = -1, sense = 1;
-            for (int p = 0; p < 3 && chosen < 0; ++p)
-                if (s.near(s.diad_angle(o[pairs[p][0]], o[pairs[p][1]]), 120.0f)) chosen = p;
-            if (chosen < 0) {
-                sense = -1;
-                for (int p = 0; p < 3 && chosen < 0; ++p)
-                    if (s.near(s.diad_angle(o[pairs[p][0]], o[pairs[p][1]]), 60.0f)) chosen = p;
-            }
-            const char* trigonal_failure = "Trigonal/Rhombohedral test failed! Supply only one two-fold axis";
-            if (chosen < 0) return fail(trigonal_failure);
-            const Mat3<int> abc = {axis[o[0]], axis[o[1]], axis[o[2]]};
-            // Rows 1 and 2: (b, s c), (a, s c) or (a, s b).
-            const int first = chosen == 0 ? 1 : 0, other = chosen == 2 ? 1 : 2;
-            t[0] = abc[first];
-            t[1] = sense > 0 ? abc[other] : negated(abc[other]);
-            const Vec3<float> r1 = s.cart(t[0]), r2 = s.cart(t[1]);
-            bool found = false;
-            for (const Vec3<int>& v : candidates) {
-                const Vec3<float> vc = s.cart(v);
-                if (s.perpendicular(vc, r1) && s.perpendicular(vc, r2)) {
-                    t[2] = v;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) return fail(trigonal_failure);
-            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
-            if (d == 1) {
-                text = "Primitive hexagonal cell";
-            } else if (d == 3) {
-                // Obverse: the rhombohedral axis (2a + b + c)/3 is a lattice vector.
-                text = coprime(add(add(add(t[0], t[0]), t[1]), t[2])) ? "Rhombohedral, reverse setting cell"
-                                                                       : "Rhombohedral, obverse setting cell";
-            }
-            break;
-        }
-        case 5: {  // tetragonal: a and b from the pairs at 45 degrees, c the fourfold axis
-            bool paired[Max_Lattice_Diads] = {};
-            bool have_a = false, have_b = false;
-            for (int i = 0; i < count; ++i)
-                for (int j = i + 1; j < count; ++j) {
-                    const float ang = s.diad_angle(i, j);
-                    if (!s.near(ang, 45.0f) && !s.near(ang, 135.0f)) continue;
-                    paired[i] = paired[j] = true;
-                    const int shorter = length[i] <= length[j] ? i : j;
-                    if (!have_a) {
-                        t[0] = axis[shorter];
-                        have_a = true;
-                    } else {
-                        t[1] = axis[shorter];
-                        have_b = true;
-                    }
-                }
-            t[2] = {};
-            for (int i = 0; i < count; ++i)
-                if (!paired[i]) {
-                    t[2] = axis[i];
-                    break;
-                }
-            if (!have_a || !have_b) return fail("Basis vectors a-b not found!");
-            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
-            if (d == 1) {
-                text = "Tetragonal, Primitive cell";
-            } else if (d == 2) {
-                text = "Tetragonal, I-centred cell";
-            } else if (d > 2) {
-                return fail("Error in tetragonal cell");
-            }
-            break;
-        }
-        case 7: {  // hexagonal: two equal axes at 120 degrees and c normal to both
-            int ia = -1, ib = -1;
-            for (int i = 0; i < count && ia < 0; ++i)
-                for (int j = i + 1; j < count; ++j)
-                    if (s.near(s.diad_angle(i, j), 120.0f) && std::abs(length[i] - length[j]) < length_tolerance) {
-                        ia = i;
-                        ib = j;
-                        break;
-                    }
-            if (ia < 0) {
-                ok = false;
-                return;
-            }
-            t[0] = axis[ia];
-            t[1] = axis[ib];
-            int ic = -1;
-            for (int k = 0; k < count && ic < 0; ++k)
-                if (s.near(s.diad_angle(k, ia), 90.0f) && s.near(s.diad_angle(k, ib), 90.0f)) ic = k;
-            if (ic < 0) return fail("The c-axis of a hexagonal cell was not found!");
-            t[2] = axis[ic];
-            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
-            if (d == 1)
-                text = "Hexagonal, Primitive cell";
-            else if (d > 1)
-                text = "Hexagonal, centred cell? possible mistake";
-            break;
-        }
-        case 9: {  // cubic: three equal, mutually perpendicular axes
-            auto square = [&](int i, int j) {
-                return s.near(s.diad_angle(i, j), 90.0f) && std::abs(length[i] - length[j]) < length_tolerance;
-            };
-            bool found = false;
-            for (int i = 0; i < count && !found; ++i)
-                for (int j = i + 1; j < count && !found; ++j)
-                    for (int k = j + 1; k < count && !found; ++k)
-                        if (square(i, j) && square(i, k) && square(j, k)) {
-                            t = {axis[i], axis[j], axis[k]};
-                            found = true;
-                        }
-            const char* cubic_failure = "Pseudo-cubic but tolerance too small ... ";
-            if (!found || LTMD_Vector_Geometry::Determinant_3x3_Integer(t) == 0) return fail(cubic_failure);
-            if (LTMD_Vector_Geometry::Determinant_3x3_Integer(t) < 0) t[2] = negated(t[2]);
-            d = LTMD_Vector_Geometry::Determinant_3x3_Integer(t);
-            name_small_cell(d, t, "Cubic", "Primitive", true, text);
-            if (d > 2) text = "Cubic, F-centred cell";
-            break;
-        }
+    std::optional<int> found;
+    switch (diads.Diad_Count) {
+        case 1: found = monoclinic_axes(s, choice); break;
+        case 3: found = three_diad_axes(s, choice); break;
+        case 5: found = tetragonal_axes(s, choice); break;
+        case 7: found = hexagonal_axes(s, length_tolerance, choice); break;
+        case 9: found = cubic_axes(s, length_tolerance, choice); break;
         default:
-            return fail(runtime::Format("(A,I3)", "Wrong number of two-fold axes! ", count));
+            return choice.fail(runtime::Format("(A,I3)", "Wrong number of two-fold axes! ", diads.Diad_Count));
     }
+    if (!found) return;
 
     // Axes that span no cell (a missing axis) cannot give one: report it instead of building
     // a record of zero volume.
-    if (d == 0) {
+    if (*found == 0) {
         ok = false;
         return;
     }

@@ -1,5 +1,6 @@
 // Niggli reduction of a cell (Krivy & Gruber (1976), Acta Cryst. A32, 297; with the
 // tolerances of Grosse-Kunstleve, Sauter & Adams (2004), Acta Cryst. A60, 1).
+#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -84,6 +85,153 @@ std::string matrix_fault(const Niggli_Matrix& nm) {
     return {};
 }
 
+// The Niggli form under reduction (A, B, C and the doubled xi, eta, zeta, in single
+// precision), its tolerance, and the reduced axes in components of the given ones, followed
+// through every step. The reduced form is taken from the basis and the given metric at the
+// end, and the basis is the transformation whenever the search over small matrices finds
+// nothing.
+struct Niggli_Form {
+    float A, B, C, xi, eta, zeta;
+    float eps;
+    Mat3<int> basis = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    bool basis_overflow = false;
+
+    void step(const Mat3<int>& change) {
+        if (!basis_overflow) basis_overflow = !apply(basis, change);
+    }
+    int sign(float x) const { return std::abs(x) < eps ? 0 : (x < -eps ? -1 : 1); }
+};
+
+// Steps 1 and 2: A <= B <= C. True when step 2 swapped B and C (a new pass begins).
+bool order_lengths(Niggli_Form& f) {
+    const float eps = f.eps;
+    // Step 1: A <= B.
+    if (f.A > f.B + eps || (std::abs(f.A - f.B) <= eps && std::abs(f.xi) > std::abs(f.eta) + eps)) {
+        std::swap(f.A, f.B);
+        std::swap(f.xi, f.eta);
+        f.step({{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}});
+    }
+    // Step 2: B <= C.
+    if (f.B > f.C + eps || (std::abs(f.B - f.C) <= eps && std::abs(f.eta) > std::abs(f.zeta) + eps)) {
+        std::swap(f.B, f.C);
+        std::swap(f.eta, f.zeta);
+        f.step({{{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}});
+        return true;
+    }
+    return false;
+}
+
+// Steps 3 and 4: xi, eta, zeta all positive or all non-positive, by flipping axes.
+void unify_term_signs(Niggli_Form& nf) {
+    const int sx = nf.sign(nf.xi), se = nf.sign(nf.eta), sz = nf.sign(nf.zeta);
+    int f[3] = {sx, se, sz};
+    if (sx * se * sz <= 0) {
+        // Flip the axes opposite positive terms; a vanishing term absorbs the sign that
+        // keeps the determinant +1.
+        f[0] = sx > 0 ? -1 : 1;
+        f[1] = se > 0 ? -1 : 1;
+        f[2] = sz > 0 ? -1 : 1;
+        if (f[0] * f[1] * f[2] < 0) {
+            const int zero = sx == 0 ? 0 : (se == 0 ? 1 : 2);
+            f[zero] = -f[zero];
+        }
+    }
+    nf.step({{{f[0], 0, 0}, {0, f[1], 0}, {0, 0, f[2]}}});
+    // The terms follow the flipped axes. Every term beyond eps gets the sign of its type;
+    // one within eps counts as zero but keeps the sign the flips give it: forcing it to
+    // -|x| or |x| would change the metric by up to 2 eps without any change of basis,
+    // which a flat cell carried through later steps turns into a change of volume.
+    nf.xi *= float(f[1] * f[2]);
+    nf.eta *= float(f[0] * f[2]);
+    nf.zeta *= float(f[0] * f[1]);
+}
+
+// Steps 5 to 7 in one form: the term of two axes (xi for b and c, eta for a and c, zeta
+// for a and b) is reduced by the length L of the shorter axis when it exceeds it, moving
+// the longer axis by -s times the shorter. target is the longer axis's squared length, p the
+// term that the move changes by -s q. True when the step applied; s is its sign.
+bool reduce_term(float& term, float L, float& target, float& p, float q, float eps, int& s) {
+    if (!(std::abs(term) > L + eps || (std::abs(term - L) <= eps && 2.0f * p < q - eps) ||
+          (std::abs(term + L) <= eps && q < -eps)))
+        return false;
+    s = term < -eps ? -1 : 1;
+    target = L + target - term * s;
+    p = p - q * s;
+    term = term - 2.0f * L * s;
+    return true;
+}
+
+// Steps 5 to 8, the first that applies: c' = c - s b, c' = c - s a, b' = b - s a or
+// c' = a + b + c. True when one applied (a new pass begins).
+bool shorten_axes(Niggli_Form& f) {
+    const float eps = f.eps;
+    float &A = f.A, &B = f.B, &C = f.C, &xi = f.xi, &eta = f.eta, &zeta = f.zeta;
+    int s = 0;
+    if (reduce_term(xi, B, C, eta, zeta, eps, s)) {  // Step 5: c' = c - s b.
+        f.step({{{1, 0, 0}, {0, 1, 0}, {0, -s, 1}}});
+        return true;
+    }
+    if (reduce_term(eta, A, C, xi, zeta, eps, s)) {  // Step 6: c' = c - s a.
+        f.step({{{1, 0, 0}, {0, 1, 0}, {-s, 0, 1}}});
+        return true;
+    }
+    if (reduce_term(zeta, A, B, xi, eta, eps, s)) {  // Step 7: b' = b - s a.
+        f.step({{{1, 0, 0}, {-s, 1, 0}, {0, 0, 1}}});
+        return true;
+    }
+    // Step 8: c' = a + b + c.
+    const float r = xi + eta + zeta + A + B;
+    if (r < -eps || (std::abs(r) < eps && 2.0f * (A + eta) + zeta > eps)) {
+        C = A + B + C + xi + eta + zeta;
+        xi = 2.0f * B + xi + zeta;
+        eta = 2.0f * A + eta + zeta;
+        f.step({{{1, 0, 0}, {0, 1, 0}, {1, 1, 1}}});
+        return true;
+    }
+    return false;
+}
+
+// One pass of the reduction; true when the form changed in a way that needs another pass.
+bool niggli_step(Niggli_Form& f) {
+    if (order_lengths(f)) return true;
+    unify_term_signs(f);
+    return shorten_axes(f);
+}
+
+// The reduced form: the metric of the reduced axes, M G M^T of the integer basis and the
+// given metric in double precision. It keeps the volume of the given matrix to double
+// rounding, where the single-precision steps lose a few units of 1e-7 of their largest
+// terms at each step, a visible share of the volume of a flat or very oblique cell. An
+// integer overflow of the basis leaves the form of the steps.
+std::array<double, 6> reduced_form(const Niggli_Form& f, const Mat3<double>& given) {
+    if (f.basis_overflow) return {f.A, f.B, f.C, f.xi, f.eta, f.zeta};
+    const Mat3<double> g = reduced_metric(given, f.basis);
+    return {g[0][0], g[1][1], g[2][2], 2.0 * g[1][2], 2.0 * g[0][2], 2.0 * g[0][1]};
+}
+
+// The transformation to the reduced cell: the basis followed through the steps, replaced by
+// a small matrix from the starting cell when one gives the same cell.
+void choose_transformation(const Niggli_Form& f, const Cell_Type& start, const Cell_Type& reduced_cell,
+                           Mat3<float>& transformation) {
+    if (f.basis_overflow) {
+        Set_Cell_Metrics_Error(" The Niggli transformation has entries beyond the integer range");
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) transformation[i][j] = static_cast<float>(f.basis[i][j]);
+    const Cell_Parameters target = {reduced_cell.Lengths[0], reduced_cell.Lengths[1], reduced_cell.Lengths[2],
+                                    reduced_cell.Angles[0],  reduced_cell.Angles[1],  reduced_cell.Angles[2]};
+    Mat3<int> match{};
+    if (!detail::find_small_transformation(start.GD, target, Match_Tolerance, match)) return;
+    Mat3<float> m{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(match[i][j]);
+    const Cell_Parameters p = detail::transformed_parameters(start.GD, m);
+    float d = 0.0f;
+    for (int i = 0; i < 6; ++i) d += std::abs(p[i] - target[i]);
+    if (d < Same_Cell_Tolerance) transformation = m;
+}
+
 }  // namespace
 
 void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_Type* reduced_cell,
@@ -93,127 +241,26 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
         return;
     }
     const Mat3<double> given = metric_of_matrix(nm);
-    float A = nm[0][0], B = nm[0][1], C = nm[0][2];
-    float xi = 2.0f * nm[1][0], eta = 2.0f * nm[1][1], zeta = 2.0f * nm[1][2];
+    Niggli_Form f{nm[0][0], nm[0][1], nm[0][2], 2.0f * nm[1][0], 2.0f * nm[1][1], 2.0f * nm[1][2], 0.0f};
     // The product in double, so that no large cell overflows it.
-    const float eps = float(1.0e-4 * std::pow(double(A) * double(B) * double(C), 1.0 / 6.0));
+    f.eps = float(1.0e-4 * std::pow(double(f.A) * double(f.B) * double(f.C), 1.0 / 6.0));
 
     Cell_Type start;
     if (transformation) {
-        cell_of(A, B, C, xi, eta, zeta, start);
+        cell_of(f.A, f.B, f.C, f.xi, f.eta, f.zeta, start);
         if (Cell_Error_Flag) return;
     }
 
-    auto sign = [eps](float x) { return std::abs(x) < eps ? 0 : (x < -eps ? -1 : 1); };
-    auto step_sign = [eps](float x) { return x < -eps ? -1 : 1; };
-
-    // The reduced axes in components of the given ones, followed through every step. The
-    // reduced form is taken from it and the given metric at the end, and it is the
-    // transformation whenever the search over small matrices below finds nothing.
-    Mat3<int> basis = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    bool basis_overflow = false;
-    const auto step = [&](const Mat3<int>& change) {
-        if (!basis_overflow) basis_overflow = !apply(basis, change);
-    };
     int passes = 0;
-    while (true) {
+    do {
         if (++passes > Max_Passes) {
-            nm = {{{A, B, C}, {0.5f * xi, 0.5f * eta, 0.5f * zeta}}};
+            nm = {{{f.A, f.B, f.C}, {0.5f * f.xi, 0.5f * f.eta, 0.5f * f.zeta}}};
             Set_Cell_Metrics_Error(" The limit of iterations in Niggli_Cell_NiggliMat has been reached!");
             return;
         }
-        // Step 1: A <= B.
-        if (A > B + eps || (std::abs(A - B) <= eps && std::abs(xi) > std::abs(eta) + eps)) {
-            std::swap(A, B);
-            std::swap(xi, eta);
-            step({{{0, -1, 0}, {-1, 0, 0}, {0, 0, -1}}});
-        }
-        // Step 2: B <= C.
-        if (B > C + eps || (std::abs(B - C) <= eps && std::abs(eta) > std::abs(zeta) + eps)) {
-            std::swap(B, C);
-            std::swap(eta, zeta);
-            step({{{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}}});
-            continue;
-        }
-        // Steps 3 and 4: xi, eta, zeta all positive or all non-positive, by flipping axes.
-        const int sx = sign(xi), se = sign(eta), sz = sign(zeta);
-        int f[3] = {sx, se, sz};
-        if (sx * se * sz <= 0) {
-            // Flip the axes opposite positive terms; a vanishing term absorbs the sign that
-            // keeps the determinant +1.
-            f[0] = sx > 0 ? -1 : 1;
-            f[1] = se > 0 ? -1 : 1;
-            f[2] = sz > 0 ? -1 : 1;
-            if (f[0] * f[1] * f[2] < 0) {
-                const int zero = sx == 0 ? 0 : (se == 0 ? 1 : 2);
-                f[zero] = -f[zero];
-            }
-        }
-        step({{{f[0], 0, 0}, {0, f[1], 0}, {0, 0, f[2]}}});
-        // The terms follow the flipped axes. Every term beyond eps gets the sign of its type;
-        // one within eps counts as zero but keeps the sign the flips give it: forcing it to
-        // -|x| or |x| would change the metric by up to 2 eps without any change of basis,
-        // which a flat cell carried through later steps turns into a change of volume.
-        xi *= float(f[1] * f[2]);
-        eta *= float(f[0] * f[2]);
-        zeta *= float(f[0] * f[1]);
-        // Step 5: c' = c - s b.
-        if (std::abs(xi) > B + eps || (std::abs(xi - B) <= eps && 2.0f * eta < zeta - eps) ||
-            (std::abs(xi + B) <= eps && zeta < -eps)) {
-            const int s = step_sign(xi);
-            C = B + C - xi * s;
-            eta = eta - zeta * s;
-            xi = xi - 2.0f * B * s;
-            step({{{1, 0, 0}, {0, 1, 0}, {0, -s, 1}}});
-            continue;
-        }
-        // Step 6: c' = c - s a.
-        if (std::abs(eta) > A + eps || (std::abs(eta - A) <= eps && 2.0f * xi < zeta - eps) ||
-            (std::abs(eta + A) <= eps && zeta < -eps)) {
-            const int s = step_sign(eta);
-            C = A + C - eta * s;
-            xi = xi - zeta * s;
-            eta = eta - 2.0f * A * s;
-            step({{{1, 0, 0}, {0, 1, 0}, {-s, 0, 1}}});
-            continue;
-        }
-        // Step 7: b' = b - s a.
-        if (std::abs(zeta) > A + eps || (std::abs(zeta - A) <= eps && 2.0f * xi < eta - eps) ||
-            (std::abs(zeta + A) <= eps && eta < -eps)) {
-            const int s = step_sign(zeta);
-            B = A + B - zeta * s;
-            xi = xi - eta * s;
-            zeta = zeta - 2.0f * A * s;
-            step({{{1, 0, 0}, {-s, 1, 0}, {0, 0, 1}}});
-            continue;
-        }
-        // Step 8: c' = a + b + c.
-        const float r = xi + eta + zeta + A + B;
-        if (r < -eps || (std::abs(r) < eps && 2.0f * (A + eta) + zeta > eps)) {
-            C = A + B + C + xi + eta + zeta;
-            xi = 2.0f * B + xi + zeta;
-            eta = 2.0f * A + eta + zeta;
-            step({{{1, 0, 0}, {0, 1, 0}, {1, 1, 1}}});
-            continue;
-        }
-        break;
-    }
+    } while (niggli_step(f));
 
-    // The reduced form: the metric of the reduced axes, M G M^T of the integer basis and the
-    // given metric in double precision. It keeps the volume of the given matrix to double
-    // rounding, where the single-precision steps lose a few units of 1e-7 of their largest
-    // terms at each step, a visible share of the volume of a flat or very oblique cell. An
-    // integer overflow of the basis leaves the form of the steps.
-    double rA = A, rB = B, rC = C, rxi = xi, reta = eta, rzeta = zeta;
-    if (!basis_overflow) {
-        const Mat3<double> g = reduced_metric(given, basis);
-        rA = g[0][0];
-        rB = g[1][1];
-        rC = g[2][2];
-        rxi = 2.0 * g[1][2];
-        reta = 2.0 * g[0][2];
-        rzeta = 2.0 * g[0][1];
-    }
+    const auto [rA, rB, rC, rxi, reta, rzeta] = reduced_form(f, given);
     nm = {{{float(rA), float(rB), float(rC)}, {float(0.5 * rxi), float(0.5 * reta), float(0.5 * rzeta)}}};
     if (niggli_point)
         *niggli_point = {float(rA / rC), float(rB / rC), float(rxi / rC), float(reta / rC), float(rzeta / rC)};
@@ -222,23 +269,7 @@ void Niggli_Cell_NiggliMat(Niggli_Matrix& nm, Niggli_Point* niggli_point, Cell_T
     if (!transformation) return;
 
     if (Cell_Error_Flag) return;  // a bad reduced cell: keep its error, not the trials' state
-    if (basis_overflow) {
-        Set_Cell_Metrics_Error(" The Niggli transformation has entries beyond the integer range");
-        return;
-    }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) (*transformation)[i][j] = static_cast<float>(basis[i][j]);
-    const Cell_Parameters target = {reduced_cell->Lengths[0], reduced_cell->Lengths[1], reduced_cell->Lengths[2],
-                                    reduced_cell->Angles[0],  reduced_cell->Angles[1],  reduced_cell->Angles[2]};
-    Mat3<int> match{};
-    if (!detail::find_small_transformation(start.GD, target, Match_Tolerance, match)) return;
-    Mat3<float> m{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m[i][j] = static_cast<float>(match[i][j]);
-    const Cell_Parameters p = detail::transformed_parameters(start.GD, m);
-    float d = 0.0f;
-    for (int i = 0; i < 6; ++i) d += std::abs(p[i] - target[i]);
-    if (d < Same_Cell_Tolerance) *transformation = m;
+    choose_transformation(f, start, *reduced_cell, *transformation);
 }
 
 namespace {

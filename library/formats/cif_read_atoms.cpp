@@ -129,16 +129,52 @@ std::string bad_value(std::string_view label, std::string_view word) {
     return Bad_Atoms + ": the value " + std::string(word) + " of atom " + std::string(label) + " is not a number";
 }
 
-}  // namespace
+// The atom of one row of the atom-site table; false (failure set) for a value that is not
+// a number. b_iso: the table gives B, not U.
+bool site_atom(const Header<8>& site, bool b_iso, std::span<const std::string> words, Site_Atom_Type& atom,
+               std::string& failure) {
+    auto word = [&](Site_Column c) -> std::string_view {
+        return site.column[c] > 0 ? std::string_view(words[static_cast<std::size_t>(site.column[c] - 1)]) : "";
+    };
+    atom.Label = std::string(word(Label));
+    if (site.column[Type] > 0) {
+        atom.Scatt_Symbol = cut_text(word(Type), LTMD_Atom_Lists::Scatt_Symbol_Length);
+        atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(word(Type));
+    } else {
+        atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(atom.Label);
+        atom.Scatt_Symbol = atom.Chem_Symbol;
+    }
+    atom.Occ = 1.0f;
+    float u = 0.0f, u_std = 0.0f;
+    const std::array<std::pair<Site_Column, std::pair<float*, float*>>, 5> values = {{
+        {X, {&atom.X[0], &atom.X_Std[0]}},
+        {Y, {&atom.X[1], &atom.X_Std[1]}},
+        {Z, {&atom.X[2], &atom.X_Std[2]}},
+        {Occupancy, {&atom.Occ, &atom.Occ_Std}},
+        {b_iso ? Biso : Uiso, {&u, &u_std}},
+    }};
+    for (const auto& [column, target] : values) {
+        if (site.column[column] == 0) continue;
+        if (!read_value(word(column), *target.first, *target.second)) {
+            failure = bad_value(atom.Label, word(column));
+            return false;
+        }
+    }
+    if (b_iso) {
+        u /= Eight_Pi_Squared;
+        u_std /= Eight_Pi_Squared;
+    }
+    atom.Uequiv = u;
+    atom.Biso = Eight_Pi_Squared * u;
+    atom.Biso_Std = Eight_Pi_Squared * u_std;
+    atom.U_Type = "u_ij";
+    return true;
+}
 
-void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int last_line, int& n_atoms,
-                       Site_Atom_List_Type& atoms) {
-    atoms = Site_Atom_List_Type{};
-    n_atoms = 0;
-    const int last = std::min(last_line, static_cast<int>(lines.size()));
-    std::vector<Site_Atom_Type> work;
-
-    // Atom-site table.
+// The atom-site table from first_line on, its atoms into work; first_line moves to where
+// the table ended. False (error raised) when the table is unusable.
+bool read_site_table(std::span<const std::string> lines, int& first_line, int last_line, int last,
+                     std::vector<Site_Atom_Type>& work) {
     std::string text;
     LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, first_line, last_line, "_atom_site_", text);
     Header<8> site = read_header(lines, first_line, last, Site_Names, {"_atom_site_", "_oxford_atom_site_"});
@@ -147,108 +183,92 @@ void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int 
     if (!b_iso) site.column[Biso] = 0;
     if (site.column[X] == 0 || site.column[Y] == 0 || site.column[Z] == 0) {
         Set_Structure_File_Error(Bad_Atoms);
-        return;
+        return false;
     }
     if (site.last_recognised() > Cif_Row_Words) {
         Set_Structure_File_Error(Bad_Atoms + ": a column of the atom-site table lies beyond the 15th");
-        return;
+        return false;
     }
     std::string failure;
     auto site_row = [&](std::span<const std::string> words, int) {
-        auto word = [&](Site_Column c) -> std::string_view {
-            return site.column[c] > 0 ? std::string_view(words[static_cast<std::size_t>(site.column[c] - 1)]) : "";
-        };
         Site_Atom_Type atom;
-        atom.Label = std::string(word(Label));
-        if (site.column[Type] > 0) {
-            atom.Scatt_Symbol = cut_text(word(Type), LTMD_Atom_Lists::Scatt_Symbol_Length);
-            atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(word(Type));
-        } else {
-            atom.Chem_Symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(atom.Label);
-            atom.Scatt_Symbol = atom.Chem_Symbol;
-        }
-        atom.Occ = 1.0f;
-        float u = 0.0f, u_std = 0.0f;
-        const std::array<std::pair<Site_Column, std::pair<float*, float*>>, 5> values = {{
-            {X, {&atom.X[0], &atom.X_Std[0]}},
-            {Y, {&atom.X[1], &atom.X_Std[1]}},
-            {Z, {&atom.X[2], &atom.X_Std[2]}},
-            {Occupancy, {&atom.Occ, &atom.Occ_Std}},
-            {b_iso ? Biso : Uiso, {&u, &u_std}},
-        }};
-        for (const auto& [column, target] : values) {
-            if (site.column[column] == 0) continue;
-            if (!read_value(word(column), *target.first, *target.second)) {
-                failure = bad_value(atom.Label, word(column));
-                return false;
-            }
-        }
-        if (b_iso) {
-            u /= Eight_Pi_Squared;
-            u_std /= Eight_Pi_Squared;
-        }
-        atom.Uequiv = u;
-        atom.Biso = Eight_Pi_Squared * u;
-        atom.Biso_Std = Eight_Pi_Squared * u_std;
-        atom.U_Type = "u_ij";
+        if (!site_atom(site, b_iso, words, atom, failure)) return false;
         work.push_back(std::move(atom));
         return true;
     };
     const int site_end = read_rows(lines, site.first_row_line, last, site.last_recognised(), site_row);
     if (site_end == 0) {
         Set_Structure_File_Error(failure);
-        return;
+        return false;
     }
     first_line = site_end;
+    return true;
+}
 
-    // Anisotropic table, searched from where the atom-site table ended.
+// The anisotropic table, searched from first_line (where the atom-site table ended): the U_ij
+// (or B_ij / 8 pi^2) of the atoms it names. first_line moves to its last row. False (error
+// raised) when it is unusable.
+bool read_aniso_table(std::span<const std::string> lines, int& first_line, int last_line, int last,
+                      std::vector<Site_Atom_Type>& work) {
+    std::string text;
     int aniso_first = first_line;
     LTMD_Text_Utilities::Find_Keyword_Numbers_And_Text(lines, aniso_first, last_line, "_atom_site_aniso_", text);
-    if (item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) {
-        Header<7> aniso = read_header(lines, aniso_first, last, Aniso_Names, {"_atom_site_aniso"});
-        // B_ij are read as U_ij = B_ij / 8 pi^2 where the table gives no U_ij.
-        const bool b_ij = !aniso.all_present();
-        if (b_ij) aniso = read_header(lines, aniso_first, last, Aniso_B_Names, {"_atom_site_aniso"});
-        if (aniso.all_present() && aniso.last_recognised() > Cif_Row_Words) {
-            Set_Structure_File_Error(Bad_Atoms + ": a column of the anisotropic table lies beyond the 15th");
-            return;
-        }
-        if (aniso.all_present()) {
-            int last_row = 0;
-            auto aniso_row = [&](std::span<const std::string> words, int line) {
-                last_row = line;
-                const std::string_view label = words[static_cast<std::size_t>(aniso.column[0] - 1)];
-                // The whole label names the atom: C1 is not C10 or C1A.
-                const auto atom = std::find_if(work.begin(), work.end(),
-                                               [&](const Site_Atom_Type& a) { return a.Label == label; });
-                if (atom == work.end()) return true;
-                std::array<float, 6> u{}, u_std{};
-                for (std::size_t k = 0; k < 6; ++k) {
-                    const std::string_view w = words[static_cast<std::size_t>(aniso.column[k + 1] - 1)];
-                    if (!read_value(w, u[k], u_std[k])) {
-                        failure = bad_value(label, w);
-                        return false;
-                    }
-                    if (b_ij) {
-                        u[k] /= Eight_Pi_Squared;
-                        u_std[k] /= Eight_Pi_Squared;
-                    }
-                }
-                atom->U = u;
-                atom->U_Std = u_std;
-                atom->Thermal_Type = "aniso";
-                atom->Biso = 0.0f;
-                atom->Biso_Std = 0.0f;
-                return true;
-            };
-            if (read_rows(lines, aniso.first_row_line, last, aniso.last_recognised(), aniso_row) == 0) {
-                Set_Structure_File_Error(failure);
-                return;
-            }
-            if (last_row > 0) first_line = last_row;
-        }
+    if (!item_line_holds(lines, aniso_first, last_line, "_atom_site_aniso_")) return true;
+    Header<7> aniso = read_header(lines, aniso_first, last, Aniso_Names, {"_atom_site_aniso"});
+    // B_ij are read as U_ij = B_ij / 8 pi^2 where the table gives no U_ij.
+    const bool b_ij = !aniso.all_present();
+    if (b_ij) aniso = read_header(lines, aniso_first, last, Aniso_B_Names, {"_atom_site_aniso"});
+    if (aniso.all_present() && aniso.last_recognised() > Cif_Row_Words) {
+        Set_Structure_File_Error(Bad_Atoms + ": a column of the anisotropic table lies beyond the 15th");
+        return false;
     }
+    if (!aniso.all_present()) return true;
+    int last_row = 0;
+    std::string failure;
+    auto aniso_row = [&](std::span<const std::string> words, int line) {
+        last_row = line;
+        const std::string_view label = words[static_cast<std::size_t>(aniso.column[0] - 1)];
+        // The whole label names the atom: C1 is not C10 or C1A.
+        const auto atom =
+            std::find_if(work.begin(), work.end(), [&](const Site_Atom_Type& a) { return a.Label == label; });
+        if (atom == work.end()) return true;
+        std::array<float, 6> u{}, u_std{};
+        for (std::size_t k = 0; k < 6; ++k) {
+            const std::string_view w = words[static_cast<std::size_t>(aniso.column[k + 1] - 1)];
+            if (!read_value(w, u[k], u_std[k])) {
+                failure = bad_value(label, w);
+                return false;
+            }
+            if (b_ij) {
+                u[k] /= Eight_Pi_Squared;
+                u_std[k] /= Eight_Pi_Squared;
+            }
+        }
+        atom->U = u;
+        atom->U_Std = u_std;
+        atom->Thermal_Type = "aniso";
+        atom->Biso = 0.0f;
+        atom->Biso_Std = 0.0f;
+        return true;
+    };
+    if (read_rows(lines, aniso.first_row_line, last, aniso.last_recognised(), aniso_row) == 0) {
+        Set_Structure_File_Error(failure);
+        return false;
+    }
+    if (last_row > 0) first_line = last_row;
+    return true;
+}
 
+}  // namespace
+
+void Extract_Cif_Atoms(std::span<const std::string> lines, int& first_line, int last_line, int& n_atoms,
+                       Site_Atom_List_Type& atoms) {
+    atoms = Site_Atom_List_Type{};
+    n_atoms = 0;
+    const int last = std::min(last_line, static_cast<int>(lines.size()));
+    std::vector<Site_Atom_Type> work;
+    if (!read_site_table(lines, first_line, last_line, last, work)) return;
+    if (!read_aniso_table(lines, first_line, last_line, last, work)) return;
     n_atoms = static_cast<int>(work.size());
     atoms.N_Atoms = n_atoms;
     atoms.Atom = std::move(work);

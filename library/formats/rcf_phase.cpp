@@ -121,6 +121,126 @@ bool all_finite(const float* v, int n) {
     return std::all_of(v, v + n, [](float x) { return std::isfinite(x); });
 }
 
+using Lines = std::span<const std::string>;
+
+// The cell from the first data line below the "alpha ... gamma" header; false (error raised)
+// when it does not hold six numbers of a cell. No header leaves the cell alone.
+bool read_cell(Lines lines, int first, int last, LTMD_Unit_Cell::Cell_Type& cell, std::optional<std::string_view> frame) {
+    const int header = find_line(lines, first, last, [](std::string_view l) {
+        return l.find("alpha") != l.npos && l.find("gamma") != l.npos;
+    });
+    if (!header) return true;
+    const int at = find_line(lines, header + 1, last, Is_Data_Line);
+    if (!at) return true;
+    std::array<float, 30> v{};
+    std::array<int, 30> iv{};
+    int count = 0;
+    LTMD_Text_Utilities::GETNUM(without_comment(lines[std::size_t(at - 1)]), v, iv, count);
+    if (count == 6) LTMD_Unit_Cell::SET_CRYSTAL_CELL({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, cell, frame);
+    if (count != 6 || LTMD_Unit_Cell::Cell_Error_Flag) {
+        Set_Structure_File_Error(" => Problems reading Cell Parameters on RCF file ");
+        return false;
+    }
+    return true;
+}
+
+// The group from the symbol before "<--Space"; false (error raised) when it cannot be set.
+// No such line leaves the group alone.
+bool read_space_group(Lines lines, int first, int last, LTMD_Space_Group_Operations::Symmetry_Group_Type& group) {
+    const int at = find_line(lines, first, last, [](std::string_view l) {
+        return Is_Data_Line(l) && l.find("<--Space") != l.npos;
+    });
+    if (!at) return true;
+    const std::string_view line = lines[std::size_t(at - 1)];
+    std::string_view symbol = Trim_Left(line.substr(0, line.find("<--Space")));
+    symbol = Trim_Right(symbol.substr(0, std::min<std::size_t>(symbol.size(), 20)));
+    if (symbol.empty()) {
+        Set_Structure_File_Error(" => Problems reading Space group on RCF file ");
+        return false;
+    }
+    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
+    if (LTMD_Space_Group_Operations::Space_Group_Error) {
+        Set_Structure_File_Error(" => Problems reading Space group on RCF file: " +
+                                 LTMD_Space_Group_Operations::Space_Group_Error_Message);
+        return false;
+    }
+    return true;
+}
+
+// The number of atoms: the first number of the data line below "!Nat", or 0.
+int read_atom_count(Lines lines, int first, int last) {
+    const int nat = find_line(lines, first, last, [](std::string_view l) { return Trim_Left(l).starts_with("!Nat"); });
+    if (!nat) return 0;
+    const int at = find_line(lines, nat + 1, last, Is_Data_Line);
+    if (!at) return 0;
+    const std::string_view s = Trim_Left(lines[std::size_t(at - 1)]);
+    std::array<float, 5> v{};
+    std::array<int, 5> iv{};
+    int count = 0;
+    LTMD_Text_Utilities::GETNUM(s.substr(0, std::min<std::size_t>(s.size(), 5)), v, iv, count);
+    return count >= 1 ? iv[0] : 0;
+}
+
+// The atom of line i (label, type, then x y z Biso Occ ...); false when the line holds fewer
+// than five finite numbers. An anisotropic atom takes its betas from two lines below.
+bool read_atom_line(Lines lines, int i, const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
+                    LTMD_Atom_Lists::Site_Atom_Type& atom) {
+    std::string rest = without_comment(lines[std::size_t(i - 1)]);
+    std::string word;
+    LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
+    std::string label = word.substr(0, std::min(word.size(), LTMD_Atom_Lists::Label_Length));
+    LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
+    // An ion type ("O-2", "FE+3") is its element for the tables.
+    const std::string symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(word);
+    std::array<float, 30> v{};
+    std::array<int, 30> iv{};
+    int count = 0;
+    LTMD_Text_Utilities::GETNUM(rest, v, iv, count);
+    if (count < 5 || !all_finite(v.data(), count)) return false;
+    atom.Label = std::move(label);
+    atom.Chem_Symbol = symbol;
+    atom.X = {v[0], v[1], v[2]};
+    atom.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(atom.X, group);
+    atom.Biso = v[3];
+    atom.Occ = v[4];
+    atom.U_Type = "beta";
+    atom.Thermal_Type = "isotr";
+    if (count >= 8 && iv[7] == 2) {
+        atom.Thermal_Type = "aniso";
+        // The betas stand two lines below the atom line, whatever that line begins with.
+        if (i + 2 <= int(lines.size())) {
+            std::array<float, 30> u{};
+            std::array<int, 30> iu{};
+            int nu = 0;
+            LTMD_Text_Utilities::GETNUM(lines[std::size_t(i + 1)], u, iu, nu);
+            for (int k = 0; k < 6; ++k) atom.U[std::size_t(k)] = std::isfinite(u[std::size_t(k)]) ? u[std::size_t(k)] : 0.0f;
+        }
+    }
+    return true;
+}
+
+// Atom lines below the "!Atom ... Typ" header, each followed by its codes line. Returns the
+// number of atoms read.
+int read_atoms(Lines lines, int first, int last, const LTMD_Space_Group_Operations::Symmetry_Group_Type& group,
+               LTMD_Atom_Lists::Site_Atom_List_Type& atoms, int n_atoms) {
+    int c = 0;
+    const int header = find_line(lines, first, last, [](std::string_view l) {
+        return l.find("!Atom") != l.npos && l.find("Typ") != l.npos;
+    });
+    if (header <= 0 || header >= last) return 0;
+    bool codes_line = false;
+    for (int i = header + 1; i <= last && c < n_atoms; ++i) {
+        if (!Is_Data_Line(lines[std::size_t(i - 1)])) continue;
+        if (codes_line) {
+            codes_line = false;
+            continue;
+        }
+        codes_line = true;
+        if (read_atom_line(lines, i, group, atoms.Atom[std::size_t(c)])) ++c;
+    }
+    return c;
+}
+
 }  // namespace
 
 void Read_Rcf_Phase_Structure(std::span<const std::string> lines, int n_lines, LTMD_Unit_Cell::Cell_Type& cell,
@@ -149,57 +269,9 @@ void Read_Rcf_Phase_Structure(std::span<const std::string> lines, int n_lines, L
     const int first = start[std::size_t(p - 1)];
     const int last = start[std::size_t(p)];
 
-    // Cell.
-    if (const int header = find_line(lines, first, last, [](std::string_view l) {
-            return l.find("alpha") != l.npos && l.find("gamma") != l.npos;
-        })) {
-        if (const int at = find_line(lines, header + 1, last, Is_Data_Line)) {
-            std::array<float, 30> v{};
-            std::array<int, 30> iv{};
-            int count = 0;
-            LTMD_Text_Utilities::GETNUM(without_comment(lines[std::size_t(at - 1)]), v, iv, count);
-            if (count == 6)
-                LTMD_Unit_Cell::SET_CRYSTAL_CELL({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, cell, frame);
-            if (count != 6 || LTMD_Unit_Cell::Cell_Error_Flag) {
-                Set_Structure_File_Error(" => Problems reading Cell Parameters on RCF file ");
-                return;
-            }
-        }
-    }
-
-    // Space group.
-    if (const int at = find_line(lines, first, last, [](std::string_view l) {
-            return Is_Data_Line(l) && l.find("<--Space") != l.npos;
-        })) {
-        const std::string_view line = lines[std::size_t(at - 1)];
-        std::string_view symbol = Trim_Left(line.substr(0, line.find("<--Space")));
-        symbol = Trim_Right(symbol.substr(0, std::min<std::size_t>(symbol.size(), 20)));
-        if (symbol.empty()) {
-            Set_Structure_File_Error(" => Problems reading Space group on RCF file ");
-            return;
-        }
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
-        if (LTMD_Space_Group_Operations::Space_Group_Error) {
-            Set_Structure_File_Error(" => Problems reading Space group on RCF file: " +
-                                     LTMD_Space_Group_Operations::Space_Group_Error_Message);
-            return;
-        }
-    }
-
-    // Number of atoms.
-    int n_atoms = 0;
-    if (const int nat = find_line(lines, first, last, [](std::string_view l) {
-            return Trim_Left(l).starts_with("!Nat");
-        })) {
-        if (const int at = find_line(lines, nat + 1, last, Is_Data_Line)) {
-            const std::string_view s = Trim_Left(lines[std::size_t(at - 1)]);
-            std::array<float, 5> v{};
-            std::array<int, 5> iv{};
-            int count = 0;
-            LTMD_Text_Utilities::GETNUM(s.substr(0, std::min<std::size_t>(s.size(), 5)), v, iv, count);
-            if (count >= 1) n_atoms = iv[0];
-        }
-    }
+    if (!read_cell(lines, first, last, cell, frame)) return;
+    if (!read_space_group(lines, first, last, group)) return;
+    const int n_atoms = read_atom_count(lines, first, last);
     if (n_atoms <= 0) return;
     // Atoms need a group: without one every multiplicity would be 0 and the structure wrong.
     if (group.Multiplicity < 1) {
@@ -207,58 +279,7 @@ void Read_Rcf_Phase_Structure(std::span<const std::string> lines, int n_lines, L
         return;
     }
     LTMD_Atom_Lists::Allocate_Atom_List(n_atoms, atoms);
-
-    // Atom lines, each followed by its codes line.
-    int c = 0;
-    const int header = find_line(lines, first, last, [](std::string_view l) {
-        return l.find("!Atom") != l.npos && l.find("Typ") != l.npos;
-    });
-    if (header > 0 && header < last) {
-        bool codes_line = false;
-        for (int i = header + 1; i <= last && c < n_atoms; ++i) {
-            const std::string_view line = lines[std::size_t(i - 1)];
-            if (!Is_Data_Line(line)) continue;
-            if (codes_line) {
-                codes_line = false;
-                continue;
-            }
-            codes_line = true;
-            std::string rest = without_comment(line);
-            auto& atom = atoms.Atom[std::size_t(c)];
-            std::string word;
-            LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
-            std::string label = word.substr(0, std::min(word.size(), LTMD_Atom_Lists::Label_Length));
-            LTMD_Text_Utilities::Cut_First_Word(rest, nullptr, &word);
-            // An ion type ("O-2", "FE+3") is its element for the tables.
-            const std::string symbol = LTMD_Atom_Lists::Chemical_Symbol_Of(word);
-            std::array<float, 30> v{};
-            std::array<int, 30> iv{};
-            int count = 0;
-            LTMD_Text_Utilities::GETNUM(rest, v, iv, count);
-            if (count < 5 || !all_finite(v.data(), count)) continue;
-            atom.Label = std::move(label);
-            atom.Chem_Symbol = symbol;
-            atom.X = {v[0], v[1], v[2]};
-            atom.Multiplicity = LTMD_Space_Group_Operations::Site_Multiplicity(atom.X, group);
-            atom.Biso = v[3];
-            atom.Occ = v[4];
-            atom.U_Type = "beta";
-            atom.Thermal_Type = "isotr";
-            if (count >= 8 && iv[7] == 2) {
-                atom.Thermal_Type = "aniso";
-                // The betas stand two lines below the atom line, whatever that line begins with.
-                if (i + 2 <= n) {
-                    std::array<float, 30> u{};
-                    std::array<int, 30> iu{};
-                    int nu = 0;
-                    LTMD_Text_Utilities::GETNUM(lines[std::size_t(i + 1)], u, iu, nu);
-                    for (int k = 0; k < 6; ++k)
-                        atom.U[std::size_t(k)] = std::isfinite(u[std::size_t(k)]) ? u[std::size_t(k)] : 0.0f;
-                }
-            }
-            ++c;
-        }
-    }
+    const int c = read_atoms(lines, first, last, group, atoms, n_atoms);
     if (c < n_atoms)
         Set_Structure_File_Error(" => Only " + std::to_string(c) + " of the " + std::to_string(n_atoms) +
                                  " atoms of the phase were found on the RCF file");

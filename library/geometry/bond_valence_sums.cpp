@@ -124,6 +124,121 @@ void Index_Lines(Writer write, const std::array<float, 4>& gii) {
     for (std::size_t k = 0; k < 4; ++k) write(runtime::Format("(A,F7.2,A)", Index_Texts[k], gii[k], Index_Suffixes[k]));
 }
 
+// The d0 and B0 of every cation-anion pair, with the reference and the radii.
+void Pair_Parameter_Lines(int unit, const Bond_Valence_Atom_List_Type& list) {
+    auto line = [unit](std::string_view text = {}) { runtime::Write_Line(unit, text); };
+    for (int c = 1; c <= list.Cation_Count; ++c)
+        for (int a = list.Cation_Count + 1; a <= list.Species_Count; ++a) {
+            const std::string cs = Field(list.Species_Symbols[std::size_t(c - 1)], 4);
+            const std::string as = Field(list.Species_Symbols[std::size_t(a - 1)], 4);
+            runtime::Write(unit, "('   Type',I3,': ',A,' with type',I3,': ',A,' d0=',F6.3,'    B0=',F6.3,A)", c, cs, a,
+                           as, Pair_BV_d0(c - 1, a - 1), Pair_BV_B0(c - 1, a - 1),
+                           "   => Reference: " + Reference_Text(Pair_Reference(c - 1, a - 1)));
+            runtime::Write(unit, "('   Cation (Eff. radius): ',A,'(',F6.3,')   ','   Anion  (Eff. radius): ',A,'(',F6.3,')')",
+                           cs, list.Species_Radii[std::size_t(c - 1)], as, list.Species_Radii[std::size_t(a - 1)]);
+            line();
+        }
+}
+
+// The sums over the counter-ions bonded to atom i (within the radii sum times the bonding
+// factor), each bond written on its own line.
+Atom_Sums Bond_Sums(int unit, const Bond_Valence_Atom_List_Type& list, int i, float factor) {
+    const auto& t = Coordination_Table;
+    const Site_Atom_Type& atom = list.Atoms[std::size_t(i)];
+    const int p = atom.Ind[0];
+    const int sign = detail::Charge_Sign(atom.Charge);
+    Atom_Sums s;
+    for (int slot = 0; slot < t.COORD_NUM[std::size_t(i)]; ++slot) {
+        const int k = t.N_COOATM(i, slot);
+        const Site_Atom_Type& other = list.Atoms[std::size_t(k - 1)];
+        if (detail::Charge_Sign(other.Charge) == sign) continue;
+        const int q = other.Ind[0];
+        const float d = t.DIST(i, slot);
+        if (d > (list.Species_Radii[std::size_t(p - 1)] + list.Species_Radii[std::size_t(q - 1)]) * factor) continue;
+        const float sigma_d = t.DIST_SIG(i, slot);
+        const float b = Pair_BV_B0(p - 1, q - 1);
+        const float occ = other.Free_Var[0];
+        const float bv = occ * Valence(Pair_BV_d0(p - 1, q - 1), b, d);
+        const float sigma_bv = bv * sigma_d / b;
+        ++s.n;
+        s.neff += occ;
+        s.sd += d;
+        s.sd2 += d * d;
+        s.ssd2 += sigma_d * sigma_d;
+        s.ss += bv;
+        s.ss2 += bv * bv;
+        s.sss2 += sigma_bv * sigma_bv;
+        s.last_species = q;
+        runtime::Write(unit, "(' (',A,')-(',A,') :',F8.4,'(',I4,')  ',F6.3,'(',I3,')')", Label4(atom), Label4(other), d,
+                       Nearest_Int(double(sigma_d) * 1.0e4), bv, Nearest_Int(double(sigma_bv) * 1.0e3));
+    }
+    return s;
+}
+
+// The sums of the global instability indices over the atoms.
+struct Instability_Sums {
+    float r1_2 = 0.0f, abs_w = 0.0f, dev_w = 0.0f, r1_2_w = 0.0f;
+};
+
+// The coordination, distortion and valence report of one coordinated atom, on the unit and
+// as its summary line; its deviations are added to the instability sums.
+void Atom_Report(int unit, detail::Whole_Text_File& summary, const Site_Atom_Type& atom, const Atom_Sums& s,
+                 Instability_Sums& g) {
+    auto line = [unit](std::string_view text = {}) { runtime::Write_Line(unit, text); };
+    const int p = atom.Ind[0];
+    const float nr = float(s.n);
+    const float dav = s.sd / nr;
+    const float sigma_dav = std::sqrt(s.ssd2) / nr;
+    const float distortion = ((s.sd2 / nr) / (dav * dav) - 1.0f) * 1.0e4f;
+    const float mean = s.ss / nr;
+    const float sigma_sum = std::sqrt(s.sss2);
+    const float v = atom.Charge;
+    const float r1 = s.ss - std::abs(v);
+    const float dev = v != 0.0f ? std::abs(r1 / v) * 100.0f : 0.0f;
+    // No single bond valence (nor a predicted distance) when every neighbour is empty.
+    const float single = s.neff > 0.0f ? std::abs(v) / s.neff : 0.0f;
+    const int q = s.last_species;
+    const float predicted = single > 0.0f ? Pair_BV_d0(p - 1, q - 1) - Pair_BV_B0(p - 1, q - 1) * std::log(single) : 0.0f;
+    const float r2 = std::sqrt(std::abs(s.ss2 / nr - mean * mean));
+    const float w = float(atom.Multiplicity) * atom.Free_Var[0];
+    g.r1_2 += r1 * r1;
+    g.abs_w += std::abs(r1) * w;
+    g.dev_w += dev * w;
+    g.r1_2_w += r1 * r1 * w;
+
+    line();
+    runtime::Write(unit, "(' Coordination number: ',I5,'      Eff.Coor. number: ',F5.2,'  for atom: ',A)", s.n, s.neff,
+                   Label4(atom));
+    runtime::Write(unit, "(' Average distance  :',F8.4,'(',I4,')  Distortion:  ',F8.3,' xE-04')", dav,
+                   Nearest_Int(double(sigma_dav) * 1.0e4), distortion);
+    runtime::Write(unit, "(' Predicted distance:',F8.4,'        Single bond-valence S=',F6.3)", predicted, single);
+    runtime::Write(unit, "('                                      Valence: ',F8.3)", v);
+    runtime::Write(unit, "('                                         Sums: ',F8.3,'(',I3,')')", s.ss,
+                   Nearest_Int(double(sigma_sum) * 1.0e3));
+    runtime::Write(unit, "(' Deviation from the Valence Sum Rule (r1,%dev):',2F8.3)", r1, dev);
+    line(" {r1=Sumj(sij)-Vi, %dev=100abs(r1)/Vi} ");
+    runtime::Write(unit, "(' Deviation from the Equal Valence Rule    (r2):',F8.3)", r2);
+    line(" {r2=<sij-<sij>>rms}");
+
+    summary.Write("(4X,A,4X,F6.2,F8.4,'(',I4,')',F14.3,F12.3,F12.3,'(',I3,')')", Label4(atom), s.neff, dav,
+                  Nearest_Int(double(sigma_dav) * 1.0e4), distortion, v, s.ss, Nearest_Int(double(sigma_sum) * 1.0e3));
+}
+
+// Global instability index (I. D. Brown, The Chemical Bond in Inorganic Chemistry, 2002,
+// ch. 7): the classic index over the listed atoms; the normalised ones weight each atom by
+// its multiplicity and divide by the atoms of the cell. An empty cell gives 0.
+std::array<float, 4> Instability_Indices(const Bond_Valence_Atom_List_Type& list, const Instability_Sums& g) {
+    const float total = list.Cell_Atom_Total;
+    std::array<float, 4> gii{};
+    gii[0] = std::sqrt(g.r1_2 / float(list.Atom_Count)) * 100.0f;
+    if (total != 0.0f) {
+        gii[1] = g.abs_w * 100.0f / total;
+        gii[2] = g.dev_w / total;
+        gii[3] = std::sqrt(g.r1_2_w / total) * 100.0f;
+    }
+    return gii;
+}
+
 }  // namespace
 
 void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<int> line_count,
@@ -156,18 +271,7 @@ void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<i
         Set_Bond_Valence_Error(m);
         return;
     }
-
-    for (int c = 1; c <= list.Cation_Count; ++c)
-        for (int a = list.Cation_Count + 1; a <= list.Species_Count; ++a) {
-            const std::string cs = Field(list.Species_Symbols[std::size_t(c - 1)], 4);
-            const std::string as = Field(list.Species_Symbols[std::size_t(a - 1)], 4);
-            runtime::Write(unit, "('   Type',I3,': ',A,' with type',I3,': ',A,' d0=',F6.3,'    B0=',F6.3,A)", c, cs, a,
-                           as, Pair_BV_d0(c - 1, a - 1), Pair_BV_B0(c - 1, a - 1),
-                           "   => Reference: " + Reference_Text(Pair_Reference(c - 1, a - 1)));
-            runtime::Write(unit, "('   Cation (Eff. radius): ',A,'(',F6.3,')   ','   Anion  (Eff. radius): ',A,'(',F6.3,')')",
-                           cs, list.Species_Radii[std::size_t(c - 1)], as, list.Species_Radii[std::size_t(a - 1)]);
-            line();
-        }
+    Pair_Parameter_Lines(unit, list);
 
     const std::string summary_name = file_code ? std::string(Trim_Right(*file_code)) + "_sum.bvs" : std::string("summary.bvs");
     detail::Whole_Text_File summary;
@@ -179,10 +283,8 @@ void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<i
         summary.Line("  Title: Summary of Bond-Valence calculations ");
     summary.Line(Summary_Columns);
 
-    const auto& t = Coordination_Table;
-    const int n = list.Atom_Count;
-    float sum_r1_2 = 0.0f, sum_abs_w = 0.0f, sum_dev_w = 0.0f, sum_r1_2_w = 0.0f;
-    for (int i = 0; i < n; ++i) {
+    Instability_Sums g;
+    for (int i = 0; i < list.Atom_Count; ++i) {
         const Site_Atom_Type& atom = list.Atoms[std::size_t(i)];
         line();
         line();
@@ -191,90 +293,16 @@ void Calc_BVS(const Bond_Valence_Atom_List_Type& list, int unit, std::optional<i
                        Label4(atom), atom.Free_Var[0], Nearest_Int(double(atom.Free_Var[1]) * 1000.0));
         line("    " + std::string(67, '-'));
         line();
-
-        const int p = atom.Ind[0];
-        const int sign = detail::Charge_Sign(atom.Charge);
-        Atom_Sums s;
-        for (int slot = 0; slot < t.COORD_NUM[std::size_t(i)]; ++slot) {
-            const int k = t.N_COOATM(i, slot);
-            const Site_Atom_Type& other = list.Atoms[std::size_t(k - 1)];
-            if (detail::Charge_Sign(other.Charge) == sign) continue;
-            const int q = other.Ind[0];
-            const float d = t.DIST(i, slot);
-            if (d > (list.Species_Radii[std::size_t(p - 1)] + list.Species_Radii[std::size_t(q - 1)]) * factor) continue;
-            const float sigma_d = t.DIST_SIG(i, slot);
-            const float b = Pair_BV_B0(p - 1, q - 1);
-            const float occ = other.Free_Var[0];
-            const float bv = occ * Valence(Pair_BV_d0(p - 1, q - 1), b, d);
-            const float sigma_bv = bv * sigma_d / b;
-            ++s.n;
-            s.neff += occ;
-            s.sd += d;
-            s.sd2 += d * d;
-            s.ssd2 += sigma_d * sigma_d;
-            s.ss += bv;
-            s.ss2 += bv * bv;
-            s.sss2 += sigma_bv * sigma_bv;
-            s.last_species = q;
-            runtime::Write(unit, "(' (',A,')-(',A,') :',F8.4,'(',I4,')  ',F6.3,'(',I3,')')", Label4(atom), Label4(other),
-                           d, Nearest_Int(double(sigma_d) * 1.0e4), bv, Nearest_Int(double(sigma_bv) * 1.0e3));
-        }
+        const Atom_Sums s = Bond_Sums(unit, list, i, factor);
         if (s.n == 0) {
             runtime::Write_List(unit, " => Warning!! atom: ", Fixed(atom.Label, 20), " is non-coordinated");
             runtime::Write_List(unit, "    Increase the tolerance factor for ionic radii");
             continue;
         }
-        const float nr = float(s.n);
-        const float dav = s.sd / nr;
-        const float sigma_dav = std::sqrt(s.ssd2) / nr;
-        const float distortion = ((s.sd2 / nr) / (dav * dav) - 1.0f) * 1.0e4f;
-        const float mean = s.ss / nr;
-        const float sigma_sum = std::sqrt(s.sss2);
-        const float v = atom.Charge;
-        const float r1 = s.ss - std::abs(v);
-        const float dev = v != 0.0f ? std::abs(r1 / v) * 100.0f : 0.0f;
-        // No single bond valence (nor a predicted distance) when every neighbour is empty.
-        const float single = s.neff > 0.0f ? std::abs(v) / s.neff : 0.0f;
-        const int q = s.last_species;
-        const float predicted =
-            single > 0.0f ? Pair_BV_d0(p - 1, q - 1) - Pair_BV_B0(p - 1, q - 1) * std::log(single) : 0.0f;
-        const float r2 = std::sqrt(std::abs(s.ss2 / nr - mean * mean));
-        const float w = float(atom.Multiplicity) * atom.Free_Var[0];
-        sum_r1_2 += r1 * r1;
-        sum_abs_w += std::abs(r1) * w;
-        sum_dev_w += dev * w;
-        sum_r1_2_w += r1 * r1 * w;
-
-        line();
-        runtime::Write(unit, "(' Coordination number: ',I5,'      Eff.Coor. number: ',F5.2,'  for atom: ',A)", s.n,
-                       s.neff, Label4(atom));
-        runtime::Write(unit, "(' Average distance  :',F8.4,'(',I4,')  Distortion:  ',F8.3,' xE-04')", dav,
-                       Nearest_Int(double(sigma_dav) * 1.0e4), distortion);
-        runtime::Write(unit, "(' Predicted distance:',F8.4,'        Single bond-valence S=',F6.3)", predicted, single);
-        runtime::Write(unit, "('                                      Valence: ',F8.3)", v);
-        runtime::Write(unit, "('                                         Sums: ',F8.3,'(',I3,')')", s.ss,
-                       Nearest_Int(double(sigma_sum) * 1.0e3));
-        runtime::Write(unit, "(' Deviation from the Valence Sum Rule (r1,%dev):',2F8.3)", r1, dev);
-        line(" {r1=Sumj(sij)-Vi, %dev=100abs(r1)/Vi} ");
-        runtime::Write(unit, "(' Deviation from the Equal Valence Rule    (r2):',F8.3)", r2);
-        line(" {r2=<sij-<sij>>rms}");
-
-        summary.Write("(4X,A,4X,F6.2,F8.4,'(',I4,')',F14.3,F12.3,F12.3,'(',I3,')')", Label4(atom), s.neff, dav,
-                      Nearest_Int(double(sigma_dav) * 1.0e4), distortion, v, s.ss,
-                      Nearest_Int(double(sigma_sum) * 1.0e3));
+        Atom_Report(unit, summary, atom, s, g);
     }
 
-    // Global instability index (I. D. Brown, The Chemical Bond in Inorganic Chemistry, 2002,
-    // ch. 7): the classic index over the listed atoms; the normalised ones weight each atom by
-    // its multiplicity and divide by the atoms of the cell. An empty cell gives 0.
-    const float total = list.Cell_Atom_Total;
-    std::array<float, 4> gii{};
-    gii[0] = std::sqrt(sum_r1_2 / float(n)) * 100.0f;
-    if (total != 0.0f) {
-        gii[1] = sum_abs_w * 100.0f / total;
-        gii[2] = sum_dev_w / total;
-        gii[3] = std::sqrt(sum_r1_2_w / total) * 100.0f;
-    }
+    const std::array<float, 4> gii = Instability_Indices(list, g);
     for (const char* text : Closing_Lines) line(text);
     Index_Lines([&](const std::string& s) { line(s); }, gii);
     Index_Lines([&](const std::string& s) { summary.Line(s); }, gii);

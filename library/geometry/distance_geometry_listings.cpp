@@ -244,120 +244,114 @@ void List_Distances_With_Symmetry(int unit, float dmax, const Cell_Type& cell, c
     }
 }
 
-void P1_dist(float dmax, const Cell_Type& cell, const Symmetry_Group_Type& group,
-             LTMD_Atom_Lists::Atoms_In_Cell_Type& p1, std::optional<int> unit) {
-    const int out = unit && *unit > 0 ? *unit : 0;
-    Clear_Distance_Geometry_Error();
-    const int n = std::max(p1.N_Atoms, 0);
+namespace {
+
+// What makes the atom list unusable for P1_dist, or an empty text.
+std::string p1_list_fault(const LTMD_Atom_Lists::Atoms_In_Cell_Type& p1, int n) {
     const std::size_t rows = std::size_t(n);
     if (p1.Labels.size() < rows || p1.Xyz.size() < rows || p1.Neighbour_Count.size() < rows ||
         std::size_t(p1.Neighbour_Index.rows) < rows || std::size_t(p1.Neighbour_Distance.rows) < rows ||
-        std::size_t(p1.Neighbour_Translation.rows) < rows) {
-        Set_Distance_Geometry_Error("P1_dist: the atom list's arrays hold fewer than its " + std::to_string(n) + " atoms");
-        return;
-    }
+        std::size_t(p1.Neighbour_Translation.rows) < rows)
+        return "P1_dist: the atom list's arrays hold fewer than its " + std::to_string(n) + " atoms";
     for (int i = 0; i < n; ++i)
-        if (!detail::Finite_Point(p1.Xyz[std::size_t(i)])) {
-            Set_Distance_Geometry_Error("P1_dist: non-finite coordinates of atom " + std::string(Trim_Right(p1.Labels[std::size_t(i)])));
-            return;
-        }
-    const int max_conn = LTMD_Atom_Lists::Neighbour_Capacity(dmax);
-    const int slots = std::min({p1.Neighbour_Index.cols, p1.Neighbour_Distance.cols, p1.Neighbour_Translation.cols});
-    const std::size_t bond_room = std::min(p1.Distance_List.size(), p1.Distance_Species.size());
-    const std::array<int, 3> range = {detail::Translation_Range(dmax / cell.Lengths[0] + 3.0f),
-                                      detail::Translation_Range(dmax / cell.Lengths[1] + 3.0f),
-                                      detail::Translation_Range(dmax / cell.Lengths[2] + 3.0f)};
-    const std::vector<Vec3<float>> centring = centring_vectors(group);
-    detail::Image_Grid grid;
-    std::vector<Vec3<float>> images;
-    if (!centring.empty()) images.assign(p1.Xyz.begin(), p1.Xyz.begin() + std::ptrdiff_t(n));
-    detail::Build_Image_Grid(std::move(images), 1, detail::Plane_Spacings(cell), dmax, range, centring, grid);
+        if (!detail::Finite_Point(p1.Xyz[std::size_t(i)]))
+            return "P1_dist: non-finite coordinates of atom " + std::string(Trim_Right(p1.Labels[std::size_t(i)]));
+    return {};
+}
 
-    // The neighbouring matrix, (i, k): neighbours of i that are images of k; only the listing shows it.
+// The search of P1_dist: the limits of the tables, the image grid, the atoms' labels and the
+// neighbouring matrix (listing only), with the scratch kept between atoms and the count of
+// distinct bonds found so far.
+struct P1_Search {
+    float dmax;
+    const Cell_Type& cell;
+    int out;
+    int max_conn, slots;
+    std::size_t bond_room;
+    std::size_t rows;
+    detail::Image_Grid grid;
+    std::vector<std::string> label6;
     std::vector<int> matrix;
-    if (out) {
-        try {
-            matrix.assign(rows * rows, 0);
-        } catch (const std::exception&) {
-            Set_Distance_Geometry_Error("P1_dist: no memory for the neighbouring matrix of " + std::to_string(n) + " atoms");
-            return;
-        }
-    }
-    std::vector<std::string> label6(rows);
-    for (std::size_t i = 0; i < rows; ++i) label6[i] = Field(p1.Labels[i], 6);
     std::vector<int> scratch;
     std::vector<Vec3<float>> kept;
     int nb = 0;
-    for (int i = 0; i < n; ++i) {
-        const Vec3<float> x0 = p1.Xyz[std::size_t(i)];
-        if (out) {
-            line(out);
-            line(out);
-            line(out, Dashes_67);
-            runtime::Write(out, "(A,F8.4,A,A,3F8.4)", "    Distances less than", dmax, "  to atom: ", label6[std::size_t(i)], x0);
-            line(out, Dashes_67);
-            line(out);
-            line(out);
-            line(out);
-            line(out);
-            line(out, " Orig. extr.                    Distance     tx   ty   tz       x_ext   y_ext   z_ext");
-            line(out);
-            line(out);
+};
+
+void p1_atom_header(int out, float dmax, const std::string& label, const Vec3<float>& x0) {
+    line(out);
+    line(out);
+    line(out, Dashes_67);
+    runtime::Write(out, "(A,F8.4,A,A,3F8.4)", "    Distances less than", dmax, "  to atom: ", label, x0);
+    line(out, Dashes_67);
+    line(out);
+    line(out);
+    line(out);
+    line(out);
+    line(out, " Orig. extr.                    Distance     tx   ty   tz       x_ext   y_ext   z_ext");
+    line(out);
+    line(out);
+}
+
+// The neighbours of atom i within dmax into the list's tables, each distinct bond into its
+// bond list. Returns the failure, or an empty text.
+std::string p1_neighbours(P1_Search& s, LTMD_Atom_Lists::Atoms_In_Cell_Type& p1, int i) {
+    const Vec3<float> x0 = p1.Xyz[std::size_t(i)];
+    const int out = s.out;
+    const auto& label6 = s.label6;
+    if (out) p1_atom_header(out, s.dmax, label6[std::size_t(i)], x0);
+    int count = 0;
+    int partner = -1;
+    std::string failure;
+    detail::For_Each_Candidate(s.grid, x0, s.scratch, [&](int k, const Vec3<float>& x, const Vec3<float>& T) {
+        if (k != partner) {
+            partner = k;
+            s.kept.assign(1, x0);
         }
-        int count = 0;
-        int partner = -1;
-        std::string failure;
-        detail::For_Each_Candidate(grid, x0, scratch, [&](int k, const Vec3<float>& x, const Vec3<float>& T) {
-            if (k != partner) {
-                partner = k;
-                kept.assign(1, x0);
-            }
-            for (const Vec3<float>& p : kept)
-                if (detail::Coordinate_Difference(x, p) <= 0.001f) return true;
-            const float d = detail::Cartesian_Distance(cell.Cr_Orth_cel, x, x0);
-            if (d > dmax || d < 0.001f) return true;
-            kept.push_back(x);
-            if (out)
-                runtime::Write(out, "(1X,2I4,A,A,A,A,A,F10.4,2X,A,T62,3F8.4)", i + 1, k + 1, "   (", label6[std::size_t(i)],
-                               ")-(", label6[std::size_t(k)], "):", d, Fixed(translation_text(T), 40), x);
-            ++count;
-            if (out) ++matrix[std::size_t(i) * rows + std::size_t(k)];
-            if (count > max_conn) {
-                failure = "Too many connected atoms! in sub. P1_dist";
-                return false;
-            }
-            if (count > slots) {
-                failure = "P1_dist: the neighbour tables of the atom list hold " + std::to_string(slots) +
-                          " neighbours per atom, atom " + std::string(Trim_Right(p1.Labels[std::size_t(i)])) + " has more";
-                return false;
-            }
-            p1.Neighbour_Index(i, count - 1) = k + 1;
-            p1.Neighbour_Distance(i, count - 1) = d;
-            p1.Neighbour_Translation(i, count - 1) = T;
-            for (int b = 0; b < nb; ++b)
-                if (std::abs(d - p1.Distance_List[std::size_t(b)]) <= 0.001f &&
-                    LTMD_Atom_Lists::Labels_Match_Species_Pair(label6[std::size_t(i)], label6[std::size_t(k)],
-                                                               p1.Distance_Species[std::size_t(b)]))
-                    return true;
-            if (std::size_t(nb) >= bond_room) {
-                failure = "P1_dist: the distinct-bond list of the atom list holds " + std::to_string(bond_room) +
-                          " entries, more bonds were found";
-                return false;
-            }
-            p1.Distance_List[std::size_t(nb)] = d;
-            p1.Distance_Species[std::size_t(nb)] =
-                LTMD_Atom_Lists::Species_Pair_Code(label6[std::size_t(i)], label6[std::size_t(k)]);
-            ++nb;
-            return true;
-        });
-        if (!failure.empty()) {
-            Set_Distance_Geometry_Error(failure);
-            return;
+        for (const Vec3<float>& p : s.kept)
+            if (detail::Coordinate_Difference(x, p) <= 0.001f) return true;
+        const float d = detail::Cartesian_Distance(s.cell.Cr_Orth_cel, x, x0);
+        if (d > s.dmax || d < 0.001f) return true;
+        s.kept.push_back(x);
+        if (out)
+            runtime::Write(out, "(1X,2I4,A,A,A,A,A,F10.4,2X,A,T62,3F8.4)", i + 1, k + 1, "   (", label6[std::size_t(i)],
+                           ")-(", label6[std::size_t(k)], "):", d, Fixed(translation_text(T), 40), x);
+        ++count;
+        if (out) ++s.matrix[std::size_t(i) * s.rows + std::size_t(k)];
+        if (count > s.max_conn) {
+            failure = "Too many connected atoms! in sub. P1_dist";
+            return false;
         }
-        p1.Neighbour_Count[std::size_t(i)] = count;
-    }
-    p1.Num_Distances = nb;
-    if (!out) return;
+        if (count > s.slots) {
+            failure = "P1_dist: the neighbour tables of the atom list hold " + std::to_string(s.slots) +
+                      " neighbours per atom, atom " + std::string(Trim_Right(p1.Labels[std::size_t(i)])) + " has more";
+            return false;
+        }
+        p1.Neighbour_Index(i, count - 1) = k + 1;
+        p1.Neighbour_Distance(i, count - 1) = d;
+        p1.Neighbour_Translation(i, count - 1) = T;
+        for (int b = 0; b < s.nb; ++b)
+            if (std::abs(d - p1.Distance_List[std::size_t(b)]) <= 0.001f &&
+                LTMD_Atom_Lists::Labels_Match_Species_Pair(label6[std::size_t(i)], label6[std::size_t(k)],
+                                                           p1.Distance_Species[std::size_t(b)]))
+                return true;
+        if (std::size_t(s.nb) >= s.bond_room) {
+            failure = "P1_dist: the distinct-bond list of the atom list holds " + std::to_string(s.bond_room) +
+                      " entries, more bonds were found";
+            return false;
+        }
+        p1.Distance_List[std::size_t(s.nb)] = d;
+        p1.Distance_Species[std::size_t(s.nb)] =
+            LTMD_Atom_Lists::Species_Pair_Code(label6[std::size_t(i)], label6[std::size_t(k)]);
+        ++s.nb;
+        return true;
+    });
+    if (failure.empty()) p1.Neighbour_Count[std::size_t(i)] = count;
+    return failure;
+}
+
+// The neighbouring matrix, (i, k): neighbours of i that are images of k.
+void write_neighbouring_matrix(int out, int n, const std::vector<int>& matrix) {
+    const std::size_t rows = std::size_t(n);
     line(out);
     line(out);
     line(out, " -------------------");
@@ -373,6 +367,59 @@ void P1_dist(float dmax, const Cell_Type& cell, const Symmetry_Group_Type& group
         line(out, row);
     }
     line(out);
+}
+
+}  // namespace
+
+void P1_dist(float dmax, const Cell_Type& cell, const Symmetry_Group_Type& group,
+             LTMD_Atom_Lists::Atoms_In_Cell_Type& p1, std::optional<int> unit) {
+    const int out = unit && *unit > 0 ? *unit : 0;
+    Clear_Distance_Geometry_Error();
+    const int n = std::max(p1.N_Atoms, 0);
+    const std::size_t rows = std::size_t(n);
+    if (const std::string fault = p1_list_fault(p1, n); !fault.empty()) {
+        Set_Distance_Geometry_Error(fault);
+        return;
+    }
+    P1_Search s{dmax,
+                cell,
+                out,
+                LTMD_Atom_Lists::Neighbour_Capacity(dmax),
+                std::min({p1.Neighbour_Index.cols, p1.Neighbour_Distance.cols, p1.Neighbour_Translation.cols}),
+                std::min(p1.Distance_List.size(), p1.Distance_Species.size()),
+                rows,
+                {},
+                {},
+                {},
+                {},
+                {}};
+    const std::array<int, 3> range = {detail::Translation_Range(dmax / cell.Lengths[0] + 3.0f),
+                                      detail::Translation_Range(dmax / cell.Lengths[1] + 3.0f),
+                                      detail::Translation_Range(dmax / cell.Lengths[2] + 3.0f)};
+    const std::vector<Vec3<float>> centring = centring_vectors(group);
+    std::vector<Vec3<float>> images;
+    if (!centring.empty()) images.assign(p1.Xyz.begin(), p1.Xyz.begin() + std::ptrdiff_t(n));
+    detail::Build_Image_Grid(std::move(images), 1, detail::Plane_Spacings(cell), dmax, range, centring, s.grid);
+
+    // The neighbouring matrix; only the listing shows it.
+    if (out) {
+        try {
+            s.matrix.assign(rows * rows, 0);
+        } catch (const std::exception&) {
+            Set_Distance_Geometry_Error("P1_dist: no memory for the neighbouring matrix of " + std::to_string(n) + " atoms");
+            return;
+        }
+    }
+    s.label6.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i) s.label6[i] = Field(p1.Labels[i], 6);
+    for (int i = 0; i < n; ++i) {
+        if (const std::string failure = p1_neighbours(s, p1, i); !failure.empty()) {
+            Set_Distance_Geometry_Error(failure);
+            return;
+        }
+    }
+    p1.Num_Distances = s.nb;
+    if (out) write_neighbouring_matrix(out, n, s.matrix);
 }
 
 }  // namespace LTMD_Distance_Geometry

@@ -121,29 +121,19 @@ struct Working_Atom {
 
 constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz";
 
-}  // namespace
-
-void Change_Setting_SG(const Symmetry_Group_Type& group, const Cell_Atoms_List_Type& cell_atoms, const Mat3<float>& P,
-                       const Vec3<float>& t0, LTMD_Atom_Lists::Site_Atom_List_Type& atoms,
-                       std::optional<std::string_view> code, std::optional<bool> debug) {
-    using LTMD_Vector_Geometry::Determinant_3x3_Real;
-    atoms.Atom = {};
-    atoms.N_Atoms = 0;
-
-    const bool it_code = code && code->size() >= 2 && (code->substr(0, 2) == "it" || code->substr(0, 2) == "IT");
-    const Mat3<float> M = it_code ? P : transposed(P);
+// The change of setting: the inverse of M, the origin shift, |det M|, the most positions an
+// atom can have in the new cell, the steps along the old axes that can bring a new copy into
+// a larger cell, and the room of the working lists.
+struct Setting_Change {
     Mat3<float> Minv{};
-    int ifail = 0;
-    LTMD_Vector_Geometry::Invert_Matrix_3x3_Checked(M, Minv, ifail);
-    if (ifail != 0) {
-        Set_Distance_Geometry_Error("Inversion Matrix Failed on: Change_Setting_SG");
-        return;
-    }
+    Vec3<float> t0{};
+    float D = 0.0f;
+    long long n_max = 0;
+    std::vector<Vec3<float>> candidates;
+    std::size_t room = 0;
+};
 
-    Debug_Listing listing(debug.has_value());
-    const float D = std::fabs(Determinant_3x3_Real(M));
-
-    // Steps along the old axes that can bring a new copy into a larger cell.
+std::vector<Vec3<float>> lattice_steps(const Mat3<float>& M, float D) {
     std::vector<Vec3<float>> candidates;
     if (D > 1.0001f) {
         std::array<long, 3> n{};
@@ -156,16 +146,139 @@ void Change_Setting_SG(const Symmetry_Group_Type& group, const Cell_Atoms_List_T
                 for (long k = 0; k <= n[2]; ++k)
                     if (i || j || k) candidates.push_back({float(i), float(j), float(k)});
     }
+    return candidates;
+}
+
+void refuse_overflow(const Setting_Change& sc, const std::string& what) {
+    Set_Distance_Geometry_Error("Change_Setting_SG: " + what + " exceed the working lists of " + std::to_string(sc.room) +
+                                " entries");
+}
+
+// The positions of one atom in the new cell, the copies a larger cell adds after them;
+// false (error raised) when they exceed the working lists.
+bool site_points(const Setting_Change& sc, const LTMD_Atom_Lists::Equivalent_Positions_Type& site,
+                 const std::string& name, Named_Point_List_Type& pl, Debug_Listing& listing) {
+    const Mat3<float>& Minv = sc.Minv;
+    const Vec3<float>& t0 = sc.t0;
+    std::fill(pl.Point_Integers.begin(), pl.Point_Integers.end(), 0);
+    std::fill(pl.Point_Coordinates.begin(), pl.Point_Coordinates.end(), Vec3<float>{0, 0, 0});
+    std::size_t n_points = 0;
+    const std::size_t m = std::min(static_cast<std::size_t>(std::max(site.N_Positions, 0)), site.Xyz.size());
+    if (m > sc.room) {
+        refuse_overflow(sc, "the positions of atom " + name);
+        return false;
+    }
+    for (std::size_t j = 0; j < m; ++j) {
+        const Vec3<float>& x = site.Xyz[j];
+        const Vec3<float> p = apply(Minv, {x[0] - t0[0], x[1] - t0[1], x[2] - t0[2]});
+        listing.Point(int(j + 1), name, x, p);
+        pl.Point_Coordinates[n_points++] = in_cell(p);
+    }
+    if (sc.D > 1.0001f && m > 0) {
+        const std::size_t limit = static_cast<std::size_t>(sc.n_max);
+        for (std::size_t j = 0; j < m && n_points < limit; ++j) {
+            const Vec3<float>& x = site.Xyz[j];
+            for (const Vec3<float>& L : sc.candidates) {
+                if (n_points >= limit) break;
+                const Vec3<float> y = in_cell(apply(Minv, {x[0] + L[0] - t0[0], x[1] + L[1] - t0[1], x[2] + L[2] - t0[2]}));
+                bool known = false;
+                for (std::size_t q = 0; q < n_points && !known; ++q) {
+                    const Vec3<float>& s = pl.Point_Coordinates[q];
+                    known = std::fabs(y[0] - s[0]) + std::fabs(y[1] - s[1]) + std::fabs(y[2] - s[2]) < 0.002f;
+                }
+                if (known) continue;
+                pl.Point_Coordinates[n_points++] = y;
+                listing.Point(int(n_points), name, x, y);
+            }
+        }
+    }
+    pl.Num_Points = static_cast<int>(n_points);
+    return true;
+}
+
+// The atoms of the new setting from one atom's positions: one per orbit class under the
+// group, named after the atom with a letter from the second on. False (error raised) when
+// they exceed the working lists.
+bool split_into_atoms(const Setting_Change& sc, const Symmetry_Group_Type& group, const std::string& name,
+                      Named_Point_List_Type& pl, std::vector<Working_Atom>& work) {
+    const std::size_t n_points = static_cast<std::size_t>(pl.Num_Points);
+    if (work.size() >= sc.room) {
+        refuse_overflow(sc, "the atoms of the new setting");
+        return false;
+    }
+    work.push_back({name, pl.Point_Coordinates[0]});
+    orbit_classes(group, pl.Point_Integers, pl.Point_Coordinates, n_points);
+    // Classes are numbered in order of first appearance: each new one starts a new atom.
+    int c = 1;
+    std::size_t letter = 0;
+    for (std::size_t p = 1; p < n_points; ++p) {
+        if (pl.Point_Integers[p] <= c) continue;
+        if (work.size() >= sc.room) {
+            refuse_overflow(sc, "the atoms of the new setting");
+            return false;
+        }
+        work.push_back({name + Letters[letter], pl.Point_Coordinates[p]});
+        ++c;
+        letter = (letter + 1) % Letters.size();
+    }
+    return true;
+}
+
+// The atom list of the new setting, with each atom's multiplicity and occupancy under the group.
+void fill_atom_list(const Symmetry_Group_Type& group, const std::vector<Working_Atom>& work,
+                    LTMD_Atom_Lists::Site_Atom_List_Type& atoms, Debug_Listing& listing) {
+    bool failed = false;
+    LTMD_Atom_Lists::Allocate_Atom_List(static_cast<int>(work.size()), atoms, &failed);
+    if (failed) {
+        listing.Allocation_Failure(static_cast<int>(work.size()));
+        return;
+    }
+    // Room for the whole orbit under the group, so no position is ever lost.
+    std::vector<Vec3<float>> orbit(static_cast<std::size_t>(std::max(192, group.Multiplicity)));
+    for (std::size_t k = 0; k < work.size(); ++k) {
+        LTMD_Atom_Lists::Site_Atom_Type& atom = atoms.Atom[k];
+        atom.Label = work[k].label;
+        atom.X = work[k].x;
+        int n = 0;
+        LTMD_Space_Group_Operations::Orbit_Positions(atom.X, group, n, orbit);
+        atom.Multiplicity = n;
+        atom.Occ = group.Multiplicity > 0 ? float(n) / float(group.Multiplicity) : 0.0f;
+    }
+}
+
+}  // namespace
+
+void Change_Setting_SG(const Symmetry_Group_Type& group, const Cell_Atoms_List_Type& cell_atoms, const Mat3<float>& P,
+                       const Vec3<float>& t0, LTMD_Atom_Lists::Site_Atom_List_Type& atoms,
+                       std::optional<std::string_view> code, std::optional<bool> debug) {
+    using LTMD_Vector_Geometry::Determinant_3x3_Real;
+    atoms.Atom = {};
+    atoms.N_Atoms = 0;
+
+    const bool it_code = code && code->size() >= 2 && (code->substr(0, 2) == "it" || code->substr(0, 2) == "IT");
+    const Mat3<float> M = it_code ? P : transposed(P);
+    Setting_Change sc;
+    sc.t0 = t0;
+    int ifail = 0;
+    LTMD_Vector_Geometry::Invert_Matrix_3x3_Checked(M, sc.Minv, ifail);
+    if (ifail != 0) {
+        Set_Distance_Geometry_Error("Inversion Matrix Failed on: Change_Setting_SG");
+        return;
+    }
+
+    Debug_Listing listing(debug.has_value());
+    sc.D = std::fabs(Determinant_3x3_Real(M));
+    sc.candidates = lattice_steps(M, sc.D);
 
     // Working lists: capacity C = atoms x n_max.
     const std::size_t n_sites = std::min(static_cast<std::size_t>(std::max(cell_atoms.N_Atoms, 0)), cell_atoms.Sites.size());
     int m_max = 0;
     for (const auto& site : cell_atoms.Sites) m_max = std::max(m_max, site.N_Positions);
-    const long long n_max = static_cast<long long>(2.0f * float(m_max) * D);
-    const long long capacity = static_cast<long long>(n_sites) * n_max;
+    sc.n_max = static_cast<long long>(2.0f * float(m_max) * sc.D);
+    const long long capacity = static_cast<long long>(n_sites) * sc.n_max;
     const auto refuse_lists = [&] {
         char field[16];
-        std::snprintf(field, sizeof field, "%8lld", n_max);
+        std::snprintf(field, sizeof field, "%8lld", sc.n_max);
         Set_Distance_Geometry_Error(std::string(" Error allocating PL for ") + field + " values");
     };
     if (capacity <= 0 || capacity > std::numeric_limits<int>::max()) return refuse_lists();
@@ -181,79 +294,16 @@ void Change_Setting_SG(const Symmetry_Group_Type& group, const Cell_Atoms_List_T
         }
     }
     if (status != 0) return refuse_lists();
-    const std::size_t room = static_cast<std::size_t>(capacity);
-    const auto overflow = [&](const std::string& what) {
-        Set_Distance_Geometry_Error("Change_Setting_SG: " + what + " exceed the working lists of " + std::to_string(room) +
-                                    " entries");
-    };
+    sc.room = static_cast<std::size_t>(capacity);
 
     for (std::size_t a = 0; a < n_sites; ++a) {
         const LTMD_Atom_Lists::Equivalent_Positions_Type& site = cell_atoms.Sites[a];
         const std::string name = atom_name(site);
-        std::fill(pl.Point_Integers.begin(), pl.Point_Integers.end(), 0);
-        std::fill(pl.Point_Coordinates.begin(), pl.Point_Coordinates.end(), Vec3<float>{0, 0, 0});
-        std::size_t n_points = 0;
-        const std::size_t m = std::min(static_cast<std::size_t>(std::max(site.N_Positions, 0)), site.Xyz.size());
-        if (m > room) return overflow("the positions of atom " + name);
-        for (std::size_t j = 0; j < m; ++j) {
-            const Vec3<float>& x = site.Xyz[j];
-            const Vec3<float> p = apply(Minv, {x[0] - t0[0], x[1] - t0[1], x[2] - t0[2]});
-            listing.Point(int(j + 1), name, x, p);
-            pl.Point_Coordinates[n_points++] = in_cell(p);
-        }
-        if (D > 1.0001f && m > 0) {
-            const std::size_t limit = static_cast<std::size_t>(n_max);
-            for (std::size_t j = 0; j < m && n_points < limit; ++j) {
-                const Vec3<float>& x = site.Xyz[j];
-                for (const Vec3<float>& L : candidates) {
-                    if (n_points >= limit) break;
-                    const Vec3<float> y =
-                        in_cell(apply(Minv, {x[0] + L[0] - t0[0], x[1] + L[1] - t0[1], x[2] + L[2] - t0[2]}));
-                    bool known = false;
-                    for (std::size_t q = 0; q < n_points && !known; ++q) {
-                        const Vec3<float>& s = pl.Point_Coordinates[q];
-                        known = std::fabs(y[0] - s[0]) + std::fabs(y[1] - s[1]) + std::fabs(y[2] - s[2]) < 0.002f;
-                    }
-                    if (known) continue;
-                    pl.Point_Coordinates[n_points++] = y;
-                    listing.Point(int(n_points), name, x, y);
-                }
-            }
-        }
-        pl.Num_Points = static_cast<int>(n_points);
-
-        if (work.size() >= room) return overflow("the atoms of the new setting");
-        work.push_back({name, pl.Point_Coordinates[0]});
-        orbit_classes(group, pl.Point_Integers, pl.Point_Coordinates, n_points);
-        // Classes are numbered in order of first appearance: each new one starts a new atom.
-        int c = 1;
-        std::size_t letter = 0;
-        for (std::size_t p = 1; p < n_points; ++p) {
-            if (pl.Point_Integers[p] <= c) continue;
-            if (work.size() >= room) return overflow("the atoms of the new setting");
-            work.push_back({name + Letters[letter], pl.Point_Coordinates[p]});
-            ++c;
-            letter = (letter + 1) % Letters.size();
-        }
+        if (!site_points(sc, site, name, pl, listing)) return;
+        if (!split_into_atoms(sc, group, name, pl, work)) return;
     }
 
-    bool failed = false;
-    LTMD_Atom_Lists::Allocate_Atom_List(static_cast<int>(work.size()), atoms, &failed);
-    if (failed) {
-        listing.Allocation_Failure(static_cast<int>(work.size()));
-    } else {
-        // Room for the whole orbit under the group, so no position is ever lost.
-        std::vector<Vec3<float>> orbit(static_cast<std::size_t>(std::max(192, group.Multiplicity)));
-        for (std::size_t k = 0; k < work.size(); ++k) {
-            LTMD_Atom_Lists::Site_Atom_Type& atom = atoms.Atom[k];
-            atom.Label = work[k].label;
-            atom.X = work[k].x;
-            int n = 0;
-            LTMD_Space_Group_Operations::Orbit_Positions(atom.X, group, n, orbit);
-            atom.Multiplicity = n;
-            atom.Occ = group.Multiplicity > 0 ? float(n) / float(group.Multiplicity) : 0.0f;
-        }
-    }
+    fill_atom_list(group, work, atoms, listing);
     if (!listing.Close())
         Set_Distance_Geometry_Error(std::string("Change_Setting_SG: the debug listing ") + Setting_Debug_File +
                                     " could not be written");

@@ -87,11 +87,22 @@ void Release_Text() {
     Block_Text_Count = 0;
 }
 
-// The data lines of an F, I or J block: values_per_line fields of field_width columns each.
+// The layout of an F, I or J block: its type, the count fields of its marker line, and its
+// data lines of values_per_line fields of field_width columns each.
+struct Value_Block_Layout {
+    Numor_Block_Type type;
+    int count_fields;
+    std::size_t values_per_line;
+    std::size_t field_width;
+};
+
+// The data lines of an F, I or J block.
 template <class T, class Reader>
-void Read_Value_Block(std::span<const std::string> lines, int first, int last, Numor_Block_Type type,
-                      int count_fields, std::vector<T>& buffer, int& count, std::size_t values_per_line,
-                      std::size_t field_width, Reader read_field) {
+void Read_Value_Block(std::span<const std::string> lines, int first, int last, const Value_Block_Layout& layout,
+                      std::vector<T>& buffer, int& count, Reader read_field) {
+    const Numor_Block_Type type = layout.type;
+    const int count_fields = layout.count_fields;
+    const std::size_t values_per_line = layout.values_per_line, field_width = layout.field_width;
     count = 0;
     Release_Text();
     std::vector<T>().swap(buffer);
@@ -319,17 +330,17 @@ void Read_A_Block(std::span<const std::string> lines, int first, int last, int& 
 }
 
 void Read_F_Block(std::span<const std::string> lines, int first, int last) {
-    Read_Value_Block(lines, first, last, Block_F, Count_Fields, Block_Real_Values, Block_Real_Count, 5, 16,
+    Read_Value_Block(lines, first, last, {Block_F, Count_Fields, 5, 16}, Block_Real_Values, Block_Real_Count,
                      [](std::string_view field, float& v) { return Read_Block_Real(field, v); });
 }
 
 void Read_I_Block(std::span<const std::string> lines, int first, int last) {
-    Read_Value_Block(lines, first, last, Block_I, Count_Fields, Block_Int_Values, Block_Int_Count, 10, 8,
+    Read_Value_Block(lines, first, last, {Block_I, Count_Fields, 10, 8}, Block_Int_Values, Block_Int_Count,
                      [](std::string_view field, int& v) { return Read_Block_Integer(field, v); });
 }
 
 void Read_J_Block(std::span<const std::string> lines, int first, int last) {
-    Read_Value_Block(lines, first, last, Block_J, 8, Block_Int_Values, Block_Int_Count, 8, 10,
+    Read_Value_Block(lines, first, last, {Block_J, 8, 8, 10}, Block_Int_Values, Block_Int_Count,
                      [](std::string_view field, int& v) { return Read_Block_Integer(field, v); });
 }
 

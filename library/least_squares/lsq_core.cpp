@@ -24,139 +24,187 @@ void make_shape(LSQ_Matrix& a, int rows, int cols) {
     if (a.rows != rows || a.cols != cols) a = LSQ_Matrix(rows, cols);
 }
 
-// The body shared by the analytic and the forward-difference fits (lmder and lmdif): both
-// differ only in how the Jacobian of an outer iteration is obtained.
-template <class Residuals, class Jacobian, class Print>
-void lm_core(Residuals&& residuals, Jacobian&& jacobian, Print&& print_call, int m, int n, std::span<float> x,
-             std::span<float> fvec, LSQ_Matrix& fjac, float ftol, float xtol, float gtol, int maxfev, int mode,
-             float factor, int nprint, int& info, int& nfev, std::span<int> ipvt) {
-    info = 0;
-    nfev = 0;
-    int iflag = 0;
-    const bool sizes_ok = n >= 0 && m >= 0 && x.size() >= std::size_t(n) && fvec.size() >= std::size_t(m) &&
-                          ipvt.size() >= std::size_t(n);
-    const bool improper = n <= 0 || m < n || ftol < 0.0f || xtol < 0.0f || gtol < 0.0f || maxfev <= 0 ||
-                          factor <= 0.0f || mode != 1 || !sizes_ok;
-    if (!improper) {
-        make_shape(fjac, m, n);
-        const auto nn = std::size_t(n), mm = std::size_t(m);
-        std::vector<float> diag(nn), qtf(nn), wa1(nn), wa2(nn), wa3(nn), wa4(mm);
-        iflag = 1;
-        residuals(x, fvec, iflag);
-        nfev = 1;
-        if (iflag >= 0) {
-            float fnorm = norm_of(m, fvec.data());
-            float par = 0.0f, delta = 0.0f, xnorm = 0.0f;
-            int iter = 1;
-            for (;;) {  // outer iterations
-                iflag = 2;
-                jacobian(x, fvec, fjac, iflag);
-                if (iflag < 0) break;
-                if (nprint > 0 && (iter - 1) % nprint == 0) {
-                    iflag = 0;
-                    print_call(x, fvec, iflag);
-                    if (iflag < 0) break;
-                }
-                QR_Factor_Pivoted(m, n, fjac, true, ipvt, wa1, wa2);
-                if (iter == 1) {
-                    for (int j = 0; j < n; ++j) {
-                        diag[j] = wa2[j] == 0.0f ? 1.0f : wa2[j];
-                        wa3[j] = diag[j] * x[j];
-                    }
-                    xnorm = norm_of(n, wa3.data());
-                    delta = factor * xnorm;
-                    if (delta == 0.0f) delta = factor;
-                }
-                // Q^T fvec into qtf.
-                std::copy(fvec.begin(), fvec.begin() + m, wa4.begin());
-                for (int j = 0; j < n; ++j) {
-                    if (fjac(j, j) != 0.0f) {
-                        float sum = 0.0f;
-                        for (int i = j; i < m; ++i) sum += fjac(i, j) * wa4[i];
-                        const float temp = -sum / fjac(j, j);
-                        for (int i = j; i < m; ++i) wa4[i] += fjac(i, j) * temp;
-                    }
-                    fjac(j, j) = wa1[j];
-                    qtf[j] = wa4[j];
-                }
-                // Norm of the scaled gradient.
-                float gnorm = 0.0f;
-                if (fnorm != 0.0f) {
-                    for (int j = 0; j < n; ++j) {
-                        const int l = ipvt[j] - 1;
-                        if (wa2[l] != 0.0f) {
-                            float sum = 0.0f;
-                            for (int i = 0; i <= j; ++i) sum += fjac(i, j) * (qtf[i] / fnorm);
-                            gnorm = std::max(gnorm, std::fabs(sum / wa2[l]));
-                        }
-                    }
-                }
-                if (gnorm <= gtol) info = 4;
-                if (info != 0) break;
-                for (int j = 0; j < n; ++j) diag[j] = std::max(diag[j], wa2[j]);
+// The arguments of one fit, as the core's callers give them.
+struct Lm_Problem {
+    int m, n;
+    std::span<float> x, fvec;
+    LSQ_Matrix& fjac;
+    float ftol, xtol, gtol;
+    int maxfev, mode;
+    float factor;
+    int nprint;
+    int& info;
+    int& nfev;
+    std::span<int> ipvt;
+};
 
-                float ratio = 0.0f;
-                do {  // inner iterations
-                    LM_Parameter(n, fjac, ipvt, diag, qtf, delta, par, wa1, wa2);
-                    for (int j = 0; j < n; ++j) {
-                        wa1[j] = -wa1[j];
-                        wa2[j] = x[j] + wa1[j];
-                        wa3[j] = diag[j] * wa1[j];
-                    }
-                    const float pnorm = norm_of(n, wa3.data());
-                    if (iter == 1) delta = std::min(delta, pnorm);
-                    iflag = 1;
-                    residuals(std::span<float>(wa2), std::span<float>(wa4), iflag);
-                    ++nfev;
-                    if (iflag < 0) break;
-                    const float fnorm1 = norm_of(m, wa4.data());
-                    float actred = -1.0f;
-                    if (0.1f * fnorm1 < fnorm) actred = 1.0f - (fnorm1 / fnorm) * (fnorm1 / fnorm);
-                    for (int j = 0; j < n; ++j) {
-                        wa3[j] = 0.0f;
-                        const float temp = wa1[ipvt[j] - 1];
-                        for (int i = 0; i <= j; ++i) wa3[i] += fjac(i, j) * temp;
-                    }
-                    const float temp1 = norm_of(n, wa3.data()) / fnorm;
-                    const float temp2 = std::sqrt(par) * pnorm / fnorm;
-                    const float prered = temp1 * temp1 + temp2 * temp2 / 0.5f;
-                    const float dirder = -(temp1 * temp1 + temp2 * temp2);
-                    ratio = prered != 0.0f ? actred / prered : 0.0f;
-                    if (ratio <= 0.25f) {
-                        float temp = actred >= 0.0f ? 0.5f : 0.5f * dirder / (dirder + 0.5f * actred);
-                        if (0.1f * fnorm1 >= fnorm || temp < 0.1f) temp = 0.1f;
-                        delta = temp * std::min(delta, pnorm / 0.1f);
-                        par = par / temp;
-                    } else if (par == 0.0f || ratio >= 0.75f) {
-                        delta = pnorm / 0.5f;
-                        par = 0.5f * par;
-                    }
-                    if (ratio >= 1.0e-4f) {  // successful step
-                        for (int j = 0; j < n; ++j) {
-                            x[j] = wa2[j];
-                            wa2[j] = diag[j] * x[j];
-                        }
-                        std::copy(wa4.begin(), wa4.end(), fvec.begin());
-                        xnorm = norm_of(n, wa2.data());
-                        fnorm = fnorm1;
-                        ++iter;
-                    }
-                    if (std::fabs(actred) <= ftol && prered <= ftol && 0.5f * ratio <= 1.0f) info = 1;
-                    if (delta <= xtol * xnorm) info = info == 1 ? 3 : 2;
-                    if (info != 0) break;
-                    if (nfev >= maxfev) info = 5;
-                    if (std::fabs(actred) <= LSQ_Epsmch && prered <= LSQ_Epsmch && 0.5f * ratio <= 1.0f) info = 6;
-                    if (delta <= LSQ_Epsmch * xnorm) info = 7;
-                    if (gnorm <= LSQ_Epsmch) info = 8;
-                    if (info != 0) break;
-                } while (ratio < 1.0e-4f);
-                if (iflag < 0 || info != 0) break;
+// The work vectors and the running quantities of the trust region.
+struct Lm_Work {
+    std::vector<float> diag, qtf, wa1, wa2, wa3, wa4;
+    float fnorm = 0.0f, par = 0.0f, delta = 0.0f, xnorm = 0.0f;
+    int iter = 1;
+    Lm_Work(std::size_t nn, std::size_t mm) : diag(nn), qtf(nn), wa1(nn), wa2(nn), wa3(nn), wa4(mm) {}
+};
+
+// Q^T fvec into qtf (the factor's diagonal put back in place), then the norm of the scaled
+// gradient.
+float project_residuals(Lm_Problem& p, Lm_Work& w) {
+    const int m = p.m, n = p.n;
+    LSQ_Matrix& fjac = p.fjac;
+    std::copy(p.fvec.begin(), p.fvec.begin() + m, w.wa4.begin());
+    for (int j = 0; j < n; ++j) {
+        if (fjac(j, j) != 0.0f) {
+            float sum = 0.0f;
+            for (int i = j; i < m; ++i) sum += fjac(i, j) * w.wa4[i];
+            const float temp = -sum / fjac(j, j);
+            for (int i = j; i < m; ++i) w.wa4[i] += fjac(i, j) * temp;
+        }
+        fjac(j, j) = w.wa1[j];
+        w.qtf[j] = w.wa4[j];
+    }
+    float gnorm = 0.0f;
+    if (w.fnorm != 0.0f) {
+        for (int j = 0; j < n; ++j) {
+            const int l = p.ipvt[j] - 1;
+            if (w.wa2[l] != 0.0f) {
+                float sum = 0.0f;
+                for (int i = 0; i <= j; ++i) sum += fjac(i, j) * (w.qtf[i] / w.fnorm);
+                gnorm = std::max(gnorm, std::fabs(sum / w.wa2[l]));
             }
         }
     }
-    if (iflag < 0) info = iflag;
+    return gnorm;
+}
+
+// One inner iteration: the Levenberg-Marquardt step within the trust region, the residuals
+// there, the update of the region and, on success, of x. Sets info when a test of
+// convergence or of its failure holds. Returns the ratio of actual to predicted reduction.
+template <class Residuals>
+float trial_step(Residuals& residuals, Lm_Problem& p, Lm_Work& w, float gnorm, int& iflag) {
+    const int m = p.m, n = p.n;
+    const LSQ_Matrix& fjac = p.fjac;
+    std::span<float> x = p.x;
+    std::span<int> ipvt = p.ipvt;
+    int& info = p.info;
+    LM_Parameter(n, p.fjac, ipvt, w.diag, w.qtf, w.delta, w.par, w.wa1, w.wa2);
+    for (int j = 0; j < n; ++j) {
+        w.wa1[j] = -w.wa1[j];
+        w.wa2[j] = x[j] + w.wa1[j];
+        w.wa3[j] = w.diag[j] * w.wa1[j];
+    }
+    const float pnorm = norm_of(n, w.wa3.data());
+    if (w.iter == 1) w.delta = std::min(w.delta, pnorm);
+    iflag = 1;
+    residuals(std::span<float>(w.wa2), std::span<float>(w.wa4), iflag);
+    ++p.nfev;
+    if (iflag < 0) return 0.0f;
+    const float fnorm = w.fnorm;
+    const float fnorm1 = norm_of(m, w.wa4.data());
+    float actred = -1.0f;
+    if (0.1f * fnorm1 < fnorm) actred = 1.0f - (fnorm1 / fnorm) * (fnorm1 / fnorm);
+    for (int j = 0; j < n; ++j) {
+        w.wa3[j] = 0.0f;
+        const float temp = w.wa1[ipvt[j] - 1];
+        for (int i = 0; i <= j; ++i) w.wa3[i] += fjac(i, j) * temp;
+    }
+    const float temp1 = norm_of(n, w.wa3.data()) / fnorm;
+    const float temp2 = std::sqrt(w.par) * pnorm / fnorm;
+    const float prered = temp1 * temp1 + temp2 * temp2 / 0.5f;
+    const float dirder = -(temp1 * temp1 + temp2 * temp2);
+    const float ratio = prered != 0.0f ? actred / prered : 0.0f;
+    if (ratio <= 0.25f) {
+        float temp = actred >= 0.0f ? 0.5f : 0.5f * dirder / (dirder + 0.5f * actred);
+        if (0.1f * fnorm1 >= fnorm || temp < 0.1f) temp = 0.1f;
+        w.delta = temp * std::min(w.delta, pnorm / 0.1f);
+        w.par = w.par / temp;
+    } else if (w.par == 0.0f || ratio >= 0.75f) {
+        w.delta = pnorm / 0.5f;
+        w.par = 0.5f * w.par;
+    }
+    if (ratio >= 1.0e-4f) {  // successful step
+        for (int j = 0; j < n; ++j) {
+            x[j] = w.wa2[j];
+            w.wa2[j] = w.diag[j] * x[j];
+        }
+        std::copy(w.wa4.begin(), w.wa4.end(), p.fvec.begin());
+        w.xnorm = norm_of(n, w.wa2.data());
+        w.fnorm = fnorm1;
+        ++w.iter;
+    }
+    if (std::fabs(actred) <= p.ftol && prered <= p.ftol && 0.5f * ratio <= 1.0f) info = 1;
+    if (w.delta <= p.xtol * w.xnorm) info = info == 1 ? 3 : 2;
+    if (info != 0) return ratio;
+    if (p.nfev >= p.maxfev) info = 5;
+    if (std::fabs(actred) <= LSQ_Epsmch && prered <= LSQ_Epsmch && 0.5f * ratio <= 1.0f) info = 6;
+    if (w.delta <= LSQ_Epsmch * w.xnorm) info = 7;
+    if (gnorm <= LSQ_Epsmch) info = 8;
+    return ratio;
+}
+
+// The outer iterations from the residuals at the start: a new Jacobian and its pivoted QR
+// factor each time, then inner iterations until a step succeeds. Returns the last iflag.
+template <class Residuals, class Jacobian, class Print>
+int outer_iterations(Residuals& residuals, Jacobian& jacobian, Print& print_call, Lm_Problem& p, Lm_Work& w) {
+    const int m = p.m, n = p.n;
+    int iflag = 0;
+    w.fnorm = norm_of(m, p.fvec.data());
+    for (;;) {
+        iflag = 2;
+        jacobian(p.x, p.fvec, p.fjac, iflag);
+        if (iflag < 0) break;
+        if (p.nprint > 0 && (w.iter - 1) % p.nprint == 0) {
+            iflag = 0;
+            print_call(p.x, p.fvec, iflag);
+            if (iflag < 0) break;
+        }
+        QR_Factor_Pivoted(m, n, p.fjac, true, p.ipvt, w.wa1, w.wa2);
+        if (w.iter == 1) {
+            for (int j = 0; j < n; ++j) {
+                w.diag[j] = w.wa2[j] == 0.0f ? 1.0f : w.wa2[j];
+                w.wa3[j] = w.diag[j] * p.x[j];
+            }
+            w.xnorm = norm_of(n, w.wa3.data());
+            w.delta = p.factor * w.xnorm;
+            if (w.delta == 0.0f) w.delta = p.factor;
+        }
+        const float gnorm = project_residuals(p, w);
+        if (gnorm <= p.gtol) p.info = 4;
+        if (p.info != 0) break;
+        for (int j = 0; j < n; ++j) w.diag[j] = std::max(w.diag[j], w.wa2[j]);
+
+        float ratio = 0.0f;
+        do {
+            ratio = trial_step(residuals, p, w, gnorm, iflag);
+            if (iflag < 0 || p.info != 0) break;
+        } while (ratio < 1.0e-4f);
+        if (iflag < 0 || p.info != 0) break;
+    }
+    return iflag;
+}
+
+// The body shared by the analytic and the forward-difference fits (lmder and lmdif): both
+// differ only in how the Jacobian of an outer iteration is obtained.
+template <class Residuals, class Jacobian, class Print>
+void lm_core(Residuals&& residuals, Jacobian&& jacobian, Print&& print_call, Lm_Problem p) {
+    const int m = p.m, n = p.n;
+    p.info = 0;
+    p.nfev = 0;
+    int iflag = 0;
+    const bool sizes_ok = n >= 0 && m >= 0 && p.x.size() >= std::size_t(n) && p.fvec.size() >= std::size_t(m) &&
+                          p.ipvt.size() >= std::size_t(n);
+    const bool improper = n <= 0 || m < n || p.ftol < 0.0f || p.xtol < 0.0f || p.gtol < 0.0f || p.maxfev <= 0 ||
+                          p.factor <= 0.0f || p.mode != 1 || !sizes_ok;
+    if (!improper) {
+        make_shape(p.fjac, m, n);
+        Lm_Work w{std::size_t(n), std::size_t(m)};
+        iflag = 1;
+        residuals(p.x, p.fvec, iflag);
+        p.nfev = 1;
+        if (iflag >= 0) iflag = outer_iterations(residuals, jacobian, print_call, p, w);
+    }
+    if (iflag < 0) p.info = iflag;
     iflag = 0;
-    if (nprint > 0 && sizes_ok) print_call(x, fvec, iflag);
+    if (p.nprint > 0 && sizes_ok) print_call(p.x, p.fvec, iflag);
 }
 
 }  // namespace
@@ -175,8 +223,8 @@ void LM_Fit_Analytic(const LM_Model_Analytic& fcn, int m, int n, std::span<float
     auto print_call = [&](std::span<float> xv, std::span<float> fv, int& iflag) {
         fcn(m, n, xv.first(std::size_t(std::max(n, 0))), fv.first(std::size_t(std::max(m, 0))), fjac, iflag);
     };
-    lm_core(residuals, jacobian, print_call, m, n, x, fvec, fjac, ftol, xtol, gtol, maxfev, mode, factor, nprint, info,
-            nfev, ipvt);
+    lm_core(residuals, jacobian, print_call,
+            Lm_Problem{m, n, x, fvec, fjac, ftol, xtol, gtol, maxfev, mode, factor, nprint, info, nfev, ipvt});
 }
 
 void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec, float ftol,
@@ -193,8 +241,8 @@ void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> 
     auto print_call = [&](std::span<float> xv, std::span<float> fv, int& iflag) {
         fcn(m, n, xv.first(std::size_t(std::max(n, 0))), fv.first(std::size_t(std::max(m, 0))), iflag);
     };
-    lm_core(residuals, jacobian, print_call, m, n, x, fvec, fjac, ftol, xtol, gtol, maxfev, mode, factor, nprint, info,
-            nfev, ipvt);
+    lm_core(residuals, jacobian, print_call,
+            Lm_Problem{m, n, x, fvec, fjac, ftol, xtol, gtol, maxfev, mode, factor, nprint, info, nfev, ipvt});
 }
 
 void LM_Fit_Analytic_Simple(const LM_Model_Analytic& fcn, int m, int n, std::span<float> x, std::span<float> fvec,

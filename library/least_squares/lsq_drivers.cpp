@@ -116,110 +116,100 @@ void outcome_text(Driver kind, int info, float chi2_start, float tolerance, int 
     conditions.converged = true;
 }
 
-void run_driver(Driver kind, const LM_Model_Analytic* analytic, const LM_Model_Numeric* numeric, int m,
-                Fit_Conditions_Type& conditions, Fit_State_Type* state, std::span<float> caller_x,
-                std::span<float> caller_sx, float& chi2, std::string& info_text, std::vector<float>* residuals,
-                std::optional<int> listing_unit) {
-    const int n = conditions.free_count;
-    conditions.converged = false;
-    chi2 = 1.0e35f;
-    info_text.clear();
-    const bool vectors_ok =
-        kind != Driver::Values_Analytic || (caller_x.size() >= std::size_t(std::max(n, 0)) && caller_sx.size() >= std::size_t(std::max(n, 0)));
-    if (n < 1 || m < n || conditions.tolerance < 0.0f || n > LSQ_Max_Free_Parameters || !vectors_ok) {
-        info_text = runtime::Format("(A,2I5,F10.7)", "Improper input parameters in LM-optimization (n,m,tol):", n, m,
-                                    conditions.tolerance);
-        return;
-    }
-    std::vector<float> x(std::size_t(n), 0.0f), saved, x0;
-    if (state) {
-        if (!take_free_parameters(*state, n, x)) {
-            info_text = runtime::Format("(A,I5)", "Improper parameter codes in LM-optimization: they do not give n =", n);
-            return;
+// One call of a driver: its kind, the model (analytic or numeric), the number of
+// observations, the conditions, the parameters (a state, or the caller's vectors) and where
+// the results go.
+struct Driver_Call {
+    Driver kind;
+    const LM_Model_Analytic* analytic;
+    const LM_Model_Numeric* numeric;
+    int m;
+    Fit_Conditions_Type& conditions;
+    Fit_State_Type* state;
+    std::span<float> caller_x;
+    std::span<float> caller_sx;
+    float& chi2;
+    std::string& info_text;
+    std::vector<float>* residuals;
+    std::optional<int> listing_unit;
+};
+
+// The starting free parameters, from the state (whose values are saved for the put-back)
+// or the caller's vector; false (text set) when the state's codes do not give n of them.
+bool starting_parameters(const Driver_Call& c, int n, std::vector<float>& x, std::vector<float>& saved) {
+    if (c.state) {
+        if (!take_free_parameters(*c.state, n, x)) {
+            c.info_text = runtime::Format("(A,I5)", "Improper parameter codes in LM-optimization: they do not give n =", n);
+            return false;
         }
-        saved.assign(state->values.begin(), state->values.begin() + state->param_count);
+        saved.assign(c.state->values.begin(), c.state->values.begin() + c.state->param_count);
     } else {
-        std::copy_n(caller_x.begin(), n, x.begin());
+        std::copy_n(c.caller_x.begin(), n, x.begin());
     }
-    x0 = x;
-    if (kind == Driver::Values_Analytic && conditions.max_cycles < 5 * n) conditions.max_cycles = 100 * (n + 1);
-    if (kind == Driver::State_Numeric && conditions.max_cycles < 5 * n) conditions.max_cycles = 200 * (n + 1);
-    const int maxfev = conditions.max_cycles;
+    return true;
+}
 
-    std::vector<float> fvec(std::size_t(m), 0.0f);
-    LSQ_Matrix fjac(m, n);
-    std::vector<int> ipvt(std::size_t(n), 0);
-    int iflag = 1;
-    if (analytic)
-        (*analytic)(m, n, x, fvec, fjac, iflag);
-    else
-        (*numeric)(m, n, x, fvec, iflag);
-    const float chi2_start = driver_chi2(m, n, fvec);
-
-    int info = 0, nfev = 0, njev = 0;
-    const float tol = conditions.tolerance;
-    if (analytic)
-        LM_Fit_Analytic(*analytic, m, n, x, fvec, fjac, tol, tol, 0.0f, maxfev, 1, 100.0f, conditions.print_interval, info,
-                        nfev, njev, ipvt);
-    else
-        LM_Fit_Numeric(*numeric, m, n, x, fvec, tol, tol, 0.0f, maxfev, 0.0f, 1, 100.0f, conditions.print_interval, info,
-                       nfev, fjac, ipvt);
-    if (info == 0) {
-        // The core refused its input and computed no factor: nothing to derive sigmas from.
-        chi2 = chi2_start;
-        info_text = runtime::Format("(A,2I5,I8)", "Improper input parameters in LM-optimization core (n,m,maxfev):", n, m,
-                                    maxfev);
-        if (residuals) residuals->assign(fvec.begin(), fvec.end());
-        return;
-    }
-    chi2 = driver_chi2(m, n, fvec);
-
-    // Curvature J^T J = P R^T R P^T from the triangular factor and the pivots.
-    Reserve_LSQ_Matrices(n);
-    LSQ_Matrix& curv = LSQ_Curvature_Matrix;
-    LSQ_Matrix& corr = LSQ_Correlation_Matrix;
-    std::vector<float> sx(std::size_t(n), 0.0f);
+// Curvature J^T J = P R^T R P^T from the triangular factor and the pivots.
+void curvature_from_factor(const LSQ_Matrix& fjac, const std::vector<int>& ipvt, int n, LSQ_Matrix& curv) {
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             float sum = 0.0f;
             for (int k = 0; k <= std::min(i, j); ++k) sum += fjac(k, i) * fjac(k, j);
             curv(ipvt[i] - 1, ipvt[j] - 1) = sum;
         }
-    std::vector<float> d(static_cast<std::size_t>(n));
+}
+
+// The curvature scaled to unit diagonal by d (its diagonal, 1 where not positive), the
+// diagonal then set just above 1.
+void scaled_curvature(const LSQ_Matrix& curv, int n, Driver kind, std::vector<float>& d, LTMD::Matrix<float>& scaled) {
     for (int i = 0; i < n; ++i) d[i] = curv(i, i) > 0.0f ? curv(i, i) : 1.0f;
-    LTMD::Matrix<float> scaled(n, n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) scaled(i, j) = curv(i, j) / std::sqrt(d[i] * d[j]);
     const float diagonal = kind == Driver::State_Numeric ? 1.0001f : 1.00001f;
     for (int i = 0; i < n; ++i) scaled(i, i) = diagonal;
+}
 
-    const bool listing = kind == Driver::State_Numeric && listing_unit.has_value();
-    if (listing) {
-        const int unit = *listing_unit;
-        runtime::Write(unit, "(A,I5,A,/)", "  Output pseudo-Jacobian for ", n, " free parameters");
-        std::vector<float> row(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            for (int j = 0; j < n; ++j) row[j] = fjac(i, j);
-            write_values(unit, row);
-        }
-        runtime::Write(unit, "(/,A,I5,A,/)", "  Diagonal of the calculated Curvature matrix for ", n, " free parameters");
-        for (int i = 0; i < n; ++i) row[i] = curv(i, i);
+// The listing before the inversion: the pseudo-Jacobian, the curvature's diagonal and the
+// range of the scaled matrix.
+void write_curvature_listing(int unit, int n, const LSQ_Matrix& fjac, const LSQ_Matrix& curv,
+                             const LTMD::Matrix<float>& scaled) {
+    runtime::Write(unit, "(A,I5,A,/)", "  Output pseudo-Jacobian for ", n, " free parameters");
+    std::vector<float> row(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) row[j] = fjac(i, j);
         write_values(unit, row);
-        const auto [lo, hi] = std::minmax_element(scaled.data.begin(), scaled.data.end());
-        runtime::Write(unit, "(A,G14.4)", "  Maxvalue of Correl before inversion: ", *hi);
-        runtime::Write(unit, "(A,G14.4)", "  Minvalue of Correl before inversion: ", *lo);
     }
-    bool singular = false;
-    LTMD_Numerics::Invert_Matrix_LU(scaled, scaled, singular);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j) corr(i, j) = scaled(i, j);
+    runtime::Write(unit, "(/,A,I5,A,/)", "  Diagonal of the calculated Curvature matrix for ", n, " free parameters");
+    for (int i = 0; i < n; ++i) row[i] = curv(i, i);
+    write_values(unit, row);
+    const auto [lo, hi] = std::minmax_element(scaled.data.begin(), scaled.data.end());
+    runtime::Write(unit, "(A,G14.4)", "  Maxvalue of Correl before inversion: ", *hi);
+    runtime::Write(unit, "(A,G14.4)", "  Minvalue of Correl before inversion: ", *lo);
+}
+
+// The listing after the inversion: the inverse's diagonal and the variances.
+void write_inverse_listing(int unit, int n, const LSQ_Matrix& corr, const LSQ_Matrix& curv) {
+    std::vector<float> row(static_cast<std::size_t>(n));
+    runtime::Write(unit, "(/,A,I5,A,/)", "  Diagonal of the Inverse Correlation matrix for ", n, " free parameters");
+    for (int i = 0; i < n; ++i) row[i] = corr(i, i);
+    write_values(unit, row);
+    runtime::Write(unit, "(/,A,I5,A,/)", "  Variances for ", n, " free parameters");
+    for (int i = 0; i < n; ++i) row[i] = corr(i, i) / curv(i, i);
+    write_values(unit, row);
+}
+
+// The standard deviations from the inverse of the scaled curvature (held in corr). A
+// singular matrix raises the error; the analytic drivers then report the first parameter
+// without a positive variance, the numeric one gives sigmas from the curvature.
+void standard_deviations(const Driver_Call& c, int n, const LSQ_Matrix& curv, const LSQ_Matrix& corr,
+                         const std::vector<float>& d, bool singular, std::vector<float>& sx, int& info) {
     if (!singular) {
         for (int i = 0; i < n; ++i) sx[i] = std::sqrt(std::fabs(corr(i, i) / d[i]));
-    } else if (kind != Driver::State_Numeric) {
+    } else if (c.kind != Driver::State_Numeric) {
         for (int i = 0; i < n; ++i)
             if (corr(i, i) <= 0.0f) {
                 info = 0;
-                info_text = runtime::Format("(A,I3)", "Final Singular Matrix!, problem with parameter #", i + 1);
+                c.info_text = runtime::Format("(A,I3)", "Final Singular Matrix!, problem with parameter #", i + 1);
                 break;
             }
         detail::Set_LSQ_Error(" Singular Matrix at the end of LM_Der for calculating std deviations ...");
@@ -229,47 +219,106 @@ void run_driver(Driver kind, const LM_Model_Analytic* analytic, const LM_Model_N
         detail::Set_LSQ_Error(
             " => Singular Matrix at the end of LM_Der for calculating std deviations ... provided sigmas are dubious!");
     }
-    if (listing) {
-        const int unit = *listing_unit;
-        std::vector<float> row(static_cast<std::size_t>(n));
-        runtime::Write(unit, "(/,A,I5,A,/)", "  Diagonal of the Inverse Correlation matrix for ", n, " free parameters");
-        for (int i = 0; i < n; ++i) row[i] = corr(i, i);
-        write_values(unit, row);
-        runtime::Write(unit, "(/,A,I5,A,/)", "  Variances for ", n, " free parameters");
-        for (int i = 0; i < n; ++i) row[i] = corr(i, i) / curv(i, i);
-        write_values(unit, row);
-    }
+}
 
-    if (state) {
-        put_back(*state, saved, x, x0, sx);
-    } else {
-        std::copy(x.begin(), x.end(), caller_x.begin());
-        std::fill(caller_sx.begin(), caller_sx.end(), 0.0f);
-        std::copy(sx.begin(), sx.end(), caller_sx.begin());
+void run_driver(const Driver_Call& c) {
+    const Driver kind = c.kind;
+    const int m = c.m;
+    Fit_Conditions_Type& conditions = c.conditions;
+    const int n = conditions.free_count;
+    conditions.converged = false;
+    c.chi2 = 1.0e35f;
+    c.info_text.clear();
+    const bool vectors_ok = kind != Driver::Values_Analytic || (c.caller_x.size() >= std::size_t(std::max(n, 0)) &&
+                                                                c.caller_sx.size() >= std::size_t(std::max(n, 0)));
+    if (n < 1 || m < n || conditions.tolerance < 0.0f || n > LSQ_Max_Free_Parameters || !vectors_ok) {
+        c.info_text = runtime::Format("(A,2I5,F10.7)", "Improper input parameters in LM-optimization (n,m,tol):", n, m,
+                                      conditions.tolerance);
+        return;
     }
-    outcome_text(kind, info, chi2_start, tol, maxfev, conditions, info_text);
-    if (residuals) residuals->assign(fvec.begin(), fvec.end());
+    std::vector<float> x(std::size_t(n), 0.0f), saved, x0;
+    if (!starting_parameters(c, n, x, saved)) return;
+    x0 = x;
+    if (kind == Driver::Values_Analytic && conditions.max_cycles < 5 * n) conditions.max_cycles = 100 * (n + 1);
+    if (kind == Driver::State_Numeric && conditions.max_cycles < 5 * n) conditions.max_cycles = 200 * (n + 1);
+    const int maxfev = conditions.max_cycles;
+
+    std::vector<float> fvec(std::size_t(m), 0.0f);
+    LSQ_Matrix fjac(m, n);
+    std::vector<int> ipvt(std::size_t(n), 0);
+    int iflag = 1;
+    if (c.analytic)
+        (*c.analytic)(m, n, x, fvec, fjac, iflag);
+    else
+        (*c.numeric)(m, n, x, fvec, iflag);
+    const float chi2_start = driver_chi2(m, n, fvec);
+
+    int info = 0, nfev = 0, njev = 0;
+    const float tol = conditions.tolerance;
+    if (c.analytic)
+        LM_Fit_Analytic(*c.analytic, m, n, x, fvec, fjac, tol, tol, 0.0f, maxfev, 1, 100.0f, conditions.print_interval,
+                        info, nfev, njev, ipvt);
+    else
+        LM_Fit_Numeric(*c.numeric, m, n, x, fvec, tol, tol, 0.0f, maxfev, 0.0f, 1, 100.0f, conditions.print_interval,
+                       info, nfev, fjac, ipvt);
+    if (info == 0) {
+        // The core refused its input and computed no factor: nothing to derive sigmas from.
+        c.chi2 = chi2_start;
+        c.info_text = runtime::Format("(A,2I5,I8)", "Improper input parameters in LM-optimization core (n,m,maxfev):", n,
+                                      m, maxfev);
+        if (c.residuals) c.residuals->assign(fvec.begin(), fvec.end());
+        return;
+    }
+    c.chi2 = driver_chi2(m, n, fvec);
+
+    Reserve_LSQ_Matrices(n);
+    LSQ_Matrix& curv = LSQ_Curvature_Matrix;
+    LSQ_Matrix& corr = LSQ_Correlation_Matrix;
+    std::vector<float> sx(std::size_t(n), 0.0f);
+    curvature_from_factor(fjac, ipvt, n, curv);
+    std::vector<float> d(static_cast<std::size_t>(n));
+    LTMD::Matrix<float> scaled(n, n);
+    scaled_curvature(curv, n, kind, d, scaled);
+
+    const bool listing = kind == Driver::State_Numeric && c.listing_unit.has_value();
+    if (listing) write_curvature_listing(*c.listing_unit, n, fjac, curv, scaled);
+    bool singular = false;
+    LTMD_Numerics::Invert_Matrix_LU(scaled, scaled, singular);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) corr(i, j) = scaled(i, j);
+    standard_deviations(c, n, curv, corr, d, singular, sx, info);
+    if (listing) write_inverse_listing(*c.listing_unit, n, corr, curv);
+
+    if (c.state) {
+        put_back(*c.state, saved, x, x0, sx);
+    } else {
+        std::copy(x.begin(), x.end(), c.caller_x.begin());
+        std::fill(c.caller_sx.begin(), c.caller_sx.end(), 0.0f);
+        std::copy(sx.begin(), sx.end(), c.caller_sx.begin());
+    }
+    outcome_text(kind, info, chi2_start, tol, maxfev, conditions, c.info_text);
+    if (c.residuals) c.residuals->assign(fvec.begin(), fvec.end());
 }
 
 }  // namespace
 
 void LM_Der(const LM_Model_Analytic& model, int m, Fit_Conditions_Type& conditions, Fit_State_Type& state,
             float& chi2, std::string& info_text, std::vector<float>* residuals) {
-    run_driver(Driver::State_Analytic, &model, nullptr, m, conditions, &state, {}, {}, chi2, info_text, residuals,
-               std::nullopt);
+    run_driver({Driver::State_Analytic, &model, nullptr, m, conditions, &state, {}, {}, chi2, info_text, residuals,
+                std::nullopt});
 }
 
 void LM_Der_Values(const LM_Model_Analytic& model, int m, Fit_Conditions_Type& conditions, std::span<float> x,
                    std::span<float> sx, float& chi2, std::string& info_text, std::vector<float>* residuals) {
-    run_driver(Driver::Values_Analytic, &model, nullptr, m, conditions, nullptr, x, sx, chi2, info_text, residuals,
-               std::nullopt);
+    run_driver({Driver::Values_Analytic, &model, nullptr, m, conditions, nullptr, x, sx, chi2, info_text, residuals,
+                std::nullopt});
 }
 
 void LM_Der_Numeric(const LM_Model_Numeric& model, int m, Fit_Conditions_Type& conditions, Fit_State_Type& state,
                     float& chi2, std::string& info_text, std::vector<float>* residuals,
                     std::optional<int> listing_unit) {
-    run_driver(Driver::State_Numeric, nullptr, &model, m, conditions, &state, {}, {}, chi2, info_text, residuals,
-               listing_unit);
+    run_driver({Driver::State_Numeric, nullptr, &model, m, conditions, &state, {}, {}, chi2, info_text, residuals,
+                listing_unit});
 }
 
 }  // namespace LTMD_Least_Squares

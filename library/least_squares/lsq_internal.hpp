@@ -30,9 +30,18 @@ struct Final_Row {
 
 // The closing report of a Marquardt fit (agreement factors, final lambda, correlations above
 // limit, the final list, the final Chi2) and, with fit_file, the points into "LM_fit.xy".
-void Write_Marquardt_Report(float chi2, float lambda, int nobs, std::span<const float> x, std::span<const float> y,
-                            std::span<const float> yc, std::span<const float> w, int unit, int n, int limit,
-                            const std::vector<Final_Row>& rows, bool fit_file);
+struct Marquardt_Report {
+    float chi2;
+    float lambda;
+    int nobs;
+    std::span<const float> x, y, yc, w;
+    int unit;
+    int n;      // free parameters
+    int limit;  // correlations above it are listed (percent)
+    const std::vector<Final_Row>& rows;
+    bool fit_file;
+};
+void Write_Marquardt_Report(const Marquardt_Report& report);
 
 // Text lines of a fit that go to the caller's array instead of standard output. A line beyond
 // the array's size is not stored and sets the error pair (once).

@@ -147,9 +147,13 @@ void Write_LSQ_State_Report(float chi2, int unit, const Fit_Conditions_Type& con
 
 namespace detail {
 
-void Write_Marquardt_Report(float chi2, float lambda, int nobs, std::span<const float> x, std::span<const float> y,
-                            std::span<const float> yc, std::span<const float> w, int unit, int n, int limit,
-                            const std::vector<Final_Row>& rows, bool fit_file) {
+void Write_Marquardt_Report(const Marquardt_Report& report) {
+    const float chi2 = report.chi2, lambda = report.lambda;
+    const std::span<const float> x = report.x, y = report.y, yc = report.yc, w = report.w;
+    const int unit = report.unit, n = report.n, limit = report.limit;
+    const std::vector<Final_Row>& rows = report.rows;
+    const bool fit_file = report.fit_file;
+    int nobs = report.nobs;
     nobs = int(std::min<std::size_t>({std::size_t(std::max(nobs, 0)), x.size(), y.size(), yc.size(), w.size()}));
     double sy = 0.0, sa = 0.0, sw = 0.0;
     for (int i = 0; i < nobs; ++i) {
@@ -187,8 +191,9 @@ void Write_Marquardt_Fit_Results(float chi2, float lambda, int nobs, std::span<c
                                  std::span<const float> y, std::span<const float> yc, std::span<const float> w,
                                  int unit, const Fit_Conditions_Type& conditions, const Fit_State_Type& state,
                                  std::optional<bool> fit_file) {
-    detail::Write_Marquardt_Report(chi2, lambda, nobs, x, y, yc, w, unit, std::max(conditions.free_count, 0),
-                                   conditions.correlation_limit, state_rows(state), fit_file.has_value());
+    const std::vector<detail::Final_Row> rows = state_rows(state);
+    detail::Write_Marquardt_Report({chi2, lambda, nobs, x, y, yc, w, unit, std::max(conditions.free_count, 0),
+                                    conditions.correlation_limit, rows, fit_file.has_value()});
 }
 
 void Write_LSQ_Final_List(float lambda, const LSQ_Data_Record& data, float chi2, const LSQ_Parameter_Record& params,
@@ -198,8 +203,8 @@ void Write_LSQ_Final_List(float lambda, const LSQ_Data_Record& data, float chi2,
     for (int l = 0; l < np; ++l)
         if (params.Code[l] != 0) rows.push_back({int(rows.size()) + 1, params.Name[l], l + 1, params.Value[l], params.Sigma[l]});
     const Fit_Conditions_Type defaults;
-    detail::Write_Marquardt_Report(chi2, lambda, data.Num_Obs, data.X_Obs, data.Y_Obs, data.Y_Calc, data.Weight, unit,
-                                   int(rows.size()), defaults.correlation_limit, rows, fit_file.has_value());
+    detail::Write_Marquardt_Report({chi2, lambda, data.Num_Obs, data.X_Obs, data.Y_Obs, data.Y_Calc, data.Weight, unit,
+                                    int(rows.size()), defaults.correlation_limit, rows, fit_file.has_value()});
 }
 
 }  // namespace LTMD_Least_Squares

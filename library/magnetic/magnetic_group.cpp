@@ -145,95 +145,106 @@ bool Is_Listed_Translation(const Vec3<float>& t, std::span<const Vec3<float>> ta
     return false;
 }
 
-void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
-    const int n = group.Multiplicity;
-    if (n < 1) return;
-    if (int(group.Operators.size()) < n || int(group.Magnetic_Operators.size()) < n) {
-        Set_Magnetic_Error(" The operator lists of the magnetic group are shorter than its multiplicity");
-        return;
-    }
-    auto& ops = group.Operators;
-    auto& mops = group.Magnetic_Operators;
+namespace {
 
-    // 1. Classification: pure translations and the first inversion without time reversal.
+// The operators sorted by kind: pure translations of each kind, those set aside from the
+// reduced set, the time inversion of each and the first inversion without time reversal.
+struct Operator_Classes {
     Translation_Table centring;
     Translation_Table anticentring;
-    std::vector<bool> set_aside(std::size_t(n), false);
-    std::vector<int> theta(std::size_t(n), 0);
+    std::vector<bool> set_aside;
+    std::vector<int> theta;
     int centre = -1;
     Vec3<float> t_c{};
-    for (int i = 0; i < n; ++i) theta[std::size_t(i)] = int(std::lround(mops[std::size_t(i)].Inversion_Or_Phase));
+};
+
+// Classification: pure translations and the first inversion without time reversal. False
+// (error raised) when a translation table overflows.
+bool Classify_Operators(const Magnetic_Space_Group_Type& group, int n, Operator_Classes& k) {
+    const auto& ops = group.Operators;
+    const auto& mops = group.Magnetic_Operators;
+    k.set_aside.assign(std::size_t(n), false);
+    k.theta.assign(std::size_t(n), 0);
+    for (int i = 0; i < n; ++i) k.theta[std::size_t(i)] = int(std::lround(mops[std::size_t(i)].Inversion_Or_Phase));
     for (int i = 1; i < n; ++i) {
         const auto& op = ops[std::size_t(i)];
         if (Same_Rotation(op.Rotation, Identity)) {
-            Translation_Table& table = theta[std::size_t(i)] == 1 ? centring : anticentring;
+            Translation_Table& table = k.theta[std::size_t(i)] == 1 ? k.centring : k.anticentring;
             if (table.Count >= Max_Group_Translations) {
-                Set_Magnetic_Error(theta[std::size_t(i)] == 1
+                Set_Magnetic_Error(k.theta[std::size_t(i)] == 1
                                        ? " Too many centring translations in the magnetic group (at most 192)"
                                        : " Too many anti-centring translations in the magnetic group (at most 192)");
-                return;
+                return false;
             }
             table.Vectors[std::size_t(table.Count++)] = op.Translation;
-            set_aside[std::size_t(i)] = true;
+            k.set_aside[std::size_t(i)] = true;
         } else if (Same_Rotation(op.Rotation, Minus_Identity)) {
-            set_aside[std::size_t(i)] = true;
-            if (theta[std::size_t(i)] == 1 && centre < 0) {
-                centre = i;
-                t_c = op.Translation;
+            k.set_aside[std::size_t(i)] = true;
+            if (k.theta[std::size_t(i)] == 1 && k.centre < 0) {
+                k.centre = i;
+                k.t_c = op.Translation;
             }
         }
     }
 
     // An inversion combined with time reversal cannot be rebuilt from a centre when the list
     // holds none (a group such as P4/m'm'm'): it then stays in the reduced set.
-    if (centre < 0)
+    if (k.centre < 0)
         for (int i = 1; i < n; ++i)
-            if (set_aside[std::size_t(i)] && Same_Rotation(ops[std::size_t(i)].Rotation, Minus_Identity))
-                set_aside[std::size_t(i)] = false;
+            if (k.set_aside[std::size_t(i)] && Same_Rotation(ops[std::size_t(i)].Rotation, Minus_Identity))
+                k.set_aside[std::size_t(i)] = false;
+    return true;
+}
 
-    // 2. Translations found replace the group's; a kind not found leaves its fields alone.
-    if (centring.Count >= 1) {
+// Translations found replace the group's; a kind not found leaves its fields alone.
+void Store_Translations(Magnetic_Space_Group_Type& group, const Operator_Classes& k) {
+    if (k.centring.Count >= 1) {
         group.Centring_Translations.assign(1, Vec3<float>{});
-        group.Centring_Translations.insert(group.Centring_Translations.end(), centring.Vectors.begin(),
-                                           centring.Vectors.begin() + centring.Count);
-        group.Num_Centring = centring.Count + 1;
+        group.Centring_Translations.insert(group.Centring_Translations.end(), k.centring.Vectors.begin(),
+                                           k.centring.Vectors.begin() + k.centring.Count);
+        group.Num_Centring = k.centring.Count + 1;
     }
-    if (anticentring.Count >= 1) {
-        group.Anticentring_Translations.assign(anticentring.Vectors.begin(),
-                                               anticentring.Vectors.begin() + anticentring.Count);
-        group.Num_Anticentring = anticentring.Count;
+    if (k.anticentring.Count >= 1) {
+        group.Anticentring_Translations.assign(k.anticentring.Vectors.begin(),
+                                               k.anticentring.Vectors.begin() + k.anticentring.Count);
+        group.Num_Anticentring = k.anticentring.Count;
     }
+}
 
-    // 3. Elimination of operators equal to an earlier one up to a (anti-)centring translation,
-    //    or to an earlier one combined with the centre.
+// Elimination of operators equal to an earlier one up to a (anti-)centring translation, or
+// to an earlier one combined with the centre.
+void Set_Aside_Repeats(const std::vector<Symmetry_Operator_Type>& ops, int n, Operator_Classes& k) {
     for (int i = 1; i < n - 1; ++i) {
-        if (set_aside[std::size_t(i)]) continue;
+        if (k.set_aside[std::size_t(i)]) continue;
         const auto& oi = ops[std::size_t(i)];
         const Mat3<int> minus_ri = Negated(oi.Rotation);
         for (int j = i + 1; j < n; ++j) {
-            if (set_aside[std::size_t(j)]) continue;
+            if (k.set_aside[std::size_t(j)]) continue;
             const auto& oj = ops[std::size_t(j)];
             if (Same_Rotation(oj.Rotation, oi.Rotation) &&
-                Listed_In_Either(Difference(oj.Translation, oi.Translation), centring, anticentring)) {
-                set_aside[std::size_t(j)] = true;
+                Listed_In_Either(Difference(oj.Translation, oi.Translation), k.centring, k.anticentring)) {
+                k.set_aside[std::size_t(j)] = true;
                 continue;
             }
-            if (centre >= 0 && Same_Rotation(oj.Rotation, minus_ri) &&
-                Listed_In_Either(Difference(Difference(t_c, oj.Translation), oi.Translation), centring, anticentring))
-                set_aside[std::size_t(j)] = true;
+            if (k.centre >= 0 && Same_Rotation(oj.Rotation, minus_ri) &&
+                Listed_In_Either(Difference(Difference(k.t_c, oj.Translation), oi.Translation), k.centring,
+                                 k.anticentring))
+                k.set_aside[std::size_t(j)] = true;
         }
     }
+}
 
-    // The listed operators as read, for the texts to follow the rebuilt order.
-    const std::vector<Symmetry_Operator_Type> listed_ops(ops.begin(), ops.begin() + n);
-
-    // 4. The reduced set, moment matrices by the axial-vector rule det(R) theta R.
+// The reduced set at the head of the lists, moment matrices by the axial-vector rule
+// det(R) theta R. Returns its size.
+int Keep_Reduced_Set(Magnetic_Space_Group_Type& group, int n, const Operator_Classes& k) {
+    auto& ops = group.Operators;
+    auto& mops = group.Magnetic_Operators;
     std::vector<Symmetry_Operator_Type> reduced;
     std::vector<int> reduced_theta;
     for (int i = 0; i < n; ++i) {
-        if (set_aside[std::size_t(i)] || i == centre) continue;
+        if (k.set_aside[std::size_t(i)] || i == k.centre) continue;
         reduced.push_back(ops[std::size_t(i)]);
-        reduced_theta.push_back(theta[std::size_t(i)]);
+        reduced_theta.push_back(k.theta[std::size_t(i)]);
     }
     const int r = int(reduced.size());
     group.Num_Reduced_Ops = r;
@@ -247,22 +258,29 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
         for (std::size_t a = 0; a < 3; ++a)
             for (std::size_t b = 0; b < 3; ++b) mop.Moment_Matrix[a][b] = d * th * op.Rotation[a][b];
     }
+    return r;
+}
 
-    // 5-7. Centre, centring and anti-centring copies, never written past Multiplicity.
-    const int c0 = centre >= 0 ? 2 * r : r;
+// Centre, centring and anti-centring copies of the r reduced operators, never written past
+// the multiplicity n. Returns the position after the last copy; ng is the size of the group
+// the copies make.
+int Add_Copies(Magnetic_Space_Group_Type& group, int n, int r, const Operator_Classes& k, long long& ng) {
+    auto& ops = group.Operators;
+    auto& mops = group.Magnetic_Operators;
+    const int c0 = k.centre >= 0 ? 2 * r : r;
     const int centring_columns =
         group.Num_Centring > 1 ? std::min<int>(group.Num_Centring, int(group.Centring_Translations.size())) - 1 : 0;
     const int anticentring_columns =
         group.Num_Anticentring >= 1
             ? std::min<int>(group.Num_Anticentring, int(group.Anticentring_Translations.size()))
             : 0;
-    const long long ng = (long long)c0 * (1LL + std::max(centring_columns, 0) + std::max(anticentring_columns, 0));
+    ng = (long long)c0 * (1LL + std::max(centring_columns, 0) + std::max(anticentring_columns, 0));
     int next = r;
     auto room = [&]() { return next < n; };
-    if (centre >= 0) {
+    if (k.centre >= 0) {
         for (int m = 0; m < r && room(); ++m, ++next) {
             ops[std::size_t(next)].Rotation = Negated(ops[std::size_t(m)].Rotation);
-            ops[std::size_t(next)].Translation = Reduced_Translation(Difference(t_c, ops[std::size_t(m)].Translation));
+            ops[std::size_t(next)].Translation = Reduced_Translation(Difference(k.t_c, ops[std::size_t(m)].Translation));
             mops[std::size_t(next)] = mops[std::size_t(m)];
         }
     }
@@ -283,10 +301,31 @@ void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
             mops[std::size_t(next)].Inversion_Or_Phase = -mops[std::size_t(m)].Inversion_Or_Phase;
         }
     }
+    return next;
+}
 
-    Reorder_Operator_Texts(group, listed_ops, theta, std::min<int>(next, n));
+}  // namespace
 
-    // 8. Check of the count reached.
+void Set_Magnetic_Group_From_Operators(Magnetic_Space_Group_Type& group) {
+    const int n = group.Multiplicity;
+    if (n < 1) return;
+    if (int(group.Operators.size()) < n || int(group.Magnetic_Operators.size()) < n) {
+        Set_Magnetic_Error(" The operator lists of the magnetic group are shorter than its multiplicity");
+        return;
+    }
+    Operator_Classes k;
+    if (!Classify_Operators(group, n, k)) return;
+    Store_Translations(group, k);
+    Set_Aside_Repeats(group.Operators, n, k);
+
+    // The listed operators as read, for the texts to follow the rebuilt order.
+    const std::vector<Symmetry_Operator_Type> listed_ops(group.Operators.begin(), group.Operators.begin() + n);
+    const int r = Keep_Reduced_Set(group, n, k);
+    long long ng = 0;
+    const int next = Add_Copies(group, n, r, k, ng);
+    Reorder_Operator_Texts(group, listed_ops, k.theta, std::min<int>(next, n));
+
+    // The count reached must be the multiplicity.
     if (ng != n) {
         runtime::Write_List(6, "  Problem! the multiplicity has not been recovered, value of ng=", int(ng));
         if (ng > n)

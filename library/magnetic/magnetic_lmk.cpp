@@ -116,6 +116,18 @@ struct Block_Reader {
 
     void count_block();
     bool keyword_line(int& i);
+    bool read_model_name(const std::string& w);
+    bool read_field(const std::string& w);
+    bool read_lattice(const std::string& w);
+    bool read_kvectors(int& i);
+    bool read_irreps(const std::string& w);
+    bool read_icomp(int& i);
+    bool read_shubnikov(int i);
+    bool read_symm(int& i);
+    bool read_matom(int i);
+    bool read_chi(const std::string& w);
+    bool read_bfcoef_run(int& i);
+    bool read_basr_run(int& i);
     bool read_domain(int i);
     bool read_fourier(int i);
     bool read_bfcoef(int i);
@@ -309,40 +321,187 @@ bool Block_Reader::read_basr(int& i, int r) {
     return true;
 }
 
+// "magmod": the model name.
+bool Block_Reader::read_model_name(const std::string& w) {
+    std::string name;
+    if (!runtime::Read_List(from_column(w, 8), runtime::Fixed(name, 30)).ok())
+        return fail(" Error reading magnetic model name in magnetic phase");
+    s.Model_Name = cut(Trim_Left(name), Model_Name_Length);
+    return true;
+}
+
+// "mag_field": the strength and direction of the applied field.
+bool Block_Reader::read_field(const std::string& w) {
+    float strength = 0.0f;
+    Vec3<float> direction{};
+    if (!runtime::Read_List(from_column(w, 10), strength, direction).ok())
+        return fail(" Error reading magnetic field in magnetic phase");
+    Lmk_Field_Strength = strength;
+    atoms.Direction = direction;
+    if (strength > 1.0e-4f) atoms.Option_Set = true;
+    return true;
+}
+
+// "lattice": the lattice letter, a leading '-' for a centric crystal.
+bool Block_Reader::read_lattice(const std::string& w) {
+    std::string letter;
+    if (!runtime::Read_List(from_column(w, 9), runtime::Fixed(letter, 2)).ok() || letter.empty())
+        return fail(" Error reading lattice type in magnetic phase");
+    letter = std::string(Trim_Left(letter));
+    if (letter.front() == '-') {
+        s.Crystal_Centric = 2;
+        s.Lattice_Letter = LTMD_Text_Utilities::Upper_Case_Copy(letter.substr(1, 1));
+    } else {
+        s.Crystal_Centric = 1;
+        s.Lattice_Letter = LTMD_Text_Utilities::Upper_Case_Copy(letter.substr(0, 1));
+    }
+    return true;
+}
+
+// The run of "kvect" lines from line i.
+bool Block_Reader::read_kvectors(int& i) {
+    kvect_read = true;
+    i = run(i, "kvect", [&](int j) {
+        if (n_kvec >= Max_Structure_Kvectors) return fail(" Too many propagation vectors, the maximum allowed is 12! ");
+        Vec3<float> k{};
+        if (!runtime::Read_List(from_column(work(j), 6), k).ok()) return fail(" Error reading propagation vectors");
+        s.Kvectors[std::size_t(n_kvec++)] = k;
+        return true;
+    });
+    return !failed;
+}
+
+// "irreps": the number of irreducible representations and their numbers of basis functions.
+bool Block_Reader::read_irreps(const std::string& w) {
+    const std::string rest = from_column(w, 7);
+    int n = 0;
+    if (!runtime::Read_List(rest, n).ok()) return fail(" Error reading number of irreducible representations");
+    if (n < 0 || n > Max_Structure_Irreps)
+        return fail(" Number of irreducible representations out of range, the maximum allowed is 4! ");
+    std::vector<int> nbf(std::size_t(n), 0);
+    if (!runtime::Read_List(rest, n, nbf).ok())
+        return fail(" Error reading number of basis functions of irreducible representations");
+    s.Num_Irreps = n;
+    for (int r = 0; r < n; ++r) {
+        if (std::abs(nbf[std::size_t(r)]) > Max_Basis_Functions)
+            return fail(" Number of basis functions out of range, the maximum allowed is 12! ");
+        s.Num_Basis_Functions[std::size_t(r)] = nbf[std::size_t(r)];
+    }
+    irreps_seen = true;
+    return true;
+}
+
+// The run of "icomp" lines from line i, one per irreducible representation.
+bool Block_Reader::read_icomp(int& i) {
+    icomp_read = true;
+    int r = 0;
+    i = run(i, "icomp", [&](int j) {
+        if (r >= s.Num_Irreps) return fail(" Too many ICOMP lines for the number of irreducible representations");
+        const int n = std::abs(s.Num_Basis_Functions[std::size_t(r)]);
+        std::vector<int> flags(std::size_t(n), 0);
+        if (!runtime::Read_List(from_column(work(j), 6), flags).ok())
+            return fail(" Error reading real/imaginary indicators of BF coeff. of irreducible representations");
+        for (int f = 0; f < n; ++f) s.Imaginary_Flags[std::size_t(r)][std::size_t(f)] = flags[std::size_t(f)];
+        ++r;
+        return true;
+    });
+    return !failed;
+}
+
+// "shubnikov": the magnetic group from its symbol.
+bool Block_Reader::read_shubnikov(int i) {
+    Shubnikov_Group_From_Symbol(cut(from_column(raw(i), 10), 30), own_group, s);
+    shubnikov_read = true;
+    if (Magnetic_Error) {
+        failed = true;
+        return false;
+    }
+    return true;
+}
+
+// "symm": one operator and the "msym" lines that follow it directly (its magnetic operators).
+bool Block_Reader::read_symm(int& i) {
+    if (n_ops >= room_ops) return fail(" Too many symmetry operators in magnetic phase");
+    s.Operator_Texts[std::size_t(n_ops++)] = cut(from_column(work(i), 5), Operator_Text_Length);
+    basr_open = true;
+    int m = 0;
+    for (int j = next_line(i); j != 0 && starts(work(j), "msym"); j = next_line(j)) {
+        if (m >= room_msym)
+            return fail(" Too many magnetic operators (MSYM) for symmetry operator #" + number_text("(i3)", n_ops));
+        s.Magnetic_Operator_Texts[std::size_t(n_ops - 1)][std::size_t(m++)] =
+            cut(from_column(work(j), 5), Operator_Text_Length);
+        i = j;
+    }
+    n_msym = m;
+    return true;
+}
+
+// "matom": a new magnetic atom.
+bool Block_Reader::read_matom(int i) {
+    if (n_atoms >= int(atoms.Atom.size())) return fail(" Too many magnetic atoms in magnetic phase");
+    Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms++)];
+    std::string label, symbol;
+    if (!runtime::Read_List(from_column(raw(i), 6), runtime::Fixed(label, 10), runtime::Fixed(symbol, 4), a.X, a.Biso,
+                            a.Occ)
+             .ok())
+        return fail(" Error reading magnetic atom #" + number_text("(i4)", n_atoms));
+    a.Label = label;
+    a.Scatt_Symbol = symbol;
+    sets = 0;
+    skp_open = bfcoef_open = true;
+    return true;
+}
+
+// "chi": the local susceptibility of the last atom.
+bool Block_Reader::read_chi(const std::string& w) {
+    if (n_atoms == 0) return fail(" Local Susceptibility given before any magnetic atom");
+    Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms - 1)];
+    if (!runtime::Read_List(from_column(w, 4), a.Chi).ok())
+        return fail(" Error reading Local Susceptibility Coefficient for atom #" + number_text("(i3)", n_atoms));
+    const auto& c = a.Chi;
+    const bool equal = std::abs(c[0] - c[1]) < 1.0e-5f && std::abs(c[0] - c[2]) < 1.0e-5f;
+    const bool diagonal = std::abs(c[3]) + std::abs(c[4]) + std::abs(c[5]) < 1.0e-5f;
+    a.Chi_Type = equal && diagonal ? "isotr" : "aniso";
+    return true;
+}
+
+// The run of "bfcoef" lines from line i.
+bool Block_Reader::read_bfcoef_run(int& i) {
+    bfcoef_open = false;
+    if (!read_bfcoef(i)) return false;
+    // The continuation lines, and the line that ends the run, are echoed with their number.
+    for (int j = next_line(i); j != 0; j = next_line(j)) {
+        const std::string wj = work(j);
+        runtime::Write(6, "(i6,a,a)", j, "  -> ", wj);
+        if (!starts(wj, "bfcoef")) break;
+        if (!read_bfcoef(j)) return false;
+        i = j;
+    }
+    return true;
+}
+
+// The run of "basr" lines (each with its "basi" line when needed) from line i.
+bool Block_Reader::read_basr_run(int& i) {
+    basr_open = false;
+    int r = 0;
+    int j = i;
+    while (true) {
+        ++r;
+        if (!read_basr(j, r)) return false;
+        i = j;
+        const int next = next_line(j);
+        if (next == 0 || !starts(work(next), "basr")) break;
+        j = next;
+    }
+    return true;
+}
+
 // Handles the keyword line i; i may move on to the last line of a run. False on failure.
 bool Block_Reader::keyword_line(int& i) {
     const std::string w = work(i);
-    if (starts(w, "magmod")) {
-        std::string name;
-        if (!runtime::Read_List(from_column(w, 8), runtime::Fixed(name, 30)).ok())
-            return fail(" Error reading magnetic model name in magnetic phase");
-        s.Model_Name = cut(Trim_Left(name), Model_Name_Length);
-        return true;
-    }
-    if (starts(w, "mag_field")) {
-        float strength = 0.0f;
-        Vec3<float> direction{};
-        if (!runtime::Read_List(from_column(w, 10), strength, direction).ok())
-            return fail(" Error reading magnetic field in magnetic phase");
-        Lmk_Field_Strength = strength;
-        atoms.Direction = direction;
-        if (strength > 1.0e-4f) atoms.Option_Set = true;
-        return true;
-    }
-    if (starts(w, "lattice")) {
-        std::string letter;
-        if (!runtime::Read_List(from_column(w, 9), runtime::Fixed(letter, 2)).ok() || letter.empty())
-            return fail(" Error reading lattice type in magnetic phase");
-        letter = std::string(Trim_Left(letter));
-        if (letter.front() == '-') {
-            s.Crystal_Centric = 2;
-            s.Lattice_Letter = LTMD_Text_Utilities::Upper_Case_Copy(letter.substr(1, 1));
-        } else {
-            s.Crystal_Centric = 1;
-            s.Lattice_Letter = LTMD_Text_Utilities::Upper_Case_Copy(letter.substr(0, 1));
-        }
-        return true;
-    }
+    if (starts(w, "magmod")) return read_model_name(w);
+    if (starts(w, "mag_field")) return read_field(w);
+    if (starts(w, "lattice")) return read_lattice(w);
     if (starts(w, "spherical")) {
         s.Coefficient_Frame = "Spherical_Frame";
         if (!cell)
@@ -354,139 +513,24 @@ bool Block_Reader::keyword_line(int& i) {
         s.Magnetic_Centric = 2;
         return true;
     }
-    if (starts(w, "kvect") && !kvect_read) {
-        kvect_read = true;
-        i = run(i, "kvect", [&](int j) {
-            if (n_kvec >= Max_Structure_Kvectors)
-                return fail(" Too many propagation vectors, the maximum allowed is 12! ");
-            Vec3<float> k{};
-            if (!runtime::Read_List(from_column(work(j), 6), k).ok())
-                return fail(" Error reading propagation vectors");
-            s.Kvectors[std::size_t(n_kvec++)] = k;
-            return true;
-        });
-        return !failed;
-    }
+    if (starts(w, "kvect") && !kvect_read) return read_kvectors(i);
     if (starts(w, "magdom") && domains && !magdom_read) {
         i = run(i, "magdom", [&](int j) { return read_domain(j); });
         return !failed;
     }
-    if (starts(w, "irreps")) {
-        const std::string rest = from_column(w, 7);
-        int n = 0;
-        if (!runtime::Read_List(rest, n).ok()) return fail(" Error reading number of irreducible representations");
-        if (n < 0 || n > Max_Structure_Irreps)
-            return fail(" Number of irreducible representations out of range, the maximum allowed is 4! ");
-        std::vector<int> nbf(std::size_t(n), 0);
-        if (!runtime::Read_List(rest, n, nbf).ok())
-            return fail(" Error reading number of basis functions of irreducible representations");
-        s.Num_Irreps = n;
-        for (int r = 0; r < n; ++r) {
-            if (std::abs(nbf[std::size_t(r)]) > Max_Basis_Functions)
-                return fail(" Number of basis functions out of range, the maximum allowed is 12! ");
-            s.Num_Basis_Functions[std::size_t(r)] = nbf[std::size_t(r)];
-        }
-        irreps_seen = true;
-        return true;
-    }
-    if (starts(w, "icomp") && irreps_seen && !icomp_read) {
-        icomp_read = true;
-        int r = 0;
-        i = run(i, "icomp", [&](int j) {
-            if (r >= s.Num_Irreps)
-                return fail(" Too many ICOMP lines for the number of irreducible representations");
-            const int n = std::abs(s.Num_Basis_Functions[std::size_t(r)]);
-            std::vector<int> flags(std::size_t(n), 0);
-            if (!runtime::Read_List(from_column(work(j), 6), flags).ok())
-                return fail(" Error reading real/imaginary indicators of BF coeff. of irreducible representations");
-            for (int f = 0; f < n; ++f) s.Imaginary_Flags[std::size_t(r)][std::size_t(f)] = flags[std::size_t(f)];
-            ++r;
-            return true;
-        });
-        return !failed;
-    }
-    if (starts(w, "shubnikov")) {
-        Shubnikov_Group_From_Symbol(cut(from_column(raw(i), 10), 30), own_group, s);
-        shubnikov_read = true;
-        if (Magnetic_Error) {
-            failed = true;
-            return false;
-        }
-        return true;
-    }
-    if (starts(w, "symm") && !shubnikov_read) {
-        if (n_ops >= room_ops) return fail(" Too many symmetry operators in magnetic phase");
-        s.Operator_Texts[std::size_t(n_ops++)] = cut(from_column(w, 5), Operator_Text_Length);
-        basr_open = true;
-        // Its magnetic operators are the "msym" lines that follow it directly.
-        int m = 0;
-        for (int j = next_line(i); j != 0 && starts(work(j), "msym"); j = next_line(j)) {
-            if (m >= room_msym)
-                return fail(" Too many magnetic operators (MSYM) for symmetry operator #" + number_text("(i3)", n_ops));
-            s.Magnetic_Operator_Texts[std::size_t(n_ops - 1)][std::size_t(m++)] =
-                cut(from_column(work(j), 5), Operator_Text_Length);
-            i = j;
-        }
-        n_msym = m;
-        return true;
-    }
-    if (starts(w, "matom")) {
-        if (n_atoms >= int(atoms.Atom.size())) return fail(" Too many magnetic atoms in magnetic phase");
-        Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms++)];
-        std::string label, symbol;
-        if (!runtime::Read_List(from_column(raw(i), 6), runtime::Fixed(label, 10), runtime::Fixed(symbol, 4), a.X,
-                                a.Biso, a.Occ)
-                 .ok())
-            return fail(" Error reading magnetic atom #" + number_text("(i4)", n_atoms));
-        a.Label = label;
-        a.Scatt_Symbol = symbol;
-        sets = 0;
-        skp_open = bfcoef_open = true;
-        return true;
-    }
+    if (starts(w, "irreps")) return read_irreps(w);
+    if (starts(w, "icomp") && irreps_seen && !icomp_read) return read_icomp(i);
+    if (starts(w, "shubnikov")) return read_shubnikov(i);
+    if (starts(w, "symm") && !shubnikov_read) return read_symm(i);
+    if (starts(w, "matom")) return read_matom(i);
     if (starts(w, "skp") && n_atoms > 0 && skp_open) {
         skp_open = false;
         i = run(i, "skp", [&](int j) { return read_fourier(j); });
         return !failed;
     }
-    if (starts(w, "chi")) {
-        if (n_atoms == 0) return fail(" Local Susceptibility given before any magnetic atom");
-        Magnetic_Atom_Type& a = atoms.Atom[std::size_t(n_atoms - 1)];
-        if (!runtime::Read_List(from_column(w, 4), a.Chi).ok())
-            return fail(" Error reading Local Susceptibility Coefficient for atom #" + number_text("(i3)", n_atoms));
-        const auto& c = a.Chi;
-        const bool equal = std::abs(c[0] - c[1]) < 1.0e-5f && std::abs(c[0] - c[2]) < 1.0e-5f;
-        const bool diagonal = std::abs(c[3]) + std::abs(c[4]) + std::abs(c[5]) < 1.0e-5f;
-        a.Chi_Type = equal && diagonal ? "isotr" : "aniso";
-        return true;
-    }
-    if (starts(w, "bfcoef") && n_atoms > 0 && bfcoef_open) {
-        bfcoef_open = false;
-        if (!read_bfcoef(i)) return false;
-        // The continuation lines, and the line that ends the run, are echoed with their number.
-        for (int j = next_line(i); j != 0; j = next_line(j)) {
-            const std::string wj = work(j);
-            runtime::Write(6, "(i6,a,a)", j, "  -> ", wj);
-            if (!starts(wj, "bfcoef")) break;
-            if (!read_bfcoef(j)) return false;
-            i = j;
-        }
-        return true;
-    }
-    if (starts(w, "basr") && basr_open && !shubnikov_read) {
-        basr_open = false;
-        int r = 0;
-        int j = i;
-        while (true) {
-            ++r;
-            if (!read_basr(j, r)) return false;
-            i = j;
-            const int next = next_line(j);
-            if (next == 0 || !starts(work(next), "basr")) break;
-            j = next;
-        }
-        return true;
-    }
+    if (starts(w, "chi")) return read_chi(w);
+    if (starts(w, "bfcoef") && n_atoms > 0 && bfcoef_open) return read_bfcoef_run(i);
+    if (starts(w, "basr") && basr_open && !shubnikov_read) return read_basr_run(i);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Z-matrix entries of single atoms and the conversion of a Cartesian molecule to a Z-matrix.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "library/geometry/distance_geometry_state.hpp"
 #include "library/geometry/point_geometry.hpp"
@@ -95,26 +96,113 @@ bool Cartesian_to_Zmatrix_Entry(Vec3<float>& entry, const Vec3<float>& pi, const
     }
 }
 
+namespace {
+
+// The steps below return what went wrong (the text after the routine's prefix), or an empty
+// text. x holds the Cartesian coordinates; the entries go into the copy's coordinates.
+
+// What makes the molecule unfit for the conversion.
+std::string zmatrix_input_fault(const Molecule_Record& molecule) {
+    if (molecule.Coordinate_Type != "C") return "the input molecule is not in Cartesian coordinates";
+    const int n = molecule.N_Atoms;
+    if (n <= 0) return "Not atoms are defined";
+    if (n < 3) return "You need at least three atoms";
+    if (!Arrays_Hold_Atoms(molecule)) return "the per-atom arrays do not hold N_Atoms entries";
+    return {};
+}
+
+// Atoms 1 to 3: the origin, a bond on x and an angle, atom 3 bonded to atom 1 or 2.
+std::string first_three_entries(Molecule_Record& work, const std::vector<Vec3<float>>& x) {
+    auto& z = work.Atom_Coordinates;
+    auto& refs = work.Atom_Connectivity;
+    if (Coincident(x[1], x[0])) return "zero bond length for atom: " + work.Atom_Label[1];
+    const int n1_of_3 = refs[2][0];
+    const Vec3<float> u3 = n1_of_3 == 1 ? Difference(x[2], x[0]) : Difference(x[2], x[1]);
+    const Vec3<float> w3 = n1_of_3 == 1 ? Difference(x[1], x[0]) : Difference(x[0], x[1]);
+    if (!(Length(u3) >= Coincidence_Distance)) return "zero bond length for atom: " + work.Atom_Label[2];
+    z[0] = {0.0f, 0.0f, 0.0f};
+    refs[0] = {0, 0, 0};
+    z[1] = {Length(Difference(x[1], x[0])), 0.0f, 0.0f};
+    refs[1] = {1, 0, 0};
+    z[2] = {Length(u3), angle_deg(u3, w3), 0.0f};
+    refs[2] = n1_of_3 == 1 ? Vec3<int>{1, 2, 0} : Vec3<int>{2, 1, 0};
+    return {};
+}
+
+// A molecule in a crystal keeps its place: the orientation becomes that of the Z-matrix
+// frame, and the centre moves to atom 1.
+std::string orient_in_crystal(Molecule_Record& work, const std::vector<Vec3<float>>& x,
+                              const std::optional<LTMD_Unit_Cell::Cell_Type>& cell) {
+    Mat3<float> m = work.Orientation_Matrix;
+    if (!work.Orientation_Matrix_Set)
+        Orientation_Matrix_From_Angles(work.Angle_Type, work.Orientation[0], work.Orientation[1], work.Orientation[2], m);
+    // Frame of the Z-matrix in the molecule's frame: atom 1 at its origin, atom 2 on +x,
+    // atom 3 in the xy plane on the +y side.
+    const Vec3<float> a2 = Difference(x[1], x[0]), a3 = Difference(x[2], x[0]);
+    if (Parallel(a2, a3)) return "atoms 1, 2 and 3 are collinear, the orientation is undefined";
+    const Vec3<float> e1 = Scaled(a2, 1.0f / Length(a2));
+    const Vec3<float> c = Vector_Cross_Product_Real(e1, a3);
+    const Vec3<float> e3 = Scaled(c, 1.0f / Length(c));
+    const Vec3<float> e2 = Vector_Cross_Product_Real(e3, e1);
+    Mat3<float> f{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        f[k][0] = e1[k];
+        f[k][1] = e2[k];
+        f[k][2] = e3[k];
+    }
+    Mat3<float> r{};  // R = M F
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) r[i][j] = m[i][0] * f[0][j] + m[i][1] * f[1][j] + m[i][2] * f[2][j];
+    if (cell) {
+        // The new origin is atom 1: its fractional position by the placement rule.
+        const Vec3<float> shift = Product(cell->Orth_Cr_cel, Product(m, x[0]));
+        for (std::size_t k = 0; k < 3; ++k) work.Centre[k] += shift[k];
+    } else if (Dot(x[0], x[0]) > 1.0e-5f) {
+        return "First atom not at the origin => a cell has to be provided ";
+    }
+    work.Orientation_Matrix = r;
+    work.Orientation_Matrix_Set = true;
+    // The angles are a record of R for reports; R itself is what later conversions use.
+    LTMD_Error_Pairs::Saved_Error_Pair keep(LTMD_Distance_Geometry::Distance_Geometry_Error,
+                                           LTMD_Distance_Geometry::Distance_Geometry_Error_Message);
+    float phi = 0.0f, theta = 0.0f, chi = 0.0f;
+    LTMD_Distance_Geometry::Get_PhiTheChi(r, phi, theta, chi, "D");
+    if (!LTMD_Distance_Geometry::Distance_Geometry_Error) work.Orientation = {phi, theta, chi};
+    return {};
+}
+
+// Atoms 4 on: (bond, angle, torsion) to the three earlier atoms their connectivity names.
+std::string remaining_entries(Molecule_Record& work, const std::vector<Vec3<float>>& x) {
+    auto& z = work.Atom_Coordinates;
+    const auto& refs = work.Atom_Connectivity;
+    for (int i = 4; i <= work.N_Atoms; ++i) {
+        const auto ii = static_cast<std::size_t>(i - 1);
+        const Vec3<int> ref = refs[ii];
+        bool named = true;
+        for (const int e : ref) named = named && e >= 1 && e < i;
+        if (!named) return "the connectivity is wrong for atom: " + work.Atom_Label[ii];
+        const auto at = [&](int e) -> const Vec3<float>& { return x[static_cast<std::size_t>(e - 1)]; };
+        switch (position_to_entry(z[ii], x[ii], at(ref[0]), at(ref[1]), at(ref[2]))) {
+        case Entry_Geometry::Sound:
+            break;
+        case Entry_Geometry::Zero_Bond:
+            return "zero bond length for atom: " + work.Atom_Label[ii];
+        default:
+            return "the reference atoms coincide or are collinear for atom: " + work.Atom_Label[ii];
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 void Cartesian_to_Zmatrix(Molecule_Record& molecule, Molecule_Record* output,
                           const std::optional<LTMD_Unit_Cell::Cell_Type>& cell, std::optional<float> dmin,
                           std::optional<float> dmax) {
     const std::string who = "Error in Cartesian_to_Zmatrix: ";
     Empty_Output(output);
-    if (molecule.Coordinate_Type != "C") {
-        Set_Molecule_Error(who + "the input molecule is not in Cartesian coordinates");
-        return;
-    }
-    const int n = molecule.N_Atoms;
-    if (n <= 0) {
-        Set_Molecule_Error(who + "Not atoms are defined");
-        return;
-    }
-    if (n < 3) {
-        Set_Molecule_Error(who + "You need at least three atoms");
-        return;
-    }
-    if (!Arrays_Hold_Atoms(molecule)) {
-        Set_Molecule_Error(who + "the per-atom arrays do not hold N_Atoms entries");
+    if (const std::string fault = zmatrix_input_fault(molecule); !fault.empty()) {
+        Set_Molecule_Error(who + fault);
         return;
     }
 
@@ -130,93 +218,12 @@ void Cartesian_to_Zmatrix(Molecule_Record& molecule, Molecule_Record* output,
         work.Connectivity_Set = true;
     }
     const std::vector<Vec3<float>> x = work.Atom_Coordinates;
-    auto& z = work.Atom_Coordinates;
-    auto& refs = work.Atom_Connectivity;
-    const auto label = [&](std::size_t i) { return work.Atom_Label[i]; };
-
-    if (Coincident(x[1], x[0])) {
-        Set_Molecule_Error(who + "zero bond length for atom: " + label(1));
+    std::string fault = first_three_entries(work, x);
+    if (fault.empty() && work.In_Crystal) fault = orient_in_crystal(work, x, cell);
+    if (fault.empty()) fault = remaining_entries(work, x);
+    if (!fault.empty()) {
+        Set_Molecule_Error(who + fault);
         return;
-    }
-    const int n1_of_3 = refs[2][0];
-    const Vec3<float> u3 = n1_of_3 == 1 ? Difference(x[2], x[0]) : Difference(x[2], x[1]);
-    const Vec3<float> w3 = n1_of_3 == 1 ? Difference(x[1], x[0]) : Difference(x[0], x[1]);
-    if (!(Length(u3) >= Coincidence_Distance)) {
-        Set_Molecule_Error(who + "zero bond length for atom: " + label(2));
-        return;
-    }
-    z[0] = {0.0f, 0.0f, 0.0f};
-    refs[0] = {0, 0, 0};
-    z[1] = {Length(Difference(x[1], x[0])), 0.0f, 0.0f};
-    refs[1] = {1, 0, 0};
-    z[2] = {Length(u3), angle_deg(u3, w3), 0.0f};
-    refs[2] = n1_of_3 == 1 ? Vec3<int>{1, 2, 0} : Vec3<int>{2, 1, 0};
-
-    if (work.In_Crystal) {
-        Mat3<float> m = work.Orientation_Matrix;
-        if (!work.Orientation_Matrix_Set)
-            Orientation_Matrix_From_Angles(work.Angle_Type, work.Orientation[0], work.Orientation[1],
-                                           work.Orientation[2], m);
-        // Frame of the Z-matrix in the molecule's frame: atom 1 at its origin, atom 2 on +x,
-        // atom 3 in the xy plane on the +y side.
-        const Vec3<float> a2 = Difference(x[1], x[0]), a3 = Difference(x[2], x[0]);
-        if (Parallel(a2, a3)) {
-            Set_Molecule_Error(who + "atoms 1, 2 and 3 are collinear, the orientation is undefined");
-            return;
-        }
-        const Vec3<float> e1 = Scaled(a2, 1.0f / Length(a2));
-        const Vec3<float> c = Vector_Cross_Product_Real(e1, a3);
-        const Vec3<float> e3 = Scaled(c, 1.0f / Length(c));
-        const Vec3<float> e2 = Vector_Cross_Product_Real(e3, e1);
-        Mat3<float> f{};
-        for (std::size_t k = 0; k < 3; ++k) {
-            f[k][0] = e1[k];
-            f[k][1] = e2[k];
-            f[k][2] = e3[k];
-        }
-        Mat3<float> r{};  // R = M F
-        for (std::size_t i = 0; i < 3; ++i)
-            for (std::size_t j = 0; j < 3; ++j) r[i][j] = m[i][0] * f[0][j] + m[i][1] * f[1][j] + m[i][2] * f[2][j];
-        if (cell) {
-            // The new origin is atom 1: its fractional position by the placement rule.
-            const Vec3<float> shift = Product(cell->Orth_Cr_cel, Product(m, x[0]));
-            for (std::size_t k = 0; k < 3; ++k) work.Centre[k] += shift[k];
-        } else if (Dot(x[0], x[0]) > 1.0e-5f) {
-            Set_Molecule_Error(who + "First atom not at the origin => a cell has to be provided ");
-            return;
-        }
-        work.Orientation_Matrix = r;
-        work.Orientation_Matrix_Set = true;
-        {
-            // The angles are a record of R for reports; R itself is what later conversions use.
-            LTMD_Error_Pairs::Saved_Error_Pair keep(LTMD_Distance_Geometry::Distance_Geometry_Error,
-                                                   LTMD_Distance_Geometry::Distance_Geometry_Error_Message);
-            float phi = 0.0f, theta = 0.0f, chi = 0.0f;
-            LTMD_Distance_Geometry::Get_PhiTheChi(r, phi, theta, chi, "D");
-            if (!LTMD_Distance_Geometry::Distance_Geometry_Error) work.Orientation = {phi, theta, chi};
-        }
-    }
-
-    for (int i = 4; i <= n; ++i) {
-        const auto ii = static_cast<std::size_t>(i - 1);
-        const Vec3<int> ref = refs[ii];
-        bool named = true;
-        for (const int e : ref) named = named && e >= 1 && e < i;
-        if (!named) {
-            Set_Molecule_Error(who + "the connectivity is wrong for atom: " + label(ii));
-            return;
-        }
-        const auto at = [&](int e) -> const Vec3<float>& { return x[static_cast<std::size_t>(e - 1)]; };
-        switch (position_to_entry(z[ii], x[ii], at(ref[0]), at(ref[1]), at(ref[2]))) {
-        case Entry_Geometry::Sound:
-            break;
-        case Entry_Geometry::Zero_Bond:
-            Set_Molecule_Error(who + "zero bond length for atom: " + label(ii));
-            return;
-        default:
-            Set_Molecule_Error(who + "the reference atoms coincide or are collinear for atom: " + label(ii));
-            return;
-        }
     }
     work.Coordinate_Type = "Z";
     Deliver(molecule, output, work, "Cartesian_to_Zmatrix");

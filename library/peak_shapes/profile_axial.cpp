@@ -68,20 +68,21 @@ Piece_Rule rule_for(double extent, double H) {
     return r;
 }
 
-// The peak geometry: limiting angles, normalisation, the rules of the two pieces and the
-// weights of every quadrature angle, all independent of the point. It is computed once per
-// peak, so it is computed in double for both precisions.
-template <class T>
-void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H_in, bool sum_difference) {
-    if (!Profile_Tables_Ready) Init_Profile_Constant_Tables();
-    G.valid = true;
-    G.key_two_theta0 = two_theta0_in;
-    G.key_a1 = a1_in;
-    G.key_a2 = a2_in;
-    const double a1 = a1_in, a2 = a2_in, two_theta0 = two_theta0_in, H = H_in;
+// The limiting angles of a peak: P and Q from the two axial parameters, the inflection angle
+// where the weight changes form and the smallest angle reached (largest beyond 90 degrees).
+struct Axial_Limits {
+    double t0, c, P, Q;
+    double phi_infl, cos_phi_infl, phi_min;
+    bool infl_at_peak;
+    double phi_min_deg, phi_infl_deg;
+};
 
+Axial_Limits axial_limits(double a1, double a2, double two_theta0, bool sum_difference) {
+    Axial_Limits L{};
     const double t0 = two_theta0 * to_radians;
     const double c = std::cos(t0);
+    L.t0 = t0;
+    L.c = c;
     double P, Q;
     if (sum_difference || a2 < 1.0e-6) {
         P = (a1 + a2) / 2.0;
@@ -90,6 +91,8 @@ void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H
         P = a2;
         Q = a1;
     }
+    L.P = P;
+    L.Q = Q;
     // Inflection angle, where the weight changes form; collapses onto 2theta0 for a
     // degenerate geometry (its cosine is kept from before the collapse).
     double phi_infl = t0;
@@ -99,7 +102,7 @@ void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H
         phi_infl = std::acos(t1);
         infl_at_peak = false;
     }
-    const double cos_phi_infl = std::cos(phi_infl);
+    L.cos_phi_infl = std::cos(phi_infl);
     if (std::abs(Q) <= 1.0e-6 || std::abs(P) <= 1.0e-6 || std::abs(Q - P) < 1.0e-5) {
         phi_infl = t0;
         infl_at_peak = true;
@@ -111,14 +114,21 @@ void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H
         phi_min = std::acos(t2);
     else
         phi_min = t2 > 0.0 ? 0.0 : 3.141592653589793;
-    const double phi_min_deg = phi_min * to_degrees;
-    const double phi_infl_deg = infl_at_peak ? two_theta0 : phi_infl * to_degrees;
+    L.phi_infl = phi_infl;
+    L.phi_min = phi_min;
+    L.infl_at_peak = infl_at_peak;
+    L.phi_min_deg = phi_min * to_degrees;
+    L.phi_infl_deg = infl_at_peak ? two_theta0 : phi_infl * to_degrees;
+    return L;
+}
 
-    // Normalisation: g = (1/2P) times the integral of the weight over [phi_min, 2theta0].
+// Normalisation: g = (1/2P) times the integral of the weight over [phi_min, 2theta0], and
+// the P and Q derivatives of the normalised weight's integral.
+void axial_normalisation(const Axial_Limits& L, double& g, double& eP, double& eQ) {
+    const double P = L.P, Q = L.Q, t0 = L.t0, phi_min = L.phi_min, phi_infl = L.phi_infl;
     const double half_pi = 1.5707963267948966;
     const double J = 0.5 / P;
     const double d_min = weight_integral(phi_min, t0);
-    double g, eP, eQ;
     if (std::abs(Q - P) < 1.0e-5) {
         g = (half_pi - d_min) - 0.5 * J * (log_integral(t0) - log_integral(phi_min));
         eQ = J * (half_pi - d_min);
@@ -138,23 +148,16 @@ void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H
         }
     }
     if (g <= 1.0e-6) g = 1.0;
+}
 
-    G.P = T(P);
-    G.Q = T(Q);
-    G.P_plus_Q = T(P + Q);
-    G.cos_two_theta0 = T(c);
-    G.cos_phi_infl = T(cos_phi_infl);
-    G.phi_min = T(phi_min_deg);
-    G.phi_infl = T(phi_infl_deg);
-    G.g = T(g);
-    G.e_P = T(eP);
-    G.e_Q = T(eQ);
-
-    // The pieces in u, delta = 2theta0 + R u^2 (R = phi_min - 2theta0, degrees): the weight
-    // 2 min(P, Q) F r near the peak (u below u_infl), ((P + Q) F - 1) r beyond. Each piece's
-    // extent for the rule is its largest step in delta per unit of u times its length in u.
-    const double R = phi_min_deg - two_theta0;
-    const double u_infl = infl_at_peak ? 0.0 : std::sqrt(std::clamp((phi_infl_deg - two_theta0) / R, 0.0, 1.0));
+// The pieces in u, delta = 2theta0 + R u^2 (R = phi_min - 2theta0, degrees): the weight
+// 2 min(P, Q) F r near the peak (u below u_infl), ((P + Q) F - 1) r beyond. Each piece's
+// extent for the rule is its largest step in delta per unit of u times its length in u.
+template <class T>
+void quadrature_weights(Axial_Geometry<T>& G, const Axial_Limits& L, double two_theta0, double H) {
+    const double t0 = L.t0, c = L.c, P = L.P, Q = L.Q;
+    const double R = L.phi_min_deg - two_theta0;
+    const double u_infl = L.infl_at_peak ? 0.0 : std::sqrt(std::clamp((L.phi_infl_deg - two_theta0) / R, 0.0, 1.0));
     const double bounds[3] = {0.0, u_infl, 1.0};
     const bool inner_piece[2] = {true, false};
     const double abs_c = std::abs(c), two_min_pq = 2.0 * std::min(P, Q);
@@ -212,6 +215,34 @@ void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H
     G.weight_sum_Q = sum_Q;
 }
 
+// The peak geometry: limiting angles, normalisation, the rules of the two pieces and the
+// weights of every quadrature angle, all independent of the point. It is computed once per
+// peak, so it is computed in double for both precisions.
+template <class T>
+void build_geometry(Axial_Geometry<T>& G, T a1_in, T a2_in, T two_theta0_in, T H_in, bool sum_difference) {
+    if (!Profile_Tables_Ready) Init_Profile_Constant_Tables();
+    G.valid = true;
+    G.key_two_theta0 = two_theta0_in;
+    G.key_a1 = a1_in;
+    G.key_a2 = a2_in;
+    const double two_theta0 = two_theta0_in;
+    const Axial_Limits L = axial_limits(a1_in, a2_in, two_theta0, sum_difference);
+    double g, eP, eQ;
+    axial_normalisation(L, g, eP, eQ);
+
+    G.P = T(L.P);
+    G.Q = T(L.Q);
+    G.P_plus_Q = T(L.P + L.Q);
+    G.cos_two_theta0 = T(L.c);
+    G.cos_phi_infl = T(L.cos_phi_infl);
+    G.phi_min = T(L.phi_min_deg);
+    G.phi_infl = T(L.phi_infl_deg);
+    G.g = T(g);
+    G.e_P = T(eP);
+    G.e_Q = T(eQ);
+    quadrature_weights(G, L, two_theta0, double(H_in));
+}
+
 template <class T> bool same_peak(const Axial_Geometry<T>& G, T a1, T a2, T two_theta0, T H) {
     return G.valid && !(std::abs(two_theta0 - G.key_two_theta0) > T(1.0e-6) || std::abs(a1 - G.key_a1) > T(1.0e-6) ||
                         std::abs(a2 - G.key_a2) > T(1.0e-6)) &&
@@ -240,15 +271,31 @@ const Axial_Geometry<T>& geometry_of(Axial_Geometry_Cache<T>& cache, T a1, T a2,
     return cache.entries[std::size_t(e)];
 }
 
+// The arguments of one profile point, and where its value and derivatives go.
+template <class T>
+struct Axial_Point {
+    T eta, H, a1, a2, two_theta, two_theta0;
+    bool sum_difference;
+};
+template <class T>
+struct Axial_Outputs {
+    T& d_two_theta0;
+    T& d_H;
+    T& d_eta;
+    T& d_a1;
+    T& d_a2;
+    T& value;
+};
+
 // The quadrature sums of one point: the value and its derivatives. The pseudo-Voigt of every
 // quadrature angle is computed in blocks: the element-wise arithmetic (the divisions above
 // all) runs over whole blocks, the exponentials one by one; each term is the one the profile
 // kernels give (same operations in the same order, in the precision T). The sums run in
 // double: the asymmetry derivatives are differences of nearly equal sums.
 template <class T>
-void axial_sums(const Axial_Geometry<T>& G, T eta, T H, T two_theta, T two_theta0, T& d_two_theta0, T& d_H, T& d_eta,
-                T& d_a1, T& d_a2, T& value, bool sum_difference, T a2) {
+void axial_sums(const Axial_Geometry<T>& G, const Axial_Point<T>& point, Axial_Outputs<T>& out) {
     using C = Profile_Kernels::Cw_Constants<T>;
+    const T eta = point.eta, H = point.H, two_theta = point.two_theta, two_theta0 = point.two_theta0;
     constexpr int Block = 200;
     // The point's distance from the peak, then from each angle: the offsets of the angles are
     // small, so they keep their digits in single precision.
@@ -303,35 +350,35 @@ void axial_sums(const Axial_Geometry<T>& G, T eta, T H, T two_theta, T two_theta
     // value = S1/S0 with S0 the sum of the weights; the P and Q derivatives of both sums.
     const double s0 = G.weight_sum;
     const double v = s1 / s0;
-    value = T(v);
-    d_two_theta0 = T(sx / s0);
-    d_H = T(sh / s0);
-    d_eta = T(se / s0);
+    out.value = T(v);
+    out.d_two_theta0 = T(sx / s0);
+    out.d_H = T(sh / s0);
+    out.d_eta = T(se / s0);
     const double dP = (sp - v * G.weight_sum_P) / s0;
     const double dQ = (sq - v * G.weight_sum_Q) / s0;
-    if (sum_difference || a2 < T(1.0e-6)) {
-        d_a1 = T((dP + dQ) / 2.0);
-        d_a2 = T((dP - dQ) / 2.0);
+    if (point.sum_difference || point.a2 < T(1.0e-6)) {
+        out.d_a1 = T((dP + dQ) / 2.0);
+        out.d_a2 = T((dP - dQ) / 2.0);
     } else {
-        d_a1 = T(dQ);
-        d_a2 = T(dP);
+        out.d_a1 = T(dQ);
+        out.d_a2 = T(dP);
     }
 }
 
 template <class T>
-void axial_profile(T eta, T H, T a1, T a2, T two_theta, T two_theta0, T& d_two_theta0, T& d_H, T& d_eta, T& d_a1,
-                   T& d_a2, T& value, bool use_asymmetry, bool sum_difference) {
+void axial_profile(const Axial_Point<T>& p, bool use_asymmetry, Axial_Outputs<T> out) {
     if (use_asymmetry) {
-        const Axial_Geometry<T>& G = geometry_of(Axial_Precision<T>::cache(), a1, a2, two_theta0, H, sum_difference);
+        const Axial_Geometry<T>& G =
+            geometry_of(Axial_Precision<T>::cache(), p.a1, p.a2, p.two_theta0, p.H, p.sum_difference);
         if (G.nodes > 0 && std::abs(G.weight_sum) > 1.0e-300) {
-            axial_sums(G, eta, H, two_theta, two_theta0, d_two_theta0, d_H, d_eta, d_a1, d_a2, value, sum_difference,
-                       a2);
+            axial_sums(G, p, out);
             return;
         }
     }
     // No asymmetry, or no asymmetric range (2theta0 at 90 degrees): the pseudo-Voigt.
-    Profile_Kernels::pseudo_voigt(two_theta - two_theta0, eta, H, d_two_theta0, d_H, d_eta, value);
-    d_a1 = d_a2 = T(0);
+    Profile_Kernels::pseudo_voigt(p.two_theta - p.two_theta0, p.eta, p.H, out.d_two_theta0, out.d_H, out.d_eta,
+                                  out.value);
+    out.d_a1 = out.d_a2 = T(0);
 }
 
 }  // namespace
@@ -361,14 +408,14 @@ double Axial_Log_Integral(double phi) { return 0.25 * log_integral(phi); }
 void Axial_Divergence_Profile(float eta, float H, float a1, float a2, float two_theta, float two_theta0,
                               float& d_two_theta0, float& d_H, float& d_eta, float& d_a1, float& d_a2, float& value,
                               bool use_asymmetry, bool sum_difference) {
-    axial_profile(eta, H, a1, a2, two_theta, two_theta0, d_two_theta0, d_H, d_eta, d_a1, d_a2, value, use_asymmetry,
-                  sum_difference);
+    axial_profile<float>({eta, H, a1, a2, two_theta, two_theta0, sum_difference}, use_asymmetry,
+                         {d_two_theta0, d_H, d_eta, d_a1, d_a2, value});
 }
 void Axial_Divergence_Profile(double eta, double H, double a1, double a2, double two_theta, double two_theta0,
                               double& d_two_theta0, double& d_H, double& d_eta, double& d_a1, double& d_a2,
                               double& value, bool use_asymmetry, bool sum_difference) {
-    axial_profile(eta, H, a1, a2, two_theta, two_theta0, d_two_theta0, d_H, d_eta, d_a1, d_a2, value, use_asymmetry,
-                  sum_difference);
+    axial_profile<double>({eta, H, a1, a2, two_theta, two_theta0, sum_difference}, use_asymmetry,
+                          {d_two_theta0, d_H, d_eta, d_a1, d_a2, value});
 }
 
 }  // namespace LTMD_Profile_Functions

@@ -160,10 +160,19 @@ void tof_gauss_variance(T delta_in, T alpha_in, T beta_in, T sigma2_in, T& profi
 // Ikeda & Carpenter, Nucl. Instrum. Methods A239 (1985) 536: the pulse is a sum of four
 // exponentials of rates alpha (1 -+ k), alpha and beta; each is convoluted with the
 // pseudo-Voigt in closed form.
+// The arguments of one back-to-back peak point: the distance from the peak, the two factors
+// of the wavelength, the rise and decay rates, the width, the Lorentzian fraction and the
+// moderator constant.
 template <class T>
-void tof_ikeda_carpenter(T delta_in, T f1, T f2, T alpha_in, T beta_in, T H_in, T eta_in, T kappa_in, T& profile,
-                         std::array<T, 7>* derivatives) {
+struct Tof_Peak {
+    T delta, f1, f2, alpha, beta, H, eta, kappa;
+};
+
+template <class T>
+void tof_ikeda_carpenter(const Tof_Peak<T>& peak, T& profile, std::array<T, 7>* derivatives) {
     using E = Erfc_Product<T>;
+    const T delta_in = peak.delta, f1 = peak.f1, f2 = peak.f2, alpha_in = peak.alpha, beta_in = peak.beta,
+            H_in = peak.H, eta_in = peak.eta, kappa_in = peak.kappa;
     constexpr double c = fwhm_to_variance;
     constexpr double k = 0.05;
     constexpr double energy_factor = 81.799;  // E (meV) lambda^2 (A^2)
@@ -274,11 +283,11 @@ void tof_ikeda_carpenter(T delta_in, T f1, T f2, T alpha_in, T beta_in, T H_in, 
 
 void Tof_BackToBack_PseudoVoigt(float delta, float f1, float alpha, float beta, float H, float eta, float kappa,
                                 float f2, float& profile, std::array<float, 7>* derivatives) {
-    tof_ikeda_carpenter(delta, f1, f2, alpha, beta, H, eta, kappa, profile, derivatives);
+    tof_ikeda_carpenter<float>({delta, f1, f2, alpha, beta, H, eta, kappa}, profile, derivatives);
 }
 void Tof_BackToBack_PseudoVoigt(double delta, double f1, double alpha, double beta, double H, double eta,
                                 double kappa, double f2, double& profile, std::array<double, 7>* derivatives) {
-    tof_ikeda_carpenter(delta, f1, f2, alpha, beta, H, eta, kappa, profile, derivatives);
+    tof_ikeda_carpenter<double>({delta, f1, f2, alpha, beta, H, eta, kappa}, profile, derivatives);
 }
 
 void Tof_BackToBack_Gauss_Variance(float delta, float alpha, float beta, float sigma2, float& profile,

@@ -3,6 +3,7 @@
 
 #include "platform/gui/kit_internal.hpp"
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/text_trim.hpp"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -180,15 +181,8 @@ void Rejected(int dialog) {
 
 // ---- numbers as a person types them -------------------------------------------------------
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 Field_Read<long long> Parse_Integer(const std::string& raw) {
-    std::string text = Trimmed(raw);
+    std::string text(runtime::Trim_Blanks_And_Tabs(raw));
     if (text.empty()) return {0, Field_State::Empty};
     if (text[0] == '+') text.erase(0, 1);
     long long value = 0;
@@ -199,7 +193,7 @@ Field_Read<long long> Parse_Integer(const std::string& raw) {
 }
 
 Field_Read<double> Parse_Real(const std::string& raw) {
-    std::string text = Trimmed(raw);
+    std::string text(runtime::Trim_Blanks_And_Tabs(raw));
     if (text.empty()) return {0.0, Field_State::Empty};
     if (text[0] == '+') text.erase(0, 1);
     // Fortran's D exponent ("1.5D-3") reads as E.
@@ -222,7 +216,7 @@ Field_Read<T> In_Range(Field_Read<T> r, const Control& c) {
 
 std::string Format_Integer(long long value, const std::string& format) {
     if (format.empty()) return std::to_string(value);
-    return Trimmed(runtime::Format(format, value));
+    return std::string(runtime::Trim_Blanks_And_Tabs(runtime::Format(format, value)));
 }
 
 std::string Format_Real(double value, const std::string& format) {
@@ -231,7 +225,7 @@ std::string Format_Real(double value, const std::string& format) {
         const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
         return error == std::errc() ? std::string(buffer, end) : std::string();
     }
-    return Trimmed(runtime::Format(format, value));
+    return std::string(runtime::Trim_Blanks_And_Tabs(runtime::Format(format, value)));
 }
 
 bool Format_Works(const std::string& format, bool real) {
@@ -328,6 +322,144 @@ QWidget* With_Caption(const std::string& caption, QWidget* widget, bool above) {
 
 void Select_Option(Live_Control& c, int option);
 
+// The widget of each kind of control, with its signals wired to the dialog's handlers:
+// lc.widget is the control, lc.box what the layout holds (the control with its caption).
+void Build_Line_Edit(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* edit = new QLineEdit(Q(c.default_value));
+    if (c.fixed_pitch) edit->setFont(Internal::Fixed_Font());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [dn, cn](const QString&) { Edited(dn, cn); });
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [dn, cn]() { Left(dn, cn); });
+    if (!c.format.empty()) {
+        const int width = static_cast<int>(c.kind == Control_Kind::Real ? runtime::Format(c.format, 0.0).size()
+                                                                        : runtime::Format(c.format, 0LL).size());
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(width + 1, QChar('0'))));
+    }
+    lc.widget = edit;
+    lc.box = With_Caption(c.label, edit, false);
+}
+
+void Build_Spin(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* spin = new QSpinBox;
+    spin->setRange(Int_Bound(c.minimum, INT_MIN), Int_Bound(c.maximum, INT_MAX));
+    if (!c.default_value.empty()) spin->setValue(static_cast<int>(Parse_Integer(c.default_value).value));
+    QObject::connect(spin, &QSpinBox::textChanged, spin, [dn, cn](const QString&) { Edited(dn, cn); });
+    QObject::connect(spin, &QSpinBox::editingFinished, spin, [dn, cn]() { Left(dn, cn); });
+    lc.widget = spin;
+    lc.box = With_Caption(c.label, spin, false);
+}
+
+void Build_Combo(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* combo = new QComboBox;
+    for (const std::string& s : c.items) combo->addItem(Q(s));
+    combo->setCurrentIndex(-1);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [dn, cn](int) { Changed(dn, cn); });
+    lc.widget = combo;
+    lc.box = With_Caption(c.label, combo, false);
+}
+
+void Build_List(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* list = new QListWidget;
+    for (const std::string& s : c.items) list->addItem(Q(s));
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [dn, cn](int) { Changed(dn, cn); });
+    lc.widget = list;
+    lc.box = With_Caption(c.label, list, true);
+}
+
+void Build_Check(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* check = new QCheckBox(Q(c.label));
+    check->setChecked(runtime::Trim_Blanks_And_Tabs(c.default_value) == "1");
+    QObject::connect(check, &QCheckBox::toggled, check, [dn, cn](bool) { Changed(dn, cn); });
+    lc.widget = lc.box = check;
+}
+
+void Build_Radio(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* group = new QGroupBox(Q(c.label));
+    auto* layout = new QVBoxLayout(group);
+    lc.options = new QButtonGroup(group);
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+        auto* option = new QRadioButton(Q(c.items[i]));
+        layout->addWidget(option);
+        lc.options->addButton(option, static_cast<int>(i) + 1);
+    }
+    QObject::connect(lc.options, &QButtonGroup::idToggled, group, [dn, cn](int, bool on) {
+        if (on) Changed(dn, cn);
+    });
+    lc.widget = lc.box = group;
+}
+
+void Build_Slider(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
+    if (!c.default_value.empty()) slider->setValue(static_cast<int>(Parse_Integer(c.default_value).value));
+    QObject::connect(slider, &QSlider::valueChanged, slider, [dn, cn](int) { Changed(dn, cn); });
+    lc.widget = slider;
+    lc.box = With_Caption(c.label, slider, false);
+}
+
+void Build_Push_Button(const Control& c, int dn, int cn, Live_Control& lc, bool is_default) {
+    auto* button = new QPushButton(Q(c.label));
+    button->setAutoDefault(false);
+    button->setDefault(is_default);
+    QObject::connect(button, &QPushButton::clicked, button, [dn, cn](bool) { Pressed(dn, cn); });
+    lc.widget = lc.box = button;
+}
+
+void Build_Grid(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* grid = new QTableWidget(0, static_cast<int>(c.columns.size()));
+    QStringList titles;
+    for (const Grid_Column& g : c.columns) titles << Q(g.title);
+    grid->setHorizontalHeaderLabels(titles);
+    for (std::size_t i = 0; i < c.columns.size(); ++i)
+        if (c.columns[i].width > 0)
+            grid->setColumnWidth(static_cast<int>(i),
+                                 grid->fontMetrics().horizontalAdvance(QString(c.columns[i].width + 1, QChar('0'))));
+    Make_Rows(dn, cn, grid, c.columns, c.rows);
+    // Room for the titles and a few rows whatever the dialog's other controls need.
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
+                           5 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
+    QObject::connect(grid, &QTableWidget::itemChanged, grid, [dn, cn](QTableWidgetItem* item) {
+        Changed(dn, cn, item ? item->column() + 1 : 0, item ? item->row() + 1 : 0);
+    });
+    lc.widget = grid;
+    lc.box = With_Caption(c.label, grid, true);
+}
+
+void Build_Tree(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* tree = new QTreeWidget;
+    tree->setHeaderHidden(true);
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                     [dn, cn](QTreeWidgetItem*, QTreeWidgetItem*) { Changed(dn, cn); });
+    lc.widget = tree;
+    lc.box = With_Caption(c.label, tree, true);
+}
+
+void Build_Text_Box(const Control& c, int dn, int cn, Live_Control& lc) {
+    auto* text = new QPlainTextEdit(Q(c.default_value));
+    if (c.fixed_pitch) {
+        text->setFont(Internal::Fixed_Font());
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    }
+    QObject::connect(text, &QPlainTextEdit::textChanged, text, [dn, cn]() { Edited(dn, cn); });
+    text->installEventFilter(new Focus_Out_Filter(text, [dn, cn]() { Left(dn, cn); }));
+    lc.widget = text;
+    lc.box = With_Caption(c.label, text, true);
+}
+
+void Build_Image(const Control& c, Live_Control& lc) {
+    auto* picture = new QLabel;
+    picture->setAlignment(Qt::AlignCenter);
+    lc.widget = picture;
+    lc.box = With_Caption(c.label, picture, true);
+}
+
+void Build_Progress(const Control& c, Live_Control& lc) {
+    auto* bar = new QProgressBar;
+    bar->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
+    bar->setValue(c.default_value.empty() ? bar->minimum() : static_cast<int>(Parse_Integer(c.default_value).value));
+    lc.widget = bar;
+    lc.box = With_Caption(c.label, bar, false);
+}
+
 void Build_Control(Live_Dialog& d, Live_Control& lc) {
     const Control& c = lc.table;
     const int dn = d.table.number;
@@ -338,142 +470,45 @@ void Build_Control(Live_Dialog& d, Live_Control& lc) {
         break;
     case Control_Kind::Text:
     case Control_Kind::Integer:
-    case Control_Kind::Real: {
-        auto* edit = new QLineEdit(Q(c.default_value));
-        if (c.fixed_pitch) edit->setFont(Internal::Fixed_Font());
-        QObject::connect(edit, &QLineEdit::textChanged, edit, [dn, cn](const QString&) { Edited(dn, cn); });
-        QObject::connect(edit, &QLineEdit::editingFinished, edit, [dn, cn]() { Left(dn, cn); });
-        if (!c.format.empty()) {
-            const int width = static_cast<int>(c.kind == Control_Kind::Real ? runtime::Format(c.format, 0.0).size()
-                                                                            : runtime::Format(c.format, 0LL).size());
-            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(width + 1, QChar('0'))));
-        }
-        lc.widget = edit;
-        lc.box = With_Caption(c.label, edit, false);
+    case Control_Kind::Real:
+        Build_Line_Edit(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Spin: {
-        auto* spin = new QSpinBox;
-        spin->setRange(Int_Bound(c.minimum, INT_MIN), Int_Bound(c.maximum, INT_MAX));
-        if (!c.default_value.empty()) spin->setValue(static_cast<int>(Parse_Integer(c.default_value).value));
-        QObject::connect(spin, &QSpinBox::textChanged, spin, [dn, cn](const QString&) { Edited(dn, cn); });
-        QObject::connect(spin, &QSpinBox::editingFinished, spin, [dn, cn]() { Left(dn, cn); });
-        lc.widget = spin;
-        lc.box = With_Caption(c.label, spin, false);
+    case Control_Kind::Spin:
+        Build_Spin(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Combo: {
-        auto* combo = new QComboBox;
-        for (const std::string& s : c.items) combo->addItem(Q(s));
-        combo->setCurrentIndex(-1);
-        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [dn, cn](int) { Changed(dn, cn); });
-        lc.widget = combo;
-        lc.box = With_Caption(c.label, combo, false);
+    case Control_Kind::Combo:
+        Build_Combo(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::List: {
-        auto* list = new QListWidget;
-        for (const std::string& s : c.items) list->addItem(Q(s));
-        QObject::connect(list, &QListWidget::currentRowChanged, list, [dn, cn](int) { Changed(dn, cn); });
-        lc.widget = list;
-        lc.box = With_Caption(c.label, list, true);
+    case Control_Kind::List:
+        Build_List(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Check: {
-        auto* check = new QCheckBox(Q(c.label));
-        check->setChecked(Trimmed(c.default_value) == "1");
-        QObject::connect(check, &QCheckBox::toggled, check, [dn, cn](bool) { Changed(dn, cn); });
-        lc.widget = lc.box = check;
+    case Control_Kind::Check:
+        Build_Check(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Radio: {
-        auto* group = new QGroupBox(Q(c.label));
-        auto* layout = new QVBoxLayout(group);
-        lc.options = new QButtonGroup(group);
-        for (std::size_t i = 0; i < c.items.size(); ++i) {
-            auto* option = new QRadioButton(Q(c.items[i]));
-            layout->addWidget(option);
-            lc.options->addButton(option, static_cast<int>(i) + 1);
-        }
-        QObject::connect(lc.options, &QButtonGroup::idToggled, group, [dn, cn](int, bool on) {
-            if (on) Changed(dn, cn);
-        });
-        lc.widget = lc.box = group;
+    case Control_Kind::Radio:
+        Build_Radio(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Slider: {
-        auto* slider = new QSlider(Qt::Horizontal);
-        slider->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
-        if (!c.default_value.empty()) slider->setValue(static_cast<int>(Parse_Integer(c.default_value).value));
-        QObject::connect(slider, &QSlider::valueChanged, slider, [dn, cn](int) { Changed(dn, cn); });
-        lc.widget = slider;
-        lc.box = With_Caption(c.label, slider, false);
+    case Control_Kind::Slider:
+        Build_Slider(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Push_Button: {
-        auto* button = new QPushButton(Q(c.label));
-        button->setAutoDefault(false);
-        button->setDefault(cn == d.table.default_button);
-        QObject::connect(button, &QPushButton::clicked, button, [dn, cn](bool) { Pressed(dn, cn); });
-        lc.widget = lc.box = button;
+    case Control_Kind::Push_Button:
+        Build_Push_Button(c, dn, cn, lc, cn == d.table.default_button);
         break;
-    }
-    case Control_Kind::Grid: {
-        auto* grid = new QTableWidget(0, static_cast<int>(c.columns.size()));
-        QStringList titles;
-        for (const Grid_Column& g : c.columns) titles << Q(g.title);
-        grid->setHorizontalHeaderLabels(titles);
-        for (std::size_t i = 0; i < c.columns.size(); ++i)
-            if (c.columns[i].width > 0)
-                grid->setColumnWidth(static_cast<int>(i),
-                                     grid->fontMetrics().horizontalAdvance(QString(c.columns[i].width + 1, QChar('0'))));
-        Make_Rows(dn, cn, grid, c.columns, c.rows);
-        // Room for the titles and a few rows whatever the dialog's other controls need.
-        grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
-                               5 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
-        QObject::connect(grid, &QTableWidget::itemChanged, grid, [dn, cn](QTableWidgetItem* item) {
-            Changed(dn, cn, item ? item->column() + 1 : 0, item ? item->row() + 1 : 0);
-        });
-        lc.widget = grid;
-        lc.box = With_Caption(c.label, grid, true);
+    case Control_Kind::Grid:
+        Build_Grid(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Tree: {
-        auto* tree = new QTreeWidget;
-        tree->setHeaderHidden(true);
-        QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                         [dn, cn](QTreeWidgetItem*, QTreeWidgetItem*) { Changed(dn, cn); });
-        lc.widget = tree;
-        lc.box = With_Caption(c.label, tree, true);
+    case Control_Kind::Tree:
+        Build_Tree(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Text_Box: {
-        auto* text = new QPlainTextEdit(Q(c.default_value));
-        if (c.fixed_pitch) {
-            text->setFont(Internal::Fixed_Font());
-            text->setLineWrapMode(QPlainTextEdit::NoWrap);
-        }
-        QObject::connect(text, &QPlainTextEdit::textChanged, text, [dn, cn]() { Edited(dn, cn); });
-        text->installEventFilter(new Focus_Out_Filter(text, [dn, cn]() { Left(dn, cn); }));
-        lc.widget = text;
-        lc.box = With_Caption(c.label, text, true);
+    case Control_Kind::Text_Box:
+        Build_Text_Box(c, dn, cn, lc);
         break;
-    }
-    case Control_Kind::Image: {
-        auto* picture = new QLabel;
-        picture->setAlignment(Qt::AlignCenter);
-        lc.widget = picture;
-        lc.box = With_Caption(c.label, picture, true);
+    case Control_Kind::Image:
+        Build_Image(c, lc);
         break;
-    }
-    case Control_Kind::Progress: {
-        auto* bar = new QProgressBar;
-        bar->setRange(Int_Bound(c.minimum, 0), Int_Bound(c.maximum, 100));
-        bar->setValue(c.default_value.empty() ? bar->minimum() : static_cast<int>(Parse_Integer(c.default_value).value));
-        lc.widget = bar;
-        lc.box = With_Caption(c.label, bar, false);
+    case Control_Kind::Progress:
+        Build_Progress(c, lc);
         break;
-    }
     }
     // Named by number, so that a person's tools (and tests) can find a control.
     lc.widget->setObjectName(QString("control_%1").arg(cn));
@@ -683,7 +718,7 @@ void Type_Field(int dialog, Live_Control& c, const std::string& value) {
     }
     case Control_Kind::Check: {
         auto* check = static_cast<QCheckBox*>(c.widget);
-        if (check->isEnabled() && check->isChecked() != (Trimmed(value) == "1")) check->click();
+        if (check->isEnabled() && check->isChecked() != (runtime::Trim_Blanks_And_Tabs(value) == "1")) check->click();
         break;
     }
     case Control_Kind::Combo:
@@ -714,7 +749,7 @@ void Type_Field(int dialog, Live_Control& c, const std::string& value) {
         if (!cell || !(cell->item->flags() & Qt::ItemIsEnabled) || !c.widget->isEnabled()) return;
         if (cell->column->kind == Cell_Kind::Check) {
             if (cell->item->flags() & Qt::ItemIsUserCheckable)
-                cell->item->setCheckState(Trimmed(text) == "1" ? Qt::Checked : Qt::Unchecked);
+                cell->item->setCheckState(runtime::Trim_Blanks_And_Tabs(text) == "1" ? Qt::Checked : Qt::Unchecked);
         } else if (cell->column->kind == Cell_Kind::Combo) {
             auto* combo = static_cast<QComboBox*>(cell->grid->cellWidget(cell->row, cell->col));
             const int option = static_cast<int>(Parse_Integer(text).value);

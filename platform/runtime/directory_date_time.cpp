@@ -8,15 +8,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/runtime/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace LTMD_Directory_Date_Time {
 
-// The run-time layer stands below the library's text utilities: trailing blanks are cut with
-// the standard search (a text of blanks only becomes empty).
 bool Directory_Exists(std::string_view name) {
     const std::string_view cut = name.substr(0, std::min(name.size(), Directory_Name_Length));
-    Directory_Name.assign(cut.substr(0, cut.find_last_not_of(' ') + 1));
+    Directory_Name.assign(runtime::Trim_Right(cut));
     if (Directory_Name.empty()) return false;
     if (Directory_Name.back() != '\\' && Directory_Name.size() < Directory_Name_Length) Directory_Name.push_back('\\');
     // Both separators split paths on this platform: the question is asked with "/".
@@ -64,7 +63,7 @@ void Write_Date_Time_Line(std::optional<int> unit, std::string* text, std::size_
     if (text) {
         const std::string stamp = detail::Date_Time_Comment();
         const std::string_view cut = std::string_view(stamp).substr(0, std::min(stamp.size(), text_length));
-        text->assign(cut.substr(0, cut.find_last_not_of(' ') + 1));
+        text->assign(runtime::Trim_Right(cut));
     }
 }
 

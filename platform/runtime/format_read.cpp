@@ -1,5 +1,6 @@
 // Formatted input: fields read back by edit descriptors from internal texts and units.
 #include "platform/runtime/format_internal.hpp"
+#include "platform/runtime/text_trim.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -61,11 +62,10 @@ struct Input_Statement {
     // blanks all stand around its characters (and, under BZ, none after them) is a view of those
     // characters; any other is built in `text`.
     std::string_view Numeric_Text(std::string_view field, std::string& text) const {
-        const std::size_t first = field.find_first_not_of(" \t");
-        if (first == std::string_view::npos) return {};
-        const std::size_t last = field.find_last_not_of(" \t");
-        const std::string_view core = field.substr(first, last - first + 1);
-        if (core.find_first_of(" \t") == std::string_view::npos && (!blank_zero || last + 1 == field.size())) return core;
+        const std::string_view core = Trim_Blanks_And_Tabs(field);
+        if (core.empty()) return {};
+        const bool ends_field = core.data() + core.size() == field.data() + field.size();
+        if (core.find_first_of(" \t") == std::string_view::npos && (!blank_zero || ends_field)) return core;
         text.clear();
         bool leading = true;
         for (char c : field) {
@@ -360,8 +360,7 @@ bool Parse_Logical(std::string_view field, const In_Item& item) {
 void Store_Text(std::string_view text, const In_Item& item) {
     std::string value(text);
     if (item.length >= 0) value.resize(static_cast<std::size_t>(item.length), ' ');
-    const std::size_t last = value.find_last_not_of(' ');
-    value.erase(last == std::string::npos ? 0 : last + 1);
+    value.resize(Trim_Right(value).size());
     *static_cast<std::string*>(item.target) = std::move(value);
 }
 

@@ -1,6 +1,7 @@
 // Outside programs: started with an argument list (never through a shell), their exit status
 // checked.
 #include "platform/runtime/process.hpp"
+#include "platform/runtime/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
 #include <cerrno>
@@ -48,12 +49,6 @@ std::string Spawn_And_Wait(const std::vector<std::string>& arguments, const posi
 }
 
 bool Is_Blank_Character(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim_Blanks_And_Tabs(std::string_view text) {
-    while (!text.empty() && Is_Blank_Character(text.front())) text.remove_prefix(1);
-    while (!text.empty() && Is_Blank_Character(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 }  // namespace
 

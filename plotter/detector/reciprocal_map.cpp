@@ -96,6 +96,162 @@ void Centre_And_Neighbour(int n, int& centre, int& neighbour) {
     neighbour = centre + 1 <= n ? centre + 1 : centre;
 }
 
+// 1. The box: the header's range widened to the eight corners of the scan.
+bool Box_Of_Scan(const Pixel_Hkl& hkl_of, int nx, int ny, int nf, Reciprocal_Map_Grid_Record& grid) {
+    std::array<float, 3> hkl{};
+    const std::array<std::array<int, 3>, 8> corners{{{1, 1, 1},
+                                                     {1, ny, 1},
+                                                     {nx, 1, 1},
+                                                     {nx, ny, 1},
+                                                     {1, 1, nf},
+                                                     {1, ny, nf},
+                                                     {nx, 1, nf},
+                                                     {nx, ny, nf}}};
+    for (const auto& c : corners) {
+        if (!hkl_of(c[0], c[1], c[2], hkl)) {
+            Refuse("the detector geometry gives no scattering vector for pixel (" + std::to_string(c[0]) + ", " +
+                   std::to_string(c[1]) + ") of frame " + std::to_string(c[2]));
+            return false;
+        }
+        for (std::size_t a = 0; a < 3; ++a) {
+            grid.Minimum[a] = std::min(grid.Minimum[a], hkl[a]);
+            grid.Maximum[a] = std::max(grid.Maximum[a], hkl[a]);
+        }
+    }
+    for (std::size_t a = 0; a < 3; ++a) grid.Range[a] = grid.Maximum[a] - grid.Minimum[a];
+    return true;
+}
+
+// 2. Natural steps: the largest change of each of h, k, l over one pixel or frame at the centre.
+bool Natural_Steps(const Pixel_Hkl& hkl_of, int nx, int ny, int nf, Reciprocal_Map_Grid_Record& grid) {
+    int cx = 0, cy = 0, cf = 0, nx1 = 0, ny1 = 0, nf1 = 0;
+    Centre_And_Neighbour(nx, cx, nx1);
+    Centre_And_Neighbour(ny, cy, ny1);
+    Centre_And_Neighbour(nf, cf, nf1);
+    std::array<float, 3> centre{}, hkl{};
+    if (!hkl_of(cx, cy, cf, centre)) {
+        Refuse("the detector geometry gives no scattering vector at the centre of the scan");
+        return false;
+    }
+    const std::array<std::array<int, 3>, 3> neighbours{{{nx1, cy, cf}, {cx, ny1, cf}, {cx, cy, nf1}}};
+    for (const auto& n : neighbours) {
+        if (!hkl_of(n[0], n[1], n[2], hkl)) continue;
+        for (std::size_t a = 0; a < 3; ++a) grid.Step[a] = std::max(grid.Step[a], std::fabs(hkl[a] - centre[a]));
+    }
+    return true;
+}
+
+// The divisions of every axis at its step; false (the person told) when a step cannot size
+// its axis. `which` says which steps in the message ("the step", "the rescaled step").
+bool Axis_Divisions(Reciprocal_Map_Grid_Record& grid, const char* which) {
+    for (std::size_t a = 0; a < 3; ++a) {
+        if (!Divisions_For(grid.Range[a], grid.Step[a], grid.Divisions[a])) {
+            Refuse(std::string(which) + " along " + Axis_Names[a] + " is " + runtime::Format("(G12.5)", grid.Step[a]) +
+                   " r.l.u.");
+            return false;
+        }
+    }
+    return true;
+}
+
+// 4. Report of the box, the first divisions and the natural steps.
+void Report_Box(const Reciprocal_Map_Grid_Record& grid, const Mat3<float>& ub) {
+    const std::array<float, 3> per_rlu = Inverse_Angstrom_Per_Rlu(ub);
+    std::array<float, 3> step_inverse_angstrom{};
+    for (std::size_t a = 0; a < 3; ++a) step_inverse_angstrom[a] = grid.Step[a] * per_rlu[a];
+    runtime::Write_List(Report_Unit, "       h-min(r.l.u.) : ", grid.Minimum);
+    runtime::Write_List(Report_Unit, "       h-max(r.l.u.) : ", grid.Maximum);
+    runtime::Write_List(Report_Unit, "     h-range(r.l.u.) : ", grid.Range);
+    runtime::Write_List(Report_Unit, "   Initial divisions : ", grid.Divisions);
+    runtime::Write_List(Report_Unit, "     h-steps(r.l.u.) : ", grid.Step);
+    runtime::Write_List(Report_Unit, "   h-steps(1/angstr) : ", step_inverse_angstrom);
+}
+
+// 5. Rescale the steps so that the grid holds about as many cells as there are measured
+// values. A box without cells along an axis gives no factor: its steps stay. False (the
+// person told) when a rescaled step cannot size its axis or the box needs too many cells;
+// else `total` is the number of cells.
+bool Rescale_Steps(Reciprocal_Map_Grid_Record& grid, double values, double& total) {
+    const double cells = static_cast<double>(std::max(grid.Divisions[0], 0)) *
+                         static_cast<double>(std::max(grid.Divisions[1], 0)) *
+                         static_cast<double>(std::max(grid.Divisions[2], 0));
+    if (cells > 0.0) {
+        const float f = static_cast<float>(std::cbrt(cells / values));
+        for (std::size_t a = 0; a < 3; ++a) grid.Step[a] *= f;
+        if (!Axis_Divisions(grid, "the rescaled step")) return false;
+    }
+    for (int& n : grid.Divisions) n = std::max(n, 0);
+    total = static_cast<double>(grid.Divisions[0]) * grid.Divisions[1] * grid.Divisions[2];
+    if (total > Cells_Per_Value_Limit * values + Cells_Extra_Limit) {
+        Refuse("the box would need " + runtime::Format("(G12.5)", total) + " cells");
+        return false;
+    }
+    return true;
+}
+
+// 6. Axis values and zeroed intensities.
+void Lay_Out_Cells(Reciprocal_Map_Grid_Record& grid, std::size_t cell_count) {
+    std::array<std::vector<float>*, 3> axes{&grid.H_Values, &grid.K_Values, &grid.L_Values};
+    for (std::size_t a = 0; a < 3; ++a) {
+        axes[a]->resize(static_cast<std::size_t>(grid.Divisions[a]));
+        for (int i = 1; i <= grid.Divisions[a]; ++i)
+            (*axes[a])[static_cast<std::size_t>(i - 1)] = grid.Minimum[a] + static_cast<float>(i - 1) * grid.Step[a];
+    }
+    grid.Intensity.assign(cell_count, 0.0f);
+}
+
+// 7. Binning: each pixel's count, truncated toward zero, into the cell nearest its (h, k, l);
+// counts[c] is how many pixels cell c took.
+void Bin_Pixels(const Sxtal_Numor_Record& numor, const Pixel_Hkl& hkl_of, int nx, int ny,
+                Reciprocal_Map_Grid_Record& grid, std::vector<float>& counts) {
+    std::array<float, 3> hkl{};
+    for (int frame = 1; frame <= numor.Num_Frames; ++frame) {
+        for (int iy = 1; iy <= ny; ++iy) {
+            for (int ix = 1; ix <= nx; ++ix) {
+                const float count = numor.Counts((iy - 1) * nx + ix - 1, frame - 1);
+                if (!std::isfinite(count) || !hkl_of(ix, iy, frame, hkl)) continue;
+                std::array<int, 3> cell{};
+                bool inside = true;
+                for (std::size_t a = 0; a < 3 && inside; ++a) {
+                    const float offset = (hkl[a] - grid.Minimum[a]) / grid.Step[a];
+                    inside = std::fabs(offset) < Division_Limit;
+                    if (inside) {
+                        cell[a] = Nint(offset) + 1;
+                        inside = cell[a] >= 1 && cell[a] <= grid.Divisions[a];
+                    }
+                }
+                if (!inside) continue;
+                const std::size_t c = grid.Index(cell[0], cell[1], cell[2]);
+                counts[c] += 1.0f;
+                grid.Intensity[c] += std::trunc(count);
+            }
+        }
+    }
+}
+
+// 8. Averaging, then 9. hole filling from a copy (into counts, which it overwrites), so that a
+// filled cell feeds no other fill; border cells stay.
+void Average_And_Fill_Holes(Reciprocal_Map_Grid_Record& grid, std::vector<float>& counts) {
+    const std::size_t cell_count = grid.Intensity.size();
+    for (std::size_t c = 0; c < cell_count; ++c)
+        if (counts[c] != 0.0f) grid.Intensity[c] /= counts[c];
+
+    const int nh = grid.Divisions[0], nk = grid.Divisions[1], nl = grid.Divisions[2];
+    std::vector<float>& copy = counts;
+    copy = grid.Intensity;
+    for (int l = 2; l <= nl - 1; ++l) {
+        for (int k = 2; k <= nk - 1; ++k) {
+            for (int h = 2; h <= nh - 1; ++h) {
+                if (!(copy[grid.Index(h, k, l)] < Hole_Level)) continue;
+                const float sum = copy[grid.Index(h - 1, k, l)] + copy[grid.Index(h + 1, k, l)] +
+                                  copy[grid.Index(h, k - 1, l)] + copy[grid.Index(h, k + 1, l)] +
+                                  copy[grid.Index(h, k, l - 1)] + copy[grid.Index(h, k, l + 1)];
+                grid.At(h, k, l) = sum / 6.0f;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void Build_Reciprocal_Map_Grid() {
@@ -127,150 +283,22 @@ void Build_Reciprocal_Map_Grid() {
     const auto& orientation = LTMD_Instrument_Data::Current_Orientation;
     const Pixel_Hkl hkl_of(numor, orientation.ub_inv);
 
-    // 1. The box: the header's range widened to the eight corners of the scan.
     Reciprocal_Map_Grid_Record grid;
     grid.Minimum = numor.Hkl_Min;
     grid.Maximum = numor.Hkl_Max;
-    std::array<float, 3> hkl{};
-    const std::array<std::array<int, 3>, 8> corners{{{1, 1, 1},
-                                                     {1, ny, 1},
-                                                     {nx, 1, 1},
-                                                     {nx, ny, 1},
-                                                     {1, 1, nf},
-                                                     {1, ny, nf},
-                                                     {nx, 1, nf},
-                                                     {nx, ny, nf}}};
-    for (const auto& c : corners) {
-        if (!hkl_of(c[0], c[1], c[2], hkl)) {
-            Refuse("the detector geometry gives no scattering vector for pixel (" + std::to_string(c[0]) + ", " +
-                   std::to_string(c[1]) + ") of frame " + std::to_string(c[2]));
-            return;
-        }
-        for (std::size_t a = 0; a < 3; ++a) {
-            grid.Minimum[a] = std::min(grid.Minimum[a], hkl[a]);
-            grid.Maximum[a] = std::max(grid.Maximum[a], hkl[a]);
-        }
-    }
-    for (std::size_t a = 0; a < 3; ++a) grid.Range[a] = grid.Maximum[a] - grid.Minimum[a];
-
-    // 2. Natural steps: the largest change of each of h, k, l over one pixel or frame at the centre.
-    int cx = 0, cy = 0, cf = 0, nx1 = 0, ny1 = 0, nf1 = 0;
-    Centre_And_Neighbour(nx, cx, nx1);
-    Centre_And_Neighbour(ny, cy, ny1);
-    Centre_And_Neighbour(nf, cf, nf1);
-    std::array<float, 3> centre{};
-    if (!hkl_of(cx, cy, cf, centre)) {
-        Refuse("the detector geometry gives no scattering vector at the centre of the scan");
-        return;
-    }
-    const std::array<std::array<int, 3>, 3> neighbours{{{nx1, cy, cf}, {cx, ny1, cf}, {cx, cy, nf1}}};
-    for (const auto& n : neighbours) {
-        if (!hkl_of(n[0], n[1], n[2], hkl)) continue;
-        for (std::size_t a = 0; a < 3; ++a) grid.Step[a] = std::max(grid.Step[a], std::fabs(hkl[a] - centre[a]));
-    }
-
+    if (!Box_Of_Scan(hkl_of, nx, ny, nf, grid) || !Natural_Steps(hkl_of, nx, ny, nf, grid)) return;
     // 3. First divisions. A step of 0 (h, k or l the same over a pixel and a frame) cannot size
     // its axis: the former grid stays.
-    for (std::size_t a = 0; a < 3; ++a) {
-        if (!Divisions_For(grid.Range[a], grid.Step[a], grid.Divisions[a])) {
-            Refuse(std::string("the step along ") + Axis_Names[a] + " is " +
-                   runtime::Format("(G12.5)", grid.Step[a]) + " r.l.u.");
-            return;
-        }
-    }
-
-    // 4. Report of the box, the first divisions and the natural steps.
-    const std::array<float, 3> per_rlu = Inverse_Angstrom_Per_Rlu(orientation.ub);
-    std::array<float, 3> step_inverse_angstrom{};
-    for (std::size_t a = 0; a < 3; ++a) step_inverse_angstrom[a] = grid.Step[a] * per_rlu[a];
-    runtime::Write_List(Report_Unit, "       h-min(r.l.u.) : ", grid.Minimum);
-    runtime::Write_List(Report_Unit, "       h-max(r.l.u.) : ", grid.Maximum);
-    runtime::Write_List(Report_Unit, "     h-range(r.l.u.) : ", grid.Range);
-    runtime::Write_List(Report_Unit, "   Initial divisions : ", grid.Divisions);
-    runtime::Write_List(Report_Unit, "     h-steps(r.l.u.) : ", grid.Step);
-    runtime::Write_List(Report_Unit, "   h-steps(1/angstr) : ", step_inverse_angstrom);
-
-    // 5. Rescale the steps so that the grid holds about as many cells as there are measured
-    // values. A box without cells along an axis gives no factor: its steps stay.
+    if (!Axis_Divisions(grid, "the step")) return;
+    Report_Box(grid, orientation.ub);
     const double values = static_cast<double>(nf) * static_cast<double>(ny) * static_cast<double>(nx);
-    const double cells = static_cast<double>(std::max(grid.Divisions[0], 0)) *
-                         static_cast<double>(std::max(grid.Divisions[1], 0)) *
-                         static_cast<double>(std::max(grid.Divisions[2], 0));
-    if (cells > 0.0) {
-        const float f = static_cast<float>(std::cbrt(cells / values));
-        for (std::size_t a = 0; a < 3; ++a) {
-            grid.Step[a] *= f;
-            if (!Divisions_For(grid.Range[a], grid.Step[a], grid.Divisions[a])) {
-                Refuse(std::string("the rescaled step along ") + Axis_Names[a] + " is " +
-                       runtime::Format("(G12.5)", grid.Step[a]) + " r.l.u.");
-                return;
-            }
-        }
-    }
-    for (int& n : grid.Divisions) n = std::max(n, 0);
-    const double total = static_cast<double>(grid.Divisions[0]) * grid.Divisions[1] * grid.Divisions[2];
-    if (total > Cells_Per_Value_Limit * values + Cells_Extra_Limit) {
-        Refuse("the box would need " + runtime::Format("(G12.5)", total) + " cells");
-        return;
-    }
-
-    // 6. Axis values and zeroed intensities.
-    const int nh = grid.Divisions[0], nk = grid.Divisions[1], nl = grid.Divisions[2];
-    std::array<std::vector<float>*, 3> axes{&grid.H_Values, &grid.K_Values, &grid.L_Values};
-    for (std::size_t a = 0; a < 3; ++a) {
-        axes[a]->resize(static_cast<std::size_t>(grid.Divisions[a]));
-        for (int i = 1; i <= grid.Divisions[a]; ++i)
-            (*axes[a])[static_cast<std::size_t>(i - 1)] = grid.Minimum[a] + static_cast<float>(i - 1) * grid.Step[a];
-    }
+    double total = 0.0;
+    if (!Rescale_Steps(grid, values, total)) return;
     const std::size_t cell_count = static_cast<std::size_t>(total);
-    grid.Intensity.assign(cell_count, 0.0f);
+    Lay_Out_Cells(grid, cell_count);
     std::vector<float> counts(cell_count, 0.0f);
-
-    // 7. Binning: each pixel's count, truncated toward zero, into the cell nearest its (h, k, l).
-    if (cell_count > 0) {
-        for (int frame = 1; frame <= nf; ++frame) {
-            for (int iy = 1; iy <= ny; ++iy) {
-                for (int ix = 1; ix <= nx; ++ix) {
-                    const float count = numor.Counts((iy - 1) * nx + ix - 1, frame - 1);
-                    if (!std::isfinite(count) || !hkl_of(ix, iy, frame, hkl)) continue;
-                    std::array<int, 3> cell{};
-                    bool inside = true;
-                    for (std::size_t a = 0; a < 3 && inside; ++a) {
-                        const float offset = (hkl[a] - grid.Minimum[a]) / grid.Step[a];
-                        inside = std::fabs(offset) < Division_Limit;
-                        if (inside) {
-                            cell[a] = Nint(offset) + 1;
-                            inside = cell[a] >= 1 && cell[a] <= grid.Divisions[a];
-                        }
-                    }
-                    if (!inside) continue;
-                    const std::size_t c = grid.Index(cell[0], cell[1], cell[2]);
-                    counts[c] += 1.0f;
-                    grid.Intensity[c] += std::trunc(count);
-                }
-            }
-        }
-    }
-
-    // 8. Averaging.
-    for (std::size_t c = 0; c < cell_count; ++c)
-        if (counts[c] != 0.0f) grid.Intensity[c] /= counts[c];
-
-    // 9. Hole filling from a copy, so that a filled cell feeds no other fill; border cells stay.
-    std::vector<float>& copy = counts;
-    copy = grid.Intensity;
-    for (int l = 2; l <= nl - 1; ++l) {
-        for (int k = 2; k <= nk - 1; ++k) {
-            for (int h = 2; h <= nh - 1; ++h) {
-                if (!(copy[grid.Index(h, k, l)] < Hole_Level)) continue;
-                const float sum = copy[grid.Index(h - 1, k, l)] + copy[grid.Index(h + 1, k, l)] +
-                                  copy[grid.Index(h, k - 1, l)] + copy[grid.Index(h, k + 1, l)] +
-                                  copy[grid.Index(h, k, l - 1)] + copy[grid.Index(h, k, l + 1)];
-                grid.At(h, k, l) = sum / 6.0f;
-            }
-        }
-    }
-
+    if (cell_count > 0) Bin_Pixels(numor, hkl_of, nx, ny, grid, counts);
+    Average_And_Fill_Holes(grid, counts);
     Reciprocal_Map_Grid = std::move(grid);
 }
 

@@ -103,10 +103,19 @@ Curve_Buffers& Buffers() {
     return buffers;
 }
 
+// The user ranges of a curve's plot and its three titles.
+struct Curve_Frame {
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    const char* title = "";
+    const char* x_title = "";
+    const char* y_title = "";
+};
+
 // One curve with its titles and scales on the whole of a picture cleared to white.
-void Draw_Curve(Graphics::Image& picture, const std::vector<double>& x, const std::vector<double>& y, double x0,
-                double x1, double y0, double y1, const char* title, const char* x_title, const char* y_title) {
+void Draw_Curve(Graphics::Image& picture, const std::vector<double>& x, const std::vector<double>& y,
+                const Curve_Frame& frame) {
     Curve_Buffers& b = Buffers();
+    const double x0 = frame.x0, x1 = frame.x1, y0 = frame.y0, y1 = frame.y1;
     std::fill(picture.pixels.begin(), picture.pixels.end(), Graphics::To_Argb(White));
     Graphics::Draw_On_Image(picture, [&](Graphics::Canvas& canvas) {
         if (b.plot.canvas == nullptr) b.plot = Graphics::Make_Plot(canvas);
@@ -125,12 +134,12 @@ void Draw_Curve(Graphics::Image& picture, const std::vector<double>& x, const st
         canvas.Set_Colour(Black);
         const Graphics::Device_Rect r = Graphics::Area_Rect(b.plot);
         t.align_v = Graphics::Align_V::Bottom;
-        canvas.Text(0.5 * (r.left + r.right), r.top - 0.5 * t.height, title, t);
+        canvas.Text(0.5 * (r.left + r.right), r.top - 0.5 * t.height, frame.title, t);
         t.align_v = Graphics::Align_V::Bottom;
-        canvas.Text(0.5 * (r.left + r.right), h - 0.25 * t.height, x_title, t);
+        canvas.Text(0.5 * (r.left + r.right), h - 0.25 * t.height, frame.x_title, t);
         t.angle = 90;
         t.align_v = Graphics::Align_V::Top;
-        canvas.Text(0.25 * t.height, 0.5 * (r.top + r.bottom), y_title, t);
+        canvas.Text(0.25 * t.height, 0.5 * (r.top + r.bottom), frame.y_title, t);
         Graphics::Axis_Style ax, ay;
         ax.title.clear(), ay.title.clear();
         ax.text.family = ay.text.family = "Courier";
@@ -168,7 +177,7 @@ void Plot_Section() {
     int width = 0, height = 0;
     Section_Size(width, height);
     Section_Bitmap = Graphics::Make_Image(width, height);
-    Draw_Curve(Section_Bitmap, b.x, b.y, x0, x1, y0, y1, "Cross Section", "Pixels", "Intensity");
+    Draw_Curve(Section_Bitmap, b.x, b.y, {x0, x1, y0, y1, "Cross Section", "Pixels", "Intensity"});
     if (state.Section_Window >= 1 && Gui::Application_Started()) Gui::Render_Graphics_Window(state.Section_Window);
 }
 
@@ -184,7 +193,7 @@ void Plot_Scan() {
     Store_Slot(Viewport_Omega_Scan, x0, x1, y0, y1);
     state.Data_Window = {float(x0), float(x1), float(y0), float(y1)};
     Create_Detector_Bitmap();
-    Draw_Curve(state.Pane_Bitmap, b.x, b.y, x0, x1, y0, y1, "Omega Scan", "Frames", "Intensity");
+    Draw_Curve(state.Pane_Bitmap, b.x, b.y, {x0, x1, y0, y1, "Omega Scan", "Frames", "Intensity"});
     Put_Detector_Bitmap();
 }
 

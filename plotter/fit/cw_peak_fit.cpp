@@ -460,6 +460,139 @@ void Show_Fit(Profile_File_Record& file, const std::vector<float>& y, const std:
     Shared_State().Prf_Loaded = false;
 }
 
+// The resolution file of the fit: written whole at the end, its present lines (or the header
+// of a new file) and this fit's lines. `ok` is false when the present file cannot be read.
+struct Resolution_Lines {
+    std::string name;
+    std::vector<std::string> lines;
+    bool ok = true;
+};
+
+Resolution_Lines Start_Resolution_Lines(const std::string& base, int np) {
+    Resolution_Lines irf;
+    irf.name = base + "_pf.IRF";
+    if (!Cw_Fit_State.Irf_Output) return irf;
+    if (runtime::File_Exists(irf.name)) {
+        irf.ok = Read_All_Lines(irf.name, irf.lines);
+        if (!irf.ok)
+            LTMD_Messages::Show_Error_Box("Error reading the resolution file: " + irf.name + "\r" +
+                                          "No resolution lines are added.");
+    } else {
+        irf.lines.push_back("! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L");
+        irf.lines.push_back(runtime::Format("(5x,i3,a)", np,
+                                            std::string("    <<<< Include number of points in the following list")));
+    }
+    return irf;
+}
+
+void Write_Resolution_File(const Resolution_Lines& irf) {
+    if (!Cw_Fit_State.Irf_Output || !irf.ok) return;
+    runtime::Whole_File out;
+    bool ok = out.Open(irf.name);
+    for (const std::string& l : irf.lines) ok = ok && out.Check(runtime::Write_Line(out.Unit(), l));
+    if (!ok || !out.Commit()) LTMD_Messages::Show_Error_Box("Error writing the resolution file: " + irf.name);
+}
+
+// The asymmetry switches, the number of parameters and of free ones for np peaks.
+void Count_Fit_Parameters(int np) {
+    Cw_Fit_State_Record& s = Cw_Fit_State;
+    s.Asymmetry_On = Cw_Fit_Parameters.values[1] + Cw_Fit_Parameters.values[2] >= 1e-5f;
+    s.Dl_Zero = Cw_Fit_Parameters.values[2] <= 1e-5f;
+    if (s.Dl_Zero) Cw_Fit_Parameters.values[2] = 0.0f;
+    const int npar = s.Background_Count + 4 * np + Global_Parameters;
+    Cw_Fit_Parameters.param_count = npar;
+    Cw_Fit_Conditions.free_count = static_cast<int>(
+        std::count_if(Cw_Fit_Parameters.codes.begin(), Cw_Fit_Parameters.codes.begin() + npar,
+                      [](std::int16_t c) { return c != 0; }));
+}
+
+// The points strictly inside (low, high), with weight 0 where the variance is not positive,
+// and yc zeroed to their number. False when the memory cannot be had.
+bool Select_Fit_Points(const Diffraction_Pattern& data, float low, float high, std::vector<float>& x,
+                       std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc) {
+    const int points = std::min<int>(data.Point_Count, static_cast<int>(std::min(data.X.size(), data.Y.size())));
+    try {
+        int n = 0;
+        for (int i = 0; i < points; ++i)
+            if (data.X[static_cast<std::size_t>(i)] > low && data.X[static_cast<std::size_t>(i)] < high) ++n;
+        x.reserve(static_cast<std::size_t>(n));
+        y.reserve(static_cast<std::size_t>(n));
+        w.reserve(static_cast<std::size_t>(n));
+        yc.assign(static_cast<std::size_t>(n), 0.0f);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int i = 0; i < points; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        if (!(data.X[k] > low && data.X[k] < high)) continue;
+        x.push_back(data.X[k]);
+        y.push_back(data.Y[k]);
+        const float variance = k < data.Variance.size() ? data.Variance[k] : 0.0f;
+        w.push_back(variance > 0.0f ? 1.0f / variance : 0.0f);
+    }
+    return true;
+}
+
+// Parameter i (from 1) of the fit.
+float Fit_Value(int i) { return Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
+
+// The refined peaks as the last table rebuild has them.
+void Collect_Fitted_Peaks(int np) {
+    const Cw_Fit_State_Record& s = Cw_Fit_State;
+    Fitted_Cw_Peaks.clear();
+    for (int k = 0; k < np; ++k) {
+        const int i = s.Background_Count + 10 + 4 * k;
+        Fitted_Cw_Peak peak{Fit_Value(i), Fit_Value(i + 1), 0.0f, 0.0f};
+        if (static_cast<std::size_t>(k) < s.Peaks.size()) {
+            peak.Fwhm = s.Peaks[static_cast<std::size_t>(k)].Ka1.Fwhm;
+            peak.Eta = s.Peaks[static_cast<std::size_t>(k)].Ka1.Eta;
+        }
+        Fitted_Cw_Peaks.push_back(peak);
+    }
+}
+
+// One resolution line per fitted peak: position, Gaussian and Lorentzian widths, S_L and D_L.
+void Add_Resolution_Lines(Resolution_Lines& irf, int np) {
+    if (!Cw_Fit_State.Irf_Output || np <= 0) return;
+    for (const Fitted_Cw_Peak& peak : Fitted_Cw_Peaks) {
+        float hg = 0.0f, hl = 0.0f;
+        if (Split_Pseudo_Voigt_Width(peak.Fwhm, peak.Eta, hg, hl))
+            irf.lines.push_back(runtime::Format("(1x,f12.6,1x,4f12.6)", peak.Position, hg, hl, Fit_Value(2), Fit_Value(3)));
+        else
+            irf.lines.push_back(runtime::Format("(1x,f12.6,1x,2a,2f12.6)", peak.Position, std::string("    ******"),
+                                                std::string("    ******"), Fit_Value(2), Fit_Value(3)));
+    }
+}
+
+// The calculated curve: the fitted values inside (low, high), the observed ones outside.
+void Fill_Calculated_Curve(Diffraction_Pattern& data, const std::vector<float>& yc, float low, float high) {
+    const std::size_t count = static_cast<std::size_t>(std::max(data.Point_Count, 0));
+    data.Y_Calc.resize(count, 0.0f);
+    data.Y_Calc_Allocated = true;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count && i < data.X.size() && i < data.Y.size(); ++i)
+        data.Y_Calc[i] = data.X[i] > low && data.X[i] < high && next < yc.size() ? yc[next++] : data.Y[i];
+}
+
+// The refined values back into the fit dialog's globals, range and used peak rows.
+void Store_Fit_Results(int np) {
+    Shared_State().Fit_Ka2_Ratio = Fit_Value(1);
+    for (int i = 0; i < Cw_Global_Count; ++i) Shared_State().Fit_Global_Parameters[static_cast<std::size_t>(i)] = Fit_Value(2 + i);
+    Shared_State().Fit_Range_Low.Y = Fit_Value(10);
+    Shared_State().Fit_Range_High.Y = Fit_Value(11);
+    int k = 0;
+    for (int r = 0; r < std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks) && k < np; ++r) {
+        Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(r)];
+        if (Fit_Row_Use_Mark(row) == 0) continue;
+        const int i = Cw_Fit_State.Background_Count + 10 + 4 * k;
+        row.Position = Fit_Value(i);
+        row.Full_Width = Fit_Value(i + 2);
+        row.Shape_Value = Fit_Value(i + 3);
+        row.Intensity = Fit_Value(i + 1) / Cw_Intensity_Scale(row.Full_Width);
+        ++k;
+    }
+}
+
 }  // namespace
 
 void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Pattern& data, int& error, int) {
@@ -478,87 +611,38 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
     const std::string path =
         directory.empty() ? std::string(Trim_Right(file.File_Name)) : directory + Shared_State().Path_Separator + std::string(Trim_Right(file.File_Name));
     const std::string base = Fit_Base_Name(path);
-
-    // The resolution file is written whole at the end: its present lines (or the header of a
-    // new file) and this fit's lines.
-    std::vector<std::string> irf_lines;
-    const std::string irf_name = base + "_pf.IRF";
-    bool irf_ok = true;
-    if (s.Irf_Output) {
-        if (runtime::File_Exists(irf_name)) {
-            irf_ok = Read_All_Lines(irf_name, irf_lines);
-            if (!irf_ok)
-                LTMD_Messages::Show_Error_Box("Error reading the resolution file: " + irf_name + "\r" +
-                                              "No resolution lines are added.");
-        } else {
-            irf_lines.push_back("! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L");
-            irf_lines.push_back(runtime::Format("(5x,i3,a)", np,
-                                                std::string("    <<<< Include number of points in the following list")));
-        }
-    }
-    const auto write_irf = [&] {
-        if (!s.Irf_Output || !irf_ok) return;
-        runtime::Whole_File out;
-        bool ok = out.Open(irf_name);
-        for (const std::string& l : irf_lines) ok = ok && out.Check(runtime::Write_Line(out.Unit(), l));
-        if (!ok || !out.Commit()) LTMD_Messages::Show_Error_Box("Error writing the resolution file: " + irf_name);
-    };
+    Resolution_Lines irf = Start_Resolution_Lines(base, np);
 
     const std::string report_name = base + "_pf.out";
     runtime::Whole_File report;
     if (!report.Open(report_name)) {
         LTMD_Messages::Show_Error_Box("Error opening the report file: " + report_name);
         error = 1;
-        write_irf();
+        Write_Resolution_File(irf);
         return;
     }
     const int unit = report.Unit();
     bool ok = true;
     Write_Report_Head(unit, data, np, ok);
-    s.Asymmetry_On = Cw_Fit_Parameters.values[1] + Cw_Fit_Parameters.values[2] >= 1e-5f;
-    s.Dl_Zero = Cw_Fit_Parameters.values[2] <= 1e-5f;
-    if (s.Dl_Zero) Cw_Fit_Parameters.values[2] = 0.0f;
-    const int npar = s.Background_Count + 4 * np + Global_Parameters;
-    Cw_Fit_Parameters.param_count = npar;
-    Cw_Fit_Conditions.free_count = static_cast<int>(
-        std::count_if(Cw_Fit_Parameters.codes.begin(), Cw_Fit_Parameters.codes.begin() + npar,
-                      [](std::int16_t c) { return c != 0; }));
+    Count_Fit_Parameters(np);
     Write_Report_Parameters(unit, np, ok);
     if (!ok) report.Check(runtime::Io_Result{runtime::Io_Result::Io_Failure, "report"});
 
-    // The points strictly inside the range, with weight 0 where the variance is not positive.
     std::vector<float> x, y, w, yc;
     const float low = s.Background_Positions[0], high = s.Background_Positions[1];
-    const int points = std::min<int>(data.Point_Count, static_cast<int>(std::min(data.X.size(), data.Y.size())));
-    try {
-        int n = 0;
-        for (int i = 0; i < points; ++i)
-            if (data.X[static_cast<std::size_t>(i)] > low && data.X[static_cast<std::size_t>(i)] < high) ++n;
-        x.reserve(static_cast<std::size_t>(n));
-        y.reserve(static_cast<std::size_t>(n));
-        w.reserve(static_cast<std::size_t>(n));
-        yc.assign(static_cast<std::size_t>(n), 0.0f);
-    } catch (const std::bad_alloc&) {
+    if (!Select_Fit_Points(data, low, high, x, y, w, yc)) {
         LTMD_Messages::Show_Error_Box("Error allocating Space for Fitting Procedure!");
         error = 1;
         report.Commit();
-        write_irf();
+        Write_Resolution_File(irf);
         return;
-    }
-    for (int i = 0; i < points; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        if (!(data.X[k] > low && data.X[k] < high)) continue;
-        x.push_back(data.X[k]);
-        y.push_back(data.Y[k]);
-        const float variance = k < data.Variance.size() ? data.Variance[k] : 0.0f;
-        w.push_back(variance > 0.0f ? 1.0f / variance : 0.0f);
     }
     const int n = static_cast<int>(x.size());
     if (n == 0) {
         LTMD_Messages::Show_Error_Box("No data point lies between 2Theta(init) and 2Theta(fin)!");
         error = 1;
         report.Commit();
-        write_irf();
+        Write_Resolution_File(irf);
         return;
     }
 
@@ -571,55 +655,12 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
     }
     if (!report.Commit()) LTMD_Messages::Show_Error_Box("Error writing the report file: " + report_name);
 
-    // The refined peaks as the last table rebuild has them.
-    const auto value = [](int i) { return Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; };
-    Fitted_Cw_Peaks.clear();
-    for (int k = 0; k < np; ++k) {
-        const int i = s.Background_Count + 10 + 4 * k;
-        Fitted_Cw_Peak peak{value(i), value(i + 1), 0.0f, 0.0f};
-        if (static_cast<std::size_t>(k) < s.Peaks.size()) {
-            peak.Fwhm = s.Peaks[static_cast<std::size_t>(k)].Ka1.Fwhm;
-            peak.Eta = s.Peaks[static_cast<std::size_t>(k)].Ka1.Eta;
-        }
-        Fitted_Cw_Peaks.push_back(peak);
-    }
-    if (s.Irf_Output && np > 0) {
-        for (const Fitted_Cw_Peak& peak : Fitted_Cw_Peaks) {
-            float hg = 0.0f, hl = 0.0f;
-            if (Split_Pseudo_Voigt_Width(peak.Fwhm, peak.Eta, hg, hl))
-                irf_lines.push_back(runtime::Format("(1x,f12.6,1x,4f12.6)", peak.Position, hg, hl, value(2), value(3)));
-            else
-                irf_lines.push_back(runtime::Format("(1x,f12.6,1x,2a,2f12.6)", peak.Position, std::string("    ******"),
-                                                    std::string("    ******"), value(2), value(3)));
-        }
-    }
-    write_irf();
-
-    // The calculated curve: the fitted values inside the range, the observed ones outside.
-    const std::size_t count = static_cast<std::size_t>(std::max(data.Point_Count, 0));
-    data.Y_Calc.resize(count, 0.0f);
-    data.Y_Calc_Allocated = true;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < count && i < data.X.size() && i < data.Y.size(); ++i)
-        data.Y_Calc[i] = data.X[i] > low && data.X[i] < high && next < yc.size() ? yc[next++] : data.Y[i];
-
+    Collect_Fitted_Peaks(np);
+    Add_Resolution_Lines(irf, np);
+    Write_Resolution_File(irf);
+    Fill_Calculated_Curve(data, yc, low, high);
     Show_Fit(file, y, yc, np);
-
-    Shared_State().Fit_Ka2_Ratio = value(1);
-    for (int i = 0; i < Cw_Global_Count; ++i) Shared_State().Fit_Global_Parameters[static_cast<std::size_t>(i)] = value(2 + i);
-    Shared_State().Fit_Range_Low.Y = value(10);
-    Shared_State().Fit_Range_High.Y = value(11);
-    int k = 0;
-    for (int r = 0; r < std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks) && k < np; ++r) {
-        Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(r)];
-        if (Fit_Row_Use_Mark(row) == 0) continue;
-        const int i = s.Background_Count + 10 + 4 * k;
-        row.Position = value(i);
-        row.Full_Width = value(i + 2);
-        row.Shape_Value = value(i + 3);
-        row.Intensity = value(i + 1) / Cw_Intensity_Scale(row.Full_Width);
-        ++k;
-    }
+    Store_Fit_Results(np);
 }
 
 void Swap_Reflection_Lists(Profile_File_Record& a, Profile_File_Record& b) {

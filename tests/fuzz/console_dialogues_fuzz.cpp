@@ -60,7 +60,7 @@ bool Small_Kvescan_Job(std::string_view sat) {
     using namespace Kvescan;
     constexpr long long Largest_Search = 200000;  // grid points times parent box
     fuzz_support::Write_File("probe.sat", sat);
-    Sat_File_Name = "probe.sat";
+    State().Sat_File_Name = "probe.sat";
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
@@ -117,9 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const Refinement_Model::Refinement_Stop&) {
         }
         break;
-    case 1: (void)Hklmerge::Run_Hklmerge(none); break;
-    case 2: (void)Kvescan::Kvescan_Main(none, std::cin); break;
-    default: (void)Modalis::Run_Modalis(none); break;
+    case 1: (void)Hklmerge::Run_Hklmerge(none, Hklmerge::State()); break;
+    case 2: (void)Kvescan::Kvescan_Main(none, std::cin, Kvescan::State()); break;
+    default: (void)Modalis::Run_Modalis(none, Modalis::State()); break;
     }
     Close_Units();
 

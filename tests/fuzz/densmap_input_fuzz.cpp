@@ -17,6 +17,7 @@
 #include "platform/runtime/units.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "viewers/densitymaps/settings/fourier_input.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -41,9 +42,9 @@ void Check_Sizes(const Densmap::Fourier_Input_Data_Type& d) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_support::Enter_Own_Folder("densmap_fuzz");
     std::ofstream("fuzz.inp", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    Densmap::Fourier_Input_Data = Densmap::Fourier_Input_Data_Type{};
+    Densmap::Settings_Part().Fourier_Input_Data = Densmap::Fourier_Input_Data_Type{};
     Read("fuzz.inp");
-    auto& d = Densmap::Fourier_Input_Data;
+    auto& d = Densmap::Settings_Part().Fourier_Input_Data;
     Check_Sizes(d);
     const Densmap::Fourier_Input_Data_Type first = d;
     if (!Densmap::Write_Fourier_Input_File("again.inp", first)) return 0;

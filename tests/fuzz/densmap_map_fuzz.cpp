@@ -26,6 +26,8 @@
 #include "platform/runtime/units.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 #include "viewers/densitymaps/data/atom_fragment.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -52,28 +54,30 @@ void write_file(const std::string& name, const std::uint8_t* data, std::size_t s
 }
 
 void reset() {
-    Fourier_Input_Data = {};
-    Map_View_State = {};
-    Section_View = {};
-    Atom_Fragment = {};
-    Loaded_Density_Map.density_min = Loaded_Density_Map.density_max = 0.0f;
+    Data_State& data = Data_Part();
+    Settings_Part().Fourier_Input_Data = {};
+    Settings_Part().Map_View_State = {};
+    data.Section_View = {};
+    data.Atom_Fragment = {};
+    data.Loaded_Density_Map.density_min = data.Loaded_Density_Map.density_max = 0.0f;
     LTMD_Messages::Recorded_Boxes.clear();
 }
 
 void load_binary(const std::string& name) {
+    Settings_State& settings = Settings_Part();
     const int unit = runtime::Free_Unit();
     runtime::Open_Options o;
     o.form = runtime::Form::Stream;
     if (unit < 1 || !runtime::Open(unit, name, o).ok()) return;
     Read_Map_Header(unit);
-    if (!Fourier_Input_Data.input_error) Allocate_Map_Arrays();
-    if (!Fourier_Input_Data.input_error) Read_Map_Density(unit);
-    if (!Fourier_Input_Data.input_error) Read_Map_Peaks(unit);
+    if (!settings.Fourier_Input_Data.input_error) Allocate_Map_Arrays();
+    if (!settings.Fourier_Input_Data.input_error) Read_Map_Density(unit);
+    if (!settings.Fourier_Input_Data.input_error) Read_Map_Peaks(unit);
     runtime::Close(unit);
-    if (Fourier_Input_Data.input_error) return;
-    const auto& g = Fourier_Input_Data.grid;
+    if (settings.Fourier_Input_Data.input_error) return;
+    const auto& g = settings.Fourier_Input_Data.grid;
     FUZZ_CHECK(g[0] >= 1 && g[1] >= 1 && g[2] >= 1, "a loaded map has a grid of at least 1");
-    const auto& m = Loaded_Density_Map;
+    const auto& m = Data_Part().Loaded_Density_Map;
     FUZZ_CHECK(m.density.size() == std::size_t(g[0]) * std::size_t(g[1]) * std::size_t(g[2]), "density size");
     FUZZ_CHECK(m.display_grid.size() == std::size_t(g[0] + 1) * std::size_t(g[1] + 1) * std::size_t(g[2] + 1),
                "display grid size");
@@ -100,8 +104,8 @@ bool write_seeds() {
     const std::string map = scratch("in.map"), bin = scratch("in.bin");
     std::ofstream(map, std::ios::binary) << text;
     reset();
-    Fourier_Input_Data.ascii_map_file = map;
-    Fourier_Input_Data.bin_file = bin;
+    Settings_Part().Fourier_Input_Data.ascii_map_file = map;
+    Settings_Part().Fourier_Input_Data.bin_file = bin;
     Convert_Map_File();
     std::ifstream in(bin, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -138,25 +142,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::error_code ignored;
         std::filesystem::remove(bin, ignored);
         write_file(map, data, size);
-        Fourier_Input_Data.ascii_map_file = map;
-        Fourier_Input_Data.bin_file = bin;
+        Settings_Part().Fourier_Input_Data.ascii_map_file = map;
+        Settings_Part().Fourier_Input_Data.bin_file = bin;
         Convert_Map_File();
-        const bool failed = Fourier_Input_Data.input_error;
+        const bool failed = Settings_Part().Fourier_Input_Data.input_error;
         FUZZ_CHECK(!failed || !std::filesystem::exists(bin), "a failed conversion writes no map");
         if (!failed) {
             FUZZ_CHECK(std::filesystem::exists(bin), "a conversion writes its map");
             reset();
             load_binary(bin);
-            FUZZ_CHECK(!Fourier_Input_Data.input_error, "a converted map loads");
+            FUZZ_CHECK(!Settings_Part().Fourier_Input_Data.input_error, "a converted map loads");
         }
     }
     if (choice & 2) {
         // The same bytes as a fragment file over whatever the load left.
         const std::string enl = scratch("in.enl");
         write_file(enl, data, size);
-        Fourier_Input_Data.code_name = enl.substr(0, enl.size() - 4);
+        Settings_Part().Fourier_Input_Data.code_name = enl.substr(0, enl.size() - 4);
         Read_Fragment_File();
-        const auto& f = Atom_Fragment;
+        const auto& f = Data_Part().Atom_Fragment;
         if (f.fragment_loaded) {
             FUZZ_CHECK(f.entries.size() == std::size_t(f.atom_count), "fragment entries");
             for (const auto& e : f.entries) {

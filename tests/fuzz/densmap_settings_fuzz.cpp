@@ -21,6 +21,7 @@
 
 #include "tests/fuzz/fuzz_support.hpp"
 #include "viewers/densitymaps/settings/settings_file.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -48,7 +49,7 @@ void Put(const fs::path& path, const std::string& text) {
 bool Exact(int value) { return value > -16777216 && value < 16777216; }
 
 void Check_Colours() {
-    for (const Rgb_Triplet& c : Densmap_Settings.user_level_colours)
+    for (const Rgb_Triplet& c : Settings_Part().Densmap_Settings.user_level_colours)
         FUZZ_CHECK(c.red >= 0 && c.red < 256 && c.green >= 0 && c.green < 256 && c.blue >= 0 && c.blue < 256,
                    "a user colour component outside 0 to 255");
 }
@@ -60,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::current_path(home);
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    Densmap_Settings = {};
-    Map_View_State.background_colour = Map_View_State.foreground_colour = 0;
+    Settings_Part().Densmap_Settings = {};
+    Settings_Part().Map_View_State.background_colour = Settings_Part().Map_View_State.foreground_colour = 0;
 
     if (data[0] % 2 == 1) {
         fs::remove(home / ".vpf" / "tesseron.set");
@@ -69,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t half = text.size() / 2;
         if (data[0] % 4 == 1) Put(home / ".vpf" / "tesseron.set", text.substr(0, half));
         Put(home / ".densmap_dir", text.substr(half));
-        Fourier_Input_Data.working_directory.clear();
+        Settings_Part().Fourier_Input_Data.working_directory.clear();
         Last_Directory("read");
-        if (!Fourier_Input_Data.working_directory.empty())
-            FUZZ_CHECK(fs::equivalent(fs::current_path(), Fourier_Input_Data.working_directory),
+        if (!Settings_Part().Fourier_Input_Data.working_directory.empty())
+            FUZZ_CHECK(fs::equivalent(fs::current_path(), Settings_Part().Fourier_Input_Data.working_directory),
                        "the remembered directory is not the current one");
         fs::current_path(home);
         return 0;
@@ -81,16 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Put(home / ".vpf" / "densmap.set", text);
     Read_Settings_File("REFINORA");
     Check_Colours();
-    const auto first = Densmap_Settings;
-    const int background = Map_View_State.background_colour, foreground = Map_View_State.foreground_colour;
+    const auto first = Settings_Part().Densmap_Settings;
+    const int background = Settings_Part().Map_View_State.background_colour, foreground = Settings_Part().Map_View_State.foreground_colour;
     Write_Settings_File("REFINORA");
-    Densmap_Settings = {};
+    Settings_Part().Densmap_Settings = {};
     Read_Settings_File("REFINORA");
     Check_Colours();
-    const auto& again = Densmap_Settings;
+    const auto& again = Settings_Part().Densmap_Settings;
     if (Exact(background) && Exact(foreground)) {
-        FUZZ_CHECK(Map_View_State.background_colour == background, "the background does not read back");
-        FUZZ_CHECK(Map_View_State.foreground_colour == foreground, "the foreground does not read back");
+        FUZZ_CHECK(Settings_Part().Map_View_State.background_colour == background, "the background does not read back");
+        FUZZ_CHECK(Settings_Part().Map_View_State.foreground_colour == foreground, "the foreground does not read back");
     }
     if (!Exact(first.level_colour_set)) return 0;
     FUZZ_CHECK(again.level_colour_set == first.level_colour_set, "the colour set does not read back");

@@ -20,14 +20,14 @@ inline void Enter_Own_Folder() {
 // What every reading must leave, whatever the file held.
 inline void Check_Planes() {
     using namespace Halbus;
-    FUZZ_CHECK(N_ED_PLANES >= 0 && N_ED_PLANES <= Max_Ed_Planes, "plane count outside its table");
-    for (int i = 0; i < N_ED_PLANES; ++i) {
-        FUZZ_CHECK(ED_PLANE_LABELS[std::size_t(i)].size() <= 80, "a plane label longer than its field");
-        FUZZ_CHECK(ED_PLANES[std::size_t(i)].Selected, "a plane read is not selected");
+    FUZZ_CHECK(Shared_State().N_ED_PLANES >= 0 && Shared_State().N_ED_PLANES <= Max_Ed_Planes, "plane count outside its table");
+    for (int i = 0; i < Shared_State().N_ED_PLANES; ++i) {
+        FUZZ_CHECK(Shared_State().ED_PLANE_LABELS[std::size_t(i)].size() <= 80, "a plane label longer than its field");
+        FUZZ_CHECK(Shared_State().ED_PLANES[std::size_t(i)].Selected, "a plane read is not selected");
         // By increasing u1; only the leading run of lengths that differ by less than 1e-5 from
         // their neighbours goes by u2, and forty planes of such a run span less than 4e-4.
         if (i > 0) {
-            const float a = ED_PLANES[std::size_t(i - 1)].U1_Module, b = ED_PLANES[std::size_t(i)].U1_Module;
+            const float a = Shared_State().ED_PLANES[std::size_t(i - 1)].U1_Module, b = Shared_State().ED_PLANES[std::size_t(i)].U1_Module;
             if (std::isfinite(a) && std::isfinite(b)) FUZZ_CHECK(b >= a - 4.1e-4f, "planes out of order");
         }
     }
@@ -35,16 +35,16 @@ inline void Check_Planes() {
 
 inline void Check_State() {
     using namespace Halbus;
-    FUZZ_CHECK(N_CELLS >= 0 && N_CELLS <= Max_Cells, "cell count outside its table");
-    FUZZ_CHECK(HKL_OBS.NRef == int(HKL_OBS.Ref.size()), "the reflection count is not the list's size");
-    FUZZ_CHECK(HKL_CALC.NRef == int(HKL_CALC.Ref.size()), "the calculated count is not the list's size");
-    FUZZ_CHECK(DMIN > 0.0f && std::isfinite(DMIN), "a minimum d-spacing that is not positive");
-    FUZZ_CHECK(WAVELENGTH > 0.0f && std::isfinite(WAVELENGTH), "a wavelength that is not positive");
-    FUZZ_CHECK(N_ANGLE_REFL >= 0, "a negative record count");
-    FUZZ_CHECK(N_ANGLE_REFL == int(MEASURED_POINTS.size()) || N_ANGLE_REFL == int(ANGLE_RECORDS.size()) ||
-                   N_ANGLE_REFL == 0,
+    FUZZ_CHECK(Shared_State().N_CELLS >= 0 && Shared_State().N_CELLS <= Max_Cells, "cell count outside its table");
+    FUZZ_CHECK(Shared_State().HKL_OBS.NRef == int(Shared_State().HKL_OBS.Ref.size()), "the reflection count is not the list's size");
+    FUZZ_CHECK(Shared_State().HKL_CALC.NRef == int(Shared_State().HKL_CALC.Ref.size()), "the calculated count is not the list's size");
+    FUZZ_CHECK(Shared_State().DMIN > 0.0f && std::isfinite(Shared_State().DMIN), "a minimum d-spacing that is not positive");
+    FUZZ_CHECK(Shared_State().WAVELENGTH > 0.0f && std::isfinite(Shared_State().WAVELENGTH), "a wavelength that is not positive");
+    FUZZ_CHECK(Shared_State().N_ANGLE_REFL >= 0, "a negative record count");
+    FUZZ_CHECK(Shared_State().N_ANGLE_REFL == int(Shared_State().MEASURED_POINTS.size()) || Shared_State().N_ANGLE_REFL == int(Shared_State().ANGLE_RECORDS.size()) ||
+                   Shared_State().N_ANGLE_REFL == 0,
                "the record count fits neither array");
-    FUZZ_CHECK(TITLE.size() <= 80 && RADIATION.size() <= 10, "a text longer than its field");
+    FUZZ_CHECK(Shared_State().TITLE.size() <= 80 && Shared_State().RADIATION.size() <= 10, "a text longer than its field");
     Check_Planes();
 }
 

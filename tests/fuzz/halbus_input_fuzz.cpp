@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::Write_File("job.lmk", input);
     for (const char* name : {"d.hkl", "d.ref", "d.ang", "d.eld"}) fuzz_support::Write_File(name, files);
     // A small generated list: the fuzzer's cells may be large.
-    Halbus::DMIN = 1.0f;
-    Halbus::INPUT_FILE_NAME = "job.lmk";
+    Halbus::Shared_State().DMIN = 1.0f;
+    Halbus::Shared_State().INPUT_FILE_NAME = "job.lmk";
     Halbus::READ_INPUT_FILE();
     LTMD_Messages::Recorded_Boxes.clear();
     halbus_fuzz::Check_State();

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     halbus_fuzz::Enter_Own_Folder();
     fuzz_support::Write_File("planes.eld", std::string_view(reinterpret_cast<const char*>(data), size));
     // Settings read by one file are kept for the next one; start each from the same values.
-    Halbus::CAMERA_CONSTANT = 1.0f;
+    Halbus::Shared_State().CAMERA_CONSTANT = 1.0f;
     const int unit = runtime::Free_Unit();
     if (unit < 0 || !runtime::Open(unit, "planes.eld").ok()) return 0;
     Halbus::READ_INPUT_ED(unit);

@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runtime::Open(Control_Unit, "job.hkm");
     hklmerge_fuzz::Run_Phase([] { Read_Control_Keywords(); });
     runtime::Close(Control_Unit);
-    FUZZ_CHECK(Twin.Number_Of_Domains >= 0 && Twin.Number_Of_Domains <= Max_Domains, "domains outside the table");
-    FUZZ_CHECK(Twin.Twin_Law_Type >= 0 && Twin.Twin_Law_Type <= 3, "a twin-law type that is not read");
-    FUZZ_CHECK(Twin.Twin_Law_Name.size() <= 80 && Twin.Twin_Mac_Code.size() <= 6 &&
-                   Twin.Domain_Space_Group_Symbol.size() <= Symbol_Length,
+    FUZZ_CHECK(State().Twin.Number_Of_Domains >= 0 && State().Twin.Number_Of_Domains <= Max_Domains, "domains outside the table");
+    FUZZ_CHECK(State().Twin.Twin_Law_Type >= 0 && State().Twin.Twin_Law_Type <= 3, "a twin-law type that is not read");
+    FUZZ_CHECK(State().Twin.Twin_Law_Name.size() <= 80 && State().Twin.Twin_Mac_Code.size() <= 6 &&
+                   State().Twin.Domain_Space_Group_Symbol.size() <= Symbol_Length,
                "a twin-law text longer than its field");
-    FUZZ_CHECK(Settings.Space_Group_Symbol.size() <= Symbol_Length, "a symbol longer than its field");
-    if (Settings.Twin_Given)
-        hklmerge_fuzz::Run_Phase([] { Write_Twin_Law_Report(Listing_Unit, Settings.Cell_Given ? &Settings.Cell : nullptr); });
+    FUZZ_CHECK(State().Settings.Space_Group_Symbol.size() <= Symbol_Length, "a symbol longer than its field");
+    if (State().Settings.Twin_Given)
+        hklmerge_fuzz::Run_Phase([] { Write_Twin_Law_Report(Listing_Unit, State().Settings.Cell_Given ? &State().Settings.Cell : nullptr); });
     return 0;
 }

@@ -16,10 +16,10 @@ namespace fuzz_support {
 inline std::array<int, 3> Kvescan_Parent_Bounds() {
     using namespace Kvescan;
     float limit = 0;
-    for (int i = 0; i < Satellite_List.Num_Observations; ++i)
-        limit = std::max(limit, Satellite_List.Dstar_Obs[std::size_t(i)] +
-                                    std::max(0.0f, Satellite_List.Dstar_Error[std::size_t(i)]));
-    return Parent_Index_Bounds(Search_Settings.Cell_Parameters, limit, Searched_K_Extent(Search_Settings));
+    for (int i = 0; i < State().Satellite_List.Num_Observations; ++i)
+        limit = std::max(limit, State().Satellite_List.Dstar_Obs[std::size_t(i)] +
+                                    std::max(0.0f, State().Satellite_List.Dstar_Error[std::size_t(i)]));
+    return Parent_Index_Bounds(State().Search_Settings.Cell_Parameters, limit, Searched_K_Extent(State().Search_Settings));
 }
 
 inline long long Kvescan_Parent_Box(const std::array<int, 3>& bounds) {
@@ -30,7 +30,7 @@ inline long long Kvescan_Parent_Box(const std::array<int, 3>& bounds) {
 
 // The k points of the job's grid, as the search counts them (an axis of no range has one).
 inline long long Kvescan_Grid_Points() {
-    const Kvescan::Search_Settings_Record& s = Kvescan::Search_Settings;
+    const Kvescan::Search_Settings_Record& s = Kvescan::State().Search_Settings;
     long long points = 1;
     for (std::size_t a = 0; a < 3; ++a)
         points *= (s.K_Max[a] - s.K_Min[a] < 1.0e-6f ? 0 : std::max(s.K_Divisions[a], 0)) + 1LL;

@@ -22,8 +22,8 @@ namespace {
 
 void Check_Job() {
     using namespace Kvescan;
-    const Search_Settings_Record& s = Search_Settings;
-    const Satellite_List_Record& obs = Satellite_List;
+    const Search_Settings_Record& s = State().Search_Settings;
+    const Satellite_List_Record& obs = State().Satellite_List;
     FUZZ_CHECK(obs.Num_Observations >= 0 && obs.Num_Observations <= Max_Observations, "observation count");
     for (int i = 0; i < obs.Num_Observations; ++i) {
         const std::size_t j = std::size_t(i);
@@ -48,24 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Write;
     if (!runtime::Open(Listing_Unit, "job.kup", options).ok()) std::abort();
-    Sat_File_Name = "job.sat";
+    State().Sat_File_Name = "job.sat";
     int flag = -1;
     Read_Satellite_Input(flag);
     FUZZ_CHECK(flag == 0 || flag == 1, "error flag");
     if (flag == 0) {
         Check_Job();
         // A search of a few grid points over a small parent list.
-        Search_Settings.K_Divisions = {std::min(Search_Settings.K_Divisions[0], 3),
-                                       std::min(Search_Settings.K_Divisions[1], 3),
-                                       std::min(Search_Settings.K_Divisions[2], 3)};
-        Search_Settings.Num_Solutions = std::min(Search_Settings.Num_Solutions, 20);
+        State().Search_Settings.K_Divisions = {std::min(State().Search_Settings.K_Divisions[0], 3),
+                                       std::min(State().Search_Settings.K_Divisions[1], 3),
+                                       std::min(State().Search_Settings.K_Divisions[2], 3)};
+        State().Search_Settings.Num_Solutions = std::min(State().Search_Settings.Num_Solutions, 20);
         const std::array<int, 3> bounds = fuzz_support::Kvescan_Parent_Bounds();
         for (int b : bounds) FUZZ_CHECK(b >= 0, "negative index bound");
         if (fuzz_support::Kvescan_Parent_Box(bounds) <= 4000) {
             Search_Propagation_Vector();
-            FUZZ_CHECK(Parent_List.Num_Parents <= Max_Parents, "parent count");
-            FUZZ_CHECK(std::is_sorted(Best_List.Best_R.begin(), Best_List.Best_R.end()), "best list out of order");
-            FUZZ_CHECK(Num_Accepted >= 0 && Num_Accepted <= Solution_Number, "accepted count");
+            FUZZ_CHECK(State().Parent_List.Num_Parents <= Max_Parents, "parent count");
+            FUZZ_CHECK(std::is_sorted(State().Best_List.Best_R.begin(), State().Best_List.Best_R.end()), "best list out of order");
+            FUZZ_CHECK(State().Num_Accepted >= 0 && State().Num_Accepted <= State().Solution_Number, "accepted count");
         }
     }
     runtime::Close(Listing_Unit);

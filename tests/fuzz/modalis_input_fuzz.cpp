@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::Write_File("job.lmk", fuzz_support::As_Text(data, size));
     Console_To_File();
     const std::vector<std::string> arguments{"job"};
-    const int status = Modalis::Run_Modalis(arguments);
+    const int status = Modalis::Run_Modalis(arguments, Modalis::State());
     const std::string console = Console_Text();
     const std::vector<std::string> lines = Lines(console);
     FUZZ_CHECK(status == Modalis::Exit_Success || status == Modalis::Exit_Fatal, "exit status");

@@ -23,6 +23,8 @@
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/objects/magnetic_atoms.hpp"
 #include "viewers/structure3d/objects/magnetic_description.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace Scenexa;
@@ -38,22 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Read_Scene_File(file.string(), &view);
 
     for (float q : view) FUZZ_CHECK(std::isfinite(q), "a finite view");
-    FUZZ_CHECK(Scene_Read_Messages.size() <= 200, "bounded messages");
-    const auto& d = Magnetic_Description;
+    FUZZ_CHECK(Io_Part().Scene_Read_Messages.size() <= 200, "bounded messages");
+    const auto& d = Objects_Part().Magnetic_Description;
     if (d.k_vectors) FUZZ_CHECK(d.k_vectors->size() <= 24, "at most 24 k-vectors");
     if (d.symmetry_texts) FUZZ_CHECK(d.symmetry_texts->size() <= 384, "at most 384 operators");
     if (d.magnetic_operator_texts)
         for (const auto& row : *d.magnetic_operator_texts)
             FUZZ_CHECK(row.size() <= std::size_t(Max_Magnetic_Operator_Sets), "at most 24 magnetic operators");
-    for (const Magnetic_Atom& a : Magnetic_Atom_List) {
+    for (const Magnetic_Atom& a : Objects_Part().Magnetic_Atom_List) {
         FUZZ_CHECK(a.moment_terms.size() <= std::size_t(Max_Moment_Terms), "at most 24 moment terms");
         FUZZ_CHECK(a.label.size() <= 10 && a.symbol.size() <= 2, "magnetic label and symbol lengths");
     }
-    for (const Scene_Atom& a : Atom_List) FUZZ_CHECK(a.label.size() <= 10 && a.symbol.size() <= 2, "label and symbol lengths");
+    for (const Scene_Atom& a : Objects_Part().Atom_List) FUZZ_CHECK(a.label.size() <= 10 && a.symbol.size() <= 2, "label and symbol lengths");
     // The scene emptied as a read begins, its messages released: a run frees what it took, and
     // libFuzzer does not run each input a second time to look for the leak that a scene kept
     // until the next read would look like.
     Clear_Scene();
-    std::vector<std::string>().swap(Scene_Read_Messages);
+    std::vector<std::string>().swap(Io_Part().Scene_Read_Messages);
     return 0;
 }

@@ -36,14 +36,14 @@ void Quiet_Screen() {
 }
 
 void Check_Report(const std::string& shown) {
-    FUZZ_CHECK(Report_Text.size() <= Report_Length, "a report beyond its declared length");
-    FUZZ_CHECK(shown.size() <= Report_Text.size(), "a shown report longer than the report");
+    FUZZ_CHECK(State().Report_Text.size() <= Report_Length, "a report beyond its declared length");
+    FUZZ_CHECK(shown.size() <= State().Report_Text.size(), "a shown report longer than the report");
 }
 
 void Check_Group() {
-    const Symmetry_Group_Type& g = Current_Group;
+    const Symmetry_Group_Type& g = State().Current_Group;
     FUZZ_CHECK(g.SYMOP.size() == g.SYMOPSYMB.size() || g.Multiplicity == 0, "operators and texts disagree");
-    if (Setting_Changed) {
+    if (State().Setting_Changed) {
         FUZZ_CHECK(g.Num_Lattice_Points >= 1 && std::size_t(g.Num_Lattice_Points) <= g.Centring_Vectors.size(),
                    "lattice points beyond the centring vectors");
         for (const auto& op : g.SYMOP) {
@@ -65,10 +65,10 @@ void Check_Group() {
 void Report_Group(const std::string& setting) {
     Apply_Setting(setting);
     Check_Group();
-    Check_Report(Setting_Report(Current_Group));
-    Check_Report(Operator_Symbols_Report(Current_Group, Listed_Operator_Count(Current_Group, Operator_Choice::Full_List)));
-    Check_Report(Special_Wyckoff_Report(Current_Group));
-    Check_Report(Reflection_Conditions_Report(Current_Group));
+    Check_Report(Setting_Report(State().Current_Group));
+    Check_Report(Operator_Symbols_Report(State().Current_Group, Listed_Operator_Count(State().Current_Group, Operator_Choice::Full_List)));
+    Check_Report(Special_Wyckoff_Report(State().Current_Group));
+    Check_Report(Reflection_Conditions_Report(State().Current_Group));
 }
 
 }  // namespace
@@ -82,23 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reset_Program_State();
 
     if (Build_Group_From_Symbol(symbol)) Report_Group(setting);
-    Generators_Failed = false;
+    State().Generators_Failed = false;
     Read_Generators(generators);
-    FUZZ_CHECK(Generator_Count >= 0 && Generator_Count <= Max_Generators, "generator count");
-    for (int i = 0; i < Generator_Count; ++i)
-        FUZZ_CHECK(Generator_List[std::size_t(i)].size() <= Generator_Length, "a generator beyond 60 characters");
-    if (!Generators_Failed) Report_Group(setting);
+    FUZZ_CHECK(State().Generator_Count >= 0 && State().Generator_Count <= Max_Generators, "generator count");
+    for (int i = 0; i < State().Generator_Count; ++i)
+        FUZZ_CHECK(State().Generator_List[std::size_t(i)].size() <= Generator_Length, "a generator beyond 60 characters");
+    if (!State().Generators_Failed) Report_Group(setting);
 
     if (Build_Cell(lengths, angles)) {
         Transform_Cell(setting);
-        Check_Report(Metrics_Report(Current_Cell));
+        Check_Report(Metrics_Report(State().Current_Cell));
     }
     Vec3<float> point{};
-    if (Read_Atom_Position(position, point)) Check_Report(Atom_Orbit_Report(Current_Group, point));
+    if (Read_Atom_Position(position, point)) Check_Report(Atom_Orbit_Report(State().Current_Group, point));
     // The state released again: an input that ends holding memory it took is run a second
     // time by the fuzzer to look for a leak.
     Reset_Program_State();
-    std::string().swap(Report_Text);
+    std::string().swap(State().Report_Text);
     LTMD_Messages::Recorded_Boxes = {};
     return 0;
 }

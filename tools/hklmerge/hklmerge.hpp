@@ -4,7 +4,8 @@
 // formats, orders it by two-theta, averages the equivalents under the space group (or the group
 // of a propagation vector), applies a twin law and writes the listing (.out), the reflections
 // for the refinement program (.int) and the rejected reflections (.rej). The main routine
-// hands its arguments to Run_Hklmerge; the phases work on the records of hklmerge_state.hpp.
+// makes the run's record (Hklmerge_State) and hands it with its arguments to Run_Hklmerge; the
+// phases work on it.
 #pragma once
 
 #include <array>
@@ -21,8 +22,9 @@ namespace Hklmerge {
 
 // The program: the arguments without the program name (the first word of the first argument is
 // the control-file code; none or a blank one starts the console dialogue). Returns
-// Exit_Success after the closing prompt, Exit_Stopped after a stop with its message.
-int Run_Hklmerge(std::span<const std::string> arguments);
+// Exit_Success after the closing prompt, Exit_Stopped after a stop with its message. The run
+// works on `state`, installed as the program's record for the call and reset first.
+int Run_Hklmerge(std::span<const std::string> arguments, Hklmerge_State& state);
 
 // The keyword lines of the control file (line 4 on), read from Control_Unit to its end; a TWIN
 // line hands the unit to Read_Twin_Law.

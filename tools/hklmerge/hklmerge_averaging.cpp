@@ -44,8 +44,9 @@ namespace {
 // Propagation-vector mode: the first star vector kl with h - kl integral; its number l and the
 // integer indices of h - kl, or 0 and the nearest integers of h when none fits.
 int Star_Match(const Vec3<float>& h, Vec3<int>& integral) {
-    for (int l = 1; l <= Kvec_Group.Nk; ++l) {
-        const Vec3<float>& k = Kvec_Group.Star_K[std::size_t(l - 1)];
+    Hklmerge_State& state = State();
+    for (int l = 1; l <= state.Kvec_Group.Nk; ++l) {
+        const Vec3<float>& k = state.Kvec_Group.Star_K[std::size_t(l - 1)];
         const Vec3<float> d{h[0] - k[0], h[1] - k[1], h[2] - k[2]};
         if (LTMD_Numerics::Is_Integer_Vector(d)) {
             integral = Nearest_Integers(d);
@@ -59,16 +60,17 @@ int Star_Match(const Vec3<float>& h, Vec3<int>& integral) {
 // The equivalence test of the grouping itself: reference as the scan takes it (the rounded
 // indices in plain mode, with its star vector number in propagation-vector mode).
 bool Matches(const Vec3<float>& reference, int reference_star, const Vec3<float>& candidate) {
-    const bool friedel = Settings.Friedel_Law;
-    if (!Settings.Kvec_Given)
-        return LTMD_REFLECTIONS_UTILITIES::HKL_Equivalent_Real(reference, candidate, Space_Group, friedel);
+    Hklmerge_State& state = State();
+    const bool friedel = state.Settings.Friedel_Law;
+    if (!state.Settings.Kvec_Given)
+        return LTMD_REFLECTIONS_UTILITIES::HKL_Equivalent_Real(reference, candidate, state.Space_Group, friedel);
     Vec3<int> integral{};
     const int star = Star_Match(candidate, integral);
     if (star != 0)
         return star == reference_star &&
-               LTMD_Propagation_Vectors::Vector_In_Star_Of_K(reference, candidate, Kvec_Group, friedel);
+               LTMD_Propagation_Vectors::Vector_In_Star_Of_K(reference, candidate, state.Kvec_Group, friedel);
     return reference_star == 0 &&
-           LTMD_REFLECTIONS_UTILITIES::HKL_Equivalent_Real(reference, candidate, Space_Group, friedel);
+           LTMD_REFLECTIONS_UTILITIES::HKL_Equivalent_Real(reference, candidate, state.Space_Group, friedel);
 }
 
 // ---- Class keys of the scan ----
@@ -140,16 +142,17 @@ bool Near_Integers(const Vec3<float>& h, const Vec3<int>& m) {
 // Usable when they are closed under products, unimodular and contain the identity, so that the
 // test is an equivalence whose classes are the orbits.
 void Set_Up_Operators(Key_Work& work) {
+    Hklmerge_State& state = State();
     namespace sg = LTMD_Space_Group_Operations;
     std::vector<Mat3<int>>& ops = work.Operators;
     ops.clear();
     const auto known = [&ops](const Mat3<int>& r) { return std::find(ops.begin(), ops.end(), r) != ops.end(); };
-    const bool centric = LTMD_REFLECTIONS_UTILITIES::Centrosymmetric_Indices(Space_Group);
-    const int count = std::max(0, std::min(Space_Group.Num_Ops * (centric ? 2 : 1), int(Space_Group.SYMOP.size())));
+    const bool centric = LTMD_REFLECTIONS_UTILITIES::Centrosymmetric_Indices(state.Space_Group);
+    const int count = std::max(0, std::min(state.Space_Group.Num_Ops * (centric ? 2 : 1), int(state.Space_Group.SYMOP.size())));
     for (int i = 0; i < count; ++i) {
-        const Mat3<int>& r = Space_Group.SYMOP[std::size_t(i)].Rotation;
+        const Mat3<int>& r = state.Space_Group.SYMOP[std::size_t(i)].Rotation;
         if (!known(r)) ops.push_back(r);
-        if (Settings.Friedel_Law && !known(sg::Negated_Rotation(r))) ops.push_back(sg::Negated_Rotation(r));
+        if (state.Settings.Friedel_Law && !known(sg::Negated_Rotation(r))) ops.push_back(sg::Negated_Rotation(r));
     }
     bool usable = known(sg::Identity_Rotation);
     for (const Mat3<int>& a : ops) {
@@ -164,7 +167,8 @@ void Set_Up_Operators(Key_Work& work) {
 
 // Keys, star numbers and the chains of equal keys of every reflection of the table.
 void Set_Up_Keys(Key_Work& work) {
-    const Reflection_Table& t = Reflections;
+    Hklmerge_State& state = State();
+    const Reflection_Table& t = state.Reflections;
     const std::size_t n = std::size_t(t.Number_Of_Reflections);
     Set_Up_Operators(work);
     work.Candidate_Key.assign(n, No_Key);
@@ -190,7 +194,7 @@ void Set_Up_Keys(Key_Work& work) {
     work.Ordered = true;
     for (std::size_t e = 0; e < n && work.Ordered; ++e)
         work.Ordered = std::isfinite(t.Two_Theta[e]) && (e + 1 == n || t.Two_Theta[e] <= t.Two_Theta[e + 1]);
-    work.Star.assign(Settings.Kvec_Given ? n : 0, 0);
+    work.Star.assign(state.Settings.Kvec_Given ? n : 0, 0);
     Vec3<int> integral{};
     for (std::size_t e = 0; e < work.Star.size(); ++e) work.Star[e] = Star_Match(t.Hkl[e], integral);
 }
@@ -209,25 +213,26 @@ std::uint64_t Reference_Key(const Key_Work& work, const Vec3<float>& reference) 
 // integral reflection nor one of another arm), and satellites are tested.
 bool Joins_Group(const Key_Work& work, const Vec3<float>& reference, int reference_star, std::uint64_t reference_key,
                  std::size_t e) {
-    const bool friedel = Settings.Friedel_Law;
-    const Vec3<float>& candidate = Reflections.Hkl[e];
-    if (Settings.Kvec_Given) {
+    Hklmerge_State& state = State();
+    const bool friedel = state.Settings.Friedel_Law;
+    const Vec3<float>& candidate = state.Reflections.Hkl[e];
+    if (state.Settings.Kvec_Given) {
         if (work.Star[e] != reference_star) return false;
         if (reference_star != 0)
-            return LTMD_Propagation_Vectors::Vector_In_Star_Of_K(reference, candidate, Kvec_Group, friedel);
+            return LTMD_Propagation_Vectors::Vector_In_Star_Of_K(reference, candidate, state.Kvec_Group, friedel);
     }
     if (reference_key != No_Key) {
         const std::uint64_t key = work.Candidate_Key[e];
         if (key == reference_key) return true;
         if (key != No_Key) return false;
     }
-    return LTMD_REFLECTIONS_UTILITIES::HKL_Equivalent_Real(reference, candidate, Space_Group, friedel);
+    return LTMD_REFLECTIONS_UTILITIES::HKL_Equivalent_Real(reference, candidate, state.Space_Group, friedel);
 }
 
 constexpr std::string_view Blanks_18 = "                  ";
 
 void Write_Absent(Line_Writer& w, int i, const Vec3<float>& reference) {
-    const Reflection_Table& t = Reflections;
+    const Reflection_Table& t = State().Reflections;
     const std::size_t n = std::size_t(i);
     w.Start();
     for (float c : reference) w.I(std::lround(c), 4);
@@ -244,11 +249,12 @@ void Write_Absent(Line_Writer& w, int i, const Vec3<float>& reference) {
 // The members of every group chained in table order, from the final Group_Of. A reference
 // comes before its members and is never taken over, so it heads its chain.
 void Link_Members(Key_Work& work) {
-    const std::size_t n = std::size_t(Reflections.Number_Of_Reflections);
+    Hklmerge_State& state = State();
+    const std::size_t n = std::size_t(state.Reflections.Number_Of_Reflections);
     work.Next_Member.assign(n, -1);
     work.Last_Member.assign(n, -1);
     for (std::size_t j = 0; j < n; ++j) {
-        const int group = Groups.Group_Of[j];
+        const int group = state.Groups.Group_Of[j];
         if (group == 0) continue;
         const std::size_t reference = std::size_t(group - 1);
         if (j != reference) work.Next_Member[std::size_t(work.Last_Member[reference])] = int(j);
@@ -264,14 +270,15 @@ void Link_Members(Key_Work& work) {
 // the chains; otherwise it visits every candidate. Either way each visited candidate is
 // decided by Joins_Group, and the skipped ones are those it would refuse.
 void Collect_Groups() {
-    Reflection_Table& t = Reflections;
-    Group_Table& g = Groups;
-    Averaging_Results& r = Results;
+    Hklmerge_State& state = State();
+    Reflection_Table& t = state.Reflections;
+    Group_Table& g = state.Groups;
+    Averaging_Results& r = state.Results;
     const int n = t.Number_Of_Reflections;
     const std::size_t slots = std::size_t(n);
     const int progress_step = std::max(n / 60, 100);
-    const bool plain = !Settings.Kvec_Given;
-    const bool sxd = Settings.Hkl_Type == 7;
+    const bool plain = !state.Settings.Kvec_Given;
+    const bool sxd = state.Settings.Hkl_Type == 7;
     Line_Writer w;
     Key_Work& keys = Keys();
     Set_Up_Keys(keys);
@@ -287,7 +294,7 @@ void Collect_Groups() {
         int reference_star = 0;
         if (plain) {
             reference = As_Reals(Nearest_Integers(reference));
-            if (LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection_Real(reference, Space_Group)) {
+            if (LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection_Real(reference, state.Space_Group)) {
                 ++r.Number_Of_Absences;
                 Write_Absent(w, int(i), reference);
                 continue;
@@ -350,11 +357,12 @@ struct Agreement_Sums {
 // The member lines of one group (the reference first), written as the members are visited.
 void Write_Member_Line(Line_Writer& w, int j1, bool reference, const Vec3<float>& ref_hkl, const Vec3<int>& ref_int,
                        int ref_star) {
-    const Reflection_Table& t = Reflections;
+    Hklmerge_State& state = State();
+    const Reflection_Table& t = state.Reflections;
     const std::size_t j = std::size_t(j1 - 1);
     w.Start();
     w.I(j1, 8);
-    if (!Settings.Kvec_Given) {
+    if (!state.Settings.Kvec_Given) {
         const Vec3<int> h = reference ? Nearest_Integers(ref_hkl) : Nearest_Integers(t.Hkl[j]);
         for (int c : h) w.I(c, 4);
         w.A(Blanks_18);
@@ -379,12 +387,13 @@ void Write_Member_Line(Line_Writer& w, int j1, bool reference, const Vec3<float>
 
 // The second pass for group k: members, mean, sigma, dubious flag, listing lines and sums.
 void Average_Group(int k, Line_Writer& w, Agreement_Sums& sums) {
-    const Reflection_Table& t = Reflections;
-    Group_Table& g = Groups;
-    Averaging_Results& r = Results;
+    Hklmerge_State& state = State();
+    const Reflection_Table& t = state.Reflections;
+    Group_Table& g = state.Groups;
+    Averaging_Results& r = state.Results;
     const std::size_t gk = std::size_t(k);
     const int first = g.Group_First[gk];
-    const Vec3<float> ref_hkl = Settings.Kvec_Given ? t.Hkl[std::size_t(first - 1)] : As_Reals(g.Group_Int_Hkl[gk]);
+    const Vec3<float> ref_hkl = state.Settings.Kvec_Given ? t.Hkl[std::size_t(first - 1)] : As_Reals(g.Group_Int_Hkl[gk]);
     const std::vector<int>& next = Keys().Next_Member;
     const int head = first - 1;
     int count = 0, last = first;
@@ -410,7 +419,7 @@ void Average_Group(int k, Line_Writer& w, Agreement_Sums& sums) {
         const std::size_t j = std::size_t(m);
         const float weight = (1.0f / (t.Sigma[j] * t.Sigma[j])) / sum_weights;
         const float d = mean - t.Intensity[j];
-        if (std::fabs(d) / mean > Settings.Warning_Threshold) dubious = 1;
+        if (std::fabs(d) / mean > state.Settings.Warning_Threshold) dubious = 1;
         spread += weight * d * d;
         sigma_sum += t.Sigma[j];
         variance_sum += t.Sigma[j] * t.Sigma[j];
@@ -427,12 +436,12 @@ void Average_Group(int k, Line_Writer& w, Agreement_Sums& sums) {
     const float sm = sigma_sum / float(count);
     const float sp = std::sqrt(variance_sum) / float(count);
     g.Mean_Intensity[gk] = mean;
-    g.Mean_Sigma[gk] = Settings.Statistics_Mode ? sp : std::max(sm, sw);
+    g.Mean_Sigma[gk] = state.Settings.Statistics_Mode ? sp : std::max(sm, sw);
     g.Dubious[gk] = dubious;
     r.Sum_Sigma += g.Mean_Sigma[gk];
 
     w.Start();
-    if (!Settings.Kvec_Given) {
+    if (!state.Settings.Kvec_Given) {
         w.A("   =>   ");
         for (int c : g.Group_Int_Hkl[gk]) w.I(c, 4);
         w.I(count, 4);
@@ -453,8 +462,9 @@ void Average_Group(int k, Line_Writer& w, Agreement_Sums& sums) {
 }
 
 void Write_Section_Heading() {
+    Hklmerge_State& state = State();
     runtime::Write_Line(Listing_Unit, "");
-    if (Settings.Transform_Given) {
+    if (state.Settings.Transform_Given) {
         runtime::Write_Line(Listing_Unit,
                             "    DETAILED TREATMENT OF REFLECTIONS USING TRANSFORMED INDICES AS GIVEN ABOVE");
         runtime::Write_Line(Listing_Unit, "    " + std::string(74, '='));
@@ -464,7 +474,7 @@ void Write_Section_Heading() {
     }
     runtime::Write_Line(Listing_Unit, "");
     runtime::Write_Line(Listing_Unit,
-                        Settings.Kvec_Given
+                        state.Settings.Kvec_Given
                             ? "  No      hr      kr      lr    NEqv   Ini   Fin     <Inten>      Sigma      h   k   l   "
                               "iv       Numor    2Theta"
                             : "      No   h   k   l  NEqv   Ini   Fin     <Inten>       Sigma       Numor    2Theta");
@@ -473,21 +483,23 @@ void Write_Section_Heading() {
 }  // namespace
 
 bool Equivalent_By_Test(int reference, int candidate) {
-    const Vec3<float>& h = Reflections.Hkl[std::size_t(reference)];
-    const Vec3<float>& c = Reflections.Hkl[std::size_t(candidate)];
-    if (!Settings.Kvec_Given) return Matches(As_Reals(Nearest_Integers(h)), 0, c);
+    Hklmerge_State& state = State();
+    const Vec3<float>& h = state.Reflections.Hkl[std::size_t(reference)];
+    const Vec3<float>& c = state.Reflections.Hkl[std::size_t(candidate)];
+    if (!state.Settings.Kvec_Given) return Matches(As_Reals(Nearest_Integers(h)), 0, c);
     Vec3<int> integral{};
     return Matches(h, Star_Match(h, integral), c);
 }
 
 void Average_Equivalents() {
-    Results = Averaging_Results{};
+    Hklmerge_State& state = State();
+    state.Results = Averaging_Results{};
     Write_Section_Heading();
     Collect_Groups();
     Line_Writer w;
     Agreement_Sums sums;
-    for (int k = 0; k < Results.Number_Of_Groups; ++k) Average_Group(k, w, sums);
-    Averaging_Results& r = Results;
+    for (int k = 0; k < state.Results.Number_Of_Groups; ++k) Average_Group(k, w, sums);
+    Averaging_Results& r = state.Results;
     r.R_Internal = 100.0f * sums.SD / std::max(1.0f, sums.SI);
     r.R_Weighted = 100.0f * std::sqrt(sums.SWD / std::max(1.0f, sums.SWI));
     // With every reflection rejected as absent there is no group to average over.

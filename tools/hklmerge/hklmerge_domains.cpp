@@ -25,8 +25,9 @@ float Wrapped(float angle) {
 // Types 2 and 3 without integral indices: the domain reflection nearest to the observation
 // contributes when its bisecting angles agree with those measured.
 bool Angles_Agree(std::size_t n, const std::array<float, 4>& angles) {
-    const Vec3<float> hb = Apply_Matrix(Twin.Domain_Inverse[n], As_Reals(Nearest_Integers(Domains.Domain_Hkl[n])));
-    const std::array<float, 4> a = Bisecting_Angles_From_UB(Twin.Twin_UB_Matrix, hb, Twin.Twin_Wavelength);
+    Hklmerge_State& state = State();
+    const Vec3<float> hb = Apply_Matrix(state.Twin.Domain_Inverse[n], As_Reals(Nearest_Integers(state.Domains.Domain_Hkl[n])));
+    const std::array<float, 4> a = Bisecting_Angles_From_UB(state.Twin.Twin_UB_Matrix, hb, state.Twin.Twin_Wavelength);
     for (std::size_t c = 0; c < 4; ++c)
         if (!(std::fabs(a[c] - angles[c]) < Angle_Tolerance)) return false;
     return true;
@@ -35,14 +36,15 @@ bool Angles_Agree(std::size_t n, const std::array<float, 4>& angles) {
 }  // namespace
 
 void Domain_Contributions(const Vec3<float>& hkl, const std::array<float, 4>& angles, const Symmetry_Group_Type& group) {
-    Domain_Work& d = Domains;
+    Hklmerge_State& state = State();
+    Domain_Work& d = state.Domains;
     d.Domain_Flag.fill(0);
-    const int n_domains = Twin.Number_Of_Domains;
-    switch (Twin.Twin_Law_Type) {
+    const int n_domains = state.Twin.Number_Of_Domains;
+    switch (state.Twin.Twin_Law_Type) {
         case 1:
             for (int n = 0; n < n_domains; ++n) {
                 const std::size_t k = std::size_t(n);
-                d.Domain_Hkl[k] = Apply_Matrix(Twin.Domain_Matrix[k], hkl);
+                d.Domain_Hkl[k] = Apply_Matrix(state.Twin.Domain_Matrix[k], hkl);
                 if (LTMD_Numerics::Is_Integer_Vector(d.Domain_Hkl[k])) d.Domain_Flag[k] = 1;
             }
             break;
@@ -53,9 +55,9 @@ void Domain_Contributions(const Vec3<float>& hkl, const std::array<float, 4>& an
             d.Domain_Flag[0] = 1;
             for (int n = n_domains - 1; n >= 1; --n) {
                 const std::size_t k = std::size_t(n);
-                d.Domain_Hkl[k] = Apply_Matrix(Twin.Domain_Matrix[k], hkl);
+                d.Domain_Hkl[k] = Apply_Matrix(state.Twin.Domain_Matrix[k], hkl);
                 if (LTMD_Numerics::Is_Integer_Vector(d.Domain_Hkl[k])) d.Domain_Flag[k] = 1;
-                else if (Twin.Twin_UB_Given && Angles_Agree(k, angles)) d.Domain_Flag[k] = 1;
+                else if (state.Twin.Twin_UB_Given && Angles_Agree(k, angles)) d.Domain_Flag[k] = 1;
             }
             break;
         default: break;  // no type given (or a rotation law, refused when read): no domain
@@ -87,10 +89,11 @@ std::array<float, 4> Bisecting_Angles_From_UB(const Mat3<float>& ub, const Vec3<
 }
 
 void Write_Twin_Records() {
-    const Reflection_Table& t = Reflections;
-    const Group_Table& g = Groups;
-    Domain_Work& d = Domains;
-    const int n_domains = Twin.Number_Of_Domains;
+    Hklmerge_State& state = State();
+    const Reflection_Table& t = state.Reflections;
+    const Group_Table& g = state.Groups;
+    Domain_Work& d = state.Domains;
+    const int n_domains = state.Twin.Number_Of_Domains;
     runtime::Write_Line(Console_Unit, "");
     runtime::Write_Line(Console_Unit, " => Indices have been transformed according to TWIN commands ");
     runtime::Write_Line(Listing_Unit, "");
@@ -98,10 +101,10 @@ void Write_Twin_Records() {
     d.Domain_Rejected_Count = 0;
     float rejected_sum = 0.0f;
     Line_Writer w;
-    for (int k = 0; k < Results.Number_Of_Groups; ++k) {
+    for (int k = 0; k < state.Results.Number_Of_Groups; ++k) {
         const std::size_t gk = std::size_t(k);
         const std::size_t r = std::size_t(g.Group_First[gk] - 1);
-        Domain_Contributions(t.Hkl[r], {t.Two_Theta[r], t.Angle_2[r], t.Angle_3[r], t.Angle_4[r]}, Domain_Space_Group);
+        Domain_Contributions(t.Hkl[r], {t.Two_Theta[r], t.Angle_2[r], t.Angle_3[r], t.Angle_4[r]}, state.Domain_Space_Group);
         int f = 0;
         for (int n = 1; n <= n_domains; ++n) {
             if (d.Domain_Flag[std::size_t(n - 1)] == 1) {
@@ -155,7 +158,7 @@ void Write_Twin_Records() {
             w.I(n, 3);
             w.A("    -> ");
             for (float c : d.Domain_Hkl[std::size_t(n - 1)]) w.F(c, 6, 2);
-            if (flag == -1) w.A(" Forbidden in " + Twin.Domain_Space_Group_Symbol);
+            if (flag == -1) w.A(" Forbidden in " + state.Twin.Domain_Space_Group_Symbol);
             w.Write(Rej_Unit);
         }
     }

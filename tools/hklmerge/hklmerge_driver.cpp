@@ -48,7 +48,7 @@ std::string Read_Control_Header_Line(int number) {
     std::string line;
     if (!runtime::Read_Line(Control_Unit, line).ok())
         Stop_With_Message(" => Error reading line " + std::to_string(number) + " of the control file " +
-                          Settings.Control_File_Name);
+                          State().Settings.Control_File_Name);
     return Cut(line, number == 1 ? Line_Length : 6 + Name_Length);
 }
 
@@ -60,25 +60,27 @@ std::string Name_From_Column_7(std::string_view line) {
 
 // Step 1: the settings source. With a control-file code the file is opened and its title read.
 void Start_Settings(std::span<const std::string> arguments) {
-    Settings.Title = " Data reduction on the file: ";
+    Hklmerge_State& state = State();
+    state.Settings.Title = " Data reduction on the file: ";
     if (arguments.empty() || Trim_Right(arguments.front()).empty()) return;
-    Settings.Control_Code = std::string(Trim_Right(Cut(Trim_Left(arguments.front()), Line_Length)));
-    const std::size_t blank = Settings.Control_Code.find(' ');
-    Settings.Control_File_Name = Settings.Control_Code.substr(0, blank) + ".hkm";
+    state.Settings.Control_Code = std::string(Trim_Right(Cut(Trim_Left(arguments.front()), Line_Length)));
+    const std::size_t blank = state.Settings.Control_Code.find(' ');
+    state.Settings.Control_File_Name = state.Settings.Control_Code.substr(0, blank) + ".hkm";
     runtime::Open_Options options;
-    if (!runtime::Open(Control_Unit, Settings.Control_File_Name, options).ok())
-        Stop_Not_Found(Settings.Control_File_Name);
-    Settings.Title = Read_Control_Header_Line(1);
-    Settings.Control_File_Given = true;
+    if (!runtime::Open(Control_Unit, state.Settings.Control_File_Name, options).ok())
+        Stop_Not_Found(state.Settings.Control_File_Name);
+    state.Settings.Title = Read_Control_Header_Line(1);
+    state.Settings.Control_File_Given = true;
 }
 
 void Read_Control_Header() {
-    Settings.Input_File_Name = Name_From_Column_7(Read_Control_Header_Line(2));
-    Console_Line(" => Name of the input file: " + Settings.Input_File_Name);
-    Settings.Output_Code = Name_From_Column_7(Read_Control_Header_Line(3));
-    Console_Line(" => Code of the output file: " + Settings.Output_Code);
-    Settings.Hkl_Type = 1;
-    Settings.Warning_Threshold = 0.25f;
+    Hklmerge_State& state = State();
+    state.Settings.Input_File_Name = Name_From_Column_7(Read_Control_Header_Line(2));
+    Console_Line(" => Name of the input file: " + state.Settings.Input_File_Name);
+    state.Settings.Output_Code = Name_From_Column_7(Read_Control_Header_Line(3));
+    Console_Line(" => Code of the output file: " + state.Settings.Output_Code);
+    state.Settings.Hkl_Type = 1;
+    state.Settings.Warning_Threshold = 0.25f;
 }
 
 [[noreturn]] void Stop_Bad_Values(std::string_view keyword, std::string_view line) {
@@ -109,23 +111,25 @@ void Read_Free_Answer(T&... targets) {
 bool Yes(std::string_view answer) { return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y'); }
 
 void Open_Reflection_File() {
+    Hklmerge_State& state = State();
     runtime::Open_Options options;
-    if (!runtime::Open(Input_Unit, Settings.Input_File_Name, options).ok()) Stop_Not_Found(Settings.Input_File_Name);
-    std::fill(Reflections.Numor.begin(), Reflections.Numor.end(), 0);
-    if (!Settings.Scale_Given) Settings.Scale_Factor = 1.0f;
+    if (!runtime::Open(Input_Unit, state.Settings.Input_File_Name, options).ok()) Stop_Not_Found(state.Settings.Input_File_Name);
+    std::fill(state.Reflections.Numor.begin(), state.Reflections.Numor.end(), 0);
+    if (!state.Settings.Scale_Given) state.Settings.Scale_Factor = 1.0f;
 }
 
 // An output file of the run that is the reflection file itself would be emptied before it is
 // read (a .int file of the refinement program given with its own code): refused.
 void Refuse_Output_Over_Input() {
+    Hklmerge_State& state = State();
     for (const char* extension : {".out", ".int", ".rej"}) {
-        const std::string output = Settings.Output_Code + extension;
-        if (runtime::Same_File(output, Settings.Input_File_Name))
+        const std::string output = state.Settings.Output_Code + extension;
+        if (runtime::Same_File(output, state.Settings.Input_File_Name))
             Stop_With_Message(" => The output file " + runtime::Quoted_Input(output) +
                               " is the input file: give another output code");
-        if (Settings.Control_File_Given && runtime::Same_File(output, Settings.Control_File_Name))
+        if (state.Settings.Control_File_Given && runtime::Same_File(output, state.Settings.Control_File_Name))
             Stop_With_Message(" => The output file " + runtime::Quoted_Input(output) + " is the control file " +
-                              runtime::Quoted_Input(Settings.Control_File_Name) + ": give another output code");
+                              runtime::Quoted_Input(state.Settings.Control_File_Name) + ": give another output code");
     }
 }
 
@@ -136,18 +140,19 @@ void Create_Output_Files() {
     const int units[3] = {Listing_Unit, Int_Unit, Rej_Unit};
     const char* extensions[3] = {".out", ".int", ".rej"};
     for (int k = 0; k < 3; ++k) {
-        const std::string name = Settings.Output_Code + extensions[k];
+        const std::string name = State().Settings.Output_Code + extensions[k];
         if (!runtime::Open(units[k], name, options).ok())
             Stop_With_Message(" => The file " + name + " cannot be created");
     }
 }
 
 void Check_Reflection_Count() {
-    const int n = Reflections.Number_Of_Reflections;
+    Hklmerge_State& state = State();
+    const int n = state.Reflections.Number_Of_Reflections;
     Console_Line(runtime::Format("(a,i6)", " => Total number of reflections read: ", n));
     if (n >= 3) return;
     Console_Line(" => The number of reflections is TOO LOW! ... there is a problem!");
-    Stop_With_Message(" => Last read line: " + std::string(Trim_Right(Work.Line_Buffer)));
+    Stop_With_Message(" => Last read line: " + std::string(Trim_Right(state.Work.Line_Buffer)));
 }
 
 void Close_Files() {
@@ -155,9 +160,10 @@ void Close_Files() {
 }
 
 void Run_Phases(std::span<const std::string> arguments) {
+    Hklmerge_State& state = State();
     Start_Settings(arguments);
     Write_Banner();
-    if (Settings.Control_File_Given) {
+    if (state.Settings.Control_File_Given) {
         Read_Control_Header();
         Read_Control_Keywords();
     } else {
@@ -167,7 +173,7 @@ void Run_Phases(std::span<const std::string> arguments) {
     Open_Reflection_File();
     Refuse_Output_Over_Input();
     Create_Output_Files();
-    Reflections.Number_Of_Reflections = 0;
+    state.Reflections.Number_Of_Reflections = 0;
     Read_Reflection_File();
     Check_Reflection_Count();
     Order_By_Two_Theta();
@@ -188,13 +194,14 @@ std::string Read_Answer_Line() {
 }
 
 void Apply_Control_Line(std::string_view raw) {
+    Hklmerge_State& state = State();
     const std::string cut = Cut(raw, Line_Length);
     const std::string_view line = Trim_Left(cut);
     if (line.empty() || line[0] == '!') return;
     std::string key = LTMD_Text_Utilities::Upper_Case_Copy(line.substr(0, 5));
     key.resize(5, ' ');
     const std::string_view values = line.size() > 5 ? line.substr(5) : std::string_view();
-    Reduction_Settings& s = Settings;
+    Reduction_Settings& s = state.Settings;
     if (key == "KVEC ") {
         if (!runtime::Read_List(values, s.Kvec).ok()) Stop_With_Message(" => Error reading the propagation vector");
         s.Kvec_Given = true;
@@ -238,7 +245,7 @@ void Apply_Control_Line(std::string_view raw) {
     } else if (key == "TWIN ") {
         Read_Twin_Law(Control_Unit);
         s.Twin_Given = true;
-        if (Twin.Twin_UB_Given) Twin.Twin_Wavelength = s.Wavelength;
+        if (state.Twin.Twin_UB_Given) state.Twin.Twin_Wavelength = s.Wavelength;
     } else if (key == "DOMAI") {
         s.Domain_Mode = true;
     }
@@ -250,7 +257,7 @@ void Read_Control_Keywords() {
 }
 
 void Run_Dialogue() {
-    Reduction_Settings& s = Settings;
+    Reduction_Settings& s = State().Settings;
     Console_Line(" => Give the name of the input file: ");
     s.Input_File_Name = std::string(Trim_Right(Cut(Read_Answer_Line(), Name_Length)));
     Console_Line(" => Give the code of the output file (xx for xx.out,xx.int): ");
@@ -272,18 +279,20 @@ void Run_Dialogue() {
 }
 
 void Set_Integer_Tolerance() {
-    if (Settings.Epsilon_Given) {
-        LTMD_Numerics::Set_Comparison_Tolerance(Settings.Epsilon);
-        Console_Line(runtime::Format("(a,f8.4)", " => Epsilon for integer/real comparisons set to: ", Settings.Epsilon));
+    Hklmerge_State& state = State();
+    if (state.Settings.Epsilon_Given) {
+        LTMD_Numerics::Set_Comparison_Tolerance(state.Settings.Epsilon);
+        Console_Line(runtime::Format("(a,f8.4)", " => Epsilon for integer/real comparisons set to: ", state.Settings.Epsilon));
     } else {
-        Settings.Epsilon = Default_Epsilon;
+        state.Settings.Epsilon = Default_Epsilon;
         LTMD_Numerics::Set_Comparison_Tolerance(Default_Epsilon);
         Console_Line(runtime::Format("(a,f8.4)", " => Default value of Epsilon for integer/real comparisons : ",
                                      Default_Epsilon));
     }
 }
 
-int Run_Hklmerge(std::span<const std::string> arguments) {
+int Run_Hklmerge(std::span<const std::string> arguments, Hklmerge_State& state) {
+    const runtime::Record_Scope<Hklmerge_State> installed(state);
     Reset_Run_State();
     LTMD_Messages::Install_Console_Messages();
     int status = Exit_Success;

@@ -22,17 +22,17 @@ namespace {
 
 void Int_Line(std::string_view line) { runtime::Write_Line(Int_Unit, line); }
 
-void Write_Title() { runtime::Write(Int_Unit, "(a)", runtime::Fixed(Settings.Title, int(Line_Length))); }
+void Write_Title() { runtime::Write(Int_Unit, "(a)", runtime::Fixed(State().Settings.Title, int(Line_Length))); }
 
 void Write_Wavelength_Line(std::string_view codes) {
-    runtime::Write(Int_Unit, "(f9.5,a)", Settings.Wavelength, codes);
+    runtime::Write(Int_Unit, "(f9.5,a)", State().Settings.Wavelength, codes);
 }
 
-std::string_view Dubious_Marker(std::size_t g) { return Dubious_Text[std::size_t(Groups.Dubious[g])]; }
+std::string_view Dubious_Marker(std::size_t g) { return Dubious_Text[std::size_t(State().Groups.Dubious[g])]; }
 
 // The record format of an SXD run: the input's format with a text item added at its end.
 std::string Sxd_Output_Format() {
-    const std::string_view format = Trim_Right(Work.Reader_Format);
+    const std::string_view format = Trim_Right(State().Work.Reader_Format);
     if (format.empty()) return "(a)";
     return std::string(format.substr(0, format.size() - 1)) + ",a)";
 }
@@ -49,7 +49,7 @@ void Write_Sxd_Record(const std::string& format, const T&... items) {
 
 void Sxd_Group_Record(const std::string& format, const Vec3<int>& h, std::optional<int> star, float intensity,
                       float sigma, std::size_t r, std::string_view marker) {
-    const Reflection_Table& t = Reflections;
+    const Reflection_Table& t = State().Reflections;
     if (star)
         Write_Sxd_Record(format, h, *star, intensity, sigma, t.Sxd_Code[r], t.Sxd_Lambda[r], t.Sxd_Two_Theta[r],
                          t.Sxd_Absorption[r], t.Sxd_Tbar[r], marker);
@@ -59,7 +59,7 @@ void Sxd_Group_Record(const std::string& format, const Vec3<int>& h, std::option
 }
 
 void Angles(Line_Writer& w, std::size_t r) {
-    const Reflection_Table& t = Reflections;
+    const Reflection_Table& t = State().Reflections;
     w.F(t.Two_Theta[r], 8, 2);
     w.F(t.Angle_2[r], 8, 2);
     w.F(t.Angle_3[r], 8, 2);
@@ -69,7 +69,7 @@ void Angles(Line_Writer& w, std::size_t r) {
 // The end of a group's record: mean intensity and sigma (2F14.4), the code 1 (i5), the angles of
 // its first reflection r (4f8.2) and the dubious marker.
 void Group_Values(Line_Writer& w, std::size_t gk, std::size_t r) {
-    const Group_Table& g = Groups;
+    const Group_Table& g = State().Groups;
     w.F(g.Mean_Intensity[gk], 14, 4);
     w.F(g.Mean_Sigma[gk], 14, 4);
     w.I(1, 5);
@@ -78,22 +78,23 @@ void Group_Values(Line_Writer& w, std::size_t gk, std::size_t r) {
 }
 
 void Write_Powder() {
+    Hklmerge_State& state = State();
     Write_Title();
     Int_Line("Intensities to be read from Refinora JBT=-3, IRF=2");
     Line_Writer w;
-    for (int k = 0; k < Results.Number_Of_Groups; ++k) {
+    for (int k = 0; k < state.Results.Number_Of_Groups; ++k) {
         const std::size_t g = std::size_t(k);
-        const std::size_t r = std::size_t(Groups.Group_First[g] - 1);
-        const Vec3<int> h0 = Nearest_Integers(Reflections.Hkl[r]);
-        const Vec3<int> h = LTMD_REFLECTIONS_UTILITIES::Asymmetric_Unit_Reflection(h0, Space_Group);
-        const int m = LTMD_REFLECTIONS_UTILITIES::Reflection_Multiplicity(h, Space_Group, Settings.Friedel_Law);
+        const std::size_t r = std::size_t(state.Groups.Group_First[g] - 1);
+        const Vec3<int> h0 = Nearest_Integers(state.Reflections.Hkl[r]);
+        const Vec3<int> h = LTMD_REFLECTIONS_UTILITIES::Asymmetric_Unit_Reflection(h0, state.Space_Group);
+        const int m = LTMD_REFLECTIONS_UTILITIES::Reflection_Multiplicity(h, state.Space_Group, state.Settings.Friedel_Law);
         // Means are positive: intensities are floored when read and the scale factor is positive.
-        const float f = std::sqrt(Groups.Mean_Intensity[g]);
+        const float f = std::sqrt(state.Groups.Mean_Intensity[g]);
         w.Start();
         for (int c : h) w.I(c, 4);
         w.I(m, 6);
         w.F(f, 14, 4);
-        w.F(0.5f * Groups.Mean_Sigma[g] / f, 14, 4);
+        w.F(0.5f * state.Groups.Mean_Sigma[g] / f, 14, 4);
         w.Write(Int_Unit);
     }
 }
@@ -108,13 +109,14 @@ void Write_Vector_Line(int j, const Vec3<float>& k) {
 // Averaging over the domains of the star of k: the groups of equal integer indices and vector
 // number (1 for k and its first half of the star, 2 for the other) within 0.4 of the key.
 void Write_Domain_Averaged(const std::string& sxd_format) {
-    const Reflection_Table& t = Reflections;
-    Group_Table& g = Groups;
-    const int nk = Kvec_Group.Nk;
+    Hklmerge_State& state = State();
+    const Reflection_Table& t = state.Reflections;
+    Group_Table& g = state.Groups;
+    const int nk = state.Kvec_Group.Nk;
     // With k not equivalent to -k and a star of one vector, nk / 2 would be zero and give
     // zero intensities; the star then stands for k alone.
-    const int factor = Kvec_Group.K_Equiv_Minus_K ? nk : std::max(nk / 2, 1);
-    const int n_groups = Results.Number_Of_Groups;
+    const int factor = state.Kvec_Group.K_Equiv_Minus_K ? nk : std::max(nk / 2, 1);
+    const int n_groups = state.Results.Number_Of_Groups;
     for (int k = 0; k < n_groups; ++k) {
         int& v = g.Kvec_Index[std::size_t(k)];
         if (v > factor) v = 2;
@@ -145,7 +147,7 @@ void Write_Domain_Averaged(const std::string& sxd_format) {
         const float sigma = float(factor) * sig / float(n);
         const float agreement = 100.0f * (float(factor) * dev / float(n)) / intensity;
         const std::size_t r = std::size_t(g.Group_First[fg] - 1);
-        if (Settings.Hkl_Type == 7) {
+        if (state.Settings.Hkl_Type == 7) {
             Sxd_Group_Record(sxd_format, g.Group_Int_Hkl[fg], g.Kvec_Index[fg], intensity, sigma, r, Dubious_Marker(fg));
             continue;
         }
@@ -166,17 +168,18 @@ void Write_Domain_Averaged(const std::string& sxd_format) {
 }
 
 void Write_Propagation_Vectors(const std::string& sxd_format) {
-    const bool sxd = Settings.Hkl_Type == 7;
+    Hklmerge_State& state = State();
+    const bool sxd = state.Settings.Hkl_Type == 7;
     if (!sxd) {
         Write_Title();
         Int_Line("(3i4,i5,2F14.4,i5,4f8.2)");
-        Write_Wavelength_Line(Settings.Hkl_Type == 8 ? "   2   0" : "   0   0");
+        Write_Wavelength_Line(state.Settings.Hkl_Type == 8 ? "   2   0" : "   0   0");
     }
-    const Vec3<float>& k1 = Kvec_Group.Star_K[0];
-    if (!Settings.Domain_Mode) {
-        runtime::Write(Int_Unit, "(i6,a)", Kvec_Group.Nk, "  ! Number of Propagation vectors (star_k)");
-        for (int j = 1; j <= Kvec_Group.Nk; ++j) Write_Vector_Line(j, Kvec_Group.Star_K[std::size_t(j - 1)]);
-    } else if (Kvec_Group.K_Equiv_Minus_K) {
+    const Vec3<float>& k1 = state.Kvec_Group.Star_K[0];
+    if (!state.Settings.Domain_Mode) {
+        runtime::Write(Int_Unit, "(i6,a)", state.Kvec_Group.Nk, "  ! Number of Propagation vectors (star_k)");
+        for (int j = 1; j <= state.Kvec_Group.Nk; ++j) Write_Vector_Line(j, state.Kvec_Group.Star_K[std::size_t(j - 1)]);
+    } else if (state.Kvec_Group.K_Equiv_Minus_K) {
         runtime::Write(Int_Unit, "(i6,a)", 1,
                        "  ! Number of Propagation vectors (Domain averaged for all k in the star)");
         Write_Vector_Line(1, k1);
@@ -186,13 +189,13 @@ void Write_Propagation_Vectors(const std::string& sxd_format) {
         Write_Vector_Line(1, k1);
         Write_Vector_Line(2, {-k1[0], -k1[1], -k1[2]});
     }
-    if (Settings.Domain_Mode) {
+    if (state.Settings.Domain_Mode) {
         Write_Domain_Averaged(sxd_format);
         return;
     }
-    const Group_Table& g = Groups;
+    const Group_Table& g = state.Groups;
     Line_Writer w;
-    for (int k = 0; k < Results.Number_Of_Groups; ++k) {
+    for (int k = 0; k < state.Results.Number_Of_Groups; ++k) {
         const std::size_t gk = std::size_t(k);
         const std::size_t r = std::size_t(g.Group_First[gk] - 1);
         if (sxd) {
@@ -209,8 +212,9 @@ void Write_Propagation_Vectors(const std::string& sxd_format) {
 }
 
 void Write_Plain_Or_Twin(const std::string& sxd_format) {
-    const int type = Settings.Hkl_Type;
-    const bool twin = Settings.Twin_Given;
+    Hklmerge_State& state = State();
+    const int type = state.Settings.Hkl_Type;
+    const bool twin = state.Settings.Twin_Given;
     if (type != 7) {
         Write_Title();
         Int_Line(type == 8 ? "(3i4,2f10.6,i5,f8.5,3f8.2,a)" : "(3i4,2F14.4,i5,4f8.2)");
@@ -227,10 +231,10 @@ void Write_Plain_Or_Twin(const std::string& sxd_format) {
         Write_Twin_Records();
         return;
     }
-    const Reflection_Table& t = Reflections;
-    const Group_Table& g = Groups;
+    const Reflection_Table& t = state.Reflections;
+    const Group_Table& g = state.Groups;
     Line_Writer w;
-    for (int k = 0; k < Results.Number_Of_Groups; ++k) {
+    for (int k = 0; k < state.Results.Number_Of_Groups; ++k) {
         const std::size_t gk = std::size_t(k);
         const std::size_t r = std::size_t(g.Group_First[gk] - 1);
         const Vec3<int> h0 = Nearest_Integers(t.Hkl[r]);
@@ -241,7 +245,7 @@ void Write_Plain_Or_Twin(const std::string& sxd_format) {
         }
         w.Start();
         if (type == 8) {
-            const Vec3<float> v = Normal_Beam_Scattering_Vector(Settings.Wavelength, t.Angle_4[r], t.Angle_2[r], t.Angle_3[r]);
+            const Vec3<float> v = Normal_Beam_Scattering_Vector(state.Settings.Wavelength, t.Angle_4[r], t.Angle_2[r], t.Angle_3[r]);
             const float factor = 1.0f - v[2] * v[2] / (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
             for (int c : h0) w.I(c, 4);
             w.F(g.Mean_Intensity[gk], 10, 6);
@@ -251,7 +255,7 @@ void Write_Plain_Or_Twin(const std::string& sxd_format) {
             for (int c = 0; c < 3; ++c) w.F(0.0f, 8, 2);
             w.A(Dubious_Marker(gk));
         } else {
-            const Vec3<int> h = LTMD_REFLECTIONS_UTILITIES::Asymmetric_Unit_Reflection(h0, Space_Group);
+            const Vec3<int> h = LTMD_REFLECTIONS_UTILITIES::Asymmetric_Unit_Reflection(h0, state.Space_Group);
             for (int c : h) w.I(c, 4);
             Group_Values(w, gk, r);
         }
@@ -272,9 +276,10 @@ Vec3<float> Normal_Beam_Scattering_Vector(float wavelength, float gamma, float o
 }
 
 void Write_Reflection_Files() {
-    const std::string sxd_format = Settings.Hkl_Type == 7 ? Sxd_Output_Format() : std::string();
-    if (Settings.Powder_Mode) Write_Powder();
-    else if (Settings.Kvec_Given) Write_Propagation_Vectors(sxd_format);
+    Hklmerge_State& state = State();
+    const std::string sxd_format = state.Settings.Hkl_Type == 7 ? Sxd_Output_Format() : std::string();
+    if (state.Settings.Powder_Mode) Write_Powder();
+    else if (state.Settings.Kvec_Given) Write_Propagation_Vectors(sxd_format);
     else Write_Plain_Or_Twin(sxd_format);
 }
 

@@ -20,16 +20,16 @@ using LTMD_Text_Utilities::Trim_Right;
 namespace {
 
 // The next line of the reflection file into Line_Buffer.
-bool Next_Line() { return runtime::Read_Line(Input_Unit, Work.Line_Buffer).ok(); }
+bool Next_Line() { return runtime::Read_Line(Input_Unit, State().Work.Line_Buffer).ok(); }
 
 // Line_Buffer as a 132-character line (longer lines cut).
-std::string_view Buffer_Line() { return std::string_view(Work.Line_Buffer).substr(0, Line_Length); }
+std::string_view Buffer_Line() { return std::string_view(State().Work.Line_Buffer).substr(0, Line_Length); }
 
 bool Blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 // The slot of the next reflection; the table holds Max_Reflections.
 int Next_Slot() {
-    const int n = Reflections.Number_Of_Reflections;
+    const int n = State().Reflections.Number_Of_Reflections;
     if (n >= Max_Reflections)
         Stop_With_Message(" => More than " + std::to_string(Max_Reflections) +
                           " reflections in the input file: the program stops");
@@ -52,7 +52,8 @@ struct Record_Values {
 
 // Stores the record in slot i, then the rules; it is counted unless the index rule removes it.
 void Keep_At(int i, const Record_Values& v, Index_Rule index, Two_Theta_Rule two_theta, Intensity_Rule intensity) {
-    Reflection_Table& t = Reflections;
+    Hklmerge_State& state = State();
+    Reflection_Table& t = state.Reflections;
     const std::size_t n = std::size_t(i);
     t.Numor[n] = v.Numor;
     t.Hkl[n] = v.Hkl;
@@ -65,7 +66,7 @@ void Keep_At(int i, const Record_Values& v, Index_Rule index, Two_Theta_Rule two
     if (!Apply_Index_Rule(index, i)) return;
     Apply_Two_Theta_Rule(two_theta, i);
     Apply_Intensity_Rule(intensity, i);
-    Reflections.Number_Of_Reflections = i + 1;
+    state.Reflections.Number_Of_Reflections = i + 1;
 }
 
 // The record in the next slot, then the rules.
@@ -75,12 +76,13 @@ void Keep(const Record_Values& v, Index_Rule index, Two_Theta_Rule two_theta, In
 
 // Formats 3, 4, 5, 6 and 9 recompute two-theta only with both a cell and a wavelength.
 Two_Theta_Rule Two_Theta_If_Known() {
-    return Settings.Cell_Given && Settings.Wave_Given ? Two_Theta_Rule::Computed : Two_Theta_Rule::As_Read;
+    Hklmerge_State& state = State();
+    return state.Settings.Cell_Given && state.Settings.Wave_Given ? Two_Theta_Rule::Computed : Two_Theta_Rule::As_Read;
 }
 
 // The messages are written list-directed: one blank before the text.
 void Require_Cell() {
-    if (!Settings.Cell_Given) {
+    if (!State().Settings.Cell_Given) {
         runtime::Write_List(Console_Unit, " => UNIT CELL not GIVEN! Modify your input file.");
         Stop_Run();
     }
@@ -88,7 +90,7 @@ void Require_Cell() {
 
 void Require_Cell_And_Wavelength() {
     Require_Cell();
-    if (!Settings.Wave_Given) {
+    if (!State().Settings.Wave_Given) {
         runtime::Write_List(Console_Unit, " => WAVELENGTH not GIVEN! Modify your input file.");
         Stop_Run();
     }
@@ -96,11 +98,12 @@ void Require_Cell_And_Wavelength() {
 
 // Format 0: (3i4,2f8.2), ended by 0 0 0.
 void Read_Format_0() {
+    Hklmerge_State& state = State();
     Require_Cell_And_Wavelength();
-    Vec3<int>& h = Work.Ihkl_Read;
+    Vec3<int>& h = state.Work.Ihkl_Read;
     Record_Values v;
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, "(3i4,2f8.2)", h[0], h[1], h[2], v.Intensity, v.Sigma).ok()) break;
+        if (!runtime::Read(state.Work.Line_Buffer, "(3i4,2f8.2)", h[0], h[1], h[2], v.Intensity, v.Sigma).ok()) break;
         if (h[0] == 0 && h[1] == 0 && h[2] == 0) break;
         Keep(v, Index_Rule::Integer_Read, Two_Theta_Rule::Computed, Intensity_Rule::Floor);
     }
@@ -126,21 +129,22 @@ bool Read_Plain_Line(std::string_view line, Vec3<float>& h, float& intensity, fl
 // Format 1: h k l I sigma in free format; a record may run over several lines (blank lines
 // between its values hold none and are not kept in the record text).
 void Read_Format_1() {
+    Hklmerge_State& state = State();
     Require_Cell_And_Wavelength();
-    Vec3<float>& h = Work.Hkl_Read;
+    Vec3<float>& h = state.Work.Hkl_Read;
     Record_Values v;
     std::string record;
     for (;;) {
         record.clear();
         bool read = false;
         while (Next_Line()) {
-            if (Blank(Work.Line_Buffer)) continue;
-            if (record.empty() && Read_Plain_Line(Work.Line_Buffer, h, v.Intensity, v.Sigma)) {
+            if (Blank(state.Work.Line_Buffer)) continue;
+            if (record.empty() && Read_Plain_Line(state.Work.Line_Buffer, h, v.Intensity, v.Sigma)) {
                 read = true;
                 break;
             }
             if (!record.empty()) record.push_back('\n');
-            record += Work.Line_Buffer;
+            record += state.Work.Line_Buffer;
             const runtime::Io_Result r = runtime::Read_List(record, h[0], h[1], h[2], v.Intensity, v.Sigma);
             if (r.ok()) {
                 read = true;
@@ -158,7 +162,7 @@ void Read_Format_2() {
     Require_Cell_And_Wavelength();
     Record_Values v;  // the angles gamma, nu, phi in Angle_2 to Angle_4
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, "(i6,3f7.3,2f10.2,3f8.2)", v.Numor, v.Hkl[0], v.Hkl[1], v.Hkl[2],
+        if (!runtime::Read(State().Work.Line_Buffer, "(i6,3f7.3,2f10.2,3f8.2)", v.Numor, v.Hkl[0], v.Hkl[1], v.Hkl[2],
                            v.Intensity, v.Sigma, v.Angle_2, v.Angle_3, v.Angle_4)
                  .ok())
             break;
@@ -168,25 +172,26 @@ void Read_Format_2() {
 }
 
 [[noreturn]] void Stop_Header_Error(std::string_view what) {
-    Stop_With_Message(" => Error reading the header of the reflection file " + Settings.Input_File_Name + ": " +
+    Stop_With_Message(" => Error reading the header of the reflection file " + State().Settings.Input_File_Name + ": " +
                       std::string(what));
 }
 
 // Format 3: title, record format, wavelength, then the records in that format.
 void Read_Format_3() {
+    Hklmerge_State& state = State();
     if (!Next_Line()) Stop_Header_Error("no title line");
     if (!Next_Line()) Stop_Header_Error("no format line");
     const std::string format(Trim_Right(Buffer_Line()));
     if (!Next_Line()) Stop_Header_Error("no wavelength line");
-    if (!runtime::Read_List(Work.Line_Buffer, Settings.Wavelength).ok()) Stop_Header_Error("no wavelength");
+    if (!runtime::Read_List(state.Work.Line_Buffer, state.Settings.Wavelength).ok()) Stop_Header_Error("no wavelength");
     const Two_Theta_Rule two_theta = Two_Theta_If_Known();
-    if (two_theta == Two_Theta_Rule::Computed && !(Settings.Wavelength > 0.0f))
+    if (two_theta == Two_Theta_Rule::Computed && !(state.Settings.Wavelength > 0.0f))
         Stop_Header_Error("the wavelength must be positive");
-    Vec3<int>& h = Work.Ihkl_Read;
+    Vec3<int>& h = state.Work.Ihkl_Read;
     int code = 0;
     Record_Values v;
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, format, h[0], h[1], h[2], v.Intensity, v.Sigma, code, v.Two_Theta,
+        if (!runtime::Read(state.Work.Line_Buffer, format, h[0], h[1], h[2], v.Intensity, v.Sigma, code, v.Two_Theta,
                            v.Angle_2, v.Angle_3, v.Angle_4)
                  .ok())
             break;
@@ -196,11 +201,12 @@ void Read_Format_3() {
 
 // Format 4: (i6,3i4,2f10.2,4f8.2), ended by a numor of 0.
 void Read_Format_4() {
+    Hklmerge_State& state = State();
     const Two_Theta_Rule two_theta = Two_Theta_If_Known();
-    Vec3<int>& h = Work.Ihkl_Read;
+    Vec3<int>& h = state.Work.Ihkl_Read;
     Record_Values v;  // theta, omega, chi, phi in Two_Theta and Angle_2 to Angle_4
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, "(i6,3i4,2f10.2,4f8.2)", v.Numor, h[0], h[1], h[2], v.Intensity, v.Sigma,
+        if (!runtime::Read(state.Work.Line_Buffer, "(i6,3i4,2f10.2,4f8.2)", v.Numor, h[0], h[1], h[2], v.Intensity, v.Sigma,
                            v.Two_Theta, v.Angle_2, v.Angle_3, v.Angle_4)
                  .ok())
             break;
@@ -214,7 +220,7 @@ void Read_Angles_Format(std::string_view format) {
     const Two_Theta_Rule two_theta = Two_Theta_If_Known();
     Record_Values v;  // theta, omega, chi, phi in Two_Theta and Angle_2 to Angle_4
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, format, v.Numor, v.Hkl[0], v.Hkl[1], v.Hkl[2], v.Intensity, v.Sigma,
+        if (!runtime::Read(State().Work.Line_Buffer, format, v.Numor, v.Hkl[0], v.Hkl[1], v.Hkl[2], v.Intensity, v.Sigma,
                            v.Two_Theta, v.Angle_2, v.Angle_3, v.Angle_4)
                  .ok())
             break;
@@ -224,12 +230,13 @@ void Read_Angles_Format(std::string_view format) {
 
 // Format 5: the layout is chosen by column 25 of the first line, which is then read again.
 void Read_Format_5() {
+    Hklmerge_State& state = State();
     if (!Next_Line()) return;
     const std::string_view first = Buffer_Line();
     const bool blank_25 = first.size() < 25 || first[24] == ' ';
-    Work.Reader_Format = blank_25 ? "(i6,3f6.2,f8.0,f4.0,4f8.2)" : "(i6,3f7.3,2f10.2,4f8.2)";
+    state.Work.Reader_Format = blank_25 ? "(i6,3f6.2,f8.0,f4.0,4f8.2)" : "(i6,3f7.3,2f10.2,4f8.2)";
     runtime::Rewind(Input_Unit);
-    Read_Angles_Format(Work.Reader_Format);
+    Read_Angles_Format(state.Work.Reader_Format);
 }
 
 // Format 8: flipping ratios, (i8,6f8.3,2f10.2).
@@ -237,7 +244,7 @@ void Read_Format_8() {
     Require_Cell_And_Wavelength();
     Record_Values v;  // omega in Angle_2, gamma in Angle_4, nu in Angle_3, the ratio as the intensity
     while (Next_Line()) {
-        if (!runtime::Read(Work.Line_Buffer, "(i8,6f8.3,2f10.2)", v.Numor, v.Hkl[0], v.Hkl[1], v.Hkl[2], v.Angle_2,
+        if (!runtime::Read(State().Work.Line_Buffer, "(i8,6f8.3,2f10.2)", v.Numor, v.Hkl[0], v.Hkl[1], v.Hkl[2], v.Angle_2,
                            v.Angle_4, v.Angle_3, v.Intensity, v.Sigma)
                  .ok())
             break;
@@ -250,43 +257,45 @@ void Copy_To_Int(std::string_view line) { runtime::Write(Int_Unit, "(a)", runtim
 // The header of an SXD file up to its records, copied to the .int file; false when the file
 // ends before its record format.
 bool Read_Sxd_Header() {
+    Hklmerge_State& state = State();
     for (;;) {
         if (!Next_Line()) return false;
         const std::string_view line = Buffer_Line();
         Copy_To_Int(line);
         if (!line.empty() && line[0] == '(') {
-            Work.Reader_Format = std::string(Trim_Right(line).substr(0, Reader_Format_Length));
+            state.Work.Reader_Format = std::string(Trim_Right(line).substr(0, Reader_Format_Length));
             break;
         }
     }
     if (!Next_Line()) return false;
     Copy_To_Int(Buffer_Line());
-    if (!Settings.Kvec_Given) return true;
+    if (!state.Settings.Kvec_Given) return true;
     if (!Next_Line()) Stop_Header_Error("no number of propagation vectors");
     Copy_To_Int(Buffer_Line());
     int nk = 0;
     if (!runtime::Read_List(Buffer_Line(), nk).ok()) Stop_Header_Error("the number of propagation vectors");
     if (nk < 0 || nk > Max_Kvectors)
         Stop_Header_Error("the number of propagation vectors must lie between 0 and " + std::to_string(Max_Kvectors));
-    Work.Kvec_Count = nk;
+    state.Work.Kvec_Count = nk;
     for (int j = 1; j <= nk; ++j) {
         if (!Next_Line()) Stop_Header_Error("propagation vector " + std::to_string(j) + " missing");
         Copy_To_Int(Buffer_Line());
         int number = 0;
         Vec3<float> k{};
-        if (runtime::Read_List(Buffer_Line(), number, k).ok()) Work.Kvec_List[std::size_t(j)] = k;
+        if (runtime::Read_List(Buffer_Line(), number, k).ok()) state.Work.Kvec_List[std::size_t(j)] = k;
     }
     return true;
 }
 
 // Format 7: SXD data in the format of its own header, with or without a propagation vector.
 void Read_Format_7() {
+    Hklmerge_State& state = State();
     Require_Cell();
     if (!Read_Sxd_Header()) return;
-    const bool kvec = Settings.Kvec_Given;
-    if (kvec) Settings.Real_Indices = true;
-    Reflection_Table& t = Reflections;
-    Vec3<int>& h = Work.Ihkl_Read;
+    const bool kvec = state.Settings.Kvec_Given;
+    if (kvec) state.Settings.Real_Indices = true;
+    Reflection_Table& t = state.Reflections;
+    Vec3<int>& h = state.Work.Ihkl_Read;
     int ivk = 0, code = 0;
     Record_Values v;
     float lambda = 0.0f, tt = 0.0f, absorption = 0.0f, tbar = 0.0f;
@@ -297,9 +306,9 @@ void Read_Format_7() {
             continue;
         }
         const runtime::Io_Result r =
-            kvec ? runtime::Read(line, Work.Reader_Format, h[0], h[1], h[2], ivk, v.Intensity, v.Sigma, code, lambda,
+            kvec ? runtime::Read(line, state.Work.Reader_Format, h[0], h[1], h[2], ivk, v.Intensity, v.Sigma, code, lambda,
                                  tt, absorption, tbar)
-                 : runtime::Read(line, Work.Reader_Format, h[0], h[1], h[2], v.Intensity, v.Sigma, code, lambda, tt,
+                 : runtime::Read(line, state.Work.Reader_Format, h[0], h[1], h[2], v.Intensity, v.Sigma, code, lambda, tt,
                                  absorption, tbar);
         if (!r.ok()) break;
         if (h[0] == 0 && h[1] == 0 && h[2] == 0 && (!kvec || ivk == 0)) break;
@@ -320,7 +329,7 @@ void Read_Format_7() {
 }  // namespace
 
 void Read_Reflection_File() {
-    switch (Settings.Hkl_Type) {
+    switch (State().Settings.Hkl_Type) {
         case 0: Read_Format_0(); break;
         case 1: Read_Format_1(); break;
         case 2: Read_Format_2(); break;

@@ -23,13 +23,14 @@ void Report_Removed(const Vec3<float>& h) {
 // a propagation vector (kvec_exception), are removed without a matrix, and are transformed
 // with one (and, with recheck, removed when still not integral).
 bool Real_Index_Rule(Vec3<float>& hkl, bool kvec_exception, bool recheck) {
-    const Reduction_Settings& s = Settings;
+    Hklmerge_State& state = State();
+    const Reduction_Settings& s = state.Settings;
     if (LTMD_Numerics::Is_Integer_Vector(hkl)) {
         hkl = s.Transform_Given ? Apply_Matrix(s.Transform_Matrix, hkl) : Rounded(hkl);
         return true;
     }
     if (kvec_exception && s.Kvec_Given) {
-        Settings.Real_Indices = true;
+        state.Settings.Real_Indices = true;
         return true;
     }
     if (!s.Transform_Given) {
@@ -71,33 +72,34 @@ Vec3<int> Nearest_Integers(const Vec3<float>& v) {
 }
 
 bool Apply_Index_Rule(Index_Rule variant, int i) {
-    Vec3<float>& hkl = Reflections.Hkl[std::size_t(i)];
-    const Reduction_Settings& s = Settings;
+    Hklmerge_State& state = State();
+    Vec3<float>& hkl = state.Reflections.Hkl[std::size_t(i)];
+    const Reduction_Settings& s = state.Settings;
     switch (variant) {
         case Index_Rule::Integer_Read:
-            Work.Hkl_Work = As_Reals(Work.Ihkl_Read);
-            if (s.Transform_Given) Work.Hkl_Work = Apply_Matrix(s.Transform_Matrix, Work.Hkl_Work);
-            hkl = Work.Hkl_Work;
+            state.Work.Hkl_Work = As_Reals(state.Work.Ihkl_Read);
+            if (s.Transform_Given) state.Work.Hkl_Work = Apply_Matrix(s.Transform_Matrix, state.Work.Hkl_Work);
+            hkl = state.Work.Hkl_Work;
             return true;
         case Index_Rule::Real_Read: return Real_Index_Rule(hkl, true, false);
         case Index_Rule::Real_Read_Recheck:
-            hkl = Work.Hkl_Read;
+            hkl = state.Work.Hkl_Read;
             return Real_Index_Rule(hkl, true, true);
         case Index_Rule::Real_Read_No_Kvec: return Real_Index_Rule(hkl, false, false);
         case Index_Rule::Satellite_Sum: {
-            Work.Hkl_Read = As_Reals(Work.Ihkl_Read);
+            state.Work.Hkl_Read = As_Reals(state.Work.Ihkl_Read);
             Vec3<float> k{};
-            const int ivk = Reflections.Kvec_Index[std::size_t(i)];
+            const int ivk = state.Reflections.Kvec_Index[std::size_t(i)];
             // An index of 0 or above the vectors of the header stands for the zero vector.
-            if (s.Kvec_Given && ivk >= 1 && ivk <= Work.Kvec_Count) k = Work.Kvec_List[std::size_t(ivk)];
+            if (s.Kvec_Given && ivk >= 1 && ivk <= state.Work.Kvec_Count) k = state.Work.Kvec_List[std::size_t(ivk)];
             if (s.Transform_Given) {
-                Work.Kvec_Transformed = Apply_Matrix(s.Transform_Matrix, k);
-                Work.Hkl_Work = Apply_Matrix(s.Transform_Matrix, Work.Hkl_Read);
-                for (std::size_t c = 0; c < 3; ++c) Work.Hkl_Work[c] += Work.Kvec_Transformed[c];
+                state.Work.Kvec_Transformed = Apply_Matrix(s.Transform_Matrix, k);
+                state.Work.Hkl_Work = Apply_Matrix(s.Transform_Matrix, state.Work.Hkl_Read);
+                for (std::size_t c = 0; c < 3; ++c) state.Work.Hkl_Work[c] += state.Work.Kvec_Transformed[c];
             } else {
-                for (std::size_t c = 0; c < 3; ++c) Work.Hkl_Work[c] = Work.Hkl_Read[c] + k[c];
+                for (std::size_t c = 0; c < 3; ++c) state.Work.Hkl_Work[c] = state.Work.Hkl_Read[c] + k[c];
             }
-            hkl = Work.Hkl_Work;
+            hkl = state.Work.Hkl_Work;
             return true;
         }
     }
@@ -105,23 +107,25 @@ bool Apply_Index_Rule(Index_Rule variant, int i) {
 }
 
 void Apply_Two_Theta_Rule(Two_Theta_Rule variant, int i) {
+    Hklmerge_State& state = State();
     const std::size_t n = std::size_t(i);
     switch (variant) {
         case Two_Theta_Rule::Computed: {
-            const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(Reflections.Hkl[n], Settings.Cell);
-            Reflections.Two_Theta[n] = 2.0f * LTMD_Numerics::Arcsin_Deg_Single(s * Settings.Wavelength);
+            const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(state.Reflections.Hkl[n], state.Settings.Cell);
+            state.Reflections.Two_Theta[n] = 2.0f * LTMD_Numerics::Arcsin_Deg_Single(s * state.Settings.Wavelength);
             break;
         }
         case Two_Theta_Rule::As_Read: break;
         case Two_Theta_Rule::Sin_Theta_Over_Lambda:
-            Reflections.Two_Theta[n] = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(Work.Hkl_Work, Settings.Cell);
+            state.Reflections.Two_Theta[n] = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(state.Work.Hkl_Work, state.Settings.Cell);
             break;
     }
 }
 
 void Apply_Intensity_Rule(Intensity_Rule variant, int i) {
-    float& intensity = Reflections.Intensity[std::size_t(i)];
-    float& sigma = Reflections.Sigma[std::size_t(i)];
+    Hklmerge_State& state = State();
+    float& intensity = state.Reflections.Intensity[std::size_t(i)];
+    float& sigma = state.Reflections.Sigma[std::size_t(i)];
     switch (variant) {
         case Intensity_Rule::Floor:
             intensity = std::max(intensity, 0.0001f);

@@ -36,13 +36,14 @@ void Both(std::string_view line) {
 template <class T>
 void Permute(std::vector<T>& v, int n, std::vector<T>& scratch) {
     scratch.resize(std::size_t(n));
-    for (int k = 0; k < n; ++k) scratch[std::size_t(k)] = v[std::size_t(Groups.Sort_Order[std::size_t(k)] - 1)];
+    for (int k = 0; k < n; ++k) scratch[std::size_t(k)] = v[std::size_t(State().Groups.Sort_Order[std::size_t(k)] - 1)];
     std::copy(scratch.begin(), scratch.end(), v.begin());
 }
 
 // The description lines of the input format in the listing.
 std::vector<std::string> Format_Description() {
-    switch (Settings.Hkl_Type) {
+    Hklmerge_State& state = State();
+    switch (state.Settings.Hkl_Type) {
         case 0: return {" Format of the reflections file =>  ShelX-like format h k l intens sigma (3i4,2f8.2)"};
         case 1: return {" Format of the reflections file =>  FREE format:  h k l intens sigma "};
         case 2:
@@ -66,8 +67,8 @@ std::vector<std::string> Format_Description() {
                     " For reading the items: Numor, h k l Int Sigma theta omega chi phi"};
         case 7:
             return {" Data from SXD in format adequate for Refinora",
-                    " Format of the reflections file => " + std::string(Trim_Right(Work.Reader_Format)),
-                    Settings.Kvec_Given
+                    " Format of the reflections file => " + std::string(Trim_Right(state.Work.Reader_Format)),
+                    state.Settings.Kvec_Given
                         ? " For reading:  h k l ivk Fsqr s(Fsqr) Cod  Lambda Twotheta Absorpt. Tbar "
                         : " For reading:  h k l Fsqr s(Fsqr) Cod  Lambda Twotheta Absorpt. Tbar "};
         case 8:
@@ -109,12 +110,13 @@ std::string Prompted_Answer(std::string_view prompt) {
 }  // namespace
 
 void Order_By_Two_Theta() {
-    const int n = Reflections.Number_Of_Reflections;
-    LTMD_Numerics::Sort_Index_Real(std::span<const float>(Reflections.Two_Theta.data(), std::size_t(n)), n,
-                                   std::span<int>(Groups.Sort_Order.data(), std::size_t(n)));
+    Hklmerge_State& state = State();
+    const int n = state.Reflections.Number_Of_Reflections;
+    LTMD_Numerics::Sort_Index_Real(std::span<const float>(state.Reflections.Two_Theta.data(), std::size_t(n)), n,
+                                   std::span<int>(state.Groups.Sort_Order.data(), std::size_t(n)));
     // Arrays a format does not fill are zero, so moving every array gives the same table as
     // moving only those the format carries.
-    Reflection_Table& t = Reflections;
+    Reflection_Table& t = state.Reflections;
     {
         std::vector<float> scratch;
         for (std::vector<float>* v : {&t.Intensity, &t.Sigma, &t.Two_Theta, &t.Angle_2, &t.Angle_3, &t.Angle_4,
@@ -131,7 +133,8 @@ void Order_By_Two_Theta() {
 }
 
 void Write_Listing_Header() {
-    const Reduction_Settings& s = Settings;
+    Hklmerge_State& state = State();
+    const Reduction_Settings& s = state.Settings;
     Listing("       ===============================");
     Listing("       DATA REDUCTION PROGRAM: Hklmerge");
     Listing("       ===============================");
@@ -147,18 +150,19 @@ void Write_Listing_Header() {
     const std::vector<std::string> description = Format_Description();
     for (const std::string& line : description) Listing(line);
     if (!description.empty()) Listing("");
-    Listing(runtime::Format("(a,i6)", " => Number of reflections read: ", Reflections.Number_Of_Reflections));
+    Listing(runtime::Format("(a,i6)", " => Number of reflections read: ", state.Reflections.Number_Of_Reflections));
 }
 
 void Apply_Scale_And_Report_Settings() {
-    Reduction_Settings& s = Settings;
-    const int n = Reflections.Number_Of_Reflections;
+    Hklmerge_State& state = State();
+    Reduction_Settings& s = state.Settings;
+    const int n = state.Reflections.Number_Of_Reflections;
     if (s.Scale_Given) {
         Listing(runtime::Format("(a,f8.4,a)", " => A scale factor ", s.Scale_Factor,
                                 " has been applied to intensities and sigmas "));
         for (int i = 0; i < n; ++i) {
-            Reflections.Intensity[std::size_t(i)] *= s.Scale_Factor;
-            Reflections.Sigma[std::size_t(i)] *= s.Scale_Factor;
+            state.Reflections.Intensity[std::size_t(i)] *= s.Scale_Factor;
+            state.Reflections.Sigma[std::size_t(i)] *= s.Scale_Factor;
         }
     }
     if (s.Real_Indices) Both(" => hkl indices will be treated as real numbers ");
@@ -178,42 +182,43 @@ void Apply_Scale_And_Report_Settings() {
             Listing(runtime::Format("(a,3f8.4)", " => Transformed propagation vector: ", s.Kvec));
         }
     }
-    std::fill(Groups.Dubious.begin(), Groups.Dubious.begin() + n, 0);
+    std::fill(state.Groups.Dubious.begin(), state.Groups.Dubious.begin() + n, 0);
 }
 
 void Set_Up_Symmetry() {
-    Reduction_Settings& s = Settings;
+    Hklmerge_State& state = State();
+    Reduction_Settings& s = state.Settings;
     if (!s.Control_File_Given) {
         const std::string answer = Prompted_Answer(" => Give the symbol (H-M,Hall,number) of the space group: ");
         s.Space_Group_Symbol = std::string(Trim_Right(Trim_Left(answer).substr(0, Symbol_Length)));
     }
     Listing("");
     Listing(" => Input Space Group Symbol: " + s.Space_Group_Symbol);
-    Build_Group(s.Space_Group_Symbol, Space_Group);
-    LTMD_Space_Group_Operations::Write_Space_Group_Report(Space_Group, Listing_Unit);
+    Build_Group(s.Space_Group_Symbol, state.Space_Group);
+    LTMD_Space_Group_Operations::Write_Space_Group_Report(state.Space_Group, Listing_Unit);
     if (s.Cell_Given) LTMD_Unit_Cell::Write_Cell_Report(s.Cell, Listing_Unit);
     if (s.Twin_Given) {
         Write_Twin_Law_Report(Listing_Unit, s.Cell_Given ? &s.Cell : nullptr);
-        if (Twin.Twin_Spg_Given) {
-            Build_Group(Twin.Domain_Space_Group_Symbol, Domain_Space_Group);
+        if (state.Twin.Twin_Spg_Given) {
+            Build_Group(state.Twin.Domain_Space_Group_Symbol, state.Domain_Space_Group);
             Listing("");
             Listing("     SPACE GROUP FOR DOMAINS OF A TWINNED CRYSTAL: USED FOR SYSTEMATIC ABSENCES");
             Listing("     " + std::string(74, '='));
-            LTMD_Space_Group_Operations::Write_Space_Group_Report(Domain_Space_Group, Listing_Unit);
+            LTMD_Space_Group_Operations::Write_Space_Group_Report(state.Domain_Space_Group, Listing_Unit);
         }
     }
-    if (!s.Control_File_Given && Space_Group.Centric_Code == 1) {
+    if (!s.Control_File_Given && state.Space_Group.Centric_Code == 1) {
         Console_Line(" => Non-centrosymmetric group, is the Friedel law obeyed? (y/n): ");
         const std::string answer = Prompted_Answer("");
         if (!answer.empty() && (answer[0] == 'n' || answer[0] == 'N')) s.Friedel_Law = false;
     }
     if (s.Kvec_Given) {
-        LTMD_Propagation_Vectors::Build_Propagation_Vector_Group(s.Kvec, Space_Group, Kvec_Group);
-        LTMD_Propagation_Vectors::Write_Propagation_Vector_Group(Kvec_Group, Listing_Unit);
+        LTMD_Propagation_Vectors::Build_Propagation_Vector_Group(s.Kvec, state.Space_Group, state.Kvec_Group);
+        LTMD_Propagation_Vectors::Write_Propagation_Vector_Group(state.Kvec_Group, Listing_Unit);
     }
-    std::fill(Groups.Group_Of.begin(), Groups.Group_Of.end(), 0);
-    std::fill(Groups.Group_First.begin(), Groups.Group_First.end(), 0);
-    std::fill(Groups.Group_Last.begin(), Groups.Group_Last.end(), 0);
+    std::fill(state.Groups.Group_Of.begin(), state.Groups.Group_Of.end(), 0);
+    std::fill(state.Groups.Group_First.begin(), state.Groups.Group_First.end(), 0);
+    std::fill(state.Groups.Group_Last.begin(), state.Groups.Group_Last.end(), 0);
 }
 
 }  // namespace Hklmerge

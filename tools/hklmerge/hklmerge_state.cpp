@@ -25,20 +25,22 @@ void Zeroed(std::vector<T>& v) {
 }  // namespace
 
 void Reset_Run_Records() {
-    Settings = Reduction_Settings{};
-    Reflections.Number_Of_Reflections = 0;
-    Results = Averaging_Results{};
-    Twin = Twin_Law{};
-    Domains = Domain_Work{};
-    Work = Reader_Work{};
-    Space_Group = Symmetry_Group_Type{};
-    Domain_Space_Group = Symmetry_Group_Type{};
-    Kvec_Group = Kvector_Group_Record{};
+    Hklmerge_State& state = State();
+    state.Settings = Reduction_Settings{};
+    state.Reflections.Number_Of_Reflections = 0;
+    state.Results = Averaging_Results{};
+    state.Twin = Twin_Law{};
+    state.Domains = Domain_Work{};
+    state.Work = Reader_Work{};
+    state.Space_Group = Symmetry_Group_Type{};
+    state.Domain_Space_Group = Symmetry_Group_Type{};
+    state.Kvec_Group = Kvector_Group_Record{};
 }
 
 void Reset_Run_State() {
+    Hklmerge_State& state = State();
     Reset_Run_Records();
-    Reflection_Table& r = Reflections;
+    Reflection_Table& r = state.Reflections;
     Zeroed(r.Numor);
     Zeroed(r.Hkl);
     Zeroed(r.Intensity);
@@ -53,7 +55,7 @@ void Reset_Run_State() {
     Zeroed(r.Sxd_Two_Theta);
     Zeroed(r.Sxd_Absorption);
     Zeroed(r.Sxd_Tbar);
-    Group_Table& g = Groups;
+    Group_Table& g = state.Groups;
     Zeroed(g.Sort_Order);
     Zeroed(g.Group_Of);
     Zeroed(g.Group_First);

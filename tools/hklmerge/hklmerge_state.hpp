@@ -1,9 +1,9 @@
 // hklmerge: the run's settings, reflection table, groups, twin law and files, shared by every phase.
 //
-// The program is one job: its state lives in the records below for the whole run and the
-// phases read and fill them in place. Arrays are 0-based in memory; reflection and group
-// numbers stored as values (Group_Of, Group_First, Group_Last, Sort_Order) are the 1-based
-// numbers the listing prints.
+// The program is one job: its state lives in one record (Hklmerge_State) of the records below
+// for the whole run and the phases read and fill them in place. Arrays are 0-based in memory;
+// reflection and group numbers stored as values (Group_Of, Group_First, Group_Last,
+// Sort_Order) are the 1-based numbers the listing prints.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "library/maths/arrays.hpp"
 #include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_record.hpp"
+#include "platform/runtime/program_record.hpp"
 
 namespace Hklmerge {
 
@@ -183,16 +184,24 @@ struct Reader_Work {
     int Kvec_Count = 0;
 };
 
-inline Reduction_Settings Settings;
-inline Reflection_Table Reflections;
-inline Group_Table Groups;
-inline Averaging_Results Results;
-inline Twin_Law Twin;
-inline Domain_Work Domains;
-inline Reader_Work Work;
-inline Symmetry_Group_Type Space_Group;
-inline Symmetry_Group_Type Domain_Space_Group;
-inline Kvector_Group_Record Kvec_Group;
+// The state of one run: the settings read, the reflections and their groups, the results and the
+// work records of the readers and the domains. The program's main makes it; Run_Hklmerge installs
+// it for the run and every routine reaches it through State().
+struct Hklmerge_State {
+    Reduction_Settings Settings;
+    Reflection_Table Reflections;
+    Group_Table Groups;
+    Averaging_Results Results;
+    Twin_Law Twin;
+    Domain_Work Domains;
+    Reader_Work Work;
+    Symmetry_Group_Type Space_Group;
+    Symmetry_Group_Type Domain_Space_Group;
+    Kvector_Group_Record Kvec_Group;
+};
+
+// The record of the running program: the one installed for the run (a start record when none).
+inline Hklmerge_State& State() { return runtime::Current_Record<Hklmerge_State>(); }
 
 // Back to the state of a new run: every record at its defaults, the arrays allocated to
 // Max_Reflections and zeroed. The comparison tolerance of the library is not touched.

@@ -12,9 +12,10 @@ namespace Hklmerge {
 namespace {
 
 void Write_Statistics_Block(int unit) {
-    const Averaging_Results& r = Results;
+    Hklmerge_State& state = State();
+    const Averaging_Results& r = state.Results;
     runtime::Write_Line(unit, "");
-    runtime::Write(unit, "(a,i10)", " => Number of reflections read               : ", Reflections.Number_Of_Reflections);
+    runtime::Write(unit, "(a,i10)", " => Number of reflections read               : ", state.Reflections.Number_Of_Reflections);
     runtime::Write(unit, "(a,i10)", " => Number of valid independent   reflections: ", r.Number_Of_Groups);
     runtime::Write(unit, "(a,i10)", " => Number of obs. with equival.  reflections: ", r.Number_With_Equivalents);
     runtime::Write(unit, "(a,i10)", " => Number of rejected (absences) reflections: ", r.Number_Of_Absences);
@@ -27,19 +28,20 @@ void Write_Statistics_Block(int unit) {
 }  // namespace
 
 void Write_Final_Statistics() {
+    Hklmerge_State& state = State();
     Write_Statistics_Block(Listing_Unit);
     Write_Statistics_Block(Console_Unit);
-    if (Settings.Twin_Given) {
+    if (state.Settings.Twin_Given) {
         const std::string count = runtime::Format("(a,i10)", " => Number of domain rejected reflections    : ",
-                                                  Domains.Domain_Rejected_Count);
+                                                  state.Domains.Domain_Rejected_Count);
         const std::string average = runtime::Format("(a,f10.2)", " => Average intensity of domain rejected ref.: ",
-                                                    Domains.Domain_Rejected_Average);
+                                                    state.Domains.Domain_Rejected_Average);
         runtime::Write_Line(Listing_Unit, count);
         Console_Line(count);
         runtime::Write_Line(Listing_Unit, average);
         Console_Line(average);
     }
-    const std::string& code = Settings.Output_Code;
+    const std::string& code = state.Settings.Output_Code;
     Console_Line(" => Program finished O.K.!, look in output files!");
     Console_Line("           Output  file: " + code + ".out");
     Console_Line("           Reflex  file: " + code + ".int");

@@ -31,10 +31,11 @@ void Error_Box(std::string_view message) { LTMD_Messages::Show_Error_Box(message
 
 // The next domain of the law; a 25th stops the run.
 std::size_t Next_Domain() {
-    if (Twin.Number_Of_Domains >= Max_Domains)
+    Hklmerge_State& state = State();
+    if (state.Twin.Number_Of_Domains >= Max_Domains)
         Stop_With_Message(" => More than " + std::to_string(Max_Domains) +
                           " domains in the twin law: the program stops");
-    return std::size_t(Twin.Number_Of_Domains++);
+    return std::size_t(state.Twin.Number_Of_Domains++);
 }
 
 // Reads the values of an item; the error box and the end of the run when they cannot be read.
@@ -83,9 +84,10 @@ constexpr std::array<std::string_view, 5> Type_3_Text = {
 // directions of the cell axes of each domain and the cell metric: P(n) = GD A(n)^-T A(1)^T GR,
 // which is A(n) A(1)^-1 when the directions agree with the metric.
 void Type_3_Matrices(const Cell_Type& cell) {
+    Hklmerge_State& state = State();
     Mat3<float> a1t_gr{};
-    for (int n = 0; n < Twin.Number_Of_Domains; ++n) {
-        Mat3<float> a = Twin.Domain_Matrix[std::size_t(n)];
+    for (int n = 0; n < state.Twin.Number_Of_Domains; ++n) {
+        Mat3<float> a = state.Twin.Domain_Matrix[std::size_t(n)];
         for (std::size_t i = 0; i < 3; ++i) {
             const float length = std::sqrt(a[i][0] * a[i][0] + a[i][1] * a[i][1] + a[i][2] * a[i][2]);
             if (!(length > 0.0f))
@@ -96,15 +98,15 @@ void Type_3_Matrices(const Cell_Type& cell) {
         if (n == 0) a1t_gr = Matrix_Product(Transposed(a), cell.GR);
         const Mat3<float> p =
             Matrix_Product(Matrix_Product(cell.GD, Transposed(LTMD_Vector_Geometry::Inverse_Matrix_3x3_Real(a))), a1t_gr);
-        Twin.Domain_Matrix[std::size_t(n)] = p;
-        Twin.Domain_Inverse[std::size_t(n)] = LTMD_Vector_Geometry::Inverse_Matrix_3x3_Real(p);
+        state.Twin.Domain_Matrix[std::size_t(n)] = p;
+        state.Twin.Domain_Inverse[std::size_t(n)] = LTMD_Vector_Geometry::Inverse_Matrix_3x3_Real(p);
     }
 }
 
 }  // namespace
 
 void Read_Twin_Law(int unit) {
-    Twin_Law& t = Twin;
+    Twin_Law& t = State().Twin;
     t.Number_Of_Domains = 0;
     std::string raw;
     for (;;) {
@@ -150,7 +152,7 @@ void Read_Twin_Law(int unit) {
 }
 
 void Write_Twin_Law_Report(int unit, const Cell_Type* cell) {
-    Twin_Law& t = Twin;
+    Twin_Law& t = State().Twin;
     if (!t.Twin_Law_Read) return;
     runtime::Write_Line(unit, "");
     runtime::Write_Line(unit, "    INFORMATION GIVEN IN THE TWIN-LAW COMMANDS");

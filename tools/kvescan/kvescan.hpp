@@ -5,9 +5,9 @@
 // error and writes the head of the listing (".kup"); the search tests a table of 90
 // commensurate vectors and then a grid over the k range, every observation having to lie
 // within its error at d*(H - k) of an allowed parent H, and ranks the candidates by an
-// R factor. The whole run state lives in the program-level records below, filled in place by
-// the reader and read by the search. The main routine (apps/kvescan.cpp) only hands its
-// arguments to Kvescan_Main.
+// R factor. The whole run state lives in one record (Kvescan_State), filled in place by the
+// reader and read by the search. The main routine (apps/kvescan.cpp) makes the record and
+// hands it with its arguments to Kvescan_Main.
 #pragma once
 
 #include <array>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/runtime/format.hpp"
+#include "platform/runtime/program_record.hpp"
 #include "platform/runtime/units.hpp"
 
 namespace Kvescan {
@@ -72,16 +73,6 @@ struct Satellite_List_Record {
     float R_Threshold = 0.0f;  // 2 * R_Expected
 };
 
-inline Search_Settings_Record Search_Settings;
-inline Satellite_List_Record Satellite_List;
-
-// The input and listing files of the run.
-inline std::string Sat_File_Name = "kvescan.sat";
-inline std::string Kup_File_Name = "kvescan.kup";
-
-// The first failure of a write to the listing during the run (ok while every write succeeded).
-inline runtime::Io_Result Listing_Failure;
-
 // ---------------------------------------------------------------------------------------------
 // Working data of the search (module storage, 0-based)
 
@@ -110,18 +101,43 @@ struct Reciprocal_Metric {
     float Volume = 0;  // direct-cell volume, angstrom^3
 };
 
-inline Parent_List_Record Parent_List;
-// d*(H_j - k) at j, and d*(H_j - n k) at Num_Parents + j when a harmonic is searched: room for
-// 2 * Max_Parents values, so the harmonic satellites are kept as the first-order ones are.
-inline std::vector<float> Calc_Dstar;
-inline std::array<int, Max_Observations> Match_Count{};
-// Indices into Calc_Dstar (0-based) of the candidates of each observation, in candidate order.
-inline std::array<std::array<int, Max_Candidates>, Max_Observations> Match_Index{};
-inline Best_List_Record Best_List;
-inline int Special_Best_Index = 0;  // 1..90, 0 = none
-inline float Special_Best_R = 0.0f;
-inline long long Solution_Number = 0;  // 64-bit: a fine grid can index more than 2^31 points
-inline long long Num_Accepted = 0;
+// The state of one run: the job as read, the listing's files and the working data of the search.
+// The program's main makes it; Kvescan_Main installs it for the run and every routine reaches it
+// through State().
+struct Kvescan_State {
+    Search_Settings_Record Search_Settings;
+    Satellite_List_Record Satellite_List;
+
+    // The input and listing files of the run.
+    std::string Sat_File_Name = "kvescan.sat";
+    std::string Kup_File_Name = "kvescan.kup";
+
+    // The first failure of a write to the listing during the run (ok while every write succeeded).
+    runtime::Io_Result Listing_Failure;
+    Parent_List_Record Parent_List;
+
+    // d*(H_j - k) at j, and d*(H_j - n k) at Num_Parents + j when a harmonic is searched: room for
+    // 2 * Max_Parents values, so the harmonic satellites are kept as the first-order ones are.
+    std::vector<float> Calc_Dstar;
+    std::array<int, Max_Observations> Match_Count{};
+
+    // Indices into Calc_Dstar (0-based) of the candidates of each observation, in candidate order.
+    std::array<std::array<int, Max_Candidates>, Max_Observations> Match_Index{};
+    Best_List_Record Best_List;
+    int Special_Best_Index = 0;  // 1..90, 0 = none
+    float Special_Best_R = 0.0f;
+    long long Solution_Number = 0;  // 64-bit: a fine grid can index more than 2^31 points
+    long long Num_Accepted = 0;
+
+    // The parents as reals, one array per index, filled with Parent_List: the d* loop over the
+    // parents runs on them at every k.
+    std::vector<float> Parent_H, Parent_K, Parent_L;
+    // The grid line of the listing, kept between lines so that writing one allocates nothing.
+    std::string Grid_Line;
+};
+
+// The record of the running program: the one installed for the run (a start record when none).
+inline Kvescan_State& State() { return runtime::Current_Record<Kvescan_State>(); }
 
 // The commensurate vectors tried before the grid (0.33333 and 0.66667 as five-decimal values).
 extern const std::array<std::array<float, 3>, Num_Special_Vectors> Special_K_Table;
@@ -200,8 +216,9 @@ void Write_Both(std::string_view line);
 // Formatted writes to the listing (the first failure kept in Listing_Failure) and the screen.
 template <class... A>
 void Write_Listing(std::string_view format, const A&... items) {
+    Kvescan_State& state = State();
     const runtime::Io_Result result = runtime::Write(Listing_Unit, format, items...);
-    if (!result.ok() && Listing_Failure.ok()) Listing_Failure = result;
+    if (!result.ok() && state.Listing_Failure.ok()) state.Listing_Failure = result;
 }
 template <class... A>
 void Write_Screen(std::string_view format, const A&... items) {
@@ -238,7 +255,8 @@ bool Listing_Is_Input(std::string_view sat, std::string_view kup);
 std::vector<std::string> Program_Banner_Lines();
 
 // The program: banner, file names (prompts on `input` when no argument names the job), listing,
-// reading, search, CPU time, final prompt (the end of `input` answers it too).
-int Kvescan_Main(const std::vector<std::string>& arguments, std::istream& input);
+// reading, search, CPU time, final prompt (the end of `input` answers it too). The run works on
+// `state`, installed as the program's record for the call.
+int Kvescan_Main(const std::vector<std::string>& arguments, std::istream& input, Kvescan_State& state);
 
 }  // namespace Kvescan

@@ -58,6 +58,7 @@ struct Reading {
 
 // Reads the list whose keyword line is line i (0-based); rest is the text after the keyword.
 bool Read_Observation_List(Reading& reading, std::size_t i, std::string_view rest, const List_Keyword& keyword) {
+    Kvescan_State& state = State();
     const std::string word(keyword.word);
     int n = 0;
     if (!runtime::Read_List(rest, n).ok()) {
@@ -86,7 +87,7 @@ bool Read_Observation_List(Reading& reading, std::size_t i, std::string_view res
             return false;
         }
         obs_values[std::size_t(j)] = value;
-        if (!Convert_Observation(keyword.list, value, Search_Settings, dstar[std::size_t(j)], position[std::size_t(j)],
+        if (!Convert_Observation(keyword.list, value, state.Search_Settings, dstar[std::size_t(j)], position[std::size_t(j)],
                                  error[std::size_t(j)])) {
             reading.message = " => Observation " + std::to_string(j + 1) + " of " + word + " on line " +
                               std::to_string(line + 1) +
@@ -105,17 +106,17 @@ bool Read_Observation_List(Reading& reading, std::size_t i, std::string_view res
             std::reverse(error.begin(), error.begin() + n);
         }
     }
-    Satellite_List.Num_Observations = n;
-    Satellite_List.Dstar_Obs = dstar;
-    Satellite_List.Position_Obs = position;
-    Satellite_List.Dstar_Error = error;
+    state.Satellite_List.Num_Observations = n;
+    state.Satellite_List.Dstar_Obs = dstar;
+    state.Satellite_List.Position_Obs = position;
+    state.Satellite_List.Dstar_Error = error;
     reading.list_given = true;
     return true;
 }
 
 // Acts on line i; false (with the message) at a reading error.
 bool Read_Keyword_Line(Reading& reading, std::size_t i) {
-    Search_Settings_Record& s = Search_Settings;
+    Search_Settings_Record& s = State().Search_Settings;
     const std::string work = Fixed_Length(Trim_Left(LTMD_Text_Utilities::Upper_Case_Copy(reading.lines[i])),
                                           std::size_t(Sat_Line_Length));
     const std::size_t p = work.find(' ');
@@ -260,10 +261,11 @@ bool Convert_Observation(Observation_List list, float value, const Search_Settin
 }
 
 void Read_Satellite_Input(int& error_flag) {
+    Kvescan_State& state = State();
     error_flag = 1;
-    Search_Settings = Search_Settings_Record{};
-    Satellite_List = Satellite_List_Record{};
-    const std::string name(Trim_Right(Sat_File_Name));
+    state.Search_Settings = Search_Settings_Record{};
+    state.Satellite_List = Satellite_List_Record{};
+    const std::string name(Trim_Right(state.Sat_File_Name));
     // why the file cannot be read: not found, a directory, permission denied, empty
     const auto cannot_read = [&name](const std::string& why) {
         Write_Screen_Line(" => Warning! ... File: " + runtime::Quoted_Input(name) + ", " + why + "! ");
@@ -306,7 +308,7 @@ void Read_Satellite_Input(int& error_flag) {
         Write_Screen_Line(" => No list of satellite peak positions has been provided!");
         return;
     }
-    Satellite_List_Record& obs = Satellite_List;
+    Satellite_List_Record& obs = state.Satellite_List;
     float sum = 0.0f;
     for (int j = 0; j < obs.Num_Observations; ++j)
         sum += obs.Dstar_Error[std::size_t(j)] / obs.Dstar_Obs[std::size_t(j)];
@@ -316,8 +318,9 @@ void Read_Satellite_Input(int& error_flag) {
 }
 
 void Write_Listing_Header() {
-    const Search_Settings_Record& s = Search_Settings;
-    const Satellite_List_Record& obs = Satellite_List;
+    Kvescan_State& state = State();
+    const Search_Settings_Record& s = state.Search_Settings;
+    const Satellite_List_Record& obs = state.Satellite_List;
     const std::string stars = "   " + std::string(45, '*');
     Write_Listing_Line("");
     Write_Listing_Line("");

@@ -9,9 +9,6 @@ namespace Kvescan {
 
 namespace {
 
-// The line buffer of the grid lines, kept between calls.
-std::string Grid_Line;
-
 void Append_K(std::string& out, const std::array<float, 3>& k) {
     for (float c : k) runtime::Append_Fixed(out, c, 7, 4);
 }
@@ -19,8 +16,9 @@ void Append_K(std::string& out, const std::array<float, 3>& k) {
 }  // namespace
 
 void Write_Listing_Line(std::string_view line) {
+    Kvescan_State& state = State();
     const runtime::Io_Result result = runtime::Write_Line(Listing_Unit, line);
-    if (!result.ok() && Listing_Failure.ok()) Listing_Failure = result;
+    if (!result.ok() && state.Listing_Failure.ok()) state.Listing_Failure = result;
 }
 
 void Write_Screen_Line(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); }
@@ -47,7 +45,7 @@ void Write_Special_Solution_Line(long long solution, const std::array<float, 3>&
 }
 
 void Write_Grid_Header(long long grid_points, const std::array<int, 3>& divisions) {
-    const Search_Settings_Record& s = Search_Settings;
+    const Search_Settings_Record& s = State().Search_Settings;
     Write_Screen_Line(" => End special k-vectors test ... continuing with general k-vectors");
     Write_Screen("(A,I12)", " =>  Total number of points in the grid :", grid_points);
     Write_Listing("(/,A,I12)", " =>  Total number of points in the grid :", grid_points);
@@ -60,7 +58,7 @@ void Write_Grid_Header(long long grid_points, const std::array<int, 3>& division
 }
 
 void Write_Progress_Line(float percent, long long solution, const std::array<float, 3>& k, float r, float r_best) {
-    std::string& line = Grid_Line;
+    std::string& line = State().Grid_Line;
     line.clear();
     runtime::Append_Fixed(line, percent, 7, 2);
     line += "%  S:";
@@ -75,7 +73,7 @@ void Write_Progress_Line(float percent, long long solution, const std::array<flo
 }
 
 void Write_Grid_Solution_Line(long long solution, const std::array<float, 3>& k, float r) {
-    std::string& line = Grid_Line;
+    std::string& line = State().Grid_Line;
     line.clear();
     line += "  Solution: ";
     runtime::Append_Integer(line, solution, 8);
@@ -87,16 +85,17 @@ void Write_Grid_Solution_Line(long long solution, const std::array<float, 3>& k,
 }
 
 void Write_Result_Block() {
-    const Search_Settings_Record& s = Search_Settings;
-    const Satellite_List_Record& obs = Satellite_List;
-    const Best_List_Record& best = Best_List;
+    Kvescan_State& state = State();
+    const Search_Settings_Record& s = state.Search_Settings;
+    const Satellite_List_Record& obs = state.Satellite_List;
+    const Best_List_Record& best = state.Best_List;
     // Screen first, then the listing, for every line up to the satellites.
     auto write_both = [](std::string_view format, const auto&... items) {
         Write_Screen(format, items...);
         Write_Listing(format, items...);
     };
 
-    if (Num_Accepted <= 0) {
+    if (state.Num_Accepted <= 0) {
         write_both("(A,F12.4)", " => No solution found within the given tolerance: Error <", s.Tolerance);
         return;
     }
@@ -107,10 +106,10 @@ void Write_Result_Block() {
         if (best.Best_R[m] > 29.0f) break;
         write_both("(3F12.6,F14.6)", best.Best_K[m], best.Best_R[m]);
     }
-    if (Special_Best_Index > 0) {
+    if (state.Special_Best_Index > 0) {
         write_both("(/,A,3F8.4,A)", " => A probable solution is the special kvector ks =(",
-                   Special_K_Table[std::size_t(Special_Best_Index - 1)], ")");
-        write_both("(A,F12.4,/)", " => The corresponding R-factor is: ", Special_Best_R);
+                   Special_K_Table[std::size_t(state.Special_Best_Index - 1)], ")");
+        write_both("(A,F12.4,/)", " => The corresponding R-factor is: ", state.Special_Best_R);
     }
     // Every accepted R was above 30: no candidate ever took first place, so there is no
     // match to list.
@@ -128,7 +127,7 @@ void Write_Result_Block() {
     else
         Write_Listing("(A,/,A)", "     H  K  L   n      D*(cal)     D*(obs)     TOF(cal)      TOF(obs)  TOF(obs-cal) ",
                       "     ----------------------------------------------------------------------------- ");
-    const int n_parents = Parent_List.Num_Parents;
+    const int n_parents = state.Parent_List.Num_Parents;
     for (int i = 0; i < obs.Num_Observations; ++i) {
         // The last candidate recorded for the observation (within its error, not always the
         // closest one).
@@ -137,7 +136,7 @@ void Write_Result_Block() {
         const bool harmonic = j >= n_parents;
         const int p = harmonic ? j - n_parents : j;
         const int n = harmonic ? s.Harmonic_Index : 1;
-        const std::array<int, 3>& hkl = Parent_List.Parent_Hkl[std::size_t(p)];
+        const std::array<int, 3>& hkl = state.Parent_List.Parent_Hkl[std::size_t(p)];
         const float dcal = best.Best_Calc_Dstar[std::size_t(j)];
         if (s.Cw_Mode) {
             const float tth = std::asin(s.Lambda * 0.5f * dcal) * 114.59156f;

@@ -91,23 +91,24 @@ std::vector<std::string> Program_Banner_Lines() {
             ""};
 }
 
-int Kvescan_Main(const std::vector<std::string>& arguments, std::istream& input) {
+int Kvescan_Main(const std::vector<std::string>& arguments, std::istream& input, Kvescan_State& state) {
+    const runtime::Record_Scope<Kvescan_State> installed(state);
     for (const std::string& line : Program_Banner_Lines()) Write_Screen_Line(line);
 
     if (!arguments.empty() && !Trim_Blanks(arguments.front()).empty()) {
         const Job_File_Names names = Job_Names_From_Argument(arguments.front());
-        Sat_File_Name = names.Sat;
-        Kup_File_Name = names.Kup;
+        state.Sat_File_Name = names.Sat;
+        state.Kup_File_Name = names.Kup;
     } else {
-        Sat_File_Name = Typed_Name(" => Name of the  input file: ", "kvescan.sat", input);
-        Kup_File_Name = Typed_Name(" => Name of the output file: ", "kvescan.kup", input);
+        state.Sat_File_Name = Typed_Name(" => Name of the  input file: ", "kvescan.sat", input);
+        state.Kup_File_Name = Typed_Name(" => Name of the output file: ", "kvescan.kup", input);
     }
     const float start = Cpu_Seconds();
 
     // The listing is created only once the input has been read, and never over the input: an
     // input that is missing or wrong leaves an earlier listing as it was and creates no file.
-    if (Listing_Is_Input(Sat_File_Name, Kup_File_Name)) {
-        Write_Screen_Line(" => The listing file " + runtime::Quoted_Input(Kup_File_Name) +
+    if (Listing_Is_Input(state.Sat_File_Name, state.Kup_File_Name)) {
+        Write_Screen_Line(" => The listing file " + runtime::Quoted_Input(state.Kup_File_Name) +
                           " would replace the input file: give the input another extension than .kup");
         return Finish(Exit_Failed, input);
     }
@@ -118,19 +119,19 @@ int Kvescan_Main(const std::vector<std::string>& arguments, std::istream& input)
         return Finish(Exit_Failed, input);
     }
     runtime::Whole_File listing;
-    if (!listing.Open(Kup_File_Name, runtime::Form::Formatted, Listing_Unit)) {
-        Write_Screen_Line(" => The listing file " + runtime::Quoted_Input(Kup_File_Name) +
+    if (!listing.Open(state.Kup_File_Name, runtime::Form::Formatted, Listing_Unit)) {
+        Write_Screen_Line(" => The listing file " + runtime::Quoted_Input(state.Kup_File_Name) +
                           " cannot be created: " + listing.Failure().message);
         return Finish(Exit_Failed, input);
     }
-    Listing_Failure = runtime::Io_Result{};
+    state.Listing_Failure = runtime::Io_Result{};
     int status = Exit_Success;
     Write_Listing_Header();
     Search_Propagation_Vector();
     Write_Cpu_Time(Cpu_Seconds() - start);
-    listing.Check(Listing_Failure);
+    listing.Check(state.Listing_Failure);
     if (!listing.Commit()) {
-        Write_Screen_Line(" => The listing file " + runtime::Quoted_Input(Kup_File_Name) +
+        Write_Screen_Line(" => The listing file " + runtime::Quoted_Input(state.Kup_File_Name) +
                           " could not be written: " + listing.Failure().message);
         status = Exit_Failed;
     }

@@ -10,19 +10,16 @@ namespace Kvescan {
 
 namespace {
 
-// The parents as reals, one array per index, filled with Parent_List: the d* loop over the
-// parents runs on them at every k.
-std::vector<float> Parent_H, Parent_K, Parent_L;
-
 constexpr float Degree = 0.0174532924f;
 
 // d*(H_j - k) for every parent j into Calc_Dstar[offset + j].
 void Fill_Satellite_Dstar(const Reciprocal_Metric& g, float kx, float ky, float kz, int offset) {
-    const int n = Parent_List.Num_Parents;
-    const float* h = Parent_H.data();
-    const float* k = Parent_K.data();
-    const float* l = Parent_L.data();
-    float* out = Calc_Dstar.data() + offset;
+    Kvescan_State& state = State();
+    const int n = state.Parent_List.Num_Parents;
+    const float* h = state.Parent_H.data();
+    const float* k = state.Parent_K.data();
+    const float* l = state.Parent_L.data();
+    float* out = state.Calc_Dstar.data() + offset;
     for (int j = 0; j < n; ++j) out[j] = Metric_Dstar(g, h[j] - kx, k[j] - ky, l[j] - kz);
 }
 
@@ -97,47 +94,49 @@ bool Lattice_Allows(int lattice_code, int h, int k, int l) {
 }
 
 bool Generate_Parent_Reflections(const std::array<int, 3>& bounds, int lattice_code) {
-    Parent_List.Num_Parents = 0;
-    Parent_List.Parent_Hkl.clear();
-    Parent_List.Parent_Hkl.reserve(std::size_t(Max_Parents));
+    Kvescan_State& state = State();
+    state.Parent_List.Num_Parents = 0;
+    state.Parent_List.Parent_Hkl.clear();
+    state.Parent_List.Parent_Hkl.reserve(std::size_t(Max_Parents));
     bool complete = true;
     for (int h = -bounds[0]; h <= bounds[0] && complete; ++h)
         for (int k = -bounds[1]; k <= bounds[1] && complete; ++k)
             for (int l = -bounds[2]; l <= bounds[2]; ++l) {
                 if (!Lattice_Allows(lattice_code, h, k, l)) continue;
-                if (Parent_List.Num_Parents == Max_Parents) {
+                if (state.Parent_List.Num_Parents == Max_Parents) {
                     complete = false;
                     break;
                 }
-                Parent_List.Parent_Hkl.push_back({h, k, l});
-                ++Parent_List.Num_Parents;
+                state.Parent_List.Parent_Hkl.push_back({h, k, l});
+                ++state.Parent_List.Num_Parents;
             }
-    const std::size_t n = std::size_t(Parent_List.Num_Parents);
-    Parent_H.resize(n);
-    Parent_K.resize(n);
-    Parent_L.resize(n);
+    const std::size_t n = std::size_t(state.Parent_List.Num_Parents);
+    state.Parent_H.resize(n);
+    state.Parent_K.resize(n);
+    state.Parent_L.resize(n);
     for (std::size_t j = 0; j < n; ++j) {
-        Parent_H[j] = float(Parent_List.Parent_Hkl[j][0]);
-        Parent_K[j] = float(Parent_List.Parent_Hkl[j][1]);
-        Parent_L[j] = float(Parent_List.Parent_Hkl[j][2]);
+        state.Parent_H[j] = float(state.Parent_List.Parent_Hkl[j][0]);
+        state.Parent_K[j] = float(state.Parent_List.Parent_Hkl[j][1]);
+        state.Parent_L[j] = float(state.Parent_List.Parent_Hkl[j][2]);
     }
     return complete;
 }
 
 bool Index_Observed_Satellites(int n_calc, int n_obs) {
+    Kvescan_State& state = State();
     if (n_obs <= 0) return true;
     if (n_calc <= 0) return false;
-    const float* calc = Calc_Dstar.data();
+    const float* calc = state.Calc_Dstar.data();
     for (int i = 0; i < n_obs; ++i) {
-        const float obs = Satellite_List.Dstar_Obs[std::size_t(i)];
-        const float error = Satellite_List.Dstar_Error[std::size_t(i)];
-        auto& index = Match_Index[std::size_t(i)];
+        const float obs = state.Satellite_List.Dstar_Obs[std::size_t(i)];
+        const float error = state.Satellite_List.Dstar_Error[std::size_t(i)];
+        auto& index = state.Match_Index[std::size_t(i)];
         // Most grid points fail here: a counting pass (vectorised) finds that before the
         // recording scan.
         int hits = 0;
         for (int j = 0; j < n_calc; ++j) hits += error >= std::fabs(calc[j] - obs) ? 1 : 0;
         if (hits == 0) {
-            Match_Count[std::size_t(i)] = 0;
+            state.Match_Count[std::size_t(i)] = 0;
             return false;
         }
         int count = 0;
@@ -147,27 +146,29 @@ bool Index_Observed_Satellites(int n_calc, int n_obs) {
                 index[std::size_t(count++)] = j;
             }
         }
-        Match_Count[std::size_t(i)] = count;
+        state.Match_Count[std::size_t(i)] = count;
         if (count == 0) return false;
     }
     return true;
 }
 
 float Satellite_R_Factor(int n_obs) {
+    Kvescan_State& state = State();
     if (n_obs <= 0) return 0.0f;
     float sum = 0.0f;
     for (int i = 0; i < n_obs; ++i) {
-        const float obs = Satellite_List.Dstar_Obs[std::size_t(i)];
+        const float obs = state.Satellite_List.Dstar_Obs[std::size_t(i)];
         float closest = 1.0e30f;
-        for (int m = 0; m < Match_Count[std::size_t(i)]; ++m)
-            closest = std::min(closest, std::fabs(obs - Calc_Dstar[std::size_t(Match_Index[std::size_t(i)][std::size_t(m)])]));
+        for (int m = 0; m < state.Match_Count[std::size_t(i)]; ++m)
+            closest = std::min(closest, std::fabs(obs - state.Calc_Dstar[std::size_t(state.Match_Index[std::size_t(i)][std::size_t(m)])]));
         sum += closest / obs;
     }
     return 100.0f * sum;
 }
 
 void Insert_Best_Solution(float r, const std::array<float, 3>& k, bool ties_first) {
-    Best_List_Record& best = Best_List;
+    Kvescan_State& state = State();
+    Best_List_Record& best = state.Best_List;
     const std::size_t n = best.Best_R.size();
     if (n == 0) return;
     if (r < best.R_Best || (ties_first && r <= best.R_Best)) {
@@ -178,9 +179,9 @@ void Insert_Best_Solution(float r, const std::array<float, 3>& k, bool ties_firs
         }
         best.Best_K[0] = k;
         best.Best_R[0] = r;
-        best.Best_Match_Count = Match_Count;
-        best.Best_Match_Index = Match_Index;
-        std::copy(Calc_Dstar.begin(), Calc_Dstar.end(), best.Best_Calc_Dstar.begin());
+        best.Best_Match_Count = state.Match_Count;
+        best.Best_Match_Index = state.Match_Index;
+        std::copy(state.Calc_Dstar.begin(), state.Calc_Dstar.end(), best.Best_Calc_Dstar.begin());
         best.Best_Match_Saved = true;
         return;
     }
@@ -197,27 +198,11 @@ void Insert_Best_Solution(float r, const std::array<float, 3>& k, bool ties_firs
     }
 }
 
-void Search_Propagation_Vector() {
-    const Search_Settings_Record& s = Search_Settings;
-    const Satellite_List_Record& obs = Satellite_List;
-    const int n_obs = obs.Num_Observations;
-    Num_Accepted = 0;
-    Solution_Number = 0;
-    Special_Best_Index = 0;
-    Special_Best_R = 0.0f;
+namespace {
 
-    // Without observations every k would index them with R = 0.
-    if (n_obs <= 0) {
-        Write_Both(" => No satellite positions to index: the search needs at least one observation");
-        return;
-    }
-    Reciprocal_Metric g;
-    if (!Compute_Reciprocal_Metric(s.Cell_Parameters, g)) {
-        Write_Both(" => The cell parameters give no unit cell: no search");
-        return;
-    }
-
-    // 1-3. Index bounds from the largest d* an observation can match, and the parents.
+// Steps 1-3: index bounds from the largest d* an observation can match, and the parents.
+// Returns the number of parents, or -1 (with the reason written) when too many are needed.
+int Prepare_Parents(const Search_Settings_Record& s, const Satellite_List_Record& obs, int n_obs) {
     float dstar_limit = 0.0f;
     for (int i = 0; i < n_obs; ++i)
         dstar_limit = std::max(dstar_limit, obs.Dstar_Obs[std::size_t(i)] + std::max(0.0f, obs.Dstar_Error[std::size_t(i)]));
@@ -226,52 +211,56 @@ void Search_Propagation_Vector() {
     if (!Generate_Parent_Reflections(bounds, s.Lattice_Code)) {
         Write_Both(" => More than " + std::to_string(Max_Parents) +
                    " parent reflections would be needed: the search stops here (give fewer or lower d* observations)");
-        return;
+        return -1;
     }
-    const int n_parents = Parent_List.Num_Parents;
+    const int n_parents = State().Parent_List.Num_Parents;
     Write_Parent_Count_Line(n_parents);
+    return n_parents;
+}
 
-    // 4. Best list; the d* stores hold the first-order and the harmonic satellites.
+// Step 4: the best list; the d* stores hold the first-order and the harmonic satellites.
+void Start_Best_List(const Search_Settings_Record& s, int n_parents) {
+    Kvescan_State& state = State();
     const int n_solutions = std::clamp(s.Num_Solutions, 1, Max_Best_Solutions);
-    Best_List.Best_K.assign(std::size_t(n_solutions), {0.0f, 0.0f, 0.0f});
-    Best_List.Best_R.assign(std::size_t(n_solutions), 30.0f);
-    Best_List.R_Best = 30.0f;
-    Best_List.Best_Match_Saved = false;
-    Calc_Dstar.assign(2 * std::size_t(n_parents), 0.0f);
-    Best_List.Best_Calc_Dstar.assign(Calc_Dstar.size(), 0.0f);
+    state.Best_List.Best_K.assign(std::size_t(n_solutions), {0.0f, 0.0f, 0.0f});
+    state.Best_List.Best_R.assign(std::size_t(n_solutions), 30.0f);
+    state.Best_List.R_Best = 30.0f;
+    state.Best_List.Best_Match_Saved = false;
+    state.Calc_Dstar.assign(2 * std::size_t(n_parents), 0.0f);
+    state.Best_List.Best_Calc_Dstar.assign(state.Calc_Dstar.size(), 0.0f);
+}
 
-    // 5. Grid size with the effective divisions (0 on an axis of negligible range).
-    std::array<int, 3> effective{};
-    for (std::size_t a = 0; a < 3; ++a) effective[a] = s.K_Max[a] - s.K_Min[a] < 1.0e-6f ? 0 : s.K_Divisions[a];
-    const long long grid_points = ((long long)effective[0] + 1) * ((long long)effective[1] + 1) *
-                                  ((long long)effective[2] + 1);
-    Write_Screen_Line(" => Testing 90 internal k-vectors");
-
-    // 6. Special vectors, first-order satellites only.
+// Step 6: the special vectors, first-order satellites only.
+void Test_Special_Vectors(const Search_Settings_Record& s, const Satellite_List_Record& obs, const Reciprocal_Metric& g,
+                          int n_parents, int n_obs) {
+    Kvescan_State& state = State();
     for (int x = 0; x < Num_Special_Vectors; ++x) {
         const std::array<float, 3>& k = Special_K_Table[std::size_t(x)];
         if (s.Lattice_Code == 1 && (k[0] > 0.51f || k[1] > 0.51f || k[2] > 0.51f)) continue;
         Fill_Satellite_Dstar(g, k[0], k[1], k[2], 0);
         if (!Index_Observed_Satellites(n_parents, n_obs)) continue;
         const float r = Satellite_R_Factor(n_obs);
-        ++Solution_Number;
-        Write_Special_Candidate_Line(Solution_Number, k, r);
+        ++state.Solution_Number;
+        Write_Special_Candidate_Line(state.Solution_Number, k, r);
         if (r > obs.R_Threshold) continue;
-        Write_Special_Solution_Line(Solution_Number, k, r);
-        ++Num_Accepted;
-        if (Best_List.R_Best >= r) {
-            Special_Best_Index = x + 1;
-            Special_Best_R = r;
+        Write_Special_Solution_Line(state.Solution_Number, k, r);
+        ++state.Num_Accepted;
+        if (state.Best_List.R_Best >= r) {
+            state.Special_Best_Index = x + 1;
+            state.Special_Best_R = r;
         }
         Insert_Best_Solution(r, k, false);
     }
+}
 
-    // 7. After the special test.
-    if (Solution_Number > 0) {
+// Step 7: the report after the special test; false when the search ends there (only
+// commensurate vectors asked for).
+bool Report_Special_Test(const Search_Settings_Record& s) {
+    if (State().Solution_Number > 0) {
         Write_Both(" => Special k-vector solutions found! ");
         if (s.K_Commensurate) {
             Write_Result_Block();
-            return;
+            return false;
         }
         const std::string_view advice = "    Try these solutions before others with better R-factors!";
         Write_Listing_Line(advice);
@@ -284,11 +273,16 @@ void Search_Propagation_Vector() {
         Write_Screen_Line(advice);
         Write_Listing_Line(none);
         Write_Listing_Line(advice);
-        return;
+        return false;
     }
+    return true;
+}
 
-    // 8. Grid, kz fastest; both ends of every range included.
-    Write_Grid_Header(grid_points, effective);
+// Step 8: the grid of `effective` divisions (grid_points points), kz fastest; both ends of
+// every range included.
+void Search_Grid(const Search_Settings_Record& s, const Satellite_List_Record& obs, const Reciprocal_Metric& g,
+                 int n_parents, int n_obs, const std::array<int, 3>& effective, long long grid_points) {
+    Kvescan_State& state = State();
     const int harmonic = s.Harmonic_Index;
     const float order = float(harmonic);
     const int n_calc = harmonic != 0 ? 2 * n_parents : n_parents;
@@ -307,29 +301,68 @@ void Search_Propagation_Vector() {
                 if (!Index_Observed_Satellites(n_calc, n_obs)) continue;
                 const float r = Satellite_R_Factor(n_obs);
                 const float percent = 100.0f * float(point) / float(grid_points);
-                ++Solution_Number;
+                ++state.Solution_Number;
                 ++hundreds;
                 if (s.Long_Output) {
-                    Write_Progress_Line(percent, Solution_Number, k, r, Best_List.R_Best);
+                    Write_Progress_Line(percent, state.Solution_Number, k, r, state.Best_List.R_Best);
                     if (r > obs.R_Threshold) continue;
-                    Write_Grid_Solution_Line(Solution_Number, k, r);
+                    Write_Grid_Solution_Line(state.Solution_Number, k, r);
                 } else if (s.Short_Output) {
                     if (hundreds == 100) {
-                        Write_Progress_Line(percent, Solution_Number, k, r, Best_List.R_Best);
+                        Write_Progress_Line(percent, state.Solution_Number, k, r, state.Best_List.R_Best);
                         hundreds = 0;
                         if (r > obs.R_Threshold) continue;
                     } else {
                         if (r > obs.R_Threshold) continue;
-                        if (hundreds == 99) Write_Grid_Solution_Line(Solution_Number, k, r);
+                        if (hundreds == 99) Write_Grid_Solution_Line(state.Solution_Number, k, r);
                     }
                 } else if (r > obs.R_Threshold) {
                     continue;
                 }
-                ++Num_Accepted;
+                ++state.Num_Accepted;
                 Insert_Best_Solution(r, k, true);
             }
         }
     }
+}
+
+}  // namespace
+
+void Search_Propagation_Vector() {
+    Kvescan_State& state = State();
+    const Search_Settings_Record& s = state.Search_Settings;
+    const Satellite_List_Record& obs = state.Satellite_List;
+    const int n_obs = obs.Num_Observations;
+    state.Num_Accepted = 0;
+    state.Solution_Number = 0;
+    state.Special_Best_Index = 0;
+    state.Special_Best_R = 0.0f;
+
+    // Without observations every k would index them with R = 0.
+    if (n_obs <= 0) {
+        Write_Both(" => No satellite positions to index: the search needs at least one observation");
+        return;
+    }
+    Reciprocal_Metric g;
+    if (!Compute_Reciprocal_Metric(s.Cell_Parameters, g)) {
+        Write_Both(" => The cell parameters give no unit cell: no search");
+        return;
+    }
+    const int n_parents = Prepare_Parents(s, obs, n_obs);
+    if (n_parents < 0) return;
+    Start_Best_List(s, n_parents);
+
+    // 5. Grid size with the effective divisions (0 on an axis of negligible range).
+    std::array<int, 3> effective{};
+    for (std::size_t a = 0; a < 3; ++a) effective[a] = s.K_Max[a] - s.K_Min[a] < 1.0e-6f ? 0 : s.K_Divisions[a];
+    const long long grid_points = ((long long)effective[0] + 1) * ((long long)effective[1] + 1) *
+                                  ((long long)effective[2] + 1);
+    Write_Screen_Line(" => Testing 90 internal k-vectors");
+
+    Test_Special_Vectors(s, obs, g, n_parents, n_obs);
+    if (!Report_Special_Test(s)) return;
+    Write_Grid_Header(grid_points, effective);
+    Search_Grid(s, obs, g, n_parents, n_obs, effective, grid_points);
     Write_Result_Block();
 }
 

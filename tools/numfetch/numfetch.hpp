@@ -5,8 +5,8 @@
 // A run is one or more jobs; each job is one command of options (from the command line or from
 // an instruction file given with -fil) and runs in three phases: retrieval of the numors
 // (with extraction of compressed ones), grouping of the numors into output files, and the output
-// files. The program's main routine hands its arguments to Numfetch_Main; everything else lives
-// here so that tests reach it.
+// files. The program's main routine makes the run's record (Numfetch_State) and hands it with its
+// arguments to Numfetch_Main; everything else lives here so that tests reach it.
 #pragma once
 
 #include <array>
@@ -21,6 +21,7 @@
 #include "library/instrument/numor_records.hpp"
 #include "library/maths/arrays.hpp"
 #include "library/patterns/pattern_record.hpp"
+#include "platform/runtime/program_record.hpp"
 
 namespace Numfetch {
 
@@ -51,46 +52,110 @@ struct Numfetch_Stop {
     int status = Exit_Normal;
 };
 
+// The state of one run: the option settings of the job, the driver's files and the numors, groups
+// and output of the job. The program's main makes it; Numfetch_Main installs it for the run and
+// every routine reaches it through State().
+struct Numfetch_State {
+    // Option settings (filled by Parse_Numfetch_Options, read by every phase).
+    std::string Instrument_Name;  // 4: as typed
+    bool Powder_Instrument = true;
+    int Numor_Blocks = 0;
+    std::array<std::array<int, 2>, Max_Numor_Blocks> Numor_Range{};  // [k][0] first, [k][1] last of range k+1
+    int Numor_Step = 1;
+    bool Skip_Multiples = false;
+    int Skip_Multiple_Of = 0;
+    bool Add_Numors = false;
+    float Add_Temperature_Window = 0.0f;
+    int Add_Block_Size = 0;
+    bool Info_Only = false;
+    std::string Data_Directory;  // 1024, ends in a directory separator
+    int Year_Number = 0;
+    int Cycle_Number = 0;
+    bool Year_Cycle_Given = false;
+    std::string Code_Name;  // 40
+    bool Label_Temperature = false;
+    int Detector_Scan_Number = 0;
+    bool Format_Given = false;
+    int Output_Format = 1;
+    std::string Calibration_File;  // 1024
+    float Norm_Value = -1.0f;
+    float Norm_Signed_Value = 0.0f;  // -v for time normalisation (-tor)
+    float Zero_Shift = 0.0f;
+    bool Use_Calib_Angles = false;
+    bool Use_Alpha_Permutation = false;
+    float Vertical_Percentage = 100.0f;
+    std::string UB_File;  // 80
+    LTMD::Mat3<float> UB_Matrix{};
+    float UB_Wavelength = 0.0f;
+    bool UB_Wavelength_Given = false;
+    bool UB_From_File = false;
+    std::array<bool, Excluded_Detector_Size> Excluded_Detector{};  // [n-1]: detector n
+    int Excluded_Detector_Count = 0;
+    std::array<bool, Excluded_Cell_Size> Excluded_Cell{};  // [n-1]: cell (point) n
+    int Excluded_Cell_Count = 0;
+    std::string Unzip_Command = Default_Unzip_Command;  // 80
+
+    // Driver state.
+    std::string Command_Text;           // 1024
+    std::string Instruction_File_Name;  // 1024
+    bool Instruction_File_Mode = false;
+    bool First_Job = true;
+    int Processed_Lines = 0;
+    int Instruction_Unit = -1;
+    int Log_Unit = -1;
+    float Startup_Time = 0.0f;  // processor seconds
+    float Job_Start_Time = 0.0f;
+    // Where the end prompt and the reciprocal-space dialogue read their answers (standard input).
+    std::istream* Console_Input = nullptr;
+
+    // Retrieval of the numors.
+    std::vector<LTMD_Instrument_Data::Powder_Numor_Record> Powder_Numors;
+    std::vector<LTMD_Instrument_Data::Sxtal_Numor_Record> Sxtal_Numors;
+    int Numors_Read = 0;
+    int First_Numor = 0;
+    int Last_Numor = 0;
+    long long Numor_Candidates = 0;
+    std::string Numor_Text;       // 6 digits
+    std::string Numor_File_Path;  // 1024
+    std::vector<bool> Numor_Decompressed;
+    bool Directory_Is_Current = false;
+
+    // Grouping.
+    std::vector<int> Numor_Group;          // output file of each numor read, 0 for none
+    std::vector<bool> Numor_Active;        // the numors of the file being written
+    std::vector<float> Numor_Temperature;  // sample temperature kept by the window grouping
+    int Output_File_Count = 0;
+
+    // Output files.
+    std::string Output_Name;           // 120
+    std::string Previous_Output_Name;  // 120
+    std::string Buffer_List_File_Name;  // trimmed Code_Name + ".buf"
+    int Buffer_List_Unit = -1;             // written whole: closed and kept at the end of the job
+    bool Calibration_Read = false;
+    LTMD_Instrument_Data::Detector_Calibration_Record Calibration;
+    std::array<int, P03_Frame_Pixels> Calibration_Image{};  // cell fastest: [(t-1)*128 + c-1]
+    LTMD_Diffraction_Patterns::Diffraction_Pattern Output_Pattern;
+
+    // P03 image and pattern.
+    // Efficiency and active flag of cell c of tube d at [(d-1)*128 + c-1]; all 1 and all true until a
+    // calibration is copied in (the start of each job puts them back).
+    std::array<float, P03_Frame_Pixels> P03_Efficiency = [] {
+        std::array<float, P03_Frame_Pixels> e;
+        e.fill(1.0f);
+        return e;
+    }();
+    std::array<bool, P03_Frame_Pixels> P03_Active_Zone = [] {
+        std::array<bool, P03_Frame_Pixels> z;
+        z.fill(true);
+        return z;
+    }();
+};
+
+// The record of the running program: the one installed for the run (a start record when none).
+inline Numfetch_State& State() { return runtime::Current_Record<Numfetch_State>(); }
+
 // ---- Option settings (filled by Parse_Numfetch_Options, read by every phase) -----------------
 // Every setting is reset at the start of each parse, so each job starts from the defaults.
-
-inline std::string Instrument_Name;  // 4: as typed
-inline bool Powder_Instrument = true;
-inline int Numor_Blocks = 0;
-inline std::array<std::array<int, 2>, Max_Numor_Blocks> Numor_Range{};  // [k][0] first, [k][1] last of range k+1
-inline int Numor_Step = 1;
-inline bool Skip_Multiples = false;
-inline int Skip_Multiple_Of = 0;
-inline bool Add_Numors = false;
-inline float Add_Temperature_Window = 0.0f;
-inline int Add_Block_Size = 0;
-inline bool Info_Only = false;
-inline std::string Data_Directory;  // 1024, ends in a directory separator
-inline int Year_Number = 0;
-inline int Cycle_Number = 0;
-inline bool Year_Cycle_Given = false;
-inline std::string Code_Name;  // 40
-inline bool Label_Temperature = false;
-inline int Detector_Scan_Number = 0;
-inline bool Format_Given = false;
-inline int Output_Format = 1;
-inline std::string Calibration_File;  // 1024
-inline float Norm_Value = -1.0f;
-inline float Norm_Signed_Value = 0.0f;  // -v for time normalisation (-tor)
-inline float Zero_Shift = 0.0f;
-inline bool Use_Calib_Angles = false;
-inline bool Use_Alpha_Permutation = false;
-inline float Vertical_Percentage = 100.0f;
-inline std::string UB_File;  // 80
-inline LTMD::Mat3<float> UB_Matrix{};
-inline float UB_Wavelength = 0.0f;
-inline bool UB_Wavelength_Given = false;
-inline bool UB_From_File = false;
-inline std::array<bool, Excluded_Detector_Size> Excluded_Detector{};  // [n-1]: detector n
-inline int Excluded_Detector_Count = 0;
-inline std::array<bool, Excluded_Cell_Size> Excluded_Cell{};  // [n-1]: cell (point) n
-inline int Excluded_Cell_Count = 0;
-inline std::string Unzip_Command = Default_Unzip_Command;  // 80
 
 // Puts every option setting (not Unzip_Command) back to its default.
 void Reset_Numfetch_Options();
@@ -111,21 +176,8 @@ void Read_UB_Matrix_File(std::string_view file_name);
 
 // ---- Driver state ------------------------------------------------------------------------------
 
-inline std::string Command_Text;           // 1024
-inline std::string Instruction_File_Name;  // 1024
-inline bool Instruction_File_Mode = false;
-inline bool First_Job = true;
-inline int Processed_Lines = 0;
-inline int Instruction_Unit = -1;
-inline int Log_Unit = -1;
-inline float Startup_Time = 0.0f;  // processor seconds
-inline float Job_Start_Time = 0.0f;
-
-// Where the end prompt and the reciprocal-space dialogue read their answers (standard input).
-inline std::istream* Console_Input = nullptr;
-
 // The program: arguments as the process received them (argument 0 the program name).
-int Numfetch_Main(const std::vector<std::string>& arguments);
+int Numfetch_Main(const std::vector<std::string>& arguments, Numfetch_State& state);
 
 // The job text of a command line: the arguments after the program name joined by one blank;
 // an argument that holds a blank, or a "-" after its first character without being a number,
@@ -156,17 +208,6 @@ void Install_Numfetch_Messages();
 
 // ---- Retrieval of the numors -----------------------------------------------------------------
 
-inline std::vector<LTMD_Instrument_Data::Powder_Numor_Record> Powder_Numors;
-inline std::vector<LTMD_Instrument_Data::Sxtal_Numor_Record> Sxtal_Numors;
-inline int Numors_Read = 0;
-inline int First_Numor = 0;
-inline int Last_Numor = 0;
-inline long long Numor_Candidates = 0;
-inline std::string Numor_Text;       // 6 digits
-inline std::string Numor_File_Path;  // 1024
-inline std::vector<bool> Numor_Decompressed;
-inline bool Directory_Is_Current = false;
-
 // "info_data_" + trimmed Instrument_Name as typed + ".inf".
 std::string Information_File_Name();
 
@@ -184,11 +225,6 @@ void Retrieve_Numors();
 
 // ---- Grouping ------------------------------------------------------------------------------
 
-inline std::vector<int> Numor_Group;          // output file of each numor read, 0 for none
-inline std::vector<bool> Numor_Active;        // the numors of the file being written
-inline std::vector<float> Numor_Temperature;  // sample temperature kept by the window grouping
-inline int Output_File_Count = 0;
-
 // The numor number and the sample temperature of list position p (1-based), from the list in use.
 int Numor_Number_At(int p);
 float Numor_Sample_Temperature_At(int p);
@@ -198,15 +234,6 @@ float Numor_Sample_Temperature_At(int p);
 void Group_Numors();
 
 // ---- Output files ------------------------------------------------------------------------------
-
-inline std::string Output_Name;           // 120
-inline std::string Previous_Output_Name;  // 120
-inline std::string Buffer_List_File_Name;  // trimmed Code_Name + ".buf"
-inline int Buffer_List_Unit = -1;             // written whole: closed and kept at the end of the job
-inline bool Calibration_Read = false;
-inline LTMD_Instrument_Data::Detector_Calibration_Record Calibration;
-inline std::array<int, P03_Frame_Pixels> Calibration_Image{};  // cell fastest: [(t-1)*128 + c-1]
-inline LTMD_Diffraction_Patterns::Diffraction_Pattern Output_Pattern;
 
 // The name of output file i (1-based), Previous_Output_Name updated: see the naming rules.
 std::string Output_File_Name(int i);
@@ -221,18 +248,6 @@ void Write_Output_Files();
 
 // ---- P03 image and pattern -------------------------------------------------------------------
 
-// Efficiency and active flag of cell c of tube d at [(d-1)*128 + c-1]; all 1 and all true until a
-// calibration is copied in (the start of each job puts them back).
-inline std::array<float, P03_Frame_Pixels> P03_Efficiency = [] {
-    std::array<float, P03_Frame_Pixels> e;
-    e.fill(1.0f);
-    return e;
-}();
-inline std::array<bool, P03_Frame_Pixels> P03_Active_Zone = [] {
-    std::array<bool, P03_Frame_Pixels> z;
-    z.fill(true);
-    return z;
-}();
 void Reset_P03_Tables();
 
 // The P03 image ("p03.bin") and the vertically integrated pattern of the active numors.

@@ -64,17 +64,18 @@ void Open_Log_File() {
         LTMD_Messages::Show_Error_Box(std::string("The log file ") + Log_File_Name + " cannot be created");
         Wait_For_Enter_And_Stop(Exit_Fatal);
     }
-    Log_Unit = unit;
+    State().Log_Unit = unit;
 }
 
 // Files a stop leaves open: the list file of the job is kept whole, the others closed.
 void Close_Run_Files() {
-    if (Buffer_List_Unit >= 0) runtime::Commit_Temporary(Buffer_List_Unit, Buffer_List_File_Name, true);
-    Buffer_List_Unit = -1;
-    if (Instruction_Unit >= 0) runtime::Close(Instruction_Unit);
-    Instruction_Unit = -1;
-    if (Log_Unit >= 0) runtime::Close(Log_Unit);
-    Log_Unit = -1;
+    Numfetch_State& state = State();
+    if (state.Buffer_List_Unit >= 0) runtime::Commit_Temporary(state.Buffer_List_Unit, state.Buffer_List_File_Name, true);
+    state.Buffer_List_Unit = -1;
+    if (state.Instruction_Unit >= 0) runtime::Close(state.Instruction_Unit);
+    state.Instruction_Unit = -1;
+    if (state.Log_Unit >= 0) runtime::Close(state.Log_Unit);
+    state.Log_Unit = -1;
     runtime::Close(runtime::Output_Unit);
 }
 
@@ -85,7 +86,8 @@ float Processor_Time() { return float(double(std::clock()) / double(CLOCKS_PER_S
 void Write_Screen(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); }
 
 void Write_Log(std::string_view line) {
-    if (Log_Unit >= 0 && runtime::Is_Connected(Log_Unit)) runtime::Write_Line(Log_Unit, line);
+    Numfetch_State& state = State();
+    if (state.Log_Unit >= 0 && runtime::Is_Connected(state.Log_Unit)) runtime::Write_Line(state.Log_Unit, line);
 }
 
 void Install_Numfetch_Messages() {
@@ -93,11 +95,12 @@ void Install_Numfetch_Messages() {
 }
 
 void Wait_For_Enter_And_Stop(int status) {
+    Numfetch_State& state = State();
     Write_Screen("");
     Write_Screen(" => Press <enter> to finish ");
     runtime::Close(runtime::Output_Unit);  // flushes what was written before the wait
     std::string answer;
-    std::istream& in = Console_Input ? *Console_Input : std::cin;
+    std::istream& in = state.Console_Input ? *state.Console_Input : std::cin;
     std::getline(in, answer);  // the end of the input ends the wait as well
     throw Numfetch_Stop{status};
 }
@@ -117,103 +120,106 @@ std::string Command_Line_Text(const std::vector<std::string>& arguments) {
 }
 
 bool Read_Instruction_Command() {
+    Numfetch_State& state = State();
     for (;;) {
         std::string line;
-        const runtime::Io_Result r = runtime::Read_Line(Instruction_Unit, line);
-        ++Processed_Lines;
+        const runtime::Io_Result r = runtime::Read_Line(state.Instruction_Unit, line);
+        ++state.Processed_Lines;
         if (!r.ok()) {
-            --Processed_Lines;
-            if (First_Job) {
+            --state.Processed_Lines;
+            if (state.First_Job) {
                 LTMD_Messages::Show_Error_Box(" Problems reading the instructions to run the program!");
-                runtime::Close(Instruction_Unit);
-                Instruction_Unit = -1;
+                runtime::Close(state.Instruction_Unit);
+                state.Instruction_Unit = -1;
                 Wait_For_Enter_And_Stop(Exit_Fatal);
             }
-            Command_Text.clear();
+            state.Command_Text.clear();
             break;
         }
         // Only the first 1024 characters of a line count.
         const std::string adjusted(LTMD_Text_Utilities::Trim_Left(Cut(line, Command_Text_Length)));
         if (!adjusted.empty() && (adjusted.front() == '!' || adjusted.front() == '#')) {
             // A comment ends the instructions; a command begun on earlier lines is dropped.
-            --Processed_Lines;
-            Command_Text.clear();
+            --state.Processed_Lines;
+            state.Command_Text.clear();
             break;
         }
         const std::size_t amp = adjusted.find('&');
         if (amp != std::string::npos) {
-            --Processed_Lines;
-            Command_Text = Adjusted(std::string(Trim_Blanks(Command_Text)) + " " +
+            --state.Processed_Lines;
+            state.Command_Text = Adjusted(std::string(Trim_Blanks(state.Command_Text)) + " " +
                                    std::string(Trim_Blanks(std::string_view(adjusted).substr(0, amp))));
             continue;
         }
-        Command_Text = Adjusted(std::string(Trim_Blanks(Command_Text)) + " " + std::string(Trim_Blanks(adjusted)));
+        state.Command_Text = Adjusted(std::string(Trim_Blanks(state.Command_Text)) + " " + std::string(Trim_Blanks(adjusted)));
         break;
     }
-    if (Trim_Blanks(Command_Text).empty()) {
-        Write_Screen(runtime::Format("(A,I2)", " => Number of processed lines: ", Processed_Lines));
-        Write_Screen(" => No more lines in " + std::string(Trim_Blanks(Instruction_File_Name)) + " to process");
+    if (Trim_Blanks(state.Command_Text).empty()) {
+        Write_Screen(runtime::Format("(A,I2)", " => Number of processed lines: ", state.Processed_Lines));
+        Write_Screen(" => No more lines in " + std::string(Trim_Blanks(state.Instruction_File_Name)) + " to process");
         return false;
     }
     return true;
 }
 
 void Run_Numfetch_Job() {
-    Command_Text = Adjusted(Command_Text);
+    Numfetch_State& state = State();
+    state.Command_Text = Adjusted(state.Command_Text);
     Write_Log(" => Final command line: ");
-    Write_Log("   " + Command_Text);
-    Job_Start_Time = Processor_Time();
+    Write_Log("   " + state.Command_Text);
+    state.Job_Start_Time = Processor_Time();
     int error = 0;
-    Parse_Numfetch_Options(Command_Text, error);
+    Parse_Numfetch_Options(state.Command_Text, error);
     if (error != 0) {
         Write_Numfetch_Usage();
-        Write_Screen(" => The input cmdline was: " + std::string(Trim_Blanks(Command_Text)));
+        Write_Screen(" => The input cmdline was: " + std::string(Trim_Blanks(state.Command_Text)));
         Wait_For_Enter_And_Stop(Exit_Fatal);
     }
-    Command_Text.clear();
+    state.Command_Text.clear();
     Reset_P03_Tables();
     Retrieve_Numors();
     Group_Numors();
     Write_Output_Files();
 }
 
-int Numfetch_Main(const std::vector<std::string>& arguments) {
+int Numfetch_Main(const std::vector<std::string>& arguments, Numfetch_State& state) {
+    const runtime::Record_Scope<Numfetch_State> installed(state);
     Install_Numfetch_Messages();
-    Instruction_File_Mode = false;
-    Instruction_File_Name.clear();
-    First_Job = true;
-    Processed_Lines = 0;
-    Instruction_Unit = -1;
-    Log_Unit = -1;
-    Buffer_List_Unit = -1;
+    state.Instruction_File_Mode = false;
+    state.Instruction_File_Name.clear();
+    state.First_Job = true;
+    state.Processed_Lines = 0;
+    state.Instruction_Unit = -1;
+    state.Log_Unit = -1;
+    state.Buffer_List_Unit = -1;
     try {
         Set_Unzip_Command();
-        Command_Text = Adjusted(Command_Line_Text(arguments));
-        if (Command_Text.empty()) {
+        state.Command_Text = Adjusted(Command_Line_Text(arguments));
+        if (state.Command_Text.empty()) {
             Write_Numfetch_Usage();
             Wait_For_Enter_And_Stop(Exit_Usage);
         }
-        Startup_Time = Processor_Time();
+        state.Startup_Time = Processor_Time();
         // A redirection written into the command line is no option.
-        if (const std::size_t gt = Command_Text.find('>'); gt != std::string::npos) Command_Text.resize(gt);
+        if (const std::size_t gt = state.Command_Text.find('>'); gt != std::string::npos) state.Command_Text.resize(gt);
 
-        if (Command_Text.find("-fil") != std::string::npos) {
-            Instruction_File_Mode = true;
-            Instruction_File_Name = arguments.size() > 2 ? Adjusted(arguments[2]) : std::string();
-            if (Instruction_File_Name.empty()) {
+        if (state.Command_Text.find("-fil") != std::string::npos) {
+            state.Instruction_File_Mode = true;
+            state.Instruction_File_Name = arguments.size() > 2 ? Adjusted(arguments[2]) : std::string();
+            if (state.Instruction_File_Name.empty()) {
                 LTMD_Messages::Show_Error_Box(" Need the name of the file for Instructions!!");
                 Wait_For_Enter_And_Stop(Exit_Fatal);
             }
-            if (!runtime::File_Exists(Instruction_File_Name)) {
+            if (!runtime::File_Exists(state.Instruction_File_Name)) {
                 LTMD_Messages::Show_Error_Box(" File with instructions to run the program not found!");
                 Wait_For_Enter_And_Stop(Exit_Fatal);
             }
             const int unit = runtime::Free_Unit();
-            if (unit < 0 || !runtime::Open(unit, Instruction_File_Name).ok()) {
+            if (unit < 0 || !runtime::Open(unit, state.Instruction_File_Name).ok()) {
                 LTMD_Messages::Show_Error_Box(" Problems when try to open the file with instructions to run the program!");
                 Wait_For_Enter_And_Stop(Exit_Fatal);
             }
-            Instruction_Unit = unit;
+            state.Instruction_Unit = unit;
         }
 
         Open_Log_File();
@@ -228,22 +234,22 @@ int Numfetch_Main(const std::vector<std::string>& arguments) {
         Write_Log(" --------------------------------------------- ");
         Write_Log("");
         Write_Log(" => Provided arguments in the command line: ");
-        Write_Log("   " + std::string(Trim_Blanks(Command_Text)));
+        Write_Log("   " + std::string(Trim_Blanks(state.Command_Text)));
 
-        if (Instruction_File_Mode) Command_Text.clear();
-        Processed_Lines = 0;
-        First_Job = true;
-        if (!Instruction_File_Mode) {
+        if (state.Instruction_File_Mode) state.Command_Text.clear();
+        state.Processed_Lines = 0;
+        state.First_Job = true;
+        if (!state.Instruction_File_Mode) {
             Run_Numfetch_Job();
         } else {
             while (Read_Instruction_Command()) {
                 Run_Numfetch_Job();
-                First_Job = false;
+                state.First_Job = false;
             }
         }
 
         const std::string total =
-            runtime::Format("(A,F8.2,A)", " => Total CPU-time: ", Processor_Time() - Startup_Time, " seconds");
+            runtime::Format("(A,F8.2,A)", " => Total CPU-time: ", Processor_Time() - state.Startup_Time, " seconds");
         Write_Screen("");
         Write_Screen(" => Program Numfetch finished normally, look at the file: numfetch.log for details");
         Write_Screen(total);

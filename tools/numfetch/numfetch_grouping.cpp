@@ -18,7 +18,8 @@ namespace {
 // Windows of 2 dT centred at Tmin, Tmin + 2 dT, ...: a numor belongs to the window whose centre
 // lies less than dT from its temperature; empty windows take no group number.
 void Group_By_Temperature(float dT) {
-    const int n = Numors_Read;
+    Numfetch_State& state = State();
+    const int n = state.Numors_Read;
     std::vector<float> t(std::size_t(std::max(n, 0)));
     float tmin = FLT_MAX, tmax = -FLT_MAX;
     for (int j = 1; j <= n; ++j) {
@@ -49,8 +50,8 @@ void Group_By_Temperature(float dT) {
         for (std::size_t q = first; q < order.size() && !(t[std::size_t(order[q])] > above); ++q) {
             const int j = order[q];
             if (std::fabs(t[std::size_t(j)] - tc) < dT) {
-                Numor_Group[std::size_t(j)] = g;
-                Numor_Temperature[std::size_t(j)] = t[std::size_t(j)];
+                state.Numor_Group[std::size_t(j)] = g;
+                state.Numor_Temperature[std::size_t(j)] = t[std::size_t(j)];
                 matched = true;
             }
         }
@@ -61,19 +62,19 @@ void Group_By_Temperature(float dT) {
         if (!(next > tc)) break;
         tc = next;
     }
-    Output_File_Count = g - 1;
+    state.Output_File_Count = g - 1;
 
     for (int j = 1; j <= n; ++j)
         Write_Log(runtime::Format("(A,I6.6,A,I5,A,F8.3)", "      Numor: ", Numor_Number_At(j), "  Interval: ",
-                                  Numor_Group[std::size_t(j - 1)], " Temperature(K): ", Numor_Temperature[std::size_t(j - 1)]));
+                                  state.Numor_Group[std::size_t(j - 1)], " Temperature(K): ", state.Numor_Temperature[std::size_t(j - 1)]));
 
-    if (std::find(Numor_Group.begin(), Numor_Group.end(), 0) != Numor_Group.end()) {
+    if (std::find(state.Numor_Group.begin(), state.Numor_Group.end(), 0) != state.Numor_Group.end()) {
         LTMD_Messages::Show_Error_Box("Some Numors weren't selected to be added in a particular range");
         Write_Log("");
         Write_Log(" => WARNING! Some Numors weren't selected to be added in a particular range (check the following list!)");
         for (int j = 1; j <= n; ++j) {
             const std::string line = runtime::Format("(A,I6.6,A,I5)", "    Numor: ", Numor_Number_At(j), "  Interval: ",
-                                                     Numor_Group[std::size_t(j - 1)]);
+                                                     state.Numor_Group[std::size_t(j - 1)]);
             Write_Screen(line);
             Write_Log(line);
         }
@@ -84,40 +85,43 @@ void Group_By_Temperature(float dT) {
 }  // namespace
 
 int Numor_Number_At(int p) {
-    return Powder_Instrument ? Powder_Numors[std::size_t(p - 1)].Numor : Sxtal_Numors[std::size_t(p - 1)].Numor;
+    Numfetch_State& state = State();
+    return state.Powder_Instrument ? state.Powder_Numors[std::size_t(p - 1)].Numor : state.Sxtal_Numors[std::size_t(p - 1)].Numor;
 }
 
 float Numor_Sample_Temperature_At(int p) {
-    return Powder_Instrument ? Powder_Numors[std::size_t(p - 1)].Temperatures[2]
-                             : Sxtal_Numors[std::size_t(p - 1)].Temperatures[2];
+    Numfetch_State& state = State();
+    return state.Powder_Instrument ? state.Powder_Numors[std::size_t(p - 1)].Temperatures[2]
+                             : state.Sxtal_Numors[std::size_t(p - 1)].Temperatures[2];
 }
 
 void Group_Numors() {
-    const int n = std::max(Numors_Read, 0);
-    Numor_Group.assign(std::size_t(n), 0);
-    Numor_Active.assign(std::size_t(n), false);
-    Numor_Temperature.assign(std::size_t(n), 0.0f);
-    Output_File_Count = 0;
+    Numfetch_State& state = State();
+    const int n = std::max(state.Numors_Read, 0);
+    state.Numor_Group.assign(std::size_t(n), 0);
+    state.Numor_Active.assign(std::size_t(n), false);
+    state.Numor_Temperature.assign(std::size_t(n), 0.0f);
+    state.Output_File_Count = 0;
     Write_Log(runtime::Format("(A,I6,A)", " => Allocated arrays for: ", n, " numors"));
 
-    if (!Add_Numors) {
-        for (int i = 1; i <= n; ++i) Numor_Group[std::size_t(i - 1)] = i;
-        Output_File_Count = n;
-    } else if (Add_Block_Size >= 1) {
-        for (int i = 1; i <= n; ++i) Numor_Group[std::size_t(i - 1)] = (i - 1) / Add_Block_Size + 1;
-        Output_File_Count = n / Add_Block_Size;
-        Write_Log(runtime::Format("(A,I6,A,I6)", " => Number of files to be created by adding: ", Add_Block_Size,
-                                  " numors at a time:", Output_File_Count));
-    } else if (Add_Temperature_Window > 0.0f) {
-        Group_By_Temperature(Add_Temperature_Window);
+    if (!state.Add_Numors) {
+        for (int i = 1; i <= n; ++i) state.Numor_Group[std::size_t(i - 1)] = i;
+        state.Output_File_Count = n;
+    } else if (state.Add_Block_Size >= 1) {
+        for (int i = 1; i <= n; ++i) state.Numor_Group[std::size_t(i - 1)] = (i - 1) / state.Add_Block_Size + 1;
+        state.Output_File_Count = n / state.Add_Block_Size;
+        Write_Log(runtime::Format("(A,I6,A,I6)", " => Number of files to be created by adding: ", state.Add_Block_Size,
+                                  " numors at a time:", state.Output_File_Count));
+    } else if (state.Add_Temperature_Window > 0.0f) {
+        Group_By_Temperature(state.Add_Temperature_Window);
     } else {
-        std::fill(Numor_Group.begin(), Numor_Group.end(), 1);
-        Output_File_Count = 1;
+        std::fill(state.Numor_Group.begin(), state.Numor_Group.end(), 1);
+        state.Output_File_Count = 1;
         Write_Log(" => All Numors have been added in a single file");
     }
 
     const std::string time = runtime::Format("(A,F8.2,A)", " => CPU-time for copying-reading data: ",
-                                             Processor_Time() - Job_Start_Time, " seconds");
+                                             Processor_Time() - state.Job_Start_Time, " seconds");
     Write_Screen(time);
     Write_Log("");
     Write_Log(time);

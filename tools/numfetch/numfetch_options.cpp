@@ -76,48 +76,49 @@ Step Fail(std::string_view message) {
 }
 
 void Set_Range(int k, int a, int b) {
-    Numor_Range[std::size_t(k)] = {std::min(a, b), std::max(a, b)};
+    State().Numor_Range[std::size_t(k)] = {std::min(a, b), std::max(a, b)};
 }
 
 // -num and its forms; next_word is the first word of the following segment (empty when none).
 Step Numor_Option(std::string_view value, std::string_view next_word) {
+    Numfetch_State& state = State();
     Option_Numbers numbers;
     if (!Read_Numbers(value, numbers)) return Step::Failed;
     const int c = numbers.count;
     const auto& v = numbers.ints;
     if (c == 0) return Step::Failed;
     if (c == 1) {
-        Numor_Blocks = 1;
+        state.Numor_Blocks = 1;
         Set_Range(0, v[0], v[0]);
-        Numor_Step = 1;
+        state.Numor_Step = 1;
     } else if (c == 2) {
-        Numor_Blocks = 1;
+        state.Numor_Blocks = 1;
         Set_Range(0, v[0], v[1]);
-        Numor_Step = 1;
+        state.Numor_Step = 1;
         // A negative number as the next segment asks to skip multiples of its value.
         if (!next_word.empty()) {
             Option_Numbers skip;
             LTMD_Text_Utilities::GETNUM(next_word, skip.reals, skip.ints, skip.count);
             if (skip.count == 1) {
-                Skip_Multiples = true;
-                Skip_Multiple_Of = std::abs(skip.ints[0]);
-                if (Skip_Multiple_Of == 0) return Fail("The numors to skip need a value other than zero!");
+                state.Skip_Multiples = true;
+                state.Skip_Multiple_Of = std::abs(skip.ints[0]);
+                if (state.Skip_Multiple_Of == 0) return Fail("The numors to skip need a value other than zero!");
             }
         }
     } else if (c == 3) {
-        Numor_Blocks = 1;
+        state.Numor_Blocks = 1;
         Set_Range(0, v[0], v[1]);
-        Numor_Step = v[2];
+        state.Numor_Step = v[2];
         // The step divides the span of the numors: a zero step would take the first for ever.
-        if (Numor_Step <= 0) return Fail("The step between numors must be above zero!");
+        if (state.Numor_Step <= 0) return Fail("The step between numors must be above zero!");
     } else if (c <= 10 && c % 2 == 0) {
-        Numor_Blocks = c / 2;
-        for (int k = 0; k < Numor_Blocks; ++k) Set_Range(k, v[std::size_t(2 * k)], v[std::size_t(2 * k + 1)]);
+        state.Numor_Blocks = c / 2;
+        for (int k = 0; k < state.Numor_Blocks; ++k) Set_Range(k, v[std::size_t(2 * k)], v[std::size_t(2 * k + 1)]);
     } else if (c <= 10) {
         return Fail("The number of blocks for Numors are wrong!");
     }
-    for (int k = 0; k < Numor_Blocks; ++k) {
-        const auto& r = Numor_Range[std::size_t(k)];
+    for (int k = 0; k < state.Numor_Blocks; ++k) {
+        const auto& r = state.Numor_Range[std::size_t(k)];
         // Numor files are named by six digits: larger numbers name no file.
         if (r[0] <= 0 || r[1] <= 0 || r[1] > Max_Numor_Number) return Fail("Numors numbers are not valid!");
     }
@@ -125,16 +126,18 @@ Step Numor_Option(std::string_view value, std::string_view next_word) {
 }
 
 Step Directory_Option(std::string_view value) {
+    Numfetch_State& state = State();
     std::string dir = Without_Quotes(value, true);
     if (dir.empty() || !Is_Separator(dir.back())) dir += '\\';
-    Data_Directory = Cut(dir, Command_Text_Length);
-    if (!LTMD_Directory_Date_Time::Directory_Exists(Data_Directory))
-        return Fail("  The Directory " + Data_Directory + "  doesn't exist!");
-    LTMD_Instrument_Data::Set_Instrm_Directory(std::string_view(Data_Directory));
+    state.Data_Directory = Cut(dir, Command_Text_Length);
+    if (!LTMD_Directory_Date_Time::Directory_Exists(state.Data_Directory))
+        return Fail("  The Directory " + state.Data_Directory + "  doesn't exist!");
+    LTMD_Instrument_Data::Set_Instrm_Directory(std::string_view(state.Data_Directory));
     return Step::Next;
 }
 
 Step Add_Option(std::string_view value) {
+    Numfetch_State& state = State();
     std::string rest(Trim_Blanks(value));
     if (!rest.empty()) {
         std::string word;
@@ -144,16 +147,16 @@ Step Add_Option(std::string_view value) {
         if (first == 't' || first == 'T') {
             if (!Read_Numbers(rest, numbers)) return Step::Failed;
             if (numbers.count != 1) return Fail("The correct format for 'add' is: -add T dT ");
-            Add_Temperature_Window = std::max(0.01f, numbers.reals[0]);
+            state.Add_Temperature_Window = std::max(0.01f, numbers.reals[0]);
         } else if (first == 'n' || first == 'N') {
             if (!Read_Numbers(rest, numbers)) return Step::Failed;
             if (numbers.count != 1) return Fail("The correct format for 'add' is: -add N n ");
-            Add_Block_Size = std::max(1, numbers.ints[0]);
+            state.Add_Block_Size = std::max(1, numbers.ints[0]);
         } else {
             return Fail("The correct format for 'add' is: -add T dT  or -add N n");
         }
     }
-    Add_Numors = true;
+    state.Add_Numors = true;
     return Step::Next;
 }
 
@@ -187,130 +190,133 @@ Step One_Number(std::string_view value, std::string_view message, float* real, i
 
 Step Apply_Option(const std::string& keyword, std::string_view value, std::string_view segment,
                   std::string_view next_word) {
+    Numfetch_State& state = State();
     if (keyword == "-ins") {
         const std::string_view name = Trim_Blanks(value);
         if (name.empty()) return Fail("The instrument name is empty!");
-        Instrument_Name = Cut(name, 4);
-        const std::string code(Trim_Blanks(LTMD_Text_Utilities::Upper_Case_Copy(Instrument_Name)));
-        if (code == "P01" || code == "P02" || code == "P03" || code == "P05" || code == "P14") Powder_Instrument = true;
-        else if (code == "P07" || code == "P08" || code == "P13") Powder_Instrument = false;
+        state.Instrument_Name = Cut(name, 4);
+        const std::string code(Trim_Blanks(LTMD_Text_Utilities::Upper_Case_Copy(state.Instrument_Name)));
+        if (code == "P01" || code == "P02" || code == "P03" || code == "P05" || code == "P14") state.Powder_Instrument = true;
+        else if (code == "P07" || code == "P08" || code == "P13") state.Powder_Instrument = false;
         return Step::Next;
     }
     if (keyword == "-num") return Numor_Option(value, next_word);
     if (keyword == "-dir") return Directory_Option(value);
     if (keyword == "-mat") {
-        UB_File = Cut(Trim_Blanks(value), UB_File_Length);
-        if (UB_File.empty()) UB_File = "ubfrom.raf";
-        Read_UB_Matrix_File(UB_File);
+        state.UB_File = Cut(Trim_Blanks(value), UB_File_Length);
+        if (state.UB_File.empty()) state.UB_File = "ubfrom.raf";
+        Read_UB_Matrix_File(state.UB_File);
         return Step::Next;
     }
     if (keyword == "-inf") {
-        Info_Only = true;
+        state.Info_Only = true;
         return Step::Next;
     }
     if (keyword == "-ver") return Step::Next;
     if (keyword == "-add") return Add_Option(value);
     if (keyword == "-cal") {
-        Calibration_File = Cut(Without_Quotes(value, false), Command_Text_Length);
-        if (Calibration_File.empty() || !runtime::File_Exists(Calibration_File))
-            return Fail("  The calibration file is not found in " + Calibration_File);
+        state.Calibration_File = Cut(Without_Quotes(value, false), Command_Text_Length);
+        if (state.Calibration_File.empty() || !runtime::File_Exists(state.Calibration_File))
+            return Fail("  The calibration file is not found in " + state.Calibration_File);
         return Step::Next;
     }
-    if (keyword == "-zer") return One_Number(value, "", &Zero_Shift, nullptr);
+    if (keyword == "-zer") return One_Number(value, "", &state.Zero_Shift, nullptr);
     if (keyword == "-ang") {
-        Use_Calib_Angles = true;
+        state.Use_Calib_Angles = true;
         return Step::Next;
     }
     if (keyword == "-prm") {
-        Use_Alpha_Permutation = true;
+        state.Use_Alpha_Permutation = true;
         return Step::Next;
     }
     if (keyword == "-fmt") {
-        Format_Given = true;
-        return One_Number(value, "Code not valid for Output Format!", nullptr, &Output_Format);
+        state.Format_Given = true;
+        return One_Number(value, "Code not valid for Output Format!", nullptr, &state.Output_Format);
     }
     if (keyword == "-yc") {
         Option_Numbers numbers;
         if (!Read_Numbers(value, numbers)) return Step::Failed;
         if (numbers.count != 2) return Step::Failed;
-        Year_Number = numbers.ints[0];
-        Cycle_Number = numbers.ints[1];
-        Year_Cycle_Given = Year_Number >= 1973 && Cycle_Number >= 1 && Cycle_Number <= 6;
+        state.Year_Number = numbers.ints[0];
+        state.Cycle_Number = numbers.ints[1];
+        state.Year_Cycle_Given = state.Year_Number >= 1973 && state.Cycle_Number >= 1 && state.Cycle_Number <= 6;
         return Step::Next;
     }
     if (keyword == "-dex")
-        return Exclusion_Option(value, 2, Excluded_Detector, Excluded_Detector_Count, "Detector");
-    if (keyword == "-cex") return Exclusion_Option(value, 1, Excluded_Cell, Excluded_Cell_Count, "Cell");
+        return Exclusion_Option(value, 2, state.Excluded_Detector, state.Excluded_Detector_Count, "Detector");
+    if (keyword == "-cex") return Exclusion_Option(value, 1, state.Excluded_Cell, state.Excluded_Cell_Count, "Cell");
     if (keyword == "-cod") {
         const std::string code = Cut(Trim_Blanks(value), Code_Name_Length);
         if (code.empty()) return Fail("The Codefile is empty!");
-        Code_Name = Without_Quotes(code, false);
+        state.Code_Name = Without_Quotes(code, false);
         return Step::Next;
     }
     if (keyword == "-nor" || keyword == "-tor") {
         float v = 0.0f;
         if (One_Number(value, "A value for Monitor normalization shoulb be given!", &v, nullptr) == Step::Failed)
             return Step::Failed;
-        Norm_Value = v;
-        Norm_Signed_Value = keyword == "-nor" ? v : -v;
+        state.Norm_Value = v;
+        state.Norm_Signed_Value = keyword == "-nor" ? v : -v;
         return Step::Next;
     }
     if (keyword == "-per")
         return One_Number(value,
                           "The instruction -per needs a value for percentage of contributing vertical cells for P03!",
-                          &Vertical_Percentage, nullptr);
+                          &state.Vertical_Percentage, nullptr);
     if (keyword == "-lab") {
         const std::string_view v = Trim_Left(value);
         if (v.empty() || (v.front() != 't' && v.front() != 'T')) return Fail("At the moment the only option is -label T");
-        Label_Temperature = true;
+        state.Label_Temperature = true;
         return Step::Next;
     }
-    if (keyword == "-det") return One_Number(value, "Need the number of detector!", nullptr, &Detector_Scan_Number);
+    if (keyword == "-det") return One_Number(value, "Need the number of detector!", nullptr, &state.Detector_Scan_Number);
     return Fail(" Command line: " + std::string(Trim_Blanks(segment)));
 }
 
 }  // namespace
 
 void Reset_Numfetch_Options() {
-    Instrument_Name.clear();
-    Powder_Instrument = true;
-    Numor_Blocks = 0;
-    Numor_Range = {};
-    Numor_Step = 1;
-    Skip_Multiples = false;
-    Skip_Multiple_Of = 0;
-    Add_Numors = false;
-    Add_Temperature_Window = 0.0f;
-    Add_Block_Size = 0;
-    Info_Only = false;
-    Data_Directory.clear();
-    Year_Number = 0;
-    Cycle_Number = 0;
-    Year_Cycle_Given = false;
-    Code_Name.clear();
-    Label_Temperature = false;
-    Detector_Scan_Number = 0;
-    Format_Given = false;
-    Output_Format = 1;
-    Calibration_File.clear();
-    Norm_Value = -1.0f;
-    Norm_Signed_Value = 0.0f;
-    Zero_Shift = 0.0f;
-    Use_Calib_Angles = false;
-    Use_Alpha_Permutation = false;
-    Vertical_Percentage = 100.0f;
-    UB_File.clear();
-    UB_Matrix = {};
-    UB_Wavelength = 0.0f;
-    UB_Wavelength_Given = false;
-    UB_From_File = false;
-    Excluded_Detector = {};
-    Excluded_Detector_Count = 0;
-    Excluded_Cell = {};
-    Excluded_Cell_Count = 0;
+    Numfetch_State& state = State();
+    state.Instrument_Name.clear();
+    state.Powder_Instrument = true;
+    state.Numor_Blocks = 0;
+    state.Numor_Range = {};
+    state.Numor_Step = 1;
+    state.Skip_Multiples = false;
+    state.Skip_Multiple_Of = 0;
+    state.Add_Numors = false;
+    state.Add_Temperature_Window = 0.0f;
+    state.Add_Block_Size = 0;
+    state.Info_Only = false;
+    state.Data_Directory.clear();
+    state.Year_Number = 0;
+    state.Cycle_Number = 0;
+    state.Year_Cycle_Given = false;
+    state.Code_Name.clear();
+    state.Label_Temperature = false;
+    state.Detector_Scan_Number = 0;
+    state.Format_Given = false;
+    state.Output_Format = 1;
+    state.Calibration_File.clear();
+    state.Norm_Value = -1.0f;
+    state.Norm_Signed_Value = 0.0f;
+    state.Zero_Shift = 0.0f;
+    state.Use_Calib_Angles = false;
+    state.Use_Alpha_Permutation = false;
+    state.Vertical_Percentage = 100.0f;
+    state.UB_File.clear();
+    state.UB_Matrix = {};
+    state.UB_Wavelength = 0.0f;
+    state.UB_Wavelength_Given = false;
+    state.UB_From_File = false;
+    state.Excluded_Detector = {};
+    state.Excluded_Detector_Count = 0;
+    state.Excluded_Cell = {};
+    state.Excluded_Cell_Count = 0;
 }
 
 void Parse_Numfetch_Options(std::string_view command_text, int& error) {
+    Numfetch_State& state = State();
     error = 0;
     Reset_Numfetch_Options();
     const std::string text = Cut(command_text, Command_Text_Length);
@@ -345,13 +351,14 @@ void Parse_Numfetch_Options(std::string_view command_text, int& error) {
             return;
         }
     }
-    if (Trim_Blanks(Instrument_Name).empty()) return fail("Instrument name was not provided!");
-    if (Numor_Blocks < 1) return fail("No numors were written!");
-    if (Trim_Blanks(Data_Directory).empty()) return fail("Directory Data for Numors for Windows System have to be written!");
-    if (Trim_Blanks(Code_Name).empty()) Code_Name = std::string(Trim_Blanks(Instrument_Name));
+    if (Trim_Blanks(state.Instrument_Name).empty()) return fail("Instrument name was not provided!");
+    if (state.Numor_Blocks < 1) return fail("No numors were written!");
+    if (Trim_Blanks(state.Data_Directory).empty()) return fail("Directory Data for Numors for Windows System have to be written!");
+    if (Trim_Blanks(state.Code_Name).empty()) state.Code_Name = std::string(Trim_Blanks(state.Instrument_Name));
 }
 
 void Read_UB_Matrix_File(std::string_view file_name) {
+    Numfetch_State& state = State();
     if (!runtime::File_Exists(file_name)) {
         LTMD_Messages::Show_Error_Box("  The UB-matrix file does not exist!, Numor UB-matrix will be used ... ");
         return;
@@ -359,31 +366,31 @@ void Read_UB_Matrix_File(std::string_view file_name) {
     const int unit = runtime::Free_Unit();
     if (unit < 0 || !runtime::Open(unit, file_name).ok()) {
         LTMD_Messages::Show_Error_Box("  Error reading the UB-matrix!, Numor UB-matrix will be used ... ");
-        UB_From_File = false;
+        state.UB_From_File = false;
         return;
     }
     for (int i = 0; i < 3; ++i) {
         // A row is kept only when it is read whole.
-        LTMD::Vec3<float> row = UB_Matrix[std::size_t(i)];
+        LTMD::Vec3<float> row = state.UB_Matrix[std::size_t(i)];
         if (!runtime::Read_List(unit, row[0], row[1], row[2]).ok()) {
             LTMD_Messages::Show_Error_Box("  Error reading the UB-matrix!, Numor UB-matrix will be used ... ");
-            UB_From_File = false;
+            state.UB_From_File = false;
             runtime::Close(unit);
             return;
         }
-        UB_Matrix[std::size_t(i)] = row;
+        state.UB_Matrix[std::size_t(i)] = row;
     }
     float wavelength = 0.0f;
     if (runtime::Read_List(unit, wavelength).ok()) {
-        UB_Wavelength = wavelength;
-        UB_Wavelength_Given = true;
+        state.UB_Wavelength = wavelength;
+        state.UB_Wavelength_Given = true;
     }
-    UB_From_File = true;
+    state.UB_From_File = true;
     runtime::Close(unit);
 }
 
 void Set_Unzip_Command(std::optional<std::string_view> text) {
-    Unzip_Command = text ? std::string(Trim_Blanks(*text)) : std::string(Default_Unzip_Command);
+    State().Unzip_Command = text ? std::string(Trim_Blanks(*text)) : std::string(Default_Unzip_Command);
 }
 
 std::vector<std::string> Numfetch_Usage_Lines() {

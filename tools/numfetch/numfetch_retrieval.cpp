@@ -30,22 +30,23 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using namespace LTMD_Instrument_Data;
 
 std::string Upper_Instrument() {
-    return std::string(Trim_Blanks(LTMD_Text_Utilities::Upper_Case_Copy(Trim_Blanks(Instrument_Name))));
+    return std::string(Trim_Blanks(LTMD_Text_Utilities::Upper_Case_Copy(Trim_Blanks(State().Instrument_Name))));
 }
 
 void Write_Information_Heading(int unit) {
+    Numfetch_State& state = State();
     const std::string from = " FROM " + Upper_Instrument();
-    if (Year_Cycle_Given) {
-        runtime::Write(unit, "(4(A,I6.6),A)", "  INFORMATION ABOUT NUMORS ", First_Numor, " TO ", Last_Numor, " OF CYCLE",
-                       Cycle_Number, " AND YEAR ", Year_Number, from);
+    if (state.Year_Cycle_Given) {
+        runtime::Write(unit, "(4(A,I6.6),A)", "  INFORMATION ABOUT NUMORS ", state.First_Numor, " TO ", state.Last_Numor, " OF CYCLE",
+                       state.Cycle_Number, " AND YEAR ", state.Year_Number, from);
         runtime::Write_Line(unit, "  " + std::string(67, '='));
     } else {
-        runtime::Write(unit, "(2(A,I6.6),A)", "  INFORMATION ABOUT NUMORS ", First_Numor, " TO ", Last_Numor, from);
+        runtime::Write(unit, "(2(A,I6.6),A)", "  INFORMATION ABOUT NUMORS ", state.First_Numor, " TO ", state.Last_Numor, from);
         runtime::Write_Line(unit, "  " + std::string(62, '='));
     }
     runtime::Write_Line(unit, " ");
     const std::string titles =
-        Powder_Instrument
+        state.Powder_Instrument
             ? "   Numor             Title                          Header                  Time(sec.)  Monitor    "
               "Tset    Treg  Tsample  Wavelength"
             : "   Numor          Title                                  Header                 Hmin    Kmin    Lmin"
@@ -56,9 +57,10 @@ void Write_Information_Heading(int unit) {
 
 // The information line of list position p, to the information file and the screen.
 void Write_Information_Line(int unit, int p, bool read_ok) {
+    Numfetch_State& state = State();
     std::string line;
-    if (Powder_Instrument) {
-        const Powder_Numor_Record& r = Powder_Numors[std::size_t(p - 1)];
+    if (state.Powder_Instrument) {
+        const Powder_Numor_Record& r = state.Powder_Numors[std::size_t(p - 1)];
         if (read_ok)
             line = runtime::Format("(I8,2(2X,A),F8.2,F12.1,3F8.2,F12.5)", r.Numor, runtime::Fixed(r.Title, 32),
                                    runtime::Fixed(r.Header, 32), r.Count_Time, r.Monitor, r.Temperatures,
@@ -66,7 +68,7 @@ void Write_Information_Line(int unit, int p, bool read_ok) {
         else
             line = runtime::Format("(I8,2(2X,A))", r.Numor, runtime::Fixed(r.Title, 32), runtime::Fixed(r.Header, 32));
     } else {
-        const Sxtal_Numor_Record& r = Sxtal_Numors[std::size_t(p - 1)];
+        const Sxtal_Numor_Record& r = state.Sxtal_Numors[std::size_t(p - 1)];
         line = runtime::Format("(I8,2(2X,A),3(3F8.2,2X),F12.5)", r.Numor, runtime::Fixed(r.Title, 32),
                                runtime::Fixed(r.Header, 32), r.Hkl_Min, r.Hkl_Max, r.Temperatures, r.Wavelength);
     }
@@ -75,15 +77,16 @@ void Write_Information_Line(int unit, int p, bool read_ok) {
 }
 
 void Allocate_Numor_List(int n) {
+    Numfetch_State& state = State();
     Clear_Instrument_Data_Error();
     try {
         // The list of the other kind is freed: a job holds one list.
-        if (Powder_Instrument) {
-            std::vector<Sxtal_Numor_Record>().swap(Sxtal_Numors);
-            Allocate_Powder_Numor_List(n, 0, 0, 0, Powder_Numors);
+        if (state.Powder_Instrument) {
+            std::vector<Sxtal_Numor_Record>().swap(state.Sxtal_Numors);
+            Allocate_Powder_Numor_List(n, 0, 0, 0, state.Powder_Numors);
         } else {
-            std::vector<Powder_Numor_Record>().swap(Powder_Numors);
-            Allocate_Sxtal_Numor_List(n, 0, 0, 0, Sxtal_Numors);
+            std::vector<Powder_Numor_Record>().swap(state.Powder_Numors);
+            Allocate_Sxtal_Numor_List(n, 0, 0, 0, state.Sxtal_Numors);
         }
     } catch (const std::bad_alloc&) {
         Set_Instrument_Data_Error(" Not enough memory for a list of " + std::to_string(n) + " numors");
@@ -98,27 +101,28 @@ void Remove_Extracted_Copy(const std::string& name) {
 
 }  // namespace
 
-std::string Information_File_Name() { return "info_data_" + std::string(Trim_Blanks(Instrument_Name)) + ".inf"; }
+std::string Information_File_Name() { return "info_data_" + std::string(Trim_Blanks(State().Instrument_Name)) + ".inf"; }
 
 std::vector<int> Numor_Numbers_To_Fetch() {
+    Numfetch_State& state = State();
     std::vector<int> numbers;
-    if (Numor_Blocks < 1 || Numor_Step < 1) return numbers;
-    for (long long v = First_Numor; v <= Last_Numor; v += Numor_Step) {
+    if (state.Numor_Blocks < 1 || state.Numor_Step < 1) return numbers;
+    for (long long v = state.First_Numor; v <= state.Last_Numor; v += state.Numor_Step) {
         bool inside = false;
-        for (int k = 0; k < Numor_Blocks; ++k) {
-            const auto& r = Numor_Range[std::size_t(k)];
+        for (int k = 0; k < state.Numor_Blocks; ++k) {
+            const auto& r = state.Numor_Range[std::size_t(k)];
             if (v >= r[0] && v <= r[1]) inside = true;
         }
         if (!inside) continue;
         // The multiples of the skip value are passed over, as the usage text says.
-        if (Skip_Multiples && Skip_Multiple_Of > 0 && v % Skip_Multiple_Of == 0) continue;
+        if (state.Skip_Multiples && state.Skip_Multiple_Of > 0 && v % state.Skip_Multiple_Of == 0) continue;
         numbers.push_back(int(v));
     }
     return numbers;
 }
 
 std::string Extract_Numor_Archive(const std::string& archive, const std::string& extracted) {
-    std::vector<std::string> words = runtime::Command_Words(Unzip_Command);
+    std::vector<std::string> words = runtime::Command_Words(State().Unzip_Command);
     if (words.empty()) return "No decompression command is set to extract " + archive;
     words.push_back(runtime::Resolve_File_Name(archive).value_or(archive));
     // What the program writes on its standard output is of no use here: it goes to a scratch
@@ -133,21 +137,22 @@ std::string Extract_Numor_Archive(const std::string& archive, const std::string&
 }
 
 void Retrieve_Numors() {
-    const std::string dir(Trim_Blanks(Data_Directory));
-    Directory_Is_Current = dir == ".\\" || dir == "./";
-    First_Numor = Numor_Range[0][0];
-    Last_Numor = Numor_Range[0][1];
-    for (int k = 0; k < Numor_Blocks; ++k)
-        for (int b : Numor_Range[std::size_t(k)]) {
-            First_Numor = std::min(First_Numor, b);
-            Last_Numor = std::max(Last_Numor, b);
+    Numfetch_State& state = State();
+    const std::string dir(Trim_Blanks(state.Data_Directory));
+    state.Directory_Is_Current = dir == ".\\" || dir == "./";
+    state.First_Numor = state.Numor_Range[0][0];
+    state.Last_Numor = state.Numor_Range[0][1];
+    for (int k = 0; k < state.Numor_Blocks; ++k)
+        for (int b : state.Numor_Range[std::size_t(k)]) {
+            state.First_Numor = std::min(state.First_Numor, b);
+            state.Last_Numor = std::max(state.Last_Numor, b);
         }
-    Numor_Candidates = Numor_Step > 0 ? (long long)(Last_Numor - First_Numor) / Numor_Step + 1 : 0;
+    state.Numor_Candidates = state.Numor_Step > 0 ? (long long)(state.Last_Numor - state.First_Numor) / state.Numor_Step + 1 : 0;
     const std::vector<int> numbers = Numor_Numbers_To_Fetch();
 
     int info_unit = -1;
     const std::string info_name = Information_File_Name();
-    if (Info_Only) {
+    if (state.Info_Only) {
         if (!runtime::Open_Temporary(info_name, runtime::Form::Formatted, info_unit).ok()) {
             LTMD_Messages::Show_Error_Box("The information file " + info_name + " cannot be created");
             Wait_For_Enter_And_Stop(Exit_Fatal);
@@ -168,60 +173,60 @@ void Retrieve_Numors() {
         close_information();
         Wait_For_Enter_And_Stop(Exit_Fatal);
     }
-    Numor_Decompressed.assign(numbers.size(), false);
-    Numors_Read = 0;
+    state.Numor_Decompressed.assign(numbers.size(), false);
+    state.Numors_Read = 0;
     const std::string instrument = Upper_Instrument();
 
     for (const int v : numbers) {
-        ++Numors_Read;
-        const int p = Numors_Read;
-        Numor_Decompressed[std::size_t(p - 1)] = false;
-        Numor_Text = runtime::Format("(I6.6)", v);
-        Numor_File_Path = dir + Numor_Text;
-        if (!runtime::File_Exists(Numor_File_Path)) {
-            const std::string archive = Numor_File_Path + ".Z";
+        ++state.Numors_Read;
+        const int p = state.Numors_Read;
+        state.Numor_Decompressed[std::size_t(p - 1)] = false;
+        state.Numor_Text = runtime::Format("(I6.6)", v);
+        state.Numor_File_Path = dir + state.Numor_Text;
+        if (!runtime::File_Exists(state.Numor_File_Path)) {
+            const std::string archive = state.Numor_File_Path + ".Z";
             if (!runtime::File_Exists(archive)) {
-                LTMD_Messages::Show_Error_Box("The Numor " + Numor_File_Path + " doesn't exist");
-                --Numors_Read;
+                LTMD_Messages::Show_Error_Box("The Numor " + state.Numor_File_Path + " doesn't exist");
+                --state.Numors_Read;
                 continue;
             }
             // The extraction would replace a file of the same name in the current directory.
             std::error_code ec;
-            if (fs::exists(fs::symlink_status(Numor_Text, ec))) {
-                LTMD_Messages::Show_Error_Box("The file " + Numor_Text +
+            if (fs::exists(fs::symlink_status(state.Numor_Text, ec))) {
+                LTMD_Messages::Show_Error_Box("The file " + state.Numor_Text +
                                               " of the current directory is in the way of the numor extracted from " +
                                               archive + ": the numor is left out");
-                --Numors_Read;
+                --state.Numors_Read;
                 continue;
             }
-            Numor_Decompressed[std::size_t(p - 1)] = true;
-            const std::string failure = Extract_Numor_Archive(archive, Numor_Text);
+            state.Numor_Decompressed[std::size_t(p - 1)] = true;
+            const std::string failure = Extract_Numor_Archive(archive, state.Numor_Text);
             if (!failure.empty()) {
                 LTMD_Messages::Show_Error_Box(failure);
-                Remove_Extracted_Copy(Numor_Text);
-                --Numors_Read;
+                Remove_Extracted_Copy(state.Numor_Text);
+                --state.Numors_Read;
                 continue;
             }
-            Numor_File_Path = Numor_Text;
+            state.Numor_File_Path = state.Numor_Text;
         }
 
-        if (Powder_Instrument)
-            Read_Powder_Numor(Numor_File_Path, instrument, Powder_Numors[std::size_t(p - 1)], Info_Only);
+        if (state.Powder_Instrument)
+            Read_Powder_Numor(state.Numor_File_Path, instrument, state.Powder_Numors[std::size_t(p - 1)], state.Info_Only);
         else
-            Read_Sxtal_Numor(Numor_File_Path, instrument, Sxtal_Numors[std::size_t(p - 1)], Info_Only);
+            Read_Sxtal_Numor(state.Numor_File_Path, instrument, state.Sxtal_Numors[std::size_t(p - 1)], state.Info_Only);
         const bool read_ok = !Instrument_Data_Error;
         if (info_unit >= 0) Write_Information_Line(info_unit, p, read_ok);
         if (!read_ok) {
             LTMD_Messages::Show_Error_Box(std::string(Trim_Blanks(Instrument_Data_Error_Message)));
-            --Numors_Read;
+            --state.Numors_Read;
         }
         // The extracted copy goes once it has been read (or failed to be), unless the data
         // directory is the current one, where it stays beside its archive.
-        if (Numor_Decompressed[std::size_t(p - 1)] && !Directory_Is_Current) Remove_Extracted_Copy(Numor_Text);
-        if (!read_ok) Numor_Decompressed[std::size_t(p - 1)] = false;
+        if (state.Numor_Decompressed[std::size_t(p - 1)] && !state.Directory_Is_Current) Remove_Extracted_Copy(state.Numor_Text);
+        if (!read_ok) state.Numor_Decompressed[std::size_t(p - 1)] = false;
     }
 
-    if (Info_Only) {
+    if (state.Info_Only) {
         close_information();
         Write_Screen(" => The information about read Numors are in file: " + info_name);
         Wait_For_Enter_And_Stop(Exit_Normal);

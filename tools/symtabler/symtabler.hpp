@@ -13,6 +13,7 @@
 #include "library/maths/arrays.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "library/symmetry/space_group_settings.hpp"
+#include "platform/runtime/program_record.hpp"
 
 namespace Symtabler {
 
@@ -43,30 +44,45 @@ inline constexpr std::string_view Line_End = "\r\n";
 enum class Operator_Choice { Full_List = 1, Reduced_Set = 2, No_Centring = 3 };
 
 // ---- Program state, held for the whole run -------------------------------------------------
-// The current group: what every report on the group reads.
-inline Symmetry_Group_Type Current_Group{};
-// The group as "Go!" or "SG from Generators" built it, before the setting step: the setting
-// step always starts from it, so that a setting is never applied to a group already in it.
-inline Symmetry_Group_Type Built_Group{};
-// The current cell, with its six values as read.
-inline Cell_Type Current_Cell{};
-inline Vec3<float> Cell_Lengths{};
-inline Vec3<float> Cell_Angles{};
-// The change of setting last read: rows of the matrix are the new basis vectors in terms of
-// the old ones; the origin shift is in old fractional coordinates.
-inline Mat3<float> Setting_Matrix{};
-inline Vec3<float> Setting_Origin{};
-// The generators of the last "SG from Generators" (60 characters each) and their count.
-inline std::array<std::string, Max_Generators> Generator_List{};
-inline int Generator_Count = 0;
-// Every report is built here and then shown whole; lines end with CR LF.
-inline std::string Report_Text;
-// Flags that live for one command.
-inline bool Setting_Changed = false;
-inline bool Cell_Transformed = false;
-inline bool Generators_Failed = false;
 
-// The state of a new run.
+// The state of the run: the group, the cell and the setting the commands built, the last report.
+// The program's main makes it; Symtabler_Main installs it for the run and every routine reaches
+// it through State().
+struct Symtabler_State {
+    // The current group: what every report on the group reads.
+    Symmetry_Group_Type Current_Group{};
+
+    // The group as "Go!" or "SG from Generators" built it, before the setting step: the setting
+    // step always starts from it, so that a setting is never applied to a group already in it.
+    Symmetry_Group_Type Built_Group{};
+
+    // The current cell, with its six values as read.
+    Cell_Type Current_Cell{};
+    Vec3<float> Cell_Lengths{};
+    Vec3<float> Cell_Angles{};
+
+    // The change of setting last read: rows of the matrix are the new basis vectors in terms of
+    // the old ones; the origin shift is in old fractional coordinates.
+    Mat3<float> Setting_Matrix{};
+    Vec3<float> Setting_Origin{};
+
+    // The generators of the last "SG from Generators" (60 characters each) and their count.
+    std::array<std::string, Max_Generators> Generator_List{};
+    int Generator_Count = 0;
+
+    // Every report is built here and then shown whole; lines end with CR LF.
+    std::string Report_Text;
+
+    // Flags that live for one command.
+    bool Setting_Changed = false;
+    bool Cell_Transformed = false;
+    bool Generators_Failed = false;
+};
+
+// The record of the running program: the one installed for the run (a start record when none).
+inline Symtabler_State& State() { return runtime::Current_Record<Symtabler_State>(); }
+
+// The state of a new run: the current record made anew.
 void Reset_Program_State();
 
 // ---- Commands (symtabler_commands.cpp) -----------------------------------------------------

@@ -34,32 +34,19 @@ bool Integral(float v) { return std::fabs(v - std::round(v)) <= Integral_Toleran
 
 // Builds into a scratch record, so that a refused input leaves the current group whole.
 bool Adopt_Built_Group(const Symmetry_Group_Type& group) {
+    Symtabler_State& state = State();
     if (Space_Group_Error) {
         Show_Error_Box(Space_Group_Error_Message);
         return false;
     }
-    Built_Group = group;
-    Current_Group = group;
+    state.Built_Group = group;
+    state.Current_Group = group;
     return true;
 }
 
 }  // namespace
 
-void Reset_Program_State() {
-    Current_Group = Symmetry_Group_Type{};
-    Built_Group = Symmetry_Group_Type{};
-    Current_Cell = Cell_Type{};
-    Cell_Lengths = {};
-    Cell_Angles = {};
-    Setting_Matrix = {};
-    Setting_Origin = {};
-    Generator_List = {};
-    Generator_Count = 0;
-    Report_Text.clear();
-    Setting_Changed = false;
-    Cell_Transformed = false;
-    Generators_Failed = false;
-}
+void Reset_Program_State() { State() = Symtabler_State{}; }
 
 bool Build_Group_From_Symbol(std::string_view symbol_text) {
     const std::string symbol = Field_Text(symbol_text, Symbol_Length);
@@ -71,25 +58,27 @@ bool Build_Group_From_Symbol(std::string_view symbol_text) {
 }
 
 void Split_Generators(std::string_view generators_text) {
-    Generator_List = {};
-    Generator_Count = 0;
+    Symtabler_State& state = State();
+    state.Generator_List = {};
+    state.Generator_Count = 0;
     std::string_view rest = LTMD_Text_Utilities::Trim_Left(
         generators_text.substr(0, std::min(generators_text.size(), Generators_Text_Length)));
-    while (Generator_Count < Max_Generators) {
+    while (state.Generator_Count < Max_Generators) {
         const std::size_t semicolon = rest.find(';');
         if (semicolon != std::string_view::npos) {
-            Generator_List[std::size_t(Generator_Count++)] = Field_Text(rest.substr(0, semicolon), Generator_Length);
+            state.Generator_List[std::size_t(state.Generator_Count++)] = Field_Text(rest.substr(0, semicolon), Generator_Length);
             rest = rest.substr(semicolon + 1);
             continue;
         }
-        if (!Trim_Right(rest).empty()) Generator_List[std::size_t(Generator_Count++)] = Field_Text(rest, Generator_Length);
+        if (!Trim_Right(rest).empty()) state.Generator_List[std::size_t(state.Generator_Count++)] = Field_Text(rest, Generator_Length);
         break;
     }
 }
 
 void Read_Generators(std::string_view generators_text) {
-    Generator_List = {};
-    Generator_Count = 0;
+    Symtabler_State& state = State();
+    state.Generator_List = {};
+    state.Generator_Count = 0;
     const std::string text = Field_Text(generators_text, Generators_Text_Length);
     if (LTMD_Text_Utilities::Trim_Blanks(text).empty()) {
         LTMD_Messages::Show_Info_Box("You need introduce generators separed by \";\" !");
@@ -97,9 +86,9 @@ void Read_Generators(std::string_view generators_text) {
     }
     Split_Generators(text);
     Symmetry_Group_Type group;
-    LTMD_Space_Group_Operations::Set_SpaceGroup("", group, std::span<const std::string>(Generator_List),
-                                                Generator_Count, "gen");
-    if (!Adopt_Built_Group(group)) Generators_Failed = true;
+    LTMD_Space_Group_Operations::Set_SpaceGroup("", group, std::span<const std::string>(state.Generator_List),
+                                                state.Generator_Count, "gen");
+    if (!Adopt_Built_Group(group)) state.Generators_Failed = true;
 }
 
 std::string Setting_Field_Text(std::string_view setting_text) {
@@ -151,27 +140,28 @@ std::string Non_Lattice_Transformation(const Mat3<float>& matrix, const Symmetry
 }
 
 void Adopt_Transformed_Group(const Real_Symmetry_Group_Type& transformed) {
-    LTMD_Space_Group_Operations::Copy_Real_Group_To_Symmetry_Group(transformed, Current_Group);
+    LTMD_Space_Group_Operations::Copy_Real_Group_To_Symmetry_Group(transformed, State().Current_Group);
 }
 
 void Apply_Setting(std::string_view setting_text) {
-    Setting_Changed = false;
-    Current_Group = Built_Group;
+    Symtabler_State& state = State();
+    state.Setting_Changed = false;
+    state.Current_Group = state.Built_Group;
     Mat3<float> matrix{};
     Vec3<float> origin{};
     if (Read_Setting(setting_text, matrix, origin) != Setting_Reading::Changed) return;
-    Setting_Matrix = matrix;
-    Setting_Origin = origin;
+    state.Setting_Matrix = matrix;
+    state.Setting_Origin = origin;
     // Before any group was built there is nothing to transform (and the library's change of
     // setting must not be given a record without operators).
-    if (Built_Group.Multiplicity <= 0 || Built_Group.SYMOP.empty()) return;
+    if (state.Built_Group.Multiplicity <= 0 || state.Built_Group.SYMOP.empty()) return;
     Real_Symmetry_Group_Type transformed;
-    LTMD_Space_Group_Operations::Setting_Change_NonConv(matrix, origin, Built_Group, transformed);
+    LTMD_Space_Group_Operations::Setting_Change_NonConv(matrix, origin, state.Built_Group, transformed);
     if (Space_Group_Error) {
         Show_Error_Box(Space_Group_Error_Message);
         return;
     }
-    if (const std::string refused = Non_Lattice_Transformation(matrix, Built_Group, transformed); !refused.empty()) {
+    if (const std::string refused = Non_Lattice_Transformation(matrix, state.Built_Group, transformed); !refused.empty()) {
         Show_Error_Box(refused);
         return;
     }
@@ -179,10 +169,10 @@ void Apply_Setting(std::string_view setting_text) {
     if (Space_Group_Error) {
         // Not reached after the check above; the built group stays rather than a reset record.
         Show_Error_Box(Space_Group_Error_Message);
-        Current_Group = Built_Group;
+        state.Current_Group = state.Built_Group;
         return;
     }
-    Setting_Changed = true;
+    state.Setting_Changed = true;
 }
 
 bool Read_Three_Numbers(std::string_view text, Vec3<float>& values) {
@@ -196,6 +186,7 @@ bool Read_Three_Numbers(std::string_view text, Vec3<float>& values) {
 }
 
 bool Build_Cell(std::string_view lengths_text, std::string_view angles_text) {
+    Symtabler_State& state = State();
     const std::string lengths_field = Field_Text(lengths_text, Cell_Text_Length);
     if (LTMD_Text_Utilities::Trim_Blanks(lengths_field).empty()) return false;
     Vec3<float> lengths{};
@@ -210,33 +201,34 @@ bool Build_Cell(std::string_view lengths_text, std::string_view angles_text) {
         Show_Error_Box("Bad unit cell angles!");
         return false;
     }
-    Cell_Lengths = lengths;
-    Cell_Angles = angles;
+    state.Cell_Lengths = lengths;
+    state.Cell_Angles = angles;
     Cell_Type cell;
     LTMD_Unit_Cell::SET_CRYSTAL_CELL(lengths, angles, cell);
     if (LTMD_Unit_Cell::Cell_Error_Flag) {
         Show_Error_Box(LTMD_Unit_Cell::Cell_Error_Message);
         return false;
     }
-    Current_Cell = cell;
+    state.Current_Cell = cell;
     return true;
 }
 
 void Transform_Cell(std::string_view setting_text) {
-    Cell_Transformed = false;
+    Symtabler_State& state = State();
+    state.Cell_Transformed = false;
     Mat3<float> matrix{};
     Vec3<float> origin{};
     if (Read_Setting(setting_text, matrix, origin) != Setting_Reading::Changed) return;
-    Setting_Matrix = matrix;
-    Setting_Origin = origin;
+    state.Setting_Matrix = matrix;
+    state.Setting_Origin = origin;
     Cell_Type cell;
-    LTMD_Unit_Cell::Cell_From_Transformation(Current_Cell, matrix, cell);
+    LTMD_Unit_Cell::Cell_From_Transformation(state.Current_Cell, matrix, cell);
     if (LTMD_Unit_Cell::Cell_Error_Flag) {
         Show_Error_Box(LTMD_Unit_Cell::Cell_Error_Message);
         return;
     }
-    Cell_Transformed = true;
-    Current_Cell = cell;
+    state.Cell_Transformed = true;
+    state.Current_Cell = cell;
 }
 
 bool Read_Atom_Position(std::string_view text, Vec3<float>& point) {

@@ -37,20 +37,22 @@ std::string Work_Line(std::size_t length, std::string_view format, const A&... i
 void Write_Standard_Output(std::string_view line) { runtime::Write_Line(runtime::Output_Unit, Trim_Right(line)); }
 
 void Append_Empty_Line() {
-    Report_Text += Line_End;
-    if (Report_Text.size() > Report_Length) Report_Text.resize(Report_Length);
+    Symtabler_State& state = State();
+    state.Report_Text += Line_End;
+    if (state.Report_Text.size() > Report_Length) state.Report_Text.resize(Report_Length);
 }
 
-std::string Shown_Report() { return std::string(Trim_Right(Report_Text)); }
+std::string Shown_Report() { return std::string(Trim_Right(State().Report_Text)); }
 
 
 }  // namespace
 
 void Append_Report_Line(std::string_view line) {
-    Report_Text.resize(Trim_Right(Report_Text).size());
-    Report_Text += Trim_Right(line);
-    Report_Text += Line_End;
-    if (Report_Text.size() > Report_Length) Report_Text.resize(Report_Length);
+    Symtabler_State& state = State();
+    state.Report_Text.resize(Trim_Right(state.Report_Text).size());
+    state.Report_Text += Trim_Right(line);
+    state.Report_Text += Line_End;
+    if (state.Report_Text.size() > Report_Length) state.Report_Text.resize(Report_Length);
 }
 
 int Listed_Operator_Count(const Symmetry_Group_Type& group, Operator_Choice choice) {
@@ -96,9 +98,10 @@ Group_Information Group_Information_Of(const Symmetry_Group_Type& group) {
 }
 
 std::string Setting_Report(const Symmetry_Group_Type& group) {
-    Report_Text = "Setting: " + std::string(Trim_Right(group.Setting_Text));
-    Report_Text += Line_End;
-    Report_Text += Line_End;
+    Symtabler_State& state = State();
+    state.Report_Text = "Setting: " + std::string(Trim_Right(group.Setting_Text));
+    state.Report_Text += Line_End;
+    state.Report_Text += Line_End;
     const int points = std::min(group.Num_Lattice_Points, int(group.Centring_Vectors.size()));
     for (int k = 2; k <= points; ++k) {
         std::string fraction;
@@ -111,7 +114,8 @@ std::string Setting_Report(const Symmetry_Group_Type& group) {
 }
 
 std::string Operator_Symbols_Report(const Symmetry_Group_Type& group, int n) {
-    Report_Text.clear();
+    Symtabler_State& state = State();
+    state.Report_Text.clear();
     n = std::clamp(n, 0, int(group.SYMOPSYMB.size()));
     for (int i = 1; i <= n; ++i) {
         const std::string& text = group.SYMOPSYMB[std::size_t(i - 1)];
@@ -124,22 +128,23 @@ std::string Operator_Symbols_Report(const Symmetry_Group_Type& group, int n) {
                       Fixed(text, int(LTMD_Space_Group_Operations::Operator_Text_Length)),
                       "Symbol: " + std::string(Trim_Right(symbol)));
         Write_Standard_Output(line);
-        if (!Trim_Right(Report_Text).empty()) {
-            Report_Text.resize(Trim_Right(Report_Text).size());
-            Report_Text += Line_End;
+        if (!Trim_Right(state.Report_Text).empty()) {
+            state.Report_Text.resize(Trim_Right(state.Report_Text).size());
+            state.Report_Text += Line_End;
         }
-        Report_Text += Trim_Right(line);
-        if (Report_Text.size() > Report_Length) Report_Text.resize(Report_Length);
+        state.Report_Text += Trim_Right(line);
+        if (state.Report_Text.size() > Report_Length) state.Report_Text.resize(Report_Length);
     }
     return Shown_Report();
 }
 
 std::string Metrics_Report(const Cell_Type& cell) {
+    Symtabler_State& state = State();
     const auto& l = cell.Lengths;
     const auto& a = cell.Angles;
     const auto& rl = cell.RLengths;
     const auto& ra = cell.RAngles;
-    Report_Text.clear();
+    state.Report_Text.clear();
     const auto line = [](std::string_view format, const auto&... items) {
         Append_Report_Line(Work_Line(Work_Line_Length, format, items...));
     };
@@ -150,8 +155,8 @@ std::string Metrics_Report(const Cell_Type& cell) {
         for (std::size_t i = 0; i < 3; ++i)
             Append_Report_Line(Work_Line(Work_Line_Length, format, left[i], right[i]));
     };
-    Report_Text = " => Direct cell parameters:";
-    Report_Text += Line_End;
+    state.Report_Text = " => Direct cell parameters:";
+    state.Report_Text += Line_End;
     line("(a,f12.4,a,f12.4,a,f12.4)", "         a = ", l[0], "      b = ", l[1], "      c = ", l[2]);
     line("(a,f12.3,a,f12.3,a,f12.3)", "     alpha = ", a[0], "   beta = ", a[1], "  gamma = ", a[2]);
     line("(a,f12.4)", "                        Direct Cell Volume = ", cell.Volume);
@@ -180,12 +185,13 @@ std::string Metrics_Report(const Cell_Type& cell) {
 }
 
 std::string Special_Wyckoff_Report(const Symmetry_Group_Type& group) {
-    Report_Text.clear();
+    Symtabler_State& state = State();
+    state.Report_Text.clear();
     const int w = std::clamp(group.Wyckoff.Num_Orbits, 0, LTMD_Space_Group_Operations::Max_Orbits);
     if (w == 0) return Shown_Report();
     static constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz";
-    Report_Text = "Special Wyckoff Positions for " + std::string(Trim_Right(group.HM_Symbol));
-    Report_Text += Line_End;
+    state.Report_Text = "Special Wyckoff Positions for " + std::string(Trim_Right(group.HM_Symbol));
+    state.Report_Text += Line_End;
     Append_Report_Line("    Multp    Site           Representative Coordinates (centring translations excluded)");
     constexpr int Text_Width = 40;
     for (int k = w; k >= 1; --k) {
@@ -216,18 +222,19 @@ std::string Reflection_Conditions_Report(const Symmetry_Group_Type& group) {
     std::vector<std::string> lines(static_cast<std::size_t>(Condition_Lines));
     int n = 0;
     LTMD_REFLECTIONS_UTILITIES::Reflection_Conditions_Text(group, n, lines, Condition_Line_Length);
-    Report_Text.clear();
+    State().Report_Text.clear();
     for (int i = 0; i < std::min(n, Condition_Lines); ++i) Append_Report_Line(lines[std::size_t(i)]);
     return Shown_Report();
 }
 
 std::string Atom_Orbit_Report(const Symmetry_Group_Type& group, const Vec3<float>& point) {
+    Symtabler_State& state = State();
     std::array<Vec3<float>, Max_Orbit_Points> positions{};
     int count = 0;
     LTMD_Space_Group_Operations::Orbit_Positions(point, group, count, std::span<Vec3<float>>(positions));
     count = std::clamp(count, 0, Max_Orbit_Points);
-    Report_Text = "  Equivalent positions of the atom provided in Orbit of an Atom";
-    Report_Text += Line_End;
+    state.Report_Text = "  Equivalent positions of the atom provided in Orbit of an Atom";
+    state.Report_Text += Line_End;
     Append_Report_Line("  =============================================================");
     Append_Empty_Line();
     for (int i = 0; i < count; ++i) {

@@ -20,12 +20,12 @@ class Hklmerge_Averaging : public hklmerge_test::Run_Fixture {
 protected:
     // Appends a reflection to the (already ordered) table.
     static void Add(Vec3<float> h, float intensity, float sigma, float key, float lambda = 0) {
-        const std::size_t i = std::size_t(Reflections.Number_Of_Reflections++);
-        Reflections.Hkl[i] = h;
-        Reflections.Intensity[i] = intensity;
-        Reflections.Sigma[i] = sigma;
-        Reflections.Two_Theta[i] = key;
-        Reflections.Sxd_Lambda[i] = lambda;
+        const std::size_t i = std::size_t(State().Reflections.Number_Of_Reflections++);
+        State().Reflections.Hkl[i] = h;
+        State().Reflections.Intensity[i] = intensity;
+        State().Reflections.Sigma[i] = sigma;
+        State().Reflections.Two_Theta[i] = key;
+        State().Reflections.Sxd_Lambda[i] = lambda;
     }
     std::string Run_Averaging() {
         testing::internal::CaptureStdout();
@@ -57,15 +57,15 @@ TEST_F(Hklmerge_Averaging, MeansAndSigmasOfTheTwoStatisticsModes) {
     for (const Case& c : cases) {
         Restart();
         Group("P -1");
-        Settings.Statistics_Mode = c.statistics;
+        State().Settings.Statistics_Mode = c.statistics;
         for (std::size_t m = 0; m < c.intensities.size(); ++m)
             Add({m % 2 ? -1.0f : 1.0f, m % 2 ? -2.0f : 2.0f, m % 2 ? -3.0f : 3.0f}, c.intensities[m], c.sigmas[m], 20);
         Run_Averaging();
-        ASSERT_EQ(Results.Number_Of_Groups, 1);
-        EXPECT_EQ(Groups.Group_Count[0], int(c.intensities.size()));
-        EXPECT_NEAR(Groups.Mean_Intensity[0], c.mean, 1e-4f * c.mean);
-        EXPECT_NEAR(Groups.Mean_Sigma[0], c.sigma, 1e-5f * c.sigma + 1e-6f);
-        EXPECT_EQ(Groups.Dubious[0], c.dubious);
+        ASSERT_EQ(State().Results.Number_Of_Groups, 1);
+        EXPECT_EQ(State().Groups.Group_Count[0], int(c.intensities.size()));
+        EXPECT_NEAR(State().Groups.Mean_Intensity[0], c.mean, 1e-4f * c.mean);
+        EXPECT_NEAR(State().Groups.Mean_Sigma[0], c.sigma, 1e-5f * c.sigma + 1e-6f);
+        EXPECT_EQ(State().Groups.Dubious[0], c.dubious);
         const std::string listing = Closed_File(Listing_Unit, "run.out");
         EXPECT_EQ(listing.find("<- Dubious reflection") != std::string::npos, c.dubious == 1);
     }
@@ -87,12 +87,12 @@ TEST_F(Hklmerge_Averaging, ListingLinesAndAgreementFactors) {
     EXPECT_EQ(lines[8], "");
     EXPECT_EQ(lines[10], "   =>      0   0   4   1      3      3      30.000       2.000");
     // Only the group of two counts: SI = 240, SD = 40, SWD = 2 * (1/Wg) * 400/25 with Wg = 2/25.
-    EXPECT_EQ(Results.Number_With_Equivalents, 2);
-    EXPECT_NEAR(Results.R_Internal, 100.0f * 40 / 240, 1e-4);
+    EXPECT_EQ(State().Results.Number_With_Equivalents, 2);
+    EXPECT_NEAR(State().Results.R_Internal, 100.0f * 40 / 240, 1e-4);
     const double swd = 2 * (25.0 / 2) * 400 / 25, swi = (25.0 / 2) * (100.0 * 100 / 25 + 140.0 * 140 / 25);
-    EXPECT_NEAR(Results.R_Weighted, 100 * std::sqrt(swd / swi), 1e-4);
-    EXPECT_NEAR(Results.Average_Sigma, (20.0f + 2.0f) / 2, 1e-5);
-    EXPECT_NEAR(Results.Average_Intensity, 240.0f / 2, 1e-4);
+    EXPECT_NEAR(State().Results.R_Weighted, 100 * std::sqrt(swd / swi), 1e-4);
+    EXPECT_NEAR(State().Results.Average_Sigma, (20.0f + 2.0f) / 2, 1e-5);
+    EXPECT_NEAR(State().Results.Average_Intensity, 240.0f / 2, 1e-4);
 }
 
 TEST_F(Hklmerge_Averaging, TheTwoThetaWindowEndsTheCandidates) {
@@ -101,28 +101,28 @@ TEST_F(Hklmerge_Averaging, TheTwoThetaWindowEndsTheCandidates) {
     Add({-1, 0, 0}, 100, 5, 10.19f);  // within 0.2: joins
     Add({1, 0, 0}, 100, 5, 10.25f);   // 0.25 away: a group of its own
     Run_Averaging();
-    ASSERT_EQ(Results.Number_Of_Groups, 2);
-    EXPECT_EQ(Groups.Group_Count[0], 2);
-    EXPECT_EQ(Groups.Group_Count[1], 1);
-    EXPECT_EQ(Groups.Group_First[1], 3);
+    ASSERT_EQ(State().Results.Number_Of_Groups, 2);
+    EXPECT_EQ(State().Groups.Group_Count[0], 2);
+    EXPECT_EQ(State().Groups.Group_Count[1], 1);
+    EXPECT_EQ(State().Groups.Group_First[1], 3);
 }
 
 TEST_F(Hklmerge_Averaging, AReflectionTakenOverCountsInItsLastGroupOnly) {
     // SXD: A and C are more than 0.1 apart in wavelength, B lies within 0.1 of both.
     Group("P -1");
-    Settings.Hkl_Type = 7;
+    State().Settings.Hkl_Type = 7;
     Add({1, 0, 0}, 100, 5, 0.30f, 1.00f);   // A
     Add({-1, 0, 0}, 200, 5, 0.31f, 1.18f);  // C
     Add({1, 0, 0}, 220, 5, 0.32f, 1.09f);   // B
     Run_Averaging();
-    ASSERT_EQ(Results.Number_Of_Groups, 2);
-    EXPECT_EQ(Groups.Group_Of[2], 2);  // B belongs to C's group
-    EXPECT_EQ(Groups.Group_Count[0], 1);
-    EXPECT_EQ(Groups.Group_Last[0], 1);
-    EXPECT_FLOAT_EQ(Groups.Mean_Intensity[0], 100);
-    EXPECT_EQ(Groups.Group_Count[1], 2);
-    EXPECT_FLOAT_EQ(Groups.Mean_Intensity[1], 210);
-    EXPECT_EQ(Results.Number_With_Equivalents, 2);
+    ASSERT_EQ(State().Results.Number_Of_Groups, 2);
+    EXPECT_EQ(State().Groups.Group_Of[2], 2);  // B belongs to C's group
+    EXPECT_EQ(State().Groups.Group_Count[0], 1);
+    EXPECT_EQ(State().Groups.Group_Last[0], 1);
+    EXPECT_FLOAT_EQ(State().Groups.Mean_Intensity[0], 100);
+    EXPECT_EQ(State().Groups.Group_Count[1], 2);
+    EXPECT_FLOAT_EQ(State().Groups.Mean_Intensity[1], 210);
+    EXPECT_EQ(State().Results.Number_With_Equivalents, 2);
     const std::string listing = Closed_File(Listing_Unit, "run.out");
     EXPECT_EQ(listing.find("       3   1   0   0"), listing.rfind("       3   1   0   0"));  // B listed once
 }
@@ -130,45 +130,45 @@ TEST_F(Hklmerge_Averaging, AReflectionTakenOverCountsInItsLastGroupOnly) {
 TEST_F(Hklmerge_Averaging, AbsencesAndTheFriedelLaw) {
     Group("P 1 21/c 1");
     Add({0, 1, 0}, 3, 1, 5);
-    Reflections.Angle_2[0] = 1.5f;
-    Reflections.Numor[0] = 77;
+    State().Reflections.Angle_2[0] = 1.5f;
+    State().Reflections.Numor[0] = 77;
     Add({1, 2, 3}, 50, 2, 30);
     Run_Averaging();
-    EXPECT_EQ(Results.Number_Of_Absences, 1);
-    EXPECT_EQ(Results.Number_Of_Groups, 1);
+    EXPECT_EQ(State().Results.Number_Of_Absences, 1);
+    EXPECT_EQ(State().Results.Number_Of_Groups, 1);
     EXPECT_EQ(Closed_File(Rej_Unit, "run.rej"),
               "   0   1   0       3.000       1.000    5.00    1.50    0.00    0.00          77\n");
     // P 2 relates (1,2,3) to (-1,2,-3) only; the Friedel law adds (-1,-2,-3).
     for (bool friedel : {true, false}) {
         Restart();
         Group("P 1 2 1");
-        Settings.Friedel_Law = friedel;
+        State().Settings.Friedel_Law = friedel;
         Add({1, 2, 3}, 50, 2, 30);
         Add({-1, 2, -3}, 50, 2, 30);
         Add({-1, -2, -3}, 50, 2, 30);
         Run_Averaging();
-        EXPECT_EQ(Results.Number_Of_Groups, friedel ? 1 : 2);
+        EXPECT_EQ(State().Results.Number_Of_Groups, friedel ? 1 : 2);
     }
 }
 
 TEST_F(Hklmerge_Averaging, SatellitesAndIntegralReflectionsStayApart) {
     Group("P -1");
-    Settings.Kvec_Given = true;
-    Settings.Kvec = {0, 0, 0.5f};
-    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group(Settings.Kvec, Space_Group, Kvec_Group);
+    State().Settings.Kvec_Given = true;
+    State().Settings.Kvec = {0, 0, 0.5f};
+    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group(State().Settings.Kvec, State().Space_Group, State().Kvec_Group);
     Add({1, 0, 0.5f}, 10, 1, 12);
     Add({1, 0, 0}, 90, 3, 12);
     Add({-1, 0, -0.5f}, 12, 1, 12);
     Add({-1, 0, 0}, 96, 3, 12);
     Run_Averaging();
-    ASSERT_EQ(Results.Number_Of_Groups, 2);
-    EXPECT_EQ(Groups.Kvec_Index[0], 1);
-    EXPECT_EQ(Groups.Group_Int_Hkl[0], (Vec3<int>{1, 0, 0}));
-    EXPECT_EQ(Groups.Group_Count[0], 2);
-    EXPECT_FLOAT_EQ(Groups.Mean_Intensity[0], 11);
-    EXPECT_EQ(Groups.Kvec_Index[1], 0);
-    EXPECT_FLOAT_EQ(Groups.Mean_Intensity[1], 93);
-    EXPECT_EQ(Results.Number_Of_Absences, 0);
+    ASSERT_EQ(State().Results.Number_Of_Groups, 2);
+    EXPECT_EQ(State().Groups.Kvec_Index[0], 1);
+    EXPECT_EQ(State().Groups.Group_Int_Hkl[0], (Vec3<int>{1, 0, 0}));
+    EXPECT_EQ(State().Groups.Group_Count[0], 2);
+    EXPECT_FLOAT_EQ(State().Groups.Mean_Intensity[0], 11);
+    EXPECT_EQ(State().Groups.Kvec_Index[1], 0);
+    EXPECT_FLOAT_EQ(State().Groups.Mean_Intensity[1], 93);
+    EXPECT_EQ(State().Results.Number_Of_Absences, 0);
     const std::vector<std::string> lines = test_support::Split_Lines(Closed_File(Listing_Unit, "run.out"));
     EXPECT_EQ(lines[5], "       1  1.0000  0.0000  0.5000                        10.000       1.000      1   0   0    1"
                         "           0   12.0000");
@@ -180,18 +180,18 @@ TEST_F(Hklmerge_Averaging, LimitsProgressAndEmptyTables) {
     for (int i = 0; i < 250; ++i) Add({float(i + 1), 0, 0}, 10, 1, float(i));
     const std::string console = Run_Averaging();
     EXPECT_EQ(console, "=> Reflection:       100\n=> Reflection:       200\n");
-    EXPECT_EQ(Results.R_Internal, 0.0f);
-    EXPECT_EQ(Results.R_Weighted, 0.0f);
-    EXPECT_EQ(Results.Number_With_Equivalents, 0);
+    EXPECT_EQ(State().Results.R_Internal, 0.0f);
+    EXPECT_EQ(State().Results.R_Weighted, 0.0f);
+    EXPECT_EQ(State().Results.Number_With_Equivalents, 0);
     // Every reflection absent: no group, averages 0.
     Restart();
     Group("P 1 21/c 1");
     Add({0, 1, 0}, 3, 1, 5);
     Add({0, 3, 0}, 3, 1, 9);
     Run_Averaging();
-    EXPECT_EQ(Results.Number_Of_Groups, 0);
-    EXPECT_EQ(Results.Average_Sigma, 0.0f);
-    EXPECT_EQ(Results.Average_Intensity, 0.0f);
+    EXPECT_EQ(State().Results.Number_Of_Groups, 0);
+    EXPECT_EQ(State().Results.Average_Sigma, 0.0f);
+    EXPECT_EQ(State().Results.Average_Intensity, 0.0f);
     // A 257th member stops the run.
     Restart();
     Group("P -1");
@@ -240,7 +240,7 @@ protected:
             for (float& x : h) x = Nudged(random, int(random() % unsigned(2 * c.box + 1)) - c.box);
             if (kvec && random() % 2 == 0) {
                 // A satellite of one arm of the star (or of its negative), within the tolerances.
-                const Vec3<float>& arm = Kvec_Group.Star_K[random() % unsigned(Kvec_Group.Nk)];
+                const Vec3<float>& arm = State().Kvec_Group.Star_K[random() % unsigned(State().Kvec_Group.Nk)];
                 const float sign = random() % 2 ? 1.0f : -1.0f;
                 static constexpr float noise[] = {0.0f, 0.0f, 1e-4f, -1.5e-4f, 3e-4f, 0.003f};
                 for (std::size_t a = 0; a < 3; ++a)
@@ -252,7 +252,7 @@ protected:
         }
         if (c.shuffled) {
             // Out of order here and there, and one value that is not a number.
-            std::vector<float>& t = Reflections.Two_Theta;
+            std::vector<float>& t = State().Reflections.Two_Theta;
             for (int n = 0; n + 4 < count; n += 7) std::swap(t[std::size_t(n)], t[std::size_t(n) + random() % 4]);
             t[std::size_t(count / 2)] = std::nanf("");
         }
@@ -261,15 +261,15 @@ protected:
     // The grouping of the first pass with the direct test: Group_Of per reflection, and the
     // reference numbers with the number of absences.
     static std::vector<int> Direct_Grouping(bool sxd, std::vector<int>& references, int& absences) {
-        const Reflection_Table& t = Reflections;
+        const Reflection_Table& t = State().Reflections;
         const int n = t.Number_Of_Reflections;
         std::vector<int> of(std::size_t(n), 0);
         for (int i = 0; i < n; ++i) {
             if (of[std::size_t(i)] != 0) continue;
-            if (!Settings.Kvec_Given) {
+            if (!State().Settings.Kvec_Given) {
                 const Vec3<int> m = Nearest_Integers(t.Hkl[std::size_t(i)]);
                 if (LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection_Real({float(m[0]), float(m[1]), float(m[2])},
-                                                                          Space_Group)) {
+                                                                          State().Space_Group)) {
                     ++absences;
                     continue;
                 }
@@ -316,30 +316,30 @@ TEST_F(Hklmerge_Keyed_Grouping, SameGroupsAsTheDirectTest) {
                      (c.shuffled ? " shuffled" : "") + (c.k != none ? " k" : ""));
         Restart();
         Group(c.symbol);
-        ASSERT_GT(Space_Group.Num_Ops, 0);
-        if (c.reduced_ops > 0) Space_Group.Num_Ops = c.reduced_ops;
-        Settings.Friedel_Law = c.friedel;
-        if (c.sxd) Settings.Hkl_Type = 7;
+        ASSERT_GT(State().Space_Group.Num_Ops, 0);
+        if (c.reduced_ops > 0) State().Space_Group.Num_Ops = c.reduced_ops;
+        State().Settings.Friedel_Law = c.friedel;
+        if (c.sxd) State().Settings.Hkl_Type = 7;
         if (c.k != none) {
-            Settings.Kvec_Given = true;
-            Settings.Kvec = c.k;
-            LTMD_Propagation_Vectors::Build_Propagation_Vector_Group(c.k, Space_Group, Kvec_Group);
+            State().Settings.Kvec_Given = true;
+            State().Settings.Kvec = c.k;
+            LTMD_Propagation_Vectors::Build_Propagation_Vector_Group(c.k, State().Space_Group, State().Kvec_Group);
         }
         Fill_Table(c, random, 1500);
         Run_Averaging();
         std::vector<int> references;
         int absences = 0;
         const std::vector<int> direct = Direct_Grouping(c.sxd, references, absences);
-        const int n = Reflections.Number_Of_Reflections;
-        EXPECT_EQ(std::vector<int>(Groups.Group_Of.begin(), Groups.Group_Of.begin() + n), direct);
-        EXPECT_EQ(Results.Number_Of_Absences, absences);
-        ASSERT_EQ(Results.Number_Of_Groups, int(references.size()));
+        const int n = State().Reflections.Number_Of_Reflections;
+        EXPECT_EQ(std::vector<int>(State().Groups.Group_Of.begin(), State().Groups.Group_Of.begin() + n), direct);
+        EXPECT_EQ(State().Results.Number_Of_Absences, absences);
+        ASSERT_EQ(State().Results.Number_Of_Groups, int(references.size()));
         for (std::size_t k = 0; k < references.size(); ++k) {
             const int members = int(std::count(direct.begin(), direct.end(), references[k]));
-            EXPECT_EQ(Groups.Group_First[k], references[k]);
-            EXPECT_EQ(Groups.Group_Count[k], members);
+            EXPECT_EQ(State().Groups.Group_First[k], references[k]);
+            EXPECT_EQ(State().Groups.Group_Count[k], members);
             const int last = int(std::find(direct.rbegin(), direct.rend(), references[k]).base() - direct.begin());
-            EXPECT_EQ(Groups.Group_Last[k], last);
+            EXPECT_EQ(State().Groups.Group_Last[k], last);
             if (members > 1) ++multi_member_groups;
         }
     }

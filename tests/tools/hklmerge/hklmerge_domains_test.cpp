@@ -17,13 +17,13 @@ class Hklmerge_Domains : public hklmerge_test::Run_Fixture {
 protected:
     // Domain 1 as measured, domain 2 turned about c, domain 3 with half the c axis.
     static void Three_Domain_Law(int type) {
-        Twin.Twin_Law_Type = type;
-        Twin.Number_Of_Domains = 3;
-        Twin.Domain_Matrix[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-        Twin.Domain_Matrix[1] = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
-        Twin.Domain_Matrix[2] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 0.5f}}};
+        State().Twin.Twin_Law_Type = type;
+        State().Twin.Number_Of_Domains = 3;
+        State().Twin.Domain_Matrix[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        State().Twin.Domain_Matrix[1] = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+        State().Twin.Domain_Matrix[2] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 0.5f}}};
         for (int n = 0; n < 3; ++n)
-            Twin.Domain_Inverse[std::size_t(n)] = LTMD_Vector_Geometry::Inverse_Matrix_3x3_Real(Twin.Domain_Matrix[std::size_t(n)]);
+            State().Twin.Domain_Inverse[std::size_t(n)] = LTMD_Vector_Geometry::Inverse_Matrix_3x3_Real(State().Twin.Domain_Matrix[std::size_t(n)]);
     }
 };
 
@@ -37,16 +37,16 @@ TEST_F(Hklmerge_Domains, FlagsOfTypeOne) {
     const std::vector<Case> cases = {{{1, 2, 3}, {1, 1, 0}}, {{1, 2, 4}, {1, 1, 1}}, {{1.5f, 2, 4}, {0, 0, 0}}};
     for (const Case& c : cases) {
         Domain_Contributions(c.hkl, {0, 0, 0, 0}, none);
-        for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(Domains.Domain_Flag[n], c.flags[n]) << n;
+        for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(State().Domains.Domain_Flag[n], c.flags[n]) << n;
     }
-    EXPECT_EQ(Domains.Domain_Hkl[1], (Vec3<float>{2, -1.5f, 4}));
+    EXPECT_EQ(State().Domains.Domain_Hkl[1], (Vec3<float>{2, -1.5f, 4}));
     // Absences of the domains' group mark -1 (fractional indices too, by the phase rule).
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21 21 21", Domain_Space_Group);
-    Domain_Contributions({0, 0, 1}, {0, 0, 0, 0}, Domain_Space_Group);
-    EXPECT_EQ(Domains.Domain_Flag, (std::array<int, Max_Domains>{-1, -1, -1}));
-    Domain_Contributions({2, 0, 0}, {0, 0, 0, 0}, Domain_Space_Group);
-    EXPECT_EQ(Domains.Domain_Flag[0], 1);
-    EXPECT_EQ(Domains.Domain_Flag[1], 1);
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21 21 21", State().Domain_Space_Group);
+    Domain_Contributions({0, 0, 1}, {0, 0, 0, 0}, State().Domain_Space_Group);
+    EXPECT_EQ(State().Domains.Domain_Flag, (std::array<int, Max_Domains>{-1, -1, -1}));
+    Domain_Contributions({2, 0, 0}, {0, 0, 0, 0}, State().Domain_Space_Group);
+    EXPECT_EQ(State().Domains.Domain_Flag[0], 1);
+    EXPECT_EQ(State().Domains.Domain_Flag[1], 1);
 }
 
 // Bisecting angles computed here: z = UB h, 2theta = 2 asin(lambda |z| / 2), omega = theta,
@@ -75,44 +75,44 @@ TEST_F(Hklmerge_Domains, BisectingAngles) {
 TEST_F(Hklmerge_Domains, TypesTwoAndThreeWithTheAngleTest) {
     // Domain 2 of a doubled a axis: h/2 integral only for even h; otherwise the angles of the
     // nearest domain-2 reflection, taken back to domain 1, decide.
-    Twin.Twin_Law_Type = 2;
-    Twin.Number_Of_Domains = 2;
-    Twin.Domain_Matrix[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    Twin.Domain_Matrix[1] = {{{0.5f, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    Twin.Domain_Inverse[1] = {{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    State().Twin.Twin_Law_Type = 2;
+    State().Twin.Number_Of_Domains = 2;
+    State().Twin.Domain_Matrix[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    State().Twin.Domain_Matrix[1] = {{{0.5f, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    State().Twin.Domain_Inverse[1] = {{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     Symmetry_Group_Type none;
     Domain_Contributions({3, 1, 1}, {0, 0, 0, 0}, none);
-    EXPECT_EQ(Domains.Domain_Flag[0], 1);
-    EXPECT_EQ(Domains.Domain_Flag[1], 0);  // no UB matrix: no angle test
-    Twin.Twin_UB_Given = true;
-    Twin.Twin_UB_Matrix = {{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}};
-    Twin.Twin_Wavelength = 1.0f;
+    EXPECT_EQ(State().Domains.Domain_Flag[0], 1);
+    EXPECT_EQ(State().Domains.Domain_Flag[1], 0);  // no UB matrix: no angle test
+    State().Twin.Twin_UB_Given = true;
+    State().Twin.Twin_UB_Matrix = {{{0.1f, 0, 0}, {0, 0.1f, 0}, {0, 0, 0.1f}}};
+    State().Twin.Twin_Wavelength = 1.0f;
     // nint(1.5, 1, 1) = (2, 1, 1) in domain 2 is (4, 1, 1) in domain 1.
-    const std::array<float, 4> near = Bisecting_Angles_From_UB(Twin.Twin_UB_Matrix, {4, 1, 1}, 1.0f);
+    const std::array<float, 4> near = Bisecting_Angles_From_UB(State().Twin.Twin_UB_Matrix, {4, 1, 1}, 1.0f);
     Domain_Contributions({3, 1, 1}, near, none);
-    EXPECT_EQ(Domains.Domain_Flag[1], 1);
+    EXPECT_EQ(State().Domains.Domain_Flag[1], 1);
     std::array<float, 4> off = near;
     off[3] += 0.5f;  // not strictly within 0.5 degrees
     Domain_Contributions({3, 1, 1}, off, none);
-    EXPECT_EQ(Domains.Domain_Flag[1], 0);
+    EXPECT_EQ(State().Domains.Domain_Flag[1], 0);
 }
 
 TEST_F(Hklmerge_Domains, TwinRecords) {
     Three_Domain_Law(1);
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21 21 21", Domain_Space_Group);
-    Twin.Domain_Space_Group_Symbol = "P 21 21 21";
-    Reflections.Hkl[0] = {1, 2, 4};
-    Reflections.Two_Theta[0] = 20;
-    Reflections.Angle_2[0] = 10;
-    Reflections.Hkl[1] = {0, 0, 1};
-    Results.Number_Of_Groups = 2;
-    Groups.Group_First[0] = 1;
-    Groups.Group_First[1] = 2;
-    Groups.Mean_Intensity[0] = 123.5f;
-    Groups.Mean_Sigma[0] = 4.25f;
-    Groups.Dubious[0] = 1;
-    Groups.Mean_Intensity[1] = 0.75f;
-    Groups.Mean_Sigma[1] = 1;
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 21 21 21", State().Domain_Space_Group);
+    State().Twin.Domain_Space_Group_Symbol = "P 21 21 21";
+    State().Reflections.Hkl[0] = {1, 2, 4};
+    State().Reflections.Two_Theta[0] = 20;
+    State().Reflections.Angle_2[0] = 10;
+    State().Reflections.Hkl[1] = {0, 0, 1};
+    State().Results.Number_Of_Groups = 2;
+    State().Groups.Group_First[0] = 1;
+    State().Groups.Group_First[1] = 2;
+    State().Groups.Mean_Intensity[0] = 123.5f;
+    State().Groups.Mean_Sigma[0] = 4.25f;
+    State().Groups.Dubious[0] = 1;
+    State().Groups.Mean_Intensity[1] = 0.75f;
+    State().Groups.Mean_Sigma[1] = 1;
     testing::internal::CaptureStdout();
     Write_Twin_Records();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n => Indices have been transformed according to TWIN commands \n");
@@ -126,8 +126,8 @@ TEST_F(Hklmerge_Domains, TwinRecords) {
               "                Domain:  1    ->   0.00  0.00  1.00 Forbidden in P 21 21 21\n"
               "                Domain:  2    ->   0.00  0.00  1.00 Forbidden in P 21 21 21\n"
               "                Domain:  3    ->   0.00  0.00  0.50 Forbidden in P 21 21 21\n");
-    EXPECT_EQ(Domains.Domain_Rejected_Count, 1);
-    EXPECT_FLOAT_EQ(Domains.Domain_Rejected_Average, 0.75f);
+    EXPECT_EQ(State().Domains.Domain_Rejected_Count, 1);
+    EXPECT_FLOAT_EQ(State().Domains.Domain_Rejected_Average, 0.75f);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ TEST_F(Hklmerge_Control_Lines, KeywordsByTheirFirstFiveLetters) {
     for (const char* line : {"  transf 0 1 0 1 0 0 0 0 2", "TRANS 0 1 0 1 0 0 0 0 2", "TRANSF 0 1 0 1 0 0 0 0 2"}) {
         Restart();
         Apply_Control_Line(line);
-        EXPECT_TRUE(Settings.Transform_Given) << line;
-        EXPECT_EQ(Settings.Transform_Matrix, (Mat3<float>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 2}}})) << line;
+        EXPECT_TRUE(State().Settings.Transform_Given) << line;
+        EXPECT_EQ(State().Settings.Transform_Matrix, (Mat3<float>{{{0, 1, 0}, {1, 0, 0}, {0, 0, 2}}})) << line;
     }
     Restart();
     testing::internal::CaptureStdout();
@@ -29,7 +29,7 @@ TEST_F(Hklmerge_Control_Lines, KeywordsByTheirFirstFiveLetters) {
                              "KVEC 0 0 0.5", "kvec 0.5 0 0", "SPGR    P 21/c 21/c 21/c extra words", "HKL_T 7",
                              "EPSIL 0.02", "WARN 0.3", "SCALE 2.5", "CELL 5 6 7 90 100 90", "WAVE 1.1"})
         Apply_Control_Line(line);
-    const Reduction_Settings& s = Settings;
+    const Reduction_Settings& s = State().Settings;
     EXPECT_TRUE(s.Powder_Mode);
     EXPECT_TRUE(s.Statistics_Mode);
     EXPECT_TRUE(s.Domain_Mode);
@@ -55,11 +55,11 @@ TEST_F(Hklmerge_Control_Lines, TheTwinBlockTakesTheWavelengthKnownThen) {
     std::string line;
     for (int k = 0; k < 3; ++k) runtime::Read_Line(Control_Unit, line);
     Read_Control_Keywords();
-    EXPECT_TRUE(Settings.Twin_Given);
-    EXPECT_TRUE(Twin.Twin_Law_Read);
-    EXPECT_FLOAT_EQ(Twin.Twin_Wavelength, 1.3f);
-    EXPECT_FLOAT_EQ(Settings.Wavelength, 0.9f);
-    EXPECT_EQ(Settings.Hkl_Type, 4);  // the lines after the block are read on
+    EXPECT_TRUE(State().Settings.Twin_Given);
+    EXPECT_TRUE(State().Twin.Twin_Law_Read);
+    EXPECT_FLOAT_EQ(State().Twin.Twin_Wavelength, 1.3f);
+    EXPECT_FLOAT_EQ(State().Settings.Wavelength, 0.9f);
+    EXPECT_EQ(State().Settings.Hkl_Type, 4);  // the lines after the block are read on
 }
 
 }  // namespace

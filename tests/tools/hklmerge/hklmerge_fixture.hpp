@@ -49,20 +49,20 @@ protected:
     }
 
     static void Cell(float a, float b, float c, float alpha = 90, float beta = 90, float gamma = 90) {
-        Hklmerge::Settings.Cell_Lengths = {a, b, c};
-        Hklmerge::Settings.Cell_Angles = {alpha, beta, gamma};
-        LTMD_Unit_Cell::SET_CRYSTAL_CELL(Hklmerge::Settings.Cell_Lengths, Hklmerge::Settings.Cell_Angles,
-                                         Hklmerge::Settings.Cell);
-        Hklmerge::Settings.Cell_Given = true;
+        Hklmerge::State().Settings.Cell_Lengths = {a, b, c};
+        Hklmerge::State().Settings.Cell_Angles = {alpha, beta, gamma};
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL(Hklmerge::State().Settings.Cell_Lengths, Hklmerge::State().Settings.Cell_Angles,
+                                         Hklmerge::State().Settings.Cell);
+        Hklmerge::State().Settings.Cell_Given = true;
     }
 
     static void Wavelength(float lambda) {
-        Hklmerge::Settings.Wavelength = lambda;
-        Hklmerge::Settings.Wave_Given = true;
+        Hklmerge::State().Settings.Wavelength = lambda;
+        Hklmerge::State().Settings.Wave_Given = true;
     }
 
     static void Group(const std::string& symbol) {
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Hklmerge::Space_Group);
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Hklmerge::State().Space_Group);
     }
 };
 

@@ -16,14 +16,14 @@ class Hklmerge_Int_File : public hklmerge_test::Run_Fixture {
 protected:
     // One group per reflection, each its own reference.
     static void Add_Group(Vec3<float> h, float mean, float sigma, float key = 10) {
-        const int k = Results.Number_Of_Groups++;
+        const int k = State().Results.Number_Of_Groups++;
         const std::size_t i = std::size_t(k);
-        Reflections.Hkl[i] = h;
-        Reflections.Two_Theta[i] = key;
-        Groups.Group_First[i] = k + 1;
-        Groups.Mean_Intensity[i] = mean;
-        Groups.Mean_Sigma[i] = sigma;
-        Groups.Group_Int_Hkl[i] = Nearest_Integers(h);
+        State().Reflections.Hkl[i] = h;
+        State().Reflections.Two_Theta[i] = key;
+        State().Groups.Group_First[i] = k + 1;
+        State().Groups.Mean_Intensity[i] = mean;
+        State().Groups.Mean_Sigma[i] = sigma;
+        State().Groups.Group_Int_Hkl[i] = Nearest_Integers(h);
     }
     std::vector<std::string> Int_Lines() {
         testing::internal::CaptureStdout();
@@ -37,11 +37,11 @@ protected:
 const std::string Title_132 = "T" + std::string(131, ' ');
 
 TEST_F(Hklmerge_Int_File, PlainRecordsInTheAsymmetricUnit) {
-    Settings.Title = "T";
-    Settings.Wavelength = 1.5f;
+    State().Settings.Title = "T";
+    State().Settings.Wavelength = 1.5f;
     Group("P m m m");
     Add_Group({-1, 2, -3}, 123.45678f, 2.5f);
-    Reflections.Angle_2[0] = 11;
+    State().Reflections.Angle_2[0] = 11;
     const std::vector<std::string> lines = Int_Lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], Title_132);
@@ -51,14 +51,14 @@ TEST_F(Hklmerge_Int_File, PlainRecordsInTheAsymmetricUnit) {
 }
 
 TEST_F(Hklmerge_Int_File, FlippingRatiosAndTheirGeometryFactor) {
-    Settings.Title = "T";
-    Settings.Wavelength = 0.84f;
-    Settings.Hkl_Type = 8;
+    State().Settings.Title = "T";
+    State().Settings.Wavelength = 0.84f;
+    State().Settings.Hkl_Type = 8;
     Group("P 1");
     Add_Group({1, 0, 2}, 1.234567f, 0.012345f);
-    Reflections.Angle_2[0] = 10;  // omega
-    Reflections.Angle_3[0] = 20;  // nu
-    Reflections.Angle_4[0] = 30;  // gamma
+    State().Reflections.Angle_2[0] = 10;  // omega
+    State().Reflections.Angle_3[0] = 20;  // nu
+    State().Reflections.Angle_4[0] = 30;  // gamma
     const std::vector<std::string> lines = Int_Lines();
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1], "(3i4,2f10.6,i5,f8.5,3f8.2,a)");
@@ -73,9 +73,9 @@ TEST_F(Hklmerge_Int_File, FlippingRatiosAndTheirGeometryFactor) {
 }
 
 TEST_F(Hklmerge_Int_File, PowderRecords) {
-    Settings.Title = "T";
-    Settings.Powder_Mode = true;
-    Settings.Kvec_Given = true;  // ignored by the powder variant
+    State().Settings.Title = "T";
+    State().Settings.Powder_Mode = true;
+    State().Settings.Kvec_Given = true;  // ignored by the powder variant
     Group("P m m m");
     Add_Group({-1, 2, 0}, 400, 8);
     const std::vector<std::string> lines = Int_Lines();
@@ -86,18 +86,18 @@ TEST_F(Hklmerge_Int_File, PowderRecords) {
 }
 
 TEST_F(Hklmerge_Int_File, PropagationVectorsAndDomainAveraging) {
-    Settings.Title = "T";
-    Settings.Wavelength = 1.5f;
-    Settings.Kvec_Given = true;
+    State().Settings.Title = "T";
+    State().Settings.Wavelength = 1.5f;
+    State().Settings.Kvec_Given = true;
     Group("P -1");
-    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group({0, 0, 0.5f}, Space_Group, Kvec_Group);
-    ASSERT_TRUE(Kvec_Group.K_Equiv_Minus_K);
+    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group({0, 0, 0.5f}, State().Space_Group, State().Kvec_Group);
+    ASSERT_TRUE(State().Kvec_Group.K_Equiv_Minus_K);
     Add_Group({1, 0, 0.5f}, 10, 1, 10.0f);
-    Groups.Kvec_Index[0] = 1;
-    Groups.Group_Int_Hkl[0] = {1, 0, 0};
+    State().Groups.Kvec_Index[0] = 1;
+    State().Groups.Group_Int_Hkl[0] = {1, 0, 0};
     Add_Group({1, 0, 0.5f}, 14, 3, 10.3f);
-    Groups.Kvec_Index[1] = 1;
-    Groups.Group_Int_Hkl[1] = {1, 0, 0};
+    State().Groups.Kvec_Index[1] = 1;
+    State().Groups.Group_Int_Hkl[1] = {1, 0, 0};
     std::vector<std::string> lines = Int_Lines();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[1], "(3i4,i5,2F14.4,i5,4f8.2)");
@@ -107,16 +107,16 @@ TEST_F(Hklmerge_Int_File, PropagationVectorsAndDomainAveraging) {
 
     // Domain averaging, k equivalent to -k: factor nk = 1, the two groups within 0.4 averaged.
     Restart();
-    Settings.Title = "T";
-    Settings.Kvec_Given = true;
-    Settings.Domain_Mode = true;
+    State().Settings.Title = "T";
+    State().Settings.Kvec_Given = true;
+    State().Settings.Domain_Mode = true;
     Group("P -1");
-    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group({0, 0, 0.5f}, Space_Group, Kvec_Group);
+    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group({0, 0, 0.5f}, State().Space_Group, State().Kvec_Group);
     Add_Group({1, 0, 0.5f}, 10, 1, 10.0f);
-    Groups.Kvec_Index[0] = 1;
+    State().Groups.Kvec_Index[0] = 1;
     Add_Group({1, 0, 0.5f}, 14, 3, 10.3f);
-    Groups.Kvec_Index[1] = 1;
-    Groups.Group_Int_Hkl[0] = Groups.Group_Int_Hkl[1] = {1, 0, 0};
+    State().Groups.Kvec_Index[1] = 1;
+    State().Groups.Group_Int_Hkl[0] = State().Groups.Group_Int_Hkl[1] = {1, 0, 0};
     lines = Int_Lines();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[3], "     1  ! Number of Propagation vectors (Domain averaged for all k in the star)");
@@ -127,16 +127,16 @@ TEST_F(Hklmerge_Int_File, PropagationVectorsAndDomainAveraging) {
 
 TEST_F(Hklmerge_Int_File, DomainAveragingWithKNotEquivalentToMinusK) {
     // In P 3, k = (0, 0, 1/3) is its own star and -k is not equivalent: the factor stays 1.
-    Settings.Title = "T";
-    Settings.Kvec_Given = true;
-    Settings.Domain_Mode = true;
+    State().Settings.Title = "T";
+    State().Settings.Kvec_Given = true;
+    State().Settings.Domain_Mode = true;
     Group("P 3");
-    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group({0, 0, 1.0f / 3}, Space_Group, Kvec_Group);
-    ASSERT_FALSE(Kvec_Group.K_Equiv_Minus_K);
-    ASSERT_EQ(Kvec_Group.Nk, 1);
+    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group({0, 0, 1.0f / 3}, State().Space_Group, State().Kvec_Group);
+    ASSERT_FALSE(State().Kvec_Group.K_Equiv_Minus_K);
+    ASSERT_EQ(State().Kvec_Group.Nk, 1);
     Add_Group({1, 0, 1.0f / 3}, 10, 1, 10.0f);
-    Groups.Kvec_Index[0] = 1;
-    Groups.Group_Int_Hkl[0] = {1, 0, 0};
+    State().Groups.Kvec_Index[0] = 1;
+    State().Groups.Group_Int_Hkl[0] = {1, 0, 0};
     std::vector<std::string> lines = Int_Lines();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[3], "     2  ! Number of Propagation vectors (Domain averaged: only k,-k)");
@@ -146,18 +146,18 @@ TEST_F(Hklmerge_Int_File, DomainAveragingWithKNotEquivalentToMinusK) {
 
     // SXD input writes the vector lines too, and its records in the input's format plus a text.
     Restart();
-    Settings.Kvec_Given = true;
-    Settings.Domain_Mode = true;
-    Settings.Hkl_Type = 7;
-    Work.Reader_Format = "(3i4,i4,2f10.2,i4,4f8.4)";
+    State().Settings.Kvec_Given = true;
+    State().Settings.Domain_Mode = true;
+    State().Settings.Hkl_Type = 7;
+    State().Work.Reader_Format = "(3i4,i4,2f10.2,i4,4f8.4)";
     Group("P 3");
-    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group({0, 0, 1.0f / 3}, Space_Group, Kvec_Group);
+    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group({0, 0, 1.0f / 3}, State().Space_Group, State().Kvec_Group);
     Add_Group({1, 0, 1.0f / 3}, 10, 1, 0.2f);
-    Groups.Kvec_Index[0] = 1;
-    Groups.Group_Int_Hkl[0] = {1, 0, 0};
-    Groups.Dubious[0] = 1;
-    Reflections.Sxd_Code[0] = 3;
-    Reflections.Sxd_Lambda[0] = 1.25f;
+    State().Groups.Kvec_Index[0] = 1;
+    State().Groups.Group_Int_Hkl[0] = {1, 0, 0};
+    State().Groups.Dubious[0] = 1;
+    State().Reflections.Sxd_Code[0] = 3;
+    State().Reflections.Sxd_Lambda[0] = 1.25f;
     lines = Int_Lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "     2  ! Number of Propagation vectors (Domain averaged: only k,-k)");
@@ -165,8 +165,8 @@ TEST_F(Hklmerge_Int_File, DomainAveragingWithKNotEquivalentToMinusK) {
 }
 
 TEST_F(Hklmerge_Int_File, SxdAndTwinHeaders) {
-    Settings.Hkl_Type = 7;
-    Work.Reader_Format = "(3i4,2f10.2,i4,4f8.4)";
+    State().Settings.Hkl_Type = 7;
+    State().Work.Reader_Format = "(3i4,2f10.2,i4,4f8.4)";
     Group("P 1");
     Add_Group({1, 2, 3}, 10, 1);
     std::vector<std::string> lines = Int_Lines();
@@ -174,13 +174,13 @@ TEST_F(Hklmerge_Int_File, SxdAndTwinHeaders) {
     EXPECT_EQ(lines[0], "   1   2   3     10.00      1.00   0  0.0000  0.0000  0.0000  0.0000");
 
     Restart();
-    Settings.Title = "T";
-    Settings.Wavelength = 1.2f;
-    Settings.Twin_Given = true;
+    State().Settings.Title = "T";
+    State().Settings.Wavelength = 1.2f;
+    State().Settings.Twin_Given = true;
     Group("P 1");
-    Twin.Twin_Law_Type = 1;
-    Twin.Number_Of_Domains = 1;
-    Twin.Domain_Matrix[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    State().Twin.Twin_Law_Type = 1;
+    State().Twin.Number_Of_Domains = 1;
+    State().Twin.Domain_Matrix[0] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     Add_Group({1, 2, 3}, 10, 1);
     lines = Int_Lines();
     ASSERT_EQ(lines.size(), 4u);

@@ -17,8 +17,8 @@ protected:
     // Reads the text as a file of the format; true when the run stopped.
     bool Read_As(int type, const std::string& text) {
         Write("in.txt", text);
-        Settings.Hkl_Type = type;
-        Settings.Input_File_Name = "in.txt";
+        State().Settings.Hkl_Type = type;
+        State().Settings.Input_File_Name = "in.txt";
         runtime::Open(Input_Unit, "in.txt");
         testing::internal::CaptureStdout();
         const bool stopped = hklmerge_test::Stops([] { Read_Reflection_File(); });
@@ -90,7 +90,7 @@ TEST_F(Hklmerge_Readers, EachFormatPutsItsItemsInPlace) {
             Wavelength(1.0f);
         }
         ASSERT_FALSE(Read_As(c.type, c.header + c.record + c.record)) << c.type << console;
-        const Reflection_Table& t = Reflections;
+        const Reflection_Table& t = State().Reflections;
         ASSERT_EQ(t.Number_Of_Reflections, 2) << "format " << c.type;
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(t.Numor[i], c.numor) << c.type;
@@ -111,7 +111,7 @@ TEST_F(Hklmerge_Readers, SxdRecordsAndTheirHeader) {
     ASSERT_FALSE(Read_As(7, Header_7 + "# between\n   1   2   3    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"
                                        "   0   0   0      0.00      0.00   0  0.0000  0.0000  0.0000  0.0000\n"
                                        "   1   2   3    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"));
-    const Reflection_Table& t = Reflections;
+    const Reflection_Table& t = State().Reflections;
     ASSERT_EQ(t.Number_Of_Reflections, 1);
     EXPECT_EQ(t.Sxd_Code[0], 1);
     EXPECT_FLOAT_EQ(t.Sxd_Lambda[0], 1.0f);
@@ -119,7 +119,7 @@ TEST_F(Hklmerge_Readers, SxdRecordsAndTheirHeader) {
     EXPECT_FLOAT_EQ(t.Sxd_Absorption[0], 0.9f);
     EXPECT_FLOAT_EQ(t.Sxd_Tbar[0], 0.1f);
     EXPECT_NEAR(t.Two_Theta[0], std::sqrt(14.0) / 10, 1e-6);  // sin(theta)/lambda
-    EXPECT_EQ(Work.Reader_Format, "(3i4,2f10.2,i4,4f8.4)");
+    EXPECT_EQ(State().Work.Reader_Format, "(3i4,2f10.2,i4,4f8.4)");
     // Header lines and comments between records go to .int as 132-character lines.
     const std::vector<std::string> copied = test_support::Split_Lines(Closed_File(Int_Unit, "run.int"));
     ASSERT_EQ(copied.size(), 5u);
@@ -129,30 +129,30 @@ TEST_F(Hklmerge_Readers, SxdRecordsAndTheirHeader) {
 
 TEST_F(Hklmerge_Readers, SxdWithPropagationVectors) {
     Cell(5, 5, 5);
-    Settings.Kvec_Given = true;
+    State().Settings.Kvec_Given = true;
     const std::string header = "(3i4,i4,2f10.2,i4,4f8.4)\nline\n 2 vectors\n 1 0.0 0.0 0.5\n 2 0.5 0 0\n";
     ASSERT_FALSE(Read_As(7, header + "   1   2   3   1    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"
                                      "   0   0   0   2    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"
                                      "   1   0   0   9    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"
                                      "   0   0   0   0    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"
                                      "   1   1   1   1    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"));
-    const Reflection_Table& t = Reflections;
+    const Reflection_Table& t = State().Reflections;
     ASSERT_EQ(t.Number_Of_Reflections, 3);  // 0 0 0 with ivk 0 ends the reading
     EXPECT_EQ(t.Hkl[0], (Vec3<float>{1, 2, 3.5f}));
     EXPECT_EQ(t.Hkl[1], (Vec3<float>{0.5f, 0, 0}));  // the satellite of the origin
     EXPECT_EQ(t.Hkl[2], (Vec3<float>{1, 0, 0}));     // a vector above those of the header: zero
     EXPECT_NEAR(t.Two_Theta[0], std::sqrt(17.25) / 10, 1e-6);
-    EXPECT_TRUE(Settings.Real_Indices);
+    EXPECT_TRUE(State().Settings.Real_Indices);
 
     // Bounds of the header and of the records.
     Restart();
     Cell(5, 5, 5);
-    Settings.Kvec_Given = true;
+    State().Settings.Kvec_Given = true;
     EXPECT_TRUE(Read_As(7, "(3i4,i4,2f10.2,i4,4f8.4)\nline\n 49\n"));
     EXPECT_NE(console.find("the number of propagation vectors must lie between 0 and 48"), std::string::npos);
     Restart();
     Cell(5, 5, 5);
-    Settings.Kvec_Given = true;
+    State().Settings.Kvec_Given = true;
     EXPECT_TRUE(Read_As(7, "(3i4,i4,2f10.2,i4,4f8.4)\nline\n 0\n"
                            "   1   2   3  49    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"));
     EXPECT_NE(console.find(" => Propagation vector number outside 0 to 48"), std::string::npos);
@@ -162,30 +162,30 @@ TEST_F(Hklmerge_Readers, EndTestsAndPerFormatRules) {
     // Format 4: a numor of 0 ends the reading although records follow.
     const std::string f4 = "   101   1   2   3    100.00      5.00   12.00   13.00   14.00   15.00\n";
     ASSERT_FALSE(Read_As(4, f4 + "     0   1   2   3    100.00      5.00   12.00   13.00   14.00   15.00\n" + f4));
-    EXPECT_EQ(Reflections.Number_Of_Reflections, 1);
+    EXPECT_EQ(State().Reflections.Number_Of_Reflections, 1);
     // Format 2: a file ending after the first line of its last reflection keeps it.
     Restart();
     Cell(5, 5, 5);
     Wavelength(1);
     const std::string f2 = "   101  1.000  2.000  3.000    100.00      5.00   10.00   20.00   30.00\n";
     ASSERT_FALSE(Read_As(2, f2 + "second\n" + f2));
-    EXPECT_EQ(Reflections.Number_Of_Reflections, 2);
+    EXPECT_EQ(State().Reflections.Number_Of_Reflections, 2);
     // Format 3 with a cell and a wavelength: two-theta from the cell and the file's wavelength.
     Restart();
     Cell(5, 5, 5);
     Wavelength(1);
     ASSERT_FALSE(Read_As(3, Header_3 + "   1   2   3      100.0000        5.0000    1   12.00   13.00   14.00   15.00\n"));
-    EXPECT_FLOAT_EQ(Settings.Wavelength, 1.5f);
-    EXPECT_NEAR(Reflections.Two_Theta[0], Cubic_Two_Theta({1, 2, 3}, 5, 1.5), 1e-4);
+    EXPECT_FLOAT_EQ(State().Settings.Wavelength, 1.5f);
+    EXPECT_NEAR(State().Reflections.Two_Theta[0], Cubic_Two_Theta({1, 2, 3}, 5, 1.5), 1e-4);
     // Format 8 with a non-integral index and a propagation vector: removed all the same.
     Restart();
     Cell(5, 5, 5);
     Wavelength(1);
-    Settings.Kvec_Given = true;
+    State().Settings.Kvec_Given = true;
     ASSERT_FALSE(Read_As(8, "     101   1.500   2.000   3.000  10.000  20.000  30.000    1.2000      0.0500\n"));
-    EXPECT_EQ(Reflections.Number_Of_Reflections, 0);
+    EXPECT_EQ(State().Reflections.Number_Of_Reflections, 0);
     EXPECT_NE(console.find(" => Removed reflection (non-integer):    1.500   2.000   3.000"), std::string::npos);
-    EXPECT_FALSE(Settings.Real_Indices);
+    EXPECT_FALSE(State().Settings.Real_Indices);
 }
 
 TEST_F(Hklmerge_Readers, FormatsThatNeedACellOrAWavelength) {
@@ -207,7 +207,7 @@ TEST_F(Hklmerge_Readers, FormatsThatNeedACellOrAWavelength) {
         if (n.wave) Wavelength(1);
         EXPECT_TRUE(Read_As(n.type, "   1   2   3  100.00    5.00\n")) << n.type;
         EXPECT_EQ(console, n.message) << n.type;
-        EXPECT_EQ(Reflections.Number_Of_Reflections, 0);
+        EXPECT_EQ(State().Reflections.Number_Of_Reflections, 0);
     }
 }
 
@@ -258,10 +258,10 @@ TEST_F(Hklmerge_Readers, MalformedFiles) {
             Cell(5, 5, 5);
             Wavelength(1);
             EXPECT_EQ(Read_As(f.type, c.text), c.stops) << f.type << " " << c.name << console;
-            EXPECT_EQ(Reflections.Number_Of_Reflections, c.count) << f.type << " " << c.name;
-            for (int i = 0; i < Reflections.Number_Of_Reflections; ++i) {
-                EXPECT_GT(Reflections.Sigma[std::size_t(i)], 0.0f);
-                EXPECT_TRUE(std::isfinite(Reflections.Two_Theta[std::size_t(i)]));
+            EXPECT_EQ(State().Reflections.Number_Of_Reflections, c.count) << f.type << " " << c.name;
+            for (int i = 0; i < State().Reflections.Number_Of_Reflections; ++i) {
+                EXPECT_GT(State().Reflections.Sigma[std::size_t(i)], 0.0f);
+                EXPECT_TRUE(std::isfinite(State().Reflections.Two_Theta[std::size_t(i)]));
             }
         }
     }
@@ -274,7 +274,7 @@ TEST_F(Hklmerge_Readers, MoreReflectionsThanTheTableHolds) {
     text.reserve(std::size_t(Max_Reflections + 1) * 16);
     for (int i = 0; i <= Max_Reflections; ++i) text += "1 2 3 100.0 5.0\n";
     EXPECT_TRUE(Read_As(1, text));
-    EXPECT_EQ(Reflections.Number_Of_Reflections, Max_Reflections);
+    EXPECT_EQ(State().Reflections.Number_Of_Reflections, Max_Reflections);
     EXPECT_EQ(console, " => More than 400000 reflections in the input file: the program stops\n");
     // Exactly the capacity is read whole.
     Restart();
@@ -282,7 +282,7 @@ TEST_F(Hklmerge_Readers, MoreReflectionsThanTheTableHolds) {
     Wavelength(1);
     text.resize(text.size() - 16);
     EXPECT_FALSE(Read_As(1, text));
-    EXPECT_EQ(Reflections.Number_Of_Reflections, Max_Reflections);
+    EXPECT_EQ(State().Reflections.Number_Of_Reflections, Max_Reflections);
 }
 
 TEST_F(Hklmerge_Readers, AMissingReflectionFileStopsTheRun) {
@@ -290,7 +290,7 @@ TEST_F(Hklmerge_Readers, AMissingReflectionFileStopsTheRun) {
         Write("job.hkm", "TITLE t\nINPFIL gone.hkl\nOUTFIL o\nCELL 5 5 5 90 90 90\nWAVE 1\nHKL_T " +
                              std::to_string(type) + "\n");
         testing::internal::CaptureStdout();
-        EXPECT_EQ(Run_Hklmerge(std::vector<std::string>{"job"}), Exit_Stopped);
+        EXPECT_EQ(Run_Hklmerge(std::vector<std::string>{"job"}, State()), Exit_Stopped);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(out.find(" => File: gone.hkl not found!\n"), std::string::npos) << type;
     }

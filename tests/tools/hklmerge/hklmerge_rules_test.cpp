@@ -41,71 +41,71 @@ TEST_F(Hklmerge_Rules, IndexRuleVariants) {
     };
     for (const Case& c : cases) {
         Restart();
-        Settings.Transform_Given = c.transform;
-        Settings.Transform_Matrix = Doubled_A;
-        Settings.Kvec_Given = c.kvec;
-        Reflections.Hkl[0] = c.read;
-        Work.Hkl_Read = c.read;
+        State().Settings.Transform_Given = c.transform;
+        State().Settings.Transform_Matrix = Doubled_A;
+        State().Settings.Kvec_Given = c.kvec;
+        State().Reflections.Hkl[0] = c.read;
+        State().Work.Hkl_Read = c.read;
         testing::internal::CaptureStdout();
         const bool stays = Apply_Index_Rule(c.rule, 0);
         const std::string console = testing::internal::GetCapturedStdout();
         EXPECT_EQ(stays, c.stays) << c.what;
-        if (stays) EXPECT_EQ(Reflections.Hkl[0], c.kept) << c.what;
+        if (stays) EXPECT_EQ(State().Reflections.Hkl[0], c.kept) << c.what;
         else EXPECT_EQ(console.rfind(" => Removed reflection (non-integer): ", 0), 0u) << c.what;
-        EXPECT_EQ(Settings.Real_Indices, c.real_indices) << c.what;
+        EXPECT_EQ(State().Settings.Real_Indices, c.real_indices) << c.what;
     }
     // The removal line shows the indices as 3f8.3; with the recheck, the transformed ones.
     Restart();
-    Reflections.Hkl[0] = {1.02f, 2, 3};
+    State().Reflections.Hkl[0] = {1.02f, 2, 3};
     testing::internal::CaptureStdout();
     Apply_Index_Rule(Index_Rule::Real_Read, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Removed reflection (non-integer):    1.020   2.000   3.000\n");
-    Settings.Transform_Given = true;
-    Settings.Transform_Matrix = Doubled_A;
-    Work.Hkl_Read = {0.25f, 0, 0};
+    State().Settings.Transform_Given = true;
+    State().Settings.Transform_Matrix = Doubled_A;
+    State().Work.Hkl_Read = {0.25f, 0, 0};
     testing::internal::CaptureStdout();
     Apply_Index_Rule(Index_Rule::Real_Read_Recheck, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " => Removed reflection (non-integer):    0.500   0.000   0.000\n");
 }
 
 TEST_F(Hklmerge_Rules, IntegerReadAndSatelliteSum) {
-    Work.Ihkl_Read = {1, 0, 0};
-    Settings.Transform_Given = true;
-    Settings.Transform_Matrix = Doubled_A;
+    State().Work.Ihkl_Read = {1, 0, 0};
+    State().Settings.Transform_Given = true;
+    State().Settings.Transform_Matrix = Doubled_A;
     EXPECT_TRUE(Apply_Index_Rule(Index_Rule::Integer_Read, 0));
-    EXPECT_EQ(Reflections.Hkl[0], (Vec3<float>{2, 0, 0}));
+    EXPECT_EQ(State().Reflections.Hkl[0], (Vec3<float>{2, 0, 0}));
     // h + k, and with a matrix M h + M k.
     Restart();
-    Settings.Kvec_Given = true;
-    Work.Kvec_Count = 1;
-    Work.Kvec_List[1] = {0.5f, 0, 0.5f};
-    Work.Ihkl_Read = {1, 2, 3};
-    Reflections.Kvec_Index[0] = 1;
+    State().Settings.Kvec_Given = true;
+    State().Work.Kvec_Count = 1;
+    State().Work.Kvec_List[1] = {0.5f, 0, 0.5f};
+    State().Work.Ihkl_Read = {1, 2, 3};
+    State().Reflections.Kvec_Index[0] = 1;
     EXPECT_TRUE(Apply_Index_Rule(Index_Rule::Satellite_Sum, 0));
-    EXPECT_EQ(Reflections.Hkl[0], (Vec3<float>{1.5f, 2, 3.5f}));
-    Settings.Transform_Given = true;
-    Settings.Transform_Matrix = Doubled_A;
+    EXPECT_EQ(State().Reflections.Hkl[0], (Vec3<float>{1.5f, 2, 3.5f}));
+    State().Settings.Transform_Given = true;
+    State().Settings.Transform_Matrix = Doubled_A;
     EXPECT_TRUE(Apply_Index_Rule(Index_Rule::Satellite_Sum, 0));
-    EXPECT_EQ(Reflections.Hkl[0], (Vec3<float>{3, 2, 3.5f}));
-    EXPECT_EQ(Work.Kvec_Transformed, (Vec3<float>{1, 0, 0.5f}));
+    EXPECT_EQ(State().Reflections.Hkl[0], (Vec3<float>{3, 2, 3.5f}));
+    EXPECT_EQ(State().Work.Kvec_Transformed, (Vec3<float>{1, 0, 0.5f}));
 }
 
 TEST_F(Hklmerge_Rules, TwoThetaRule) {
     Cell(4, 4, 4);
     Wavelength(1.5f);
-    Reflections.Hkl[0] = {1, 1, 1};
+    State().Reflections.Hkl[0] = {1, 1, 1};
     Apply_Two_Theta_Rule(Two_Theta_Rule::Computed, 0);
-    EXPECT_NEAR(Reflections.Two_Theta[0], 2 * std::asin(1.5 * std::sqrt(3.0) / 8) * 180 / M_PI, 1e-4);
+    EXPECT_NEAR(State().Reflections.Two_Theta[0], 2 * std::asin(1.5 * std::sqrt(3.0) / 8) * 180 / M_PI, 1e-4);
     // Beyond the resolution sphere: 180 degrees.
-    Reflections.Hkl[0] = {9, 9, 9};
+    State().Reflections.Hkl[0] = {9, 9, 9};
     Apply_Two_Theta_Rule(Two_Theta_Rule::Computed, 0);
-    EXPECT_FLOAT_EQ(Reflections.Two_Theta[0], 180.0f);
-    Reflections.Two_Theta[0] = 33.0f;
+    EXPECT_FLOAT_EQ(State().Reflections.Two_Theta[0], 180.0f);
+    State().Reflections.Two_Theta[0] = 33.0f;
     Apply_Two_Theta_Rule(Two_Theta_Rule::As_Read, 0);
-    EXPECT_FLOAT_EQ(Reflections.Two_Theta[0], 33.0f);
-    Work.Hkl_Work = {1, 2, 3.5f};
+    EXPECT_FLOAT_EQ(State().Reflections.Two_Theta[0], 33.0f);
+    State().Work.Hkl_Work = {1, 2, 3.5f};
     Apply_Two_Theta_Rule(Two_Theta_Rule::Sin_Theta_Over_Lambda, 0);
-    EXPECT_NEAR(Reflections.Two_Theta[0], std::sqrt(17.25) / 8, 1e-6);
+    EXPECT_NEAR(State().Reflections.Two_Theta[0], std::sqrt(17.25) / 8, 1e-6);
 }
 
 TEST_F(Hklmerge_Rules, IntensityRules) {
@@ -120,11 +120,11 @@ TEST_F(Hklmerge_Rules, IntensityRules) {
         {Intensity_Rule::Replace, 400, 3, 400, 3},
     };
     for (const Case& c : cases) {
-        Reflections.Intensity[0] = c.intensity;
-        Reflections.Sigma[0] = c.sigma;
+        State().Reflections.Intensity[0] = c.intensity;
+        State().Reflections.Sigma[0] = c.sigma;
         Apply_Intensity_Rule(c.rule, 0);
-        EXPECT_FLOAT_EQ(Reflections.Intensity[0], c.kept_intensity) << c.intensity;
-        EXPECT_FLOAT_EQ(Reflections.Sigma[0], c.kept_sigma) << c.intensity;
+        EXPECT_FLOAT_EQ(State().Reflections.Intensity[0], c.kept_intensity) << c.intensity;
+        EXPECT_FLOAT_EQ(State().Reflections.Sigma[0], c.kept_sigma) << c.intensity;
     }
 }
 

@@ -66,21 +66,21 @@ TEST_F(Hklmerge_Twin_Laws, ReadingTheBlock) {
                             "TWIN_typ 2\nTWIN_mat 1 0 0 0 1 0 0 0 1\n\nTWIN_mat 2 0 0 0 1 0 0 0 1\n"
                             "TWIN_mac ABCDEFGH\nTWIN_spg   P 21 21 21\nTWIN_ubm 0.2 0 0 0 0.2 0 0 0 0.1\n"
                             "TWIN_end\nafter the block\n"));
-    EXPECT_TRUE(Twin.Twin_Law_Read);
+    EXPECT_TRUE(State().Twin.Twin_Law_Read);
     // Columns 9 to 88 as they stand: the blank after the keyword included.
-    EXPECT_EQ(Twin.Twin_Law_Name, " " + std::string(79, 'n'));
-    EXPECT_EQ(Twin.Twin_Law_Type, 2);
-    EXPECT_EQ(Twin.Number_Of_Domains, 2);  // the lower-case line is skipped
-    EXPECT_EQ(Twin.Domain_Matrix[1][0][0], 2.0f);
-    EXPECT_EQ(Twin.Twin_Mac_Code, " ABCDE");
-    EXPECT_EQ(Twin.Domain_Space_Group_Symbol, "P 21 21 21");
-    EXPECT_TRUE(Twin.Twin_Spg_Given);
-    EXPECT_TRUE(Twin.Twin_UB_Given);
+    EXPECT_EQ(State().Twin.Twin_Law_Name, " " + std::string(79, 'n'));
+    EXPECT_EQ(State().Twin.Twin_Law_Type, 2);
+    EXPECT_EQ(State().Twin.Number_Of_Domains, 2);  // the lower-case line is skipped
+    EXPECT_EQ(State().Twin.Domain_Matrix[1][0][0], 2.0f);
+    EXPECT_EQ(State().Twin.Twin_Mac_Code, " ABCDE");
+    EXPECT_EQ(State().Twin.Domain_Space_Group_Symbol, "P 21 21 21");
+    EXPECT_TRUE(State().Twin.Twin_Spg_Given);
+    EXPECT_TRUE(State().Twin.Twin_UB_Given);
     EXPECT_EQ(next, "after the block");
     // A block that ends with the file counts as read.
     Restart();
     EXPECT_FALSE(Read_Block("TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"));
-    EXPECT_TRUE(Twin.Twin_Law_Read);
+    EXPECT_TRUE(State().Twin.Twin_Law_Read);
 }
 
 TEST_F(Hklmerge_Twin_Laws, FailuresOfTheBlock) {
@@ -108,7 +108,7 @@ TEST_F(Hklmerge_Twin_Laws, FailuresOfTheBlock) {
         Restart();
         EXPECT_EQ(Read_Block(c.text), c.stops) << c.text;
         EXPECT_EQ(console.rfind(c.message, 0), 0u) << c.text << console;
-        EXPECT_FALSE(Twin.Twin_Law_Read) << c.text;
+        EXPECT_FALSE(State().Twin.Twin_Law_Read) << c.text;
         if (!c.stops) {
             EXPECT_EQ(next, c.next) << c.text;
         }
@@ -140,16 +140,16 @@ TEST_F(Hklmerge_Twin_Laws, TypeOneAndTypeTwoMatrices) {
     EXPECT_EQ(lines[32], std::string(9, ' ') + "   0.00000   1.00000   0.00000" + std::string(5, ' ') +
                              "   0.00000  -1.00000   0.00000");
     // A singular matrix has a zero inverse.
-    EXPECT_EQ(Twin.Domain_Inverse[2], Mat3<float>{});
+    EXPECT_EQ(State().Twin.Domain_Inverse[2], Mat3<float>{});
 
     // Type 2: domain n becomes M(n) M(1)^-1, domain 1 the identity.
     Restart();
     ASSERT_FALSE(Read_Block("TWIN_typ 2\nTWIN_mat 2 0 0 0 1 0 0 0 1\nTWIN_mat 0 2 0 -1 0 0 0 0 3\n"));
     Report(nullptr);
-    Expect_Matrix(Twin.Domain_Matrix[0], {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1e-6, "domain 1");
-    Expect_Matrix(Twin.Domain_Matrix[1], Product({{{0, 2, 0}, {-1, 0, 0}, {0, 0, 3}}}, Inverse({{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}})),
+    Expect_Matrix(State().Twin.Domain_Matrix[0], {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1e-6, "domain 1");
+    Expect_Matrix(State().Twin.Domain_Matrix[1], Product({{{0, 2, 0}, {-1, 0, 0}, {0, 0, 3}}}, Inverse({{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}})),
                   1e-6, "domain 2");
-    Expect_Matrix(Twin.Domain_Inverse[1],
+    Expect_Matrix(State().Twin.Domain_Inverse[1],
                   Inverse(Product({{{0, 2, 0}, {-1, 0, 0}, {0, 0, 3}}}, Inverse({{{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}}))), 1e-6,
                   "inverse 2");
 }
@@ -158,8 +158,8 @@ TEST_F(Hklmerge_Twin_Laws, UbMatrixAndItsTransformation) {
     ASSERT_FALSE(Read_Block("TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_ubm 0.2 0 0 0 0.25 0 0 0 0.1\n"
                             "TWIN_trf 0 1 0 1 0 0 0 0 2\n"));
     const std::string report = Report(nullptr);
-    Expect_Matrix(Twin.Twin_UB_Matrix, {{{0, 0.2, 0}, {0.25, 0, 0}, {0, 0, 0.2}}}, 1e-7, "UB T");
-    Expect_Matrix(Twin.Twin_UB_Inverse, Inverse({{{0, 0.2, 0}, {0.25, 0, 0}, {0, 0, 0.2}}}), 1e-5, "inverse");
+    Expect_Matrix(State().Twin.Twin_UB_Matrix, {{{0, 0.2, 0}, {0.25, 0, 0}, {0, 0, 0.2}}}, 1e-7, "UB T");
+    Expect_Matrix(State().Twin.Twin_UB_Inverse, Inverse({{{0, 0.2, 0}, {0.25, 0, 0}, {0, 0, 0.2}}}), 1e-5, "inverse");
     EXPECT_NE(report.find("\n\n\n => Input UB-Matrix:   \n"), std::string::npos);
     EXPECT_NE(report.find(" => Transformed UB-Matrix:   \n"), std::string::npos);
     // A transformation without a UB matrix is neither written nor applied.
@@ -172,7 +172,7 @@ TEST_F(Hklmerge_Twin_Laws, TypeThreeFromTheDirectionsOfTheAxes) {
     // A monoclinic cell; domain 2 turned by 180 degrees about the Cartesian x axis. The rows
     // give the directions of a, b, c (any length).
     Cell(5.2f, 7.1f, 6.3f, 90, 104, 90);
-    const Mat3<float>& m = Settings.Cell.Cr_Orth_cel;  // columns: Cartesian a, b, c
+    const Mat3<float>& m = State().Settings.Cell.Cr_Orth_cel;  // columns: Cartesian a, b, c
     Mat3<double> a1{}, a2{};
     for (std::size_t i = 0; i < 3; ++i)
         for (std::size_t j = 0; j < 3; ++j) a1[i][j] = m[j][i];
@@ -186,10 +186,10 @@ TEST_F(Hklmerge_Twin_Laws, TypeThreeFromTheDirectionsOfTheAxes) {
         return text;
     };
     ASSERT_FALSE(Read_Block("TWIN_typ 3\nTWIN_mat" + row_text(a1, 3) + "\nTWIN_mat" + row_text(a2, 0.5) + "\n"));
-    Report(&Settings.Cell);
+    Report(&State().Settings.Cell);
     // P(n) = A(n) A(1)^-1 when the directions agree with the metric.
-    Expect_Matrix(Twin.Domain_Matrix[0], {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1e-4, "domain 1");
-    Expect_Matrix(Twin.Domain_Matrix[1], Product(a2, Inverse(a1)), 1e-4, "domain 2");
+    Expect_Matrix(State().Twin.Domain_Matrix[0], {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 1e-4, "domain 1");
+    Expect_Matrix(State().Twin.Domain_Matrix[1], Product(a2, Inverse(a1)), 1e-4, "domain 2");
 
     // Without a cell the run stops before the final matrices.
     Restart();
@@ -204,7 +204,7 @@ TEST_F(Hklmerge_Twin_Laws, TypeThreeFromTheDirectionsOfTheAxes) {
     Cell(5, 5, 5);
     ASSERT_FALSE(Read_Block("TWIN_typ 3\nTWIN_mat 1 0 0 0 0 0 0 0 1\n"));
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(hklmerge_test::Stops([] { Write_Twin_Law_Report(Listing_Unit, &Settings.Cell); }));
+    EXPECT_TRUE(hklmerge_test::Stops([] { Write_Twin_Law_Report(Listing_Unit, &State().Settings.Cell); }));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("row 2 of the matrix of domain 1 is zero"), std::string::npos);
 }
 

@@ -306,7 +306,7 @@ TEST_F(HklmergewFile, HklmergeReadsTheWrittenFileWithItsOwnReader) {
     EXPECT_EQ(title, "TITLE twinned crystal at 2 K");
     EXPECT_EQ(input.substr(7), Job_Setup.Input_File);
     EXPECT_EQ(output.substr(7), "job");
-    const Reduction_Settings& h = Hklmerge::Settings;
+    const Reduction_Settings& h = Hklmerge::State().Settings;
     EXPECT_EQ(h.Cell_Lengths, Job_Setup.Cell_Lengths);
     EXPECT_EQ(h.Cell_Angles, Job_Setup.Cell_Angles);
     EXPECT_TRUE(h.Cell_Given);
@@ -324,7 +324,7 @@ TEST_F(HklmergewFile, HklmergeReadsTheWrittenFileWithItsOwnReader) {
     EXPECT_EQ(h.Kvec, Job_Setup.Propagation_Vector);
     EXPECT_TRUE(h.Domain_Mode);
     EXPECT_TRUE(h.Twin_Given);
-    const Twin_Law& t = Hklmerge::Twin;
+    const Twin_Law& t = Hklmerge::State().Twin;
     EXPECT_EQ(t.Twin_Law_Name, " " + Job_Setup.Twin_Name);  // hklmerge keeps the blank after the item
     EXPECT_EQ(t.Twin_Law_Type, 1);
     ASSERT_EQ(t.Number_Of_Domains, 3);

@@ -16,8 +16,7 @@
 namespace {
 
 using kvescan_test::Run_Reader;
-using Kvescan::Satellite_List;
-using Kvescan::Search_Settings;
+using Kvescan::State;
 
 const std::string Cell = "CELL 5 6 7 90 90 90\n";
 const std::string List = "2THETA_LIST 2\n 20.0 1 1\n 30.0 1 1\n";
@@ -36,68 +35,68 @@ TEST_F(Kvescan_Input, KeywordsSetTheSettings) {
     const std::vector<Case> cases = {
         {"lower case after two blanks", "  cell 5.1 6.2 7.3 90 91 92\n" + List,
          [] {
-             EXPECT_FLOAT_EQ(Search_Settings.Cell_Parameters[0], 5.1f);
-             EXPECT_FLOAT_EQ(Search_Settings.Cell_Parameters[5], 92.0f);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Cell_Parameters[0], 5.1f);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Cell_Parameters[5], 92.0f);
          }},
         {"values separated by commas", "CELL 5,6,7,90,90,120\n" + List,
-         [] { EXPECT_FLOAT_EQ(Search_Settings.Cell_Parameters[5], 120.0f); }},
+         [] { EXPECT_FLOAT_EQ(State().Search_Settings.Cell_Parameters[5], 120.0f); }},
         {"title keeps its leading blanks, upper case", "TITLE   my  Title\n" + Cell + List,
-         [] { EXPECT_EQ(Search_Settings.Title_Text, "  MY  TITLE"); }},
-        {"spgr lower-case p", "SPGR p 2/m\n" + Cell + List, [] { EXPECT_EQ(Search_Settings.Lattice_Code, 1); }},
+         [] { EXPECT_EQ(State().Search_Settings.Title_Text, "  MY  TITLE"); }},
+        {"spgr lower-case p", "SPGR p 2/m\n" + Cell + List, [] { EXPECT_EQ(State().Search_Settings.Lattice_Code, 1); }},
         {"spgr letters", "SPGR I 4/mmm\nSPGR R -3 m\n" + Cell + List,
-         [] { EXPECT_EQ(Search_Settings.Lattice_Code, 2); }},
+         [] { EXPECT_EQ(State().Search_Settings.Lattice_Code, 2); }},
         {"spgr number and empty leave the code", "SPGR C 2/m\nSPGR 225\nSPGR\n" + Cell + List,
-         [] { EXPECT_EQ(Search_Settings.Lattice_Code, 5); }},
+         [] { EXPECT_EQ(State().Search_Settings.Lattice_Code, 5); }},
         {"defaults", Cell + List,
          [] {
-             EXPECT_TRUE(Search_Settings.Cw_Mode);
-             EXPECT_FALSE(Search_Settings.Tof_Mode);
-             EXPECT_FLOAT_EQ(Search_Settings.Lambda, 1.0f);
-             EXPECT_FLOAT_EQ(Search_Settings.Tolerance, 0.3f);
-             EXPECT_EQ(Search_Settings.Num_Solutions, 10);
-             EXPECT_EQ(Search_Settings.K_Divisions, (std::array<int, 3>{200, 200, 200}));
-             EXPECT_EQ(Search_Settings.K_Max, (std::array<float, 3>{1, 1, 1}));
-             EXPECT_TRUE(Search_Settings.Short_Output);
-             EXPECT_FALSE(Search_Settings.Long_Output);
+             EXPECT_TRUE(State().Search_Settings.Cw_Mode);
+             EXPECT_FALSE(State().Search_Settings.Tof_Mode);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Lambda, 1.0f);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Tolerance, 0.3f);
+             EXPECT_EQ(State().Search_Settings.Num_Solutions, 10);
+             EXPECT_EQ(State().Search_Settings.K_Divisions, (std::array<int, 3>{200, 200, 200}));
+             EXPECT_EQ(State().Search_Settings.K_Max, (std::array<float, 3>{1, 1, 1}));
+             EXPECT_TRUE(State().Search_Settings.Short_Output);
+             EXPECT_FALSE(State().Search_Settings.Long_Output);
          }},
         {"cwtol wavelength alone", "CWTOL 1.54\n" + Cell + List,
          [] {
-             EXPECT_FLOAT_EQ(Search_Settings.Lambda, 1.54f);
-             EXPECT_FLOAT_EQ(Search_Settings.Tolerance, 0.3f);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Lambda, 1.54f);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Tolerance, 0.3f);
          }},
         {"toftol dtt1 alone", "TOFTOL 6000\n" + Cell + List,
          [] {
-             EXPECT_TRUE(Search_Settings.Tof_Mode);
-             EXPECT_FALSE(Search_Settings.Cw_Mode);
-             EXPECT_FLOAT_EQ(Search_Settings.Dtt1, 6000.0f);
-             EXPECT_FLOAT_EQ(Search_Settings.Tolerance, 20.0f);
+             EXPECT_TRUE(State().Search_Settings.Tof_Mode);
+             EXPECT_FALSE(State().Search_Settings.Cw_Mode);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Dtt1, 6000.0f);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Tolerance, 20.0f);
          }},
         {"cwtol then toftol", "CWTOL 1.5  0.1\nTOFTOL 5000 12\n" + Cell + List,
          [] {
-             EXPECT_TRUE(Search_Settings.Tof_Mode);
-             EXPECT_FLOAT_EQ(Search_Settings.Tolerance, 12.0f);
-             EXPECT_FLOAT_EQ(Search_Settings.Lambda, 1.5f);
+             EXPECT_TRUE(State().Search_Settings.Tof_Mode);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Tolerance, 12.0f);
+             EXPECT_FLOAT_EQ(State().Search_Settings.Lambda, 1.5f);
          }},
         {"output keywords, last wins", "LONG-OUTPUT\nNO-OUTPUT\n" + Cell + List,
          [] {
-             EXPECT_FALSE(Search_Settings.Long_Output);
-             EXPECT_FALSE(Search_Settings.Short_Output);
+             EXPECT_FALSE(State().Search_Settings.Long_Output);
+             EXPECT_FALSE(State().Search_Settings.Short_Output);
          }},
         {"unreadable nsol gives 10", "NSOL 20\nNSOL many\n" + Cell + List,
-         [] { EXPECT_EQ(Search_Settings.Num_Solutions, 10); }},
+         [] { EXPECT_EQ(State().Search_Settings.Num_Solutions, 10); }},
         {"ranges, divisions, harmonic, commensurate",
          "K_RANGE 0.1 0.2 0.3 0.4 0.5 0.6\nK_DIV 4 5 6\nHARMONIC 3\nK_COMMENSURATE\n" + Cell + List,
          [] {
-             EXPECT_EQ(Search_Settings.K_Min, (std::array<float, 3>{0.1f, 0.3f, 0.5f}));
-             EXPECT_EQ(Search_Settings.K_Max, (std::array<float, 3>{0.2f, 0.4f, 0.6f}));
-             EXPECT_EQ(Search_Settings.K_Divisions, (std::array<int, 3>{4, 5, 6}));
-             EXPECT_EQ(Search_Settings.Harmonic_Index, 3);
-             EXPECT_TRUE(Search_Settings.K_Commensurate);
+             EXPECT_EQ(State().Search_Settings.K_Min, (std::array<float, 3>{0.1f, 0.3f, 0.5f}));
+             EXPECT_EQ(State().Search_Settings.K_Max, (std::array<float, 3>{0.2f, 0.4f, 0.6f}));
+             EXPECT_EQ(State().Search_Settings.K_Divisions, (std::array<int, 3>{4, 5, 6}));
+             EXPECT_EQ(State().Search_Settings.Harmonic_Index, 3);
+             EXPECT_TRUE(State().Search_Settings.K_Commensurate);
          }},
         {"keyword followed by a tab is no keyword", "CELL\t1 1 1 90 90 90\n" + Cell + List,
-         [] { EXPECT_FLOAT_EQ(Search_Settings.Cell_Parameters[0], 5.0f); }},
+         [] { EXPECT_FLOAT_EQ(State().Search_Settings.Cell_Parameters[0], 5.0f); }},
         {"a word longer than 15 characters is no keyword", "K_COMMENSURATEXX\n" + Cell + List,
-         [] { EXPECT_FALSE(Search_Settings.K_Commensurate); }},
+         [] { EXPECT_FALSE(State().Search_Settings.K_Commensurate); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,27 +124,27 @@ TEST_F(Kvescan_Input, ListsAreOrderedByDstarAndConvertedWithTheSettingsMetSoFar)
         SCOPED_TRACE(c.what);
         const kvescan_test::Reader_Run run = Run_Reader(c.text);
         ASSERT_EQ(run.flag, 0) << run.screen;
-        ASSERT_EQ(Satellite_List.Num_Observations, int(c.positions.size()));
+        ASSERT_EQ(State().Satellite_List.Num_Observations, int(c.positions.size()));
         for (std::size_t j = 0; j < c.positions.size(); ++j) {
-            if (c.positions[j] != 0) { EXPECT_NEAR(Satellite_List.Position_Obs[j], c.positions[j], 1e-3f); }
+            if (c.positions[j] != 0) { EXPECT_NEAR(State().Satellite_List.Position_Obs[j], c.positions[j], 1e-3f); }
         }
     }
     // Q = 2 pi d*, converted at the default wavelength 1.
-    EXPECT_NEAR(Satellite_List.Dstar_Obs[0], 1.0 / (2 * M_PI), 1e-6);
-    EXPECT_NEAR(Satellite_List.Position_Obs[0], kvescan_test::Two_Theta(1.0 / (2 * M_PI), 1.0), 1e-3);
+    EXPECT_NEAR(State().Satellite_List.Dstar_Obs[0], 1.0 / (2 * M_PI), 1e-6);
+    EXPECT_NEAR(State().Satellite_List.Position_Obs[0], kvescan_test::Two_Theta(1.0 / (2 * M_PI), 1.0), 1e-3);
 
     // A list before CWTOL takes lambda 1 and tolerance 0.3; the header shows the later CWTOL.
     const kvescan_test::Reader_Run run = Run_Reader(Cell + "D*_LIST 1\n0.5\nCWTOL 2.0 0.1\n");
     ASSERT_EQ(run.flag, 0);
-    EXPECT_NEAR(Satellite_List.Position_Obs[0], kvescan_test::Two_Theta(0.5, 1.0), 1e-3);
+    EXPECT_NEAR(State().Satellite_List.Position_Obs[0], kvescan_test::Two_Theta(0.5, 1.0), 1e-3);
     EXPECT_NE(run.listing.find("     Wavelength= 2.00000\n"), std::string::npos) << run.listing;
     EXPECT_NE(run.listing.find(" => Angular tolerance (degrees 2theta):  0.1000\n"), std::string::npos);
 
     // A count of 0 is a list: no observations, nothing expected.
     const kvescan_test::Reader_Run empty = Run_Reader(Cell + "2THETA_LIST 0\n");
     ASSERT_EQ(empty.flag, 0);
-    EXPECT_EQ(Satellite_List.Num_Observations, 0);
-    EXPECT_EQ(Satellite_List.R_Expected, 0.0f);
+    EXPECT_EQ(State().Satellite_List.Num_Observations, 0);
+    EXPECT_EQ(State().Satellite_List.R_Expected, 0.0f);
     EXPECT_NE(empty.listing.find("    (where the sum is extended to  0 terms)\n"), std::string::npos);
 }
 
@@ -239,9 +238,9 @@ TEST_F(Kvescan_Input, ListingHeaderOfAConstantWavelengthJob) {
         "     (Kzmin, Kzmax) =  (  0.0000  1.0000)\n\n"
         "\n => Writing partial results ...\n\n";
     EXPECT_EQ(run.listing, expected);
-    EXPECT_NEAR(Satellite_List.R_Threshold, 2 * Satellite_List.R_Expected, 1e-6);
+    EXPECT_NEAR(State().Satellite_List.R_Threshold, 2 * State().Satellite_List.R_Expected, 1e-6);
     EXPECT_EQ(run.screen, runtime::Format("(A,F10.4)", " => The expected maximum R-factor for a solution is: ",
-                                          Satellite_List.R_Expected) +
+                                          State().Satellite_List.R_Expected) +
                               "\n\n => Writing partial results ...\n\n");
 }
 
@@ -312,7 +311,7 @@ TEST_F(Kvescan_Input, MalformedInputIsRefusedWithAMessage) {
         if (c.write) {
             run = Run_Reader(c.text);
         } else {
-            Kvescan::Sat_File_Name = "job.sat";
+            Kvescan::State().Sat_File_Name = "job.sat";
             test_support::Report_File listing(Kvescan::Listing_Unit, "kvescan_listing");
             testing::internal::CaptureStdout();
             Kvescan::Read_Satellite_Input(run.flag);

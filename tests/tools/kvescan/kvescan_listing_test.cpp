@@ -55,34 +55,34 @@ TEST(Kvescan_Listing, GridLinesAsTheirFormatsWriteThem) {
 
 // A search state: two observations, parents of the box 1 1 1, a best list of n entries.
 void Set_State(int n_solutions, bool tof, int harmonic) {
-    Kvescan::Search_Settings = {};
-    Kvescan::Search_Settings.Num_Solutions = n_solutions;
-    Kvescan::Search_Settings.Harmonic_Index = harmonic;
-    Kvescan::Search_Settings.Lambda = 2.0f;
+    Kvescan::State().Search_Settings = {};
+    Kvescan::State().Search_Settings.Num_Solutions = n_solutions;
+    Kvescan::State().Search_Settings.Harmonic_Index = harmonic;
+    Kvescan::State().Search_Settings.Lambda = 2.0f;
     if (tof) {
-        Kvescan::Search_Settings.Cw_Mode = false;
-        Kvescan::Search_Settings.Tof_Mode = true;
-        Kvescan::Search_Settings.Dtt1 = 6000.0f;
+        Kvescan::State().Search_Settings.Cw_Mode = false;
+        Kvescan::State().Search_Settings.Tof_Mode = true;
+        Kvescan::State().Search_Settings.Dtt1 = 6000.0f;
     }
-    Kvescan::Satellite_List = {};
-    Kvescan::Satellite_List.Num_Observations = 2;
-    Kvescan::Satellite_List.Dstar_Obs[0] = 0.2f;
-    Kvescan::Satellite_List.Dstar_Obs[1] = 0.3f;
-    Kvescan::Satellite_List.Position_Obs[0] = tof ? 30000.0f : 22.9f;
-    Kvescan::Satellite_List.Position_Obs[1] = tof ? 20000.0f : 34.9f;
+    Kvescan::State().Satellite_List = {};
+    Kvescan::State().Satellite_List.Num_Observations = 2;
+    Kvescan::State().Satellite_List.Dstar_Obs[0] = 0.2f;
+    Kvescan::State().Satellite_List.Dstar_Obs[1] = 0.3f;
+    Kvescan::State().Satellite_List.Position_Obs[0] = tof ? 30000.0f : 22.9f;
+    Kvescan::State().Satellite_List.Position_Obs[1] = tof ? 20000.0f : 34.9f;
     ASSERT_TRUE(Kvescan::Generate_Parent_Reflections({1, 1, 1}, 1));  // 27 parents
-    Kvescan::Best_List = {};
-    Kvescan::Best_List.Best_K.assign(std::size_t(n_solutions), {0, 0, 0});
-    Kvescan::Best_List.Best_R.assign(std::size_t(n_solutions), 30.0f);
-    Kvescan::Best_List.Best_Calc_Dstar.assign(54, 0.0f);
-    Kvescan::Special_Best_Index = 0;
-    Kvescan::Num_Accepted = 1;
+    Kvescan::State().Best_List = {};
+    Kvescan::State().Best_List.Best_K.assign(std::size_t(n_solutions), {0, 0, 0});
+    Kvescan::State().Best_List.Best_R.assign(std::size_t(n_solutions), 30.0f);
+    Kvescan::State().Best_List.Best_Calc_Dstar.assign(54, 0.0f);
+    Kvescan::State().Special_Best_Index = 0;
+    Kvescan::State().Num_Accepted = 1;
 }
 
 TEST(Kvescan_Listing, NoAcceptedCandidateGivesOnlyTheNoSolutionLine) {
     Set_State(10, false, 0);
-    Kvescan::Num_Accepted = 0;
-    Kvescan::Search_Settings.Tolerance = 0.05f;
+    Kvescan::State().Num_Accepted = 0;
+    Kvescan::State().Search_Settings.Tolerance = 0.05f;
     const Output out = Capture([] { Kvescan::Write_Result_Block(); });
     const std::string line = " => No solution found within the given tolerance: Error <      0.0500\n";
     EXPECT_EQ(out.screen, line);
@@ -107,24 +107,24 @@ TEST(Kvescan_Listing, ListWithoutRowsAndNoSavedMatch) {
 // parents) and the special vector reported.
 TEST(Kvescan_Listing, ResultBlockWithTofAndHarmonicSatellites) {
     Set_State(3, true, 2);
-    Kvescan::Best_List.Best_K[0] = {0.2f, 0.0f, 0.0f};
-    Kvescan::Best_List.Best_R[0] = 0.5f;
-    Kvescan::Best_List.Best_K[1] = {0.25f, 0.0f, 0.0f};
-    Kvescan::Best_List.Best_R[1] = 29.5f;  // above 29: not listed
-    Kvescan::Best_List.R_Best = 0.5f;
-    Kvescan::Best_List.Best_Match_Saved = true;
+    Kvescan::State().Best_List.Best_K[0] = {0.2f, 0.0f, 0.0f};
+    Kvescan::State().Best_List.Best_R[0] = 0.5f;
+    Kvescan::State().Best_List.Best_K[1] = {0.25f, 0.0f, 0.0f};
+    Kvescan::State().Best_List.Best_R[1] = 29.5f;  // above 29: not listed
+    Kvescan::State().Best_List.R_Best = 0.5f;
+    Kvescan::State().Best_List.Best_Match_Saved = true;
     // Observation 1: two candidates, the last one (parent 14, (0,0,0)) listed; observation 2:
     // the harmonic satellite of parent 24, (1,0,1). Indices are 0-based.
-    Kvescan::Best_List.Best_Match_Count = {};
-    Kvescan::Best_List.Best_Match_Count[0] = 2;
-    Kvescan::Best_List.Best_Match_Index[0][0] = 4;
-    Kvescan::Best_List.Best_Match_Index[0][1] = 13;
-    Kvescan::Best_List.Best_Match_Count[1] = 1;
-    Kvescan::Best_List.Best_Match_Index[1][0] = 27 + 23;
-    Kvescan::Best_List.Best_Calc_Dstar[13] = 0.2001f;
-    Kvescan::Best_List.Best_Calc_Dstar[50] = 0.2995f;
-    Kvescan::Special_Best_Index = 9;
-    Kvescan::Special_Best_R = 1.25f;
+    Kvescan::State().Best_List.Best_Match_Count = {};
+    Kvescan::State().Best_List.Best_Match_Count[0] = 2;
+    Kvescan::State().Best_List.Best_Match_Index[0][0] = 4;
+    Kvescan::State().Best_List.Best_Match_Index[0][1] = 13;
+    Kvescan::State().Best_List.Best_Match_Count[1] = 1;
+    Kvescan::State().Best_List.Best_Match_Index[1][0] = 27 + 23;
+    Kvescan::State().Best_List.Best_Calc_Dstar[13] = 0.2001f;
+    Kvescan::State().Best_List.Best_Calc_Dstar[50] = 0.2995f;
+    Kvescan::State().Special_Best_Index = 9;
+    Kvescan::State().Special_Best_R = 1.25f;
     const Output out = Capture([] { Kvescan::Write_Result_Block(); });
     const std::string both =
         "\n => List of the best  3 solutions for  2 satellites\n"
@@ -151,16 +151,16 @@ TEST(Kvescan_Listing, ResultBlockWithTofAndHarmonicSatellites) {
 
 TEST(Kvescan_Listing, ConstantWavelengthSatelliteLine) {
     Set_State(1, false, 0);
-    Kvescan::Best_List.Best_K[0] = {0.5f, 0.5f, 0.0f};
-    Kvescan::Best_List.Best_R[0] = 0.1f;
-    Kvescan::Best_List.R_Best = 0.1f;
-    Kvescan::Best_List.Best_Match_Saved = true;
-    Kvescan::Best_List.Best_Match_Count[0] = 1;
-    Kvescan::Best_List.Best_Match_Index[0][0] = 0;  // (-1,-1,-1)
-    Kvescan::Best_List.Best_Match_Count[1] = 1;
-    Kvescan::Best_List.Best_Match_Index[1][0] = 26;  // (1,1,1)
-    Kvescan::Best_List.Best_Calc_Dstar[0] = 0.2f;
-    Kvescan::Best_List.Best_Calc_Dstar[26] = 0.3f;
+    Kvescan::State().Best_List.Best_K[0] = {0.5f, 0.5f, 0.0f};
+    Kvescan::State().Best_List.Best_R[0] = 0.1f;
+    Kvescan::State().Best_List.R_Best = 0.1f;
+    Kvescan::State().Best_List.Best_Match_Saved = true;
+    Kvescan::State().Best_List.Best_Match_Count[0] = 1;
+    Kvescan::State().Best_List.Best_Match_Index[0][0] = 0;  // (-1,-1,-1)
+    Kvescan::State().Best_List.Best_Match_Count[1] = 1;
+    Kvescan::State().Best_List.Best_Match_Index[1][0] = 26;  // (1,1,1)
+    Kvescan::State().Best_List.Best_Calc_Dstar[0] = 0.2f;
+    Kvescan::State().Best_List.Best_Calc_Dstar[26] = 0.3f;
     const Output out = Capture([] { Kvescan::Write_Result_Block(); });
     const float tth = std::asin(2.0f * 0.5f * 0.2f) * 114.59156f;
     const std::string line = runtime::Format("(3X,3I3,I4,5(4X,F8.4))", -1, -1, -1, 1, 0.2f, 0.2f, tth, 22.9f, 22.9f - tth);

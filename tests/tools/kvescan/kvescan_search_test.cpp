@@ -105,29 +105,29 @@ TEST(Kvescan_Parents, GenerationOrderCountAndCapacity) {
             for (int k = -1; k <= 1; ++k)
                 for (int l = -3; l <= 3; ++l)
                     if (Oracle_Allowed(code, h, k, l)) expected.push_back({h, k, l});
-        EXPECT_EQ(Kvescan::Parent_List.Num_Parents, int(expected.size()));
-        EXPECT_EQ(Kvescan::Parent_List.Parent_Hkl, expected);
+        EXPECT_EQ(Kvescan::State().Parent_List.Num_Parents, int(expected.size()));
+        EXPECT_EQ(Kvescan::State().Parent_List.Parent_Hkl, expected);
     }
     // 41^3 primitive parents do not fit; 36^3 = 46656 do.
     EXPECT_FALSE(Kvescan::Generate_Parent_Reflections({20, 20, 20}, 1));
-    EXPECT_EQ(Kvescan::Parent_List.Num_Parents, Kvescan::Max_Parents);
+    EXPECT_EQ(Kvescan::State().Parent_List.Num_Parents, Kvescan::Max_Parents);
     EXPECT_TRUE(Kvescan::Generate_Parent_Reflections({17, 17, 17}, 1));
-    EXPECT_EQ(Kvescan::Parent_List.Num_Parents, 35 * 35 * 35);
+    EXPECT_EQ(Kvescan::State().Parent_List.Num_Parents, 35 * 35 * 35);
 }
 
 TEST(Kvescan_Matching, CandidatesWithinTheErrorAndTheRFactor) {
-    Kvescan::Satellite_List = {};
-    Kvescan::Satellite_List.Num_Observations = 2;
-    Kvescan::Satellite_List.Dstar_Obs[0] = 0.25f;
-    Kvescan::Satellite_List.Dstar_Error[0] = 0.25f;  // 0.5 and 0.0 are on the edge: inside
-    Kvescan::Satellite_List.Dstar_Obs[1] = 0.508f;
-    Kvescan::Satellite_List.Dstar_Error[1] = 0.004f;
-    Kvescan::Calc_Dstar = {0.5f, 0.3f, 0.505f, 0.0f, 0.9f, 0.51f};
+    Kvescan::State().Satellite_List = {};
+    Kvescan::State().Satellite_List.Num_Observations = 2;
+    Kvescan::State().Satellite_List.Dstar_Obs[0] = 0.25f;
+    Kvescan::State().Satellite_List.Dstar_Error[0] = 0.25f;  // 0.5 and 0.0 are on the edge: inside
+    Kvescan::State().Satellite_List.Dstar_Obs[1] = 0.508f;
+    Kvescan::State().Satellite_List.Dstar_Error[1] = 0.004f;
+    Kvescan::State().Calc_Dstar = {0.5f, 0.3f, 0.505f, 0.0f, 0.9f, 0.51f};
     ASSERT_TRUE(Kvescan::Index_Observed_Satellites(6, 2));
-    EXPECT_EQ(Kvescan::Match_Count[0], 3);
-    EXPECT_EQ((std::vector<int>(Kvescan::Match_Index[0].begin(), Kvescan::Match_Index[0].begin() + 3)),
+    EXPECT_EQ(Kvescan::State().Match_Count[0], 3);
+    EXPECT_EQ((std::vector<int>(Kvescan::State().Match_Index[0].begin(), Kvescan::State().Match_Index[0].begin() + 3)),
               (std::vector<int>{0, 1, 3}));
-    EXPECT_EQ(Kvescan::Match_Count[1], 2);
+    EXPECT_EQ(Kvescan::State().Match_Count[1], 2);
     // Closest of each: 0.05 / 0.25 and 0.002 / 0.508, summed, not averaged.
     EXPECT_NEAR(Kvescan::Satellite_R_Factor(2), 100 * (0.05 / 0.25 + 0.002 / 0.508), 1e-4);
     // An observation without a candidate stops the indexing; counts and observations of 0.
@@ -136,21 +136,21 @@ TEST(Kvescan_Matching, CandidatesWithinTheErrorAndTheRFactor) {
     EXPECT_FALSE(Kvescan::Index_Observed_Satellites(0, 2));
     EXPECT_EQ(Kvescan::Satellite_R_Factor(0), 0.0f);
     // At most 24 candidates per observation, the first in candidate order.
-    Kvescan::Calc_Dstar.assign(30, 0.25f);
+    Kvescan::State().Calc_Dstar.assign(30, 0.25f);
     ASSERT_TRUE(Kvescan::Index_Observed_Satellites(30, 1));
-    EXPECT_EQ(Kvescan::Match_Count[0], Kvescan::Max_Candidates);
-    EXPECT_EQ(Kvescan::Match_Index[0][23], 23);
+    EXPECT_EQ(Kvescan::State().Match_Count[0], Kvescan::Max_Candidates);
+    EXPECT_EQ(Kvescan::State().Match_Index[0][23], 23);
 }
 
 TEST(Kvescan_Ranking, TiesAndPlaces) {
     auto reset = [](int n) {
-        Kvescan::Best_List = {};
-        Kvescan::Best_List.Best_K.assign(std::size_t(n), {0, 0, 0});
-        Kvescan::Best_List.Best_R.assign(std::size_t(n), 30.0f);
-        Kvescan::Calc_Dstar.assign(4, 0.0f);
-        Kvescan::Best_List.Best_Calc_Dstar.assign(4, 0.0f);
+        Kvescan::State().Best_List = {};
+        Kvescan::State().Best_List.Best_K.assign(std::size_t(n), {0, 0, 0});
+        Kvescan::State().Best_List.Best_R.assign(std::size_t(n), 30.0f);
+        Kvescan::State().Calc_Dstar.assign(4, 0.0f);
+        Kvescan::State().Best_List.Best_Calc_Dstar.assign(4, 0.0f);
     };
-    auto kx = [](std::size_t m) { return Kvescan::Best_List.Best_K[m][0]; };
+    auto kx = [](std::size_t m) { return Kvescan::State().Best_List.Best_K[m][0]; };
     using K = std::array<float, 3>;
     reset(4);
     // Special test: of two equal R the earlier stays first; the grid: the later takes it.
@@ -164,16 +164,16 @@ TEST(Kvescan_Ranking, TiesAndPlaces) {
     Kvescan::Insert_Best_Solution(6.0f, K{0.5f, 0, 0}, true);
     EXPECT_EQ(kx(3), 0.4f);
     Kvescan::Insert_Best_Solution(5.5f, K{0.6f, 0, 0}, true);
-    EXPECT_EQ(Kvescan::Best_List.Best_R, (std::vector<float>{5, 5, 5, 5.5f}));
+    EXPECT_EQ(Kvescan::State().Best_List.Best_R, (std::vector<float>{5, 5, 5, 5.5f}));
     EXPECT_EQ(kx(3), 0.6f);
-    EXPECT_EQ(Kvescan::Best_List.R_Best, 5.0f);
-    EXPECT_TRUE(Kvescan::Best_List.Best_Match_Saved);
+    EXPECT_EQ(Kvescan::State().Best_List.R_Best, 5.0f);
+    EXPECT_TRUE(Kvescan::State().Best_List.Best_Match_Saved);
     // One solution: only first place moves; the grid takes R = 30 (the start value) too.
     reset(1);
     Kvescan::Insert_Best_Solution(30.0f, K{0.1f, 0, 0}, false);
-    EXPECT_FALSE(Kvescan::Best_List.Best_Match_Saved);
+    EXPECT_FALSE(Kvescan::State().Best_List.Best_Match_Saved);
     Kvescan::Insert_Best_Solution(30.0f, K{0.1f, 0, 0}, true);
-    EXPECT_TRUE(Kvescan::Best_List.Best_Match_Saved);
+    EXPECT_TRUE(Kvescan::State().Best_List.Best_Match_Saved);
     Kvescan::Insert_Best_Solution(2.0f, K{0.7f, 0, 0}, false);
     EXPECT_EQ(kx(0), 0.7f);
 }
@@ -249,7 +249,7 @@ TEST_F(Kvescan_Search, FindsTheKnownPropagationVector) {
         const std::string extra = "NSOL 60\nK_RANGE 0 0.5 0 0.5 0 0.5\nK_DIV 10 10 10\n";
         const Reader_Run run = Run_Search(Sat_File(c.spgr, c.cell, c.lambda, 0.01, dstars, extra));
         ASSERT_EQ(run.flag, 0) << run.screen;
-        const Kvescan::Best_List_Record& best = Kvescan::Best_List;
+        const Kvescan::Best_List_Record& best = Kvescan::State().Best_List;
         EXPECT_LT(best.Best_R[0], 0.01f) << run.listing;
         bool listed = false;
         for (std::size_t m = 0; m < best.Best_R.size(); ++m) {
@@ -277,8 +277,8 @@ TEST_F(Kvescan_Search, FindsAVectorThroughItsHarmonic) {
     const std::string extra = "HARMONIC 2\nK_RANGE 0 0.5 0 0 0 0\nK_DIV 20 1 1\n";
     const Reader_Run run = Run_Search(Sat_File("P m -3 m", {4, 4, 4, 90, 90, 90}, 2.0, 0.01, dstars, extra));
     ASSERT_EQ(run.flag, 0) << run.screen;
-    EXPECT_LT(Kvescan::Best_List.Best_R[0], 0.01f);
-    EXPECT_NEAR(Kvescan::Best_List.Best_K[0][0], 0.15f, 1e-6);
+    EXPECT_LT(Kvescan::State().Best_List.Best_R[0], 0.01f);
+    EXPECT_NEAR(Kvescan::State().Best_List.Best_K[0][0], 0.15f, 1e-6);
     EXPECT_NE(run.listing.find("   0  0  0   2      0.0750"), std::string::npos) << run.listing;
     EXPECT_NE(run.listing.find("     and its harmonic of order  2, kn = (  0.3000  0.0000  0.0000) \n"),
               std::string::npos);
@@ -322,7 +322,7 @@ TEST_F(Kvescan_Search, SpecialVectorsTestedByLattice) {
             Run_Search(Sat_File(spgr, {4, 4, 4, 90, 90, 90}, 1.5, 20.0, {0.3}, "K_COMMENSURATE\nNSOL 3\n"));
         ASSERT_EQ(run.flag, 0) << run.screen;
         EXPECT_EQ(Count(run.screen, "     Solution:"), tested);
-        EXPECT_EQ(Kvescan::Solution_Number, int(tested));
+        EXPECT_EQ(Kvescan::State().Solution_Number, int(tested));
         EXPECT_NE(run.listing.find(" => Special k-vector solutions found! \n"), std::string::npos);
         EXPECT_EQ(run.listing.find("Try these solutions"), std::string::npos);
         EXPECT_EQ(run.listing.find("Total number of points"), std::string::npos);
@@ -345,7 +345,7 @@ TEST_F(Kvescan_Search, OutputLevelsOfTheGrid) {
         ASSERT_EQ(run.flag, 0) << run.screen;
         EXPECT_EQ(Count(run.screen, "%  S:"), c.progress);
         EXPECT_EQ(Count(run.listing, "\n  Solution: "), c.solutions);
-        EXPECT_EQ(Kvescan::Num_Accepted, 76 + 256);
+        EXPECT_EQ(Kvescan::State().Num_Accepted, 76 + 256);
     }
 }
 

@@ -30,7 +30,7 @@ struct Reader_Run {
 // scratch file; a reading that succeeds is followed by the listing header, as the driver does.
 inline Reader_Run Run_Reader(const std::string& text, const std::string& file_name = "job.sat") {
     std::ofstream(file_name, std::ios::binary) << text;
-    Kvescan::Sat_File_Name = file_name;
+    Kvescan::State().Sat_File_Name = file_name;
     test_support::Report_File listing(Kvescan::Listing_Unit, "kvescan_listing");
     Reader_Run run;
     testing::internal::CaptureStdout();
@@ -45,7 +45,7 @@ inline Reader_Run Run_Reader(const std::string& text, const std::string& file_na
 // both.
 inline Reader_Run Run_Search(const std::string& text) {
     std::ofstream("job.sat", std::ios::binary) << text;
-    Kvescan::Sat_File_Name = "job.sat";
+    Kvescan::State().Sat_File_Name = "job.sat";
     test_support::Report_File listing(Kvescan::Listing_Unit, "kvescan_search_listing");
     Reader_Run run;
     testing::internal::CaptureStdout();

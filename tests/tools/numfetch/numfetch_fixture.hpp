@@ -38,14 +38,14 @@ protected:
         Numfetch::Reset_Numfetch_Options();
         Numfetch::Reset_P03_Tables();
         Numfetch::Install_Numfetch_Messages();
-        Numfetch::Log_Unit = -1;
-        Numfetch::Buffer_List_Unit = -1;
-        Numfetch::Numors_Read = 0;
-        Numfetch::Powder_Numors.clear();
-        Numfetch::Sxtal_Numors.clear();
+        Numfetch::State().Log_Unit = -1;
+        Numfetch::State().Buffer_List_Unit = -1;
+        Numfetch::State().Numors_Read = 0;
+        Numfetch::State().Powder_Numors.clear();
+        Numfetch::State().Sxtal_Numors.clear();
         console_.str("");
         console_.clear();
-        Numfetch::Console_Input = &console_;
+        Numfetch::State().Console_Input = &console_;
         LTMD_Instrument_Data::Clear_Instrument_Data_Error();
         LTMD_Instrument_Data::Current_Orientation = {};
         LTMD_Diffractometer_Angles::Area_Detector_Values = {};
@@ -53,7 +53,7 @@ protected:
         LTMD_Diffraction_Patterns::Clear_Pattern_Error();
     }
     void TearDown() override {
-        Numfetch::Console_Input = nullptr;
+        Numfetch::State().Console_Input = nullptr;
         LTMD_Messages::Console_Flavour = {};
         dir_.reset();
     }

@@ -80,17 +80,17 @@ protected:
 }  // namespace
 
 TEST_F(Numfetch_Output, File_Names) {
-    Powder_Instrument = true;
-    Powder_Numors.assign(3, {});
-    Powder_Numors[0].Numor = 12345;
-    Powder_Numors[0].Temperatures[2] = 300.0f;
-    Powder_Numors[1].Numor = 12346;
-    Powder_Numors[1].Temperatures[2] = 1.5f;
-    Powder_Numors[2].Numor = 12347;
-    Powder_Numors[2].Temperatures[2] = 1.5f;
-    Numors_Read = 3;
-    Numor_Group = {1, 2, 3};
-    Code_Name = "abc";
+    State().Powder_Instrument = true;
+    State().Powder_Numors.assign(3, {});
+    State().Powder_Numors[0].Numor = 12345;
+    State().Powder_Numors[0].Temperatures[2] = 300.0f;
+    State().Powder_Numors[1].Numor = 12346;
+    State().Powder_Numors[1].Temperatures[2] = 1.5f;
+    State().Powder_Numors[2].Numor = 12347;
+    State().Powder_Numors[2].Temperatures[2] = 1.5f;
+    State().Numors_Read = 3;
+    State().Numor_Group = {1, 2, 3};
+    State().Code_Name = "abc";
     struct Case {
         const char* what;
         std::function<void()> set;
@@ -98,42 +98,42 @@ TEST_F(Numfetch_Output, File_Names) {
     };
     const std::vector<Case> cases = {
         {"numor numbers", [] {}, {"abc_012345.xys", "abc_012346.xys", "abc_012347.xys", ""}},
-        {"temperatures", [] { Label_Temperature = true; },
+        {"temperatures", [] { State().Label_Temperature = true; },
          {"abc_012345_300p0K.xys", "abc_012346_1p5K.xys", "abc_012347_1p5K.xys", ""}},
-        {"added", [] { Add_Numors = true; }, {"abc_001.xys", "abc_002.xys", "abc_003.xys", "abc_004.xys"}},
+        {"added", [] { State().Add_Numors = true; }, {"abc_001.xys", "abc_002.xys", "abc_003.xys", "abc_004.xys"}},
         {"integer counts, detector", [] {
-             Format_Given = true;
-             Output_Format = 0;
-             Detector_Scan_Number = 3;
+             State().Format_Given = true;
+             State().Output_Format = 0;
+             State().Detector_Scan_Number = 3;
          }, {"abc_012345_Det_0003.dat", "abc_012346_Det_0003.dat", "abc_012347_Det_0003.dat", ""}},
         {"instrument format", [] {
-             Format_Given = true;
-             Output_Format = 2;
+             State().Format_Given = true;
+             State().Output_Format = 2;
          }, {"abc_012345.dat", "abc_012346.dat", "abc_012347.dat", ""}},
         {"unknown format", [] {
-             Format_Given = true;
-             Output_Format = 7;
+             State().Format_Given = true;
+             State().Output_Format = 7;
          }, {"abc_012345", "abc_012346", "abc_012347", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Label_Temperature = Add_Numors = Format_Given = false;
-        Output_Format = 1;
-        Detector_Scan_Number = 0;
+        State().Label_Temperature = State().Add_Numors = State().Format_Given = false;
+        State().Output_Format = 1;
+        State().Detector_Scan_Number = 0;
         c.set();
-        Previous_Output_Name.clear();
+        State().Previous_Output_Name.clear();
         std::vector<std::string> names;
         for (int i = 1; i <= 4; ++i) names.push_back(Output_File_Name(i));
         EXPECT_EQ(names, c.names);
     }
     // Two labelled files of the same name: the second one takes a "p" more.
-    Format_Given = false;
-    Detector_Scan_Number = 0;
-    Label_Temperature = true;
-    Numor_Group = {1, 1, 2};
-    Powder_Numors[0].Temperatures[2] = 1.5f;
-    Powder_Numors[2].Numor = 12345;
-    Previous_Output_Name.clear();
+    State().Format_Given = false;
+    State().Detector_Scan_Number = 0;
+    State().Label_Temperature = true;
+    State().Numor_Group = {1, 1, 2};
+    State().Powder_Numors[0].Temperatures[2] = 1.5f;
+    State().Powder_Numors[2].Numor = 12345;
+    State().Previous_Output_Name.clear();
     EXPECT_EQ(Output_File_Name(1), "abc_012345_1p5K.xys");
     EXPECT_EQ(Output_File_Name(2), "abc_012345_1p5Kp.xys");
 }

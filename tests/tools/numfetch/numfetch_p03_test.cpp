@@ -68,7 +68,7 @@ protected:
                       std::optional<float> monitor = std::nullopt, std::optional<float> percentage = std::nullopt,
                       const LTMD_Instrument_Data::Detector_Calibration_Record* calibration = nullptr) {
         return Screen([&] {
-            Build_P03_Image_And_Pattern(list, int(list.size()), active, Excluded_Detector, p, monitor, percentage,
+            Build_P03_Image_And_Pattern(list, int(list.size()), active, State().Excluded_Detector, p, monitor, percentage,
                                         calibration);
         });
     }
@@ -87,7 +87,7 @@ int Column_Of(double t, double step, int n) {
 // a lone tube's cells are its counts times 16384 / 128 in the image, in readout-reversed order
 // for the even tubes.
 TEST_F(Numfetch_P03, Readout_Order_And_Image_File) {
-    Excluded_Detector[4] = true;  // tube 5
+    State().Excluded_Detector[4] = true;  // tube 5
     const auto list = std::vector<Powder_Numor_Record>{
         Numor(1, {160.0f}, {500.0f}, [](int d, int c, int) { return float(d * 1000 + c); })};
     Diffraction_Pattern p;
@@ -178,7 +178,7 @@ TEST_F(Numfetch_P03, Normalisation_Adding_And_Calibration) {
     for (int j = 0; j < alone.Point_Count; ++j)
         EXPECT_NEAR(calibrated.Y[std::size_t(j)], alone.Y[std::size_t(j)], 1e-3f * alone.Y[std::size_t(j)] + 1e-3f);
     // The calibration stays in force for later calls of the same job.
-    EXPECT_FLOAT_EQ(P03_Efficiency[std::size_t(5 * 128 + 9)], efficiency(6, 10));
+    EXPECT_FLOAT_EQ(State().P03_Efficiency[std::size_t(5 * 128 + 9)], efficiency(6, 10));
 }
 
 // A single bright tube: its column, moved along the cones, spreads from the column itself (the

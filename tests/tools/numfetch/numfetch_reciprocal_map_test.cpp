@@ -140,14 +140,14 @@ TEST_F(Numfetch_Reciprocal_Map, Input_That_Ends_Stops_The_Dialogue) {
 // The output phase sets the orientation and the detector of the instrument before the map, and
 // builds nothing from an orientation it cannot invert or a wavelength of zero.
 TEST_F(Numfetch_Reciprocal_Map, Single_Crystal_Set_Up) {
-    Powder_Instrument = false;
-    Instrument_Name = "p07";
-    Code_Name = "p07";
-    Sxtal_Numors = numors;
-    Numors_Read = 2;
-    Numor_Group = {1, 2};
-    Numor_Active = {false, false};
-    Output_File_Count = 2;
+    State().Powder_Instrument = false;
+    State().Instrument_Name = "p07";
+    State().Code_Name = "p07";
+    State().Sxtal_Numors = numors;
+    State().Numors_Read = 2;
+    State().Numor_Group = {1, 2};
+    State().Numor_Active = {false, false};
+    State().Output_File_Count = 2;
     LTMD_Diffractometer_Angles::Area_Detector_Values = {};
     Answer(Three(lo) + Three(hi) + "4 4 4\n");
     std::string shown = Screen([] { Write_Output_Files(); });
@@ -163,19 +163,19 @@ TEST_F(Numfetch_Reciprocal_Map, Single_Crystal_Set_Up) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"singular matrix", [&] { Sxtal_Numors[0].UB = {}; }, " => Message Error: Singular UB or Setting Matrix\n"},
-        {"no wavelength", [&] { Sxtal_Numors[0].Wavelength = 0.0f; },
+        {"singular matrix", [&] { State().Sxtal_Numors[0].UB = {}; }, " => Message Error: Singular UB or Setting Matrix\n"},
+        {"no wavelength", [&] { State().Sxtal_Numors[0].Wavelength = 0.0f; },
          " => Message Error: The wavelength is not above zero: the reciprocal-space map is not built\n"},
-        {"no numor", [&] { Numors_Read = 0; Numor_Group = {}; Output_File_Count = 1; },
+        {"no numor", [&] { State().Numors_Read = 0; State().Numor_Group = {}; State().Output_File_Count = 1; },
          " => Message Error: No numor was read: the reciprocal-space map is not built\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Sxtal_Numors = numors;
-        Numors_Read = 2;
-        Numor_Group = {1, 2};
-        Numor_Active = {false, false};
-        Output_File_Count = 2;
+        State().Sxtal_Numors = numors;
+        State().Numors_Read = 2;
+        State().Numor_Group = {1, 2};
+        State().Numor_Active = {false, false};
+        State().Output_File_Count = 2;
         c.set();
         fs::remove("Z_hkl_012345_012399.bin");
         shown = Screen([] { Write_Output_Files(); });
@@ -183,15 +183,15 @@ TEST_F(Numfetch_Reciprocal_Map, Single_Crystal_Set_Up) {
         EXPECT_FALSE(fs::exists("Z_hkl_012345_012399.bin"));
     }
     // A UB matrix from the file replaces the numor's, with its wavelength.
-    Sxtal_Numors = numors;
-    Numors_Read = 2;
-    Numor_Group = {1, 2};
-    Output_File_Count = 1;
-    Sxtal_Numors[0].UB = {};
-    UB_From_File = true;
-    UB_Matrix = {{{0.25f, 0.0f, 0.0f}, {0.0f, 0.25f, 0.0f}, {0.0f, 0.0f, 0.25f}}};
-    UB_Wavelength_Given = true;
-    UB_Wavelength = 1.2f;
+    State().Sxtal_Numors = numors;
+    State().Numors_Read = 2;
+    State().Numor_Group = {1, 2};
+    State().Output_File_Count = 1;
+    State().Sxtal_Numors[0].UB = {};
+    State().UB_From_File = true;
+    State().UB_Matrix = {{{0.25f, 0.0f, 0.0f}, {0.0f, 0.25f, 0.0f}, {0.0f, 0.0f, 0.25f}}};
+    State().UB_Wavelength_Given = true;
+    State().UB_Wavelength = 1.2f;
     Answer("");
     shown = Screen([] { Write_Output_Files(); });
     EXPECT_NE(shown.find(" => Cell parameters:     4.0000    4.0000    4.0000"), std::string::npos) << shown;

@@ -70,15 +70,15 @@ TEST_F(Numfetch_Retrieval, Numbers_Taken_From_The_Ranges) {
         Job(std::string("-ins P02 ") + c.options, data);
         Screen([] { Retrieve_Numors(); });
         EXPECT_EQ(Numor_Numbers_To_Fetch(), c.numbers);
-        EXPECT_EQ(Numor_Candidates, c.candidates);
-        EXPECT_EQ(Numors_Read, 0);  // no numor file in the data directory
+        EXPECT_EQ(State().Numor_Candidates, c.candidates);
+        EXPECT_EQ(State().Numors_Read, 0);  // no numor file in the data directory
     }
     // With several ranges and a step, the common progression from the first numor.
-    Numor_Blocks = 2;
-    Numor_Range = {{{10, 14}, {21, 25}}};
-    First_Numor = 10;
-    Last_Numor = 25;
-    Numor_Step = 4;
+    State().Numor_Blocks = 2;
+    State().Numor_Range = {{{10, 14}, {21, 25}}};
+    State().First_Numor = 10;
+    State().Last_Numor = 25;
+    State().Numor_Step = 4;
     EXPECT_EQ(Numor_Numbers_To_Fetch(), (std::vector<int>{10, 14, 22}));
 }
 
@@ -89,9 +89,9 @@ TEST_F(Numfetch_Retrieval, Missing_And_Unreadable_Numors_Are_Passed_Over) {
     std::ofstream(data / "000102") << "not a numor\n";
     Job("-ins p02 -num 101 104", data);
     const std::string shown = Screen([] { Retrieve_Numors(); });
-    EXPECT_EQ(Numors_Read, 2);
-    EXPECT_EQ(Powder_Numors[0].Numor, 101);
-    EXPECT_EQ(Powder_Numors[1].Numor, 103);
+    EXPECT_EQ(State().Numors_Read, 2);
+    EXPECT_EQ(State().Powder_Numors[0].Numor, 101);
+    EXPECT_EQ(State().Powder_Numors[1].Numor, 103);
     const std::string dir = data.string() + "\\";
     EXPECT_NE(shown.find(" => Message Error: This numor does not correspond with P02 Format\n"), std::string::npos);
     EXPECT_NE(shown.find(" => Message Error: The Numor " + dir + "000104 doesn't exist\n"), std::string::npos);
@@ -106,7 +106,7 @@ TEST_F(Numfetch_Retrieval, Extraction_Goes_Through_An_Argument_Vector) {
     Job("-ins P02 -num 205", odd);
     Set_Unzip_Command("false");
     const std::string shown = Screen([] { Retrieve_Numors(); });
-    EXPECT_EQ(Numors_Read, 0);
+    EXPECT_EQ(State().Numors_Read, 0);
     EXPECT_NE(shown.find(" => Message Error: The extraction of " + odd.string() + "\\000205.Z failed: false ended with exit status 1\n"),
               std::string::npos);
     EXPECT_FALSE(fs::exists("hacked"));
@@ -125,11 +125,11 @@ TEST_F(Numfetch_Retrieval, Compressed_Numor_Is_Extracted_Read_And_Its_Copy_Remov
     Numor(304, odd);
     Job("-ins P02 -num 301 304", odd);
     const std::string shown = Screen([] { Retrieve_Numors(); });
-    ASSERT_EQ(Numors_Read, 3) << shown;
-    EXPECT_EQ(Powder_Numors[1].Numor, 302);
-    EXPECT_EQ(Powder_Numors[1].Counts.Rows, 40);
-    EXPECT_TRUE(Numor_Decompressed[1]);
-    EXPECT_FALSE(Numor_Decompressed[2]);  // 304, read after the damaged 303
+    ASSERT_EQ(State().Numors_Read, 3) << shown;
+    EXPECT_EQ(State().Powder_Numors[1].Numor, 302);
+    EXPECT_EQ(State().Powder_Numors[1].Counts.Rows, 40);
+    EXPECT_TRUE(State().Numor_Decompressed[1]);
+    EXPECT_FALSE(State().Numor_Decompressed[2]);  // 304, read after the damaged 303
     EXPECT_NE(shown.find("The extraction of " + odd.string() + "\\000303.Z failed"), std::string::npos);
     // The extracted copies are gone from the current directory; the data tree is as it was.
     EXPECT_FALSE(fs::exists("000302"));
@@ -140,7 +140,7 @@ TEST_F(Numfetch_Retrieval, Compressed_Numor_Is_Extracted_Read_And_Its_Copy_Remov
     // A file of the numor's name in the current directory is never replaced.
     std::ofstream("000302") << "my own file\n";
     const std::string refused = Screen([] { Retrieve_Numors(); });
-    EXPECT_EQ(Numors_Read, 2);
+    EXPECT_EQ(State().Numors_Read, 2);
     EXPECT_NE(refused.find("The file 000302 of the current directory is in the way"), std::string::npos);
     EXPECT_EQ(test_support::Read_File("000302"), "my own file\n");
 }
@@ -153,8 +153,8 @@ TEST_F(Numfetch_Retrieval, Extracted_Copy_Stays_When_The_Data_Directory_Is_Curre
     Screen([&] { Parse_Numfetch_Options("-ins P02 -num 401 -dir .", error); });
     ASSERT_EQ(error, 0);
     Screen([] { Retrieve_Numors(); });
-    EXPECT_TRUE(Directory_Is_Current);
-    EXPECT_EQ(Numors_Read, 1);
+    EXPECT_TRUE(State().Directory_Is_Current);
+    EXPECT_EQ(State().Numors_Read, 1);
     EXPECT_TRUE(fs::exists("000401"));
 }
 

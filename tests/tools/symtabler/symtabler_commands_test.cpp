@@ -18,7 +18,7 @@ namespace {
 using namespace Symtabler;
 using namespace Symtabler_Test;
 
-class Commands : public Symtabler_State {};
+class Commands : public Symtabler_Fixture {};
 
 std::vector<std::string> Operator_Texts(const Symmetry_Group_Type& group) {
     return {group.SYMOPSYMB.begin(), group.SYMOPSYMB.begin() + group.Multiplicity};
@@ -30,7 +30,7 @@ bool Same_Cell(const Cell_Type& a, const Cell_Type& b) {
 }
 
 std::vector<std::string> Generators_Read() {
-    return {Generator_List.begin(), Generator_List.begin() + Generator_Count};
+    return {State().Generator_List.begin(), State().Generator_List.begin() + State().Generator_Count};
 }
 
 // ---- group from a symbol ------------------------------------------------------------------
@@ -40,16 +40,16 @@ TEST_F(Commands, SymbolsOfEveryKindBuildTheGroupOfTheLibrary) {
         SCOPED_TRACE(symbol);
         ASSERT_TRUE(Build_Group_From_Symbol(symbol));
         const Symmetry_Group_Type expected = Library_Group(LTMD_Text_Utilities::Trim_Left(symbol).data());
-        EXPECT_EQ(Current_Group, expected);
-        EXPECT_EQ(Built_Group, expected);
-        Expect_Group(Operator_Texts(Current_Group), Current_Group.Centring_Vectors);
+        EXPECT_EQ(State().Current_Group, expected);
+        EXPECT_EQ(State().Built_Group, expected);
+        Expect_Group(Operator_Texts(State().Current_Group), State().Current_Group.Centring_Vectors);
     }
     EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Commands, ABlankOrRefusedSymbolKeepsTheGroup) {
     ASSERT_TRUE(Build_Group_From_Symbol("P 21/c"));
-    const Symmetry_Group_Type before = Current_Group;
+    const Symmetry_Group_Type before = State().Current_Group;
     struct Case {
         std::string symbol;
         bool box;
@@ -68,8 +68,8 @@ TEST_F(Commands, ABlankOrRefusedSymbolKeepsTheGroup) {
         SCOPED_TRACE(c.symbol);
         LTMD_Messages::Recorded_Boxes.clear();
         EXPECT_FALSE(Build_Group_From_Symbol(c.symbol));
-        EXPECT_EQ(Current_Group, before);
-        EXPECT_EQ(Built_Group, before);
+        EXPECT_EQ(State().Current_Group, before);
+        EXPECT_EQ(State().Built_Group, before);
         EXPECT_EQ(Boxes().size(), c.box ? 1u : 0u);
         if (c.box) {
             EXPECT_EQ(Box_Titles(), "Error Message;");
@@ -83,7 +83,7 @@ TEST_F(Commands, ABlankOrRefusedSymbolKeepsTheGroup) {
 // Only the first 40 characters of the field count.
 TEST_F(Commands, TheSymbolIsReadAsFortyCharacters) {
     EXPECT_TRUE(Build_Group_From_Symbol(std::string("P 21/c") + std::string(34, ' ') + "junk"));
-    EXPECT_EQ(Current_Group.IT_Number, 14);
+    EXPECT_EQ(State().Current_Group.IT_Number, 14);
 }
 
 // ---- generators ---------------------------------------------------------------------------
@@ -127,46 +127,46 @@ TEST_F(Commands, GeneratorsBuildTheGroupOfTheSymbol) {
                          Case{"-x+1/2,-y,z+1/2;-x,y+1/2,-z+1/2", "P 21 21 21"},
                          Case{"x+1/2,y+1/2,z;x+1/2,y,z+1/2;z,x,y;-y,x,z;-x,-y,-z", "F m -3 m"}}) {
         SCOPED_TRACE(c.generators);
-        Generators_Failed = false;
+        State().Generators_Failed = false;
         Read_Generators(c.generators);
-        ASSERT_FALSE(Generators_Failed) << testing::PrintToString(Boxes());
+        ASSERT_FALSE(State().Generators_Failed) << testing::PrintToString(Boxes());
         const Symmetry_Group_Type expected = Library_Group(c.symbol);
-        ASSERT_EQ(Current_Group.Multiplicity, expected.Multiplicity);
+        ASSERT_EQ(State().Current_Group.Multiplicity, expected.Multiplicity);
         std::vector<Op> built;
-        for (const std::string& t : Operator_Texts(Current_Group)) built.push_back(Read_Op(t));
+        for (const std::string& t : Operator_Texts(State().Current_Group)) built.push_back(Read_Op(t));
         for (const std::string& t : Operator_Texts(expected))
             EXPECT_TRUE(Contains(built, Read_Op(t), expected.Centring_Vectors)) << t;
-        Expect_Group(Operator_Texts(Current_Group), Current_Group.Centring_Vectors);
-        EXPECT_EQ(Current_Group, Built_Group);
+        Expect_Group(Operator_Texts(State().Current_Group), State().Current_Group.Centring_Vectors);
+        EXPECT_EQ(State().Current_Group, State().Built_Group);
     }
 }
 
 TEST_F(Commands, RefusedGeneratorsKeepTheGroupAndAValidListThenBuilds) {
     ASSERT_TRUE(Build_Group_From_Symbol("P -1"));
-    const Symmetry_Group_Type before = Current_Group;
+    const Symmetry_Group_Type before = State().Current_Group;
     for (const char* text : {"x,y", "2x,y,z", "x,y,z;;-x,y,z", "q,r,s", "x,y,z,w"}) {
         SCOPED_TRACE(text);
         LTMD_Messages::Recorded_Boxes.clear();
-        Generators_Failed = false;
+        State().Generators_Failed = false;
         Read_Generators(text);
-        EXPECT_TRUE(Generators_Failed);
-        EXPECT_EQ(Current_Group, before);
+        EXPECT_TRUE(State().Generators_Failed);
+        EXPECT_EQ(State().Current_Group, before);
         EXPECT_EQ(Box_Titles(), "Error Message;");
     }
-    Generators_Failed = false;
+    State().Generators_Failed = false;
     Read_Generators("-x,y,-z");
-    EXPECT_FALSE(Generators_Failed);
-    EXPECT_EQ(Current_Group.Multiplicity, 2);
-    EXPECT_EQ(Current_Group.Centric_Code, 1);
+    EXPECT_FALSE(State().Generators_Failed);
+    EXPECT_EQ(State().Current_Group.Multiplicity, 2);
+    EXPECT_EQ(State().Current_Group.Centric_Code, 1);
 }
 
 TEST_F(Commands, BlankGeneratorsShowTheInformationBoxAndBuildNothing) {
     ASSERT_TRUE(Build_Group_From_Symbol("P 21/c"));
-    const Symmetry_Group_Type before = Current_Group;
+    const Symmetry_Group_Type before = State().Current_Group;
     Read_Generators("    ");
-    EXPECT_FALSE(Generators_Failed);
-    EXPECT_EQ(Current_Group, before);
-    EXPECT_EQ(Generator_Count, 0);
+    EXPECT_FALSE(State().Generators_Failed);
+    EXPECT_EQ(State().Current_Group, before);
+    EXPECT_EQ(State().Generator_Count, 0);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"You need introduce generators separed by \";\" !"});
     EXPECT_EQ(Box_Titles(), "Information Message;");
 }
@@ -184,8 +184,8 @@ TEST_F(Commands, StandardSettingTextsLeaveTheGroupAsBuilt) {
         EXPECT_EQ(Read_Setting(text, m, o), Setting_Reading::Standard);
         ASSERT_TRUE(Build_Group_From_Symbol("P 21/c"));
         Apply_Setting(text);
-        EXPECT_FALSE(Setting_Changed);
-        EXPECT_EQ(Current_Group, Library_Group("P 21/c"));
+        EXPECT_FALSE(State().Setting_Changed);
+        EXPECT_EQ(State().Current_Group, Library_Group("P 21/c"));
     }
     EXPECT_TRUE(Boxes().empty());
 }
@@ -214,30 +214,30 @@ TEST_F(Commands, ANewSettingHoldsTheTransformedOperators) {
         SCOPED_TRACE(std::string(c.symbol) + " in " + c.setting);
         LTMD_Messages::Recorded_Boxes.clear();
         ASSERT_TRUE(Build_Group_From_Symbol(c.symbol));
-        const Symmetry_Group_Type built = Current_Group;
+        const Symmetry_Group_Type built = State().Current_Group;
         Apply_Setting(c.setting);
-        ASSERT_TRUE(Setting_Changed) << testing::PrintToString(Boxes());
+        ASSERT_TRUE(State().Setting_Changed) << testing::PrintToString(Boxes());
         EXPECT_TRUE(Boxes().empty());
-        EXPECT_EQ(Built_Group, built);
-        EXPECT_EQ(Current_Group.Num_Lattice_Points, c.lattice_points);
+        EXPECT_EQ(State().Built_Group, built);
+        EXPECT_EQ(State().Current_Group.Num_Lattice_Points, c.lattice_points);
         double det = 0.0;
         {
             const auto& m = c.m;
             det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
         }
-        EXPECT_EQ(Current_Group.Multiplicity, int(std::lround(built.Multiplicity * std::fabs(det))));
+        EXPECT_EQ(State().Current_Group.Multiplicity, int(std::lround(built.Multiplicity * std::fabs(det))));
         std::vector<Op> shown;
-        for (const std::string& t : Operator_Texts(Current_Group)) shown.push_back(Read_Op(t));
+        for (const std::string& t : Operator_Texts(State().Current_Group)) shown.push_back(Read_Op(t));
         for (const std::string& t : Operator_Texts(built))
-            EXPECT_TRUE(Contains(shown, Transformed(Read_Op(t), c.m, c.p), Current_Group.Centring_Vectors)) << t;
-        Expect_Group(Operator_Texts(Current_Group), Current_Group.Centring_Vectors);
+            EXPECT_TRUE(Contains(shown, Transformed(Read_Op(t), c.m, c.p), State().Current_Group.Centring_Vectors)) << t;
+        Expect_Group(Operator_Texts(State().Current_Group), State().Current_Group.Centring_Vectors);
         // The rotation parts are those the texts state.
-        for (int k = 0; k < Current_Group.Multiplicity; ++k) {
-            const Op from_text = Read_Op(Current_Group.SYMOPSYMB[std::size_t(k)]);
+        for (int k = 0; k < State().Current_Group.Multiplicity; ++k) {
+            const Op from_text = Read_Op(State().Current_Group.SYMOPSYMB[std::size_t(k)]);
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j)
-                    EXPECT_EQ(Current_Group.SYMOP[std::size_t(k)].Rotation[i][j], from_text.r[i][j]);
+                    EXPECT_EQ(State().Current_Group.SYMOP[std::size_t(k)].Rotation[i][j], from_text.r[i][j]);
         }
     }
 }
@@ -263,15 +263,15 @@ TEST_F(Commands, ANonLatticeTransformationIsRefused) {
         SCOPED_TRACE(std::string(c.symbol) + " in " + c.setting);
         LTMD_Messages::Recorded_Boxes.clear();
         ASSERT_TRUE(Build_Group_From_Symbol(c.symbol));
-        const Symmetry_Group_Type built = Current_Group;
+        const Symmetry_Group_Type built = State().Current_Group;
         Apply_Setting(c.setting);
         if (*c.message == '\0') {
-            EXPECT_TRUE(Setting_Changed);
+            EXPECT_TRUE(State().Setting_Changed);
             EXPECT_TRUE(Boxes().empty());
             continue;
         }
-        EXPECT_FALSE(Setting_Changed);
-        EXPECT_EQ(Current_Group, built);
+        EXPECT_FALSE(State().Setting_Changed);
+        EXPECT_EQ(State().Current_Group, built);
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_NE(Boxes()[0].find("Not a lattice transformation"), std::string::npos) << Boxes()[0];
         EXPECT_NE(Boxes()[0].find(c.message), std::string::npos) << Boxes()[0];
@@ -285,8 +285,8 @@ TEST_F(Commands, AnUnreadableSettingLeavesTheGroupAsBuilt) {
         LTMD_Messages::Recorded_Boxes.clear();
         ASSERT_TRUE(Build_Group_From_Symbol("P 21/c"));
         Apply_Setting(text);
-        EXPECT_FALSE(Setting_Changed);
-        EXPECT_EQ(Current_Group, Library_Group("P 21/c"));
+        EXPECT_FALSE(State().Setting_Changed);
+        EXPECT_EQ(State().Current_Group, Library_Group("P 21/c"));
         EXPECT_EQ(Box_Titles(), "Error Message;");
     }
 }
@@ -296,13 +296,13 @@ TEST_F(Commands, AnUnreadableSettingLeavesTheGroupAsBuilt) {
 TEST_F(Commands, TheSettingIsAppliedToTheGroupAsBuilt) {
     ASSERT_TRUE(Build_Group_From_Symbol("P 21/c"));
     Apply_Setting("c,a,b;0,0,0");
-    ASSERT_TRUE(Setting_Changed);
-    const Symmetry_Group_Type once = Current_Group;
+    ASSERT_TRUE(State().Setting_Changed);
+    const Symmetry_Group_Type once = State().Current_Group;
     Read_Generators("");
     Apply_Setting("c,a,b;0,0,0");
-    EXPECT_EQ(Current_Group, once);
+    EXPECT_EQ(State().Current_Group, once);
     Apply_Setting("a,b,c;0,0,0");
-    EXPECT_EQ(Current_Group, Library_Group("P 21/c"));
+    EXPECT_EQ(State().Current_Group, Library_Group("P 21/c"));
 }
 
 // Before any group was built the setting step runs on the empty record without harm.
@@ -310,7 +310,7 @@ TEST_F(Commands, TheSettingStepOnNoGroup) {
     Read_Generators("");
     Apply_Setting("c,a,b;0,0,0");
     Apply_Setting("a,b,c;1/2,0,0");
-    EXPECT_EQ(Current_Group.Multiplicity, 0);
+    EXPECT_EQ(State().Current_Group.Multiplicity, 0);
 }
 
 // ---- the cell -----------------------------------------------------------------------------
@@ -349,17 +349,17 @@ TEST_F(Commands, ThreeNumbersInFreeFormat) {
 
 TEST_F(Commands, TheCellIsBuiltFromTheTwoFields) {
     ASSERT_TRUE(Build_Cell("5 6 7", "90,100,90"));
-    EXPECT_EQ(Current_Cell.Lengths, (Vec3<float>{5, 6, 7}));
-    EXPECT_EQ(Current_Cell.Angles, (Vec3<float>{90, 100, 90}));
-    EXPECT_EQ(Current_Cell.Cart_Frame, 'C');
+    EXPECT_EQ(State().Current_Cell.Lengths, (Vec3<float>{5, 6, 7}));
+    EXPECT_EQ(State().Current_Cell.Angles, (Vec3<float>{90, 100, 90}));
+    EXPECT_EQ(State().Current_Cell.Cart_Frame, 'C');
     // V = abc sin(beta) for a monoclinic cell.
-    EXPECT_NEAR(Current_Cell.Volume, 5.0 * 6.0 * 7.0 * std::sin(100.0 * M_PI / 180.0), 1e-3);
+    EXPECT_NEAR(State().Current_Cell.Volume, 5.0 * 6.0 * 7.0 * std::sin(100.0 * M_PI / 180.0), 1e-3);
     EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Commands, MalformedCellFieldsKeepTheCell) {
     ASSERT_TRUE(Build_Cell("5 6 7", "90 90 90"));
-    const Cell_Type before = Current_Cell;
+    const Cell_Type before = State().Current_Cell;
     struct Case {
         std::string lengths, angles;
         std::string box;  // empty: nothing happens
@@ -382,7 +382,7 @@ TEST_F(Commands, MalformedCellFieldsKeepTheCell) {
         SCOPED_TRACE(c.lengths + " / " + c.angles);
         LTMD_Messages::Recorded_Boxes.clear();
         EXPECT_FALSE(Build_Cell(c.lengths, c.angles));
-        EXPECT_EQ(Same_Cell(Current_Cell, before), true);
+        EXPECT_EQ(Same_Cell(State().Current_Cell, before), true);
         if (c.box.empty()) {
             EXPECT_TRUE(Boxes().empty());
         } else {
@@ -402,24 +402,24 @@ TEST_F(Commands, MalformedCellFieldsKeepTheCell) {
 TEST_F(Commands, TheCellFollowsTheSetting) {
     ASSERT_TRUE(Build_Cell("5 6 7", "90 90 90"));
     Transform_Cell("c,a,b;1/2,1/2,1/2");
-    ASSERT_TRUE(Cell_Transformed);
-    EXPECT_NEAR(Current_Cell.Lengths[0], 7.0f, 1e-5);
-    EXPECT_NEAR(Current_Cell.Lengths[1], 5.0f, 1e-5);
-    EXPECT_NEAR(Current_Cell.Lengths[2], 6.0f, 1e-5);
+    ASSERT_TRUE(State().Cell_Transformed);
+    EXPECT_NEAR(State().Current_Cell.Lengths[0], 7.0f, 1e-5);
+    EXPECT_NEAR(State().Current_Cell.Lengths[1], 5.0f, 1e-5);
+    EXPECT_NEAR(State().Current_Cell.Lengths[2], 6.0f, 1e-5);
 
     ASSERT_TRUE(Build_Cell("4 4 9", "90 90 90"));
     Transform_Cell("a-b,a+b,c;0,0,0");
-    ASSERT_TRUE(Cell_Transformed);
-    EXPECT_NEAR(Current_Cell.Lengths[0], 4.0 * std::sqrt(2.0), 1e-4);
-    EXPECT_NEAR(Current_Cell.Angles[2], 90.0, 1e-3);
-    EXPECT_NEAR(Current_Cell.Volume, 2 * 4 * 4 * 9, 1e-2);
+    ASSERT_TRUE(State().Cell_Transformed);
+    EXPECT_NEAR(State().Current_Cell.Lengths[0], 4.0 * std::sqrt(2.0), 1e-4);
+    EXPECT_NEAR(State().Current_Cell.Angles[2], 90.0, 1e-3);
+    EXPECT_NEAR(State().Current_Cell.Volume, 2 * 4 * 4 * 9, 1e-2);
 
     ASSERT_TRUE(Build_Cell("4 4 9", "90 90 90"));
-    const Cell_Type before = Current_Cell;
+    const Cell_Type before = State().Current_Cell;
     for (const char* text : {"a,b,c;0,0,0", "", "a,b;0,0,0"}) {
         Transform_Cell(text);
-        EXPECT_FALSE(Cell_Transformed);
-        EXPECT_EQ(Same_Cell(Current_Cell, before), true);
+        EXPECT_FALSE(State().Cell_Transformed);
+        EXPECT_EQ(Same_Cell(State().Current_Cell, before), true);
     }
     EXPECT_EQ(Box_Titles(), "Error Message;");
 }

@@ -22,7 +22,7 @@ namespace {
 using namespace Symtabler;
 using namespace Symtabler_Test;
 
-class Reports : public Symtabler_State {};
+class Reports : public Symtabler_Fixture {};
 
 template <class... A>
 std::string Printf(const char* format, A... values) {
@@ -95,7 +95,7 @@ TEST_F(Reports, TheGridHasAtLeastSixRows) {
 TEST_F(Reports, APrimitiveGroupShowsItsSettingAndABlankLine) {
     const Symmetry_Group_Type g = Library_Group("P 21/c");
     EXPECT_EQ(Setting_Report(g), "Setting: " + Trimmed(g.Setting_Text) + "\r\n\r\n");
-    EXPECT_EQ(Report_Text, Setting_Report(g));
+    EXPECT_EQ(State().Report_Text, Setting_Report(g));
 }
 
 TEST_F(Reports, CentredGroupsListTheirCentringVectors) {
@@ -235,7 +235,7 @@ TEST_F(Reports, MetricsReportsHaveTwentyFourLinesAndFourEmptyOnes) {
 // The values of the report for a monoclinic cell, from the formulas of the metric.
 TEST_F(Reports, MetricsOfAMonoclinicCell) {
     ASSERT_TRUE(Build_Cell("5 6 7", "90 100 90"));
-    const std::vector<std::string> lines = Report_Lines(Metrics_Report(Current_Cell));
+    const std::vector<std::string> lines = Report_Lines(Metrics_Report(State().Current_Cell));
     const double beta = 100.0 * M_PI / 180.0, volume = 5.0 * 6.0 * 7.0 * std::sin(beta);
     EXPECT_EQ(lines[3], Printf("                        Direct Cell Volume = %12.4f", volume));
     EXPECT_EQ(lines[6], Printf("         a*= %12.6f      b*= %12.6f      c*= %12.6f", 1.0 / (5.0 * std::sin(beta)),
@@ -276,14 +276,14 @@ TEST_F(Reports, AnOrbitOfFourTextsTakesTwoLines) {
 }
 
 TEST_F(Reports, NoSpecialPositionsGiveAnEmptyReport) {
-    Report_Text = "an older report";
+    State().Report_Text = "an older report";
     EXPECT_EQ(Special_Wyckoff_Report(Library_Group("P 1")), "");
     EXPECT_EQ(Special_Wyckoff_Report(Symmetry_Group_Type{}), "");
     // A change of setting leaves the record without special orbits.
     ASSERT_TRUE(Build_Group_From_Symbol("P 21/c"));
     Apply_Setting("c,a,b;0,0,0");
-    ASSERT_TRUE(Setting_Changed);
-    EXPECT_EQ(Special_Wyckoff_Report(Current_Group), "");
+    ASSERT_TRUE(State().Setting_Changed);
+    EXPECT_EQ(Special_Wyckoff_Report(State().Current_Group), "");
 }
 
 // ---- reflection conditions ----------------------------------------------------------------
@@ -370,12 +370,12 @@ TEST_F(Reports, OrbitsOfFm3mHaveTheSiteMultiplicities) {
 // ---- the report text ----------------------------------------------------------------------
 
 TEST_F(Reports, TheReportKeepsItsDeclaredLength) {
-    Report_Text.clear();
+    State().Report_Text.clear();
     for (int i = 0; i < 1000; ++i) Append_Report_Line(std::string(100, 'x') + "   ");
-    EXPECT_EQ(Report_Text.size(), Report_Length);
-    Report_Text = "one   ";
+    EXPECT_EQ(State().Report_Text.size(), Report_Length);
+    State().Report_Text = "one   ";
     Append_Report_Line("  two   ");
-    EXPECT_EQ(Report_Text, "one  two\r\n");
+    EXPECT_EQ(State().Report_Text, "one  two\r\n");
 }
 
 }  // namespace

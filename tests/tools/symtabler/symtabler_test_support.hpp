@@ -21,7 +21,7 @@ namespace Symtabler_Test {
 using LTMD::Mat3;
 using LTMD::Vec3;
 
-class Symtabler_State : public ::testing::Test {
+class Symtabler_Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
         Symtabler::Reset_Program_State();

@@ -10,6 +10,8 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace Densmap_Test {
 
@@ -43,21 +45,21 @@ inline float Density_At(const std::vector<Peak>& peaks, float x, float y, float 
 
 inline void Load_Gaussian_Map(const std::vector<Peak>& peaks) {
     using namespace Densmap;
-    Map_View_State = {};
-    Section_View = {};
-    Drawing_Levels = {};
-    Loaded_Density_Map = {};
-    Atom_Fragment = {};
-    atom_list = {};
-    atom_list_built = false;
-    auto& input = Fourier_Input_Data;
+    Settings_Part().Map_View_State = {};
+    Data_Part().Section_View = {};
+    Drawing_Part().Drawing_Levels = {};
+    Data_Part().Loaded_Density_Map = {};
+    Data_Part().Atom_Fragment = {};
+    Drawing_Part().atom_list = {};
+    Drawing_Part().atom_list_built = false;
+    auto& input = Settings_Part().Fourier_Input_Data;
     input = {};
     input.title = "Gaussian test map";
     input.grid = {Grid_Count, Grid_Count, Grid_Count};
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({Cell_Length, Cell_Length, Cell_Length}, {90, 90, 90}, input.cell);
     LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", input.space_group);
     const int n = Grid_Count;
-    auto& map = Loaded_Density_Map;
+    auto& map = Data_Part().Loaded_Density_Map;
     map.density.assign(std::size_t(n) * n * n, 0.0f);
     map.display_grid.assign(std::size_t(n + 1) * (n + 1) * (n + 1), 0.0f);
     for (int k = 1; k <= n + 1; ++k)
@@ -67,18 +69,18 @@ inline void Load_Gaussian_Map(const std::vector<Peak>& peaks) {
                 map.display_grid[Loaded_Density_Map_Type::Index(i, j, k, n + 1, n + 1)] = rho;
                 if (i <= n && j <= n && k <= n) map.density[Loaded_Density_Map_Type::Index(i, j, k, n, n)] = rho;
             }
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.map_limits = {0, 1, 0, 1, 0, 1};
     view.map_steps = {1.0f / n, 1.0f / n, 1.0f / n};
-    Palette.fill(0);
-    Palette[Background_Entry] = Pack_Colour(0, 0, 0);
-    Palette[Foreground_Entry] = Pack_Colour(255, 255, 255);
+    Settings_Part().Palette.fill(0);
+    Settings_Part().Palette[Background_Entry] = Pack_Colour(0, 0, 0);
+    Settings_Part().Palette[Foreground_Entry] = Pack_Colour(255, 255, 255);
     for (int i = 0; i < Level_Count_Max; ++i) {
         const auto& c = Level_Rgb[std::size_t(i % 3)];
-        Palette[std::size_t(First_Level_Entry + i + 1)] = Pack_Colour(c[0], c[1], c[2]);
+        Settings_Part().Palette[std::size_t(First_Level_Entry + i + 1)] = Pack_Colour(c[0], c[1], c[2]);
     }
-    Densmap_Settings.level_styles = Default_Level_Styles();
-    for (auto& s : Densmap_Settings.level_styles) s.line_type = 1;
+    Settings_Part().Densmap_Settings.level_styles = Default_Level_Styles();
+    for (auto& s : Settings_Part().Densmap_Settings.level_styles) s.line_type = 1;
     view.window_bitmap = Graphics::Make_Image(900, 700, {0, 0, 0, 255});
 }
 

@@ -11,15 +11,7 @@
 
 namespace Modalis {
 
-// Working state of the basis functions of the current irrep: column m (0-based [m-1]) is
-// function m; component 3(a-1)+r is component r of atom a.
-inline std::array<std::array<std::complex<float>, Max_Basis_Components>, Max_Basis_Functions>
-    Basis_Functions{};
-inline int Basis_Count = 0;
-inline std::array<bool, Max_Basis_Functions> Imaginary_Flags{};
-inline std::array<std::complex<double>, Max_Basis_Components> Projection_Work{};
-inline std::array<float, Max_Phase_Constants> Real_Constants{};
-inline int Num_Real_Constants = 0;  // nc
+// Letters of the symbolic coefficients.
 inline constexpr std::string_view Coefficient_Symbols = "uvwpqrabcdefglmnstUVWPQRABCDEFGLMNST";
 
 // Names of the real constants: entry k-1 names constant k ("r0".."r9", then "p", "q", "s", "t").
@@ -30,9 +22,6 @@ inline const std::array<std::string, Max_Phase_Constants> Constant_Names = [] {
         names[k] = std::string{letters[k / 10], static_cast<char>('0' + k % 10)};
     return names;
 }();
-
-// The three component texts of the expression being built (40 characters each).
-inline std::array<std::string, 3> Component_Texts;
 
 // Basis functions of every irrep at `site`, their listings in the result file and the
 // BASR/BASI lines in the block file.

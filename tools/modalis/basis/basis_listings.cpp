@@ -34,14 +34,15 @@ void Result(std::string_view format, const auto&... items) { runtime::Write(Resu
 void Block(std::string_view format, const auto&... items) { runtime::Write(Block_Unit, format, items...); }
 void Console(std::string_view line) { runtime::Write(runtime::Output_Unit, "(a)", line); }
 
-int Atom_Count(int site) { return Site_Atom_Count[std::size_t(site - 1)]; }
-std::string_view Op_Text(int site, int atom) { return Site_Op_Text[std::size_t(site - 1)][std::size_t(atom - 1)]; }
-std::string_view Label(int site, int atom) { return Site_Labels[std::size_t(site - 1)][std::size_t(atom - 1)]; }
-const Vec3<float>& Position(int site, int atom) { return Site_Positions[std::size_t(site - 1)][std::size_t(atom - 1)]; }
+int Atom_Count(int site) { return State().Site_Atom_Count[std::size_t(site - 1)]; }
+std::string_view Op_Text(int site, int atom) { return State().Site_Op_Text[std::size_t(site - 1)][std::size_t(atom - 1)]; }
+std::string_view Label(int site, int atom) { return State().Site_Labels[std::size_t(site - 1)][std::size_t(atom - 1)]; }
+const Vec3<float>& Position(int site, int atom) { return State().Site_Positions[std::size_t(site - 1)][std::size_t(atom - 1)]; }
 
 std::string Irrep_Title(int j) {
+    Modalis_State& state = State();
     return runtime::Format("(3(a,i2),a)", " => Basis functions of Representation IRrep(", j, ") of dimension ",
-                           Irrep_Dims[std::size_t(j - 1)], " contained", Nu_Gamma[std::size_t(j - 1)],
+                           state.Irrep_Dims[std::size_t(j - 1)], " contained", state.Nu_Gamma[std::size_t(j - 1)],
                            " times in GAMMA");
 }
 
@@ -69,6 +70,7 @@ std::string Table_Parts(int m, int a1, int a2, bool imaginary, bool integers) {
 
 // The title of the irrep in both files; before the site's first irrep the block gets its atoms.
 void Write_Irrep_Titles(int site, int j, bool first_irrep) {
+    Modalis_State& state = State();
     Result("(/,a)", Pluses);
     Result("(a)", Irrep_Title(j));
     Result("(a,/)", Pluses);
@@ -77,23 +79,24 @@ void Write_Irrep_Titles(int site, int j, bool first_irrep) {
         Block("(a,i2)", "                 X       Y       Z           for site: ", site);
         for (int atom = 1; atom <= na; ++atom)
             Block("(a,a8,a,3f8.4,2a)", " -> ", Fixed(Label(site, atom), Label_Length), ": ", Position(site, atom),
-                  "  : ", Fixed(Site_Op_Pair_Text[std::size_t(site - 1)][std::size_t(atom - 1)], Operator_Text_Length));
+                  "  : ", Fixed(state.Site_Op_Pair_Text[std::size_t(site - 1)][std::size_t(atom - 1)], Operator_Text_Length));
     }
     Block("(/,a)", Irrep_Title(j));
     Block("(2(a,i2))", "    Representation number    : ", j, " for Site: ", site);
-    Block("(a,i2)", "    Number of basis functions: ", Basis_Count);
+    Block("(a,i2)", "    Number of basis functions: ", state.Basis_Count);
 }
 
 // The count of functions against Nu_Gamma x dimension (full-group irreps are not checked).
 void Check_Function_Count(int j) {
-    if (Full_Group_Irreps) return;
-    const int expected = Nu_Gamma[std::size_t(j - 1)] * Irrep_Dims[std::size_t(j - 1)];
-    if (Basis_Count > expected) {
+    Modalis_State& state = State();
+    if (state.Full_Group_Irreps) return;
+    const int expected = state.Nu_Gamma[std::size_t(j - 1)] * state.Irrep_Dims[std::size_t(j - 1)];
+    if (state.Basis_Count > expected) {
         const std::string_view text = " => Warning! more basis functions than allowed! Look for linear dependencies ...";
         Console(text);
         Result("(/,a)", text);
         Block("(a)", text);
-    } else if (Basis_Count < expected) {
+    } else if (state.Basis_Count < expected) {
         const std::string_view text = " => Warning! less basis functions than expected ... continue ...";
         Console(text);
         Result("(/,a)", text);
@@ -103,6 +106,7 @@ void Check_Function_Count(int j) {
 
 // The table of the functions, atoms in groups of four.
 void Write_Function_Table(int site) {
+    Modalis_State& state = State();
     const int na = Atom_Count(site);
     const int ncomp = 3 * na;
     for (int a1 = 1; a1 <= na; a1 += Atoms_Per_Table_Group) {
@@ -114,11 +118,11 @@ void Write_Function_Table(int site) {
         }
         Result("(a)", symm);
         Result("(a)", atoms);
-        for (int m = 1; m <= Basis_Count; ++m) {
+        for (int m = 1; m <= state.Basis_Count; ++m) {
             const bool integers = Integer_Function(m, ncomp, false);
             Result("(a)", runtime::Format("(3(a,i2),a)", " BsV(", m, ",", a1, ":", a2, "):Re ") +
                               Table_Parts(m, a1, a2, false, integers));
-            if (Imaginary_Flags[std::size_t(m - 1)])
+            if (state.Imaginary_Flags[std::size_t(m - 1)])
                 Result("(a)", "               Im " + Table_Parts(m, a1, a2, true, Integer_Function(m, ncomp, true)));
         }
         Result("(a)", " ");
@@ -128,16 +132,17 @@ void Write_Function_Table(int site) {
 // The BASR (imaginary = false) or BASI line of the atom: one triplet per function from
 // column 6 on, three I3 when the triplet is integral, else three F8.4.
 std::string Basis_Line(int site, int j, int atom, bool imaginary) {
+    Modalis_State& state = State();
     std::string line = imaginary ? "BASI" : "BASR";
     std::size_t column = 6;  // where the next triplet starts (1-based)
-    for (int m = 1; m <= Basis_Count; ++m) {
+    for (int m = 1; m <= state.Basis_Count; ++m) {
         const Vec3<float> v = Atom_Parts(m, atom, imaginary);
         const bool integers = num::Is_Integer_Vector(v);
         const std::size_t width = integers ? 9 : 24;
         if (column - 1 + width > Basis_Line_Length)
             Stop_Fatal(" => The " + line.substr(0, 4) + " line of atom " + std::to_string(atom) + " of site " +
                        std::to_string(site) + " for irrep " + std::to_string(j) + " has no room for function " +
-                       std::to_string(m) + " of " + std::to_string(Basis_Count) + ": a line holds " +
+                       std::to_string(m) + " of " + std::to_string(state.Basis_Count) + ": a line holds " +
                        std::to_string(Basis_Line_Length) + " characters");
         line.resize(column - 1, ' ');
         line += integers ? runtime::Format("(3i3)", Nearest(v)) : runtime::Format("(3f8.4)", v);
@@ -151,22 +156,23 @@ std::string Basis_Line(int site, int j, int atom, bool imaginary) {
 // hexagonal axes gives its own class (with 1 its three- and sixfold operators would be lost);
 // every other group keeps class 1.
 int Block_Laue_Class() {
-    const int laue = LTMD_Space_Group_Operations::Laue_Class_Number(Space_Group.Laue_Class);
+    const int laue = LTMD_Space_Group_Operations::Laue_Class_Number(State().Space_Group.Laue_Class);
     return laue >= 8 && laue <= 12 ? laue : 1;
 }
 
 // The space-group line and the header of the block.
 void Write_Block_Header(int site) {
+    Modalis_State& state = State();
     Block("(/,a)", " ----- Block-of-lines for RCF start just below this line");
     // The lattice letter of the space group itself, also when it was built from generators.
-    Block("(a)", std::string(1, Lattice_Letter) + " -1                           <--Space group symbol for hkl generation");
+    Block("(a)", std::string(1, state.Lattice_Letter) + " -1                           <--Space group symbol for hkl generation");
     Block("(a)", "! Nsym   Cen  Laue Ireps N_Bas ");
-    Block("(5i6)", Atom_Count(site), 1, Block_Laue_Class(), -1, Basis_Count);
+    Block("(5i6)", Atom_Count(site), 1, Block_Laue_Class(), -1, state.Basis_Count);
     Block("(a)", "! Real(0)-Imaginary(1) indicator for Ci");
     // All indicators on one line: the control-file reader takes them from a single line, so
     // nine to a line would break a block of 10 to 12 functions.
     const std::array<int, Max_Basis_Functions> zeros{};
-    Block("(36i3)", std::span<const int>(zeros.data(), std::size_t(Basis_Count)));
+    Block("(36i3)", std::span<const int>(zeros.data(), std::size_t(state.Basis_Count)));
 }
 
 // Per atom its SYMM line, BASR and BASI lines and its coefficient expression.
@@ -211,7 +217,7 @@ void Write_Irrep_Basis(int site, int j, bool first_irrep) {
     Result("(a)", "       by lattice translations are the following:");
     Write_Block_Header(site);
     Write_Atom_Lines(site, j);
-    if (Num_Real_Constants > 0) Write_Real_Constants();
+    if (State().Num_Real_Constants > 0) Write_Real_Constants();
     Block("(a)", " ----- End-of-block of lines for RCF ");
 }
 

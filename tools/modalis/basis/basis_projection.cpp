@@ -60,27 +60,28 @@ std::string I2(int v) { return runtime::Format("(i2)", v); }
 
 // The working group and the site tables the projection indexes, checked against their bounds.
 void Check_Site_Tables(int site) {
+    Modalis_State& state = State();
     if (site < 1 || site > Max_Sites)
         Stop_Fatal(" => Basis functions asked for site " + std::to_string(site) + ": sites are 1 to " +
                    std::to_string(Max_Sites));
-    const int na = Site_Atom_Count[std::size_t(site - 1)];
+    const int na = state.Site_Atom_Count[std::size_t(site - 1)];
     if (na < 1 || na > Max_Site_Atoms)
         Stop_Fatal(" => Site " + I2(site) + " has " + std::to_string(na) + " atoms: at most " +
                    std::to_string(Max_Site_Atoms) + " are allowed");
-    if (Num_Ops < 1 || Num_Ops > Max_Ops)
-        Stop_Fatal(" => The working group has " + std::to_string(Num_Ops) + " operators: 1 to " +
+    if (state.Num_Ops < 1 || state.Num_Ops > Max_Ops)
+        Stop_Fatal(" => The working group has " + std::to_string(state.Num_Ops) + " operators: 1 to " +
                    std::to_string(Max_Ops) + " are allowed");
-    if (Num_Irreps < 0 || Num_Irreps > Max_Irreps)
-        Stop_Fatal(" => The working group has " + std::to_string(Num_Irreps) + " irreps: at most " +
+    if (state.Num_Irreps < 0 || state.Num_Irreps > Max_Irreps)
+        Stop_Fatal(" => The working group has " + std::to_string(state.Num_Irreps) + " irreps: at most " +
                    std::to_string(Max_Irreps) + " are allowed");
-    for (int j = 1; j <= Num_Irreps; ++j) {
-        const int d = Irrep_Dims[std::size_t(j - 1)];
-        if (Nu_Gamma[std::size_t(j - 1)] != 0 && (d < 0 || d > Max_Irrep_Rows))
+    for (int j = 1; j <= state.Num_Irreps; ++j) {
+        const int d = state.Irrep_Dims[std::size_t(j - 1)];
+        if (state.Nu_Gamma[std::size_t(j - 1)] != 0 && (d < 0 || d > Max_Irrep_Rows))
             Stop_Fatal(" => Irrep " + I2(j) + " has dimension " + std::to_string(d) + ": at most " +
                        std::to_string(Max_Irrep_Rows) + " is allowed");
     }
-    for (int n = 1; n <= Num_Ops; ++n) {
-        const int p = Image_Atom[std::size_t(n - 1)][0];
+    for (int n = 1; n <= state.Num_Ops; ++n) {
+        const int p = state.Image_Atom[std::size_t(n - 1)][0];
         if (p < 1 || p > na)
             Stop_Fatal(" => Operator " + I2(n) + " carries atom 1 of site " + I2(site) + " onto atom " +
                        std::to_string(p) + ", which the site does not hold");
@@ -89,54 +90,57 @@ void Check_Site_Tables(int site) {
 
 // Projection_Work = P_ab e_alpha of irrep j (0-based a, b, alpha).
 void Project(int j, int a, int b, int alpha) {
-    Projection_Work.fill({0.0, 0.0});
+    Modalis_State& state = State();
+    state.Projection_Work.fill({0.0, 0.0});
     const auto jj = std::size_t(j - 1);
-    for (int n = 0; n < Num_Ops; ++n) {
+    for (int n = 0; n < state.Num_Ops; ++n) {
         const auto nn = std::size_t(n);
-        const int p = Image_Atom[nn][0];
+        const int p = state.Image_Atom[nn][0];
         // The two phases are added in single precision; the angle, sine and cosine are double.
-        const float turns = Returning_Phases[nn][0] + Irrep_Phase[nn][jj][std::size_t(a)][std::size_t(b)];
+        const float turns = state.Returning_Phases[nn][0] + state.Irrep_Phase[nn][jj][std::size_t(a)][std::size_t(b)];
         const double phi = -2.0 * std::numbers::pi * double(turns);
         const std::complex<float> e(float(std::cos(phi)), float(std::sin(phi)));
-        const float c = Irrep_Modulus[nn][jj][std::size_t(a)][std::size_t(b)];
+        const float c = state.Irrep_Modulus[nn][jj][std::size_t(a)][std::size_t(b)];
         for (int r = 0; r < 3; ++r) {
-            const float cm = c * float(Vector_Rep_Matrices[nn][std::size_t(r)][std::size_t(alpha)]);
+            const float cm = c * float(state.Vector_Rep_Matrices[nn][std::size_t(r)][std::size_t(alpha)]);
             const std::complex<float> term = cm * e;
-            Projection_Work[std::size_t(3 * (p - 1) + r)] += std::complex<double>(term);
+            state.Projection_Work[std::size_t(3 * (p - 1) + r)] += std::complex<double>(term);
         }
     }
 }
 
 void Store_Function(int ncomp, bool imaginary) {
-    if (Basis_Count >= Max_Basis_Functions)
+    Modalis_State& state = State();
+    if (state.Basis_Count >= Max_Basis_Functions)
         Stop_Fatal(" => More than " + std::to_string(Max_Basis_Functions) +
                    " independent basis functions for one irrep: the store holds " +
                    std::to_string(Max_Basis_Functions));
-    const auto m = std::size_t(Basis_Count);
+    const auto m = std::size_t(state.Basis_Count);
     const auto& v = Dependence_Vector();
     auto& basis = Dependence_Basis();
     for (int i = 0; i < ncomp; ++i) {
-        Basis_Functions[m][std::size_t(i)] = v[std::size_t(i)];
-        basis(i, Basis_Count) = v[std::size_t(i)];
+        state.Basis_Functions[m][std::size_t(i)] = v[std::size_t(i)];
+        basis(i, state.Basis_Count) = v[std::size_t(i)];
     }
-    Imaginary_Flags[m] = imaginary;
-    ++Basis_Count;
+    state.Imaginary_Flags[m] = imaginary;
+    ++state.Basis_Count;
 }
 
 // Accepts the projected vector when it is non-null and independent of the functions held.
 void Accept_Projection(int ncomp) {
+    Modalis_State& state = State();
     double s1 = 0.0, s2 = 0.0;
     for (int i = 0; i < ncomp; ++i) {
-        s1 += std::abs(Projection_Work[std::size_t(i)]);
-        s2 += std::abs(Projection_Work[std::size_t(i)].imag());
+        s1 += std::abs(state.Projection_Work[std::size_t(i)]);
+        s2 += std::abs(state.Projection_Work[std::size_t(i)].imag());
     }
     if (!(s1 > Null_Vector_Limit || s2 > Null_Vector_Limit)) return;
     const bool imaginary = s2 > Null_Vector_Limit;
     auto& v = Dependence_Vector();
-    for (int i = 0; i < Max_Basis_Components; ++i) v[std::size_t(i)] = std::complex<float>(Projection_Work[std::size_t(i)]);
-    if (Basis_Count > 0) {
+    for (int i = 0; i < Max_Basis_Components; ++i) v[std::size_t(i)] = std::complex<float>(state.Projection_Work[std::size_t(i)]);
+    if (state.Basis_Count > 0) {
         bool dependent = true;
-        num::Linear_DependentC(v, ncomp, Dependence_Basis(), ncomp, Basis_Count, dependent);
+        num::Linear_DependentC(v, ncomp, Dependence_Basis(), ncomp, state.Basis_Count, dependent);
         if (num::Numerics_Error) {
             runtime::Write(runtime::Output_Unit, "(a)", runtime::Fixed(num::Numerics_Error_Message, 150));
             num::Clear_Numerics_Error();
@@ -147,17 +151,18 @@ void Accept_Projection(int ncomp) {
 }
 
 void Add_Real_Constant(float value) {
-    for (int k = 0; k < Num_Real_Constants; ++k)
-        if (std::abs(Real_Constants[std::size_t(k)] - value) < Same_Constant_Limit) return;
-    if (Num_Real_Constants >= Max_Phase_Constants)
+    Modalis_State& state = State();
+    for (int k = 0; k < state.Num_Real_Constants; ++k)
+        if (std::abs(state.Real_Constants[std::size_t(k)] - value) < Same_Constant_Limit) return;
+    if (state.Num_Real_Constants >= Max_Phase_Constants)
         Stop_Fatal(" => More than " + std::to_string(Max_Phase_Constants) +
                    " distinct real constants in the basis functions of one irrep: at most " +
                    std::to_string(Max_Phase_Constants) + " can be named");
-    Real_Constants[std::size_t(Num_Real_Constants++)] = value;
+    state.Real_Constants[std::size_t(state.Num_Real_Constants++)] = value;
 }
 
 void Divide_Function(int m, int ncomp, float s) {
-    for (int i = 0; i < ncomp; ++i) Basis_Functions[std::size_t(m - 1)][std::size_t(i)] /= s;
+    for (int i = 0; i < ncomp; ++i) State().Basis_Functions[std::size_t(m - 1)][std::size_t(i)] /= s;
 }
 
 // Scales function m (1-based) to simple numbers and collects its non-integer magnitudes.
@@ -201,20 +206,21 @@ void Normalise_Function(int m, int ncomp) {
 // The basis functions of irrep j: every non-null projection independent of those before it,
 // in (a, b, alpha) order, then each scaled.
 void Irrep_Basis_Functions(int j, int ncomp) {
+    Modalis_State& state = State();
     num::Clear_Numerics_Error();
-    for (auto& f : Basis_Functions) f.fill({0.0f, 0.0f});
-    Imaginary_Flags.fill(false);
-    Basis_Count = 0;
-    Real_Constants.fill(0.0f);
-    Num_Real_Constants = 0;
-    const int d = Irrep_Dims[std::size_t(j - 1)];
+    for (auto& f : state.Basis_Functions) f.fill({0.0f, 0.0f});
+    state.Imaginary_Flags.fill(false);
+    state.Basis_Count = 0;
+    state.Real_Constants.fill(0.0f);
+    state.Num_Real_Constants = 0;
+    const int d = state.Irrep_Dims[std::size_t(j - 1)];
     for (int a = 0; a < d; ++a)
         for (int b = 0; b < d; ++b)
             for (int alpha = 0; alpha < 3; ++alpha) {
                 Project(j, a, b, alpha);
                 Accept_Projection(ncomp);
             }
-    for (int m = 1; m <= Basis_Count; ++m) Normalise_Function(m, ncomp);
+    for (int m = 1; m <= state.Basis_Count; ++m) Normalise_Function(m, ncomp);
 }
 
 }  // namespace
@@ -222,12 +228,12 @@ void Irrep_Basis_Functions(int j, int ncomp) {
 namespace Basis_Detail {
 
 void Function_Parts(int m, bool imaginary, int count, std::span<float> parts) {
-    const auto& f = Basis_Functions[std::size_t(m - 1)];
+    const auto& f = State().Basis_Functions[std::size_t(m - 1)];
     for (int i = 0; i < count; ++i) parts[std::size_t(i)] = imaginary ? f[std::size_t(i)].imag() : f[std::size_t(i)].real();
 }
 
 Vec3<float> Atom_Parts(int m, int atom, bool imaginary) {
-    const auto& f = Basis_Functions[std::size_t(m - 1)];
+    const auto& f = State().Basis_Functions[std::size_t(m - 1)];
     Vec3<float> v{};
     for (int r = 0; r < 3; ++r) {
         const auto z = f[std::size_t(3 * (atom - 1) + r)];
@@ -239,15 +245,16 @@ Vec3<float> Atom_Parts(int m, int atom, bool imaginary) {
 }  // namespace Basis_Detail
 
 void Basis_Functions_By_Projection(int site) {
+    Modalis_State& state = State();
     Check_Site_Tables(site);
-    const int ncomp = 3 * Site_Atom_Count[std::size_t(site - 1)];
+    const int ncomp = 3 * state.Site_Atom_Count[std::size_t(site - 1)];
     Basis_Detail::Write_Site_Header(site);
     // Every site works with the same tolerance whatever was set before it, and the one in
     // force is given back, so the order of the sites never changes a result.
     const Tolerance_Scope tolerance(Basis_Tolerance);
     bool first_irrep = true;
-    for (int j = 1; j <= Num_Irreps; ++j) {
-        if (Nu_Gamma[std::size_t(j - 1)] == 0) continue;
+    for (int j = 1; j <= state.Num_Irreps; ++j) {
+        if (state.Nu_Gamma[std::size_t(j - 1)] == 0) continue;
         Irrep_Basis_Functions(j, ncomp);
         Basis_Detail::Write_Irrep_Basis(site, j, first_irrep);
         first_irrep = false;

@@ -51,16 +51,18 @@ void Append_Term(std::string& text, char sign, const std::string& factor, char s
 
 // The name of the first constant within Term_Limit of |value|, followed by "."; empty when none.
 std::string Constant_Factor(float value) {
-    for (int k = 0; k < Num_Real_Constants; ++k)
-        if (std::abs(std::abs(value) - Real_Constants[std::size_t(k)]) < Term_Limit)
+    Modalis_State& state = State();
+    for (int k = 0; k < state.Num_Real_Constants; ++k)
+        if (std::abs(std::abs(value) - state.Real_Constants[std::size_t(k)]) < Term_Limit)
             return Constant_Names[std::size_t(k)] + ".";
     return {};
 }
 
 // The Real_Constants entry named `name`, 0 when no constant of the irrep has that name.
 float Named_Constant(std::string_view name) {
-    for (int k = 0; k < Num_Real_Constants; ++k)
-        if (Constant_Names[std::size_t(k)] == name) return Real_Constants[std::size_t(k)];
+    Modalis_State& state = State();
+    for (int k = 0; k < state.Num_Real_Constants; ++k)
+        if (Constant_Names[std::size_t(k)] == name) return state.Real_Constants[std::size_t(k)];
     return 0.0f;
 }
 
@@ -138,9 +140,10 @@ std::string Substring(std::string_view text, long first, long last) {
 }
 
 int Build_Component_Texts(int atom, bool imaginary) {
-    for (auto& text : Component_Texts) text.clear();
+    Modalis_State& state = State();
+    for (auto& text : state.Component_Texts) text.clear();
     int length_sum = 0;
-    for (int m = 1; m <= Basis_Count; ++m) {
+    for (int m = 1; m <= state.Basis_Count; ++m) {
         const Vec3<float> v = Atom_Parts(m, atom, imaginary);
         const char symbol = Coefficient_Symbols[std::size_t(m - 1)];
         const bool integers = num::Is_Integer_Vector(v);
@@ -151,7 +154,7 @@ int Build_Component_Texts(int atom, bool imaginary) {
                 const long n = std::lround(x);
                 if (n == 0) continue;
                 if (std::abs(n) != 1) factor = runtime::Format("(i1)", std::abs(n));
-                Append_Term(Component_Texts[std::size_t(c)], n < 0 ? '-' : '+', factor, symbol, length_sum);
+                Append_Term(state.Component_Texts[std::size_t(c)], n < 0 ? '-' : '+', factor, symbol, length_sum);
             } else if (std::abs(x) > Term_Limit) {
                 if (num::Is_Near_Integer(x)) {
                     const long n = std::lround(std::abs(x));
@@ -159,11 +162,11 @@ int Build_Component_Texts(int atom, bool imaginary) {
                 } else {
                     factor = Constant_Factor(x);
                 }
-                Append_Term(Component_Texts[std::size_t(c)], x > 0.0f ? '+' : '-', factor, symbol, length_sum);
+                Append_Term(state.Component_Texts[std::size_t(c)], x > 0.0f ? '+' : '-', factor, symbol, length_sum);
             }
         }
     }
-    for (auto& text : Component_Texts) {
+    for (auto& text : state.Component_Texts) {
         if (!text.empty() && text.front() == '+') text.front() = ' ';
         if (length_sum > 0 && Trim_Right(text).empty()) text = "0";
     }
@@ -174,7 +177,7 @@ std::string Real_Coefficient_Line(int atom, int length_sum) {
     std::string line = runtime::Format("(a,i2,a)", "       Sk(", atom, "): ");
     if (length_sum > 0) {
         std::string vector;
-        Group_Common_Factor(Component_Texts, vector);
+        Group_Common_Factor(State().Component_Texts, vector);
         line += std::string(Trim_Right(vector));
     }
     if (line.size() > Basis_Line_Length) line.resize(Basis_Line_Length);
@@ -184,7 +187,7 @@ std::string Real_Coefficient_Line(int atom, int length_sum) {
 std::string Imaginary_Coefficient_Line(std::string_view real_line, int length_sum) {
     if (length_sum == 0) return " ";
     std::string vector;
-    Group_Common_Factor(Component_Texts, vector);
+    Group_Common_Factor(State().Component_Texts, vector);
     std::string line = (Trim_Right(real_line).size() >= 16 ? "  + i  " : "    i  ") + std::string(Trim_Right(vector));
     if (line.size() > Basis_Line_Length) line.resize(Basis_Line_Length);
     return line;
@@ -229,13 +232,14 @@ std::string Assemble_Coefficient_Line(std::string_view real_line, std::string_vi
 }
 
 void Write_Real_Constants() {
+    Modalis_State& state = State();
     runtime::Write(Result_Unit, "(/,/,a)", "        Values of real constants r0,r1,...");
     constexpr int Pairs_Per_Line = 10;
-    for (int k0 = 0; k0 < Num_Real_Constants; k0 += Pairs_Per_Line) {
+    for (int k0 = 0; k0 < state.Num_Real_Constants; k0 += Pairs_Per_Line) {
         std::string line = k0 == 0 ? std::string(10, ' ') : std::string();
-        for (int k = k0; k < std::min(Num_Real_Constants, k0 + Pairs_Per_Line); ++k)
+        for (int k = k0; k < std::min(state.Num_Real_Constants, k0 + Pairs_Per_Line); ++k)
             line += runtime::Format("(a,f10.6)", "    " + Constant_Names[std::size_t(k)] + " = ",
-                                    Real_Constants[std::size_t(k)]);
+                                    state.Real_Constants[std::size_t(k)]);
         runtime::Write(Result_Unit, "(a)", line);
     }
     runtime::Write(Result_Unit, "(/,7x,a)",

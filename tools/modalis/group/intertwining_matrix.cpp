@@ -21,8 +21,6 @@ std::complex<double> Cleared(std::complex<double> z) {
     return {std::fabs(z.real()) < Noise ? 0.0 : z.real(), std::fabs(z.imag()) < Noise ? 0.0 : z.imag()};
 }
 
-Complex_System System;  // scratch, rewritten per call
-
 }  // namespace
 
 void Eliminate_Complex_System(Complex_System& system, int rows, int columns, int& rank,
@@ -91,19 +89,20 @@ void Intertwining_Matrix(int num_generators, int dimension, int irrep,
                          int buffer, Mat3<float>& mod, Mat3<float>& phase, int& ref_row,
                          int& ref_column, float& ref_phase, int index_in_group,
                          const std::array<std::array<float, Max_Irreps>, 3>& conj_phase) {
+    Modalis_State& state = State();
     const int d = dimension;
     if (d < 1 || d > 3)
         Stop_Fatal(" => Intertwining matrix of dimension " + std::to_string(d) + ": at most 3 is handled");
     if (num_generators < 1 || num_generators > Max_Generators)
         Stop_Fatal(" => Intertwining matrix: the subgroup needs 1 to 7 generators");
-    const auto& mat_mod = Irrep_Mat_Mod[0][std::size_t(buffer - 1)];
-    const auto& mat_phase = Irrep_Mat_Phase[0][std::size_t(buffer - 1)];
+    const auto& mat_mod = state.Irrep_Mat_Mod[0][std::size_t(buffer - 1)];
+    const auto& mat_phase = state.Irrep_Mat_Phase[0][std::size_t(buffer - 1)];
     const std::size_t r = std::size_t(irrep - 1);
 
     // D(h) X - X D^g(h) = 0 for every generator h of H, d^2 equations each.
     const int vars = d * d;
     const int rows = vars * num_generators;
-    for (int i = 0; i < rows; ++i) System.a[std::size_t(i)] = {};
+    Complex_System system;  // zero: the rows below are added into
     for (int s = 1; s <= num_generators; ++s) {
         const int h = chain_start[std::size_t(s)];
         const int hc = conj_index[1][std::size_t(h - 1)];
@@ -121,7 +120,7 @@ void Intertwining_Matrix(int num_generators, int dimension, int irrep,
         const int offset = (s - 1) * vars;
         for (int a = 0; a < d; ++a)
             for (int b = 0; b < d; ++b) {
-                auto& row = System.a[std::size_t(offset + d * a + b)];
+                auto& row = system.a[std::size_t(offset + d * a + b)];
                 for (int l = 0; l < d; ++l) {
                     row[std::size_t(d * l + b)] += dh[std::size_t(a)][std::size_t(l)];
                     row[std::size_t(d * a + l)] -= dg[std::size_t(l)][std::size_t(b)];
@@ -130,11 +129,11 @@ void Intertwining_Matrix(int num_generators, int dimension, int irrep,
     }
     int rank = 0;
     Pivot_List pivots{};
-    Eliminate_Complex_System(System, rows, vars, rank, pivots);
+    Eliminate_Complex_System(system, rows, vars, rank, pivots);
     if (rank >= vars)
         Stop_Fatal(" => Intertwining matrix: the irrep is not equivalent to its conjugate (no solution)");
     Complex_Block u{};
-    Null_Space_Vectors(System, vars, rank, pivots, d, u);
+    Null_Space_Vectors(system, vars, rank, pivots, d, u);
 
     // W = U^p; its first entry that is not rounding noise fixes the phase of the extension.
     Complex_Block w = u;

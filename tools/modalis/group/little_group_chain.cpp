@@ -25,7 +25,7 @@ bool Reciprocal_Lattice_Vector(std::string_view symbol, const std::array<long, 3
     if (letter == 'B') return (n[0] + n[2]) % 2 == 0;
     if (letter == 'C') return (n[0] + n[1]) % 2 == 0;
     if (symbol.substr(0, 2) == "HR") {
-        if (Space_Group.Lattice_Type != "R") return true;
+        if (State().Space_Group.Lattice_Type != "R") return true;
         return (n[1] - n[0] + n[2]) % 3 == 0;
     }
     if (letter == 'F') return (n[0] + n[1]) % 2 == 0 && (n[1] + n[2]) % 2 == 0;
@@ -44,7 +44,7 @@ bool In_Little_Group(const Augmented_Op& r, const Vec3<float>& k, std::string_vi
 }
 
 void Classify_Member(int slot, const Augmented_Op& r) {
-    auto& flags = Gk_Member_Class[std::size_t(slot - 1)];
+    auto& flags = State().Gk_Member_Class[std::size_t(slot - 1)];
     const int trace = r[0][0] + r[1][1] + r[2][2];
     const int det = Construction::Determinant_Of(r);
     flags[Diagonal] = r[0][1] == 0 && r[0][2] == 0 && r[1][0] == 0 && r[1][2] == 0 && r[2][0] == 0 && r[2][1] == 0;
@@ -67,7 +67,7 @@ void Close_In(int member, Augmented_List& elements, int& next, int start, int& c
         Stop_Fatal(" => The little group needs more than 7 generators");
     // Gk_Members has 49 slots, the element lists 50: the generator is passed through a list.
     Augmented_List source{};
-    source[1] = Gk_Members[std::size_t(member)];
+    source[1] = State().Gk_Members[std::size_t(member)];
     Extend_Group_By_Generator(source, 1, elements, next, start);
     ++count;
     starts[std::size_t(count)] = start;
@@ -78,9 +78,10 @@ void Close_In(int member, Augmented_List& elements, int& next, int start, int& c
 void Build_Chain(std::string_view symbol, const Vec3<float>& k, int num_cosets,
                  const Augmented_List& representatives, std::array<int, Max_Generators + 1>& starts,
                  int& count, int& nk, Augmented_List& elements) {
-    for (auto& flags : Gk_Member_Class) flags = {};
-    Gk_Member_Class[0][Diagonal] = true;
-    Gk_Member_Class[0][Proper] = true;
+    Modalis_State& state = State();
+    for (auto& flags : state.Gk_Member_Class) flags = {};
+    state.Gk_Member_Class[0][Diagonal] = true;
+    state.Gk_Member_Class[0][Proper] = true;
     nk = 1;
     int inversion = 0;
     for (int r = 2; r <= num_cosets; ++r) {
@@ -88,7 +89,7 @@ void Build_Chain(std::string_view symbol, const Vec3<float>& k, int num_cosets,
         if (!In_Little_Group(op, k, symbol)) continue;
         if (nk >= Max_Ops) Stop_Fatal(" => The little group has more than 48 members");
         ++nk;
-        Gk_Members[std::size_t(nk)] = op;
+        state.Gk_Members[std::size_t(nk)] = op;
         Classify_Member(nk, op);
         const int trace = op[0][0] + op[1][1] + op[2][2];
         if (trace == -3 && Construction::Determinant_Of(op) == -1) inversion = nk;
@@ -100,20 +101,20 @@ void Build_Chain(std::string_view symbol, const Vec3<float>& k, int num_cosets,
     count = 0;
     for (int c = Diagonal; c <= Free; ++c)
         for (int j = 2; j <= nk; ++j) {
-            const auto& flags = Gk_Member_Class[std::size_t(j - 1)];
+            const auto& flags = state.Gk_Member_Class[std::size_t(j - 1)];
             if (!flags[std::size_t(c)] || !flags[Free] || !flags[Proper]) continue;
             Close_In(j, elements, next, start, count, starts);
             for (int m = 2; m <= nk; ++m)
                 for (int p = start - 1; p <= next - 1; ++p)
-                    if (Same_Rotation(Gk_Members[std::size_t(m)], elements[std::size_t(p)]))
-                        Gk_Member_Class[std::size_t(m - 1)][Free] = false;
+                    if (Same_Rotation(state.Gk_Members[std::size_t(m)], elements[std::size_t(p)]))
+                        state.Gk_Member_Class[std::size_t(m - 1)][Free] = false;
             start = next;
         }
     if (next - 1 != nk) {
         int chosen = inversion;
         for (int c = Diagonal; c <= Free && chosen == 0; ++c)
             for (int j = 2; j <= nk && chosen == 0; ++j) {
-                const auto& flags = Gk_Member_Class[std::size_t(j - 1)];
+                const auto& flags = state.Gk_Member_Class[std::size_t(j - 1)];
                 if (flags[std::size_t(c)] && flags[Free]) chosen = j;
             }
         if (chosen != 0) {
@@ -155,8 +156,9 @@ void Write_Little_Group_Generator_Report(int unit, int count,
 
 void Little_Group_Chain(const Augmented_List& representatives, int num_cosets,
                         const Vec3<float>& k, int& member_count) {
-    Build_Chain(Lattice_Symbol, k, num_cosets, representatives, Gk_Chain_Start, Gk_Num_Generators, member_count,
-                Gk_Elements);
+    Modalis_State& state = State();
+    Build_Chain(state.Lattice_Symbol, k, num_cosets, representatives, state.Gk_Chain_Start, state.Gk_Num_Generators, member_count,
+                state.Gk_Elements);
 }
 
 void Little_Group_Generators(int unit, std::string_view lattice_symbol, std::string_view label,

@@ -31,6 +31,18 @@ struct Buffers {
 
 std::size_t U(int n) { return std::size_t(n); }
 
+// One step of the generator chain: from H (elements 1..h, irreps in buffer cur) to G_s = H +
+// g H (+ g^2 H) of index p, the new irreps going to buffer nxt; g^p = {1|t} e_k with
+// z = k.t in 24ths.
+struct Chain_Step {
+    int cur = 1, nxt = 2;
+    int s = 0;  // generator number
+    int h = 0, p = 0;
+    int ek = 0;
+    float z = 0.0f;
+    const std::array<int, Max_Generators + 1>& chain_start;
+};
+
 // The element of H (positions 1..h) whose rotation is that of ops[slot]; the last match counts.
 int Element_With_Rotation(const Augmented_List& ops, int slot, const Augmented_List& elements, int h) {
     int found = 0;
@@ -46,24 +58,25 @@ int Element_With_Rotation(const Augmented_List& ops, int slot, const Augmented_L
 // k.(t' - t) between each conjugate and the element found (24ths, kept real: an incommensurate k
 // makes them non-integral).
 void Conjugation_Tables(const Vec3<float>& k, const Augmented_List& elements, int a, int h, int p) {
+    Modalis_State& state = State();
     for (int i = 1; i <= h; ++i) {
-        Augmented_Product(elements, i, elements, a, Work_Ops, 48);
-        Augmented_Product(Work_Ops, 1, Work_Ops, 48, Work_Ops, 47 - i);
+        Augmented_Product(elements, i, elements, a, state.Work_Ops, 48);
+        Augmented_Product(state.Work_Ops, 1, state.Work_Ops, 48, state.Work_Ops, 47 - i);
     }
     for (int i = 1; i <= h; ++i) {
-        Conj_Index[1][U(i - 1)] = Element_With_Rotation(Work_Ops, 47 - i, elements, h);
-        Conj_Phase[1][U(i - 1)] = Translation_Phase(k, Work_Ops, 47 - i, elements, Conj_Index[1][U(i - 1)]);
+        state.Conj_Index[1][U(i - 1)] = Element_With_Rotation(state.Work_Ops, 47 - i, elements, h);
+        state.Conj_Phase[1][U(i - 1)] = Translation_Phase(k, state.Work_Ops, 47 - i, elements, state.Conj_Index[1][U(i - 1)]);
     }
     if (p != 3) return;
-    Augmented_Product(Work_Ops, 1, Work_Ops, 1, Work_Ops, 0);
-    Augmented_Product(elements, a, elements, a, Work_Ops, 49);
+    Augmented_Product(state.Work_Ops, 1, state.Work_Ops, 1, state.Work_Ops, 0);
+    Augmented_Product(elements, a, elements, a, state.Work_Ops, 49);
     for (int i = 1; i <= h; ++i) {
-        Augmented_Product(Work_Ops, 0, elements, i, Work_Ops, 48);
-        Augmented_Product(Work_Ops, 48, Work_Ops, 49, Work_Ops, 47 - i);
+        Augmented_Product(state.Work_Ops, 0, elements, i, state.Work_Ops, 48);
+        Augmented_Product(state.Work_Ops, 48, state.Work_Ops, 49, state.Work_Ops, 47 - i);
     }
     for (int i = 1; i <= h; ++i) {
-        Conj_Index[2][U(i - 1)] = Element_With_Rotation(Work_Ops, 47 - i, elements, h);
-        Conj_Phase[2][U(i - 1)] = Translation_Phase(k, Work_Ops, 47 - i, elements, Conj_Index[2][U(i - 1)]);
+        state.Conj_Index[2][U(i - 1)] = Element_With_Rotation(state.Work_Ops, 47 - i, elements, h);
+        state.Conj_Phase[2][U(i - 1)] = Translation_Phase(k, state.Work_Ops, 47 - i, elements, state.Conj_Index[2][U(i - 1)]);
     }
 }
 
@@ -75,13 +88,14 @@ bool Same_Character(float m1, float p1, float m2, float p2) {
 // Whether the conjugate of irrep r by g^(c-1) has the character of irrep q on the test elements.
 bool Conjugate_Matches(const Buffers& b, int cur, int r, int q, int c, int s, int h,
                        const std::array<int, Max_Generators + 1>& chain_start) {
+    Modalis_State& state = State();
     const int d = b.dims[U(cur - 1)][U(r - 1)];
     const int tests = d == 1 ? s : h;
     for (int t = 0; t < tests; ++t) {
         const int i = d == 1 ? chain_start[U(t)] : t + 1;
-        const int u = Conj_Index[U(c - 1)][U(i - 1)];
+        const int u = state.Conj_Index[U(c - 1)][U(i - 1)];
         const float m1 = b.char_mod[U(cur - 1)][U(u - 1)][U(r - 1)];
-        const float p1 = std::fmod(Conj_Phase[U(c - 1)][U(i - 1)] + 24.0f + b.char_phase[U(cur - 1)][U(u - 1)][U(r - 1)], 24.0f);
+        const float p1 = std::fmod(state.Conj_Phase[U(c - 1)][U(i - 1)] + 24.0f + b.char_phase[U(cur - 1)][U(u - 1)][U(r - 1)], 24.0f);
         const float m2 = b.char_mod[U(cur - 1)][U(i - 1)][U(q - 1)];
         const float p2 = b.char_phase[U(cur - 1)][U(i - 1)][U(q - 1)];
         if (!Same_Character(m1, p1, m2, p2)) return false;
@@ -127,18 +141,20 @@ int New_Irrep(const Buffers& b, std::array<int, 2>& counts, int buffer, int d) {
 
 // p irreps of G_s from a self-conjugate irrep r of H: D(g) = exp(2 pi i theta_j / 24) U with
 // U intertwining D and D^g, theta_j fixed by D(g)^p = D(g^p) = exp(2 pi i Z / 24) D(e_k).
-void Extend(const Buffers& b, std::array<int, 2>& counts, int cur, int nxt, int r, int s, int h, int p,
-            int ek, float z, const std::array<int, Max_Generators + 1>& chain_start) {
+void Extend(const Buffers& b, std::array<int, 2>& counts, const Chain_Step& step, int r) {
+    Modalis_State& state = State();
+    const int cur = step.cur, nxt = step.nxt, h = step.h, p = step.p, ek = step.ek;
+    const float z = step.z;
     const int d = b.dims[U(cur - 1)][U(r - 1)];
     int row = 1, column = 1;
     float phi_u = 0.0f;
     if (d == 1) {
-        Intertwiner_Mod = {};
-        Intertwiner_Phase = {};
-        Intertwiner_Mod[0][0] = 1.0f;
+        state.Intertwiner_Mod = {};
+        state.Intertwiner_Phase = {};
+        state.Intertwiner_Mod[0][0] = 1.0f;
     } else {
-        Intertwining_Matrix(s - 1, d, r, chain_start, Conj_Index, cur, Intertwiner_Mod, Intertwiner_Phase, row,
-                            column, phi_u, p, Conj_Phase);
+        Intertwining_Matrix(step.s - 1, d, r, step.chain_start, state.Conj_Index, cur, state.Intertwiner_Mod, state.Intertwiner_Phase, row,
+                            column, phi_u, p, state.Conj_Phase);
     }
     const float reference = b.phase[U(cur - 1)][U(ek - 1)][U(r - 1)][U(row - 1)][U(column - 1)];
     for (int j = 1; j <= p; ++j) {
@@ -153,7 +169,7 @@ void Extend(const Buffers& b, std::array<int, 2>& counts, int cur, int nxt, int 
         Block dg{};
         for (int a = 0; a < d; ++a)
             for (int l = 0; l < d; ++l)
-                dg[U(a)][U(l)] = Value_Of(Intertwiner_Mod[U(a)][U(l)], Intertwiner_Phase[U(a)][U(l)] + theta);
+                dg[U(a)][U(l)] = Value_Of(state.Intertwiner_Mod[U(a)][U(l)], state.Intertwiner_Phase[U(a)][U(l)] + theta);
         for (int m = 1; m < p; ++m)
             for (int i = 1; i <= h; ++i) {
                 const int e = m * h + i;
@@ -170,19 +186,22 @@ void Extend(const Buffers& b, std::array<int, 2>& counts, int cur, int nxt, int 
 // One irrep of dimension p d induced from the orbit r, r^g (, r^(g^2)): on H block-diagonal
 // with the conjugates, and D(g) = P with unit blocks below the diagonal and
 // B = exp(2 pi i Z / 24) D_r(e_k) in the top right block.
-void Induce(const Buffers& b, std::array<int, 2>& counts, int cur, int nxt, int r, int h, int p, int ek, float z) {
+void Induce(const Buffers& b, std::array<int, 2>& counts, const Chain_Step& step, int r) {
+    Modalis_State& state = State();
+    const int cur = step.cur, nxt = step.nxt, h = step.h, p = step.p, ek = step.ek;
+    const float z = step.z;
     const int d = b.dims[U(cur - 1)][U(r - 1)];
     const int n = New_Irrep(b, counts, nxt, p * d);
     const int dim = p * d;
     for (int i = 1; i <= h; ++i) {
-        Conj_Index[0][U(i - 1)] = i;
-        Conj_Phase[0][U(i - 1)] = 0.0f;
+        state.Conj_Index[0][U(i - 1)] = i;
+        state.Conj_Phase[0][U(i - 1)] = 0.0f;
     }
     for (int i = 1; i <= h; ++i) {
         Block m{};
         for (int c = 0; c < p; ++c) {
-            const int u = Conj_Index[U(c)][U(i - 1)];
-            const float shift = Conj_Phase[U(c)][U(i - 1)];
+            const int u = state.Conj_Index[U(c)][U(i - 1)];
+            const float shift = state.Conj_Phase[U(c)][U(i - 1)];
             const auto& mod = b.mod[U(cur - 1)][U(u - 1)][U(r - 1)];
             const auto& phase = b.phase[U(cur - 1)][U(u - 1)][U(r - 1)];
             for (int a = 0; a < d; ++a)
@@ -218,10 +237,11 @@ void Little_Group_Irreps_Zak(const Vec3<float>& k,
                              int num_generators, int group_order, int generator_switch,
                              const Augmented_List& elements, int& num_elements,
                              int& final_buffer, std::array<int, 2>& irrep_counts) {
-    if (Irrep_Mat_Mod.empty() || Irrep_Mat_Phase.empty() || Irrep_Char_Mod.empty() || Irrep_Char_Phase.empty() ||
-        Irrep_Dim_Buf.empty())
+    Modalis_State& state = State();
+    if (state.Irrep_Mat_Mod.empty() || state.Irrep_Mat_Phase.empty() || state.Irrep_Char_Mod.empty() || state.Irrep_Char_Phase.empty() ||
+        state.Irrep_Dim_Buf.empty())
         Stop_Fatal(" => Irreps of the little group: the work buffers do not exist");
-    const Buffers b{Irrep_Mat_Mod[0], Irrep_Mat_Phase[0], Irrep_Char_Mod[0], Irrep_Char_Phase[0], Irrep_Dim_Buf[0]};
+    const Buffers b{state.Irrep_Mat_Mod[0], state.Irrep_Mat_Phase[0], state.Irrep_Char_Mod[0], state.Irrep_Char_Phase[0], state.Irrep_Dim_Buf[0]};
 
     irrep_counts[0] = 1;
     b.dims[0][0] = 1;
@@ -230,7 +250,7 @@ void Little_Group_Irreps_Zak(const Vec3<float>& k,
     b.mod[0][0][0][0][0] = 1.0f;
     b.char_mod[0][0][0] = 1.0f;
     b.char_phase[0][0][0] = 0.0f;
-    Work_Ops = {};
+    state.Work_Ops = {};
     final_buffer = 1;
     num_elements = 1;
     if (generator_switch == 0 || num_generators < 1) return;
@@ -249,35 +269,36 @@ void Little_Group_Irreps_Zak(const Vec3<float>& k,
                        " to " + std::to_string(gs) + " is not of index 2 or 3");
         num_elements = gs;
 
-        Invert_Affine_Operator(elements, a, Work_Ops, 1);
+        Invert_Affine_Operator(elements, a, state.Work_Ops, 1);
         Conjugation_Tables(k, elements, a, h, p);
         // g^p and the element e_k of H with its rotation: g^p = {1|t_p - t_ek} e_k.
-        Augmented_Product(elements, a, elements, a, Work_Ops, 50 - p);
-        if (p == 3) Augmented_Product(elements, a, Work_Ops, 47, Work_Ops, 48);
-        const int ek = Element_With_Rotation(Work_Ops, 48, elements, h);
-        const float z = Translation_Phase(k, Work_Ops, 48, elements, ek);
+        Augmented_Product(elements, a, elements, a, state.Work_Ops, 50 - p);
+        if (p == 3) Augmented_Product(elements, a, state.Work_Ops, 47, state.Work_Ops, 48);
+        const int ek = Element_With_Rotation(state.Work_Ops, 48, elements, h);
+        const float z = Translation_Phase(k, state.Work_Ops, 48, elements, ek);
 
         const int count = irrep_counts[U(cur - 1)];
-        for (int j = 0; j < count; ++j) Irrep_Open[U(j)] = true;
+        for (int j = 0; j < count; ++j) state.Irrep_Open[U(j)] = true;
         for (int r = 1; r <= count; ++r) {
-            if (!Irrep_Open[U(r - 1)]) continue;
+            if (!state.Irrep_Open[U(r - 1)]) continue;
             const int d = b.dims[U(cur - 1)][U(r - 1)];
-            Orbit_Partner = {0, 0};
+            state.Orbit_Partner = {0, 0};
             for (int c = 2; c <= p; ++c)
                 for (int q = r; q <= count; ++q) {
                     if (b.dims[U(cur - 1)][U(q - 1)] != d) continue;
                     if (!Conjugate_Matches(b, cur, r, q, c, s, h, chain_start)) continue;
-                    Irrep_Open[U(q - 1)] = false;
-                    Orbit_Partner[U(c - 2)] = q;
+                    state.Irrep_Open[U(q - 1)] = false;
+                    state.Orbit_Partner[U(c - 2)] = q;
                 }
             for (int c = 2; c <= p; ++c)
-                if (Orbit_Partner[U(c - 2)] == 0)
+                if (state.Orbit_Partner[U(c - 2)] == 0)
                     Stop_Fatal(" => Irreps of the little group: the conjugate of an irrep of the subgroup is "
                                "none of its irreps");
-            if (Orbit_Partner[0] == r)
-                Extend(b, irrep_counts, cur, nxt, r, s, h, p, ek, z, chain_start);
+            const Chain_Step step{cur, nxt, s, h, p, ek, z, chain_start};
+            if (state.Orbit_Partner[0] == r)
+                Extend(b, irrep_counts, step, r);
             else
-                Induce(b, irrep_counts, cur, nxt, r, h, p, ek, z);
+                Induce(b, irrep_counts, step, r);
         }
         final_buffer = nxt;
         std::swap(cur, nxt);

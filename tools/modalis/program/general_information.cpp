@@ -20,7 +20,8 @@ const std::string Seven_Blanks(7, ' ');
 }  // namespace
 
 void Write_General_Information(int site) {
-    const bool polar = Polar_Vectors != 0;
+    Modalis_State& state = State();
+    const bool polar = state.Polar_Vectors != 0;
     const std::string separator = " " + std::string(124, '-');
     const std::string quantity = polar ? "d(L,j)" : "m(L,j)";
 
@@ -33,8 +34,8 @@ void Write_General_Information(int site) {
 
     std::string labels = "       The index 'j' labels the sublatices (j=1,2,...na) of the current site: ";
     const std::size_t s = static_cast<std::size_t>(site - 1);
-    for (int i = 0; i < Site_Atom_Count[s]; ++i)
-        labels += std::string(Trim_Right(Site_Labels[s][static_cast<std::size_t>(i)])) + ' ';
+    for (int i = 0; i < state.Site_Atom_Count[s]; ++i)
+        labels += std::string(Trim_Right(state.Site_Labels[s][static_cast<std::size_t>(i)])) + ' ';
     Put(labels);
 
     Put("       The simplified notation for C(n) used below, is given by the symbols: u,v,w,p,q ....(may be complex!)");
@@ -60,10 +61,10 @@ void Write_General_Information(int site) {
         ", Sk(j) and BsV(n,j) are given with respect to a frame with unit vectors along a,b,c");
     Put(Seven_Blanks);
 
-    const float k1 = Kvec[0];
-    const float k2 = Kvec[1];
-    const float k3 = Kvec[2];
-    if (!K_Equiv_Minus_K) {
+    const float k1 = state.Kvec[0];
+    const float k2 = state.Kvec[1];
+    const float k3 = state.Kvec[2];
+    if (!state.K_Equiv_Minus_K) {
         runtime::Write(Result_Unit, "(a,3(f8.5,a))",
                        "       We consider only the propagation vector pair (k,-k) with k = (", k1,
                        ",", k2, ",", k3, ")");
@@ -77,10 +78,10 @@ void Write_General_Information(int site) {
         return;
     }
     for (std::size_t i = 0; i < 3; ++i)
-        Half_K_Indices[i] = static_cast<int>(std::lround(2.0f * Kvec[i]));
+        state.Half_K_Indices[i] = static_cast<int>(std::lround(2.0f * state.Kvec[i]));
     Put("       Up to a sign, the magnetic moments are identified to the Fourier coefficients Sk(j):  m(L,j) = Sk(j)(-1)^{" +
-        std::to_string(Half_K_Indices[0]) + " L1 + " + std::to_string(Half_K_Indices[1]) +
-        " L2 + " + std::to_string(Half_K_Indices[2]) + " L3 }");
+        std::to_string(state.Half_K_Indices[0]) + " L1 + " + std::to_string(state.Half_K_Indices[1]) +
+        " L2 + " + std::to_string(state.Half_K_Indices[2]) + " L3 }");
 }
 
 }  // namespace Modalis

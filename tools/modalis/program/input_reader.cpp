@@ -75,7 +75,7 @@ std::vector<std::string> Read_Line_Store(int n_lines) {
         if (!read.ok()) {
             runtime::Close(Input_Unit);
             Stop_Fatal(" => Error reading line " + std::to_string(i) + " of the input file " +
-                       Job_Input_File + ": " + read.message);
+                       State().Job_Input_File + ": " + read.message);
         }
         if (line.size() > static_cast<std::size_t>(Max_Line_Length)) {
             runtime::Close(Input_Unit);
@@ -89,50 +89,54 @@ std::vector<std::string> Read_Line_Store(int n_lines) {
 }
 
 void Read_Title(std::string_view line) {
+    Modalis_State& state = State();
     const std::string_view title = Trim_Left(From_Column(line, 6));
-    Title = Text(Trim_Right(title.substr(0, std::min(title.size(), Title_Length))));
-    runtime::Write(Result_Unit, "(a,a)", " => Title:", Title);
+    state.Title = Text(Trim_Right(title.substr(0, std::min(title.size(), Title_Length))));
+    runtime::Write(Result_Unit, "(a,a)", " => Title:", state.Title);
 }
 
 void Read_Space_Group_Symbol(std::string_view line) {
+    Modalis_State& state = State();
     if (!Trim_Blanks(From_Column(line, 6 + Symbol_Length)).empty())
         Stop_Fatal(" => The space-group symbol must stand in columns 6 to 25 of the SPGR line: " +
                    Text(Trim_Right(line)));
     const std::string_view field = From_Column(line, 6);
-    Space_Group_Symbol = Text(Trim_Blanks(field.substr(0, std::min(field.size(), Symbol_Length))));
-    runtime::Write(Result_Unit, "(a,a)", " => Symbol of the space group: ", Space_Group_Symbol);
-    Symbol_Given = true;
-    Generators_Given = false;
+    state.Space_Group_Symbol = Text(Trim_Blanks(field.substr(0, std::min(field.size(), Symbol_Length))));
+    runtime::Write(Result_Unit, "(a,a)", " => Symbol of the space group: ", state.Space_Group_Symbol);
+    state.Symbol_Given = true;
+    state.Generators_Given = false;
     LTMD_Group_Symbols_Data::IT_Generator_String(
-        LTMD_Text_Utilities::Fixed_Length(Space_Group_Symbol, Symbol_Length), Generator_String,
+        LTMD_Text_Utilities::Fixed_Length(state.Space_Group_Symbol, Symbol_Length), state.Generator_String,
         Generator_Length);
     if (LTMD_Group_Symbols_Data::Group_Symbols_Data_Error) return;
-    runtime::Write(Result_Unit, "(3a)", " => The given space group ", Space_Group_Symbol,
+    runtime::Write(Result_Unit, "(3a)", " => The given space group ", state.Space_Group_Symbol,
                    " is standard, IT generators will be used ");
     runtime::Write(Result_Unit, "(a,a)", " => List of space group generators: ",
-                   Trim_Right(Generator_String));
-    Generators_Given = true;
+                   Trim_Right(state.Generator_String));
+    state.Generators_Given = true;
 }
 
 void Read_Generator_List(const std::string& line) {
+    Modalis_State& state = State();
     std::string list = line;
     LTMD_Text_Utilities::Cut_First_Word(list);
     if (list.size() > Generator_Length)
         Stop_Fatal(" => The generator list of GEN is longer than " + std::to_string(Generator_Length) +
                    " characters: " + list);
-    Generator_String = list;
-    runtime::Write(Result_Unit, "(a,a)", " => List of space group generators: ", Generator_String);
-    Generators_Given = true;
+    state.Generator_String = list;
+    runtime::Write(Result_Unit, "(a,a)", " => List of space group generators: ", state.Generator_String);
+    state.Generators_Given = true;
 }
 
 // The operator of a block line; operator 1 must be the identity, as every later step
 // takes atom 1 and operator 1 for the unmoved site.
 void Read_Block_Operator(std::string_view line, int n) {
+    Modalis_State& state = State();
     const std::string text = Text(Trim_Blanks(From_Column(line, Block_Data_Column)));
     if (Column_Splits_Word(line, Block_Data_Column))
         Stop_Fatal(" => Error reading " + Text(Trim_Right(line)));
-    Mat3<int>& rotation = Group_Rotations[static_cast<std::size_t>(n - 1)];
-    Vec3<float>& translation = Group_Translations[static_cast<std::size_t>(n - 1)];
+    Mat3<int>& rotation = state.Group_Rotations[static_cast<std::size_t>(n - 1)];
+    Vec3<float>& translation = state.Group_Translations[static_cast<std::size_t>(n - 1)];
     LTMD_Space_Group_Operations::Read_Operator_Text(text, 1, rotation, &translation, true);
     if (LTMD_Space_Group_Operations::Space_Group_Error)
         Stop_Fatal(" => Error reading the operator " + text + " of the representation block:" +
@@ -167,18 +171,19 @@ void Store_Matrix(const std::vector<float>& values, int d, Irrep_Slot& slot) {
 // each followed by one line of moduli per irrep and, for an irrep given with a negative
 // dimension, one line of phases (turns).
 void Read_Representation_Block(const std::vector<std::string>& store, std::size_t index) {
-    if (Kvec_Given) Stop_Fatal(" => The representation block must precede KVEC");
+    Modalis_State& state = State();
+    if (state.Kvec_Given) Stop_Fatal(" => The representation block must precede KVEC");
     const std::string& header = store[index];
-    Irreps_Read = true;
-    if (Line_Keyword(header) == "FULL_GROUP_IR") Full_Group_Irreps = true;
+    state.Irreps_Read = true;
+    if (Line_Keyword(header) == "FULL_GROUP_IR") state.Full_Group_Irreps = true;
     int num_ops = 0;
     int num_irreps = 0;
     std::array<int, Max_Irreps> given{};
     if (const std::string refused = Parse_Block_Header(header, num_ops, num_irreps, given);
         !refused.empty())
         Stop_Fatal(refused);
-    Num_Ops = num_ops;
-    Num_Irreps = num_irreps;
+    state.Num_Ops = num_ops;
+    state.Num_Irreps = num_irreps;
 
     std::size_t next = index + 1;
     auto take_line = [&]() -> const std::string& {
@@ -188,23 +193,23 @@ void Read_Representation_Block(const std::vector<std::string>& store, std::size_
         return store[next++];
     };
     std::vector<float> values(static_cast<std::size_t>(Max_Irrep_Rows * Max_Irrep_Rows));
-    for (int n = 1; n <= Num_Ops; ++n) {
+    for (int n = 1; n <= state.Num_Ops; ++n) {
         const std::size_t op = static_cast<std::size_t>(n - 1);
-        Op_Labels[op] = runtime::Format("(a,i2,a)", "SYMM_K(", n, ")");
+        state.Op_Labels[op] = runtime::Format("(a,i2,a)", "SYMM_K(", n, ")");
         Read_Block_Operator(take_line(), n);
-        for (int j = 0; j < Num_Irreps; ++j) {
+        for (int j = 0; j < state.Num_Irreps; ++j) {
             const std::size_t irrep = static_cast<std::size_t>(j);
             const int d = std::abs(given[irrep]);
             Read_Matrix_Line(take_line(), d, values);
-            Store_Matrix(values, d, Irrep_Modulus[op][irrep]);
+            Store_Matrix(values, d, state.Irrep_Modulus[op][irrep]);
             if (given[irrep] < 0) {
                 Read_Matrix_Line(take_line(), d, values);
-                Store_Matrix(values, d, Irrep_Phase[op][irrep]);
+                Store_Matrix(values, d, state.Irrep_Phase[op][irrep]);
             }
         }
     }
-    for (int j = 0; j < Num_Irreps; ++j)
-        Irrep_Dims[static_cast<std::size_t>(j)] = std::abs(given[static_cast<std::size_t>(j)]);
+    for (int j = 0; j < state.Num_Irreps; ++j)
+        state.Irrep_Dims[static_cast<std::size_t>(j)] = std::abs(given[static_cast<std::size_t>(j)]);
 }
 
 float Snap_K_Component(float x) {
@@ -215,31 +220,33 @@ float Snap_K_Component(float x) {
 
 // The working group and its irreps: built by the construction, or taken from the block read.
 void Set_Up_Representations(const std::vector<std::string>& store, int n_lines) {
-    if (!Irreps_Read) {
+    Modalis_State& state = State();
+    if (!state.Irreps_Read) {
         Put(" => The representations of Gk will be calculated ");
-        if (Generators_Given && Symbol_Given)
-            Little_Group_Representations(Result_Unit, Kvec, 0, BZ_Label, Space_Group_Symbol, false,
-                                         Space_Group_Symbol);
-        else if (Generators_Given)
-            Little_Group_Representations(Result_Unit, Kvec, 0, BZ_Label, Generator_String,
-                                         Generators_Given);
+        if (state.Generators_Given && state.Symbol_Given)
+            Little_Group_Representations(Result_Unit, state.Kvec, 0, state.BZ_Label, state.Space_Group_Symbol, false,
+                                         state.Space_Group_Symbol);
+        else if (state.Generators_Given)
+            Little_Group_Representations(Result_Unit, state.Kvec, 0, state.BZ_Label, state.Generator_String,
+                                         state.Generators_Given);
         else
-            Little_Group_Representations(Result_Unit, Kvec, 0, BZ_Label, Space_Group_Symbol,
-                                         Generators_Given);
+            Little_Group_Representations(Result_Unit, state.Kvec, 0, state.BZ_Label, state.Space_Group_Symbol,
+                                         state.Generators_Given);
         return;
     }
-    if (Full_Group_Irreps) {
+    if (state.Full_Group_Irreps) {
         Put(" => The full representations of the space group are read from the input file ");
         Put("    Normally they have been read from the Physically Irreducible Representations database: PIR_data.txt");
         Put("    (version 2001 of the database, by H. T. Stokes and D. M. Hatch)");
     } else {
         Put(" => The representations of Gk are read from the input file ");
     }
-    Write_Read_Group_Listing(Result_Unit, Kvec, BZ_Label, Space_Group_Symbol, store, n_lines);
+    Write_Read_Group_Listing(Result_Unit, state.Kvec, state.BZ_Label, state.Space_Group_Symbol, store, n_lines);
 }
 
 void Read_Propagation_Vector(std::string_view line, const std::vector<std::string>& store,
                              int n_lines) {
+    Modalis_State& state = State();
     Vec3<float> k{};
     std::vector<bool> nulls;
     const runtime::Io_Result read = runtime::Read_List_Nulls(From_Column(line, 6), nulls, k[0], k[1], k[2]);
@@ -248,36 +255,37 @@ void Read_Propagation_Vector(std::string_view line, const std::vector<std::strin
     if (!Within_Input_Bounds(k))
         Stop_Fatal(" => The propagation vector must be finite numbers within +/-1.0E6: " + Text(Trim_Right(line)));
     for (float& component : k) component = Snap_K_Component(component);
-    Kvec = k;
+    state.Kvec = k;
     const std::string_view trimmed = Trim_Right(line);  // at least the keyword KVEC
-    BZ_Label = Text(trimmed.substr(trimmed.size() - 2));
-    runtime::Write(Result_Unit, "(a,3f8.4,/,a,a2)", " => Propagation vector: ", Kvec,
-                   " => BZ-point labelled as ", BZ_Label);
-    if (!Generators_Given && !Symbol_Given) {
+    state.BZ_Label = Text(trimmed.substr(trimmed.size() - 2));
+    runtime::Write(Result_Unit, "(a,3f8.4,/,a,a2)", " => Propagation vector: ", state.Kvec,
+                   " => BZ-point labelled as ", state.BZ_Label);
+    if (!state.Generators_Given && !state.Symbol_Given) {
         const std::string message =
             " => No information on space group is given, please provide SPGR/GEN before KVEC !";
         Put(message);
         Stop_Fatal(message);
     }
     Set_Up_Representations(store, n_lines);
-    Lattice_Letter = Space_Group.Lattice_Type.empty() ? ' ' : Space_Group.Lattice_Type.front();
-    Site_Op_Pair_Text.Clear();
-    Site_Op_Text.Clear();
+    state.Lattice_Letter = state.Space_Group.Lattice_Type.empty() ? ' ' : state.Space_Group.Lattice_Type.front();
+    state.Site_Op_Pair_Text.Clear();
+    state.Site_Op_Text.Clear();
     Write_Little_Group_Irreps();
     runtime::Write(Result_Unit, "(/,/,a)", " => Alternative evaluation of the propagation vector group. ");
     Put("    The ordering of the symmetry operators may be different ");
     Put("    than the sequence numbering given above                 ");
     Put("    " + std::string(56, '-'));
-    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group(Kvec, Space_Group, Gk_Group);
-    LTMD_Propagation_Vectors::Write_Propagation_Vector_Group(Gk_Group, Result_Unit);
-    K_Equiv_Minus_K = Gk_Group.K_Equiv_Minus_K;
-    Kvec_Given = true;
+    LTMD_Propagation_Vectors::Build_Propagation_Vector_Group(state.Kvec, state.Space_Group, state.Gk_Group);
+    LTMD_Propagation_Vectors::Write_Propagation_Vector_Group(state.Gk_Group, Result_Unit);
+    state.K_Equiv_Minus_K = state.Gk_Group.K_Equiv_Minus_K;
+    state.Kvec_Given = true;
 }
 
 void Read_Basir_Options(std::string_view line, Site_Reading& reading) {
-    if (line.find("AXI") != std::string_view::npos) Polar_Vectors = 0;
+    Modalis_State& state = State();
+    if (line.find("AXI") != std::string_view::npos) state.Polar_Vectors = 0;
     if (line.find("CEL") != std::string_view::npos) reading.keep_in_cell = true;
-    Basir_Given = true;
+    state.Basir_Given = true;
 }
 
 }  // namespace
@@ -319,10 +327,11 @@ std::string Parse_Block_Header(std::string_view line, int& num_ops, int& num_irr
 }
 
 void Read_Input_Data(int n_lines) {
+    Modalis_State& state = State();
     Write_Result_Banner();
     const std::vector<std::string> store = Read_Line_Store(n_lines);
-    Num_Sites = 0;
-    Polar_Vectors = 1;
+    state.Num_Sites = 0;
+    state.Polar_Vectors = 1;
     Site_Reading reading;
     const Tolerance_Scope tolerance(Input_Tolerance);
     for (std::size_t i = 0; i < store.size(); ++i) {
@@ -343,12 +352,12 @@ void Read_Input_Data(int n_lines) {
             Read_Basir_Options(line, reading);
         } else if (keyword == "ATOM" || keyword == "SUBL") {
             // The sites are generated with the working group that KVEC sets up.
-            if (!Kvec_Given) Stop_Fatal(" => The keyword " + keyword + " must follow KVEC");
+            if (!state.Kvec_Given) Stop_Fatal(" => The keyword " + keyword + " must follow KVEC");
             if (keyword == "ATOM") Read_Atom_Line(line, reading);
             else Read_Sublattice_Lines(store, i, reading);
         }
     }
-    if (Atoms_Given) Write_Atom_Report(reading);
+    if (state.Atoms_Given) Write_Atom_Report(reading);
 }
 
 }  // namespace Modalis

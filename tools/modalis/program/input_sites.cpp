@@ -34,8 +34,9 @@ std::string Cut_Label(std::string_view label) {
 
 // The number of the next site; a site beyond the 250 the tables hold ends the run.
 int Next_Site() {
-    if (Num_Sites >= Max_Sites) {
-        Too_Many_Sites = true;
+    Modalis_State& state = State();
+    if (state.Num_Sites >= Max_Sites) {
+        state.Too_Many_Sites = true;
         const std::string message = " => Too many sites! Diminish the input number of atoms!";
         const std::string limit =
             runtime::Format("(a,i3)", " => The number of sites is limited to: ", Max_Sites);
@@ -44,7 +45,7 @@ int Next_Site() {
         runtime::Write_Line(runtime::Output_Unit, message);
         Stop_Fatal(limit);
     }
-    return ++Num_Sites;
+    return ++state.Num_Sites;
 }
 
 // The three words after the species are the position (numbers, as GETNUM reads them).
@@ -76,6 +77,7 @@ std::string Orbit_Label(const std::string& first_label, int h) {
 }  // namespace
 
 void Read_Atom_Line(const std::string& line, Site_Reading& reading) {
+    Modalis_State& state = State();
     std::string work = line;
     std::string label;
     LTMD_Text_Utilities::Cut_First_Word(work);                   // the keyword
@@ -92,18 +94,18 @@ void Read_Atom_Line(const std::string& line, Site_Reading& reading) {
 
     // The operators of the working group, as numbers of the space group's operators.
     std::array<int, Orbit_Room> operators{};
-    if (Full_Group_Irreps) {
-        for (int n = 1; n <= Num_Ops; ++n) operators[static_cast<std::size_t>(n - 1)] = n;
+    if (state.Full_Group_Irreps) {
+        for (int n = 1; n <= state.Num_Ops; ++n) operators[static_cast<std::size_t>(n - 1)] = n;
     } else {
-        const int listed = std::min(Gk_Group.Ngk, static_cast<int>(Orbit_Room));
+        const int listed = std::min(state.Gk_Group.Ngk, static_cast<int>(Orbit_Room));
         for (int i = 0; i < listed; ++i)
-            operators[static_cast<std::size_t>(i)] = Gk_Group.P[static_cast<std::size_t>(i)];
+            operators[static_cast<std::size_t>(i)] = state.Gk_Group.P[static_cast<std::size_t>(i)];
     }
     int count = 0;
     std::array<Vec3<float>, Orbit_Room> orbit{};
     std::array<int, Orbit_Room> sub_orbit{};
     LTMD_Space_Group_Operations::Clear_Space_Group_Error();
-    LTMD_Space_Group_Operations::Orbit_With_Operator_Map(x, Space_Group, operators, count, orbit,
+    LTMD_Space_Group_Operations::Orbit_With_Operator_Map(x, state.Space_Group, operators, count, orbit,
                                                           sub_orbit);
     if (LTMD_Space_Group_Operations::Space_Group_Error)
         Stop_Fatal(" => Error in the orbit of the atom " + label + ":" +
@@ -130,11 +132,12 @@ void Read_Atom_Line(const std::string& line, Site_Reading& reading) {
         Generate_Site_Atoms(reading.keep_in_cell, Orbit_Label(label, h),
                             orbit[static_cast<std::size_t>(first - sub_orbit.begin())], Next_Site());
     }
-    Atoms_Given = true;
+    state.Atoms_Given = true;
 }
 
 void Read_Sublattice_Lines(const std::vector<std::string>& store, std::size_t index,
                            Site_Reading&) {
+    Modalis_State& state = State();
     const std::string& line = store[index];
     std::string work = line;
     std::string label;
@@ -150,10 +153,10 @@ void Read_Sublattice_Lines(const std::vector<std::string>& store, std::size_t in
                    std::to_string(Max_Site_Atoms) + ": " + std::to_string(n));
     const int s = Next_Site();
     const std::size_t site = static_cast<std::size_t>(s - 1);
-    Site_Atom_Count[site] = n;
+    state.Site_Atom_Count[site] = n;
     for (int i = 1; i <= n; ++i) {
         const std::size_t at = index + static_cast<std::size_t>(i);
-        Vec3<float>& x = Site_Positions[site][static_cast<std::size_t>(i - 1)];
+        Vec3<float>& x = state.Site_Positions[site][static_cast<std::size_t>(i - 1)];
         bool read = at < store.size() && !Column_Splits_Word(store[at], Position_Column);
         if (read)
             read = runtime::Read_List_Nulls(From_Column(store[at], Position_Column), nulls, x[0],
@@ -172,13 +175,14 @@ void Read_Sublattice_Lines(const std::vector<std::string>& store, std::size_t in
             Put(message);
             Stop_Fatal(message);
         }
-        Site_Labels[site][static_cast<std::size_t>(i - 1)] = label + "_" + std::to_string(i);
+        state.Site_Labels[site][static_cast<std::size_t>(i - 1)] = label + "_" + std::to_string(i);
     }
     Check_Site_Sublattice(s);
-    Atoms_Given = true;
+    state.Atoms_Given = true;
 }
 
 void Write_Atom_Report(const Site_Reading& reading) {
+    Modalis_State& state = State();
     runtime::Write(Result_Unit, "(/,/,a)", "      DATA ABOUT ATOMS ");
     runtime::Write(Result_Unit, "(a,/)", "      ================ ");
     if (!reading.split_messages.empty()) {
@@ -186,25 +190,25 @@ void Write_Atom_Report(const Site_Reading& reading) {
             runtime::Write(Result_Unit, "(a)", runtime::Fixed(message, Split_Message_Length));
         Put("   -> The total number of sites has been increased consequently");
     }
-    runtime::Write(Result_Unit, "(/,a,i5)", " => No. of sites:", Num_Sites);
-    if (!Basir_Given)
+    runtime::Write(Result_Unit, "(/,a,i5)", " => No. of sites:", state.Num_Sites);
+    if (!state.Basir_Given)
         runtime::Write(Result_Unit, "(/,a)",
                        " => Warning no BASIR keyword given ... default calculation for polar vectors");
     runtime::Write(Result_Unit, "(/,a)",
-                   Polar_Vectors != 0 ? " => Calculation for polar vectors"
+                   state.Polar_Vectors != 0 ? " => Calculation for polar vectors"
                                       : " => Calculation for axial vectors");
     runtime::Write(Result_Unit, "(/,a)", " => List of atoms within a primitive unit cell: ");
-    for (int s = 1; s <= Num_Sites; ++s) {
+    for (int s = 1; s <= state.Num_Sites; ++s) {
         const std::size_t site = static_cast<std::size_t>(s - 1);
         // Site numbers from 100 on take the width they need.
         runtime::Write(Result_Unit, s < 100 ? "(a,i2)" : "(a,i0)",
                        "                 X       Y       Z           for site: ", s);
-        for (int i = 0; i < Site_Atom_Count[site]; ++i) {
+        for (int i = 0; i < state.Site_Atom_Count[site]; ++i) {
             const std::size_t atom = static_cast<std::size_t>(i);
             runtime::Write(Result_Unit, "(a,a8,a,3f8.4,2a)", " -> ",
-                           runtime::Fixed(Site_Labels[site][atom], 8), ": ",
-                           Site_Positions[site][atom], "  : ",
-                           runtime::Fixed(Site_Op_Pair_Text[site][atom], 60));
+                           runtime::Fixed(state.Site_Labels[site][atom], 8), ": ",
+                           state.Site_Positions[site][atom], "  : ",
+                           runtime::Fixed(state.Site_Op_Pair_Text[site][atom], 60));
         }
     }
 }

@@ -44,10 +44,11 @@ void Write_Console_Banner() {
 
 // The job code: the first argument, else a line of standard input; from a "!" on, a comment.
 std::string Read_Job_Code(std::span<const std::string> arguments) {
-    Text_Line = arguments.empty() ? std::string() : arguments.front();
+    Modalis_State& state = State();
+    state.Text_Line = arguments.empty() ? std::string() : arguments.front();
     std::string code;
-    if (!Trim_Blanks(Text_Line).empty()) {
-        code = Text_Line;
+    if (!Trim_Blanks(state.Text_Line).empty()) {
+        code = state.Text_Line;
     } else {
         Console_Line(" => Code of the Input file (XX for XX.lmk or XX.smb): ");
         runtime::Flush(Console);
@@ -71,52 +72,55 @@ std::size_t Extension_Dot(const std::string& code) {
 // lines. An input that cannot be read ends the run before any output is created, naming the
 // files looked for and why.
 int Open_Input_File() {
-    const std::size_t dot = Extension_Dot(Job_Code);
-    const std::string typed = Job_Code;
+    Modalis_State& state = State();
+    const std::size_t dot = Extension_Dot(state.Job_Code);
+    const std::string typed = state.Job_Code;
     if (dot == std::string::npos) {
-        Job_Input_File = Job_Code + ".lmk";
-        if (!runtime::File_Exists(Job_Input_File)) {
-            const std::string smb = Job_Code + ".smb";
+        state.Job_Input_File = state.Job_Code + ".lmk";
+        if (!runtime::File_Exists(state.Job_Input_File)) {
+            const std::string smb = state.Job_Code + ".smb";
             if (!runtime::File_Exists(smb)) {
-                Stop_Fatal("  => Error opening the input file of code " + runtime::Quoted_Input(Job_Code) + ": " +
-                           runtime::Input_Open_Failure(Job_Input_File) + ", " + runtime::Input_Open_Failure(smb));
+                Stop_Fatal("  => Error opening the input file of code " + runtime::Quoted_Input(state.Job_Code) + ": " +
+                           runtime::Input_Open_Failure(state.Job_Input_File) + ", " + runtime::Input_Open_Failure(smb));
             }
-            Job_Input_File = smb;
+            state.Job_Input_File = smb;
         }
     } else {
-        Job_Input_File = Job_Code;
-        Job_Code.erase(dot);
+        state.Job_Input_File = state.Job_Code;
+        state.Job_Code.erase(dot);
     }
     runtime::Open_Options options;
     options.status = runtime::Status::Old;
     options.access = runtime::Access::Read;
-    const runtime::Io_Result opened = runtime::Open(Input_Unit, Job_Input_File, options);
+    const runtime::Io_Result opened = runtime::Open(Input_Unit, state.Job_Input_File, options);
     if (!opened.ok()) {
         // why the file cannot be read, else the run-time's reason (a unit already taken)
-        const std::string why = runtime::Input_File_Problem(Job_Input_File).empty()
-                                    ? runtime::Quoted_Input(Job_Input_File) + ": " + opened.message
-                                    : runtime::Input_Open_Failure(Job_Input_File, typed);
-        Stop_Fatal("  => Error opening the input file of code " + runtime::Quoted_Input(Job_Code) + ": " + why);
+        const std::string why = runtime::Input_File_Problem(state.Job_Input_File).empty()
+                                    ? runtime::Quoted_Input(state.Job_Input_File) + ": " + opened.message
+                                    : runtime::Input_Open_Failure(state.Job_Input_File, typed);
+        Stop_Fatal("  => Error opening the input file of code " + runtime::Quoted_Input(state.Job_Code) + ": " + why);
     }
     int n_lines = 0;
-    LTMD_Text_Utilities::Count_File_Lines(Job_Input_File, n_lines);
+    LTMD_Text_Utilities::Count_File_Lines(state.Job_Input_File, n_lines);
     return n_lines;
 }
 
 void Open_Output(runtime::Whole_File& file, const std::string& name, int unit) {
+    Modalis_State& state = State();
     // The input is read after the outputs are opened: an output named as the input would
     // replace the user's file.
-    if (runtime::Same_File(name, Job_Input_File))
-        Stop_Fatal(" => The input file " + runtime::Quoted_Input(Job_Input_File) + " would be replaced by the output file " +
+    if (runtime::Same_File(name, state.Job_Input_File))
+        Stop_Fatal(" => The input file " + runtime::Quoted_Input(state.Job_Input_File) + " would be replaced by the output file " +
                    runtime::Quoted_Input(name));
     if (!file.Open(name, runtime::Form::Formatted, unit))
         Stop_Fatal(" => Error opening the output file " + name + ": " + file.Failure().message);
 }
 
 void Open_Output_Files(Output_Files& files) {
-    Result_File_Name = Job_Code + ".mdl";
-    Open_Output(files.result, Result_File_Name, Result_Unit);
-    Open_Output(files.block, Job_Code + ".rfb", Block_Unit);
+    Modalis_State& state = State();
+    state.Result_File_Name = state.Job_Code + ".mdl";
+    Open_Output(files.result, state.Result_File_Name, Result_Unit);
+    Open_Output(files.block, state.Job_Code + ".rfb", Block_Unit);
     for (std::string_view line :
          {"   -------------------------------", "   Output of MODALIS for Refinora",
           "   -------------------------------",
@@ -132,8 +136,9 @@ void Report_Both(std::string_view message) {
 }
 
 void Analyse_Sites() {
-    if (!Atoms_Given) {
-        Report_Both(Too_Many_Sites
+    Modalis_State& state = State();
+    if (!state.Atoms_Given) {
+        Report_Both(state.Too_Many_Sites
                         ? " => Calculation of basis functions omitted ... too many atoms given! "
                         : " => Calculation of basis functions omitted ... no ATOM keywords given! ");
         return;
@@ -141,7 +146,7 @@ void Analyse_Sites() {
     // Every site's representations are compared with the tolerance of the input, whatever
     // the basis functions of the site before set for themselves.
     const Tolerance_Scope tolerance(Input_Tolerance);
-    for (int site = 1; site <= Num_Sites; ++site) {
+    for (int site = 1; site <= state.Num_Sites; ++site) {
         Site_Representations(site);
         Decompose_Representations();
         Write_General_Information(site);
@@ -150,12 +155,13 @@ void Analyse_Sites() {
 }
 
 void Run_Job(std::span<const std::string> arguments, Output_Files& files) {
+    Modalis_State& state = State();
     Write_Console_Banner();
-    Job_Code = Read_Job_Code(arguments);
+    state.Job_Code = Read_Job_Code(arguments);
     const int n_lines = Open_Input_File();
     Open_Output_Files(files);
     Read_Input_Data(n_lines);
-    if (!Kvec_Given) {
+    if (!state.Kvec_Given) {
         const std::string_view message =
             " => Calculation of IRreps omitted ... no KVEC keyword given! ";
         runtime::Write_Line(Result_Unit, message);
@@ -175,7 +181,8 @@ bool Keep_Output(runtime::Whole_File& file) {
 
 }  // namespace
 
-int Run_Modalis(std::span<const std::string> arguments) {
+int Run_Modalis(std::span<const std::string> arguments, Modalis_State& state) {
+    const runtime::Record_Scope<Modalis_State> installed(state);
     Reset_Run_State();
     Output_Files files;
     int status = Exit_Success;
@@ -193,7 +200,7 @@ int Run_Modalis(std::span<const std::string> arguments) {
     const bool block_kept = Keep_Output(files.block);
     if (!result_kept || !block_kept) return Exit_Fatal;
     if (status == Exit_Success)
-        runtime::Write(Console, "(a,a)", " => Normal End ... Results in file: ", Result_File_Name);
+        runtime::Write(Console, "(a,a)", " => Normal End ... Results in file: ", State().Result_File_Name);
     runtime::Flush(Console);
     return status;
 }

@@ -24,9 +24,10 @@ bool Is_Block_Header(std::string_view line) {
 void Write_Read_Group_Listing(int unit, const Vec3<float>& k, std::string_view label,
                               std::string_view symbol, const std::vector<std::string>& lines,
                               int n_lines) {
+    Modalis_State& state = State();
     // The group of the block; given by GEN alone, it is built from the generator list.
-    const bool from_list = Trim_Blanks(symbol).empty() && Generators_Given;
-    const std::string_view group_text = from_list ? std::string_view(Generator_String) : symbol;
+    const bool from_list = Trim_Blanks(symbol).empty() && state.Generators_Given;
+    const std::string_view group_text = from_list ? std::string_view(state.Generator_String) : symbol;
     int it_number = 0;
     int num_generators = 0;
     int failure = 0;
@@ -39,7 +40,7 @@ void Write_Read_Group_Listing(int unit, const Vec3<float>& k, std::string_view l
 
     const std::string dashes = "  " + std::string(50, '-');
     runtime::Write(unit, "(/,a)", dashes);
-    runtime::Write_Line(unit, Full_Group_Irreps
+    runtime::Write_Line(unit, state.Full_Group_Irreps
                                   ? "  LIST OF READ GROUP OPERATORS AND PHYSICALLY IRREPS"
                                   : "  LIST  OF  READ  LITTLE GROUP  OPERATORS AND IRREPS");
     runtime::Write(unit, "(a,/)", dashes);

@@ -42,32 +42,34 @@ void put(std::string_view format, const A&... items) {
 }
 
 void check_bounds() {
-    if (Num_Ops < 0 || Num_Ops > Max_Ops)
-        Stop_Fatal(" => The group G_k has " + std::to_string(Num_Ops) + " operators: at most " +
+    Modalis_State& state = State();
+    if (state.Num_Ops < 0 || state.Num_Ops > Max_Ops)
+        Stop_Fatal(" => The group G_k has " + std::to_string(state.Num_Ops) + " operators: at most " +
                    std::to_string(Max_Ops) + " are allowed");
-    if (Num_Irreps < 0 || Num_Irreps > Max_Irreps)
-        Stop_Fatal(" => The group G_k has " + std::to_string(Num_Irreps) + " irreps: at most " +
+    if (state.Num_Irreps < 0 || state.Num_Irreps > Max_Irreps)
+        Stop_Fatal(" => The group G_k has " + std::to_string(state.Num_Irreps) + " irreps: at most " +
                    std::to_string(Max_Irreps) + " are allowed");
-    for (int j = 0; j < Num_Irreps; ++j) {
-        const int d = Irrep_Dims[std::size_t(j)];
+    for (int j = 0; j < state.Num_Irreps; ++j) {
+        const int d = state.Irrep_Dims[std::size_t(j)];
         if (d < 1 || d > Max_Built_Irrep_Dim)
             Stop_Fatal(" => Irrep " + std::to_string(j + 1) + " has dimension " + std::to_string(d) +
                        ": the report of the irreps handles dimensions 1 to " + std::to_string(Max_Built_Irrep_Dim));
     }
-    for (int n = 0; n < Num_Ops; ++n)
-        for (const float t : Group_Translations[std::size_t(n)])
+    for (int n = 0; n < state.Num_Ops; ++n)
+        for (const float t : state.Group_Translations[std::size_t(n)])
             if (!(std::fabs(t) < Max_Reducible_Translation))
                 Stop_Fatal(" => The translation of operator " + std::to_string(n + 1) +
                            " cannot be reduced into the cell: " + runtime::Format_List(t));
 }
 
 void write_summary() {
+    Modalis_State& state = State();
     put("");
     put(" " + std::string(58, '-') + " ");
-    put("(a,i3)", " => Number of elements of G_k: ", Num_Ops);
-    put("(a,i3)", " => Number of irreducible representations of G_k: ", Num_Irreps);
+    put("(a,i3)", " => Number of elements of G_k: ", state.Num_Ops);
+    put("(a,i3)", " => Number of irreducible representations of G_k: ", state.Num_Irreps);
     std::string dims = " => Dimensions: ";
-    for (int j = 0; j < Num_Irreps; ++j) runtime::Append_Integer(dims, Irrep_Dims[std::size_t(j)], 2);
+    for (int j = 0; j < state.Num_Irreps; ++j) runtime::Append_Integer(dims, state.Irrep_Dims[std::size_t(j)], 2);
     put(dims);
     put("");
     put(" => Symmetry elements of G_k and irreps:");
@@ -79,7 +81,8 @@ void write_summary() {
 // Brings the translation of operator n into [0, 1) by single-precision steps of 1 and
 // returns k.s for the shift s made, in turns.
 float reduce_translation(int n) {
-    Vec3<float>& t = Group_Translations[std::size_t(n)];
+    Modalis_State& state = State();
+    Vec3<float>& t = state.Group_Translations[std::size_t(n)];
     Vec3<float> s{};
     for (std::size_t i = 0; i < 3; ++i) {
         while (t[i] < 0.0f) {
@@ -91,7 +94,7 @@ float reduce_translation(int n) {
             s[i] -= 1.0f;
         }
     }
-    return Kvec[0] * s[0] + Kvec[1] * s[1] + Kvec[2] * s[2];
+    return state.Kvec[0] * s[0] + state.Kvec[1] * s[1] + state.Kvec[2] * s[2];
 }
 
 std::string integer_text(float x) { return std::to_string(std::lround(x)); }
@@ -101,12 +104,13 @@ std::string fixed_text(float x) { return Remove_Blanks(runtime::Format("(f8.4)",
 // Multiplies the matrices of every irrep at operator n by exp(2 pi i Op_K_Phase(n)), storing
 // the phases back as fractions of a turn in [0, 1), and writes them.
 void write_operator_irreps(int n) {
-    const float q = Op_K_Phase[std::size_t(n)] + 10.0f;
+    Modalis_State& state = State();
+    const float q = state.Op_K_Phase[std::size_t(n)] + 10.0f;
     std::string row;
-    for (int j = 0; j < Num_Irreps; ++j) {
-        const int d = Irrep_Dims[std::size_t(j)];
-        const Irrep_Slot& mod = Irrep_Modulus[std::size_t(n)][std::size_t(j)];
-        Irrep_Slot& phase = Irrep_Phase[std::size_t(n)][std::size_t(j)];
+    for (int j = 0; j < state.Num_Irreps; ++j) {
+        const int d = state.Irrep_Dims[std::size_t(j)];
+        const Irrep_Slot& mod = state.Irrep_Modulus[std::size_t(n)][std::size_t(j)];
+        Irrep_Slot& phase = state.Irrep_Phase[std::size_t(n)][std::size_t(j)];
         put("(a,i2,a)", "    Matrix of IRrep(", j + 1, "):");
         for (int r = 0; r < d; ++r) {
             row.assign(20, ' ');
@@ -126,19 +130,20 @@ void write_operator_irreps(int n) {
 }
 
 void compute_characters() {
-    for (int n = 0; n < Num_Ops; ++n) {
-        for (int j = 0; j < Num_Irreps; ++j) {
-            const Irrep_Slot& mod = Irrep_Modulus[std::size_t(n)][std::size_t(j)];
-            const Irrep_Slot& phase = Irrep_Phase[std::size_t(n)][std::size_t(j)];
+    Modalis_State& state = State();
+    for (int n = 0; n < state.Num_Ops; ++n) {
+        for (int j = 0; j < state.Num_Irreps; ++j) {
+            const Irrep_Slot& mod = state.Irrep_Modulus[std::size_t(n)][std::size_t(j)];
+            const Irrep_Slot& phase = state.Irrep_Phase[std::size_t(n)][std::size_t(j)];
             double re = 0.0;
             double im = 0.0;
-            for (int i = 0; i < Irrep_Dims[std::size_t(j)]; ++i) {
+            for (int i = 0; i < state.Irrep_Dims[std::size_t(j)]; ++i) {
                 const double angle = Two_Pi * double(phase[std::size_t(i)][std::size_t(i)]);
                 re += double(mod[std::size_t(i)][std::size_t(i)]) * std::cos(angle);
                 im += double(mod[std::size_t(i)][std::size_t(i)]) * std::sin(angle);
             }
-            Irrep_Char_Re[std::size_t(j)][std::size_t(n)] = float(re);
-            Irrep_Char_Im[std::size_t(j)][std::size_t(n)] = float(im);
+            state.Irrep_Char_Re[std::size_t(j)][std::size_t(n)] = float(re);
+            state.Irrep_Char_Im[std::size_t(j)][std::size_t(n)] = float(im);
         }
     }
 }
@@ -178,33 +183,34 @@ std::string Matrix_Entry_Text(float re, float im) {
 }
 
 void Write_Little_Group_Irreps() {
+    Modalis_State& state = State();
     check_bounds();
     write_summary();
     Clear_Phase_Registry();
 
-    for (int n = 0; n < Num_Ops; ++n) {
-        const Mat3<int>& rotation = Group_Rotations[std::size_t(n)];
-        Op_K_Phase[std::size_t(n)] = reduce_translation(n);
-        LTMD_Space_Group_Operations::Operator_Text_From_Matrix(rotation, Group_Translations[std::size_t(n)],
-                                                               Op_Texts[std::size_t(n)], 30);
+    for (int n = 0; n < state.Num_Ops; ++n) {
+        const Mat3<int>& rotation = state.Group_Rotations[std::size_t(n)];
+        state.Op_K_Phase[std::size_t(n)] = reduce_translation(n);
+        LTMD_Space_Group_Operations::Operator_Text_From_Matrix(rotation, state.Group_Translations[std::size_t(n)],
+                                                               state.Op_Texts[std::size_t(n)], 30);
         const std::string rotation_text = LTMD_Space_Group_Operations::Reference_Rotation_Symbol(rotation);
         std::string element;
-        LTMD_Space_Group_Operations::Symmetry_Element_Symbol_From_Text(Op_Texts[std::size_t(n)], element, 40);
-        Op_Element_Symbols[std::size_t(n)] = std::string(Trim_Blanks(element));
-        Op_Seitz_Symbols[std::size_t(n)] = Build_Seitz_Symbol(Op_Texts[std::size_t(n)], rotation_text);
+        LTMD_Space_Group_Operations::Symmetry_Element_Symbol_From_Text(state.Op_Texts[std::size_t(n)], element, 40);
+        state.Op_Element_Symbols[std::size_t(n)] = std::string(Trim_Blanks(element));
+        state.Op_Seitz_Symbols[std::size_t(n)] = Build_Seitz_Symbol(state.Op_Texts[std::size_t(n)], rotation_text);
 
-        put("(a,a10,a,a25,a,a,a,a)", " -> ", Fixed(Op_Labels[std::size_t(n)], 10), ":  ",
-            Fixed(Op_Texts[std::size_t(n)], 30), ": ", Fixed(rotation_text, 30), "  Int. symbol: ",
-            Op_Element_Symbols[std::size_t(n)]);
-        put("(a,f8.4)", "    Phase factor for correcting input data:", Op_K_Phase[std::size_t(n)]);
+        put("(a,a10,a,a25,a,a,a,a)", " -> ", Fixed(state.Op_Labels[std::size_t(n)], 10), ":  ",
+            Fixed(state.Op_Texts[std::size_t(n)], 30), ": ", Fixed(rotation_text, 30), "  Int. symbol: ",
+            state.Op_Element_Symbols[std::size_t(n)]);
+        put("(a,f8.4)", "    Phase factor for correcting input data:", state.Op_K_Phase[std::size_t(n)]);
         write_operator_irreps(n);
     }
 
     Write_Symbolic_Irreps_Table();
     Write_Phase_Constants();
 
-    for (int n = 0; n < Num_Ops; ++n)
-        Op_Determinants[std::size_t(n)] = LTMD_Vector_Geometry::Determinant_3x3_Integer(Group_Rotations[std::size_t(n)]);
+    for (int n = 0; n < state.Num_Ops; ++n)
+        state.Op_Determinants[std::size_t(n)] = LTMD_Vector_Geometry::Determinant_3x3_Integer(state.Group_Rotations[std::size_t(n)]);
     compute_characters();
 }
 

@@ -12,20 +12,12 @@
 
 namespace Modalis {
 
-// Tables of the report, filled by Write_Little_Group_Irreps (element n-1 is operator n).
-inline std::array<std::string, Max_Ops> Op_Element_Symbols;  // 40
-inline std::array<std::string, Max_Ops> Op_Seitz_Symbols;    // 15, e.g. "{2_00z|00p}"
-
 // Fractional translations and the letters that stand for them ("p" = 1/2 ... "z" = 7/8).
 inline constexpr std::array<std::string_view, 11> Fraction_Texts = {
     "1/2", "1/3", "2/3", "1/4", "3/4", "1/6", "5/6", "1/8", "3/8", "5/8", "7/8"};
 inline constexpr std::string_view Translation_Letters = "pqrstuvwxyz";
 
-// Phase registry of the symbolic table, emptied at the start of every report.
-inline int Num_Phases = 0;
-inline std::array<float, Max_Phase_Constants> Phase_List{};        // turns, [0, 1)
-inline std::array<std::string, Max_Phase_Constants> Phase_Symbols;  // 2: " a", "-b", " i"
-inline int Next_Phase_Letter = 0;                                   // 0-based into Phase_Letters
+// Letters of the phase registry (Modalis_State::Phase_Symbols).
 inline constexpr std::string_view Phase_Letters = "abcdefghkmnopqrstuvw";
 
 // Reduces the operators' translations into [0, 1), corrects the irreps' phases by k.s,

@@ -32,14 +32,16 @@ void put(std::string_view format, const A&... items) {
 
 // First registered phase within the match distance of p; 0-based, or -1.
 int registered_phase(float p) {
-    for (int l = 0; l < Num_Phases; ++l)
-        if (std::fabs(p - Phase_List[std::size_t(l)]) <= Phase_Match) return l;
+    Modalis_State& state = State();
+    for (int l = 0; l < state.Num_Phases; ++l)
+        if (std::fabs(p - state.Phase_List[std::size_t(l)]) <= Phase_Match) return l;
     return -1;
 }
 
 void write_table_header() {
+    Modalis_State& state = State();
     const std::string equals = "    " + std::string(77, '=');
-    const std::string rule(std::size_t(Num_Ops + 1) * 14, '-');
+    const std::string rule(std::size_t(state.Num_Ops + 1) * 14, '-');
     put("");
     put("");
     put(equals);
@@ -72,9 +74,9 @@ void write_table_header() {
     std::string elements = "    v     ";
     std::string seitz = "    v     ";
     std::string numbers = "    v     ";
-    for (int n = 0; n < Num_Ops; ++n) {
-        elements += runtime::Format("(a14)", Fixed(Op_Element_Symbols[std::size_t(n)], 40));
-        seitz += runtime::Format("(a14)", Fixed(Op_Seitz_Symbols[std::size_t(n)], 15));
+    for (int n = 0; n < state.Num_Ops; ++n) {
+        elements += runtime::Format("(a14)", Fixed(state.Op_Element_Symbols[std::size_t(n)], 40));
+        seitz += runtime::Format("(a14)", Fixed(state.Op_Seitz_Symbols[std::size_t(n)], 15));
         numbers += runtime::Format("(a,i2,a)", "   Symm(", n + 1, ")   ");
     }
     put(elements);
@@ -86,6 +88,7 @@ void write_table_header() {
 // Text of one cell: an integer in K columns, a real as F6.3, a phase symbol in K columns or a
 // modulus as F4.1 with ":" and the symbol.
 std::string cell_text(float modulus, float phase, int k) {
+    Modalis_State& state = State();
     const double angle = Two_Pi * double(phase);
     const float re = float(double(modulus) * std::cos(angle));
     const float im = float(double(modulus) * std::sin(angle));
@@ -99,24 +102,25 @@ std::string cell_text(float modulus, float phase, int k) {
         // with another tolerance in force) registers what it meets, so that every symbol it
         // shows is in the list of constants.
         Register_Phase_Symbol(phase);
-        l = Num_Phases - 1;
+        l = state.Num_Phases - 1;
     }
-    const std::string& symbol = Phase_Symbols[std::size_t(l)];
+    const std::string& symbol = state.Phase_Symbols[std::size_t(l)];
     if (Is_Near_Integer(modulus)) return runtime::Format("(a" + std::to_string(k) + ")", Fixed(symbol, 2));
     return runtime::Format("(f4.1,a,a)", modulus, ":", Fixed(symbol, 2));
 }
 
 void write_irrep_rows(int j) {
-    const int d = Irrep_Dims[std::size_t(j)];
+    Modalis_State& state = State();
+    const int d = state.Irrep_Dims[std::size_t(j)];
     const int w = 11 / d;
     const std::size_t cell = std::size_t(w + 1);
     const int k = w / 2 + 1;
     std::string row;
     for (int r = 0; r < d; ++r) {
         row.clear();
-        for (int n = 0; n < Num_Ops; ++n) {
-            const Irrep_Slot& mod = Irrep_Modulus[std::size_t(n)][std::size_t(j)];
-            const Irrep_Slot& phase = Irrep_Phase[std::size_t(n)][std::size_t(j)];
+        for (int n = 0; n < state.Num_Ops; ++n) {
+            const Irrep_Slot& mod = state.Irrep_Modulus[std::size_t(n)][std::size_t(j)];
+            const Irrep_Slot& phase = state.Irrep_Phase[std::size_t(n)][std::size_t(j)];
             for (int c = 0; c < d; ++c) {
                 const std::string text = cell_text(mod[std::size_t(r)][std::size_t(c)],
                                                    phase[std::size_t(r)][std::size_t(c)], k);
@@ -140,27 +144,29 @@ void write_irrep_rows(int j) {
 }  // namespace
 
 void Clear_Phase_Registry() {
-    Num_Phases = 0;
-    Phase_List.fill(0.0f);
-    for (std::string& s : Phase_Symbols) s.clear();
-    Next_Phase_Letter = 0;
+    Modalis_State& state = State();
+    state.Num_Phases = 0;
+    state.Phase_List.fill(0.0f);
+    for (std::string& s : state.Phase_Symbols) s.clear();
+    state.Next_Phase_Letter = 0;
 }
 
 void Register_Phase_Symbol(float phase) {
+    Modalis_State& state = State();
     if (registered_phase(phase) >= 0) return;
-    if (Next_Phase_Letter >= Max_Phase_Letters || Num_Phases >= Max_Phase_Constants)
+    if (state.Next_Phase_Letter >= Max_Phase_Letters || state.Num_Phases >= Max_Phase_Constants)
         Stop_Fatal(" => More than 20 different phase factors in the irreps of G_k: the symbols a to w are used up"
                    " (new phase " + runtime::Format("(f8.5)", phase) + ")");
-    const int m = Num_Phases++;
-    Phase_List[std::size_t(m)] = phase;
-    std::string& symbol = Phase_Symbols[std::size_t(m)];
-    symbol = std::string(" ") + Phase_Letters[std::size_t(Next_Phase_Letter++)];
+    const int m = state.Num_Phases++;
+    state.Phase_List[std::size_t(m)] = phase;
+    std::string& symbol = state.Phase_Symbols[std::size_t(m)];
+    symbol = std::string(" ") + Phase_Letters[std::size_t(state.Next_Phase_Letter++)];
     if (std::fabs(phase - 0.25f) < Phase_Match) symbol = " i";
     if (std::fabs(phase - 0.75f) < Phase_Match) symbol = "-i";
     // A phase half a turn from a registered one is minus that constant.
     for (int l = 0; l < m; ++l) {
-        const std::string& other = Phase_Symbols[std::size_t(l)];
-        if (std::fabs(std::fabs(Phase_List[std::size_t(l)] - phase) - 0.5f) <= Phase_Match) {
+        const std::string& other = state.Phase_Symbols[std::size_t(l)];
+        if (std::fabs(std::fabs(state.Phase_List[std::size_t(l)] - phase) - 0.5f) <= Phase_Match) {
             symbol = std::string(other[0] == '-' ? " " : "-") + other[1];
             break;
         }
@@ -169,13 +175,14 @@ void Register_Phase_Symbol(float phase) {
 
 void Write_Symbolic_Irreps_Table() {
     write_table_header();
-    for (int j = 0; j < Num_Irreps; ++j) {
+    for (int j = 0; j < State().Num_Irreps; ++j) {
         put("");
         write_irrep_rows(j);
     }
 }
 
 void Write_Phase_Constants() {
+    Modalis_State& state = State();
     const std::string rule = " " + std::string(62, '-');
     put(" ");
     put(" ");
@@ -183,14 +190,14 @@ void Write_Phase_Constants() {
     put(" List of constants and phase factors defined in the above table");
     put(rule);
     put(" ");
-    put("(a,f8.5,a,f8.5,a,f8.5,a)", " The propagation vector is k=(", Kvec[0], ",", Kvec[1], ",", Kvec[2], ")");
+    put("(a,f8.5,a,f8.5,a,f8.5,a)", " The propagation vector is k=(", state.Kvec[0], ",", state.Kvec[1], ",", state.Kvec[2], ")");
     std::string exponent;
-    for (int l = 0; l < Num_Phases; ++l) {
-        const float p = Phase_List[std::size_t(l)];
+    for (int l = 0; l < state.Num_Phases; ++l) {
+        const float p = state.Phase_List[std::size_t(l)];
         LTMD_Text_Utilities::Real_To_Fraction_Text_Upto24(p, exponent);
         if (!exponent.empty() && exponent[0] == '+') exponent[0] = ' ';
         const double angle = Two_Pi * double(p);
-        put("(a,a,a,f8.5,a,f8.5,a,f8.5,a,a)", "  Phase factor: ", Fixed(Phase_Symbols[std::size_t(l)], 2),
+        put("(a,a,a,f8.5,a,f8.5,a,f8.5,a,a)", "  Phase factor: ", Fixed(state.Phase_Symbols[std::size_t(l)], 2),
             " = exp{2.pi.i.", p, "} = (", std::cos(angle), ",", std::sin(angle), ")     Exponent(fraction 2pi) = ",
             LTMD_Text_Utilities::Trim_Blanks(exponent));
     }

@@ -28,7 +28,7 @@ std::string Translation_Text(const Vec3<float>& v) {
 }
 
 // "(" + the operator text of operator n (1-based) + ")".
-std::string Bracketed_Op_Text(int n) { return "(" + std::string(Trim_Right(Op_Texts[std::size_t(n - 1)])) + ")"; }
+std::string Bracketed_Op_Text(int n) { return "(" + std::string(Trim_Right(State().Op_Texts[std::size_t(n - 1)])) + ")"; }
 
 std::string Atom_Label(std::string_view site_label, int atom) {
     return std::string(Trim_Right(site_label)) + "_" + std::to_string(atom);
@@ -37,31 +37,33 @@ std::string Atom_Label(std::string_view site_label, int atom) {
 // Records how atom (0-based) of site (0-based) is reached from atom 1: operator n followed
 // by the lattice translation d, the single operator being (R_n, t_n + d).
 void Set_Reached_By(std::size_t s, std::size_t atom, int n, const Vec3<float>& d) {
+    Modalis_State& state = State();
     const std::size_t k = std::size_t(n - 1);
-    Site_Op_Pair_Text[s][atom] = Cut(Bracketed_Op_Text(n) + " + " + Translation_Text(d), Op_Pair_Text_Length);
-    const Vec3<float>& t = Group_Translations[k];
-    Site_Op_Text[s][atom] = Operator_Text_Without_Blanks(Group_Rotations[k], {t[0] + d[0], t[1] + d[1], t[2] + d[2]});
+    state.Site_Op_Pair_Text[s][atom] = Cut(Bracketed_Op_Text(n) + " + " + Translation_Text(d), Op_Pair_Text_Length);
+    const Vec3<float>& t = state.Group_Translations[k];
+    state.Site_Op_Text[s][atom] = Operator_Text_Without_Blanks(state.Group_Rotations[k], {t[0] + d[0], t[1] + d[1], t[2] + d[2]});
 }
 
 }  // namespace
 
 void Generate_Site_Atoms(bool keep_in_cell, std::string_view label, const Vec3<float>& position, int site) {
+    Modalis_State& state = State();
     Check_Site_Number(site);
     Check_Operator_Count();
     const std::size_t s = std::size_t(site - 1);
     const std::string name(Trim_Right(label.substr(0, std::min(label.size(), Site_Label_Length))));
-    auto& positions = Site_Positions[s];
+    auto& positions = state.Site_Positions[s];
 
     positions[0] = position;
-    Site_Labels[s][0] = Atom_Label(name, 1);
-    Site_Op_Pair_Text[s][0] = Bracketed_Op_Text(1);
-    Site_Op_Text[s][0] = std::string(Trim_Right(Op_Texts[0]));
+    state.Site_Labels[s][0] = Atom_Label(name, 1);
+    state.Site_Op_Pair_Text[s][0] = Bracketed_Op_Text(1);
+    state.Site_Op_Text[s][0] = std::string(Trim_Right(state.Op_Texts[0]));
 
-    const bool centred = Lattice_Letter != 'P' && Lattice_Point_Count() >= 2;
+    const bool centred = state.Lattice_Letter != 'P' && Lattice_Point_Count() >= 2;
     int count = 1;
-    for (int n = 2; n <= Num_Ops; ++n) {
-        const Mat3<int>& r = Group_Rotations[std::size_t(n - 1)];
-        const Vec3<float>& t = Group_Translations[std::size_t(n - 1)];
+    for (int n = 2; n <= state.Num_Ops; ++n) {
+        const Mat3<int>& r = state.Group_Rotations[std::size_t(n - 1)];
+        const Vec3<float>& t = state.Group_Translations[std::size_t(n - 1)];
         Vec3<float> image = Apply_Operator(r, t, position);
         Vec3<float> shift{};
         Reduce_Into_Cell(image, shift);
@@ -87,30 +89,31 @@ void Generate_Site_Atoms(bool keep_in_cell, std::string_view label, const Vec3<f
         const std::size_t c = std::size_t(count++);
         if (keep_in_cell) {
             positions[c] = image;
-            Site_Op_Pair_Text[s][c] =
+            state.Site_Op_Pair_Text[s][c] =
                 Cut(Bracketed_Op_Text(n) + " + " + Translation_Text(shift), Op_Pair_Text_Length);
-            Site_Op_Text[s][c] = Operator_Text_Without_Blanks(r, {t[0] + shift[0], t[1] + shift[1], t[2] + shift[2]});
+            state.Site_Op_Text[s][c] = Operator_Text_Without_Blanks(r, {t[0] + shift[0], t[1] + shift[1], t[2] + shift[2]});
         } else {
             positions[c] = {image[0] - shift[0], image[1] - shift[1], image[2] - shift[2]};
-            Site_Op_Pair_Text[s][c] = Bracketed_Op_Text(n);
-            Site_Op_Text[s][c] = Operator_Text_Without_Blanks(r, t);
+            state.Site_Op_Pair_Text[s][c] = Bracketed_Op_Text(n);
+            state.Site_Op_Text[s][c] = Operator_Text_Without_Blanks(r, t);
         }
-        Site_Labels[s][c] = Atom_Label(name, count);
+        state.Site_Labels[s][c] = Atom_Label(name, count);
     }
-    Site_Atom_Count[s] = count;
+    state.Site_Atom_Count[s] = count;
 }
 
 void Site_Orbit_Operators(int site) {
+    Modalis_State& state = State();
     Check_Site_Number(site);
     Check_Operator_Count();
     const int na = Checked_Atom_Count(site);
     const std::size_t s = std::size_t(site - 1);
-    const auto& x = Site_Positions[s];
+    const auto& x = state.Site_Positions[s];
     std::array<bool, Max_Site_Atoms> found{};
     int reached = 0;
-    for (int n = 1; n <= Num_Ops; ++n) {
-        const Mat3<int>& r = Group_Rotations[std::size_t(n - 1)];
-        const Vec3<float>& t = Group_Translations[std::size_t(n - 1)];
+    for (int n = 1; n <= state.Num_Ops; ++n) {
+        const Mat3<int>& r = state.Group_Rotations[std::size_t(n - 1)];
+        const Vec3<float>& t = state.Group_Translations[std::size_t(n - 1)];
         for (int h = 1; h <= Lattice_Point_Count(); ++h) {
             const Vec3<float>& c = Lattice_Point(h);
             Vec3<float> y = Apply_Operator(r, t, x[0]);
@@ -133,22 +136,23 @@ void Site_Orbit_Operators(int site) {
 }
 
 void Check_Site_Sublattice(int site) {
+    Modalis_State& state = State();
     Check_Site_Number(site);
     Check_Operator_Count();
     const int na = Checked_Atom_Count(site);
     const std::size_t s = std::size_t(site - 1);
-    const auto& x = Site_Positions[s];
-    Sublattice_Found.fill(false);
+    const auto& x = state.Site_Positions[s];
+    state.Sublattice_Found.fill(false);
     int found = 0;
-    for (int n = 1; n <= Num_Ops && found < na; ++n) {
+    for (int n = 1; n <= state.Num_Ops && found < na; ++n) {
         const std::size_t k = std::size_t(n - 1);
-        const Vec3<float> y = Apply_Operator(Group_Rotations[k], Group_Translations[k], x[0]);
+        const Vec3<float> y = Apply_Operator(state.Group_Rotations[k], state.Group_Translations[k], x[0]);
         for (int i = 0; i < na; ++i) {
-            if (Sublattice_Found[std::size_t(i)]) continue;
+            if (state.Sublattice_Found[std::size_t(i)]) continue;
             const Vec3<float>& p = x[std::size_t(i)];
             const Vec3<float> d{p[0] - y[0], p[1] - y[1], p[2] - y[2]};
             if (!Is_Lattice_Translation(d, Lattice_Text())) continue;
-            Sublattice_Found[std::size_t(i)] = true;
+            state.Sublattice_Found[std::size_t(i)] = true;
             ++found;
             Set_Reached_By(s, std::size_t(i), n, d);
             break;
@@ -158,7 +162,7 @@ void Check_Site_Sublattice(int site) {
 
     runtime::Write(Result_Unit, "(/,/,a,a)", " Fatal error: analysis for site ", Site_Number_Text(site));
     for (int i = 0; i < na; ++i) {
-        if (Sublattice_Found[std::size_t(i)]) continue;
+        if (state.Sublattice_Found[std::size_t(i)]) continue;
         // The console gets the atoms too: they are the reason of the end.
         for (const int unit : {Result_Unit, runtime::Output_Unit})
             runtime::Write(unit, "(2(a,3f8.4),a)", " => The atom at (", x[std::size_t(i)],

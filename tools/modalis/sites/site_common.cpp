@@ -17,13 +17,14 @@ void Check_Site_Number(int site) {
 }
 
 void Check_Operator_Count() {
-    if (Num_Ops < 1 || Num_Ops > Max_Ops)
-        Stop_Fatal(" => The working group has " + std::to_string(Num_Ops) + " operators (1 to " +
+    Modalis_State& state = State();
+    if (state.Num_Ops < 1 || state.Num_Ops > Max_Ops)
+        Stop_Fatal(" => The working group has " + std::to_string(state.Num_Ops) + " operators (1 to " +
                    std::to_string(Max_Ops) + " are allowed)");
 }
 
 int Checked_Atom_Count(int site) {
-    const int na = Site_Atom_Count[std::size_t(site - 1)];
+    const int na = State().Site_Atom_Count[std::size_t(site - 1)];
     if (na < 1 || na > Max_Site_Atoms)
         Stop_Fatal(" => Site " + std::to_string(site) + " has " + std::to_string(na) + " atoms (1 to " +
                    std::to_string(Max_Site_Atoms) + " are allowed)");
@@ -34,17 +35,18 @@ std::string Site_Number_Text(int site) {
     return site < 100 ? runtime::Format("(i2)", site) : std::to_string(site);
 }
 
-std::string_view Lattice_Text() { return {&Lattice_Letter, 1}; }
+std::string_view Lattice_Text() { return {&State().Lattice_Letter, 1}; }
 
 int Lattice_Point_Count() {
-    const int n = std::min<int>(Space_Group.Num_Lattice_Points, int(Space_Group.Centring_Vectors.size()));
+    Modalis_State& state = State();
+    const int n = std::min<int>(state.Space_Group.Num_Lattice_Points, int(state.Space_Group.Centring_Vectors.size()));
     return std::max(n, 1);
 }
 
 const Vec3<float>& Lattice_Point(int h) {
     static const Vec3<float> origin{};
     if (h < 2 || h > Lattice_Point_Count()) return origin;
-    return Space_Group.Centring_Vectors[std::size_t(h - 1)];
+    return State().Space_Group.Centring_Vectors[std::size_t(h - 1)];
 }
 
 Vec3<float> Apply_Operator(const Mat3<int>& r, const Vec3<float>& t, const Vec3<float>& x) {

@@ -1,13 +1,14 @@
-// modalis: the program-wide state of one run of the representation analysis.
+// modalis: the state of one run of the representation analysis, its limits and its fatal end.
 //
-// Every routine of the program exchanges its data through these variables; they start as
-// zero, false or blank and live for the whole run. Storage is 0-based: element n of an
+// The run's data live in one record (Modalis_State); its members start as zero, false or
+// blank and live for the whole run. Storage is 0-based: element n of an
 // array that the program numbers from 1 is at [n - 1]; lists numbered from 0 (the
 // construction's slots 0..49) are indexed by their slot directly.
 #pragma once
 
 #include <array>
 #include <cmath>
+#include <complex>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "library/maths/high_water_array.hpp"
 #include "library/propagation_vectors/kvector_group.hpp"
 #include "library/symmetry/space_group_record.hpp"
+#include "platform/runtime/program_record.hpp"
 
 namespace Modalis {
 
@@ -78,112 +80,141 @@ inline bool Within_Input_Bounds(const Vec3<float>& v) {
 
 template <class T> using Mat3 = std::array<std::array<T, 3>, 3>;
 
-// Job and files.
-inline std::string Job_Code;          // at most 40 characters, cut at "!" and at the extension
-inline std::string Job_Input_File;    // the input file (unit 1)
-inline std::string Result_File_Name;  // job code + ".mdl"
-inline std::string Text_Line;         // scratch line of the driver (132)
-inline std::array<int, 3> Half_K_Indices{};
-
-// Input switches.
-inline bool Symbol_Given = false;
-inline bool Generators_Given = false;
-inline bool Irreps_Read = false;
-inline bool Full_Group_Irreps = false;
-inline bool Kvec_Given = false;
-inline bool Basir_Given = false;
-inline int Polar_Vectors = 1;  // 1 polar vectors (default), 0 axial vectors (BASIR AXI)
-inline bool Atoms_Given = false;
-inline bool Too_Many_Sites = false;
-
-// Space group and k.
-inline std::string Title;               // 132
-inline std::string Space_Group_Symbol;  // 20
-inline std::string Generator_String;    // 120
-inline LTMD_Space_Group_Operations::Symmetry_Group_Type Space_Group{};
-inline char Lattice_Letter = ' ';
-inline Vec3<float> Kvec{};
-inline std::string BZ_Label;  // 5
-inline LTMD_Propagation_Vectors::Kvector_Group_Record Gk_Group{};
-inline bool K_Equiv_Minus_K = false;
-
-// Working group: operators (element n-1 is operator n).
-inline int Num_Ops = 0;
-inline std::array<Mat3<int>, Max_Ops> Group_Rotations{};
-inline std::array<Vec3<float>, Max_Ops> Group_Translations{};
-inline std::array<std::string, Max_Ops> Op_Labels;  // "SYMM_K(nn)"
-inline std::array<std::string, Max_Ops> Op_Texts;   // "x,y,z" form, 30
-inline std::array<int, Max_Ops> Op_Determinants{};
-inline std::array<float, Max_Ops> Op_K_Phase{};
-
-// Working group: irreps. Irrep_Modulus[n][j][r][c]: operator n, irrep j, row r, column c.
-// The tables (about 10 MB each) keep how far a run has written them: the reset clears only that.
+// Tables of the working group and of the construction.
 using Irrep_Slot = std::array<std::array<float, Max_Irrep_Rows>, Max_Irrep_Rows>;
 using Irrep_Table = LTMD::High_Water_Array<LTMD::High_Water_Array<Irrep_Slot, Max_Irreps>, Max_Ops>;
-inline int Num_Irreps = 0;
-inline std::array<int, Max_Irreps> Irrep_Dims{};
-inline Irrep_Table Irrep_Modulus{};
-inline Irrep_Table Irrep_Phase{};  // turns
-inline std::array<std::array<float, Max_Ops>, Max_Irreps> Irrep_Char_Re{};  // [irrep][op]
-inline std::array<std::array<float, Max_Ops>, Max_Irreps> Irrep_Char_Im{};
-
-// Sites: [site][atom], clearing only the sites a run has written.
 template <class T> using Site_Table = LTMD::High_Water_Array<std::array<T, Max_Site_Atoms>, Max_Sites>;
-inline int Num_Sites = 0;
-inline std::array<int, Max_Sites> Site_Atom_Count{};
-inline Site_Table<std::string> Site_Labels;        // 8
-inline Site_Table<Vec3<float>> Site_Positions{};
-inline Site_Table<std::string> Site_Op_Pair_Text;  // 60
-inline Site_Table<std::string> Site_Op_Text;       // 60
-inline std::array<bool, Max_Site_Atoms> Sublattice_Found{};
-
-// Per-site representation tables: [operator][atom] unless noted.
-inline std::array<std::array<int, Max_Site_Atoms>, Max_Ops> Image_Atom{};
-inline std::array<std::array<Vec3<float>, Max_Site_Atoms>, Max_Ops> Returning_Vectors{};
-inline std::array<std::array<float, Max_Site_Atoms>, Max_Ops> Returning_Phases{};
-inline std::array<char, Max_Ops> Phase_Signs{};
-inline std::array<Mat3<int>, Max_Ops> Vector_Rep_Matrices{};
-inline std::array<float, Max_Ops> Chi_Vector{};
-inline std::array<float, Max_Ops> Chi_Perm_Re{};
-inline std::array<float, Max_Ops> Chi_Perm_Im{};
-inline std::array<int, Max_Irreps> Nu_Perm{};
-inline std::array<int, Max_Irreps> Nu_Gamma{};
-inline std::array<int, Max_Irreps> Nu_Exchange{};
-inline std::string Decomposition_Text;  // 512
-
-// Construction of the little-group irreps.
-inline Augmented_List Gk_Elements{};
-inline Augmented_List Work_Ops{};
-inline std::array<Augmented_Op, Max_Ops + 1> Gk_Members{};     // slots 0..48
-inline std::array<std::array<bool, 5>, Max_Ops> Gk_Member_Class{};  // [member-1][class-1]
-inline std::array<int, Max_Generators + 1> Gk_Chain_Start{};  // entries 0..7
-inline int Gk_Num_Generators = 0;
-inline std::string Lattice_Symbol;  // 2
-
-// Buffers created and destroyed by Little_Group_Representations.
-// Irrep_Mat_Mod: [buffer][op][irrep][row][col] = (2)(48)(12)(6)(6).
 using Built_Matrix = std::array<std::array<float, Max_Built_Irrep_Dim>, Max_Built_Irrep_Dim>;
 using Built_Matrices = std::array<std::array<std::array<Built_Matrix, Max_Built_Irreps>, Max_Ops>, 2>;
 using Built_Chars = std::array<std::array<std::array<float, Max_Built_Irreps>, Max_Ops>, 2>;
-inline std::vector<Built_Matrices> Irrep_Mat_Mod;    // empty = not created, else one record
-inline std::vector<Built_Matrices> Irrep_Mat_Phase;
-inline std::vector<Built_Chars> Irrep_Char_Mod;      // [buffer][op][irrep]
-inline std::vector<Built_Chars> Irrep_Char_Phase;
-inline std::vector<std::array<std::array<int, Max_Built_Irreps>, 2>> Irrep_Dim_Buf;  // [buffer][irrep]
-inline std::array<int, 2> Irrep_Count_Buf{};
-inline int Irrep_Final_Buffer = 0;  // 1 or 2
-inline std::array<std::array<int, Max_Irreps>, 3> Conj_Index{};
-inline std::array<std::array<float, Max_Irreps>, 3> Conj_Phase{};  // 24ths, not rounded (k may be incommensurate)
-inline std::array<bool, Max_Built_Irreps> Irrep_Open{};
-inline std::array<int, 2> Orbit_Partner{};  // entries 2 and 3 at [0] and [1]
-inline Mat3<float> Intertwiner_Mod{};
-inline Mat3<float> Intertwiner_Phase{};
-inline Augmented_List SG_Generator_Ops{};
-inline int SG_Number = 0;
-inline std::vector<std::string> Coset_Texts;
-inline std::vector<std::string> Generator_Texts;
-inline std::string Coset_Element_Symbol;
-inline std::vector<int> Separator_Positions;
+
+// The state of one run: every routine of the program exchanges its data through this record,
+// made by the program's main and installed for the run (State() reaches it).
+struct Modalis_State {
+    // Job and files.
+    std::string Job_Code;          // at most 40 characters, cut at "!" and at the extension
+    std::string Job_Input_File;    // the input file (unit 1)
+    std::string Result_File_Name;  // job code + ".mdl"
+    std::string Text_Line;         // scratch line of the driver (132)
+    std::array<int, 3> Half_K_Indices{};
+
+    // Input switches.
+    bool Symbol_Given = false;
+    bool Generators_Given = false;
+    bool Irreps_Read = false;
+    bool Full_Group_Irreps = false;
+    bool Kvec_Given = false;
+    bool Basir_Given = false;
+    int Polar_Vectors = 1;  // 1 polar vectors (default), 0 axial vectors (BASIR AXI)
+    bool Atoms_Given = false;
+    bool Too_Many_Sites = false;
+
+    // Space group and k.
+    std::string Title;               // 132
+    std::string Space_Group_Symbol;  // 20
+    std::string Generator_String;    // 120
+    LTMD_Space_Group_Operations::Symmetry_Group_Type Space_Group{};
+    char Lattice_Letter = ' ';
+    Vec3<float> Kvec{};
+    std::string BZ_Label;  // 5
+    LTMD_Propagation_Vectors::Kvector_Group_Record Gk_Group{};
+    bool K_Equiv_Minus_K = false;
+
+    // Working group: operators (element n-1 is operator n).
+    int Num_Ops = 0;
+    std::array<Mat3<int>, Max_Ops> Group_Rotations{};
+    std::array<Vec3<float>, Max_Ops> Group_Translations{};
+    std::array<std::string, Max_Ops> Op_Labels;  // "SYMM_K(nn)"
+    std::array<std::string, Max_Ops> Op_Texts;   // "x,y,z" form, 30
+    std::array<int, Max_Ops> Op_Determinants{};
+    std::array<float, Max_Ops> Op_K_Phase{};
+
+    // Working group: irreps. Irrep_Modulus[n][j][r][c]: operator n, irrep j, row r, column c.
+    // The tables (about 10 MB each) keep how far a run has written them: the reset clears only that.
+    int Num_Irreps = 0;
+    std::array<int, Max_Irreps> Irrep_Dims{};
+    Irrep_Table Irrep_Modulus{};
+    Irrep_Table Irrep_Phase{};  // turns
+    std::array<std::array<float, Max_Ops>, Max_Irreps> Irrep_Char_Re{};  // [irrep][op]
+    std::array<std::array<float, Max_Ops>, Max_Irreps> Irrep_Char_Im{};
+
+    // Sites: [site][atom], clearing only the sites a run has written.
+    int Num_Sites = 0;
+    std::array<int, Max_Sites> Site_Atom_Count{};
+    Site_Table<std::string> Site_Labels;        // 8
+    Site_Table<Vec3<float>> Site_Positions{};
+    Site_Table<std::string> Site_Op_Pair_Text;  // 60
+    Site_Table<std::string> Site_Op_Text;       // 60
+    std::array<bool, Max_Site_Atoms> Sublattice_Found{};
+
+    // Per-site representation tables: [operator][atom] unless noted.
+    std::array<std::array<int, Max_Site_Atoms>, Max_Ops> Image_Atom{};
+    std::array<std::array<Vec3<float>, Max_Site_Atoms>, Max_Ops> Returning_Vectors{};
+    std::array<std::array<float, Max_Site_Atoms>, Max_Ops> Returning_Phases{};
+    std::array<char, Max_Ops> Phase_Signs{};
+    std::array<Mat3<int>, Max_Ops> Vector_Rep_Matrices{};
+    std::array<float, Max_Ops> Chi_Vector{};
+    std::array<float, Max_Ops> Chi_Perm_Re{};
+    std::array<float, Max_Ops> Chi_Perm_Im{};
+    std::array<int, Max_Irreps> Nu_Perm{};
+    std::array<int, Max_Irreps> Nu_Gamma{};
+    std::array<int, Max_Irreps> Nu_Exchange{};
+    std::string Decomposition_Text;  // 512
+
+    // Construction of the little-group irreps.
+    Augmented_List Gk_Elements{};
+    Augmented_List Work_Ops{};
+    std::array<Augmented_Op, Max_Ops + 1> Gk_Members{};     // slots 0..48
+    std::array<std::array<bool, 5>, Max_Ops> Gk_Member_Class{};  // [member-1][class-1]
+    std::array<int, Max_Generators + 1> Gk_Chain_Start{};  // entries 0..7
+    int Gk_Num_Generators = 0;
+    std::string Lattice_Symbol;  // 2
+
+    // Buffers created and destroyed by Little_Group_Representations.
+    // Irrep_Mat_Mod: [buffer][op][irrep][row][col] = (2)(48)(12)(6)(6).
+    std::vector<Built_Matrices> Irrep_Mat_Mod;    // empty = not created, else one record
+    std::vector<Built_Matrices> Irrep_Mat_Phase;
+    std::vector<Built_Chars> Irrep_Char_Mod;      // [buffer][op][irrep]
+    std::vector<Built_Chars> Irrep_Char_Phase;
+    std::vector<std::array<std::array<int, Max_Built_Irreps>, 2>> Irrep_Dim_Buf;  // [buffer][irrep]
+    std::array<int, 2> Irrep_Count_Buf{};
+    int Irrep_Final_Buffer = 0;  // 1 or 2
+    std::array<std::array<int, Max_Irreps>, 3> Conj_Index{};
+    std::array<std::array<float, Max_Irreps>, 3> Conj_Phase{};  // 24ths, not rounded (k may be incommensurate)
+    std::array<bool, Max_Built_Irreps> Irrep_Open{};
+    std::array<int, 2> Orbit_Partner{};  // entries 2 and 3 at [0] and [1]
+    Mat3<float> Intertwiner_Mod{};
+    Mat3<float> Intertwiner_Phase{};
+    Augmented_List SG_Generator_Ops{};
+    int SG_Number = 0;
+    std::vector<std::string> Coset_Texts;
+    std::vector<std::string> Generator_Texts;
+    std::string Coset_Element_Symbol;
+    std::vector<int> Separator_Positions;
+
+    // Report of the working group, filled by Write_Little_Group_Irreps (element n-1 is operator n).
+    std::array<std::string, Max_Ops> Op_Element_Symbols;  // 40
+    std::array<std::string, Max_Ops> Op_Seitz_Symbols;    // 15, e.g. "{2_00z|00p}"
+    // Phase registry of the symbolic table, emptied at the start of every report.
+    int Num_Phases = 0;
+    std::array<float, Max_Phase_Constants> Phase_List{};        // turns, [0, 1)
+    std::array<std::string, Max_Phase_Constants> Phase_Symbols;  // 2: " a", "-b", " i"
+    int Next_Phase_Letter = 0;                                   // 0-based into Phase_Letters
+
+    // Basis functions of the current irrep: column m (0-based [m-1]) is function m; component
+    // 3(a-1)+r is component r of atom a.
+    std::array<std::array<std::complex<float>, Max_Basis_Components>, Max_Basis_Functions> Basis_Functions{};
+    int Basis_Count = 0;
+    std::array<bool, Max_Basis_Functions> Imaginary_Flags{};
+    std::array<std::complex<double>, Max_Basis_Components> Projection_Work{};
+    std::array<float, Max_Phase_Constants> Real_Constants{};
+    int Num_Real_Constants = 0;  // nc
+    // The three component texts of the expression being built (40 characters each).
+    std::array<std::string, 3> Component_Texts;
+};
+
+// The record of the running program: the one installed for the run (a start record when none).
+inline Modalis_State& State() { return runtime::Current_Record<Modalis_State>(); }
 
 // The comparison tolerance the program sets: while reading and for the first site.
 inline constexpr float Input_Tolerance = 0.001f;

@@ -170,8 +170,9 @@ bool Open_Main_Window() {
 }
 
 void Show_Group_Information() {
+    Symtabler_State& state = State();
     using namespace Control;
-    const Group_Information info = Group_Information_Of(Current_Group);
+    const Group_Information info = Group_Information_Of(state.Current_Group);
     Gui::Put_Integer(Main_Dialog, IT_Number, info.IT_Number);
     Gui::Put_Text(Main_Dialog, HM_Symbol, info.HM_Symbol);
     Gui::Put_Text(Main_Dialog, Hall_Symbol, info.Hall_Symbol);
@@ -185,7 +186,7 @@ void Show_Group_Information() {
     Gui::Put_Text(Main_Dialog, Centrosymmetry, info.Centrosymmetry);
 
     const std::vector<Operator_Grid_Row> rows =
-        Operator_Grid_Rows(Current_Group, Listed_Operator_Count(Current_Group, Chosen_Operators()));
+        Operator_Grid_Rows(state.Current_Group, Listed_Operator_Count(state.Current_Group, Chosen_Operators()));
     Gui::Set_Grid_Rows(Main_Dialog, Operator_Grid, int(rows.size()));
     for (int i = 1; i <= int(rows.size()); ++i) {
         const Operator_Grid_Row& row = rows[std::size_t(i - 1)];
@@ -194,23 +195,24 @@ void Show_Group_Information() {
                             row.holds_operator ? Gui::Cell_State::Editable : Gui::Cell_State::Read_Only);
         Gui::Put_Cell_Text(Main_Dialog, Operator_Grid, i, 1, row.text);
     }
-    Put_Report(Setting_Report(Current_Group));
+    Put_Report(Setting_Report(state.Current_Group));
 }
 
 void List_Operator_Symbols() {
-    Put_Report(Operator_Symbols_Report(Current_Group, Listed_Operator_Count(Current_Group, Chosen_Operators())));
+    Symtabler_State& state = State();
+    Put_Report(Operator_Symbols_Report(state.Current_Group, Listed_Operator_Count(state.Current_Group, Chosen_Operators())));
 }
 
-void Write_Metrics_Report() { Put_Report(Metrics_Report(Current_Cell)); }
+void Write_Metrics_Report() { Put_Report(Metrics_Report(State().Current_Cell)); }
 
-void List_Special_Wyckoff_Positions() { Put_Report(Special_Wyckoff_Report(Current_Group)); }
+void List_Special_Wyckoff_Positions() { Put_Report(Special_Wyckoff_Report(State().Current_Group)); }
 
-void List_Reflection_Conditions() { Put_Report(Reflection_Conditions_Report(Current_Group)); }
+void List_Reflection_Conditions() { Put_Report(Reflection_Conditions_Report(State().Current_Group)); }
 
 void List_Atom_Orbit() {
     Vec3<float> point{};
     if (!Read_Atom_Position(Field(Control::Position), point)) return;
-    Put_Report(Atom_Orbit_Report(Current_Group, point));
+    Put_Report(Atom_Orbit_Report(State().Current_Group, point));
 }
 
 void Group_From_Symbol() {
@@ -219,9 +221,10 @@ void Group_From_Symbol() {
 }
 
 void Group_From_Generators() {
-    Generators_Failed = false;
+    Symtabler_State& state = State();
+    state.Generators_Failed = false;
     Read_Generators(Field(Control::Generators));
-    if (Generators_Failed) return;
+    if (state.Generators_Failed) return;
     Setting_Step_And_Display();
 }
 
@@ -266,7 +269,8 @@ void Run_Message_Loop() {
     }
 }
 
-int Symtabler_Main(int argc, char** argv) {
+int Symtabler_Main(int argc, char** argv, Symtabler_State& state) {
+    const runtime::Record_Scope<Symtabler_State> installed(state);
     if (!Gui::Start_Application(argc, argv, "Symtabler")) {
         std::fprintf(stderr, "symtabler: no window system can be reached\n");
         return 1;

@@ -4,6 +4,7 @@
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
+#include "tools/symtabler/symtabler.hpp"
 
 namespace Symtabler {
 
@@ -82,7 +83,8 @@ void Group_From_Generators();
 void Cell_And_Metrics();
 
 // The program: symtabler takes no arguments (the kit's own options are Qt's). Exit status 0,
-// or 1 with a message on standard error when no window system can be reached.
-int Symtabler_Main(int argc, char** argv);
+// or 1 with a message on standard error when no window system can be reached. The run works on
+// `state`, installed as the program's record for the call (and reset at the start).
+int Symtabler_Main(int argc, char** argv, Symtabler_State& state);
 
 }  // namespace Symtabler

@@ -1,5 +1,7 @@
 // The atom fragment of the isosurface view (.enl file) and the rotations of the scene.
 #include "viewers/densitymaps/data/atom_fragment.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,7 @@ namespace {
 constexpr int Numbers_Per_Line = 25;
 
 void Set_View_Box_From_Fragment() {
-    const auto& cart = Atom_Fragment.cartesian;
+    const auto& cart = Data_Part().Atom_Fragment.cartesian;
     if (cart.empty()) return;
     float x0 = cart[0][0], x1 = x0, y0 = cart[0][1], y1 = y0;
     for (const auto& p : cart) {
@@ -24,7 +26,7 @@ void Set_View_Box_From_Fragment() {
         y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
     }
     const float dx = 0.2f * (x1 - x0), dy = 0.2f * (y1 - y0);
-    Map_View_State.view_box = {x0 - dx, x1 + dx, y0 - dy, y1 + dy};
+    Settings_Part().Map_View_State.view_box = {x0 - dx, x1 + dx, y0 - dy, y1 + dy};
 }
 
 std::array<float, 3> Rotated(float angle, const std::array<float, 3>& p, int axis) {
@@ -40,21 +42,21 @@ std::array<float, 3> Rotated(float angle, const std::array<float, 3>& p, int axi
 }  // namespace
 
 void Read_Fragment_File() {
-    const std::string name = Fourier_Input_Data.code_name + ".enl";
+    const std::string name = Settings_Part().Fourier_Input_Data.code_name + ".enl";
     int lines = 0;
     LTMD_Text_Utilities::Count_File_Lines(name, lines);
     if (lines < 2) return;
     const int unit = runtime::Free_Unit();
     if (unit < 1 || !runtime::Open(unit, name).ok()) return;
 
-    auto& frag = Atom_Fragment;
+    auto& frag = Data_Part().Atom_Fragment;
     frag.atom_count = lines - 1;
     frag.entries.assign(std::size_t(frag.atom_count), Fragment_Entry{});
     frag.fractional.assign(std::size_t(frag.atom_count), {0.0f, 0.0f, 0.0f});
     frag.cartesian.assign(std::size_t(frag.atom_count), {0.0f, 0.0f, 0.0f});
 
-    const auto& atoms = Fourier_Input_Data.atoms;
-    const auto& group = Fourier_Input_Data.space_group;
+    const auto& atoms = Settings_Part().Fourier_Input_Data.atoms;
+    const auto& group = Settings_Part().Fourier_Input_Data.space_group;
     const int atom_total = std::min<int>(atoms.N_Atoms, int(atoms.Atom.size()));
     const int op_total = std::min<int>(group.Multiplicity, int(group.SYMOP.size()));
     std::array<float, Numbers_Per_Line> values{};
@@ -93,7 +95,7 @@ void Read_Fragment_File() {
 }
 
 void Recentre_Fragment() {
-    auto& frag = Atom_Fragment;
+    auto& frag = Data_Part().Atom_Fragment;
     const int n = std::min<int>(frag.atom_count, int(frag.fractional.size()));
     if (n < 1) return;
     frag.cartesian.resize(std::size_t(n));
@@ -104,7 +106,7 @@ void Recentre_Fragment() {
         frag.cartesian[std::size_t(e)] = {c.x, c.y, c.z};
         sum[0] += c.x, sum[1] += c.y, sum[2] += c.z;
     }
-    auto& centre = Map_View_State.iso_mesh.centre;
+    auto& centre = Settings_Part().Map_View_State.iso_mesh.centre;
     centre = {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n)};
     for (auto& p : frag.cartesian)
         for (int a = 0; a < 3; ++a) p[std::size_t(a)] -= centre[std::size_t(a)];
@@ -112,14 +114,14 @@ void Recentre_Fragment() {
 }
 
 void Apply_Scene_Rotation() {
-    auto& mesh = Map_View_State.iso_mesh;
+    auto& mesh = Settings_Part().Map_View_State.iso_mesh;
     const auto& r = mesh.rotation;  // rows: the three orientation vectors
     const auto turn = [&r](float p0, float p1, float p2) {
         return std::array<float, 3>{p0 * r[0][0] + p1 * r[1][0] + p2 * r[2][0], p0 * r[0][1] + p1 * r[1][1] + p2 * r[2][1],
                                     p0 * r[0][2] + p1 * r[1][2] + p2 * r[2][2]};
     };
-    if (Atom_Fragment.fragment_loaded)
-        for (auto& p : Atom_Fragment.cartesian) p = turn(p[0], p[1], p[2]);
+    if (Data_Part().Atom_Fragment.fragment_loaded)
+        for (auto& p : Data_Part().Atom_Fragment.cartesian) p = turn(p[0], p[1], p[2]);
     const int n = std::clamp(mesh.count, 0, int(mesh.vertices.size()));
     for (int i = 0; i < n; ++i) {
         auto& v = mesh.vertices[std::size_t(i)];

@@ -25,7 +25,6 @@ struct Atom_Fragment_Type {
     std::vector<std::array<float, 3>> fractional;   // after the entry's operator
     std::vector<std::array<float, 3>> cartesian;    // relative to the centroid, rotated
 };
-inline Atom_Fragment_Type Atom_Fragment;
 
 // Reads code_name + ".enl"; on success the fragment, the isosurface centre (its centroid) and
 // view_box (its extent with margins) are set and fragment_loaded is true.

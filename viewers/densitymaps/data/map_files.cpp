@@ -22,6 +22,8 @@
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "viewers/densitymaps/data/map_sampling.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Densmap {
@@ -30,7 +32,7 @@ namespace {
 
 void Fail(std::string_view message) {
     if (!message.empty()) LTMD_Messages::Show_Error_Box(message);
-    Fourier_Input_Data.input_error = true;
+    Settings_Part().Fourier_Input_Data.input_error = true;
 }
 
 using LTMD_Text_Utilities::Trim_Right_Blanks_And_Nul;
@@ -109,9 +111,9 @@ std::string_view First_80(std::string_view text) { return text.substr(0, std::mi
 
 // Writes items 1 to 29 of a binary map file for the converted map.
 bool Write_Converted_Map(const std::vector<float>& work) {
-    auto& in = Fourier_Input_Data;
-    auto& view = Map_View_State;
-    auto& map = Loaded_Density_Map;
+    auto& in = Settings_Part().Fourier_Input_Data;
+    auto& view = Settings_Part().Map_View_State;
+    auto& map = Data_Part().Loaded_Density_Map;
     runtime::Whole_File file;
     if (!file.Open(in.bin_file, runtime::Form::Stream)) return false;
     const int u = file.Unit();
@@ -137,9 +139,9 @@ bool Write_Converted_Map(const std::vector<float>& work) {
 }  // namespace
 
 void Read_Map_Header(int unit) {
-    auto& in = Fourier_Input_Data;
-    auto& map = Loaded_Density_Map;
-    auto& view = Map_View_State;
+    auto& in = Settings_Part().Fourier_Input_Data;
+    auto& map = Data_Part().Loaded_Density_Map;
+    auto& view = Settings_Part().Map_View_State;
 
     std::string text;
     if (!runtime::Read_Unformatted(unit, runtime::Fixed(text, Map_Title_Bytes)).ok())
@@ -190,8 +192,8 @@ void Read_Map_Header(int unit) {
 }
 
 void Allocate_Map_Arrays() {
-    const auto& g = Fourier_Input_Data.grid;
-    auto& map = Loaded_Density_Map;
+    const auto& g = Settings_Part().Fourier_Input_Data.grid;
+    auto& map = Data_Part().Loaded_Density_Map;
     const auto extent = [](int n) { return std::uint64_t(n > 0 ? n : 0); };
     const std::uint64_t n1 = extent(g[0]) * extent(g[1]) * extent(g[2]);
     const std::uint64_t n2 = extent(g[0] + (g[0] > 0)) * extent(g[1] + (g[1] > 0)) * extent(g[2] + (g[2] > 0));
@@ -214,8 +216,8 @@ void Allocate_Map_Arrays() {
 }
 
 void Read_Map_Density(int unit) {
-    auto& map = Loaded_Density_Map;
-    const std::uint64_t points = Checked_Point_Count(Fourier_Input_Data.grid);
+    auto& map = Data_Part().Loaded_Density_Map;
+    const std::uint64_t points = Checked_Point_Count(Settings_Part().Fourier_Input_Data.grid);
     if (points == 0 || map.density.size() != points)
         return Fail("Error reading the binary file...(Density Map...)");
     if (!runtime::Read_Unformatted(unit, map.density).ok())
@@ -224,16 +226,16 @@ void Read_Map_Density(int unit) {
 }
 
 void Read_Map_Peaks(int unit) {
-    if (Fourier_Input_Data.peak_count < 1) return;
+    if (Settings_Part().Fourier_Input_Data.peak_count < 1) return;
     bool ok = false;
-    LTMD_Atom_Lists::Load_Atom_List_Record(Fourier_Input_Data.atoms, unit, ok);
+    LTMD_Atom_Lists::Load_Atom_List_Record(Settings_Part().Fourier_Input_Data.atoms, unit, ok);
     if (!ok) Fail("Error reading the binary file...( Peaks data...)");
 }
 
 void Convert_Map_File() {
-    auto& in = Fourier_Input_Data;
-    auto& map = Loaded_Density_Map;
-    auto& view = Map_View_State;
+    auto& in = Settings_Part().Fourier_Input_Data;
+    auto& map = Data_Part().Loaded_Density_Map;
+    auto& view = Settings_Part().Map_View_State;
 
     namespace sf = LTMD_Structure_Files;
     sf::Read_Crystal_Structure_File(in.ascii_map_file, in.cell, in.space_group, in.atoms, "LMK");
@@ -302,9 +304,9 @@ void Convert_Map_File() {
 }
 
 void Write_Layer_Ascii() {
-    const auto& in = Fourier_Input_Data;
-    const auto& map = Loaded_Density_Map;
-    const auto& view = Map_View_State;
+    const auto& in = Settings_Part().Fourier_Input_Data;
+    const auto& map = Data_Part().Loaded_Density_Map;
+    const auto& view = Settings_Part().Map_View_State;
     runtime::Whole_File file;
     if (!file.Open(in.ascii_map_file, runtime::Form::Formatted)) return Fail(Ascii_Open_Message);
     const int u = file.Unit();
@@ -331,7 +333,7 @@ void Write_Layer_Ascii() {
     }
     // A layer outside the grid writes the two header lines only.
     if (grid_ok && layer >= 1 && layer <= layer_max) {
-        const auto& sv = Section_View;
+        const auto& sv = Data_Part().Section_View;
         const float h0 = sv.view_limits[0], v0 = sv.view_limits[2];
         const float hs = sv.view_steps[0], vs = sv.view_steps[1];
         for (int i = 1; i <= n_outer; ++i) {

@@ -31,7 +31,6 @@ struct Loaded_Density_Map_Type {
                                                static_cast<std::size_t>(n2) * static_cast<std::size_t>(k - 1));
     }
 };
-inline Loaded_Density_Map_Type Loaded_Density_Map;
 
 // Byte sizes of the fixed parts of the binary map file.
 inline constexpr int Map_Title_Bytes = 80, Map_Version_Bytes = 5, Map_Cell_Record_Bytes = 297,

@@ -1,6 +1,8 @@
 // Sampling of the loaded map: the display grid, oblique and plane sections, the value under the
 // pointer, and the coordinate conversions they use.
 #include "viewers/densitymaps/data/map_sampling.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -66,13 +68,13 @@ Cell_Position Find_Cell(float w, int n, bool zero_small) {
 }
 
 float Density_At(int i0, int j0, int k0) {
-    const auto& g = Fourier_Input_Data.grid;
-    return Loaded_Density_Map.density[std::size_t(i0) +
+    const auto& g = Settings_Part().Fourier_Input_Data.grid;
+    return Data_Part().Loaded_Density_Map.density[std::size_t(i0) +
                                       std::size_t(g[0]) * (std::size_t(j0) + std::size_t(g[1]) * std::size_t(k0))];
 }
 
 float Trilinear(const Point3& fractional, bool zero_small) {
-    const auto& g = Fourier_Input_Data.grid;
+    const auto& g = Settings_Part().Fourier_Input_Data.grid;
     const Cell_Position cx = Find_Cell(fractional.x, g[0], zero_small);
     const Cell_Position cy = Find_Cell(fractional.y, g[1], zero_small);
     const Cell_Position cz = Find_Cell(fractional.z, g[2], zero_small);
@@ -93,15 +95,15 @@ float Trilinear(const Point3& fractional, bool zero_small) {
 }
 
 bool Map_Loaded() {
-    const auto& g = Fourier_Input_Data.grid;
+    const auto& g = Settings_Part().Fourier_Input_Data.grid;
     if (g[0] < 1 || g[1] < 1 || g[2] < 1) return false;
-    return Loaded_Density_Map.density.size() == std::size_t(g[0]) * std::size_t(g[1]) * std::size_t(g[2]);
+    return Data_Part().Loaded_Density_Map.density.size() == std::size_t(g[0]) * std::size_t(g[1]) * std::size_t(g[2]);
 }
 
 // The section grid holds at least points_h x points_v values (grown, never shrunk, so the
 // caller's zeroing keeps its meaning).
 void Ensure_Section_Grid(int points_h, int points_v) {
-    auto& sv = Section_View;
+    auto& sv = Data_Part().Section_View;
     const std::size_t need = std::size_t(points_h) * std::size_t(points_v);
     if (sv.section_grid.size() < need) sv.section_grid.resize(need, 0.0f);
     sv.points_h = points_h;
@@ -115,9 +117,9 @@ float Plane_Step(float low, float high) {
 
 }  // namespace
 
-Point3 Fractional_To_Cartesian(const Point3& fractional) { return Times(Fourier_Input_Data.cell.Cr_Orth_cel, fractional); }
+Point3 Fractional_To_Cartesian(const Point3& fractional) { return Times(Settings_Part().Fourier_Input_Data.cell.Cr_Orth_cel, fractional); }
 
-Point3 Cartesian_To_Fractional(const Point3& cartesian) { return Times(Fourier_Input_Data.cell.Orth_Cr_cel, cartesian); }
+Point3 Cartesian_To_Fractional(const Point3& cartesian) { return Times(Settings_Part().Fourier_Input_Data.cell.Orth_Cr_cel, cartesian); }
 
 namespace {
 struct Plane_Frame {
@@ -125,7 +127,7 @@ struct Plane_Frame {
 };
 Plane_Frame Frame_Of_Plane() {
     constexpr double to_rad = 3.14159265358979323846 / 180.0;
-    const double phi = Map_View_State.plane_angles[0] * to_rad, theta = Map_View_State.plane_angles[1] * to_rad;
+    const double phi = Settings_Part().Map_View_State.plane_angles[0] * to_rad, theta = Settings_Part().Map_View_State.plane_angles[1] * to_rad;
     const float cp = float(std::cos(phi)), sp = float(std::sin(phi)), ct = float(std::cos(theta)),
                 st = float(std::sin(theta));
     return {{cp * ct, sp * ct, -st}, {-sp, cp, 0.0f}, {cp * st, sp * st, ct}};
@@ -145,10 +147,11 @@ Point3 Rotate_From_Plane_Frame(const Point3& plane) {
 }
 
 void Fill_Display_Grid() {
-    auto& map = Loaded_Density_Map;
-    const auto& g = Fourier_Input_Data.grid;
-    const auto& lim = Map_View_State.map_limits;
-    const auto& step = Map_View_State.map_steps;
+    Settings_State& settings = Settings_Part();
+    auto& map = Data_Part().Loaded_Density_Map;
+    const auto& g = settings.Fourier_Input_Data.grid;
+    const auto& lim = settings.Map_View_State.map_limits;
+    const auto& step = settings.Map_View_State.map_steps;
     const bool ok = Map_Loaded() && map.display_grid.size() == std::size_t(g[0] + 1) * std::size_t(g[1] + 1) *
                                                                    std::size_t(g[2] + 1);
     if (ok) {
@@ -178,21 +181,21 @@ void Fill_Display_Grid() {
         }
     map.density_min = low;
     map.density_max = high;
-    const auto& angles = Fourier_Input_Data.cell.Angles;
+    const auto& angles = settings.Fourier_Input_Data.cell.Angles;
     if (std::fabs(angles[2] - 90.0f) > Tol) map.oblique_axis[0] = 1;
     if (std::fabs(angles[0] - 90.0f) > Tol) map.oblique_axis[1] = 1;
     if (std::fabs(angles[1] - 90.0f) > Tol) map.oblique_axis[2] = 1;
 }
 
 std::array<int, 2> Add_Oblique_Layer(int layer) {
-    const auto& g = Fourier_Input_Data.grid;
-    const auto& view = Map_View_State;
+    const auto& g = Settings_Part().Fourier_Input_Data.grid;
+    const auto& view = Settings_Part().Map_View_State;
     const std::array<int, 3> ax = Section_Axes(view.view_axis);
     const int n_h = g[std::size_t(ax[0])], n_v = g[std::size_t(ax[1])], n_d = g[std::size_t(ax[2])];
     const int points_h = 2 * n_h + 1, points_v = 2 * n_v + 1;
     if (!Map_Loaded() || layer < 1 || layer > n_d + 1) return {std::max(points_h, 0), std::max(points_v, 0)};
     Ensure_Section_Grid(points_h, points_v);
-    auto& sv = Section_View;
+    auto& sv = Data_Part().Section_View;
     const int depth_index = layer == n_d + 1 ? 0 : layer - 1;
 
     // The Cartesian depth of the layer.
@@ -237,9 +240,9 @@ std::array<int, 2> Add_Oblique_Layer(int layer) {
 
 void Sample_Plane_Section() {
     if (!Map_Loaded()) return;
-    const auto& view = Map_View_State;
+    const auto& view = Settings_Part().Map_View_State;
     Ensure_Section_Grid(Plane_Section_Points, Plane_Section_Points);
-    auto& grid = Section_View.section_grid;
+    auto& grid = Data_Part().Section_View.section_grid;
     const auto& win = view.plane_window;
     const float u_step = Plane_Step(win[0], win[1]), v_step = Plane_Step(win[2], win[3]);
     float w_low = view.plane_offset, w_high = view.plane_offset;
@@ -268,9 +271,9 @@ void Sample_Plane_Section() {
 }
 
 float Interpolate_Section_Value(float h, float v) {
-    const auto& view = Map_View_State;
-    const auto& sv = Section_View;
-    const auto& g = Fourier_Input_Data.grid;
+    const auto& view = Settings_Part().Map_View_State;
+    const auto& sv = Data_Part().Section_View;
+    const auto& g = Settings_Part().Fourier_Input_Data.grid;
     const std::array<int, 3> ax = Section_Axes(view.view_axis);
     int count_h = 0, count_v = 0;
     float start_h = 0, start_v = 0, step_h = 1, step_v = 1;
@@ -281,7 +284,7 @@ float Interpolate_Section_Value(float h, float v) {
         step_h = Plane_Step(view.plane_window[0], view.plane_window[1]);
         step_v = Plane_Step(view.plane_window[2], view.plane_window[3]);
     } else if (view.view_axis >= 1 && view.view_axis <= 3 &&
-               Loaded_Density_Map.oblique_axis[std::size_t(view.view_axis - 1)] == 1) {
+               Data_Part().Loaded_Density_Map.oblique_axis[std::size_t(view.view_axis - 1)] == 1) {
         count_h = 2 * g[std::size_t(ax[0])] + 1;
         count_v = 2 * g[std::size_t(ax[1])] + 1;
         start_h = view.view_box[0];

@@ -26,7 +26,6 @@ struct Section_View_Type {
     std::vector<float> section_grid;       // points_h x points_v, first index horizontal
     int points_h = 0, points_v = 0;
 };
-inline Section_View_Type Section_View;
 
 struct Point3 {
     float x = 0.0f, y = 0.0f, z = 0.0f;

@@ -12,6 +12,8 @@
 #include "platform/gui/view3d.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/graphics/view_support.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace Densmap {
 
@@ -46,9 +48,9 @@ Gui::Colour Mesh_Colour(const Graphics::Colour& c) { return Gui::Rgb_Colour(c.re
 // one object whose transform maps the view box onto the view's height of 2 and its width of
 // 2 x aspect.
 void Build_Scene(float low, float high, int used, double aspect) {
-    const auto& view = Map_View_State;
+    const auto& view = Settings_Part().Map_View_State;
     const auto& mesh = view.iso_mesh;
-    const auto& fragment = Atom_Fragment;
+    const auto& fragment = Data_Part().Atom_Fragment;
     const auto& box = view.view_box;
     if (scene.materials.size() != 14) {
         scene.materials.assign(14, {});
@@ -114,7 +116,7 @@ void Build_Scene(float low, float high, int used, double aspect) {
 // Draws the picture through the kit's 3D mesh view; false (picture untouched) where no OpenGL
 // context can be made.
 bool Render_Scene(float low, float high, int used) {
-    auto& bitmap = Map_View_State.window_bitmap;
+    auto& bitmap = Settings_Part().Map_View_State.window_bitmap;
     if (!Gui::Application_Started() || bitmap.width <= 0 || bitmap.height <= 0) return false;
     Build_Scene(low, high, used, double(bitmap.width) / double(bitmap.height));
     Gui::Camera camera;
@@ -140,9 +142,9 @@ int Mesh_Group_Entries(int code) {
 }
 
 void Draw_Isosurface_View() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     const auto& mesh = view.iso_mesh;
-    const auto& fragment = Atom_Fragment;
+    const auto& fragment = Data_Part().Atom_Fragment;
     Clear_Window_Bitmap();
     const auto& box = view.view_box;
     const int used = std::clamp(mesh.count, 0, int(mesh.vertices.size()));
@@ -159,7 +161,7 @@ void Draw_Isosurface_View() {
     const bool rendered = units_ok && Render_Scene(low, high, used);
 
     Graphics::Draw_On_Image(view.window_bitmap, [&](Graphics::Canvas& canvas) {
-        Graphics::Plot& plot = Drawing_Plot;
+        Graphics::Plot& plot = Drawing_Part().Drawing_Plot;
         Graphics::Set_Canvas(plot, canvas);
         Graphics::Set_Area(plot, 0.0, 1.0, 0.0, 1.0);
         // A flat or empty view box has no units to draw in: the picture stays clear.

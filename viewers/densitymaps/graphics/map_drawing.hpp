@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/graphics/plot.hpp"
+#include "platform/runtime/program_record.hpp"
 #include "viewers/densitymaps/graphics/view_commands.hpp"
 
 namespace Densmap {
@@ -17,17 +18,23 @@ struct Drawing_Levels_Type {
     std::vector<float> levels;
     std::vector<std::string> texts;
 };
-inline Drawing_Levels_Type Drawing_Levels;
 
-// All atoms of the unit cell for the overlay, built once from the input's atoms and group.
-inline Site_Atom_List_Type atom_list;
-inline bool atom_list_built = false;
+// The drawing part of densmap's state (one record, part of the program's record Densmap_State).
+struct Drawing_State {
+    Drawing_Levels_Type Drawing_Levels;
+    // All atoms of the unit cell for the overlay, built once from the input's atoms and group.
+    Site_Atom_List_Type atom_list;
+    bool atom_list_built = false;
+    // The plot of the last picture: its area and units (plot coordinates: fractional for a
+    // regular section, Cartesian angstrom for an oblique or plane section, the view box in
+    // isosurface mode). The pointer read-out converts window positions with it; its canvas is
+    // set only while a picture is being drawn, so the overlay routines draw nothing outside a
+    // drawing.
+    Graphics::Plot Drawing_Plot;
+};
 
-// The plot of the last picture: its area and units (plot coordinates: fractional for a regular
-// section, Cartesian angstrom for an oblique or plane section, the view box in isosurface
-// mode). The pointer read-out converts window positions with it; its canvas is set only
-// while a picture is being drawn, so the overlay routines draw nothing outside a drawing.
-inline Graphics::Plot Drawing_Plot;
+// The part the running program works on: the one its main installed (a start record when none).
+inline Drawing_State& Drawing_Part() { return runtime::Current_Record<Drawing_State>(); }
 
 // Size of window_bitmap when the window has not given one yet.
 inline constexpr int Default_Bitmap_Width = 900, Default_Bitmap_Height = 700;

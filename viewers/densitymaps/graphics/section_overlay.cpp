@@ -10,20 +10,22 @@
 #include "platform/gui/kit_menus.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/graphics/view_support.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Densmap {
 
 namespace {
 
-Graphics::Point Device(const std::array<float, 2>& p) { return Graphics::To_Device(Drawing_Plot, p[0], p[1]); }
+Graphics::Point Device(const std::array<float, 2>& p) { return Graphics::To_Device(Drawing_Part().Drawing_Plot, p[0], p[1]); }
 
 using LTMD_Text_Utilities::Trim_Right;
 
 }  // namespace
 
 void Draw_Oblique_Frame(const Section_Corners& corners) {
-    Graphics::Canvas* canvas = Drawing_Plot.canvas;
+    Graphics::Canvas* canvas = Drawing_Part().Drawing_Plot.canvas;
     if (canvas == nullptr) return;
     canvas->Set_Colour(Kit_Colour(Foreground_Entry));
     canvas->Set_Line(1.0, Graphics::Line_Style::Solid);
@@ -42,11 +44,11 @@ void Draw_Oblique_Frame(const Section_Corners& corners) {
         ticks[4 * k + 3] = {l.x - 4.0, l.y};
     }
     canvas->Segments(ticks, 44);
-    if (Map_View_State.plane_mode) return;
+    if (Settings_Part().Map_View_State.plane_mode) return;
     // The fractional view limits at the corners.
-    const auto& lim = Section_View.view_limits;
+    const auto& lim = Data_Part().Section_View.view_limits;
     Graphics::Text_Style text;
-    text.height = Graphics::Area_Size(Drawing_Plot, 0.03);
+    text.height = Graphics::Area_Size(Drawing_Part().Drawing_Plot, 0.03);
     text.align_h = Graphics::Align_H::Centre;
     text.align_v = Graphics::Align_V::Middle;
     canvas->Text(outline[0].x, outline[0].y + 15.0, Fixed_Text(lim[0], 4, 1), text);
@@ -57,7 +59,7 @@ void Draw_Oblique_Frame(const Section_Corners& corners) {
 }
 
 void Mask_Outside_Parallelogram(const Section_Corners& corners, int mask_type) {
-    Graphics::Canvas* canvas = Drawing_Plot.canvas;
+    Graphics::Canvas* canvas = Drawing_Part().Drawing_Plot.canvas;
     if (canvas == nullptr) return;
     const auto& p1 = corners[0];
     const auto& p2 = corners[1];
@@ -82,14 +84,15 @@ void Mask_Outside_Parallelogram(const Section_Corners& corners, int mask_type) {
 }
 
 void Draw_Atoms_On_Section() {
-    Graphics::Canvas* canvas = Drawing_Plot.canvas;
+    Drawing_State& drawing = Drawing_Part();
+    Graphics::Canvas* canvas = drawing.Drawing_Plot.canvas;
     if (canvas == nullptr) return;
-    const auto& input = Fourier_Input_Data;
-    const auto& view = Map_View_State;
-    const auto& section = Section_View;
-    if (!atom_list_built) {
-        LTMD_Atom_Lists::Expand_Atoms_To_Unit_Cell(input.space_group, input.atoms, atom_list, true);
-        atom_list_built = true;
+    const auto& input = Settings_Part().Fourier_Input_Data;
+    const auto& view = Settings_Part().Map_View_State;
+    const auto& section = Data_Part().Section_View;
+    if (!drawing.atom_list_built) {
+        LTMD_Atom_Lists::Expand_Atoms_To_Unit_Cell(input.space_group, input.atoms, drawing.atom_list, true);
+        drawing.atom_list_built = true;
     }
     constexpr float margin = 1.0e-4f;
     const int axis = std::clamp(view.view_axis, 1, 3);
@@ -98,7 +101,7 @@ void Draw_Atoms_On_Section() {
     const int layer = View_Layer();
     const float layer_height = float(layer - 1) * depth_step + lim[4];
     const bool plane = view.plane_mode;
-    const bool oblique = !plane && Loaded_Density_Map.oblique_axis[std::size_t(axis - 1)] == 1;
+    const bool oblique = !plane && Data_Part().Loaded_Density_Map.oblique_axis[std::size_t(axis - 1)] == 1;
 
     // The slab in fractional coordinates (x, y, z) or in plane coordinates (u, v, w).
     std::array<float, 3> low{}, high{};
@@ -128,10 +131,10 @@ void Draw_Atoms_On_Section() {
     const int cd = axis == 1 ? 2 : (axis == 2 ? 0 : 1);
 
     Graphics::Text_Style text;
-    text.height = Graphics::Area_Size(Drawing_Plot, 0.03);
-    const int count = std::min<int>(atom_list.N_Atoms, int(atom_list.Atom.size()));
+    text.height = Graphics::Area_Size(drawing.Drawing_Plot, 0.03);
+    const int count = std::min<int>(drawing.atom_list.N_Atoms, int(drawing.atom_list.Atom.size()));
     for (int a = 0; a < count; ++a) {
-        const auto& atom = atom_list.Atom[std::size_t(a)];
+        const auto& atom = drawing.atom_list.Atom[std::size_t(a)];
         if (!view.show_peaks && LTMD_Text_Utilities::Upper_Case_Copy(atom.Label.substr(0, 2)) == "PK") continue;
         for (int i = t_low[0]; i <= t_high[0]; ++i)
             for (int j = t_low[1]; j <= t_high[1]; ++j)
@@ -164,7 +167,7 @@ void Draw_Atoms_On_Section() {
                         s = p[std::size_t(cd)] - layer_height;
                     }
                     const int colour = std::fabs(s) <= margin ? 16 : (s >= 0.0f ? 192 : 128);
-                    const Graphics::Point centre = Graphics::To_Device(Drawing_Plot, ph, pv);
+                    const Graphics::Point centre = Graphics::To_Device(drawing.Drawing_Plot, ph, pv);
                     canvas->Set_Colour(Kit_Colour(colour));
                     canvas->Marker(centre.x, centre.y, Graphics::Marker_Kind::Filled_Circle, 30.0);
                     canvas->Set_Colour(Kit_Colour(Foreground_Entry));
@@ -174,8 +177,8 @@ void Draw_Atoms_On_Section() {
 }
 
 std::string Section_Status_Text() {
-    const auto& view = Map_View_State;
-    const auto& grid = Fourier_Input_Data.grid;
+    const auto& view = Settings_Part().Map_View_State;
+    const auto& grid = Settings_Part().Fourier_Input_Data.grid;
     const int axis = std::clamp(view.view_axis, 1, 3);
     const char letter = axis == 1 ? 'Z' : (axis == 2 ? 'X' : 'Y');
     const int a = axis == 1 ? 2 : (axis == 2 ? 0 : 1);  // index of the depth axis

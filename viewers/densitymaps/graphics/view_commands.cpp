@@ -14,6 +14,8 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace Densmap {
 
@@ -124,8 +126,8 @@ float Cell_Step(float low, float high, int n) {
 }
 
 void Set_Whole_Cell_Steps() {
-    const auto& g = Fourier_Input_Data.grid;
-    for (int a = 0; a < 3; ++a) Map_View_State.map_steps[std::size_t(a)] = Cell_Step(0.0f, 1.0f, g[std::size_t(a)]);
+    const auto& g = Settings_Part().Fourier_Input_Data.grid;
+    for (int a = 0; a < 3; ++a) Settings_Part().Map_View_State.map_steps[std::size_t(a)] = Cell_Step(0.0f, 1.0f, g[std::size_t(a)]);
 }
 
 // x and y extents of a set of points, with a margin of `widen` times the extent on each side.
@@ -133,7 +135,7 @@ void Set_Whole_Cell_Steps() {
 // always has a box to scale into.
 template <class Points>
 std::array<float, 4> Extent_Box(const Points& points, int count, float widen) {
-    if (count < 1) return Map_View_State.view_box;
+    if (count < 1) return Settings_Part().Map_View_State.view_box;
     float x0 = points[0][0], x1 = x0, y0 = points[0][1], y1 = y0;
     for (int i = 1; i < count; ++i) {
         x0 = std::min(x0, points[std::size_t(i)][0]), x1 = std::max(x1, points[std::size_t(i)][0]);
@@ -161,12 +163,13 @@ std::array<float, 4> Cell_Box(const std::array<float, 3>& centre) {
 
 // Steps 1 to 4 of the mesh build, and the framing when asked for.
 void Build_Mesh(const std::optional<std::array<float, 6>>& box, bool frame) {
-    auto& mesh = Map_View_State.iso_mesh;
-    auto& map = Loaded_Density_Map;
-    const auto& g = Fourier_Input_Data.grid;
+    Settings_State& settings = Settings_Part();
+    auto& mesh = settings.Map_View_State.iso_mesh;
+    auto& map = Data_Part().Loaded_Density_Map;
+    const auto& g = settings.Fourier_Input_Data.grid;
     if (mesh.vertices.size() != std::size_t(Iso_Mesh_Capacity)) mesh.vertices.assign(std::size_t(Iso_Mesh_Capacity), {});
     mesh.count = 0;
-    const float level = map.density_average + Map_View_State.iso_sigma_factor * map.density_sigma;
+    const float level = map.density_average + settings.Map_View_State.iso_sigma_factor * map.density_sigma;
     const bool loaded = g[0] > 0 && g[1] > 0 && g[2] > 0 &&
                         map.density.size() == std::size_t(g[0]) * std::size_t(g[1]) * std::size_t(g[2]);
     if (loaded) {
@@ -187,7 +190,7 @@ void Build_Mesh(const std::optional<std::array<float, 6>>& box, bool frame) {
         const Point3 c = Fractional_To_Cartesian({v[0], v[1], v[2]});
         v[0] = c.x, v[1] = c.y, v[2] = c.z;
     }
-    if (!Atom_Fragment.fragment_loaded) {
+    if (!Data_Part().Atom_Fragment.fragment_loaded) {
         if (mesh.count > 0) {
             double s[3] = {0, 0, 0};
             for (int i = 0; i < mesh.count; ++i)
@@ -202,10 +205,11 @@ void Build_Mesh(const std::optional<std::array<float, 6>>& box, bool frame) {
     for (int i = 0; i < mesh.count; ++i)
         for (int a = 0; a < 3; ++a) mesh.vertices[std::size_t(i)][std::size_t(a)] -= mesh.centre[std::size_t(a)];
     if (frame)
-        Map_View_State.view_box = mesh.count > 0 ? Extent_Box(mesh.vertices, mesh.count, 0.2f) : Cell_Box(mesh.centre);
+        settings.Map_View_State.view_box = mesh.count > 0 ? Extent_Box(mesh.vertices, mesh.count, 0.2f) : Cell_Box(mesh.centre);
 }
 
 void Isosurface_Limits() {
+    Settings_State& settings = Settings_Part();
     Register_Iso_Limits_Dialog();
     Gui::Load_Dialog(Iso_Limits_Dialog);
     for (int a = 0; a < 3; ++a) Gui::Put_Real(Iso_Limits_Dialog, 1261 + a, 0.0);
@@ -223,20 +227,20 @@ void Isosurface_Limits() {
     }
     Gui::Unload_Dialog(Iso_Limits_Dialog);
 
-    const auto& L = Fourier_Input_Data.cell.Lengths;
+    const auto& L = settings.Fourier_Input_Data.cell.Lengths;
     const auto half = [&](int a) { return L[std::size_t(a)] > 0 ? 0.5f * range / L[std::size_t(a)] : 0.0f; };
     std::array<float, 6> box = {point.x - half(0), point.x + half(0), point.y - half(1),
                                 point.y + half(1), point.z - half(2), point.z + half(2)};
-    Map_View_State.iso_box_fixed = true;
+    settings.Map_View_State.iso_box_fixed = true;
     const Point3 c = Fractional_To_Cartesian(point);
     const std::array<float, 3> new_centre = {c.x, c.y, c.z};
-    auto& frag = Atom_Fragment;
+    auto& frag = Data_Part().Atom_Fragment;
     if (frag.fragment_loaded && !frag.cartesian.empty()) {
         Recentre_Fragment();
-        const auto old_centre = Map_View_State.iso_mesh.centre;
+        const auto old_centre = settings.Map_View_State.iso_mesh.centre;
         for (auto& p : frag.cartesian)
             for (int a = 0; a < 3; ++a) p[std::size_t(a)] += old_centre[std::size_t(a)] - new_centre[std::size_t(a)];
-        Map_View_State.iso_mesh.centre = new_centre;
+        settings.Map_View_State.iso_mesh.centre = new_centre;
         box = {frag.fractional[0][0], frag.fractional[0][0], frag.fractional[0][1],
                frag.fractional[0][1], frag.fractional[0][2], frag.fractional[0][2]};
         for (const auto& f : frag.fractional)
@@ -245,16 +249,16 @@ void Isosurface_Limits() {
                 box[std::size_t(2 * a + 1)] = std::max(box[std::size_t(2 * a + 1)], f[std::size_t(a)]);
             }
     } else {
-        Map_View_State.iso_mesh.centre = new_centre;
+        settings.Map_View_State.iso_mesh.centre = new_centre;
     }
     Build_Mesh(box, false);
-    const auto& mesh = Map_View_State.iso_mesh;
+    const auto& mesh = settings.Map_View_State.iso_mesh;
     if (frag.fragment_loaded && !frag.cartesian.empty())
-        Map_View_State.view_box = Extent_Box(frag.cartesian, int(frag.cartesian.size()), 0.0f);
+        settings.Map_View_State.view_box = Extent_Box(frag.cartesian, int(frag.cartesian.size()), 0.0f);
     else if (mesh.count > 0)
-        Map_View_State.view_box = Extent_Box(mesh.vertices, mesh.count, 0.0f);
+        settings.Map_View_State.view_box = Extent_Box(mesh.vertices, mesh.count, 0.0f);
     else
-        Map_View_State.view_box = Cell_Box(mesh.centre);
+        settings.Map_View_State.view_box = Cell_Box(mesh.centre);
     Draw_Isosurface_View();
 }
 
@@ -276,7 +280,7 @@ std::string Point_Text(const Point3& p) {
 }  // namespace
 
 void Map_Limits_Dialog() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     if (view.display_mode == 4) return Isosurface_Limits();
     view.layer_along_x = view.layer_along_y = view.layer_along_z = 1;
     view.layer_sum_on = false;
@@ -304,7 +308,7 @@ void Map_Limits_Dialog() {
     }
     if (confirmed) {
         view.map_limits = limits;
-        const auto& g = Fourier_Input_Data.grid;
+        const auto& g = Settings_Part().Fourier_Input_Data.grid;
         for (int a = 0; a < 3; ++a)
             view.map_steps[std::size_t(a)] =
                 Cell_Step(limits[std::size_t(2 * a)], limits[std::size_t(2 * a + 1)], g[std::size_t(a)]);
@@ -316,7 +320,7 @@ void Map_Limits_Dialog() {
 }
 
 void Add_Layers_Dialog() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.sum_ranges = {};
     Register_Layers_Dialog();
     Gui::Load_Dialog(Layers_Dialog);
@@ -378,7 +382,7 @@ void Add_Layers_Dialog() {
 }
 
 void Plane_From_Three_Points() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     Register_Plane_Dialog();
     Gui::Load_Dialog(Plane_Dialog);
     for (int p = 0; p < 3; ++p) {
@@ -441,7 +445,7 @@ void Plane_From_Three_Points() {
 }
 
 void Reset_View_Parameters() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.layer_sum_on = false;
     view.show_atoms = false;
     view.sum_range_count = 1;
@@ -453,8 +457,8 @@ void Reset_View_Parameters() {
 
     if (view.display_mode == 4) {
         view.iso_box_fixed = false;
-        if (Atom_Fragment.fragment_loaded) Recentre_Fragment();
-        Build_Mesh(std::nullopt, !Atom_Fragment.fragment_loaded);
+        if (Data_Part().Atom_Fragment.fragment_loaded) Recentre_Fragment();
+        Build_Mesh(std::nullopt, !Data_Part().Atom_Fragment.fragment_loaded);
         Draw_Isosurface_View();
         return;
     }
@@ -481,7 +485,7 @@ void Reset_View_Parameters() {
 }
 
 void Set_Mode_Isosurface() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     if (view.display_mode == 4) return;
     view.display_mode = 4;
     for (int b : {Cmd_Contour_2D, Cmd_Fill_2D, Cmd_Contour_3D}) Gui::Set_Menu_Checked(b, false);
@@ -497,7 +501,7 @@ void Set_Mode_Isosurface() {
 }
 
 void Build_Isosurface_Mesh(const std::optional<std::array<float, 6>>& box) {
-    Build_Mesh(box, !Atom_Fragment.fragment_loaded && !Map_View_State.iso_box_fixed);
+    Build_Mesh(box, !Data_Part().Atom_Fragment.fragment_loaded && !Settings_Part().Map_View_State.iso_box_fixed);
 }
 
 }  // namespace Densmap

@@ -1,6 +1,6 @@
 // The program-wide records of the Fourier-map viewer densmap: its settings, the description of
-// the Fourier synthesis and the state of the graphics part. One instance each, alive for the
-// whole run; every group of the viewer reads them. Texts are held without trailing blanks.
+// the Fourier synthesis and the state of the graphics part, held in the settings part of the
+// program's state record; every group of the viewer reads them. Texts are held without trailing blanks.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "platform/graphics/canvas.hpp"
+#include "platform/runtime/program_record.hpp"
 
 namespace Densmap {
 
@@ -34,11 +35,7 @@ inline constexpr int Background_Entry = 0, Foreground_Entry = 120, First_Level_E
 // A packed colour red + 256 green + 65536 blue, each component 0 to 255.
 inline constexpr int Pack_Colour(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
 
-// The viewer's indexed palette: entry -> packed colour. The kit draws with direct colours, so
-// the palette entries the drawing names (background, foreground, levels, swatch) are looked up
-// here.
 inline constexpr int Palette_Size = 256;
-inline std::array<int, Palette_Size> Palette{};
 
 struct Rgb_Triplet {
     int red = 0, green = 0, blue = 0;
@@ -73,7 +70,6 @@ struct Densmap_Settings_Type {
     int output_viewer = 0;              // child window of the synthesis listing; -1 none
     std::array<int, 5> saved_menu_states{};  // items 40011, 40022, 40027, 40028, 40005
 };
-inline Densmap_Settings_Type Densmap_Settings;
 
 // Kinds of input a file name resolves to.
 enum Input_Kind : int { Input_Fourier = 0, Input_Binary_Map = 1, Input_Ascii_Map = 2, Input_Map_Text = 3 };
@@ -116,7 +112,6 @@ struct Fourier_Input_Data_Type {
     bool input_cancelled = false;
     bool input_modified = false;
 };
-inline Fourier_Input_Data_Type Fourier_Input_Data;
 
 // Which density values enter a layer sum.
 enum class Sum_Sign { All, Positive, Negative };
@@ -176,6 +171,19 @@ struct Map_View_State_Type {
     int mouse_button = 0;
     float mouse_x = 0.0f, mouse_y = 0.0f;
 };
-inline Map_View_State_Type Map_View_State;
+
+// The settings part of densmap's state (one record, part of the program's record Densmap_State).
+struct Settings_State {
+    // The viewer's indexed palette: entry -> packed colour. The kit draws with direct colours, so
+    // the palette entries the drawing names (background, foreground, levels, swatch) are looked
+    // up here.
+    std::array<int, Palette_Size> Palette{};
+    Densmap_Settings_Type Densmap_Settings;
+    Fourier_Input_Data_Type Fourier_Input_Data;
+    Map_View_State_Type Map_View_State;
+};
+
+// The part the running program works on: the one its main installed (a start record when none).
+inline Settings_State& Settings_Part() { return runtime::Current_Record<Settings_State>(); }
 
 }  // namespace Densmap

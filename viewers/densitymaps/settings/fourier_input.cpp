@@ -1,6 +1,7 @@
 // The Fourier input file: its keyword reader, its writer (through a temporary file and a
 // rename), the Save command and the resolution of a command-line name.
 #include "viewers/densitymaps/settings/fourier_input.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -145,8 +146,114 @@ bool Read_Matrix_Row(int unit) {
     return Read_Numbers(Prepared_Line(raw)).count == 3;
 }
 
+// ATOM label x y z [occupancy]: staged while the atom list has room. The label is the word's
+// first four characters, and those must not read as a number.
+Step Apply_Atom(std::string_view rest, std::vector<Site_Atom_Type>& staged) {
+    const std::string_view label = Next_Word(rest).substr(0, 4);
+    float ignored = 0.0f;
+    if (label.empty() || Read_Number(label, ignored)) return Step::Failed;
+    const Numbers n = Read_Numbers(rest);
+    if (n.count < 3) return Step::Failed;
+    if (staged.size() < static_cast<std::size_t>(Max_Input_Atoms)) {
+        Site_Atom_Type atom;
+        LTMD_Atom_Lists::Set_Atom_Defaults(atom);
+        atom.Label = std::string(label.substr(0, 4));
+        int z = 0;
+        LTMD_Element_Scattering_Data::Element_Z_From_Label(atom.Label, atom.Chem_Symbol, &z);
+        if (z <= 0) atom.Chem_Symbol = "**";
+        atom.Active = true;
+        atom.X = {n.value[0], n.value[1], n.value[2]};
+        atom.Occ = n.count == 4 ? n.value[3] : 0.0f;
+        staged.push_back(atom);
+    }
+    return Step::Go_On;
+}
+
+// FOUR FOBS | FCAL | DIFF | AABB | USER | PATT FOSQ | PATT FCSQ: the kind of synthesis.
+void Apply_Synthesis_Kind(std::string_view rest, Fourier_Input_Data_Type& d) {
+    const std::string sub = Key4(Next_Word(rest));
+    if (sub == "fobs") d.synthesis_kind = 1;
+    else if (sub == "fcal") d.synthesis_kind = 2;
+    else if (sub == "diff") d.synthesis_kind = 3;
+    else if (sub == "aabb") d.synthesis_kind = 6;
+    else if (sub == "user") d.synthesis_kind = 7;
+    else if (sub == "patt") {
+        const std::string what = Key4(Next_Word(rest));
+        if (what == "fosq") d.synthesis_kind = 4;
+        else if (what == "fcsq") d.synthesis_kind = 5;
+    }
+}
+
+// REFL SRAN a b | SMAX s | SMIN s | SIGM s: the sin(theta)/lambda range and the sigma cut.
+Step Apply_Reflection_Limits(std::string_view rest, Fourier_Input_Data_Type& d) {
+    const std::string sub = Key4(Next_Word(rest));
+    const Numbers n = Read_Numbers(rest);
+    if (sub == "sran") {
+        if (n.count != 2) return Step::Failed;
+        d.s_min = std::min(n.value[0], n.value[1]);
+        d.s_max = std::max(n.value[0], n.value[1]);
+    } else if (sub == "smax" || sub == "smin" || sub == "sigm") {
+        if (n.count != 1) return Step::Failed;
+        (sub == "smax" ? d.s_max : sub == "smin" ? d.s_min : d.sigma_cut) = n.value[0];
+    }
+    return Step::Go_On;
+}
+
+// FORM names...: the position of each column of the reflections file, by the first two letters
+// of its name.
+Step Apply_Column_Format(std::string_view rest, Fourier_Input_Data_Type& d) {
+    std::array<std::string, Number_Room> words;
+    int count = 0;
+    LTMD_Text_Utilities::Split_Words_Quoted(rest, words, count, 5);
+    count = std::min(count, Number_Room);
+    if (count <= 0) return Step::Failed;
+    d.column_positions.fill(0);
+    for (int i = 0; i < count; ++i) {
+        std::string two = words[static_cast<std::size_t>(i)].substr(0, 2);
+        two.resize(2, ' ');
+        for (int c = 0; c < Column_Count; ++c) {
+            std::string name = Column_Names[c];
+            name.resize(2, ' ');
+            if (two == name) d.column_positions[static_cast<std::size_t>(c)] = i + 1;
+        }
+    }
+    return Step::Go_On;
+}
+
+// FILE BIN [name] | FOU name | ATOM name: the binary map, the reflections and the atoms files.
+void Apply_File(std::string_view rest, Fourier_Input_Data_Type& d) {
+    const std::string sub = Key4(Next_Word(rest));
+    const std::string name(Next_Word(rest));
+    if (sub == "bin ") {
+        d.binary_output_on = 1;
+        if (!name.empty()) d.bin_file = name.find('.') == std::string::npos ? name + ".bin" : name;
+    } else if (sub == "fou ") {
+        d.reflections_file = name;
+    } else if (sub == "atom") {
+        d.atoms_file = name;
+    }
+}
+
+// LIST ATOM | LIST DIST [dmin dmax [angle distance]]: what the synthesis lists.
+Step Apply_List(std::string_view rest, Fourier_Input_Data_Type& d) {
+    const std::string sub = Key4(Next_Word(rest));
+    if (sub == "atom") {
+        d.list_mode = (d.list_mode == 2 || d.list_mode == 3) ? 3 : 1;
+    } else if (sub == "dist") {
+        const Numbers n = Read_Numbers(rest);
+        if (n.count == 1 || n.count > 3) return Step::Failed;
+        d.list_mode = (d.list_mode == 1 || d.list_mode == 3) ? 3 : 2;
+        if (n.count >= 2) {
+            d.distance_min = std::min(n.value[0], n.value[1]);
+            d.distance_max = std::max(n.value[0], n.value[1]);
+            d.angle_distance_max = n.count == 3 ? n.value[2] : d.distance_max;
+        }
+    }
+    return Step::Go_On;
+}
+
 Step Apply_Line(const std::string& line, int unit, std::vector<Site_Atom_Type>& staged) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     std::string_view rest = line;
     const std::string keyword = Key4(Next_Word(rest));
     if (keyword == "end ") return Step::Stop;
@@ -168,36 +275,9 @@ Step Apply_Line(const std::string& line, int unit, std::vector<Site_Atom_Type>& 
     } else if (keyword == "spgr") {
         d.space_group_symbol = Upper(Trim_Right(Trim_Right(rest).substr(0, 12)));
     } else if (keyword == "atom") {
-        // The label is the word's first four characters, and those must not read as a number.
-        const std::string_view label = Next_Word(rest).substr(0, 4);
-        float ignored = 0.0f;
-        if (label.empty() || Read_Number(label, ignored)) return Step::Failed;
-        const Numbers n = Read_Numbers(rest);
-        if (n.count < 3) return Step::Failed;
-        if (staged.size() < static_cast<std::size_t>(Max_Input_Atoms)) {
-            Site_Atom_Type atom;
-            LTMD_Atom_Lists::Set_Atom_Defaults(atom);
-            atom.Label = std::string(label.substr(0, 4));
-            int z = 0;
-            LTMD_Element_Scattering_Data::Element_Z_From_Label(atom.Label, atom.Chem_Symbol, &z);
-            if (z <= 0) atom.Chem_Symbol = "**";
-            atom.Active = true;
-            atom.X = {n.value[0], n.value[1], n.value[2]};
-            atom.Occ = n.count == 4 ? n.value[3] : 0.0f;
-            staged.push_back(atom);
-        }
+        return Apply_Atom(rest, staged);
     } else if (keyword == "four") {
-        const std::string sub = Key4(Next_Word(rest));
-        if (sub == "fobs") d.synthesis_kind = 1;
-        else if (sub == "fcal") d.synthesis_kind = 2;
-        else if (sub == "diff") d.synthesis_kind = 3;
-        else if (sub == "aabb") d.synthesis_kind = 6;
-        else if (sub == "user") d.synthesis_kind = 7;
-        else if (sub == "patt") {
-            const std::string what = Key4(Next_Word(rest));
-            if (what == "fosq") d.synthesis_kind = 4;
-            else if (what == "fcsq") d.synthesis_kind = 5;
-        }
+        Apply_Synthesis_Kind(rest, d);
     } else if (keyword == "tran") {
         if (Key4(Next_Word(rest)) == "matr") {
             const int count = Read_Numbers(rest).count;
@@ -206,66 +286,22 @@ Step Apply_Line(const std::string& line, int unit, std::vector<Site_Atom_Type>& 
                 if (!Read_Matrix_Row(unit)) return Step::Failed;
         }
     } else if (keyword == "refl") {
-        const std::string sub = Key4(Next_Word(rest));
-        const Numbers n = Read_Numbers(rest);
-        if (sub == "sran") {
-            if (n.count != 2) return Step::Failed;
-            d.s_min = std::min(n.value[0], n.value[1]);
-            d.s_max = std::max(n.value[0], n.value[1]);
-        } else if (sub == "smax" || sub == "smin" || sub == "sigm") {
-            if (n.count != 1) return Step::Failed;
-            (sub == "smax" ? d.s_max : sub == "smin" ? d.s_min : d.sigma_cut) = n.value[0];
-        }
+        return Apply_Reflection_Limits(rest, d);
     } else if (keyword == "grid") {
         const Numbers n = Read_Numbers(rest);
         if (n.count != 3) return Step::Failed;
         for (int i = 0; i < 3; ++i) d.grid[static_cast<std::size_t>(i)] = Integer_Part(n.value[static_cast<std::size_t>(i)]);
     } else if (keyword == "form") {
-        std::array<std::string, Number_Room> words;
-        int count = 0;
-        LTMD_Text_Utilities::Split_Words_Quoted(rest, words, count, 5);
-        count = std::min(count, Number_Room);
-        if (count <= 0) return Step::Failed;
-        d.column_positions.fill(0);
-        for (int i = 0; i < count; ++i) {
-            std::string two = words[static_cast<std::size_t>(i)].substr(0, 2);
-            two.resize(2, ' ');
-            for (int c = 0; c < Column_Count; ++c) {
-                std::string name = Column_Names[c];
-                name.resize(2, ' ');
-                if (two == name) d.column_positions[static_cast<std::size_t>(c)] = i + 1;
-            }
-        }
+        return Apply_Column_Format(rest, d);
     } else if (keyword == "file") {
-        const std::string sub = Key4(Next_Word(rest));
-        const std::string name(Next_Word(rest));
-        if (sub == "bin ") {
-            d.binary_output_on = 1;
-            if (!name.empty()) d.bin_file = name.find('.') == std::string::npos ? name + ".bin" : name;
-        } else if (sub == "fou ") {
-            d.reflections_file = name;
-        } else if (sub == "atom") {
-            d.atoms_file = name;
-        }
+        Apply_File(rest, d);
     } else if (keyword == "scan") {
         const Numbers n = Read_Numbers(rest);
         if (n.count != 1) return Step::Failed;
         d.peak_count = Integer_Part(n.value[0]);
         d.scan_peaks_on = 1;
     } else if (keyword == "list") {
-        const std::string sub = Key4(Next_Word(rest));
-        if (sub == "atom") {
-            d.list_mode = (d.list_mode == 2 || d.list_mode == 3) ? 3 : 1;
-        } else if (sub == "dist") {
-            const Numbers n = Read_Numbers(rest);
-            if (n.count == 1 || n.count > 3) return Step::Failed;
-            d.list_mode = (d.list_mode == 1 || d.list_mode == 3) ? 3 : 2;
-            if (n.count >= 2) {
-                d.distance_min = std::min(n.value[0], n.value[1]);
-                d.distance_max = std::max(n.value[0], n.value[1]);
-                d.angle_distance_max = n.count == 3 ? n.value[2] : d.distance_max;
-            }
-        }
+        return Apply_List(rest, d);
     }
     return Step::Go_On;
 }
@@ -407,7 +443,7 @@ bool Write_Fourier_Input_File(const std::string& path, const Fourier_Input_Data_
 }
 
 void Read_Fourier_Input(int unit) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     d.input_error = false;
     Reset_For_Reading(d);
     std::vector<Site_Atom_Type> staged;
@@ -437,7 +473,7 @@ void Read_Fourier_Input(int unit) {
 }
 
 void Write_Fourier_Input() {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     d.input_cancelled = false;
     std::string proposed;
     if (d.input_kind == Input_Fourier) proposed = d.input_file;
@@ -470,9 +506,9 @@ void Write_Fourier_Input() {
 void Save_Fourier_Input() { Write_Fourier_Input(); }
 
 void Resolve_Input_File() {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     d.input_error = false;
-    const char separator = Densmap_Settings.path_separator;
+    const char separator = Settings_Part().Densmap_Settings.path_separator;
     std::string name = d.code_name;
     std::string directory = d.working_directory;
     const std::size_t cut = name.find_last_of(std::string(1, separator) + "/");

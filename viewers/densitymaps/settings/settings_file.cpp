@@ -1,5 +1,6 @@
 // densmap.set, the level palette and the remembered working directory.
 #include "viewers/densitymaps/settings/settings_file.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 #include <cctype>
 #include <cstdio>
@@ -24,10 +25,10 @@ std::string Variable(const std::string& name) {
     return value == nullptr ? std::string() : std::string(Trim_Right(Trim_Left(value)));
 }
 
-bool Windows_Variant() { return Densmap_Settings.os_tag == "WIND"; }
+bool Windows_Variant() { return Settings_Part().Densmap_Settings.os_tag == "WIND"; }
 
 std::string Join(const std::string& folder, const std::string& name) {
-    return folder + Densmap_Settings.path_separator + name;
+    return folder + Settings_Part().Densmap_Settings.path_separator + name;
 }
 
 // The folder of densmap.set: on UNIX $HOME/.vpf, on Windows the folder the variable names;
@@ -92,56 +93,58 @@ bool Enter_Directory(const std::string& directory) {
     std::filesystem::current_path(directory, error);
     if (error) return false;
     const std::filesystem::path now = std::filesystem::current_path(error);
-    Fourier_Input_Data.working_directory = error ? directory : now.string();
+    Settings_Part().Fourier_Input_Data.working_directory = error ? directory : now.string();
     return true;
 }
 
 }  // namespace
 
 void Load_Level_Palette() {
-    Palette[Background_Entry] = Map_View_State.background_colour;
-    Palette[Foreground_Entry] = Map_View_State.foreground_colour;
+    Settings_State& settings = Settings_Part();
+    settings.Palette[Background_Entry] = settings.Map_View_State.background_colour;
+    settings.Palette[Foreground_Entry] = settings.Map_View_State.foreground_colour;
     for (int i = 0; i < Level_Count_Max; ++i) {
         int colour = 0;
-        if (Densmap_Settings.level_colour_set == 2) {
+        if (settings.Densmap_Settings.level_colour_set == 2) {
             colour = Pack_Colour(Level_Colour_Set_2[i][0], Level_Colour_Set_2[i][1], Level_Colour_Set_2[i][2]);
-        } else if (Densmap_Settings.level_colour_set == 3) {
-            const Rgb_Triplet& c = Densmap_Settings.user_level_colours[i];
+        } else if (settings.Densmap_Settings.level_colour_set == 3) {
+            const Rgb_Triplet& c = settings.Densmap_Settings.user_level_colours[i];
             colour = Pack_Colour(c.red, c.green, c.blue);
         } else {
             colour = Pack_Colour(Level_Colour_Set_1[i][0], Level_Colour_Set_1[i][1], Level_Colour_Set_1[i][2]);
         }
-        Palette[First_Level_Entry + i + 1] = colour;
+        settings.Palette[First_Level_Entry + i + 1] = colour;
     }
 }
 
 void Read_Settings_File(const std::string& variable) {
-    Densmap_Settings.program_directory = Variable(variable);
-    Densmap_Settings.settings_file = Settings_Path(variable);
-    if (!std::filesystem::exists(Densmap_Settings.settings_file)) return;
+    Settings_State& settings = Settings_Part();
+    settings.Densmap_Settings.program_directory = Variable(variable);
+    settings.Densmap_Settings.settings_file = Settings_Path(variable);
+    if (!std::filesystem::exists(settings.Densmap_Settings.settings_file)) return;
 
-    Line_Source source(Densmap_Settings.settings_file);
+    Line_Source source(settings.Densmap_Settings.settings_file);
     if (source.Open()) {
         std::string line;
         int count = 0;
         bool more = source.Next_Data(line);
         if (more) {
             const auto numbers = Line_Numbers(line, count);
-            Map_View_State.background_colour = numbers[0];
-            Map_View_State.foreground_colour = numbers[1];
+            settings.Map_View_State.background_colour = numbers[0];
+            settings.Map_View_State.foreground_colour = numbers[1];
             more = source.Next_Data(line);
         }
         if (more) {
             const auto numbers = Line_Numbers(line, count);
-            if (count == 1) Densmap_Settings.level_colour_set = numbers[0];
+            if (count == 1) settings.Densmap_Settings.level_colour_set = numbers[0];
         }
-        const int set = Densmap_Settings.level_colour_set;
+        const int set = settings.Densmap_Settings.level_colour_set;
         if (more && (set >= 1 && set <= 3)) {
             for (int i = 0; i < Level_Count_Max && (more = source.Next(line)); ++i) {
                 const auto numbers = Line_Numbers(line, count);
-                Level_Style& style = Densmap_Settings.level_styles[i];
+                Level_Style& style = settings.Densmap_Settings.level_styles[i];
                 if (set == 3) {
-                    Densmap_Settings.user_level_colours[i] = {numbers[0] & 255, (numbers[0] >> 8) & 255,
+                    settings.Densmap_Settings.user_level_colours[i] = {numbers[0] & 255, (numbers[0] >> 8) & 255,
                                                               (numbers[0] >> 16) & 255};
                     style.line_type = numbers[1];
                     style.line_width = numbers[2];
@@ -155,7 +158,7 @@ void Read_Settings_File(const std::string& variable) {
             while (source.Next_Data(line)) {
                 if (line.compare(0, 4, "Brow") != 0) continue;
                 const auto equals = line.find('=');
-                Densmap_Settings.browser =
+                settings.Densmap_Settings.browser =
                     equals == std::string::npos ? std::string()
                                                 : std::string(Trim_Right(Trim_Left(line.substr(equals + 1))));
                 break;
@@ -166,6 +169,7 @@ void Read_Settings_File(const std::string& variable) {
 }
 
 void Write_Settings_File(const std::string& variable) {
+    Settings_State& settings = Settings_Part();
     const std::string folder = Settings_Folder(variable);
     if (!folder.empty()) {
         std::error_code error;
@@ -178,18 +182,18 @@ void Write_Settings_File(const std::string& variable) {
     auto line = [&](const std::string& text) { file.Check(runtime::Write_Line(file.Unit(), text)); };
     char buffer[64];
     line("!---- Background /Foreground ----!");
-    std::snprintf(buffer, sizeof buffer, "%20d %19d", Map_View_State.background_colour,
-                  Map_View_State.foreground_colour);
+    std::snprintf(buffer, sizeof buffer, "%20d %19d", settings.Map_View_State.background_colour,
+                  settings.Map_View_State.foreground_colour);
     line(buffer);
     line("!---- Levels ----!");
-    const int set = Densmap_Settings.level_colour_set;
+    const int set = settings.Densmap_Settings.level_colour_set;
     std::snprintf(buffer, sizeof buffer, "%3d", set);
     line(buffer);
     if (set >= 1 && set <= 3) {
         for (int i = 0; i < Level_Count_Max; ++i) {
-            const Level_Style& style = Densmap_Settings.level_styles[i];
+            const Level_Style& style = settings.Densmap_Settings.level_styles[i];
             if (set == 3) {
-                const Rgb_Triplet& c = Densmap_Settings.user_level_colours[i];
+                const Rgb_Triplet& c = settings.Densmap_Settings.user_level_colours[i];
                 std::snprintf(buffer, sizeof buffer, "%15d %4d %4d", Pack_Colour(c.red, c.green, c.blue),
                               style.line_type, style.line_width);
             } else {
@@ -200,7 +204,7 @@ void Write_Settings_File(const std::string& variable) {
     }
     if (!Windows_Variant()) {
         line("!---- Browser for Linux version ----!");
-        line("  Browser = " + Densmap_Settings.browser);
+        line("  Browser = " + settings.Densmap_Settings.browser);
         line(" ");
     }
     file.Commit();

@@ -14,8 +14,11 @@ namespace Densmap {
 // Densmap's document in the sources, whose rendered page its Help opens and its --help names.
 inline constexpr std::string_view Densmap_Document = "viewers/densitymaps/README.md";
 
-// The main program: densmap [file.inp | file.bin | file.asc | file.map].
-int Densmap_Main(int argc, char** argv);
+struct Densmap_State;
+
+// The main program: densmap [file.inp | file.bin | file.asc | file.map], run on the state record
+// its caller made.
+int Densmap_Main(int argc, char** argv, Densmap_State& state);
 
 // The main window's message loop, until the exit sequence ends it (the window is then closed).
 void Run_Main_Window_Loop();

@@ -19,6 +19,10 @@
 #include "viewers/densitymaps/settings/settings_file.hpp"
 #include "viewers/densitymaps/ui/graphics_window.hpp"
 #include "viewers/densitymaps/ui/input_dialog.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/graphics/map_drawing.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
+#include "viewers/densitymaps/ui/shell_state.hpp"
 
 namespace Densmap {
 
@@ -26,9 +30,7 @@ namespace C = Commands;
 
 namespace {
 
-bool Program_Ending = false;
-
-// The kit has no numbered popups: a popup's state is kept here and given to its items.
+// The items of each popup.
 const std::map<int, std::vector<int>>& Popup_Items() {
     static const std::map<int, std::vector<int>> items = {
         {C::File_Popup, {C::New, C::Open, C::Save, C::Print_File, C::Exit}},
@@ -40,9 +42,6 @@ const std::map<int, std::vector<int>>& Popup_Items() {
     };
     return items;
 }
-std::map<int, bool> Popup_State;   // popup -> enabled
-std::map<int, bool> Item_State;    // item of a popup -> its own enabled state
-
 int Popup_Of(int item) {
     for (const auto& [popup, items] : Popup_Items())
         for (int i : items)
@@ -51,9 +50,10 @@ int Popup_Of(int item) {
 }
 
 void Apply_Item(int item) {
+    Shell_State& shell = Shell_Part();
     const int popup = Popup_Of(item);
-    const bool own = Item_State.count(item) ? Item_State[item] : true;
-    const bool popup_on = popup == 0 || !Popup_State.count(popup) || Popup_State[popup];
+    const bool own = shell.Item_State.count(item) ? shell.Item_State[item] : true;
+    const bool popup_on = popup == 0 || !shell.Popup_State.count(popup) || shell.Popup_State[popup];
     Gui::Set_Menu_Enabled(item, own && popup_on);
 }
 
@@ -130,17 +130,17 @@ void Register_About_Dialog() {
 }
 
 void Close_Output_Viewer(int window) {
-    if (window != Densmap_Settings.output_viewer || window <= 0) return;
+    if (window != Settings_Part().Densmap_Settings.output_viewer || window <= 0) return;
     Gui::Close_Child_Window(window);
-    Densmap_Settings.output_viewer = -1;
+    Settings_Part().Densmap_Settings.output_viewer = -1;
 }
 
 // The installation's page where it has one, else the page the build renders (also when the
 // installation folder is not known).
 void Open_Help_File() {
-    const std::string directory(LTMD_Text_Utilities::Trim_Right(Densmap_Settings.program_directory));
-    const char s = Densmap_Settings.path_separator;
-    const bool windows = Densmap_Settings.os_tag == "WIND";
+    const std::string directory(LTMD_Text_Utilities::Trim_Right(Settings_Part().Densmap_Settings.program_directory));
+    const char s = Settings_Part().Densmap_Settings.path_separator;
+    const bool windows = Settings_Part().Densmap_Settings.os_tag == "WIND";
     const std::string page =
         directory.empty() ? std::string()
                           : directory + s + (windows ? "Help" : "Html") + s + (windows ? "mapsynth.chm" : "mapsynth.html");
@@ -148,27 +148,27 @@ void Open_Help_File() {
 }
 
 void Exit_Sequence() {
-    if (Fourier_Input_Data.input_modified) {
+    if (Settings_Part().Fourier_Input_Data.input_modified) {
         LTMD_Messages::Show_Question_Box("Do you want to save the last modifications?");
         if (LTMD_Messages::Last_Dialog_Exit_Button() == 1) Write_Fourier_Input();
     }
-    if (Densmap_Settings.settings_modified) {
+    if (Settings_Part().Densmap_Settings.settings_modified) {
         LTMD_Messages::Show_Question_Box("Do you want to save the present settings?");
         // Written where they were read, so the next start finds them.
         if (LTMD_Messages::Last_Dialog_Exit_Button() == 1) Write_Settings_File("REFINORA");
     }
     Last_Directory("write");
-    Program_Ending = true;
+    Shell_Part().Program_Ending = true;
 }
 
 bool Map_Loaded_Without_Error() {
-    const auto& data = Fourier_Input_Data;
+    const auto& data = Settings_Part().Fourier_Input_Data;
     return data.input_kind >= Input_Binary_Map && data.input_kind <= Input_Map_Text && !data.input_error &&
            !data.input_cancelled;
 }
 
 void After_Graphics() {
-    if (Densmap_Settings.os_tag != "WIND") Draw_Start_Picture();
+    if (Settings_Part().Densmap_Settings.os_tag != "WIND") Draw_Start_Picture();
 }
 
 void Dispatch_Command(int command) {
@@ -196,9 +196,9 @@ void Dispatch_Command(int command) {
     case C::Edit_Scan_Peaks: Edit_Input_Tab(command); break;
     case C::Fourier_Program:
         Run_Mapsynth();
-        if (Densmap_Settings.synthesis_done) {
+        if (Settings_Part().Densmap_Settings.synthesis_done) {
             Load_Synthesis_Result(true);
-            if (!Fourier_Input_Data.input_error) {
+            if (!Settings_Part().Fourier_Input_Data.input_error) {
                 Graphics_Window();
                 After_Graphics();
             }
@@ -248,12 +248,12 @@ void Install_Densmap_Message_Boxes() {
 
 void Set_Main_Menu_Enabled(int number, bool enabled) {
     if (Popup_Items().count(number)) {
-        Popup_State[number] = enabled;
+        Shell_Part().Popup_State[number] = enabled;
         for (int item : Popup_Items().at(number)) Apply_Item(item);
         return;
     }
     if (Popup_Of(number) != 0) {
-        Item_State[number] = enabled;
+        Shell_Part().Item_State[number] = enabled;
         Apply_Item(number);
         return;
     }
@@ -261,27 +261,29 @@ void Set_Main_Menu_Enabled(int number, bool enabled) {
 }
 
 bool Main_Menu_Enabled(int number) {
-    if (Popup_Items().count(number)) return !Popup_State.count(number) || Popup_State[number];
-    if (Popup_Of(number) != 0) return !Item_State.count(number) || Item_State[number];
+    Shell_State& shell = Shell_Part();
+    if (Popup_Items().count(number)) return !shell.Popup_State.count(number) || shell.Popup_State[number];
+    if (Popup_Of(number) != 0) return !shell.Item_State.count(number) || shell.Item_State[number];
     return Gui::Menu_Enabled(number);
 }
 
 void Reset_Program_State() {
-    auto& data = Fourier_Input_Data;
+    Settings_State& settings = Settings_Part();
+    auto& data = settings.Fourier_Input_Data;
     for (std::string* name : {&data.working_directory, &data.code_name, &data.input_file, &data.atoms_file,
                               &data.reflections_file, &data.output_file, &data.bin_file, &data.ascii_map_file})
         name->clear();
 #ifdef _WIN32
-    Densmap_Settings.os_tag = "WIND";
-    Densmap_Settings.path_separator = '\\';
+    settings.Densmap_Settings.os_tag = "WIND";
+    settings.Densmap_Settings.path_separator = '\\';
 #else
-    Densmap_Settings.os_tag = "UNIX";
-    Densmap_Settings.path_separator = '/';
+    settings.Densmap_Settings.os_tag = "UNIX";
+    settings.Densmap_Settings.path_separator = '/';
 #endif
     data.input_error = data.input_modified = data.input_cancelled = false;
-    Densmap_Settings.settings_modified = false;
-    Densmap_Settings.synthesis_done = false;
-    atom_list_built = false;
+    settings.Densmap_Settings.settings_modified = false;
+    settings.Densmap_Settings.synthesis_done = false;
+    Drawing_Part().atom_list_built = false;
     data.input_kind = Input_Fourier;
     data.title = "****---- Densmap Program ----****";
     data.peak_count = 0;
@@ -291,8 +293,8 @@ void Reset_Program_State() {
     data.list_mode = 0;
     data.column_positions = {};
     data.distance_min = data.distance_max = data.angle_distance_max = 0.0f;
-    Map_View_State.map_limits = {};
-    Map_View_State.map_steps = {};
+    settings.Map_View_State.map_limits = {};
+    settings.Map_View_State.map_steps = {};
 }
 
 void Initialise_Densmap() {
@@ -300,8 +302,8 @@ void Initialise_Densmap() {
     Gui::Set_Menu(Main_Menu());
     Gui::Register_Tool_Bar(C::Main_Toolbar, Main_Tool_Bar());
     Gui::Show_Tool_Bars(C::Main_Toolbar);
-    Popup_State.clear();
-    Item_State.clear();
+    Shell_Part().Popup_State.clear();
+    Shell_Part().Item_State.clear();
     Gui::Set_Status_Parts_Fractions({0.5, 0.3, 0.0});
     for (int number : {C::Edit_Popup, C::Calculations_Popup, C::Plot, C::Save, C::Fourier_Program, C::Output_Fourier})
         Set_Main_Menu_Enabled(number, false);
@@ -313,9 +315,9 @@ void Initialise_Densmap() {
     std::snprintf(text, sizeof text, "Date: %2d-%2d-%4d", date.tm_mday, date.tm_mon + 1, date.tm_year + 1900);
     Gui::Set_Status_Text(2, text);
 
-    Densmap_Settings.level_colour_set = 1;
-    Densmap_Settings.level_styles = Default_Level_Styles();
-    Densmap_Settings.user_level_colours = {};
+    Settings_Part().Densmap_Settings.level_colour_set = 1;
+    Settings_Part().Densmap_Settings.level_styles = Default_Level_Styles();
+    Settings_Part().Densmap_Settings.user_level_colours = {};
     Load_Level_Palette();
     Read_Settings_File("REFINORA");
     Reset_Map_View();
@@ -339,15 +341,15 @@ void Draw_Start_Picture() {
 }
 
 void Reset_Map_View() {
-    auto& v = Map_View_State;
+    auto& v = Settings_Part().Map_View_State;
     v.display_mode = 1;
     v.layer_sum_on = v.show_legends = v.pointer_on = v.show_atoms = v.show_peaks = v.plane_mode = false;
     v.iso_box_fixed = false;
     v.level_type = Level_Type::Density_Values;
     v.user_level_range = false;
     v.user_colours_defined = false;
-    Atom_Fragment.fragment_loaded = false;
-    Loaded_Density_Map.oblique_axis = {};
+    Data_Part().Atom_Fragment.fragment_loaded = false;
+    Data_Part().Loaded_Density_Map.oblique_axis = {};
     v.plane_points = {};
     v.sum_range_count = 1;
     v.view_axis = 1;
@@ -366,14 +368,16 @@ void Reset_Drawing_Area() {
 }
 
 void Save_Main_Menu_States() {
-    for (int i = 0; i < 5; ++i) Densmap_Settings.saved_menu_states[i] = Main_Menu_Enabled(C::Saved_Menu_Items[i]) ? 1 : 0;
+    for (int i = 0; i < 5; ++i) Settings_Part().Densmap_Settings.saved_menu_states[i] = Main_Menu_Enabled(C::Saved_Menu_Items[i]) ? 1 : 0;
 }
 
 void Restore_Main_Menu_States() {
-    for (int i = 0; i < 5; ++i) Set_Main_Menu_Enabled(C::Saved_Menu_Items[i], Densmap_Settings.saved_menu_states[i] != 0);
+    for (int i = 0; i < 5; ++i) Set_Main_Menu_Enabled(C::Saved_Menu_Items[i], Settings_Part().Densmap_Settings.saved_menu_states[i] != 0);
 }
 
-int Densmap_Main(int argc, char** argv) {
+int Densmap_Main(int argc, char** argv, Densmap_State& state) {
+    const Densmap_State_Scope installed(state);
+    Settings_State& settings = state.Settings;
     int kit_argc = argc;
     if (!Gui::Start_Application(kit_argc, argv, "densmap")) {
         std::fprintf(stderr, "densmap: no window system can be reached\n");
@@ -387,11 +391,11 @@ int Densmap_Main(int argc, char** argv) {
     Reset_Program_State();
     Initialise_Densmap();
     Gui::Show_Root_Window();
-    if (kit_argc > 1 && argv[1] != nullptr) Fourier_Input_Data.code_name = argv[1];
-    if (!Fourier_Input_Data.code_name.empty()) {
+    if (kit_argc > 1 && argv[1] != nullptr) settings.Fourier_Input_Data.code_name = argv[1];
+    if (!settings.Fourier_Input_Data.code_name.empty()) {
         Resolve_Input_File();
-        if (!Fourier_Input_Data.input_error) Load_Synthesis_Result(false);
-        if (!Fourier_Input_Data.input_error) Graphics_Window();
+        if (!settings.Fourier_Input_Data.input_error) Load_Synthesis_Result(false);
+        if (!settings.Fourier_Input_Data.input_error) Graphics_Window();
         After_Graphics();
     } else {
         Last_Directory("read");
@@ -403,8 +407,8 @@ int Densmap_Main(int argc, char** argv) {
 }
 
 void Run_Main_Window_Loop() {
-    Program_Ending = false;
-    while (!Program_Ending) Handle_Message(Gui::Get_Message());
+    Shell_Part().Program_Ending = false;
+    while (!Shell_Part().Program_Ending) Handle_Message(Gui::Get_Message());
     Gui::Close_Root_Window();
 }
 

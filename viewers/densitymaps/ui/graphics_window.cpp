@@ -12,6 +12,9 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
 #include "viewers/densitymaps/graphics/view_support.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/graphics/map_drawing.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace Densmap {
 
@@ -55,7 +58,7 @@ void Set_Mouse_Messages(bool on) {
 }
 
 void Redraw() {
-    if (Map_View_State.display_mode == 4) Draw_Isosurface_View();
+    if (Settings_Part().Map_View_State.display_mode == 4) Draw_Isosurface_View();
     else Draw_Map_View();
 }
 
@@ -67,8 +70,8 @@ void Clear_Root_Graphics() {
 
 // The grid count of the current view axis.
 int View_Axis_Count() {
-    const auto& grid = Fourier_Input_Data.grid;
-    switch (Map_View_State.view_axis) {
+    const auto& grid = Settings_Part().Fourier_Input_Data.grid;
+    switch (Settings_Part().Map_View_State.view_axis) {
     case 2: return grid[0];
     case 3: return grid[1];
     default: return grid[2];
@@ -76,7 +79,7 @@ int View_Axis_Count() {
 }
 
 int& View_Layer_Field() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     switch (view.view_axis) {
     case 2: return view.layer_along_x;
     case 3: return view.layer_along_y;
@@ -85,7 +88,7 @@ int& View_Layer_Field() {
 }
 
 void Switch_Section_Mode(int mode) {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     if (view.display_mode == mode) return;
     if (view.display_mode == 4) {
         Reset_Drawing_Area();
@@ -120,9 +123,9 @@ bool Pick_Colour(int& packed) {
 }
 
 void Leave_Graphics_Window() {
-    auto& view = Map_View_State;
-    atom_list = {};
-    atom_list_built = false;
+    auto& view = Settings_Part().Map_View_State;
+    Drawing_Part().atom_list = {};
+    Drawing_Part().atom_list_built = false;
     view.window_bitmap = {};
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
     Gui::Show_Tool_Bars(C::Main_Toolbar);
@@ -165,10 +168,11 @@ void Dispatch_Command(int command, bool& leave) {
 }  // namespace
 
 void Graphics_Window() {
-    auto& view = Map_View_State;
+    Settings_State& settings = Settings_Part();
+    auto& view = settings.Map_View_State;
     Save_Main_Menu_States();
     if (Load_Main_Menu) Gui::Set_Menu({});
-    std::string title = Fourier_Input_Data.title.substr(0, 80);
+    std::string title = settings.Fourier_Input_Data.title.substr(0, 80);
     Gui::Set_Root_Title("Densmap Program: " + title);
     Register_Graphics_Tool_Bars();
     Gui::Show_Tool_Bars(C::Graphics_Toolbar_1, C::Graphics_Toolbar_2);
@@ -186,15 +190,15 @@ void Graphics_Window() {
 
     view.background_colour = Pack_Colour(0, 0, 0);
     view.foreground_colour = Pack_Colour(255, 255, 255);
-    Palette[Background_Entry] = view.background_colour;
-    Palette[Foreground_Entry] = view.foreground_colour;
+    settings.Palette[Background_Entry] = view.background_colour;
+    settings.Palette[Foreground_Entry] = view.foreground_colour;
 
     view.window_bitmap = {};
     Clear_Window_Bitmap();
     // The drawing area becomes the graphics part's, which shows window_bitmap in it.
     Gui::Set_Root_Graphics([](Gui::Image&) {});
     Show_Window_Bitmap();
-    if (Densmap_Settings.os_tag == "UNIX") Redraw();
+    if (settings.Densmap_Settings.os_tag == "UNIX") Redraw();
 
     bool leave = false;
     while (!leave) {
@@ -217,8 +221,8 @@ void Graphics_Window() {
             if (message.window == 0) {
                 leave = true;
             } else if (message.window > 0) {
-                Gui::Close_Child_Window(Densmap_Settings.output_viewer);
-                Densmap_Settings.output_viewer = -1;
+                Gui::Close_Child_Window(settings.Densmap_Settings.output_viewer);
+                settings.Densmap_Settings.output_viewer = -1;
             }
             break;
         default: break;
@@ -232,7 +236,7 @@ void Set_Mode_Filled_Contour_2D() { Switch_Section_Mode(2); }
 void Set_Mode_Contour_3D() { Switch_Section_Mode(3); }
 
 void Next_View_Axis() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.layer_sum_on = false;
     view.plane_mode = false;
     view.sum_range_count = 1;
@@ -243,7 +247,7 @@ void Next_View_Axis() {
 }
 
 void Next_Layer() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.layer_sum_on = false;
     view.sum_range_count = 1;
     if (view.plane_mode) {
@@ -256,7 +260,7 @@ void Next_Layer() {
 }
 
 void Previous_Layer() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.layer_sum_on = false;
     view.sum_range_count = 1;
     if (view.plane_mode) {
@@ -269,7 +273,7 @@ void Previous_Layer() {
 }
 
 void Show_Layer_Sequence() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.layer_sum_on = false;
     view.sum_range_count = 1;
     view.show_legends = false;
@@ -293,7 +297,7 @@ void Show_Layer_Sequence() {
 }
 
 void Toggle_Pointer() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     const bool on = !view.pointer_on;
     if (!view.show_atoms) Gui::Set_Menu_Enabled(C::Contour_3D, !on);
     Gui::Set_Menu_Checked(C::Pointer, on);
@@ -303,7 +307,7 @@ void Toggle_Pointer() {
 }
 
 void Toggle_Atoms() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     if (!view.show_atoms) {
         if (!view.pointer_on) Gui::Set_Menu_Enabled(C::Contour_3D, false);
         const int answer = Gui::Message_Box("Showing Peaks", "Do you want plot also Peaks? ", Gui::Box_Buttons::Yes_No,
@@ -320,159 +324,181 @@ void Toggle_Atoms() {
 }
 
 void Toggle_Legends() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.show_legends = !view.show_legends;
     Gui::Set_Menu_Checked(C::Legends, view.show_legends);
     Draw_Map_View();
 }
 
 void Choose_Background_Colour() {
-    auto& view = Map_View_State;
+    Settings_State& settings = Settings_Part();
+    auto& view = settings.Map_View_State;
     if (Pick_Colour(view.background_colour)) {
-        Palette[Background_Entry] = view.background_colour;
-        Densmap_Settings.settings_modified = true;
+        settings.Palette[Background_Entry] = view.background_colour;
+        settings.Densmap_Settings.settings_modified = true;
     }
-    if (Densmap_Settings.settings_modified) Draw_Map_View();
+    if (settings.Densmap_Settings.settings_modified) Draw_Map_View();
 }
 
 void Choose_Foreground_Colour() {
-    auto& view = Map_View_State;
+    Settings_State& settings = Settings_Part();
+    auto& view = settings.Map_View_State;
     if (Pick_Colour(view.foreground_colour)) {
-        Palette[Foreground_Entry] = view.foreground_colour;
-        Densmap_Settings.settings_modified = true;
+        settings.Palette[Foreground_Entry] = view.foreground_colour;
+        settings.Densmap_Settings.settings_modified = true;
     }
-    if (Densmap_Settings.settings_modified) Draw_Map_View();
+    if (settings.Densmap_Settings.settings_modified) Draw_Map_View();
 }
 
 void Refresh_Graphics_Window() {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.window_bitmap = {};
     Reset_Drawing_Area();
     Clear_Window_Bitmap();
     Redraw();
 }
 
+namespace {
+
+// The fractional coordinates of the point (h, v) of the section shown; false outside it.
+bool Section_Point_Fractional(float h, float v, float& x, float& y, float& z) {
+    const auto& view = Settings_Part().Map_View_State;
+    const auto& lim = Data_Part().Section_View.view_limits;
+    if (view.plane_mode) {
+        const auto& w = view.plane_window;
+        if (!(h >= w[0] && h <= w[1] && v >= w[2] && v <= w[3])) return false;
+        const Point3 f = Cartesian_To_Fractional(Rotate_From_Plane_Frame({h, v, view.plane_offset}));
+        x = f.x;
+        y = f.y;
+        z = f.z;
+        return true;
+    }
+    const int axis = std::clamp(view.view_axis, 1, 3);
+    float f1 = h, f2 = v;
+    if (Data_Part().Loaded_Density_Map.oblique_axis[std::size_t(axis - 1)] == 1) {
+        const float d = float(View_Layer() - 1) * Data_Part().Section_View.view_steps[2] + lim[4];
+        if (axis == 1) {
+            const float z0 = Fractional_To_Cartesian({0, 0, d}).z;
+            const Point3 f = Cartesian_To_Fractional({h, v, z0});
+            f1 = f.x;
+            f2 = f.y;
+        } else if (axis == 2) {
+            const float x0 = Fractional_To_Cartesian({d, 0, 0}).x;
+            const Point3 f = Cartesian_To_Fractional({x0, h, v});
+            f1 = f.y;
+            f2 = f.z;
+        } else {
+            const float y0 = Fractional_To_Cartesian({0, d, 0}).y;
+            const Point3 f = Cartesian_To_Fractional({v, y0, h});
+            f1 = f.z;
+            f2 = f.x;
+        }
+    }
+    if (!(f1 >= lim[0] && f1 <= lim[1] && f2 >= lim[2] && f2 <= lim[3])) return false;
+    const auto& ml = view.map_limits;
+    const auto& st = view.map_steps;
+    if (axis == 1) {
+        x = f1;
+        y = f2;
+        z = float(view.layer_along_z - 1) * st[2] + ml[4];
+    } else if (axis == 2) {
+        x = float(view.layer_along_x - 1) * st[0] + ml[0];
+        y = f1;
+        z = f2;
+    } else {
+        x = f2;
+        y = float(view.layer_along_y - 1) * st[1] + ml[2];
+        z = f1;
+    }
+    return true;
+}
+
+// The 2D views with the pointer on: the coordinates and the density under the mouse in the
+// status bar (the section's status outside the section).
+void Show_Pointer_Readout(float h, float v) {
+    float x = 0, y = 0, z = 0;
+    if (!Section_Point_Fractional(h, v, x, y, z)) {
+        Show_Section_Status();
+        return;
+    }
+    const float value = Interpolate_Section_Value(h, v);
+    std::string text = "X:" + Fixed_Text(x, 7, 3) + "   Y:" + Fixed_Text(y, 7, 3) + "   Z:" + Fixed_Text(z, 7, 3) +
+                       "   Density:" + Fixed_Text(value, 9, 3);
+    if (text.size() < 80) text += std::string(80 - text.size(), ' ');
+    Gui::Set_Status_Text(0, text);
+}
+
+// The 3D contour view turned by a drag with the left button: one degree of azimuth, 0.75 of
+// elevation (0 to 45) per message.
+void Turn_Contour_View(float h, float v) {
+    auto& view = Settings_Part().Map_View_State;
+    const float dx = h - view.mouse_x, dy = v - view.mouse_y;
+    view.mouse_x = h;
+    view.mouse_y = v;
+    if (view.mouse_button != 1) return;
+    view.view_angle_1 = std::fmod(view.view_angle_1 + (dx > 0 ? 1.0f : -1.0f), 360.0f);
+    view.view_angle_2 = dy > 0 ? std::min(view.view_angle_2 + 0.75f, 45.0f) : std::max(view.view_angle_2 - 0.75f, 0.0f);
+    Draw_Map_View();
+}
+
+// The isosurface (and the atom fragment) turned by a drag: the left button about y and x, the
+// right one about z and zoomed.
+void Turn_Isosurface(float h, float v) {
+    auto& view = Settings_Part().Map_View_State;
+    const float dx = h - view.mouse_x, dy = v - view.mouse_y;
+    view.mouse_x = h;
+    view.mouse_y = v;
+    if (view.mouse_button != 1 && view.mouse_button != 3) return;
+    const auto& box = view.view_box;
+    const float box_w = box[1] - box[0], box_h = box[3] - box[2];
+    const float a = box_w != 0 ? 45.0f * dx / box_w : 0.0f;
+    const float b = box_h != 0 ? 45.0f * dy / box_h : 0.0f;
+    auto& mesh = view.iso_mesh;
+    auto& fragment = Data_Part().Atom_Fragment;
+    const int used = std::clamp(mesh.count, 0, int(mesh.vertices.size()));
+    auto rotate_all = [&](auto&& turn, float angle) {
+        if (fragment.fragment_loaded)
+            for (auto& p : fragment.cartesian) p = turn(angle, p);
+        for (int i = 0; i < used; ++i) {
+            auto& vertex = mesh.vertices[std::size_t(i)];
+            const std::array<float, 3> q = turn(angle, {vertex[0], vertex[1], vertex[2]});
+            vertex[0] = q[0];
+            vertex[1] = q[1];
+            vertex[2] = q[2];
+        }
+        for (auto& row : mesh.rotation) row = turn(angle, row);
+    };
+    if (view.mouse_button == 1) {
+        if (dx != 0) rotate_all(Scene_Rotate_Y, a);
+        if (dy != 0) rotate_all(Scene_Rotate_X, -b);
+    } else {
+        if (dx != 0) rotate_all(Scene_Rotate_Z, -a);
+        if (dy != 0) {
+            const float factor = dy > 0 ? 1.05f : 0.95f;
+            for (auto& vertex : mesh.vertices)
+                for (int c = 0; c < 3; ++c) vertex[std::size_t(c)] *= factor;
+            if (fragment.fragment_loaded)
+                for (auto& p : fragment.cartesian)
+                    for (auto& c : p) c *= factor;
+        }
+    }
+    Draw_Isosurface_View();
+}
+
+}  // namespace
+
 void Track_Mouse_Motion(const Gui::Message& message) {
-    auto& view = Map_View_State;
+    const auto& view = Settings_Part().Map_View_State;
     double ph = 0, pv = 0;
     Window_To_Plot(message.x, message.y, ph, pv);
     const float h = float(ph), v = float(pv);
     switch (view.display_mode) {
     case 1:
-    case 2: {
-        if (!view.pointer_on) return;
-        float x = 0, y = 0, z = 0;
-        const auto& lim = Section_View.view_limits;
-        if (view.plane_mode) {
-            const auto& w = view.plane_window;
-            if (!(h >= w[0] && h <= w[1] && v >= w[2] && v <= w[3])) {
-                Show_Section_Status();
-                return;
-            }
-            const Point3 f = Cartesian_To_Fractional(Rotate_From_Plane_Frame({h, v, view.plane_offset}));
-            x = f.x;
-            y = f.y;
-            z = f.z;
-        } else {
-            const int axis = std::clamp(view.view_axis, 1, 3);
-            float f1 = h, f2 = v;
-            if (Loaded_Density_Map.oblique_axis[std::size_t(axis - 1)] == 1) {
-                const float d = float(View_Layer() - 1) * Section_View.view_steps[2] + lim[4];
-                if (axis == 1) {
-                    const float z0 = Fractional_To_Cartesian({0, 0, d}).z;
-                    const Point3 f = Cartesian_To_Fractional({h, v, z0});
-                    f1 = f.x;
-                    f2 = f.y;
-                } else if (axis == 2) {
-                    const float x0 = Fractional_To_Cartesian({d, 0, 0}).x;
-                    const Point3 f = Cartesian_To_Fractional({x0, h, v});
-                    f1 = f.y;
-                    f2 = f.z;
-                } else {
-                    const float y0 = Fractional_To_Cartesian({0, d, 0}).y;
-                    const Point3 f = Cartesian_To_Fractional({v, y0, h});
-                    f1 = f.z;
-                    f2 = f.x;
-                }
-            }
-            if (!(f1 >= lim[0] && f1 <= lim[1] && f2 >= lim[2] && f2 <= lim[3])) {
-                Show_Section_Status();
-                return;
-            }
-            const auto& ml = view.map_limits;
-            const auto& st = view.map_steps;
-            if (axis == 1) {
-                x = f1;
-                y = f2;
-                z = float(view.layer_along_z - 1) * st[2] + ml[4];
-            } else if (axis == 2) {
-                x = float(view.layer_along_x - 1) * st[0] + ml[0];
-                y = f1;
-                z = f2;
-            } else {
-                x = f2;
-                y = float(view.layer_along_y - 1) * st[1] + ml[2];
-                z = f1;
-            }
-        }
-        const float value = Interpolate_Section_Value(h, v);
-        std::string text = "X:" + Fixed_Text(x, 7, 3) + "   Y:" + Fixed_Text(y, 7, 3) + "   Z:" + Fixed_Text(z, 7, 3) +
-                           "   Density:" + Fixed_Text(value, 9, 3);
-        if (text.size() < 80) text += std::string(80 - text.size(), ' ');
-        Gui::Set_Status_Text(0, text);
+    case 2:
+        if (view.pointer_on) Show_Pointer_Readout(h, v);
         return;
-    }
-    case 3: {
-        const float dx = h - view.mouse_x, dy = v - view.mouse_y;
-        view.mouse_x = h;
-        view.mouse_y = v;
-        if (view.mouse_button != 1) return;
-        view.view_angle_1 = std::fmod(view.view_angle_1 + (dx > 0 ? 1.0f : -1.0f), 360.0f);
-        view.view_angle_2 = dy > 0 ? std::min(view.view_angle_2 + 0.75f, 45.0f) : std::max(view.view_angle_2 - 0.75f, 0.0f);
-        Draw_Map_View();
-        return;
-    }
-    case 4: {
-        const float dx = h - view.mouse_x, dy = v - view.mouse_y;
-        view.mouse_x = h;
-        view.mouse_y = v;
-        if (view.mouse_button != 1 && view.mouse_button != 3) return;
-        const auto& box = view.view_box;
-        const float box_w = box[1] - box[0], box_h = box[3] - box[2];
-        const float a = box_w != 0 ? 45.0f * dx / box_w : 0.0f;
-        const float b = box_h != 0 ? 45.0f * dy / box_h : 0.0f;
-        auto& mesh = view.iso_mesh;
-        auto& fragment = Atom_Fragment;
-        const int used = std::clamp(mesh.count, 0, int(mesh.vertices.size()));
-        auto rotate_all = [&](auto&& turn, float angle) {
-            if (fragment.fragment_loaded)
-                for (auto& p : fragment.cartesian) p = turn(angle, p);
-            for (int i = 0; i < used; ++i) {
-                auto& vertex = mesh.vertices[std::size_t(i)];
-                const std::array<float, 3> q = turn(angle, {vertex[0], vertex[1], vertex[2]});
-                vertex[0] = q[0];
-                vertex[1] = q[1];
-                vertex[2] = q[2];
-            }
-            for (auto& row : mesh.rotation) row = turn(angle, row);
-        };
-        if (view.mouse_button == 1) {
-            if (dx != 0) rotate_all(Scene_Rotate_Y, a);
-            if (dy != 0) rotate_all(Scene_Rotate_X, -b);
-        } else {
-            if (dx != 0) rotate_all(Scene_Rotate_Z, -a);
-            if (dy != 0) {
-                const float factor = dy > 0 ? 1.05f : 0.95f;
-                for (auto& vertex : mesh.vertices)
-                    for (int c = 0; c < 3; ++c) vertex[std::size_t(c)] *= factor;
-                if (fragment.fragment_loaded)
-                    for (auto& p : fragment.cartesian)
-                        for (auto& c : p) c *= factor;
-            }
-        }
-        Draw_Isosurface_View();
-        return;
-    }
+    case 3: Turn_Contour_View(h, v); return;
+    case 4: Turn_Isosurface(h, v); return;
     default: return;
     }
 }

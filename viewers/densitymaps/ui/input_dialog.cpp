@@ -18,6 +18,8 @@
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
 #include "viewers/densitymaps/settings/fourier_input.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
+#include "viewers/densitymaps/ui/shell_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Densmap {
@@ -150,39 +152,31 @@ Gui::Dialog_Table Input_Table() {
     return t;
 }
 
-// The texts the dialog showed for the record's reals, by control (or grid cell): a field
-// still showing that text keeps the record's value with all its digits.
-std::map<std::pair<int, int>, std::string> shown;
-
 void Put_Kept_Real(int control, float value, const std::string& format = {}) {
     Gui::Put_Real(D, control, value, format);
-    shown[{control, 0}] = Gui::Get_Text(D, control).value;
+    Shell_Part().shown[{control, 0}] = Gui::Get_Text(D, control).value;
 }
 
 // False when the field holds no acceptable number; value changes only when the text was edited.
 bool Get_Kept_Real(int control, float& value) {
-    const auto it = shown.find({control, 0});
+    const auto it = Shell_Part().shown.find({control, 0});
     const Gui::Field_Read<std::string> text = Gui::Get_Text(D, control);
-    if (it != shown.end() && text.ok() && text.value == it->second) return true;
+    if (it != Shell_Part().shown.end() && text.ok() && text.value == it->second) return true;
     const Gui::Field_Read<double> r = Gui::Get_Real(D, control);
     if (!r.ok() || !std::isfinite(r.value)) return false;
     value = static_cast<float>(r.value);
     return true;
 }
 
-// Spins hold their range: a value from a file beyond it is shown at the bound, and kept as it
-// was while the spin still shows what was put.
-std::map<int, std::pair<int, long long>> shown_integers;
-
 void Put_Kept_Int(int control, int value) {
     Gui::Put_Integer(D, control, value);
-    shown_integers[control] = {value, Gui::Get_Integer(D, control).value};
+    Shell_Part().shown_integers[control] = {value, Gui::Get_Integer(D, control).value};
 }
 
 bool Get_Kept_Int(int control, int& value) {
     const Gui::Field_Read<long long> r = Gui::Get_Integer(D, control);
-    const auto it = shown_integers.find(control);
-    if (it != shown_integers.end() && r.ok() && r.value == it->second.second) {
+    const auto it = Shell_Part().shown_integers.find(control);
+    if (it != Shell_Part().shown_integers.end() && r.ok() && r.value == it->second.second) {
         value = it->second.first;
         return true;
     }
@@ -206,15 +200,12 @@ void Enable(std::initializer_list<int> controls, bool on) {
 
 void Refuse(const char* message) {
     LTMD_Messages::Show_Error_Box(message);
-    Fourier_Input_Data.input_error = true;
+    Settings_Part().Fourier_Input_Data.input_error = true;
 }
 
 char Action_Letter(const std::string& action) {
     return action.empty() ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(action.front())));
 }
-
-// The field-changed message being handled by a "modify" action.
-Gui::Message changed;
 
 using LTMD_Text_Utilities::Trim_Blanks;
 
@@ -249,11 +240,6 @@ void Put_Group_Lists() {
     Select_Setting(1);
 }
 
-// Whether the group the record held was found in the table when the tab was filled; a symbol
-// that no setting carries is kept as it was unless the person chooses a group.
-bool group_found = true;
-bool group_chosen = false;
-
 // ---- atoms ----
 
 void Shape_Atom_Grid(int n) {
@@ -276,9 +262,9 @@ void Fill_Atom_Grid(const Site_Atom_List_Type& atoms) {
         const float values[5] = {a.X[0], a.X[1], a.X[2], a.Occ, a.Biso};
         for (int col = 2; col <= 6; ++col) {
             Gui::Put_Cell_Real(D, 1007, row, col, values[col - 2], "(F8.4)");
-            shown[{1007, row * 8 + col}] = Gui::Get_Cell_Text(D, 1007, row, col).value;
+            Shell_Part().shown[{1007, row * 8 + col}] = Gui::Get_Cell_Text(D, 1007, row, col).value;
         }
-        shown[{1007, row * 8 + 1}] = a.Label;
+        Shell_Part().shown[{1007, row * 8 + 1}] = a.Label;
     }
 }
 
@@ -295,6 +281,7 @@ bool Label_Acceptable(const std::string& label) {
 }
 
 bool Read_Atom_Grid(int n, Site_Atom_List_Type& atoms) {
+    Shell_State& shell = Shell_Part();
     Site_Atom_List_Type out;
     out.N_Atoms = n;
     out.Atom.resize(static_cast<std::size_t>(n));
@@ -306,8 +293,8 @@ bool Read_Atom_Grid(int n, Site_Atom_List_Type& atoms) {
         const Gui::Field_Read<std::string> label = Gui::Get_Cell_Text(D, 1007, row, 1);
         if (!label.ok()) return false;
         const std::string typed = std::string(Trim_Blanks(label.value));
-        const auto was = shown.find({1007, row * 8 + 1});
-        if (!(existing && was != shown.end() && was->second == typed)) {
+        const auto was = shell.shown.find({1007, row * 8 + 1});
+        if (!(existing && was != shell.shown.end() && was->second == typed)) {
             if (!Label_Acceptable(typed)) return false;
             a.Label = typed;
             int z = 0;
@@ -317,8 +304,8 @@ bool Read_Atom_Grid(int n, Site_Atom_List_Type& atoms) {
         float* targets[5] = {&a.X[0], &a.X[1], &a.X[2], &a.Occ, &a.Biso};
         for (int col = 2; col <= 6; ++col) {
             const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(D, 1007, row, col);
-            const auto it = shown.find({1007, row * 8 + col});
-            if (existing && it != shown.end() && text.ok() && text.value == it->second) continue;
+            const auto it = shell.shown.find({1007, row * 8 + col});
+            if (existing && it != shell.shown.end() && text.ok() && text.value == it->second) continue;
             const Gui::Field_Read<double> r = Gui::Get_Cell_Real(D, 1007, row, col);
             if (!r.ok() || !std::isfinite(r.value)) return false;
             *targets[col - 2] = static_cast<float>(r.value);
@@ -329,12 +316,13 @@ bool Read_Atom_Grid(int n, Site_Atom_List_Type& atoms) {
 }
 
 std::string Start_Folder() {
-    const std::string& wd = Fourier_Input_Data.working_directory;
-    return wd.empty() ? std::string() : wd + Densmap_Settings.path_separator;
+    const std::string& wd = Settings_Part().Fourier_Input_Data.working_directory;
+    return wd.empty() ? std::string() : wd + Settings_Part().Densmap_Settings.path_separator;
 }
 
 // The dialog's run: the message handler of the semi-modeless loop.
 int Handle_Input_Message(const Gui::Message& m) {
+    Settings_State& settings = Settings_Part();
     if (m.kind == Gui::Message_Kind::Button && m.dialog == D) {
         switch (m.value) {
         case 1082: Data_Files_Tab("button"); return 0;
@@ -344,16 +332,16 @@ int Handle_Input_Message(const Gui::Message& m) {
         case 1: {
             // Every tab is read into the record; the first refusal puts the record back as it
             // was, so that neither a refused OK nor a later Cancel stores part of the entries.
-            const Fourier_Input_Data_Type before = Fourier_Input_Data;
-            Fourier_Input_Data.input_error = false;
-            Fourier_Input_Data.title = std::string(Trim_Blanks(Gui::Get_Text(D, Title_Field).value)).substr(0, 80);
+            const Fourier_Input_Data_Type before = settings.Fourier_Input_Data;
+            settings.Fourier_Input_Data.input_error = false;
+            settings.Fourier_Input_Data.title = std::string(Trim_Blanks(Gui::Get_Text(D, Title_Field).value)).substr(0, 80);
             void (*const readers[8])(const std::string&) = {Data_Files_Tab, Cell_Tab,       Space_Group_Tab, Fourier_Tab,
                                                             Atoms_Tab,      Reflections_Tab, Peaks_Tab,       Output_Tab};
             for (int i = 0; i < 8; ++i) {
                 readers[i]("read");
-                if (Fourier_Input_Data.input_error) {
-                    Fourier_Input_Data = before;
-                    Fourier_Input_Data.input_error = false;
+                if (settings.Fourier_Input_Data.input_error) {
+                    settings.Fourier_Input_Data = before;
+                    settings.Fourier_Input_Data.input_error = false;
                     Gui::Set_Current_Tab(D, i + 1);
                     return 0;
                 }
@@ -364,7 +352,7 @@ int Handle_Input_Message(const Gui::Message& m) {
         }
     }
     if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == D) {
-        changed = m;
+        Shell_Part().changed = m;
         switch (Tab_Order[std::clamp(Gui::Current_Tab(D), 1, 8) - 1]) {
         case Tab_Data_Files: Data_Files_Tab("modify"); break;
         case Tab_Space_Group: Space_Group_Tab("modify"); break;
@@ -382,15 +370,16 @@ int Handle_Input_Message(const Gui::Message& m) {
 }  // namespace
 
 void Input_Data_Dialog(int tab) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Shell_State& shell = Shell_Part();
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     d.input_cancelled = false;
     if (tab != No_Tab) d.input_modified = false;
     static const bool registered = Gui::Register_Dialog(Input_Table());
     if (!registered || !Gui::Load_Dialog(D)) return;
-    shown.clear();
-    shown_integers.clear();
-    group_found = true;
-    group_chosen = false;
+    shell.shown.clear();
+    shell.shown_integers.clear();
+    shell.group_found = true;
+    shell.group_chosen = false;
     void (*const handlers[8])(const std::string&) = {Data_Files_Tab, Cell_Tab,       Space_Group_Tab, Fourier_Tab,
                                                      Atoms_Tab,      Reflections_Tab, Peaks_Tab,       Output_Tab};
     for (auto* handler : handlers) handler(tab == No_Tab ? "init" : "write");
@@ -412,7 +401,7 @@ void Input_Data_Dialog(int tab) {
 }
 
 void Data_Files_Tab(const std::string& action) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     switch (Action_Letter(action)) {
     case 'i':
         for (int c : {1028, 1078, 1049}) Gui::Clear_Field(D, c);
@@ -443,7 +432,7 @@ void Data_Files_Tab(const std::string& action) {
 }
 
 void Cell_Tab(const std::string& action) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     switch (Action_Letter(action)) {
     case 'i':
         for (int c = 1008; c <= 1013; ++c) Gui::Clear_Field(D, c);
@@ -467,7 +456,8 @@ void Cell_Tab(const std::string& action) {
 }
 
 void Space_Group_Tab(const std::string& action) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Shell_State& shell = Shell_Part();
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     const char a = Action_Letter(action);
     if (a == 'i' || a == 'w' || a == 'm' || a == 'r') Ensure_Settings_Table();
     switch (a) {
@@ -492,7 +482,7 @@ void Space_Group_Tab(const std::string& action) {
         int found = 0;
         for (int i = 0; i < Settings_Count() && found == 0; ++i)
             if (Trim_Blanks(Groups::SPGR_INFO[static_cast<std::size_t>(i)].HM_Symbol) == key) found = i + 1;
-        group_found = found > 0;
+        shell.group_found = found > 0;
         if (found > 0) {
             Gui::Put_Integer(D, 1020, Groups::SPGR_INFO[static_cast<std::size_t>(found - 1)].IT_Number);
             Select_Setting(found);
@@ -503,20 +493,20 @@ void Space_Group_Tab(const std::string& action) {
         break;
     }
     case 'm': {
-        const int field = changed.value;
+        const int field = shell.changed.value;
         if (field == 1017 || field == 1018) {
-            group_chosen = true;
+            shell.group_chosen = true;
             const int i = Option(field);
             const bool in_table = i >= 1 && i <= Settings_Count();
             Gui::Put_Integer(D, 1020, in_table ? Groups::SPGR_INFO[static_cast<std::size_t>(i - 1)].IT_Number : 0);
             Gui::Put_Option(D, field == 1017 ? 1018 : 1017, in_table ? i : 0);
         } else if (field == 1020) {
-            group_chosen = true;
+            shell.group_chosen = true;
             int number = 0;
             Get_Int(1020, number);
             Select_Setting(First_Setting_Of_Number(number));
         } else if (field == 1021) {
-            group_chosen = true;
+            shell.group_chosen = true;
             const int option = Option(1021);
             Enable({1020}, option == 1);
             Enable({1017}, option == 2);
@@ -527,7 +517,7 @@ void Space_Group_Tab(const std::string& action) {
     case 'r': {
         std::string symbol;
         const int option = Option(1021);
-        if (!group_found && !group_chosen && !d.space_group_symbol.empty()) {
+        if (!shell.group_found && !shell.group_chosen && !d.space_group_symbol.empty()) {
             symbol = d.space_group_symbol;  // shown as undetermined and left alone
         } else if (option == 1) {
             int number = 0;
@@ -549,7 +539,7 @@ void Space_Group_Tab(const std::string& action) {
 }
 
 void Fourier_Tab(const std::string& action) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     switch (Action_Letter(action)) {
     case 'i':
         Gui::Put_Items(D, 1016, Kind_Entries);
@@ -572,7 +562,7 @@ void Fourier_Tab(const std::string& action) {
         break;
     }
     case 'm':
-        if (changed.value == 1019) Enable({1025, 1026, 1027}, Option(1019) == 2);
+        if (Shell_Part().changed.value == 1019) Enable({1025, 1026, 1027}, Option(1019) == 2);
         break;
     case 'r': {
         const Gui::Field_Read<int> kind = Gui::Get_Option(D, 1016);
@@ -593,7 +583,7 @@ void Fourier_Tab(const std::string& action) {
 }
 
 void Atoms_Tab(const std::string& action) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     const bool has_atoms = d.atoms.N_Atoms > 0 && !d.atoms.Atom.empty();
     switch (Action_Letter(action)) {
     case 'i':
@@ -623,14 +613,14 @@ void Atoms_Tab(const std::string& action) {
         }
         break;
     case 'm':
-        if (changed.value == 1003) {
+        if (Shell_Part().changed.value == 1003) {
             const int option = Option(1003);
             int n = 0;
             Get_Int(1268, n);
             Enable({1006, 1271}, option == 2);
             Enable({1268}, option == 3);
             Enable({1007}, option == 3 && n != 0);
-        } else if (changed.value == 1268) {
+        } else if (Shell_Part().changed.value == 1268) {
             int n = 0;
             if (Get_Int(1268, n) && n > 0 && n <= Max_Input_Atoms) {
                 Shape_Atom_Grid(n);
@@ -674,7 +664,7 @@ void Atoms_Tab(const std::string& action) {
 }
 
 void Reflections_Tab(const std::string& action) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     const auto twelve = [](bool on) {
         for (int c : Column_Spins) Gui::Set_Enabled(D, c, on);
         Enable({1077, 1149, 1150}, on);
@@ -717,7 +707,7 @@ void Reflections_Tab(const std::string& action) {
 }
 
 void Peaks_Tab(const std::string& action) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     Gui::Set_Read_Only(D, 1123, true);
     switch (Action_Letter(action)) {
     case 'i':
@@ -732,7 +722,7 @@ void Peaks_Tab(const std::string& action) {
         }
         break;
     case 'm':
-        if (changed.value == 1031) {
+        if (Shell_Part().changed.value == 1031) {
             const bool on = Checked(1031);
             Enable({1030}, on);
             Gui::Put_Text(D, 1123, on ? "codefil.pks" : "");
@@ -751,7 +741,7 @@ void Peaks_Tab(const std::string& action) {
 }
 
 void Output_Tab(const std::string& action) {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     const std::initializer_list<int> fields = {1119, 1122, 1126};
     switch (Action_Letter(action)) {
     case 'i':
@@ -770,7 +760,7 @@ void Output_Tab(const std::string& action) {
         break;
     }
     case 'm':
-        if (changed.value == 1118) Enable(fields, Checked(1118));
+        if (Shell_Part().changed.value == 1118) Enable(fields, Checked(1118));
         break;
     case 'r': {
         const bool geometric = Checked(1118);
@@ -790,7 +780,7 @@ void Output_Tab(const std::string& action) {
 }
 
 void New_Fourier_Input() {
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     Input_Data_Dialog(No_Tab);
     Draw_Start_Picture();
     if (d.input_cancelled) return;
@@ -815,7 +805,7 @@ void Edit_Input_Tab(int command) {
                                         {C::Edit_List_Informations, Tab_Output}};
     const auto it = std::find_if(std::begin(tabs), std::end(tabs), [&](const auto& p) { return p.first == command; });
     if (it == std::end(tabs)) return;
-    Fourier_Input_Data_Type& d = Fourier_Input_Data;
+    Fourier_Input_Data_Type& d = Settings_Part().Fourier_Input_Data;
     d.input_cancelled = false;
     // The unsaved mark of earlier edits survives a Cancel of this one.
     const bool was_modified = d.input_modified;

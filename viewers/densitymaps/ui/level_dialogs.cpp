@@ -13,6 +13,9 @@
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/settings/settings_file.hpp"
 #include "viewers/densitymaps/ui/input_dialog.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
+#include "viewers/densitymaps/ui/shell_state.hpp"
 
 namespace Densmap {
 
@@ -131,9 +134,6 @@ bool Parse_Hex(const std::string& text, Rgb_Triplet& t) {
     return true;
 }
 
-// The colours being edited in the colours dialog; loaded from the user set at each opening.
-std::array<Rgb_Triplet, Level_Count_Max> working_colours{};
-
 std::string Real_Text(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.6g", value);
@@ -143,26 +143,28 @@ std::string Real_Text(double value) {
 }  // namespace
 
 void Level_Colours_Dialog() {
+    Shell_State& shell = Shell_Part();
+    Settings_State& settings = Settings_Part();
     Register_Level_Dialogs();
     if (!Gui::Load_Dialog(Colours_Dialog)) return;
-    const int initial_choice = std::clamp(Densmap_Settings.level_colour_set, 1, 3);
+    const int initial_choice = std::clamp(settings.Densmap_Settings.level_colour_set, 1, 3);
     Gui::Put_Option(Colours_Dialog, Set_Choice, initial_choice);
     Gui::Put_Image(Colours_Dialog, Set_1_Picture, Strip(Built_In_Set(1)));
     Gui::Put_Image(Colours_Dialog, Set_2_Picture, Strip(Built_In_Set(2)));
-    working_colours = Densmap_Settings.user_level_colours;
-    if (Map_View_State.user_colours_defined) Gui::Put_Image(Colours_Dialog, User_Picture, Strip(working_colours));
+    shell.working_colours = settings.Densmap_Settings.user_level_colours;
+    if (settings.Map_View_State.user_colours_defined) Gui::Put_Image(Colours_Dialog, User_Picture, Strip(shell.working_colours));
     bool edited = false;
     const int button = Gui::Run_Semi_Modeless(Colours_Dialog, [&](const Gui::Message& m) {
         if (m.kind != Gui::Message_Kind::Button || m.dialog != Colours_Dialog) return 0;
         if (m.value == 1 || m.value == 2) return m.value;
         const int swatch = m.value - First_Swatch + 1;
         if (swatch < 1 || swatch > Level_Count_Max || Gui::Get_Option(Colours_Dialog, Set_Choice).value != 3) return 0;
-        Rgb_Triplet& colour = working_colours[static_cast<std::size_t>(swatch - 1)];
+        Rgb_Triplet& colour = shell.working_colours[static_cast<std::size_t>(swatch - 1)];
         Rgb_Triplet chosen;
         if (Parse_Hex(Gui::Choose_Colour(Hex(colour)), chosen)) {
             colour = chosen;
             edited = true;
-            Gui::Put_Image(Colours_Dialog, User_Picture, Strip(working_colours));
+            Gui::Put_Image(Colours_Dialog, User_Picture, Strip(shell.working_colours));
         }
         return 0;
     });
@@ -170,19 +172,19 @@ void Level_Colours_Dialog() {
     if (button == 1) choice = std::clamp(Gui::Get_Option(Colours_Dialog, Set_Choice).value, 1, 3);
     Gui::Unload_Dialog(Colours_Dialog);
     if (button != 1) return;
-    const std::array<Rgb_Triplet, Level_Count_Max> colours = choice == 3 ? working_colours : Built_In_Set(choice);
+    const std::array<Rgb_Triplet, Level_Count_Max> colours = choice == 3 ? shell.working_colours : Built_In_Set(choice);
     for (int i = 1; i <= Level_Count_Max; ++i) {
         const Rgb_Triplet& t = colours[static_cast<std::size_t>(i - 1)];
-        Palette[static_cast<std::size_t>(First_Level_Entry + i)] = Pack_Colour(t.red, t.green, t.blue);
+        settings.Palette[static_cast<std::size_t>(First_Level_Entry + i)] = Pack_Colour(t.red, t.green, t.blue);
     }
-    Densmap_Settings.level_colour_set = choice;
+    settings.Densmap_Settings.level_colour_set = choice;
     // Every change of the choice reaches the settings file, a built-in set as well as the
     // user's; edits of the user set count only when that set is chosen.
-    if (choice != initial_choice) Densmap_Settings.settings_modified = true;
+    if (choice != initial_choice) settings.Densmap_Settings.settings_modified = true;
     if (choice == 3 && (choice != initial_choice || edited)) {
-        Densmap_Settings.user_level_colours = working_colours;
-        Map_View_State.user_colours_defined = true;
-        Densmap_Settings.settings_modified = true;
+        settings.Densmap_Settings.user_level_colours = shell.working_colours;
+        settings.Map_View_State.user_colours_defined = true;
+        settings.Densmap_Settings.settings_modified = true;
     }
 }
 
@@ -213,23 +215,23 @@ void Level_Styles_Dialog() {
     });
     Gui::Unload_Dialog(Styles_Dialog);
     for (int i = 0; i < Level_Count_Max; ++i) {
-        Level_Style& style = Densmap_Settings.level_styles[static_cast<std::size_t>(i)];
+        Level_Style& style = Settings_Part().Densmap_Settings.level_styles[static_cast<std::size_t>(i)];
         const Pending& p = pending[static_cast<std::size_t>(i)];
         if (p.type > 0 && p.type != style.line_type) {
             style.line_type = p.type;
-            Densmap_Settings.settings_modified = true;
+            Settings_Part().Densmap_Settings.settings_modified = true;
         }
         if (p.width > 0 && p.width != style.line_width) {
             style.line_width = p.width;
-            Densmap_Settings.settings_modified = true;
+            Settings_Part().Densmap_Settings.settings_modified = true;
         }
     }
 }
 
 void Define_Map_Levels() {
     Register_Level_Dialogs();
-    Map_View_State_Type& v = Map_View_State;
-    const Loaded_Density_Map_Type& map = Loaded_Density_Map;
+    Map_View_State_Type& v = Settings_Part().Map_View_State;
+    const Loaded_Density_Map_Type& map = Data_Part().Loaded_Density_Map;
     if (v.display_mode == 4) {
         if (!Gui::Load_Dialog(Iso_Dialog)) return;
         Gui::Put_Real(Iso_Dialog, Sigma_Field, v.iso_sigma_factor, "(F4.1)");
@@ -247,7 +249,7 @@ void Define_Map_Levels() {
         const float factor = static_cast<float>(typed.value);
         if (std::fabs(factor - v.iso_sigma_factor) < 0.0001f) return;
         v.iso_sigma_factor = factor;
-        if (Atom_Fragment.fragment_loaded) Recentre_Fragment();
+        if (Data_Part().Atom_Fragment.fragment_loaded) Recentre_Fragment();
         Build_Isosurface_Mesh();
         Apply_Scene_Rotation();
         Draw_Isosurface_View();

@@ -22,6 +22,7 @@
 #include "viewers/densitymaps/data/map_files.hpp"
 #include "viewers/densitymaps/settings/fourier_input.hpp"
 #include "viewers/densitymaps/ui/densmap_program.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace Densmap {
 
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 
 void Fail(const std::string& message) {
     LTMD_Messages::Show_Error_Box(message);
-    Fourier_Input_Data.input_error = true;
+    Settings_Part().Fourier_Input_Data.input_error = true;
 }
 
 bool Exists(const std::string& path) {
@@ -63,7 +64,7 @@ void Read_Binary_Map(std::string bin, bool reset_view, bool with_peaks) {
         return;
     }
     if (reset_view) Reset_Map_View();
-    auto& data = Fourier_Input_Data;
+    auto& data = Settings_Part().Fourier_Input_Data;
     const std::string input_file = data.input_file;
     Read_Map_Header(unit);
     if (!data.input_error) Allocate_Map_Arrays();
@@ -81,6 +82,7 @@ std::string Lower(std::string text) {
 
 // A text file shown in the listing window, which is made when there is none.
 void Show_Listing(const std::string& path) {
+    Settings_State& settings = Settings_Part();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         LTMD_Messages::Show_Error_Box("Error opening the file " + path);
@@ -88,12 +90,12 @@ void Show_Listing(const std::string& path) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    if (Densmap_Settings.output_viewer <= 0) {
-        Densmap_Settings.output_viewer = Gui::Create_Text_Pane("View of calculations");
-        Gui::Set_Pane_Read_Only(Densmap_Settings.output_viewer, true);
-        Gui::Set_Pane_Font(Densmap_Settings.output_viewer, Gui::Pane_Font::Fixed_Pitch);
+    if (settings.Densmap_Settings.output_viewer <= 0) {
+        settings.Densmap_Settings.output_viewer = Gui::Create_Text_Pane("View of calculations");
+        Gui::Set_Pane_Read_Only(settings.Densmap_Settings.output_viewer, true);
+        Gui::Set_Pane_Font(settings.Densmap_Settings.output_viewer, Gui::Pane_Font::Fixed_Pitch);
     }
-    Gui::Set_Pane_Text(Densmap_Settings.output_viewer, text.str());
+    Gui::Set_Pane_Text(settings.Densmap_Settings.output_viewer, text.str());
 }
 
 // The small window shown while the synthesis program runs.
@@ -126,8 +128,8 @@ std::string File_Extension(const std::string& name) {
 }
 
 void Run_Mapsynth() {
-    auto& data = Fourier_Input_Data;
-    Densmap_Settings.synthesis_done = false;
+    auto& data = Settings_Part().Fourier_Input_Data;
+    Settings_Part().Densmap_Settings.synthesis_done = false;
     if (data.input_cancelled || data.input_error) return;
     const std::string input(LTMD_Text_Utilities::Trim_Right(data.input_file));
     if (input.empty()) return;
@@ -151,7 +153,7 @@ void Run_Mapsynth() {
             Fail("Error executing Fourier Calculations: no new binary file " + bin);
         } else {
             Set_Main_Menu_Enabled(C::Plot, true);
-            Densmap_Settings.synthesis_done = true;
+            Settings_Part().Densmap_Settings.synthesis_done = true;
             data.input_modified = false;
             data.input_cancelled = false;
         }
@@ -160,11 +162,11 @@ void Run_Mapsynth() {
 }
 
 void Load_Synthesis_Result(bool just_run) {
-    auto& data = Fourier_Input_Data;
+    auto& data = Settings_Part().Fourier_Input_Data;
     switch (data.input_kind) {
     case Input_Fourier:
         if (!just_run) Run_Mapsynth();
-        if (data.input_error || !Densmap_Settings.synthesis_done) return;
+        if (data.input_error || !Settings_Part().Densmap_Settings.synthesis_done) return;
         data.bin_file = Derived_File_Name(data.input_file, "bin");
         break;
     case Input_Binary_Map: break;
@@ -188,8 +190,8 @@ void Load_Synthesis_Result(bool just_run) {
 }
 
 void Open_Input_File() {
-    auto& data = Fourier_Input_Data;
-    const char separator = Densmap_Settings.path_separator;
+    auto& data = Settings_Part().Fourier_Input_Data;
+    const char separator = Settings_Part().Densmap_Settings.path_separator;
     const std::string start = data.working_directory.empty()
                                   ? std::string(1, separator)
                                   : std::string(LTMD_Text_Utilities::Trim_Right(data.working_directory)) + separator;
@@ -303,8 +305,8 @@ void Open_Input_File() {
 }
 
 void View_Synthesis_Output() {
-    auto& data = Fourier_Input_Data;
-    if (Densmap_Settings.output_viewer == 0) Densmap_Settings.output_viewer = -1;
+    auto& data = Settings_Part().Fourier_Input_Data;
+    if (Settings_Part().Densmap_Settings.output_viewer == 0) Settings_Part().Densmap_Settings.output_viewer = -1;
     data.output_file.clear();
     if (!data.input_file.empty()) {
         data.output_file = Derived_File_Name(data.input_file, "fout");

@@ -11,6 +11,7 @@
 #include "platform/gui/kit_boxes.hpp"
 #include "viewers/densitymaps/data/map_files.hpp"
 #include "viewers/densitymaps/ui/densmap_program.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace Densmap {
 
@@ -20,14 +21,14 @@ namespace {
 constexpr double File_Page_Width = 842.0, File_Page_Height = 595.0;
 
 void Draw_Current_View() {
-    if (Map_View_State.display_mode == 4)
+    if (Settings_Part().Map_View_State.display_mode == 4)
         Draw_Isosurface_View();
     else
         Draw_Map_View();
 }
 
 std::string Proposed_Name(const char* extension) {
-    const std::string& code = Fourier_Input_Data.code_name;
+    const std::string& code = Settings_Part().Fourier_Input_Data.code_name;
     return (code.empty() ? std::string("densmap") : code) + "." + extension;
 }
 
@@ -72,7 +73,7 @@ void Export_View_PostScript() {
     const std::string path = Choose_Export_File("ps");
     if (path.empty()) return;
     Draw_Current_View();
-    const Graphics::Image view = Hardcopy_Image(Map_View_State.window_bitmap, Map_View_State.background_colour);
+    const Graphics::Image view = Hardcopy_Image(Settings_Part().Map_View_State.window_bitmap, Settings_Part().Map_View_State.background_colour);
     if (view.width <= 0 || view.height <= 0) {
         LTMD_Messages::Show_Error_Box("There is no view to export");
         return;
@@ -90,7 +91,7 @@ void Export_View_Ascii() {
     if (path.empty()) return;
     // The layer writer takes its file from ascii_map_file; the map given as input keeps its
     // name, so a later reload still finds the map it came from.
-    auto& data = Fourier_Input_Data;
+    auto& data = Settings_Part().Fourier_Input_Data;
     const std::string input_map = data.ascii_map_file;
     data.ascii_map_file = path;
     Write_Layer_Ascii();

@@ -15,6 +15,7 @@
 #include "library/symmetry/space_group_record.hpp"
 #include "platform/graphics/canvas.hpp"
 #include "platform/gui/kit_messages.hpp"
+#include "platform/runtime/program_record.hpp"
 
 namespace Halbus {
 
@@ -64,121 +65,166 @@ struct Res_Circle {
     float d = -1.0f;
 };
 
-// ---- Files, directories and program texts
-inline std::string OS_TAG = "UNIX";
-inline char PATH_SEP = '/';
-inline std::string INSTALL_DIR;
-inline std::string LAST_DIRECTORY;
-inline std::string START_DIRECTORY;
-inline std::string ARG_DIRECTORY;
-inline std::string FILE_CODE;
-inline std::string INPUT_FILE_NAME;   // the input keyword file, without directory
-inline std::string HKL_FILE_NAME;
-inline std::string REF_FILE_NAME;
-inline std::string ED_FILE_NAME;
-inline std::string EDIT_FILE_NAME;
-inline std::string FULL_FILE_NAME;
-inline std::string TITLE;
-inline std::string LAUE_CLASS;
-inline std::string RADIATION;         // lower case
-inline std::string RADIATION_CODE;    // "NUC", "ELE" or "XRA"
 inline constexpr const char* HALBUS_VERSION = "02.00";
 inline constexpr const char* HALBUS_DATE = "June - 2013";
 inline constexpr const char* CREDIT_LINE = "Reciprocal Space Visualizer";
-inline std::array<std::string, Max_Ed_Planes> ED_PLANE_LABELS{};
 
-// ---- Crystal data and reflection lists
-inline Symmetry_Group_Type SPACE_GROUP{};
-inline Site_Atom_List_Type PROGRAM_ATOMS{};
-inline int N_CELLS = 0;
-inline std::array<Cell_Type, Max_Cells> CELLS{};
-inline float DMIN = Default_Dmin;
-inline float DMAX = Default_Dmax;
-inline float WAVELENGTH = Default_Wavelength;
-inline float DET_DISTANCE = 0.0f;
-inline int GEOMETRY = -1;             // -1 none, 0-4 diffractometers, 5 electron diffraction
-inline Hkl_Set_Type HKL_CALC{};       // generated from cell and group
-inline Hkl_Set_Type HKL_OBS{};        // read from a file, or the spots of the 3D set
-inline Hkl_Set_Type HKL_PLANE{};      // the plane or 3D lattice points being shown
-inline int N_ED_PLANES = 0;
-inline std::array<Ed_Plane_Type, Max_Ed_Planes> ED_PLANES{};
-inline std::array<std::array<int, 3>, Max_Ed_Planes> ED_ZONE_AXES{};
-inline Zone_Plane_Type ZONE_PLANE{};
-inline std::array<Vector3, 2> PLANE_BASIS{};            // U1, U2 (reciprocal-lattice units)
-inline std::array<std::array<float, 2>, 3> XYZ_LIMITS{}; // [axis][0 min, 1 max], 1/angstrom
-inline int N_ANGLE_REFL = 0;          // records of MEASURED_POINTS or ANGLE_RECORDS, last read
-inline int N_REFL_3D = 0;             // points (spots) of the 3D set; never the list count
-inline bool ANGLE_DATA = false;       // an angle file was read
-inline bool ED_DATA = false;          // an electron-diffraction file was read
+// The user units of the graphics area (the whole window): its left, bottom, right and top edges.
+struct Plot_Units {
+    double left = 0.0, bottom = 0.0, right = 1.0, top = 1.0;
+};
 
-// Electron-diffraction file settings, kept from one file to the next.
-inline float CAMERA_CONSTANT = 1.0f;
-inline float ANGULAR_TOLERANCE = 0.5f;
-inline float RECIPROCAL_LENGTH_TOLERANCE = 0.002f;
-inline int MAX_UNINDEXED = 0;
+// The program's state: one record, made by the program's main and reached by its windows and
+// routines through Shared_State(). A reset of the parameters is INIT_GLOBAL_PARAMETERS.
+struct Halbus_State {
+    // ---- Files, directories and program texts
+    std::string OS_TAG = "UNIX";
+    char PATH_SEP = '/';
+    std::string INSTALL_DIR;
+    std::string LAST_DIRECTORY;
+    std::string START_DIRECTORY;
+    std::string ARG_DIRECTORY;
+    std::string FILE_CODE;
+    std::string INPUT_FILE_NAME;   // the input keyword file, without directory
+    std::string HKL_FILE_NAME;
+    std::string REF_FILE_NAME;
+    std::string ED_FILE_NAME;
+    std::string EDIT_FILE_NAME;
+    std::string FULL_FILE_NAME;
+    std::string TITLE;
+    std::string LAUE_CLASS;
+    std::string RADIATION;         // lower case
+    std::string RADIATION_CODE;    // "NUC", "ELE" or "XRA"
+    std::array<std::string, Max_Ed_Planes> ED_PLANE_LABELS{};
 
-// ---- Work arrays filled by the computing routines
-inline std::vector<Vector3> PLANE_COORDS;                    // per HKL_PLANE record: x, y, z
-inline std::vector<std::array<float, 5>> POINTS_3D;          // x, y, z, graded value, d
-inline std::vector<std::array<int, 3>> POINT_INDICES;        // h, k, l of each 3D point
-inline std::vector<bool> POINT_VISIBLE;
-inline std::vector<std::array<float, 7>> MEASURED_POINTS;    // h, k, l, 0, 0, 0, intensity
-inline std::vector<std::array<float, 10>> ANGLE_RECORDS;     // angles, detector x z, vector
+    // ---- Crystal data and reflection lists
+    Symmetry_Group_Type SPACE_GROUP{};
+    Site_Atom_List_Type PROGRAM_ATOMS{};
+    int N_CELLS = 0;
+    std::array<Cell_Type, Max_Cells> CELLS{};
+    float DMIN = Default_Dmin;
+    float DMAX = Default_Dmax;
+    float WAVELENGTH = Default_Wavelength;
+    float DET_DISTANCE = 0.0f;
+    int GEOMETRY = -1;             // -1 none, 0-4 diffractometers, 5 electron diffraction
+    Hkl_Set_Type HKL_CALC{};       // generated from cell and group
+    Hkl_Set_Type HKL_OBS{};        // read from a file, or the spots of the 3D set
+    Hkl_Set_Type HKL_PLANE{};      // the plane or 3D lattice points being shown
+    int N_ED_PLANES = 0;
+    std::array<Ed_Plane_Type, Max_Ed_Planes> ED_PLANES{};
+    std::array<std::array<int, 3>, Max_Ed_Planes> ED_ZONE_AXES{};
+    Zone_Plane_Type ZONE_PLANE{};
+    std::array<Vector3, 2> PLANE_BASIS{};            // U1, U2 (reciprocal-lattice units)
+    std::array<std::array<float, 2>, 3> XYZ_LIMITS{}; // [axis][0 min, 1 max], 1/angstrom
+    int N_ANGLE_REFL = 0;          // records of MEASURED_POINTS or ANGLE_RECORDS, last read
+    int N_REFL_3D = 0;             // points (spots) of the 3D set; never the list count
+    bool ANGLE_DATA = false;       // an angle file was read
+    bool ED_DATA = false;          // an electron-diffraction file was read
 
-// ---- View and display state
-inline bool MODE_2D = false;
-inline bool MODE_3D = false;
-inline int VIEW_DIRECTION = 0;        // 1 a*, 2 b*, 3 c*, 4 zone axis
-inline std::array<int, 4> LAYER{};
-inline std::array<std::array<int, 2>, 4> LAYER_LIMITS{};  // [direction][0 lowest, 1 highest]
-inline int INTENSITY_KIND = 0;        // 0 observed, 1 calculated, 2 observed - calculated
-inline bool SHOW_RES_CIRCLES = false;
-inline bool SHOW_ABSENCES = false;
-inline bool SHOW_OBSERVED = false;
-inline bool SHOW_RECIP_CELL = false;
-inline std::array<bool, Max_Cells> DRAW_CELL{};
-inline std::array<bool, Max_Cells> MOVE_CELL{true, true, true};
-// [cell][axis][0 lowest, 1 highest] cell index drawn.
-inline std::array<std::array<std::array<int, 2>, 3>, Max_Cells> CELL_RANGES{
-    {{{{-3, 3}, {-3, 3}, {-3, 3}}}, {{{-3, 3}, {-3, 3}, {-3, 3}}}, {{{-3, 3}, {-3, 3}, {-3, 3}}}}};
-inline bool MOUSE_ROTATE_XY = false, MOUSE_ROTATE_Z = false, MOUSE_TRANSLATE = false, MOUSE_ZOOM = false;
-inline bool MOUSE_DOWN = false;
-inline float SCALE_FACTOR = 1.0f;
-inline float ZOOM_3D = 1.0f;
-inline float SHIFT_X = 0.0f, SHIFT_Y = 0.0f;
-inline float SPOT_RADIUS = 0.0f;
-inline Matrix3 ROT_MATRIX = Identity3;
-inline Matrix3 CELL_AXES_INV = Identity3;     // Cartesian to reciprocal-lattice, cell 1
-inline Matrix3 CELL_ROT_MATRIX = Identity3;
-inline std::array<Cell_Points, Max_Cells> CELL_AXES{};
-inline std::array<Cell_Points, Max_Cells> CELL_AXES_VIEW{};
-inline float SURFACE_ANGLE_1 = 22.5f, SURFACE_ANGLE_2 = 0.0f;
-inline int CONTOUR_WINDOW = -1;
-inline Graphics::Image BITMAP_3D{};   // the 3D view drawn off screen; empty: none
-inline bool RECIP_CELLS_DIALOG_UP = false;
-inline bool ED_ANGLES_DIALOG_UP = false;
-inline bool ERR_HALB = false;
-inline int EXIT_REQUESTED = 0;
-inline Gui::Message EVENT{};
+    // Electron-diffraction file settings, kept from one file to the next.
+    float CAMERA_CONSTANT = 1.0f;
+    float ANGULAR_TOLERANCE = 0.5f;
+    float RECIPROCAL_LENGTH_TOLERANCE = 0.002f;
+    int MAX_UNINDEXED = 0;
 
-// ---- Colours
-inline int GRID_COLOUR = RGB(255, 0, 0);
-inline int HKL_COLOUR = RGB(255, 255, 255);
-inline int ABSENCE_COLOUR = RGB(255, 0, 255);
-inline std::array<int, Intensity_Colour_Count> INTENSITY_COLOURS{
-    RGB(0, 255, 0),     RGB(0, 0, 251),     RGB(23, 23, 255),  RGB(62, 62, 255),  RGB(31, 131, 184),
-    RGB(78, 176, 214),  RGB(128, 128, 255), RGB(3, 222, 222),  RGB(103, 254, 213), RGB(10, 245, 169),
-    RGB(10, 245, 128),  RGB(16, 248, 33),   RGB(135, 222, 18), RGB(199, 247, 53), RGB(234, 234, 0),
-    RGB(255, 255, 0),   RGB(255, 62, 62),   RGB(255, 60, 60),  RGB(255, 0, 0),    RGB(223, 0, 0)};
-inline std::array<int, 9> COLOURS_3D{RGB(0, 0, 255),   RGB(255, 0, 0),   RGB(0, 255, 0),
-                                     RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
-                                     RGB(0, 0, 191),   RGB(0, 0, 251),   RGB(3, 222, 222)};
-inline int N_RES_CIRCLES = 0;
-inline std::array<Res_Circle, Max_Res_Circles> RES_CIRCLES{
-    {{RGB(0, 0, 255), -1.0f},   {RGB(0, 128, 255), -1.0f}, {RGB(0, 255, 255), -1.0f},
-     {RGB(128, 255, 128), -1.0f}, {RGB(0, 255, 64), -1.0f}, {RGB(255, 128, 0), -1.0f},
-     {RGB(255, 0, 0), -1.0f},   {RGB(255, 255, 0), -1.0f}, {0, -1.0f},
-     {RGB(255, 255, 255), -1.0f}}};
+    // ---- Work arrays filled by the computing routines
+    std::vector<Vector3> PLANE_COORDS;                    // per HKL_PLANE record: x, y, z
+    std::vector<std::array<float, 5>> POINTS_3D;          // x, y, z, graded value, d
+    std::vector<std::array<int, 3>> POINT_INDICES;        // h, k, l of each 3D point
+    std::vector<bool> POINT_VISIBLE;
+    std::vector<std::array<float, 7>> MEASURED_POINTS;    // h, k, l, 0, 0, 0, intensity
+    std::vector<std::array<float, 10>> ANGLE_RECORDS;     // angles, detector x z, vector
+
+    // ---- View and display state
+    bool MODE_2D = false;
+    bool MODE_3D = false;
+    int VIEW_DIRECTION = 0;        // 1 a*, 2 b*, 3 c*, 4 zone axis
+    std::array<int, 4> LAYER{};
+    std::array<std::array<int, 2>, 4> LAYER_LIMITS{};  // [direction][0 lowest, 1 highest]
+    int INTENSITY_KIND = 0;        // 0 observed, 1 calculated, 2 observed - calculated
+    bool SHOW_RES_CIRCLES = false;
+    bool SHOW_ABSENCES = false;
+    bool SHOW_OBSERVED = false;
+    bool SHOW_RECIP_CELL = false;
+    std::array<bool, Max_Cells> DRAW_CELL{};
+    std::array<bool, Max_Cells> MOVE_CELL{true, true, true};
+    // [cell][axis][0 lowest, 1 highest] cell index drawn.
+    std::array<std::array<std::array<int, 2>, 3>, Max_Cells> CELL_RANGES{
+        {{{{-3, 3}, {-3, 3}, {-3, 3}}}, {{{-3, 3}, {-3, 3}, {-3, 3}}}, {{{-3, 3}, {-3, 3}, {-3, 3}}}}};
+    bool MOUSE_ROTATE_XY = false, MOUSE_ROTATE_Z = false, MOUSE_TRANSLATE = false, MOUSE_ZOOM = false;
+    bool MOUSE_DOWN = false;
+    float SCALE_FACTOR = 1.0f;
+    float ZOOM_3D = 1.0f;
+    float SHIFT_X = 0.0f, SHIFT_Y = 0.0f;
+    float SPOT_RADIUS = 0.0f;
+    Matrix3 ROT_MATRIX = Identity3;
+    Matrix3 CELL_AXES_INV = Identity3;     // Cartesian to reciprocal-lattice, cell 1
+    Matrix3 CELL_ROT_MATRIX = Identity3;
+    std::array<Cell_Points, Max_Cells> CELL_AXES{};
+    std::array<Cell_Points, Max_Cells> CELL_AXES_VIEW{};
+    float SURFACE_ANGLE_1 = 22.5f, SURFACE_ANGLE_2 = 0.0f;
+    int CONTOUR_WINDOW = -1;
+    Graphics::Image BITMAP_3D{};   // the 3D view drawn off screen; empty: none
+    bool RECIP_CELLS_DIALOG_UP = false;
+    bool ED_ANGLES_DIALOG_UP = false;
+    bool ERR_HALB = false;
+    int EXIT_REQUESTED = 0;
+    Gui::Message EVENT{};
+
+    // ---- Colours
+    int GRID_COLOUR = RGB(255, 0, 0);
+    int HKL_COLOUR = RGB(255, 255, 255);
+    int ABSENCE_COLOUR = RGB(255, 0, 255);
+    std::array<int, Intensity_Colour_Count> INTENSITY_COLOURS{
+        RGB(0, 255, 0),     RGB(0, 0, 251),     RGB(23, 23, 255),  RGB(62, 62, 255),  RGB(31, 131, 184),
+        RGB(78, 176, 214),  RGB(128, 128, 255), RGB(3, 222, 222),  RGB(103, 254, 213), RGB(10, 245, 169),
+        RGB(10, 245, 128),  RGB(16, 248, 33),   RGB(135, 222, 18), RGB(199, 247, 53), RGB(234, 234, 0),
+        RGB(255, 255, 0),   RGB(255, 62, 62),   RGB(255, 60, 60),  RGB(255, 0, 0),    RGB(223, 0, 0)};
+    std::array<int, 9> COLOURS_3D{RGB(0, 0, 255),   RGB(255, 0, 0),   RGB(0, 255, 0),
+                                  RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
+                                  RGB(0, 0, 191),   RGB(0, 0, 251),   RGB(3, 222, 222)};
+    int N_RES_CIRCLES = 0;
+    std::array<Res_Circle, Max_Res_Circles> RES_CIRCLES{
+        {{RGB(0, 0, 255), -1.0f},   {RGB(0, 128, 255), -1.0f}, {RGB(0, 255, 255), -1.0f},
+         {RGB(128, 255, 128), -1.0f}, {RGB(0, 255, 64), -1.0f}, {RGB(255, 128, 0), -1.0f},
+         {RGB(255, 0, 0), -1.0f},   {RGB(255, 255, 0), -1.0f}, {0, -1.0f},
+         {RGB(255, 255, 255), -1.0f}}};
+
+    // ---- Pictures of the main window and of the intensity map
+    // The pictures that the main window's graphics area shows: the 2D plot and the logo in
+    // MAIN_PICTURE, the 3D view in BITMAP_3D. Both are sized to PICTURE_WIDTH x PICTURE_HEIGHT
+    // when these are positive, else to the root window's client area (800 x 600 without a
+    // window).
+    Graphics::Image MAIN_PICTURE{};
+    int PICTURE_WIDTH = 0, PICTURE_HEIGHT = 0;
+    Plot_Units PLOT_UNITS{};
+    // The label of the plane shown, kept between plots.
+    std::string Plane_Label;
+    // What the map's window shows (400 x 400), and the number of measured points of the last map.
+    Graphics::Image CONTOUR_PICTURE{};
+    int CONTOUR_POINT_COUNT = 0;
+
+    // Instrument name of the area detector of the input file's psd_data block (12 characters at
+    // most); the rest of the detector is the library's Area_Detector_Values.
+    std::string PSD_INSTRUMENT_NAME;
+
+    // ---- Mouse: kept between messages, zero at program start, untouched by
+    // INIT_GLOBAL_PARAMETERS.
+    int LAST_PIXEL_X = 0, LAST_PIXEL_Y = 0;
+    float LAST_GX = 0.0f, LAST_GY = 0.0f;
+    std::array<int, 3> HKL_PICKED{};
+    std::array<int, 3> HKL_CURSOR{};
+
+    // ---- The dynamic cell (dialog 115): slider p gives DYN_BASE * (p / DYN_DIVISOR + 1).
+    std::array<float, 6> DYN_CELL{};
+    std::array<float, 6> DYN_BASE{};
+    std::array<float, 6> DYN_DIVISOR{100, 100, 100, 100, 100, 100};
+    std::string DYN_SYSTEM;
+};
+
+// The record the running program works on: the one its main installed (a start record when
+// none).
+inline Halbus_State& Shared_State() { return runtime::Current_Record<Halbus_State>(); }
 
 // Stores every default above (except the program texts and the static cell ranges), frees the
 // work arrays and sets the counts of the three reflection lists to 0.

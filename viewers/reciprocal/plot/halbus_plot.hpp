@@ -11,17 +11,7 @@
 
 namespace Halbus {
 
-// ---- The drawing surface
-// The pictures that the main window's graphics area shows: the 2D plot and the logo in
-// MAIN_PICTURE, the 3D view in BITMAP_3D. Both are sized to PICTURE_WIDTH x PICTURE_HEIGHT when
-// these are positive, else to the root window's client area (800 x 600 without a window).
-inline Graphics::Image MAIN_PICTURE{};
-inline int PICTURE_WIDTH = 0, PICTURE_HEIGHT = 0;
-// The user units of the graphics area (the whole window): its left, bottom, right and top edges.
-struct Plot_Units {
-    double left = 0.0, bottom = 0.0, right = 1.0, top = 1.0;
-};
-inline Plot_Units PLOT_UNITS{};
+// ---- The drawing surface (the pictures are MAIN_PICTURE and BITMAP_3D of the state record)
 void PLOT_WINDOW_SIZE(int& width, int& height);
 // The root window's draw callback: BITMAP_3D while the 3D view is shown, else MAIN_PICTURE.
 // The plot routines install it when the root window has no graphics yet.
@@ -59,8 +49,5 @@ void GET_ROTCELL();
 // In the map's child window (opened when CONTOUR_WINDOW < 0): form absent or 0 a contour map,
 // 1 a surface.
 void PLOT_CONTOUR(const std::array<int, 3>& hkl, std::optional<int> form = std::nullopt);
-// What the map's window shows (400 x 400), and the number of measured points of the last map.
-inline Graphics::Image CONTOUR_PICTURE{};
-inline int CONTOUR_POINT_COUNT = 0;
 
 }  // namespace Halbus

@@ -16,8 +16,6 @@ namespace Halbus {
 
 namespace {
 
-std::string Plane_Label;  // kept between plots
-
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Trim_Blanks;
 
@@ -25,28 +23,30 @@ LTMD::Matrix<float> Metric_Of_Cell_1()
 {
     LTMD::Matrix<float> g(3, 3);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) g(i, j) = CELLS[0].GR[std::size_t(i)][std::size_t(j)];
+        for (int j = 0; j < 3; ++j) g(i, j) = Shared_State().CELLS[0].GR[std::size_t(i)][std::size_t(j)];
     return g;
 }
 
 // Reflections of the plane list that have coordinates too.
 std::size_t Plane_Count()
 {
-    const std::size_t n = std::size_t(std::max(HKL_PLANE.NRef, 0));
-    return std::min({n, HKL_PLANE.Ref.size(), PLANE_COORDS.size()});
+    Halbus_State& state = Shared_State();
+    const std::size_t n = std::size_t(std::max(state.HKL_PLANE.NRef, 0));
+    return std::min({n, state.HKL_PLANE.Ref.size(), state.PLANE_COORDS.size()});
 }
 
 std::size_t Obs_Count()
 {
-    return std::min(std::size_t(std::max(HKL_OBS.NRef, 0)), HKL_OBS.Ref.size());
+    return std::min(std::size_t(std::max(Shared_State().HKL_OBS.NRef, 0)), Shared_State().HKL_OBS.Ref.size());
 }
 
 // The hkl of a plane record as drawn: in views 1 to 3 the index of the view is the layer's.
 LTMD::Vec3<int> Shown_Indices(std::size_t i)
 {
-    LTMD::Vec3<int> h = HKL_PLANE.Ref[i].Hkl;
-    if (VIEW_DIRECTION >= 1 && VIEW_DIRECTION <= 3)
-        h[std::size_t(VIEW_DIRECTION - 1)] = LAYER[std::size_t(VIEW_DIRECTION - 1)];
+    Halbus_State& state = Shared_State();
+    LTMD::Vec3<int> h = state.HKL_PLANE.Ref[i].Hkl;
+    if (state.VIEW_DIRECTION >= 1 && state.VIEW_DIRECTION <= 3)
+        h[std::size_t(state.VIEW_DIRECTION - 1)] = state.LAYER[std::size_t(state.VIEW_DIRECTION - 1)];
     return h;
 }
 
@@ -57,11 +57,11 @@ std::string Index_Fields(const std::array<int, 3>& v)
 
 // The units of an overlay: 0 to 1 across the area; the previous ones come back at the end.
 struct Overlay_Units {
-    Plot_Units saved = PLOT_UNITS;
-    Overlay_Units() { PLOT_UNITS = {0.0, 0.0, 1.0, 1.0}; }
+    Plot_Units saved = Shared_State().PLOT_UNITS;
+    Overlay_Units() { Shared_State().PLOT_UNITS = {0.0, 0.0, 1.0, 1.0}; }
     ~Overlay_Units()
     {
-        PLOT_UNITS = saved;
+        Shared_State().PLOT_UNITS = saved;
         Pen::Set_Font({101, 0, 0.033333});
     }
 };
@@ -70,13 +70,13 @@ struct Overlay_Units {
 
 void INIT_DISPLAY()
 {
-    PLOT_UNITS = {0.0, 0.0, 1.0, 1.0};
-    Pen::On_Picture(MAIN_PICTURE, true, [] { Pen::Clear(); });
+    Shared_State().PLOT_UNITS = {0.0, 0.0, 1.0, 1.0};
+    Pen::On_Picture(Shared_State().MAIN_PICTURE, true, [] { Pen::Clear(); });
 }
 
 void WRITE_LOGO_HALBUS()
 {
-    Pen::On_Picture(MAIN_PICTURE, true, [] {
+    Pen::On_Picture(Shared_State().MAIN_PICTURE, true, [] {
         Pen::Clear();
         Pen::Colour(RGB(255, 255, 0));
         Pen::Align(Graphics::Align_H::Centre);
@@ -90,39 +90,40 @@ void WRITE_LOGO_HALBUS()
 
 void SET_SCALE_LIMITS()
 {
+    Halbus_State& state = Shared_State();
     int width = 0, height = 0;
     PLOT_WINDOW_SIZE(width, height);
     const double w = width, h = height;
     constexpr float big = std::numeric_limits<float>::max();
     float xmin = big, xmax = -big, ymin = big, ymax = -big;
     bool any = false;
-    if (MODE_2D) {
+    if (state.MODE_2D) {
         const std::size_t n = Plane_Count();
         for (std::size_t i = 0; i < n; ++i) {
-            xmin = std::min(xmin, PLANE_COORDS[i][0]);
-            xmax = std::max(xmax, PLANE_COORDS[i][0]);
-            ymin = std::min(ymin, PLANE_COORDS[i][1]);
-            ymax = std::max(ymax, PLANE_COORDS[i][1]);
+            xmin = std::min(xmin, state.PLANE_COORDS[i][0]);
+            xmax = std::max(xmax, state.PLANE_COORDS[i][0]);
+            ymin = std::min(ymin, state.PLANE_COORDS[i][1]);
+            ymax = std::max(ymax, state.PLANE_COORDS[i][1]);
         }
         any = n > 0;
     }
-    if (MODE_3D) {
+    if (state.MODE_3D) {
         any = false;
-        if (ED_DATA) {
-            if (DMIN > 0.0f) {
-                xmin = ymin = -1.0f / DMIN;
-                xmax = ymax = 1.0f / DMIN;
+        if (state.ED_DATA) {
+            if (state.DMIN > 0.0f) {
+                xmin = ymin = -1.0f / state.DMIN;
+                xmax = ymax = 1.0f / state.DMIN;
                 any = true;
             }
         } else {
             xmin = ymin = big;
             xmax = ymax = -big;
-            const std::size_t n = std::min(std::size_t(std::max(N_REFL_3D, 0)), POINTS_3D.size());
+            const std::size_t n = std::min(std::size_t(std::max(state.N_REFL_3D, 0)), state.POINTS_3D.size());
             for (std::size_t i = 0; i < n; ++i) {
-                xmin = std::min(xmin, POINTS_3D[i][0]);
-                xmax = std::max(xmax, POINTS_3D[i][0]);
-                ymin = std::min(ymin, POINTS_3D[i][1]);
-                ymax = std::max(ymax, POINTS_3D[i][1]);
+                xmin = std::min(xmin, state.POINTS_3D[i][0]);
+                xmax = std::max(xmax, state.POINTS_3D[i][0]);
+                ymin = std::min(ymin, state.POINTS_3D[i][1]);
+                ymax = std::max(ymax, state.POINTS_3D[i][1]);
             }
             any = n > 0;
             if (any) {
@@ -139,37 +140,39 @@ void SET_SCALE_LIMITS()
     if (dx > 0.0) s = std::min(s, 0.9 * w / dx);
     if (dy > 0.0) s = std::min(s, 0.9 * h / dy);
     if (!std::isfinite(s) || s <= 0.0) return;
-    SCALE_FACTOR = float(s);
+    state.SCALE_FACTOR = float(s);
     const double cx = 0.5 * (w - dx * s), cy = 0.5 * (h - dy * s);
-    PLOT_UNITS = {xmin * s - cx, ymin * s - cy, xmax * s + cx, ymax * s + cy};
+    state.PLOT_UNITS = {xmin * s - cx, ymin * s - cy, xmax * s + cx, ymax * s + cy};
     if (Gui::Application_Started())
-        Gui::Set_Data_Window(0, {PLOT_UNITS.left, PLOT_UNITS.right, PLOT_UNITS.bottom, PLOT_UNITS.top, 0.0, 1.0,
+        Gui::Set_Data_Window(0, {state.PLOT_UNITS.left, state.PLOT_UNITS.right, state.PLOT_UNITS.bottom, state.PLOT_UNITS.top, 0.0, 1.0,
                                  0.0, 1.0});
 }
 
 void DRAW_PLOT()
 {
-    Pen::On_Picture(MAIN_PICTURE, true, [] {
+    Halbus_State& state = Shared_State();
+    Pen::On_Picture(state.MAIN_PICTURE, true, [&state] {
         Pen::Clear();
-        if (SHOW_RECIP_CELL) PLOT_RECCELL_GRID(PLANE_BASIS[0], PLANE_BASIS[1], DMIN);
+        if (state.SHOW_RECIP_CELL) PLOT_RECCELL_GRID(state.PLANE_BASIS[0], state.PLANE_BASIS[1], state.DMIN);
         PLOT_RECHKL_PLANE();
-        if (SHOW_OBSERVED) PLOT_INTENSITY_CIRCLES(INTENSITY_KIND);
-        if (SHOW_ABSENCES) PLOT_RECHKLABS_PLANE();
-        if (SHOW_RES_CIRCLES) PLOT_RESOLUTION_CIRCLES();
+        if (state.SHOW_OBSERVED) PLOT_INTENSITY_CIRCLES(state.INTENSITY_KIND);
+        if (state.SHOW_ABSENCES) PLOT_RECHKLABS_PLANE();
+        if (state.SHOW_RES_CIRCLES) PLOT_RESOLUTION_CIRCLES();
         PLOT_SYSTEM();
         static constexpr const char* names[3] = {"H= ", "K= ", "L= "};
-        if (VIEW_DIRECTION >= 1 && VIEW_DIRECTION <= 3)
-            Plane_Label = std::string(names[VIEW_DIRECTION - 1]) +
-                          std::string(Trim_Blanks(Pen::Integer_Field(LAYER[std::size_t(VIEW_DIRECTION - 1)], 4)));
-        else if (VIEW_DIRECTION == 4)
-            Plane_Label = "View [uvw]= " + std::string(Trim_Blanks(Index_Fields(ZONE_PLANE.Plane_Normal)));
-        WRITE_INFO_INPLOT(std::string(Trim_Right(Plane_Label)));
+        if (state.VIEW_DIRECTION >= 1 && state.VIEW_DIRECTION <= 3)
+            state.Plane_Label = std::string(names[state.VIEW_DIRECTION - 1]) +
+                          std::string(Trim_Blanks(Pen::Integer_Field(state.LAYER[std::size_t(state.VIEW_DIRECTION - 1)], 4)));
+        else if (state.VIEW_DIRECTION == 4)
+            state.Plane_Label = "View [uvw]= " + std::string(Trim_Blanks(Index_Fields(state.ZONE_PLANE.Plane_Normal)));
+        WRITE_INFO_INPLOT(std::string(Trim_Right(state.Plane_Label)));
     });
 }
 
 void PLOT_RECCELL_GRID(const Vector3& u1, const Vector3& u2, float dmin)
 {
-    Pen::On_Picture(MAIN_PICTURE, false, [&] {
+    Halbus_State& state = Shared_State();
+    Pen::On_Picture(state.MAIN_PICTURE, false, [&] {
         const LTMD::Matrix<float> g = Metric_Of_Cell_1();
         const float l1 = LTMD_Numerics::Metric_Length_Real(u1, g), l2 = LTMD_Numerics::Metric_Length_Real(u2, g);
         // A degenerate basis or d-min draws no grid (no count of lines follows from it).
@@ -181,12 +184,12 @@ void PLOT_RECCELL_GRID(const Vector3& u1, const Vector3& u2, float dmin)
         double cos2 = cosphi * cosphi;
         if (cos2 > 1.0) cos2 = 1.0;
         const double sinphi = std::sqrt(1.0 - cos2);
-        const double s = SCALE_FACTOR;
+        const double s = state.SCALE_FACTOR;
         const double e1x = l1, e1y = 0.0, e2x = l2 * cosphi, e2y = l2 * sinphi;
         for (int j = -nu; j <= nu; ++j)
             for (int k = -nv; k <= nv; ++k) {
                 const double px = j * e1x + k * e2x, py = j * e1y + k * e2y;
-                Pen::Colour(j == 0 && k == 0 ? RGB(0, 0, 255) : GRID_COLOUR);
+                Pen::Colour(j == 0 && k == 0 ? RGB(0, 0, 255) : state.GRID_COLOUR);
                 if (j < nu) Pen::Line(px * s, py * s, (px + e1x) * s, (py + e1y) * s);
                 if (k < nv) Pen::Line(px * s, py * s, (px + e2x) * s, (py + e2y) * s);
             }
@@ -195,15 +198,16 @@ void PLOT_RECCELL_GRID(const Vector3& u1, const Vector3& u2, float dmin)
 
 void PLOT_RECHKL_PLANE()
 {
-    Pen::On_Picture(MAIN_PICTURE, false, [] {
-        Pen::Colour(HKL_COLOUR);
+    Halbus_State& state = Shared_State();
+    Pen::On_Picture(state.MAIN_PICTURE, false, [&state] {
+        Pen::Colour(state.HKL_COLOUR);
         Pen::Solid(true);
-        const double s = SCALE_FACTOR;
+        const double s = state.SCALE_FACTOR;
         const std::size_t n = Plane_Count();
         for (std::size_t i = 0; i < n; ++i)
-            if (!LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection(Shown_Indices(i), SPACE_GROUP))
+            if (!LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection(Shown_Indices(i), state.SPACE_GROUP))
                 // A tenth of a plot unit is below a pixel: the dot gets the smallest visible size.
-                Pen::Circle(PLANE_COORDS[i][0] * s, PLANE_COORDS[i][1] * s, 0.1, 1.5);
+                Pen::Circle(state.PLANE_COORDS[i][0] * s, state.PLANE_COORDS[i][1] * s, 0.1, 1.5);
         Pen::Solid(false);
         Pen::Colour(RGB(0, 0, 255));
         Pen::Marker(0.0, 0.0);
@@ -212,30 +216,32 @@ void PLOT_RECHKL_PLANE()
 
 void PLOT_RECHKLABS_PLANE()
 {
-    Pen::On_Picture(MAIN_PICTURE, false, [] {
-        Pen::Colour(ABSENCE_COLOUR);
-        const double s = SCALE_FACTOR, radius = 0.5 * SPOT_RADIUS * 0.3 * s;
+    Halbus_State& state = Shared_State();
+    Pen::On_Picture(state.MAIN_PICTURE, false, [&state] {
+        Pen::Colour(state.ABSENCE_COLOUR);
+        const double s = state.SCALE_FACTOR, radius = 0.5 * state.SPOT_RADIUS * 0.3 * s;
         const std::size_t n = Plane_Count();
         for (std::size_t i = 0; i < n; ++i)
-            if (HKL_PLANE.Ref[i].Stl >= DMIN &&
-                LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection(Shown_Indices(i), SPACE_GROUP))
-                Pen::Circle(PLANE_COORDS[i][0] * s, PLANE_COORDS[i][1] * s, radius);
+            if (state.HKL_PLANE.Ref[i].Stl >= state.DMIN &&
+                LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection(Shown_Indices(i), state.SPACE_GROUP))
+                Pen::Circle(state.PLANE_COORDS[i][0] * s, state.PLANE_COORDS[i][1] * s, radius);
     });
 }
 
 void PLOT_RESOLUTION_CIRCLES()
 {
-    Pen::On_Picture(MAIN_PICTURE, false, [] {
+    Halbus_State& state = Shared_State();
+    Pen::On_Picture(state.MAIN_PICTURE, false, [&state] {
         const std::size_t n = Plane_Count();
-        const int circles = std::clamp(N_RES_CIRCLES, 0, Max_Res_Circles);
+        const int circles = std::clamp(state.N_RES_CIRCLES, 0, Max_Res_Circles);
         for (int c = 0; c < circles; ++c) {
-            const float d = RES_CIRCLES[std::size_t(c)].d;
-            if (!(d >= DMIN)) continue;
-            Pen::Colour(RES_CIRCLES[std::size_t(c)].colour);
+            const float d = state.RES_CIRCLES[std::size_t(c)].d;
+            if (!(d >= state.DMIN)) continue;
+            Pen::Colour(state.RES_CIRCLES[std::size_t(c)].colour);
             float best = 10000.0f;
             std::size_t choice = n;
             for (std::size_t j = 0; j < n; ++j) {
-                const float diff = std::fabs(HKL_PLANE.Ref[j].Stl - d);
+                const float diff = std::fabs(state.HKL_PLANE.Ref[j].Stl - d);
                 if (diff <= 0.001f) {
                     choice = j;
                     break;
@@ -246,44 +252,45 @@ void PLOT_RESOLUTION_CIRCLES()
                 }
             }
             if (choice == n) continue;  // an empty plane list gives no radius
-            const Vector3& p = PLANE_COORDS[choice];
+            const Vector3& p = state.PLANE_COORDS[choice];
             const double radius = std::sqrt(double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2]);
-            Pen::Circle(0.0, 0.0, radius * SCALE_FACTOR);
+            Pen::Circle(0.0, 0.0, radius * state.SCALE_FACTOR);
         }
     });
 }
 
 void PLOT_INTENSITY_CIRCLES(int intensity_kind)
 {
+    Halbus_State& state = Shared_State();
     const std::size_t n_obs = Obs_Count();
     if (n_obs == 0 || intensity_kind < 0 || intensity_kind > 2) return;
-    Pen::On_Picture(MAIN_PICTURE, false, [&] {
+    Pen::On_Picture(state.MAIN_PICTURE, false, [&] {
         // The quantity: I_Obs, I_Calc or the difference, which is stored in the record's first
         // trailing value and read from there.
         auto quantity = [&](const LTMD_REFLECTIONS_UTILITIES::Reflection_Entry_Type& r) {
             return intensity_kind == 0 ? r.F_Obs : intensity_kind == 1 ? r.F_Calc : r.Extra_2;
         };
         if (intensity_kind == 2)
-            for (std::size_t o = 0; o < n_obs; ++o) HKL_OBS.Ref[o].Extra_2 = HKL_OBS.Ref[o].F_Obs - HKL_OBS.Ref[o].F_Calc;
+            for (std::size_t o = 0; o < n_obs; ++o) state.HKL_OBS.Ref[o].Extra_2 = state.HKL_OBS.Ref[o].F_Obs - state.HKL_OBS.Ref[o].F_Calc;
         float qmin = std::numeric_limits<float>::max(), qmax = -qmin;
         for (std::size_t o = 0; o < n_obs; ++o) {
-            qmin = std::min(qmin, quantity(HKL_OBS.Ref[o]));
-            qmax = std::max(qmax, quantity(HKL_OBS.Ref[o]));
+            qmin = std::min(qmin, quantity(state.HKL_OBS.Ref[o]));
+            qmax = std::max(qmax, quantity(state.HKL_OBS.Ref[o]));
         }
         const double step = std::fabs(double(qmax) - qmin) / 18.0;
-        const double s = SCALE_FACTOR, l = SPOT_RADIUS;
+        const double s = state.SCALE_FACTOR, l = state.SPOT_RADIUS;
         Pen::Solid(true);
         const std::size_t n = Plane_Count();
-        const int view = VIEW_DIRECTION;
+        const int view = state.VIEW_DIRECTION;
         for (std::size_t o = 0; o < n_obs; ++o) {
-            const auto& obs = HKL_OBS.Ref[o];
+            const auto& obs = state.HKL_OBS.Ref[o];
             const LTMD::Vec3<int>& ho = obs.Hkl;
-            if (view >= 1 && view <= 3 && ho[std::size_t(view - 1)] != LAYER[std::size_t(view - 1)]) continue;
+            if (view >= 1 && view <= 3 && ho[std::size_t(view - 1)] != state.LAYER[std::size_t(view - 1)]) continue;
             int bin = 1;
             if (step > 0.0) bin = std::clamp(Pen::Nint((quantity(obs) - qmin) / step), 1, 18);
             const double radius = 0.5 * l * bin * 0.055555556 * s;
             for (std::size_t i = 0; i < n; ++i) {
-                const LTMD::Vec3<int>& hp = HKL_PLANE.Ref[i].Hkl;
+                const LTMD::Vec3<int>& hp = state.HKL_PLANE.Ref[i].Hkl;
                 bool same = false;
                 switch (view) {
                 case 1: same = ho[1] == hp[1] && ho[2] == hp[2]; break;
@@ -293,8 +300,8 @@ void PLOT_INTENSITY_CIRCLES(int intensity_kind)
                 default: break;
                 }
                 if (!same) continue;
-                Pen::Colour(INTENSITY_COLOURS[std::size_t(bin - 1)]);
-                Pen::Circle(PLANE_COORDS[i][0] * s, PLANE_COORDS[i][1] * s, radius);
+                Pen::Colour(state.INTENSITY_COLOURS[std::size_t(bin - 1)]);
+                Pen::Circle(state.PLANE_COORDS[i][0] * s, state.PLANE_COORDS[i][1] * s, radius);
             }
         }
         Pen::Solid(false);
@@ -303,8 +310,9 @@ void PLOT_INTENSITY_CIRCLES(int intensity_kind)
 
 void PLOT_SYSTEM()
 {
-    Pen::On_Picture(MAIN_PICTURE, false, [] {
-        if (VIEW_DIRECTION < 1 || VIEW_DIRECTION > 4) return;
+    Halbus_State& state = Shared_State();
+    Pen::On_Picture(state.MAIN_PICTURE, false, [&state] {
+        if (state.VIEW_DIRECTION < 1 || state.VIEW_DIRECTION > 4) return;
         Overlay_Units overlay;
         Pen::Colour(RGB(255, 255, 255));
         Pen::Align(Graphics::Align_H::Left);
@@ -313,19 +321,19 @@ void PLOT_SYSTEM()
         static constexpr int first_axis[3] = {1, 2, 0}, second_axis[3] = {2, 0, 1};
         std::array<float, 3> a1{}, a2{};
         std::string label1, label2;
-        if (VIEW_DIRECTION <= 3) {
-            const std::size_t v = std::size_t(VIEW_DIRECTION - 1);
+        if (state.VIEW_DIRECTION <= 3) {
+            const std::size_t v = std::size_t(state.VIEW_DIRECTION - 1);
             a1[std::size_t(first_axis[v])] = 1.0f;
             a2[std::size_t(second_axis[v])] = 1.0f;
             label1.assign(labels[v][0]);
             label2.assign(labels[v][1]);
         } else {
             for (std::size_t i = 0; i < 3; ++i) {
-                a1[i] = float(ZONE_PLANE.Plane_Vector_1[i]);
-                a2[i] = float(ZONE_PLANE.Plane_Vector_2[i]);
+                a1[i] = float(state.ZONE_PLANE.Plane_Vector_1[i]);
+                a2[i] = float(state.ZONE_PLANE.Plane_Vector_2[i]);
             }
-            label1 = std::string(Trim_Right(Index_Fields(ZONE_PLANE.Plane_Vector_1)));
-            label2 = std::string(Trim_Right(Index_Fields(ZONE_PLANE.Plane_Vector_2)));
+            label1 = std::string(Trim_Right(Index_Fields(state.ZONE_PLANE.Plane_Vector_1)));
+            label2 = std::string(Trim_Right(Index_Fields(state.ZONE_PLANE.Plane_Vector_2)));
         }
         const LTMD::Matrix<float> g = Metric_Of_Cell_1();
         const double l1 = LTMD_Numerics::Metric_Length_Real(a1, g), l2 = LTMD_Numerics::Metric_Length_Real(a2, g);
@@ -336,13 +344,13 @@ void PLOT_SYSTEM()
         Pen::Text(0.09, 0.02, label1);
         const double ex = 0.02 + 0.08 * cosphi, ey = 0.02 + 0.08 * sinphi;
         Pen::Arrow(0.02, 0.02, ex, ey, 0.015);
-        Pen::Text(VIEW_DIRECTION == 4 ? ex : ex + 0.01, ey, label2);
+        Pen::Text(state.VIEW_DIRECTION == 4 ? ex : ex + 0.01, ey, label2);
     });
 }
 
 void WRITE_INFO_INPLOT(const std::string& text)
 {
-    Pen::On_Picture(MAIN_PICTURE, false, [&] {
+    Pen::On_Picture(Shared_State().MAIN_PICTURE, false, [&] {
         Overlay_Units overlay;
         Pen::Align(Graphics::Align_H::Right);
         Pen::Set_Font({101, 1, 0.03});

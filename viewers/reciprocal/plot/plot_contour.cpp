@@ -43,23 +43,24 @@ std::string Trimmed_Field(int value)
 
 void Show_Contour_Picture(Graphics::Image& target)
 {
-    Pen::Show_Picture(CONTOUR_PICTURE, target);
+    Pen::Show_Picture(Shared_State().CONTOUR_PICTURE, target);
 }
 
 // The points of the map: in-plane indices within 0.5 and the index along the view within 0.05.
 int Select_Points(const std::array<int, 3>& hkl)
 {
+    Halbus_State& state = Shared_State();
     int axis = -1, first = 0, second = 0;
-    switch (VIEW_DIRECTION) {
+    switch (state.VIEW_DIRECTION) {
     case 1: axis = 0; first = 1; second = 2; break;
     case 2: axis = 1; first = 0; second = 2; break;
     case 3: axis = 2; first = 0; second = 1; break;
     default: return 0;
     }
     int n = 0;
-    const std::size_t count = std::min(std::size_t(std::max(N_ANGLE_REFL, 0)), MEASURED_POINTS.size());
+    const std::size_t count = std::min(std::size_t(std::max(state.N_ANGLE_REFL, 0)), state.MEASURED_POINTS.size());
     for (std::size_t p = 0; p < count; ++p) {
-        const auto& m = MEASURED_POINTS[p];
+        const auto& m = state.MEASURED_POINTS[p];
         auto within = [&](int index, float half) {
             const float v = m[std::size_t(index)], centre = float(hkl[std::size_t(index)]);
             return centre - half <= v && v <= centre + half;
@@ -116,7 +117,7 @@ void Draw_Contour_Map(Graphics::Plot& plot, double zlo, double zhi)
 
 void Draw_Surface(Graphics::Plot& plot, double zlo, double zhi)
 {
-    Graphics::View_3D view{SURFACE_ANGLE_2, SURFACE_ANGLE_1};
+    Graphics::View_3D view{Shared_State().SURFACE_ANGLE_2, Shared_State().SURFACE_ANGLE_1};
     const double z1 = zhi > zlo ? zhi : zlo + 1.0;
     const Graphics::Box_3D box{Map_Grid.x0, Map_Grid.x1, Map_Grid.y0, Map_Grid.y1, zlo, z1};
     const int cells = Grid_Size - 1;
@@ -157,22 +158,23 @@ void Draw_Surface(Graphics::Plot& plot, double zlo, double zhi)
 
 void PLOT_CONTOUR(const std::array<int, 3>& hkl, std::optional<int> form_argument)
 {
+    Halbus_State& state = Shared_State();
     const int form = form_argument.value_or(0);
-    if (CONTOUR_WINDOW < 0) {
+    if (state.CONTOUR_WINDOW < 0) {
         if (Gui::Application_Started())
-            CONTOUR_WINDOW = Gui::Create_Graphics_Window("HKL", Show_Contour_Picture,
+            state.CONTOUR_WINDOW = Gui::Create_Graphics_Window("HKL", Show_Contour_Picture,
                                                          Gui::Window_Place{0, 0, Map_Size, Map_Size});
-        if (CONTOUR_WINDOW == 0) CONTOUR_WINDOW = -1;
+        if (state.CONTOUR_WINDOW == 0) state.CONTOUR_WINDOW = -1;
     }
-    if (CONTOUR_WINDOW <= 0) return;
-    Gui::Set_Child_Title(CONTOUR_WINDOW, "HKL " + Trimmed_Field(hkl[0]) + "  " + Trimmed_Field(hkl[1]) + "  " +
+    if (state.CONTOUR_WINDOW <= 0) return;
+    Gui::Set_Child_Title(state.CONTOUR_WINDOW, "HKL " + Trimmed_Field(hkl[0]) + "  " + Trimmed_Field(hkl[1]) + "  " +
                                              Trimmed_Field(hkl[2]));
     Map_X.fill(0.0f);
     Map_Y.fill(0.0f);
     Map_Z.fill(0.0f);
     const int n = Select_Points(hkl);
-    CONTOUR_POINT_COUNT = n;
-    CONTOUR_PICTURE = Graphics::Make_Image(Map_Size, Map_Size, {0, 0, 0, 255});
+    state.CONTOUR_POINT_COUNT = n;
+    state.CONTOUR_PICTURE = Graphics::Make_Image(Map_Size, Map_Size, {0, 0, 0, 255});
     if (n > 0) {
         const auto [xlo, xhi] = std::minmax_element(Map_X.begin(), Map_X.begin() + n);
         const auto [ylo, yhi] = std::minmax_element(Map_Y.begin(), Map_Y.begin() + n);
@@ -187,16 +189,16 @@ void PLOT_CONTOUR(const std::array<int, 3>& hkl, std::optional<int> form_argumen
         Map_Grid.nx = Map_Grid.ny = Grid_Size;
         Map_Grid.x0 = x0; Map_Grid.x1 = x1; Map_Grid.y0 = y0; Map_Grid.y1 = y1;
         Interpolate(n, tx, ty);
-        Graphics::Draw_On_Image(CONTOUR_PICTURE, [&](Graphics::Canvas& canvas) {
+        Graphics::Draw_On_Image(state.CONTOUR_PICTURE, [&](Graphics::Canvas& canvas) {
             Graphics::Plot plot = Graphics::Make_Plot(canvas);
             Graphics::Set_Area(plot, 0.05, 0.95, 0.05, 0.95);
             Graphics::Set_Units(plot, x0, x1, y0, y1);
             if (form == 0) Draw_Contour_Map(plot, z_low, z_high);
             else if (form == 1) Draw_Surface(plot, z_low, z_high);
         });
-        Gui::Set_Data_Window(CONTOUR_WINDOW, {x0, x1, y0, y1, 0.05, 0.95, 0.05, 0.95});
+        Gui::Set_Data_Window(state.CONTOUR_WINDOW, {x0, x1, y0, y1, 0.05, 0.95, 0.05, 0.95});
     }
-    Gui::Redraw_Graphics_Window(CONTOUR_WINDOW);
+    Gui::Redraw_Graphics_Window(state.CONTOUR_WINDOW);
 }
 
 }  // namespace Halbus

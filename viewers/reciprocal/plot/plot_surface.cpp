@@ -46,8 +46,8 @@ void Show_Pictures()
 
 void PLOT_WINDOW_SIZE(int& width, int& height)
 {
-    width = PICTURE_WIDTH;
-    height = PICTURE_HEIGHT;
+    width = Shared_State().PICTURE_WIDTH;
+    height = Shared_State().PICTURE_HEIGHT;
     if (width > 0 && height > 0) return;
     width = height = 0;
     if (Gui::Application_Started()) Gui::Root_Client_Size(width, height);
@@ -59,7 +59,8 @@ void PLOT_WINDOW_SIZE(int& width, int& height)
 
 void SHOW_PLOT_PICTURE(Graphics::Image& target)
 {
-    Pen::Show_Picture(MODE_3D && !BITMAP_3D.pixels.empty() ? BITMAP_3D : MAIN_PICTURE, target);
+    Halbus_State& state = Shared_State();
+    Pen::Show_Picture(state.MODE_3D && !state.BITMAP_3D.pixels.empty() ? state.BITMAP_3D : state.MAIN_PICTURE, target);
 }
 
 void DRAW_ON_CANVAS(Graphics::Canvas& canvas, const std::function<void()>& draw)
@@ -115,14 +116,15 @@ void Align(Graphics::Align_H align) { Current_Align = align; }
 
 Graphics::Point Device(double x, double y)
 {
+    Halbus_State& state = Shared_State();
     const double w = Current != nullptr ? Current->Width() : 0.0, h = Current != nullptr ? Current->Height() : 0.0;
-    const double dx = PLOT_UNITS.right - PLOT_UNITS.left, dy = PLOT_UNITS.top - PLOT_UNITS.bottom;
-    return {dx != 0.0 ? (x - PLOT_UNITS.left) / dx * w : 0.0, dy != 0.0 ? (PLOT_UNITS.top - y) / dy * h : 0.0};
+    const double dx = state.PLOT_UNITS.right - state.PLOT_UNITS.left, dy = state.PLOT_UNITS.top - state.PLOT_UNITS.bottom;
+    return {dx != 0.0 ? (x - state.PLOT_UNITS.left) / dx * w : 0.0, dy != 0.0 ? (state.PLOT_UNITS.top - y) / dy * h : 0.0};
 }
 
 double Pixels(double length)
 {
-    const double dx = PLOT_UNITS.right - PLOT_UNITS.left;
+    const double dx = Shared_State().PLOT_UNITS.right - Shared_State().PLOT_UNITS.left;
     return Current != nullptr && dx != 0.0 ? std::fabs(length * Current->Width() / dx) : 0.0;
 }
 

@@ -79,14 +79,15 @@ bool Load_Data_File(const std::string& name, std::vector<std::string>& lines) {
 }
 
 bool Read_Hkl_File(const std::string& name, int& last_count) {
+    Halbus_State& state = Shared_State();
     std::vector<std::string> lines;
     if (!Load_Data_File(name, lines)) return false;
     const int n = int(lines.size());
-    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(HKL_OBS, n);
+    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(state.HKL_OBS, n);
     Line_Numbers numbers;
     for (int i = 0; i < n; ++i) {
         numbers.read(lines[std::size_t(i)]);
-        auto& record = HKL_OBS.Ref[std::size_t(i)];
+        auto& record = state.HKL_OBS.Ref[std::size_t(i)];
         const std::array<int, 3> first{numbers.whole[0], numbers.whole[1], numbers.whole[2]};
         if (numbers.count == 5 || numbers.count == 6) {
             record.Hkl = first;
@@ -98,7 +99,7 @@ bool Read_Hkl_File(const std::string& name, int& last_count) {
                 record.Sigma_F_Obs = numbers.value[5];
             }
         }
-        record.Stl = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda(first, CELLS[0]);
+        record.Stl = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda(first, state.CELLS[0]);
         if (!std::isfinite(record.Stl)) record.Stl = 0.0f;
         last_count = numbers.count;
     }
@@ -106,43 +107,45 @@ bool Read_Hkl_File(const std::string& name, int& last_count) {
 }
 
 void Compute_Structure_Factors(bool hkl_read, int last_count) {
-    RADIATION_CODE = Radiation_Code_Of(RADIATION);
-    if (PROGRAM_ATOMS.N_Atoms < 1) return;
-    const std::string& code = RADIATION_CODE;
-    if (hkl_read && HKL_OBS.NRef > 0 && last_count == 5) {
-        LTMD_Fcalc::Prepare_Fcalc_Work(PROGRAM_ATOMS, code,
-                                       code == "XRA" ? std::optional<float>(WAVELENGTH) : std::nullopt);
+    Halbus_State& state = Shared_State();
+    state.RADIATION_CODE = Radiation_Code_Of(state.RADIATION);
+    if (state.PROGRAM_ATOMS.N_Atoms < 1) return;
+    const std::string& code = state.RADIATION_CODE;
+    if (hkl_read && state.HKL_OBS.NRef > 0 && last_count == 5) {
+        LTMD_Fcalc::Prepare_Fcalc_Work(state.PROGRAM_ATOMS, code,
+                                       code == "XRA" ? std::optional<float>(state.WAVELENGTH) : std::nullopt);
         if (LTMD_Fcalc::Fcalc_Error) {
             LTMD_Messages::Show_Error_Box(LTMD_Fcalc::Fcalc_Error_Message);
             return;
         }
         const std::string letter(1, code[0]);
-        for (auto& record : HKL_OBS.Ref) {
+        for (auto& record : state.HKL_OBS.Ref) {
             const float sn = record.Stl * record.Stl;
             float sf2 = 0.0f;
-            LTMD_Fcalc::CALC_HKL_STRFACTOR("S", letter, record.Hkl[0], record.Hkl[1], record.Hkl[2], sn, PROGRAM_ATOMS,
-                                           SPACE_GROUP, sf2);
+            LTMD_Fcalc::CALC_HKL_STRFACTOR("S", letter, record.Hkl[0], record.Hkl[1], record.Hkl[2], sn, state.PROGRAM_ATOMS,
+                                           state.SPACE_GROUP, sf2);
             record.F_Calc = sf2;
         }
         return;
     }
     int num = 0;
     LTMD_REFLECTIONS_UTILITIES::Clear_Reflection_Utilities_Error();
-    LTMD_REFLECTIONS_UTILITIES::Generate_All_Reflections(CELLS[0], SPACE_GROUP, 0.0001f, 1.0f / DMIN, num, HKL_CALC);
+    LTMD_REFLECTIONS_UTILITIES::Generate_All_Reflections(state.CELLS[0], state.SPACE_GROUP, 0.0001f, 1.0f / state.DMIN, num, state.HKL_CALC);
     if (LTMD_REFLECTIONS_UTILITIES::Reflection_Utilities_Error)
         LTMD_Messages::Show_Error_Box(LTMD_REFLECTIONS_UTILITIES::Reflection_Utilities_Error_Message);
-    if (HKL_CALC.NRef < 1) return;
-    LTMD_Fcalc::Allocate_Fcalc_Work_Tables(HKL_CALC, PROGRAM_ATOMS, SPACE_GROUP, code);
-    if (!LTMD_Fcalc::Fcalc_Error) LTMD_Fcalc::Fcalc_Reflection_List(PROGRAM_ATOMS, SPACE_GROUP, HKL_CALC, code);
+    if (state.HKL_CALC.NRef < 1) return;
+    LTMD_Fcalc::Allocate_Fcalc_Work_Tables(state.HKL_CALC, state.PROGRAM_ATOMS, state.SPACE_GROUP, code);
+    if (!LTMD_Fcalc::Fcalc_Error) LTMD_Fcalc::Fcalc_Reflection_List(state.PROGRAM_ATOMS, state.SPACE_GROUP, state.HKL_CALC, code);
     if (LTMD_Fcalc::Fcalc_Error) {
         LTMD_Messages::Show_Error_Box(LTMD_Fcalc::Fcalc_Error_Message);
         return;
     }
     // The library leaves the modulus; the list holds |F|^2 as the file's reflections do.
-    for (auto& record : HKL_CALC.Ref) record.F_Calc = record.F_Calc * record.F_Calc;
+    for (auto& record : state.HKL_CALC.Ref) record.F_Calc = record.F_Calc * record.F_Calc;
 }
 
 bool Read_Observed_Point_File(const std::string& name) {
+    Halbus_State& state = Shared_State();
     std::vector<std::string> lines;
     if (!Load_Data_File(name, lines)) return false;
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Wait);
@@ -152,17 +155,17 @@ bool Read_Observed_Point_File(const std::string& name) {
         numbers.read(line);
         if (numbers.count == 4) ++count;
     }
-    N_ANGLE_REFL = count;
+    state.N_ANGLE_REFL = count;
     if (count == 0) {
         Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
         return Fail("No valid reflections information could be read for " + name);
     }
-    MEASURED_POINTS.assign(std::size_t(count), std::array<float, 7>{});
+    state.MEASURED_POINTS.assign(std::size_t(count), std::array<float, 7>{});
     std::size_t next = 0;
     for (const std::string& line : lines) {
         numbers.read(line);
         if (numbers.count != 4) continue;
-        auto& point = MEASURED_POINTS[next++];
+        auto& point = state.MEASURED_POINTS[next++];
         point[0] = numbers.value[0];
         point[1] = numbers.value[1];
         point[2] = numbers.value[2];
@@ -173,23 +176,24 @@ bool Read_Observed_Point_File(const std::string& name) {
 }
 
 bool Read_Angle_File(const std::string& name) {
+    Halbus_State& state = Shared_State();
     std::vector<std::string> lines;
     if (!Load_Data_File(name, lines)) return false;
-    ANGLE_RECORDS.assign(lines.size(), std::array<float, 10>{});
-    N_ANGLE_REFL = int(lines.size());
-    if (GEOMETRY < 0 || GEOMETRY > 5) return Fail("Diffractometer Geometry not known!");
-    if (GEOMETRY < 5) {
-        const Angle_Layout& layout = Angle_Layouts[std::size_t(GEOMETRY)];
+    state.ANGLE_RECORDS.assign(lines.size(), std::array<float, 10>{});
+    state.N_ANGLE_REFL = int(lines.size());
+    if (state.GEOMETRY < 0 || state.GEOMETRY > 5) return Fail("Diffractometer Geometry not known!");
+    if (state.GEOMETRY < 5) {
+        const Angle_Layout& layout = Angle_Layouts[std::size_t(state.GEOMETRY)];
         Line_Numbers numbers;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             numbers.read(lines[i]);
             if (numbers.count != layout.count)
                 return Fail(std::string("Error reading the angles for (") + layout.name + ")");
             for (int j = 0; j < layout.count; ++j)
-                ANGLE_RECORDS[i][std::size_t(layout.position[std::size_t(j)] - 1)] = numbers.value[std::size_t(j)];
+                state.ANGLE_RECORDS[i][std::size_t(layout.position[std::size_t(j)] - 1)] = numbers.value[std::size_t(j)];
         }
     }
-    ANGLE_DATA = true;
+    state.ANGLE_DATA = true;
     return true;
 }
 

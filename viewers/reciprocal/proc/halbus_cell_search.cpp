@@ -162,35 +162,37 @@ struct Direction_Grid {
 
 }  // namespace
 
-Cell_Search_Result Search_Cell() {
-    Cell_Search_Result result;
-    const int n_spots = std::clamp(N_REFL_3D, 0,
-                                   int(std::min({POINTS_3D.size(), POINT_VISIBLE.size(), POINT_INDICES.size()})));
+namespace {
 
-    // 1. Spot and difference vectors no longer than rmax.
-    float rmax = DMIN > 0.0f ? 1.0f / DMIN : 0.0f;
-    if (ED_DATA) {
-        const int plane = std::min(N_ED_PLANES, 10);
-        if (plane < 1 || plane > Max_Ed_Planes) {
-            result.No_Ed_Plane = true;
-            return result;
-        }
-        rmax = ED_PLANES[std::size_t(plane - 1)].U2_Module;
+Vector3 Spot_Vector(const Halbus_State& state, int i) {
+    const auto& p = state.POINTS_3D[std::size_t(i)];
+    return Vector3{p[0], p[1], p[2]};
+}
+
+// The longest vector kept: 1 / DMIN, or for electron-diffraction data the second basis length
+// of plane min(N_ED_PLANES, 10); 0 when there is none. False when electron-diffraction data have
+// no plane.
+bool Vector_Length_Limit(const Halbus_State& state, float& rmax) {
+    rmax = state.DMIN > 0.0f ? 1.0f / state.DMIN : 0.0f;
+    if (state.ED_DATA) {
+        const int plane = std::min(state.N_ED_PLANES, 10);
+        if (plane < 1 || plane > Max_Ed_Planes) return false;
+        rmax = state.ED_PLANES[std::size_t(plane - 1)].U2_Module;
     }
     if (!(rmax >= Min_Vector_Length) || !std::isfinite(rmax)) rmax = 0.0f;
+    return true;
+}
 
+// Step 1: the spot vectors and the differences between spots no longer than rmax, by ascending
+// length (equal lengths keep the order of the list, so the result does not depend on the grid).
+std::vector<Listed_Vector> Spot_And_Difference_Vectors(const Halbus_State& state, int n_spots, float rmax) {
     auto keep = [&](float length) { return length >= Min_Vector_Length && length <= rmax; };
-    auto spot_vector = [&](int i) {
-        const auto& p = POINTS_3D[std::size_t(i)];
-        return Vector3{p[0], p[1], p[2]};
-    };
-
     Spot_Grid grid;
     if (rmax > 0.0f) {
         grid.entries.reserve(std::size_t(n_spots));
         for (int i = 0; i < n_spots; ++i) {
-            if (!POINT_VISIBLE[std::size_t(i)]) continue;
-            const Vector3 v = spot_vector(i);
+            if (!state.POINT_VISIBLE[std::size_t(i)]) continue;
+            const Vector3 v = Spot_Vector(state, i);
             if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
             grid.entries.push_back({Spot_Grid::Box(v[0], rmax), Spot_Grid::Box(v[1], rmax),
                                     Spot_Grid::Box(v[2], rmax), i});
@@ -198,14 +200,14 @@ Cell_Search_Result Search_Cell() {
         std::sort(grid.entries.begin(), grid.entries.end());
     }
     auto difference = [&](int i, int j) {
-        const Vector3 a = spot_vector(i), b = spot_vector(j);
+        const Vector3 a = Spot_Vector(state, i), b = Spot_Vector(state, j);
         return Vector3{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     };
 
     // Counted first, so that the list is allocated once.
     std::size_t listed = 0;
     for (const auto& e : grid.entries)
-        if (keep(Length(spot_vector(e.spot)))) ++listed;
+        if (keep(Length(Spot_Vector(state, e.spot)))) ++listed;
     For_Close_Pairs(grid, [&](int i, int j) {
         if (keep(Length(difference(i, j)))) ++listed;
     });
@@ -213,7 +215,7 @@ Cell_Search_Result Search_Cell() {
     vectors.reserve(listed);
     const std::int64_t n64 = n_spots;
     for (const auto& e : grid.entries) {
-        const Vector3 v = spot_vector(e.spot);
+        const Vector3 v = Spot_Vector(state, e.spot);
         const float length = Length(v);
         if (keep(length)) vectors.push_back({v, length, e.spot});
     }
@@ -222,65 +224,88 @@ Cell_Search_Result Search_Cell() {
         const float length = Length(v);
         if (keep(length)) vectors.push_back({v, length, n64 + std::int64_t(i) * n64 + j});
     });
-    // Ascending length; equal lengths keep the order of the list, so the result does not depend
-    // on the grid.
     std::sort(vectors.begin(), vectors.end(), [](const Listed_Vector& a, const Listed_Vector& b) {
         return a.length != b.length ? a.length < b.length : a.order < b.order;
     });
-    const int n_vectors = int(vectors.size());
-    result.Vector_Count = n_vectors;
+    return vectors;
+}
 
-    // 2. Groups of parallel vectors. A vector joins the earliest representative within the
-    // limits; a vector that joins none opens a group, except the last (longest) one.
-    std::vector<int> mark(vectors.size(), 0);       // +-(r + 1), 0 not grouped
-    std::vector<int> group_of(vectors.size(), -1);  // group number of a representative
+// The sets of parallel vectors: mark of each vector +-(r + 1) for the representative r it
+// joins (0 not grouped), the group number of each representative, and the representatives.
+struct Parallel_Groups {
+    std::vector<int> mark;
+    std::vector<int> group_of;
     std::vector<int> representatives;
+};
+
+// The earliest representative within the parallel or antiparallel limit of vector vj (unit
+// vector u), with the sign of the match; -1 when none.
+int Matching_Representative(const std::vector<Listed_Vector>& vectors, const Direction_Grid& directions,
+                            const Listed_Vector& vj, const Vector3& u, int& best_sign) {
+    const int bx = Direction_Grid::Axis_Box(u[0]), by = Direction_Grid::Axis_Box(u[1]),
+              bz = Direction_Grid::Axis_Box(u[2]);
+    int best = -1;
+    best_sign = 0;
+    for (int x = std::max(bx - 1, 0); x <= std::min(bx + 1, Direction_Grid::Boxes - 1); ++x)
+        for (int y = std::max(by - 1, 0); y <= std::min(by + 1, Direction_Grid::Boxes - 1); ++y)
+            for (int z = std::max(bz - 1, 0); z <= std::min(bz + 1, Direction_Grid::Boxes - 1); ++z)
+                for (int e = directions.head[std::size_t(Direction_Grid::Index(x, y, z))]; e >= 0;
+                     e = directions.next[std::size_t(e)]) {
+                    const int r = directions.owner[std::size_t(e)];
+                    if (best >= 0 && r >= best) continue;
+                    const Listed_Vector& vr = vectors[std::size_t(r)];
+                    const float angle = Angle(vr.v, vr.length, vj.v, vj.length);
+                    if (angle < Parallel_Limit) {
+                        best = r;
+                        best_sign = 1;
+                    } else if (angle > Antiparallel_Limit) {
+                        best = r;
+                        best_sign = -1;
+                    }
+                }
+    return best;
+}
+
+// Step 2: a vector joins the earliest representative within the limits; a vector that joins
+// none opens a group, except the last (longest) one.
+Parallel_Groups Group_Parallel_Vectors(const std::vector<Listed_Vector>& vectors) {
+    const int n_vectors = int(vectors.size());
+    Parallel_Groups groups;
+    groups.mark.assign(vectors.size(), 0);
+    groups.group_of.assign(vectors.size(), -1);
     Direction_Grid directions;
     directions.Reserve(vectors.size());
     for (int j = 0; j < n_vectors; ++j) {
         const Listed_Vector& vj = vectors[std::size_t(j)];
         const Vector3 u{vj.v[0] / vj.length, vj.v[1] / vj.length, vj.v[2] / vj.length};
-        const int bx = Direction_Grid::Axis_Box(u[0]), by = Direction_Grid::Axis_Box(u[1]),
-                  bz = Direction_Grid::Axis_Box(u[2]);
-        int best = -1, best_sign = 0;
-        for (int x = std::max(bx - 1, 0); x <= std::min(bx + 1, Direction_Grid::Boxes - 1); ++x)
-            for (int y = std::max(by - 1, 0); y <= std::min(by + 1, Direction_Grid::Boxes - 1); ++y)
-                for (int z = std::max(bz - 1, 0); z <= std::min(bz + 1, Direction_Grid::Boxes - 1); ++z)
-                    for (int e = directions.head[std::size_t(Direction_Grid::Index(x, y, z))]; e >= 0;
-                         e = directions.next[std::size_t(e)]) {
-                        const int r = directions.owner[std::size_t(e)];
-                        if (best >= 0 && r >= best) continue;
-                        const Listed_Vector& vr = vectors[std::size_t(r)];
-                        const float angle = Angle(vr.v, vr.length, vj.v, vj.length);
-                        if (angle < Parallel_Limit) {
-                            best = r;
-                            best_sign = 1;
-                        } else if (angle > Antiparallel_Limit) {
-                            best = r;
-                            best_sign = -1;
-                        }
-                    }
+        int best_sign = 0;
+        const int best = Matching_Representative(vectors, directions, vj, u, best_sign);
         if (best >= 0) {
-            mark[std::size_t(j)] = best_sign * (best + 1);
+            groups.mark[std::size_t(j)] = best_sign * (best + 1);
         } else if (j < n_vectors - 1) {
-            mark[std::size_t(j)] = j + 1;
-            group_of[std::size_t(j)] = int(representatives.size());
-            representatives.push_back(j);
+            groups.mark[std::size_t(j)] = j + 1;
+            groups.group_of[std::size_t(j)] = int(groups.representatives.size());
+            groups.representatives.push_back(j);
             directions.Add(u, j);
             directions.Add({-u[0], -u[1], -u[2]}, j);
         }
     }
-    const int n_groups = int(representatives.size());
+    return groups;
+}
 
-    // 3. Averaged representatives: the members of about the representative's length.
+// Step 3: the averaged representative of each group, from the members of about the
+// representative's length; the groups are listed in the result.
+std::vector<Vector3> Averaged_Representatives(const std::vector<Listed_Vector>& vectors, const Parallel_Groups& groups,
+                                              Cell_Search_Result& result) {
+    const int n_groups = int(groups.representatives.size());
     std::vector<Vector3> averaged(std::size_t(n_groups), Vector3{});
     std::vector<float> averaged_length(std::size_t(n_groups), 0.0f);
     std::vector<int> members(std::size_t(n_groups), 0);
-    for (int j = 0; j < n_vectors; ++j) {
-        const int m = mark[std::size_t(j)];
+    for (int j = 0; j < int(vectors.size()); ++j) {
+        const int m = groups.mark[std::size_t(j)];
         if (m == 0) continue;
         const int r = std::abs(m) - 1;
-        const std::size_t g = std::size_t(group_of[std::size_t(r)]);
+        const std::size_t g = std::size_t(groups.group_of[std::size_t(r)]);
         const Listed_Vector& vj = vectors[std::size_t(j)];
         if (!(std::fabs(vj.length - vectors[std::size_t(r)].length) < Length_Tolerance)) continue;
         const float sign = m > 0 ? 1.0f : -1.0f;
@@ -294,15 +319,21 @@ Cell_Search_Result Search_Cell() {
         averaged_length[g] /= m;
         result.Groups.push_back({members[g], averaged_length[g], averaged[g]});
     }
+    return averaged;
+}
 
-    auto basis_matrix = [&](const std::array<int, 3>& basis) {
-        Matrix3 m{};
-        for (std::size_t c = 0; c < 3; ++c)
-            for (std::size_t row = 0; row < 3; ++row) m[row][c] = averaged[std::size_t(basis[c])][row];
-        return m;
-    };
+// The reciprocal basis of three representatives, as the columns of a matrix.
+Matrix3 Basis_Matrix(const std::vector<Vector3>& averaged, const std::array<int, 3>& basis) {
+    Matrix3 m{};
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t row = 0; row < 3; ++row) m[row][c] = averaged[std::size_t(basis[c])][row];
+    return m;
+}
 
-    // 4. Candidate cells from triples of short representatives.
+// Step 4: candidate cells from triples of short representatives: a volume in range, not within
+// a few percent of an earlier candidate's, and indexing every representative.
+std::vector<Candidate> Candidate_Cells(const std::vector<Vector3>& averaged) {
+    const int n_groups = int(averaged.size());
     std::vector<Candidate> candidates;
     candidates.reserve(Max_Candidate_Cells);
     bool full = false;
@@ -310,7 +341,7 @@ Cell_Search_Result Search_Cell() {
         for (int j = i + 1; j <= i + Second_Basis_Vectors && j < n_groups && !full; ++j) {
             for (int k = j + 1; k < n_groups && !full; ++k) {
                 const std::array<int, 3> basis{i, j, k};
-                const Matrix3 m = basis_matrix(basis);
+                const Matrix3 m = Basis_Matrix(averaged, basis);
                 const float det = LTMD_Vector_Geometry::Determinant_3x3_Real(m);
                 if (det == 0.0f) continue;
                 const float volume = 1.0f / std::fabs(det);
@@ -330,14 +361,17 @@ Cell_Search_Result Search_Cell() {
             }
         }
     }
-    result.Candidate_Count = int(candidates.size());
-    if (candidates.empty()) return result;
+    return candidates;
+}
 
-    // 5. Reduction and second check.
+// Step 5: each candidate reduced (Niggli cell, lattice diads, conventional cell) and checked
+// again; the Niggli cells the reduction took are listed in the result.
+std::vector<Accepted> Reduced_Cells(const std::vector<Candidate>& candidates, const std::vector<Vector3>& averaged,
+                                    Cell_Search_Result& result) {
     std::vector<Accepted> accepted;
     accepted.reserve(candidates.size());
     for (const Candidate& c : candidates) {
-        const Matrix3 m = basis_matrix(c.basis);
+        const Matrix3 m = Basis_Matrix(averaged, c.basis);
         LTMD_Unit_Cell::Cell_Parameters parameters = c.cell;
         LTMD_Unit_Cell::Cell_Type niggli{};
         LTMD::Mat3<float> to_niggli{};
@@ -379,9 +413,13 @@ Cell_Search_Result Search_Cell() {
                             agreement,
                             type});
     }
-    if (accepted.empty()) return result;
+    return accepted;
+}
 
-    // 6. Listing by ascending agreement factor, and the best cell installed.
+// Step 6: the cells listed by ascending agreement factor, and the best one installed as cell 1
+// with the spots indexed by it. False when the best cell cannot be set.
+bool Install_Best_Cell(Halbus_State& state, const std::vector<Accepted>& accepted, int n_spots,
+                       Cell_Search_Result& result) {
     std::vector<float> factors(accepted.size());
     for (std::size_t a = 0; a < accepted.size(); ++a) factors[a] = accepted[a].r;
     std::vector<int> order(accepted.size());
@@ -394,32 +432,58 @@ Cell_Search_Result Search_Cell() {
     LTMD_Unit_Cell::Cell_Type cell{};
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({best.cell[0], best.cell[1], best.cell[2]},
                                      {best.cell[3], best.cell[4], best.cell[5]}, cell);
-    if (LTMD_Unit_Cell::Cell_Error_Flag) return result;
-    CELLS[0] = cell;
-    N_CELLS = std::max(N_CELLS, 1);
+    if (LTMD_Unit_Cell::Cell_Error_Flag) return false;
+    state.CELLS[0] = cell;
+    state.N_CELLS = std::max(state.N_CELLS, 1);
     for (int i = 0; i < n_spots; ++i) {
-        const Vector3 h = Times(best.p, spot_vector(i));
-        POINT_INDICES[std::size_t(i)] = {int(std::lround(h[0])), int(std::lround(h[1])), int(std::lround(h[2]))};
+        const Vector3 h = Times(best.p, Spot_Vector(state, i));
+        state.POINT_INDICES[std::size_t(i)] = {int(std::lround(h[0])), int(std::lround(h[1])), int(std::lround(h[2]))};
     }
+    return true;
+}
 
-    // 7. The basis spots and zone axes of the planes whose basis spots exist and whose second
-    // basis spot is shown; a plane without spot numbers keeps what it had.
-    if (ED_DATA) {
-        const int planes = std::clamp(N_ED_PLANES, 0, Max_Ed_Planes);
-        for (int p = 0; p < planes; ++p) {
-            Ed_Plane_Type& plane = ED_PLANES[std::size_t(p)];
-            if (plane.Spot_1 < 1 || plane.Spot_1 > n_spots || plane.Spot_2 < 1 || plane.Spot_2 > n_spots) continue;
-            if (!POINT_VISIBLE[std::size_t(plane.Spot_2 - 1)]) continue;
-            plane.Basis_Indices_1 = POINT_INDICES[std::size_t(plane.Spot_1 - 1)];
-            plane.Basis_Indices_2 = POINT_INDICES[std::size_t(plane.Spot_2 - 1)];
-            const LTMD::Vec3<int> cross =
-                LTMD_Vector_Geometry::Vector_Cross_Product_Integer(plane.Basis_Indices_1, plane.Basis_Indices_2);
-            std::array<int, 3> axis{};
-            LTMD_Numerics::Reduce_By_Common_Factors(cross, axis);
-            ED_ZONE_AXES[std::size_t(p)] = axis;
-            result.Planes.push_back({p + 1, plane.Basis_Indices_1, plane.Basis_Indices_2, axis});
-        }
+// Step 7: the basis spots and zone axes of the planes whose basis spots exist and whose second
+// basis spot is shown; a plane without spot numbers keeps what it had.
+void Reindex_Planes(Halbus_State& state, int n_spots, Cell_Search_Result& result) {
+    const int planes = std::clamp(state.N_ED_PLANES, 0, Max_Ed_Planes);
+    for (int p = 0; p < planes; ++p) {
+        Ed_Plane_Type& plane = state.ED_PLANES[std::size_t(p)];
+        if (plane.Spot_1 < 1 || plane.Spot_1 > n_spots || plane.Spot_2 < 1 || plane.Spot_2 > n_spots) continue;
+        if (!state.POINT_VISIBLE[std::size_t(plane.Spot_2 - 1)]) continue;
+        plane.Basis_Indices_1 = state.POINT_INDICES[std::size_t(plane.Spot_1 - 1)];
+        plane.Basis_Indices_2 = state.POINT_INDICES[std::size_t(plane.Spot_2 - 1)];
+        const LTMD::Vec3<int> cross =
+            LTMD_Vector_Geometry::Vector_Cross_Product_Integer(plane.Basis_Indices_1, plane.Basis_Indices_2);
+        std::array<int, 3> axis{};
+        LTMD_Numerics::Reduce_By_Common_Factors(cross, axis);
+        state.ED_ZONE_AXES[std::size_t(p)] = axis;
+        result.Planes.push_back({p + 1, plane.Basis_Indices_1, plane.Basis_Indices_2, axis});
     }
+}
+
+}  // namespace
+
+Cell_Search_Result Search_Cell() {
+    Halbus_State& state = Shared_State();
+    Cell_Search_Result result;
+    const int n_spots = std::clamp(state.N_REFL_3D, 0,
+                                   int(std::min({state.POINTS_3D.size(), state.POINT_VISIBLE.size(), state.POINT_INDICES.size()})));
+    float rmax = 0.0f;
+    if (!Vector_Length_Limit(state, rmax)) {
+        result.No_Ed_Plane = true;
+        return result;
+    }
+    const std::vector<Listed_Vector> vectors = Spot_And_Difference_Vectors(state, n_spots, rmax);
+    result.Vector_Count = int(vectors.size());
+    const Parallel_Groups groups = Group_Parallel_Vectors(vectors);
+    const std::vector<Vector3> averaged = Averaged_Representatives(vectors, groups, result);
+    const std::vector<Candidate> candidates = Candidate_Cells(averaged);
+    result.Candidate_Count = int(candidates.size());
+    if (candidates.empty()) return result;
+    const std::vector<Accepted> accepted = Reduced_Cells(candidates, averaged, result);
+    if (accepted.empty()) return result;
+    if (!Install_Best_Cell(state, accepted, n_spots, result)) return result;
+    if (state.ED_DATA) Reindex_Planes(state, n_spots, result);
     result.Ok = true;
     return result;
 }

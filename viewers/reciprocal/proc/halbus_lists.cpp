@@ -68,13 +68,13 @@ float Length(const Vector3& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[
 
 bool Inside_Box(const Vector3& v) {
     for (std::size_t j = 0; j < 3; ++j)
-        if (v[j] < XYZ_LIMITS[j][0] || v[j] > XYZ_LIMITS[j][1]) return false;
+        if (v[j] < Shared_State().XYZ_LIMITS[j][0] || v[j] > Shared_State().XYZ_LIMITS[j][1]) return false;
     return true;
 }
 
 void Refuse(const char* message) {
     LTMD_Messages::Show_Error_Box(message);
-    ERR_HALB = true;
+    Shared_State().ERR_HALB = true;
 }
 
 // The estimated size of a box of index ranges -n..n per axis; negative when a range is not
@@ -100,8 +100,8 @@ bool Size_Plane_Lists(std::int64_t estimate) {
         Refuse(Zero_Estimate_Message);
         return false;
     }
-    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(HKL_PLANE, int(estimate));
-    PLANE_COORDS.assign(std::size_t(estimate), Vector3{});
+    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(Shared_State().HKL_PLANE, int(estimate));
+    Shared_State().PLANE_COORDS.assign(std::size_t(estimate), Vector3{});
     return true;
 }
 
@@ -125,26 +125,29 @@ bool Spans_Plane(const Vector3& h1, const Vector3& h2, const LTMD::Matrix<float>
 }
 
 // The reflection list the input brought: read from a file, else generated from the structure.
-const Hkl_Set_Type& Input_Reflections() { return HKL_OBS.NRef > 0 ? HKL_OBS : HKL_CALC; }
+const Hkl_Set_Type& Input_Reflections() {
+    Halbus_State& state = Shared_State(); return state.HKL_OBS.NRef > 0 ? state.HKL_OBS : state.HKL_CALC; }
 
 // The records of a list that it really holds: its count, bounded by the records allocated.
 int Held_Records(const Hkl_Set_Type& list) { return std::clamp(list.NRef, 0, int(list.Ref.size())); }
 
 void Size_Spot_Arrays(std::size_t n) {
-    POINTS_3D.assign(n, {});
-    POINT_INDICES.assign(n, {});
-    POINT_VISIBLE.assign(n, false);
+    Halbus_State& state = Shared_State();
+    state.POINTS_3D.assign(n, {});
+    state.POINT_INDICES.assign(n, {});
+    state.POINT_VISIBLE.assign(n, false);
 }
 
 void Trim_Spot_Arrays(std::size_t n) {
-    POINTS_3D.resize(n);
-    POINT_INDICES.resize(n);
-    POINT_VISIBLE.resize(n);
-    N_REFL_3D = int(n);
+    Halbus_State& state = Shared_State();
+    state.POINTS_3D.resize(n);
+    state.POINT_INDICES.resize(n);
+    state.POINT_VISIBLE.resize(n);
+    state.N_REFL_3D = int(n);
 }
 
 void Rotate_Spots(const Matrix3& rotation) {
-    for (auto& p : POINTS_3D) {
+    for (auto& p : Shared_State().POINTS_3D) {
         const Vector3 r = Times(rotation, {p[0], p[1], p[2]});
         p[0] = r[0];
         p[1] = r[1];
@@ -163,7 +166,7 @@ void GET_RECIP_TO_CART(const Vector3& h1, const Vector3& h2, float, const Cell_T
     const float s12 = c12 * c12 > 1.0f ? 0.0f : std::sqrt(1.0f - c12 * c12);
     const Vector3 e1{l1, 0.0f, 0.0f};
     const Vector3 e2{l2 * c12, l2 * s12, 0.0f};
-    SPOT_RADIUS = 0.7f * l1;
+    Shared_State().SPOT_RADIUS = 0.7f * l1;
 
     Vector3 h3 = Trial_Vectors.back();
     float p = 0.0f;
@@ -205,7 +208,8 @@ void GET_RECIP_TO_CART(const Vector3& h1, const Vector3& h2, float, const Cell_T
 }
 
 void LIST_REFLEC_PLANE(const Vector3& h1, const Vector3& h2, float dmin) {
-    const Cell_Type& cell = CELLS[0];
+    Halbus_State& state = Shared_State();
+    const Cell_Type& cell = state.CELLS[0];
     const LTMD::Matrix<float> g = Metric_Of(cell.GR);
     if (!(dmin > 0.0f) || !Spans_Plane(h1, h2, g)) {
         Refuse(Zero_Estimate_Message);
@@ -228,27 +232,28 @@ void LIST_REFLEC_PLANE(const Vector3& h1, const Vector3& h2, float dmin) {
                             float(i) * h1[2] + float(j) * h2[2]};
             const float d = 1.0f / LTMD_Numerics::Metric_Length_Real(x, g);
             if (!(d >= dmin)) continue;
-            auto& record = HKL_PLANE.Ref[count];
+            auto& record = state.HKL_PLANE.Ref[count];
             record.Hkl = {Nint(x[0]), Nint(x[1]), Nint(x[2])};
             record.Stl = d;
-            PLANE_COORDS[count] = Times(r, x);
+            state.PLANE_COORDS[count] = Times(r, x);
             ++count;
         }
     }
-    HKL_PLANE.NRef = int(count);
-    PLANE_COORDS.resize(count);
+    state.HKL_PLANE.NRef = int(count);
+    state.PLANE_COORDS.resize(count);
 }
 
 void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation) {
-    const Cell_Type& cell = CELLS[0];
+    Halbus_State& state = Shared_State();
+    const Cell_Type& cell = state.CELLS[0];
     const LTMD::Matrix<float> g = Metric_Of(cell.GR);
-    if (!(DMIN > 0.0f)) {
+    if (!(state.DMIN > 0.0f)) {
         Refuse(Zero_Estimate_Message);
         return;
     }
     Matrix3 r{};
-    GET_RECIP_TO_CART({1, 0, 0}, {0, 1, 0}, DMIN, cell, r);
-    const float smax = 1.0f / DMIN;
+    GET_RECIP_TO_CART({1, 0, 0}, {0, 1, 0}, state.DMIN, cell, r);
+    const float smax = 1.0f / state.DMIN;
     const double n1 = Half_Range(smax, std::sqrt(cell.GR[0][0]));
     const double n2 = Half_Range(smax, std::sqrt(cell.GR[1][1]));
     const double n3 = Half_Range(smax, std::sqrt(cell.GR[2][2]));
@@ -263,15 +268,15 @@ void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation) {
                 if (h == 0 && k == 0 && l == 0) continue;
                 const Vector3 x{float(h), float(k), float(l)};
                 const float d = 1.0f / LTMD_Numerics::Metric_Length_Real(x, g);
-                if (!(d >= DMIN)) continue;
-                HKL_PLANE.Ref[count].Hkl = {h, k, l};
-                PLANE_COORDS[count] = Times(r, x);
+                if (!(d >= state.DMIN)) continue;
+                state.HKL_PLANE.Ref[count].Hkl = {h, k, l};
+                state.PLANE_COORDS[count] = Times(r, x);
                 ++count;
             }
         }
     }
-    HKL_PLANE.NRef = int(count);
-    PLANE_COORDS.resize(count);
+    state.HKL_PLANE.NRef = int(count);
+    state.PLANE_COORDS.resize(count);
 
     const Hkl_Set_Type& input = Input_Reflections();
     const int n = Held_Records(input);
@@ -281,23 +286,24 @@ void LIST_REFLEC_3D(const std::optional<Matrix3>& rotation) {
         const auto& record = input.Ref[i];
         const Vector3 c = Times(r, {float(record.Hkl[0]), float(record.Hkl[1]), float(record.Hkl[2])});
         float value = 0.0f;
-        switch (INTENSITY_KIND) {
+        switch (state.INTENSITY_KIND) {
             case 0: value = record.F_Obs; break;
             case 1: value = record.F_Calc; break;
             case 2: value = record.Extra_2; break;
             default: break;
         }
-        POINTS_3D[i] = {c[0], c[1], c[2], value, record.Stl != 0.0f ? 1.0f / record.Stl : 0.0f};
-        POINT_VISIBLE[i] = true;
-        POINT_INDICES[i] = {record.Hkl[0], record.Hkl[1], record.Hkl[2]};
+        state.POINTS_3D[i] = {c[0], c[1], c[2], value, record.Stl != 0.0f ? 1.0f / record.Stl : 0.0f};
+        state.POINT_VISIBLE[i] = true;
+        state.POINT_INDICES[i] = {record.Hkl[0], record.Hkl[1], record.Hkl[2]};
     }
     if (rotation) Rotate_Spots(*rotation);
     Trim_Spot_Arrays(std::size_t(n));
 }
 
 void REFLEC_OBS_LIMITS() {
-    for (auto& limits : LAYER_LIMITS) limits = {0, 0};
-    LAYER.fill(0);
+    Halbus_State& state = Shared_State();
+    for (auto& limits : state.LAYER_LIMITS) limits = {0, 0};
+    state.LAYER.fill(0);
     const Hkl_Set_Type& input = Input_Reflections();
     const int n = Held_Records(input);
     if (n <= 0) return;
@@ -307,13 +313,14 @@ void REFLEC_OBS_LIMITS() {
             lowest = std::min(lowest, input.Ref[i].Hkl[axis]);
             highest = std::max(highest, input.Ref[i].Hkl[axis]);
         }
-        LAYER_LIMITS[axis] = {lowest, highest};
-        LAYER[axis] = std::max(0, lowest);
+        state.LAYER_LIMITS[axis] = {lowest, highest};
+        state.LAYER[axis] = std::max(0, lowest);
     }
 }
 
 void GEN_CARTESIAN_ED(std::array<Ed_Plane_Type, Max_Ed_Planes>& planes, int plane_count, float dmin,
                       const std::optional<Matrix3>& rotation) {
+    Halbus_State& state = Shared_State();
     for (auto& plane : planes) {
         plane.Spot_1 = 0;
         plane.Spot_2 = 0;
@@ -356,35 +363,39 @@ void GEN_CARTESIAN_ED(std::array<Ed_Plane_Type, Max_Ed_Planes>& planes, int plan
                 if (i1 == 1 && i2 == 0) plane.Spot_1 = int(spot) + 1;
                 if (i1 == 0 && i2 == 1) plane.Spot_2 = int(spot) + 1;
                 const Vector3 c = Times(tilt, gv);
-                POINTS_3D[spot] = {c[0], c[1], c[2], 10.0f * float(k + 1), 1.0f / std::sqrt(gg)};
-                POINT_VISIBLE[spot] = Inside_Box(c);
+                state.POINTS_3D[spot] = {c[0], c[1], c[2], 10.0f * float(k + 1), 1.0f / std::sqrt(gg)};
+                state.POINT_VISIBLE[spot] = Inside_Box(c);
                 ++spot;
             }
         }
     }
     if (rotation) Rotate_Spots(*rotation);
     Trim_Spot_Arrays(spot);
-    std::printf(" => D_min=%8.3f   N_refobs=%6d\n", double(dmin), N_REFL_3D);
+}
+
+void Print_Ed_Spot_Count(float dmin) {
+    std::printf(" => D_min=%8.3f   N_refobs=%6d\n", double(dmin), Shared_State().N_REFL_3D);
 }
 
 void REFLEC_ANG_3D(const std::optional<Matrix3>& rotation) {
+    Halbus_State& state = Shared_State();
     using LTMD_Distance_Geometry::Rotation_Matrix_Y;
     using LTMD_Distance_Geometry::Rotation_Matrix_Z;
-    const std::size_t n = std::size_t(std::clamp(N_ANGLE_REFL, 0, int(ANGLE_RECORDS.size())));
+    const std::size_t n = std::size_t(std::clamp(state.N_ANGLE_REFL, 0, int(state.ANGLE_RECORDS.size())));
     const Vector3 ki{0.0f, 1.0f, 0.0f};
     // A wavelength that is not positive gives no scattering vectors (they would be infinite);
     // the records keep what they held.
-    const bool wavelength_ok = WAVELENGTH > 0.0f && std::isfinite(WAVELENGTH);
+    const bool wavelength_ok = state.WAVELENGTH > 0.0f && std::isfinite(state.WAVELENGTH);
     for (std::size_t i = 0; i < n && wavelength_ok; ++i) {
-        auto& a = ANGLE_RECORDS[i];
+        auto& a = state.ANGLE_RECORDS[i];
         const float gamma = a[0], nu = a[1], omega = a[2], chi = a[3], phi = a[4];
         Vector3 u = ki;
-        const float dx = a[5], dz = a[6], norm = std::sqrt(dx * dx + DET_DISTANCE * DET_DISTANCE + dz * dz);
+        const float dx = a[5], dz = a[6], norm = std::sqrt(dx * dx + state.DET_DISTANCE * state.DET_DISTANCE + dz * dz);
         // A detector direction of zero length (distance and position 0) is taken along the beam.
-        if (norm > 0.0f) u = {dx / norm, DET_DISTANCE / norm, dz / norm};
+        if (norm > 0.0f) u = {dx / norm, state.DET_DISTANCE / norm, dz / norm};
         Vector3 kf{};
         Matrix3 goniometer = Identity3;
-        switch (GEOMETRY) {
+        switch (state.GEOMETRY) {
             case 0: kf = Times(Rotation_Matrix_Z(2.0f * omega, "D"), ki); break;
             case 1: kf = Times(Rotation_Matrix_Z(gamma, "D"), ki); break;
             case 2: kf = Times(Rotation_Matrix_Z(gamma, "D"), u); break;
@@ -393,10 +404,10 @@ void REFLEC_ANG_3D(const std::optional<Matrix3>& rotation) {
             case 5: kf = Times(Product(Rotation_Matrix_Z(gamma, "D"), Rotation_Matrix_Z(nu, "D")), u); break;
             default: continue;
         }
-        if (GEOMETRY <= 2)
+        if (state.GEOMETRY <= 2)
             goniometer = Product(Product(Rotation_Matrix_Z(omega, "D"), Rotation_Matrix_Y(chi, "D")),
                                  Rotation_Matrix_Z(phi, "D"));
-        const Vector3 q_lab{(kf[0] - ki[0]) / WAVELENGTH, (kf[1] - ki[1]) / WAVELENGTH, (kf[2] - ki[2]) / WAVELENGTH};
+        const Vector3 q_lab{(kf[0] - ki[0]) / state.WAVELENGTH, (kf[1] - ki[1]) / state.WAVELENGTH, (kf[2] - ki[2]) / state.WAVELENGTH};
         const Vector3 q = Transposed_Times(goniometer, q_lab);
         a[7] = q[0];
         a[8] = q[1];
@@ -405,11 +416,11 @@ void REFLEC_ANG_3D(const std::optional<Matrix3>& rotation) {
 
     Size_Spot_Arrays(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const auto& a = ANGLE_RECORDS[i];
+        const auto& a = state.ANGLE_RECORDS[i];
         const Vector3 q{a[7], a[8], a[9]};
         const float length = Length(q);
-        POINTS_3D[i] = {q[0], q[1], q[2], 100.0f, length > 0.0f ? 1.0f / length : 0.0f};
-        POINT_VISIBLE[i] = Inside_Box(q);
+        state.POINTS_3D[i] = {q[0], q[1], q[2], 100.0f, length > 0.0f ? 1.0f / length : 0.0f};
+        state.POINT_VISIBLE[i] = Inside_Box(q);
     }
     if (rotation) Rotate_Spots(*rotation);
     Trim_Spot_Arrays(n);

@@ -14,10 +14,6 @@
 
 namespace Halbus {
 
-// Instrument name of the area detector of the input file's psd_data block (12 characters at
-// most); the rest of the detector is the library's Area_Detector_Values.
-inline std::string PSD_INSTRUMENT_NAME;
-
 // Reads INPUT_FILE_NAME (an LMK structure file with the visualiser's keywords) and the files it
 // names: title, cells, group, atoms, radiation, limits, wavelength, geometry, the reflection
 // lists with structure factors, measured points, angles, electron-diffraction planes.
@@ -45,6 +41,9 @@ void REFLEC_OBS_LIMITS();
 // The 3D spots of the electron-diffraction planes; writes Spot_1 and Spot_2 of each plane.
 void GEN_CARTESIAN_ED(std::array<Ed_Plane_Type, Max_Ed_Planes>& planes, int plane_count, float dmin,
                       const std::optional<Matrix3>& rotation = std::nullopt);
+// The report the callers of GEN_CARTESIAN_ED print on standard output: the resolution and the
+// number of spots made.
+void Print_Ed_Spot_Count(float dmin);
 
 // The 3D spots of the reflections measured with diffractometer angles.
 void REFLEC_ANG_3D(const std::optional<Matrix3>& rotation = std::nullopt);

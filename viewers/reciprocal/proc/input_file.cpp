@@ -47,7 +47,7 @@ std::string_view Value_Part(std::string_view text) {
 
 bool Fail(std::string_view message) {
     LTMD_Messages::Show_Error_Box(message);
-    ERR_HALB = true;
+    Shared_State().ERR_HALB = true;
     return false;
 }
 
@@ -126,9 +126,10 @@ std::string Data_File_Name(const std::vector<std::string>& lines, const char* ke
 // and third give cells 2 and 3. A line without numbers ends the search; any count other than
 // six, or values that make no cell, is an error.
 bool Read_Cells(const std::vector<std::string>& lines) {
-    N_CELLS = 0;
+    Halbus_State& state = Shared_State();
+    state.N_CELLS = 0;
     std::size_t from = 0;
-    while (N_CELLS < Max_Cells) {
+    while (state.N_CELLS < Max_Cells) {
         const auto line = Find_Keyword(lines, {"cell"}, from);
         if (!line) break;
         std::array<float, 8> values{}, sigmas{};
@@ -136,13 +137,13 @@ bool Read_Cells(const std::vector<std::string>& lines) {
         LTMD_Text_Utilities::Parse_Values_With_Sigmas(Value_Part(line->rest), values, sigmas, n);
         if (n == 0) break;
         if (n != 6) return Fail("The number of items for defining the Cell Parameters is wrong");
-        if (N_CELLS > 0) {
+        if (state.N_CELLS > 0) {
             Cell_Type cell;
             LTMD_Unit_Cell::SET_CRYSTAL_CELL({values[0], values[1], values[2]}, {values[3], values[4], values[5]}, cell);
             if (LTMD_Unit_Cell::Cell_Error_Flag) return Fail(LTMD_Unit_Cell::Cell_Error_Message);
-            CELLS[std::size_t(N_CELLS)] = cell;
+            state.CELLS[std::size_t(state.N_CELLS)] = cell;
         }
-        ++N_CELLS;
+        ++state.N_CELLS;
         if (line->index + 1 >= lines.size()) break;
         from = line->index + 1;
     }
@@ -156,7 +157,7 @@ void Read_Detector_Block(const std::vector<std::string>& lines) {
     if (i == lines.size()) return;
     auto& psd = LTMD_Diffractometer_Angles::Area_Detector_Values;
     psd = {};
-    PSD_INSTRUMENT_NAME = "P13";
+    Shared_State().PSD_INSTRUMENT_NAME = "P13";
     psd.Distance = 764.0f;
     psd.Horizontal_Spacing = 2.5f;
     psd.Vertical_Spacing = 1.5625f;
@@ -171,7 +172,7 @@ void Read_Detector_Block(const std::vector<std::string>& lines) {
         if (line.rfind("name_inst", 0) == 0) {
             std::string name(Trim_White_Space(original.substr(9)));
             if (name.size() > 12) name.resize(12);
-            PSD_INSTRUMENT_NAME = name;
+            Shared_State().PSD_INSTRUMENT_NAME = name;
         } else if (line.rfind("nh_nv_pixels", 0) == 0) {
             int nh = 0, nv = 0;
             const bool ok = runtime::Read_List(line.substr(12), nh, nv).ok();
@@ -189,8 +190,8 @@ void Read_Detector_Block(const std::vector<std::string>& lines) {
 void Write_Plane_Listing() {
     runtime::Write_Line(runtime::Output_Unit, " => List of processed Electron Diffraction reciprocal experimental planes");
     runtime::Write_Line(runtime::Output_Unit, "   u1-Module    u2-Module (u1^u2)Angle    Ref.Angle    Cent.Type");
-    for (int i = 0; i < N_ED_PLANES; ++i) {
-        const Ed_Plane_Type& p = ED_PLANES[std::size_t(i)];
+    for (int i = 0; i < Shared_State().N_ED_PLANES; ++i) {
+        const Ed_Plane_Type& p = Shared_State().ED_PLANES[std::size_t(i)];
         runtime::Write(runtime::Output_Unit, "(4f13.4,10x,a)", p.U1_Module, p.U2_Module, p.U1_U2_Angle, p.Ref_Angle,
                        std::string(1, p.Cent_Type));
     }
@@ -206,30 +207,31 @@ bool Read_Plane_File(const std::string& name) {
     READ_INPUT_ED(unit);
     runtime::Close(unit);
     Write_Plane_Listing();
-    ED_DATA = true;
-    GEOMETRY = 5;
+    Shared_State().ED_DATA = true;
+    Shared_State().GEOMETRY = 5;
     return true;
 }
 
 bool Read_Keywords_And_Files(const std::vector<std::string>& lines) {
+    Halbus_State& state = Shared_State();
     if (const auto line = Find_Keyword(lines, {"title"})) {
-        TITLE = std::string(Trim_White_Space(line->rest));
-        if (TITLE.size() > Title_Length) TITLE.resize(Title_Length);
+        state.TITLE = std::string(Trim_White_Space(line->rest));
+        if (state.TITLE.size() > Title_Length) state.TITLE.resize(Title_Length);
     }
     if (!Read_Cells(lines)) return false;
-    if (Trim_White_Space(SPACE_GROUP.Laue_Class).empty())
+    if (Trim_White_Space(state.SPACE_GROUP.Laue_Class).empty())
         if (const auto line = Find_Keyword(lines, {"laue"})) {
-            LAUE_CLASS = std::string(Value_Part(line->rest));
-            if (LAUE_CLASS.size() > 5) LAUE_CLASS.resize(5);
+            state.LAUE_CLASS = std::string(Value_Part(line->rest));
+            if (state.LAUE_CLASS.size() > 5) state.LAUE_CLASS.resize(5);
         }
-    RADIATION.clear();
+    state.RADIATION.clear();
     if (const auto line = Find_Keyword(lines, {"radiation"})) {
-        RADIATION = Lower(Value_Part(line->rest));
-        if (RADIATION.size() > Radiation_Length) RADIATION.resize(Radiation_Length);
+        state.RADIATION = Lower(Value_Part(line->rest));
+        if (state.RADIATION.size() > Radiation_Length) state.RADIATION.resize(Radiation_Length);
     }
 
-    DMIN = Default_Dmin;
-    DMAX = Default_Dmax;
+    state.DMIN = Default_Dmin;
+    state.DMAX = Default_Dmax;
     for (const char* name : {"d_min", "dmin"}) {
         const auto line = Find_Keyword(lines, {name});
         if (!line) continue;
@@ -237,12 +239,12 @@ bool Read_Keywords_And_Files(const std::vector<std::string>& lines) {
         if (numbers.count < 1) continue;
         if (!(numbers.value[0] > 0.0f) || !std::isfinite(numbers.value[0]))
             return Fail("The minimum d-spacing must be a positive number");
-        DMIN = numbers.value[0];
+        state.DMIN = numbers.value[0];
         break;
     }
-    for (int axis = 0; axis < 3; ++axis) XYZ_LIMITS[std::size_t(axis)] = {-1.0f / DMIN, 1.0f / DMIN};
+    for (int axis = 0; axis < 3; ++axis) state.XYZ_LIMITS[std::size_t(axis)] = {-1.0f / state.DMIN, 1.0f / state.DMIN};
 
-    WAVELENGTH = Default_Wavelength;
+    state.WAVELENGTH = Default_Wavelength;
     std::optional<Numbers> wave;
     if (!Read_One_Number(lines, {"wave", "wavelength"}, "Error reading the Wavelength", wave)) return false;
     if (!wave)
@@ -252,35 +254,35 @@ bool Read_Keywords_And_Files(const std::vector<std::string>& lines) {
         }
     if (wave) {
         if (!(wave->value[0] > 0.0f) || !std::isfinite(wave->value[0])) return Fail("Error reading the Wavelength");
-        WAVELENGTH = wave->value[0];
+        state.WAVELENGTH = wave->value[0];
     }
 
     Read_Detector_Block(lines);
 
     // Each input file brings its own reflection lists: none of an earlier file stays with a
     // new structure.
-    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(HKL_OBS);
-    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(HKL_CALC);
-    HKL_FILE_NAME = Data_File_Name(lines, "hklfil");
+    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(state.HKL_OBS);
+    LTMD_REFLECTIONS_UTILITIES::Size_Reflection_List(state.HKL_CALC);
+    state.HKL_FILE_NAME = Data_File_Name(lines, "hklfil");
     int last_count = 0;
-    const bool hkl_read = !HKL_FILE_NAME.empty();
-    if (hkl_read && !Files::Read_Hkl_File(HKL_FILE_NAME, last_count)) return false;
+    const bool hkl_read = !state.HKL_FILE_NAME.empty();
+    if (hkl_read && !Files::Read_Hkl_File(state.HKL_FILE_NAME, last_count)) return false;
     Files::Compute_Structure_Factors(hkl_read, last_count);
 
-    REF_FILE_NAME = Data_File_Name(lines, "reffil");
-    if (!REF_FILE_NAME.empty() && !Files::Read_Observed_Point_File(REF_FILE_NAME)) return false;
+    state.REF_FILE_NAME = Data_File_Name(lines, "reffil");
+    if (!state.REF_FILE_NAME.empty() && !Files::Read_Observed_Point_File(state.REF_FILE_NAME)) return false;
 
-    DET_DISTANCE = 0.0f;
+    state.DET_DISTANCE = 0.0f;
     std::optional<Numbers> number;
     if (!Read_One_Number(lines, {"detsamp"}, "Error reading the Distance between Detector and Sample", number))
         return false;
-    if (number) DET_DISTANCE = number->value[0];
-    GEOMETRY = -1;
+    if (number) state.DET_DISTANCE = number->value[0];
+    state.GEOMETRY = -1;
     if (!Read_One_Number(lines, {"difgeom"}, "Error reading the Diffractometer Geometry", number)) return false;
-    if (number) GEOMETRY = number->whole[0];
+    if (number) state.GEOMETRY = number->whole[0];
 
-    ED_FILE_NAME = Data_File_Name(lines, "eldfil");
-    if (!ED_FILE_NAME.empty() && !Read_Plane_File(ED_FILE_NAME)) return false;
+    state.ED_FILE_NAME = Data_File_Name(lines, "eldfil");
+    if (!state.ED_FILE_NAME.empty() && !Read_Plane_File(state.ED_FILE_NAME)) return false;
 
     const std::string angle_file = Data_File_Name(lines, "angfil");
     if (!angle_file.empty() && !Files::Read_Angle_File(angle_file)) return false;
@@ -290,16 +292,17 @@ bool Read_Keywords_And_Files(const std::vector<std::string>& lines) {
 }  // namespace
 
 void READ_INPUT_FILE() {
-    ERR_HALB = false;
-    ANGLE_DATA = false;
-    ED_DATA = false;
+    Halbus_State& state = Shared_State();
+    state.ERR_HALB = false;
+    state.ANGLE_DATA = false;
+    state.ED_DATA = false;
     for (const char* line : {"", "-------------------------------------------------",
                              "-----  Output screen of the program Halbus  -----",
                              "-------------------------------------------------", ""})
         runtime::Write_Line(runtime::Output_Unit, line);
-    const std::string name(Trim_White_Space(INPUT_FILE_NAME));
+    const std::string name(Trim_White_Space(state.INPUT_FILE_NAME));
     if (name.empty()) {
-        ERR_HALB = true;
+        state.ERR_HALB = true;
         return;
     }
     const auto found = runtime::Resolve_File_Name(name);
@@ -308,7 +311,7 @@ void READ_INPUT_FILE() {
         return;
     }
     LTMD_Structure_Files::File_Lines_List held;
-    LTMD_Structure_Files::Read_Crystal_Structure_File(*found, CELLS[0], SPACE_GROUP, PROGRAM_ATOMS, std::nullopt,
+    LTMD_Structure_Files::Read_Crystal_Structure_File(*found, state.CELLS[0], state.SPACE_GROUP, state.PROGRAM_ATOMS, std::nullopt,
                                                       std::nullopt, nullptr, &held);
     // A structure read in part (no group, a bad cell) leaves the lattice to draw; the person
     // is told why atoms or absences are missing, and the keywords are still read.

@@ -141,6 +141,7 @@ void Sort_Planes(std::vector<Ed_Plane_Type>& planes, std::vector<std::string>& l
 }  // namespace
 
 void READ_INPUT_ED(int unit) {
+    Halbus_State& state = Shared_State();
     std::vector<Ed_Plane_Type> planes;
     std::vector<std::string> labels;
     std::string raw;
@@ -155,13 +156,13 @@ void READ_INPUT_ED(int unit) {
         const std::string value = blank == std::string::npos ? std::string() : std::string(Trim_White_Space(line.substr(blank)));
         if (keyword == "end_reciprocal_bases") break;
         if (keyword == "max_unindexed") {
-            Read_Setting(value, line, "max_unindexed", MAX_UNINDEXED, 0);
+            Read_Setting(value, line, "max_unindexed", state.MAX_UNINDEXED, 0);
         } else if (keyword == "camera_constant") {
-            Read_Setting(value, line, "camera_constant", CAMERA_CONSTANT, 1.0f);
+            Read_Setting(value, line, "camera_constant", state.CAMERA_CONSTANT, 1.0f);
         } else if (keyword == "angular_tolerance") {
-            Read_Setting(value, line, "angular_tolerance", ANGULAR_TOLERANCE, 3.0f);
+            Read_Setting(value, line, "angular_tolerance", state.ANGULAR_TOLERANCE, 3.0f);
         } else if (keyword == "reciprocal_length_tolerance") {
-            Read_Setting(value, line, "reciprocal_length_tolerance", RECIPROCAL_LENGTH_TOLERANCE, 0.002f);
+            Read_Setting(value, line, "reciprocal_length_tolerance", state.RECIPROCAL_LENGTH_TOLERANCE, 0.002f);
         } else if (keyword == "reciprocal_bases") {
             planes.clear();
             labels.clear();
@@ -182,15 +183,15 @@ void READ_INPUT_ED(int unit) {
     }
 
     for (Ed_Plane_Type& plane : planes) {
-        plane.U1_Module *= CAMERA_CONSTANT;
-        plane.U2_Module *= CAMERA_CONSTANT;
+        plane.U1_Module *= state.CAMERA_CONSTANT;
+        plane.U2_Module *= state.CAMERA_CONSTANT;
     }
     Sort_Planes(planes, labels);
-    N_ED_PLANES = int(planes.size());
+    state.N_ED_PLANES = int(planes.size());
     for (std::size_t i = 0; i < planes.size(); ++i) {
-        ED_PLANES[i] = planes[i];
-        ED_PLANES[i].Selected = true;
-        ED_PLANE_LABELS[i] = labels[i];
+        state.ED_PLANES[i] = planes[i];
+        state.ED_PLANES[i].Selected = true;
+        state.ED_PLANE_LABELS[i] = labels[i];
     }
 }
 

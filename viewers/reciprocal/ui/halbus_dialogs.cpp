@@ -29,9 +29,6 @@ using Gui::Make_Control;
 constexpr int Grid_Circles = 1009, Grid_Limits = 1063, Grid_Ed = 1043, Grid_Draw = 1035, Grid_Move = 1036,
               Grid_Ranges = 1046;
 
-// The colours of the resolution circles as the dialog shows them, kept between its calls.
-std::array<int, Max_Res_Circles> Circle_Colours{};
-
 using LTMD_Text_Utilities::Trim_Blanks;
 
 Gui::Control Push(int number, const std::string& text, int row, int column) {
@@ -247,9 +244,12 @@ void Register_Halbus_Dialogs() {
 }
 
 void DIALOG_RESOLUTION_CIRCLES() {
-    for (int k = 0; k < Max_Res_Circles; ++k) Circle_Colours[k] = RES_CIRCLES[k].colour;
+    Halbus_State& state = Shared_State();
+    // The colours of the resolution circles as the dialog shows them.
+    std::array<int, Max_Res_Circles> colours{};
+    for (int k = 0; k < Max_Res_Circles; ++k) colours[k] = state.RES_CIRCLES[k].colour;
     if (!Gui::Load_Dialog(Dialog_Res_Circles)) return;
-    Shown().Put(Dialog_Res_Circles, 1005, DMIN);
+    Shown().Put(Dialog_Res_Circles, 1005, state.DMIN);
     for (int j = 1; j <= 5; ++j) {
         char left[8], right[8];
         std::snprintf(left, sizeof left, "%2d", j);
@@ -259,13 +259,13 @@ void DIALOG_RESOLUTION_CIRCLES() {
         for (int column : {1, 4, 6, 9})
             Gui::Set_Cell_State(Dialog_Res_Circles, Grid_Circles, j, column, Gui::Cell_State::Read_Only);
     }
-    for (int k = 1; k <= std::min(N_RES_CIRCLES, Max_Res_Circles); ++k) {
+    for (int k = 1; k <= std::min(state.N_RES_CIRCLES, Max_Res_Circles); ++k) {
         const int row = k <= 5 ? k : k - 5, first = k <= 5 ? 2 : 7;
         Gui::Put_Cell_Check(Dialog_Res_Circles, Grid_Circles, row, first, true);
-        Shown().Put_Cell(Dialog_Res_Circles, Grid_Circles, row, first + 1, RES_CIRCLES[k - 1].d);
-        Paint(row, first + 2, RES_CIRCLES[k - 1].colour);
+        Shown().Put_Cell(Dialog_Res_Circles, Grid_Circles, row, first + 1, state.RES_CIRCLES[k - 1].d);
+        Paint(row, first + 2, state.RES_CIRCLES[k - 1].colour);
     }
-    const int exit = Gui::Run_Semi_Modeless(Dialog_Res_Circles, [](const Gui::Message& message) {
+    const int exit = Gui::Run_Semi_Modeless(Dialog_Res_Circles, [&colours](const Gui::Message& message) {
         if (message.dialog != Dialog_Res_Circles) return 0;
         if (message.kind == Gui::Message_Kind::Button) {
             if (message.value == 2) return 2;
@@ -283,49 +283,50 @@ void DIALOG_RESOLUTION_CIRCLES() {
         const int half = column <= 5 ? 0 : 5, local = column - half, slot = row - 1 + half;
         if (local == 2) {
             const bool ticked = Gui::Get_Cell_Check(Dialog_Res_Circles, Grid_Circles, row, column).value;
-            Paint(row, half + 4, ticked ? Circle_Colours[slot] : -1);
+            Paint(row, half + 4, ticked ? colours[slot] : -1);
         } else if (local == 5) {
             Gui::Put_Cell_Check(Dialog_Res_Circles, Grid_Circles, row, column, false);
-            const int chosen = Colour_From_Text(Gui::Choose_Colour(Colour_To_Text(Circle_Colours[slot])));
+            const int chosen = Colour_From_Text(Gui::Choose_Colour(Colour_To_Text(colours[slot])));
             if (chosen >= 0) {
-                Circle_Colours[slot] = chosen;
+                colours[slot] = chosen;
                 Paint(row, half + 4, chosen);
             }
         }
         return 0;
     });
     if (exit == 1) {
-        DMIN = float(Shown().Get(Dialog_Res_Circles, 1005).value);
-        N_RES_CIRCLES = 0;
+        state.DMIN = float(Shown().Get(Dialog_Res_Circles, 1005).value);
+        state.N_RES_CIRCLES = 0;
         for (int half : {0, 5})
             for (int j = 1; j <= 5; ++j) {
                 if (!Gui::Get_Cell_Check(Dialog_Res_Circles, Grid_Circles, j, half + 2).value) continue;
                 const Gui::Field_Read<double> d = Shown().Get_Cell(Dialog_Res_Circles, Grid_Circles, j, half + 3);
                 if (!d.ok() || d.value <= 0.0) continue;  // an empty or unreadable d draws no circle
-                RES_CIRCLES[N_RES_CIRCLES] = {Circle_Colours[j - 1 + half], float(d.value)};
-                ++N_RES_CIRCLES;
+                state.RES_CIRCLES[state.N_RES_CIRCLES] = {colours[j - 1 + half], float(d.value)};
+                ++state.N_RES_CIRCLES;
             }
     }
     Gui::Unload_Dialog(Dialog_Res_Circles);
 }
 
 void DIALOG_CELL(int& status) {
+    Halbus_State& state = Shared_State();
     status = -1;
     if (!Gui::Load_Dialog(Dialog_Cell)) return;
-    Gui::Put_Text(Dialog_Cell, 1042, Cell_Text(CELLS[0]));
-    if (N_CELLS > 1) Gui::Put_Text(Dialog_Cell, 1043, Cell_Text(CELLS[1]));
-    if (N_CELLS > 2) Gui::Put_Text(Dialog_Cell, 1045, Cell_Text(CELLS[2]));
+    Gui::Put_Text(Dialog_Cell, 1042, Cell_Text(state.CELLS[0]));
+    if (state.N_CELLS > 1) Gui::Put_Text(Dialog_Cell, 1043, Cell_Text(state.CELLS[1]));
+    if (state.N_CELLS > 2) Gui::Put_Text(Dialog_Cell, 1045, Cell_Text(state.CELLS[2]));
     if (Gui::Show_Modal(Dialog_Cell) == 1) {
         status = 0;
         const bool multiple = Gui::Get_Check(Dialog_Cell, 1044).value;
-        Read_Cell_Field(1042, CELLS[0], true);
+        Read_Cell_Field(1042, state.CELLS[0], true);
         if (multiple) {
-            if (Read_Cell_Field(1043, CELLS[1], N_CELLS > 1) == Cell_Read::Taken) N_CELLS = 2;
-            if (Read_Cell_Field(1045, CELLS[2], N_CELLS > 2) == Cell_Read::Taken) N_CELLS = 3;
+            if (Read_Cell_Field(1043, state.CELLS[1], state.N_CELLS > 1) == Cell_Read::Taken) state.N_CELLS = 2;
+            if (Read_Cell_Field(1045, state.CELLS[2], state.N_CELLS > 2) == Cell_Read::Taken) state.N_CELLS = 3;
         }
     }
     RECIP_CELL_3D();
-    WRITE_CELL_STATUSBAR(CELLS[0]);
+    WRITE_CELL_STATUSBAR(state.CELLS[0]);
     Gui::Unload_Dialog(Dialog_Cell);
 }
 
@@ -336,29 +337,30 @@ void Take_Space_Group(const std::string& symbol) {
     if (LTMD_Space_Group_Operations::Space_Group_Error)
         LTMD_Messages::Show_Error_Box(LTMD_Space_Group_Operations::Space_Group_Error_Message);
     else
-        SPACE_GROUP = trial;
+        Shared_State().SPACE_GROUP = trial;
 }
 
 void DIALOG_SPACEGROUP(int& status) {
     status = -1;
     if (!Gui::Load_Dialog(Dialog_Space_Group)) return;
-    Gui::Put_Text(Dialog_Space_Group, 1039, std::string(Trim_Blanks(SPACE_GROUP.HM_Symbol.substr(0, 20))));
+    Gui::Put_Text(Dialog_Space_Group, 1039, std::string(Trim_Blanks(Shared_State().SPACE_GROUP.HM_Symbol.substr(0, 20))));
     if (Gui::Show_Modal(Dialog_Space_Group) == 1) {
         status = 0;
         const std::string text = std::string(Trim_Blanks(Gui::Get_Text(Dialog_Space_Group, 1039).value.substr(0, 30)));
         if (!text.empty()) Take_Space_Group(text);
     }
-    WRITE_SPGR_STATUSBAR(SPACE_GROUP);
+    WRITE_SPGR_STATUSBAR(Shared_State().SPACE_GROUP);
     Gui::Unload_Dialog(Dialog_Space_Group);
 }
 
 void DIALOG_DMIN(int& status) {
+    Halbus_State& state = Shared_State();
     status = -1;
     if (!Gui::Load_Dialog(Dialog_Dmin)) return;
-    Shown().Put(Dialog_Dmin, 1040, DMIN);
-    Shown().Put(Dialog_Dmin, 1065, DMAX);
-    Shown().Put(Dialog_Dmin, 1041, WAVELENGTH);
-    const float old_dmin = DMIN;
+    Shown().Put(Dialog_Dmin, 1040, state.DMIN);
+    Shown().Put(Dialog_Dmin, 1065, state.DMAX);
+    Shown().Put(Dialog_Dmin, 1041, state.WAVELENGTH);
+    const float old_dmin = state.DMIN;
     // A d-min of 0 would put the limits at infinity, and d-max must lie above d-min: such
     // entries are refused and the dialog stays open.
     const int exit = Gui::Run_Semi_Modeless(Dialog_Dmin, [](const Gui::Message& message) {
@@ -376,31 +378,32 @@ void DIALOG_DMIN(int& status) {
     });
     if (exit == 1) {
         status = 0;
-        DMIN = float(Shown().Get(Dialog_Dmin, 1040).value);
-        DMAX = float(Shown().Get(Dialog_Dmin, 1065).value);
-        WAVELENGTH = float(Shown().Get(Dialog_Dmin, 1041).value);
-        if (DMIN < old_dmin)
-            for (auto& axis : XYZ_LIMITS) axis = {-1.0f / DMIN, 1.0f / DMIN};
+        state.DMIN = float(Shown().Get(Dialog_Dmin, 1040).value);
+        state.DMAX = float(Shown().Get(Dialog_Dmin, 1065).value);
+        state.WAVELENGTH = float(Shown().Get(Dialog_Dmin, 1041).value);
+        if (state.DMIN < old_dmin)
+            for (auto& axis : state.XYZ_LIMITS) axis = {-1.0f / state.DMIN, 1.0f / state.DMIN};
     }
     Gui::Unload_Dialog(Dialog_Dmin);
 }
 
 void DIALOG_LIMITS_XYZ(int& status) {
+    Halbus_State& state = Shared_State();
     status = -1;
     if (!Gui::Load_Dialog(Dialog_Limits)) return;
     for (int i = 0; i < 3; ++i) {
         Gui::Set_Grid_Row_Label(Dialog_Limits, Grid_Limits, i + 1, std::string(1, char('X' + i)));
-        for (int j = 0; j < 2; ++j) Shown().Put_Cell(Dialog_Limits, Grid_Limits, i + 1, j + 1, XYZ_LIMITS[i][j]);
+        for (int j = 0; j < 2; ++j) Shown().Put_Cell(Dialog_Limits, Grid_Limits, i + 1, j + 1, state.XYZ_LIMITS[i][j]);
     }
     if (Gui::Show_Modal(Dialog_Limits) == 1) {
         status = 0;
-        if (Gui::Get_Check(Dialog_Limits, 1064).value && DMIN > 0.0f) {
-            for (auto& axis : XYZ_LIMITS) axis = {-1.0f / DMIN, 1.0f / DMIN};
+        if (Gui::Get_Check(Dialog_Limits, 1064).value && state.DMIN > 0.0f) {
+            for (auto& axis : state.XYZ_LIMITS) axis = {-1.0f / state.DMIN, 1.0f / state.DMIN};
         } else {
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 2; ++j) {
                     const auto cell = Shown().Get_Cell(Dialog_Limits, Grid_Limits, i + 1, j + 1);
-                    if (cell.ok()) XYZ_LIMITS[i][j] = float(cell.value);  // unreadable cells are skipped
+                    if (cell.ok()) state.XYZ_LIMITS[i][j] = float(cell.value);  // unreadable cells are skipped
                 }
         }
     }
@@ -408,6 +411,7 @@ void DIALOG_LIMITS_XYZ(int& status) {
 }
 
 void VIEW_ZONE_AXIS(int& status) {
+    Halbus_State& state = Shared_State();
     status = -1;
     if (!Gui::Load_Dialog(Dialog_Zone_Axis)) return;
     if (Gui::Show_Modal(Dialog_Zone_Axis) == 1) {
@@ -418,11 +422,11 @@ void VIEW_ZONE_AXIS(int& status) {
             bool found = false;
             Zone_Plane_Type plane{};
             if (uvw != LTMD::Vec3<int>{0, 0, 0})
-                LTMD_Unit_Cell::Plane_Perpendicular_Vectors(DMIN, uvw, CELLS[0], plane, found);
+                LTMD_Unit_Cell::Plane_Perpendicular_Vectors(state.DMIN, uvw, state.CELLS[0], plane, found);
             if (found) {
-                ZONE_PLANE = plane;
+                state.ZONE_PLANE = plane;
                 status = 0;
-                VIEW_DIRECTION = 4;
+                state.VIEW_DIRECTION = 4;
             } else {
                 status = 1;
             }
@@ -432,14 +436,15 @@ void VIEW_ZONE_AXIS(int& status) {
 }
 
 void DIALOG_ED_ANGLES() {
+    Halbus_State& state = Shared_State();
     if (!Gui::Load_Dialog(Dialog_Ed_Angles)) return;
-    const int planes = std::clamp(N_ED_PLANES, 0, Max_Ed_Planes);
+    const int planes = std::clamp(state.N_ED_PLANES, 0, Max_Ed_Planes);
     Gui::Set_Grid_Rows(Dialog_Ed_Angles, Grid_Ed, planes);
     for (int i = 0; i < planes; ++i) {
-        const Ed_Plane_Type& plane = ED_PLANES[i];
+        const Ed_Plane_Type& plane = state.ED_PLANES[i];
         char basis[40];
         std::snprintf(basis, sizeof basis, "%8.4f%8.4f%8.2f", plane.U1_Module, plane.U2_Module, plane.U1_U2_Angle);
-        Gui::Put_Cell_Text(Dialog_Ed_Angles, Grid_Ed, i + 1, 1, std::string(Trim_Blanks(ED_PLANE_LABELS[i])));
+        Gui::Put_Cell_Text(Dialog_Ed_Angles, Grid_Ed, i + 1, 1, std::string(Trim_Blanks(state.ED_PLANE_LABELS[i])));
         Gui::Put_Cell_Text(Dialog_Ed_Angles, Grid_Ed, i + 1, 2, basis);
         Gui::Put_Cell_Check(Dialog_Ed_Angles, Grid_Ed, i + 1, 3, plane.Selected);
         Shown().Put_Cell(Dialog_Ed_Angles, Grid_Ed, i + 1, 4, plane.Ref_Angle);
@@ -450,42 +455,45 @@ void DIALOG_ED_ANGLES() {
 }
 
 void READ_DIALOG_ED_ANGLES() {
-    const int planes = std::clamp(N_ED_PLANES, 0, Max_Ed_Planes);
+    Halbus_State& state = Shared_State();
+    const int planes = std::clamp(state.N_ED_PLANES, 0, Max_Ed_Planes);
     for (int i = 0; i < planes; ++i) {
         const auto box = Gui::Get_Cell_Check(Dialog_Ed_Angles, Grid_Ed, i + 1, 3);
         if (!box.ok()) continue;
-        ED_PLANES[i].Selected = box.value;
+        state.ED_PLANES[i].Selected = box.value;
         if (!box.value) continue;
         const auto angle = Shown().Get_Cell(Dialog_Ed_Angles, Grid_Ed, i + 1, 4);
-        if (angle.ok()) ED_PLANES[i].Ref_Angle = float(angle.value);
+        if (angle.ok()) state.ED_PLANES[i].Ref_Angle = float(angle.value);
     }
     GET_ROTMAT();
-    GEN_CARTESIAN_ED(ED_PLANES, N_ED_PLANES, DMIN, ROT_MATRIX);
+    GEN_CARTESIAN_ED(state.ED_PLANES, state.N_ED_PLANES, state.DMIN, state.ROT_MATRIX);
+    Print_Ed_Spot_Count(state.DMIN);
 }
 
 void DIALOG_RECIP_CELLS() {
+    Halbus_State& state = Shared_State();
     if (!Gui::Load_Dialog(Dialog_Recip_Cells)) return;
-    const int cells = std::clamp(N_CELLS, 0, Max_Cells);
+    const int cells = std::clamp(state.N_CELLS, 0, Max_Cells);
     for (int i = 0; i < cells; ++i) {
-        Gui::Put_Cell_Check(Dialog_Recip_Cells, Grid_Draw, 1, i + 1, DRAW_CELL[i]);
-        Gui::Put_Cell_Check(Dialog_Recip_Cells, Grid_Move, 1, i + 1, MOVE_CELL[i]);
+        Gui::Put_Cell_Check(Dialog_Recip_Cells, Grid_Draw, 1, i + 1, state.DRAW_CELL[i]);
+        Gui::Put_Cell_Check(Dialog_Recip_Cells, Grid_Move, 1, i + 1, state.MOVE_CELL[i]);
     }
     for (int l = 1; l <= 6; ++l) {
         const int cell = (l + 1) / 2 - 1, bound = (l % 2 == 1) ? 0 : 1;
         Gui::Set_Grid_Row_Label(Dialog_Recip_Cells, Grid_Ranges, l,
                                 "Cell-" + std::to_string(cell + 1) + " (range) " + (bound == 0 ? "Min" : "Max"));
         for (int j = 0; j < 3; ++j)
-            Gui::Put_Cell_Integer(Dialog_Recip_Cells, Grid_Ranges, l, j + 1, CELL_RANGES[cell][j][bound]);
+            Gui::Put_Cell_Integer(Dialog_Recip_Cells, Grid_Ranges, l, j + 1, state.CELL_RANGES[cell][j][bound]);
     }
     Gui::Show_Modeless(Dialog_Recip_Cells);
 }
 
 void READ_DIALOG_RECIP_CELLS() {
-    const int rows = 2 * std::clamp(N_CELLS, 0, Max_Cells);
+    const int rows = 2 * std::clamp(Shared_State().N_CELLS, 0, Max_Cells);
     for (int j = 0; j < 3; ++j)
         for (int l = 1; l <= rows; ++l) {
             const auto value = Gui::Get_Cell_Integer(Dialog_Recip_Cells, Grid_Ranges, l, j + 1);
-            if (value.ok()) CELL_RANGES[(l + 1) / 2 - 1][j][l % 2 == 1 ? 0 : 1] = int(value.value);
+            if (value.ok()) Shared_State().CELL_RANGES[(l + 1) / 2 - 1][j][l % 2 == 1 ? 0 : 1] = int(value.value);
         }
 }
 

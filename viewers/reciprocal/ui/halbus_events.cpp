@@ -27,8 +27,9 @@ void Enable(int number, bool on) { Gui::Set_Menu_Enabled(number, on); }
 
 // The plane list of the 2D plot; false when the computing routine failed (it said why).
 bool Plane_List() {
-    LIST_REFLEC_PLANE(PLANE_BASIS[0], PLANE_BASIS[1], DMIN);
-    return !ERR_HALB;
+    Halbus_State& state = Shared_State();
+    LIST_REFLEC_PLANE(state.PLANE_BASIS[0], state.PLANE_BASIS[1], state.DMIN);
+    return !state.ERR_HALB;
 }
 
 // The 3D view's picture anew, at the size of the root window's drawing area.
@@ -39,17 +40,17 @@ void New_Bitmap() {
         width = 800;
         height = 600;
     }
-    BITMAP_3D = Graphics::Make_Image(width, height, {0, 0, 0, 255});
+    Shared_State().BITMAP_3D = Graphics::Make_Image(width, height, {0, 0, 0, 255});
 }
 
-void Free_Bitmap() { BITMAP_3D = Graphics::Image{}; }
+void Free_Bitmap() { Shared_State().BITMAP_3D = Graphics::Image{}; }
 
 // The stored picture of the 3D view put on the window as it is, without drawing it again. The
 // plot routines' own draw callback, when they have installed one, shows it already.
 void Show_Bitmap_3D() {
     if (!Gui::Root_Graphics_Set())
         Gui::Set_Root_Graphics([](Gui::Image& target) {
-            const Graphics::Image& picture = BITMAP_3D;
+            const Graphics::Image& picture = Shared_State().BITMAP_3D;
             if (picture.pixels.empty()) return;
             Graphics::Draw_On_Image(target, [&picture](Graphics::Canvas& canvas) {
                 canvas.Draw_Image(0, 0, picture.width, picture.height, picture);
@@ -59,45 +60,48 @@ void Show_Bitmap_3D() {
 }
 
 void Set_Standard_View(int command) {
+    Halbus_State& state = Shared_State();
     if (command == View_A) {
-        PLANE_BASIS = {Vector3{0, 1, 0}, Vector3{0, 0, 1}};
-        VIEW_DIRECTION = 1;
+        state.PLANE_BASIS = {Vector3{0, 1, 0}, Vector3{0, 0, 1}};
+        state.VIEW_DIRECTION = 1;
     } else if (command == View_B) {
-        PLANE_BASIS = {Vector3{1, 0, 0}, Vector3{0, 0, 1}};
-        VIEW_DIRECTION = 2;
+        state.PLANE_BASIS = {Vector3{1, 0, 0}, Vector3{0, 0, 1}};
+        state.VIEW_DIRECTION = 2;
     } else {
-        PLANE_BASIS = {Vector3{1, 0, 0}, Vector3{0, 1, 0}};
-        VIEW_DIRECTION = 3;
+        state.PLANE_BASIS = {Vector3{1, 0, 0}, Vector3{0, 1, 0}};
+        state.VIEW_DIRECTION = 3;
     }
 }
 
 void Show_Observed_If_Any(bool tick_obs_intensity) {
-    if (HKL_OBS.NRef <= 0) return;
-    SHOW_OBSERVED = true;
+    if (Shared_State().HKL_OBS.NRef <= 0) return;
+    Shared_State().SHOW_OBSERVED = true;
     Check(Observed, true);
     if (tick_obs_intensity) Check(I_Obs, true);
 }
 
 void Set_Mouse_Mode(int command) {
-    MOUSE_ROTATE_XY = command == Rotate_XY;
-    MOUSE_ROTATE_Z = command == Rotate_Z;
-    MOUSE_TRANSLATE = command == Translate;
-    MOUSE_ZOOM = command == Zoom;
+    Halbus_State& state = Shared_State();
+    state.MOUSE_ROTATE_XY = command == Rotate_XY;
+    state.MOUSE_ROTATE_Z = command == Rotate_Z;
+    state.MOUSE_TRANSLATE = command == Translate;
+    state.MOUSE_ZOOM = command == Zoom;
     for (int item : {Rotate_XY, Rotate_Z, Translate, Zoom}) Check(item, item == command);
 }
 
 void Undo_Zoom_3D() {
-    if (ZOOM_3D != 0.0f)
-        for (Cell_Points& cell : CELL_AXES_VIEW)
+    Halbus_State& state = Shared_State();
+    if (state.ZOOM_3D != 0.0f)
+        for (Cell_Points& cell : state.CELL_AXES_VIEW)
             for (Vector3& point : cell)
-                for (float& value : point) value /= ZOOM_3D;
-    ZOOM_3D = 1.0f;
+                for (float& value : point) value /= state.ZOOM_3D;
+    state.ZOOM_3D = 1.0f;
 }
 
 void Redo_For_Mode() {
-    if (MODE_2D)
+    if (Shared_State().MODE_2D)
         REDO_PLOT_2D();
-    else if (MODE_3D)
+    else if (Shared_State().MODE_3D)
         REDO_PLOT_3D();
 }
 
@@ -124,15 +128,16 @@ Graphics::Image Shown_Picture() {
 // Exports the view to the PostScript file the user names: the 2D plot drawn again on the page as
 // vectors, the 3D view as the picture shown.
 void Export_Plot(bool postscript) {
+    Halbus_State& state = Shared_State();
     if (!postscript) {
         LTMD_Messages::Show_Error_Box(Graphics::Driver_Not_Available("EMF"));
         return;
     }
-    const std::string start = FILE_CODE.empty() ? std::string() : FILE_CODE + ".ps";
+    const std::string start = state.FILE_CODE.empty() ? std::string() : state.FILE_CODE + ".ps";
     const std::string path = Gui::Save_File_Dialog("Export Plot", "PostScript File|*.ps|", start, "ps");
     if (path.empty()) return;
     Graphics::Output_Result result;
-    if (MODE_3D) {
+    if (state.MODE_3D) {
         const Graphics::Image picture = Shown_Picture();
         if (picture.pixels.empty()) {
             LTMD_Messages::Show_Error_Box(" There is no plot to export");
@@ -156,10 +161,11 @@ void Export_Plot(bool postscript) {
 }
 
 void Command_Open() {
+    Halbus_State& state = Shared_State();
     SELECT_FILE();
     READ_INPUT_FILE();
-    if (ERR_HALB) return;
-    if (GEOMETRY == -1) {
+    if (state.ERR_HALB) return;
+    if (state.GEOMETRY == -1) {
         for (int item : {Close, Print, Show_2D, Show_3D}) Enable(item, true);
         Check(Show_2D, true);
         Check(Show_3D, false);
@@ -167,10 +173,10 @@ void Command_Open() {
         for (int item : {View_A, View_B, View_User}) Check(item, false);
         Check(View_C, true);
         Enable(Ed_Angles, false);
-        WRITE_CELL_STATUSBAR(CELLS[0]);
-        WRITE_SPGR_STATUSBAR(SPACE_GROUP);
-        MODE_2D = true;
-        MODE_3D = false;
+        WRITE_CELL_STATUSBAR(state.CELLS[0]);
+        WRITE_SPGR_STATUSBAR(state.SPACE_GROUP);
+        state.MODE_2D = true;
+        state.MODE_3D = false;
         Set_Standard_View(View_C);
         if (!Plane_List()) return;
         REFLEC_OBS_LIMITS();
@@ -185,16 +191,17 @@ void Command_Open() {
     Check(Show_2D, false);
     Enable(Show_3D, true);
     Check(Show_3D, true);
-    MODE_2D = false;
-    MODE_3D = true;
+    state.MODE_2D = false;
+    state.MODE_3D = true;
     Gui::Show_Tool_Bars(Toolbar_Row_1, Toolbar_3D);
     Set_Mouse_Mode(Rotate_XY);
-    WRITE_CELL_STATUSBAR(CELLS[0]);
-    WRITE_SPGR_STATUSBAR(SPACE_GROUP);
-    if (ED_DATA) {
-        SHOW_OBSERVED = true;
+    WRITE_CELL_STATUSBAR(state.CELLS[0]);
+    WRITE_SPGR_STATUSBAR(state.SPACE_GROUP);
+    if (state.ED_DATA) {
+        state.SHOW_OBSERVED = true;
         Enable(Ed_Angles, true);
-        GEN_CARTESIAN_ED(ED_PLANES, N_ED_PLANES, DMIN);
+        GEN_CARTESIAN_ED(state.ED_PLANES, state.N_ED_PLANES, state.DMIN);
+        Print_Ed_Spot_Count(state.DMIN);
     } else {
         REFLEC_ANG_3D();
     }
@@ -206,7 +213,7 @@ void Command_Open() {
 }
 
 void Command_Close() {
-    INPUT_FILE_NAME.clear();
+    Shared_State().INPUT_FILE_NAME.clear();
     Enable(Close, false);
     Enable(Print, false);
     for (int item : {Show_2D, Show_3D}) {
@@ -222,6 +229,7 @@ void Command_Close() {
 }
 
 void Command_View_User() {
+    Halbus_State& state = Shared_State();
     if (Gui::Menu_Checked(View_User)) {
         Set_Standard_View(View_C);
         Check(View_C, true);
@@ -233,14 +241,14 @@ void Command_View_User() {
         Check(View_User, true);
         Enable(Layer_Up, false);
         Enable(Layer_Down, false);
-        SHOW_RECIP_CELL = false;
+        state.SHOW_RECIP_CELL = false;
         Enable(Recip_Cell, false);
         int status = -1;
         VIEW_ZONE_AXIS(status);
         if (status == 0) {
-            const auto& v1 = ZONE_PLANE.Plane_Vector_1;
-            const auto& v2 = ZONE_PLANE.Plane_Vector_2;
-            PLANE_BASIS = {Vector3{float(v1[0]), float(v1[1]), float(v1[2])},
+            const auto& v1 = state.ZONE_PLANE.Plane_Vector_1;
+            const auto& v2 = state.ZONE_PLANE.Plane_Vector_2;
+            state.PLANE_BASIS = {Vector3{float(v1[0]), float(v1[1]), float(v1[2])},
                            Vector3{float(v2[0]), float(v2[1]), float(v2[2])}};
             if (!Plane_List()) return;
         }
@@ -250,36 +258,37 @@ void Command_View_User() {
 }
 
 void Command_Recip_Cell() {
+    Halbus_State& state = Shared_State();
     if (!Gui::Menu_Checked(Recip_Cell)) {
         Check(Recip_Cell, true);
-        SHOW_RECIP_CELL = true;
-        if (MODE_3D) {
-            DRAW_CELL[0] = true;
-            RECIP_CELLS_DIALOG_UP = true;
+        state.SHOW_RECIP_CELL = true;
+        if (state.MODE_3D) {
+            state.DRAW_CELL[0] = true;
+            state.RECIP_CELLS_DIALOG_UP = true;
             DIALOG_RECIP_CELLS();
         }
     } else {
         Check(Recip_Cell, false);
-        SHOW_RECIP_CELL = false;
-        if (MODE_3D) {
-            DRAW_CELL[0] = false;
-            if (RECIP_CELLS_DIALOG_UP) {
+        state.SHOW_RECIP_CELL = false;
+        if (state.MODE_3D) {
+            state.DRAW_CELL[0] = false;
+            if (state.RECIP_CELLS_DIALOG_UP) {
                 Gui::Unload_Dialog(Dialog_Recip_Cells);
-                RECIP_CELLS_DIALOG_UP = false;
+                state.RECIP_CELLS_DIALOG_UP = false;
             }
         }
     }
-    if (MODE_2D)
+    if (state.MODE_2D)
         DRAW_PLOT();
-    else if (MODE_3D)
+    else if (state.MODE_3D)
         DRAW_PLOT_3D();
 }
 
 void Command_2D() {
     if (Gui::Menu_Checked(Show_2D)) return;
     Free_Bitmap();
-    MODE_2D = true;
-    MODE_3D = false;
+    Shared_State().MODE_2D = true;
+    Shared_State().MODE_3D = false;
     Check(Show_2D, true);
     Check(Show_3D, false);
     Gui::Show_Tool_Bars(Toolbar_Row_1, Toolbar_2D);
@@ -291,15 +300,16 @@ void Command_2D() {
 }
 
 void Command_3D() {
+    Halbus_State& state = Shared_State();
     if (Gui::Menu_Checked(Show_3D)) return;
-    MODE_2D = false;
-    MODE_3D = true;
+    state.MODE_2D = false;
+    state.MODE_3D = true;
     Check(Show_2D, false);
     Check(Show_3D, true);
     Gui::Show_Tool_Bars(Toolbar_Row_1, Toolbar_3D);
     Set_Mouse_Mode(Rotate_XY);
     LIST_REFLEC_3D();
-    if (ERR_HALB) return;
+    if (state.ERR_HALB) return;
     RECIP_CELL_3D();
     SET_SCALE_LIMITS();
     New_Bitmap();
@@ -322,41 +332,43 @@ std::string Zone_Text(const std::array<int, 3>& axis) {
 }
 
 void Calculate_Cell() {
+    Halbus_State& state = Shared_State();
     bool ok = false;
     SEARCH_SHORTEST_VECTORS(ok);
     if (!ok) {
         LTMD_Messages::Show_Error_Box(" Problem! The unit cell has not been determined! ");
         return;
     }
-    const int planes = std::min(N_ED_PLANES, Max_Ed_Planes);
+    const int planes = std::min(state.N_ED_PLANES, Max_Ed_Planes);
     for (int i = 0; i < planes; ++i) {
         // The plane's reference spot is a 1-based number into the 3D point flags; a number
         // outside them (0 included) flags nothing.
-        const int spot = ED_PLANES[i].Spot_1;
-        if (spot < 1 || spot > int(POINT_VISIBLE.size()) || !POINT_VISIBLE[spot - 1]) continue;
+        const int spot = state.ED_PLANES[i].Spot_1;
+        if (spot < 1 || spot > int(state.POINT_VISIBLE.size()) || !state.POINT_VISIBLE[spot - 1]) continue;
         Gui::Put_Cell_Text(Dialog_Ed_Angles, 1043, i + 1, 5,
-                           Basis_Text(ED_PLANES[i].Basis_Indices_1, ED_PLANES[i].Basis_Indices_2));
-        Gui::Put_Cell_Text(Dialog_Ed_Angles, 1043, i + 1, 6, Zone_Text(ED_ZONE_AXES[i]));
+                           Basis_Text(state.ED_PLANES[i].Basis_Indices_1, state.ED_PLANES[i].Basis_Indices_2));
+        Gui::Put_Cell_Text(Dialog_Ed_Angles, 1043, i + 1, 6, Zone_Text(state.ED_ZONE_AXES[i]));
     }
 }
 
 }  // namespace
 
 void GENERAL_PROC() {
-    EXIT_REQUESTED = 0;
+    Halbus_State& state = Shared_State();
+    state.EXIT_REQUESTED = 0;
     INIT_GLOBAL_PARAMETERS();
     Gui::Set_Field_Change_Messages(true);
     Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, true);
     INIT_DISPLAY();
     WRITE_LOGO_HALBUS();
     for (int item : {Close, Print, Show_2D, Show_3D}) Enable(item, false);
-    MOUSE_DOWN = false;
+    state.MOUSE_DOWN = false;
     for (bool running = true; running;) {
-        EVENT = Gui::Get_Message();
-        switch (EVENT.kind) {
+        state.EVENT = Gui::Get_Message();
+        switch (state.EVENT.kind) {
             case Gui::Message_Kind::Command:
                 EVENTO_MENU();
-                if (EXIT_REQUESTED == 1) running = false;
+                if (state.EXIT_REQUESTED == 1) running = false;
                 break;
             case Gui::Message_Kind::Button: EVENTO_PUSHBUTTON(); break;
             case Gui::Message_Kind::Mouse_Down: EVENTO_MOUSEBUTDOWN(); break;
@@ -366,16 +378,16 @@ void GENERAL_PROC() {
             case Gui::Message_Kind::Resize: EVENTO_RESIZE(); break;
             case Gui::Message_Kind::Field_Changed: EVENTO_FIELDCHANGED(); break;
             case Gui::Message_Kind::Close_Request:
-                if (EVENT.dialog != 0) {
+                if (state.EVENT.dialog != 0) {
                     // The frame of a modeless dialog closes it as its own closing button does.
-                    EVENT.kind = Gui::Message_Kind::Button;
-                    EVENT.value = EVENT.dialog == Dialog_Dynamic_Cell ? 2 : 1037;
+                    state.EVENT.kind = Gui::Message_Kind::Button;
+                    state.EVENT.value = state.EVENT.dialog == Dialog_Dynamic_Cell ? 2 : 1037;
                     EVENTO_PUSHBUTTON();
-                } else if (EVENT.window != 0 && EVENT.window == CONTOUR_WINDOW) {
-                    Gui::Close_Child_Window(CONTOUR_WINDOW);
-                    CONTOUR_WINDOW = -1;
-                } else if (EVENT.window != 0) {
-                    Gui::Close_Child_Window(EVENT.window);
+                } else if (state.EVENT.window != 0 && state.EVENT.window == state.CONTOUR_WINDOW) {
+                    Gui::Close_Child_Window(state.CONTOUR_WINDOW);
+                    state.CONTOUR_WINDOW = -1;
+                } else if (state.EVENT.window != 0) {
+                    Gui::Close_Child_Window(state.EVENT.window);
                 } else {
                     running = false;
                 }
@@ -387,9 +399,95 @@ void GENERAL_PROC() {
     Gui::Set_Field_Change_Messages(false);
 }
 
+namespace {
+
+// The intensities the circles show: observed, calculated or their difference.
+void Command_Intensity_Kind(int command) {
+    Shared_State().INTENSITY_KIND = command == I_Obs ? 0 : command == I_Calc ? 1 : 2;
+    for (int item : {I_Obs, I_Calc, I_Obs_Minus_Calc}) Check(item, item == command);
+    DRAW_PLOT();
+}
+
+// The resolution circles' dialog; a new d_min remakes the plane list first.
+void Command_Resolution_Circles() {
+    Halbus_State& state = Shared_State();
+    const float old_dmin = state.DMIN;
+    DIALOG_RESOLUTION_CIRCLES();
+    if (std::abs(state.DMIN - old_dmin) > 0.01f) {
+        if (!Plane_List()) return;
+        SET_SCALE_LIMITS();
+    }
+    DRAW_PLOT();
+}
+
+// The dialogs of the cells, the space group, d_min and the limits; what they take redoes the
+// plot of the mode shown (d_min and the limits also undo the 3D zoom).
+void Command_Settings_Dialog(int command) {
+    int status = -1;
+    if (command == Change_Cells) {
+        DIALOG_CELL(status);
+    } else if (command == Change_Space_Group) {
+        DIALOG_SPACEGROUP(status);
+    } else {
+        if (command == Change_Dmin)
+            DIALOG_DMIN(status);
+        else
+            DIALOG_LIMITS_XYZ(status);
+        Undo_Zoom_3D();
+    }
+    if (status == 0) Redo_For_Mode();
+}
+
+// The plane perpendicular to a*, b* or c* (nothing when it is shown already).
+void Command_Standard_View(int command) {
+    if (Gui::Menu_Checked(command)) return;
+    Set_Standard_View(command);
+    for (int item : {View_A, View_B, View_C, View_User}) Check(item, item == command);
+    for (int item : {Layer_Up, Layer_Down, Recip_Cell}) Enable(item, true);
+    if (!Plane_List()) return;
+    SET_SCALE_LIMITS();
+    DRAW_PLOT();
+}
+
+// The next layer up or down along a standard view direction, within the layer limits.
+void Command_Layer(int command) {
+    Halbus_State& state = Shared_State();
+    if (state.VIEW_DIRECTION >= 1 && state.VIEW_DIRECTION <= 3) {
+        const int d = state.VIEW_DIRECTION - 1;
+        state.LAYER[d] = command == Layer_Up ? std::min(state.LAYER[d] + 1, state.LAYER_LIMITS[d][1])
+                                             : std::max(state.LAYER[d] - 1, state.LAYER_LIMITS[d][0]);
+    }
+    DRAW_PLOT();
+}
+
+// The display toggles: resolution circles, observed intensities, absences.
+void Command_Toggle(int command) {
+    Halbus_State& state = Shared_State();
+    bool& shown = command == Toggle_Res_Circles ? state.SHOW_RES_CIRCLES
+                  : command == Observed         ? state.SHOW_OBSERVED
+                                                : state.SHOW_ABSENCES;
+    shown = !Gui::Menu_Checked(command);
+    Check(command, shown);
+    if (command == Observed && state.MODE_3D)
+        DRAW_PLOT_3D();
+    else
+        DRAW_PLOT();
+}
+
+// The 3D view centred again, the mouse back to turning it.
+void Command_New_Centre() {
+    Halbus_State& state = Shared_State();
+    if (!Gui::Menu_Checked(Rotate_XY)) Set_Mouse_Mode(Rotate_XY);
+    state.SHIFT_X = state.SHIFT_Y = 0.0f;
+    DRAW_PLOT_3D();
+}
+
+}  // namespace
+
 void EVENTO_MENU() {
-    EXIT_REQUESTED = 0;
-    const int command = EVENT.value;
+    Halbus_State& state = Shared_State();
+    state.EXIT_REQUESTED = 0;
+    const int command = state.EVENT.value;
     switch (command) {
         case About: ABOUT(); break;
         case Open: Command_Open(); break;
@@ -397,55 +495,25 @@ void EVENTO_MENU() {
         case Export_Emf: Export_Plot(false); break;
         case Print: LTMD_Messages::Show_Error_Box(Graphics::Driver_Not_Available("printer")); break;
         case Close: Command_Close(); break;
-        case Exit: EXIT_REQUESTED = 1; break;
+        case Exit: state.EXIT_REQUESTED = 1; break;
         case Edit_Input:
-            if (!INPUT_FILE_NAME.empty()) Open_Editor_Window(INPUT_FILE_NAME);
+            if (!state.INPUT_FILE_NAME.empty()) Open_Editor_Window(state.INPUT_FILE_NAME);
             break;
         case Open_In_Editor:
-            EDIT_FILE_NAME = Gui::Open_File_Dialog("Editing-a-File", "All files|*.*|");
-            if (!EDIT_FILE_NAME.empty()) Open_Editor_Window(EDIT_FILE_NAME);
+            state.EDIT_FILE_NAME = Gui::Open_File_Dialog("Editing-a-File", "All files|*.*|");
+            if (!state.EDIT_FILE_NAME.empty()) Open_Editor_Window(state.EDIT_FILE_NAME);
             break;
         case I_Obs:
         case I_Calc:
-        case I_Obs_Minus_Calc:
-            INTENSITY_KIND = command == I_Obs ? 0 : command == I_Calc ? 1 : 2;
-            for (int item : {I_Obs, I_Calc, I_Obs_Minus_Calc}) Check(item, item == command);
-            DRAW_PLOT();
-            break;
-        case Resolution_Circles: {
-            const float old_dmin = DMIN;
-            DIALOG_RESOLUTION_CIRCLES();
-            if (std::abs(DMIN - old_dmin) > 0.01f) {
-                if (!Plane_List()) break;
-                SET_SCALE_LIMITS();
-            }
-            DRAW_PLOT();
-            break;
-        }
+        case I_Obs_Minus_Calc: Command_Intensity_Kind(command); break;
+        case Resolution_Circles: Command_Resolution_Circles(); break;
         case Change_Cells:
-        case Change_Space_Group: {
-            int status = -1;
-            if (command == Change_Cells)
-                DIALOG_CELL(status);
-            else
-                DIALOG_SPACEGROUP(status);
-            if (status == 0) Redo_For_Mode();
-            break;
-        }
+        case Change_Space_Group:
         case Change_Dmin:
-        case Limits_XYZ: {
-            int status = -1;
-            if (command == Change_Dmin)
-                DIALOG_DMIN(status);
-            else
-                DIALOG_LIMITS_XYZ(status);
-            Undo_Zoom_3D();
-            if (status == 0) Redo_For_Mode();
-            break;
-        }
+        case Limits_XYZ: Command_Settings_Dialog(command); break;
         case Ed_Angles:
             DIALOG_ED_ANGLES();
-            ED_ANGLES_DIALOG_UP = true;
+            state.ED_ANGLES_DIALOG_UP = true;
             break;
         case Dynamic_Cell: DIALOG_DYNAMIC_CELL(); break;
         case Determine_Cell: {
@@ -455,43 +523,13 @@ void EVENTO_MENU() {
         }
         case View_A:
         case View_B:
-        case View_C:
-            if (Gui::Menu_Checked(command)) break;
-            Set_Standard_View(command);
-            for (int item : {View_A, View_B, View_C, View_User}) Check(item, item == command);
-            for (int item : {Layer_Up, Layer_Down, Recip_Cell}) Enable(item, true);
-            if (!Plane_List()) break;
-            SET_SCALE_LIMITS();
-            DRAW_PLOT();
-            break;
+        case View_C: Command_Standard_View(command); break;
         case View_User: Command_View_User(); break;
         case Layer_Up:
-        case Layer_Down:
-            if (VIEW_DIRECTION >= 1 && VIEW_DIRECTION <= 3) {
-                const int d = VIEW_DIRECTION - 1;
-                LAYER[d] = command == Layer_Up ? std::min(LAYER[d] + 1, LAYER_LIMITS[d][1])
-                                               : std::max(LAYER[d] - 1, LAYER_LIMITS[d][0]);
-            }
-            DRAW_PLOT();
-            break;
+        case Layer_Down: Command_Layer(command); break;
         case Toggle_Res_Circles:
-            SHOW_RES_CIRCLES = !Gui::Menu_Checked(Toggle_Res_Circles);
-            Check(Toggle_Res_Circles, SHOW_RES_CIRCLES);
-            DRAW_PLOT();
-            break;
         case Observed:
-            SHOW_OBSERVED = !Gui::Menu_Checked(Observed);
-            Check(Observed, SHOW_OBSERVED);
-            if (MODE_3D)
-                DRAW_PLOT_3D();
-            else
-                DRAW_PLOT();
-            break;
-        case Absences:
-            SHOW_ABSENCES = !Gui::Menu_Checked(Absences);
-            Check(Absences, SHOW_ABSENCES);
-            DRAW_PLOT();
-            break;
+        case Absences: Command_Toggle(command); break;
         case Recip_Cell: Command_Recip_Cell(); break;
         case Show_2D: Command_2D(); break;
         case Show_3D: Command_3D(); break;
@@ -501,11 +539,7 @@ void EVENTO_MENU() {
         case Zoom:
             if (!Gui::Menu_Checked(command)) Set_Mouse_Mode(command);
             break;
-        case New_Centre:
-            if (!Gui::Menu_Checked(Rotate_XY)) Set_Mouse_Mode(Rotate_XY);
-            SHIFT_X = SHIFT_Y = 0.0f;
-            DRAW_PLOT_3D();
-            break;
+        case New_Centre: Command_New_Centre(); break;
         // The installation has no page of its own: the page the build renders.
         case Help:
         case Help_Button: Gui::Open_Help_Or_Document({}, Halbus_Document); break;
@@ -514,35 +548,36 @@ void EVENTO_MENU() {
 }
 
 void EVENTO_PUSHBUTTON() {
-    const int button = EVENT.value;
+    Halbus_State& state = Shared_State();
+    const int button = state.EVENT.value;
     if (button == 1037 || button == 1 || button == 2) {
-        Gui::Unload_Dialog(EVENT.dialog);
-        if (EVENT.dialog == Dialog_Ed_Angles) ED_ANGLES_DIALOG_UP = false;
-        if (EVENT.dialog == Dialog_Recip_Cells) {
-            RECIP_CELLS_DIALOG_UP = false;
+        Gui::Unload_Dialog(state.EVENT.dialog);
+        if (state.EVENT.dialog == Dialog_Ed_Angles) state.ED_ANGLES_DIALOG_UP = false;
+        if (state.EVENT.dialog == Dialog_Recip_Cells) {
+            state.RECIP_CELLS_DIALOG_UP = false;
             Check(Recip_Cell, false);
-            SHOW_RECIP_CELL = false;
-            for (int i = 0; i < std::min(N_CELLS, Max_Cells); ++i) MOVE_CELL[i] = true;
+            state.SHOW_RECIP_CELL = false;
+            for (int i = 0; i < std::min(state.N_CELLS, Max_Cells); ++i) state.MOVE_CELL[i] = true;
         }
-    } else if (button == 1066 && EVENT.dialog == Dialog_Ed_Angles) {
+    } else if (button == 1066 && state.EVENT.dialog == Dialog_Ed_Angles) {
         Calculate_Cell();
     }
 }
 
 void EVENTO_EXPOSE() {
-    if (MODE_2D)
+    if (Shared_State().MODE_2D)
         DRAW_PLOT();
-    else if (MODE_3D)
+    else if (Shared_State().MODE_3D)
         Show_Bitmap_3D();
     else
         WRITE_LOGO_HALBUS();
 }
 
 void EVENTO_RESIZE() {
-    if (MODE_2D) {
+    if (Shared_State().MODE_2D) {
         SET_SCALE_LIMITS();
         DRAW_PLOT();
-    } else if (MODE_3D) {
+    } else if (Shared_State().MODE_3D) {
         New_Bitmap();
         DRAW_PLOT_3D();
     } else {
@@ -557,13 +592,16 @@ void REDO_PLOT_2D() {
 }
 
 void REDO_PLOT_3D() {
+    Halbus_State& state = Shared_State();
     GET_ROTMAT();
-    if (ED_DATA)
-        GEN_CARTESIAN_ED(ED_PLANES, N_ED_PLANES, DMIN, ROT_MATRIX);
-    else if (ANGLE_DATA)
-        REFLEC_ANG_3D(ROT_MATRIX);
-    else
+    if (state.ED_DATA) {
+        GEN_CARTESIAN_ED(state.ED_PLANES, state.N_ED_PLANES, state.DMIN, state.ROT_MATRIX);
+        Print_Ed_Spot_Count(state.DMIN);
+    } else if (state.ANGLE_DATA) {
+        REFLEC_ANG_3D(state.ROT_MATRIX);
+    } else {
         LIST_REFLEC_3D();
+    }
     SET_SCALE_LIMITS();
     New_Bitmap();
     DRAW_PLOT_3D();

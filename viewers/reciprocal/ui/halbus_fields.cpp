@@ -41,17 +41,19 @@ void Put_Labels(int parameter, const std::string& text) {
     Gui::Put_Text(D, Right_Labels[parameter], "+" + text);
 }
 
-void Show_Value(int parameter) { Shown().Put(D, Edit_Fields[parameter], DYN_CELL[parameter]); }
+void Show_Value(int parameter) { Shown().Put(D, Edit_Fields[parameter], Shared_State().DYN_CELL[parameter]); }
 
 // The slider of a parameter moved to p: the value from its base and divisor.
 void Slide(int parameter, long long p) {
-    DYN_CELL[parameter] = DYN_BASE[parameter] * (float(p) / DYN_DIVISOR[parameter] + 1.0f);
+    Halbus_State& state = Shared_State();
+    state.DYN_CELL[parameter] = state.DYN_BASE[parameter] * (float(p) / state.DYN_DIVISOR[parameter] + 1.0f);
     Show_Value(parameter);
 }
 
 void Slider_Moved(int parameter) {
+    Halbus_State& state = Shared_State();
     const long long p = Gui::Get_Integer(D, Sliders[parameter]).value;
-    const std::string& s = DYN_SYSTEM;
+    const std::string& s = state.DYN_SYSTEM;
     const bool low = Is_One_Of(s, {"Triclinic", "Monoclinic", "Orthorhombic"});
     const bool axial = Is_One_Of(s, {"Tetragonal", "Trigonal", "Hexagonal"});
     switch (parameter) {
@@ -59,12 +61,12 @@ void Slider_Moved(int parameter) {
             if (!low && !axial && s != "Cubic") return;
             Slide(A, p);
             if (axial || s == "Cubic") {
-                DYN_CELL[B] = DYN_CELL[A];
+                state.DYN_CELL[B] = state.DYN_CELL[A];
                 Show_Value(B);
                 Gui::Put_Integer(D, Sliders[B], p);
             }
             if (s == "Cubic") {
-                DYN_CELL[C] = DYN_CELL[A];
+                state.DYN_CELL[C] = state.DYN_CELL[A];
                 Show_Value(C);
                 Gui::Put_Integer(D, Sliders[C], p);
             }
@@ -87,14 +89,15 @@ void Slider_Moved(int parameter) {
 }
 
 void Fine_Toggled(int parameter) {
-    DYN_BASE[parameter] = DYN_CELL[parameter];
+    Halbus_State& state = Shared_State();
+    state.DYN_BASE[parameter] = state.DYN_CELL[parameter];
     Gui::Put_Integer(D, Sliders[parameter], 0);
     const bool length = parameter < 3;
     if (Gui::Get_Check(D, Fine_Boxes[parameter]).value) {
-        DYN_DIVISOR[parameter] = length ? 1000.0f : 200.0f;
+        state.DYN_DIVISOR[parameter] = length ? 1000.0f : 200.0f;
         Put_Labels(parameter, length ? "10%" : "20%");
     } else {
-        DYN_DIVISOR[parameter] = 100.0f;
+        state.DYN_DIVISOR[parameter] = 100.0f;
         Put_Labels(parameter, "100%");
     }
 }
@@ -119,7 +122,7 @@ void Constrain(std::array<float, 6>& cell, const std::string& system) {
 }
 
 void Select_Ed_Rows(bool ticked) {
-    const int planes = std::clamp(N_ED_PLANES, 0, Max_Ed_Planes);
+    const int planes = std::clamp(Shared_State().N_ED_PLANES, 0, Max_Ed_Planes);
     for (int i = 1; i <= planes; ++i) Gui::Put_Cell_Check(Dialog_Ed_Angles, 1043, i, 3, ticked);
 }
 
@@ -158,11 +161,12 @@ void Register_Dynamic_Cell_Dialog() {
 }
 
 void EVENTO_FIELDCHANGED() {
-    const int field = EVENT.value, dialog = EVENT.dialog;
+    Halbus_State& state = Shared_State();
+    const int field = state.EVENT.value, dialog = state.EVENT.dialog;
     if (dialog == Dialog_Recip_Cells) {
-        const int cells = std::clamp(N_CELLS, 0, Max_Cells);
+        const int cells = std::clamp(state.N_CELLS, 0, Max_Cells);
         if (field == 1035 || field == 1036) {
-            auto& flags = field == 1035 ? DRAW_CELL : MOVE_CELL;
+            auto& flags = field == 1035 ? state.DRAW_CELL : state.MOVE_CELL;
             for (int c = 0; c < cells; ++c) {
                 const auto box = Gui::Get_Cell_Check(Dialog_Recip_Cells, field, 1, c + 1);
                 if (box.ok()) flags[c] = box.value;
@@ -183,7 +187,7 @@ void EVENTO_FIELDCHANGED() {
                 Select_Ed_Rows(false);
                 // The plane number indexes the grid's rows: one outside them ticks nothing.
                 const auto n = Gui::Get_Integer(Dialog_Ed_Angles, 1049);
-                if (n.ok() && n.value >= 1 && n.value <= std::clamp(N_ED_PLANES, 0, Max_Ed_Planes))
+                if (n.ok() && n.value >= 1 && n.value <= std::clamp(state.N_ED_PLANES, 0, Max_Ed_Planes))
                     Gui::Put_Cell_Check(Dialog_Ed_Angles, 1043, int(n.value), 3, true);
             }
             READ_DIALOG_ED_ANGLES();
@@ -217,21 +221,23 @@ void DIALOG_DYNAMIC_CELL() {
 }
 
 void DYNAMICCELL_INITVALUES() {
+    Halbus_State& state = Shared_State();
     for (int p = 0; p < 6; ++p) {
         Put_Labels(p, "100%");
         Gui::Put_Check(D, Fine_Boxes[p], false);
-        DYN_DIVISOR[p] = 100.0f;
+        state.DYN_DIVISOR[p] = 100.0f;
     }
-    DYN_SYSTEM = System_Of(SPACE_GROUP);
+    state.DYN_SYSTEM = System_Of(state.SPACE_GROUP);
     DYNAMICCELL_PUTDIALOGVALUES();
-    const Cell_Type& cell = CELLS[0];
-    DYN_CELL = {cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]};
-    DYN_BASE = DYN_CELL;
+    const Cell_Type& cell = state.CELLS[0];
+    state.DYN_CELL = {cell.Lengths[0], cell.Lengths[1], cell.Lengths[2], cell.Angles[0], cell.Angles[1], cell.Angles[2]};
+    state.DYN_BASE = state.DYN_CELL;
 }
 
 void DYNAMICCELL_CONFIGDIALOG() {
-    Gui::Put_Text(D, 1050, Symbol_Of(SPACE_GROUP));
-    DYN_SYSTEM = System_Of(SPACE_GROUP);
+    Halbus_State& state = Shared_State();
+    Gui::Put_Text(D, 1050, Symbol_Of(state.SPACE_GROUP));
+    state.DYN_SYSTEM = System_Of(state.SPACE_GROUP);
     for (int p = 0; p < 6; ++p) {
         Gui::Set_Enabled(D, Sliders[p], false);
         Gui::Set_Read_Only(D, Fine_Boxes[p], true);
@@ -250,8 +256,8 @@ void DYNAMICCELL_CONFIGDIALOG() {
         {"Cubic", {true, false, false, false, false, false}},
     };
     for (const Row& row : rows) {
-        if (DYN_SYSTEM != row.system) continue;
-        Constrain(DYN_CELL, DYN_SYSTEM);
+        if (state.DYN_SYSTEM != row.system) continue;
+        Constrain(state.DYN_CELL, state.DYN_SYSTEM);
         for (int p = 0; p < 6; ++p) {
             Gui::Set_Enabled(D, Edit_Fields[p], true);
             Gui::Set_Read_Only(D, Edit_Fields[p], !row.free[p]);
@@ -263,8 +269,8 @@ void DYNAMICCELL_CONFIGDIALOG() {
 }
 
 void DYNAMICCELL_PUTDIALOGVALUES() {
-    Gui::Put_Text(D, 1050, Symbol_Of(SPACE_GROUP));
-    const Cell_Type& cell = CELLS[0];
+    Gui::Put_Text(D, 1050, Symbol_Of(Shared_State().SPACE_GROUP));
+    const Cell_Type& cell = Shared_State().CELLS[0];
     for (int p = 0; p < 3; ++p) {
         Shown().Put(D, Edit_Fields[p], cell.Lengths[p]);
         Shown().Put(D, Edit_Fields[p + 3], cell.Angles[p]);
@@ -272,19 +278,20 @@ void DYNAMICCELL_PUTDIALOGVALUES() {
 }
 
 void DYNAMICCELL_GETDIALOGVALUES(bool& ok, std::string& message) {
+    Halbus_State& state = Shared_State();
     ok = true;
     message.clear();
     const std::string text = std::string(Trim_Blanks(Gui::Get_Text(D, 1050).value.substr(0, 80)));
-    if (!text.empty() && text != Symbol_Of(SPACE_GROUP)) Take_Space_Group(text);
-    DYN_SYSTEM = System_Of(SPACE_GROUP);
+    if (!text.empty() && text != Symbol_Of(state.SPACE_GROUP)) Take_Space_Group(text);
+    state.DYN_SYSTEM = System_Of(state.SPACE_GROUP);
     for (int p = 0; p < 6; ++p) {
         const auto value = Shown().Get(D, Edit_Fields[p]);
-        if (value.ok()) DYN_CELL[p] = float(value.value);  // a value the field refuses keeps the last one
+        if (value.ok()) state.DYN_CELL[p] = float(value.value);  // a value the field refuses keeps the last one
     }
-    Constrain(DYN_CELL, DYN_SYSTEM);
+    Constrain(state.DYN_CELL, state.DYN_SYSTEM);
     Cell_Type cell{};
-    LTMD_Unit_Cell::SET_CRYSTAL_CELL({DYN_CELL[A], DYN_CELL[B], DYN_CELL[C]},
-                                     {DYN_CELL[Alpha], DYN_CELL[Beta], DYN_CELL[Gamma]}, cell);
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({state.DYN_CELL[A], state.DYN_CELL[B], state.DYN_CELL[C]},
+                                     {state.DYN_CELL[Alpha], state.DYN_CELL[Beta], state.DYN_CELL[Gamma]}, cell);
     if (LTMD_Unit_Cell::Cell_Error_Flag) {
         // A cell the library refuses is not installed: cell 1 and its axes stay as they were.
         message = LTMD_Unit_Cell::Cell_Error_Message;
@@ -292,17 +299,17 @@ void DYNAMICCELL_GETDIALOGVALUES(bool& ok, std::string& message) {
         ok = false;
         return;
     }
-    CELLS[0] = cell;
+    state.CELLS[0] = cell;
     RECIP_CELL_3D();
     for (int point = 1; point < 4; ++point) {
-        const Vector3 v = CELL_AXES_VIEW[0][point];
+        const Vector3 v = state.CELL_AXES_VIEW[0][point];
         Vector3 turned{};
         for (int i = 0; i < 3; ++i)
-            turned[i] = CELL_ROT_MATRIX[i][0] * v[0] + CELL_ROT_MATRIX[i][1] * v[1] + CELL_ROT_MATRIX[i][2] * v[2];
-        CELL_AXES_VIEW[0][point] = turned;
+            turned[i] = state.CELL_ROT_MATRIX[i][0] * v[0] + state.CELL_ROT_MATRIX[i][1] * v[1] + state.CELL_ROT_MATRIX[i][2] * v[2];
+        state.CELL_AXES_VIEW[0][point] = turned;
     }
-    CELL_AXES[0] = CELL_AXES_VIEW[0];
-    WRITE_CELL_STATUSBAR(CELLS[0]);
+    state.CELL_AXES[0] = state.CELL_AXES_VIEW[0];
+    WRITE_CELL_STATUSBAR(state.CELLS[0]);
 }
 
 }  // namespace Halbus

@@ -16,8 +16,9 @@ namespace Halbus {
 inline constexpr std::string_view Halbus_Document = "viewers/reciprocal/README.md";
 
 // ---- Start-up
-// The main program: halbus [file] (the file's directory becomes the starting directory).
-int HALBUS_MAIN(int argc, char** argv);
+// The main program: halbus [file] (the file's directory becomes the starting directory), run
+// on the state record its caller made.
+int HALBUS_MAIN(int argc, char** argv, Halbus_State& state);
 void LINE_ARGUMENTS(int argc, char** argv);
 void LOAD_SETTINGS_HALB();
 void SAVE_SETTINGS_HALB();
@@ -51,23 +52,11 @@ void DIALOG_RECIP_CELLS();
 void READ_DIALOG_RECIP_CELLS();
 
 // ---- Mouse
-// Kept between messages, zero at program start, untouched by INIT_GLOBAL_PARAMETERS.
-inline int LAST_PIXEL_X = 0, LAST_PIXEL_Y = 0;
-inline float LAST_GX = 0.0f, LAST_GY = 0.0f;
-inline std::array<int, 3> HKL_PICKED{};
-inline std::array<int, 3> HKL_CURSOR{};
-
 void EVENTO_MOUSEBUTDOWN();
 void EVENTO_MOUSEBUTUP();
 void EVENTO_MOUSEMOVE();
 
 // ---- Field changes and the dynamic cell (dialog 115)
-// Slider p gives DYN_BASE * (p / DYN_DIVISOR + 1).
-inline std::array<float, 6> DYN_CELL{};
-inline std::array<float, 6> DYN_BASE{};
-inline std::array<float, 6> DYN_DIVISOR{100, 100, 100, 100, 100, 100};
-inline std::string DYN_SYSTEM;
-
 void EVENTO_FIELDCHANGED();
 void DIALOG_DYNAMIC_CELL();
 void DYNAMICCELL_INITVALUES();

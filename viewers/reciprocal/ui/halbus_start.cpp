@@ -61,13 +61,14 @@ void Register_About_Dialog() {
 }  // namespace
 
 std::string Settings_File_Path(bool for_writing) {
-    if (OS_TAG == "WIND") {
+    Halbus_State& state = Shared_State();
+    if (state.OS_TAG == "WIND") {
         const std::string name = for_writing ? "halb.set" : "Halb.set";
-        return Trim_Blanks(INSTALL_DIR).empty() ? name : std::string(Trim_Blanks(INSTALL_DIR)) + PATH_SEP + name;
+        return Trim_Blanks(state.INSTALL_DIR).empty() ? name : std::string(Trim_Blanks(state.INSTALL_DIR)) + state.PATH_SEP + name;
     }
     const std::string home = Environment("HOME");
     if (home.empty()) return {};  // no home folder: no settings file
-    return home + PATH_SEP + ".vpf" + PATH_SEP + "halb.set";
+    return home + state.PATH_SEP + ".vpf" + state.PATH_SEP + "halb.set";
 }
 
 std::optional<std::string> Settings_Last_Directory(std::istream& input) {
@@ -87,7 +88,8 @@ std::optional<std::string> Settings_Last_Directory(std::istream& input) {
     return directory;
 }
 
-int HALBUS_MAIN(int argc, char** argv) {
+int HALBUS_MAIN(int argc, char** argv, Halbus_State& state) {
+    const runtime::Record_Scope<Halbus_State> installed(state);
     if (!Gui::Application_Started() && !Gui::Start_Application(argc, argv, "halbus")) {
         std::fprintf(stderr, "halbus: no window system can be reached\n");
         return 1;
@@ -103,47 +105,50 @@ int HALBUS_MAIN(int argc, char** argv) {
 }
 
 void LINE_ARGUMENTS(int argc, char** argv) {
-    ARG_DIRECTORY.clear();
-    FILE_CODE.clear();
-    FULL_FILE_NAME.clear();
+    Halbus_State& state = Shared_State();
+    state.ARG_DIRECTORY.clear();
+    state.FILE_CODE.clear();
+    state.FULL_FILE_NAME.clear();
     if (argc < 2 || argv[1] == nullptr) return;
-    FULL_FILE_NAME = std::string(Trim_Blanks(std::string(argv[1]).substr(0, 512)));
-    const auto separator = FULL_FILE_NAME.rfind(PATH_SEP);
+    state.FULL_FILE_NAME = std::string(Trim_Blanks(std::string(argv[1]).substr(0, 512)));
+    const auto separator = state.FULL_FILE_NAME.rfind(state.PATH_SEP);
     if (separator != std::string::npos) {
-        ARG_DIRECTORY = separator == 0 ? std::string(1, PATH_SEP) : FULL_FILE_NAME.substr(0, separator);
-        FILE_CODE = FULL_FILE_NAME.substr(separator + 1);
+        state.ARG_DIRECTORY = separator == 0 ? std::string(1, state.PATH_SEP) : state.FULL_FILE_NAME.substr(0, separator);
+        state.FILE_CODE = state.FULL_FILE_NAME.substr(separator + 1);
     } else {
-        FILE_CODE = FULL_FILE_NAME;
+        state.FILE_CODE = state.FULL_FILE_NAME;
     }
-    if (!ARG_DIRECTORY.empty()) Change_Directory(ARG_DIRECTORY);
+    if (!state.ARG_DIRECTORY.empty()) Change_Directory(state.ARG_DIRECTORY);
 }
 
 void LOAD_SETTINGS_HALB() {
-    INSTALL_DIR = Environment("REFINORA");
+    Halbus_State& state = Shared_State();
+    state.INSTALL_DIR = Environment("REFINORA");
 #ifdef _WIN32
-    OS_TAG = "WIND";
-    PATH_SEP = '\\';
+    state.OS_TAG = "WIND";
+    state.PATH_SEP = '\\';
 #else
-    OS_TAG = "UNIX";
-    PATH_SEP = '/';
+    state.OS_TAG = "UNIX";
+    state.PATH_SEP = '/';
 #endif
-    FULL_FILE_NAME = Settings_File_Path(false);
-    START_DIRECTORY = runtime::Current_Folder();
-    if (FULL_FILE_NAME.empty()) return;
-    std::ifstream file(FULL_FILE_NAME);
+    state.FULL_FILE_NAME = Settings_File_Path(false);
+    state.START_DIRECTORY = runtime::Current_Folder();
+    if (state.FULL_FILE_NAME.empty()) return;
+    std::ifstream file(state.FULL_FILE_NAME);
     if (!file) return;
     if (const auto directory = Settings_Last_Directory(file)) {
-        LAST_DIRECTORY = *directory;
-        if (!LAST_DIRECTORY.empty()) Change_Directory(LAST_DIRECTORY);
+        state.LAST_DIRECTORY = *directory;
+        if (!state.LAST_DIRECTORY.empty()) Change_Directory(state.LAST_DIRECTORY);
     }
 }
 
 void SAVE_SETTINGS_HALB() {
+    Halbus_State& state = Shared_State();
     const std::string path = Settings_File_Path(true);
-    LAST_DIRECTORY = runtime::Current_Folder();
+    state.LAST_DIRECTORY = runtime::Current_Folder();
     if (!path.empty()) {
         std::error_code error;
-        if (OS_TAG != "WIND") fs::create_directories(fs::path(path).parent_path(), error);
+        if (state.OS_TAG != "WIND") fs::create_directories(fs::path(path).parent_path(), error);
         // Written whole beside the old file and renamed over it.
         const std::string temporary = path + ".tmp";
         bool written = false;
@@ -151,7 +156,7 @@ void SAVE_SETTINGS_HALB() {
             std::ofstream file(temporary, std::ios::trunc);
             if (file) {
                 file << "! Last Working Directory \n"
-                     << "  LastDirectory = " << std::string(Trim_Blanks(LAST_DIRECTORY)) << "\n"
+                     << "  LastDirectory = " << std::string(Trim_Blanks(state.LAST_DIRECTORY)) << "\n"
                      << "   \n";
                 file.flush();
                 written = bool(file);
@@ -160,7 +165,7 @@ void SAVE_SETTINGS_HALB() {
         if (written) fs::rename(temporary, path, error);
         if (!written || error) fs::remove(temporary, error);
     }
-    if (!Trim_Blanks(START_DIRECTORY).empty()) Change_Directory(START_DIRECTORY);
+    if (!Trim_Blanks(state.START_DIRECTORY).empty()) Change_Directory(state.START_DIRECTORY);
 }
 
 void MAIN_WINDOW() {
@@ -239,7 +244,7 @@ void MAIN_WINDOW() {
     Gui::Show_Tool_Bars(Toolbar_Row_1, Toolbar_3D);
     Gui::Show_Tool_Bars(Toolbar_Row_1);
     CREATE_STATUSBAR();
-    CONTOUR_WINDOW = -1;
+    Shared_State().CONTOUR_WINDOW = -1;
     Register_Halbus_Dialogs();
     Register_About_Dialog();
     Gui::Show_Root_Window();
@@ -278,23 +283,24 @@ void WRITE_HKL_STATUSBAR(const std::array<int, 3>& hkl) {
 }
 
 void SELECT_FILE() {
-    FULL_FILE_NAME = runtime::Current_Folder();
+    Halbus_State& state = Shared_State();
+    state.FULL_FILE_NAME = runtime::Current_Folder();
     const std::string chosen =
-        Gui::Open_File_Dialog("Halbus Files", "Reciprocal Space Visualizer File|*.lmk|", FULL_FILE_NAME);
-    INPUT_FILE_NAME.clear();
+        Gui::Open_File_Dialog("Halbus Files", "Reciprocal Space Visualizer File|*.lmk|", state.FULL_FILE_NAME);
+    state.INPUT_FILE_NAME.clear();
     if (chosen.empty()) {
-        FILE_CODE.clear();
+        state.FILE_CODE.clear();
         return;
     }
-    FULL_FILE_NAME = chosen;
-    const auto separator = chosen.rfind(PATH_SEP);
-    INPUT_FILE_NAME = separator == std::string::npos ? chosen : chosen.substr(separator + 1);
+    state.FULL_FILE_NAME = chosen;
+    const auto separator = chosen.rfind(state.PATH_SEP);
+    state.INPUT_FILE_NAME = separator == std::string::npos ? chosen : chosen.substr(separator + 1);
     // The input is read from the current directory: the chosen file's directory becomes it.
     if (separator != std::string::npos)
-        Change_Directory(separator == 0 ? std::string(1, PATH_SEP) : chosen.substr(0, separator));
-    if (!INPUT_FILE_NAME.empty()) {
-        const auto dot = INPUT_FILE_NAME.rfind('.');
-        FILE_CODE = dot == std::string::npos ? INPUT_FILE_NAME : INPUT_FILE_NAME.substr(0, dot);
+        Change_Directory(separator == 0 ? std::string(1, state.PATH_SEP) : chosen.substr(0, separator));
+    if (!state.INPUT_FILE_NAME.empty()) {
+        const auto dot = state.INPUT_FILE_NAME.rfind('.');
+        state.FILE_CODE = dot == std::string::npos ? state.INPUT_FILE_NAME : state.INPUT_FILE_NAME.substr(0, dot);
     }
 }
 

@@ -27,24 +27,26 @@ int Button_Of(int kit_button)
 // The pixel position of a position in the units of the main window (y downwards).
 void Pixel_Of(double gx, double gy, int& x, int& y)
 {
+    Halbus_State& state = Shared_State();
     int width = 0, height = 0;
     PLOT_WINDOW_SIZE(width, height);
-    const double dx = PLOT_UNITS.right - PLOT_UNITS.left, dy = PLOT_UNITS.top - PLOT_UNITS.bottom;
-    x = dx != 0.0 ? int(std::lround((gx - PLOT_UNITS.left) / dx * width)) : 0;
-    y = dy != 0.0 ? int(std::lround((PLOT_UNITS.top - gy) / dy * height)) : 0;
+    const double dx = state.PLOT_UNITS.right - state.PLOT_UNITS.left, dy = state.PLOT_UNITS.top - state.PLOT_UNITS.bottom;
+    x = dx != 0.0 ? int(std::lround((gx - state.PLOT_UNITS.left) / dx * width)) : 0;
+    y = dy != 0.0 ? int(std::lround((state.PLOT_UNITS.top - gy) / dy * height)) : 0;
 }
 
 // The first reflection of the plane list within +-5 plot units of the cursor (a square), with
 // the index of the view replaced by its layer; false when none is.
 bool Reflection_Under(double gx, double gy, std::array<int, 3>& hkl)
 {
-    const std::size_t n = std::min({std::size_t(std::max(HKL_PLANE.NRef, 0)), HKL_PLANE.Ref.size(), PLANE_COORDS.size()});
-    const double s = SCALE_FACTOR;
+    Halbus_State& state = Shared_State();
+    const std::size_t n = std::min({std::size_t(std::max(state.HKL_PLANE.NRef, 0)), state.HKL_PLANE.Ref.size(), state.PLANE_COORDS.size()});
+    const double s = state.SCALE_FACTOR;
     for (std::size_t i = 0; i < n; ++i) {
-        if (std::fabs(gx - PLANE_COORDS[i][0] * s) > 5.0 || std::fabs(gy - PLANE_COORDS[i][1] * s) > 5.0) continue;
-        hkl = HKL_PLANE.Ref[i].Hkl;
-        if (VIEW_DIRECTION >= 1 && VIEW_DIRECTION <= 3)
-            hkl[std::size_t(VIEW_DIRECTION - 1)] = LAYER[std::size_t(VIEW_DIRECTION - 1)];
+        if (std::fabs(gx - state.PLANE_COORDS[i][0] * s) > 5.0 || std::fabs(gy - state.PLANE_COORDS[i][1] * s) > 5.0) continue;
+        hkl = state.HKL_PLANE.Ref[i].Hkl;
+        if (state.VIEW_DIRECTION >= 1 && state.VIEW_DIRECTION <= 3)
+            hkl[std::size_t(state.VIEW_DIRECTION - 1)] = state.LAYER[std::size_t(state.VIEW_DIRECTION - 1)];
         return true;
     }
     return false;
@@ -52,17 +54,18 @@ bool Reflection_Under(double gx, double gy, std::array<int, 3>& hkl)
 
 void Start_Drag(bool with_pixels)
 {
+    Halbus_State& state = Shared_State();
     Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, true);
-    MOUSE_DOWN = true;
-    LAST_GX = float(EVENT.x);
-    LAST_GY = float(EVENT.y);
-    if (with_pixels) Pixel_Of(EVENT.x, EVENT.y, LAST_PIXEL_X, LAST_PIXEL_Y);
+    state.MOUSE_DOWN = true;
+    state.LAST_GX = float(state.EVENT.x);
+    state.LAST_GY = float(state.EVENT.y);
+    if (with_pixels) Pixel_Of(state.EVENT.x, state.EVENT.y, state.LAST_PIXEL_X, state.LAST_PIXEL_Y);
 }
 
 void End_Drag()
 {
     Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
-    MOUSE_DOWN = false;
+    Shared_State().MOUSE_DOWN = false;
 }
 
 enum class Axis { X, Y, Z };
@@ -80,110 +83,116 @@ Vector3 Turned(const Vector3& v, Axis axis, float angle)
 // with Ctrl the drawn cells only, with Shift the lattice and the cells' lattice axes only.
 void Turn(Axis axis, float angle, int keys)
 {
+    Halbus_State& state = Shared_State();
     const bool lattice = keys == Gui::Key_State_Left || keys == Gui::Key_State_Left + Gui::Key_State_Shift;
     const bool axes = keys == Gui::Key_State_Left || keys == Gui::Key_State_Left + Gui::Key_State_Shift;
     const bool drawn = keys == Gui::Key_State_Left || keys == Gui::Key_State_Left + Gui::Key_State_Ctrl;
     if (!lattice && !drawn) return;
     if (lattice)
-        for (auto& p : POINTS_3D) {
+        for (auto& p : state.POINTS_3D) {
             const Vector3 v = Turned({p[0], p[1], p[2]}, axis, angle);
             p[0] = v[0];
             p[1] = v[1];
             p[2] = v[2];
         }
-    const int cells = std::clamp(N_CELLS, 0, Max_Cells);
+    const int cells = std::clamp(state.N_CELLS, 0, Max_Cells);
     for (int c = 0; c < cells; ++c) {
-        if (!MOVE_CELL[std::size_t(c)]) continue;
+        if (!state.MOVE_CELL[std::size_t(c)]) continue;
         for (std::size_t k = 0; k < 4; ++k) {
-            if (axes) CELL_AXES[std::size_t(c)][k] = Turned(CELL_AXES[std::size_t(c)][k], axis, angle);
-            if (drawn) CELL_AXES_VIEW[std::size_t(c)][k] = Turned(CELL_AXES_VIEW[std::size_t(c)][k], axis, angle);
+            if (axes) state.CELL_AXES[std::size_t(c)][k] = Turned(state.CELL_AXES[std::size_t(c)][k], axis, angle);
+            if (drawn) state.CELL_AXES_VIEW[std::size_t(c)][k] = Turned(state.CELL_AXES_VIEW[std::size_t(c)][k], axis, angle);
         }
     }
 }
 
 void Drag_3D()
 {
+    Halbus_State& state = Shared_State();
     int x = 0, y = 0;
-    Pixel_Of(EVENT.x, EVENT.y, x, y);
-    const int dx = x - LAST_PIXEL_X, dy = y - LAST_PIXEL_Y;
+    Pixel_Of(state.EVENT.x, state.EVENT.y, x, y);
+    const int dx = x - state.LAST_PIXEL_X, dy = y - state.LAST_PIXEL_Y;
     int width = 0, height = 0;
     PLOT_WINDOW_SIZE(width, height);
     const float theta1 = 180.0f / float(width) * float(dx), theta2 = 180.0f / float(height) * float(dy);
     const int keys = Gui::Mouse_Key_State();
-    if (MOUSE_ROTATE_XY) {
-        if (dx != 0 && SHOW_OBSERVED) Turn(Axis::Y, theta1, keys);
-        if (dy != 0 && SHOW_OBSERVED) Turn(Axis::X, theta2, keys);
+    if (state.MOUSE_ROTATE_XY) {
+        if (dx != 0 && state.SHOW_OBSERVED) Turn(Axis::Y, theta1, keys);
+        if (dy != 0 && state.SHOW_OBSERVED) Turn(Axis::X, theta2, keys);
     }
-    if (MOUSE_ROTATE_Z && dx != 0 && SHOW_OBSERVED) Turn(Axis::Z, theta1, keys);
-    if (MOUSE_TRANSLATE && SCALE_FACTOR != 0.0f) {
-        SHIFT_X += (float(EVENT.x) - LAST_GX) / SCALE_FACTOR;
-        SHIFT_Y += (float(EVENT.y) - LAST_GY) / SCALE_FACTOR;
+    if (state.MOUSE_ROTATE_Z && dx != 0 && state.SHOW_OBSERVED) Turn(Axis::Z, theta1, keys);
+    if (state.MOUSE_TRANSLATE && state.SCALE_FACTOR != 0.0f) {
+        state.SHIFT_X += (float(state.EVENT.x) - state.LAST_GX) / state.SCALE_FACTOR;
+        state.SHIFT_Y += (float(state.EVENT.y) - state.LAST_GY) / state.SCALE_FACTOR;
     }
-    if (MOUSE_ZOOM && SHOW_OBSERVED) {
+    if (state.MOUSE_ZOOM && state.SHOW_OBSERVED) {
         const float f = dy > 0 ? 0.9f : dy == 0 ? 1.0f : 1.1f;
-        for (auto& p : POINTS_3D)
+        for (auto& p : state.POINTS_3D)
             for (std::size_t i = 0; i < 4; ++i) p[i] *= f;
-        for (auto& cell : CELL_AXES_VIEW)
+        for (auto& cell : state.CELL_AXES_VIEW)
             for (auto& point : cell)
                 for (float& v : point) v *= f;
-        ZOOM_3D *= f;
+        state.ZOOM_3D *= f;
     }
     DRAW_PLOT_3D();
-    LAST_PIXEL_X = x;
-    LAST_PIXEL_Y = y;
-    LAST_GX = float(EVENT.x);
-    LAST_GY = float(EVENT.y);
+    state.LAST_PIXEL_X = x;
+    state.LAST_PIXEL_Y = y;
+    state.LAST_GX = float(state.EVENT.x);
+    state.LAST_GY = float(state.EVENT.y);
 }
 
 void Move_2D()
 {
+    Halbus_State& state = Shared_State();
     std::array<int, 3> hkl{};
-    if (Reflection_Under(EVENT.x, EVENT.y, hkl)) {
-        HKL_CURSOR = hkl;
-        WRITE_HKL_STATUSBAR(HKL_CURSOR);
+    if (Reflection_Under(state.EVENT.x, state.EVENT.y, hkl)) {
+        state.HKL_CURSOR = hkl;
+        WRITE_HKL_STATUSBAR(state.HKL_CURSOR);
     }
-    if (!MOUSE_DOWN) return;
-    const float dgx = float(EVENT.x) - LAST_GX, dgy = float(EVENT.y) - LAST_GY;
-    SURFACE_ANGLE_2 += dgx > 0.0f ? 2.0f : -2.0f;
-    SURFACE_ANGLE_2 = std::fmod(SURFACE_ANGLE_2, 360.0f);
-    SURFACE_ANGLE_1 += dgy > 0.0f ? 2.0f : -2.0f;
-    SURFACE_ANGLE_1 = std::clamp(SURFACE_ANGLE_1, 0.0f, 45.0f);
-    LAST_GX = float(EVENT.x);
-    LAST_GY = float(EVENT.y);
-    PLOT_CONTOUR(HKL_CURSOR, 1);
+    if (!state.MOUSE_DOWN) return;
+    const float dgx = float(state.EVENT.x) - state.LAST_GX, dgy = float(state.EVENT.y) - state.LAST_GY;
+    state.SURFACE_ANGLE_2 += dgx > 0.0f ? 2.0f : -2.0f;
+    state.SURFACE_ANGLE_2 = std::fmod(state.SURFACE_ANGLE_2, 360.0f);
+    state.SURFACE_ANGLE_1 += dgy > 0.0f ? 2.0f : -2.0f;
+    state.SURFACE_ANGLE_1 = std::clamp(state.SURFACE_ANGLE_1, 0.0f, 45.0f);
+    state.LAST_GX = float(state.EVENT.x);
+    state.LAST_GY = float(state.EVENT.y);
+    PLOT_CONTOUR(state.HKL_CURSOR, 1);
 }
 
 }  // namespace
 
 void EVENTO_MOUSEBUTDOWN()
 {
-    const int button = Button_Of(EVENT.value);
+    Halbus_State& state = Shared_State();
+    const int button = Button_Of(state.EVENT.value);
     if (button == 1) {
-        if (MODE_3D) {
+        if (state.MODE_3D) {
             Start_Drag(true);
-        } else if (MODE_2D) {
-            if (CONTOUR_WINDOW > 0 && EVENT.window == CONTOUR_WINDOW) Start_Drag(false);
-            HKL_PICKED = {0, 0, 0};
+        } else if (state.MODE_2D) {
+            if (state.CONTOUR_WINDOW > 0 && state.EVENT.window == state.CONTOUR_WINDOW) Start_Drag(false);
+            state.HKL_PICKED = {0, 0, 0};
             std::array<int, 3> hkl{};
-            if (Reflection_Under(EVENT.x, EVENT.y, hkl)) HKL_PICKED = hkl;
+            if (Reflection_Under(state.EVENT.x, state.EVENT.y, hkl)) state.HKL_PICKED = hkl;
         }
     } else if (button == 3) {
-        if (MODE_3D) Start_Drag(true);
-        else if (MODE_2D) PLOT_CONTOUR(HKL_PICKED);
+        if (state.MODE_3D) Start_Drag(true);
+        else if (state.MODE_2D) PLOT_CONTOUR(state.HKL_PICKED);
     }
 }
 
 void EVENTO_MOUSEBUTUP()
 {
-    if (MODE_3D) End_Drag();
-    else if (MODE_2D && CONTOUR_WINDOW > 0 && EVENT.window == CONTOUR_WINDOW) End_Drag();
+    Halbus_State& state = Shared_State();
+    if (state.MODE_3D) End_Drag();
+    else if (state.MODE_2D && state.CONTOUR_WINDOW > 0 && state.EVENT.window == state.CONTOUR_WINDOW) End_Drag();
 }
 
 void EVENTO_MOUSEMOVE()
 {
-    if (MODE_3D) {
-        if (MOUSE_DOWN) Drag_3D();
-    } else if (MODE_2D) {
+    Halbus_State& state = Shared_State();
+    if (state.MODE_3D) {
+        if (state.MOUSE_DOWN) Drag_3D();
+    } else if (state.MODE_2D) {
         Move_2D();
     }
 }

@@ -14,6 +14,7 @@
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Scenexa::Reader_Detail {
@@ -197,7 +198,7 @@ void Read_Moment_Term(Read_State& s, std::string_view line, std::size_t at) {
     a.coefficient.push_back({std::complex<float>(re[0], im[0]), std::complex<float>(re[1], im[1]),
                              std::complex<float>(re[2], im[2])});
     a.phase.push_back(v[6]);
-    a.colour.push_back(Reader_Current_Colour);
+    a.colour.push_back(Io_Part().Reader_Current_Colour);
 }
 
 void Read_Magnetic_Atom(Read_State& s, std::string_view line, const Line_Keys& keys) {
@@ -210,7 +211,7 @@ void Read_Magnetic_Atom(Read_State& s, std::string_view line, const Line_Keys& k
     if (words.size() > 2) To_Real(words[2], p[0]);
     if (words.size() > 3) To_Real(words[3], p[1]);
     const bool placed = words.size() >= 5 && To_Real(words[4], p[2]);
-    if (!keys.has(Key::Color)) Reader_Current_Colour = Element_Colour(symbol);
+    if (!keys.has(Key::Color)) Io_Part().Reader_Current_Colour = Element_Colour(symbol);
     if (!placed) return;
     if (s.atom_lines == 0) Add_Read_Atom(s, keys, label, symbol, p);
     Pending_Magnetic_Atom a;

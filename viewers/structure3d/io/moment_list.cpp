@@ -11,6 +11,8 @@
 #include "platform/runtime/format.hpp"
 #include "viewers/structure3d/objects/bonds.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace Scenexa {
 
@@ -32,8 +34,8 @@ void Append_Fixed_All(std::string& line, const Vec3f& v, int w, int d) {
 // The Cartesian length of a moment given along the cell axes: through the unit axis directions
 // of the cell, or the components themselves while there is no cell.
 float Cartesian_Length(const Vec3f& m) {
-    if (!Scene_Cell) return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
-    const Mat3f& u = Scene_Cell->N;
+    if (!Scene_Part().Scene_Cell) return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    const Mat3f& u = Scene_Part().Scene_Cell->N;
     float sum = 0.0f;
     for (int i = 0; i < 3; ++i) {
         const float x = u[i][0] * m[0] + u[i][1] * m[1] + u[i][2] * m[2];
@@ -74,11 +76,12 @@ void Write_Translation_Block(std::ostream& out, const Magnetic_Atom& atom, int i
 }  // namespace
 
 void Write_Moment_List(std::ostream& out) {
-    if (Magnetic_Atom_List.empty()) {
+    Objects_State& objects = Objects_Part();
+    if (objects.Magnetic_Atom_List.empty()) {
         out << "No moments found\n";
         return;
     }
-    const Magnetic_Description_Type& description = Magnetic_Description;
+    const Magnetic_Description_Type& description = objects.Magnetic_Description;
     if (description.lattice_letter) out << " Magnetic lattice type : " << *description.lattice_letter << '\n';
     out << " \n";
     if (description.k_vectors) {
@@ -103,11 +106,11 @@ void Write_Moment_List(std::ostream& out) {
     out << " \n";
 
     Ensure_Scene_Box();
-    const Scene_Box_Type box = Scene_Box.value_or(Scene_Box_Type{});
+    const Scene_Box_Type box = Scene_Part().Scene_Box.value_or(Scene_Box_Type{});
     const auto first = [](float limit) { return static_cast<int>(std::trunc(limit)) - 1; };
     const auto last = [](float limit) { return static_cast<int>(std::trunc(limit)) + 1; };
 
-    for (const Magnetic_Atom& atom : Magnetic_Atom_List) {
+    for (const Magnetic_Atom& atom : objects.Magnetic_Atom_List) {
         out << "Atom : " << Padded(atom.label, 10) << Padded(atom.symbol, 2) << '\n';
         out << std::string(84, '-') << '\n';
         out << Heading << '\n';

@@ -16,6 +16,10 @@
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Scenexa {
@@ -289,7 +293,7 @@ bool Starts_With_Key(std::string_view line, Key key, std::size_t* after) {
 }
 
 void Note(std::string text) {
-    if (Scene_Read_Messages.size() < Max_Messages) Scene_Read_Messages.push_back(std::move(text));
+    if (Io_Part().Scene_Read_Messages.size() < Max_Messages) Io_Part().Scene_Read_Messages.push_back(std::move(text));
 }
 
 void Extend(Read_State& s, const Vec3f& p) {
@@ -306,7 +310,7 @@ void Add_Read_Atom(Read_State& s, const Line_Keys& keys, const std::string& labe
     float radius = s.radius;
     if (!keys.has(Key::Radius)) s.radius = radius = Element_Radius(symbol);
     std::optional<Colour4> colour;
-    if (keys.has(Key::Color)) colour = Reader_Current_Colour;
+    if (keys.has(Key::Color)) colour = Io_Part().Reader_Current_Colour;
     Add_Atom(label, symbol, p, 0.5f, radius, s.hidden, colour);
 }
 
@@ -427,19 +431,21 @@ void Read_Generators(Read_State& s, std::string_view line, const Line_Keys& keys
 
 // The library cell of the scene's cell, for moments given in spherical form.
 void Cell_From_Scene(Read_State& s) {
-    if (!Scene_Cell) return;
-    LTMD_Unit_Cell::SET_CRYSTAL_CELL({Scene_Cell->a, Scene_Cell->b, Scene_Cell->c},
-                                     {Scene_Cell->alpha, Scene_Cell->beta, Scene_Cell->gamma}, s.cell);
+    Scene_State& scene = Scene_Part();
+    if (!scene.Scene_Cell) return;
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({scene.Scene_Cell->a, scene.Scene_Cell->b, scene.Scene_Cell->c},
+                                     {scene.Scene_Cell->alpha, scene.Scene_Cell->beta, scene.Scene_Cell->gamma}, s.cell);
     s.cell_set = !LTMD_Unit_Cell::Cell_Error_Flag;
 }
 
 void Read_Cell(Read_State& s, std::string_view line, const Line_Keys& keys) {
+    Scene_State& scene = Scene_Part();
     float v[6];
     if (Items(Tail(line, keys.arg(Key::Cell), Argument_Length)).Reals(v, 6) == 6) {
         Set_Scene_Cell({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
-        if (Scene_Cell) {
-            Scene_Cell->hidden = keys.has(Key::Nodisplay);
-            Scene_Cell->multiple = keys.has(Key::Multiple);
+        if (scene.Scene_Cell) {
+            scene.Scene_Cell->hidden = keys.has(Key::Nodisplay);
+            scene.Scene_Cell->multiple = keys.has(Key::Multiple);
         }
     } else {
         Set_Scene_Cell({10.0f, 10.0f, 10.0f}, {90.0f, 90.0f, 90.0f});
@@ -472,7 +478,7 @@ std::string Symbol_As_Written(std::string symbol) {
             if (Upper(a[i]) != Upper(b[i])) return false;
         return true;
     };
-    for (const Scene_Atom& atom : Atom_List)
+    for (const Scene_Atom& atom : Objects_Part().Atom_List)
         if (same(atom.symbol, symbol)) return atom.symbol;
     return symbol;
 }
@@ -484,11 +490,11 @@ void Read_Bond(Read_State& s, std::string_view line, const Line_Keys& keys, Key 
     if (!items.Name(a) || !items.Name(b) || !items.Real(dmin) || !items.Real(dmax)) return;
     if (!keys.has(Key::Radius)) s.radius = 1.0f;
     std::optional<Colour4> colour;
-    if (keys.has(Key::Color)) colour = Reader_Current_Colour;
+    if (keys.has(Key::Color)) colour = Io_Part().Reader_Current_Colour;
     if (key == Key::Bond) {
         Add_Bond_By_Labels(a.substr(0, 10), b.substr(0, 10), dmin, dmax, s.radius, s.hidden, colour);
     } else {
-        Largest_Symbol_Bond_Distance = std::max(Largest_Symbol_Bond_Distance, dmax);
+        Scene_Part().Largest_Symbol_Bond_Distance = std::max(Scene_Part().Largest_Symbol_Bond_Distance, dmax);
         Add_Bond_By_Symbols(Symbol_As_Written(a.substr(0, 2)), Symbol_As_Written(b.substr(0, 2)), dmin, dmax, s.radius,
                             s.hidden, colour);
     }
@@ -501,7 +507,7 @@ void Read_Poly(Read_State& s, std::string_view line, const Line_Keys& keys) {
     float e[3] = {0.0f, 0.0f, 0.0f};
     if (keys.has(Key::Edgecol)) Items(Tail(line, keys.arg(Key::Edgecol))).Reals(e, 3);
     std::optional<Colour4> colour;
-    if (keys.has(Key::Color)) colour = Reader_Current_Colour;
+    if (keys.has(Key::Color)) colour = Io_Part().Reader_Current_Colour;
     // The edge width is the line's RADIUS; without one the edges keep their default width.
     std::optional<float> width;
     if (keys.has(Key::Radius)) width = s.radius;
@@ -534,8 +540,8 @@ void Process_Line(Read_State& s, std::string line) {
         line = Blank_Parenthesised_Text(line);
     const Line_Keys keys = Find_Keys(line);
 
-    if (keys.has(Key::Molecule)) Molecule_Mode = true;
-    if (keys.has(Key::Arrow_Disp)) Arrow_Offset = 0.0f;
+    if (keys.has(Key::Molecule)) Scene_Part().Molecule_Mode = true;
+    if (keys.has(Key::Arrow_Disp)) Render_Part().Arrow_Offset = 0.0f;
     if (keys.has(Key::Group)) s.total_moment = true;
     if (keys.has(Key::Spherical)) s.spherical = true;
     // An operator table starts at a line of the block that is no keyword line: a heading or its
@@ -543,7 +549,7 @@ void Process_Line(Read_State& s, std::string line) {
     if (keys.operator_table && !keys.headed && s.inside) s.operator_table = true;
     s.hidden = keys.has(Key::Nodisplay);
 
-    if (keys.has(Key::Color)) Items(Tail(line, keys.arg(Key::Color))).Reals(Reader_Current_Colour.data(), 4);
+    if (keys.has(Key::Color)) Items(Tail(line, keys.arg(Key::Color))).Reals(Io_Part().Reader_Current_Colour.data(), 4);
     if (keys.has(Key::Radius)) Items(Tail(line, keys.arg(Key::Radius))).Real(s.radius);
     if (keys.has(Key::Scale) && s.inside) Items(Tail(line, keys.arg(Key::Scale))).Real(s.moment_scale);
     if (s.view) Read_View_Keywords(s, line, keys);
@@ -564,7 +570,7 @@ void Process_Line(Read_State& s, std::string line) {
         s.msym.clear();
         s.nset = 0;
     }
-    if (keys.has(Key::Bkg)) Items(Tail(line, keys.arg(Key::Bkg))).Reals(Background_Colour.data(), 4);
+    if (keys.has(Key::Bkg)) Items(Tail(line, keys.arg(Key::Bkg))).Reals(Render_Part().Background_Colour.data(), 4);
     if (keys.has(Key::Box)) {
         float b[6];
         if (Items(Tail(line, keys.arg(Key::Box))).Reals(b, 6) == 6) Set_Box_Limits(b[0], b[1], b[2], b[3], b[4], b[5]);
@@ -609,6 +615,7 @@ void Clear_Scene() {
 }
 
 void Read_Scene_File(std::string_view file_name, Quaternion* view) {
+    Scene_State& scene = Scene_Part();
     std::string name(file_name.substr(0, std::min<std::size_t>(file_name.size(), 512)));
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
     // The whole file is read before the scene is touched: a file that cannot be opened or read
@@ -616,10 +623,10 @@ void Read_Scene_File(std::string_view file_name, Quaternion* view) {
     auto lines = name.empty() ? std::nullopt : Read_Lines(name);
     if (!lines) return;
 
-    Scene_Read_Messages.clear();
-    Arrow_Offset = -0.5f;
-    Molecule_Mode = false;
-    Largest_Symbol_Bond_Distance = 1.9f;
+    Io_Part().Scene_Read_Messages.clear();
+    Render_Part().Arrow_Offset = -0.5f;
+    scene.Molecule_Mode = false;
+    scene.Largest_Symbol_Bond_Distance = 1.9f;
     Clear_Scene();
     if (view) *view = No_Rotation;
 
@@ -633,7 +640,7 @@ void Read_Scene_File(std::string_view file_name, Quaternion* view) {
         Process_Line(s, std::move(line));
     }
     Hand_Over_Magnetic_Atom(s);
-    if (Molecule_Mode && s.extent_set) Set_Box_Limits(s.low[0], s.high[0], s.low[1], s.high[1], s.low[2], s.high[2]);
+    if (scene.Molecule_Mode && s.extent_set) Set_Box_Limits(s.low[0], s.high[0], s.low[1], s.high[1], s.low[2], s.high[2]);
 }
 
 }  // namespace Scenexa

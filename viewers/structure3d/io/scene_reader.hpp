@@ -21,15 +21,6 @@
 
 namespace Scenexa {
 
-// The colour of the last COLOR item read; kept from one read to the next.
-inline Colour4 Reader_Current_Colour{0.0f, 0.0f, 0.0f, 0.0f};
-
-// What the last read dropped: a table filled to its bound (384 generators or operators, 24
-// k-vectors, 24 magnetic operators per operator, 24 moment terms per atom), an MSYM line with no
-// SYMM line before it, a moment term that cannot be read. Emptied when a file has been read and
-// replaces the scene.
-inline std::vector<std::string> Scene_Read_Messages;
-
 // Reads the file (name of up to 512 characters, trailing blanks ignored). With view given it is
 // reset to no rotation and then set by the file's view keywords; without it those keywords are
 // ignored and the orientation stays.

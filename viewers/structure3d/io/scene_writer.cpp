@@ -18,6 +18,10 @@
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/objects/bonds.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace Scenexa {
 
@@ -106,10 +110,11 @@ std::string Operator_Field(std::string_view text) {
 }
 
 void Write_Head_Lines(std::ostream& out, const Quaternion& view) {
-    Put(out, Field_Line().Text("BKG").Fixed_All(Background_Colour, 7, 3));
+    Scene_State& scene = Scene_Part();
+    Put(out, Field_Line().Text("BKG").Fixed_All(Render_Part().Background_Colour, 7, 3));
 
-    if (Scene_Cell) {
-        const Scene_Cell_Type& cell = *Scene_Cell;
+    if (scene.Scene_Cell) {
+        const Scene_Cell_Type& cell = *scene.Scene_Cell;
         const float parameters[] = {cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma};
         Put(out, Field_Line()
                      .Text("CELL ")
@@ -120,8 +125,8 @@ void Write_Head_Lines(std::ostream& out, const Quaternion& view) {
                      .Hidden(cell.hidden));
     }
 
-    if (Scene_Box) {
-        const Scene_Box_Type& box = *Scene_Box;
+    if (scene.Scene_Box) {
+        const Scene_Box_Type& box = *scene.Scene_Box;
         const float limits[] = {box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax};
         Put(out, Field_Line().Text("BOX").Fixed_All(limits, 8, 3));
     }
@@ -132,11 +137,11 @@ void Write_Head_Lines(std::ostream& out, const Quaternion& view) {
     Put(out, Field_Line().Text("ROTAX ").Fixed(angle, 9, 3).Fixed_All(axis, 9, 5));
 
     // The reader lowers both settings at the start of every read; only these lines raise them.
-    if (Molecule_Mode) out << "MOLECULE\n";
-    if (Arrow_Offset == 0.0f) out << "ARROW_DISP\n";
+    if (scene.Molecule_Mode) out << "MOLECULE\n";
+    if (Render_Part().Arrow_Offset == 0.0f) out << "ARROW_DISP\n";
 
-    if (Scene_Group) {
-        const Symmetry_Group_Type& group = *Scene_Group;
+    if (scene.Scene_Group) {
+        const Symmetry_Group_Type& group = *scene.Scene_Group;
         const std::string_view symbol = Trim_Right(group.HM_Symbol);
         // A group without a symbol (built from operators) is written as its operators, which
         // the reader builds the same group from.
@@ -169,13 +174,14 @@ Field_Line Magnetic_Atom_Line(const Magnetic_Atom& atom) {
 }  // namespace
 
 void Write_Scene_File(std::string_view file_name, const Quaternion& view) {
-    Scene_Write_Failed = false;
-    Scene_Write_Message.clear();
+    Io_State& io = Io_Part();
+    io.Scene_Write_Failed = false;
+    io.Scene_Write_Message.clear();
     const std::string name(Trim_Right(file_name));
-    const auto fail = [](std::string message) {
-        Scene_Write_Failed = true;
+    const auto fail = [&io](std::string message) {
+        io.Scene_Write_Failed = true;
         if (message.size() > Message_Length) message.resize(Message_Length);
-        Scene_Write_Message = std::move(message);
+        io.Scene_Write_Message = std::move(message);
     };
 
     if (File_Open_In_Program_Hook && File_Open_In_Program_Hook(name)) {
@@ -202,7 +208,7 @@ void Write_Scene_File(std::string_view file_name, const Quaternion& view) {
 }
 
 void Write_Atom_Lines(std::ostream& out) {
-    for (const Scene_Atom& atom : Atom_List) {
+    for (const Scene_Atom& atom : Objects_Part().Atom_List) {
         Field_Line line;
         line.Text("ATOM ")
             .Field(atom.label, Label_Width)
@@ -215,7 +221,7 @@ void Write_Atom_Lines(std::ostream& out) {
 }
 
 void Write_Bond_Lines(std::ostream& out) {
-    for (const Bond_Definition& definition : Bond_Definition_List) {
+    for (const Bond_Definition& definition : Objects_Part().Bond_Definition_List) {
         Field_Line line;
         line.Text(definition.by_symbol ? "CONN " : "BOND ")
             .Field(definition.name_1, Label_Width)
@@ -242,7 +248,7 @@ void Write_Bond_Lines(std::ostream& out) {
 
 void Write_Magnetic_Block(std::ostream& out) {
     out << "{\n";
-    const Magnetic_Description_Type& description = Magnetic_Description;
+    const Magnetic_Description_Type& description = Objects_Part().Magnetic_Description;
     if (description.lattice_letter) out << "LATTICE " << *description.lattice_letter << '\n';
     if (description.k_vectors)
         for (const Vec3f& k : *description.k_vectors) Put(out, Field_Line().Text("K ").Fixed_All(k, 8, 4));
@@ -256,7 +262,7 @@ void Write_Magnetic_Block(std::ostream& out) {
         }
     }
 
-    for (const Magnetic_Atom& atom : Magnetic_Atom_List) {
+    for (const Magnetic_Atom& atom : Objects_Part().Magnetic_Atom_List) {
         Field_Line line = Magnetic_Atom_Line(atom);
         if (atom.envelope_shown) line.Text(" ENVELOP ENVELOPCOL ").Fixed_All(atom.envelope_colour, 5, 2);
         // The edge is kept even while the envelope is off, so that switching the envelope back
@@ -278,7 +284,7 @@ void Write_Magnetic_Block(std::ostream& out) {
 }
 
 void Write_Polyhedra_Lines(std::ostream& out) {
-    for (const Polyhedra_Definition& definition : Polyhedra_List) {
+    for (const Polyhedra_Definition& definition : Objects_Part().Polyhedra_List) {
         if (definition.sets.empty()) continue;
         // The reader makes one definition, with a set per atom of the label, of every POLY line:
         // one line per definition, so that saving and reading again does not multiply them.

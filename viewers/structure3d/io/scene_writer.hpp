@@ -16,10 +16,6 @@
 
 namespace Scenexa {
 
-// Set when the writer gives up (cleared at the start of every call), with its message.
-inline bool Scene_Write_Failed = false;
-inline std::string Scene_Write_Message;  // 80 characters
-
 // The program sits above this group: it sets this hook at start-up to tell whether it holds the
 // named file open itself (the scene file in the editor child window); the writer then refuses
 // with " The file is being edited! Please close the file before saving!". Unset: never open.

@@ -7,6 +7,7 @@
 #include "library/maths/numerics_norms.hpp"
 #include "library/symmetry/space_group_operators.hpp"
 #include "viewers/structure3d/scene/scene_model.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace Scenexa {
 
@@ -50,13 +51,13 @@ void Set_Atom_Record(std::string_view label, std::string_view symbol, const Vec3
     atom.radius = radius;
     atom.aux_size = aux_size;
     atom.colour = colour;
-    atom.position = Molecule_Mode ? position : Wrapped(position);
+    atom.position = Scene_Part().Molecule_Mode ? position : Wrapped(position);
     Generate_Cell_Positions(atom, group);
 }
 
 void Generate_Cell_Positions(Atom_Record& atom, const Symmetry_Group_Type& group) {
     std::vector<Vec3f> positions;
-    if (Molecule_Mode) {
+    if (Scene_Part().Molecule_Mode) {
         positions.push_back(atom.position);
     } else {
         // Images are made from the reduced position and compared with the reduced positions kept

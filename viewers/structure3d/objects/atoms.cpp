@@ -9,6 +9,9 @@
 
 #include "viewers/structure3d/objects/atom_positions.hpp"
 #include "viewers/structure3d/scene/scene_model.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Scenexa {
@@ -31,19 +34,19 @@ std::string Field(std::string_view text, std::size_t length) {
 // The scene's group, or an empty record (the atom alone) while none could be made.
 const Symmetry_Group_Type& Current_Group() {
     static const Symmetry_Group_Type none{};
-    return Scene_Group ? *Scene_Group : none;
+    return Scene_Part().Scene_Group ? *Scene_Part().Scene_Group : none;
 }
 
 Scene_Atom* Nth_Atom(int n) {
-    if (n < 1 || n > static_cast<int>(Atom_List.size())) return nullptr;
-    return &Atom_List[static_cast<std::size_t>(n - 1)];
+    if (n < 1 || n > static_cast<int>(Objects_Part().Atom_List.size())) return nullptr;
+    return &Objects_Part().Atom_List[static_cast<std::size_t>(n - 1)];
 }
 
 void Find_Atoms(std::string_view key, std::string Atom_Record::*field, std::size_t length,
                 std::vector<Atom_Record>& records, bool& found) {
     records.clear();
     const std::string wanted = Field(key, length);
-    for (const Scene_Atom& atom : Atom_List)
+    for (const Scene_Atom& atom : Objects_Part().Atom_List)
         if (atom.*field == wanted) records.push_back(static_cast<const Atom_Record&>(atom));
     found = !records.empty();
 }
@@ -52,16 +55,17 @@ void Find_Atoms(std::string_view key, std::string Atom_Record::*field, std::size
 
 void Add_Atom(std::string_view label, std::string_view symbol, const Vec3f& position, float aux_size,
               float radius, bool hidden, std::optional<Colour4> colour) {
-    if (Atom_List.empty() && Atom_Sphere_List == 0) Build_Atom_Sphere_List();
-    if (!Scene_Group) Set_Default_Group();
+    Objects_State& objects = Objects_Part();
+    if (objects.Atom_List.empty() && Render_Part().Atom_Sphere_List == 0) Build_Atom_Sphere_List();
+    if (!Scene_Part().Scene_Group) Set_Default_Group();
     Scene_Atom atom;
     const Colour4 used = colour ? *colour : Element_Colour(Field(symbol, Symbol_Length));
     Set_Atom_Record(label, symbol, position, aux_size, radius, used, Current_Group(), atom);
     atom.colour_from_table = !colour.has_value();
     atom.hidden = hidden;
     atom.display_list = glGenLists(1);
-    Atom_List.push_back(std::move(atom));
-    Compile_Atom(Atom_List.back());
+    objects.Atom_List.push_back(std::move(atom));
+    Compile_Atom(objects.Atom_List.back());
     Rebuild_Atom_Master_List();
 }
 
@@ -69,55 +73,58 @@ void Delete_Atom(int n) {
     const Scene_Atom* atom = Nth_Atom(n);
     if (atom == nullptr) return;
     if (atom->display_list != 0) glDeleteLists(atom->display_list, 1);
-    Atom_List.erase(Atom_List.begin() + (n - 1));
+    Objects_Part().Atom_List.erase(Objects_Part().Atom_List.begin() + (n - 1));
     // The freed name may be handed out again to another object's list, so the master list must
     // not keep calling it.
     Rebuild_Atom_Master_List();
 }
 
 void Delete_All_Atoms() {
-    for (const Scene_Atom& atom : Atom_List)
+    Objects_State& objects = Objects_Part();
+    for (const Scene_Atom& atom : objects.Atom_List)
         if (atom.display_list != 0) glDeleteLists(atom.display_list, 1);
-    Atom_List.clear();
-    if (Atom_Master_List != 0) glDeleteLists(Atom_Master_List, 1);
-    Atom_Master_List = 0;
+    objects.Atom_List.clear();
+    if (objects.Atom_Master_List != 0) glDeleteLists(objects.Atom_Master_List, 1);
+    objects.Atom_Master_List = 0;
 }
 
 void Set_All_Atoms_Hidden(bool flag) {
-    if (Atom_List.empty()) return;
-    for (Scene_Atom& atom : Atom_List) atom.hidden = flag;
+    if (Objects_Part().Atom_List.empty()) return;
+    for (Scene_Atom& atom : Objects_Part().Atom_List) atom.hidden = flag;
     Rebuild_Atom_Master_List();
 }
 
 void Set_Hydrogen_Atoms_Hidden(bool flag) {
-    if (Atom_List.empty()) return;
-    for (Scene_Atom& atom : Atom_List)
+    if (Objects_Part().Atom_List.empty()) return;
+    for (Scene_Atom& atom : Objects_Part().Atom_List)
         if (atom.symbol == "H" || atom.symbol == "D") atom.hidden = flag;
     Rebuild_Atom_Master_List();
 }
 
 void Rebuild_Atom_Master_List() {
+    Objects_State& objects = Objects_Part();
     // An empty list leaves no master list to make; one that exists is emptied, so that it calls
     // no name of a removed atom.
-    if (Atom_List.empty() && Atom_Master_List == 0) return;
-    if (Atom_Master_List == 0) Atom_Master_List = glGenLists(1);
-    if (Atom_Master_List == 0) return;
-    glNewList(Atom_Master_List, GL_COMPILE);
-    for (const Scene_Atom& atom : Atom_List)
+    if (objects.Atom_List.empty() && objects.Atom_Master_List == 0) return;
+    if (objects.Atom_Master_List == 0) objects.Atom_Master_List = glGenLists(1);
+    if (objects.Atom_Master_List == 0) return;
+    glNewList(objects.Atom_Master_List, GL_COMPILE);
+    for (const Scene_Atom& atom : objects.Atom_List)
         if (!atom.hidden && atom.display_list != 0) glCallList(atom.display_list);
     glEndList();
 }
 
 std::vector<Vec3f> Atom_Drawn_Positions(const Atom_Record& atom) {
+    Scene_State& scene = Scene_Part();
     std::vector<Vec3f> points;
     if (atom.cell_positions.empty()) return points;
-    if (Molecule_Mode) {
+    if (scene.Molecule_Mode) {
         points.push_back(atom.cell_positions.front());
         return points;
     }
-    if (!Scene_Box) Set_Default_Box();
-    if (!Scene_Box) return points;
-    const Scene_Box_Type& box = *Scene_Box;
+    if (!scene.Scene_Box) Set_Default_Box();
+    if (!scene.Scene_Box) return points;
+    const Scene_Box_Type& box = *scene.Scene_Box;
     const std::array<float, 3> low{box.xmin, box.ymin, box.zmin};
     const std::array<float, 3> high{box.xmax, box.ymax, box.zmax};
     std::array<int, 3> first{}, last{};
@@ -137,8 +144,8 @@ std::vector<Vec3f> Atom_Drawn_Positions(const Atom_Record& atom) {
 }
 
 void Compile_Atom(Scene_Atom& atom) {
-    if (!Scene_Box) Set_Default_Box();
-    if (Group_Changed) Generate_Cell_Positions(atom, Current_Group());
+    if (!Scene_Part().Scene_Box) Set_Default_Box();
+    if (Scene_Part().Group_Changed) Generate_Cell_Positions(atom, Current_Group());
     if (atom.display_list == 0) return;
     const std::vector<Vec3f> points = Atom_Drawn_Positions(atom);
     glNewList(atom.display_list, GL_COMPILE);
@@ -148,19 +155,20 @@ void Compile_Atom(Scene_Atom& atom) {
         glPushMatrix();
         glTranslatef(c[0], c[1], c[2]);
         glScalef(atom.radius, atom.radius, atom.radius);
-        glCallList(Atom_Sphere_List);
+        glCallList(Render_Part().Atom_Sphere_List);
         glPopMatrix();
     }
     glEndList();
 }
 
 void Compile_All_Atoms() {
-    for (Scene_Atom& atom : Atom_List) Compile_Atom(atom);
+    for (Scene_Atom& atom : Objects_Part().Atom_List) Compile_Atom(atom);
 }
 
 void Draw_Atoms() {
-    if (Box_Changed || Cell_Changed || Group_Changed) Compile_All_Atoms();
-    if (Atom_Master_List != 0) glCallList(Atom_Master_List);
+    Scene_State& scene = Scene_Part();
+    if (scene.Box_Changed || scene.Cell_Changed || scene.Group_Changed) Compile_All_Atoms();
+    if (Objects_Part().Atom_Master_List != 0) glCallList(Objects_Part().Atom_Master_List);
 }
 
 void Find_Atoms_By_Label(std::string_view label, std::vector<Atom_Record>& records, bool& found) {
@@ -173,8 +181,8 @@ void Find_Atoms_By_Symbol(std::string_view symbol, std::vector<Atom_Record>& rec
 
 int Atom_Menu_Texts(int& count, std::vector<std::string>& texts) {
     texts.clear();
-    texts.reserve(Atom_List.size() + 1);
-    for (const Scene_Atom& atom : Atom_List) {
+    texts.reserve(Objects_Part().Atom_List.size() + 1);
+    for (const Scene_Atom& atom : Objects_Part().Atom_List) {
         const std::string text = std::string(Trim_Right(atom.symbol)) + " " + std::string(Trim_Right(atom.label));
         texts.push_back(Field(text, Menu_Text_Length));
     }

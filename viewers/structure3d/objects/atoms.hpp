@@ -31,11 +31,6 @@ struct Scene_Atom : Atom_Record {
     Display_List display_list = 0;
 };
 
-// The atoms in list order (the list's cursor is local to each operation).
-inline std::vector<Scene_Atom> Atom_List;
-// Calls the display list of every shown atom; 0 until first built.
-inline Display_List Atom_Master_List = 0;
-
 // Appends an atom (colour from the element table when none is given), generates its cell
 // positions, compiles it and rebuilds the master list. Makes the group "P 1" when none exists.
 void Add_Atom(std::string_view label, std::string_view symbol, const Vec3f& position, float aux_size,

@@ -14,6 +14,9 @@
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/scene/scene_model.hpp"
 #include "viewers/structure3d/scene/vector_operations.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace Scenexa {
 
@@ -30,6 +33,7 @@ constexpr std::size_t Menu_Text_Length = 22;
 
 void Add_Bond_Definition(std::string_view name_1, std::string_view name_2, bool by_symbol, float min_distance,
                          float max_distance, float radius, bool hidden, std::optional<Colour4> colour) {
+    Objects_State& objects = Objects_Part();
     std::vector<Atom_Record> first_atoms;
     std::vector<Atom_Record> second_atoms;
     bool found_1 = false;
@@ -47,7 +51,7 @@ void Add_Bond_Definition(std::string_view name_1, std::string_view name_2, bool 
     Bond_Definition definition;
     Find_Bond_Segments(first_atoms, second_atoms, min_distance, max_distance, definition.segment_sets, by_symbol,
                        colour);
-    if (Bond_Definition_List.empty() && Bond_Cylinder_List == 0) Build_Bond_Cylinder_List();
+    if (objects.Bond_Definition_List.empty() && Render_Part().Bond_Cylinder_List == 0) Build_Bond_Cylinder_List();
     definition.name_1 = std::string(name_1);
     definition.name_2 = std::string(name_2);
     definition.min_distance = min_distance;
@@ -56,8 +60,8 @@ void Add_Bond_Definition(std::string_view name_1, std::string_view name_2, bool 
     definition.own_colour = colour.has_value();
     definition.radius = radius;
     definition.hidden = hidden;
-    Bond_Definition_List.push_back(std::move(definition));
-    Bond_Definition& added = Bond_Definition_List.back();
+    objects.Bond_Definition_List.push_back(std::move(definition));
+    Bond_Definition& added = objects.Bond_Definition_List.back();
     added.display_list = glGenLists(1);
     Compile_Bond_List(added);
     Rebuild_Bond_Master_List();
@@ -76,7 +80,7 @@ void Draw_Half_Bond(const Vec3f& from, const Vec3f& angles, const Colour4& colou
     glRotatef(-angles[2], 0.0f, 1.0f, 0.0f);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, colour.data());
     glScalef(angles[0] * 0.5f, radius, radius);
-    glCallList(Bond_Cylinder_List);
+    glCallList(Render_Part().Bond_Cylinder_List);
     glPopMatrix();
 }
 
@@ -95,29 +99,32 @@ void Add_Bond_By_Symbols(std::string_view symbol_1, std::string_view symbol_2, f
 }
 
 void Delete_Bond_Definition(int n) {
-    if (n < 1 || n > static_cast<int>(Bond_Definition_List.size())) return;
+    Objects_State& objects = Objects_Part();
+    if (n < 1 || n > static_cast<int>(objects.Bond_Definition_List.size())) return;
     // The master list keeps calling the released name, which draws nothing, until its next rebuild.
-    Release_Definition_List(Bond_Definition_List[static_cast<std::size_t>(n - 1)]);
-    Bond_Definition_List.erase(Bond_Definition_List.begin() + (n - 1));
+    Release_Definition_List(objects.Bond_Definition_List[static_cast<std::size_t>(n - 1)]);
+    objects.Bond_Definition_List.erase(objects.Bond_Definition_List.begin() + (n - 1));
 }
 
 void Delete_All_Bond_Definitions() {
-    for (Bond_Definition& definition : Bond_Definition_List) Release_Definition_List(definition);
-    Bond_Definition_List.clear();
-    if (Bond_Master_List != 0) glDeleteLists(Bond_Master_List, 1);
-    Bond_Master_List = 0;
+    Objects_State& objects = Objects_Part();
+    for (Bond_Definition& definition : objects.Bond_Definition_List) Release_Definition_List(definition);
+    objects.Bond_Definition_List.clear();
+    if (objects.Bond_Master_List != 0) glDeleteLists(objects.Bond_Master_List, 1);
+    objects.Bond_Master_List = 0;
 }
 
 void Set_All_Bonds_Hidden(bool flag) {
-    for (Bond_Definition& definition : Bond_Definition_List) definition.hidden = flag;
+    for (Bond_Definition& definition : Objects_Part().Bond_Definition_List) definition.hidden = flag;
     Rebuild_Bond_Master_List();
 }
 
 void Rebuild_Bond_Master_List() {
-    if (Bond_Definition_List.empty()) return;
-    if (Bond_Master_List == 0) Bond_Master_List = glGenLists(1);
-    glNewList(Bond_Master_List, GL_COMPILE);
-    for (const Bond_Definition& definition : Bond_Definition_List)
+    Objects_State& objects = Objects_Part();
+    if (objects.Bond_Definition_List.empty()) return;
+    if (objects.Bond_Master_List == 0) objects.Bond_Master_List = glGenLists(1);
+    glNewList(objects.Bond_Master_List, GL_COMPILE);
+    for (const Bond_Definition& definition : objects.Bond_Definition_List)
         if (!definition.hidden) glCallList(definition.display_list);
     glEndList();
 }
@@ -125,8 +132,8 @@ void Rebuild_Bond_Master_List() {
 std::vector<Placed_Bond> Placed_Bonds(const Bond_Definition& definition) {
     Ensure_Scene_Box();
     std::vector<Placed_Bond> placed;
-    if (!Scene_Box) return placed;
-    const Scene_Box_Type& box = *Scene_Box;
+    if (!Scene_Part().Scene_Box) return placed;
+    const Scene_Box_Type& box = *Scene_Part().Scene_Box;
     const auto first = [](float limit) { return static_cast<int>(std::trunc(limit)) - 1; };
     const auto last = [](float limit) { return static_cast<int>(std::trunc(limit)); };
     for (std::size_t s = 0; s < definition.segment_sets.size(); ++s) {
@@ -165,19 +172,19 @@ void Compile_Bond_List(Bond_Definition& definition) {
 }
 
 void Compile_All_Bond_Lists() {
-    if (!Box_Changed) return;
-    for (Bond_Definition& definition : Bond_Definition_List) Compile_Bond_List(definition);
+    if (!Scene_Part().Box_Changed) return;
+    for (Bond_Definition& definition : Objects_Part().Bond_Definition_List) Compile_Bond_List(definition);
 }
 
 void Draw_Bonds() {
     Compile_All_Bond_Lists();
-    if (Bond_Master_List != 0) glCallList(Bond_Master_List);
+    if (Objects_Part().Bond_Master_List != 0) glCallList(Objects_Part().Bond_Master_List);
 }
 
 Bond_Definition_Fields Get_Bond_Definition(int n) {
     Bond_Definition_Fields fields;
-    if (n < 1 || n > static_cast<int>(Bond_Definition_List.size())) return fields;
-    const Bond_Definition& definition = Bond_Definition_List[static_cast<std::size_t>(n - 1)];
+    if (n < 1 || n > static_cast<int>(Objects_Part().Bond_Definition_List.size())) return fields;
+    const Bond_Definition& definition = Objects_Part().Bond_Definition_List[static_cast<std::size_t>(n - 1)];
     fields.name_1 = definition.name_1;
     fields.name_2 = definition.name_2;
     fields.min_distance = definition.min_distance;
@@ -193,8 +200,8 @@ Bond_Definition_Fields Get_Bond_Definition(int n) {
 
 void Bond_Menu_Texts(std::vector<std::string>& texts, int& count) {
     texts.clear();
-    texts.reserve(Bond_Definition_List.size() + 1);
-    for (const Bond_Definition& definition : Bond_Definition_List) {
+    texts.reserve(Objects_Part().Bond_Definition_List.size() + 1);
+    for (const Bond_Definition& definition : Objects_Part().Bond_Definition_List) {
         std::string text = Fixed_Name(definition.name_1, Label_Length) + "--" + Fixed_Name(definition.name_2, Label_Length);
         texts.push_back(Fixed_Name(text, Menu_Text_Length));
     }
@@ -206,17 +213,17 @@ void Collect_Bond_Sets(std::string_view name, std::vector<Bond_Segment_Set>& set
     sets.clear();
     found = false;
     const std::string key = Fixed_Name(name, Label_Length);
-    for (const Bond_Definition& definition : Bond_Definition_List) {
+    for (const Bond_Definition& definition : Objects_Part().Bond_Definition_List) {
         if (Fixed_Name(definition.name_1, Label_Length) != key) continue;
         if (Fixed_Name(definition.name_2, Label_Length) == key) continue;
-        if (!(Largest_Symbol_Bond_Distance > definition.min_distance)) continue;
+        if (!(Scene_Part().Largest_Symbol_Bond_Distance > definition.min_distance)) continue;
         found = true;
         sets.insert(sets.end(), definition.segment_sets.begin(), definition.segment_sets.end());
     }
 }
 
 void Ensure_Scene_Box() {
-    if (!Scene_Box) Set_Default_Box();
+    if (!Scene_Part().Scene_Box) Set_Default_Box();
 }
 
 }  // namespace Scenexa

@@ -26,11 +26,6 @@ struct Bond_Definition {
     Display_List display_list = 0;
 };
 
-// The definitions in list order.
-inline std::vector<Bond_Definition> Bond_Definition_List;
-// Calls the list of every shown definition; 0 until first built.
-inline Display_List Bond_Master_List = 0;
-
 // Appends a definition by labels, searches its bonds, compiles it and rebuilds the master list.
 void Add_Bond_By_Labels(std::string_view label_1, std::string_view label_2, float min_distance,
                         float max_distance, float radius, bool hidden, std::optional<Colour4> colour = std::nullopt);

@@ -3,6 +3,7 @@
 // by a cone of new triangles. The records live in the module's three circular lists; records
 // taken out of a list stay allocated until the next clear, so no stale reference can dangle.
 #include "viewers/structure3d/objects/convex_hull.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
 
 #include <GL/gl.h>
 
@@ -15,10 +16,6 @@
 namespace Scenexa {
 
 namespace {
-
-std::vector<std::unique_ptr<Hull_Vertex>> Vertex_Store;
-std::vector<std::unique_ptr<Hull_Edge>> Edge_Store;
-std::vector<std::unique_ptr<Hull_Face>> Face_Store;
 
 // Appends a record before the head of its circular list (it becomes the head of an empty list).
 template <class Record> void Append(Record*& head, Record* r) {
@@ -51,7 +48,7 @@ void Take_Out(Hull_Edge* e) {
         if (f != nullptr)
             for (Hull_Edge*& fe : f->edges)
                 if (fe == e) fe = nullptr;
-    Unlink(Hull_Edges, e);
+    Unlink(Objects_Part().Hull_Edges, e);
 }
 
 void Take_Out(Hull_Face* f) {
@@ -59,10 +56,10 @@ void Take_Out(Hull_Face* f) {
         if (e != nullptr)
             for (Hull_Face*& ef : e->faces)
                 if (ef == f) ef = nullptr;
-    Unlink(Hull_Faces, f);
+    Unlink(Objects_Part().Hull_Faces, f);
 }
 
-void Take_Out(Hull_Vertex* v) { Unlink(Hull_Vertices, v); }
+void Take_Out(Hull_Vertex* v) { Unlink(Objects_Part().Hull_Vertices, v); }
 
 // Takes out every marked record: the head while it is marked, then one walk over the rest.
 // before_removal sees each record just before it goes.
@@ -105,30 +102,34 @@ Vec3f Face_Normal(const Hull_Face* f) {
 }  // namespace
 
 Hull_Vertex* Hull_New_Vertex() {
-    Vertex_Store.push_back(std::make_unique<Hull_Vertex>());
-    Append(Hull_Vertices, Vertex_Store.back().get());
-    return Vertex_Store.back().get();
+    Objects_State& objects = Objects_Part();
+    objects.Vertex_Store.push_back(std::make_unique<Hull_Vertex>());
+    Append(objects.Hull_Vertices, objects.Vertex_Store.back().get());
+    return objects.Vertex_Store.back().get();
 }
 
 Hull_Edge* Hull_New_Edge() {
-    Edge_Store.push_back(std::make_unique<Hull_Edge>());
-    Append(Hull_Edges, Edge_Store.back().get());
-    return Edge_Store.back().get();
+    Objects_State& objects = Objects_Part();
+    objects.Edge_Store.push_back(std::make_unique<Hull_Edge>());
+    Append(objects.Hull_Edges, objects.Edge_Store.back().get());
+    return objects.Edge_Store.back().get();
 }
 
 Hull_Face* Hull_New_Face() {
-    Face_Store.push_back(std::make_unique<Hull_Face>());
-    Append(Hull_Faces, Face_Store.back().get());
-    return Face_Store.back().get();
+    Objects_State& objects = Objects_Part();
+    objects.Face_Store.push_back(std::make_unique<Hull_Face>());
+    Append(objects.Hull_Faces, objects.Face_Store.back().get());
+    return objects.Face_Store.back().get();
 }
 
 void Hull_Clear() {
-    Hull_Vertices = nullptr;
-    Hull_Edges = nullptr;
-    Hull_Faces = nullptr;
-    Edge_Store.clear();
-    Face_Store.clear();
-    Vertex_Store.clear();
+    Objects_State& objects = Objects_Part();
+    objects.Hull_Vertices = nullptr;
+    objects.Hull_Edges = nullptr;
+    objects.Hull_Faces = nullptr;
+    objects.Edge_Store.clear();
+    objects.Face_Store.clear();
+    objects.Vertex_Store.clear();
 }
 
 void Hull_Read_Points(std::span<const Vec3f> points) {
@@ -180,13 +181,14 @@ Hull_Face* Hull_Make_Triangle(Hull_Vertex* v0, Hull_Vertex* v1, Hull_Vertex* v2,
 }
 
 void Hull_Seed() {
-    Hull_Vertex* v = Hull_Vertices;
+    Objects_State& objects = Objects_Part();
+    Hull_Vertex* v = objects.Hull_Vertices;
     if (v == nullptr) return;
     while (Hull_Collinear(v, v->next, v->next->next)) {
         v = v->next;
-        if (v == Hull_Vertices) {
-            Hull_Error = true;
-            Hull_Error_Message = "All points are colinear.";
+        if (v == objects.Hull_Vertices) {
+            objects.Hull_Error = true;
+            objects.Hull_Error_Message = "All points are colinear.";
             return;
         }
     }
@@ -204,12 +206,12 @@ void Hull_Seed() {
     while (std::fabs(Hull_Signed_Volume(f0, p)) <= 1e-5f) {
         p = p->next;
         if (p == v0) {
-            Hull_Error = true;
-            Hull_Error_Message = "The Hull is coplanar.";
+            objects.Hull_Error = true;
+            objects.Hull_Error_Message = "The Hull is coplanar.";
             return;
         }
     }
-    Hull_Vertices = p;
+    objects.Hull_Vertices = p;
 }
 
 Hull_Face* Hull_Attach_Face(Hull_Edge* e, Hull_Vertex* p) {
@@ -247,8 +249,9 @@ Hull_Face* Hull_Attach_Face(Hull_Edge* e, Hull_Vertex* p) {
 }
 
 void Hull_Add_Point(Hull_Vertex* p) {
+    Objects_State& objects = Objects_Part();
     bool any_visible = false, all_visible = true;
-    For_Each(Hull_Faces, [&](Hull_Face* f) {
+    For_Each(objects.Hull_Faces, [&](Hull_Face* f) {
         if (Hull_Signed_Volume(f, p) < 0.0f) {
             f->visible = true;
             any_visible = true;
@@ -259,11 +262,11 @@ void Hull_Add_Point(Hull_Vertex* p) {
     if (!any_visible || all_visible) {
         // Inside (or on) the hull. A point that rounding lets see every face of a closed hull
         // cannot be joined to a horizon: it is dropped too, keeping the hull built so far.
-        For_Each(Hull_Faces, [](Hull_Face* f) { f->visible = false; });
+        For_Each(objects.Hull_Faces, [](Hull_Face* f) { f->visible = false; });
         p->on_hull = false;
         return;
     }
-    Hull_Edge* e = Hull_Edges;
+    Hull_Edge* e = objects.Hull_Edges;
     do {
         Hull_Edge* following = e->next;
         const bool a0 = e->faces[0] != nullptr && e->faces[0]->visible;
@@ -273,11 +276,12 @@ void Hull_Add_Point(Hull_Vertex* p) {
         else if (a0 || a1)
             Hull_Attach_Face(e, p);
         e = following;
-    } while (e != Hull_Edges);
+    } while (e != objects.Hull_Edges);
 }
 
 void Hull_Tidy(Hull_Vertex*& next) {
-    For_Each(Hull_Edges, [](Hull_Edge* e) {
+    Objects_State& objects = Objects_Part();
+    For_Each(objects.Hull_Edges, [](Hull_Edge* e) {
         if (e->new_face == nullptr) return;
         if (e->faces[0] != nullptr && e->faces[0]->visible)
             e->faces[0] = e->new_face;
@@ -285,28 +289,29 @@ void Hull_Tidy(Hull_Vertex*& next) {
             e->faces[1] = e->new_face;
         e->new_face = nullptr;
     });
-    Take_Out_Marked(Hull_Edges, [](const Hull_Edge* e) { return e->remove; }, [](Hull_Edge*) {});
-    Take_Out_Marked(Hull_Faces, [](const Hull_Face* f) { return f->visible; }, [](Hull_Face*) {});
+    Take_Out_Marked(objects.Hull_Edges, [](const Hull_Edge* e) { return e->remove; }, [](Hull_Edge*) {});
+    Take_Out_Marked(objects.Hull_Faces, [](const Hull_Face* f) { return f->visible; }, [](Hull_Face*) {});
 
-    For_Each(Hull_Edges, [](Hull_Edge* e) {
+    For_Each(objects.Hull_Edges, [](Hull_Edge* e) {
         for (Hull_Vertex* end : e->ends) {
             end->on_hull = true;
             end->cone_edge = nullptr;
         }
     });
     Take_Out_Marked(
-        Hull_Vertices, [](const Hull_Vertex* v) { return v->processed && !v->on_hull; },
+        objects.Hull_Vertices, [](const Hull_Vertex* v) { return v->processed && !v->on_hull; },
         [&next](Hull_Vertex* v) {
             if (v == next) next = v->next == v ? nullptr : v->next;
         });
-    For_Each(Hull_Vertices, [](Hull_Vertex* v) {
+    For_Each(objects.Hull_Vertices, [](Hull_Vertex* v) {
         v->cone_edge = nullptr;
         v->on_hull = false;
     });
 }
 
 void Hull_Insert_Points() {
-    Hull_Vertex* v = Hull_Vertices;
+    Objects_State& objects = Objects_Part();
+    Hull_Vertex* v = objects.Hull_Vertices;
     if (v == nullptr) return;
     do {
         Hull_Vertex* next = v->next;
@@ -316,20 +321,21 @@ void Hull_Insert_Points() {
             Hull_Tidy(next);
         }
         v = next;
-    } while (v != nullptr && Hull_Vertices != nullptr && v != Hull_Vertices);
+    } while (v != nullptr && objects.Hull_Vertices != nullptr && v != objects.Hull_Vertices);
 }
 
 bool Hull_Build(std::span<const Vec3f> points) {
+    Objects_State& objects = Objects_Part();
     Hull_Clear();
-    Hull_Error = false;
+    objects.Hull_Error = false;
     if (points.size() < 4) {
-        Hull_Error = true;
-        Hull_Error_Message = " At least 4 points are required for 3D convex Hull";
+        objects.Hull_Error = true;
+        objects.Hull_Error_Message = " At least 4 points are required for 3D convex Hull";
         return false;
     }
     Hull_Read_Points(points);
     Hull_Seed();
-    if (Hull_Error) return false;
+    if (objects.Hull_Error) return false;
     Hull_Insert_Points();
     return true;
 }
@@ -347,7 +353,7 @@ void chull3D(std::span<const Vec3f> points, const Colour4& face_colour, bool dra
              const Colour3& edge_colour, float edge_width) {
     if (!Hull_Build(points)) return;
 
-    For_Each(Hull_Faces, [&](Hull_Face* f) {
+    For_Each(Objects_Part().Hull_Faces, [&](Hull_Face* f) {
         const Vec3f n = Face_Normal(f);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, face_colour.data());
         glBegin(GL_TRIANGLES);
@@ -360,7 +366,7 @@ void chull3D(std::span<const Vec3f> points, const Colour4& face_colour, bool dra
     glDisable(GL_LIGHTING);
     glLineWidth(edge_width);
     glColor3fv(edge_colour.data());
-    For_Each(Hull_Edges, [](Hull_Edge* e) {
+    For_Each(Objects_Part().Hull_Edges, [](Hull_Edge* e) {
         if (!Hull_Edge_Drawn(e)) return;
         glBegin(GL_LINES);
         glVertex3f(e->ends[0]->x, e->ends[0]->y, e->ends[0]->z);

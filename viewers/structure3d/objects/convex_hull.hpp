@@ -42,13 +42,6 @@ struct Hull_Face {
     Hull_Face* next = nullptr;
 };
 
-// Module state: list heads (nullptr when empty), the outcome of the last call.
-inline Hull_Vertex* Hull_Vertices = nullptr;
-inline Hull_Edge* Hull_Edges = nullptr;
-inline Hull_Face* Hull_Faces = nullptr;
-inline bool Hull_Error = false;
-inline std::string Hull_Error_Message = "No error in chull3D";  // 120 characters
-
 // Builds the hull of the points and emits its faces (and edges when asked) as OpenGL calls;
 // fewer than four points, or all collinear or coplanar, set the error pair and draw nothing.
 // (Points come as 3-vectors, so the dimension check of a 3 x n array always passes.)

@@ -46,11 +46,6 @@ struct Magnetic_Atom {
     Display_List display_list_base = 0;
 };
 
-// The magnetic atoms in list order.
-inline std::vector<Magnetic_Atom> Magnetic_Atom_List;
-// Calls the main list of every shown magnetic atom; 0 until first built.
-inline Display_List Magnetic_Master_List = 0;
-
 // What a magnetic atom is made from: label, element symbol and position; n moment terms, one
 // entry of each array per term (propagation vector and operator set numbered from 1,
 // coefficient, phase, arrow colour); moment scale and flags; and the envelope and edge settings,

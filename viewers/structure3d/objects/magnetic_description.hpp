@@ -20,15 +20,10 @@ struct Magnetic_Description_Type {
     std::optional<std::vector<std::vector<std::string>>> magnetic_operator_texts;
 };
 
-inline Magnetic_Description_Type Magnetic_Description;
-
 // Bounds of the tables filled from scene files: alternative magnetic operator sets per symmetry
 // operator, and moment terms (SKP lines) per magnetic atom.
 inline constexpr int Max_Magnetic_Operator_Sets = 24;
 inline constexpr int Max_Moment_Terms = 24;
-// The last message of the magnetic operations: a table cut to its bound or a term dropped for
-// an index that names no propagation vector or operator set. Empty until the first one.
-inline std::string Magnetic_Message;
 
 // Replaces all four parts by copies of the first nk vectors, nsym texts and nsym x nset
 // magnetic texts (negative counts count as 0) and the first character of the lattice text.

@@ -2,6 +2,8 @@
 // atom, compiled once per centre, and the placement of those lists at the lattice translations
 // that bring the centre into the box.
 #include "viewers/structure3d/objects/polyhedra.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 #include <GL/gl.h>
 
@@ -108,8 +110,8 @@ void Build_Polyhedra(std::string_view label, std::vector<Polyhedron_Set>& sets, 
 }
 
 std::vector<Polyhedron_Placement> Polyhedra_Placements(const Polyhedra_Definition& definition) {
-    if (!Scene_Box) Set_Default_Box();
-    const Scene_Box_Type& box = *Scene_Box;
+    if (!Scene_Part().Scene_Box) Set_Default_Box();
+    const Scene_Box_Type& box = *Scene_Part().Scene_Box;
     std::vector<Polyhedron_Placement> placements;
     for (int tx = Trunc(box.xmin) - 1; tx <= Trunc(box.xmax); ++tx)
         for (int ty = Trunc(box.ymin) - 1; ty <= Trunc(box.ymax); ++ty)
@@ -144,14 +146,15 @@ void Compile_Polyhedra_Placement(Polyhedra_Definition& definition) {
 }
 
 void Compile_All_Polyhedra_Placements() {
-    for (Polyhedra_Definition& definition : Polyhedra_List) Compile_Polyhedra_Placement(definition);
+    for (Polyhedra_Definition& definition : Objects_Part().Polyhedra_List) Compile_Polyhedra_Placement(definition);
 }
 
 void Rebuild_Polyhedra_Master_List() {
-    if (Polyhedra_List.empty()) return;
-    if (Polyhedra_Master_List == 0) Polyhedra_Master_List = glGenLists(1);
-    glNewList(Polyhedra_Master_List, GL_COMPILE);
-    for (const Polyhedra_Definition& definition : Polyhedra_List)
+    Objects_State& objects = Objects_Part();
+    if (objects.Polyhedra_List.empty()) return;
+    if (objects.Polyhedra_Master_List == 0) objects.Polyhedra_Master_List = glGenLists(1);
+    glNewList(objects.Polyhedra_Master_List, GL_COMPILE);
+    for (const Polyhedra_Definition& definition : objects.Polyhedra_List)
         if (!definition.hidden) glCallList(definition.placement_list);
     glEndList();
 }
@@ -170,26 +173,29 @@ void Add_Polyhedra_Definition(std::string_view label, bool hidden, std::optional
     definition.hidden = hidden;
     definition.sets = std::move(sets);
     definition.placement_list = glGenLists(1);
-    Polyhedra_List.push_back(std::move(definition));
-    Compile_Polyhedra_Placement(Polyhedra_List.back());
+    Objects_Part().Polyhedra_List.push_back(std::move(definition));
+    Compile_Polyhedra_Placement(Objects_Part().Polyhedra_List.back());
     Rebuild_Polyhedra_Master_List();
 }
 
 void Remove_Polyhedra_Definition(int n) {
-    if (n < 1 || n > static_cast<int>(Polyhedra_List.size())) return;
-    Release_Definition(Polyhedra_List[n - 1]);
-    Polyhedra_List.erase(Polyhedra_List.begin() + (n - 1));
+    Objects_State& objects = Objects_Part();
+    if (n < 1 || n > static_cast<int>(objects.Polyhedra_List.size())) return;
+    Release_Definition(objects.Polyhedra_List[n - 1]);
+    objects.Polyhedra_List.erase(objects.Polyhedra_List.begin() + (n - 1));
 }
 
 void Clear_Polyhedra_Definitions() {
-    for (Polyhedra_Definition& definition : Polyhedra_List) Release_Definition(definition);
-    Polyhedra_List.clear();
-    Delete_List(Polyhedra_Master_List);
+    Objects_State& objects = Objects_Part();
+    for (Polyhedra_Definition& definition : objects.Polyhedra_List) Release_Definition(definition);
+    objects.Polyhedra_List.clear();
+    Delete_List(objects.Polyhedra_Master_List);
 }
 
 void Draw_Polyhedra() {
-    if (Box_Changed || Cell_Changed || Group_Changed) Compile_All_Polyhedra_Placements();
-    if (Polyhedra_Master_List != 0) glCallList(Polyhedra_Master_List);
+    Scene_State& scene = Scene_Part();
+    if (scene.Box_Changed || scene.Cell_Changed || scene.Group_Changed) Compile_All_Polyhedra_Placements();
+    if (Objects_Part().Polyhedra_Master_List != 0) glCallList(Objects_Part().Polyhedra_Master_List);
 }
 
 }  // namespace Scenexa

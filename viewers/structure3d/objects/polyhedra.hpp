@@ -34,11 +34,6 @@ struct Polyhedra_Definition {
     Display_List placement_list = 0;
 };
 
-// The definitions in list order.
-inline std::vector<Polyhedra_Definition> Polyhedra_List;
-// Calls the placement list of every shown definition; 0 until first compiled.
-inline Display_List Polyhedra_Master_List = 0;
-
 // Builds the polyhedra of the label (edges drawn in black 1 pixel wide unless told otherwise;
 // faces in the central atom's colour unless given) and appends the definition.
 void Add_Polyhedra_Definition(std::string_view label, bool hidden, std::optional<Colour4> face_colour = std::nullopt,

@@ -9,6 +9,8 @@
 
 #include "library/maths/vector_products.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace Scenexa {
 
@@ -43,8 +45,8 @@ Vec3f Any_Perpendicular(const Vec3f& p) {
 }  // namespace
 
 void Reset_Rotation_Matrices() {
-    View_Rotation = Quaternion_To_Matrix(No_Rotation);
-    Work_Rotation = Quaternion_To_Matrix(No_Rotation);
+    Render_Part().View_Rotation = Quaternion_To_Matrix(No_Rotation);
+    Render_Part().Work_Rotation = Quaternion_To_Matrix(No_Rotation);
 }
 
 void Init_GL_State() {
@@ -65,21 +67,23 @@ void Init_GL_State() {
 }
 
 void Render_Frame() {
-    glClearColor(Background_Colour[0], Background_Colour[1], Background_Colour[2], Background_Colour[3]);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, Specular_Colour.data());
-    glMateriali(GL_FRONT, GL_SHININESS, Shininess);
+    Render_State& render = Render_Part();
+    Scene_State& scene = Scene_Part();
+    glClearColor(render.Background_Colour[0], render.Background_Colour[1], render.Background_Colour[2], render.Background_Colour[3]);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, render.Specular_Colour.data());
+    glMateriali(GL_FRONT, GL_SHININESS, render.Shininess);
 
     // The largest square over the area, centred and moved by the offset: the scene keeps its
     // proportions and loses equal strips on the two long sides.
-    const int side = std::max(Window_Width, Window_Height);
-    glViewport(View_Offset[0] + (Window_Width - side) / 2, View_Offset[1] + (Window_Height - side) / 2, side,
+    const int side = std::max(render.Window_Width, render.Window_Height);
+    glViewport(render.View_Offset[0] + (render.Window_Width - side) / 2, render.View_Offset[1] + (render.Window_Height - side) / 2, side,
                side);
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    const float depth_factor = 10.0f * View_Zoom;
-    const double half_width = static_cast<double>(View_Zoom) * Box_Size;
-    const double half_depth = static_cast<double>(depth_factor) * Box_Size;
+    const float depth_factor = 10.0f * render.View_Zoom;
+    const double half_width = static_cast<double>(render.View_Zoom) * scene.Box_Size;
+    const double half_depth = static_cast<double>(depth_factor) * scene.Box_Size;
     // With no box yet (size 0) the volume would be empty and OpenGL would refuse it with an
     // error; the identity projection it would keep is kept without one.
     if (half_width > 0.0 && half_depth > 0.0 && std::isfinite(half_width) && std::isfinite(half_depth))
@@ -90,32 +94,32 @@ void Render_Frame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Under the identity, so that the lamp stays fixed relative to the viewer.
-    glLightfv(GL_LIGHT0, GL_AMBIENT, Lamp_Ambient.data());
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, Lamp_Colour.data());
-    glLightfv(GL_LIGHT0, GL_POSITION, Lamp_Position.data());
+    glLightfv(GL_LIGHT0, GL_AMBIENT, render.Lamp_Ambient.data());
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, render.Lamp_Colour.data());
+    glLightfv(GL_LIGHT0, GL_POSITION, render.Lamp_Position.data());
 
     // The picture turns about the box centre, which stays in the middle of the viewport.
-    const Vec3f& c = Box_Centre;
+    const Vec3f& c = scene.Box_Centre;
     glTranslatef(-c[0], -c[1], -c[2]);
     glPushMatrix();
     glTranslatef(c[0], c[1], c[2]);
-    glMultMatrixf(View_Rotation.data());
+    glMultMatrixf(render.View_Rotation.data());
     glTranslatef(-c[0], -c[1], -c[2]);
-    if (!Molecule_Mode) Draw_Cell();
-    if (!Molecule_Mode) Draw_Axes();
+    if (!scene.Molecule_Mode) Draw_Cell();
+    if (!scene.Molecule_Mode) Draw_Axes();
     if (Draw_Scene_Objects_Hook) Draw_Scene_Objects_Hook();
     glPopMatrix();
 
     if (Swap_Buffers_Hook) Swap_Buffers_Hook();
     // Every change made since the last frame has now been seen by every family's drawing.
-    Box_Changed = false;
-    Cell_Changed = false;
-    Group_Changed = false;
+    scene.Box_Changed = false;
+    scene.Cell_Changed = false;
+    scene.Group_Changed = false;
 }
 
 void Pan_View(int x_old, int y_old, int x_new, int y_new) {
-    View_Offset[0] += x_new - x_old;
-    View_Offset[1] += y_old - y_new;
+    Render_Part().View_Offset[0] += x_new - x_old;
+    Render_Part().View_Offset[1] += y_old - y_new;
 }
 
 Vec3f Trackball_Point(int x, int y, int width, int height) {

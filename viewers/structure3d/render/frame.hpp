@@ -10,22 +10,6 @@
 
 namespace Scenexa {
 
-// View state.
-inline float View_Zoom = 1.0f;                   // larger shows more of the scene
-inline std::array<int, 2> View_Offset{0, 0};     // viewport shift in pixels, x right, y up
-inline Matrix4f View_Rotation = Quaternion_To_Matrix(No_Rotation);
-inline Matrix4f Work_Rotation = Quaternion_To_Matrix(No_Rotation);
-inline int Window_Width = 0;   // graphics area in pixels, stored by the main program
-inline int Window_Height = 0;
-
-// Render settings.
-inline Colour4 Background_Colour{0.9f, 0.9f, 0.9f, 1.0f};
-inline Colour4 Specular_Colour{1.0f, 1.0f, 1.0f, 1.0f};
-inline int Shininess = 80;
-inline Colour4 Lamp_Ambient{0.05f, 0.05f, 0.05f, 1.0f};
-inline Colour4 Lamp_Colour{0.9f, 0.9f, 0.9f, 1.0f};
-inline std::array<float, 4> Lamp_Position{0.0f, 0.0f, 50.0f, 0.0f};  // w = 0: directional
-
 // The object families sit above this group: the program sets this hook at start-up to draw
 // atoms, bonds, magnetic atoms and polyhedra, in that order (each recompiling its lists when a
 // change flag concerns it). While unset a frame shows the cell and axes only.

@@ -1,6 +1,7 @@
 // The four primitive display lists built from GLU quadrics, each lying along +x, and the
 // tessellation and moment-arrow proportions that their rebuilds follow.
 #include "viewers/structure3d/render/primitives.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -101,16 +102,17 @@ void Draw_Bond_Cylinder_Primitive(int slices, int stacks) {
 }
 
 void Draw_Moment_Arrow_Primitive(int slices, int stacks) {
+    Render_State& render = Render_Part();
     With_Quadric([&](GLUquadric* quadric) {
         glPushMatrix();
-        glTranslatef(Arrow_Offset, 0.0f, 0.0f);
+        glTranslatef(render.Arrow_Offset, 0.0f, 0.0f);
         glPushMatrix();
         Turn_Onto_X();
-        Back_Disk(quadric, Shaft_Radius, slices, stacks);
-        Outside_Cylinder(quadric, Shaft_Radius, Shaft_Radius, Shaft_Length, slices, stacks);
-        glTranslatef(0.0f, 0.0f, static_cast<float>(Shaft_Length));
-        Back_Disk(quadric, Head_Radius, slices, stacks);
-        Outside_Cylinder(quadric, Head_Radius, Tip_Radius, 1.0 - Shaft_Length, slices, stacks);
+        Back_Disk(quadric, render.Shaft_Radius, slices, stacks);
+        Outside_Cylinder(quadric, render.Shaft_Radius, render.Shaft_Radius, render.Shaft_Length, slices, stacks);
+        glTranslatef(0.0f, 0.0f, static_cast<float>(render.Shaft_Length));
+        Back_Disk(quadric, render.Head_Radius, slices, stacks);
+        Outside_Cylinder(quadric, render.Head_Radius, Tip_Radius, 1.0 - render.Shaft_Length, slices, stacks);
         glPopMatrix();
         glPopMatrix();
     });
@@ -123,68 +125,73 @@ void Draw_Atom_Sphere_Primitive(int slices) {
     });
 }
 
-void Build_Axis_Arrow_List() { Compile_Primitive(Axis_Arrow_List, [] { Draw_Axis_Arrow_Primitive(); }); }
+void Build_Axis_Arrow_List() { Compile_Primitive(Render_Part().Axis_Arrow_List, [] { Draw_Axis_Arrow_Primitive(); }); }
 
 void Build_Bond_Cylinder_List() {
-    Compile_Primitive(Bond_Cylinder_List, [] { Draw_Bond_Cylinder_Primitive(Cylinder_Slices, Cylinder_Stacks); });
+    Render_State& render = Render_Part();
+    Compile_Primitive(render.Bond_Cylinder_List, [&render] { Draw_Bond_Cylinder_Primitive(render.Cylinder_Slices, render.Cylinder_Stacks); });
 }
 
 void Build_Moment_Arrow_List() {
-    Compile_Primitive(Moment_Arrow_List, [] { Draw_Moment_Arrow_Primitive(Arrow_Slices, Arrow_Stacks); });
+    Render_State& render = Render_Part();
+    Compile_Primitive(render.Moment_Arrow_List, [&render] { Draw_Moment_Arrow_Primitive(render.Arrow_Slices, render.Arrow_Stacks); });
 }
 
 void Build_Atom_Sphere_List() {
-    Compile_Primitive(Atom_Sphere_List, [] { Draw_Atom_Sphere_Primitive(Sphere_Slices); });
+    Compile_Primitive(Render_Part().Atom_Sphere_List, [] { Draw_Atom_Sphere_Primitive(Render_Part().Sphere_Slices); });
 }
 
 void Set_Fast_Quality() {
-    Full_Quality = false;
-    Arrow_Slices = Fast_Arrow_Slices;
-    Arrow_Stacks = 1;
-    Cylinder_Slices = Fast_Cylinder_Slices;
-    Cylinder_Stacks = 1;
-    Sphere_Slices = Fast_Sphere_Slices;
+    Render_State& render = Render_Part();
+    render.Full_Quality = false;
+    render.Arrow_Slices = Fast_Arrow_Slices;
+    render.Arrow_Stacks = 1;
+    render.Cylinder_Slices = Fast_Cylinder_Slices;
+    render.Cylinder_Stacks = 1;
+    render.Sphere_Slices = Fast_Sphere_Slices;
     Rebuild_Quality_Lists();
 }
 
 void Restore_Full_Quality() {
-    Sphere_Slices = Saved_Sphere_Slices;
-    Cylinder_Slices = Saved_Cylinder_Slices;
-    Cylinder_Stacks = Saved_Cylinder_Stacks;
-    Arrow_Slices = Saved_Arrow_Slices;
-    Arrow_Stacks = Saved_Arrow_Stacks;
-    Full_Quality = true;
+    Render_State& render = Render_Part();
+    render.Sphere_Slices = render.Saved_Sphere_Slices;
+    render.Cylinder_Slices = render.Saved_Cylinder_Slices;
+    render.Cylinder_Stacks = render.Saved_Cylinder_Stacks;
+    render.Arrow_Slices = render.Saved_Arrow_Slices;
+    render.Arrow_Stacks = render.Saved_Arrow_Stacks;
+    render.Full_Quality = true;
     Rebuild_Quality_Lists();
 }
 
 void Set_Graphic_Quality(int n) {
+    Render_State& render = Render_Part();
     if (n < Fewest_Slices || n > Most_Slices) return;
-    Saved_Sphere_Slices = Sphere_Slices = n;
-    Saved_Cylinder_Slices = Cylinder_Slices = n;
-    Saved_Arrow_Slices = Arrow_Slices = n;
-    Cylinder_Stacks = Saved_Cylinder_Stacks;
-    Arrow_Stacks = Saved_Arrow_Stacks;
-    Full_Quality = true;
+    render.Saved_Sphere_Slices = render.Sphere_Slices = n;
+    render.Saved_Cylinder_Slices = render.Cylinder_Slices = n;
+    render.Saved_Arrow_Slices = render.Arrow_Slices = n;
+    render.Cylinder_Stacks = render.Saved_Cylinder_Stacks;
+    render.Arrow_Stacks = render.Saved_Arrow_Stacks;
+    render.Full_Quality = true;
     Rebuild_Quality_Lists();
 }
 
 void Set_Moment_Shaft_Radius(int n) {
     if (n < Smallest_Proportion) return;
-    Shaft_Radius = static_cast<float>(n) / 100.0f;
+    Render_Part().Shaft_Radius = static_cast<float>(n) / 100.0f;
     Build_Moment_Arrow_List();
 }
 
 void Set_Moment_Head_Radius(int n) {
     if (n < Smallest_Proportion) return;
     const float radius = static_cast<float>(n) / 100.0f;
-    if (radius < Shaft_Radius) return;
-    Head_Radius = radius;
+    if (radius < Render_Part().Shaft_Radius) return;
+    Render_Part().Head_Radius = radius;
     Build_Moment_Arrow_List();
 }
 
 void Set_Moment_Head_Length(int n) {
     if (n < Smallest_Proportion || n > Largest_Head_Share) return;
-    Shaft_Length = static_cast<float>(100 - n) / 100.0f;
+    Render_Part().Shaft_Length = static_cast<float>(100 - n) / 100.0f;
     Build_Moment_Arrow_List();
 }
 

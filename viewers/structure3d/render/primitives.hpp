@@ -8,34 +8,8 @@
 
 namespace Scenexa {
 
-// List names, 0 until first built; each is generated once and reused by every rebuild.
-inline Display_List Axis_Arrow_List = 0;
-inline Display_List Bond_Cylinder_List = 0;
-inline Display_List Moment_Arrow_List = 0;
-inline Display_List Atom_Sphere_List = 0;
-
-// Start of the moment arrow along x: -0.5 centres it on the atom, 0 starts it there. Reset to
-// -0.5 by every read; 0 when the file says ARROW_DISP.
-inline float Arrow_Offset = -0.5f;
-inline double Shaft_Length = 0.7;   // share of the moment arrow taken by the shaft
-inline double Shaft_Radius = 0.07;
-inline double Head_Radius = 0.27;
 inline constexpr double Sphere_Radius = 0.3;
 inline constexpr double Cylinder_Radius = 0.05;
-
-// Current tessellation (coarse while a mouse button is held) and the saved full-quality one.
-inline int Sphere_Slices = 20;
-inline int Cylinder_Slices = 20;
-inline int Cylinder_Stacks = 1;
-inline int Arrow_Slices = 20;
-inline int Arrow_Stacks = 1;
-inline int Saved_Sphere_Slices = 20;
-inline int Saved_Cylinder_Slices = 20;
-inline int Saved_Cylinder_Stacks = 1;
-inline int Saved_Arrow_Slices = 20;
-inline int Saved_Arrow_Stacks = 1;
-// True while the current tessellation is the saved one.
-inline bool Full_Quality = true;
 
 // The geometry that each list holds, drawn where it is called (into the list being compiled, or
 // straight into the frame), with the given tessellation; the moment arrow with the current

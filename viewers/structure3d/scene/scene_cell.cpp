@@ -1,6 +1,7 @@
 // The crystal frame of the scene: the cell metric and its fractional-to-Cartesian matrix, the
 // box with its centre and size, the scene's space group, and the cell-edge and axes lists.
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 #include <GL/gl.h>
 
@@ -29,24 +30,26 @@ Vec3f Multiply(const Mat3f& m, const Vec3f& v) {
 }
 
 Scene_Box_Type& Ensure_Box() {
-    if (!Scene_Box) Scene_Box.emplace();
-    return *Scene_Box;
+    Scene_State& scene = Scene_Part();
+    if (!scene.Scene_Box) scene.Scene_Box.emplace();
+    return *scene.Scene_Box;
 }
 
 void Update_Box_Centre_And_Size() {
+    Scene_State& scene = Scene_Part();
     const Scene_Box_Type& box = Ensure_Box();
     const Vec3f middle{(box.xmin + box.xmax) * 0.5f, (box.ymin + box.ymax) * 0.5f,
                        (box.zmin + box.zmax) * 0.5f};
-    Box_Centre = Frac_To_Cart(middle);
+    scene.Box_Centre = Frac_To_Cart(middle);
     std::array<float, 3> extent{box.xmax - box.xmin, box.ymax - box.ymin, box.zmax - box.zmin};
-    if (Scene_Cell) {
-        extent[0] *= Scene_Cell->a;
-        extent[1] *= Scene_Cell->b;
-        extent[2] *= Scene_Cell->c;
+    if (scene.Scene_Cell) {
+        extent[0] *= scene.Scene_Cell->a;
+        extent[1] *= scene.Scene_Cell->b;
+        extent[2] *= scene.Scene_Cell->c;
     }
     float size = -std::numeric_limits<float>::infinity();
     for (const float e : extent) size = std::max(size, e);
-    Box_Size = size;
+    scene.Box_Size = size;
 }
 
 // A list name made on demand: 0 while no context can give one, so that a later call retries.
@@ -122,7 +125,8 @@ int Truncated_Limit(float value) {
 }  // namespace
 
 void Set_Scene_Cell(const Vec3f& lengths, const Vec3f& angles) {
-    if (!Scene_Box) Set_Default_Box();
+    Scene_State& scene = Scene_Part();
+    if (!scene.Scene_Box) Set_Default_Box();
     for (int i = 0; i < 3; ++i) {
         // Written so that a non-finite value (NaN) is refused as well.
         if (!(lengths[i] > 0.0f) || !(angles[i] > 0.0f)) return;
@@ -141,12 +145,12 @@ void Set_Scene_Cell(const Vec3f& lengths, const Vec3f& angles) {
     // give a matrix of NaN or infinities: they are refused like a zero length.
     if (!(root > 0.0f) || sin_gamma == 0.0f) return;
 
-    const bool first = !Scene_Cell;
+    const bool first = !scene.Scene_Cell;
     if (first) {
-        Scene_Cell.emplace();
-        Scene_Axes.emplace();
+        scene.Scene_Cell.emplace();
+        scene.Scene_Axes.emplace();
     }
-    Scene_Cell_Type& cell = *Scene_Cell;
+    Scene_Cell_Type& cell = *scene.Scene_Cell;
     cell.a = lengths[0];
     cell.b = lengths[1];
     cell.c = lengths[2];
@@ -164,14 +168,14 @@ void Set_Scene_Cell(const Vec3f& lengths, const Vec3f& angles) {
                     {0.0f, 0.0f, cell.volume / (cell.a * cell.b * cell.c * sin_gamma)}}};
 
     Compile_Cell_List(cell);
-    Compile_Axes_List(cell, *Scene_Axes);
-    Cell_Changed = true;
+    Compile_Axes_List(cell, *scene.Scene_Axes);
+    scene.Cell_Changed = true;
     Update_Box_Centre_And_Size();
 }
 
 void Set_Box_Limits(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax) {
     Ensure_Box() = Scene_Box_Type{xmin, xmax, ymin, ymax, zmin, zmax};
-    Box_Changed = true;
+    Scene_Part().Box_Changed = true;
     Update_Box_Centre_And_Size();
 }
 
@@ -182,28 +186,30 @@ void Set_Default_Box() {
 
 void Set_Scene_Group(std::string_view symbol, std::span<const std::string> generators,
                      std::optional<int> count, std::optional<bool> fixed) {
+    Scene_State& scene = Scene_Part();
     using LTMD_Space_Group_Operations::Set_SpaceGroup;
     using LTMD_Space_Group_Operations::Space_Group_Error;
-    if (!Scene_Group) Scene_Group.emplace();
+    if (!scene.Scene_Group) scene.Scene_Group.emplace();
     if (!generators.empty() && count) {
         // The library reads the first `count` texts: never more than were passed.
         const int n = std::min(*count, static_cast<int>(generators.size()));
         const std::string_view mode = fixed ? "FIX" : "GEN";
-        Set_SpaceGroup(symbol, *Scene_Group, generators, n, mode);
+        Set_SpaceGroup(symbol, *scene.Scene_Group, generators, n, mode);
     } else {
-        Set_SpaceGroup(symbol, *Scene_Group);
+        Set_SpaceGroup(symbol, *scene.Scene_Group);
     }
-    if (Space_Group_Error) Set_SpaceGroup("P 1", *Scene_Group);
-    Group_Changed = true;
+    if (Space_Group_Error) Set_SpaceGroup("P 1", *scene.Scene_Group);
+    scene.Group_Changed = true;
 }
 
 void Set_Default_Group() {
-    if (!Scene_Group) Scene_Group.emplace();
-    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", *Scene_Group);
-    Group_Changed = true;
+    Scene_State& scene = Scene_Part();
+    if (!scene.Scene_Group) scene.Scene_Group.emplace();
+    LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", *scene.Scene_Group);
+    scene.Group_Changed = true;
 }
 
-Vec3f Frac_To_Cart(const Vec3f& v) { return Scene_Cell ? Multiply(Scene_Cell->M, v) : v; }
+Vec3f Frac_To_Cart(const Vec3f& v) { return Scene_Part().Scene_Cell ? Multiply(Scene_Part().Scene_Cell->M, v) : v; }
 
 void Frac_To_Cart_Array(std::span<Vec3f> output, std::span<const Vec3f> input, int n) {
     if (n <= 0) return;
@@ -217,15 +223,15 @@ Vec3f Lattice_Vector_To_Cart(const std::array<int, 3>& t) {
 }
 
 bool Inside_Box(const Vec3f& p) {
-    if (!Scene_Box) Set_Default_Box();
-    const Scene_Box_Type& box = *Scene_Box;
+    if (!Scene_Part().Scene_Box) Set_Default_Box();
+    const Scene_Box_Type& box = *Scene_Part().Scene_Box;
     return box.xmin <= p[0] && p[0] <= box.xmax && box.ymin <= p[1] && p[1] <= box.ymax &&
            box.zmin <= p[2] && p[2] <= box.zmax;
 }
 
 std::array<Vec3f, 6> Box_Axis_Segments(const Vec3f& p, const Vec3f& select) {
-    if (!Scene_Box) Set_Default_Box();
-    const Scene_Box_Type& box = *Scene_Box;
+    if (!Scene_Part().Scene_Box) Set_Default_Box();
+    const Scene_Box_Type& box = *Scene_Part().Scene_Box;
     std::array<Vec3f, 6> ends{};
     if (select[0] != 0.0f) {
         ends[0] = {box.xmin, p[1], p[2]};
@@ -243,16 +249,17 @@ std::array<Vec3f, 6> Box_Axis_Segments(const Vec3f& p, const Vec3f& select) {
 }
 
 void Draw_Cell() {
-    if (!Scene_Cell || Scene_Cell->hidden) return;
-    const Scene_Cell_Type& cell = *Scene_Cell;
+    Scene_State& scene = Scene_Part();
+    if (!scene.Scene_Cell || scene.Scene_Cell->hidden) return;
+    const Scene_Cell_Type& cell = *scene.Scene_Cell;
     glDisable(GL_LIGHTING);
     glLineWidth(cell.line_width);
     glColor4fv(cell.colour.data());
     if (!cell.multiple) {
         glCallList(cell.cell_list);
     } else {
-        if (!Scene_Box) Set_Default_Box();
-        const Scene_Box_Type& box = *Scene_Box;
+        if (!scene.Scene_Box) Set_Default_Box();
+        const Scene_Box_Type& box = *scene.Scene_Box;
         const int i_end = Truncated_Limit(box.xmax), j_end = Truncated_Limit(box.ymax),
                   k_end = Truncated_Limit(box.zmax);
         for (int i = Truncated_Limit(box.xmin); i < i_end; ++i) {
@@ -271,11 +278,12 @@ void Draw_Cell() {
 }
 
 void Draw_Axes() {
-    if (!Scene_Axes || Scene_Axes->hidden) return;
-    const Vec3f origin = Frac_To_Cart(Scene_Axes->origin);
+    Scene_State& scene = Scene_Part();
+    if (!scene.Scene_Axes || scene.Scene_Axes->hidden) return;
+    const Vec3f origin = Frac_To_Cart(scene.Scene_Axes->origin);
     glPushMatrix();
     glTranslatef(origin[0], origin[1], origin[2]);
-    glCallList(Scene_Axes->axes_list);
+    glCallList(scene.Scene_Axes->axes_list);
     glPopMatrix();
 }
 

@@ -53,24 +53,6 @@ struct Scene_Box_Type {
     float xmin = 0.0f, xmax = 0.0f, ymin = 0.0f, ymax = 0.0f, zmin = 0.0f, zmax = 0.0f;
 };
 
-// Absent until the first valid Set_Scene_Cell; while absent every conversion is a copy.
-inline std::optional<Scene_Cell_Type> Scene_Cell;
-// Created with the cell.
-inline std::optional<Scene_Axes_Type> Scene_Axes;
-// Absent until first set (by a setter or by a draw operation that needs one).
-inline std::optional<Scene_Box_Type> Scene_Box;
-// Cartesian centre of the box (the fractional midpoints while there is no cell).
-inline Vec3f Box_Centre{0.0f, 0.0f, 0.0f};
-// Largest extent of the box along the cell axes (plain fractional extents with no cell).
-inline double Box_Size = 0.0;
-// Absent until the first Set_Scene_Group or Set_Default_Group.
-inline std::optional<Symmetry_Group_Type> Scene_Group;
-
-// Raised by the setters, lowered only at the end of a frame.
-inline bool Box_Changed = false;
-inline bool Cell_Changed = false;
-inline bool Group_Changed = false;
-
 // The render group owns the axis-arrow primitive and sits above this one: the program sets this
 // hook at start-up to build that list when it does not exist and return its name. While unset
 // the axes list calls no arrow.

@@ -26,16 +26,6 @@ using Matrix4f = std::array<float, 16>;
 
 inline constexpr Quaternion No_Rotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-// The orientation from which the structure is seen (a unit quaternion). The main program turns
-// it with the mouse, the reader sets it from the file's view keywords, the writer saves it.
-inline Quaternion View_Orientation = No_Rotation;
-// True while the file says MOLECULE: atoms stand for themselves (no images, no reduction into
-// the cell), no cell or axes are drawn and the box is fitted to the atoms after a read.
-inline bool Molecule_Mode = false;
-// The largest maximum distance of the file's bonds by chemical symbol (1.9 before any); the
-// polyhedron builder takes the bonds of a central atom within it.
-inline float Largest_Symbol_Bond_Distance = 1.9f;
-
 // a x b: scalar a0 b0 - A.B, vector a0 B + b0 A + A x B.
 Quaternion Quaternion_Multiply(const Quaternion& a, const Quaternion& b);
 // The rotation by angle (degrees) about the axis (any length); an axis shorter than 1e-8 gives

@@ -15,6 +15,9 @@
 #include "viewers/structure3d/ui/dialog_fields.hpp"
 #include "viewers/structure3d/ui/viewer_dialog_controls.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 
 namespace Scenexa {
 namespace {
@@ -37,11 +40,11 @@ bool Symbol_Mode_On() {
 }
 
 void Refresh_Symmetry() {
-    if (!Scene_Group) {
+    if (!Scene_Part().Scene_Group) {
         Gui::Set_Grid_Rows(Symmetry, Operator_Grid, 0);
         return;
     }
-    const Symmetry_Group_Type& group = *Scene_Group;
+    const Symmetry_Group_Type& group = *Scene_Part().Scene_Group;
     const int m = group.Multiplicity;
     if (m != 0) {
         Gui::Set_Grid_Rows(Symmetry, Operator_Grid, m);
@@ -150,11 +153,12 @@ std::optional<Vec3f> Typed_Position() {
 }  // namespace
 
 void Refresh_Viewer_Dialogs() {
-    Gui::Put_Text(Main, File_Name_Field, Scene_File_Name);
+    Scene_State& scene = Scene_Part();
+    Gui::Put_Text(Main, File_Name_Field, Viewer_Part().Scene_File_Name);
     Refresh_Symmetry();
-    if (Scene_Cell) {
-        const float values[6] = {Scene_Cell->a,     Scene_Cell->b,    Scene_Cell->c,
-                                 Scene_Cell->alpha, Scene_Cell->beta, Scene_Cell->gamma};
+    if (scene.Scene_Cell) {
+        const float values[6] = {scene.Scene_Cell->a,     scene.Scene_Cell->b,    scene.Scene_Cell->c,
+                                 scene.Scene_Cell->alpha, scene.Scene_Cell->beta, scene.Scene_Cell->gamma};
         for (int i = 0; i < 6; ++i) Put_Float(Cell, Cell_Fields[i], values[i]);
     }
     Refresh_Box_Dialog();
@@ -167,13 +171,14 @@ void Refresh_Viewer_Dialogs() {
 }
 
 void Handle_Dialog_Change(int dialog, int field) {
+    Viewer_State& viewer = Viewer_Part();
     switch (dialog) {
     case Main: {
         const Gui::Field_Read<int> mode = Gui::Get_Option(Main, Mouse_Mode_Radio);
-        if (mode.ok() && mode.value >= 1 && mode.value <= 3) Mouse_Mode = mode.value;
+        if (mode.ok() && mode.value >= 1 && mode.value <= 3) viewer.Mouse_Mode = mode.value;
         const Gui::Field_Read<bool> continuous = Gui::Get_Check(Main, Continuous_Check);
-        Read_Continuous = continuous.ok() && continuous.value;
-        Gui::Put_Text(Main, File_Name_Field, Read_Continuous ? std::string("READ CONTINUOUS") : Scene_File_Name);
+        viewer.Read_Continuous = continuous.ok() && continuous.value;
+        Gui::Put_Text(Main, File_Name_Field, viewer.Read_Continuous ? std::string("READ CONTINUOUS") : viewer.Scene_File_Name);
         break;
     }
     case Symmetry:
@@ -240,8 +245,8 @@ void Symmetry_Dialog_OK() {
     Set_Scene_Group(text);
     // The atoms' cell positions follow the new group at the next frame; regenerate them now so
     // that the atom page shows the new multiplicity at once.
-    if (Scene_Group)
-        for (Scene_Atom& atom : Scenexa::Atom_List) Generate_Cell_Positions(atom, *Scene_Group);
+    if (Scene_Part().Scene_Group)
+        for (Scene_Atom& atom : Scenexa::Objects_Part().Atom_List) Generate_Cell_Positions(atom, *Scene_Part().Scene_Group);
     Refresh_Symmetry();
     Show_Selected_Atom();
 }

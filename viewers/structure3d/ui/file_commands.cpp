@@ -24,6 +24,10 @@
 #include "viewers/structure3d/ui/viewer_dialogs.hpp"
 #include "viewers/structure3d/ui/viewer_main.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 
 namespace Scenexa {
 namespace {
@@ -39,18 +43,18 @@ void Show_Error(const std::string& text) {
 }
 
 void Show_File_Field() {
-    Gui::Put_Text(Main_Dialog, Main_File_Field, Read_Continuous ? Continuous_Text : Scene_File_Name);
+    Gui::Put_Text(Main_Dialog, Main_File_Field, Viewer_Part().Read_Continuous ? Continuous_Text : Viewer_Part().Scene_File_Name);
 }
 
 // Writes the scene to the file; a failure of the writer is shown. True when it was written.
 bool Write_Scene(const std::string& file_name) {
-    Write_Scene_File(file_name, View_Orientation);
-    if (Scene_Write_Failed) {
-        Show_Error(Scene_Write_Message);
+    Write_Scene_File(file_name, Scene_Part().View_Orientation);
+    if (Io_Part().Scene_Write_Failed) {
+        Show_Error(Io_Part().Scene_Write_Message);
         return false;
     }
     // What the viewer wrote itself is no change to read back.
-    if (file_name == Last_Read_Name) Last_Read_Stamp = Stamp_Of(file_name);
+    if (file_name == Viewer_Part().Last_Read_Name) Viewer_Part().Last_Read_Stamp = Stamp_Of(file_name);
     return true;
 }
 
@@ -69,8 +73,8 @@ bool Same_File(const std::string& a, const std::string& b) {
 
 // The bitmap name proposed for a scene file: its name with the extension ".bmp".
 std::string Proposed_Bitmap_Name() {
-    if (Scene_File_Name.empty()) return "scenexa.bmp";
-    return fs::path(Scene_File_Name).replace_extension(".bmp").string();
+    if (Viewer_Part().Scene_File_Name.empty()) return "scenexa.bmp";
+    return fs::path(Viewer_Part().Scene_File_Name).replace_extension(".bmp").string();
 }
 
 // The text of a file, empty when it cannot be read.
@@ -94,121 +98,129 @@ File_Stamp Stamp_Of(const std::string& file_name) {
 }
 
 void Read_Scene(const std::string& file_name, Quaternion* view) {
+    Viewer_State& viewer = Viewer_Part();
     // The state is taken before the read, so that a change made while reading is seen next time.
-    Last_Read_Name = file_name;
-    Last_Read_Stamp = Stamp_Of(file_name);
-    ++Scene_Read_Count;
+    viewer.Last_Read_Name = file_name;
+    viewer.Last_Read_Stamp = Stamp_Of(file_name);
+    ++viewer.Scene_Read_Count;
     Read_Scene_File(file_name, view);
 }
 
 void Open_Scene() {
+    Viewer_State& viewer = Viewer_Part();
     const std::string chosen = Gui::Open_File_Dialog(
-        "Open Scenexa files", "Scenexa Input File (*.scn or *.lmk))|*.scn;*.lmk|", Scene_File_Name);
+        "Open Scenexa files", "Scenexa Input File (*.scn or *.lmk))|*.scn;*.lmk|", viewer.Scene_File_Name);
     if (chosen.empty()) return;
-    Scene_File_Name = chosen;
-    Read_Scene(Scene_File_Name, &View_Orientation);
+    viewer.Scene_File_Name = chosen;
+    Read_Scene(viewer.Scene_File_Name, &Scene_Part().View_Orientation);
     Refresh_Viewer_Dialogs();
     Show_File_Field();
-    View_Rotation = Quaternion_To_Matrix(View_Orientation);
+    Render_Part().View_Rotation = Quaternion_To_Matrix(Scene_Part().View_Orientation);
 }
 
 void Reload_Scene() {
-    if (Scene_File_Name.empty()) return;
-    Read_Scene(Scene_File_Name, nullptr);
+    if (Viewer_Part().Scene_File_Name.empty()) return;
+    Read_Scene(Viewer_Part().Scene_File_Name, nullptr);
     Refresh_Viewer_Dialogs();
 }
 
 void Save_Scene() {
-    if (Scene_File_Name.empty()) {
+    if (Viewer_Part().Scene_File_Name.empty()) {
         Save_Scene_As();
         return;
     }
-    Write_Scene(Scene_File_Name);
+    Write_Scene(Viewer_Part().Scene_File_Name);
 }
 
 void Save_Scene_As() {
     const std::string chosen =
-        Gui::Save_File_Dialog("Save Scenexa files", "Scenexa Input File|*.scn;*.lmk|", Scene_File_Name, "scn");
+        Gui::Save_File_Dialog("Save Scenexa files", "Scenexa Input File|*.scn;*.lmk|", Viewer_Part().Scene_File_Name, "scn");
     if (chosen.empty()) return;
     // The name changes only once the scene stands in the new file.
     if (Write_Scene(chosen)) {
-        Scene_File_Name = chosen;
+        Viewer_Part().Scene_File_Name = chosen;
         Show_File_Field();
     }
 }
 
 void Close_Scene() {
-    if (Scene_File_Name.empty()) return;
+    Viewer_State& viewer = Viewer_Part();
+    if (viewer.Scene_File_Name.empty()) return;
     const int answer = Gui::Message_Box("Save", "Do you want to save the changes ?", Gui::Box_Buttons::Yes_No,
                                         Gui::Box_Icon::Question, 1);
     // A scene that could not be saved is kept, so that nothing is lost.
-    if (answer == 1 && !Write_Scene(Scene_File_Name)) return;
+    if (answer == 1 && !Write_Scene(viewer.Scene_File_Name)) return;
     Set_Default_Box();
     Set_Default_Group();
     Delete_All_Atoms();
     Delete_All_Bond_Definitions();
     Delete_All_Magnetic_Atoms();
     // The editor window goes with the scene (its unsaved edits asked about first).
-    if (Editor_Window_Handle != 0) {
+    if (viewer.Editor_Window_Handle != 0) {
         Close_Editor_Window();
     } else {
-        File_Being_Edited = false;
+        viewer.File_Being_Edited = false;
     }
 }
 
 void Edit_Scene_File() {
-    if (Scene_File_Name.empty() || File_Being_Edited) return;
-    Edited_File_Name = Scene_File_Name;
-    Edited_Saved_Text = File_Text(Edited_File_Name);
-    const int pane = Gui::Create_Text_Pane("Edition of file: " + Edited_File_Name);
+    Viewer_State& viewer = Viewer_Part();
+    if (viewer.Scene_File_Name.empty() || viewer.File_Being_Edited) return;
+    viewer.Edited_File_Name = viewer.Scene_File_Name;
+    viewer.Edited_Saved_Text = File_Text(viewer.Edited_File_Name);
+    const int pane = Gui::Create_Text_Pane("Edition of file: " + viewer.Edited_File_Name);
     Gui::Set_Pane_Font(pane, Gui::Pane_Font::Fixed_Pitch);
-    Gui::Set_Pane_Text(pane, Edited_Saved_Text);
-    Edited_Saved_Text = Gui::Pane_Text(pane);  // as the pane holds it (line ends)
+    Gui::Set_Pane_Text(pane, viewer.Edited_Saved_Text);
+    viewer.Edited_Saved_Text = Gui::Pane_Text(pane);  // as the pane holds it (line ends)
     Gui::Set_Pane_Read_Only(pane, false);
     Gui::Set_Child_Menu(pane, {Gui::Menu_Sub("&File", {Gui::Menu_Command(Editor_Save_Command, "&Save", "Ctrl+S"),
                                                         Gui::Menu_Command(Editor_Close_Command, "&Close")})});
-    Editor_Window_Handle = pane;
-    Child_Window_Handle = pane;
-    File_Being_Edited = true;
+    viewer.Editor_Window_Handle = pane;
+    viewer.Child_Window_Handle = pane;
+    viewer.File_Being_Edited = true;
 }
 
 bool Save_Editor_Text() {
-    if (Editor_Window_Handle == 0) return false;
-    const std::string text = Gui::Pane_Text(Editor_Window_Handle);
+    Viewer_State& viewer = Viewer_Part();
+    if (viewer.Editor_Window_Handle == 0) return false;
+    const std::string text = Gui::Pane_Text(viewer.Editor_Window_Handle);
     runtime::Whole_File out;
-    if (out.Open(Edited_File_Name)) {
+    if (out.Open(viewer.Edited_File_Name)) {
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             out.Check(runtime::Write_Line(out.Unit(), line));
         }
         if (out.Commit()) {
-            Edited_Saved_Text = text;
+            viewer.Edited_Saved_Text = text;
             return true;
         }
     }
-    Show_Error("The file " + Edited_File_Name + " could not be written: " + out.Failure().message);
+    Show_Error("The file " + viewer.Edited_File_Name + " could not be written: " + out.Failure().message);
     return false;
 }
 
 bool Close_Editor_Window() {
-    const int pane = Editor_Window_Handle;
+    Viewer_State& viewer = Viewer_Part();
+    const int pane = viewer.Editor_Window_Handle;
     if (pane == 0) return true;
-    if (Gui::Pane_Text(pane) != Edited_Saved_Text) {
-        const int answer = Gui::Message_Box("Save", "Save the changes to " + Edited_File_Name + " ?",
+    if (Gui::Pane_Text(pane) != viewer.Edited_Saved_Text) {
+        const int answer = Gui::Message_Box("Save", "Save the changes to " + viewer.Edited_File_Name + " ?",
                                             Gui::Box_Buttons::Yes_No_Cancel, Gui::Box_Icon::Question, 1);
         if (answer == 3) return false;
         if (answer == 1 && !Save_Editor_Text()) return false;
     }
     Gui::Close_Child_Window(pane);
-    Editor_Window_Handle = 0;
-    Edited_File_Name.clear();
-    if (Child_Window_Handle == pane) Child_Window_Handle = Moment_List_Window_Handle;
-    File_Being_Edited = false;
+    viewer.Editor_Window_Handle = 0;
+    viewer.Edited_File_Name.clear();
+    if (viewer.Child_Window_Handle == pane) viewer.Child_Window_Handle = viewer.Moment_List_Window_Handle;
+    viewer.File_Being_Edited = false;
     return true;
 }
 
 void Export_Bitmap() {
+    Viewer_State& viewer = Viewer_Part();
+    Render_State& render = Render_Part();
     const std::string chosen =
         Gui::Save_File_Dialog("Save as Bitmap", "Bitmap file|*.bmp|PNG picture|*.png|", Proposed_Bitmap_Name(), "bmp");
     if (chosen.empty()) return;
@@ -217,26 +229,26 @@ void Export_Bitmap() {
         Show_Error("The picture is saved as a .bmp or .png file, not as " + chosen);
         return;
     }
-    if (Same_File(chosen, Scene_File_Name)) {
-        Show_Error("The picture would replace the scene file " + Scene_File_Name);
+    if (Same_File(chosen, viewer.Scene_File_Name)) {
+        Show_Error("The picture would replace the scene file " + viewer.Scene_File_Name);
         return;
     }
-    Bitmap_File_Name = chosen;
+    viewer.Bitmap_File_Name = chosen;
     if (!Gui::GL_Surface_Attached(Main_Dialog, Graphics_Control)) {
         Show_Error("No picture to save: the graphics area has no OpenGL surface");
         return;
     }
     // The frame is drawn at the bitmap's size into a framebuffer of the same context (the
     // display lists stay valid), without a swap; the area's size is given back afterwards.
-    const auto draw = [] {
-        const int width = Window_Width, height = Window_Height;
+    const auto draw = [&render] {
+        const int width = render.Window_Width, height = render.Window_Height;
         auto swap = std::move(Swap_Buffers_Hook);
         Swap_Buffers_Hook = nullptr;
-        Window_Width = Bitmap_Width;
-        Window_Height = Bitmap_Height;
+        render.Window_Width = Bitmap_Width;
+        render.Window_Height = Bitmap_Height;
         Render_Frame();
-        Window_Width = width;
-        Window_Height = height;
+        render.Window_Width = width;
+        render.Window_Height = height;
         Swap_Buffers_Hook = std::move(swap);
     };
     std::string error;
@@ -246,22 +258,23 @@ void Export_Bitmap() {
         Show_Error("The picture could not be drawn: " + error);
         return;
     }
-    if (const std::string failure = Gui::Save_Image_File(picture, Bitmap_File_Name); !failure.empty())
+    if (const std::string failure = Gui::Save_Image_File(picture, viewer.Bitmap_File_Name); !failure.empty())
         Show_Error(failure);
 }
 
 void Continuous_Reading_Step() {
+    Viewer_State& viewer = Viewer_Part();
     const auto check = Gui::Get_Check(Main_Dialog, Main_Continuous_Check);
-    const bool on = check.ok() ? check.value : Read_Continuous;
+    const bool on = check.ok() ? check.value : viewer.Read_Continuous;
     if (!on) {
-        Gui::Put_Text(Main_Dialog, Main_File_Field, Scene_File_Name);
+        Gui::Put_Text(Main_Dialog, Main_File_Field, viewer.Scene_File_Name);
         return;
     }
     Gui::Put_Text(Main_Dialog, Main_File_Field, Continuous_Text);
     // Only a file whose time or size changed since it was read is read again.
-    const File_Stamp now = Stamp_Of(Scene_File_Name);
-    if (!now.exists || (Scene_File_Name == Last_Read_Name && now == Last_Read_Stamp)) return;
-    Read_Scene(Scene_File_Name, nullptr);
+    const File_Stamp now = Stamp_Of(viewer.Scene_File_Name);
+    if (!now.exists || (viewer.Scene_File_Name == viewer.Last_Read_Name && now == viewer.Last_Read_Stamp)) return;
+    Read_Scene(viewer.Scene_File_Name, nullptr);
     // The limits typed in the box dialog win over those of the file.
     float limits[6];
     const int fields[6] = {1015, 1017, 1019, 1021, 1023, 1025};

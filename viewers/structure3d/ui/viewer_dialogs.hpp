@@ -43,7 +43,5 @@ void Lamp_Dialog_OK();             // dialog 118, button 1: lamp position from t
 // replaces the window and the file of the previous one. The window shows the list even when the
 // file cannot be written.
 void Show_Moment_List();
-// The file of the moment list shown last; empty before the first or when it could not be written.
-inline std::string Moment_List_File_Name;
 
 }  // namespace Scenexa

@@ -9,13 +9,15 @@
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/ui/viewer_main.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 
 namespace Scenexa {
 
 void Install_Viewer_Hooks() {
     Axis_Arrow_List_Hook = [] {
-        if (Axis_Arrow_List == 0) Build_Axis_Arrow_List();
-        return Axis_Arrow_List;
+        if (Render_Part().Axis_Arrow_List == 0) Build_Axis_Arrow_List();
+        return Render_Part().Axis_Arrow_List;
     };
     // The frame's order of the object families.
     Draw_Scene_Objects_Hook = [] {
@@ -27,8 +29,9 @@ void Install_Viewer_Hooks() {
     // The only file the program keeps open is the one in the editor child window: the scene file
     // it was opened on, which stays the edited file when another scene is opened meanwhile.
     File_Open_In_Program_Hook = [](std::string_view name) {
-        const std::string& edited = Edited_File_Name.empty() ? Scene_File_Name : Edited_File_Name;
-        return File_Being_Edited && !edited.empty() && name == edited;
+        const Viewer_State& viewer = Viewer_Part();
+        const std::string& edited = viewer.Edited_File_Name.empty() ? viewer.Scene_File_Name : viewer.Edited_File_Name;
+        return viewer.File_Being_Edited && !edited.empty() && name == edited;
     };
 }
 

@@ -27,14 +27,16 @@
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/ui/viewer_dialogs.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/ui/scenexa_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Scenexa {
 namespace {
 
 using Gui::Message_Kind;
-
-bool GL_State_Ready = false;  // Init_GL_State has run in the surface's context
 
 std::string Upper(std::string_view text) {
     std::string upper(text);
@@ -46,13 +48,13 @@ using LTMD_Text_Utilities::Trim_Blanks;
 
 // What field 1006 shows: the continuous-reading mark or the scene file's name.
 void Show_File_Field() {
-    Gui::Put_Text(Main_Dialog, Main_File_Field, Read_Continuous ? Continuous_Text : Scene_File_Name);
+    Gui::Put_Text(Main_Dialog, Main_File_Field, Viewer_Part().Read_Continuous ? Continuous_Text : Viewer_Part().Scene_File_Name);
 }
 
 void Store_Graphics_Size() {
     if (Gui::GL_Surface_Attached(Main_Dialog, Graphics_Control)) {
-        Window_Width = Gui::GL_Surface_Width(Main_Dialog, Graphics_Control);
-        Window_Height = Gui::GL_Surface_Height(Main_Dialog, Graphics_Control);
+        Render_Part().Window_Width = Gui::GL_Surface_Width(Main_Dialog, Graphics_Control);
+        Render_Part().Window_Height = Gui::GL_Surface_Height(Main_Dialog, Graphics_Control);
     }
 }
 
@@ -85,13 +87,14 @@ void Show_Dialog(int dialog) { Gui::Show_Modeless(dialog); }
 // OK (Enter) in the main dialog: the mouse mode and the continuous-reading box.
 void Main_Dialog_OK() {
     if (const auto mode = Gui::Get_Option(Main_Dialog, Mouse_Mode_Control); mode.ok() && mode.value >= 1 && mode.value <= 3)
-        Mouse_Mode = mode.value;
-    if (const auto check = Gui::Get_Check(Main_Dialog, Main_Continuous_Check); check.ok()) Read_Continuous = check.value;
+        Viewer_Part().Mouse_Mode = mode.value;
+    if (const auto check = Gui::Get_Check(Main_Dialog, Main_Continuous_Check); check.ok()) Viewer_Part().Read_Continuous = check.value;
     Show_File_Field();
 }
 
 // A command of the menu or of the tool bars; false for Exit.
 bool Run_Command(int command) {
+    Scene_State& scene = Scene_Part();
     switch (command) {
     case 40003: case 40117: Open_Scene(); break;
     case 40006: Close_Scene(); break;
@@ -115,15 +118,15 @@ bool Run_Command(int command) {
     case 40009: Gui::Show_Modal(108); break;
     case 40101:
         // The colour dialog is shown even without a cell; only a cell takes the colour.
-        if (const auto colour = Colour_From_Dialog(Scene_Cell ? Scene_Cell->colour : Colour4{0.5f, 0.5f, 0.5f, 1.0f});
-            colour && Scene_Cell)
-            Scene_Cell->colour = *colour;
+        if (const auto colour = Colour_From_Dialog(scene.Scene_Cell ? scene.Scene_Cell->colour : Colour4{0.5f, 0.5f, 0.5f, 1.0f});
+            colour && scene.Scene_Cell)
+            scene.Scene_Cell->colour = *colour;
         break;
-    case 40102: if (Scene_Cell) Scene_Cell->hidden = false, Scene_Cell->multiple = true; break;
-    case 40103: if (Scene_Cell) Scene_Cell->hidden = true; break;
-    case 40104: if (Scene_Cell) Scene_Cell->hidden = false, Scene_Cell->multiple = false; break;
-    case 40105: if (Scene_Axes) Scene_Axes->hidden = false; break;
-    case 40107: if (Scene_Axes) Scene_Axes->hidden = true; break;
+    case 40102: if (scene.Scene_Cell) scene.Scene_Cell->hidden = false, scene.Scene_Cell->multiple = true; break;
+    case 40103: if (scene.Scene_Cell) scene.Scene_Cell->hidden = true; break;
+    case 40104: if (scene.Scene_Cell) scene.Scene_Cell->hidden = false, scene.Scene_Cell->multiple = false; break;
+    case 40105: if (scene.Scene_Axes) scene.Scene_Axes->hidden = false; break;
+    case 40107: if (scene.Scene_Axes) scene.Scene_Axes->hidden = true; break;
     case 40106: Set_All_Atoms_Hidden(true); Show_Selected_Atom(); break;
     case 40110: Set_All_Atoms_Hidden(false); Show_Selected_Atom(); break;
     case 40111: Set_Hydrogen_Atoms_Hidden(true); Show_Selected_Atom(); break;
@@ -133,7 +136,7 @@ bool Run_Command(int command) {
     case 40113: Set_All_Magnetic_Atoms_Hidden(false); break;
     case 40114: Set_All_Magnetic_Atoms_Hidden(true); break;
     case 40108:
-        if (const auto colour = Colour_From_Dialog(Background_Colour)) Background_Colour = *colour;
+        if (const auto colour = Colour_From_Dialog(Render_Part().Background_Colour)) Render_Part().Background_Colour = *colour;
         break;
     case 40118: Reload_Scene(); break;
     case 40121: Edit_Scene_File(); break;
@@ -145,7 +148,7 @@ bool Run_Command(int command) {
 void Push_Button(int dialog, int button) {
     switch (button) {
     case 9: Show_Help(); break;
-    case Recentre_Button: View_Offset = {0, 0}; break;
+    case Recentre_Button: Render_Part().View_Offset = {0, 0}; break;
     case 2:
         if (dialog != Main_Dialog) Gui::Hide_Dialog(dialog);
         break;
@@ -172,36 +175,40 @@ void Push_Button(int dialog, int button) {
 }
 
 void Drag_Step(int x, int y) {
-    switch (Mouse_Mode) {
+    Viewer_State& viewer = Viewer_Part();
+    Render_State& render = Render_Part();
+    Scene_State& scene = Scene_Part();
+    switch (viewer.Mouse_Mode) {
     case 1: {
-        const Vec3f p = Trackball_Point(x, y, Window_Width, Window_Height);
-        const Quaternion q = Trackball_Rotation(Trackball_Start, p);
-        View_Orientation = Quaternion_Multiply(q, View_Orientation);
-        View_Rotation = Quaternion_To_Matrix(View_Orientation);
-        Trackball_Start = p;
+        const Vec3f p = Trackball_Point(x, y, render.Window_Width, render.Window_Height);
+        const Quaternion q = Trackball_Rotation(viewer.Trackball_Start, p);
+        scene.View_Orientation = Quaternion_Multiply(q, scene.View_Orientation);
+        render.View_Rotation = Quaternion_To_Matrix(scene.View_Orientation);
+        viewer.Trackball_Start = p;
         break;
     }
     case 2:
-        View_Zoom *= (y > Previous_Pointer[1]) ? 1.05f : 0.95f;
-        Previous_Pointer[1] = y;
+        render.View_Zoom *= (y > viewer.Previous_Pointer[1]) ? 1.05f : 0.95f;
+        viewer.Previous_Pointer[1] = y;
         break;
     case 3:
-        Pan_View(Previous_Pointer[0], Previous_Pointer[1], x, y);
-        Previous_Pointer = {x, y};
+        Pan_View(viewer.Previous_Pointer[0], viewer.Previous_Pointer[1], x, y);
+        viewer.Previous_Pointer = {x, y};
         break;
     default: break;
     }
 }
 
 void Close_Child(int window) {
-    if (window == Editor_Window_Handle) {
+    Viewer_State& viewer = Viewer_Part();
+    if (window == viewer.Editor_Window_Handle) {
         Close_Editor_Window();
         return;
     }
-    if (window == Moment_List_Window_Handle) {
+    if (window == viewer.Moment_List_Window_Handle) {
         Gui::Close_Child_Window(window);
-        Moment_List_Window_Handle = 0;
-        if (Child_Window_Handle == window) Child_Window_Handle = 0;
+        viewer.Moment_List_Window_Handle = 0;
+        if (viewer.Child_Window_Handle == window) viewer.Child_Window_Handle = 0;
     }
 }
 
@@ -213,20 +220,21 @@ void Editor_Command(int command) {
 
 // Exit: nothing of the scene is saved; edits of the editor window are asked about.
 bool Exit_Allowed() {
-    if (Editor_Window_Handle != 0 && !Close_Editor_Window()) return false;
+    if (Viewer_Part().Editor_Window_Handle != 0 && !Close_Editor_Window()) return false;
     return true;
 }
 
 void End_Program() {
+    Viewer_State& viewer = Viewer_Part();
     Gui::Stop_Timer(Continuous_Timer);
-    File_Being_Edited = false;
-    Read_Continuous = false;
-    if (Moment_List_Window_Handle != 0) Gui::Close_Child_Window(Moment_List_Window_Handle);
-    Moment_List_Window_Handle = 0;
-    Child_Window_Handle = 0;
+    viewer.File_Being_Edited = false;
+    viewer.Read_Continuous = false;
+    if (viewer.Moment_List_Window_Handle != 0) Gui::Close_Child_Window(viewer.Moment_List_Window_Handle);
+    viewer.Moment_List_Window_Handle = 0;
+    viewer.Child_Window_Handle = 0;
     Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
     Swap_Buffers_Hook = nullptr;
-    GL_State_Ready = false;
+    viewer.GL_State_Ready = false;
 }
 
 }  // namespace
@@ -243,25 +251,28 @@ std::string Scene_Name_From_Argument(std::string_view argument) {
 }
 
 std::string Viewer_Help_Path() {
-    const std::string folder = std::string(Trim_Blanks(Install_Directory));
+    Viewer_State& viewer = Viewer_Part();
+    const std::string folder = std::string(Trim_Blanks(viewer.Install_Directory));
     if (folder.empty()) return {};
-    const std::string sep(1, Path_Separator);
-    if (Os_Tag == "WIND") return folder + sep + "Help" + sep + "scenexa.chm";
+    const std::string sep(1, viewer.Path_Separator);
+    if (viewer.Os_Tag == "WIND") return folder + sep + "Help" + sep + "scenexa.chm";
     return folder + sep + "Html" + sep + "scenexa.html";
 }
 
 void Sync_Continuous_Timer() {
     const bool running = Gui::Timer_Running(Continuous_Timer);
-    if (Read_Continuous && !running && Gui::Application_Started()) Gui::Start_Timer(Continuous_Timer, Continuous_Period_Ms);
-    if (!Read_Continuous && running) Gui::Stop_Timer(Continuous_Timer);
+    if (Viewer_Part().Read_Continuous && !running && Gui::Application_Started()) Gui::Start_Timer(Continuous_Timer, Continuous_Period_Ms);
+    if (!Viewer_Part().Read_Continuous && running) Gui::Stop_Timer(Continuous_Timer);
 }
 
 bool Dispatch_Viewer_Message(const Gui::Message& message) {
+    Viewer_State& viewer = Viewer_Part();
+    Render_State& render = Render_Part();
     bool go_on = true;
     switch (message.kind) {
     case Message_Kind::Command:
         if (message.window != 0) {
-            if (message.window == Editor_Window_Handle) Editor_Command(message.value);
+            if (message.window == viewer.Editor_Window_Handle) Editor_Command(message.value);
         } else if (!Run_Command(message.value)) {
             go_on = !Exit_Allowed();
         }
@@ -270,18 +281,18 @@ bool Dispatch_Viewer_Message(const Gui::Message& message) {
     case Message_Kind::Mouse_Down:
         if (message.dialog != Main_Dialog) break;
         With_Context(Set_Fast_Quality);
-        Trackball_Start = Trackball_Point(static_cast<int>(message.x), static_cast<int>(message.y), Window_Width,
-                                          Window_Height);
-        Previous_Pointer = {static_cast<int>(message.x), static_cast<int>(message.y)};
-        Mouse_Button_Held = true;
+        viewer.Trackball_Start = Trackball_Point(static_cast<int>(message.x), static_cast<int>(message.y), render.Window_Width,
+                                          render.Window_Height);
+        viewer.Previous_Pointer = {static_cast<int>(message.x), static_cast<int>(message.y)};
+        viewer.Mouse_Button_Held = true;
         break;
     case Message_Kind::Mouse_Up:
-        if (message.dialog != Main_Dialog || !Mouse_Button_Held) break;
-        Mouse_Button_Held = false;
+        if (message.dialog != Main_Dialog || !viewer.Mouse_Button_Held) break;
+        viewer.Mouse_Button_Held = false;
         With_Context(Restore_Full_Quality);
         break;
     case Message_Kind::Mouse_Move:
-        if (message.dialog == Main_Dialog && Mouse_Button_Held)
+        if (message.dialog == Main_Dialog && viewer.Mouse_Button_Held)
             Drag_Step(static_cast<int>(message.x), static_cast<int>(message.y));
         break;
     case Message_Kind::Expose:
@@ -289,8 +300,8 @@ bool Dispatch_Viewer_Message(const Gui::Message& message) {
         if (Gui::GL_Surface_Attached(Main_Dialog, Graphics_Control)) {
             Store_Graphics_Size();
         } else if (message.kind == Message_Kind::Resize && message.dialog == Main_Dialog) {
-            Window_Width = static_cast<int>(message.x);
-            Window_Height = static_cast<int>(message.y);
+            render.Window_Width = static_cast<int>(message.x);
+            render.Window_Height = static_cast<int>(message.y);
         }
         break;
     case Message_Kind::Close_Request:
@@ -323,31 +334,33 @@ bool Dispatch_Viewer_Message(const Gui::Message& message) {
 
 void Draw_Viewer_Frame() {
     if (!Gui::Make_GL_Current(Main_Dialog, Graphics_Control)) return;
-    if (!GL_State_Ready) {
+    if (!Viewer_Part().GL_State_Ready) {
         Init_GL_State();
-        GL_State_Ready = true;
+        Viewer_Part().GL_State_Ready = true;
     }
     Render_Frame();
 }
 
 bool Attach_Viewer_Surface() {
-    GL_State_Ready = false;
+    Viewer_State& viewer = Viewer_Part();
+    viewer.GL_State_Ready = false;
     // A blank picture gives the area its first size before the surface takes its place.
     Gui::Put_Image(Main_Dialog, Graphics_Control, Graphics::Make_Image(640, 480));
     Gui::GL_Surface_Callbacks callbacks;
     callbacks.initialise = [] {
         Init_GL_State();
-        GL_State_Ready = true;
+        Viewer_Part().GL_State_Ready = true;
     };
     callbacks.resize = [](int width, int height) {
-        Window_Width = width;
-        Window_Height = height;
+        Render_Part().Window_Width = width;
+        Render_Part().Window_Height = height;
     };
     // The kit shows what paint drew: the frame is not swapped from here.
     callbacks.paint = [] {
-        if (!GL_State_Ready) {
+        Viewer_State& viewer = Viewer_Part();
+        if (!viewer.GL_State_Ready) {
             Init_GL_State();
-            GL_State_Ready = true;
+            viewer.GL_State_Ready = true;
         }
         auto swap = std::move(Swap_Buffers_Hook);
         Swap_Buffers_Hook = nullptr;
@@ -360,9 +373,9 @@ bool Attach_Viewer_Surface() {
     }
     Swap_Buffers_Hook = [] { Gui::Swap_GL_Surface(Main_Dialog, Graphics_Control); };
     Axis_Letter_Hook = Draw_Axis_Letter;
-    if (Gui::Make_GL_Current(Main_Dialog, Graphics_Control) && !GL_State_Ready) {
+    if (Gui::Make_GL_Current(Main_Dialog, Graphics_Control) && !viewer.GL_State_Ready) {
         Init_GL_State();
-        GL_State_Ready = true;
+        viewer.GL_State_Ready = true;
     }
     Store_Graphics_Size();
     return true;
@@ -399,16 +412,19 @@ void Draw_Axis_Letter(char letter) {
     glPopAttrib();
 }
 
-int Viewer_Main(int argc, char** argv) {
-    File_Being_Edited = false;
-    Scene_File_Name.clear();
-    if (argc > 1 && argv[1] != nullptr) Scene_File_Name = Scene_Name_From_Argument(argv[1]);
+int Viewer_Main(int argc, char** argv, Scenexa_State& state) {
+    const Scenexa_State_Scope installed(state);
+    Viewer_State& viewer = state.Viewer;
+    Scene_State& scene = state.Scene;
+    viewer.File_Being_Edited = false;
+    viewer.Scene_File_Name.clear();
+    if (argc > 1 && argv[1] != nullptr) viewer.Scene_File_Name = Scene_Name_From_Argument(argv[1]);
     if (!Gui::Start_Application(argc, argv, "scenexa")) return 1;
 
-    Os_Tag = "LINU";
-    Path_Separator = '/';
+    viewer.Os_Tag = "LINU";
+    viewer.Path_Separator = '/';
     const char* install = std::getenv("REFINORA");
-    Install_Directory = install ? install : "";
+    viewer.Install_Directory = install ? install : "";
 
     Gui::Set_Root_Title(Root_Title_Text);
     Install_Viewer_Resources();
@@ -436,11 +452,11 @@ int Viewer_Main(int argc, char** argv) {
     Gui::Set_Field_Change_Messages(true);
     Attach_Viewer_Surface();
 
-    if (!Scene_File_Name.empty()) {
-        Read_Scene(Scene_File_Name, &View_Orientation);
-        View_Rotation = Quaternion_To_Matrix(View_Orientation);
+    if (!viewer.Scene_File_Name.empty()) {
+        Read_Scene(viewer.Scene_File_Name, &scene.View_Orientation);
+        Render_Part().View_Rotation = Quaternion_To_Matrix(scene.View_Orientation);
         Show_File_Field();
-        if (Scene_Group) Gui::Put_Text(102, 1008, Scene_Group->HM_Symbol.substr(0, 20));
+        if (scene.Scene_Group) Gui::Put_Text(102, 1008, scene.Scene_Group->HM_Symbol.substr(0, 20));
         Refresh_Viewer_Dialogs();
     }
     Store_Graphics_Size();

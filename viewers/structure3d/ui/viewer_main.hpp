@@ -84,15 +84,7 @@ struct File_Stamp {
     bool operator==(const File_Stamp&) const = default;
 };
 File_Stamp Stamp_Of(const std::string& file_name);
-// The name and state of the file when it was last read, and the number of reads of the run.
-inline std::string Last_Read_Name;
-inline File_Stamp Last_Read_Stamp;
-inline long Scene_Read_Count = 0;
 // Reads the scene file through Read_Scene_File and notes the read.
 void Read_Scene(const std::string& file_name, Quaternion* view);
-
-// The file that the editor child window shows and saves to, and its text as last loaded or saved.
-inline std::string Edited_File_Name;
-inline std::string Edited_Saved_Text;
 
 }  // namespace Scenexa

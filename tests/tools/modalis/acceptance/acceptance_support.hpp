@@ -44,30 +44,30 @@ inline bool Contains(const std::string& text, const std::string& part) { return 
 
 // Matrix of irrep j (0-based) at operator n (0-based): modulus x exp(2 pi i phase).
 inline Complex Irrep_Element(int n, int j, int r, int c) {
-    const float mod = Modalis::Irrep_Modulus[std::size_t(n)][std::size_t(j)][std::size_t(r)][std::size_t(c)];
-    const float turns = Modalis::Irrep_Phase[std::size_t(n)][std::size_t(j)][std::size_t(r)][std::size_t(c)];
+    const float mod = Modalis::State().Irrep_Modulus[std::size_t(n)][std::size_t(j)][std::size_t(r)][std::size_t(c)];
+    const float turns = Modalis::State().Irrep_Phase[std::size_t(n)][std::size_t(j)][std::size_t(r)][std::size_t(c)];
     return std::polar(double(mod), 2.0 * std::numbers::pi * double(turns));
 }
 
 inline Complex Irrep_Trace(int n, int j) {
     Complex sum = 0.0;
-    for (int a = 0; a < Modalis::Irrep_Dims[std::size_t(j)]; ++a) sum += Irrep_Element(n, j, a, a);
+    for (int a = 0; a < Modalis::State().Irrep_Dims[std::size_t(j)]; ++a) sum += Irrep_Element(n, j, a, a);
     return sum;
 }
 
 inline Int33 Rotation(int n) {
     Int33 r{};
     for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) r[i][k] = Modalis::Group_Rotations[std::size_t(n)][i][k];
+        for (int k = 0; k < 3; ++k) r[i][k] = Modalis::State().Group_Rotations[std::size_t(n)][i][k];
     return r;
 }
 
 inline Real3 Translation(int n) {
-    const auto& t = Modalis::Group_Translations[std::size_t(n)];
+    const auto& t = Modalis::State().Group_Translations[std::size_t(n)];
     return {t[0], t[1], t[2]};
 }
 
-inline Real3 K_Vector() { return {Modalis::Kvec[0], Modalis::Kvec[1], Modalis::Kvec[2]}; }
+inline Real3 K_Vector() { return {Modalis::State().Kvec[0], Modalis::State().Kvec[1], Modalis::State().Kvec[2]}; }
 
 inline double Dot(const Real3& a, const Real3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 

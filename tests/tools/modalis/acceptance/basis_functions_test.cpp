@@ -64,9 +64,9 @@ std::vector<Vector> Orthonormal(const std::vector<Vector>& b) {
 class Site_Action {
 public:
     Site_Action(int site, const std::vector<Real3>& centrings) : centrings_(centrings) {
-        const int na = Modalis::Site_Atom_Count[std::size_t(site - 1)];
+        const int na = Modalis::State().Site_Atom_Count[std::size_t(site - 1)];
         for (int a = 0; a < na; ++a) {
-            const auto& x = Modalis::Site_Positions[std::size_t(site - 1)][std::size_t(a)];
+            const auto& x = Modalis::State().Site_Positions[std::size_t(site - 1)][std::size_t(a)];
             positions_.push_back({x[0], x[1], x[2]});
         }
     }
@@ -76,7 +76,7 @@ public:
     // g S for operator n (0-based); false when an image atom is missing or not unique.
     bool Apply_To(int n, const Vector& s, Vector& out) const {
         const Int33 r = Rotation(n);
-        const int m_sign = Modalis::Polar_Vectors != 0 ? 1 : Determinant(r);
+        const int m_sign = Modalis::State().Polar_Vectors != 0 ? 1 : Determinant(r);
         const Real3 t = Translation(n);
         const Real3 k = K_Vector();
         out.assign(s.size(), 0.0);
@@ -118,11 +118,11 @@ TEST_F(Basis_Functions, TransformAsTheIrrepsOfTheLittleGroup) {
         ASSERT_EQ(run.status, Modalis::Exit_Success) << run.console;
         EXPECT_FALSE(Contains(run.console, "Warning")) << run.console;
         sg::Symmetry_Group_Type group;
-        sg::Set_SpaceGroup(Modalis::Space_Group_Symbol, group);
+        sg::Set_SpaceGroup(Modalis::State().Space_Group_Symbol, group);
         sg::Clear_Space_Group_Error();
         const std::vector<Real3> centrings = Centring_Vectors(group);
         const std::vector<Rfb_Site> sites = Parse_Block_File(Read_Lines("job.rfb"));
-        ASSERT_EQ(int(sites.size()), Modalis::Num_Sites);
+        ASSERT_EQ(int(sites.size()), Modalis::State().Num_Sites);
         for (const Rfb_Site& site : sites) {
             SCOPED_TRACE("site " + std::to_string(site.site));
             const Site_Action action(site.site, centrings);
@@ -131,12 +131,12 @@ TEST_F(Basis_Functions, TransformAsTheIrrepsOfTheLittleGroup) {
             for (int a = 0; a < na; ++a)
                 for (int r = 0; r < 3; ++r)
                     EXPECT_NEAR(site.positions[std::size_t(a)][r],
-                                Modalis::Site_Positions[std::size_t(site.site - 1)][std::size_t(a)][r], 1e-4);
+                                Modalis::State().Site_Positions[std::size_t(site.site - 1)][std::size_t(a)][r], 1e-4);
 
             // The magnetic (or mechanical) representation: 3 Na = sum of multiplicity x dimension.
             int components = 0;
             for (const Rfb_Block& block : site.blocks) {
-                EXPECT_EQ(block.dimension, Modalis::Irrep_Dims[std::size_t(block.irrep - 1)]);
+                EXPECT_EQ(block.dimension, Modalis::State().Irrep_Dims[std::size_t(block.irrep - 1)]);
                 EXPECT_EQ(block.functions, block.multiplicity * block.dimension) << "irrep " << block.irrep;
                 components += block.multiplicity * block.dimension;
             }
@@ -153,7 +153,7 @@ TEST_F(Basis_Functions, TransformAsTheIrrepsOfTheLittleGroup) {
                                 block.values[std::size_t(a)][std::size_t(f)][std::size_t(r)];
                 const std::vector<Vector> q = Orthonormal(functions);
                 ASSERT_EQ(int(q.size()), block.functions) << "dependent functions";
-                for (int n = 0; n < Modalis::Num_Ops; ++n) {
+                for (int n = 0; n < Modalis::State().Num_Ops; ++n) {
                     Complex trace = 0.0;
                     double residual = 0.0;
                     for (const Vector& column : q) {
@@ -177,11 +177,11 @@ TEST_F(Basis_Functions, TransformAsTheIrrepsOfTheLittleGroup) {
             }
         }
         // The decomposition of the last site is still in the state.
-        const int last = Modalis::Num_Sites;
+        const int last = Modalis::State().Num_Sites;
         int components = 0;
-        for (int j = 0; j < Modalis::Num_Irreps; ++j)
-            components += Modalis::Nu_Gamma[std::size_t(j)] * Modalis::Irrep_Dims[std::size_t(j)];
-        EXPECT_EQ(components, 3 * Modalis::Site_Atom_Count[std::size_t(last - 1)]);
+        for (int j = 0; j < Modalis::State().Num_Irreps; ++j)
+            components += Modalis::State().Nu_Gamma[std::size_t(j)] * Modalis::State().Irrep_Dims[std::size_t(j)];
+        EXPECT_EQ(components, 3 * Modalis::State().Site_Atom_Count[std::size_t(last - 1)]);
     }
 }
 

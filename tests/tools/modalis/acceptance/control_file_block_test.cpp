@@ -79,14 +79,14 @@ TEST_F(Control_File_Block, ReadsWithTheRefinementReader) {
         SCOPED_TRACE(c.name);
         const Job_Result run = Run_Job(std::string("TITLE acceptance\n") + c.input);
         ASSERT_EQ(run.status, Modalis::Exit_Success) << run.console;
-        ASSERT_FALSE(Modalis::Space_Group.Lattice_Type.empty());
-        EXPECT_EQ(Modalis::Lattice_Letter, Modalis::Space_Group.Lattice_Type.front());
-        EXPECT_EQ(Modalis::Lattice_Letter, c.lattice);
+        ASSERT_FALSE(Modalis::State().Space_Group.Lattice_Type.empty());
+        EXPECT_EQ(Modalis::State().Lattice_Letter, Modalis::State().Space_Group.Lattice_Type.front());
+        EXPECT_EQ(Modalis::State().Lattice_Letter, c.lattice);
         const std::vector<Rfb_Site> sites = Parse_Block_File(Read_Lines("job.rfb"));
         ASSERT_FALSE(sites.empty());
         for (const Rfb_Site& site : sites) {
             const int s = site.site;
-            const int na = Modalis::Site_Atom_Count[std::size_t(s - 1)];
+            const int na = Modalis::State().Site_Atom_Count[std::size_t(s - 1)];
             for (const Rfb_Block& block : site.blocks) {
                 SCOPED_TRACE("site " + std::to_string(s) + " irrep " + std::to_string(block.irrep));
                 ASSERT_GE(block.rcf_lines.size(), 5u);
@@ -114,7 +114,7 @@ TEST_F(Control_File_Block, ReadsWithTheRefinementReader) {
                 EXPECT_EQ(ph.Structure_Factor_Multiplier, float(c.lattice_points));
                 for (int f = 0; f < ph.N_Bas; ++f) EXPECT_EQ(ph.Coefficient_Kind[std::size_t(f)], 0);
                 for (int a = 0; a < na; ++a) {
-                    const std::string& text = Modalis::Site_Op_Text[std::size_t(s - 1)][std::size_t(a)];
+                    const std::string& text = Modalis::State().Site_Op_Text[std::size_t(s - 1)][std::size_t(a)];
                     Int33 r{};
                     std::array<float, 3> t{};
                     sg::Read_Operator_Text(text, 1, r, &t);
@@ -133,11 +133,11 @@ TEST_F(Control_File_Block, ReadsWithTheRefinementReader) {
         }
         // The functions of the last block written are still those of the state.
         const Rfb_Block& last = sites.back().blocks.back();
-        ASSERT_EQ(last.functions, Modalis::Basis_Count);
+        ASSERT_EQ(last.functions, Modalis::State().Basis_Count);
         for (std::size_t a = 0; a < last.values.size(); ++a)
             for (int f = 0; f < last.functions; ++f)
                 for (int i = 0; i < 3; ++i) {
-                    const std::complex<float> z = Modalis::Basis_Functions[std::size_t(f)][3 * a + std::size_t(i)];
+                    const std::complex<float> z = Modalis::State().Basis_Functions[std::size_t(f)][3 * a + std::size_t(i)];
                     EXPECT_NEAR(last.values[a][std::size_t(f)][std::size_t(i)].real(), z.real(), 6e-5);
                     EXPECT_NEAR(last.values[a][std::size_t(f)][std::size_t(i)].imag(), z.imag(), 6e-5);
                 }

@@ -103,8 +103,8 @@ TEST_F(Little_Group_Irreps, CountsDimensionsAndOrthogonality) {
                      std::to_string(c.k[2]));
         const Job_Result run = Run_Job(Job_Text(c));
         ASSERT_EQ(run.status, Modalis::Exit_Success) << run.console;
-        const int n_ops = Modalis::Num_Ops;
-        const int n_irreps = Modalis::Num_Irreps;
+        const int n_ops = Modalis::State().Num_Ops;
+        const int n_irreps = Modalis::State().Num_Irreps;
         EXPECT_EQ(n_ops, Little_Co_Group_Order(c.symbol, c.k));
 
         // One operator per point operation, the identity first.
@@ -113,7 +113,7 @@ TEST_F(Little_Group_Irreps, CountsDimensionsAndOrthogonality) {
         EXPECT_EQ(int(by_rotation.size()), n_ops);
         EXPECT_EQ(Rotation(0), (Int33{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
 
-        std::vector<int> dims(Modalis::Irrep_Dims.begin(), Modalis::Irrep_Dims.begin() + n_irreps);
+        std::vector<int> dims(Modalis::State().Irrep_Dims.begin(), Modalis::State().Irrep_Dims.begin() + n_irreps);
         int squares = 0;
         for (int d : dims) squares += d * d;
         EXPECT_EQ(squares, n_ops);
@@ -134,8 +134,8 @@ TEST_F(Little_Group_Irreps, CountsDimensionsAndOrthogonality) {
         for (int j = 0; j < n_irreps; ++j)
             for (int n = 0; n < n_ops; ++n) {
                 const Complex chi = Irrep_Trace(n, j);
-                EXPECT_NEAR(Modalis::Irrep_Char_Re[std::size_t(j)][std::size_t(n)], chi.real(), 2e-3) << j << " " << n;
-                EXPECT_NEAR(Modalis::Irrep_Char_Im[std::size_t(j)][std::size_t(n)], chi.imag(), 2e-3) << j << " " << n;
+                EXPECT_NEAR(Modalis::State().Irrep_Char_Re[std::size_t(j)][std::size_t(n)], chi.real(), 2e-3) << j << " " << n;
+                EXPECT_NEAR(Modalis::State().Irrep_Char_Im[std::size_t(j)][std::size_t(n)], chi.imag(), 2e-3) << j << " " << n;
             }
         for (int i = 0; i < n_irreps; ++i)
             for (int j = 0; j < n_irreps; ++j) {

@@ -95,7 +95,7 @@ TEST_F(Program_Decisions, OrderOfAtomLinesNeverChangesResults) {
             const Job_Result run = Run_Job(text);
             ASSERT_EQ(run.status, Modalis::Exit_Success) << run.console;
             blocks[std::size_t(pass)] = Block_File_Sites(Read_Lines("job.rfb"));
-            EXPECT_EQ(blocks[std::size_t(pass)].size(), std::size_t(Modalis::Num_Sites));
+            EXPECT_EQ(blocks[std::size_t(pass)].size(), std::size_t(Modalis::State().Num_Sites));
             results[std::size_t(pass)] = Result_File_Sites(Read_Lines("job.mdl"));
         }
         // An ATOM line whose orbit splits under G_k gives more than one site.
@@ -118,7 +118,7 @@ TEST_F(Program_Decisions, KvecBeforeTheGroupIsFatal) {
         EXPECT_FALSE(Contains(run.console, "Normal End")) << run.console;
         const std::vector<std::string> result = Read_Lines("job.mdl");
         EXPECT_NE(std::find(result.begin(), result.end(), message), result.end());
-        EXPECT_FALSE(Modalis::Kvec_Given);
+        EXPECT_FALSE(Modalis::State().Kvec_Given);
     }
 }
 

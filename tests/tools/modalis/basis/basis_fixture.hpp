@@ -175,30 +175,30 @@ protected:
 
     static void Reset_State() {
         using namespace Modalis;
-        for (auto& op : Irrep_Modulus)
+        for (auto& op : State().Irrep_Modulus)
             for (auto& slot : op)
                 for (auto& row : slot) row.fill(0.0f);
-        for (auto& op : Irrep_Phase)
+        for (auto& op : State().Irrep_Phase)
             for (auto& slot : op)
                 for (auto& row : slot) row.fill(0.0f);
-        Num_Ops = 0;
-        Num_Irreps = 0;
-        Irrep_Dims.fill(0);
-        Nu_Gamma.fill(0);
-        Num_Sites = 0;
-        Site_Atom_Count.fill(0);
+        State().Num_Ops = 0;
+        State().Num_Irreps = 0;
+        State().Irrep_Dims.fill(0);
+        State().Nu_Gamma.fill(0);
+        State().Num_Sites = 0;
+        State().Site_Atom_Count.fill(0);
         for (int a = 0; a < Max_Site_Atoms; ++a) {
-            Site_Labels[0][std::size_t(a)].clear();
-            Site_Op_Text[0][std::size_t(a)].clear();
-            Site_Op_Pair_Text[0][std::size_t(a)].clear();
-            Site_Positions[0][std::size_t(a)] = {};
+            State().Site_Labels[0][std::size_t(a)].clear();
+            State().Site_Op_Text[0][std::size_t(a)].clear();
+            State().Site_Op_Pair_Text[0][std::size_t(a)].clear();
+            State().Site_Positions[0][std::size_t(a)] = {};
         }
-        for (auto& row : Image_Atom) row.fill(0);
-        for (auto& row : Returning_Phases) row.fill(0.0f);
-        Vector_Rep_Matrices = {};
-        Full_Group_Irreps = false;
-        Lattice_Letter = 'P';
-        Space_Group_Symbol = "P -1";
+        for (auto& row : State().Image_Atom) row.fill(0);
+        for (auto& row : State().Returning_Phases) row.fill(0.0f);
+        State().Vector_Rep_Matrices = {};
+        State().Full_Group_Irreps = false;
+        State().Lattice_Letter = 'P';
+        State().Space_Group_Symbol = "P -1";
     }
 
     // The group, its irreps and site 1 at the given positions: image atoms, returning phases
@@ -208,15 +208,15 @@ protected:
         group = g;
         positions = x;
         const int nops = int(g.ops.size()), na = int(x.size()), ncomp = 3 * na;
-        Num_Ops = nops;
+        State().Num_Ops = nops;
         for (int n = 0; n < nops; ++n) {
-            Group_Rotations[std::size_t(n)] = g.ops[std::size_t(n)].r;
-            for (int i = 0; i < 3; ++i) Group_Translations[std::size_t(n)][std::size_t(i)] = float(g.ops[std::size_t(n)].t[std::size_t(i)]);
+            State().Group_Rotations[std::size_t(n)] = g.ops[std::size_t(n)].r;
+            for (int i = 0; i < 3; ++i) State().Group_Translations[std::size_t(n)][std::size_t(i)] = float(g.ops[std::size_t(n)].t[std::size_t(i)]);
         }
-        Num_Irreps = int(g.irreps.size());
-        for (int j = 0; j < Num_Irreps; ++j) {
+        State().Num_Irreps = int(g.irreps.size());
+        for (int j = 0; j < State().Num_Irreps; ++j) {
             const Irrep& ir = g.irreps[std::size_t(j)];
-            Irrep_Dims[std::size_t(j)] = ir.dim;
+            State().Irrep_Dims[std::size_t(j)] = ir.dim;
             for (int n = 0; n < nops; ++n)
                 for (int r = 0; r < ir.dim; ++r)
                     for (int c = 0; c < ir.dim; ++c) {
@@ -228,17 +228,17 @@ protected:
                             phase = float(std::arg(z) / Two_Pi);
                             if (phase < 0.0f) phase += 1.0f;
                         }
-                        Irrep_Modulus[std::size_t(n)][std::size_t(j)][std::size_t(r)][std::size_t(c)] = mod;
-                        Irrep_Phase[std::size_t(n)][std::size_t(j)][std::size_t(r)][std::size_t(c)] = phase;
+                        State().Irrep_Modulus[std::size_t(n)][std::size_t(j)][std::size_t(r)][std::size_t(c)] = mod;
+                        State().Irrep_Phase[std::size_t(n)][std::size_t(j)][std::size_t(r)][std::size_t(c)] = phase;
                     }
         }
-        Num_Sites = 1;
-        Site_Atom_Count[0] = na;
+        State().Num_Sites = 1;
+        State().Site_Atom_Count[0] = na;
         for (int a = 0; a < na; ++a) {
-            Site_Labels[0][std::size_t(a)] = "At_" + std::to_string(a + 1);
-            Site_Op_Text[0][std::size_t(a)] = "op" + std::to_string(a + 1);
-            Site_Op_Pair_Text[0][std::size_t(a)] = "(op" + std::to_string(a + 1) + ")";
-            for (int i = 0; i < 3; ++i) Site_Positions[0][std::size_t(a)][std::size_t(i)] = float(x[std::size_t(a)][std::size_t(i)]);
+            State().Site_Labels[0][std::size_t(a)] = "At_" + std::to_string(a + 1);
+            State().Site_Op_Text[0][std::size_t(a)] = "op" + std::to_string(a + 1);
+            State().Site_Op_Pair_Text[0][std::size_t(a)] = "(op" + std::to_string(a + 1) + ")";
+            for (int i = 0; i < 3; ++i) State().Site_Positions[0][std::size_t(a)][std::size_t(i)] = float(x[std::size_t(a)][std::size_t(i)]);
         }
         field_rep.assign(std::size_t(nops), CMatrix(std::size_t(ncomp), std::vector<cd>(std::size_t(ncomp))));
         std::vector<cd> chi(static_cast<std::size_t>(nops));
@@ -248,7 +248,7 @@ protected:
             Mat3<int> m{};
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) m[i][j] = e * op.r[i][j];
-            Vector_Rep_Matrices[std::size_t(n)] = m;
+            State().Vector_Rep_Matrices[std::size_t(n)] = m;
             for (int a = 0; a < na; ++a) {
                 const Vec3<double> y = Apply(op, x[std::size_t(a)]);
                 int b = -1;
@@ -259,8 +259,8 @@ protected:
                 }
                 ASSERT_GE(b, 0) << "the site is not an orbit of the group";
                 const double phase = g.k[0] * d[0] + g.k[1] * d[1] + g.k[2] * d[2];
-                Image_Atom[std::size_t(n)][std::size_t(a)] = b + 1;
-                Returning_Phases[std::size_t(n)][std::size_t(a)] = float(phase);
+                State().Image_Atom[std::size_t(n)][std::size_t(a)] = b + 1;
+                State().Returning_Phases[std::size_t(n)][std::size_t(a)] = float(phase);
                 const cd f = std::polar(1.0, -Two_Pi * phase);
                 for (int r = 0; r < 3; ++r)
                     for (int alpha = 0; alpha < 3; ++alpha)
@@ -268,10 +268,10 @@ protected:
                 if (b == a) chi[std::size_t(n)] += f * double(m[0][0] + m[1][1] + m[2][2]);
             }
         }
-        for (int j = 0; j < Num_Irreps; ++j) {
+        for (int j = 0; j < State().Num_Irreps; ++j) {
             cd s = 0.0;
             for (int n = 0; n < nops; ++n) s += chi[std::size_t(n)] * std::conj(Character(j + 1, n + 1));
-            Nu_Gamma[std::size_t(j)] = int(std::lround((s / double(nops)).real()));
+            State().Nu_Gamma[std::size_t(j)] = int(std::lround((s / double(nops)).real()));
         }
     }
 
@@ -307,10 +307,10 @@ protected:
 
     // The basis functions held, as the columns of a ncomp x Basis_Count matrix.
     static CMatrix Functions(int ncomp) {
-        CMatrix psi(std::size_t(ncomp), std::vector<cd>(std::size_t(Modalis::Basis_Count)));
-        for (int m = 0; m < Modalis::Basis_Count; ++m)
+        CMatrix psi(std::size_t(ncomp), std::vector<cd>(std::size_t(Modalis::State().Basis_Count)));
+        for (int m = 0; m < Modalis::State().Basis_Count; ++m)
             for (int i = 0; i < ncomp; ++i)
-                psi[std::size_t(i)][std::size_t(m)] = cd(Modalis::Basis_Functions[std::size_t(m)][std::size_t(i)]);
+                psi[std::size_t(i)][std::size_t(m)] = cd(Modalis::State().Basis_Functions[std::size_t(m)][std::size_t(i)]);
         return psi;
     }
 
@@ -320,9 +320,9 @@ protected:
     void Expect_Transform_As_Irrep(int j) const {
         const int ncomp = 3 * int(positions.size());
         const CMatrix psi = Functions(ncomp);
-        const int nu = Modalis::Nu_Gamma[std::size_t(j - 1)], dim = group.irreps[std::size_t(j - 1)].dim;
-        ASSERT_EQ(Modalis::Basis_Count, nu * dim) << "irrep " << j;
-        ASSERT_EQ(Rank(psi), Modalis::Basis_Count) << "irrep " << j;
+        const int nu = Modalis::State().Nu_Gamma[std::size_t(j - 1)], dim = group.irreps[std::size_t(j - 1)].dim;
+        ASSERT_EQ(Modalis::State().Basis_Count, nu * dim) << "irrep " << j;
+        ASSERT_EQ(Rank(psi), Modalis::State().Basis_Count) << "irrep " << j;
         const CMatrix h = Adjoint(psi);
         const CMatrix gram = Multiply(h, psi);
         for (std::size_t n = 0; n < group.ops.size(); ++n) {

@@ -11,7 +11,7 @@ TEST(ModalisBasis, ConstantNamesAndCoefficientSymbols) {
                                                  {21, "q0"}, {31, "s0"}, {50, "t9"}};
     for (auto [k, name] : cases) EXPECT_EQ(Constant_Names[k - 1], name) << k;
     EXPECT_EQ(Coefficient_Symbols.size(), static_cast<size_t>(Max_Basis_Functions));
-    EXPECT_EQ(Basis_Count, 0);
+    EXPECT_EQ(State().Basis_Count, 0);
 }
 
 }  // namespace

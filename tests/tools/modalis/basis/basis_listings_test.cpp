@@ -36,13 +36,13 @@ protected:
     // P-1, k = 0, the two atoms x and -x+1 with the texts of the gfortran listing.
     void Install_P1bar() {
         Install(P1bar(), {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}});
-        auto& s = Modalis::Site_Labels[0];
+        auto& s = Modalis::State().Site_Labels[0];
         s[0] = "Fe_1";
         s[1] = "Fe_2";
-        Modalis::Site_Op_Text[0][0] = "x,y,z";
-        Modalis::Site_Op_Text[0][1] = "-x+1,-y+1,-z+1";
-        Modalis::Site_Op_Pair_Text[0][0] = "(x,y,z)";
-        Modalis::Site_Op_Pair_Text[0][1] = "(-x,-y,-z) + (1,1,1)";
+        Modalis::State().Site_Op_Text[0][0] = "x,y,z";
+        Modalis::State().Site_Op_Text[0][1] = "-x+1,-y+1,-z+1";
+        Modalis::State().Site_Op_Pair_Text[0][0] = "(x,y,z)";
+        Modalis::State().Site_Op_Pair_Text[0][1] = "(-x,-y,-z) + (1,1,1)";
     }
 };
 
@@ -50,8 +50,8 @@ protected:
 // same layouts (data/p1bar_listing.f90).
 TEST_F(ModalisBasisListings, P1barFilesToTheColumn) {
     Install_P1bar();
-    ASSERT_EQ(Modalis::Nu_Gamma[0], 3);
-    ASSERT_EQ(Modalis::Nu_Gamma[1], 3);
+    ASSERT_EQ(Modalis::State().Nu_Gamma[0], 3);
+    ASSERT_EQ(Modalis::State().Nu_Gamma[1], 3);
     Run_Site();
     EXPECT_EQ(Read_File("job.mdl"), Fixture_Text("p1bar_site.mdl"));
     EXPECT_EQ(Read_File("job.rfb"), Fixture_Text("p1bar_site.rfb"));
@@ -64,8 +64,8 @@ TEST_F(ModalisBasisListings, BlockLatticeLetterComesFromTheGroup) {
     for (const char* symbol : {"", "P -1", "x"}) {
         SetUp();
         Install_P1bar();
-        Modalis::Space_Group_Symbol = symbol;
-        Modalis::Lattice_Letter = 'I';
+        Modalis::State().Space_Group_Symbol = symbol;
+        Modalis::State().Lattice_Letter = 'I';
         Run_Site();
         const auto lines = Lines("job.rfb");
         int found = 0;
@@ -83,9 +83,9 @@ TEST_F(ModalisBasisListings, BlockLatticeLetterComesFromTheGroup) {
 // with no function: the warnings, an empty indicator line and BASR/BASI alone.
 TEST_F(ModalisBasisListings, IrrepWithoutFunctions) {
     Install(P1bar(), {{0.0, 0.0, 0.0}});  // on the centre: polar vectors are odd
-    ASSERT_EQ(Modalis::Nu_Gamma[0], 0);
-    ASSERT_EQ(Modalis::Nu_Gamma[1], 3);
-    Modalis::Nu_Gamma[0] = 1;  // asked all the same: every projection is null
+    ASSERT_EQ(Modalis::State().Nu_Gamma[0], 0);
+    ASSERT_EQ(Modalis::State().Nu_Gamma[1], 3);
+    Modalis::State().Nu_Gamma[0] = 1;  // asked all the same: every projection is null
     Run_Site();
     const std::string mdl = Read_File("job.mdl"), rfb = Read_File("job.rfb");
     EXPECT_NE(rfb.find("    Number of basis functions:  0\n"
@@ -124,9 +124,9 @@ TEST_F(ModalisBasisListings, CountWarnings) {
     for (bool full : {false, true}) {
         SetUp();
         Install(P1bar(), {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}});
-        Modalis::Nu_Gamma = {};
-        Modalis::Nu_Gamma[0] = 2;  // 3 functions are found
-        Modalis::Full_Group_Irreps = full;
+        Modalis::State().Nu_Gamma = {};
+        Modalis::State().Nu_Gamma[0] = 2;  // 3 functions are found
+        Modalis::State().Full_Group_Irreps = full;
         Run_Site();
         const std::string text = " => Warning! more basis functions than allowed! Look for linear dependencies ...";
         EXPECT_EQ(console, full ? "" : text + "\n");
@@ -147,8 +147,8 @@ TEST_F(ModalisBasisListings, TableInGroupsOfFourAtoms) {
     std::vector<Vec3<double>> x;
     for (int n = 0; n < 6; ++n) x.push_back({n / 6.0, 0.0, 0.0});
     Install(g, x);
-    Modalis::Nu_Gamma[0] = 3;
-    Modalis::Full_Group_Irreps = true;
+    Modalis::State().Nu_Gamma[0] = 3;
+    Modalis::State().Full_Group_Irreps = true;
     Run_Site();
     const auto lines = Lines("job.mdl");
     std::vector<std::string> table;
@@ -205,21 +205,21 @@ TEST_F(ModalisBasisListings, BasisLinesLongerThan256AreFatal) {
         // to that atom, and a real pair also puts 0.37 on atom 1 itself.
         const int pairs = c.real_pairs + c.integer_pairs, na = pairs + 1;
         using namespace Modalis;
-        Num_Ops = na;
-        Site_Atom_Count[0] = na;
-        Num_Sites = 1;
-        Num_Irreps = 1;
-        Irrep_Dims[0] = 6;
-        Nu_Gamma[0] = 1;
-        Full_Group_Irreps = true;
+        State().Num_Ops = na;
+        State().Site_Atom_Count[0] = na;
+        State().Num_Sites = 1;
+        State().Num_Irreps = 1;
+        State().Irrep_Dims[0] = 6;
+        State().Nu_Gamma[0] = 1;
+        State().Full_Group_Irreps = true;
         for (int n = 0; n < na; ++n) {
-            Image_Atom[std::size_t(n)][0] = n + 1;
-            Vector_Rep_Matrices[std::size_t(n)] = {{{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
-            Site_Op_Text[0][std::size_t(n)] = "x,y,z";
-            Site_Labels[0][std::size_t(n)] = "A";
+            State().Image_Atom[std::size_t(n)][0] = n + 1;
+            State().Vector_Rep_Matrices[std::size_t(n)] = {{{1, 0, 0}, {0, 0, 0}, {0, 0, 0}}};
+            State().Site_Op_Text[0][std::size_t(n)] = "x,y,z";
+            State().Site_Labels[0][std::size_t(n)] = "A";
         }
         for (int p = 0; p < pairs; ++p) {
-            auto& slot = Irrep_Modulus;
+            auto& slot = State().Irrep_Modulus;
             const auto a = std::size_t(p / 6), b = std::size_t(p % 6);
             slot[std::size_t(p + 1)][0][a][b] = 1.0f;
             if (p < c.real_pairs) slot[0][0][a][b] = 0.37f;
@@ -233,7 +233,7 @@ TEST_F(ModalisBasisListings, BasisLinesLongerThan256AreFatal) {
                 << console;
         } else {
             Run_Site();
-            ASSERT_EQ(Basis_Count, pairs);
+            ASSERT_EQ(State().Basis_Count, pairs);
             for (const auto& line : Lines("job.rfb")) {
                 if (line.rfind("BASR", 0) == 0 || line.rfind("BASI", 0) == 0) {
                     EXPECT_LE(line.size(), 256u) << line;

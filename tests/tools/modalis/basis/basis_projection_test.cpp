@@ -115,17 +115,17 @@ TEST_F(ModalisBasisProjection, FunctionsTransformAsTheirIrrep) {
         Install(c.group(), c.site);
         Expect_Common_Factor_System();
         int total = 0;
-        for (std::size_t j = 0; j < group.irreps.size(); ++j) total += Modalis::Nu_Gamma[j] * group.irreps[j].dim;
+        for (std::size_t j = 0; j < group.irreps.size(); ++j) total += Modalis::State().Nu_Gamma[j] * group.irreps[j].dim;
         ASSERT_EQ(total, 3 * int(c.site.size()));
-        const auto nu = Modalis::Nu_Gamma;
-        for (int j = 1; j <= Modalis::Num_Irreps; ++j) {
+        const auto nu = Modalis::State().Nu_Gamma;
+        for (int j = 1; j <= Modalis::State().Num_Irreps; ++j) {
             if (nu[std::size_t(j - 1)] == 0) continue;
-            Modalis::Nu_Gamma.fill(0);
-            Modalis::Nu_Gamma[std::size_t(j - 1)] = nu[std::size_t(j - 1)];
+            Modalis::State().Nu_Gamma.fill(0);
+            Modalis::State().Nu_Gamma[std::size_t(j - 1)] = nu[std::size_t(j - 1)];
             Run_Site();
             Expect_Transform_As_Irrep(j);
         }
-        Modalis::Nu_Gamma = nu;
+        Modalis::State().Nu_Gamma = nu;
         TearDown();
     }
 }
@@ -133,16 +133,16 @@ TEST_F(ModalisBasisProjection, FunctionsTransformAsTheirIrrep) {
 TEST_F(ModalisBasisProjection, InversionPairsOfP1bar) {
     Install(P1bar(false), {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}});
     for (int j = 1; j <= 2; ++j) {
-        Modalis::Nu_Gamma = {};
-        Modalis::Nu_Gamma[std::size_t(j - 1)] = 3;
+        Modalis::State().Nu_Gamma = {};
+        Modalis::State().Nu_Gamma[std::size_t(j - 1)] = 3;
         Run_Site();
-        ASSERT_EQ(Modalis::Basis_Count, 3);
+        ASSERT_EQ(Modalis::State().Basis_Count, 3);
         // D(-1) = +1 moves the two atoms oppositely (polar vectors), D(-1) = -1 alike.
         const float second = j == 1 ? -1.0f : 1.0f;
         for (int m = 0; m < 3; ++m)
             for (int i = 0; i < 6; ++i) {
                 const float expected = i == m ? 1.0f : i == m + 3 ? second : 0.0f;
-                EXPECT_EQ(Modalis::Basis_Functions[std::size_t(m)][std::size_t(i)], std::complex<float>(expected))
+                EXPECT_EQ(Modalis::State().Basis_Functions[std::size_t(m)][std::size_t(i)], std::complex<float>(expected))
                     << j << " " << m << " " << i;
             }
     }
@@ -170,17 +170,17 @@ TEST_F(ModalisBasisProjection, ScalingAndConstants) {
         Group_Case g = P1bar(true);  // the inversion keeps an axial vector
         g.irreps = {{1, {Scalar(c.c1), Scalar(c.c2)}}};
         Install(g, {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}});
-        Modalis::Nu_Gamma[0] = 3;
+        Modalis::State().Nu_Gamma[0] = 3;
         num::Set_Comparison_Tolerance(0.001f);
         Run_Site();
-        ASSERT_EQ(Modalis::Basis_Count, 3);
-        const auto& f = Modalis::Basis_Functions[0];
+        ASSERT_EQ(Modalis::State().Basis_Count, 3);
+        const auto& f = Modalis::State().Basis_Functions[0];
         EXPECT_NEAR(std::abs(f[0] - c.f1), 0.0f, 2e-6f);
         EXPECT_NEAR(std::abs(f[3] - c.f2), 0.0f, 2e-6f);
-        EXPECT_EQ(Modalis::Imaginary_Flags[0], c.f1.imag() != 0.0f);
-        ASSERT_EQ(Modalis::Num_Real_Constants, int(c.constants.size()));
+        EXPECT_EQ(Modalis::State().Imaginary_Flags[0], c.f1.imag() != 0.0f);
+        ASSERT_EQ(Modalis::State().Num_Real_Constants, int(c.constants.size()));
         for (std::size_t k = 0; k < c.constants.size(); ++k)
-            EXPECT_NEAR(Modalis::Real_Constants[k], c.constants[k], 2e-6f) << k;
+            EXPECT_NEAR(Modalis::State().Real_Constants[k], c.constants[k], 2e-6f) << k;
         TearDown();
     }
 }
@@ -189,22 +189,22 @@ TEST_F(ModalisBasisProjection, ScalingAndConstants) {
 // m and zero phases; one irrep of dimension dim with the real elements element(a, b, n).
 void Fill_Star(int na, int dim, const std::function<double(int, int, int)>& element, const Mat3<int>& m) {
     using namespace Modalis;
-    Num_Ops = na;
-    Num_Sites = 1;
-    Site_Atom_Count[0] = na;
-    Num_Irreps = 1;
-    Irrep_Dims[0] = dim;
-    Nu_Gamma[0] = 1;
-    Full_Group_Irreps = true;  // no count check: the elements make no true representation
+    State().Num_Ops = na;
+    State().Num_Sites = 1;
+    State().Site_Atom_Count[0] = na;
+    State().Num_Irreps = 1;
+    State().Irrep_Dims[0] = dim;
+    State().Nu_Gamma[0] = 1;
+    State().Full_Group_Irreps = true;  // no count check: the elements make no true representation
     for (int n = 0; n < na; ++n) {
-        Image_Atom[std::size_t(n)][0] = n + 1;
-        Vector_Rep_Matrices[std::size_t(n)] = m;
-        Site_Labels[0][std::size_t(n)] = "A_" + std::to_string(n + 1);
-        Site_Op_Text[0][std::size_t(n)] = "x,y,z";
-        Site_Positions[0][std::size_t(n)] = {0.01f * float(n), 0.0f, 0.0f};
+        State().Image_Atom[std::size_t(n)][0] = n + 1;
+        State().Vector_Rep_Matrices[std::size_t(n)] = m;
+        State().Site_Labels[0][std::size_t(n)] = "A_" + std::to_string(n + 1);
+        State().Site_Op_Text[0][std::size_t(n)] = "x,y,z";
+        State().Site_Positions[0][std::size_t(n)] = {0.01f * float(n), 0.0f, 0.0f};
         for (int a = 0; a < dim; ++a)
             for (int b = 0; b < dim; ++b)
-                Irrep_Modulus[std::size_t(n)][0][std::size_t(a)][std::size_t(b)] = float(element(a + 1, b + 1, n + 1));
+                State().Irrep_Modulus[std::size_t(n)][0][std::size_t(a)][std::size_t(b)] = float(element(a + 1, b + 1, n + 1));
     }
 }
 
@@ -244,8 +244,8 @@ TEST_F(ModalisBasisProjection, BoundsOfTheStoresAreFatal) {
             EXPECT_NE(console.find(c.message), std::string::npos) << console;
         } else {
             Run_Site();
-            EXPECT_EQ(Modalis::Basis_Count, c.count);
-            EXPECT_EQ(Modalis::Num_Real_Constants, 50);
+            EXPECT_EQ(Modalis::State().Basis_Count, c.count);
+            EXPECT_EQ(Modalis::State().Num_Real_Constants, 50);
         }
         EXPECT_EQ(num::Numerics_Tolerance, 0.0042f);
         TearDown();
@@ -262,7 +262,7 @@ TEST_F(ModalisBasisProjection, ToleranceIsSetPerSiteAndGivenBack) {
     for (int r = 0; r < 3; ++r) {
         SetUp();
         Install(g, {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}});
-        Modalis::Nu_Gamma[0] = 3;
+        Modalis::State().Nu_Gamma[0] = 3;
         num::Set_Comparison_Tolerance(before[r]);
         Run_Site();
         EXPECT_EQ(num::Numerics_Tolerance, before[r]);
@@ -281,23 +281,23 @@ TEST_F(ModalisBasisProjection, SiteTablesOutsideTheirBoundsAreFatal) {
         std::function<void()> spoil;
         const char* message;
     } cases[] = {
-        {"image atom 0", [] { Modalis::Image_Atom[1][0] = 0; }, " => Operator  2 carries atom 1 of site  1 onto atom 0"},
-        {"image beyond the site", [] { Modalis::Image_Atom[1][0] = 3; }, "onto atom 3, which the site does not hold"},
-        {"49 operators", [] { Modalis::Num_Ops = 49; }, " => The working group has 49 operators"},
-        {"25 irreps", [] { Modalis::Num_Irreps = 25; }, " => The working group has 25 irreps"},
-        {"no atoms", [] { Modalis::Site_Atom_Count[0] = 0; }, " => Site  1 has 0 atoms"},
+        {"image atom 0", [] { Modalis::State().Image_Atom[1][0] = 0; }, " => Operator  2 carries atom 1 of site  1 onto atom 0"},
+        {"image beyond the site", [] { Modalis::State().Image_Atom[1][0] = 3; }, "onto atom 3, which the site does not hold"},
+        {"49 operators", [] { Modalis::State().Num_Ops = 49; }, " => The working group has 49 operators"},
+        {"25 irreps", [] { Modalis::State().Num_Irreps = 25; }, " => The working group has 25 irreps"},
+        {"no atoms", [] { Modalis::State().Site_Atom_Count[0] = 0; }, " => Site  1 has 0 atoms"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto saved_image = Modalis::Image_Atom;
-        const int ops = Modalis::Num_Ops, irreps = Modalis::Num_Irreps, atoms = Modalis::Site_Atom_Count[0];
+        const auto saved_image = Modalis::State().Image_Atom;
+        const int ops = Modalis::State().Num_Ops, irreps = Modalis::State().Num_Irreps, atoms = Modalis::State().Site_Atom_Count[0];
         c.spoil();
         EXPECT_THROW(Run_Site(), Modalis::Fatal_End);
         EXPECT_NE(console.find(c.message), std::string::npos) << console;
-        Modalis::Image_Atom = saved_image;
-        Modalis::Num_Ops = ops;
-        Modalis::Num_Irreps = irreps;
-        Modalis::Site_Atom_Count[0] = atoms;
+        Modalis::State().Image_Atom = saved_image;
+        Modalis::State().Num_Ops = ops;
+        Modalis::State().Num_Irreps = irreps;
+        Modalis::State().Site_Atom_Count[0] = atoms;
     }
 }
 

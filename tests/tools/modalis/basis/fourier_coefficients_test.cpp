@@ -23,12 +23,12 @@ using Triplet = std::array<cf, 3>;
 // irrep's constants, as the listing builds it.
 std::string Coefficient_Line(const std::vector<Triplet>& functions, const std::vector<float>& constants) {
     LTMD_Numerics::Set_Comparison_Tolerance(Basis_Tolerance);
-    for (auto& f : Basis_Functions) f.fill({});
-    Basis_Count = int(functions.size());
+    for (auto& f : State().Basis_Functions) f.fill({});
+    State().Basis_Count = int(functions.size());
     for (std::size_t m = 0; m < functions.size(); ++m)
-        for (std::size_t r = 0; r < 3; ++r) Basis_Functions[m][r] = functions[m][r];
-    Num_Real_Constants = int(constants.size());
-    for (std::size_t k = 0; k < constants.size(); ++k) Real_Constants[k] = constants[k];
+        for (std::size_t r = 0; r < 3; ++r) State().Basis_Functions[m][r] = functions[m][r];
+    State().Num_Real_Constants = int(constants.size());
+    for (std::size_t k = 0; k < constants.size(); ++k) State().Real_Constants[k] = constants[k];
     const std::string real = detail::Real_Coefficient_Line(1, detail::Build_Component_Texts(1, false));
     const std::string imaginary = detail::Imaginary_Coefficient_Line(real, detail::Build_Component_Texts(1, true));
     const std::string line = detail::Assemble_Coefficient_Line(real, imaginary);
@@ -70,7 +70,7 @@ TEST(ModalisBasisCoefficients, ExpressionsOfOneAtom) {
 
 // A phase form whose constants the irrep does not hold takes them as 0: phase 0.
 TEST(ModalisBasisCoefficients, PhaseFormOfUnknownConstants) {
-    Num_Real_Constants = 0;
+    State().Num_Real_Constants = 0;
     EXPECT_EQ(detail::Assemble_Coefficient_Line("       Sk( 1): r0.(u,v,w)", "  + i  r1.(u,v,w)"),
               "Sk(1): (r0+i.r1).(u,v,w) = (u,v,w) . exp{ 2.pi.i. 0.0000000}");
 }
@@ -125,8 +125,8 @@ class ModalisBasisConstants : public basis_test::Basis_Test {};
 // Twelve constants: ten pairs on the first line after ten blanks, the rest on the next line
 // without them, as gfortran writes the table (data/constants_table.f90).
 TEST_F(ModalisBasisConstants, TableAsGfortranWritesIt) {
-    Num_Real_Constants = 12;
-    for (int k = 1; k <= 12; ++k) Real_Constants[std::size_t(k - 1)] = 0.05f * float(k) + 0.013f;
+    State().Num_Real_Constants = 12;
+    for (int k = 1; k <= 12; ++k) State().Real_Constants[std::size_t(k - 1)] = 0.05f * float(k) + 0.013f;
     Open_Units();
     detail::Write_Real_Constants();
     Close_Units();

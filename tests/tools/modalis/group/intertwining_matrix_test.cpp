@@ -17,8 +17,8 @@ using namespace Modalis;
 // as (modulus, phase in 24ths) pairs; each generator is its own conjugate up to `shift`.
 struct Fixture {
     Fixture() {
-        Irrep_Mat_Mod.assign(1, Built_Matrices{});
-        Irrep_Mat_Phase.assign(1, Built_Matrices{});
+        State().Irrep_Mat_Mod.assign(1, Built_Matrices{});
+        State().Irrep_Mat_Phase.assign(1, Built_Matrices{});
         chain[0] = 1;
         chain[1] = 2;
         chain[2] = 3;
@@ -26,12 +26,12 @@ struct Fixture {
         index[1][2] = 3;
     }
     ~Fixture() {
-        Irrep_Mat_Mod.clear();
-        Irrep_Mat_Phase.clear();
+        State().Irrep_Mat_Mod.clear();
+        State().Irrep_Mat_Phase.clear();
     }
     void Set(int element, int row, int col, float modulus, float phase) {
-        Irrep_Mat_Mod[0][0][std::size_t(element - 1)][0][std::size_t(row)][std::size_t(col)] = modulus;
-        Irrep_Mat_Phase[0][0][std::size_t(element - 1)][0][std::size_t(row)][std::size_t(col)] = phase;
+        State().Irrep_Mat_Mod[0][0][std::size_t(element - 1)][0][std::size_t(row)][std::size_t(col)] = modulus;
+        State().Irrep_Mat_Phase[0][0][std::size_t(element - 1)][0][std::size_t(row)][std::size_t(col)] = phase;
     }
     void Solve(int p) {
         Intertwining_Matrix(2, 2, 1, chain, index, 1, mod, phase, row, col, ref, p, shift);

@@ -23,8 +23,8 @@ int Members(const Mat3<int>& rotation, const Vec3<float>& k, const std::string& 
     Augmented_List reps{};
     reps[1] = Op(Unit);
     reps[2] = Op(rotation);
-    Lattice_Symbol = symbol;
-    Space_Group.Lattice_Type = type;
+    State().Lattice_Symbol = symbol;
+    State().Space_Group.Lattice_Type = type;
     int nk = 0;
     Little_Group_Chain(reps, 2, k, nk);
     return nk;
@@ -69,8 +69,8 @@ int Cosets(const std::string& symbol, Augmented_List& reps) {
     std::array<int, Max_Generators + 1> starts{};
     int ngen = 0, n = 0;
     Space_Group_Coset_Representatives(Result_Unit, symbol, 1, starts, ngen, n, reps, false);
-    Lattice_Symbol = Space_Group.Lattice_Symbol;
-    for (auto& c : Lattice_Symbol) c = char(std::toupper(static_cast<unsigned char>(c)));
+    State().Lattice_Symbol = State().Space_Group.Lattice_Symbol;
+    for (auto& c : State().Lattice_Symbol) c = char(std::toupper(static_cast<unsigned char>(c)));
     return n;
 }
 
@@ -110,19 +110,19 @@ TEST(ModalisChain, ChainOfInvariantSubgroupsOfIndexTwoOrThree) {
                          std::to_string(k[1]) + "," + std::to_string(k[2]) + ")");
             Augmented_List reps{};
             const int n = Cosets(std::to_string(number), reps);
-            Gk_Elements = {};
+            State().Gk_Elements = {};
             int nk = 0;
             Little_Group_Chain(reps, n, k, nk);
-            const int gens = Gk_Num_Generators;
+            const int gens = State().Gk_Num_Generators;
             ASSERT_LE(gens, Max_Generators);
-            EXPECT_EQ(Gk_Chain_Start[0], 1);
+            EXPECT_EQ(State().Gk_Chain_Start[0], 1);
             bool improper_seen = false;
             for (int s = 1; s <= gens; ++s) {
-                const int a = Gk_Chain_Start[std::size_t(s)];
+                const int a = State().Gk_Chain_Start[std::size_t(s)];
                 const int h = a - 1;
-                const int gs = s < gens ? Gk_Chain_Start[std::size_t(s + 1)] - 1 : nk;
+                const int gs = s < gens ? State().Gk_Chain_Start[std::size_t(s + 1)] - 1 : nk;
                 ASSERT_TRUE(gs == 2 * h || gs == 3 * h) << "step " << s;
-                const Augmented_Op& g = Gk_Elements[std::size_t(a)];
+                const Augmented_Op& g = State().Gk_Elements[std::size_t(a)];
                 const bool proper = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
                                         g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
                                         g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]) > 0;
@@ -130,18 +130,18 @@ TEST(ModalisChain, ChainOfInvariantSubgroupsOfIndexTwoOrThree) {
                 improper_seen = improper_seen || !proper;
                 const Augmented_Op gi = Inverse_Rotation(g);
                 for (int i = 1; i <= h; ++i) {
-                    const Augmented_Op c = Times(Times(gi, Gk_Elements[std::size_t(i)]), g);
+                    const Augmented_Op c = Times(Times(gi, State().Gk_Elements[std::size_t(i)]), g);
                     bool inside = false;
-                    for (int u = 1; u <= h; ++u) inside = inside || Same_Rotation(c, Gk_Elements[std::size_t(u)]);
+                    for (int u = 1; u <= h; ++u) inside = inside || Same_Rotation(c, State().Gk_Elements[std::size_t(u)]);
                     EXPECT_TRUE(inside) << "step " << s << ": conjugate of element " << i << " leaves H";
                 }
                 for (int m = 1; m * h < gs; ++m)
                     for (int i = 1; i <= h; ++i)
-                        EXPECT_EQ(Gk_Elements[std::size_t(m * h + i)], Times(g, Gk_Elements[std::size_t((m - 1) * h + i)]));
+                        EXPECT_EQ(State().Gk_Elements[std::size_t(m * h + i)], Times(g, State().Gk_Elements[std::size_t((m - 1) * h + i)]));
             }
             if (gens == 0) {
                 EXPECT_EQ(nk, 1);
-                EXPECT_EQ(Gk_Chain_Start[1], 1);
+                EXPECT_EQ(State().Gk_Chain_Start[1], 1);
             }
         }
 }
@@ -161,9 +161,9 @@ TEST(ModalisChain, CubicChainOrder) {
         int nk = 0;
         Little_Group_Chain(reps, n, {0.0f, 0.0f, 0.0f}, nk);
         EXPECT_EQ(nk, row.order) << row.symbol;
-        ASSERT_EQ(Gk_Num_Generators, int(row.starts.size())) << row.symbol;
-        for (std::size_t s = 0; s < row.starts.size(); ++s) EXPECT_EQ(Gk_Chain_Start[s + 1], row.starts[s]) << row.symbol;
-        const auto& g = Gk_Elements;
+        ASSERT_EQ(State().Gk_Num_Generators, int(row.starts.size())) << row.symbol;
+        for (std::size_t s = 0; s < row.starts.size(); ++s) EXPECT_EQ(State().Gk_Chain_Start[s + 1], row.starts[s]) << row.symbol;
+        const auto& g = State().Gk_Elements;
         EXPECT_EQ(g[2][0][0] + g[2][1][1] + g[2][2][2], -1);   // two-fold about a cell axis
         EXPECT_EQ(g[5][0][0] + g[5][1][1] + g[5][2][2], 0);    // three-fold
         EXPECT_EQ(g[13][0][0] + g[13][1][1] + g[13][2][2], -1);

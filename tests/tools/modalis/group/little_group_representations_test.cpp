@@ -69,8 +69,8 @@ int Little_Group_Order(const SGO::Symmetry_Group_Type& g, const Vec3<double>& k)
 }
 
 Complex Element(int op, int irrep, int row, int col) {
-    const double m = Irrep_Modulus[std::size_t(op)][std::size_t(irrep)][std::size_t(row)][std::size_t(col)];
-    const double p = Irrep_Phase[std::size_t(op)][std::size_t(irrep)][std::size_t(row)][std::size_t(col)];
+    const double m = State().Irrep_Modulus[std::size_t(op)][std::size_t(irrep)][std::size_t(row)][std::size_t(col)];
+    const double p = State().Irrep_Phase[std::size_t(op)][std::size_t(irrep)][std::size_t(row)][std::size_t(col)];
     return std::polar(m, 2.0 * std::numbers::pi * p);
 }
 
@@ -89,67 +89,67 @@ std::string Name(const Case& c) {
 void Check_Working_Group(const Case& c) {
     SCOPED_TRACE(Name(c));
     const Vec3<double> k{c.k[0], c.k[1], c.k[2]};
-    const int order = Little_Group_Order(Space_Group, k);
-    ASSERT_EQ(Num_Ops, order);
-    ASSERT_GE(Num_Irreps, 1);
+    const int order = Little_Group_Order(State().Space_Group, k);
+    ASSERT_EQ(State().Num_Ops, order);
+    ASSERT_GE(State().Num_Irreps, 1);
 
     // Every element is an operator of the space group, each rotation once, the identity first.
-    for (int n = 0; n < Num_Ops; ++n) {
+    for (int n = 0; n < State().Num_Ops; ++n) {
         bool found = false;
-        for (const auto& op : Space_Group.SYMOP) {
-            if (op.Rotation != Group_Rotations[std::size_t(n)]) continue;
+        for (const auto& op : State().Space_Group.SYMOP) {
+            if (op.Rotation != State().Group_Rotations[std::size_t(n)]) continue;
             Vec3<double> d{};
             for (int i = 0; i < 3; ++i)
-                d[std::size_t(i)] = double(Group_Translations[std::size_t(n)][std::size_t(i)]) - double(op.Translation[std::size_t(i)]);
-            found = found || Lattice_Vector(d, Space_Group);
+                d[std::size_t(i)] = double(State().Group_Translations[std::size_t(n)][std::size_t(i)]) - double(op.Translation[std::size_t(i)]);
+            found = found || Lattice_Vector(d, State().Space_Group);
         }
         EXPECT_TRUE(found) << "operator " << n + 1 << " is not in the space group";
-        for (int m = 0; m < n; ++m) EXPECT_NE(Group_Rotations[std::size_t(m)], Group_Rotations[std::size_t(n)]);
+        for (int m = 0; m < n; ++m) EXPECT_NE(State().Group_Rotations[std::size_t(m)], State().Group_Rotations[std::size_t(n)]);
     }
-    EXPECT_EQ(Group_Rotations[0], (Mat3<int>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
+    EXPECT_EQ(State().Group_Rotations[0], (Mat3<int>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
 
     int squares = 0;
-    for (int j = 0; j < Num_Irreps; ++j) squares += Irrep_Dims[std::size_t(j)] * Irrep_Dims[std::size_t(j)];
-    EXPECT_EQ(squares, Num_Ops);
+    for (int j = 0; j < State().Num_Irreps; ++j) squares += State().Irrep_Dims[std::size_t(j)] * State().Irrep_Dims[std::size_t(j)];
+    EXPECT_EQ(squares, State().Num_Ops);
 
     // Characters: sum over G of conj(chi_i) chi_j = |G| delta_ij.
-    std::vector<std::vector<Complex>> chi(std::size_t(Num_Irreps), std::vector<Complex>(std::size_t(Num_Ops), Complex{}));
-    for (int j = 0; j < Num_Irreps; ++j)
-        for (int n = 0; n < Num_Ops; ++n)
-            for (int a = 0; a < Irrep_Dims[std::size_t(j)]; ++a) chi[std::size_t(j)][std::size_t(n)] += Element(n, j, a, a);
-    for (int i = 0; i < Num_Irreps; ++i)
-        for (int j = 0; j < Num_Irreps; ++j) {
+    std::vector<std::vector<Complex>> chi(std::size_t(State().Num_Irreps), std::vector<Complex>(std::size_t(State().Num_Ops), Complex{}));
+    for (int j = 0; j < State().Num_Irreps; ++j)
+        for (int n = 0; n < State().Num_Ops; ++n)
+            for (int a = 0; a < State().Irrep_Dims[std::size_t(j)]; ++a) chi[std::size_t(j)][std::size_t(n)] += Element(n, j, a, a);
+    for (int i = 0; i < State().Num_Irreps; ++i)
+        for (int j = 0; j < State().Num_Irreps; ++j) {
             Complex sum = 0.0;
-            for (int n = 0; n < Num_Ops; ++n) sum += std::conj(chi[std::size_t(i)][std::size_t(n)]) * chi[std::size_t(j)][std::size_t(n)];
-            EXPECT_NEAR(std::abs(sum - Complex(i == j ? Num_Ops : 0, 0)), 0.0, 1e-3) << "irreps " << i + 1 << ", " << j + 1;
+            for (int n = 0; n < State().Num_Ops; ++n) sum += std::conj(chi[std::size_t(i)][std::size_t(n)]) * chi[std::size_t(j)][std::size_t(n)];
+            EXPECT_NEAR(std::abs(sum - Complex(i == j ? State().Num_Ops : 0, 0)), 0.0, 1e-3) << "irreps " << i + 1 << ", " << j + 1;
         }
 
     // D(a) D(b) = exp(2 pi i k.L) D(c) with R_c = R_a R_b and L = t_a + R_a t_b - t_c.
     double worst = 0.0;
-    for (int a = 0; a < Num_Ops; ++a)
-        for (int b = 0; b < Num_Ops; ++b) {
+    for (int a = 0; a < State().Num_Ops; ++a)
+        for (int b = 0; b < State().Num_Ops; ++b) {
             Mat3<int> rab{};
             Vec3<double> t{};
             for (int i = 0; i < 3; ++i) {
-                t[std::size_t(i)] = Group_Translations[std::size_t(a)][std::size_t(i)];
+                t[std::size_t(i)] = State().Group_Translations[std::size_t(a)][std::size_t(i)];
                 for (int j = 0; j < 3; ++j) {
-                    for (int l = 0; l < 3; ++l) rab[i][j] += Group_Rotations[std::size_t(a)][i][l] * Group_Rotations[std::size_t(b)][l][j];
-                    t[std::size_t(i)] += double(Group_Rotations[std::size_t(a)][i][j]) * double(Group_Translations[std::size_t(b)][std::size_t(j)]);
+                    for (int l = 0; l < 3; ++l) rab[i][j] += State().Group_Rotations[std::size_t(a)][i][l] * State().Group_Rotations[std::size_t(b)][l][j];
+                    t[std::size_t(i)] += double(State().Group_Rotations[std::size_t(a)][i][j]) * double(State().Group_Translations[std::size_t(b)][std::size_t(j)]);
                 }
             }
             int c = -1;
-            for (int n = 0; n < Num_Ops; ++n)
-                if (Group_Rotations[std::size_t(n)] == rab) c = n;
+            for (int n = 0; n < State().Num_Ops; ++n)
+                if (State().Group_Rotations[std::size_t(n)] == rab) c = n;
             ASSERT_GE(c, 0) << "the operators do not close";
             double kl = 0.0;
             for (int i = 0; i < 3; ++i) {
-                t[std::size_t(i)] -= Group_Translations[std::size_t(c)][std::size_t(i)];
+                t[std::size_t(i)] -= State().Group_Translations[std::size_t(c)][std::size_t(i)];
                 kl += k[std::size_t(i)] * t[std::size_t(i)];
             }
-            ASSERT_TRUE(Lattice_Vector(t, Space_Group));
+            ASSERT_TRUE(Lattice_Vector(t, State().Space_Group));
             const Complex factor = std::polar(1.0, 2.0 * std::numbers::pi * kl);
-            for (int j = 0; j < Num_Irreps; ++j) {
-                const int d = Irrep_Dims[std::size_t(j)];
+            for (int j = 0; j < State().Num_Irreps; ++j) {
+                const int d = State().Irrep_Dims[std::size_t(j)];
                 for (int r = 0; r < d; ++r)
                     for (int s = 0; s < d; ++s) {
                         Complex lhs = 0.0;
@@ -183,7 +183,7 @@ TEST(ModalisLittleGroup, EverySpaceGroupAtTwelvePropagationVectors) {
                 continue;
             }
             Check_Working_Group(c);
-            EXPECT_TRUE(Irrep_Mat_Mod.empty() && Irrep_Dim_Buf.empty()) << "buffers left after " << Name(c);
+            EXPECT_TRUE(State().Irrep_Mat_Mod.empty() && State().Irrep_Dim_Buf.empty()) << "buffers left after " << Name(c);
         }
 }
 
@@ -210,17 +210,17 @@ TEST(ModalisLittleGroup, GeneratorListAndTabulatedGenerators) {
 // line by line after the library's space-group report.
 TEST(ModalisLittleGroup, GeneralVectorInP1AndItsListing) {
     Modalis_Group_Test::Result_File file;
-    Irrep_Modulus[0][0][6][6] = 7.0f;  // beyond the 6 x 6 block: left as it was
+    State().Irrep_Modulus[0][0][6][6] = 7.0f;  // beyond the 6 x 6 block: left as it was
     Little_Group_Representations(Result_Unit, {0.1f, 0.2f, 0.3f}, 0, "LABEL", "P 1", false);
-    EXPECT_EQ(Num_Ops, 1);
-    EXPECT_EQ(Num_Irreps, 1);
-    EXPECT_EQ(Irrep_Dims[0], 1);
-    EXPECT_EQ(Irrep_Modulus[0][0][0][0], 1.0f);
-    EXPECT_EQ(Irrep_Phase[0][0][0][0], 0.0f);
-    EXPECT_EQ(Irrep_Modulus[0][0][6][6], 7.0f);
-    EXPECT_EQ(Op_Labels[0], "SYMM_K( 1)");
-    EXPECT_EQ(Lattice_Symbol, "AP");
-    EXPECT_EQ(Gk_Num_Generators, 0);
+    EXPECT_EQ(State().Num_Ops, 1);
+    EXPECT_EQ(State().Num_Irreps, 1);
+    EXPECT_EQ(State().Irrep_Dims[0], 1);
+    EXPECT_EQ(State().Irrep_Modulus[0][0][0][0], 1.0f);
+    EXPECT_EQ(State().Irrep_Phase[0][0][0][0], 0.0f);
+    EXPECT_EQ(State().Irrep_Modulus[0][0][6][6], 7.0f);
+    EXPECT_EQ(State().Op_Labels[0], "SYMM_K( 1)");
+    EXPECT_EQ(State().Lattice_Symbol, "AP");
+    EXPECT_EQ(State().Gk_Num_Generators, 0);
     const std::vector<std::string> lines = file.Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "  ");
@@ -252,8 +252,8 @@ TEST(ModalisLittleGroup, GeneralVectorInP1AndItsListing) {
 TEST(ModalisLittleGroup, ScrewGroupListingAndUnreducedTranslations) {
     Modalis_Group_Test::Result_File file;
     Little_Group_Representations(Result_Unit, {0.0f, 0.0f, 0.5f}, 0, "B", "P 1 21/c 1", false);
-    ASSERT_EQ(Num_Ops, 4);
-    EXPECT_EQ(Op_Labels[3], "SYMM_K( 4)");
+    ASSERT_EQ(State().Num_Ops, 4);
+    EXPECT_EQ(State().Op_Labels[3], "SYMM_K( 4)");
     const std::vector<std::string> lines = file.Lines();
     const int from = Modalis_Group_Test::Line_Index(lines, " THE GENERATORS OF THE LITTLE GROUP OF BRILLOUIN ZONE POINT B ");
     ASSERT_GE(from, 0);
@@ -273,7 +273,7 @@ TEST(ModalisLittleGroup, ScrewGroupListingAndUnreducedTranslations) {
     };
     ASSERT_EQ(lines.size(), std::size_t(from + 1) + expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[std::size_t(from + 1) + i], expected[i]) << "line " << i;
-    EXPECT_EQ(Group_Translations[3], (Vec3<float>{0.0f, -0.5f, -0.5f}));
+    EXPECT_EQ(State().Group_Translations[3], (Vec3<float>{0.0f, -0.5f, -0.5f}));
     Check_Working_Group({"P 1 21/c 1", {0.0f, 0.0f, 0.5f}});
 }
 
@@ -283,9 +283,9 @@ TEST(ModalisLittleGroup, UnknownGroupIsFatalAndLeavesNoBuffers) {
     Modalis_Group_Test::Expect_Fatal(
         [] { Little_Group_Representations(Result_Unit, {0.0f, 0.0f, 0.0f}, 0, "GM", "Q 9/z", false); },
         " => Generators of the Space group: Q 9/z not determined!");
-    EXPECT_TRUE(Irrep_Mat_Mod.empty());
-    EXPECT_TRUE(Irrep_Char_Phase.empty());
-    EXPECT_TRUE(Irrep_Dim_Buf.empty());
+    EXPECT_TRUE(State().Irrep_Mat_Mod.empty());
+    EXPECT_TRUE(State().Irrep_Char_Phase.empty());
+    EXPECT_TRUE(State().Irrep_Dim_Buf.empty());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(ModalisCosets, GeneratorsAndTheirLines) {
         Augmented_List gens{};
         Space_Group_Generators(Result_Unit, row.symbol, it, n, gens, failure, false);
         EXPECT_EQ(failure, 0);
-        EXPECT_EQ(it, Space_Group.IT_Number);
+        EXPECT_EQ(it, State().Space_Group.IT_Number);
         ASSERT_EQ(n, int(row.gens.size())) << row.symbol;
         std::vector<std::string> expected = {
             "", " => Number of generators of space group: " + std::string(n < 10 ? "  " : " ") + std::to_string(n), ""};
@@ -78,9 +78,9 @@ TEST(ModalisCosets, OneRepresentativePerRotationInEveryGroup) {
             if (mode == 0) Space_Group_Coset_Representatives(Result_Unit, text, 1, starts, ngen, n, reps, false);
             if (mode == 1) Space_Group_Coset_Representatives(Result_Unit, text, 1, starts, ngen, n, reps, false, text);
             if (mode == 2) Space_Group_Coset_Representatives(Result_Unit, list, 1, starts, ngen, n, reps, true);
-            EXPECT_EQ(Space_Group.IT_Number, number);
+            EXPECT_EQ(State().Space_Group.IT_Number, number);
             std::vector<Mat3<int>> rotations;
-            for (const auto& op : Space_Group.SYMOP) {
+            for (const auto& op : State().Space_Group.SYMOP) {
                 bool seen = false;
                 for (const auto& r : rotations) seen = seen || r == op.Rotation;
                 if (!seen) rotations.push_back(op.Rotation);
@@ -88,14 +88,14 @@ TEST(ModalisCosets, OneRepresentativePerRotationInEveryGroup) {
             ASSERT_EQ(n, int(rotations.size()));
             for (int i = 1; i <= n; ++i) {
                 bool in_group = false;
-                for (const auto& op : Space_Group.SYMOP) {
+                for (const auto& op : State().Space_Group.SYMOP) {
                     bool same = true;
                     for (int r = 0; r < 3; ++r)
                         for (int c = 0; c < 3; ++c) same = same && op.Rotation[r][c] == reps[std::size_t(i)][r][c];
                     for (int r = 0; r < 3 && same; ++r) {
                         const float d = float(reps[std::size_t(i)][r][3]) / 24.0f - op.Translation[std::size_t(r)];
                         bool lattice = false;
-                        for (const auto& cv : Space_Group.Centring_Vectors) {
+                        for (const auto& cv : State().Space_Group.Centring_Vectors) {
                             const float x = d - cv[std::size_t(r)];
                             lattice = lattice || std::fabs(x - std::round(x)) < 1e-4f;
                         }
@@ -161,13 +161,13 @@ TEST(ModalisCosets, GeneratorListIsCutAtItsSeparators) {
     int it = 0, n = 0, failure = 0;
     Augmented_List gens{};
     Space_Group_Generators(Result_Unit, "  -x,-y,z  ;   x,-y,-z;-x,-y,-z   ", it, n, gens, failure, true);
-    EXPECT_EQ(Generator_Texts, (std::vector<std::string>{"-x,-y,z  ", "x,-y,-z", "-x,-y,-z"}));
-    EXPECT_EQ(Separator_Positions, (std::vector<int>{12, 23}));
-    EXPECT_EQ(Space_Group.Multiplicity, 8);
+    EXPECT_EQ(State().Generator_Texts, (std::vector<std::string>{"-x,-y,z  ", "x,-y,-z", "-x,-y,-z"}));
+    EXPECT_EQ(State().Separator_Positions, (std::vector<int>{12, 23}));
+    EXPECT_EQ(State().Space_Group.Multiplicity, 8);
     Space_Group_Generators(Result_Unit, " -x+1/2,-y,z+1/2 ", it, n, gens, failure, true);
-    EXPECT_EQ(Generator_Texts, (std::vector<std::string>{"-x+1/2,-y,z+1/2"}));
-    EXPECT_TRUE(Separator_Positions.empty());
-    EXPECT_EQ(Space_Group.Multiplicity, 2);
+    EXPECT_EQ(State().Generator_Texts, (std::vector<std::string>{"-x+1/2,-y,z+1/2"}));
+    EXPECT_TRUE(State().Separator_Positions.empty());
+    EXPECT_EQ(State().Space_Group.Multiplicity, 2);
 }
 
 TEST(ModalisCosets, GroupsThatCannotBeBuiltAreFatal) {

@@ -20,12 +20,12 @@ using Modalis_Group_Test::Unit;
 // driver prepares them, and the construction run.
 struct Chain {
     explicit Chain(const std::vector<Augmented_Op>& generators, const Vec3<float>& k) {
-        Irrep_Mat_Mod.assign(1, Built_Matrices{});
-        Irrep_Mat_Phase.assign(1, Built_Matrices{});
-        Irrep_Char_Mod.assign(1, Built_Chars{});
-        Irrep_Char_Phase.assign(1, Built_Chars{});
-        Irrep_Dim_Buf.assign(1, {});
-        Irrep_Mat_Mod[0][0][0][0][0][0] = 1.0f;
+        State().Irrep_Mat_Mod.assign(1, Built_Matrices{});
+        State().Irrep_Mat_Phase.assign(1, Built_Matrices{});
+        State().Irrep_Char_Mod.assign(1, Built_Chars{});
+        State().Irrep_Char_Phase.assign(1, Built_Chars{});
+        State().Irrep_Dim_Buf.assign(1, {});
+        State().Irrep_Mat_Mod[0][0][0][0][0][0] = 1.0f;
         elements[1] = Op(Unit);
         starts[0] = 1;
         int next = 2;
@@ -40,19 +40,19 @@ struct Chain {
                                 num_elements, final_buffer, counts);
     }
     ~Chain() {
-        Irrep_Mat_Mod.clear();
-        Irrep_Mat_Phase.clear();
-        Irrep_Char_Mod.clear();
-        Irrep_Char_Phase.clear();
-        Irrep_Dim_Buf.clear();
+        State().Irrep_Mat_Mod.clear();
+        State().Irrep_Mat_Phase.clear();
+        State().Irrep_Char_Mod.clear();
+        State().Irrep_Char_Phase.clear();
+        State().Irrep_Dim_Buf.clear();
     }
     int Irreps() const { return counts[std::size_t(final_buffer - 1)]; }
-    int Dim(int j) const { return Irrep_Dim_Buf[0][std::size_t(final_buffer - 1)][std::size_t(j - 1)]; }
+    int Dim(int j) const { return State().Irrep_Dim_Buf[0][std::size_t(final_buffer - 1)][std::size_t(j - 1)]; }
     float Mod(int e, int j, int r = 1, int c = 1) const {
-        return Irrep_Mat_Mod[0][std::size_t(final_buffer - 1)][std::size_t(e - 1)][std::size_t(j - 1)][std::size_t(r - 1)][std::size_t(c - 1)];
+        return State().Irrep_Mat_Mod[0][std::size_t(final_buffer - 1)][std::size_t(e - 1)][std::size_t(j - 1)][std::size_t(r - 1)][std::size_t(c - 1)];
     }
     float Phase(int e, int j, int r = 1, int c = 1) const {
-        return Irrep_Mat_Phase[0][std::size_t(final_buffer - 1)][std::size_t(e - 1)][std::size_t(j - 1)][std::size_t(r - 1)][std::size_t(c - 1)];
+        return State().Irrep_Mat_Phase[0][std::size_t(final_buffer - 1)][std::size_t(e - 1)][std::size_t(j - 1)][std::size_t(r - 1)][std::size_t(c - 1)];
     }
     std::vector<float> Generator_Phases(int element) const {
         std::vector<float> phases;
@@ -124,9 +124,9 @@ TEST(ModalisZak, OrbitOfTwoConjugateIrrepsInducesOneOfDimensionTwo) {
 TEST(ModalisZak, StepOfIndexFourIsFatal) {
     Modalis_Group_Test::Expect_Fatal([] { Chain c({Op({{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}})}, {0, 0, 0}); },
                                      "is not of index 2 or 3");
-    for (auto* v : {&Irrep_Mat_Mod, &Irrep_Mat_Phase}) v->clear();
-    for (auto* v : {&Irrep_Char_Mod, &Irrep_Char_Phase}) v->clear();
-    Irrep_Dim_Buf.clear();
+    for (auto* v : {&State().Irrep_Mat_Mod, &State().Irrep_Mat_Phase}) v->clear();
+    for (auto* v : {&State().Irrep_Char_Mod, &State().Irrep_Char_Phase}) v->clear();
+    State().Irrep_Dim_Buf.clear();
 }
 
 // k incommensurate along a 4_2 axis (P4_2mc, k = (0,0,0.27)): conjugating by the mirror
@@ -134,14 +134,14 @@ TEST(ModalisZak, StepOfIndexFourIsFatal) {
 // phases are not whole 24ths; kept real, the irreps still multiply right.
 TEST(ModalisZak, IncommensurateVectorAlongAScrewAxis) {
     Little_Group_Representations(Result_Unit, {0.0f, 0.0f, 0.27f}, 0, "DT", "P 42 m c", false);
-    ASSERT_EQ(Num_Ops, 8);
+    ASSERT_EQ(State().Num_Ops, 8);
     bool fractional = false;
-    for (int i = 0; i < 4; ++i) fractional = fractional || std::fabs(Conj_Phase[1][std::size_t(i)] - std::round(Conj_Phase[1][std::size_t(i)])) > 0.1f;
+    for (int i = 0; i < 4; ++i) fractional = fractional || std::fabs(State().Conj_Phase[1][std::size_t(i)] - std::round(State().Conj_Phase[1][std::size_t(i)])) > 0.1f;
     EXPECT_TRUE(fractional);
     int squares = 0;
-    for (int j = 0; j < Num_Irreps; ++j) squares += Irrep_Dims[std::size_t(j)] * Irrep_Dims[std::size_t(j)];
+    for (int j = 0; j < State().Num_Irreps; ++j) squares += State().Irrep_Dims[std::size_t(j)] * State().Irrep_Dims[std::size_t(j)];
     EXPECT_EQ(squares, 8);
-    EXPECT_EQ(Num_Irreps, 5);
+    EXPECT_EQ(State().Num_Irreps, 5);
 }
 
 }  // namespace

@@ -9,12 +9,12 @@ using modalis_test::Job_Directory;
 class Information : public Job_Directory {
 protected:
     std::vector<std::string> Section(int polar, const Modalis::Vec3<float>& k, bool k_equiv_minus_k) {
-        Modalis::Polar_Vectors = polar;
-        Modalis::Kvec = k;
-        Modalis::K_Equiv_Minus_K = k_equiv_minus_k;
-        Modalis::Site_Atom_Count[1] = 2;
-        Modalis::Site_Labels[1][0] = "Fe1_1";
-        Modalis::Site_Labels[1][1] = "Fe1_2";
+        Modalis::State().Polar_Vectors = polar;
+        Modalis::State().Kvec = k;
+        Modalis::State().K_Equiv_Minus_K = k_equiv_minus_k;
+        Modalis::State().Site_Atom_Count[1] = 2;
+        Modalis::State().Site_Labels[1][0] = "Fe1_1";
+        Modalis::State().Site_Labels[1][1] = "Fe1_2";
         runtime::Open_Options write;
         write.status = runtime::Status::Replace;
         write.access = runtime::Access::Write;
@@ -59,7 +59,7 @@ TEST_F(Information, DisplacementSectionLineByLine) {
         "       Up to a sign, the magnetic moments are identified to the Fourier coefficients Sk(j):  m(L,j) = Sk(j)(-1)^{1 L1 + 0 L2 + 1 L3 }",
     };
     EXPECT_EQ(Section(1, {0.5f, 0.0f, 0.5f}, true), expected);
-    EXPECT_EQ(Modalis::Half_K_Indices, (std::array<int, 3>{1, 0, 1}));
+    EXPECT_EQ(Modalis::State().Half_K_Indices, (std::array<int, 3>{1, 0, 1}));
 }
 
 TEST_F(Information, MagneticWordingAndTheCasesOfK) {

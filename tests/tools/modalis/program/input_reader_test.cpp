@@ -38,12 +38,12 @@ TEST_F(Reader, PropagationVectorIsSnappedToFractionsAndLabelled) {
         SCOPED_TRACE(c.line);
         const auto run = Run_Text("SPGR P -1\n" + c.line + "\n");
         EXPECT_EQ(run.status, Modalis::Exit_Success) << run.console;
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Modalis::Kvec[i], c.k[i]) << i;
-        EXPECT_EQ(Modalis::BZ_Label, c.label);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(Modalis::State().Kvec[i], c.k[i]) << i;
+        EXPECT_EQ(Modalis::State().BZ_Label, c.label);
         const auto result = Read_Lines("job.mdl");
         EXPECT_TRUE(Has_Line(result, " => Propagation vector: " + c.listed));
         EXPECT_TRUE(Has_Line(result, " => BZ-point labelled as " + c.label));
-        EXPECT_TRUE(Modalis::Kvec_Given);
+        EXPECT_TRUE(Modalis::State().Kvec_Given);
     }
 }
 
@@ -66,8 +66,8 @@ TEST_F(Reader, BasirOptionsInCapitalsOnly) {
         const auto run = Run_Text("SPGR P -1\n" + c.line + "\nKVEC 0 0 0 GM\n"
                                   "SUBL Mn 2\nMn1 0.1 0.2 0.3\nMn2 -0.1 -0.2 -0.3\n");
         EXPECT_EQ(run.status, Modalis::Exit_Success) << run.console;
-        EXPECT_EQ(Modalis::Polar_Vectors, c.polar);
-        EXPECT_EQ(Modalis::Basir_Given, !c.line.empty());
+        EXPECT_EQ(Modalis::State().Polar_Vectors, c.polar);
+        EXPECT_EQ(Modalis::State().Basir_Given, !c.line.empty());
         const auto result = Read_Lines("job.mdl");
         EXPECT_EQ(Has_Line(result, " => Warning no BASIR keyword given ... default calculation for polar vectors"),
                   c.warning);
@@ -101,11 +101,11 @@ TEST_F(Reader, TitleAndSpaceGroupKeywords) {
         SCOPED_TRACE(c.text);
         const auto run = Run_Text(c.text + "KVEC 0 0 0 GM\n");
         EXPECT_EQ(run.status, Modalis::Exit_Success) << run.console;
-        EXPECT_EQ(Modalis::Symbol_Given, c.symbol);
-        EXPECT_EQ(Modalis::Generators_Given, c.generators);
-        EXPECT_EQ(Modalis::Space_Group_Symbol, c.symbol_text);
+        EXPECT_EQ(Modalis::State().Symbol_Given, c.symbol);
+        EXPECT_EQ(Modalis::State().Generators_Given, c.generators);
+        EXPECT_EQ(Modalis::State().Space_Group_Symbol, c.symbol_text);
         if (!c.generator_text.empty()) {
-            EXPECT_EQ(Modalis::Generator_String, c.generator_text);
+            EXPECT_EQ(Modalis::State().Generator_String, c.generator_text);
         }
         const auto result = Read_Lines("job.mdl");
         for (const std::string& line : c.lines) EXPECT_TRUE(Has_Line(result, line)) << line;
@@ -152,47 +152,47 @@ TEST_F(Reader, RepresentationBlockFillsTheWorkingGroup) {
     // is the block as read.
     const auto run = Run_Text("SPGR P 3 2 1\n" + P321_Block());
     EXPECT_EQ(run.status, Modalis::Exit_Fatal);
-    ASSERT_TRUE(Modalis::Irreps_Read);
-    EXPECT_FALSE(Modalis::Full_Group_Irreps);
-    ASSERT_EQ(Modalis::Num_Ops, 6);
-    ASSERT_EQ(Modalis::Num_Irreps, 3);
-    EXPECT_EQ(Modalis::Irrep_Dims[0], 1);
-    EXPECT_EQ(Modalis::Irrep_Dims[1], 1);
-    EXPECT_EQ(Modalis::Irrep_Dims[2], 2);
-    EXPECT_EQ(Modalis::Op_Labels[0], "SYMM_K( 1)");
-    EXPECT_EQ(Modalis::Op_Labels[5], "SYMM_K( 6)");
+    ASSERT_TRUE(Modalis::State().Irreps_Read);
+    EXPECT_FALSE(Modalis::State().Full_Group_Irreps);
+    ASSERT_EQ(Modalis::State().Num_Ops, 6);
+    ASSERT_EQ(Modalis::State().Num_Irreps, 3);
+    EXPECT_EQ(Modalis::State().Irrep_Dims[0], 1);
+    EXPECT_EQ(Modalis::State().Irrep_Dims[1], 1);
+    EXPECT_EQ(Modalis::State().Irrep_Dims[2], 2);
+    EXPECT_EQ(Modalis::State().Op_Labels[0], "SYMM_K( 1)");
+    EXPECT_EQ(Modalis::State().Op_Labels[5], "SYMM_K( 6)");
     const double pi = std::acos(-1.0);
     for (std::size_t n = 0; n < P321.size(); ++n) {
         SCOPED_TRACE(P321[n].text);
-        const auto& rotation = Modalis::Group_Rotations[n];
+        const auto& rotation = Modalis::State().Group_Rotations[n];
         const auto& b = P321[n].block;
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c) EXPECT_EQ(rotation[r][c], b[r][c]);
-        EXPECT_EQ(Modalis::Group_Translations[n], (Modalis::Vec3<float>{0, 0, 0}));
-        EXPECT_EQ(Modalis::Irrep_Modulus[n][0][0][0], 1.0f);
-        EXPECT_EQ(Modalis::Irrep_Modulus[n][1][0][0], float(b[0][0] * b[1][1] - b[0][1] * b[1][0]));
-        EXPECT_EQ(Modalis::Irrep_Phase[n][1][0][0], 0.0f);
+        EXPECT_EQ(Modalis::State().Group_Translations[n], (Modalis::Vec3<float>{0, 0, 0}));
+        EXPECT_EQ(Modalis::State().Irrep_Modulus[n][0][0][0], 1.0f);
+        EXPECT_EQ(Modalis::State().Irrep_Modulus[n][1][0][0], float(b[0][0] * b[1][1] - b[0][1] * b[1][0]));
+        EXPECT_EQ(Modalis::State().Irrep_Phase[n][1][0][0], 0.0f);
         // The element of E is modulus x exp(2 pi i phase): the real block of the rotation.
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c) {
-                const double element = Modalis::Irrep_Modulus[n][2][r][c] *
-                                       std::cos(2 * pi * Modalis::Irrep_Phase[n][2][r][c]);
+                const double element = Modalis::State().Irrep_Modulus[n][2][r][c] *
+                                       std::cos(2 * pi * Modalis::State().Irrep_Phase[n][2][r][c]);
                 EXPECT_NEAR(element, b[r][c], 1e-6) << r << c;
             }
         // Rows and columns beyond the dimension stay zero.
-        EXPECT_EQ(Modalis::Irrep_Modulus[n][2][2][0], 0.0f);
-        EXPECT_EQ(Modalis::Irrep_Modulus[n][2][0][2], 0.0f);
-        EXPECT_EQ(Modalis::Irrep_Modulus[n][0][0][1], 0.0f);
+        EXPECT_EQ(Modalis::State().Irrep_Modulus[n][2][2][0], 0.0f);
+        EXPECT_EQ(Modalis::State().Irrep_Modulus[n][2][0][2], 0.0f);
+        EXPECT_EQ(Modalis::State().Irrep_Modulus[n][0][0][1], 0.0f);
     }
 }
 
 TEST_F(Reader, FullGroupBlockIsMarked) {
     Run_Text("SPGR P -1\nFULL_GROUP_IR 2 2 1 1\nOP1      x,y,z\nAg       1\nAu       1\n"
              "OP2      -x,-y,-z\nAg       1\nAu       -1\n");
-    EXPECT_TRUE(Modalis::Irreps_Read);
-    EXPECT_TRUE(Modalis::Full_Group_Irreps);
-    EXPECT_EQ(Modalis::Num_Ops, 2);
-    EXPECT_EQ(Modalis::Irrep_Modulus[1][1][0][0], -1.0f);
+    EXPECT_TRUE(Modalis::State().Irreps_Read);
+    EXPECT_TRUE(Modalis::State().Full_Group_Irreps);
+    EXPECT_EQ(Modalis::State().Num_Ops, 2);
+    EXPECT_EQ(Modalis::State().Irrep_Modulus[1][1][0][0], -1.0f);
 }
 
 TEST_F(Reader, MalformedInputEndsTheRunWithItsReason) {

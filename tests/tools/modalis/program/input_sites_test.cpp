@@ -17,7 +17,7 @@ protected:
     // from the symbol the text gives (the construction then builds the same group).
     void Read_With_Group(const std::string& symbol, const std::string& text) {
         Write_File("job.smb", text);
-        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Modalis::Space_Group);
+        LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Modalis::State().Space_Group);
         ASSERT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error);
         runtime::Open_Options write;
         write.status = runtime::Status::Replace;
@@ -51,9 +51,9 @@ TEST_F(Sites, AtomOrbitsSplitUnderTheGroupOfK) {
     Read_With_Group("P 1 2/m 1",
                     "SPGR P 1 2/m 1\nKVEC 0.1 0 0 DT\nATOM Fe Fe 0.1 0.2 0.3\nATOM Mn Mn 0 0 0\n");
     ASSERT_EQ(fatal_, "") << console_;
-    EXPECT_EQ(Modalis::Gk_Group.Ngk, 2);
-    EXPECT_EQ(Modalis::Num_Sites, 3);
-    EXPECT_TRUE(Modalis::Atoms_Given);
+    EXPECT_EQ(Modalis::State().Gk_Group.Ngk, 2);
+    EXPECT_EQ(Modalis::State().Num_Sites, 3);
+    EXPECT_TRUE(Modalis::State().Atoms_Given);
     const auto result = Read_Lines("job.mdl");
     EXPECT_TRUE(Has_Line(result, Pad("   -> The atom site: Fe    is split in  2 orbits", 80)));
     EXPECT_TRUE(Has_Line(result, "   -> The total number of sites has been increased consequently"));
@@ -71,7 +71,7 @@ TEST_F(Sites, TenSplitSitesAtMost) {
     Read_With_Group("P 1 2/m 1", text);
     EXPECT_EQ(fatal_, " => Too many split atom sites: at most 10 ATOM lines may be split into orbits");
     EXPECT_NE(console_.find(fatal_ + "\n"), std::string::npos);
-    EXPECT_EQ(Modalis::Num_Sites, 20);
+    EXPECT_EQ(Modalis::State().Num_Sites, 20);
 }
 
 TEST_F(Sites, TwoHundredAndFiftySitesAtMost) {
@@ -90,7 +90,7 @@ TEST_F(Sites, TwoHundredAndFiftySitesAtMost) {
                                    " => The number of sites is limited to: 250\n"),
                   std::string::npos)
             << run.console;
-        EXPECT_EQ(Modalis::Num_Sites, 250);
+        EXPECT_EQ(Modalis::State().Num_Sites, 250);
         EXPECT_EQ(Read_Lines("job.mdl").back(), " => The number of sites is limited to: 250");
     }
 }
@@ -114,8 +114,8 @@ TEST_F(Sites, SublatticePositionsAndLabels) {
     Write_File("job.smb", text);
     const auto run = Run({"job"});
     EXPECT_EQ(run.status, Modalis::Exit_Success) << run.console;
-    ASSERT_EQ(Modalis::Num_Sites, 1);
-    ASSERT_EQ(Modalis::Site_Atom_Count[0], 16);
+    ASSERT_EQ(Modalis::State().Num_Sites, 1);
+    ASSERT_EQ(Modalis::State().Site_Atom_Count[0], 16);
     const auto result = Read_Lines("job.mdl");
     EXPECT_TRUE(Has_Line(result, " => Calculation for axial vectors"));
     EXPECT_FALSE(Has_Line(result, " => Warning no BASIR keyword given ... default calculation for polar vectors"));
@@ -125,8 +125,8 @@ TEST_F(Sites, SublatticePositionsAndLabels) {
     for (int i = 0; i < 16; ++i) {
         SCOPED_TRACE(i + 1);
         const std::string label = "Mn_" + std::to_string(i + 1);
-        EXPECT_EQ(Modalis::Site_Labels[0][static_cast<std::size_t>(i)], label);
-        const auto& x = Modalis::Site_Positions[0][static_cast<std::size_t>(i)];
+        EXPECT_EQ(Modalis::State().Site_Labels[0][static_cast<std::size_t>(i)], label);
+        const auto& x = Modalis::State().Site_Positions[0][static_cast<std::size_t>(i)];
         for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(x[c], positions[static_cast<std::size_t>(i)][c]);
         char expected[80];
         std::snprintf(expected, sizeof expected, " -> %-8s: %8.4f%8.4f%8.4f  : ", label.c_str(), x[0], x[1], x[2]);

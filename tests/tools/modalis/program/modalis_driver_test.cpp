@@ -175,12 +175,12 @@ TEST_F(Driver, EveryJobStartsFromAFreshState) {
     Write_File("first.smb", "SPGR P -1\nBASIR AXI\nKVEC 0.5 0 0 X\n");
     Write_File("second.smb", "KVEC 0 0 0 GM\n");
     EXPECT_EQ(Run({"first"}).status, Modalis::Exit_Success);
-    EXPECT_EQ(Modalis::Polar_Vectors, 0);
+    EXPECT_EQ(Modalis::State().Polar_Vectors, 0);
     const auto second = Run({"second"});
     EXPECT_EQ(second.status, Modalis::Exit_Fatal);
     EXPECT_TRUE(Contains(second.console, "please provide SPGR/GEN before KVEC !"));
-    EXPECT_EQ(Modalis::Polar_Vectors, 1);
-    EXPECT_FALSE(Modalis::Symbol_Given);
+    EXPECT_EQ(Modalis::State().Polar_Vectors, 1);
+    EXPECT_FALSE(Modalis::State().Symbol_Given);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ protected:
         std::streambuf* kept = std::cin.rdbuf(in.rdbuf());
         testing::internal::CaptureStdout();
         Job_Result result;
-        result.status = Modalis::Run_Modalis(arguments);
+        result.status = Modalis::Run_Modalis(arguments, Modalis::State());
         std::cout.flush();
         std::fflush(stdout);
         result.console = testing::internal::GetCapturedStdout();

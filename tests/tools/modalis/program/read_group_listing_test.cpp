@@ -45,7 +45,7 @@ TEST_F(Listing, EchoesTheBlockWholeWithItsPhaseLines) {
 }
 
 TEST_F(Listing, FullGroupTitleAndStoreWithoutHeader) {
-    Modalis::Full_Group_Irreps = true;
+    Modalis::State().Full_Group_Irreps = true;
     auto lines = Listed(Store);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[2], "  LIST OF READ GROUP OPERATORS AND PHYSICALLY IRREPS");

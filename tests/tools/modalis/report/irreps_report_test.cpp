@@ -23,9 +23,9 @@ class Irreps_Report : public Report_Fixture {};
 // D(c) = D(2_1) D(-1). The inversion and the glide are given with translations outside the
 // cell, and their matrices with the phase that goes with the given translations.
 void Fill_P21c_Z() {
-    Kvec = {0.0f, 0.0f, 0.5f};
-    Num_Irreps = 1;
-    Irrep_Dims[0] = 2;
+    State().Kvec = {0.0f, 0.0f, 0.5f};
+    State().Num_Irreps = 1;
+    State().Irrep_Dims[0] = 2;
 }
 
 TEST_F(Irreps_Report, P21c_at_Z_listing_to_the_column_and_representation) {
@@ -109,15 +109,15 @@ TEST_F(Irreps_Report, P21c_at_Z_listing_to_the_column_and_representation) {
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(lines[43].size(), 89u);  // the note naming the tables keeps its length
 
-    const std::vector<std::string> texts(Op_Texts.begin(), Op_Texts.begin() + 4);
+    const std::vector<std::string> texts(State().Op_Texts.begin(), State().Op_Texts.begin() + 4);
     EXPECT_EQ(texts, (std::vector<std::string>{"x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z", "x,-y+1/2,z+1/2"}));
-    EXPECT_EQ(std::vector<int>(Op_Determinants.begin(), Op_Determinants.begin() + 4),
+    EXPECT_EQ(std::vector<int>(State().Op_Determinants.begin(), State().Op_Determinants.begin() + 4),
               (std::vector<int>{1, 1, -1, -1}));
     // Characters by hand: 2 at the identity, 0 elsewhere (traceless diag(1,-1) and off-diagonal).
     const float chi[4] = {2, 0, 0, 0};
     for (int n = 0; n < 4; ++n) {
-        EXPECT_NEAR(Irrep_Char_Re[0][std::size_t(n)], chi[n], 1e-6f) << n;
-        EXPECT_NEAR(Irrep_Char_Im[0][std::size_t(n)], 0.0f, 1e-6f) << n;
+        EXPECT_NEAR(State().Irrep_Char_Re[0][std::size_t(n)], chi[n], 1e-6f) << n;
+        EXPECT_NEAR(State().Irrep_Char_Im[0][std::size_t(n)], 0.0f, 1e-6f) << n;
     }
     Expect_Projective_Law();
     Expect_Character_Orthogonality();
@@ -129,21 +129,21 @@ TEST_F(Irreps_Report, P21c_at_Z_listing_to_the_column_and_representation) {
 // translation (0, -1, 0) from the reduced operator; the report's correction k.s = +0.27 brings
 // them back to the reduced -x,y+1/2,-z, which only works with D({1|t}) = exp(+2 pi i k.t).
 TEST_F(Irreps_Report, Incommensurate_k_correction_keeps_the_projective_law) {
-    Kvec = {0.0f, 0.27f, 0.0f};
+    State().Kvec = {0.0f, 0.27f, 0.0f};
     Add_Op("x,y,z");
     Add_Op("-x,y-1/2,-z");
-    Num_Irreps = 2;
-    Irrep_Dims[0] = Irrep_Dims[1] = 1;
+    State().Num_Irreps = 2;
+    State().Irrep_Dims[0] = State().Irrep_Dims[1] = 1;
     Set_Entry(1, 1, 1, 1, 1, 0);
     Set_Entry(1, 2, 1, 1, 1, 0);
     Set_Entry(2, 1, 1, 1, 1, 0.135f - 0.27f);
     Set_Entry(2, 2, 1, 1, 1, 0.635f - 0.27f);
     const std::vector<std::string> lines = Run_Report();
 
-    EXPECT_FLOAT_EQ(Group_Translations[1][1], 0.5f);
-    EXPECT_FLOAT_EQ(Op_K_Phase[1], 0.27f);
-    EXPECT_NEAR(Irrep_Phase[1][0][0][0], 0.135f, 1e-6f);
-    EXPECT_NEAR(Irrep_Phase[1][1][0][0], 0.635f, 1e-6f);
+    EXPECT_FLOAT_EQ(State().Group_Translations[1][1], 0.5f);
+    EXPECT_FLOAT_EQ(State().Op_K_Phase[1], 0.27f);
+    EXPECT_NEAR(State().Irrep_Phase[1][0][0][0], 0.135f, 1e-6f);
+    EXPECT_NEAR(State().Irrep_Phase[1][1][0][0], 0.635f, 1e-6f);
     EXPECT_GE(Find_Line(lines, "    Phase factor for correcting input data:  0.2700"), 0);
     // Neither phase is a fraction of the table: the entries are written with their decimals.
     EXPECT_GE(Find_Line(lines, "                      0.6613+0.7501i "), 0);
@@ -159,33 +159,33 @@ TEST_F(Irreps_Report, Standard_form_of_the_translations) {
     };
     const Row rows[] = {{-0.25f, 0.75f, 1}, {1.0f, 0.0f, -1}, {2.5f, 0.5f, -2}, {0.9999f, 0.9999f, 0},
                         {-1.0f, 0.0f, 1},   {0.0f, 0.0f, 0},  {-2.75f, 0.25f, 3}};
-    Kvec = {0.5f, 0.25f, 0.1f};
-    Num_Irreps = 1;
-    Irrep_Dims[0] = 1;
+    State().Kvec = {0.5f, 0.25f, 0.1f};
+    State().Num_Irreps = 1;
+    State().Irrep_Dims[0] = 1;
     for (const Row& row : rows) {
         Add_Op({{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {row.t, row.t, row.t});
-        Set_Entry(Num_Ops, 1, 1, 1, 1, 0);
+        Set_Entry(State().Num_Ops, 1, 1, 1, 1, 0);
     }
     Run_Report();
-    for (int n = 0; n < Num_Ops; ++n) {
+    for (int n = 0; n < State().Num_Ops; ++n) {
         const Row& row = rows[n];
         for (int i = 0; i < 3; ++i)
-            EXPECT_FLOAT_EQ(Group_Translations[std::size_t(n)][std::size_t(i)], row.reduced) << row.t;
-        EXPECT_NEAR(Op_K_Phase[std::size_t(n)], 0.85f * row.shift, 1e-6f) << row.t;
+            EXPECT_FLOAT_EQ(State().Group_Translations[std::size_t(n)][std::size_t(i)], row.reduced) << row.t;
+        EXPECT_NEAR(State().Op_K_Phase[std::size_t(n)], 0.85f * row.shift, 1e-6f) << row.t;
         // The 1-dim entry 1 of each operator now carries the phase k.s in [0, 1).
         const float expected = 0.85f * row.shift - std::floor(0.85f * row.shift);
-        EXPECT_NEAR(Irrep_Phase[std::size_t(n)][0][0][0], expected, 1e-5f) << row.t;
+        EXPECT_NEAR(State().Irrep_Phase[std::size_t(n)][0][0][0], expected, 1e-5f) << row.t;
     }
 }
 
 // k = (1/2, 0, 0) and s = (1, 0, 0): every nonzero entry changes sign; an operator already
 // in the cell keeps its values, but stored phases 1.25 and -0.25 become 0.25 and 0.75.
 TEST_F(Irreps_Report, Sign_change_at_the_zone_boundary_and_phase_reduction) {
-    Kvec = {0.5f, 0.0f, 0.0f};
+    State().Kvec = {0.5f, 0.0f, 0.0f};
     Add_Op("x,y,z");
     Add_Op("x-1,y,z");
-    Num_Irreps = 1;
-    Irrep_Dims[0] = 2;
+    State().Num_Irreps = 1;
+    State().Irrep_Dims[0] = 2;
     Set_Entry(1, 1, 1, 1, 1, 1.25f);
     Set_Entry(1, 1, 2, 2, 1, -0.25f);
     Set_Entry(2, 1, 1, 1, 1, 0.0f);
@@ -194,8 +194,8 @@ TEST_F(Irreps_Report, Sign_change_at_the_zone_boundary_and_phase_reduction) {
     Set_Entry(2, 1, 2, 2, 1, 0.25f);
     const std::vector<std::string> lines = Run_Report();
 
-    EXPECT_FLOAT_EQ(Irrep_Phase[0][0][0][0], 0.25f);
-    EXPECT_FLOAT_EQ(Irrep_Phase[0][0][1][1], 0.75f);
+    EXPECT_FLOAT_EQ(State().Irrep_Phase[0][0][0][0], 0.25f);
+    EXPECT_FLOAT_EQ(State().Irrep_Phase[0][0][1][1], 0.75f);
     const int second = Find_Prefix(lines, " -> SYMM_K( 2):  x,y,z ");
     ASSERT_GE(second, 0);
     EXPECT_EQ(lines[std::size_t(second + 1)], "    Phase factor for correcting input data:  0.5000");
@@ -205,10 +205,10 @@ TEST_F(Irreps_Report, Sign_change_at_the_zone_boundary_and_phase_reduction) {
     EXPECT_EQ(lines[std::size_t(first + 3)], "                      i   0 ");
     EXPECT_EQ(lines[std::size_t(first + 4)], "                      0  -i ");
     // Characters from the corrected matrices: i - i = 0 and -1 - i.
-    EXPECT_NEAR(Irrep_Char_Re[0][0], 0.0f, 1e-6f);
-    EXPECT_NEAR(Irrep_Char_Im[0][0], 0.0f, 1e-6f);
-    EXPECT_NEAR(Irrep_Char_Re[0][1], -1.0f, 1e-6f);
-    EXPECT_NEAR(Irrep_Char_Im[0][1], -1.0f, 1e-6f);
+    EXPECT_NEAR(State().Irrep_Char_Re[0][0], 0.0f, 1e-6f);
+    EXPECT_NEAR(State().Irrep_Char_Im[0][0], 0.0f, 1e-6f);
+    EXPECT_NEAR(State().Irrep_Char_Re[0][1], -1.0f, 1e-6f);
+    EXPECT_NEAR(State().Irrep_Char_Im[0][1], -1.0f, 1e-6f);
 }
 
 // P6 at k = 0 on hexagonal axes: six 1-dim irreps chi_m(6^n) = exp(2 pi i m n / 6). The
@@ -217,11 +217,11 @@ TEST_F(Irreps_Report, P6_gamma_symbols_table_and_orthogonality) {
     LTMD_Space_Group_Operations::Current_Hexagonal_Axes = true;
     const Mat3<int> six = {{{1, -1, 0}, {1, 0, 0}, {0, 0, 1}}};  // x-y,x,z
     Mat3<int> power = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    Num_Irreps = 6;
+    State().Num_Irreps = 6;
     for (int n = 1; n <= 6; ++n) {
         Add_Op(power, {0.0f, 0.0f, 0.0f});
         for (int m = 0; m < 6; ++m) {
-            Irrep_Dims[std::size_t(m)] = 1;
+            State().Irrep_Dims[std::size_t(m)] = 1;
             Set_Entry(n, m + 1, 1, 1, 1, float((m * (n - 1)) % 6) / 6.0f);
         }
         Mat3<int> next{};
@@ -232,11 +232,11 @@ TEST_F(Irreps_Report, P6_gamma_symbols_table_and_orthogonality) {
     }
     const std::vector<std::string> lines = Run_Report();
 
-    ASSERT_EQ(Num_Phases, 4);
-    const std::vector<std::string> symbols(Phase_Symbols.begin(), Phase_Symbols.begin() + 4);
+    ASSERT_EQ(State().Num_Phases, 4);
+    const std::vector<std::string> symbols(State().Phase_Symbols.begin(), State().Phase_Symbols.begin() + 4);
     EXPECT_EQ(symbols, (std::vector<std::string>{" a", " b", "-a", "-b"}));
-    EXPECT_EQ(Op_Seitz_Symbols[1], "{6+_00z|000}");
-    EXPECT_EQ(Op_Seitz_Symbols[3], "{2_00z|000}");
+    EXPECT_EQ(State().Op_Seitz_Symbols[1], "{6+_00z|000}");
+    EXPECT_EQ(State().Op_Seitz_Symbols[3], "{2_00z|000}");
     const int table = Find_Prefix(lines, " IRrep( 2):");
     ASSERT_GE(table, 0);
     EXPECT_EQ(lines[std::size_t(table)],
@@ -254,8 +254,8 @@ TEST_F(Irreps_Report, Forty_eight_operators_one_row) {
     const int perms[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
     const int parity[6] = {1, 1, 1, -1, -1, -1};
     std::vector<int> determinants;
-    Num_Irreps = 1;
-    Irrep_Dims[0] = 1;
+    State().Num_Irreps = 1;
+    State().Irrep_Dims[0] = 1;
     for (int p = 0; p < 6; ++p) {
         for (int signs = 0; signs < 8; ++signs) {
             Mat3<int> r{};
@@ -266,14 +266,14 @@ TEST_F(Irreps_Report, Forty_eight_operators_one_row) {
                 det *= sign;
             }
             Add_Op(r, {0.0f, 0.0f, 0.0f});
-            Set_Entry(Num_Ops, 1, 1, 1, 1, 0);
+            Set_Entry(State().Num_Ops, 1, 1, 1, 1, 0);
             determinants.push_back(det);
         }
     }
-    ASSERT_EQ(Num_Ops, 48);
+    ASSERT_EQ(State().Num_Ops, 48);
     const std::vector<std::string> lines = Run_Report();
 
-    EXPECT_EQ(std::vector<int>(Op_Determinants.begin(), Op_Determinants.end()), determinants);
+    EXPECT_EQ(std::vector<int>(State().Op_Determinants.begin(), State().Op_Determinants.end()), determinants);
     const int table = Find_Prefix(lines, " IRrep( 1):");
     ASSERT_GE(table, 0);
     std::string row = " IRrep( 1):";
@@ -281,9 +281,9 @@ TEST_F(Irreps_Report, Forty_eight_operators_one_row) {
     while (row.back() == ' ') row.pop_back();
     EXPECT_EQ(lines[std::size_t(table)], row);
     EXPECT_GE(Find_Line(lines, std::string(49 * 14, '-')), 0);
-    const std::set<std::string> seitz(Op_Seitz_Symbols.begin(), Op_Seitz_Symbols.end());
+    const std::set<std::string> seitz(State().Op_Seitz_Symbols.begin(), State().Op_Seitz_Symbols.end());
     EXPECT_EQ(seitz.size(), 48u);  // every rotation found in the reference table, all distinct
-    EXPECT_EQ(Op_Seitz_Symbols[0], "{1|000}");
+    EXPECT_EQ(State().Op_Seitz_Symbols[0], "{1|000}");
     Expect_Character_Orthogonality();
 }
 
@@ -304,10 +304,10 @@ TEST_F(Irreps_Report, Bounds_end_the_run_with_a_message) {
         {"huge translation", 1, 1, 1, 1.0e30f, "cannot be reduced"},
     };
     for (const Case& c : cases) {
-        Num_Ops = c.ops;
-        Num_Irreps = c.irreps;
-        Irrep_Dims.fill(c.dim);
-        Group_Translations[0] = {c.t, 0.0f, 0.0f};
+        State().Num_Ops = c.ops;
+        State().Num_Irreps = c.irreps;
+        State().Irrep_Dims.fill(c.dim);
+        State().Group_Translations[0] = {c.t, 0.0f, 0.0f};
         testing::internal::CaptureStdout();
         EXPECT_THROW(Run_Report(), Fatal_End) << c.what;
         const std::string console = testing::internal::GetCapturedStdout();

@@ -13,7 +13,7 @@ using namespace report_test;
 class Symbolic_Table : public Report_Fixture {};
 
 std::vector<std::string> Registered_Symbols() {
-    return std::vector<std::string>(Phase_Symbols.begin(), Phase_Symbols.begin() + Num_Phases);
+    return std::vector<std::string>(State().Phase_Symbols.begin(), State().Phase_Symbols.begin() + State().Num_Phases);
 }
 
 // Symbols in order of registration; letters stay used when "i", "-i" or a minus replaces them.
@@ -39,26 +39,26 @@ TEST_F(Symbolic_Table, Registration_sequences) {
     Clear_Phase_Registry();
     Register_Phase_Symbol(0.1f);
     Register_Phase_Symbol(0.6f);
-    EXPECT_FLOAT_EQ(Phase_List[1], 0.6f);
-    EXPECT_EQ(Next_Phase_Letter, 2);
+    EXPECT_FLOAT_EQ(State().Phase_List[1], 0.6f);
+    EXPECT_EQ(State().Next_Phase_Letter, 2);
 }
 
 // Twenty letters a..w (without i, j, l); the twenty-first new phase ends the run.
 TEST_F(Symbolic_Table, Twenty_first_letter_is_fatal) {
     for (int l = 0; l < Max_Phase_Letters; ++l) Register_Phase_Symbol(0.013f + 0.041f * float(l));
-    ASSERT_EQ(Num_Phases, 20);
-    EXPECT_EQ(Phase_Symbols[19][1], 'w');
+    ASSERT_EQ(State().Num_Phases, 20);
+    EXPECT_EQ(State().Phase_Symbols[19][1], 'w');
     Register_Phase_Symbol(0.013f);  // already there: no letter needed
-    EXPECT_EQ(Num_Phases, 20);
+    EXPECT_EQ(State().Num_Phases, 20);
     testing::internal::CaptureStdout();
     EXPECT_THROW(Register_Phase_Symbol(0.99f), Fatal_End);
     const std::string console = testing::internal::GetCapturedStdout();
     EXPECT_NE(console.find("More than 20 different phase factors"), std::string::npos) << console;
-    EXPECT_EQ(Num_Phases, 20);
+    EXPECT_EQ(State().Num_Phases, 20);
 }
 
 TEST_F(Symbolic_Table, Phase_constants) {
-    Kvec = {0.5f, 0.0f, -0.125f};
+    State().Kvec = {0.5f, 0.0f, -0.125f};
     Register_Phase_Symbol(1.0f / 3.0f);
     Register_Phase_Symbol(0.123f);
     Register_Phase_Symbol(0.125f);
@@ -90,9 +90,9 @@ TEST_F(Symbolic_Table, Phase_constants) {
 TEST_F(Symbolic_Table, Cell_layouts_by_dimension) {
     Add_Op("x,y,z");
     Add_Op("-x,-y,z");
-    Num_Irreps = 6;
+    State().Num_Irreps = 6;
     for (int j = 1; j <= 6; ++j) {
-        Irrep_Dims[std::size_t(j - 1)] = j;
+        State().Irrep_Dims[std::size_t(j - 1)] = j;
         Set_Entry(1, j, 1, 1, 1, 0.0f);     // 1
         Set_Entry(2, j, 1, 1, 1, 0.5f);     // -1
         if (j >= 2) {
@@ -127,18 +127,18 @@ TEST_F(Symbolic_Table, Cell_layouts_by_dimension) {
     // Each operator takes 14 characters at d = 1, 2, 3, 4, 6 and 17 at d = 5.
     EXPECT_EQ(row(4, 4).size(), std::size_t(11 + 14 + 3 * 3 + 2));
     EXPECT_EQ(row(5, 5).size(), std::size_t(11 + 17 + 4 * 3 + 2));
-    EXPECT_EQ(Num_Phases, 3);  // every symbol shown was registered
+    EXPECT_EQ(State().Num_Phases, 3);  // every symbol shown was registered
 }
 
 // A table written without the numeric report registers the phases it shows.
 TEST_F(Symbolic_Table, Unregistered_phase_is_registered) {
     Add_Op("x,y,z");
-    Num_Irreps = 1;
-    Irrep_Dims[0] = 1;
+    State().Num_Irreps = 1;
+    State().Irrep_Dims[0] = 1;
     Set_Entry(1, 1, 1, 1, 1, 0.2f);
     const std::vector<std::string> lines = Capture([] { Write_Symbolic_Irreps_Table(); });
-    ASSERT_EQ(Num_Phases, 1);
-    EXPECT_FLOAT_EQ(Phase_List[0], 0.2f);
+    ASSERT_EQ(State().Num_Phases, 1);
+    EXPECT_FLOAT_EQ(State().Phase_List[0], 0.2f);
     EXPECT_EQ(lines.back(), " IRrep( 1):     a");
 }
 

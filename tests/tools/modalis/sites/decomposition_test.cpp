@@ -87,29 +87,29 @@ Character_Table C3_Hexagonal() {
 // Fills the irreps of the working group from the table, and checks the table itself: the
 // sum of the squared dimensions and the norm of every character row equal the group order.
 void Fill_Irreps(const Character_Table& table) {
-    Num_Irreps = 0;
+    State().Num_Irreps = 0;
     for (const int parity : table.with_inversion ? std::vector<int>{0, 1} : std::vector<int>{0}) {
         for (std::size_t f = 0; f < table.proper.size(); ++f) {
-            const std::size_t j = std::size_t(Num_Irreps++);
-            Irrep_Dims[j] = table.dims[f];
+            const std::size_t j = std::size_t(State().Num_Irreps++);
+            State().Irrep_Dims[j] = table.dims[f];
             double norm = 0.0;
-            for (int n = 0; n < Num_Ops; ++n) {
-                const Mat3<int>& r = Group_Rotations[std::size_t(n)];
+            for (int n = 0; n < State().Num_Ops; ++n) {
+                const Mat3<int>& r = State().Group_Rotations[std::size_t(n)];
                 const int det = Determinant(r);
                 Mat3<int> p{};
                 for (std::size_t i = 0; i < 3; ++i)
                     for (std::size_t k = 0; k < 3; ++k) p[i][k] = det * r[i][k];
                 const Complex chi = table.proper[f](p) * double(parity ? det : 1);
-                Irrep_Char_Re[j][std::size_t(n)] = float(chi.real());
-                Irrep_Char_Im[j][std::size_t(n)] = float(chi.imag()) + 0.0f;  // no negative zero
+                State().Irrep_Char_Re[j][std::size_t(n)] = float(chi.real());
+                State().Irrep_Char_Im[j][std::size_t(n)] = float(chi.imag()) + 0.0f;  // no negative zero
                 norm += std::norm(chi);
             }
-            ASSERT_NEAR(norm, Num_Ops, 1e-9) << "irrep " << j + 1;
+            ASSERT_NEAR(norm, State().Num_Ops, 1e-9) << "irrep " << j + 1;
         }
     }
     int squares = 0;
-    for (int j = 0; j < Num_Irreps; ++j) squares += Irrep_Dims[std::size_t(j)] * Irrep_Dims[std::size_t(j)];
-    ASSERT_EQ(squares, Num_Ops);
+    for (int j = 0; j < State().Num_Irreps; ++j) squares += State().Irrep_Dims[std::size_t(j)] * State().Irrep_Dims[std::size_t(j)];
+    ASSERT_EQ(squares, State().Num_Ops);
 }
 
 struct Group_Case {
@@ -147,19 +147,19 @@ TEST_F(Decomposition, MultiplicitiesFillTheDimensionOfEachRepresentation) {
                 SCOPED_TRACE(std::string(c.symbol) + " site " + std::to_string(s + 1) + (polar ? " polar" : " axial"));
                 Load_Working_Group(c.symbol, c.k, true);
                 Fill_Irreps(c.table());
-                Polar_Vectors = polar;
+                State().Polar_Vectors = polar;
                 Generate_Site_Atoms(false, "Fe", c.sites[s], 1);
-                const int na = Site_Atom_Count[0];
+                const int na = State().Site_Atom_Count[0];
                 Capture_Console();
                 Site_Representations(1);
                 Decompose_Representations();
                 EXPECT_EQ(Console_Text(), "");
                 int gamma = 0, perm = 0;
-                for (int j = 0; j < Num_Irreps; ++j) {
-                    EXPECT_GE(Nu_Gamma[std::size_t(j)], 0);
-                    EXPECT_GE(Nu_Perm[std::size_t(j)], 0);
-                    gamma += Nu_Gamma[std::size_t(j)] * Irrep_Dims[std::size_t(j)];
-                    perm += Nu_Perm[std::size_t(j)] * Irrep_Dims[std::size_t(j)];
+                for (int j = 0; j < State().Num_Irreps; ++j) {
+                    EXPECT_GE(State().Nu_Gamma[std::size_t(j)], 0);
+                    EXPECT_GE(State().Nu_Perm[std::size_t(j)], 0);
+                    gamma += State().Nu_Gamma[std::size_t(j)] * State().Irrep_Dims[std::size_t(j)];
+                    perm += State().Nu_Perm[std::size_t(j)] * State().Irrep_Dims[std::size_t(j)];
                 }
                 EXPECT_EQ(gamma, 3 * na);
                 EXPECT_EQ(perm, na);
@@ -173,7 +173,7 @@ TEST_F(Decomposition, MultiplicitiesFillTheDimensionOfEachRepresentation) {
 TEST_F(Decomposition, ReportOfAnAxialSiteWithItsExchangeMultiplet) {
     Load_Working_Group("P -1");
     Fill_Irreps(Ci());
-    Polar_Vectors = 0;
+    State().Polar_Vectors = 0;
     Set_Site(1, {{0, 0, 0}});
     Site_Representations(1);
     const std::size_t before = Result_Lines().size();
@@ -211,9 +211,9 @@ TEST_F(Decomposition, ReportOfAnAxialSiteWithItsExchangeMultiplet) {
         dashes,
     };
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(Nu_Gamma[0], 3);
-    EXPECT_EQ(Nu_Gamma[1], 0);
-    EXPECT_EQ(Nu_Exchange[0], 3);
+    EXPECT_EQ(State().Nu_Gamma[0], 3);
+    EXPECT_EQ(State().Nu_Gamma[1], 0);
+    EXPECT_EQ(State().Nu_Exchange[0], 3);
 }
 
 TEST_F(Decomposition, PolarSitesHaveNoExchangeSectionAndTermsAreJoined) {
@@ -260,33 +260,33 @@ TEST_F(Decomposition, InconsistentCharactersWarnOnTheConsole) {
         SCOPED_TRACE(c.console);
         Load_Working_Group("P -1");
         Fill_Irreps(Ci());
-        Polar_Vectors = c.polar;
+        State().Polar_Vectors = c.polar;
         for (std::size_t n = 0; n < 2; ++n) {
-            Chi_Vector[n] = c.chi_v[n];
-            Chi_Perm_Re[n] = c.chi_re[n];
-            Chi_Perm_Im[n] = c.chi_im[n];
+            State().Chi_Vector[n] = c.chi_v[n];
+            State().Chi_Perm_Re[n] = c.chi_re[n];
+            State().Chi_Perm_Im[n] = c.chi_im[n];
         }
         Capture_Console();
         Decompose_Representations();
         EXPECT_EQ(Console_Text(), c.console);
-        EXPECT_EQ(Nu_Gamma[0], c.nu_gamma);  // 1.5 and 0.5 round away from zero
+        EXPECT_EQ(State().Nu_Gamma[0], c.nu_gamma);  // 1.5 and 0.5 round away from zero
     }
 }
 
 TEST_F(Decomposition, EdgesOfTheDecompositionTexts) {
     Load_Working_Group("P 1");
     Fill_Irreps(Trivial());
-    Polar_Vectors = 0;
+    State().Polar_Vectors = 0;
     // A multiplicity beyond I2 is written as asterisks inside the term.
-    Chi_Vector[0] = 300;
-    Chi_Perm_Re[0] = 1;
-    Chi_Perm_Im[0] = 0;
+    State().Chi_Vector[0] = 300;
+    State().Chi_Perm_Re[0] = 1;
+    State().Chi_Perm_Im[0] = 0;
     Decompose_Representations();
     std::vector<std::string> lines = Result_Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), " -> GAMMA(Magnetic):  ** Irep_k( 1)"), lines.end());
     // No irrep in the permutation representation: no terms, and the no-mixing line once.
     const std::size_t before = lines.size();
-    Chi_Perm_Re[0] = 0;
+    State().Chi_Perm_Re[0] = 0;
     Decompose_Representations();
     lines = Result_Lines();
     lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(before));
@@ -295,7 +295,7 @@ TEST_F(Decomposition, EdgesOfTheDecompositionTexts) {
                          "    No mixing of representations allowed for isotropic exchange   "),
               1);
     Capture_Console();
-    Num_Irreps = Max_Irreps + 1;
+    State().Num_Irreps = Max_Irreps + 1;
     EXPECT_THROW(Decompose_Representations(), Fatal_End);
     Console_Text();
 }

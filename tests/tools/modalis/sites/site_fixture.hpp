@@ -38,7 +38,7 @@ inline int Determinant(const Mat3<int>& r) {
 inline bool Is_Reciprocal_Vector(const std::array<double, 3>& g) {
     for (const double v : g)
         if (std::fabs(v - std::round(v)) > 1e-5) return false;
-    const auto& group = Modalis::Space_Group;
+    const auto& group = Modalis::State().Space_Group;
     for (int h = 1; h < group.Num_Lattice_Points && h < int(group.Centring_Vectors.size()); ++h) {
         const auto& c = group.Centring_Vectors[std::size_t(h)];
         const double p = g[0] * c[0] + g[1] * c[1] + g[2] * c[2];
@@ -63,34 +63,34 @@ inline bool Keeps_K(const Mat3<int>& r, const Vec3<float>& k) {
 // k and whether k is equivalent to -k.
 inline void Load_Working_Group(const std::string& symbol, const Vec3<float>& k = {}, bool little_group = false) {
     using namespace Modalis;
-    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, Space_Group);
+    LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, State().Space_Group);
     ASSERT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error) << symbol;
-    Lattice_Letter = Space_Group.Lattice_Type.empty() ? 'P' : Space_Group.Lattice_Type[0];
-    Kvec = k;
-    K_Equiv_Minus_K = Keeps_K({{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}, k);
-    const int reduced = Space_Group.Multiplicity / std::max(Space_Group.Num_Lattice_Points, 1);
-    Num_Ops = 0;
+    State().Lattice_Letter = State().Space_Group.Lattice_Type.empty() ? 'P' : State().Space_Group.Lattice_Type[0];
+    State().Kvec = k;
+    State().K_Equiv_Minus_K = Keeps_K({{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}}, k);
+    const int reduced = State().Space_Group.Multiplicity / std::max(State().Space_Group.Num_Lattice_Points, 1);
+    State().Num_Ops = 0;
     for (int n = 0; n < reduced; ++n) {
-        const auto& op = Space_Group.SYMOP[std::size_t(n)];
+        const auto& op = State().Space_Group.SYMOP[std::size_t(n)];
         if (little_group && !Keeps_K(op.Rotation, k)) continue;
-        const std::size_t i = std::size_t(Num_Ops++);
-        Group_Rotations[i] = op.Rotation;
-        Group_Translations[i] = op.Translation;
-        LTMD_Space_Group_Operations::Operator_Text_From_Matrix(op.Rotation, op.Translation, Op_Texts[i]);
-        Op_Determinants[i] = Determinant(op.Rotation);
+        const std::size_t i = std::size_t(State().Num_Ops++);
+        State().Group_Rotations[i] = op.Rotation;
+        State().Group_Translations[i] = op.Translation;
+        LTMD_Space_Group_Operations::Operator_Text_From_Matrix(op.Rotation, op.Translation, State().Op_Texts[i]);
+        State().Op_Determinants[i] = Determinant(op.Rotation);
         char label[16];
-        std::snprintf(label, sizeof label, "SYMM_K(%2d)", Num_Ops);
-        Op_Labels[i] = label;
+        std::snprintf(label, sizeof label, "SYMM_K(%2d)", State().Num_Ops);
+        State().Op_Labels[i] = label;
     }
 }
 
 // Lattice translations of the working lattice: integer vectors and the centring vectors.
 inline bool Is_Translation(const Vec3<float>& d) {
     using namespace Modalis;
-    const int points = std::max(1, Space_Group.Num_Lattice_Points);
+    const int points = std::max(1, State().Space_Group.Num_Lattice_Points);
     for (int h = 0; h < points; ++h) {
         Vec3<float> c{};
-        if (h > 0) c = Space_Group.Centring_Vectors[std::size_t(h)];
+        if (h > 0) c = State().Space_Group.Centring_Vectors[std::size_t(h)];
         bool integer = true;
         for (std::size_t i = 0; i < 3; ++i) {
             const double v = double(d[i]) - double(c[i]);
@@ -119,23 +119,23 @@ protected:
         using namespace Modalis;
         saved_tolerance_ = LTMD_Numerics::Numerics_Tolerance;
         LTMD_Numerics::Set_Comparison_Tolerance(Input_Tolerance);
-        Num_Ops = 0;
-        Num_Irreps = 0;
-        Num_Sites = 0;
-        Site_Atom_Count = {};
-        Site_Positions = {};
-        for (auto& site : Site_Op_Pair_Text) site.fill(std::string());
-        for (auto& site : Site_Op_Text) site.fill(std::string());
-        for (auto& site : Site_Labels) site.fill(std::string());
-        Phase_Signs = {};
-        Irrep_Dims = {};
-        Irrep_Char_Re = {};
-        Irrep_Char_Im = {};
-        Polar_Vectors = 1;
-        Kvec = {};
-        K_Equiv_Minus_K = true;
-        Lattice_Letter = 'P';
-        Space_Group = {};
+        State().Num_Ops = 0;
+        State().Num_Irreps = 0;
+        State().Num_Sites = 0;
+        State().Site_Atom_Count = {};
+        State().Site_Positions = {};
+        for (auto& site : State().Site_Op_Pair_Text) site.fill(std::string());
+        for (auto& site : State().Site_Op_Text) site.fill(std::string());
+        for (auto& site : State().Site_Labels) site.fill(std::string());
+        State().Phase_Signs = {};
+        State().Irrep_Dims = {};
+        State().Irrep_Char_Re = {};
+        State().Irrep_Char_Im = {};
+        State().Polar_Vectors = 1;
+        State().Kvec = {};
+        State().K_Equiv_Minus_K = true;
+        State().Lattice_Letter = 'P';
+        State().Space_Group = {};
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         for (char& c : name)
             if (c == '/') c = '_';
@@ -179,9 +179,9 @@ protected:
     // Site `site` with the given atoms, in the order given.
     static void Set_Site(int site, const std::vector<Vec3<float>>& atoms) {
         using namespace Modalis;
-        Site_Atom_Count[std::size_t(site - 1)] = int(atoms.size());
-        for (std::size_t a = 0; a < atoms.size(); ++a) Site_Positions[std::size_t(site - 1)][a] = atoms[a];
-        Num_Sites = std::max(Num_Sites, site);
+        State().Site_Atom_Count[std::size_t(site - 1)] = int(atoms.size());
+        for (std::size_t a = 0; a < atoms.size(); ++a) State().Site_Positions[std::size_t(site - 1)][a] = atoms[a];
+        State().Num_Sites = std::max(State().Num_Sites, site);
     }
 
 private:

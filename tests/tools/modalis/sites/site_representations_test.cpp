@@ -57,25 +57,25 @@ TEST_F(SiteRepresentations, ImagesVectorsAndCharactersAgreeWithTheFullMatrix) {
             SCOPED_TRACE(std::string(c.symbol) + (polar ? " polar" : " axial") + " k=(" + std::to_string(c.k[0]) +
                          "," + std::to_string(c.k[1]) + "," + std::to_string(c.k[2]) + ")");
             Load_Working_Group(c.symbol, c.k, true);
-            Polar_Vectors = polar;
+            State().Polar_Vectors = polar;
             Generate_Site_Atoms(false, "Fe", c.x, 1);
-            const int na = Site_Atom_Count[0];
-            const auto& x = Site_Positions[0];
+            const int na = State().Site_Atom_Count[0];
+            const auto& x = State().Site_Positions[0];
             Site_Representations(1);
-            for (int n = 0; n < Num_Ops; ++n) {
+            for (int n = 0; n < State().Num_Ops; ++n) {
                 const std::size_t k = std::size_t(n);
-                const Mat3<int>& r = Group_Rotations[k];
+                const Mat3<int>& r = State().Group_Rotations[k];
                 const int e = polar ? 1 : Site_Test::Determinant(r);
                 Mat3<int> v{};
                 for (std::size_t i = 0; i < 3; ++i)
                     for (std::size_t j = 0; j < 3; ++j) v[i][j] = e * r[i][j];
-                EXPECT_EQ(Vector_Rep_Matrices[k], v);
-                EXPECT_EQ(Chi_Vector[k], float(v[0][0] + v[1][1] + v[2][2]));
+                EXPECT_EQ(State().Vector_Rep_Matrices[k], v);
+                EXPECT_EQ(State().Chi_Vector[k], float(v[0][0] + v[1][1] + v[2][2]));
 
                 const int dim = 3 * na;
                 std::vector<std::complex<double>> gamma(std::size_t(dim * dim));
                 for (int a = 0; a < na; ++a) {
-                    const Vec3<float> y = Apply(r, Group_Translations[k], x[std::size_t(a)]);
+                    const Vec3<float> y = Apply(r, State().Group_Translations[k], x[std::size_t(a)]);
                     int b = 0;
                     while (b < na && !Is_Translation({x[std::size_t(b)][0] - y[0], x[std::size_t(b)][1] - y[1],
                                                       x[std::size_t(b)][2] - y[2]}))
@@ -83,13 +83,13 @@ TEST_F(SiteRepresentations, ImagesVectorsAndCharactersAgreeWithTheFullMatrix) {
                     ASSERT_LT(b, na);
                     const Vec3<float> d{x[std::size_t(b)][0] - y[0], x[std::size_t(b)][1] - y[1],
                                         x[std::size_t(b)][2] - y[2]};
-                    EXPECT_EQ(Image_Atom[k][std::size_t(a)], b + 1);
-                    EXPECT_LT(Site_Test::Distance(Returning_Vectors[k][std::size_t(a)], d), 1e-5);
+                    EXPECT_EQ(State().Image_Atom[k][std::size_t(a)], b + 1);
+                    EXPECT_LT(Site_Test::Distance(State().Returning_Vectors[k][std::size_t(a)], d), 1e-5);
                     const double phi = double(c.k[0]) * d[0] + double(c.k[1]) * d[1] + double(c.k[2]) * d[2];
-                    EXPECT_NEAR(Returning_Phases[k][std::size_t(a)], phi, 1e-5);
+                    EXPECT_NEAR(State().Returning_Phases[k][std::size_t(a)], phi, 1e-5);
                     // The signs left in the table are those of the last operator.
-                    if (K_Equiv_Minus_K && n == Num_Ops - 1) {
-                        EXPECT_EQ(Phase_Signs[std::size_t(a)], std::cos(2 * std::numbers::pi * phi) > 0 ? '+' : '-');
+                    if (State().K_Equiv_Minus_K && n == State().Num_Ops - 1) {
+                        EXPECT_EQ(State().Phase_Signs[std::size_t(a)], std::cos(2 * std::numbers::pi * phi) > 0 ? '+' : '-');
                     }
                     const std::complex<double> phase = std::polar(1.0, -2 * std::numbers::pi * phi);
                     for (int i = 0; i < 3; ++i)
@@ -99,8 +99,8 @@ TEST_F(SiteRepresentations, ImagesVectorsAndCharactersAgreeWithTheFullMatrix) {
                 }
                 std::complex<double> trace{};
                 for (int i = 0; i < dim; ++i) trace += gamma[std::size_t(i * dim + i)];
-                EXPECT_NEAR(double(Chi_Vector[k]) * Chi_Perm_Re[k], trace.real(), 1e-4) << "operator " << n + 1;
-                EXPECT_NEAR(double(Chi_Vector[k]) * Chi_Perm_Im[k], trace.imag(), 1e-4) << "operator " << n + 1;
+                EXPECT_NEAR(double(State().Chi_Vector[k]) * State().Chi_Perm_Re[k], trace.real(), 1e-4) << "operator " << n + 1;
+                EXPECT_NEAR(double(State().Chi_Vector[k]) * State().Chi_Perm_Im[k], trace.imag(), 1e-4) << "operator " << n + 1;
             }
         }
     }
@@ -110,14 +110,14 @@ TEST_F(SiteRepresentations, IdentityAndInversionOfBothVectorKinds) {
     Load_Working_Group("P -1");
     Generate_Site_Atoms(false, "Fe", {0.11f, 0.23f, 0.37f}, 1);
     Site_Representations(1);
-    EXPECT_EQ(Chi_Vector[0], 3.0f);
-    EXPECT_EQ(Chi_Perm_Re[0], 2.0f);
-    EXPECT_EQ(Chi_Perm_Im[0], 0.0f);
-    EXPECT_EQ(Chi_Vector[1], -3.0f);
-    EXPECT_EQ(Chi_Perm_Re[1], 0.0f);  // the inversion fixes no atom of a general position
-    Polar_Vectors = 0;
+    EXPECT_EQ(State().Chi_Vector[0], 3.0f);
+    EXPECT_EQ(State().Chi_Perm_Re[0], 2.0f);
+    EXPECT_EQ(State().Chi_Perm_Im[0], 0.0f);
+    EXPECT_EQ(State().Chi_Vector[1], -3.0f);
+    EXPECT_EQ(State().Chi_Perm_Re[1], 0.0f);  // the inversion fixes no atom of a general position
+    State().Polar_Vectors = 0;
     Site_Representations(1);
-    EXPECT_EQ(Chi_Vector[1], 3.0f);
+    EXPECT_EQ(State().Chi_Vector[1], 3.0f);
     const std::vector<std::string> lines = Result_Lines();
     int polar_texts = 0, axial_texts = 0;
     for (const std::string& line : lines) {
@@ -132,11 +132,11 @@ TEST_F(SiteRepresentations, IdentityAndInversionOfBothVectorKinds) {
 // the inversion through the translation (1,0,0), k.d = 1/2, phase factor -1.
 TEST_F(SiteRepresentations, BlockOfASignedPhaseSite) {
     Load_Working_Group("P -1", {0.5f, 0.0f, 0.0f});
-    ASSERT_TRUE(K_Equiv_Minus_K);
+    ASSERT_TRUE(State().K_Equiv_Minus_K);
     Set_Site(1, {{0.5f, 0.0f, 0.0f}});
     Site_Representations(1);
-    EXPECT_EQ(Phase_Signs[0], '-');
-    EXPECT_EQ(Chi_Perm_Re[1], -1.0f);
+    EXPECT_EQ(State().Phase_Signs[0], '-');
+    EXPECT_EQ(State().Chi_Perm_Re[1], -1.0f);
     const std::string equals(80, '=');
     const std::string dashes(80, '-');
     const std::vector<std::string> expected = {
@@ -170,8 +170,8 @@ TEST_F(SiteRepresentations, BlockOfASignedPhaseSite) {
 // atom at (1/3,2/3,z) returns onto itself under 3+ through (1,1,0), k.d = 2/3.
 TEST_F(SiteRepresentations, BlockOfAComplexPhaseSite) {
     Load_Working_Group("P 3", {1.0f / 3, 1.0f / 3, 0.0f}, true);
-    ASSERT_FALSE(K_Equiv_Minus_K);
-    ASSERT_EQ(Num_Ops, 3);
+    ASSERT_FALSE(State().K_Equiv_Minus_K);
+    ASSERT_EQ(State().Num_Ops, 3);
     Set_Site(1, {{1.0f / 3, 2.0f / 3, 0.1f}});
     Site_Representations(1);
     const std::vector<std::string> lines = Result_Lines();
@@ -259,9 +259,9 @@ TEST_F(SiteRepresentations, SiteNumbersAndBoundsAreChecked) {
     EXPECT_EQ(Result_Lines()[2], "     CALCULATIONS FOR SITE :150");
     Capture_Console();
     EXPECT_THROW(Site_Representations(Max_Sites + 1), Fatal_End);
-    Site_Atom_Count[0] = 0;
+    State().Site_Atom_Count[0] = 0;
     EXPECT_THROW(Site_Representations(1), Fatal_End);
-    Num_Ops = 0;
+    State().Num_Ops = 0;
     EXPECT_THROW(Site_Representations(150), Fatal_End);
     Console_Text();
 }

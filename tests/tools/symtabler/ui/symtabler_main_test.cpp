@@ -29,10 +29,10 @@ TEST(Program, RunsUntilTheWindowIsClosed) {
     static char name[] = "symtabler";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    EXPECT_EQ(Symtabler::Symtabler_Main(argc, argv), 0);
+    EXPECT_EQ(Symtabler::Symtabler_Main(argc, argv, Symtabler::State()), 0);
     EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Symtabler::Main_Dialog});
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_EQ(Symtabler::Current_Group.Multiplicity, 0);
+    EXPECT_EQ(Symtabler::State().Current_Group.Multiplicity, 0);
     EXPECT_TRUE(Gui::Recorded().launches.empty());
 }
 

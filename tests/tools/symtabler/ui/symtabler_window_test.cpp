@@ -260,7 +260,7 @@ TEST_F(Window, MetricsData) {
     // In a non-standard setting the transformed cell is reported; the origin has no effect.
     Run({{C::Cell_Axis_Field, "5 6 7"}, {C::Cell_Angle_Field, "90 90 90"}, {C::Setting, "c,a,b;1/2,1/4,0"}},
         {Press(C::Metrics_Button)});
-    const std::vector<std::string> lines = Report_Lines(Report_Text);
+    const std::vector<std::string> lines = Report_Lines(State().Report_Text);
     EXPECT_EQ(lines[1], "         a =       7.0000      b =       5.0000      c =       6.0000");
 
     Run({{C::Cell_Axis_Field, "5 6"}}, {Press(C::Metrics_Button)});
@@ -289,13 +289,13 @@ TEST_F(Window, ClosingEndsTheLoopAtOnce) {
     Gui::Message close;
     close.kind = Gui::Message_Kind::Close_Request;
     Run({{C::Symbol, "P 21/c"}}, {close, Press(C::Go_Button)});
-    EXPECT_EQ(Current_Group.Multiplicity, 0);
+    EXPECT_EQ(State().Current_Group.Multiplicity, 0);
     EXPECT_EQ(Text(C::HM_Symbol), "");
     // Buttons of other dialogs and other messages are ignored.
     Gui::Message other = Press(C::Go_Button);
     other.dialog = 999;
     EXPECT_TRUE(Handle_Message(other));
-    EXPECT_EQ(Current_Group.Multiplicity, 0);
+    EXPECT_EQ(State().Current_Group.Multiplicity, 0);
 }
 
 // The report field is a listing: a fixed-pitch font and lines that are not wrapped.

@@ -10,6 +10,8 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "tests/support/files.hpp"
 #include "viewers/densitymaps/data/atom_fragment.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -18,25 +20,25 @@ using namespace Densmap;
 struct Fragment : ::testing::Test {
     test_support::Scratch_Directory dir{"densmap_fragment", true};
     void SetUp() override {
-        Fourier_Input_Data = {};
-        Map_View_State = {};
-        Atom_Fragment = {};
-        Fourier_Input_Data.code_name = "frag";
-        LTMD_Unit_Cell::SET_CRYSTAL_CELL({4.0f, 5.0f, 6.0f}, {90.0f, 90.0f, 90.0f}, Fourier_Input_Data.cell);
-        LTMD_Space_Group_Operations::Set_SpaceGroup("P -1", Fourier_Input_Data.space_group);
-        LTMD_Atom_Lists::Allocate_Atom_List(2, Fourier_Input_Data.atoms);
-        Fourier_Input_Data.atoms.Atom[0].X = {0.1f, 0.2f, 0.3f};
-        Fourier_Input_Data.atoms.Atom[1].X = {0.5f, 0.5f, 0.5f};
+        Settings_Part().Fourier_Input_Data = {};
+        Settings_Part().Map_View_State = {};
+        Data_Part().Atom_Fragment = {};
+        Settings_Part().Fourier_Input_Data.code_name = "frag";
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL({4.0f, 5.0f, 6.0f}, {90.0f, 90.0f, 90.0f}, Settings_Part().Fourier_Input_Data.cell);
+        LTMD_Space_Group_Operations::Set_SpaceGroup("P -1", Settings_Part().Fourier_Input_Data.space_group);
+        LTMD_Atom_Lists::Allocate_Atom_List(2, Settings_Part().Fourier_Input_Data.atoms);
+        Settings_Part().Fourier_Input_Data.atoms.Atom[0].X = {0.1f, 0.2f, 0.3f};
+        Settings_Part().Fourier_Input_Data.atoms.Atom[1].X = {0.5f, 0.5f, 0.5f};
     }
     void TearDown() override {
-        Fourier_Input_Data = {};
-        Map_View_State = {};
-        Atom_Fragment = {};
+        Settings_Part().Fourier_Input_Data = {};
+        Settings_Part().Map_View_State = {};
+        Data_Part().Atom_Fragment = {};
     }
     static void Write(const std::string& text) { std::ofstream("frag.enl") << text; }
     // The operator of P -1 that inverts.
     static int Inversion() {
-        const auto& ops = Fourier_Input_Data.space_group.SYMOP;
+        const auto& ops = Settings_Part().Fourier_Input_Data.space_group.SYMOP;
         for (std::size_t i = 0; i < ops.size(); ++i)
             if (ops[i].Rotation[0][0] == -1) return int(i) + 1;
         return 0;
@@ -44,6 +46,7 @@ struct Fragment : ::testing::Test {
 };
 
 TEST_F(Fragment, EntriesAreCentredOnTheirCentroidAndFramed) {
+    Settings_State& settings = Settings_Part();
     const int inv = Inversion();
     ASSERT_GT(inv, 1);
     Write("! fragment title\n"
@@ -51,7 +54,7 @@ TEST_F(Fragment, EntriesAreCentredOnTheirCentroidAndFramed) {
           "2 1 1 1\n"
           "1 " + std::to_string(inv) + " 1 1\n");
     Read_Fragment_File();
-    const auto& f = Atom_Fragment;
+    const auto& f = Data_Part().Atom_Fragment;
     ASSERT_TRUE(f.fragment_loaded);
     ASSERT_EQ(f.atom_count, 3);
     EXPECT_EQ(f.entries[0].atom_number, 1);
@@ -63,7 +66,7 @@ TEST_F(Fragment, EntriesAreCentredOnTheirCentroidAndFramed) {
     // Centroid of the Cartesian positions (orthogonal cell: x a, y b, z c).
     const std::array<double, 3> centroid = {(0.1 + 0.5 - 0.1) * 4 / 3, (0.2 + 0.5 - 0.2) * 5 / 3, (0.3 + 0.5 - 0.3) * 6 / 3};
     for (int a = 0; a < 3; ++a) {
-        EXPECT_NEAR(Map_View_State.iso_mesh.centre[std::size_t(a)], centroid[std::size_t(a)], 1e-5);
+        EXPECT_NEAR(settings.Map_View_State.iso_mesh.centre[std::size_t(a)], centroid[std::size_t(a)], 1e-5);
         double sum = 0;
         for (const auto& p : f.cartesian) sum += p[std::size_t(a)];
         EXPECT_NEAR(sum, 0.0, 1e-5);
@@ -71,12 +74,12 @@ TEST_F(Fragment, EntriesAreCentredOnTheirCentroidAndFramed) {
     // The view box: the x and y extents widened by a fifth on each side.
     double x0 = 1e9, x1 = -1e9;
     for (const auto& p : f.cartesian) x0 = std::min<double>(x0, p[0]), x1 = std::max<double>(x1, p[0]);
-    EXPECT_NEAR(Map_View_State.view_box[0], x0 - 0.2 * (x1 - x0), 1e-5);
-    EXPECT_NEAR(Map_View_State.view_box[1], x1 + 0.2 * (x1 - x0), 1e-5);
+    EXPECT_NEAR(settings.Map_View_State.view_box[0], x0 - 0.2 * (x1 - x0), 1e-5);
+    EXPECT_NEAR(settings.Map_View_State.view_box[1], x1 + 0.2 * (x1 - x0), 1e-5);
 
     // Rotated by the mouse, then recentred: the unrotated positions come back.
     const auto before = f.cartesian;
-    Map_View_State.iso_mesh.rotation = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
+    settings.Map_View_State.iso_mesh.rotation = {{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}};
     Apply_Scene_Rotation();
     EXPECT_NEAR(f.cartesian[0][1], before[0][0], 1e-6f);   // R p with the rows as columns
     EXPECT_NEAR(f.cartesian[0][0], -before[0][1], 1e-6f);
@@ -86,6 +89,7 @@ TEST_F(Fragment, EntriesAreCentredOnTheirCentroidAndFramed) {
 }
 
 TEST_F(Fragment, NumbersOutsideTheListsAreRefused) {
+    Data_State& data = Data_Part();
     const struct {
         const char* name;
         std::string line;
@@ -103,34 +107,35 @@ TEST_F(Fragment, NumbersOutsideTheListsAreRefused) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Atom_Fragment = {};
+        data.Atom_Fragment = {};
         Write("! title\n" + row.line + "\n");
         Read_Fragment_File();
-        ASSERT_EQ(Atom_Fragment.atom_count, 1);
-        EXPECT_EQ(Atom_Fragment.entries[0].atom_number, row.atom_number);
-        EXPECT_EQ(Atom_Fragment.entries[0].link_count, row.link_count);
+        ASSERT_EQ(data.Atom_Fragment.atom_count, 1);
+        EXPECT_EQ(data.Atom_Fragment.entries[0].atom_number, row.atom_number);
+        EXPECT_EQ(data.Atom_Fragment.entries[0].link_count, row.link_count);
         if (row.atom_number == 0) {
-            EXPECT_EQ(Atom_Fragment.fractional[0], (std::array<float, 3>{0, 0, 0}));
+            EXPECT_EQ(data.Atom_Fragment.fractional[0], (std::array<float, 3>{0, 0, 0}));
         }
     }
     // More entry lines than the lines less one: the last is not read.
     Write("1 1 0\n2 1 0\n");
     Read_Fragment_File();
-    ASSERT_EQ(Atom_Fragment.atom_count, 1);
-    EXPECT_EQ(Atom_Fragment.entries[0].atom_number, 1);
+    ASSERT_EQ(data.Atom_Fragment.atom_count, 1);
+    EXPECT_EQ(data.Atom_Fragment.entries[0].atom_number, 1);
 }
 
 TEST_F(Fragment, MissingOrOneLineFilesKeepTheOldFragment) {
-    Atom_Fragment.fragment_loaded = true;
-    Atom_Fragment.atom_count = 7;
+    Data_State& data = Data_Part();
+    data.Atom_Fragment.fragment_loaded = true;
+    data.Atom_Fragment.atom_count = 7;
     Read_Fragment_File();  // no file
-    EXPECT_TRUE(Atom_Fragment.fragment_loaded);
-    EXPECT_EQ(Atom_Fragment.atom_count, 7);
-    Atom_Fragment.fragment_loaded = false;
+    EXPECT_TRUE(data.Atom_Fragment.fragment_loaded);
+    EXPECT_EQ(data.Atom_Fragment.atom_count, 7);
+    data.Atom_Fragment.fragment_loaded = false;
     Write("! only a title\n");
     Read_Fragment_File();
-    EXPECT_FALSE(Atom_Fragment.fragment_loaded);
-    EXPECT_EQ(Atom_Fragment.atom_count, 7);
+    EXPECT_FALSE(data.Atom_Fragment.fragment_loaded);
+    EXPECT_EQ(data.Atom_Fragment.atom_count, 7);
 }
 
 TEST(Scene_Rotation, QuarterTurnsAboutEachAxis) {

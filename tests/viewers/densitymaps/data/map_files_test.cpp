@@ -25,6 +25,8 @@
 #include "refinement/output/magnetisation_density_map.hpp"
 #include "tests/support/files.hpp"
 #include "viewers/densitymaps/data/map_sampling.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -63,10 +65,10 @@ void Write_Text(const std::string& name, const std::string& text) { std::ofstrea
 std::string Read_Bytes(const std::string& name) { return test_support::Read_File(name); }
 
 void Reset_State() {
-    Fourier_Input_Data = {};
-    Loaded_Density_Map = {};
-    Map_View_State = {};
-    Section_View = {};
+    Settings_Part().Fourier_Input_Data = {};
+    Data_Part().Loaded_Density_Map = {};
+    Settings_Part().Map_View_State = {};
+    Data_Part().Section_View = {};
     LTMD_Messages::Recorded_Boxes.clear();
     LTMD_Messages::Headless_Screen_Unit = 0;
 }
@@ -78,15 +80,16 @@ std::string Last_Box() {
 // The load of a binary map as the shell runs it: header, arrays, density, peaks, each only
 // after the previous one succeeded.
 void Load_Binary(const std::string& name, bool peaks = false) {
+    Settings_State& settings = Settings_Part();
     const int unit = runtime::Free_Unit();
     runtime::Open_Options o;
     o.form = runtime::Form::Stream;
     ASSERT_TRUE(runtime::Open(unit, name, o).ok()) << name;
-    Fourier_Input_Data.input_error = false;
+    settings.Fourier_Input_Data.input_error = false;
     Read_Map_Header(unit);
-    if (!Fourier_Input_Data.input_error) Allocate_Map_Arrays();
-    if (!Fourier_Input_Data.input_error) Read_Map_Density(unit);
-    if (peaks && !Fourier_Input_Data.input_error) Read_Map_Peaks(unit);
+    if (!settings.Fourier_Input_Data.input_error) Allocate_Map_Arrays();
+    if (!settings.Fourier_Input_Data.input_error) Read_Map_Density(unit);
+    if (peaks && !settings.Fourier_Input_Data.input_error) Read_Map_Peaks(unit);
     runtime::Close(unit);
 }
 
@@ -98,31 +101,32 @@ struct Map_Files : ::testing::Test {
     // Converts a 4 x 3 x 2 MAP file into "conv.bin".
     void Convert(const std::string& text = Map_Text(4, 3, 2)) {
         Write_Text("conv.map", text);
-        Fourier_Input_Data.ascii_map_file = "conv.map";
-        Fourier_Input_Data.bin_file = "conv.bin";
-        Fourier_Input_Data.input_error = false;
+        Settings_Part().Fourier_Input_Data.ascii_map_file = "conv.map";
+        Settings_Part().Fourier_Input_Data.bin_file = "conv.bin";
+        Settings_Part().Fourier_Input_Data.input_error = false;
         Convert_Map_File();
     }
 };
 
 TEST_F(Map_Files, ConvertedMapReadsBackWithItsValuesLimitsAndStatistics) {
-    Fourier_Input_Data.input_file = "kept.inp";
-    Fourier_Input_Data.reflections_file = "kept.fou";
-    Fourier_Input_Data.atoms_file = "atoms.atm";
-    Fourier_Input_Data.synthesis_kind = 3;
-    Fourier_Input_Data.f000 = 12.0f;
+    Settings_State& settings = Settings_Part();
+    settings.Fourier_Input_Data.input_file = "kept.inp";
+    settings.Fourier_Input_Data.reflections_file = "kept.fou";
+    settings.Fourier_Input_Data.atoms_file = "atoms.atm";
+    settings.Fourier_Input_Data.synthesis_kind = 3;
+    settings.Fourier_Input_Data.f000 = 12.0f;
     Convert();
-    ASSERT_FALSE(Fourier_Input_Data.input_error) << Last_Box();
+    ASSERT_FALSE(settings.Fourier_Input_Data.input_error) << Last_Box();
     // The input and reflections names in memory are not changed by the conversion.
-    EXPECT_EQ(Fourier_Input_Data.input_file, "kept.inp");
+    EXPECT_EQ(settings.Fourier_Input_Data.input_file, "kept.inp");
     EXPECT_FALSE(fs::exists("conv.bin.tmp"));
 
     Reset_State();
     Load_Binary("conv.bin");
-    ASSERT_FALSE(Fourier_Input_Data.input_error) << Last_Box();
-    const auto& in = Fourier_Input_Data;
+    ASSERT_FALSE(settings.Fourier_Input_Data.input_error) << Last_Box();
+    const auto& in = settings.Fourier_Input_Data;
     EXPECT_EQ(in.title, "Test map title");
-    EXPECT_EQ(Loaded_Density_Map.version_tag, "04.06");
+    EXPECT_EQ(Data_Part().Loaded_Density_Map.version_tag, "04.06");
     EXPECT_EQ(in.grid, (std::array<int, 3>{4, 3, 2}));
     EXPECT_EQ(in.synthesis_kind, 1);
     EXPECT_FLOAT_EQ(in.f000, 0.0f);
@@ -137,13 +141,13 @@ TEST_F(Map_Files, ConvertedMapReadsBackWithItsValuesLimitsAndStatistics) {
     EXPECT_GT(in.space_group.Multiplicity, 1);
     ASSERT_GE(in.atoms.N_Atoms, 1);
     EXPECT_NEAR(in.atoms.Atom[0].X[2], 0.3f, 1e-6f);
-    EXPECT_EQ(Map_View_State.map_limits, (std::array<float, 6>{0, 1, 0, 1, 0, 1}));
-    EXPECT_FLOAT_EQ(Map_View_State.map_steps[0], 0.25f);
-    EXPECT_FLOAT_EQ(Map_View_State.map_steps[1], 1.0f / 3.0f);
-    EXPECT_FLOAT_EQ(Map_View_State.map_steps[2], 0.5f);
+    EXPECT_EQ(settings.Map_View_State.map_limits, (std::array<float, 6>{0, 1, 0, 1, 0, 1}));
+    EXPECT_FLOAT_EQ(settings.Map_View_State.map_steps[0], 0.25f);
+    EXPECT_FLOAT_EQ(settings.Map_View_State.map_steps[1], 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(settings.Map_View_State.map_steps[2], 0.5f);
 
     // Every value where the first index runs fastest.
-    const auto& map = Loaded_Density_Map;
+    const auto& map = Data_Part().Loaded_Density_Map;
     ASSERT_EQ(map.density.size(), 24u);
     double sum = 0, sum2 = 0;
     for (int k = 1; k <= 2; ++k)
@@ -172,11 +176,11 @@ TEST_F(Map_Files, MapValuesOnAnyNumberOfLinesAndExtraValuesIgnored) {
     std::string text = Map_Text(4, 3, 2, "", "DENSITY_MAP", 1);
     text += "99 98 97\n";
     Convert(text);
-    ASSERT_FALSE(Fourier_Input_Data.input_error) << Last_Box();
+    ASSERT_FALSE(Settings_Part().Fourier_Input_Data.input_error) << Last_Box();
     Reset_State();
     Load_Binary("conv.bin");
-    ASSERT_FALSE(Fourier_Input_Data.input_error);
-    EXPECT_FLOAT_EQ(Loaded_Density_Map.density.back(), Value_At(3, 2, 1));
+    ASSERT_FALSE(Settings_Part().Fourier_Input_Data.input_error);
+    EXPECT_FLOAT_EQ(Data_Part().Loaded_Density_Map.density.back(), Value_At(3, 2, 1));
 }
 
 TEST_F(Map_Files, DamagedMapFilesAreRefusedWithTheirMessageAndWriteNoMap) {
@@ -212,10 +216,10 @@ TEST_F(Map_Files, DamagedMapFilesAreRefusedWithTheirMessageAndWriteNoMap) {
         std::string text = row.text;
         if (std::string(row.name) == "junk value") text.replace(text.find("DENSITY_MAP\n") + 12, 3, "1x3");
         if (!row.missing) Write_Text("conv.map", text);
-        Fourier_Input_Data.ascii_map_file = "conv.map";
-        Fourier_Input_Data.bin_file = "conv.bin";
+        Settings_Part().Fourier_Input_Data.ascii_map_file = "conv.map";
+        Settings_Part().Fourier_Input_Data.bin_file = "conv.bin";
         Convert_Map_File();
-        EXPECT_TRUE(Fourier_Input_Data.input_error);
+        EXPECT_TRUE(Settings_Part().Fourier_Input_Data.input_error);
         ASSERT_FALSE(LTMD_Messages::Recorded_Boxes.empty());
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes.back().title, "Error Message");
         if (!row.message.empty()) {
@@ -246,7 +250,7 @@ void Put_Int(std::string& bytes, std::size_t at, std::int32_t value) { std::memc
 
 TEST_F(Map_Files, DamagedBinaryMapsStopAtTheirItemWithItsMessage) {
     Convert();
-    ASSERT_FALSE(Fourier_Input_Data.input_error);
+    ASSERT_FALSE(Settings_Part().Fourier_Input_Data.input_error);
     const std::string good = Read_Bytes("conv.bin");
     const Offsets o = Offsets_Of(good, 24);
     const auto cut = [&](std::size_t n) { return good.substr(0, n); };
@@ -286,7 +290,7 @@ TEST_F(Map_Files, DamagedBinaryMapsStopAtTheirItemWithItsMessage) {
         Reset_State();
         Write_Text("bad.bin", row.bytes);
         Load_Binary("bad.bin");
-        EXPECT_TRUE(Fourier_Input_Data.input_error);
+        EXPECT_TRUE(Settings_Part().Fourier_Input_Data.input_error);
         if (std::string(row.name) == "junk") {
             EXPECT_FALSE(LTMD_Messages::Recorded_Boxes.empty());
         } else if (row.message.empty()) {
@@ -296,9 +300,9 @@ TEST_F(Map_Files, DamagedBinaryMapsStopAtTheirItemWithItsMessage) {
         }
         // Nothing is sized from a count the file cannot back.
         if (row.header_done) {
-            EXPECT_EQ(Fourier_Input_Data.grid, (std::array<int, 3>{4, 3, 2}));
+            EXPECT_EQ(Settings_Part().Fourier_Input_Data.grid, (std::array<int, 3>{4, 3, 2}));
         } else {
-            EXPECT_TRUE(Loaded_Density_Map.density.empty());
+            EXPECT_TRUE(Data_Part().Loaded_Density_Map.density.empty());
         }
     }
 }
@@ -310,11 +314,12 @@ TEST_F(Map_Files, AnyVersionTextIsAccepted) {
     Write_Text("blank.bin", bytes);
     Reset_State();
     Load_Binary("blank.bin");
-    EXPECT_FALSE(Fourier_Input_Data.input_error) << Last_Box();
-    EXPECT_EQ(Loaded_Density_Map.version_tag, "");  // texts are kept without trailing blanks
+    EXPECT_FALSE(Settings_Part().Fourier_Input_Data.input_error) << Last_Box();
+    EXPECT_EQ(Data_Part().Loaded_Density_Map.version_tag, "");  // texts are kept without trailing blanks
 }
 
 TEST_F(Map_Files, PeakRecordReplacesTheAtomsOnlyWhenThePeakCountSaysSo) {
+    Settings_State& settings = Settings_Part();
     Convert();
     const std::string good = Read_Bytes("conv.bin");
     const Offsets o = Offsets_Of(good, 24);
@@ -346,39 +351,41 @@ TEST_F(Map_Files, PeakRecordReplacesTheAtomsOnlyWhenThePeakCountSaysSo) {
         Write_Text("peaks.bin", bytes);
         Reset_State();
         Load_Binary("peaks.bin", true);
-        EXPECT_EQ(Fourier_Input_Data.input_error, row.error) << Last_Box();
+        EXPECT_EQ(settings.Fourier_Input_Data.input_error, row.error) << Last_Box();
         if (row.error) {
             EXPECT_EQ(Last_Box(), "Error reading the binary file...( Peaks data...)");
         }
-        ASSERT_GE(Fourier_Input_Data.atoms.Atom.size(), 1u);
-        EXPECT_EQ(Fourier_Input_Data.atoms.Atom[0].Label.substr(0, std::strlen(row.first_label)), row.first_label);
+        ASSERT_GE(settings.Fourier_Input_Data.atoms.Atom.size(), 1u);
+        EXPECT_EQ(settings.Fourier_Input_Data.atoms.Atom[0].Label.substr(0, std::strlen(row.first_label)), row.first_label);
         if (std::string(row.first_label) == "PK1") {
-            EXPECT_FLOAT_EQ(Fourier_Input_Data.atoms.Atom[1].X[1], 0.25f);
+            EXPECT_FLOAT_EQ(settings.Fourier_Input_Data.atoms.Atom[1].X[1], 0.25f);
         }
     }
 }
 
 TEST_F(Map_Files, ArraysAreKeptForTheSameGridAndReplacedForAnother) {
-    Fourier_Input_Data.grid = {4, 3, 2};
+    Settings_State& settings = Settings_Part();
+    settings.Fourier_Input_Data.grid = {4, 3, 2};
     Allocate_Map_Arrays();
-    ASSERT_EQ(Loaded_Density_Map.density.size(), 24u);
-    ASSERT_EQ(Loaded_Density_Map.display_grid.size(), 60u);
-    const float* before = Loaded_Density_Map.density.data();
-    Loaded_Density_Map.density[5] = 7.0f;
+    ASSERT_EQ(Data_Part().Loaded_Density_Map.density.size(), 24u);
+    ASSERT_EQ(Data_Part().Loaded_Density_Map.display_grid.size(), 60u);
+    const float* before = Data_Part().Loaded_Density_Map.density.data();
+    Data_Part().Loaded_Density_Map.density[5] = 7.0f;
     Allocate_Map_Arrays();
-    EXPECT_EQ(Loaded_Density_Map.density.data(), before);
-    EXPECT_FLOAT_EQ(Loaded_Density_Map.density[5], 7.0f);  // not cleared
-    Fourier_Input_Data.grid = {5, 3, 2};
+    EXPECT_EQ(Data_Part().Loaded_Density_Map.density.data(), before);
+    EXPECT_FLOAT_EQ(Data_Part().Loaded_Density_Map.density[5], 7.0f);  // not cleared
+    settings.Fourier_Input_Data.grid = {5, 3, 2};
     Allocate_Map_Arrays();
-    EXPECT_EQ(Loaded_Density_Map.density.size(), 30u);
-    EXPECT_EQ(Loaded_Density_Map.display_grid.size(), 72u);
-    Fourier_Input_Data.grid = {5, -1, 2};
+    EXPECT_EQ(Data_Part().Loaded_Density_Map.density.size(), 30u);
+    EXPECT_EQ(Data_Part().Loaded_Density_Map.display_grid.size(), 72u);
+    settings.Fourier_Input_Data.grid = {5, -1, 2};
     Allocate_Map_Arrays();
-    EXPECT_TRUE(Loaded_Density_Map.density.empty());
-    EXPECT_FALSE(Fourier_Input_Data.input_error);
+    EXPECT_TRUE(Data_Part().Loaded_Density_Map.density.empty());
+    EXPECT_FALSE(settings.Fourier_Input_Data.input_error);
 }
 
 TEST_F(Map_Files, TheRefinementsDensityMapLoads) {
+    Settings_State& settings = Settings_Part();
     using namespace Refinement_Model;
     Reset_Model_Defaults();
     Job.Control_File_Code = "mdm";
@@ -402,40 +409,41 @@ TEST_F(Map_Files, TheRefinementsDensityMapLoads) {
     ASSERT_TRUE(fs::exists("mdm_dens.bin"));
 
     Load_Binary("mdm_dens.bin");
-    ASSERT_FALSE(Fourier_Input_Data.input_error) << Last_Box();
-    const auto& g = Fourier_Input_Data.grid;
+    ASSERT_FALSE(settings.Fourier_Input_Data.input_error) << Last_Box();
+    const auto& g = settings.Fourier_Input_Data.grid;
     EXPECT_EQ(g, (std::array<int, 3>{32, 32, 32}));
-    EXPECT_EQ(Fourier_Input_Data.title, " Magnetization Density map");
-    EXPECT_EQ(Fourier_Input_Data.atoms.N_Atoms, 1);
+    EXPECT_EQ(settings.Fourier_Input_Data.title, " Magnetization Density map");
+    EXPECT_EQ(settings.Fourier_Input_Data.atoms.N_Atoms, 1);
     // The density block as the file ends with it.
     const std::string bytes = Read_Bytes("mdm_dens.bin");
     const std::size_t points = 32u * 32u * 32u;
     std::vector<float> tail(points);
     std::memcpy(tail.data(), bytes.data() + bytes.size() - 4 * points, 4 * points);
-    EXPECT_EQ(Loaded_Density_Map.density, tail);
+    EXPECT_EQ(Data_Part().Loaded_Density_Map.density, tail);
     float largest = 0;
     for (float v : tail) largest = std::max(largest, v);
     EXPECT_GT(largest, 0.0f);
-    EXPECT_FLOAT_EQ(Loaded_Density_Map.density_max, largest);
+    EXPECT_FLOAT_EQ(Data_Part().Loaded_Density_Map.density_max, largest);
 }
 
 TEST_F(Map_Files, LayerExportWritesTheSectionAxesOfTheView) {
-    Fourier_Input_Data.title = "Layer";
-    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.0f, 6.0f, 7.0f}, {90.0f, 95.5f, 90.0f}, Fourier_Input_Data.cell);
-    Fourier_Input_Data.grid = {2, 3, 4};
+    Settings_State& settings = Settings_Part();
+    settings.Fourier_Input_Data.title = "Layer";
+    LTMD_Unit_Cell::SET_CRYSTAL_CELL({5.0f, 6.0f, 7.0f}, {90.0f, 95.5f, 90.0f}, settings.Fourier_Input_Data.cell);
+    settings.Fourier_Input_Data.grid = {2, 3, 4};
     Allocate_Map_Arrays();
-    auto& dg = Loaded_Density_Map.display_grid;
+    auto& dg = Data_Part().Loaded_Density_Map.display_grid;
     for (int k = 1; k <= 5; ++k)
         for (int j = 1; j <= 4; ++j)
             for (int i = 1; i <= 3; ++i) dg[Loaded_Density_Map_Type::Index(i, j, k, 3, 4)] = float(i + 10 * j + 100 * k);
-    Section_View.view_limits = {0.1f, 0, 0.2f, 0, 0, 0};
-    Section_View.view_steps = {0.25f, 0.5f, 0};
-    Fourier_Input_Data.ascii_map_file = "layer.txt";
+    Data_Part().Section_View.view_limits = {0.1f, 0, 0.2f, 0, 0, 0};
+    Data_Part().Section_View.view_steps = {0.25f, 0.5f, 0};
+    settings.Fourier_Input_Data.ascii_map_file = "layer.txt";
     // View axis 3: z outer (5 points), x inner (3 points), layer along y.
-    Map_View_State.view_axis = 3;
-    Map_View_State.layer_along_y = 2;
+    settings.Map_View_State.view_axis = 3;
+    settings.Map_View_State.layer_along_y = 2;
     Write_Layer_Ascii();
-    ASSERT_FALSE(Fourier_Input_Data.input_error);
+    ASSERT_FALSE(settings.Fourier_Input_Data.input_error);
     const auto lines = test_support::Read_Lines("layer.txt");
     ASSERT_EQ(lines.size(), 2u + 15u);
     EXPECT_EQ(lines[0], "Layer" + std::string(75, ' '));
@@ -447,15 +455,15 @@ TEST_F(Map_Files, LayerExportWritesTheSectionAxesOfTheView) {
 
     // A view axis or a layer outside the grid: the header lines only.
     for (const auto& [axis, layer] : {std::pair{4, 1}, std::pair{1, 6}, std::pair{1, 0}}) {
-        Map_View_State.view_axis = axis;
-        Map_View_State.layer_along_z = layer;
+        settings.Map_View_State.view_axis = axis;
+        settings.Map_View_State.layer_along_z = layer;
         Write_Layer_Ascii();
         EXPECT_EQ(test_support::Read_Lines("layer.txt").size(), 2u) << axis << " " << layer;
     }
     // A file that cannot be created.
-    Fourier_Input_Data.ascii_map_file = "no/such/dir/layer.txt";
+    settings.Fourier_Input_Data.ascii_map_file = "no/such/dir/layer.txt";
     Write_Layer_Ascii();
-    EXPECT_TRUE(Fourier_Input_Data.input_error);
+    EXPECT_TRUE(settings.Fourier_Input_Data.input_error);
     EXPECT_EQ(Last_Box(), "Opening the Ascii File");
 }
 

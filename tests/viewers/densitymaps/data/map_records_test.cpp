@@ -1,6 +1,7 @@
 // The loaded map's element order (first index fastest, 1-based) and the empty start of the
 // map, the section and the fragment.
 #include "viewers/densitymaps/data/atom_fragment.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(DensmapMapRecords, EmptyAtStart) {
     const Densmap::Atom_Fragment_Type fragment;
     EXPECT_FALSE(fragment.fragment_loaded);
     EXPECT_EQ(fragment.atom_count, 0);
-    EXPECT_TRUE(Densmap::Section_View.section_grid.empty());
+    EXPECT_TRUE(Densmap::Data_Part().Section_View.section_grid.empty());
     EXPECT_FLOAT_EQ(Densmap::Sampling_Tolerance, 1.0e-4f);
 }
 

@@ -9,6 +9,8 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "viewers/densitymaps/data/map_sampling.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -36,29 +38,29 @@ double Expected(double x, double y, double z) {
 struct Map_Sampling : ::testing::Test {
     void SetUp() override { Load(10.0f, 11.0f, 12.0f, 90.0f, 90.0f, 90.0f); }
     void TearDown() override {
-        Fourier_Input_Data = {};
-        Loaded_Density_Map = {};
-        Map_View_State = {};
-        Section_View = {};
+        Settings_Part().Fourier_Input_Data = {};
+        Data_Part().Loaded_Density_Map = {};
+        Settings_Part().Map_View_State = {};
+        Data_Part().Section_View = {};
     }
     static void Load(float a, float b, float c, float al, float be, float ga) {
-        Fourier_Input_Data = {};
-        Loaded_Density_Map = {};
-        Map_View_State = {};
-        Section_View = {};
-        LTMD_Unit_Cell::SET_CRYSTAL_CELL({a, b, c}, {al, be, ga}, Fourier_Input_Data.cell);
-        Fourier_Input_Data.grid = {6, 5, 4};
-        auto& m = Loaded_Density_Map;
+        Settings_Part().Fourier_Input_Data = {};
+        Data_Part().Loaded_Density_Map = {};
+        Settings_Part().Map_View_State = {};
+        Data_Part().Section_View = {};
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL({a, b, c}, {al, be, ga}, Settings_Part().Fourier_Input_Data.cell);
+        Settings_Part().Fourier_Input_Data.grid = {6, 5, 4};
+        auto& m = Data_Part().Loaded_Density_Map;
         m.density.resize(120);
         m.display_grid.resize(7 * 6 * 5);
         for (int k = 0; k < 4; ++k)
             for (int j = 0; j < 5; ++j)
                 for (int i = 0; i < 6; ++i) m.density[std::size_t(i + 6 * (j + 5 * k))] = float(Fx(i) * Fy(j) * Fz(k));
-        Map_View_State.map_limits = {0, 1, 0, 1, 0, 1};
-        Map_View_State.map_steps = {1.0f / 6, 1.0f / 5, 1.0f / 4};
+        Settings_Part().Map_View_State.map_limits = {0, 1, 0, 1, 0, 1};
+        Settings_Part().Map_View_State.map_steps = {1.0f / 6, 1.0f / 5, 1.0f / 4};
     }
     static float Display(int i, int j, int k) {
-        return Loaded_Density_Map.display_grid[Loaded_Density_Map_Type::Index(i, j, k, 7, 6)];
+        return Data_Part().Loaded_Density_Map.display_grid[Loaded_Density_Map_Type::Index(i, j, k, 7, 6)];
     }
 };
 
@@ -74,12 +76,13 @@ TEST_F(Map_Sampling, WholeCellGridIsTheMapClosedOnEveryAxis) {
             }
         }
     float lo = 1e30f, hi = -1e30f;
-    for (float v : Loaded_Density_Map.density) lo = std::min(lo, v), hi = std::max(hi, v);
-    EXPECT_FLOAT_EQ(Loaded_Density_Map.density_min, lo);
-    EXPECT_FLOAT_EQ(Loaded_Density_Map.density_max, hi);
+    for (float v : Data_Part().Loaded_Density_Map.density) lo = std::min(lo, v), hi = std::max(hi, v);
+    EXPECT_FLOAT_EQ(Data_Part().Loaded_Density_Map.density_min, lo);
+    EXPECT_FLOAT_EQ(Data_Part().Loaded_Density_Map.density_max, hi);
 }
 
 TEST_F(Map_Sampling, LimitsResampleTheMapTrilinearly) {
+    Settings_State& settings = Settings_Part();
     const struct {
         std::array<float, 6> limits;
         std::array<float, 3> steps;
@@ -89,8 +92,8 @@ TEST_F(Map_Sampling, LimitsResampleTheMapTrilinearly) {
         {{0.5f, 1.4f, -0.3f, 0.6f, 0.2f, 1.1f}, {0.15f, 0.15f, 0.15f}},  // across the cell edges
     };
     for (const auto& row : rows) {
-        Map_View_State.map_limits = row.limits;
-        Map_View_State.map_steps = row.steps;
+        settings.Map_View_State.map_limits = row.limits;
+        settings.Map_View_State.map_steps = row.steps;
         Fill_Display_Grid();
         for (int k = 1; k <= 5; ++k)
             for (int j = 1; j <= 6; ++j)
@@ -103,8 +106,8 @@ TEST_F(Map_Sampling, LimitsResampleTheMapTrilinearly) {
                 }
     }
     // x from -0.5 with step 1/6: the first column is the map at x = 0.5, the middle at x = 0.
-    Map_View_State.map_limits = {-0.5f, 0.5f, 0, 1, 0, 1};
-    Map_View_State.map_steps = {1.0f / 6, 1.0f / 5, 1.0f / 4};
+    settings.Map_View_State.map_limits = {-0.5f, 0.5f, 0, 1, 0, 1};
+    settings.Map_View_State.map_steps = {1.0f / 6, 1.0f / 5, 1.0f / 4};
     Fill_Display_Grid();
     EXPECT_NEAR(Display(1, 1, 1), Fx(3) * Fy(0) * Fz(0), 1e-4);
     EXPECT_NEAR(Display(4, 1, 1), Fx(0) * Fy(0) * Fz(0), 1e-4);
@@ -119,7 +122,7 @@ TEST_F(Map_Sampling, ObliqueAxesFollowTheCellAngles) {
     for (const auto& row : rows) {
         Load(10, 11, 12, row.angles[0], row.angles[1], row.angles[2]);
         Fill_Display_Grid();
-        EXPECT_EQ(Loaded_Density_Map.oblique_axis, row.flags);
+        EXPECT_EQ(Data_Part().Loaded_Density_Map.oblique_axis, row.flags);
     }
 }
 
@@ -145,7 +148,7 @@ TEST_F(Map_Sampling, ConversionsFollowTheCellMetric) {
 
 TEST_F(Map_Sampling, PlaneFrameIsARotationWithTheNormalAlongW) {
     for (const auto& angles : {std::array<float, 2>{0, 0}, {30, 60}, {270, 90}, {123, 17}}) {
-        Map_View_State.plane_angles = angles;
+        Settings_Part().Map_View_State.plane_angles = angles;
         const double f = angles[0] * Pi / 180, t = angles[1] * Pi / 180;
         const Point3 n = Rotate_From_Plane_Frame({0, 0, 1});
         EXPECT_NEAR(n.x, std::cos(f) * std::sin(t), 1e-6);
@@ -162,26 +165,27 @@ TEST_F(Map_Sampling, PlaneFrameIsARotationWithTheNormalAlongW) {
 }
 
 TEST_F(Map_Sampling, ObliqueLayerSamplesTheLayerOnTheCartesianBox) {
+    Data_State& data = Data_Part();
     // Orthogonal cell, view along z: the Cartesian box of the cell sampled at half steps.
-    Map_View_State.view_axis = 1;
-    Map_View_State.view_box = {0.0f, 10.0f, 0.0f, 11.0f};
-    Section_View.plot_box_steps = {10.0f / 12, 11.0f / 10};
-    Section_View.view_limits = {0, 1, 0, 1, 0, 1};
-    Section_View.view_steps = {1.0f / 6, 1.0f / 5, 1.0f / 4};
+    Settings_Part().Map_View_State.view_axis = 1;
+    Settings_Part().Map_View_State.view_box = {0.0f, 10.0f, 0.0f, 11.0f};
+    data.Section_View.plot_box_steps = {10.0f / 12, 11.0f / 10};
+    data.Section_View.view_limits = {0, 1, 0, 1, 0, 1};
+    data.Section_View.view_steps = {1.0f / 6, 1.0f / 5, 1.0f / 4};
     const int layer = 3;  // z = 0.5
-    Section_View.section_grid.assign(13 * 11, 0.0f);
+    data.Section_View.section_grid.assign(13 * 11, 0.0f);
     const auto size = Add_Oblique_Layer(layer);
     ASSERT_EQ(size, (std::array<int, 2>{13, 11}));
-    const auto at = [](int i, int j) { return Section_View.section_grid[std::size_t(i - 1 + 13 * (j - 1))]; };
+    const auto at = [&data](int i, int j) { return data.Section_View.section_grid[std::size_t(i - 1 + 13 * (j - 1))]; };
     for (int j = 1; j <= 11; ++j)
         for (int i = 1; i <= 13; ++i)
             EXPECT_NEAR(at(i, j), Linear(Fx, 6, (i - 1) / 12.0) * Linear(Fy, 5, (j - 1) / 10.0) * Fz(2), 1e-4)
                 << i << " " << j;
 
     // Positive only: negative values leave the section grid as it was.
-    for (float& v : Loaded_Density_Map.density) v -= 3.0f;
-    Section_View.section_grid.assign(13 * 11, 7.0f);
-    Map_View_State.sum_sign = Sum_Sign::Positive;
+    for (float& v : data.Loaded_Density_Map.density) v -= 3.0f;
+    data.Section_View.section_grid.assign(13 * 11, 7.0f);
+    Settings_Part().Map_View_State.sum_sign = Sum_Sign::Positive;
     Add_Oblique_Layer(layer);
     int kept = 0, added = 0;
     for (int j = 1; j <= 11; ++j)
@@ -199,21 +203,22 @@ TEST_F(Map_Sampling, ObliqueLayerSamplesTheLayerOnTheCartesianBox) {
     EXPECT_GT(kept, 0);
     EXPECT_GT(added, 0);
     // A layer outside the grid adds nothing.
-    Section_View.section_grid.assign(13 * 11, 0.0f);
+    data.Section_View.section_grid.assign(13 * 11, 0.0f);
     Add_Oblique_Layer(6);
-    for (float v : Section_View.section_grid) EXPECT_EQ(v, 0.0f);
+    for (float v : data.Section_View.section_grid) EXPECT_EQ(v, 0.0f);
 }
 
 TEST_F(Map_Sampling, ObliqueLayerOfAMonoclinicCellWrapsItsPoints) {
+    Data_State& data = Data_Part();
     // gamma = 115: a Cartesian box that spills over the parallelogram of the section reads the
     // periodic continuation of the map.
     Load(10.0f, 11.0f, 12.0f, 90.0f, 90.0f, 115.0f);
-    Map_View_State.view_axis = 1;
-    Map_View_State.view_box = {-6.0f, 9.0f, -1.0f, 10.0f};
-    Section_View.plot_box_steps = {15.0f / 12, 11.0f / 10};
-    Section_View.view_limits = {0, 1, 0, 1, 0, 1};
-    Section_View.view_steps = {1.0f / 6, 1.0f / 5, 1.0f / 4};
-    Section_View.section_grid.assign(13 * 11, 0.0f);
+    Settings_Part().Map_View_State.view_axis = 1;
+    Settings_Part().Map_View_State.view_box = {-6.0f, 9.0f, -1.0f, 10.0f};
+    data.Section_View.plot_box_steps = {15.0f / 12, 11.0f / 10};
+    data.Section_View.view_limits = {0, 1, 0, 1, 0, 1};
+    data.Section_View.view_steps = {1.0f / 6, 1.0f / 5, 1.0f / 4};
+    data.Section_View.section_grid.assign(13 * 11, 0.0f);
     Add_Oblique_Layer(2);  // z = 0.25
     // The fractional point of each Cartesian point by Cramer's rule on the cell's axes.
     const Point3 a = Fractional_To_Cartesian({1, 0, 0}), b = Fractional_To_Cartesian({0, 1, 0}),
@@ -227,31 +232,32 @@ TEST_F(Map_Sampling, ObliqueLayerOfAMonoclinicCellWrapsItsPoints) {
         for (int i = 1; i <= 13; ++i) {
             const Point3 P{float(-6.0 + (i - 1) * 15.0 / 12), float(-1.0 + (j - 1) * 1.1), float(Z0)};
             const double x = det(P, b, c) / det(a, b, c), y = det(a, P, c) / det(a, b, c);
-            EXPECT_NEAR(Section_View.section_grid[std::size_t(i - 1 + 13 * (j - 1))],
+            EXPECT_NEAR(data.Section_View.section_grid[std::size_t(i - 1 + 13 * (j - 1))],
                         Linear(Fx, 6, x) * Linear(Fy, 5, y) * Fz(1), 1e-3)
                 << i << " " << j;
         }
 }
 
 TEST_F(Map_Sampling, PlaneSectionAndSlabAgainstThePointsOfThePlane) {
-    Map_View_State.plane_angles = {30.0f, 50.0f};
-    Map_View_State.plane_window = {-3.0f, 4.0f, 1.0f, 6.0f};
-    Map_View_State.plane_offset = 2.5f;
+    Settings_State& settings = Settings_Part();
+    settings.Map_View_State.plane_angles = {30.0f, 50.0f};
+    settings.Map_View_State.plane_window = {-3.0f, 4.0f, 1.0f, 6.0f};
+    settings.Map_View_State.plane_offset = 2.5f;
     const auto expected_slice = [](int j, int k, double w) {
         const double u = -3.0 + (j - 1) * 7.0 / 49, v = 1.0 + (k - 1) * 5.0 / 49;
         const Point3 c = Rotate_From_Plane_Frame({float(u), float(v), float(w)});
         return Expected(c.x / 10.0, c.y / 11.0, c.z / 12.0);
     };
-    Section_View.section_grid.assign(2500, 0.0f);
+    Data_Part().Section_View.section_grid.assign(2500, 0.0f);
     Sample_Plane_Section();
-    const auto at = [](int j, int k) { return Section_View.section_grid[std::size_t(j - 1 + 50 * (k - 1))]; };
+    const auto at = [](int j, int k) { return Data_Part().Section_View.section_grid[std::size_t(j - 1 + 50 * (k - 1))]; };
     for (int k = 1; k <= 50; k += 7)
         for (int j = 1; j <= 50; j += 3) EXPECT_NEAR(at(j, k), expected_slice(j, k, 2.5), 1e-3) << j << " " << k;
 
     // A slab of +-0.5: the sum of 11 slices from 2.0 in steps of 0.1.
-    Map_View_State.layer_sum_on = true;
-    Map_View_State.sum_entered = {0.5f, 0.5f};
-    Section_View.section_grid.assign(2500, 0.0f);
+    settings.Map_View_State.layer_sum_on = true;
+    settings.Map_View_State.sum_entered = {0.5f, 0.5f};
+    Data_Part().Section_View.section_grid.assign(2500, 0.0f);
     Sample_Plane_Section();
     for (int k = 1; k <= 50; k += 11)
         for (int j = 1; j <= 50; j += 9) {
@@ -262,12 +268,13 @@ TEST_F(Map_Sampling, PlaneSectionAndSlabAgainstThePointsOfThePlane) {
 }
 
 TEST_F(Map_Sampling, ValueUnderThePointerIsBilinearInTheSectionGrid) {
+    Data_State& data = Data_Part();
     // Not oblique, view along z: (nx + 1) x (ny + 1) points from the view limits.
-    Section_View.view_limits = {0.2f, 0.8f, -0.1f, 0.9f, 0, 0};
-    Section_View.view_steps = {0.1f, 0.2f, 0};
-    Section_View.section_grid.assign(7 * 6, 0.0f);
+    data.Section_View.view_limits = {0.2f, 0.8f, -0.1f, 0.9f, 0, 0};
+    data.Section_View.view_steps = {0.1f, 0.2f, 0};
+    data.Section_View.section_grid.assign(7 * 6, 0.0f);
     for (int j = 0; j < 6; ++j)
-        for (int i = 0; i < 7; ++i) Section_View.section_grid[std::size_t(i + 7 * j)] = float(3 * i - 2 * j + i * j);
+        for (int i = 0; i < 7; ++i) data.Section_View.section_grid[std::size_t(i + 7 * j)] = float(3 * i - 2 * j + i * j);
     const auto bilinear = [](double h, double v) {
         const double i = (h - 0.2) / 0.1, j = (v + 0.1) / 0.2;
         return 3 * i - 2 * j + i * j;  // bilinear functions are reproduced exactly
@@ -275,14 +282,14 @@ TEST_F(Map_Sampling, ValueUnderThePointerIsBilinearInTheSectionGrid) {
     for (const auto& [h, v] : {std::pair{0.2f, -0.1f}, {0.25f, 0.0f}, {0.77f, 0.85f}, {0.8f, 0.9f}, {0.43f, 0.31f}})
         EXPECT_NEAR(Interpolate_Section_Value(h, v), bilinear(h, v), 1e-4) << h << " " << v;
     // Plane mode: 50 x 50 points over the window.
-    Map_View_State.plane_mode = true;
-    Map_View_State.plane_window = {0.0f, 4.9f, 0.0f, 9.8f};
-    Section_View.section_grid.assign(2500, 0.0f);
+    Settings_Part().Map_View_State.plane_mode = true;
+    Settings_Part().Map_View_State.plane_window = {0.0f, 4.9f, 0.0f, 9.8f};
+    data.Section_View.section_grid.assign(2500, 0.0f);
     for (int k = 0; k < 50; ++k)
-        for (int j = 0; j < 50; ++j) Section_View.section_grid[std::size_t(j + 50 * k)] = float(j + 100 * k);
+        for (int j = 0; j < 50; ++j) data.Section_View.section_grid[std::size_t(j + 50 * k)] = float(j + 100 * k);
     EXPECT_NEAR(Interpolate_Section_Value(0.25f, 0.3f), 2.5 + 100 * 1.5, 1e-2);
     // A section grid smaller than the section gives 0, not a read beyond it.
-    Section_View.section_grid.assign(10, 1.0f);
+    data.Section_View.section_grid.assign(10, 1.0f);
     EXPECT_EQ(Interpolate_Section_Value(0.25f, 0.3f), 0.0f);
 }
 

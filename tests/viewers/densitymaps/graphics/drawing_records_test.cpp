@@ -6,9 +6,9 @@
 namespace {
 
 TEST(DensmapDrawingRecords, StartEmpty) {
-    EXPECT_TRUE(Densmap::Drawing_Levels.levels.empty());
-    EXPECT_TRUE(Densmap::Drawing_Levels.texts.empty());
-    EXPECT_FALSE(Densmap::atom_list_built);
+    EXPECT_TRUE(Densmap::Drawing_Part().Drawing_Levels.levels.empty());
+    EXPECT_TRUE(Densmap::Drawing_Part().Drawing_Levels.texts.empty());
+    EXPECT_FALSE(Densmap::Drawing_Part().atom_list_built);
     EXPECT_EQ(Densmap::Iso_Mesh_Capacity, 150000);
 }
 

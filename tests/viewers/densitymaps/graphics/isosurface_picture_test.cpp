@@ -19,6 +19,8 @@
 #include "tests/support/xvfb_display.hpp"
 #include "tests/viewers/densitymaps/gaussian_map.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -63,6 +65,7 @@ protected:
 };
 
 TEST_F(Isosurface_Picture, SurfaceInTheDepthColoursWithTheFragmentsBond) {
+    Settings_State& settings = Settings_Part();
     Load_Gaussian_Map({{{0.5f, 0.5f, 0.5f}, 8.0f}});
     LTMD_Density_Map::Fill_Mesh_Case_Table();
     const int n = Grid_Count;
@@ -70,8 +73,8 @@ TEST_F(Isosurface_Picture, SurfaceInTheDepthColoursWithTheFragmentsBond) {
     for (int k = 0; k < n; ++k)
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
-                map(i, j, k) = Loaded_Density_Map.density[Loaded_Density_Map_Type::Index(i + 1, j + 1, k + 1, n, n)];
-    auto& mesh = Map_View_State.iso_mesh;
+                map(i, j, k) = Data_Part().Loaded_Density_Map.density[Loaded_Density_Map_Type::Index(i + 1, j + 1, k + 1, n, n)];
+    auto& mesh = settings.Map_View_State.iso_mesh;
     mesh.vertices.assign(Iso_Mesh_Capacity, {});
     std::vector<int> counts;
     const float level = 4.0f;
@@ -79,16 +82,16 @@ TEST_F(Isosurface_Picture, SurfaceInTheDepthColoursWithTheFragmentsBond) {
     mesh.count = counts.at(0);
     for (int v = 0; v < mesh.count; ++v)
         for (int a = 0; a < 3; ++a) mesh.vertices[std::size_t(v)][std::size_t(a)] = (mesh.vertices[std::size_t(v)][std::size_t(a)] - 0.5f) * Cell_Length;
-    Map_View_State.view_box = {-3.0f, 3.0f, -3.0f, 3.0f};
-    Map_View_State.display_mode = 4;
-    auto& fragment = Atom_Fragment;
+    settings.Map_View_State.view_box = {-3.0f, 3.0f, -3.0f, 3.0f};
+    settings.Map_View_State.display_mode = 4;
+    auto& fragment = Data_Part().Atom_Fragment;
     fragment.fragment_loaded = true;
     fragment.atom_count = 2;
     fragment.entries = {{1, 1, {2}}, {2, 1, {1}}};
     fragment.cartesian = {{-2.8f, -2.8f, 0.0f}, {-2.8f, 2.8f, 1.0f}};
 
     Draw_Isosurface_View();
-    const Graphics::Image& picture = Map_View_State.window_bitmap;
+    const Graphics::Image& picture = settings.Map_View_State.window_bitmap;
     ASSERT_EQ(picture.width, 900);
     ASSERT_EQ(picture.height, 700);
     // Pixels in any colour of the depth ramp, each counted once (neighbouring ramp colours are

@@ -16,6 +16,8 @@
 #include "tests/viewers/densitymaps/gaussian_map.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/graphics/view_support.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -42,17 +44,17 @@ protected:
     void SetUp() override {
         Gui_Test::Start_Headless();
         Load_Gaussian_Map({{{0.5f, 0.5f, 0.5f}, Height}});
-        Map_View_State.layer_along_z = Grid_Count / 2 + 1;  // z = 0.5
-        Map_View_State.level_count = 3;
+        Settings_Part().Map_View_State.layer_along_z = Grid_Count / 2 + 1;  // z = 0.5
+        Settings_Part().Map_View_State.level_count = 3;
     }
-    const Graphics::Image& Picture() const { return Map_View_State.window_bitmap; }
+    const Graphics::Image& Picture() const { return Settings_Part().Map_View_State.window_bitmap; }
 };
 
 // The contour lines cross the row through the peak where the Gaussian equals each level: the
 // levels lie at L + (U - L) i / 4 between the map's minimum and maximum.
 TEST_F(Map_View, ContourLinesCrossTheRowThroughThePeakAtTheLevelRadii) {
     Draw_Map_View();
-    const auto& density = Loaded_Density_Map.density;
+    const auto& density = Data_Part().Loaded_Density_Map.density;
     const float low = *std::min_element(density.begin(), density.end());
     const float high = *std::max_element(density.begin(), density.end());
     ASSERT_NEAR(high, Height, 1e-4);
@@ -60,7 +62,7 @@ TEST_F(Map_View, ContourLinesCrossTheRowThroughThePeakAtTheLevelRadii) {
     const int row = int(std::lround(layout.Y(0.5)));
     for (int i = 1; i <= 3; ++i) {
         const double level = low + (high - low) * i / 4.0;
-        EXPECT_NEAR(Drawing_Levels.levels[std::size_t(i - 1)], level, 1e-4);
+        EXPECT_NEAR(Drawing_Part().Drawing_Levels.levels[std::size_t(i - 1)], level, 1e-4);
         const double radius = Peak_Width * std::sqrt(2.0 * std::log(Height / level)) / Cell_Length;  // fractional
         for (int side : {-1, 1}) {
             const double expected = layout.X(0.5 + side * radius);
@@ -80,7 +82,7 @@ TEST_F(Map_View, ContourLinesCrossTheRowThroughThePeakAtTheLevelRadii) {
 }
 
 TEST_F(Map_View, FilledContoursColourTheBandsAndTheThreeDViewDrawsTheSurface) {
-    Map_View_State.display_mode = 2;
+    Settings_Part().Map_View_State.display_mode = 2;
     Draw_Map_View();
     const Layout layout = Square_Layout();
     // The peak's centre lies above the highest level: its colour; a far corner below the lowest.
@@ -88,7 +90,7 @@ TEST_F(Map_View, FilledContoursColourTheBandsAndTheThreeDViewDrawsTheSurface) {
     const auto corner = Rgb(Picture(), int(layout.X(0.1)), int(layout.Y(0.1)));
     EXPECT_EQ(corner, (std::array<int, 3>{0, 0, 0}));
 
-    Map_View_State.display_mode = 3;
+    Settings_Part().Map_View_State.display_mode = 3;
     Draw_Map_View();
     EXPECT_GT(Count_Colour(Picture(), {255, 255, 255}, 0.9), 500);  // surface mesh and box
     for (const auto& c : Level_Rgb) EXPECT_GT(Count_Colour(Picture(), c), 20);  // contours on it
@@ -120,19 +122,19 @@ TEST_F(Map_View, AtomsOfTheSlabInTheColoursOfTheirHeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.label) + (c.peaks_shown ? " peaks shown" : ""));
         Load_Gaussian_Map({{{0.5f, 0.5f, 0.5f}, Height}});
-        auto& view = Map_View_State;
+        auto& view = Settings_Part().Map_View_State;
         view.layer_along_z = Grid_Count / 2 + 1;
         view.level_count = 3;
         view.show_atoms = true;
         view.show_peaks = c.peaks_shown;
-        auto& atoms = Fourier_Input_Data.atoms;
+        auto& atoms = Settings_Part().Fourier_Input_Data.atoms;
         atoms.N_Atoms = 1;
         atoms.Atom.resize(1);
         atoms.Atom[0].Label = c.label;
         atoms.Atom[0].X = {c.x[0], c.x[1], c.x[2]};
         atoms.Atom[0].Occ = 1.0f;
         Draw_Map_View();
-        EXPECT_TRUE(atom_list_built);
+        EXPECT_TRUE(Drawing_Part().atom_list_built);
         // Left of and below the centre: the disc, clear of its label (which starts at the centre).
         const auto pixel = Rgb(Picture(), int(layout.X(c.plot[0]) - 8), int(layout.Y(c.plot[1]) + 4));
         for (int colour : {16, 128, 192}) {
@@ -151,11 +153,11 @@ TEST_F(Map_View, SectionOfFourPeaksWithTheirAtoms) {
     std::vector<Peak> peaks;
     for (std::size_t i = 0; i < sites.size(); ++i) peaks.push_back({sites[i], Height * (1.0f - 0.2f * float(i))});
     Load_Gaussian_Map(peaks);
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.layer_along_z = Grid_Count / 2 + 1;
     view.level_count = 6;
     view.show_atoms = true;
-    auto& atoms = Fourier_Input_Data.atoms;
+    auto& atoms = Settings_Part().Fourier_Input_Data.atoms;
     atoms.N_Atoms = int(sites.size());
     atoms.Atom.resize(sites.size());
     const char* labels[] = {"Fe1", "O1", "O2", "C1"};
@@ -188,27 +190,29 @@ TEST_F(Map_View, SectionOfFourPeaksWithTheirAtoms) {
 }
 
 TEST_F(Map_View, LegendsShrinkThePlotAndMoveItsCentre) {
-    Map_View_State.show_legends = true;
-    Map_View_State.display_mode = 2;
+    Drawing_State& drawing = Drawing_Part();
+    Settings_Part().Map_View_State.show_legends = true;
+    Settings_Part().Map_View_State.display_mode = 2;
     Draw_Map_View();
     const double side = std::min(0.68 * W, 0.68 * H);
-    EXPECT_NEAR(Drawing_Plot.area.x0 * W, 0.45 * W - side / 2, 0.5);
-    EXPECT_NEAR(Drawing_Plot.area.x1 * W, 0.45 * W + side / 2, 0.5);
-    ASSERT_EQ(Drawing_Levels.texts.size(), 3u);
-    EXPECT_EQ(Drawing_Levels.texts[1].size(), 15u);
-    EXPECT_EQ(Drawing_Levels.texts[1].substr(0, 10), Fixed_Text(Drawing_Levels.levels[1], 10, 3));
+    EXPECT_NEAR(drawing.Drawing_Plot.area.x0 * W, 0.45 * W - side / 2, 0.5);
+    EXPECT_NEAR(drawing.Drawing_Plot.area.x1 * W, 0.45 * W + side / 2, 0.5);
+    ASSERT_EQ(drawing.Drawing_Levels.texts.size(), 3u);
+    EXPECT_EQ(drawing.Drawing_Levels.texts[1].size(), 15u);
+    EXPECT_EQ(drawing.Drawing_Levels.texts[1].substr(0, 10), Fixed_Text(drawing.Drawing_Levels.levels[1], 10, 3));
 }
 
 // A sum of layers: the ranges are numbered from the depth minimum, limited to the grid, the
 // sign filter holds for a single layer too, and the levels span the summed section.
 TEST_F(Map_View, LayerSumsAndTheSignFilter) {
-    auto& view = Map_View_State;
+    Data_State& data = Data_Part();
+    auto& view = Settings_Part().Map_View_State;
     const int n = Grid_Count;
     // A second, negative peak so that the sign filter has something to remove.
     Load_Gaussian_Map({{{0.5f, 0.5f, 0.5f}, Height}, {{0.25f, 0.25f, 0.5f}, -Height}});
     view.level_count = 3;
     auto value_at = [&](int i, int j, int k) {
-        return Loaded_Density_Map.display_grid[Loaded_Density_Map_Type::Index(i, j, k, n + 1, n + 1)];
+        return data.Loaded_Density_Map.display_grid[Loaded_Density_Map_Type::Index(i, j, k, n + 1, n + 1)];
     };
     struct Case {
         std::array<float, 2> range;
@@ -222,17 +226,17 @@ TEST_F(Map_View, LayerSumsAndTheSignFilter) {
         Draw_Map_View();
         float expected = 0.0f;
         for (int k = c.first; k <= c.last; ++k) expected += value_at(21, 21, k);
-        EXPECT_NEAR(Section_View.section_grid[20 + std::size_t(n + 1) * 20], expected, 1e-3) << c.range[0];
-        const auto [lo, hi] = std::minmax_element(Section_View.section_grid.begin(), Section_View.section_grid.end());
-        EXPECT_NEAR(Drawing_Levels.levels[1], (*lo + *hi) / 2, 1e-3);
+        EXPECT_NEAR(data.Section_View.section_grid[20 + std::size_t(n + 1) * 20], expected, 1e-3) << c.range[0];
+        const auto [lo, hi] = std::minmax_element(data.Section_View.section_grid.begin(), data.Section_View.section_grid.end());
+        EXPECT_NEAR(Drawing_Part().Drawing_Levels.levels[1], (*lo + *hi) / 2, 1e-3);
     }
     view.layer_sum_on = false;
     view.sum_sign = Sum_Sign::Positive;
     view.layer_along_z = 21;
     Draw_Map_View();
     EXPECT_EQ(view.sum_range_count, 1);
-    EXPECT_NEAR(Section_View.section_grid[20 + std::size_t(n + 1) * 20], value_at(21, 21, 21), 1e-4);
-    EXPECT_EQ(Section_View.section_grid[10 + std::size_t(n + 1) * 10], 0.0f);  // the negative peak
+    EXPECT_NEAR(data.Section_View.section_grid[20 + std::size_t(n + 1) * 20], value_at(21, 21, 21), 1e-4);
+    EXPECT_EQ(data.Section_View.section_grid[10 + std::size_t(n + 1) * 10], 0.0f);  // the negative peak
 }
 
 // Cut into the grid in the picture, so that a parallelogram with slanted sides leaves two
@@ -241,14 +245,14 @@ TEST_F(Map_View, MasksCoverTheOuterTrianglesOfASlantedSection) {
     Draw_Map_View();
     Clear_Window_Bitmap();
     // Fill the picture with the foreground, then mask a parallelogram leaning right.
-    auto& bitmap = Map_View_State.window_bitmap;
+    auto& bitmap = Settings_Part().Map_View_State.window_bitmap;
     std::fill(bitmap.pixels.begin(), bitmap.pixels.end(), Graphics::To_Argb({200, 200, 200, 255}));
     const Section_Corners corners{{{0.0f, 0.0f}, {0.4f, 1.0f}, {1.0f, 1.0f}, {0.6f, 0.0f}}};
     Graphics::Draw_On_Image(bitmap, [&](Graphics::Canvas& canvas) {
-        Graphics::Set_Canvas(Drawing_Plot, canvas);
+        Graphics::Set_Canvas(Drawing_Part().Drawing_Plot, canvas);
         Mask_Outside_Parallelogram(corners, 0);
         Draw_Oblique_Frame(corners);
-        Drawing_Plot.canvas = nullptr;
+        Drawing_Part().Drawing_Plot.canvas = nullptr;
     }, false);
     const Layout layout = Square_Layout();
     auto at = [&](double h, double v) { return Rgb(bitmap, int(layout.X(h)), int(layout.Y(v))); };
@@ -268,7 +272,7 @@ TEST_F(Map_View, MasksCoverTheOuterTrianglesOfASlantedSection) {
 
 TEST(Section_Status, TextsOfTheSectionKinds) {
     Load_Gaussian_Map({});
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.layer_along_z = 5;
     std::string text = Section_Status_Text();
     EXPECT_EQ(text.size(), 100u);
@@ -304,8 +308,8 @@ protected:
         for (int k = 0; k < n; ++k)
             for (int j = 0; j < n; ++j)
                 for (int i = 0; i < n; ++i)
-                    map(i, j, k) = Loaded_Density_Map.density[Loaded_Density_Map_Type::Index(i + 1, j + 1, k + 1, n, n)];
-        auto& mesh = Map_View_State.iso_mesh;
+                    map(i, j, k) = Data_Part().Loaded_Density_Map.density[Loaded_Density_Map_Type::Index(i + 1, j + 1, k + 1, n, n)];
+        auto& mesh = Settings_Part().Map_View_State.iso_mesh;
         mesh.vertices.assign(Iso_Mesh_Capacity, {});
         std::vector<int> counts;
         const float level = Height / 2;
@@ -315,8 +319,8 @@ protected:
         ASSERT_GT(mesh.count, 100);
         for (int v = 0; v < mesh.count; ++v)
             for (int a = 0; a < 3; ++a) mesh.vertices[std::size_t(v)][std::size_t(a)] = (mesh.vertices[std::size_t(v)][std::size_t(a)] - 0.5f) * Cell_Length;
-        Map_View_State.view_box = {-3.0f, 3.0f, -3.0f, 3.0f};
-        Map_View_State.display_mode = 4;
+        Settings_Part().Map_View_State.view_box = {-3.0f, 3.0f, -3.0f, 3.0f};
+        Settings_Part().Map_View_State.display_mode = 4;
     }
     int Ramp_Pixels() const {
         int count = 0;
@@ -330,7 +334,7 @@ protected:
 
 TEST_F(Isosurface_View, FacetsInTheDepthRampAndBondsOfTheFragment) {
     Build_Peak_Mesh();
-    auto& fragment = Atom_Fragment;
+    auto& fragment = Data_Part().Atom_Fragment;
     fragment.fragment_loaded = true;
     fragment.atom_count = 3;
     fragment.entries = {{1, 1, {2}}, {2, 1, {1}}, {3, 0, {}}};
@@ -351,8 +355,8 @@ TEST_F(Isosurface_View, FacetsInTheDepthRampAndBondsOfTheFragment) {
 // Groups are walked by the library's group sizes: a quadrilateral-and-triangle group takes
 // seven entries, an unknown code one, a group cut off by the count none.
 TEST_F(Isosurface_View, GroupsFollowTheLibrarysSizes) {
-    auto& mesh = Map_View_State.iso_mesh;
-    Map_View_State.view_box = {0.0f, 10.0f, 0.0f, 10.0f};
+    auto& mesh = Settings_Part().Map_View_State.iso_mesh;
+    Settings_Part().Map_View_State.view_box = {0.0f, 10.0f, 0.0f, 10.0f};
     mesh.vertices.assign(Iso_Mesh_Capacity, {});
     std::vector<std::array<float, 4>> list;
     auto add = [&](std::vector<std::array<float, 2>> points, int code, float depth) {
@@ -380,18 +384,19 @@ TEST_F(Isosurface_View, GroupsFollowTheLibrarysSizes) {
 }
 
 TEST_F(Isosurface_View, FlatBoxesAndEmptyMeshesDrawABlankPicture) {
+    Settings_State& settings = Settings_Part();
     Build_Peak_Mesh();
     struct Case {
         std::array<float, 4> box;
         int count;
     };
     for (const Case& c : std::vector<Case>{{{1, 1, -3, 3}, -1}, {{-3, 3, 2, 2}, -1}, {{-3, 3, -3, 3}, 0}, {{-3, 3, -3, 3}, -5}}) {
-        Map_View_State.view_box = c.box;
-        const int saved = Map_View_State.iso_mesh.count;
-        if (c.count != -1) Map_View_State.iso_mesh.count = c.count;
+        settings.Map_View_State.view_box = c.box;
+        const int saved = settings.Map_View_State.iso_mesh.count;
+        if (c.count != -1) settings.Map_View_State.iso_mesh.count = c.count;
         Draw_Isosurface_View();
         EXPECT_EQ(Ramp_Pixels(), 0);
-        Map_View_State.iso_mesh.count = saved;
+        settings.Map_View_State.iso_mesh.count = saved;
     }
 }
 

@@ -15,6 +15,8 @@
 #include "platform/gui/kit_messages.hpp"
 #include "tests/support/files.hpp"
 #include "viewers/densitymaps/graphics/view_commands.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -48,21 +50,21 @@ struct View_Commands : ::testing::Test {
         LTMD_Messages::Headless_Screen_Unit = 6;
     }
     static void Clear() {
-        Fourier_Input_Data = {};
-        Loaded_Density_Map = {};
-        Map_View_State = {};
-        Section_View = {};
-        Atom_Fragment = {};
+        Settings_Part().Fourier_Input_Data = {};
+        Data_Part().Loaded_Density_Map = {};
+        Settings_Part().Map_View_State = {};
+        Data_Part().Section_View = {};
+        Data_Part().Atom_Fragment = {};
     }
     // A cubic cell of 10 angstrom, an n^3 grid with the given values at 0-based (i, j, k), the
     // whole-cell limits, and the library's statistics.
     template <class F>
     static void Cubic_Map(int n, F value) {
-        LTMD_Unit_Cell::SET_CRYSTAL_CELL({10.0f, 10.0f, 10.0f}, {90.0f, 90.0f, 90.0f}, Fourier_Input_Data.cell);
-        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", Fourier_Input_Data.space_group);
-        Fourier_Input_Data.grid = {n, n, n};
-        Fourier_Input_Data.code_name = "iso";
-        auto& m = Loaded_Density_Map;
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL({10.0f, 10.0f, 10.0f}, {90.0f, 90.0f, 90.0f}, Settings_Part().Fourier_Input_Data.cell);
+        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1", Settings_Part().Fourier_Input_Data.space_group);
+        Settings_Part().Fourier_Input_Data.grid = {n, n, n};
+        Settings_Part().Fourier_Input_Data.code_name = "iso";
+        auto& m = Data_Part().Loaded_Density_Map;
         m.density.assign(std::size_t(n * n * n), 0.0f);
         m.display_grid.assign(std::size_t((n + 1) * (n + 1) * (n + 1)), 0.0f);
         for (int k = 0; k < n; ++k)
@@ -72,8 +74,8 @@ struct View_Commands : ::testing::Test {
         lib.values = m.density;
         float mx = 0, mn = 0;
         LTMD_Density_Map::Density_Map_Statistics(lib, mx, mn, m.density_average, m.density_sigma);
-        Map_View_State.map_limits = {0, 1, 0, 1, 0, 1};
-        Map_View_State.map_steps = {1.0f / n, 1.0f / n, 1.0f / n};
+        Settings_Part().Map_View_State.map_limits = {0, 1, 0, 1, 0, 1};
+        Settings_Part().Map_View_State.map_steps = {1.0f / n, 1.0f / n, 1.0f / n};
     }
     static float Gaussian(int i, int j, int k) {
         const auto d = [](int g) { return (g - 8.0) / 16.0 * 10.0; };  // angstrom from the peak at 0.5
@@ -83,6 +85,7 @@ struct View_Commands : ::testing::Test {
 };
 
 TEST_F(View_Commands, LimitsSetTheStepsFromTheGrid) {
+    Settings_State& settings = Settings_Part();
     Cubic_Map(48, [](int i, int, int) { return float(i); });
     const struct {
         Fields typed;
@@ -95,41 +98,43 @@ TEST_F(View_Commands, LimitsSetTheStepsFromTheGrid) {
          {0, 1, -0.25f, 1.25f, 0.7f, 0.2f}, {1.0f / 48, 1.5f / 48, 0.5f / 48}},  // minimum above maximum kept
     };
     for (const auto& row : rows) {
-        Map_View_State.map_limits = {0, 1, 0, 1, 0, 1};
-        Map_View_State.layer_along_z = 9;
-        Map_View_State.layer_sum_on = true;
+        settings.Map_View_State.map_limits = {0, 1, 0, 1, 0, 1};
+        settings.Map_View_State.layer_along_z = 9;
+        settings.Map_View_State.layer_sum_on = true;
         Script({Answer(1, row.typed)});
         Map_Limits_Dialog();
-        for (int a = 0; a < 6; ++a) EXPECT_NEAR(Map_View_State.map_limits[std::size_t(a)], row.limits[std::size_t(a)], 1e-6);
-        for (int a = 0; a < 3; ++a) EXPECT_NEAR(Map_View_State.map_steps[std::size_t(a)], row.steps[std::size_t(a)], 1e-7);
-        EXPECT_EQ(Map_View_State.layer_along_z, 1);
-        EXPECT_FALSE(Map_View_State.layer_sum_on);
+        for (int a = 0; a < 6; ++a) EXPECT_NEAR(settings.Map_View_State.map_limits[std::size_t(a)], row.limits[std::size_t(a)], 1e-6);
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(settings.Map_View_State.map_steps[std::size_t(a)], row.steps[std::size_t(a)], 1e-7);
+        EXPECT_EQ(settings.Map_View_State.layer_along_z, 1);
+        EXPECT_FALSE(settings.Map_View_State.layer_sum_on);
     }
     // The display grid follows at once: x from 0 to 0.5 in 48 steps reads the ramp at half speed.
-    Map_View_State.map_limits = {0, 1, 0, 1, 0, 1};
+    settings.Map_View_State.map_limits = {0, 1, 0, 1, 0, 1};
     Script({Answer(1, {{1074, "0.5"}})});
     Map_Limits_Dialog();
-    EXPECT_NEAR(Loaded_Density_Map.display_grid[Loaded_Density_Map_Type::Index(49, 1, 1, 49, 49)], 24.0f, 1e-3);
+    EXPECT_NEAR(Data_Part().Loaded_Density_Map.display_grid[Loaded_Density_Map_Type::Index(49, 1, 1, 49, 49)], 24.0f, 1e-3);
 }
 
 TEST_F(View_Commands, LimitsRefusedEntriesShowTheDialogAgainAndCancelKeepsTheLimits) {
+    Settings_State& settings = Settings_Part();
     // 11 is outside -10..10: the dialog comes again, the second answer is taken.
     Script({Answer(1, {{1074, "11"}}), Answer(1, {{1074, "0.75"}})});
     Map_Limits_Dialog();
-    EXPECT_NEAR(Map_View_State.map_limits[1], 0.75f, 1e-6);
+    EXPECT_NEAR(settings.Map_View_State.map_limits[1], 0.75f, 1e-6);
     EXPECT_FALSE(Gui::Take_Scripted_Answer().has_value());
     Script({Answer(1, {{1071, "abc"}}), Answer(2)});
     Map_Limits_Dialog();
-    EXPECT_NEAR(Map_View_State.map_limits[1], 0.75f, 1e-6);
-    EXPECT_NEAR(Map_View_State.map_limits[0], 0.0f, 1e-6);
-    Map_View_State.layer_along_x = 4;
+    EXPECT_NEAR(settings.Map_View_State.map_limits[1], 0.75f, 1e-6);
+    EXPECT_NEAR(settings.Map_View_State.map_limits[0], 0.0f, 1e-6);
+    settings.Map_View_State.layer_along_x = 4;
     Script({Answer(2, {{1074, "0.1"}})});
     Map_Limits_Dialog();
-    EXPECT_NEAR(Map_View_State.map_limits[1], 0.75f, 1e-6);
-    EXPECT_EQ(Map_View_State.layer_along_x, 1);  // the layers go back before the dialog
+    EXPECT_NEAR(settings.Map_View_State.map_limits[1], 0.75f, 1e-6);
+    EXPECT_EQ(settings.Map_View_State.layer_along_x, 1);  // the layers go back before the dialog
 }
 
 TEST_F(View_Commands, LayerSumRanges) {
+    Settings_State& settings = Settings_Part();
     using R = std::array<std::array<float, 2>, 2>;
     const struct {
         const char* from;
@@ -150,39 +155,40 @@ TEST_F(View_Commands, LayerSumRanges) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.from) + " " + row.to);
         LTMD_Messages::Recorded_Boxes.clear();
-        Map_View_State.layer_sum_on = false;
+        settings.Map_View_State.layer_sum_on = false;
         Script({Answer(1, {{1115, row.from}, {1173, row.to}})});
         Add_Layers_Dialog();
         if (row.error) {
             ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
             EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, row.error);
-            EXPECT_FALSE(Map_View_State.layer_sum_on);
-            EXPECT_EQ(Map_View_State.sum_range_count, 1);
+            EXPECT_FALSE(settings.Map_View_State.layer_sum_on);
+            EXPECT_EQ(settings.Map_View_State.sum_range_count, 1);
             continue;
         }
         EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-        EXPECT_TRUE(Map_View_State.layer_sum_on);
-        EXPECT_EQ(Map_View_State.sum_range_count, row.count);
+        EXPECT_TRUE(settings.Map_View_State.layer_sum_on);
+        EXPECT_EQ(settings.Map_View_State.sum_range_count, row.count);
         for (int r = 0; r < row.count; ++r)
             for (int e = 0; e < 2; ++e)
-                EXPECT_NEAR(Map_View_State.sum_ranges[std::size_t(r)][std::size_t(e)],
+                EXPECT_NEAR(settings.Map_View_State.sum_ranges[std::size_t(r)][std::size_t(e)],
                             row.ranges[std::size_t(r)][std::size_t(e)], 1e-5);
-        EXPECT_EQ(Map_View_State.sum_sign, Sum_Sign::All);
+        EXPECT_EQ(settings.Map_View_State.sum_sign, Sum_Sign::All);
     }
     // The sign options; a cancel switches the sum off.
     Script({Answer(1, {{1115, "0.1"}, {1173, "0.2"}, {1098, "3"}})});
     Add_Layers_Dialog();
-    EXPECT_EQ(Map_View_State.sum_sign, Sum_Sign::Negative);
+    EXPECT_EQ(settings.Map_View_State.sum_sign, Sum_Sign::Negative);
     Script({Answer(2)});
     Add_Layers_Dialog();
-    EXPECT_FALSE(Map_View_State.layer_sum_on);
+    EXPECT_FALSE(settings.Map_View_State.layer_sum_on);
     // A From outside -1..1.999 is refused and asked again.
     Script({Answer(1, {{1115, "2.5"}}), Answer(1, {{1115, "0.25"}, {1173, "0.5"}})});
     Add_Layers_Dialog();
-    EXPECT_NEAR(Map_View_State.sum_ranges[0][0], 0.25f, 1e-6);
+    EXPECT_NEAR(settings.Map_View_State.sum_ranges[0][0], 0.25f, 1e-6);
 }
 
 TEST_F(View_Commands, PlaneThroughThreePoints) {
+    Settings_State& settings = Settings_Part();
     const std::string need_no_plane = "For these points you don\xEF\xBF\xBDt need define a plane";
     const std::string no_plane = "The points aren\xEF\xBF\xBDt defining a plane";
     EXPECT_EQ(need_no_plane.size(), 48u);
@@ -198,38 +204,38 @@ TEST_F(View_Commands, PlaneThroughThreePoints) {
     };
     for (const auto& row : refused) {
         LTMD_Messages::Recorded_Boxes.clear();
-        Map_View_State.plane_mode = false;
+        settings.Map_View_State.plane_mode = false;
         Script({Answer(1, {{1095, row.p1}, {1096, row.p2}, {1097, row.p3}})});
         Plane_From_Three_Points();
         ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u) << row.p1 << "|" << row.p2 << "|" << row.p3;
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, row.message);
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].kind, LTMD_Messages::Box_Kind::Information);
-        EXPECT_FALSE(Map_View_State.plane_mode);
+        EXPECT_FALSE(settings.Map_View_State.plane_mode);
     }
     Script({Answer(1, {{1095, "0 0 0"}, {1096, "1 0 0"}, {1097, "0 0 1"}, {1059, "2.5"}})});
     Plane_From_Three_Points();
-    ASSERT_TRUE(Map_View_State.plane_mode);
-    EXPECT_NEAR(Map_View_State.plane_angles[0], 270.0f, 1e-3);
-    EXPECT_NEAR(Map_View_State.plane_angles[1], 90.0f, 1e-3);
-    EXPECT_NEAR(Map_View_State.plane_normal[1], -100.0f, 1e-3);
-    EXPECT_NEAR(Map_View_State.plane_offset, 0.0f, 1e-4);
+    ASSERT_TRUE(settings.Map_View_State.plane_mode);
+    EXPECT_NEAR(settings.Map_View_State.plane_angles[0], 270.0f, 1e-3);
+    EXPECT_NEAR(settings.Map_View_State.plane_angles[1], 90.0f, 1e-3);
+    EXPECT_NEAR(settings.Map_View_State.plane_normal[1], -100.0f, 1e-3);
+    EXPECT_NEAR(settings.Map_View_State.plane_offset, 0.0f, 1e-4);
     // u runs along -z, v along x here: the three points span u 0..-10, v 0..10.
-    EXPECT_NEAR(Map_View_State.plane_window[1] - Map_View_State.plane_window[0], 5.0f, 1e-4);
-    EXPECT_NEAR(Map_View_State.plane_window[0] + Map_View_State.plane_window[1], -10.0f, 1e-3);
-    EXPECT_NEAR(Map_View_State.plane_window[2] + Map_View_State.plane_window[3], 10.0f, 1e-3);
-    EXPECT_EQ(Map_View_State.plane_points[1], "1.0000   0.0000   0.0000");
+    EXPECT_NEAR(settings.Map_View_State.plane_window[1] - settings.Map_View_State.plane_window[0], 5.0f, 1e-4);
+    EXPECT_NEAR(settings.Map_View_State.plane_window[0] + settings.Map_View_State.plane_window[1], -10.0f, 1e-3);
+    EXPECT_NEAR(settings.Map_View_State.plane_window[2] + settings.Map_View_State.plane_window[3], 10.0f, 1e-3);
+    EXPECT_EQ(settings.Map_View_State.plane_points[1], "1.0000   0.0000   0.0000");
     // The next opening shows the stored points; a cancel keeps the plane.
     Script({Answer(2, {{1095, "0.5 0.5 0.5"}})});
     Plane_From_Three_Points();
-    EXPECT_EQ(Map_View_State.plane_points[0], "0.0000   0.0000   0.0000");
-    EXPECT_NEAR(Map_View_State.plane_angles[0], 270.0f, 1e-3);
+    EXPECT_EQ(settings.Map_View_State.plane_points[0], "0.0000   0.0000   0.0000");
+    EXPECT_NEAR(settings.Map_View_State.plane_angles[0], 270.0f, 1e-3);
 }
 
 TEST_F(View_Commands, ResetRestoresTheWholeCell) {
     Cubic_Map(8, [](int i, int j, int k) { return float(i + 8 * j + 64 * k); });
     int resets = 0;
     Reset_Drawing_Area_Hook = [&resets] { ++resets; };
-    auto& v = Map_View_State;
+    auto& v = Settings_Part().Map_View_State;
     v.map_limits = {0.2f, 0.7f, 0, 1, 0, 1};
     v.map_steps = {0.5f / 8, 0.125f, 0.125f};
     v.layer_sum_on = v.show_atoms = v.plane_mode = v.user_level_range = v.show_legends = true;
@@ -249,23 +255,24 @@ TEST_F(View_Commands, ResetRestoresTheWholeCell) {
     EXPECT_EQ(v.view_axis, 2);
     EXPECT_TRUE(v.show_peaks);
     EXPECT_EQ(resets, 1);
-    EXPECT_FLOAT_EQ(Loaded_Density_Map.display_grid[Loaded_Density_Map_Type::Index(3, 2, 1, 9, 9)], 2.0f + 8.0f);
+    EXPECT_FLOAT_EQ(Data_Part().Loaded_Density_Map.display_grid[Loaded_Density_Map_Type::Index(3, 2, 1, 9, 9)], 2.0f + 8.0f);
     EXPECT_FALSE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move));
     Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move, true);
     Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, true);
     // With full-cell limits the display grid is not rebuilt.
-    Loaded_Density_Map.display_grid[0] = -99.0f;
+    Data_Part().Loaded_Density_Map.display_grid[0] = -99.0f;
     Reset_View_Parameters();
-    EXPECT_FLOAT_EQ(Loaded_Density_Map.display_grid[0], -99.0f);
+    EXPECT_FLOAT_EQ(Data_Part().Loaded_Density_Map.display_grid[0], -99.0f);
 }
 
 TEST_F(View_Commands, IsosurfaceOfAPeakCutsTheGridEdgesAtTheLevel) {
+    Settings_State& settings = Settings_Part();
     Cubic_Map(16, Gaussian);
     Set_Mode_Isosurface();
-    const auto& mesh = Map_View_State.iso_mesh;
-    EXPECT_EQ(Map_View_State.display_mode, 4);
+    const auto& mesh = settings.Map_View_State.iso_mesh;
+    EXPECT_EQ(settings.Map_View_State.display_mode, 4);
     ASSERT_GT(mesh.count, 100);
-    const float level = Loaded_Density_Map.density_average + 1.5f * Loaded_Density_Map.density_sigma;
+    const float level = Data_Part().Loaded_Density_Map.density_average + 1.5f * Data_Part().Loaded_Density_Map.density_sigma;
     double mean[3] = {0, 0, 0};
     for (int v = 0; v < mesh.count; ++v) {
         const auto& p = mesh.vertices[std::size_t(v)];
@@ -295,21 +302,21 @@ TEST_F(View_Commands, IsosurfaceOfAPeakCutsTheGridEdgesAtTheLevel) {
     for (int a = 0; a < 3; ++a) EXPECT_NEAR(mean[a] / mesh.count, 0.0, 1e-4);
     float x0 = 1e9f, x1 = -1e9f;
     for (int v = 0; v < mesh.count; ++v) x0 = std::min(x0, mesh.vertices[std::size_t(v)][0]), x1 = std::max(x1, mesh.vertices[std::size_t(v)][0]);
-    EXPECT_NEAR(Map_View_State.view_box[0], x0 - 0.2f * (x1 - x0), 1e-4);
-    EXPECT_NEAR(Map_View_State.view_box[1], x1 + 0.2f * (x1 - x0), 1e-4);
+    EXPECT_NEAR(settings.Map_View_State.view_box[0], x0 - 0.2f * (x1 - x0), 1e-4);
+    EXPECT_NEAR(settings.Map_View_State.view_box[1], x1 + 0.2f * (x1 - x0), 1e-4);
     EXPECT_TRUE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Move));
 
     // Pressing the command again does nothing.
-    Map_View_State.iso_mesh.count = 7;
+    settings.Map_View_State.iso_mesh.count = 7;
     Set_Mode_Isosurface();
-    EXPECT_EQ(Map_View_State.iso_mesh.count, 7);
+    EXPECT_EQ(settings.Map_View_State.iso_mesh.count, 7);
 }
 
 TEST_F(View_Commands, EmptyMeshKeepsAPlacedFrame) {
     // A flat map never reaches average + 1.5 sigma: no vertex.
     Cubic_Map(8, [](int, int, int) { return 2.0f; });
     Set_Mode_Isosurface();
-    const auto& v = Map_View_State;
+    const auto& v = Settings_Part().Map_View_State;
     EXPECT_EQ(v.iso_mesh.count, 0);
     for (float c : v.iso_mesh.centre) EXPECT_NEAR(c, 5.0f, 1e-4);
     EXPECT_NEAR(v.view_box[0], -5.0f, 1e-4);
@@ -326,7 +333,7 @@ TEST_F(View_Commands, IsosurfaceLimitsBoxAroundThePoint) {
     Set_Mode_Isosurface();
     Script({Answer(1, {{1261, "0.5"}, {1262, "0.5"}, {1263, "0.5"}, {1260, "3.0"}})});
     Map_Limits_Dialog();
-    const auto& v = Map_View_State;
+    const auto& v = Settings_Part().Map_View_State;
     EXPECT_TRUE(v.iso_box_fixed);
     ASSERT_GT(v.iso_mesh.count, 0);
     // Box 0.35 to 0.65; the walk reaches two grid steps below and one above it.
@@ -351,22 +358,23 @@ TEST_F(View_Commands, IsosurfaceLimitsBoxAroundThePoint) {
 }
 
 TEST_F(View_Commands, FragmentOfOneAtomGivesAnOpenFrame) {
+    Settings_State& settings = Settings_Part();
     Cubic_Map(16, Gaussian);
-    LTMD_Atom_Lists::Allocate_Atom_List(1, Fourier_Input_Data.atoms);
-    Fourier_Input_Data.atoms.Atom[0].X = {0.4f, 0.5f, 0.5f};
+    LTMD_Atom_Lists::Allocate_Atom_List(1, settings.Fourier_Input_Data.atoms);
+    settings.Fourier_Input_Data.atoms.Atom[0].X = {0.4f, 0.5f, 0.5f};
     std::ofstream("iso.enl") << "! one atom\n1 1 0\n";
     Set_Mode_Isosurface();
-    ASSERT_TRUE(Atom_Fragment.fragment_loaded);
+    ASSERT_TRUE(Data_Part().Atom_Fragment.fragment_loaded);
     // The centre is the atom, not the mesh; a fragment of no extent is framed 1 angstrom about it.
-    EXPECT_NEAR(Map_View_State.iso_mesh.centre[0], 4.0f, 1e-4);
+    EXPECT_NEAR(settings.Map_View_State.iso_mesh.centre[0], 4.0f, 1e-4);
     Script({Answer(1, {{1261, "0.5"}, {1262, "0.5"}, {1263, "0.5"}, {1260, "3.0"}})});
     Map_Limits_Dialog();
-    const auto& b = Map_View_State.view_box;
+    const auto& b = settings.Map_View_State.view_box;
     EXPECT_NEAR(b[1] - b[0], 2.0f, 1e-4);
     EXPECT_NEAR(b[3] - b[2], 2.0f, 1e-4);
     // The fragment is moved by old minus new centre, the new centre is the point.
-    EXPECT_NEAR(Map_View_State.iso_mesh.centre[0], 5.0f, 1e-4);
-    EXPECT_NEAR(Atom_Fragment.cartesian[0][0], -1.0f, 1e-4);
+    EXPECT_NEAR(settings.Map_View_State.iso_mesh.centre[0], 5.0f, 1e-4);
+    EXPECT_NEAR(Data_Part().Atom_Fragment.cartesian[0][0], -1.0f, 1e-4);
 }
 
 }  // namespace

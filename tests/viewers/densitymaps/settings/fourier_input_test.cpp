@@ -1,6 +1,7 @@
 // The Fourier input file: the keyword grammar, what the writer leaves reading back, the
 // malformed files, the save through the file dialog and the resolution of a command-line name.
 #include "viewers/densitymaps/settings/fourier_input.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,7 +29,7 @@ Gui::Scripted_Answer File_Answer(std::string file) {
 }
 
 namespace fs = std::filesystem;
-using Densmap::Fourier_Input_Data;
+using Densmap::Settings_Part;
 using Densmap::Fourier_Input_Data_Type;
 
 class DensmapFourierInput : public ::testing::Test {
@@ -41,7 +42,7 @@ protected:
         folder_ = buffer.data();
         previous_ = fs::current_path();
         fs::current_path(folder_);
-        Fourier_Input_Data = Fourier_Input_Data_Type{};
+        Settings_Part().Fourier_Input_Data = Fourier_Input_Data_Type{};
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;
     }
@@ -111,9 +112,9 @@ TEST_F(DensmapFourierInput, WrittenRecordReadsBackForEveryKind) {
         const Fourier_Input_Data_Type d = Rich_Record(kind);
         ASSERT_TRUE(Densmap::Write_Fourier_Input_File("round.inp", d));
         EXPECT_FALSE(fs::exists(fs::path("round.inp.tmp")));
-        Fourier_Input_Data = Fourier_Input_Data_Type{};
+        Settings_Part().Fourier_Input_Data = Fourier_Input_Data_Type{};
         Read("round.inp");
-        const Fourier_Input_Data_Type& r = Fourier_Input_Data;
+        const Fourier_Input_Data_Type& r = Settings_Part().Fourier_Input_Data;
         ASSERT_FALSE(r.input_error);
         EXPECT_EQ(r.title, d.title);
         for (int i = 0; i < 3; ++i) {
@@ -249,20 +250,20 @@ TEST_F(DensmapFourierInput, GrammarCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fourier_Input_Data = Fourier_Input_Data_Type{};
+        Settings_Part().Fourier_Input_Data = Fourier_Input_Data_Type{};
         LTMD_Messages::Reset_Headless_Messages();
         Read_Text(c.text);
-        EXPECT_EQ(Fourier_Input_Data.input_error, c.error);
+        EXPECT_EQ(Settings_Part().Fourier_Input_Data.input_error, c.error);
         EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-        if (c.check) c.check(Fourier_Input_Data);
+        if (c.check) c.check(Settings_Part().Fourier_Input_Data);
     }
 }
 
 TEST_F(DensmapFourierInput, ReaderResetsWhatTheFileDoesNotGiveAndKeepsTheRest) {
-    Fourier_Input_Data = Rich_Record(3);
-    Fourier_Input_Data.code_name = "kept";
+    Settings_Part().Fourier_Input_Data = Rich_Record(3);
+    Settings_Part().Fourier_Input_Data.code_name = "kept";
     Read_Text("cell 1 2 3 90 90 90\n");
-    const auto& d = Fourier_Input_Data;
+    const auto& d = Settings_Part().Fourier_Input_Data;
     EXPECT_EQ(d.code_name, "kept");
     EXPECT_EQ(d.title, "cubic test map, second try");
     EXPECT_EQ(d.atoms.N_Atoms, 3);  // no atom line: the list stays
@@ -275,6 +276,7 @@ TEST_F(DensmapFourierInput, ReaderResetsWhatTheFileDoesNotGiveAndKeepsTheRest) {
 }
 
 TEST_F(DensmapFourierInput, MalformedFiles) {
+    Densmap::Settings_State& settings = Densmap::Settings_Part();
     const std::string good = "title t\ncell 5 6 7 90 90 90\natom fe1 0.1 0.2 0.3\ngrid 8 8 8\nend\n";
     std::string oversized(200000, 'x');
     oversized = "grid 1 2 3\n" + oversized + "\natom " + std::string(100, 'a') + " 1 2 3\n" +
@@ -294,9 +296,9 @@ TEST_F(DensmapFourierInput, MalformedFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fourier_Input_Data = Fourier_Input_Data_Type{};
+        settings.Fourier_Input_Data = Fourier_Input_Data_Type{};
         Read_Text(c.text);
-        const auto& d = Fourier_Input_Data;
+        const auto& d = settings.Fourier_Input_Data;
         EXPECT_EQ(d.input_error, c.error);
         EXPECT_LE(d.atoms.N_Atoms, Densmap::Max_Input_Atoms);
         EXPECT_EQ(static_cast<int>(d.atoms.Atom.size()), d.atoms.N_Atoms);
@@ -307,55 +309,57 @@ TEST_F(DensmapFourierInput, MalformedFiles) {
     // The oversized case: the long line is cut at 120 characters, the 40 cell numbers change
     // nothing, the long label is cut to four.
     Read_Text(oversized);
-    EXPECT_EQ(Fourier_Input_Data.grid[2], 3);
-    EXPECT_EQ(Fourier_Input_Data.cell.Lengths[0], 0.0f);
+    EXPECT_EQ(settings.Fourier_Input_Data.grid[2], 3);
+    EXPECT_EQ(settings.Fourier_Input_Data.cell.Lengths[0], 0.0f);
 }
 
 TEST_F(DensmapFourierInput, SaveGoesThroughTheDialogAndAWholeFile) {
+    Densmap::Settings_State& settings = Densmap::Settings_Part();
     Gui_Test::Start_Headless();
-    Fourier_Input_Data = Rich_Record(2);
-    Fourier_Input_Data.input_file = "old.inp";
+    settings.Fourier_Input_Data = Rich_Record(2);
+    settings.Fourier_Input_Data.input_file = "old.inp";
     // Cancelled: nothing written, the unsaved mark forgotten.
-    Fourier_Input_Data.input_modified = true;
+    settings.Fourier_Input_Data.input_modified = true;
     Gui::Install_Script({}, {File_Answer("")});
     Densmap::Save_Fourier_Input();
-    EXPECT_TRUE(Fourier_Input_Data.input_cancelled);
-    EXPECT_FALSE(Fourier_Input_Data.input_modified);
+    EXPECT_TRUE(settings.Fourier_Input_Data.input_cancelled);
+    EXPECT_FALSE(settings.Fourier_Input_Data.input_modified);
     EXPECT_TRUE(fs::is_empty(folder_));
     // A name without extension gets ".inp"; the reflections file is asked for when missing.
-    Fourier_Input_Data.reflections_file.clear();
+    settings.Fourier_Input_Data.reflections_file.clear();
     Gui::Install_Script({}, {File_Answer((folder_ / "new").string()),
                              File_Answer("refl")});
     Densmap::Save_Fourier_Input();
-    EXPECT_FALSE(Fourier_Input_Data.input_cancelled);
-    EXPECT_FALSE(Fourier_Input_Data.input_error);
-    EXPECT_EQ(Fourier_Input_Data.input_file, "new.inp");
-    EXPECT_EQ(Fourier_Input_Data.reflections_file, "refl.fou");
+    EXPECT_FALSE(settings.Fourier_Input_Data.input_cancelled);
+    EXPECT_FALSE(settings.Fourier_Input_Data.input_error);
+    EXPECT_EQ(settings.Fourier_Input_Data.input_file, "new.inp");
+    EXPECT_EQ(settings.Fourier_Input_Data.reflections_file, "refl.fou");
     std::ifstream in("new.inp");
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find(" File fou refl.fou\n"), std::string::npos);
     EXPECT_NE(text.str().find(" Fourier fcalc\n"), std::string::npos);
     // A map given as input proposes its own name with the extension replaced.
-    Fourier_Input_Data.input_kind = Densmap::Input_Binary_Map;
-    Fourier_Input_Data.bin_file = "maps.v2/cubic.b.bin";
+    settings.Fourier_Input_Data.input_kind = Densmap::Input_Binary_Map;
+    settings.Fourier_Input_Data.bin_file = "maps.v2/cubic.b.bin";
     Gui::Install_Script({}, {File_Answer("")});
     Densmap::Write_Fourier_Input();
-    EXPECT_TRUE(Fourier_Input_Data.input_cancelled);
+    EXPECT_TRUE(settings.Fourier_Input_Data.input_cancelled);
     // A file that cannot be put in place (a folder holds its name): the message, the error,
     // the folder untouched and no temporary file left.
     fs::create_directory("occupied.inp");
     Write("occupied.inp/keep", "precious\n");
-    Fourier_Input_Data.input_kind = Densmap::Input_Fourier;
+    settings.Fourier_Input_Data.input_kind = Densmap::Input_Fourier;
     Gui::Install_Script({}, {File_Answer((folder_ / "occupied.inp").string())});
     Densmap::Write_Fourier_Input();
-    EXPECT_TRUE(Fourier_Input_Data.input_error);
+    EXPECT_TRUE(settings.Fourier_Input_Data.input_error);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Cannot open the input file"});
     EXPECT_TRUE(fs::is_regular_file("occupied.inp/keep"));
     EXPECT_FALSE(fs::exists("occupied.inp.tmp"));
 }
 
 TEST_F(DensmapFourierInput, CommandLineNames) {
+    Densmap::Settings_State& settings = Densmap::Settings_Part();
     fs::create_directory("sub");
     for (const char* f : {"sub/cubic.inp", "sub/cubic.BIN", "sub/a.b.inp", "sub/m.map", "sub/s.asc", "sub/x.b.txt", "sub/plain.inp"})
         Write(f, "end\n");
@@ -378,12 +382,12 @@ TEST_F(DensmapFourierInput, CommandLineNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         fs::current_path(folder_);
-        Fourier_Input_Data = Fourier_Input_Data_Type{};
-        Fourier_Input_Data.input_kind = -1;
+        settings.Fourier_Input_Data = Fourier_Input_Data_Type{};
+        settings.Fourier_Input_Data.input_kind = -1;
         LTMD_Messages::Reset_Headless_Messages();
-        Fourier_Input_Data.code_name = c.argument;
+        settings.Fourier_Input_Data.code_name = c.argument;
         Densmap::Resolve_Input_File();
-        const auto& d = Fourier_Input_Data;
+        const auto& d = settings.Fourier_Input_Data;
         EXPECT_EQ(d.input_error, c.error);
         if (c.kind >= 0) {
             EXPECT_EQ(d.input_kind, c.kind);

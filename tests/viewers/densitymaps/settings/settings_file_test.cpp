@@ -1,6 +1,7 @@
 // densmap.set read and written in one folder ($HOME/.vpf), the level palette it leaves, and
 // the remembered working directory (.densmap_dir, the LastDirectory line of tesseron.set).
 #include "viewers/densitymaps/settings/settings_file.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -47,10 +48,10 @@ protected:
         fs::create_directories(home_);
         old_directory_ = fs::current_path();
         setenv("HOME", home_.c_str(), 1);
-        Densmap_Settings = {};
-        Map_View_State.background_colour = Map_View_State.foreground_colour = 0;
-        Fourier_Input_Data.working_directory.clear();
-        Palette.fill(-1);
+        Settings_Part().Densmap_Settings = {};
+        Settings_Part().Map_View_State.background_colour = Settings_Part().Map_View_State.foreground_colour = 0;
+        Settings_Part().Fourier_Input_Data.working_directory.clear();
+        Settings_Part().Palette.fill(-1);
     }
     void TearDown() override {
         fs::current_path(old_directory_);
@@ -62,44 +63,45 @@ protected:
 };
 
 TEST_F(SettingsFile, WrittenAndReadBackInTheSameFolder) {
+    Settings_State& settings = Settings_Part();
     struct Case {
         int set;
         std::string browser;
     };
     for (const Case& c : {Case{1, "firefox"}, Case{2, ""}, Case{3, "/usr/bin/my browser"}, Case{9, "w3m"}}) {
         SCOPED_TRACE(c.set);
-        Densmap_Settings = {};
-        Densmap_Settings.level_colour_set = c.set;
-        Densmap_Settings.browser = c.browser;
+        settings.Densmap_Settings = {};
+        settings.Densmap_Settings.level_colour_set = c.set;
+        settings.Densmap_Settings.browser = c.browser;
         for (int i = 0; i < Level_Count_Max; ++i) {
-            Densmap_Settings.level_styles[i].line_type = 1 + i % 4;
-            Densmap_Settings.level_styles[i].line_width = i / 3;
-            Densmap_Settings.user_level_colours[i] = {i * 12, 255 - i, (i * 7) % 256};
+            settings.Densmap_Settings.level_styles[i].line_type = 1 + i % 4;
+            settings.Densmap_Settings.level_styles[i].line_width = i / 3;
+            settings.Densmap_Settings.user_level_colours[i] = {i * 12, 255 - i, (i * 7) % 256};
         }
-        Map_View_State.background_colour = Pack_Colour(0, 0, 0);
-        Map_View_State.foreground_colour = Pack_Colour(255, 255, 250);
-        const auto written = Densmap_Settings;
+        settings.Map_View_State.background_colour = Pack_Colour(0, 0, 0);
+        settings.Map_View_State.foreground_colour = Pack_Colour(255, 255, 250);
+        const auto written = settings.Densmap_Settings;
         Write_Settings_File("REFINORA");
         ASSERT_TRUE(fs::exists(Settings_Path()));
         EXPECT_FALSE(fs::exists(Settings_Path().string() + ".tmp"));
 
-        Densmap_Settings = {};
-        Map_View_State.background_colour = Map_View_State.foreground_colour = 7;
+        settings.Densmap_Settings = {};
+        settings.Map_View_State.background_colour = settings.Map_View_State.foreground_colour = 7;
         Read_Settings_File("REFINORA");
-        EXPECT_EQ(Densmap_Settings.settings_file, Settings_Path().string());
-        EXPECT_EQ(Densmap_Settings.level_colour_set, c.set);
-        EXPECT_EQ(Densmap_Settings.browser, c.browser);
-        EXPECT_EQ(Map_View_State.background_colour, 0);
-        EXPECT_EQ(Map_View_State.foreground_colour, Pack_Colour(255, 255, 250));
-        EXPECT_EQ(Palette[Background_Entry], 0);
-        EXPECT_EQ(Palette[Foreground_Entry], Pack_Colour(255, 255, 250));
+        EXPECT_EQ(settings.Densmap_Settings.settings_file, Settings_Path().string());
+        EXPECT_EQ(settings.Densmap_Settings.level_colour_set, c.set);
+        EXPECT_EQ(settings.Densmap_Settings.browser, c.browser);
+        EXPECT_EQ(settings.Map_View_State.background_colour, 0);
+        EXPECT_EQ(settings.Map_View_State.foreground_colour, Pack_Colour(255, 255, 250));
+        EXPECT_EQ(settings.Palette[Background_Entry], 0);
+        EXPECT_EQ(settings.Palette[Foreground_Entry], Pack_Colour(255, 255, 250));
         const bool levels_kept = c.set >= 1 && c.set <= 3;
         for (int i = 0; i < Level_Count_Max; ++i) {
-            const Level_Style& style = Densmap_Settings.level_styles[i];
+            const Level_Style& style = settings.Densmap_Settings.level_styles[i];
             EXPECT_EQ(style.colour_number, 197 + i);
             EXPECT_EQ(style.line_type, levels_kept ? written.level_styles[i].line_type : 0) << i;
             EXPECT_EQ(style.line_width, levels_kept ? written.level_styles[i].line_width : 1) << i;
-            const Rgb_Triplet user = Densmap_Settings.user_level_colours[i];
+            const Rgb_Triplet user = settings.Densmap_Settings.user_level_colours[i];
             if (c.set == 3) {
                 const Rgb_Triplet w = written.user_level_colours[i];
                 EXPECT_EQ(Pack_Colour(user.red, user.green, user.blue), Pack_Colour(w.red, w.green, w.blue)) << i;
@@ -107,17 +109,18 @@ TEST_F(SettingsFile, WrittenAndReadBackInTheSameFolder) {
             const int expected = c.set == 2 ? Set_2(i)
                                  : c.set == 3 ? Pack_Colour(user.red, user.green, user.blue)
                                               : Set_1(i);
-            EXPECT_EQ(Palette[First_Level_Entry + i + 1], expected) << i;
+            EXPECT_EQ(settings.Palette[First_Level_Entry + i + 1], expected) << i;
         }
     }
 }
 
 TEST_F(SettingsFile, WrittenLinesHaveTheirWidths) {
-    Densmap_Settings.level_colour_set = 3;
-    Densmap_Settings.user_level_colours[0] = {1, 2, 3};
-    Densmap_Settings.level_styles[0] = {197, 2, 3};
-    Map_View_State.background_colour = 65793;
-    Map_View_State.foreground_colour = 16777215;
+    Settings_State& settings = Settings_Part();
+    settings.Densmap_Settings.level_colour_set = 3;
+    settings.Densmap_Settings.user_level_colours[0] = {1, 2, 3};
+    settings.Densmap_Settings.level_styles[0] = {197, 2, 3};
+    settings.Map_View_State.background_colour = 65793;
+    settings.Map_View_State.foreground_colour = 16777215;
     Write_Settings_File("REFINORA");
     std::istringstream lines(Read_All(Settings_Path()));
     std::string line;
@@ -140,6 +143,7 @@ TEST_F(SettingsFile, WrittenLinesHaveTheirWidths) {
 
 // Files as a person or an older version may have left them.
 TEST_F(SettingsFile, ReadsWhatTheFileHolds) {
+    Settings_State& settings = Settings_Part();
     struct Case {
         const char* what;
         std::string text;
@@ -166,62 +170,64 @@ TEST_F(SettingsFile, ReadsWhatTheFileHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Densmap_Settings = {};
-        Map_View_State.background_colour = Map_View_State.foreground_colour = 0;
-        Palette.fill(-1);
+        settings.Densmap_Settings = {};
+        settings.Map_View_State.background_colour = settings.Map_View_State.foreground_colour = 0;
+        settings.Palette.fill(-1);
         Write_All(Settings_Path(), c.text);
         Read_Settings_File("REFINORA");
-        EXPECT_EQ(Densmap_Settings.level_colour_set, c.set);
-        EXPECT_EQ(Map_View_State.background_colour, c.background);
-        EXPECT_EQ(Map_View_State.foreground_colour, c.foreground);
-        EXPECT_EQ(Densmap_Settings.level_styles[0].line_type, c.type_1);
-        EXPECT_EQ(Densmap_Settings.level_styles[0].line_width, c.width_1);
-        EXPECT_EQ(Densmap_Settings.level_styles[19].line_type, c.type_20);
-        EXPECT_EQ(Densmap_Settings.level_styles[19].line_width, c.width_20);
-        EXPECT_EQ(Densmap_Settings.browser, c.browser);
-        EXPECT_EQ(Palette[Background_Entry], c.background);
+        EXPECT_EQ(settings.Densmap_Settings.level_colour_set, c.set);
+        EXPECT_EQ(settings.Map_View_State.background_colour, c.background);
+        EXPECT_EQ(settings.Map_View_State.foreground_colour, c.foreground);
+        EXPECT_EQ(settings.Densmap_Settings.level_styles[0].line_type, c.type_1);
+        EXPECT_EQ(settings.Densmap_Settings.level_styles[0].line_width, c.width_1);
+        EXPECT_EQ(settings.Densmap_Settings.level_styles[19].line_type, c.type_20);
+        EXPECT_EQ(settings.Densmap_Settings.level_styles[19].line_width, c.width_20);
+        EXPECT_EQ(settings.Densmap_Settings.browser, c.browser);
+        EXPECT_EQ(settings.Palette[Background_Entry], c.background);
         for (int i = 0; i < Level_Count_Max; ++i)
-            EXPECT_EQ(Palette[First_Level_Entry + i + 1], c.user_palette ? 1193046 : c.set == 2 ? Set_2(i) : Set_1(i));
+            EXPECT_EQ(settings.Palette[First_Level_Entry + i + 1], c.user_palette ? 1193046 : c.set == 2 ? Set_2(i) : Set_1(i));
     }
 }
 
 // Numbers wider than their columns stay apart, and a long browser path keeps its end.
 TEST_F(SettingsFile, WideValuesReadBack) {
+    Settings_State& settings = Settings_Part();
     for (int set : {1, 3}) {
         SCOPED_TRACE(set);
-        Densmap_Settings = {};
-        Densmap_Settings.level_colour_set = set;
-        Densmap_Settings.level_styles[4] = {201, 123456, 654321};
-        Densmap_Settings.user_level_colours[4] = {255, 255, 255};
-        Densmap_Settings.browser = "/opt/" + std::string(200, 'b') + "/browser";
-        Map_View_State.background_colour = -1234567;
-        Map_View_State.foreground_colour = 16777215;
+        settings.Densmap_Settings = {};
+        settings.Densmap_Settings.level_colour_set = set;
+        settings.Densmap_Settings.level_styles[4] = {201, 123456, 654321};
+        settings.Densmap_Settings.user_level_colours[4] = {255, 255, 255};
+        settings.Densmap_Settings.browser = "/opt/" + std::string(200, 'b') + "/browser";
+        settings.Map_View_State.background_colour = -1234567;
+        settings.Map_View_State.foreground_colour = 16777215;
         Write_Settings_File("REFINORA");
-        Densmap_Settings = {};
-        Map_View_State.background_colour = Map_View_State.foreground_colour = 0;
+        settings.Densmap_Settings = {};
+        settings.Map_View_State.background_colour = settings.Map_View_State.foreground_colour = 0;
         Read_Settings_File("REFINORA");
-        EXPECT_EQ(Map_View_State.background_colour, -1234567);
-        EXPECT_EQ(Map_View_State.foreground_colour, 16777215);
-        EXPECT_EQ(Densmap_Settings.level_styles[4].line_type, 123456);
-        EXPECT_EQ(Densmap_Settings.level_styles[4].line_width, 654321);
-        EXPECT_EQ(Densmap_Settings.browser, "/opt/" + std::string(200, 'b') + "/browser");
+        EXPECT_EQ(settings.Map_View_State.background_colour, -1234567);
+        EXPECT_EQ(settings.Map_View_State.foreground_colour, 16777215);
+        EXPECT_EQ(settings.Densmap_Settings.level_styles[4].line_type, 123456);
+        EXPECT_EQ(settings.Densmap_Settings.level_styles[4].line_width, 654321);
+        EXPECT_EQ(settings.Densmap_Settings.browser, "/opt/" + std::string(200, 'b') + "/browser");
     }
 }
 
 TEST_F(SettingsFile, MissingFileLeavesEverything) {
-    Map_View_State.background_colour = 5;
+    Settings_State& settings = Settings_Part();
+    settings.Map_View_State.background_colour = 5;
     Read_Settings_File("REFINORA");
-    EXPECT_EQ(Densmap_Settings.settings_file, Settings_Path().string());
-    EXPECT_EQ(Map_View_State.background_colour, 5);
-    EXPECT_EQ(Palette[Background_Entry], -1);
-    EXPECT_EQ(Palette[First_Level_Entry + 1], -1);
+    EXPECT_EQ(settings.Densmap_Settings.settings_file, Settings_Path().string());
+    EXPECT_EQ(settings.Map_View_State.background_colour, 5);
+    EXPECT_EQ(settings.Palette[Background_Entry], -1);
+    EXPECT_EQ(settings.Palette[First_Level_Entry + 1], -1);
 }
 
 TEST_F(SettingsFile, FailedWriteLeavesTheOldFile) {
     Write_All(Settings_Path(), "!\n  1  2\n");
     // The temporary file cannot be made where a folder of its name stands.
     fs::create_directories(Settings_Path().string() + ".tmp");
-    Densmap_Settings.level_colour_set = 2;
+    Settings_Part().Densmap_Settings.level_colour_set = 2;
     Write_Settings_File("REFINORA");
     EXPECT_EQ(Read_All(Settings_Path()), "!\n  1  2\n");
 }
@@ -239,10 +245,11 @@ TEST_F(SettingsFile, LastDirectoryRemembersAndRestores) {
     fs::current_path(home_);
     Last_Directory();
     EXPECT_EQ(fs::current_path(), fs::canonical(work));
-    EXPECT_EQ(Fourier_Input_Data.working_directory, fs::current_path().string());
+    EXPECT_EQ(Settings_Part().Fourier_Input_Data.working_directory, fs::current_path().string());
 }
 
 TEST_F(SettingsFile, ToolbarLastDirectoryComesFirst) {
+    Settings_State& settings = Settings_Part();
     const fs::path remembered = home_ / "remembered", toolbar = home_ / "from toolbar";
     fs::create_directories(remembered);
     fs::create_directories(toolbar);
@@ -263,14 +270,14 @@ TEST_F(SettingsFile, ToolbarLastDirectoryComesFirst) {
         SCOPED_TRACE(c.what);
         Write_All(home_ / ".vpf" / "tesseron.set", c.tesseron);
         fs::current_path(home_);
-        Fourier_Input_Data.working_directory = "unchanged";
+        settings.Fourier_Input_Data.working_directory = "unchanged";
         Last_Directory("read");
         EXPECT_EQ(fs::current_path(), fs::canonical(c.expected));
         if (c.expected == home_) {
-            EXPECT_EQ(Fourier_Input_Data.working_directory, "unchanged");
+            EXPECT_EQ(settings.Fourier_Input_Data.working_directory, "unchanged");
         } else {
-            EXPECT_EQ(fs::canonical(Fourier_Input_Data.working_directory), fs::canonical(c.expected));
-            EXPECT_TRUE(fs::path(Fourier_Input_Data.working_directory).is_absolute());
+            EXPECT_EQ(fs::canonical(settings.Fourier_Input_Data.working_directory), fs::canonical(c.expected));
+            EXPECT_TRUE(fs::path(settings.Fourier_Input_Data.working_directory).is_absolute());
         }
     }
 }

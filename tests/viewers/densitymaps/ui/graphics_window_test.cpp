@@ -15,6 +15,9 @@
 #include "tests/viewers/densitymaps/gaussian_map.hpp"
 #include "viewers/densitymaps/graphics/view_support.hpp"
 #include "viewers/densitymaps/ui/graphics_window.hpp"
+#include "viewers/densitymaps/data/data_state.hpp"
+#include "viewers/densitymaps/graphics/map_drawing.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
@@ -28,8 +31,8 @@ Message Mouse(Message_Kind kind, double x, double y, int button = 0) { return {k
 
 // A marker pixel in window_bitmap tells whether a command drew again (a drawing clears it).
 constexpr std::uint32_t Marker = 0xff123456u;
-void Mark_Bitmap() { Map_View_State.window_bitmap.pixels[0] = Marker; }
-bool Redrawn() { return Map_View_State.window_bitmap.pixels[0] != Marker; }
+void Mark_Bitmap() { Settings_Part().Map_View_State.window_bitmap.pixels[0] = Marker; }
+bool Redrawn() { return Settings_Part().Map_View_State.window_bitmap.pixels[0] != Marker; }
 
 class Graphics_Part : public ::testing::Test {
 protected:
@@ -39,13 +42,13 @@ protected:
         Gui_Test::Drain_Messages();
         Gui::Set_Status_Parts({0});
         Densmap_Test::Load_Gaussian_Map({{{0.5f, 0.5f, 0.5f}, 8.0f}});
-        Densmap_Settings = {};
-        Map_View_State.level_count = 3;
+        Settings_Part().Densmap_Settings = {};
+        Settings_Part().Map_View_State.level_count = 3;
         Gui::Set_Message_Kind_Enabled(Message_Kind::Mouse_Move, true);
         Gui::Set_Message_Kind_Enabled(Message_Kind::Mouse_Up, true);
         // Entering once makes the graphics part's buttons (and leaving keeps them registered).
         Run({});
-        Map_View_State.window_bitmap = Graphics::Make_Image(900, 700, {0, 0, 0, 255});
+        Settings_Part().Map_View_State.window_bitmap = Graphics::Make_Image(900, 700, {0, 0, 0, 255});
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -58,41 +61,42 @@ protected:
         Gui::Remove_Script();
     }
     // The window position of a point of the plot last drawn.
-    static Graphics::Point At(double h, double v) { return Graphics::To_Device(Drawing_Plot, h, v); }
+    static Graphics::Point At(double h, double v) { return Graphics::To_Device(Drawing_Part().Drawing_Plot, h, v); }
 };
 
 TEST_F(Graphics_Part, EnteringResetsTheColoursAndLeavingFreesTheOverlay) {
-    Map_View_State.background_colour = Pack_Colour(10, 20, 30);
-    Map_View_State.foreground_colour = Pack_Colour(1, 2, 3);
-    Map_View_State.display_mode = 2;
-    Map_View_State.show_atoms = true;
-    Fourier_Input_Data.atoms.N_Atoms = 1;
-    Fourier_Input_Data.atoms.Atom.resize(1);
-    Fourier_Input_Data.atoms.Atom[0].Label = "O1";
+    Settings_State& settings = Settings_Part();
+    settings.Map_View_State.background_colour = Pack_Colour(10, 20, 30);
+    settings.Map_View_State.foreground_colour = Pack_Colour(1, 2, 3);
+    settings.Map_View_State.display_mode = 2;
+    settings.Map_View_State.show_atoms = true;
+    settings.Fourier_Input_Data.atoms.N_Atoms = 1;
+    settings.Fourier_Input_Data.atoms.Atom.resize(1);
+    settings.Fourier_Input_Data.atoms.Atom[0].Label = "O1";
     // A child window's close request closes the output viewer only; the loop goes on.
-    Densmap_Settings.output_viewer = Gui::Create_Text_Pane("Output");
-    Run({Message{Message_Kind::Close_Request, Densmap_Settings.output_viewer, 0, 0, 0, 0}, Command(C::Layer_Up),
+    settings.Densmap_Settings.output_viewer = Gui::Create_Text_Pane("Output");
+    Run({Message{Message_Kind::Close_Request, settings.Densmap_Settings.output_viewer, 0, 0, 0, 0}, Command(C::Layer_Up),
          Command(C::Perspective), Message{Message_Kind::Close_Request, -3, 0, 0, 0, 0}});
-    EXPECT_EQ(Densmap_Settings.output_viewer, -1);
-    EXPECT_EQ(Map_View_State.layer_along_z, 2);
-    EXPECT_EQ(Map_View_State.background_colour, 0);
-    EXPECT_EQ(Map_View_State.foreground_colour, Pack_Colour(255, 255, 255));
-    EXPECT_EQ(Palette[Foreground_Entry], Pack_Colour(255, 255, 255));
+    EXPECT_EQ(settings.Densmap_Settings.output_viewer, -1);
+    EXPECT_EQ(settings.Map_View_State.layer_along_z, 2);
+    EXPECT_EQ(settings.Map_View_State.background_colour, 0);
+    EXPECT_EQ(settings.Map_View_State.foreground_colour, Pack_Colour(255, 255, 255));
+    EXPECT_EQ(settings.Palette[Foreground_Entry], Pack_Colour(255, 255, 255));
     EXPECT_TRUE(Gui::Menu_Checked(C::Fill_Contour_2D));
     EXPECT_FALSE(Gui::Menu_Checked(C::Contour_2D));
     EXPECT_FALSE(Gui::Menu_Enabled(C::Perspective));
     // Left: overlay list and bitmap freed, title and status back.
-    EXPECT_FALSE(atom_list_built);
-    EXPECT_TRUE(Map_View_State.window_bitmap.pixels.empty());
+    EXPECT_FALSE(Drawing_Part().atom_list_built);
+    EXPECT_TRUE(settings.Map_View_State.window_bitmap.pixels.empty());
     EXPECT_EQ(Gui::Root_Title(), "Densmap Program");
     EXPECT_EQ(Gui::Status_Text(0), std::string(14, ' '));
     // The view state outlives the graphics part.
-    EXPECT_EQ(Map_View_State.display_mode, 2);
-    EXPECT_TRUE(Map_View_State.show_atoms);
+    EXPECT_EQ(settings.Map_View_State.display_mode, 2);
+    EXPECT_TRUE(settings.Map_View_State.show_atoms);
 }
 
 TEST_F(Graphics_Part, LayerAndAxisCommandsKeepTheirBounds) {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     const int n = Densmap_Test::Grid_Count;
     view.layer_along_z = n + 1;
     Next_Layer();
@@ -102,7 +106,7 @@ TEST_F(Graphics_Part, LayerAndAxisCommandsKeepTheirBounds) {
     EXPECT_EQ(view.layer_along_z, 1);
     Next_Layer();
     EXPECT_EQ(view.layer_along_z, 2);
-    EXPECT_EQ(Section_View.section_grid.size(), std::size_t((n + 1) * (n + 1)));
+    EXPECT_EQ(Data_Part().Section_View.section_grid.size(), std::size_t((n + 1) * (n + 1)));
 
     // Each axis press leaves plane mode and sums; three return to the start.
     const std::vector<int> axes = {2, 3, 1};
@@ -135,7 +139,7 @@ TEST_F(Graphics_Part, LayerAndAxisCommandsKeepTheirBounds) {
 }
 
 TEST_F(Graphics_Part, LayerSequenceRunsThroughAndRestoresThePlane) {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.show_legends = true;
     Show_Layer_Sequence();
     EXPECT_EQ(view.layer_along_z, Densmap_Test::Grid_Count + 1);
@@ -149,7 +153,7 @@ TEST_F(Graphics_Part, LayerSequenceRunsThroughAndRestoresThePlane) {
 }
 
 TEST_F(Graphics_Part, ModeSwitchesTickTheirButtonAndDrawOnlyOnAChange) {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     Gui::Install_Script({Command(C::Contour_2D), Command(C::Contour_3D)});
     Graphics_Window();  // enters, then the script's two presses, then leaves
     Gui::Remove_Script();
@@ -186,7 +190,7 @@ TEST_F(Graphics_Part, ModeSwitchesTickTheirButtonAndDrawOnlyOnAChange) {
 }
 
 TEST_F(Graphics_Part, PointerAndAtomsShareTheThreeDButton) {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     Gui::Scripted_Answer yes;
     yes.exit_button = 1;
     Gui::Install_Script({}, {yes});
@@ -211,6 +215,7 @@ TEST_F(Graphics_Part, PointerAndAtomsShareTheThreeDButton) {
 
 // A cancelled colour dialog redraws only once some setting was changed in this run.
 TEST_F(Graphics_Part, ColourDialogsStoreTheChoiceAndRedrawOnceSettingsChanged) {
+    Settings_State& settings = Settings_Part();
     Draw_Map_View();
     Gui::Scripted_Answer cancel, red;
     red.colour = "#ff0000";
@@ -218,22 +223,22 @@ TEST_F(Graphics_Part, ColourDialogsStoreTheChoiceAndRedrawOnceSettingsChanged) {
     Mark_Bitmap();
     Choose_Background_Colour();
     EXPECT_FALSE(Redrawn());
-    EXPECT_FALSE(Densmap_Settings.settings_modified);
+    EXPECT_FALSE(settings.Densmap_Settings.settings_modified);
     Choose_Foreground_Colour();
-    EXPECT_EQ(Map_View_State.foreground_colour, Pack_Colour(255, 0, 0));
-    EXPECT_EQ(Palette[Foreground_Entry], Pack_Colour(255, 0, 0));
-    EXPECT_TRUE(Densmap_Settings.settings_modified);
+    EXPECT_EQ(settings.Map_View_State.foreground_colour, Pack_Colour(255, 0, 0));
+    EXPECT_EQ(settings.Palette[Foreground_Entry], Pack_Colour(255, 0, 0));
+    EXPECT_TRUE(settings.Densmap_Settings.settings_modified);
     Mark_Bitmap();
     Choose_Background_Colour();
     EXPECT_TRUE(Redrawn());
-    EXPECT_EQ(Map_View_State.background_colour, 0);
+    EXPECT_EQ(settings.Map_View_State.background_colour, 0);
     Gui::Remove_Script();
 }
 
 // The read-out of a regular section: for axis 3 X is the vertical plot coordinate and Z the
 // horizontal one; a point on the border still reads out; outside, the section text returns.
 TEST_F(Graphics_Part, PointerReadOutOfASection) {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.pointer_on = true;
     view.view_axis = 3;
     view.layer_along_y = 11;  // y = 0.25
@@ -264,7 +269,7 @@ TEST_F(Graphics_Part, PointerReadOutOfASection) {
 
 // The 3D view turns by 1 degree and tilts by 0.75 per message while button 1 is held.
 TEST_F(Graphics_Part, DraggingTheThreeDViewTurnsAndTiltsIt) {
-    auto& view = Map_View_State;
+    auto& view = Settings_Part().Map_View_State;
     view.display_mode = 3;
     Draw_Map_View();
     const Graphics::Point start = At(0.5, 0.5);
@@ -295,16 +300,17 @@ TEST_F(Graphics_Part, DraggingTheThreeDViewTurnsAndTiltsIt) {
 // In isosurface mode button 3 moved up zooms every vertex slot by 1.05 without turning the
 // orientation; button 2 does nothing.
 TEST_F(Graphics_Part, IsosurfaceZoomAndIgnoredButtons) {
-    auto& view = Map_View_State;
+    Data_State& data = Data_Part();
+    auto& view = Settings_Part().Map_View_State;
     view.display_mode = 4;
     view.view_box = {-5, 5, -5, 5};
     auto& mesh = view.iso_mesh;
     mesh.vertices.assign(Iso_Mesh_Capacity, {1.0f, 2.0f, 3.0f, 1.0f});
     mesh.count = 3;
-    Atom_Fragment.fragment_loaded = true;
-    Atom_Fragment.atom_count = 1;
-    Atom_Fragment.entries = {{1, 0, {}}};
-    Atom_Fragment.cartesian = {{1.0f, -1.0f, 0.5f}};
+    data.Atom_Fragment.fragment_loaded = true;
+    data.Atom_Fragment.atom_count = 1;
+    data.Atom_Fragment.entries = {{1, 0, {}}};
+    data.Atom_Fragment.cartesian = {{1.0f, -1.0f, 0.5f}};
     Draw_Isosurface_View();
     const Graphics::Point start = At(0, 0);
     double h, v;
@@ -318,7 +324,7 @@ TEST_F(Graphics_Part, IsosurfaceZoomAndIgnoredButtons) {
     Track_Mouse_Motion(Mouse(Message_Kind::Mouse_Move, start.x + 5, start.y - 25));
     EXPECT_FLOAT_EQ(mesh.vertices[0][1], 2.0f * 1.05f);
     EXPECT_FLOAT_EQ(mesh.vertices[Iso_Mesh_Capacity - 1][2], 3.0f * 1.05f);  // unused slots too
-    EXPECT_FLOAT_EQ(Atom_Fragment.cartesian[0][0], 1.05f);
+    EXPECT_FLOAT_EQ(data.Atom_Fragment.cartesian[0][0], 1.05f);
     EXPECT_EQ(mesh.rotation[0], (std::array<float, 3>{1, 0, 0}));
     Track_Mouse_Motion(Mouse(Message_Kind::Mouse_Move, start.x + 5, start.y));  // down: 0.95
     EXPECT_NEAR(mesh.vertices[0][1], 2.0f * 1.05f * 0.95f, 1e-5);

@@ -20,11 +20,12 @@
 #include "platform/runtime/units.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "viewers/densitymaps/settings/fourier_input.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Densmap::Fourier_Input_Data;
+using Densmap::Settings_Part;
 using Densmap::Fourier_Input_Data_Type;
 using Answer = Gui::Scripted_Answer;
 namespace C = Densmap::Commands;
@@ -53,12 +54,12 @@ Fourier_Input_Data_Type Loaded_Record() {
         "four user\ngrid 48 60 1200\nf000 123.4567 0.987654\nrefl sran 0.0512345 0.75\nrefl sigm 2.5\n"
         "file fou layered.fou\nform h k l x fo a b c d e f ph\nlist dist 1.23456 3.1 2.8\nscan 25\nend\n";
     std::ofstream("loaded.inp") << text;
-    Fourier_Input_Data = Fourier_Input_Data_Type{};
+    Settings_Part().Fourier_Input_Data = Fourier_Input_Data_Type{};
     const int unit = runtime::Free_Unit();
     runtime::Open(unit, "loaded.inp");
     Densmap::Read_Fourier_Input(unit);
     runtime::Close(unit);
-    Fourier_Input_Data_Type d = Fourier_Input_Data;
+    Fourier_Input_Data_Type d = Settings_Part().Fourier_Input_Data;
     d.code_name = "layered";
     d.working_directory = "/data/maps";
     d.output_file = "layered.fout";
@@ -116,7 +117,7 @@ protected:
         Gui::Set_Menu({Gui::Menu_Sub("File", items)});
         Gui::Set_Status_Parts({100, 100, 0});
         record_ = Loaded_Record();
-        Fourier_Input_Data = record_;
+        Settings_Part().Fourier_Input_Data = record_;
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -133,24 +134,25 @@ protected:
 };
 
 TEST_F(DensmapInputDialog, OkWithoutEditsKeepsTheRecordOnEveryTab) {
+    Densmap::Settings_State& settings = Densmap::Settings_Part();
     for (int command : {C::Edit_Title, C::Edit_Data_Files, C::Edit_Cell, C::Edit_Space_Group, C::Edit_Fourier,
                         C::Edit_Atoms, C::Edit_Reflections, C::Edit_Scan_Peaks, C::Edit_List_Informations}) {
         SCOPED_TRACE(command);
-        Fourier_Input_Data = record_;
+        settings.Fourier_Input_Data = record_;
         Gui::Set_Menu_Enabled(C::Plot, true);
         Gui::Install_Script({}, {press(1)});
         Densmap::Edit_Input_Tab(command);
-        Expect_Same(Fourier_Input_Data, record_);
-        EXPECT_TRUE(Fourier_Input_Data.input_modified);
-        EXPECT_FALSE(Fourier_Input_Data.input_cancelled);
+        Expect_Same(settings.Fourier_Input_Data, record_);
+        EXPECT_TRUE(settings.Fourier_Input_Data.input_modified);
+        EXPECT_FALSE(settings.Fourier_Input_Data.input_cancelled);
         EXPECT_TRUE(Boxes().empty());
     }
     // A symbol that no setting carries is said to be undetermined and kept as it was.
     record_.space_group_symbol = "Q 9 9";
-    Fourier_Input_Data = record_;
+    settings.Fourier_Input_Data = record_;
     Gui::Install_Script({}, {press(1)});
     Densmap::Edit_Input_Tab(C::Edit_Space_Group);
-    Expect_Same(Fourier_Input_Data, record_);
+    Expect_Same(settings.Fourier_Input_Data, record_);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Space Group undetermined"});
 }
 
@@ -197,18 +199,19 @@ TEST_F(DensmapInputDialog, ATypedChangeChangesThatFieldAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fourier_Input_Data = record_;
+        Settings_Part().Fourier_Input_Data = record_;
         LTMD_Messages::Reset_Headless_Messages();
         Gui::Install_Script({}, std::deque<Answer>(c.answers.begin(), c.answers.end()));
         Densmap::Edit_Input_Tab(c.command);
         Fourier_Input_Data_Type expected = record_;
         c.expected(expected);
-        Expect_Same(Fourier_Input_Data, expected);
+        Expect_Same(Settings_Part().Fourier_Input_Data, expected);
         EXPECT_TRUE(Boxes().empty());
     }
 }
 
 TEST_F(DensmapInputDialog, BadEntriesAreRefusedAndCancelStoresNothing) {
+    Densmap::Settings_State& settings = Densmap::Settings_Part();
     const struct {
         const char* name;
         int command;
@@ -230,34 +233,35 @@ TEST_F(DensmapInputDialog, BadEntriesAreRefusedAndCancelStoresNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fourier_Input_Data = record_;
-        Fourier_Input_Data.input_modified = true;  // unsaved edits from before
+        settings.Fourier_Input_Data = record_;
+        settings.Fourier_Input_Data.input_modified = true;  // unsaved edits from before
         Gui::Set_Menu_Enabled(C::Plot, true);
         LTMD_Messages::Reset_Headless_Messages();
         // The refused OK keeps the dialog open: the person then cancels it.
         Gui::Install_Script({}, {press(1, c.fields), press(2)});
         Densmap::Edit_Input_Tab(c.command);
         EXPECT_EQ(Boxes(), std::vector<std::string>{c.message});
-        EXPECT_TRUE(Fourier_Input_Data.input_cancelled);
-        EXPECT_FALSE(Fourier_Input_Data.input_error);
-        EXPECT_TRUE(Fourier_Input_Data.input_modified);
+        EXPECT_TRUE(settings.Fourier_Input_Data.input_cancelled);
+        EXPECT_FALSE(settings.Fourier_Input_Data.input_error);
+        EXPECT_TRUE(settings.Fourier_Input_Data.input_modified);
         EXPECT_TRUE(Gui::Menu_Enabled(C::Plot));
-        Expect_Same(Fourier_Input_Data, record_);
+        Expect_Same(settings.Fourier_Input_Data, record_);
     }
     // A refused entry corrected in the same dialog is then taken.
-    Fourier_Input_Data = record_;
+    settings.Fourier_Input_Data = record_;
     LTMD_Messages::Reset_Headless_Messages();
     Gui::Install_Script({}, {press(1, {{1008, "abc"}}), press(1, {{1008, "11"}})});
     Densmap::Edit_Input_Tab(C::Edit_Cell);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"Some fields are undefined on Cell parameters"});
-    EXPECT_EQ(Fourier_Input_Data.cell.Lengths[0], 11.0f);
+    EXPECT_EQ(settings.Fourier_Input_Data.cell.Lengths[0], 11.0f);
     EXPECT_FALSE(Gui::Menu_Enabled(C::Plot));
     EXPECT_TRUE(Gui::Menu_Enabled(C::Save));
 }
 
 TEST_F(DensmapInputDialog, NewFillsTheDialogAndWritesTheInputFile) {
-    Fourier_Input_Data = Fourier_Input_Data_Type{};
-    Fourier_Input_Data.input_cancelled = true;  // left from an earlier cancel
+    Densmap::Settings_State& settings = Densmap::Settings_Part();
+    settings.Fourier_Input_Data = Fourier_Input_Data_Type{};
+    settings.Fourier_Input_Data.input_cancelled = true;  // left from an earlier cancel
     const std::string wd = folder_.string();
     Gui::Install_Script(
         {}, {press(0, {{1147, "fresh map"}, {1028, "fresh"}, {1078, wd}, {1008, "5"}, {1009, "5"}, {1010, "5"},
@@ -265,9 +269,9 @@ TEST_F(DensmapInputDialog, NewFillsTheDialogAndWritesTheInputFile) {
              press(1), choose_file(1, (folder_ / "fresh.inp").string())});
     Densmap::New_Fourier_Input();
     EXPECT_EQ(Boxes(), std::vector<std::string>{});
-    EXPECT_FALSE(Fourier_Input_Data.input_cancelled);
-    EXPECT_FALSE(Fourier_Input_Data.input_error);
-    EXPECT_EQ(Fourier_Input_Data.input_file, "fresh.inp");
+    EXPECT_FALSE(settings.Fourier_Input_Data.input_cancelled);
+    EXPECT_FALSE(settings.Fourier_Input_Data.input_error);
+    EXPECT_EQ(settings.Fourier_Input_Data.input_file, "fresh.inp");
     std::ifstream in(folder_ / "fresh.inp");
     std::stringstream text;
     text << in.rdbuf();

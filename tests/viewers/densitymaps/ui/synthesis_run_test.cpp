@@ -2,6 +2,7 @@
 // map it writes, the Open command's dispatch by extension, the listing window, and the main
 // window's start-up menu states and exit sequence, driven through the scripted person.
 #include "viewers/densitymaps/ui/densmap_program.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -124,7 +125,7 @@ protected:
         Script({});
         Reset_Program_State();
         Initialise_Densmap();
-        Densmap_Settings.output_viewer = 0;
+        Settings_Part().Densmap_Settings.output_viewer = 0;
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -147,10 +148,10 @@ protected:
     // An input file ready to run, as the Open command leaves it.
     void Fourier_Input(const std::string& name, const std::string& text = "title test\n") {
         Write_All(folder_ / name, text);
-        Fourier_Input_Data.input_kind = Input_Fourier;
-        Fourier_Input_Data.input_file = name;
-        Fourier_Input_Data.code_name = Name_Without_Extension(name);
-        Fourier_Input_Data.input_error = Fourier_Input_Data.input_cancelled = false;
+        Settings_Part().Fourier_Input_Data.input_kind = Input_Fourier;
+        Settings_Part().Fourier_Input_Data.input_file = name;
+        Settings_Part().Fourier_Input_Data.code_name = Name_Without_Extension(name);
+        Settings_Part().Fourier_Input_Data.input_error = Settings_Part().Fourier_Input_Data.input_cancelled = false;
     }
     static Gui::Message Command(int number) {
         Gui::Message m;
@@ -184,7 +185,7 @@ TEST_F(DensmapShell, StartUpMenuStates) {
     // The graphics part saves and restores five states.
     Set_Main_Menu_Enabled(C::Edit_Popup, true);
     Save_Main_Menu_States();
-    EXPECT_EQ(Densmap_Settings.saved_menu_states, (std::array<int, 5>{1, 0, 0, 1, 1}));
+    EXPECT_EQ(Settings_Part().Densmap_Settings.saved_menu_states, (std::array<int, 5>{1, 0, 0, 1, 1}));
     for (int item : C::Saved_Menu_Items) Set_Main_Menu_Enabled(item, false);
     Restore_Main_Menu_States();
     EXPECT_TRUE(Main_Menu_Enabled(C::Edit_Popup));
@@ -202,9 +203,9 @@ TEST_F(DensmapShell, RunPassesTheNameAsOneArgumentAndLoadsTheNewMap) {
     EXPECT_EQ(Gui::Recorded().launches[0].back(), "my run \"1\".inp");
     EXPECT_EQ(Read_All(folder_ / "my run \"1\".args"), "my run \"1\".inp\n");
     EXPECT_TRUE(Error_Texts().empty());
-    EXPECT_TRUE(Densmap_Settings.synthesis_done);
-    EXPECT_FALSE(Fourier_Input_Data.input_error);
-    EXPECT_EQ(Fourier_Input_Data.bin_file, "my run \"1\".bin");
+    EXPECT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
+    EXPECT_FALSE(Settings_Part().Fourier_Input_Data.input_error);
+    EXPECT_EQ(Settings_Part().Fourier_Input_Data.bin_file, "my run \"1\".bin");
     std::array<int, 3> grid{};
     EXPECT_EQ(Map_Point(folder_ / "my run \"1\".bin", 2, 3, 4, grid), 321.0f);
     EXPECT_EQ(grid, (std::array<int, 3>{4, 4, 4}));
@@ -221,12 +222,13 @@ TEST_F(DensmapShell, NameLikeAnOptionIsPassedAsAFile) {
     Run_Mapsynth();
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0].back(), "./-v.inp");
-    EXPECT_TRUE(Densmap_Settings.synthesis_done);
+    EXPECT_TRUE(Settings_Part().Densmap_Settings.synthesis_done);
     EXPECT_TRUE(fs::exists(folder_ / "-v.bin"));
 }
 
 // A failed run never lets an older map pass as its result.
 TEST_F(DensmapShell, FailedRunDoesNotLoadAnOldMap) {
+    Settings_State& settings = Settings_Part();
     struct Case {
         const char* what;
         std::string input_text;
@@ -247,25 +249,25 @@ TEST_F(DensmapShell, FailedRunDoesNotLoadAnOldMap) {
         Fourier_Input("old.inp", c.input_text);
         Gui::Map_Program_Name("mapsynth", c.program);
         Set_Main_Menu_Enabled(C::Plot, false);
-        Map_View_State.display_mode = 4;
-        Fourier_Input_Data.bin_file = "untouched";
+        settings.Map_View_State.display_mode = 4;
+        settings.Fourier_Input_Data.bin_file = "untouched";
         Script({Command(C::Fourier_Program)});
         Run_Main_Window_Loop();
         const auto errors = Error_Texts();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].rfind(c.message_start, 0), 0u) << errors[0];
-        EXPECT_TRUE(Fourier_Input_Data.input_error);
-        EXPECT_FALSE(Densmap_Settings.synthesis_done);
+        EXPECT_TRUE(settings.Fourier_Input_Data.input_error);
+        EXPECT_FALSE(settings.Densmap_Settings.synthesis_done);
         EXPECT_FALSE(Gui::Menu_Enabled(C::Plot));
-        EXPECT_EQ(Map_View_State.display_mode, 4);   // no map was read
-        EXPECT_EQ(Fourier_Input_Data.bin_file, "untouched");
+        EXPECT_EQ(settings.Map_View_State.display_mode, 4);   // no map was read
+        EXPECT_EQ(settings.Fourier_Input_Data.bin_file, "untouched");
 
         // Loading without a run of its own runs first, and stops there as well.
-        Fourier_Input_Data.input_error = false;
+        settings.Fourier_Input_Data.input_error = false;
         Script({});
         Load_Synthesis_Result(false);
         EXPECT_EQ(Error_Texts().size(), 1u);
-        EXPECT_EQ(Map_View_State.display_mode, 4);
+        EXPECT_EQ(settings.Map_View_State.display_mode, 4);
         EXPECT_EQ(Read_All(folder_ / "old.bin"), "an older map");
     }
 }
@@ -273,8 +275,8 @@ TEST_F(DensmapShell, FailedRunDoesNotLoadAnOldMap) {
 TEST_F(DensmapShell, NothingRunsAfterACancelledOrFailedInput) {
     for (bool cancelled : {true, false}) {
         Fourier_Input("x.inp");
-        Fourier_Input_Data.input_cancelled = cancelled;
-        Fourier_Input_Data.input_error = !cancelled;
+        Settings_Part().Fourier_Input_Data.input_cancelled = cancelled;
+        Settings_Part().Fourier_Input_Data.input_error = !cancelled;
         Script({Command(C::Fourier_Program)});
         Run_Main_Window_Loop();
         EXPECT_TRUE(Gui::Recorded().launches.empty());
@@ -284,6 +286,7 @@ TEST_F(DensmapShell, NothingRunsAfterACancelledOrFailedInput) {
 }
 
 TEST_F(DensmapShell, OpenDispatchesByTheLastExtension) {
+    Settings_State& settings = Settings_Part();
     Write_All(folder_ / "data" / "plain.inp", "title\n");
     Write_All(folder_ / "data" / "a.b.inp", "title\n");
     Write_All(folder_ / "data" / "x.asc.old", "");
@@ -321,30 +324,31 @@ TEST_F(DensmapShell, OpenDispatchesByTheLastExtension) {
         if (c.error.empty()) {
             EXPECT_TRUE(errors.empty()) << errors.front();
             EXPECT_EQ(fs::current_path(), fs::path(c.chosen).parent_path());
-            EXPECT_EQ(Fourier_Input_Data.working_directory, fs::current_path().string());
+            EXPECT_EQ(settings.Fourier_Input_Data.working_directory, fs::current_path().string());
             EXPECT_TRUE(Main_Menu_Enabled(C::Edit_Popup));
         } else {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0], c.error);
         }
-        EXPECT_EQ(Fourier_Input_Data.input_error, !c.error.empty());
-        EXPECT_EQ(Fourier_Input_Data.input_kind, c.kind);
-        EXPECT_EQ(Fourier_Input_Data.input_file, c.input_file);
+        EXPECT_EQ(settings.Fourier_Input_Data.input_error, !c.error.empty());
+        EXPECT_EQ(settings.Fourier_Input_Data.input_kind, c.kind);
+        EXPECT_EQ(settings.Fourier_Input_Data.input_file, c.input_file);
         if (!c.bin_file.empty()) {
-            EXPECT_EQ(Fourier_Input_Data.bin_file, c.bin_file);
+            EXPECT_EQ(settings.Fourier_Input_Data.bin_file, c.bin_file);
         }
-        EXPECT_EQ(Fourier_Input_Data.ascii_map_file, c.ascii_file);
-        EXPECT_EQ(Fourier_Input_Data.code_name, c.code_name);
+        EXPECT_EQ(settings.Fourier_Input_Data.ascii_map_file, c.ascii_file);
+        EXPECT_EQ(settings.Fourier_Input_Data.code_name, c.code_name);
     }
 
     // A cancelled dialog blanks the working directory and marks the input cancelled.
     Script({}, {Gui::Scripted_Answer{}});
     Open_Input_File();
-    EXPECT_TRUE(Fourier_Input_Data.input_cancelled);
-    EXPECT_TRUE(Fourier_Input_Data.working_directory.empty());
+    EXPECT_TRUE(settings.Fourier_Input_Data.input_cancelled);
+    EXPECT_TRUE(settings.Fourier_Input_Data.working_directory.empty());
 }
 
 TEST_F(DensmapShell, OpenedMapIsReloadedFromItsOwnFile) {
+    Settings_State& settings = Settings_Part();
     // A map opened by name is reloaded from that file, not from a name derived elsewhere.
     ASSERT_FALSE(Map_Bytes().empty()) << "the fake synthesis program wrote no map";
     Write_All(folder_ / "first.bin", Map_Bytes());
@@ -352,27 +356,28 @@ TEST_F(DensmapShell, OpenedMapIsReloadedFromItsOwnFile) {
     answer.file = (folder_ / "first.bin").string();
     Script({}, {answer});
     Open_Input_File();
-    ASSERT_FALSE(Fourier_Input_Data.input_error);
-    Map_View_State.display_mode = 3;
+    ASSERT_FALSE(settings.Fourier_Input_Data.input_error);
+    settings.Map_View_State.display_mode = 3;
     Load_Synthesis_Result(false);
     EXPECT_TRUE(Error_Texts().empty());
-    EXPECT_EQ(Fourier_Input_Data.bin_file, "first.bin");
-    EXPECT_EQ(Map_View_State.display_mode, 1);   // the view was reset for the load
+    EXPECT_EQ(settings.Fourier_Input_Data.bin_file, "first.bin");
+    EXPECT_EQ(settings.Map_View_State.display_mode, 1);   // the view was reset for the load
     EXPECT_TRUE(Gui::Menu_Enabled(C::Plot));
     // No input file is there to run again.
     EXPECT_FALSE(Gui::Menu_Enabled(C::Fourier_Program));
 }
 
 TEST_F(DensmapShell, ListingWindowShowsTheFoutFileAndIsReused) {
+    Settings_State& settings = Settings_Part();
     Fourier_Input("job.inp");
     Write_All(folder_ / "job.fout", "the fout listing\n");
     Write_All(folder_ / "job.out", "the out listing\n");
     Script({Command(C::Output_Fourier), Command(C::Output_Fourier)});
     Run_Main_Window_Loop();
-    const int pane = Densmap_Settings.output_viewer;
+    const int pane = settings.Densmap_Settings.output_viewer;
     ASSERT_GT(pane, 0);
     EXPECT_EQ(Gui::Pane_Text(pane), "the fout listing\n");
-    EXPECT_EQ(Fourier_Input_Data.output_file, "job.fout");
+    EXPECT_EQ(settings.Fourier_Input_Data.output_file, "job.fout");
 
     // Its close box closes only that window; the next command opens a new one.
     Gui::Message close;
@@ -381,9 +386,9 @@ TEST_F(DensmapShell, ListingWindowShowsTheFoutFileAndIsReused) {
     fs::remove(folder_ / "job.fout");
     Script({close, Command(C::Output_Fourier)});
     Run_Main_Window_Loop();
-    EXPECT_GT(Densmap_Settings.output_viewer, 0);
-    EXPECT_NE(Densmap_Settings.output_viewer, pane);
-    EXPECT_EQ(Gui::Pane_Text(Densmap_Settings.output_viewer), "the out listing\n");
+    EXPECT_GT(settings.Densmap_Settings.output_viewer, 0);
+    EXPECT_NE(settings.Densmap_Settings.output_viewer, pane);
+    EXPECT_EQ(Gui::Pane_Text(settings.Densmap_Settings.output_viewer), "the out listing\n");
 }
 
 TEST_F(DensmapShell, ExitAsksAndRemembersTheDirectory) {
@@ -404,8 +409,8 @@ TEST_F(DensmapShell, ExitAsksAndRemembersTheDirectory) {
         SCOPED_TRACE(c.what);
         fs::remove_all(folder_ / "home");
         fs::create_directories(folder_ / "home");
-        Fourier_Input_Data.input_modified = true;
-        Densmap_Settings.settings_modified = true;
+        Settings_Part().Fourier_Input_Data.input_modified = true;
+        Settings_Part().Densmap_Settings.settings_modified = true;
         Gui::Scripted_Answer no;
         no.exit_button = 2;
         Gui::Scripted_Answer settings;
@@ -428,12 +433,12 @@ TEST_F(DensmapShell, HelpOpensThePageBelowTheProgramFolderElseTheRenderedOne) {
     const std::string rendered = runtime::Help_Page(Densmap_Document);
     ASSERT_TRUE(fs::is_regular_file(rendered)) << rendered;
     for (const std::string& folder : {std::string(), (folder_ / "install").string()}) {
-        Densmap_Settings.program_directory = folder;
+        Settings_Part().Densmap_Settings.program_directory = folder;
         Script({Command(C::Help)});
         Run_Main_Window_Loop();
         EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{rendered}) << folder;
     }
-    Densmap_Settings.program_directory = (folder_ / "install").string();
+    Settings_Part().Densmap_Settings.program_directory = (folder_ / "install").string();
     Write_All(folder_ / "install" / "Html" / "mapsynth.html", "<html></html>");
     Script({Command(C::Help)});
     Run_Main_Window_Loop();

@@ -2,6 +2,7 @@
 // background printed white, PostScript written to the chosen name, the formats the kit cannot
 // write, and the layer export leaving the input map's name alone.
 #include "viewers/densitymaps/ui/densmap_program.hpp"
+#include "viewers/densitymaps/settings/densmap_state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -85,10 +86,10 @@ protected:
         folder_ = fs::temp_directory_path() / ("densmap_export_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_ / "run.1");
-        Map_View_State.display_mode = 1;
-        Map_View_State.background_colour = 0;
-        Map_View_State.window_bitmap = Graphics::Make_Image(40, 20, {0, 0, 0, 255});
-        Fourier_Input_Data.code_name = "job";
+        Settings_Part().Map_View_State.display_mode = 1;
+        Settings_Part().Map_View_State.background_colour = 0;
+        Settings_Part().Map_View_State.window_bitmap = Graphics::Make_Image(40, 20, {0, 0, 0, 255});
+        Settings_Part().Fourier_Input_Data.code_name = "job";
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -137,11 +138,11 @@ TEST_F(DensmapExport, FormatsTheKitCannotWriteSaySo) {
 }
 
 TEST_F(DensmapExport, AsciiExportKeepsTheInputMapName) {
-    Fourier_Input_Data.input_kind = Input_Ascii_Map;
-    Fourier_Input_Data.ascii_map_file = "given.asc";
+    Settings_Part().Fourier_Input_Data.input_kind = Input_Ascii_Map;
+    Settings_Part().Fourier_Input_Data.ascii_map_file = "given.asc";
     Answer((folder_ / "layer.txt").string());
     Export_View_Ascii();
-    EXPECT_EQ(Fourier_Input_Data.ascii_map_file, "given.asc");
+    EXPECT_EQ(Settings_Part().Fourier_Input_Data.ascii_map_file, "given.asc");
 }
 
 }  // namespace

@@ -45,14 +45,15 @@ std::vector<Spot> H0l_Spots()
 
 void Set_Plane(const std::vector<Spot>& spots)
 {
-    HKL_PLANE = {};
-    HKL_PLANE.NRef = int(spots.size());
-    HKL_PLANE.Ref.resize(spots.size());
-    PLANE_COORDS.assign(spots.size(), Vector3{});
+    Halbus_State& state = Shared_State();
+    state.HKL_PLANE = {};
+    state.HKL_PLANE.NRef = int(spots.size());
+    state.HKL_PLANE.Ref.resize(spots.size());
+    state.PLANE_COORDS.assign(spots.size(), Vector3{});
     for (std::size_t i = 0; i < spots.size(); ++i) {
-        HKL_PLANE.Ref[i].Hkl = {spots[i].h, 0, spots[i].l};
-        HKL_PLANE.Ref[i].Stl = float(spots[i].d);
-        PLANE_COORDS[i] = {float(spots[i].x), float(spots[i].y), 0.0f};
+        state.HKL_PLANE.Ref[i].Hkl = {spots[i].h, 0, spots[i].l};
+        state.HKL_PLANE.Ref[i].Stl = float(spots[i].d);
+        state.PLANE_COORDS[i] = {float(spots[i].x), float(spots[i].y), 0.0f};
     }
 }
 
@@ -60,24 +61,24 @@ class PlanePlot : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PICTURE_WIDTH = W;
-        PICTURE_HEIGHT = H;
-        LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 7, 9}, {90, 110, 90}, CELLS[0]);
-        SPACE_GROUP = {};
-        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", SPACE_GROUP);
-        N_CELLS = 1;
-        MODE_2D = true;
-        MODE_3D = false;
-        ED_DATA = false;
-        VIEW_DIRECTION = 2;
-        LAYER = {0, 0, 0, 0};
-        DMIN = 1.0f;
-        PLANE_BASIS = {Vector3{1, 0, 0}, Vector3{0, 0, 1}};
-        SPOT_RADIUS = float(0.7 * A_Star);
-        SHOW_RECIP_CELL = SHOW_ABSENCES = true;
-        SHOW_OBSERVED = SHOW_RES_CIRCLES = false;
-        HKL_OBS = {};
-        N_RES_CIRCLES = 0;
+        Shared_State().PICTURE_WIDTH = W;
+        Shared_State().PICTURE_HEIGHT = H;
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL({5, 7, 9}, {90, 110, 90}, Shared_State().CELLS[0]);
+        Shared_State().SPACE_GROUP = {};
+        LTMD_Space_Group_Operations::Set_SpaceGroup("P 1 21/c 1", Shared_State().SPACE_GROUP);
+        Shared_State().N_CELLS = 1;
+        Shared_State().MODE_2D = true;
+        Shared_State().MODE_3D = false;
+        Shared_State().ED_DATA = false;
+        Shared_State().VIEW_DIRECTION = 2;
+        Shared_State().LAYER = {0, 0, 0, 0};
+        Shared_State().DMIN = 1.0f;
+        Shared_State().PLANE_BASIS = {Vector3{1, 0, 0}, Vector3{0, 0, 1}};
+        Shared_State().SPOT_RADIUS = float(0.7 * A_Star);
+        Shared_State().SHOW_RECIP_CELL = Shared_State().SHOW_ABSENCES = true;
+        Shared_State().SHOW_OBSERVED = Shared_State().SHOW_RES_CIRCLES = false;
+        Shared_State().HKL_OBS = {};
+        Shared_State().N_RES_CIRCLES = 0;
         spots = H0l_Spots();
         Set_Plane(spots);
         SET_SCALE_LIMITS();
@@ -108,17 +109,19 @@ const Halbus_Test::Drawn_Marker* Marker_At(const Recording_Canvas& canvas, doubl
 
 TEST_F(PlanePlot, ScaleFitsTheWindowAndCentresTheData)
 {
-    EXPECT_NEAR(SCALE_FACTOR, s, 1e-3 * s);
-    EXPECT_NEAR(PLOT_UNITS.right - PLOT_UNITS.left, W, 1e-3);
-    EXPECT_NEAR(PLOT_UNITS.top - PLOT_UNITS.bottom, H, 1e-3);
-    EXPECT_NEAR(0.5 * (PLOT_UNITS.left + PLOT_UNITS.right), centre_x * s, 1e-3);
+    Halbus_State& state = Shared_State();
+    EXPECT_NEAR(state.SCALE_FACTOR, s, 1e-3 * s);
+    EXPECT_NEAR(state.PLOT_UNITS.right - state.PLOT_UNITS.left, W, 1e-3);
+    EXPECT_NEAR(state.PLOT_UNITS.top - state.PLOT_UNITS.bottom, H, 1e-3);
+    EXPECT_NEAR(0.5 * (state.PLOT_UNITS.left + state.PLOT_UNITS.right), centre_x * s, 1e-3);
 }
 
 TEST_F(PlanePlot, SpotsAndAbsencesLieWhereTheReciprocalCellPutsThem)
 {
+    Halbus_State& state = Shared_State();
     Recording_Canvas canvas(W, H);
     DRAW_ON_CANVAS(canvas, [] { DRAW_PLOT(); });
-    const auto white = Halbus_Test::Kit(HKL_COLOUR), magenta = Halbus_Test::Kit(ABSENCE_COLOUR);
+    const auto white = Halbus_Test::Kit(state.HKL_COLOUR), magenta = Halbus_Test::Kit(state.ABSENCE_COLOUR);
     int absent = 0;
     for (const Spot& p : spots) {
         SCOPED_TRACE(::testing::Message() << "h " << p.h << " l " << p.l);
@@ -129,7 +132,7 @@ TEST_F(PlanePlot, SpotsAndAbsencesLieWhereTheReciprocalCellPutsThem)
             EXPECT_EQ(dot, nullptr);
             ASSERT_NE(ring, nullptr);
             EXPECT_EQ(ring->kind, Graphics::Marker_Kind::Circle);
-            EXPECT_NEAR(ring->size, 2 * 0.5 * SPOT_RADIUS * 0.3 * s, 1e-3);
+            EXPECT_NEAR(ring->size, 2 * 0.5 * state.SPOT_RADIUS * 0.3 * s, 1e-3);
         } else {
             ASSERT_NE(dot, nullptr);
             EXPECT_EQ(dot->kind, Graphics::Marker_Kind::Filled_Circle);
@@ -141,25 +144,26 @@ TEST_F(PlanePlot, SpotsAndAbsencesLieWhereTheReciprocalCellPutsThem)
 
 TEST_F(PlanePlot, ListOfThePlaneIsDrawnAtTheReciprocalCellsDistancesAndAngles)
 {
+    Halbus_State& state = Shared_State();
     // The whole road: the plane list of the computing routines, scaled and drawn. The frame's
     // orientation is theirs; distances from the origin and the angle between a* and c* are not.
-    HKL_PLANE = {};
-    PLANE_COORDS.clear();
-    LIST_REFLEC_PLANE(PLANE_BASIS[0], PLANE_BASIS[1], DMIN);
-    if (HKL_PLANE.NRef == 0) GTEST_SKIP() << "the plane list is not built in this tree";
+    state.HKL_PLANE = {};
+    state.PLANE_COORDS.clear();
+    LIST_REFLEC_PLANE(state.PLANE_BASIS[0], state.PLANE_BASIS[1], state.DMIN);
+    if (state.HKL_PLANE.NRef == 0) GTEST_SKIP() << "the plane list is not built in this tree";
     SET_SCALE_LIMITS();
     Recording_Canvas canvas(W, H);
     DRAW_ON_CANVAS(canvas, [] { PLOT_RECHKL_PLANE(); });
-    const double sc = SCALE_FACTOR;
+    const double sc = state.SCALE_FACTOR;
     const Graphics::Point origin = canvas.markers.back().kind == Graphics::Marker_Kind::Plus
                                        ? Graphics::Point{canvas.markers.back().x, canvas.markers.back().y}
                                        : Graphics::Point{};
     double a_dir[2] = {0, 0}, c_dir[2] = {0, 0};
     int drawn = 0;
-    for (int i = 0; i < HKL_PLANE.NRef; ++i) {
-        const auto hkl = HKL_PLANE.Ref[std::size_t(i)].Hkl;
-        const double x = PLANE_COORDS[std::size_t(i)][0] * sc, y = PLANE_COORDS[std::size_t(i)][1] * sc;
-        const auto* dot = Marker_At(canvas, origin.x + x, origin.y - y, Halbus_Test::Kit(HKL_COLOUR));
+    for (int i = 0; i < state.HKL_PLANE.NRef; ++i) {
+        const auto hkl = state.HKL_PLANE.Ref[std::size_t(i)].Hkl;
+        const double x = state.PLANE_COORDS[std::size_t(i)][0] * sc, y = state.PLANE_COORDS[std::size_t(i)][1] * sc;
+        const auto* dot = Marker_At(canvas, origin.x + x, origin.y - y, Halbus_Test::Kit(state.HKL_COLOUR));
         if (hkl[2] % 2 != 0) continue;  // absent in the c glide
         ASSERT_NE(dot, nullptr) << hkl[0] << " " << hkl[2];
         ++drawn;
@@ -184,7 +188,7 @@ TEST_F(PlanePlot, GridEdgesAreTheReciprocalCellEdges)
     int red = 0;
     for (const auto& seg : canvas.segments) {
         if (seg.colour == Halbus_Test::Rgb(0, 0, 255)) blue.push_back(seg);
-        if (seg.colour == Halbus_Test::Kit(GRID_COLOUR)) ++red;
+        if (seg.colour == Halbus_Test::Kit(Shared_State().GRID_COLOUR)) ++red;
     }
     ASSERT_EQ(blue.size(), 2u);
     // From the origin to a* and to c* at beta* from it.
@@ -204,18 +208,18 @@ TEST_F(PlanePlot, LayerReplacesTheIndexOfTheViewInTheAbsenceTest)
 {
     // In layer k = 1 the list's h0l records stand for h1l: 0k0-type and h0l absences no longer
     // apply, so no ring is drawn at all.
-    LAYER[1] = 1;
+    Shared_State().LAYER[1] = 1;
     Recording_Canvas canvas(W, H);
     DRAW_ON_CANVAS(canvas, [] { DRAW_PLOT(); });
-    for (const auto& m : canvas.markers) EXPECT_NE(m.colour, Halbus_Test::Kit(ABSENCE_COLOUR));
+    for (const auto& m : canvas.markers) EXPECT_NE(m.colour, Halbus_Test::Kit(Shared_State().ABSENCE_COLOUR));
     int dots = 0;
-    for (const auto& m : canvas.markers) dots += m.colour == Halbus_Test::Kit(HKL_COLOUR);
+    for (const auto& m : canvas.markers) dots += m.colour == Halbus_Test::Kit(Shared_State().HKL_COLOUR);
     EXPECT_EQ(dots, int(spots.size()));
 }
 
 TEST_F(PlanePlot, AbsenceRingsOnlyDownToDmin)
 {
-    DMIN = 1.3f;  // raised without a new list: dots stay, rings below d-min go
+    Shared_State().DMIN = 1.3f;  // raised without a new list: dots stay, rings below d-min go
     Recording_Canvas canvas(W, H);
     DRAW_ON_CANVAS(canvas, [] { PLOT_RECHKLABS_PLANE(); });
     int expected = 0;
@@ -226,6 +230,7 @@ TEST_F(PlanePlot, AbsenceRingsOnlyDownToDmin)
 
 TEST_F(PlanePlot, LabelsOfThePlaneAndTheLegend)
 {
+    Halbus_State& state = Shared_State();
     struct Case {
         int view;
         int layer;
@@ -240,11 +245,11 @@ TEST_F(PlanePlot, LabelsOfThePlaneAndTheLegend)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        VIEW_DIRECTION = c.view;
-        LAYER[std::size_t(c.view - 1)] = c.layer;
-        ZONE_PLANE.Plane_Normal = c.zone;
-        ZONE_PLANE.Plane_Vector_1 = {1, 0, 0};
-        ZONE_PLANE.Plane_Vector_2 = {0, 1, 0};
+        state.VIEW_DIRECTION = c.view;
+        state.LAYER[std::size_t(c.view - 1)] = c.layer;
+        state.ZONE_PLANE.Plane_Normal = c.zone;
+        state.ZONE_PLANE.Plane_Vector_1 = {1, 0, 0};
+        state.ZONE_PLANE.Plane_Vector_2 = {0, 1, 0};
         Recording_Canvas canvas(W, H);
         DRAW_ON_CANVAS(canvas, [] { DRAW_PLOT(); });
         ASSERT_EQ(canvas.texts.size(), 3u);
@@ -257,14 +262,14 @@ TEST_F(PlanePlot, LabelsOfThePlaneAndTheLegend)
     }
     // The second legend label: 0.01 right of the arrow tip, at the true angle of the two axes
     // (view 2: c* then a*, at beta*); exactly at the tip in view 4.
-    VIEW_DIRECTION = 2;
+    state.VIEW_DIRECTION = 2;
     Recording_Canvas canvas(W, H);
     DRAW_ON_CANVAS(canvas, [] { PLOT_SYSTEM(); });
     ASSERT_EQ(canvas.texts.size(), 2u);
     EXPECT_NEAR(canvas.texts[1].x, (0.02 + 0.08 * std::cos(Beta_Star) + 0.01) * W, 1e-3);
     EXPECT_NEAR(canvas.texts[1].y, H - (0.02 + 0.08 * std::sin(Beta_Star)) * H, 1e-3);
     // Outside views 1 to 4 no legend, and the plane label keeps its last text.
-    VIEW_DIRECTION = 0;
+    state.VIEW_DIRECTION = 0;
     Recording_Canvas later(W, H);
     DRAW_ON_CANVAS(later, [] { DRAW_PLOT(); });
     ASSERT_EQ(later.texts.size(), 1u);
@@ -273,20 +278,21 @@ TEST_F(PlanePlot, LabelsOfThePlaneAndTheLegend)
 
 TEST_F(PlanePlot, ResolutionCirclesTakeTheirRadiusFromTheNearestReflection)
 {
+    Halbus_State& state = Shared_State();
     // Three reflections along a*: d 2.0008 (first), 2.0 (later, nearer) and 1.5.
     const std::vector<Spot> row = {{1, 0, 1 / 2.0008, 0, 2.0008}, {2, 0, 1 / 2.0, 0, 2.0}, {3, 0, 1 / 1.5, 0, 1.5}};
     Set_Plane(row);
     SET_SCALE_LIMITS();
-    DMIN = 1.5f;
-    N_RES_CIRCLES = 4;
-    RES_CIRCLES[0] = {RGB(0, 0, 255), 2.0f};    // first within 0.001 wins
-    RES_CIRCLES[1] = {RGB(0, 255, 0), 1.5f};    // equal to d-min: drawn
-    RES_CIRCLES[2] = {RGB(255, 0, 0), 1.4f};    // below d-min: not drawn
-    RES_CIRCLES[3] = {RGB(255, 255, 0), 1.62f}; // nearest: 1.5
+    state.DMIN = 1.5f;
+    state.N_RES_CIRCLES = 4;
+    state.RES_CIRCLES[0] = {RGB(0, 0, 255), 2.0f};    // first within 0.001 wins
+    state.RES_CIRCLES[1] = {RGB(0, 255, 0), 1.5f};    // equal to d-min: drawn
+    state.RES_CIRCLES[2] = {RGB(255, 0, 0), 1.4f};    // below d-min: not drawn
+    state.RES_CIRCLES[3] = {RGB(255, 255, 0), 1.62f}; // nearest: 1.5
     Recording_Canvas canvas(W, H);
     DRAW_ON_CANVAS(canvas, [] { PLOT_RESOLUTION_CIRCLES(); });
     ASSERT_EQ(canvas.markers.size(), 3u);
-    const double sc = SCALE_FACTOR;
+    const double sc = state.SCALE_FACTOR;
     const double radii[3] = {1 / 2.0008, 1 / 1.5, 1 / 1.5};
     const Graphics::Colour colours[3] = {Halbus_Test::Rgb(0, 0, 255), Halbus_Test::Rgb(0, 255, 0),
                                          Halbus_Test::Rgb(255, 255, 0)};
@@ -304,19 +310,20 @@ TEST_F(PlanePlot, ResolutionCirclesTakeTheirRadiusFromTheNearestReflection)
 
 TEST_F(PlanePlot, IntensityCirclesGradeTheChosenIntensity)
 {
+    Halbus_State& state = Shared_State();
     // Observed (2,1,0) in layer k = 1 is skipped; (2,0,0) and (-2,0,2) match the plane.
-    HKL_OBS.NRef = 3;
-    HKL_OBS.Ref.resize(3);
-    HKL_OBS.Ref[0].Hkl = {2, 0, 0};
-    HKL_OBS.Ref[0].F_Obs = 100;
-    HKL_OBS.Ref[0].F_Calc = 10;
-    HKL_OBS.Ref[1].Hkl = {-2, 0, 2};
-    HKL_OBS.Ref[1].F_Obs = 10;
-    HKL_OBS.Ref[1].F_Calc = 10;
-    HKL_OBS.Ref[2].Hkl = {2, 1, 0};
-    HKL_OBS.Ref[2].F_Obs = 55;
-    HKL_OBS.Ref[2].F_Calc = 10;
-    const double l = SPOT_RADIUS;
+    state.HKL_OBS.NRef = 3;
+    state.HKL_OBS.Ref.resize(3);
+    state.HKL_OBS.Ref[0].Hkl = {2, 0, 0};
+    state.HKL_OBS.Ref[0].F_Obs = 100;
+    state.HKL_OBS.Ref[0].F_Calc = 10;
+    state.HKL_OBS.Ref[1].Hkl = {-2, 0, 2};
+    state.HKL_OBS.Ref[1].F_Obs = 10;
+    state.HKL_OBS.Ref[1].F_Calc = 10;
+    state.HKL_OBS.Ref[2].Hkl = {2, 1, 0};
+    state.HKL_OBS.Ref[2].F_Obs = 55;
+    state.HKL_OBS.Ref[2].F_Calc = 10;
+    const double l = state.SPOT_RADIUS;
     struct Case {
         int kind;
         int bin_first, bin_second;  // of (2,0,0) and (-2,0,2)
@@ -333,15 +340,15 @@ TEST_F(PlanePlot, IntensityCirclesGradeTheChosenIntensity)
             const auto& m = canvas.markers[std::size_t(i)];
             EXPECT_EQ(m.kind, Graphics::Marker_Kind::Filled_Circle);
             EXPECT_NEAR(m.size, 2 * 0.5 * l * bins[i] * 0.055555556 * s, 1e-3);
-            EXPECT_EQ(m.colour, Halbus_Test::Kit(INTENSITY_COLOURS[std::size_t(bins[i] - 1)]));
+            EXPECT_EQ(m.colour, Halbus_Test::Kit(state.INTENSITY_COLOURS[std::size_t(bins[i] - 1)]));
         }
         EXPECT_NEAR(canvas.markers[0].x, Px(2 * A_Star), 0.01);
         EXPECT_NEAR(canvas.markers[1].y, Py(2 * C_Star * std::sin(Beta_Star)), 0.01);
     }
-    EXPECT_FLOAT_EQ(HKL_OBS.Ref[0].Extra_2, 90.0f);
-    EXPECT_FLOAT_EQ(HKL_OBS.Ref[2].Extra_2, 45.0f);
+    EXPECT_FLOAT_EQ(state.HKL_OBS.Ref[0].Extra_2, 90.0f);
+    EXPECT_FLOAT_EQ(state.HKL_OBS.Ref[2].Extra_2, 45.0f);
     // An empty observed list draws nothing.
-    HKL_OBS = {};
+    state.HKL_OBS = {};
     Recording_Canvas canvas(W, H);
     DRAW_ON_CANVAS(canvas, [] { PLOT_INTENSITY_CIRCLES(0); });
     EXPECT_TRUE(canvas.markers.empty());
@@ -349,8 +356,9 @@ TEST_F(PlanePlot, IntensityCirclesGradeTheChosenIntensity)
 
 TEST_F(PlanePlot, ScaleGuardsAgainstEmptyAndFlatData)
 {
-    const float before = SCALE_FACTOR;
-    const Plot_Units units = PLOT_UNITS;
+    Halbus_State& state = Shared_State();
+    const float before = state.SCALE_FACTOR;
+    const Plot_Units units = state.PLOT_UNITS;
     struct Case {
         const char* what;
         std::vector<Spot> plane;
@@ -364,65 +372,67 @@ TEST_F(PlanePlot, ScaleGuardsAgainstEmptyAndFlatData)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SCALE_FACTOR = before;
-        PLOT_UNITS = units;
+        state.SCALE_FACTOR = before;
+        state.PLOT_UNITS = units;
         Set_Plane(c.plane);
         SET_SCALE_LIMITS();
-        EXPECT_TRUE(std::isfinite(SCALE_FACTOR));
-        EXPECT_NEAR(SCALE_FACTOR, c.expected == 0 ? before : c.expected, 1e-3);
-        EXPECT_NEAR(PLOT_UNITS.right - PLOT_UNITS.left, W, 1e-3);
-        EXPECT_NEAR(PLOT_UNITS.top - PLOT_UNITS.bottom, H, 1e-3);
+        EXPECT_TRUE(std::isfinite(state.SCALE_FACTOR));
+        EXPECT_NEAR(state.SCALE_FACTOR, c.expected == 0 ? before : c.expected, 1e-3);
+        EXPECT_NEAR(state.PLOT_UNITS.right - state.PLOT_UNITS.left, W, 1e-3);
+        EXPECT_NEAR(state.PLOT_UNITS.top - state.PLOT_UNITS.bottom, H, 1e-3);
     }
 }
 
 TEST_F(PlanePlot, ThreeDimensionalLimitsAreSymmetric)
 {
-    MODE_3D = true;
-    POINTS_3D = {{-0.2f, 0.1f, 0, 1, 1}, {0.5f, -0.4f, 0, 1, 1}};
-    N_REFL_3D = 2;
+    Halbus_State& state = Shared_State();
+    state.MODE_3D = true;
+    state.POINTS_3D = {{-0.2f, 0.1f, 0, 1, 1}, {0.5f, -0.4f, 0, 1, 1}};
+    state.N_REFL_3D = 2;
     SET_SCALE_LIMITS();
-    EXPECT_NEAR(SCALE_FACTOR, std::min(0.9 * W / 1.0, 0.9 * H / 0.8), 1e-2);
-    EXPECT_NEAR(PLOT_UNITS.left + PLOT_UNITS.right, 0, 1e-3);
-    ED_DATA = true;
-    DMIN = 0.5f;
+    EXPECT_NEAR(state.SCALE_FACTOR, std::min(0.9 * W / 1.0, 0.9 * H / 0.8), 1e-2);
+    EXPECT_NEAR(state.PLOT_UNITS.left + state.PLOT_UNITS.right, 0, 1e-3);
+    state.ED_DATA = true;
+    state.DMIN = 0.5f;
     SET_SCALE_LIMITS();
-    EXPECT_NEAR(SCALE_FACTOR, 0.9 * H / 4.0, 1e-3);
-    MODE_3D = ED_DATA = false;
-    POINTS_3D.clear();
-    N_REFL_3D = 0;
+    EXPECT_NEAR(state.SCALE_FACTOR, 0.9 * H / 4.0, 1e-3);
+    state.MODE_3D = state.ED_DATA = false;
+    state.POINTS_3D.clear();
+    state.N_REFL_3D = 0;
 }
 
 TEST_F(PlanePlot, PictureShowsDotsRingsAndGrid)
 {
+    Halbus_State& state = Shared_State();
     Gui_Test::Start_Headless();
-    SHOW_RES_CIRCLES = true;
-    N_RES_CIRCLES = 1;
-    RES_CIRCLES[0] = {RGB(0, 255, 255), 2.0f};
+    state.SHOW_RES_CIRCLES = true;
+    state.N_RES_CIRCLES = 1;
+    state.RES_CIRCLES[0] = {RGB(0, 255, 255), 2.0f};
     DRAW_PLOT();
-    ASSERT_EQ(MAIN_PICTURE.width, W);
-    ASSERT_EQ(MAIN_PICTURE.height, H);
+    ASSERT_EQ(state.MAIN_PICTURE.width, W);
+    ASSERT_EQ(state.MAIN_PICTURE.height, H);
     using Halbus_Test::Count_Colour;
-    EXPECT_GT(Count_Colour(MAIN_PICTURE, Halbus_Test::Kit(HKL_COLOUR)), 0);
-    EXPECT_GT(Count_Colour(MAIN_PICTURE, Halbus_Test::Kit(ABSENCE_COLOUR)), 0);
-    EXPECT_GT(Count_Colour(MAIN_PICTURE, Halbus_Test::Kit(GRID_COLOUR)), 100);
-    EXPECT_GT(Count_Colour(MAIN_PICTURE, Halbus_Test::Rgb(0, 255, 255)), 20);
-    EXPECT_GT(Count_Colour(MAIN_PICTURE, Halbus_Test::Rgb(255, 255, 0)), 0);  // the label
-    EXPECT_GT(Count_Colour(MAIN_PICTURE, Halbus_Test::Rgb(0, 0, 0)), W * H / 2);
+    EXPECT_GT(Count_Colour(state.MAIN_PICTURE, Halbus_Test::Kit(state.HKL_COLOUR)), 0);
+    EXPECT_GT(Count_Colour(state.MAIN_PICTURE, Halbus_Test::Kit(state.ABSENCE_COLOUR)), 0);
+    EXPECT_GT(Count_Colour(state.MAIN_PICTURE, Halbus_Test::Kit(state.GRID_COLOUR)), 100);
+    EXPECT_GT(Count_Colour(state.MAIN_PICTURE, Halbus_Test::Rgb(0, 255, 255)), 20);
+    EXPECT_GT(Count_Colour(state.MAIN_PICTURE, Halbus_Test::Rgb(255, 255, 0)), 0);  // the label
+    EXPECT_GT(Count_Colour(state.MAIN_PICTURE, Halbus_Test::Rgb(0, 0, 0)), W * H / 2);
     // A white dot sits at the pixel of (2, 0, 0).
     const int x = int(std::lround(Px(2 * A_Star))), y = int(std::lround(Py(0)));
-    EXPECT_EQ(MAIN_PICTURE.pixels[std::size_t(y) * W + std::size_t(x)], Graphics::To_Argb(Halbus_Test::Kit(HKL_COLOUR)));
-    if (const char* dir = std::getenv("HALBUS_SCREENSHOTS")) Gui::Save_Image_File(MAIN_PICTURE, std::string(dir) + "/halbus_plane.png");
+    EXPECT_EQ(state.MAIN_PICTURE.pixels[std::size_t(y) * W + std::size_t(x)], Graphics::To_Argb(Halbus_Test::Kit(state.HKL_COLOUR)));
+    if (const char* dir = std::getenv("HALBUS_SCREENSHOTS")) Gui::Save_Image_File(state.MAIN_PICTURE, std::string(dir) + "/halbus_plane.png");
     // Drawn at the size of the root window's graphics area, the window shows the picture as it is.
     Gui::Install_Script({});
     Gui::Set_Root_Size(W, H);
     Gui::Show_Root_Window();
-    PICTURE_WIDTH = PICTURE_HEIGHT = 0;
+    state.PICTURE_WIDTH = state.PICTURE_HEIGHT = 0;
     SET_SCALE_LIMITS();
     DRAW_PLOT();
     const Gui::Image& shown = Gui::Render_Graphics_Window(0);
-    ASSERT_EQ(shown.width, MAIN_PICTURE.width);
-    EXPECT_EQ(shown.pixels, MAIN_PICTURE.pixels);
-    EXPECT_GT(Count_Colour(shown, Halbus_Test::Kit(HKL_COLOUR)), 0);
+    ASSERT_EQ(shown.width, state.MAIN_PICTURE.width);
+    EXPECT_EQ(shown.pixels, state.MAIN_PICTURE.pixels);
+    EXPECT_GT(Count_Colour(shown, Halbus_Test::Kit(state.HKL_COLOUR)), 0);
     Gui::Remove_Script();
 }
 
@@ -430,9 +440,9 @@ TEST_F(PlanePlot, LogoOnBlack)
 {
     Gui_Test::Start_Headless();
     INIT_DISPLAY();
-    EXPECT_EQ(Halbus_Test::Count_Colour(MAIN_PICTURE, Halbus_Test::Rgb(0, 0, 0)), W * H);
+    EXPECT_EQ(Halbus_Test::Count_Colour(Shared_State().MAIN_PICTURE, Halbus_Test::Rgb(0, 0, 0)), W * H);
     WRITE_LOGO_HALBUS();
-    EXPECT_GT(Halbus_Test::Count_Colour(MAIN_PICTURE, Halbus_Test::Rgb(255, 255, 0)), 100);
+    EXPECT_GT(Halbus_Test::Count_Colour(Shared_State().MAIN_PICTURE, Halbus_Test::Rgb(255, 255, 0)), 100);
 }
 
 }  // namespace

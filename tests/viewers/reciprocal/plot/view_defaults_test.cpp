@@ -6,12 +6,13 @@
 namespace {
 
 TEST(HalbusViewDefaults, Unturned) {
-    EXPECT_EQ(Halbus::CELL_ROT_MATRIX, Halbus::Identity3);
-    EXPECT_EQ(Halbus::CELL_AXES_INV, Halbus::Identity3);
-    EXPECT_FLOAT_EQ(Halbus::ZOOM_3D, 1.0f);
-    EXPECT_FLOAT_EQ(Halbus::SHIFT_X + Halbus::SHIFT_Y, 0.0f);
-    EXPECT_TRUE(Halbus::BITMAP_3D.pixels.empty());
-    EXPECT_FALSE(Halbus::MODE_2D || Halbus::MODE_3D);
+    Halbus::Halbus_State& state = Halbus::Shared_State();
+    EXPECT_EQ(state.CELL_ROT_MATRIX, Halbus::Identity3);
+    EXPECT_EQ(state.CELL_AXES_INV, Halbus::Identity3);
+    EXPECT_FLOAT_EQ(state.ZOOM_3D, 1.0f);
+    EXPECT_FLOAT_EQ(state.SHIFT_X + state.SHIFT_Y, 0.0f);
+    EXPECT_TRUE(state.BITMAP_3D.pixels.empty());
+    EXPECT_FALSE(state.MODE_2D || state.MODE_3D);
 }
 
 }  // namespace

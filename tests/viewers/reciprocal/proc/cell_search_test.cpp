@@ -49,10 +49,11 @@ std::array<D3, 3> Turn(double ax, double ay, double az) {
 // Every lattice point of the cell within radius, turned, with uniform noise of +-noise per
 // component, as the spots of the 3D set.
 void Make_Spots(const Test_Cell& cell, double radius, double noise, unsigned seed) {
+    Halbus_State& state = Shared_State();
     const auto turn = Turn(0.31, -0.77, 1.23);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> jitter(-noise, noise);
-    POINTS_3D.clear();
+    state.POINTS_3D.clear();
     for (int h = -12; h <= 12; ++h)
         for (int k = -12; k <= 12; ++k)
             for (int l = -12; l <= 12; ++l) {
@@ -61,11 +62,11 @@ void Make_Spots(const Test_Cell& cell, double radius, double noise, unsigned see
                 std::array<float, 5> p{};
                 for (int i = 0; i < 3; ++i)
                     p[std::size_t(i)] = float(turn[i][0] * v[0] + turn[i][1] * v[1] + turn[i][2] * v[2] + jitter(random));
-                POINTS_3D.push_back(p);
+                state.POINTS_3D.push_back(p);
             }
-    N_REFL_3D = int(POINTS_3D.size());
-    POINT_VISIBLE.assign(POINTS_3D.size(), true);
-    POINT_INDICES.assign(POINTS_3D.size(), {});
+    state.N_REFL_3D = int(state.POINTS_3D.size());
+    state.POINT_VISIBLE.assign(state.POINTS_3D.size(), true);
+    state.POINT_INDICES.assign(state.POINTS_3D.size(), {});
 }
 
 std::array<float, 6> Niggli(std::array<float, 6> p) {
@@ -101,39 +102,40 @@ class HalbusCellSearch : public ::testing::Test {
 protected:
     void SetUp() override {
         LTMD_Messages::Headless_Screen_Unit = 0;
-        ED_DATA = false;
-        N_ED_PLANES = 0;
-        N_CELLS = 1;
-        LTMD_Unit_Cell::SET_CRYSTAL_CELL({10, 11, 12}, {90, 90, 90}, CELLS[0]);
+        Shared_State().ED_DATA = false;
+        Shared_State().N_ED_PLANES = 0;
+        Shared_State().N_CELLS = 1;
+        LTMD_Unit_Cell::SET_CRYSTAL_CELL({10, 11, 12}, {90, 90, 90}, Shared_State().CELLS[0]);
     }
 };
 
 // The key test: the spots of a known cell are indexed back to it, every spot gets indices whose
 // metric in the found cell reproduces the spot's scalar products, and the found cell is cell 1.
 TEST_F(HalbusCellSearch, SpotsOfAKnownCellAreIndexedBackToIt) {
+    Halbus_State& state = Shared_State();
     const std::array<std::array<double, 6>, 3> cells{{{5.2, 7.1, 9.3, 90.0, 115.0, 90.0},
                                                       {5.1, 6.3, 7.7, 78.0, 85.0, 96.0},
                                                       {4.3, 6.2, 8.9, 90.0, 90.0, 90.0}}};
     for (const auto& p : cells) {
         const Test_Cell cell(p);
-        DMIN = 2.5f;  // vectors up to 0.4 per angstrom
+        state.DMIN = 2.5f;  // vectors up to 0.4 per angstrom
         Make_Spots(cell, 0.45, 0.0005, 7);
-        ASSERT_GT(N_REFL_3D, 40);
+        ASSERT_GT(state.N_REFL_3D, 40);
         bool ok = false;
         SEARCH_SHORTEST_VECTORS(ok);
         ASSERT_TRUE(ok) << p[0] << " " << p[1] << " " << p[2];
-        EXPECT_GE(N_CELLS, 1);
-        Expect_Same_Reduced_Cell(Parameters(CELLS[0]), {float(p[0]), float(p[1]), float(p[2]), float(p[3]),
+        EXPECT_GE(state.N_CELLS, 1);
+        Expect_Same_Reduced_Cell(Parameters(state.CELLS[0]), {float(p[0]), float(p[1]), float(p[2]), float(p[3]),
                                                          float(p[4]), float(p[5])});
         double worst = 0;
-        for (std::size_t i = 0; i < std::size_t(N_REFL_3D); ++i) {
-            const auto& h = POINT_INDICES[i];
+        for (std::size_t i = 0; i < std::size_t(state.N_REFL_3D); ++i) {
+            const auto& h = state.POINT_INDICES[i];
             EXPECT_NE(h, (std::array<int, 3>{0, 0, 0}));
-            for (std::size_t j = i; j < std::size_t(N_REFL_3D); j += 7) {
-                const auto& a = POINTS_3D[i];
-                const auto& b = POINTS_3D[j];
+            for (std::size_t j = i; j < std::size_t(state.N_REFL_3D); j += 7) {
+                const auto& a = state.POINTS_3D[i];
+                const auto& b = state.POINTS_3D[j];
                 const double dot = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
-                worst = std::max(worst, std::fabs(Metric(CELLS[0], h, POINT_INDICES[j]) - dot));
+                worst = std::max(worst, std::fabs(Metric(state.CELLS[0], h, state.POINT_INDICES[j]) - dot));
             }
         }
         EXPECT_LT(worst, 2e-3) << p[0];
@@ -144,34 +146,35 @@ TEST_F(HalbusCellSearch, SpotsOfAKnownCellAreIndexedBackToIt) {
 // finds the cell, gives each plane the indices of its basis spots and its zone axis, and leaves
 // a plane without spot numbers as it was.
 TEST_F(HalbusCellSearch, ElectronDiffractionPlanesGetBasisIndicesAndZoneAxes) {
+    Halbus_State& state = Shared_State();
     const double as = 0.25, bs = 0.2, cs = 1.0 / 6.0;
-    ED_DATA = true;
-    N_ED_PLANES = 4;
-    ED_PLANES = {};
+    state.ED_DATA = true;
+    state.N_ED_PLANES = 4;
+    state.ED_PLANES = {};
     // The search takes its longest vector from the last plane (of the first ten): b* + c*.
-    ED_PLANES[0] = {float(as), float(bs), 90.0f, 0.0f, {}, {}, 'P', true, 0, 0};
-    ED_PLANES[1] = {float(as), float(cs), 90.0f, 90.0f, {}, {}, 'P', true, 0, 0};
-    ED_PLANES[2] = {float(as), float(bs), 90.0f, 45.0f, {9, 9, 9}, {9, 9, 9}, 'P', false, 0, 0};
-    ED_PLANES[3] = {float(as), float(std::hypot(bs, cs)), 90.0f, float(std::atan2(cs, bs) / Deg), {}, {}, 'P', true, 0, 0};
-    ED_ZONE_AXES[2] = {9, 9, 9};
-    for (auto& axis : XYZ_LIMITS) axis = {-2.0f, 2.0f};
-    DMIN = 1.0f;
-    GEN_CARTESIAN_ED(ED_PLANES, N_ED_PLANES, DMIN);
-    ASSERT_GT(N_REFL_3D, 0);
+    state.ED_PLANES[0] = {float(as), float(bs), 90.0f, 0.0f, {}, {}, 'P', true, 0, 0};
+    state.ED_PLANES[1] = {float(as), float(cs), 90.0f, 90.0f, {}, {}, 'P', true, 0, 0};
+    state.ED_PLANES[2] = {float(as), float(bs), 90.0f, 45.0f, {9, 9, 9}, {9, 9, 9}, 'P', false, 0, 0};
+    state.ED_PLANES[3] = {float(as), float(std::hypot(bs, cs)), 90.0f, float(std::atan2(cs, bs) / Deg), {}, {}, 'P', true, 0, 0};
+    state.ED_ZONE_AXES[2] = {9, 9, 9};
+    for (auto& axis : state.XYZ_LIMITS) axis = {-2.0f, 2.0f};
+    state.DMIN = 1.0f;
+    GEN_CARTESIAN_ED(state.ED_PLANES, state.N_ED_PLANES, state.DMIN);
+    ASSERT_GT(state.N_REFL_3D, 0);
     bool ok = false;
     SEARCH_SHORTEST_VECTORS(ok);
     ASSERT_TRUE(ok);
-    Expect_Same_Reduced_Cell(Parameters(CELLS[0]), {4, 5, 6, 90, 90, 90});
+    Expect_Same_Reduced_Cell(Parameters(state.CELLS[0]), {4, 5, 6, 90, 90, 90});
     for (int p : {0, 1, 3}) {
-        const auto& plane = ED_PLANES[std::size_t(p)];
-        EXPECT_EQ(plane.Basis_Indices_1, POINT_INDICES[std::size_t(plane.Spot_1 - 1)]);
-        EXPECT_EQ(plane.Basis_Indices_2, POINT_INDICES[std::size_t(plane.Spot_2 - 1)]);
-        EXPECT_NEAR(std::sqrt(Metric(CELLS[0], plane.Basis_Indices_1, plane.Basis_Indices_1)), plane.U1_Module, 1e-3);
-        EXPECT_NEAR(std::sqrt(Metric(CELLS[0], plane.Basis_Indices_2, plane.Basis_Indices_2)), plane.U2_Module, 1e-3);
+        const auto& plane = state.ED_PLANES[std::size_t(p)];
+        EXPECT_EQ(plane.Basis_Indices_1, state.POINT_INDICES[std::size_t(plane.Spot_1 - 1)]);
+        EXPECT_EQ(plane.Basis_Indices_2, state.POINT_INDICES[std::size_t(plane.Spot_2 - 1)]);
+        EXPECT_NEAR(std::sqrt(Metric(state.CELLS[0], plane.Basis_Indices_1, plane.Basis_Indices_1)), plane.U1_Module, 1e-3);
+        EXPECT_NEAR(std::sqrt(Metric(state.CELLS[0], plane.Basis_Indices_2, plane.Basis_Indices_2)), plane.U2_Module, 1e-3);
         const auto& u = plane.Basis_Indices_1;
         const auto& v = plane.Basis_Indices_2;
         const std::array<int, 3> cross{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-        const auto& z = ED_ZONE_AXES[std::size_t(p)];
+        const auto& z = state.ED_ZONE_AXES[std::size_t(p)];
         // The zone axis is the cross product without common factors: a positive multiple of z.
         int factor = 0;
         for (int i = 0; i < 3; ++i)
@@ -180,21 +183,22 @@ TEST_F(HalbusCellSearch, ElectronDiffractionPlanesGetBasisIndicesAndZoneAxes) {
         for (int i = 0; i < 3; ++i) EXPECT_EQ(cross[std::size_t(i)], factor * z[std::size_t(i)]);
         EXPECT_EQ(std::gcd(std::gcd(std::abs(z[0]), std::abs(z[1])), std::abs(z[2])), 1);
     }
-    EXPECT_EQ(ED_PLANES[2].Basis_Indices_1, (std::array<int, 3>{9, 9, 9}));
-    EXPECT_EQ(ED_ZONE_AXES[2], (std::array<int, 3>{9, 9, 9}));
+    EXPECT_EQ(state.ED_PLANES[2].Basis_Indices_1, (std::array<int, 3>{9, 9, 9}));
+    EXPECT_EQ(state.ED_ZONE_AXES[2], (std::array<int, 3>{9, 9, 9}));
 
     // Spot numbers beyond the spots held are refused in the same way.
-    ED_PLANES[0].Spot_2 = N_REFL_3D + 5;
-    ED_PLANES[0].Basis_Indices_1 = {7, 7, 7};
+    state.ED_PLANES[0].Spot_2 = state.N_REFL_3D + 5;
+    state.ED_PLANES[0].Basis_Indices_1 = {7, 7, 7};
     SEARCH_SHORTEST_VECTORS(ok);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(ED_PLANES[0].Basis_Indices_1, (std::array<int, 3>{7, 7, 7}));
+    EXPECT_EQ(state.ED_PLANES[0].Basis_Indices_1, (std::array<int, 3>{7, 7, 7}));
 }
 
 // Searches that cannot find a cell: spots on one line, no spots, electron-diffraction data
 // without a plane. Nothing changes and the result is false.
 TEST_F(HalbusCellSearch, SearchesWithoutACellChangeNothing) {
-    DMIN = 1.0f;
+    Halbus_State& state = Shared_State();
+    state.DMIN = 1.0f;
     struct Case {
         const char* name;
         std::vector<std::array<float, 5>> spots;
@@ -202,24 +206,24 @@ TEST_F(HalbusCellSearch, SearchesWithoutACellChangeNothing) {
     };
     std::vector<std::array<float, 5>> line;
     for (int i = 1; i <= 8; ++i) line.push_back({0.1f * float(i), 0.05f * float(i), 0.0f, 0, 0});
-    const std::vector<std::array<float, 5>> lattice = [] {
+    const std::vector<std::array<float, 5>> lattice = [&state] {
         Make_Spots(Test_Cell({4, 5, 6, 90, 90, 90}), 0.5, 0.0, 1);
-        return POINTS_3D;
+        return state.POINTS_3D;
     }();
     const Case cases[] = {{"one line", line, false}, {"no spots", {}, false}, {"no plane", lattice, true}};
     for (const Case& c : cases) {
-        POINTS_3D = c.spots;
-        N_REFL_3D = int(c.spots.size());
-        POINT_VISIBLE.assign(c.spots.size(), true);
-        POINT_INDICES.assign(c.spots.size(), {3, 3, 3});
-        ED_DATA = c.ed;
-        N_ED_PLANES = 0;
-        const auto before = Parameters(CELLS[0]);
+        state.POINTS_3D = c.spots;
+        state.N_REFL_3D = int(c.spots.size());
+        state.POINT_VISIBLE.assign(c.spots.size(), true);
+        state.POINT_INDICES.assign(c.spots.size(), {3, 3, 3});
+        state.ED_DATA = c.ed;
+        state.N_ED_PLANES = 0;
+        const auto before = Parameters(state.CELLS[0]);
         bool ok = true;
         SEARCH_SHORTEST_VECTORS(ok);
         EXPECT_FALSE(ok) << c.name;
-        EXPECT_EQ(Parameters(CELLS[0]), before) << c.name;
-        for (const auto& h : POINT_INDICES) EXPECT_EQ(h, (std::array<int, 3>{3, 3, 3})) << c.name;
+        EXPECT_EQ(Parameters(state.CELLS[0]), before) << c.name;
+        for (const auto& h : state.POINT_INDICES) EXPECT_EQ(h, (std::array<int, 3>{3, 3, 3})) << c.name;
     }
 }
 
@@ -227,30 +231,31 @@ TEST_F(HalbusCellSearch, SearchesWithoutACellChangeNothing) {
 // direct transcription that compares every pair of spots and every vector with every
 // representative.
 TEST_F(HalbusCellSearch, BucketedPairSearchMatchesTheFullComparison) {
+    Halbus_State& state = Shared_State();
     const Test_Cell cell({5.1, 6.3, 7.7, 78.0, 85.0, 96.0});
-    DMIN = 3.0f;
+    state.DMIN = 3.0f;
     Make_Spots(cell, 0.42, 0.002, 11);
-    POINT_VISIBLE[3] = false;
-    POINT_VISIBLE[10] = false;
-    const float rmax = 1.0f / DMIN;
+    state.POINT_VISIBLE[3] = false;
+    state.POINT_VISIBLE[10] = false;
+    const float rmax = 1.0f / state.DMIN;
 
     struct V {
         float x, y, z, length;
         long long order;
     };
     std::vector<V> list;
-    const long long n = N_REFL_3D;
+    const long long n = state.N_REFL_3D;
     auto add = [&](float x, float y, float z, long long order) {
         const float length = std::sqrt(x * x + y * y + z * z);
         if (length >= 0.008f && length <= rmax) list.push_back({x, y, z, length, order});
     };
-    for (int i = 0; i < N_REFL_3D; ++i)
-        if (POINT_VISIBLE[std::size_t(i)]) add(POINTS_3D[std::size_t(i)][0], POINTS_3D[std::size_t(i)][1], POINTS_3D[std::size_t(i)][2], i);
-    for (int i = 0; i < N_REFL_3D; ++i)
-        for (int j = i + 1; j < N_REFL_3D; ++j) {
-            if (!POINT_VISIBLE[std::size_t(i)] || !POINT_VISIBLE[std::size_t(j)]) continue;
-            const auto& a = POINTS_3D[std::size_t(i)];
-            const auto& b = POINTS_3D[std::size_t(j)];
+    for (int i = 0; i < state.N_REFL_3D; ++i)
+        if (state.POINT_VISIBLE[std::size_t(i)]) add(state.POINTS_3D[std::size_t(i)][0], state.POINTS_3D[std::size_t(i)][1], state.POINTS_3D[std::size_t(i)][2], i);
+    for (int i = 0; i < state.N_REFL_3D; ++i)
+        for (int j = i + 1; j < state.N_REFL_3D; ++j) {
+            if (!state.POINT_VISIBLE[std::size_t(i)] || !state.POINT_VISIBLE[std::size_t(j)]) continue;
+            const auto& a = state.POINTS_3D[std::size_t(i)];
+            const auto& b = state.POINTS_3D[std::size_t(j)];
             add(a[0] - b[0], a[1] - b[1], a[2] - b[2], n + i * n + j);
         }
     std::stable_sort(list.begin(), list.end(), [](const V& a, const V& b) {
@@ -322,16 +327,17 @@ TEST_F(HalbusCellSearch, BucketedPairSearchMatchesTheFullComparison) {
 // result is what SEARCH_SHORTEST_VECTORS prints, the cells come by ascending agreement factor
 // and the first is the one installed as cell 1.
 TEST_F(HalbusCellSearch, TheSearchReturnsWhatItsReportPrints) {
+    Halbus_State& state = Shared_State();
     struct Case {
         const char* name;
         bool ed;
         bool found;
     };
     for (const Case c : {Case{"spots of a triclinic cell", false, true}, Case{"no plane", true, false}}) {
-        DMIN = 2.5f;
+        state.DMIN = 2.5f;
         Make_Spots(Test_Cell({5.1, 6.3, 7.7, 78.0, 85.0, 96.0}), 0.45, 0.0005, 7);
-        ED_DATA = c.ed;
-        N_ED_PLANES = 0;
+        state.ED_DATA = c.ed;
+        state.N_ED_PLANES = 0;
         testing::internal::CaptureStdout();
         bool ok = !c.found;
         SEARCH_SHORTEST_VECTORS(ok);
@@ -352,7 +358,7 @@ TEST_F(HalbusCellSearch, TheSearchReturnsWhatItsReportPrints) {
         if (!c.found) continue;
         EXPECT_GT(result.Vector_Count, 0);
         EXPECT_GE(result.Candidate_Count, int(result.Cells.size()));
-        const auto installed = Parameters(CELLS[0]);
+        const auto installed = Parameters(state.CELLS[0]);
         for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(result.Cells[0].Cell[i], installed[i], 1e-4f) << i;
     }
 }

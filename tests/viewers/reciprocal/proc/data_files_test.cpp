@@ -23,23 +23,25 @@ protected:
     void SetUp() override { Halbus_Test::Reset_State(); }
     void Read(const std::string& keywords) {
         Folder::Write("job.lmk", Cell + keywords);
-        INPUT_FILE_NAME = "job.lmk";
+        Shared_State().INPUT_FILE_NAME = "job.lmk";
         READ_INPUT_FILE();
     }
     Folder folder_;
 };
 
 TEST_F(DataFiles, ObservedPointsAmongOtherLines) {
+    Halbus_State& state = Shared_State();
     Folder::Write("points.ref", "! measured\n0.5 1.25 -2 310.5\n1 2 3\n# done\n-0.5 0 0.75 12\n");
     Read("REFFIL points.ref\n");
-    ASSERT_FALSE(ERR_HALB);
-    ASSERT_EQ(N_ANGLE_REFL, 2);
-    ASSERT_EQ(MEASURED_POINTS.size(), 2u);
-    EXPECT_EQ(MEASURED_POINTS[0], (std::array<float, 7>{0.5f, 1.25f, -2.0f, 0, 0, 0, 310.5f}));
-    EXPECT_EQ(MEASURED_POINTS[1], (std::array<float, 7>{-0.5f, 0.0f, 0.75f, 0, 0, 0, 12.0f}));
+    ASSERT_FALSE(state.ERR_HALB);
+    ASSERT_EQ(state.N_ANGLE_REFL, 2);
+    ASSERT_EQ(state.MEASURED_POINTS.size(), 2u);
+    EXPECT_EQ(state.MEASURED_POINTS[0], (std::array<float, 7>{0.5f, 1.25f, -2.0f, 0, 0, 0, 310.5f}));
+    EXPECT_EQ(state.MEASURED_POINTS[1], (std::array<float, 7>{-0.5f, 0.0f, 0.75f, 0, 0, 0, 12.0f}));
 }
 
 TEST_F(DataFiles, AngleRecordsOfEachGeometry) {
+    Halbus_State& state = Shared_State();
     struct Case {
         int geometry;
         std::string line;
@@ -57,15 +59,16 @@ TEST_F(DataFiles, AngleRecordsOfEachGeometry) {
         Halbus_Test::Reset_State();
         Folder::Write("spots.ang", c.line + "\n" + c.line + "\n");
         Read("DIFGEOM " + std::to_string(c.geometry) + "\nANGFIL spots.ang\n");
-        ASSERT_FALSE(ERR_HALB) << (Take_Errors().empty() ? "" : "with a message");
-        EXPECT_TRUE(ANGLE_DATA);
-        ASSERT_EQ(N_ANGLE_REFL, 2);
-        EXPECT_EQ(ANGLE_RECORDS[0], c.record);
-        EXPECT_EQ(ANGLE_RECORDS[1], c.record);
+        ASSERT_FALSE(state.ERR_HALB) << (Take_Errors().empty() ? "" : "with a message");
+        EXPECT_TRUE(state.ANGLE_DATA);
+        ASSERT_EQ(state.N_ANGLE_REFL, 2);
+        EXPECT_EQ(state.ANGLE_RECORDS[0], c.record);
+        EXPECT_EQ(state.ANGLE_RECORDS[1], c.record);
     }
 }
 
 TEST_F(DataFiles, PlaneFileWithAnAngleFileCountsTheAnglesOnly) {
+    Halbus_State& state = Shared_State();
     for (const std::string order : {"first", "second"}) {
         SCOPED_TRACE(order);
         Halbus_Test::Reset_State();
@@ -73,18 +76,19 @@ TEST_F(DataFiles, PlaneFileWithAnAngleFileCountsTheAnglesOnly) {
         Folder::Write("spots.ang", "1 2 3\nnot numbers\n\n");
         Read(order == "first" ? "ANGFIL spots.ang\nELDFIL planes.eld\nDIFGEOM 3\n"
                               : "DIFGEOM 3\nELDFIL planes.eld\nANGFIL spots.ang\n");
-        ASSERT_FALSE(ERR_HALB);
-        EXPECT_TRUE(ED_DATA);
-        EXPECT_TRUE(ANGLE_DATA);
-        EXPECT_EQ(GEOMETRY, 5);
-        EXPECT_EQ(N_ED_PLANES, 2);
-        ASSERT_EQ(N_ANGLE_REFL, 3);
-        for (const auto& record : ANGLE_RECORDS) EXPECT_EQ(record, (std::array<float, 10>{}));
+        ASSERT_FALSE(state.ERR_HALB);
+        EXPECT_TRUE(state.ED_DATA);
+        EXPECT_TRUE(state.ANGLE_DATA);
+        EXPECT_EQ(state.GEOMETRY, 5);
+        EXPECT_EQ(state.N_ED_PLANES, 2);
+        ASSERT_EQ(state.N_ANGLE_REFL, 3);
+        for (const auto& record : state.ANGLE_RECORDS) EXPECT_EQ(record, (std::array<float, 10>{}));
     }
 }
 
 // Every reader, every kind of bad file: the message, and the flag set.
 TEST_F(DataFiles, MalformedFiles) {
+    Halbus_State& state = Shared_State();
     const std::string big_line(200000, '7');
     std::string many_fields;
     for (int i = 0; i < 40; ++i) many_fields += " 1";
@@ -101,34 +105,34 @@ TEST_F(DataFiles, MalformedFiles) {
         {"reflection file missing", "HKLFIL none.hkl\n", "x", absent, "Reflection file not found. Please check it!"},
         {"reflection file empty", "HKLFIL obs.hkl\n", "obs.hkl", "", "No lines could be read for obs.hkl"},
         {"reflection file of junk", "HKLFIL obs.hkl\n", "obs.hkl", std::string("\x00\xff\x7f junk\n\x01\x02", 12), "",
-         [] { EXPECT_EQ(HKL_OBS.NRef, 2); }},
+         [&state] { EXPECT_EQ(state.HKL_OBS.NRef, 2); }},
         {"reflection file truncated in a number", "HKLFIL obs.hkl\n", "obs.hkl", "1 2 3 4.5 0.1\n2 2 2 4.", "",
-         [] {
-             ASSERT_EQ(HKL_OBS.NRef, 2);
-             EXPECT_EQ(HKL_OBS.Ref[1].Hkl, (LTMD::Vec3<int>{0, 0, 0}));
+         [&state] {
+             ASSERT_EQ(state.HKL_OBS.NRef, 2);
+             EXPECT_EQ(state.HKL_OBS.Ref[1].Hkl, (LTMD::Vec3<int>{0, 0, 0}));
          }},
         {"reflection file with an oversized line", "HKLFIL obs.hkl\n", "obs.hkl", big_line + "\n" + many_fields + "\n", "",
-         [] {
-             ASSERT_EQ(HKL_OBS.NRef, 2);
-             EXPECT_EQ(HKL_OBS.Ref[1].Hkl, (LTMD::Vec3<int>{0, 0, 0}));
+         [&state] {
+             ASSERT_EQ(state.HKL_OBS.NRef, 2);
+             EXPECT_EQ(state.HKL_OBS.Ref[1].Hkl, (LTMD::Vec3<int>{0, 0, 0}));
          }},
         {"reflection file is a folder", "HKLFIL adir\n", "adir/", "", "Reflection file not found. Please check it!"},
         {"point file missing", "REFFIL none.ref\n", "x", absent, "Reflection file not found. Please check it!"},
         {"point file empty", "REFFIL p.ref\n", "p.ref", "", "No lines could be read for p.ref"},
         {"point file without a point", "REFFIL p.ref\n", "p.ref", "1 2 3\n! nothing\njunk 1 2 3\n" + many_fields,
-         "No valid reflections information could be read for p.ref", [] { EXPECT_EQ(N_ANGLE_REFL, 0); }},
+         "No valid reflections information could be read for p.ref", [&state] { EXPECT_EQ(state.N_ANGLE_REFL, 0); }},
         {"angle file missing", "DIFGEOM 0\nANGFIL none.ang\n", "x", absent, "Reflection file not found. Please check it!"},
         {"angle file empty", "DIFGEOM 0\nANGFIL a.ang\n", "a.ang", "", "No lines could be read for a.ang"},
         {"angle file without geometry", "ANGFIL a.ang\n", "a.ang", "1 2 3\n", "Diffractometer Geometry not known!",
-         [] { EXPECT_FALSE(ANGLE_DATA); }},
+         [&state] { EXPECT_FALSE(state.ANGLE_DATA); }},
         {"angle file, geometry beyond the table", "DIFGEOM 6\nANGFIL a.ang\n", "a.ang", "1 2 3\n",
          "Diffractometer Geometry not known!"},
         {"angle line with a number too many", "DIFGEOM 3\nANGFIL a.ang\n", "a.ang", "1 2 3\n4 5 6 7\n8 9 10\n",
          "Error reading the angles for (NB+0D)",
-         [] {
-             EXPECT_FALSE(ANGLE_DATA);
-             EXPECT_EQ(ANGLE_RECORDS[0][2], 3.0f);
-             EXPECT_EQ(ANGLE_RECORDS[1][0], 0.0f);
+         [&state] {
+             EXPECT_FALSE(state.ANGLE_DATA);
+             EXPECT_EQ(state.ANGLE_RECORDS[0][2], 3.0f);
+             EXPECT_EQ(state.ANGLE_RECORDS[1][0], 0.0f);
          }},
         {"angle file with a blank line", "DIFGEOM 0\nANGFIL a.ang\n", "a.ang", "1 2 3\n\n", "Error reading the angles for (bisecting geometry)"},
         {"angle file truncated", "DIFGEOM 2\nANGFIL a.ang\n", "a.ang", "1 2 3 4 5 6\n1 2 3 4 5", "Error reading the angles for (4C+2D)"},
@@ -136,10 +140,10 @@ TEST_F(DataFiles, MalformedFiles) {
          "Error reading the angles for (4C+0D)"},
         {"angle file, geometry 4", "DIFGEOM 4\nANGFIL a.ang\n", "a.ang", "1 2\n", "Error reading the angles for (NB+2D)"},
         {"plane file missing", "ELDFIL none.eld\n", "x", absent, "Electron diffraction file not found. Please check it!",
-         [] { EXPECT_FALSE(ED_DATA); }},
-        {"plane file empty", "ELDFIL e.eld\n", "e.eld", "", "", [] {
-             EXPECT_TRUE(ED_DATA);
-             EXPECT_EQ(N_ED_PLANES, 0);
+         [&state] { EXPECT_FALSE(state.ED_DATA); }},
+        {"plane file empty", "ELDFIL e.eld\n", "e.eld", "", "", [&state] {
+             EXPECT_TRUE(state.ED_DATA);
+             EXPECT_EQ(state.N_ED_PLANES, 0);
          }},
     };
     for (const Case& c : cases) {
@@ -151,10 +155,10 @@ TEST_F(DataFiles, MalformedFiles) {
         Read(c.keywords);
         const auto errors = Take_Errors();
         if (c.message.empty()) {
-            EXPECT_FALSE(ERR_HALB);
+            EXPECT_FALSE(state.ERR_HALB);
             EXPECT_TRUE(errors.empty()) << errors[0];
         } else {
-            EXPECT_TRUE(ERR_HALB);
+            EXPECT_TRUE(state.ERR_HALB);
             EXPECT_EQ(errors, std::vector<std::string>{c.message});
         }
         c.check();

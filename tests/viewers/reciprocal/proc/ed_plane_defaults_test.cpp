@@ -7,12 +7,13 @@
 namespace {
 
 TEST(HalbusEdDefaults, SettingsAndPlanes) {
-    EXPECT_FLOAT_EQ(Halbus::CAMERA_CONSTANT, 1.0f);
-    EXPECT_FLOAT_EQ(Halbus::ANGULAR_TOLERANCE, 0.5f);
-    EXPECT_FLOAT_EQ(Halbus::RECIPROCAL_LENGTH_TOLERANCE, 0.002f);
-    EXPECT_EQ(Halbus::MAX_UNINDEXED, 0);
-    EXPECT_EQ(Halbus::N_ED_PLANES, 0);
-    EXPECT_EQ(Halbus::ED_PLANES.size(), 40u);
+    Halbus::Halbus_State& state = Halbus::Shared_State();
+    EXPECT_FLOAT_EQ(state.CAMERA_CONSTANT, 1.0f);
+    EXPECT_FLOAT_EQ(state.ANGULAR_TOLERANCE, 0.5f);
+    EXPECT_FLOAT_EQ(state.RECIPROCAL_LENGTH_TOLERANCE, 0.002f);
+    EXPECT_EQ(state.MAX_UNINDEXED, 0);
+    EXPECT_EQ(state.N_ED_PLANES, 0);
+    EXPECT_EQ(state.ED_PLANES.size(), 40u);
     const Halbus::Ed_Plane_Type plane;
     EXPECT_EQ(plane.Cent_Type, 'P');
     EXPECT_FALSE(plane.Selected);

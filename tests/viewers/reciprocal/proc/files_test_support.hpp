@@ -53,27 +53,27 @@ inline void Reset_State() {
     using namespace Halbus;
     LTMD_Messages::Headless_Screen_Unit = 0;
     LTMD_Messages::Recorded_Boxes.clear();
-    ERR_HALB = ED_DATA = ANGLE_DATA = false;
-    N_CELLS = 0;
-    CELLS = {};
-    DMIN = Default_Dmin;
-    WAVELENGTH = Default_Wavelength;
-    GEOMETRY = -1;
-    TITLE.clear();
-    LAUE_CLASS.clear();
-    RADIATION.clear();
-    RADIATION_CODE.clear();
-    HKL_OBS = {};
-    HKL_CALC = {};
-    N_ANGLE_REFL = 0;
-    MEASURED_POINTS.clear();
-    ANGLE_RECORDS.clear();
-    N_ED_PLANES = 0;
-    ED_PLANES = {};
-    CAMERA_CONSTANT = 1.0f;
-    ANGULAR_TOLERANCE = 0.5f;
-    RECIPROCAL_LENGTH_TOLERANCE = 0.002f;
-    MAX_UNINDEXED = 0;
+    Shared_State().ERR_HALB = Shared_State().ED_DATA = Shared_State().ANGLE_DATA = false;
+    Shared_State().N_CELLS = 0;
+    Shared_State().CELLS = {};
+    Shared_State().DMIN = Default_Dmin;
+    Shared_State().WAVELENGTH = Default_Wavelength;
+    Shared_State().GEOMETRY = -1;
+    Shared_State().TITLE.clear();
+    Shared_State().LAUE_CLASS.clear();
+    Shared_State().RADIATION.clear();
+    Shared_State().RADIATION_CODE.clear();
+    Shared_State().HKL_OBS = {};
+    Shared_State().HKL_CALC = {};
+    Shared_State().N_ANGLE_REFL = 0;
+    Shared_State().MEASURED_POINTS.clear();
+    Shared_State().ANGLE_RECORDS.clear();
+    Shared_State().N_ED_PLANES = 0;
+    Shared_State().ED_PLANES = {};
+    Shared_State().CAMERA_CONSTANT = 1.0f;
+    Shared_State().ANGULAR_TOLERANCE = 0.5f;
+    Shared_State().RECIPROCAL_LENGTH_TOLERANCE = 0.002f;
+    Shared_State().MAX_UNINDEXED = 0;
 }
 
 }  // namespace Halbus_Test

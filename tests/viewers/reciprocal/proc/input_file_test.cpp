@@ -37,32 +37,33 @@ protected:
     void SetUp() override { Halbus_Test::Reset_State(); }
     void Read(const std::string& text) {
         Folder::Write("job.lmk", text);
-        INPUT_FILE_NAME = "job.lmk";
+        Shared_State().INPUT_FILE_NAME = "job.lmk";
         READ_INPUT_FILE();
     }
     Folder folder_;
 };
 
 TEST_F(InputFile, StructureAloneTakesTheDefaultsAndGeneratesItsList) {
-    DMIN = 0.3f;
-    WAVELENGTH = 0.5f;
-    GEOMETRY = 2;
-    DET_DISTANCE = 7.0f;
+    Halbus_State& state = Shared_State();
+    state.DMIN = 0.3f;
+    state.WAVELENGTH = 0.5f;
+    state.GEOMETRY = 2;
+    state.DET_DISTANCE = 7.0f;
     Read("TITLE only a structure\n" + Neutrons);
-    EXPECT_FALSE(ERR_HALB);
+    EXPECT_FALSE(state.ERR_HALB);
     EXPECT_TRUE(Take_Errors().empty());
-    EXPECT_EQ(TITLE, "only a structure");
-    EXPECT_FLOAT_EQ(DMIN, 1.0f);
-    EXPECT_FLOAT_EQ(DMAX, 50.0f);
-    EXPECT_FLOAT_EQ(WAVELENGTH, 1.54056f);
-    EXPECT_FLOAT_EQ(DET_DISTANCE, 0.0f);
-    EXPECT_EQ(GEOMETRY, -1);
-    EXPECT_EQ(N_CELLS, 1);
-    EXPECT_FLOAT_EQ(CELLS[0].Lengths[1], 5.0f);
-    for (const auto& axis : XYZ_LIMITS) EXPECT_EQ(axis, (std::array<float, 2>{-1.0f, 1.0f}));
-    EXPECT_EQ(RADIATION, "neutrons");
-    EXPECT_EQ(RADIATION_CODE, "NUC");
-    EXPECT_EQ(HKL_OBS.NRef, 0);
+    EXPECT_EQ(state.TITLE, "only a structure");
+    EXPECT_FLOAT_EQ(state.DMIN, 1.0f);
+    EXPECT_FLOAT_EQ(state.DMAX, 50.0f);
+    EXPECT_FLOAT_EQ(state.WAVELENGTH, 1.54056f);
+    EXPECT_FLOAT_EQ(state.DET_DISTANCE, 0.0f);
+    EXPECT_EQ(state.GEOMETRY, -1);
+    EXPECT_EQ(state.N_CELLS, 1);
+    EXPECT_FLOAT_EQ(state.CELLS[0].Lengths[1], 5.0f);
+    for (const auto& axis : state.XYZ_LIMITS) EXPECT_EQ(axis, (std::array<float, 2>{-1.0f, 1.0f}));
+    EXPECT_EQ(state.RADIATION, "neutrons");
+    EXPECT_EQ(state.RADIATION_CODE, "NUC");
+    EXPECT_EQ(state.HKL_OBS.NRef, 0);
 
     // Every reflection with 0.0001 <= sin(theta)/lambda <= 1/Dmin, all of them (P1 has no
     // absences): count them here from the metric.
@@ -71,17 +72,17 @@ TEST_F(InputFile, StructureAloneTakesTheDefaultsAndGeneratesItsList) {
         for (int k = -11; k <= 11; ++k)
             for (int l = -13; l <= 13; ++l)
                 if (Stl(h, k, l) >= 0.0001 && Stl(h, k, l) <= 1.0) ++expected;
-    ASSERT_EQ(HKL_CALC.NRef, expected);
-    ASSERT_EQ(int(HKL_CALC.Ref.size()), expected);
+    ASSERT_EQ(state.HKL_CALC.NRef, expected);
+    ASSERT_EQ(int(state.HKL_CALC.Ref.size()), expected);
 
     // Calculated values are |F|^2 with the shape of the two-atom structure.
-    const auto* reference = &HKL_CALC.Ref[0];
-    for (const auto& r : HKL_CALC.Ref)
+    const auto* reference = &state.HKL_CALC.Ref[0];
+    for (const auto& r : state.HKL_CALC.Ref)
         if (r.Hkl == LTMD::Vec3<int>{1, 0, 0}) reference = &r;
     ASSERT_EQ(reference->Hkl, (LTMD::Vec3<int>{1, 0, 0}));
     const double scale = reference->F_Calc / Shape(1, 0, 0);
     ASSERT_GT(scale, 0.0);
-    for (const auto& r : HKL_CALC.Ref) {
+    for (const auto& r : state.HKL_CALC.Ref) {
         EXPECT_NEAR(r.Stl, Stl(r.Hkl[0], r.Hkl[1], r.Hkl[2]), 1e-5);
         EXPECT_NEAR(r.F_Calc, scale * Shape(r.Hkl[0], r.Hkl[1], r.Hkl[2]), 2e-3 * scale)
             << r.Hkl[0] << " " << r.Hkl[1] << " " << r.Hkl[2];
@@ -89,21 +90,22 @@ TEST_F(InputFile, StructureAloneTakesTheDefaultsAndGeneratesItsList) {
 }
 
 TEST_F(InputFile, ReflectionFileGetsSquaredStructureFactorsInTheGeneratedListsUnit) {
+    Halbus_State& state = Shared_State();
     Read(Neutrons);
     float generated_100 = 0.0f;
-    for (const auto& r : HKL_CALC.Ref)
+    for (const auto& r : state.HKL_CALC.Ref)
         if (r.Hkl == LTMD::Vec3<int>{1, 0, 0}) generated_100 = r.F_Calc;
     ASSERT_GT(generated_100, 0.0f);
 
     Folder::Write("obs.hkl", "1 0 0 10.0 1.0\n 2 1 -1 20.5 2.5\n0 3 4 7.0 0.7\n");
     Read(Neutrons + "HKLFIL obs.hkl\n");
-    ASSERT_FALSE(ERR_HALB);
-    ASSERT_EQ(HKL_OBS.NRef, 3);
-    EXPECT_EQ(HKL_CALC.NRef, 0);
+    ASSERT_FALSE(state.ERR_HALB);
+    ASSERT_EQ(state.HKL_OBS.NRef, 3);
+    EXPECT_EQ(state.HKL_CALC.NRef, 0);
     const std::array<LTMD::Vec3<int>, 3> hkl{{{1, 0, 0}, {2, 1, -1}, {0, 3, 4}}};
     const std::array<float, 3> fobs{10.0f, 20.5f, 7.0f}, sigma{1.0f, 2.5f, 0.7f};
     for (int i = 0; i < 3; ++i) {
-        const auto& r = HKL_OBS.Ref[std::size_t(i)];
+        const auto& r = state.HKL_OBS.Ref[std::size_t(i)];
         EXPECT_EQ(r.Hkl, hkl[std::size_t(i)]);
         EXPECT_FLOAT_EQ(r.F_Obs, fobs[std::size_t(i)]);
         EXPECT_FLOAT_EQ(r.Sigma_F_Obs, sigma[std::size_t(i)]);
@@ -115,15 +117,16 @@ TEST_F(InputFile, ReflectionFileGetsSquaredStructureFactorsInTheGeneratedListsUn
 }
 
 TEST_F(InputFile, ReflectionFileRecordsByTheirCountOfNumbers) {
+    Halbus_State& state = Shared_State();
     // Five, six and one number; the last line decides: with atoms, a last line of other than
     // five numbers keeps the file's values and generates the calculated list.
     Folder::Write("obs.hkl", "1 2 3 40.0 4.0\n2 0 0 50.0 45.0 5.0\nrubbish\n");
     Read(Structure + "HKLFIL obs.hkl\n");
-    ASSERT_FALSE(ERR_HALB);
-    ASSERT_EQ(HKL_OBS.NRef, 3);
-    const auto& a = HKL_OBS.Ref[0];
-    const auto& b = HKL_OBS.Ref[1];
-    const auto& c = HKL_OBS.Ref[2];
+    ASSERT_FALSE(state.ERR_HALB);
+    ASSERT_EQ(state.HKL_OBS.NRef, 3);
+    const auto& a = state.HKL_OBS.Ref[0];
+    const auto& b = state.HKL_OBS.Ref[1];
+    const auto& c = state.HKL_OBS.Ref[2];
     EXPECT_EQ(a.Hkl, (LTMD::Vec3<int>{1, 2, 3}));
     EXPECT_FLOAT_EQ(a.F_Obs, 40.0f);
     EXPECT_FLOAT_EQ(a.F_Calc, 0.0f);
@@ -135,25 +138,26 @@ TEST_F(InputFile, ReflectionFileRecordsByTheirCountOfNumbers) {
     EXPECT_NEAR(b.Stl, Stl(2, 0, 0), 1e-6);
     EXPECT_EQ(c.Hkl, (LTMD::Vec3<int>{0, 0, 0}));
     EXPECT_FLOAT_EQ(c.F_Obs + c.F_Calc + c.Sigma_F_Obs + c.Stl, 0.0f);
-    EXPECT_GT(HKL_CALC.NRef, 0);
+    EXPECT_GT(state.HKL_CALC.NRef, 0);
 
     // A line of four numbers takes no values but its sin(theta)/lambda.
     Folder::Write("obs.hkl", "1 1 1 3.0\n");
     Read("Cell 4.0 5.0 6.0 90 90 90\nSpgr P 1\nHKLFIL obs.hkl\n");
-    ASSERT_EQ(HKL_OBS.NRef, 1);
-    EXPECT_EQ(HKL_OBS.Ref[0].Hkl, (LTMD::Vec3<int>{0, 0, 0}));
-    EXPECT_NEAR(HKL_OBS.Ref[0].Stl, Stl(1, 1, 1), 1e-6);
-    EXPECT_EQ(HKL_CALC.NRef, 0);  // no atoms: nothing is calculated
+    ASSERT_EQ(state.HKL_OBS.NRef, 1);
+    EXPECT_EQ(state.HKL_OBS.Ref[0].Hkl, (LTMD::Vec3<int>{0, 0, 0}));
+    EXPECT_NEAR(state.HKL_OBS.Ref[0].Stl, Stl(1, 1, 1), 1e-6);
+    EXPECT_EQ(state.HKL_CALC.NRef, 0);  // no atoms: nothing is calculated
 }
 
 TEST_F(InputFile, ListsOfAnEarlierFileDoNotStayWithANewOne) {
+    Halbus_State& state = Shared_State();
     Folder::Write("obs.hkl", "1 0 0 10.0 1.0\n");
     Read(Structure + "HKLFIL obs.hkl\n");
-    ASSERT_EQ(HKL_OBS.NRef, 1);
+    ASSERT_EQ(state.HKL_OBS.NRef, 1);
     Read("Cell 3 3 3 90 90 90\nSpgr P 1\n");
-    EXPECT_FALSE(ERR_HALB);
-    EXPECT_EQ(HKL_OBS.NRef, 0);
-    EXPECT_EQ(HKL_CALC.NRef, 0);
+    EXPECT_FALSE(state.ERR_HALB);
+    EXPECT_EQ(state.HKL_OBS.NRef, 0);
+    EXPECT_EQ(state.HKL_CALC.NRef, 0);
 }
 
 struct Keyword_Case {
@@ -164,62 +168,63 @@ struct Keyword_Case {
 };
 
 TEST_F(InputFile, KeywordsAndTheirErrors) {
+    Halbus_State& state = Shared_State();
     const std::vector<Keyword_Case> cases{
         {"D_MIN sets the limits", "D_MIN 0.5\n", nullptr,
-         [] {
-             EXPECT_FLOAT_EQ(DMIN, 0.5f);
-             for (const auto& axis : XYZ_LIMITS) EXPECT_EQ(axis, (std::array<float, 2>{-2.0f, 2.0f}));
+         [&state] {
+             EXPECT_FLOAT_EQ(state.DMIN, 0.5f);
+             for (const auto& axis : state.XYZ_LIMITS) EXPECT_EQ(axis, (std::array<float, 2>{-2.0f, 2.0f}));
          }},
-        {"DMIN without D_MIN", "dmin 0.8\n", nullptr, [] { EXPECT_FLOAT_EQ(DMIN, 0.8f); }},
-        {"D_MIN before DMIN", "DMIN 0.8\nD_MIN 0.6\n", nullptr, [] { EXPECT_FLOAT_EQ(DMIN, 0.6f); }},
+        {"DMIN without D_MIN", "dmin 0.8\n", nullptr, [&state] { EXPECT_FLOAT_EQ(state.DMIN, 0.8f); }},
+        {"D_MIN before DMIN", "DMIN 0.8\nD_MIN 0.6\n", nullptr, [&state] { EXPECT_FLOAT_EQ(state.DMIN, 0.6f); }},
         {"a zero D_MIN", "D_MIN 0\n", "The minimum d-spacing must be a positive number", [] {}},
         {"WAVE with two numbers", "WAVE 1.1 1.2\n", "Error reading the Wavelength", [] {}},
-        {"LAMBDA takes the first", "LAMBDA 0.71 0.72\n", nullptr, [] { EXPECT_FLOAT_EQ(WAVELENGTH, 0.71f); }},
-        {"WAVE before LAMBDA", "LAMBDA 0.5\nWave 1.2\n", nullptr, [] { EXPECT_FLOAT_EQ(WAVELENGTH, 1.2f); }},
-        {"WAVELENGTH is WAVE", "WAVELENGTH 0.9 ! Angstrom\n", nullptr, [] { EXPECT_FLOAT_EQ(WAVELENGTH, 0.9f); }},
+        {"LAMBDA takes the first", "LAMBDA 0.71 0.72\n", nullptr, [&state] { EXPECT_FLOAT_EQ(state.WAVELENGTH, 0.71f); }},
+        {"WAVE before LAMBDA", "LAMBDA 0.5\nWave 1.2\n", nullptr, [&state] { EXPECT_FLOAT_EQ(state.WAVELENGTH, 1.2f); }},
+        {"WAVELENGTH is WAVE", "WAVELENGTH 0.9 ! Angstrom\n", nullptr, [&state] { EXPECT_FLOAT_EQ(state.WAVELENGTH, 0.9f); }},
         {"a word holding WAVE is no keyword", "WAVEFORM 0.2\nMICROWAVE 0.3\n", nullptr,
-         [] { EXPECT_FLOAT_EQ(WAVELENGTH, 1.54056f); }},
+         [&state] { EXPECT_FLOAT_EQ(state.WAVELENGTH, 1.54056f); }},
         {"DETSAMP and DIFGEOM", "DETSAMP 120.5\nDIFGEOM 2.7\n", nullptr,
-         [] {
-             EXPECT_FLOAT_EQ(DET_DISTANCE, 120.5f);
-             EXPECT_EQ(GEOMETRY, 2);
+         [&state] {
+             EXPECT_FLOAT_EQ(state.DET_DISTANCE, 120.5f);
+             EXPECT_EQ(state.GEOMETRY, 2);
          }},
         {"DETSAMP with two numbers", "DETSAMP 1 2\n", "Error reading the Distance between Detector and Sample", [] {}},
         {"DIFGEOM with none", "DIFGEOM four\n", "Error reading the Diffractometer Geometry", [] {}},
         {"electrons", "radiation ELECTRONS\n", nullptr,
-         [] {
-             EXPECT_EQ(RADIATION, "electrons");
-             EXPECT_EQ(RADIATION_CODE, "ELE");
+         [&state] {
+             EXPECT_EQ(state.RADIATION, "electrons");
+             EXPECT_EQ(state.RADIATION_CODE, "ELE");
          }},
         {"no radiation is X-rays", "", nullptr,
-         [] {
-             EXPECT_EQ(RADIATION, "");
-             EXPECT_EQ(RADIATION_CODE, "XRA");
+         [&state] {
+             EXPECT_EQ(state.RADIATION, "");
+             EXPECT_EQ(state.RADIATION_CODE, "XRA");
          }},
         {"a title naming a cell is no CELL line", "TITLE a cell 1 2 3\n", nullptr,
-         [] {
-             EXPECT_EQ(TITLE, "a cell 1 2 3");
-             EXPECT_EQ(N_CELLS, 1);
+         [&state] {
+             EXPECT_EQ(state.TITLE, "a cell 1 2 3");
+             EXPECT_EQ(state.N_CELLS, 1);
          }},
         {"second and third cells, a fourth never read", "CELL 3 4 5 90 100 90\nCELL 7 7 7 60 60 60\nCELL 1 2\n",
          nullptr,
-         [] {
-             EXPECT_EQ(N_CELLS, 3);
-             EXPECT_FLOAT_EQ(CELLS[1].Lengths[2], 5.0f);
-             EXPECT_FLOAT_EQ(CELLS[1].Angles[1], 100.0f);
-             EXPECT_FLOAT_EQ(CELLS[2].Angles[0], 60.0f);
-             EXPECT_GT(CELLS[2].Volume, 0.0f);
+         [&state] {
+             EXPECT_EQ(state.N_CELLS, 3);
+             EXPECT_FLOAT_EQ(state.CELLS[1].Lengths[2], 5.0f);
+             EXPECT_FLOAT_EQ(state.CELLS[1].Angles[1], 100.0f);
+             EXPECT_FLOAT_EQ(state.CELLS[2].Angles[0], 60.0f);
+             EXPECT_GT(state.CELLS[2].Volume, 0.0f);
          }},
         {"a cell with uncertainties", "CELL 3.1(1) 4 5 90 90 120(2)\n", nullptr,
-         [] {
-             EXPECT_EQ(N_CELLS, 2);
-             EXPECT_FLOAT_EQ(CELLS[1].Angles[2], 120.0f);
+         [&state] {
+             EXPECT_EQ(state.N_CELLS, 2);
+             EXPECT_FLOAT_EQ(state.CELLS[1].Angles[2], 120.0f);
          }},
         {"a CELL line of five numbers", "CELL 3 4 5 90 90\n", "The number of items for defining the Cell Parameters is wrong",
          [] {}},
         {"a CELL line that makes no cell", "CELL 3 -4 5 90 90 90\n", " Bad cell parameters", [] {}},
         {"a CELL line without numbers ends the search", "CELL\nCELL 3 4 5 90 90 90\n", nullptr,
-         [] { EXPECT_EQ(N_CELLS, 1); }},
+         [&state] { EXPECT_EQ(state.N_CELLS, 1); }},
     };
     for (const Keyword_Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,11 +232,11 @@ TEST_F(InputFile, KeywordsAndTheirErrors) {
         Read(Structure + c.lines);
         const auto errors = Take_Errors();
         if (c.error) {
-            EXPECT_TRUE(ERR_HALB);
+            EXPECT_TRUE(state.ERR_HALB);
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
         } else {
-            EXPECT_FALSE(ERR_HALB);
+            EXPECT_FALSE(state.ERR_HALB);
             EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
             c.check();
         }
@@ -239,10 +244,11 @@ TEST_F(InputFile, KeywordsAndTheirErrors) {
 }
 
 TEST_F(InputFile, DetectorBlock) {
+    Halbus_State& state = Shared_State();
     auto& psd = LTMD_Diffractometer_Angles::Area_Detector_Values;
     psd = {};
     Read(Structure + "psd_data\n");
-    EXPECT_EQ(PSD_INSTRUMENT_NAME, "P13");
+    EXPECT_EQ(state.PSD_INSTRUMENT_NAME, "P13");
     EXPECT_FLOAT_EQ(psd.Distance, 764.0f);
     EXPECT_FLOAT_EQ(psd.Horizontal_Spacing, 2.5f);
     EXPECT_FLOAT_EQ(psd.Vertical_Spacing, 1.5625f);
@@ -252,7 +258,7 @@ TEST_F(InputFile, DetectorBlock) {
     EXPECT_FLOAT_EQ(psd.X_Offset + psd.Y_Offset + psd.Z_Offset, 0.0f);
 
     Read(Structure + "  PSD_DATA\n! comment\nName_Inst  D19-Banana-Long\nNH_NV_PIXELS 320 120\npixel_mm_hv 1.5 2.0\n");
-    EXPECT_EQ(PSD_INSTRUMENT_NAME, "D19-Banana-L");
+    EXPECT_EQ(state.PSD_INSTRUMENT_NAME, "D19-Banana-L");
     EXPECT_EQ(psd.Horizontal_Count, 320);
     EXPECT_EQ(psd.Vertical_Count, 120);
     EXPECT_FLOAT_EQ(psd.Horizontal_Spacing, 1.5f);
@@ -262,39 +268,41 @@ TEST_F(InputFile, DetectorBlock) {
     EXPECT_EQ(psd.Horizontal_Count, 640);
     EXPECT_EQ(psd.Vertical_Count, 256);
     EXPECT_FLOAT_EQ(psd.Horizontal_Spacing, 2.5f);
-    EXPECT_FALSE(ERR_HALB);
+    EXPECT_FALSE(state.ERR_HALB);
 }
 
 TEST_F(InputFile, StructureReadInPartIsToldAndTheKeywordsStillRead) {
+    Halbus_State& state = Shared_State();
     Read("Cell 4 5 6 90 90 90\nSpgr Q 9 9\nAtom Ni1 Ni 0 0 0 0 1\nD_MIN 0.5\nCELL 3 3 3 90 90 90\n");
-    EXPECT_FALSE(ERR_HALB);
+    EXPECT_FALSE(state.ERR_HALB);
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].kind, LTMD_Messages::Box_Kind::Warning);
     EXPECT_NE(LTMD_Messages::Recorded_Boxes[0].text.find("Space Group"), std::string::npos);
-    EXPECT_FLOAT_EQ(DMIN, 0.5f);
-    EXPECT_EQ(N_CELLS, 2);
-    EXPECT_FLOAT_EQ(CELLS[0].Lengths[2], 6.0f);
+    EXPECT_FLOAT_EQ(state.DMIN, 0.5f);
+    EXPECT_EQ(state.N_CELLS, 2);
+    EXPECT_FLOAT_EQ(state.CELLS[0].Lengths[2], 6.0f);
 }
 
 TEST_F(InputFile, NoFileName) {
-    INPUT_FILE_NAME = "  ";
+    Halbus_State& state = Shared_State();
+    state.INPUT_FILE_NAME = "  ";
     READ_INPUT_FILE();
-    EXPECT_TRUE(ERR_HALB);
+    EXPECT_TRUE(state.ERR_HALB);
     EXPECT_TRUE(Take_Errors().empty());
-    INPUT_FILE_NAME = "absent.lmk";
+    state.INPUT_FILE_NAME = "absent.lmk";
     READ_INPUT_FILE();
-    EXPECT_TRUE(ERR_HALB);
+    EXPECT_TRUE(state.ERR_HALB);
     EXPECT_EQ(Take_Errors(), std::vector<std::string>{"The file absent.lmk does not exist"});
 
-    DMIN = 0.25f;
-    WAVELENGTH = 0.5f;
+    state.DMIN = 0.25f;
+    state.WAVELENGTH = 0.5f;
     Read("");
-    EXPECT_FALSE(ERR_HALB);
+    EXPECT_FALSE(state.ERR_HALB);
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-    EXPECT_FLOAT_EQ(DMIN, 1.0f);
-    EXPECT_FLOAT_EQ(WAVELENGTH, 1.54056f);
-    EXPECT_EQ(N_CELLS, 0);
-    EXPECT_EQ(HKL_CALC.NRef, 0);
+    EXPECT_FLOAT_EQ(state.DMIN, 1.0f);
+    EXPECT_FLOAT_EQ(state.WAVELENGTH, 1.54056f);
+    EXPECT_EQ(state.N_CELLS, 0);
+    EXPECT_EQ(state.HKL_CALC.NRef, 0);
 }
 
 }  // namespace

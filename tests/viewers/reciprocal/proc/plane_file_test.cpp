@@ -32,10 +32,10 @@ protected:
         runtime::Close(unit);
     }
     static void Expect_Planes(const std::vector<Plane>& expected) {
-        ASSERT_EQ(N_ED_PLANES, int(expected.size()));
+        ASSERT_EQ(Shared_State().N_ED_PLANES, int(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
             SCOPED_TRACE(i);
-            const Ed_Plane_Type& p = ED_PLANES[i];
+            const Ed_Plane_Type& p = Shared_State().ED_PLANES[i];
             EXPECT_NEAR(p.U1_Module, expected[i].u1, 1e-5);
             EXPECT_NEAR(p.U2_Module, expected[i].u2, 1e-5);
             EXPECT_NEAR(p.U1_U2_Angle, expected[i].angle, 1e-3);
@@ -93,44 +93,48 @@ TEST_F(PlaneFile, PlaneLines) {
 }
 
 TEST_F(PlaneFile, LabelsTravelWithTheirPlanes) {
+    Halbus_State& state = Shared_State();
     Read("reciprocal_bases\n0.3 0.5 90 ! third\n0.1 0.5 90\n");
-    ASSERT_EQ(N_ED_PLANES, 2);
-    EXPECT_EQ(ED_PLANE_LABELS[0], " Input plane number:   2");
-    EXPECT_EQ(ED_PLANE_LABELS[1], "third");
+    ASSERT_EQ(state.N_ED_PLANES, 2);
+    EXPECT_EQ(state.ED_PLANE_LABELS[0], " Input plane number:   2");
+    EXPECT_EQ(state.ED_PLANE_LABELS[1], "third");
     Read("reciprocal_bases\n0.3 0.5 90 !" + std::string(200, 'x') + "\n");
-    EXPECT_EQ(ED_PLANE_LABELS[0], std::string(80, 'x'));
+    EXPECT_EQ(state.ED_PLANE_LABELS[0], std::string(80, 'x'));
 }
 
 TEST_F(PlaneFile, FortyPlanesAtMost) {
+    Halbus_State& state = Shared_State();
     std::string text = "reciprocal_bases\n";
     for (int i = 1; i <= 41; ++i) text += std::to_string(0.01 * i) + " 0.5 90\n";
     text += "camera_constant 2\n";
     Read(text);
-    ASSERT_EQ(N_ED_PLANES, 40);
-    EXPECT_NEAR(ED_PLANES[39].U1_Module, 0.80f, 1e-5);  // the 41st line is no plane
-    EXPECT_FLOAT_EQ(CAMERA_CONSTANT, 2.0f);
+    ASSERT_EQ(state.N_ED_PLANES, 40);
+    EXPECT_NEAR(state.ED_PLANES[39].U1_Module, 0.80f, 1e-5);  // the 41st line is no plane
+    EXPECT_FLOAT_EQ(state.CAMERA_CONSTANT, 2.0f);
 }
 
 TEST_F(PlaneFile, SettingsScaleAndLastFromFileToFile) {
+    Halbus_State& state = Shared_State();
     Read("! settings\n  Camera_Constant 2.0\nmax_unindexed 3\nangular_tolerance 1.5\nreciprocal_length_tolerance 0.01\n"
          "reciprocal_bases\n0.1 0.2 60 5\n");
     Expect_Planes({{0.2f, 0.4f, 60, 5, 'P'}});
-    EXPECT_EQ(MAX_UNINDEXED, 3);
-    EXPECT_FLOAT_EQ(ANGULAR_TOLERANCE, 1.5f);
-    EXPECT_FLOAT_EQ(RECIPROCAL_LENGTH_TOLERANCE, 0.01f);
+    EXPECT_EQ(state.MAX_UNINDEXED, 3);
+    EXPECT_FLOAT_EQ(state.ANGULAR_TOLERANCE, 1.5f);
+    EXPECT_FLOAT_EQ(state.RECIPROCAL_LENGTH_TOLERANCE, 0.01f);
 
     Read("reciprocal_bases\n0.1 0.2 60 5\n");  // the camera constant of the first file
     Expect_Planes({{0.2f, 0.4f, 60, 5, 'P'}});
 
     Read("camera_constant two\nmax_unindexed 2.5\nangular_tolerance\nreciprocal_length_tolerance x\n");
-    EXPECT_FLOAT_EQ(CAMERA_CONSTANT, 1.0f);
-    EXPECT_EQ(MAX_UNINDEXED, 0);
-    EXPECT_FLOAT_EQ(ANGULAR_TOLERANCE, 3.0f);
-    EXPECT_FLOAT_EQ(RECIPROCAL_LENGTH_TOLERANCE, 0.002f);
-    EXPECT_EQ(N_ED_PLANES, 0);
+    EXPECT_FLOAT_EQ(state.CAMERA_CONSTANT, 1.0f);
+    EXPECT_EQ(state.MAX_UNINDEXED, 0);
+    EXPECT_FLOAT_EQ(state.ANGULAR_TOLERANCE, 3.0f);
+    EXPECT_FLOAT_EQ(state.RECIPROCAL_LENGTH_TOLERANCE, 0.002f);
+    EXPECT_EQ(state.N_ED_PLANES, 0);
 }
 
 TEST_F(PlaneFile, MalformedFiles) {
+    Halbus_State& state = Shared_State();
     const std::vector<std::pair<const char*, std::string>> cases{
         {"empty", ""},
         {"junk", std::string("\x00\xff\xfe reciprocal_bases\n\x01\x02\x03", 24)},
@@ -143,9 +147,9 @@ TEST_F(PlaneFile, MalformedFiles) {
         SCOPED_TRACE(what);
         Halbus_Test::Reset_State();
         Read(text);
-        ASSERT_GE(N_ED_PLANES, 0);
-        ASSERT_LE(N_ED_PLANES, 1);
-        for (int i = 0; i < N_ED_PLANES; ++i) EXPECT_TRUE(std::isfinite(ED_PLANES[std::size_t(i)].U1_Module));
+        ASSERT_GE(state.N_ED_PLANES, 0);
+        ASSERT_LE(state.N_ED_PLANES, 1);
+        for (int i = 0; i < state.N_ED_PLANES; ++i) EXPECT_TRUE(std::isfinite(state.ED_PLANES[std::size_t(i)].U1_Module));
     }
 }
 

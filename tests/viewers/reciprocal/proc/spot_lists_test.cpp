@@ -25,20 +25,20 @@ protected:
     void SetUp() override {
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Recorded_Boxes.clear();
-        ERR_HALB = false;
-        HKL_OBS = {};
-        HKL_CALC = {};
-        HKL_PLANE = {};
-        POINTS_3D.clear();
-        POINT_INDICES.clear();
-        POINT_VISIBLE.clear();
-        N_REFL_3D = 0;
-        INTENSITY_KIND = 0;
-        for (auto& axis : XYZ_LIMITS) axis = {-10.0f, 10.0f};
+        Shared_State().ERR_HALB = false;
+        Shared_State().HKL_OBS = {};
+        Shared_State().HKL_CALC = {};
+        Shared_State().HKL_PLANE = {};
+        Shared_State().POINTS_3D.clear();
+        Shared_State().POINT_INDICES.clear();
+        Shared_State().POINT_VISIBLE.clear();
+        Shared_State().N_REFL_3D = 0;
+        Shared_State().INTENSITY_KIND = 0;
+        for (auto& axis : Shared_State().XYZ_LIMITS) axis = {-10.0f, 10.0f};
     }
     static void Use_Cell(const Test_Cell& cell) {
-        CELLS[0] = cell.Library_Cell();
-        N_CELLS = 1;
+        Shared_State().CELLS[0] = cell.Library_Cell();
+        Shared_State().N_CELLS = 1;
     }
     static Vector3 Apply(const Matrix3& r, const Vector3& x) {
         Vector3 y{};
@@ -51,6 +51,7 @@ protected:
 // The frame keeps every length and scalar product of the reciprocal metric, puts h1 along +X
 // and h2 in the XY plane on the +Y side, and is right-handed with h1 x h2 along +Z.
 TEST_F(HalbusSpotLists, FrameKeepsTheReciprocalMetric) {
+    Halbus_State& state = Shared_State();
     const Test_Cell cell({5.21, 7.13, 9.37, 84.0, 103.5, 96.2});
     Use_Cell(cell);
     const std::array<std::pair<Vector3, Vector3>, 4> planes{{{{1, 0, 0}, {0, 1, 0}},
@@ -60,14 +61,14 @@ TEST_F(HalbusSpotLists, FrameKeepsTheReciprocalMetric) {
     const std::array<Vector3, 4> probes{{{1, 2, 3}, {-2, 0, 1}, {0, -3, 2}, {4, 1, -1}}};
     for (const auto& [h1, h2] : planes) {
         Matrix3 r{};
-        GET_RECIP_TO_CART(h1, h2, 1.0f, CELLS[0], r);
+        GET_RECIP_TO_CART(h1, h2, 1.0f, state.CELLS[0], r);
         const Vector3 e1 = Apply(r, h1), e2 = Apply(r, h2);
         EXPECT_NEAR(e1[0], cell.Length(h1[0], h1[1], h1[2]), 1e-5);
         EXPECT_NEAR(e1[1], 0.0, 1e-6);
         EXPECT_NEAR(e1[2], 0.0, 1e-6);
         EXPECT_GT(e2[1], 0.0f);
         EXPECT_NEAR(e2[2], 0.0, 1e-6);
-        EXPECT_NEAR(SPOT_RADIUS, 0.7 * cell.Length(h1[0], h1[1], h1[2]), 1e-5);
+        EXPECT_NEAR(state.SPOT_RADIUS, 0.7 * cell.Length(h1[0], h1[1], h1[2]), 1e-5);
         for (const Vector3& x : probes)
             for (const Vector3& y : probes) {
                 const double expected = halbus_test::Dot(cell.Vector(x[0], x[1], x[2]), cell.Vector(y[0], y[1], y[2]));
@@ -84,7 +85,7 @@ TEST_F(HalbusSpotLists, FrameKeepsTheReciprocalMetric) {
     }
     // b* of a cell whose a* and b* are not orthogonal: (|b*| cos gamma*, |b*| sin gamma*, 0).
     Matrix3 r{};
-    GET_RECIP_TO_CART({1, 0, 0}, {0, 1, 0}, 1.0f, CELLS[0], r);
+    GET_RECIP_TO_CART({1, 0, 0}, {0, 1, 0}, 1.0f, state.CELLS[0], r);
     const double bs = cell.Length(0, 1, 0);
     const double cos_gs = halbus_test::Dot(cell.Vector(1, 0, 0), cell.Vector(0, 1, 0)) / (cell.Length(1, 0, 0) * bs);
     const Vector3 b = Apply(r, {0, 1, 0});
@@ -96,6 +97,7 @@ TEST_F(HalbusSpotLists, FrameKeepsTheReciprocalMetric) {
 // The plane list holds every integer combination of h1 and h2 down to dmin (the boundary
 // included, the origin never), each once, with its d and its Cartesian position.
 TEST_F(HalbusSpotLists, PlaneListHoldsTheCombinationsDownToDmin) {
+    Halbus_State& state = Shared_State();
     struct Case {
         std::array<double, 6> cell;
         Vector3 h1, h2;
@@ -110,7 +112,7 @@ TEST_F(HalbusSpotLists, PlaneListHoldsTheCombinationsDownToDmin) {
         const Test_Cell cell(c.cell);
         Use_Cell(cell);
         LIST_REFLEC_PLANE(c.h1, c.h2, c.dmin);
-        ASSERT_FALSE(ERR_HALB);
+        ASSERT_FALSE(state.ERR_HALB);
         std::set<std::tuple<int, int, int>> expected;
         for (int i = -40; i <= 40; ++i)
             for (int j = -40; j <= 40; ++j) {
@@ -118,36 +120,37 @@ TEST_F(HalbusSpotLists, PlaneListHoldsTheCombinationsDownToDmin) {
                 const double h = i * c.h1[0] + j * c.h2[0], k = i * c.h1[1] + j * c.h2[1], l = i * c.h1[2] + j * c.h2[2];
                 if (1.0 / cell.Length(h, k, l) >= c.dmin * (1 + 1e-6)) expected.insert({int(h), int(k), int(l)});
             }
-        ASSERT_EQ(PLANE_COORDS.size(), std::size_t(HKL_PLANE.NRef));
+        ASSERT_EQ(state.PLANE_COORDS.size(), std::size_t(state.HKL_PLANE.NRef));
         std::set<std::tuple<int, int, int>> listed;
         Matrix3 r{};
-        GET_RECIP_TO_CART(c.h1, c.h2, c.dmin, CELLS[0], r);
-        for (int n = 0; n < HKL_PLANE.NRef; ++n) {
-            const auto& rec = HKL_PLANE.Ref[std::size_t(n)];
+        GET_RECIP_TO_CART(c.h1, c.h2, c.dmin, state.CELLS[0], r);
+        for (int n = 0; n < state.HKL_PLANE.NRef; ++n) {
+            const auto& rec = state.HKL_PLANE.Ref[std::size_t(n)];
             listed.insert({rec.Hkl[0], rec.Hkl[1], rec.Hkl[2]});
             const double s = cell.Length(rec.Hkl[0], rec.Hkl[1], rec.Hkl[2]);
             EXPECT_NEAR(rec.Stl, 1.0 / s, 1e-4);
             EXPECT_GE(rec.Stl * (1 + 1e-6), c.dmin);
-            const Vector3 x = PLANE_COORDS[std::size_t(n)];
+            const Vector3 x = state.PLANE_COORDS[std::size_t(n)];
             EXPECT_NEAR(std::sqrt(Dot3(x, x)), s, 1e-5);
             EXPECT_NEAR(x[2], 0.0, 1e-5);
         }
-        EXPECT_EQ(listed.size(), std::size_t(HKL_PLANE.NRef)) << "a point listed twice";
+        EXPECT_EQ(listed.size(), std::size_t(state.HKL_PLANE.NRef)) << "a point listed twice";
         for (const auto& hkl : expected) EXPECT_TRUE(listed.count(hkl)) << std::get<0>(hkl) << std::get<1>(hkl) << std::get<2>(hkl);
         EXPECT_FALSE(listed.count({0, 0, 0}));
     }
     // The cubic case by hand: i^2 + j^2 <= 16 without the origin, (4, 0, 0) at d = dmin included.
     Use_Cell(Test_Cell({4, 4, 4, 90, 90, 90}));
     LIST_REFLEC_PLANE({1, 0, 0}, {0, 1, 0}, 1.0f);
-    EXPECT_EQ(HKL_PLANE.NRef, 48);
+    EXPECT_EQ(state.HKL_PLANE.NRef, 48);
 }
 
 // A degenerate basis (zero or parallel vectors, dmin not positive) is refused with the message;
 // the lists of the last plane stay as they were.
 TEST_F(HalbusSpotLists, DegeneratePlanesAreRefused) {
+    Halbus_State& state = Shared_State();
     Use_Cell(Test_Cell({4, 5, 6, 90, 90, 90}));
     LIST_REFLEC_PLANE({1, 0, 0}, {0, 1, 0}, 1.0f);
-    const int kept = HKL_PLANE.NRef;
+    const int kept = state.HKL_PLANE.NRef;
     ASSERT_GT(kept, 0);
     struct Case {
         Vector3 h1, h2;
@@ -157,23 +160,23 @@ TEST_F(HalbusSpotLists, DegeneratePlanesAreRefused) {
                           {{1, 0, 0}, {2, 0, 0}, 1.0f}, {{1, 1, 0}, {-1, -1, 0}, 1.0f},
                           {{1, 0, 0}, {0, 1, 0}, 0.0f}, {{1, 0, 0}, {0, 1, 0}, 1e-7f}};
     for (const Case& c : cases) {
-        ERR_HALB = false;
+        state.ERR_HALB = false;
         LTMD_Messages::Recorded_Boxes.clear();
         LIST_REFLEC_PLANE(c.h1, c.h2, c.dmin);
-        EXPECT_TRUE(ERR_HALB);
+        EXPECT_TRUE(state.ERR_HALB);
         ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].title, "Error Message");
-        EXPECT_EQ(HKL_PLANE.NRef, kept);
-        EXPECT_EQ(PLANE_COORDS.size(), std::size_t(kept));
+        EXPECT_EQ(state.HKL_PLANE.NRef, kept);
+        EXPECT_EQ(state.PLANE_COORDS.size(), std::size_t(kept));
     }
     // The frame of such a pair holds no infinities or NaNs for a caller that asks for it anyway.
     for (const Case& c : cases) {
         Matrix3 r{};
-        GET_RECIP_TO_CART(c.h1, c.h2, 1.0f, CELLS[0], r);
+        GET_RECIP_TO_CART(c.h1, c.h2, 1.0f, state.CELLS[0], r);
         for (const auto& row : r)
             for (const float x : row) EXPECT_TRUE(std::isfinite(x));
     }
-    ERR_HALB = false;
+    state.ERR_HALB = false;
     LTMD_Messages::Recorded_Boxes.clear();
     LIST_REFLEC_PLANE({0, 0, 0}, {0, 1, 0}, 1.0f);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes.at(0).text, "Number of estimated reflections was zero!");
@@ -182,39 +185,40 @@ TEST_F(HalbusSpotLists, DegeneratePlanesAreRefused) {
 // The volume list holds every lattice point down to DMIN; the input's reflections become spots
 // at their Cartesian positions with the chosen intensity; the spot count is kept apart.
 TEST_F(HalbusSpotLists, VolumeListAndReflectionSpots) {
+    Halbus_State& state = Shared_State();
     const Test_Cell cell({4.0, 5.0, 10.0, 90, 90, 90});
     Use_Cell(cell);
-    DMIN = 1.5f;
-    HKL_OBS.NRef = 3;
-    HKL_OBS.Ref.resize(3);
+    state.DMIN = 1.5f;
+    state.HKL_OBS.NRef = 3;
+    state.HKL_OBS.Ref.resize(3);
     const std::array<std::array<int, 3>, 3> hkl{{{1, 0, 0}, {0, -2, 3}, {2, 1, -1}}};
     for (std::size_t i = 0; i < 3; ++i) {
-        auto& r = HKL_OBS.Ref[i];
+        auto& r = state.HKL_OBS.Ref[i];
         r.Hkl = hkl[i];
         r.F_Obs = 10.0f + float(i);
         r.F_Calc = 20.0f + float(i);
         r.Extra_2 = 30.0f + float(i);
         r.Stl = 0.1f * float(i + 1);
     }
-    HKL_CALC.NRef = 7;  // a generated list beside the read one: the read one gives the spots
-    HKL_CALC.Ref.resize(7);
+    state.HKL_CALC.NRef = 7;  // a generated list beside the read one: the read one gives the spots
+    state.HKL_CALC.Ref.resize(7);
     const std::array<std::pair<int, float>, 4> kinds{{{0, 10.0f}, {1, 20.0f}, {2, 30.0f}, {3, 0.0f}}};
     for (const auto& [kind, first] : kinds) {
-        INTENSITY_KIND = kind;
+        state.INTENSITY_KIND = kind;
         LIST_REFLEC_3D();
-        ASSERT_EQ(N_REFL_3D, 3);
-        ASSERT_EQ(POINTS_3D.size(), 3u);
-        EXPECT_EQ(HKL_OBS.NRef, 3);
-        EXPECT_EQ(HKL_CALC.NRef, 7);
+        ASSERT_EQ(state.N_REFL_3D, 3);
+        ASSERT_EQ(state.POINTS_3D.size(), 3u);
+        EXPECT_EQ(state.HKL_OBS.NRef, 3);
+        EXPECT_EQ(state.HKL_CALC.NRef, 7);
         for (std::size_t i = 0; i < 3; ++i) {
-            const auto& p = POINTS_3D[i];
+            const auto& p = state.POINTS_3D[i];
             EXPECT_FLOAT_EQ(p[3], kind == 3 ? 0.0f : first + float(i));
             EXPECT_NEAR(p[4], 1.0 / (0.1 * double(i + 1)), 1e-4);
             EXPECT_NEAR(p[0], hkl[i][0] / 4.0, 1e-6);
             EXPECT_NEAR(p[1], hkl[i][1] / 5.0, 1e-6);
             EXPECT_NEAR(p[2], hkl[i][2] / 10.0, 1e-6);
-            EXPECT_EQ(POINT_INDICES[i], hkl[i]);
-            EXPECT_TRUE(POINT_VISIBLE[i]);
+            EXPECT_EQ(state.POINT_INDICES[i], hkl[i]);
+            EXPECT_TRUE(state.POINT_VISIBLE[i]);
         }
     }
     int expected = 0;
@@ -222,37 +226,38 @@ TEST_F(HalbusSpotLists, VolumeListAndReflectionSpots) {
         for (int k = -20; k <= 20; ++k)
             for (int l = -20; l <= 20; ++l)
                 if ((h || k || l) && 1.0 / cell.Length(h, k, l) >= 1.5 * (1 + 1e-6)) ++expected;
-    EXPECT_EQ(HKL_PLANE.NRef, expected);
-    ASSERT_EQ(PLANE_COORDS.size(), std::size_t(expected));
-    for (int n = 0; n < HKL_PLANE.NRef; ++n) {
-        const auto& h = HKL_PLANE.Ref[std::size_t(n)].Hkl;
-        EXPECT_NEAR(PLANE_COORDS[std::size_t(n)][2], h[2] / 10.0, 1e-6);
+    EXPECT_EQ(state.HKL_PLANE.NRef, expected);
+    ASSERT_EQ(state.PLANE_COORDS.size(), std::size_t(expected));
+    for (int n = 0; n < state.HKL_PLANE.NRef; ++n) {
+        const auto& h = state.HKL_PLANE.Ref[std::size_t(n)].Hkl;
+        EXPECT_NEAR(state.PLANE_COORDS[std::size_t(n)][2], h[2] / 10.0, 1e-6);
     }
 
     // With a rotation the spots turn; a count beyond the records held reads only those held.
     const Matrix3 quarter{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
-    HKL_OBS.NRef = 40;
-    INTENSITY_KIND = 0;
+    state.HKL_OBS.NRef = 40;
+    state.INTENSITY_KIND = 0;
     LIST_REFLEC_3D(quarter);
-    ASSERT_EQ(N_REFL_3D, 3);
-    EXPECT_NEAR(POINTS_3D[0][0], 0.0, 1e-6);
-    EXPECT_NEAR(POINTS_3D[0][1], 0.25, 1e-6);
+    ASSERT_EQ(state.N_REFL_3D, 3);
+    EXPECT_NEAR(state.POINTS_3D[0][0], 0.0, 1e-6);
+    EXPECT_NEAR(state.POINTS_3D[0][1], 0.25, 1e-6);
 
     // Without a read list the generated one gives the spots; with neither the spots stay.
-    HKL_OBS = {};
-    HKL_CALC.NRef = 2;
-    HKL_CALC.Ref.assign(2, {});
-    HKL_CALC.Ref[1].Hkl = {0, 0, 1};
+    state.HKL_OBS = {};
+    state.HKL_CALC.NRef = 2;
+    state.HKL_CALC.Ref.assign(2, {});
+    state.HKL_CALC.Ref[1].Hkl = {0, 0, 1};
     LIST_REFLEC_3D();
-    EXPECT_EQ(N_REFL_3D, 2);
-    EXPECT_NEAR(POINTS_3D[1][2], 0.1, 1e-6);
-    HKL_CALC = {};
+    EXPECT_EQ(state.N_REFL_3D, 2);
+    EXPECT_NEAR(state.POINTS_3D[1][2], 0.1, 1e-6);
+    state.HKL_CALC = {};
     LIST_REFLEC_3D();
-    EXPECT_EQ(N_REFL_3D, 2);
-    EXPECT_EQ(POINTS_3D.size(), 2u);
+    EXPECT_EQ(state.N_REFL_3D, 2);
+    EXPECT_EQ(state.POINTS_3D.size(), 2u);
 }
 
 TEST_F(HalbusSpotLists, IndexLimitsOfTheReflections) {
+    Halbus_State& state = Shared_State();
     struct Case {
         std::vector<std::array<int, 3>> hkl;
         int allocated;  // records held beyond the count (zeros) must not count
@@ -266,18 +271,18 @@ TEST_F(HalbusSpotLists, IndexLimitsOfTheReflections) {
         {{}, 3, {{{0, 0}, {0, 0}, {0, 0}}}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
-        LAYER = {9, 9, 9, 9};
-        for (auto& l : LAYER_LIMITS) l = {9, 9};
-        HKL_OBS.NRef = int(c.hkl.size());
-        HKL_OBS.Ref.assign(std::max<std::size_t>(std::size_t(c.allocated), c.hkl.size()), {});
-        for (std::size_t i = 0; i < c.hkl.size(); ++i) HKL_OBS.Ref[i].Hkl = c.hkl[i];
+        state.LAYER = {9, 9, 9, 9};
+        for (auto& l : state.LAYER_LIMITS) l = {9, 9};
+        state.HKL_OBS.NRef = int(c.hkl.size());
+        state.HKL_OBS.Ref.assign(std::max<std::size_t>(std::size_t(c.allocated), c.hkl.size()), {});
+        for (std::size_t i = 0; i < c.hkl.size(); ++i) state.HKL_OBS.Ref[i].Hkl = c.hkl[i];
         REFLEC_OBS_LIMITS();
         for (std::size_t a = 0; a < 3; ++a) {
-            EXPECT_EQ(LAYER_LIMITS[a][0], c.limits[a][0]) << a;
-            EXPECT_EQ(LAYER_LIMITS[a][1], c.limits[a][1]) << a;
-            EXPECT_EQ(LAYER[a], c.start[a]) << a;
+            EXPECT_EQ(state.LAYER_LIMITS[a][0], c.limits[a][0]) << a;
+            EXPECT_EQ(state.LAYER_LIMITS[a][1], c.limits[a][1]) << a;
+            EXPECT_EQ(state.LAYER[a], c.start[a]) << a;
         }
-        EXPECT_EQ(LAYER_LIMITS[3][0] + LAYER_LIMITS[3][1] + LAYER[3], 0);
+        EXPECT_EQ(state.LAYER_LIMITS[3][0] + state.LAYER_LIMITS[3][1] + state.LAYER[3], 0);
     }
 }
 
@@ -285,15 +290,16 @@ TEST_F(HalbusSpotLists, IndexLimitsOfTheReflections) {
 // dmin, the basis spots numbered, the box test inclusive, the plane number in value 4, and the
 // spot count alone set.
 TEST_F(HalbusSpotLists, ElectronDiffractionSpots) {
+    Halbus_State& state = Shared_State();
     std::array<Ed_Plane_Type, Max_Ed_Planes> planes{};
     planes[0] = {0.25f, 0.4f, 90.0f, 0.0f, {}, {}, 'P', true, 7, 7};
     planes[1] = {0.3f, 0.3f, 60.0f, 30.0f, {}, {}, 'P', false, 7, 7};  // not selected
     planes[2] = {0.25f, 0.4f, 90.0f, 90.0f, {}, {}, 'P', true, 7, 7};
     planes[3] = {0.0f, 0.4f, 90.0f, 0.0f, {}, {}, 'P', true, 7, 7};    // no finite range
     planes[4] = {1.5f, 0.4f, 90.0f, 0.0f, {}, {}, 'P', true, 7, 7};    // u1 beyond 1/dmin
-    XYZ_LIMITS = {{{-0.5f, 0.5f}, {-1.0f, 1.0f}, {-1.0f, 1.0f}}};
-    HKL_OBS.NRef = 5;
-    HKL_OBS.Ref.resize(5);
+    state.XYZ_LIMITS = {{{-0.5f, 0.5f}, {-1.0f, 1.0f}, {-1.0f, 1.0f}}};
+    state.HKL_OBS.NRef = 5;
+    state.HKL_OBS.Ref.resize(5);
 
     GEN_CARTESIAN_ED(planes, 5, 1.0f);
     int per_plane = 0;
@@ -303,55 +309,56 @@ TEST_F(HalbusSpotLists, ElectronDiffractionSpots) {
     int fifth = 0;
     for (int i2 = -4; i2 <= 4; ++i2)
         if (i2 && std::pow(0.4 * i2, 2) <= 1.0 + 1e-6) ++fifth;
-    ASSERT_EQ(N_REFL_3D, 2 * per_plane + fifth);
-    EXPECT_EQ(POINTS_3D.size(), std::size_t(N_REFL_3D));
-    EXPECT_EQ(HKL_OBS.NRef, 5);
-    for (const auto& p : POINT_INDICES) EXPECT_EQ(p, (std::array<int, 3>{0, 0, 0}));
+    ASSERT_EQ(state.N_REFL_3D, 2 * per_plane + fifth);
+    EXPECT_EQ(state.POINTS_3D.size(), std::size_t(state.N_REFL_3D));
+    EXPECT_EQ(state.HKL_OBS.NRef, 5);
+    for (const auto& p : state.POINT_INDICES) EXPECT_EQ(p, (std::array<int, 3>{0, 0, 0}));
     for (int i = 0; i < per_plane; ++i) {
-        EXPECT_FLOAT_EQ(POINTS_3D[std::size_t(i)][2], 0.0f);
-        EXPECT_FLOAT_EQ(POINTS_3D[std::size_t(i)][3], 10.0f);
+        EXPECT_FLOAT_EQ(state.POINTS_3D[std::size_t(i)][2], 0.0f);
+        EXPECT_FLOAT_EQ(state.POINTS_3D[std::size_t(i)][3], 10.0f);
     }
-    EXPECT_FLOAT_EQ(POINTS_3D[std::size_t(per_plane)][3], 30.0f);
+    EXPECT_FLOAT_EQ(state.POINTS_3D[std::size_t(per_plane)][3], 30.0f);
     ASSERT_GT(planes[0].Spot_1, 0);
-    const auto& s1 = POINTS_3D[std::size_t(planes[0].Spot_1 - 1)];
+    const auto& s1 = state.POINTS_3D[std::size_t(planes[0].Spot_1 - 1)];
     EXPECT_NEAR(s1[0], 0.25, 1e-6);
     EXPECT_NEAR(s1[4], 4.0, 1e-5);
-    const auto& s2 = POINTS_3D[std::size_t(planes[2].Spot_2 - 1)];  // tilted by 90: along z
+    const auto& s2 = state.POINTS_3D[std::size_t(planes[2].Spot_2 - 1)];  // tilted by 90: along z
     EXPECT_NEAR(s2[0], 0.0, 1e-6);
     EXPECT_NEAR(s2[1], 0.0, 1e-6);
     EXPECT_NEAR(s2[2], 0.4, 1e-6);
     EXPECT_EQ(planes[1].Spot_1 + planes[1].Spot_2 + planes[3].Spot_1 + planes[3].Spot_2, 0);
     EXPECT_EQ(planes[4].Spot_1, 0);
     EXPECT_GT(planes[4].Spot_2, 0);
-    for (int i = 0; i < N_REFL_3D; ++i) {
-        const auto& p = POINTS_3D[std::size_t(i)];
+    for (int i = 0; i < state.N_REFL_3D; ++i) {
+        const auto& p = state.POINTS_3D[std::size_t(i)];
         const bool inside = std::fabs(p[0]) <= 0.5f;
-        EXPECT_EQ(POINT_VISIBLE[std::size_t(i)], inside) << p[0];
+        EXPECT_EQ(state.POINT_VISIBLE[std::size_t(i)], inside) << p[0];
     }
 
     // A rotation turns the spots, the box test keeps the unturned positions.
     const Matrix3 quarter{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
-    const auto visible = POINT_VISIBLE;
+    const auto visible = state.POINT_VISIBLE;
     GEN_CARTESIAN_ED(planes, 5, 1.0f, quarter);
-    EXPECT_EQ(POINT_VISIBLE, visible);
-    EXPECT_NEAR(POINTS_3D[std::size_t(planes[0].Spot_1 - 1)][1], 0.25, 1e-6);
+    EXPECT_EQ(state.POINT_VISIBLE, visible);
+    EXPECT_NEAR(state.POINTS_3D[std::size_t(planes[0].Spot_1 - 1)][1], 0.25, 1e-6);
 
     // No selected plane, a count beyond the table, dmin not positive: no spots, no failure.
     for (auto& p : planes) p.Selected = false;
     GEN_CARTESIAN_ED(planes, 5, 1.0f);
-    EXPECT_EQ(N_REFL_3D, 0);
+    EXPECT_EQ(state.N_REFL_3D, 0);
     planes[0].Selected = true;
     GEN_CARTESIAN_ED(planes, 1000, 0.0f);
-    EXPECT_EQ(N_REFL_3D, 0);
-    EXPECT_TRUE(POINTS_3D.empty());
+    EXPECT_EQ(state.N_REFL_3D, 0);
+    EXPECT_TRUE(state.POINTS_3D.empty());
 }
 
 // Angle sets to scattering vectors, checked against the vector built here from the definition
 // k_f - k_i of each geometry; box test and rotation as for the other spots.
 TEST_F(HalbusSpotLists, AngleSetsToSpots) {
-    WAVELENGTH = 1.0f;
-    DET_DISTANCE = 100.0f;
-    XYZ_LIMITS = {{{-1.0f, 0.0f}, {-1.0f, 1.0f}, {-1.0f, 1.0f}}};
+    Halbus_State& state = Shared_State();
+    state.WAVELENGTH = 1.0f;
+    state.DET_DISTANCE = 100.0f;
+    state.XYZ_LIMITS = {{{-1.0f, 0.0f}, {-1.0f, 1.0f}, {-1.0f, 1.0f}}};
     struct Case {
         int geometry;
         std::array<float, 7> angles;  // G, nu, omega, chi, phi, x, z
@@ -371,56 +378,56 @@ TEST_F(HalbusSpotLists, AngleSetsToSpots) {
         {5, {0, 0, 0, 0, 0, 3, 4}, {3 / norm, 100 / norm - 1, 4 / norm}},
         {2, {0, 0, 0, 90, 0, 3, 4}, {-4 / norm, 100 / norm - 1, 3 / norm}},
     };
-    ANGLE_RECORDS.clear();
+    state.ANGLE_RECORDS.clear();
     for (const Case& c : cases) {
         std::array<float, 10> record{};
         std::copy(c.angles.begin(), c.angles.end(), record.begin());
-        ANGLE_RECORDS.push_back(record);
+        state.ANGLE_RECORDS.push_back(record);
     }
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        GEOMETRY = cases[i].geometry;
-        N_ANGLE_REFL = int(i) + 1;
+        state.GEOMETRY = cases[i].geometry;
+        state.N_ANGLE_REFL = int(i) + 1;
         REFLEC_ANG_3D();
-        const auto& a = ANGLE_RECORDS[i];
+        const auto& a = state.ANGLE_RECORDS[i];
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[std::size_t(7 + c)], cases[i].q[std::size_t(c)], 2e-5) << i << c;
     }
     // Bisecting, omega 10, wavelength 1: length 2 sin 10, along -X.
     EXPECT_NEAR(std::hypot(bisect[0], bisect[1]), 2 * s10, 1e-12);
     EXPECT_NEAR(bisect[1], 0.0, 1e-12);
 
-    GEOMETRY = 0;
-    ANGLE_RECORDS.assign(3, {});
-    ANGLE_RECORDS[0][2] = 10.0f;
-    ANGLE_RECORDS[1][2] = -10.0f;  // along +X: beyond the box maximum 0
-    N_ANGLE_REFL = 3;
-    HKL_OBS.NRef = 1;
-    HKL_OBS.Ref.resize(1);
+    state.GEOMETRY = 0;
+    state.ANGLE_RECORDS.assign(3, {});
+    state.ANGLE_RECORDS[0][2] = 10.0f;
+    state.ANGLE_RECORDS[1][2] = -10.0f;  // along +X: beyond the box maximum 0
+    state.N_ANGLE_REFL = 3;
+    state.HKL_OBS.NRef = 1;
+    state.HKL_OBS.Ref.resize(1);
     const Matrix3 quarter{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
     REFLEC_ANG_3D(quarter);
-    ASSERT_EQ(N_REFL_3D, 3);
-    EXPECT_EQ(HKL_OBS.NRef, 1);
-    EXPECT_TRUE(POINT_VISIBLE[0]);
-    EXPECT_FALSE(POINT_VISIBLE[1]);
-    EXPECT_TRUE(POINT_VISIBLE[2]);  // the zero vector at the box maximum 0
-    EXPECT_FLOAT_EQ(POINTS_3D[0][3], 100.0f);
-    EXPECT_NEAR(POINTS_3D[0][1], -2 * s10, 1e-5);  // -X turned by a quarter: -Y
-    EXPECT_NEAR(POINTS_3D[0][4], 1 / (2 * s10), 1e-3);
-    EXPECT_FLOAT_EQ(POINTS_3D[2][4], 0.0f);
-    for (const auto& p : POINT_INDICES) EXPECT_EQ(p, (std::array<int, 3>{0, 0, 0}));
+    ASSERT_EQ(state.N_REFL_3D, 3);
+    EXPECT_EQ(state.HKL_OBS.NRef, 1);
+    EXPECT_TRUE(state.POINT_VISIBLE[0]);
+    EXPECT_FALSE(state.POINT_VISIBLE[1]);
+    EXPECT_TRUE(state.POINT_VISIBLE[2]);  // the zero vector at the box maximum 0
+    EXPECT_FLOAT_EQ(state.POINTS_3D[0][3], 100.0f);
+    EXPECT_NEAR(state.POINTS_3D[0][1], -2 * s10, 1e-5);  // -X turned by a quarter: -Y
+    EXPECT_NEAR(state.POINTS_3D[0][4], 1 / (2 * s10), 1e-3);
+    EXPECT_FLOAT_EQ(state.POINTS_3D[2][4], 0.0f);
+    for (const auto& p : state.POINT_INDICES) EXPECT_EQ(p, (std::array<int, 3>{0, 0, 0}));
 
     // A count beyond the records held reads only those held.
-    N_ANGLE_REFL = 50;
+    state.N_ANGLE_REFL = 50;
     REFLEC_ANG_3D();
-    EXPECT_EQ(N_REFL_3D, 3);
+    EXPECT_EQ(state.N_REFL_3D, 3);
 
     // A wavelength that is not positive computes no vectors: the records keep theirs.
-    const auto kept = ANGLE_RECORDS[0];
-    WAVELENGTH = 0.0f;
+    const auto kept = state.ANGLE_RECORDS[0];
+    state.WAVELENGTH = 0.0f;
     REFLEC_ANG_3D();
-    EXPECT_EQ(ANGLE_RECORDS[0], kept);
-    for (const auto& p : POINTS_3D)
+    EXPECT_EQ(state.ANGLE_RECORDS[0], kept);
+    for (const auto& p : state.POINTS_3D)
         for (const float x : p) EXPECT_TRUE(std::isfinite(x));
-    WAVELENGTH = Default_Wavelength;
+    state.WAVELENGTH = Default_Wavelength;
 }
 
 }  // namespace

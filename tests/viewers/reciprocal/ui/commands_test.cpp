@@ -23,11 +23,12 @@ protected:
         for (int item : {View_A, View_B, View_C, View_User, Rotate_XY, Rotate_Z, Translate, Zoom, Recip_Cell,
                          Show_2D, Show_3D, Observed, I_Obs, I_Calc, I_Obs_Minus_Calc})
             Gui::Set_Menu_Checked(item, false);
-        MODE_2D = true;
+        Shared_State().MODE_2D = true;
     }
 };
 
 TEST_F(HalbusCommands, StandardViewsSetThePlaneOnce) {
+    Halbus_State& state = Shared_State();
     const struct {
         int command;
         Vector3 u1, u2;
@@ -39,80 +40,84 @@ TEST_F(HalbusCommands, StandardViewsSetThePlaneOnce) {
     };
     for (const auto& c : cases) {
         Command(c.command);
-        EXPECT_EQ(PLANE_BASIS[0], c.u1);
-        EXPECT_EQ(PLANE_BASIS[1], c.u2);
-        EXPECT_EQ(VIEW_DIRECTION, c.direction);
+        EXPECT_EQ(state.PLANE_BASIS[0], c.u1);
+        EXPECT_EQ(state.PLANE_BASIS[1], c.u2);
+        EXPECT_EQ(state.VIEW_DIRECTION, c.direction);
         for (int item : {View_A, View_B, View_C, View_User}) EXPECT_EQ(Gui::Menu_Checked(item), item == c.command);
         EXPECT_TRUE(Gui::Menu_Enabled(Layer_Up) && Gui::Menu_Enabled(Layer_Down));
         // The view already chosen changes nothing.
-        PLANE_BASIS[0] = {9, 9, 9};
+        state.PLANE_BASIS[0] = {9, 9, 9};
         Command(c.command);
-        EXPECT_EQ(PLANE_BASIS[0], (Vector3{9, 9, 9}));
+        EXPECT_EQ(state.PLANE_BASIS[0], (Vector3{9, 9, 9}));
     }
 }
 
 TEST_F(HalbusCommands, LayersStopAtTheirLimits) {
+    Halbus_State& state = Shared_State();
     Command(View_B);
-    LAYER_LIMITS[1] = {-1, 2};
-    LAYER[1] = 1;
+    state.LAYER_LIMITS[1] = {-1, 2};
+    state.LAYER[1] = 1;
     const struct {
         int command, layer;
     } steps[] = {{Layer_Up, 2}, {Layer_Up, 2}, {Layer_Down, 1}, {Layer_Down, 0}, {Layer_Down, -1}, {Layer_Down, -1}};
     for (const auto& step : steps) {
         Command(step.command);
-        EXPECT_EQ(LAYER[1], step.layer);
+        EXPECT_EQ(state.LAYER[1], step.layer);
     }
-    EXPECT_EQ(LAYER[0], 0);
-    EXPECT_EQ(LAYER[2], 0);
+    EXPECT_EQ(state.LAYER[0], 0);
+    EXPECT_EQ(state.LAYER[2], 0);
 }
 
 TEST_F(HalbusCommands, OneMouseModeAtATime) {
+    Halbus_State& state = Shared_State();
     const struct {
         int command;
         const bool* flag;
-    } modes[] = {{Rotate_Z, &MOUSE_ROTATE_Z}, {Translate, &MOUSE_TRANSLATE}, {Zoom, &MOUSE_ZOOM}, {Rotate_XY, &MOUSE_ROTATE_XY}};
+    } modes[] = {{Rotate_Z, &state.MOUSE_ROTATE_Z}, {Translate, &state.MOUSE_TRANSLATE}, {Zoom, &state.MOUSE_ZOOM}, {Rotate_XY, &state.MOUSE_ROTATE_XY}};
     for (const auto& mode : modes) {
         Command(mode.command);
         EXPECT_TRUE(*mode.flag);
-        EXPECT_EQ(int(MOUSE_ROTATE_XY) + MOUSE_ROTATE_Z + MOUSE_TRANSLATE + MOUSE_ZOOM, 1);
+        EXPECT_EQ(int(state.MOUSE_ROTATE_XY) + state.MOUSE_ROTATE_Z + state.MOUSE_TRANSLATE + state.MOUSE_ZOOM, 1);
         for (const auto& other : modes) EXPECT_EQ(Gui::Menu_Checked(other.command), other.command == mode.command);
     }
-    SHIFT_X = 3.0f;
-    SHIFT_Y = -1.0f;
+    state.SHIFT_X = 3.0f;
+    state.SHIFT_Y = -1.0f;
     Command(Zoom);
     Command(New_Centre);
-    EXPECT_TRUE(MOUSE_ROTATE_XY);
-    EXPECT_FLOAT_EQ(SHIFT_X, 0.0f);
-    EXPECT_FLOAT_EQ(SHIFT_Y, 0.0f);
+    EXPECT_TRUE(state.MOUSE_ROTATE_XY);
+    EXPECT_FLOAT_EQ(state.SHIFT_X, 0.0f);
+    EXPECT_FLOAT_EQ(state.SHIFT_Y, 0.0f);
 }
 
 TEST_F(HalbusCommands, DminCommandUndoesTheZoomEvenWhenCancelled) {
-    MODE_2D = false;
-    MODE_3D = true;
-    CELL_AXES_VIEW[0][1] = {2.0f, 0.0f, 0.0f};
-    CELL_AXES_VIEW[2][3] = {0.0f, 0.0f, -4.0f};
-    ZOOM_3D = 2.0f;
+    Halbus_State& state = Shared_State();
+    state.MODE_2D = false;
+    state.MODE_3D = true;
+    state.CELL_AXES_VIEW[0][1] = {2.0f, 0.0f, 0.0f};
+    state.CELL_AXES_VIEW[2][3] = {0.0f, 0.0f, -4.0f};
+    state.ZOOM_3D = 2.0f;
     Script({Answer(2, {{1040, "0.5"}})});
     Command(Change_Dmin);
-    EXPECT_FLOAT_EQ(ZOOM_3D, 1.0f);
-    EXPECT_EQ(CELL_AXES_VIEW[0][1], (Vector3{1.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(CELL_AXES_VIEW[2][3], (Vector3{0.0f, 0.0f, -2.0f}));
-    EXPECT_FLOAT_EQ(DMIN, 1.0f);
+    EXPECT_FLOAT_EQ(state.ZOOM_3D, 1.0f);
+    EXPECT_EQ(state.CELL_AXES_VIEW[0][1], (Vector3{1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(state.CELL_AXES_VIEW[2][3], (Vector3{0.0f, 0.0f, -2.0f}));
+    EXPECT_FLOAT_EQ(state.DMIN, 1.0f);
 }
 
 TEST_F(HalbusCommands, IntensityKindsAndToggles) {
+    Halbus_State& state = Shared_State();
     const struct {
         int command, kind;
     } kinds[] = {{I_Calc, 1}, {I_Obs_Minus_Calc, 2}, {I_Obs, 0}};
     for (const auto& k : kinds) {
         Command(k.command);
-        EXPECT_EQ(INTENSITY_KIND, k.kind);
+        EXPECT_EQ(state.INTENSITY_KIND, k.kind);
         for (const auto& other : kinds) EXPECT_EQ(Gui::Menu_Checked(other.command), other.command == k.command);
     }
     const struct {
         int command;
         const bool* flag;
-    } toggles[] = {{Toggle_Res_Circles, &SHOW_RES_CIRCLES}, {Observed, &SHOW_OBSERVED}, {Absences, &SHOW_ABSENCES}};
+    } toggles[] = {{Toggle_Res_Circles, &state.SHOW_RES_CIRCLES}, {Observed, &state.SHOW_OBSERVED}, {Absences, &state.SHOW_ABSENCES}};
     for (const auto& t : toggles) {
         const bool before = *t.flag;
         Command(t.command);
@@ -136,7 +141,7 @@ TEST_F(HalbusCommands, PostScriptExportGoesToTheChosenName) {
             canvas.Rectangle(10, 10, 40, 40, true);
         });
     });
-    FILE_CODE = "si";
+    Shared_State().FILE_CODE = "si";
     Gui::Scripted_Answer save;
     save.file = chosen.string();
     Script({save, Gui::Scripted_Answer{}});
@@ -165,24 +170,25 @@ TEST_F(HalbusCommands, PostScriptExportGoesToTheChosenName) {
 }
 
 TEST_F(HalbusCommands, CloseReturnsToTheStart) {
+    Halbus_State& state = Shared_State();
     Gui::Set_Menu_Enabled(Close, true);
     Gui::Set_Menu_Checked(Show_2D, true);
     Gui::Set_Status_Text(1, "cell");
     Gui::Set_Status_Text(3, "group");
-    INPUT_FILE_NAME = "si.lmk";
-    DMIN = 0.3f;
-    BITMAP_3D = Graphics::Make_Image(8, 8);
+    state.INPUT_FILE_NAME = "si.lmk";
+    state.DMIN = 0.3f;
+    state.BITMAP_3D = Graphics::Make_Image(8, 8);
     Command(Close);
-    EXPECT_EQ(INPUT_FILE_NAME, "");
-    EXPECT_FALSE(MODE_2D || MODE_3D);
-    EXPECT_FLOAT_EQ(DMIN, 1.0f);
-    EXPECT_TRUE(BITMAP_3D.pixels.empty());
+    EXPECT_EQ(state.INPUT_FILE_NAME, "");
+    EXPECT_FALSE(state.MODE_2D || state.MODE_3D);
+    EXPECT_FLOAT_EQ(state.DMIN, 1.0f);
+    EXPECT_TRUE(state.BITMAP_3D.pixels.empty());
     for (int item : {Close, Print, Show_2D, Show_3D}) EXPECT_FALSE(Gui::Menu_Enabled(item)) << item;
     EXPECT_FALSE(Gui::Menu_Checked(Show_2D));
     EXPECT_EQ(Gui::Status_Text(1), "");
     EXPECT_EQ(Gui::Status_Text(3), "");
     EXPECT_EQ(Gui::Shown_Tool_Bars(), (std::vector<int>{Toolbar_Row_1, 0}));
-    EXPECT_FLOAT_EQ(CELLS[0].Lengths[0], 5.431f);  // the crystal stays
+    EXPECT_FLOAT_EQ(state.CELLS[0].Lengths[0], 5.431f);  // the crystal stays
 }
 
 TEST_F(HalbusCommands, HelpOfTheMenuAndOfTheToolBarOpensTheRenderedPage) {
@@ -195,50 +201,53 @@ TEST_F(HalbusCommands, HelpOfTheMenuAndOfTheToolBarOpensTheRenderedPage) {
 }
 
 TEST_F(HalbusCommands, FailedOpenChangesNothing) {
-    ERR_HALB = true;  // what a reader leaves after a file it cannot read
+    Halbus_State& state = Shared_State();
+    state.ERR_HALB = true;  // what a reader leaves after a file it cannot read
     Gui::Set_Menu_Enabled(Close, false);
-    MODE_2D = false;
+    state.MODE_2D = false;
     Script({Gui::Scripted_Answer{}});  // the file dialog cancelled
     Command(Open);
-    EXPECT_EQ(INPUT_FILE_NAME, "");
-    EXPECT_FALSE(MODE_2D || MODE_3D);
+    EXPECT_EQ(state.INPUT_FILE_NAME, "");
+    EXPECT_FALSE(state.MODE_2D || state.MODE_3D);
     EXPECT_FALSE(Gui::Menu_Enabled(Close));
 }
 
 TEST_F(HalbusCommands, LoopClosesTheSurfaceWindowAloneAndEndsOnExit) {
+    Halbus_State& state = Shared_State();
     const int surface = Gui::Create_Graphics_Window("surface", [](Gui::Image&) {});
-    CONTOUR_WINDOW = surface;
+    state.CONTOUR_WINDOW = surface;
     Script({}, {Gui::Message{Gui::Message_Kind::Close_Request, surface},
                 Gui::Message{Gui::Message_Kind::Command, 0, 0, View_A},
                 Gui::Message{Gui::Message_Kind::Command, 0, 0, Exit},
                 Gui::Message{Gui::Message_Kind::Command, 0, 0, View_B}});
     GENERAL_PROC();
-    EXPECT_EQ(CONTOUR_WINDOW, -1);
-    EXPECT_EQ(VIEW_DIRECTION, 1);  // the loop went on after the close, and ended on Exit
-    EXPECT_EQ(EXIT_REQUESTED, 1);
+    EXPECT_EQ(state.CONTOUR_WINDOW, -1);
+    EXPECT_EQ(state.VIEW_DIRECTION, 1);  // the loop went on after the close, and ended on Exit
+    EXPECT_EQ(state.EXIT_REQUESTED, 1);
     EXPECT_FALSE(Gui::Menu_Enabled(Close));
 }
 
 TEST_F(HalbusCommands, ExitOfTheCellsDialogClearsItsFlags) {
-    MODE_2D = false;
-    MODE_3D = true;
-    N_CELLS = 2;
-    MOVE_CELL = {false, false, false};
+    Halbus_State& state = Shared_State();
+    state.MODE_2D = false;
+    state.MODE_3D = true;
+    state.N_CELLS = 2;
+    state.MOVE_CELL = {false, false, false};
     Command(Recip_Cell);
-    EXPECT_TRUE(SHOW_RECIP_CELL && DRAW_CELL[0] && RECIP_CELLS_DIALOG_UP);
+    EXPECT_TRUE(state.SHOW_RECIP_CELL && state.DRAW_CELL[0] && state.RECIP_CELLS_DIALOG_UP);
     EXPECT_TRUE(Gui::Dialog_Loaded(106));
-    EVENT = Gui::Message{Gui::Message_Kind::Button, 0, 106, 1037};
+    state.EVENT = Gui::Message{Gui::Message_Kind::Button, 0, 106, 1037};
     EVENTO_PUSHBUTTON();
     EXPECT_FALSE(Gui::Dialog_Loaded(106));
-    EXPECT_FALSE(RECIP_CELLS_DIALOG_UP || SHOW_RECIP_CELL || Gui::Menu_Checked(Recip_Cell));
-    EXPECT_EQ(MOVE_CELL, (std::array<bool, 3>{true, true, false}));
+    EXPECT_FALSE(state.RECIP_CELLS_DIALOG_UP || state.SHOW_RECIP_CELL || Gui::Menu_Checked(Recip_Cell));
+    EXPECT_EQ(state.MOVE_CELL, (std::array<bool, 3>{true, true, false}));
 }
 
 TEST_F(HalbusCommands, CellSearchFailureIsSaid) {
-    N_ED_PLANES = 1;
+    Shared_State().N_ED_PLANES = 1;
     DIALOG_ED_ANGLES();
     Gui::Put_Cell_Text(112, 1043, 1, 5, "before");
-    EVENT = Gui::Message{Gui::Message_Kind::Button, 0, 112, 1066};
+    Shared_State().EVENT = Gui::Message{Gui::Message_Kind::Button, 0, 112, 1066};
     EVENTO_PUSHBUTTON();
     ASSERT_EQ(Error_Boxes().size(), 1u);
     EXPECT_EQ(Error_Boxes()[0], " Problem! The unit cell has not been determined! ");

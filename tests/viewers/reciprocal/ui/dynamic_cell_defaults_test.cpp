@@ -6,10 +6,11 @@
 namespace {
 
 TEST(HalbusUiDefaults, DivisorsAndPicks) {
-    for (float divisor : Halbus::DYN_DIVISOR) EXPECT_FLOAT_EQ(divisor, 100.0f);
-    EXPECT_EQ(Halbus::HKL_PICKED, (std::array<int, 3>{0, 0, 0}));
-    EXPECT_EQ(Halbus::HKL_CURSOR, (std::array<int, 3>{0, 0, 0}));
-    EXPECT_FALSE(Halbus::MOUSE_DOWN);
+    Halbus::Halbus_State& state = Halbus::Shared_State();
+    for (float divisor : state.DYN_DIVISOR) EXPECT_FLOAT_EQ(divisor, 100.0f);
+    EXPECT_EQ(state.HKL_PICKED, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(state.HKL_CURSOR, (std::array<int, 3>{0, 0, 0}));
+    EXPECT_FALSE(state.MOUSE_DOWN);
 }
 
 }  // namespace

@@ -48,12 +48,12 @@ protected:
         Gui::Install_Script({});
         Gui_Test::Drain_Messages();
         Halbus::INIT_GLOBAL_PARAMETERS();
-        Halbus::ERR_HALB = false;
-        Halbus::CELLS = {};
-        Halbus::CELLS[0] = Make_Cell(5.431f, 5.431f, 5.431f, 90, 90, 90);
-        Halbus::N_CELLS = 1;
-        Halbus::SPACE_GROUP = Make_Group("F d -3 m");
-        Halbus::CELL_RANGES = {{{{{-3, 3}, {-3, 3}, {-3, 3}}}, {{{-3, 3}, {-3, 3}, {-3, 3}}},
+        Halbus::Shared_State().ERR_HALB = false;
+        Halbus::Shared_State().CELLS = {};
+        Halbus::Shared_State().CELLS[0] = Make_Cell(5.431f, 5.431f, 5.431f, 90, 90, 90);
+        Halbus::Shared_State().N_CELLS = 1;
+        Halbus::Shared_State().SPACE_GROUP = Make_Group("F d -3 m");
+        Halbus::Shared_State().CELL_RANGES = {{{{{-3, 3}, {-3, 3}, {-3, 3}}}, {{{-3, 3}, {-3, 3}, {-3, 3}}},
                                 {{{-3, 3}, {-3, 3}, {-3, 3}}}}};
     }
 
@@ -83,12 +83,12 @@ protected:
 
     // A command of the menu or tool bar, handled as the event loop hands it over.
     static void Command(int number) {
-        Halbus::EVENT = Gui::Message{Gui::Message_Kind::Command, 0, 0, number};
+        Halbus::Shared_State().EVENT = Gui::Message{Gui::Message_Kind::Command, 0, 0, number};
         Halbus::EVENTO_MENU();
     }
 
     static void Field_Changed(int dialog, int field, int column = 0, int row = 0) {
-        Halbus::EVENT = Gui::Message{Gui::Message_Kind::Field_Changed, 0, dialog, field, double(column), double(row)};
+        Halbus::Shared_State().EVENT = Gui::Message{Gui::Message_Kind::Field_Changed, 0, dialog, field, double(column), double(row)};
         Halbus::EVENTO_FIELDCHANGED();
     }
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/gui/kit_menus.hpp"
@@ -29,16 +30,17 @@ TEST(HalbusMain, RunsToExitAndRemembersTheDirectory) {
                          Gui::Message{Gui::Message_Kind::Command, 0, 0, Halbus::Commands::Exit}});
     std::string name = "halbus", argument = (root / "data" / "si.lmk").string();
     char* argv[] = {name.data(), argument.data(), nullptr};
-    EXPECT_EQ(Halbus::HALBUS_MAIN(2, argv), 0);
+    const auto state = std::make_unique<Halbus::Halbus_State>();
+    EXPECT_EQ(Halbus::HALBUS_MAIN(2, argv, *state), 0);
 
-    EXPECT_EQ(Halbus::EXIT_REQUESTED, 1);
-    EXPECT_EQ(Halbus::FILE_CODE, "si.lmk");
+    EXPECT_EQ(state->EXIT_REQUESTED, 1);
+    EXPECT_EQ(state->FILE_CODE, "si.lmk");
     EXPECT_EQ(fs::current_path(), start);
     std::ifstream in(root / ".vpf" / "halb.set");
     std::ostringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "! Last Working Directory \n  LastDirectory = " + (root / "data").string() + "\n   \n");
-    EXPECT_FLOAT_EQ(Halbus::WAVELENGTH, 1.54056f);
+    EXPECT_FLOAT_EQ(state->WAVELENGTH, 1.54056f);
     Gui::Remove_Script();
     fs::remove_all(root);
 }

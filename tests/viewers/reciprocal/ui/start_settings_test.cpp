@@ -34,8 +34,8 @@ protected:
         fs::create_directories(root / "home");
         fs::create_directories(root / "work");
         setenv("HOME", (root / "home").c_str(), 1);
-        LAST_DIRECTORY.clear();
-        START_DIRECTORY.clear();
+        Shared_State().LAST_DIRECTORY.clear();
+        Shared_State().START_DIRECTORY.clear();
     }
     void TearDown() override {
         fs::current_path(saved_cwd);
@@ -52,6 +52,7 @@ protected:
 };
 
 TEST_F(HalbusStart, SettingsLinesAreRecognisedByTheirKey) {
+    Halbus_State& state = Shared_State();
     const std::string work = (root / "work").string();
     // A directory longer than a fixed-width line would hold is kept whole.
     const fs::path deep = root / std::string(90, 'd');
@@ -78,17 +79,17 @@ TEST_F(HalbusStart, SettingsLinesAreRecognisedByTheirKey) {
 
         Write_Settings(c.text);
         fs::current_path(saved_cwd);
-        LAST_DIRECTORY.clear();
+        state.LAST_DIRECTORY.clear();
         LOAD_SETTINGS_HALB();
-        EXPECT_EQ(LAST_DIRECTORY, c.expected) << c.text;
+        EXPECT_EQ(state.LAST_DIRECTORY, c.expected) << c.text;
         EXPECT_EQ(fs::current_path(), c.expected.empty() ? saved_cwd : fs::path(c.expected)) << c.text;
-        EXPECT_EQ(START_DIRECTORY, saved_cwd.string());
+        EXPECT_EQ(state.START_DIRECTORY, saved_cwd.string());
     }
 }
 
 TEST_F(HalbusStart, MissingSettingsOrMissingDirectoryStartsWhereTheProgramIs) {
     LOAD_SETTINGS_HALB();  // no file at all
-    EXPECT_EQ(LAST_DIRECTORY, "");
+    EXPECT_EQ(Shared_State().LAST_DIRECTORY, "");
     EXPECT_EQ(fs::current_path(), saved_cwd);
 
     Write_Settings("  LastDirectory = " + (root / "gone").string() + "\n");
@@ -126,32 +127,33 @@ TEST_F(HalbusStart, ArgumentDirectoryBecomesTheCurrentOne) {
         std::vector<char*> argv;
         for (const auto& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
         LINE_ARGUMENTS(int(argv.size()), argv.data());
-        EXPECT_EQ(ARG_DIRECTORY, c.directory);
-        EXPECT_EQ(FILE_CODE, c.code);
+        EXPECT_EQ(Shared_State().ARG_DIRECTORY, c.directory);
+        EXPECT_EQ(Shared_State().FILE_CODE, c.code);
         EXPECT_EQ(fs::current_path(), c.current);
     }
 }
 
 TEST_F(HalbusStart, ChosenFileNamesTheInputAndItsCode) {
+    Halbus_State& state = Shared_State();
     Gui::Scripted_Answer chosen;
     chosen.file = (root / "work" / "phase.two.lmk").string();
     Script({chosen, Gui::Scripted_Answer{}});
     SELECT_FILE();
-    EXPECT_EQ(INPUT_FILE_NAME, "phase.two.lmk");
-    EXPECT_EQ(FILE_CODE, "phase.two");
+    EXPECT_EQ(state.INPUT_FILE_NAME, "phase.two.lmk");
+    EXPECT_EQ(state.FILE_CODE, "phase.two");
     EXPECT_EQ(fs::current_path(), root / "work");  // the input is read from there
 
     SELECT_FILE();  // cancelled
-    EXPECT_EQ(INPUT_FILE_NAME, "");
-    EXPECT_EQ(FILE_CODE, "");
+    EXPECT_EQ(state.INPUT_FILE_NAME, "");
+    EXPECT_EQ(state.FILE_CODE, "");
 }
 
 TEST_F(HalbusStart, StatusBarTexts) {
-    WRITE_CELL_STATUSBAR(CELLS[0]);
+    WRITE_CELL_STATUSBAR(Shared_State().CELLS[0]);
     EXPECT_EQ(Gui::Status_Text(1), "      5.4310      5.4310      5.4310   90.00   90.00   90.00");
     WRITE_HKL_STATUSBAR({1, -2, 10});
     EXPECT_EQ(Gui::Status_Text(5), "1  -2  10");
-    WRITE_SPGR_STATUSBAR(SPACE_GROUP);
+    WRITE_SPGR_STATUSBAR(Shared_State().SPACE_GROUP);
     EXPECT_EQ(Gui::Status_Text(3), "F d -3 m");
     Symmetry_Group_Type nameless{};
     WRITE_SPGR_STATUSBAR(nameless);

@@ -8,6 +8,9 @@
 
 #include "tests/viewers/structure3d/io/reader_test_support.hpp"
 #include "viewers/structure3d/objects/magnetic_description.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -17,15 +20,16 @@ using Texts = std::vector<std::string>;
 
 using SceneReaderMagneticBlock = Reader_Test;
 
-Texts Symmetry() { return Magnetic_Description.symmetry_texts.value_or(Texts{}); }
+Texts Symmetry() { return Objects_Part().Magnetic_Description.symmetry_texts.value_or(Texts{}); }
 std::vector<Texts> Magnetic_Operators() {
-    return Magnetic_Description.magnetic_operator_texts.value_or(std::vector<Texts>{});
+    return Objects_Part().Magnetic_Description.magnetic_operator_texts.value_or(std::vector<Texts>{});
 }
-std::size_t K_Count() { return Magnetic_Description.k_vectors ? Magnetic_Description.k_vectors->size() : 0; }
+std::size_t K_Count() { return Objects_Part().Magnetic_Description.k_vectors ? Objects_Part().Magnetic_Description.k_vectors->size() : 0; }
 
 const std::string Atom_Lines = "MATOM Fe1 Fe 0.1 0.2 0.3\nSKP 1 1 1 0 0 0 0 0 0\n";
 
 TEST_F(SceneReaderMagneticBlock, BracesAndKeywordBoundariesReadAlike) {
+    Objects_State& objects = Objects_Part();
     const std::string block = "LATTICE C\nK 0.5 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nSYMM -x,y,-z\nMSYM -u,v,-w,0.0\n"
                               "MATOM Fe1 Fe 0.1 0.2 0.3 SCALE 2.5 GROUP\nSKP 1 1 1 0 0 0 0 0 0\n"
                               "SKP 1 1 0 1 0 0 0 0 0.25\n";
@@ -33,23 +37,23 @@ TEST_F(SceneReaderMagneticBlock, BracesAndKeywordBoundariesReadAlike) {
     Read(cell + "{\n" + block + "}\nATOM O1 O 0 0 0\n");
     const Texts symm = Symmetry();
     const auto msym = Magnetic_Operators();
-    ASSERT_EQ(Magnetic_Atom_List.size(), 1u);
-    const Magnetic_Atom first = Magnetic_Atom_List[0];
-    EXPECT_EQ(Atom_List.size(), 2u);  // the magnetic atom (no ATOM line before it) and O1 after the block
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 1u);
+    const Magnetic_Atom first = objects.Magnetic_Atom_List[0];
+    EXPECT_EQ(objects.Atom_List.size(), 2u);  // the magnetic atom (no ATOM line before it) and O1 after the block
 
     Read(cell + "MAG_STRUCTURE\n" + block + "END_MAG_STRUCTURE\nATOM O1 O 0 0 0\n");
     EXPECT_EQ(Symmetry(), symm);
     EXPECT_EQ(Magnetic_Operators(), msym);
-    EXPECT_EQ(Magnetic_Description.lattice_letter, std::optional<char>('C'));
+    EXPECT_EQ(objects.Magnetic_Description.lattice_letter, std::optional<char>('C'));
     EXPECT_EQ(symm, (Texts{"x,y,z", "-x,y,-z"}));
     EXPECT_EQ(msym, (std::vector<Texts>{{"u,v,w,0.0"}, {"-u,v,-w,0.0"}}));
-    ASSERT_EQ(Magnetic_Atom_List.size(), 1u);
-    const Magnetic_Atom& a = Magnetic_Atom_List[0];
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 1u);
+    const Magnetic_Atom& a = objects.Magnetic_Atom_List[0];
     EXPECT_EQ(a.label, first.label);
     EXPECT_EQ(a.moment_terms.size(), 2u);
     EXPECT_FLOAT_EQ(a.moment_scale, 2.5f);
     EXPECT_TRUE(a.total_moment);
-    EXPECT_EQ(Atom_List.size(), 2u);
+    EXPECT_EQ(objects.Atom_List.size(), 2u);
 }
 
 // LATTICE -P: the structure is centrosymmetric and the operators are doubled with their
@@ -59,7 +63,7 @@ TEST_F(SceneReaderMagneticBlock, CentrosymmetricLatticeDoublesTheOperators) {
         SCOPED_TRACE(marker);
         Read(std::string("{\n") + marker + "K 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\nSYMM -x,y,-z\nMSYM -u,v,-w,0.0\n" +
              Atom_Lines + "}\n");
-        EXPECT_EQ(Magnetic_Description.lattice_letter, std::optional<char>('P'));
+        EXPECT_EQ(Objects_Part().Magnetic_Description.lattice_letter, std::optional<char>('P'));
         EXPECT_EQ(Symmetry(), (Texts{"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z"}));
         EXPECT_EQ(Magnetic_Operators(),
                   (std::vector<Texts>{{"u,v,w,0.0"}, {"-u,v,-w,0.0"}, {"u,v,w,0.0"}, {"-u,v,-w,0.0"}}));
@@ -69,14 +73,15 @@ TEST_F(SceneReaderMagneticBlock, CentrosymmetricLatticeDoublesTheOperators) {
 // K and KVECT groups; a K group ends at the next line, which is read as usual. A label or
 // symbol K on a MATOM line is no propagation vector.
 TEST_F(SceneReaderMagneticBlock, PropagationVectors) {
+    Objects_State& objects = Objects_Part();
     Read("{\nK 0.5 0 0\nK 0 0.5 0\nk 0 0 0.5\nSYMM x,y,z\nMSYM u,v,w,0.0\nMATOM K1 K 0 0 0\nSKP 3 1 1 0 0 0 0 0 0\n}\n");
-    ASSERT_TRUE(Magnetic_Description.k_vectors);
-    EXPECT_EQ(*Magnetic_Description.k_vectors, (std::vector<Vec3f>{{0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, 0.5f}}));
+    ASSERT_TRUE(objects.Magnetic_Description.k_vectors);
+    EXPECT_EQ(*objects.Magnetic_Description.k_vectors, (std::vector<Vec3f>{{0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, 0.5f}}));
     EXPECT_EQ(Symmetry(), Texts{"x,y,z"});
-    ASSERT_EQ(Magnetic_Atom_List.size(), 1u);
-    EXPECT_EQ(Magnetic_Atom_List[0].symbol, "K");
-    ASSERT_EQ(Magnetic_Atom_List[0].moment_terms.size(), 1u);
-    EXPECT_EQ(Magnetic_Atom_List[0].moment_terms[0].k_index, 3);
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 1u);
+    EXPECT_EQ(objects.Magnetic_Atom_List[0].symbol, "K");
+    ASSERT_EQ(objects.Magnetic_Atom_List[0].moment_terms.size(), 1u);
+    EXPECT_EQ(objects.Magnetic_Atom_List[0].moment_terms[0].k_index, 3);
 
     Read("{\nKVECT 0.5 0 0\nKVECT 0 0.5 0\nSYMM x,y,z\nMSYM u,v,w,0.0\n" + Atom_Lines + "}\n");
     EXPECT_EQ(K_Count(), 2u);
@@ -91,8 +96,8 @@ TEST_F(SceneReaderMagneticBlock, SymmAndMsymLines) {
     EXPECT_EQ(Magnetic_Operators(),
               (std::vector<Texts>{{"u,v,w,0.0", "-u,-v,-w,0.0"}, {"-u,-v,w,0.0", "u,v,-w,0.0"}}));
     EXPECT_EQ(K_Count(), 2u);
-    ASSERT_EQ(Scene_Read_Messages.size(), 2u);
-    EXPECT_NE(Scene_Read_Messages[0].find("MSYM"), std::string::npos);
+    ASSERT_EQ(Io_Part().Scene_Read_Messages.size(), 2u);
+    EXPECT_NE(Io_Part().Scene_Read_Messages[0].find("MSYM"), std::string::npos);
 }
 
 // The operator table: rows of number, operator and magnetic operator in u,v,w, in mx,my,mz or
@@ -113,9 +118,9 @@ TEST_F(SceneReaderMagneticBlock, OperatorTable) {
         std::vector<Texts> expected;
         for (const std::string& m : c.magnetic) expected.push_back({m});
         EXPECT_EQ(Magnetic_Operators(), expected);
-        ASSERT_TRUE(Scene_Group);
-        EXPECT_EQ(Scene_Group->Multiplicity, 2);
-        EXPECT_EQ(Magnetic_Atom_List.size(), 1u);
+        ASSERT_TRUE(Scene_Part().Scene_Group);
+        EXPECT_EQ(Scene_Part().Scene_Group->Multiplicity, 2);
+        EXPECT_EQ(Objects_Part().Magnetic_Atom_List.size(), 1u);
     }
 }
 
@@ -125,7 +130,7 @@ TEST_F(SceneReaderMagneticBlock, OperatorTableBoundaries) {
     Read("{\nLATTICE P\nK 0 0 0\nSHUB\n1 x,y,z +1\n2 -x,-y,z -1\nK 0.5 0 0\n" + Atom_Lines + "}\n");
     EXPECT_EQ(Symmetry(), (Texts{"x,y,z", "-x,-y,z"}));
     EXPECT_EQ(K_Count(), 2u);
-    EXPECT_EQ(Magnetic_Atom_List.size(), 1u);
+    EXPECT_EQ(Objects_Part().Magnetic_Atom_List.size(), 1u);
 
     Read("TITLE Shubnikov group, table SHUB\n{\nLATTICE P\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\n"
          "SYMM -x,-y,z\nMSYM u,v,w,0.0\n" + Atom_Lines + "}\n");
@@ -138,15 +143,16 @@ TEST_F(SceneReaderMagneticBlock, OperatorTableBoundaries) {
 // is ignored; a COLOR on an SKP line colours that term and the following ones; a MATOM line
 // right after another hands the first over (without terms); NODISPLAY hides the atom.
 TEST_F(SceneReaderMagneticBlock, MagneticAtomsAndTheirTerms) {
+    Objects_State& objects = Objects_Part();
     Read("CELL 5 5 5 90 90 90\nATOM Fe1 Fe 0.1 0.2 0.3\n{\nLATTICE P\nK 0 0 0\nK 0.5 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\n"
          "SKP 1 1 9 9 9 0 0 0 0\n"
          "MATOM Fe1 Fe 0.1 0.2 0.3 COLOR 1 0 0 1\nSKP 1 1 1 0 0 0 0 0 0\nSKP 2 1 0 1 0 0 0.5 0 0.25 COLOR 0 1 0 1\n"
          "SKP 1 1 0 0 1 0 0 0 0\n"
          "MATOM Fe2 Fe 0.5 0.5 0.5\nMATOM Fe3 Fe 0.7 0.7 0.7 NODISPLAY ENVELOP ENVELOPCOL 1 0 1 0.5 EDGECOL 0 0 1\n"
          "SKP 1 1 0 0 2 0 0 0 0\n}\n");
-    EXPECT_EQ(Atom_List.size(), 1u);  // the ATOM line came first: magnetic atoms add no atoms
-    ASSERT_EQ(Magnetic_Atom_List.size(), 3u);
-    const Magnetic_Atom& a = Magnetic_Atom_List[0];
+    EXPECT_EQ(objects.Atom_List.size(), 1u);  // the ATOM line came first: magnetic atoms add no atoms
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 3u);
+    const Magnetic_Atom& a = objects.Magnetic_Atom_List[0];
     ASSERT_EQ(a.moment_terms.size(), 3u);
     EXPECT_EQ(a.moment_terms[0].arrow_colour, (Colour4{1, 0, 0, 1}));
     EXPECT_EQ(a.moment_terms[1].arrow_colour, (Colour4{0, 1, 0, 1}));
@@ -156,10 +162,10 @@ TEST_F(SceneReaderMagneticBlock, MagneticAtomsAndTheirTerms) {
     EXPECT_FALSE(a.hidden);
     EXPECT_FALSE(a.envelope_shown);
 
-    EXPECT_EQ(Magnetic_Atom_List[1].label, "Fe2");
-    EXPECT_TRUE(Magnetic_Atom_List[1].moment_terms.empty());
+    EXPECT_EQ(objects.Magnetic_Atom_List[1].label, "Fe2");
+    EXPECT_TRUE(objects.Magnetic_Atom_List[1].moment_terms.empty());
 
-    const Magnetic_Atom& c = Magnetic_Atom_List[2];
+    const Magnetic_Atom& c = objects.Magnetic_Atom_List[2];
     EXPECT_TRUE(c.hidden);
     EXPECT_TRUE(c.envelope_shown);
     EXPECT_EQ(c.envelope_colour, (Colour4{1, 0, 1, 0.5f}));
@@ -171,14 +177,15 @@ TEST_F(SceneReaderMagneticBlock, MagneticAtomsAndTheirTerms) {
 // Without ATOM lines every placed magnetic atom is also an atom (aux size 0.5); with SPHERICAL
 // the moment is modulus, phi, theta: 2 0 90 in a cubic cell lies along a.
 TEST_F(SceneReaderMagneticBlock, AtomsFromMagneticAtomsAndSphericalMoments) {
+    Objects_State& objects = Objects_Part();
     Read("CELL 4 4 4 90 90 90\nSPHERICAL\n{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0.0\n"
          "MATOM Mn1 Mn 0 0 0\nSKP 1 1 2.0 0 90 0 0 0 0\nSKP 1 1 3.0 90 90 1.0 0 0 0\n"
          "MATOM Mn2 Mn 0.5 0.5\n}\n");
-    ASSERT_EQ(Atom_List.size(), 1u);
-    EXPECT_EQ(Atom_List[0].label, "Mn1");
-    EXPECT_FLOAT_EQ(Atom_List[0].aux_size, 0.5f);
-    ASSERT_EQ(Magnetic_Atom_List.size(), 1u);  // Mn2 has no z
-    const auto& terms = Magnetic_Atom_List[0].moment_terms;
+    ASSERT_EQ(objects.Atom_List.size(), 1u);
+    EXPECT_EQ(objects.Atom_List[0].label, "Mn1");
+    EXPECT_FLOAT_EQ(objects.Atom_List[0].aux_size, 0.5f);
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 1u);  // Mn2 has no z
+    const auto& terms = objects.Magnetic_Atom_List[0].moment_terms;
     ASSERT_EQ(terms.size(), 2u);
     const float expected[2][3] = {{2, 0, 0}, {0, 3, 0}};
     for (std::size_t t = 0; t < 2; ++t)
@@ -197,10 +204,10 @@ TEST_F(SceneReaderMagneticBlock, TableBounds) {
     Read(text + "}\n");
     EXPECT_EQ(K_Count(), 24u);
     EXPECT_EQ(Symmetry().size(), 384u);
-    ASSERT_EQ(Magnetic_Atom_List.size(), 1u);
-    EXPECT_EQ(Magnetic_Atom_List[0].moment_terms.size(), 24u);
+    ASSERT_EQ(Objects_Part().Magnetic_Atom_List.size(), 1u);
+    EXPECT_EQ(Objects_Part().Magnetic_Atom_List[0].moment_terms.size(), 24u);
     std::string all;
-    for (const std::string& m : Scene_Read_Messages) all += m + "\n";
+    for (const std::string& m : Io_Part().Scene_Read_Messages) all += m + "\n";
     for (const char* what : {"24 propagation", "384 operators", "24 moment terms"})
         EXPECT_NE(all.find(what), std::string::npos) << what << " in\n" << all;
 
@@ -217,8 +224,8 @@ TEST_F(SceneReaderMagneticBlock, UnreadableBlockLines) {
     Read("{\nLATTICE\nK a b c\nK 0 0 0\nSYMM\nMSYM\nSYMM x,y,z\nMSYM u,v,w,0.0\nMATOM Fe1 Fe 0 0 0\n"
          "SKP one 1 1 0 0 0 0 0 0\nSKP 1 1 1 0 0\nSKP 1 1 1 0 0 0 0 0 0 COLOR red\n}\n");
     EXPECT_EQ(K_Count(), 1u);
-    ASSERT_EQ(Magnetic_Atom_List.size(), 1u);
-    EXPECT_EQ(Magnetic_Atom_List[0].moment_terms.size(), 1u);
+    ASSERT_EQ(Objects_Part().Magnetic_Atom_List.size(), 1u);
+    EXPECT_EQ(Objects_Part().Magnetic_Atom_List[0].moment_terms.size(), 1u);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include "tests/support/files.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -74,9 +76,9 @@ void Expect_Same_Listing(const std::string& actual, const std::vector<std::strin
 // The listing of the scene's magnetic atoms, written out from the layout and the formula.
 std::vector<std::string> Expected_Atom_Blocks(const std::array<Vec3f, 3>& axes) {
     std::vector<std::string> lines;
-    const Scene_Box_Type box = *Scene_Box;
+    const Scene_Box_Type box = *Scene_Part().Scene_Box;
     const auto inside = [](float v, float lo, float hi) { return v >= lo && v <= hi; };
-    for (const Magnetic_Atom& atom : Magnetic_Atom_List) {
+    for (const Magnetic_Atom& atom : Objects_Part().Magnetic_Atom_List) {
         lines.push_back(Padded("Atom : " + atom.label, 17) + Padded(atom.symbol, 2));
         lines.push_back(std::string(84, '-'));
         lines.push_back("        x        y        z        Translation    k MSYM     m(a)     m(b)     m(c)     Mtot");
@@ -94,7 +96,7 @@ std::vector<std::string> Expected_Atom_Blocks(const std::array<Vec3f, 3>& axes) 
                                                110));
                         double sum[3] = {0.0, 0.0, 0.0};
                         for (const Moment_Term& term : atom.moment_terms) {
-                            const Vec3f k = (*Magnetic_Description.k_vectors)[term.k_index - 1];
+                            const Vec3f k = (*Objects_Part().Magnetic_Description.k_vectors)[term.k_index - 1];
                             const double psi = -2.0 * Pi * (k[0] * tx + k[1] * ty + k[2] * tz + term.phase);
                             const std::complex<double> factor(std::cos(psi), std::sin(psi));
                             std::string line = std::string(46, ' ') + I(term.k_index, 5) + I(term.operator_set, 5);
@@ -138,7 +140,7 @@ void Set_Axes(const std::array<Vec3f, 3>& axes) {
     cell.alpha = cell.beta = cell.gamma = 90.0f;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) cell.N[i][j] = axes[j][i];
-    Scene_Cell = cell;
+    Scene_Part().Scene_Cell = cell;
 }
 
 class Structure3dMomentList : public ::testing::Test {
@@ -147,9 +149,9 @@ protected:
     void TearDown() override { Clear(); }
     static void Clear() {
         Free_Magnetic_Description();
-        Magnetic_Atom_List.clear();
-        Scene_Cell.reset();
-        Scene_Box.reset();
+        Objects_Part().Magnetic_Atom_List.clear();
+        Scene_Part().Scene_Cell.reset();
+        Scene_Part().Scene_Box.reset();
     }
     static std::string Listing() {
         std::ostringstream out;
@@ -166,15 +168,16 @@ TEST_F(Structure3dMomentList, NoMagneticAtomsGiveOneLine) {
 }
 
 TEST_F(Structure3dMomentList, CubicCellWithHalfPropagationAlongC) {
+    Objects_State& objects = Objects_Part();
     const std::vector<Vec3f> k = {{0.0f, 0.0f, 0.5f}};
     const std::vector<std::string> symm = {"x,y,z"};
     Store_Magnetic_Description("P", k, symm, {{"u,v,w,0.0"}}, 1, 1, 1);
     const std::array<Vec3f, 3> cubic = {Vec3f{1, 0, 0}, Vec3f{0, 1, 0}, Vec3f{0, 0, 1}};
     Set_Axes(cubic);
     Set_Default_Box();
-    Magnetic_Atom_List.push_back(One_Term_Atom("Fe1", {0.1f, 0.1f, 0.1f}, {{{2.0f, 0.0f}, {}, {}}}, 0.0f));
-    Magnetic_Atom_List.push_back(One_Term_Atom("Fe2", {0.5f, 0.5f, 0.5f}, {{{2.0f, 0.0f}, {}, {}}}, 0.0f));
-    ASSERT_EQ(Magnetic_Atom_List[0].orbit_positions.size(), 1u);
+    objects.Magnetic_Atom_List.push_back(One_Term_Atom("Fe1", {0.1f, 0.1f, 0.1f}, {{{2.0f, 0.0f}, {}, {}}}, 0.0f));
+    objects.Magnetic_Atom_List.push_back(One_Term_Atom("Fe2", {0.5f, 0.5f, 0.5f}, {{{2.0f, 0.0f}, {}, {}}}, 0.0f));
+    ASSERT_EQ(objects.Magnetic_Atom_List[0].orbit_positions.size(), 1u);
 
     std::vector<std::string> expected = {" Magnetic lattice type : P",
                                          " ",
@@ -208,6 +211,7 @@ TEST_F(Structure3dMomentList, CubicCellWithHalfPropagationAlongC) {
 }
 
 TEST_F(Structure3dMomentList, TermsSumAndTotalIsTheCartesianLength) {
+    Objects_State& objects = Objects_Part();
     // Two operators, a quarter propagation vector and a complex term with a phase, in a
     // hexagonal cell: the sum of the crystal-axis components is listed as it is, Mtot through
     // the axis directions a = (1, 0, 0) and b = (-1/2, sqrt 3 / 2, 0).
@@ -225,12 +229,12 @@ TEST_F(Structure3dMomentList, TermsSumAndTotalIsTheCartesianLength) {
                                     {{{0.0f, 0.0f}, {1.5f, 0.0f}, {0.0f, 0.5f}}}};
     const float phase[] = {0.1f, 0.0f};
     const Colour4 colour[] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}};
-    Magnetic_Atom_List.push_back(
+    objects.Magnetic_Atom_List.push_back(
         Make_Magnetic_Atom({.label = "Mn1", .symbol = "Mn", .position = {0.2f, 0.3f, 0.4f}, .k_index = k_index,
                             .operator_set = set, .coefficient = coefficient, .phase = phase, .colour = colour,
                             .moment_scale = 2.0f, .hidden = false, .total_moment = true, .n = 2}));
-    ASSERT_EQ(Magnetic_Atom_List[0].orbit_positions.size(), 2u);
-    ASSERT_EQ(Magnetic_Atom_List[0].moment_terms.size(), 2u);
+    ASSERT_EQ(objects.Magnetic_Atom_List[0].orbit_positions.size(), 2u);
+    ASSERT_EQ(objects.Magnetic_Atom_List[0].moment_terms.size(), 2u);
 
     std::vector<std::string> expected = {" Magnetic lattice type : P",
                                          " ",
@@ -257,7 +261,7 @@ TEST_F(Structure3dMomentList, AbsentPartsAndAtomsWithoutTerms) {
     atom.label = "Co1";
     atom.symbol = "Co";
     atom.orbit_positions = {{0.1f, 0.1f, 0.1f}};
-    Magnetic_Atom_List.push_back(atom);
+    Objects_Part().Magnetic_Atom_List.push_back(atom);
 
     const std::vector<std::string> expected = {
         " ",

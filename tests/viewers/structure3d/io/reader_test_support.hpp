@@ -17,6 +17,9 @@
 #include "viewers/structure3d/objects/polyhedra.hpp"
 #include "viewers/structure3d/render/frame.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace Structure3d_Test {
 
@@ -27,13 +30,13 @@ protected:
     void SetUp() override {
         if (!context->Ready()) GTEST_SKIP() << context->Problem();
         // A scene with nothing in it (the reader keeps the cell of a file without CELL).
-        Scenexa::Scene_Cell.reset();
-        Scenexa::Scene_Axes.reset();
-        Scenexa::Scene_Box.reset();
-        Scenexa::Scene_Group.reset();
-        Scenexa::View_Orientation = Scenexa::No_Rotation;
-        Scenexa::Reader_Current_Colour = {0.0f, 0.0f, 0.0f, 0.0f};
-        Scenexa::Background_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
+        Scenexa::Scene_Part().Scene_Cell.reset();
+        Scenexa::Scene_Part().Scene_Axes.reset();
+        Scenexa::Scene_Part().Scene_Box.reset();
+        Scenexa::Scene_Part().Scene_Group.reset();
+        Scenexa::Scene_Part().View_Orientation = Scenexa::No_Rotation;
+        Scenexa::Io_Part().Reader_Current_Colour = {0.0f, 0.0f, 0.0f, 0.0f};
+        Scenexa::Render_Part().Background_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
     }
     void TearDown() override {
         Scenexa::Delete_All_Atoms();
@@ -54,7 +57,7 @@ protected:
         Scenexa::Read_Scene_File(File(text), view);
     }
     static std::string Group_Symbol() {
-        return Scenexa::Scene_Group ? std::string(Scenexa::Scene_Group->HM_Symbol) : std::string("(none)");
+        return Scenexa::Scene_Part().Scene_Group ? std::string(Scenexa::Scene_Part().Scene_Group->HM_Symbol) : std::string("(none)");
     }
 
     test_support::Scratch_Directory scratch{"scenexa_reader"};

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "tests/viewers/structure3d/io/reader_test_support.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -30,6 +32,7 @@ bool Same(const Vec3f& a, const Vec3f& b) {
 using SceneEndToEnd = Reader_Test;
 
 TEST_F(SceneEndToEnd, RockSaltWithBondsAndOctahedra) {
+    Objects_State& objects = Objects_Part();
     Read("! rock salt\n"
          "TITLE NaCl with its octahedra\n"
          "SPACEG F m -3 m\n"
@@ -42,9 +45,9 @@ TEST_F(SceneEndToEnd, RockSaltWithBondsAndOctahedra) {
          "POLY Na1 COLOR 0.5 0.5 1 0.6 EDGE EDGECOL 0 0 1 RADIUS 1.5\n");
 
     // Atoms: the four positions of the face-centred lattice each.
-    ASSERT_EQ(Atom_List.size(), 2u);
+    ASSERT_EQ(objects.Atom_List.size(), 2u);
     const std::vector<Vec3f> sodium{{0, 0, 0}, {0, 0.5f, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 0}};
-    for (const Scene_Atom& atom : Atom_List) {
+    for (const Scene_Atom& atom : objects.Atom_List) {
         SCOPED_TRACE(atom.label);
         ASSERT_EQ(atom.cell_positions.size(), 4u);
         const Vec3f shift = atom.label == "Na1" ? Vec3f{0, 0, 0} : Vec3f{0.5f, 0.5f, 0.5f};
@@ -55,11 +58,11 @@ TEST_F(SceneEndToEnd, RockSaltWithBondsAndOctahedra) {
                 << p[0] << " " << p[1] << " " << p[2];
         }
     }
-    EXPECT_EQ(Atom_List[1].colour, (Colour4{0, 1, 0, 1}));
+    EXPECT_EQ(objects.Atom_List[1].colour, (Colour4{0, 1, 0, 1}));
 
     // Bonds: each of the four sodium positions has its six chlorine neighbours at a / 2.
-    ASSERT_EQ(Bond_Definition_List.size(), 2u);
-    for (const Bond_Definition& d : Bond_Definition_List) {
+    ASSERT_EQ(objects.Bond_Definition_List.size(), 2u);
+    for (const Bond_Definition& d : objects.Bond_Definition_List) {
         SCOPED_TRACE(d.name_1);
         std::size_t segments = 0;
         for (const Bond_Segment_Set& set : d.segment_sets)
@@ -70,14 +73,14 @@ TEST_F(SceneEndToEnd, RockSaltWithBondsAndOctahedra) {
         EXPECT_EQ(segments, 24u);
         EXPECT_FALSE(Placed_Bonds(d).empty());
     }
-    EXPECT_FLOAT_EQ(Bond_Definition_List[0].radius, 0.3f);
-    EXPECT_FLOAT_EQ(Bond_Definition_List[1].radius, 1.0f);
-    EXPECT_FLOAT_EQ(Largest_Symbol_Bond_Distance, 2.6f);
+    EXPECT_FLOAT_EQ(objects.Bond_Definition_List[0].radius, 0.3f);
+    EXPECT_FLOAT_EQ(objects.Bond_Definition_List[1].radius, 1.0f);
+    EXPECT_FLOAT_EQ(Scene_Part().Largest_Symbol_Bond_Distance, 2.6f);
 
     // Polyhedra: one octahedron (6 vertices, 8 triangles) per sodium position, with the line's
     // face colour and edges.
-    ASSERT_EQ(Polyhedra_List.size(), 1u);
-    const Polyhedra_Definition& p = Polyhedra_List[0];
+    ASSERT_EQ(objects.Polyhedra_List.size(), 1u);
+    const Polyhedra_Definition& p = objects.Polyhedra_List[0];
     ASSERT_EQ(p.sets.size(), 1u);
     const Polyhedron_Set& set = p.sets[0];
     EXPECT_EQ(set.centres.size(), 4u);
@@ -99,10 +102,10 @@ TEST_F(SceneEndToEnd, RockSaltWithBondsAndOctahedra) {
     // A POLY line without EDGE draws no edges and keeps the default width.
     Read("SPACEG F m -3 m\nCELL 5.0 5.0 5.0 90 90 90\nATOM Na1 Na 0 0 0\nATOM Cl1 Cl 0.5 0.5 0.5\n"
          "CONN Na Cl 0 2.6 RADIUS 0.3\nPOLY Na1\n");
-    ASSERT_EQ(Polyhedra_List.size(), 1u);
-    ASSERT_FALSE(Polyhedra_List[0].sets.empty());
-    EXPECT_FALSE(Polyhedra_List[0].sets[0].draw_edges);
-    EXPECT_FLOAT_EQ(Polyhedra_List[0].sets[0].edge_width, 1.0f);
+    ASSERT_EQ(objects.Polyhedra_List.size(), 1u);
+    ASSERT_FALSE(objects.Polyhedra_List[0].sets.empty());
+    EXPECT_FALSE(objects.Polyhedra_List[0].sets[0].draw_edges);
+    EXPECT_FLOAT_EQ(objects.Polyhedra_List[0].sets[0].edge_width, 1.0f);
 }
 
 }  // namespace

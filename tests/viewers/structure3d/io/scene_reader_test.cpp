@@ -12,6 +12,10 @@
 #include "tests/viewers/structure3d/io/reader_test_support.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -45,7 +49,9 @@ using SceneReaderKeywords = Reader_Test;
 // One file per case, read into an empty scene (a 4 A cubic cell given first where the case
 // needs a previous cell), then the case's check.
 TEST_F(SceneReaderKeywords, LinesAndWhatTheyDo) {
-    const auto cell_a = [] { return Scene_Cell ? Scene_Cell->a : -1.0f; };
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
+    const auto cell_a = [&scene] { return scene.Scene_Cell ? scene.Scene_Cell->a : -1.0f; };
     const struct {
         const char* name;
         std::string text;
@@ -56,39 +62,39 @@ TEST_F(SceneReaderKeywords, LinesAndWhatTheyDo) {
          [&] { EXPECT_FLOAT_EQ(cell_a(), 5.4321f); }},
         {"five cell numbers: the 10 A cube", "CELL 5 5 5 90 90\n", [&] {
              EXPECT_FLOAT_EQ(cell_a(), 10.0f);
-             EXPECT_FLOAT_EQ(Scene_Cell->gamma, 90.0f);
+             EXPECT_FLOAT_EQ(scene.Scene_Cell->gamma, 90.0f);
          }},
         {"a title holding CELL is a title", "CELL 4 4 4 90 90 90\nTITLE Cell of NaCl\n",
          [&] { EXPECT_FLOAT_EQ(cell_a(), 4.0f); }},
         {"a comment holding CELL", "CELL 4 4 4 90 90 90\n! CELL 3 3 3 90 90 90\n# cell 2 2 2 90 90 90\n",
          [&] { EXPECT_FLOAT_EQ(cell_a(), 4.0f); }},
         {"the writers' cell flags", "CELL 5 6 7 90 90 90   DISPLAY MULTIPLE RADIUS\n", [&] {
-             EXPECT_FALSE(Scene_Cell->hidden);
-             EXPECT_TRUE(Scene_Cell->multiple);
+             EXPECT_FALSE(scene.Scene_Cell->hidden);
+             EXPECT_TRUE(scene.Scene_Cell->multiple);
          }},
         {"a hidden cell", "CELL 5 6 7 90 90 90 NODISPLAY\n", [&] {
-             EXPECT_TRUE(Scene_Cell->hidden);
-             EXPECT_FALSE(Scene_Cell->multiple);
+             EXPECT_TRUE(scene.Scene_Cell->hidden);
+             EXPECT_FALSE(scene.Scene_Cell->multiple);
          }},
         {"a refused cell keeps the cell, takes the flags", "CELL 4 4 4 90 90 90\nCELL 0 4 4 90 90 90 NODISPLAY\n",
          [&] {
              EXPECT_FLOAT_EQ(cell_a(), 4.0f);
-             EXPECT_TRUE(Scene_Cell->hidden);
+             EXPECT_TRUE(scene.Scene_Cell->hidden);
          }},
-        {"box of six", "BOX -1 2 -0.5 1.5 0 3\n", [] {
-             ASSERT_TRUE(Scene_Box);
-             EXPECT_FLOAT_EQ(Scene_Box->xmin, -1.0f);
-             EXPECT_FLOAT_EQ(Scene_Box->ymax, 1.5f);
-             EXPECT_FLOAT_EQ(Scene_Box->zmax, 3.0f);
+        {"box of six", "BOX -1 2 -0.5 1.5 0 3\n", [&scene] {
+             ASSERT_TRUE(scene.Scene_Box);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->xmin, -1.0f);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->ymax, 1.5f);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->zmax, 3.0f);
          }},
-        {"box of five: the default box", "BOX -1 2 -0.5 1.5 0\n", [] {
-             ASSERT_TRUE(Scene_Box);
-             EXPECT_FLOAT_EQ(Scene_Box->xmin, -0.15f);
-             EXPECT_FLOAT_EQ(Scene_Box->zmax, 1.15f);
+        {"box of five: the default box", "BOX -1 2 -0.5 1.5 0\n", [&scene] {
+             ASSERT_TRUE(scene.Scene_Box);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->xmin, -0.15f);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->zmax, 1.15f);
          }},
-        {"atom with colour, radius and NODISPLAY", "ATOM O1 O 0.1 0.2 0.3 COLOR 1 0 0 1 RADIUS 0.5 NODISPLAY\n", [] {
-             ASSERT_EQ(Atom_List.size(), 1u);
-             const Scene_Atom& a = Atom_List[0];
+        {"atom with colour, radius and NODISPLAY", "ATOM O1 O 0.1 0.2 0.3 COLOR 1 0 0 1 RADIUS 0.5 NODISPLAY\n", [&objects] {
+             ASSERT_EQ(objects.Atom_List.size(), 1u);
+             const Scene_Atom& a = objects.Atom_List[0];
              EXPECT_EQ(a.label, "O1");
              EXPECT_EQ(a.symbol, "O");
              EXPECT_TRUE(a.hidden);
@@ -97,68 +103,68 @@ TEST_F(SceneReaderKeywords, LinesAndWhatTheyDo) {
              EXPECT_FALSE(a.colour_from_table);
              for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(a.position[i], 0.1f * float(i + 1), 1e-6f);
          }},
-        {"atom with the element's colour and radius", "ATOM O1 O 0.1 0.2 0.3\n", [] {
-             ASSERT_EQ(Atom_List.size(), 1u);
-             EXPECT_FALSE(Atom_List[0].hidden);
-             EXPECT_FLOAT_EQ(Atom_List[0].radius, Element_Radius("O"));
-             EXPECT_EQ(Atom_List[0].colour, Element_Colour("O"));
+        {"atom with the element's colour and radius", "ATOM O1 O 0.1 0.2 0.3\n", [&objects] {
+             ASSERT_EQ(objects.Atom_List.size(), 1u);
+             EXPECT_FALSE(objects.Atom_List[0].hidden);
+             EXPECT_FLOAT_EQ(objects.Atom_List[0].radius, Element_Radius("O"));
+             EXPECT_EQ(objects.Atom_List[0].colour, Element_Colour("O"));
          }},
-        {"atom without z", "ATOM O1 O 0.1 0.2\n", [] { EXPECT_TRUE(Atom_List.empty()); }},
-        {"atom inside a magnetic block", "{\nATOM O1 O 0.1 0.2 0.3\n}\n", [] { EXPECT_TRUE(Atom_List.empty()); }},
-        {"magnetic atom outside a block", "MATOM Fe1 Fe 0.1 0.2 0.3\nSKP 1 1 1 0 0 0 0 0 0\n", [] {
-             EXPECT_TRUE(Atom_List.empty());
-             EXPECT_TRUE(Magnetic_Atom_List.empty());
+        {"atom without z", "ATOM O1 O 0.1 0.2\n", [&objects] { EXPECT_TRUE(objects.Atom_List.empty()); }},
+        {"atom inside a magnetic block", "{\nATOM O1 O 0.1 0.2 0.3\n}\n", [&objects] { EXPECT_TRUE(objects.Atom_List.empty()); }},
+        {"magnetic atom outside a block", "MATOM Fe1 Fe 0.1 0.2 0.3\nSKP 1 1 1 0 0 0 0 0 0\n", [&objects] {
+             EXPECT_TRUE(objects.Atom_List.empty());
+             EXPECT_TRUE(objects.Magnetic_Atom_List.empty());
          }},
-        {"lmk atom: the species by two characters", "Atom O1 O2- 0.1 0.2 0.3 0.5 1.0\n", [] {
-             ASSERT_EQ(Atom_List.size(), 1u);
-             EXPECT_EQ(Atom_List[0].symbol, "O2");
-             EXPECT_FLOAT_EQ(Atom_List[0].radius, 1.0f);
+        {"lmk atom: the species by two characters", "Atom O1 O2- 0.1 0.2 0.3 0.5 1.0\n", [&objects] {
+             ASSERT_EQ(objects.Atom_List.size(), 1u);
+             EXPECT_EQ(objects.Atom_List[0].symbol, "O2");
+             EXPECT_FLOAT_EQ(objects.Atom_List[0].radius, 1.0f);
          }},
-        {"atom labelled like a keyword", "ATOM BOND K 0 0 0\nATOM Cell1 K 0.5 0.5 0.5\n", [] {
-             EXPECT_EQ(Atom_List.size(), 2u);
-             EXPECT_TRUE(Bond_Definition_List.empty());
-             EXPECT_FALSE(Scene_Cell);
+        {"atom labelled like a keyword", "ATOM BOND K 0 0 0\nATOM Cell1 K 0.5 0.5 0.5\n", [&objects, &scene] {
+             EXPECT_EQ(objects.Atom_List.size(), 2u);
+             EXPECT_TRUE(objects.Bond_Definition_List.empty());
+             EXPECT_FALSE(scene.Scene_Cell);
          }},
         {"conn raises the largest distance", "ATOM O1 O 0 0 0\nATOM Fe1 Fe 0.5 0 0\nCONN O Fe 0 3.5\n",
-         [] { EXPECT_FLOAT_EQ(Largest_Symbol_Bond_Distance, 3.5f); }},
-        {"unreadable conn", "CONN O Fe zero 3.5\n", [] {
-             EXPECT_FLOAT_EQ(Largest_Symbol_Bond_Distance, 1.9f);
-             EXPECT_TRUE(Bond_Definition_List.empty());
+         [&scene] { EXPECT_FLOAT_EQ(scene.Largest_Symbol_Bond_Distance, 3.5f); }},
+        {"unreadable conn", "CONN O Fe zero 3.5\n", [&scene, &objects] {
+             EXPECT_FLOAT_EQ(scene.Largest_Symbol_Bond_Distance, 1.9f);
+             EXPECT_TRUE(objects.Bond_Definition_List.empty());
          }},
         {"bond and conn with their radius and colour",
-         "ATOM O1 O 0 0 0\nATOM Fe1 Fe 0.2 0 0\nBOND O1 Fe1 0.5 2.5 RADIUS 0.4 COLOR 0 1 0 1\nconn O Fe 0 2.1 NODISPLAY\n", [] {
-             ASSERT_EQ(Bond_Definition_List.size(), 2u);
-             const Bond_Definition& b = Bond_Definition_List[0];
+         "ATOM O1 O 0 0 0\nATOM Fe1 Fe 0.2 0 0\nBOND O1 Fe1 0.5 2.5 RADIUS 0.4 COLOR 0 1 0 1\nconn O Fe 0 2.1 NODISPLAY\n", [&objects] {
+             ASSERT_EQ(objects.Bond_Definition_List.size(), 2u);
+             const Bond_Definition& b = objects.Bond_Definition_List[0];
              EXPECT_EQ(b.name_1, "O1");
              EXPECT_FALSE(b.by_symbol);
              EXPECT_TRUE(b.own_colour);
              EXPECT_FLOAT_EQ(b.radius, 0.4f);
              EXPECT_FLOAT_EQ(b.max_distance, 2.5f);
-             const Bond_Definition& c = Bond_Definition_List[1];
+             const Bond_Definition& c = objects.Bond_Definition_List[1];
              EXPECT_TRUE(c.by_symbol);
              EXPECT_TRUE(c.hidden);
              EXPECT_FLOAT_EQ(c.radius, 1.0f);
          }},
-        {"spaceg after spgr", "SPGR P 1\nSPACEG P 21/c\n", [] {
+        {"spaceg after spgr", "SPGR P 1\nSPACEG P 21/c\n", [&scene] {
              EXPECT_EQ(Trimmed(Group_Symbol()), "P 21/c");
-             EXPECT_EQ(Scene_Group->Multiplicity, 4);
+             EXPECT_EQ(scene.Scene_Group->Multiplicity, 4);
          }},
         {"spgr alone", "Spgr P 21/c\n", [] { EXPECT_EQ(Trimmed(Group_Symbol()), "P 21/c"); }},
-        {"no group: P 1", "CELL 4 4 4 90 90 90\n", [] { EXPECT_EQ(Scene_Group->Multiplicity, 1); }},
-        {"flags and background", "MOLECULE\narrow_disp\nBKG 1 1 1 0.5\n", [] {
-             EXPECT_TRUE(Molecule_Mode);
-             EXPECT_FLOAT_EQ(Arrow_Offset, 0.0f);
-             EXPECT_EQ(Background_Colour, (Colour4{1.0f, 1.0f, 1.0f, 0.5f}));
+        {"no group: P 1", "CELL 4 4 4 90 90 90\n", [&scene] { EXPECT_EQ(scene.Scene_Group->Multiplicity, 1); }},
+        {"flags and background", "MOLECULE\narrow_disp\nBKG 1 1 1 0.5\n", [&scene] {
+             EXPECT_TRUE(scene.Molecule_Mode);
+             EXPECT_FLOAT_EQ(Render_Part().Arrow_Offset, 0.0f);
+             EXPECT_EQ(Render_Part().Background_Colour, (Colour4{1.0f, 1.0f, 1.0f, 0.5f}));
          }},
         {"molecule box from the atoms",
-         "MOLECULE\nATOM C1 C 5 5.5 6\nATOM C2 C 7 6.5 5\nATOM C3 C 6 6 7\n", [] {
-             ASSERT_TRUE(Scene_Box);
-             EXPECT_FLOAT_EQ(Scene_Box->xmin, 5.0f);
-             EXPECT_FLOAT_EQ(Scene_Box->xmax, 7.0f);
-             EXPECT_FLOAT_EQ(Scene_Box->ymin, 5.5f);
-             EXPECT_FLOAT_EQ(Scene_Box->ymax, 6.5f);
-             EXPECT_FLOAT_EQ(Scene_Box->zmin, 5.0f);
-             EXPECT_FLOAT_EQ(Scene_Box->zmax, 7.0f);
+         "MOLECULE\nATOM C1 C 5 5.5 6\nATOM C2 C 7 6.5 5\nATOM C3 C 6 6 7\n", [&scene] {
+             ASSERT_TRUE(scene.Scene_Box);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->xmin, 5.0f);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->xmax, 7.0f);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->ymin, 5.5f);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->ymax, 6.5f);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->zmin, 5.0f);
+             EXPECT_FLOAT_EQ(scene.Scene_Box->zmax, 7.0f);
          }},
     };
     for (const auto& c : cases) {
@@ -172,12 +178,13 @@ TEST_F(SceneReaderKeywords, LinesAndWhatTheyDo) {
 // Three generator lines make one group (P 21/c from its generators); a second group is
 // ignored and the line after the first group is read.
 TEST_F(SceneReaderKeywords, FirstGeneratorGroupOnly) {
+    Scene_State& scene = Scene_Part();
     Read("GENR -x,y+1/2,-z+1/2\nGENR -x,-y,-z\nGENR x,y,z\nCELL 5 6 7 90 100 90\nGENR x+1/2,y+1/2,z\n");
-    ASSERT_TRUE(Scene_Group);
-    EXPECT_EQ(Scene_Group->Multiplicity, 4);
-    EXPECT_EQ(Scene_Group->Num_Lattice_Points, 1);
-    ASSERT_TRUE(Scene_Cell);
-    EXPECT_FLOAT_EQ(Scene_Cell->beta, 100.0f);
+    ASSERT_TRUE(scene.Scene_Group);
+    EXPECT_EQ(scene.Scene_Group->Multiplicity, 4);
+    EXPECT_EQ(scene.Scene_Group->Num_Lattice_Points, 1);
+    ASSERT_TRUE(scene.Scene_Cell);
+    EXPECT_FLOAT_EQ(scene.Scene_Cell->beta, 100.0f);
 }
 
 // The view keywords act only when the caller passes the orientation; the last one wins.
@@ -206,40 +213,43 @@ TEST_F(SceneReaderKeywords, ViewKeywords) {
     }
     // Without the orientation the keywords change nothing.
     Quaternion kept{0.5f, 0.5f, 0.5f, 0.5f};
-    View_Orientation = kept;
+    Scene_Part().View_Orientation = kept;
     Read("VIEW 1 0 0\n");
-    EXPECT_EQ(View_Orientation, kept);
+    EXPECT_EQ(Scene_Part().View_Orientation, kept);
 }
 
 // A file without CELL keeps the cell of the last read.
 TEST_F(SceneReaderKeywords, FileWithoutCellKeepsTheCell) {
+    Scene_State& scene = Scene_Part();
     Read("CELL 4 5 6 90 90 120 COLOR 1 0 0 1\n");
-    EXPECT_EQ(Reader_Current_Colour, (Colour4{1, 0, 0, 1}));
+    EXPECT_EQ(Io_Part().Reader_Current_Colour, (Colour4{1, 0, 0, 1}));
     Read("ATOM O1 O 0 0 0\n");
-    ASSERT_TRUE(Scene_Cell);
-    EXPECT_FLOAT_EQ(Scene_Cell->c, 6.0f);
-    EXPECT_FLOAT_EQ(Scene_Cell->gamma, 120.0f);
-    EXPECT_EQ(Scene_Cell->colour, (Colour4{0.5f, 0.5f, 0.5f, 1.0f}));  // a COLOR on the CELL line is no cell colour
-    EXPECT_EQ(Atom_List.size(), 1u);
+    ASSERT_TRUE(scene.Scene_Cell);
+    EXPECT_FLOAT_EQ(scene.Scene_Cell->c, 6.0f);
+    EXPECT_FLOAT_EQ(scene.Scene_Cell->gamma, 120.0f);
+    EXPECT_EQ(scene.Scene_Cell->colour, (Colour4{0.5f, 0.5f, 0.5f, 1.0f}));  // a COLOR on the CELL line is no cell colour
+    EXPECT_EQ(Objects_Part().Atom_List.size(), 1u);
 }
 
 // A file that cannot be opened or read leaves the whole scene as the last read made it.
 TEST_F(SceneReaderKeywords, FailedOpenKeepsTheScene) {
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
     Read("SPACEG F m -3 m\nCELL 5.64 5.64 5.64 90 90 90\nATOM Na1 Na 0 0 0\nATOM Cl1 Cl 0.5 0.5 0.5\nCONN Na Cl 0 3.5\nMOLECULE\nARROW_DISP\n");
-    ASSERT_EQ(Atom_List.size(), 2u);
+    ASSERT_EQ(objects.Atom_List.size(), 2u);
     const std::string group = Group_Symbol();
     const std::filesystem::path directory = scratch.path() / "a_directory";
     std::filesystem::create_directory(directory);
     for (const std::string& name : {(scratch.path() / "missing.scn").string(), directory.string(), std::string("")}) {
         SCOPED_TRACE(name);
         Read_Scene_File(name);
-        EXPECT_EQ(Atom_List.size(), 2u);
-        EXPECT_EQ(Bond_Definition_List.size(), 1u);
+        EXPECT_EQ(objects.Atom_List.size(), 2u);
+        EXPECT_EQ(objects.Bond_Definition_List.size(), 1u);
         EXPECT_EQ(Group_Symbol(), group);
-        EXPECT_FLOAT_EQ(Scene_Cell->a, 5.64f);
-        EXPECT_TRUE(Molecule_Mode);
-        EXPECT_FLOAT_EQ(Arrow_Offset, 0.0f);
-        EXPECT_FLOAT_EQ(Largest_Symbol_Bond_Distance, 3.5f);
+        EXPECT_FLOAT_EQ(scene.Scene_Cell->a, 5.64f);
+        EXPECT_TRUE(scene.Molecule_Mode);
+        EXPECT_FLOAT_EQ(Render_Part().Arrow_Offset, 0.0f);
+        EXPECT_FLOAT_EQ(scene.Largest_Symbol_Bond_Distance, 3.5f);
     }
 }
 
@@ -269,7 +279,7 @@ TEST_F(SceneReaderKeywords, MalformedFiles) {
         SCOPED_TRACE(c.name);
         Read(c.text);
         if (c.atoms != std::size_t(-1)) {
-            EXPECT_EQ(Atom_List.size(), c.atoms);
+            EXPECT_EQ(Objects_Part().Atom_List.size(), c.atoms);
         }
     }
 }

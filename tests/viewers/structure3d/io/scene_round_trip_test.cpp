@@ -15,6 +15,10 @@
 #include "viewers/structure3d/objects/magnetic_description.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/scene_model.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -36,36 +40,38 @@ std::string Colour(const Colour4& c) { return " rgba" + Numbers(c); }
 
 // The scene as a person would describe it.
 std::string Describe_Scene() {
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
     std::ostringstream d;
-    d << "background" << Colour(Background_Colour) << "\n";
-    if (Scene_Cell)
-        d << "cell" << Numbers(std::array<float, 6>{Scene_Cell->a, Scene_Cell->b, Scene_Cell->c, Scene_Cell->alpha,
-                                                   Scene_Cell->beta, Scene_Cell->gamma})
-          << " hidden " << Scene_Cell->hidden << " multiple " << Scene_Cell->multiple << "\n";
-    if (Scene_Box)
-        d << "box" << Numbers(std::array<float, 6>{Scene_Box->xmin, Scene_Box->xmax, Scene_Box->ymin, Scene_Box->ymax,
-                                                  Scene_Box->zmin, Scene_Box->zmax})
+    d << "background" << Colour(Render_Part().Background_Colour) << "\n";
+    if (scene.Scene_Cell)
+        d << "cell" << Numbers(std::array<float, 6>{scene.Scene_Cell->a, scene.Scene_Cell->b, scene.Scene_Cell->c, scene.Scene_Cell->alpha,
+                                                   scene.Scene_Cell->beta, scene.Scene_Cell->gamma})
+          << " hidden " << scene.Scene_Cell->hidden << " multiple " << scene.Scene_Cell->multiple << "\n";
+    if (scene.Scene_Box)
+        d << "box" << Numbers(std::array<float, 6>{scene.Scene_Box->xmin, scene.Scene_Box->xmax, scene.Scene_Box->ymin, scene.Scene_Box->ymax,
+                                                  scene.Scene_Box->zmin, scene.Scene_Box->zmax})
           << "\n";
-    if (Scene_Group) d << "group '" << Scene_Group->HM_Symbol << "' of " << Scene_Group->Multiplicity << "\n";
-    d << "view" << Numbers(View_Orientation) << "\n";
-    d << "molecule " << Molecule_Mode << " arrow offset " << Number(Arrow_Offset) << "\n";
-    for (const Scene_Atom& a : Atom_List)
+    if (scene.Scene_Group) d << "group '" << scene.Scene_Group->HM_Symbol << "' of " << scene.Scene_Group->Multiplicity << "\n";
+    d << "view" << Numbers(scene.View_Orientation) << "\n";
+    d << "molecule " << scene.Molecule_Mode << " arrow offset " << Number(Render_Part().Arrow_Offset) << "\n";
+    for (const Scene_Atom& a : objects.Atom_List)
         d << "atom '" << a.label << "' '" << a.symbol << "'" << Numbers(a.position) << " radius " << Number(a.radius)
           << (a.colour_from_table ? std::string(" table colour") : Colour(a.colour)) << " hidden " << a.hidden
           << " images " << a.multiplicity << "\n";
-    for (const Bond_Definition& b : Bond_Definition_List) {
+    for (const Bond_Definition& b : objects.Bond_Definition_List) {
         d << (b.by_symbol ? "conn '" : "bond '") << b.name_1 << "' '" << b.name_2 << "' " << Number(b.min_distance)
           << " " << Number(b.max_distance) << " radius " << Number(b.radius) << " hidden " << b.hidden;
         if (b.own_colour && !b.segment_sets.empty()) d << Colour(b.segment_sets[0].first_colour);
         d << " sets " << b.segment_sets.size() << "\n";
     }
-    for (const Polyhedra_Definition& p : Polyhedra_List) {
+    for (const Polyhedra_Definition& p : objects.Polyhedra_List) {
         d << "poly '" << p.label << "' hidden " << p.hidden << "\n";
         for (const Polyhedron_Set& s : p.sets)
             d << "  set" << Colour(s.face_colour) << " edges " << s.draw_edges << Numbers(s.edge_colour) << " width "
               << Number(s.edge_width) << " centres " << s.centres.size() << " vertices " << s.vertex_count << "\n";
     }
-    const Magnetic_Description_Type& m = Magnetic_Description;
+    const Magnetic_Description_Type& m = objects.Magnetic_Description;
     if (m.lattice_letter) d << "lattice " << *m.lattice_letter << "\n";
     if (m.k_vectors)
         for (const Vec3f& k : *m.k_vectors) d << "k" << Numbers(k) << "\n";
@@ -74,7 +80,7 @@ std::string Describe_Scene() {
     if (m.magnetic_operator_texts)
         for (const auto& sets : *m.magnetic_operator_texts)
             for (const std::string& t : sets) d << "msym '" << t << "'\n";
-    for (const Magnetic_Atom& a : Magnetic_Atom_List) {
+    for (const Magnetic_Atom& a : objects.Magnetic_Atom_List) {
         d << "matom '" << a.label << "' '" << a.symbol << "'" << Numbers(a.position) << " scale "
           << Number(a.moment_scale) << " total " << a.total_moment << " hidden " << a.hidden << " envelope "
           << a.envelope_shown;
@@ -102,31 +108,31 @@ class SceneRoundTrip : public Reader_Test {
 protected:
     void SetUp() override {
         Reader_Test::SetUp();
-        Molecule_Mode = false;
-        Arrow_Offset = -0.5f;
+        Scene_Part().Molecule_Mode = false;
+        Render_Part().Arrow_Offset = -0.5f;
     }
     // Reads the text with its view, writes it, reads the written file and writes again: the
     // state after the second read is the state after the first, and both writes agree.
     void Expect_Round_Trip(const std::string& text) {
         Quaternion view = No_Rotation;
         Read(text, &view);
-        View_Orientation = view;
+        Scene_Part().View_Orientation = view;
         const std::string first = Describe_Scene();
-        ASSERT_FALSE(Atom_List.empty() && Magnetic_Atom_List.empty()) << "the fixture reads as nothing";
+        ASSERT_FALSE(Objects_Part().Atom_List.empty() && Objects_Part().Magnetic_Atom_List.empty()) << "the fixture reads as nothing";
 
         const std::string written = (scratch.path() / "written.scn").string();
-        Write_Scene_File(written, View_Orientation);
-        ASSERT_FALSE(Scene_Write_Failed) << Scene_Write_Message;
+        Write_Scene_File(written, Scene_Part().View_Orientation);
+        ASSERT_FALSE(Io_Part().Scene_Write_Failed) << Io_Part().Scene_Write_Message;
         const std::string text_1 = File_Text(written);
 
         Quaternion again = No_Rotation;
         Read_Scene_File(written, &again);
-        View_Orientation = again;
+        Scene_Part().View_Orientation = again;
         EXPECT_EQ(Describe_Scene(), first) << "written:\n" << text_1;
 
         const std::string rewritten = (scratch.path() / "rewritten.scn").string();
-        Write_Scene_File(rewritten, View_Orientation);
-        ASSERT_FALSE(Scene_Write_Failed) << Scene_Write_Message;
+        Write_Scene_File(rewritten, Scene_Part().View_Orientation);
+        ASSERT_FALSE(Io_Part().Scene_Write_Failed) << Io_Part().Scene_Write_Message;
         EXPECT_EQ(File_Text(rewritten), text_1);
     }
 };
@@ -135,6 +141,7 @@ protected:
 // symbols and by labels with their own colour, octahedra with edges, and a magnetic block with
 // two magnetic atoms (one hidden, one with an envelope and its edge), a view and a background.
 TEST_F(SceneRoundTrip, CrystalWithEveryObjectFamily) {
+    Objects_State& objects = Objects_Part();
     Expect_Round_Trip(
         "TITLE Cell of NaCl with a magnetic guest\n"
         "BKG 0.1 0.2 0.3 1\n"
@@ -165,22 +172,23 @@ TEST_F(SceneRoundTrip, CrystalWithEveryObjectFamily) {
         "SKP 1 1 0 0 1 0 0 0 0 COLOR 0 1 1 1\n"
         "}\n");
     // The fixture's own facts, so a reader that dropped a family could not pass unseen.
-    ASSERT_EQ(Atom_List.size(), 3u);
-    EXPECT_TRUE(Atom_List[2].hidden);
-    EXPECT_EQ(Atom_List[0].multiplicity, 4);
-    ASSERT_EQ(Bond_Definition_List.size(), 2u);
-    ASSERT_EQ(Polyhedra_List.size(), 1u);
-    ASSERT_FALSE(Polyhedra_List[0].sets.empty());
-    EXPECT_TRUE(Polyhedra_List[0].sets[0].draw_edges);
-    ASSERT_EQ(Magnetic_Atom_List.size(), 3u);
-    EXPECT_TRUE(Magnetic_Atom_List[2].hidden);
-    EXPECT_TRUE(Magnetic_Atom_List[1].envelope_shown && Magnetic_Atom_List[1].edge_shown);
-    EXPECT_FLOAT_EQ(Arrow_Offset, 0.0f);
+    ASSERT_EQ(objects.Atom_List.size(), 3u);
+    EXPECT_TRUE(objects.Atom_List[2].hidden);
+    EXPECT_EQ(objects.Atom_List[0].multiplicity, 4);
+    ASSERT_EQ(objects.Bond_Definition_List.size(), 2u);
+    ASSERT_EQ(objects.Polyhedra_List.size(), 1u);
+    ASSERT_FALSE(objects.Polyhedra_List[0].sets.empty());
+    EXPECT_TRUE(objects.Polyhedra_List[0].sets[0].draw_edges);
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 3u);
+    EXPECT_TRUE(objects.Magnetic_Atom_List[2].hidden);
+    EXPECT_TRUE(objects.Magnetic_Atom_List[1].envelope_shown && objects.Magnetic_Atom_List[1].edge_shown);
+    EXPECT_FLOAT_EQ(Render_Part().Arrow_Offset, 0.0f);
 }
 
 // A molecule (no images, box from the atoms) whose group was given by generators, with labels
 // that fill their ten characters and coordinates too wide for the layout's fields.
 TEST_F(SceneRoundTrip, MoleculeWithGeneratorsAndWideValues) {
+    Scene_State& scene = Scene_Part();
     Expect_Round_Trip(
         "MOLECULE\n"
         "CELL 12.5 13.25 14.125 90 101.5 90\n"
@@ -189,11 +197,11 @@ TEST_F(SceneRoundTrip, MoleculeWithGeneratorsAndWideValues) {
         "ATOM C123456789 C 1.25 -10.5 100.25 RADIUS 0.35\n"
         "ATOM H1 H 2.5 -11.25 101.5 RADIUS 0.2 COLOR 0.9 0.9 0.9 1\n"
         "BOND C123456789 H1 0.5 1.5 RADIUS 0.2\n");
-    ASSERT_TRUE(Molecule_Mode);
-    ASSERT_EQ(Atom_List.size(), 2u);
-    EXPECT_EQ(Atom_List[0].multiplicity, 1);
-    ASSERT_TRUE(Scene_Group);
-    EXPECT_EQ(Scene_Group->Multiplicity, 4);
+    ASSERT_TRUE(scene.Molecule_Mode);
+    ASSERT_EQ(Objects_Part().Atom_List.size(), 2u);
+    EXPECT_EQ(Objects_Part().Atom_List[0].multiplicity, 1);
+    ASSERT_TRUE(scene.Scene_Group);
+    EXPECT_EQ(scene.Scene_Group->Multiplicity, 4);
 }
 
 }  // namespace

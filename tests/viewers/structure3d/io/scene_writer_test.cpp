@@ -18,6 +18,10 @@
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/objects/bonds.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -51,21 +55,23 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 void Clear_Scene() {
-    Background_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
-    Scene_Cell.reset();
-    Scene_Axes.reset();
-    Scene_Box.reset();
-    Scene_Group.reset();
-    Molecule_Mode = false;
-    Arrow_Offset = -0.5f;
-    Atom_List.clear();
-    Bond_Definition_List.clear();
-    Magnetic_Description = Magnetic_Description_Type{};
-    Magnetic_Atom_List.clear();
-    Polyhedra_List.clear();
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
+    Render_Part().Background_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
+    scene.Scene_Cell.reset();
+    scene.Scene_Axes.reset();
+    scene.Scene_Box.reset();
+    scene.Scene_Group.reset();
+    scene.Molecule_Mode = false;
+    Render_Part().Arrow_Offset = -0.5f;
+    objects.Atom_List.clear();
+    objects.Bond_Definition_List.clear();
+    objects.Magnetic_Description = Magnetic_Description_Type{};
+    objects.Magnetic_Atom_List.clear();
+    objects.Polyhedra_List.clear();
     File_Open_In_Program_Hook = nullptr;
-    Scene_Write_Failed = false;
-    Scene_Write_Message.clear();
+    Io_Part().Scene_Write_Failed = false;
+    Io_Part().Scene_Write_Message.clear();
 }
 
 Scene_Atom Atom(std::string label, std::string symbol, Vec3f position, float radius = 1.0f) {
@@ -111,7 +117,9 @@ protected:
 };
 
 TEST_F(Structure3dSceneWriter, SmallSceneWritesEveryLineInItsLayout) {
-    Background_Colour = {0.1f, 0.2f, 0.3f, 1.0f};
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
+    Render_Part().Background_Colour = {0.1f, 0.2f, 0.3f, 1.0f};
     Scene_Cell_Type cell;
     cell.a = 5.4321f;
     cell.b = 5.4321f;
@@ -120,30 +128,30 @@ TEST_F(Structure3dSceneWriter, SmallSceneWritesEveryLineInItsLayout) {
     cell.beta = 90.0f;
     cell.gamma = 120.0f;
     cell.multiple = true;
-    Scene_Cell = cell;
-    Scene_Box = Scene_Box_Type{-0.15f, 1.15f, -0.15f, 1.15f, 0.0f, 2.0f};
+    scene.Scene_Cell = cell;
+    scene.Scene_Box = Scene_Box_Type{-0.15f, 1.15f, -0.15f, 1.15f, 0.0f, 2.0f};
     Set_Scene_Group("P 63/m m c");
-    ASSERT_EQ(Scene_Group->HM_Symbol, "P 63/m m c");
+    ASSERT_EQ(scene.Scene_Group->HM_Symbol, "P 63/m m c");
 
-    Atom_List.push_back(Atom("Na1", "Na", {0.0f, 0.0f, 0.0f}, 1.2f));
+    objects.Atom_List.push_back(Atom("Na1", "Na", {0.0f, 0.0f, 0.0f}, 1.2f));
     Scene_Atom chlorine = Atom("Cl1", "Cl", {0.5f, 0.5f, 0.5f}, 1.8f);
     chlorine.colour_from_table = false;
     chlorine.colour = {0.0f, 1.0f, 0.0f, 1.0f};
     chlorine.hidden = true;
-    Atom_List.push_back(chlorine);
+    objects.Atom_List.push_back(chlorine);
 
-    Bond_Definition_List.push_back(Bond("Na", "Cl", 2.0f, 3.0f, true));
+    objects.Bond_Definition_List.push_back(Bond("Na", "Cl", 2.0f, 3.0f, true));
     Bond_Definition own = Bond("Na1", "Cl1", 2.5f, 2.9f, false);
     own.own_colour = true;
     own.radius = 0.5f;
     own.hidden = true;
     own.segment_sets.push_back({{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {}});
-    Bond_Definition_List.push_back(own);
+    objects.Bond_Definition_List.push_back(own);
 
-    Magnetic_Description.lattice_letter = 'P';
-    Magnetic_Description.k_vectors = std::vector<Vec3f>{{0.0f, 0.0f, 0.5f}};
-    Magnetic_Description.symmetry_texts = std::vector<std::string>{"x,y,z", "-x,-y,z"};
-    Magnetic_Description.magnetic_operator_texts =
+    objects.Magnetic_Description.lattice_letter = 'P';
+    objects.Magnetic_Description.k_vectors = std::vector<Vec3f>{{0.0f, 0.0f, 0.5f}};
+    objects.Magnetic_Description.symmetry_texts = std::vector<std::string>{"x,y,z", "-x,-y,z"};
+    objects.Magnetic_Description.magnetic_operator_texts =
         std::vector<std::vector<std::string>>{{"u,v,w,0.0"}, {"-u,-v,w,0.0"}};
     Magnetic_Atom iron = Moment_Atom("Fe1", "Fe", {0.25f, 0.25f, 0.0f});
     iron.moment_scale = 1.5f;
@@ -161,7 +169,7 @@ TEST_F(Structure3dSceneWriter, SmallSceneWritesEveryLineInItsLayout) {
     term.phase = 0.25f;
     term.arrow_colour = {1.0f, 0.0f, 0.0f, 1.0f};
     iron.moment_terms.push_back(term);
-    Magnetic_Atom_List.push_back(iron);
+    objects.Magnetic_Atom_List.push_back(iron);
 
     Polyhedra_Definition poly;
     poly.label = "Na1";
@@ -170,11 +178,11 @@ TEST_F(Structure3dSceneWriter, SmallSceneWritesEveryLineInItsLayout) {
     set.edge_colour = {0.0f, 0.0f, 0.0f};
     set.edge_width = 1.5f;
     poly.sets.push_back(set);
-    Polyhedra_List.push_back(poly);
+    objects.Polyhedra_List.push_back(poly);
 
     const float half = std::sqrt(0.5f);
     Write_Scene_File(File("scene.scn").string(), {half, 0.0f, 0.0f, half});
-    EXPECT_FALSE(Scene_Write_Failed) << Scene_Write_Message;
+    EXPECT_FALSE(Io_Part().Scene_Write_Failed) << Io_Part().Scene_Write_Message;
 
     const std::vector<std::string> expected = {
         "BKG  0.100  0.200  0.300  1.000",
@@ -211,8 +219,8 @@ TEST_F(Structure3dSceneWriter, EmptySceneAndTheFlagsTheReaderLowers) {
     EXPECT_EQ(test_support::Read_Lines(File("empty.scn")), empty);
 
     // Molecule mode and arrows starting at the atom come back only through their own lines.
-    Molecule_Mode = true;
-    Arrow_Offset = 0.0f;
+    Scene_Part().Molecule_Mode = true;
+    Render_Part().Arrow_Offset = 0.0f;
     Write_Scene_File(File("molecule.scn").string(), No_Rotation);
     const std::vector<std::string> molecule = {"BKG  0.900  0.900  0.900  1.000",
                                                "ROTAX     0.000  0.00000  0.00000  0.00000",
@@ -227,8 +235,8 @@ TEST_F(Structure3dSceneWriter, GroupWithoutSymbolIsWrittenAsAllItsOperators) {
     // A fixed operator list, as the magnetic block's operator table gives one.
     const std::vector<std::string> operators_given = {"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z"};
     Set_Scene_Group("  ", operators_given, 4, true);
-    ASSERT_EQ(Scene_Group->HM_Symbol, "unknown");
-    ASSERT_EQ(Scene_Group->Multiplicity, 4);
+    ASSERT_EQ(Scene_Part().Scene_Group->HM_Symbol, "unknown");
+    ASSERT_EQ(Scene_Part().Scene_Group->Multiplicity, 4);
 
     Write_Scene_File(File("genr.scn").string(), No_Rotation);
     std::vector<std::string> operators;
@@ -250,6 +258,7 @@ struct Field_Case {
 };
 
 TEST_F(Structure3dSceneWriter, FieldsThatFillOrOverflowTheirLayoutStaySeparate) {
+    Objects_State& objects = Objects_Part();
     const auto atoms = [](std::ostream& out) { Write_Atom_Lines(out); };
     const auto bonds = [](std::ostream& out) { Write_Bond_Lines(out); };
     const auto poly = [](std::ostream& out) { Write_Polyhedra_Lines(out); };
@@ -260,34 +269,34 @@ TEST_F(Structure3dSceneWriter, FieldsThatFillOrOverflowTheirLayoutStaySeparate) 
         for (std::size_t i = 1; i + 1 < lines.size(); ++i) out << lines[i] << '\n';  // without { and }
     };
     const std::vector<Field_Case> cases = {
-        {"label of ten characters", [] { Atom_List.push_back(Atom("Fe12345678", "Fe", {0.1f, 0.2f, 0.3f})); }, atoms,
+        {"label of ten characters", [&objects] { objects.Atom_List.push_back(Atom("Fe12345678", "Fe", {0.1f, 0.2f, 0.3f})); }, atoms,
          "ATOM Fe12345678 Fe  0.10000  0.20000  0.30000 RADIUS 1.000          ",
          {"ATOM", "Fe12345678", "Fe", "0.10000", "0.20000", "0.30000", "RADIUS", "1.000"}},
-        {"coordinates filling F9.5", [] { Atom_List.push_back(Atom("Fe1", "Fe", {-10.5f, 123.25f, 0.0f})); }, atoms,
+        {"coordinates filling F9.5", [&objects] { objects.Atom_List.push_back(Atom("Fe1", "Fe", {-10.5f, 123.25f, 0.0f})); }, atoms,
          "ATOM Fe1       Fe -10.50000 123.25000  0.00000 RADIUS 1.000          ",
          {"ATOM", "Fe1", "Fe", "-10.50000", "123.25000", "0.00000", "RADIUS", "1.000"}},
         {"values too wide for their fields",
-         [] { Atom_List.push_back(Atom("Fe1", "Fe", {12345.5f, -1000.0f, 0.0f}, 100.0f)); }, atoms,
+         [&objects] { objects.Atom_List.push_back(Atom("Fe1", "Fe", {12345.5f, -1000.0f, 0.0f}, 100.0f)); }, atoms,
          "ATOM Fe1       Fe 12345.50000 -1000.00000  0.00000 RADIUS 100.000          ",
          {"ATOM", "Fe1", "Fe", "12345.50000", "-1000.00000", "0.00000", "RADIUS", "100.000"}},
-        {"label with a blank", [] { Atom_List.push_back(Atom("Fe 1", "Fe", {0.0f, 0.0f, 0.5f})); }, atoms,
+        {"label with a blank", [&objects] { objects.Atom_List.push_back(Atom("Fe 1", "Fe", {0.0f, 0.0f, 0.5f})); }, atoms,
          "ATOM \"Fe 1\"    Fe  0.00000  0.00000  0.50000 RADIUS 1.000          ",
          {"ATOM", "Fe 1", "Fe", "0.00000", "0.00000", "0.50000", "RADIUS", "1.000"}},
         {"distances of ten and more in F6.3",
-         [] { Bond_Definition_List.push_back(Bond("Si", "O", 10.0f, 12.5f, true)); }, bonds,
+         [&objects] { objects.Bond_Definition_List.push_back(Bond("Si", "O", 10.0f, 12.5f, true)); }, bonds,
          "CONN Si        O         10.000 12.500 RADIUS 1.000          ",
          {"CONN", "Si", "O", "10.000", "12.500", "RADIUS", "1.000"}},
         {"bond names of ten characters",
-         [] { Bond_Definition_List.push_back(Bond("Oxygen1234", "Oxygen5678", 1.0f, 2.0f, false)); }, bonds,
+         [&objects] { objects.Bond_Definition_List.push_back(Bond("Oxygen1234", "Oxygen5678", 1.0f, 2.0f, false)); }, bonds,
          "BOND Oxygen1234 Oxygen5678 1.000 2.000 RADIUS 1.000          ",
          {"BOND", "Oxygen1234", "Oxygen5678", "1.000", "2.000", "RADIUS", "1.000"}},
         {"edge kept while the envelope is off",
-         [] {
+         [&objects] {
              Magnetic_Atom atom = Moment_Atom("Mn1", "Mn", {0.5f, 0.5f, 0.5f});
              atom.edge_shown = true;
              atom.edge_colour = {0.1f, 0.2f, 0.3f, 1.0f};
              atom.edge_width = 3.0f;
-             Magnetic_Atom_List.push_back(atom);
+             objects.Magnetic_Atom_List.push_back(atom);
          },
          magnetic,
          "MATOM Mn1       Mn  0.50000  0.50000  0.50000 SCALE  1.00       EDGE EDGECOL  0.10 0.20 0.30 1.00 RADIUS  "
@@ -295,16 +304,16 @@ TEST_F(Structure3dSceneWriter, FieldsThatFillOrOverflowTheirLayoutStaySeparate) 
          {"MATOM", "Mn1", "Mn", "0.50000", "0.50000", "0.50000", "SCALE", "1.00", "EDGE", "EDGECOL", "0.10", "0.20",
           "0.30", "1.00", "RADIUS", "3.00"}},
         {"magnetic atom with the symbol K",
-         [] { Magnetic_Atom_List.push_back(Moment_Atom("K1", "K", {0.0f, 0.0f, 0.0f})); }, magnetic,
+         [&objects] { objects.Magnetic_Atom_List.push_back(Moment_Atom("K1", "K", {0.0f, 0.0f, 0.0f})); }, magnetic,
          "MATOM K1        K   0.00000  0.00000  0.00000 SCALE  1.00                ",
          {"MATOM", "K1", "K", "0.00000", "0.00000", "0.00000", "SCALE", "1.00"}},
         {"hidden polyhedra without edges",
-         [] {
+         [&objects] {
              Polyhedra_Definition definition;
              definition.label = "Ti1";
              definition.hidden = true;
              definition.sets.push_back(Poly_Set({0.5f, 0.5f, 0.5f, 1.0f}));
-             Polyhedra_List.push_back(definition);
+             objects.Polyhedra_List.push_back(definition);
          },
          poly, "POLY Ti1        COLOR 0.500 0.500 0.500 1.000 NODISPLAY",
          {"POLY", "Ti1", "COLOR", "0.500", "0.500", "0.500", "1.000", "NODISPLAY"}},
@@ -331,7 +340,7 @@ TEST_F(Structure3dSceneWriter, FieldsThatFillOrOverflowTheirLayoutStaySeparate) 
     term.coefficient = {{{12345.5f, 0.0f}, {-1234.5f, 0.0f}, {0.0f, 0.0f}}};
     term.arrow_colour = {1.0f, 1.0f, 1.0f, 1.0f};
     atom.moment_terms.push_back(term);
-    Magnetic_Atom_List.push_back(atom);
+    objects.Magnetic_Atom_List.push_back(atom);
     std::ostringstream out;
     Write_Magnetic_Block(out);
     const auto lines = test_support::Split_Lines(out.str());
@@ -356,7 +365,7 @@ TEST_F(Structure3dSceneWriter, OnePolyLinePerDefinitionWhateverItsSets) {
     differing.sets = {Poly_Set({0.1f, 0.2f, 0.3f, 1.0f}), Poly_Set({0.9f, 0.2f, 0.3f, 1.0f})};
     Polyhedra_Definition none;
     none.label = "Ni1";
-    Polyhedra_List = {same, differing, none};
+    Objects_Part().Polyhedra_List = {same, differing, none};
 
     std::ostringstream out;
     Write_Polyhedra_Lines(out);
@@ -367,6 +376,7 @@ TEST_F(Structure3dSceneWriter, OnePolyLinePerDefinitionWhateverItsSets) {
 }
 
 TEST_F(Structure3dSceneWriter, FailedWritesKeepTheOldFileAndSayWhy) {
+    Io_State& io = Io_Part();
     const fs::path target = File("kept.scn");
     {
         std::ofstream(target) << "CELL 1 2 3 90 90 90\n";
@@ -380,31 +390,31 @@ TEST_F(Structure3dSceneWriter, FailedWritesKeepTheOldFileAndSayWhy) {
         return true;
     };
     Write_Scene_File(target.string() + "   ", No_Rotation);
-    EXPECT_TRUE(Scene_Write_Failed);
-    EXPECT_EQ(Scene_Write_Message, " The file is being edited! Please close the file before saving!");
+    EXPECT_TRUE(io.Scene_Write_Failed);
+    EXPECT_EQ(io.Scene_Write_Message, " The file is being edited! Please close the file before saving!");
     EXPECT_EQ(asked, target.string());
     EXPECT_EQ(test_support::Read_File(target), old_text);
 
     // The hook says no: the file is replaced, the state cleared.
     File_Open_In_Program_Hook = [](std::string_view) { return false; };
     Write_Scene_File(target.string(), No_Rotation);
-    EXPECT_FALSE(Scene_Write_Failed);
-    EXPECT_TRUE(Scene_Write_Message.empty());
+    EXPECT_FALSE(io.Scene_Write_Failed);
+    EXPECT_TRUE(io.Scene_Write_Message.empty());
     EXPECT_EQ(test_support::Read_Lines(target).front(), "BKG  0.900  0.900  0.900  1.000");
 
     // No such directory: the temporary file cannot be made.
     const std::string missing = (dir.path() / "no_such_directory" / "x.scn").string();
     Write_Scene_File(missing, No_Rotation);
-    EXPECT_TRUE(Scene_Write_Failed);
-    EXPECT_EQ(Scene_Write_Message, (" Error opening the file " + missing).substr(0, 80));
-    EXPECT_LE(Scene_Write_Message.size(), 80u);
+    EXPECT_TRUE(io.Scene_Write_Failed);
+    EXPECT_EQ(io.Scene_Write_Message, (" Error opening the file " + missing).substr(0, 80));
+    EXPECT_LE(io.Scene_Write_Message.size(), 80u);
 
     // The target is a directory: the finished file cannot replace it, and is removed.
     const fs::path directory = File("folder.scn");
     fs::create_directories(directory / "inside");
     Write_Scene_File(directory.string(), No_Rotation);
-    EXPECT_TRUE(Scene_Write_Failed);
-    EXPECT_EQ(Scene_Write_Message, (" Error writing the file " + directory.string()).substr(0, 80));
+    EXPECT_TRUE(io.Scene_Write_Failed);
+    EXPECT_EQ(io.Scene_Write_Message, (" Error writing the file " + directory.string()).substr(0, 80));
     EXPECT_TRUE(fs::is_directory(directory / "inside"));
     EXPECT_FALSE(fs::exists(File("folder.scn.tmp")));
 }

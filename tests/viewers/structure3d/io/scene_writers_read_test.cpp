@@ -20,6 +20,10 @@
 #include "tests/viewers/structure3d/io/reader_test_support.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/element_table.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -38,6 +42,8 @@ using SceneFilesOfTheSuite = Reader_Test;
 // two atoms with the radius the lines give, the Na-Cl rule and the octahedra around NA1 with
 // their edges.
 TEST_F(SceneFilesOfTheSuite, CalculatorSceneExport) {
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
     using namespace Calculator;
     VERNADIN_INIT();
     KEYWORD_FLAGS = Keyword_Flags{};
@@ -58,28 +64,28 @@ TEST_F(SceneFilesOfTheSuite, CalculatorSceneExport) {
     ASSERT_NE(text.find("\nPOLY NA1"), std::string::npos) << text;
 
     Read(text);
-    ASSERT_TRUE(Scene_Cell) << text;
-    EXPECT_FLOAT_EQ(Scene_Cell->a, 5.0f);  // the title names a cell but is no CELL line
-    EXPECT_TRUE(Scene_Cell->multiple);
-    EXPECT_FALSE(Scene_Cell->hidden);
-    ASSERT_TRUE(Scene_Group);
-    EXPECT_EQ(Scene_Group->Multiplicity, 192);
-    ASSERT_EQ(Atom_List.size(), 2u) << text;
-    EXPECT_EQ(Atom_List[0].label, "NA1");
-    EXPECT_EQ(Atom_List[0].symbol, "NA");
-    EXPECT_EQ(Atom_List[0].multiplicity, 4);
-    EXPECT_FLOAT_EQ(Atom_List[0].radius, 0.0f);  // "RADIUS 0." under the polyhedra option
-    ASSERT_EQ(Bond_Definition_List.size(), 1u) << text;
-    EXPECT_TRUE(Bond_Definition_List[0].by_symbol);
-    EXPECT_FLOAT_EQ(Bond_Definition_List[0].max_distance, 2.6f);
-    ASSERT_EQ(Polyhedra_List.size(), 1u) << text;
-    const Polyhedra_Definition& p = Polyhedra_List[0];
+    ASSERT_TRUE(scene.Scene_Cell) << text;
+    EXPECT_FLOAT_EQ(scene.Scene_Cell->a, 5.0f);  // the title names a cell but is no CELL line
+    EXPECT_TRUE(scene.Scene_Cell->multiple);
+    EXPECT_FALSE(scene.Scene_Cell->hidden);
+    ASSERT_TRUE(scene.Scene_Group);
+    EXPECT_EQ(scene.Scene_Group->Multiplicity, 192);
+    ASSERT_EQ(objects.Atom_List.size(), 2u) << text;
+    EXPECT_EQ(objects.Atom_List[0].label, "NA1");
+    EXPECT_EQ(objects.Atom_List[0].symbol, "NA");
+    EXPECT_EQ(objects.Atom_List[0].multiplicity, 4);
+    EXPECT_FLOAT_EQ(objects.Atom_List[0].radius, 0.0f);  // "RADIUS 0." under the polyhedra option
+    ASSERT_EQ(objects.Bond_Definition_List.size(), 1u) << text;
+    EXPECT_TRUE(objects.Bond_Definition_List[0].by_symbol);
+    EXPECT_FLOAT_EQ(objects.Bond_Definition_List[0].max_distance, 2.6f);
+    ASSERT_EQ(objects.Polyhedra_List.size(), 1u) << text;
+    const Polyhedra_Definition& p = objects.Polyhedra_List[0];
     ASSERT_FALSE(p.sets.empty());
     EXPECT_TRUE(p.sets[0].draw_edges);  // EDGES
     EXPECT_EQ(p.sets[0].edge_colour, (Colour3{1.0f, 1.0f, 0.0f}));
     EXPECT_FLOAT_EQ(p.sets[0].edge_width, 2.0f);  // RADIUS 2.
     EXPECT_EQ(p.sets[0].vertex_count, 6);
-    EXPECT_TRUE(Scene_Read_Messages.empty());
+    EXPECT_TRUE(Io_Part().Scene_Read_Messages.empty());
 }
 
 void Set_Cell(int phase, float a, float b, float c, float alpha, float beta, float gamma) {
@@ -104,6 +110,8 @@ void Set_Atom(int slot, const char* label, const char* typ, Refinement_Model::Re
 // atom comments, the bonding lines (a POLY behind a conn), the magnetic block with its moment
 // lines, colours and envelope.
 TEST_F(SceneFilesOfTheSuite, RefinementPhaseSceneWithItsMagneticPartner) {
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
     using namespace Refinement_Model;
     Reset_Model_Defaults();
     Job.NPATT = 1;
@@ -150,32 +158,32 @@ TEST_F(SceneFilesOfTheSuite, RefinementPhaseSceneWithItsMagneticPartner) {
     Read(text, &view);
     const Quaternion expected_view = Quaternion_From_Axis_Angle(30.0f, {0.0f, 0.0f, 1.0f});
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(view[i], expected_view[i], 1e-6f);
-    EXPECT_EQ(Background_Colour, (Colour4{1.0f, 1.0f, 1.0f, 1.0f}));
-    ASSERT_TRUE(Scene_Group);
-    EXPECT_EQ(Scene_Group->Multiplicity, 192);
-    ASSERT_TRUE(Scene_Box);
-    EXPECT_FLOAT_EQ(Scene_Box->xmin, -0.2f);
-    EXPECT_FLOAT_EQ(Scene_Box->zmax, 1.2f);
-    ASSERT_TRUE(Scene_Cell);
-    EXPECT_FLOAT_EQ(Scene_Cell->a, 8.396f);
+    EXPECT_EQ(Render_Part().Background_Colour, (Colour4{1.0f, 1.0f, 1.0f, 1.0f}));
+    ASSERT_TRUE(scene.Scene_Group);
+    EXPECT_EQ(scene.Scene_Group->Multiplicity, 192);
+    ASSERT_TRUE(scene.Scene_Box);
+    EXPECT_FLOAT_EQ(scene.Scene_Box->xmin, -0.2f);
+    EXPECT_FLOAT_EQ(scene.Scene_Box->zmax, 1.2f);
+    ASSERT_TRUE(scene.Scene_Cell);
+    EXPECT_FLOAT_EQ(scene.Scene_Cell->a, 8.396f);
 
-    ASSERT_EQ(Atom_List.size(), 4u) << text;  // the magnetic atoms come after ATOM lines: no atoms
-    EXPECT_EQ(Atom_List[0].symbol, "FE");
-    EXPECT_FLOAT_EQ(Atom_List[0].radius, 0.6f);
-    EXPECT_EQ(Atom_List[0].colour, (Colour4{1.0f, 0.64f, 0.0f, 1.0f}));
-    EXPECT_EQ(Atom_List[1].colour, (Colour4{1.0f, 0.08f, 0.57f, 1.0f}));
-    EXPECT_TRUE(Atom_List[2].colour_from_table);
+    ASSERT_EQ(objects.Atom_List.size(), 4u) << text;  // the magnetic atoms come after ATOM lines: no atoms
+    EXPECT_EQ(objects.Atom_List[0].symbol, "FE");
+    EXPECT_FLOAT_EQ(objects.Atom_List[0].radius, 0.6f);
+    EXPECT_EQ(objects.Atom_List[0].colour, (Colour4{1.0f, 0.64f, 0.0f, 1.0f}));
+    EXPECT_EQ(objects.Atom_List[1].colour, (Colour4{1.0f, 0.08f, 0.57f, 1.0f}));
+    EXPECT_TRUE(objects.Atom_List[2].colour_from_table);
 
     // The rule by symbols "O Fe" finds the atoms of species "FE".
-    ASSERT_EQ(Bond_Definition_List.size(), 2u) << text;
-    EXPECT_FALSE(Bond_Definition_List[0].by_symbol);
-    EXPECT_FALSE(Bond_Definition_List[0].segment_sets.empty());
-    EXPECT_TRUE(Bond_Definition_List[1].by_symbol);
-    EXPECT_FALSE(Bond_Definition_List[1].segment_sets.empty());
-    EXPECT_FLOAT_EQ(Largest_Symbol_Bond_Distance, 2.1f);
+    ASSERT_EQ(objects.Bond_Definition_List.size(), 2u) << text;
+    EXPECT_FALSE(objects.Bond_Definition_List[0].by_symbol);
+    EXPECT_FALSE(objects.Bond_Definition_List[0].segment_sets.empty());
+    EXPECT_TRUE(objects.Bond_Definition_List[1].by_symbol);
+    EXPECT_FALSE(objects.Bond_Definition_List[1].segment_sets.empty());
+    EXPECT_FLOAT_EQ(scene.Largest_Symbol_Bond_Distance, 2.1f);
     // "conn O Fe 0 2.1 POLY Fe1 ..." and its own "POLY Fe1 ..." line: two definitions.
-    ASSERT_EQ(Polyhedra_List.size(), 2u) << text;
-    for (const Polyhedra_Definition& p : Polyhedra_List) {
+    ASSERT_EQ(objects.Polyhedra_List.size(), 2u) << text;
+    for (const Polyhedra_Definition& p : objects.Polyhedra_List) {
         EXPECT_EQ(p.label, "Fe1");
         ASSERT_FALSE(p.sets.empty());
         EXPECT_TRUE(p.sets[0].draw_edges);
@@ -183,16 +191,16 @@ TEST_F(SceneFilesOfTheSuite, RefinementPhaseSceneWithItsMagneticPartner) {
         EXPECT_FLOAT_EQ(p.sets[0].edge_width, 2.0f);
     }
 
-    EXPECT_EQ(Magnetic_Description.lattice_letter, std::optional<char>('F'));
-    ASSERT_TRUE(Magnetic_Description.k_vectors);
-    EXPECT_EQ(Magnetic_Description.k_vectors->size(), 2u);
-    ASSERT_EQ(Magnetic_Atom_List.size(), 2u) << text;
-    const Magnetic_Atom& fe1 = Magnetic_Atom_List[0];
+    EXPECT_EQ(objects.Magnetic_Description.lattice_letter, std::optional<char>('F'));
+    ASSERT_TRUE(objects.Magnetic_Description.k_vectors);
+    EXPECT_EQ(objects.Magnetic_Description.k_vectors->size(), 2u);
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 2u) << text;
+    const Magnetic_Atom& fe1 = objects.Magnetic_Atom_List[0];
     EXPECT_TRUE(fe1.total_moment);  // "SCALE 1.0 GROUP"
     ASSERT_EQ(fe1.moment_terms.size(), 1u);
     EXPECT_EQ(fe1.moment_terms[0].coefficient[2], std::complex<float>(4.5f, 0.0f));
     EXPECT_EQ(fe1.moment_terms[0].arrow_colour, (Colour4{1.0f, 0.0f, 0.0f, 1.0f}));
-    const Magnetic_Atom& fe2 = Magnetic_Atom_List[1];
+    const Magnetic_Atom& fe2 = objects.Magnetic_Atom_List[1];
     EXPECT_TRUE(fe2.envelope_shown);
     EXPECT_EQ(fe2.envelope_colour, (Colour4{0.3f, 0.3f, 0.5f, 1.0f}));
     ASSERT_EQ(fe2.moment_terms.size(), 1u);
@@ -204,14 +212,15 @@ TEST_F(SceneFilesOfTheSuite, RefinementPhaseSceneWithItsMagneticPartner) {
 // The symmetry-mode scenes write their arrow block in lower case and mixed case ("arrow_disp",
 // "Scale"): arrows start at the atoms and the scale reaches the atom.
 TEST_F(SceneFilesOfTheSuite, ModeSceneArrowBlock) {
+    Objects_State& objects = Objects_Part();
     Read("SPACEG P 1\nCELL 4 4 4 90 90 90\nATOM O1 O 0.1 0.2 0.3\narrow_disp\n{\nLATTICE P\nK   0.0   0.0   0.0\n"
          "SYMM x,y,z\nMSYM u,v,w, 0.0\nMATOM O1     O       0.10000   0.20000   0.30000   Scale   1.2000\n"
          "SKP    1   1     0.10000   0.00000   0.00000  0.00000  0.00000  0.00000    0.00000\n}\n");
-    EXPECT_FLOAT_EQ(Arrow_Offset, 0.0f);
-    ASSERT_EQ(Magnetic_Atom_List.size(), 1u);
-    EXPECT_FLOAT_EQ(Magnetic_Atom_List[0].moment_scale, 1.2f);
-    EXPECT_FALSE(Magnetic_Atom_List[0].total_moment);
-    EXPECT_EQ(Magnetic_Atom_List[0].moment_terms.size(), 1u);
+    EXPECT_FLOAT_EQ(Render_Part().Arrow_Offset, 0.0f);
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 1u);
+    EXPECT_FLOAT_EQ(objects.Magnetic_Atom_List[0].moment_scale, 1.2f);
+    EXPECT_FALSE(objects.Magnetic_Atom_List[0].total_moment);
+    EXPECT_EQ(objects.Magnetic_Atom_List[0].moment_terms.size(), 1u);
 }
 
 // The refinement's committed scene files (its own tests check that its writers write them line
@@ -230,11 +239,11 @@ TEST_F(SceneFilesOfTheSuite, RefinementSceneFixtures) {
             magnetic += l.starts_with("MATOM ");
         }
         Read_Scene_File(entry.path().string());
-        EXPECT_EQ(Atom_List.size(), atoms == 0 ? magnetic : atoms);
-        EXPECT_EQ(Magnetic_Atom_List.size(), magnetic);
-        EXPECT_TRUE(Scene_Read_Messages.empty()) << Scene_Read_Messages.front();
-        ASSERT_TRUE(Scene_Cell);
-        EXPECT_TRUE(Scene_Box);
+        EXPECT_EQ(Objects_Part().Atom_List.size(), atoms == 0 ? magnetic : atoms);
+        EXPECT_EQ(Objects_Part().Magnetic_Atom_List.size(), magnetic);
+        EXPECT_TRUE(Io_Part().Scene_Read_Messages.empty()) << Io_Part().Scene_Read_Messages.front();
+        ASSERT_TRUE(Scene_Part().Scene_Cell);
+        EXPECT_TRUE(Scene_Part().Scene_Box);
     }
     EXPECT_GE(files, 5);
 }

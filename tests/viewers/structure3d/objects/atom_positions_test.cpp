@@ -11,6 +11,7 @@
 #include "library/symmetry/space_group_orbits.hpp"
 #include "viewers/structure3d/objects/atom_positions.hpp"
 #include "viewers/structure3d/scene/scene_model.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -57,10 +58,10 @@ void Expect_Same_Orbit(const std::vector<Vec3f>& generated, const std::vector<Ve
 
 class Atom_Positions_Test : public ::testing::Test {
 protected:
-    void SetUp() override { Molecule_Mode = false; }
+    void SetUp() override { Scene_Part().Molecule_Mode = false; }
     void TearDown() override {
-        Molecule_Mode = false;
-        Scene_Box.reset();
+        Scene_Part().Molecule_Mode = false;
+        Scene_Part().Scene_Box.reset();
     }
 };
 
@@ -128,7 +129,7 @@ TEST_F(Atom_Positions_Test, Orbits_Match_The_Library_For_Special_And_General_Pos
 }
 
 TEST_F(Atom_Positions_Test, Molecule_Mode_Keeps_The_Position_As_Given) {
-    Molecule_Mode = true;
+    Scene_Part().Molecule_Mode = true;
     const Atom_Record atom = Atom_At({-0.5f, 1.2f, 0.1f}, Group("F m -3 m"));
     ASSERT_EQ(atom.multiplicity, 1);
     EXPECT_EQ(atom.position, (Vec3f{-0.5f, 1.2f, 0.1f}));
@@ -184,7 +185,7 @@ TEST_F(Atom_Positions_Test, Drawn_Points_In_The_Box) {
     };
     const Symmetry_Group_Type p1 = Group("P 1");
     for (const Case& c : cases) {
-        Scene_Box = c.box;
+        Scene_Part().Scene_Box = c.box;
         const std::vector<Vec3f> points = Atom_Drawn_Positions(Atom_At(c.position, p1));
         EXPECT_EQ(points.size(), c.points) << c.what;
         for (const Vec3f& p : points) {
@@ -193,14 +194,14 @@ TEST_F(Atom_Positions_Test, Drawn_Points_In_The_Box) {
             EXPECT_TRUE(p[2] >= c.box.zmin && p[2] <= c.box.zmax) << c.what;
         }
     }
-    Scene_Box = standard;
+    Scene_Part().Scene_Box = standard;
     const std::vector<Vec3f> two = Atom_Drawn_Positions(Atom_At({0.5f, 0.5f, 0.5f}, Group("I m -3 m")));
     EXPECT_EQ(two.size(), 9u);  // the body centre and the eight corners
 }
 
 TEST_F(Atom_Positions_Test, Molecule_Mode_Draws_One_Point_Without_The_Box) {
-    Molecule_Mode = true;
-    Scene_Box = Scene_Box_Type{0.0f, 0.1f, 0.0f, 0.1f, 0.0f, 0.1f};
+    Scene_Part().Molecule_Mode = true;
+    Scene_Part().Scene_Box = Scene_Box_Type{0.0f, 0.1f, 0.0f, 0.1f, 0.0f, 0.1f};
     const std::vector<Vec3f> points = Atom_Drawn_Positions(Atom_At({-0.5f, 1.2f, 0.1f}, Group("P -1")));
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0], (Vec3f{-0.5f, 1.2f, 0.1f}));

@@ -13,6 +13,9 @@
 #include "tests/viewers/structure3d/gl_test_context.hpp"
 #include "viewers/structure3d/objects/atoms.hpp"
 #include "viewers/structure3d/scene/scene_model.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -22,7 +25,7 @@ void Use_Group(const std::string& symbol) {
     Symmetry_Group_Type group;
     LTMD_Space_Group_Operations::Set_SpaceGroup(symbol, group);
     ASSERT_FALSE(LTMD_Space_Group_Operations::Space_Group_Error) << symbol;
-    Scene_Group = group;
+    Scene_Part().Scene_Group = group;
 }
 
 struct Fields {
@@ -80,17 +83,17 @@ protected:
         if (!context->Ready()) GTEST_SKIP() << context->Problem();
         Reset();
         Use_Group("P -1");
-        Scene_Box = Scene_Box_Type{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f};
+        Scene_Part().Scene_Box = Scene_Box_Type{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f};
     }
     void TearDown() override {
         if (context->Ready()) Reset();
     }
     static void Reset() {
         Delete_All_Atoms();
-        Scene_Group.reset();
-        Scene_Box.reset();
-        Molecule_Mode = false;
-        Box_Changed = Cell_Changed = Group_Changed = false;
+        Scene_Part().Scene_Group.reset();
+        Scene_Part().Scene_Box.reset();
+        Scene_Part().Molecule_Mode = false;
+        Scene_Part().Box_Changed = Scene_Part().Cell_Changed = Scene_Part().Group_Changed = false;
     }
     static void Add_Three() {
         Add_Atom("Fe1", "Fe", {0.1f, 0.2f, 0.3f}, 0.5f, 1.0f, false);
@@ -100,8 +103,8 @@ protected:
     // A sphere primitive that draws one point at its centre, so a feedback pass shows where an
     // atom's spheres are placed.
     static void Use_Point_Sphere() {
-        if (Atom_Sphere_List == 0) Atom_Sphere_List = glGenLists(1);
-        glNewList(Atom_Sphere_List, GL_COMPILE);
+        if (Render_Part().Atom_Sphere_List == 0) Render_Part().Atom_Sphere_List = glGenLists(1);
+        glNewList(Render_Part().Atom_Sphere_List, GL_COMPILE);
         glBegin(GL_POINTS);
         glVertex3f(0.0f, 0.0f, 0.0f);
         glEnd();
@@ -126,15 +129,16 @@ TEST_F(Atoms_Test, Empty_List_Gives_The_Defaults) {
     EXPECT_EQ(f.colour, (Colour4{0.0f, 0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(f.multiplicity, 0);
     EXPECT_TRUE(f.colour_from_table);
-    EXPECT_EQ(Atom_Master_List, 0u);
+    EXPECT_EQ(Objects_Part().Atom_Master_List, 0u);
     Draw_Atoms();  // nothing to draw, no failure
     Set_All_Atoms_Hidden(true);
-    EXPECT_EQ(Atom_Master_List, 0u);
+    EXPECT_EQ(Objects_Part().Atom_Master_List, 0u);
 }
 
 TEST_F(Atoms_Test, Add_Stores_The_Fields_And_Makes_The_Lists) {
+    Objects_State& objects = Objects_Part();
     Add_Three();
-    ASSERT_EQ(Atom_List.size(), 3u);
+    ASSERT_EQ(objects.Atom_List.size(), 3u);
     const Fields fe = Get(1);
     EXPECT_EQ(fe.label, "Fe1");
     EXPECT_EQ(fe.symbol, "Fe");
@@ -150,17 +154,17 @@ TEST_F(Atoms_Test, Add_Stores_The_Fields_And_Makes_The_Lists) {
     EXPECT_TRUE(h.hidden);
     EXPECT_NEAR(h.position[0], 0.25f, 1e-6f);  // reduced into the cell
     EXPECT_NEAR(h.position[1], 0.75f, 1e-6f);
-    for (const Scene_Atom& atom : Atom_List) EXPECT_TRUE(glIsList(atom.display_list)) << atom.label;
-    EXPECT_TRUE(glIsList(Atom_Master_List));
+    for (const Scene_Atom& atom : objects.Atom_List) EXPECT_TRUE(glIsList(atom.display_list)) << atom.label;
+    EXPECT_TRUE(glIsList(objects.Atom_Master_List));
     EXPECT_EQ(Get(4).label, "???");
     EXPECT_EQ(Get(0).label, "???");
 }
 
 TEST_F(Atoms_Test, Add_Without_A_Group_Asks_For_The_Default_One) {
-    Scene_Group.reset();
+    Scene_Part().Scene_Group.reset();
     Add_Atom("C1", "C", {0.1f, 0.2f, 0.3f}, 0.5f, 1.0f, false);
-    ASSERT_EQ(Atom_List.size(), 1u);
-    EXPECT_EQ(Atom_List[0].multiplicity, 1);
+    ASSERT_EQ(Objects_Part().Atom_List.size(), 1u);
+    EXPECT_EQ(Objects_Part().Atom_List[0].multiplicity, 1);
 }
 
 TEST_F(Atoms_Test, Menu_Texts_And_Lookups) {
@@ -242,7 +246,7 @@ TEST_F(Atoms_Test, Set_Applies_Only_The_Given_Fields) {
     EXPECT_EQ(cl.colour, (Colour4{0.2f, 0.3f, 0.4f, 1.0f}));
 
     Set_Atom(7, std::string("None"));  // no 7th atom: nothing changes
-    EXPECT_EQ(Atom_List.size(), 3u);
+    EXPECT_EQ(Objects_Part().Atom_List.size(), 3u);
 }
 
 TEST_F(Atoms_Test, Group_Change_Regenerates_Positions_At_The_Next_Draw) {
@@ -252,62 +256,64 @@ TEST_F(Atoms_Test, Group_Change_Regenerates_Positions_At_The_Next_Draw) {
     Use_Group("P 1 21/c 1");
     Draw_Atoms();  // flag down: nothing regenerated
     EXPECT_EQ(Get(1).multiplicity, 1);
-    Group_Changed = true;
+    Scene_Part().Group_Changed = true;
     Draw_Atoms();
     EXPECT_EQ(Get(1).multiplicity, 4);
 }
 
 TEST_F(Atoms_Test, Delete_Releases_The_Lists) {
+    Objects_State& objects = Objects_Part();
     Add_Three();
-    const Display_List first = Atom_List[0].display_list;
-    const Display_List second = Atom_List[1].display_list;
+    const Display_List first = objects.Atom_List[0].display_list;
+    const Display_List second = objects.Atom_List[1].display_list;
     Delete_Atom(0);
     Delete_Atom(4);
-    EXPECT_EQ(Atom_List.size(), 3u);
+    EXPECT_EQ(objects.Atom_List.size(), 3u);
     Delete_Atom(1);
     EXPECT_FALSE(glIsList(first));
-    ASSERT_EQ(Atom_List.size(), 2u);
+    ASSERT_EQ(objects.Atom_List.size(), 2u);
     EXPECT_EQ(Get(1).label, "O1");
-    EXPECT_EQ(Atom_List[0].display_list, second);
+    EXPECT_EQ(objects.Atom_List[0].display_list, second);
     Delete_Atom(2);
     Delete_Atom(1);
-    EXPECT_TRUE(Atom_List.empty());
+    EXPECT_TRUE(objects.Atom_List.empty());
     Add_Atom("N1", "N", {0.1f, 0.1f, 0.1f}, 0.5f, 1.0f, false);  // a new list starts
     EXPECT_EQ(Get(1).label, "N1");
-    const Display_List master = Atom_Master_List;
+    const Display_List master = objects.Atom_Master_List;
     Delete_All_Atoms();
-    EXPECT_TRUE(Atom_List.empty());
-    EXPECT_EQ(Atom_Master_List, 0u);
+    EXPECT_TRUE(objects.Atom_List.empty());
+    EXPECT_EQ(objects.Atom_Master_List, 0u);
     EXPECT_FALSE(glIsList(master));
 }
 
 TEST_F(Atoms_Test, Lists_Draw_The_Shown_Atoms_At_Their_Box_Positions) {
+    Objects_State& objects = Objects_Part();
     Use_Point_Sphere();
     Add_Atom("Fe1", "Fe", {0.0f, 0.0f, 0.0f}, 0.5f, 1.0f, false);  // one atom, at the 8 corners
     Add_Atom("O1", "O", {0.5f, 0.5f, 0.5f}, 0.5f, 1.0f, false);    // once
     Add_Atom("H1", "H", {0.5f, 0.5f, 0.0f}, 0.5f, 1.0f, true);     // hidden
-    const std::vector<Vec3f> corners = Drawn_Points(Atom_List[0].display_list);
+    const std::vector<Vec3f> corners = Drawn_Points(objects.Atom_List[0].display_list);
     ASSERT_EQ(corners.size(), 8u);
     for (const Vec3f& p : corners)
         for (float x : p) EXPECT_TRUE(std::fabs(x) < 0.01f || std::fabs(x - 1.0f) < 0.01f) << x;
-    EXPECT_EQ(Drawn_Points(Atom_Master_List).size(), 9u);
+    EXPECT_EQ(Drawn_Points(objects.Atom_Master_List).size(), 9u);
     Set_Atom(3, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
-    EXPECT_EQ(Drawn_Points(Atom_Master_List).size(), 11u);  // the face centre at z = 0 and 1
+    EXPECT_EQ(Drawn_Points(objects.Atom_Master_List).size(), 11u);  // the face centre at z = 0 and 1
     Delete_Atom(1);
-    EXPECT_EQ(Drawn_Points(Atom_Master_List).size(), 3u);
+    EXPECT_EQ(Drawn_Points(objects.Atom_Master_List).size(), 3u);
     Delete_Atom(1);
     Delete_Atom(1);
-    EXPECT_TRUE(Drawn_Points(Atom_Master_List).empty());  // no stale call of a freed name
+    EXPECT_TRUE(Drawn_Points(objects.Atom_Master_List).empty());  // no stale call of a freed name
 
-    Molecule_Mode = true;
+    Scene_Part().Molecule_Mode = true;
     Add_Atom("C1", "C", {-0.5f, 1.2f, 0.1f}, 0.5f, 1.0f, false);
-    const std::vector<Vec3f> molecule = Drawn_Points(Atom_Master_List);
+    const std::vector<Vec3f> molecule = Drawn_Points(objects.Atom_Master_List);
     ASSERT_EQ(molecule.size(), 1u);
     EXPECT_NEAR(molecule[0][0], -0.5f, 0.01f);
     EXPECT_NEAR(molecule[0][1], 1.2f, 0.01f);
     EXPECT_NEAR(molecule[0][2], 0.1f, 0.01f);
-    glDeleteLists(Atom_Sphere_List, 1);
-    Atom_Sphere_List = 0;
+    glDeleteLists(Render_Part().Atom_Sphere_List, 1);
+    Render_Part().Atom_Sphere_List = 0;
 }
 
 }  // namespace

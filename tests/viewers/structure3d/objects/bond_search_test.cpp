@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -86,7 +87,7 @@ Key Undirected(const Vec3f& start, const Vec3f& end) {
 
 class Structure3dBondSearch : public ::testing::Test {
 protected:
-    void SetUp() override { Scenexa::Scene_Cell.reset(); }  // no cell: Cartesian = fractional
+    void SetUp() override { Scenexa::Scene_Part().Scene_Cell.reset(); }  // no cell: Cartesian = fractional
 };
 
 TEST_F(Structure3dBondSearch, RockSaltNearestNeighboursMatchDirectSearch) {

@@ -12,6 +12,9 @@
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/scene/scene_model.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -45,16 +48,17 @@ Bond_Definition Definition(const std::string& name_1, const std::string& name_2,
 class Structure3dBondList : public ::testing::Test {
 protected:
     void SetUp() override {
-        Scenexa::Bond_Definition_List.clear();
-        Scenexa::Bond_Master_List = 0;
-        Scenexa::Largest_Symbol_Bond_Distance = 1.9f;
-        Scenexa::Scene_Cell.reset();
+        Scenexa::Objects_Part().Bond_Definition_List.clear();
+        Scenexa::Objects_Part().Bond_Master_List = 0;
+        Scenexa::Scene_Part().Largest_Symbol_Bond_Distance = 1.9f;
+        Scenexa::Scene_Part().Scene_Cell.reset();
     }
-    void TearDown() override { Scenexa::Bond_Definition_List.clear(); }
+    void TearDown() override { Scenexa::Objects_Part().Bond_Definition_List.clear(); }
 };
 
 TEST_F(Structure3dBondList, GetWithoutDefinitionGivesTheDefaults) {
-    Scenexa::Bond_Definition_List.push_back(Definition("Fe1", "O1", 1.5f));
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
+    objects.Bond_Definition_List.push_back(Definition("Fe1", "O1", 1.5f));
     for (int n : {0, -3, 2, 99}) {
         const auto [name_1, name_2, low, high, radius, by_symbol, own_colour, hidden, colour] =
             Scenexa::Get_Bond_Definition(n);
@@ -69,9 +73,9 @@ TEST_F(Structure3dBondList, GetWithoutDefinitionGivesTheDefaults) {
         EXPECT_EQ(colour, (Colour4{1.0f, 1.0f, 1.0f, 1.0f}));
     }
     // The first definition: its fields, and as colour the first-atom colour of its first set.
-    Scenexa::Bond_Definition_List[0].segment_sets = {Set_Of({{}}, {0.1f, 0.2f, 0.3f, 0.4f}), Set_Of({{}})};
-    Scenexa::Bond_Definition_List[0].radius = 0.7f;
-    Scenexa::Bond_Definition_List[0].hidden = true;
+    objects.Bond_Definition_List[0].segment_sets = {Set_Of({{}}, {0.1f, 0.2f, 0.3f, 0.4f}), Set_Of({{}})};
+    objects.Bond_Definition_List[0].radius = 0.7f;
+    objects.Bond_Definition_List[0].hidden = true;
     const auto [name_1, name_2, low, high, radius, by_symbol, own_colour, hidden, colour] =
         Scenexa::Get_Bond_Definition(1);
     EXPECT_EQ(name_1, "Fe1");
@@ -86,35 +90,37 @@ TEST_F(Structure3dBondList, GetWithoutDefinitionGivesTheDefaults) {
 }
 
 TEST_F(Structure3dBondList, MenuTextsEndWithTheNewEntry) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
     std::vector<std::string> texts{"old"};
     int count = -1;
     Scenexa::Bond_Menu_Texts(texts, count);
     EXPECT_EQ(texts, std::vector<std::string>{"-New bond-"});
     EXPECT_EQ(count, 1);
 
-    Scenexa::Bond_Definition_List.push_back(Definition("Fe1", "O1", 0.0f));
-    Scenexa::Bond_Definition_List.push_back(Definition("Fe", "O", 0.0f, {Set_Of({{}})}, true));
-    Scenexa::Bond_Definition_List.push_back(Definition("Abcdefghij", "Klmnopqrst", 0.0f));
+    objects.Bond_Definition_List.push_back(Definition("Fe1", "O1", 0.0f));
+    objects.Bond_Definition_List.push_back(Definition("Fe", "O", 0.0f, {Set_Of({{}})}, true));
+    objects.Bond_Definition_List.push_back(Definition("Abcdefghij", "Klmnopqrst", 0.0f));
     Scenexa::Bond_Menu_Texts(texts, count);
     EXPECT_EQ(texts, (std::vector<std::string>{"Fe1--O1", "Fe--O", "Abcdefghij--Klmnopqrst", "-New bond-"}));
     EXPECT_EQ(count, 4);
 }
 
 TEST_F(Structure3dBondList, DeleteOutsideTheListChangesNothing) {
-    Scenexa::Bond_Definition_List.push_back(Definition("A1", "B1", 0.0f));
-    Scenexa::Bond_Definition_List.push_back(Definition("C1", "D1", 0.0f));
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
+    objects.Bond_Definition_List.push_back(Definition("A1", "B1", 0.0f));
+    objects.Bond_Definition_List.push_back(Definition("C1", "D1", 0.0f));
     for (int n : {0, -1, 3}) Scenexa::Delete_Bond_Definition(n);
-    ASSERT_EQ(Scenexa::Bond_Definition_List.size(), 2u);
+    ASSERT_EQ(objects.Bond_Definition_List.size(), 2u);
     Scenexa::Delete_Bond_Definition(1);
-    ASSERT_EQ(Scenexa::Bond_Definition_List.size(), 1u);
-    EXPECT_EQ(Scenexa::Bond_Definition_List[0].name_1, "C1");
+    ASSERT_EQ(objects.Bond_Definition_List.size(), 1u);
+    EXPECT_EQ(objects.Bond_Definition_List[0].name_1, "C1");
 }
 
 TEST_F(Structure3dBondList, CollectsTheBondsLeavingACentre) {
     const Bond_Segment_Set fe_o = Set_Of({{{0.1f, 0.0f, 0.0f}, {0.3f, 0.0f, 0.0f}}});
     const Bond_Segment_Set fe_o_far = Set_Of({{{0.2f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}}});
     const Bond_Segment_Set by_symbol = Set_Of({{{0.0f, 0.1f, 0.0f}, {0.0f, 0.3f, 0.0f}}});
-    auto& list = Scenexa::Bond_Definition_List;
+    auto& list = Scenexa::Objects_Part().Bond_Definition_List;
     list.push_back(Definition("Fe1", "O1", 0.0f, {fe_o, Set_Of({{}})}));
     list.push_back(Definition("Fe1", "O2", 2.0f, {fe_o_far}));   // minimum above 1.9: not for polyhedra
     list.push_back(Definition("Fe1", "Fe1", 0.0f, {fe_o_far}));  // both names the centre
@@ -139,13 +145,13 @@ TEST_F(Structure3dBondList, CollectsTheBondsLeavingACentre) {
     EXPECT_FALSE(found);
     EXPECT_TRUE(sets.empty());
     // A larger symbol distance (read CONN lines) takes in the minimum of 2.0 as well.
-    Scenexa::Largest_Symbol_Bond_Distance = 2.5f;
+    Scenexa::Scene_Part().Largest_Symbol_Bond_Distance = 2.5f;
     Scenexa::Collect_Bond_Sets("Fe1", sets, found);
     EXPECT_EQ(sets.size(), 3u);
 }
 
 TEST_F(Structure3dBondList, PlacesBondsAtTheTranslationsInsideTheBox) {
-    Scenexa::Scene_Box = Scenexa::Scene_Box_Type{0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+    Scenexa::Scene_Part().Scene_Box = Scenexa::Scene_Box_Type{0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
     if (!Scenexa::Inside_Box({0.5f, 0.5f, 0.5f})) GTEST_SKIP() << "the box test is not built yet";
     // A bond along x from the origin, one whose end leaves the cell, and the zero segment.
     const Bond_Definition definition = Definition(
@@ -164,7 +170,7 @@ TEST_F(Structure3dBondList, PlacesBondsAtTheTranslationsInsideTheBox) {
         starts.push_back(bond.start);
     }
     EXPECT_EQ(starts, (std::vector<Vec3f>{{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}}));
-    Scenexa::Scene_Box.reset();
+    Scenexa::Scene_Part().Scene_Box.reset();
 }
 
 class Structure3dBondDrawing : public Structure3dBondList {
@@ -177,14 +183,15 @@ protected:
     }
     void TearDown() override {
         Scenexa::Delete_All_Bond_Definitions();
-        Scenexa::Atom_List.clear();
-        Scenexa::Scene_Box.reset();
+        Scenexa::Objects_Part().Atom_List.clear();
+        Scenexa::Scene_Part().Scene_Box.reset();
     }
     static inline std::unique_ptr<Structure3d_Test::Gl_Context> context;
 };
 
 TEST_F(Structure3dBondDrawing, ListDrawsTwoHalvesFromTheAtomAndTheMidpoint) {
-    Scenexa::Scene_Box = Scenexa::Scene_Box_Type{0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f};
+    Scenexa::Render_State& render = Scenexa::Render_Part();
+    Scenexa::Scene_Part().Scene_Box = Scenexa::Scene_Box_Type{0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f};
     if (!Scenexa::Inside_Box({0.25f, 0.25f, 0.25f})) GTEST_SKIP() << "the box test is not built yet";
     // A unit "cylinder" that is a line along x from 0 to 1: feedback mode then returns the ends
     // of each half as the list places them.
@@ -195,8 +202,8 @@ TEST_F(Structure3dBondDrawing, ListDrawsTwoHalvesFromTheAtomAndTheMidpoint) {
     glVertex3f(1.0f, 0.0f, 0.0f);
     glEnd();
     glEndList();
-    const GLuint saved_cylinder = Scenexa::Bond_Cylinder_List;
-    Scenexa::Bond_Cylinder_List = unit;
+    const GLuint saved_cylinder = render.Bond_Cylinder_List;
+    render.Bond_Cylinder_List = unit;
 
     Bond_Definition definition = Definition("A1", "B1", 0.0f, {Set_Of({{{0.0f, 0.0f, 0.0f}, {0.4f, 0.2f, 0.0f}}})});
     definition.radius = 3.0f;
@@ -213,7 +220,7 @@ TEST_F(Structure3dBondDrawing, ListDrawsTwoHalvesFromTheAtomAndTheMidpoint) {
     glRenderMode(GL_FEEDBACK);
     glCallList(definition.display_list);
     const GLint used = glRenderMode(GL_RENDER);
-    Scenexa::Bond_Cylinder_List = saved_cylinder;
+    render.Bond_Cylinder_List = saved_cylinder;
     glDeleteLists(definition.display_list, 1);
     glDeleteLists(unit, 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -232,6 +239,7 @@ TEST_F(Structure3dBondDrawing, ListDrawsTwoHalvesFromTheAtomAndTheMidpoint) {
 }
 
 TEST_F(Structure3dBondDrawing, AddHideShowAndDeleteAll) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
     Scenexa::Scene_Atom na;
     na.label = "Na1";
     na.symbol = "Na";
@@ -242,7 +250,7 @@ TEST_F(Structure3dBondDrawing, AddHideShowAndDeleteAll) {
     cl.symbol = "Cl";
     cl.position = {0.5f, 0.0f, 0.0f};
     cl.cell_positions = {{0.5f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 0.5f}, {0.5f, 0.5f, 0.5f}};
-    Scenexa::Atom_List = {na, cl};
+    objects.Atom_List = {na, cl};
     std::vector<Scenexa::Atom_Record> records;
     bool found = false;
     Scenexa::Find_Atoms_By_Label("Na1", records, found);
@@ -250,15 +258,15 @@ TEST_F(Structure3dBondDrawing, AddHideShowAndDeleteAll) {
 
     // A label that no atom carries adds nothing.
     Scenexa::Add_Bond_By_Labels("Na1", "K1", 0.0f, 1.0f, 1.0f, false);
-    EXPECT_TRUE(Scenexa::Bond_Definition_List.empty());
+    EXPECT_TRUE(objects.Bond_Definition_List.empty());
 
     const Colour4 grey{0.5f, 0.5f, 0.5f, 1.0f};
     Scenexa::Add_Bond_By_Labels("Na1", "Cl1", 0.45f, 0.55f, 0.8f, false, grey);
     // Symbols typed in 10-character fields: only the first two characters count.
     Scenexa::Add_Bond_By_Symbols("Na        ", "Cl        ", 0.45f, 0.55f, 1.0f, true);
-    ASSERT_EQ(Scenexa::Bond_Definition_List.size(), 2u);
-    const Bond_Definition& by_labels = Scenexa::Bond_Definition_List[0];
-    const Bond_Definition& by_symbols = Scenexa::Bond_Definition_List[1];
+    ASSERT_EQ(objects.Bond_Definition_List.size(), 2u);
+    const Bond_Definition& by_labels = objects.Bond_Definition_List[0];
+    const Bond_Definition& by_symbols = objects.Bond_Definition_List[1];
     EXPECT_FALSE(by_labels.by_symbol);
     EXPECT_TRUE(by_labels.own_colour);
     EXPECT_EQ(by_labels.radius, 0.8f);
@@ -272,25 +280,25 @@ TEST_F(Structure3dBondDrawing, AddHideShowAndDeleteAll) {
     EXPECT_TRUE(by_symbols.hidden);
     EXPECT_EQ(by_symbols.segment_sets[0].segments.size(), 24u);
     EXPECT_EQ(glIsList(by_labels.display_list), GL_TRUE);
-    EXPECT_NE(Scenexa::Bond_Master_List, 0u);
+    EXPECT_NE(objects.Bond_Master_List, 0u);
 
     // Hiding and showing keeps the bonds found.
     Scenexa::Set_All_Bonds_Hidden(true);
-    EXPECT_TRUE(Scenexa::Bond_Definition_List[0].hidden);
+    EXPECT_TRUE(objects.Bond_Definition_List[0].hidden);
     Scenexa::Set_All_Bonds_Hidden(false);
-    EXPECT_FALSE(Scenexa::Bond_Definition_List[1].hidden);
-    EXPECT_EQ(Scenexa::Bond_Definition_List[0].segment_sets[0].segments.size(), 24u);
-    Scenexa::Box_Changed = true;
+    EXPECT_FALSE(objects.Bond_Definition_List[1].hidden);
+    EXPECT_EQ(objects.Bond_Definition_List[0].segment_sets[0].segments.size(), 24u);
+    Scenexa::Scene_Part().Box_Changed = true;
     Scenexa::Draw_Bonds();
-    Scenexa::Box_Changed = false;
+    Scenexa::Scene_Part().Box_Changed = false;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    const GLuint first_list = Scenexa::Bond_Definition_List[0].display_list;
+    const GLuint first_list = objects.Bond_Definition_List[0].display_list;
     Scenexa::Delete_Bond_Definition(1);
     EXPECT_EQ(glIsList(first_list), GL_FALSE);
     Scenexa::Delete_All_Bond_Definitions();
-    EXPECT_TRUE(Scenexa::Bond_Definition_List.empty());
-    EXPECT_EQ(Scenexa::Bond_Master_List, 0u);
+    EXPECT_TRUE(objects.Bond_Definition_List.empty());
+    EXPECT_EQ(objects.Bond_Master_List, 0u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "viewers/structure3d/objects/convex_hull.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,10 @@ Vec3f At(const Scenexa::Hull_Vertex* v) { return {v->x, v->y, v->z}; }
 // The hull in the lists is a closed surface: every edge joins two faces, each face's edges run
 // along its vertices, V - E + F = 2, and every input point lies on the inner side of every face.
 void Expect_Closed_Outward_Hull(const std::vector<Vec3f>& points) {
-    const auto faces = Records(Scenexa::Hull_Faces);
-    const auto edges = Records(Scenexa::Hull_Edges);
-    const auto vertices = Records(Scenexa::Hull_Vertices);
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
+    const auto faces = Records(objects.Hull_Faces);
+    const auto edges = Records(objects.Hull_Edges);
+    const auto vertices = Records(objects.Hull_Vertices);
     EXPECT_EQ(static_cast<int>(vertices.size()) - static_cast<int>(edges.size()) + static_cast<int>(faces.size()), 2);
     for (const auto* e : edges) {
         ASSERT_NE(e->faces[0], nullptr);
@@ -97,22 +99,23 @@ std::vector<Solid> Solids() {
 }
 
 TEST(Structure3dConvexHull, KnownSolidsGiveTheirFacesAndEdges) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
     for (const Solid& solid : Solids()) {
         SCOPED_TRACE(solid.name);
         ASSERT_TRUE(Scenexa::Hull_Build(solid.points));
-        EXPECT_FALSE(Scenexa::Hull_Error);
-        EXPECT_EQ(Records(Scenexa::Hull_Faces).size(), std::size_t(solid.faces));
-        const auto edges = Records(Scenexa::Hull_Edges);
+        EXPECT_FALSE(objects.Hull_Error);
+        EXPECT_EQ(Records(objects.Hull_Faces).size(), std::size_t(solid.faces));
+        const auto edges = Records(objects.Hull_Edges);
         EXPECT_EQ(edges.size(), std::size_t(solid.edges));
         EXPECT_EQ(std::count_if(edges.begin(), edges.end(), Scenexa::Hull_Edge_Drawn), solid.drawn_edges);
-        EXPECT_EQ(Records(Scenexa::Hull_Vertices).size(), std::size_t(solid.vertices));
+        EXPECT_EQ(Records(objects.Hull_Vertices).size(), std::size_t(solid.vertices));
         Expect_Closed_Outward_Hull(solid.points);
     }
 }
 
 TEST(Structure3dConvexHull, CubeDrawsItsTwelveEdgesNotTheFaceDiagonals) {
     ASSERT_TRUE(Scenexa::Hull_Build(Cube()));
-    for (const auto* e : Records(Scenexa::Hull_Edges)) {
+    for (const auto* e : Records(Scenexa::Objects_Part().Hull_Edges)) {
         const Vec3f a = At(e->ends[0]), b = At(e->ends[1]);
         const int differing = (a[0] != b[0]) + (a[1] != b[1]) + (a[2] != b[2]);
         EXPECT_EQ(Scenexa::Hull_Edge_Drawn(e), differing == 1);
@@ -146,7 +149,7 @@ TEST(Structure3dConvexHull, RandomPointsMatchABruteForceHull) {
         for (Vec3f& p : points) p = {coordinate(random), coordinate(random), coordinate(random)};
         ASSERT_TRUE(Scenexa::Hull_Build(points));
         std::set<std::array<int, 3>> built;
-        for (const auto* f : Records(Scenexa::Hull_Faces)) {
+        for (const auto* f : Records(Scenexa::Objects_Part().Hull_Faces)) {
             std::array<int, 3> t{f->vertices[0]->number, f->vertices[1]->number, f->vertices[2]->number};
             std::sort(t.begin(), t.end());
             built.insert(t);
@@ -168,7 +171,7 @@ TEST(Structure3dConvexHull, PointsOnLatticePlanesGiveAClosedHull) {
         ASSERT_TRUE(Scenexa::Hull_Build(grid));
         Expect_Closed_Outward_Hull(grid);
         int drawn = 0;
-        for (const auto* e : Records(Scenexa::Hull_Edges)) {
+        for (const auto* e : Records(Scenexa::Objects_Part().Hull_Edges)) {
             if (!Scenexa::Hull_Edge_Drawn(e)) continue;
             ++drawn;
             int on_faces = 0;  // coordinates at +-1 for both ends: two along a cube edge
@@ -183,6 +186,7 @@ TEST(Structure3dConvexHull, PointsOnLatticePlanesGiveAClosedHull) {
 }
 
 TEST(Structure3dConvexHull, DegenerateInputsSetTheErrorAndBuildNothing) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
     struct Case {
         std::string name;
         std::vector<Vec3f> points;
@@ -199,13 +203,13 @@ TEST(Structure3dConvexHull, DegenerateInputsSetTheErrorAndBuildNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Scenexa::Hull_Build(c.points));
-        EXPECT_TRUE(Scenexa::Hull_Error);
-        EXPECT_EQ(Scenexa::Hull_Error_Message, c.message);
+        EXPECT_TRUE(objects.Hull_Error);
+        EXPECT_EQ(objects.Hull_Error_Message, c.message);
     }
     // A good call afterwards clears the flag and leaves the last message.
     ASSERT_TRUE(Scenexa::Hull_Build(Octahedron()));
-    EXPECT_FALSE(Scenexa::Hull_Error);
-    EXPECT_EQ(Scenexa::Hull_Error_Message, "All points are colinear.");
+    EXPECT_FALSE(objects.Hull_Error);
+    EXPECT_EQ(objects.Hull_Error_Message, "All points are colinear.");
 }
 
 TEST(Structure3dConvexHull, SignedVolumeIsNegativeOnTheOuterSide) {
@@ -213,7 +217,7 @@ TEST(Structure3dConvexHull, SignedVolumeIsNegativeOnTheOuterSide) {
     Scenexa::Hull_Vertex outside{}, centre{};
     outside.x = outside.y = outside.z = 5.0f;
     int seen = 0;
-    for (const auto* f : Records(Scenexa::Hull_Faces)) {
+    for (const auto* f : Records(Scenexa::Objects_Part().Hull_Faces)) {
         EXPECT_GT(Scenexa::Hull_Signed_Volume(f, &centre), 0.0f);
         seen += Scenexa::Hull_Signed_Volume(f, &outside) < 0.0f;
     }

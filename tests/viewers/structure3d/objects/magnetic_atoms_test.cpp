@@ -13,6 +13,9 @@
 #include "tests/viewers/structure3d/gl_test_context.hpp"
 #include "viewers/structure3d/objects/magnetic_description.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -70,12 +73,12 @@ class Structure3dMagneticAtoms : public ::testing::Test {
 protected:
     void SetUp() override {
         Scenexa::Free_Magnetic_Description();
-        Scenexa::Magnetic_Message.clear();
-        Scenexa::Scene_Cell.reset();
+        Scenexa::Objects_Part().Magnetic_Message.clear();
+        Scenexa::Scene_Part().Scene_Cell.reset();
     }
     void TearDown() override {
         Scenexa::Free_Magnetic_Description();
-        Scenexa::Scene_Cell.reset();
+        Scenexa::Scene_Part().Scene_Cell.reset();
     }
 };
 
@@ -148,7 +151,7 @@ TEST_F(Structure3dMagneticAtoms, OrbitAndMomentsFollowOperatorsLatticeAndK) {
                 }
             }
         }
-    EXPECT_TRUE(Scenexa::Magnetic_Message.empty()) << Scenexa::Magnetic_Message;
+    EXPECT_TRUE(Scenexa::Objects_Part().Magnetic_Message.empty()) << Scenexa::Objects_Part().Magnetic_Message;
 }
 
 TEST_F(Structure3dMagneticAtoms, TermMomentAlongTheModulation) {
@@ -179,8 +182,8 @@ TEST_F(Structure3dMagneticAtoms, TermMomentAlongTheModulation) {
         EXPECT_NEAR(p[2], 0.0, 1e-6) << j;
     }
     // With a cell the envelope is turned into Cartesian components by the unit columns N.
-    Scenexa::Scene_Cell.emplace();
-    Scenexa::Scene_Cell->N = {{{1.0f, -0.5f, 0.0f}, {0.0f, 0.8660254f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+    Scenexa::Scene_Part().Scene_Cell.emplace();
+    Scenexa::Scene_Part().Scene_Cell->N = {{{1.0f, -0.5f, 0.0f}, {0.0f, 0.8660254f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
     const Vec3f c = Scenexa::Envelope_Point(helix, 1, 50);  // (0, -0.5, 0) along the axes
     EXPECT_NEAR(c[0], 0.25, 1e-5);
     EXPECT_NEAR(c[1], -0.4330127, 1e-5);
@@ -254,6 +257,7 @@ TEST_F(Structure3dMagneticAtoms, DrawingSettingsAndListCounts) {
 }
 
 TEST_F(Structure3dMagneticAtoms, BadIndicesAndTermBoundDropTermsWithAMessage) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
     const std::vector<Operator> ops = {{"x,y,z", {}, {}, {"u,v,w,0", "-u,-v,-w,0"}, {}, {}}};
     Store('P', {{0.0f, 0.0f, 0.5f}}, ops, 2);
     const Complex3 s{cf(1, 0), cf(0, 0), cf(0, 0)};
@@ -262,11 +266,11 @@ TEST_F(Structure3dMagneticAtoms, BadIndicesAndTermBoundDropTermsWithAMessage) {
         {1, 0, false, "operator set"}, {1, 3, false, "operator set"},
     };
     for (const auto& c : cases) {
-        Scenexa::Magnetic_Message.clear();
+        objects.Magnetic_Message.clear();
         const Magnetic_Atom atom = One_Term({0.1f, 0.1f, 0.1f}, c.k_index, c.set, s);
         EXPECT_EQ(atom.moment_terms.size(), c.kept ? 1u : 0u) << c.k_index << " " << c.set;
-        EXPECT_NE(Scenexa::Magnetic_Message.find(c.word), std::string::npos) << Scenexa::Magnetic_Message;
-        EXPECT_EQ(Scenexa::Magnetic_Message.empty(), c.kept);
+        EXPECT_NE(objects.Magnetic_Message.find(c.word), std::string::npos) << objects.Magnetic_Message;
+        EXPECT_EQ(objects.Magnetic_Message.empty(), c.kept);
     }
 
     // More than 24 terms: the first 24 are kept.
@@ -276,7 +280,7 @@ TEST_F(Structure3dMagneticAtoms, BadIndicesAndTermBoundDropTermsWithAMessage) {
     for (int r = 0; r < n; ++r) coefficients[r][1] = cf(float(r), 0);
     const std::vector<float> phase(n, 0.0f);
     const std::vector<Colour4> colour(n, Colour4{1, 1, 1, 1});
-    Scenexa::Magnetic_Message.clear();
+    objects.Magnetic_Message.clear();
     const Magnetic_Atom many =
         Scenexa::Make_Magnetic_Atom({.label = "Fe1", .symbol = "Fe", .position = {0, 0, 0}, .k_index = ki,
                                      .operator_set = os, .coefficient = coefficients, .phase = phase,
@@ -284,7 +288,7 @@ TEST_F(Structure3dMagneticAtoms, BadIndicesAndTermBoundDropTermsWithAMessage) {
                                      .n = n});
     ASSERT_EQ(many.moment_terms.size(), static_cast<std::size_t>(Scenexa::Max_Moment_Terms));
     EXPECT_EQ(many.moment_terms.back().coefficient[1], cf(23, 0));
-    EXPECT_NE(Scenexa::Magnetic_Message.find("24"), std::string::npos);
+    EXPECT_NE(objects.Magnetic_Message.find("24"), std::string::npos);
     // A count beyond the arrays passed reads only what they hold.
     const Magnetic_Atom short_arrays = Scenexa::Make_Magnetic_Atom({.label = "Fe1", .symbol = "Fe",
                                                                     .position = {0, 0, 0},
@@ -296,11 +300,11 @@ TEST_F(Structure3dMagneticAtoms, BadIndicesAndTermBoundDropTermsWithAMessage) {
     EXPECT_EQ(short_arrays.moment_terms.size(), 2u);
 
     // Without a lattice letter the lattice is primitive, with a message.
-    Scenexa::Magnetic_Description.lattice_letter.reset();
-    Scenexa::Magnetic_Message.clear();
+    objects.Magnetic_Description.lattice_letter.reset();
+    objects.Magnetic_Message.clear();
     const Magnetic_Atom no_lattice = One_Term({0.1f, 0.1f, 0.1f}, 1, 1, s);
     EXPECT_EQ(no_lattice.orbit_positions.size(), 1u);
-    EXPECT_FALSE(Scenexa::Magnetic_Message.empty());
+    EXPECT_FALSE(objects.Magnetic_Message.empty());
 }
 
 // ---- Display lists, on an off-screen OpenGL context ----
@@ -321,6 +325,7 @@ protected:
 };
 
 TEST_F(Structure3dMagneticLists, AtomsOwnTheirBlocksAndTheMasterList) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
     const std::vector<Operator> ops = {{"x,y,z", {}, {}, {"u,v,w,0"}, {}, {}},
                                        {"-x,-y,-z", {}, {}, {"u,v,w,0"}, {}, {}}};
     Store('P', {{0.0f, 0.0f, 0.5f}}, ops, 1);
@@ -335,17 +340,17 @@ TEST_F(Structure3dMagneticLists, AtomsOwnTheirBlocksAndTheMasterList) {
     Scenexa::Add_Magnetic_Atom({.label = "B", .symbol = "Fe", .position = {0.3f, 0.2f, 0.1f}, .k_index = ki,
                                 .operator_set = os, .coefficient = s, .phase = ph, .colour = col, .moment_scale = 1,
                                 .hidden = false, .total_moment = true, .n = 1});
-    ASSERT_EQ(Scenexa::Magnetic_Atom_List.size(), 2u);
-    const auto a = Scenexa::Magnetic_Atom_List[0], b = Scenexa::Magnetic_Atom_List[1];
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 2u);
+    const auto a = objects.Magnetic_Atom_List[0], b = objects.Magnetic_Atom_List[1];
     EXPECT_EQ(Scenexa::Magnetic_List_Count(a), 5);  // main, then fan and outline of both positions
     for (int i = 0; i < 5; ++i) EXPECT_EQ(glIsList(a.display_list_base + i), GL_TRUE) << i;
     EXPECT_EQ(glIsList(b.display_list_base), GL_TRUE);
-    EXPECT_NE(Scenexa::Magnetic_Master_List, 0u);
-    EXPECT_EQ(glIsList(Scenexa::Magnetic_Master_List), GL_TRUE);
+    EXPECT_NE(objects.Magnetic_Master_List, 0u);
+    EXPECT_EQ(glIsList(objects.Magnetic_Master_List), GL_TRUE);
 
     // What the master list calls: a pass-through mark compiled under a name shows whether it is
     // called (the other atoms' lists draw their own primitives beside it).
-    auto master_calls = [](Scenexa::Display_List name) {
+    auto master_calls = [&objects](Scenexa::Display_List name) {
         constexpr GLfloat mark = 4242.0f;
         glNewList(name, GL_COMPILE);
         glPassThrough(mark);
@@ -353,7 +358,7 @@ TEST_F(Structure3dMagneticLists, AtomsOwnTheirBlocksAndTheMasterList) {
         std::vector<GLfloat> buffer(1 << 18);
         glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
         glRenderMode(GL_FEEDBACK);
-        glCallList(Scenexa::Magnetic_Master_List);
+        glCallList(objects.Magnetic_Master_List);
         const int used = glRenderMode(GL_RENDER);
         for (int k = 0; k + 1 < used; ++k)
             if (buffer[std::size_t(k)] == GLfloat(GL_PASS_THROUGH_TOKEN) && buffer[std::size_t(k) + 1] == mark) return true;
@@ -361,15 +366,15 @@ TEST_F(Structure3dMagneticLists, AtomsOwnTheirBlocksAndTheMasterList) {
     };
     EXPECT_TRUE(master_calls(b.display_list_base));
     Scenexa::Set_All_Magnetic_Atoms_Hidden(true);
-    EXPECT_TRUE(Scenexa::Magnetic_Atom_List[0].hidden && Scenexa::Magnetic_Atom_List[1].hidden);
+    EXPECT_TRUE(objects.Magnetic_Atom_List[0].hidden && objects.Magnetic_Atom_List[1].hidden);
     EXPECT_FALSE(master_calls(b.display_list_base));
     Scenexa::Set_All_Magnetic_Atoms_Hidden(false);
     Scenexa::Delete_Magnetic_Atom(3);  // no third atom: nothing
     Scenexa::Delete_Magnetic_Atom(0);
-    EXPECT_EQ(Scenexa::Magnetic_Atom_List.size(), 2u);
+    EXPECT_EQ(objects.Magnetic_Atom_List.size(), 2u);
     Scenexa::Delete_Magnetic_Atom(1);
-    ASSERT_EQ(Scenexa::Magnetic_Atom_List.size(), 1u);
-    EXPECT_EQ(Scenexa::Magnetic_Atom_List[0].label, "B");
+    ASSERT_EQ(objects.Magnetic_Atom_List.size(), 1u);
+    EXPECT_EQ(objects.Magnetic_Atom_List[0].label, "B");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(glIsList(a.display_list_base + i), GL_FALSE) << i;
     // A list made later under the freed name of the deleted atom is not drawn as part of it
     // (B's main list, overwritten with a point above, emptied first).
@@ -379,26 +384,28 @@ TEST_F(Structure3dMagneticLists, AtomsOwnTheirBlocksAndTheMasterList) {
     EXPECT_TRUE(master_calls(b.display_list_base));
     glDeleteLists(a.display_list_base, 1);
 
-    const Scenexa::Display_List master = Scenexa::Magnetic_Master_List;
+    const Scenexa::Display_List master = objects.Magnetic_Master_List;
     Scenexa::Delete_All_Magnetic_Atoms();
-    EXPECT_TRUE(Scenexa::Magnetic_Atom_List.empty());
-    EXPECT_EQ(Scenexa::Magnetic_Master_List, 0u);
+    EXPECT_TRUE(objects.Magnetic_Atom_List.empty());
+    EXPECT_EQ(objects.Magnetic_Master_List, 0u);
     EXPECT_EQ(glIsList(b.display_list_base), GL_FALSE);
     EXPECT_EQ(glIsList(master), GL_FALSE);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(Structure3dMagneticLists, MomentArrowPointsAlongTheCartesianMoment) {
+    Scenexa::Render_State& render = Scenexa::Render_Part();
+    Scenexa::Scene_State& scene = Scenexa::Scene_Part();
     // A stand-in arrow: one point at the tip (1, 0, 0). Fed back through an orthographic view of
     // [-10, 10]^3 in a 200 x 200 viewport, it lands at the scaled Cartesian moment.
-    const Scenexa::Display_List saved_arrow = Scenexa::Moment_Arrow_List;
+    const Scenexa::Display_List saved_arrow = render.Moment_Arrow_List;
     const GLuint tip = glGenLists(1);
     glNewList(tip, GL_COMPILE);
     glBegin(GL_POINTS);
     glVertex3f(1.0f, 0.0f, 0.0f);
     glEnd();
     glEndList();
-    Scenexa::Moment_Arrow_List = tip;
+    render.Moment_Arrow_List = tip;
     glViewport(0, 0, 200, 200);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -428,10 +435,10 @@ TEST_F(Structure3dMagneticLists, MomentArrowPointsAlongTheCartesianMoment) {
         {{2.0f, 2.0f, 0.0f}, 1.0f, true, {1.0f, 1.7320508f, 0.0f}},  // U m with a hexagonal U
     };
     for (const auto& c : cases) {
-        Scenexa::Scene_Cell.reset();
+        scene.Scene_Cell.reset();
         if (c.cell) {
-            Scenexa::Scene_Cell.emplace();
-            Scenexa::Scene_Cell->N = {{{1.0f, -0.5f, 0.0f}, {0.0f, 0.8660254f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+            scene.Scene_Cell.emplace();
+            scene.Scene_Cell->N = {{{1.0f, -0.5f, 0.0f}, {0.0f, 0.8660254f, 0.0f}, {0.0f, 0.0f, 1.0f}}};
         }
         const auto points = feedback(c.m, c.scale);
         ASSERT_EQ(points.size(), 1u);
@@ -442,11 +449,12 @@ TEST_F(Structure3dMagneticLists, MomentArrowPointsAlongTheCartesianMoment) {
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_after);
     EXPECT_EQ(depth_after, depth);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    Scenexa::Moment_Arrow_List = saved_arrow;
+    render.Moment_Arrow_List = saved_arrow;
     glDeleteLists(tip, 1);
 }
 
 TEST_F(Structure3dMagneticLists, EnvelopesRecompileOnBoxChangeOnly) {
+    Scenexa::Scene_State& scene = Scenexa::Scene_Part();
     // The largest distance from the centre of the fan compiled for orbit position 1, read back
     // through feedback in an orthographic view of [-10, 10]^3 on a 200 x 200 viewport.
     auto fan_radius = [](Scenexa::Display_List fan) {
@@ -482,18 +490,18 @@ TEST_F(Structure3dMagneticLists, EnvelopesRecompileOnBoxChangeOnly) {
                                 .operator_set = os, .coefficient = s, .phase = ph, .colour = col,
                                 .moment_scale = 1.0f, .hidden = false, .total_moment = true, .n = 1,
                                 .envelope_shown = true});
-    Scenexa::Magnetic_Atom& atom = Scenexa::Magnetic_Atom_List.front();
+    Scenexa::Magnetic_Atom& atom = Scenexa::Objects_Part().Magnetic_Atom_List.front();
     EXPECT_NEAR(fan_radius(atom.display_list_base + 1), 0.5f, 0.02f);
 
     atom.moment_scale = 4.0f;
-    Scenexa::Box_Changed = Scenexa::Cell_Changed = false;
-    Scenexa::Group_Changed = true;
+    scene.Box_Changed = scene.Cell_Changed = false;
+    scene.Group_Changed = true;
     Scenexa::Draw_Magnetic_Atoms();
     EXPECT_NEAR(fan_radius(atom.display_list_base + 1), 0.5f, 0.02f);  // a new group alone: kept
-    Scenexa::Box_Changed = true;
+    scene.Box_Changed = true;
     Scenexa::Draw_Magnetic_Atoms();
     EXPECT_NEAR(fan_radius(atom.display_list_base + 1), 2.0f, 0.02f);
-    Scenexa::Box_Changed = Scenexa::Group_Changed = false;
+    scene.Box_Changed = scene.Group_Changed = false;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -1,4 +1,6 @@
 #include "viewers/structure3d/objects/polyhedra.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +59,7 @@ TEST(Structure3dPolyhedra, PlacementsAreTheTranslationsThatKeepTheCentreInTheBox
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scenexa::Scene_Box = c.box;
+        Scenexa::Scene_Part().Scene_Box = c.box;
         Scenexa::Polyhedra_Definition definition;
         definition.sets.resize(1);
         definition.sets[0].centres = c.centres;
@@ -70,7 +72,7 @@ TEST(Structure3dPolyhedra, PlacementsAreTheTranslationsThatKeepTheCentreInTheBox
         }
         EXPECT_EQ(got, c.translations);
     }
-    Scenexa::Scene_Box.reset();
+    Scenexa::Scene_Part().Scene_Box.reset();
 }
 
 class Structure3dPolyhedraLists : public ::testing::Test {
@@ -79,12 +81,12 @@ protected:
     static void TearDownTestSuite() { context.reset(); }
     void SetUp() override {
         if (!context->Ready()) GTEST_SKIP() << context->Problem();
-        Scenexa::Scene_Box = Box(-0.15f, 1.15f);
+        Scenexa::Scene_Part().Scene_Box = Box(-0.15f, 1.15f);
     }
     void TearDown() override {
         if (!context->Ready()) return;
         Scenexa::Clear_Polyhedra_Definitions();
-        Scenexa::Scene_Box.reset();
+        Scenexa::Scene_Part().Scene_Box.reset();
     }
     static inline std::unique_ptr<Structure3d_Test::Gl_Context> context;
 
@@ -104,6 +106,7 @@ protected:
 };
 
 TEST_F(Structure3dPolyhedraLists, OctahedralCentreGivesOneOctahedronPerCellPosition) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
     const Vec3f a{0.0f, 0.0f, 0.0f}, b{0.5f, 0.5f, 0.5f};
     const std::vector<Scenexa::Atom_Record> atoms{Atom({a, b})};
     // Label and symbol definitions both found: the partners come twice, the hull is unchanged.
@@ -130,11 +133,11 @@ TEST_F(Structure3dPolyhedraLists, OctahedralCentreGivesOneOctahedronPerCellPosit
     Scenexa::Polyhedra_Definition definition;
     definition.label = "Fe1";
     definition.sets = sets;
-    Scenexa::Polyhedra_List.push_back(definition);
+    objects.Polyhedra_List.push_back(definition);
     Scenexa::Compile_All_Polyhedra_Placements();
     Scenexa::Rebuild_Polyhedra_Master_List();
-    ASSERT_NE(Scenexa::Polyhedra_Master_List, 0u);
-    EXPECT_EQ(Triangles(Scenexa::Polyhedra_Master_List), (8 + 1) * 8);
+    ASSERT_NE(objects.Polyhedra_Master_List, 0u);
+    EXPECT_EQ(Triangles(objects.Polyhedra_Master_List), (8 + 1) * 8);
 }
 
 TEST_F(Structure3dPolyhedraLists, EveryCentreKeepsItsOwnVertexCount) {
@@ -177,10 +180,12 @@ TEST_F(Structure3dPolyhedraLists, TooFewOrNoBondEnds) {
 
     // A label that no atom carries adds no definition.
     Scenexa::Add_Polyhedra_Definition("Nobody", false);
-    EXPECT_TRUE(Scenexa::Polyhedra_List.empty());
+    EXPECT_TRUE(Scenexa::Objects_Part().Polyhedra_List.empty());
 }
 
 TEST_F(Structure3dPolyhedraLists, HiddenDefinitionsRemovalAndClear) {
+    Scenexa::Objects_State& objects = Scenexa::Objects_Part();
+    Scenexa::Scene_State& scene = Scenexa::Scene_Part();
     const Vec3f b{0.5f, 0.5f, 0.5f};
     std::vector<Scenexa::Polyhedron_Set> sets;
     bool found = false;
@@ -193,35 +198,35 @@ TEST_F(Structure3dPolyhedraLists, HiddenDefinitionsRemovalAndClear) {
         definition.hidden = hidden;
         definition.sets = sets;
         definition.placement_list = glGenLists(1);
-        Scenexa::Polyhedra_List.push_back(definition);
-        Scenexa::Compile_Polyhedra_Placement(Scenexa::Polyhedra_List.back());
+        objects.Polyhedra_List.push_back(definition);
+        Scenexa::Compile_Polyhedra_Placement(objects.Polyhedra_List.back());
     }
     Scenexa::Rebuild_Polyhedra_Master_List();
-    EXPECT_EQ(Triangles(Scenexa::Polyhedra_Master_List), 2 * 8);  // the hidden one is not called
+    EXPECT_EQ(Triangles(objects.Polyhedra_Master_List), 2 * 8);  // the hidden one is not called
 
-    const GLuint removed_centre = Scenexa::Polyhedra_List[0].sets[0].centre_lists[0];
-    const GLuint removed_placement = Scenexa::Polyhedra_List[0].placement_list;
+    const GLuint removed_centre = objects.Polyhedra_List[0].sets[0].centre_lists[0];
+    const GLuint removed_placement = objects.Polyhedra_List[0].placement_list;
     Scenexa::Remove_Polyhedra_Definition(0);
     Scenexa::Remove_Polyhedra_Definition(4);
-    EXPECT_EQ(Scenexa::Polyhedra_List.size(), 3u);
+    EXPECT_EQ(objects.Polyhedra_List.size(), 3u);
     Scenexa::Remove_Polyhedra_Definition(1);
-    ASSERT_EQ(Scenexa::Polyhedra_List.size(), 2u);
-    EXPECT_TRUE(Scenexa::Polyhedra_List[0].hidden);
+    ASSERT_EQ(objects.Polyhedra_List.size(), 2u);
+    EXPECT_TRUE(objects.Polyhedra_List[0].hidden);
     EXPECT_FALSE(glIsList(removed_centre));
     EXPECT_FALSE(glIsList(removed_placement));
 
     // A box change moves the images in the next frame.
     Scenexa::Rebuild_Polyhedra_Master_List();
-    Scenexa::Scene_Box = Box(-0.4f, 1.6f);  // 0.5 and 1.5 on each axis
-    Scenexa::Box_Changed = true;
+    scene.Scene_Box = Box(-0.4f, 1.6f);  // 0.5 and 1.5 on each axis
+    scene.Box_Changed = true;
     Scenexa::Draw_Polyhedra();
-    Scenexa::Box_Changed = false;
-    EXPECT_EQ(Triangles(Scenexa::Polyhedra_List[1].placement_list), 8 * 8);
+    scene.Box_Changed = false;
+    EXPECT_EQ(Triangles(objects.Polyhedra_List[1].placement_list), 8 * 8);
 
-    const GLuint master = Scenexa::Polyhedra_Master_List;
+    const GLuint master = objects.Polyhedra_Master_List;
     Scenexa::Clear_Polyhedra_Definitions();
-    EXPECT_TRUE(Scenexa::Polyhedra_List.empty());
-    EXPECT_EQ(Scenexa::Polyhedra_Master_List, 0u);
+    EXPECT_TRUE(objects.Polyhedra_List.empty());
+    EXPECT_EQ(objects.Polyhedra_Master_List, 0u);
     EXPECT_FALSE(glIsList(master));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -17,6 +17,8 @@
 
 #include "tests/viewers/structure3d/gl_test_context.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -73,30 +75,32 @@ void Draw_Sphere(const Vec3f& p, float radius) {
     const float scale = radius / static_cast<float>(Sphere_Radius);
     glScalef(scale, scale, scale);
     glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, Red.data());
-    glCallList(Atom_Sphere_List);
+    glCallList(Render_Part().Atom_Sphere_List);
     glPopMatrix();
 }
 
 void Reset_View() {
-    View_Zoom = 1.0f;
-    View_Offset = {0, 0};
-    View_Orientation = No_Rotation;
-    Molecule_Mode = false;
-    Background_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
-    Specular_Colour = {1.0f, 1.0f, 1.0f, 1.0f};
-    Shininess = 80;
-    Lamp_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
-    Lamp_Position = {0.0f, 0.0f, 50.0f, 0.0f};
-    Window_Width = Target_Width;
-    Window_Height = Target_Height;
+    Render_State& render = Render_Part();
+    Scene_State& scene = Scene_Part();
+    render.View_Zoom = 1.0f;
+    render.View_Offset = {0, 0};
+    scene.View_Orientation = No_Rotation;
+    scene.Molecule_Mode = false;
+    render.Background_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
+    render.Specular_Colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    render.Shininess = 80;
+    render.Lamp_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
+    render.Lamp_Position = {0.0f, 0.0f, 50.0f, 0.0f};
+    render.Window_Width = Target_Width;
+    render.Window_Height = Target_Height;
     Draw_Scene_Objects_Hook = nullptr;
     Swap_Buffers_Hook = nullptr;
-    Scene_Cell.reset();
-    Scene_Axes.reset();
-    Scene_Box.reset();
-    Box_Centre = {0.0f, 0.0f, 0.0f};
-    Box_Size = 0.0;
-    Box_Changed = Cell_Changed = Group_Changed = false;
+    scene.Scene_Cell.reset();
+    scene.Scene_Axes.reset();
+    scene.Scene_Box.reset();
+    scene.Box_Centre = {0.0f, 0.0f, 0.0f};
+    scene.Box_Size = 0.0;
+    scene.Box_Changed = scene.Cell_Changed = scene.Group_Changed = false;
 }
 
 class Structure3dFrame : public ::testing::Test {
@@ -117,7 +121,7 @@ protected:
         }
         Reset_View();
         Init_GL_State();
-        if (Atom_Sphere_List == 0) Build_Atom_Sphere_List();
+        if (Render_Part().Atom_Sphere_List == 0) Build_Atom_Sphere_List();
     }
     void TearDown() override {
         if (context->Ready()) Reset_View();
@@ -127,8 +131,9 @@ protected:
 };
 
 TEST_F(Structure3dFrame, SetUpEnablesTheStateAFrameNeedsAndResetsTheRotations) {
-    View_Rotation = Quaternion_To_Matrix({0.0f, 1.0f, 0.0f, 0.0f});
-    Work_Rotation = View_Rotation;
+    Render_State& render = Render_Part();
+    render.View_Rotation = Quaternion_To_Matrix({0.0f, 1.0f, 0.0f, 0.0f});
+    render.Work_Rotation = render.View_Rotation;
     Init_GL_State();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "set-up inside a framebuffer object";
     for (const GLenum capability : {GL_LIGHTING, GL_LIGHT0, GL_DEPTH_TEST, GL_LINE_SMOOTH, GL_BLEND, GL_NORMALIZE})
@@ -142,11 +147,12 @@ TEST_F(Structure3dFrame, SetUpEnablesTheStateAFrameNeedsAndResetsTheRotations) {
     EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
     EXPECT_EQ(shading, GL_SMOOTH);
     const Matrix4f identity = Quaternion_To_Matrix(No_Rotation);
-    EXPECT_EQ(View_Rotation, identity);
-    EXPECT_EQ(Work_Rotation, identity);
+    EXPECT_EQ(render.View_Rotation, identity);
+    EXPECT_EQ(render.Work_Rotation, identity);
 }
 
 TEST_F(Structure3dFrame, ViewportIsTheCentredSquareMovedByTheOffset) {
+    Render_State& render = Render_Part();
     struct Case {
         int width, height;
         std::array<int, 2> offset;
@@ -162,9 +168,9 @@ TEST_F(Structure3dFrame, ViewportIsTheCentredSquareMovedByTheOffset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        Window_Width = c.width;
-        Window_Height = c.height;
-        View_Offset = c.offset;
+        render.Window_Width = c.width;
+        render.Window_Height = c.height;
+        render.View_Offset = c.offset;
         Render_Frame();
         std::array<GLint, 4> viewport{};
         glGetIntegerv(GL_VIEWPORT, viewport.data());
@@ -186,8 +192,8 @@ TEST_F(Structure3dFrame, ProjectionIsAnOrthographicVolumeOfZoomTimesBoxSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box_size);
-        View_Zoom = c.zoom;
-        Box_Size = c.box_size;
+        Render_Part().View_Zoom = c.zoom;
+        Scene_Part().Box_Size = c.box_size;
         Render_Frame();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         std::array<GLfloat, 16> m{};
@@ -200,11 +206,12 @@ TEST_F(Structure3dFrame, ProjectionIsAnOrthographicVolumeOfZoomTimesBoxSize) {
 }
 
 TEST_F(Structure3dFrame, PictureShowsTheBackgroundAndTheLitObjectWhereTheViewPutsIt) {
+    Render_State& render = Render_Part();
     // A box of 0..10 without a cell: centre (5, 5, 5), size 10. A sphere of radius 1.5 sits 4
     // to the right of the centre; one of radius 0.5 at the centre itself.
     Set_Box_Limits(0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 10.0f);
-    Background_Colour = {0.2f, 0.4f, 0.6f, 1.0f};
-    Specular_Colour = {0.0f, 0.0f, 0.0f, 1.0f};
+    render.Background_Colour = {0.2f, 0.4f, 0.6f, 1.0f};
+    render.Specular_Colour = {0.0f, 0.0f, 0.0f, 1.0f};
     Draw_Scene_Objects_Hook = [] {
         Draw_Sphere({9.0f, 5.0f, 5.0f}, 1.5f);
         Draw_Sphere({5.0f, 5.0f, 5.0f}, 0.5f);
@@ -229,11 +236,11 @@ TEST_F(Structure3dFrame, PictureShowsTheBackgroundAndTheLitObjectWhereTheViewPut
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        View_Rotation = Quaternion_To_Matrix(c.orientation);
-        View_Zoom = c.zoom;
-        View_Offset = c.offset;
-        Window_Width = c.width;
-        Window_Height = c.height;
+        render.View_Rotation = Quaternion_To_Matrix(c.orientation);
+        render.View_Zoom = c.zoom;
+        render.View_Offset = c.offset;
+        render.Window_Width = c.width;
+        render.Window_Height = c.height;
         Render_Frame();
         const Picture picture;
         const Pixel corner = picture.At(Target_Width - 2, Target_Height - 2);
@@ -264,6 +271,7 @@ TEST_F(Structure3dFrame, PictureShowsTheBackgroundAndTheLitObjectWhereTheViewPut
 }
 
 TEST_F(Structure3dFrame, SpecularColourAndShininessReachTheObjects) {
+    Render_State& render = Render_Part();
     Set_Box_Limits(0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 10.0f);
     Draw_Scene_Objects_Hook = [] { Draw_Sphere({5.0f, 5.0f, 5.0f}, 4.0f); };
     struct Case {
@@ -271,24 +279,25 @@ TEST_F(Structure3dFrame, SpecularColourAndShininessReachTheObjects) {
         bool white_highlight;
     };
     for (const Case& c : {Case{{1.0f, 1.0f, 1.0f, 1.0f}, true}, Case{{0.0f, 0.0f, 0.0f, 1.0f}, false}}) {
-        Specular_Colour = c.specular;
+        render.Specular_Colour = c.specular;
         Render_Frame();
         const Pixel centre = Picture().At(160, 160);
         EXPECT_EQ(centre.g > 200 && centre.b > 200, c.white_highlight) << centre.r << " " << centre.g << " " << centre.b;
         EXPECT_GT(centre.r, 200);
     }
     // A dimmer lamp: face on, the lamp's 0.3 plus its ambient 0.05 and the scene's ambient 0.2.
-    Specular_Colour = {0.0f, 0.0f, 0.0f, 1.0f};
-    Lamp_Colour = {0.3f, 0.3f, 0.3f, 1.0f};
+    render.Specular_Colour = {0.0f, 0.0f, 0.0f, 1.0f};
+    render.Lamp_Colour = {0.3f, 0.3f, 0.3f, 1.0f};
     Render_Frame();
     EXPECT_NEAR(Picture().At(160, 160).r, (0.3 + 0.05 + 0.2) * 255.0, 6.0);
 }
 
 TEST_F(Structure3dFrame, MoleculeModeHidesTheCell) {
+    Scene_State& scene = Scene_Part();
     Set_Scene_Cell({4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
-    ASSERT_TRUE(Scene_Cell.has_value());
-    Scene_Cell->colour = {0.0f, 0.0f, 0.0f, 1.0f};
-    Scene_Cell->line_width = 3.0f;
+    ASSERT_TRUE(scene.Scene_Cell.has_value());
+    scene.Scene_Cell->colour = {0.0f, 0.0f, 0.0f, 1.0f};
+    scene.Scene_Cell->line_width = 3.0f;
     const auto dark = [](const Pixel& p) { return p.r < 60 && p.g < 60 && p.b < 60; };
     Render_Frame();
     double cx = 0.0, cy = 0.0;
@@ -296,31 +305,32 @@ TEST_F(Structure3dFrame, MoleculeModeHidesTheCell) {
     EXPECT_GT(edges, 4 * 100) << "four edges of about 120 pixels seen end on";
     EXPECT_NEAR(cx, 160.0, 2.0);  // the cell turns about the box centre, the cell's own centre
     EXPECT_NEAR(cy, 160.0, 2.0);
-    Molecule_Mode = true;
+    scene.Molecule_Mode = true;
     Render_Frame();
     EXPECT_EQ(Picture().Count(dark), 0);
 }
 
 TEST_F(Structure3dFrame, ObjectsSeeEachChangeOnceAndTheSwapComesAfterThem) {
+    Scene_State& scene = Scene_Part();
     Set_Box_Limits(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
     std::vector<std::string> events;
-    Draw_Scene_Objects_Hook = [&] { events.push_back(Box_Changed ? "objects, box changed" : "objects"); };
+    Draw_Scene_Objects_Hook = [&] { events.push_back(scene.Box_Changed ? "objects, box changed" : "objects"); };
     Swap_Buffers_Hook = [&] { events.push_back("swap"); };
     Render_Frame();
     Render_Frame();
-    Cell_Changed = true;
-    Group_Changed = true;
+    scene.Cell_Changed = true;
+    scene.Group_Changed = true;
     Render_Frame();
     EXPECT_EQ(events, (std::vector<std::string>{"objects, box changed", "swap", "objects", "swap", "objects", "swap"}));
-    EXPECT_FALSE(Box_Changed);
-    EXPECT_FALSE(Cell_Changed);
-    EXPECT_FALSE(Group_Changed);
+    EXPECT_FALSE(scene.Box_Changed);
+    EXPECT_FALSE(scene.Cell_Changed);
+    EXPECT_FALSE(scene.Group_Changed);
     // Without the hooks a frame still draws and lowers the flags.
     Draw_Scene_Objects_Hook = nullptr;
     Swap_Buffers_Hook = nullptr;
-    Box_Changed = true;
+    scene.Box_Changed = true;
     Render_Frame();
-    EXPECT_FALSE(Box_Changed);
+    EXPECT_FALSE(scene.Box_Changed);
 }
 
 // The trackball and pan need no context but share the suite's start-up.
@@ -400,11 +410,12 @@ TEST_F(Structure3dFrame, TrackballWithoutAPlaneGivesAFiniteTurn) {
 }
 
 TEST_F(Structure3dFrame, PanAddsThePointerMotionWithYTurnedUp) {
-    View_Offset = {0, 0};
+    Render_State& render = Render_Part();
+    render.View_Offset = {0, 0};
     Pan_View(10, 10, 15, 4);  // right 5, up 6 on the screen
-    EXPECT_EQ(View_Offset, (std::array<int, 2>{5, 6}));
+    EXPECT_EQ(render.View_Offset, (std::array<int, 2>{5, 6}));
     Pan_View(200, 100, 100, 300);
-    EXPECT_EQ(View_Offset, (std::array<int, 2>{-95, -194}));
+    EXPECT_EQ(render.View_Offset, (std::array<int, 2>{-95, -194}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // not read back through feedback itself: Mesa's replay of compiled quad strips in feedback
 // mode crashes.)
 #include "viewers/structure3d/render/primitives.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -156,12 +157,13 @@ Draw Call(const Display_List& list) {
 }
 
 void Restore_Defaults() {
-    Saved_Sphere_Slices = Saved_Cylinder_Slices = Saved_Arrow_Slices = 20;
-    Saved_Cylinder_Stacks = Saved_Arrow_Stacks = 1;
-    Arrow_Offset = -0.5f;
-    Shaft_Length = 0.7;
-    Shaft_Radius = 0.07;
-    Head_Radius = 0.27;
+    Render_State& render = Render_Part();
+    render.Saved_Sphere_Slices = render.Saved_Cylinder_Slices = render.Saved_Arrow_Slices = 20;
+    render.Saved_Cylinder_Stacks = render.Saved_Arrow_Stacks = 1;
+    render.Arrow_Offset = -0.5f;
+    render.Shaft_Length = 0.7;
+    render.Shaft_Radius = 0.07;
+    render.Head_Radius = 0.27;
     Restore_Full_Quality();
 }
 
@@ -201,7 +203,7 @@ TEST_F(Structure3dPrimitives, GeometryLiesAlongXWithItsLengthWidthAndSlices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Arrow_Offset = c.offset;
+        Render_Part().Arrow_Offset = c.offset;
         const Shape shape = Drawn_Shape(c.draw);
         EXPECT_NEAR(shape.xmin, c.xmin, 1e-4f);
         EXPECT_NEAR(shape.xmax, c.xmax, 1e-4f);
@@ -224,11 +226,12 @@ TEST_F(Structure3dPrimitives, GeometryLiesAlongXWithItsLengthWidthAndSlices) {
     }
     // Both arrows put the head's base where the shaft ends: 0.7 of the way for the axis arrow.
     EXPECT_NEAR(Drawn_Shape([] { Draw_Axis_Arrow_Primitive(); }).x_at_radius, 0.2f, 1e-4f);
-    Arrow_Offset = 0.0f;
+    Render_Part().Arrow_Offset = 0.0f;
     EXPECT_NEAR(Drawn_Shape([] { Draw_Moment_Arrow_Primitive(20, 1); }).x_at_radius, 0.7f, 1e-4f);
 }
 
 TEST_F(Structure3dPrimitives, ListsAreBuiltOnceNamedAndHoldTheirGeometry) {
+    Render_State& render = Render_Part();
     struct Case {
         std::string what;
         Display_List* list;
@@ -236,12 +239,12 @@ TEST_F(Structure3dPrimitives, ListsAreBuiltOnceNamedAndHoldTheirGeometry) {
         View view;
     };
     const std::vector<Case> cases{
-        {"sphere", &Atom_Sphere_List, Build_Atom_Sphere_List, [] { Draw_Atom_Sphere_Primitive(20); }, Sphere_From_Pole},
-        {"cylinder", &Bond_Cylinder_List, Build_Bond_Cylinder_List, [] { Draw_Bond_Cylinder_Primitive(20, 1); },
+        {"sphere", &render.Atom_Sphere_List, Build_Atom_Sphere_List, [] { Draw_Atom_Sphere_Primitive(20); }, Sphere_From_Pole},
+        {"cylinder", &render.Bond_Cylinder_List, Build_Bond_Cylinder_List, [] { Draw_Bond_Cylinder_Primitive(20, 1); },
          Cylinder_End_On},
-        {"moment arrow", &Moment_Arrow_List, Build_Moment_Arrow_List, [] { Draw_Moment_Arrow_Primitive(20, 1); },
+        {"moment arrow", &render.Moment_Arrow_List, Build_Moment_Arrow_List, [] { Draw_Moment_Arrow_Primitive(20, 1); },
          Arrow_From_Side},
-        {"axis arrow", &Axis_Arrow_List, Build_Axis_Arrow_List, [] { Draw_Axis_Arrow_Primitive(); }, Arrow_From_Side},
+        {"axis arrow", &render.Axis_Arrow_List, Build_Axis_Arrow_List, [] { Draw_Axis_Arrow_Primitive(); }, Arrow_From_Side},
     };
     std::vector<Display_List> names;
     for (const Case& c : cases) {
@@ -261,15 +264,16 @@ TEST_F(Structure3dPrimitives, ListsAreBuiltOnceNamedAndHoldTheirGeometry) {
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "four different lists";
 
     // The moment arrow's list follows the offset of the read when it is rebuilt.
-    Arrow_Offset = 0.0f;
-    const Mask centred = Silhouette(Call(Moment_Arrow_List), Arrow_From_Side);
+    render.Arrow_Offset = 0.0f;
+    const Mask centred = Silhouette(Call(render.Moment_Arrow_List), Arrow_From_Side);
     Build_Moment_Arrow_List();
-    const Mask from_atom = Silhouette(Call(Moment_Arrow_List), Arrow_From_Side);
+    const Mask from_atom = Silhouette(Call(render.Moment_Arrow_List), Arrow_From_Side);
     EXPECT_GT(Differing_Pixels(centred, from_atom), 100);
     EXPECT_EQ(Differing_Pixels(from_atom, Silhouette([] { Draw_Moment_Arrow_Primitive(20, 1); }, Arrow_From_Side)), 0);
 }
 
 TEST_F(Structure3dPrimitives, QualityChangesRebuildTheListsAtTheirSliceCounts) {
+    Render_State& render = Render_Part();
     struct Case {
         std::string what;
         Draw steps;
@@ -299,12 +303,12 @@ TEST_F(Structure3dPrimitives, QualityChangesRebuildTheListsAtTheirSliceCounts) {
         SCOPED_TRACE(c.what);
         Restore_Defaults();
         c.steps();
-        EXPECT_EQ(Full_Quality, c.full);
-        EXPECT_EQ(Sphere_Slices, c.sphere);
-        EXPECT_EQ(Cylinder_Slices, c.cylinder);
-        EXPECT_EQ(Arrow_Slices, c.arrow);
-        EXPECT_EQ(Cylinder_Stacks, 1);
-        EXPECT_EQ(Arrow_Stacks, 1);
+        EXPECT_EQ(render.Full_Quality, c.full);
+        EXPECT_EQ(render.Sphere_Slices, c.sphere);
+        EXPECT_EQ(render.Cylinder_Slices, c.cylinder);
+        EXPECT_EQ(render.Arrow_Slices, c.arrow);
+        EXPECT_EQ(render.Cylinder_Stacks, 1);
+        EXPECT_EQ(render.Arrow_Stacks, 1);
         struct Check {
             std::string list;
             const Display_List& name;
@@ -315,13 +319,13 @@ TEST_F(Structure3dPrimitives, QualityChangesRebuildTheListsAtTheirSliceCounts) {
         };
         const int s = c.sphere, y = c.cylinder, a = c.arrow;
         const std::vector<Check> checks{
-            {"sphere", Atom_Sphere_List, [s] { Draw_Atom_Sphere_Primitive(s); }, Sphere_From_Pole, sphere_20, s != 20},
-            {"cylinder", Bond_Cylinder_List, [y] { Draw_Bond_Cylinder_Primitive(y, 1); }, Cylinder_End_On,
+            {"sphere", render.Atom_Sphere_List, [s] { Draw_Atom_Sphere_Primitive(s); }, Sphere_From_Pole, sphere_20, s != 20},
+            {"cylinder", render.Bond_Cylinder_List, [y] { Draw_Bond_Cylinder_Primitive(y, 1); }, Cylinder_End_On,
              cylinder_20, y != 20},
-            {"moment arrow", Moment_Arrow_List, [a] { Draw_Moment_Arrow_Primitive(a, 1); }, Arrow_End_On, arrow_20,
+            {"moment arrow", render.Moment_Arrow_List, [a] { Draw_Moment_Arrow_Primitive(a, 1); }, Arrow_End_On, arrow_20,
              a != 20},
             // The axis arrow never follows the quality.
-            {"axis arrow", Axis_Arrow_List, [] { Draw_Axis_Arrow_Primitive(); }, Arrow_End_On, axis_15, false},
+            {"axis arrow", render.Axis_Arrow_List, [] { Draw_Axis_Arrow_Primitive(); }, Arrow_End_On, axis_15, false},
         };
         for (const Check& check : checks) {
             SCOPED_TRACE(check.list);
@@ -337,19 +341,21 @@ TEST_F(Structure3dPrimitives, QualityChangesRebuildTheListsAtTheirSliceCounts) {
 }
 
 TEST_F(Structure3dPrimitives, FastModeKeepsTheSavedTessellation) {
+    Render_State& render = Render_Part();
     Set_Graphic_Quality(33);
     Set_Fast_Quality();
-    EXPECT_EQ(Saved_Sphere_Slices, 33);
-    EXPECT_EQ(Saved_Cylinder_Slices, 33);
-    EXPECT_EQ(Saved_Arrow_Slices, 33);
+    EXPECT_EQ(render.Saved_Sphere_Slices, 33);
+    EXPECT_EQ(render.Saved_Cylinder_Slices, 33);
+    EXPECT_EQ(render.Saved_Arrow_Slices, 33);
     Restore_Full_Quality();
-    EXPECT_EQ(Sphere_Slices, 33);
-    EXPECT_EQ(Cylinder_Slices, 33);
-    EXPECT_EQ(Arrow_Slices, 33);
-    EXPECT_TRUE(Full_Quality);
+    EXPECT_EQ(render.Sphere_Slices, 33);
+    EXPECT_EQ(render.Cylinder_Slices, 33);
+    EXPECT_EQ(render.Arrow_Slices, 33);
+    EXPECT_TRUE(render.Full_Quality);
 }
 
 TEST_F(Structure3dPrimitives, MomentArrowProportionsFollowTheTrackBarsWithinTheirLimits) {
+    Render_State& render = Render_Part();
     struct Case {
         std::string what;
         Draw steps;
@@ -373,14 +379,14 @@ TEST_F(Structure3dPrimitives, MomentArrowProportionsFollowTheTrackBarsWithinThei
         {"head length 4", [] { Set_Moment_Head_Length(4); }, 0.07, 0.27, 0.7},
         {"head length 40", [] { Set_Moment_Head_Length(40); }, 0.07, 0.27, hundredth(60)},
     };
-    const Mask standard = Silhouette(Call(Moment_Arrow_List), Arrow_From_Side);
+    const Mask standard = Silhouette(Call(render.Moment_Arrow_List), Arrow_From_Side);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Restore_Defaults();
         c.steps();
-        EXPECT_DOUBLE_EQ(Shaft_Radius, c.shaft_radius);
-        EXPECT_DOUBLE_EQ(Head_Radius, c.head_radius);
-        EXPECT_DOUBLE_EQ(Shaft_Length, c.shaft_length);
+        EXPECT_DOUBLE_EQ(render.Shaft_Radius, c.shaft_radius);
+        EXPECT_DOUBLE_EQ(render.Head_Radius, c.head_radius);
+        EXPECT_DOUBLE_EQ(render.Shaft_Length, c.shaft_length);
         // The arrow of these proportions: widest at the head's base (or along a wider shaft),
         // the shaft's ring at the start, the tip at the end.
         const Shape arrow = Drawn_Shape([] { Draw_Moment_Arrow_Primitive(20, 1); });
@@ -394,7 +400,7 @@ TEST_F(Structure3dPrimitives, MomentArrowProportionsFollowTheTrackBarsWithinThei
         EXPECT_NEAR(start_ring, c.shaft_radius, 1e-4);
         EXPECT_NEAR(arrow.xmax, 0.5f, 1e-4f);
         // and the list was rebuilt to it exactly when a value changed.
-        const Mask drawn = Silhouette(Call(Moment_Arrow_List), Arrow_From_Side);
+        const Mask drawn = Silhouette(Call(render.Moment_Arrow_List), Arrow_From_Side);
         EXPECT_EQ(Differing_Pixels(drawn, Silhouette([] { Draw_Moment_Arrow_Primitive(20, 1); }, Arrow_From_Side)), 0);
         const bool changed = c.shaft_radius != 0.07 || c.head_radius != 0.27 || c.shaft_length != 0.7;
         EXPECT_EQ(Differing_Pixels(drawn, standard) > 0, changed);

@@ -3,6 +3,7 @@
 // the twelve cell edges against corners computed here, the number of cells in multiple-cell
 // mode, and the three arrows with their letters in a monoclinic cell.
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -76,23 +77,24 @@ protected:
     static void TearDownTestSuite() { context.reset(); }
     void SetUp() override {
         if (!context->Ready()) GTEST_SKIP() << context->Problem();
-        Scene_Box.reset();
+        Scene_Part().Scene_Box.reset();
         Axis_Arrow_List_Hook = nullptr;
         Axis_Letter_Hook = nullptr;
     }
     void TearDown() override {
         Axis_Arrow_List_Hook = nullptr;
         Axis_Letter_Hook = nullptr;
-        if (Scene_Cell) Scene_Cell->hidden = Scene_Cell->multiple = false;
-        if (Scene_Axes) Scene_Axes->hidden = false;
+        if (Scene_Part().Scene_Cell) Scene_Part().Scene_Cell->hidden = Scene_Part().Scene_Cell->multiple = false;
+        if (Scene_Part().Scene_Axes) Scene_Part().Scene_Axes->hidden = false;
     }
     static inline std::unique_ptr<Structure3d_Test::Gl_Context> context;
 };
 
 TEST_F(Structure3dSceneCellLists, HexagonalCellHasTwelveEdgesBetweenItsCorners) {
+    Scene_State& scene = Scene_Part();
     Set_Scene_Cell({3.0f, 3.0f, 5.0f}, {90.0f, 90.0f, 120.0f});
-    ASSERT_NE(Scene_Cell->cell_list, 0u);
-    EXPECT_EQ(glIsList(Scene_Cell->cell_list), GL_TRUE);
+    ASSERT_NE(scene.Scene_Cell->cell_list, 0u);
+    EXPECT_EQ(glIsList(scene.Scene_Cell->cell_list), GL_TRUE);
     const Vec3f A{3.0f, 0.0f, 0.0f}, B{-1.5f, 2.598076f, 0.0f}, C{0.0f, 0.0f, 5.0f};
     auto sum = [](std::initializer_list<Vec3f> vs) {
         Vec3f r{};
@@ -116,22 +118,22 @@ TEST_F(Structure3dSceneCellLists, HexagonalCellHasTwelveEdgesBetweenItsCorners) 
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // A second cell recompiles the same list.
-    const Display_List list = Scene_Cell->cell_list;
+    const Display_List list = scene.Scene_Cell->cell_list;
     Set_Scene_Cell({1.0f, 1.0f, 1.0f}, {90.0f, 90.0f, 90.0f});
-    EXPECT_EQ(Scene_Cell->cell_list, list);
+    EXPECT_EQ(scene.Scene_Cell->cell_list, list);
     const Drawn cube = Feedback(Draw_Cell);
     ASSERT_EQ(cube.lines.size(), 12u);
     for (const auto& line : cube.lines)
         for (const Vec3f& end : line)
             for (const float x : end) EXPECT_TRUE(std::fabs(x) < 0.02f || std::fabs(x - 1.0f) < 0.02f);
 
-    Scene_Cell->hidden = true;
+    scene.Scene_Cell->hidden = true;
     EXPECT_TRUE(Feedback(Draw_Cell).lines.empty());
 }
 
 TEST_F(Structure3dSceneCellLists, MultipleCellsOnePerLatticeTranslationInTheBox) {
     Set_Scene_Cell({1.0f, 1.0f, 1.0f}, {90.0f, 90.0f, 90.0f});
-    Scene_Cell->multiple = true;
+    Scene_Part().Scene_Cell->multiple = true;
     struct Case {
         const char* what;
         std::array<float, 6> box;  // xmin, xmax, ymin, ymax, zmin, zmax
@@ -160,6 +162,7 @@ TEST_F(Structure3dSceneCellLists, MultipleCellsOnePerLatticeTranslationInTheBox)
 }
 
 TEST_F(Structure3dSceneCellLists, MonoclinicAxesPointAlongTheCellAxes) {
+    Scene_State& scene = Scene_Part();
     // Test arrow: a line along x from -0.5 to 0.5, as the primitive runs; letters: one point.
     const GLuint arrow = glGenLists(1);
     glNewList(arrow, GL_COMPILE);
@@ -179,8 +182,8 @@ TEST_F(Structure3dSceneCellLists, MonoclinicAxesPointAlongTheCellAxes) {
     const double a = 4.0, b = 5.0, c = 6.0, beta = 100.0;
     Set_Scene_Cell({4.0f, 5.0f, 6.0f}, {90.0f, 100.0f, 90.0f});
     EXPECT_EQ(letters, "abc");
-    ASSERT_NE(Scene_Axes->axes_list, 0u);
-    EXPECT_NEAR(Scene_Axes->length, 2.0f, 0.0f);
+    ASSERT_NE(scene.Scene_Axes->axes_list, 0u);
+    EXPECT_NEAR(scene.Scene_Axes->length, 2.0f, 0.0f);
 
     // Origin at fractional (-0.3, -0.3, -0.3): c lies in the x-z plane at beta from a.
     const double cb = std::cos(beta * Pi / 180), sb = std::sin(beta * Pi / 180);
@@ -203,7 +206,7 @@ TEST_F(Structure3dSceneCellLists, MonoclinicAxesPointAlongTheCellAxes) {
     const double dx = c_line[1][0] - c_line[0][0], dz = c_line[1][2] - c_line[0][2];
     EXPECT_NEAR(std::atan2(dz, dx) * 180 / Pi, 100.0, 0.5);
 
-    Scene_Axes->hidden = true;
+    scene.Scene_Axes->hidden = true;
     const Drawn hidden = Feedback(Draw_Axes);
     EXPECT_TRUE(hidden.lines.empty());
     EXPECT_TRUE(hidden.points.empty());

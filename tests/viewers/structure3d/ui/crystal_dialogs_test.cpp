@@ -7,6 +7,9 @@
 
 #include "tests/viewers/structure3d/ui/dialog_test_support.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 
 namespace {
 
@@ -28,7 +31,7 @@ protected:
     }
     static std::vector<std::string> Labels() {
         std::vector<std::string> labels;
-        for (const Scene_Atom& atom : Scenexa::Atom_List) labels.push_back(atom.label);
+        for (const Scene_Atom& atom : Scenexa::Objects_Part().Atom_List) labels.push_back(atom.label);
         return labels;
     }
 };
@@ -44,6 +47,7 @@ TEST_F(Structure3dCrystalDialogs, EveryDialogIsLoadedAndEachButtonHasItsOwnNumbe
 }
 
 TEST_F(Structure3dCrystalDialogs, RefreshFillsSymmetryCellAtomsAndBonds) {
+    Scene_State& scene = Scene_Part();
     Build_Scene();
     // The cell reads back as the very values of the scene.
     const float cell[6] = {5.4321f, 6.789f, 7.1f, 90.0f, 101.25f, 90.0f};
@@ -52,14 +56,14 @@ TEST_F(Structure3dCrystalDialogs, RefreshFillsSymmetryCellAtomsAndBonds) {
 
     ASSERT_EQ(Gui::Grid_Rows(102, 1012), 4);
     for (int i = 1; i <= 4; ++i) {
-        std::string symbol = Scene_Group->SYMOPSYMB[std::size_t(i - 1)];
+        std::string symbol = scene.Scene_Group->SYMOPSYMB[std::size_t(i - 1)];
         while (!symbol.empty() && symbol.back() == ' ') symbol.pop_back();
         EXPECT_EQ(Gui::Get_Cell_Text(102, 1012, i, 1).value, symbol) << i;
     }
     EXPECT_FALSE(Gui::Is_Enabled(102, 1012));
     EXPECT_EQ(Option_Of(102, 1009), 1);
-    EXPECT_EQ(Text_Of(102, 1008), Scene_Group->HM_Symbol);
-    EXPECT_EQ(Text_Of(102, 1061), Scene_Group->HM_Symbol);
+    EXPECT_EQ(Text_Of(102, 1008), scene.Scene_Group->HM_Symbol);
+    EXPECT_EQ(Text_Of(102, 1061), scene.Scene_Group->HM_Symbol);
     EXPECT_EQ(Text_Of(102, 1057), "-P 2ybc");
     EXPECT_EQ(Text_Of(102, 1059), "Monoclinic");
 
@@ -71,7 +75,7 @@ TEST_F(Structure3dCrystalDialogs, RefreshFillsSymmetryCellAtomsAndBonds) {
     EXPECT_EQ(Option_Of(107, 1069), 3);
     EXPECT_EQ(Text_Of(107, 1080), "O1");
     EXPECT_EQ(Text_Of(107, 1081), "O");
-    EXPECT_EQ(static_cast<float>(Real_Of(107, 1082)), Scenexa::Atom_List[2].position[0]);
+    EXPECT_EQ(static_cast<float>(Real_Of(107, 1082)), Scenexa::Objects_Part().Atom_List[2].position[0]);
     EXPECT_NEAR(Real_Of(107, 1082), 0.1234567, 1e-6);
     EXPECT_EQ(Integer_Of(107, 1085), 4);  // general position of P 21/c
     EXPECT_EQ(static_cast<float>(Real_Of(107, 1103)), 0.7f);
@@ -102,7 +106,7 @@ TEST_F(Structure3dCrystalDialogs, SymmetryWithoutGroupOrOperators) {
     EXPECT_EQ(List_Entries(107, 1069), std::vector<std::string>{"-New atom-"});
     EXPECT_EQ(Option_Of(107, 1069), 0);
 
-    Scene_Group = Symmetry_Group_Type{};  // a group of no operators
+    Scene_Part().Scene_Group = Symmetry_Group_Type{};  // a group of no operators
     Refresh_Viewer_Dialogs();
     EXPECT_EQ(Text_Of(102, 1008), "--Non valid--");
     for (int field : {1061, 1057, 1059}) EXPECT_EQ(Text_Of(102, field), "-NA-");
@@ -133,8 +137,8 @@ TEST_F(Structure3dCrystalDialogs, SymmetryOkBuildsTheGroupFromTheSymbolField) {
         Typed typed{{1009, std::to_string(c.option)}};
         if (c.typed) typed.push_back({1008, c.typed});
         Person(102, typed, 1);
-        EXPECT_EQ(Scene_Group->IT_Number, c.it_number);
-        EXPECT_EQ(Gui::Grid_Rows(102, 1012), Scene_Group->Multiplicity);
+        EXPECT_EQ(Scene_Part().Scene_Group->IT_Number, c.it_number);
+        EXPECT_EQ(Gui::Grid_Rows(102, 1012), Scene_Part().Scene_Group->Multiplicity);
         // The atom page follows the new group at once.
         EXPECT_EQ(Integer_Of(107, 1085), c.shown_multiplicity);
         // The refresh goes back to the symbol, the grid greyed.
@@ -149,25 +153,27 @@ TEST_F(Structure3dCrystalDialogs, SymmetryOkBuildsTheGroupFromTheSymbolField) {
 }
 
 TEST_F(Structure3dCrystalDialogs, CellOkTakesExactlyWhatWasTyped) {
+    Scene_State& scene = Scene_Part();
     Build_Scene();
-    const Scene_Cell_Type before = *Scene_Cell;
+    const Scene_Cell_Type before = *scene.Scene_Cell;
     Person(105, {}, 1);  // no edits: the very same cell
-    EXPECT_EQ(Scene_Cell->a, before.a);
-    EXPECT_EQ(Scene_Cell->b, before.b);
-    EXPECT_EQ(Scene_Cell->beta, before.beta);
+    EXPECT_EQ(scene.Scene_Cell->a, before.a);
+    EXPECT_EQ(scene.Scene_Cell->b, before.b);
+    EXPECT_EQ(scene.Scene_Cell->beta, before.beta);
 
     Person(105, {{1031, "7.25"}}, 1);
-    EXPECT_EQ(Scene_Cell->b, 7.25f);
-    EXPECT_EQ(Scene_Cell->a, before.a);
-    EXPECT_EQ(Scene_Cell->c, before.c);
-    EXPECT_EQ(Scene_Cell->beta, before.beta);
+    EXPECT_EQ(scene.Scene_Cell->b, 7.25f);
+    EXPECT_EQ(scene.Scene_Cell->a, before.a);
+    EXPECT_EQ(scene.Scene_Cell->c, before.c);
+    EXPECT_EQ(scene.Scene_Cell->beta, before.beta);
 
     Person(105, {{1029, "abc"}}, 1);  // a field that does not read changes nothing
-    EXPECT_EQ(Scene_Cell->a, before.a);
-    EXPECT_EQ(Scene_Cell->b, 7.25f);
+    EXPECT_EQ(scene.Scene_Cell->a, before.a);
+    EXPECT_EQ(scene.Scene_Cell->b, 7.25f);
 }
 
 TEST_F(Structure3dCrystalDialogs, AtomInsertAddsOrChangesTheSelectedAtom) {
+    Objects_State& objects = Objects_Part();
     Build_Scene();
     // "-New atom-" shows the defaults of no atom.
     Person(107, {{1069, "4"}}, 2);
@@ -180,8 +186,8 @@ TEST_F(Structure3dCrystalDialogs, AtomInsertAddsOrChangesTheSelectedAtom) {
     Person(107, {{1080, "Fe1"}, {1081, "Fe"}, {1082, "0.25"}, {1083, "0.125"}, {1084, "0.5"}, {1103, "0.8"},
                  {1101, "0"}},
            1070);
-    ASSERT_EQ(Scenexa::Atom_List.size(), 4u);
-    const Scene_Atom& added = Scenexa::Atom_List[3];
+    ASSERT_EQ(objects.Atom_List.size(), 4u);
+    const Scene_Atom& added = objects.Atom_List[3];
     EXPECT_EQ(added.label, "Fe1");
     EXPECT_EQ(added.symbol, "Fe");
     EXPECT_EQ(added.position, (Vec3f{0.25f, 0.125f, 0.5f}));
@@ -195,9 +201,9 @@ TEST_F(Structure3dCrystalDialogs, AtomInsertAddsOrChangesTheSelectedAtom) {
 
     // Insert on an existing atom without edits leaves it exactly as it was.
     Person(107, {{1069, "3"}}, 2);
-    const Scene_Atom before = Scenexa::Atom_List[2];
+    const Scene_Atom before = objects.Atom_List[2];
     Person(107, {}, 1070);
-    const Scene_Atom& same = Scenexa::Atom_List[2];
+    const Scene_Atom& same = objects.Atom_List[2];
     EXPECT_EQ(same.label, before.label);
     EXPECT_EQ(same.position, before.position);
     EXPECT_EQ(same.radius, before.radius);
@@ -207,7 +213,7 @@ TEST_F(Structure3dCrystalDialogs, AtomInsertAddsOrChangesTheSelectedAtom) {
     // With edits: label, symbol, position and radius change; the hidden flag is not passed.
     Person(107, {{1069, "2"}}, 2);
     Person(107, {{1080, "Cl9"}, {1084, "0.75"}, {1103, "2.5"}}, 1070);
-    const Scene_Atom& edited = Scenexa::Atom_List[1];
+    const Scene_Atom& edited = objects.Atom_List[1];
     EXPECT_EQ(edited.label, "Cl9");
     EXPECT_EQ(edited.position, (Vec3f{0.5f, 0.5f, 0.75f}));
     EXPECT_EQ(edited.radius, 2.5f);
@@ -216,7 +222,7 @@ TEST_F(Structure3dCrystalDialogs, AtomInsertAddsOrChangesTheSelectedAtom) {
     // A coordinate that does not read inserts nothing.
     Person(107, {{1069, "5"}}, 2);
     Person(107, {{1080, "X1"}, {1082, "half"}}, 1070);
-    EXPECT_EQ(Scenexa::Atom_List.size(), 4u);
+    EXPECT_EQ(objects.Atom_List.size(), 4u);
 }
 
 TEST_F(Structure3dCrystalDialogs, AtomDeleteRemovesOnlyTheSelectedAtom) {
@@ -245,35 +251,36 @@ TEST_F(Structure3dCrystalDialogs, AtomDeleteRemovesOnlyTheSelectedAtom) {
 }
 
 TEST_F(Structure3dCrystalDialogs, AtomDisplayPageChangesTheAtomAtOnce) {
+    Objects_State& objects = Objects_Part();
     Build_Scene();  // O1 (selected) has its own colour
     Person(107, {{1101, "0"}, {1103, "1.75"}}, 2);
-    EXPECT_TRUE(Scenexa::Atom_List[2].hidden);
-    EXPECT_EQ(Scenexa::Atom_List[2].radius, 1.75f);
+    EXPECT_TRUE(objects.Atom_List[2].hidden);
+    EXPECT_EQ(objects.Atom_List[2].radius, 1.75f);
 
     // One bar moved: that component alone changes, the others keep their exact value.
-    Scenexa::Atom_List[2].colour = {0.255f, 0.5f, 0.755f, 1.0f};
+    objects.Atom_List[2].colour = {0.255f, 0.5f, 0.755f, 1.0f};
     Show_Selected_Atom();
     Person(107, {{1124, "10"}}, 2);
-    EXPECT_EQ(Scenexa::Atom_List[2].colour, (Colour4{0.1f, 0.5f, 0.755f, 1.0f}));
-    EXPECT_FALSE(Scenexa::Atom_List[2].colour_from_table);
+    EXPECT_EQ(objects.Atom_List[2].colour, (Colour4{0.1f, 0.5f, 0.755f, 1.0f}));
+    EXPECT_FALSE(objects.Atom_List[2].colour_from_table);
 
     // "From table": the element's colour at once, the bars greyed and deaf to the person.
     Person(107, {{1107, "1"}}, 2);
-    EXPECT_EQ(Scenexa::Atom_List[2].colour, Element_Colour("O"));
-    EXPECT_TRUE(Scenexa::Atom_List[2].colour_from_table);
+    EXPECT_EQ(objects.Atom_List[2].colour, Element_Colour("O"));
+    EXPECT_TRUE(objects.Atom_List[2].colour_from_table);
     for (int bar : {1124, 1125, 1126, 1105, 1121}) EXPECT_FALSE(Gui::Is_Enabled(107, bar)) << bar;
     EXPECT_EQ(Integer_Of(107, 1124), static_cast<int>(Element_Colour("O")[0] * 100.0f));
     Person(107, {{1124, "90"}}, 2);
-    EXPECT_EQ(Scenexa::Atom_List[2].colour, Element_Colour("O"));
+    EXPECT_EQ(objects.Atom_List[2].colour, Element_Colour("O"));
 
     // "User defined" opens the bars and changes nothing until one moves.
     Person(107, {{1107, "2"}}, 2);
     for (int bar : {1124, 1125, 1126, 1105}) EXPECT_TRUE(Gui::Is_Enabled(107, bar)) << bar;
-    EXPECT_EQ(Scenexa::Atom_List[2].colour, Element_Colour("O"));
-    EXPECT_TRUE(Scenexa::Atom_List[2].colour_from_table);
+    EXPECT_EQ(objects.Atom_List[2].colour, Element_Colour("O"));
+    EXPECT_TRUE(objects.Atom_List[2].colour_from_table);
     Person(107, {{1105, "50"}}, 2);
-    EXPECT_EQ(Scenexa::Atom_List[2].colour[3], 0.5f);
-    EXPECT_FALSE(Scenexa::Atom_List[2].colour_from_table);
+    EXPECT_EQ(objects.Atom_List[2].colour[3], 0.5f);
+    EXPECT_FALSE(objects.Atom_List[2].colour_from_table);
 
     // Every bar value shows again as it was set (0.53 and 0.59 fall just below n / 100).
     for (int n = 0; n <= 100; ++n) {
@@ -284,6 +291,7 @@ TEST_F(Structure3dCrystalDialogs, AtomDisplayPageChangesTheAtomAtOnce) {
 }
 
 TEST_F(Structure3dCrystalDialogs, BondInsertAddsOnlyFromTheNewBondEntry) {
+    Objects_State& objects = Objects_Part();
     struct Case {
         const char* what;
         int kind;  // 1 symbol, 2 label
@@ -304,8 +312,8 @@ TEST_F(Structure3dCrystalDialogs, BondInsertAddsOnlyFromTheNewBondEntry) {
         Person(112, {{1144, std::to_string(c.kind)}, {1168, c.first}, {1169, c.second}, {1149, "0.5"},
                      {1150, "6.25"}, {1154, "0"}, {1156, "0.75"}},
                1142);
-        ASSERT_EQ(Bond_Definition_List.size(), 3u);
-        const Bond_Definition& added = Bond_Definition_List[2];
+        ASSERT_EQ(objects.Bond_Definition_List.size(), 3u);
+        const Bond_Definition& added = objects.Bond_Definition_List[2];
         EXPECT_EQ(added.name_1, c.first);
         EXPECT_EQ(added.name_2, c.second);
         EXPECT_EQ(added.by_symbol, c.by_symbol);
@@ -319,23 +327,25 @@ TEST_F(Structure3dCrystalDialogs, BondInsertAddsOnlyFromTheNewBondEntry) {
     // With an existing definition selected, Insert changes nothing.
     Person(112, {{1139, "1"}}, 2);
     Person(112, {{1150, "9.5"}}, 1142);
-    EXPECT_EQ(Bond_Definition_List.size(), 3u);
-    EXPECT_EQ(Bond_Definition_List[0].max_distance, 3.5f);
+    EXPECT_EQ(objects.Bond_Definition_List.size(), 3u);
+    EXPECT_EQ(objects.Bond_Definition_List[0].max_distance, 3.5f);
 }
 
 TEST_F(Structure3dCrystalDialogs, BondDeleteRemovesTheSelectedDefinition) {
+    Objects_State& objects = Objects_Part();
     Build_Scene();
     Person(112, {{1139, "3"}}, 1140);  // "-New bond-": nothing
-    EXPECT_EQ(Bond_Definition_List.size(), 2u);
+    EXPECT_EQ(objects.Bond_Definition_List.size(), 2u);
     Person(112, {{1139, "1"}}, 2);
     Person(112, {}, 1140);
-    ASSERT_EQ(Bond_Definition_List.size(), 1u);
-    EXPECT_EQ(Bond_Definition_List[0].name_1, "Na");
+    ASSERT_EQ(objects.Bond_Definition_List.size(), 1u);
+    EXPECT_EQ(objects.Bond_Definition_List[0].name_1, "Na");
     EXPECT_EQ(List_Entries(112, 1139).size(), 2u);
     EXPECT_EQ(Text_Of(112, 1169), "O");
 }
 
 TEST_F(Structure3dCrystalDialogs, MainDialogChangesSetMouseModeAndContinuousReading) {
+    Viewer_State& viewer = Viewer_Part();
     // The program's main dialog as it lays it out: one radio control for rotate, zoom and pan.
     Gui::Dialog_Table main{101, "Scenexa", {}, {}, 1};
     Gui::Control mode = Gui::Make_Control(1002, Gui::Control_Kind::Radio, "", 1);
@@ -346,21 +356,21 @@ TEST_F(Structure3dCrystalDialogs, MainDialogChangesSetMouseModeAndContinuousRead
                      Gui::Make_Control(1, Gui::Control_Kind::Push_Button, "OK", 4)};
     ASSERT_TRUE(Gui::Register_Dialog(main));
     ASSERT_TRUE(Gui::Load_Dialog(101));
-    Scene_File_Name = "/data/nacl.scn";
-    Mouse_Mode = 1;
-    Read_Continuous = false;
+    viewer.Scene_File_Name = "/data/nacl.scn";
+    viewer.Mouse_Mode = 1;
+    viewer.Read_Continuous = false;
 
     Person(101, {{1002, "3"}, {1208, "1"}}, 2);
-    EXPECT_EQ(Mouse_Mode, 3);
-    EXPECT_TRUE(Read_Continuous);
+    EXPECT_EQ(viewer.Mouse_Mode, 3);
+    EXPECT_TRUE(viewer.Read_Continuous);
     EXPECT_EQ(Text_Of(101, 1006), "READ CONTINUOUS");
     Person(101, {{1002, "2"}, {1208, "0"}}, 2);
-    EXPECT_EQ(Mouse_Mode, 2);
-    EXPECT_FALSE(Read_Continuous);
+    EXPECT_EQ(viewer.Mouse_Mode, 2);
+    EXPECT_FALSE(viewer.Read_Continuous);
     EXPECT_EQ(Text_Of(101, 1006), "/data/nacl.scn");
     Gui::Unload_Dialog(101);
-    Scene_File_Name.clear();
-    Mouse_Mode = 1;
+    viewer.Scene_File_Name.clear();
+    viewer.Mouse_Mode = 1;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "viewers/structure3d/render/frame.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/ui/viewer_dialogs.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace Structure3d_Test {
 
@@ -105,10 +106,10 @@ protected:
         Delete_All_Bond_Definitions();
         Delete_All_Magnetic_Atoms();
         Free_Magnetic_Description();
-        Scene_Cell.reset();
-        Scene_Axes.reset();
-        Scene_Box.reset();
-        Scene_Group.reset();
+        Scene_Part().Scene_Cell.reset();
+        Scene_Part().Scene_Axes.reset();
+        Scene_Part().Scene_Box.reset();
+        Scene_Part().Scene_Group.reset();
         Gui::Install_Script({});
     }
     static inline std::unique_ptr<Gl_Context> context;

@@ -8,6 +8,10 @@
 #include "platform/gui/kit_windows.hpp"
 #include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
 #include "viewers/structure3d/io/scene_writer.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 
 namespace {
 
@@ -31,51 +35,56 @@ protected:
         Set_Scene_Cell({5.64f, 5.64f, 5.64f}, {90.0f, 90.0f, 90.0f});
         Add_Atom("Na", "NA", {0.0f, 0.0f, 0.0f}, 0.0f, 0.5f, false);
         Add_Atom("Cl", "CL", {0.5f, 0.5f, 0.5f}, 0.0f, 0.5f, false);
-        ASSERT_EQ(Atom_List.size(), 2u);
+        ASSERT_EQ(Objects_Part().Atom_List.size(), 2u);
     }
 };
 
 TEST_F(ViewerFileCommands, OpenReadsTheChosenFileAndCancelChangesNothing) {
+    Viewer_State& viewer = Viewer_Part();
     const fs::path file = folder / "nacl.scn";
     Write_File(file, "CELL 5.64 5.64 5.64 90 90 90\n");
-    Scene_File_Name = "/before.scn";
-    const long reads = Scene_Read_Count;
+    viewer.Scene_File_Name = "/before.scn";
+    const long reads = viewer.Scene_Read_Count;
     Gui::Install_Script({}, {Cancelled(), File_Answer(file)});
     Open_Scene();  // cancelled
-    EXPECT_EQ(Scene_File_Name, "/before.scn");
-    EXPECT_EQ(Scene_Read_Count, reads);
+    EXPECT_EQ(viewer.Scene_File_Name, "/before.scn");
+    EXPECT_EQ(viewer.Scene_Read_Count, reads);
     Open_Scene();
-    EXPECT_EQ(Scene_File_Name, file.string());
-    EXPECT_EQ(Scene_Read_Count, reads + 1);
-    EXPECT_EQ(Last_Read_Name, file.string());
+    EXPECT_EQ(viewer.Scene_File_Name, file.string());
+    EXPECT_EQ(viewer.Scene_Read_Count, reads + 1);
+    EXPECT_EQ(viewer.Last_Read_Name, file.string());
 }
 
 TEST_F(ViewerFileCommands, ReloadReadsTheNamedFileAndKeepsTheView) {
-    const long reads = Scene_Read_Count;
+    Viewer_State& viewer = Viewer_Part();
+    const long reads = viewer.Scene_Read_Count;
     Reload_Scene();  // no file: nothing
-    EXPECT_EQ(Scene_Read_Count, reads);
+    EXPECT_EQ(viewer.Scene_Read_Count, reads);
     const fs::path file = folder / "frame.scn";
     Write_File(file, "CELL 4 4 4 90 90 90\n");
-    Scene_File_Name = file.string();
+    viewer.Scene_File_Name = file.string();
     const Quaternion turned{0.0f, 1.0f, 0.0f, 0.0f};
-    View_Orientation = turned;
+    Scene_Part().View_Orientation = turned;
     Reload_Scene();
-    EXPECT_EQ(Scene_Read_Count, reads + 1);
-    EXPECT_EQ(View_Orientation, turned);
+    EXPECT_EQ(viewer.Scene_Read_Count, reads + 1);
+    EXPECT_EQ(Scene_Part().View_Orientation, turned);
 }
 
 TEST_F(ViewerFileCommands, SaveWithoutANameAsksForOneAndCancelKeepsIt) {
     const fs::path target = folder / "saved.scn";
     Gui::Install_Script({}, {Cancelled(), File_Answer(target)});
     Save_Scene();  // cancelled save as
-    EXPECT_EQ(Scene_File_Name, "");
+    EXPECT_EQ(Viewer_Part().Scene_File_Name, "");
     EXPECT_FALSE(fs::exists(target));
     Save_Scene();
-    EXPECT_EQ(Scene_File_Name, target.string());
+    EXPECT_EQ(Viewer_Part().Scene_File_Name, target.string());
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
 }
 
 TEST_F(ViewerFileCommands, CloseAnsweredNoEmptiesTheSceneButKeepsTheName) {
+    Viewer_State& viewer = Viewer_Part();
+    Objects_State& objects = Objects_Part();
+    Scene_State& scene = Scene_Part();
     Add_Two_Atoms();
     Add_Bond_By_Symbols("NA", "CL", 2.0f, 3.0f, 0.1f, false);
     Set_Box_Limits(0.0f, 2.0f, 0.0f, 2.0f, 0.0f, 2.0f);
@@ -83,95 +92,99 @@ TEST_F(ViewerFileCommands, CloseAnsweredNoEmptiesTheSceneButKeepsTheName) {
     Gui::Install_Script({});
     Close_Scene();
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_EQ(Atom_List.size(), 2u);
+    EXPECT_EQ(objects.Atom_List.size(), 2u);
 
-    Scene_File_Name = (folder / "nacl.scn").string();
-    Write_File(Scene_File_Name, "CELL 5.64 5.64 5.64 90 90 90\n");
+    viewer.Scene_File_Name = (folder / "nacl.scn").string();
+    Write_File(viewer.Scene_File_Name, "CELL 5.64 5.64 5.64 90 90 90\n");
     Gui::Install_Script({}, {Button_Answer(2)});
     Edit_Scene_File();
-    ASSERT_TRUE(File_Being_Edited);
+    ASSERT_TRUE(viewer.File_Being_Edited);
     Close_Scene();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Save");
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "Do you want to save the changes ?");
-    EXPECT_TRUE(Atom_List.empty());
-    EXPECT_TRUE(Bond_Definition_List.empty());
-    ASSERT_TRUE(Scene_Box.has_value());
-    EXPECT_FLOAT_EQ(Scene_Box->xmin, -0.15f);
-    EXPECT_FLOAT_EQ(Scene_Box->zmax, 1.15f);
-    EXPECT_EQ(Scene_Group->HM_Symbol.substr(0, 3), "P 1");
-    EXPECT_TRUE(Scene_Cell.has_value());  // the cell stays
-    EXPECT_EQ(Scene_File_Name, (folder / "nacl.scn").string());
+    EXPECT_TRUE(objects.Atom_List.empty());
+    EXPECT_TRUE(objects.Bond_Definition_List.empty());
+    ASSERT_TRUE(scene.Scene_Box.has_value());
+    EXPECT_FLOAT_EQ(scene.Scene_Box->xmin, -0.15f);
+    EXPECT_FLOAT_EQ(scene.Scene_Box->zmax, 1.15f);
+    EXPECT_EQ(scene.Scene_Group->HM_Symbol.substr(0, 3), "P 1");
+    EXPECT_TRUE(scene.Scene_Cell.has_value());  // the cell stays
+    EXPECT_EQ(viewer.Scene_File_Name, (folder / "nacl.scn").string());
     // The editor window went with the scene.
-    EXPECT_FALSE(File_Being_Edited);
-    EXPECT_EQ(Editor_Window_Handle, 0);
+    EXPECT_FALSE(viewer.File_Being_Edited);
+    EXPECT_EQ(viewer.Editor_Window_Handle, 0);
 }
 
 TEST_F(ViewerFileCommands, CloseAfterAFailedSaveKeepsTheScene) {
     Add_Two_Atoms();
-    Scene_File_Name = (folder / "no such folder" / "nacl.scn").string();
+    Viewer_Part().Scene_File_Name = (folder / "no such folder" / "nacl.scn").string();
     Gui::Install_Script({}, {Button_Answer(1), Button_Answer(1)});
     Close_Scene();
-    if (!Scene_Write_Failed) GTEST_SKIP() << "the scene writer is not built in this tree";
+    if (!Io_Part().Scene_Write_Failed) GTEST_SKIP() << "the scene writer is not built in this tree";
     ASSERT_EQ(Gui::Recorded().boxes.size(), 2u);
-    EXPECT_EQ(Gui::Recorded().boxes[1].text, Scene_Write_Message);
-    EXPECT_EQ(Atom_List.size(), 2u);
-    EXPECT_EQ(Scene_File_Name, (folder / "no such folder" / "nacl.scn").string());
+    EXPECT_EQ(Gui::Recorded().boxes[1].text, Io_Part().Scene_Write_Message);
+    EXPECT_EQ(Objects_Part().Atom_List.size(), 2u);
+    EXPECT_EQ(Viewer_Part().Scene_File_Name, (folder / "no such folder" / "nacl.scn").string());
 }
 
 TEST_F(ViewerFileCommands, AFailedSaveAsKeepsTheNameAndAnOwnSaveIsNotReadBack) {
+    Io_State& io = Io_Part();
+    Viewer_State& viewer = Viewer_Part();
     const fs::path file = folder / "nacl.scn";
     Write_File(file, "CELL 5.64 5.64 5.64 90 90 90\n");
-    Scene_File_Name = file.string();
-    Read_Continuous = true;
+    viewer.Scene_File_Name = file.string();
+    viewer.Read_Continuous = true;
     Continuous_Reading_Step();
-    const long reads = Scene_Read_Count;
+    const long reads = viewer.Scene_Read_Count;
     Gui::Install_Script({}, {File_Answer(folder / "no such folder" / "x.scn")});
     Save_Scene_As();
-    if (!Scene_Write_Failed) GTEST_SKIP() << "the scene writer is not built in this tree";
+    if (!io.Scene_Write_Failed) GTEST_SKIP() << "the scene writer is not built in this tree";
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
-    EXPECT_EQ(Gui::Recorded().boxes[0].text, Scene_Write_Message);
-    EXPECT_EQ(Scene_File_Name, file.string());
+    EXPECT_EQ(Gui::Recorded().boxes[0].text, io.Scene_Write_Message);
+    EXPECT_EQ(viewer.Scene_File_Name, file.string());
     // The viewer's own save changes the file, but that is no reason to read it again.
     Gui::Install_Script({});
     Save_Scene();
-    ASSERT_FALSE(Scene_Write_Failed) << Scene_Write_Message;
+    ASSERT_FALSE(io.Scene_Write_Failed) << io.Scene_Write_Message;
     Continuous_Reading_Step();
-    EXPECT_EQ(Scene_Read_Count, reads);
+    EXPECT_EQ(viewer.Scene_Read_Count, reads);
 }
 
 TEST_F(ViewerFileCommands, OnlyTheFileInTheEditorCountsAsOpen) {
+    Viewer_State& viewer = Viewer_Part();
     const fs::path first = folder / "first.scn", second = folder / "second.scn";
     Write_File(first, "CELL 4 4 4 90 90 90\n");
     Write_File(second, "CELL 5 5 5 90 90 90\n");
     Install_Viewer_Hooks();
-    Scene_File_Name = first.string();
+    viewer.Scene_File_Name = first.string();
     Gui::Install_Script({});
     Edit_Scene_File();
     // Another scene opened meanwhile: the editor still holds the first file.
     Gui::Install_Script({}, {File_Answer(second)});
     Open_Scene();
-    ASSERT_EQ(Scene_File_Name, second.string());
+    ASSERT_EQ(viewer.Scene_File_Name, second.string());
     EXPECT_TRUE(File_Open_In_Program_Hook(first.string()));
     EXPECT_FALSE(File_Open_In_Program_Hook(second.string()));
-    Dispatch_Viewer_Message(Close_Child(Editor_Window_Handle));
+    Dispatch_Viewer_Message(Close_Child(viewer.Editor_Window_Handle));
     EXPECT_FALSE(File_Open_In_Program_Hook(first.string()));
     EXPECT_FALSE(File_Open_In_Program_Hook(second.string()));
 }
 
 TEST_F(ViewerFileCommands, ExitAsksOnlyAboutUnsavedTextOfTheEditor) {
+    Viewer_State& viewer = Viewer_Part();
     const fs::path file = folder / "frame.scn";
     Write_File(file, "CELL 4 4 4 90 90 90\n");
-    Scene_File_Name = file.string();
+    viewer.Scene_File_Name = file.string();
     Gui::Install_Script({}, {Button_Answer(3), Button_Answer(2)});
     Edit_Scene_File();
-    Gui::Set_Pane_Text(Editor_Window_Handle, "CELL 9 9 9 90 90 90");
+    Gui::Set_Pane_Text(viewer.Editor_Window_Handle, "CELL 9 9 9 90 90 90");
     EXPECT_TRUE(Dispatch_Viewer_Message(Command(40007)));  // Cancel: the program goes on
-    EXPECT_NE(Editor_Window_Handle, 0);
+    EXPECT_NE(viewer.Editor_Window_Handle, 0);
     EXPECT_FALSE(Dispatch_Viewer_Message(Command(40007)));  // No: ends, the file as it was
     EXPECT_EQ(Gui::Recorded().boxes.size(), 2u);
     EXPECT_EQ(Read_File(file), "CELL 4 4 4 90 90 90\n");
-    EXPECT_FALSE(File_Being_Edited);
+    EXPECT_FALSE(viewer.File_Being_Edited);
     // The scene itself is not asked about.
     Add_Atom("O1", "O", {0.0f, 0.0f, 0.0f}, 0.0f, 0.5f, false);
     Gui::Install_Script({});
@@ -180,20 +193,21 @@ TEST_F(ViewerFileCommands, ExitAsksOnlyAboutUnsavedTextOfTheEditor) {
 }
 
 TEST_F(ViewerFileCommands, EditShowsTheFileOnceAndSavesItBackWhole) {
+    Viewer_State& viewer = Viewer_Part();
     const fs::path file = folder / "nacl.scn";
     const std::string text = "TITLE NaCl\nCELL 5.64 5.64 5.64 90 90 90\nSPACEG F m -3 m\n";
     Write_File(file, text);
-    Scene_File_Name = file.string();
+    viewer.Scene_File_Name = file.string();
     Gui::Install_Script({});
     Edit_Scene_File();
-    const int pane = Editor_Window_Handle;
+    const int pane = viewer.Editor_Window_Handle;
     ASSERT_NE(pane, 0);
-    EXPECT_EQ(Child_Window_Handle, pane);
-    EXPECT_TRUE(File_Being_Edited);
+    EXPECT_EQ(viewer.Child_Window_Handle, pane);
+    EXPECT_TRUE(viewer.File_Being_Edited);
     EXPECT_FALSE(Gui::Pane_Read_Only(pane));
     EXPECT_EQ(Gui::Pane_Text(pane).substr(0, 10), "TITLE NaCl");
     Edit_Scene_File();  // a second time: nothing
-    EXPECT_EQ(Editor_Window_Handle, pane);
+    EXPECT_EQ(viewer.Editor_Window_Handle, pane);
 
     // Typed text goes back to the file through the window's own Save.
     Gui::Set_Pane_Text(pane, "TITLE NaCl edited\nCELL 5.64 5.64 5.64 90 90 90");
@@ -204,14 +218,15 @@ TEST_F(ViewerFileCommands, EditShowsTheFileOnceAndSavesItBackWhole) {
     // Saved: the close request closes without a question.
     Dispatch_Viewer_Message(Close_Child(pane));
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_EQ(Editor_Window_Handle, 0);
-    EXPECT_FALSE(File_Being_Edited);
+    EXPECT_EQ(viewer.Editor_Window_Handle, 0);
+    EXPECT_FALSE(viewer.File_Being_Edited);
 }
 
 TEST_F(ViewerFileCommands, ClosingTheEditorAsksAboutUnsavedEdits) {
+    Viewer_State& viewer = Viewer_Part();
     const fs::path file = folder / "frame.scn";
     Write_File(file, "CELL 4 4 4 90 90 90\n");
-    Scene_File_Name = file.string();
+    viewer.Scene_File_Name = file.string();
     const struct { int answer; bool closed; const char* file_text; } rows[] = {
         {3, false, "CELL 4 4 4 90 90 90\n"},  // Cancel: stays open
         {2, true, "CELL 4 4 4 90 90 90\n"},   // No: closed, file as it was
@@ -220,26 +235,27 @@ TEST_F(ViewerFileCommands, ClosingTheEditorAsksAboutUnsavedEdits) {
     for (const auto& row : rows) {
         Gui::Install_Script({}, {Button_Answer(row.answer)});
         Edit_Scene_File();
-        ASSERT_NE(Editor_Window_Handle, 0);
-        Gui::Set_Pane_Text(Editor_Window_Handle, "CELL 5 5 5 90 90 90");
-        Dispatch_Viewer_Message(Close_Child(Editor_Window_Handle));
+        ASSERT_NE(viewer.Editor_Window_Handle, 0);
+        Gui::Set_Pane_Text(viewer.Editor_Window_Handle, "CELL 5 5 5 90 90 90");
+        Dispatch_Viewer_Message(Close_Child(viewer.Editor_Window_Handle));
         EXPECT_EQ(Gui::Recorded().boxes.size(), 1u) << row.answer;
-        EXPECT_EQ(Editor_Window_Handle == 0, row.closed) << row.answer;
-        EXPECT_EQ(File_Being_Edited, !row.closed) << row.answer;
+        EXPECT_EQ(viewer.Editor_Window_Handle == 0, row.closed) << row.answer;
+        EXPECT_EQ(viewer.File_Being_Edited, !row.closed) << row.answer;
         EXPECT_EQ(Read_File(file), row.file_text) << row.answer;
         if (!row.closed) {
             Gui::Install_Script({}, {Button_Answer(2)});
-            Dispatch_Viewer_Message(Close_Child(Editor_Window_Handle));
-            ASSERT_EQ(Editor_Window_Handle, 0);
+            Dispatch_Viewer_Message(Close_Child(viewer.Editor_Window_Handle));
+            ASSERT_EQ(viewer.Editor_Window_Handle, 0);
         }
         Write_File(file, "CELL 4 4 4 90 90 90\n");
     }
 }
 
 TEST_F(ViewerFileCommands, ExportRefusesNamesThatAreNoPictureOrTheSceneFile) {
+    Viewer_State& viewer = Viewer_Part();
     const fs::path scene = folder / "nacl.scn";
     Write_File(scene, "CELL 5.64 5.64 5.64 90 90 90\n");
-    Scene_File_Name = scene.string();
+    viewer.Scene_File_Name = scene.string();
     const struct { fs::path chosen; const char* start; } rows[] = {
         {folder / "picture.jpg", "The picture is saved as a .bmp or .png file"},
         {scene, "The picture is saved as a .bmp or .png file"},
@@ -253,11 +269,11 @@ TEST_F(ViewerFileCommands, ExportRefusesNamesThatAreNoPictureOrTheSceneFile) {
         EXPECT_EQ(Gui::Recorded().boxes[0].text.rfind(row.start, 0), 0u) << Gui::Recorded().boxes[0].text;
     }
     EXPECT_EQ(Read_File(scene), "CELL 5.64 5.64 5.64 90 90 90\n");
-    EXPECT_EQ(Scene_File_Name, scene.string());
+    EXPECT_EQ(viewer.Scene_File_Name, scene.string());
     // A scene file saved with a picture's extension is not overwritten by the picture.
     const fs::path odd_scene = folder / "odd.png";
     Write_File(odd_scene, "CELL 1 1 1 90 90 90\n");
-    Scene_File_Name = odd_scene.string();
+    viewer.Scene_File_Name = odd_scene.string();
     Gui::Install_Script({}, {File_Answer(odd_scene)});
     Export_Bitmap();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
@@ -270,11 +286,12 @@ TEST_F(ViewerFileCommands, ExportRefusesNamesThatAreNoPictureOrTheSceneFile) {
 }
 
 TEST_F(ViewerFileCommands, ContinuousReadingReadsAgainOnlyAfterAChange) {
+    Viewer_State& viewer = Viewer_Part();
     const fs::path file = folder / "cycle.scn";
     Write_File(file, "CELL 5 5 5 90 90 90\n");
-    Scene_File_Name = file.string();
-    Read_Continuous = true;
-    const long start = Scene_Read_Count;
+    viewer.Scene_File_Name = file.string();
+    viewer.Read_Continuous = true;
+    const long start = viewer.Scene_Read_Count;
     const auto later = [&] { fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(2)); };
     const struct { const char* what; std::function<void()> change; long reads; } steps[] = {
         {"first step", [] {}, 1},
@@ -293,18 +310,19 @@ TEST_F(ViewerFileCommands, ContinuousReadingReadsAgainOnlyAfterAChange) {
     for (const auto& step : steps) {
         step.change();
         ASSERT_TRUE(Dispatch_Viewer_Message(tick));
-        EXPECT_EQ(Scene_Read_Count - start, step.reads) << step.what;
+        EXPECT_EQ(viewer.Scene_Read_Count - start, step.reads) << step.what;
     }
     // Switched off: no read, whatever the file does.
-    Read_Continuous = false;
+    viewer.Read_Continuous = false;
     Write_File(file, "CELL 8 8 8 90 90 90\nSPACEG P 1\nTITLE x\n");
     Dispatch_Viewer_Message(tick);
     EXPECT_FALSE(Gui::Timer_Running(Continuous_Timer));
     Continuous_Reading_Step();
-    EXPECT_EQ(Scene_Read_Count - start, 4);
+    EXPECT_EQ(viewer.Scene_Read_Count - start, 4);
 }
 
 TEST_F(ViewerFileCommands, ContinuousReadingKeepsTheBoxOfTheBoxDialogAndShowsItsMark) {
+    Scene_State& scene = Scene_Part();
     // The box dialog's six limits, as a person left them.
     Gui::Dialog_Table box;
     box.number = 103;
@@ -324,14 +342,14 @@ TEST_F(ViewerFileCommands, ContinuousReadingKeepsTheBoxOfTheBoxDialogAndShowsIts
 
     const fs::path file = folder / "cycle.scn";
     Write_File(file, "CELL 5 5 5 90 90 90\nBOX -0.15 1.15 -0.15 1.15 -0.15 1.15\n");
-    Scene_File_Name = file.string();
+    Viewer_Part().Scene_File_Name = file.string();
     Set_Box_Limits(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
     Continuous_Reading_Step();
     EXPECT_EQ(Gui::Get_Text(Main_Dialog, Main_File_Field).value, "READ CONTINUOUS");
-    ASSERT_TRUE(Scene_Box.has_value());
+    ASSERT_TRUE(scene.Scene_Box.has_value());
     const float expected[6] = {-0.5f, 1.5f, 0.0f, 2.0f, -1.0f, 1.0f};
-    const float got[6] = {Scene_Box->xmin, Scene_Box->xmax, Scene_Box->ymin,
-                          Scene_Box->ymax, Scene_Box->zmin, Scene_Box->zmax};
+    const float got[6] = {scene.Scene_Box->xmin, scene.Scene_Box->xmax, scene.Scene_Box->ymin,
+                          scene.Scene_Box->ymax, scene.Scene_Box->zmin, scene.Scene_Box->zmax};
     for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(got[k], expected[k]) << k;
 
     // With the box off the field shows the file's name again.

@@ -13,6 +13,10 @@
 #include "viewers/structure3d/io/moment_list.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 
 namespace {
 
@@ -23,10 +27,10 @@ class Structure3dOptionDialogs : public Dialog_Test {
 protected:
     void SetUp() override {
         Dialog_Test::SetUp();
-        Specular_Colour = {1.0f, 1.0f, 1.0f, 1.0f};
-        Lamp_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
-        Lamp_Position = {0.0f, 0.0f, 50.0f, 0.0f};
-        Shininess = 80;
+        Render_Part().Specular_Colour = {1.0f, 1.0f, 1.0f, 1.0f};
+        Render_Part().Lamp_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
+        Render_Part().Lamp_Position = {0.0f, 0.0f, 50.0f, 0.0f};
+        Render_Part().Shininess = 80;
     }
     static void Three_Vectors() {
         Append_K_Vector({0.5f, 0.0f, 0.5f});
@@ -34,7 +38,7 @@ protected:
         Append_K_Vector({0.25f, 0.25f, 0.0f});
     }
     static std::vector<Vec3f> Vectors() {
-        return Magnetic_Description.k_vectors ? *Magnetic_Description.k_vectors : std::vector<Vec3f>{};
+        return Objects_Part().Magnetic_Description.k_vectors ? *Objects_Part().Magnetic_Description.k_vectors : std::vector<Vec3f>{};
     }
     static std::string File_Text(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -45,7 +49,7 @@ protected:
 };
 
 TEST_F(Structure3dOptionDialogs, KvectorListShowsEachVectorInItsColumns) {
-    Magnetic_Description.lattice_letter = 'I';
+    Objects_Part().Magnetic_Description.lattice_letter = 'I';
     Append_K_Vector({0.5f, 0.0f, 0.5f});
     Append_K_Vector({-0.125f, 0.0f, 1.0f});
     for (int field : {1117, 1118, 1119}) Gui::Put_Text(110, field, "7");
@@ -67,7 +71,7 @@ TEST_F(Structure3dOptionDialogs, LatticeLetterSelectsItsComboItem) {
     const struct { char letter; int item; } rows[] = {{'P', 1}, {'A', 2}, {'B', 3}, {'C', 4},
                                                       {'I', 5}, {'R', 6}, {'F', 7}, {'X', 0}};
     for (const auto& row : rows) {
-        Magnetic_Description.lattice_letter = row.letter;
+        Objects_Part().Magnetic_Description.lattice_letter = row.letter;
         Refresh_Magnetic_Dialog();
         EXPECT_EQ(Option_Of(110, 1110), row.item) << row.letter;
     }
@@ -110,14 +114,15 @@ TEST_F(Structure3dOptionDialogs, KvectorInsertAndDelete) {
 }
 
 TEST_F(Structure3dOptionDialogs, BoxLimitsTakeEffectAtOnceAndReadBackExactly) {
+    Scene_State& scene = Scene_Part();
     Set_Box_Limits(-0.125f, 1.125f, -0.3333f, 1.0f, 0.0f, 2.0f);
     Refresh_Viewer_Dialogs();
-    const Scene_Box_Type before = *Scene_Box;
-    Box_Changed = false;
+    const Scene_Box_Type before = *scene.Scene_Box;
+    scene.Box_Changed = false;
     Person(103, {}, 1);  // OK without edits: the same limits
-    EXPECT_EQ(Scene_Box->xmin, before.xmin);
-    EXPECT_EQ(Scene_Box->ymin, before.ymin);
-    EXPECT_EQ(Scene_Box->zmax, before.zmax);
+    EXPECT_EQ(scene.Scene_Box->xmin, before.xmin);
+    EXPECT_EQ(scene.Scene_Box->ymin, before.ymin);
+    EXPECT_EQ(scene.Scene_Box->zmax, before.zmax);
 
     struct Case {
         const char* what;
@@ -134,18 +139,19 @@ TEST_F(Structure3dOptionDialogs, BoxLimitsTakeEffectAtOnceAndReadBackExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Person(103, {{c.field, c.typed}}, 2);
-        EXPECT_EQ(Scene_Box->xmax, c.xmax);
-        EXPECT_EQ(Scene_Box->ymax, c.ymax);
-        EXPECT_EQ(Scene_Box->xmin, before.xmin);
+        EXPECT_EQ(scene.Scene_Box->xmax, c.xmax);
+        EXPECT_EQ(scene.Scene_Box->ymax, c.ymax);
+        EXPECT_EQ(scene.Scene_Box->xmin, before.xmin);
     }
 }
 
 TEST_F(Structure3dOptionDialogs, GraphicsAndLampSettings) {
-    Specular_Colour = {0.505f, 0.3f, 1.0f, 1.0f};
-    Lamp_Colour = {0.9f, 0.8f, 0.7f, 1.0f};
-    Lamp_Position = {1.5f, -2.0f, 50.0f, 0.0f};
+    Render_State& render = Render_Part();
+    render.Specular_Colour = {0.505f, 0.3f, 1.0f, 1.0f};
+    render.Lamp_Colour = {0.9f, 0.8f, 0.7f, 1.0f};
+    render.Lamp_Position = {1.5f, -2.0f, 50.0f, 0.0f};
     Refresh_Viewer_Dialogs();
-    EXPECT_EQ(Integer_Of(117, 1171), Sphere_Slices);
+    EXPECT_EQ(Integer_Of(117, 1171), render.Sphere_Slices);
     EXPECT_EQ(Integer_Of(117, 1175), 80);
     EXPECT_EQ(Integer_Of(117, 1181), 50);
     EXPECT_EQ(Integer_Of(117, 1183), 100);
@@ -153,44 +159,45 @@ TEST_F(Structure3dOptionDialogs, GraphicsAndLampSettings) {
     EXPECT_EQ(Integer_Of(118, 1197), 80);
 
     Person(117, {{1175, "12"}, {1182, "40"}}, 2);
-    EXPECT_EQ(Shininess, 12);
-    EXPECT_EQ(Specular_Colour, (Colour4{0.505f, 0.4f, 1.0f, 1.0f}));  // the red bar did not move
+    EXPECT_EQ(render.Shininess, 12);
+    EXPECT_EQ(render.Specular_Colour, (Colour4{0.505f, 0.4f, 1.0f, 1.0f}));  // the red bar did not move
     Person(118, {{1190, "7.5"}, {1196, "25"}}, 2);
-    EXPECT_EQ(Lamp_Position, (std::array<float, 4>{1.5f, 7.5f, 50.0f, 0.0f}));
-    EXPECT_EQ(Lamp_Colour, (Colour4{0.25f, 0.8f, 0.7f, 1.0f}));
+    EXPECT_EQ(render.Lamp_Position, (std::array<float, 4>{1.5f, 7.5f, 50.0f, 0.0f}));
+    EXPECT_EQ(render.Lamp_Colour, (Colour4{0.25f, 0.8f, 0.7f, 1.0f}));
 
     // OK re-reads the position fields; one that does not read keeps its value.
     Gui::Put_Text(118, 1189, "-3");
     Gui::Put_Text(118, 1191, "far");
     Person(118, {}, 1);
-    EXPECT_EQ(Lamp_Position, (std::array<float, 4>{-3.0f, 7.5f, 50.0f, 0.0f}));
+    EXPECT_EQ(render.Lamp_Position, (std::array<float, 4>{-3.0f, 7.5f, 50.0f, 0.0f}));
 }
 
 TEST_F(Structure3dOptionDialogs, ArrowBarsShowTheProportionsAndPassTheirValues) {
+    Render_State& render = Render_Part();
     Refresh_Option_Dialogs();
-    EXPECT_EQ(Integer_Of(120, 1202), static_cast<int>((1.0 - Shaft_Length) * 100.0 + 1e-9));
-    EXPECT_EQ(Integer_Of(120, 1203), static_cast<int>(Head_Radius * 100.0 + 1e-9));
-    EXPECT_EQ(Integer_Of(120, 1207), static_cast<int>(Shaft_Radius * 100.0 + 1e-9));
-    if (Shaft_Length == 0.7 && Head_Radius == 0.27 && Shaft_Radius == 0.07) {
+    EXPECT_EQ(Integer_Of(120, 1202), static_cast<int>((1.0 - render.Shaft_Length) * 100.0 + 1e-9));
+    EXPECT_EQ(Integer_Of(120, 1203), static_cast<int>(render.Head_Radius * 100.0 + 1e-9));
+    EXPECT_EQ(Integer_Of(120, 1207), static_cast<int>(render.Shaft_Radius * 100.0 + 1e-9));
+    if (render.Shaft_Length == 0.7 && render.Head_Radius == 0.27 && render.Shaft_Radius == 0.07) {
         EXPECT_EQ(Integer_Of(120, 1202), 30);
         EXPECT_EQ(Integer_Of(120, 1203), 27);
         EXPECT_EQ(Integer_Of(120, 1207), 7);
     }
     // The primitives take or refuse the values themselves; skipped while they are not built.
     Set_Graphic_Quality(12);
-    const bool primitives_built = Sphere_Slices == 12;
+    const bool primitives_built = render.Sphere_Slices == 12;
     Set_Graphic_Quality(20);
     if (!primitives_built) GTEST_SKIP() << "the primitives' setters are not built yet";
     Person(117, {{1171, "3"}}, 2);  // below 6: nothing
-    EXPECT_EQ(Sphere_Slices, 20);
+    EXPECT_EQ(render.Sphere_Slices, 20);
     Person(117, {{1171, "30"}}, 2);
-    EXPECT_EQ(Sphere_Slices, 30);
+    EXPECT_EQ(render.Sphere_Slices, 30);
     Person(120, {{1202, "100"}}, 2);  // above 95: nothing
-    EXPECT_FLOAT_EQ(Shaft_Length, 0.7f);
+    EXPECT_FLOAT_EQ(render.Shaft_Length, 0.7f);
     Person(120, {{1202, "40"}, {1203, "35"}, {1207, "10"}}, 2);
-    EXPECT_FLOAT_EQ(Shaft_Length, 0.6f);
-    EXPECT_FLOAT_EQ(Head_Radius, 0.35f);
-    EXPECT_FLOAT_EQ(Shaft_Radius, 0.10f);
+    EXPECT_FLOAT_EQ(render.Shaft_Length, 0.6f);
+    EXPECT_FLOAT_EQ(render.Head_Radius, 0.35f);
+    EXPECT_FLOAT_EQ(render.Shaft_Radius, 0.10f);
     Set_Graphic_Quality(20);
     Set_Moment_Head_Length(30);
     Set_Moment_Shaft_Radius(7);
@@ -198,6 +205,7 @@ TEST_F(Structure3dOptionDialogs, ArrowBarsShowTheProportionsAndPassTheirValues) 
 }
 
 TEST_F(Structure3dOptionDialogs, MomentListGoesToAUniqueFileAndItsOwnWindow) {
+    Viewer_State& viewer = Viewer_Part();
     const std::filesystem::path old_cwd = std::filesystem::current_path();
     const std::filesystem::path cwd = std::filesystem::temp_directory_path() / "scenexa_moment_cwd";
     std::filesystem::create_directories(cwd);
@@ -205,17 +213,17 @@ TEST_F(Structure3dOptionDialogs, MomentListGoesToAUniqueFileAndItsOwnWindow) {
 
     const int editor = Gui::Create_Text_Pane("Editor");
     Gui::Set_Pane_Text(editor, "CELL 5 5 5 90 90 90");
-    Editor_Window_Handle = editor;
+    viewer.Editor_Window_Handle = editor;
 
     std::ostringstream expected;
     Write_Moment_List(expected);
     Show_Moment_List();
-    const int first = Moment_List_Window_Handle;
-    const std::string first_file = Moment_List_File_Name;
+    const int first = viewer.Moment_List_Window_Handle;
+    const std::string first_file = viewer.Moment_List_File_Name;
     ASSERT_NE(first, 0);
     EXPECT_NE(first, editor);
-    EXPECT_EQ(Child_Window_Handle, first);
-    EXPECT_EQ(Editor_Window_Handle, editor);
+    EXPECT_EQ(viewer.Child_Window_Handle, first);
+    EXPECT_EQ(viewer.Editor_Window_Handle, editor);
     ASSERT_FALSE(first_file.empty());
     EXPECT_EQ(std::filesystem::path(first_file).parent_path(), std::filesystem::temp_directory_path());
     EXPECT_FALSE(std::filesystem::exists(cwd / "temp.dat"));
@@ -228,16 +236,16 @@ TEST_F(Structure3dOptionDialogs, MomentListGoesToAUniqueFileAndItsOwnWindow) {
     // A second list: a new file under another name, the first file and window gone, the
     // editor's window untouched.
     Show_Moment_List();
-    EXPECT_NE(Moment_List_File_Name, first_file);
+    EXPECT_NE(viewer.Moment_List_File_Name, first_file);
     EXPECT_FALSE(std::filesystem::exists(first_file));
-    EXPECT_TRUE(std::filesystem::exists(Moment_List_File_Name));
-    EXPECT_NE(Moment_List_Window_Handle, 0);
+    EXPECT_TRUE(std::filesystem::exists(viewer.Moment_List_File_Name));
+    EXPECT_NE(viewer.Moment_List_Window_Handle, 0);
     EXPECT_EQ(Gui::Pane_Text(editor), "CELL 5 5 5 90 90 90");
 
-    std::filesystem::remove(Moment_List_File_Name);
-    Gui::Close_Child_Window(Moment_List_Window_Handle);
+    std::filesystem::remove(viewer.Moment_List_File_Name);
+    Gui::Close_Child_Window(viewer.Moment_List_Window_Handle);
     Gui::Close_Child_Window(editor);
-    Moment_List_Window_Handle = Editor_Window_Handle = Child_Window_Handle = 0;
+    viewer.Moment_List_Window_Handle = viewer.Editor_Window_Handle = viewer.Child_Window_Handle = 0;
     std::filesystem::current_path(old_cwd);
     std::filesystem::remove_all(cwd);
 }

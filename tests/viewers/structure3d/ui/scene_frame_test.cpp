@@ -16,6 +16,8 @@
 #include "viewers/structure3d/render/frame.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -64,25 +66,27 @@ protected:
     void TearDown() override {
         if (!context->Ready()) return;
         Delete_All_Atoms();
-        Scene_Cell.reset();
-        Scene_Axes.reset();
-        Scene_Box.reset();
-        Scene_Group.reset();
+        Scene_Part().Scene_Cell.reset();
+        Scene_Part().Scene_Axes.reset();
+        Scene_Part().Scene_Box.reset();
+        Scene_Part().Scene_Group.reset();
         Draw_Scene_Objects_Hook = nullptr;
         Axis_Arrow_List_Hook = nullptr;
-        Box_Changed = Cell_Changed = Group_Changed = false;
+        Scene_Part().Box_Changed = Scene_Part().Cell_Changed = Scene_Part().Group_Changed = false;
     }
     static inline std::unique_ptr<Structure3d_Test::Gl_Context> context;
     static inline std::unique_ptr<QOpenGLFramebufferObject> target;
 };
 
 TEST_F(Structure3dSceneFrame, AtomInTheMiddleOfItsCellAndGoneWhenTheBoxLeavesIt) {
+    Render_State& render = Render_Part();
+    Scene_State& scene = Scene_Part();
     Install_Viewer_Hooks();
     Init_GL_State();
-    Window_Width = Size;
-    Window_Height = Size;
-    View_Zoom = 1.0f;
-    View_Offset = {0, 0};
+    render.Window_Width = Size;
+    render.Window_Height = Size;
+    render.View_Zoom = 1.0f;
+    render.View_Offset = {0, 0};
     Set_Default_Group();
     Set_Scene_Cell({5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
     Add_Atom("Fe1", "Fe", {0.5f, 0.5f, 0.5f}, 0.5f, 2.0f, false, Colour4{1.0f, 0.0f, 0.0f, 1.0f});
@@ -107,14 +111,14 @@ TEST_F(Structure3dSceneFrame, AtomInTheMiddleOfItsCellAndGoneWhenTheBoxLeavesIt)
             grey += (p.r < 200 && p.r == p.g && p.g == p.b) ? 1 : 0;
         }
     EXPECT_GT(grey, 40);
-    EXPECT_FALSE(Cell_Changed);
-    EXPECT_FALSE(Group_Changed);
+    EXPECT_FALSE(scene.Cell_Changed);
+    EXPECT_FALSE(scene.Group_Changed);
 
     // The box leaves the atom: the next frame recompiles the atom without it.
     Set_Box_Limits(0.0f, 0.4f, 0.0f, 0.4f, 0.0f, 0.4f);
     Render_Frame();
     EXPECT_EQ(Red_Near_Middle(Read_Picture()), 0);
-    EXPECT_FALSE(Box_Changed);
+    EXPECT_FALSE(scene.Box_Changed);
     Render_Frame();
     EXPECT_EQ(Red_Near_Middle(Read_Picture()), 0);
 

@@ -14,6 +14,10 @@
 #include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
 #include "viewers/structure3d/io/scene_reader.hpp"
 #include "viewers/structure3d/objects/polyhedra.hpp"
+#include "viewers/structure3d/objects/objects_state.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 
 namespace {
 
@@ -69,9 +73,9 @@ protected:
     QImage Export(const std::string& scene_text, const std::string& name) {
         const fs::path scene = folder / (name + ".scn");
         Write_File(scene, scene_text);
-        Scene_File_Name = scene.string();
-        Read_Scene_File(Scene_File_Name, &View_Orientation);
-        View_Rotation = Quaternion_To_Matrix(View_Orientation);
+        Viewer_Part().Scene_File_Name = scene.string();
+        Read_Scene_File(Viewer_Part().Scene_File_Name, &Scene_Part().View_Orientation);
+        Render_Part().View_Rotation = Quaternion_To_Matrix(Scene_Part().View_Orientation);
         Draw_Viewer_Frame();
         const fs::path png = folder / (name + ".png");
         Gui::Scripted_Answer answer;
@@ -89,6 +93,7 @@ protected:
 // Perovskite with its titanium-oxygen bonds and the octahedra around titanium: strontium green,
 // titanium blue inside blue octahedra, oxygen red.
 TEST_F(SceneScreenshot, StructureWithBondsAndPolyhedra) {
+    Objects_State& objects = Objects_Part();
     const QImage picture = Export(
         "TITLE SrTiO3\n"
         "BKG 1 1 1 1\n"
@@ -104,9 +109,9 @@ TEST_F(SceneScreenshot, StructureWithBondsAndPolyhedra) {
         "perovskite");
     ASSERT_EQ(picture.width(), 600);
     ASSERT_EQ(picture.height(), 480);
-    ASSERT_EQ(Polyhedra_List.size(), 1u);
-    ASSERT_FALSE(Polyhedra_List[0].sets.empty());
-    EXPECT_EQ(Polyhedra_List[0].sets[0].vertex_count, 6);
+    ASSERT_EQ(objects.Polyhedra_List.size(), 1u);
+    ASSERT_FALSE(objects.Polyhedra_List[0].sets.empty());
+    EXPECT_EQ(objects.Polyhedra_List[0].sets[0].vertex_count, 6);
     const Census c = Count(picture, qRgb(255, 255, 255));
     EXPECT_GT(c.scene, c.total / 20) << "the picture is blank";
     EXPECT_GT(c.green, 200) << "no strontium";
@@ -135,7 +140,7 @@ TEST_F(SceneScreenshot, MagneticStructureWithMoments) {
         "}\n",
         "antiferromagnet");
     ASSERT_EQ(picture.width(), 600);
-    ASSERT_EQ(Magnetic_Atom_List.size(), 1u);
+    ASSERT_EQ(Objects_Part().Magnetic_Atom_List.size(), 1u);
     const Census c = Count(picture, qRgb(255, 255, 255));
     EXPECT_GT(c.scene, c.total / 50) << "the picture is blank";
     EXPECT_GT(c.green, 100) << "no manganese atoms";

@@ -13,6 +13,8 @@
 #include "platform/gui/kit_menus.hpp"
 #include "platform/runtime/installed_tree.hpp"
 #include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 
 namespace {
 
@@ -21,11 +23,11 @@ using namespace Viewer_Test;
 
 class ViewerProgram : public Viewer_Fixture {
 protected:
-    static int Run(std::vector<std::string> words) {
+    int Run(std::vector<std::string> words) {
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
-        return Viewer_Main(static_cast<int>(words.size()), argv.data());
+        return Viewer_Main(static_cast<int>(words.size()), argv.data(), *state);
     }
     static std::uint32_t Little_Endian(const std::string& bytes, std::size_t at) {
         std::uint32_t value = 0;
@@ -59,35 +61,38 @@ TEST_F(ViewerProgram, ResourcesGiveTheMenuToolBarsAndMainDialog) {
 }
 
 TEST_F(ViewerProgram, RunsFromTheCommandLineFileToExit) {
+    Viewer_State& viewer = Viewer_Part();
     const fs::path file = folder / "nacl.scn";
     Write_File(file, "CELL 5.64 5.64 5.64 90 90 90\n");
     unsetenv("REFINORA");
-    const long reads = Scene_Read_Count;
+    const long reads = viewer.Scene_Read_Count;
     Gui::Install_Script({Command(40024), Command(40013), Command(40007)});
     EXPECT_EQ(Run({"scenexa", "\"" + (folder / "nacl").string() + "\""}), 0);
-    EXPECT_EQ(Scene_Read_Count, reads + 1);
-    EXPECT_EQ(Last_Read_Name, file.string());
-    EXPECT_EQ(Scene_File_Name, file.string());
+    EXPECT_EQ(viewer.Scene_Read_Count, reads + 1);
+    EXPECT_EQ(viewer.Last_Read_Name, file.string());
+    EXPECT_EQ(viewer.Scene_File_Name, file.string());
     // REFINORA unset: the page the build rendered.
     EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>{runtime::Help_Page(Scenexa_Document)});
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_FALSE(File_Being_Edited);
+    EXPECT_FALSE(viewer.File_Being_Edited);
 }
 
 TEST_F(ViewerProgram, EndsOnTheRootCloseRequestWithoutAFileAndOpensHelp) {
     setenv("REFINORA", folder.c_str(), 1);
     fs::create_directories(folder / "Html");
     Write_File(folder / "Html" / "scenexa.html", "<html></html>");
-    const long reads = Scene_Read_Count;
+    const long reads = Viewer_Part().Scene_Read_Count;
     Gui::Install_Script({Command(40024)});  // then the kit's close request of the root window
     EXPECT_EQ(Run({"scenexa"}), 0);
-    EXPECT_EQ(Scene_Read_Count, reads);
+    EXPECT_EQ(Viewer_Part().Scene_Read_Count, reads);
     ASSERT_EQ(Gui::Recorded().help_opened.size(), 1u);
     EXPECT_EQ(Gui::Recorded().help_opened[0], (folder / "Html" / "scenexa.html").string());
     unsetenv("REFINORA");
 }
 
 TEST_F(ViewerProgram, ExportDrawsIntoAPictureAndLeavesTheViewAsItWas) {
+    Viewer_State& viewer = Viewer_Part();
+    Render_State& render = Render_Part();
     Install_Viewer_Resources();
     Install_Viewer_Hooks();
     ASSERT_TRUE(Gui::Show_In_Root_Window(Main_Dialog));
@@ -95,14 +100,14 @@ TEST_F(ViewerProgram, ExportDrawsIntoAPictureAndLeavesTheViewAsItWas) {
     if (!Attach_Viewer_Surface() || !Gui::GL_Surface_Attached(Main_Dialog, Graphics_Control))
         GTEST_SKIP() << "no OpenGL surface in this tree";
     Set_Scene_Cell({5.0f, 5.0f, 5.0f}, {90.0f, 90.0f, 90.0f});
-    Background_Colour = {1.0f, 0.0f, 0.0f, 1.0f};
+    render.Background_Colour = {1.0f, 0.0f, 0.0f, 1.0f};
     Draw_Viewer_Frame();
-    const int width = Window_Width, height = Window_Height;
+    const int width = render.Window_Width, height = render.Window_Height;
     const Graphics::Image before = Gui::Grab_GL_Surface(Main_Dialog, Graphics_Control);
     const bool frame_drawn = !before.pixels.empty() && before.pixels[0] == 0xffff0000u;
 
     const fs::path scene = folder / "nacl.scn";
-    Scene_File_Name = scene.string();
+    viewer.Scene_File_Name = scene.string();
     const fs::path png = folder / "nacl.png", bmp = folder / "nacl.bmp";
     Gui::Scripted_Answer first, second;
     first.file = png.string();
@@ -130,10 +135,10 @@ TEST_F(ViewerProgram, ExportDrawsIntoAPictureAndLeavesTheViewAsItWas) {
         EXPECT_EQ(static_cast<unsigned char>(bmp_bytes[data + 1]), 0);
     }
     // The view, the area and the scene file are as they were.
-    EXPECT_EQ(Window_Width, width);
-    EXPECT_EQ(Window_Height, height);
-    EXPECT_EQ(Scene_File_Name, scene.string());
-    EXPECT_EQ(Bitmap_File_Name, bmp.string());
+    EXPECT_EQ(render.Window_Width, width);
+    EXPECT_EQ(render.Window_Height, height);
+    EXPECT_EQ(viewer.Scene_File_Name, scene.string());
+    EXPECT_EQ(viewer.Bitmap_File_Name, bmp.string());
     const Graphics::Image after = Gui::Grab_GL_Surface(Main_Dialog, Graphics_Control);
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
@@ -149,6 +154,7 @@ TEST_F(ViewerProgram, ExportDrawsIntoAPictureAndLeavesTheViewAsItWas) {
 }
 
 TEST_F(ViewerProgram, OnTheSurfaceADragDrawsCoarseUntilTheButtonComesUp) {
+    Render_State& render = Render_Part();
     Install_Viewer_Resources();
     Install_Viewer_Hooks();
     ASSERT_TRUE(Gui::Show_In_Root_Window(Main_Dialog));
@@ -157,17 +163,17 @@ TEST_F(ViewerProgram, OnTheSurfaceADragDrawsCoarseUntilTheButtonComesUp) {
     if (!Attach_Viewer_Surface()) GTEST_SKIP() << "no OpenGL surface in this tree";
     EXPECT_TRUE(Axis_Letter_Hook);
     EXPECT_TRUE(Swap_Buffers_Hook);
-    EXPECT_GT(Window_Width, 0);
-    EXPECT_GT(Window_Height, 0);
-    Full_Quality = true;
+    EXPECT_GT(render.Window_Width, 0);
+    EXPECT_GT(render.Window_Height, 0);
+    render.Full_Quality = true;
     Dispatch_Viewer_Message(Mouse(Gui::Message_Kind::Mouse_Down, 10, 10));
-    const bool coarse = !Full_Quality;
+    const bool coarse = !render.Full_Quality;
     Dispatch_Viewer_Message(Mouse(Gui::Message_Kind::Mouse_Up, 10, 10));
     // Where the primitives are built the press switches them to coarse detail and the release back.
     if (coarse) {
-        EXPECT_TRUE(Full_Quality);
+        EXPECT_TRUE(render.Full_Quality);
     }
-    EXPECT_FALSE(Mouse_Button_Held);
+    EXPECT_FALSE(Viewer_Part().Mouse_Button_Held);
     Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
     Swap_Buffers_Hook = nullptr;
     Axis_Letter_Hook = nullptr;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -23,6 +24,10 @@
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/ui/viewer_main.hpp"
 #include "viewers/structure3d/ui/viewer_program.hpp"
+#include "viewers/structure3d/render/render_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/ui/scenexa_state.hpp"
+#include "viewers/structure3d/ui/viewer_state.hpp"
 
 namespace Viewer_Test {
 
@@ -86,6 +91,7 @@ protected:
         folder = fs::temp_directory_path() / ("scenexa_ui_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
+        installed.emplace(*state);
         Reset_State();
     }
     void TearDown() override {
@@ -99,32 +105,35 @@ protected:
         Delete_All_Atoms();
         Delete_All_Bond_Definitions();
         Delete_All_Magnetic_Atoms();
-        Scene_File_Name.clear();
-        Install_Directory.clear();
-        Os_Tag = "LINU";
-        Path_Separator = '/';
-        Mouse_Mode = 1;
-        Mouse_Button_Held = false;
-        Read_Continuous = false;
+        Viewer_Part().Scene_File_Name.clear();
+        Viewer_Part().Install_Directory.clear();
+        Viewer_Part().Os_Tag = "LINU";
+        Viewer_Part().Path_Separator = '/';
+        Viewer_Part().Mouse_Mode = 1;
+        Viewer_Part().Mouse_Button_Held = false;
+        Viewer_Part().Read_Continuous = false;
         Gui::Stop_Timer(Continuous_Timer);
-        File_Being_Edited = false;
-        Child_Window_Handle = Editor_Window_Handle = Moment_List_Window_Handle = 0;
-        Edited_File_Name.clear();
-        Edited_Saved_Text.clear();
-        Last_Read_Name.clear();
-        Last_Read_Stamp = {};
-        Bitmap_File_Name.clear();
-        View_Zoom = 1.0f;
-        View_Offset = {0, 0};
-        View_Orientation = No_Rotation;
-        Background_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
-        Scene_Cell.reset();
-        Scene_Axes.reset();
-        Window_Width = 600;
-        Window_Height = 400;
+        Viewer_Part().File_Being_Edited = false;
+        Viewer_Part().Child_Window_Handle = Viewer_Part().Editor_Window_Handle = Viewer_Part().Moment_List_Window_Handle = 0;
+        Viewer_Part().Edited_File_Name.clear();
+        Viewer_Part().Edited_Saved_Text.clear();
+        Viewer_Part().Last_Read_Name.clear();
+        Viewer_Part().Last_Read_Stamp = {};
+        Viewer_Part().Bitmap_File_Name.clear();
+        Render_Part().View_Zoom = 1.0f;
+        Render_Part().View_Offset = {0, 0};
+        Scene_Part().View_Orientation = No_Rotation;
+        Render_Part().Background_Colour = {0.9f, 0.9f, 0.9f, 1.0f};
+        Scene_Part().Scene_Cell.reset();
+        Scene_Part().Scene_Axes.reset();
+        Render_Part().Window_Width = 600;
+        Render_Part().Window_Height = 400;
     }
     static inline std::unique_ptr<Structure3d_Test::Gl_Context> context;
     fs::path folder;
+    // The program's state record of the test, installed for its whole run.
+    std::unique_ptr<Scenexa::Scenexa_State> state = std::make_unique<Scenexa::Scenexa_State>();
+    std::optional<Scenexa::Scenexa_State_Scope> installed;
 };
 
 }  // namespace Viewer_Test
