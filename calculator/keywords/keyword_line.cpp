@@ -28,6 +28,7 @@ using LTMD_Text_Utilities::Trim_Blanks;
 void Remove_Apostrophes(std::string& s) { std::erase(s, '\''); }
 
 bool g_chain_status = true;
+unsigned long long g_chain_changes = 0;
 
 }  // namespace
 
@@ -35,15 +36,20 @@ bool Register_Keyword_Forms(std::span<const Keyword_Form> forms) {
     bool all_new = true;
     for (const Keyword_Form& f : forms) {
         auto [it, inserted] = Keyword_Chain().emplace(std::string(f.form), f.read);
-        if (!inserted) all_new = false;
+        if (inserted) ++g_chain_changes;
+        else all_new = false;
     }
     if (!all_new) g_chain_status = false;
     return all_new;
 }
 
-void Clear_Keyword_Forms() { Keyword_Chain().clear(); }
+void Clear_Keyword_Forms() {
+    Keyword_Chain().clear();
+    ++g_chain_changes;
+}
 bool Keyword_Chain_Status() { return g_chain_status; }
 void Reset_Keyword_Chain_Status() { g_chain_status = true; }
+unsigned long long Keyword_Chain_Changes() { return g_chain_changes; }
 
 std::string First_Typed_Argument() {
     std::string_view line = KEYWORD_LINE.ARG_LINE_TYPED;
