@@ -8,6 +8,7 @@
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
+#include "library/maths/text_case.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/units.hpp"
 
@@ -53,10 +54,11 @@ void Position_After(int unit, std::size_t count) {
 
 bool Is_Word_End(char c) { return c == ' ' || c == '\t'; }
 
-// Whether the first word of the left-adjusted line is the item (case kept).
-bool First_Word_Is(std::string_view line, std::string_view item) {
+// Whether the first word of the left-adjusted line is the item: case kept, or case ignored.
+bool First_Word_Is(std::string_view line, std::string_view item, bool ignore_case = false) {
     if (item.empty() || line.size() < item.size()) return false;
-    if (line.substr(0, item.size()) != item) return false;
+    const std::string_view head = line.substr(0, item.size());
+    if (ignore_case ? !LTMD_Text_Utilities::Equal_Ignoring_Case(head, item) : head != item) return false;
     return line.size() == item.size() || Is_Word_End(line[item.size()]);
 }
 
@@ -91,7 +93,7 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
         const std::string_view adjusted = Trim_Right(Trim_Left(line));
         if (adjusted.empty()) continue;
         // The item and the character after it decide: only they are put in lower case.
-        if (!First_Word_Is(L_CASE(adjusted.substr(0, wanted.size() + 1)), wanted)) continue;
+        if (!First_Word_Is(adjusted, wanted, true)) continue;
         std::string value;
         if (adjusted.size() == wanted.size()) {
             std::string next;

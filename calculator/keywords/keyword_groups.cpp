@@ -6,7 +6,15 @@ namespace Calculator {
 
 // Each group's registration goes through Register_Keyword_Forms, which refuses a form already
 // in the chain; the wrapper below remembers a refusal.
+// Every run of the program registers the groups: a chain that a complete registration built
+// and that nothing changed since is that registration's result already, so it is kept.
 bool Register_All_Keyword_Groups() {
+    static bool built = false;
+    static unsigned long long built_at = 0;
+    if (built && Keyword_Chain_Changes() == built_at) {
+        Reset_Keyword_Chain_Status();
+        return true;
+    }
     Clear_Keyword_Forms();
     Reset_Keyword_Chain_Status();
     Register_Expert_Debug_Keywords();
@@ -33,7 +41,9 @@ bool Register_All_Keyword_Groups() {
     Register_Device_Reference_Keywords();
     Register_Structure_Reading_Keywords();
     Register_Space_Group_List_Keywords();
-    return Keyword_Chain_Status();
+    built = Keyword_Chain_Status();
+    built_at = Keyword_Chain_Changes();
+    return built;
 }
 
 }  // namespace Calculator

@@ -14,6 +14,7 @@
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
 #include "platform/runtime/units.hpp"
+#include "library/maths/text_case.hpp"
 #include "library/maths/text_trim.hpp"
 
 namespace Calculator {
@@ -37,7 +38,7 @@ std::string Padded(std::string_view text, std::size_t width) {
     return result;
 }
 
-bool Same_Name(std::string_view a, std::string_view b) { return L_CASE(a) == L_CASE(b); }
+bool Same_Name(std::string_view a, std::string_view b) { return LTMD_Text_Utilities::Equal_Ignoring_Case(a, b); }
 
 // "&", "<" and ">" of archive values as HTML entities.
 std::string Html_Text(std::string_view text) { return Html_Escaped(text); }
@@ -65,16 +66,17 @@ void Latex(const Report_Table_Source& s, const Lines& lines) {
 
 // The first field of a line: a word ended by a blank or a comma, or a quoted word without its
 // quotes. Empty optional for an opening quote that the line does not close.
-std::optional<std::string> First_Field(std::string_view line) {
+// The field is a view into the line.
+std::optional<std::string_view> First_Field(std::string_view line) {
     const std::string_view t = Trim_Left_Blanks_And_Tabs(line);
-    if (t.empty()) return std::string{};
+    if (t.empty()) return std::string_view{};
     if (t[0] == '\'' || t[0] == '"') {
         const auto end = t.find(t[0], 1);
         if (end == std::string_view::npos) return std::nullopt;
-        return std::string(t.substr(1, end - 1));
+        return t.substr(1, end - 1);
     }
     const auto end = t.find_first_of(" \t,");
-    return std::string(t.substr(0, end));
+    return t.substr(0, end);
 }
 
 void Report_Read_Error() {
@@ -273,7 +275,7 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
             ++i;
             continue;
         }
-        const std::optional<std::string> first = First_Field(line);
+        const std::optional<std::string_view> first = First_Field(line);
         if (!first) {
             Report_Read_Error();
             return false;
@@ -289,13 +291,13 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
             ++i;
             continue;
         }
-        header.push_back(*first);
+        header.emplace_back(*first);
         ++i;
         if (!Same_Name(*first, key)) continue;
 
         // The loop of the key: the rest of its item names, then its rows.
         while (i < lines.size() && Trim_Left_Blanks_And_Tabs(lines[i]).starts_with("_")) {
-            header.push_back(First_Field(lines[i]).value_or(""));
+            header.emplace_back(First_Field(lines[i]).value_or(std::string_view{}));
             ++i;
         }
         on_header(header);
@@ -312,7 +314,7 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
                 ++i;
                 continue;
             }
-            if (t.empty() || L_CASE(t.substr(0, 5)) == "loop_" || t[0] == ';' || t[0] == '#') {
+            if (t.empty() || Same_Name(t.substr(0, 5), "loop_") || t[0] == ';' || t[0] == '#') {
                 if (!lines[i].empty() && lines[i][0] == ';') in_text = true;
                 ++i;
                 break;

@@ -150,11 +150,13 @@ struct Calculator_State {
     // The actions of the executors that the higher groups install (keyword_actions.hpp).
     Keyword_Actions ACTIONS;
 
-    // The chain of command-keyword forms and whether every registration since the last reset was
-    // accepted (keywords/keyword_line.cpp). No form belongs to two keywords, so the first equal
-    // form is the only one and a lookup by text finds it.
+    // The chain of command-keyword forms, whether every registration since the last reset was
+    // accepted, and the count of its changes (a form added, the chain emptied: equal counts mean
+    // the same chain) (keywords/keyword_line.cpp). No form belongs to two keywords, so the first
+    // equal form is the only one and a lookup by text finds it.
     std::map<std::string, void (*)(), std::less<>> KEYWORD_CHAIN;
     bool KEYWORD_CHAIN_STATUS = true;
+    unsigned long long KEYWORD_CHAIN_CHANGES = 0;
 
     // The current data block of the file connected to the CIF output unit
     // (keywords/cif_output_blocks.cpp).

@@ -56,12 +56,17 @@ void linear_dependent(const std::vector<T>& a, int na, const LTMD::Matrix<T>& b,
     if (row_case ? nr + 1 > nc : nc + 1 > nr) return;
 
     const int order = std::max(nr, nc) + 1;
+    // The matrix of the test is square of that order, all its columns past the values zero.
+    // In the column case those are left out: a zero column stays zero through every step of
+    // the decomposition and adds only a zero singular value, so the others and the rank come
+    // out the same, at a fraction of the work when the vectors are few and long.
+    const int columns = row_case ? order : nc + 1;
     int full_rank;
     LTMD::Matrix<double> w;
     if constexpr (is_complex) {
         // Each complex row z = x + iy becomes the real rows (x, y) and (-y, x), images of z
         // and of i z; columns likewise. The complex rank is half the real rank.
-        w = LTMD::Matrix<double>(2 * order, 2 * order, 0.0);
+        w = LTMD::Matrix<double>(2 * order, 2 * columns, 0.0);
         for (int i = 0; i < nr; ++i)
             for (int j = 0; j < nc; ++j) {
                 const double re = b(i, j).real(), im = b(i, j).imag();
@@ -95,7 +100,7 @@ void linear_dependent(const std::vector<T>& a, int na, const LTMD::Matrix<T>& b,
             full_rank = 2 * (nc + 1);
         }
     } else {
-        w = LTMD::Matrix<double>(order, order, 0.0);
+        w = LTMD::Matrix<double>(order, columns, 0.0);
         for (int i = 0; i < nr; ++i)
             for (int j = 0; j < nc; ++j) w(i, j) = widen(b(i, j));
         if (row_case) {

@@ -17,9 +17,6 @@ template <class T> struct Svd_Kind;
 
 template <> struct Svd_Kind<double> {
     static double hyp(double a, double b) { return Hypotenuse_dp(a, b); }
-    static LTMD::Matrix<double> outer(const std::vector<double>& x, const std::vector<double>& y) {
-        return Outer_Product_dp(x, y);
-    }
     static constexpr const char* dimension_message =
         " => Physical dimensions of arguments in SVDcmp_dp are not compatible ";
     static constexpr const char* convergence_message = " => SVDcmp_dp: convergence not reached ! ";
@@ -27,9 +24,6 @@ template <> struct Svd_Kind<double> {
 
 template <> struct Svd_Kind<float> {
     static float hyp(float a, float b) { return Hypotenuse_sp(a, b); }
-    static LTMD::Matrix<float> outer(const std::vector<float>& x, const std::vector<float>& y) {
-        return Outer_Product_sp(x, y);
-    }
     static constexpr const char* dimension_message =
         " => Physical dimensions of arguments in SVDcmp_sp are not compatible ";
     static constexpr const char* convergence_message = " => SVDcmp_sp: convergence not reached ! ";
@@ -37,13 +31,17 @@ template <> struct Svd_Kind<float> {
 
 constexpr int Max_Passes = 500;
 
-// target(r0 + i, c0 + j) += x(i) * y(j), the products formed by the outer-product routine.
+// target(r0 + i, c0 + j) += x(i) * y(j): each product rounded on its own, as an outer product
+// holds it, then added. The products are added as they are formed, without a matrix of them:
+// an update spans up to the whole matrix and comes once per row and column.
 template <class T>
 void add_rank_one(LTMD::Matrix<T>& target, int r0, int c0, const std::vector<T>& x,
                   const std::vector<T>& y) {
-    const LTMD::Matrix<T> p = Svd_Kind<T>::outer(x, y);
-    for (int i = 0; i < p.rows; ++i)
-        for (int j = 0; j < p.cols; ++j) target(r0 + i, c0 + j) += p(i, j);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (std::size_t j = 0; j < y.size(); ++j) {
+            const T product = x[i] * y[j];
+            target(r0 + int(i), c0 + int(j)) += product;
+        }
 }
 
 // The matrices and work vectors of one decomposition, indexed 1..m and 1..n as in the

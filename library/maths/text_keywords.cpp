@@ -1,6 +1,7 @@
 // Keyword search over a range of a line array, with the text or numbers that follow.
 #include <algorithm>
 
+#include "library/maths/text_case.hpp"
 #include "library/maths/text_files.hpp"
 #include "library/maths/text_keywords.hpp"
 #include "library/maths/text_state.hpp"
@@ -18,6 +19,21 @@ struct Found {
     std::string after_lower;  // the same from the lower-case copy
 };
 
+// Where the lower-case key first occurs in the lower-case copy of the text padded with blanks
+// to `length` characters (npos when nowhere), found without making the copy: the finders scan
+// every line of a file for each keyword they look up.
+std::size_t Find_In_Padded_Lower(std::string_view text, std::size_t length, std::string_view key) {
+    if (key.size() > length) return std::string_view::npos;
+    // A start past the text sees blanks only, as does the start at the text's end.
+    const std::size_t last_start = std::min(text.size(), length - key.size());
+    for (std::size_t k = 0; k <= last_start; ++k) {
+        std::size_t j = 0;
+        while (j < key.size() && (k + j < text.size() ? Lower_Case_Char(text[k + j]) : ' ') == key[j]) ++j;
+        if (j == key.size()) return k;
+    }
+    return std::string_view::npos;
+}
+
 // The common search of the four finders.
 Found search(std::span<const std::string> lines, int position, int end, std::string_view keyword,
              std::optional<char> comment) {
@@ -30,14 +46,15 @@ Found search(std::span<const std::string> lines, int position, int end, std::str
     key.append(keyword.size() - left.size(), ' ');
 
     for (int i = std::max(position, 1); i <= last; ++i) {
+        const std::string& raw = lines[std::size_t(i - 1)];
+        const std::string_view text = Trim_Right(Trim_Left(raw));
+        if (text.empty() || text.front() == '!' || text.front() == mark) continue;
         // The line left-adjusted within its declared length: blanks follow its text.
-        std::string line(Trim_Right(Trim_Left(lines[std::size_t(i - 1)])));
-        if (line.empty() || line.front() == '!' || line.front() == mark) continue;
-        const std::size_t length = std::max(lines[std::size_t(i - 1)].size(), File_Line_Length);
-        line.resize(std::max(length, line.size()), ' ');
-        const std::string lower = Lower_Case_Copy(line);
-        const auto k = lower.find(key);
-        if (k == std::string::npos) continue;
+        const std::size_t length = std::max(raw.size(), File_Line_Length);
+        const std::size_t k = Find_In_Padded_Lower(text, length, key);
+        if (k == std::string_view::npos) continue;
+        std::string line(text);
+        line.resize(length, ' ');
         found.line = i;
         // Remove the word that holds the keyword; what remains is left-adjusted.
         std::string rest = line.substr(k);

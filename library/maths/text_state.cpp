@@ -1,6 +1,7 @@
 // Case conversion, blank removal and comparison of sets of texts.
 #include <algorithm>
 
+#include "library/maths/text_case.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 
@@ -8,7 +9,7 @@ namespace LTMD_Text_Utilities {
 
 namespace {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char lower(char c) { return Lower_Case_Char(c); }
 
 // A fixed-length element as held in memory: cut to its length, trailing blanks dropped.
 std::string_view fixed_element(std::string_view s, std::size_t length) {

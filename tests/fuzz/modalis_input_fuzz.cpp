@@ -102,5 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(Text_After_Banner(console), "fatal end without its reason");
     }
+    // The run's state released: a run that ends holding what it took is run a second time by
+    // libFuzzer to look for a leak.
+    Modalis::Reset_Run_State();
     return 0;
 }

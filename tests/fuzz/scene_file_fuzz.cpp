@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/fuzz/fuzz_support.hpp"
 #include "viewers/structure3d/io/scene_reader.hpp"
@@ -51,5 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(a.label.size() <= 10 && a.symbol.size() <= 2, "magnetic label and symbol lengths");
     }
     for (const Scene_Atom& a : Objects_Part().Atom_List) FUZZ_CHECK(a.label.size() <= 10 && a.symbol.size() <= 2, "label and symbol lengths");
+    // The scene emptied as a read begins, its messages released: a run frees what it took, and
+    // libFuzzer does not run each input a second time to look for the leak that a scene kept
+    // until the next read would look like.
+    Clear_Scene();
+    std::vector<std::string>().swap(Io_Part().Scene_Read_Messages);
     return 0;
 }

@@ -176,6 +176,25 @@ TEST_F(Svd, TinyColumnsAreTreatedAsZero) {
     EXPECT_LT(w[0], 1e-300);
 }
 
+// The rank tests leave out the zero columns that pad their matrices to a square: the other
+// singular values must not move by a bit, nor may the padding add anything but zeros.
+TEST_F(Svd, TrailingZeroColumnsLeaveTheOtherSingularValuesExactlyAsTheyAre) {
+    const int shapes[][3] = {{12, 5, 7}, {9, 1, 8}, {6, 6, 0}, {10, 4, 6}};
+    unsigned seed = 40;
+    for (const auto& s : shapes) {
+        const int m = s[0], n = s[1], zeros = s[2];
+        const auto a = random_matrix<double>(m, n, seed++);
+        Matrix<double> padded(m, n + zeros, 0.0);
+        for (int i = 0; i < m; ++i)
+            for (int j = 0; j < n; ++j) padded(i, j) = a(i, j);
+        const auto r = run(a);
+        const auto p = run(padded);
+        ASSERT_FALSE(Numerics_Error);
+        for (int k = 0; k < n; ++k) EXPECT_EQ(p.w[std::size_t(k)], r.w[std::size_t(k)]) << m << "x" << n << " value " << k;
+        for (int k = n; k < n + zeros; ++k) EXPECT_EQ(p.w[std::size_t(k)], 0.0) << m << "x" << n << " value " << k;
+    }
+}
+
 TEST_F(Svd, ShapeErrorsLeaveEverythingUnchanged) {
     Matrix<double> a{{1, 2}, {3, 4}};
     const Matrix<double> a0 = a;

@@ -70,6 +70,9 @@ TEST_F(Keywords, KeyMatchingRules) {
         {"xcell 9 ! note", "cell", "9 ! note", true},  // only the first character marks a comment
         {"  Cell\tA", "  cell", "", false},      // leading blanks move to the key's end; a tab is no blank
         {"  Cell   A", "  cell", "A", true},
+        {"CELL", "cell   ", "", true},           // the key's blanks may all fall in the padding
+        {std::string(300, 'x') + " CeLL 4", "cell", "4", true},  // a line past 256 characters is searched whole
+        {"cell", std::string(257, ' ') + "cell", "", false},     // a key longer than any padded line
     };
     for (const auto& c : cases) {
         const std::vector<std::string> lines = {c.line};

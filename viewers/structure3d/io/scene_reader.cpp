@@ -604,6 +604,16 @@ std::string Blank_Parenthesised_Text(std::string_view text) {
     return out;
 }
 
+void Clear_Scene() {
+    Set_Scene_Group("P 1");
+    Set_Default_Box();
+    Delete_All_Atoms();
+    Delete_All_Bond_Definitions();
+    Delete_All_Magnetic_Atoms();
+    Clear_Polyhedra_Definitions();
+    Free_Magnetic_Description();
+}
+
 void Read_Scene_File(std::string_view file_name, Quaternion* view) {
     Scene_State& scene = Scene_Part();
     std::string name(file_name.substr(0, std::min<std::size_t>(file_name.size(), 512)));
@@ -617,13 +627,7 @@ void Read_Scene_File(std::string_view file_name, Quaternion* view) {
     Render_Part().Arrow_Offset = -0.5f;
     scene.Molecule_Mode = false;
     scene.Largest_Symbol_Bond_Distance = 1.9f;
-    Set_Scene_Group("P 1");
-    Set_Default_Box();
-    Delete_All_Atoms();
-    Delete_All_Bond_Definitions();
-    Delete_All_Magnetic_Atoms();
-    Clear_Polyhedra_Definitions();
-    Free_Magnetic_Description();
+    Clear_Scene();
     if (view) *view = No_Rotation;
 
     Read_State s;

@@ -25,6 +25,9 @@ namespace Scenexa {
 // reset to no rotation and then set by the file's view keywords; without it those keywords are
 // ignored and the orientation stays.
 void Read_Scene_File(std::string_view file_name, Quaternion* view = nullptr);
+// The scene a read starts from: group P 1, the default box, no atoms, bond definitions,
+// magnetic atoms, polyhedra or magnetic description.
+void Clear_Scene();
 // Blanks every "(...)" group of the text (standard uncertainties), so "5.4321(3)" reads as
 // 5.4321: each "(" up to the next ")" after it; a ")" with no "(" before it and a "(" that is
 // never closed stay as they are.
