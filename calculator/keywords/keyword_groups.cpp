@@ -9,9 +9,7 @@ namespace Calculator {
 // Every run of the program registers the groups: a chain that a complete registration built
 // and that nothing changed since is that registration's result already, so it is kept.
 bool Register_All_Keyword_Groups() {
-    static bool built = false;
-    static unsigned long long built_at = 0;
-    if (built && Keyword_Chain_Changes() == built_at) {
+    if (Keyword_Chain_Complete()) {
         Reset_Keyword_Chain_Status();
         return true;
     }
@@ -41,9 +39,9 @@ bool Register_All_Keyword_Groups() {
     Register_Device_Reference_Keywords();
     Register_Structure_Reading_Keywords();
     Register_Space_Group_List_Keywords();
-    built = Keyword_Chain_Status();
-    built_at = Keyword_Chain_Changes();
-    return built;
+    if (!Keyword_Chain_Status()) return false;
+    Mark_Keyword_Chain_Complete();
+    return true;
 }
 
 }  // namespace Calculator

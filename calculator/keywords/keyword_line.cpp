@@ -27,7 +27,7 @@ bool Register_Keyword_Forms(std::span<const Keyword_Form> forms) {
     bool all_new = true;
     for (const Keyword_Form& f : forms) {
         auto [it, inserted] = Shared_State().KEYWORD_CHAIN.emplace(std::string(f.form), f.read);
-        if (inserted) ++Shared_State().KEYWORD_CHAIN_CHANGES;
+        if (inserted) Shared_State().KEYWORD_CHAIN_COMPLETE = false;
         else all_new = false;
     }
     if (!all_new) Shared_State().KEYWORD_CHAIN_STATUS = false;
@@ -36,11 +36,12 @@ bool Register_Keyword_Forms(std::span<const Keyword_Form> forms) {
 
 void Clear_Keyword_Forms() {
     Shared_State().KEYWORD_CHAIN.clear();
-    ++Shared_State().KEYWORD_CHAIN_CHANGES;
+    Shared_State().KEYWORD_CHAIN_COMPLETE = false;
 }
 bool Keyword_Chain_Status() { return Shared_State().KEYWORD_CHAIN_STATUS; }
 void Reset_Keyword_Chain_Status() { Shared_State().KEYWORD_CHAIN_STATUS = true; }
-unsigned long long Keyword_Chain_Changes() { return Shared_State().KEYWORD_CHAIN_CHANGES; }
+bool Keyword_Chain_Complete() { return Shared_State().KEYWORD_CHAIN_COMPLETE; }
+void Mark_Keyword_Chain_Complete() { Shared_State().KEYWORD_CHAIN_COMPLETE = true; }
 
 std::string First_Typed_Argument() {
     std::string_view line = Shared_State().KEYWORD_LINE.ARG_LINE_TYPED;

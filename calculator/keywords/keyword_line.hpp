@@ -27,9 +27,10 @@ void Clear_Keyword_Forms();
 // Whether every registration since the last reset was accepted (no form given twice).
 bool Keyword_Chain_Status();
 void Reset_Keyword_Chain_Status();
-// Counts every change of the chain (a form added, the chain emptied): equal counts mean the
-// same chain.
-unsigned long long Keyword_Chain_Changes();
+// Whether the chain is a complete registration of every group that no form added and no
+// emptying has changed since; Register_All_Keyword_Groups marks it.
+bool Keyword_Chain_Complete();
+void Mark_Keyword_Chain_Complete();
 
 // Reads one keyword line. READ_LINE is left-adjusted and upper-cased by the caller; typed_line
 // is the same line before upper-casing (same columns); when empty, READ_LINE stands for both.

@@ -151,12 +151,12 @@ struct Calculator_State {
     Keyword_Actions ACTIONS;
 
     // The chain of command-keyword forms, whether every registration since the last reset was
-    // accepted, and the count of its changes (a form added, the chain emptied: equal counts mean
-    // the same chain) (keywords/keyword_line.cpp). No form belongs to two keywords, so the first
-    // equal form is the only one and a lookup by text finds it.
+    // accepted, and whether the chain is a complete registration of every group that nothing
+    // has changed since (keywords/keyword_line.cpp, keyword_groups.cpp). No form belongs to two
+    // keywords, so the first equal form is the only one and a lookup by text finds it.
     std::map<std::string, void (*)(), std::less<>> KEYWORD_CHAIN;
     bool KEYWORD_CHAIN_STATUS = true;
-    unsigned long long KEYWORD_CHAIN_CHANGES = 0;
+    bool KEYWORD_CHAIN_COMPLETE = false;
 
     // The current data block of the file connected to the CIF output unit
     // (keywords/cif_output_blocks.cpp).
