@@ -45,6 +45,7 @@
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -448,13 +449,14 @@ void Install_Timed_Routines() {
     t.Compute_Background = Timed_Background;
     t.Agreement_Sums = Timed_Agreement;
     Refinement_Cycle::Cycle_Routines = t;
-    g_real_structure_factor = Refinement_Cycle::CW_Structure_Factor;
-    Refinement_Cycle::CW_Structure_Factor = Timed_Structure_Factor;
+    g_real_structure_factor = Refinement_Cycle::Structure_Factor_Routines.CW_Structure_Factor;
+    Refinement_Cycle::Structure_Factor_Routines.CW_Structure_Factor = Timed_Structure_Factor;
 }
 
 void Remove_Timed_Routines() {
     Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
-    if (g_real_structure_factor) Refinement_Cycle::CW_Structure_Factor = g_real_structure_factor;
+    if (g_real_structure_factor)
+        Refinement_Cycle::Structure_Factor_Routines.CW_Structure_Factor = g_real_structure_factor;
     g_real_structure_factor = nullptr;
 }
 

@@ -24,6 +24,7 @@
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/energy_point.hpp"
 #include "refinement/cycle/energy_reflection.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -91,7 +92,7 @@ struct Energy_Model : ::testing::Test {
         Set_Reflection(3, 2, {1, 0, 0}, 500.0f);  // phase 2 does not contribute
     }
     void TearDown() override {
-        Refinement_Cycle::Energy_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
+        Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
         runtime::Close(Listing_Unit);
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
@@ -473,7 +474,7 @@ float Counting_Structure_Factor(int, int reflection, int, int, int, int, int, co
 }
 
 TEST_F(Energy_Model, StructureFactorsFollowThePhaseKind) {
-    Refinement_Cycle::Energy_Structure_Factor = &Counting_Structure_Factor;
+    Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor = &Counting_Structure_Factor;
     Structure_Factor_Calls.assign(Reflections, 0);
     struct Kind {
         int jbt;
@@ -494,7 +495,7 @@ TEST_F(Energy_Model, StructureFactorsFollowThePhaseKind) {
 }
 
 TEST_F(Energy_Model, PatternPassPreparesEachReflectionOnceBeforeItsFirstPoint) {
-    Refinement_Cycle::Energy_Structure_Factor = &Counting_Structure_Factor;
+    Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor = &Counting_Structure_Factor;
     Phase[0].Jbt = 0;
     Prepare();
     Lay_Out_Points();
@@ -563,7 +564,7 @@ TEST_F(Energy_Model, AtomAndBackgroundRowsAgreeWithCentralDifferences) {
         S().Npr = P().Npr = c.npr;
         if (c.npr == 5) Slot(17) = 0.4f;
         Phase[0].Jbt = 0;
-        Refinement_Cycle::Energy_Structure_Factor = &Atom_F2;
+        Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor = &Atom_F2;
         Prepare();
         Lay_Out_Points();
         P().Pattern_Flag = 1;
