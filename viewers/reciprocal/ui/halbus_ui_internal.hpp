@@ -3,13 +3,11 @@
 #pragma once
 
 #include <istream>
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
-#include <utility>
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "viewers/reciprocal/plot/halbus_plot.hpp"
 
 namespace Halbus {
 
