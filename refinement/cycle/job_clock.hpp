@@ -8,8 +8,8 @@
 #include <functional>
 #include <span>
 #include <string>
-#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/cycle_job_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
