@@ -27,12 +27,12 @@ struct Keyed {
 
 // The bulk of one partition pass of the book's scheme, whose scans stop, from the left, at the
 // first key not below the pivot a and, from the right, at the first key not above it, and
-// exchange the two. While the scans are far apart their stops are those of the keys as they
-// were, so they are gathered in blocks of positions with no branch on the keys (after Edelkamp
-// and Weiss, BlockQuicksort, ESA 2016) and the k-th left stop exchanged with the k-th right stop,
+// exchange the two. Until the scans meet, their stops are those of the keys as they were, so
+// they are gathered in blocks of positions with no branch on the keys (after Edelkamp and
+// Weiss, BlockQuicksort, ESA 2016) and the k-th left stop exchanged with the k-th right stop,
 // as the book's loop would. On entry i and j are the scans' starting positions (1-based, as
 // at() counts); on return they are those of the last exchange made, the positions between them
-// untouched, and the book's loop goes on from there.
+// untouched, and the book's loop goes on from there to where the scans cross.
 template <class T>
 void hoare_scan_in_blocks(Keyed<T>* first, T a, int& i, int& j) {
     constexpr int block = 128;
@@ -42,27 +42,32 @@ void hoare_scan_in_blocks(Keyed<T>* first, T a, int& i, int& j) {
     int next_left = i + 1, next_right = j - 1;  // the first positions neither scan has passed
     const auto at = [first](int k) -> Keyed<T>& { return first[k - 1]; };
     for (;;) {
-        if (left_used == left_count) {
-            if (next_right - next_left + 1 < block) break;
+        // A side whose stops are used up scans the next positions; the two scans share what
+        // is left between them, so that they never read the same position.
+        const bool refill_left = left_used == left_count, refill_right = right_used == right_count;
+        if ((refill_left || refill_right) && next_right < next_left) break;
+        if (refill_left) {
+            const int remaining = next_right - next_left + 1;
+            const int size = std::min(block, refill_right ? (remaining + 1) / 2 : remaining);
             left_count = 0;
             left_used = 0;
             left_base = next_left;
-            for (int k = 0; k < block; ++k) {
+            for (int k = 0; k < size; ++k) {
                 left_stops[std::size_t(left_count)] = std::uint8_t(k);
                 left_count += !(at(next_left + k).key < a);
             }
-            next_left += block;
+            next_left += size;
         }
-        if (right_used == right_count) {
-            if (next_right - next_left + 1 < block) break;
+        if (refill_right) {
+            const int size = std::min(block, next_right - next_left + 1);
             right_count = 0;
             right_used = 0;
             right_base = next_right;
-            for (int k = 0; k < block; ++k) {
+            for (int k = 0; k < size; ++k) {
                 right_stops[std::size_t(right_count)] = std::uint8_t(k);
                 right_count += !(at(next_right - k).key > a);
             }
-            next_right -= block;
+            next_right -= size;
         }
         const int pairs = std::min(left_count - left_used, right_count - right_used);
         for (int k = 0; k < pairs; ++k)

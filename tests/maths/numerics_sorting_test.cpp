@@ -155,12 +155,12 @@ TEST_F(SortingTest, IndexSortSortsOnlyTheLeadingKeysAndStaysInsideTheArrays) {
 }
 
 // The order of equal keys is the partitions' own (not a stable one) and the listings that
-// sort reflections by two-theta depend on it: above a few hundred keys, where the partitions
-// gather their scan stops in blocks, it must stay the book's order exactly.
+// sort reflections by two-theta depend on it: with the partitions' scan stops gathered in
+// blocks, the order must stay the book's exactly, also where a block is cut short.
 TEST_F(SortingTest, IndexSortKeepsTheBookOrderOfTiesOnLargeArrays) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::mt19937 gen(68);
-    for (int n : {255, 256, 257, 300, 1000, 4099, 30000}) {
+    for (int n : {8, 9, 20, 130, 255, 256, 257, 300, 1000, 4099, 30000}) {
         for (int kind = 0; kind < 5; ++kind) {
             std::vector<float> arr(static_cast<std::size_t>(n));
             for (int k = 0; k < n; ++k) {
