@@ -192,40 +192,31 @@ Job_Spec Small_Job() {
     return j;
 }
 
-// medium: 1 zero + 8 background + 9 + 8 profile + (36 + 1) + 16 atoms = 79.
-Job_Spec Medium_Job() {
+// The jobs from 10 to 130 degrees: the zero and eight background heights refined, the
+// monoclinic phase with `xyz` atoms of refined coordinates, the P n m a phase and, if asked,
+// the F d -3 m one.
+Job_Spec Wide_Range_Job(const std::string& name, double step, int xyz, bool cubic) {
     Job_Spec j;
-    j.name = "cyclem";
+    j.name = name;
     j.thmin = 10.0;
-    j.step = 0.012;
+    j.step = step;
     j.thmax = 130.0;
     int next = 1;
     j.zero_number = next++;
     j.background = {{10, 320}, {25, 250}, {40, 215}, {55, 200}, {70, 190}, {90, 180}, {110, 175}, {130, 170}};
     for (std::size_t b = 0; b < j.background.size(); ++b) j.background_number.push_back(next++);
-    j.phases.push_back(Monoclinic_Phase(next, 12));
+    j.phases.push_back(Monoclinic_Phase(next, xyz));
     j.phases.push_back(Orthorhombic_Phase(next));
+    if (cubic) j.phases.push_back(Cubic_Phase(next));
     j.parameters = next - 1;
     return j;
 }
 
+// medium: 1 zero + 8 background + 9 + 8 profile + (36 + 1) + 16 atoms = 79.
+Job_Spec Medium_Job() { return Wide_Range_Job("cyclem", 0.012, 12, false); }
+
 // large: 1 zero + 8 background + 9 + 8 + 5 profile + (51 + 1) + 16 + 1 atoms = 100.
-Job_Spec Large_Job() {
-    Job_Spec j;
-    j.name = "cycleb";
-    j.thmin = 10.0;
-    j.step = 0.006;
-    j.thmax = 130.0;
-    int next = 1;
-    j.zero_number = next++;
-    j.background = {{10, 320}, {25, 250}, {40, 215}, {55, 200}, {70, 190}, {90, 180}, {110, 175}, {130, 170}};
-    for (std::size_t b = 0; b < j.background.size(); ++b) j.background_number.push_back(next++);
-    j.phases.push_back(Monoclinic_Phase(next, 17));
-    j.phases.push_back(Orthorhombic_Phase(next));
-    j.phases.push_back(Cubic_Phase(next));
-    j.parameters = next - 1;
-    return j;
-}
+Job_Spec Large_Job() { return Wide_Range_Job("cycleb", 0.006, 17, true); }
 
 std::string F(const char* format, double v) {
     char b[48];
