@@ -10,8 +10,10 @@ window W (mean over the points with reflections), the (point, reflection) pairs 
 of the repetitions, and the time of the point profiles with the normal matrix (points_nm).
 
 The scaling: the cost per pair and per point-derivative (P x D) should stay about constant
-from one size to the next; a least-squares fit of the cycle time as a PW + b PD over the three
-jobs (two coefficients, three times) gives a, b and each job's time as the fit predicts it. With --earlier PATH the
+from one size to the next. A least-squares line through the three jobs, cycle = a PW + c (c the
+part of a cycle that does not grow with the pairs: the ordering of the reflections, the cycle
+listing), gives a, c and each job's time as the line predicts it. PW and PD grow together over
+these jobs, so the line is fitted to the pairs only; the ratios show both. With --earlier PATH the
 cycle times of another build's benchmark program are printed beside, with the ratio.
 
 Usage: /usr/bin/python3 benchmarks/refinement_cycle_scaling.py [--binary PATH] [--earlier PATH]
@@ -92,13 +94,13 @@ def main():
         print("%-7s PW %6.2f  PD %6.2f  cycle %6.2f" % (size, pairs / first[3], points * derivatives /
                                                        (first[1] * first[4]), cycle / first[6]))
 
-    design = np.array([[r[3], r[1] * r[4]] for r in rows])
+    design = np.array([[r[3], 1.0] for r in rows])
     times = np.array([r[6] for r in rows])
     coefficients = np.linalg.lstsq(design, times, rcond=None)[0]
-    print("\nfit cycle = a PW + b PD: a %.3g ns per pair, b %.3g ns per point-derivative"
-          % (1e6 * coefficients[0], 1e6 * coefficients[1]))
+    print("\nline cycle = a PW + c: a %.3g ns per pair, c %.3g ms" % (1e6 * coefficients[0], coefficients[1]))
     for (size, *_), predicted, measured in zip(rows, design @ coefficients, times):
-        print("%-7s measured %9.2f  fit %9.2f" % (size, measured, predicted))
+        print("%-7s measured %9.2f  line %9.2f  (%+.1f %%)" % (size, measured, predicted,
+                                                            100.0 * (measured - predicted) / predicted))
 
     if earlier:
         print("\nbeside the earlier build (%s)" % args.earlier)
