@@ -6,6 +6,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/treatment/peak_search.hpp"
+#include "plotter/treatment/peak_search_part.hpp"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +80,8 @@ protected:
         fs::current_path(folder_);
         Plotter::Reset_Plotter_State();
         Plotter::Peak_Search::Reset_Search_Settings();
-        Plotter::Peak_Search::Search_Error = false;
-        Plotter::Peak_Search::Search_Message.clear();
+        Plotter::Peak_Search::Search_Part().Search_Error = false;
+        Plotter::Peak_Search::Search_Part().Search_Message.clear();
     }
     void TearDown() override {
         fs::current_path(previous_);
