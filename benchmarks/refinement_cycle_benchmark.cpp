@@ -343,7 +343,7 @@ void Model_Pattern_Cycle(int& end_flag, int npar) {
     const Pattern_Record& p = Per_Pattern_Block[0];
     g_model_pattern.clear();
     for (int i = 1; i <= p.NPTS; ++i)
-        g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) + Refinement_Broadening::Point_Background(i, 1));
+        g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) + Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1));
 }
 
 // The job's control file and its simulated observed pattern, made once per program run.

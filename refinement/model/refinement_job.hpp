@@ -1,0 +1,223 @@
+// The state of one refinement job: the model's records and arrays, the control-file
+// reading's line state, the job's error pair and the running counts of the set-up. A job
+// starts from a freshly constructed record; nothing of a job is kept elsewhere.
+//
+// The settings of the running process that are not a job's (which build of the model code
+// runs, where screen lines and stop boxes go, where answers come from, the memory ceiling)
+// are kept apart in Refinement_Process_Settings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "refinement/model/calc_job_records.hpp"
+#include "refinement/model/cycle_job_records.hpp"
+#include "refinement/model/intensity_job_records.hpp"
+#include "refinement/model/model_array_types.hpp"
+#include "refinement/model/model_record_types.hpp"
+#include "refinement/model/output_job_records.hpp"
+#include "refinement/model/search_job_records.hpp"
+#include "refinement/model/setup_job_records.hpp"
+
+namespace Refinement_Model {
+
+// The four dynamic limits, in the order of the dimension file's lines. No value is refused
+// for its size: zero or a negative value gives empty arrays at the allocation.
+struct Refinement_Limits_Record {
+    int MaxPOINT = 70000;  // points of one pattern
+    int MaxREFLX = 20000;  // reflections of one pattern
+    int MaxPARAM = 500;    // refinable parameters
+    int MaxOVERL = 2024;   // reflections that contribute to one point
+};
+
+// What the job-file opener keeps from one call to the next.
+struct Job_File_State_Record {
+    bool Pattern_File_Numbering = false;  // on for the rest of the run once option 1000 is given
+    std::string Pattern_File_Suffix;      // "" (numbering off), "_" (pattern 0) or "_" + number
+    int Current_Unit = 0;                 // unit of the last name built
+    std::string Current_File_Name;        // last name built (the one a failure names)
+    std::string Current_Failure;          // why the last name did not open ("not found", ...)
+    bool Reflection_Input_Fallback = false;  // option 6 found the input under a fallback name
+};
+
+struct Refinement_Job {
+    // The model's fixed records (model_record_types.hpp).
+    Job_Control_Record Job;
+    std::array<Pattern_Record, Max_Patterns> Per_Pattern_Block;
+    std::array<Phase_Record, Max_Phases> Phase;
+    std::array<Atom_Record, Max_Atoms> Atom;
+    Special_Reflection_Table Special_Reflections;
+    Laue_File_Name_Table Laue_File_Names;
+    Profile_Intensity_Record Profile_Intensity_Data;
+    Mode_Vector_Store Mode_Vector_Table;
+
+    // The model's dynamic arrays (model_array_types.hpp), their limits and their memory count
+    // in bytes at the element widths of the array table.
+    Parameter_Arrays_Record Parameter_Arrays;
+    Reflection_Arrays_Record Reflection_Arrays;
+    Pattern_Point_Arrays_Record Pattern_Point_Arrays;
+    Refinement_Limits_Record Refinement_Limits;
+    std::int64_t Array_Memory_Total = 0;
+    bool Arrays_Allocated = false;
+
+    // The job driver's error flag and message (512 characters): set by the readers when they
+    // fail, cleared when the model is reset for a new control file.
+    bool Job_Error = false;
+    std::string Job_Error_Message;
+    Job_File_State_Record Job_File_State;
+
+    // The highest parameter number in use (refinement_codes.hpp).
+    int Maximum_Lcode = 0;
+    // Names of every potential refinable quantity (parameter_lookup.hpp).
+    std::vector<std::string> All_Parameter_Names;
+
+    // First line of the resolution file opened last (132 characters), and whether it stays
+    // open for the section of the next pattern.
+    std::string Resolution_File_Title;
+    bool Resolution_File_Held_Open = false;
+
+    // Control-file reading: the unit of the debug listing while it is open ("print_rcf" in
+    // the title), else 0, and the last line read through Read_Numbers.
+    int Debug_Listing_Unit = 0;
+    std::string Current_Line;
+
+    // The run set-up (refinement/setup): the points of the last Gaussian fit of a scattering
+    // table, the agreement factors of each pattern, the incident-spectrum histograms, the site
+    // occupation numbers of the phase reported last, the cylinder absorption set, the
+    // additional background profiles, the working profile values of the reflection builders,
+    // the initial magnetic form factors of the last atom tabulated, the sequential-run flag and
+    // the temperature file of a sequential run.
+    int Gaussian_Fit_Points = 0;
+    std::array<float, Max_Scattering_Points> Gaussian_Fit_S2{};
+    std::array<float, Max_Scattering_Points> Gaussian_Fit_Y{};
+    std::array<Refinement_Setup::Pattern_Agreement_Record, Max_Patterns> Pattern_Agreement{};
+    Refinement_Setup::Incident_Spectrum_Histogram_Table Incident_Spectrum_Histogram;
+    std::vector<float> Site_Occupation_Numbers;
+    Refinement_Setup::Cylinder_Absorption_Set Cylinder_Absorption{};
+    Refinement_Setup::Background_Profile_Store_Record Background_Profile_Store;
+    std::array<Refinement_Setup::Working_Profile_Record, Max_Patterns> Working_Profile{};
+    std::array<float, 100> Initial_Magnetic_Form_Factors{};
+    int Sequential_Mode = 0;
+    std::string Temperature_File_Name;
+    bool Temperature_File_Given = false;
+
+    // The structure factors (refinement/calc): the molecules of the molecule groups with their
+    // error pair, the rigid-body gradient inputs, the commensurate cell of the last modulated
+    // call and the rigid-body model.
+    std::array<Refinement_Calc::Rigid_Body_Molecule, Refinement_Calc::Max_Molecule_Groups> Group_Molecules;
+    bool Molecule_Error_Flag = false;
+    std::string Molecule_Error_Message;
+    Refinement_Calc::Rigid_Body_Gradient_Inputs Rigid_Body_Gradients;
+    std::array<int, 3> Modulated_Cell_Multiplicities = {1, 1, 1};
+    Refinement_Calc::Rigid_Body_Model_Record Rigid_Body_Model;
+
+    // The cycle (refinement/cycle): what the loop keeps between cycles, the job clock and the
+    // seeds of the analysis noise.
+    Refinement_Cycle::Cycle_Loop_Record Cycle_Loop_State;
+    Refinement_Cycle::Job_Clock_Record Job_Clock_State;
+    std::array<int, 2> Analysis_Noise_Seeds{0, 0};
+
+    // Integrated intensities (refinement/intensities).
+    Refinement_Intensities::Laue_Generated_Reflection_Lists Laue_Generated_Reflections;
+    Refinement_Intensities::Laue_Correction_Record Laue_Correction_List;
+    std::array<int, Refinement_Intensities::Histogram_Points> Wavelength_Histogram_Counts{};
+    std::array<bool, Max_Patterns> Laue_Data_Read{};
+    float Max_Dif_Sig = 0.0f;
+    Refinement_Intensities::Intensity_Agreement_Values Last_Intensity_Agreement;
+
+    // The end of the job (refinement/output): the results per pattern and phase, and what the
+    // sequential driver tells the end of each run.
+    Refinement_Output::Final_Result_Tables Final_Tables;
+    int Sequential_Files_Processed = 0;
+    std::string Sequential_Option_Letters;
+
+    // The searches (refinement/search).
+    Refinement_Search::Search_Reference_Lists Search_References;
+    std::array<float, Refinement_Search::Max_Solutions + 1> Solution_Costs{};
+    std::array<bool, Max_Phases> Mode_Position_Table_Built{};
+
+    // The unit of the screen lines of the console build: 6 at start, 34 once the output goes to
+    // a log file.
+    int Screen_Unit = 6;
+};
+
+// Which build of the model code runs: the refinement programs, or the control-file editor
+// (7 patterns at most, Code_ph of 7 columns, a smaller fixed part of the memory count).
+enum class Model_Build { Refinement, Editor };
+
+// Console: a line that is not blank and has no "=" in column 1 or 2 gets " => " before
+// it. Window: the same with " =>" (three characters). Silent: nothing is shown (the
+// control-file editor's build of the model code).
+enum class Screen_Flavour { Console, Window, Silent };
+
+// Where a finished screen line goes. Empty: standard output (unit 6). The window program and
+// tests install their own.
+using Screen_Sink = std::function<void(std::string_view)>;
+// The window build's modal stop/warning box (screen_messages.hpp).
+using Stop_Warning_Box = void (*)(std::string_view text);
+// One line of the user's answer to a prompt (setup_services.hpp). Tests install their own.
+using Answer_Source = std::function<std::string()>;
+
+// What the running program sets once for all its jobs, and what it keeps across them.
+struct Refinement_Process_Settings {
+    Model_Build Model_Build_Kind = Model_Build::Refinement;
+    // A ceiling on the storage the model's arrays may take, in bytes of this machine's
+    // memory; 0 means the machine's physical memory.
+    std::int64_t Array_Storage_Ceiling = 0;
+    Screen_Flavour Screen_Message_Flavour = Screen_Flavour::Console;
+    Screen_Sink Screen_Message_Sink;
+    Stop_Warning_Box Stop_Warning_Box_Hook = nullptr;
+    Answer_Source Answer_Line_Source;
+
+    // Written once per execution of the program, whatever the number of its jobs: the banner of
+    // the rigid-body listing and the .ort file of the TLS report.
+    bool Rigid_Body_Banner_Written = false;
+    bool Ort_File_Written = false;
+    // Jobs whose cycles ended abnormally: the program ends with a failure status when not 0.
+    int Abnormal_Job_Ends = 0;
+};
+
+inline Refinement_Process_Settings Process_Settings;
+
+// The job of the running program, until every routine is handed the job it works on.
+inline Refinement_Job Process_Job;
+
+inline auto& Job = Process_Job.Job;
+inline auto& Per_Pattern_Block = Process_Job.Per_Pattern_Block;
+inline auto& Phase = Process_Job.Phase;
+inline auto& Atom = Process_Job.Atom;
+inline auto& Special_Reflections = Process_Job.Special_Reflections;
+inline auto& Laue_File_Names = Process_Job.Laue_File_Names;
+inline auto& Profile_Intensity_Data = Process_Job.Profile_Intensity_Data;
+inline auto& Mode_Vector_Table = Process_Job.Mode_Vector_Table;
+inline auto& Parameter_Arrays = Process_Job.Parameter_Arrays;
+inline auto& Reflection_Arrays = Process_Job.Reflection_Arrays;
+inline auto& Pattern_Point_Arrays = Process_Job.Pattern_Point_Arrays;
+inline auto& Refinement_Limits = Process_Job.Refinement_Limits;
+inline auto& Array_Memory_Total = Process_Job.Array_Memory_Total;
+inline auto& Arrays_Allocated = Process_Job.Arrays_Allocated;
+inline auto& Job_Error = Process_Job.Job_Error;
+inline auto& Job_Error_Message = Process_Job.Job_Error_Message;
+inline auto& Job_File_State = Process_Job.Job_File_State;
+inline auto& Maximum_Lcode = Process_Job.Maximum_Lcode;
+inline auto& All_Parameter_Names = Process_Job.All_Parameter_Names;
+inline auto& Resolution_File_Title = Process_Job.Resolution_File_Title;
+inline auto& Resolution_File_Held_Open = Process_Job.Resolution_File_Held_Open;
+
+inline auto& Model_Build_Kind = Process_Settings.Model_Build_Kind;
+inline auto& Array_Storage_Ceiling = Process_Settings.Array_Storage_Ceiling;
+inline auto& Screen_Message_Flavour = Process_Settings.Screen_Message_Flavour;
+inline auto& Screen_Message_Sink = Process_Settings.Screen_Message_Sink;
+inline auto& Stop_Warning_Box_Hook = Process_Settings.Stop_Warning_Box_Hook;
+inline auto& Answer_Line_Source = Process_Settings.Answer_Line_Source;
+
+}  // namespace Refinement_Model
+
+namespace RCF_Reader {
+inline auto& Debug_Listing_Unit = Refinement_Model::Process_Job.Debug_Listing_Unit;
+inline auto& Current_Line = Refinement_Model::Process_Job.Current_Line;
+}  // namespace RCF_Reader
