@@ -1,6 +1,7 @@
 // The atoms dialog of nuclear phases (Jbt 0 and 2): the atoms grid, the grid of anisotropic
 // betas or form-factor parameters, and the grid of the special form-factor (SASH) records.
 #include "editor/refinement/atoms_common.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -367,7 +368,7 @@ void Standard_Atoms_Dialog(int phase) {
     Gui::Load_Dialog(Dialog);
     Gui::Set_Dialog_Title(Dialog, Atoms_Dialog_Title(phase));
     Fill(s);
-    if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(Dialog);
+    if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(Dialog);
     Run_Section_Dialog(Dialog, "dialog_refphaatm1.htm", [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Button) {
             switch (m.value) {

@@ -2,6 +2,7 @@
 // cell as refined against the pattern, widths and shapes, the second wavelength's widths,
 // asymmetry or exponential decay, and preferred orientation, each value beside its code.
 #include "editor/refinement/profile_parameters.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include <cstdio>
 #include <utility>
@@ -365,7 +366,7 @@ struct Profile_Dialog {
         const int column = int(m.x), row = int(m.y);
         const auto ticked = Gui::Get_Cell_Check(Dialog, m.value, row, column);
         if (!ticked.ok()) return;
-        float code = Current_Code = ticked.value ? 1.0f : 0.0f;
+        float code = Refinement_Part().Current_Code = ticked.value ? 1.0f : 0.0f;
         if (ticked.value) {
             for (const auto& [grid, elements] : Code_Cells())
                 if (grid == m.value)

@@ -7,6 +7,7 @@
 // back (free atoms first, then the blocks in order). A block name keeps its length; it must be
 // one or two letters, since only then do its atoms' labels open as a block again.
 #include "editor/refinement/atoms_common.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
@@ -323,7 +324,7 @@ void Rigid_Body_Atoms_Dialog(int phase) {
     Gui::Load_Dialog(Dialog);
     Gui::Set_Dialog_Title(Dialog, Atoms_Dialog_Title(phase));
     Fill(s);
-    if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(Dialog);
+    if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(Dialog);
     Run_Section_Dialog(Dialog, "dialog_refphaatm3.htm", [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Button) {
             const int free_rows = Gui::Is_Enabled(Dialog, Free_Grid) ? std::max(0, Spin_Value(Free_Spin)) : 0;

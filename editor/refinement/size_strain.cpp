@@ -7,6 +7,7 @@
 // cannot be used is shown with its controls disabled. A grid is built with the most columns
 // it can need; the columns a layout does not use are captioned with one blank and locked.
 #include "editor/refinement/size_strain.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -65,7 +66,7 @@ const std::vector<std::string> Size_Entries = {"-1", "2/m", "-3mH", "m3", "m3m",
 // Columns a grid is built with, and those shown now.
 const std::map<int, int> Built_Columns = {{1385, 6}, {1414, 2}, {1247, 3}, {1398, 24}, {1402, 30},
                                           {1294, 3}, {1387, 7}, {1391, 18}, {1394, 12}};
-std::map<int, int> Shown_Columns;
+std::map<int, int>& Shown_Columns() { return Refinement_Part().Size_Strain_Shown_Columns; }
 
 void Show_Columns(int grid, int n) {
     const int built = Built_Columns.at(grid);
@@ -75,7 +76,7 @@ void Show_Columns(int grid, int n) {
         for (int row = 1; row <= rows; ++row)
             Gui::Set_Cell_State(Dialog, grid, row, column, column <= n ? Gui::Cell_State::Editable : Gui::Cell_State::Read_Only);
     }
-    Shown_Columns[grid] = n;
+    Shown_Columns()[grid] = n;
 }
 
 void Title_Value_Columns(int grid, const std::vector<std::string>& names) {
@@ -198,8 +199,8 @@ std::optional<int> Size_Model_Of_Entry(int e) {
 }
 
 int Size_Strain_Grid_Columns(int grid) {
-    const auto it = Shown_Columns.find(grid);
-    if (it != Shown_Columns.end()) return it->second;
+    const auto it = Shown_Columns().find(grid);
+    if (it != Shown_Columns().end()) return it->second;
     const auto built = Built_Columns.find(grid);
     return built != Built_Columns.end() ? built->second : 0;
 }
@@ -370,8 +371,8 @@ struct Size_Strain {
         char title[64];
         std::snprintf(title, sizeof title, "Size / Strain Information: Phase %2d   Pattern %1d ", phase, pattern);
         Gui::Set_Dialog_Title(Dialog, title);
-        Shown_Columns.clear();
-        for (const auto& [grid, columns] : Built_Columns) Shown_Columns[grid] = columns;
+        Shown_Columns().clear();
+        for (const auto& [grid, columns] : Built_Columns) Shown_Columns()[grid] = columns;
         Show_Columns(1398, 10);  // the resource layout: "Str4" to "Str8"
         static const int entries[] = {4, 1, 2, 3, 5};  // Str -1, 0, 1, 2, 3
         if (ph.Str >= -1 && ph.Str <= 3) Gui::Put_Option(Dialog, 1413, entries[ph.Str + 1]);

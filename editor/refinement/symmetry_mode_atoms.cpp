@@ -8,6 +8,7 @@
 // vectors than the phase before, fewer than the phase after, none at all, more amplitudes
 // than a phase holds), is refused with a message and the dialog stays open.
 #include "editor/refinement/atoms_common.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/nuclear_magnetic_atoms.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
@@ -530,7 +531,7 @@ void Symmetry_Mode_Atoms_Dialog(int phase) {
     Gui::Load_Dialog(Dialog);
     Gui::Set_Dialog_Title(Dialog, "Atoms Information (Symmetry Modes): " + Phase_Label(phase));
     Fill(s);
-    if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(Dialog);
+    if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(Dialog);
     // The dialog has no help page of its own: help opens the manual.
     Run_Section_Dialog(Dialog, "index.htm", [&](const Gui::Message& m) { return Handle(s, m); });
 }
