@@ -62,7 +62,7 @@ TEST(NexaloProgram, RunsTheJobOfItsCommandLineAndEnds) {
     std::string first;
     std::getline(args, first);
     EXPECT_EQ(first, "nacl");
-    EXPECT_EQ(Nexalogui::Window_Part().Program_State.vesta_path, "/bin/true");
+    EXPECT_EQ(state.Window.Program_State.vesta_path, "/bin/true");
 
     Gui::Set_Run_Launches_While_Scripted(false);
     Gui::Remove_Script();
