@@ -2,12 +2,12 @@
 // per parameter group, with the four operations that create relations, change factors, tie
 // and untie quantities. The operations change the model's codes at once; OK re-derives them.
 #include "editor/dialogs/constraints.hpp"
-#include "editor/dialogs/section_dialogs_state.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include "editor/dialogs/section_dialogs.hpp"
+#include "editor/dialogs/section_dialogs_state.hpp"
 #include "editor/refinement/constraint_lists.hpp"
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "library/maths/text_trim.hpp"

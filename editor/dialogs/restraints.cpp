@@ -6,12 +6,12 @@
 // offered (no phase, the angle page of a magnetic phase, the moment page of another) keeps
 // its count and restraints.
 #include "editor/dialogs/restraints.hpp"
-#include "editor/dialogs/section_dialogs_state.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include "editor/dialogs/constraints.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
+#include "editor/dialogs/section_dialogs_state.hpp"
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "library/maths/text_trim.hpp"

@@ -1,10 +1,10 @@
 // The shared routines of the atoms dialogs: the phase's atoms in the shared list, and the
 // value/code cells over atom parameter slots.
 #include "editor/refinement/atoms_common.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include "editor/model/editor_limits.hpp"
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "library/maths/text_trim.hpp"

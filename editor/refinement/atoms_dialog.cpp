@@ -1,9 +1,9 @@
 // The atoms dialog of nuclear phases (Jbt 0 and 2): the atoms grid, the grid of anisotropic
 // betas or form-factor parameters, and the grid of the special form-factor (SASH) records.
 #include "editor/refinement/atoms_common.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "library/maths/text_trim.hpp"

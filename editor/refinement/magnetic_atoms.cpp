@@ -1,9 +1,9 @@
 // The atoms dialogs of magnetic phases: the magnetic atoms dialog (Jbt 1, with its magnetic
 // and other parameters) and the conical atoms dialog (Jbt 5, with the cone parameters).
 #include "editor/refinement/atoms_common.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 

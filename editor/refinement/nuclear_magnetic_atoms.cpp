@@ -1,11 +1,11 @@
 // The atoms dialog of nuclear and magnetic phases (dialog 185) and the engine it shares with
 // the modulated structure atoms dialog.
 #include "editor/refinement/nuclear_magnetic_atoms.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 

@@ -2,7 +2,6 @@
 // cell as refined against the pattern, widths and shapes, the second wavelength's widths,
 // asymmetry or exponential decay, and preferred orientation, each value beside its code.
 #include "editor/refinement/profile_parameters.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include <cstdio>
 #include <utility>
@@ -10,6 +9,8 @@
 
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
@@ -431,13 +432,7 @@ void Profile_Parameters_Dialog(int phase, int pattern) {
     const std::string help = pat.Uni != 0 ? "dialog_refphapatprofiletof.htm" : "dialog_refphapatprofile.htm";
     Run_Section_Dialog(Dialog, help, [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Button && m.dialog == Dialog) {
-            switch (m.value) {
-            case 1: return d.Read_Back() ? 1 : 0;
-            case 2: return 2;
-            case 1342: d.Set_All("refin"); break;
-            case 1343: d.Set_All("fixed"); break;
-            default: break;
-            }
+            return Value_Code_Dialog_Button(m.value, d);
         } else if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == Dialog) {
             switch (m.value) {
             case 1104: Gui::Set_Enabled(Dialog, 1222, Gui::Get_Check(Dialog, 1104).value); break;

@@ -1,7 +1,7 @@
 // Composing, splitting and classifying refinement codes, and the value/code grid cells.
 #include "editor/refinement/refinement_codes.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names.hpp"

@@ -7,8 +7,8 @@
 // pattern page holds (reduction factor, weighting) is kept per pattern while the dialog is
 // open and stored on OK. Phases 9 to 16 have no page: they are kept unchanged.
 #include "editor/model/editor_limits.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"

@@ -7,9 +7,9 @@
 // back (free atoms first, then the blocks in order). A block name keeps its length; it must be
 // one or two letters, since only then do its atoms' labels open as a block again.
 #include "editor/refinement/atoms_common.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "library/maths/text_trim.hpp"

@@ -7,7 +7,6 @@
 // cannot be used is shown with its controls disabled. A grid is built with the most columns
 // it can need; the columns a layout does not use are captioned with one blank and locked.
 #include "editor/refinement/size_strain.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -16,6 +15,8 @@
 #include "editor/refinement/profile_parameters.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
@@ -567,13 +568,7 @@ void Size_Strain_Dialog(int& phase, int& pattern) {
     d.Fill();
     Run_Section_Dialog(Dialog, "dialog_refphapatmicrostruct.htm", [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Button && m.dialog == Dialog) {
-            switch (m.value) {
-            case 1: return d.Read_Back() ? 1 : 0;
-            case 2: return 2;
-            case 1342: d.Set_All("refin"); break;
-            case 1343: d.Set_All("fixed"); break;
-            default: break;
-            }
+            return Value_Code_Dialog_Button(m.value, d);
         } else if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == Dialog) {
             switch (m.value) {
             case 1413: {

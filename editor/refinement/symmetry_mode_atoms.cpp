@@ -8,10 +8,10 @@
 // vectors than the phase before, fewer than the phase after, none at all, more amplitudes
 // than a phase holds), is refused with a message and the dialog stays open.
 #include "editor/refinement/atoms_common.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/nuclear_magnetic_atoms.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "library/maths/text_trim.hpp"

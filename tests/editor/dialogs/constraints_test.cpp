@@ -1,9 +1,9 @@
 // The Constraints dialog on real control files: relations built from the shared parameter
 // numbers, the operations' effect on the codes, and what OK and Cancel leave.
 #include "editor/dialogs/constraints.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "library/messages/messages.hpp"

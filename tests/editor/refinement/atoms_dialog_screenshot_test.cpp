@@ -2,10 +2,10 @@
 // file is drawn whole, its atoms grid shows the values, and refined values show in the
 // colour of their status; the same dialog without atoms draws no grid text.
 #include "atoms_test_support.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include <QImage>
 #include <set>

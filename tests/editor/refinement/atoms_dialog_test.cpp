@@ -3,10 +3,10 @@
 // writer makes, an edit changes exactly its value, a changed count moves the later phases'
 // atoms, and cells that cannot be read keep the dialog open with nothing stored.
 #include "atoms_test_support.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include <cmath>
 

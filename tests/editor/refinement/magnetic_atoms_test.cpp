@@ -2,10 +2,10 @@
 // the control file, the two layouts of the magnetic dialog and where the basis-function
 // coefficients go, and cells that cannot be read keep the dialog open with nothing stored.
 #include "atoms_test_support.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Refinement codes and the value/code cells of the editor's grids.
 #include "editor/refinement/refinement_codes.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"

@@ -3,10 +3,10 @@
 // OK without edits, free atoms put ahead of the blocks, block names that keep their length,
 // the Z-matrix layout that keeps B and Occ, and cells that cannot be read.
 #include "atoms_test_support.hpp"
-#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 namespace Editor {
 int Rigid_Label_Number(const std::string& label);
