@@ -37,13 +37,10 @@ struct Editor_State {
 class Editor_State_Scope {
 public:
     explicit Editor_State_Scope(Editor_State& state)
-        : shell_(state.Shell), refinement_(state.Refinement), dialogs_(state.Dialogs), output_options_(state.Output_Options) {}
+        : parts_(state.Shell, state.Refinement, state.Dialogs, state.Output_Options) {}
 
 private:
-    runtime::Record_Scope<Shell_State> shell_;
-    runtime::Record_Scope<Refinement_Dialogs_State> refinement_;
-    runtime::Record_Scope<Section_Dialogs_State> dialogs_;
-    runtime::Record_Scope<Output_Options_State> output_options_;
+    runtime::Parts_Scope<Shell_State, Refinement_Dialogs_State, Section_Dialogs_State, Output_Options_State> parts_;
 };
 
 }  // namespace Editor

@@ -110,11 +110,10 @@ struct Hklmergew_State {
 // test), then puts back the parts installed before.
 class Hklmergew_State_Scope {
 public:
-    explicit Hklmergew_State_Scope(Hklmergew_State& state) : reduction_(state.Reduction), program_(state.Program) {}
+    explicit Hklmergew_State_Scope(Hklmergew_State& state) : parts_(state.Reduction, state.Program) {}
 
 private:
-    runtime::Record_Scope<Reduction_State> reduction_;
-    runtime::Record_Scope<Program_State> program_;
+    runtime::Parts_Scope<Reduction_State, Program_State> parts_;
 };
 
 // ---- Window and commands -------------------------------------------------------------------------

@@ -112,11 +112,10 @@ struct Nexalogui_State {
 // test), then puts back the parts installed before.
 class Nexalogui_State_Scope {
 public:
-    explicit Nexalogui_State_Scope(Nexalogui_State& state) : job_(state.Job), window_(state.Window) {}
+    explicit Nexalogui_State_Scope(Nexalogui_State& state) : parts_(state.Job, state.Window) {}
 
 private:
-    runtime::Record_Scope<Nexalo_Job_State> job_;
-    runtime::Record_Scope<Nexalo_Window_State> window_;
+    runtime::Parts_Scope<Nexalo_Job_State, Nexalo_Window_State> parts_;
 };
 
 // ---- start-up and the main window ----------------------------------------------------------
