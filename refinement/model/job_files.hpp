@@ -22,6 +22,8 @@
 
 #include <string>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Model {
 
 // Units of the job files that the whole run writes or reads by number.
@@ -40,16 +42,7 @@ inline constexpr int Observed_Data_Option = 5;
 inline constexpr int Reflection_Input_Option = 6;
 inline constexpr int Grouped_Intensity_Option = 22;
 
-// What the opener keeps from one call to the next.
-struct Job_File_State_Record {
-    bool Pattern_File_Numbering = false;  // on for the rest of the run once option 1000 is given
-    std::string Pattern_File_Suffix;      // "" (numbering off), "_" (pattern 0) or "_" + number
-    int Current_Unit = 0;                 // unit of the last name built
-    std::string Current_File_Name;        // last name built (the one a failure names)
-    std::string Current_Failure;          // why the last name did not open ("not found", ...)
-    bool Reflection_Input_Fallback = false;  // option 6 found the input under a fallback name
-};
-inline Job_File_State_Record Job_File_State;
+// What the opener keeps from one call to the next: the job's Job_File_State (refinement_job.hpp).
 
 // Opens the file of `option` for pattern `pattern` (1-based, 0 where none applies) and phase
 // `phase` (1-based; option 11 takes -n for the per-phase profile file of phase n).

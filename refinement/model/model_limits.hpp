@@ -4,18 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Model {
 
-// The four dynamic limits, in the order of the dimension file's lines. No value is refused
-// for its size: zero or a negative value gives empty arrays at the allocation.
-struct Refinement_Limits_Record {
-    int MaxPOINT = 70000;  // points of one pattern
-    int MaxREFLX = 20000;  // reflections of one pattern
-    int MaxPARAM = 500;    // refinable parameters
-    int MaxOVERL = 2024;   // reflections that contribute to one point
-};
-
-inline Refinement_Limits_Record Refinement_Limits;
+// The job's four dynamic limits: Refinement_Limits_Record (refinement_job.hpp).
 
 // The operating-system tag that chooses the directory separator of the dimension file's
 // directory: "WIN" gets "\", "LIN", "SOL" and "MAC" get "/". It is the system the program

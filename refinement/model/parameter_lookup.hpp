@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Model {
 
 // Where a parameter name points. Fields that do not apply are 0.
@@ -31,8 +33,8 @@ Parameter_Reference Parameter_Kind_From_Name(std::string_view name, int& status)
 
 // Width of the entries of the list below.
 inline constexpr std::size_t Listed_Name_Length = 30;
-// Names of every potential refinable quantity (filled by List_All_Parameter_Names).
-inline std::vector<std::string> All_Parameter_Names;
+// The job's All_Parameter_Names (refinement_job.hpp) holds the names of every potential
+// refinable quantity, filled by List_All_Parameter_Names.
 
 // Rebuilds All_Parameter_Names: the pattern slots (powder jobs), then per phase its atoms'
 // slots and propagation vectors, then the profile slots; returns the number of names written.

@@ -11,6 +11,7 @@
 #include "library/maths/text_findfmt.hpp"
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace RCF_Reader {
 
@@ -20,10 +21,9 @@ inline constexpr std::size_t RCF_Line_Length = 512;
 // Error code of the readers' own errors.
 inline constexpr int RCF_Reader_Error = 100;
 
-// Unit of the debug listing while it is open ("print_rcf" in the title), else 0.
-inline int Debug_Listing_Unit = 0;
-// The last line read through Read_Numbers (the buffer FindFMT filled).
-inline std::string Current_Line;
+// The job's Debug_Listing_Unit (the debug listing's unit while it is open, "print_rcf" in the
+// title, else 0) and Current_Line (the last line read through Read_Numbers, the buffer FindFMT
+// filled): refinement_job.hpp.
 
 inline std::optional<int> Debug_Unit_Option() {
     return Debug_Listing_Unit >= 1 ? std::optional<int>(Debug_Listing_Unit) : std::nullopt;

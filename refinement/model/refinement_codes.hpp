@@ -13,11 +13,13 @@
 // and the patterns' 300 places. Phases, patterns and atoms are 1-based here.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Model {
 
 // The highest parameter number in use. The decoding leaves the highest number it met here;
 // the symmetry and site constraints take every new number as Maximum_Lcode + 1 and raise it.
-inline int Maximum_Lcode = 0;
+// It is the job's Maximum_Lcode (refinement_job.hpp).
 
 struct Codeword_Parts {
     int Number = 0;           // parameter number, 0 = no parameter

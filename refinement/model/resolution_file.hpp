@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/setup_services.hpp"
 
 namespace Refinement_Model {
@@ -18,10 +19,8 @@ namespace Refinement_Model {
 inline constexpr int Resolution_File_Unit = 41;
 inline constexpr std::size_t Resolution_Line_Length = 132;  // lines count to their first 132 characters
 
-// First line of the resolution file opened last (132 characters).
-inline std::string Resolution_File_Title;
-// True while the file stays open for the section of the next pattern.
-inline bool Resolution_File_Held_Open = false;
+// The job's Resolution_File_Title and Resolution_File_Held_Open (refinement_job.hpp) hold the
+// first line of the file opened last and whether it stays open for the next pattern.
 
 // Closes the file and forgets that it was held open (a reading that stopped half-way).
 void Close_Resolution_File();

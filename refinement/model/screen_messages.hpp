@@ -8,21 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/refinement_stop.hpp"
 
 namespace Refinement_Model {
 
-// Console: a line that is not blank and has no "=" in column 1 or 2 gets " => " before
-// it. Window: the same with " =>" (three characters). Silent: nothing is shown (the
-// control-file editor's build of the model code).
-enum class Screen_Flavour { Console, Window, Silent };
-
-inline Screen_Flavour Screen_Message_Flavour = Screen_Flavour::Console;
-
-// Where a finished line goes. Empty: standard output (unit 6). The window program and
-// tests install their own.
-using Screen_Sink = std::function<void(std::string_view)>;
-inline Screen_Sink Screen_Message_Sink;
+// The flavour (Screen_Flavour) and the sink lines go to are the process's
+// Screen_Message_Flavour and Screen_Message_Sink (refinement_job.hpp).
 
 // The line that Write_Screen_Message shows for a text under a flavour: a blank text is
 // "  "; a text whose first or second character is "=" is written without its trailing
@@ -46,8 +38,7 @@ void Write_Screen_Message_Values(std::string_view text, int value, float real, i
 // The window build shows the warning in a modal box (OK only, the stop icon, title
 // "Stop/Warning Box") instead of a screen line: the box routine gets the text without
 // trailing blanks and returns when the user has closed the box.
-using Stop_Warning_Box = void (*)(std::string_view text);
-inline Stop_Warning_Box Stop_Warning_Box_Hook = nullptr;
+// The box routine is the process's Stop_Warning_Box_Hook (refinement_job.hpp).
 void Show_Stop_Warning(std::string_view text, int stop);
 // Show_Stop_Warning with the stop flag set, for the routines that cannot go on.
 [[noreturn]] void Stop_With_Warning(std::string_view text);

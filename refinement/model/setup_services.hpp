@@ -6,12 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Model {
 
-// The job driver's error flag and message (512 characters): set by the resolution-file
-// reader when it fails, cleared when the model is reset for a new control file.
-inline bool Job_Error = false;
-inline std::string Job_Error_Message;
+// The job driver's error flag and message are the job's Job_Error and Job_Error_Message
+// (refinement_job.hpp): set by the resolution-file reader when it fails, cleared when the
+// model is reset for a new control file.
 
 // Reads the instrumental resolution file of pattern p (1-based).
 void Read_Resolution_File(int pattern);
@@ -24,8 +25,7 @@ void Apply_Symmetry_Constraints();
 
 // One line of the user's answer to a prompt: blank in the window and silent builds, a line
 // of standard input in the console build (blank at its end). Tests install their own source.
-using Answer_Source = std::function<std::string()>;
-inline Answer_Source Answer_Line_Source;
+// The source is the process's Answer_Line_Source (refinement_job.hpp).
 std::string Read_Answer_Line();
 
 }  // namespace Refinement_Model
