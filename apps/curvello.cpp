@@ -1,8 +1,8 @@
 // The plotter curvello: curvello [file] [width height].
 #include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
-#include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/shell/curvello_state.hpp"
 #include "plotter/shell/startup.hpp"
 
 #include <memory>
@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("curvello", argc, argv)) return 1;
     // The program's state for the whole run, on the heap: the profile store alone is large.
-    const auto state = std::make_unique<Plotter::Plotter_State>();
+    const auto state = std::make_unique<Plotter::Curvello_State>();
     return Plotter::Plotter_Main(argc, argv, *state);
 }

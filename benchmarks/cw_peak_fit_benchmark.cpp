@@ -4,6 +4,7 @@
 // One iteration is the whole fit until it converges (its screen lines captured, its report
 // going to a scratch file).
 #include "plotter/fit/peak_fitting.hpp"
+#include "plotter/fit/fit_part.hpp"
 
 #include "library/least_squares/lsq.hpp"
 #include "platform/runtime/units.hpp"
@@ -29,7 +30,7 @@ struct Fixture {
 };
 
 void Set_Parameters(const std::vector<float>& values, bool refine_peaks) {
-    auto& list = Cw_Fit_Parameters;
+    auto& list = Fit_Part().Cw_Fit_Parameters;
     list.param_count = static_cast<int>(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
         list.values[i] = values[i];
@@ -42,10 +43,10 @@ void Set_Parameters(const std::vector<float>& values, bool refine_peaks) {
 const Fixture& Make_Fixture() {
     static const Fixture f = [] {
         Fixture f;
-        Cw_Fit_State = Cw_Fit_State_Record{};
-        Cw_Fit_State.Background_Positions = {X_Low, X_High};
-        Cw_Fit_State.Wavelength_Ratio = 1.54439f / 1.54056f;
-        Cw_Fit_State.Asymmetry_On = true;
+        Fit_Part().Cw_Fit_State = Cw_Fit_State_Record{};
+        Fit_Part().Cw_Fit_State.Background_Positions = {X_Low, X_High};
+        Fit_Part().Cw_Fit_State.Wavelength_Ratio = 1.54439f / 1.54056f;
+        Fit_Part().Cw_Fit_State.Asymmetry_On = true;
         // ratio, S_L, D_L, U, V, W, Z, Eta0, X, two background points, then the peaks.
         std::vector<float> truth = {0.5f, 0.02f, 0.01f, 0.004f, -0.002f, 0.003f, 0.0f, 0.4f, 0.0f, 120.0f, 80.0f};
         for (int k = 0; k < Peaks; ++k) {
@@ -86,13 +87,13 @@ void BM_Cw_Peak_Fit_10_Peaks_5000_Points(benchmark::State& state) {
     std::vector<std::string> lines(4000);
     for (auto _ : state) {
         Set_Parameters(f.start, true);
-        auto& conditions = Cw_Fit_Conditions;
+        auto& conditions = Fit_Part().Cw_Fit_Conditions;
         conditions = LTMD_Least_Squares::Fit_Conditions_Type{};
         conditions.max_cycles = 30;
         conditions.free_count = 2 + 3 * Peaks;
         float chi2 = 0.0f;
         LTMD_Least_Squares::Marquardt_LSQ_Fit(Cw_Peak_Model, f.x, f.y, f.w, f.yc, Points, conditions,
-                                              Cw_Fit_Parameters, unit, chi2, &lines);
+                                              Fit_Part().Cw_Fit_Parameters, unit, chi2, &lines);
         benchmark::DoNotOptimize(chi2);
         if (!conditions.converged) state.SkipWithError("the fit did not converge");
         state.counters["chi2"] = chi2;

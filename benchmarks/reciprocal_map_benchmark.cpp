@@ -17,6 +17,7 @@
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 namespace {
 
@@ -40,11 +41,11 @@ bool Hold_Numor(int n, int frames) {
         numor.Per_Frame_Values(3, f) = 20.0f + 0.2f * float(f);
         for (int p = 0; p < n * n; ++p) numor.Counts(p, f) = float((p * 7 + f * 13) % 97);
     }
-    Detector_Data_Set.Numors = {numor};
-    Detector_Data_Set.Numor_Count = 1;
-    Detector_Data_Set.Data_Loaded = true;
-    Detector_View_State.Current_Numor = 1;
-    Detector_View_State.Detector_Columns = Detector_View_State.Detector_Rows = n;
+    Detector_Part().Detector_Data_Set.Numors = {numor};
+    Detector_Part().Detector_Data_Set.Numor_Count = 1;
+    Detector_Part().Detector_Data_Set.Data_Loaded = true;
+    Detector_Part().Detector_View_State.Current_Numor = 1;
+    Detector_Part().Detector_View_State.Detector_Columns = Detector_Part().Detector_View_State.Detector_Rows = n;
     return true;
 }
 
@@ -61,18 +62,18 @@ void BM_Build_Reciprocal_Map_Grid(benchmark::State& state) {
     dup2(null, STDOUT_FILENO);
     for (auto _ : state) {
         Build_Reciprocal_Map_Grid();
-        benchmark::DoNotOptimize(Reciprocal_Map_Grid.Intensity.data());
+        benchmark::DoNotOptimize(Detector_Part().Reciprocal_Map_Grid.Intensity.data());
     }
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);
     close(saved);
     close(null);
-    if (Reciprocal_Map_Grid.Intensity.empty() || !Shared_State().Fault_Log.empty()) {
+    if (Detector_Part().Reciprocal_Map_Grid.Intensity.empty() || !Shared_State().Fault_Log.empty()) {
         std::fprintf(stderr, "%s\n", Shared_State().Fault_Log.empty() ? "(no fault logged)" : Shared_State().Fault_Log.front().c_str());
         state.SkipWithError("no grid was built");
     }
     state.counters["pixels"] = double(n) * n * frames;
-    state.counters["cells"] = double(Reciprocal_Map_Grid.Intensity.size());
+    state.counters["cells"] = double(Detector_Part().Reciprocal_Map_Grid.Intensity.size());
 }
 
 }  // namespace

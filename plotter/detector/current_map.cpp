@@ -10,6 +10,7 @@
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "platform/runtime/format.hpp"
 
@@ -30,8 +31,8 @@ constexpr std::size_t Title_Width = 120;
 
 // The view's numor, or none when its index is not among the numors read.
 const Sxtal_Numor_Record* Shown_Numor() {
-    const auto& set = Detector_Data_Set;
-    const int index = Detector_View_State.Current_Numor;
+    const auto& set = Detector_Part().Detector_Data_Set;
+    const int index = Detector_Part().Detector_View_State.Current_Numor;
     const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
     if (index < 1 || index > read) return nullptr;
     return &set.Numors[static_cast<std::size_t>(index - 1)];
@@ -44,7 +45,7 @@ void Set_Title(std::string title) {
 
 // Gives the map nc columns and nr rows with the given axes (a negative extent counts as 0).
 void Allocate_Map(const std::vector<float>& axis_1, const std::vector<float>& axis_2) {
-    Intensity_Map_2D_Record& map = Intensity_Map_2D;
+    Intensity_Map_2D_Record& map = Detector_Part().Intensity_Map_2D;
     map.Axis_1 = axis_1;
     map.Axis_2 = axis_2;
     map.Values.assign(axis_1.size() * axis_2.size(), 0.0f);
@@ -60,8 +61,8 @@ void Axis_Extent(const std::vector<float>& axis, int grid_axis, float& first, fl
         last = axis.back();
         return;
     }
-    first = Reciprocal_Map_Grid.Minimum[static_cast<std::size_t>(grid_axis)];
-    last = Reciprocal_Map_Grid.Maximum[static_cast<std::size_t>(grid_axis)];
+    first = Detector_Part().Reciprocal_Map_Grid.Minimum[static_cast<std::size_t>(grid_axis)];
+    last = Detector_Part().Reciprocal_Map_Grid.Maximum[static_cast<std::size_t>(grid_axis)];
     if (!(last > first)) last = first + 1.0f;
 }
 
@@ -75,8 +76,8 @@ std::vector<float> Pixel_Axis(int n) {
 }  // namespace
 
 void Apply_Intensity_Scale() {
-    std::vector<float>& values = Intensity_Map_2D.Values;
-    switch (Detector_View_State.Intensity_Scale) {
+    std::vector<float>& values = Detector_Part().Intensity_Map_2D.Values;
+    switch (Detector_Part().Detector_View_State.Intensity_Scale) {
         case 1: {
             const std::vector<bool> mask = [&] {
                 std::vector<bool> m(values.size());
@@ -100,9 +101,9 @@ void Apply_Intensity_Scale() {
 }
 
 void Sum_Detector_Frames() {
-    const auto& view = Detector_View_State;
+    const auto& view = Detector_Part().Detector_View_State;
     const int nx = view.Detector_Columns, ny = view.Detector_Rows;
-    Intensity_Map_2D_Record& map = Intensity_Map_2D;
+    Intensity_Map_2D_Record& map = Detector_Part().Intensity_Map_2D;
     // A map of another shape (a reciprocal-space map left from before) is given the pixel axes.
     if (map.Columns() != std::max(nx, 0) || map.Rows() != std::max(ny, 0) ||
         map.Values.size() != map.Axis_1.size() * map.Axis_2.size()) {
@@ -150,11 +151,11 @@ void Sum_Detector_Frames() {
 }
 
 void Extract_Reciprocal_Map() {
-    const Reciprocal_Map_Grid_Record& grid = Reciprocal_Map_Grid;
-    const auto& view = Detector_View_State;
+    const Reciprocal_Map_Grid_Record& grid = Detector_Part().Reciprocal_Map_Grid;
+    const auto& view = Detector_Part().Detector_View_State;
     const int nh = std::max(grid.Divisions[0], 0), nk = std::max(grid.Divisions[1], 0),
               nl = std::max(grid.Divisions[2], 0);
-    Intensity_Map_2D_Record& map = Intensity_Map_2D;
+    Intensity_Map_2D_Record& map = Detector_Part().Intensity_Map_2D;
     // Axis numbers of the columns, rows and the view axis, 0 h, 1 k, 2 l.
     int column_axis = 0, row_axis = 1, depth_axis = 2;
     switch (view.View_Axis) {
@@ -210,7 +211,7 @@ void Extract_Reciprocal_Map() {
 }
 
 void Draw_Current_Map() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (!view.Space) {
         if (view.Projection) {
             Set_Title("2D contour plot of projection for all frames");
@@ -226,9 +227,9 @@ void Draw_Current_Map() {
         if (view.Projection) {
             Set_Title(std::string("Reciprocal Space contour plot projection along ") + axis_name + ":");
         } else {
-            const std::vector<float>& values = view.View_Axis == View_Axis_Kind::L   ? Reciprocal_Map_Grid.L_Values
-                                               : view.View_Axis == View_Axis_Kind::K ? Reciprocal_Map_Grid.K_Values
-                                                                                     : Reciprocal_Map_Grid.H_Values;
+            const std::vector<float>& values = view.View_Axis == View_Axis_Kind::L   ? Detector_Part().Reciprocal_Map_Grid.L_Values
+                                               : view.View_Axis == View_Axis_Kind::K ? Detector_Part().Reciprocal_Map_Grid.K_Values
+                                                                                     : Detector_Part().Reciprocal_Map_Grid.H_Values;
             const int c = view.Current_Frame;
             const float value = c >= 1 && c <= static_cast<int>(values.size()) ? values[static_cast<std::size_t>(c - 1)]
                                                                                 : 0.0f;
@@ -237,7 +238,7 @@ void Draw_Current_Map() {
         }
         Extract_Reciprocal_Map();
     }
-    const Intensity_Map_2D_Record& map = Intensity_Map_2D;
+    const Intensity_Map_2D_Record& map = Detector_Part().Intensity_Map_2D;
     float x_from = map.First_1, x_to = map.Last_1, y_from = map.First_2, y_to = map.Last_2;
     Plot_Detector_Image(x_from, x_to, y_from, y_to);
     view.Plot_Drawn = true;

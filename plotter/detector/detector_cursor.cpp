@@ -18,6 +18,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -49,18 +50,11 @@ constexpr int Field_1 = 0, Field_2 = 1, Field_3 = 2, Field_4 = 3;
 // A cross-section line shorter than this gives no points.
 constexpr float Shortest_Line = 1.0e-4f;
 
-// The pointer's own state between messages.
-struct Pointer_State {
-    bool Dragging = false;
-    std::array<float, 2> Band_Start{};  // graphics units
-    std::array<float, 2> Band_End{};
-};
-Pointer_State Pointer;
 
 bool Kit_Running() { return Gui::Application_Started(); }
 
 void Status(int field, const std::string& text) {
-    const int child = Detector_View_State.Child_Window;
+    const int child = Detector_Part().Detector_View_State.Child_Window;
     if (child >= 1 && Kit_Running()) Gui::Set_Child_Status_Text(child, field, text);
 }
 
@@ -81,13 +75,13 @@ void Release_Messages(bool on) {
 }
 
 void Show_Band(float x, float y) {
-    Pointer.Band_End = {x, y};
-    const int pane = Detector_View_State.Drawing_Pane;
+    Detector_Part().Pointer.Band_End = {x, y};
+    const int pane = Detector_Part().Detector_View_State.Drawing_Pane;
     if (pane < 1 || !Kit_Running()) return;
     Gui::Rubber_Band band;
-    band.kind = Detector_View_State.Selection_Tool == 1 ? Gui::Band_Kind::Line : Gui::Band_Kind::Rectangle;
-    band.x0 = Pointer.Band_Start[0];
-    band.y0 = Pointer.Band_Start[1];
+    band.kind = Detector_Part().Detector_View_State.Selection_Tool == 1 ? Gui::Band_Kind::Line : Gui::Band_Kind::Rectangle;
+    band.x0 = Detector_Part().Pointer.Band_Start[0];
+    band.y0 = Detector_Part().Pointer.Band_Start[1];
     band.x1 = x;
     band.y1 = y;
     band.colour = Band_Yellow;
@@ -95,15 +89,15 @@ void Show_Band(float x, float y) {
 }
 
 void Erase_Band() {
-    const int pane = Detector_View_State.Drawing_Pane;
+    const int pane = Detector_Part().Detector_View_State.Drawing_Pane;
     if (pane >= 1 && Kit_Running()) Gui::Clear_Rubber_Band(pane);
 }
 
 // A position in the pane's graphics units turned into the units of the plot drawn there, by
 // the geometry the plot stored in its viewport slot: image (1) or omega scan (2).
 std::optional<std::array<float, 2>> Plot_Units(float gx, float gy) {
-    const int slot = Detector_View_State.Main_Plot_Kind == 1 ? Viewport_Omega_Scan : Viewport_Image;
-    const Plot_Viewport& v = Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
+    const int slot = Detector_Part().Detector_View_State.Main_Plot_Kind == 1 ? Viewport_Omega_Scan : Viewport_Image;
+    const Plot_Viewport& v = Detector_Part().Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
     auto convert = [](float g, const Viewport_Pair& units, const Viewport_Pair& area,
                       const Viewport_Pair& range) -> std::optional<float> {
         const float width = units.To - units.From, share = area.To - area.From;
@@ -122,7 +116,7 @@ std::optional<std::array<float, 2>> Plot_Units(float gx, float gy) {
 // The plot units of the pointer when it lies over the plot. Before the first plot of a visit
 // the pane shows the title screen, which has no plot.
 std::optional<std::array<float, 2>> Point_Over_Plot(float gx, float gy) {
-    if (!Detector_View_State.Plot_Drawn) return std::nullopt;
+    if (!Detector_Part().Detector_View_State.Plot_Drawn) return std::nullopt;
     auto p = Plot_Units(gx, gy);
     if (!p || !Point_In_Data_Window((*p)[0], (*p)[1])) return std::nullopt;
     return p;
@@ -130,19 +124,19 @@ std::optional<std::array<float, 2>> Point_Over_Plot(float gx, float gy) {
 
 // The grid axes that form the map's columns and rows for the view axis.
 const std::vector<float>& Column_Axis() {
-    const auto& g = Reciprocal_Map_Grid;
-    return Detector_View_State.View_Axis == View_Axis_Kind::H ? g.K_Values : g.H_Values;
+    const auto& g = Detector_Part().Reciprocal_Map_Grid;
+    return Detector_Part().Detector_View_State.View_Axis == View_Axis_Kind::H ? g.K_Values : g.H_Values;
 }
 const std::vector<float>& Row_Axis() {
-    const auto& g = Reciprocal_Map_Grid;
-    return Detector_View_State.View_Axis == View_Axis_Kind::L ? g.K_Values : g.L_Values;
+    const auto& g = Detector_Part().Reciprocal_Map_Grid;
+    return Detector_Part().Detector_View_State.View_Axis == View_Axis_Kind::L ? g.K_Values : g.L_Values;
 }
 
 // The map cell (column, row, from 1) under the plot position; none outside the map.
 std::optional<std::array<int, 2>> Map_Cell(float x, float y) {
-    const auto& map = Intensity_Map_2D;
+    const auto& map = Detector_Part().Intensity_Map_2D;
     int i = 0, j = 0;
-    if (!Detector_View_State.Space) {
+    if (!Detector_Part().Detector_View_State.Space) {
         const auto column = Nearest(x), row = Nearest(y);
         if (!column || !row) return std::nullopt;
         i = *column;
@@ -159,7 +153,7 @@ std::optional<std::array<int, 2>> Map_Cell(float x, float y) {
 
 // The real (h, k, l) under the pointer, when it can be known.
 std::optional<std::array<float, 3>> Pointer_Hkl(float x, float y) {
-    const auto& view = Detector_View_State;
+    const auto& view = Detector_Part().Detector_View_State;
     if (!view.Space) {
         const auto* numor = Current_Numor_Record();
         const auto column = Nearest(x), row = Nearest(y);
@@ -176,7 +170,7 @@ std::optional<std::array<float, 3>> Pointer_Hkl(float x, float y) {
             for (int c = 0; c < 3; ++c) hkl[r] += inverse[r][c] * z[c];
         return hkl;
     }
-    const auto& g = Reciprocal_Map_Grid;
+    const auto& g = Detector_Part().Reciprocal_Map_Grid;
     const int cut = view.Current_Frame;
     auto cut_value = [cut](const std::vector<float>& axis) -> std::optional<float> {
         if (cut < 1 || cut > static_cast<int>(axis.size())) return std::nullopt;
@@ -197,10 +191,10 @@ std::optional<std::array<float, 3>> Pointer_Hkl(float x, float y) {
 }
 
 void Read_Out(float x, float y) {
-    const auto& view = Detector_View_State;
+    const auto& view = Detector_Part().Detector_View_State;
     if (view.Main_Plot_Kind == 1) {
         const auto* numor = Current_Numor_Record();
-        const int number = numor != nullptr ? numor->Numor : Detector_Data_Set.Displayed_Numor;
+        const int number = numor != nullptr ? numor->Numor : Detector_Part().Detector_Data_Set.Displayed_Numor;
         Status(Field_1, " Numor= " + runtime::Format("(I8)", number));
         const int frame = Nearest(x).value_or(0);
         Status(Field_2, " Frame= " + runtime::Format("(I4)", frame));
@@ -213,10 +207,10 @@ void Read_Out(float x, float y) {
     Status(Field_4, " Y= " + std::string(Trim_Right(runtime::Format("(F10.4)", y))));
     const auto cell = Map_Cell(x, y);
     if (cell)
-        Status(Field_2, " Int= " + runtime::Format("(F10.2)", Intensity_Map_2D.At((*cell)[0], (*cell)[1])));
+        Status(Field_2, " Int= " + runtime::Format("(F10.2)", Detector_Part().Intensity_Map_2D.At((*cell)[0], (*cell)[1])));
     else
         Status(Field_2, " ");
-    if (!Detector_Data_Set.Geometry_Known) return;
+    if (!Detector_Part().Detector_Data_Set.Geometry_Known) return;
     const auto hkl = Pointer_Hkl(x, y);
     if (hkl)
         Status(Field_1, " Last (h,k,l)-real :" + std::string(Trim_Right(runtime::Format("(3F10.3)", *hkl))));
@@ -232,8 +226,8 @@ int Open_Secondary_Window() {
 // The map's full extent: 1 to nx by 1 to ny in detector space, the grid axes' first to last
 // values in reciprocal space; none while there is no map to show.
 std::optional<std::array<float, 4>> Full_Map_Extent() {
-    const auto& view = Detector_View_State;
-    if (Intensity_Map_2D.Values.empty()) return std::nullopt;
+    const auto& view = Detector_Part().Detector_View_State;
+    if (Detector_Part().Intensity_Map_2D.Values.empty()) return std::nullopt;
     if (!view.Space) {
         if (view.Detector_Columns < 1 || view.Detector_Rows < 1) return std::nullopt;
         return std::array<float, 4>{1.0f, static_cast<float>(view.Detector_Columns), 1.0f,
@@ -247,7 +241,7 @@ std::optional<std::array<float, 4>> Full_Map_Extent() {
 void Draw_Limits() { Plot_Detector_Image(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax); }
 
 void Unzoom() {
-    if (!Detector_View_State.Plot_Drawn) return;
+    if (!Detector_Part().Detector_View_State.Plot_Drawn) return;
     const auto extent = Full_Map_Extent();
     if (!extent) return;
     Shared_State().Plot_Xmin = (*extent)[0];
@@ -258,7 +252,7 @@ void Unzoom() {
 }
 
 void Right_Press(int window) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (window == view.Drawing_Pane) {
         Unzoom();
     } else if (view.Section_Window >= 1 && window == view.Section_Window) {
@@ -273,14 +267,14 @@ void Right_Press(int window) {
 void Left_Press(float gx, float gy) {
     if (!Point_Over_Plot(gx, gy)) return;
     Release_Messages(true);
-    Pointer.Dragging = true;
-    Pointer.Band_Start = {gx, gy};
+    Detector_Part().Pointer.Dragging = true;
+    Detector_Part().Pointer.Band_Start = {gx, gy};
     Show_Band(gx, gy);
 }
 
 // The zone of a rectangle from P to R, cut to the plot shown and to the map.
 void Zone_Limits(const std::array<float, 2>& p, const std::array<float, 2>& r) {
-    const auto& view = Detector_View_State;
+    const auto& view = Detector_Part().Detector_View_State;
     const auto& w = view.Data_Window;
     if (std::fabs(r[0] - p[0]) <= Detector_Click_Width) {
         Shared_State().Plot_Xmin = w[0];
@@ -310,7 +304,7 @@ void Zone_Limits(const std::array<float, 2>& p, const std::array<float, 2>& r) {
 }
 
 void Select_Section_Line(const std::array<float, 2>& p, const std::array<float, 2>& r) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     // A click gives no line: the section shown stays.
     if (std::hypot(r[0] - p[0], r[1] - p[1]) <= Shortest_Line) return;
     LTMD::Matrix<float> points(2, Section_Point_Count);
@@ -323,17 +317,17 @@ void Select_Section_Line(const std::array<float, 2>& p, const std::array<float, 
 
 void Release(float gx, float gy) {
     Release_Messages(false);
-    Pointer.Dragging = false;
+    Detector_Part().Pointer.Dragging = false;
     Erase_Band();
     const auto r = Point_Over_Plot(gx, gy);
     if (!r) return;
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (view.Main_Plot_Kind == 1) {
         Plot_Section_Or_Scan();
         return;
     }
     if (view.Main_Plot_Kind != 0) return;
-    const auto p = Plot_Units(Pointer.Band_Start[0], Pointer.Band_Start[1]);
+    const auto p = Plot_Units(Detector_Part().Pointer.Band_Start[0], Detector_Part().Pointer.Band_Start[1]);
     if (!p) return;
     switch (view.Secondary_Plot) {
         case 0:
@@ -351,7 +345,7 @@ void Release(float gx, float gy) {
 }
 
 void Move(float gx, float gy) {
-    if (Pointer.Dragging) Show_Band(gx, gy);
+    if (Detector_Part().Pointer.Dragging) Show_Band(gx, gy);
     const auto p = Point_Over_Plot(gx, gy);
     if (!p) {
         Clear_Status();
@@ -365,7 +359,7 @@ void Move(float gx, float gy) {
 void Track_Detector_Pointer() {
     const Gui::Message& m = Shared_State().Message_Record;
     const float gx = static_cast<float>(m.x), gy = static_cast<float>(m.y);
-    const int pane = Detector_View_State.Drawing_Pane;
+    const int pane = Detector_Part().Detector_View_State.Drawing_Pane;
     switch (Message_Kind_Number(m.kind)) {
         case Message_Mouse_Down: {
             const int button = Plotter_Mouse_Button(m.value);
@@ -374,7 +368,7 @@ void Track_Detector_Pointer() {
             return;
         }
         case Message_Mouse_Up:
-            if (Pointer.Dragging) Release(gx, gy);
+            if (Detector_Part().Pointer.Dragging) Release(gx, gy);
             return;
         case Message_Mouse_Move:
             if (pane >= 1 && m.window == pane) Move(gx, gy);

@@ -11,6 +11,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -52,8 +53,8 @@ std::string Field_Text(std::string text) {
 // The record of the view's current numor, or none when the index is outside the numors read
 // (a failed read frees the records the index pointed into).
 const Sxtal_Numor_Record* Current_Record(const char* routine) {
-    const int index = Detector_View_State.Current_Numor;
-    const auto& set = Detector_Data_Set;
+    const int index = Detector_Part().Detector_View_State.Current_Numor;
+    const auto& set = Detector_Part().Detector_Data_Set;
     const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
     if (index < 1 || index > read) {
         Plotter_Fault("plotter_detector", routine, 1,
@@ -72,14 +73,14 @@ int Nearest(float value) {
 }
 
 void Set_Geometry_Values(const Sxtal_Numor_Record& numor) {
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     LTMD_Instrument_Data::Set_Current_UB_Matrix(numor.Wavelength, set.User_UB_Given ? set.User_UB : numor.UB);
     if (set.Load_Instrument_Settings) {
         LTMD_Diffractometer_Angles::Set_Detector_Geometry_Values();
         return;
     }
-    const Detector_Geometry_Row row = Detector_Geometry_For(set.Instrument_Name, Detector_View_State.Detector_Columns,
-                                                            Detector_View_State.Detector_Rows);
+    const Detector_Geometry_Row row = Detector_Geometry_For(set.Instrument_Name, Detector_Part().Detector_View_State.Detector_Columns,
+                                                            Detector_Part().Detector_View_State.Detector_Rows);
     LTMD_Diffractometer_Angles::Set_Detector_Geometry_Values(row.Distance, row.Cathode_Gap, row.Anode_Gap,
                                                              row.Horizontal_Pixels, row.Vertical_Pixels,
                                                              row.Detector_Type);
@@ -120,21 +121,21 @@ void Set_Numor_Fields_State(bool enabled) {
 
 void Find_Loaded_Numor(int numor, int& index) {
     index = 0;
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
     for (int i = 1; i <= read; ++i) {
         const Sxtal_Numor_Record& record = set.Numors[static_cast<std::size_t>(i - 1)];
         if (record.Numor != numor) continue;
         index = i;
         Gui::Set_Range(Detector_Dialog, C::Display_Frame, 1, std::max(record.Num_Frames, 1));
-        Detector_View_State.Number_Of_Frames = record.Num_Frames;
-        Detector_View_State.Current_Frame = 1;
+        Detector_Part().Detector_View_State.Number_Of_Frames = record.Num_Frames;
+        Detector_Part().Detector_View_State.Current_Frame = 1;
         return;
     }
 }
 
 void Show_Current_Frame() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (view.Main_Plot_Kind == 1 || view.Projection) return;
     const bool first = view.Current_Frame == 1;
     const bool last = !first && view.Current_Frame == view.Number_Of_Frames;
@@ -152,7 +153,7 @@ void Show_Current_Frame() {
 void Show_Numor_Information() {
     const Sxtal_Numor_Record* numor = Current_Record("Show_Numor_Information");
     if (numor == nullptr) return;
-    const auto& view = Detector_View_State;
+    const auto& view = Detector_Part().Detector_View_State;
     Gui::Put_Text(Detector_Dialog, C::Header, std::string(Trim_Right(numor->Header)));
     Gui::Put_Text(Detector_Dialog, C::Title, std::string(Trim_Right(numor->Title)));
     Gui::Put_Text(Detector_Dialog, C::Reflection, Reflection_Text(*numor));
@@ -165,7 +166,7 @@ void Show_Numor_Information() {
         Gui::Put_Integer(Detector_Dialog, C::Frame_Count, view.Number_Of_Frames);
     }
     // A singular matrix leaves the library's error set; it is not shown from here.
-    if (Detector_Data_Set.Geometry_Known) Set_Geometry_Values(*numor);
+    if (Detector_Part().Detector_Data_Set.Geometry_Known) Set_Geometry_Values(*numor);
 }
 
 void Handle_Detector_Button() {
@@ -186,7 +187,7 @@ void Handle_Detector_Button() {
         case C::Strongest_Frame: Show_Strongest_Frame(); redraw = true; break;
         case C::Preferences:
             Open_Detector_Preferences();
-            redraw = Detector_View_State.Plot_Drawn;
+            redraw = Detector_Part().Detector_View_State.Plot_Drawn;
             break;
         case C::Accept_View: Accept_View_Axis(); redraw = true; break;
         case C::Projection: Switch_Projection(); redraw = true; break;

@@ -22,6 +22,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/config/configuration.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -64,7 +65,7 @@ Plot_Viewport* Slot(int slot, const char* routine) {
         Plotter_Fault("plotter_detector", routine, 1, "viewport slot " + std::to_string(slot) + " is not 1 to 3");
         return nullptr;
     }
-    return &Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
+    return &Detector_Part().Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
 }
 
 void Set(const Viewport_Pair_Update& bounds, Viewport_Pair& target) {
@@ -83,7 +84,7 @@ constexpr std::array<int, 14> Controls_Waiting_For_Instrument{
 // "----", then every year from 1973 to the year of the local date written "(i4)"; the list
 // holds 100 items, so from 2072 on the last years are left out.
 int Build_Year_List() {
-    auto& years = Detector_View_State.Year_List;
+    auto& years = Detector_Part().Detector_View_State.Year_List;
     years.fill(std::string(Year_Text_Width, ' '));
     years[0] = "----";
     const std::time_t now = std::time(nullptr);
@@ -102,10 +103,10 @@ void Set_Up_Control_Dialog() {
     // A fresh dialog on every entry: the controls start as the table has them.
     Gui::Load_Dialog(Detector_Dialog);
     Gui::Show_Modeless(Detector_Dialog);
-    Detector_View_State.Dialog_Pane = Detector_Dialog;
+    Detector_Part().Detector_View_State.Dialog_Pane = Detector_Dialog;
     const int used = Build_Year_List();
-    const std::vector<std::string> items(Detector_View_State.Year_List.begin(),
-                                         Detector_View_State.Year_List.begin() + used);
+    const std::vector<std::string> items(Detector_Part().Detector_View_State.Year_List.begin(),
+                                         Detector_Part().Detector_View_State.Year_List.begin() + used);
     Gui::Put_Items(Detector_Dialog, Detector_Control::Year_Box, items);
     Gui::Put_Option(Detector_Dialog, Detector_Control::Year_Box, 1);
     for (const int control : Controls_Waiting_For_Instrument) Gui::Set_Enabled(Detector_Dialog, control, false);
@@ -119,13 +120,13 @@ void Set_Up_Control_Dialog() {
 bool Window_Open(int handle) { return handle > 0; }
 
 void Close_Section_Window() {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     if (Window_Open(state.Section_Window)) Gui::Close_Child_Window(state.Section_Window);
     state.Section_Window = -1;
 }
 
 void Close_3D_Window() {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     if (Window_Open(state.Window_3D)) Close_Detector_3D_Window();
     state.Window_3D = -1;
 }
@@ -139,13 +140,13 @@ void Apply_Slot_Area(int slot) {
 // the image plot reads it.
 void Data_Window_From_Slot(int slot) {
     const std::optional<Plot_Viewport> v = Get_Plot_Viewport(slot);
-    if (v) Detector_View_State.Data_Window = {v->Range_X.From, v->Range_X.To, v->Range_Y.From, v->Range_Y.To};
+    if (v) Detector_Part().Detector_View_State.Data_Window = {v->Range_X.From, v->Range_X.To, v->Range_Y.From, v->Range_Y.To};
 }
 
 // The image again from slot 1: its data window and zone.
 void Replot_Image_From_Slot_1() {
     Data_Window_From_Slot(Viewport_Image);
-    const Plot_Viewport& slot = Detector_View_State.Viewports[0];
+    const Plot_Viewport& slot = Detector_Part().Detector_View_State.Viewports[0];
     float x0 = slot.Range_X.From, x1 = slot.Range_X.To, y0 = slot.Range_Y.From, y1 = slot.Range_Y.To;
     Plot_Detector_Image(x0, x1, y0, y1);
 }
@@ -153,7 +154,7 @@ void Replot_Image_From_Slot_1() {
 void Replot_Scan() {
     Prepare_Section_And_Scan();
     Plot_Section_Or_Scan();
-    Detector_View_State.Plot_Drawn = true;
+    Detector_Part().Detector_View_State.Plot_Drawn = true;
 }
 
 }  // namespace
@@ -162,7 +163,7 @@ void Leave_2D_Detector_Mode(const Detector_Saved_Geometry& saved) {
     Close_Section_Window();
     Close_3D_Window();
     LTMD_Messages::Show_Info_Box(" Leaving 2D mode");
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     Gui::Hide_Dialog(Detector_Dialog);
     Gui::Unload_Dialog(Detector_Dialog);
     Gui::Close_Child_Window(state.Child_Window);
@@ -181,7 +182,7 @@ bool Is_Root(const Gui::Message& message) { return message.window == 0 && messag
 
 // One message of the loop; true when it ends the mode.
 bool Dispatch(const Gui::Message& message) {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     switch (Message_Kind_Number(message.kind)) {
         case Message_Command:
             if (message.value >= First_Detector_Command && message.value <= Last_Detector_Command)
@@ -249,12 +250,12 @@ void Apply_Viewport_Area(const Plot_Viewport& viewport) {
 }
 
 bool Point_In_Data_Window(float& x, float& y) {
-    const auto& w = Detector_View_State.Data_Window;
+    const auto& w = Detector_Part().Detector_View_State.Data_Window;
     return x >= w[0] && x <= w[1] && y >= w[2] && y <= w[3];
 }
 
 void Init_Detector_Drawing_Pane() {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     // The cursor read-out writes its four parts here.
     Gui::Set_Child_Status_Parts_Fractions(state.Child_Window, {0.45, 0.25, 0.15, 0.0});
     Gui::Set_Data_Window(state.Drawing_Pane, Gui::Data_Window{Shared_State().Window_Origin_X, Shared_State().Window_Width_Units, Shared_State().Window_Origin_Y,
@@ -272,7 +273,7 @@ void Init_Detector_Drawing_Pane() {
 }
 
 void Handle_Detector_Expose(int window) {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     if ((Window_Open(state.Section_Window) && window == state.Section_Window) ||
         (Window_Open(state.Window_3D) && window == state.Window_3D))
         return;
@@ -291,7 +292,7 @@ void Handle_Detector_Expose(int window) {
 }
 
 void Handle_Detector_Resize(int window) {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     if (Window_Open(state.Drawing_Pane) && window == state.Drawing_Pane) {
         if (!state.Plot_Drawn)
             Draw_Detector_Title_Screen();
@@ -310,9 +311,9 @@ void Handle_Detector_Resize(int window) {
 }
 
 Detector_Saved_Geometry Open_2D_Detector_Mode() {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     auto show_bitmap = [](Gui::Image& target) {
-        const Graphics::Image& bitmap = Detector_View_State.Pane_Bitmap;
+        const Graphics::Image& bitmap = Detector_Part().Detector_View_State.Pane_Bitmap;
         if (bitmap.width <= 0 || bitmap.height <= 0) return;
         if (bitmap.width == target.width && bitmap.height == target.height) {
             target.pixels = bitmap.pixels;

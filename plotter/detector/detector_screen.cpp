@@ -6,6 +6,7 @@
 
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "platform/graphics/plot.hpp"
@@ -29,7 +30,7 @@ constexpr int Fallback_Height = 650;
 void Pane_Size(int& width, int& height) {
     width = Fallback_Width;
     height = Fallback_Height;
-    const int pane = Detector_View_State.Drawing_Pane;
+    const int pane = Detector_Part().Detector_View_State.Drawing_Pane;
     if (pane < 1 || !Gui::Application_Started()) return;
     // The kit draws a window at its present size: the image of a fresh drawing tells it.
     const Gui::Image& shown = Gui::Render_Graphics_Window(pane);
@@ -44,11 +45,11 @@ void Pane_Size(int& width, int& height) {
 void Create_Detector_Bitmap() {
     int width = 0, height = 0;
     Pane_Size(width, height);
-    Detector_View_State.Pane_Bitmap = Graphics::Make_Image(width, height, Pane_Grey);
+    Detector_Part().Detector_View_State.Pane_Bitmap = Graphics::Make_Image(width, height, Pane_Grey);
 }
 
 void Put_Detector_Bitmap() {
-    const int pane = Detector_View_State.Drawing_Pane;
+    const int pane = Detector_Part().Detector_View_State.Drawing_Pane;
     if (pane >= 1 && Gui::Application_Started()) Gui::Render_Graphics_Window(pane);
 }
 
@@ -56,7 +57,7 @@ void Draw_Detector_Title_Screen() {
     Create_Detector_Bitmap();
     const std::string footer =
         std::string(Trim_Right(Shared_State().Program_Version)) + "  " + std::string(Trim_Right(Shared_State().Program_Date));
-    Graphics::Draw_On_Image(Detector_View_State.Pane_Bitmap, [&](Graphics::Canvas& canvas) {
+    Graphics::Draw_On_Image(Detector_Part().Detector_View_State.Pane_Bitmap, [&](Graphics::Canvas& canvas) {
         Graphics::Plot plot = Graphics::Make_Plot(canvas);
         Graphics::Set_Area(plot, 0.0, 1.0, 0.0, 1.0);
         canvas.Set_Colour(Title_Blue);

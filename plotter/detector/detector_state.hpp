@@ -103,14 +103,6 @@ struct Detector_View_State_Record {
     Graphics::Image Pane_Bitmap;
 };
 
-inline Detector_View_State_Record Detector_View_State;
-
-// How often the views were redrawn, the data folder listed and a section or scan plotted: whoever
-// must end with one of them can be checked by these.
-inline int Detector_Redraw_Count = 0;
-inline int Numor_Listing_Count = 0;
-inline int Section_Plot_Count = 0;
-
 // ---- Data set ------------------------------------------------------------------------------
 
 inline constexpr int Instrument_Name_Width = 12;
@@ -152,7 +144,5 @@ struct Detector_Data_Set_Record {
     LTMD::Mat3<float> User_UB{};
     bool User_UB_Given = false;
 };
-
-inline Detector_Data_Set_Record Detector_Data_Set;
 
 }  // namespace Plotter

@@ -8,6 +8,7 @@
 #include "plotter/detector/detector_state.hpp"
 #include "plotter/detector/detector_view3d.hpp"
 #include "plotter/detector/numor_navigation.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -22,10 +23,10 @@ namespace {
 namespace C = Detector_Control;
 namespace K = Detector_Command;
 
-bool Pane_Open() { return Detector_View_State.Drawing_Pane >= 1 && Gui::Application_Started(); }
+bool Pane_Open() { return Detector_Part().Detector_View_State.Drawing_Pane >= 1 && Gui::Application_Started(); }
 
 void Mark(int command, bool on) {
-    if (Pane_Open()) Gui::Set_Child_Tool_Checked(Detector_View_State.Drawing_Pane, command, on);
+    if (Pane_Open()) Gui::Set_Child_Tool_Checked(Detector_Part().Detector_View_State.Drawing_Pane, command, on);
 }
 
 // The re-plot of a changed display: the main plot, then the secondary plot, as after every
@@ -33,14 +34,14 @@ void Mark(int command, bool on) {
 void Replot() { Redraw_Detector_Views(); }
 
 void Close_Section_Window() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (view.Section_Window < 1) return;
     Gui::Close_Child_Window(view.Section_Window);
     view.Section_Window = -1;
 }
 
 void Close_3D_Window() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (view.Window_3D < 1) return;
     Close_Detector_3D_Window();
     view.Window_3D = -1;
@@ -48,7 +49,7 @@ void Close_3D_Window() {
 
 // No secondary plot, rectangle selection: the marks of both.
 void No_Secondary_Plot() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Secondary_Plot = 0;
     Mark(K::Cross_Section, false);
     Mark(K::Plot_3D, false);
@@ -58,7 +59,7 @@ void No_Secondary_Plot() {
 }
 
 void Toggle_Cross_Section() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (view.Main_Plot_Kind == 1) return;
     if (!Detector_Toolbar_Mark(K::Cross_Section)) {
         // Nothing is drawn until a line is selected.
@@ -79,7 +80,7 @@ void Toggle_Cross_Section() {
 }
 
 void Toggle_3D_Plot() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (view.Main_Plot_Kind == 1) return;
     if (!Detector_Toolbar_Mark(K::Plot_3D)) {
         // Nothing is drawn until an area is selected; an open section window stays open.
@@ -97,7 +98,7 @@ void Toggle_3D_Plot() {
 }
 
 void Choose_Scale(int scale) {
-    Detector_View_State.Intensity_Scale = scale;
+    Detector_Part().Detector_View_State.Intensity_Scale = scale;
     Mark(K::Linear_Scale, scale == 0);
     Mark(K::Log_Scale, scale == 1);
     Mark(K::Root_Scale, scale == 2);
@@ -120,7 +121,7 @@ int Strongest_Frame(const LTMD_Instrument_Data::Sxtal_Numor_Record& numor) {
 }
 
 void Show_Contour_Plot() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 0;
     Mark(K::Contour_Plot, true);
     Mark(K::Omega_Scan, false);
@@ -144,7 +145,7 @@ void Show_Contour_Plot() {
 }
 
 void Show_Omega_Scan() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 1;
     Mark(K::Contour_Plot, false);
     Mark(K::Omega_Scan, true);
@@ -174,20 +175,20 @@ std::vector<Gui::Tool_Button> Detector_Toolbar_Buttons() {
 
 bool Detector_Toolbar_Mark(int command) {
     if (!Pane_Open()) return false;
-    for (const Gui::Menu_State& state : Gui::Child_Tool_States(Detector_View_State.Drawing_Pane))
+    for (const Gui::Menu_State& state : Gui::Child_Tool_States(Detector_Part().Detector_View_State.Drawing_Pane))
         if (state.number == command) return state.checked;
     return false;
 }
 
 void Attach_Detector_Toolbar() {
     if (!Pane_Open()) return;
-    Gui::Set_Child_Tool_Bar(Detector_View_State.Drawing_Pane, Detector_Toolbar_Buttons());
+    Gui::Set_Child_Tool_Bar(Detector_Part().Detector_View_State.Drawing_Pane, Detector_Toolbar_Buttons());
     for (const Detector_Toolbar_Button& b : Detector_Toolbar) Mark(b.Command, b.Initial_Mark);
 }
 
 void Reset_Detector_Toolbar() {
     if (!Pane_Open()) return;
-    if (Gui::Child_Tool_States(Detector_View_State.Drawing_Pane).empty()) {
+    if (Gui::Child_Tool_States(Detector_Part().Detector_View_State.Drawing_Pane).empty()) {
         Attach_Detector_Toolbar();
         return;
     }

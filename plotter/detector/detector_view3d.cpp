@@ -11,6 +11,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -51,7 +52,7 @@ long Nearest(double value) {
 // detector space, where the map's axes are the pixels; in reciprocal space the axis runs evenly
 // from its first to its last value over columns 1 to n.
 double In_Map_Units(double value, const std::vector<float>& axis) {
-    if (!Detector_View_State.Space || axis.size() < 2) return value;
+    if (!Detector_Part().Detector_View_State.Space || axis.size() < 2) return value;
     const double first = axis.front(), last = axis.back();
     if (!(last != first)) return value;
     return 1.0 + (value - first) / (last - first) * static_cast<double>(axis.size() - 1);
@@ -76,7 +77,7 @@ void Release_View() {
 }  // namespace
 
 Gui::View_3D* Attach_Detector_3D_View() {
-    const int handle = Detector_View_State.Window_3D;
+    const int handle = Detector_Part().Detector_View_State.Window_3D;
     if (handle < 1) {
         Release_View();
         return nullptr;
@@ -107,10 +108,10 @@ Gui::View_3D* Attach_Detector_3D_View() {
 }
 
 bool Build_Detector_Surface3D() {
-    const Intensity_Map_2D_Record& map = Intensity_Map_2D;
-    Gui::Mesh& model = Detector_Surface3D_Model;
+    const Intensity_Map_2D_Record& map = Detector_Part().Intensity_Map_2D;
+    Gui::Mesh& model = Detector_Part().Detector_Surface3D_Model;
     model = Gui::Mesh{};
-    auto& zone = Detector_Surface3D_Zone;
+    auto& zone = Detector_Part().Detector_Surface3D_Zone;
     zone = Detector_Surface3D_Zone_Record{};
 
     // The zone never leaves the map: its columns and rows are bounded by the detector's pixels
@@ -119,9 +120,9 @@ bool Build_Detector_Surface3D() {
     const bool values_whole = map.Values.size() >= static_cast<std::size_t>(nc) * static_cast<std::size_t>(nr);
     int column_bound = values_whole ? nc : 0;
     int row_bound = values_whole ? nr : 0;
-    if (!Detector_View_State.Space) {
-        column_bound = std::min(column_bound, Detector_View_State.Detector_Columns);
-        row_bound = std::min(row_bound, Detector_View_State.Detector_Rows);
+    if (!Detector_Part().Detector_View_State.Space) {
+        column_bound = std::min(column_bound, Detector_Part().Detector_View_State.Detector_Columns);
+        row_bound = std::min(row_bound, Detector_Part().Detector_View_State.Detector_Rows);
     }
     const double x_min = In_Map_Units(Shared_State().Plot_Xmin, map.Axis_1), x_max = In_Map_Units(Shared_State().Plot_Xmax, map.Axis_1);
     const double y_min = In_Map_Units(Shared_State().Plot_Ymin, map.Axis_2), y_max = In_Map_Units(Shared_State().Plot_Ymax, map.Axis_2);
@@ -137,7 +138,7 @@ bool Build_Detector_Surface3D() {
     if (!std::isfinite(zone.Centre_X)) zone.Centre_X = static_cast<float>(i1 + i2) / 2.0f;
     if (!std::isfinite(zone.Centre_Y)) zone.Centre_Y = static_cast<float>(j1 + j2) / 2.0f;
 
-    Gui::View_3D* view = Attached.view && Attached.handle == Detector_View_State.Window_3D ? Attached.view.get()
+    Gui::View_3D* view = Attached.view && Attached.handle == Detector_Part().Detector_View_State.Window_3D ? Attached.view.get()
                                                                                           : nullptr;
     if (i2 - i1 < 3 || j2 - j1 < 3) {
         LTMD_Messages::Show_Info_Box(Zone_Too_Small_Text);
@@ -170,30 +171,30 @@ bool Build_Detector_Surface3D() {
 }
 
 void Redraw_Detector_Surface3D(float distance, const Gui::Matrix_4& rotation) {
-    auto& record = Detector_Surface3D_View;
+    auto& record = Detector_Part().Detector_Surface3D_View;
     record.Distance = distance;
     record.Rotation = rotation;
     Gui::Camera camera;
     // The third row of the rotation (column order: element [4 column + row]).
     camera.eye = {distance * rotation[2], distance * rotation[6], distance * rotation[10]};
-    camera.target = {Detector_Surface3D_Zone.Centre_X, Detector_Surface3D_Zone.Centre_Y, 0.0};
+    camera.target = {Detector_Part().Detector_Surface3D_Zone.Centre_X, Detector_Part().Detector_Surface3D_Zone.Centre_Y, 0.0};
     record.Camera = camera;
     ++record.Redraws;
-    if (Attached.view && Attached.handle == Detector_View_State.Window_3D) {
+    if (Attached.view && Attached.handle == Detector_Part().Detector_View_State.Window_3D) {
         Attached.view->Set_Camera(camera);
         Attached.view->Redraw();
     }
 }
 
 void Close_Detector_3D_Window() {
-    const int handle = Detector_View_State.Window_3D;
+    const int handle = Detector_Part().Detector_View_State.Window_3D;
     Release_View();
     // A window that the view has not yet taken over is still the kit's.
     if (handle > 0) Gui::Close_Child_Window(handle);
 }
 
 void Plot_Detector_Surface3D() {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     if (state.Window_3D < 1) return;
     if (Attach_Detector_3D_View() == nullptr) return;
     // A drag across the view's whole width turns the surface by 180 degrees.
@@ -201,7 +202,7 @@ void Plot_Detector_Surface3D() {
 
     if (!Build_Detector_Surface3D()) return;
 
-    float distance = Eye_Distance_Of_Map(Intensity_Map_2D);
+    float distance = Eye_Distance_Of_Map(Detector_Part().Intensity_Map_2D);
     Gui::Matrix_4 rotation = Gui::Identity_Matrix();
     Redraw_Detector_Surface3D(distance, rotation);
 

@@ -24,12 +24,6 @@ struct Detector_Surface3D_View_Record {
     int Redraws = 0;
 };
 
-// The surface model of the last build (one object: the vertices row by row, a quadrilateral per
-// cell in material 0, blue) and its zone. Rebuilt whole by every build.
-inline Gui::Mesh Detector_Surface3D_Model;
-inline Detector_Surface3D_Zone_Record Detector_Surface3D_Zone;
-inline Detector_Surface3D_View_Record Detector_Surface3D_View;
-
 inline constexpr const char* Zone_Too_Small_Text = "You need to increase the zone to PLOT";
 
 // Shows the zone of the current map as a 3-D wireframe surface in the 3-D window

@@ -13,6 +13,7 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"
@@ -35,17 +36,9 @@ constexpr Graphics::Colour Black{0, 0, 0, 255};
 constexpr int Granulated_Bands = 10;
 constexpr int Smooth_Bands = 64;
 
-// The drawing's plot and buffers, kept between drawings so a redraw does not allocate per point.
-struct Image_Plot_Buffers {
-    Graphics::Plot plot;
-    Graphics::Grid grid;
-    std::vector<double> levels;
-    std::vector<Graphics::Colour> colours;
-};
-Image_Plot_Buffers& Buffers() {
-    static Image_Plot_Buffers buffers;
-    return buffers;
-}
+// The drawing's plot and buffers, kept in the detector's part between drawings so a redraw does
+// not allocate per point.
+Image_Plot_Buffers& Buffers() { return Detector_Part().Image_Buffers; }
 
 using Grid_Views::Blend;
 
@@ -54,7 +47,7 @@ int Pixel_Index(float bound) { return static_cast<int>(std::lround(bound)); }
 
 // The value tables of the grid along the map's horizontal and vertical axes.
 void Reciprocal_Axes(View_Axis_Kind view, const std::vector<float>*& x, const std::vector<float>*& y) {
-    const Reciprocal_Map_Grid_Record& g = Reciprocal_Map_Grid;
+    const Reciprocal_Map_Grid_Record& g = Detector_Part().Reciprocal_Map_Grid;
     switch (view) {
         case View_Axis_Kind::L: x = &g.H_Values, y = &g.K_Values; break;
         case View_Axis_Kind::K: x = &g.H_Values, y = &g.L_Values; break;
@@ -70,7 +63,7 @@ struct Zone {
     int Ny() const { return j2 - j1 + 1; }
 };
 Zone Zone_Of(float x_from, float x_to, float y_from, float y_to, int columns, int rows) {
-    const Detector_View_State_Record& state = Detector_View_State;
+    const Detector_View_State_Record& state = Detector_Part().Detector_View_State;
     Zone z;
     if (!state.Space) {
         z.i1 = Pixel_Index(x_from), z.i2 = Pixel_Index(x_to);
@@ -92,7 +85,7 @@ Zone Zone_Of(float x_from, float x_to, float y_from, float y_to, int columns, in
 // The zone's values, x fastest, into the grid, placed at the map's own axis values; and their
 // smallest and largest finite value.
 void Load_Zone(Graphics::Grid& grid, const Zone& z, double& zmin, double& zmax) {
-    const Intensity_Map_2D_Record& map = Intensity_Map_2D;
+    const Intensity_Map_2D_Record& map = Detector_Part().Intensity_Map_2D;
     grid.nx = z.Nx(), grid.ny = z.Ny();
     grid.x0 = map.Axis_1[std::size_t(z.i1 - 1)], grid.x1 = map.Axis_1[std::size_t(z.i2 - 1)];
     grid.y0 = map.Axis_2[std::size_t(z.j1 - 1)], grid.y1 = map.Axis_2[std::size_t(z.j2 - 1)];
@@ -109,7 +102,7 @@ void Load_Zone(Graphics::Grid& grid, const Zone& z, double& zmin, double& zmax) 
 }
 
 bool Map_Usable() {
-    const Intensity_Map_2D_Record& map = Intensity_Map_2D;
+    const Intensity_Map_2D_Record& map = Detector_Part().Intensity_Map_2D;
     return map.Columns() >= 1 && map.Rows() >= 1 &&
            map.Values.size() == std::size_t(map.Columns()) * std::size_t(map.Rows());
 }
@@ -175,7 +168,7 @@ std::pair<std::string, std::string> Detector_Image_Axis_Titles(bool reciprocal_s
 }
 
 void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to) {
-    Detector_View_State_Record& state = Detector_View_State;
+    Detector_View_State_Record& state = Detector_Part().Detector_View_State;
     state.Data_Window = {x_from, x_to, y_from, y_to};
     // An empty map (nothing read or built yet) and a flat one are data, not faults: they draw
     // the frame, titles and axes only.
@@ -191,7 +184,7 @@ void Plot_Detector_Image(float& x_from, float& x_to, float& y_from, float& y_to)
     double zmin = 0, zmax = 0;
     Zone zone;
     if (usable) {
-        zone = Zone_Of(x_from, x_to, y_from, y_to, Intensity_Map_2D.Columns(), Intensity_Map_2D.Rows());
+        zone = Zone_Of(x_from, x_to, y_from, y_to, Detector_Part().Intensity_Map_2D.Columns(), Detector_Part().Intensity_Map_2D.Rows());
         Load_Zone(b.grid, zone, zmin, zmax);
     }
     Set_Plot_Viewport(Viewport_Image, {.Area_X = {Shared_State().Plot_Area_Left, Shared_State().Plot_Area_Right},

@@ -12,6 +12,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/instrument/instrument_current.hpp"
 #include "library/instrument/instrument_files.hpp"
@@ -41,8 +42,8 @@ void Enable(std::initializer_list<int> controls, bool enabled) {
 
 // The divisions of the reciprocal grid along the view axis: the number of its cuts.
 int Divisions_Along_View_Axis() {
-    const auto& d = Reciprocal_Map_Grid.Divisions;
-    switch (Detector_View_State.View_Axis) {
+    const auto& d = Detector_Part().Reciprocal_Map_Grid.Divisions;
+    switch (Detector_Part().Detector_View_State.View_Axis) {
         case View_Axis_Kind::H: return d[0];
         case View_Axis_Kind::K: return d[1];
         case View_Axis_Kind::L: break;
@@ -52,8 +53,8 @@ int Divisions_Along_View_Axis() {
 
 // The frames of the view's numor; 0 when the view's numor is not among those read.
 int Current_Numor_Frames() {
-    const auto& set = Detector_Data_Set;
-    const int index = Detector_View_State.Current_Numor;
+    const auto& set = Detector_Part().Detector_Data_Set;
+    const int index = Detector_Part().Detector_View_State.Current_Numor;
     const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
     if (index < 1 || index > read) return 0;
     return std::max(set.Numors[static_cast<std::size_t>(index - 1)].Num_Frames, 0);
@@ -62,7 +63,7 @@ int Current_Numor_Frames() {
 // The view's frames: the frame field takes 1 to their number, and shows the current frame, the
 // frame-count field their number.
 void Put_Frame_Fields() {
-    const auto& view = Detector_View_State;
+    const auto& view = Detector_Part().Detector_View_State;
     Gui::Set_Range(Detector_Dialog, C::Display_Frame, 1, std::max(view.Number_Of_Frames, 1));
     Gui::Put_Integer(Detector_Dialog, C::Display_Frame, view.Current_Frame);
     Gui::Put_Integer(Detector_Dialog, C::Frame_Count, view.Number_Of_Frames);
@@ -71,9 +72,9 @@ void Put_Frame_Fields() {
 // The radio group H-View, K-View, L-View into the view axis; no option chosen keeps it.
 void Read_View_Axis() {
     switch (Gui::Get_Option(Detector_Dialog, C::View_Buttons).value) {
-        case 1: Detector_View_State.View_Axis = View_Axis_Kind::H; break;
-        case 2: Detector_View_State.View_Axis = View_Axis_Kind::K; break;
-        case 3: Detector_View_State.View_Axis = View_Axis_Kind::L; break;
+        case 1: Detector_Part().Detector_View_State.View_Axis = View_Axis_Kind::H; break;
+        case 2: Detector_Part().Detector_View_State.View_Axis = View_Axis_Kind::K; break;
+        case 3: Detector_Part().Detector_View_State.View_Axis = View_Axis_Kind::L; break;
         default: break;
     }
 }
@@ -100,14 +101,14 @@ Detector_Geometry_Row Detector_Geometry_For(std::string_view instrument, int col
 
 void Switch_Instrument_Settings() {
     const bool on = Gui::Get_Check(Detector_Dialog, C::Load_Settings).value;
-    Detector_Data_Set.Load_Instrument_Settings = on;
+    Detector_Part().Detector_Data_Set.Load_Instrument_Settings = on;
     Enable({C::Instrument_File, C::Instrument_File_Button}, on);
 }
 
 void Set_Detector_Space_Map() {
-    auto& set = Detector_Data_Set;
-    auto& view = Detector_View_State;
-    auto& map = Intensity_Map_2D;
+    auto& set = Detector_Part().Detector_Data_Set;
+    auto& view = Detector_Part().Detector_View_State;
+    auto& map = Detector_Part().Intensity_Map_2D;
     if (set.Load_Instrument_Settings) {
         const auto& instrument = Data::Current_Instrm;
         view.Detector_Columns = instrument.horiz_pixels;
@@ -147,8 +148,8 @@ void Choose_Detector_Instrument() {
     const int item = Gui::Get_Option(Detector_Dialog, C::Instrument_Box).value;
     if (item < 1 || item > static_cast<int>(Detector_Instruments.size())) return;
     const Detector_Instrument_Item& chosen = Detector_Instruments[static_cast<std::size_t>(item - 1)];
-    auto& set = Detector_Data_Set;
-    auto& view = Detector_View_State;
+    auto& set = Detector_Part().Detector_Data_Set;
+    auto& view = Detector_Part().Detector_View_State;
     set.Instrument_Name = chosen.Name;
     view.Detector_Columns = chosen.Columns;
     view.Detector_Rows = chosen.Rows;
@@ -174,8 +175,8 @@ void Choose_Detector_Instrument() {
 }
 
 void Choose_Detector_Space() {
-    auto& set = Detector_Data_Set;
-    auto& view = Detector_View_State;
+    auto& set = Detector_Part().Detector_Data_Set;
+    auto& view = Detector_Part().Detector_View_State;
     const int item = Gui::Get_Option(Detector_Dialog, C::Space_Box).value;
     if (item == Detector_Space_Item) {
         view.Space = false;
@@ -215,7 +216,7 @@ void Choose_Detector_Space() {
 }
 
 void Accept_View_Axis() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     Read_View_Axis();
     view.Number_Of_Frames = Divisions_Along_View_Axis();
     view.Current_Frame = 1;
@@ -229,7 +230,7 @@ void Accept_View_Axis() {
 }
 
 void Switch_Projection() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Projection = !view.Projection;
     if (view.Space) Read_View_Axis();
     view.Current_Frame = 1;

@@ -11,6 +11,7 @@
 #include "plotter/detector/reciprocal_map.hpp"
 
 #include "plotter/shared/kit_numbers.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/instrument/data_directories.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -56,7 +57,7 @@ std::string Host_Path(std::string_view path) {
 }
 
 void Busy(bool busy) {
-    Gui::Set_Cursor(Detector_View_State.Child_Window, busy ? Gui::Cursor_Shape::Wait : Gui::Cursor_Shape::Arrow);
+    Gui::Set_Cursor(Detector_Part().Detector_View_State.Child_Window, busy ? Gui::Cursor_Shape::Wait : Gui::Cursor_Shape::Arrow);
 }
 
 // The files of the directory (not its sub-directories), names cut to 60 characters, in the
@@ -120,7 +121,7 @@ std::string Directory_Of(const std::string& path) {
 // The listing entries to read, in listing order: numbers from first to last, each number once
 // ("000123" and "123" are the same numor; the first name in the listing is read).
 std::vector<std::size_t> Entries_In_Range(int first, int last) {
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     std::vector<std::size_t> entries;
     std::set<int> seen;
     const std::size_t count = std::min(set.Listing_Names.size(), set.Listing_Numbers.size());
@@ -134,7 +135,7 @@ std::vector<std::size_t> Entries_In_Range(int first, int last) {
 }
 
 void Free_Listing() {
-    auto& set = Detector_Data_Set;
+    auto& set = Detector_Part().Detector_Data_Set;
     std::vector<std::string>().swap(set.Listing_Names);
     std::vector<int>().swap(set.Listing_Numbers);
     set.Listing_Count = 0;
@@ -160,8 +161,8 @@ void Show_Numor_Read_Light(bool read) {
 }
 
 void List_Numor_Directory(bool keep_range) {
-    ++Numor_Listing_Count;
-    auto& set = Detector_Data_Set;
+    ++Detector_Part().Numor_Listing_Count;
+    auto& set = Detector_Part().Detector_Data_Set;
     const std::string directory = Host_Path(LTMD_Instrument_Data::Instrm_Directory);
     if (directory.empty()) return;
     std::error_code ec;
@@ -216,7 +217,7 @@ void Choose_Numor_Directory() {
 }
 
 void Search_Numor_File() {
-    auto& set = Detector_Data_Set;
+    auto& set = Detector_Part().Detector_Data_Set;
     const Gui::Field_Read<long long> field = Gui::Get_Integer(Detector_Dialog, C::Search_Numor);
     const int numor = field.value >= INT_MIN && field.value <= INT_MAX ? static_cast<int>(field.value) : -1;
     const int year = Chosen_Year();
@@ -258,7 +259,7 @@ void Choose_Instrument_File() {
     LTMD_Instrument_Data::Clear_Instrument_Data_Error();
     LTMD_Instrument_Data::Read_Current_Instrm(file);
     if (!LTMD_Instrument_Data::Instrument_Data_Error) {
-        Detector_Data_Set.Instrument_File = file;
+        Detector_Part().Detector_Data_Set.Instrument_File = file;
         Gui::Put_Text(Detector_Dialog, C::Instrument_File, file);
         return;
     }
@@ -276,8 +277,8 @@ void Change_Read_Range() {
 bool Read_Numor_Range() {
     using namespace LTMD_Instrument_Data;
     using LTMD_Messages::Show_Info_Box;
-    auto& set = Detector_Data_Set;
-    auto& view = Detector_View_State;
+    auto& set = Detector_Part().Detector_Data_Set;
+    auto& view = Detector_Part().Detector_View_State;
     Busy(true);
     const int first = static_cast<int>(Gui::Get_Integer(Detector_Dialog, C::Read_From).value);
     const int last = static_cast<int>(Gui::Get_Integer(Detector_Dialog, C::Read_To).value);
@@ -287,7 +288,7 @@ bool Read_Numor_Range() {
         Busy(false);
         return false;
     }
-    if (Intensity_Map_2D.Point_Count < 1) {
+    if (Detector_Part().Intensity_Map_2D.Point_Count < 1) {
         Show_Info_Box("Pixels by Frame is zero!!!");
         Busy(false);
         return false;

@@ -12,6 +12,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -32,7 +33,7 @@ constexpr int Previous_Numor_Looks = 11;
 bool Window_Open(int handle) { return handle > 0; }
 
 int Numors_Read() {
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     return std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
 }
 
@@ -45,7 +46,7 @@ int Loaded_Index(int numor) {
 
 // Whether a numor of the range was read below (direction -1) or above (+1) the given number.
 bool Read_Beyond(int numor, int direction) {
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     for (int i = 0; i < Numors_Read(); ++i) {
         const int n = set.Numors[static_cast<std::size_t>(i)].Numor;
         if (n < set.First_Numor || n > set.Last_Numor || n == 0) continue;
@@ -57,12 +58,12 @@ bool Read_Beyond(int numor, int direction) {
 // The nearest numor read from the given number towards the bound (both included); the view's
 // numor becomes that one. False when none between them was read.
 bool Step_To_Read_Numor(int from, int bound, int direction) {
-    auto& set = Detector_Data_Set;
+    auto& set = Detector_Part().Detector_Data_Set;
     for (long long n = from; direction > 0 ? n <= bound : n >= bound; n += direction) {
         const int index = Loaded_Index(static_cast<int>(n));
         if (index == 0) continue;
         set.Displayed_Numor = static_cast<int>(n);
-        Detector_View_State.Current_Numor = index;
+        Detector_Part().Detector_View_State.Current_Numor = index;
         return true;
     }
     return false;
@@ -71,8 +72,8 @@ bool Step_To_Read_Numor(int from, int bound, int direction) {
 // Field 1585, the strongest frame of the new numor, its frame and information, and the
 // secondary windows closed.
 void End_Numor_Move() {
-    auto& view = Detector_View_State;
-    const auto& set = Detector_Data_Set;
+    auto& view = Detector_Part().Detector_View_State;
+    const auto& set = Detector_Part().Detector_Data_Set;
     Gui::Put_Integer(Detector_Dialog, C::Display_Numor, set.Displayed_Numor);
     Set_Numor_Buttons_State();
     if (view.Current_Numor >= 1 && view.Current_Numor <= Numors_Read())
@@ -90,7 +91,7 @@ void End_Frame_Move() {
 // The cell of the strongest grid intensity (l outermost, then k, h innermost; the first of
 // equal values) as its index along the view axis; 0 for an empty grid.
 int Strongest_Cut() {
-    const auto& grid = Reciprocal_Map_Grid;
+    const auto& grid = Detector_Part().Reciprocal_Map_Grid;
     const int nh = grid.Divisions[0], nk = grid.Divisions[1], nl = grid.Divisions[2];
     if (nh < 1 || nk < 1 || nl < 1) return 0;
     if (grid.Intensity.size() < static_cast<std::size_t>(nh) * static_cast<std::size_t>(nk) * static_cast<std::size_t>(nl))
@@ -106,7 +107,7 @@ int Strongest_Cut() {
                     bh = h, bk = k, bl = l;
                 }
             }
-    switch (Detector_View_State.View_Axis) {
+    switch (Detector_Part().Detector_View_State.View_Axis) {
         case View_Axis_Kind::H: return bh;
         case View_Axis_Kind::K: return bk;
         case View_Axis_Kind::L: return bl;
@@ -117,8 +118,8 @@ int Strongest_Cut() {
 }  // namespace
 
 const LTMD_Instrument_Data::Sxtal_Numor_Record* Current_Numor_Record() {
-    const int index = Detector_View_State.Current_Numor;
-    const auto& set = Detector_Data_Set;
+    const int index = Detector_Part().Detector_View_State.Current_Numor;
+    const auto& set = Detector_Part().Detector_Data_Set;
     const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
     if (index < 1 || index > read) return nullptr;
     return &set.Numors[static_cast<std::size_t>(index - 1)];
@@ -142,7 +143,7 @@ int Strongest_Numor_Frame(const Sxtal_Numor_Record& numor) {
 }
 
 void Set_Numor_Buttons_State() {
-    const int shown = Detector_Data_Set.Displayed_Numor;
+    const int shown = Detector_Part().Detector_Data_Set.Displayed_Numor;
     const bool back = Read_Beyond(shown, -1), forward = Read_Beyond(shown, +1);
     Gui::Set_Enabled(Detector_Dialog, C::First_Numor, back);
     Gui::Set_Enabled(Detector_Dialog, C::Previous_Numor, back);
@@ -151,7 +152,7 @@ void Set_Numor_Buttons_State() {
 }
 
 void Close_Detector_Secondary_Windows() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (Window_Open(view.Section_Window)) {
         Gui::Close_Child_Window(view.Section_Window);
         view.Section_Window = -1;
@@ -166,19 +167,19 @@ void Close_Detector_Secondary_Windows() {
 // read inside the range, next and previous to the next one read in their direction, and with
 // none read there the view stays on its numor.
 void Show_First_Numor() {
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     if (!Step_To_Read_Numor(set.First_Numor, set.Last_Numor, +1)) return;
     End_Numor_Move();
 }
 
 void Show_Last_Numor() {
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     if (!Step_To_Read_Numor(set.Last_Numor, set.First_Numor, -1)) return;
     End_Numor_Move();
 }
 
 void Show_Next_Numor() {
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     const int from = std::min(std::max(set.Displayed_Numor, set.First_Numor - 1) + 1, set.Last_Numor);
     // Nothing read above the numor shown (the last numbers of the range could not be read): the
     // search stops at the end of the range and the view keeps its numor.
@@ -190,14 +191,14 @@ void Show_Next_Numor() {
 }
 
 void Show_Previous_Numor() {
-    auto& set = Detector_Data_Set;
+    auto& set = Detector_Part().Detector_Data_Set;
     int numor = set.Displayed_Numor;
     for (int look = 0; look < Previous_Numor_Looks; ++look) {
         numor = std::max(numor - 1, set.First_Numor);
         const int index = Loaded_Index(numor);
         if (index != 0) {
             set.Displayed_Numor = numor;
-            Detector_View_State.Current_Numor = index;
+            Detector_Part().Detector_View_State.Current_Numor = index;
             End_Numor_Move();
             return;
         }
@@ -207,7 +208,7 @@ void Show_Previous_Numor() {
     // Back to the first numor read of the range, so that the view shows a numor that exists.
     if (!Step_To_Read_Numor(set.First_Numor, set.Last_Numor, +1)) {
         set.Displayed_Numor = set.First_Numor;
-        Detector_View_State.Current_Numor = 0;
+        Detector_Part().Detector_View_State.Current_Numor = 0;
         Set_Numor_Buttons_State();
         return;
     }
@@ -215,43 +216,43 @@ void Show_Previous_Numor() {
 }
 
 void Show_First_Frame() {
-    Detector_View_State.Current_Frame = 1;
+    Detector_Part().Detector_View_State.Current_Frame = 1;
     End_Frame_Move();
 }
 
 void Show_Previous_Frame() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Frame = std::max(view.Current_Frame - 1, 1);
     End_Frame_Move();
 }
 
 void Show_Next_Frame() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Frame = std::max(std::min(view.Current_Frame + 1, view.Number_Of_Frames), 1);
     End_Frame_Move();
 }
 
 void Show_Last_Frame() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Frame = std::max(view.Number_Of_Frames, 1);
     End_Frame_Move();
 }
 
 void Show_Strongest_Frame() {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     if (view.Space) {
         const int cut = Strongest_Cut();
         if (cut > 0) view.Current_Frame = cut;
     } else if (view.Current_Numor >= 1 && view.Current_Numor <= Numors_Read()) {
         view.Current_Frame =
-            Strongest_Numor_Frame(Detector_Data_Set.Numors[static_cast<std::size_t>(view.Current_Numor - 1)]);
+            Strongest_Numor_Frame(Detector_Part().Detector_Data_Set.Numors[static_cast<std::size_t>(view.Current_Numor - 1)]);
     }
     End_Frame_Move();
 }
 
 void Redraw_Detector_Views() {
-    ++Detector_Redraw_Count;
-    auto& view = Detector_View_State;
+    ++Detector_Part().Detector_Redraw_Count;
+    auto& view = Detector_Part().Detector_View_State;
     if (view.Main_Plot_Kind == 0) {
         Draw_Current_Map();
     } else if (view.Main_Plot_Kind == 1) {

@@ -6,6 +6,7 @@
 #include "plotter/detector/detector_state.hpp"
 
 #include "plotter/shared/plotter_status.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -255,8 +256,8 @@ void Average_And_Fill_Holes(Reciprocal_Map_Grid_Record& grid, std::vector<float>
 }  // namespace
 
 void Build_Reciprocal_Map_Grid() {
-    const auto& set = Detector_Data_Set;
-    const int index = Detector_View_State.Current_Numor;
+    const auto& set = Detector_Part().Detector_Data_Set;
+    const int index = Detector_Part().Detector_View_State.Current_Numor;
     const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
     if (index < 1 || index > read) {
         Fault(1, "no numor is shown (numor " + std::to_string(index) + " of " + std::to_string(read) + " read)");
@@ -299,7 +300,7 @@ void Build_Reciprocal_Map_Grid() {
     std::vector<float> counts(cell_count, 0.0f);
     if (cell_count > 0) Bin_Pixels(numor, hkl_of, nx, ny, grid, counts);
     Average_And_Fill_Holes(grid, counts);
-    Reciprocal_Map_Grid = std::move(grid);
+    Detector_Part().Reciprocal_Map_Grid = std::move(grid);
 }
 
 }  // namespace Plotter

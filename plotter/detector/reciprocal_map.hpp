@@ -28,7 +28,6 @@ struct Reciprocal_Map_Grid_Record {
     float& At(int i, int j, int k) { return Intensity[Index(i, j, k)]; }
     float At(int i, int j, int k) const { return Intensity[Index(i, j, k)]; }
 };
-inline Reciprocal_Map_Grid_Record Reciprocal_Map_Grid;
 
 // Column i, row j (each from 1) at Values[(j - 1) nc + (i - 1)]. In detector space the columns
 // and rows are the pixels (axes 1..nc and 1..nr); in reciprocal space view L gives columns h
@@ -46,7 +45,6 @@ struct Intensity_Map_2D_Record {
     float& At(int i, int j) { return Values[static_cast<std::size_t>(j - 1) * Axis_1.size() + (i - 1)]; }
     float At(int i, int j) const { return Values[static_cast<std::size_t>(j - 1) * Axis_1.size() + (i - 1)]; }
 };
-inline Intensity_Map_2D_Record Intensity_Map_2D;
 
 // Sizes and fills Reciprocal_Map_Grid from the current numor, the detector geometry and the
 // current instrument's inverse UB matrix.

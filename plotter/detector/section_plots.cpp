@@ -5,6 +5,7 @@
 #include "plotter/detector/detector_mode.hpp"
 #include "plotter/detector/detector_state.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/maps/density_map.hpp"
 #include "library/maths/text_trim.hpp"
@@ -34,7 +35,7 @@ constexpr double Char_Width = 0.0133, Char_Height = 0.04;
 constexpr int Section_Width = 500, Section_Height = 350;
 
 bool Listed_Instrument() {
-    const std::string_view name = Trim_Right(Detector_Data_Set.Instrument_Name);
+    const std::string_view name = Trim_Right(Detector_Part().Detector_Data_Set.Instrument_Name);
     return name == "P07" || name == "P08" || name == "P07new";
 }
 
@@ -52,7 +53,7 @@ void Locate(const std::vector<float>& a, float v, int& j, float& t) {
 }
 
 void Prepare_Section() {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     for (int i = 0; i < Section_Point_Count; ++i) {
         const auto& p = state.Section_Points[std::size_t(i)];
         state.Section_Values[std::size_t(i)] = Section_Value_At(p[0], p[1]);
@@ -60,12 +61,12 @@ void Prepare_Section() {
 }
 
 void Prepare_Scan() {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     std::vector<float>().swap(state.Scan_Series);
     const int frames = state.Number_Of_Frames;
     if (frames <= 0) return;
     state.Scan_Series.assign(std::size_t(frames), 0.0f);
-    const auto& numors = Detector_Data_Set.Numors;
+    const auto& numors = Detector_Part().Detector_Data_Set.Numors;
     if (state.Current_Numor < 1 || state.Current_Numor > static_cast<int>(numors.size())) return;
     const auto& values = numors[std::size_t(state.Current_Numor - 1)].Per_Frame_Values;
     for (int f = 0; f < frames; ++f) {
@@ -88,20 +89,14 @@ void Min_Max(const float* v, std::size_t n, double& lo, double& hi) {
 // The section window's size as the kit draws it, or the default before it is open.
 void Section_Size(int& width, int& height) {
     width = Section_Width, height = Section_Height;
-    const int window = Detector_View_State.Section_Window;
+    const int window = Detector_Part().Detector_View_State.Section_Window;
     if (window < 1 || !Gui::Application_Started()) return;
     const Gui::Image& shown = Gui::Render_Graphics_Window(window);
     if (shown.width > 0 && shown.height > 0) width = shown.width, height = shown.height;
 }
 
-struct Curve_Buffers {
-    Graphics::Plot plot;
-    std::vector<double> x, y;
-};
-Curve_Buffers& Buffers() {
-    static Curve_Buffers buffers;
-    return buffers;
-}
+// The curve's plot and buffers, kept in the detector's part between plots.
+Curve_Buffers& Buffers() { return Detector_Part().Section_Buffers; }
 
 // The user ranges of a curve's plot and its three titles.
 struct Curve_Frame {
@@ -152,7 +147,7 @@ void Draw_Curve(Graphics::Image& picture, const std::vector<double>& x, const st
 }
 
 void Store_Slot(int slot, double x0, double x1, double y0, double y1) {
-    Detector_View_State.Viewports[std::size_t(slot - 1)] = Plot_Viewport{};
+    Detector_Part().Detector_View_State.Viewports[std::size_t(slot - 1)] = Plot_Viewport{};
     Plot_Viewport_Update bounds;
     bounds.Area_X = bounds.Area_Y = {float(Area_From), float(Area_To)};
     bounds.Range_X = {float(x0), float(x1)};
@@ -161,7 +156,7 @@ void Store_Slot(int slot, double x0, double x1, double y0, double y1) {
 }
 
 void Plot_Section() {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     Curve_Buffers& b = Buffers();
     b.x.resize(Section_Point_Count), b.y.resize(Section_Point_Count);
     double x0 = 1e300, x1 = -1e300;
@@ -176,13 +171,13 @@ void Plot_Section() {
     Store_Slot(Viewport_Cross_Section, x0, x1, y0, y1);
     int width = 0, height = 0;
     Section_Size(width, height);
-    Section_Bitmap = Graphics::Make_Image(width, height);
-    Draw_Curve(Section_Bitmap, b.x, b.y, {x0, x1, y0, y1, "Cross Section", "Pixels", "Intensity"});
+    Detector_Part().Section_Bitmap = Graphics::Make_Image(width, height);
+    Draw_Curve(Detector_Part().Section_Bitmap, b.x, b.y, {x0, x1, y0, y1, "Cross Section", "Pixels", "Intensity"});
     if (state.Section_Window >= 1 && Gui::Application_Started()) Gui::Render_Graphics_Window(state.Section_Window);
 }
 
 void Plot_Scan() {
-    auto& state = Detector_View_State;
+    auto& state = Detector_Part().Detector_View_State;
     Curve_Buffers& b = Buffers();
     const std::size_t n = state.Scan_Series.size();
     b.x.resize(n), b.y.resize(n);
@@ -200,7 +195,7 @@ void Plot_Scan() {
 }  // namespace
 
 float Section_Value_At(float x, float y) {
-    const Intensity_Map_2D_Record& map = Intensity_Map_2D;
+    const Intensity_Map_2D_Record& map = Detector_Part().Intensity_Map_2D;
     const int nc = map.Columns(), nr = map.Rows();
     if (nc < 1 || nr < 1 || map.Values.size() != std::size_t(nc) * std::size_t(nr)) return 0.0f;
     int j = 0, k = 0;
@@ -215,14 +210,14 @@ float Section_Value_At(float x, float y) {
 
 void Prepare_Section_And_Scan() {
     if (!Listed_Instrument()) return;
-    const int kind = Detector_View_State.Main_Plot_Kind;
+    const int kind = Detector_Part().Detector_View_State.Main_Plot_Kind;
     if (kind == 0) Prepare_Section();
     else if (kind == 1) Prepare_Scan();
 }
 
 void Plot_Section_Or_Scan() {
-    ++Section_Plot_Count;
-    const int kind = Detector_View_State.Main_Plot_Kind;
+    ++Detector_Part().Section_Plot_Count;
+    const int kind = Detector_Part().Detector_View_State.Main_Plot_Kind;
     if (kind == 0) Plot_Section();
     else if (kind == 1) Plot_Scan();
 }
@@ -230,7 +225,7 @@ void Plot_Section_Or_Scan() {
 void Redraw_Section_Or_Scan() {
     Prepare_Section_And_Scan();
     Plot_Section_Or_Scan();
-    Detector_View_State.Plot_Drawn = true;
+    Detector_Part().Detector_View_State.Plot_Drawn = true;
 }
 
 }  // namespace Plotter

@@ -5,10 +5,6 @@
 
 namespace Plotter {
 
-// The section window's picture: the cross section is drawn here and the window shows it, as the
-// drawing pane shows Detector_View_State.Pane_Bitmap.
-inline Graphics::Image Section_Bitmap;
-
 // Samples the current map along the cross-section line (main plot kind 0) into Section_Values,
 // or takes each frame's total counts of the current numor on the intensity scale (kind 1) into
 // Scan_Series. Only for the instruments "P07", "P08" and "P07new"; others change nothing.

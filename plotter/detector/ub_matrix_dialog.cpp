@@ -7,6 +7,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -75,10 +76,10 @@ double Determinant(const LTMD::Mat3<float>& m) {
 // The matrix the field opens with: the user's once given, else the current numor's after a
 // read; none leaves the field as the dialog's table has it.
 const LTMD::Mat3<float>* Opening_Matrix() {
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     if (set.User_UB_Given) return &set.User_UB;
     if (!set.Data_Loaded) return nullptr;
-    const int index = Detector_View_State.Current_Numor;
+    const int index = Detector_Part().Detector_View_State.Current_Numor;
     const int read = std::min(set.Numor_Count, static_cast<int>(set.Numors.size()));
     if (index < 1 || index > read) return nullptr;
     return &set.Numors[static_cast<std::size_t>(index - 1)].UB;
@@ -88,7 +89,7 @@ const LTMD::Mat3<float>* Opening_Matrix() {
 // told and the dialog stays for a correction, the user UB untouched.
 bool Take_Typed_Matrix() {
     const Gui::Field_Read<std::string> typed = Gui::Get_Text(Ub_Matrix_Dialog, C::Matrix);
-    auto& set = Detector_Data_Set;
+    auto& set = Detector_Part().Detector_Data_Set;
     LTMD::Mat3<float> ub = set.User_UB;
     std::array<bool, 3> rows{};
     if (typed.value.size() > Ub_Matrix_Text_Width || !Read_Ub_Matrix_Rows(typed.value, ub, rows)) {

@@ -2,6 +2,7 @@
 // profiles and regions, and the dialog that adds one interval to the ticked profiles.
 #include "plotter/dialogs/dialog_support.hpp"
 #include "plotter/dialogs/profile_dialogs.hpp"
+#include "plotter/dialogs/dialogs_part.hpp"
 
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/shared/plotter_state.hpp"
@@ -36,9 +37,6 @@ constexpr int Add_Grid = 1228;
 constexpr int Add_Select_All = 1332;
 constexpr int Add_Deselect_All = 1333;
 constexpr int Sel_Column = 3;
-
-// The outcome of the insert branch of the administration dialog.
-std::string Admin_Message;
 
 Gui::Dialog_Table Admin_Table() {
     Gui::Dialog_Table t;
@@ -223,12 +221,12 @@ void Delete_All() {
 }
 
 void Insert_Region() {
-    Admin_Message.clear();
-    if (Run_Add_Dialog(0.0f, 0.0f, Admin_Message)) {
+    Dialogs_Part().Admin_Message.clear();
+    if (Run_Add_Dialog(0.0f, 0.0f, Dialogs_Part().Admin_Message)) {
         Fill_Excluded_Regions_Tree();
         Draw_Current_Plot();
-    } else if (Trim_Blanks(Admin_Message) != Cancelled_Message) {
-        LTMD_Messages::Show_Error_Box(std::string(Trim_Blanks(Admin_Message)));
+    } else if (Trim_Blanks(Dialogs_Part().Admin_Message) != Cancelled_Message) {
+        LTMD_Messages::Show_Error_Box(std::string(Trim_Blanks(Dialogs_Part().Admin_Message)));
     }
 }
 

@@ -35,8 +35,6 @@ void Sort_Profiles_Dialog();
 void Fill_Sort_Grid(const std::vector<float>& custom);
 void ShowProfile_Config();
 void Play_Profiles_Dialog();
-// The profile the playing dialog shows; it keeps the last one after the dialog closes.
-inline int Play_Current_Profile = 0;
 // manual: the check box for working with the mouse was ticked at OK (the caller goes on with
 // the mouse tool); selection: one flag per loaded profile, the ticked ones.
 void Offset_Align_Dialog(bool& manual, std::vector<bool>& selection, bool& status, std::string& message);

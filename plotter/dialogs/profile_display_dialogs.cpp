@@ -11,6 +11,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
+#include "plotter/dialogs/dialogs_part.hpp"
 
 #include "library/messages/messages.hpp"
 
@@ -223,7 +224,7 @@ void Show_Only(int profile) {
 }
 
 void Display_Step(const Film& film) {
-    Play_Current_Profile = film.current;
+    Dialogs_Part().Play_Current_Profile = film.current;
     const std::size_t i = static_cast<std::size_t>(film.current - 1);
     Gui::Put_Integer(Play_Dialog, Play_Progress, film.current);
     Gui::Put_Text(Play_Dialog, Profile_Text, std::string(Trim_Blanks(Shared_State().Profile_Files[i].File_Name)));

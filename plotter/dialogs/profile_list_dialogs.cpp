@@ -1,6 +1,7 @@
 // Dialogs with one grid row per loaded profile: deleting, sorting, offsetting and scaling.
 #include "plotter/dialogs/dialog_support.hpp"
 #include "plotter/dialogs/profile_dialogs.hpp"
+#include "plotter/dialogs/dialogs_part.hpp"
 
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/plot_modes.hpp"
@@ -41,9 +42,6 @@ constexpr int Custom_Column = 4;
 constexpr int Select_All = 1332;
 constexpr int Deselect_All = 1333;
 constexpr int Sel_Column = 3;
-
-// The delete dialog's marks, one per loaded profile (1 ticked).
-std::vector<int> Delete_Marks;
 
 Gui::Dialog_Table Delete_Table() {
     Gui::Dialog_Table t;
@@ -188,10 +186,10 @@ void Remove_Marked(int marked) {
     for (int pass = 0; pass < Shared_State().nperfiles; ++pass)
         for (int k = 1; k < Shared_State().nperfiles; ++k) {
             const std::size_t a = static_cast<std::size_t>(k - 1), b = static_cast<std::size_t>(k);
-            if (Delete_Marks[a] != 0 && Delete_Marks[b] == 0) {
+            if (Dialogs_Part().Delete_Marks[a] != 0 && Dialogs_Part().Delete_Marks[b] == 0) {
                 Swap_Profile_Data(Shared_State().Profile_Data[a], Shared_State().Profile_Data[b]);
                 Swap_Profile_File_Records(Shared_State().Profile_Files[a], Shared_State().Profile_Files[b]);
-                std::swap(Delete_Marks[a], Delete_Marks[b]);
+                std::swap(Dialogs_Part().Delete_Marks[a], Dialogs_Part().Delete_Marks[b]);
             }
         }
     const int kept = Shared_State().nperfiles - marked;
@@ -204,13 +202,13 @@ void Remove_Marked(int marked) {
 
 // OK of the delete dialog: 0 to stay open (the warning was answered No), else the exit button.
 int Delete_Ok() {
-    Delete_Marks.assign(static_cast<std::size_t>(Shared_State().nperfiles), 0);
+    Dialogs_Part().Delete_Marks.assign(static_cast<std::size_t>(Shared_State().nperfiles), 0);
     int marked = 0;
     std::string list;
     for (int r = 1; r <= Shared_State().nperfiles; ++r) {
         const Gui::Field_Read<bool> box = Gui::Get_Cell_Check(Delete_Dialog, Delete_Grid, r, Del_Column);
         if (!box.ok() || !box.value) continue;
-        Delete_Marks[static_cast<std::size_t>(r - 1)] = 1;
+        Dialogs_Part().Delete_Marks[static_cast<std::size_t>(r - 1)] = 1;
         ++marked;
         list += std::string(Trim_Blanks(Shared_State().Profile_Files[static_cast<std::size_t>(r - 1)].File_Name)) + "\r";
     }

@@ -13,6 +13,7 @@
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
+#include "plotter/exports/exports_part.hpp"
 
 #include "library/formats/lmk_files.hpp"
 #include "library/formats/structure_file_entry.hpp"
@@ -398,7 +399,7 @@ void Create_Pdf_Lmk_File(std::string& file_name, bool& run) {
     run = false;
     if (!Gui::Dialog_Registered(D)) Gui::Register_Dialog(Dialog_Table());
     if (!Gui::Load_Dialog(D)) return;
-    Pdf_Lmk_State& state = Pdf_Lmk_Dialog_State;
+    Pdf_Lmk_State& state = Exports_Part().Pdf_Lmk_Dialog_State;
     const bool saved_before = !Trim_Blanks(state.Cell_Text).empty() && !Trim_Blanks(state.Space_Group_Text).empty() &&
                               !Trim_Blanks(state.Atoms_Text).empty();
     if (saved_before) {

@@ -59,7 +59,6 @@ struct Pdf_Lmk_State {
     LTMD_Space_Group_Operations::Symmetry_Group_Type Group;
     LTMD_Atom_Lists::Site_Atom_List_Type Atoms;
 };
-inline Pdf_Lmk_State Pdf_Lmk_Dialog_State;
 
 // The dialog that writes an .lmk job file; run comes back true when the user asked to run the
 // program, and file_name then holds the written file (empty when nothing was written).

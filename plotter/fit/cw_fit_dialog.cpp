@@ -4,6 +4,7 @@
 #include "plotter/fit/irf_reader.hpp"
 #include "plotter/fit/peak_fitting.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/fit/fit_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_boxes.hpp"
@@ -99,7 +100,7 @@ void Put_Profile_Values() {
 void Fill_Dialog() {
     Gui::Put_Integer(Dialog, Cycles_Field, Shared_State().Fit_Cycles);
     Gui::Put_Option(Dialog, Output_Choice, 1);
-    Cw_Fit_State.Irf_Output = Cw_Fit_State.Ipc_Output = false;
+    Fit_Part().Cw_Fit_State.Irf_Output = Fit_Part().Cw_Fit_State.Ipc_Output = false;
 
     Put_Real(Background_Grid, 1, Shared_State().Fit_Range_Low.X);
     Put_Real(Background_Grid, 2, Shared_State().Fit_Range_Low.Y);
@@ -198,11 +199,11 @@ bool Box(int grid, int row, int column) {
 bool Read_Dialog() {
     const Gui::Field_Read<long long> cycles = Gui::Get_Integer(Dialog, Cycles_Field);
     if (cycles.ok()) Shared_State().Fit_Cycles = static_cast<int>(cycles.value);
-    Cw_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
+    Fit_Part().Cw_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
     const Gui::Field_Read<int> choice = Gui::Get_Option(Dialog, Output_Choice);
     const int option = choice.ok() ? choice.value : 1;
-    Cw_Fit_State.Irf_Output = option == 2;
-    Cw_Fit_State.Ipc_Output = option == 3;
+    Fit_Part().Cw_Fit_State.Irf_Output = option == 2;
+    Fit_Part().Cw_Fit_State.Ipc_Output = option == 3;
 
     const auto fail = [](const char* message) {
         LTMD_Messages::Show_Error_Box(message);
@@ -213,7 +214,7 @@ bool Read_Dialog() {
         return fail(" Error in the limits of Background definitions!");
     Shared_State().Fit_Range_Low.Refine = Box(Background_Grid, 1, 3);
     Shared_State().Fit_Range_High.Refine = Box(Background_Grid, 1, 6);
-    Cw_Fit_State.Background_Count = 2;
+    Fit_Part().Cw_Fit_State.Background_Count = 2;
 
     if (!Read_Reals(Wavelength_Grid, 1, {{1, &Shared_State().Fit_Lambda1}, {2, &Shared_State().Fit_Lambda2}, {3, &Shared_State().Fit_Ka2_Ratio}}))
         return fail(" Error in the wavelength fields!");

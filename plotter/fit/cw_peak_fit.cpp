@@ -12,6 +12,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/fit/fit_part.hpp"
 #include "library/maths/text_trim.hpp"
 
 #include <algorithm>
@@ -65,13 +66,13 @@ void Component_Width(float theta, float u, float v, float w, float z, float shif
 
 // Rebuilds the per-peak tables from the model's parameter values.
 void Rebuild_Tables() {
-    Cw_Fit_State_Record& s = Cw_Fit_State;
+    Cw_Fit_State_Record& s = Fit_Part().Cw_Fit_State;
     const auto& p = s.Model_Values;
     const float ratio = p[0], u = p[3], v = p[4], w = p[5], z = p[6], eta0 = p[7], x_slope = p[8];
     s.Ka1_Fraction = 1.0f / (1.0f + ratio);
     const int nbg = s.Background_Count;
     s.First_Peak_Index = nbg + 10;
-    const int npar = Cw_Fit_Parameters.param_count;
+    const int npar = Fit_Part().Cw_Fit_Parameters.param_count;
     const int np = npar < nbg + 10 ? 0 : (npar - nbg - Global_Parameters) / 4;
     s.Peaks.resize(static_cast<std::size_t>(np));
     for (int k = 0; k < np; ++k) {
@@ -112,7 +113,7 @@ struct Profile_Value {
 Profile_Value Component_Profile(float eta, float h, float sl, float dl, float x, float x0) {
     Profile_Value out;
     if (!(h > 1e-6f)) return out;
-    const Cw_Fit_State_Record& s = Cw_Fit_State;
+    const Cw_Fit_State_Record& s = Fit_Part().Cw_Fit_State;
     bool asymmetric = s.Asymmetry_On;
     const float length = s.Dl_Zero ? (sl + dl) / 2.0f : dl;
     if (asymmetric && !(length > 1e-6f && sl > 0.0f)) asymmetric = false;
@@ -139,7 +140,7 @@ float Cw_Intensity_Scale(float fwhm_shift) {
 }
 
 void Name_Cw_Fit_Parameters(int nbg, int np) {
-    auto& names = Cw_Fit_Parameters.names;
+    auto& names = Fit_Part().Cw_Fit_Parameters.names;
     std::fill(names.begin(), names.end(), std::string());
     static const char* const globals[Global_Parameters] = {"Ka2/Ka1-ratio", "Asym-1(S_L)", "Asym-2(D_L)",
                                                            "U-Caglioti",    "V-Caglioti",  "W-Caglioti",
@@ -157,8 +158,8 @@ void Name_Cw_Fit_Parameters(int nbg, int np) {
 }
 
 void Load_Cw_Fit_Parameters() {
-    Cw_Fit_State_Record& s = Cw_Fit_State;
-    lsq::Fit_State_Type& list = Cw_Fit_Parameters;
+    Cw_Fit_State_Record& s = Fit_Part().Cw_Fit_State;
+    lsq::Fit_State_Type& list = Fit_Part().Cw_Fit_Parameters;
     s.Background_Count = 2;
     s.Wavelength_Ratio = Shared_State().Fit_Lambda1 != 0.0f ? Shared_State().Fit_Lambda2 / Shared_State().Fit_Lambda1 : 0.0f;
     std::fill(list.values.begin(), list.values.end(), 0.0f);
@@ -185,13 +186,13 @@ void Load_Cw_Fit_Parameters() {
         ++c;
     }
     list.param_count = 2 + 4 * c + Global_Parameters;
-    Cw_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
+    Fit_Part().Cw_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
     Name_Cw_Fit_Parameters(2, c);
 }
 
 void Cw_Peak_Model(int point, float x, float& y_calc, std::span<const float> free_values, float* derivatives) {
-    Cw_Fit_State_Record& s = Cw_Fit_State;
-    const lsq::Fit_State_Type& list = Cw_Fit_Parameters;
+    Cw_Fit_State_Record& s = Fit_Part().Cw_Fit_State;
+    const lsq::Fit_State_Type& list = Fit_Part().Cw_Fit_Parameters;
     const int npar = std::clamp(list.param_count, 0, Cw_Max_Parameters);
     auto& p = s.Model_Values;
     if (point == 1) {
@@ -369,19 +370,19 @@ void Write_Report_Head(int unit, const Diffraction_Pattern& data, int np, bool& 
     line(" => TITLE: " + Padded(data.Title, 180));
     line("");
     line(" => 2Theta range, peaks and cycles read ");
-    const auto& bp = Cw_Fit_State.Background_Positions;
+    const auto& bp = Fit_Part().Cw_Fit_State.Background_Positions;
     check(runtime::Write(unit, "(a,1x,f12.6)", std::string(" => 2Theta(init)    :"), bp[0]));
     check(runtime::Write(unit, "(a,1x,f12.6)", std::string(" => 2Theta(fin )    :"), bp[1]));
     check(runtime::Write(unit, "(a,1x,i5)", std::string(" => Number of peaks :"), np));
     check(runtime::Write(unit, "(a,1x,i5)", std::string(" => Number of background points :"),
-                         Cw_Fit_State.Background_Count));
-    check(runtime::Write(unit, "(a,1x,i5)", std::string(" => Number of cycles:"), Cw_Fit_Conditions.max_cycles));
+                         Fit_Part().Cw_Fit_State.Background_Count));
+    check(runtime::Write(unit, "(a,1x,i5)", std::string(" => Number of cycles:"), Fit_Part().Cw_Fit_Conditions.max_cycles));
 }
 
 void Write_Report_Parameters(int unit, int np, bool& ok) {
     const auto check = [&ok](const runtime::Io_Result& r) { ok = ok && r.ok(); };
     const auto line = [&](std::string_view text) { check(runtime::Write_Line(unit, text)); };
-    const lsq::Fit_State_Type& list = Cw_Fit_Parameters;
+    const lsq::Fit_State_Type& list = Fit_Part().Cw_Fit_Parameters;
     const auto value = [&](int i) { return list.values[static_cast<std::size_t>(i - 1)]; };
     const auto code = [&](int i) { return static_cast<int>(list.codes[static_cast<std::size_t>(i - 1)]); };
     const auto parameter_line = [&](const char* label, int i) {
@@ -408,13 +409,13 @@ void Write_Report_Parameters(int unit, int np, bool& ok) {
     line("");
     line(" => Background parameters");
     line("      Scatt. Variable     Background  Flag");
-    for (int j = 1; j <= Cw_Fit_State.Background_Count; ++j)
-        check(runtime::Write(unit, "(2f18.4,i4)", Cw_Fit_State.Background_Positions[static_cast<std::size_t>(j - 1)],
+    for (int j = 1; j <= Fit_Part().Cw_Fit_State.Background_Count; ++j)
+        check(runtime::Write(unit, "(2f18.4,i4)", Fit_Part().Cw_Fit_State.Background_Positions[static_cast<std::size_t>(j - 1)],
                              value(9 + j), code(9 + j)));
     line("");
     line("      Position      Intensity      D-Gamma         D-Eta          Flags");
     line("");
-    const int first = Cw_Fit_State.Background_Count + 10;
+    const int first = Fit_Part().Cw_Fit_State.Background_Count + 10;
     for (int k = 0; k < np; ++k) {
         const int i = first + 4 * k;
         check(runtime::Write(unit, "(f14.6,f14.2,2f14.6,5x,4i3)", value(i), value(i + 1), value(i + 2), value(i + 3),
@@ -422,7 +423,7 @@ void Write_Report_Parameters(int unit, int np, bool& ok) {
     }
     line("");
     check(runtime::Write(unit, "(a,i4)", std::string(" => Total number of refined parameters: "),
-                         Cw_Fit_Conditions.free_count));
+                         Fit_Part().Cw_Fit_Conditions.free_count));
     line("");
 }
 
@@ -452,9 +453,9 @@ void Show_Fit(Profile_File_Record& file, const std::vector<float>& y, const std:
     ticks.Reflection_Vector.assign(static_cast<std::size_t>(np), 0);
     ticks.Reflection_Phase.assign(static_cast<std::size_t>(np), 1);
     ticks.Reflection_Label.assign(static_cast<std::size_t>(np), std::string());
-    for (const Fitted_Cw_Peak& peak : Fitted_Cw_Peaks) ticks.Reflection_Position.push_back(peak.Position);
+    for (const Fitted_Cw_Peak& peak : Fit_Part().Fitted_Cw_Peaks) ticks.Reflection_Position.push_back(peak.Position);
     Swap_Reflection_Lists(file, ticks);
-    const float x1 = Cw_Fit_State.Background_Positions[0], x2 = Cw_Fit_State.Background_Positions[1];
+    const float x1 = Fit_Part().Cw_Fit_State.Background_Positions[0], x2 = Fit_Part().Cw_Fit_State.Background_Positions[1];
     plot_graph2d(1, x1, x2, ymin - 0.3f * delta, ymax + 0.05f * delta);
     Swap_Reflection_Lists(file, ticks);
     Shared_State().Prf_Loaded = false;
@@ -471,7 +472,7 @@ struct Resolution_Lines {
 Resolution_Lines Start_Resolution_Lines(const std::string& base, int np) {
     Resolution_Lines irf;
     irf.name = base + "_pf.IRF";
-    if (!Cw_Fit_State.Irf_Output) return irf;
+    if (!Fit_Part().Cw_Fit_State.Irf_Output) return irf;
     if (runtime::File_Exists(irf.name)) {
         irf.ok = Read_All_Lines(irf.name, irf.lines);
         if (!irf.ok)
@@ -486,7 +487,7 @@ Resolution_Lines Start_Resolution_Lines(const std::string& base, int np) {
 }
 
 void Write_Resolution_File(const Resolution_Lines& irf) {
-    if (!Cw_Fit_State.Irf_Output || !irf.ok) return;
+    if (!Fit_Part().Cw_Fit_State.Irf_Output || !irf.ok) return;
     runtime::Whole_File out;
     bool ok = out.Open(irf.name);
     for (const std::string& l : irf.lines) ok = ok && out.Check(runtime::Write_Line(out.Unit(), l));
@@ -495,14 +496,14 @@ void Write_Resolution_File(const Resolution_Lines& irf) {
 
 // The asymmetry switches, the number of parameters and of free ones for np peaks.
 void Count_Fit_Parameters(int np) {
-    Cw_Fit_State_Record& s = Cw_Fit_State;
-    s.Asymmetry_On = Cw_Fit_Parameters.values[1] + Cw_Fit_Parameters.values[2] >= 1e-5f;
-    s.Dl_Zero = Cw_Fit_Parameters.values[2] <= 1e-5f;
-    if (s.Dl_Zero) Cw_Fit_Parameters.values[2] = 0.0f;
+    Cw_Fit_State_Record& s = Fit_Part().Cw_Fit_State;
+    s.Asymmetry_On = Fit_Part().Cw_Fit_Parameters.values[1] + Fit_Part().Cw_Fit_Parameters.values[2] >= 1e-5f;
+    s.Dl_Zero = Fit_Part().Cw_Fit_Parameters.values[2] <= 1e-5f;
+    if (s.Dl_Zero) Fit_Part().Cw_Fit_Parameters.values[2] = 0.0f;
     const int npar = s.Background_Count + 4 * np + Global_Parameters;
-    Cw_Fit_Parameters.param_count = npar;
-    Cw_Fit_Conditions.free_count = static_cast<int>(
-        std::count_if(Cw_Fit_Parameters.codes.begin(), Cw_Fit_Parameters.codes.begin() + npar,
+    Fit_Part().Cw_Fit_Parameters.param_count = npar;
+    Fit_Part().Cw_Fit_Conditions.free_count = static_cast<int>(
+        std::count_if(Fit_Part().Cw_Fit_Parameters.codes.begin(), Fit_Part().Cw_Fit_Parameters.codes.begin() + npar,
                       [](std::int16_t c) { return c != 0; }));
 }
 
@@ -534,12 +535,12 @@ bool Select_Fit_Points(const Diffraction_Pattern& data, float low, float high, s
 }
 
 // Parameter i (from 1) of the fit.
-float Fit_Value(int i) { return Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
+float Fit_Value(int i) { return Fit_Part().Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
 
 // The refined peaks as the last table rebuild has them.
 void Collect_Fitted_Peaks(int np) {
-    const Cw_Fit_State_Record& s = Cw_Fit_State;
-    Fitted_Cw_Peaks.clear();
+    const Cw_Fit_State_Record& s = Fit_Part().Cw_Fit_State;
+    Fit_Part().Fitted_Cw_Peaks.clear();
     for (int k = 0; k < np; ++k) {
         const int i = s.Background_Count + 10 + 4 * k;
         Fitted_Cw_Peak peak{Fit_Value(i), Fit_Value(i + 1), 0.0f, 0.0f};
@@ -547,14 +548,14 @@ void Collect_Fitted_Peaks(int np) {
             peak.Fwhm = s.Peaks[static_cast<std::size_t>(k)].Ka1.Fwhm;
             peak.Eta = s.Peaks[static_cast<std::size_t>(k)].Ka1.Eta;
         }
-        Fitted_Cw_Peaks.push_back(peak);
+        Fit_Part().Fitted_Cw_Peaks.push_back(peak);
     }
 }
 
 // One resolution line per fitted peak: position, Gaussian and Lorentzian widths, S_L and D_L.
 void Add_Resolution_Lines(Resolution_Lines& irf, int np) {
-    if (!Cw_Fit_State.Irf_Output || np <= 0) return;
-    for (const Fitted_Cw_Peak& peak : Fitted_Cw_Peaks) {
+    if (!Fit_Part().Cw_Fit_State.Irf_Output || np <= 0) return;
+    for (const Fitted_Cw_Peak& peak : Fit_Part().Fitted_Cw_Peaks) {
         float hg = 0.0f, hl = 0.0f;
         if (Split_Pseudo_Voigt_Width(peak.Fwhm, peak.Eta, hg, hl))
             irf.lines.push_back(runtime::Format("(1x,f12.6,1x,4f12.6)", peak.Position, hg, hl, Fit_Value(2), Fit_Value(3)));
@@ -584,7 +585,7 @@ void Store_Fit_Results(int np) {
     for (int r = 0; r < std::clamp(Shared_State().Fit_Peak_Count, 0, Max_Fit_Peaks) && k < np; ++r) {
         Fit_Peak_Row& row = Shared_State().Fit_Peaks[static_cast<std::size_t>(r)];
         if (Fit_Row_Use_Mark(row) == 0) continue;
-        const int i = Cw_Fit_State.Background_Count + 10 + 4 * k;
+        const int i = Fit_Part().Cw_Fit_State.Background_Count + 10 + 4 * k;
         row.Position = Fit_Value(i);
         row.Full_Width = Fit_Value(i + 2);
         row.Shape_Value = Fit_Value(i + 3);
@@ -596,14 +597,14 @@ void Store_Fit_Results(int np) {
 }  // namespace
 
 void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Pattern& data, int& error, int) {
-    Cw_Fit_Conditions.converged = false;
-    Cw_Fit_Conditions.correlation_limit = 50;
-    Cw_Fit_Conditions.constrained = false;
-    Cw_Fit_Conditions.weight_mode = 0;
-    Cw_Fit_Chi2 = 0.0f;
+    Fit_Part().Cw_Fit_Conditions.converged = false;
+    Fit_Part().Cw_Fit_Conditions.correlation_limit = 50;
+    Fit_Part().Cw_Fit_Conditions.constrained = false;
+    Fit_Part().Cw_Fit_Conditions.weight_mode = 0;
+    Fit_Part().Cw_Fit_Chi2 = 0.0f;
     error = 0;
     const int np = Used_Row_Count();
-    Cw_Fit_State_Record& s = Cw_Fit_State;
+    Cw_Fit_State_Record& s = Fit_Part().Cw_Fit_State;
     s.Background_Count = 2;
     s.Background_Positions = {Shared_State().Fit_Range_Low.X, Shared_State().Fit_Range_High.X};
 
@@ -646,12 +647,12 @@ void Fit_Peaks_Constant_Wavelength(Profile_File_Record& file, Diffraction_Patter
         return;
     }
 
-    Cw_Fit_State.Peaks.reserve(static_cast<std::size_t>(np));
-    lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, x, y, w, yc, n, Cw_Fit_Conditions, Cw_Fit_Parameters, unit, Cw_Fit_Chi2);
-    while (!Cw_Fit_Conditions.converged) {
+    Fit_Part().Cw_Fit_State.Peaks.reserve(static_cast<std::size_t>(np));
+    lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, x, y, w, yc, n, Fit_Part().Cw_Fit_Conditions, Fit_Part().Cw_Fit_Parameters, unit, Fit_Part().Cw_Fit_Chi2);
+    while (!Fit_Part().Cw_Fit_Conditions.converged) {
         LTMD_Messages::Show_Question_Box("Convergence not reached!. Do you want continue?");
         if (LTMD_Messages::Last_Dialog_Exit_Button() == 2) break;
-        lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, x, y, w, yc, n, Cw_Fit_Conditions, Cw_Fit_Parameters, unit, Cw_Fit_Chi2);
+        lsq::Marquardt_LSQ_Fit(Cw_Peak_Model, x, y, w, yc, n, Fit_Part().Cw_Fit_Conditions, Fit_Part().Cw_Fit_Parameters, unit, Fit_Part().Cw_Fit_Chi2);
     }
     if (!report.Commit()) LTMD_Messages::Show_Error_Box("Error writing the report file: " + report_name);
 

@@ -78,17 +78,11 @@ struct Cw_Fit_State_Record {
     std::array<float, Cw_Max_Parameters> Model_Values{};
     std::array<float, Cw_Max_Parameters> Model_Derivatives{};
 };
-inline Cw_Fit_State_Record Cw_Fit_State;
-// The parameter list of the fit and its conditions.
-inline LTMD_Least_Squares::Fit_State_Type Cw_Fit_Parameters;
-inline LTMD_Least_Squares::Fit_Conditions_Type Cw_Fit_Conditions;
-inline float Cw_Fit_Chi2 = 0.0f;
 // The peaks of the last fit, one per used row in order (their own list: the profile's
 // reflections are never replaced by them).
 struct Fitted_Cw_Peak {
     float Position = 0.0f, Intensity = 0.0f, Fwhm = 0.0f, Eta = 0.0f;
 };
-inline std::vector<Fitted_Cw_Peak> Fitted_Cw_Peaks;
 
 // Writes the parameter names for nbg background points and np peaks.
 void Name_Cw_Fit_Parameters(int nbg, int np);
@@ -153,14 +147,6 @@ struct Tof_Fit_State_Record {
     std::array<float, Max_Fit_Peaks> Intensity{};
     std::array<std::array<float, 3>, Max_Fit_Peaks> Sigma2_Factors{};
 };
-inline Tof_Fit_State_Record Tof_Fit_State;
-// The parameter list and conditions of the fit, and its chi-square.
-inline LTMD_Least_Squares::Fit_State_Type Tof_Fit_Parameters;
-inline LTMD_Least_Squares::Fit_Conditions_Type Tof_Fit_Conditions;
-inline float Tof_Fit_Chi2 = 0.0f;
-// The refined positions of the last fit's peaks: the fit's own list, shown as reflection ticks
-// while the fit is drawn; the profile's reflection list is left as it was.
-inline std::vector<float> Tof_Fitted_Peak_Positions;
 
 // How the time-of-flight tools read the peak-fit records: the d-to-TOF coefficient is kept in
 // the first conversion constant of the fit settings, the six globals in its first six global

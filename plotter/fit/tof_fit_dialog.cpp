@@ -11,6 +11,7 @@
 #include "platform/runtime/format.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/fit/fit_part.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -114,7 +115,7 @@ void Fill_Dialog() {
     Gui::Put_Cell_Real(d, bg, 1, 4, Shared_State().Fit_Range_High.X);
     Gui::Put_Cell_Real(d, bg, 1, 5, Shared_State().Fit_Range_High.Y);
     Gui::Put_Cell_Check(d, bg, 1, 6, Shared_State().Fit_Range_High.Refine);
-    Tof_Fit_State.Background_Count = 2;
+    Fit_Part().Tof_Fit_State.Background_Count = 2;
     for (int i = 1; i <= Tof_Global_Count; ++i) {
         Gui::Put_Cell_Real(d, Tof_Fit_Global_Grid, 1, 2 * i - 1, Shared_State().Fit_Global_Parameters[std::size_t(i - 1)]);
         Gui::Put_Cell_Check(d, Tof_Fit_Global_Grid, 1, 2 * i, Shared_State().Fit_Global_Refine[std::size_t(i - 1)]);
@@ -169,11 +170,11 @@ std::string Peak_Line_Message(int r) {
 // the dialog must stay open (background or global values unreadable).
 bool Accept() {
     const int d = Tof_Fit_Dialog;
-    auto& params = Tof_Fit_Parameters;
+    auto& params = Fit_Part().Tof_Fit_Parameters;
     Gui::Clear_Grid_Error();
     const Gui::Field_Read<long long> cycles = Gui::Get_Integer(d, Tof_Fit_Cycles_Field);
     if (cycles.ok()) Shared_State().Fit_Cycles = int(std::clamp<long long>(cycles.value, 0, 1000));
-    Tof_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
+    Fit_Part().Tof_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
     const Gui::Field_Read<double> dtt1 = Gui::Get_Real(d, Tof_Fit_Dtt1_Field);
     if (dtt1.ok()) Tof_Dtt1() = float(dtt1.value);
 
@@ -188,8 +189,8 @@ bool Accept() {
         LTMD_Messages::Show_Error_Box("Background values were undefined! Please check it!");
         return false;
     }
-    Tof_Fit_State.Background_Count = 2;
-    Tof_Fit_State.Background_Positions = {Shared_State().Fit_Range_Low.X, Shared_State().Fit_Range_High.X};
+    Fit_Part().Tof_Fit_State.Background_Count = 2;
+    Fit_Part().Tof_Fit_State.Background_Positions = {Shared_State().Fit_Range_Low.X, Shared_State().Fit_Range_High.X};
     params.values[6] = Shared_State().Fit_Range_Low.Y;
     params.values[7] = Shared_State().Fit_Range_High.Y;
     params.codes[6] = Shared_State().Fit_Range_Low.Refine ? 1 : 0;
@@ -227,7 +228,7 @@ bool Accept() {
         for (int s = 1; s <= 4; ++s) Set_Tof_Row_Refine(row, 2 + s, Read_Box(pk, r, 5 + 2 * s));
     }
 
-    const int nbg = Tof_Fit_State.Background_Count;
+    const int nbg = Fit_Part().Tof_Fit_State.Background_Count;
     int used = 0;
     for (int r = 1; r <= count; ++r) {
         const Fit_Peak_Row& row = Shared_State().Fit_Peaks[std::size_t(r - 1)];

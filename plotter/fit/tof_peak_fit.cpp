@@ -15,6 +15,7 @@
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/fit/fit_part.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +34,11 @@ constexpr float Reach_Widths = 15.0f;
 constexpr float Shape_Threshold = 1.0e-5f;
 constexpr float Sigma2_Threshold = 1.0e-4f;
 
-int Parameter_Count() { return std::clamp(Tof_Fit_Parameters.param_count, 0, LSQ_Max_Free_Parameters); }
+int Parameter_Count() { return std::clamp(Fit_Part().Tof_Fit_Parameters.param_count, 0, LSQ_Max_Free_Parameters); }
 
 // Value, refine code of parameter i (1-based).
-float Value(int i) { return Tof_Fit_Parameters.values[std::size_t(i - 1)]; }
-int Code(int i) { return Tof_Fit_Parameters.codes[std::size_t(i - 1)]; }
+float Value(int i) { return Fit_Part().Tof_Fit_Parameters.values[std::size_t(i - 1)]; }
+int Code(int i) { return Fit_Part().Tof_Fit_Parameters.codes[std::size_t(i - 1)]; }
 
 // Number of peaks the parameter list holds for its background points.
 int Peaks_In_List(int npar, int nbg) { return npar < nbg + 7 ? 0 : std::min((npar - nbg - 1) / 6, Max_Fit_Peaks); }
@@ -52,7 +53,7 @@ int Used_Row_Count() {
 
 // The tables of a pass, rebuilt at its first point.
 void Rebuild_Tables(std::span<const float> free_values, bool with_derivatives) {
-    Tof_Fit_State_Record& st = Tof_Fit_State;
+    Tof_Fit_State_Record& st = Fit_Part().Tof_Fit_State;
     const int npar = Parameter_Count();
     const int nbg = st.Background_Count;
     LTMD_Profile_Functions::Tof_Lorentzian_Active = std::fabs(Value(6)) > Shape_Threshold || Code(6) == 1;
@@ -114,7 +115,7 @@ float& Tof_Row_Shift(Fit_Peak_Row& row, int k) {
 float Tof_Row_Shift(const Fit_Peak_Row& row, int k) { return Tof_Row_Shift(const_cast<Fit_Peak_Row&>(row), k); }
 
 void Tof_Peak_Model(int point, float x, float& y_calc, std::span<const float> free_values, float* derivatives) {
-    Tof_Fit_State_Record& st = Tof_Fit_State;
+    Tof_Fit_State_Record& st = Fit_Part().Tof_Fit_State;
     if (point == 1) Rebuild_Tables(free_values, derivatives != nullptr);
     const int npar = Parameter_Count();
     const int nbg = std::max(2, st.Background_Count);
@@ -186,7 +187,7 @@ void Tof_Peak_Model(int point, float x, float& y_calc, std::span<const float> fr
 }
 
 void Name_Tof_Fit_Parameters(int nbg, int np) {
-    auto& names = Tof_Fit_Parameters.names;
+    auto& names = Fit_Part().Tof_Fit_Parameters.names;
     for (std::string& name : names) name.clear();
     static constexpr const char* Globals[Tof_Global_Count] = {"Global-alpha", "Global-beta",  "Global-Sig-2",
                                                              "Global-Sig-1", "Global-Sig-0", "Global-eta"};
@@ -236,7 +237,7 @@ void Write_Report_Header(runtime::Whole_File& file, const Diffraction_Pattern& d
     Write(u, "(A,F14.3)", " => TOF(fin )       : ", high);
     Write(u, "(A,I5)", " => Number of peaks : ", np);
     Write(u, "(A,I5)", " => Number of background points : ", nbg);
-    Write(u, "(A,I5)", " => Number of cycles: ", Tof_Fit_Conditions.max_cycles);
+    Write(u, "(A,I5)", " => Number of cycles: ", Fit_Part().Tof_Fit_Conditions.max_cycles);
     Write(u, "(A)", "");
     Write(u, "(A)", " => Global parameters          Flag");
     static constexpr const char* Labels[Tof_Global_Count] = {" => Global-Alpha", " => Global-Beta ", " => Sig-2       ",
@@ -246,7 +247,7 @@ void Write_Report_Header(runtime::Whole_File& file, const Diffraction_Pattern& d
     Write(u, "(A)", " => Background parameters");
     Write(u, "(A)", "      Scatt. Variable     Background  Flag");
     for (int j = 1; j <= nbg; ++j)
-        Write(u, "(2F18.4,I4)", Tof_Fit_State.Background_Positions[std::size_t(j - 1)], Value(6 + j), Code(6 + j));
+        Write(u, "(2F18.4,I4)", Fit_Part().Tof_Fit_State.Background_Positions[std::size_t(j - 1)], Value(6 + j), Code(6 + j));
     Write(u, "(A)", "");
     Write(u, "(A)",
           "    Position       Intensity    Shift-Sigma   Shift-alpha    Shift-beta    Shift-Eta       Flags");
@@ -285,10 +286,10 @@ void Show_Fit(Profile_File_Record& file, float ymin, float ymax) {
     Shared_State().Marker_Row_Lower[0] = m - 17.0f * m / 28.0f;
 
     Profile_File_Record fitted;
-    const int np = int(Tof_Fitted_Peak_Positions.size());
+    const int np = int(Fit_Part().Tof_Fitted_Peak_Positions.size());
     fitted.Phase_Count = 1;
     fitted.Reflection_Count = np;
-    fitted.Reflection_Position = Tof_Fitted_Peak_Positions;
+    fitted.Reflection_Position = Fit_Part().Tof_Fitted_Peak_Positions;
     fitted.Reflection_Phase.assign(std::size_t(np), 1);
     fitted.Reflection_Codes.assign(std::size_t(np), 0);
     fitted.Reflection_Vector.assign(std::size_t(np), 0);
@@ -316,7 +317,7 @@ void Show_Fit(Profile_File_Record& file, float ymin, float ymax) {
 void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& data, int& error, int) {
     error = 0;
     const int np = Used_Row_Count();
-    Tof_Fit_State_Record& st = Tof_Fit_State;
+    Tof_Fit_State_Record& st = Fit_Part().Tof_Fit_State;
     st.Background_Count = 2;
     const int nbg = st.Background_Count;
     const float low = Shared_State().Fit_Range_Low.X, high = Shared_State().Fit_Range_High.X;
@@ -338,9 +339,9 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
         return;
     }
 
-    Tof_Fit_Conditions.converged = false;
-    Tof_Fit_Conditions.correlation_limit = 50;
-    Tof_Fit_Chi2 = 0.0f;
+    Fit_Part().Tof_Fit_Conditions.converged = false;
+    Fit_Part().Tof_Fit_Conditions.correlation_limit = 50;
+    Fit_Part().Tof_Fit_Chi2 = 0.0f;
     st.Background_Positions.assign(std::size_t(nbg), 0.0f);
     st.Background_Positions[0] = low;
     st.Background_Positions[std::size_t(nbg - 1)] = high;
@@ -357,11 +358,11 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
     const int u = out.Unit();
 
     const int npar = std::min(nbg + 6 * np + 6, LSQ_Max_Free_Parameters);
-    Tof_Fit_Parameters.param_count = npar;
+    Fit_Part().Tof_Fit_Parameters.param_count = npar;
     int free_count = 0;
     for (int i = 1; i <= npar; ++i)
         if (Code(i) != 0) ++free_count;
-    Tof_Fit_Conditions.free_count = free_count;
+    Fit_Part().Tof_Fit_Conditions.free_count = free_count;
     Write_Report_Header(out, data, np, nbg, free_count);
 
     // The fit window; a point without a variance gets no weight.
@@ -379,13 +380,13 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
         w.push_back(var > 0.0f && std::isfinite(var) ? 1.0f / var : 0.0f);
     }
 
-    LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, x, y, w, yc, n, Tof_Fit_Conditions, Tof_Fit_Parameters, u,
-                                          Tof_Fit_Chi2);
-    while (!Tof_Fit_Conditions.converged) {
+    LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, x, y, w, yc, n, Fit_Part().Tof_Fit_Conditions, Fit_Part().Tof_Fit_Parameters, u,
+                                          Fit_Part().Tof_Fit_Chi2);
+    while (!Fit_Part().Tof_Fit_Conditions.converged) {
         LTMD_Messages::Show_Question_Box("Convergence not reached!. Do you want continue?");
         if (LTMD_Messages::Last_Dialog_Exit_Button() == 2) break;
-        LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, x, y, w, yc, n, Tof_Fit_Conditions,
-                                              Tof_Fit_Parameters, u, Tof_Fit_Chi2);
+        LTMD_Least_Squares::Marquardt_LSQ_Fit(Tof_Peak_Model, x, y, w, yc, n, Fit_Part().Tof_Fit_Conditions,
+                                              Fit_Part().Tof_Fit_Parameters, u, Fit_Part().Tof_Fit_Chi2);
     }
     // The report stands under its name only once complete; the fit's results are shown and
     // kept even when it cannot be written.
@@ -400,8 +401,8 @@ void Fit_Peaks_Time_Of_Flight(Profile_File_Record& file, Diffraction_Pattern& da
         data.Y_Calc[std::size_t(i)] = (low < xi && xi < high) ? yc[next++] : data.Y[std::size_t(i)];
     }
 
-    Tof_Fitted_Peak_Positions.clear();
-    for (int k = 1; k <= np; ++k) Tof_Fitted_Peak_Positions.push_back(Value(7 + nbg + 6 * (k - 1)));
+    Fit_Part().Tof_Fitted_Peak_Positions.clear();
+    for (int k = 1; k <= np; ++k) Fit_Part().Tof_Fitted_Peak_Positions.push_back(Value(7 + nbg + 6 * (k - 1)));
     float ymin = y[0], ymax = y[0];
     for (int i = 0; i < n; ++i) {
         ymin = std::min({ymin, y[std::size_t(i)], yc[std::size_t(i)]});

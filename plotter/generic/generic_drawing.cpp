@@ -9,6 +9,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/generic/generic_part.hpp"
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -41,20 +42,9 @@ constexpr double Arc_Step = 2.0;
 
 enum class Key_Kind { Lines, Bars, Polar, Pie };
 
-// The plot and the buffers of one drawing, kept from one drawing to the next so that a redraw
-// allocates nothing per point once they have grown.
-struct Drawing_State {
-    Graphics::Plot plot;
-    std::vector<double> x, y, e;
-    std::vector<Graphics::Point> points;
-    std::vector<Graphics::Key_Entry> key;
-    double y_numbers_width = 0;
-};
-
-Drawing_State& State() {
-    static Drawing_State state;
-    return state;
-}
+// The plot and the buffers of one drawing, kept in the mode's part from one drawing to the next.
+using Drawing_State = Generic_Drawing_Buffers;
+Drawing_State& State() { return Generic_Part().Drawing; }
 
 int Curve_Count() { return std::clamp(Generic_Graphics_Data.Generic_Curve_Count, 0, Generic_Max_Curves); }
 
@@ -114,13 +104,13 @@ Graphics::Text_Style Text_Item(Drawing_State& s, int font, int style, int size, 
 // Selects the target, clears it to the background and sets the default units; false without
 // a target.
 bool Begin(Drawing_State& s) {
-    if (Generic_Target == nullptr) return false;
-    Graphics::Set_Canvas(s.plot, *Generic_Target);
+    if (Generic_Part().Generic_Target == nullptr) return false;
+    Graphics::Set_Canvas(s.plot, *Generic_Part().Generic_Target);
     Graphics::Set_Area(s.plot, 0, 1, 0, 1);
     Graphics::Set_Units(s.plot, 0, 1, 0, 1);
-    Graphics::Canvas& c = *Generic_Target;
+    Graphics::Canvas& c = *Generic_Part().Generic_Target;
     c.No_Clip();
-    c.Set_Colour(Generic_Background);
+    c.Set_Colour(Generic_Part().Generic_Background);
     c.Rectangle(0, 0, c.Width(), c.Height(), true);
     return true;
 }

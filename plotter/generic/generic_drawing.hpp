@@ -2,6 +2,7 @@
 #pragma once
 
 #include "plotter/shared/plot_preferences.hpp"
+#include "plotter/generic/generic_part.hpp"
 
 #include "platform/graphics/canvas.hpp"
 
@@ -10,15 +11,11 @@
 
 namespace Plotter {
 
-// The surface the generic drawing routines draw on, selected by their caller: the mode's
-// window, an export file or the print file. While none is selected they draw nothing.
-inline Graphics::Canvas* Generic_Target = nullptr;
-
 // Selects a target for the life of the object and gives the previous one back after.
 class Generic_Target_Selection {
 public:
-    explicit Generic_Target_Selection(Graphics::Canvas& canvas) : previous_(Generic_Target) { Generic_Target = &canvas; }
-    ~Generic_Target_Selection() { Generic_Target = previous_; }
+    explicit Generic_Target_Selection(Graphics::Canvas& canvas) : previous_(Generic_Part().Generic_Target) { Generic_Part().Generic_Target = &canvas; }
+    ~Generic_Target_Selection() { Generic_Part().Generic_Target = previous_; }
     Generic_Target_Selection(const Generic_Target_Selection&) = delete;
     Generic_Target_Selection& operator=(const Generic_Target_Selection&) = delete;
 
@@ -31,9 +28,6 @@ void Generic_Plot_XY();         // "polyl" and "scatt"
 void Generic_Plot_Histogram();  // "histo"
 void Generic_Plot_Polar();      // "polar"
 void Generic_Plot_PieChart();   // "piech"
-
-// The graph's background (the area is cleared to it): white, as the mode's reset sets it.
-inline Graphics::Colour Generic_Background{255, 255, 255, 255};
 
 // Justification of the title and the x legend by their position 1 "-none-", 2 "Left",
 // 3 "Centre", 4 "Right"; the y legend's place by its position 1 to 10.

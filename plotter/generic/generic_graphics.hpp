@@ -21,9 +21,6 @@ void Generic_Graphics_Mode(std::optional<bool> ask_for_file = std::nullopt);
 void Enter_Generic_Graphics(std::optional<bool> ask_for_file);
 void Run_Generic_Graphics_Loop();
 
-// Handle of the mode's window while it is open (0 when none is).
-inline int Generic_Window = 0;
-
 // The window's resources: 1000 by 600 pixels, its title, menu 30004 and tool bar 30108.
 inline constexpr int Generic_Window_Width = 1000;
 inline constexpr int Generic_Window_Height = 600;

@@ -10,6 +10,7 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/generic/generic_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
@@ -37,24 +38,19 @@ constexpr const char* Export_Title = "Export Graphics Files";
 constexpr const char* Print_Filter = "PostScript File|*.ps|";
 constexpr const char* Print_Title = "Print the plot";
 
-// What the window shows: nothing yet, the title screen or the graph of the data.
-enum class Picture { Blank, Title, Graph };
-Picture Window_Picture = Picture::Blank;
-// The data hold the curves of a read that ended well; a failed read may have left them half
-// filled, and such data are never drawn.
-bool Data_Ready = false;
+using Picture = Generic_Picture;
 
-bool Window_Open() { return Generic_Window != 0; }
+bool Window_Open() { return Generic_Part().Generic_Window != 0; }
 
 // The window's drawing: what it shows, on a canvas over its image.
 void Draw_Window(Gui::Image& target) {
     Graphics::Draw_On_Image(target, [](Graphics::Canvas& canvas) {
         const Generic_Target_Selection selection(canvas);
-        switch (Window_Picture) {
+        switch (Generic_Part().Window_Picture) {
         case Picture::Title: Draw_Generic_Title_Screen(); break;
         case Picture::Graph: Draw_Generic_Graphics(); break;
         case Picture::Blank:
-            canvas.Set_Colour(Generic_Background);
+            canvas.Set_Colour(Generic_Part().Generic_Background);
             canvas.Rectangle(0, 0, canvas.Width(), canvas.Height(), true);
             break;
         }
@@ -62,30 +58,30 @@ void Draw_Window(Gui::Image& target) {
 }
 
 void Show_In_Window(Picture picture) {
-    Window_Picture = picture;
-    if (Window_Open()) Gui::Render_Graphics_Window(Generic_Window);
+    Generic_Part().Window_Picture = picture;
+    if (Window_Open()) Gui::Render_Graphics_Window(Generic_Part().Generic_Window);
 }
 
 // Expose and resize: the graph when there are curves to draw, else the title screen.
 void Redraw_Window() {
-    if (Generic_Graphics_Data.Generic_Curve_Count < 1 || !Data_Ready)
+    if (Generic_Graphics_Data.Generic_Curve_Count < 1 || !Generic_Part().Data_Ready)
         Draw_Generic_Title_Screen();
     else
         Draw_Generic_Graphics();
 }
 
 void Open_Window() {
-    if (Window_Open()) Gui::Close_Child_Window(Generic_Window);
-    Window_Picture = Picture::Blank;
-    Generic_Window = Gui::Create_Graphics_Window(Generic_Window_Title, Draw_Window,
+    if (Window_Open()) Gui::Close_Child_Window(Generic_Part().Generic_Window);
+    Generic_Part().Window_Picture = Picture::Blank;
+    Generic_Part().Generic_Window = Gui::Create_Graphics_Window(Generic_Window_Title, Draw_Window,
                                                  Gui::Window_Place{0, 0, Generic_Window_Width, Generic_Window_Height});
-    Gui::Set_Child_Tool_Bar(Generic_Window, Generic_Tool_Bar());
+    Gui::Set_Child_Tool_Bar(Generic_Part().Generic_Window, Generic_Tool_Bar());
 }
 
 void Close_Window() {
-    if (Window_Open()) Gui::Close_Child_Window(Generic_Window);
-    Generic_Window = 0;
-    Window_Picture = Picture::Blank;
+    if (Window_Open()) Gui::Close_Child_Window(Generic_Part().Generic_Window);
+    Generic_Part().Generic_Window = 0;
+    Generic_Part().Window_Picture = Picture::Blank;
 }
 
 // The text of the file last read and the tables of the last sequential-refinement summary (a
@@ -95,14 +91,14 @@ void Free_Tables() {
     Generic_Graphics_Data.Generic_File_Lines.clear();
     Generic_Graphics_Data.Generic_File_Lines.shrink_to_fit();
     Generic_Graphics_Data.Generic_Line_Count = 0;
-    Data_Ready = false;
+    Generic_Part().Data_Ready = false;
 }
 
 // Reads the named file by its extension; the status of the reader, or 1 and the error box for
 // any other extension.
 void Read_By_Extension(const std::string& name, bool read_seq_file, int& status) {
     const std::string extension = Generic_File_Extension(name);
-    Data_Ready = false;
+    Generic_Part().Data_Ready = false;
     if (extension == ".gdf") {
         Read_Gdf_File(name, status);
     } else if (extension == ".seq") {
@@ -111,9 +107,9 @@ void Read_By_Extension(const std::string& name, bool read_seq_file, int& status)
         LTMD_Messages::Show_Error_Box(Incompatible_Format);
         status = 1;
     }
-    Data_Ready = status == 0;
+    Generic_Part().Data_Ready = status == 0;
     // The window's next repaint must not draw what a failed read left half filled.
-    if (!Data_Ready && Window_Picture == Picture::Graph) Window_Picture = Picture::Title;
+    if (!Generic_Part().Data_Ready && Generic_Part().Window_Picture == Picture::Graph) Generic_Part().Window_Picture = Picture::Title;
 }
 
 std::string Current_Folder() {
@@ -128,7 +124,7 @@ void Write_PostScript(const std::string& path) {
     const Graphics::Output_Result result = Graphics::Save_PostScript(
         path, Generic_Page_Width, Generic_Page_Height, [](Graphics::Canvas& canvas) {
             const Generic_Target_Selection selection(canvas);
-            if (Window_Picture == Picture::Title) Draw_Generic_Title_Screen();
+            if (Generic_Part().Window_Picture == Picture::Title) Draw_Generic_Title_Screen();
             else Draw_Generic_Graphics();
         });
     if (!result.ok) LTMD_Messages::Show_Error_Box(result.message);
@@ -199,8 +195,8 @@ std::string Export_File_Name(const std::string& chosen, const std::string& kind)
 }
 
 void Reset_Generic_Graphics() {
-    Generic_Background = Graphics::Colour{255, 255, 255, 255};
-    if (Window_Open()) Gui::Set_Data_Window(Generic_Window, Gui::Data_Window{0, 1, 0, 1, 0, 1, 0, 1});
+    Generic_Part().Generic_Background = Graphics::Colour{255, 255, 255, 255};
+    if (Window_Open()) Gui::Set_Data_Window(Generic_Part().Generic_Window, Gui::Data_Window{0, 1, 0, 1, 0, 1, 0, 1});
     Generic_Graphics_Record& d = Generic_Graphics_Data;
     d.Generic_Plot_Type = "polyl";
     d.Generic_Show_Key.fill(false);
@@ -214,18 +210,18 @@ void Reset_Generic_Graphics() {
     d.Generic_X_Legend.clear();
     d.Generic_Y_Legend.clear();
     d.Generic_File_Name.clear();
-    Data_Ready = false;
+    Generic_Part().Data_Ready = false;
 }
 
 void Draw_Generic_Title_Screen() {
-    if (Generic_Target == nullptr) {
+    if (Generic_Part().Generic_Target == nullptr) {
         Show_In_Window(Picture::Title);
         return;
     }
-    Graphics::Canvas& c = *Generic_Target;
+    Graphics::Canvas& c = *Generic_Part().Generic_Target;
     const double w = c.Width(), h = c.Height();
     c.No_Clip();
-    c.Set_Colour(Generic_Background);
+    c.Set_Colour(Generic_Part().Generic_Background);
     c.Rectangle(0, 0, w, h, true);
     c.Set_Colour(Graphics::Colour{0, 0, 255, 255});
     // Font 101 (Courier); heights are fractions of the window's height, y from its bottom.
@@ -245,7 +241,7 @@ void Draw_Generic_Title_Screen() {
 }
 
 void Draw_Generic_Graphics() {
-    if (Generic_Target == nullptr) {
+    if (Generic_Part().Generic_Target == nullptr) {
         Show_In_Window(Picture::Graph);
         return;
     }
@@ -318,8 +314,8 @@ void Generic_Graphics_Menu(int& status) {
         status = -1;
         break;
     case Generic_Preferences:
-        Preferences_Dialog(Generic_Window);
-        Generic_Background = Graphics::Colour{255, 255, 255, 255};
+        Preferences_Dialog(Generic_Part().Generic_Window);
+        Generic_Part().Generic_Background = Graphics::Colour{255, 255, 255, 255};
         break;
     default: break;
     }
@@ -336,7 +332,7 @@ bool Generic_Graphics_Message() {
     case Message_Expose:
     case Message_Resize: Redraw_Window(); return true;
     case Message_Close_Request:
-        if (message.window == Generic_Window && message.dialog == 0) {
+        if (message.window == Generic_Part().Generic_Window && message.dialog == 0) {
             Close_Window();
             return false;
         }

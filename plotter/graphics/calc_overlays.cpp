@@ -7,6 +7,7 @@
 // a repaint erases the marks until they are drawn again. Each drawing holds copies of the values
 // it shows, so later changes of the tables do not alter what is on screen.
 #include "plotter/graphics/calc_overlays.hpp"
+#include "plotter/graphics/graphics_part.hpp"
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
@@ -55,10 +56,7 @@ struct Frame_Limits {
     double x_min = 0, x_max = 1, y_min = 0, y_max = 1;
 };
 
-std::vector<Graphics::Drawing>& Window_Marks() {
-    static std::vector<Graphics::Drawing> marks;
-    return marks;
-}
+std::vector<Graphics::Drawing>& Window_Marks() { return Graphics_Part().Window_Marks; }
 
 void Show_Marks() {
     if (!Gui::Application_Started()) return;

@@ -2,6 +2,7 @@
 // projection of a 3-D box and the axes drawn along its edges.
 #include "library/maths/text_state.hpp"
 #include "plotter/graphics/grid_views_draw.hpp"
+#include "plotter/graphics/graphics_part.hpp"
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
@@ -24,10 +25,7 @@ Graphics::Point Add(Graphics::Point a, Graphics::Point b, double f) { return {a.
 
 }  // namespace
 
-State& The_State() {
-    static State state;
-    return state;
-}
+State& The_State() { return Graphics_Part().Grid_View_Buffers; }
 
 Graphics::Text_Style Text_Of(int font, int style, double height) {
     Graphics::Text_Style t;

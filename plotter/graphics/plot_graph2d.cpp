@@ -10,6 +10,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/xspace_state.hpp"
+#include "plotter/graphics/graphics_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 
@@ -37,8 +38,8 @@ void Excluded_Region_Segment(const Diffraction_Pattern& profile, const Profile_F
     int k2 = n - 1;
     while (k2 >= 0 && !(a <= x[k2] && x[k2] <= b)) --k2;
     if (k1 >= n || k2 < 0 || k2 - k1 + 1 < 2) return;
-    Segment_X.assign(x.begin() + k1, x.begin() + k2 + 1);
-    Segment_Y.assign(profile.Y.begin() + k1, profile.Y.begin() + k2 + 1);
+    Graphics_Part().Segment_X.assign(x.begin() + k1, x.begin() + k2 + 1);
+    Graphics_Part().Segment_Y.assign(profile.Y.begin() + k1, profile.Y.begin() + k2 + 1);
     status = 0;
 }
 

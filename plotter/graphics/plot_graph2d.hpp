@@ -28,10 +28,6 @@ Graphics::Line_Style Graph2d_Line_Style(int type);
 void Excluded_Region_Segment(const Diffraction_Pattern& profile, const Profile_File_Record& file, int j, float x_min,
                              float x_max, int& status);
 
-// The segment buffers: x and y of the last piece Excluded_Region_Segment cut. They keep it
-// until the next cut.
-inline std::vector<float> Segment_X, Segment_Y;
-
 // The title the 2-D plot shows for n profiles (the text drawn when the title is shown): with
 // fewer than two, Single_Title unless it is shorter than 5 characters, else the title of
 // profile n cut before its first "CELL:"; with two or more, Multi_Title.

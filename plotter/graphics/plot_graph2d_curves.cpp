@@ -3,6 +3,7 @@
 // reflection ticks.
 #include "plotter/graphics/plot_graph2d.hpp"
 #include "plotter/graphics/plot_graph2d_draw.hpp"
+#include "plotter/graphics/graphics_part.hpp"
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
@@ -94,9 +95,9 @@ void Draw_Excluded_Pieces(State& s, int i, bool line) {
         int status = -1;
         Excluded_Region_Segment(Shared_State().Profile_Data[i - 1], file, j, Shared_State().Drawn_Xmin, Shared_State().Drawn_Xmax, status);
         if (status != 0) continue;
-        const int m = int(Segment_X.size());
-        Load(s.x, Segment_X, m);
-        Load(s.y, Segment_Y, m);
+        const int m = int(Graphics_Part().Segment_X.size());
+        Load(s.x, Graphics_Part().Segment_X, m);
+        Load(s.y, Graphics_Part().Segment_Y, m);
         Markers(s, s.y, m, row.Marker_Type, row.Marker_Size, prf.Excluded_Colour);
         if (line) Line(s, s.y, m, row.Line_Style, row.Line_Pitch, prf.Excluded_Colour);
     }
@@ -115,10 +116,7 @@ Graphics::Marker_Kind Marker_Of(int index) {
     return kinds[std::clamp(index, 2, 8) - 2];
 }
 
-State& The_State() {
-    static State state;
-    return state;
-}
+State& The_State() { return Graphics_Part().Graph2d_Buffers; }
 
 int Point_Count_Of(const Diffraction_Pattern& profile) {
     return std::max(0, std::min({profile.Point_Count, int(profile.X.size()), int(profile.Y.size())}));

@@ -18,6 +18,7 @@
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_state.hpp"
@@ -72,8 +73,8 @@ void Show_Box(float gx, float gy) {
     if (!Window_Running()) return;
     Gui::Rubber_Band band;
     band.kind = Gui::Band_Kind::Rectangle;
-    band.x0 = Press_Point[0];
-    band.y0 = Press_Point[1];
+    band.x0 = Interaction_Part().Press_Point[0];
+    band.y0 = Interaction_Part().Press_Point[1];
     band.x1 = gx;
     band.y1 = gy;
     band.colour = Band_Yellow;
@@ -101,9 +102,9 @@ void Leave_Box(float gx0, float gy0, float gx1, float gy1) {
 // The enabled spectral lines at the cursor's x, over the window's picture.
 void Draw_Spectral_Lines(float x) {
     std::array<bool, 4> shown{};
-    Spectral_Line_Positions(x, Spectral_Line_X, shown);
-    Spectral_Lines_Drawn = true;
-    const std::array<float, 4> positions = Spectral_Line_X;
+    Spectral_Line_Positions(x, Interaction_Part().Spectral_Line_X, shown);
+    Interaction_Part().Spectral_Lines_Drawn = true;
+    const std::array<float, 4> positions = Interaction_Part().Spectral_Line_X;
     const double x_min = Shared_State().Drawn_Xmin, x_max = Shared_State().Drawn_Xmax, y_min = Shared_State().Drawn_Ymin, y_max = Shared_State().Drawn_Ymax;
     Add_Window_Mark([=](Graphics::Canvas& canvas) {
         Graphics::Plot plot = Graphics::Make_Plot(canvas);
@@ -124,8 +125,8 @@ void Draw_Spectral_Lines(float x) {
 
 // Takes the lines off the window: the picture is shown again with the calculation overlay.
 void Erase_Spectral_Lines() {
-    if (!Spectral_Lines_Drawn) return;
-    Spectral_Lines_Drawn = false;
+    if (!Interaction_Part().Spectral_Lines_Drawn) return;
+    Interaction_Part().Spectral_Lines_Drawn = false;
     Refresh_Plot_Window();
 }
 
@@ -137,14 +138,14 @@ bool Drawn_Frame_Holds(float x, float y) {
 
 void Show_Readout(float x, float y) {
     if (!Drawn_Frame_Holds(x, y)) {
-        Cursor_In_Frame = false;
+        Interaction_Part().Cursor_In_Frame = false;
         Status(Point_Part, " ");
         Status(X_Part, " ");
         Status(Y_Part, " ");
         return;
     }
-    Readout_X = Fixed(x, 12, 4);
-    Readout_Y = Fixed(y, 12, 1);
+    Interaction_Part().Readout_X = Fixed(x, 12, 4);
+    Interaction_Part().Readout_Y = Fixed(y, 12, 1);
     int point = 0;
     if (Shared_State().nperfiles >= 1) {
         const Diffraction_Pattern& first = Shared_State().Profile_Data[0];
@@ -152,11 +153,11 @@ void Show_Readout(float x, float y) {
             std::min<std::size_t>(static_cast<std::size_t>(std::max(first.Point_Count, 0)), first.X.size());
         point = LTMD_Numerics::Table_Interval_Index_N(std::span<const float>(first.X.data(), n), static_cast<int>(n), x);
     }
-    Readout_N = Right_Integer(point, 6);
-    Cursor_In_Frame = true;
-    Status(Point_Part, " N= " + std::string(Trim_Right(Readout_N)));
-    Status(X_Part, " X= " + std::string(Trim_Right(Readout_X)));
-    Status(Y_Part, " Y= " + Readout_Y);
+    Interaction_Part().Readout_N = Right_Integer(point, 6);
+    Interaction_Part().Cursor_In_Frame = true;
+    Status(Point_Part, " N= " + std::string(Trim_Right(Interaction_Part().Readout_N)));
+    Status(X_Part, " X= " + std::string(Trim_Right(Interaction_Part().Readout_X)));
+    Status(Y_Part, " Y= " + Interaction_Part().Readout_Y);
 }
 
 // The found reflections' labels, a repaint and the new box when the set changed.
@@ -165,9 +166,9 @@ void Show_Search_Result(float x, float y, bool changed, bool refresh, bool prf) 
         Refresh_Plot_Window();
         return;
     }
-    if (!changed || Found_Count < 1) return;
-    for (int i = 0; i < Found_Count; ++i) {
-        const int k = Found_Index[i];
+    if (!changed || Interaction_Part().Found_Count < 1) return;
+    for (int i = 0; i < Interaction_Part().Found_Count; ++i) {
+        const int k = Interaction_Part().Found_Index[i];
         std::string label;
         if (prf) {
             const Profile_File_Record& file = Shared_State().Profile_Files[Shared_State().ProfilePRFactive - 1];
@@ -176,30 +177,30 @@ void Show_Search_Result(float x, float y, bool changed, bool refresh, bool prf) 
         } else if (k >= 1 && k <= static_cast<int>(Shared_State().Reflection_Markers.size())) {
             label = Shared_State().Reflection_Markers[k - 1].Label.substr(0, Marker_Label_Width);
         }
-        Found_Label[i] = label;
+        Interaction_Part().Found_Label[i] = label;
     }
     Refresh_Plot_Window();
-    const std::vector<int> list(Found_Index.begin(), Found_Index.begin() + Found_Count);
-    const std::vector<std::string> labels(Found_Label.begin(), Found_Label.begin() + Found_Count);
+    const std::vector<int> list(Interaction_Part().Found_Index.begin(), Interaction_Part().Found_Index.begin() + Interaction_Part().Found_Count);
+    const std::vector<std::string> labels(Interaction_Part().Found_Label.begin(), Interaction_Part().Found_Label.begin() + Interaction_Part().Found_Count);
     if (prf)
-        Highlight_PRF_Refl(Found_Count, list);
+        Highlight_PRF_Refl(Interaction_Part().Found_Count, list);
     else
-        Highlight_HKLGen_Refl(Found_Count, list);
-    Draw_Label_Box(x, y, Found_Count, prf ? Prf_Box_Width : Gen_Box_Width, labels);
+        Highlight_HKLGen_Refl(Interaction_Part().Found_Count, list);
+    Draw_Label_Box(x, y, Interaction_Part().Found_Count, prf ? Prf_Box_Width : Gen_Box_Width, labels);
 }
 
 void Look_Up_Reflections(float x, float y) {
     bool changed = false, refresh = false;
     if (Shared_State().Plot_Preferences.Prf_Preferences.Live_Reflections && Shared_State().Prf_Loaded && Shared_State().Show_Reflections) {
-        Found_Index.fill(0);
-        Search_PRF_Refl(x, y, changed, refresh, Found_Count, Found_Index);
-        Found_In_Prf = true;
+        Interaction_Part().Found_Index.fill(0);
+        Search_PRF_Refl(x, y, changed, refresh, Interaction_Part().Found_Count, Interaction_Part().Found_Index);
+        Interaction_Part().Found_In_Prf = true;
         Show_Search_Result(x, y, changed, refresh, true);
     }
     if (Shared_State().Hkl_Gen_Open && Shared_State().Reflection_Marker_Count >= 1) {
-        Found_Index.fill(0);
-        Search_HKLGen_Refl(x, y, changed, refresh, Found_Count, Found_Index);
-        Found_In_Prf = false;
+        Interaction_Part().Found_Index.fill(0);
+        Search_HKLGen_Refl(x, y, changed, refresh, Interaction_Part().Found_Count, Interaction_Part().Found_Index);
+        Interaction_Part().Found_In_Prf = false;
         Show_Search_Result(x, y, changed, refresh, false);
     }
 }
@@ -208,7 +209,7 @@ void Mouse_Move(float gx, float gy) {
     float x = 0.0f, y = 0.0f;
     Graphics_To_Plot_Units(gx, gy, x, y);
     Show_Readout(x, y);
-    if (Drag_Active == 0) {
+    if (Interaction_Part().Drag_Active == 0) {
         Look_Up_Reflections(x, y);
         return;
     }
@@ -216,17 +217,17 @@ void Mouse_Move(float gx, float gy) {
         if (x < Shared_State().Drawn_Xmin || x > Shared_State().Drawn_Xmax) return;
         Erase_Spectral_Lines();
         Draw_Spectral_Lines(x);
-        Last_Point = {gx, gy};
+        Interaction_Part().Last_Point = {gx, gy};
         return;
     }
     Show_Box(gx, gy);
-    Last_Point = {gx, gy};
+    Interaction_Part().Last_Point = {gx, gy};
 }
 
 void Button_1_Down(float gx, float gy) {
     Button_Up_Messages(true);
-    Drag_Active = 1;
-    Press_Point = Last_Point = {gx, gy};
+    Interaction_Part().Drag_Active = 1;
+    Interaction_Part().Press_Point = Interaction_Part().Last_Point = {gx, gy};
     if (Shared_State().Spectral_Lines_Enabled) {
         float x = 0.0f, y = 0.0f;
         Graphics_To_Plot_Units(gx, gy, x, y);
@@ -237,7 +238,7 @@ void Button_1_Down(float gx, float gy) {
 }
 
 void Click_In_Calculation_Mode(float x, float y) {
-    if (!Cursor_In_Frame) return;
+    if (!Interaction_Part().Cursor_In_Frame) return;
     switch (Shared_State().Calculation_Submode) {
         case 1: {
             const std::string variable =
@@ -257,18 +258,18 @@ void Click_In_Calculation_Mode(float x, float y) {
 
 void Button_1_Up(float gx, float gy) {
     // A release without a press here (a stray message) must not zoom from an old press.
-    if (Drag_Active != 1) return;
-    Drag_Active = 0;
+    if (Interaction_Part().Drag_Active != 1) return;
+    Interaction_Part().Drag_Active = 0;
     Button_Up_Messages(false);
     if (Shared_State().Spectral_Lines_Enabled) {
         Erase_Spectral_Lines();
         return;
     }
     Erase_Box();
-    Leave_Box(Press_Point[0], Press_Point[1], gx, gy);
-    Last_Point = {gx, gy};
+    Leave_Box(Interaction_Part().Press_Point[0], Interaction_Part().Press_Point[1], gx, gy);
+    Interaction_Part().Last_Point = {gx, gy};
     float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
-    Graphics_To_Plot_Units(Press_Point[0], Press_Point[1], x1, y1);
+    Graphics_To_Plot_Units(Interaction_Part().Press_Point[0], Interaction_Part().Press_Point[1], x1, y1);
     Graphics_To_Plot_Units(gx, gy, x2, y2);
     const std::string mode = std::string(Trim_Right(Shared_State().Plot_Mode));
     if (std::abs(x1 - x2) > Click_Width) {
@@ -288,13 +289,13 @@ void Button_1_Up(float gx, float gy) {
         if (!Shared_State().Plot_Preferences.Prf_Preferences.Live_Reflections)
             Put_Plot_Bitmap();
         else if (Shared_State().Prf_Loaded && Shared_State().Show_Reflections) {
-            if (Found_In_Prf) Show_Found_Reflections(Found_Count, Found_Index);
+            if (Interaction_Part().Found_In_Prf) Show_Found_Reflections(Interaction_Part().Found_Count, Interaction_Part().Found_Index);
         } else
             plot_graph2d(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax);
         if (mode == "multi") {
             const int n = Find_Pointed_Pattern(x1, y1);
-            Pointed_Text = "Pointed Pattern " + Right_Integer(n, 4);
-            Status(Point_Part, Pointed_Text);
+            Interaction_Part().Pointed_Text = "Pointed Pattern " + Right_Integer(n, 4);
+            Status(Point_Part, Interaction_Part().Pointed_Text);
         }
     } else if (mode == "calculation") {
         Click_In_Calculation_Mode(x1, y1);
@@ -317,22 +318,22 @@ void Other_Button_Down() {
 }  // namespace
 
 void Reset_Cursor_State() {
-    Drag_Active = 0;
-    Press_Point = Last_Point = {};
-    Cursor_In_Frame = false;
-    Found_Count = 0;
-    Found_Index.fill(0);
-    Found_In_Prf = false;
-    Found_Label.fill(std::string());
-    Prf_Found_Shown = Gen_Found_Shown = false;
-    Prf_Found_Previous.fill(0);
-    Gen_Found_Previous.fill(0);
-    Readout_X.clear();
-    Readout_Y.clear();
-    Readout_N.clear();
-    Pointed_Text.clear();
-    Spectral_Line_X.fill(0.0f);
-    Spectral_Lines_Drawn = false;
+    Interaction_Part().Drag_Active = 0;
+    Interaction_Part().Press_Point = Interaction_Part().Last_Point = {};
+    Interaction_Part().Cursor_In_Frame = false;
+    Interaction_Part().Found_Count = 0;
+    Interaction_Part().Found_Index.fill(0);
+    Interaction_Part().Found_In_Prf = false;
+    Interaction_Part().Found_Label.fill(std::string());
+    Interaction_Part().Prf_Found_Shown = Interaction_Part().Gen_Found_Shown = false;
+    Interaction_Part().Prf_Found_Previous.fill(0);
+    Interaction_Part().Gen_Found_Previous.fill(0);
+    Interaction_Part().Readout_X.clear();
+    Interaction_Part().Readout_Y.clear();
+    Interaction_Part().Readout_N.clear();
+    Interaction_Part().Pointed_Text.clear();
+    Interaction_Part().Spectral_Line_X.fill(0.0f);
+    Interaction_Part().Spectral_Lines_Drawn = false;
 }
 
 void Graphics_To_Plot_Units(float gx, float gy, float& x, float& y) {

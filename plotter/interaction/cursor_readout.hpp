@@ -21,22 +21,6 @@ inline constexpr float Tungsten_L_Alpha1 = 1.4763f;
 inline constexpr std::size_t Found_Block_Limit = 2000;
 inline constexpr std::size_t Found_Text_Limit = 10000;
 
-// The handler's state between messages.
-inline int Drag_Active = 0;                   // 1 while button 1 is held after a press here
-inline std::array<float, 2> Press_Point{};    // graphics units of the last button-1 press
-inline std::array<float, 2> Last_Point{};     // last position drawn during the drag
-inline bool Cursor_In_Frame = false;          // the cursor was in the frame at the last move
-inline int Found_Count = 0;                   // reflections found by the last look-up
-inline Found_List Found_Index{};              // their numbers (from 1), ascending
-inline bool Found_In_Prf = false;             // the last look-up searched the PRF profile
-inline std::array<std::string, Max_Found_Reflections> Found_Label{};  // 30 each
-inline bool Prf_Found_Shown = false, Gen_Found_Shown = false;        // a label box is on screen
-inline Found_List Prf_Found_Previous{}, Gen_Found_Previous{};        // the numbers of that box
-inline std::string Readout_X, Readout_Y, Readout_N, Pointed_Text;    // 20 each
-// Where the spectral lines are drawn now (plot units, one per line; only those shown count).
-inline std::array<float, 4> Spectral_Line_X{};
-inline bool Spectral_Lines_Drawn = false;
-
 // Back to the idle state: no drag, no box, nothing found.
 void Reset_Cursor_State();
 

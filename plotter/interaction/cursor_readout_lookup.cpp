@@ -11,6 +11,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/numerics_trig.hpp"
@@ -87,7 +88,7 @@ void Search_PRF_Refl(float x, float y, bool& changed, bool& refresh, int& count,
             if (x - t < position && position < x + t) list[count++] = i;
         }
     }
-    Update_Box_State(count, list, Prf_Found_Shown, Prf_Found_Previous, changed, refresh);
+    Update_Box_State(count, list, Interaction_Part().Prf_Found_Shown, Interaction_Part().Prf_Found_Previous, changed, refresh);
 }
 
 void Search_HKLGen_Refl(float x, float y, bool& changed, bool& refresh, int& count, Found_List& list) {
@@ -102,7 +103,7 @@ void Search_HKLGen_Refl(float x, float y, bool& changed, bool& refresh, int& cou
             if (x - t < marker.Position && marker.Position < x + t && y < marker.Intensity) list[count++] = i;
         }
     }
-    Update_Box_State(count, list, Gen_Found_Shown, Gen_Found_Previous, changed, refresh);
+    Update_Box_State(count, list, Interaction_Part().Gen_Found_Shown, Interaction_Part().Gen_Found_Previous, changed, refresh);
 }
 
 float Two_Theta_At_Wavelength(float two_theta, float lambda_a, float lambda_b) {

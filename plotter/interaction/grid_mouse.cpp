@@ -12,6 +12,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_trim.hpp"
@@ -108,7 +109,7 @@ void Restore_Drawn_View() {
 }
 
 void Draw_Contour_Of_Present_View() {
-    Grid_View_Calls.Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().First_Plotted_Profile, Shared_State().Last_Plotted_Profile);
+    Interaction_Part().Grid_View_Calls.Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().First_Plotted_Profile, Shared_State().Last_Plotted_Profile);
 }
 
 // The patterns between the two y values of the zoom box: pattern numbers rounded, or on a
@@ -136,36 +137,36 @@ void Contour_Mouse_Move(float gx, float gy) {
     if (converted && x >= Shared_State().Drawn_Xmin && x <= Shared_State().Drawn_Xmax && y >= 1.0f && y <= static_cast<float>(n)) {
         Set_Status(Status_Part_X, " X= " + Contour_X_Text(x));
         Set_Status(Status_Part_Y, " Pattern: " + Contour_Pattern_Text(y));
-        Grid_Mouse.Cursor_Inside = true;
+        Interaction_Part().Grid_Mouse.Cursor_Inside = true;
     } else {
-        Grid_Mouse.Cursor_Inside = false;
+        Interaction_Part().Grid_Mouse.Cursor_Inside = false;
         Set_Status(Status_Part_X, " ");
         Set_Status(Status_Part_Y, " ");
     }
-    if (Grid_Mouse.Zoom_Box_Active == 1) {
-        Show_Zoom_Box(Grid_Mouse.Zoom_Start_X, Grid_Mouse.Zoom_Start_Y, gx, gy);
-        Grid_Mouse.Zoom_End_X = gx;
-        Grid_Mouse.Zoom_End_Y = gy;
+    if (Interaction_Part().Grid_Mouse.Zoom_Box_Active == 1) {
+        Show_Zoom_Box(Interaction_Part().Grid_Mouse.Zoom_Start_X, Interaction_Part().Grid_Mouse.Zoom_Start_Y, gx, gy);
+        Interaction_Part().Grid_Mouse.Zoom_End_X = gx;
+        Interaction_Part().Grid_Mouse.Zoom_End_Y = gy;
     }
 }
 
 void Contour_Left_Down(float gx, float gy) {
     Button_Up_Messages(true);
-    Grid_Mouse.Zoom_Box_Active = 1;
-    Grid_Mouse.Zoom_Start_X = Grid_Mouse.Zoom_End_X = gx;
-    Grid_Mouse.Zoom_Start_Y = Grid_Mouse.Zoom_End_Y = gy;
+    Interaction_Part().Grid_Mouse.Zoom_Box_Active = 1;
+    Interaction_Part().Grid_Mouse.Zoom_Start_X = Interaction_Part().Grid_Mouse.Zoom_End_X = gx;
+    Interaction_Part().Grid_Mouse.Zoom_Start_Y = Interaction_Part().Grid_Mouse.Zoom_End_Y = gy;
     Show_Zoom_Box(gx, gy, gx, gy);
 }
 
 void Contour_Left_Up(float gx, float gy) {
-    Grid_Mouse.Zoom_Box_Active = 0;
+    Interaction_Part().Grid_Mouse.Zoom_Box_Active = 0;
     Button_Up_Messages(false);
     Erase_Zoom_Box();
-    Grid_Mouse.Zoom_End_X = gx;
-    Grid_Mouse.Zoom_End_Y = gy;
+    Interaction_Part().Grid_Mouse.Zoom_End_X = gx;
+    Interaction_Part().Grid_Mouse.Zoom_End_Y = gy;
 
     float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
-    const bool converted = Contour_Data_Units(Grid_Mouse.Zoom_Start_X, Grid_Mouse.Zoom_Start_Y, x1, y1) &&
+    const bool converted = Contour_Data_Units(Interaction_Part().Grid_Mouse.Zoom_Start_X, Interaction_Part().Grid_Mouse.Zoom_Start_Y, x1, y1) &&
                            Contour_Data_Units(gx, gy, x2, y2);
     if (!converted || !(std::fabs(x2 - x1) > Smallest_Zoom_Width)) {
         // Too narrow a box (or no map to measure it on): the previous view again.
@@ -184,7 +185,7 @@ void Contour_Left_Up(float gx, float gy) {
 
     bool failed = false;
     std::string message;
-    Grid_View_Calls.Check_Patterns_For_Grid_Plot(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, first, last, failed, message);
+    Interaction_Part().Grid_View_Calls.Check_Patterns_For_Grid_Plot(Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, first, last, failed, message);
     if (failed) {
         std::string padded = Cut(message, Check_Message_Width);
         padded.resize(Check_Message_Width, ' ');
@@ -201,20 +202,20 @@ void Contour_Right_Down() {
         return;
     }
     const int n = Profile_Count();
-    Grid_View_Calls.Find_Common_X_Range();
+    Interaction_Part().Grid_View_Calls.Find_Common_X_Range();
     bool failed = false;
     std::string message;
-    Grid_View_Calls.Check_Patterns_For_Grid_Plot(Shared_State().Data_Xmin, Shared_State().Data_Xmax, 1, n, failed, message);
+    Interaction_Part().Grid_View_Calls.Check_Patterns_For_Grid_Plot(Shared_State().Data_Xmin, Shared_State().Data_Xmax, 1, n, failed, message);
     if (!failed) {
         Shared_State().Plot_Xmin = Shared_State().Data_Xmin;
         Shared_State().Plot_Xmax = Shared_State().Data_Xmax;
         Shared_State().First_Plotted_Profile = 1;
         Shared_State().Last_Plotted_Profile = n;
-        Grid_View_Calls.Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Data_Xmin, Shared_State().Data_Xmax, 1, n);
+        Interaction_Part().Grid_View_Calls.Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Data_Xmin, Shared_State().Data_Xmax, 1, n);
         return;
     }
     LTMD_Messages::Show_Error_Box("ERROR: " + std::string(Trim_Right(Cut(message, Check_Message_Width))));
-    Grid_View_Calls.Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, 1, n);
+    Interaction_Part().Grid_View_Calls.Draw_Contour_Plot(Shared_State().nperfiles, Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, 1, n);
 }
 
 }  // namespace
@@ -265,7 +266,7 @@ void MouseMovement_graph2dcontour() {
         Contour_Left_Down(gx, gy);
     } else if (type == Message_Mouse_Up && button == Mouse_Left) {
         // A release without its press (the press went to another view) draws nothing.
-        if (Grid_Mouse.Zoom_Box_Active == 1) Contour_Left_Up(gx, gy);
+        if (Interaction_Part().Grid_Mouse.Zoom_Box_Active == 1) Contour_Left_Up(gx, gy);
     } else if (type == Message_Mouse_Down && button == Mouse_Right) {
         Contour_Right_Down();
     }
@@ -276,38 +277,38 @@ void MouseMovement_Graph3d() {
     const float gx = static_cast<float>(Shared_State().Message_Record.x), gy = static_cast<float>(Shared_State().Message_Record.y);
     if (type == Message_Mouse_Down) {
         Button_Up_Messages(true);
-        Grid_Mouse.Drag_3D_Active = true;
-        Grid_Mouse.Last_3D_X = gx;
-        Grid_Mouse.Last_3D_Y = gy;
+        Interaction_Part().Grid_Mouse.Drag_3D_Active = true;
+        Interaction_Part().Grid_Mouse.Last_3D_X = gx;
+        Interaction_Part().Grid_Mouse.Last_3D_Y = gy;
         return;
     }
     if (type == Message_Mouse_Up) {
         Button_Up_Messages(false);
-        Grid_Mouse.Drag_3D_Active = false;
+        Interaction_Part().Grid_Mouse.Drag_3D_Active = false;
         return;
     }
-    if (type != Message_Mouse_Move || !Grid_Mouse.Drag_3D_Active) return;
+    if (type != Message_Mouse_Move || !Interaction_Part().Grid_Mouse.Drag_3D_Active) return;
 
-    if (gx > Grid_Mouse.Last_3D_X) {
+    if (gx > Interaction_Part().Grid_Mouse.Last_3D_X) {
         if (Shared_State().Rotation_3D < Rotation_Limit) Shared_State().Rotation_3D += 1.0f;
     } else if (Shared_State().Rotation_3D > -Rotation_Limit) {
         Shared_State().Rotation_3D -= 1.0f;
     }
-    if (gy > Grid_Mouse.Last_3D_Y) {
+    if (gy > Interaction_Part().Grid_Mouse.Last_3D_Y) {
         if (Shared_State().Elevation_3D < Elevation_High) Shared_State().Elevation_3D += 1.0f;
     } else if (Shared_State().Elevation_3D > Elevation_Low) {
         Shared_State().Elevation_3D -= 1.0f;
     }
     Set_Status(Status_Part_X, " Rotation : " + Angle_Status_Text(Shared_State().Rotation_3D));
     Set_Status(Status_Part_Y, " Elevation : " + Angle_Status_Text(Shared_State().Elevation_3D));
-    Grid_Mouse.Last_3D_X = gx;
-    Grid_Mouse.Last_3D_Y = gy;
+    Interaction_Part().Grid_Mouse.Last_3D_X = gx;
+    Interaction_Part().Grid_Mouse.Last_3D_Y = gy;
 
     const std::string_view mode = Trim_Right(Shared_State().Plot_Mode);
     if (mode == "graph3d") {
-        Grid_View_Calls.Plot_Graph3d(Shared_State().nperfiles, Shared_State().Data_Xmin, Shared_State().Data_Xmax, Shared_State().Data_Ymin, Shared_State().Data_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
+        Interaction_Part().Grid_View_Calls.Plot_Graph3d(Shared_State().nperfiles, Shared_State().Data_Xmin, Shared_State().Data_Xmax, Shared_State().Data_Ymin, Shared_State().Data_Ymax, Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     } else if (mode == "graph3dsurf") {
-        Grid_View_Calls.Plot_Graph3dSurf(Shared_State().Rotation_3D, Shared_State().Elevation_3D);
+        Interaction_Part().Grid_View_Calls.Plot_Graph3dSurf(Shared_State().Rotation_3D, Shared_State().Elevation_3D);
     }
 }
 

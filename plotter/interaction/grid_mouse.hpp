@@ -16,7 +16,6 @@ struct Grid_Mouse_State {
     bool Drag_3D_Active = false;  // from any press in a 3-D view to its release
     float Last_3D_X = 0.0f, Last_3D_Y = 0.0f;
 };
-inline Grid_Mouse_State Grid_Mouse;
 
 // The grid views' routines the handlers call, by default those of grid_views.hpp. A test puts
 // its own in their place to see the arguments the handlers decide on.
@@ -28,7 +27,6 @@ struct Grid_View_Routines {
     std::function<void()> Find_Common_X_Range;
 };
 Grid_View_Routines Default_Grid_View_Routines();
-inline Grid_View_Routines Grid_View_Calls = Default_Grid_View_Routines();
 
 // A position in the main window's graphics units as data units of the contour map: x over
 // the grid's x values, y over its rows (pattern numbers or temperatures), inside the plot

@@ -17,17 +17,6 @@ struct Tool_Point {
     bool operator==(const Tool_Point&) const = default;
 };
 
-// Pan: active between a button-1 press inside the plot limits and its release; the plot units
-// of the last mouse position.
-inline bool Drag_Pan_Active = false;
-inline Tool_Point Drag_Previous;
-
-// Excluded region: 1 while the band is dragged; the graphics x of its two edges; the message
-// of the region dialog.
-inline int Excl_Selecting = 0;
-inline float Excl_Band_Start = 0.0f, Excl_Band_End = 0.0f;
-inline std::string Excl_Message;  // 100
-
 // Scale X and scale Y keep one record each.
 struct Scale_Tool_State {
     bool Scale_In_Frame = false;
@@ -39,7 +28,6 @@ struct Scale_Tool_State {
     std::string Equation;             // 50
     std::string Confirmation;         // 500
 };
-inline Scale_Tool_State Scale_X_State, Scale_Y_State;
 
 struct Offset_Tool_State {
     int Offset_Active = 0;  // 1 from a button-1 press to its release
@@ -48,7 +36,6 @@ struct Offset_Tool_State {
     std::string Shift_X_Text, Shift_Y_Text;  // 30 each
     std::string Confirmation;                // 500
 };
-inline Offset_Tool_State Offset_State;
 
 // The tools' state as at start, their rubber shapes forgotten (the window's marks are left as
 // they are).

@@ -9,6 +9,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "platform/graphics/canvas.hpp"
@@ -35,14 +36,8 @@ constexpr double Head_Angle = 0.45;  // radians, about 26 degrees
 constexpr double Hatch_Step = 8.0;
 constexpr std::uint8_t Band_Fill_Alpha = 70;
 
-struct Shapes {
-    std::vector<Tool_Shape> kept;
-    std::vector<Tool_Shape> rubber;
-};
-Shapes& The_Shapes() {
-    static Shapes shapes;
-    return shapes;
-}
+using Shapes = Tool_Shapes;
+Shapes& The_Shapes() { return Interaction_Part().Shapes; }
 
 bool Window_Running() { return Gui::Application_Started(); }
 
@@ -241,14 +236,14 @@ bool Confirmed(const std::string& text) {
 }  // namespace Mouse_Tools
 
 void Reset_Mouse_Tools() {
-    Drag_Pan_Active = false;
-    Drag_Previous = {};
-    Excl_Selecting = 0;
-    Excl_Band_Start = Excl_Band_End = 0.0f;
-    Excl_Message.clear();
-    Scale_X_State = {};
-    Scale_Y_State = {};
-    Offset_State = {};
+    Interaction_Part().Drag_Pan_Active = false;
+    Interaction_Part().Drag_Previous = {};
+    Interaction_Part().Excl_Selecting = 0;
+    Interaction_Part().Excl_Band_Start = Interaction_Part().Excl_Band_End = 0.0f;
+    Interaction_Part().Excl_Message.clear();
+    Interaction_Part().Scale_X_State = {};
+    Interaction_Part().Scale_Y_State = {};
+    Interaction_Part().Offset_State = {};
     Mouse_Tools::Forget_Shapes();
 }
 

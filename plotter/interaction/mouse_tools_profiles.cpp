@@ -8,6 +8,7 @@
 #include "plotter/shared/interaction_state.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
@@ -286,12 +287,12 @@ void Scale_Tool(const Scale_Axis& a, Scale_Tool_State& s, const std::vector<bool
 
 }  // namespace
 
-void MouseMovement_ScaleX(std::vector<bool>& selection) { Scale_Tool(Axis_X, Scale_X_State, selection); }
-void MouseMovement_ScaleY(std::vector<bool>& selection) { Scale_Tool(Axis_Y, Scale_Y_State, selection); }
+void MouseMovement_ScaleX(std::vector<bool>& selection) { Scale_Tool(Axis_X, Interaction_Part().Scale_X_State, selection); }
+void MouseMovement_ScaleY(std::vector<bool>& selection) { Scale_Tool(Axis_Y, Interaction_Part().Scale_Y_State, selection); }
 
 void MouseMovement_OffsetAlign(std::vector<bool>& selection) {
     const Mouse_Event e = Current_Event();
-    Offset_Tool_State& s = Offset_State;
+    Offset_Tool_State& s = Interaction_Part().Offset_State;
     if (e.kind == Message_Mouse_Move) {
         const Tool_Point p = To_Plot(e.at);
         s.Offset_In_Frame = Show_Readout(p);

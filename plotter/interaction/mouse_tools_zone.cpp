@@ -11,6 +11,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
@@ -58,7 +59,7 @@ Tool_Shape Band(float start, float end) {
 }
 
 void End_Excluded_Selection() {
-    Excl_Selecting = 0;
+    Interaction_Part().Excl_Selecting = 0;
     Set_Command_Enabled(Excluded_Region_Command, true);
     Button_Up_Messages(false);
     Shared_State().Move_Mode = Move_Mode_Cursor;
@@ -83,9 +84,9 @@ void Add_Region(float x1, float x2) {
     bool status = false;
     std::string message;
     Add_Excluded_Region(x1, x2, status, message);
-    Excl_Message = message.substr(0, Excluded_Message_Width);
-    if (status && Trim_Right(Excl_Message) != Cancelled_Message)
-        LTMD_Messages::Show_Error_Box(Trim_Right(Excl_Message));
+    Interaction_Part().Excl_Message = message.substr(0, Excluded_Message_Width);
+    if (status && Trim_Right(Interaction_Part().Excl_Message) != Cancelled_Message)
+        LTMD_Messages::Show_Error_Box(Trim_Right(Interaction_Part().Excl_Message));
 }
 
 }  // namespace
@@ -96,36 +97,36 @@ void MouseMovement_DragPlot() {
     if (e.kind == Message_Mouse_Down && e.button == Mouse_Left) {
         if (!Strictly_Inside_Limits(p)) return;
         Button_Up_Messages(true);
-        Drag_Pan_Active = true;
-        Drag_Previous = p;
+        Interaction_Part().Drag_Pan_Active = true;
+        Interaction_Part().Drag_Previous = p;
     } else if (e.kind == Message_Mouse_Down && e.button == Mouse_Right) {
         Shared_State().Move_Mode = Move_Mode_Cursor;
-        Drag_Pan_Active = false;
+        Interaction_Part().Drag_Pan_Active = false;
         Button_Up_Messages(false);
         if (Gui::Application_Started()) Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
         Set_Command_Enabled(Normal_Cursor_Command, false);
         Set_Command_Enabled(Drag_Command, true);
     } else if (e.kind == Message_Mouse_Up) {
         Button_Up_Messages(false);
-        Drag_Pan_Active = false;
+        Interaction_Part().Drag_Pan_Active = false;
     } else if (e.kind == Message_Mouse_Move) {
-        if (Strictly_Inside_Limits(p) && Drag_Pan_Active) {
+        if (Strictly_Inside_Limits(p) && Interaction_Part().Drag_Pan_Active) {
             if (!Two_D_Mode()) {
                 Plotter_Fault(Fault_Module, "MouseMovement_DragPlot", 26, "operation not permited");
-                Drag_Pan_Active = false;
+                Interaction_Part().Drag_Pan_Active = false;
                 Button_Up_Messages(false);
                 return;
             }
             // Half the mouse's displacement: the next position is read with the moved limits.
-            const float dx = 0.5f * (Drag_Previous.x - p.x);
-            const float dy = 0.5f * (Drag_Previous.y - p.y);
+            const float dx = 0.5f * (Interaction_Part().Drag_Previous.x - p.x);
+            const float dy = 0.5f * (Interaction_Part().Drag_Previous.y - p.y);
             Shared_State().Plot_Xmin += dx;
             Shared_State().Plot_Xmax += dx;
             Shared_State().Plot_Ymin += dy;
             Shared_State().Plot_Ymax += dy;
             Draw_Current_Plot();
         }
-        Drag_Previous = p;
+        Interaction_Part().Drag_Previous = p;
     }
 }
 
@@ -134,26 +135,26 @@ void MouseMovement_SelExclReg() {
     const Tool_Point p = To_Plot(e.at);
     if (e.kind == Message_Mouse_Down && e.button == Mouse_Left) {
         Button_Up_Messages(true);
-        if (Excl_Selecting == 1) Xor_Shape(Band(Excl_Band_Start, Excl_Band_End));  // a band left by a lost release
-        Excl_Selecting = 1;
-        Excl_Band_Start = Excl_Band_End = Band_Edge(e.at.x, p.x);
-        Xor_Shape(Band(Excl_Band_Start, Excl_Band_End));
+        if (Interaction_Part().Excl_Selecting == 1) Xor_Shape(Band(Interaction_Part().Excl_Band_Start, Interaction_Part().Excl_Band_End));  // a band left by a lost release
+        Interaction_Part().Excl_Selecting = 1;
+        Interaction_Part().Excl_Band_Start = Interaction_Part().Excl_Band_End = Band_Edge(e.at.x, p.x);
+        Xor_Shape(Band(Interaction_Part().Excl_Band_Start, Interaction_Part().Excl_Band_End));
         Show_Shapes();
     } else if (e.kind == Message_Mouse_Move) {
         Show_Readout(p);
-        if (Excl_Selecting != 1) return;
-        Xor_Shape(Band(Excl_Band_Start, Excl_Band_End));
-        Excl_Band_End = Band_Edge(e.at.x, p.x);
-        Xor_Shape(Band(Excl_Band_Start, Excl_Band_End));
+        if (Interaction_Part().Excl_Selecting != 1) return;
+        Xor_Shape(Band(Interaction_Part().Excl_Band_Start, Interaction_Part().Excl_Band_End));
+        Interaction_Part().Excl_Band_End = Band_Edge(e.at.x, p.x);
+        Xor_Shape(Band(Interaction_Part().Excl_Band_Start, Interaction_Part().Excl_Band_End));
         Show_Shapes();
     } else if (e.kind == Message_Mouse_Down && e.button == Mouse_Right) {
         End_Excluded_Selection();
         Erase_Shapes();
-    } else if (e.kind == Message_Mouse_Up && e.button == Mouse_Left && Excl_Selecting == 1) {
+    } else if (e.kind == Message_Mouse_Up && e.button == Mouse_Left && Interaction_Part().Excl_Selecting == 1) {
         // Only a release of a press made in this tool ends a selection.
         End_Excluded_Selection();
-        const float x1 = To_Plot({Excl_Band_Start, 0.0f}).x;
-        const float x2 = To_Plot({Excl_Band_End, 0.0f}).x;
+        const float x1 = To_Plot({Interaction_Part().Excl_Band_Start, 0.0f}).x;
+        const float x2 = To_Plot({Interaction_Part().Excl_Band_End, 0.0f}).x;
         Add_Region(x1, x2);
         // With "Ignore exclude region at sides" the limits depend on the regions.
         Closing_Redraw(Shared_State().Plot_Preferences.Prf_Preferences.Ignore_Side_Excluded, "MouseMovement_SelExclReg", 28,

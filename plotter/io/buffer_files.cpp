@@ -13,6 +13,7 @@
 #include "plotter/config/configuration.hpp"
 #include "plotter/config/setting_lines.hpp"
 #include "plotter/xspace/xspace.hpp"
+#include "plotter/io/io_part.hpp"
 
 #include "library/patterns/pattern_by_mode.hpp"
 #include "library/messages/messages.hpp"
@@ -182,7 +183,7 @@ void Load_Buffer_File(std::string_view file_name) {
     // The format dialog of the pattern files: every listed file is read in the mode chosen.
     const int chosen = Ask_Reading_Mode();
     if (chosen == 0) return;
-    Reading_Mode = chosen;
+    Io_Part().Reading_Mode = chosen;
     const std::string mode = Reading_Mode_Texts[chosen - 1];
 
     std::ifstream input(name, std::ios::binary);

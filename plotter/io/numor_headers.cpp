@@ -7,6 +7,7 @@
 #include "platform/runtime/units.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/io/io_part.hpp"
 
 #include "library/instrument/data_directories.hpp"
 #include "library/instrument/numor_read.hpp"
@@ -53,7 +54,7 @@ void Remove(const std::string& path) {
 // The listing shown in the viewer; the listing file is not kept once it is shown.
 void Show_Listing(const std::string& listing) {
     const int pane = Gui::Create_Text_Pane("Internal Viewer Window");
-    Numor_Viewer_Pane = pane;
+    Io_Part().Numor_Viewer_Pane = pane;
     Gui::Set_Pane_Font(pane, Gui::Pane_Font::Fixed_Pitch);
     Gui::Set_Pane_Text(pane, File_Text(listing));
     Gui::Set_Pane_Read_Only(pane, true);

@@ -22,9 +22,6 @@ void Open_File_By_Extension(std::string_view file_name);
 
 // ---- opening pattern files ------------------------------------------------------------------
 
-// The reading mode of the last pattern load, 1 to 14 (the rows of Reading_Mode_Texts); set
-// again before every use.
-inline int Reading_Mode = 1;
 // The library's mode text of each reading mode, Reading_Mode_Texts[mode - 1]; mode 14 reads
 // every bank of a multi-bank file.
 inline constexpr const char* Reading_Mode_Texts[14] = {
@@ -96,7 +93,6 @@ inline constexpr int Max_Raw_Points = 200000;
 // The numor listing of the header viewer, in Numor_Directory, and the text pane that shows it
 // (0 before the first showing).
 inline constexpr const char* Numor_Listing_File = "headerinfo.tmp";
-inline int Numor_Viewer_Pane = 0;
 
 // The instrument code (4 characters) that a path names: the component after the first one
 // that is "data", begins "data-1" or is a three-digit number of 1 or more; blank when none.
@@ -172,7 +168,6 @@ struct Peak_List_Texts {
     std::array<std::string, 7> Kvescan;  // title, lattice, cell, tolerance, k range, k divisions, wavelength
     std::string Date_Stamp;  // 30
 };
-inline Peak_List_Texts Peak_List_Memory;
 
 // The lowest-numbered loaded profile whose Profile_Shown entry is set, 0 when there is none.
 int First_Selected_Profile();

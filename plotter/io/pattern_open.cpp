@@ -11,6 +11,7 @@
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/config/configuration.hpp"
 #include "plotter/xspace/xspace.hpp"
+#include "plotter/io/io_part.hpp"
 
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -297,7 +298,7 @@ void Open_Data_Files(std::string_view file_name) {
         mode = Ask_Reading_Mode();
         if (mode == 0) return;
     }
-    Reading_Mode = mode;
+    Io_Part().Reading_Mode = mode;
 
     // The last name of the selection is admitted first, so the first heads the recent list.
     for (auto name = selection.names.rbegin(); name != selection.names.rend(); ++name) {

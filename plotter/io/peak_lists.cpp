@@ -7,6 +7,7 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
+#include "plotter/io/io_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_boxes.hpp"
@@ -273,7 +274,7 @@ void Write_Dicvol(Writer& w, const Dicvol_Values& v, const Proposed_Wavelengths&
     const Diffraction_Pattern& p = Shared_State().Profile_Data[0];
     const auto& r = v.reals;
     w.Line("# Input file for WDICVOL06");
-    w.Line("# created by Curvello-2006:" + Peak_List_Memory.Date_Stamp);
+    w.Line("# created by Curvello-2006:" + Io_Part().Peak_List_Memory.Date_Stamp);
     w.Line("! DATA FILE: " + std::string(Trim_Right(Shared_State().Profile_Files[0].File_Name)));
     w.Line("! INSTRM: " + std::string(Trim_Right(p.Instrument)));
     w.Formatted("('! WAVE: ',3(1X,F8.5))", waves.Wave_Line);
@@ -312,7 +313,7 @@ bool Ask_Dicvol(Dicvol_Values& v, const Proposed_Wavelengths& waves, std::string
         v.option = read.Check(Dv_Option);
     }
     if (!Dialog_Accepted(d, button, read, message)) return false;
-    Peak_List_Memory.Title = v.title;
+    Io_Part().Peak_List_Memory.Title = v.title;
     return true;
 }
 
@@ -335,7 +336,7 @@ bool Ask_Ito(Ito_Values& v, const Proposed_Wavelengths& waves, std::string& mess
         v.zero = read.Real(It_Zero);
     }
     if (!Dialog_Accepted(d, button, read, message)) return false;
-    Peak_List_Memory.Title = v.title;
+    Io_Part().Peak_List_Memory.Title = v.title;
     return true;
 }
 
@@ -377,7 +378,7 @@ bool Ask_Treor(Treor_Values& v, const Proposed_Wavelengths& waves, std::string& 
         v.fom = read.Real(Tr_Fom);
     }
     if (!Dialog_Accepted(d, button, read, message)) return false;
-    Peak_List_Memory.Title = v.title;
+    Io_Part().Peak_List_Memory.Title = v.title;
     return true;
 }
 
@@ -432,7 +433,7 @@ bool Ask_Kvescan(Kvescan_Values& v, std::string& message) {
         v.special = read.Check(Kv_Special);
     }
     if (!Dialog_Accepted(d, button, read, message)) return false;
-    Peak_List_Memory.Kvescan = v.texts;
+    Io_Part().Peak_List_Memory.Kvescan = v.texts;
     return true;
 }
 
@@ -449,7 +450,7 @@ std::string_view Kvescan_List_Keyword() {
 void Write_Kvescan(Writer& w, const Kvescan_Values& v) {
     const auto& t = v.texts;
     w.Line("! Input file for KVESCAN");
-    w.Line("! created by Curvello-2006:" + Peak_List_Memory.Date_Stamp);
+    w.Line("! created by Curvello-2006:" + Io_Part().Peak_List_Memory.Date_Stamp);
     w.Line(Data_File_Line());
     w.Line("TITLE " + t[0]);
     w.Line("SPGR    " + t[1]);
@@ -507,15 +508,15 @@ void Save_Peaks_File(std::string_view format, bool& status, std::string& message
 
     std::string proposal = kind == "FreeFormat"      ? "peak.aps"
                            : kind == "kvescanFormat" ? "kvescan.sat"
-                                                     : Name_Without_Extension(Peak_List_Memory.File_Name) + "." + row->extension;
-    Peak_List_Memory.File_Name = Cut(proposal, Remembered_Name_Width);
+                                                     : Name_Without_Extension(Io_Part().Peak_List_Memory.File_Name) + "." + row->extension;
+    Io_Part().Peak_List_Memory.File_Name = Cut(proposal, Remembered_Name_Width);
     const std::string name(Trim_Right(Gui::Save_File_Dialog(row->title, row->filter, proposal, row->extension)));
     if (name.empty() || (runtime::File_Exists(name) && !Overwrite_Confirmed("Over Write this file?"))) {
         message = Cancelled_Message;
         return;
     }
-    Peak_List_Memory.File_Name = Cut(name, Remembered_Name_Width);
-    Peak_List_Memory.Date_Stamp = Now_Stamp();
+    Io_Part().Peak_List_Memory.File_Name = Cut(name, Remembered_Name_Width);
+    Io_Part().Peak_List_Memory.Date_Stamp = Now_Stamp();
 
     Writer w;
     if (!w.file.Open(name)) {

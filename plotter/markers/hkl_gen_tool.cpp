@@ -10,6 +10,7 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
+#include "plotter/markers/markers_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
@@ -145,7 +146,7 @@ void Start_Generation() {
     }
     Gui::Set_Field_Change_Messages(true);
     Draw_Current_Plot();
-    Hkl_Gen_Reference_Cell = Shared_State().Hkl_Gen_Cell;
+    Markers_Part().Hkl_Gen_Reference_Cell = Shared_State().Hkl_Gen_Cell;
     const std::array<bool, 6> free = Free_Cell_Parameters(Shared_State().Hkl_Gen_Crystal_System);
     for (std::size_t i = 0; i < 6; ++i) {
         Gui::Put_Integer(D, Hkl_Gen_Sliders[i], 0);
@@ -193,7 +194,7 @@ void Slider_Moved(std::size_t parameter) {
     if (free[parameter]) {
         const Gui::Field_Read<long long> read = Gui::Get_Integer(D, Hkl_Gen_Sliders[parameter]);
         const float p = static_cast<float>(read.value);
-        const float value = Hkl_Gen_Reference_Cell[parameter] * (1.0f + p / Hkl_Gen_Slider_Divisors[parameter]);
+        const float value = Markers_Part().Hkl_Gen_Reference_Cell[parameter] * (1.0f + p / Markers_Part().Hkl_Gen_Slider_Divisors[parameter]);
         Shared_State().Hkl_Gen_Cell[parameter] = value;
         Gui::Put_Real(D, Hkl_Gen_Cell_Fields[parameter], value);
         if (parameter == 0) {
@@ -217,11 +218,11 @@ void Slider_Moved(std::size_t parameter) {
 }
 
 void Fine_Toggled(std::size_t parameter) {
-    Hkl_Gen_Reference_Cell[parameter] = Shared_State().Hkl_Gen_Cell[parameter];
+    Markers_Part().Hkl_Gen_Reference_Cell[parameter] = Shared_State().Hkl_Gen_Cell[parameter];
     Gui::Put_Integer(D, Hkl_Gen_Sliders[parameter], 0);
     const bool fine = Gui::Get_Check(D, Hkl_Gen_Fine_Boxes[parameter]).value;
-    Hkl_Gen_Slider_Divisors[parameter] = fine ? Fine_Divisor(parameter) : Coarse_Slider_Divisor;
-    Put_Range_Labels(parameter, Hkl_Gen_Slider_Divisors[parameter]);
+    Markers_Part().Hkl_Gen_Slider_Divisors[parameter] = fine ? Fine_Divisor(parameter) : Coarse_Slider_Divisor;
+    Put_Range_Labels(parameter, Markers_Part().Hkl_Gen_Slider_Divisors[parameter]);
 }
 
 }  // namespace
@@ -377,7 +378,7 @@ void Reset_Hkl_Gen_Sliders() {
     for (std::size_t i = 0; i < 6; ++i) {
         Put_Range_Labels(i, Coarse_Slider_Divisor);
         Gui::Put_Check(D, Hkl_Gen_Fine_Boxes[i], false);
-        Hkl_Gen_Slider_Divisors[i] = Coarse_Slider_Divisor;
+        Markers_Part().Hkl_Gen_Slider_Divisors[i] = Coarse_Slider_Divisor;
     }
 }
 

@@ -38,10 +38,6 @@ inline constexpr float Coarse_Slider_Divisor = 200.0f;
 inline constexpr float Fine_Length_Divisor = 10000.0f;
 inline constexpr float Fine_Angle_Divisor = 2000.0f;
 
-// The value of each parameter at which its slider stands at 0, and each slider's divisor.
-inline std::array<float, 6> Hkl_Gen_Reference_Cell{};
-inline std::array<float, 6> Hkl_Gen_Slider_Divisors{200.0f, 200.0f, 200.0f, 200.0f, 200.0f, 200.0f};
-
 // Failure texts of the setup dialog.
 inline constexpr const char* Setup_Xspace_Text = "xspace not permitted for this operation";
 inline constexpr const char* Bad_Wavelength_Text = "Bad wavelength";

@@ -11,6 +11,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
+#include "plotter/preferences/preferences_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -27,10 +28,6 @@ namespace {
 
 constexpr int D = Preferences_Dialog_Number;
 
-// Pages whose controls are switched off for this opening (the kit's tabs have no state of
-// their own, so a disabled page is one whose every control is disabled).
-std::vector<int> Disabled_Pages;
-
 void Set_Page_Enabled(int page, bool enabled) {
     const int tab = Preferences_Tab_Of_Page(page);
     for (const Gui::Control& c : Preferences_Dialog_Table().controls)
@@ -38,8 +35,8 @@ void Set_Page_Enabled(int page, bool enabled) {
 }
 
 void Disable_Pages(std::vector<int> pages) {
-    Disabled_Pages = std::move(pages);
-    for (const int page : Disabled_Pages) Set_Page_Enabled(page, false);
+    Preferences_Part().Disabled_Pages = std::move(pages);
+    for (const int page : Preferences_Part().Disabled_Pages) Set_Page_Enabled(page, false);
 }
 
 void Select_Page(int page) { Gui::Set_Current_Tab(D, Preferences_Tab_Of_Page(page)); }
@@ -91,7 +88,7 @@ bool Find_Profile_Row(int control, int& row, Row_Part& part) {
 }
 
 void Profile_Row_Changed(int k, Row_Part part) {
-    Profile_Style_Row& row = Preferences_Edit_Copy.Profile_Style[k];
+    Profile_Style_Row& row = Preferences_Part().Preferences_Edit_Copy.Profile_Style[k];
     const Profile_Row_Controls& c = Profile_Row_Control_Numbers[k];
     switch (part) {
         case Row_Part::Style: {
@@ -115,7 +112,7 @@ void All_Styles_Changed() {
     const int position = Get_Position(All_Line_Style, 1);
     if (position == 1) return;
     for (int k = 0; k < Profile_Style_Rows; ++k) {
-        Preferences_Edit_Copy.Profile_Style[k].Line_Style = position - 3;
+        Preferences_Part().Preferences_Edit_Copy.Profile_Style[k].Line_Style = position - 3;
         Put_Profile_Row_Style(k);
     }
     Gui::Put_Option(D, All_Line_Style, 1);
@@ -128,7 +125,7 @@ void All_Pitches_Changed() {
     const int position = Get_Position(All_Line_Pitch, 1);
     if (position == 1) return;
     for (int k = 0; k < Profile_Style_Rows; ++k) {
-        Preferences_Edit_Copy.Profile_Style[k].Line_Pitch = position - 1;
+        Preferences_Part().Preferences_Edit_Copy.Profile_Style[k].Line_Pitch = position - 1;
         Put_Menu(Profile_Row_Control_Numbers[k].pitch, Pitches, position - 1);
     }
     Gui::Put_Option(D, All_Line_Pitch, 1);
@@ -138,7 +135,7 @@ void All_Markers_Changed() {
     const int position = Get_Position(All_Marker_Type, 1);
     if (position == 1) return;
     for (int k = 0; k < Profile_Style_Rows; ++k) {
-        Preferences_Edit_Copy.Profile_Style[k].Marker_Type = position - 1;
+        Preferences_Part().Preferences_Edit_Copy.Profile_Style[k].Marker_Type = position - 1;
         Put_Menu(Profile_Row_Control_Numbers[k].marker_type, Marker_Types, position - 1);
     }
     Gui::Put_Option(D, All_Marker_Type, 1);
@@ -147,11 +144,11 @@ void All_Markers_Changed() {
 // When the excluded regions follow the foreground, their colour is the foreground's and their
 // own button is off.
 void Excluded_Match_Changed() {
-    Prf_Preferences_Record& prf = Preferences_Edit_Copy.Prf_Preferences;
+    Prf_Preferences_Record& prf = Preferences_Part().Preferences_Edit_Copy.Prf_Preferences;
     const bool match = Get_Checked(Prf_Excluded_Match);
     Set_State(Prf_Excluded_Button, !match);
     if (!match) return;
-    prf.Excluded_Colour = Preferences_Edit_Copy.Graph2D_Preferences.Foreground_Colour;
+    prf.Excluded_Colour = Preferences_Part().Preferences_Edit_Copy.Graph2D_Preferences.Foreground_Colour;
     Paint_Prf_Swatches();
 }
 
@@ -164,7 +161,7 @@ struct Colour_Target {
     void (*paint)() = nullptr;
 };
 Colour_Target Colour_Of_Button(int button) {
-    Plot_Preferences_Record& e = Preferences_Edit_Copy;
+    Plot_Preferences_Record& e = Preferences_Part().Preferences_Edit_Copy;
     auto& g = e.Graph2D_Preferences;
     auto& prf = e.Prf_Preferences;
     auto& c2 = e.Contour2D_Preferences;
@@ -201,7 +198,7 @@ Colour_Target Colour_Of_Button(int button) {
 }
 
 void Profile_Colour_Pressed(int k, Row_Part part) {
-    Profile_Style_Row& row = Preferences_Edit_Copy.Profile_Style[k];
+    Profile_Style_Row& row = Preferences_Part().Preferences_Edit_Copy.Profile_Style[k];
     if (part == Row_Part::Line_Button) {
         if (!Choose_Colour(row.Line_Colour)) return;
         if (row.Match_Colour) row.Marker_Colour = row.Line_Colour;
@@ -214,7 +211,7 @@ void Profile_Colour_Pressed(int k, Row_Part part) {
 // "Same color" of the lines: every row takes the colour chosen for row 1, and the rows whose
 // markers follow their line take it for their markers too.
 void Same_Line_Colour_Pressed() {
-    auto& rows = Preferences_Edit_Copy.Profile_Style;
+    auto& rows = Preferences_Part().Preferences_Edit_Copy.Profile_Style;
     if (Choose_Colour(rows[0].Line_Colour)) {
         for (Profile_Style_Row& row : rows) {
             row.Line_Colour = rows[0].Line_Colour;
@@ -228,7 +225,7 @@ void Same_Line_Colour_Pressed() {
 // colour chosen (starting from row 1's marker colour); a row that follows its line keeps its
 // marker equal to its line.
 void Same_Marker_Colour_Pressed() {
-    auto& rows = Preferences_Edit_Copy.Profile_Style;
+    auto& rows = Preferences_Part().Preferences_Edit_Copy.Profile_Style;
     Packed_Colour colour = rows[0].Marker_Colour;
     if (Choose_Colour(colour)) {
         for (Profile_Style_Row& row : rows)
@@ -244,7 +241,7 @@ void Same_Marker_Colour_Pressed() {
 bool Load_Preferences_Dialog() {
     Register_Preferences_Dialog();
     if (!Gui::Load_Dialog(D)) return false;
-    Disabled_Pages.clear();
+    Preferences_Part().Disabled_Pages.clear();
     Put_Preferences_Fields();
     Choose_First_Tab();
     return true;
@@ -259,11 +256,11 @@ void Preferences_Dialog(std::optional<int> parent) {
     Gui::Set_Field_Change_Messages(true);
     Preferences_Message_Loop();
     Gui::Unload_Dialog(D);
-    Disabled_Pages.clear();
+    Preferences_Part().Disabled_Pages.clear();
 }
 
 void Put_Preferences_Fields() {
-    Preferences_Edit_Copy = Shared_State().Plot_Preferences;
+    Preferences_Part().Preferences_Edit_Copy = Shared_State().Plot_Preferences;
     PutFieldSubD_Pref_Environment();
     PutFieldSubD_Pref_Profiles();
     Paint_Profile_Swatches();
@@ -279,7 +276,7 @@ void Put_Preferences_Fields() {
     Paint_Surface3D_Swatches();
     Paint_QuickView_Swatches();
     // A refill (after loading a file) must not switch on the pages this opening keeps off.
-    for (const int page : Disabled_Pages) Set_Page_Enabled(page, false);
+    for (const int page : Preferences_Part().Disabled_Pages) Set_Page_Enabled(page, false);
 }
 
 void Preferences_Message_Loop() {
@@ -310,8 +307,8 @@ void Preferences_Field_Changed() {
     Row_Part part{};
     if (Find_Profile_Row(control, row, part)) return Profile_Row_Changed(row, part);
     if (Environment_Field_Changed(control)) return;
-    Prf_Preferences_Record& prf = Preferences_Edit_Copy.Prf_Preferences;
-    Contour2D_Preferences_Record& contour = Preferences_Edit_Copy.Contour2D_Preferences;
+    Prf_Preferences_Record& prf = Preferences_Part().Preferences_Edit_Copy.Prf_Preferences;
+    Contour2D_Preferences_Record& contour = Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences;
     switch (control) {
         case All_Line_Style: return All_Styles_Changed();
         case All_Line_Pitch: return All_Pitches_Changed();
@@ -330,7 +327,7 @@ void Preferences_Field_Changed() {
             Paint_Contour2D_Swatches();
             return;
         case S3_Shading: {
-            auto& shading = Preferences_Edit_Copy.Surface3D_Preferences.Shading_Type;
+            auto& shading = Preferences_Part().Preferences_Edit_Copy.Surface3D_Preferences.Shading_Type;
             shading = Get_Position(control, shading);
             Paint_Surface3D_Swatches();
             return;
@@ -354,8 +351,8 @@ void Preferences_Button_Pressed() {
         // The excluded regions follow a new foreground, and the swatches show it whatever the
         // chooser's outcome.
         if (button == G2_Foreground_Button && Get_Checked(Prf_Excluded_Match)) {
-            Preferences_Edit_Copy.Prf_Preferences.Excluded_Colour =
-                Preferences_Edit_Copy.Graph2D_Preferences.Foreground_Colour;
+            Preferences_Part().Preferences_Edit_Copy.Prf_Preferences.Excluded_Colour =
+                Preferences_Part().Preferences_Edit_Copy.Graph2D_Preferences.Foreground_Colour;
             Paint_Prf_Swatches();
         }
         return;
@@ -364,7 +361,7 @@ void Preferences_Button_Pressed() {
         case All_Line_Colour_Button: return Same_Line_Colour_Pressed();
         case All_Marker_Colour_Button: return Same_Marker_Colour_Pressed();
         case C2_Palette_Button:
-            Fill_Level_Palette(Preferences_Edit_Copy.Contour2D_Preferences.Granularity);
+            Fill_Level_Palette(Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences.Granularity);
             Paint_Contour2D_Swatches();
             return;
         case Pref_Apply_Button: return Apply_Preferences();
@@ -377,7 +374,7 @@ void Apply_Preferences() {
     GetFieldSubD_Pref_Graph2D();
     GetFieldSubD_Pref_PRF();
 
-    const Plot_Preferences_Record& e = Preferences_Edit_Copy;
+    const Plot_Preferences_Record& e = Preferences_Part().Preferences_Edit_Copy;
     Plot_Preferences_Record& p = Shared_State().Plot_Preferences;
     p.QuickView_Preferences.Background_Colour = e.QuickView_Preferences.Background_Colour;
     p.QuickView_Preferences.Foreground_Colour = e.QuickView_Preferences.Foreground_Colour;

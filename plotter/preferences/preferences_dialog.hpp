@@ -23,10 +23,6 @@ void Preferences_Dialog(std::optional<int> parent = std::nullopt);
 // Refreshes the dialog's edit copy from Plot_Preferences and fills every tab.
 void Put_Preferences_Fields();
 
-// The values the dialog edits before "Apply"; refreshed from Plot_Preferences at every
-// filling of the tabs and kept between openings.
-inline Plot_Preferences_Record Preferences_Edit_Copy;
-
 // The dialog's table (built once) and its registration with the kit.
 const Gui::Dialog_Table& Preferences_Dialog_Table();
 void Register_Preferences_Dialog();

@@ -7,6 +7,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
+#include "plotter/preferences/preferences_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 
@@ -43,7 +44,7 @@ void Put_Text_Row(const Text_Row_Controls& c, int font, int style, int size) {
 // ---- profile data ---------------------------------------------------------------------------
 
 void Put_Profile_Row_Style(int k) {
-    const Profile_Style_Row& row = Preferences_Edit_Copy.Profile_Style[k];
+    const Profile_Style_Row& row = Preferences_Part().Preferences_Edit_Copy.Profile_Style[k];
     const Profile_Row_Controls& c = Profile_Row_Control_Numbers[k];
     Put_Menu(c.style, Line_Styles_With_None, row.Line_Style + 2);
     Put_Menu(c.pitch, Pitches, row.Line_Pitch);
@@ -52,7 +53,7 @@ void Put_Profile_Row_Style(int k) {
 
 void PutFieldSubD_Pref_Profiles() {
     for (int k = 0; k < Profile_Style_Rows; ++k) {
-        Profile_Style_Row& row = Preferences_Edit_Copy.Profile_Style[k];
+        Profile_Style_Row& row = Preferences_Part().Preferences_Edit_Copy.Profile_Style[k];
         const Profile_Row_Controls& c = Profile_Row_Control_Numbers[k];
         Put_Profile_Row_Style(k);
         Put_Checked(c.match, row.Match_Colour);
@@ -70,7 +71,7 @@ void PutFieldSubD_Pref_Profiles() {
 void GetFieldSubD_Pref_Profiles() {
     for (int k = 0; k < Profile_Style_Rows; ++k) {
         Profile_Style_Row& row = Shared_State().Plot_Preferences.Profile_Style[k];
-        const Profile_Style_Row& edit = Preferences_Edit_Copy.Profile_Style[k];
+        const Profile_Style_Row& edit = Preferences_Part().Preferences_Edit_Copy.Profile_Style[k];
         const Profile_Row_Controls& c = Profile_Row_Control_Numbers[k];
         row.Marker_Type = Get_Position(c.marker_type, row.Marker_Type);
         row.Marker_Size = Get_Spin(c.marker_size, row.Marker_Size);
@@ -84,7 +85,7 @@ void GetFieldSubD_Pref_Profiles() {
 
 void Paint_Profile_Swatches() {
     for (int k = 0; k < Profile_Style_Rows; ++k) {
-        const Profile_Style_Row& row = Preferences_Edit_Copy.Profile_Style[k];
+        const Profile_Style_Row& row = Preferences_Part().Preferences_Edit_Copy.Profile_Style[k];
         Paint_Swatch(Profile_Row_Control_Numbers[k].line_swatch, row.Line_Colour);
         Paint_Swatch(Profile_Row_Control_Numbers[k].marker_swatch, row.Marker_Colour);
     }
@@ -113,7 +114,7 @@ void PutFieldSubD_Pref_Graph2D() {
 
 void GetFieldSubD_Pref_Graph2D() {
     Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
-    const Graph2D_Preferences_Record& edit = Preferences_Edit_Copy.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& edit = Preferences_Part().Preferences_Edit_Copy.Graph2D_Preferences;
     g.Multi_Title = Get_Cut_Text(G2_Multi_Title, Plot_Title_Width);
     g.Single_Title = Get_Cut_Text(G2_Single_Title, Plot_Title_Width);
     const auto read_row = [](const Text_Row_Controls& c, int* place, int& font, int& style, int& size) {
@@ -138,7 +139,7 @@ void GetFieldSubD_Pref_Graph2D() {
 }
 
 void Paint_Graph2D_Swatches() {
-    const Graph2D_Preferences_Record& g = Preferences_Edit_Copy.Graph2D_Preferences;
+    const Graph2D_Preferences_Record& g = Preferences_Part().Preferences_Edit_Copy.Graph2D_Preferences;
     Paint_Swatch(G2_Background_Swatch, g.Background_Colour);
     Paint_Swatch(G2_Foreground_Swatch, g.Foreground_Colour);
     Paint_Swatch(G2_Title_Row.swatch, g.Title_Colour);
@@ -183,7 +184,7 @@ void PutFieldSubD_Pref_PRF() {
         Put_Text(Prf_File_Label, "--- No file PRF loaded --");
         Put_Text(Prf_Number_Label, "---");
     }
-    const Prf_Preferences_Record& edit = Preferences_Edit_Copy.Prf_Preferences;
+    const Prf_Preferences_Record& edit = Preferences_Part().Preferences_Edit_Copy.Prf_Preferences;
     const Prf_Preferences_Record& saved = Shared_State().Plot_Preferences.Prf_Preferences;
     Put_Menu(Prf_Ycalc_Row.style, Prf_Line_Styles, edit.Ycalc_Line_Style + 1);
     Put_Menu(Prf_Ydif_Row.style, Prf_Line_Styles, edit.Ydif_Line_Style + 1);
@@ -204,7 +205,7 @@ void PutFieldSubD_Pref_PRF() {
 
 void GetFieldSubD_Pref_PRF() {
     Prf_Preferences_Record& p = Shared_State().Plot_Preferences.Prf_Preferences;
-    const Prf_Preferences_Record& edit = Preferences_Edit_Copy.Prf_Preferences;
+    const Prf_Preferences_Record& edit = Preferences_Part().Preferences_Edit_Copy.Prf_Preferences;
     p.Ycalc_Marker_Type = Get_Position(Prf_Ycalc_Row.marker, p.Ycalc_Marker_Type);
     p.Ydif_Marker_Type = Get_Position(Prf_Ydif_Row.marker, p.Ydif_Marker_Type);
     p.Ycalc_Marker_Size = Get_Spin(Prf_Ycalc_Row.marker_size, p.Ycalc_Marker_Size);
@@ -226,7 +227,7 @@ void GetFieldSubD_Pref_PRF() {
 }
 
 void Paint_Prf_Swatches() {
-    const Prf_Preferences_Record& p = Preferences_Edit_Copy.Prf_Preferences;
+    const Prf_Preferences_Record& p = Preferences_Part().Preferences_Edit_Copy.Prf_Preferences;
     Paint_Swatch(Prf_Ycalc_Row.swatch, p.Ycalc_Colour);
     Paint_Swatch(Prf_Ydif_Row.swatch, p.Ydif_Colour);
     Paint_Swatch(Prf_Reflection_Swatch, p.Reflection_Colour);
@@ -237,14 +238,14 @@ void Paint_Prf_Swatches() {
 
 // The level colour buttons in use: levels 1 to the granularity, four at a time.
 void Set_Level_Button_States() {
-    const int granularity = Preferences_Edit_Copy.Contour2D_Preferences.Granularity;
+    const int granularity = Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences.Granularity;
     for (int level = 1; level <= Contour_Level_Colours; ++level)
         Set_State(C2_Level_Button(level), level <= granularity);
 }
 
 void PutFieldSubD_Pref_Contour2D() {
     Contour2D_Preferences_Record& saved = Shared_State().Plot_Preferences.Contour2D_Preferences;
-    Contour2D_Preferences_Record& edit = Preferences_Edit_Copy.Contour2D_Preferences;
+    Contour2D_Preferences_Record& edit = Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences;
     Put_Text(C2_Title, saved.Title.substr(0, Contour_Title_Width));
     Put_Menu(C2_Graph_Type, Contour_Graph_Types, edit.Graph_Type);
     saved.Levels = std::clamp(saved.Levels, Contour_Levels_Min, Contour_Levels_Max);
@@ -255,7 +256,7 @@ void PutFieldSubD_Pref_Contour2D() {
 }
 
 void Paint_Contour2D_Swatches() {
-    const Contour2D_Preferences_Record& c = Preferences_Edit_Copy.Contour2D_Preferences;
+    const Contour2D_Preferences_Record& c = Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences;
     const std::array<Packed_Colour, 4> colours{c.Background_Colour, c.Foreground_Colour, c.MinZ_Colour,
                                                c.MaxZ_Colour};
     for (std::size_t i = 0; i < 4; ++i) Paint_Swatch(C2_Colour_Swatches[i], colours[i]);
@@ -265,7 +266,7 @@ void Paint_Contour2D_Swatches() {
 }
 
 void Fill_Level_Palette(int granularity) {
-    auto& levels = Preferences_Edit_Copy.Contour2D_Preferences.Level_Colours;
+    auto& levels = Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences.Level_Colours;
     switch (granularity) {
         case 4: std::copy(Palette_A_4.begin(), Palette_A_4.end(), levels.begin()); break;
         case 8: std::copy(Palette_A_8.begin(), Palette_A_8.end(), levels.begin()); break;
@@ -285,16 +286,16 @@ void PutFieldSubD_Pref_Graph3D() {
 }
 
 void Paint_Graph3D_Swatches() {
-    Paint_Swatch(G3_Background_Swatch, Preferences_Edit_Copy.Graph3D_Preferences.Background_Colour);
+    Paint_Swatch(G3_Background_Swatch, Preferences_Part().Preferences_Edit_Copy.Graph3D_Preferences.Background_Colour);
 }
 
 void PutFieldSubD_Pref_Surface3D() {
     Put_Text(S3_Title, Shared_State().Plot_Preferences.Surface3D_Preferences.Title.substr(0, Plot_Title_Width));
-    Put_Menu(S3_Shading, Surface_Shadings, Preferences_Edit_Copy.Surface3D_Preferences.Shading_Type);
+    Put_Menu(S3_Shading, Surface_Shadings, Preferences_Part().Preferences_Edit_Copy.Surface3D_Preferences.Shading_Type);
 }
 
 void Paint_Surface3D_Swatches() {
-    const Surface3D_Preferences_Record& s = Preferences_Edit_Copy.Surface3D_Preferences;
+    const Surface3D_Preferences_Record& s = Preferences_Part().Preferences_Edit_Copy.Surface3D_Preferences;
     const std::array<Packed_Colour, 4> colours{s.Background_Colour, s.Lattice_Colour, s.MinZ_Colour, s.MaxZ_Colour};
     for (std::size_t i = 0; i < 4; ++i) Paint_Swatch(S3_Colour_Swatches[i], colours[i]);
 }
@@ -302,7 +303,7 @@ void Paint_Surface3D_Swatches() {
 // ---- quick view -----------------------------------------------------------------------------
 
 void Paint_QuickView_Swatches() {
-    const QuickView_Preferences_Record& q = Preferences_Edit_Copy.QuickView_Preferences;
+    const QuickView_Preferences_Record& q = Preferences_Part().Preferences_Edit_Copy.QuickView_Preferences;
     Paint_Swatch(QV_Background_Swatch, q.Background_Colour);
     Paint_Swatch(QV_Foreground_Swatch, q.Foreground_Colour);
 }

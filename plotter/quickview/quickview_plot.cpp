@@ -4,6 +4,7 @@
 // window's size and then copied into the window in one step.
 #include "plotter/quickview/quickview.hpp"
 #include "plotter/quickview/quickview_internal.hpp"
+#include "plotter/quickview/quickview_part.hpp"
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/kit_numbers.hpp"
@@ -35,15 +36,9 @@ constexpr Graphics::Colour Tick_Green{0, 128, 0, 255};
 constexpr double Marker_Text_Height = 0.01;
 constexpr double Label_Text_Height = 0.04;
 
-// Work arrays of the drawing, kept between drawings so that a redraw does not allocate.
-struct Work_Arrays {
-    std::vector<double> x, y, z;
-    std::vector<Graphics::Point> segments;
-};
-Work_Arrays& Work() {
-    static Work_Arrays work;
-    return work;
-}
+// Work arrays of the drawing, kept in the quick view's part so that a redraw does not allocate.
+using Work_Arrays = Quickview_Work_Arrays;
+Work_Arrays& Work() { return Quickview_Part().Work; }
 
 Graphics::Line_Style Kit_Line_Style(int code) {
     switch (code) {

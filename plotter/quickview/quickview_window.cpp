@@ -3,6 +3,7 @@
 // right click returns to the whole file) and sends the file shown into the main window.
 #include "plotter/quickview/quickview.hpp"
 #include "plotter/quickview/quickview_internal.hpp"
+#include "plotter/quickview/quickview_part.hpp"
 
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/graphics/profile_store.hpp"
@@ -49,8 +50,6 @@ constexpr float Smallest_Zoom_Width = 0.02f;
 // The main window's status-bar parts of the cursor read-out (parts 3 and 4, 0-based here).
 constexpr int Readout_X_Part = 2;
 constexpr int Readout_Y_Part = 3;
-
-bool Live = false;
 
 std::string Cut(std::string text, std::size_t width) {
     if (text.size() > width) text.resize(width);
@@ -284,7 +283,7 @@ void Send_To_Main_Window() {
 void Close_Window() {
     Gui::Set_Menu_Enabled(Menu_Quick_View, true);
     Gui::Close_Child_Window(Shared_State().QuickView_Window);
-    Live = false;
+    Quickview_Part().Live = false;
     Shared_State().QuickView_Open = false;
     Shared_State().Zoom_Band.Active = false;
 }
@@ -350,12 +349,12 @@ void Mouse_Up(int button, float gx, float gy) {
 
 namespace QuickView_Detail {
 
-bool Window_Live() { return Live; }
+bool Window_Live() { return Quickview_Part().Live; }
 
 void Window_Pixel_Size(int& width, int& height) {
     width = QuickView_Open_Width;
     height = QuickView_Open_Height;
-    if (!Live) return;
+    if (!Quickview_Part().Live) return;
     // The kit draws a window at its present size: the image of a fresh drawing tells it.
     const Gui::Image& shown = Gui::Render_Graphics_Window(Shared_State().QuickView_Window);
     if (shown.width > 0 && shown.height > 0) {
@@ -365,13 +364,13 @@ void Window_Pixel_Size(int& width, int& height) {
 }
 
 void Put_Bitmap() {
-    if (Live) Gui::Render_Graphics_Window(Shared_State().QuickView_Window);
+    if (Quickview_Part().Live) Gui::Render_Graphics_Window(Shared_State().QuickView_Window);
 }
 
 }  // namespace QuickView_Detail
 
 void Open_QuickView_Window() {
-    if (!Live) {
+    if (!Quickview_Part().Live) {
         // The window shows the off-screen picture; a picture of another size (the window was
         // resized since) is scaled until the next drawing.
         auto show_bitmap = [](Gui::Image& target) {
@@ -386,7 +385,7 @@ void Open_QuickView_Window() {
         };
         Shared_State().QuickView_Window = Gui::Create_Graphics_Window(Window_Title, show_bitmap,
                                                        Gui::Window_Place{0, 0, QuickView_Open_Width, QuickView_Open_Height});
-        Live = true;
+        Quickview_Part().Live = true;
         Gui::Set_Child_Tool_Bar(Shared_State().QuickView_Window, {{QuickView_Choose_Folder, "Open", "", ""},
                                                    {0, "", "", ""},
                                                    {QuickView_Previous_File, "PRF-", "", ""},
@@ -408,7 +407,7 @@ void Open_QuickView_Window() {
 }
 
 void ihand_winqvprf() {
-    if (!Live) return;
+    if (!Quickview_Part().Live) return;
     const Gui::Message& message = Shared_State().Message_Record;
     const float gx = static_cast<float>(message.x), gy = static_cast<float>(message.y);
     switch (Message_Kind_Number(message.kind)) {

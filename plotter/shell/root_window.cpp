@@ -13,6 +13,7 @@
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
 #include "plotter/config/setting_lines.hpp"
+#include "plotter/shell/shell_part.hpp"
 
 #include "platform/runtime/whole_file.hpp"
 #include "library/maths/text_trim.hpp"
@@ -80,7 +81,7 @@ void Exit_Sequence() {
         }
     }
     Write_Recent_Files_List();
-    Program_Ending = true;
+    Shell_Part().Program_Ending = true;
 }
 
 }  // namespace Plotter

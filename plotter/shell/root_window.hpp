@@ -6,9 +6,6 @@
 
 namespace Plotter {
 
-// Set by the exit sequence: the message loop ends after the handler that ran it returns.
-inline bool Program_Ending = false;
-
 // Acts on Message_Record, a message of the root window (window 0).
 void Ihand_WinRoot();
 

@@ -18,10 +18,12 @@
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
+#include "plotter/shell/curvello_state.hpp"
 #include "plotter/config/configuration.hpp"
 #include "plotter/config/preferences_file.hpp"
 #include "plotter/config/setting_lines.hpp"
 #include "plotter/shell/root_window.hpp"
+#include "plotter/shell/shell_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -68,9 +70,6 @@ void Preferences_Box(const std::string& text) {
     Gui::Message_Box(Preferences_Box_Title, text, Kit_Box_Buttons(Box_Ok), Kit_Box_Icon(Icon_Information), 1);
 }
 
-// The handle of the library's information window while it is open; 0 when it has no text.
-int Info_Window_Pane = 0;
-
 }  // namespace
 
 void Install_Plotter_Message_Boxes() {
@@ -78,19 +77,19 @@ void Install_Plotter_Message_Boxes() {
     Gui::Use_Kit_Boxes(Window_Flavour);
     Window_Flavour.Append_Line = [](std::string_view line, bool opening, int mode) {
         if (opening) {
-            Info_Window_Pane = 0;
+            Shell_Part().Info_Window_Pane = 0;
             if (mode != 0 && mode != 1) return;
             int screen_width = 0, screen_height = 0;
             Gui::Screen_Size(screen_width, screen_height);
-            Info_Window_Pane = Gui::Create_Text_Pane("Info Window", {0, 0, 0, screen_height / 2}, mode == 0);
-            Gui::Set_Pane_Read_Only(Info_Window_Pane, true);
-            Gui::Set_Pane_Font(Info_Window_Pane, Gui::Pane_Font::Fixed_Pitch);
+            Shell_Part().Info_Window_Pane = Gui::Create_Text_Pane("Info Window", {0, 0, 0, screen_height / 2}, mode == 0);
+            Gui::Set_Pane_Read_Only(Shell_Part().Info_Window_Pane, true);
+            Gui::Set_Pane_Font(Shell_Part().Info_Window_Pane, Gui::Pane_Font::Fixed_Pitch);
         }
-        if (Info_Window_Pane != 0) Gui::Append_Pane_Line(Info_Window_Pane, std::string(line));
+        if (Shell_Part().Info_Window_Pane != 0) Gui::Append_Pane_Line(Shell_Part().Info_Window_Pane, std::string(line));
     };
     Window_Flavour.Close_Info_Window = [] {
-        Gui::Close_Child_Window(Info_Window_Pane);
-        Info_Window_Pane = 0;
+        Gui::Close_Child_Window(Shell_Part().Info_Window_Pane);
+        Shell_Part().Info_Window_Pane = 0;
     };
 }
 
@@ -241,17 +240,17 @@ void Start_Plotter(int argc, char** argv) {
     Open_Command_Line_File();
 }
 
-int Plotter_Main(int argc, char** argv, Plotter_State& state) {
-    const runtime::Record_Scope<Plotter_State> installed(state);
+int Plotter_Main(int argc, char** argv, Curvello_State& state) {
+    const Curvello_State_Scope installed(state);
     if (!Gui::Start_Application(argc, argv, "curvello")) return 1;
     Install_Plotter_Message_Boxes();
     if (!init_configure()) {
         Gui::End_Application();
         return 1;
     }
-    Program_Ending = false;
+    Shell_Part().Program_Ending = false;
     Start_Plotter(argc, argv);
-    while (!Program_Ending) {
+    while (!Shell_Part().Program_Ending) {
         Shared_State().Message_Record = Gui::Get_Message();
         Shared_State().Current_Window = Shared_State().Message_Record.dialog != 0 ? Shared_State().Message_Record.dialog : Shared_State().Message_Record.window;
         Dispatch_Message();

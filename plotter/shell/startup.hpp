@@ -9,7 +9,7 @@
 
 namespace Plotter {
 
-struct Plotter_State;
+struct Curvello_State;
 
 // The file of the first command-line argument: a double quote at its start and one at its end
 // become blanks, then the text is left-adjusted and cut to Command_Line_File_Width.
@@ -58,6 +58,6 @@ void Start_Plotter(int argc, char** argv);
 // The whole program on the state record its caller made: start-up, then the message loop until
 // the exit sequence has run; the kit is ended before it returns. Returns the program's exit
 // code (0; 1 when no window system can be reached).
-int Plotter_Main(int argc, char** argv, Plotter_State& state);
+int Plotter_Main(int argc, char** argv, Curvello_State& state);
 
 }  // namespace Plotter

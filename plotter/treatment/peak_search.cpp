@@ -8,6 +8,7 @@
 
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/treatment/peak_search_part.hpp"
 
 #include "library/maths/numerics_splines.hpp"
 #include "library/maths/numerics_trig.hpp"
@@ -35,8 +36,8 @@ constexpr float Kalpha2_Height_Tolerance = 0.2f;
 inline float& at(std::vector<float>& v, int k) { return v[static_cast<std::size_t>(k - 1)]; }
 
 void Fail(std::string_view message) {
-    Search_Error = true;
-    Search_Message = std::string(Trim_Right(message.substr(0, std::min(message.size(), Search_Message_Width))));
+    Search_Part().Search_Error = true;
+    Search_Part().Search_Message = std::string(Trim_Right(message.substr(0, std::min(message.size(), Search_Message_Width))));
 }
 
 // The points in use of an array of the profile: an absent or short array reads as 0.
@@ -122,7 +123,7 @@ void Resample(Search_Work& w, int m) {
     const int nD = N - 1;
     w.D.resize(static_cast<std::size_t>(nD));
     Spline_Bin_Differences(w.X, w.Y, nD, w.Y2, w.D);
-    Smooth_Binomial_Neighbours(w.D, nD, Iterations);
+    Smooth_Binomial_Neighbours(w.D, nD, Search_Part().Iterations);
 }
 
 // The rising and falling slopes around the sign change between k and k + 1: the derivative
@@ -145,10 +146,10 @@ void Add_Peak(Search_Work& w, float position, float intensity) {
 }  // namespace
 
 void Reset_Search_Settings() {
-    peak_threshold = 0.02f;
-    shoulder_threshold = 2.0f;
-    bkg_threshold = 0.05f;
-    Iterations = 3;
+    Search_Part().peak_threshold = 0.02f;
+    Search_Part().shoulder_threshold = 2.0f;
+    Search_Part().bkg_threshold = 0.05f;
+    Search_Part().Iterations = 3;
     Shared_State().Peak_Search_Type = 1;
 }
 
@@ -156,7 +157,7 @@ void Determine_Background_Points(Search_Work& w, int m, int nD, int windows, int
     std::vector<float>& D = w.D;
     float G = Running_Max_Start;
     for (int k = 1; k <= nD - 2; ++k) G = std::max(G, std::fabs(at(D, k) - at(D, k + 2)));
-    const float T = bkg_threshold * G;
+    const float T = Search_Part().bkg_threshold * G;
     w.Bkg_X.clear();
     w.Bkg_Y.clear();
     const float x1 = at(w.xw, 1), span = at(w.xw, m) - x1;
@@ -191,7 +192,7 @@ void Find_Peak_Candidates(Search_Work& w, int nD, int& peak_count, int backgroun
     std::vector<float>& Y = w.Y;
     std::vector<float>& Y2 = w.Y2;
     const int n = nD;
-    LTMD_Numerics::Smooth_Binomial_Neighbours(Y2, nD, Iterations);
+    LTMD_Numerics::Smooth_Binomial_Neighbours(Y2, nD, Search_Part().Iterations);
     w.Peak_Position.clear();
     w.Peak_Intensity.clear();
     w.Peak_Background.clear();
@@ -203,7 +204,7 @@ void Find_Peak_Candidates(Search_Work& w, int nD, int& peak_count, int backgroun
     // Main peaks: the zero of the straight line through the two derivative values.
     for (int k = 2; k <= n - 2; ++k) {
         if (!(at(D, k) > 0.0f && at(D, k + 1) < 0.0f)) continue;
-        if (!(Swing(D, n, k) > peak_threshold * B)) continue;
+        if (!(Swing(D, n, k) > Search_Part().peak_threshold * B)) continue;
         const float slope = (at(D, k + 1) - at(D, k)) / (at(X, k + 1) - at(X, k));
         const float p = 0.0f - (at(D, k) - at(X, k) * slope) / slope;
         const float intensity = (p - at(X, k)) * ((at(Y, k + 1) - at(Y, k)) / (at(X, k + 1) - at(X, k))) + at(Y, k);
@@ -237,7 +238,7 @@ void Find_Peak_Candidates(Search_Work& w, int nD, int& peak_count, int backgroun
                 l = i;
                 break;
             }
-        if (!(std::fabs(at(D, l) - at(D, k)) > shoulder_threshold * E)) continue;
+        if (!(std::fabs(at(D, l) - at(D, k)) > Search_Part().shoulder_threshold * E)) continue;
         int q = n - 2;
         for (int i = k; i <= n - 3; ++i)
             if (at(Y2, i + 1) > at(Y2, i)) {
@@ -258,7 +259,7 @@ void Find_Peak_Candidates(Search_Work& w, int nD, int& peak_count, int backgroun
                 l = i;
                 break;
             }
-        if (!(std::fabs(at(D, l) - at(D, k)) > shoulder_threshold * E)) continue;
+        if (!(std::fabs(at(D, l) - at(D, k)) > Search_Part().shoulder_threshold * E)) continue;
         int q = 3;
         for (int i = k; i >= 4; --i)
             if (at(Y2, i - 1) > at(Y2, i)) {
@@ -304,7 +305,7 @@ void Filter_Peaks_Over_Background(Search_Work& w, int nD, int& peak_count) {
                 o = j;
                 break;
             }
-        const float level = (1.0f + peak_threshold) * background;
+        const float level = (1.0f + Search_Part().peak_threshold) * background;
         bool over = true;
         for (int j = o - 3; j <= o + 1; ++j) over = over && at(w.Y, j) > level;
         if (!over) continue;
@@ -351,12 +352,12 @@ void Remove_Kalpha2_Companions(Search_Work& w, int& peak_count) {
 
 void Search_Background_And_Peaks(const Diffraction_Pattern& profile, float x_low, float x_high,
                                  std::string_view mode, Auto_Search_Result& result) {
-    Search_Error = false;
-    Search_Message.clear();
+    Search_Part().Search_Error = false;
+    Search_Part().Search_Message.clear();
     const std::string_view word = Trim_Right(mode);
     const bool background_mode = word == "background";
     const bool satellites = word == "satellites";
-    Search_Work& w = Work;
+    Search_Work& w = Search_Part().Work;
 
     const int m = Fill_Window(w, profile, x_low, x_high, satellites);
     if (m < (background_mode ? 4 : 5)) return Fail(Too_Few_Background_Message);

@@ -16,23 +16,12 @@ namespace Plotter {
 
 namespace Peak_Search {
 
-// Settings of the search, kept for the whole run and edited by the search dialogs. The kind of
-// peaks (single or a K-alpha doublet) is the shared Peak_Search_Type of fit_tables.hpp.
-inline float peak_threshold = 0.02f;     // fraction of the largest derivative swing; also the
-                                         // relative height over the background a peak needs
-inline float shoulder_threshold = 2.0f;  // multiple of the derivative noise a shoulder needs
-inline float bkg_threshold = 0.05f;      // fraction of the largest derivative change under
-                                         // which a point counts as background
-inline int Iterations = 3;               // smoothing passes of the derivatives (0: none)
-
 // The settings' start values (and Peak_Search_Type 1).
 void Reset_Search_Settings();
 
 // Error pair of the search: cleared when a search starts, set when it fails; the message is
 // held without trailing blanks and cut at 120 characters.
 inline constexpr std::size_t Search_Message_Width = 120;
-inline bool Search_Error = false;
-inline std::string Search_Message;
 
 inline constexpr std::string_view Too_Few_Background_Message =
     " The number of determined background points is too low, peak search impossible!";
@@ -55,7 +44,6 @@ struct Search_Work {
     std::vector<float> Bkg_X, Bkg_Y, Bkg_Y2;  // background points
     std::vector<float> Peak_Position, Peak_Intensity, Peak_Background;  // peak table
 };
-inline Search_Work Work;
 
 // Searches profile (in practice Profile_Data(1)) between x_low and x_high. mode "background"
 // (exact, trailing blanks aside) finds background points and writes background.xy;

@@ -10,6 +10,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
+#include "plotter/treatment/treatment_part.hpp"
 
 #include "library/messages/messages.hpp"
 
@@ -202,8 +203,8 @@ void Multiply_Profile(int c, float d, float e) {
     p.X_Min += d;
     p.X_Max += d;
     Shift_Excluded_Regions(File(c), d);
-    Accumulated_X_Shift[static_cast<std::size_t>(c - 1)] += d;
-    Accumulated_Y_Multiplier[static_cast<std::size_t>(c - 1)] *= e;
+    Treatment_Part().Accumulated_X_Shift[static_cast<std::size_t>(c - 1)] += d;
+    Treatment_Part().Accumulated_Y_Multiplier[static_cast<std::size_t>(c - 1)] *= e;
 }
 
 // "Apply": false when nothing is ticked (the dialog then closes with the message).
@@ -242,8 +243,8 @@ void Save_Shifts_And_Multipliers(const Multiply_Session& s) {
         return;
     }
     const int c = ticked.front();
-    const float shift = Accumulated_X_Shift[static_cast<std::size_t>(c - 1)];
-    const float efficiency = 1.0f / Accumulated_Y_Multiplier[static_cast<std::size_t>(c - 1)];
+    const float shift = Treatment_Part().Accumulated_X_Shift[static_cast<std::size_t>(c - 1)];
+    const float efficiency = 1.0f / Treatment_Part().Accumulated_Y_Multiplier[static_cast<std::size_t>(c - 1)];
     const int points = static_cast<int>(Points_In_Use(Data(c)));
     std::vector<Efficiency_Record> records(static_cast<std::size_t>(points));
     for (int i = 0; i < points; ++i) records[static_cast<std::size_t>(i)] = {i + 1, shift, efficiency};

@@ -10,6 +10,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
+#include "plotter/treatment/peak_search_part.hpp"
 
 #include "library/maths/numerics_norms.hpp"
 #include "library/maths/text_state.hpp"
@@ -48,7 +49,7 @@ Gui::Control Real_Field(int number, const char* label, int row) {
 }
 
 Gui::Control Iterations_Spin(int row) {
-    Gui::Control c = Gui::Make_Control(Iterations_Field, Control_Kind::Spin, ": Iterations", row);
+    Gui::Control c = Gui::Make_Control(Iterations_Field, Control_Kind::Spin, ": Search_Part().Iterations", row);
     c.minimum = 0;
     c.maximum = Max_Iterations;
     return c;
@@ -61,9 +62,9 @@ Gui::Dialog_Table Peaks_Table() {
     Gui::Control type = Gui::Make_Control(Peak_Type_Group, Control_Kind::Radio, "Peak type", 5, 1, 2);
     type.items = {"Single peaks", "doublets: (Cu-Ka)", "doublets: (Mo-Ka)", "doublets: (Co-Ka)"};
     type.default_value = "1";
-    t.controls = {Real_Field(Peak_Threshold_Field, ": peak_threshold", 1),
-                  Real_Field(Shoulder_Threshold_Field, ": shoulder_threshold", 2),
-                  Real_Field(Bkg_Threshold_Field, ": bkg_threshold", 3),
+    t.controls = {Real_Field(Peak_Threshold_Field, ": Search_Part().peak_threshold", 1),
+                  Real_Field(Shoulder_Threshold_Field, ": Search_Part().shoulder_threshold", 2),
+                  Real_Field(Bkg_Threshold_Field, ": Search_Part().bkg_threshold", 3),
                   Iterations_Spin(4),
                   type,
                   Gui::Make_Control(Ok_Button, Control_Kind::Push_Button, "OK", 6, 1),
@@ -76,7 +77,7 @@ Gui::Dialog_Table Background_Table() {
     Gui::Dialog_Table t;
     t.number = Background_Dialog;
     t.title = "Background detect condition";
-    t.controls = {Real_Field(Bkg_Threshold_Field, ": bkg_threshold", 1), Iterations_Spin(2),
+    t.controls = {Real_Field(Bkg_Threshold_Field, ": Search_Part().bkg_threshold", 1), Iterations_Spin(2),
                   Gui::Make_Control(Ok_Button, Control_Kind::Push_Button, "OK", 3, 1),
                   Gui::Make_Control(2, Control_Kind::Push_Button, "Cancel", 3, 2)};
     t.default_button = Ok_Button;
@@ -97,7 +98,7 @@ bool Read_Real(int dialog, int field, const char* name, float& setting, std::str
 bool Read_Iterations(int dialog, int& setting, std::string& message) {
     const Gui::Field_Read<long long> read = Gui::Get_Integer(dialog, Iterations_Field);
     if (!read.ok()) {
-        message = "The number of Iterations must be an integer from 0 to " + std::to_string(Max_Iterations) + "!";
+        message = "The number of Search_Part().Iterations must be an integer from 0 to " + std::to_string(Max_Iterations) + "!";
         return false;
     }
     setting = static_cast<int>(read.value);
@@ -109,29 +110,29 @@ bool Read_Iterations(int dialog, int& setting, std::string& message) {
 bool Run_Peaks_Dialog(std::string& message) {
     Dialog_Support::Register_Once(Peaks_Table());
     Gui::Load_Dialog(Peaks_Dialog);
-    Gui::Put_Real(Peaks_Dialog, Peak_Threshold_Field, peak_threshold);
-    Gui::Put_Real(Peaks_Dialog, Shoulder_Threshold_Field, shoulder_threshold);
-    Gui::Put_Real(Peaks_Dialog, Bkg_Threshold_Field, bkg_threshold);
-    Gui::Put_Integer(Peaks_Dialog, Iterations_Field, Iterations);
+    Gui::Put_Real(Peaks_Dialog, Peak_Threshold_Field, Search_Part().peak_threshold);
+    Gui::Put_Real(Peaks_Dialog, Shoulder_Threshold_Field, Search_Part().shoulder_threshold);
+    Gui::Put_Real(Peaks_Dialog, Bkg_Threshold_Field, Search_Part().bkg_threshold);
+    Gui::Put_Integer(Peaks_Dialog, Iterations_Field, Search_Part().Iterations);
     Gui::Put_Option(Peaks_Dialog, Peak_Type_Group, Shared_State().Peak_Search_Type >= 1 && Shared_State().Peak_Search_Type <= 4 ? Shared_State().Peak_Search_Type : 1);
     if (Gui::Show_Modal(Peaks_Dialog) != Ok_Button) {
         Gui::Unload_Dialog(Peaks_Dialog);
         message = std::string(Cancelled_Message);
         return false;
     }
-    float peak = peak_threshold, shoulder = shoulder_threshold, bkg = bkg_threshold;
-    int passes = Iterations;
-    const bool read = Read_Real(Peaks_Dialog, Peak_Threshold_Field, "peak_threshold", peak, message) &&
-                      Read_Real(Peaks_Dialog, Shoulder_Threshold_Field, "shoulder_threshold", shoulder, message) &&
-                      Read_Real(Peaks_Dialog, Bkg_Threshold_Field, "bkg_threshold", bkg, message) &&
+    float peak = Search_Part().peak_threshold, shoulder = Search_Part().shoulder_threshold, bkg = Search_Part().bkg_threshold;
+    int passes = Search_Part().Iterations;
+    const bool read = Read_Real(Peaks_Dialog, Peak_Threshold_Field, "Search_Part().peak_threshold", peak, message) &&
+                      Read_Real(Peaks_Dialog, Shoulder_Threshold_Field, "Search_Part().shoulder_threshold", shoulder, message) &&
+                      Read_Real(Peaks_Dialog, Bkg_Threshold_Field, "Search_Part().bkg_threshold", bkg, message) &&
                       Read_Iterations(Peaks_Dialog, passes, message);
     const Gui::Field_Read<int> type = Gui::Get_Option(Peaks_Dialog, Peak_Type_Group);
     Gui::Unload_Dialog(Peaks_Dialog);
     if (!read) return false;
-    peak_threshold = peak;
-    shoulder_threshold = shoulder;
-    bkg_threshold = bkg;
-    Iterations = passes;
+    Search_Part().peak_threshold = peak;
+    Search_Part().shoulder_threshold = shoulder;
+    Search_Part().bkg_threshold = bkg;
+    Search_Part().Iterations = passes;
     if (type.ok() && type.value >= 1 && type.value <= 4) Shared_State().Peak_Search_Type = type.value;
     return true;
 }
@@ -158,8 +159,8 @@ void Peak_Search_Run(std::string_view mode, bool fit_wavelengths, int& status, s
     if (fit_wavelengths) Set_Fit_Wavelengths();
     Auto_Search_Result result;
     Search_Background_And_Peaks(Shared_State().Profile_Data[0], Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, mode, result);
-    if (Search_Error) {
-        message = Search_Message;
+    if (Search_Part().Search_Error) {
+        message = Search_Part().Search_Message;
         return;
     }
     if (result.Count > Max_Peaks) {
@@ -199,26 +200,26 @@ void Auto_Background_Dialog(int& status, std::string& message) {
     message = " ";
     Dialog_Support::Register_Once(Background_Table());
     Gui::Load_Dialog(Background_Dialog);
-    Gui::Put_Real(Background_Dialog, Bkg_Threshold_Field, bkg_threshold);
-    Gui::Put_Integer(Background_Dialog, Iterations_Field, Iterations);
+    Gui::Put_Real(Background_Dialog, Bkg_Threshold_Field, Search_Part().bkg_threshold);
+    Gui::Put_Integer(Background_Dialog, Iterations_Field, Search_Part().Iterations);
     if (Gui::Show_Modal(Background_Dialog) != Ok_Button) {
         Gui::Unload_Dialog(Background_Dialog);
         message = std::string(Cancelled_Message);
         return;
     }
-    float bkg = bkg_threshold;
-    int passes = Iterations;
-    const bool read = Read_Real(Background_Dialog, Bkg_Threshold_Field, "bkg_threshold", bkg, message) &&
+    float bkg = Search_Part().bkg_threshold;
+    int passes = Search_Part().Iterations;
+    const bool read = Read_Real(Background_Dialog, Bkg_Threshold_Field, "Search_Part().bkg_threshold", bkg, message) &&
                       Read_Iterations(Background_Dialog, passes, message);
     Gui::Unload_Dialog(Background_Dialog);
     if (!read) return;
-    bkg_threshold = bkg;
-    Iterations = passes;
+    Search_Part().bkg_threshold = bkg;
+    Search_Part().Iterations = passes;
 
     Auto_Search_Result result;
     Search_Background_And_Peaks(Shared_State().Profile_Data[0], Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, "background", result);
-    if (Search_Error) {
-        message = Search_Message;
+    if (Search_Part().Search_Error) {
+        message = Search_Part().Search_Message;
         return;
     }
     if (result.Count > Max_Background_Points) {

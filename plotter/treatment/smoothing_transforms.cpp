@@ -1,6 +1,7 @@
 // The five-point and Fourier smoothing, and the transforms of power-of-two sizes (the
 // library's, on FFTW in double precision).
 #include "plotter/treatment/smoothing.hpp"
+#include "plotter/treatment/treatment_part.hpp"
 
 #include "library/maths/numerics_fft.hpp"
 
@@ -14,11 +15,8 @@ namespace {
 
 bool Power_Of_Two(long long n) { return n >= 1 && (n & (n - 1)) == 0; }
 
-// The work arrays of the smoothing grow once and are kept between calls.
-std::vector<float>& Work() {
-    static std::vector<float> work;
-    return work;
-}
+// The work arrays of the smoothing grow once and are kept between calls, in the group's part.
+std::vector<float>& Work() { return Treatment_Part().Smoothing_Work; }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/view3d/view3d_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
@@ -171,7 +172,7 @@ Graphics::Image Position_Preview(bool light, double rotation, double elevation) 
         pen.Arc(75, 50, 40, 0, 360, false);
         pen.Arc(225, 50, 40, 270, 180, false);
         for (const double x0 : {69.0, 219.0}) {
-            c.Set_Colour(To_Graphics_Colour(Model3D_View.Model_Material_Colour));
+            c.Set_Colour(To_Graphics_Colour(View3d_Part().Model3D_View.Model_Material_Colour));
             pen.Box(x0, 46, x0 + 12, 54, true);
             c.Set_Colour(blue);
             pen.Box(x0, 46, x0 + 12, 54, false);
@@ -190,13 +191,13 @@ Graphics::Image Position_Preview(bool light, double rotation, double elevation) 
 }
 
 void Draw_Light_Position_Preview() {
-    const Model3D_View_State& v = Model3D_View;
+    const Model3D_View_State& v = View3d_Part().Model3D_View;
     Put_Position(Light_Dialog, Light_X_Field, Light_Y_Field, Light_Z_Field, v.Light_X, v.Light_Y, v.Light_Z);
     Gui::Put_Image(Light_Dialog, Light_Picture, Position_Preview(true, v.Light_Rotation, v.Light_Elevation));
 }
 
 void Draw_View_Position_Preview() {
-    const Model3D_View_State& v = Model3D_View;
+    const Model3D_View_State& v = View3d_Part().Model3D_View;
     Put_Position(View_Dialog, Eye_X_Field, Eye_Y_Field, Eye_Z_Field, v.Eye_X, v.Eye_Y, v.Eye_Z);
     Gui::Set_Child_Status_Text(v.Model_Window, 2, " Rotation : " + Coordinate_Text(v.Eye_Rotation));
     Gui::Set_Child_Status_Text(v.Model_Window, 3, " Elevation : " + Coordinate_Text(v.Eye_Elevation));
@@ -206,7 +207,7 @@ void Draw_View_Position_Preview() {
 void Model3D_Light_Dialog() {
     Register_Tables();
     Gui::Load_Dialog(Light_Dialog);
-    Model3D_View_State& v = Model3D_View;
+    Model3D_View_State& v = View3d_Part().Model3D_View;
     Gui::Put_Integer(Light_Dialog, Light_Elevation_Bar, int(v.Light_Elevation));
     Gui::Put_Integer(Light_Dialog, Light_Rotation_Bar, int(v.Light_Rotation));
     Update_Model3D_Positions();
@@ -214,8 +215,8 @@ void Model3D_Light_Dialog() {
     Run_Control_Dialog(
         Light_Dialog,
         [](int bar, long long value) {
-            if (bar == Light_Elevation_Bar) Model3D_View.Light_Elevation = double(value);
-            else if (bar == Light_Rotation_Bar) Model3D_View.Light_Rotation = double(value);
+            if (bar == Light_Elevation_Bar) View3d_Part().Model3D_View.Light_Elevation = double(value);
+            else if (bar == Light_Rotation_Bar) View3d_Part().Model3D_View.Light_Rotation = double(value);
         },
         Draw_Light_Position_Preview);
 }
@@ -223,7 +224,7 @@ void Model3D_Light_Dialog() {
 void Model3D_View_Dialog() {
     Register_Tables();
     Gui::Load_Dialog(View_Dialog);
-    Model3D_View_State& v = Model3D_View;
+    Model3D_View_State& v = View3d_Part().Model3D_View;
     Gui::Put_Integer(View_Dialog, Eye_Elevation_Bar, int(v.Eye_Elevation));
     Gui::Put_Integer(View_Dialog, Eye_Rotation_Bar, int(v.Eye_Rotation));
     Gui::Put_Integer(View_Dialog, Eye_Distance_Bar, int(v.Eye_Distance));
@@ -232,7 +233,7 @@ void Model3D_View_Dialog() {
     Run_Control_Dialog(
         View_Dialog,
         [](int bar, long long value) {
-            Model3D_View_State& s = Model3D_View;
+            Model3D_View_State& s = View3d_Part().Model3D_View;
             if (bar == Eye_Elevation_Bar) s.Eye_Elevation = std::clamp(double(value), -89.9, 89.9);
             else if (bar == Eye_Rotation_Bar) s.Eye_Rotation = double(value);
             else if (bar == Eye_Distance_Bar) s.Eye_Distance = double(value);
@@ -243,7 +244,7 @@ void Model3D_View_Dialog() {
 void Model3D_Scale_Dialog() {
     Register_Tables();
     Gui::Load_Dialog(Scale_Dialog);
-    Model3D_View_State& v = Model3D_View;
+    Model3D_View_State& v = View3d_Part().Model3D_View;
     Gui::Put_Real(Scale_Dialog, Scale_X_Field, v.Scale_X);
     Gui::Put_Real(Scale_Dialog, Scale_Y_Field, v.Scale_Y);
     Gui::Put_Real(Scale_Dialog, Scale_Z_Field, v.Scale_Z);
@@ -256,7 +257,7 @@ void Model3D_Scale_Dialog() {
         if (good(x) && good(y) && good(z)) {
             v.Scale_X = x.value, v.Scale_Y = y.value, v.Scale_Z = z.value;
             Build_Model3D_Surface();
-            Model3D_Viewer().Set_Mesh(Model3D_Mesh);
+            Model3D_Viewer().Set_Mesh(View3d_Part().Model3D_Mesh);
             Redraw_Model3D_View();
         } else {
             LTMD_Messages::Show_Error_Box("Invalid value. Try again.");
@@ -269,7 +270,7 @@ void Model3D_Scale_Dialog() {
 void Model3D_Info_Dialog() {
     Register_Tables();
     Gui::Load_Dialog(Info_Dialog);
-    const Gui::Mesh_Information info = Gui::Mesh_Info(Model3D_Mesh);
+    const Gui::Mesh_Information info = Gui::Mesh_Info(View3d_Part().Model3D_Mesh);
     // The capacities the model is built for: 3 nx ny vertices and 9 nx ny facets.
     const long long points = (long long)Grid_Nx() * Grid_Ny();
     Gui::Put_Integer(Info_Dialog, Info_Vertices, info.vertices);

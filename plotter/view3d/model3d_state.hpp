@@ -37,14 +37,7 @@ struct Model3D_View_State {
     int Model_Window = -1;  // below 1: closed
 };
 
-inline Model3D_View_State Model3D_View;
-
-// The window's copy of the grid's intensities (same layout as Grid_Z): the low-pass filter
-// smooths this copy, never the grid that the contour and surface views draw.
-inline std::vector<float> Model3D_Grid_Z;
-
-// The model as last built, and the kit's view that shows it.
-inline Gui::Mesh Model3D_Mesh;
+// The kit's view that shows the model (made on first use, kept to the program's end).
 Gui::View_3D& Model3D_Viewer();
 
 // Sets the opening values of the angles, distances and scales (not the step, the colours or

@@ -8,6 +8,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
 #include "plotter/treatment/smoothing.hpp"
+#include "plotter/view3d/view3d_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -51,23 +52,23 @@ Gui::Text_3D Label(const std::string& text, double x, double y, double z, double
 
 void Smooth_Pattern_Grid() {
     const int nx = Grid_Nx(), ny = Grid_Ny();
-    if (nx < 1 || ny < 1 || Model3D_Grid_Z.size() != std::size_t(nx) * std::size_t(ny)) return;
-    for (int j = 0; j < ny; ++j) Smooth_Five_Point({Model3D_Grid_Z.data() + std::size_t(j) * std::size_t(nx), nx, 1});
-    for (int i = 0; i < nx; ++i) Smooth_Five_Point({Model3D_Grid_Z.data() + i, ny, nx});
+    if (nx < 1 || ny < 1 || View3d_Part().Model3D_Grid_Z.size() != std::size_t(nx) * std::size_t(ny)) return;
+    for (int j = 0; j < ny; ++j) Smooth_Five_Point({View3d_Part().Model3D_Grid_Z.data() + std::size_t(j) * std::size_t(nx), nx, 1});
+    for (int i = 0; i < nx; ++i) Smooth_Five_Point({View3d_Part().Model3D_Grid_Z.data() + i, ny, nx});
 }
 
 void Build_Model3D_Surface() {
-    const Model3D_View_State& v = Model3D_View;
+    const Model3D_View_State& v = View3d_Part().Model3D_View;
     const int nx = Grid_Nx(), ny = Grid_Ny();
     Gui::Mesh mesh;
-    if (nx < 2 || ny < 2 || Model3D_Grid_Z.size() != std::size_t(nx) * std::size_t(ny)) {
-        Model3D_Mesh = std::move(mesh);
+    if (nx < 2 || ny < 2 || View3d_Part().Model3D_Grid_Z.size() != std::size_t(nx) * std::size_t(ny)) {
+        View3d_Part().Model3D_Mesh = std::move(mesh);
         return;
     }
     const double sx = v.Scale_X, sy = v.Scale_Y, sz = v.Scale_Z;
     const double floor = -2.5 * sy / 3.0;
     double lo = HUGE_VAL, hi = -HUGE_VAL;
-    for (const float z : Model3D_Grid_Z)
+    for (const float z : View3d_Part().Model3D_Grid_Z)
         if (std::isfinite(z)) lo = std::min(lo, double(z)), hi = std::max(hi, double(z));
     // A grid of one level (or of no finite value) lies flat on the floor.
     const double height_scale = hi > lo ? 2.5 * sy / (hi - lo) : 0.0;
@@ -78,7 +79,7 @@ void Build_Model3D_Surface() {
     surface.vertices.resize(std::size_t(nx) * std::size_t(ny));
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
-            const float z = Model3D_Grid_Z[std::size_t(j) * std::size_t(nx) + std::size_t(i)];
+            const float z = View3d_Part().Model3D_Grid_Z[std::size_t(j) * std::size_t(nx) + std::size_t(i)];
             surface.vertices[std::size_t(j) * std::size_t(nx) + std::size_t(i)] = {
                 -1.5 * sx + i * 3.0 * sx / (nx - 1), std::isfinite(z) ? (z - lo) * height_scale + floor : floor,
                 -sz + j * 2.0 * sz / (ny - 1)};
@@ -137,7 +138,7 @@ void Build_Model3D_Surface() {
     for (const int rgb : {Model3D_Rgb(30, 212, 192), Model3D_Rgb(192, 0, 0), Model3D_Rgb(0, 192, 0),
                           Model3D_Rgb(0, 0, 192), Model3D_Rgb(0, 0, 0)})
         Gui::Add_Material(mesh, Gui::Plain_Material(Gui::Packed_Colour(rgb)));
-    Model3D_Mesh = std::move(mesh);
+    View3d_Part().Model3D_Mesh = std::move(mesh);
 }
 
 }  // namespace Plotter

@@ -16,6 +16,7 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/config/configuration.hpp"
+#include "plotter/view3d/view3d_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
@@ -89,7 +90,7 @@ bool Choose_Model_Colour(int& colour) {
 
 void Rebuild_And_Redraw() {
     Build_Model3D_Surface();
-    Model3D_Viewer().Set_Mesh(Model3D_Mesh);
+    Model3D_Viewer().Set_Mesh(View3d_Part().Model3D_Mesh);
     Redraw_Model3D_View();
 }
 
@@ -102,13 +103,13 @@ double Units_Width() { return std::max(1e-6, double(Shared_State().Window_Width_
 double Units_Height() { return std::max(1e-6, double(Shared_State().Window_Height_Units) - Shared_State().Window_Origin_Y); }
 
 void Set_Render_Mode(int mode) {
-    for (const int item : Render_Items) Gui::Set_Child_Menu_Checked(Model3D_View.Model_Window, item, false);
-    Gui::Set_Child_Menu_Checked(Model3D_View.Model_Window, Render_Items[mode], true);
-    Model3D_View.Render_Mode = mode;
+    for (const int item : Render_Items) Gui::Set_Child_Menu_Checked(View3d_Part().Model3D_View.Model_Window, item, false);
+    Gui::Set_Child_Menu_Checked(View3d_Part().Model3D_View.Model_Window, Render_Items[mode], true);
+    View3d_Part().Model3D_View.Render_Mode = mode;
 }
 
 void Drag_To(double gx, double gy) {
-    Model3D_View_State& v = Model3D_View;
+    Model3D_View_State& v = View3d_Part().Model3D_View;
     v.Eye_Rotation += (v.Last_Mouse_X - gx) * 180.0 / Units_Width();
     v.Eye_Elevation += (v.Last_Mouse_Y - gy) * 180.0 / Units_Height();
     v.Last_Mouse_X = gx, v.Last_Mouse_Y = gy;
@@ -121,7 +122,7 @@ void Drag_To(double gx, double gy) {
 }
 
 void Spin_Step() {
-    Model3D_View_State& v = Model3D_View;
+    Model3D_View_State& v = View3d_Part().Model3D_View;
     v.Eye_Rotation += v.Rotation_Step;
     if (v.Eye_Rotation > 180.0) v.Eye_Rotation = v.Rotation_Step - 180.0;
     else if (v.Eye_Rotation < -180.0) v.Eye_Rotation = 180.0 + v.Rotation_Step;
@@ -130,7 +131,7 @@ void Spin_Step() {
 }
 
 void Play(double step) {
-    Model3D_View.Rotation_Step = step;
+    View3d_Part().Model3D_View.Rotation_Step = step;
     Gui::Start_Timer(Model3D_Timer, Model3D_Timer_Interval);
 }
 
@@ -139,7 +140,7 @@ void Open_Web_Site() { Gui::Open_Help_Or_Document({}, Plotter_Document); }
 
 // Runs one menu command; false when it closes the window.
 bool Run_Command(int command) {
-    Model3D_View_State& v = Model3D_View;
+    Model3D_View_State& v = View3d_Part().Model3D_View;
     switch (command) {
         case 40032:
             Gui::Message_Box("Information", "This option is not working presently, please use the W3D option. ",
@@ -180,15 +181,12 @@ bool Run_Command(int command) {
     }
 }
 
-// Whether the main window had button-up messages on; they are given back to it at closing.
-bool Main_Mouse_Up = true;
-
 void Close_Model_Window() {
-    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, Main_Mouse_Up);
+    Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, View3d_Part().Main_Mouse_Up);
     // The spin stops with its window, so the main window gets no ticks meant for the model.
     Gui::Stop_Timer(Model3D_Timer);
-    Gui::Close_View_3D_Window(Model3D_Viewer(), Model3D_View.Model_Window);
-    Model3D_View.Model_Window = -1;
+    Gui::Close_View_3D_Window(Model3D_Viewer(), View3d_Part().Model3D_View.Model_Window);
+    View3d_Part().Model3D_View.Model_Window = -1;
     if (Shared_State().Plot_Mode == "multi") Set_Mode_Multi();
     else if (Shared_State().Plot_Mode == "graph2dcontour" || Shared_State().Plot_Mode == "graph_2dcontour") Set_Mode_Graph2dContour();
     else if (Shared_State().Plot_Mode == "graph3d") Set_Mode_Graph3d();
@@ -207,7 +205,7 @@ Gui::View_3D& Model3D_Viewer() {
 }
 
 void Update_Model3D_Positions() {
-    Model3D_View_State& v = Model3D_View;
+    Model3D_View_State& v = View3d_Part().Model3D_View;
     const double e = v.Eye_Elevation * Model3D_Degree, r = v.Eye_Rotation * Model3D_Degree;
     v.Eye_X = v.Eye_Distance * std::cos(e) * std::sin(r);
     v.Eye_Y = v.Eye_Distance * std::sin(e);
@@ -224,7 +222,7 @@ void Update_Model3D_Positions() {
 }
 
 void Reset_Model3D_View() {
-    Model3D_View_State& v = Model3D_View;
+    Model3D_View_State& v = View3d_Part().Model3D_View;
     v.Light_Elevation = 45.0, v.Light_Rotation = 0.0, v.Light_Distance = 12.0;
     v.Eye_Elevation = 22.5, v.Eye_Rotation = -45.0, v.Eye_Distance = 20.0;
     v.Scale_X = v.Scale_Y = v.Scale_Z = 1.0;
@@ -234,7 +232,7 @@ void Reset_Model3D_View() {
 
 Gui::Camera Model3D_Camera() {
     Gui::Camera camera;
-    camera.eye = {Model3D_View.Eye_X, Model3D_View.Eye_Y, Model3D_View.Eye_Z};
+    camera.eye = {View3d_Part().Model3D_View.Eye_X, View3d_Part().Model3D_View.Eye_Y, View3d_Part().Model3D_View.Eye_Z};
     camera.target = {0.0, 0.0, 0.0};
     camera.up = {0.0, 1.0, 0.0};
     camera.field_of_view = 15.0;
@@ -245,11 +243,11 @@ Gui::Scene_Look Model3D_Look() {
     Gui::Scene_Look look;
     look.background = Gui::Rgb_Colour(192, 192, 192);
     Gui::Light light;
-    light.position = {Model3D_View.Light_X, Model3D_View.Light_Y, Model3D_View.Light_Z};
+    light.position = {View3d_Part().Model3D_View.Light_X, View3d_Part().Model3D_View.Light_Y, View3d_Part().Model3D_View.Light_Z};
     light.directional = false;
     light.eye_space = false;
     look.lights = {light};
-    look.mode = static_cast<Gui::Render_Mode>(std::clamp(Model3D_View.Render_Mode, 0, 5));
+    look.mode = static_cast<Gui::Render_Mode>(std::clamp(View3d_Part().Model3D_View.Render_Mode, 0, 5));
     return look;
 }
 
@@ -261,7 +259,7 @@ void Redraw_Model3D_View() {
 }
 
 void Model3D_Main() {
-    Model3D_View_State& v = Model3D_View;
+    Model3D_View_State& v = View3d_Part().Model3D_View;
     Gui::View_3D& viewer = Model3D_Viewer();
     const std::string title = std::string(Trim_Blanks(Shared_State().Program_Name)) + " " + std::string(Trim_Blanks(Shared_State().Program_Version));
     v.Model_Window = Gui::Open_View_3D_Window(viewer, title, {0, 0, Picture_Width, Picture_Height});
@@ -275,12 +273,12 @@ void Model3D_Main() {
     Gui::Set_Child_Menu_Enabled(v.Model_Window, 40051, false);
     Gui::Set_Child_Menu_Enabled(v.Model_Window, 40055, false);
     Gui::Set_Child_Status_Text(v.Model_Window, 4, "Model 3D");
-    Main_Mouse_Up = Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up);
+    View3d_Part().Main_Mouse_Up = Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up);
     Gui::Set_Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up, false);
     Reset_Model3D_View();
     Set_Render_Mode(4);
     // The window smooths its own copy of the grid: the main window's views keep theirs.
-    Model3D_Grid_Z = Shared_State().Grid_Z;
+    View3d_Part().Model3D_Grid_Z = Shared_State().Grid_Z;
     Smooth_Pattern_Grid();
     Rebuild_And_Redraw();
 
@@ -347,7 +345,7 @@ void Save_Model3D_W3d() {
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name = name.substr(0, dot + 1) + "w3d";
     else name += ".w3d";
     // This build has no writer of that model format: the kit says so and nothing is written.
-    Show_Error_Box(Gui::Save_3D_Model_File(Model3D_Mesh, name));
+    Show_Error_Box(Gui::Save_3D_Model_File(View3d_Part().Model3D_Mesh, name));
 }
 
 void Print_Model3D_View() {
@@ -362,7 +360,7 @@ void Print_Model3D_View() {
         return;
     }
     Graphics::Image picture;
-    const std::string error = Gui::Render_3D_Image(Model3D_Mesh, Model3D_Camera(), Picture_Width, Picture_Height,
+    const std::string error = Gui::Render_3D_Image(View3d_Part().Model3D_Mesh, Model3D_Camera(), Picture_Width, Picture_Height,
                                                    picture, Model3D_Look());
     if (!error.empty()) {
         Show_Error_Box(error);

@@ -29,29 +29,34 @@ float Form_Scalar_Product(const Quadratic_Form& form, const Refinement_Model::Re
                           const Refinement_Model::Real3& v);
 
 // ---------------------------------------------------------------------------------------
+// The strain, size, shift and background terms read the phases, patterns and arrays of the job
+// they are given.
+//
 // Anisotropic strain. DST (variance-like, in the units of the pattern's abscissa squared) of
 // reflection i of phase p in pattern n with real indices (h, k, l) and q = 1/d^2; the
 // coefficients are the phase's fifteen strain slots (18 .. 32) in the pattern. The model is
 // chosen by the phase's Str and Strain_Model (the Laue class index for Str 1 and 4). deriv,
 // when given, receives dDST/dS_j in entries 1 .. (number of coefficients), the rest 0.
 // A reflection number above MaxREFLX stops the program (Show_Stop_Warning with stop).
-void STRAIN(int n, int i, float h, float k, float l, int p, float& dst, float q,
-            const Quadratic_Form& form, Derivative_Row* deriv = nullptr);
+void STRAIN(const Refinement_Model::Refinement_Job& job, int n, int i, float h, float k, float l, int p,
+            float& dst, float q, const Quadratic_Form& form, Derivative_Row* deriv = nullptr);
 
 // Anisotropic size. SZ, the coefficient of 1/cos(theta) in the Lorentzian width (or the
 // corresponding term of the other pattern kinds), for reflection i of phase p in pattern n,
 // wavelength index t; coefficients are the phase's nine size slots (51 .. 59). deriv, when
 // given, receives dSZ/dZ_j in entry j.
-void Size_Broadening_Harmonics(int n, int i, int t, float h, float k, float l, int p, float& sz, float q,
-                               const Quadratic_Form& form, Derivative_Row* deriv = nullptr);
+void Size_Broadening_Harmonics(const Refinement_Model::Refinement_Job& job, int n, int i, int t, float h,
+                               float k, float l, int p, float& sz, float q, const Quadratic_Form& form,
+                               Derivative_Row* deriv = nullptr);
 
 // Anisotropic peak shift of reflection i of phase p in pattern n, wavelength index t; g is
 // tan(theta) for constant-wavelength patterns, the caller's own abscissa quantity otherwise.
 // The model is the phase's ModS; Shift1 is slot 38, the shift block slots 64 .. 84. deriv,
 // when given, receives dshift/dcoefficient (entry 1 Shift1 for ModS 1, -1 and 2; entry c
 // condition c for the selective model; the shift block's entries otherwise).
-void Reflection_Peak_Shift(int n, int i, int t, float h, float k, float l, int p, float g, float& shift, float q,
-                           const Quadratic_Form& form, Derivative_Row* deriv = nullptr);
+void Reflection_Peak_Shift(const Refinement_Model::Refinement_Job& job, int n, int i, int t, float h, float k,
+                           float l, int p, float g, float& shift, float q, const Quadratic_Form& form,
+                           Derivative_Row* deriv = nullptr);
 
 // ---------------------------------------------------------------------------------------
 // Pseudo-Voigt width and shape functions (Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79).
@@ -118,6 +123,6 @@ float Harmonic_Value(Harmonic which, const Refinement_Model::Real3& u, Polar_Axi
 // Background under point i of pattern n: BK(i, n), or, for a background curve read from a file
 // with transforming coefficients (Nba 1 given positive), a B((1 + c) x + d) + b with the
 // coefficients a, b, c, d of pattern places 14 .. 17 and B the curve interpolated linearly.
-float Point_Background(int i, int n);
+float Point_Background(const Refinement_Model::Refinement_Job& job, int i, int n);
 
 }  // namespace Refinement_Broadening

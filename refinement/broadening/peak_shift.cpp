@@ -24,15 +24,15 @@ float Shift_Kind_Factor(const Pattern_Record& pattern, float g, float q) {
 
 }  // namespace
 
-void Reflection_Peak_Shift(int n, int i, int t, float h, float k, float l, int p, float g, float& shift, float q,
-                           const Quadratic_Form& form, Derivative_Row* deriv) {
+void Reflection_Peak_Shift(const Refinement_Job& job, int n, int i, int t, float h, float k, float l, int p,
+                           float g, float& shift, float q, const Quadratic_Form& form, Derivative_Row* deriv) {
     shift = 0.0f;
     float* d = deriv ? deriv->data() : nullptr;
     if (d) deriv->fill(0.0f);
-    const Phase_Record& phase = Phase[std::size_t(p - 1)];
+    const Phase_Record& phase = job.Phase[std::size_t(p - 1)];
     const int mods = phase.ModS;
     if (mods == 0) return;
-    const Pattern_Record& pattern = Per_Pattern_Block[std::size_t(n - 1)];
+    const Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(n - 1)];
     const auto& value = pattern.Phase[std::size_t(p - 1)].Profile_Value;
     const float shift1 = value[37];  // slot 38
     const auto block = [&](int j) { return value[std::size_t(63 + j - 1)]; };  // shift block entry j, slot 63 + j
@@ -55,7 +55,7 @@ void Reflection_Peak_Shift(int n, int i, int t, float h, float k, float l, int p
         // tan(theta) times the phase of the structure factor.
         const float lambda = t == 2 ? pattern.Lambda2 : pattern.Lambda1;
         const float s2 = q * lambda * lambda * 0.25f;
-        const float f = std::sqrt(std::fabs(s2 / (1.0f - s2))) * Reflection_Arrays.FHASEN(i - 1, n - 1);
+        const float f = std::sqrt(std::fabs(s2 / (1.0f - s2))) * job.Reflection_Arrays.FHASEN(i - 1, n - 1);
         shift = f * shift1;
         if (d) d[0] = f;
         return;

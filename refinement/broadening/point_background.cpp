@@ -6,9 +6,9 @@ namespace Refinement_Broadening {
 
 using namespace Refinement_Model;
 
-float Point_Background(int i, int n) {
-    const auto& bk = Pattern_Point_Arrays.BK;
-    const Pattern_Record& pattern = Per_Pattern_Block[std::size_t(n - 1)];
+float Point_Background(const Refinement_Job& job, int i, int n) {
+    const auto& bk = job.Pattern_Point_Arrays.BK;
+    const Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(n - 1)];
     const std::int64_t column = n - 1;
     if (!(pattern.Nba == 1 && pattern.Nba_Sign == 1)) return bk(i - 1, column);
 
@@ -18,7 +18,7 @@ float Point_Background(int i, int n) {
     const float b = pattern.Pattern_Value[14];
     const float c = pattern.Pattern_Value[15];
     const float d = pattern.Pattern_Value[16];
-    const float x = Pattern_Point_Arrays.TXV(i - 1, column);
+    const float x = job.Pattern_Point_Arrays.TXV(i - 1, column);
     const float xt = (1.0f + c) * x + d;
     // Fractional point index of the transformed abscissa: from the step, or, for unequal steps,
     // from the average step between the first point and point i (no search).

@@ -87,11 +87,11 @@ bool In_Index_Class(int model, int h, int k, int l, int satellite) {
 
 }  // namespace
 
-void Size_Broadening_Harmonics(int n, int i, int t, float h, float k, float l, int p, float& sz, float q,
-                               const Quadratic_Form& form, Derivative_Row* deriv) {
+void Size_Broadening_Harmonics(const Refinement_Job& job, int n, int i, int t, float h, float k, float l, int p,
+                               float& sz, float q, const Quadratic_Form& form, Derivative_Row* deriv) {
     sz = 0.0f;
-    const Pattern_Record& pattern = Per_Pattern_Block[std::size_t(n - 1)];
-    const Phase_Record& phase = Phase[std::size_t(p - 1)];
+    const Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const Phase_Record& phase = job.Phase[std::size_t(p - 1)];
     const auto& value = pattern.Phase[std::size_t(p - 1)].Profile_Value;
     const auto z = [&](int j) { return value[std::size_t(50 + j - 1)]; };  // Z_j, slot 50 + j
     const float fs = Size_Scale(pattern, t);
@@ -142,7 +142,7 @@ void Size_Broadening_Harmonics(int n, int i, int t, float h, float k, float l, i
                                              : 0.0f;
         whole(model == 1 ? std::fabs(cos_psi) : std::sqrt(std::fabs(1.0f - cos_psi * cos_psi)));
     } else if (model >= 2 && model <= 14) {
-        const int satellite = model == 8 ? Reflection_Arrays.IHKL(i - 1, n - 1) : 0;
+        const int satellite = model == 8 ? job.Reflection_Arrays.IHKL(i - 1, n - 1) : 0;
         if (In_Index_Class(model, ih, ik, il, satellite)) whole(1.0f);
     } else if (model >= 15 && model <= 22) {
         const Size_Harmonics harmonics = Size_Harmonic_Model(model);

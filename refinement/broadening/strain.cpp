@@ -322,17 +322,17 @@ float Special_Strain(const Strain_Pass& p, int model) {
 
 }  // namespace
 
-void STRAIN(int n, int i, float h, float k, float l, int p, float& dst, float q, const Quadratic_Form& form,
-            Derivative_Row* deriv) {
+void STRAIN(const Refinement_Job& job, int n, int i, float h, float k, float l, int p, float& dst, float q,
+            const Quadratic_Form& form, Derivative_Row* deriv) {
     dst = 0.0f;
-    const Pattern_Record& pattern = Per_Pattern_Block[std::size_t(n - 1)];
+    const Pattern_Record& pattern = job.Per_Pattern_Block[std::size_t(n - 1)];
     const float f0 = Strain_Scale(pattern);
-    if (i > Refinement_Limits.MaxREFLX) {
+    if (i > job.Refinement_Limits.MaxREFLX) {
         Show_Stop_Warning("  Too many reflections passed to STRAIN!", 1);
         return;
     }
     if (deriv) deriv->fill(0.0f);
-    const Phase_Record& phase = Phase[std::size_t(p - 1)];
+    const Phase_Record& phase = job.Phase[std::size_t(p - 1)];
     const Strain_Pass pass{phase, pattern.Phase[std::size_t(p - 1)], h, k, l, q, f0, form,
                            deriv ? deriv->data() : nullptr};
     const int model = phase.Strain_Model;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -17,6 +18,6 @@ float Modulated_Structure_Factors(int pattern, int reflection, int phase, int ns
                                   const std::array<float, 3>& h, float s2);
 
 // N1, N2, N3 of the commensurate cell of the last call.
-inline std::array<int, 3> Modulated_Cell_Multiplicities = {1, 1, 1};
+inline auto& Modulated_Cell_Multiplicities = Refinement_Model::Process_Job.Modulated_Cell_Multiplicities;
 
 }  // namespace Refinement_Calc

@@ -6,27 +6,11 @@
 #include <array>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
-// What Rigid_Body_Structure_Factors leaves for the derivative step of the current reflection:
-// A and B before the intensity factor m, m^2, and per global atom j (1-based, the arrays hold
-// Max_Atoms + 2 rows): u_j = w_j f_j, the position sums Xs(k) = sum Re(O) T sin(phi) h'_k and
-// Xc(k) = sum Re(O) T cos(phi) h'_k (Xc 0 unless Cen is 1), and for TLS atoms the 21 sums DTc
-// and DTs of the TLS exponent derivatives. A TLS atom's displacement depends on where it sits
-// in its group (its TLS vector r), so it also moves with the group's angles and internal
-// coordinates: DRc(c) = sum dE/dr_c T cos(phi) and DRs(c) = sum dE/dr_c T sin(phi) (DRs 0
-// unless Cen is 1) carry that, with dE/dr from TLS_Exponent_Position_Gradient; left at 0
-// they leave the TLS displacement out of the geometric derivatives.
-struct Rigid_Body_Gradient_Inputs {
-    static constexpr int Rows = Refinement_Model::Max_Atoms + 2;
-    float A = 0.0f, B = 0.0f, Intensity_Factor = 0.0f;
-    std::array<float, Rows> u{};
-    std::array<std::array<float, 3>, Rows> Xs{}, Xc{};
-    std::array<std::array<float, 21>, Rows> DTc{}, DTs{};
-    std::array<std::array<float, 3>, Rows> DRc{}, DRs{};
-};
-inline Rigid_Body_Gradient_Inputs Rigid_Body_Gradients;
+inline auto& Rigid_Body_Gradients = Refinement_Model::Process_Job.Rigid_Body_Gradients;
 
 // Adds the group-parameter derivatives of the current reflection of phase `phase` (atoms
 // offset + 1 to offset + nat, groups Phase_Group_Base + 1 to Group_Counter of the model) to

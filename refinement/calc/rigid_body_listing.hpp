@@ -8,12 +8,13 @@
 #pragma once
 
 #include <string_view>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
 // Set when the banner has been written; nothing clears it, so one execution of the program
 // writes it once, also when it runs several jobs.
-inline bool Rigid_Body_Banner_Written = false;
+inline auto& Rigid_Body_Banner_Written = Refinement_Model::Process_Settings.Rigid_Body_Banner_Written;
 
 // The credits line of the banner (72 characters).
 inline constexpr std::string_view Rigid_Body_Credits_Line =

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -37,7 +38,7 @@ void Write_TL_Tensor_Eigen_Report(int group, std::string_view label, const std::
 
 // Set when the .ort file has been written and closed; nothing clears it, so one execution of
 // the program writes one .ort file, also when it runs several jobs.
-inline bool Ort_File_Written = false;
+inline auto& Ort_File_Written = Refinement_Model::Process_Settings.Ort_File_Written;
 
 // The unit of the .ort file of a phase: 139 + phase.
 int Ort_File_Unit(int phase);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/console/console.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Console {
 
@@ -16,7 +17,7 @@ inline constexpr int Standard_Output_Unit = 6;
 inline constexpr int Log_Unit = 34;
 
 // The unit of the screen lines: 6 at start, 34 once the output goes to a log file (never back).
-inline int Screen_Unit = Standard_Output_Unit;
+inline auto& Screen_Unit = Refinement_Model::Process_Job.Screen_Unit;
 
 // The version text of the banners of both builds and of the sequential mode; the institute
 // follows it inside the parentheses: "(Version 5.60 - Jan2015-QXF)".

@@ -8,28 +8,18 @@
 #include <functional>
 #include <span>
 #include <string>
+#include "refinement/model/cycle_job_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
-// Year, month, day of the month, offset from UTC in minutes, hour, minute, second,
-// millisecond (the order of the run time's date-and-time values).
-using Date_Time_Values = std::array<int, 8>;
 
 // Where the clock reads the current local date and time. Empty: the system clock. Tests
 // install a clock of their own.
 using Date_Time_Source = std::function<Date_Time_Values()>;
 inline Date_Time_Source Job_Clock_Source;
 
-// The clock's state between calls. The clock count is the number of milliseconds since the
-// local midnight of the day it is read (rate 1000 counts per second), so the days between
-// the start and the report are added as whole days of 86400 seconds.
-struct Job_Clock_Record {
-    std::int32_t Start_Count = 0;
-    std::int32_t Rate = 0;
-    std::int32_t End_Count = 0;
-    Date_Time_Values Job_Date_Time_Values{};  // of the last date taken (0: none yet)
-};
-inline Job_Clock_Record Job_Clock_State;
+inline auto& Job_Clock_State = Refinement_Model::Process_Job.Job_Clock_State;
 
 // The current date and time from the clock source.
 Date_Time_Values Current_Date_Time();

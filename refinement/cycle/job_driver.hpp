@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -30,6 +31,6 @@ void Run_Refinement_Job(int mode, std::optional<int> plot_request = std::nullopt
 
 // Jobs whose cycles ended abnormally (divergence, a singular matrix) and so wrote no final
 // results: a program that runs jobs ends with a failure status when it is not 0.
-inline int Abnormal_Job_Ends = 0;
+inline auto& Abnormal_Job_Ends = Refinement_Model::Process_Settings.Abnormal_Job_Ends;
 
 }  // namespace Refinement_Cycle

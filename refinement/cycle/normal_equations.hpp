@@ -6,44 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+#include "refinement/model/cycle_job_records.hpp"
 
 namespace Refinement_Cycle {
 
-// A correlation of a pair of refined parameters (numbers 1-based, first < second).
-struct Correlated_Pair {
-    int First = 0, Second = 0;
-    double Correlation = 0.0;
-};
 
-// The conditioning of the last solution. Correlations come from the inverse V in double
-// precision: V(i,j) / sqrt(V(i,i) V(j,j)) for variances of one sign (both negative only in a
-// matrix that rounding has made indefinite, where the sign of V(i,i) is taken so that the
-// value is that of the direction the data do not determine); a pair of opposite signs has
-// none. The relative pivot of parameter i, 1 / (A(i,i) V(i,i)), is 1 minus the squared
-// multiple correlation of i with all the others, whatever the scale of the parameters.
-struct Normal_Matrix_Diagnosis {
-    static constexpr double Correlation_Limit = 0.99;
-    // A relative pivot below this leaves fewer than four of the seven digits that a matrix
-    // summed in single precision carries: the variance of that parameter means nothing.
-    static constexpr double Pivot_Tolerance = 1.0e-4;
-    static constexpr int Listed_Pairs = 10;
-
-    int N = 0;
-    std::vector<double> Inverse;   // N x N, column-major: the inverse before any scaling
-    std::vector<double> Diagonal;  // the matrix's diagonal before the inversion
-    double Variance_Scale = 1.0;   // the factor the caller applies to the inverse (RJAC)
-    // Pairs above the limit, the most correlated first (at most Listed_Pairs of them), and
-    // how many there are in all; without any, the three most correlated pairs.
-    std::vector<Correlated_Pair> Pairs;
-    int Pairs_Above_Limit = 0;
-    std::vector<int> Undetermined;  // parameters whose variance is not positive
-    std::vector<int> Weak;          // other parameters with a relative pivot below the tolerance
-    bool Near_Singular = false;     // a pair above the limit, or a parameter in Undetermined or Weak
-
-    // The variance of parameter n (1-based) with the caller's scale; NaN outside 1..N.
-    double Variance(int n) const;
-    double Covariance(int i, int j) const;
-};
 
 // Inverts the leading n x n block of the normal matrix (column-major, element (i, j) at
 // matrix[i + leading_dimension * j], both 0-based) and solves it for the right-hand side

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
 // Seeds of the noise simulation. The first 0 (the default) seeds the generator from the clock,
 // as every run does, so the expected Rp differs slightly from run to run; a test sets seeds to
 // draw the same noise each time.
-inline std::array<int, 2> Analysis_Noise_Seeds{0, 0};
+inline auto& Analysis_Noise_Seeds = Refinement_Model::Process_Job.Analysis_Noise_Seeds;
 
 // lo <= x <= hi, both ends included; false for a value that is not a number.
 bool Value_In_Range(float x, float lo, float hi);

@@ -11,6 +11,7 @@
 
 #include "refinement/cycle/cycle_routines.hpp"  // Run_Refinement_Cycles
 #include "refinement/cycle/normal_equations.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Cycle {
 
@@ -63,18 +64,7 @@ inline Cycle_Routine_Table Cycle_Routines = Default_Cycle_Routines();
 // The console build's live plot: nothing to redraw.
 void Update_Live_Plot(int cycle);
 
-// What the loop keeps from one cycle to the next within a run (reset at its start).
-struct Cycle_Loop_Record {
-    std::vector<float> Previous_Shifts;  // the last shift used whole, per parameter
-    float Reference_Chi2 = 1.0e38f;      // Chi2 of cycle 1
-    float Previous_Chi2 = 1.0e38f;
-    bool Negative_Width = false;         // the last pattern computed had a negative width
-    int Call_Flag = 0;                   // 0, or 123 for the listing after convergence
-    // The conditioning of the last solution, with the inverse in double precision that the
-    // standard deviations fall back on (Refined_Parameter_Sigma).
-    Normal_Matrix_Diagnosis Conditioning;
-};
-inline Cycle_Loop_Record Cycle_Loop_State;
+inline auto& Cycle_Loop_State = Refinement_Model::Process_Job.Cycle_Loop_State;
 
 // The damping of oscillating shifts of E12: shift s against the stored previous shift q.
 // Returns the shift to use; q becomes s when it is used whole. While q is 0 (no shift used

@@ -191,9 +191,9 @@ inline void Clear_Slot_Derivatives(const Reflection_Context& r) {
 inline void Broadening_Terms(Reflection_Context& r, int wavelength, float shift_argument) {
     using namespace Refinement_Model;
     namespace RB = Refinement_Broadening;
-    RB::STRAIN(r.n, r.k, r.h, r.kk, r.l, r.ph, r.strain, r.q, r.form, &r.strain_d);
-    RB::Size_Broadening_Harmonics(r.n, r.k, wavelength, r.h, r.kk, r.l, r.ph, r.size, r.q, r.form, &r.size_d);
-    RB::Reflection_Peak_Shift(r.n, r.k, wavelength, r.h, r.kk, r.l, r.ph, shift_argument, r.shift, r.q, r.form,
+    RB::STRAIN(Refinement_Model::Process_Job, r.n, r.k, r.h, r.kk, r.l, r.ph, r.strain, r.q, r.form, &r.strain_d);
+    RB::Size_Broadening_Harmonics(Refinement_Model::Process_Job, r.n, r.k, wavelength, r.h, r.kk, r.l, r.ph, r.size, r.q, r.form, &r.size_d);
+    RB::Reflection_Peak_Shift(Refinement_Model::Process_Job, r.n, r.k, wavelength, r.h, r.kk, r.l, r.ph, shift_argument, r.shift, r.q, r.form,
                               &r.shift_d);
 }
 

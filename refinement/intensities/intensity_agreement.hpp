@@ -6,6 +6,8 @@
 // simulation run, the simulated intensity file <code>.int.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Intensities {
 
 // Modes of Write_Intensity_Agreement_Factors.
@@ -17,18 +19,9 @@ enum Agreement_Mode : int {
 
 // The largest |Delta/sigma| of the last listing-mode call (any pattern and phase); reset at the
 // start of every listing-mode call, the base of the bad-reflection threshold of the final pass.
-inline float Max_Dif_Sig = 0.0f;
+inline auto& Max_Dif_Sig = Refinement_Model::Process_Job.Max_Dif_Sig;
 
-// The factors of the last call, in percent (Chi2 as it is). A factor whose denominator is zero
-// (no included observation, no more observations than parameters) is 0.
-struct Intensity_Agreement_Values {
-    float RF2 = 0.0f, RF2w = 0.0f, RF = 0.0f, Chi2 = 0.0f;
-    float RFlip = 0.0f, RFlipW = 0.0f;  // flipping ratios
-    float RF2_fund = 0.0f, RF_fund = 0.0f, RF2w_fund = 0.0f;  // phases with propagation vectors
-    float RF2_sat = 0.0f, RF_sat = 0.0f, RF2w_sat = 0.0f;
-    int Observations = 0;  // closing reflections included in the sums
-};
-inline Intensity_Agreement_Values Last_Intensity_Agreement;
+inline auto& Last_Intensity_Agreement = Refinement_Model::Process_Job.Last_Intensity_Agreement;
 
 // Agreement factors of phase ph in pattern n; plot_argument goes to the live plot. Leaves the
 // phase's SumF2w (all, fundamentals, satellites), Chi2_Int and RF2 in the model; in a simulation

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Intensities {
 
@@ -17,7 +18,7 @@ inline constexpr int Laue_Line_Length = 200;
 
 // Per pattern: its intensity files have been read (by the first phase that reached the
 // reader). Set once and kept for the run.
-inline std::array<bool, Refinement_Model::Max_Patterns> Laue_Data_Read{};
+inline auto& Laue_Data_Read = Refinement_Model::Process_Job.Laue_Data_Read;
 
 // Reads the files of pattern `pattern` into the block of phase `phase` (both 1-based). When the
 // files were already read for another phase, the phase gets no reflections, a line on the

@@ -10,55 +10,14 @@
 #include <vector>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Intensities {
 
-// Reflections generated per Laue phase. Phases flagged as Laue phases are numbered 1, 2, ...
-// in phase order (their slot); each slot has a column of Rows generated reflections, sorted by
-// ascending sin(theta)/lambda. Empty vectors mean the lists are not made.
-struct Laue_Generated_Reflection_Lists {
-    // per phase (1-based phase n at index n - 1)
-    std::array<bool, Refinement_Model::Max_Phases> Laue_Flag{};    // contributes to a Uni = 10 pattern
-    std::array<int, Refinement_Model::Max_Phases> Generated_Count{};  // 0 for phases without the flag
-    std::array<int, Refinement_Model::Max_Phases> Slot{};          // slot of the phase, 0 = none
 
-    int Rows = 0;   // capacity W of each slot's column
-    int Slots = 0;  // number of flagged phases
-    std::vector<std::array<int, 3>> HKL;         // Rows x Slots
-    std::vector<float> Sin_Theta_Lambda;         // Rows x Slots, ascending in each column
-    std::vector<unsigned char> Measured;         // Rows x Slots: an observed reflection was assigned
-    std::vector<float> Work_Real_1;              // Rows x Slots, cleared; for the intensity calculation
-    std::vector<float> Work_Real_2;              // Rows x Slots, cleared; for the intensity calculation
 
-    bool Allocated() const { return !HKL.empty(); }
-    std::size_t Index(int j, int slot) const {  // 1-based row j, slot
-        return static_cast<std::size_t>(j - 1) +
-               static_cast<std::size_t>(Rows) * static_cast<std::size_t>(slot - 1);
-    }
-};
 
-// One entry of the correction list: the reflection and its Laue correction factors.
-struct Laue_Correction_Entry {
-    int h = 0;
-    int k = 0;
-    int l = 0;
-    float Lambda = 0.0f;
-    float Flux = 1.0f;
-    float Absorption = 1.0f;
-    float Efficiency = 1.0f;
-    float Extinction = 1.0f;
-};
-
-// The corrections of the last intensity calculation: n entries in use out of Entry.size().
-// Its room only grows, to the largest phase-1 reflection count of the Laue patterns.
-struct Laue_Correction_Record {
-    int n = 0;
-    std::vector<Laue_Correction_Entry> Entry;
-    bool Allocated() const { return !Entry.empty(); }
-    Laue_Correction_Entry& At(int j) { return Entry[static_cast<std::size_t>(j - 1)]; }  // 1-based
-};
-
-inline Laue_Generated_Reflection_Lists Laue_Generated_Reflections;
-inline Laue_Correction_Record Laue_Correction_List;
+inline auto& Laue_Generated_Reflections = Refinement_Model::Process_Job.Laue_Generated_Reflections;
+inline auto& Laue_Correction_List = Refinement_Model::Process_Job.Laue_Correction_List;
 
 }  // namespace Refinement_Intensities

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <array>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Intensities {
 
-inline constexpr int Histogram_Points = 100;
 inline constexpr const char* Wavelength_Histogram_File = "exp_wavelength_histogram.dat";
 
 // Once, after the Laue data are read: the generated lists of every phase that contributes to a
@@ -23,6 +23,6 @@ void Build_Wavelength_Histogram();
 void Write_Wavelength_Histogram(int pattern);
 
 // The counts of the last pattern written (also in the file).
-inline std::array<int, Histogram_Points> Wavelength_Histogram_Counts{};
+inline auto& Wavelength_Histogram_Counts = Refinement_Model::Process_Job.Wavelength_Histogram_Counts;
 
 }  // namespace Refinement_Intensities

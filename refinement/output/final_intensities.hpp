@@ -8,20 +8,12 @@
 #include <span>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/output/final_reflection.hpp"
 
 namespace Refinement_Output {
 
-// Results per pattern and phase ([pattern-1][phase-1]), cleared at the start of the final
-// output and kept to its end (the analysis, the sequential record and the tables read them).
-struct Final_Result_Tables {
-    using Table = std::array<std::array<float, Refinement_Model::Max_Phases>, Refinement_Model::Max_Patterns>;
-    Table Bragg_R{};
-    Table Bragg_Chi2{};
-    Table Sum_Iobs{};
-    Table Rf{};
-};
-inline Final_Result_Tables Final_Tables;
+inline auto& Final_Tables = Refinement_Model::Process_Job.Final_Tables;
 void Clear_Final_Tables();
 
 // Weight fractions (per cent) and their sigmas of the phases of pattern t (index phase-1) from

@@ -7,13 +7,14 @@
 #include <span>
 #include <string>
 #include <vector>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Output {
 
 // What the sequential driver tells the end of each run: how many data files it has processed
 // so far and its five yes/no option letters (the fifth asks for the calculated-pattern file).
-inline int Sequential_Files_Processed = 0;
-inline std::string Sequential_Option_Letters;
+inline auto& Sequential_Files_Processed = Refinement_Model::Process_Job.Sequential_Files_Processed;
+inline auto& Sequential_Option_Letters = Refinement_Model::Process_Job.Sequential_Option_Letters;
 
 // The job runs in sequential mode (its command line began with "seq" or "cyc").
 bool Sequential_Run();

@@ -7,12 +7,12 @@
 #pragma once
 
 #include <array>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Search {
 
-inline constexpr int Max_Solutions = 10;
 // Costs of the kept configurations, rank 1 the best ([0] unused).
-inline std::array<float, Max_Solutions + 1> Solution_Costs{};
+inline auto& Solution_Costs = Refinement_Model::Process_Job.Solution_Costs;
 
 // Rows of the store in use: Job.Nsolu bounded to 0..Max_Solutions. A search that asks for more
 // keeps the Max_Solutions best (Store_Configuration says so on the screen when it stores a

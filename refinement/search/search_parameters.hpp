@@ -12,14 +12,10 @@
 #include <vector>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Search {
 
-inline constexpr int Max_Atom_References = 2490;
-inline constexpr int Max_Other_References = 830;
-// A search run moves at most as many parameters as the phase-pattern and domain lists have
-// first places.
-inline constexpr int Max_Search_Parameters = Max_Other_References;
 
 // An atom reference packs the atom number (1..830, over all phases) and the kind (1..64).
 inline constexpr int Atom_Reference_Base = 65;
@@ -27,19 +23,7 @@ constexpr int Atom_Reference(int atom, int kind) { return Atom_Reference_Base * 
 constexpr int Referenced_Atom(int reference) { return reference / Atom_Reference_Base; }
 constexpr int Referenced_Kind(int reference) { return reference % Atom_Reference_Base; }
 
-// One list per family; place l (1-based) holds the first reference of search parameter l,
-// places Nre+1, Nre+2, ... the constrained partners in the order of the parameters. Count(l)
-// is +n for n atom references, -n for phase-pattern or domain references, 0 for none.
-// An atom reference is 65 * atom + kind; a phase-pattern reference a position f (1..1800); a
-// domain reference r <= n is component 1 of domain r, r > n component 2 of domain r - n.
-struct Search_Reference_Lists {
-    int Nre = 0;
-    std::array<int, Max_Atom_References + 1> Atom{};           // [0] unused
-    std::array<int, Max_Other_References + 1> Phase_Pattern{};  // [0] unused
-    std::array<int, Max_Other_References + 1> Domain{};         // [0] unused
-    std::array<int, Max_Other_References + 1> Count{};          // [0] unused
-};
-inline Search_Reference_Lists Search_References;
+inline auto& Search_References = Refinement_Model::Process_Job.Search_References;
 
 // A configuration: the values of the search parameters in list order, and its cost.
 struct Search_Configuration {

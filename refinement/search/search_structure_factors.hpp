@@ -13,6 +13,7 @@
 #include <array>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Search {
 
@@ -45,7 +46,7 @@ float Search_Structure_Factor_Sums(int pattern, int first, int h, int phase, int
                                    int cen, const std::array<float, 3>& vector, float s2);
 
 // Per phase: the displaced positions of the mode phase are formed for the current evaluation.
-inline std::array<bool, Refinement_Model::Max_Phases> Mode_Position_Table_Built{};
+inline auto& Mode_Position_Table_Built = Refinement_Model::Process_Job.Mode_Position_Table_Built;
 
 // The two routines above in two steps, for a caller that evaluates many reflections of one
 // configuration (the cost): the atom quantities (with the displaced positions of a mode phase

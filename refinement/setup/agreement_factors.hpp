@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Setup {
 
@@ -39,45 +40,9 @@ inline constexpr std::uint32_t Conventional_Rexp = 1u << 20;
 inline constexpr std::uint32_t Conventional_Chi2 = 1u << 21;
 }  // namespace Agreement_Undefined
 
-// The values of one set of points. Sums are accumulated in 4-byte reals in point order; the
-// listing label of each field is given beside it.
-struct Agreement_Set {
-    float SumYdif = 0.0f;             // sum |y - c|
-    float SumYobs = 0.0f;             // sum y
-    float SumYcal = 0.0f;             // sum c (Bragg part plus background)
-    float SumwYobsSQ = 0.0f;          // sum w y^2
-    float Residual = 0.0f;            // sum w (y - c)^2
-    float SumYnet = 0.0f;             // sum (y - b)
-    float SumwYnetSQ = 0.0f;          // Sum(w Ynet**2)
-    float Deviance = 0.0f;            // 2 sum (y ln|y/c| - (y - c))
-    float Inverse_Calculated = 0.0f;  // (sum 1/c)/6
-    float DW_Stat = 0.0f;             // Durbin-Watson statistic
-    float Rp = 0.0f;                  // not corrected for background
-    float Rwp = 0.0f;
-    float Conventional_Rp = 0.0f;     // on the net intensities
-    float Conventional_Rwp = 0.0f;
-    // set by Pattern_Global_Statistics
-    float N_P = 0.0f;                 // N - P (undefined when it is not positive)
-    float Rexp = 0.0f;
-    float Chi2 = 0.0f;
-    float DW_exp = 0.0f;
-    float Dev_Star = 0.0f;            // Dev*
-    float N_Sigma_GoF = 0.0f;         // N-sigma of the GoF
-    // set by Write_Pattern_R_Factors; the Rexp is kept for the CIF export
-    float Conventional_Rexp = 0.0f;
-    float Conventional_Chi2 = 0.0f;
-    std::uint32_t Undefined = 0;      // Agreement_Undefined bits
-};
 
-// One record per pattern. Scor itself is the pattern's SCOR (Pattern_Record::SCOR): the factor
-// on the standard deviations of the refined parameters for serially correlated residuals.
-struct Pattern_Agreement_Record {
-    Agreement_Set All;    // all non-excluded points
-    Agreement_Set Bragg;  // non-excluded points with Bragg contributions
-    bool Scor_Undefined = false;  // the last Scor had a zero "Bragg" Residual: SCOR holds 0
-};
 
-inline std::array<Pattern_Agreement_Record, Refinement_Model::Max_Patterns> Pattern_Agreement{};
+inline auto& Pattern_Agreement = Refinement_Model::Process_Job.Pattern_Agreement;
 
 // Stores value in field (a field of set) and clears its bit; when undefined is true or the
 // value is not finite it stores 0 and sets the bit.

@@ -4,12 +4,13 @@
 
 #include <functional>
 #include <vector>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Setup {
 
 // Occupancy over (site multiplicity / general multiplicity) of each atom of the phase last
 // reported (index k-1 for its atom k), for the chemical content that follows it.
-inline std::vector<float> Site_Occupation_Numbers;
+inline auto& Site_Occupation_Numbers = Refinement_Model::Process_Job.Site_Occupation_Numbers;
 
 // The scattering-density lines of atom i (1-based, in the shared atom table) of phase p,
 // written under its form-factor blocks; empty: nothing is written there.

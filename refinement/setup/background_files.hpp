@@ -7,27 +7,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Setup {
 
-// The additional background profiles of the run: value of point i, profile k, pattern n
-// (1-based) at i-1 + Points (k-1 + Profiles (n-1)). Made once per run (each run set-up starts
-// without one), zero-filled, by the first pattern that asks for profiles (empty = not made);
-// the cycle reads it every cycle.
-struct Background_Profile_Store_Record {
-    int Points = 0;    // largest NPTS of all patterns
-    int Profiles = 0;  // largest additional-profile count of all patterns
-    int Patterns = 0;  // NPATT
-    std::vector<float> Value;
-    bool Allocated() const { return !Value.empty(); }
-    float& At(int i, int k, int n) {
-        return Value[static_cast<std::size_t>(i - 1) +
-                     static_cast<std::size_t>(Points) *
-                         (static_cast<std::size_t>(k - 1) +
-                          static_cast<std::size_t>(Profiles) * static_cast<std::size_t>(n - 1))];
-    }
-};
-inline Background_Profile_Store_Record Background_Profile_Store;
+inline auto& Background_Profile_Store = Refinement_Model::Process_Job.Background_Profile_Store;
 
 // Creates the store when it is not made yet (extents from every pattern of the job) and adds
 // its size, 4 bytes per value, to the model's array byte count.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Setup {
 
@@ -34,26 +35,12 @@ struct Cylinder_Transmission_Value {
 };
 Cylinder_Transmission_Value Cylinder_Transmission_Integral(double muR, double sin_theta);
 
-// The absorption correction of a cylindrical sample at one angle: the coefficients k1 and k2 of
-// the two-term form of Iabscor 2, exp(-(k1 + k2 muR) muR), and for Iabscor 4 the transmission
-// of the cylinder tabulated as ln A and d(ln A)/d(muR) at muR = 0, 0.1, ..., 10 (beyond the
-// table it is integrated for each value).
-inline constexpr int Cylinder_Table_Points = 101;
-inline constexpr double Cylinder_Table_Step = 0.1;
-struct Cylinder_Absorption_Set {
-    float k1 = 0.0f;
-    float k2 = 0.0f;
-    float sin_theta = 0.0f;
-    bool tabulated = false;
-    std::array<double, Cylinder_Table_Points> ln_A{};
-    std::array<double, Cylinder_Table_Points> d_ln_A{};
-};
 
 // The set for a = sin(theta), computed without touching the job's set.
 Cylinder_Absorption_Set Cylinder_Absorption_Values(float a);
 
 // The job's set, read by the time-of-flight absorption correction.
-inline Cylinder_Absorption_Set Cylinder_Absorption{};
+inline auto& Cylinder_Absorption = Refinement_Model::Process_Job.Cylinder_Absorption;
 
 // Replaces the job's set by the one for a = sin(theta) (the bank angle of a time-of-flight
 // pattern).

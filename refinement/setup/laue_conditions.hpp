@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Setup {
 
-// Wavelengths and fluxes of the histogram files, one column per pattern slot. The table is
-// made by the first file read and grows (keeping what it holds) when a later file has more
-// lines than it has rows. Points[k-1] is the number of points of pattern k.
-struct Incident_Spectrum_Histogram_Table {
-    int Rows = 0;
-    std::vector<float> Wavelength;  // Rows x Max_Patterns
-    std::vector<float> Flux;
-    std::array<int, Refinement_Model::Max_Patterns> Points{};
-    bool Allocated() const { return !Wavelength.empty(); }
-    float& Wavelength_At(int j, int k) { return Wavelength[Index(j, k)]; }  // 1-based point, pattern
-    float& Flux_At(int j, int k) { return Flux[Index(j, k)]; }
-    std::size_t Index(int j, int k) const {
-        return std::size_t(j - 1) + std::size_t(Rows) * std::size_t(k - 1);
-    }
-};
 
-inline Incident_Spectrum_Histogram_Table Incident_Spectrum_Histogram;
+inline auto& Incident_Spectrum_Histogram = Refinement_Model::Process_Job.Incident_Spectrum_Histogram;
 
 // Frees the histogram table (a new job starts without one).
 void Free_Incident_Spectrum_Histogram();

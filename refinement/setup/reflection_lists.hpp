@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Setup {
 
@@ -50,15 +51,10 @@ void Reset_Reflection_Services();
 // run stops through Show_Stop_Warning.
 [[noreturn]] void Stop_Unavailable_Service(std::string_view service);
 
-// Values the reflection builders of pattern n (1-based) work with, set from phase p.
-struct Working_Profile_Record {
-    std::array<std::array<float, 3>, 2> UVW{};  // U, V, W of the first and second wavelength
-    std::array<float, 2> XY{};                  // X and Y of profile function 7
-};
-inline std::array<Working_Profile_Record, Refinement_Model::Max_Patterns> Working_Profile{};
+inline auto& Working_Profile = Refinement_Model::Process_Job.Working_Profile;
 
 // Initial magnetic form factors at s = 0.01, 0.02 ... 1.00 of the last atom tabulated.
-inline std::array<float, 100> Initial_Magnetic_Form_Factors{};
+inline auto& Initial_Magnetic_Form_Factors = Refinement_Model::Process_Job.Initial_Magnetic_Form_Factors;
 
 // Anode wavelengths (angstrom) of the anomalous-dispersion columns Cr, Fe, Cu, Mo, Ag.
 inline constexpr std::array<float, 5> Anode_Wavelengths{2.28962f, 1.93597f, 1.54051f, 0.70926f, 0.556363f};

@@ -6,15 +6,16 @@
 #include <span>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Setup {
 
 inline constexpr int Gaussian_Fit_Parameters = 10;  // a1 b1 ... a5 b5
 
 // Points of the last fit: N, s^2 = x^2 and the ordinates.
-inline int Gaussian_Fit_Points = 0;
-inline std::array<float, Refinement_Model::Max_Scattering_Points> Gaussian_Fit_S2{};
-inline std::array<float, Refinement_Model::Max_Scattering_Points> Gaussian_Fit_Y{};
+inline auto& Gaussian_Fit_Points = Refinement_Model::Process_Job.Gaussian_Fit_Points;
+inline auto& Gaussian_Fit_S2 = Refinement_Model::Process_Job.Gaussian_Fit_S2;
+inline auto& Gaussian_Fit_Y = Refinement_Model::Process_Job.Gaussian_Fit_Y;
 
 // Gaussian terms of a fit of N points: (min(N, 9) + 1) / 2.
 int Gaussian_Fit_Terms(int points);

@@ -9,6 +9,7 @@
 
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -26,9 +27,9 @@ using namespace Detector_Test;
 using LTMD_Instrument_Data::Sxtal_Numor_Record;
 
 // The image plot drew the pane's picture afresh (and no routine still stands in for it).
-bool Picture_Drawn() { return Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
+bool Picture_Drawn() { return Plotter::Detector_Part().Detector_View_State.Pane_Bitmap.width > 0; }
 void Forget_Drawing() {
-    Plotter::Detector_View_State.Pane_Bitmap = {};
+    Plotter::Detector_Part().Detector_View_State.Pane_Bitmap = {};
 }
 
 constexpr int Nx = 6, Ny = 4;
@@ -37,19 +38,19 @@ class PlotterCurrentMap : public Detector_Fixture {
 protected:
     void SetUp() override {
         Detector_Fixture::SetUp();
-        Reciprocal_Map_Grid = {};
-        Intensity_Map_2D = {};
-        Detector_View_State.Detector_Columns = Nx;
-        Detector_View_State.Detector_Rows = Ny;
+        Detector_Part().Reciprocal_Map_Grid = {};
+        Detector_Part().Intensity_Map_2D = {};
+        Detector_Part().Detector_View_State.Detector_Columns = Nx;
+        Detector_Part().Detector_View_State.Detector_Rows = Ny;
     }
     void TearDown() override {
-        Reciprocal_Map_Grid = {};
-        Intensity_Map_2D = {};
+        Detector_Part().Reciprocal_Map_Grid = {};
+        Detector_Part().Intensity_Map_2D = {};
         Detector_Fixture::TearDown();
     }
     // The detector-space map as its set-up leaves it: pixels 1..Nx by 1..Ny.
     static void Detector_Space_Map() {
-        auto& map = Intensity_Map_2D;
+        auto& map = Detector_Part().Intensity_Map_2D;
         map.Axis_1.resize(Nx);
         map.Axis_2.resize(Ny);
         for (int i = 0; i < Nx; ++i) map.Axis_1[std::size_t(i)] = float(i + 1);
@@ -65,7 +66,7 @@ protected:
     // A 4 x 3 x 5 grid of h from -1 by 0.5, k from 2 by 0.25, l from -1.75 by 0.5, cell
     // (i, j, k) holding 100 i + 10 j + k.
     static void Fill_Grid() {
-        auto& g = Reciprocal_Map_Grid;
+        auto& g = Detector_Part().Reciprocal_Map_Grid;
         g = {};
         g.Divisions = {4, 3, 5};
         g.Minimum = {-1.0f, 2.0f, -1.75f};
@@ -83,8 +84,8 @@ protected:
 
 TEST_F(PlotterCurrentMap, DetectorSpaceShowsAFrameOrTheSumOfAllFrames) {
     Hold({Read_Synthetic("P07", 3, 2, Nx * Ny)});
-    const Sxtal_Numor_Record& numor = Detector_Data_Set.Numors[0];
-    auto& view = Detector_View_State;
+    const Sxtal_Numor_Record& numor = Detector_Part().Detector_Data_Set.Numors[0];
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Numor = 1;
     view.Current_Frame = 2;
     Detector_Space_Map();
@@ -93,11 +94,11 @@ TEST_F(PlotterCurrentMap, DetectorSpaceShowsAFrameOrTheSumOfAllFrames) {
     EXPECT_EQ(Title(), "2D contour plot, Numor:   12345  Frame:   2");
     // Pixel p = (j - 1) nx + i of the frame at column i, row j; the reader's counts are 100 f + p.
     for (int j = 1; j <= Ny; ++j)
-        for (int i = 1; i <= Nx; ++i) EXPECT_FLOAT_EQ(Intensity_Map_2D.At(i, j), float(200 + (j - 1) * Nx + i));
+        for (int i = 1; i <= Nx; ++i) EXPECT_FLOAT_EQ(Detector_Part().Intensity_Map_2D.At(i, j), float(200 + (j - 1) * Nx + i));
     EXPECT_TRUE(Picture_Drawn());
     EXPECT_TRUE(view.Plot_Drawn);
-    EXPECT_FLOAT_EQ(Intensity_Map_2D.Last_1, float(Nx));
-    EXPECT_FLOAT_EQ(Intensity_Map_2D.Last_2, float(Ny));
+    EXPECT_FLOAT_EQ(Detector_Part().Intensity_Map_2D.Last_1, float(Nx));
+    EXPECT_FLOAT_EQ(Detector_Part().Intensity_Map_2D.Last_2, float(Ny));
 
     view.Projection = true;
     Draw_Current_Map();
@@ -107,7 +108,7 @@ TEST_F(PlotterCurrentMap, DetectorSpaceShowsAFrameOrTheSumOfAllFrames) {
             const int p = (j - 1) * Nx + i;
             float sum = 0.0f;
             for (int f = 0; f < numor.Num_Frames; ++f) sum += numor.Counts(p - 1, f);
-            EXPECT_FLOAT_EQ(Intensity_Map_2D.At(i, j), sum);
+            EXPECT_FLOAT_EQ(Detector_Part().Intensity_Map_2D.At(i, j), sum);
         }
 
     // A frame too wide for its field is written as asterisks.
@@ -116,27 +117,27 @@ TEST_F(PlotterCurrentMap, DetectorSpaceShowsAFrameOrTheSumOfAllFrames) {
     Draw_Current_Map();
     EXPECT_EQ(Title(), "2D contour plot, Numor:   12345  Frame: ***");
     EXPECT_EQ(Shared_State().Fault_Log.size(), 1u);  // the frame is not the numor's: an all-zero map
-    EXPECT_TRUE(std::all_of(Intensity_Map_2D.Values.begin(), Intensity_Map_2D.Values.end(),
+    EXPECT_TRUE(std::all_of(Detector_Part().Intensity_Map_2D.Values.begin(), Detector_Part().Intensity_Map_2D.Values.end(),
                             [](float v) { return v == 0.0f; }));
 }
 
 TEST_F(PlotterCurrentMap, TheProjectionOfAOneFrameNumorIsItsFrame) {
     Hold({Read_Synthetic("P07", 1, 2, Nx * Ny)});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Numor = 1;
     view.Current_Frame = 1;
     Detector_Space_Map();
     Sum_Detector_Frames();
-    const std::vector<float> frame = Intensity_Map_2D.Values;
+    const std::vector<float> frame = Detector_Part().Intensity_Map_2D.Values;
     view.Projection = true;
     Sum_Detector_Frames();
-    EXPECT_EQ(Intensity_Map_2D.Values, frame);
+    EXPECT_EQ(Detector_Part().Intensity_Map_2D.Values, frame);
     EXPECT_TRUE(Shared_State().Fault_Log.empty());
 }
 
 TEST_F(PlotterCurrentMap, CutsAndProjectionsFollowTheViewAxis) {
     Fill_Grid();
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Space = true;
     const auto cell = [](int i, int j, int k) { return float(100 * i + 10 * j + k); };
     struct Row {
@@ -148,7 +149,7 @@ TEST_F(PlotterCurrentMap, CutsAndProjectionsFollowTheViewAxis) {
         const char* cut_title;
         const char* projection_title;
     };
-    const auto& g = Reciprocal_Map_Grid;
+    const auto& g = Detector_Part().Reciprocal_Map_Grid;
     const std::vector<Row> rows{
         {View_Axis_Kind::L, 4, 3, 5, g.H_Values, g.K_Values,
          [](int c, int r, int d) { return std::array<int, 3>{c, r, d}; },
@@ -173,7 +174,7 @@ TEST_F(PlotterCurrentMap, CutsAndProjectionsFollowTheViewAxis) {
             Draw_Current_Map();
             EXPECT_EQ(Title(), projection ? row.projection_title : row.cut_title);
             EXPECT_TRUE(Picture_Drawn());
-            const auto& map = Intensity_Map_2D;
+            const auto& map = Detector_Part().Intensity_Map_2D;
             ASSERT_EQ(map.Columns(), row.columns);
             ASSERT_EQ(map.Rows(), row.rows);
             EXPECT_EQ(map.Point_Count, row.columns * row.rows);
@@ -211,28 +212,28 @@ TEST_F(PlotterCurrentMap, TheThreeIntensityScales) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.scale);
-        Detector_View_State.Intensity_Scale = row.scale;
-        Intensity_Map_2D.Axis_1.assign(3, 0.0f);
-        Intensity_Map_2D.Axis_2.assign(2, 0.0f);
-        Intensity_Map_2D.Values = values;
+        Detector_Part().Detector_View_State.Intensity_Scale = row.scale;
+        Detector_Part().Intensity_Map_2D.Axis_1.assign(3, 0.0f);
+        Detector_Part().Intensity_Map_2D.Axis_2.assign(2, 0.0f);
+        Detector_Part().Intensity_Map_2D.Values = values;
         Apply_Intensity_Scale();
         for (std::size_t i = 0; i < values.size(); ++i)
-            EXPECT_NEAR(Intensity_Map_2D.Values[i], row.formula(values[i]), 1e-6f) << values[i];
+            EXPECT_NEAR(Detector_Part().Intensity_Map_2D.Values[i], row.formula(values[i]), 1e-6f) << values[i];
     }
     // The scale applies to the reciprocal maps as well: a projection under the root scale.
     Fill_Grid();
-    Detector_View_State.Space = true;
-    Detector_View_State.Projection = true;
-    Detector_View_State.View_Axis = View_Axis_Kind::L;
+    Detector_Part().Detector_View_State.Space = true;
+    Detector_Part().Detector_View_State.Projection = true;
+    Detector_Part().Detector_View_State.View_Axis = View_Axis_Kind::L;
     Extract_Reciprocal_Map();
     float sum = 0.0f;
     for (int k = 1; k <= 5; ++k) sum += float(100 * 3 + 10 * 2 + k);
-    EXPECT_NEAR(Intensity_Map_2D.At(3, 2), std::sqrt(sum), 1e-4f);
+    EXPECT_NEAR(Detector_Part().Intensity_Map_2D.At(3, 2), std::sqrt(sum), 1e-4f);
 }
 
 // Flat and empty data give all-zero maps, drawn without a fault.
 TEST_F(PlotterCurrentMap, FlatOrEmptyDataDrawWithoutFault) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     // A numor whose counts are all 0, and its reciprocal grid built by the mode.
     Sxtal_Numor_Record numor = Read_Synthetic("P07", 3, 2, Nx * Ny);
     std::fill(numor.Counts.Values.begin(), numor.Counts.Values.end(), 0.0f);
@@ -245,7 +246,7 @@ TEST_F(PlotterCurrentMap, FlatOrEmptyDataDrawWithoutFault) {
         for (const bool projection : {false, true}) {
             view.Projection = projection;
             Draw_Current_Map();
-            EXPECT_TRUE(std::all_of(Intensity_Map_2D.Values.begin(), Intensity_Map_2D.Values.end(),
+            EXPECT_TRUE(std::all_of(Detector_Part().Intensity_Map_2D.Values.begin(), Detector_Part().Intensity_Map_2D.Values.end(),
                                     [](float v) { return v == 0.0f; }));
         }
     }
@@ -253,30 +254,30 @@ TEST_F(PlotterCurrentMap, FlatOrEmptyDataDrawWithoutFault) {
     LTMD_Instrument_Data::Current_Instrm_Set = true;
     LTMD_Diffractometer_Angles::Set_Detector_Geometry_Values(488.0f, 2.0f, 2.0f, Nx, Ny, 2);
     LTMD_Instrument_Data::Set_Current_UB_Matrix(1.2f, {{{0.2f, 0.0f, 0.0f}, {0.0f, 0.25f, 0.0f}, {0.0f, 0.0f, 0.125f}}});
-    Detector_Data_Set.Numors[0].Per_Frame_Values(3, 1) += 0.5f;
-    Detector_Data_Set.Numors[0].Per_Frame_Values(3, 2) += 1.0f;
+    Detector_Part().Detector_Data_Set.Numors[0].Per_Frame_Values(3, 1) += 0.5f;
+    Detector_Part().Detector_Data_Set.Numors[0].Per_Frame_Values(3, 2) += 1.0f;
     testing::internal::CaptureStdout();
     Build_Reciprocal_Map_Grid();
     testing::internal::GetCapturedStdout();
-    ASSERT_FALSE(Reciprocal_Map_Grid.Intensity.empty());
+    ASSERT_FALSE(Detector_Part().Reciprocal_Map_Grid.Intensity.empty());
     view.Space = true;
     for (const View_Axis_Kind axis : {View_Axis_Kind::L, View_Axis_Kind::K, View_Axis_Kind::H})
         for (const bool projection : {false, true}) {
             view.View_Axis = axis;
             view.Projection = projection;
             Draw_Current_Map();
-            EXPECT_GT(Intensity_Map_2D.Point_Count, 0);
-            EXPECT_TRUE(std::all_of(Intensity_Map_2D.Values.begin(), Intensity_Map_2D.Values.end(),
+            EXPECT_GT(Detector_Part().Intensity_Map_2D.Point_Count, 0);
+            EXPECT_TRUE(std::all_of(Detector_Part().Intensity_Map_2D.Values.begin(), Detector_Part().Intensity_Map_2D.Values.end(),
                                     [](float v) { return v == 0.0f; }));
         }
 
     // No grid built: an empty map whose extents still span something.
-    Reciprocal_Map_Grid = {};
+    Detector_Part().Reciprocal_Map_Grid = {};
     view.Projection = false;
     Draw_Current_Map();
-    EXPECT_EQ(Intensity_Map_2D.Point_Count, 0);
-    EXPECT_LT(Intensity_Map_2D.First_1, Intensity_Map_2D.Last_1);
-    EXPECT_LT(Intensity_Map_2D.First_2, Intensity_Map_2D.Last_2);
+    EXPECT_EQ(Detector_Part().Intensity_Map_2D.Point_Count, 0);
+    EXPECT_LT(Detector_Part().Intensity_Map_2D.First_1, Detector_Part().Intensity_Map_2D.Last_1);
+    EXPECT_LT(Detector_Part().Intensity_Map_2D.First_2, Detector_Part().Intensity_Map_2D.Last_2);
     EXPECT_TRUE(Shared_State().Fault_Log.empty()) << Shared_State().Fault_Log.front();
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
     LTMD_Diffractometer_Angles::Area_Detector_Values = {};

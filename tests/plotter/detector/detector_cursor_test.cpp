@@ -7,6 +7,7 @@
 #include "plotter/detector/detector_cursor.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -27,10 +28,10 @@ using namespace Detector_Test;
 using Gui::Message_Kind;
 
 // The image plot drew the pane's picture afresh (and no routine still stands in for it).
-bool Picture_Drawn() { return Plotter::Detector_View_State.Pane_Bitmap.width > 0; }
+bool Picture_Drawn() { return Plotter::Detector_Part().Detector_View_State.Pane_Bitmap.width > 0; }
 void Forget_Drawing() {
     Forget_Detector_Calls();
-    Plotter::Detector_View_State.Pane_Bitmap = {};
+    Plotter::Detector_Part().Detector_View_State.Pane_Bitmap = {};
 }
 
 // The kit's buttons: 1 left, 2 right.
@@ -49,12 +50,12 @@ protected:
         Detector_Fixture::SetUp();
         saved_ = Open_2D_Detector_Mode();
         Gui_Test::Drain_Messages();
-        auto& view = Detector_View_State;
+        auto& view = Detector_Part().Detector_View_State;
         view.Plot_Drawn = true;
         view.Detector_Columns = Columns;
         view.Detector_Rows = Rows;
         // A detector map of value 10 i + j in column i, row j.
-        auto& map = Intensity_Map_2D;
+        auto& map = Detector_Part().Intensity_Map_2D;
         map = Intensity_Map_2D_Record{};
         for (int i = 1; i <= Columns; ++i) map.Axis_1.push_back(static_cast<float>(i));
         for (int j = 1; j <= Rows; ++j) map.Axis_2.push_back(static_cast<float>(j));
@@ -68,8 +69,8 @@ protected:
     void TearDown() override {
         Gui::Remove_Script();
         Leave_2D_Detector_Mode(saved_);
-        Intensity_Map_2D = Intensity_Map_2D_Record{};
-        Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
+        Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
+        Detector_Part().Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
         LTMD_Instrument_Data::Current_Instrm_Set = false;
         LTMD_Diffractometer_Angles::Area_Detector_Values_Set = false;
         Detector_Fixture::TearDown();
@@ -84,18 +85,18 @@ protected:
                                            .Area_Y = {0.15f, 0.85f},
                                            .Range_X = {x0, x1},
                                            .Range_Y = {y0, y1}});
-        Detector_View_State.Data_Window = {x0, x1, y0, y1};
+        Detector_Part().Detector_View_State.Data_Window = {x0, x1, y0, y1};
     }
 
     // A mouse message at plot position (x, y) of the zone of slot (1 image, 2 omega scan).
     static Gui::Message Mouse(Message_Kind kind, float x, float y, int button = 0, int slot = Viewport_Image) {
-        const Plot_Viewport& v = Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
+        const Plot_Viewport& v = Detector_Part().Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
         auto to_units = [](float value, const Viewport_Pair& units, const Viewport_Pair& area,
                            const Viewport_Pair& range) {
             const double share = (value - range.From) / (range.To - range.From);
             return units.From + (area.From + share * (area.To - area.From)) * (units.To - units.From);
         };
-        Gui::Message m = Message(kind, Detector_View_State.Drawing_Pane, 0, button);
+        Gui::Message m = Message(kind, Detector_Part().Detector_View_State.Drawing_Pane, 0, button);
         m.x = to_units(x, v.Units_X, v.Area_X, v.Range_X);
         m.y = to_units(y, v.Units_Y, v.Area_Y, v.Range_Y);
         return m;
@@ -109,12 +110,12 @@ protected:
     static std::array<std::string, 4> Fields() {
         std::array<std::string, 4> f;
         for (int k = 0; k < 4; ++k)
-            f[static_cast<std::size_t>(k)] = Gui::Child_Status_Text(Detector_View_State.Child_Window, k);
+            f[static_cast<std::size_t>(k)] = Gui::Child_Status_Text(Detector_Part().Detector_View_State.Child_Window, k);
         return f;
     }
     static std::array<float, 4> Limits() { return {Shared_State().Plot_Xmin, Shared_State().Plot_Xmax, Shared_State().Plot_Ymin, Shared_State().Plot_Ymax}; }
     static int Yellow_Pixels() {
-        const Gui::Image shown = Gui::Shown_Image(Detector_View_State.Drawing_Pane);
+        const Gui::Image shown = Gui::Shown_Image(Detector_Part().Detector_View_State.Drawing_Pane);
         int n = 0;
         for (const std::uint32_t p : shown.pixels) n += p == 0xFFFFFF00u;
         return n;
@@ -146,10 +147,10 @@ TEST_F(PlotterDetectorCursor, DetectorSpaceReadOutShowsTheNearestPixelAndClearsO
 TEST_F(PlotterDetectorCursor, KnownGeometryGivesTheHklOfThePixelInTheCurrentFrame) {
     using namespace LTMD_Diffractometer_Angles;
     Hold({Read_Synthetic("P07", 3, 2, Columns * Rows)});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Numor = 1;
     view.Current_Frame = 2;
-    Detector_Data_Set.Geometry_Known = true;
+    Detector_Part().Detector_Data_Set.Geometry_Known = true;
     const float wave = 1.2f;
     LTMD_Instrument_Data::Current_Instrm_Set = true;
     LTMD_Instrument_Data::Set_Current_UB_Matrix(wave, {{{0.1f, 0, 0}, {0, 0.2f, 0}, {0, 0, 0.25f}}});
@@ -157,7 +158,7 @@ TEST_F(PlotterDetectorCursor, KnownGeometryGivesTheHklOfThePixelInTheCurrentFram
 
     Run({Mouse(Message_Kind::Mouse_Move, 6.2f, 2.4f)});
     // Pixel (6, 2), from 0 (5, 1) for the library; the omega of frame 2 is its scanned angle.
-    const auto& numor = Detector_Data_Set.Numors[0];
+    const auto& numor = Detector_Part().Detector_Data_Set.Numors[0];
     const float phi = numor.Angles[0], chi = numor.Angles[1], gamma_arm = numor.Angles[3];
     const float omega = numor.Per_Frame_Values(3, 1);
     float gamma = 0, nu = 0, x = 0, z = 0, column = 5, row = 1;
@@ -173,10 +174,10 @@ TEST_F(PlotterDetectorCursor, KnownGeometryGivesTheHklOfThePixelInTheCurrentFram
 }
 
 TEST_F(PlotterDetectorCursor, ReciprocalSpaceReadOutTakesTheCellBelowThePointerAndTheCut) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Space = true;
-    Detector_Data_Set.Geometry_Known = true;
-    auto& grid = Reciprocal_Map_Grid;
+    Detector_Part().Detector_Data_Set.Geometry_Known = true;
+    auto& grid = Detector_Part().Reciprocal_Map_Grid;
     grid.H_Values = {0.0f, 0.5f, 1.0f, 1.5f};
     grid.K_Values = {-1.0f, 0.0f, 1.0f};
     grid.L_Values = {2.0f, 3.0f};
@@ -199,7 +200,7 @@ TEST_F(PlotterDetectorCursor, ReciprocalSpaceReadOutTakesTheCellBelowThePointerA
         SCOPED_TRACE(static_cast<int>(c.axis));
         view.View_Axis = c.axis;
         view.Current_Frame = 2;
-        auto& map = Intensity_Map_2D;
+        auto& map = Detector_Part().Intensity_Map_2D;
         map = Intensity_Map_2D_Record{};
         map.Axis_1 = c.columns;
         map.Axis_2 = c.rows;
@@ -260,32 +261,32 @@ TEST_F(PlotterDetectorCursor, AClickRedrawsTheZoneShownWhateverTheVerticalMove) 
 
 TEST_F(PlotterDetectorCursor, RightClickRestoresTheFullExtentAndKeepsTheMap) {
     Leave_Slot_1(3.0f, 5.0f, 2.0f, 4.0f);
-    const auto values = Intensity_Map_2D.Values;
-    Detector_View_State.Intensity_Scale = 2;
+    const auto values = Detector_Part().Intensity_Map_2D.Values;
+    Detector_Part().Detector_View_State.Intensity_Scale = 2;
     Run({Mouse(Message_Kind::Mouse_Down, 4.0f, 3.0f, Kit_Right)});
     EXPECT_TRUE(Picture_Drawn());
     EXPECT_EQ(Limits(), (std::array<float, 4>{1.0f, 8.0f, 1.0f, 6.0f}));
-    EXPECT_EQ(Intensity_Map_2D.Values, values);
-    EXPECT_EQ(Detector_View_State.Intensity_Scale, 2);
+    EXPECT_EQ(Detector_Part().Intensity_Map_2D.Values, values);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Intensity_Scale, 2);
 
     // In reciprocal space along H: k first to last by l first to last.
-    Detector_View_State.Space = true;
-    Detector_View_State.View_Axis = View_Axis_Kind::H;
-    Reciprocal_Map_Grid.K_Values = {-2.0f, -1.0f, 0.0f};
-    Reciprocal_Map_Grid.L_Values = {0.5f, 1.0f, 1.5f, 2.0f};
+    Detector_Part().Detector_View_State.Space = true;
+    Detector_Part().Detector_View_State.View_Axis = View_Axis_Kind::H;
+    Detector_Part().Reciprocal_Map_Grid.K_Values = {-2.0f, -1.0f, 0.0f};
+    Detector_Part().Reciprocal_Map_Grid.L_Values = {0.5f, 1.0f, 1.5f, 2.0f};
     Run({Mouse(Message_Kind::Mouse_Down, 4.0f, 3.0f, Kit_Right)});
     EXPECT_EQ(Limits(), (std::array<float, 4>{-2.0f, 0.0f, 0.5f, 2.0f}));
 
     // Over the title screen, before any plot, there is nothing to unzoom.
     Forget_Drawing();
-    Detector_View_State.Plot_Drawn = false;
+    Detector_Part().Detector_View_State.Plot_Drawn = false;
     Run({Mouse(Message_Kind::Mouse_Down, 4.0f, 3.0f, Kit_Right), Mouse(Message_Kind::Mouse_Down, 4.0f, 3.0f, Kit_Left),
          Mouse(Message_Kind::Mouse_Up, 5.0f, 4.0f, Kit_Left)});
     EXPECT_TRUE(Seen_Detector_Calls().empty());
 }
 
 TEST_F(PlotterDetectorCursor, RightClickClosesTheSecondaryWindowItIsIn) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Section_Window = Gui::Create_Graphics_Window("", [](Gui::Image&) {});
     view.Window_3D = Gui::Create_Graphics_Window("", [](Gui::Image&) {});
     Gui::Message in_section = Message(Message_Kind::Mouse_Down, view.Section_Window, 0, Kit_Right);
@@ -303,7 +304,7 @@ TEST_F(PlotterDetectorCursor, RightClickClosesTheSecondaryWindowItIsIn) {
 }
 
 TEST_F(PlotterDetectorCursor, ALineSelectsFiftySectionPointsAndOpensTheSectionWindow) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Secondary_Plot = 1;
     view.Selection_Tool = 1;
     Run({Mouse(Message_Kind::Mouse_Down, 2.0f, 1.5f, Kit_Left), Mouse(Message_Kind::Mouse_Move, 5.0f, 3.0f),
@@ -333,7 +334,7 @@ TEST_F(PlotterDetectorCursor, ALineSelectsFiftySectionPointsAndOpensTheSectionWi
 }
 
 TEST_F(PlotterDetectorCursor, AnAreaOpensThe3DWindowWithTheZoneAsLimits) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Secondary_Plot = 2;
     Run({Mouse(Message_Kind::Mouse_Down, 6.0f, 5.0f, Kit_Left), Mouse(Message_Kind::Mouse_Up, 2.0f, 1.2f, Kit_Left)});
     EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
@@ -348,7 +349,7 @@ TEST_F(PlotterDetectorCursor, AnAreaOpensThe3DWindowWithTheZoneAsLimits) {
 
 TEST_F(PlotterDetectorCursor, OverTheOmegaScanTheReadOutIsNumorFrameAndIntensity) {
     Hold({Read_Synthetic("P07", 12, 2, 24)});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Numor = 1;
     view.Main_Plot_Kind = 1;
     Set_Plot_Viewport(Viewport_Omega_Scan, {.Units_X = {0.0f, 1200.0f},
@@ -361,7 +362,7 @@ TEST_F(PlotterDetectorCursor, OverTheOmegaScanTheReadOutIsNumorFrameAndIntensity
     Run({Mouse(Message_Kind::Mouse_Move, 4.4f, 250.0f, 0, Viewport_Omega_Scan)});
     const auto f = Fields();
     char numor[16];
-    std::snprintf(numor, sizeof numor, "%8d", Detector_Data_Set.Numors[0].Numor);
+    std::snprintf(numor, sizeof numor, "%8d", Detector_Part().Detector_Data_Set.Numors[0].Numor);
     EXPECT_EQ(f[0], std::string(" Numor= ") + numor);
     EXPECT_EQ(f[1], " Frame=    4");
     EXPECT_EQ(f[2], " Int= " + Fixed("%10.2f", 250.0));

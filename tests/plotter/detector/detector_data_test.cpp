@@ -5,6 +5,7 @@
 
 #include "plotter/detector/detector_data.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -64,7 +65,7 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
     };
     // A redraw of the views (of the omega scan as the main plot) marks the plot drawn.
     const std::string redraw = "redraw";
-    Detector_View_State.Main_Plot_Kind = 1;
+    Detector_Part().Detector_View_State.Main_Plot_Kind = 1;
     const std::vector<Row> rows{
         // Cancelled file dialogs, a numor not found and a refused read: no redraw.
         {C::Instrument_File_Button, {}},
@@ -95,21 +96,21 @@ TEST_F(PlotterDetectorData, EachButtonGoesToItsOperationAndRedrawsWhereItShould)
     Gui::Install_Script({}, {leave, leave, leave, leave, leave, leave, leave, leave});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
-        Detector_View_State.Plot_Drawn = false;
+        Detector_Part().Detector_View_State.Plot_Drawn = false;
         Press(row.control);
         std::vector<std::string> calls;
-        if (Detector_View_State.Plot_Drawn) calls.push_back(redraw);
+        if (Detector_Part().Detector_View_State.Plot_Drawn) calls.push_back(redraw);
         EXPECT_EQ(calls, row.calls);
     }
-    EXPECT_FALSE(Detector_Data_Set.User_UB_Given);
+    EXPECT_FALSE(Detector_Part().Detector_Data_Set.User_UB_Given);
     // The preferences redraw once a plot has been drawn.
-    Detector_View_State.Plot_Drawn = true;
+    Detector_Part().Detector_View_State.Plot_Drawn = true;
     Press(C::Preferences);
 }
 
 TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
     Load_Control_Dialog();
-    Detector_View_State.Main_Plot_Kind = 1;
+    Detector_Part().Detector_View_State.Main_Plot_Kind = 1;
     struct Row {
         int control, dialog;
         std::vector<std::string> calls;
@@ -129,10 +130,10 @@ TEST_F(PlotterDetectorData, EachChangedFieldGoesToItsOperation) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
-        Detector_View_State.Plot_Drawn = false;
+        Detector_Part().Detector_View_State.Plot_Drawn = false;
         Change(row.control, row.dialog);
         std::vector<std::string> calls;
-        if (Detector_View_State.Plot_Drawn) calls.push_back("redraw");
+        if (Detector_Part().Detector_View_State.Plot_Drawn) calls.push_back("redraw");
         EXPECT_EQ(calls, row.calls);
     }
     // A changed read range asks for a new read.
@@ -149,7 +150,7 @@ TEST_F(PlotterDetectorData, ANumorIsFoundAmongTheNumorsReadOrNot) {
     a.Numor = 101;
     b.Numor = 103;
     Hold({b, a});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Frame = 3;
     view.Number_Of_Frames = 9;
     int index = -1;
@@ -171,10 +172,10 @@ TEST_F(PlotterDetectorData, ANumorIsFoundAmongTheNumorsReadOrNot) {
     EXPECT_EQ(view.Number_Of_Frames, 6);
 
     // Records beyond the count of numors read are not looked at.
-    Detector_Data_Set.Numor_Count = 1;
+    Detector_Part().Detector_Data_Set.Numor_Count = 1;
     Find_Loaded_Numor(101, index);
     EXPECT_EQ(index, 0);
-    Detector_Data_Set.Numor_Count = 0;
+    Detector_Part().Detector_Data_Set.Numor_Count = 0;
     Find_Loaded_Numor(103, index);
     EXPECT_EQ(index, 0);
 }
@@ -187,7 +188,7 @@ TEST_F(PlotterDetectorData, AnOmegaScanShowsItsInformationAndTheAnglesOfEachFram
     int index = 0;
     Find_Loaded_Numor(numor.Numor, index);
     ASSERT_EQ(index, 1);
-    Detector_View_State.Current_Numor = index;
+    Detector_Part().Detector_View_State.Current_Numor = index;
     Show_Numor_Information();
 
     EXPECT_EQ(Text(C::Header), numor.Header);
@@ -202,7 +203,7 @@ TEST_F(PlotterDetectorData, AnOmegaScanShowsItsInformationAndTheAnglesOfEachFram
     // its first moved angle, 1000 + 10 k millidegrees in the file.
     for (int frame = 1; frame <= 4; ++frame) {
         SCOPED_TRACE(frame);
-        Detector_View_State.Current_Frame = frame;
+        Detector_Part().Detector_View_State.Current_Frame = frame;
         Show_Current_Frame();
         const float omega = 0.001f * static_cast<float>(1000 + 10 * frame);
         EXPECT_EQ(Text(C::Angles), Angles_Oracle(1.75f, omega, 1.25f, 1.0f));
@@ -212,7 +213,7 @@ TEST_F(PlotterDetectorData, AnOmegaScanShowsItsInformationAndTheAnglesOfEachFram
         EXPECT_EQ(Gui::Is_Enabled(Detector_Dialog, C::Next_Frame), frame != 4);
         EXPECT_EQ(Gui::Is_Enabled(Detector_Dialog, C::Last_Frame), frame != 4);
     }
-    EXPECT_FALSE(Detector_Data_Set.Geometry_Known);
+    EXPECT_FALSE(Detector_Part().Detector_Data_Set.Geometry_Known);
     EXPECT_FALSE(LTMD_Instrument_Data::Current_Orientation.orient_set);
 }
 
@@ -226,7 +227,7 @@ TEST_F(PlotterDetectorData, PhiAndQScansTakeTheirFramesAnglesAndQScansShowTheirR
     phi.Hkl_Min = {0.5f, -0.5f, 1.49f};
     Sxtal_Numor_Record other = Read_Synthetic("P08", 2, 2, 8, "2theta");
     Hold({q, phi, other});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
 
     view.Current_Numor = 1;
     view.Current_Frame = 2;
@@ -257,7 +258,7 @@ TEST_F(PlotterDetectorData, PhiAndQScansTakeTheirFramesAnglesAndQScansShowTheirR
 TEST_F(PlotterDetectorData, ReciprocalSpaceOmegaScanAndProjectionLeaveFieldsAlone) {
     Load_Control_Dialog();
     Hold({Read_Synthetic("P07", 4, 2, 24)});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Numor = 1;
     view.Current_Frame = 2;
     view.Number_Of_Frames = 17;
@@ -290,7 +291,7 @@ TEST_F(PlotterDetectorData, AOneFrameNumorKeepsItsForwardButtons) {
     Hold({Read_Synthetic("P07", 1, 2, 24)});
     int index = 0;
     Find_Loaded_Numor(12345, index);
-    Detector_View_State.Current_Numor = index;
+    Detector_Part().Detector_View_State.Current_Numor = index;
     Show_Current_Frame();
     EXPECT_FALSE(Gui::Is_Enabled(Detector_Dialog, C::First_Frame));
     EXPECT_FALSE(Gui::Is_Enabled(Detector_Dialog, C::Previous_Frame));
@@ -303,8 +304,8 @@ TEST_F(PlotterDetectorData, ANumorOutsideThoseReadShowsNothingAndIsLogged) {
     Hold({Read_Synthetic("P07", 2, 2, 24)});
     Gui::Put_Text(Detector_Dialog, C::Title, "kept");
     for (const int index : {0, 2, -3}) {
-        Detector_View_State.Current_Numor = index;
-        Detector_View_State.Current_Frame = 1;
+        Detector_Part().Detector_View_State.Current_Numor = index;
+        Detector_Part().Detector_View_State.Current_Frame = 1;
         Show_Numor_Information();
         Show_Current_Frame();
     }
@@ -319,10 +320,10 @@ TEST_F(PlotterDetectorData, TheGeometryOfTheInstrumentGoesToTheLibrary) {
     Sxtal_Numor_Record numor = Read_Synthetic("P07", 2, 2, 24);
     numor.UB = {{{0.1f, 0.0f, 0.02f}, {0.0f, 0.2f, 0.0f}, {-0.01f, 0.0f, 0.3f}}};
     Hold({numor});
-    auto& set = Detector_Data_Set;
+    auto& set = Detector_Part().Detector_Data_Set;
     set.Geometry_Known = true;
-    Detector_View_State.Current_Numor = 1;
-    Detector_View_State.Current_Frame = 1;
+    Detector_Part().Detector_View_State.Current_Numor = 1;
+    Detector_Part().Detector_View_State.Current_Frame = 1;
 
     struct Row {
         std::string name;
@@ -342,8 +343,8 @@ TEST_F(PlotterDetectorData, TheGeometryOfTheInstrumentGoesToTheLibrary) {
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
         set.Instrument_Name = row.name;
-        Detector_View_State.Detector_Columns = row.columns;
-        Detector_View_State.Detector_Rows = row.rows;
+        Detector_Part().Detector_View_State.Detector_Columns = row.columns;
+        Detector_Part().Detector_View_State.Detector_Rows = row.rows;
         LTMD_Diffractometer_Angles::Area_Detector_Values = {};
         Show_Numor_Information();
         const auto& a = LTMD_Diffractometer_Angles::Area_Detector_Values;

@@ -7,6 +7,7 @@
 #include "plotter/detector/section_plots.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "platform/gui/kit_windows.hpp"
 
@@ -63,12 +64,12 @@ constexpr Graphics::Colour Blue{0, 0, 255, 255};
 
 // A map of nc columns and nr rows of pixels, each valued by its column.
 void Fill_Pixel_Map(int nc, int nr) {
-    Intensity_Map_2D = Intensity_Map_2D_Record{};
-    for (int i = 1; i <= nc; ++i) Intensity_Map_2D.Axis_1.push_back(float(i));
-    for (int j = 1; j <= nr; ++j) Intensity_Map_2D.Axis_2.push_back(float(j));
+    Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
+    for (int i = 1; i <= nc; ++i) Detector_Part().Intensity_Map_2D.Axis_1.push_back(float(i));
+    for (int j = 1; j <= nr; ++j) Detector_Part().Intensity_Map_2D.Axis_2.push_back(float(j));
     for (int j = 1; j <= nr; ++j)
-        for (int i = 1; i <= nc; ++i) Intensity_Map_2D.Values.push_back(float(i));
-    Intensity_Map_2D.Point_Count = nc * nr;
+        for (int i = 1; i <= nc; ++i) Detector_Part().Intensity_Map_2D.Values.push_back(float(i));
+    Detector_Part().Intensity_Map_2D.Point_Count = nc * nr;
 }
 
 bool Is_Title_Screen(const Graphics::Image& image) {
@@ -88,7 +89,7 @@ TEST_F(PlotterDetectorMode, ClosingAtOnceSaysSoAndGivesBackTheMainWindowAsItWas)
     Expect_Main_Geometry(0.1f);
     EXPECT_EQ(Shared_State().Plot_Mode, "none");
     EXPECT_FALSE(Gui::Dialog_Loaded(Detector_Dialog));
-    EXPECT_LT(Detector_View_State.Child_Window, 1);
+    EXPECT_LT(Detector_Part().Detector_View_State.Child_Window, 1);
     EXPECT_FALSE(Gui::Message_Kind_Enabled(Message_Kind::Mouse_Move));
     // The main window shows the plotter's own start screen again.
     EXPECT_GT(Shared_State().Plot_Bitmap.width, 0);
@@ -96,24 +97,24 @@ TEST_F(PlotterDetectorMode, ClosingAtOnceSaysSoAndGivesBackTheMainWindowAsItWas)
 
 TEST_F(PlotterDetectorMode, ClosingTheChildWindowLeavesTooAndTheNumorsStayLoaded) {
     Hold({Read_Synthetic("P07", 3, 2, 24)});
-    Detector_Data_Set.User_UB = {{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}};
-    Detector_Data_Set.User_UB_Given = true;
-    Detector_Data_Set.Instrument_Name = "P07";
+    Detector_Part().Detector_Data_Set.User_UB = {{{1, 0, 0}, {0, 2, 0}, {0, 0, 3}}};
+    Detector_Part().Detector_Data_Set.User_UB_Given = true;
+    Detector_Part().Detector_Data_Set.Instrument_Name = "P07";
     for (int visit = 1; visit <= 2; ++visit) {
         SCOPED_TRACE(visit);
         LTMD_Messages::Recorded_Boxes.clear();
         const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
-        Gui::Install_Script({Message(Message_Kind::Close_Request, Detector_View_State.Child_Window, 0, 0)});
+        Gui::Install_Script({Message(Message_Kind::Close_Request, Detector_Part().Detector_View_State.Child_Window, 0, 0)});
         Run_2D_Detector_Loop();
         Leave_2D_Detector_Mode(saved);
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{" Leaving 2D mode"});
         Gui::Remove_Script();
     }
-    ASSERT_EQ(Detector_Data_Set.Numors.size(), 1u);
-    EXPECT_EQ(Detector_Data_Set.Numors[0].Num_Frames, 3);
-    EXPECT_TRUE(Detector_Data_Set.User_UB_Given);
-    EXPECT_FLOAT_EQ(Detector_Data_Set.User_UB[2][2], 3.0f);
-    EXPECT_EQ(Detector_Data_Set.Instrument_Name, "P07");
+    ASSERT_EQ(Detector_Part().Detector_Data_Set.Numors.size(), 1u);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Numors[0].Num_Frames, 3);
+    EXPECT_TRUE(Detector_Part().Detector_Data_Set.User_UB_Given);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_Data_Set.User_UB[2][2], 3.0f);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Instrument_Name, "P07");
 }
 
 TEST_F(PlotterDetectorMode, TheControlDialogOpensWithOnlyTheInstrumentChoiceOpen) {
@@ -142,17 +143,17 @@ TEST_F(PlotterDetectorMode, TheControlDialogOpensWithOnlyTheInstrumentChoiceOpen
     EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Year_Box).value, "1973");
     ASSERT_TRUE(Gui::Put_Option(Detector_Dialog, C::Year_Box, items));
     EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Year_Box).value, std::to_string(this_year));
-    EXPECT_EQ(Detector_View_State.Year_List[static_cast<std::size_t>(items - 1)], std::to_string(this_year));
-    EXPECT_EQ(Detector_View_State.Year_List[static_cast<std::size_t>(items)], "    ");
+    EXPECT_EQ(Detector_Part().Detector_View_State.Year_List[static_cast<std::size_t>(items - 1)], std::to_string(this_year));
+    EXPECT_EQ(Detector_Part().Detector_View_State.Year_List[static_cast<std::size_t>(items)], "    ");
 
     // The title screen: the program's name over the grey pane, in blue.
-    EXPECT_TRUE(Is_Title_Screen(Detector_View_State.Pane_Bitmap));
-    EXPECT_TRUE(Is_Title_Screen(Gui::Render_Graphics_Window(Detector_View_State.Drawing_Pane)));
+    EXPECT_TRUE(Is_Title_Screen(Detector_Part().Detector_View_State.Pane_Bitmap));
+    EXPECT_TRUE(Is_Title_Screen(Gui::Render_Graphics_Window(Detector_Part().Detector_View_State.Drawing_Pane)));
     Leave_2D_Detector_Mode(saved);
 }
 
 TEST_F(PlotterDetectorMode, EveryEntryResetsTheDisplaySelectionsButNotTheView) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 1;
     view.Secondary_Plot = 2;
     view.Intensity_Scale = 1;
@@ -186,7 +187,7 @@ TEST_F(PlotterDetectorMode, EveryEntryResetsTheDisplaySelectionsButNotTheView) {
 // dialogs' buttons do nothing while the mode runs.
 TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
-    const int child = Detector_View_State.Child_Window;
+    const int child = Detector_Part().Detector_View_State.Child_Window;
     Gui_Test::Drain_Messages();
     // The instrument box shows "P13" when its change arrives.
     Gui::Put_Option(Detector_Dialog, C::Instrument_Box, 6);
@@ -209,8 +210,8 @@ TEST_F(PlotterDetectorMode, TheLoopDispatchesEachMessageKind) {
     // The scale command re-plots; the pointer over the title screen selects nothing; the
     // instrument box lists the data folder of the P13; the search of dialog 165 ran (numor 0 is
     // found nowhere), that of dialog 128 did not.
-    EXPECT_EQ(Detector_View_State.Intensity_Scale, 1);
-    EXPECT_EQ(Detector_View_State.Detector_Columns, 640);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Intensity_Scale, 1);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Detector_Columns, 640);
     const std::vector<std::string> boxes = Box_Texts();
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Given Numor not found! Please check it!"), 1);
     Gui::Remove_Script();
@@ -230,7 +231,7 @@ TEST_F(PlotterDetectorMode, ClosingTheProgramLeavesTheModeAndReachesTheRootLoop)
 
 TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) {
     const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     const int pane = view.Drawing_Pane;
     for (const bool expose : {true, false}) {
         SCOPED_TRACE(expose);
@@ -277,7 +278,7 @@ TEST_F(PlotterDetectorMode, ExposeAndResizeShowTheTitleScreenUntilAPlotIsDrawn) 
 
 TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
     const Detector_Saved_Geometry saved = Open_2D_Detector_Mode();
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     auto section = [] { return Gui::Create_Graphics_Window("Cross Section", [](Gui::Image&) {}); };
 
     // Its resize draws the section there and the image again in the pane.
@@ -289,7 +290,7 @@ TEST_F(PlotterDetectorMode, TheSectionWindowClosesAloneAndIsClosedOnLeaving) {
     view.Section_Window = section();
     view.Plot_Drawn = true;
     Handle_Detector_Resize(view.Section_Window);
-    EXPECT_GT(Section_Bitmap.width, 0);
+    EXPECT_GT(Detector_Part().Section_Bitmap.width, 0);
     EXPECT_FALSE(Is_Title_Screen(view.Pane_Bitmap));
     // Its expose is its own: nothing is drawn in the pane.
     Handle_Detector_Expose(view.Section_Window);
@@ -339,7 +340,7 @@ TEST_F(PlotterDetectorMode, ViewportsKeepEachBoundInItsPlace) {
                                  .Range_X = {v(15), v(17)},
                                  .Range_Y = {v(16), v(18)},
                                  .Intensity_Range = {v(19), v(20)}});
-        const Plot_Viewport& p = Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
+        const Plot_Viewport& p = Detector_Part().Detector_View_State.Viewports[static_cast<std::size_t>(slot - 1)];
         // The pairs are (from, to) of x, then of y.
         EXPECT_FLOAT_EQ(p.Outer_Box_X.From, v(1));
         EXPECT_FLOAT_EQ(p.Outer_Box_Y.From, v(2));
@@ -356,26 +357,26 @@ TEST_F(PlotterDetectorMode, ViewportsKeepEachBoundInItsPlace) {
     }
     // Bounds not given stay.
     Set_Plot_Viewport(2, {.Range_X = {99.0f, std::nullopt}});
-    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[1].Range_X.From, 99.0f);
-    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[1].Range_X.To, 37.0f);
-    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[1].Range_Y.From, 36.0f);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_View_State.Viewports[1].Range_X.From, 99.0f);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_View_State.Viewports[1].Range_X.To, 37.0f);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_View_State.Viewports[1].Range_Y.From, 36.0f);
     const std::optional<Plot_Viewport> asked = Get_Plot_Viewport(2);
     ASSERT_TRUE(asked.has_value());
     EXPECT_FLOAT_EQ(asked->Intensity_Range.To, 40.0f);
 
     // A slot that does not exist changes nothing, gives nothing and is logged.
-    const auto before = Detector_View_State.Viewports;
+    const auto before = Detector_Part().Detector_View_State.Viewports;
     for (const int slot : {0, 4, -1}) {
         Set_Plot_Viewport(slot, {.Outer_Box_X = {1.0f, std::nullopt}, .Outer_Box_Y = {2.0f, std::nullopt}});
         EXPECT_FALSE(Get_Plot_Viewport(slot).has_value());
     }
     EXPECT_EQ(Shared_State().Fault_Log.size(), 6u);
-    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[0].Outer_Box_X.From, before[0].Outer_Box_X.From);
-    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[2].Outer_Box_Y.From, before[2].Outer_Box_Y.From);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_View_State.Viewports[0].Outer_Box_X.From, before[0].Outer_Box_X.From);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_View_State.Viewports[2].Outer_Box_Y.From, before[2].Outer_Box_Y.From);
 }
 
 TEST_F(PlotterDetectorMode, APointIsInTheDataWindowWithItsBounds) {
-    Detector_View_State.Data_Window = {1.0f, 32.0f, -2.0f, 5.0f};
+    Detector_Part().Detector_View_State.Data_Window = {1.0f, 32.0f, -2.0f, 5.0f};
     struct Case {
         float x, y;
         bool inside;

@@ -10,6 +10,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/reset_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/instrument/numor_read.hpp"
 #include "library/messages/messages.hpp"
@@ -32,13 +33,13 @@ using namespace Plotter;
 // section plots the real routines counted.
 inline std::vector<std::string> Seen_Detector_Calls() {
     std::vector<std::string> seen;
-    seen.insert(seen.end(), static_cast<std::size_t>(Numor_Listing_Count), "List_Numor_Directory");
-    seen.insert(seen.end(), static_cast<std::size_t>(Section_Plot_Count), "Plot_Section_Or_Scan");
-    seen.insert(seen.end(), static_cast<std::size_t>(Detector_Redraw_Count), "Redraw_Detector_Views");
+    seen.insert(seen.end(), static_cast<std::size_t>(Detector_Part().Numor_Listing_Count), "List_Numor_Directory");
+    seen.insert(seen.end(), static_cast<std::size_t>(Detector_Part().Section_Plot_Count), "Plot_Section_Or_Scan");
+    seen.insert(seen.end(), static_cast<std::size_t>(Detector_Part().Detector_Redraw_Count), "Redraw_Detector_Views");
     return seen;
 }
 inline void Forget_Detector_Calls() {
-    Numor_Listing_Count = Section_Plot_Count = Detector_Redraw_Count = 0;
+    Detector_Part().Numor_Listing_Count = Detector_Part().Section_Plot_Count = Detector_Part().Detector_Redraw_Count = 0;
 }
 
 class Detector_Fixture : public numor_fixture::Numor_Read_Test {
@@ -49,8 +50,8 @@ protected:
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
         Reset_Plotter_State();
-        Detector_View_State = Detector_View_State_Record{};
-        Detector_Data_Set = Detector_Data_Set_Record{};
+        Detector_Part().Detector_View_State = Detector_View_State_Record{};
+        Detector_Part().Detector_Data_Set = Detector_Data_Set_Record{};
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Recorded_Boxes.clear();
@@ -77,9 +78,9 @@ protected:
     }
     // The numors as the data set holds them after a read.
     void Hold(std::vector<LTMD_Instrument_Data::Sxtal_Numor_Record> numors) {
-        Detector_Data_Set.Numor_Count = static_cast<int>(numors.size());
-        Detector_Data_Set.Numors = std::move(numors);
-        Detector_Data_Set.Data_Loaded = true;
+        Detector_Part().Detector_Data_Set.Numor_Count = static_cast<int>(numors.size());
+        Detector_Part().Detector_Data_Set.Numors = std::move(numors);
+        Detector_Part().Detector_Data_Set.Data_Loaded = true;
     }
     static void Load_Control_Dialog() {
         Register_Detector_Dialog();

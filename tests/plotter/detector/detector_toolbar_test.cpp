@@ -4,6 +4,7 @@
 #include "detector_test_support.hpp"
 
 #include "plotter/detector/detector_toolbar.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_menus.hpp"
@@ -39,7 +40,7 @@ protected:
     static void Click(std::vector<int> commands) {
         std::deque<Gui::Message> messages;
         for (const int command : commands)
-            messages.push_back(Message(Message_Kind::Command, Detector_View_State.Drawing_Pane, 0, command));
+            messages.push_back(Message(Message_Kind::Command, Detector_Part().Detector_View_State.Drawing_Pane, 0, command));
         messages.push_back(Close_Dialog_Pane());
         Gui::Install_Script(std::move(messages));
         Run_2D_Detector_Loop();
@@ -48,7 +49,7 @@ protected:
     // The marks as the kit shows them.
     static std::map<int, bool> Marks() {
         std::map<int, bool> marks;
-        for (const Gui::Menu_State& s : Gui::Child_Tool_States(Detector_View_State.Drawing_Pane))
+        for (const Gui::Menu_State& s : Gui::Child_Tool_States(Detector_Part().Detector_View_State.Drawing_Pane))
             marks[s.number] = s.checked;
         return marks;
     }
@@ -65,7 +66,7 @@ protected:
 };
 
 TEST_F(PlotterDetectorToolbar, TheBarHasNineButtonsWithTheirTipsAndInitialMarks) {
-    const std::vector<Gui::Menu_State> states = Gui::Child_Tool_States(Detector_View_State.Drawing_Pane);
+    const std::vector<Gui::Menu_State> states = Gui::Child_Tool_States(Detector_Part().Detector_View_State.Drawing_Pane);
     const std::vector<std::pair<int, std::string>> expected{
         {40189, "Contour Plot"},           {40190, "Omega Scan"},
         {40181, "Cross Section Plot"},     {40182, "3D Plot"},
@@ -85,13 +86,13 @@ TEST_F(PlotterDetectorToolbar, TheBarHasNineButtonsWithTheirTipsAndInitialMarks)
     Forget_Detector_Calls();
     Reset_Detector_Toolbar();
     EXPECT_EQ(Marks(), Marks_On({40189, 40183, 40186}));
-    EXPECT_EQ(Detector_View_State.Intensity_Scale, 1);
-    EXPECT_EQ(Detector_View_State.Secondary_Plot, 1);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Intensity_Scale, 1);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Secondary_Plot, 1);
     EXPECT_TRUE(Seen_Detector_Calls().empty());
 }
 
 TEST_F(PlotterDetectorToolbar, CrossSectionTwiceReturnsToNoSecondaryPlotAndClosesItsWindow) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     Click({K::Cross_Section});
     EXPECT_EQ(view.Secondary_Plot, 1);
     EXPECT_EQ(view.Selection_Tool, 1);
@@ -109,7 +110,7 @@ TEST_F(PlotterDetectorToolbar, CrossSectionTwiceReturnsToNoSecondaryPlotAndClose
 }
 
 TEST_F(PlotterDetectorToolbar, ThreeDWhileCrossSectionSwitchesAndLeavesTheSectionWindowOpen) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     Click({K::Cross_Section});
     const int section = view.Section_Window = Open_Window();
     Click({K::Plot_3D});
@@ -136,7 +137,7 @@ TEST_F(PlotterDetectorToolbar, ScalesAreExclusiveAndReplotWhileTheSelectionButto
         SCOPED_TRACE(c.command);
         Forget_Detector_Calls();
         Click({c.command});
-        EXPECT_EQ(Detector_View_State.Intensity_Scale, c.scale);
+        EXPECT_EQ(Detector_Part().Detector_View_State.Intensity_Scale, c.scale);
         EXPECT_EQ(Marks(), Marks_On({40189, c.command, 40186}));
         EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
     }
@@ -144,7 +145,7 @@ TEST_F(PlotterDetectorToolbar, ScalesAreExclusiveAndReplotWhileTheSelectionButto
     const auto before = Marks();
     Click({K::Rectangle_Select, K::Line_Select, 40188});
     EXPECT_EQ(Marks(), before);
-    EXPECT_EQ(Detector_View_State.Selection_Tool, 0);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Selection_Tool, 0);
     EXPECT_TRUE(Seen_Detector_Calls().empty());
 }
 
@@ -155,7 +156,7 @@ TEST_F(PlotterDetectorToolbar, ContourPlotShowsTheFirstFrameOfTheStrongestCount)
     record.Counts(20, 2) = 100.0f;
     record.Counts(0, 6) = 100.0f;
     Hold({record});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Numor = 1;
     view.Number_Of_Frames = 8;
     view.Current_Frame = 5;
@@ -186,7 +187,7 @@ TEST_F(PlotterDetectorToolbar, ContourPlotShowsTheFirstFrameOfTheStrongestCount)
 
 TEST_F(PlotterDetectorToolbar, OmegaScanStartsFromFrameOneWithTheFrameControlsOffAndIgnoresSecondaryPlots) {
     Hold({Read_Synthetic("P07", 4, 2, 24)});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Numor = 1;
     view.Number_Of_Frames = 4;
     view.Current_Frame = 3;

@@ -6,6 +6,7 @@
 
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -55,11 +56,11 @@ protected:
     void SetUp() override {
         if (!skip_reason.empty()) GTEST_SKIP() << "No X display for OpenGL: " << skip_reason;
         LTMD_Messages::Headless_Screen_Unit = 0;
-        Detector_View_State = Detector_View_State_Record{};
+        Detector_Part().Detector_View_State = Detector_View_State_Record{};
     }
     void TearDown() override {
-        if (Detector_View_State.Window_3D > 0) Close_Detector_3D_Window();
-        Detector_View_State.Window_3D = -1;
+        if (Detector_Part().Detector_View_State.Window_3D > 0) Close_Detector_3D_Window();
+        Detector_Part().Detector_View_State.Window_3D = -1;
         LTMD_Messages::Headless_Screen_Unit = 6;
     }
 
@@ -71,7 +72,7 @@ bool White(QRgb p) { return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245; 
 
 TEST_F(PlotterDetectorView3DPicture, TheWindowShowsTheBlueWireframeOfTheZone) {
     // A 12 by 12 map with a bump in its middle; the zone columns and rows 2 to 11.
-    auto& map = Intensity_Map_2D;
+    auto& map = Detector_Part().Intensity_Map_2D;
     map = Intensity_Map_2D_Record{};
     for (int k = 1; k <= 12; ++k) {
         map.Axis_1.push_back(float(k));
@@ -81,11 +82,11 @@ TEST_F(PlotterDetectorView3DPicture, TheWindowShowsTheBlueWireframeOfTheZone) {
         for (int i = 1; i <= 12; ++i)
             map.Values.push_back(6.0f * std::exp(-((i - 6.5f) * (i - 6.5f) + (j - 6.5f) * (j - 6.5f)) / 8.0f));
     map.Point_Count = 144;
-    Detector_View_State.Detector_Columns = Detector_View_State.Detector_Rows = 12;
+    Detector_Part().Detector_View_State.Detector_Columns = Detector_Part().Detector_View_State.Detector_Rows = 12;
     Shared_State().Plot_Xmin = Shared_State().Plot_Ymin = 2.0f;
     Shared_State().Plot_Xmax = Shared_State().Plot_Ymax = 11.0f;
 
-    Detector_View_State.Window_3D = Gui::Create_Graphics_Window("", [](Gui::Image&) {}, Gui::Window_Place{0, 0, 220, 280});
+    Detector_Part().Detector_View_State.Window_3D = Gui::Create_Graphics_Window("", [](Gui::Image&) {}, Gui::Window_Place{0, 0, 220, 280});
     Gui::View_3D* view = Attach_Detector_3D_View();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Build_Detector_Surface3D());

@@ -4,6 +4,7 @@
 #include "plotter/detector/detector_view3d.hpp"
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "platform/gui/kit_windows.hpp"
 
@@ -23,7 +24,7 @@ using Gui::Message_Kind;
 // first to last evenly when given.
 void Fill_Map(int nc, int nr, const std::function<float(int, int)>& z, float first_1 = 1.0f, float last_1 = 0.0f,
               float first_2 = 1.0f, float last_2 = 0.0f) {
-    auto& map = Intensity_Map_2D;
+    auto& map = Detector_Part().Intensity_Map_2D;
     map = Intensity_Map_2D_Record{};
     if (last_1 < first_1) last_1 = static_cast<float>(nc);
     if (last_2 < first_2) last_2 = static_cast<float>(nr);
@@ -57,33 +58,33 @@ class PlotterDetectorView3D : public Detector_Fixture {
 protected:
     void SetUp() override {
         Detector_Fixture::SetUp();
-        Detector_Surface3D_Model = Gui::Mesh{};
-        Detector_Surface3D_View = Detector_Surface3D_View_Record{};
+        Detector_Part().Detector_Surface3D_Model = Gui::Mesh{};
+        Detector_Part().Detector_Surface3D_View = Detector_Surface3D_View_Record{};
         Gui::Set_Message_Kind_Enabled(Message_Kind::Mouse_Up, true);
     }
     void TearDown() override {
-        if (Detector_View_State.Window_3D > 0) Close_Detector_3D_Window();
-        Detector_View_State.Window_3D = -1;
+        if (Detector_Part().Detector_View_State.Window_3D > 0) Close_Detector_3D_Window();
+        Detector_Part().Detector_View_State.Window_3D = -1;
         Gui::Set_Message_Kind_Enabled(Message_Kind::Mouse_Up, true);
         Detector_Fixture::TearDown();
     }
     // The 3-D window as the cursor read-out opens it: a plain child window 220 by 280.
     int Open_3D_Window() {
-        return Detector_View_State.Window_3D =
+        return Detector_Part().Detector_View_State.Window_3D =
                    Gui::Create_Graphics_Window("", [](Gui::Image&) {}, Gui::Window_Place{0, 0, 220, 280});
     }
 };
 
 TEST_F(PlotterDetectorView3D, SurfaceOfAZoneHasAVertexPerPixelAndAQuadrilateralPerCell) {
     Fill_Map(6, 5, [](int i, int j) { return 10.0f * i + j; });
-    Detector_View_State.Detector_Columns = 6;
-    Detector_View_State.Detector_Rows = 5;
+    Detector_Part().Detector_View_State.Detector_Columns = 6;
+    Detector_Part().Detector_View_State.Detector_Rows = 5;
     // Columns nint(1.5) = 2 to nint(5.4) = 5, rows 1 (0.2 cut to 1) to nint(4.5) = 5.
     Set_Limits(1.5f, 5.4f, 0.2f, 4.5f);
     ASSERT_TRUE(Build_Detector_Surface3D());
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
 
-    const Gui::Mesh& mesh = Detector_Surface3D_Model;
+    const Gui::Mesh& mesh = Detector_Part().Detector_Surface3D_Model;
     ASSERT_EQ(mesh.objects.size(), 1u);
     ASSERT_EQ(mesh.materials.size(), 1u);
     EXPECT_DOUBLE_EQ(mesh.materials[0].diffuse.blue, 1.0);
@@ -149,11 +150,11 @@ TEST_F(PlotterDetectorView3D, ZoneIsCutToTheMapAndTooSmallAZoneIsRefused) {
     for (const Zone_Case& c : cases) {
         SCOPED_TRACE(c.name);
         LTMD_Messages::Recorded_Boxes.clear();
-        Detector_View_State.Detector_Columns = c.nx;
-        Detector_View_State.Detector_Rows = c.ny;
+        Detector_Part().Detector_View_State.Detector_Columns = c.nx;
+        Detector_Part().Detector_View_State.Detector_Rows = c.ny;
         Set_Limits(c.x0, c.x1, c.y0, c.y1);
         EXPECT_EQ(Build_Detector_Surface3D(), c.built);
-        const auto& zone = Detector_Surface3D_Zone;
+        const auto& zone = Detector_Part().Detector_Surface3D_Zone;
         EXPECT_EQ(zone.First_Column, c.i1);
         EXPECT_EQ(zone.Last_Column, c.i2);
         EXPECT_EQ(zone.First_Row, c.j1);
@@ -161,17 +162,17 @@ TEST_F(PlotterDetectorView3D, ZoneIsCutToTheMapAndTooSmallAZoneIsRefused) {
         EXPECT_TRUE(std::isfinite(zone.Centre_X) && std::isfinite(zone.Centre_Y));
         if (c.built) {
             const int w = c.i2 - c.i1 + 1, h = c.j2 - c.j1 + 1;
-            ASSERT_EQ(Detector_Surface3D_Model.objects.size(), 1u);
-            EXPECT_EQ(Detector_Surface3D_Model.objects[0].vertices.size(), std::size_t(w * h));
-            EXPECT_EQ(Detector_Surface3D_Model.objects[0].facets.size(), std::size_t((w - 1) * (h - 1)));
+            ASSERT_EQ(Detector_Part().Detector_Surface3D_Model.objects.size(), 1u);
+            EXPECT_EQ(Detector_Part().Detector_Surface3D_Model.objects[0].vertices.size(), std::size_t(w * h));
+            EXPECT_EQ(Detector_Part().Detector_Surface3D_Model.objects[0].facets.size(), std::size_t((w - 1) * (h - 1)));
             EXPECT_TRUE(Box_Texts().empty());
         } else {
-            EXPECT_TRUE(Detector_Surface3D_Model.objects.empty());
+            EXPECT_TRUE(Detector_Part().Detector_Surface3D_Model.objects.empty());
             EXPECT_EQ(Box_Texts(), std::vector<std::string>{"You need to increase the zone to PLOT"});
         }
     }
     // An empty map draws nothing and says why.
-    Intensity_Map_2D = Intensity_Map_2D_Record{};
+    Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
     LTMD_Messages::Recorded_Boxes.clear();
     Set_Limits(1.0f, 10.0f, 1.0f, 10.0f);
     EXPECT_FALSE(Build_Detector_Surface3D());
@@ -181,19 +182,19 @@ TEST_F(PlotterDetectorView3D, ZoneIsCutToTheMapAndTooSmallAZoneIsRefused) {
 TEST_F(PlotterDetectorView3D, ReciprocalSpaceLimitsAreTakenInTheMapsOwnColumnsAndRows) {
     // h from -1 to 1 over 21 columns (step 0.1), k from 0 to 2 over 11 rows (step 0.2).
     Fill_Map(21, 11, [](int i, int j) { return float(i + 100 * j); }, -1.0f, 1.0f, 0.0f, 2.0f);
-    Detector_View_State.Space = true;
-    Detector_View_State.Detector_Columns = 4;  // the detector's pixels do not bound an r.l.u. map
-    Detector_View_State.Detector_Rows = 4;
+    Detector_Part().Detector_View_State.Space = true;
+    Detector_Part().Detector_View_State.Detector_Columns = 4;  // the detector's pixels do not bound an r.l.u. map
+    Detector_Part().Detector_View_State.Detector_Rows = 4;
     Set_Limits(-0.5f, 0.5f, 0.4f, 1.6f);
     ASSERT_TRUE(Build_Detector_Surface3D());
     // Column of h: 1 + (h + 1) / 0.1; row of k: 1 + k / 0.2.
-    EXPECT_EQ(Detector_Surface3D_Zone.First_Column, 6);
-    EXPECT_EQ(Detector_Surface3D_Zone.Last_Column, 16);
-    EXPECT_EQ(Detector_Surface3D_Zone.First_Row, 3);
-    EXPECT_EQ(Detector_Surface3D_Zone.Last_Row, 9);
-    EXPECT_FLOAT_EQ(Detector_Surface3D_Zone.Centre_X, 11.0f);
-    EXPECT_FLOAT_EQ(Detector_Surface3D_Zone.Centre_Y, 6.0f);
-    const Gui::Vec3 first = Detector_Surface3D_Model.objects.at(0).vertices.at(0);
+    EXPECT_EQ(Detector_Part().Detector_Surface3D_Zone.First_Column, 6);
+    EXPECT_EQ(Detector_Part().Detector_Surface3D_Zone.Last_Column, 16);
+    EXPECT_EQ(Detector_Part().Detector_Surface3D_Zone.First_Row, 3);
+    EXPECT_EQ(Detector_Part().Detector_Surface3D_Zone.Last_Row, 9);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_Surface3D_Zone.Centre_X, 11.0f);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_Surface3D_Zone.Centre_Y, 6.0f);
+    const Gui::Vec3 first = Detector_Part().Detector_Surface3D_Model.objects.at(0).vertices.at(0);
     EXPECT_DOUBLE_EQ(first.z, 6 + 100 * 3);
 }
 
@@ -283,13 +284,13 @@ TEST_F(PlotterDetectorView3D, DraggingTurnsTheEyeAndTheWheelMovesItWithinItsBoun
     for (const Loop_Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fill_Map(8, 8, [&](int i, int j) { return i == 8 && j == 8 ? c.largest : 1.0f; });
-        Detector_View_State.Detector_Columns = Detector_View_State.Detector_Rows = 8;
+        Detector_Part().Detector_View_State.Detector_Columns = Detector_Part().Detector_View_State.Detector_Rows = 8;
         Set_Limits(2.0f, 6.0f, 1.0f, 5.0f);
         const int window = Open_3D_Window();
         const std::vector<Gui::Message> script = c.script(window);
         Gui::Install_Script(std::deque<Gui::Message>(script.begin(), script.end()));
         Plot_Detector_Surface3D();
-        const auto& view = Detector_Surface3D_View;
+        const auto& view = Detector_Part().Detector_Surface3D_View;
         EXPECT_FLOAT_EQ(view.Distance, c.distance);
         EXPECT_NEAR(view.Camera.eye.x, c.distance * c.eye_x, 1e-4);
         EXPECT_NEAR(view.Camera.eye.y, c.distance * c.eye_y, 1e-4);
@@ -300,7 +301,7 @@ TEST_F(PlotterDetectorView3D, DraggingTurnsTheEyeAndTheWheelMovesItWithinItsBoun
         EXPECT_DOUBLE_EQ(view.Camera.target.z, 0.0);
         EXPECT_DOUBLE_EQ(view.Camera.up.y, 1.0);
         // The close request of the 3-D window ends the loop with its window, and nothing else.
-        EXPECT_EQ(Detector_View_State.Window_3D, -1);
+        EXPECT_EQ(Detector_Part().Detector_View_State.Window_3D, -1);
         EXPECT_EQ(Attach_Detector_3D_View(), nullptr);
         EXPECT_EQ(Gui::Peek_Message().kind, Message_Kind::None);
         Gui::Remove_Script();
@@ -309,7 +310,7 @@ TEST_F(PlotterDetectorView3D, DraggingTurnsTheEyeAndTheWheelMovesItWithinItsBoun
 
 TEST_F(PlotterDetectorView3D, ButtonReleasesComeOnlyDuringADragAndRedrawsNeverRebuild) {
     Fill_Map(8, 8, [](int i, int j) { return float(i + j); });
-    Detector_View_State.Detector_Columns = Detector_View_State.Detector_Rows = 8;
+    Detector_Part().Detector_View_State.Detector_Columns = Detector_Part().Detector_View_State.Detector_Rows = 8;
     Set_Limits(1.0f, 8.0f, 1.0f, 8.0f);
     const int window = Open_3D_Window();
     // Releases are off before the press: the first release is dropped, so the drag goes on.
@@ -322,29 +323,29 @@ TEST_F(PlotterDetectorView3D, ButtonReleasesComeOnlyDuringADragAndRedrawsNeverRe
                          Mouse(Message_Kind::Mouse_Up, 1, 0, 0, window), Message(Message_Kind::Close_Request, window, 0, 0)});
     const Gui::Mesh_Object before = [] {
         Build_Detector_Surface3D();
-        return Detector_Surface3D_Model.objects.at(0);
+        return Detector_Part().Detector_Surface3D_Model.objects.at(0);
     }();
     Plot_Detector_Surface3D();
     // 110 pixels left of the press turns by +90 degrees: the eye along (-sin 90, 0, cos 90), at 3
     // times the largest value 16.
-    EXPECT_NEAR(Detector_Surface3D_View.Camera.eye.x, -3 * 16.0, 1e-4);
-    EXPECT_NEAR(Detector_Surface3D_View.Camera.eye.z, 0.0, 1e-4);
+    EXPECT_NEAR(Detector_Part().Detector_Surface3D_View.Camera.eye.x, -3 * 16.0, 1e-4);
+    EXPECT_NEAR(Detector_Part().Detector_Surface3D_View.Camera.eye.z, 0.0, 1e-4);
     // First view, the move, the expose and the resize.
-    EXPECT_EQ(Detector_Surface3D_View.Redraws, 4);
+    EXPECT_EQ(Detector_Part().Detector_Surface3D_View.Redraws, 4);
     EXPECT_FALSE(Gui::Message_Kind_Enabled(Message_Kind::Mouse_Up));
-    EXPECT_EQ(Detector_Surface3D_Model.objects.at(0).vertices.size(), before.vertices.size());
+    EXPECT_EQ(Detector_Part().Detector_Surface3D_Model.objects.at(0).vertices.size(), before.vertices.size());
 }
 
 TEST_F(PlotterDetectorView3D, AnotherWindowsCloseRequestEndsTheViewAndStillReachesItsWindow) {
     Fill_Map(8, 8, [](int i, int j) { return float(i * j); });
-    Detector_View_State.Detector_Columns = Detector_View_State.Detector_Rows = 8;
+    Detector_Part().Detector_View_State.Detector_Columns = Detector_Part().Detector_View_State.Detector_Rows = 8;
     Set_Limits(1.0f, 8.0f, 1.0f, 8.0f);
     const int window = Open_3D_Window();
     const Gui::Message pane_close = Close_Dialog_Pane();
     Gui::Install_Script({Message(Message_Kind::Expose, window, 0, 0), pane_close,
                          Message(Message_Kind::Expose, window, 0, 0)});
     Plot_Detector_Surface3D();
-    EXPECT_EQ(Detector_View_State.Window_3D, -1);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Window_3D, -1);
     EXPECT_EQ(Gui::Child_Geometry(window).width, 0);
     const Gui::Message next = Gui::Get_Message();
     EXPECT_EQ(next.kind, Message_Kind::Close_Request);
@@ -355,19 +356,19 @@ TEST_F(PlotterDetectorView3D, AnotherWindowsCloseRequestEndsTheViewAndStillReach
 
 TEST_F(PlotterDetectorView3D, TooSmallAZoneLeavesTheWindowOpenAndRunsNoLoop) {
     Fill_Map(8, 8, [](int i, int j) { return float(i * j); });
-    Detector_View_State.Detector_Columns = Detector_View_State.Detector_Rows = 8;
+    Detector_Part().Detector_View_State.Detector_Columns = Detector_Part().Detector_View_State.Detector_Rows = 8;
     Set_Limits(1.0f, 3.0f, 1.0f, 8.0f);
     const int window = Open_3D_Window();
     Gui::Install_Script({Message(Message_Kind::Close_Request, window, 0, 0)});
     Plot_Detector_Surface3D();
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"You need to increase the zone to PLOT"});
-    EXPECT_EQ(Detector_View_State.Window_3D, window);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Window_3D, window);
     EXPECT_NE(Attach_Detector_3D_View(), nullptr);
-    EXPECT_EQ(Detector_Surface3D_View.Redraws, 0);
+    EXPECT_EQ(Detector_Part().Detector_Surface3D_View.Redraws, 0);
     EXPECT_EQ(Gui::Peek_Message().kind, Message_Kind::Close_Request);  // still waiting
     // Closing it from outside (right button, leaving the mode) releases the view.
     Close_Detector_3D_Window();
-    Detector_View_State.Window_3D = -1;
+    Detector_Part().Detector_View_State.Window_3D = -1;
     EXPECT_EQ(Attach_Detector_3D_View(), nullptr);
     // Without an open window nothing is drawn and no message is taken.
     Plot_Detector_Surface3D();
@@ -378,15 +379,15 @@ TEST_F(PlotterDetectorView3D, AMapWithoutPositiveValuesPutsTheEyeAtTheOrigin) {
     for (const float value : {0.0f, -2.0f}) {
         SCOPED_TRACE(value);
         Fill_Map(6, 6, [&](int, int) { return value; });
-        Detector_View_State.Detector_Columns = Detector_View_State.Detector_Rows = 6;
+        Detector_Part().Detector_View_State.Detector_Columns = Detector_Part().Detector_View_State.Detector_Rows = 6;
         Set_Limits(1.0f, 6.0f, 1.0f, 6.0f);
         const int window = Open_3D_Window();
         Gui::Install_Script({Mouse(Message_Kind::Mouse_Down, 4, 0, 0, window), Message(Message_Kind::Close_Request, window, 0, 0)});
-        Detector_Surface3D_View = Detector_Surface3D_View_Record{};
+        Detector_Part().Detector_Surface3D_View = Detector_Surface3D_View_Record{};
         Plot_Detector_Surface3D();
         // 3 times the largest value, then one wheel step that cannot go nearer than 10.
-        EXPECT_EQ(Detector_Surface3D_View.Redraws, 2);
-        EXPECT_FLOAT_EQ(Detector_Surface3D_View.Distance, 10.0f);
+        EXPECT_EQ(Detector_Part().Detector_Surface3D_View.Redraws, 2);
+        EXPECT_FLOAT_EQ(Detector_Part().Detector_Surface3D_View.Distance, 10.0f);
         Gui::Remove_Script();
     }
 }

@@ -9,6 +9,7 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ class PlotterDetectorImage : public Detector_Fixture {
 protected:
     void SetUp() override {
         Detector_Fixture::SetUp();
-        Intensity_Map_2D = Intensity_Map_2D_Record{};
-        Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
+        Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
+        Detector_Part().Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
         Shared_State().Plot_Preferences = Plot_Preferences_Record{};
         Shared_State().Plot_Area_Left = Shared_State().Plot_Area_Bottom = 0.15f;
         Shared_State().Plot_Area_Right = Shared_State().Plot_Area_Top = 0.85f;
@@ -37,7 +38,7 @@ protected:
 
 // A map on the given axes, each value its column number (from 1).
 void Fill_Map(const std::vector<float>& axis_1, const std::vector<float>& axis_2) {
-    Intensity_Map_2D_Record& m = Intensity_Map_2D;
+    Intensity_Map_2D_Record& m = Detector_Part().Intensity_Map_2D;
     m.Axis_1 = axis_1;
     m.Axis_2 = axis_2;
     m.Values.clear();
@@ -80,7 +81,7 @@ TEST_F(PlotterDetectorImage, APixelZoneIsTakenToTheNearestPixelsAndStoredInSlot1
     Shared_State().Window_Origin_X = 0, Shared_State().Window_Width_Units = 1200, Shared_State().Window_Origin_Y = 0, Shared_State().Window_Height_Units = 800;
     Shared_State().Plot_Area_Bottom = 0.2f, Shared_State().Plot_Area_Top = 0.9f;
     Plot(10.4f, 20.5f, 1.0f, 30.0f);
-    const auto& view = Detector_View_State;
+    const auto& view = Detector_Part().Detector_View_State;
     EXPECT_EQ(view.Data_Window, (std::array<float, 4>{10.4f, 20.5f, 1.0f, 30.0f}));
     const Plot_Viewport& slot = view.Viewports[0];
     // Columns 10 to 21: the values there are the column numbers.
@@ -109,9 +110,9 @@ TEST_F(PlotterDetectorImage, AReciprocalZoneIsTakenFromTheGridsAxesOfTheView) {
         for (int i = 0; i < n; ++i) a.push_back(from + 0.25f * float(i));
         return a;
     };
-    Reciprocal_Map_Grid.H_Values = axis(-2.0f, 17);
-    Reciprocal_Map_Grid.K_Values = axis(0.0f, 13);
-    Reciprocal_Map_Grid.L_Values = axis(-1.0f, 9);
+    Detector_Part().Reciprocal_Map_Grid.H_Values = axis(-2.0f, 17);
+    Detector_Part().Reciprocal_Map_Grid.K_Values = axis(0.0f, 13);
+    Detector_Part().Reciprocal_Map_Grid.L_Values = axis(-1.0f, 9);
     // The index of the interval of an ascending table that holds x, counted here: the number of
     // entries below x, at least 1 and at most n.
     auto interval = [](const std::vector<float>& t, float x) {
@@ -125,17 +126,17 @@ TEST_F(PlotterDetectorImage, AReciprocalZoneIsTakenFromTheGridsAxesOfTheView) {
         const char* x_title;
         const char* y_title;
     };
-    const auto& g = Reciprocal_Map_Grid;
+    const auto& g = Detector_Part().Reciprocal_Map_Grid;
     for (const Case& c : {Case{View_Axis_Kind::L, &g.H_Values, &g.K_Values, " H-(r.l.u.)", " K-(r.l.u.)"},
                           Case{View_Axis_Kind::K, &g.H_Values, &g.L_Values, " H-(r.l.u.)", " L-(r.l.u.)"},
                           Case{View_Axis_Kind::H, &g.K_Values, &g.L_Values, " K-(r.l.u.)", " L-(r.l.u.)"}}) {
         SCOPED_TRACE(int(c.view));
-        Detector_View_State.Space = true;
-        Detector_View_State.View_Axis = c.view;
+        Detector_Part().Detector_View_State.Space = true;
+        Detector_Part().Detector_View_State.View_Axis = c.view;
         Fill_Map(*c.x, *c.y);
         const float x0 = 0.1f, x1 = 1.0f;
         Plot(x0, x1, c.y->front(), c.y->back());
-        const Plot_Viewport& slot = Detector_View_State.Viewports[0];
+        const Plot_Viewport& slot = Detector_Part().Detector_View_State.Viewports[0];
         EXPECT_FLOAT_EQ(slot.Intensity_Range.From, float(interval(*c.x, x0)));
         EXPECT_FLOAT_EQ(slot.Intensity_Range.To, float(interval(*c.x, x1)));
         const auto titles = Detector_Image_Axis_Titles(true, c.view);
@@ -162,7 +163,7 @@ TEST_F(PlotterDetectorImage, CustomBandsFillTheZoneInTheirColoursWithTheirKeyBes
     EXPECT_EQ(c.Granularity, 12);
     EXPECT_EQ(c.Levels, 50);
 
-    const Graphics::Image& image = Detector_View_State.Pane_Bitmap;
+    const Graphics::Image& image = Detector_Part().Detector_View_State.Pane_Bitmap;
     ASSERT_GT(image.width, 0);
     // The map rises with the column: band 1 at the left edge of the plot area, band 12 at the
     // right; both in the area (0.15 to 0.85), none of band 12 in the area's left part.
@@ -196,7 +197,7 @@ TEST_F(PlotterDetectorImage, TheTitleIsWrittenUnlessItsPositionIsNone) {
         SCOPED_TRACE(position);
         g.Title_Position = position;
         Plot(1.0f, 20.0f, 1.0f, 20.0f);
-        const Graphics::Image& image = Detector_View_State.Pane_Bitmap;
+        const Graphics::Image& image = Detector_Part().Detector_View_State.Pane_Bitmap;
         // Above the plot area (its top at 0.15 of the height from the top).
         const int left = Count_Near(image, magenta, 0.0, 0.4, 0.0, 0.15);
         const int right = Count_Near(image, magenta, 0.6, 1.0, 0.0, 0.15);
@@ -224,7 +225,7 @@ TEST_F(PlotterDetectorImage, EveryPlotTypeDrawsAndMapsWithoutContoursDrawTheFram
         SCOPED_TRACE(type);
         c.Graph_Type = type;
         Plot(1.0f, 16.0f, 1.0f, 12.0f);
-        const Graphics::Image& image = Detector_View_State.Pane_Bitmap;
+        const Graphics::Image& image = Detector_Part().Detector_View_State.Pane_Bitmap;
         const int area = int(0.7 * image.width) * int(0.7 * image.height);
         const int bare = Count_In(image, fore, 0.15, 0.85, 0.15, 0.85);
         if (type == 0) {
@@ -251,18 +252,18 @@ TEST_F(PlotterDetectorImage, EveryPlotTypeDrawsAndMapsWithoutContoursDrawTheFram
     // are data, not states of the program), and nothing read outside the map.
     c.Graph_Type = 5;
     Plot(3.0f, 9.0f, 5.0f, 5.0f);
-    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[0].Intensity_Range.From, 3.0f);
-    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[0].Intensity_Range.To, 9.0f);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_View_State.Viewports[0].Intensity_Range.From, 3.0f);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_View_State.Viewports[0].Intensity_Range.To, 9.0f);
     Plot(-50.0f, 500.0f, -3.0f, 90.0f);
-    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[0].Intensity_Range.From, 1.0f);
-    EXPECT_FLOAT_EQ(Detector_View_State.Viewports[0].Intensity_Range.To, 16.0f);
-    std::fill(Intensity_Map_2D.Values.begin(), Intensity_Map_2D.Values.end(), 7.0f);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_View_State.Viewports[0].Intensity_Range.From, 1.0f);
+    EXPECT_FLOAT_EQ(Detector_Part().Detector_View_State.Viewports[0].Intensity_Range.To, 16.0f);
+    std::fill(Detector_Part().Intensity_Map_2D.Values.begin(), Detector_Part().Intensity_Map_2D.Values.end(), 7.0f);
     Plot(1.0f, 16.0f, 1.0f, 12.0f);
-    Intensity_Map_2D = Intensity_Map_2D_Record{};
+    Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
     Plot(1.0f, 16.0f, 1.0f, 12.0f);
     EXPECT_TRUE(Shared_State().Fault_Log.empty());
-    EXPECT_EQ(Detector_View_State.Data_Window, (std::array<float, 4>{1.0f, 16.0f, 1.0f, 12.0f}));
-    EXPECT_GT(Count_In(Detector_View_State.Pane_Bitmap, fore, 0.15, 0.85, 0.15, 0.85), 0);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Data_Window, (std::array<float, 4>{1.0f, 16.0f, 1.0f, 12.0f}));
+    EXPECT_GT(Count_In(Detector_Part().Detector_View_State.Pane_Bitmap, fore, 0.15, 0.85, 0.15, 0.85), 0);
 }
 
 }  // namespace

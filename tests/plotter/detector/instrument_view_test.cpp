@@ -8,6 +8,7 @@
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/preferences/preferences_controls.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/data_directories.hpp"
@@ -36,8 +37,8 @@ protected:
         Data::Current_Instrm = {};
         Data::Current_Instrm_Set = false;
         Data::Instrm_Directory.clear();
-        Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
-        Intensity_Map_2D = Intensity_Map_2D_Record{};
+        Detector_Part().Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
+        Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
         // The data tree of the test: <scratch>/data/P13 exists, the other instruments' folders not.
         Data::Data_Directory = dir.string() + "/";
         std::filesystem::create_directories(dir / "data" / "P13");
@@ -75,8 +76,8 @@ protected:
     // A numor of the given frames read, current, and a grid of known divisions along h, k, l.
     void Hold_Numor_And_Grid(int frames) {
         Hold({Read_Synthetic("P07", frames, 2, 24)});
-        Detector_View_State.Current_Numor = 1;
-        Reciprocal_Map_Grid.Divisions = {5, 7, 9};
+        Detector_Part().Detector_View_State.Current_Numor = 1;
+        Detector_Part().Reciprocal_Map_Grid.Divisions = {5, 7, 9};
     }
     std::string Saved_Root;
 };
@@ -104,11 +105,11 @@ TEST_F(PlotterInstrumentView, EachInstrumentGivesItsDetectorMapAndDataFolder) {
         Forget_Detector_Calls();
         Choose(C::Instrument_Box, row.item);
 
-        EXPECT_EQ(Detector_Data_Set.Instrument_Name, row.name);
-        EXPECT_EQ(Detector_Data_Set.Geometry_Known, row.known);
-        EXPECT_EQ(Detector_View_State.Detector_Columns, row.columns);
-        EXPECT_EQ(Detector_View_State.Detector_Rows, row.rows);
-        const auto& map = Intensity_Map_2D;
+        EXPECT_EQ(Detector_Part().Detector_Data_Set.Instrument_Name, row.name);
+        EXPECT_EQ(Detector_Part().Detector_Data_Set.Geometry_Known, row.known);
+        EXPECT_EQ(Detector_Part().Detector_View_State.Detector_Columns, row.columns);
+        EXPECT_EQ(Detector_Part().Detector_View_State.Detector_Rows, row.rows);
+        const auto& map = Detector_Part().Intensity_Map_2D;
         ASSERT_EQ(map.Point_Count, row.columns * row.rows);
         ASSERT_EQ(map.Values.size(), static_cast<std::size_t>(row.columns * row.rows));
         ASSERT_EQ(map.Columns(), row.columns);
@@ -150,8 +151,8 @@ TEST_F(PlotterInstrumentView, EachInstrumentGivesItsDetectorMapAndDataFolder) {
 // The box's "P07new" is the P07 instrument with its newer detector, which has its own geometry.
 TEST_F(PlotterInstrumentView, TheNewerP07DetectorKeepsItsOwnGeometry) {
     Hold({Read_Synthetic("P07", 2, 2, 24)});
-    Detector_View_State.Current_Numor = 1;
-    Detector_View_State.Current_Frame = 1;
+    Detector_Part().Detector_View_State.Current_Numor = 1;
+    Detector_Part().Detector_View_State.Current_Frame = 1;
     struct Row {
         int item;
         float gap;
@@ -160,7 +161,7 @@ TEST_F(PlotterInstrumentView, TheNewerP07DetectorKeepsItsOwnGeometry) {
     for (const Row& row : {Row{4, 1.0f, 128}, Row{3, 2.0f, 32}}) {
         SCOPED_TRACE(row.item);
         Choose(C::Instrument_Box, row.item);
-        EXPECT_EQ(Detector_Data_Set.Instrument_Name, "P07");
+        EXPECT_EQ(Detector_Part().Detector_Data_Set.Instrument_Name, "P07");
         LTMD_Diffractometer_Angles::Area_Detector_Values = {};
         Show_Numor_Information();
         const auto& a = LTMD_Diffractometer_Angles::Area_Detector_Values;
@@ -177,13 +178,13 @@ TEST_F(PlotterInstrumentView, LoadedInstrumentSettingsOverrideTheBox) {
     for (const bool on : {true, false, true}) {
         Gui::Put_Check(Detector_Dialog, C::Load_Settings, on);
         Change(C::Load_Settings);
-        EXPECT_EQ(Detector_Data_Set.Load_Instrument_Settings, on);
+        EXPECT_EQ(Detector_Part().Detector_Data_Set.Load_Instrument_Settings, on);
         EXPECT_EQ(Enabled(C::Instrument_File), on);
         EXPECT_EQ(Enabled(C::Instrument_File_Button), on);
     }
     // Switching alone changes nothing else.
-    EXPECT_EQ(Detector_Data_Set.Instrument_Name, "");
-    EXPECT_EQ(Intensity_Map_2D.Point_Count, 0);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Instrument_Name, "");
+    EXPECT_EQ(Detector_Part().Intensity_Map_2D.Point_Count, 0);
 
     auto& instrument = Data::Current_Instrm;
     instrument.name = "P13";
@@ -195,13 +196,13 @@ TEST_F(PlotterInstrumentView, LoadedInstrumentSettingsOverrideTheBox) {
         SCOPED_TRACE(item);
         Forget_Detector_Calls();
         Choose(C::Instrument_Box, item);
-        EXPECT_EQ(Detector_Data_Set.Instrument_Name, "P13");
-        EXPECT_TRUE(Detector_Data_Set.Geometry_Known);
-        EXPECT_EQ(Detector_View_State.Detector_Columns, 96);
-        EXPECT_EQ(Detector_View_State.Detector_Rows, 48);
-        EXPECT_EQ(Intensity_Map_2D.Point_Count, 96 * 48);
-        EXPECT_EQ(Intensity_Map_2D.Columns(), 96);
-        EXPECT_EQ(Intensity_Map_2D.Rows(), 48);
+        EXPECT_EQ(Detector_Part().Detector_Data_Set.Instrument_Name, "P13");
+        EXPECT_TRUE(Detector_Part().Detector_Data_Set.Geometry_Known);
+        EXPECT_EQ(Detector_Part().Detector_View_State.Detector_Columns, 96);
+        EXPECT_EQ(Detector_Part().Detector_View_State.Detector_Rows, 48);
+        EXPECT_EQ(Detector_Part().Intensity_Map_2D.Point_Count, 96 * 48);
+        EXPECT_EQ(Detector_Part().Intensity_Map_2D.Columns(), 96);
+        EXPECT_EQ(Detector_Part().Intensity_Map_2D.Rows(), 48);
         EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"List_Numor_Directory"});
         EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Data_Directory).value, dir.string() + "/data\\P13\\");
     }
@@ -225,18 +226,18 @@ TEST_F(PlotterInstrumentView, LoadedInstrumentSettingsOverrideTheBox) {
     instrument.vert_pixels = 100000;
     Shared_State().Fault_Log.clear();
     Choose(C::Instrument_Box, 6);
-    EXPECT_EQ(Intensity_Map_2D.Point_Count, 0);
-    EXPECT_TRUE(Intensity_Map_2D.Values.empty());
+    EXPECT_EQ(Detector_Part().Intensity_Map_2D.Point_Count, 0);
+    EXPECT_TRUE(Detector_Part().Intensity_Map_2D.Values.empty());
     EXPECT_EQ(Shared_State().Fault_Log.size(), 1u);
 }
 
 TEST_F(PlotterInstrumentView, ReciprocalSpaceBeforeAnyReadChangesOnlyTheDialog) {
     Enable_All();
     Gui::Set_Enabled(Detector_Dialog, C::Data_Directory, false);
-    Detector_View_State.Current_Frame = 3;
+    Detector_Part().Detector_View_State.Current_Frame = 3;
     Choose(C::Space_Box, 2);
-    EXPECT_TRUE(Detector_View_State.Space);
-    EXPECT_FALSE(Detector_View_State.Projection);
+    EXPECT_TRUE(Detector_Part().Detector_View_State.Space);
+    EXPECT_FALSE(Detector_Part().Detector_View_State.Projection);
     EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
     for (const int c : {C::View_Buttons, C::Accept_View, C::Projection, C::Data_Directory, C::Data_Directory_Button})
         EXPECT_TRUE(Enabled(c)) << c;
@@ -247,7 +248,7 @@ TEST_F(PlotterInstrumentView, ReciprocalSpaceBeforeAnyReadChangesOnlyTheDialog) 
 TEST_F(PlotterInstrumentView, SpaceSwitchBuildsTheGridAndComesBackToTheNumorsFrames) {
     Hold_Numor_And_Grid(4);
     Choose(C::Instrument_Box, 3);
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Current_Frame = 2;
     view.Number_Of_Frames = 4;
     Forget_Detector_Calls();
@@ -255,7 +256,7 @@ TEST_F(PlotterInstrumentView, SpaceSwitchBuildsTheGridAndComesBackToTheNumorsFra
     // The build is asked for; without a detector geometry it keeps the grid held here (and says
     // so in the fault report). L-View at start: the cuts are the grid's divisions along l.
     EXPECT_EQ(Seen_Detector_Calls(), std::vector<std::string>{"Redraw_Detector_Views"});
-    EXPECT_EQ(Reciprocal_Map_Grid.Divisions[2], 9);
+    EXPECT_EQ(Detector_Part().Reciprocal_Map_Grid.Divisions[2], 9);
     EXPECT_EQ(view.Current_Frame, 1);
     EXPECT_EQ(view.Number_Of_Frames, 9);
     EXPECT_EQ(Integer(C::Frame_Count), 9);
@@ -274,7 +275,7 @@ TEST_F(PlotterInstrumentView, SpaceSwitchBuildsTheGridAndComesBackToTheNumorsFra
     EXPECT_EQ(view.Current_Frame, 1);
     EXPECT_EQ(Integer(C::Frame_Count), 4);
     EXPECT_EQ(Gui::Get_Integer(Detector_Dialog, C::Display_Frame).state, Gui::Field_State::Ok);
-    EXPECT_EQ(Intensity_Map_2D.Point_Count, 32 * 32);
+    EXPECT_EQ(Detector_Part().Intensity_Map_2D.Point_Count, 32 * 32);
     for (const int c : {C::First_Numor, C::Previous_Numor, C::Next_Numor, C::Last_Numor, C::Strongest_Frame,
                         C::First_Frame, C::Next_Frame, C::Last_Frame, C::Projection})
         EXPECT_TRUE(Enabled(c)) << c;
@@ -288,7 +289,7 @@ TEST_F(PlotterInstrumentView, SpaceSwitchBuildsTheGridAndComesBackToTheNumorsFra
 
 TEST_F(PlotterInstrumentView, AcceptViewTakesTheAxisAndItsCuts) {
     Hold_Numor_And_Grid(4);
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Space = true;
     struct Row {
         int option;
@@ -319,7 +320,7 @@ TEST_F(PlotterInstrumentView, AcceptViewTakesTheAxisAndItsCuts) {
 
 TEST_F(PlotterInstrumentView, ProjectionTwiceReturnsToTheFirstCut) {
     Hold_Numor_And_Grid(6);
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     struct Row {
         bool space;
         int cut_frames;

@@ -6,6 +6,7 @@
 #include "plotter/detector/detector_data.hpp"
 #include "plotter/detector/numor_loading.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/instrument/data_directories.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -71,7 +72,7 @@ TEST_F(PlotterNumorLoading, AListingGivesTheNumbersAndTheRangeFields) {
     Write_Text("notes.txt", "not a numor\n");
     fs::create_directories(data_ / "777");  // a folder is not an entry
     List_Numor_Directory(false);
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     EXPECT_EQ(set.Listing_Names, (std::vector<std::string>{"000123", "000124", "notes.txt"}));
     EXPECT_EQ(set.Listing_Numbers, (std::vector<int>{123, 124, -1}));
     EXPECT_EQ(set.Listing_Count, 3);
@@ -122,7 +123,7 @@ TEST_F(PlotterNumorLoading, AFolderWithoutNumorsLeavesTheRangeFieldsAlone) {
     fs::remove(data_ / "0");
     List_Numor_Directory(false);
     EXPECT_EQ(Field(C::Numor_Initial), 0);
-    EXPECT_EQ(Detector_Data_Set.Listing_Count, 0);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Listing_Count, 0);
     LTMD_Instrument_Data::Instrm_Directory.clear();
     Put(C::Numor_Initial, 5);
     List_Numor_Directory(false);
@@ -146,7 +147,7 @@ TEST_F(PlotterNumorLoading, AReadTakesEachNumorOfTheRangeOnce) {
     EXPECT_FALSE(Enabled(C::Display_Numor));
 
     Press(C::Read_Button);
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     ASSERT_EQ(set.Numor_Count, 3);
     ASSERT_EQ(set.Numors.size(), 3u);
     const std::vector<int> frames{2, 4, 3};
@@ -167,7 +168,7 @@ TEST_F(PlotterNumorLoading, AReadTakesEachNumorOfTheRangeOnce) {
     EXPECT_EQ(set.Listing_Count, 0);
     EXPECT_TRUE(set.Listing_Names.empty());
 
-    const auto& view = Detector_View_State;
+    const auto& view = Detector_Part().Detector_View_State;
     EXPECT_EQ(view.Current_Numor, 1);
     EXPECT_EQ(view.Number_Of_Frames, 2);
     EXPECT_EQ(view.Current_Frame, 2);  // the counts grow with the frame
@@ -198,7 +199,7 @@ TEST_F(PlotterNumorLoading, TheReadOpensOnTheFirstStrongestFrame) {
     Write("000042", 42, 10, [](int p, int k) { return (k == 4 && p == 10) || (k == 9 && p == 2) ? 5000 : p + k; });
     List_Numor_Directory(false);
     ASSERT_TRUE(Read_Numor_Range());
-    EXPECT_EQ(Detector_View_State.Current_Frame, 4);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Current_Frame, 4);
     EXPECT_EQ(Field(C::Display_Frame), 4);
 }
 
@@ -213,7 +214,7 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     Change_Read_Range();
     LTMD_Messages::Recorded_Boxes.clear();
     Press(C::Read_Button);
-    const auto& set = Detector_Data_Set;
+    const auto& set = Detector_Part().Detector_Data_Set;
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].title, "Information Message");
     EXPECT_FALSE(LTMD_Messages::Recorded_Boxes[0].text.empty());
@@ -225,7 +226,7 @@ TEST_F(PlotterNumorLoading, AReadFailingOnItsThirdNumorKeepsTheFirstTwo) {
     EXPECT_EQ(set.Numors[2].Numor, 0);
     EXPECT_FALSE(set.Numors[2].Counts.Allocated());
     EXPECT_FALSE(set.Data_Loaded);
-    EXPECT_EQ(Detector_View_State.Current_Numor, 1);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Current_Numor, 1);
     EXPECT_EQ(Light(), Red);
     EXPECT_FALSE(Enabled(C::Display_Numor));
 }
@@ -237,7 +238,7 @@ TEST_F(PlotterNumorLoading, RefusedReadsLeaveTheDataSetUnchanged) {
     Put(C::Read_From, 10);
     Put(C::Read_To, 20);
     ASSERT_TRUE(Read_Numor_Range());
-    const auto numors = Detector_Data_Set.Numors.size();
+    const auto numors = Detector_Part().Detector_Data_Set.Numors.size();
 
     struct Row {
         int from, to, points;
@@ -255,12 +256,12 @@ TEST_F(PlotterNumorLoading, RefusedReadsLeaveTheDataSetUnchanged) {
         Gui::Set_Range(Detector_Dialog, C::Read_To, 0, 100);
         Put(C::Read_From, row.from);
         Put(C::Read_To, row.to);
-        Intensity_Map_2D.Point_Count = row.points;
+        Detector_Part().Intensity_Map_2D.Point_Count = row.points;
         LTMD_Messages::Recorded_Boxes.clear();
         EXPECT_FALSE(Read_Numor_Range());
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{row.box});
-        EXPECT_EQ(Detector_Data_Set.Numors.size(), numors);
-        EXPECT_EQ(Detector_Data_Set.First_Numor, 10);
+        EXPECT_EQ(Detector_Part().Detector_Data_Set.Numors.size(), numors);
+        EXPECT_EQ(Detector_Part().Detector_Data_Set.First_Numor, 10);
     }
 }
 
@@ -271,7 +272,7 @@ TEST_F(PlotterNumorLoading, AnInstrumentTheSingleCrystalReaderRefusesEndsTheRead
     Write("000011", 11, 2);
     for (const std::string name : {"P03", "P25"}) {
         SCOPED_TRACE(name);
-        Detector_Data_Set.Instrument_Name = name;
+        Detector_Part().Detector_Data_Set.Instrument_Name = name;
         List_Numor_Directory(false);
         Put(C::Read_From, 10);
         Put(C::Read_To, 11);
@@ -279,9 +280,9 @@ TEST_F(PlotterNumorLoading, AnInstrumentTheSingleCrystalReaderRefusesEndsTheRead
         EXPECT_FALSE(Read_Numor_Range());
         ASSERT_EQ(Box_Texts().size(), 1u);
         EXPECT_NE(Box_Texts()[0].find(name), std::string::npos) << Box_Texts()[0];
-        EXPECT_EQ(Detector_Data_Set.Numor_Count, 1);
+        EXPECT_EQ(Detector_Part().Detector_Data_Set.Numor_Count, 1);
     }
-    EXPECT_EQ(Detector_Data_Set.Powder_Numors.size(), 2u);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Powder_Numors.size(), 2u);
 }
 
 class PlotterNumorSearch : public PlotterNumorLoading {
@@ -341,8 +342,8 @@ TEST_F(PlotterNumorSearch, YearAndCycleChooseTheCycleFolder) {
     Choose(123, 2000 - 1973 + 2, 3);
     Search_Numor_File();
     const std::string folder = (root_ / "003/p07/p07_0").string();
-    EXPECT_EQ(Detector_Data_Set.Found_Numor_File.substr(Detector_Data_Set.Found_Numor_File.size() - 6), "000123");
-    EXPECT_NE(Detector_Data_Set.Found_Numor_File.find("003"), std::string::npos) << Detector_Data_Set.Found_Numor_File;
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Found_Numor_File.substr(Detector_Part().Detector_Data_Set.Found_Numor_File.size() - 6), "000123");
+    EXPECT_NE(Detector_Part().Detector_Data_Set.Found_Numor_File.find("003"), std::string::npos) << Detector_Part().Detector_Data_Set.Found_Numor_File;
     EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder));
     EXPECT_EQ(Field(C::Numor_Initial), 123);
     EXPECT_EQ(Field(C::Numor_Final), 124);
@@ -353,11 +354,11 @@ TEST_F(PlotterNumorSearch, YearAndCycleChooseTheCycleFolder) {
     // Neither chosen: the plain data folder comes first.
     Choose(123, 1, 8);
     Search_Numor_File();
-    EXPECT_NE(Detector_Data_Set.Found_Numor_File.find("data"), std::string::npos) << Detector_Data_Set.Found_Numor_File;
+    EXPECT_NE(Detector_Part().Detector_Data_Set.Found_Numor_File.find("data"), std::string::npos) << Detector_Part().Detector_Data_Set.Found_Numor_File;
     // The read that follows reads just that numor.
     ASSERT_TRUE(Read_Numor_Range());
-    EXPECT_EQ(Detector_Data_Set.Numor_Count, 1);
-    EXPECT_EQ(Detector_Data_Set.Numors[0].Numor, 123);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Numor_Count, 1);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Numors[0].Numor, 123);
 }
 
 TEST_F(PlotterNumorSearch, OneOfYearAndCycleAloneOrANumorNotFoundIsSaid) {
@@ -377,13 +378,13 @@ TEST_F(PlotterNumorSearch, OneOfYearAndCycleAloneOrANumorNotFoundIsSaid) {
         SCOPED_TRACE(row.box);
         Choose(row.numor, row.year_item, row.cycle_item);
         LTMD_Messages::Recorded_Boxes.clear();
-        Detector_Data_Set.Found_Numor_File = "kept";
+        Detector_Part().Detector_Data_Set.Found_Numor_File = "kept";
         Search_Numor_File();
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{row.box});
         EXPECT_EQ(Field(C::Search_Numor), row.reset ? 1 : row.numor);
         EXPECT_EQ(Gui::Get_Option(Detector_Dialog, C::Year_Box).value, row.reset ? 1 : row.year_item);
         EXPECT_EQ(Gui::Get_Option(Detector_Dialog, C::Cycle_Box).value, row.reset ? 8 : row.cycle_item);
-        EXPECT_EQ(Detector_Data_Set.Found_Numor_File, row.reset ? "" : "kept");
+        EXPECT_EQ(Detector_Part().Detector_Data_Set.Found_Numor_File, row.reset ? "" : "kept");
     }
 }
 
@@ -401,12 +402,12 @@ TEST_F(PlotterNumorLoading, TheDataDirectoryIsChosenAndListed) {
     // Cancelled: nothing changes.
     Choose_Numor_Directory();
     EXPECT_EQ(LTMD_Instrument_Data::Instrm_Directory, data_.string() + "\\");
-    EXPECT_EQ(Detector_Data_Set.Listing_Count, 2);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Listing_Count, 2);
     // A folder that does not exist: the field is blank, the listing unchanged, no box.
     LTMD_Messages::Recorded_Boxes.clear();
     Choose_Numor_Directory();
     EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Data_Directory).value, "");
-    EXPECT_EQ(Detector_Data_Set.Listing_Count, 2);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Listing_Count, 2);
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
 }
 
@@ -437,7 +438,7 @@ TEST_F(PlotterNumorLoading, AnInstrumentDefinitionIsReadOrItsErrorShown) {
     Choose_Instrument_File();
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
     EXPECT_EQ(Gui::Get_Text(Detector_Dialog, C::Instrument_File).value, good);
-    EXPECT_EQ(Detector_Data_Set.Instrument_File, good);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.Instrument_File, good);
     EXPECT_EQ(LTMD_Instrument_Data::Current_Instrm.name, "D9X");
 }
 

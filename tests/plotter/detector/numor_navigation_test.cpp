@@ -7,6 +7,7 @@
 #include "plotter/detector/numor_loading.hpp"
 #include "plotter/detector/numor_navigation.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -44,10 +45,10 @@ protected:
         Forget_Detector_Calls();
         LTMD_Messages::Recorded_Boxes.clear();
     }
-    static int Shown() { return Detector_Data_Set.Displayed_Numor; }
+    static int Shown() { return Detector_Part().Detector_Data_Set.Displayed_Numor; }
     static int Current() {
-        const int index = Detector_View_State.Current_Numor;
-        return index < 1 ? 0 : Detector_Data_Set.Numors[static_cast<std::size_t>(index - 1)].Numor;
+        const int index = Detector_Part().Detector_View_State.Current_Numor;
+        return index < 1 ? 0 : Detector_Part().Detector_Data_Set.Numors[static_cast<std::size_t>(index - 1)].Numor;
     }
     // first, previous, next, last numor buttons.
     static std::vector<bool> Numor_Buttons() {
@@ -92,7 +93,7 @@ TEST_F(PlotterNumorNavigation, NumorStepsPassOverNumbersThatWereNotRead) {
 // nearest numor read, and next stops at the end of the range.
 TEST_F(PlotterNumorNavigation, ARangeWhoseEndsWereNotReadEndsOnNumorsRead) {
     Read({98, 100, 103, 107}, 99, 106);  // 98 and 107 lie outside the range
-    EXPECT_EQ(Detector_Data_Set.First_Numor, 99);
+    EXPECT_EQ(Detector_Part().Detector_Data_Set.First_Numor, 99);
     Show_Last_Numor();
     EXPECT_EQ(Shown(), 103);
     EXPECT_EQ(Current(), 103);
@@ -117,7 +118,7 @@ TEST_F(PlotterNumorNavigation, PreviousGivesUpAfterElevenLooks) {
     EXPECT_EQ(Current(), 100);
     // From 123 the numor 112 lies eleven looks down.
     LTMD_Messages::Recorded_Boxes.clear();
-    Detector_Data_Set.Displayed_Numor = 123;
+    Detector_Part().Detector_Data_Set.Displayed_Numor = 123;
     Show_Previous_Numor();
     EXPECT_EQ(Shown(), 112);
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
@@ -128,23 +129,23 @@ TEST_F(PlotterNumorNavigation, ANumorStepOpensOnTheStrongestFrame) {
     const Count_Rule frames_2_and_5 = [](int p, int k) { return (k == 2 || k == 5) && p == 7 ? 900 : 1; };
     const Count_Rule flat = [](int, int) { return 3; };
     Read({1, 2, 3}, 1, 3, 6, {Plain_Counts, frames_2_and_5, flat});
-    EXPECT_EQ(Detector_View_State.Current_Frame, 6);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Current_Frame, 6);
     Show_Next_Numor();
-    EXPECT_EQ(Detector_View_State.Current_Frame, 2);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Current_Frame, 2);
     EXPECT_EQ(Gui::Get_Integer(Detector_Dialog, C::Display_Frame).value, 2);
     Show_Next_Numor();
-    EXPECT_EQ(Detector_View_State.Current_Frame, 1);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Current_Frame, 1);
     // "^" in detector space goes back to it from any frame.
     Show_Previous_Numor();
     Show_Last_Frame();
-    EXPECT_EQ(Detector_View_State.Current_Frame, 6);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Current_Frame, 6);
     Show_Strongest_Frame();
-    EXPECT_EQ(Detector_View_State.Current_Frame, 2);
+    EXPECT_EQ(Detector_Part().Detector_View_State.Current_Frame, 2);
 }
 
 TEST_F(PlotterNumorNavigation, FrameStepsStayInsideTheNumor) {
     Read({5}, 5, 5, 4);
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     struct Row {
         void (*step)();
         int from, to;
@@ -164,13 +165,13 @@ TEST_F(PlotterNumorNavigation, FrameStepsStayInsideTheNumor) {
 
 // In reciprocal space "^" goes to the cut of the strongest cell along the view axis.
 TEST_F(PlotterNumorNavigation, TheStrongestCutFollowsTheViewAxis) {
-    auto& grid = Reciprocal_Map_Grid;
+    auto& grid = Detector_Part().Reciprocal_Map_Grid;
     grid.Divisions = {3, 4, 5};
     grid.Intensity.assign(3 * 4 * 5, 1.0f);
     // The largest value twice: at (2, 3, 4) and, later in the scan, at (3, 4, 5).
     grid.Intensity[((4 - 1) * 4 + (3 - 1)) * 3 + (2 - 1)] = 50.0f;
     grid.Intensity[((5 - 1) * 4 + (4 - 1)) * 3 + (3 - 1)] = 50.0f;
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Space = true;
     struct Row {
         View_Axis_Kind axis;
@@ -191,7 +192,7 @@ TEST_F(PlotterNumorNavigation, TheStrongestCutFollowsTheViewAxis) {
 
 TEST_F(PlotterNumorNavigation, EveryStepClosesTheSecondaryWindows) {
     Read({1, 2}, 1, 2);
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     for (void (*step)() : {Show_First_Numor, Show_Next_Numor, Show_Previous_Numor, Show_Last_Numor, Show_First_Frame,
                            Show_Previous_Frame, Show_Next_Frame, Show_Last_Frame, Show_Strongest_Frame}) {
         view.Section_Window = Gui::Create_Graphics_Window("Cross section", [](Gui::Image&) {});
@@ -208,7 +209,7 @@ TEST_F(PlotterNumorNavigation, EveryStepClosesTheSecondaryWindows) {
 // The section plot's two routines are called for an omega scan and for an open cross-section
 // window; after a cross section the pane's plotting area is that of the image again.
 TEST_F(PlotterNumorNavigation, TheRedrawFollowsThePlotsChosen) {
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Viewports[0].Area_X = {0.2f, 0.7f};
     view.Viewports[0].Area_Y = {0.1f, 0.9f};
     struct Row {
@@ -228,7 +229,7 @@ TEST_F(PlotterNumorNavigation, TheRedrawFollowsThePlotsChosen) {
         Shared_State().Plot_Area_Left = Shared_State().Plot_Area_Right = Shared_State().Plot_Area_Bottom = Shared_State().Plot_Area_Top = 0.5f;
         Forget_Detector_Calls();
         Redraw_Detector_Views();
-        EXPECT_EQ(Section_Plot_Count, row.section_plots);
+        EXPECT_EQ(Detector_Part().Section_Plot_Count, row.section_plots);
         if (row.main == 1 || (row.secondary == 1 && row.section_open)) {
             EXPECT_TRUE(view.Plot_Drawn);
         }

@@ -5,6 +5,7 @@
 #include "detector_test_support.hpp"
 
 #include "plotter/detector/reciprocal_map.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/instrument/instrument_files.hpp"
 
@@ -46,16 +47,16 @@ protected:
         data_ = dir / "data";
         std::filesystem::create_directories(data_);
         LTMD_Instrument_Data::Instrm_Directory = data_.string() + "\\";
-        Intensity_Map_2D = Intensity_Map_2D_Record{};
-        Intensity_Map_2D.Point_Count = Pixels;
-        Detector_Data_Set.Instrument_Name = "P07";
+        Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
+        Detector_Part().Intensity_Map_2D.Point_Count = Pixels;
+        Detector_Part().Detector_Data_Set.Instrument_Name = "P07";
     }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::current_path(saved_folder_, ec);
         LTMD_Instrument_Data::Instrm_Directory.clear();
-        Intensity_Map_2D = Intensity_Map_2D_Record{};
-        Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
+        Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
+        Detector_Part().Reciprocal_Map_Grid = Reciprocal_Map_Grid_Record{};
         if (Gui::Dialog_Loaded(166)) Gui::Unload_Dialog(166);
         Detector_Fixture::TearDown();
     }

@@ -6,6 +6,7 @@
 
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/diffractometer/diffractometer_angles.hpp"
 #include "library/instrument/instrument_current.hpp"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override {
         Detector_Fixture::SetUp();
         Reset_Library();
-        Reciprocal_Map_Grid = {};
+        Detector_Part().Reciprocal_Map_Grid = {};
         LTMD_Instrument_Data::Current_Instrm_Set = true;
         LTMD_Diffractometer_Angles::Set_Detector_Geometry_Values(488.0f, 2.0f, 2.0f, Nx, Ny, 2);
         LTMD::Mat3<float> ub{};
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override {
         Reset_Library();
-        Reciprocal_Map_Grid = {};
+        Detector_Part().Reciprocal_Map_Grid = {};
         Detector_Fixture::TearDown();
     }
     static void Reset_Library() {
@@ -63,8 +64,8 @@ protected:
         for (int f = 0; f < Frames; ++f) numor.Per_Frame_Values(3, f) = 20.0f + 0.4f * static_cast<float>(f);
         std::fill(numor.Counts.Values.begin(), numor.Counts.Values.end(), 0.0f);
         Hold({numor});
-        Detector_View_State.Current_Numor = 1;
-        Sxtal_Numor_Record& held = Detector_Data_Set.Numors[0];
+        Detector_Part().Detector_View_State.Current_Numor = 1;
+        Sxtal_Numor_Record& held = Detector_Part().Detector_Data_Set.Numors[0];
         held.Hkl_Min = held.Hkl_Max = Hkl(Nx / 2, Ny / 2, Frames / 2);
         return held;
     }
@@ -73,7 +74,7 @@ protected:
     static std::array<float, 3> Hkl(int ix, int iy, int frame) {
         LTMD::Vec3<float> z{};
         int status = 1;
-        LTMD_Diffractometer_Angles::Scan_Pixel_Scattering_Vector(iy - 1, ix - 1, frame, Detector_Data_Set.Numors[0],
+        LTMD_Diffractometer_Angles::Scan_Pixel_Scattering_Vector(iy - 1, ix - 1, frame, Detector_Part().Detector_Data_Set.Numors[0],
                                                                  z, status);
         EXPECT_EQ(status, 0);
         return {z[0] / Ub_Diagonal[0], z[1] / Ub_Diagonal[1], z[2] / Ub_Diagonal[2]};
@@ -91,7 +92,7 @@ TEST_F(PlotterReciprocalMap, ABrightPixelLandsInTheCellOfItsHkl) {
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
     EXPECT_TRUE(Shared_State().Fault_Log.empty());
 
-    const auto& g = Reciprocal_Map_Grid;
+    const auto& g = Detector_Part().Reciprocal_Map_Grid;
     const int nh = g.Divisions[0], nk = g.Divisions[1], nl = g.Divisions[2];
     ASSERT_GT(nh, 0);
     ASSERT_GT(nk, 0);
@@ -139,7 +140,7 @@ TEST_F(PlotterReciprocalMap, CellsHoldTruncatedMeansWithInteriorHolesFilled) {
         for (int iy = 1; iy <= Ny; ++iy)
             for (int ix = 1; ix <= Nx; ++ix) Count(numor, ix, iy, f) = pattern[std::size_t(n++ % 6)];
     Build_Reciprocal_Map_Grid();
-    const auto& g = Reciprocal_Map_Grid;
+    const auto& g = Detector_Part().Reciprocal_Map_Grid;
     const int nh = g.Divisions[0], nk = g.Divisions[1], nl = g.Divisions[2];
     ASSERT_EQ(g.Intensity.size(), static_cast<std::size_t>(nh * nk * nl));
 
@@ -201,7 +202,7 @@ TEST_F(PlotterReciprocalMap, TheReportShowsTheStepsBeforeTheRescale) {
     const auto divisions = values_after("   Initial divisions : ");
     const auto steps = values_after("     h-steps(r.l.u.) : ");
     const auto per_angstrom = values_after("   h-steps(1/angstr) : ");
-    const auto& g = Reciprocal_Map_Grid;
+    const auto& g = Detector_Part().Reciprocal_Map_Grid;
     const double factor = std::cbrt(divisions[0] * divisions[1] * divisions[2] / double(Nx * Ny * Frames));
     for (std::size_t a = 0; a < 3; ++a) {
         EXPECT_NEAR(divisions[a], std::round(g.Range[a] / steps[a]), 0.5) << a;
@@ -218,7 +219,7 @@ TEST_F(PlotterReciprocalMap, TheReportShowsTheStepsBeforeTheRescale) {
 TEST_F(PlotterReciprocalMap, AGridThatCannotBeSizedKeepsTheFormerOne) {
     Hold_Scan();
     Build_Reciprocal_Map_Grid();
-    const Reciprocal_Map_Grid_Record before = Reciprocal_Map_Grid;
+    const Reciprocal_Map_Grid_Record before = Detector_Part().Reciprocal_Map_Grid;
     ASSERT_FALSE(before.Intensity.empty());
     struct Row {
         const char* name;
@@ -227,16 +228,16 @@ TEST_F(PlotterReciprocalMap, AGridThatCannotBeSizedKeepsTheFormerOne) {
     };
     const std::vector<Row> rows{
         {"zero step", [] { LTMD_Instrument_Data::Current_Orientation.ub_inv = {}; }, "the step along h is"},
-        {"no numor shown", [] { Detector_View_State.Current_Numor = 2; }, "no numor is shown"},
+        {"no numor shown", [] { Detector_Part().Detector_View_State.Current_Numor = 2; }, "no numor is shown"},
         {"no geometry", [] { LTMD_Diffractometer_Angles::Area_Detector_Values_Set = false; },
          "the detector geometry is not set"},
         {"no frames",
          [] {
-             Detector_Data_Set.Numors[0].Num_Frames = 0;
-             Detector_Data_Set.Numors[0].Counts.Release();
+             Detector_Part().Detector_Data_Set.Numors[0].Num_Frames = 0;
+             Detector_Part().Detector_Data_Set.Numors[0].Counts.Release();
          },
          "the numor holds no frames"},
-        {"numor smaller than the detector", [] { Detector_Data_Set.Numors[0].Counts.Allocate(Nx * Ny - 1, Frames); },
+        {"numor smaller than the detector", [] { Detector_Part().Detector_Data_Set.Numors[0].Counts.Allocate(Nx * Ny - 1, Frames); },
          "pixels per frame"},
     };
     for (const Row& row : rows) {
@@ -254,9 +255,9 @@ TEST_F(PlotterReciprocalMap, AGridThatCannotBeSizedKeepsTheFormerOne) {
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].kind, LTMD_Messages::Box_Kind::Error);
         EXPECT_NE(LTMD_Messages::Recorded_Boxes[0].text.find(row.reason), std::string::npos)
             << LTMD_Messages::Recorded_Boxes[0].text;
-        EXPECT_EQ(Reciprocal_Map_Grid.Divisions, before.Divisions);
-        EXPECT_EQ(Reciprocal_Map_Grid.Intensity, before.Intensity);
-        EXPECT_EQ(Reciprocal_Map_Grid.L_Values, before.L_Values);
+        EXPECT_EQ(Detector_Part().Reciprocal_Map_Grid.Divisions, before.Divisions);
+        EXPECT_EQ(Detector_Part().Reciprocal_Map_Grid.Intensity, before.Intensity);
+        EXPECT_EQ(Detector_Part().Reciprocal_Map_Grid.L_Values, before.L_Values);
     }
 }
 
@@ -268,11 +269,11 @@ TEST_F(PlotterReciprocalMap, ASingleFrameNumorIsSizedByItsPixels) {
     std::fill(numor.Counts.Values.begin(), numor.Counts.Values.end(), 9.0f);
     numor.Hkl_Min = numor.Hkl_Max = {0.0f, 0.0f, 0.0f};
     Hold({numor});
-    Detector_View_State.Current_Numor = 1;
-    Detector_Data_Set.Numors[0].Hkl_Min = Detector_Data_Set.Numors[0].Hkl_Max = Hkl(1, 1, 1);
+    Detector_Part().Detector_View_State.Current_Numor = 1;
+    Detector_Part().Detector_Data_Set.Numors[0].Hkl_Min = Detector_Part().Detector_Data_Set.Numors[0].Hkl_Max = Hkl(1, 1, 1);
     Build_Reciprocal_Map_Grid();
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-    const auto& g = Reciprocal_Map_Grid;
+    const auto& g = Detector_Part().Reciprocal_Map_Grid;
     for (std::size_t a = 0; a < 3; ++a) EXPECT_GT(g.Step[a], 0.0f) << a;
     // Every cell that received pixels averages the count 9.
     ASSERT_FALSE(g.Intensity.empty());

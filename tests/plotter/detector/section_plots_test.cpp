@@ -5,6 +5,7 @@
 
 #include "plotter/detector/reciprocal_map.hpp"
 #include "plotter/detector/section_plots.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,15 @@ class PlotterDetectorSection : public Detector_Fixture {
 protected:
     void SetUp() override {
         Detector_Fixture::SetUp();
-        Intensity_Map_2D = Intensity_Map_2D_Record{};
-        Section_Bitmap = Graphics::Image{};
-        Detector_Data_Set.Instrument_Name = "P07";
+        Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
+        Detector_Part().Section_Bitmap = Graphics::Image{};
+        Detector_Part().Detector_Data_Set.Instrument_Name = "P07";
     }
 };
 
 // A map of value f(x, y) at its axes' coordinates.
 void Fill_Map(const std::vector<float>& a1, const std::vector<float>& a2, const std::function<double(double, double)>& f) {
-    Intensity_Map_2D_Record& m = Intensity_Map_2D;
+    Intensity_Map_2D_Record& m = Detector_Part().Intensity_Map_2D;
     m.Axis_1 = a1;
     m.Axis_2 = a2;
     m.Values.clear();
@@ -50,7 +51,7 @@ std::vector<float> Axis(float from, float step, int n) {
 void Line(float x0, float y0, float x1, float y1) {
     for (int i = 0; i < Section_Point_Count; ++i) {
         const float f = float(i) / float(Section_Point_Count - 1);
-        Detector_View_State.Section_Points[std::size_t(i)] = {x0 + f * (x1 - x0), y0 + f * (y1 - y0)};
+        Detector_Part().Detector_View_State.Section_Points[std::size_t(i)] = {x0 + f * (x1 - x0), y0 + f * (y1 - y0)};
     }
 }
 
@@ -86,11 +87,11 @@ TEST_F(PlotterDetectorSection, ALinearMapIsSampledExactlyOnPixelAndReciprocalAxe
         SCOPED_TRACE(c.name);
         Fill_Map(c.a1, c.a2, f);
         Line(c.x0, c.y0, c.x1, c.y1);
-        Detector_View_State.Main_Plot_Kind = 0;
+        Detector_Part().Detector_View_State.Main_Plot_Kind = 0;
         Prepare_Section_And_Scan();
         for (int i = 0; i < Section_Point_Count; ++i) {
-            const auto& p = Detector_View_State.Section_Points[std::size_t(i)];
-            EXPECT_NEAR(Detector_View_State.Section_Values[std::size_t(i)], f(p[0], p[1]), 1e-3) << i;
+            const auto& p = Detector_Part().Detector_View_State.Section_Points[std::size_t(i)];
+            EXPECT_NEAR(Detector_Part().Detector_View_State.Section_Values[std::size_t(i)], f(p[0], p[1]), 1e-3) << i;
         }
     }
 }
@@ -107,14 +108,14 @@ TEST_F(PlotterDetectorSection, HalfwayIsTheMeanOfFourAndPointsBeyondTheMapTakeIt
     Fill_Map({1.0f}, Axis(1, 1, 3), [](double, double y) { return y; });
     EXPECT_FLOAT_EQ(Section_Value_At(1.0f, 1.5f), 1.5f);
     EXPECT_FLOAT_EQ(Section_Value_At(5.0f, 1.5f), 1.5f);
-    Intensity_Map_2D = Intensity_Map_2D_Record{};
+    Detector_Part().Intensity_Map_2D = Intensity_Map_2D_Record{};
     EXPECT_FLOAT_EQ(Section_Value_At(1.0f, 1.0f), 0.0f);
 }
 
 TEST_F(PlotterDetectorSection, AConstantSectionIsDrawnWithItsAxisFromZero) {
     Fill_Map(Axis(1, 1, 10), Axis(1, 1, 10), [](double, double) { return 100.0; });
     Line(2.0f, 3.0f, 8.0f, 9.0f);
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 0;
     view.Plot_Drawn = false;
     Redraw_Section_Or_Scan();
@@ -128,15 +129,15 @@ TEST_F(PlotterDetectorSection, AConstantSectionIsDrawnWithItsAxisFromZero) {
     EXPECT_FLOAT_EQ(slot.Area_X.From, 0.15f);
     EXPECT_FLOAT_EQ(slot.Area_Y.To, 0.9f);
     // Drawn in the section window's picture, in the curve's colour; the pane is not touched.
-    EXPECT_TRUE(Non_Blank(Section_Bitmap));
-    EXPECT_TRUE(Curve_Pixels(Section_Bitmap) > 100);
+    EXPECT_TRUE(Non_Blank(Detector_Part().Section_Bitmap));
+    EXPECT_TRUE(Curve_Pixels(Detector_Part().Section_Bitmap) > 100);
     EXPECT_TRUE(view.Pane_Bitmap.pixels.empty());
 }
 
 TEST_F(PlotterDetectorSection, TheOmegaScanIsEachFramesTotalCountOnTheIntensityScale) {
     constexpr int frames = 31;
     Hold({Read_Synthetic("P07", frames, 2, 24)});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 1;
     view.Current_Numor = 1;
     view.Number_Of_Frames = frames;
@@ -168,7 +169,7 @@ TEST_F(PlotterDetectorSection, CountsOfZeroAndBelowOneOnTheLogarithmicScale) {
     numor.Per_Frame_Values(2, 1) = 0.5f;
     numor.Per_Frame_Values(2, 2) = -4.0f;
     Hold({numor});
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Main_Plot_Kind = 1;
     view.Current_Numor = 1;
     view.Number_Of_Frames = 4;  // one frame more than the numor holds: it counts 0
@@ -191,12 +192,12 @@ TEST_F(PlotterDetectorSection, CountsOfZeroAndBelowOneOnTheLogarithmicScale) {
 TEST_F(PlotterDetectorSection, OtherInstrumentsChangeNothing) {
     Fill_Map(Axis(1, 1, 5), Axis(1, 1, 5), [](double x, double) { return x; });
     Line(1, 1, 5, 5);
-    auto& view = Detector_View_State;
+    auto& view = Detector_Part().Detector_View_State;
     view.Section_Values.fill(-7.0f);
     view.Scan_Series = {1.0f, 2.0f};
     view.Number_Of_Frames = 9;
     for (const char* name : {"P13", "P03", "", "P07x"}) {
-        Detector_Data_Set.Instrument_Name = name;
+        Detector_Part().Detector_Data_Set.Instrument_Name = name;
         for (const int kind : {0, 1}) {
             view.Main_Plot_Kind = kind;
             Prepare_Section_And_Scan();
@@ -206,7 +207,7 @@ TEST_F(PlotterDetectorSection, OtherInstrumentsChangeNothing) {
     }
     // The three listed ones work, "P07new" and "P08" as "P07".
     for (const char* name : {"P08", "P07new"}) {
-        Detector_Data_Set.Instrument_Name = name;
+        Detector_Part().Detector_Data_Set.Instrument_Name = name;
         view.Main_Plot_Kind = 0;
         view.Section_Values.fill(-7.0f);
         Prepare_Section_And_Scan();

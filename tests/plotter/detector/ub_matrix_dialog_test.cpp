@@ -8,6 +8,7 @@
 
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/detector/detector_part.hpp"
 
 #include "library/instrument/instrument_current.hpp"
 
@@ -125,15 +126,15 @@ TEST_F(PlotterUbMatrixDialog, ATypedMatrixReplacesTheNumorsOwn) {
     Sxtal_Numor_Record numor = Read_Synthetic("P07", 2, 2, 24);
     numor.UB = {{{0.05f, 0.0f, 0.0f}, {0.0f, 0.06f, 0.0f}, {0.0f, 0.0f, 0.07f}}};
     Hold({numor});
-    Detector_View_State.Current_Numor = 1;
-    Detector_View_State.Current_Frame = 1;
-    Detector_Data_Set.Geometry_Known = true;
-    Detector_Data_Set.Instrument_Name = "P07";
+    Detector_Part().Detector_View_State.Current_Numor = 1;
+    Detector_Part().Detector_View_State.Current_Frame = 1;
+    Detector_Part().Detector_Data_Set.Geometry_Known = true;
+    Detector_Part().Detector_Data_Set.Instrument_Name = "P07";
 
     Run(Typed_Text, U::Ok);
     EXPECT_TRUE(Box_Texts().empty());
-    EXPECT_TRUE(Detector_Data_Set.User_UB_Given);
-    Expect_Matrix(Detector_Data_Set.User_UB, Typed_Matrix);
+    EXPECT_TRUE(Detector_Part().Detector_Data_Set.User_UB_Given);
+    Expect_Matrix(Detector_Part().Detector_Data_Set.User_UB, Typed_Matrix);
     EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Ub_Matrix_Dialog});
 
     Show_Numor_Information();
@@ -150,18 +151,18 @@ TEST_F(PlotterUbMatrixDialog, TheFieldOpensWithTheMatrixInUse) {
         Sxtal_Numor_Record numor = Read_Synthetic("P07", 2, 2, 24);
         numor.UB = {{{0.1234564f, 0.0f, 0.01f}, {0.0f, -0.2f, 0.0f}, {0.003f, 0.0f, 0.3f}}};
         Hold({numor});
-        Detector_Data_Set.User_UB_Given = false;
-        Detector_View_State.Current_Numor = 1;
+        Detector_Part().Detector_Data_Set.User_UB_Given = false;
+        Detector_Part().Detector_View_State.Current_Numor = 1;
         Run(std::nullopt, U::Ok);
         EXPECT_TRUE(Box_Texts().empty());
-        ASSERT_TRUE(Detector_Data_Set.User_UB_Given);
-        Expect_Matrix(Detector_Data_Set.User_UB, numor.UB, 1.0e-6f);
+        ASSERT_TRUE(Detector_Part().Detector_Data_Set.User_UB_Given);
+        Expect_Matrix(Detector_Part().Detector_Data_Set.User_UB, numor.UB, 1.0e-6f);
 
         // Given once, the user's matrix opens the field from then on.
-        Detector_Data_Set.User_UB = Typed_Matrix;
-        Detector_Data_Set.Numors[0].UB = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+        Detector_Part().Detector_Data_Set.User_UB = Typed_Matrix;
+        Detector_Part().Detector_Data_Set.Numors[0].UB = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         Run(std::nullopt, U::Ok);
-        Expect_Matrix(Detector_Data_Set.User_UB, Typed_Matrix, 1.0e-6f);
+        Expect_Matrix(Detector_Part().Detector_Data_Set.User_UB, Typed_Matrix, 1.0e-6f);
     }
 }
 
@@ -187,8 +188,8 @@ TEST_F(PlotterUbMatrixDialog, ABadMatrixKeepsTheDialogOpenAndTheUserUb) {
             // A given matrix fills the field, so "OK" on it alone is good.
             if (given && !row.typed) continue;
             SCOPED_TRACE(std::string(row.name) + (given ? ", user UB given" : ""));
-            Detector_Data_Set.User_UB_Given = given;
-            Detector_Data_Set.User_UB = Typed_Matrix;
+            Detector_Part().Detector_Data_Set.User_UB_Given = given;
+            Detector_Part().Detector_Data_Set.User_UB = Typed_Matrix;
             LTMD_Messages::Recorded_Boxes.clear();
             // A second "OK" on the same bad text, another dialog's button and the field's own
             // number are passed over; "Cancel" ends it.
@@ -197,8 +198,8 @@ TEST_F(PlotterUbMatrixDialog, ABadMatrixKeepsTheDialogOpenAndTheUserUb) {
                  Message(Message_Kind::Button, 0, Detector_Dialog, U::Cancel),
                  Message(Message_Kind::Button, 0, Ub_Matrix_Dialog, U::Matrix)});
             EXPECT_EQ(Box_Texts(), (std::vector<std::string>{row.message, row.message}));
-            EXPECT_EQ(Detector_Data_Set.User_UB_Given, given);
-            Expect_Matrix(Detector_Data_Set.User_UB, Typed_Matrix);
+            EXPECT_EQ(Detector_Part().Detector_Data_Set.User_UB_Given, given);
+            Expect_Matrix(Detector_Part().Detector_Data_Set.User_UB, Typed_Matrix);
             // Every scripted message was taken: the dialog stayed open until "Cancel".
             EXPECT_EQ(Gui::Peek_Message().kind, Message_Kind::None);
         }
@@ -207,15 +208,15 @@ TEST_F(PlotterUbMatrixDialog, ABadMatrixKeepsTheDialogOpenAndTheUserUb) {
 
 TEST_F(PlotterUbMatrixDialog, CancelChangesNothing) {
     Run(Typed_Text, U::Cancel);
-    EXPECT_FALSE(Detector_Data_Set.User_UB_Given);
-    Expect_Matrix(Detector_Data_Set.User_UB, Matrix{});
+    EXPECT_FALSE(Detector_Part().Detector_Data_Set.User_UB_Given);
+    Expect_Matrix(Detector_Part().Detector_Data_Set.User_UB, Matrix{});
     EXPECT_TRUE(Box_Texts().empty());
     // Closing the dialog by its frame is a cancel too.
     Gui::Scripted_Answer closed;
     closed.exit_button = 0;
     Gui::Install_Script({Message(Message_Kind::Close_Request, 0, Ub_Matrix_Dialog, 0)}, {closed});
     Edit_User_UB_Matrix();
-    EXPECT_FALSE(Detector_Data_Set.User_UB_Given);
+    EXPECT_FALSE(Detector_Part().Detector_Data_Set.User_UB_Given);
 }
 
 }  // namespace

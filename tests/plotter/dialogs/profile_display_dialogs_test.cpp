@@ -8,6 +8,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/dialogs/dialogs_part.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
 #include <cmath>
@@ -204,7 +205,7 @@ TEST_F(ProfileDisplayDialogs, TheFilmAdvancesRepeatsReversesAndRestoresTheDispla
         Play_Profiles_Dialog();
         EXPECT_EQ(Shared_State().Profile_Shown, shown_before);
         EXPECT_EQ(Shared_State().Plot_Preferences.Profile_Style[4].Line_Style, styles_before[4].Line_Style);
-        EXPECT_EQ(Play_Current_Profile, c.shown);
+        EXPECT_EQ(Dialogs_Part().Play_Current_Profile, c.shown);
         EXPECT_FALSE(Gui::Dialog_Loaded(Play));
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();

@@ -22,6 +22,7 @@
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "plotter/config/setting_lines.hpp"
+#include "plotter/exports/exports_part.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -79,7 +80,7 @@ protected:
         Gui_Test::Drain_Messages();
         Gui::Remove_Script();
         Reset_Plotter_State();
-        Pdf_Lmk_Dialog_State = Pdf_Lmk_State{};
+        Exports_Part().Pdf_Lmk_Dialog_State = Pdf_Lmk_State{};
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Reset_Headless_Messages();
     }
@@ -87,7 +88,7 @@ protected:
         Gui::Remove_Script();
         Gui::Set_Run_Launches_While_Scripted(false);
         Reset_Plotter_State();
-        Pdf_Lmk_Dialog_State = Pdf_Lmk_State{};
+        Exports_Part().Pdf_Lmk_Dialog_State = Pdf_Lmk_State{};
         Shared_State().Pair_Distribution_Exe = "pairdist";
         LTMD_Messages::Headless_Screen_Unit = 6;
     }
@@ -363,7 +364,7 @@ TEST_F(PairDistributionJob, CancelOrABadPanelWritesNothing) {
         EXPECT_FALSE(run);
         EXPECT_EQ(Error_Texts(), c.errors);
         EXPECT_FALSE(fs::exists(file));
-        EXPECT_TRUE(LTMD_Text_Utilities::Trim_Blanks_And_Tabs(Pdf_Lmk_Dialog_State.Cell_Text).empty());  // nothing kept
+        EXPECT_TRUE(LTMD_Text_Utilities::Trim_Blanks_And_Tabs(Exports_Part().Pdf_Lmk_Dialog_State.Cell_Text).empty());  // nothing kept
         Gui_Test::Drain_Messages();
     }
 }
@@ -383,7 +384,7 @@ TEST_F(PairDistributionJob, EveryImportReadsTheLibrarysStructureFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        Pdf_Lmk_Dialog_State = Pdf_Lmk_State{};
+        Exports_Part().Pdf_Lmk_Dialog_State = Pdf_Lmk_State{};
         LTMD_Messages::Reset_Headless_Messages();
         Read_Back expected;
         LTMD_Structure_Files::Read_Crystal_Structure_File(c.file.string(), expected.cell, expected.group, expected.atoms,
@@ -431,7 +432,7 @@ TEST_F(PairDistributionJob, AFailedOrCancelledImportKeepsThePanelAndStillMarksTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Pdf_Lmk_Dialog_State = Pdf_Lmk_State{};
+        Exports_Part().Pdf_Lmk_Dialog_State = Pdf_Lmk_State{};
         LTMD_Messages::Reset_Headless_Messages();
         const auto [name, run] = Run_Dialog({Answer(c.button, Typed_Panel(output)), c.file},
                                             {Press(Pdf_Run_Button)});

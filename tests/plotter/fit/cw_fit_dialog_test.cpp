@@ -9,6 +9,7 @@
 #include "plotter/graphics/plot_modes.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/reset_state.hpp"
+#include "plotter/fit/fit_part.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
         Reset_Peak_Fit_Tables();
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;
-        Cw_Fit_State = Cw_Fit_State_Record{};
+        Fit_Part().Cw_Fit_State = Cw_Fit_State_Record{};
         Shared_State().Fit_Range_Low = {20.0f, 100.0f, true, true};
         Shared_State().Fit_Range_High = {30.0f, 80.0f, false, true};
         Shared_State().Fit_Lambda1 = 1.5406f;
@@ -82,8 +83,8 @@ protected:
         for (const auto& box : LTMD_Messages::Recorded_Boxes) texts.push_back(box.text);
         return texts;
     }
-    float Value(int i) const { return Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
-    int Code(int i) const { return Cw_Fit_Parameters.codes[static_cast<std::size_t>(i - 1)]; }
+    float Value(int i) const { return Fit_Part().Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
+    int Code(int i) const { return Fit_Part().Cw_Fit_Parameters.codes[static_cast<std::size_t>(i - 1)]; }
 };
 
 TEST_F(CwFitDialog, RefusesWithoutBackgroundLineOrPeaks) {
@@ -124,12 +125,12 @@ TEST_F(CwFitDialog, OkStoresTheGridsAndBuildsTheParameterList) {
     ASSERT_FALSE(status);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Shared_State().Fit_Cycles, 12);
-    EXPECT_EQ(Cw_Fit_Conditions.max_cycles, 12);
-    EXPECT_TRUE(Cw_Fit_State.Irf_Output);
-    EXPECT_FALSE(Cw_Fit_State.Ipc_Output);
+    EXPECT_EQ(Fit_Part().Cw_Fit_Conditions.max_cycles, 12);
+    EXPECT_TRUE(Fit_Part().Cw_Fit_State.Irf_Output);
+    EXPECT_FALSE(Fit_Part().Cw_Fit_State.Ipc_Output);
     EXPECT_FLOAT_EQ(Shared_State().Fit_Range_Low.Y, 95.5f);
     EXPECT_TRUE(Shared_State().Fit_Range_High.Refine);
-    EXPECT_FLOAT_EQ(Cw_Fit_State.Wavelength_Ratio, 1.5444f / 1.5406f);
+    EXPECT_FLOAT_EQ(Fit_Part().Cw_Fit_State.Wavelength_Ratio, 1.5444f / 1.5406f);
 
     // Globals: ratio, S_L, D_L, U, V, W, Z, Eta0, X; then the two background points.
     EXPECT_FLOAT_EQ(Value(1), 0.48f);
@@ -143,13 +144,13 @@ TEST_F(CwFitDialog, OkStoresTheGridsAndBuildsTheParameterList) {
     EXPECT_EQ(Code(10), 1);
     EXPECT_EQ(Code(11), 1);
     // Row 2 is not used: row 3 gives the second peak; its typed intensity is stored itself.
-    EXPECT_EQ(Cw_Fit_Parameters.param_count, 2 + 4 * 2 + 9);
+    EXPECT_EQ(Fit_Part().Cw_Fit_Parameters.param_count, 2 + 4 * 2 + 9);
     EXPECT_FLOAT_EQ(Value(12), 21.0f);
     EXPECT_FLOAT_EQ(Value(16), 23.25f);
     EXPECT_FLOAT_EQ(Value(17), 777.0f);
     EXPECT_FLOAT_EQ(Shared_State().Fit_Peaks[2].Intensity, 777.0f);
     EXPECT_EQ(Code(19), 1);  // the eta-shift box of row 3
-    EXPECT_EQ(Cw_Fit_Parameters.names[15], "Bragg_Pos_2");
+    EXPECT_EQ(Fit_Part().Cw_Fit_Parameters.names[15], "Bragg_Pos_2");
     EXPECT_EQ(Fit_Row_Use_Mark(Shared_State().Fit_Peaks[1]), 0);
 }
 
@@ -160,7 +161,7 @@ TEST_F(CwFitDialog, BadPeakCellDropsItsRowAndOkStillSucceeds) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{" Error in the Peak parameters on line:  7!"});
     EXPECT_EQ(Fit_Row_Use_Mark(Shared_State().Fit_Peaks[6]), 0);
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(Fit_Row_Refine_Mark(Shared_State().Fit_Peaks[6], k), 0);
-    EXPECT_EQ(Cw_Fit_Parameters.param_count, 2 + 4 * 6 + 9);
+    EXPECT_EQ(Fit_Part().Cw_Fit_Parameters.param_count, 2 + 4 * 6 + 9);
 }
 
 TEST_F(CwFitDialog, UnreadableGroupEndsTheDialogKeepingWhatWasStored) {

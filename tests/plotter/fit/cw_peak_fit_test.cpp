@@ -11,6 +11,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
+#include "plotter/fit/fit_part.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ protected:
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        Cw_Fit_State = Cw_Fit_State_Record{};
+        Fit_Part().Cw_Fit_State = Cw_Fit_State_Record{};
     }
     void TearDown() override {
         Reset_Plotter_State();
@@ -124,8 +125,8 @@ protected:
         return lines;
     }
 
-    float Value(int i) const { return Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
-    float Sigma(int i) const { return Cw_Fit_Parameters.sigmas[static_cast<std::size_t>(i - 1)]; }
+    float Value(int i) const { return Fit_Part().Cw_Fit_Parameters.values[static_cast<std::size_t>(i - 1)]; }
+    float Sigma(int i) const { return Fit_Part().Cw_Fit_Parameters.sigmas[static_cast<std::size_t>(i - 1)]; }
 
     fs::path folder_;
     int error_ = 0;
@@ -148,8 +149,8 @@ TEST_F(CwPeakFit, RecoversPositionsWidthsAndAreasWithinThreeUncertainties) {
         EXPECT_LT(Sigma(i + 1), 0.2f * peaks[k].area);
     }
     // The fitted peaks have their own list; the profile's reflections stay as they were.
-    ASSERT_EQ(Fitted_Cw_Peaks.size(), peaks.size());
-    EXPECT_FLOAT_EQ(Fitted_Cw_Peaks[1].Position, Value(16));
+    ASSERT_EQ(Fit_Part().Fitted_Cw_Peaks.size(), peaks.size());
+    EXPECT_FLOAT_EQ(Fit_Part().Fitted_Cw_Peaks[1].Position, Value(16));
     EXPECT_EQ(Shared_State().Profile_Files[0].Reflection_Count, 0);
     EXPECT_TRUE(Shared_State().Profile_Files[0].Reflection_Position.empty());
     EXPECT_FALSE(Shared_State().Prf_Loaded);
@@ -231,7 +232,7 @@ TEST_F(CwPeakFit, ReportLayoutToTheColumn) {
 
 TEST_F(CwPeakFit, ResolutionFileHeaderThenAppendedBlocks) {
     Make_Pattern({{30.0f, 400.0f, 0.12f}, {31.0f, 300.0f, 0.12f}}, 29.5f, 31.5f, 0.01f, 5u);
-    Cw_Fit_State.Irf_Output = true;
+    Fit_Part().Cw_Fit_State.Irf_Output = true;
     Fit();
     const fs::path irf = folder_ / "sample_pf.IRF";
     std::vector<std::string> lines = Lines(irf);
@@ -239,10 +240,10 @@ TEST_F(CwPeakFit, ResolutionFileHeaderThenAppendedBlocks) {
     EXPECT_EQ(lines[0], "! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L");
     EXPECT_EQ(lines[1], "       2    <<<< Include number of points in the following list");
     EXPECT_EQ(lines[2].size(), 1u + 12u + 1u + 4u * 12u);
-    EXPECT_EQ(lines[2].substr(0, 13), runtime::Format("(1x,f12.6)", Fitted_Cw_Peaks[0].Position));
+    EXPECT_EQ(lines[2].substr(0, 13), runtime::Format("(1x,f12.6)", Fit_Part().Fitted_Cw_Peaks[0].Position));
     // A second run with one peak appends one line; the header keeps the first count.
     Shared_State().Fit_Peaks[1].Refine_Flags[0] = 0;
-    Cw_Fit_State.Irf_Output = true;
+    Fit_Part().Cw_Fit_State.Irf_Output = true;
     Fit();
     lines = Lines(irf);
     ASSERT_EQ(lines.size(), 5u);
@@ -252,11 +253,11 @@ TEST_F(CwPeakFit, ResolutionFileHeaderThenAppendedBlocks) {
 TEST_F(CwPeakFit, NoUsedPeakFitsTheBackgroundAlone) {
     Make_Pattern({{30.0f, 400.0f, 0.12f}}, 29.5f, 30.5f, 0.01f, 11u);
     Shared_State().Fit_Peaks[0].Refine_Flags[0] = 0;
-    Cw_Fit_State.Irf_Output = true;
+    Fit_Part().Cw_Fit_State.Irf_Output = true;
     Fit();
     EXPECT_EQ(error_, 0);
-    EXPECT_EQ(Cw_Fit_Parameters.param_count, 11);
-    EXPECT_TRUE(Fitted_Cw_Peaks.empty());
+    EXPECT_EQ(Fit_Part().Cw_Fit_Parameters.param_count, 11);
+    EXPECT_TRUE(Fit_Part().Fitted_Cw_Peaks.empty());
     const std::vector<std::string> irf = Lines(folder_ / "sample_pf.IRF");
     ASSERT_EQ(irf.size(), 2u);
     EXPECT_EQ(irf[1].substr(0, 8), "       0");
@@ -275,7 +276,7 @@ TEST_F(CwPeakFit, EmptyRangeIsRefusedWithAMessage) {
 
 TEST(CwFitNames, ParameterNamesAndBaseNames) {
     Name_Cw_Fit_Parameters(2, 100);
-    const auto& names = Cw_Fit_Parameters.names;
+    const auto& names = Fit_Part().Cw_Fit_Parameters.names;
     EXPECT_EQ(names[0], "Ka2/Ka1-ratio");
     EXPECT_EQ(names[8], "X-PV");
     EXPECT_EQ(names[10], "background_2");
@@ -313,11 +314,11 @@ TEST(CwFitWidths, SplitWidthsRecomposeTheFwhmAndEta) {
 }
 
 TEST(CwFitModel, AnalyticDerivativesMatchFiniteDifferences) {
-    Cw_Fit_State = Cw_Fit_State_Record{};
-    Cw_Fit_State.Background_Positions = {59.0f, 62.0f};
-    Cw_Fit_State.Wavelength_Ratio = Lambda2 / Lambda1;
-    Cw_Fit_State.Asymmetry_On = true;
-    auto& list = Cw_Fit_Parameters;
+    Fit_Part().Cw_Fit_State = Cw_Fit_State_Record{};
+    Fit_Part().Cw_Fit_State.Background_Positions = {59.0f, 62.0f};
+    Fit_Part().Cw_Fit_State.Wavelength_Ratio = Lambda2 / Lambda1;
+    Fit_Part().Cw_Fit_State.Asymmetry_On = true;
+    auto& list = Fit_Part().Cw_Fit_Parameters;
     list.param_count = 15;
     const std::vector<float> start = {0.5f, 0.03f, 0.02f, 0.01f, -0.005f, 0.01f, 0.002f, 0.3f, 0.002f,
                                       80.0f, 60.0f, 60.3f, 500.0f, 0.02f, 0.05f};

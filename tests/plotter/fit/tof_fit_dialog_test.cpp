@@ -11,6 +11,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
+#include "plotter/fit/fit_part.hpp"
 
 #include "../../platform/gui/gui_test_support.hpp"
 
@@ -56,8 +57,8 @@ protected:
         Reset_Plotter_State();
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;
-        Tof_Fit_Parameters = {};
-        Tof_Fit_Conditions = {};
+        Fit_Part().Tof_Fit_Parameters = {};
+        Fit_Part().Tof_Fit_Conditions = {};
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -92,9 +93,9 @@ protected:
         for (const auto& box : LTMD_Messages::Recorded_Boxes) texts.push_back(box.text);
         return texts;
     }
-    static std::string Name(int i) { return Tof_Fit_Parameters.names[i - 1]; }
-    static float Value(int i) { return Tof_Fit_Parameters.values[i - 1]; }
-    static int Code(int i) { return Tof_Fit_Parameters.codes[i - 1]; }
+    static std::string Name(int i) { return Fit_Part().Tof_Fit_Parameters.names[i - 1]; }
+    static float Value(int i) { return Fit_Part().Tof_Fit_Parameters.values[i - 1]; }
+    static int Code(int i) { return Fit_Part().Tof_Fit_Parameters.codes[i - 1]; }
 };
 
 TEST_F(TofFitDialog, RefusesWithoutBackgroundLineThenWithoutPeaks) {
@@ -160,12 +161,12 @@ TEST_F(TofFitDialog, OkBuildsTheParameterListOfTheUsedRows) {
     ASSERT_FALSE(status);
     EXPECT_TRUE(Box_Texts().empty());
     EXPECT_EQ(Shared_State().Fit_Cycles, 12);
-    EXPECT_EQ(Tof_Fit_Conditions.max_cycles, 12);
+    EXPECT_EQ(Fit_Part().Tof_Fit_Conditions.max_cycles, 12);
     EXPECT_EQ(Tof_Dtt1(), 6000.0f);
     EXPECT_EQ(Shared_State().Fit_Range_High.Y, 140.0f);
     EXPECT_TRUE(Shared_State().Fit_Range_High.Refine);
-    EXPECT_EQ(Tof_Fit_State.Background_Count, 2);
-    EXPECT_EQ(Tof_Fit_State.Background_Positions, (std::vector<float>{9800.0f, 10900.0f}));
+    EXPECT_EQ(Fit_Part().Tof_Fit_State.Background_Count, 2);
+    EXPECT_EQ(Fit_Part().Tof_Fit_State.Background_Positions, (std::vector<float>{9800.0f, 10900.0f}));
     // Globals, background, then the two used rows closing up.
     const std::vector<std::string> names = {"Global-alpha", "Global-beta", "Global-Sig-2", "Global-Sig-1",
                                             "Global-Sig-0", "Global-eta", "background_1", "background_2",
@@ -229,7 +230,7 @@ TEST_F(TofFitDialog, UnreadableBackgroundOrGlobalKeepsTheDialogOpen) {
         Reset_Plotter_State();
         LTMD_Messages::Recorded_Boxes.clear();
         Pick(2);
-        Tof_Fit_Parameters = {};
+        Fit_Part().Tof_Fit_Parameters = {};
         // The first OK is refused and the dialog waits; the person then cancels.
         const bool status = Run({Button(2)}, {Answer(1, {{c.grid, c.cell}, {Tof_Fit_Cycles_Field, "7"}})});
         EXPECT_TRUE(status);
@@ -243,7 +244,7 @@ TEST_F(TofFitDialog, CancelLeavesTheParameterListAlone) {
     Pick(2);
     EXPECT_TRUE(Run({}, {Answer(2, {{Tof_Fit_Cycles_Field, "3"}})}));
     EXPECT_EQ(Shared_State().Fit_Cycles, Default_Fit_Cycles);
-    EXPECT_EQ(Tof_Fit_Parameters.names[0], "");
+    EXPECT_EQ(Fit_Part().Tof_Fit_Parameters.names[0], "");
 }
 
 // The button opens the file selection and returns to the dialog, chosen or not: the dialog

@@ -11,6 +11,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
+#include "plotter/fit/fit_part.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +61,8 @@ protected:
         Reset_Plotter_State();
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;
-        Tof_Fit_Parameters = {};
-        Tof_Fit_Conditions = {};
+        Fit_Part().Tof_Fit_Parameters = {};
+        Fit_Part().Tof_Fit_Conditions = {};
         dir = fs::temp_directory_path() / ("tof_fit_" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }
@@ -106,7 +107,7 @@ protected:
         Shared_State().Fit_Cycles = 30;
         Shared_State().Fit_Global_Parameters = {Alpha, Beta, 0.0f, 15.0f, 0.0f, 0.0f};
         Shared_State().Fit_Peak_Count = int(start.size());
-        auto& pl = Tof_Fit_Parameters;
+        auto& pl = Fit_Part().Tof_Fit_Parameters;
         for (int i = 0; i < 6; ++i) {
             pl.values[i] = Shared_State().Fit_Global_Parameters[i];
             pl.codes[i] = 0;
@@ -128,7 +129,7 @@ protected:
             pl.values[f] = row.Intensity;
             pl.codes[f - 1] = pl.codes[f] = 1;
         }
-        Tof_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
+        Fit_Part().Tof_Fit_Conditions.max_cycles = Shared_State().Fit_Cycles;
         Name_Tof_Fit_Parameters(2, c);
     }
 
@@ -146,11 +147,11 @@ TEST_F(TofPeakFit, RecoversPositionsIntensitiesAndWidthWithinThreeSigma) {
     int error = -1;
     Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     ASSERT_EQ(error, 0);
-    ASSERT_TRUE(Tof_Fit_Conditions.converged);
-    const auto& v = Tof_Fit_Parameters.values;
-    const auto& s = Tof_Fit_Parameters.sigmas;
+    ASSERT_TRUE(Fit_Part().Tof_Fit_Conditions.converged);
+    const auto& v = Fit_Part().Tof_Fit_Parameters.values;
+    const auto& s = Fit_Part().Tof_Fit_Parameters.sigmas;
     auto within = [&](int i, float truth) {
-        SCOPED_TRACE(Tof_Fit_Parameters.names[i - 1]);
+        SCOPED_TRACE(Fit_Part().Tof_Fit_Parameters.names[i - 1]);
         EXPECT_GT(s[i - 1], 0.0f);
         EXPECT_LE(std::fabs(v[i - 1] - truth), 3.0f * s[i - 1]) << v[i - 1] << " +- " << s[i - 1];
     };
@@ -174,7 +175,7 @@ TEST_F(TofPeakFit, RecoversPositionsIntensitiesAndWidthWithinThreeSigma) {
             EXPECT_EQ(p.Y_Calc[i], p.Y[i]);
         }
     }
-    EXPECT_EQ(Tof_Fitted_Peak_Positions, (std::vector<float>{v[8], v[14]}));
+    EXPECT_EQ(Fit_Part().Tof_Fitted_Peak_Positions, (std::vector<float>{v[8], v[14]}));
     // No eta anywhere: the peaks stay Gaussian convolutions.
     EXPECT_FALSE(LTMD_Profile_Functions::Tof_Lorentzian_Active);
     EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
@@ -191,7 +192,7 @@ TEST_F(TofPeakFit, UnusedRowIsNeitherFittedNorWrittenBackAndTheProfileKeepsItsRe
     int error = -1;
     Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     ASSERT_EQ(error, 0);
-    EXPECT_EQ(Tof_Fit_Parameters.param_count, 2 + 6 * 2 + 6);
+    EXPECT_EQ(Fit_Part().Tof_Fit_Parameters.param_count, 2 + 6 * 2 + 6);
     EXPECT_EQ(Shared_State().Fit_Peaks[1].Position, 10300.0f);
     EXPECT_EQ(Shared_State().Fit_Peaks[1].Intensity, 777.0f);
     EXPECT_NEAR(Shared_State().Fit_Peaks[2].Position, True_Peaks[1].position, 1.0f);
@@ -211,15 +212,15 @@ TEST_F(TofPeakFit, PointWithoutVarianceHasNoWeight) {
     int error = -1;
     Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
     ASSERT_EQ(error, 0);
-    const auto& v = Tof_Fit_Parameters.values;
+    const auto& v = Fit_Part().Tof_Fit_Parameters.values;
     EXPECT_TRUE(std::isfinite(v[9]));
-    EXPECT_NEAR(v[9], True_Peaks[0].intensity, 3.0f * Tof_Fit_Parameters.sigmas[9]);
+    EXPECT_NEAR(v[9], True_Peaks[0].intensity, 3.0f * Fit_Part().Tof_Fit_Parameters.sigmas[9]);
 }
 
 TEST_F(TofPeakFit, AnsweringNoAtTheConvergenceQuestionStillShowsAndWritesBack) {
     Make_Pattern();
     Pick({{10003.0f, 40000.0f}, {10596.0f, 36000.0f}}, {1, 1});
-    Tof_Fit_Conditions.max_cycles = 1;
+    Fit_Part().Tof_Fit_Conditions.max_cycles = 1;
     LTMD_Messages::Scripted_Answers = {2};
     int error = -1;
     Fit_Peaks_Time_Of_Flight(Shared_State().Profile_Files[0], Shared_State().Profile_Data[0], error, 250);
@@ -227,7 +228,7 @@ TEST_F(TofPeakFit, AnsweringNoAtTheConvergenceQuestionStillShowsAndWritesBack) {
     ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, "Convergence not reached!. Do you want continue?");
     EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
-    EXPECT_EQ(Shared_State().Fit_Peaks[0].Position, Tof_Fit_Parameters.values[8]);
+    EXPECT_EQ(Shared_State().Fit_Peaks[0].Position, Fit_Part().Tof_Fit_Parameters.values[8]);
     EXPECT_NE(Shared_State().Fit_Peaks[0].Position, 10003.0f);
 }
 
@@ -343,10 +344,10 @@ TEST_F(TofPeakFit, ReportThatCannotBeCreatedStopsTheFitBeforeItStarts) {
 // out: positions are compared where the width does not depend on d (Sig-2 = Sig-1 = 0).
 TEST_F(TofPeakFit, ModelDerivativesMatchFiniteDifferences) {
     Tof_Dtt1() = Dtt1;
-    auto& pl = Tof_Fit_Parameters;
+    auto& pl = Fit_Part().Tof_Fit_Parameters;
     pl.param_count = 2 + 6 * 2 + 6;
-    Tof_Fit_State.Background_Count = 2;
-    Tof_Fit_State.Background_Positions = {X0, X1};
+    Fit_Part().Tof_Fit_State.Background_Count = 2;
+    Fit_Part().Tof_Fit_State.Background_Positions = {X0, X1};
     const std::vector<float> with_d = {0.05f, 0.02f, 0.5f, 20.0f, 3.0f, 0.2f, 100.0f, 120.0f,
                                        10000.0f, 50000.0f, 2.0f, 0.01f, 0.002f, 0.05f,
                                        10040.0f, 30000.0f, 1.0f, -0.005f, 0.001f, 0.0f};

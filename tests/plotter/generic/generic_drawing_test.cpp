@@ -8,6 +8,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/generic/generic_part.hpp"
 
 #include "platform/graphics/canvas.hpp"
 
@@ -82,7 +83,7 @@ protected:
         Shared_State().Plot_Area_Left = Shared_State().Plot_Area_Bottom = 0.15f;
         Shared_State().Plot_Area_Right = Shared_State().Plot_Area_Top = 0.85f;
         Generic_Graphics_Data = Generic_Graphics_Record{};
-        Generic_Background = White;
+        Generic_Part().Generic_Background = White;
     }
 
     // Curves as (x, y, error) columns; the table as long as the longest.
@@ -174,7 +175,7 @@ TEST_F(GenericDrawing, EveryTypeDrawsOnAClearedAreaAndNothingWithoutTarget) {
         EXPECT_GT(Count_Of(Record_Colour(1)), 20);
     }
     // Without a selected target the routines draw nothing and do not fail.
-    Generic_Target = nullptr;
+    Generic_Part().Generic_Target = nullptr;
     Generic_Plot_XY();
     Generic_Plot_PieChart();
 }

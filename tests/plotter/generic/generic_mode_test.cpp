@@ -11,6 +11,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/generic/generic_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -55,8 +56,8 @@ protected:
         fs::create_directories(folder);
     }
     void TearDown() override {
-        if (Generic_Window != 0) Gui::Close_Child_Window(Generic_Window);
-        Generic_Window = 0;
+        if (Generic_Part().Generic_Window != 0) Gui::Close_Child_Window(Generic_Part().Generic_Window);
+        Generic_Part().Generic_Window = 0;
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
         LTMD_Messages::Headless_Screen_Unit = 6;
@@ -75,13 +76,13 @@ protected:
     }
     // One message of the loop; false when the mode ended.
     static bool Handle(Gui::Message_Kind kind, int value = 0, int window = -1) {
-        Shared_State().Message_Record = Gui::Message{kind, window < 0 ? Generic_Window : window, 0, value, 0, 0};
+        Shared_State().Message_Record = Gui::Message{kind, window < 0 ? Generic_Part().Generic_Window : window, 0, value, 0, 0};
         return Generic_Graphics_Message();
     }
     static bool Command(int number) { return Handle(Gui::Message_Kind::Command, number); }
 
     static int Blue_Pixels() {
-        const Gui::Image& image = Gui::Graphics_Window_Image(Generic_Window);
+        const Gui::Image& image = Gui::Graphics_Window_Image(Generic_Part().Generic_Window);
         return int(std::count(image.pixels.begin(), image.pixels.end(), Blue));
     }
     static std::vector<std::string> Boxes() {
@@ -113,11 +114,11 @@ protected:
 
 TEST_F(GenericMode, TheMenuItemOpensTheTitleScreenInItsWindowWithTheCommandsOnItsBar) {
     Enter(std::nullopt);
-    ASSERT_NE(Generic_Window, 0);
-    const Gui::Window_Place place = Gui::Child_Geometry(Generic_Window);
+    ASSERT_NE(Generic_Part().Generic_Window, 0);
+    const Gui::Window_Place place = Gui::Child_Geometry(Generic_Part().Generic_Window);
     EXPECT_EQ(place.width, Generic_Window_Width);
     EXPECT_EQ(place.height, Generic_Window_Height);
-    const Gui::Image& image = Gui::Graphics_Window_Image(Generic_Window);
+    const Gui::Image& image = Gui::Graphics_Window_Image(Generic_Part().Generic_Window);
     // The blue texts, centred: the program title in the upper half.
     int left = image.width, right = -1, top = image.height;
     for (int y = 0; y < image.height; ++y)
@@ -129,7 +130,7 @@ TEST_F(GenericMode, TheMenuItemOpensTheTitleScreenInItsWindowWithTheCommandsOnIt
     EXPECT_LT(top, 0.4 * image.height);
     // Every command of menu 30004 and of tool bar 30108 is on the window's bar.
     std::set<int> numbers;
-    for (const Gui::Menu_State& state : Gui::Child_Tool_States(Generic_Window)) numbers.insert(state.number);
+    for (const Gui::Menu_State& state : Gui::Child_Tool_States(Generic_Part().Generic_Window)) numbers.insert(state.number);
     for (int command : {Generic_Export_Ps, Generic_Export_Emf, Generic_Reload, Generic_Open, Generic_Print,
                         Generic_Close, Generic_Exit, Generic_Preferences})
         EXPECT_TRUE(numbers.count(command)) << command;
@@ -142,9 +143,9 @@ TEST_F(GenericMode, TheSequentialResultsCommandAsksForAFileAndCancelledLeavesThe
     EXPECT_TRUE(Handle(Gui::Message_Kind::Expose));
     EXPECT_GT(Blue_Pixels(), 100);
     // A resize with no curves draws the title screen again.
-    const int draws = Gui::Graphics_Draw_Count(Generic_Window);
+    const int draws = Gui::Graphics_Draw_Count(Generic_Part().Generic_Window);
     EXPECT_TRUE(Handle(Gui::Message_Kind::Resize));
-    EXPECT_GT(Gui::Graphics_Draw_Count(Generic_Window), draws);
+    EXPECT_GT(Gui::Graphics_Draw_Count(Generic_Part().Generic_Window), draws);
     EXPECT_GT(Blue_Pixels(), 100);
 }
 
@@ -230,8 +231,8 @@ TEST_F(GenericMode, ExitAndBothCloseRequestsEndTheModeAndOnlyExitFreesTheText) {
         Enter(std::nullopt);
         Generic_Graphics_Data.Generic_File_Lines = {"kept until the next read"};
         Gui_Test::Drain_Messages();
-        EXPECT_FALSE(Handle(row.kind, row.value, row.root ? 0 : Generic_Window));
-        EXPECT_EQ(Generic_Window, 0);
+        EXPECT_FALSE(Handle(row.kind, row.value, row.root ? 0 : Generic_Part().Generic_Window));
+        EXPECT_EQ(Generic_Part().Generic_Window, 0);
         EXPECT_EQ(Generic_Graphics_Data.Generic_File_Lines.empty(), row.freed);
         // The program's own close request goes on to the root window.
         const Gui::Message next = Gui::Peek_Message();
@@ -241,24 +242,24 @@ TEST_F(GenericMode, ExitAndBothCloseRequestsEndTheModeAndOnlyExitFreesTheText) {
     }
     // Other windows' close requests, mouse messages and commands of other numbers go on.
     Enter(std::nullopt);
-    EXPECT_TRUE(Handle(Gui::Message_Kind::Close_Request, 0, Generic_Window + 1000));
+    EXPECT_TRUE(Handle(Gui::Message_Kind::Close_Request, 0, Generic_Part().Generic_Window + 1000));
     EXPECT_TRUE(Handle(Gui::Message_Kind::Mouse_Down, 1));
     for (int command : {40197, 40199, 40202, 40204, 40179}) EXPECT_TRUE(Command(command));
-    EXPECT_NE(Generic_Window, 0);
+    EXPECT_NE(Generic_Part().Generic_Window, 0);
 }
 
 TEST_F(GenericMode, TheWholeModeRunsItsLoopUntilExitOrTheProgramsEnd) {
     Gui::Install_Script({Gui::Message{Gui::Message_Kind::Expose, 0, 0, 0, 0, 0},
                          Gui::Message{Gui::Message_Kind::Command, 0, 0, Generic_Exit, 0, 0}});
     Generic_Graphics_Mode();
-    EXPECT_EQ(Generic_Window, 0);
+    EXPECT_EQ(Generic_Part().Generic_Window, 0);
     EXPECT_EQ(Gui::Peek_Message().kind, Gui::Message_Kind::None);  // nothing was passed on
     Gui::Remove_Script();
     Gui_Test::Drain_Messages();
     // With nothing left to do the script ends the program: the mode ends and passes it on.
     Gui::Install_Script({});
     Generic_Graphics_Mode(false);
-    EXPECT_EQ(Generic_Window, 0);
+    EXPECT_EQ(Generic_Part().Generic_Window, 0);
     const Gui::Message next = Gui::Peek_Message();
     EXPECT_EQ(next.kind, Gui::Message_Kind::Close_Request);
     EXPECT_EQ(next.window, 0);
@@ -274,7 +275,7 @@ TEST_F(GenericMode, OpenDrawsTheCurvesAtOnceAndExposeKeepsThem) {
     EXPECT_EQ(Blue_Pixels(), 0);
     // The curve in the first style record's red, its smoothed pixels near that colour.
     ASSERT_EQ(Shared_State().Plot_Preferences.Profile_Style[0].Line_Colour, Pack_Colour(255, 0, 0));
-    const Gui::Image& image = Gui::Graphics_Window_Image(Generic_Window);
+    const Gui::Image& image = Gui::Graphics_Window_Image(Generic_Part().Generic_Window);
     EXPECT_GT(std::count_if(image.pixels.begin(), image.pixels.end(),
                             [](std::uint32_t p) {
                                 const Graphics::Colour c = Graphics::From_Argb(p);
@@ -287,12 +288,12 @@ TEST_F(GenericMode, OpenDrawsTheCurvesAtOnceAndExposeKeepsThem) {
     Gui::Install_Script({}, {});
     EXPECT_TRUE(Command(Generic_Reload));
     EXPECT_EQ(Blue_Pixels(), 0);  // nothing drawn at once
-    Gui::Render_Graphics_Window(Generic_Window);
+    Gui::Render_Graphics_Window(Generic_Part().Generic_Window);
     EXPECT_GT(Blue_Pixels(), 100);
     // An unknown plot type draws nothing on the cleared window.
     Generic_Graphics_Data.Generic_Plot_Type = "bars ";
     Draw_Generic_Graphics();
-    const Gui::Image& blank = Gui::Graphics_Window_Image(Generic_Window);
+    const Gui::Image& blank = Gui::Graphics_Window_Image(Generic_Part().Generic_Window);
     EXPECT_TRUE(std::all_of(blank.pixels.begin(), blank.pixels.end(), [](std::uint32_t p) { return p == 0xFFFFFFFFu; }));
 }
 
@@ -342,15 +343,15 @@ TEST_F(GenericMode, ThePostScriptExportAndThePrintWriteWholeValidFiles) {
 
 TEST_F(GenericMode, PreferencesRunTheirDialogAndTheWindowDrawsWhiteAgain) {
     Enter(std::nullopt);
-    Generic_Background = Graphics::Colour{10, 20, 30, 255};
+    Generic_Part().Generic_Background = Graphics::Colour{10, 20, 30, 255};
     Gui::Scripted_Answer exit;
     exit.exit_button = Pref_Exit_Button;
     Gui::Install_Script({}, {exit});
     EXPECT_TRUE(Command(Generic_Preferences));
     const auto& shown = Gui::Recorded().dialogs_shown;
     EXPECT_NE(std::find(shown.begin(), shown.end(), Preferences_Dialog_Number), shown.end());
-    EXPECT_EQ(Generic_Background, (Graphics::Colour{255, 255, 255, 255}));
-    EXPECT_NE(Generic_Window, 0);
+    EXPECT_EQ(Generic_Part().Generic_Background, (Graphics::Colour{255, 255, 255, 255}));
+    EXPECT_NE(Generic_Part().Generic_Window, 0);
 }
 
 }  // namespace

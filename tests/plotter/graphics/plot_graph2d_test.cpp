@@ -11,6 +11,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
+#include "plotter/graphics/graphics_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_application.hpp"
@@ -333,16 +334,16 @@ TEST(ExcludedRegionSegment, CutsThePointsInsideTheRegionOrGivesNoPiece) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << ".." << c.b << " in " << c.x0 << ".." << c.x1);
         f.Excluded_Low[0] = c.a, f.Excluded_High[0] = c.b;
-        Segment_X = {99}, Segment_Y = {99};
+        Graphics_Part().Segment_X = {99}, Graphics_Part().Segment_Y = {99};
         int status = 7;
         Excluded_Region_Segment(p, f, 1, c.x0, c.x1, status);
         EXPECT_EQ(status, c.status);
         if (c.status != 0) continue;
-        ASSERT_EQ(Segment_X.size(), std::size_t(c.last - c.first + 1));
-        ASSERT_EQ(Segment_Y.size(), Segment_X.size());
-        for (std::size_t k = 0; k < Segment_X.size(); ++k) {
-            EXPECT_EQ(Segment_X[k], c.first + float(k));
-            EXPECT_EQ(Segment_Y[k], 10.0f * Segment_X[k]);
+        ASSERT_EQ(Graphics_Part().Segment_X.size(), std::size_t(c.last - c.first + 1));
+        ASSERT_EQ(Graphics_Part().Segment_Y.size(), Graphics_Part().Segment_X.size());
+        for (std::size_t k = 0; k < Graphics_Part().Segment_X.size(); ++k) {
+            EXPECT_EQ(Graphics_Part().Segment_X[k], c.first + float(k));
+            EXPECT_EQ(Graphics_Part().Segment_Y[k], 10.0f * Graphics_Part().Segment_X[k]);
         }
     }
     // A region number outside the profile's regions, and a profile without points.

@@ -16,6 +16,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/reset_state.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -153,7 +154,7 @@ TEST_F(CursorReadout, MovesWriteTheReadoutInsideTheFrameAndBlanksOutside) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         Send({At(Kind::Mouse_Move, c.x, c.y)});
-        EXPECT_EQ(Cursor_In_Frame, c.in_frame);
+        EXPECT_EQ(Interaction_Part().Cursor_In_Frame, c.in_frame);
         EXPECT_EQ(Gui::Status_Text(1), c.n);
         EXPECT_EQ(Gui::Status_Text(2), c.xs);
         if (c.ys != nullptr) {
@@ -197,7 +198,7 @@ TEST_F(CursorReadout, ABoxDraggedWithButtonOneZoomsToItInEitherDirection) {
         Shared_State().Drawn_Xmin = x_min, Shared_State().Drawn_Xmax = x_max, Shared_State().Drawn_Ymin = y_min, Shared_State().Drawn_Ymax = y_max;
         Send({At(Kind::Mouse_Down, c.x1, c.y1, Left), At(Kind::Mouse_Move, 0.5 * (c.x1 + c.x2), c.y2),
              At(Kind::Mouse_Move, c.x2, c.y2), At(Kind::Mouse_Up, c.x2, c.y2, Left)});
-        EXPECT_EQ(Drag_Active, 0);
+        EXPECT_EQ(Interaction_Part().Drag_Active, 0);
         EXPECT_FALSE(Gui::Message_Kind_Enabled(Kind::Mouse_Up));
         EXPECT_NEAR(Shared_State().Plot_Xmin, 25.0f, 1e-3);
         EXPECT_NEAR(Shared_State().Plot_Xmax, 35.0f, 1e-3);
@@ -236,7 +237,7 @@ TEST_F(CursorReadout, AClickOrATinyDragDoesNotZoom) {
     EXPECT_EQ(Shared_State().Plot_Remake_Count, remakes);
     // A release that no press here began (its kind switched on elsewhere) is not a zoom.
     Gui::Set_Message_Kind_Enabled(Kind::Mouse_Up, true);
-    Press_Point = {100.0f, 100.0f};
+    Interaction_Part().Press_Point = {100.0f, 100.0f};
     Send({At(Kind::Mouse_Up, 40.0, 700.0, Left)});
     EXPECT_EQ(Shared_State().Plot_Xmax, x_max);
 }
@@ -266,11 +267,11 @@ TEST_F(CursorReadout, LiveLookUpFindsTheReflectionsNearTheCursorAndRedrawsOnlyOn
     // Tolerance 0.02 x 40 = 0.8 on each side.
     const int refresh0 = Shared_State().Plot_Refresh_Count;
     Send({At(Kind::Mouse_Move, 20.3, -150.0)});
-    ASSERT_EQ(Found_Count, 2);
-    EXPECT_EQ(Found_Index[0], 1);
-    EXPECT_EQ(Found_Index[1], 2);
-    EXPECT_TRUE(Prf_Found_Shown);
-    EXPECT_EQ(Found_Label[1], "  (2 0 0)");
+    ASSERT_EQ(Interaction_Part().Found_Count, 2);
+    EXPECT_EQ(Interaction_Part().Found_Index[0], 1);
+    EXPECT_EQ(Interaction_Part().Found_Index[1], 2);
+    EXPECT_TRUE(Interaction_Part().Prf_Found_Shown);
+    EXPECT_EQ(Interaction_Part().Found_Label[1], "  (2 0 0)");
     EXPECT_EQ(Shared_State().Plot_Refresh_Count, refresh0 + 1);
     EXPECT_GE(Window_Mark_Count(), 2);  // the highlighted marks and the label box
 
@@ -279,13 +280,13 @@ TEST_F(CursorReadout, LiveLookUpFindsTheReflectionsNearTheCursorAndRedrawsOnlyOn
     EXPECT_EQ(Shared_State().Plot_Refresh_Count, refresh0 + 1);
     // The neighbours at 30 and 30.4: a new box.
     Send({At(Kind::Mouse_Move, 29.9, -150.0)});
-    EXPECT_EQ(Found_Count, 2);
-    EXPECT_EQ(Found_Index[0], 3);
+    EXPECT_EQ(Interaction_Part().Found_Count, 2);
+    EXPECT_EQ(Interaction_Part().Found_Index[0], 3);
     EXPECT_EQ(Shared_State().Plot_Refresh_Count, refresh0 + 2);
     // Out of the marker band: the box is erased by a repaint.
     Send({At(Kind::Mouse_Move, 29.9, 500.0)});
-    EXPECT_EQ(Found_Count, 0);
-    EXPECT_FALSE(Prf_Found_Shown);
+    EXPECT_EQ(Interaction_Part().Found_Count, 0);
+    EXPECT_FALSE(Interaction_Part().Prf_Found_Shown);
     EXPECT_EQ(Shared_State().Plot_Refresh_Count, refresh0 + 3);
     EXPECT_EQ(Window_Mark_Count(), 0);
 }
@@ -295,8 +296,8 @@ TEST_F(CursorReadout, AtMostTwentyEightReflectionsAreFoundTheFirstByNumber) {
     for (int k = 0; k < 35; ++k) positions.push_back(30.0f + 0.01f * k);
     Make_Prf(positions);
     Send({At(Kind::Mouse_Move, 30.1, -150.0)});
-    ASSERT_EQ(Found_Count, Max_Found_Reflections);
-    for (int k = 0; k < Max_Found_Reflections; ++k) EXPECT_EQ(Found_Index[k], k + 1);
+    ASSERT_EQ(Interaction_Part().Found_Count, Max_Found_Reflections);
+    for (int k = 0; k < Max_Found_Reflections; ++k) EXPECT_EQ(Interaction_Part().Found_Index[k], k + 1);
 }
 
 // The text box shows the platform's line breaks as plain line ends.
@@ -338,9 +339,9 @@ TEST_F(CursorReadout, GeneratedReflectionsAreFoundBelowTheirMarkerTops) {
                           Case{30.1, 1250.0, {}}}) {
         SCOPED_TRACE(c.x + c.y);
         Send({At(Kind::Mouse_Move, c.x, c.y)});
-        ASSERT_EQ(Found_Count, static_cast<int>(c.found.size()));
-        for (std::size_t k = 0; k < c.found.size(); ++k) EXPECT_EQ(Found_Index[k], c.found[k]);
-        EXPECT_EQ(Gen_Found_Shown, !c.found.empty());
+        ASSERT_EQ(Interaction_Part().Found_Count, static_cast<int>(c.found.size()));
+        for (std::size_t k = 0; k < c.found.size(); ++k) EXPECT_EQ(Interaction_Part().Found_Index[k], c.found[k]);
+        EXPECT_EQ(Interaction_Part().Gen_Found_Shown, !c.found.empty());
     }
 }
 
@@ -358,18 +359,18 @@ TEST_F(CursorReadout, SpectralLinesFollowTheCursorWhileButtonOneIsHeld) {
     const float x_min = Shared_State().Drawn_Xmin, x_max = Shared_State().Drawn_Xmax;
     const double l1 = Shared_State().Profile_Data[0].Wavelengths[0];
     Send({At(Kind::Mouse_Down, 40.0, 500.0, Left)});
-    EXPECT_TRUE(Spectral_Lines_Drawn);
-    EXPECT_NEAR(Spectral_Line_X[0], 40.0, 1e-3);
-    EXPECT_NEAR(Spectral_Line_X[1], Bragg_Two_Theta(40.0, l1, 1.54439), 2e-3);
-    EXPECT_NEAR(Spectral_Line_X[2], Bragg_Two_Theta(40.0, l1, 1.39222), 2e-3);
-    EXPECT_NEAR(Spectral_Line_X[3], Bragg_Two_Theta(40.0, l1, 1.4763), 2e-3);
+    EXPECT_TRUE(Interaction_Part().Spectral_Lines_Drawn);
+    EXPECT_NEAR(Interaction_Part().Spectral_Line_X[0], 40.0, 1e-3);
+    EXPECT_NEAR(Interaction_Part().Spectral_Line_X[1], Bragg_Two_Theta(40.0, l1, 1.54439), 2e-3);
+    EXPECT_NEAR(Interaction_Part().Spectral_Line_X[2], Bragg_Two_Theta(40.0, l1, 1.39222), 2e-3);
+    EXPECT_NEAR(Interaction_Part().Spectral_Line_X[3], Bragg_Two_Theta(40.0, l1, 1.4763), 2e-3);
 
     Send({At(Kind::Mouse_Move, 45.0, 500.0)});
-    EXPECT_NEAR(Spectral_Line_X[1], Bragg_Two_Theta(45.0, l1, 1.54439), 2e-3);
+    EXPECT_NEAR(Interaction_Part().Spectral_Line_X[1], Bragg_Two_Theta(45.0, l1, 1.54439), 2e-3);
     // The magenta K-alpha2 line is on the window at its column.
     const Gui::Image shown = Gui::Shown_Image(0);
     ASSERT_GT(shown.width, 0);
-    const double column = shown.width * (0.15 + 0.7 * (Spectral_Line_X[1] - x_min) / (x_max - x_min));
+    const double column = shown.width * (0.15 + 0.7 * (Interaction_Part().Spectral_Line_X[1] - x_min) / (x_max - x_min));
     int magenta = 0;
     for (int col = static_cast<int>(column) - 2; col <= static_cast<int>(column) + 2; ++col) {
         const Graphics::Colour c = Pixel(shown, col, shown.height / 2);
@@ -380,10 +381,10 @@ TEST_F(CursorReadout, SpectralLinesFollowTheCursorWhileButtonOneIsHeld) {
     // A move beyond the plot's x range leaves the lines; the release takes them away and
     // never zooms.
     Send({At(Kind::Mouse_Move, 55.0, 500.0)});
-    EXPECT_NEAR(Spectral_Line_X[0], 45.0, 1e-3);
+    EXPECT_NEAR(Interaction_Part().Spectral_Line_X[0], 45.0, 1e-3);
     Send({At(Kind::Mouse_Up, 45.0, 500.0, Left)});
-    EXPECT_FALSE(Spectral_Lines_Drawn);
-    EXPECT_EQ(Drag_Active, 0);
+    EXPECT_FALSE(Interaction_Part().Spectral_Lines_Drawn);
+    EXPECT_EQ(Interaction_Part().Drag_Active, 0);
     EXPECT_EQ(Shared_State().Plot_Xmin, x_min);
     EXPECT_EQ(Shared_State().Plot_Xmax, x_max);
 }

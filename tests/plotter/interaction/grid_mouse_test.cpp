@@ -10,6 +10,7 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_menus.hpp"
@@ -64,7 +65,7 @@ protected:
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Reset_Headless_Messages();
         Shared_State().Fault_Log.clear();
-        Grid_Mouse = {};
+        Interaction_Part().Grid_Mouse = {};
         Gui::Set_Message_Kind_Enabled(Kind::Mouse_Up, false);
 
         // Six patterns over x = 10..20, drawn whole.
@@ -80,28 +81,28 @@ protected:
         Shared_State().Drawn_First_Profile = Shared_State().First_Plotted_Profile = 1;
         Shared_State().Drawn_Last_Profile = Shared_State().Last_Plotted_Profile = 6;
 
-        Grid_View_Calls.Check_Patterns_For_Grid_Plot = [this](float a, float b, int first, int last, bool& failed,
+        Interaction_Part().Grid_View_Calls.Check_Patterns_For_Grid_Plot = [this](float a, float b, int first, int last, bool& failed,
                                                              std::string& message) {
             checks.push_back({a, b, first, last});
             failed = last - first + 1 < 4;
             if (failed) message = "Data points along Y < 4";
         };
-        Grid_View_Calls.Draw_Contour_Plot = [this](int count, float a, float b, int first, int last) {
+        Interaction_Part().Grid_View_Calls.Draw_Contour_Plot = [this](int count, float a, float b, int first, int last) {
             contours.push_back({count, a, b, first, last});
             Shared_State().Drawn_Xmin = a;
             Shared_State().Drawn_Xmax = b;
             Shared_State().Drawn_First_Profile = first;
             Shared_State().Drawn_Last_Profile = last;
         };
-        Grid_View_Calls.Plot_Graph3d = [this](int count, float a, float b, float c, float d, float r, float e) {
+        Interaction_Part().Grid_View_Calls.Plot_Graph3d = [this](int count, float a, float b, float c, float d, float r, float e) {
             views.push_back({false, count, a, b, c, d, r, e});
         };
-        Grid_View_Calls.Plot_Graph3dSurf = [this](float r, float e) { views.push_back({true, 0, 0, 0, 0, 0, r, e}); };
-        Grid_View_Calls.Find_Common_X_Range = [this] { ++common_ranges; };
+        Interaction_Part().Grid_View_Calls.Plot_Graph3dSurf = [this](float r, float e) { views.push_back({true, 0, 0, 0, 0, 0, r, e}); };
+        Interaction_Part().Grid_View_Calls.Find_Common_X_Range = [this] { ++common_ranges; };
     }
     void TearDown() override {
         Gui::Remove_Script();
-        Grid_View_Calls = Default_Grid_View_Routines();
+        Interaction_Part().Grid_View_Calls = Default_Grid_View_Routines();
         Gui::Set_Message_Kind_Enabled(Kind::Mouse_Up, true);
         LTMD_Messages::Headless_Screen_Unit = 6;
         Reset_Plotter_State();
@@ -160,7 +161,7 @@ TEST_F(GridMouse, TheReadOutShowsXAndPatternInsideTheDrawnMapOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         Contour(Kind::Mouse_Move, 0, c.x, c.y);
-        EXPECT_EQ(Grid_Mouse.Cursor_Inside, c.inside);
+        EXPECT_EQ(Interaction_Part().Grid_Mouse.Cursor_Inside, c.inside);
         if (c.inside) {
             EXPECT_EQ(Gui::Status_Text(2), " X= " + Fixed("%12.4f", c.x));
             EXPECT_EQ(Gui::Status_Text(3), " Pattern: " + Fixed("%3.0f", static_cast<int>(c.y + 0.5f)));
@@ -189,11 +190,11 @@ TEST_F(GridMouse, AZoomBoxSelectsItsXWindowAndPatternsClippedToTheMap) {
         checks.clear();
         contours.clear();
         Contour(Kind::Mouse_Down, Kit_Left, c.x1, c.y1);
-        EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 1);
+        EXPECT_EQ(Interaction_Part().Grid_Mouse.Zoom_Box_Active, 1);
         EXPECT_TRUE(Gui::Message_Kind_Enabled(Kind::Mouse_Up));
         Contour(Kind::Mouse_Move, 0, c.x2, c.y2);
         Contour(Kind::Mouse_Up, Kit_Left, c.x2, c.y2);
-        EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 0);
+        EXPECT_EQ(Interaction_Part().Grid_Mouse.Zoom_Box_Active, 0);
         EXPECT_FALSE(Gui::Message_Kind_Enabled(Kind::Mouse_Up));
 
         EXPECT_NEAR(Shared_State().Plot_Xmin, c.x_min, 1e-3);
@@ -252,7 +253,7 @@ TEST_F(GridMouse, AScriptedDragShowsTheBoxAndZooms) {
                          message(Kind::Mouse_Down, Kit_Left, 12.0f, 2.0f),
                          message(Kind::Mouse_Move, 0, 14.0f, 4.0f), message(Kind::Mouse_Move, 0, 15.0f, 5.0f)});
     run();
-    EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 1);
+    EXPECT_EQ(Interaction_Part().Grid_Mouse.Zoom_Box_Active, 1);
     auto yellowish = [](const Gui::Image& image) {
         return std::count_if(image.pixels.begin(), image.pixels.end(), [](std::uint32_t p) {
             const Graphics::Colour c = Graphics::From_Argb(p);
@@ -267,7 +268,7 @@ TEST_F(GridMouse, AScriptedDragShowsTheBoxAndZooms) {
     Gui::Install_Script({message(Kind::Mouse_Up, Kit_Left, 15.0f, 5.0f)});
     run();
     Gui::Remove_Script();
-    EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 0);
+    EXPECT_EQ(Interaction_Part().Grid_Mouse.Zoom_Box_Active, 0);
     const Gui::Image after = Gui::Shown_Image(0);
     EXPECT_EQ(yellowish(after), 0);
     ASSERT_EQ(contours.size(), 1u);
@@ -320,7 +321,7 @@ TEST_F(GridMouse, OnATemperatureAxisTheBoxTakesThePatternsOfItsTemperatures) {
     Shared_State().Grid_Y = temperatures;
     Shared_State().Grid_Y_Title = "Temperature";
     Shared_State().Drawn_Last_Profile = Shared_State().Last_Plotted_Profile = 4;
-    Grid_View_Calls.Check_Patterns_For_Grid_Plot = [this](float a, float b, int first, int last, bool& failed,
+    Interaction_Part().Grid_View_Calls.Check_Patterns_For_Grid_Plot = [this](float a, float b, int first, int last, bool& failed,
                                                          std::string&) {
         checks.push_back({a, b, first, last});
         failed = false;
@@ -361,7 +362,7 @@ TEST_F(GridMouse, TheRightButtonReturnsToTheWholeSeries) {
     contours.clear();
     Shared_State().Plot_Xmin = 12.0f;
     Shared_State().Plot_Xmax = 15.0f;
-    Grid_View_Calls.Check_Patterns_For_Grid_Plot = [](float, float, int, int, bool& failed, std::string& message) {
+    Interaction_Part().Grid_View_Calls.Check_Patterns_For_Grid_Plot = [](float, float, int, int, bool& failed, std::string& message) {
         failed = true;
         message = "No common x range";
     };

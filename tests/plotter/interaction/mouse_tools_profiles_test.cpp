@@ -5,6 +5,7 @@
 
 #include "plotter/graphics/calc_overlays.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "platform/gui/kit_menus.hpp"
 
@@ -93,15 +94,15 @@ TEST_F(ProfileTools, ScaleXFromTwentyToThirtyMultipliesEveryXAndRegionOfTheChose
     Run(Join({person.Click(15, 500),  // the reference
               {person.Move(20, 500), person.Press(20, 500), person.Move(25, 700)}}));
     // Stage 2: the reference chosen, the arrow kept horizontal while the mouse wanders.
-    EXPECT_TRUE(Scale_X_State.Scale_Ref_Chosen);
-    EXPECT_FLOAT_EQ(Scale_X_State.Scale_End.y, Scale_X_State.Scale_Start.y);
-    EXPECT_NEAR(Scale_X_State.Scale_End.x, Graphics_X(view, 25), 1e-3);
+    EXPECT_TRUE(Interaction_Part().Scale_X_State.Scale_Ref_Chosen);
+    EXPECT_FLOAT_EQ(Interaction_Part().Scale_X_State.Scale_End.y, Interaction_Part().Scale_X_State.Scale_Start.y);
+    EXPECT_NEAR(Interaction_Part().Scale_X_State.Scale_End.x, Graphics_X(view, 25), 1e-3);
     EXPECT_EQ(Tool_Kept_Mark_Count(), 2);  // the reference mark and the start line
     EXPECT_EQ(Tool_Rubber_Count(), 2);     // the arrow and the moving line
     EXPECT_EQ(Gui::Status_Text(0), "Select multiply factor to scaling X.");
 
     Run({person.Move(30, 500), person.Release(30, 500)}, {Box_Answer(1)});
-    EXPECT_EQ(Scale_X_State.Equation, "X' =       1.5000X      0.0000");
+    EXPECT_EQ(Interaction_Part().Scale_X_State.Equation, "X' =       1.5000X      0.0000");
     EXPECT_EQ(Confirmations(), std::vector<std::string>{"The following profiles will be scaling at X according\r"
                                                         "to following equation: X' =       1.5000X      0.0000\r"
                                                         "p1\rp3\r"});
@@ -118,7 +119,7 @@ TEST_F(ProfileTools, ScaleXFromTwentyToThirtyMultipliesEveryXAndRegionOfTheChose
     }
     Expect_Unchanged({2});
     EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
-    EXPECT_FALSE(Scale_X_State.Scale_Ref_Chosen);
+    EXPECT_FALSE(Interaction_Part().Scale_X_State.Scale_Ref_Chosen);
     EXPECT_EQ(Gui::Status_Text(0), " ");
     EXPECT_EQ(Shared_State().Plot_Redraw_Count, 1);
     EXPECT_EQ(Tool_Rubber_Count() + Tool_Kept_Mark_Count(), 0);
@@ -130,7 +131,7 @@ TEST_F(ProfileTools, ScaleYFromTwoHundredToFiveHundredMultipliesTheIntensitiesOn
     Run(Join({person.Click(20, 300), {person.Move(20, 200), person.Press(20, 200), person.Move(35, 500),
                                       person.Release(35, 500)}}),
         {Box_Answer(1)});
-    EXPECT_EQ(Scale_Y_State.Equation, "Y' =       2.5000Y      0.0000");
+    EXPECT_EQ(Interaction_Part().Scale_Y_State.Equation, "Y' =       2.5000Y      0.0000");
     ASSERT_EQ(Confirmations().size(), 1u);
     EXPECT_EQ(Confirmations()[0].rfind("The following profiles will be scaling at Y according\rto following equation: ", 0), 0u);
     for (const int p : {1, 3}) {
@@ -170,7 +171,7 @@ TEST_F(ProfileTools, ScaleXFromAPositiveStartStopsAtZeroAndAFactorOfZeroIsRefuse
     Shared_State().Move_Mode = Move_Mode_Scale_X;
     Run(Join({p.Click(15, 500), {p.Move(20, 500), p.Press(20, 500), p.Move(-5, 500)}}));
     EXPECT_EQ(Gui::Status_Text(0), "Warning, X final value can't be lower that X ref selected.");
-    EXPECT_NEAR(Scale_X_State.Scale_End.x, Graphics_X(wide, 0), 1e-3);
+    EXPECT_NEAR(Interaction_Part().Scale_X_State.Scale_End.x, Graphics_X(wide, 0), 1e-3);
     Run({p.Release(-5, 500)}, {Box_Answer(1)});
     EXPECT_TRUE(Confirmations().empty());
     ASSERT_EQ(Error_Boxes().size(), 1u);
@@ -183,7 +184,7 @@ TEST_F(ProfileTools, ScaleXFromAPositiveStartStopsAtZeroAndAFactorOfZeroIsRefuse
     Shared_State().Move_Mode = Move_Mode_Scale_X;
     Run(Join({p.Click(15, 500), {p.Move(-8, 500), p.Press(-8, 500), p.Move(10, 500)}}));
     EXPECT_EQ(Gui::Status_Text(0), "Warning, X final value can't be upper that X ref selected.");
-    EXPECT_NEAR(Scale_X_State.Scale_End.x, Graphics_X(wide, 0), 1e-3);
+    EXPECT_NEAR(Interaction_Part().Scale_X_State.Scale_End.x, Graphics_X(wide, 0), 1e-3);
 }
 
 TEST_F(ProfileTools, AReferenceClickThatMovesAcrossTheAxisIsRefusedAndKeepsStageOne) {
@@ -206,7 +207,7 @@ TEST_F(ProfileTools, AReferenceClickThatMovesAcrossTheAxisIsRefusedAndKeepsStage
         Shared_State().Move_Mode = c.mode;
         Run({person.Move(20, 500), person.Press(20, 500), person.Move(20 + c.dx, 500 + c.dy),
              person.Release(20 + c.dx, 500 + c.dy)});
-        const Scale_Tool_State& s = c.mode == Move_Mode_Scale_X ? Scale_X_State : Scale_Y_State;
+        const Scale_Tool_State& s = c.mode == Move_Mode_Scale_X ? Interaction_Part().Scale_X_State : Interaction_Part().Scale_Y_State;
         EXPECT_EQ(s.Scale_Ref_Chosen, c.chosen);
         EXPECT_EQ(Error_Boxes(), c.chosen ? std::vector<std::string>{} : std::vector<std::string>{c.error});
         EXPECT_EQ(Shared_State().Move_Mode, c.mode);
@@ -229,11 +230,11 @@ TEST_F(ProfileTools, TheReadoutAndPromptFollowTheFrameAndAReleaseOutsideItIsIgno
     // Stage 2: the arrow's end held at the limit outside; the release there does nothing.
     Run(Join({person.Click(15, 500), {person.Move(20, 500), person.Press(20, 500), person.Move(60, 500),
                                       person.Release(60, 500)}}));
-    EXPECT_NEAR(Scale_X_State.Scale_End.x, Graphics_X(view, 50), 1e-3);
+    EXPECT_NEAR(Interaction_Part().Scale_X_State.Scale_End.x, Graphics_X(view, 50), 1e-3);
     EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Scale_X);
     EXPECT_TRUE(Confirmations().empty());
     Run({person.Move(30, 500), person.Release(30, 500)}, {Box_Answer(1)});
-    EXPECT_EQ(Scale_X_State.Equation, "X' =       1.5000X      0.0000");
+    EXPECT_EQ(Interaction_Part().Scale_X_State.Equation, "X' =       1.5000X      0.0000");
     EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Cursor);
 }
 
@@ -242,8 +243,8 @@ TEST_F(ProfileTools, OffsetShiftsTheChosenProfilesTheirRangesAndRegionsByTheArro
     Run({person.Move(20, 500), person.Press(20, 500), person.Move(20.05, 470), person.Move(20.1, 450),
          person.Release(20.1, 450)},
         {Box_Answer(1)});
-    EXPECT_EQ(Offset_State.Shift_X_Text, "   0.100");
-    EXPECT_EQ(Offset_State.Shift_Y_Text, "   -50.0");
+    EXPECT_EQ(Interaction_Part().Offset_State.Shift_X_Text, "   0.100");
+    EXPECT_EQ(Interaction_Part().Offset_State.Shift_Y_Text, "   -50.0");
     EXPECT_EQ(Confirmations(), std::vector<std::string>{"The following profiles will be shift to\r"
                                                         "the relative position:    0.100 ,    -50.0\rp1\rp3\r"});
     for (const int p : {1, 3}) {
@@ -267,8 +268,8 @@ TEST_F(ProfileTools, OffsetShiftsTheChosenProfilesTheirRangesAndRegionsByTheArro
 TEST_F(ProfileTools, AnOffsetArrowDraggedOutOfTheFrameEndsAtTheLimits) {
     Shared_State().Move_Mode = Move_Mode_Offset_Align;
     Run({person.Move(20, 500), person.Press(20, 500), person.Move(70, 1300)});
-    EXPECT_NEAR(Offset_State.Offset_End.x, Graphics_X(view, 50), 1e-3);
-    EXPECT_NEAR(Offset_State.Offset_End.y, Graphics_Y(view, 1000), 1e-3);
+    EXPECT_NEAR(Interaction_Part().Offset_State.Offset_End.x, Graphics_X(view, 50), 1e-3);
+    EXPECT_NEAR(Interaction_Part().Offset_State.Offset_End.y, Graphics_Y(view, 1000), 1e-3);
     EXPECT_EQ(Tool_Rubber_Count(), 1);
     Run({person.Release(70, 1300)}, {Box_Answer(1)});
     Profile_Values want = before[0];
@@ -300,7 +301,7 @@ TEST_F(ProfileTools, TheOtherButtonCancelsAnyStageWithoutChangingAProfile) {
         EXPECT_TRUE(Confirmations().empty());
         EXPECT_EQ(Tool_Rubber_Count() + Tool_Kept_Mark_Count(), 0);
         EXPECT_EQ(Window_Mark_Count(), 0);
-        EXPECT_FALSE(Scale_X_State.Scale_Ref_Chosen || Scale_Y_State.Scale_Ref_Chosen);
+        EXPECT_FALSE(Interaction_Part().Scale_X_State.Scale_Ref_Chosen || Interaction_Part().Scale_Y_State.Scale_Ref_Chosen);
         EXPECT_FALSE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up));
         EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
     }

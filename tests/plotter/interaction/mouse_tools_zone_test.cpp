@@ -7,6 +7,7 @@
 #include "plotter/graphics/main_plot.hpp"
 #include "plotter/shared/plot_preferences.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/interaction/interaction_part.hpp"
 
 #include "platform/gui/kit_menus.hpp"
 #include "platform/gui/kit_windows.hpp"
@@ -64,7 +65,7 @@ TEST_F(Pan, EachMoveShiftsTheLimitsByHalfTheMovedDistanceReadInTheLimitsOfTheLas
     EXPECT_NEAR(Shared_State().Plot_Ymax, expected.y_max, 1e-2);
     EXPECT_EQ(Shared_State().Plot_Redraw_Count, 2);
     EXPECT_FLOAT_EQ(Shared_State().Drawn_Xmin, Shared_State().Plot_Xmin);
-    EXPECT_TRUE(Drag_Pan_Active);
+    EXPECT_TRUE(Interaction_Part().Drag_Pan_Active);
     EXPECT_EQ(Shared_State().Move_Mode, Move_Mode_Drag);
     EXPECT_TRUE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up));
 }
@@ -109,7 +110,7 @@ TEST_F(Pan, NothingPansWithoutAPressInsideTheLimitsOrAfterTheRelease) {
         EXPECT_FLOAT_EQ(Shared_State().Plot_Xmax, view.x_max);
         EXPECT_FLOAT_EQ(Shared_State().Plot_Ymax, view.y_max);
         EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
-        EXPECT_FALSE(Drag_Pan_Active);
+        EXPECT_FALSE(Interaction_Part().Drag_Pan_Active);
         EXPECT_FALSE(Gui::Message_Kind_Enabled(Gui::Message_Kind::Mouse_Up));
     }
 }
@@ -124,7 +125,7 @@ TEST_F(Pan, TheOtherButtonEndsTheToolAndGivesTheCommandsBack) {
     EXPECT_FALSE(Gui::Menu_Enabled(40113));
     EXPECT_EQ(Gui::Window_Cursor(0), Gui::Cursor_Shape::Arrow);
     EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, view.x_min);
-    EXPECT_FALSE(Drag_Pan_Active);
+    EXPECT_FALSE(Interaction_Part().Drag_Pan_Active);
 }
 
 TEST_F(Pan, OutsideTheTwoDimensionalModesAPanIsAFaultAndChangesNothing) {
@@ -135,7 +136,7 @@ TEST_F(Pan, OutsideTheTwoDimensionalModesAPanIsAFaultAndChangesNothing) {
     EXPECT_EQ(Shared_State().Fault_Log[0], "Fault: /mouse_tools/MouseMovement_DragPlot/26 operation not permited");
     EXPECT_FLOAT_EQ(Shared_State().Plot_Xmin, view.x_min);
     EXPECT_EQ(Shared_State().Plot_Redraw_Count, 0);
-    EXPECT_FALSE(Drag_Pan_Active);
+    EXPECT_FALSE(Interaction_Part().Drag_Pan_Active);
 }
 
 class ExcludedRegion : public Mouse_Tool_Fixture {

@@ -9,6 +9,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/io/io_part.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/plotter/io/numor_test_files.hpp"
 #include "tests/support/files.hpp"
@@ -42,7 +43,7 @@ protected:
         LTMD_Messages::Recorded_Boxes.clear();
         LTMD_Messages::Headless_Screen_Unit = 0;
         Shared_State().Numor_Directory = dir.path().string() + "/";
-        Numor_Viewer_Pane = 0;
+        Io_Part().Numor_Viewer_Pane = 0;
         saved_command = Instr::Uncompress_Command;
         fs::create_directories(temp_dir);
         const char* temp = std::getenv("TEMP");
@@ -105,9 +106,9 @@ TEST_F(NumorHeaders, PowderHeadersInTheOrderChosen) {
             Instr::Write_Powder_Numor_Info(r, unit);
         }
     });
-    ASSERT_NE(Numor_Viewer_Pane, 0);
+    ASSERT_NE(Io_Part().Numor_Viewer_Pane, 0);
     EXPECT_FALSE(expected.empty());
-    EXPECT_EQ(Gui::Pane_Text(Numor_Viewer_Pane), expected);
+    EXPECT_EQ(Gui::Pane_Text(Io_Part().Numor_Viewer_Pane), expected);
     EXPECT_FALSE(Listing_Left());
     EXPECT_EQ(Shared_State().nperfiles, 3);
 }
@@ -125,7 +126,7 @@ TEST_F(NumorHeaders, LowerCaseCodeAndCompressedNumors) {
         Instr::Read_Powder_Numor(plain, "P14", r, true);
         Instr::Write_Powder_Numor_Info(r, unit);
     });
-    EXPECT_EQ(Gui::Pane_Text(Numor_Viewer_Pane), expected);
+    EXPECT_EQ(Gui::Pane_Text(Io_Part().Numor_Viewer_Pane), expected);
     EXPECT_TRUE(fs::is_empty(temp_dir));
     EXPECT_TRUE(fs::exists(plain + ".Z"));
 }
@@ -141,21 +142,21 @@ TEST_F(NumorHeaders, SingleCrystalHeaders) {
         Instr::Read_Sxtal_Numor(f, "P07", r, true);
         Instr::Write_Sxtal_Hkl_Numor_Info(r, unit);
     });
-    EXPECT_EQ(Gui::Pane_Text(Numor_Viewer_Pane), expected);
+    EXPECT_EQ(Gui::Pane_Text(Io_Part().Numor_Viewer_Pane), expected);
 }
 
 TEST_F(NumorHeaders, InstrumentsWithoutAHeaderReader) {
     for (const char* code : {"P08", "P11", "P24"}) {
         LTMD_Messages::Recorded_Boxes.clear();
-        Numor_Viewer_Pane = 0;
+        Io_Part().Numor_Viewer_Pane = 0;
         const fs::path data = dir.path() / "data" / code;
         const std::string f = Numor_Test::Save(Numor_Test::P14(102605, 5.0f), data / "000005");
         Choose({f, f});
         View_Numor_Headers();
         ASSERT_EQ(Boxes().size(), 1u);  // once, not once per file
         EXPECT_EQ(Boxes()[0], std::string("Impossible to read Numor of Instrument ") + code);
-        ASSERT_NE(Numor_Viewer_Pane, 0);  // the viewer opens on the empty listing
-        EXPECT_EQ(Gui::Pane_Text(Numor_Viewer_Pane), "");
+        ASSERT_NE(Io_Part().Numor_Viewer_Pane, 0);  // the viewer opens on the empty listing
+        EXPECT_EQ(Gui::Pane_Text(Io_Part().Numor_Viewer_Pane), "");
         EXPECT_FALSE(Listing_Left());
     }
 }
@@ -168,7 +169,7 @@ TEST_F(NumorHeaders, UnreadableNumorIsReportedAndNotShown) {
     View_Numor_Headers();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("000009"), std::string::npos) << Boxes()[0];
-    EXPECT_EQ(Numor_Viewer_Pane, 0);
+    EXPECT_EQ(Io_Part().Numor_Viewer_Pane, 0);
 
     // No choice, or no instrument: nothing happens.
     LTMD_Messages::Recorded_Boxes.clear();
@@ -180,7 +181,7 @@ TEST_F(NumorHeaders, UnreadableNumorIsReportedAndNotShown) {
     Choose({elsewhere}, {cancel});
     View_Numor_Headers();
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(Numor_Viewer_Pane, 0);
+    EXPECT_EQ(Io_Part().Numor_Viewer_Pane, 0);
     EXPECT_EQ(Shared_State().nperfiles, 3);
 }
 

@@ -9,6 +9,7 @@
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
+#include "plotter/io/io_part.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
@@ -161,7 +162,7 @@ TEST_F(PlotterPatternOpen, EveryReadingModeOfTheLibraryOpens) {
         Open_Data_Files(c.file);
         EXPECT_EQ(Boxes(), std::vector<std::string>{});
         ASSERT_EQ(Shared_State().nperfiles, 1);
-        EXPECT_EQ(Reading_Mode, c.mode);
+        EXPECT_EQ(Io_Part().Reading_Mode, c.mode);
         const Diffraction_Pattern& p = Shared_State().Profile_Data[0];
         const Profile_File_Record& r = Shared_State().Profile_Files[0];
         EXPECT_EQ(r.Reading_Mode, Reading_Mode_Texts[c.mode - 1]);
@@ -239,7 +240,7 @@ TEST_F(PlotterPatternOpen, TheExtensionChoosesTheModeInAnyCaseElseTheDialogAsks)
         Open_Data_Files(Write(name, xys));
         EXPECT_EQ(Format_Dialogs_Shown(), 0);
         EXPECT_EQ(Shared_State().nperfiles, 1);
-        EXPECT_EQ(Reading_Mode, 9);
+        EXPECT_EQ(Io_Part().Reading_Mode, 9);
     }
     const struct {
         const char* extension;
@@ -254,21 +255,21 @@ TEST_F(PlotterPatternOpen, TheExtensionChoosesTheModeInAnyCaseElseTheDialogAsks)
         Open_Data_Files(Write(name, xy));
         EXPECT_EQ(Format_Dialogs_Shown(), 1);
         EXPECT_EQ(Shared_State().nperfiles, 1);
-        EXPECT_EQ(Reading_Mode, 1);
+        EXPECT_EQ(Io_Part().Reading_Mode, 1);
     }
 }
 
 TEST_F(PlotterPatternOpen, CancellingChangesNothing) {
     const std::string a = Write("a.dat", Free_File(10, 0.5, 20));
     Shared_State().Uniform_Series = true;
-    Reading_Mode = 5;
+    Io_Part().Reading_Mode = 5;
     Script({}, 0);  // the file dialog answered with no file
     Open_Data_Files("");
     Script({}, 1, 2);  // the format dialog closed with Cancel
     Open_Data_Files(a);
     EXPECT_EQ(Shared_State().nperfiles, 0);
     EXPECT_TRUE(Shared_State().Uniform_Series);
-    EXPECT_EQ(Reading_Mode, 5);
+    EXPECT_EQ(Io_Part().Reading_Mode, 5);
     EXPECT_EQ(Shared_State().Recent_Files[0], "-");
     EXPECT_TRUE(Boxes().empty());
 }

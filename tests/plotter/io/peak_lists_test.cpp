@@ -7,6 +7,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
+#include "plotter/io/io_part.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
 #include "tests/support/files.hpp"
 
@@ -52,7 +53,7 @@ protected:
         Gui::Remove_Script();
         Reset_Plotter_State();
         Shared_State().Peak_Search_Type = 1;
-        Peak_List_Memory = {};
+        Io_Part().Peak_List_Memory = {};
         LTMD_Messages::Recorded_Boxes.clear();
         LTMD_Messages::Headless_Screen_Unit = 0;
         Diffraction_Pattern& p = Shared_State().Profile_Data[0];
@@ -94,7 +95,7 @@ protected:
         EXPECT_FALSE(status) << message;
         EXPECT_EQ(message, File(name).string());
         EXPECT_EQ(written, kind == "FreeFormat" ? " " : File(name).string());
-        proposal = Peak_List_Memory.File_Name;
+        proposal = Io_Part().Peak_List_Memory.File_Name;
         return Read_Lines(File(name));
     }
     std::string proposal;
@@ -229,7 +230,7 @@ TEST_F(PeakLists, KvescanDefaultsFromTheTitleAndTheListKeyword) {
     EXPECT_EQ(lines[11], "! peak_position  peak_intensity  peak_background");
     EXPECT_EQ(lines[12], "2THETA_LIST      2");
     EXPECT_EQ(lines[13], "       10.50000     1000.00000       20.00000");
-    EXPECT_EQ(Peak_List_Memory.Kvescan[1], " P 21 3");
+    EXPECT_EQ(Io_Part().Peak_List_Memory.Kvescan[1], " P 21 3");
 
     struct Case {
         std::string xspace, variable, keyword_line, tolerance_line;
@@ -266,12 +267,12 @@ TEST_F(PeakLists, TheNextIndexingFileIsProposedUnderTheLastName) {
     bool status = false;
     std::string message;
     Save_Peaks_File("TreorFormat", status, message);
-    EXPECT_EQ(Peak_List_Memory.File_Name, File("pb.so4/sample.inp").string());
+    EXPECT_EQ(Io_Part().Peak_List_Memory.File_Name, File("pb.so4/sample.inp").string());
     // A folder with a period and a name without one: the period of the folder stays.
-    Peak_List_Memory.File_Name = File("pb.so4/sample").string();
+    Io_Part().Peak_List_Memory.File_Name = File("pb.so4/sample").string();
     Gui::Install_Script({}, {Button_Answer(1), File_Answer("")});
     Save_Peaks_File("ItoFormat", status, message);
-    EXPECT_EQ(Peak_List_Memory.File_Name, File("pb.so4/sample.ito").string());
+    EXPECT_EQ(Io_Part().Peak_List_Memory.File_Name, File("pb.so4/sample.ito").string());
 }
 
 TEST_F(PeakLists, DateStampLayout) {

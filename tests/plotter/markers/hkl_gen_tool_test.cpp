@@ -10,6 +10,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
+#include "plotter/markers/markers_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -41,8 +42,8 @@ protected:
         Gui::Unload_Dialog(D);
         Gui::Unload_Dialog(Hkl_Gen_Setup_Dialog_Number);
         Reset_Plotter_State();
-        Hkl_Gen_Reference_Cell = {};
-        Hkl_Gen_Slider_Divisors.fill(Coarse_Slider_Divisor);
+        Markers_Part().Hkl_Gen_Reference_Cell = {};
+        Markers_Part().Hkl_Gen_Slider_Divisors.fill(Coarse_Slider_Divisor);
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Recorded_Boxes.clear();
     }
@@ -257,7 +258,7 @@ TEST_F(HklGenTool, StartSlidersFineBoxesStopAndClose) {
     EXPECT_NEAR(Field(C), 6.71 * 1.004, 1e-3);
     Expect_Tetragonal_Markers(Field(A), Field(C), 1.7f);
     Tick_Fine(C, false);
-    EXPECT_EQ(Hkl_Gen_Slider_Divisors[C], Coarse_Slider_Divisor);
+    EXPECT_EQ(Markers_Part().Hkl_Gen_Slider_Divisors[C], Coarse_Slider_Divisor);
     EXPECT_EQ(Gui::Get_Text(D, Hkl_Gen_Plus_Labels[C]).value, "+20%");
 
     // A slider the crystal system fixes moves nothing, even if it reports.

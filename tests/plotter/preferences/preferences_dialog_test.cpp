@@ -6,6 +6,7 @@
 #include "plotter/shared/plotter_status.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
+#include "plotter/preferences/preferences_part.hpp"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST_F(PreferencesDialog, SwatchesShowTheEditColours) {
     EXPECT_EQ(Swatch_Colour(S3_Colour_Swatches[2]), Pack_Colour(0xc0, 0xff, 0xee));
     Button(C2_Level_Button(7));
     EXPECT_EQ(Swatch_Colour(C2_Level_Swatch(7)), Pack_Colour(9, 8, 7));
-    EXPECT_EQ(Preferences_Edit_Copy.Contour2D_Preferences.Level_Colours[6], Pack_Colour(9, 8, 7));
+    EXPECT_EQ(Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences.Level_Colours[6], Pack_Colour(9, 8, 7));
     // Not applied yet.
     EXPECT_EQ(p.Surface3D_Preferences.MinZ_Colour, Surface3D_Preferences_Record{}.MinZ_Colour);
 }
@@ -152,13 +153,13 @@ TEST_F(PreferencesDialog, ProfileRowsAndTheAllRow) {
         EXPECT_TRUE(Enabled(rows[k].pitch));
         EXPECT_EQ(Option(rows[k].pitch), 3);
         EXPECT_EQ(Text(rows[k].marker_type), "custom6");
-        EXPECT_EQ(Preferences_Edit_Copy.Profile_Style[k].Line_Style, 4);
+        EXPECT_EQ(Preferences_Part().Preferences_Edit_Copy.Profile_Style[k].Line_Style, 4);
     }
     EXPECT_EQ(Option(All_Line_Pitch), 1);
     EXPECT_EQ(Option(All_Marker_Type), 1);
 
     Tick(rows[2].match, false);
-    for (int k = 0; k < 12; ++k) EXPECT_EQ(Preferences_Edit_Copy.Profile_Style[k].Match_Colour, k != 2) << k;
+    for (int k = 0; k < 12; ++k) EXPECT_EQ(Preferences_Part().Preferences_Edit_Copy.Profile_Style[k].Match_Colour, k != 2) << k;
     EXPECT_TRUE(Enabled(rows[2].marker_button));
 
     // Applied, they stay through an Exit and a new opening.
@@ -178,7 +179,7 @@ TEST_F(PreferencesDialog, ColourButtonsFollowTheMatchRules) {
     Shared_State().Plot_Preferences.Profile_Style[1].Match_Colour = false;
     Open_Only({Colour_Answer("#010203"), Colour_Answer("#0a0b0c"), Colour_Answer("#202122"), Colour_Answer(""),
                Colour_Answer("#303132")});
-    auto& rows = Preferences_Edit_Copy.Profile_Style;
+    auto& rows = Preferences_Part().Preferences_Edit_Copy.Profile_Style;
     const Packed_Colour row2_marker = rows[1].Marker_Colour;
     Button(Profile_Row_Control_Numbers[0].line_button);
     EXPECT_EQ(rows[0].Marker_Colour, Pack_Colour(1, 2, 3));
@@ -196,10 +197,10 @@ TEST_F(PreferencesDialog, ColourButtonsFollowTheMatchRules) {
     ASSERT_TRUE(Gui::Get_Check(D, Prf_Excluded_Match).value);
     EXPECT_FALSE(Enabled(Prf_Excluded_Button));
     Button(G2_Foreground_Button);  // cancelled
-    EXPECT_EQ(Preferences_Edit_Copy.Prf_Preferences.Excluded_Colour, Shared_State().Plot_Preferences.Graph2D_Preferences.Foreground_Colour);
+    EXPECT_EQ(Preferences_Part().Preferences_Edit_Copy.Prf_Preferences.Excluded_Colour, Shared_State().Plot_Preferences.Graph2D_Preferences.Foreground_Colour);
     EXPECT_EQ(Swatch_Colour(Prf_Excluded_Swatch), Shared_State().Plot_Preferences.Graph2D_Preferences.Foreground_Colour);
     Button(G2_Foreground_Button);
-    EXPECT_EQ(Preferences_Edit_Copy.Prf_Preferences.Excluded_Colour, Pack_Colour(48, 49, 50));
+    EXPECT_EQ(Preferences_Part().Preferences_Edit_Copy.Prf_Preferences.Excluded_Colour, Pack_Colour(48, 49, 50));
     Tick(Prf_Excluded_Match, false);
     EXPECT_TRUE(Enabled(Prf_Excluded_Button));
 }
@@ -213,14 +214,14 @@ TEST_F(PreferencesDialog, ContourLevelsGranularityAndPalette) {
     EXPECT_EQ(Gui::Get_Integer(D, C2_Levels).value, 3);
     EXPECT_EQ(Shared_State().Plot_Preferences.Contour2D_Preferences.Levels, 3);
     EXPECT_EQ(Option(C2_Granularity), 3);
-    const auto levels_before = Preferences_Edit_Copy.Contour2D_Preferences.Level_Colours;
+    const auto levels_before = Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences.Level_Colours;
     const Packed_Colour grey = Pack_Colour(192, 192, 192);
     for (int level = 1; level <= 20; ++level) {
         EXPECT_EQ(Enabled(C2_Level_Button(level)), level <= 12) << level;
         EXPECT_EQ(Swatch_Colour(C2_Level_Swatch(level)), level <= 12 ? levels_before[level - 1] : grey) << level;
     }
     Button(C2_Palette_Button);
-    const auto& levels = Preferences_Edit_Copy.Contour2D_Preferences.Level_Colours;
+    const auto& levels = Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences.Level_Colours;
     EXPECT_EQ(levels[0], Pack_Colour(255, 255, 255));
     EXPECT_EQ(levels[9], Pack_Colour(64, 0, 192));
     EXPECT_EQ(levels[11], Pack_Colour(255, 0, 0));
@@ -228,7 +229,7 @@ TEST_F(PreferencesDialog, ContourLevelsGranularityAndPalette) {
     EXPECT_EQ(Swatch_Colour(C2_Level_Swatch(10)), Pack_Colour(64, 0, 192));
 
     Choose(C2_Granularity, 5);
-    EXPECT_EQ(Preferences_Edit_Copy.Contour2D_Preferences.Granularity, 20);
+    EXPECT_EQ(Preferences_Part().Preferences_Edit_Copy.Contour2D_Preferences.Granularity, 20);
     EXPECT_TRUE(Enabled(C2_Level_Button(20)));
     EXPECT_EQ(Swatch_Colour(C2_Level_Swatch(20)), levels_before[19]);
     Choose(C2_Granularity, 1);

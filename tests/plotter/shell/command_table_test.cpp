@@ -10,6 +10,7 @@
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/xspace/xspace.hpp"
+#include "plotter/shell/shell_part.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_menus.hpp"
@@ -111,7 +112,7 @@ TEST_F(CommandTable, EachRowCallsItsOperationThenRedrawsAsItsRowSays) {
                                                            : row.error_text);
             }
         EXPECT_EQ(error_box, row.error_box);
-        EXPECT_FALSE(Program_Ending);
+        EXPECT_FALSE(Shell_Part().Program_Ending);
     }
 }
 
@@ -200,7 +201,7 @@ TEST_F(CommandTable, IdentifiersWithoutARowDoNothing) {
         EXPECT_FALSE(Run_Root_Command(command));
         EXPECT_TRUE(Seen_Calls().empty());
         EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-        EXPECT_FALSE(Program_Ending);
+        EXPECT_FALSE(Shell_Part().Program_Ending);
     }
 }
 

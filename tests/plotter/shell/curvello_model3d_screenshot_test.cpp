@@ -15,6 +15,7 @@
 #include "plotter/config/configuration.hpp"
 #include "plotter/view3d/model3d.hpp"
 #include "plotter/view3d/model3d_state.hpp"
+#include "plotter/view3d/view3d_part.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_messages.hpp"
@@ -85,8 +86,8 @@ TEST_F(CurvelloModel3DScreenshot, TheSeriesAsALitSurfaceInsideTheView) {
     EXPECT_TRUE(Shared_State().Fault_Log.empty());
     ASSERT_EQ(Grid_Ny(), Patterns);
     // The model window smoothed its own copy; the main window's grid is as the grid check made it.
-    EXPECT_EQ(Model3D_Grid_Z.size(), Shared_State().Grid_Z.size());
-    EXPECT_NE(Model3D_Grid_Z, Shared_State().Grid_Z);
+    EXPECT_EQ(View3d_Part().Model3D_Grid_Z.size(), Shared_State().Grid_Z.size());
+    EXPECT_NE(View3d_Part().Model3D_Grid_Z, Shared_State().Grid_Z);
 
     if (!fs::exists(png)) GTEST_SKIP() << "no OpenGL context for the 3-D picture on this display";
     if (const char* keep = std::getenv("REFINORA_SCREENSHOT_3D"))

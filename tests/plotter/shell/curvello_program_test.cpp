@@ -13,6 +13,7 @@
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shell/command_table.hpp"
+#include "plotter/shell/curvello_state.hpp"
 #include "plotter/config/configuration.hpp"
 #include "plotter/config/preferences_file.hpp"
 
@@ -47,9 +48,9 @@ protected:
     void SetUp() override { Make_Folders("p35l_program"); }
 
     // The state record of the last run, as the program's main would make it.
-    std::unique_ptr<Plotter_State> state_;
+    std::unique_ptr<Curvello_State> state_;
     int Run(std::vector<std::string> words) {
-        state_ = std::make_unique<Plotter_State>();
+        state_ = std::make_unique<Curvello_State>();
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -79,12 +80,12 @@ TEST_F(CurvelloProgram, OpensAProfileFileAndEndsOnExitWritingItsFolderFile) {
 
     EXPECT_EQ(Run({"curvello", "\"first run.prf\"", "900", "600"}), 0);
 
-    EXPECT_TRUE(state_->Fault_Log.empty());
-    EXPECT_EQ(state_->nperfiles, 1);
-    EXPECT_EQ(state_->Profile_Data[0].Point_Count, 50);
+    EXPECT_TRUE(state_->Shared.Fault_Log.empty());
+    EXPECT_EQ(state_->Shared.nperfiles, 1);
+    EXPECT_EQ(state_->Shared.Profile_Data[0].Point_Count, 50);
     // No preferences file anywhere: the defaults are written, without a word, for the next start.
     EXPECT_FALSE(Box_Shown("Loading preferences file", ""));
-    EXPECT_TRUE(fs::is_regular_file(root_ / "home" / ".vpf" / state_->Settings_File_Name));
+    EXPECT_TRUE(fs::is_regular_file(root_ / "home" / ".vpf" / state_->Shared.Settings_File_Name));
     const std::vector<std::string> folder = Lines(root_ / "home" / ".vpf" / "curvello.dir");
     ASSERT_EQ(folder.size(), 1u);
     EXPECT_EQ(fs::path(folder[0]), root_ / "start");
@@ -140,11 +141,11 @@ TEST_F(CurvelloProgram, ReadsTheLocalPreferencesAndEndsOnTheCloseRequest) {
 
     EXPECT_EQ(Run({"curvello"}), 0);
 
-    EXPECT_TRUE(state_->Fault_Log.empty());
+    EXPECT_TRUE(state_->Shared.Fault_Log.empty());
     EXPECT_FALSE(Box_Shown("Loading preferences file", ""));
-    EXPECT_EQ(state_->Main_Window_Preferences.Window_Width, 1000);
-    EXPECT_EQ(state_->Main_Window_Preferences.Window_Height, 700);
-    EXPECT_EQ(state_->nperfiles, 0);
+    EXPECT_EQ(state_->Shared.Main_Window_Preferences.Window_Width, 1000);
+    EXPECT_EQ(state_->Shared.Main_Window_Preferences.Window_Height, 700);
+    EXPECT_EQ(state_->Shared.nperfiles, 0);
     EXPECT_EQ(Lines(root_ / "home" / ".vpf" / "curvello.dir"), std::vector<std::string>{(root_ / "work").string()});
 }
 

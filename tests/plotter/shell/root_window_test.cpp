@@ -9,6 +9,8 @@
 #include "plotter/shared/kit_numbers.hpp"
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/interaction/interaction_part.hpp"
+#include "plotter/shell/shell_part.hpp"
 
 #include "../support/shell_fixture.hpp"
 
@@ -54,7 +56,7 @@ TEST_F(RootWindow, MessagesWithoutAnAnswerChangeNothing) {
         Send(Root_Message(c.kind, c.value));
         EXPECT_TRUE(Seen_Calls().empty());
         EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
-        EXPECT_FALSE(Program_Ending);
+        EXPECT_FALSE(Shell_Part().Program_Ending);
         EXPECT_EQ(Shared_State().Plot_Mode, "single");
     }
 }
@@ -91,13 +93,13 @@ TEST_F(RootWindow, MouseMessagesGoToTheToolOfThePlotModeAndMoveMode) {
             Shared_State().Plot_Mode = c.mode;
             Shared_State().Move_Mode = c.move_mode;
             const bool cursor = std::string(c.handler) == "MouseMovement_Cursor";
-            if (cursor) Drag_Active = kind == Kind::Mouse_Up ? 1 : 0;
+            if (cursor) Interaction_Part().Drag_Active = kind == Kind::Mouse_Up ? 1 : 0;
             Send(Root_Message(kind, 1));
             if (cursor) {
                 // The cursor's handler: a press of button 1 starts its drag, the release ends it.
                 EXPECT_TRUE(Seen_Calls().empty());
-                EXPECT_EQ(Drag_Active, kind == Kind::Mouse_Down ? 1 : 0);
-                Drag_Active = 0;
+                EXPECT_EQ(Interaction_Part().Drag_Active, kind == Kind::Mouse_Down ? 1 : 0);
+                Interaction_Part().Drag_Active = 0;
             } else {
                 EXPECT_TRUE(Seen_Calls().empty());
             }
@@ -170,17 +172,17 @@ TEST_F(RootWindow, MouseMessagesOfTheGridViewsGoToTheirHandlers) {
     for (const Case& c : std::vector<Case>{{"graph2dcontour", 1}, {"graph3d", 2}, {"graph3dsurf", 0}}) {
         SCOPED_TRACE(c.mode);
         Shared_State().Fault_Log.clear();
-        Grid_Mouse = {};
+        Interaction_Part().Grid_Mouse = {};
         Shared_State().Plot_Mode = c.mode;
         Shared_State().Move_Mode = c.move_mode;
         const bool contour = std::string(c.mode) == "graph2dcontour";
         Send(Root_Message(Kind::Mouse_Down, 1));
-        EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, contour ? 1 : 0);
-        EXPECT_EQ(Grid_Mouse.Drag_3D_Active, !contour);
+        EXPECT_EQ(Interaction_Part().Grid_Mouse.Zoom_Box_Active, contour ? 1 : 0);
+        EXPECT_EQ(Interaction_Part().Grid_Mouse.Drag_3D_Active, !contour);
         EXPECT_TRUE(Shared_State().Fault_Log.empty());
         Send(Root_Message(Kind::Mouse_Up, 1));
-        EXPECT_EQ(Grid_Mouse.Zoom_Box_Active, 0);
-        EXPECT_FALSE(Grid_Mouse.Drag_3D_Active);
+        EXPECT_EQ(Interaction_Part().Grid_Mouse.Zoom_Box_Active, 0);
+        EXPECT_FALSE(Interaction_Part().Grid_Mouse.Drag_3D_Active);
         EXPECT_TRUE(Shared_State().Fault_Log.empty());
     }
     Gui::Set_Message_Kind_Enabled(Kind::Mouse_Up, true);
@@ -198,7 +200,7 @@ TEST_F(RootWindow, UnknownMoveModeIsAFaultThatChangesNothing) {
             EXPECT_EQ(Shared_State().Fault_Log[0], "Fault: /root_window/Ihand_WinRoot/17 Unknown MoveMode ");
             EXPECT_TRUE(Seen_Calls().empty());
             EXPECT_EQ(Shared_State().Move_Mode, move_mode);
-            EXPECT_FALSE(Program_Ending);
+            EXPECT_FALSE(Shell_Part().Program_Ending);
         }
     }
 }
@@ -241,9 +243,9 @@ TEST_F(ExitSequence, CloseRequestAndExitLeaveTheSameFiles) {
     for (const Gui::Message& message : {Root_Message(Kind::Close_Request), Root_Message(Kind::Command, Exit_Command)}) {
         fs::remove(fs::path(Shared_State().Settings_Folder) / "curvello.dir");
         fs::remove(fs::path(Shared_State().Start_Folder) / "curvello.mlf");
-        Program_Ending = false;
+        Shell_Part().Program_Ending = false;
         Send(message);
-        EXPECT_TRUE(Program_Ending);
+        EXPECT_TRUE(Shell_Part().Program_Ending);
         runs.push_back({Lines(fs::path(Shared_State().Settings_Folder) / "curvello.dir"), Lines(fs::path(Shared_State().Start_Folder) / "curvello.mlf")});
     }
     ASSERT_EQ(runs[0].dir.size(), 1u);
@@ -262,7 +264,7 @@ TEST_F(ExitSequence, WithoutASettingsFolderNoFolderFileIsWrittenAndTheProgramSti
     Shared_State().Settings_Folder.clear();
     EXPECT_EQ(Curvello_Dir_Path(), "");
     Send(Root_Message(Kind::Close_Request));
-    EXPECT_TRUE(Program_Ending);
+    EXPECT_TRUE(Shell_Part().Program_Ending);
     EXPECT_FALSE(fs::exists(root_ / "work" / "curvello.dir"));
     EXPECT_FALSE(fs::exists(fs::path("/") / "curvello.dir"));
     EXPECT_EQ(Lines(fs::path(Shared_State().Start_Folder) / "curvello.mlf").size(), 5u);
@@ -274,7 +276,7 @@ TEST_F(ExitSequence, AnUnwritableSettingsFolderIsNotReportedAndAnOlderFileStaysW
     // A settings "folder" that is a file cannot take the new file.
     Shared_State().Settings_Folder = file.string();
     Send(Root_Message(Kind::Command, Exit_Command));
-    EXPECT_TRUE(Program_Ending);
+    EXPECT_TRUE(Shell_Part().Program_Ending);
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
     EXPECT_EQ(Lines(file), std::vector<std::string>{"/older/folder"});
 }

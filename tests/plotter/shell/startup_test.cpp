@@ -11,6 +11,7 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/quickview_state.hpp"
 #include "plotter/shared/startup_state.hpp"
+#include "plotter/shell/shell_part.hpp"
 
 #include "platform/gui/kit_application.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -193,7 +194,7 @@ TEST_F(Startup, EachMessageGoesToTheHandlerOfItsWindow) {
     Shared_State().Current_Window = Hkl_Gen_Dialog;
     Dispatch_Message();
     EXPECT_FALSE(Shared_State().Hkl_Gen_Open);
-    EXPECT_FALSE(Program_Ending);
+    EXPECT_FALSE(Shell_Part().Program_Ending);
 
     // A window of no handler: dropped.
     for (const int window : {7, 127, 129, 999}) {
@@ -203,7 +204,7 @@ TEST_F(Startup, EachMessageGoesToTheHandlerOfItsWindow) {
         Shared_State().Current_Window = window;
         Dispatch_Message();
         EXPECT_TRUE(Seen_Calls().empty()) << window;
-        EXPECT_FALSE(Program_Ending) << window;
+        EXPECT_FALSE(Shell_Part().Program_Ending) << window;
     }
 }
 
@@ -223,7 +224,7 @@ TEST_F(Startup, EditorClosesOnCancelOrCloseRequestOnly) {
         Shared_State().Current_Window = Shared_State().Editor_Window;
         Dispatch_Message();
         EXPECT_EQ(Gui::Pane_Text(Shared_State().Editor_Window), c.closes ? "" : "draft") << static_cast<int>(c.kind) << " " << c.value;
-        EXPECT_FALSE(Program_Ending);
+        EXPECT_FALSE(Shell_Part().Program_Ending);
         Gui::Close_Child_Window(Shared_State().Editor_Window);
     }
 }
@@ -266,7 +267,7 @@ TEST_F(Startup, ClipboardClearsItsTextAndCloses) {
         send(closing, closing == Kind::Button ? 1267 : 0);
         EXPECT_FALSE(Shared_State().Clipboard_Open);
         EXPECT_FALSE(Gui::Dialog_Loaded(128));
-        EXPECT_FALSE(Program_Ending);
+        EXPECT_FALSE(Shell_Part().Program_Ending);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "plotter/shell/outside_programs.hpp"
 #include "plotter/shell/root_window.hpp"
 #include "plotter/shell/view_commands.hpp"
+#include "plotter/shell/shell_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_messages.hpp"
@@ -67,7 +68,7 @@ inline void Start() {
     LTMD_Messages::Reset_Headless_Messages();
     Forget_Calls();
     Shared_State().Fault_Log.clear();
-    Program_Ending = false;
+    Shell_Part().Program_Ending = false;
 }
 
 inline Gui::Message Root_Message(Gui::Message_Kind kind, int value = 0) {

@@ -5,6 +5,7 @@
 
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/treatment/peak_search_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 
@@ -42,7 +43,7 @@ TEST_F(Search, FindsTheKnownPeaksOfASlopingPatternWithTheBackgroundUnderThem) {
     const Diffraction_Pattern p = Pattern(10.0, 60.0, 0.02, peaks, Sloping);
     Auto_Search_Result r;
     Search_Background_And_Peaks(p, 10.0f, 60.0f, " ", r);
-    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
     ASSERT_EQ(r.Count, 5);
     ASSERT_EQ(r.Position.size(), 5u);
     for (int i = 0; i < 5; ++i) {
@@ -77,14 +78,14 @@ TEST_F(Search, SearchesOnlyTheRangeAndStartsAtPointOneWhenTheLowLimitIsBeyondThe
     const Diffraction_Pattern p = Pattern(10.0, 60.0, 0.02, peaks, Sloping);
     Auto_Search_Result r;
     Search_Background_And_Peaks(p, 20.0f, 45.0f, " ", r);
-    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
     ASSERT_EQ(r.Count, 1);
     EXPECT_NEAR(r.Position[0], 31.2, 0.01);
 
     // A lower limit above every x: the window starts at point 1 and the upper limit ends it.
     Auto_Search_Result beyond;
     Search_Background_And_Peaks(p, 100.0f, 40.0f, " ", beyond);
-    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
     ASSERT_EQ(beyond.Count, 2);
     EXPECT_NEAR(beyond.Position[0], 15.0, 0.01);
     EXPECT_NEAR(beyond.Position[1], 31.2, 0.01);
@@ -103,7 +104,7 @@ TEST_F(Search, SatellitesAreSearchedInTheResidualOfARefinementProfile) {
     p.Y_Calc_Allocated = p.Background_Allocated = true;
     Auto_Search_Result r;
     Search_Background_And_Peaks(p, 10.0f, 50.0f, "satellites", r);
-    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
     ASSERT_EQ(r.Count, 1);
     EXPECT_NEAR(r.Position[0], 27.4, 0.01);
     EXPECT_NEAR(r.Intensity[0], 300.0 + Sloping(27.4), 10.0);
@@ -114,7 +115,7 @@ TEST_F(Search, SatellitesAreSearchedInTheResidualOfARefinementProfile) {
     plain.Y[0] = -500.0f;
     Auto_Search_Result sat, ordinary;
     Search_Background_And_Peaks(plain, 10.0f, 50.0f, "satellites  ", sat);
-    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
     plain.Y[0] = 0.0f;
     Search_Background_And_Peaks(plain, 10.0f, 50.0f, " ", ordinary);
     ASSERT_EQ(sat.Count, 2);
@@ -136,7 +137,7 @@ TEST_F(Search, CopperDoubletsKeepOnlyTheirKalpha1PeakWhenAskedFor) {
         Shared_State().Peak_Search_Type = type;
         Auto_Search_Result r;
         Search_Background_And_Peaks(p, 40.0f, 110.0f, " ", r);
-        ASSERT_FALSE(Search_Error) << Search_Message;
+        ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
         ASSERT_EQ(r.Count, expected);
         for (int i = 0; i < r.Count; ++i) {
             const Known_Peak& k = peaks[static_cast<std::size_t>(expected == 4 ? 2 * i : i)];
@@ -152,7 +153,7 @@ TEST_F(Search, BackgroundPointsLieOnTheBackgroundOneAtMostPerWindow) {
     Auto_Search_Result r;
     r.Background = {7.0f};  // not touched in this mode
     Search_Background_And_Peaks(p, 10.0f, 80.0f, "background", r);
-    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
     const int m = static_cast<int>(p.X.size());
     EXPECT_GE(r.Count, 10);
     EXPECT_LE(r.Count, static_cast<int>(std::sqrt(static_cast<float>(m))));
@@ -176,7 +177,7 @@ TEST_F(Search, BackgroundPointsLieOnTheBackgroundOneAtMostPerWindow) {
             Pattern(0.0, (points - 1) * 0.5, 0.5, {{25.0, 1000.0, 1.5}}, [](double) { return 100.0; });
         Auto_Search_Result b;
         Search_Background_And_Peaks(q, -1.0f, 100.0f, "background", b);
-        ASSERT_FALSE(Search_Error) << Search_Message;
+        ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
         EXPECT_GE(b.Count, 2) << points;
         EXPECT_LE(b.Count, most) << points;
     }
@@ -194,7 +195,7 @@ TEST_F(Search, WindowsWithoutPointsGiveNoBackgroundPointAndTheSplineStaysFinite)
     p.Point_Count = static_cast<int>(p.X.size());
     Auto_Search_Result b;
     Search_Background_And_Peaks(p, 0.0f, 100.0f, "background", b);
-    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
     ASSERT_GE(b.Count, 2);
     for (int i = 0; i < b.Count; ++i) {
         EXPECT_TRUE(b.Position[i] < 22.01f || b.Position[i] > 47.99f) << b.Position[i];
@@ -205,7 +206,7 @@ TEST_F(Search, WindowsWithoutPointsGiveNoBackgroundPointAndTheSplineStaysFinite)
     }
     Auto_Search_Result r;
     Search_Background_And_Peaks(p, 0.0f, 100.0f, " ", r);
-    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
     for (int i = 0; i < r.Count; ++i) {
         EXPECT_TRUE(std::isfinite(r.Position[i]));
         EXPECT_TRUE(std::isfinite(r.Background[i]));
@@ -219,17 +220,17 @@ TEST_F(Search, NoIterationsLeaveTheDerivativeOfTheSplineUnsmoothed) {
     const Diffraction_Pattern p = Pattern(28.0, 32.0, 0.01, {peak}, [](double) { return 100.0; });
     const auto largest_slope = [] {
         float top = 0.0f;
-        for (const float d : Work.D) top = std::max(top, std::fabs(d));
+        for (const float d : Search_Part().Work.D) top = std::max(top, std::fabs(d));
         return top;
     };
     // The analytic largest slope of a Gaussian: height / sigma * exp(-1/2).
     const double sigma = peak.fwhm / (2.0 * std::sqrt(2.0 * std::log(2.0)));
     const double analytic = peak.height / sigma * std::exp(-0.5);
     Auto_Search_Result r;
-    Iterations = 0;
+    Search_Part().Iterations = 0;
     Search_Background_And_Peaks(p, 28.0f, 32.0f, "background", r);
     EXPECT_NEAR(largest_slope(), analytic, 0.01 * analytic);
-    Iterations = 3;
+    Search_Part().Iterations = 3;
     Search_Background_And_Peaks(p, 28.0f, 32.0f, "background", r);
     EXPECT_LT(largest_slope(), 0.97 * analytic);
 }
@@ -260,8 +261,8 @@ TEST_F(Search, RefusalsSetTheErrorPairAndLeaveTheResultAsGiven) {
         r.Count = 3;
         r.Position = {1.0f, 2.0f, 3.0f};
         Search_Background_And_Peaks(*c.pattern, c.low, c.high, c.mode, r);
-        EXPECT_TRUE(Search_Error);
-        EXPECT_EQ(Search_Message, Trimmed(c.message));
+        EXPECT_TRUE(Search_Part().Search_Error);
+        EXPECT_EQ(Search_Part().Search_Message, Trimmed(c.message));
         EXPECT_EQ(r.Count, 3);
         EXPECT_EQ(r.Position, (std::vector<float>{1.0f, 2.0f, 3.0f}));
         EXPECT_FALSE(fs::exists("peak.aps"));
@@ -279,7 +280,7 @@ TEST_F(Search, BrokenProfilesEndTheSearchWithoutHarm) {
         for (const char* mode : {"background", " ", "satellites"}) {
             Auto_Search_Result r;
             Search_Background_And_Peaks(*p, 0.0f, 100.0f, mode, r);
-            if (Search_Error) {
+            if (Search_Part().Search_Error) {
                 EXPECT_EQ(r.Count, 0);
             }
             EXPECT_EQ(r.Position.size(), static_cast<std::size_t>(r.Count));
@@ -293,7 +294,7 @@ TEST_F(Search, TheModeIsComparedExactlyAndAPeakTooLowForTheFilterLeavesNoFile) {
     const Diffraction_Pattern p = Pattern(10.0, 60.0, 0.02, {{30.0, 1000.0, 0.2}}, Sloping);
     Auto_Search_Result r;
     Search_Background_And_Peaks(p, 10.0f, 60.0f, "Background", r);
-    ASSERT_FALSE(Search_Error) << Search_Message;
+    ASSERT_FALSE(Search_Part().Search_Error) << Search_Part().Search_Message;
     ASSERT_EQ(r.Count, 1);
     EXPECT_EQ(r.Background.size(), 1u);
     EXPECT_TRUE(fs::exists("peak.aps"));
@@ -305,8 +306,8 @@ TEST_F(Search, TheModeIsComparedExactlyAndAPeakTooLowForTheFilterLeavesNoFile) {
     const Diffraction_Pattern low = Pattern(10.0, 60.0, 0.02, {{30.0, 10.0, 0.3}}, [](double) { return 1000.0; });
     Auto_Search_Result none;
     Search_Background_And_Peaks(low, 10.0f, 60.0f, " ", none);
-    EXPECT_FALSE(Search_Error);
-    EXPECT_EQ(Search_Message, "");
+    EXPECT_FALSE(Search_Part().Search_Error);
+    EXPECT_EQ(Search_Part().Search_Message, "");
     EXPECT_EQ(none.Count, 0);
     EXPECT_TRUE(none.Position.empty());
     EXPECT_EQ(Lines("peak.aps"), before);
@@ -318,26 +319,26 @@ TEST_F(Search, FilesThatCannotBeWrittenAreReportedAndTheOldOnesKept) {
     fs::create_directory("peak.aps.tmp");
     Auto_Search_Result r;
     Search_Background_And_Peaks(p, 10.0f, 60.0f, " ", r);
-    EXPECT_TRUE(Search_Error);
-    EXPECT_EQ(Search_Message, " Problem opening the 'peak.aps' file: please check the file properties.");
+    EXPECT_TRUE(Search_Part().Search_Error);
+    EXPECT_EQ(Search_Part().Search_Message, " Problem opening the 'peak.aps' file: please check the file properties.");
     EXPECT_EQ(r.Count, 0);
     fs::remove("peak.aps.tmp");
     // The finished file cannot replace the name (a folder stands there): a write failure.
     fs::create_directories("peak.aps/keep");
     Search_Background_And_Peaks(p, 10.0f, 60.0f, " ", r);
-    EXPECT_TRUE(Search_Error);
-    EXPECT_EQ(Search_Message, " Problem writing in the 'peak.xy' file. Please check the file properties !");
+    EXPECT_TRUE(Search_Part().Search_Error);
+    EXPECT_EQ(Search_Part().Search_Message, " Problem writing in the 'peak.xy' file. Please check the file properties !");
     EXPECT_EQ(r.Count, 0);
     EXPECT_TRUE(fs::is_directory("peak.aps/keep"));
     EXPECT_FALSE(fs::exists("peak.aps.tmp"));
 
     fs::create_directory("background.xy.tmp");
     Search_Background_And_Peaks(p, 10.0f, 60.0f, "background", r);
-    EXPECT_EQ(Search_Message, " Problem opening the 'background.xy' file");
+    EXPECT_EQ(Search_Part().Search_Message, " Problem opening the 'background.xy' file");
     fs::remove("background.xy.tmp");
     fs::create_directories("background.xy/keep");
     Search_Background_And_Peaks(p, 10.0f, 60.0f, "background", r);
-    EXPECT_EQ(Search_Message, " Problem writing in the 'background.xy' file: please check file properties !");
+    EXPECT_EQ(Search_Part().Search_Message, " Problem writing in the 'background.xy' file: please check file properties !");
     EXPECT_EQ(r.Count, 0);
 }
 

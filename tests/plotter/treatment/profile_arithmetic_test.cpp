@@ -4,6 +4,7 @@
 #include "plotter/treatment/smoothing.hpp"
 #include "plotter/treatment/treatments.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/treatment/treatment_part.hpp"
 
 #include "../dialogs/dialog_test_support.hpp"
 
@@ -36,8 +37,8 @@ protected:
         folder = fs::temp_directory_path() / ("plotter_arithmetic_" + std::to_string(::getpid()));
         fs::create_directories(folder);
         fs::current_path(folder);
-        Accumulated_X_Shift.fill(0.0f);
-        Accumulated_Y_Multiplier.fill(1.0f);
+        Treatment_Part().Accumulated_X_Shift.fill(0.0f);
+        Treatment_Part().Accumulated_Y_Multiplier.fill(1.0f);
     }
     void TearDown() override {
         fs::current_path(home);
@@ -252,15 +253,15 @@ TEST_F(PlotterProfileArithmetic, MultiplyScalesAndShiftsTheTickedProfilesAtEachA
     EXPECT_FLOAT_EQ(File(1).Excluded_Low[0], 12.5f);
     EXPECT_FLOAT_EQ(File(1).Excluded_High[0], 14.5f);
     EXPECT_EQ(Data(2).Y, (std::vector<float>{3, 4}));
-    EXPECT_FLOAT_EQ(Accumulated_X_Shift[0], 0.5f);
-    EXPECT_FLOAT_EQ(Accumulated_Y_Multiplier[0], 2.0f);
+    EXPECT_FLOAT_EQ(Treatment_Part().Accumulated_X_Shift[0], 0.5f);
+    EXPECT_FLOAT_EQ(Treatment_Part().Accumulated_Y_Multiplier[0], 2.0f);
     // The values set for every row, applied twice: the cells keep their values.
     o = Multiply_With(Answer(1528, {{1530, "1.0"}, {1531, "3"}, Tick(Multiply_Grid, 2, 2)}),
                       {Button(Multiply, 1529), Button(Multiply, 1532), Button(Multiply, 1532), Button(Multiply, 1533)});
     EXPECT_EQ(Data(2).X, (std::vector<float>{12, 22}));
     EXPECT_EQ(Data(2).Y, (std::vector<float>{27, 36}));
-    EXPECT_FLOAT_EQ(Accumulated_X_Shift[1], 2.0f);
-    EXPECT_FLOAT_EQ(Accumulated_Y_Multiplier[1], 9.0f);
+    EXPECT_FLOAT_EQ(Treatment_Part().Accumulated_X_Shift[1], 2.0f);
+    EXPECT_FLOAT_EQ(Treatment_Part().Accumulated_Y_Multiplier[1], 9.0f);
     EXPECT_EQ(Data(1).Y, (std::vector<float>{6, 8}));
 }
 
@@ -276,7 +277,7 @@ TEST_F(PlotterProfileArithmetic, MultiplyNormalisesMaximaAndRefusesAZeroTopOrAZe
     EXPECT_EQ(Data(3).Y, (std::vector<float>{1, 2}));  // not ticked
     o = Multiply_With(Answer(1532, {Tick(Multiply_Grid, 3, 2), Cell(3, 4, "0")}), {Button(Multiply, 1533)});
     EXPECT_EQ(Data(3).Y, (std::vector<float>{1, 2}));  // the cell typed 0 was refused
-    EXPECT_FLOAT_EQ(Accumulated_Y_Multiplier[2], 1.0f);
+    EXPECT_FLOAT_EQ(Treatment_Part().Accumulated_Y_Multiplier[2], 1.0f);
     const std::vector<std::string> boxes = Error_Boxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[0].find("flat.dat"), std::string::npos);

@@ -7,6 +7,7 @@
 #include "plotter/shared/display_state.hpp"
 #include "plotter/shared/fit_tables.hpp"
 #include "plotter/shared/plotter_state.hpp"
+#include "plotter/treatment/peak_search_part.hpp"
 
 #include "library/maths/text_trim.hpp"
 #include "library/messages/messages.hpp"
@@ -98,9 +99,9 @@ TEST_F(SearchDialogs, CancelLeavesTheSettingsAndTheListsAndSaysCancelled) {
         const auto [status, message] = Run(run, Answer(Cancel, typed));
         EXPECT_EQ(status, -1);
         EXPECT_EQ(message, "Cancelled");
-        EXPECT_EQ(peak_threshold, 0.02f);
-        EXPECT_EQ(bkg_threshold, 0.05f);
-        EXPECT_EQ(Iterations, 3);
+        EXPECT_EQ(Search_Part().peak_threshold, 0.02f);
+        EXPECT_EQ(Search_Part().bkg_threshold, 0.05f);
+        EXPECT_EQ(Search_Part().Iterations, 3);
         EXPECT_EQ(Shared_State().Peak_Search_Type, 1);
         EXPECT_EQ(Shared_State().Peak_Count, 2);
         EXPECT_EQ(Shared_State().Peak_List[1].Position, 4.0f);
@@ -113,16 +114,16 @@ TEST_F(SearchDialogs, CancelLeavesTheSettingsAndTheListsAndSaysCancelled) {
 TEST_F(SearchDialogs, ThePeakSearchShowsTheSettingsStoresWhatIsTypedAndFillsThePickedPeaks) {
     Load_Profile(Evenly_Peaked(4, 2.0));
     Shared_State().Profile_Data[0].Wavelengths[0] = 1.2f;
-    shoulder_threshold = 3.5f;
+    Search_Part().shoulder_threshold = 3.5f;
     Previous_Peaks();
     // Only what is typed changes: the settings put into the dialog come back as they were.
     const auto [status, message] = Run(Auto_Peaks_Search_Dialog, Answer(Ok, {{Peak_Field, "0.04"}, {Iterations_Field, "2"}}));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(message, " ");
-    EXPECT_FLOAT_EQ(peak_threshold, 0.04f);
-    EXPECT_FLOAT_EQ(shoulder_threshold, 3.5f);
-    EXPECT_FLOAT_EQ(bkg_threshold, 0.05f);
-    EXPECT_EQ(Iterations, 2);
+    EXPECT_FLOAT_EQ(Search_Part().peak_threshold, 0.04f);
+    EXPECT_FLOAT_EQ(Search_Part().shoulder_threshold, 3.5f);
+    EXPECT_FLOAT_EQ(Search_Part().bkg_threshold, 0.05f);
+    EXPECT_EQ(Search_Part().Iterations, 2);
     EXPECT_EQ(Shared_State().Peak_Search_Type, 1);
     ASSERT_EQ(Shared_State().Peak_Count, 4);
     for (int i = 0; i < 4; ++i) {
@@ -180,7 +181,7 @@ TEST_F(SearchDialogs, FailuresReturnTheirMessageAndLeaveTheLists) {
     const std::vector<Case> cases{
         {"no points in the window", Pattern(10.0, 10.5, 0.25, {}, Sloping), {}, std::string(Too_Few_Background_Message)},
         {"unreadable threshold", Evenly_Peaked(3), {{Peak_Field, "abc"}, {Iterations_Field, "5"}},
-         "The value of peak_threshold is not a number!"},
+         "The value of Search_Part().peak_threshold is not a number!"},
         {"more than 200 peaks", Evenly_Peaked(205, 0.8), {}, "Maximum number of peaks reached!"},
     };
     for (const Case& c : cases) {
@@ -193,7 +194,7 @@ TEST_F(SearchDialogs, FailuresReturnTheirMessageAndLeaveTheLists) {
         EXPECT_EQ(message, std::string(LTMD_Text_Utilities::Trim_Right(c.message)));
         EXPECT_EQ(Shared_State().Peak_Count, 2);
         EXPECT_EQ(Shared_State().Peak_List[0].Position, 1.0f);
-        EXPECT_EQ(Iterations, 3);
+        EXPECT_EQ(Search_Part().Iterations, 3);
     }
 }
 
@@ -212,8 +213,8 @@ TEST_F(SearchDialogs, TheBackgroundSearchFillsTheBackgroundPointsUpTo300) {
     const auto [status, message] = Run(Auto_Background_Dialog, Answer(Ok, {{Bkg_Field, "0.08"}, {Iterations_Field, "4"}}));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(message, " ");
-    EXPECT_FLOAT_EQ(bkg_threshold, 0.08f);
-    EXPECT_EQ(Iterations, 4);
+    EXPECT_FLOAT_EQ(Search_Part().bkg_threshold, 0.08f);
+    EXPECT_EQ(Search_Part().Iterations, 4);
     ASSERT_GE(Shared_State().Background_Point_Count, 10);
     for (int i = 0; i < Shared_State().Background_Point_Count; ++i)
         EXPECT_NEAR(Shared_State().Background_Points[i].Y, curved(Shared_State().Background_Points[i].X), 0.01 * curved(Shared_State().Background_Points[i].X));

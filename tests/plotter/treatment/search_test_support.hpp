@@ -6,8 +6,11 @@
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/treatment/peak_search.hpp"
+#include "plotter/treatment/peak_search_part.hpp"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -70,14 +73,15 @@ protected:
     void SetUp() override {
         previous_ = fs::current_path();
         folder_ = fs::temp_directory_path() /
-                  ("se_search_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("se_search_" + std::to_string(::getpid()) + "_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         fs::current_path(folder_);
         Plotter::Reset_Plotter_State();
         Plotter::Peak_Search::Reset_Search_Settings();
-        Plotter::Peak_Search::Search_Error = false;
-        Plotter::Peak_Search::Search_Message.clear();
+        Plotter::Peak_Search::Search_Part().Search_Error = false;
+        Plotter::Peak_Search::Search_Part().Search_Message.clear();
     }
     void TearDown() override {
         fs::current_path(previous_);

@@ -7,6 +7,7 @@
 #include "plotter/shared/plotter_state.hpp"
 #include "plotter/shared/profile_store.hpp"
 #include "plotter/shared/xspace_state.hpp"
+#include "plotter/view3d/view3d_part.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,20 +30,20 @@ void Make_Grid(int nx, int ny, int loaded) {
     Shared_State().Grid_Y_Title = "Temperature";
     Shared_State().Plot_X_Title = "2Theta (degrees)";
     Shared_State().nperfiles = loaded;
-    Model3D_Grid_Z = Shared_State().Grid_Z;
+    View3d_Part().Model3D_Grid_Z = Shared_State().Grid_Z;
 }
 
 class Model3DSurface : public ::testing::Test {
 protected:
     void SetUp() override {
-        Model3D_View = Model3D_View_State{};
+        View3d_Part().Model3D_View = Model3D_View_State{};
         Make_Grid(10, 4, 4);
     }
 };
 
 TEST_F(Model3DSurface, SmallestGridHasOneVertexPerPointAndOneQuadPerCell) {
     Build_Model3D_Surface();
-    const Gui::Mesh_Object& s = Model3D_Mesh.objects.at(Model3D_Surface_Object);
+    const Gui::Mesh_Object& s = View3d_Part().Model3D_Mesh.objects.at(Model3D_Surface_Object);
     EXPECT_EQ(s.vertices.size(), 40u);
     EXPECT_EQ(s.facets.size(), 27u);
     // Every cell (i, j) is the quadrilateral of its four corners, in the model colour's material.
@@ -62,9 +63,9 @@ TEST_F(Model3DSurface, SmallestGridHasOneVertexPerPointAndOneQuadPerCell) {
 }
 
 TEST_F(Model3DSurface, ScaleFactorsSetTheExtentAndTheRodsPlaces) {
-    Model3D_View.Scale_X = 2, Model3D_View.Scale_Y = 1, Model3D_View.Scale_Z = 0.5;
+    View3d_Part().Model3D_View.Scale_X = 2, View3d_Part().Model3D_View.Scale_Y = 1, View3d_Part().Model3D_View.Scale_Z = 0.5;
     Build_Model3D_Surface();
-    const Gui::Mesh_Object& s = Model3D_Mesh.objects.at(Model3D_Surface_Object);
+    const Gui::Mesh_Object& s = View3d_Part().Model3D_Mesh.objects.at(Model3D_Surface_Object);
     const double floor = -2.5 / 3.0;
     for (int j = 1; j <= 4; ++j)
         for (int i = 1; i <= 10; ++i) {
@@ -88,13 +89,13 @@ TEST_F(Model3DSurface, ScaleFactorsSetTheExtentAndTheRodsPlaces) {
         }
     };
     Gui::Vec3 lo, hi;
-    bounds(Model3D_Mesh.objects.at(Model3D_X_Rod_Object), lo, hi);
+    bounds(View3d_Part().Model3D_Mesh.objects.at(Model3D_X_Rod_Object), lo, hi);
     EXPECT_NEAR(lo.x, -3.0, 1e-6);
     EXPECT_NEAR(hi.x, 3.0, 1e-6);
     EXPECT_NEAR(0.5 * (lo.z + hi.z), 0.55, 1e-6);
     EXPECT_NEAR(hi.z - lo.z, 0.05, 1e-3);
     EXPECT_NEAR(0.5 * (lo.y + hi.y), floor, 1e-6);
-    bounds(Model3D_Mesh.objects.at(Model3D_Pattern_Rod_Object), lo, hi);
+    bounds(View3d_Part().Model3D_Mesh.objects.at(Model3D_Pattern_Rod_Object), lo, hi);
     EXPECT_NEAR(lo.z, -0.5, 1e-6);
     EXPECT_NEAR(hi.z, 0.5, 1e-6);
     EXPECT_NEAR(0.5 * (lo.x + hi.x), -3.3, 1e-6);
@@ -102,7 +103,7 @@ TEST_F(Model3DSurface, ScaleFactorsSetTheExtentAndTheRodsPlaces) {
 }
 
 TEST_F(Model3DSurface, LabelsAndMaterials) {
-    Model3D_View.Model_Material_Colour = Model3D_Rgb(160, 50, 192);
+    View3d_Part().Model3D_View.Model_Material_Colour = Model3D_Rgb(160, 50, 192);
     struct Case {
         int loaded;
         std::vector<std::string> pattern_labels;  // front to back
@@ -110,7 +111,7 @@ TEST_F(Model3DSurface, LabelsAndMaterials) {
     for (const Case& c : {Case{4, {"130.0", "", "", "", "100.0"}}, Case{8, {"130.0", "120.0", "110.0", "100.0", "100.0"}}}) {
         Shared_State().nperfiles = c.loaded;
         Build_Model3D_Surface();
-        const std::vector<Gui::Text_3D>& t = Model3D_Mesh.objects.at(Model3D_Label_Object).texts;
+        const std::vector<Gui::Text_3D>& t = View3d_Part().Model3D_Mesh.objects.at(Model3D_Label_Object).texts;
         ASSERT_EQ(t.size(), 12u);
         // x ticks at quarters of 10 .. 14.5, centred, then the x title.
         const char* ticks[5] = {"10.0", "11.1", "12.2", "13.4", "14.5"};
@@ -133,27 +134,27 @@ TEST_F(Model3DSurface, LabelsAndMaterials) {
             EXPECT_EQ(label.material, Model3D_Black_Material);
         }
     }
-    ASSERT_EQ(Model3D_Mesh.materials.size(), 6u);
-    const Gui::Colour model = Model3D_Mesh.materials[0].diffuse;
+    ASSERT_EQ(View3d_Part().Model3D_Mesh.materials.size(), 6u);
+    const Gui::Colour model = View3d_Part().Model3D_Mesh.materials[0].diffuse;
     EXPECT_NEAR(model.red, 160 / 255.0, 1e-9);
     EXPECT_NEAR(model.green, 50 / 255.0, 1e-9);
     EXPECT_NEAR(model.blue, 192 / 255.0, 1e-9);
-    const Gui::Colour black = Model3D_Mesh.materials[5].diffuse;
+    const Gui::Colour black = View3d_Part().Model3D_Mesh.materials[5].diffuse;
     EXPECT_EQ(black.red + black.green + black.blue, 0.0);
 }
 
 TEST_F(Model3DSurface, FlatGridLiesOnTheFloor) {
-    std::fill(Model3D_Grid_Z.begin(), Model3D_Grid_Z.end(), 7.0f);
+    std::fill(View3d_Part().Model3D_Grid_Z.begin(), View3d_Part().Model3D_Grid_Z.end(), 7.0f);
     Build_Model3D_Surface();
-    for (const Gui::Vec3& v : Model3D_Mesh.objects.at(Model3D_Surface_Object).vertices)
+    for (const Gui::Vec3& v : View3d_Part().Model3D_Mesh.objects.at(Model3D_Surface_Object).vertices)
         EXPECT_NEAR(v.y, -2.5 / 3.0, 1e-9);
 }
 
 TEST_F(Model3DSurface, LowPassFilterSmoothsItsOwnCopyAndKeepsTheCornerBlocks) {
     Make_Grid(12, 8, 8);
     // Noise on a plane: a direct five-point sum along the points, then across the patterns.
-    for (std::size_t k = 0; k < Model3D_Grid_Z.size(); ++k) Model3D_Grid_Z[k] += (k * 7919 % 13) * 0.5f;
-    const std::vector<float> before = Model3D_Grid_Z, main_grid = Shared_State().Grid_Z;
+    for (std::size_t k = 0; k < View3d_Part().Model3D_Grid_Z.size(); ++k) View3d_Part().Model3D_Grid_Z[k] += (k * 7919 % 13) * 0.5f;
+    const std::vector<float> before = View3d_Part().Model3D_Grid_Z, main_grid = Shared_State().Grid_Z;
     const int nx = 12, ny = 8;
     auto at = [&](const std::vector<float>& g, int i, int j) { return double(g[std::size_t((j - 1) * nx + i - 1)]); };
     std::vector<double> rows(before.begin(), before.end());
@@ -169,14 +170,14 @@ TEST_F(Model3DSurface, LowPassFilterSmoothsItsOwnCopyAndKeepsTheCornerBlocks) {
             expect[std::size_t((j - 1) * nx + i - 1)] =
                 (-3 * r(i, j - 2) + 12 * r(i, j - 1) + 17 * r(i, j) + 12 * r(i, j + 1) - 3 * r(i, j + 2)) / 35;
     Smooth_Pattern_Grid();
-    for (std::size_t k = 0; k < expect.size(); ++k) EXPECT_NEAR(Model3D_Grid_Z[k], expect[k], 1e-4) << k;
+    for (std::size_t k = 0; k < expect.size(); ++k) EXPECT_NEAR(View3d_Part().Model3D_Grid_Z[k], expect[k], 1e-4) << k;
     for (const auto& [i, j] : {std::pair{1, 1}, {2, 2}, {nx, 1}, {nx - 1, 2}, {1, ny}, {2, ny - 1}, {nx, ny}, {nx - 1, ny - 1}})
-        EXPECT_EQ(at(Model3D_Grid_Z, i, j), at(before, i, j));
+        EXPECT_EQ(at(View3d_Part().Model3D_Grid_Z, i, j), at(before, i, j));
     EXPECT_EQ(Shared_State().Grid_Z, main_grid);
     // A second pass smooths the smoothed grid again.
-    const std::vector<float> once = Model3D_Grid_Z;
+    const std::vector<float> once = View3d_Part().Model3D_Grid_Z;
     Smooth_Pattern_Grid();
-    EXPECT_NE(Model3D_Grid_Z, once);
+    EXPECT_NE(View3d_Part().Model3D_Grid_Z, once);
 }
 
 }  // namespace

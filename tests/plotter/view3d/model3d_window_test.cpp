@@ -15,6 +15,7 @@
 #include "plotter/shared/reset_state.hpp"
 #include "plotter/shared/startup_state.hpp"
 #include "plotter/shared/xspace_state.hpp"
+#include "plotter/view3d/view3d_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -44,7 +45,7 @@ protected:
         Gui_Test::Drain_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Recorded_Boxes.clear();
-        Model3D_View = Model3D_View_State{};
+        View3d_Part().Model3D_View = Model3D_View_State{};
         Shared_State().Grid_X.clear(), Shared_State().Grid_Y.clear(), Shared_State().Grid_Z.clear();
         for (int i = 0; i < 20; ++i) Shared_State().Grid_X.push_back(10.0f + i);
         for (int j = 1; j <= 6; ++j) Shared_State().Grid_Y.push_back(float(j));
@@ -97,10 +98,10 @@ protected:
 };
 
 TEST_F(Model3DWindow, OpensAtItsStartingViewAndCloseGivesTheMainWindowBack) {
-    Model3D_View.Eye_Rotation = 77, Model3D_View.Scale_X = 3, Model3D_View.Render_Mode = 1;
+    View3d_Part().Model3D_View.Eye_Rotation = 77, View3d_Part().Model3D_View.Scale_X = 3, View3d_Part().Model3D_View.Render_Mode = 1;
     Shared_State().Fault_Log.clear();
     Run({});
-    const Model3D_View_State& v = Model3D_View;
+    const Model3D_View_State& v = View3d_Part().Model3D_View;
     EXPECT_EQ(v.Eye_Rotation, -45);
     EXPECT_EQ(v.Eye_Elevation, 22.5);
     EXPECT_EQ(v.Eye_Distance, 20);
@@ -118,8 +119,8 @@ TEST_F(Model3DWindow, OpensAtItsStartingViewAndCloseGivesTheMainWindowBack) {
     EXPECT_EQ(Shared_State().Plot_Mode, "multi");
     EXPECT_TRUE(Shared_State().Fault_Log.empty());
     // The model was built from the window's once-smoothed copy; the main grid is untouched.
-    EXPECT_EQ(Mesh_Info(Model3D_Mesh).vertices > 120, true);
-    EXPECT_NE(Model3D_Grid_Z, Shared_State().Grid_Z);
+    EXPECT_EQ(Mesh_Info(View3d_Part().Model3D_Mesh).vertices > 120, true);
+    EXPECT_NE(View3d_Part().Model3D_Grid_Z, Shared_State().Grid_Z);
 }
 
 TEST_F(Model3DWindow, DraggingTurnsAndTiltsTheViewHalfATurnPerWindow) {
@@ -135,21 +136,21 @@ TEST_F(Model3DWindow, DraggingTurnsAndTiltsTheViewHalfATurnPerWindow) {
              To_Model(Message_Kind::Mouse_Up, 1, c.x1, c.y1),
              // Not dragging any more: moves change nothing.
              To_Model(Message_Kind::Mouse_Move, 0, 0, 0)});
-        EXPECT_NEAR(Model3D_View.Eye_Rotation, c.rotation, 1e-6);
-        EXPECT_NEAR(Model3D_View.Eye_Elevation, c.elevation, 1e-6);
-        EXPECT_EQ(Model3D_View.Eye_Rotation_Bar, int(c.rotation));
-        EXPECT_FALSE(Model3D_View.Dragging);
+        EXPECT_NEAR(View3d_Part().Model3D_View.Eye_Rotation, c.rotation, 1e-6);
+        EXPECT_NEAR(View3d_Part().Model3D_View.Eye_Elevation, c.elevation, 1e-6);
+        EXPECT_EQ(View3d_Part().Model3D_View.Eye_Rotation_Bar, int(c.rotation));
+        EXPECT_FALSE(View3d_Part().Model3D_View.Dragging);
     }
 }
 
 TEST_F(Model3DWindow, TheWheelMovesTheEyeBetweenTwoAndThirty) {
     std::deque<Message> away(15, To_Model(Message_Kind::Mouse_Down, 4));
     Run(away);
-    EXPECT_EQ(Model3D_View.Eye_Distance, 30);
+    EXPECT_EQ(View3d_Part().Model3D_View.Eye_Distance, 30);
     std::deque<Message> near(25, To_Model(Message_Kind::Mouse_Down, 5));
     Run(near);
-    EXPECT_EQ(Model3D_View.Eye_Distance, 2);
-    EXPECT_EQ(Model3D_View.Eye_Distance_Bar, 2);
+    EXPECT_EQ(View3d_Part().Model3D_View.Eye_Distance, 2);
+    EXPECT_EQ(View3d_Part().Model3D_View.Eye_Distance_Bar, 2);
 }
 
 TEST_F(Model3DWindow, SpinningTurnsByTheStepAndStopsWithTheWindow) {
@@ -160,15 +161,15 @@ TEST_F(Model3DWindow, SpinningTurnsByTheStepAndStopsWithTheWindow) {
     for (int k = 0; k < 46; ++k) m.push_back(tick);
     m.push_back(Command(40052));
     Run(m);
-    EXPECT_EQ(Model3D_View.Rotation_Step, 5);  // the play choice made it positive again
-    EXPECT_NEAR(Model3D_View.Eye_Rotation, -175, 1e-9);
-    EXPECT_EQ(Model3D_View.Render_Mode, 2);
+    EXPECT_EQ(View3d_Part().Model3D_View.Rotation_Step, 5);  // the play choice made it positive again
+    EXPECT_NEAR(View3d_Part().Model3D_View.Eye_Rotation, -175, 1e-9);
+    EXPECT_EQ(View3d_Part().Model3D_View.Render_Mode, 2);
     EXPECT_FALSE(Gui::Timer_Running(Model3D_Timer));
 
     // Anti Clockwise while spinning turns the other way; Stop stops the timer.
     Run({Command(40060), Command(40074), tick, tick, Command(40059)});
-    EXPECT_EQ(Model3D_View.Rotation_Step, -2);
-    EXPECT_NEAR(Model3D_View.Eye_Rotation, -49, 1e-9);
+    EXPECT_EQ(View3d_Part().Model3D_View.Rotation_Step, -2);
+    EXPECT_NEAR(View3d_Part().Model3D_View.Eye_Rotation, -49, 1e-9);
     EXPECT_FALSE(Gui::Timer_Running(Model3D_Timer));
 }
 
@@ -178,7 +179,7 @@ TEST_F(Model3DWindow, ThePlayTimerRunsWhileTheWindowIsOpen) {
     Gui::Install_Script(play);
     // The script ends with the root window's close request, which the window hands on.
     Model3D_Main();
-    EXPECT_EQ(Model3D_View.Rotation_Step, 1);
+    EXPECT_EQ(View3d_Part().Model3D_View.Rotation_Step, 1);
     EXPECT_EQ(Gui::Get_Message().kind, Message_Kind::Close_Request);
     Gui::Remove_Script();
     EXPECT_FALSE(Gui::Timer_Running(Model3D_Timer));
@@ -192,7 +193,7 @@ TEST_F(Model3DWindow, ControlDialogsMoveTheLightAndTheEyeLive) {
     view.fields = {{Eye_Elevation_Bar, "90"}, {Eye_Distance_Bar, "10"}, {Eye_Rotation_Bar, "0"}};
     view.exit_button = Close_Control_Button;
     Run({Command(40046), Command(40047)}, {light, view});
-    const Model3D_View_State& v = Model3D_View;
+    const Model3D_View_State& v = View3d_Part().Model3D_View;
     EXPECT_EQ(v.Light_Elevation, 30);
     EXPECT_EQ(v.Light_Rotation, 90);
     EXPECT_NEAR(v.Light_X, 12 * std::cos(M_PI / 6), 1e-5);
@@ -212,7 +213,7 @@ TEST_F(Model3DWindow, TheModelStandsStillWhileTheViewDialogIsOpen) {
     Gui::Scripted_Answer nothing;
     nothing.exit_button = 0;
     Run({Command(40040), Command(40047), tick, tick, tick, close_dialog, tick}, {nothing});
-    EXPECT_NEAR(Model3D_View.Eye_Rotation, -40, 1e-9);
+    EXPECT_NEAR(View3d_Part().Model3D_View.Eye_Rotation, -40, 1e-9);
 }
 
 TEST_F(Model3DWindow, ScaleFactorsFromPointTwoToFiveAreTaken) {
@@ -226,12 +227,12 @@ TEST_F(Model3DWindow, ScaleFactorsFromPointTwoToFiveAreTaken) {
         Gui::Scripted_Answer a;
         a.fields = {{Scale_X_Field, c.x}, {Scale_Y_Field, c.y}, {Scale_Z_Field, c.z}};
         Run({Command(40062)}, {a});
-        const double sx = Model3D_View.Scale_X;
+        const double sx = View3d_Part().Model3D_View.Scale_X;
         if (c.taken) {
             EXPECT_EQ(sx, 0.2) << c.x;
-            EXPECT_EQ(Model3D_View.Scale_Y, 5.0);
+            EXPECT_EQ(View3d_Part().Model3D_View.Scale_Y, 5.0);
             // The model was rebuilt with them: X runs from -0.3 to 0.3.
-            EXPECT_NEAR(Model3D_Mesh.objects.at(Model3D_Surface_Object).vertices.front().x, -0.3, 1e-9);
+            EXPECT_NEAR(View3d_Part().Model3D_Mesh.objects.at(Model3D_Surface_Object).vertices.front().x, -0.3, 1e-9);
             EXPECT_TRUE(Error_Texts().empty());
         } else {
             EXPECT_EQ(sx, 1.0) << c.x;
@@ -243,28 +244,28 @@ TEST_F(Model3DWindow, ScaleFactorsFromPointTwoToFiveAreTaken) {
     cancel.exit_button = 2;
     cancel.fields = {{Scale_X_Field, "2"}};
     Run({Command(40062)}, {cancel});
-    EXPECT_EQ(Model3D_View.Scale_X, 1.0);
+    EXPECT_EQ(View3d_Part().Model3D_View.Scale_X, 1.0);
 }
 
 TEST_F(Model3DWindow, TheLowPassFilterSmoothsTheWindowsCopyOnly) {
     const std::vector<float> main_grid = Shared_State().Grid_Z;
     Run({});
-    const std::vector<float> once = Model3D_Grid_Z;
+    const std::vector<float> once = View3d_Part().Model3D_Grid_Z;
     Run({Command(40061), Command(40061)});
-    EXPECT_NE(Model3D_Grid_Z, once);
+    EXPECT_NE(View3d_Part().Model3D_Grid_Z, once);
     EXPECT_EQ(Shared_State().Grid_Z, main_grid);
     // Each opening starts again from the main grid.
     Run({});
-    EXPECT_EQ(Model3D_Grid_Z, once);
+    EXPECT_EQ(View3d_Part().Model3D_Grid_Z, once);
 }
 
 TEST_F(Model3DWindow, ColourCommandsRebuildTheModelAndCancelKeepsTheColour) {
     Gui::Scripted_Answer red, cancelled;
     red.colour = "#ff0000";
     Run({Command(40063), Command(40048)}, {red, cancelled});
-    EXPECT_EQ(Model3D_View.Model_Material_Colour, Model3D_Rgb(255, 0, 0));
-    EXPECT_EQ(Model3D_View.Edge_Line_Colour, 0);
-    EXPECT_EQ(Model3D_Mesh.materials.at(0).diffuse.red, 1.0);
+    EXPECT_EQ(View3d_Part().Model3D_View.Model_Material_Colour, Model3D_Rgb(255, 0, 0));
+    EXPECT_EQ(View3d_Part().Model3D_View.Edge_Line_Colour, 0);
+    EXPECT_EQ(View3d_Part().Model3D_Mesh.materials.at(0).diffuse.red, 1.0);
 }
 
 TEST_F(Model3DWindow, SavingAsW3dNamesTheFileAndSaysTheFormatIsMissing) {

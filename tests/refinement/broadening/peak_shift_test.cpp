@@ -22,7 +22,7 @@ struct Shift_Test : Broadening_Model {
     }
     float Shift(float h, float k, float l, float g, Derivative_Row* d = nullptr) {
         float s = -1.0f;
-        Reflection_Peak_Shift(1, 1, 1, h, k, l, 1, g, s, float(Q_Of(form, h, k, l)), form, d);
+        Reflection_Peak_Shift(Refinement_Model::Process_Job, 1, 1, 1, h, k, l, 1, g, s, float(Q_Of(form, h, k, l)), form, d);
         return s;
     }
 };

@@ -37,13 +37,13 @@ TEST_F(Background_Test, StoredBackgroundUnlessAFileBackgroundIsTransformed) {
     for (const auto& [nba, sign] : {std::pair{1, -1}, std::pair{0, 1}, std::pair{2, 1}, std::pair{6, -1}}) {
         Pattern().Nba = nba;
         Pattern().Nba_Sign = sign;
-        for (int i : {1, 17, N}) EXPECT_EQ(Point_Background(i, 1), Bk(i)) << nba << " " << sign;
+        for (int i : {1, 17, N}) EXPECT_EQ(Point_Background(Refinement_Model::Process_Job, i, 1), Bk(i)) << nba << " " << sign;
     }
     // The identity transform returns the stored heights.
     Pattern().Nba = 1;
     Pattern().Nba_Sign = 1;
     Coefficients(1.0f, 0.0f, 0.0f, 0.0f);
-    for (int i = 1; i <= N; ++i) EXPECT_NEAR(Point_Background(i, 1), Bk(i), 2e-3f) << i;
+    for (int i = 1; i <= N; ++i) EXPECT_NEAR(Point_Background(Refinement_Model::Process_Job, i, 1), Bk(i), 2e-3f) << i;
 }
 
 TEST_F(Background_Test, TransformedCurveOnEqualSteps) {
@@ -54,7 +54,7 @@ TEST_F(Background_Test, TransformedCurveOnEqualSteps) {
         Coefficients(t.a, t.b, t.c, t.d);
         for (int i : {1, 2, 20, N - 1, N}) {
             const double xt = (1.0 + t.c) * X(i) + t.d;
-            EXPECT_NEAR(Point_Background(i, 1), t.a * (100.0 + 4.0 * xt) + t.b, 3e-3) << i << " d " << t.d;
+            EXPECT_NEAR(Point_Background(Refinement_Model::Process_Job, i, 1), t.a * (100.0 + 4.0 * xt) + t.b, 3e-3) << i << " d " << t.d;
         }
     }
 }
@@ -67,18 +67,18 @@ TEST_F(Background_Test, UnequalStepsUseTheAverageStepToPointI) {
     }
     Coefficients(1.2f, 1.0f, 0.001f, 0.02f);
     // Point 1 takes index 1 whatever the transform.
-    EXPECT_NEAR(Point_Background(1, 1), 1.2f * Bk(1) + 1.0f, 1e-4f);
+    EXPECT_NEAR(Point_Background(Refinement_Model::Process_Job, 1, 1), 1.2f * Bk(1) + 1.0f, 1e-4f);
     for (int i : {2, 15, N}) {
         const double xt = 1.001 * X(i) + 0.02;
         const double h = 1.0 + (i - 1) * (xt - 10.0) / (X(i) - 10.0);
-        EXPECT_NEAR(Point_Background(i, 1), 1.2 * (50.0 + 2.0 * h) + 1.0, 2e-3) << i;
+        EXPECT_NEAR(Point_Background(Refinement_Model::Process_Job, i, 1), 1.2 * (50.0 + 2.0 * h) + 1.0, 2e-3) << i;
     }
 }
 
 TEST_F(Background_Test, OnePointPatternHasNoInterval) {
     Pattern().NPTS = 1;
     Coefficients(2.0f, 1.0f, 0.0f, 0.5f);
-    EXPECT_FLOAT_EQ(Point_Background(1, 1), 2.0f * Bk(1) + 1.0f);
+    EXPECT_FLOAT_EQ(Point_Background(Refinement_Model::Process_Job, 1, 1), 2.0f * Bk(1) + 1.0f);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct Size_Test : Broadening_Model {
     }
     float Sz(float h, float k, float l, Derivative_Row* d = nullptr, int t = 1) {
         float sz = -1.0f;
-        Size_Broadening_Harmonics(1, 1, t, h, k, l, 1, sz, float(Q_Of(form, h, k, l)), form, d);
+        Size_Broadening_Harmonics(Refinement_Model::Process_Job, 1, 1, t, h, k, l, 1, sz, float(Q_Of(form, h, k, l)), form, d);
         return sz;
     }
     float Fs() const { return 1.5406f * 0.036475625f; }

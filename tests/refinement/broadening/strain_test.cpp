@@ -18,7 +18,7 @@ struct Strain_Test : Broadening_Model {
 
     float Dst(float h, float k, float l, Derivative_Row* d = nullptr) {
         float dst = -1.0f;
-        STRAIN(1, 1, h, k, l, 1, dst, float(Q_Of(form, h, k, l)), form, d);
+        STRAIN(Refinement_Model::Process_Job, 1, 1, h, k, l, 1, dst, float(Q_Of(form, h, k, l)), form, d);
         return dst;
     }
     // Every derivative entry against a central difference in its coefficient (slots 18 ..).
@@ -291,8 +291,8 @@ TEST_F(Strain_Test, ScaleByPatternKindAndReflectionLimit) {
     Screen_Message_Capture capture;
     float dst = 0.0f;
     const int max = Refinement_Limits.MaxREFLX;
-    EXPECT_NO_THROW(STRAIN(1, max, 1, 1, 0, 1, dst, 0.125f, form));
-    EXPECT_THROW(STRAIN(1, max + 1, 1, 1, 0, 1, dst, 0.125f, form), Refinement_Model::Refinement_Stop);
+    EXPECT_NO_THROW(STRAIN(Refinement_Model::Process_Job, 1, max, 1, 1, 0, 1, dst, 0.125f, form));
+    EXPECT_THROW(STRAIN(Refinement_Model::Process_Job, 1, max + 1, 1, 1, 0, 1, dst, 0.125f, form), Refinement_Model::Refinement_Stop);
     ASSERT_FALSE(capture.Lines().empty());
     EXPECT_NE(capture.Lines().back().find("Too many reflections passed to STRAIN!"), std::string::npos);
 }

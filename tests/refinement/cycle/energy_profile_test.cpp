@@ -344,7 +344,7 @@ TEST_F(Energy_Model, NormalMatrixIsTheWeightedSumOfDerivativeProducts) {
         Calc_Point_Profile_Energy(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
         const double w = 1.0 / Pattern_Point_Arrays.VAR(i - 1, 0);
         const double r = Pattern_Point_Arrays.Y(i - 1, 0) - Pattern_Point_Arrays.YC(i - 1, 0) -
-                         Refinement_Broadening::Point_Background(i, 1);
+                         Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1);
         for (int a = 0; a < 5; ++a) {
             vx[std::size_t(a)] += r * w * Parameter_Arrays.DERIV[std::size_t(a)];
             for (int b = a; b < 5; ++b)
@@ -585,7 +585,7 @@ TEST_F(Energy_Model, AtomAndBackgroundRowsAgreeWithCentralDifferences) {
         Job.N_Refined_Parameters = 1;
         const auto point = [&](int i) {
             Refinement_Cycle::Compute_Cycle_Background(1);
-            return double(Yc_At(i)) + Refinement_Broadening::Point_Background(i, 1);
+            return double(Yc_At(i)) + Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1);
         };
         double largest = 0;
         std::vector<double> analytic, numeric;

@@ -19,11 +19,6 @@ namespace Densmap {
 
 namespace {
 
-// Work arrays, kept between pictures: the depth keys and order of the fragment's atoms and the
-// device points of one facet.
-std::vector<float> depth_keys;
-std::vector<int> depth_order;
-
 // Polygons of a group by its code, the library's marching-cubes group types: 1 a triangle,
 // 2 a quadrilateral, 3 a triangle and a quadrilateral, 4 two triangles and a quadrilateral,
 // 5 a quadrilateral, 6 a triangle and a quadrilateral.
@@ -39,26 +34,24 @@ constexpr std::array<Group_Shape, 7> Group_Shapes{{{0, {}},
                                                    {1, {4, 0, 0}},
                                                    {2, {3, 4, 0}}}};
 
-// The scene of the 3D mesh view, kept between pictures so that its arrays keep their capacity.
-Gui::Mesh scene;
-
 Gui::Colour Mesh_Colour(const Graphics::Colour& c) { return Gui::Rgb_Colour(c.red, c.green, c.blue); }
 
 // Builds the facets (materials 0 to 12: depth colours 83 to 95) and the bonds (material 13) in
 // one object whose transform maps the view box onto the view's height of 2 and its width of
 // 2 x aspect.
 void Build_Scene(float low, float high, int used, double aspect) {
+    Drawing_State& buffers = Drawing_Part();
     const auto& view = Settings_Part().Map_View_State;
     const auto& mesh = view.iso_mesh;
     const auto& fragment = Data_Part().Atom_Fragment;
     const auto& box = view.view_box;
-    if (scene.materials.size() != 14) {
-        scene.materials.assign(14, {});
-        scene.objects.assign(1, {});
+    if (buffers.scene.materials.size() != 14) {
+        buffers.scene.materials.assign(14, {});
+        buffers.scene.objects.assign(1, {});
     }
-    for (int c = 83; c <= 95; ++c) scene.materials[std::size_t(c - 83)] = Gui::Plain_Material(Mesh_Colour(Kit_Colour(c)), 0.0);
-    scene.materials[13] = Gui::Plain_Material(Mesh_Colour(Kit_Colour(Foreground_Entry)), 0.0);
-    Gui::Mesh_Object& object = scene.objects[0];
+    for (int c = 83; c <= 95; ++c) buffers.scene.materials[std::size_t(c - 83)] = Gui::Plain_Material(Mesh_Colour(Kit_Colour(c)), 0.0);
+    buffers.scene.materials[13] = Gui::Plain_Material(Mesh_Colour(Kit_Colour(Foreground_Entry)), 0.0);
+    Gui::Mesh_Object& object = buffers.scene.objects[0];
     const double sx = 2.0 * aspect / double(box[1] - box[0]), sy = 2.0 / double(box[3] - box[2]);
     const double cx = 0.5 * double(box[0] + box[1]), cy = 0.5 * double(box[2] + box[3]);
     object.transform = Gui::Multiply(Gui::Scaling_Matrix(sx, sy, std::fabs(sy)), Gui::Translation_Matrix(-cx, -cy, 0.0));
@@ -128,7 +121,7 @@ bool Render_Scene(float low, float high, int used) {
     look.background = Mesh_Colour(Kit_Colour(Background_Entry));
     look.mode = Gui::Render_Mode::Solid_Unlit;
     Graphics::Image picture;
-    if (!Gui::Render_3D_Image(scene, camera, bitmap.width, bitmap.height, picture, look).empty()) return false;
+    if (!Gui::Render_3D_Image(Drawing_Part().scene, camera, bitmap.width, bitmap.height, picture, look).empty()) return false;
     if (picture.width != bitmap.width || picture.height != bitmap.height) return false;
     bitmap = std::move(picture);
     return true;
@@ -142,6 +135,7 @@ int Mesh_Group_Entries(int code) {
 }
 
 void Draw_Isosurface_View() {
+    Drawing_State& buffers = Drawing_Part();
     auto& view = Settings_Part().Map_View_State;
     const auto& mesh = view.iso_mesh;
     const auto& fragment = Data_Part().Atom_Fragment;
@@ -177,12 +171,12 @@ void Draw_Isosurface_View() {
         if (fragment.fragment_loaded) {
             const int n = std::min<int>({fragment.atom_count, int(fragment.cartesian.size()), int(fragment.entries.size())});
             if (n > 0) {
-                depth_keys.resize(std::size_t(n));
-                depth_order.resize(std::size_t(n));
-                for (int i = 0; i < n; ++i) depth_keys[std::size_t(i)] = fragment.cartesian[std::size_t(i)][2];
-                LTMD_Numerics::Sort_Index_Real(depth_keys, n, depth_order);
+                buffers.depth_keys.resize(std::size_t(n));
+                buffers.depth_order.resize(std::size_t(n));
+                for (int i = 0; i < n; ++i) buffers.depth_keys[std::size_t(i)] = fragment.cartesian[std::size_t(i)][2];
+                LTMD_Numerics::Sort_Index_Real(buffers.depth_keys, n, buffers.depth_order);
                 for (int o = 0; o < n; ++o) {
-                    const int u = depth_order[std::size_t(o)] - 1;
+                    const int u = buffers.depth_order[std::size_t(o)] - 1;
                     if (u < 0 || u >= n) continue;
                     const auto& entry = fragment.entries[std::size_t(u)];
                     const int links = std::clamp(entry.link_count, 0, Fragment_Links_Max);

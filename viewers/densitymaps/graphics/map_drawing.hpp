@@ -4,10 +4,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "library/maps/contour.hpp"
 #include "platform/graphics/plot.hpp"
+#include "platform/gui/view3d.hpp"
 #include "platform/runtime/program_record.hpp"
 #include "viewers/densitymaps/graphics/view_commands.hpp"
 
@@ -31,6 +34,21 @@ struct Drawing_State {
     // set only while a picture is being drawn, so the overlay routines draw nothing outside a
     // drawing.
     Graphics::Plot Drawing_Plot;
+
+    // Buffers of the contouring and of the isosurface view, kept between pictures so that a
+    // redraw allocates nothing per point: the contour points and their device points, the grid
+    // lines of a section, the depth keys and order of the fragment's atoms, and the scene of the
+    // 3D mesh view (its arrays keep their capacity).
+    std::vector<LTMD_Density_Map::Contour_Point> contour_points;
+    std::vector<Graphics::Point> device_points;
+    std::vector<float> grid_h, grid_v;
+    std::vector<float> depth_keys;
+    std::vector<int> depth_order;
+    Gui::Mesh scene;
+
+    // The shell's Reset_Drawing_Area, which the reset of the graphics parameters calls; set by
+    // Densmap_Main at start-up (the shell sits above this group), skipped while unset.
+    std::function<void()> Reset_Drawing_Area_Hook;
 };
 
 // The part the running program works on: the one its main installed (a start record when none).

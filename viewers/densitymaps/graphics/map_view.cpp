@@ -20,12 +20,6 @@ namespace Densmap {
 
 namespace {
 
-// Buffers of the contouring, kept between pictures so that a redraw allocates nothing per
-// point.
-std::vector<LTMD_Density_Map::Contour_Point> contour_points;
-std::vector<Graphics::Point> device_points;
-std::vector<float> grid_h, grid_v;
-
 Graphics::Line_Style Level_Line_Style(int type) {
     switch (type) {
     case 2: return Graphics::Line_Style::Dotted;
@@ -371,27 +365,28 @@ void Set_Levels(Section_Layout& layout) {
 // The coordinates of the grid points along the plot axes, and the contour segments of every
 // level through the library (pairs of points with their level number).
 void Trace_Contours(Section_Layout& layout) {
+    Drawing_State& buffers = Drawing_Part();
     const auto& view = Settings_Part().Map_View_State;
     const auto& section = Data_Part().Section_View;
     const int mh = layout.mh, mv = layout.mv;
     const auto& plot_limits = layout.plot_limits;
-    grid_h.resize(std::size_t(std::max(mh, 1)));
-    grid_v.resize(std::size_t(std::max(mv, 1)));
+    buffers.grid_h.resize(std::size_t(std::max(mh, 1)));
+    buffers.grid_v.resize(std::size_t(std::max(mv, 1)));
     for (int i = 0; i < mh; ++i)
-        grid_h[std::size_t(i)] = float(plot_limits[0] + (plot_limits[1] - plot_limits[0]) * i / std::max(mh - 1, 1));
+        buffers.grid_h[std::size_t(i)] = float(plot_limits[0] + (plot_limits[1] - plot_limits[0]) * i / std::max(mh - 1, 1));
     for (int j = 0; j < mv; ++j)
-        grid_v[std::size_t(j)] = float(plot_limits[2] + (plot_limits[3] - plot_limits[2]) * j / std::max(mv - 1, 1));
+        buffers.grid_v[std::size_t(j)] = float(plot_limits[2] + (plot_limits[3] - plot_limits[2]) * j / std::max(mv - 1, 1));
 
     layout.point_count = 0;
-    if (contour_points.size() != std::size_t(LTMD_Density_Map::Contour_Point_Capacity))
-        contour_points.assign(std::size_t(LTMD_Density_Map::Contour_Point_Capacity), {});
+    if (buffers.contour_points.size() != std::size_t(LTMD_Density_Map::Contour_Point_Capacity))
+        buffers.contour_points.assign(std::size_t(LTMD_Density_Map::Contour_Point_Capacity), {});
     if (layout.have_map && mh >= 2 && mv >= 2 && view.display_mode != 2) {
         LTMD::Matrix<float> d(mh, mv);
         for (int j = 0; j < mv; ++j)
             for (int i = 0; i < mh; ++i) d(i, j) = section.section_grid[std::size_t(i) + std::size_t(mh) * std::size_t(j)];
-        LTMD_Density_Map::Contour_Grid_Lines(d, 0, mh - 1, 0, mv - 1, std::span<const float>(grid_h.data(), std::size_t(mh)),
-                                             std::span<const float>(grid_v.data(), std::size_t(mv)),
-                                             Drawing_Part().Drawing_Levels.levels, layout.point_count, contour_points);
+        LTMD_Density_Map::Contour_Grid_Lines(d, 0, mh - 1, 0, mv - 1, std::span<const float>(buffers.grid_h.data(), std::size_t(mh)),
+                                             std::span<const float>(buffers.grid_v.data(), std::size_t(mv)),
+                                             Drawing_Part().Drawing_Levels.levels, layout.point_count, buffers.contour_points);
     }
 }
 
@@ -434,20 +429,21 @@ void Draw_Surface_View(const Section_Layout& layout, Graphics::Plot& plot, Graph
         // The contours at their heights on the surface, in the level colours.
         const double sh = (box.y1 - box.y0) / (plot_limits[1] - plot_limits[0] != 0 ? plot_limits[1] - plot_limits[0] : 1);
         const double sv = (box.x1 - box.x0) / (plot_limits[3] - plot_limits[2] != 0 ? plot_limits[3] - plot_limits[2] : 1);
+        Drawing_State& buffers = Drawing_Part();
         for (int level = 1; level <= layout.level_count; ++level) {
-            device_points.clear();
+            buffers.device_points.clear();
             const double z = levels[std::size_t(level - 1)];
             for (int p = 0; p + 1 < layout.point_count; p += 2) {
-                if (int(std::lround(contour_points[std::size_t(p)][2])) != level) continue;
+                if (int(std::lround(buffers.contour_points[std::size_t(p)][2])) != level) continue;
                 for (int e = 0; e < 2; ++e) {
-                    const auto& q = contour_points[std::size_t(p + e)];
-                    device_points.push_back(Graphics::Project_3D(plot, eye, box, box.x0 + (q[1] - plot_limits[2]) * sv,
+                    const auto& q = buffers.contour_points[std::size_t(p + e)];
+                    buffers.device_points.push_back(Graphics::Project_3D(plot, eye, box, box.x0 + (q[1] - plot_limits[2]) * sv,
                                                                  box.y0 + (q[0] - plot_limits[0]) * sh, z));
                 }
             }
             canvas.Set_Colour(Level_Colour(level));
             canvas.Set_Line(1.5, Graphics::Line_Style::Solid);
-            if (!device_points.empty()) canvas.Segments(device_points.data(), device_points.size());
+            if (!buffers.device_points.empty()) canvas.Segments(buffers.device_points.data(), buffers.device_points.size());
         }
     }
     Graphics::Draw_Box_3D(plot, eye, box, foreground);
@@ -486,19 +482,20 @@ void Draw_Surface_View(const Section_Layout& layout, Graphics::Plot& plot, Graph
 
 // The contour lines of every level in its colour and line style.
 void Draw_Contour_Lines(const Section_Layout& layout, Graphics::Plot& plot, Graphics::Canvas& canvas) {
+    Drawing_State& buffers = Drawing_Part();
     for (int level = 1; level <= layout.level_count; ++level) {
-        device_points.clear();
+        buffers.device_points.clear();
         for (int p = 0; p + 1 < layout.point_count; p += 2) {
-            if (int(std::lround(contour_points[std::size_t(p)][2])) != level) continue;
+            if (int(std::lround(buffers.contour_points[std::size_t(p)][2])) != level) continue;
             for (int e = 0; e < 2; ++e) {
-                const auto& q = contour_points[std::size_t(p + e)];
-                device_points.push_back(Graphics::To_Device(plot, q[0], q[1]));
+                const auto& q = buffers.contour_points[std::size_t(p + e)];
+                buffers.device_points.push_back(Graphics::To_Device(plot, q[0], q[1]));
             }
         }
         const auto& style = Settings_Part().Densmap_Settings.level_styles[std::size_t(level - 1)];
         canvas.Set_Colour(Level_Colour(level));
         canvas.Set_Line(1.0, Level_Line_Style(style.line_type));
-        if (!device_points.empty()) canvas.Segments(device_points.data(), device_points.size());
+        if (!buffers.device_points.empty()) canvas.Segments(buffers.device_points.data(), buffers.device_points.size());
     }
 }
 

@@ -471,7 +471,7 @@ void Reset_View_Parameters() {
     }
     view.view_angle_1 = -90.0f;
     view.view_angle_2 = 22.5f;
-    if (Reset_Drawing_Area_Hook) Reset_Drawing_Area_Hook();
+    if (Drawing_Part().Reset_Drawing_Area_Hook) Drawing_Part().Reset_Drawing_Area_Hook();
 
     const auto& lim = view.map_limits;
     const bool whole = std::fabs(lim[0]) <= Tol && std::fabs(lim[1] - 1.0f) <= Tol && std::fabs(lim[2]) <= Tol &&

@@ -4,16 +4,11 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <optional>
 
 #include "viewers/densitymaps/data/atom_fragment.hpp"
 
 namespace Densmap {
-
-// The shell's Reset_Drawing_Area, which the reset of the graphics parameters calls; set by
-// Densmap_Main at start-up (the shell sits above this group), skipped while unset.
-inline std::function<void()> Reset_Drawing_Area_Hook;
 
 // Dialog 110 "Limits of Fourier Map" (or 121 "IsoSurface Limits" in isosurface mode).
 void Map_Limits_Dialog();

@@ -385,8 +385,8 @@ int Densmap_Main(int argc, char** argv, Densmap_State& state) {
     }
     Install_Densmap_Message_Boxes();
     // The calls of the lower parts that reach the shell.
-    Reset_Drawing_Area_Hook = Reset_Drawing_Area;
-    Load_Main_Menu = [] { Gui::Set_Menu(Main_Menu()); };
+    state.Drawing.Reset_Drawing_Area_Hook = Reset_Drawing_Area;
+    state.Shell.Load_Main_Menu = [] { Gui::Set_Menu(Main_Menu()); };
 
     Reset_Program_State();
     Initialise_Densmap();

@@ -14,6 +14,7 @@
 #include "viewers/densitymaps/graphics/view_support.hpp"
 #include "viewers/densitymaps/data/data_state.hpp"
 #include "viewers/densitymaps/graphics/map_drawing.hpp"
+#include "viewers/densitymaps/ui/shell_state.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
 
 namespace Densmap {
@@ -129,7 +130,7 @@ void Leave_Graphics_Window() {
     view.window_bitmap = {};
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
     Gui::Show_Tool_Bars(C::Main_Toolbar);
-    if (Load_Main_Menu) Load_Main_Menu();
+    if (Shell_Part().Load_Main_Menu) Shell_Part().Load_Main_Menu();
     Restore_Main_Menu_States();
     Gui::Set_Root_Title("Densmap Program");
     Gui::Set_Status_Text(0, std::string(14, ' '));
@@ -171,7 +172,7 @@ void Graphics_Window() {
     Settings_State& settings = Settings_Part();
     auto& view = settings.Map_View_State;
     Save_Main_Menu_States();
-    if (Load_Main_Menu) Gui::Set_Menu({});
+    if (Shell_Part().Load_Main_Menu) Gui::Set_Menu({});
     std::string title = settings.Fourier_Input_Data.title.substr(0, 80);
     Gui::Set_Root_Title("Densmap Program: " + title);
     Register_Graphics_Tool_Bars();

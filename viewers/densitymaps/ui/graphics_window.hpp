@@ -2,16 +2,11 @@
 // commands of its buttons, and the pointer tracking.
 #pragma once
 
-#include <functional>
 
 #include "platform/gui/kit_messages.hpp"
 #include "viewers/densitymaps/ui/input_dialog.hpp"
 
 namespace Densmap {
-
-// Loads the main menu bar again when the graphics part is left; set by the shell where it
-// builds that menu. While it is unset the graphics part leaves the menu bar as it found it.
-inline std::function<void()> Load_Main_Menu;
 
 // Runs the graphics part until the user leaves it.
 void Graphics_Window();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -39,6 +40,10 @@ struct Shell_State {
 
     // The colours being edited in the colours dialog; loaded from the user set at each opening.
     std::array<Rgb_Triplet, Level_Count_Max> working_colours{};
+
+    // Loads the main menu bar again when the graphics part is left; set by the shell where it
+    // builds that menu. While it is unset the graphics part leaves the menu bar as it found it.
+    std::function<void()> Load_Main_Menu;
 };
 
 // The part the running program works on: the one its main installed (a start record when none).

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "library/crystal/atom_lists_records.hpp"
@@ -14,6 +17,8 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_record.hpp"
 #include "platform/graphics/canvas.hpp"
+#include "platform/graphics/plot.hpp"
+#include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "platform/runtime/program_record.hpp"
 
@@ -76,6 +81,73 @@ struct Plot_Units {
 
 // The program's state: one record, made by the program's main and reached by its windows and
 // routines through Shared_State(). A reset of the parameters is INIT_GLOBAL_PARAMETERS.
+// Reals shown in fields and grid cells keep their full value while the person leaves their
+// text as shown: the edit formats show fewer digits than the values may have (a d-min of
+// 0.12345 shown as 0.1235), and an untouched field must not round the value on OK.
+class Shown_Reals {
+public:
+    void Clear() { shown_.clear(); }
+    void Put(int dialog, int control, float value) {
+        Gui::Put_Real(dialog, control, value);
+        shown_[{dialog, control, 0, 0}] = {Gui::Get_Text(dialog, control).value, value};
+    }
+    void Put_Cell(int dialog, int control, int row, int column, float value) {
+        Gui::Put_Cell_Real(dialog, control, row, column, value);
+        shown_[{dialog, control, row, column}] = {Gui::Get_Cell_Text(dialog, control, row, column).value, value};
+    }
+    Gui::Field_Read<double> Get(int dialog, int control) const {
+        return Kept({dialog, control, 0, 0}, Gui::Get_Text(dialog, control).value, Gui::Get_Real(dialog, control));
+    }
+    Gui::Field_Read<double> Get_Cell(int dialog, int control, int row, int column) const {
+        return Kept({dialog, control, row, column}, Gui::Get_Cell_Text(dialog, control, row, column).value,
+                    Gui::Get_Cell_Real(dialog, control, row, column));
+    }
+
+private:
+    using Key = std::tuple<int, int, int, int>;
+    Gui::Field_Read<double> Kept(const Key& key, const std::string& text, Gui::Field_Read<double> read) const {
+        const auto found = shown_.find(key);
+        if (found != shown_.end() && found->second.first == text) return {double(found->second.second), Gui::Field_State::Ok};
+        return read;
+    }
+    std::map<Key, std::pair<std::string, float>> shown_;
+};
+
+// The pen of the plot routines: the canvas drawn on (none between drawings), the current colour,
+// fill style, font and text alignment. Font families: 101 fixed pitch, 103 roman.
+struct Plot_Font {
+    int family = 101;
+    int style = 0;             // 0 normal, 1 bold, 3 bold italic
+    double height = 0.033333;  // fraction of the area's height
+};
+struct Plot_Pen {
+    Graphics::Canvas* canvas = nullptr;
+    int colour = 0;
+    bool filled = false;
+    Plot_Font font{};
+    Graphics::Align_H align = Graphics::Align_H::Left;
+};
+
+// A quadrilateral of the intensity map's surface as drawn, its depth and its colour band.
+struct Map_Facet {
+    Graphics::Point corner[4];
+    double depth = 0.0;
+    int band = 0;
+};
+inline constexpr int Max_Map_Points = 1000;
+
+// Work storage of the drawings, kept between redraws so that a drag allocates nothing: the
+// depth keys and order of the 3D view, and the points, grid and surface facets of the last
+// intensity map.
+struct Plot_Scratch {
+    std::vector<float> depth_keys;
+    std::vector<int> depth_order;
+    std::array<float, Max_Map_Points> map_x{}, map_y{}, map_z{};
+    Graphics::Grid map_grid;
+    std::vector<Map_Facet> facets;
+    std::vector<int> facet_order;
+};
+
 struct Halbus_State {
     // ---- Files, directories and program texts
     std::string OS_TAG = "UNIX";
@@ -220,6 +292,12 @@ struct Halbus_State {
     std::array<float, 6> DYN_BASE{};
     std::array<float, 6> DYN_DIVISOR{100, 100, 100, 100, 100, 100};
     std::string DYN_SYSTEM;
+
+    // ---- The drawings' pen and work storage, and the reals shown in the dialogs' fields;
+    // untouched by INIT_GLOBAL_PARAMETERS.
+    Plot_Pen PEN{};
+    Plot_Scratch PLOT_SCRATCH{};
+    Shown_Reals SHOWN_REALS{};
 };
 
 // The record the running program works on: the one its main installed (a start record when

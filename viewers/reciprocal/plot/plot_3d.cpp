@@ -13,10 +13,6 @@ namespace Halbus {
 
 namespace {
 
-// Depth keys and their order, kept between redraws so that a drag allocates nothing.
-std::vector<float> Depth_Keys;
-std::vector<int> Depth_Order;
-
 // A Cartesian point as drawn: ((x + tx) s, (y + ty) s).
 void Line_3D(const Vector3& a, const Vector3& b)
 {
@@ -57,20 +53,20 @@ void DRAW_PLOT_3D()
         if (state.SHOW_OBSERVED) {
             const int n = int(std::min(std::size_t(std::max(state.N_REFL_3D, 0)), state.POINTS_3D.size()));
             float qmin = std::numeric_limits<float>::max(), qmax = -qmin;
-            if (Depth_Keys.size() < std::size_t(n)) {
-                Depth_Keys.resize(std::size_t(n));
-                Depth_Order.resize(std::size_t(n));
+            if (state.PLOT_SCRATCH.depth_keys.size() < std::size_t(n)) {
+                state.PLOT_SCRATCH.depth_keys.resize(std::size_t(n));
+                state.PLOT_SCRATCH.depth_order.resize(std::size_t(n));
             }
             for (int u = 0; u < n; ++u) {
                 qmin = std::min(qmin, state.POINTS_3D[std::size_t(u)][3]);
                 qmax = std::max(qmax, state.POINTS_3D[std::size_t(u)][3]);
-                Depth_Keys[std::size_t(u)] = state.POINTS_3D[std::size_t(u)][2];
+                state.PLOT_SCRATCH.depth_keys[std::size_t(u)] = state.POINTS_3D[std::size_t(u)][2];
             }
             const double step = std::fabs(double(qmax) - qmin) / 20.0;
-            if (n > 0) LTMD_Numerics::Sort_Index_Real(Depth_Keys, n, Depth_Order);
+            if (n > 0) LTMD_Numerics::Sort_Index_Real(state.PLOT_SCRATCH.depth_keys, n, state.PLOT_SCRATCH.depth_order);
             const double s = state.SCALE_FACTOR;
             for (int r = 0; r < n; ++r) {
-                const std::size_t u = std::size_t(Depth_Order[std::size_t(r)] - 1);
+                const std::size_t u = std::size_t(state.PLOT_SCRATCH.depth_order[std::size_t(r)] - 1);
                 const auto& p = state.POINTS_3D[u];
                 if (!(p[4] >= state.DMIN) || u >= state.POINT_VISIBLE.size() || !state.POINT_VISIBLE[u]) continue;
                 int bin = 1;

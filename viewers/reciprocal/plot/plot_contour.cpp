@@ -17,20 +17,12 @@ namespace Halbus {
 
 namespace {
 
-constexpr int Max_Map_Points = 1000;
 constexpr int Grid_Size = 50;
 constexpr int Map_Size = 400;
 
-// Work storage of the last map, kept so that a drag allocates nothing.
-std::array<float, Max_Map_Points> Map_X{}, Map_Y{}, Map_Z{};
-Graphics::Grid Map_Grid;
-struct Facet {
-    Graphics::Point corner[4];
-    double depth = 0.0;
-    int band = 0;
-};
-std::vector<Facet> Facets;
-std::vector<int> Facet_Order;
+using Facet = Map_Facet;
+// Work storage of the last map, kept in the program's record so that a drag allocates nothing.
+Plot_Scratch& Scratch() { return Shared_State().PLOT_SCRATCH; }
 
 const Graphics::Colour Band_Colours[7] = {{255, 0, 0, 255},   {255, 255, 0, 255}, {0, 255, 0, 255},
                                           {0, 0, 255, 255},   {0, 255, 255, 255}, {255, 0, 255, 255},
@@ -49,6 +41,7 @@ void Show_Contour_Picture(Graphics::Image& target)
 // The points of the map: in-plane indices within 0.5 and the index along the view within 0.05.
 int Select_Points(const std::array<int, 3>& hkl)
 {
+    Plot_Scratch& scratch = Scratch();
     Halbus_State& state = Shared_State();
     int axis = -1, first = 0, second = 0;
     switch (state.VIEW_DIRECTION) {
@@ -67,9 +60,9 @@ int Select_Points(const std::array<int, 3>& hkl)
         };
         if (!within(first, 0.5f) || !within(second, 0.5f) || !within(axis, 0.05f)) continue;
         if (n == Max_Map_Points) break;
-        Map_X[std::size_t(n)] = m[std::size_t(first)];
-        Map_Y[std::size_t(n)] = m[std::size_t(second)];
-        Map_Z[std::size_t(n)] = m[6];
+        scratch.map_x[std::size_t(n)] = m[std::size_t(first)];
+        scratch.map_y[std::size_t(n)] = m[std::size_t(second)];
+        scratch.map_z[std::size_t(n)] = m[6];
         ++n;
     }
     return n;
@@ -80,29 +73,31 @@ int Select_Points(const std::array<int, 3>& hkl)
 // spikes of inverse-distance weights. A node far from every point takes its nearest point.
 void Interpolate(int n, double tx, double ty)
 {
-    Map_Grid.values.resize(std::size_t(Grid_Size) * Grid_Size);
+    Plot_Scratch& scratch = Scratch();
+    scratch.map_grid.values.resize(std::size_t(Grid_Size) * Grid_Size);
     for (int j = 0; j < Grid_Size; ++j)
         for (int i = 0; i < Grid_Size; ++i) {
-            const double x = Map_Grid.x0 + i * (Map_Grid.x1 - Map_Grid.x0) / (Grid_Size - 1);
-            const double y = Map_Grid.y0 + j * (Map_Grid.y1 - Map_Grid.y0) / (Grid_Size - 1);
+            const double x = scratch.map_grid.x0 + i * (scratch.map_grid.x1 - scratch.map_grid.x0) / (Grid_Size - 1);
+            const double y = scratch.map_grid.y0 + j * (scratch.map_grid.y1 - scratch.map_grid.y0) / (Grid_Size - 1);
             double sum = 0.0, weights = 0.0, nearest = std::numeric_limits<double>::max(), nearest_value = 0.0;
             for (int p = 0; p < n; ++p) {
-                const double dx = (x - Map_X[std::size_t(p)]) / tx, dy = (y - Map_Y[std::size_t(p)]) / ty;
+                const double dx = (x - scratch.map_x[std::size_t(p)]) / tx, dy = (y - scratch.map_y[std::size_t(p)]) / ty;
                 const double d2 = dx * dx + dy * dy;
                 const double w = std::exp(-2.0 * d2);
-                sum += w * Map_Z[std::size_t(p)];
+                sum += w * scratch.map_z[std::size_t(p)];
                 weights += w;
                 if (d2 < nearest) {
                     nearest = d2;
-                    nearest_value = Map_Z[std::size_t(p)];
+                    nearest_value = scratch.map_z[std::size_t(p)];
                 }
             }
-            Map_Grid.values[std::size_t(j) * Grid_Size + std::size_t(i)] = weights > 1e-30 ? sum / weights : nearest_value;
+            scratch.map_grid.values[std::size_t(j) * Grid_Size + std::size_t(i)] = weights > 1e-30 ? sum / weights : nearest_value;
         }
 }
 
 void Draw_Contour_Map(Graphics::Plot& plot, double zlo, double zhi)
 {
+    Plot_Scratch& scratch = Scratch();
     if (!(zhi > zlo)) return;  // a flat map has no contour
     constexpr int levels = 10;
     std::vector<double> level(1);
@@ -111,40 +106,41 @@ void Draw_Contour_Map(Graphics::Plot& plot, double zlo, double zhi)
         const double t = double(k - 1) / (levels - 1);  // blue to green
         Graphics::Graph_Style style;
         style.colour = {0, std::uint8_t(std::lround(255 * t)), std::uint8_t(std::lround(255 * (1 - t))), 255};
-        Graphics::Draw_Contours(plot, Map_Grid, level, style);
+        Graphics::Draw_Contours(plot, scratch.map_grid, level, style);
     }
 }
 
 void Draw_Surface(Graphics::Plot& plot, double zlo, double zhi)
 {
+    Plot_Scratch& scratch = Scratch();
     Graphics::View_3D view{Shared_State().SURFACE_ANGLE_2, Shared_State().SURFACE_ANGLE_1};
     const double z1 = zhi > zlo ? zhi : zlo + 1.0;
-    const Graphics::Box_3D box{Map_Grid.x0, Map_Grid.x1, Map_Grid.y0, Map_Grid.y1, zlo, z1};
+    const Graphics::Box_3D box{scratch.map_grid.x0, scratch.map_grid.x1, scratch.map_grid.y0, scratch.map_grid.y1, zlo, z1};
     const int cells = Grid_Size - 1;
-    Facets.resize(std::size_t(cells) * cells);
-    Facet_Order.resize(Facets.size());
-    const double hx = (Map_Grid.x1 - Map_Grid.x0) / cells, hy = (Map_Grid.y1 - Map_Grid.y0) / cells;
-    auto value = [&](int i, int j) { return Map_Grid.values[std::size_t(j) * Grid_Size + std::size_t(i)]; };
+    scratch.facets.resize(std::size_t(cells) * cells);
+    scratch.facet_order.resize(scratch.facets.size());
+    const double hx = (scratch.map_grid.x1 - scratch.map_grid.x0) / cells, hy = (scratch.map_grid.y1 - scratch.map_grid.y0) / cells;
+    auto value = [&](int i, int j) { return scratch.map_grid.values[std::size_t(j) * Grid_Size + std::size_t(i)]; };
     for (int j = 0; j < cells; ++j)
         for (int i = 0; i < cells; ++i) {
-            Facet& f = Facets[std::size_t(j) * cells + std::size_t(i)];
+            Facet& f = scratch.facets[std::size_t(j) * cells + std::size_t(i)];
             static constexpr int di[4] = {0, 1, 1, 0}, dj[4] = {0, 0, 1, 1};
             double mean = 0.0;
             for (int c = 0; c < 4; ++c) {
-                const double x = Map_Grid.x0 + (i + di[c]) * hx, y = Map_Grid.y0 + (j + dj[c]) * hy;
+                const double x = scratch.map_grid.x0 + (i + di[c]) * hx, y = scratch.map_grid.y0 + (j + dj[c]) * hy;
                 const double z = value(i + di[c], j + dj[c]);
                 f.corner[c] = Graphics::Project_3D(plot, view, box, x, y, z);
                 mean += 0.25 * z;
             }
-            f.depth = Graphics::Depth_3D(view, box, Map_Grid.x0 + (i + 0.5) * hx, Map_Grid.y0 + (j + 0.5) * hy, mean);
+            f.depth = Graphics::Depth_3D(view, box, scratch.map_grid.x0 + (i + 0.5) * hx, scratch.map_grid.y0 + (j + 0.5) * hy, mean);
             f.band = zhi > zlo ? std::clamp(int((mean - zlo) / (zhi - zlo) * 7.0), 0, 6) : 0;
         }
-    std::iota(Facet_Order.begin(), Facet_Order.end(), 0);
-    std::sort(Facet_Order.begin(), Facet_Order.end(),
-              [](int a, int b) { return Facets[std::size_t(a)].depth < Facets[std::size_t(b)].depth; });
+    std::iota(scratch.facet_order.begin(), scratch.facet_order.end(), 0);
+    std::sort(scratch.facet_order.begin(), scratch.facet_order.end(),
+              [&scratch](int a, int b) { return scratch.facets[std::size_t(a)].depth < scratch.facets[std::size_t(b)].depth; });
     Graphics::Canvas& canvas = *plot.canvas;
-    for (int index : Facet_Order) {
-        const Facet& f = Facets[std::size_t(index)];
+    for (int index : scratch.facet_order) {
+        const Facet& f = scratch.facets[std::size_t(index)];
         canvas.Set_Colour(Band_Colours[f.band]);
         canvas.Polygon(f.corner, 4);
         canvas.Set_Colour({0, 0, 0, 255});
@@ -158,6 +154,7 @@ void Draw_Surface(Graphics::Plot& plot, double zlo, double zhi)
 
 void PLOT_CONTOUR(const std::array<int, 3>& hkl, std::optional<int> form_argument)
 {
+    Plot_Scratch& scratch = Scratch();
     Halbus_State& state = Shared_State();
     const int form = form_argument.value_or(0);
     if (state.CONTOUR_WINDOW < 0) {
@@ -169,16 +166,16 @@ void PLOT_CONTOUR(const std::array<int, 3>& hkl, std::optional<int> form_argumen
     if (state.CONTOUR_WINDOW <= 0) return;
     Gui::Set_Child_Title(state.CONTOUR_WINDOW, "HKL " + Trimmed_Field(hkl[0]) + "  " + Trimmed_Field(hkl[1]) + "  " +
                                              Trimmed_Field(hkl[2]));
-    Map_X.fill(0.0f);
-    Map_Y.fill(0.0f);
-    Map_Z.fill(0.0f);
+    scratch.map_x.fill(0.0f);
+    scratch.map_y.fill(0.0f);
+    scratch.map_z.fill(0.0f);
     const int n = Select_Points(hkl);
     state.CONTOUR_POINT_COUNT = n;
     state.CONTOUR_PICTURE = Graphics::Make_Image(Map_Size, Map_Size, {0, 0, 0, 255});
     if (n > 0) {
-        const auto [xlo, xhi] = std::minmax_element(Map_X.begin(), Map_X.begin() + n);
-        const auto [ylo, yhi] = std::minmax_element(Map_Y.begin(), Map_Y.begin() + n);
-        const auto z_range = std::minmax_element(Map_Z.begin(), Map_Z.begin() + n);
+        const auto [xlo, xhi] = std::minmax_element(scratch.map_x.begin(), scratch.map_x.begin() + n);
+        const auto [ylo, yhi] = std::minmax_element(scratch.map_y.begin(), scratch.map_y.begin() + n);
+        const auto z_range = std::minmax_element(scratch.map_z.begin(), scratch.map_z.begin() + n);
         const double z_low = *z_range.first, z_high = *z_range.second;
         const double tx = std::max((double(*xhi) - *xlo) / 20.0, 0.2), ty = std::max((double(*yhi) - *ylo) / 20.0, 0.2);
         // Points that share one x or one y span no range: the map is widened by half a lattice
@@ -186,8 +183,8 @@ void PLOT_CONTOUR(const std::array<int, 3>& hkl, std::optional<int> form_argumen
         double x0 = *xlo, x1 = *xhi, y0 = *ylo, y1 = *yhi;
         if (!(x1 > x0)) { x0 -= 0.5; x1 += 0.5; }
         if (!(y1 > y0)) { y0 -= 0.5; y1 += 0.5; }
-        Map_Grid.nx = Map_Grid.ny = Grid_Size;
-        Map_Grid.x0 = x0; Map_Grid.x1 = x1; Map_Grid.y0 = y0; Map_Grid.y1 = y1;
+        scratch.map_grid.nx = scratch.map_grid.ny = Grid_Size;
+        scratch.map_grid.x0 = x0; scratch.map_grid.x1 = x1; scratch.map_grid.y0 = y0; scratch.map_grid.y1 = y1;
         Interpolate(n, tx, ty);
         Graphics::Draw_On_Image(state.CONTOUR_PICTURE, [&](Graphics::Canvas& canvas) {
             Graphics::Plot plot = Graphics::Make_Plot(canvas);

@@ -10,12 +10,9 @@
 
 namespace Halbus::Pen {
 
-// Font families of the plots: 101 fixed pitch, 103 roman.
-struct Font {
-    int family = 101;
-    int style = 0;          // 0 normal, 1 bold, 3 bold italic
-    double height = 0.033333;  // fraction of the area's height
-};
+// Font of the plots (families 101 fixed pitch, 103 roman); the pen itself is kept in the
+// program's record (Plot_Pen).
+using Font = Plot_Font;
 
 // Draws on the canvas in use, or, when none is, on picture: a fresh black one of the window's
 // size when fresh is set, else over what it holds. Then the main window is asked to show it.

@@ -12,11 +12,9 @@ namespace Halbus {
 
 namespace {
 
-Graphics::Canvas* Current = nullptr;
-int Current_Colour = 0;
-bool Current_Filled = false;
-Pen::Font Current_Font{};
-Graphics::Align_H Current_Align = Graphics::Align_H::Left;
+// The pen of the running program's record.
+Plot_Pen& Current_Pen() { return Shared_State().PEN; }
+
 
 Graphics::Colour Kit_Colour(int value)
 {
@@ -26,12 +24,12 @@ Graphics::Colour Kit_Colour(int value)
 Graphics::Text_Style Text_Style()
 {
     Graphics::Text_Style style;
-    style.family = Current_Font.family == 103 ? "Times" : "Courier";
-    style.height = Current_Font.height * (Current != nullptr ? Current->Height() : 0.0);
-    style.align_h = Current_Align;
+    style.family = Current_Pen().font.family == 103 ? "Times" : "Courier";
+    style.height = Current_Pen().font.height * (Current_Pen().canvas != nullptr ? Current_Pen().canvas->Height() : 0.0);
+    style.align_h = Current_Pen().align;
     style.align_v = Graphics::Align_V::Baseline;
-    style.bold = Current_Font.style == 1 || Current_Font.style == 3;
-    style.italic = Current_Font.style == 3;
+    style.bold = Current_Pen().font.style == 1 || Current_Pen().font.style == 3;
+    style.italic = Current_Pen().font.style == 3;
     return style;
 }
 
@@ -65,10 +63,10 @@ void SHOW_PLOT_PICTURE(Graphics::Image& target)
 
 void DRAW_ON_CANVAS(Graphics::Canvas& canvas, const std::function<void()>& draw)
 {
-    Graphics::Canvas* before = Current;
-    Current = &canvas;
+    Graphics::Canvas* before = Current_Pen().canvas;
+    Current_Pen().canvas = &canvas;
     draw();
-    Current = before;
+    Current_Pen().canvas = before;
 }
 
 namespace Pen {
@@ -88,7 +86,7 @@ void Show_Picture(const Graphics::Image& picture, Graphics::Image& target)
 
 void On_Picture(Graphics::Image& picture, bool fresh, const std::function<void()>& draw)
 {
-    if (Current != nullptr) {
+    if (Current_Pen().canvas != nullptr) {
         draw();
         return;
     }
@@ -101,23 +99,23 @@ void On_Picture(Graphics::Image& picture, bool fresh, const std::function<void()
     Show_Pictures();
 }
 
-bool Active() { return Current != nullptr; }
-Graphics::Canvas& Canvas() { return *Current; }
+bool Active() { return Current_Pen().canvas != nullptr; }
+Graphics::Canvas& Canvas() { return *Current_Pen().canvas; }
 
 void Colour(int kit_colour)
 {
-    Current_Colour = kit_colour;
-    if (Current != nullptr) Current->Set_Colour(Kit_Colour(kit_colour));
+    Current_Pen().colour = kit_colour;
+    if (Current_Pen().canvas != nullptr) Current_Pen().canvas->Set_Colour(Kit_Colour(kit_colour));
 }
-void Solid(bool filled) { Current_Filled = filled; }
-bool Filled() { return Current_Filled; }
-void Set_Font(const Font& font) { Current_Font = font; }
-void Align(Graphics::Align_H align) { Current_Align = align; }
+void Solid(bool filled) { Current_Pen().filled = filled; }
+bool Filled() { return Current_Pen().filled; }
+void Set_Font(const Font& font) { Current_Pen().font = font; }
+void Align(Graphics::Align_H align) { Current_Pen().align = align; }
 
 Graphics::Point Device(double x, double y)
 {
     Halbus_State& state = Shared_State();
-    const double w = Current != nullptr ? Current->Width() : 0.0, h = Current != nullptr ? Current->Height() : 0.0;
+    const double w = Current_Pen().canvas != nullptr ? Current_Pen().canvas->Width() : 0.0, h = Current_Pen().canvas != nullptr ? Current_Pen().canvas->Height() : 0.0;
     const double dx = state.PLOT_UNITS.right - state.PLOT_UNITS.left, dy = state.PLOT_UNITS.top - state.PLOT_UNITS.bottom;
     return {dx != 0.0 ? (x - state.PLOT_UNITS.left) / dx * w : 0.0, dy != 0.0 ? (state.PLOT_UNITS.top - y) / dy * h : 0.0};
 }
@@ -125,63 +123,63 @@ Graphics::Point Device(double x, double y)
 double Pixels(double length)
 {
     const double dx = Shared_State().PLOT_UNITS.right - Shared_State().PLOT_UNITS.left;
-    return Current != nullptr && dx != 0.0 ? std::fabs(length * Current->Width() / dx) : 0.0;
+    return Current_Pen().canvas != nullptr && dx != 0.0 ? std::fabs(length * Current_Pen().canvas->Width() / dx) : 0.0;
 }
 
 void Clear()
 {
-    if (Current == nullptr) return;
-    Current->Set_Colour({0, 0, 0, 255});
-    Current->Rectangle(0, 0, Current->Width(), Current->Height(), true);
-    Current->Set_Colour(Kit_Colour(Current_Colour));
+    if (Current_Pen().canvas == nullptr) return;
+    Current_Pen().canvas->Set_Colour({0, 0, 0, 255});
+    Current_Pen().canvas->Rectangle(0, 0, Current_Pen().canvas->Width(), Current_Pen().canvas->Height(), true);
+    Current_Pen().canvas->Set_Colour(Kit_Colour(Current_Pen().colour));
 }
 
 void Line(double x1, double y1, double x2, double y2)
 {
-    if (Current == nullptr) return;
+    if (Current_Pen().canvas == nullptr) return;
     const Graphics::Point p[2] = {Device(x1, y1), Device(x2, y2)};
-    Current->Set_Line(1, Graphics::Line_Style::Solid);
-    Current->Segments(p, 2);
+    Current_Pen().canvas->Set_Line(1, Graphics::Line_Style::Solid);
+    Current_Pen().canvas->Segments(p, 2);
 }
 
 void Circle(double x, double y, double radius, double min_pixels)
 {
-    if (Current == nullptr) return;
+    if (Current_Pen().canvas == nullptr) return;
     const Graphics::Point c = Device(x, y);
     const double r = std::max(Pixels(radius), min_pixels);
-    Current->Set_Line(1, Graphics::Line_Style::Solid);
-    Current->Marker(c.x, c.y, Current_Filled ? Graphics::Marker_Kind::Filled_Circle : Graphics::Marker_Kind::Circle,
+    Current_Pen().canvas->Set_Line(1, Graphics::Line_Style::Solid);
+    Current_Pen().canvas->Marker(c.x, c.y, Current_Pen().filled ? Graphics::Marker_Kind::Filled_Circle : Graphics::Marker_Kind::Circle,
                     2.0 * r);
 }
 
 void Marker(double x, double y)
 {
-    if (Current == nullptr) return;
+    if (Current_Pen().canvas == nullptr) return;
     const Graphics::Point c = Device(x, y);
-    Current->Marker(c.x, c.y, Graphics::Marker_Kind::Plus, std::max(4.0, 0.5 * Current_Font.height * Current->Height()));
+    Current_Pen().canvas->Marker(c.x, c.y, Graphics::Marker_Kind::Plus, std::max(4.0, 0.5 * Current_Pen().font.height * Current_Pen().canvas->Height()));
 }
 
 void Arrow(double x1, double y1, double x2, double y2, double head)
 {
-    if (Current == nullptr) return;
+    if (Current_Pen().canvas == nullptr) return;
     const Graphics::Point a = Device(x1, y1), b = Device(x2, y2);
     const double length = std::hypot(b.x - a.x, b.y - a.y);
-    Current->Set_Line(1, Graphics::Line_Style::Solid);
+    Current_Pen().canvas->Set_Line(1, Graphics::Line_Style::Solid);
     const Graphics::Point shaft[2] = {a, b};
-    Current->Segments(shaft, 2);
+    Current_Pen().canvas->Segments(shaft, 2);
     if (length <= 0.0) return;
-    const double size = head * Current->Height(), ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    const double size = head * Current_Pen().canvas->Height(), ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
     const double c = std::cos(0.4), s = std::sin(0.4);
     const Graphics::Point barbs[4] = {b, {b.x - size * (ux * c - uy * s), b.y - size * (uy * c + ux * s)},
                                       b, {b.x - size * (ux * c + uy * s), b.y - size * (uy * c - ux * s)}};
-    Current->Segments(barbs, 4);
+    Current_Pen().canvas->Segments(barbs, 4);
 }
 
 void Text(double x, double y, const std::string& text)
 {
-    if (Current == nullptr || text.empty()) return;
+    if (Current_Pen().canvas == nullptr || text.empty()) return;
     const Graphics::Point p = Device(x, y);
-    Current->Text(p.x, p.y, text, Text_Style());
+    Current_Pen().canvas->Text(p.x, p.y, text, Text_Style());
 }
 
 int Nint(double value)

@@ -3,13 +3,11 @@
 #pragma once
 
 #include <istream>
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
-#include <utility>
 
 #include "platform/gui/kit_dialogs.hpp"
+#include "viewers/reciprocal/plot/halbus_plot.hpp"
 
 namespace Halbus {
 
@@ -38,41 +36,7 @@ void Install_Halbus_Message_Boxes();
 // no such line is there.
 std::optional<std::string> Settings_Last_Directory(std::istream& input);
 
-// Reals shown in fields and grid cells keep their full value while the person leaves their
-// text as shown: the edit formats show fewer digits than the values may have (a d-min of
-// 0.12345 shown as 0.1235), and an untouched field must not round the value on OK.
-class Shown_Reals {
-public:
-    void Clear() { shown_.clear(); }
-    void Put(int dialog, int control, float value) {
-        Gui::Put_Real(dialog, control, value);
-        shown_[{dialog, control, 0, 0}] = {Gui::Get_Text(dialog, control).value, value};
-    }
-    void Put_Cell(int dialog, int control, int row, int column, float value) {
-        Gui::Put_Cell_Real(dialog, control, row, column, value);
-        shown_[{dialog, control, row, column}] = {Gui::Get_Cell_Text(dialog, control, row, column).value, value};
-    }
-    Gui::Field_Read<double> Get(int dialog, int control) const {
-        return Kept({dialog, control, 0, 0}, Gui::Get_Text(dialog, control).value, Gui::Get_Real(dialog, control));
-    }
-    Gui::Field_Read<double> Get_Cell(int dialog, int control, int row, int column) const {
-        return Kept({dialog, control, row, column}, Gui::Get_Cell_Text(dialog, control, row, column).value,
-                    Gui::Get_Cell_Real(dialog, control, row, column));
-    }
-
-private:
-    using Key = std::tuple<int, int, int, int>;
-    Gui::Field_Read<double> Kept(const Key& key, const std::string& text, Gui::Field_Read<double> read) const {
-        const auto found = shown_.find(key);
-        if (found != shown_.end() && found->second.first == text) return {double(found->second.second), Gui::Field_State::Ok};
-        return read;
-    }
-    std::map<Key, std::pair<std::string, float>> shown_;
-};
-
-inline Shown_Reals& Shown() {
-    static Shown_Reals reals;
-    return reals;
-}
+// The reals the dialogs showed, kept in the program's record.
+inline Shown_Reals& Shown() { return Shared_State().SHOWN_REALS; }
 
 }  // namespace Halbus

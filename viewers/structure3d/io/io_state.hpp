@@ -3,6 +3,8 @@
 // One record, part of the program's record (Scenexa_State); reached through Io_Part().
 #pragma once
 
+#include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ struct Io_State {
     // Set when the writer gives up (cleared at the start of every call), with its message.
     bool Scene_Write_Failed = false;
     std::string Scene_Write_Message;  // 80 characters
+
+    // The program sits above this group: it sets this hook at start-up to tell whether it holds the
+    // named file open itself (the scene file in the editor child window); the writer then refuses
+    // with " The file is being edited! Please close the file before saving!". Unset: never open.
+    std::function<bool(std::string_view)> File_Open_In_Program_Hook;
 };
 
 // The part the running program works on: the one its main installed (a start record when none).

@@ -184,7 +184,7 @@ void Write_Scene_File(std::string_view file_name, const Quaternion& view) {
         io.Scene_Write_Message = std::move(message);
     };
 
-    if (File_Open_In_Program_Hook && File_Open_In_Program_Hook(name)) {
+    if (Io_Part().File_Open_In_Program_Hook && Io_Part().File_Open_In_Program_Hook(name)) {
         fail(" The file is being edited! Please close the file before saving!");
         return;
     }

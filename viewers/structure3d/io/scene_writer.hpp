@@ -16,11 +16,6 @@
 
 namespace Scenexa {
 
-// The program sits above this group: it sets this hook at start-up to tell whether it holds the
-// named file open itself (the scene file in the editor child window); the writer then refuses
-// with " The file is being edited! Please close the file before saving!". Unset: never open.
-inline std::function<bool(std::string_view)> File_Open_In_Program_Hook;
-
 // Writes the whole scene to the file, the view as a ROTAX line; the file is written through a
 // temporary file and a rename so that a failure never leaves half a file.
 void Write_Scene_File(std::string_view file_name, const Quaternion& view);

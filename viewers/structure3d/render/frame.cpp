@@ -107,10 +107,10 @@ void Render_Frame() {
     glTranslatef(-c[0], -c[1], -c[2]);
     if (!scene.Molecule_Mode) Draw_Cell();
     if (!scene.Molecule_Mode) Draw_Axes();
-    if (Draw_Scene_Objects_Hook) Draw_Scene_Objects_Hook();
+    if (Render_Part().Draw_Scene_Objects_Hook) Render_Part().Draw_Scene_Objects_Hook();
     glPopMatrix();
 
-    if (Swap_Buffers_Hook) Swap_Buffers_Hook();
+    if (Render_Part().Swap_Buffers_Hook) Render_Part().Swap_Buffers_Hook();
     // Every change made since the last frame has now been seen by every family's drawing.
     scene.Box_Changed = false;
     scene.Cell_Changed = false;

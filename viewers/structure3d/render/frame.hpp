@@ -10,14 +10,6 @@
 
 namespace Scenexa {
 
-// The object families sit above this group: the program sets this hook at start-up to draw
-// atoms, bonds, magnetic atoms and polyhedra, in that order (each recompiling its lists when a
-// change flag concerns it). While unset a frame shows the cell and axes only.
-inline std::function<void()> Draw_Scene_Objects_Hook;
-// Swapping the buffers belongs to the kit's OpenGL window: the program sets this hook; while
-// unset the frame is left in the back buffer.
-inline std::function<void()> Swap_Buffers_Hook;
-
 // One-time OpenGL and view-state set-up, after the context is current.
 void Init_GL_State();
 // Draws one frame (clear, lamp, projection, cell, axes, objects), swaps, lowers the flags.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "viewers/structure3d/render/frame.hpp"
 #include "viewers/structure3d/render/primitives.hpp"
@@ -54,6 +55,14 @@ struct Render_State {
     Colour4 Lamp_Ambient{0.05f, 0.05f, 0.05f, 1.0f};
     Colour4 Lamp_Colour{0.9f, 0.9f, 0.9f, 1.0f};
     std::array<float, 4> Lamp_Position{0.0f, 0.0f, 50.0f, 0.0f};  // w = 0: directional
+
+    // The object families sit above this group: the program sets this hook at start-up to draw
+    // atoms, bonds, magnetic atoms and polyhedra, in that order (each recompiling its lists when a
+    // change flag concerns it). While unset a frame shows the cell and axes only.
+    std::function<void()> Draw_Scene_Objects_Hook;
+    // Swapping the buffers belongs to the kit's OpenGL window: the program sets this hook; while
+    // unset the frame is left in the back buffer.
+    std::function<void()> Swap_Buffers_Hook;
 };
 
 // The part the running program works on: the one its main installed (a start record when none).

@@ -84,7 +84,7 @@ void Compile_Cell_List(Scene_Cell_Type& cell) {
 
 void Compile_Axes_List(const Scene_Cell_Type& cell, Scene_Axes_Type& axes) {
     if (Ensure_List(axes.axes_list) == 0) return;
-    const Display_List arrow = Axis_Arrow_List_Hook ? Axis_Arrow_List_Hook() : 0;
+    const Display_List arrow = Scene_Part().Axis_Arrow_List_Hook ? Scene_Part().Axis_Arrow_List_Hook() : 0;
     glNewList(axes.axes_list, GL_COMPILE);
     for (int axis = 0; axis < 3; ++axis) {
         const Vec3f w{cell.N[0][axis] * axes.length, cell.N[1][axis] * axes.length,
@@ -108,7 +108,7 @@ void Compile_Axes_List(const Scene_Cell_Type& cell, Scene_Axes_Type& axes) {
             glRotatef(-angles[2], 0.0f, 1.0f, 0.0f);
         }
         glScalef(1.5f, 1.5f, 1.5f);
-        if (Axis_Letter_Hook) Axis_Letter_Hook(Axis_Letters[axis]);
+        if (Scene_Part().Axis_Letter_Hook) Scene_Part().Axis_Letter_Hook(Axis_Letters[axis]);
         glPopMatrix();
     }
     glEndList();

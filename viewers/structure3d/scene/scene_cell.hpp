@@ -53,15 +53,6 @@ struct Scene_Box_Type {
     float xmin = 0.0f, xmax = 0.0f, ymin = 0.0f, ymax = 0.0f, zmin = 0.0f, zmax = 0.0f;
 };
 
-// The render group owns the axis-arrow primitive and sits above this one: the program sets this
-// hook at start-up to build that list when it does not exist and return its name. While unset
-// the axes list calls no arrow.
-inline std::function<Display_List()> Axis_Arrow_List_Hook;
-// Draws one axis letter ('a', 'b', 'c') as geometry at the current origin, in the text font that
-// the frame's set-up chose (kit side, set by the program at start-up); while unset no letter is
-// compiled into the axes list.
-inline std::function<void(char)> Axis_Letter_Hook;
-
 // Sets the cell from lengths and angles (degrees), creating the cell and axes records and their
 // lists on the first valid call, compiling both lists, raising Cell_Changed and recomputing the
 // box centre and size. Makes the default box first when there is none. A length or angle of 0

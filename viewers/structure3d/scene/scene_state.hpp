@@ -3,6 +3,7 @@
 // One record, part of the program's record (Scenexa_State); reached through Scene_Part().
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "viewers/structure3d/scene/scene_cell.hpp"
@@ -39,6 +40,15 @@ struct Scene_State {
     bool Box_Changed = false;
     bool Cell_Changed = false;
     bool Group_Changed = false;
+
+    // The render group owns the axis-arrow primitive and sits above this one: the program sets this
+    // hook at start-up to build that list when it does not exist and return its name. While unset
+    // the axes list calls no arrow.
+    std::function<Display_List()> Axis_Arrow_List_Hook;
+    // Draws one axis letter ('a', 'b', 'c') as geometry at the current origin, in the text font that
+    // the frame's set-up chose (kit side, set by the program at start-up); while unset no letter is
+    // compiled into the axes list.
+    std::function<void(char)> Axis_Letter_Hook;
 };
 
 // The part the running program works on: the one its main installed (a start record when none).

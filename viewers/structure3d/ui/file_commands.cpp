@@ -242,14 +242,14 @@ void Export_Bitmap() {
     // display lists stay valid), without a swap; the area's size is given back afterwards.
     const auto draw = [&render] {
         const int width = render.Window_Width, height = render.Window_Height;
-        auto swap = std::move(Swap_Buffers_Hook);
-        Swap_Buffers_Hook = nullptr;
+        auto swap = std::move(Render_Part().Swap_Buffers_Hook);
+        Render_Part().Swap_Buffers_Hook = nullptr;
         render.Window_Width = Bitmap_Width;
         render.Window_Height = Bitmap_Height;
         Render_Frame();
         render.Window_Width = width;
         render.Window_Height = height;
-        Swap_Buffers_Hook = std::move(swap);
+        Render_Part().Swap_Buffers_Hook = std::move(swap);
     };
     std::string error;
     const Graphics::Image picture =

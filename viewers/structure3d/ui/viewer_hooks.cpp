@@ -11,16 +11,18 @@
 #include "viewers/structure3d/ui/viewer_program.hpp"
 #include "viewers/structure3d/render/render_state.hpp"
 #include "viewers/structure3d/ui/viewer_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
 
 namespace Scenexa {
 
 void Install_Viewer_Hooks() {
-    Axis_Arrow_List_Hook = [] {
+    Scene_Part().Axis_Arrow_List_Hook = [] {
         if (Render_Part().Axis_Arrow_List == 0) Build_Axis_Arrow_List();
         return Render_Part().Axis_Arrow_List;
     };
     // The frame's order of the object families.
-    Draw_Scene_Objects_Hook = [] {
+    Render_Part().Draw_Scene_Objects_Hook = [] {
         Draw_Atoms();
         Draw_Bonds();
         Draw_Magnetic_Atoms();
@@ -28,7 +30,7 @@ void Install_Viewer_Hooks() {
     };
     // The only file the program keeps open is the one in the editor child window: the scene file
     // it was opened on, which stays the edited file when another scene is opened meanwhile.
-    File_Open_In_Program_Hook = [](std::string_view name) {
+    Io_Part().File_Open_In_Program_Hook = [](std::string_view name) {
         const Viewer_State& viewer = Viewer_Part();
         const std::string& edited = viewer.Edited_File_Name.empty() ? viewer.Scene_File_Name : viewer.Edited_File_Name;
         return viewer.File_Being_Edited && !edited.empty() && name == edited;

@@ -233,7 +233,7 @@ void End_Program() {
     viewer.Moment_List_Window_Handle = 0;
     viewer.Child_Window_Handle = 0;
     Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
-    Swap_Buffers_Hook = nullptr;
+    Render_Part().Swap_Buffers_Hook = nullptr;
     viewer.GL_State_Ready = false;
 }
 
@@ -362,17 +362,17 @@ bool Attach_Viewer_Surface() {
             Init_GL_State();
             viewer.GL_State_Ready = true;
         }
-        auto swap = std::move(Swap_Buffers_Hook);
-        Swap_Buffers_Hook = nullptr;
+        auto swap = std::move(Render_Part().Swap_Buffers_Hook);
+        Render_Part().Swap_Buffers_Hook = nullptr;
         Render_Frame();
-        Swap_Buffers_Hook = std::move(swap);
+        Render_Part().Swap_Buffers_Hook = std::move(swap);
     };
     if (!Gui::Attach_GL_Surface(Main_Dialog, Graphics_Control, callbacks)) {
-        Swap_Buffers_Hook = nullptr;
+        Render_Part().Swap_Buffers_Hook = nullptr;
         return false;
     }
-    Swap_Buffers_Hook = [] { Gui::Swap_GL_Surface(Main_Dialog, Graphics_Control); };
-    Axis_Letter_Hook = Draw_Axis_Letter;
+    Render_Part().Swap_Buffers_Hook = [] { Gui::Swap_GL_Surface(Main_Dialog, Graphics_Control); };
+    Scene_Part().Axis_Letter_Hook = Draw_Axis_Letter;
     if (Gui::Make_GL_Current(Main_Dialog, Graphics_Control) && !viewer.GL_State_Ready) {
         Init_GL_State();
         viewer.GL_State_Ready = true;

@@ -14,6 +14,7 @@
 #include "library/symmetry/space_group_constructor.hpp"
 #include "platform/gui/kit_messages.hpp"
 #include "tests/support/files.hpp"
+#include "viewers/densitymaps/graphics/map_drawing.hpp"
 #include "viewers/densitymaps/graphics/view_commands.hpp"
 #include "viewers/densitymaps/data/data_state.hpp"
 #include "viewers/densitymaps/settings/densmap_state.hpp"
@@ -45,7 +46,7 @@ struct View_Commands : ::testing::Test {
     }
     void TearDown() override {
         Gui::Remove_Script();
-        Reset_Drawing_Area_Hook = nullptr;
+        Drawing_Part().Reset_Drawing_Area_Hook = nullptr;
         Clear();
         LTMD_Messages::Headless_Screen_Unit = 6;
     }
@@ -234,7 +235,7 @@ TEST_F(View_Commands, PlaneThroughThreePoints) {
 TEST_F(View_Commands, ResetRestoresTheWholeCell) {
     Cubic_Map(8, [](int i, int j, int k) { return float(i + 8 * j + 64 * k); });
     int resets = 0;
-    Reset_Drawing_Area_Hook = [&resets] { ++resets; };
+    Drawing_Part().Reset_Drawing_Area_Hook = [&resets] { ++resets; };
     auto& v = Settings_Part().Map_View_State;
     v.map_limits = {0.2f, 0.7f, 0, 1, 0, 1};
     v.map_steps = {0.5f / 8, 0.125f, 0.125f};

@@ -69,7 +69,7 @@ void Clear_Scene() {
     objects.Magnetic_Description = Magnetic_Description_Type{};
     objects.Magnetic_Atom_List.clear();
     objects.Polyhedra_List.clear();
-    File_Open_In_Program_Hook = nullptr;
+    Io_Part().File_Open_In_Program_Hook = nullptr;
     Io_Part().Scene_Write_Failed = false;
     Io_Part().Scene_Write_Message.clear();
 }
@@ -385,7 +385,7 @@ TEST_F(Structure3dSceneWriter, FailedWritesKeepTheOldFileAndSayWhy) {
 
     // Open in the program's editor: nothing written.
     std::string asked;
-    File_Open_In_Program_Hook = [&](std::string_view name) {
+    Io_Part().File_Open_In_Program_Hook = [&](std::string_view name) {
         asked = name;
         return true;
     };
@@ -396,7 +396,7 @@ TEST_F(Structure3dSceneWriter, FailedWritesKeepTheOldFileAndSayWhy) {
     EXPECT_EQ(test_support::Read_File(target), old_text);
 
     // The hook says no: the file is replaced, the state cleared.
-    File_Open_In_Program_Hook = [](std::string_view) { return false; };
+    Io_Part().File_Open_In_Program_Hook = [](std::string_view) { return false; };
     Write_Scene_File(target.string(), No_Rotation);
     EXPECT_FALSE(io.Scene_Write_Failed);
     EXPECT_TRUE(io.Scene_Write_Message.empty());

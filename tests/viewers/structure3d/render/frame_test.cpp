@@ -93,8 +93,8 @@ void Reset_View() {
     render.Lamp_Position = {0.0f, 0.0f, 50.0f, 0.0f};
     render.Window_Width = Target_Width;
     render.Window_Height = Target_Height;
-    Draw_Scene_Objects_Hook = nullptr;
-    Swap_Buffers_Hook = nullptr;
+    Render_Part().Draw_Scene_Objects_Hook = nullptr;
+    Render_Part().Swap_Buffers_Hook = nullptr;
     scene.Scene_Cell.reset();
     scene.Scene_Axes.reset();
     scene.Scene_Box.reset();
@@ -212,7 +212,7 @@ TEST_F(Structure3dFrame, PictureShowsTheBackgroundAndTheLitObjectWhereTheViewPut
     Set_Box_Limits(0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 10.0f);
     render.Background_Colour = {0.2f, 0.4f, 0.6f, 1.0f};
     render.Specular_Colour = {0.0f, 0.0f, 0.0f, 1.0f};
-    Draw_Scene_Objects_Hook = [] {
+    Render_Part().Draw_Scene_Objects_Hook = [] {
         Draw_Sphere({9.0f, 5.0f, 5.0f}, 1.5f);
         Draw_Sphere({5.0f, 5.0f, 5.0f}, 0.5f);
     };
@@ -273,7 +273,7 @@ TEST_F(Structure3dFrame, PictureShowsTheBackgroundAndTheLitObjectWhereTheViewPut
 TEST_F(Structure3dFrame, SpecularColourAndShininessReachTheObjects) {
     Render_State& render = Render_Part();
     Set_Box_Limits(0.0f, 10.0f, 0.0f, 10.0f, 0.0f, 10.0f);
-    Draw_Scene_Objects_Hook = [] { Draw_Sphere({5.0f, 5.0f, 5.0f}, 4.0f); };
+    Render_Part().Draw_Scene_Objects_Hook = [] { Draw_Sphere({5.0f, 5.0f, 5.0f}, 4.0f); };
     struct Case {
         Colour4 specular;
         bool white_highlight;
@@ -314,8 +314,8 @@ TEST_F(Structure3dFrame, ObjectsSeeEachChangeOnceAndTheSwapComesAfterThem) {
     Scene_State& scene = Scene_Part();
     Set_Box_Limits(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f);
     std::vector<std::string> events;
-    Draw_Scene_Objects_Hook = [&] { events.push_back(scene.Box_Changed ? "objects, box changed" : "objects"); };
-    Swap_Buffers_Hook = [&] { events.push_back("swap"); };
+    Render_Part().Draw_Scene_Objects_Hook = [&] { events.push_back(scene.Box_Changed ? "objects, box changed" : "objects"); };
+    Render_Part().Swap_Buffers_Hook = [&] { events.push_back("swap"); };
     Render_Frame();
     Render_Frame();
     scene.Cell_Changed = true;
@@ -326,8 +326,8 @@ TEST_F(Structure3dFrame, ObjectsSeeEachChangeOnceAndTheSwapComesAfterThem) {
     EXPECT_FALSE(scene.Cell_Changed);
     EXPECT_FALSE(scene.Group_Changed);
     // Without the hooks a frame still draws and lowers the flags.
-    Draw_Scene_Objects_Hook = nullptr;
-    Swap_Buffers_Hook = nullptr;
+    Render_Part().Draw_Scene_Objects_Hook = nullptr;
+    Render_Part().Swap_Buffers_Hook = nullptr;
     scene.Box_Changed = true;
     Render_Frame();
     EXPECT_FALSE(scene.Box_Changed);

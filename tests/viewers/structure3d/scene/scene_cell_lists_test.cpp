@@ -78,12 +78,12 @@ protected:
     void SetUp() override {
         if (!context->Ready()) GTEST_SKIP() << context->Problem();
         Scene_Part().Scene_Box.reset();
-        Axis_Arrow_List_Hook = nullptr;
-        Axis_Letter_Hook = nullptr;
+        Scene_Part().Axis_Arrow_List_Hook = nullptr;
+        Scene_Part().Axis_Letter_Hook = nullptr;
     }
     void TearDown() override {
-        Axis_Arrow_List_Hook = nullptr;
-        Axis_Letter_Hook = nullptr;
+        Scene_Part().Axis_Arrow_List_Hook = nullptr;
+        Scene_Part().Axis_Letter_Hook = nullptr;
         if (Scene_Part().Scene_Cell) Scene_Part().Scene_Cell->hidden = Scene_Part().Scene_Cell->multiple = false;
         if (Scene_Part().Scene_Axes) Scene_Part().Scene_Axes->hidden = false;
     }
@@ -172,8 +172,8 @@ TEST_F(Structure3dSceneCellLists, MonoclinicAxesPointAlongTheCellAxes) {
     glEnd();
     glEndList();
     std::string letters;
-    Axis_Arrow_List_Hook = [arrow] { return arrow; };
-    Axis_Letter_Hook = [&letters](char letter) {
+    Scene_Part().Axis_Arrow_List_Hook = [arrow] { return arrow; };
+    Scene_Part().Axis_Letter_Hook = [&letters](char letter) {
         letters += letter;
         glBegin(GL_POINTS);
         glVertex3f(0.0f, 0.0f, 0.0f);

@@ -164,11 +164,11 @@ TEST_F(ViewerFileCommands, OnlyTheFileInTheEditorCountsAsOpen) {
     Gui::Install_Script({}, {File_Answer(second)});
     Open_Scene();
     ASSERT_EQ(viewer.Scene_File_Name, second.string());
-    EXPECT_TRUE(File_Open_In_Program_Hook(first.string()));
-    EXPECT_FALSE(File_Open_In_Program_Hook(second.string()));
+    EXPECT_TRUE(Io_Part().File_Open_In_Program_Hook(first.string()));
+    EXPECT_FALSE(Io_Part().File_Open_In_Program_Hook(second.string()));
     Dispatch_Viewer_Message(Close_Child(viewer.Editor_Window_Handle));
-    EXPECT_FALSE(File_Open_In_Program_Hook(first.string()));
-    EXPECT_FALSE(File_Open_In_Program_Hook(second.string()));
+    EXPECT_FALSE(Io_Part().File_Open_In_Program_Hook(first.string()));
+    EXPECT_FALSE(Io_Part().File_Open_In_Program_Hook(second.string()));
 }
 
 TEST_F(ViewerFileCommands, ExitAsksOnlyAboutUnsavedTextOfTheEditor) {

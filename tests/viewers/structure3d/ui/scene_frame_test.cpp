@@ -70,8 +70,8 @@ protected:
         Scene_Part().Scene_Axes.reset();
         Scene_Part().Scene_Box.reset();
         Scene_Part().Scene_Group.reset();
-        Draw_Scene_Objects_Hook = nullptr;
-        Axis_Arrow_List_Hook = nullptr;
+        Render_Part().Draw_Scene_Objects_Hook = nullptr;
+        Scene_Part().Axis_Arrow_List_Hook = nullptr;
         Scene_Part().Box_Changed = Scene_Part().Cell_Changed = Scene_Part().Group_Changed = false;
     }
     static inline std::unique_ptr<Structure3d_Test::Gl_Context> context;

@@ -61,8 +61,8 @@ protected:
     void TearDown() override {
         if (context->Ready()) {
             Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
-            Swap_Buffers_Hook = nullptr;
-            Axis_Letter_Hook = nullptr;
+            Render_Part().Swap_Buffers_Hook = nullptr;
+            Scene_Part().Axis_Letter_Hook = nullptr;
             Gui::Unload_Dialog(Main_Dialog);
             Clear_Polyhedra_Definitions();
             Free_Magnetic_Description();

@@ -13,6 +13,8 @@
 #include "viewers/structure3d/scene/scene_cell.hpp"
 #include "viewers/structure3d/render/render_state.hpp"
 #include "viewers/structure3d/ui/viewer_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
+#include "viewers/structure3d/io/io_state.hpp"
 
 namespace {
 
@@ -42,22 +44,22 @@ TEST_F(Structure3dViewerHooks, ContextCompilesDisplayLists) {
 }
 
 TEST_F(Structure3dViewerHooks, InstallSetsTheUpwardHooks) {
-    Scenexa::Axis_Arrow_List_Hook = nullptr;
-    Scenexa::Draw_Scene_Objects_Hook = nullptr;
+    Scenexa::Scene_Part().Axis_Arrow_List_Hook = nullptr;
+    Scenexa::Render_Part().Draw_Scene_Objects_Hook = nullptr;
     Scenexa::Install_Viewer_Hooks();
-    ASSERT_TRUE(Scenexa::Axis_Arrow_List_Hook);
-    ASSERT_TRUE(Scenexa::Draw_Scene_Objects_Hook);
+    ASSERT_TRUE(Scenexa::Scene_Part().Axis_Arrow_List_Hook);
+    ASSERT_TRUE(Scenexa::Render_Part().Draw_Scene_Objects_Hook);
     // The arrow hook hands back the primitive's own name, whoever built it.
-    EXPECT_EQ(Scenexa::Axis_Arrow_List_Hook(), Scenexa::Render_Part().Axis_Arrow_List);
+    EXPECT_EQ(Scenexa::Scene_Part().Axis_Arrow_List_Hook(), Scenexa::Render_Part().Axis_Arrow_List);
     // Drawing the empty scene's objects draws nothing and raises no OpenGL error.
-    Scenexa::Draw_Scene_Objects_Hook();
+    Scenexa::Render_Part().Draw_Scene_Objects_Hook();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(Structure3dViewerHooks, WriterSeesOnlyTheEditedSceneFileAsOpen) {
     Scenexa::Viewer_State& viewer = Scenexa::Viewer_Part();
     Scenexa::Install_Viewer_Hooks();
-    ASSERT_TRUE(Scenexa::File_Open_In_Program_Hook);
+    ASSERT_TRUE(Scenexa::Io_Part().File_Open_In_Program_Hook);
     viewer.Scene_File_Name = "/data/pbso4.scn";
     const struct { bool edited; const char* name; bool open; } rows[] = {
         {true, "/data/pbso4.scn", true},   {true, "/data/other.scn", false},
@@ -65,11 +67,11 @@ TEST_F(Structure3dViewerHooks, WriterSeesOnlyTheEditedSceneFileAsOpen) {
     };
     for (const auto& row : rows) {
         viewer.File_Being_Edited = row.edited;
-        EXPECT_EQ(Scenexa::File_Open_In_Program_Hook(row.name), row.open) << row.edited << ' ' << row.name;
+        EXPECT_EQ(Scenexa::Io_Part().File_Open_In_Program_Hook(row.name), row.open) << row.edited << ' ' << row.name;
     }
     viewer.Scene_File_Name.clear();
     viewer.File_Being_Edited = false;
-    EXPECT_FALSE(Scenexa::File_Open_In_Program_Hook(""));
+    EXPECT_FALSE(Scenexa::Io_Part().File_Open_In_Program_Hook(""));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/viewers/structure3d/ui/viewer_test_support.hpp"
 #include "viewers/structure3d/render/render_state.hpp"
 #include "viewers/structure3d/ui/viewer_state.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(ViewerProgram, ExportDrawsIntoAPictureAndLeavesTheViewAsItWas) {
         EXPECT_GT(std::count(shown.pixels.begin(), shown.pixels.end(), 0xffff0000u), 100000);
     }
     Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
-    Swap_Buffers_Hook = nullptr;
+    Render_Part().Swap_Buffers_Hook = nullptr;
     Gui::Unload_Dialog(Main_Dialog);
 }
 
@@ -159,10 +160,10 @@ TEST_F(ViewerProgram, OnTheSurfaceADragDrawsCoarseUntilTheButtonComesUp) {
     Install_Viewer_Hooks();
     ASSERT_TRUE(Gui::Show_In_Root_Window(Main_Dialog));
     Gui::Install_Script({});
-    Axis_Letter_Hook = nullptr;
+    Scene_Part().Axis_Letter_Hook = nullptr;
     if (!Attach_Viewer_Surface()) GTEST_SKIP() << "no OpenGL surface in this tree";
-    EXPECT_TRUE(Axis_Letter_Hook);
-    EXPECT_TRUE(Swap_Buffers_Hook);
+    EXPECT_TRUE(Scene_Part().Axis_Letter_Hook);
+    EXPECT_TRUE(Render_Part().Swap_Buffers_Hook);
     EXPECT_GT(render.Window_Width, 0);
     EXPECT_GT(render.Window_Height, 0);
     render.Full_Quality = true;
@@ -175,8 +176,8 @@ TEST_F(ViewerProgram, OnTheSurfaceADragDrawsCoarseUntilTheButtonComesUp) {
     }
     EXPECT_FALSE(Viewer_Part().Mouse_Button_Held);
     Gui::Release_GL_Surface(Main_Dialog, Graphics_Control);
-    Swap_Buffers_Hook = nullptr;
-    Axis_Letter_Hook = nullptr;
+    Render_Part().Swap_Buffers_Hook = nullptr;
+    Scene_Part().Axis_Letter_Hook = nullptr;
     Gui::Unload_Dialog(Main_Dialog);
 }
 

@@ -1,0 +1,134 @@
+// Records of the refinement cycle that a job holds (refinement_job.hpp): what the cycle loop
+// keeps from one cycle to the next, with the conditioning of the last solution, and the job
+// clock's state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+#include "refinement/model/model_record_types.hpp"
+
+namespace Refinement_Cycle {
+
+// A correlation of a pair of refined parameters (numbers 1-based, first < second).
+struct Correlated_Pair {
+    int First = 0, Second = 0;
+    double Correlation = 0.0;
+};
+
+// The conditioning of the last solution. Correlations come from the inverse V in double
+// precision: V(i,j) / sqrt(V(i,i) V(j,j)) for variances of one sign (both negative only in a
+// matrix that rounding has made indefinite, where the sign of V(i,i) is taken so that the
+// value is that of the direction the data do not determine); a pair of opposite signs has
+// none. The relative pivot of parameter i, 1 / (A(i,i) V(i,i)), is 1 minus the squared
+// multiple correlation of i with all the others, whatever the scale of the parameters.
+struct Normal_Matrix_Diagnosis {
+    static constexpr double Correlation_Limit = 0.99;
+    // A relative pivot below this leaves fewer than four of the seven digits that a matrix
+    // summed in single precision carries: the variance of that parameter means nothing.
+    static constexpr double Pivot_Tolerance = 1.0e-4;
+    static constexpr int Listed_Pairs = 10;
+
+    int N = 0;
+    std::vector<double> Inverse;   // N x N, column-major: the inverse before any scaling
+    std::vector<double> Diagonal;  // the matrix's diagonal before the inversion
+    double Variance_Scale = 1.0;   // the factor the caller applies to the inverse (RJAC)
+    // Pairs above the limit, the most correlated first (at most Listed_Pairs of them), and
+    // how many there are in all; without any, the three most correlated pairs.
+    std::vector<Correlated_Pair> Pairs;
+    int Pairs_Above_Limit = 0;
+    std::vector<int> Undetermined;  // parameters whose variance is not positive
+    std::vector<int> Weak;          // other parameters with a relative pivot below the tolerance
+    bool Near_Singular = false;     // a pair above the limit, or a parameter in Undetermined or Weak
+
+    // The variance of parameter n (1-based) with the caller's scale; NaN outside 1..N.
+    double Variance(int n) const;
+    double Covariance(int i, int j) const;
+};
+
+// What the loop keeps from one cycle to the next within a run (reset at its start).
+struct Cycle_Loop_Record {
+    std::vector<float> Previous_Shifts;  // the last shift used whole, per parameter
+    float Reference_Chi2 = 1.0e38f;      // Chi2 of cycle 1
+    float Previous_Chi2 = 1.0e38f;
+    bool Negative_Width = false;         // the last pattern computed had a negative width
+    int Call_Flag = 0;                   // 0, or 123 for the listing after convergence
+    // The conditioning of the last solution, with the inverse in double precision that the
+    // standard deviations fall back on (Refined_Parameter_Sigma).
+    Normal_Matrix_Diagnosis Conditioning;
+};
+
+// Year, month, day of the month, offset from UTC in minutes, hour, minute, second,
+// millisecond (the order of the run time's date-and-time values).
+using Date_Time_Values = std::array<int, 8>;
+
+// The clock's state between calls. The clock count is the number of milliseconds since the
+// local midnight of the day it is read (rate 1000 counts per second), so the days between
+// the start and the report are added as whole days of 86400 seconds.
+struct Job_Clock_Record {
+    std::int32_t Start_Count = 0;
+    std::int32_t Rate = 0;
+    std::int32_t End_Count = 0;
+    Date_Time_Values Job_Date_Time_Values{};  // of the last date taken (0: none yet)
+};
+
+
+// How a refined parameter enters the peak of a reflection of one phase in one pattern: through
+// the intensity (the stored row is the derivative of the intensity factor), the Gaussian or
+// the Lorentzian width, the position (pattern Zero, SyCos, SySin), the mixing parameter, the
+// two asymmetry terms, the two axial-divergence parameters, or the Bragg angle (cell and
+// wavelength: the position and, through the angle, the widths, the mixing and the asymmetry).
+enum class Routine_Parameter_Role : unsigned char {
+    Intensity,
+    Gaussian_Width,
+    Lorentzian_Width,
+    Position,
+    Mixing,
+    Asymmetry_Fa,
+    Asymmetry_Fb,
+    Axial_S_L,
+    Axial_D_L,
+    Bragg_Angle,
+};
+
+struct Routine_Role_Entry {
+    int Number = 0;  // refined-parameter number, 1-based
+    Routine_Parameter_Role Role = Routine_Parameter_Role::Intensity;
+};
+
+// The refined parameters of a phase in a pattern that are not intensity parameters, each
+// number once. A number that serves quantities of several roles (a constraint across roles)
+// takes the role of the last group in this order: widths, pattern Zero, SyCos, SySin and
+// Lambda, asymmetry, cell, mixing.
+struct Routine_Phase_Roles {
+    static constexpr int Capacity = 40;
+    int Count = 0;
+    std::array<Routine_Role_Entry, Capacity> Entry{};
+};
+
+// The derivatives formed at one point: DERIV holds their values, `list` the parameter numbers
+// touched since the point began (each once, marked with the point's stamp), so that only they
+// enter the normal equations. Grown only.
+struct Routine_Point_Scratch {
+    std::vector<unsigned> mark;
+    std::vector<int> list;
+    std::vector<float> weight;
+    unsigned stamp = 1;
+    // per pattern: the point number of the previous call and whether a background
+    // coefficient of the pattern is refined (decided again when a new pass over the points begins)
+    std::array<int, Refinement_Model::Max_Patterns> previous_point{};
+    std::array<bool, Refinement_Model::Max_Patterns> background_refined{};
+};
+
+struct Routine_Role_Store {
+    std::vector<Routine_Phase_Roles> roles;
+    std::vector<unsigned char> built;
+};
+
+struct Routine_Slot_Lists {
+    std::vector<int> owner_reflection, owner_pattern, count, numbers;
+    std::vector<float> dH, dEta;  // per degree of 2theta
+    int stride = 0;
+};
+
+}  // namespace Refinement_Cycle
