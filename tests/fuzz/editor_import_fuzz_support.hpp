@@ -50,7 +50,7 @@ int Run_Structure_Import(const std::uint8_t* data, std::size_t size, const std::
     }();
     (void)reset;
     Job.Nph = 0;
-    Editor::File_State.Job_Code = (scratch_file.parent_path() / "structure").string();
+    Editor::Shell_Part().File_State.Job_Code = (scratch_file.parent_path() / "structure").string();
 
     import();
 

@@ -45,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = std::string(std::getenv("HOME")) + "/.vpf/tabex.set";
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     Editor::Read_Editor_Settings();
-    Check_Sizes(Editor::Settings);
-    const Editor::Editor_Settings first = Editor::Settings;
+    Check_Sizes(Editor::Shell_Part().Settings);
+    const Editor::Editor_Settings first = Editor::Shell_Part().Settings;
     if (!Editor::Write_Editor_Settings_File()) return 0;
     Editor::Read_Editor_Settings();
-    Check_Sizes(Editor::Settings);
-    const Editor::Editor_Settings& again = Editor::Settings;
+    Check_Sizes(Editor::Shell_Part().Settings);
+    const Editor::Editor_Settings& again = Editor::Shell_Part().Settings;
     FUZZ_CHECK(again.Tool_Count == first.Tool_Count, "the tools do not read back");
     // Values with line breaks or leading blanks cannot stand on their line as they were; the
     // rest reads back as written.

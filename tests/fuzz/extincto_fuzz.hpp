@@ -17,7 +17,7 @@ inline void Start_Run() {
         LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
     }
     LTMD_Messages::Reset_Headless_Messages();
-    Extincto::State = {};
+    Extincto::State() = {};
     Extincto::Set_Starting_Conditions();
 }
 

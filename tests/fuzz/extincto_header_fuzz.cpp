@@ -14,14 +14,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     extincto_fuzz::Start_Run();
-    Extincto::Conditions.cif_file = (data[0] & 1) != 0;
-    const std::string name = Extincto::Conditions.cif_file ? "chosen.cif" : "chosen.hkl";
+    Extincto::Conditions().cif_file = (data[0] & 1) != 0;
+    const std::string name = Extincto::Conditions().cif_file ? "chosen.cif" : "chosen.hkl";
     fuzz_support::Write_File(name, fuzz_support::As_Text(data + 1, size - 1));
     const Extincto::Reflection_File_Offer offer = Extincto::Inspect_Reflection_File(name);
     FUZZ_CHECK(offer.format_item == 0 || offer.format_item == 1 || offer.format_item == 3 || offer.format_item == 4,
                "format item outside its list");
     FUZZ_CHECK(offer.system_item >= 0 && offer.system_item <= 6, "crystal-system item outside its list");
-    if (offer.cell_text && !Extincto::Conditions.cif_file)
+    if (offer.cell_text && !Extincto::Conditions().cif_file)
         FUZZ_CHECK(offer.cell_text->size() <= 150, "cell text longer than its header line");
     return 0;
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     extincto_fuzz::Start_Run();
     const int layout = data[0] & 3;
-    Extincto::Extincto_Conditions& c = Extincto::Conditions;
+    Extincto::Extincto_Conditions& c = Extincto::Conditions();
     c.powder = layout == 3;
     c.hkl_kind = layout == 3 ? 0 : layout;
     c.cif_file = (data[0] & 4) != 0;

@@ -31,19 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz_support::Write_File("job.hkm", fuzz_support::As_Text(data, size));
     LTMD_Messages::Reset_Headless_Messages();
     Clear_Reduction_Setup();
-    Code = "job";
-    File_Name = "job.hkm";
-    Command_Status = 0;
+    Reduction_State& run = Reduction_Part();
+    run.Code = "job";
+    run.File_Name = "job.hkm";
+    run.Command_Status = 0;
     Read_Reduction_File();
-    const Reduction_Setup& s = Job_Setup;
-    FUZZ_CHECK(Command_Status == 0 || Command_Status == -1, "a status the reader does not set");
+    const Reduction_Setup& s = run.Job_Setup;
+    FUZZ_CHECK(run.Command_Status == 0 || run.Command_Status == -1, "a status the reader does not set");
     FUZZ_CHECK(s.Number_Of_Domains >= 0 && s.Number_Of_Domains <= Max_Domains, "domains outside the record");
     FUZZ_CHECK(s.Title.size() <= Title_Length && s.Input_File.size() <= File_Length &&
                    s.Output_Code.size() <= File_Length && s.Space_Group.size() <= Space_Group_Length &&
                    s.Twin_Name.size() <= Twin_Name_Length && s.Diffractometer.size() <= Diffractometer_Length &&
                    s.Twin_Space_Group.size() <= Twin_Space_Group_Length,
                "a text longer than its field");
-    const std::vector<std::string> lines = Reduction_File_Lines(s, Code);
+    const std::vector<std::string> lines = Reduction_File_Lines(s, run.Code);
     FUZZ_CHECK(lines.size() >= 4 && lines[0].rfind("TITLE ", 0) == 0 && lines[1].rfind("INPFIL ", 0) == 0 &&
                    lines[2] == "OUTFIL job",
                "the header lines are not first");

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Enter_Own_Folder();
     fuzz_support::Write_File("job.lmk", fuzz_support::As_Text(data, size));
     LTMD_Messages::Reset_Headless_Messages();
-    Nexalo_Input_Type& in = Nexalo_Input;
+    Nexalo_Input_Type& in = Job_Part().Nexalo_Input;
     Reset_Input(in);
     in.file_stem = "job";
     in.code = "job";
