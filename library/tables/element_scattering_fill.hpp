@@ -3,28 +3,46 @@
 
 #include <array>
 #include <cstddef>
+#include <mutex>
 #include <new>
 #include <vector>
 
+#include "library/maths/shared_table.hpp"
+
 namespace LTMD_Element_Scattering_Data::detail {
+
+using LTMD_Shared_Table::Table_Guard;
 
 // Releases the storage of a table, so that it reads as not allocated.
 template <class Record>
-void Release_Table(std::vector<Record>& table) {
+void Release_Table(std::vector<Record>& table, Table_Guard& guard) {
+    const std::lock_guard<std::mutex> hold(guard.lock);
+    guard.filled.store(false, std::memory_order_release);
     std::vector<Record>().swap(table);
 }
 
 // Gives the table its N rows when it has not got them (a table already of that size keeps
-// its storage) and then writes every row from the constant rows. When the storage cannot
-// be had the table is left not allocated.
+// its storage) and then gives every row its constant value, writing only the rows that
+// differ: a complete table is left untouched, so threads that read it meanwhile are safe.
+// When the storage cannot be had the table is left not allocated.
 template <class Record, class Row, std::size_t N, class Convert>
-void Fill_Table(std::vector<Record>& table, const std::array<Row, N>& rows, Convert convert) {
+void Fill_Table(std::vector<Record>& table, Table_Guard& guard, const std::array<Row, N>& rows, Convert convert) {
+    const std::lock_guard<std::mutex> hold(guard.lock);
     try {
         if (table.size() != N) table.resize(N);
-        for (std::size_t i = 0; i < N; ++i) table[i] = convert(rows[i]);
+        for (std::size_t i = 0; i < N; ++i) LTMD_Shared_Table::Set_If_Different(table[i], convert(rows[i]));
+        guard.filled.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
-        Release_Table(table);
+        guard.filled.store(false, std::memory_order_release);
+        std::vector<Record>().swap(table);
     }
+}
+
+// For the readers that load a table on first use: fills it when it is not filled (or was
+// emptied by a caller).
+template <class Record, class Fill>
+void Fill_When_Needed(const std::vector<Record>& table, const Table_Guard& guard, Fill fill) {
+    if (!LTMD_Shared_Table::Is_Filled(guard) || table.empty()) fill();
 }
 
 }  // namespace LTMD_Element_Scattering_Data::detail
