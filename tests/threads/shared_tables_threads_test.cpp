@@ -9,6 +9,7 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,26 +36,33 @@ namespace DM = LTMD_Density_Map;
 constexpr int Filling_Threads = 4;  // each fills the table (explicitly or on first use) and reads it
 constexpr int Refill_Rounds = 25;   // fills of the complete table while the other threads read it
 
-// One table: how it is brought back to "not filled", its fill routine, the first-use path of
-// the library's readers (the fill itself where it has none), and a read of its whole contents
-// compared with the contents a single-threaded fill gave.
+// One table: how it is brought back to "not filled" (none for the condition texts, which are
+// not filled only at program start), its fill routine, the first-use path of the library's
+// readers (the fill itself where it has none), a change of every entry by hand, and a read of
+// its whole contents compared with the contents a single-threaded fill gave.
 struct Table_Case {
     const char* name;
-    std::function<void()> empty;
+    std::function<void()> release;
     std::function<void()> fill;
     std::function<void()> first_use;
+    std::function<void()> change_every_entry;
     std::function<void()> keep_reference;  // copies the table after a single-threaded fill
     std::function<bool()> matches_reference;
 };
 
+void PrintTo(const Table_Case& table, std::ostream* out) { *out << table.name; }
+
 template <class Table>
-Table_Case Make_Case(const char* name, Table& table, std::function<void()> empty, std::function<void()> fill,
+Table_Case Make_Case(const char* name, Table& table, std::function<void()> release, std::function<void()> fill,
                      std::function<void()> first_use) {
     auto reference = std::make_shared<Table>();
     return Table_Case{name,
-                      std::move(empty),
+                      std::move(release),
                       std::move(fill),
                       std::move(first_use),
+                      [&table] {
+                          for (auto& entry : table) entry = {};
+                      },
                       [&table, reference] { *reference = table; },
                       [&table, reference] { return table == *reference; }};
 }
@@ -103,12 +111,8 @@ std::vector<Table_Case> All_Tables() {
             for (auto& entry : GS::Space_Group_Generator_Table) entry.clear();
         },
         GS::Fill_Space_Group_Generator_Table, When_Not(GS::Generator_Table_Loaded, GS::Fill_Space_Group_Generator_Table)));
-    cases.push_back(Make_Case(
-        "Reflection_Condition_Texts", RU::Reflection_Condition_Texts,
-        [] {
-            for (auto& text : RU::Reflection_Condition_Texts) text.clear();
-        },
-        RU::Load_Reflection_Condition_Texts, RU::Load_Reflection_Condition_Texts_When_Needed));
+    cases.push_back(Make_Case("Reflection_Condition_Texts", RU::Reflection_Condition_Texts, nullptr,
+                              RU::Load_Reflection_Condition_Texts, RU::Load_Reflection_Condition_Texts_When_Needed));
     // The quadrature tables: nodes and weights in both precisions.
     const auto empty_quadrature = [] {
         PF::Profile_Tables_Ready = false;
@@ -147,18 +151,27 @@ void Run_Together(int count, const std::function<void(int)>& work) {
 class SharedTables : public ::testing::TestWithParam<Table_Case> {};
 
 // From "not filled": half the threads fill through the readers' first-use path, half call the
-// fill routine, all at once; then each reads the whole table.
+// fill routine, all at once; then each reads the whole table. A table without a release is
+// "not filled" at the start of the test's own process (CTest runs each test in one); its
+// reference is then taken after the threads, from a single-threaded fill, which writes only
+// what differs and so restores anything the threads left wrong.
 TEST_P(SharedTables, FirstFillFromSeveralThreadsGivesTheSingleThreadedTable) {
     const Table_Case& table = GetParam();
-    table.empty();
-    table.fill();
-    table.keep_reference();
-    table.empty();
+    if (table.release) {
+        table.release();
+        table.fill();
+        table.keep_reference();
+        table.release();
+    }
     std::atomic<int> mismatches = 0;
     Run_Together(Filling_Threads, [&](int t) {
         if (t % 2 == 0) table.first_use(); else table.fill();
-        if (!table.matches_reference()) ++mismatches;
+        if (table.release && !table.matches_reference()) ++mismatches;
     });
+    if (!table.release) {
+        table.keep_reference();
+        table.fill();
+    }
     EXPECT_EQ(mismatches.load(), 0) << table.name;
     EXPECT_TRUE(table.matches_reference()) << table.name;
 }
@@ -167,7 +180,6 @@ TEST_P(SharedTables, FirstFillFromSeveralThreadsGivesTheSingleThreadedTable) {
 // complete table must write nothing the readers see change.
 TEST_P(SharedTables, RefillsWhileOtherThreadsReadLeaveTheTableAsItIs) {
     const Table_Case& table = GetParam();
-    table.empty();
     table.fill();
     table.keep_reference();
     std::atomic<int> mismatches = 0;
@@ -180,14 +192,13 @@ TEST_P(SharedTables, RefillsWhileOtherThreadsReadLeaveTheTableAsItIs) {
     EXPECT_EQ(mismatches.load(), 0) << table.name;
 }
 
-// A fill that writes only what differs still restores every entry: after the table was
-// emptied (entries cleared, or storage released) one fill gives the constant table back.
-TEST_P(SharedTables, FillAfterEmptyingRestoresEveryEntry) {
+// A fill that writes only what differs still restores every entry a caller changed.
+TEST_P(SharedTables, FillAfterEveryEntryChangedRestoresTheConstants) {
     const Table_Case& table = GetParam();
-    table.empty();
     table.fill();
     table.keep_reference();
-    table.empty();
+    table.change_every_entry();
+    ASSERT_FALSE(table.matches_reference()) << table.name;
     table.fill();
     EXPECT_TRUE(table.matches_reference()) << table.name;
 }
