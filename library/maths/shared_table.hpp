@@ -5,19 +5,42 @@
 // read the table, and a fill after a caller changed an entry still gives the constant value
 // back. The flag `filled` lets a reader that fills on first use test the table without the
 // lock; it is set (release) after the last entry is written and cleared when the table is
-// released. Releasing a table that another thread reads remains the caller's error: a table
-// shared by concurrent jobs is filled and kept, never released in between.
+// released.
+//
+// Tables that the library's routines fill, read and release around one call (the scattering
+// and bond-valence tables) also note which threads filled them: a release by one thread frees
+// the storage only when no other thread has filled the table and not released it yet, so one
+// job's release does not free the table another job is reading; the last release frees it.
+// A single thread sees the plain meaning: after its release the table is not allocated.
+// Emptying or changing a table by hand while other threads read it remains the caller's error.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace LTMD_Shared_Table {
 
 struct Table_Guard {
     std::mutex lock;
     std::atomic<bool> filled{false};
+    std::vector<std::thread::id> users;  // threads that filled the table and have not released it
 };
+
+// Under the guard's lock: notes the calling thread as a user of the table.
+inline void Note_User(Table_Guard& guard) {
+    const std::thread::id me = std::this_thread::get_id();
+    if (std::find(guard.users.begin(), guard.users.end(), me) == guard.users.end()) guard.users.push_back(me);
+}
+
+// Under the guard's lock: the calling thread is no user any more; true when no other thread
+// is, so that the storage may be freed.
+inline bool Last_User_Leaves(Table_Guard& guard) {
+    std::erase(guard.users, std::this_thread::get_id());
+    return guard.users.empty();
+}
 
 // Gives `to` the value `from` unless it holds it already; a read alone when nothing changed.
 template <class To, class From>

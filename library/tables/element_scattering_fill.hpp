@@ -13,10 +13,13 @@ namespace LTMD_Element_Scattering_Data::detail {
 
 using LTMD_Shared_Table::Table_Guard;
 
-// Releases the storage of a table, so that it reads as not allocated.
+// Releases the storage of a table, so that it reads as not allocated; while another thread
+// that filled the table has not released it, the storage stays for that thread and the last
+// release frees it.
 template <class Record>
 void Release_Table(std::vector<Record>& table, Table_Guard& guard) {
     const std::lock_guard<std::mutex> hold(guard.lock);
+    if (!LTMD_Shared_Table::Last_User_Leaves(guard)) return;
     guard.filled.store(false, std::memory_order_release);
     std::vector<Record>().swap(table);
 }
@@ -31,8 +34,10 @@ void Fill_Table(std::vector<Record>& table, Table_Guard& guard, const std::array
     try {
         if (table.size() != N) table.resize(N);
         for (std::size_t i = 0; i < N; ++i) LTMD_Shared_Table::Set_If_Different(table[i], convert(rows[i]));
+        LTMD_Shared_Table::Note_User(guard);
         guard.filled.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
+        if (!guard.users.empty()) return;  // complete for the threads that use it
         guard.filled.store(false, std::memory_order_release);
         std::vector<Record>().swap(table);
     }

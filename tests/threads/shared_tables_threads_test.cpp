@@ -48,9 +48,16 @@ struct Table_Case {
     std::function<void()> change_every_entry;
     std::function<void()> keep_reference;  // copies the table after a single-threaded fill
     std::function<bool()> matches_reference;
+    std::function<bool()> released;  // the storage is freed (tables that hold it in a vector)
+    bool released_around_calls = false;  // library routines fill, read and release it in one call
 };
 
 void PrintTo(const Table_Case& table, std::ostream* out) { *out << table.name; }
+
+template <class Table>
+std::function<bool()> Storage_Freed(const Table& table) {
+    return [&table] { return table.capacity() == 0; };
+}
 
 template <class Table>
 Table_Case Make_Case(const char* name, Table& table, std::function<void()> release, std::function<void()> fill,
@@ -64,7 +71,18 @@ Table_Case Make_Case(const char* name, Table& table, std::function<void()> relea
                           for (auto& entry : table) entry = {};
                       },
                       [&table, reference] { *reference = table; },
-                      [&table, reference] { return table == *reference; }};
+                      [&table, reference] { return table == *reference; },
+                      nullptr};
+}
+
+// A table in a vector that library routines fill, read and release around one call.
+template <class Record>
+Table_Case Make_Per_Call_Case(const char* name, std::vector<Record>& table, std::function<void()> release,
+                              std::function<void()> fill, std::function<void()> first_use) {
+    Table_Case c = Make_Case(name, table, std::move(release), std::move(fill), std::move(first_use));
+    c.released = Storage_Freed(table);
+    c.released_around_calls = true;
+    return c;
 }
 
 // A fill routine as a first-use path that tests the table's ready flag first, as its readers do.
@@ -77,24 +95,24 @@ std::function<void()> When_Not(Flag& ready, void (*fill)()) {
 
 std::vector<Table_Case> All_Tables() {
     std::vector<Table_Case> cases;
-    cases.push_back(Make_Case("CHEM_INFO", ES::CHEM_INFO, ES::Free_Element_Table, ES::Fill_Element_Table, [] {
+    cases.push_back(Make_Per_Call_Case("CHEM_INFO", ES::CHEM_INFO, ES::Free_Element_Table, ES::Fill_Element_Table, [] {
         float weight = 0.0f;
         ES::Element_Weight_From_Symbol("FE", weight);  // fills the table on first use
     }));
-    cases.push_back(Make_Case("ANOMALOUS_SCFAC", ES::ANOMALOUS_SCFAC, ES::Free_Anomalous_Dispersion_Table,
+    cases.push_back(Make_Per_Call_Case("ANOMALOUS_SCFAC", ES::ANOMALOUS_SCFAC, ES::Free_Anomalous_Dispersion_Table,
                               ES::Fill_Anomalous_Dispersion_Table, ES::Fill_Anomalous_Dispersion_Table));
-    cases.push_back(Make_Case("XRAY_FORM", ES::XRAY_FORM, ES::Free_Xray_Scattering_Table, ES::Fill_Xray_Scattering_Table,
+    cases.push_back(Make_Per_Call_Case("XRAY_FORM", ES::XRAY_FORM, ES::Free_Xray_Scattering_Table, ES::Fill_Xray_Scattering_Table,
                               ES::Fill_Xray_Scattering_Table));
     for (auto* table : {&ES::FORMFAC_J0, &ES::FORMFAC_J2, &ES::FORMFAC_J4, &ES::FORMFAC_J6})
-        cases.push_back(Make_Case("FORMFAC_Jn", *table, ES::Free_Magnetic_Scattering_Tables,
+        cases.push_back(Make_Per_Call_Case("FORMFAC_Jn", *table, ES::Free_Magnetic_Scattering_Tables,
                                   ES::Fill_Magnetic_Scattering_Tables, ES::Fill_Magnetic_Scattering_Tables));
-    cases.push_back(Make_Case("Ion_Data_Table", BV::Ion_Data_Table, BV::Free_Ion_Data_Table, BV::Fill_Ion_Data_Table,
+    cases.push_back(Make_Per_Call_Case("Ion_Data_Table", BV::Ion_Data_Table, BV::Free_Ion_Data_Table, BV::Fill_Ion_Data_Table,
                               [] { (void)BV::Ion_Data_Row("LI+1"); }));
-    cases.push_back(Make_Case("Bvel_Cation_Table", BV::Bvel_Cation_Table, BV::Free_Bvel_Cation_Table,
+    cases.push_back(Make_Per_Call_Case("Bvel_Cation_Table", BV::Bvel_Cation_Table, BV::Free_Bvel_Cation_Table,
                               BV::Fill_Bvel_Cation_Table, [] { (void)BV::Bvel_Cation_Row("LI+1"); }));
-    cases.push_back(Make_Case("Bond_Valence_Table", BV::Bond_Valence_Table, BV::Free_Bond_Valence_Table,
+    cases.push_back(Make_Per_Call_Case("Bond_Valence_Table", BV::Bond_Valence_Table, BV::Free_Bond_Valence_Table,
                               BV::Fill_Bond_Valence_Table, [] { (void)BV::Bond_Valence_Row("AG+1"); }));
-    cases.push_back(Make_Case("Bond_Valence_Cutoff_Table", BV::Bond_Valence_Cutoff_Table,
+    cases.push_back(Make_Per_Call_Case("Bond_Valence_Cutoff_Table", BV::Bond_Valence_Cutoff_Table,
                               BV::Free_Bond_Valence_Cutoff_Table, BV::Fill_Bond_Valence_Cutoff_Table,
                               [] { (void)BV::Bond_Valence_Cutoff_Row("AG+1"); }));
     cases.push_back(Make_Case("SPGR_INFO", GS::SPGR_INFO, GS::Free_Group_Settings_Table, GS::Fill_Group_Settings_Table,
@@ -190,6 +208,28 @@ TEST_P(SharedTables, RefillsWhileOtherThreadsReadLeaveTheTableAsItIs) {
         }
     });
     EXPECT_EQ(mismatches.load(), 0) << table.name;
+}
+
+// The library's own routines fill a scattering or bond-valence table, read it and release it
+// around one call: on several threads at once, no release may free the table while another
+// thread still reads it, and once all have released it the storage is freed.
+TEST_P(SharedTables, FillReadReleaseOnSeveralThreadsFreesOnlyAfterTheLastRelease) {
+    const Table_Case& table = GetParam();
+    if (!table.released_around_calls) GTEST_SKIP() << "released by programs only, or never";
+    table.release();
+    table.fill();
+    table.keep_reference();
+    table.release();
+    std::atomic<int> mismatches = 0;
+    Run_Together(Filling_Threads, [&](int) {
+        for (int round = 0; round < Refill_Rounds; ++round) {
+            table.fill();
+            if (!table.matches_reference()) ++mismatches;
+            table.release();
+        }
+    });
+    EXPECT_EQ(mismatches.load(), 0) << table.name;
+    EXPECT_TRUE(table.released()) << table.name;
 }
 
 // A fill that writes only what differs still restores every entry a caller changed.
