@@ -51,4 +51,25 @@ void Set_If_Different(To& to, const From& from) {
 // True once the table is filled (and not released since): a reader may then use it.
 inline bool Is_Filled(const Table_Guard& guard) { return guard.filled.load(std::memory_order_acquire); }
 
+// For the readers that load a table on first use: fills it when it is not filled (or was
+// emptied by a caller).
+template <class Table, class Fill>
+void Fill_When_Needed(const Table& table, const Table_Guard& guard, Fill fill) {
+    if (!Is_Filled(guard) || table.empty()) fill();
+}
+
+// Under the guard's lock: frees the table's storage, so that it reads as not allocated.
+template <class Record>
+void Free_Storage(std::vector<Record>& table, Table_Guard& guard) {
+    guard.filled.store(false, std::memory_order_release);
+    std::vector<Record>().swap(table);
+}
+
+// Takes the guard's lock and frees the table's storage.
+template <class Record>
+void Release(std::vector<Record>& table, Table_Guard& guard) {
+    const std::lock_guard<std::mutex> hold(guard.lock);
+    Free_Storage(table, guard);
+}
+
 }  // namespace LTMD_Shared_Table

@@ -33,21 +33,18 @@ void Fill_Group_Settings_Table() {
         }
         Guard.filled.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
-        Guard.filled.store(false, std::memory_order_release);
         // A half-filled table would be read as a full one: leave it not allocated.
-        std::vector<Space_Group_Symbol_Data_Type>().swap(SPGR_INFO);
+        LTMD_Shared_Table::Free_Storage(SPGR_INFO, Guard);
         Set_Group_Symbols_Data_Error(" Not enough memory to allocate the table of space-group settings");
     }
 }
 
 void Free_Group_Settings_Table() {
-    const std::lock_guard<std::mutex> hold(Guard.lock);
-    Guard.filled.store(false, std::memory_order_release);
-    std::vector<Space_Group_Symbol_Data_Type>().swap(SPGR_INFO);
+    LTMD_Shared_Table::Release(SPGR_INFO, Guard);
 }
 
 void Fill_Group_Settings_Table_When_Needed() {
-    if (!LTMD_Shared_Table::Is_Filled(Guard) || SPGR_INFO.empty()) Fill_Group_Settings_Table();
+    LTMD_Shared_Table::Fill_When_Needed(SPGR_INFO, Guard, Fill_Group_Settings_Table);
 }
 
 }  // namespace LTMD_Group_Symbols_Data

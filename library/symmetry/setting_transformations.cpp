@@ -31,21 +31,17 @@ void Fill_Setting_Transformations_Table() {
         }
         Guard.filled.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
-        Guard.filled.store(false, std::memory_order_release);
-        std::vector<Space_Group_Setting_Data_Type>().swap(Setting_Transformations_Table);
+        LTMD_Shared_Table::Free_Storage(Setting_Transformations_Table, Guard);
         Set_Group_Symbols_Data_Error("insufficient virtual memory");
     }
 }
 
 void Free_Setting_Transformations_Table() {
-    const std::lock_guard<std::mutex> hold(Guard.lock);
-    Guard.filled.store(false, std::memory_order_release);
-    std::vector<Space_Group_Setting_Data_Type>().swap(Setting_Transformations_Table);
+    LTMD_Shared_Table::Release(Setting_Transformations_Table, Guard);
 }
 
 void Fill_Setting_Transformations_Table_When_Needed() {
-    if (!LTMD_Shared_Table::Is_Filled(Guard) || Setting_Transformations_Table.empty())
-        Fill_Setting_Transformations_Table();
+    LTMD_Shared_Table::Fill_When_Needed(Setting_Transformations_Table, Guard, Fill_Setting_Transformations_Table);
 }
 
 }  // namespace LTMD_Group_Symbols_Data

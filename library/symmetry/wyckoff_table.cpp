@@ -18,8 +18,7 @@ void Fill_Wyckoff_Orbits_Table() {
     try {
         if (Wyckoff_Orbits_Table.empty()) Wyckoff_Orbits_Table.resize(Num_Wyckoff_Rows);
     } catch (const std::bad_alloc&) {
-        Guard.filled.store(false, std::memory_order_release);
-        std::vector<Wyckoff_Orbits_Entry_Type>().swap(Wyckoff_Orbits_Table);
+        LTMD_Shared_Table::Free_Storage(Wyckoff_Orbits_Table, Guard);
         Set_Group_Symbols_Data_Error("insufficient virtual memory");
         return;
     }
@@ -40,13 +39,11 @@ void Fill_Wyckoff_Orbits_Table() {
 }
 
 void Free_Wyckoff_Orbits_Table() {
-    const std::lock_guard<std::mutex> hold(Guard.lock);
-    Guard.filled.store(false, std::memory_order_release);
-    std::vector<Wyckoff_Orbits_Entry_Type>().swap(Wyckoff_Orbits_Table);
+    LTMD_Shared_Table::Release(Wyckoff_Orbits_Table, Guard);
 }
 
 void Fill_Wyckoff_Orbits_Table_When_Needed() {
-    if (!LTMD_Shared_Table::Is_Filled(Guard) || Wyckoff_Orbits_Table.empty()) Fill_Wyckoff_Orbits_Table();
+    LTMD_Shared_Table::Fill_When_Needed(Wyckoff_Orbits_Table, Guard, Fill_Wyckoff_Orbits_Table);
 }
 
 }  // namespace LTMD_Group_Symbols_Data

@@ -19,9 +19,7 @@ using LTMD_Shared_Table::Table_Guard;
 template <class Record>
 void Release_Table(std::vector<Record>& table, Table_Guard& guard) {
     const std::lock_guard<std::mutex> hold(guard.lock);
-    if (!LTMD_Shared_Table::Last_User_Leaves(guard)) return;
-    guard.filled.store(false, std::memory_order_release);
-    std::vector<Record>().swap(table);
+    if (LTMD_Shared_Table::Last_User_Leaves(guard)) LTMD_Shared_Table::Free_Storage(table, guard);
 }
 
 // Gives the table its N rows when it has not got them (a table already of that size keeps
@@ -37,17 +35,10 @@ void Fill_Table(std::vector<Record>& table, Table_Guard& guard, const std::array
         LTMD_Shared_Table::Note_User(guard);
         guard.filled.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
-        if (!guard.users.empty()) return;  // complete for the threads that use it
-        guard.filled.store(false, std::memory_order_release);
-        std::vector<Record>().swap(table);
+        if (guard.users.empty()) LTMD_Shared_Table::Free_Storage(table, guard);  // else complete for its users
     }
 }
 
-// For the readers that load a table on first use: fills it when it is not filled (or was
-// emptied by a caller).
-template <class Record, class Fill>
-void Fill_When_Needed(const std::vector<Record>& table, const Table_Guard& guard, Fill fill) {
-    if (!LTMD_Shared_Table::Is_Filled(guard) || table.empty()) fill();
-}
+using LTMD_Shared_Table::Fill_When_Needed;
 
 }  // namespace LTMD_Element_Scattering_Data::detail
