@@ -5,7 +5,12 @@
 // Two constant-wavelength X-ray jobs (Cu K-alpha doublet, pseudo-Voigt with axial divergence,
 // general calculation mode) are written as control files by the benchmark itself:
 //   small: one P 21/c phase of 30 atoms, 3,001 points, 35 refined parameters;
+//   medium: that phase (12 atoms with refined coordinates) with a P n m a phase, 10,001 points,
+//   79 parameters;
 //   large: that phase with a P n m a and an F d -3 m phase, 20,001 points, 100 parameters.
+// The three sizes grow in points, in reflections within a point's window and in non-zero
+// derivatives per point, so that the cycle's cost can be set against those products
+// (benchmarks/refinement_cycle_scaling.py prints them side by side).
 // Their observed patterns are simulated once from the model (one cycle's calculated pattern
 // with Poisson noise of a fixed seed), so that the cycles start near the minimum and every
 // iteration does the same work. Each job is then set up once as the console program does and
@@ -18,7 +23,8 @@
 // profiles with the normal matrix, solve the solution, results the shifts and the cycle
 // listing, order the reflection windows (first cycle of a run only: later_cycle_ms is the
 // cycle without them), background, agreement, and rest the loop itself. The wrappers' clocks
-// add a little to every part (one clock pair per point and per reflection).
+// add a little to every part (one clock pair per point and per reflection). It also counts,
+// outside the clocks, the non-zero derivatives the point routine leaves for each point.
 // BM_Cycle_Loop_Only measures the loop with routines that do almost nothing.
 #include <benchmark/benchmark.h>
 
@@ -45,6 +51,7 @@
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -186,23 +193,31 @@ Job_Spec Small_Job() {
     return j;
 }
 
-// large: 1 zero + 8 background + 9 + 8 + 5 profile + (51 + 1) + 16 + 1 atoms = 100.
-Job_Spec Large_Job() {
+// The jobs from 10 to 130 degrees: the zero and eight background heights refined, the
+// monoclinic phase with `xyz` atoms of refined coordinates, the P n m a phase and, if asked,
+// the F d -3 m one.
+Job_Spec Wide_Range_Job(const std::string& name, double step, int xyz, bool cubic) {
     Job_Spec j;
-    j.name = "cycleb";
+    j.name = name;
     j.thmin = 10.0;
-    j.step = 0.006;
+    j.step = step;
     j.thmax = 130.0;
     int next = 1;
     j.zero_number = next++;
     j.background = {{10, 320}, {25, 250}, {40, 215}, {55, 200}, {70, 190}, {90, 180}, {110, 175}, {130, 170}};
     for (std::size_t b = 0; b < j.background.size(); ++b) j.background_number.push_back(next++);
-    j.phases.push_back(Monoclinic_Phase(next, 17));
+    j.phases.push_back(Monoclinic_Phase(next, xyz));
     j.phases.push_back(Orthorhombic_Phase(next));
-    j.phases.push_back(Cubic_Phase(next));
+    if (cubic) j.phases.push_back(Cubic_Phase(next));
     j.parameters = next - 1;
     return j;
 }
+
+// medium: 1 zero + 8 background + 9 + 8 profile + (36 + 1) + 16 atoms = 79.
+Job_Spec Medium_Job() { return Wide_Range_Job("cyclem", 0.012, 12, false); }
+
+// large: 1 zero + 8 background + 9 + 8 + 5 profile + (51 + 1) + 16 + 1 atoms = 100.
+Job_Spec Large_Job() { return Wide_Range_Job("cycleb", 0.006, 17, true); }
 
 std::string F(const char* format, double v) {
     char b[48];
@@ -343,7 +358,8 @@ void Model_Pattern_Cycle(int& end_flag, int npar) {
     const Pattern_Record& p = Per_Pattern_Block[0];
     g_model_pattern.clear();
     for (int i = 1; i <= p.NPTS; ++i)
-        g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) + Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1));
+        g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) +
+                                  Refinement_Broadening::Point_Background(Process_Job, i, 1));
 }
 
 // The job's control file and its simulated observed pattern, made once per program run.
@@ -381,6 +397,7 @@ struct Section {
 };
 enum Section_Index { Structure_Factors, Reflections, Points, Solve, Results, Order, Background, Agreement, Section_Count };
 std::array<Section, Section_Count> g_sections;
+long long g_nonzero_derivatives = 0;  // over the point calls of the measured cycles
 Refinement_Cycle::Cycle_Routine_Table g_real;  // the routines the wrappers call
 Refinement_Cycle::CW_Structure_Factor_Routine g_real_structure_factor = nullptr;
 
@@ -406,10 +423,19 @@ void Timed_Reflection(int k, int n, int& g, int& l) {
     Timed t(Reflections);
     (g_real.*Entry)(k, n, g, l);
 }
+// The derivatives the point routine leaves in DERIV for the point just computed.
+void Count_Point_Derivatives() {
+    const int npar = std::min<int>(Job.N_Refined_Parameters, int(Parameter_Arrays.DERIV.size()));
+    const float* deriv = Parameter_Arrays.DERIV.data();
+    g_nonzero_derivatives += std::count_if(deriv, deriv + std::max(npar, 0), [](float d) { return d != 0.0f; });
+}
 template <void (*Refinement_Cycle::Cycle_Routine_Table::*Entry)(int, int, float)>
 void Timed_Point(int i, int n, float x) {
-    Timed t(Points);
-    (g_real.*Entry)(i, n, x);
+    {
+        Timed t(Points);
+        (g_real.*Entry)(i, n, x);
+    }
+    Count_Point_Derivatives();
 }
 void Timed_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
     Timed t(Solve);
@@ -448,13 +474,14 @@ void Install_Timed_Routines() {
     t.Compute_Background = Timed_Background;
     t.Agreement_Sums = Timed_Agreement;
     Refinement_Cycle::Cycle_Routines = t;
-    g_real_structure_factor = Refinement_Cycle::CW_Structure_Factor;
-    Refinement_Cycle::CW_Structure_Factor = Timed_Structure_Factor;
+    g_real_structure_factor = Refinement_Cycle::Structure_Factor_Routines.CW_Structure_Factor;
+    Refinement_Cycle::Structure_Factor_Routines.CW_Structure_Factor = Timed_Structure_Factor;
 }
 
 void Remove_Timed_Routines() {
     Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
-    if (g_real_structure_factor) Refinement_Cycle::CW_Structure_Factor = g_real_structure_factor;
+    if (g_real_structure_factor)
+        Refinement_Cycle::Structure_Factor_Routines.CW_Structure_Factor = g_real_structure_factor;
     g_real_structure_factor = nullptr;
 }
 
@@ -479,6 +506,7 @@ void Measured_Cycles(int& end_flag, int npar) {
     Screen_Message_Flavour = Screen_Flavour::Silent;
     if (g_split) Install_Timed_Routines();
     g_sections = {};
+    g_nonzero_derivatives = 0;
     long long made = 0, runs = 0;
     double total = 0.0, fastest = 1.0e30;
     for (auto _ : state) {
@@ -514,6 +542,8 @@ void Measured_Cycles(int& end_flag, int npar) {
             ++with;
         }
         state.counters["window_reflections"] = with > 0 ? double(sum) / double(with) : 0.0;
+        // The (point, reflection) pairs whose profile a cycle evaluates.
+        state.counters["point_reflections"] = double(sum);
     }
     state.counters["allocs_per_cycle"] = double(made) / n;
     state.counters["fastest_ms"] = 1.0e3 * fastest;
@@ -547,6 +577,8 @@ void Measured_Cycles(int& end_flag, int npar) {
     put_section("agreement", Agreement);
     state.counters["sf_calls"] = double(sf.calls) / n;
     state.counters["point_calls"] = double(g_sections[Points].calls) / n;
+    state.counters["nonzero_derivatives_per_point"] =
+        g_sections[Points].calls > 0 ? double(g_nonzero_derivatives) / double(g_sections[Points].calls) : 0.0;
 }
 
 void Run_Benchmark(benchmark::State& state, const Job_Spec& j, bool split) {
@@ -702,8 +734,10 @@ void BM_Final_Output_Small(benchmark::State& state) { Run_Final_Benchmark(state,
 void BM_Final_Output_Large(benchmark::State& state) { Run_Final_Benchmark(state, With_Exports(Large_Job())); }
 
 void BM_Cycle_Small(benchmark::State& state) { Run_Benchmark(state, Small_Job(), false); }
+void BM_Cycle_Medium(benchmark::State& state) { Run_Benchmark(state, Medium_Job(), false); }
 void BM_Cycle_Large(benchmark::State& state) { Run_Benchmark(state, Large_Job(), false); }
 void BM_Cycle_Split_Small(benchmark::State& state) { Run_Benchmark(state, Small_Job(), true); }
+void BM_Cycle_Split_Medium(benchmark::State& state) { Run_Benchmark(state, Medium_Job(), true); }
 void BM_Cycle_Split_Large(benchmark::State& state) { Run_Benchmark(state, Large_Job(), true); }
 
 }  // namespace
@@ -713,5 +747,7 @@ BENCHMARK(BM_Cycle_Small)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Final_Output_Small)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Final_Output_Large)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cycle_Split_Small)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cycle_Medium)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cycle_Split_Medium)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cycle_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cycle_Split_Large)->Unit(benchmark::kMillisecond);

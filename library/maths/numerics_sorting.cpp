@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "library/maths/numerics_state.hpp"
 
@@ -15,18 +16,84 @@ namespace LTMD_Numerics {
 namespace {
 
 // Index quicksort after Numerical Recipes, 2nd ed., section 8.4 (indexx). Positions and the
-// stored indices are 1-based as in the book's algorithm; pos(i) addresses indx.
+// stored indices are 1-based as in the book's algorithm. The partitions move (key, index) pairs
+// rather than indices into arr: every comparison and exchange is the book's, so the order, ties
+// included, is the same, but no comparison reaches back into arr at a scattered place.
+template <class T>
+struct Keyed {
+    T key;
+    int index;
+};
+
+// The bulk of one partition pass of the book's scheme, whose scans stop, from the left, at the
+// first key not below the pivot a and, from the right, at the first key not above it, and
+// exchange the two. Until the scans meet, their stops are those of the keys as they were, so
+// they are gathered in blocks of positions with no branch on the keys (after Edelkamp and
+// Weiss, BlockQuicksort, ESA 2016) and the k-th left stop exchanged with the k-th right stop,
+// as the book's loop would. On entry i and j are the scans' starting positions (1-based, as
+// at() counts); on return they are those of the last exchange made, the positions between them
+// untouched, and the book's loop goes on from there to where the scans cross.
+template <class T>
+void hoare_scan_in_blocks(Keyed<T>* first, T a, int& i, int& j) {
+    constexpr int block = 128;
+    std::array<std::uint8_t, block> left_stops, right_stops;
+    int left_count = 0, left_used = 0, right_count = 0, right_used = 0;
+    int left_base = 0, right_base = 0;
+    int next_left = i + 1, next_right = j - 1;  // the first positions neither scan has passed
+    const auto at = [first](int k) -> Keyed<T>& { return first[k - 1]; };
+    for (;;) {
+        // A side whose stops are used up scans the next positions; the two scans share what
+        // is left between them, so that they never read the same position.
+        const bool refill_left = left_used == left_count, refill_right = right_used == right_count;
+        if ((refill_left || refill_right) && next_right < next_left) break;
+        if (refill_left) {
+            const int remaining = next_right - next_left + 1;
+            const int size = std::min(block, refill_right ? (remaining + 1) / 2 : remaining);
+            left_count = 0;
+            left_used = 0;
+            left_base = next_left;
+            for (int k = 0; k < size; ++k) {
+                left_stops[std::size_t(left_count)] = std::uint8_t(k);
+                left_count += !(at(next_left + k).key < a);
+            }
+            next_left += size;
+        }
+        if (refill_right) {
+            const int size = std::min(block, next_right - next_left + 1);
+            right_count = 0;
+            right_used = 0;
+            right_base = next_right;
+            for (int k = 0; k < size; ++k) {
+                right_stops[std::size_t(right_count)] = std::uint8_t(k);
+                right_count += !(at(next_right - k).key > a);
+            }
+            next_right -= size;
+        }
+        const int pairs = std::min(left_count - left_used, right_count - right_used);
+        for (int k = 0; k < pairs; ++k)
+            std::swap(at(left_base + left_stops[std::size_t(left_used + k)]),
+                      at(right_base - right_stops[std::size_t(right_used + k)]));
+        if (pairs > 0) {
+            left_used += pairs;
+            right_used += pairs;
+            i = left_base + left_stops[std::size_t(left_used - 1)];
+            j = right_base - right_stops[std::size_t(right_used - 1)];
+        }
+    }
+}
+
 template <class T>
 void sort_index(std::span<const T> arr, int n, std::span<int> indx) {
     constexpr int insertion_limit = 7;
     constexpr int nstack = 50;
     Clear_Numerics_Error();
     n = int(std::min({std::size_t(std::max(n, 0)), arr.size(), indx.size()}));
-    for (int j = 1; j <= n; ++j) indx[std::size_t(j - 1)] = j;
     if (n <= 0) return;
 
-    auto pos = [&](int i) -> int& { return indx[std::size_t(i - 1)]; };
-    auto key = [&](int i) -> T { return arr[std::size_t(pos(i) - 1)]; };
+    std::vector<Keyed<T>> pairs(static_cast<std::size_t>(n));
+    for (int j = 1; j <= n; ++j) pairs[std::size_t(j - 1)] = {arr[std::size_t(j - 1)], j};
+    Keyed<T>* const first = pairs.data();
+    const auto at = [first](int i) -> Keyed<T>& { return first[i - 1]; };
 
     std::array<int, nstack> stack{};
     int jstack = 0;
@@ -35,43 +102,42 @@ void sort_index(std::span<const T> arr, int n, std::span<int> indx) {
     for (;;) {
         if (ir - l < insertion_limit) {
             for (int j = l + 1; j <= ir; ++j) {
-                const int t = pos(j);
-                const T a = arr[std::size_t(t - 1)];
+                const Keyed<T> t = at(j);
                 int i = j - 1;
                 for (; i >= 1; --i) {
-                    if (!(key(i) > a)) break;
-                    pos(i + 1) = pos(i);
+                    if (!(at(i).key > t.key)) break;
+                    at(i + 1) = at(i);
                 }
-                pos(i + 1) = t;
+                at(i + 1) = t;
             }
-            if (jstack == 0) return;
+            if (jstack == 0) break;
             ir = stack[std::size_t(jstack - 1)];
             l = stack[std::size_t(jstack - 2)];
             jstack -= 2;
         } else {
             const int k = (l + ir) / 2;
-            std::swap(pos(k), pos(l + 1));
-            if (key(ir) < key(l + 1)) std::swap(pos(l + 1), pos(ir));
-            if (key(ir) < key(l)) std::swap(pos(l), pos(ir));
-            if (key(l) < key(l + 1)) std::swap(pos(l), pos(l + 1));
+            std::swap(at(k), at(l + 1));
+            if (at(ir).key < at(l + 1).key) std::swap(at(l + 1), at(ir));
+            if (at(ir).key < at(l).key) std::swap(at(l), at(ir));
+            if (at(l).key < at(l + 1).key) std::swap(at(l), at(l + 1));
+            const Keyed<T> p = at(l);
             int i = l + 1;
             int j = ir;
-            const int p = pos(l);
-            const T a = arr[std::size_t(p - 1)];
+            hoare_scan_in_blocks(first, p.key, i, j);
             for (;;) {
                 // The median of three leaves sentinels at l and ir; the bounds only matter
                 // for keys that do not order (NaN).
-                do ++i; while (i < ir && key(i) < a);
-                do --j; while (j > l && key(j) > a);
+                do ++i; while (i < ir && at(i).key < p.key);
+                do --j; while (j > l && at(j).key > p.key);
                 if (j < i) break;
-                std::swap(pos(i), pos(j));
+                std::swap(at(i), at(j));
             }
-            pos(l) = pos(j);
-            pos(j) = p;
+            at(l) = at(j);
+            at(j) = p;
             jstack += 2;
             if (jstack > nstack) {
                 Set_Numerics_Error(" NSTACK too small in SORT");
-                return;
+                break;
             }
             if (ir - i + 1 >= j - l) {
                 stack[std::size_t(jstack - 1)] = ir;
@@ -84,6 +150,7 @@ void sort_index(std::span<const T> arr, int n, std::span<int> indx) {
             }
         }
     }
+    for (int j = 1; j <= n; ++j) indx[std::size_t(j - 1)] = at(j).index;
 }
 
 template <class T>

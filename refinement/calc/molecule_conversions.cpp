@@ -12,6 +12,7 @@
 #include "library/maths/numerics_trig.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_products.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -72,8 +73,7 @@ float Torsion_Deg(const Vec3<float>& p1, const Vec3<float>& p2, const Vec3<float
 // Working copies kept between calls: the set-up converts every molecule group at each cycle
 // (and at every trial configuration of a search), so the buffers are made once.
 Rigid_Body_Molecule& Work_Copy() {
-    static Rigid_Body_Molecule work;
-    return work;
+    return Refinement_Model::Process_Job.Molecule_Work_Copy;
 }
 
 }  // namespace

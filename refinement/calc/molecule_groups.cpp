@@ -13,6 +13,7 @@
 #include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Calc {
@@ -29,14 +30,12 @@ float& P_Ref(int atom, int slot) { return Atom[std::size_t(atom - 1)].Param[std:
 
 // The working copy of step 6, kept between calls so that a set-up allocates nothing once warm.
 Rigid_Body_Molecule& Placed_Copy() {
-    static Rigid_Body_Molecule work;
-    return work;
+    return Refinement_Model::Process_Job.Molecule_Placed_Copy;
 }
 
 // Groups whose failure to place has been reported; cleared when the group places again.
 std::array<bool, Max_Molecule_Groups>& Failure_Reported() {
-    static std::array<bool, Max_Molecule_Groups> reported{};
-    return reported;
+    return Refinement_Model::Process_Job.Molecule_Failure_Reported;
 }
 
 // The group's record from the current parameter values (its Z-matrix description).
@@ -109,7 +108,7 @@ void Set_Molecule_Group_Positions(int phase) {
         if (list) Write_Rigid_Body_Molecule(w, unit);
 
         // The caller's error state is kept; this conversion's own verdict is tested.
-        static std::string message;
+        std::string& message = Refinement_Model::Process_Job.Molecule_Saved_Error_Message;
         const bool flag = Molecule_Error_Flag;
         message = Molecule_Error_Message;
         Molecule_Error_Flag = false;

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "library/peak_shapes/profile_functions.hpp"
+#include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/asymmetry_terms.hpp"
 #include "refinement/cycle/background.hpp"
-#include "refinement/broadening/broadening_terms.hpp"
-#include "refinement/cycle/routine_mode_reflection.hpp"
 #include "refinement/cycle/reflection_order.hpp"
+#include "refinement/cycle/routine_mode_reflection.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Cycle {
@@ -40,26 +41,12 @@ int Refined_Count() {
     return std::clamp(Job.N_Refined_Parameters, 0, static_cast<int>(Parameter_Arrays.DERIV.size()));
 }
 
-// The derivatives formed at one point: DERIV holds their values, `list` the parameter numbers
-// touched since the point began (each once, marked with the point's stamp), so that only they
-// enter the normal equations. Grown only.
-struct Point_Scratch {
-    std::vector<unsigned> mark;
-    std::vector<int> list;
-    std::vector<float> weight;
-    unsigned stamp = 1;
-    // per pattern: the point number of the previous call and whether a background
-    // coefficient of the pattern is refined (decided again when a new pass over the points begins)
-    std::array<int, Max_Patterns> previous_point{};
-    std::array<bool, Max_Patterns> background_refined{};
-};
-Point_Scratch& Scratch() {
-    static Point_Scratch s;
-    return s;
+Routine_Point_Scratch& Scratch() {
+    return Refinement_Model::Process_Job.Routine_Point_Work;
 }
 
 void Begin_Point(int npar) {
-    Point_Scratch& s = Scratch();
+    Routine_Point_Scratch& s = Scratch();
     if (s.mark.size() < std::size_t(npar) + 1) {
         s.mark.assign(std::size_t(npar) + 1, 0);
         s.list.reserve(std::size_t(npar));
@@ -74,7 +61,7 @@ void Begin_Point(int npar) {
 }
 
 inline void Add_Derivative(int number, float value) {
-    Point_Scratch& s = Scratch();
+    Routine_Point_Scratch& s = Scratch();
     Parameter_Arrays.DERIV[std::size_t(number - 1)] += value;
     if (std::size_t(number) < s.mark.size() && s.mark[std::size_t(number)] != s.stamp) {
         s.mark[std::size_t(number)] = s.stamp;
@@ -111,7 +98,7 @@ void Axial_Peak(const Routine_Peak_State& peak, Routine_Peak_Derivatives& d) {
 // Background terms of the point with their refined-parameter numbers; each enters with the
 // multiplier of its place.
 void Add_Background_Derivatives(int i, int n, int npar) {
-    Point_Scratch& s = Scratch();
+    Routine_Point_Scratch& s = Scratch();
     const std::size_t c = std::size_t(n - 1);
     const Pattern_Record& pat = Per_Pattern_Block[c];
     if (i <= s.previous_point[c] || s.previous_point[c] == 0) {
@@ -136,7 +123,7 @@ void Add_Background_Derivatives(int i, int n, int npar) {
 // The point's terms in VX and the upper triangle of RJAC, touching only its non-zero
 // derivatives.
 void Add_Normal_Equations(float residual, float weight) {
-    Point_Scratch& s = Scratch();
+    Routine_Point_Scratch& s = Scratch();
     std::vector<int>& list = s.list;
     std::sort(list.begin(), list.end());
     auto& par = Parameter_Arrays;
@@ -340,7 +327,7 @@ void Profile_Point_Routine(int i, int n, float x) {
     pts.YC(ip, c) = yc;
 
     if (!refine) return;
-    const float background = RB::Point_Background(Refinement_Model::Process_Job, i, n);
+    const float background = RB::Point_Background(Process_Job, i, n);
     const float residual = pts.Y(ip, c) - yc - background;
     if (pat.Iwg == 1) {
         const int count = std::max(1, pts.IWW(ip, c));

@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "platform/runtime/format.hpp"
-#include "refinement/calc/structure_factors.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
+#include "refinement/calc/structure_factors.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/phase_kind.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/setup/intensity_corrections.hpp"
 
 namespace Refinement_Cycle {
@@ -85,12 +87,8 @@ Reflection_Code Decode(int code) {
 
 // --- roles of the refined parameters of a phase in a pattern --------------------------------
 
-struct Role_Store {
-    std::vector<Routine_Phase_Roles> roles;
-    std::vector<unsigned char> built;
-};
-Role_Store& Roles() {
-    static Role_Store store;
+Routine_Role_Store& Roles() {
+    Routine_Role_Store& store = Refinement_Model::Process_Job.Routine_Roles_Work;
     if (store.roles.empty()) {
         store.roles.resize(std::size_t(Max_Patterns) * Max_Phases);
         store.built.assign(std::size_t(Max_Patterns) * Max_Phases, 0);
@@ -138,7 +136,7 @@ void Build_Roles(int n, int p, Routine_Phase_Roles& r) {
 }
 
 void Refresh_Roles(int n, int p) {
-    Role_Store& store = Roles();
+    Routine_Role_Store& store = Roles();
     const std::size_t e = std::size_t(n - 1) * Max_Phases + std::size_t(p - 1);
     Build_Roles(n, p, store.roles[e]);
     store.built[e] = 1;
@@ -146,19 +144,13 @@ void Refresh_Roles(int n, int p) {
 
 // --- non-zero entries of each overlap slot's stored row -------------------------------------
 
-struct Slot_Lists {
-    std::vector<int> owner_reflection, owner_pattern, count, numbers;
-    std::vector<float> dH, dEta;  // per degree of 2theta
-    int stride = 0;
-};
-Slot_Lists& Slots() {
-    static Slot_Lists lists;
-    return lists;
+Routine_Slot_Lists& Slots() {
+    return Refinement_Model::Process_Job.Routine_Slot_Work;
 }
 
 // Grown only: the lists hold MaxOVERL rows of up to MaxPARAM numbers.
 void Size_Slot_Lists(std::size_t slots, int npar) {
-    Slot_Lists& s = Slots();
+    Routine_Slot_Lists& s = Slots();
     if (s.owner_reflection.size() < slots) {
         s.owner_reflection.resize(slots, 0);
         s.owner_pattern.resize(slots, 0);
@@ -178,7 +170,7 @@ void Claim_Slot(std::size_t slot, int k, int n, int npar) {
     const std::int64_t rows = Parameter_Arrays.DERSTO.Rows;
     if (std::int64_t(slot) >= rows) return;
     Size_Slot_Lists(std::size_t(rows), npar);
-    Slot_Lists& s = Slots();
+    Routine_Slot_Lists& s = Slots();
     s.owner_reflection[slot] = k;
     s.owner_pattern[slot] = n;
     s.count[slot] = 0;
@@ -186,7 +178,7 @@ void Claim_Slot(std::size_t slot, int k, int n, int npar) {
 }
 
 void Store_Angle_Terms(std::size_t slot, float dH, float dEta) {
-    Slot_Lists& s = Slots();
+    Routine_Slot_Lists& s = Slots();
     if (slot >= s.dH.size()) return;
     s.dH[slot] = dH;
     s.dEta[slot] = dEta;
@@ -198,7 +190,7 @@ void Store_Row(std::size_t slot, int k, int n, int npar) {
     const float* deriv = Parameter_Arrays.DERIV.data();
     const std::int64_t rows = dersto.Rows;
     if (std::int64_t(slot) >= rows || npar > dersto.Columns) return;
-    Slot_Lists& s = Slots();
+    Routine_Slot_Lists& s = Slots();
     int* list = s.numbers.data() + slot * std::size_t(s.stride);
     int count = 0;
     float* row = dersto.data() + slot;
@@ -220,7 +212,8 @@ void Warn_Width(const char* text, float two_theta, int phase, const char* fix) {
 float Intensity_Of_Kind(int n, int k, int p, const Phase_Record& ph, int offset, const std::array<float, 3>& h,
                         float s2) {
     const Phase_Kind kind = Phase_Kind_Of(ph);
-    if (kind == Phase_Kind::Nuclear) return Routine_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
+    if (kind == Phase_Kind::Nuclear)
+        return Structure_Factor_Routines.Routine_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
     if (Stored_Intensities(kind)) return Reflection_Arrays.FF(k - 1, n - 1);
     // The set-up gives these modes to no other kind; the dispatch reports what it cannot do.
     return Refinement_Calc::Phase_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
@@ -246,7 +239,7 @@ int Routine_Profile_Number(int n, int phase) {
 }
 
 const Routine_Phase_Roles& Routine_Roles(int n, int p) {
-    Role_Store& store = Roles();
+    Routine_Role_Store& store = Roles();
     const std::size_t e = std::size_t(n - 1) * Max_Phases + std::size_t(p - 1);
     if (!store.built[e]) Refresh_Roles(n, p);
     return store.roles[e];
@@ -254,7 +247,7 @@ const Routine_Phase_Roles& Routine_Roles(int n, int p) {
 
 bool Routine_Slot_Angle_Terms(int slot, int k, int n, float& dH_d2theta, float& deta_d2theta) {
     dH_d2theta = deta_d2theta = 0.0f;
-    const Slot_Lists& s = Slots();
+    const Routine_Slot_Lists& s = Slots();
     const std::size_t i = std::size_t(slot - 1);
     if (slot < 1 || i >= s.owner_reflection.size() || s.owner_reflection[i] != k || s.owner_pattern[i] != n)
         return false;
@@ -264,7 +257,7 @@ bool Routine_Slot_Angle_Terms(int slot, int k, int n, float& dH_d2theta, float& 
 }
 
 bool Routine_Slot_Parameters(int slot, int k, int n, std::span<const int>& numbers) {
-    const Slot_Lists& s = Slots();
+    const Routine_Slot_Lists& s = Slots();
     const std::size_t i = std::size_t(slot - 1);
     if (slot < 1 || i >= s.owner_reflection.size() || s.owner_reflection[i] != k || s.owner_pattern[i] != n)
         return false;

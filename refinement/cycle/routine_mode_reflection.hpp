@@ -9,6 +9,7 @@
 #include <span>
 
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/model/cycle_job_records.hpp"
 
 namespace Refinement_Cycle {
 
@@ -22,43 +23,13 @@ float Nuclear_Structure_Factor_Routine(int n, int k, int phase, int nsym, int na
 // one; tests may put their own in its place.
 using Routine_Structure_Factor_Function = float (*)(int n, int k, int phase, int nsym, int nat, int offset, int cen,
                                                     const std::array<float, 3>& h, float s2);
-inline Routine_Structure_Factor_Function Routine_Structure_Factor = &Nuclear_Structure_Factor_Routine;
+// The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
 // The profile number a phase uses in a pattern: its own, or the pattern's when it gives 0.
 int Routine_Profile_Number(int n, int phase);
 
-// How a refined parameter enters the peak of a reflection of one phase in one pattern: through
-// the intensity (the stored row is the derivative of the intensity factor), the Gaussian or
-// the Lorentzian width, the position (pattern Zero, SyCos, SySin), the mixing parameter, the
-// two asymmetry terms, the two axial-divergence parameters, or the Bragg angle (cell and
-// wavelength: the position and, through the angle, the widths, the mixing and the asymmetry).
-enum class Routine_Parameter_Role : unsigned char {
-    Intensity,
-    Gaussian_Width,
-    Lorentzian_Width,
-    Position,
-    Mixing,
-    Asymmetry_Fa,
-    Asymmetry_Fb,
-    Axial_S_L,
-    Axial_D_L,
-    Bragg_Angle,
-};
 
-struct Routine_Role_Entry {
-    int Number = 0;  // refined-parameter number, 1-based
-    Routine_Parameter_Role Role = Routine_Parameter_Role::Intensity;
-};
 
-// The refined parameters of a phase in a pattern that are not intensity parameters, each
-// number once. A number that serves quantities of several roles (a constraint across roles)
-// takes the role of the last group in this order: widths, pattern Zero, SyCos, SySin and
-// Lambda, asymmetry, cell, mixing.
-struct Routine_Phase_Roles {
-    static constexpr int Capacity = 40;
-    int Count = 0;
-    std::array<Routine_Role_Entry, Capacity> Entry{};
-};
 
 // The roles of phase p (1-based) in pattern n as the last reflection of that phase prepared by
 // Reflection_Profile_Terms_Routine left them (built on first use when none was prepared).

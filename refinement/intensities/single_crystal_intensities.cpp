@@ -13,8 +13,9 @@
 #include "refinement/intensities/magnetic_intensity.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
-#include "refinement/model/screen_messages.hpp"
 #include "refinement/model/phase_kind.hpp"
+#include "refinement/model/refinement_job.hpp"
+#include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/single_crystal_extinction.hpp"
 
 namespace Refinement_Intensities {
@@ -248,7 +249,7 @@ void Run_Pattern(int n, int npar, bool domains) {
     auto& pa = Parameter_Arrays;
     npar = std::clamp(npar, 0, int(std::min({std::int64_t(pa.DERIV.size()), std::int64_t(pa.VX.size()),
                                               pa.RJAC.Rows, pa.RJAC.Columns})));
-    static std::vector<float> D;
+    std::vector<float>& D = Refinement_Model::Process_Job.Single_Crystal_Derivatives;
     D.assign(std::size_t(std::max(npar, 1)), 0.0f);
     const int nph = std::clamp(Job.Nph, 0, Max_Phases);
     for (int ph = 1; ph <= nph; ++ph) {

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
+#include "refinement/model/model_record_types.hpp"
 
 namespace Refinement_Cycle {
 
@@ -61,6 +63,9 @@ struct Cycle_Loop_Record {
 // millisecond (the order of the run time's date-and-time values).
 using Date_Time_Values = std::array<int, 8>;
 
+// Where the job clock reads the current local date and time (empty: the system clock).
+using Date_Time_Source = std::function<Date_Time_Values()>;
+
 // The clock's state between calls. The clock count is the number of milliseconds since the
 // local midnight of the day it is read (rate 1000 counts per second), so the days between
 // the start and the report are added as whole days of 86400 seconds.
@@ -69,6 +74,65 @@ struct Job_Clock_Record {
     std::int32_t Rate = 0;
     std::int32_t End_Count = 0;
     Date_Time_Values Job_Date_Time_Values{};  // of the last date taken (0: none yet)
+};
+
+
+// How a refined parameter enters the peak of a reflection of one phase in one pattern: through
+// the intensity (the stored row is the derivative of the intensity factor), the Gaussian or
+// the Lorentzian width, the position (pattern Zero, SyCos, SySin), the mixing parameter, the
+// two asymmetry terms, the two axial-divergence parameters, or the Bragg angle (cell and
+// wavelength: the position and, through the angle, the widths, the mixing and the asymmetry).
+enum class Routine_Parameter_Role : unsigned char {
+    Intensity,
+    Gaussian_Width,
+    Lorentzian_Width,
+    Position,
+    Mixing,
+    Asymmetry_Fa,
+    Asymmetry_Fb,
+    Axial_S_L,
+    Axial_D_L,
+    Bragg_Angle,
+};
+
+struct Routine_Role_Entry {
+    int Number = 0;  // refined-parameter number, 1-based
+    Routine_Parameter_Role Role = Routine_Parameter_Role::Intensity;
+};
+
+// The refined parameters of a phase in a pattern that are not intensity parameters, each
+// number once. A number that serves quantities of several roles (a constraint across roles)
+// takes the role of the last group in this order: widths, pattern Zero, SyCos, SySin and
+// Lambda, asymmetry, cell, mixing.
+struct Routine_Phase_Roles {
+    static constexpr int Capacity = 40;
+    int Count = 0;
+    std::array<Routine_Role_Entry, Capacity> Entry{};
+};
+
+// The derivatives formed at one point: DERIV holds their values, `list` the parameter numbers
+// touched since the point began (each once, marked with the point's stamp), so that only they
+// enter the normal equations. Grown only.
+struct Routine_Point_Scratch {
+    std::vector<unsigned> mark;
+    std::vector<int> list;
+    std::vector<float> weight;
+    unsigned stamp = 1;
+    // per pattern: the point number of the previous call and whether a background
+    // coefficient of the pattern is refined (decided again when a new pass over the points begins)
+    std::array<int, Refinement_Model::Max_Patterns> previous_point{};
+    std::array<bool, Refinement_Model::Max_Patterns> background_refined{};
+};
+
+struct Routine_Role_Store {
+    std::vector<Routine_Phase_Roles> roles;
+    std::vector<unsigned char> built;
+};
+
+struct Routine_Slot_Lists {
+    std::vector<int> owner_reflection, owner_pattern, count, numbers;
+    std::vector<float> dH, dEta;  // per degree of 2theta
+    int stride = 0;
 };
 
 }  // namespace Refinement_Cycle

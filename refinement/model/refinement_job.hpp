@@ -104,6 +104,8 @@ struct Refinement_Job {
     int Sequential_Mode = 0;
     std::string Temperature_File_Name;
     bool Temperature_File_Given = false;
+    // What the observed-data reader keeps from one pattern to the next.
+    Refinement_Setup::Observed_Reader_State Observed_Reader_Data;
 
     // The structure factors (refinement/calc): the molecules of the molecule groups with their
     // error pair, the rigid-body gradient inputs, the commensurate cell of the last modulated
@@ -114,12 +116,23 @@ struct Refinement_Job {
     Refinement_Calc::Rigid_Body_Gradient_Inputs Rigid_Body_Gradients;
     std::array<int, 3> Modulated_Cell_Multiplicities = {1, 1, 1};
     Refinement_Calc::Rigid_Body_Model_Record Rigid_Body_Model;
+    // Working copies of the molecule conversions, made once and kept between calls; the groups
+    // whose failure to place has been reported; the caller's error message kept over a
+    // conversion.
+    Refinement_Calc::Rigid_Body_Molecule Molecule_Placed_Copy;
+    Refinement_Calc::Rigid_Body_Molecule Molecule_Work_Copy;
+    std::array<bool, Refinement_Calc::Max_Molecule_Groups> Molecule_Failure_Reported{};
+    std::string Molecule_Saved_Error_Message;
 
     // The cycle (refinement/cycle): what the loop keeps between cycles, the job clock and the
     // seeds of the analysis noise.
     Refinement_Cycle::Cycle_Loop_Record Cycle_Loop_State;
     Refinement_Cycle::Job_Clock_Record Job_Clock_State;
     std::array<int, 2> Analysis_Noise_Seeds{0, 0};
+    // The work lists of the routine mode's point and reflection terms (grown only).
+    Refinement_Cycle::Routine_Point_Scratch Routine_Point_Work;
+    Refinement_Cycle::Routine_Role_Store Routine_Roles_Work;
+    Refinement_Cycle::Routine_Slot_Lists Routine_Slot_Work;
 
     // Integrated intensities (refinement/intensities).
     Refinement_Intensities::Laue_Generated_Reflection_Lists Laue_Generated_Reflections;
@@ -128,17 +141,30 @@ struct Refinement_Job {
     std::array<bool, Max_Patterns> Laue_Data_Read{};
     float Max_Dif_Sig = 0.0f;
     Refinement_Intensities::Intensity_Agreement_Values Last_Intensity_Agreement;
+    // The derivatives of one observation of the single-crystal cycle.
+    std::vector<float> Single_Crystal_Derivatives;
 
     // The end of the job (refinement/output): the results per pattern and phase, and what the
     // sequential driver tells the end of each run.
     Refinement_Output::Final_Result_Tables Final_Tables;
     int Sequential_Files_Processed = 0;
     std::string Sequential_Option_Letters;
+    // The files of the end of the job while they are written: the per-phase intensity list, the
+    // saved-results file, the microstructure file, the TOF resolution template, the structure
+    // CIF, and the running indices of the control-file writer's phase blocks.
+    Refinement_Output::Phase_List_Export_State Phase_List_Export;
+    Refinement_Output::Saved_Results_File_State Saved_Results_File;
+    Refinement_Output::Microstructure_File_State Microstructure_File;
+    Refinement_Output::TOF_Template_File_State TOF_Template_File;
+    Refinement_Output::Structure_CIF_State Structure_CIF_File;
+    Refinement_Output::RCF_Phase_Block_State RCF_Phase_Blocks;
 
     // The searches (refinement/search).
     Refinement_Search::Search_Reference_Lists Search_References;
     std::array<float, Refinement_Search::Max_Solutions + 1> Solution_Costs{};
     std::array<bool, Max_Phases> Mode_Position_Table_Built{};
+    // The reference lists of the phase being searched by the simulated annealing.
+    Refinement_Search::Search_Reference_Lists Annealing_Reference_Lists;
 
     // The unit of the screen lines of the console build: 6 at start, 34 once the output goes to
     // a log file.
@@ -172,6 +198,8 @@ struct Refinement_Process_Settings {
     Screen_Sink Screen_Message_Sink;
     Stop_Warning_Box Stop_Warning_Box_Hook = nullptr;
     Answer_Source Answer_Line_Source;
+    // Where the job clock reads the date and time; empty: the system clock.
+    Refinement_Cycle::Date_Time_Source Job_Clock_Source;
 
     // Written once per execution of the program, whatever the number of its jobs: the banner of
     // the rigid-body listing and the .ort file of the TLS report.

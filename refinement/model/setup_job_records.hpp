@@ -104,4 +104,16 @@ struct Working_Profile_Record {
     std::array<float, 2> XY{};                  // X and Y of profile function 7
 };
 
+
+// State the reader keeps from one pattern to the next for the whole run.
+struct Observed_Reader_State {
+    bool Data_File_Open = false;  // the data unit stays open: the next pattern reads on from it
+    int Bank_Number = 0;          // bank of the last "BANK" line read
+    bool Ralf_Mode = false;       // multi-bank RALF normalisation; once set never cleared
+    float fac_y = 1.0f;           // multi-bank intensity factor
+    int Line_Count = 0;           // lines of the data file consumed so far
+    // driver: the open data file was found by the extension search (its pattern named none)
+    bool Extension_Searched = false;
+};
+
 }  // namespace Refinement_Setup

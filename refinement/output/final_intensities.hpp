@@ -8,8 +8,8 @@
 #include <span>
 
 #include "refinement/model/model_records.hpp"
-#include "refinement/output/final_reflection.hpp"
 #include "refinement/model/refinement_job.hpp"
+#include "refinement/output/final_reflection.hpp"
 
 namespace Refinement_Output {
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/point_files.hpp"
 
@@ -22,14 +23,8 @@ namespace {
 
 bool valid(int t, int phase) { return t >= 1 && t <= Max_Patterns && phase >= 1 && phase <= Max_Phases; }
 
-struct Mic_State {
-    runtime::Whole_File File;
-    bool Open = false;
-    int Pattern = 0, Phase = 0;
-};
-Mic_State& mic() {
-    static Mic_State state;
-    return state;
+Microstructure_File_State& mic() {
+    return Refinement_Model::Process_Job.Microstructure_File;
 }
 
 constexpr const char* Two_Theta_Heading[] = {
@@ -136,14 +131,14 @@ void mean_spread(int n, double sum, double sum2, double& mean, double& spread) {
 }  // namespace
 
 void Record_Microstructure_Write(const runtime::Io_Result& result) {
-    Mic_State& s = mic();
+    Microstructure_File_State& s = mic();
     if (s.Open) s.File.Check(result);
 }
 
 void Begin_Microstructure_File(int t, int phase, Microstructure_Sums& sums) {
     sums = Microstructure_Sums{};
     if (!valid(t, phase) || Per_Pattern_Block[std::size_t(t - 1)].Res == 0) return;
-    Mic_State& s = mic();
+    Microstructure_File_State& s = mic();
     if (s.Open) Commit_Whole_Job_File(s.File);
     s.Open = false;
     const std::string name = Job_Code() + Phase_File_Label(phase) + Pattern_File_Suffix(t) + ".mic";
@@ -155,7 +150,7 @@ void Begin_Microstructure_File(int t, int phase, Microstructure_Sums& sums) {
 }
 
 void Add_Reflection_Microstructure(int t, int phase, const Final_Reflection& r, Microstructure_Sums& sums) {
-    Mic_State& s = mic();
+    Microstructure_File_State& s = mic();
     if (!s.Open || s.Pattern != t || s.Phase != phase) return;
     int no_size = 1, no_strain = 1;
     List_Reflection_Microstructure(t, phase, r, sums, no_size, no_strain);
@@ -164,7 +159,7 @@ void Add_Reflection_Microstructure(int t, int phase, const Final_Reflection& r, 
 }
 
 void End_Microstructure_File(int t, int phase, const Microstructure_Sums& sums) {
-    Mic_State& s = mic();
+    Microstructure_File_State& s = mic();
     if (!s.Open || s.Pattern != t || s.Phase != phase) return;
     const Pattern_Record& p = Per_Pattern_Block[std::size_t(t - 1)];
     int npr = p.Phase[std::size_t(phase - 1)].Npr;

@@ -22,9 +22,10 @@
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/phase_kind.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/model/setup_services.hpp"
-#include "refinement/model/phase_kind.hpp"
 #include "refinement/output/final_output.hpp"
 
 namespace Refinement_Output {
@@ -83,16 +84,8 @@ bool write_integer_lines(runtime::Whole_File& file, const char* format, int n, V
     return true;
 }
 
-// The TOF resolution template while it is written.
-struct TOF_Template_State {
-    runtime::Whole_File File;
-    bool Open = false;
-    int Lines = 0;
-    float Last_D = 0.0f;
-};
-TOF_Template_State& tof_template() {
-    static TOF_Template_State state;
-    return state;
+TOF_Template_File_State& tof_template() {
+    return Refinement_Model::Process_Job.TOF_Template_File;
 }
 
 }  // namespace
@@ -195,7 +188,7 @@ void Write_Pattern_Point_File(int t) {
     const std::int64_t c = t - 1;
     const float z = total_zero(p);
     const auto& pa = Pattern_Point_Arrays;
-    auto background = [&](int i) { return Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, t); };
+    auto background = [&](int i) { return Refinement_Broadening::Point_Background(Process_Job, i, t); };
     auto difference = [&](int i) { return pa.Y(i - 1, c) - background(i) - pa.YC(i - 1, c); };
     const runtime::Fixed_Text_Out data = runtime::Fixed(std::string_view(p.Data_File_Name), 512);
     const runtime::Fixed_Text_Out code = runtime::Fixed(std::string_view(Job.Control_File_Code), 512);
@@ -242,7 +235,7 @@ void Complete_Calculated_Profile(int t) {
     const bool simulated = calculated_only(p);
     float maximum = 0.0f, minimum = 1.0e20f;
     for (int i = 1; i <= n; ++i) {
-        const float b = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, t);
+        const float b = Refinement_Broadening::Point_Background(Process_Job, i, t);
         minimum = std::min(minimum, b);
         const float total = pa.YC(i - 1, c) + b;
         maximum = std::max({maximum, total, pa.Y(i - 1, c)});
@@ -332,7 +325,7 @@ bool Pattern_Gets_TOF_Template(int t) {
 }
 
 void Open_TOF_Resolution_Template() {
-    TOF_Template_State& s = tof_template();
+    TOF_Template_File_State& s = tof_template();
     if (s.Open) Commit_Whole_Job_File(s.File);
     s.Open = false;
     const int unit = runtime::Free_Unit();
@@ -344,7 +337,7 @@ void Open_TOF_Resolution_Template() {
 }
 
 void Begin_TOF_Template_Bank(int t) {
-    TOF_Template_State& s = tof_template();
+    TOF_Template_File_State& s = tof_template();
     if (!s.Open || !valid_pattern(t)) return;
     const Pattern_Record& p = pattern_record(t);
     const int u = s.File.Unit();
@@ -367,7 +360,7 @@ void Begin_TOF_Template_Bank(int t) {
 }
 
 void Write_TOF_Template_Reflection(int t, int phase, const Final_Reflection& r) {
-    TOF_Template_State& s = tof_template();
+    TOF_Template_File_State& s = tof_template();
     if (!s.Open || !valid_pattern(t) || phase < 1 || phase > Max_Phases) return;
     const Pattern_Record& p = pattern_record(t);
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
@@ -389,7 +382,7 @@ void Write_TOF_Template_Reflection(int t, int phase, const Final_Reflection& r) 
 }
 
 void End_TOF_Template_Bank(int) {
-    TOF_Template_State& s = tof_template();
+    TOF_Template_File_State& s = tof_template();
     if (!s.Open) return;
     s.File.Check(runtime::Write(s.File.Unit(), "(A,I6,A)", "NPOINTS", s.Lines,
                                 "   <- Remove this line and put NPOINTS in the item LIST_SIG_GAM_ALF_BET"));
@@ -397,7 +390,7 @@ void End_TOF_Template_Bank(int) {
 }
 
 void Close_TOF_Resolution_Template() {
-    TOF_Template_State& s = tof_template();
+    TOF_Template_File_State& s = tof_template();
     if (!s.Open) return;
     s.Open = false;
     Commit_Whole_Job_File(s.File);

@@ -15,8 +15,9 @@
 #include "platform/runtime/format.hpp"
 #include "platform/runtime/units.hpp"
 #include "refinement/model/model_records.hpp"
-#include "refinement/model/refinement_codes.hpp"
 #include "refinement/model/phase_kind.hpp"
+#include "refinement/model/refinement_codes.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/output/rcf_phase_state.hpp"
 #include "refinement/output/rcf_writer.hpp"
 
@@ -27,8 +28,7 @@ using LTMD_Text_Utilities::Trim_Right;
 using runtime::Fixed;
 
 RCF_Phase_Block_State& RCF_Block_State() {
-    static RCF_Phase_Block_State state;
-    return state;
+    return Refinement_Model::Process_Job.RCF_Phase_Blocks;
 }
 
 std::array<float, 5> RCF_Coordinate_Factors(int phase) {

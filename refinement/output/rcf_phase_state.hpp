@@ -4,13 +4,10 @@
 #pragma once
 
 #include <array>
+#include "refinement/model/output_job_records.hpp"
 
 namespace Refinement_Output {
 
-struct RCF_Phase_Block_State {
-    int Sash_Index = 0;     // harmonic-shape records taken so far
-    int Orbital_Index = 0;  // orbital-frame records taken so far
-};
 
 // One state for the whole file; the head of phase 1 sets it back to its start.
 RCF_Phase_Block_State& RCF_Block_State();

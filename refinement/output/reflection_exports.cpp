@@ -16,8 +16,9 @@
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
-#include "refinement/model/screen_messages.hpp"
 #include "refinement/model/phase_kind.hpp"
+#include "refinement/model/refinement_job.hpp"
+#include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_output.hpp"
 #include "refinement/output/point_files.hpp"
 #include "refinement/setup/grouped_intensities.hpp"
@@ -40,26 +41,12 @@ bool calculated_only(const Pattern_Record& p) { return std::abs(p.Job) > 1 && p.
 
 bool connected(int unit) { return runtime::Is_Connected(unit); }
 
-// The per-phase intensity list and the entries kept for the grouped intensities.
-struct Phase_List_State {
-    runtime::Whole_File File;
-    bool Open = false;
-    int Pattern = 0, Phase = 0;
-    std::vector<float> Number, Value, Sigma;  // reflection number, FOBS and SIGM of each entry
-};
-Phase_List_State& phase_list() {
-    static Phase_List_State state;
-    return state;
+Phase_List_Export_State& phase_list() {
+    return Refinement_Model::Process_Job.Phase_List_Export;
 }
 
-// The saved-results file when this group opened it (the driver may open it itself).
-struct Sav_State {
-    runtime::Whole_File File;
-    bool Open = false;
-};
-Sav_State& sav_state() {
-    static Sav_State state;
-    return state;
+Saved_Results_File_State& sav_state() {
+    return Refinement_Model::Process_Job.Saved_Results_File;
 }
 
 void write_propagation_vectors(int unit, const Phase_Record& ph, const char* format) {
@@ -137,7 +124,7 @@ std::string phase_list_name(int t, int phase) {
 }
 
 void open_phase_list(int t, int phase) {
-    Phase_List_State& s = phase_list();
+    Phase_List_Export_State& s = phase_list();
     if (s.Open) Commit_Whole_Job_File(s.File);
     s.Open = false;
     if (!Open_Whole_Job_File(s.File, phase_list_name(t, phase), Phase_Intensity_Unit)) return;
@@ -249,7 +236,7 @@ void hkl_line(int t, int phase, const Final_Reflection& r, const Export_Values& 
 
 // The line of the per-phase intensity list and the entry kept for the grouped intensities.
 void phase_list_line(int t, int phase, const Final_Reflection& r, const Export_Values& e) {
-    Phase_List_State& s = phase_list();
+    Phase_List_Export_State& s = phase_list();
     if (!s.Open || s.Pattern != t || s.Phase != phase || r.Code != 1) return;
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const float rho = r.Rho != 0.0f ? r.Rho : 1.0f;
@@ -298,7 +285,7 @@ void phase_list_line(int t, int phase, const Final_Reflection& r, const Export_V
 // and SIGM columns, which hold other reflections (of this or another phase): those rows are
 // lent to the writer and given back as they were.
 void write_grouped(int t, int phase) {
-    Phase_List_State& s = phase_list();
+    Phase_List_Export_State& s = phase_list();
     auto& ra = Reflection_Arrays;
     const std::int64_t c = t - 1;
     const std::int64_t k = std::int64_t(s.Number.size());
@@ -354,7 +341,7 @@ Export_Values Reflection_Export_Values(int jbt, const Final_Reflection& r) {
 
 void Write_Sav_Heading(int t) {
     if (t < 1 || t > Max_Patterns) return;
-    Sav_State& s = sav_state();
+    Saved_Results_File_State& s = sav_state();
     int u = Saved_Results_Unit;
     if (!connected(u)) {
         // Appending keeps the earlier runs: they are copied into the new file before this one's lines.
@@ -384,7 +371,7 @@ void Write_Sav_Heading(int t) {
 void Close_Sav_File(int) {
     if (!connected(Saved_Results_Unit)) return;
     runtime::Write(Saved_Results_Unit, "(I4)", -100);
-    Sav_State& s = sav_state();
+    Saved_Results_File_State& s = sav_state();
     if (s.Open) {
         s.Open = false;
         Commit_Whole_Job_File(s.File);
@@ -420,7 +407,7 @@ void End_Reflection_Exports(int t, int phase) {
     if (!valid(t, phase)) return;
     const Pattern_Record& p = pattern_record(t);
     if (p.Hkl == 1 && connected(Reflection_File_Unit)) runtime::Write(Reflection_File_Unit, "(A)", "        ");
-    Phase_List_State& s = phase_list();
+    Phase_List_Export_State& s = phase_list();
     if (!s.Open || s.Pattern != t || s.Phase != phase) return;
     s.Open = false;
     Commit_Whole_Job_File(s.File);

@@ -14,6 +14,7 @@
 #include "platform/runtime/units.hpp"
 #include "platform/runtime/whole_file.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/output/final_output.hpp"
 
@@ -32,8 +33,7 @@ const std::string Banner(78, '#');
 }  // namespace
 
 Structure_CIF_State& Structure_CIF() {
-    static Structure_CIF_State state;
-    return state;
+    return Refinement_Model::Process_Job.Structure_CIF_File;
 }
 
 namespace Structure_CIF_Lines {

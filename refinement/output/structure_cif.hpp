@@ -8,22 +8,10 @@
 #include <vector>
 
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/output_job_records.hpp"
 
 namespace Refinement_Output {
 
-// The state of one file, set at the start of the call and read by every section.
-struct Structure_CIF_State {
-    int Unit = -1;        // unit of the file being written
-    bool Writes_Ok = true;
-    bool Powder = false;  // powder form; single-crystal form otherwise
-    int Pattern = 1;      // the file's pattern, 1-based
-    int Phase = 0;        // the phase of the block being written (0: a job without phases)
-    int Atom_Offset = 0;  // atoms of the phases before it
-    // Species of the pattern already listed in this file (cleared once per file).
-    std::array<bool, Refinement_Model::Max_Content_Species> Species_Listed{};
-    // Block names written so far ("global" first), to keep every block name unique.
-    std::vector<std::string> Block_Names;
-};
 
 Structure_CIF_State& Structure_CIF();
 

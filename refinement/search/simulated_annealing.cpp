@@ -20,8 +20,9 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
-#include "refinement/model/screen_messages.hpp"
 #include "refinement/model/phase_kind.hpp"
+#include "refinement/model/refinement_job.hpp"
+#include "refinement/model/screen_messages.hpp"
 #include "refinement/output/magnetic_files.hpp"
 #include "refinement/search/annealing_files.hpp"
 #include "refinement/search/configuration_store.hpp"
@@ -542,7 +543,7 @@ void Simulated_Annealing_Search(int pattern, int nre) {
     std::vector<float> control_steps(Parameter_Arrays.DVX.begin(), Parameter_Arrays.DVX.begin() + nre);
     Annealing_Work w;
     w.Size(nre);
-    static Search_Reference_Lists lists;  // large: kept out of the stack
+    Search_Reference_Lists& lists = Refinement_Model::Process_Job.Annealing_Reference_Lists;
     bool searched = false;
     const int nph = std::clamp(Job.Nph, 0, Max_Phases);
     for (int p = 1; p <= nph; ++p) {

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "refinement/setup/atom_report.hpp"  // Site_Occupation_Numbers
 #include "refinement/model/refinement_job.hpp"
+#include "refinement/setup/atom_report.hpp"  // Site_Occupation_Numbers
 
 namespace Refinement_Setup {
 

@@ -11,6 +11,7 @@
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/observed_patterns.hpp"
 
@@ -19,8 +20,7 @@ namespace Refinement_Setup {
 using namespace Refinement_Model;
 
 Observed_Reader_State& Observed_Reader() {
-    static Observed_Reader_State state;
-    return state;
+    return Refinement_Model::Process_Job.Observed_Reader_Data;
 }
 
 void Reset_Observed_Reader() { Observed_Reader() = Observed_Reader_State{}; }

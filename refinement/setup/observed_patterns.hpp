@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/setup_job_records.hpp"
 
 namespace Refinement_Setup {
 
@@ -20,16 +21,6 @@ using Refinement_Model::Listing_Unit;
 using Refinement_Model::Parameter_File_Unit;
 using Refinement_Model::Summary_Unit;
 
-// State the reader keeps from one pattern to the next for the whole run.
-struct Observed_Reader_State {
-    bool Data_File_Open = false;  // the data unit stays open: the next pattern reads on from it
-    int Bank_Number = 0;          // bank of the last "BANK" line read
-    bool Ralf_Mode = false;       // multi-bank RALF normalisation; once set never cleared
-    float fac_y = 1.0f;           // multi-bank intensity factor
-    int Line_Count = 0;           // lines of the data file consumed so far
-    // driver: the open data file was found by the extension search (its pattern named none)
-    bool Extension_Searched = false;
-};
 Observed_Reader_State& Observed_Reader();
 // Back to the state at program start (a new job; tests).
 void Reset_Observed_Reader();

@@ -12,6 +12,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/output/plot_files.hpp"
 #include "refinement/setup/agreement_factors.hpp"
+#include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_services.hpp"
 
 namespace Refinement_Window {
@@ -257,8 +258,8 @@ std::optional<Plot_Rectangle> Live_Plot::Rubber_Band() const {
 }
 
 void Update_Live_Plot(int cycle) {
-    Window_Plot.Update(Plot_Data_From_Model(), cycle);
-    if (cycle >= 1 && Services.Draw_Plot) Services.Draw_Plot(Window_Plot.Picture(false));
+    Program.Window_Plot.Update(Plot_Data_From_Model(), cycle);
+    if (cycle >= 1 && Program.Services.Draw_Plot) Program.Services.Draw_Plot(Program.Window_Plot.Picture(false));
 }
 
 }  // namespace Refinement_Window

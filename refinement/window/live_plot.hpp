@@ -153,7 +153,6 @@ private:
 };
 
 // The window build's plot, drawn through the window services; the cycle routine of the build.
-inline Live_Plot Window_Plot;
 void Update_Live_Plot(int cycle);
 
 }  // namespace Refinement_Window

@@ -22,6 +22,7 @@
 #include "refinement/output/save_decision.hpp"
 #include "refinement/setup/content_density.hpp"
 #include "refinement/window/live_plot.hpp"
+#include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_screen.hpp"
 #include "refinement/window/window_sequential.hpp"
 #include "refinement/window/window_services.hpp"
@@ -47,7 +48,7 @@ std::string environment(const char* name) {
 }
 
 std::string with_separator(std::string dir) {
-    if (!dir.empty() && dir.back() != Shell.Path_Separator) dir += Shell.Path_Separator;
+    if (!dir.empty() && dir.back() != Program.Shell.Path_Separator) dir += Program.Shell.Path_Separator;
     return dir;
 }
 
@@ -71,14 +72,14 @@ std::string unquote(const std::string& word) {
 }
 
 void set_mode_marks() {
-    if (!Services.Set_Menu_Check) return;
-    Services.Set_Menu_Check(Command_Normal, Shell.Sequential_Flag == 0);
-    Services.Set_Menu_Check(Command_Sequential, Shell.Sequential_Flag == 1);
+    if (!Program.Services.Set_Menu_Check) return;
+    Program.Services.Set_Menu_Check(Command_Normal, Program.Shell.Sequential_Flag == 0);
+    Program.Services.Set_Menu_Check(Command_Sequential, Program.Shell.Sequential_Flag == 1);
 }
 
 std::optional<std::string> select_file(std::string_view filter, std::string_view title, std::string_view start) {
-    if (!Services.Select_Open_File) return std::nullopt;
-    return Services.Select_Open_File(filter, title, start);
+    if (!Program.Services.Select_Open_File) return std::nullopt;
+    return Program.Services.Select_Open_File(filter, title, start);
 }
 
 // The data-file search for Job_Code in the current directory; the file dialog when no
@@ -87,35 +88,35 @@ bool find_data_file() {
     static const std::pair<const char*, const char*> suffixes[] = {
         {".dat", ".dat"}, {".uxd", ".uxd"}, {".int", ".int"}, {"1.int", ".int"},
         {".udf", ".udf"}, {".csv", ".csv"}, {".xrdml", ".xrdml"}, {".xys", ".xys"}};
-    const std::string code = trim(Shell.Job_Code);
+    const std::string code = trim(Program.Shell.Job_Code);
     for (const auto& [suffix, extension] : suffixes) {
         if (exists(code + suffix)) {
-            Shell.Data_File_Name = code;
-            Shell.Data_File_Extension = extension;
+            Program.Shell.Data_File_Name = code;
+            Program.Shell.Data_File_Extension = extension;
             return true;
         }
     }
     const std::optional<std::string> chosen =
         select_file("Data files|*.dat; *.xys; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|", "Select data file", "");
     if (!chosen) {
-        Shell.Data_File_Name.clear();
-        Shell.Data_File_Extension.clear();
+        Program.Shell.Data_File_Name.clear();
+        Program.Shell.Data_File_Extension.clear();
         return false;
     }
     std::string name, directory;
-    Split_File_Path(*chosen, name, directory, Shell.Path_Separator);
-    Shell.Working_Directory = directory;
+    Split_File_Path(*chosen, name, directory, Program.Shell.Path_Separator);
+    Program.Shell.Working_Directory = directory;
     const std::size_t dot = name.rfind('.');
-    Shell.Data_File_Name = dot == std::string::npos ? name : name.substr(0, dot);
-    Shell.Data_File_Extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    Program.Shell.Data_File_Name = dot == std::string::npos ? name : name.substr(0, dot);
+    Program.Shell.Data_File_Extension = dot == std::string::npos ? std::string() : name.substr(dot);
     return true;
 }
 
 // The job flags of the command line's control file: NPATT in the first ten lines, or a Job
 // of absolute value 2 or 3 behind "!Job".
 void scan_job_flags() {
-    Shell.Multi_Pattern = false;
-    const std::string file = trim(Shell.Job_Code) + ".rcf";
+    Program.Shell.Multi_Pattern = false;
+    const std::string file = trim(Program.Shell.Job_Code) + ".rcf";
     std::ifstream in(file);
     if (!in) {
         Show_Error_Message("! Error opening the " + file + " file !");
@@ -124,7 +125,7 @@ void scan_job_flags() {
     std::string line;
     for (int k = 0; k < 10 && std::getline(in, line); ++k) {
         if (line.find("NPATT") != std::string::npos) {
-            Shell.Multi_Pattern = true;
+            Program.Shell.Multi_Pattern = true;
             return;
         }
         if (line.find("!Job") != std::string::npos) {
@@ -132,8 +133,8 @@ void scan_job_flags() {
             ++k;
             int job = 0;
             if (runtime::Read_List(line, job).ok() && (std::abs(job) == 2 || std::abs(job) == 3)) {
-                Shell.Data_File_Name = trim(Shell.Job_Code);
-                Shell.Multi_Pattern = true;
+                Program.Shell.Data_File_Name = trim(Program.Shell.Job_Code);
+                Program.Shell.Multi_Pattern = true;
                 return;
             }
         }
@@ -206,66 +207,66 @@ std::pair<int, int> Main_Window_Size(float fraction, int screen_width, int scree
 }
 
 void Write_Dir_Memory() {
-    if (!Shell.Dir_Memory) return;
+    if (!Program.Shell.Dir_Memory) return;
     runtime::Whole_File file;
-    if (!file.Open(Shell.Dir_Memory_Path)) return;
-    file.Check(runtime::Write_Line(file.Unit(), trim(Shell.Working_Directory)));
-    file.Check(runtime::Write_Line(file.Unit(), trim(Shell.Job_Code)));
+    if (!file.Open(Program.Shell.Dir_Memory_Path)) return;
+    file.Check(runtime::Write_Line(file.Unit(), trim(Program.Shell.Working_Directory)));
+    file.Check(runtime::Write_Line(file.Unit(), trim(Program.Shell.Job_Code)));
     file.Commit();
 }
 
 void Start_Up(const std::vector<std::string>& words) {
     Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
-    Shell.Sequential_Command.clear();
-    Shell.Data_File_Name.clear();
-    Shell.Data_File_Extension.clear();
-    Shell.Window_Fraction = 0.7f;
+    Program.Shell.Sequential_Command.clear();
+    Program.Shell.Data_File_Name.clear();
+    Program.Shell.Data_File_Extension.clear();
+    Program.Shell.Window_Fraction = 0.7f;
 #ifdef _WIN32
-    Shell.System_Tag = "WIND";
-    Shell.OS_Tag = "WIN";
-    Shell.Path_Separator = '\\';
-    Shell.Install_Directory = environment("REFINORA");
+    Program.Shell.System_Tag = "WIND";
+    Program.Shell.OS_Tag = "WIN";
+    Program.Shell.Path_Separator = '\\';
+    Program.Shell.Install_Directory = environment("REFINORA");
     const char* memory_name = "refinora.dir";
 #else
-    Shell.System_Tag = "UNIX";
-    Shell.OS_Tag = Refinement_Model::OS_Tag == "MAC" ? "MAC" : "LIN";
-    Shell.Path_Separator = '/';
-    Shell.Install_Directory = environment("HOME");
+    Program.Shell.System_Tag = "UNIX";
+    Program.Shell.OS_Tag = Refinement_Model::OS_Tag == "MAC" ? "MAC" : "LIN";
+    Program.Shell.Path_Separator = '/';
+    Program.Shell.Install_Directory = environment("HOME");
     const char* memory_name = ".refinora_dir";
 #endif
-    Shell.Install_Directory = with_separator(trim(Shell.Install_Directory));
-    Shell.Dir_Memory_Path = Shell.Install_Directory + memory_name;
+    Program.Shell.Install_Directory = with_separator(trim(Program.Shell.Install_Directory));
+    Program.Shell.Dir_Memory_Path = Program.Shell.Install_Directory + memory_name;
     // The window's size comes from the dimension file the refinement reads for its limits (the
     // current directory's, else the one in REFINORA, which the toolbar edits); the installation
     // directory's copy only when neither exists.
     const std::optional<std::string> dimension_file = Refinement_Model::Dimension_File_Path();
-    Shell.Window_Fraction =
-        Read_Window_Fraction(dimension_file ? *dimension_file : Shell.Install_Directory + "refinora.dim");
+    Program.Shell.Window_Fraction =
+        Read_Window_Fraction(dimension_file ? *dimension_file : Program.Shell.Install_Directory + "refinora.dim");
 
     std::error_code ec;
     const std::string current = with_separator(fs::current_path(ec).string());
-    Shell.Dir_Memory = false;
+    Program.Shell.Dir_Memory = false;
     if (!words.empty()) {
-        Shell.Working_Directory = current;
+        Program.Shell.Working_Directory = current;
         // The file is made anew (empty) and rewritten on Run and Exit.
-        std::ofstream made(Shell.Dir_Memory_Path, std::ios::trunc);
-        Shell.Dir_Memory = bool(made);
+        std::ofstream made(Program.Shell.Dir_Memory_Path, std::ios::trunc);
+        Program.Shell.Dir_Memory = bool(made);
     } else {
-        Shell.Working_Directory.clear();
-        if (exists(Shell.Dir_Memory_Path)) {
-            std::ifstream in(Shell.Dir_Memory_Path);
+        Program.Shell.Working_Directory.clear();
+        if (exists(Program.Shell.Dir_Memory_Path)) {
+            std::ifstream in(Program.Shell.Dir_Memory_Path);
             std::string line;
             if (std::getline(in, line)) {
                 if (!line.empty() && line.back() == '\r') line.pop_back();
-                Shell.Working_Directory = with_separator(trim(line));
+                Program.Shell.Working_Directory = with_separator(trim(line));
             }
-            Shell.Dir_Memory = bool(std::ofstream(Shell.Dir_Memory_Path, std::ios::app));
+            Program.Shell.Dir_Memory = bool(std::ofstream(Program.Shell.Dir_Memory_Path, std::ios::app));
         } else {
-            std::ofstream made(Shell.Dir_Memory_Path);
-            Shell.Dir_Memory = bool(made);
+            std::ofstream made(Program.Shell.Dir_Memory_Path);
+            Program.Shell.Dir_Memory = bool(made);
         }
     }
-    change_directory(Shell.Working_Directory);
+    change_directory(Program.Shell.Working_Directory);
 }
 
 void Dispatch_Command_Line(const std::vector<std::string>& words) {
@@ -273,27 +274,28 @@ void Dispatch_Command_Line(const std::vector<std::string>& words) {
     if (Refinement_Console::Starts_Sequential_Run(lower(words[0]).substr(0, 3))) {
         std::string command;
         for (std::size_t k = 1; k < words.size(); ++k) command += (k > 1 ? " " : "") + words[k];
-        Shell.Sequential_Command = trim(command);
-        Shell.Sequential_Flag = 1;
+        Program.Shell.Sequential_Command = trim(command);
+        Program.Shell.Sequential_Flag = 1;
         set_mode_marks();
-        if (Shell.Sequential_Command.find("multi_pattern") != std::string::npos) Shell.Multi_Pattern = true;
-        Run_Window_Sequential_Mode(Shell.Sequential_Command, Shell.Multi_Pattern);
-        Window_Plot.Reset();
-        Shell.Job_Loaded = true;
+        if (Program.Shell.Sequential_Command.find("multi_pattern") != std::string::npos)
+            Program.Shell.Multi_Pattern = true;
+        Run_Window_Sequential_Mode(Program.Shell.Sequential_Command, Program.Shell.Multi_Pattern);
+        Program.Window_Plot.Reset();
+        Program.Shell.Job_Loaded = true;
         return;
     }
     std::string name, directory;
-    Split_File_Path(Shell.Working_Directory + unquote(words[0]), name, directory, Shell.Path_Separator);
-    Shell.Working_Directory = directory;
+    Split_File_Path(Program.Shell.Working_Directory + unquote(words[0]), name, directory, Program.Shell.Path_Separator);
+    Program.Shell.Working_Directory = directory;
     change_directory(directory);
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos) {
         const std::string ext = name.substr(dot + 1);
         if (ext == "rcf" || ext == "RCF" || ext == "Rcf" || ext == "RCf") name.resize(dot);
     }
-    Shell.Job_Code = name;
+    Program.Shell.Job_Code = name;
     scan_job_flags();
-    if (!Shell.Multi_Pattern) {
+    if (!Program.Shell.Multi_Pattern) {
         bool accepted = false;
         if (words.size() > 1) {
             const std::string word = trim(unquote(words[1]));
@@ -301,31 +303,31 @@ void Dispatch_Command_Line(const std::vector<std::string>& words) {
             const std::string data_name = point == std::string::npos ? word : word.substr(0, point);
             const std::string extension = point == std::string::npos ? ".dat" : word.substr(point);
             if (!data_name.empty() && (exists(data_name + extension) || exists(data_name + ".int"))) {
-                Shell.Data_File_Name = data_name;
-                Shell.Data_File_Extension = extension;
+                Program.Shell.Data_File_Name = data_name;
+                Program.Shell.Data_File_Extension = extension;
                 accepted = true;
             }
         }
         if (!accepted) (void)find_data_file();
     }
-    Shell.Sequential_Flag = 0;
+    Program.Shell.Sequential_Flag = 0;
     set_mode_marks();
     Run_Loaded_Job();
-    Shell.Job_Loaded = true;
+    Program.Shell.Job_Loaded = true;
 }
 
 void Load_Control_File(bool& cancelled) {
-    Shell.Data_File_Name.clear();
+    Program.Shell.Data_File_Name.clear();
     cancelled = false;
     const std::optional<std::string> chosen =
-        select_file("RCF files|*.rcf;*.new|", "Select input RCF file", Shell.Working_Directory);
+        select_file("RCF files|*.rcf;*.new|", "Select input RCF file", Program.Shell.Working_Directory);
     if (!chosen) {
         cancelled = true;
         return;
     }
     std::string name, directory;
-    Split_File_Path(*chosen, name, directory, Shell.Path_Separator);
-    Shell.Working_Directory = directory;
+    Split_File_Path(*chosen, name, directory, Program.Shell.Path_Separator);
+    Program.Shell.Working_Directory = directory;
     change_directory(directory);
     std::size_t dot = name.rfind('.');
     if (dot != std::string::npos) {
@@ -337,8 +339,8 @@ void Load_Control_File(bool& cancelled) {
             dot = name.rfind('.');
         }
     }
-    Shell.Job_Code = name;
-    Shell.Multi_Pattern = false;
+    Program.Shell.Job_Code = name;
+    Program.Shell.Multi_Pattern = false;
     int job = 0;
     {
         std::ifstream in(name);
@@ -353,7 +355,7 @@ void Load_Control_File(bool& cancelled) {
                 while (std::getline(in, line)) {
                     if (line.rfind("!", 0) == 0 || line.rfind("W_PAT", 0) == 0) continue;
                     if (line.rfind("NPATT", 0) == 0) {
-                        Shell.Multi_Pattern = true;
+                        Program.Shell.Multi_Pattern = true;
                         continue;
                     }
                     read = runtime::Read_List(line, job).ok();
@@ -363,61 +365,63 @@ void Load_Control_File(bool& cancelled) {
             }
         }
     }
-    if (dot != std::string::npos) Shell.Job_Code = name.substr(0, dot);
-    if (job == 2 || std::abs(job) == 3 || Shell.Multi_Pattern) {
-        Shell.Data_File_Name = Shell.Job_Code;
-        Shell.Data_File_Extension.clear();
+    if (dot != std::string::npos) Program.Shell.Job_Code = name.substr(0, dot);
+    if (job == 2 || std::abs(job) == 3 || Program.Shell.Multi_Pattern) {
+        Program.Shell.Data_File_Name = Program.Shell.Job_Code;
+        Program.Shell.Data_File_Extension.clear();
         return;
     }
     if (!find_data_file()) cancelled = true;
 }
 
 void Run_Loaded_Job() {
-    if (Services.Clear_Plot_Pane) Services.Clear_Plot_Pane();
-    if (Shell.Sequential_Flag == 1) {
-        if (Shell.Sequential_Command.find("multi_pattern") != std::string::npos) Shell.Multi_Pattern = true;
-        Run_Window_Sequential_Mode(Shell.Sequential_Command, Shell.Multi_Pattern);
+    if (Program.Services.Clear_Plot_Pane) Program.Services.Clear_Plot_Pane();
+    if (Program.Shell.Sequential_Flag == 1) {
+        if (Program.Shell.Sequential_Command.find("multi_pattern") != std::string::npos)
+            Program.Shell.Multi_Pattern = true;
+        Run_Window_Sequential_Mode(Program.Shell.Sequential_Command, Program.Shell.Multi_Pattern);
     } else {
-        for (const std::string& line : Window_Banner_Lines(Shell.OS_Tag)) Write_Screen_Message(line);
+        for (const std::string& line : Window_Banner_Lines(Program.Shell.OS_Tag)) Write_Screen_Message(line);
         Refinement_Output::Sequential_Files_Processed = 0;
         Refinement_Setup::Sequential_Mode = 0;
-        Refinement_Console::Prepare_Console_Job(trim(Shell.Job_Code), Shell.Data_File_Name, Shell.Data_File_Extension);
-        Refinement_Model::Job.Command_Line_Data_File = !Shell.Data_File_Name.empty();
+        Refinement_Console::Prepare_Console_Job(trim(Program.Shell.Job_Code), Program.Shell.Data_File_Name,
+                                                Program.Shell.Data_File_Extension);
+        Refinement_Model::Job.Command_Line_Data_File = !Program.Shell.Data_File_Name.empty();
         Refinement_Model::Job.Multi_Pattern_Mode = false;
         Refinement_Cycle::Run_Refinement_Job(0, 1);
     }
-    Window_Plot.Reset();
+    Program.Window_Plot.Reset();
 }
 
-std::vector<std::string> Edit_Rcf_Arguments() { return {"tabex", trim(Shell.Job_Code) + ".rcf"}; }
+std::vector<std::string> Edit_Rcf_Arguments() { return {"tabex", trim(Program.Shell.Job_Code) + ".rcf"}; }
 
-bool Plot_Messages_Enabled() { return Shell.Job_Loaded; }
+bool Plot_Messages_Enabled() { return Program.Shell.Job_Loaded; }
 
 Plot_Pane_Response Handle_Plot_Pane(Plot_Pane_Event event, float gx, float gy) {
     Plot_Pane_Response r;
-    if (!Plot_Messages_Enabled() || !Window_Plot.Ready()) return r;
+    if (!Plot_Messages_Enabled() || !Program.Window_Plot.Ready()) return r;
     // A redraw reads the pattern's arrays as they are now (after a job: its final profile).
     const auto redraw = [&r] {
-        Window_Plot.Refresh(Plot_Data_From_Model());
-        if (Services.Draw_Plot) Services.Draw_Plot(Window_Plot.Picture(true));
+        Program.Window_Plot.Refresh(Plot_Data_From_Model());
+        if (Program.Services.Draw_Plot) Program.Services.Draw_Plot(Program.Window_Plot.Picture(true));
         r.Redrawn = true;
     };
     switch (event) {
-    case Plot_Pane_Event::Left_Press: Window_Plot.Left_Press(gx, gy); break;
-    case Plot_Pane_Event::Pointer_Move: Window_Plot.Pointer_Move(gx, gy); break;
+    case Plot_Pane_Event::Left_Press: Program.Window_Plot.Left_Press(gx, gy); break;
+    case Plot_Pane_Event::Pointer_Move: Program.Window_Plot.Pointer_Move(gx, gy); break;
     case Plot_Pane_Event::Left_Release:
-        if (Window_Plot.Left_Release(gx, gy)) redraw();
+        if (Program.Window_Plot.Left_Release(gx, gy)) redraw();
         break;
     case Plot_Pane_Event::Right_Press:
-        Window_Plot.Refresh(Plot_Data_From_Model());
-        Window_Plot.Right_Press();
+        Program.Window_Plot.Refresh(Plot_Data_From_Model());
+        Program.Window_Plot.Right_Press();
         redraw();
         break;
     case Plot_Pane_Event::Resized: redraw(); break;
     case Plot_Pane_Event::Exposed: break;
     }
-    r.Track_Pointer = Window_Plot.Dragging();
-    if (const std::optional<Plot_Rectangle> band = Window_Plot.Rubber_Band()) {
+    r.Track_Pointer = Program.Window_Plot.Dragging();
+    if (const std::optional<Plot_Rectangle> band = Program.Window_Plot.Rubber_Band()) {
         r.Show_Band = true;
         r.Band_X0 = band->X0;
         r.Band_Y0 = band->Y0;
@@ -430,39 +434,39 @@ Plot_Pane_Response Handle_Plot_Pane(Plot_Pane_Event event, float gx, float gy) {
 bool Handle_Menu_Command(int command) {
     switch (command) {
     case Command_Load:
-        if (Shell.Sequential_Flag == 1) {
-            Shell.Sequential_Command.clear();
-            Run_Window_Sequential_Mode("", Shell.Multi_Pattern);
-            Window_Plot.Reset();
-            Shell.Job_Loaded = true;
+        if (Program.Shell.Sequential_Flag == 1) {
+            Program.Shell.Sequential_Command.clear();
+            Run_Window_Sequential_Mode("", Program.Shell.Multi_Pattern);
+            Program.Window_Plot.Reset();
+            Program.Shell.Job_Loaded = true;
         } else {
             bool cancelled = false;
             Load_Control_File(cancelled);
             if (!cancelled) {
                 Run_Loaded_Job();
-                Shell.Job_Loaded = true;
+                Program.Shell.Job_Loaded = true;
             }
         }
         return true;
     case Command_Edit_Rcf:
-        if (!Shell.Job_Loaded) return true;
-        if (Services.Launch) {
-            const std::string failure = Services.Launch(Edit_Rcf_Arguments());
+        if (!Program.Shell.Job_Loaded) return true;
+        if (Program.Services.Launch) {
+            const std::string failure = Program.Services.Launch(Edit_Rcf_Arguments());
             if (!trim(failure).empty()) Show_Error_Message(failure);
         }
         return true;
     case Command_Sequential:
-        Shell.Sequential_Flag = 1;
+        Program.Shell.Sequential_Flag = 1;
         set_mode_marks();
         return true;
     case Command_Normal:
-        Shell.Sequential_Flag = 0;
+        Program.Shell.Sequential_Flag = 0;
         set_mode_marks();
         return true;
     case Command_Run:
         Write_Dir_Memory();
         // Without a control file the job driver would end the program: say so instead.
-        if (Shell.Sequential_Flag == 0 && trim(Shell.Job_Code).empty()) {
+        if (Program.Shell.Sequential_Flag == 0 && trim(Program.Shell.Job_Code).empty()) {
             Show_Error_Message("! No RCF file loaded: choose one with Load !");
             return true;
         }

@@ -61,7 +61,6 @@ struct Window_Shell_State {
     std::string Data_File_Name;        // of pattern 1, without extension
     std::string Data_File_Extension;   // of pattern 1, with its point
 };
-inline Window_Shell_State Shell;
 
 // The directory part of path up to and including its last separator (blank without one) and
 // the name behind it, without trailing blanks.

@@ -20,6 +20,7 @@
 #include "refinement/window/live_plot_draw.hpp"
 #include "refinement/window/main_window.hpp"
 #include "refinement/window/window_program.hpp"
+#include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_sequential.hpp"
 #include "refinement/window/window_services.hpp"
 
@@ -90,8 +91,8 @@ void draw_shown_picture(Gui::Image& target) {
 
 // The plot pane now: drawn at once (also while the windows are off the screen), then painted.
 void render_plot_pane() {
-    if (Kit_Handles.Plot == 0) return;
-    Gui::Render_Graphics_Window(Kit_Handles.Plot);
+    if (Program.Kit_Handles.Plot == 0) return;
+    Gui::Render_Graphics_Window(Program.Kit_Handles.Plot);
     repaint_now();
 }
 
@@ -99,32 +100,32 @@ void render_plot_pane() {
 
 void info_append(std::string_view line, bool opening, int mode) {
     if (opening) {
-        if (Kit_Handles.Info != 0) Gui::Close_Child_Window(Kit_Handles.Info);
+        if (Program.Kit_Handles.Info != 0) Gui::Close_Child_Window(Program.Kit_Handles.Info);
         int screen_width = 0, screen_height = 0;
         Gui::Screen_Size(screen_width, screen_height);
         int area_width = 0, area_height = 0;
         Gui::Root_Client_Size(area_width, area_height);
         const Gui::Window_Place place{0, 0, std::max(area_width, 200),
                                       std::max(int(std::lround(screen_height / 2.0)), 100)};
-        Kit_Handles.Info_Editor = mode == 0 || mode == 1;
-        if (Kit_Handles.Info_Editor) {
-            Kit_Handles.Info = Gui::Create_Text_Pane("Info Window", place, mode == 0);
-            Gui::Set_Pane_Read_Only(Kit_Handles.Info, true);
-            Gui::Set_Pane_Font(Kit_Handles.Info, Gui::Pane_Font::Fixed_Pitch);
+        Program.Kit_Handles.Info_Editor = mode == 0 || mode == 1;
+        if (Program.Kit_Handles.Info_Editor) {
+            Program.Kit_Handles.Info = Gui::Create_Text_Pane("Info Window", place, mode == 0);
+            Gui::Set_Pane_Read_Only(Program.Kit_Handles.Info, true);
+            Gui::Set_Pane_Font(Program.Kit_Handles.Info, Gui::Pane_Font::Fixed_Pitch);
         } else {
             // A window without an editor: it stays empty.
-            Kit_Handles.Info = Gui::Create_Graphics_Window("Info Window", nullptr, place);
+            Program.Kit_Handles.Info = Gui::Create_Graphics_Window("Info Window", nullptr, place);
         }
     }
-    if (!Kit_Handles.Info_Editor || Kit_Handles.Info == 0) return;
-    Gui::Append_Pane_Line(Kit_Handles.Info, std::string(line));
+    if (!Program.Kit_Handles.Info_Editor || Program.Kit_Handles.Info == 0) return;
+    Gui::Append_Pane_Line(Program.Kit_Handles.Info, std::string(line));
     repaint_soon();
 }
 
 void info_close() {
-    if (Kit_Handles.Info != 0) Gui::Close_Child_Window(Kit_Handles.Info);
-    Kit_Handles.Info = 0;
-    Kit_Handles.Info_Editor = false;
+    if (Program.Kit_Handles.Info != 0) Gui::Close_Child_Window(Program.Kit_Handles.Info);
+    Program.Kit_Handles.Info = 0;
+    Program.Kit_Handles.Info_Editor = false;
 }
 
 // ---- the sequential options dialog ----------------------------------------------------------
@@ -158,8 +159,8 @@ Gui::Control kit_control(const Dialog_Control_Entry& entry) {
 
 // Browse asks for the starting control file; the dialog stays open.
 void browse_starting_file() {
-    if (!Services.Select_Open_File) return;
-    const std::optional<std::string> chosen = Services.Select_Open_File(Browse_Filter, Browse_Title, "");
+    if (!Program.Services.Select_Open_File) return;
+    const std::optional<std::string> chosen = Program.Services.Select_Open_File(Browse_Filter, Browse_Title, "");
     if (chosen) Gui::Put_Text(Sequential_Dialog, Field_Starting_Code, Browse_Code_From_Path(*chosen));
 }
 
@@ -213,10 +214,10 @@ Pane_Places pane_places(int area_width, int area_height) {
 
 // A resized main window: the panes follow its new client area.
 void lay_out_panes(int area_width, int area_height) {
-    if (Kit_Handles.Listing == 0 || Kit_Handles.Plot == 0) return;
+    if (Program.Kit_Handles.Listing == 0 || Program.Kit_Handles.Plot == 0) return;
     const Pane_Places places = pane_places(area_width, area_height);
-    Gui::Set_Child_Geometry(Kit_Handles.Listing, places.listing);
-    Gui::Set_Child_Geometry(Kit_Handles.Plot, places.plot);
+    Gui::Set_Child_Geometry(Program.Kit_Handles.Listing, places.listing);
+    Gui::Set_Child_Geometry(Program.Kit_Handles.Plot, places.plot);
 }
 
 // ---- the plot pane's messages ---------------------------------------------------------------
@@ -235,7 +236,7 @@ void plot_pane_message(const Gui::Message& m) {
         break;
     case Gui::Message_Kind::Mouse_Move:
         // Moves matter only while a rectangle is dragged.
-        if (!Window_Plot.Dragging()) return;
+        if (!Program.Window_Plot.Dragging()) return;
         event = Plot_Pane_Event::Pointer_Move;
         break;
     case Gui::Message_Kind::Expose: event = Plot_Pane_Event::Exposed; break;
@@ -251,10 +252,10 @@ void plot_pane_message(const Gui::Message& m) {
         band.x1 = r.Band_X1;
         band.y1 = r.Band_Y1;
         band.colour = Band_Red;
-        Gui::Set_Rubber_Band(Kit_Handles.Plot, band);
+        Gui::Set_Rubber_Band(Program.Kit_Handles.Plot, band);
         band_shown = true;
     } else if (band_shown) {
-        Gui::Clear_Rubber_Band(Kit_Handles.Plot);
+        Gui::Clear_Rubber_Band(Program.Kit_Handles.Plot);
         band_shown = false;
     }
 }
@@ -268,10 +269,10 @@ void save_screenshot_if_asked() {
 }
 
 void unbind() {
-    Services = Window_Services{};
+    Program.Services = Window_Services{};
     LTMD_Messages::Window_Flavour.Append_Line = nullptr;
     LTMD_Messages::Window_Flavour.Close_Info_Window = nullptr;
-    Kit_Handles = Kit_Windows{};
+    Program.Kit_Handles = Kit_Windows{};
     shown_picture.reset();
     band_shown = false;
 }
@@ -283,7 +284,7 @@ void Use_Window_Kit(int argc, char** argv) {
         kit_argc = argc;
         kit_argv = argv;
     }
-    Run_Window_Loop = Kit_Window_Loop;
+    Program.Run_Window_Loop = Kit_Window_Loop;
 }
 
 bool Register_Sequential_Dialog(std::string* error) {
@@ -296,33 +297,33 @@ bool Register_Sequential_Dialog(std::string* error) {
 }
 
 void Bind_Window_Services() {
-    Services.Append_Listing_Line = [](std::string_view line) {
-        if (Kit_Handles.Listing == 0) return;
-        Gui::Append_Pane_Line(Kit_Handles.Listing, std::string(line));
+    Program.Services.Append_Listing_Line = [](std::string_view line) {
+        if (Program.Kit_Handles.Listing == 0) return;
+        Gui::Append_Pane_Line(Program.Kit_Handles.Listing, std::string(line));
         repaint_soon();
     };
-    Services.Message_Box = [](std::string_view text, std::string_view title, int icon) {
+    Program.Services.Message_Box = [](std::string_view text, std::string_view title, int icon) {
         Gui::Message_Box(std::string(title), std::string(text), Gui::Box_Buttons::Ok, kit_icon(icon));
     };
-    Services.Yes_No_Box = [](std::string_view text, std::string_view title, int icon) {
+    Program.Services.Yes_No_Box = [](std::string_view text, std::string_view title, int icon) {
         const int answer =
             Gui::Message_Box(std::string(title), std::string(text), Gui::Box_Buttons::Yes_No, kit_icon(icon), 1);
         return answer == 1 ? 1 : 2;
     };
-    Services.Select_Open_File = [](std::string_view filter, std::string_view title,
+    Program.Services.Select_Open_File = [](std::string_view filter, std::string_view title,
                                    std::string_view start) -> std::optional<std::string> {
         std::string chosen = Gui::Open_File_Dialog(std::string(title), std::string(filter), std::string(start));
         if (chosen.empty()) return std::nullopt;
         return chosen;
     };
-    Services.Launch = [](const std::vector<std::string>& arguments) { return Gui::Launch(arguments); };
-    Services.Set_Menu_Check = [](int command, bool checked) { Gui::Set_Menu_Checked(command, checked); };
-    Services.Show_Sequential_Options = show_sequential_options;
-    Services.Clear_Plot_Pane = [] {
+    Program.Services.Launch = [](const std::vector<std::string>& arguments) { return Gui::Launch(arguments); };
+    Program.Services.Set_Menu_Check = [](int command, bool checked) { Gui::Set_Menu_Checked(command, checked); };
+    Program.Services.Show_Sequential_Options = show_sequential_options;
+    Program.Services.Clear_Plot_Pane = [] {
         shown_picture.reset();
         render_plot_pane();
     };
-    Services.Draw_Plot = [](const Plot_Picture& picture) {
+    Program.Services.Draw_Plot = [](const Plot_Picture& picture) {
         shown_picture = picture;
         render_plot_pane();
     };
@@ -331,9 +332,9 @@ void Bind_Window_Services() {
 }
 
 void Open_Main_Window() {
-    for (const int handle : {Kit_Handles.Listing, Kit_Handles.Plot})
+    for (const int handle : {Program.Kit_Handles.Listing, Program.Kit_Handles.Plot})
         if (handle != 0) Gui::Close_Child_Window(handle);
-    Kit_Handles.Listing = Kit_Handles.Plot = 0;
+    Program.Kit_Handles.Listing = Program.Kit_Handles.Plot = 0;
     shown_picture.reset();
     band_shown = false;
 
@@ -341,7 +342,7 @@ void Open_Main_Window() {
     int screen_width = 0, screen_height = 0;
     Gui::Screen_Size(screen_width, screen_height);
     if (screen_height > 0) LTMD_Messages::Headless_Screen_Height = screen_height;
-    const auto [width, height] = Main_Window_Size(Shell.Window_Fraction, screen_width, screen_height);
+    const auto [width, height] = Main_Window_Size(Program.Shell.Window_Fraction, screen_width, screen_height);
     if (width > 0 && height > 0) Gui::Set_Root_Size(width, height);
     Gui::Set_Menu(kit_menu());
     Gui::Show_Root_Window();
@@ -349,10 +350,10 @@ void Open_Main_Window() {
     int area_width = 0, area_height = 0;
     Gui::Root_Client_Size(area_width, area_height);
     const Pane_Places places = pane_places(area_width, area_height);
-    Kit_Handles.Listing = Gui::Create_Text_Pane("Listing", places.listing);
-    Gui::Set_Pane_Read_Only(Kit_Handles.Listing, true);
-    Gui::Set_Pane_Font(Kit_Handles.Listing, Gui::Pane_Font::Fixed_Pitch);
-    Kit_Handles.Plot = Gui::Create_Graphics_Window("Pattern plot", draw_shown_picture, places.plot);
+    Program.Kit_Handles.Listing = Gui::Create_Text_Pane("Listing", places.listing);
+    Gui::Set_Pane_Read_Only(Program.Kit_Handles.Listing, true);
+    Gui::Set_Pane_Font(Program.Kit_Handles.Listing, Gui::Pane_Font::Fixed_Pitch);
+    Program.Kit_Handles.Plot = Gui::Create_Graphics_Window("Pattern plot", draw_shown_picture, places.plot);
     Bind_Window_Services();
     Register_Sequential_Dialog();
     repaint_now();
@@ -365,7 +366,7 @@ bool Handle_Window_Message(const Gui::Message& m) {
         if (m.dialog != 0) return true;
         if (m.window == 0) return Handle_Close_Request();
         // The information window closed by hand: the next line opens a new one.
-        if (m.window == Kit_Handles.Info) LTMD_Messages::Close_Info_Window();
+        if (m.window == Program.Kit_Handles.Info) LTMD_Messages::Close_Info_Window();
         return true;
     case Gui::Message_Kind::Mouse_Down:
     case Gui::Message_Kind::Mouse_Up:
@@ -373,7 +374,7 @@ bool Handle_Window_Message(const Gui::Message& m) {
     case Gui::Message_Kind::Expose:
     case Gui::Message_Kind::Resize:
         if (m.kind == Gui::Message_Kind::Resize && m.window == 0) lay_out_panes(int(m.x), int(m.y));
-        else if (Kit_Handles.Plot != 0 && m.window == Kit_Handles.Plot) plot_pane_message(m);
+        else if (Program.Kit_Handles.Plot != 0 && m.window == Program.Kit_Handles.Plot) plot_pane_message(m);
         return true;
     default: return true;
     }
@@ -389,7 +390,7 @@ int Kit_Window_Loop(const std::vector<std::string>& words) {
     // The panes' first sizes, and the main window's, are the window's making, not the user's:
     // they ask for no redraw and no new layout.
     for (Gui::Message m = Gui::Peek_Message();
-         m.kind == Gui::Message_Kind::Resize && (m.window == Kit_Handles.Plot || m.window == 0);
+         m.kind == Gui::Message_Kind::Resize && (m.window == Program.Kit_Handles.Plot || m.window == 0);
          m = Gui::Peek_Message())
         Gui::Get_Message();
     int status = 0;

@@ -22,7 +22,6 @@ struct Kit_Windows {
     int Info = 0;
     bool Info_Editor = false;  // the information window holds a text (modes 0 and 1)
 };
-inline Kit_Windows Kit_Handles;
 
 // Keeps the program's arguments for the kit's start and makes the kit's loop the program's
 // window loop (Run_Window_Loop).

@@ -9,6 +9,7 @@
 #include "refinement/search/search_routines.hpp"
 #include "refinement/window/live_plot.hpp"
 #include "refinement/window/main_window.hpp"
+#include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_screen.hpp"
 #include "refinement/window/window_services.hpp"
 
@@ -27,9 +28,11 @@ int Window_Program_Main(const std::vector<std::string>& words) {
     try {
         Install_Window_Build();
         Start_Up(words);
-        if (Run_Window_Loop) return Run_Window_Loop(words);
-        if (!Services.Append_Listing_Line)
-            Services.Append_Listing_Line = [](std::string_view line) { runtime::Write_Line(runtime::Output_Unit, line); };
+        if (Program.Run_Window_Loop) return Program.Run_Window_Loop(words);
+        if (!Program.Services.Append_Listing_Line)
+            Program.Services.Append_Listing_Line = [](std::string_view line) {
+                runtime::Write_Line(runtime::Output_Unit, line);
+            };
         Dispatch_Command_Line(words);
         Write_Dir_Memory();
         Refinement_Console::Close_All_Units();

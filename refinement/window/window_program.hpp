@@ -14,7 +14,6 @@ void Install_Window_Build();
 // runs the command line's job and loops on the kit's messages until Exit; its exit status.
 // Filled by the program's start when the window kit is linked.
 using Window_Loop = int (*)(const std::vector<std::string>& words);
-inline Window_Loop Run_Window_Loop = nullptr;
 
 // The program: command-line words without the program name; the exit status. Without a window
 // loop the command line's job runs with the listing pane's lines on standard output. A stop

@@ -1,3 +1,4 @@
+#include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_screen.hpp"
 
 #include <algorithm>
@@ -18,17 +19,17 @@ using LTMD_Text_Utilities::Trim_Right;
 // Without a window (the program run without the kit) a box becomes a pane line, so that
 // nothing it says is lost.
 void message_box(std::string_view text, std::string_view title, int icon) {
-    if (Services.Message_Box) {
-        Services.Message_Box(Trim_Right(text), title, icon);
+    if (Program.Services.Message_Box) {
+        Program.Services.Message_Box(Trim_Right(text), title, icon);
         return;
     }
-    if (Services.Append_Listing_Line)
-        Services.Append_Listing_Line(" [" + std::string(title) + "] " + std::string(Trim_Right(text)));
+    if (Program.Services.Append_Listing_Line)
+        Program.Services.Append_Listing_Line(" [" + std::string(title) + "] " + std::string(Trim_Right(text)));
 }
 
 int yes_no_box(std::string_view text, std::string_view title, int icon) {
-    if (!Services.Yes_No_Box) return LTMD_Messages::Exit_Yes;
-    return Services.Yes_No_Box(Trim_Right(text), title, icon);
+    if (!Program.Services.Yes_No_Box) return LTMD_Messages::Exit_Yes;
+    return Program.Services.Yes_No_Box(Trim_Right(text), title, icon);
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ void Install_Window_Screen() {
     Screen_Message_Sink = [](std::string_view line) {
         const int unit = Refinement_Console::Screen_Unit;
         if (unit == Refinement_Console::Standard_Output_Unit || !runtime::Is_Connected(unit)) {
-            if (Services.Append_Listing_Line) Services.Append_Listing_Line(Pane_Line(line, true));
+            if (Program.Services.Append_Listing_Line) Program.Services.Append_Listing_Line(Pane_Line(line, true));
             return;
         }
         runtime::Write_Line(unit, Pane_Line(line, false));
@@ -70,7 +71,7 @@ void Show_Error_Message(std::string_view text, std::optional<std::string_view> t
 }
 
 void Append_Listing_Line(std::string_view text) {
-    if (Services.Append_Listing_Line) Services.Append_Listing_Line(Trim_Right(text));
+    if (Program.Services.Append_Listing_Line) Program.Services.Append_Listing_Line(Trim_Right(text));
 }
 
 }  // namespace Refinement_Window

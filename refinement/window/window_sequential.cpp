@@ -1,3 +1,4 @@
+#include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_sequential.hpp"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
     Refinement_Setup::Temperature_File_Name = s.Temperature_File_Name;
     Refinement_Output::Sequential_Files_Processed = s.Start_Count;
     Refinement_Output::Sequential_Option_Letters.clear();
-    for (bool on : Sequential_Save_Flags) Refinement_Output::Sequential_Option_Letters += on ? 'y' : 'n';
+    for (bool on : Program.Sequential_Save_Flags) Refinement_Output::Sequential_Option_Letters += on ? 'y' : 'n';
 
     const int step = s.Last < s.First ? -1 : 1;
     if (!Refinement_Console::Open_Log_File(code + ".log")) {
@@ -160,7 +161,7 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
     // The console's result copies read the code and the save switches of these settings.
     Refinement_Console::Sequential_Settings copies;
     copies.Code = code;
-    for (std::size_t k = 0; k < 4; ++k) copies.Switches[k] = Sequential_Save_Flags[k];
+    for (std::size_t k = 0; k < 4; ++k) copies.Switches[k] = Program.Sequential_Save_Flags[k];
 
     const std::string prefix(Trim_Right(s.Prefix));
     int& count = Refinement_Output::Sequential_Files_Processed;
@@ -228,7 +229,7 @@ std::optional<Window_Sequential_Settings> Parse_Window_Sequential_Command(std::s
     drop_word(text);
     // The next five characters are the save flags, whatever they are.
     for (int k = 0; k < 5 && !text.empty(); ++k) {
-        if (text[0] == 'y' || text[0] == 'Y') Sequential_Save_Flags[std::size_t(k)] = true;
+        if (text[0] == 'y' || text[0] == 'Y') Program.Sequential_Save_Flags[std::size_t(k)] = true;
         text = trim_left(text.substr(1));
     }
     if (!text.empty()) {
@@ -263,7 +264,7 @@ void Run_Window_Sequential_Mode(std::string_view command, bool multi) {
     Window_Sequential_Settings s;
     if (command_copy.empty()) {
         std::optional<Sequential_Options> o;
-        if (Services.Show_Sequential_Options) o = Services.Show_Sequential_Options();
+        if (Program.Services.Show_Sequential_Options) o = Program.Services.Show_Sequential_Options();
         if (!o) {
             Write_Screen_Message("  Sequential run of Refinora cancelled! ");
             return;
@@ -275,7 +276,7 @@ void Run_Window_Sequential_Mode(std::string_view command, bool multi) {
         if (s.Extension.empty()) s.Extension = ".dat";
         s.First = o->First;
         s.Last = o->Last;
-        Sequential_Save_Flags = o->Save;
+        Program.Sequential_Save_Flags = o->Save;
     } else {
         std::string rest = command_copy;
         std::string code;

@@ -66,9 +66,9 @@ inline constexpr Dialog_Control_Entry Sequential_Dialog_Controls[] = {
     {Button_Cancel, Dialog_Control_Kind::Push_Button, "Cancel", 10, 2},
 };
 
-// Save PRF, HKL, MIC/STR/SIZ, DIS and CALC files: kept from one series to the next within a run
-// of the program (the command form only sets flags).
-inline std::array<bool, 5> Sequential_Save_Flags{};
+// The save flags of the dialog (PRF, HKL, MIC/STR/SIZ, DIS and CALC files) are the window
+// program's Sequential_Save_Flags (window_program_record.hpp), kept from one series to the next
+// within a run of the program (the command form only sets flags).
 
 struct Window_Sequential_Settings {
     std::string Code;

@@ -58,6 +58,5 @@ struct Window_Services {
     std::function<void(const Plot_Picture& picture)> Draw_Plot;
 };
 
-inline Window_Services Services;
 
 }  // namespace Refinement_Window

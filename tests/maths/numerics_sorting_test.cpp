@@ -36,6 +36,57 @@ void expect_orders(const std::vector<T>& arr, const std::vector<int>& indx) {
     for (std::size_t i = 0; i < indx.size(); ++i) ASSERT_EQ(arr[std::size_t(indx[i] - 1)], sorted[i]) << i;
 }
 
+// The book's index quicksort (Numerical Recipes, 2nd ed., section 8.4) in its plain form, one
+// comparison through the index at a time: the order the library's routine must give, ties
+// and unordered keys included.
+template <class T>
+std::vector<int> book_index_sort(const std::vector<T>& arr) {
+    const int n = int(arr.size());
+    std::vector<int> indx(arr.size());
+    std::iota(indx.begin(), indx.end(), 1);
+    auto pos = [&](int i) -> int& { return indx[std::size_t(i - 1)]; };
+    auto key = [&](int i) { return arr[std::size_t(pos(i) - 1)]; };
+    std::vector<int> stack;
+    int l = 1, ir = n;
+    for (;;) {
+        if (ir - l < 7) {
+            for (int j = l + 1; j <= ir; ++j) {
+                const int t = pos(j);
+                int i = j - 1;
+                for (; i >= 1 && key(i) > arr[std::size_t(t - 1)]; --i) pos(i + 1) = pos(i);
+                pos(i + 1) = t;
+            }
+            if (stack.empty()) return indx;
+            l = stack[stack.size() - 2];
+            ir = stack.back();
+            stack.resize(stack.size() - 2);
+        } else {
+            std::swap(pos((l + ir) / 2), pos(l + 1));
+            if (key(ir) < key(l + 1)) std::swap(pos(l + 1), pos(ir));
+            if (key(ir) < key(l)) std::swap(pos(l), pos(ir));
+            if (key(l) < key(l + 1)) std::swap(pos(l), pos(l + 1));
+            int i = l + 1, j = ir;
+            const int p = pos(l);
+            const T a = arr[std::size_t(p - 1)];
+            for (;;) {
+                do ++i; while (i < ir && key(i) < a);
+                do --j; while (j > l && key(j) > a);
+                if (j < i) break;
+                std::swap(pos(i), pos(j));
+            }
+            pos(l) = pos(j);
+            pos(j) = p;
+            if (ir - i + 1 >= j - l) {
+                stack.insert(stack.end(), {i, ir});
+                ir = j - 1;
+            } else {
+                stack.insert(stack.end(), {l, j - 1});
+                l = i;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 TEST_F(SortingTest, IndexSortSmallCases) {
@@ -101,6 +152,37 @@ TEST_F(SortingTest, IndexSortSortsOnlyTheLeadingKeysAndStaysInsideTheArrays) {
     std::vector<int> short_indx(2, 0);
     Sort_Index_Real(arr, 6, short_indx);  // n bounded by the index array
     EXPECT_EQ(short_indx, (std::vector<int>{2, 1}));
+}
+
+// The order of equal keys is the partitions' own (not a stable one) and the listings that
+// sort reflections by two-theta depend on it: with the partitions' scan stops gathered in
+// blocks, the order must stay the book's exactly, also where a block is cut short.
+TEST_F(SortingTest, IndexSortKeepsTheBookOrderOfTiesOnLargeArrays) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::mt19937 gen(68);
+    for (int n : {8, 9, 20, 130, 255, 256, 257, 300, 1000, 4099, 30000}) {
+        for (int kind = 0; kind < 5; ++kind) {
+            std::vector<float> arr(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                const unsigned r = unsigned(gen());
+                switch (kind) {
+                    case 0: arr[std::size_t(k)] = float(r % 1000003) * 0.001f; break;  // few ties
+                    case 1: arr[std::size_t(k)] = float(r % unsigned(n / 8 + 1)); break;  // ~8 per value
+                    case 2: arr[std::size_t(k)] = float(r % 3); break;                  // long runs
+                    case 3: arr[std::size_t(k)] = (r % 4 == 0) ? -0.0f : 0.0f; break;   // zeros of both signs
+                    default: arr[std::size_t(k)] = (r % 7 == 0) ? nan : float(r % 50);  // unordered keys
+                }
+            }
+            if (kind == 2 && n % 2 == 1) std::sort(arr.begin(), arr.end());  // already ordered runs
+            std::vector<int> indx(arr.size());
+            Sort_Index_Real(arr, n, indx);
+            EXPECT_EQ(indx, book_index_sort(arr)) << "n " << n << " kind " << kind;
+            std::vector<int> keys(arr.size());
+            for (std::size_t k = 0; k < arr.size(); ++k) keys[k] = std::isnan(arr[k]) ? 7 : int(arr[k]);
+            Sort_Index_Integer(keys, n, indx);
+            EXPECT_EQ(indx, book_index_sort(keys)) << "n " << n << " kind " << kind;
+        }
+    }
 }
 
 TEST_F(SortingTest, IndexSortWithNaNKeysStaysAPermutation) {

@@ -33,15 +33,18 @@ void Both(std::string_view line) {
     Listing(line);
 }
 
-// Moves the first n entries of v into the order of Sort_Order. An array whose entries are all
-// the same (bit for bit: the zeros of a field the format does not carry) is left as it is, which
-// is what moving it would give, without its n scattered reads.
+// Moves the first order.size() entries of v into the given order (1-based positions). An
+// array whose entries are all the same (bit for bit: the zeros of a field the format does not
+// carry) is left as it is, which is what moving it would give, without its scattered reads.
 template <class T>
-void Permute(std::vector<T>& v, int n, std::vector<T>& scratch) {
+void Permute(std::vector<T>& v, std::span<const int> order, std::vector<T>& scratch) {
+    const std::size_t n = order.size();
     const auto same_as_first = [&v](const T& x) { return std::memcmp(&x, v.data(), sizeof(T)) == 0; };
-    if (n <= 1 || std::all_of(v.begin() + 1, v.begin() + n, same_as_first)) return;
-    scratch.resize(std::size_t(n));
-    for (int k = 0; k < n; ++k) scratch[std::size_t(k)] = v[std::size_t(State().Groups.Sort_Order[std::size_t(k)] - 1)];
+    if (n <= 1 || std::all_of(v.begin() + 1, v.begin() + std::ptrdiff_t(n), same_as_first)) return;
+    scratch.resize(n);
+    const T* const from = v.data();
+    T* const to = scratch.data();
+    for (std::size_t k = 0; k < n; ++k) to[k] = from[order[k] - 1];
     std::copy(scratch.begin(), scratch.end(), v.begin());
 }
 
@@ -122,18 +125,19 @@ void Order_By_Two_Theta() {
     // Arrays a format does not fill are zero, so moving every array gives the same table as
     // moving only those the format carries.
     Reflection_Table& t = state.Reflections;
+    const std::span<const int> order(state.Groups.Sort_Order.data(), std::size_t(std::max(n, 0)));
     {
         std::vector<float> scratch;
         for (std::vector<float>* v : {&t.Intensity, &t.Sigma, &t.Two_Theta, &t.Angle_2, &t.Angle_3, &t.Angle_4,
                                       &t.Sxd_Lambda, &t.Sxd_Two_Theta, &t.Sxd_Absorption, &t.Sxd_Tbar})
-            Permute(*v, n, scratch);
+            Permute(*v, order, scratch);
     }
     {
         std::vector<int> scratch;
-        for (std::vector<int>* v : {&t.Numor, &t.Kvec_Index, &t.Sxd_Code}) Permute(*v, n, scratch);
+        for (std::vector<int>* v : {&t.Numor, &t.Kvec_Index, &t.Sxd_Code}) Permute(*v, order, scratch);
     }
     std::vector<Vec3<float>> scratch;
-    Permute(t.Hkl, n, scratch);
+    Permute(t.Hkl, order, scratch);
     Console_Line(" => Reflections ordered by ascending two-theta O.K.!");
 }
 

@@ -2,6 +2,7 @@
 // commands and marks, Edit RCF, Load (the copy of a .new file and the data-file search), the
 // remembered directory and the screen lines and boxes of the window build.
 #include "refinement/window/main_window.hpp"
+#include "refinement/window/window_program_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -146,18 +147,18 @@ TEST(Main_Window, ScreenLinesGoToThePaneOrTheLogAndStopWarningsAreBoxes) {
 TEST(Main_Window, ModeMarksEditRcfAndExit) {
     Recorder r;
     EXPECT_TRUE(Handle_Menu_Command(Command_Sequential));
-    EXPECT_EQ(Shell.Sequential_Flag, 1);
+    EXPECT_EQ(Program.Shell.Sequential_Flag, 1);
     EXPECT_TRUE(Handle_Menu_Command(Command_Normal));
-    EXPECT_EQ(Shell.Sequential_Flag, 0);
+    EXPECT_EQ(Program.Shell.Sequential_Flag, 0);
     EXPECT_EQ(r.checks, (std::vector<std::pair<int, bool>>{
                             {Command_Normal, false}, {Command_Sequential, true}, {Command_Normal, true}, {Command_Sequential, false}}));
 
     // Edit RCF and the plot pane's messages do nothing before a job was loaded
-    Shell.Job_Code = "my job";
+    Program.Shell.Job_Code = "my job";
     EXPECT_TRUE(Handle_Menu_Command(Command_Edit_Rcf));
     EXPECT_TRUE(r.launches.empty());
     EXPECT_FALSE(Plot_Messages_Enabled());
-    Shell.Job_Loaded = true;
+    Program.Shell.Job_Loaded = true;
     EXPECT_TRUE(Plot_Messages_Enabled());
     EXPECT_TRUE(Handle_Menu_Command(Command_Edit_Rcf));
     // one argument, blank and all: no shell reads it
@@ -169,7 +170,7 @@ TEST(Main_Window, ModeMarksEditRcfAndExit) {
     EXPECT_EQ(r.boxes[0].text, "Program not installed: tabex");
 
     // Run before any control file was chosen says so and the program goes on
-    Shell.Job_Code.clear();
+    Program.Shell.Job_Code.clear();
     r.boxes.clear();
     EXPECT_TRUE(Handle_Menu_Command(Command_Run));
     ASSERT_EQ(r.boxes.size(), 1u);
@@ -193,8 +194,8 @@ TEST(Main_Window, RememberedDirectory) {
     // no words and no file: the file is made, nothing is remembered, Exit writes blanks
     Start_Up({});
     EXPECT_TRUE(fs::exists(memory));
-    EXPECT_EQ(Shell.Working_Directory, "");
-    EXPECT_EQ(Shell.Install_Directory, home.path().string() + "/");
+    EXPECT_EQ(Program.Shell.Working_Directory, "");
+    EXPECT_EQ(Program.Shell.Install_Directory, home.path().string() + "/");
     EXPECT_FALSE(Handle_Menu_Command(Command_Exit));
     EXPECT_EQ(test_support::Read_Lines(memory), (std::vector<std::string>{"", ""}));
 
@@ -202,9 +203,9 @@ TEST(Main_Window, RememberedDirectory) {
     // current directory; Exit writes the directory and the code back
     Write(memory, "  " + work.path().string() + "\nold code\n");
     Start_Up({});
-    EXPECT_EQ(Shell.Working_Directory, work.path().string() + "/");
+    EXPECT_EQ(Program.Shell.Working_Directory, work.path().string() + "/");
     EXPECT_EQ(fs::current_path(), work.path());
-    Shell.Job_Code = "pbso4";
+    Program.Shell.Job_Code = "pbso4";
     Handle_Menu_Command(Command_Exit);
     EXPECT_EQ(test_support::Read_Lines(memory), (std::vector<std::string>{work.path().string() + "/", "pbso4"}));
     EXPECT_FALSE(fs::exists(memory.string() + ".tmp"));
@@ -213,9 +214,9 @@ TEST(Main_Window, RememberedDirectory) {
     // starts empty
     fs::current_path(start);
     Start_Up({"x"});
-    EXPECT_EQ(Shell.Working_Directory, start.string() + "/");
+    EXPECT_EQ(Program.Shell.Working_Directory, start.string() + "/");
     EXPECT_EQ(fs::file_size(memory), 0u);
-    EXPECT_TRUE(Shell.Dir_Memory);
+    EXPECT_TRUE(Program.Shell.Dir_Memory);
 
     fs::current_path(start);
     if (old_home) ::setenv("HOME", saved_home.c_str(), 1);
@@ -241,13 +242,13 @@ TEST(Main_Window, WindowFractionFromTheRefinementsDimensionFile) {
 
     Write(home.path() / "refinora.dim", "shorten = 0.40\n");
     Start_Up({"x"});
-    EXPECT_FLOAT_EQ(Shell.Window_Fraction, 0.40f) << "home copy when no other exists";
+    EXPECT_FLOAT_EQ(Program.Shell.Window_Fraction, 0.40f) << "home copy when no other exists";
     Write(install.path() / "refinora.dim", "shorten = 0.55\n");
     Start_Up({"x"});
-    EXPECT_FLOAT_EQ(Shell.Window_Fraction, 0.55f) << "REFINORA copy";
+    EXPECT_FLOAT_EQ(Program.Shell.Window_Fraction, 0.55f) << "REFINORA copy";
     Write(work.path() / "refinora.dim", "shorten = 0.85\n");
     Start_Up({"x"});
-    EXPECT_FLOAT_EQ(Shell.Window_Fraction, 0.85f) << "current directory's copy first";
+    EXPECT_FLOAT_EQ(Program.Shell.Window_Fraction, 0.85f) << "current directory's copy first";
 
     fs::current_path(start);
     if (old_home) ::setenv("HOME", saved_home.c_str(), 1);
@@ -273,17 +274,17 @@ TEST(Main_Window, LoadCopiesANewFileOverTheControlFile) {
     EXPECT_EQ(test_support::Read_File("x.rcf"), content);
     EXPECT_EQ(test_support::Read_File("x.new"), content);
     EXPECT_FALSE(fs::exists("x.rcf.tmp"));
-    EXPECT_EQ(Shell.Job_Code, "x");
-    EXPECT_EQ(Shell.Working_Directory, dir.path().string() + "/");
-    EXPECT_EQ(Shell.Data_File_Name, "x");
-    EXPECT_EQ(Shell.Data_File_Extension, ".dat");
+    EXPECT_EQ(Program.Shell.Job_Code, "x");
+    EXPECT_EQ(Program.Shell.Working_Directory, dir.path().string() + "/");
+    EXPECT_EQ(Program.Shell.Data_File_Name, "x");
+    EXPECT_EQ(Program.Shell.Data_File_Extension, ".dat");
     EXPECT_TRUE(r.boxes.empty());
 
     // a cancelled dialog changes nothing and counts as a cancel
-    Shell.Job_Code = "kept";
+    Program.Shell.Job_Code = "kept";
     Load_Control_File(cancelled);
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(Shell.Job_Code, "kept");
+    EXPECT_EQ(Program.Shell.Job_Code, "kept");
     EXPECT_EQ(Copy_File_Whole("missing.new", "missing.rcf"), false);
     EXPECT_FALSE(fs::exists("missing.rcf"));
 }
@@ -316,8 +317,8 @@ TEST(Main_Window, LoadFindsTheDataFileOrAsksForIt) {
         r.file_answers.push_back((dir.path() / "x.rcf").string());
         bool cancelled = false;
         Load_Control_File(cancelled);
-        EXPECT_EQ(Shell.Data_File_Name, c.name) << c.what;
-        EXPECT_EQ(Shell.Data_File_Extension, c.extension) << c.what;
+        EXPECT_EQ(Program.Shell.Data_File_Name, c.name) << c.what;
+        EXPECT_EQ(Program.Shell.Data_File_Extension, c.extension) << c.what;
         EXPECT_EQ(r.file_requests.size(), c.dialog ? 2u : 1u) << c.what;
         EXPECT_EQ(cancelled, c.dialog) << c.what;  // the data-file dialog was cancelled
         if (c.dialog) {
@@ -333,16 +334,16 @@ TEST(Main_Window, LoadFindsTheDataFileOrAsksForIt) {
     r.file_answers.push_back((dir.path() / "m.rcf").string());
     bool cancelled = false;
     Load_Control_File(cancelled);
-    EXPECT_EQ(Shell.Data_File_Name, "m");
-    EXPECT_TRUE(Shell.Multi_Pattern);
+    EXPECT_EQ(Program.Shell.Data_File_Name, "m");
+    EXPECT_TRUE(Program.Shell.Multi_Pattern);
     Write("y.rcf", Control_File(0));
     r.file_answers.push_back((dir.path() / "y.rcf").string());
     r.file_answers.push_back("/elsewhere/run7.xrdml");
     Load_Control_File(cancelled);
     EXPECT_FALSE(cancelled);
-    EXPECT_EQ(Shell.Data_File_Name, "run7");
-    EXPECT_EQ(Shell.Data_File_Extension, ".xrdml");
-    EXPECT_EQ(Shell.Working_Directory, "/elsewhere/");
+    EXPECT_EQ(Program.Shell.Data_File_Name, "run7");
+    EXPECT_EQ(Program.Shell.Data_File_Extension, ".xrdml");
+    EXPECT_EQ(Program.Shell.Working_Directory, "/elsewhere/");
 
     // a control file that cannot be read is reported and Load goes on
     Write("bad.rcf", "title only\n");
@@ -386,23 +387,23 @@ TEST(Main_Window, CommandLineForms) {
         Recorder r;
         for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) fs::remove(e.path());
         for (const auto& [name, text] : c.files) Write(name, text);
-        Shell.Working_Directory = here;
+        Program.Shell.Working_Directory = here;
         EXPECT_THROW(Dispatch_Command_Line(c.words), Refinement_Model::Refinement_Stop) << c.what;
         Refinement_Console::Close_All_Units();
-        EXPECT_EQ(Shell.Job_Code, c.code) << c.what;
-        EXPECT_EQ(Shell.Data_File_Name, c.data_name) << c.what;
-        EXPECT_EQ(Shell.Data_File_Extension, c.extension) << c.what;
-        EXPECT_EQ(Shell.Multi_Pattern, c.multi) << c.what;
+        EXPECT_EQ(Program.Shell.Job_Code, c.code) << c.what;
+        EXPECT_EQ(Program.Shell.Data_File_Name, c.data_name) << c.what;
+        EXPECT_EQ(Program.Shell.Data_File_Extension, c.extension) << c.what;
+        EXPECT_EQ(Program.Shell.Multi_Pattern, c.multi) << c.what;
         EXPECT_EQ(r.file_requests.size(), c.dialog ? 1u : 0u) << c.what;
-        EXPECT_EQ(Shell.Sequential_Flag, 0) << c.what;
-        EXPECT_EQ(Shell.Working_Directory, here) << c.what;
+        EXPECT_EQ(Program.Shell.Sequential_Flag, 0) << c.what;
+        EXPECT_EQ(Program.Shell.Working_Directory, here) << c.what;
         EXPECT_TRUE(r.Pane_Has("** PROGRAM Refinora.2k")) << c.what;  // the job was started
     }
 
     // a control file that cannot be opened is reported and the start goes on
     {
         Recorder r;
-        Shell.Working_Directory = here;
+        Program.Shell.Working_Directory = here;
         EXPECT_THROW(Dispatch_Command_Line({"absent"}), Refinement_Model::Refinement_Stop);
         Refinement_Console::Close_All_Units();
         ASSERT_FALSE(r.boxes.empty());
@@ -413,15 +414,15 @@ TEST(Main_Window, CommandLineForms) {
     for (const char* first : {"SEQ", "Cycle"}) {
         Recorder r;
         EXPECT_THROW(Dispatch_Command_Line({first, "x"}), Refinement_Model::Refinement_Stop) << first;
-        EXPECT_EQ(Shell.Sequential_Flag, 1);
-        EXPECT_EQ(Shell.Sequential_Command, "x");
+        EXPECT_EQ(Program.Shell.Sequential_Flag, 1);
+        EXPECT_EQ(Program.Shell.Sequential_Command, "x");
         EXPECT_EQ(r.checks, (std::vector<std::pair<int, bool>>{{Command_Normal, false}, {Command_Sequential, true}}));
         EXPECT_TRUE(r.Pane_Has("Error in command line! cmd_line=x"));
     }
     {
         Recorder r;
         Dispatch_Command_Line({});
-        EXPECT_FALSE(Shell.Job_Loaded);
+        EXPECT_FALSE(Program.Shell.Job_Loaded);
         EXPECT_TRUE(r.pane.empty());
     }
 }

@@ -15,6 +15,7 @@
 #include "refinement/window/live_plot.hpp"
 #include "refinement/window/main_window.hpp"
 #include "refinement/window/window_program.hpp"
+#include "refinement/window/window_program_record.hpp"
 #include "tests/refinement/window/window_recorder.hpp"
 #include "tests/support/files.hpp"
 
@@ -55,7 +56,7 @@ struct Install_Directory {
 
 void Run_Command_Line(const std::vector<std::string>& words) {
     Install_Window_Build();
-    Shell.Working_Directory = fs::current_path().string() + "/";
+    Program.Shell.Working_Directory = fs::current_path().string() + "/";
     Dispatch_Command_Line(words);
     Refinement_Console::Close_All_Units();
 }
@@ -66,9 +67,9 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
     Prepare_Example();
     Run_Command_Line({"\"pbso4.rcf\""});
 
-    EXPECT_TRUE(Shell.Job_Loaded);
-    EXPECT_EQ(Shell.Job_Code, "pbso4");
-    EXPECT_EQ(Shell.Data_File_Extension, ".dat");
+    EXPECT_TRUE(Program.Shell.Job_Loaded);
+    EXPECT_EQ(Program.Shell.Job_Code, "pbso4");
+    EXPECT_EQ(Program.Shell.Data_File_Extension, ".dat");
     EXPECT_EQ(r.clears, 1);
     EXPECT_TRUE(r.Pane_Has(" =>  ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF"));
     EXPECT_TRUE(r.Pane_Has(" => Reading control file"));
@@ -132,7 +133,7 @@ TEST(Window_Job, CommandLineJobDrawsTheLivePlotAfterEveryCycle) {
     EXPECT_TRUE(Handle_Plot_Pane(Plot_Pane_Event::Resized).Redrawn);
 
     // before any job the pane's messages do nothing
-    Shell.Job_Loaded = false;
+    Program.Shell.Job_Loaded = false;
     EXPECT_FALSE(Handle_Plot_Pane(Plot_Pane_Event::Right_Press).Redrawn);
 }
 

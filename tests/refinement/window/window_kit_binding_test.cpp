@@ -30,6 +30,7 @@
 #include "refinement/window/live_plot.hpp"
 #include "refinement/window/main_window.hpp"
 #include "refinement/window/window_program.hpp"
+#include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_sequential.hpp"
 #include "refinement/window/window_services.hpp"
 #include "tests/platform/gui/gui_test_support.hpp"
@@ -83,16 +84,16 @@ protected:
         ::setenv("HOME", dir_->path().c_str(), 1);
         ::unsetenv("REFINORA");
         LTMD_Messages::Reset_Headless_Messages();
-        Shell = Window_Shell_State{};
-        Window_Plot = Live_Plot{};
-        Run_Window_Loop = Kit_Window_Loop;
+        Program.Shell = Window_Shell_State{};
+        Program.Window_Plot = Live_Plot{};
+        Program.Run_Window_Loop = Kit_Window_Loop;
     }
     void TearDown() override {
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
         LTMD_Messages::Close_Info_Window();
-        Run_Window_Loop = nullptr;
-        Services = Window_Services{};
+        Program.Run_Window_Loop = nullptr;
+        Program.Services = Window_Services{};
         LTMD_Messages::Window_Flavour = LTMD_Messages::Window_Message_Routines{};
         LTMD_Messages::Reset_Headless_Messages();
         Refinement_Model::Stop_Warning_Box_Hook = nullptr;
@@ -136,13 +137,13 @@ TEST_F(Kit_Binding, TheMainWindowHasItsTitleSizeMenuAndTheModeMarksFollowTheComm
         {{Command_Normal, Command_Sequential, Command_Sequential}, true},
     };
     for (const Case& c : cases) {
-        Shell = Window_Shell_State{};
+        Program.Shell = Window_Shell_State{};
         std::deque<Gui::Message> messages;
         for (const int command : c.commands) messages.push_back(Command(command));
         ASSERT_EQ(Run({}, messages), 0);
         EXPECT_EQ(Gui::Menu_Checked(Command_Sequential), c.sequential_checked) << c.commands.size();
         EXPECT_EQ(Gui::Menu_Checked(Command_Normal), !c.sequential_checked) << c.commands.size();
-        EXPECT_EQ(Shell.Sequential_Flag, c.sequential_checked ? 1 : 0);
+        EXPECT_EQ(Program.Shell.Sequential_Flag, c.sequential_checked ? 1 : 0);
     }
 
     std::vector<std::pair<int, std::string>> shown, expected;
@@ -160,9 +161,9 @@ TEST_F(Kit_Binding, TheMainWindowHasItsTitleSizeMenuAndTheModeMarksFollowTheComm
     EXPECT_EQ(root.height(), height);
 
     // The listing pane lies above the plot pane, both within the window and read-only text.
-    EXPECT_TRUE(Gui::Pane_Read_Only(Kit_Handles.Listing));
-    const QImage listing = Window_Picture(Kit_Handles.Listing, Dir());
-    const QImage plot = Window_Picture(Kit_Handles.Plot, Dir());
+    EXPECT_TRUE(Gui::Pane_Read_Only(Program.Kit_Handles.Listing));
+    const QImage listing = Window_Picture(Program.Kit_Handles.Listing, Dir());
+    const QImage plot = Window_Picture(Program.Kit_Handles.Plot, Dir());
     EXPECT_GT(listing.height(), height / 4);
     EXPECT_GT(plot.height(), listing.height());
     EXPECT_LT(listing.height() + plot.height(), height);
@@ -174,7 +175,7 @@ TEST_F(Kit_Binding, LoadRunsTheExampleIntoTheListingAndPlotPanesAndExitRemembers
     const std::string chosen = (Dir() / "pbso4.rcf").string();
     ASSERT_EQ(Run({}, {Command(Command_Load), Command(Command_Edit_Rcf)}, {File_Answer(chosen)}), 0);
 
-    const std::string listing = Gui::Pane_Text(Kit_Handles.Listing);
+    const std::string listing = Gui::Pane_Text(Program.Kit_Handles.Listing);
     EXPECT_NE(listing.find(" =>  ** PROGRAM Refinora.2k (Version 5.60 - Jan2015-QXF"), std::string::npos) << listing;
     EXPECT_NE(listing.find("M U L T I -- P A T T E R N"), std::string::npos);
     EXPECT_NE(listing.find(" => Normal end, final calculations and writing..."), std::string::npos);
@@ -182,8 +183,8 @@ TEST_F(Kit_Binding, LoadRunsTheExampleIntoTheListingAndPlotPanesAndExitRemembers
     EXPECT_TRUE(fs::exists(Dir() / "pbso4.out"));
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     // The live plot was drawn during the cycles, and Edit RCF started the editor.
-    EXPECT_TRUE(Window_Plot.Ready());
-    EXPECT_GT(Gui::Graphics_Draw_Count(Kit_Handles.Plot), 1);
+    EXPECT_TRUE(Program.Window_Plot.Ready());
+    EXPECT_GT(Gui::Graphics_Draw_Count(Program.Kit_Handles.Plot), 1);
     EXPECT_EQ(Gui::Recorded().launches, (std::vector<std::vector<std::string>>{{"tabex", "pbso4.rcf"}}));
     // Exit (the script's end closes the window) wrote the remembered directory under HOME.
     EXPECT_EQ(test_support::Read_Lines(Dir() / ".refinora_dir"),
@@ -275,7 +276,7 @@ TEST_F(Kit_Binding, TheInformationWindowOpensByModeAndClosesByHandOrByCall) {
                           Case{2, false, nullptr}}) {
         LTMD_Messages::Append_Info_Window_Line("first line   ", c.mode);
         LTMD_Messages::Append_Info_Window_Line("second", 1 - c.mode);  // the mode counts only at the opening
-        const int info = Kit_Handles.Info;
+        const int info = Program.Kit_Handles.Info;
         ASSERT_NE(info, 0) << c.mode;
         EXPECT_EQ(Gui::Pane_Has_Entry_Field(info), c.entry_field) << c.mode;
         if (c.text) {
@@ -287,21 +288,21 @@ TEST_F(Kit_Binding, TheInformationWindowOpensByModeAndClosesByHandOrByCall) {
         EXPECT_LE(height, (screen_height + 1) / 2) << c.mode;
         EXPECT_GT(height, screen_height / 2 - 60) << c.mode;
         LTMD_Messages::Close_Info_Window();
-        EXPECT_EQ(Kit_Handles.Info, 0);
+        EXPECT_EQ(Program.Kit_Handles.Info, 0);
         EXPECT_EQ(Gui::Pane_Text(info), "") << "closed for good";
     }
 
     // Closed by hand: the next line opens a new window.
     LTMD_Messages::Append_Info_Window_Line("one");
-    const int first = Kit_Handles.Info;
+    const int first = Program.Kit_Handles.Info;
     Gui::Message close;
     close.kind = Gui::Message_Kind::Close_Request;
     close.window = first;
     EXPECT_TRUE(Handle_Window_Message(close));
     EXPECT_FALSE(LTMD_Messages::Info_Window_Open);
     LTMD_Messages::Append_Info_Window_Line("two");
-    EXPECT_NE(Kit_Handles.Info, first);
-    EXPECT_EQ(Gui::Pane_Text(Kit_Handles.Info), "two");
+    EXPECT_NE(Program.Kit_Handles.Info, first);
+    EXPECT_EQ(Gui::Pane_Text(Program.Kit_Handles.Info), "two");
 }
 
 TEST_F(Kit_Binding, TheSequentialDialogGivesItsFieldsAsOptions) {
@@ -345,7 +346,7 @@ TEST_F(Kit_Binding, TheSequentialDialogGivesItsFieldsAsOptions) {
     };
     for (const Case& c : cases) {
         Gui::Install_Script(c.messages, c.answers);
-        const std::optional<Sequential_Options> got = Services.Show_Sequential_Options();
+        const std::optional<Sequential_Options> got = Program.Services.Show_Sequential_Options();
         EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Sequential_Dialog}) << c.what;
         ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
         if (!got) continue;
@@ -368,7 +369,7 @@ TEST_F(Kit_Binding, LoadInSequentialModeRunsTheSeriesTheDialogAsksFor) {
     ASSERT_EQ(Run({}, {Command(Command_Sequential), Command(Command_Load)}, {settings}), 0);
 
     EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Sequential_Dialog});
-    const std::string listing = Gui::Pane_Text(Kit_Handles.Listing);
+    const std::string listing = Gui::Pane_Text(Program.Kit_Handles.Listing);
     EXPECT_NE(listing.find("Sequential Mode"), std::string::npos) << listing;
     EXPECT_NE(listing.find("## Refinora processing run1.dat"), std::string::npos);
     EXPECT_NE(listing.find("## Refinora processing run2.dat"), std::string::npos);
@@ -382,17 +383,17 @@ TEST_F(Kit_Binding, ThePlotPaneZoomsIntoTheDraggedRectangleShownInRedAndTheRight
     Copy_Example();
     // Before a job the pane's pointer messages do nothing.
     ASSERT_EQ(Run({}, {}), 0);
-    const int plot = Kit_Handles.Plot;
+    const int plot = Program.Kit_Handles.Plot;
     EXPECT_TRUE(Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Down, plot, 1, 0.3, 0.3)));
-    EXPECT_FALSE(Window_Plot.Dragging());
+    EXPECT_FALSE(Program.Window_Plot.Dragging());
 
     ASSERT_EQ(Run({"pbso4.rcf"}, {}), 0);
-    const int pane = Kit_Handles.Plot;
-    const Plot_Box full = Window_Plot.Box();
+    const int pane = Program.Kit_Handles.Plot;
+    const Plot_Box full = Program.Window_Plot.Box();
     const int drawn = Gui::Graphics_Draw_Count(pane);
     Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Down, pane, 1, 0.3, 0.4));
     Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Move, pane, 0, 0.6, 0.7));
-    ASSERT_TRUE(Window_Plot.Dragging());
+    ASSERT_TRUE(Program.Window_Plot.Dragging());
 
     // The band's left edge (x = 0.3 of the pane, y from 0.4 to 0.7 upwards) is red.
     const QImage shot = Window_Picture(pane, Dir());
@@ -405,11 +406,11 @@ TEST_F(Kit_Binding, ThePlotPaneZoomsIntoTheDraggedRectangleShownInRedAndTheRight
     }
     EXPECT_EQ(red, rows);
 
-    const float x0 = Window_Plot.Plot_X(0.3f), x1 = Window_Plot.Plot_X(0.6f);
+    const float x0 = Program.Window_Plot.Plot_X(0.3f), x1 = Program.Window_Plot.Plot_X(0.6f);
     Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Up, pane, 1, 0.6, 0.7));
-    EXPECT_FALSE(Window_Plot.Dragging());
-    EXPECT_FLOAT_EQ(Window_Plot.Box().X_Min, x0);
-    EXPECT_FLOAT_EQ(Window_Plot.Box().X_Max, x1);
+    EXPECT_FALSE(Program.Window_Plot.Dragging());
+    EXPECT_FLOAT_EQ(Program.Window_Plot.Box().X_Min, x0);
+    EXPECT_FLOAT_EQ(Program.Window_Plot.Box().X_Max, x1);
     EXPECT_GT(Gui::Graphics_Draw_Count(pane), drawn);
     // The band is gone with the release (red is left only where observed points fall).
     const QImage after = Window_Picture(pane, Dir());
@@ -419,8 +420,8 @@ TEST_F(Kit_Binding, ThePlotPaneZoomsIntoTheDraggedRectangleShownInRedAndTheRight
     EXPECT_LT(red_after, rows / 2);
 
     Handle_Window_Message(Pointer(Gui::Message_Kind::Mouse_Down, pane, 2, 0.5, 0.5));
-    EXPECT_FLOAT_EQ(Window_Plot.Box().X_Min, full.X_Min);
-    EXPECT_FLOAT_EQ(Window_Plot.Box().X_Max, full.X_Max);
+    EXPECT_FLOAT_EQ(Program.Window_Plot.Box().X_Min, full.X_Min);
+    EXPECT_FLOAT_EQ(Program.Window_Plot.Box().X_Max, full.X_Max);
 }
 
 TEST_F(Kit_Binding, ThePanesFollowAResizedMainWindow) {
@@ -432,8 +433,8 @@ TEST_F(Kit_Binding, ThePanesFollowAResizedMainWindow) {
         SCOPED_TRACE(when);
         int width = 0, height = 0;
         Gui::Root_Client_Size(width, height);
-        const Gui::Window_Place listing = Gui::Child_Geometry(Kit_Handles.Listing);
-        const Gui::Window_Place plot = Gui::Child_Geometry(Kit_Handles.Plot);
+        const Gui::Window_Place listing = Gui::Child_Geometry(Program.Kit_Handles.Listing);
+        const Gui::Window_Place plot = Gui::Child_Geometry(Program.Kit_Handles.Plot);
         EXPECT_EQ(listing.x, 0);
         EXPECT_EQ(listing.y, 0);
         EXPECT_EQ(listing.width, width);

@@ -13,6 +13,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/window/live_plot.hpp"
 #include "refinement/window/main_window.hpp"
+#include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_screen.hpp"
 #include "refinement/window/window_services.hpp"
 
@@ -41,38 +42,38 @@ struct Recorder {
 
     Recorder() {
         using namespace Refinement_Window;
-        Services = Window_Services{};
-        Services.Append_Listing_Line = [this](std::string_view l) { pane.emplace_back(l); };
-        Services.Message_Box = [this](std::string_view t, std::string_view ti, int icon) {
+        Program.Services = Window_Services{};
+        Program.Services.Append_Listing_Line = [this](std::string_view l) { pane.emplace_back(l); };
+        Program.Services.Message_Box = [this](std::string_view t, std::string_view ti, int icon) {
             boxes.push_back({std::string(t), std::string(ti), icon});
         };
-        Services.Select_Open_File = [this](std::string_view f, std::string_view t, std::string_view s) {
+        Program.Services.Select_Open_File = [this](std::string_view f, std::string_view t, std::string_view s) {
             file_requests.push_back({std::string(f), std::string(t), std::string(s)});
             if (file_answers.empty()) return std::optional<std::string>();
             std::optional<std::string> a = file_answers.front();
             file_answers.pop_front();
             return a;
         };
-        Services.Launch = [this](const std::vector<std::string>& a) {
+        Program.Services.Launch = [this](const std::vector<std::string>& a) {
             launches.push_back(a);
             return launch_failure;
         };
-        Services.Set_Menu_Check = [this](int c, bool on) { checks.emplace_back(c, on); };
-        Services.Show_Sequential_Options = [this]() {
+        Program.Services.Set_Menu_Check = [this](int c, bool on) { checks.emplace_back(c, on); };
+        Program.Services.Show_Sequential_Options = [this]() {
             if (sequential_answers.empty()) return std::optional<Sequential_Options>();
             std::optional<Sequential_Options> a = sequential_answers.front();
             sequential_answers.pop_front();
             return a;
         };
-        Services.Clear_Plot_Pane = [this] { ++clears; };
-        Services.Draw_Plot = [this](const Plot_Picture& p) { pictures.push_back(p); };
+        Program.Services.Clear_Plot_Pane = [this] { ++clears; };
+        Program.Services.Draw_Plot = [this](const Plot_Picture& p) { pictures.push_back(p); };
         Install_Window_Screen();
         Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
-        Shell = Window_Shell_State{};
-        Window_Plot = Live_Plot{};
+        Program.Shell = Window_Shell_State{};
+        Program.Window_Plot = Live_Plot{};
     }
     ~Recorder() {
-        Refinement_Window::Services = Refinement_Window::Window_Services{};
+        Refinement_Window::Program.Services = Refinement_Window::Window_Services{};
         Refinement_Model::Stop_Warning_Box_Hook = nullptr;
         Refinement_Model::Screen_Message_Sink = nullptr;
     }

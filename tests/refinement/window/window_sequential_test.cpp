@@ -1,6 +1,7 @@
 // The window build's sequential mode: the command text, the numbering of the data files, the
 // malformed command's stop, the dialog's cancel, and a whole series of jobs with its log, its
 // summary lines and its copies.
+#include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_sequential.hpp"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(Window_Sequential, CommandText) {
         {"x d one 2", false, "", "", 0, 0, 0, {}, nullptr},
     };
     for (const Case& c : cases) {
-        Sequential_Save_Flags = {};
+        Program.Sequential_Save_Flags = {};
         const std::optional<Window_Sequential_Settings> s = Parse_Window_Sequential_Command(c.text);
         ASSERT_EQ(s.has_value(), c.ok) << c.text;
         if (!s) continue;
@@ -59,17 +60,17 @@ TEST(Window_Sequential, CommandText) {
         EXPECT_EQ(s->First, c.first) << c.text;
         EXPECT_EQ(s->Last, c.last) << c.text;
         EXPECT_EQ(s->Start_Count, c.count) << c.text;
-        EXPECT_EQ(Sequential_Save_Flags, c.flags) << c.text;
+        EXPECT_EQ(Program.Sequential_Save_Flags, c.flags) << c.text;
         EXPECT_EQ(s->Temperature_File_Given, c.temperature != nullptr) << c.text;
         if (c.temperature) {
             EXPECT_EQ(s->Temperature_File_Name, c.temperature) << c.text;
         }
     }
     // the command form only sets flags: those of an earlier series stay
-    Sequential_Save_Flags = {true, false, false, false, false};
+    Program.Sequential_Save_Flags = {true, false, false, false, false};
     ASSERT_TRUE(Parse_Window_Sequential_Command("x d 1 2 nynnn"));
-    EXPECT_EQ(Sequential_Save_Flags, (std::array<bool, 5>{true, true, false, false, false}));
-    Sequential_Save_Flags = {};
+    EXPECT_EQ(Program.Sequential_Save_Flags, (std::array<bool, 5>{true, true, false, false, false}));
+    Program.Sequential_Save_Flags = {};
     EXPECT_EQ(Browse_Code_From_Path("/jobs/x.y.rcf"), "/jobs/x.y");
 }
 
@@ -189,7 +190,7 @@ TEST(Window_Sequential, SeriesRunsEveryExistingFile) {
     EXPECT_FALSE(fs::exists("d2.prf"));
     EXPECT_EQ(Refinement_Output::Sequential_Files_Processed, 2);
     EXPECT_EQ(Refinement_Console::Screen_Unit, Refinement_Console::Standard_Output_Unit);
-    Sequential_Save_Flags = {};
+    Program.Sequential_Save_Flags = {};
 }
 
 TEST(Window_Sequential, DialogFormTakesTheAnswersWhole) {
@@ -213,9 +214,9 @@ TEST(Window_Sequential, DialogFormTakesTheAnswersWhole) {
     EXPECT_TRUE(r.Pane_Has(" =>      ## Refinora processing scan000.dat")) << test_support::Read_File("pb.log");
     EXPECT_FALSE(r.Pane_Has("Command line:"));
     EXPECT_FALSE(fs::exists("pb_init_save.rcf"));
-    EXPECT_EQ(Sequential_Save_Flags, o.Save);
+    EXPECT_EQ(Program.Sequential_Save_Flags, o.Save);
     EXPECT_EQ(Refinement_Output::Sequential_Option_Letters, "nnnny");
-    Sequential_Save_Flags = {};
+    Program.Sequential_Save_Flags = {};
 }
 
 }  // namespace
