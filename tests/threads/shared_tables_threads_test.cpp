@@ -213,9 +213,10 @@ TEST_P(SharedTables, RefillsWhileOtherThreadsReadLeaveTheTableAsItIs) {
 // The library's own routines fill a scattering or bond-valence table, read it and release it
 // around one call: on several threads at once, no release may free the table while another
 // thread still reads it, and once all have released it the storage is freed.
-TEST_P(SharedTables, FillReadReleaseOnSeveralThreadsFreesOnlyAfterTheLastRelease) {
+class PerCallTables : public ::testing::TestWithParam<Table_Case> {};
+
+TEST_P(PerCallTables, FillReadReleaseOnSeveralThreadsFreesOnlyAfterTheLastRelease) {
     const Table_Case& table = GetParam();
-    if (!table.released_around_calls) GTEST_SKIP() << "released by programs only, or never";
     table.release();
     table.fill();
     table.keep_reference();
@@ -249,6 +250,13 @@ std::string Case_Name(const ::testing::TestParamInfo<Table_Case>& info) {
     return name + "_" + std::to_string(info.index);
 }
 
+std::vector<Table_Case> Per_Call_Tables() {
+    std::vector<Table_Case> cases = All_Tables();
+    std::erase_if(cases, [](const Table_Case& c) { return !c.released_around_calls; });
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(LibraryTables, SharedTables, ::testing::ValuesIn(All_Tables()), Case_Name);
+INSTANTIATE_TEST_SUITE_P(LibraryTables, PerCallTables, ::testing::ValuesIn(Per_Call_Tables()), Case_Name);
 
 }  // namespace
