@@ -4,6 +4,11 @@
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
 SANBUILD  ?= build-sanitize
+# `make tsan`: the tests labelled "threads" (they run library calls on several threads at once)
+# under ThreadSanitizer, in a build directory of their own; only their programs are built.
+TSANBUILD   ?= build-tsan
+TSAN_LABEL  ?= threads
+TSAN_TARGETS ?= test_threads
 # The window programs: Qt 6 Widgets, SVG and OpenGL widgets; Mesa's software OpenGL and GLU for
 # the 3D views; Xvfb for the screenshot tests, Xlib and its test extension for the on-screen
 # tests (they read the screen and click as a person does); ghostscript checks the PostScript
@@ -27,7 +32,7 @@ FUZZ_BUDGET  ?= 300
 FUZZ_JOBS    ?= $(JOBS)
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
-.PHONY: all deps configure build install run test sanitize clean fuzz-deps fuzz-build fuzz fuzz-smoke
+.PHONY: all deps configure build install run test sanitize tsan clean fuzz-deps fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -81,6 +86,12 @@ sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(SANBUILD) -j $(JOBS) --output-on-failure --timeout 600
 
+tsan: deps
+	cmake -S . -B $(TSANBUILD) -DCMAKE_BUILD_TYPE=Debug -DREFINORA_TSAN=ON -DREFINORA_BENCHMARKS=OFF
+	cmake --build $(TSANBUILD) -j $(JOBS) --target $(TSAN_TARGETS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --test-dir $(TSANBUILD) -j $(JOBS) -L $(TSAN_LABEL) --output-on-failure --timeout 600
+
 fuzz-deps: deps
 	@missing=""; for p in $(FUZZ_PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
@@ -104,4 +115,4 @@ fuzz-smoke: fuzz-build
 	tests/fuzz/run_fuzz.sh $(FUZZBUILD) --budget $(FUZZ_BUDGET) --jobs $(FUZZ_JOBS)
 
 clean:
-	rm -rf $(BUILD) $(SANBUILD)
+	rm -rf $(BUILD) $(SANBUILD) $(TSANBUILD)

@@ -236,7 +236,7 @@ void serial(Absences& g, Lines& out) {
 }
 
 void ensure_texts() {
-    if (Reflection_Condition_Texts[0].empty()) Load_Reflection_Condition_Texts();
+    Load_Reflection_Condition_Texts_When_Needed();
 }
 
 void write_lines(std::optional<int> unit, const Lines& lines) {

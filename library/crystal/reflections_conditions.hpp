@@ -22,6 +22,9 @@ inline std::array<std::string, Num_Reflection_Conditions> Reflection_Condition_T
 
 // Fills the condition texts (once; later calls rewrite the same texts).
 void Load_Reflection_Condition_Texts();
+// For the writers that load the texts on first use: loads them unless they are loaded (a
+// test without a lock once they are, so that threads may call it while others read them).
+void Load_Reflection_Condition_Texts_When_Needed();
 
 // The three sections in order, the texts filled first when still empty.
 void Write_Reflection_Conditions(const Symmetry_Group_Type& group, std::optional<int> unit = std::nullopt);

@@ -3,7 +3,10 @@
 // tables of reflection conditions of International Tables Vol. A, section 2.2.13.
 #include "library/crystal/reflections_conditions.hpp"
 
+#include <mutex>
 #include <string_view>
+
+#include "library/maths/shared_table.hpp"
 
 namespace LTMD_REFLECTIONS_UTILITIES {
 
@@ -72,8 +75,20 @@ constexpr std::array<std::string_view, Num_Reflection_Conditions> Texts = {
 
 }  // namespace
 
+namespace {
+// Serialises the loads; a load writes only the texts that differ, so it may run while other
+// threads read complete texts.
+LTMD_Shared_Table::Table_Guard Guard;
+}  // namespace
+
 void Load_Reflection_Condition_Texts() {
-    for (std::size_t i = 0; i < Texts.size(); ++i) Reflection_Condition_Texts[i] = std::string(Texts[i]);
+    const std::lock_guard<std::mutex> hold(Guard.lock);
+    for (std::size_t i = 0; i < Texts.size(); ++i) LTMD_Shared_Table::Set_If_Different(Reflection_Condition_Texts[i], Texts[i]);
+    Guard.filled.store(true, std::memory_order_release);
+}
+
+void Load_Reflection_Condition_Texts_When_Needed() {
+    if (!LTMD_Shared_Table::Is_Filled(Guard) || Reflection_Condition_Texts[0].empty()) Load_Reflection_Condition_Texts();
 }
 
 }  // namespace LTMD_REFLECTIONS_UTILITIES

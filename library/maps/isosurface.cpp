@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace LTMD_Density_Map {
 
@@ -41,7 +42,14 @@ int Nearest(float x) { return int(std::lround(x)); }
 
 }  // namespace
 
-void Fill_Mesh_Case_Table() { Mesh_Case_Table = Mesh_Case_Table_Data; }
+// Every mesh call fills the table first: calls are serialised and write only the entries that
+// differ, so a mesh on one thread does not write the table another thread's mesh reads.
+void Fill_Mesh_Case_Table() {
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
+    for (std::size_t i = 0; i < Mesh_Case_Table.size(); ++i)
+        if (Mesh_Case_Table[i] != Mesh_Case_Table_Data[i]) Mesh_Case_Table[i] = Mesh_Case_Table_Data[i];
+}
 
 Vec3<float> Cube_Edge_Midpoint(int edge) {
     if (edge < 1 || edge > 12) return {0.0f, 0.0f, 0.0f};

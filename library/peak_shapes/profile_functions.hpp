@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <complex>
 
@@ -164,10 +165,13 @@ inline std::array<float, Legendre_Table_Size> Legendre_Weights{};
 // in both precisions.
 inline std::array<double, Legendre_Table_Size> Legendre_Nodes_Double{};
 inline std::array<double, Legendre_Table_Size> Legendre_Weights_Double{};
-inline bool Profile_Tables_Ready = false;
+// Set (release) once the tables are complete; readers test it without a lock.
+inline std::atomic<bool> Profile_Tables_Ready = false;
 
 // Fills the node and weight tables (computed in double by Newton iteration on the Legendre
-// polynomials) and sets Profile_Tables_Ready.
+// polynomials) and sets Profile_Tables_Ready. The rules are computed once per program; a call
+// writes only the entries that differ from them, under a lock, so it may run while other
+// threads read complete tables.
 void Init_Profile_Constant_Tables();
 
 // The quadrature of one asymmetric peak. The weight of the apparent angles delta between

@@ -1,5 +1,6 @@
 // Gauss-Legendre nodes and weights of the axial-divergence quadrature.
 #include <cmath>
+#include <mutex>
 
 #include "library/peak_shapes/profile_functions.hpp"
 
@@ -34,18 +35,42 @@ void legendre_half_rule(int n, double* nodes, double* weights) {
     }
 }
 
+struct Legendre_Rules {
+    std::array<double, Legendre_Table_Size> nodes{}, weights{};
+};
+
+// The 14 rules, computed on first use (a thread-safe one-time initialisation).
+const Legendre_Rules& computed_rules() {
+    static const Legendre_Rules rules = [] {
+        Legendre_Rules r;
+        for (int k = 0; k < Legendre_Rule_Count; ++k) {
+            const int offset = Legendre_Rule_Offsets[k];
+            legendre_half_rule(Legendre_Rule_Sizes[k], &r.nodes[offset], &r.weights[offset]);
+        }
+        return r;
+    }();
+    return rules;
+}
+
+template <class T>
+void set_if_different(T& to, T from) {
+    if (to != from) to = from;
+}
+
+std::mutex Tables_Lock;
+
 }  // namespace
 
 void Init_Profile_Constant_Tables() {
-    for (int k = 0; k < Legendre_Rule_Count; ++k) {
-        const int offset = Legendre_Rule_Offsets[k];
-        legendre_half_rule(Legendre_Rule_Sizes[k], &Legendre_Nodes_Double[offset], &Legendre_Weights_Double[offset]);
-    }
+    const Legendre_Rules& rules = computed_rules();
+    const std::lock_guard<std::mutex> hold(Tables_Lock);
     for (int i = 0; i < Legendre_Table_Size; ++i) {
-        Legendre_Nodes[i] = float(Legendre_Nodes_Double[i]);
-        Legendre_Weights[i] = float(Legendre_Weights_Double[i]);
+        set_if_different(Legendre_Nodes_Double[i], rules.nodes[i]);
+        set_if_different(Legendre_Weights_Double[i], rules.weights[i]);
+        set_if_different(Legendre_Nodes[i], float(rules.nodes[i]));
+        set_if_different(Legendre_Weights[i], float(rules.weights[i]));
     }
-    Profile_Tables_Ready = true;
+    Profile_Tables_Ready.store(true, std::memory_order_release);
 }
 
 }  // namespace LTMD_Profile_Functions

@@ -1,9 +1,11 @@
 // Fill and lookup of the space-group generator table.
 #include "library/symmetry/group_generators.hpp"
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "library/maths/shared_table.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
@@ -37,9 +39,11 @@ void report_bad_symbol() {
 }  // namespace
 
 void Fill_Space_Group_Generator_Table() {
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
     for (std::size_t n = 0; n < Space_Group_Generator_Table.size(); ++n)
-        Space_Group_Generator_Table[n] = detail::Generator_Entries[n];
-    Generator_Table_Loaded = true;
+        LTMD_Shared_Table::Set_If_Different(Space_Group_Generator_Table[n], detail::Generator_Entries[n]);
+    Generator_Table_Loaded.store(true, std::memory_order_release);
 }
 
 void IT_Generator_String(std::string_view symbol_or_number, std::string& generators,

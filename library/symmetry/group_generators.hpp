@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,9 +22,11 @@ inline constexpr std::size_t Generator_List_Length = 109;   // characters 12-120
 // Tables), 11 ":", then a blank and the generating operators of the standard setting
 // separated by "; " (rows 227 and 228 partly by ";" alone). Empty until filled.
 inline std::array<std::string, Num_Generator_Entries> Space_Group_Generator_Table;
-inline bool Generator_Table_Loaded = false;
+// Set (release) once the 230 entries are stored; readers test it without a lock.
+inline std::atomic<bool> Generator_Table_Loaded = false;
 
-// Stores the 230 entries and sets Generator_Table_Loaded.
+// Stores the 230 entries and sets Generator_Table_Loaded. Calls are serialised and write
+// only the entries that differ, so a call may run while other threads read the table.
 void Fill_Space_Group_Generator_Table();
 
 // Generator list of a space group given by its IT number in free format ("14", " 14 ") or

@@ -1,36 +1,50 @@
 // Fill and release of the table of tabulated space-group settings.
 #include "library/symmetry/group_symbol_table.hpp"
 
+#include <mutex>
 #include <new>
+
+#include "library/maths/shared_table.hpp"
 
 namespace LTMD_Group_Symbols_Data {
 
+namespace {
+LTMD_Shared_Table::Table_Guard Guard;  // serialises fill and release
+}  // namespace
+
 void Fill_Group_Settings_Table() {
+    using LTMD_Shared_Table::Set_If_Different;
+    const std::lock_guard<std::mutex> hold(Guard.lock);
     try {
-        // Allocated once; later fills reuse the rows and their text buffers, so they only
-        // copy the constant rows.
+        // Allocated once; later fills reuse the rows and their text buffers, and write only
+        // the fields that differ from the constant rows (none in a complete table).
         if (SPGR_INFO.size() != static_cast<std::size_t>(Num_Group_Settings))
             SPGR_INFO.resize(Num_Group_Settings);
         for (std::size_t k = 0; k < SPGR_INFO.size(); ++k) {
             const detail::Setting_Row& from = detail::Group_Setting_Rows[k];
             Space_Group_Symbol_Data_Type& to = SPGR_INFO[k];
-            to.IT_Number = from.it_number;
-            to.HM_Symbol = from.hm_symbol;
-            to.Hall_Symbol = from.hall_symbol;
-            to.Laue_Class = from.laue_class;
-            to.Point_Group = from.point_group;
-            to.Asym_Unit_Limits = from.asym_unit_limits;
-            to.Setting_Code = from.setting_code;
+            Set_If_Different(to.IT_Number, from.it_number);
+            Set_If_Different(to.HM_Symbol, from.hm_symbol);
+            Set_If_Different(to.Hall_Symbol, from.hall_symbol);
+            Set_If_Different(to.Laue_Class, from.laue_class);
+            Set_If_Different(to.Point_Group, from.point_group);
+            Set_If_Different(to.Asym_Unit_Limits, from.asym_unit_limits);
+            Set_If_Different(to.Setting_Code, from.setting_code);
         }
+        Guard.filled.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
         // A half-filled table would be read as a full one: leave it not allocated.
-        std::vector<Space_Group_Symbol_Data_Type>().swap(SPGR_INFO);
+        LTMD_Shared_Table::Free_Storage(SPGR_INFO, Guard);
         Set_Group_Symbols_Data_Error(" Not enough memory to allocate the table of space-group settings");
     }
 }
 
 void Free_Group_Settings_Table() {
-    std::vector<Space_Group_Symbol_Data_Type>().swap(SPGR_INFO);
+    LTMD_Shared_Table::Release(SPGR_INFO, Guard);
+}
+
+void Fill_Group_Settings_Table_When_Needed() {
+    LTMD_Shared_Table::Fill_When_Needed(SPGR_INFO, Guard, Fill_Group_Settings_Table);
 }
 
 }  // namespace LTMD_Group_Symbols_Data

@@ -19,6 +19,7 @@ inline constexpr std::size_t Setting_Code_Length = 5;
 
 // One tabulated setting of a space-group type.
 struct Space_Group_Symbol_Data_Type {
+    bool operator==(const Space_Group_Symbol_Data_Type&) const = default;
     int IT_Number = 0;         // 1 to 230
     std::string HM_Symbol;     // 12 characters, upper case ("P 1 21/C 1", "P N N N:1", "R 3:R")
     std::string Hall_Symbol;   // 16 characters, Hall's marks included ("P 3 2\"", "P 3*")
@@ -35,8 +36,8 @@ struct Space_Group_Symbol_Data_Type {
 // of the table.
 inline std::vector<Space_Group_Symbol_Data_Type> SPGR_INFO;
 
-// Allocates SPGR_INFO when it is not allocated and stores all 612 rows, overwriting every
-// field of every row on every call. An allocation failure sets the module's error pair and
+// Allocates SPGR_INFO when it is not allocated and gives every field of all 612 rows its
+// constant value on every call (writing only the fields that differ). An allocation failure sets the module's error pair and
 // leaves the table not allocated.
 void Fill_Group_Settings_Table();
 
@@ -44,6 +45,10 @@ void Fill_Group_Settings_Table();
 // release routines, of the same kind, are Free_Setting_Transformations_Table
 // (setting_transformations.hpp) and Free_Wyckoff_Orbits_Table (wyckoff_table.hpp).
 void Free_Group_Settings_Table();
+
+// For the readers that load the table on first use: fills it unless it is filled (a test
+// without a lock once it is, so that threads may call it while others read the table).
+void Fill_Group_Settings_Table_When_Needed();
 
 namespace detail {
 // A row as stored in the constant data.

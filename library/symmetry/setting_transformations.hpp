@@ -23,6 +23,7 @@ inline constexpr std::size_t ZA_Transformation_Length = 18;
 // of four tables of irreducible representations. The KO, BC and ZA texts give their
 // first character to the sign of the first term (" z,x,y", "-z,x,-y"); ML texts do not.
 struct Space_Group_Setting_Data_Type {
+    bool operator==(const Space_Group_Setting_Data_Type&) const = default;
     std::string Schoenflies_Symbol;
     std::string ML_Transformation;
     std::string KO_Transformation;
@@ -34,12 +35,17 @@ struct Space_Group_Setting_Data_Type {
 // empty = not allocated.
 inline std::vector<Space_Group_Setting_Data_Type> Setting_Transformations_Table;
 
-// Allocates the table when it is not allocated and writes all 230 records on every call.
+// Allocates the table when it is not allocated and gives all 230 records their constant
+// values on every call (writing only what differs).
 // An allocation failure sets the module's error pair and leaves the table not allocated.
 void Fill_Setting_Transformations_Table();
 
 // Releases the table when it is allocated; does nothing otherwise.
 void Free_Setting_Transformations_Table();
+
+// For the readers that load the table on first use: fills it unless it is filled (a test
+// without a lock once it is, so that threads may call it while others read the table).
+void Fill_Setting_Transformations_Table_When_Needed();
 
 namespace detail {
 struct Setting_Transformation_Row {

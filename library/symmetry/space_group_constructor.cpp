@@ -363,8 +363,8 @@ void reset_record(Symmetry_Group_Type& g) {
 void reset_build(Build& b) {
     reset_record(b.group);
     Clear_Space_Group_Error();
-    if (Data::SPGR_INFO.empty()) Data::Fill_Group_Settings_Table();
-    if (Data::Wyckoff_Orbits_Table.empty()) Data::Fill_Wyckoff_Orbits_Table();
+    Data::Fill_Group_Settings_Table_When_Needed();
+    Data::Fill_Wyckoff_Orbits_Table_When_Needed();
     Working_Mode = "   ";
     Working_Symbol = Upper_Case_Copy(b.symbol.substr(0, 20));
     Working_Generator.clear();

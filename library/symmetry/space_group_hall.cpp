@@ -1567,7 +1567,7 @@ void Hall_Symbol_From_Operators(Symmetry_Group_Type& group, std::string* hall_te
     order_entries(entries, ngen);
     text = assemble_hall_text(text, entries, ngen);
 
-    if (Data::SPGR_INFO.empty()) Data::Fill_Group_Settings_Table();
+    Data::Fill_Group_Settings_Table_When_Needed();
     const Setting* found = identified_setting(group, num_ops, text);
     // Stored left-adjusted, in the table's spelling when found, so that a later search by Hall
     // symbol finds it.

@@ -589,8 +589,7 @@ void Invert_Symmetry_Operator(const Mat3<int>& rotation, const Vec3<float>& tran
 void Change_Setting_By_Code(std::string_view from, std::string_view to, Symmetry_Group_Type& group,
                             std::string& text1, std::string& text2) {
     Clear_Space_Group_Error();
-    if (LTMD_Group_Symbols_Data::Setting_Transformations_Table.empty())
-        LTMD_Group_Symbols_Data::Fill_Setting_Transformations_Table();
+    LTMD_Group_Symbols_Data::Fill_Setting_Transformations_Table_When_Needed();
     text1.clear();
     text2.clear();
     std::string f(Trim_Right(from)), t(Trim_Right(to));

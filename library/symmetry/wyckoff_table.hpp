@@ -18,6 +18,7 @@ inline constexpr std::size_t Wyckoff_Representative_Length = 15;
 // Special positions of one tabulated setting. Slot j (0-based) holds the representative
 // of Wyckoff letter j + 1 as operator text ("x,1/4,z"); slots from Num_Orbits on are empty.
 struct Wyckoff_Orbits_Entry_Type {
+    bool operator==(const Wyckoff_Orbits_Entry_Type&) const = default;
     std::string HM_Symbol;      // key: Hermann-Mauguin symbol, upper case, 12 characters
     int Num_Orbits = 0;         // 0 to 26
     std::array<std::string, Max_Wyckoff_Orbits> Orbit_Representatives{};
@@ -27,13 +28,17 @@ struct Wyckoff_Orbits_Entry_Type {
 // order of the ITA numbers; the general position is never listed.
 inline std::vector<Wyckoff_Orbits_Entry_Type> Wyckoff_Orbits_Table;
 
-// Allocates the table when it is not allocated and writes all 273 rows on every call, so
-// a row changed since the last fill is restored. An allocation failure sets the module's
+// Allocates the table when it is not allocated and gives all 273 rows their constant values
+// on every call (writing only what differs), so a row changed since the last fill is restored. An allocation failure sets the module's
 // error pair and leaves the table not allocated.
 void Fill_Wyckoff_Orbits_Table();
 
 // Releases the table when it is allocated; does nothing otherwise.
 void Free_Wyckoff_Orbits_Table();
+
+// For the readers that load the table on first use: fills it unless it is filled (a test
+// without a lock once it is, so that threads may call it while others read the table).
+void Fill_Wyckoff_Orbits_Table_When_Needed();
 
 namespace detail {
 // A row as stored in the constant data.

@@ -9,7 +9,14 @@ namespace LTMD_Bond_Valence_Data {
 namespace {
 
 using LTMD_Element_Scattering_Data::detail::Fill_Table;
+using LTMD_Element_Scattering_Data::detail::Fill_When_Needed;
 using LTMD_Element_Scattering_Data::detail::Release_Table;
+
+// Fill and release of each table are serialised by its guard.
+LTMD_Shared_Table::Table_Guard Ion_Data_Guard;
+LTMD_Shared_Table::Table_Guard Bvel_Cation_Guard;
+LTMD_Shared_Table::Table_Guard Bond_Valence_Guard;
+LTMD_Shared_Table::Table_Guard Bond_Valence_Cutoff_Guard;
 using LTMD_Text_Utilities::Trim_Right;
 
 Ion_Data_Type To_Record(const detail::Ion_Row& r) {
@@ -59,23 +66,23 @@ bool Valid_Column(int column) { return column >= 1 && column <= Bond_Valence_Ani
 
 }  // namespace
 
-void Fill_Ion_Data_Table() { Fill_Table(Ion_Data_Table, detail::Ion_Rows, [](const auto& r) { return To_Record(r); }); }
-void Free_Ion_Data_Table() { Release_Table(Ion_Data_Table); }
+void Fill_Ion_Data_Table() { Fill_Table(Ion_Data_Table, Ion_Data_Guard, detail::Ion_Rows, [](const auto& r) { return To_Record(r); }); }
+void Free_Ion_Data_Table() { Release_Table(Ion_Data_Table, Ion_Data_Guard); }
 
 void Fill_Bvel_Cation_Table() {
-    Fill_Table(Bvel_Cation_Table, detail::Bvel_Rows, [](const auto& r) { return To_Record(r); });
+    Fill_Table(Bvel_Cation_Table, Bvel_Cation_Guard, detail::Bvel_Rows, [](const auto& r) { return To_Record(r); });
 }
-void Free_Bvel_Cation_Table() { Release_Table(Bvel_Cation_Table); }
+void Free_Bvel_Cation_Table() { Release_Table(Bvel_Cation_Table, Bvel_Cation_Guard); }
 
 void Fill_Bond_Valence_Table() {
-    Fill_Table(Bond_Valence_Table, detail::Bond_Valence_Rows, [](const auto& r) { return To_Record(r); });
+    Fill_Table(Bond_Valence_Table, Bond_Valence_Guard, detail::Bond_Valence_Rows, [](const auto& r) { return To_Record(r); });
 }
-void Free_Bond_Valence_Table() { Release_Table(Bond_Valence_Table); }
+void Free_Bond_Valence_Table() { Release_Table(Bond_Valence_Table, Bond_Valence_Guard); }
 
 void Fill_Bond_Valence_Cutoff_Table() {
-    Fill_Table(Bond_Valence_Cutoff_Table, detail::Bond_Valence_Cutoff_Rows, [](const auto& r) { return To_Record(r); });
+    Fill_Table(Bond_Valence_Cutoff_Table, Bond_Valence_Cutoff_Guard, detail::Bond_Valence_Cutoff_Rows, [](const auto& r) { return To_Record(r); });
 }
-void Free_Bond_Valence_Cutoff_Table() { Release_Table(Bond_Valence_Cutoff_Table); }
+void Free_Bond_Valence_Cutoff_Table() { Release_Table(Bond_Valence_Cutoff_Table, Bond_Valence_Cutoff_Guard); }
 
 // An entry holds a parameter when it names its source; R0 is tested too, so that an entry a
 // user has zeroed by hand does not count either.
@@ -92,28 +99,28 @@ bool Has_Parameter(const Bond_Valence_Cutoff_Data_Type& row, int column) {
 }
 
 int Ion_Data_Row(std::string_view symbol) {
-    if (Ion_Data_Table.empty()) Fill_Ion_Data_Table();
+    Fill_When_Needed(Ion_Data_Table, Ion_Data_Guard, Fill_Ion_Data_Table);
     const int k = First_Row(Ion_Data_Table, symbol, Ion_Symbol_Length,
                             [](const Ion_Data_Type& r) -> std::string_view { return r.Ion_Symbol; });
     return k > 0 && Ion_Has_Values(Ion_Data_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
 }
 
 int Bvel_Cation_Row(std::string_view symbol) {
-    if (Bvel_Cation_Table.empty()) Fill_Bvel_Cation_Table();
+    Fill_When_Needed(Bvel_Cation_Table, Bvel_Cation_Guard, Fill_Bvel_Cation_Table);
     const int k = First_Row(Bvel_Cation_Table, symbol, Bvel_Cation_Symbol_Length,
                             [](const Bvel_Cation_Data_Type& r) -> std::string_view { return r.Cation_Symbol; });
     return k > 0 && Bvel_Has_Values(Bvel_Cation_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
 }
 
 int Bond_Valence_Row(std::string_view cation) {
-    if (Bond_Valence_Table.empty()) Fill_Bond_Valence_Table();
+    Fill_When_Needed(Bond_Valence_Table, Bond_Valence_Guard, Fill_Bond_Valence_Table);
     const int k = First_Row(Bond_Valence_Table, cation, Ion_Symbol_Length,
                             [](const Bond_Valence_Data_Type& r) -> std::string_view { return r.Cation; });
     return k > 0 && Has_Any_Parameter(Bond_Valence_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;
 }
 
 int Bond_Valence_Cutoff_Row(std::string_view cation) {
-    if (Bond_Valence_Cutoff_Table.empty()) Fill_Bond_Valence_Cutoff_Table();
+    Fill_When_Needed(Bond_Valence_Cutoff_Table, Bond_Valence_Cutoff_Guard, Fill_Bond_Valence_Cutoff_Table);
     const int k = First_Row(Bond_Valence_Cutoff_Table, cation, Ion_Symbol_Length,
                             [](const Bond_Valence_Cutoff_Data_Type& r) -> std::string_view { return r.Cation; });
     return k > 0 && Has_Any_Parameter(Bond_Valence_Cutoff_Table[static_cast<std::size_t>(k - 1)]) ? k : 0;

@@ -57,6 +57,7 @@ extern const std::array<std::string_view, Bond_Valence_Reference_Count> Bond_Val
 // Ion data table: atomic and ionic properties of 183 ions for the bond-valence energy.
 
 struct Ion_Data_Type {
+    bool operator==(const Ion_Data_Type&) const = default;  // a fill writes only the rows that differ
     int Atomic_Number = 0;               // 1 to 92; -1 for NH+1 and DU-1; 0 in a row without values
     std::string Ion_Symbol;              // "LI+1", "B+3", "AR-0" (a zero charge has the minus sign)
     int Charge = 0;                      // -3 to +8, the signed digit of the symbol
@@ -82,6 +83,7 @@ inline bool Ion_Has_Values(const Ion_Data_Type& ion) { return ion.Atomic_Number 
 // Bond-valence-energy (BVEL) cation table: Morse-type parameters of cation-oxygen pairs.
 
 struct Bvel_Cation_Data_Type {
+    bool operator==(const Bvel_Cation_Data_Type&) const = default;  // a fill writes only the rows that differ
     std::string Cation_Symbol;           // "LI+1", "H+1", "NH4+1" (5-character key)
     float Nc = 0.0f;                     // average coordination number by oxygen
     float R0 = 0.0f;                     // angstrom
@@ -104,6 +106,7 @@ inline bool Bvel_Has_Values(const Bvel_Cation_Data_Type& cation) { return cation
 // Bond-valence table: R0 and b of s = exp((R0 - d) / b) for 247 cations and 14 anions.
 
 struct Bond_Valence_Data_Type {
+    bool operator==(const Bond_Valence_Data_Type&) const = default;  // a fill writes only the rows that differ
     std::string Cation;                                  // "AG+1", "B+3"
     std::array<float, Bond_Valence_Anion_Count> R0{};    // angstrom; 0.0 without a parameter
     std::array<float, Bond_Valence_Anion_Count> B{};     // angstrom; 0.37 without a parameter
@@ -120,6 +123,7 @@ void Free_Bond_Valence_Table();
 // Soft bond-valence table with cut-offs: 168 cations.
 
 struct Bond_Valence_Cutoff_Data_Type {
+    bool operator==(const Bond_Valence_Cutoff_Data_Type&) const = default;  // a fill writes only the rows that differ
     std::string Cation;
     std::array<float, Bond_Valence_Anion_Count> R0{};            // angstrom
     std::array<float, Bond_Valence_Anion_Count> B{};             // angstrom

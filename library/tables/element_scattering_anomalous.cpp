@@ -4,12 +4,17 @@
 
 namespace LTMD_Element_Scattering_Data {
 
+namespace {
+// Fill and release of each table are serialised by its guard.
+detail::Table_Guard Anomalous_Guard;
+}  // namespace
+
 void Fill_Anomalous_Dispersion_Table() {
-    detail::Fill_Table(ANOMALOUS_SCFAC, detail::Anomalous_Rows, [](const detail::Anomalous_Row& row) {
+    detail::Fill_Table(ANOMALOUS_SCFAC, Anomalous_Guard, detail::Anomalous_Rows, [](const detail::Anomalous_Row& row) {
         return Anomalous_Scattering_Data_Type{row.symbol, row.dfp, row.dfpp};
     });
 }
 
-void Free_Anomalous_Dispersion_Table() { detail::Release_Table(ANOMALOUS_SCFAC); }
+void Free_Anomalous_Dispersion_Table() { detail::Release_Table(ANOMALOUS_SCFAC, Anomalous_Guard); }
 
 }  // namespace LTMD_Element_Scattering_Data

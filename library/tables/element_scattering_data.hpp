@@ -26,6 +26,7 @@ inline constexpr std::size_t Element_Symbol_Length = 2;
 inline constexpr std::size_t Element_Name_Length = 12;
 
 struct Element_Data_Type {
+    bool operator==(const Element_Data_Type&) const = default;  // a fill writes only the rows that differ
     std::string Symbol;              // upper case, 2 characters ("FE", "H")
     std::string Element_Name;        // at most 12 characters; empty for KU and HA
     int Atomic_Number = 0;
@@ -80,6 +81,7 @@ void Element_Z_From_Label(std::string_view label, std::string& symbol, int* z = 
 inline constexpr int Num_Anomalous_ScFac = 98;
 
 struct Anomalous_Scattering_Data_Type {
+    bool operator==(const Anomalous_Scattering_Data_Type&) const = default;  // a fill writes only the rows that differ
     std::string Symbol;              // lower case, 2 characters ("fe", "o")
     std::array<float, 5> Dfp{};      // f' (electrons) for Cr, Fe, Cu, Mo, Ag K-alpha
     std::array<float, 5> Dfpp{};     // f'' (electrons), same radiations
@@ -113,6 +115,7 @@ inline constexpr int Num_Formfac_J6 = 39;
 // <j0>(s) = A exp(-a s^2) + B exp(-b s^2) + C exp(-c s^2) + D, s = sin(theta)/lambda;
 // <jl>(s) = s^2 [same sum] for l = 2, 4, 6 with the rows of FORMFAC_J2/J4/J6.
 struct Magnetic_Form_Factor_Data_Type {
+    bool operator==(const Magnetic_Form_Factor_Data_Type&) const = default;  // a fill writes only the rows that differ
     std::string Symbol;              // ion code, upper case, 4 characters ("MFE3", "FE3")
     std::array<float, 7> Coeff{};    // A, a, B, b, C, c, D; a, b, c in angstrom^2
 };
@@ -136,6 +139,7 @@ inline constexpr int Num_Xray_Form = 214;
 
 // f0(s) = sum over k of A[k] exp(-B[k] s^2) + C, s = sin(theta)/lambda in 1/angstrom.
 struct Xray_Form_Factor_Data_Type {
+    bool operator==(const Xray_Form_Factor_Data_Type&) const = default;  // a fill writes only the rows that differ
     std::string Symbol;              // lower case, 4 characters ("fe", "fe+3", "cv", "siv")
     int Z = 0;                       // atomic number, for ions too
     std::array<float, 4> A{};        // electrons

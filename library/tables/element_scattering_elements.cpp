@@ -10,6 +10,11 @@
 namespace LTMD_Element_Scattering_Data {
 
 namespace {
+// Fill and release of each table are serialised by its guard.
+detail::Table_Guard Element_Guard;
+}  // namespace
+
+namespace {
 
 using LTMD_Text_Utilities::Lower_Case_Copy;
 using LTMD_Text_Utilities::Upper_Case_Copy;
@@ -34,7 +39,7 @@ std::string Letter_Key(std::string_view symbol) {
 // First entry whose symbol, as a two-character text, equals the key; loads the table
 // when it is not loaded. Null when no entry matches (or the table could not be had).
 const Element_Data_Type* Find_Element(const std::string& key) {
-    if (CHEM_INFO.empty()) Fill_Element_Table();
+    detail::Fill_When_Needed(CHEM_INFO, Element_Guard, Fill_Element_Table);
     for (const Element_Data_Type& entry : CHEM_INFO) {
         if (entry.Symbol.size() <= 2 && First_Two(entry.Symbol) == key) return &entry;
     }
@@ -52,7 +57,7 @@ using LTMD_Text_Utilities::Trim_Right;
 }  // namespace
 
 void Fill_Element_Table() {
-    detail::Fill_Table(CHEM_INFO, detail::Element_Rows, [](const detail::Element_Row& row) {
+    detail::Fill_Table(CHEM_INFO, Element_Guard, detail::Element_Rows, [](const detail::Element_Row& row) {
         return Element_Data_Type{row.symbol,
                                  row.name,
                                  row.atomic_number,
@@ -68,7 +73,7 @@ void Fill_Element_Table() {
     });
 }
 
-void Free_Element_Table() { detail::Release_Table(CHEM_INFO); }
+void Free_Element_Table() { detail::Release_Table(CHEM_INFO, Element_Guard); }
 
 void Element_Weight_From_Symbol(std::string_view symbol, float& weight) {
     Look_Up(Plain_Key(symbol), 0.0f, &Element_Data_Type::Atomic_Weight, weight);

@@ -5,23 +5,31 @@
 namespace LTMD_Element_Scattering_Data {
 
 namespace {
+// Fill and release of each table are serialised by its guard.
+detail::Table_Guard Formfac_J0_Guard;
+detail::Table_Guard Formfac_J2_Guard;
+detail::Table_Guard Formfac_J4_Guard;
+detail::Table_Guard Formfac_J6_Guard;
+}  // namespace
+
+namespace {
 Magnetic_Form_Factor_Data_Type To_Record(const detail::Magnetic_Row& row) {
     return Magnetic_Form_Factor_Data_Type{row.symbol, row.coeff};
 }
 }  // namespace
 
 void Fill_Magnetic_Scattering_Tables() {
-    detail::Fill_Table(FORMFAC_J0, detail::Formfac_J0_Rows, To_Record);
-    detail::Fill_Table(FORMFAC_J2, detail::Formfac_J2_Rows, To_Record);
-    detail::Fill_Table(FORMFAC_J4, detail::Formfac_J4_Rows, To_Record);
-    detail::Fill_Table(FORMFAC_J6, detail::Formfac_J6_Rows, To_Record);
+    detail::Fill_Table(FORMFAC_J0, Formfac_J0_Guard, detail::Formfac_J0_Rows, To_Record);
+    detail::Fill_Table(FORMFAC_J2, Formfac_J2_Guard, detail::Formfac_J2_Rows, To_Record);
+    detail::Fill_Table(FORMFAC_J4, Formfac_J4_Guard, detail::Formfac_J4_Rows, To_Record);
+    detail::Fill_Table(FORMFAC_J6, Formfac_J6_Guard, detail::Formfac_J6_Rows, To_Record);
 }
 
 void Free_Magnetic_Scattering_Tables() {
-    detail::Release_Table(FORMFAC_J0);
-    detail::Release_Table(FORMFAC_J2);
-    detail::Release_Table(FORMFAC_J4);
-    detail::Release_Table(FORMFAC_J6);
+    detail::Release_Table(FORMFAC_J0, Formfac_J0_Guard);
+    detail::Release_Table(FORMFAC_J2, Formfac_J2_Guard);
+    detail::Release_Table(FORMFAC_J4, Formfac_J4_Guard);
+    detail::Release_Table(FORMFAC_J6, Formfac_J6_Guard);
 }
 
 }  // namespace LTMD_Element_Scattering_Data
