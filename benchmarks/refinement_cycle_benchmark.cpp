@@ -51,6 +51,7 @@
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/job_driver.hpp"
 #include "refinement/cycle/refinement_cycles.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -357,7 +358,8 @@ void Model_Pattern_Cycle(int& end_flag, int npar) {
     const Pattern_Record& p = Per_Pattern_Block[0];
     g_model_pattern.clear();
     for (int i = 1; i <= p.NPTS; ++i)
-        g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) + Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1));
+        g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) +
+                                  Refinement_Broadening::Point_Background(Process_Job, i, 1));
 }
 
 // The job's control file and its simulated observed pattern, made once per program run.
@@ -472,13 +474,14 @@ void Install_Timed_Routines() {
     t.Compute_Background = Timed_Background;
     t.Agreement_Sums = Timed_Agreement;
     Refinement_Cycle::Cycle_Routines = t;
-    g_real_structure_factor = Refinement_Cycle::CW_Structure_Factor;
-    Refinement_Cycle::CW_Structure_Factor = Timed_Structure_Factor;
+    g_real_structure_factor = Refinement_Cycle::Structure_Factor_Routines.CW_Structure_Factor;
+    Refinement_Cycle::Structure_Factor_Routines.CW_Structure_Factor = Timed_Structure_Factor;
 }
 
 void Remove_Timed_Routines() {
     Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
-    if (g_real_structure_factor) Refinement_Cycle::CW_Structure_Factor = g_real_structure_factor;
+    if (g_real_structure_factor)
+        Refinement_Cycle::Structure_Factor_Routines.CW_Structure_Factor = g_real_structure_factor;
     g_real_structure_factor = nullptr;
 }
 

@@ -63,25 +63,58 @@ bool detail::find_small_transformation(const Mat3<float>& gd, const Cell_Paramet
         return d;
     };
 
+    // Each term of the bound is at most the bound, so a row whose length alone is beyond it
+    // rules out every matrix that holds it. The rows that pass, and their first one and two
+    // entries, prune the search below without changing its order: the first match is the
+    // same, found in a few thousand steps instead of two million.
+    const float limit = tol + 1.0e-3f;
+    bool row_fits[3][125] = {}, first_fits[3][5] = {}, pair_fits[3][25] = {};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 125; ++k)
+            if (!(std::abs(row_length[k] - target[i]) > limit)) {
+                row_fits[i][k] = true;
+                first_fits[i][k / 25] = true;
+                pair_fits[i][k / 5] = true;
+            }
+    auto first_in = [&](const Mat3<int>& t, int i) { return first_fits[i][t[i][0] + 2]; };
+    auto pair_in = [&](const Mat3<int>& t, int i) { return pair_fits[i][(t[i][0] + 2) * 5 + (t[i][1] + 2)]; };
+    auto row_in = [&](const Mat3<int>& t, int i) { return row_fits[i][row_index(t, i)]; };
+
     // T(1,1) outermost, then T(2,1), T(3,1), T(1,2), ... and T(3,3) innermost.
     Mat3<int>& t = match;
     t = {};
-    for (t[0][0] = -2; t[0][0] <= 2; ++t[0][0])
-        for (t[1][0] = -2; t[1][0] <= 2; ++t[1][0])
-            for (t[2][0] = -2; t[2][0] <= 2; ++t[2][0])
-                for (t[0][1] = -2; t[0][1] <= 2; ++t[0][1])
-                    for (t[1][1] = -2; t[1][1] <= 2; ++t[1][1])
+    for (t[0][0] = -2; t[0][0] <= 2; ++t[0][0]) {
+        if (!first_in(t, 0)) continue;
+        for (t[1][0] = -2; t[1][0] <= 2; ++t[1][0]) {
+            if (!first_in(t, 1)) continue;
+            for (t[2][0] = -2; t[2][0] <= 2; ++t[2][0]) {
+                if (!first_in(t, 2)) continue;
+                for (t[0][1] = -2; t[0][1] <= 2; ++t[0][1]) {
+                    if (!pair_in(t, 0)) continue;
+                    for (t[1][1] = -2; t[1][1] <= 2; ++t[1][1]) {
+                        if (!pair_in(t, 1)) continue;
                         for (t[2][1] = -2; t[2][1] <= 2; ++t[2][1]) {
+                            if (!pair_in(t, 2)) continue;
                             // Cofactors of the third column give the determinant.
                             const int c0 = t[1][0] * t[2][1] - t[2][0] * t[1][1];
                             const int c1 = t[2][0] * t[0][1] - t[0][0] * t[2][1];
                             const int c2 = t[0][0] * t[1][1] - t[1][0] * t[0][1];
-                            for (t[0][2] = -2; t[0][2] <= 2; ++t[0][2])
-                                for (t[1][2] = -2; t[1][2] <= 2; ++t[1][2])
+                            for (t[0][2] = -2; t[0][2] <= 2; ++t[0][2]) {
+                                if (!row_in(t, 0)) continue;
+                                for (t[1][2] = -2; t[1][2] <= 2; ++t[1][2]) {
+                                    if (!row_in(t, 1)) continue;
                                     for (t[2][2] = -2; t[2][2] <= 2; ++t[2][2])
-                                        if (t[0][2] * c0 + t[1][2] * c1 + t[2][2] * c2 == 1 && distance(t) < tol)
+                                        if (row_in(t, 2) && t[0][2] * c0 + t[1][2] * c1 + t[2][2] * c2 == 1 &&
+                                            distance(t) < tol)
                                             return true;
+                                }
+                            }
                         }
+                    }
+                }
+            }
+        }
+    }
     t = {{{2, 2, 2}, {2, 2, 2}, {2, 2, 2}}};
     return false;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 #include "library/maths/numerics_state.hpp"
@@ -71,6 +72,13 @@ bool Integer_Vector_Coprime(std::span<const int> v, std::optional<int> bound) {
     const std::int64_t b = bound ? std::int64_t(*bound) : m;
     if (m == 1) return true;
     if (m == 0) return false;
+    // Every prime factor of the common divisor is at most m: where the table holds all of
+    // those and the bound reaches m, the trial divisions only tell whether that divisor is 1.
+    if (m <= Prime_Table.back() && b >= m) {
+        std::int64_t divisor = 0;
+        for (int x : v) divisor = std::gcd(divisor, std::int64_t(x));
+        return divisor == 1;
+    }
     std::size_t tried = Prime_Table.size();
     if (b <= Prime_Table.back()) {
         tried = std::size_t(std::lower_bound(Prime_Table.begin(), Prime_Table.end(), b) - Prime_Table.begin()) + 1;

@@ -162,9 +162,9 @@ float Orbital_Model_Structure_Factors(int pattern, int reflection, int phase, in
                                         2.0f * v[15] * hr[0] * hr[1] + 2.0f * v[16] * hr[0] * hr[2] +
                                         2.0f * v[17] * hr[1] * hr[2]));
             float gr = 1.0f, gi = 0.0f;
-            if (entry < 0 && !fn_given && Object_Form_Factor) {
+            if (entry < 0 && !fn_given && Object_Routines.Object_Form_Factor) {
                 Atom_Derivatives od{}, odi{};
-                Object_Form_Factor(pattern, phase, entry, atom, s2, hr, gr, gi, od, odi);
+                Object_Routines.Object_Form_Factor(pattern, phase, entry, atom, s2, hr, gr, gi, od, odi);
             }
             if (orbital && entry < 0) {
                 // Direction of the scattering vector in the atom's local frame for this operator.

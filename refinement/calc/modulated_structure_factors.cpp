@@ -187,7 +187,8 @@ float Modulated_Structure_Factors(int pattern, int reflection, int phase, int ns
                               v[17] * o.q[5];
             float t = std::exp(-arg);
             if (species < 0) {
-                const Object_Factor_Routine routine = a.Typ == "SASH" ? Object_Harmonic_Form_Factor : Object_Form_Factor;
+                const Object_Factor_Routine routine = a.Typ == "SASH" ? Object_Routines.Object_Harmonic_Form_Factor
+                                                                      : Object_Routines.Object_Form_Factor;
                 if (!routine) stop_objects();
                 float o_r = 1.0f, o_i = 0.0f;
                 routine(pattern, phase, species, offset + j + 1, s2, {o.hr[0], o.hr[1], o.hr[2]}, o_r, o_i,

@@ -126,7 +126,8 @@ void plain_atom_sums(Plain_Atom& p, const Atom_Record& a, int pattern, int phase
         const float t = std::exp(-arg);
         float o_r = 1.0f, o_i = 0.0f;
         if (object) {
-            const Object_Factor_Routine routine = harmonic ? Object_Harmonic_Form_Factor : Object_Form_Factor;
+            const Object_Factor_Routine routine =
+                harmonic ? Object_Routines.Object_Harmonic_Form_Factor : Object_Routines.Object_Form_Factor;
             if (!routine) stop_objects();
             dor.fill(0.0f);
             doi.fill(0.0f);

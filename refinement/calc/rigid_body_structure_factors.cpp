@@ -174,7 +174,7 @@ void atom_operator_sums(Atom_Sums& s, int pattern, int phase, int atom, const At
     }
     Object_Factor_Routine routine = nullptr;
     if (object) {
-        routine = a.Typ == "SASH" ? Object_Harmonic_Form_Factor : Object_Form_Factor;
+        routine = a.Typ == "SASH" ? Object_Routines.Object_Harmonic_Form_Factor : Object_Routines.Object_Form_Factor;
         if (!routine) stop_objects();
     }
     std::array<float, TLS_Parameter_Count> dtls{};

@@ -84,7 +84,10 @@ using Object_Factor_Routine = void (*)(int pattern, int phase, int species, int 
 // shape for atoms of type "SASH", the general one for the others (object_form_factors.hpp).
 // Tests may install their own; a routine set to null stops an object atom's reflection with
 // " Form factors of extended objects: not available in this build".
-inline Object_Factor_Routine Object_Form_Factor = Shape_Object_Form_Factor;
-inline Object_Factor_Routine Object_Harmonic_Form_Factor = Harmonic_Object_Form_Factor;
+struct Object_Form_Factor_Routines {
+    Object_Factor_Routine Object_Form_Factor = Shape_Object_Form_Factor;
+    Object_Factor_Routine Object_Harmonic_Form_Factor = Harmonic_Object_Form_Factor;
+};
+inline Object_Form_Factor_Routines Object_Routines;
 
 }  // namespace Refinement_Calc

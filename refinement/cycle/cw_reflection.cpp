@@ -10,6 +10,7 @@
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/derivative_accumulation.hpp"
 #include "refinement/cycle/reflection_pipeline.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -192,7 +193,9 @@ struct CW_Kind : Reflection_Kind_Defaults {
         ref.REFS(r.row, 0, r.col) = h_k;
     }
 
-    void Structure_Factor(Reflection_Context& r) { r.I = Phase_Kind_Structure_Factor(r, CW_Structure_Factor); }
+    void Structure_Factor(Reflection_Context& r) {
+        r.I = Phase_Kind_Structure_Factor(r, Structure_Factor_Routines.CW_Structure_Factor);
+    }
 
     void Correction(Reflection_Context& r) {
         Refinement_Setup::Preferred_Orientation_Correction(r.n, wave, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, sin_t,

@@ -39,6 +39,6 @@ int CW_Overlap_Slot(int k);
 // Tests may install their own.
 using CW_Structure_Factor_Routine = float (*)(int pattern, int reflection, int phase, int nsym, int nat,
                                               int offset, int cen, const std::array<float, 3>& h, float s2);
-inline CW_Structure_Factor_Routine CW_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
+// The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
 }  // namespace Refinement_Cycle

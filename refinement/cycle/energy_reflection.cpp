@@ -10,6 +10,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/cycle/reflection_pipeline.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -135,8 +136,8 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         const Phase_Kind kind = Phase_Kind_Of(phase);
         float f2 = ref.FF(r.row, r.col);
         if (kind == Phase_Kind::Nuclear || (kind == Phase_Kind::Rigid_Body && !Negative_Form(phase.Jbt))) {
-            const float value = Energy_Structure_Factor(r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(r.ph),
-                                                        phase.Cen, r.v, 0.25f * r.q);
+            const float value = Structure_Factor_Routines.Energy_Structure_Factor(
+                r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(r.ph), phase.Cen, r.v, 0.25f * r.q);
             f2 = std::isfinite(value) ? value : 0.0f;
         } else if (!Stored_Intensities(kind)) {
             f2 = 0.0f;

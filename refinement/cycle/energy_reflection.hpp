@@ -31,7 +31,7 @@ namespace Refinement_Cycle {
 // Tests may install their own.
 using Energy_Structure_Factor_Routine = float (*)(int pattern, int reflection, int phase, int nsym, int nat,
                                                   int offset, int cen, const std::array<float, 3>& h, float s2);
-inline Energy_Structure_Factor_Routine Energy_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
+// The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
 // The widths grow with the reflection's energy E_k = Dtt1 / d, so Dtt1 and the cell move them
 // as well as the position. What the reflection routine leaves for the point routine, per

@@ -11,6 +11,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/screen_messages.hpp"
 
 namespace Refinement_Cycle {
@@ -53,7 +54,10 @@ void Write_Both(std::string_view line) {
 
 }  // namespace
 
-Date_Time_Values Current_Date_Time() { return Job_Clock_Source ? Job_Clock_Source() : System_Date_Time(); }
+Date_Time_Values Current_Date_Time() {
+    const Date_Time_Source& source = Refinement_Model::Process_Settings.Job_Clock_Source;
+    return source ? source() : System_Date_Time();
+}
 
 float Elapsed_Job_Seconds(const Date_Time_Values& start_date, std::int32_t start_count, const Date_Time_Values& now,
                           std::int32_t now_count, std::int32_t rate) {

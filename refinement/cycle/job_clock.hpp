@@ -14,10 +14,8 @@
 namespace Refinement_Cycle {
 
 
-// Where the clock reads the current local date and time. Empty: the system clock. Tests
-// install a clock of their own.
-using Date_Time_Source = std::function<Date_Time_Values()>;
-inline Date_Time_Source Job_Clock_Source;
+// Where the clock reads the current local date and time: the process's Job_Clock_Source
+// (refinement_job.hpp). Empty: the system clock. Tests install a clock of their own.
 
 inline auto& Job_Clock_State = Refinement_Model::Process_Job.Job_Clock_State;
 

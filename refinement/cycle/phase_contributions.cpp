@@ -228,7 +228,7 @@ void Write_Phase_Contributions(int n, int ph) {
         std::vector<int> counts(std::size_t(npts), 0);
         for (int i = 1; i <= npts; ++i) {
             float c = Point_Contribution(pat, n, ph, i, pts.TXV(i - 1, n - 1));
-            if (with_background) c += Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, n);
+            if (with_background) c += Refinement_Broadening::Point_Background(Process_Job, i, n);
             counts[std::size_t(i - 1)] = Nearest_Integer(c);
         }
         if (npts > 0) runtime::Write(Phase_Contribution_Unit, "(10I8)", counts);
@@ -239,7 +239,7 @@ void Write_Phase_Contributions(int n, int ph) {
         for (int i = 1; i <= npts; ++i) {
             const float x = pts.TXV(i - 1, n - 1);
             float c = Point_Contribution(pat, n, ph, i, x);
-            if (with_background) c += Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, n);
+            if (with_background) c += Refinement_Broadening::Point_Background(Process_Job, i, n);
             float corrected = x - zero;
             if (pat.Uni == CW_Uni) {
                 const float half = 0.5f * x * Degree;

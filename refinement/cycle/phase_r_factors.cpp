@@ -204,7 +204,7 @@ bool Reflection_Terms(const Pattern_View& v, int ph, int k, Phase_Sums& sums, fl
         Sc += w;
         const float yc = Pattern_Point_Arrays.YC(i - 1, n - 1);
         if (std::fabs(yc) > v.threshold)
-            So += w * (Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, n)) / yc;
+            So += w * (Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(Process_Job, i, n)) / yc;
         else
             So += w;
     }

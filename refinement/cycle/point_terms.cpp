@@ -175,7 +175,7 @@ void Close_Profile_Point(int i, int n, int npar, bool refine, float ybragg) {
     pts.YC(i - 1, n - 1) = ybragg;
     if (!refine) return;
 
-    const float background = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, n);
+    const float background = Refinement_Broadening::Point_Background(Process_Job, i, n);
     const float residual = pts.Y(i - 1, n - 1) - ybragg - background;
     const float f = Point_Weight(i, n, ybragg + background) * Per_Pattern_Block[std::size_t(n - 1)].W_PAT;
     if (npar > 0 && f != 0.0f) Add_Normal_Terms(npar, residual, f);

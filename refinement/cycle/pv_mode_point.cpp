@@ -192,7 +192,7 @@ void Profile_Point_Pseudo_Voigt(int i, int n, float x) {
 
     // Normal equations: only the non-zero derivatives of the point enter.
     if (std::abs(pat.Job) >= 2 || npar <= 0) return;
-    const float background = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, n);
+    const float background = Refinement_Broadening::Point_Background(Process_Job, i, n);
     const float residual = pp.Y(i - 1, c) - yc - background;
     if (pat.Iwg == 1) {
         const int iww = pp.IWW(i - 1, c);

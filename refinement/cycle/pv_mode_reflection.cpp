@@ -205,14 +205,14 @@ struct PV_Reflection {
     // Strain, size and shift; the position.
     void Broadening_And_Position() {
         auto& ra = Reflection_Arrays;
-        Refinement_Broadening::STRAIN(Refinement_Model::Process_Job, n, k, h, kk, l, p, dst, q, form, &e);
-        Refinement_Broadening::Size_Broadening_Harmonics(Refinement_Model::Process_Job, n, k, t, h, kk, l, p, sz, q, form, &z);
+        Refinement_Broadening::STRAIN(Process_Job, n, k, h, kk, l, p, dst, q, form, &e);
+        Refinement_Broadening::Size_Broadening_Harmonics(Process_Job, n, k, t, h, kk, l, p, sz, q, form, &z);
         hss = std::sqrt(std::fabs(dst));
         Parameter_Arrays.HSS[std::size_t(o)] = hss;
         xi = value(Slot_Xi);
         XL = value(Slot_X) + xi * hss;
         YL = value(Slot_Y) + sp[4] + sz;
-        Refinement_Broadening::Reflection_Peak_Shift(Refinement_Model::Process_Job, n, k, t, h, kk, l, p, tn, shift, q, form, &sh_d);
+        Refinement_Broadening::Reflection_Peak_Shift(Process_Job, n, k, t, h, kk, l, p, tn, shift, q, form, &sh_d);
         two_theta = sp[2] + shift + Two_Theta_Per_Radian * theta;
         ra.REFS(r, 1, c) = two_theta;
         ra.REFS(r, 3, c) = std::sqrt(1.0f / q);

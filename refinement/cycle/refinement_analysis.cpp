@@ -190,7 +190,7 @@ void Simulated_Noise(const Pattern_View& v, Refinement_Analysis_Values& a) {
         LTMD_Random_Generators::Poisson_Random_Count(y * ratio, c);
         D += std::fabs(y - float(c) / ratio);
         // YC holds the Bragg part; the calculated count adds the background.
-        const float residual = y - pa.YC(i - 1, v.column) - Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, v.n);
+        const float residual = y - pa.YC(i - 1, v.column) - Refinement_Broadening::Point_Background(Process_Job, i, v.n);
         const int region = i <= q ? 0 : i <= 2 * q ? 1 : i <= 3 * q ? 2 : 3;
         a.Region_Sums[std::size_t(region)] += residual;
     }

@@ -120,7 +120,7 @@ void List_Points(int n, int npts) {
                                           "         Ynet      Variance  K11  K21");
     for (int j = 1; j <= npts; ++j) {
         const float y = pts.Y(j - 1, col);
-        const float b = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, j, n);
+        const float b = Refinement_Broadening::Point_Background(Process_Job, j, n);
         runtime::Write(Listing_Unit, "(f13.4,f13.2,f14.2,f13.2,f14.2,2i5)", pts.TXV(j - 1, col), y, b, y - b,
                        pts.VAR(j - 1, col), First_Work[std::size_t(j - 1)], Last_Work[std::size_t(j - 1)]);
     }

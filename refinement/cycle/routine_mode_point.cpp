@@ -327,7 +327,7 @@ void Profile_Point_Routine(int i, int n, float x) {
     pts.YC(ip, c) = yc;
 
     if (!refine) return;
-    const float background = RB::Point_Background(Refinement_Model::Process_Job, i, n);
+    const float background = RB::Point_Background(Process_Job, i, n);
     const float residual = pts.Y(ip, c) - yc - background;
     if (pat.Iwg == 1) {
         const int count = std::max(1, pts.IWW(ip, c));

@@ -11,6 +11,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/broadening/broadening_terms.hpp"
 #include "refinement/calc/structure_factors.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -211,7 +212,8 @@ void Warn_Width(const char* text, float two_theta, int phase, const char* fix) {
 float Intensity_Of_Kind(int n, int k, int p, const Phase_Record& ph, int offset, const std::array<float, 3>& h,
                         float s2) {
     const Phase_Kind kind = Phase_Kind_Of(ph);
-    if (kind == Phase_Kind::Nuclear) return Routine_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
+    if (kind == Phase_Kind::Nuclear)
+        return Structure_Factor_Routines.Routine_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
     if (Stored_Intensities(kind)) return Reflection_Arrays.FF(k - 1, n - 1);
     // The set-up gives these modes to no other kind; the dispatch reports what it cannot do.
     return Refinement_Calc::Phase_Structure_Factor(n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);

@@ -23,7 +23,7 @@ float Nuclear_Structure_Factor_Routine(int n, int k, int phase, int nsym, int na
 // one; tests may put their own in its place.
 using Routine_Structure_Factor_Function = float (*)(int n, int k, int phase, int nsym, int nat, int offset, int cen,
                                                     const std::array<float, 3>& h, float s2);
-inline Routine_Structure_Factor_Function Routine_Structure_Factor = &Nuclear_Structure_Factor_Routine;
+// The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
 // The profile number a phase uses in a pattern: its own, or the pattern's when it gives 0.
 int Routine_Profile_Number(int n, int phase);

@@ -1,4 +1,5 @@
 // Time-of-flight reflection preparation: one reflection of one pattern, once per cycle.
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/cycle/tof_reflection.hpp"
 
 #include <algorithm>
@@ -238,7 +239,9 @@ struct TOF_Kind : Reflection_Kind_Defaults {
         ref.REFS(r.row, 0, r.col) = H;
     }
 
-    void Structure_Factor(Reflection_Context& r) { r.I = Phase_Kind_Structure_Factor(r, TOF_Structure_Factor); }
+    void Structure_Factor(Reflection_Context& r) {
+        r.I = Phase_Kind_Structure_Factor(r, Structure_Factor_Routines.TOF_Structure_Factor);
+    }
 
     void Correction(Reflection_Context& r) {
         Refinement_Setup::Preferred_Orientation_Correction_Tof(r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,

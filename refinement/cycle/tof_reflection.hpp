@@ -43,7 +43,7 @@ namespace Refinement_Cycle {
 // (every kind but the stored intensities of Jbt +-2 and +-3). Tests may install their own.
 using TOF_Structure_Factor_Routine = float (*)(int pattern, int reflection, int phase, int nsym, int nat,
                                                int offset, int cen, const std::array<float, 3>& h, float s2);
-inline TOF_Structure_Factor_Routine TOF_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
+// The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
 // The slopes of a reflection's peak quantities with respect to d and to the cross-over
 // argument u (profile 10), kept by overlap slot for the point routine.

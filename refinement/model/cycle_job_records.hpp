@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 #include "refinement/model/model_record_types.hpp"
 
@@ -61,6 +62,9 @@ struct Cycle_Loop_Record {
 // Year, month, day of the month, offset from UTC in minutes, hour, minute, second,
 // millisecond (the order of the run time's date-and-time values).
 using Date_Time_Values = std::array<int, 8>;
+
+// Where the job clock reads the current local date and time (empty: the system clock).
+using Date_Time_Source = std::function<Date_Time_Values()>;
 
 // The clock's state between calls. The clock count is the number of milliseconds since the
 // local midnight of the day it is read (rate 1000 counts per second), so the days between

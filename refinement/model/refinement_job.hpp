@@ -198,6 +198,8 @@ struct Refinement_Process_Settings {
     Screen_Sink Screen_Message_Sink;
     Stop_Warning_Box Stop_Warning_Box_Hook = nullptr;
     Answer_Source Answer_Line_Source;
+    // Where the job clock reads the date and time; empty: the system clock.
+    Refinement_Cycle::Date_Time_Source Job_Clock_Source;
 
     // Written once per execution of the program, whatever the number of its jobs: the banner of
     // the rigid-body listing and the .ort file of the TLS report.

@@ -196,7 +196,7 @@ void Write_Anomalous_Dispersion_Files(int n, int m, int N) {
     std::vector<float> x(size), a(size), cr(size), cn(size), dc4(size), yref(size), bk(size);
     float c = 0.0f;
     for (int i = 0; i < N; ++i) {
-        bk[std::size_t(i)] = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i + 1, n);
+        bk[std::size_t(i)] = Refinement_Broadening::Point_Background(Process_Job, i + 1, n);
         x[std::size_t(i)] = pts.TXV(i, n - 1);
         const float net = pts.Y(i, n - 1) - bk[std::size_t(i)];
         c = i == 0 ? net : std::max(c, net);

@@ -299,7 +299,7 @@ void Integrate_Final_Reflection(int t, int p, Final_Reflection& r) {
             }
             const float c = omega * Point_Width(t, i, npts, pat.Step);
             C += c;
-            const float b = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, t);
+            const float b = Refinement_Broadening::Point_Background(Process_Job, i, t);
             const float D = pts.YC(i - 1, col) - b;
             float ratio = 1.0f, q = 0.0f;
             if (std::fabs(D) >= threshold) {

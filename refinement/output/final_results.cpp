@@ -436,7 +436,7 @@ void Write_Final_Results(int max_phases) {
     Write_Final_Parameter_List();
     for (int t = 1; t <= npatt; ++t)
         for (int i = 1; i <= Points(t) && i <= Pattern_Point_Arrays.BK.Rows; ++i)
-            Pattern_Point_Arrays.BK(i - 1, t - 1) = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, t);
+            Pattern_Point_Arrays.BK(i - 1, t - 1) = Refinement_Broadening::Point_Background(Process_Job, i, t);
 
     // 15-18: CIF files or the sequential record, the closing line, contributions, dimensions
     if (Job.Rpa == -1) {

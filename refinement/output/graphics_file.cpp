@@ -75,7 +75,7 @@ double corrected_profile(int t, int points, std::vector<float>& s, std::vector<f
             o[std::size_t(i)] = c[std::size_t(i)] = 0.0f;
             continue;
         }
-        o[std::size_t(i)] = (a.Y(i, t - 1) - Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i + 1, t)) / lp;
+        o[std::size_t(i)] = (a.Y(i, t - 1) - Refinement_Broadening::Point_Background(Process_Job, i + 1, t)) / lp;
         c[std::size_t(i)] = a.YC(i, t - 1) / lp;
         sum += c[std::size_t(i)];
     }

@@ -119,8 +119,8 @@ void List_Reflection_Microstructure(int pattern, int phase, const Final_Reflecti
     g[0][2] = value(Slot_Metric + 4);
     g[0][1] = value(Slot_Metric + 5);
     float dst2 = 0.0f, f_sz = 0.0f;
-    Refinement_Broadening::STRAIN(Refinement_Model::Process_Job, pattern, r.u, hr, kr, lr, phase, dst2, s * s, g);
-    Refinement_Broadening::Size_Broadening_Harmonics(Refinement_Model::Process_Job, pattern, r.u, 1, hr, kr, lr, phase, f_sz, s * s, g);
+    Refinement_Broadening::STRAIN(Process_Job, pattern, r.u, hr, kr, lr, phase, dst2, s * s, g);
+    Refinement_Broadening::Size_Broadening_Harmonics(Process_Job, pattern, r.u, 1, hr, kr, lr, phase, f_sz, s * s, g);
 
     // Step 7: only constant-wavelength patterns get the analysis.
     if (pat.Uni != 0) return;

@@ -188,7 +188,7 @@ void Write_Pattern_Point_File(int t) {
     const std::int64_t c = t - 1;
     const float z = total_zero(p);
     const auto& pa = Pattern_Point_Arrays;
-    auto background = [&](int i) { return Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, t); };
+    auto background = [&](int i) { return Refinement_Broadening::Point_Background(Process_Job, i, t); };
     auto difference = [&](int i) { return pa.Y(i - 1, c) - background(i) - pa.YC(i - 1, c); };
     const runtime::Fixed_Text_Out data = runtime::Fixed(std::string_view(p.Data_File_Name), 512);
     const runtime::Fixed_Text_Out code = runtime::Fixed(std::string_view(Job.Control_File_Code), 512);
@@ -235,7 +235,7 @@ void Complete_Calculated_Profile(int t) {
     const bool simulated = calculated_only(p);
     float maximum = 0.0f, minimum = 1.0e20f;
     for (int i = 1; i <= n; ++i) {
-        const float b = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, t);
+        const float b = Refinement_Broadening::Point_Background(Process_Job, i, t);
         minimum = std::min(minimum, b);
         const float total = pa.YC(i - 1, c) + b;
         maximum = std::max({maximum, total, pa.Y(i - 1, c)});

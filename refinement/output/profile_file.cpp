@@ -187,7 +187,7 @@ void Write_Prf_File(int n, int nref, int nkv, float bmin, float ymax) {
         const float x = Txv(n, i);
         return (In_Excluded_Region(pat, x) ? 0.0f : (Yobs(n, i) - Ycalc(n, i)) * f) - diff_offset;
     };
-    auto background = [&](int i) { return Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, n) * f - back_offset; };
+    auto background = [&](int i) { return Refinement_Broadening::Point_Background(Process_Job, i, n) * f - back_offset; };
     auto point_row = [&](int i) {
         runtime::Write(unit, point_format, Txv(n, i), tab, Yobs(n, i) * f, tab, Ycalc(n, i) * f, tab, difference(i),
                        tab, background(i));

@@ -253,7 +253,7 @@ void Write_Reflection_Contributions_File(int t, int points) {
     for (int n = 1; n <= npoi; ++n) {
         const int i = list[std::size_t(n - 1)];
         const float x = pa.TXV(i - 1, v.c);
-        const float b = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, t);
+        const float b = Refinement_Broadening::Point_Background(Process_Job, i, t);
         const float y = std::max(0.0f, pa.Y(i - 1, v.c) - b);
         const float sigma2 = pa.VAR(i - 1, v.c);
         int first = 0, last = 0;

@@ -173,7 +173,7 @@ void Write_Size_File(int phase, int pattern) {
             Real3 c{}, hkl{};
             Direction(frame, theta, phi, c, hkl);
             float f = 0.0f;
-            Refinement_Broadening::Size_Broadening_Harmonics(Refinement_Model::Process_Job, pattern, 1, 1, hkl[0], hkl[1], hkl[2], phase, f, 1.0f,
+            Refinement_Broadening::Size_Broadening_Harmonics(Process_Job, pattern, 1, 1, hkl[0], hkl[1], hkl[2], phase, f, 1.0f,
                                                              frame.G, &deriv);
             if (f < 0.0f) {
                 f = f_prev;
@@ -262,7 +262,7 @@ void Write_Strain_File(int phase, int pattern) {
             Real3 c{}, hkl{};
             Direction(frame, theta, phi, c, hkl);
             float dst2 = 0.0f;
-            Refinement_Broadening::STRAIN(Refinement_Model::Process_Job, pattern, 1, hkl[0], hkl[1], hkl[2], phase, dst2, 1.0f, frame.G, &deriv);
+            Refinement_Broadening::STRAIN(Process_Job, pattern, 1, hkl[0], hkl[1], hkl[2], phase, dst2, 1.0f, frame.G, &deriv);
             const float hls = z * std::sqrt(std::fabs(dst2)) + xl.Value;
             float var_dst = 0.0f;
             if (dst2 > 0.0f) {

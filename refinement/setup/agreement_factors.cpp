@@ -31,7 +31,7 @@ constexpr float Normal_Quantile_999 = 3.0902f;  // one-sided 0.999 quantile of t
 bool Has(const Agreement_Set& s, std::uint32_t bits) { return (s.Undefined & bits) != 0; }
 
 // The background of point i (1-based) of pattern n, as the calculated profile adds it to YC.
-float Background_At(int i, int n) { return Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, n); }
+float Background_At(int i, int n) { return Refinement_Broadening::Point_Background(Process_Job, i, n); }
 
 // Points of pattern n that every per-point column holds: NPTS, bounded by the arrays.
 int Stored_Points(int n) {

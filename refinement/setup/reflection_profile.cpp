@@ -86,7 +86,7 @@ Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int 
     const float zero = total_zero(pat);
     switch (pat.Uni) {
         case 1: {  // time of flight
-            Refinement_Broadening::Reflection_Peak_Shift(Refinement_Model::Process_Job, pattern, stored_count, w, v[0], v[1], v[2], phase, pos.d,
+            Refinement_Broadening::Reflection_Peak_Shift(Process_Job, pattern, stored_count, w, v[0], v[1], v[2], phase, pos.d,
                                                          pos.Shift, q, form);
             const float dtt1 = pat.Pattern_Value[1] + pat.Dtt1_i;
             const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
@@ -107,7 +107,7 @@ Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int 
             break;
         }
         case 2: {  // energy
-            Refinement_Broadening::Reflection_Peak_Shift(Refinement_Model::Process_Job, pattern, stored_count, w, v[0], v[1], v[2], phase, two_s,
+            Refinement_Broadening::Reflection_Peak_Shift(Process_Job, pattern, stored_count, w, v[0], v[1], v[2], phase, two_s,
                                                          pos.Shift, q, form);
             const float ste1 = pat.Pattern_Value[1] + pat.Dtt1_i;
             const float ste2 = pat.Pattern_Value[2] + pat.Dtt2_i;
@@ -135,7 +135,7 @@ Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int 
             pos.Cos_Theta = std::sqrt(1.0f - sin2);
             pos.Tan_Theta = pos.Sin_Theta / pos.Cos_Theta;
             const float theta = std::atan(std::sqrt(sin2 / (1.0f - sin2))) * Degrees;
-            Refinement_Broadening::Reflection_Peak_Shift(Refinement_Model::Process_Job, pattern, stored_count, w, v[0], v[1], v[2], phase,
+            Refinement_Broadening::Reflection_Peak_Shift(Process_Job, pattern, stored_count, w, v[0], v[1], v[2], phase,
                                                          pos.Tan_Theta, pos.Shift, q, form);
             pos.p = 2.0f * theta + pos.Shift;
             const float sin_2theta = 2.0f * pos.Sin_Theta * pos.Cos_Theta;
@@ -201,8 +201,8 @@ void Set_Reflection_Profile_Widths(int pattern, int phase, int w, const std::arr
     const float ggi = ref.GGI(row, column), cci = ref.CCI(row, column);
     const float alfi = ref.ALFI(row, column), beti = ref.BETI(row, column);
     float S = 0.0f, Z = 0.0f;
-    Refinement_Broadening::STRAIN(Refinement_Model::Process_Job, pattern, n, v[0], v[1], v[2], phase, S, q, form);
-    Refinement_Broadening::Size_Broadening_Harmonics(Refinement_Model::Process_Job, pattern, n, w, v[0], v[1], v[2], phase, Z, q, form);
+    Refinement_Broadening::STRAIN(Process_Job, pattern, n, v[0], v[1], v[2], phase, S, q, form);
+    Refinement_Broadening::Size_Broadening_Harmonics(Process_Job, pattern, n, w, v[0], v[1], v[2], phase, Z, q, form);
     const float root_S = root_or_zero(S);
 
     // Step 5: layer broadening.

@@ -1,9 +1,11 @@
 // Transformed cells, primitive cells, crystal family and Niggli reduction.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "library/crystal/unit_cell.hpp"
 
@@ -89,6 +91,57 @@ TEST_F(CellTransformations, FindsTheFirstSmallMatrixOntoATarget) {
     EXPECT_FALSE(found);
     Find_Transformation_To_Cell(cell, {3.2f, 5, 7, 90, 90, 90}, m, found, 0.1f);
     EXPECT_FALSE(found);
+}
+
+// The whole box searched by hand in the documented order (T(1,1) outermost, T(3,3) innermost),
+// each matrix of determinant 1 measured on the cell it builds: the first within tol, if any.
+bool first_match_of_whole_box(const Cell_Type& cell, const Cell_Parameters& target, float tol, Mat3<float>& match) {
+    Mat3<float> m{};
+    const std::array<std::pair<int, int>, 9> order = {
+        {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}};
+    for (int code = 0; code < 1953125; ++code) {  // 5^9
+        int rest = code;
+        for (int k = 8; k >= 0; --k, rest /= 5) m[order[k].first][order[k].second] = float(rest % 5 - 2);
+        if (std::lround(det3(m)) != 1) continue;
+        Cell_Type built;
+        Cell_From_Transformation(cell, m, built);
+        float d = 0.0f;
+        for (int i = 0; i < 3; ++i) d += std::abs(built.Lengths[i] - target[i]) + std::abs(built.Angles[i] - target[3 + i]);
+        if (d < tol) {
+            match = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The search skips most of the box; what it returns is still the first match of the whole box,
+// on cells whose target has many equivalent matrices (cubic, hexagonal) or few, and on targets
+// that no matrix reaches.
+TEST_F(CellTransformations, TheFirstMatchIsThatOfTheWholeBox) {
+    struct Case {
+        Cell_Parameters cell, target;
+        float tol;
+    };
+    const Case cases[] = {
+        {{5, 5, 5, 90, 90, 90}, {5, 5, 5, 90, 90, 90}, 0.3f},
+        {{5, 5, 5, 90, 90, 90}, {7.0711f, 7.0711f, 5, 90, 90, 90}, 0.3f},
+        {{4, 4, 9, 90, 90, 120}, {4, 6.9282f, 9, 90, 90, 90}, 0.3f},
+        {{3.1f, 5.7f, 8.2f, 81, 97, 103}, {3.1f, 5.7f, 8.2f, 81, 97, 103}, 0.01f},
+        {{3.1f, 5.7f, 8.2f, 81, 97, 103}, {6.0f, 5.7f, 8.2f, 90, 90, 90}, 3.0f},
+        {{3, 5, 7, 90, 90, 90}, {3, 5, 40, 90, 90, 90}, 0.3f},
+    };
+    for (const Case& c : cases) {
+        const Cell_Type cell = make_cell(c.cell);
+        Mat3<float> m{}, expected{};
+        bool found = false;
+        Find_Transformation_To_Cell(cell, c.target, m, found, c.tol);
+        const bool exists = first_match_of_whole_box(cell, c.target, c.tol, expected);
+        ASSERT_EQ(found, exists) << c.cell[0] << " to " << c.target[0];
+        if (found) {
+            EXPECT_EQ(m, expected) << c.cell[0] << " to " << c.target[0];
+        }
+    }
 }
 
 TEST_F(CellTransformations, PrimitiveCellsOfCentredCells) {

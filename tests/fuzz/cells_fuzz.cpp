@@ -225,7 +225,8 @@ int box_side(float smax, float length) { return 2 * int(std::lround(2.0f * smax 
 
 void check_lists(const uc::Cell_Type& cell, const sg::Symmetry_Group_Type& group, float smax, bool sorted) {
     const std::string what = describe(cell) + " group '" + group.HM_Symbol + "' smax " + std::to_string(smax);
-    std::vector<ru::Hkl_Entry_Type> unique(4000);
+    // The lists' buffers once per process: the routines fill them and return their counts.
+    static std::vector<ru::Hkl_Entry_Type> unique(4000), all(40000);
     int num = 0;
     ru::Clear_Reflection_Utilities_Error();
     if (sorted)
@@ -253,7 +254,6 @@ void check_lists(const uc::Cell_Type& cell, const sg::Symmetry_Group_Type& group
 
     // Every reflection of the sphere: the unique ones with their multiplicities make it up,
     // give or take orbits that the rounding of sin(theta)/lambda cuts at the limit.
-    std::vector<ru::Hkl_Entry_Type> all(40000);
     int inner = 0, outer = 0;
     ru::Clear_Reflection_Utilities_Error();
     ru::Generate_All_Hkl_Entries(cell, group, 0.0f, smax * (1 - 1e-4f), inner, all);

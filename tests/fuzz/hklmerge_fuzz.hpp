@@ -17,10 +17,16 @@ inline void Enter_Own_Folder() {
 }
 
 // A new run: the units of the last one closed, records reset, the run's tolerance, the
-// listing, .int and .rej files open.
+// listing, .int and .rej files open. The reflection and group arrays (millions of values) are
+// zeroed whole on the first run of the process; after that only the slots the last run can
+// have written: those below its reflection count and the one after it.
 inline void New_Run() {
+    static bool first = true;
+    const int written = first ? Hklmerge::Max_Reflections : Hklmerge::State().Reflections.Number_Of_Reflections + 1;
+    first = false;
     hklmerge_test::Close_Run_Units();
-    hklmerge_test::Start_Run_State();
+    Hklmerge::Reset_Run_State(written);
+    hklmerge_test::Start_Run_Units();
 }
 
 // A new run of code that reads the control keywords only: the reflection and group arrays

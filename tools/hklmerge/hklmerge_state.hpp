@@ -206,6 +206,11 @@ inline Hklmerge_State& State() { return runtime::Current_Record<Hklmerge_State>(
 // Back to the state of a new run: every record at its defaults, the arrays allocated to
 // Max_Reflections and zeroed. The comparison tolerance of the library is not touched.
 void Reset_Run_State();
+// The same for a process that runs one run after another in its state: only the first
+// `slots_written` entries of the arrays are zeroed (all of them while they are not yet
+// allocated). A run writes its tables below its reflection count and at the slot after it only
+// (a record read and then refused), so the count of the last run plus one is enough.
+void Reset_Run_State(int slots_written);
 // The part of it without the reflection and group arrays: the settings, results, twin law,
 // domain, reader and group records, and no reflections counted. Enough for code that reads
 // the control keywords only (the arrays keep what they held, which no keyword reads).

@@ -251,11 +251,11 @@ struct Structure_Factor_Model : ::testing::Test {
         Phase[0].Intensity_Multiplier = 1;
         Phase[0].Structure_Factor_Multiplier = 1.0f;
         Per_Pattern_Block[0].Phase[0].Jtyp = 0;
-        Refinement_Calc::Object_Form_Factor = Test_Object;
-        Refinement_Calc::Object_Harmonic_Form_Factor = nullptr;
+        Refinement_Calc::Object_Routines.Object_Form_Factor = Test_Object;
+        Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor = nullptr;
     }
     void TearDown() override {
-        Refinement_Calc::Object_Form_Factor = nullptr;
+        Refinement_Calc::Object_Routines.Object_Form_Factor = nullptr;
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
         Reset_Model_Defaults();
@@ -676,7 +676,7 @@ TEST_F(Structure_Factor_Model, Phase_Without_Atoms) {
 
 TEST_F(Structure_Factor_Model, Object_Atom_Without_Its_Routine_Stops) {
     Screen_Message_Capture screen;
-    Refinement_Calc::Object_Form_Factor = nullptr;
+    Refinement_Calc::Object_Routines.Object_Form_Factor = nullptr;
     Set_Operators(Orthorhombic, 1);
     Set_Xray_Records();
     Set_Atoms({Heavy, {{0.1f, 0.2f, 0.3f}, 0.5f, 1.0f, -2}});

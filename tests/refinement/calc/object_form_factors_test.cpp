@@ -207,8 +207,8 @@ struct Object_Model : ::testing::Test {
         Result r;
         float re = 0.0f, im = 0.0f;
         const Refinement_Calc::Object_Factor_Routine routine =
-            Atom[std::size_t(atom - 1)].Typ == "SASH" ? Refinement_Calc::Object_Harmonic_Form_Factor
-                                                      : Refinement_Calc::Object_Form_Factor;
+            Atom[std::size_t(atom - 1)].Typ == "SASH" ? Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor
+                                                      : Refinement_Calc::Object_Routines.Object_Form_Factor;
         routine(1, 1, -1, atom, S2_Of(h), h, re, im, r.dr, r.di);
         r.value = cplx(re, im);
         return r;

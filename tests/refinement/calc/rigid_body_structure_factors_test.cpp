@@ -334,14 +334,14 @@ struct Rigid_Body_Phase : ::testing::Test {
         Phase[0].Jbt = 4;
         Phase[0].Intensity_Multiplier = 1;
         Phase[0].Structure_Factor_Multiplier = 1.0f;
-        Refinement_Calc::Object_Form_Factor = Test_Object;
-        Refinement_Calc::Object_Harmonic_Form_Factor = nullptr;
+        Refinement_Calc::Object_Routines.Object_Form_Factor = Test_Object;
+        Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor = nullptr;
         Refinement_Calc::Ort_File_Written = true;  // no .ort file unless a test asks for it
         Set_Xray_Records();
     }
     void TearDown() override {
-        Refinement_Calc::Object_Form_Factor = Refinement_Calc::Shape_Object_Form_Factor;
-        Refinement_Calc::Object_Harmonic_Form_Factor = Refinement_Calc::Harmonic_Object_Form_Factor;
+        Refinement_Calc::Object_Routines.Object_Form_Factor = Refinement_Calc::Shape_Object_Form_Factor;
+        Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor = Refinement_Calc::Harmonic_Object_Form_Factor;
         Rigid_Body_Model = {};
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};

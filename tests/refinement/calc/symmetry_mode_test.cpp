@@ -260,10 +260,11 @@ TEST_F(Symmetry_Modes, NoAllocationOnceTheSizesHaveBeenSeen) {
 }
 
 TEST_F(Symmetry_Modes, ModelPutBackWhenTheRunStopsInside) {
-    const Refinement_Calc::Object_Factor_Routine installed = Refinement_Calc::Object_Form_Factor;
-    const Refinement_Calc::Object_Factor_Routine installed_harmonic = Refinement_Calc::Object_Harmonic_Form_Factor;
-    Refinement_Calc::Object_Form_Factor = nullptr;
-    Refinement_Calc::Object_Harmonic_Form_Factor = nullptr;
+    const Refinement_Calc::Object_Factor_Routine installed = Refinement_Calc::Object_Routines.Object_Form_Factor;
+    const Refinement_Calc::Object_Factor_Routine installed_harmonic =
+        Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor;
+    Refinement_Calc::Object_Routines.Object_Form_Factor = nullptr;
+    Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor = nullptr;
     Atom[0].Pattern_Species[0][0] = -1;
     const auto before = Atom;
     const float* storage = Parameter_Arrays.DERIV.data();
@@ -271,8 +272,8 @@ TEST_F(Symmetry_Modes, ModelPutBackWhenTheRunStopsInside) {
         Screen_Message_Capture screen;
         EXPECT_THROW(Mode_F2({1, 2, 3}), Refinement_Model::Refinement_Stop);
     }
-    Refinement_Calc::Object_Form_Factor = installed;
-    Refinement_Calc::Object_Harmonic_Form_Factor = installed_harmonic;
+    Refinement_Calc::Object_Routines.Object_Form_Factor = installed;
+    Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor = installed_harmonic;
     EXPECT_EQ(Parameter_Arrays.DERIV.data(), storage);
     EXPECT_EQ(Parameter_Arrays.DERIV.size(), std::size_t(Parameters));
     for (std::size_t j = 0; j < 3; ++j) {

@@ -819,9 +819,9 @@ TEST_F(CW_Point, StoredBackgroundCurveCoefficientsAreDerivativesOfTheBackground)
             const float v0 = value[13 + k];
             const float h = k == 2 ? 1.0e-4f : 1.0e-3f;
             value[13 + k] = v0 + h;
-            const double up = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1);
+            const double up = Refinement_Broadening::Point_Background(Process_Job, i, 1);
             value[13 + k] = v0 - h;
-            const double down = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1);
+            const double down = Refinement_Broadening::Point_Background(Process_Job, i, 1);
             value[13 + k] = v0;
             const double numeric = (up - down) / (2.0 * double(h));
             EXPECT_NEAR(Deriv(k + 1), numeric, 2.0e-3 * std::max(1.0, std::fabs(numeric))) << "point " << i << " k " << k;

@@ -21,6 +21,7 @@
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cw_reflection.hpp"
 #include "refinement/cycle/reflection_order.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -39,7 +40,7 @@ namespace {
 using namespace Refinement_Model;
 using Refinement_Cycle::Calc_Reflection_CW;
 using Refinement_Cycle::CW_Overlap_Slot;
-using Refinement_Cycle::CW_Structure_Factor;
+using Refinement_Cycle::Structure_Factor_Routines;
 
 constexpr double Deg = 180.0 / M_PI;
 constexpr int Npar = 12;
@@ -60,7 +61,7 @@ struct CW_Model : ::testing::Test {
         Job.NPATT = 1;
         Job.Nph = 1;
         Allocate_Refinement_Arrays();
-        saved_routine = CW_Structure_Factor;
+        saved_routine = Structure_Factor_Routines.CW_Structure_Factor;
         Job.N_Refined_Parameters = Npar;
         Job.Codes_Decoded = true;
         Pattern_Record& p = P();
@@ -89,7 +90,7 @@ struct CW_Model : ::testing::Test {
         Set_Reflection(1, 1, {2, 1, 3}, 1250.0f);
     }
     void TearDown() override {
-        CW_Structure_Factor = saved_routine;
+        Structure_Factor_Routines.CW_Structure_Factor = saved_routine;
         runtime::Close(7);
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
@@ -469,7 +470,7 @@ float Counting_F2(int, int, int, int, int, int, int, const std::array<float, 3>&
 
 TEST_F(CW_Model, StructureFactorDerivativesEnterScaledByTheCorrection) {
     Phase[0].Jbt = 0;
-    CW_Structure_Factor = &Fake_F2;
+    Structure_Factor_Routines.CW_Structure_Factor = &Fake_F2;
     Run();
     const float corr = Reflection_Arrays.CORR(0, 0);
     EXPECT_FLOAT_EQ(Reflection_Arrays.FF(0, 0), 501.0f);
@@ -481,7 +482,7 @@ TEST_F(CW_Model, StoredIntensitiesKeepTheirValueAndCallNoStructureFactors) {
     for (int jbt : {2, -2, 3, -3}) {
         Phase[0].Jbt = jbt;
         Fake_Calls = 0;
-        CW_Structure_Factor = &Counting_F2;
+        Structure_Factor_Routines.CW_Structure_Factor = &Counting_F2;
         Reflection_Arrays.FF(0, 0) = 777.0f;
         Refine(3, 1);
         Run();
@@ -494,7 +495,7 @@ TEST_F(CW_Model, StoredIntensitiesKeepTheirValueAndCallNoStructureFactors) {
 TEST_F(CW_Model, MagneticPartGoesToItsOwnStoreNotToTheBackground) {
     for (int jbt : {10, -15}) {
         Phase[0].Jbt = jbt;
-        CW_Structure_Factor = &Counting_F2;
+        Structure_Factor_Routines.CW_Structure_Factor = &Counting_F2;
         for (std::int64_t i = 0; i < Pattern_Point_Arrays.BK.Rows; ++i) Pattern_Point_Arrays.BK(i, 0) = 5.0f;
         P().Magnetic_F2.assign(3, 9.0f);
         Run();
@@ -636,7 +637,7 @@ struct CW_Run_Through : ::testing::Test {
         }
         test_support::Reset_Job_Reading_State(code);
         Screen_Message_Sink = [](std::string_view) {};
-        saved = CW_Structure_Factor;
+        saved = Structure_Factor_Routines.CW_Structure_Factor;
         ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, code + ".rcf").ok());
         RCF_Reader::Read_RCF_Control_File(1);
         runtime::Close(RCF_Reader::Control_File_Unit);
@@ -648,7 +649,7 @@ struct CW_Run_Through : ::testing::Test {
         ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
     }
     void TearDown() override {
-        CW_Structure_Factor = saved;
+        Structure_Factor_Routines.CW_Structure_Factor = saved;
         for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
         Screen_Message_Sink = nullptr;
         Deallocate_Refinement_Arrays();
@@ -676,7 +677,7 @@ TEST_F(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
     for (int k = 0; k < nref; ++k)
         kept[std::size_t(k)] = {r.REFS(k, 0, 0), r.REFS(k, 1, 0), r.REFS(k, 3, 0), r.HALFG(k, 0), r.HALFL(k, 0), r.GAM(k, 0)};
 
-    CW_Structure_Factor = &Unit_F2;
+    Structure_Factor_Routines.CW_Structure_Factor = &Unit_F2;
     Refinement_Cycle::Order_Reflections_By_Point(1, npts);
     std::vector<int> prepared(std::size_t(nref), 0);
     int next = 1, neg_g = 0, neg_l = 0;

@@ -24,6 +24,7 @@
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/energy_point.hpp"
 #include "refinement/cycle/energy_reflection.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -91,7 +92,7 @@ struct Energy_Model : ::testing::Test {
         Set_Reflection(3, 2, {1, 0, 0}, 500.0f);  // phase 2 does not contribute
     }
     void TearDown() override {
-        Refinement_Cycle::Energy_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
+        Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor = &Refinement_Calc::Phase_Structure_Factor;
         runtime::Close(Listing_Unit);
         Deallocate_Refinement_Arrays();
         Refinement_Limits = {};
@@ -344,7 +345,7 @@ TEST_F(Energy_Model, NormalMatrixIsTheWeightedSumOfDerivativeProducts) {
         Calc_Point_Profile_Energy(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
         const double w = 1.0 / Pattern_Point_Arrays.VAR(i - 1, 0);
         const double r = Pattern_Point_Arrays.Y(i - 1, 0) - Pattern_Point_Arrays.YC(i - 1, 0) -
-                         Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1);
+                         Refinement_Broadening::Point_Background(Process_Job, i, 1);
         for (int a = 0; a < 5; ++a) {
             vx[std::size_t(a)] += r * w * Parameter_Arrays.DERIV[std::size_t(a)];
             for (int b = a; b < 5; ++b)
@@ -473,7 +474,7 @@ float Counting_Structure_Factor(int, int reflection, int, int, int, int, int, co
 }
 
 TEST_F(Energy_Model, StructureFactorsFollowThePhaseKind) {
-    Refinement_Cycle::Energy_Structure_Factor = &Counting_Structure_Factor;
+    Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor = &Counting_Structure_Factor;
     Structure_Factor_Calls.assign(Reflections, 0);
     struct Kind {
         int jbt;
@@ -494,7 +495,7 @@ TEST_F(Energy_Model, StructureFactorsFollowThePhaseKind) {
 }
 
 TEST_F(Energy_Model, PatternPassPreparesEachReflectionOnceBeforeItsFirstPoint) {
-    Refinement_Cycle::Energy_Structure_Factor = &Counting_Structure_Factor;
+    Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor = &Counting_Structure_Factor;
     Phase[0].Jbt = 0;
     Prepare();
     Lay_Out_Points();
@@ -563,7 +564,7 @@ TEST_F(Energy_Model, AtomAndBackgroundRowsAgreeWithCentralDifferences) {
         S().Npr = P().Npr = c.npr;
         if (c.npr == 5) Slot(17) = 0.4f;
         Phase[0].Jbt = 0;
-        Refinement_Cycle::Energy_Structure_Factor = &Atom_F2;
+        Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor = &Atom_F2;
         Prepare();
         Lay_Out_Points();
         P().Pattern_Flag = 1;
@@ -585,7 +586,7 @@ TEST_F(Energy_Model, AtomAndBackgroundRowsAgreeWithCentralDifferences) {
         Job.N_Refined_Parameters = 1;
         const auto point = [&](int i) {
             Refinement_Cycle::Compute_Cycle_Background(1);
-            return double(Yc_At(i)) + Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1);
+            return double(Yc_At(i)) + Refinement_Broadening::Point_Background(Process_Job, i, 1);
         };
         double largest = 0;
         std::vector<double> analytic, numeric;

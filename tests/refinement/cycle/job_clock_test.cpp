@@ -38,14 +38,14 @@ struct Clock_Fixture : ::testing::Test {
     std::size_t next = 0;
     void SetUp() override {
         Job_Clock_State = {};
-        Job_Clock_Source = [this] {
+        Refinement_Model::Process_Settings.Job_Clock_Source = [this] {
             const Date_Time_Values v = times[std::min(next, times.size() - 1)];
             ++next;
             return v;
         };
     }
     void TearDown() override {
-        Job_Clock_Source = nullptr;
+        Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
         Job_Clock_State = {};
         Refinement_Model::Screen_Message_Flavour = Screen_Flavour::Console;
     }

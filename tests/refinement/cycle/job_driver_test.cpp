@@ -109,14 +109,14 @@ struct Job_Driver : ::testing::Test {
         Job_Routines = {Annealing, Monte_Carlo, Final, Cycles};
         // 19 December 2026, 10:00:00 at the start, 10:01:30.5 at every later reading.
         clock_readings = 0;
-        Refinement_Cycle::Job_Clock_Source = [] {
+        Refinement_Model::Process_Settings.Job_Clock_Source = [] {
             return ++clock_readings == 1 ? Refinement_Cycle::Date_Time_Values{2026, 12, 19, 60, 10, 0, 0, 0}
                                    : Refinement_Cycle::Date_Time_Values{2026, 12, 19, 60, 10, 1, 30, 500};
         };
     }
     void TearDown() override {
         Job_Routines = saved;
-        Refinement_Cycle::Job_Clock_Source = nullptr;
+        Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
         Screen_Message_Flavour = Screen_Flavour::Console;
         Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
         for (int u = 1; u <= 40; ++u)

@@ -368,7 +368,7 @@ struct Phase_Contributions : ::testing::Test {
         for (int q = 1; q <= nph; ++q) {
             const Body b = integers ? Read_Integers(q) : Read_Pairs(q);
             ASSERT_EQ(b.value.size(), sum.size());
-            for (int i = 1; i <= pat.NPTS; ++i) sum[std::size_t(i - 1)] += b.value[std::size_t(i - 1)] - Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, 1);
+            for (int i = 1; i <= pat.NPTS; ++i) sum[std::size_t(i - 1)] += b.value[std::size_t(i - 1)] - Refinement_Broadening::Point_Background(Process_Job, i, 1);
         }
         int differing = 0;
         for (int i = 1; i <= pat.NPTS; ++i) {
@@ -440,7 +440,7 @@ TEST_F(Phase_Contributions, EqualStepsWriteIntegersAndIprTwoLeavesTheBackgroundO
         ASSERT_EQ(exact.value.size(), 1601u);
         for (std::size_t i = 0; i < b.value.size(); ++i) {
             ASSERT_EQ(b.value[i], std::round(exact.value[i])) << i;
-            const double background = Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, int(i + 1), 1);
+            const double background = Refinement_Broadening::Point_Background(Process_Job, int(i + 1), 1);
             if (ipr == 2 && Pattern_Point_Arrays.KR(long(i), 0) == 0) {
                 EXPECT_EQ(exact.value[i], 0.0) << i;
             }

@@ -22,6 +22,7 @@
 #include "refinement/cycle/background.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/routine_mode_reflection.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_limits.hpp"
@@ -98,7 +99,7 @@ struct Routine_Run : ::testing::Test {
         nref = Per_Pattern_Block[0].Phase[0].Reflection_Count;
     }
     void TearDown() override {
-        RC::Routine_Structure_Factor = &RC::Nuclear_Structure_Factor_Routine;
+        RC::Structure_Factor_Routines.Routine_Structure_Factor = &RC::Nuclear_Structure_Factor_Routine;
         for (int unit : {2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);
         Screen_Message_Sink = nullptr;
         Deallocate_Refinement_Arrays();
@@ -254,7 +255,7 @@ TEST_F(Routine_Run, TheSetUpChoosesTheRoutineModeAndTheReflectionsAgreeWithIt) {
     const auto& r = Reflection_Arrays;
     for (int k = 0; k < nref; ++k) kept.push_back({r.REFS(k, 0, 0), r.REFS(k, 1, 0), r.REFS(k, 3, 0), r.HALFG(k, 0)});
     Make_Windows();
-    RC::Routine_Structure_Factor = &Smooth_F2;
+    RC::Structure_Factor_Routines.Routine_Structure_Factor = &Smooth_F2;
     auto& halfg = Reflection_Arrays.HALFG;
     std::fill(halfg.begin(), halfg.end(), -1.0f);
     Pass();
@@ -274,7 +275,7 @@ TEST_F(Routine_Run, TheSetUpChoosesTheRoutineModeAndTheReflectionsAgreeWithIt) {
 
 TEST_F(Routine_Run, EveryRefinedParameterOfTheJobMatchesCentralDifferences) {
     Make_Windows();
-    RC::Routine_Structure_Factor = &Index_F2;
+    RC::Structure_Factor_Routines.Routine_Structure_Factor = &Index_F2;
     Expect_Job_Derivatives(*this, false);
 }
 

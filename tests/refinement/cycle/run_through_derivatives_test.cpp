@@ -23,6 +23,7 @@
 #include "refinement/cycle/cycle_routines.hpp"
 #include "refinement/cycle/energy_reflection.hpp"
 #include "refinement/cycle/reflection_order.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/cycle/tof_reflection.hpp"
 #include "refinement/model/job_files.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -283,7 +284,8 @@ const Parameter_Case Atom_Rows[] = {
 TEST_F(Run_Through, TimeOfFlightPointDerivativesAgreeWithCentralDifferences) {
     Set_Up_Job(Tof_Template, Tof_Values, "  8000.0000    4.0000 20000.0000\n", 3001);
     ASSERT_EQ(Per_Pattern_Block[0].Uni, 1);
-    ASSERT_EQ(Refinement_Cycle::TOF_Structure_Factor, &Refinement_Calc::Phase_Structure_Factor);
+    ASSERT_EQ(Refinement_Cycle::Structure_Factor_Routines.TOF_Structure_Factor,
+              &Refinement_Calc::Phase_Structure_Factor);
     std::vector<Parameter_Case> table(std::begin(Atom_Rows), std::end(Atom_Rows));
     table.insert(table.end(), {
                                   {"Zero", 1, 0.0, 0.5},
@@ -300,7 +302,8 @@ TEST_F(Run_Through, TimeOfFlightPointDerivativesAgreeWithCentralDifferences) {
 TEST_F(Run_Through, EnergyDispersivePointDerivativesAgreeWithCentralDifferences) {
     Set_Up_Job(Energy_Template, Energy_Values, "   14.0000    0.0200   60.0000\n", 2301);
     ASSERT_EQ(Per_Pattern_Block[0].Uni, 2);
-    ASSERT_EQ(Refinement_Cycle::Energy_Structure_Factor, &Refinement_Calc::Phase_Structure_Factor);
+    ASSERT_EQ(Refinement_Cycle::Structure_Factor_Routines.Energy_Structure_Factor,
+              &Refinement_Calc::Phase_Structure_Factor);
     std::vector<Parameter_Case> table(std::begin(Atom_Rows), std::end(Atom_Rows));
     table.insert(table.end(), {
                                   {"Zero", 1, 0.0, 1.0e-3},

@@ -18,6 +18,7 @@
 #include "platform/runtime/units.hpp"
 #include "refinement/cycle/cw_point.hpp"
 #include "refinement/cycle/cycle_routines.hpp"
+#include "refinement/cycle/structure_factor_routines.hpp"
 #include "refinement/cycle/tof_point.hpp"
 #include "refinement/cycle/tof_reflection.hpp"
 #include "refinement/model/model_arrays.hpp"
@@ -471,12 +472,12 @@ float Atom_Structure_Factor(int, int k, int, int, int, int, int, const std::arra
 struct TOF_Atoms : TOF_Model {
     void SetUp() override {
         TOF_Model::SetUp();
-        saved = Refinement_Cycle::TOF_Structure_Factor;
-        Refinement_Cycle::TOF_Structure_Factor = Atom_Structure_Factor;
+        saved = Refinement_Cycle::Structure_Factor_Routines.TOF_Structure_Factor;
+        Refinement_Cycle::Structure_Factor_Routines.TOF_Structure_Factor = Atom_Structure_Factor;
         Phase[0].Jbt = 0;
     }
     void TearDown() override {
-        Refinement_Cycle::TOF_Structure_Factor = saved;
+        Refinement_Cycle::Structure_Factor_Routines.TOF_Structure_Factor = saved;
         TOF_Model::TearDown();
     }
     Refinement_Cycle::TOF_Structure_Factor_Routine saved = nullptr;
@@ -583,8 +584,8 @@ TEST_F(TOF_Model, PatternPassRunsEveryPointOnItsOwnWindow) {
 float Unit_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) { return 1.0f; }
 
 TEST_F(TOF_Model, MagneticPartGoesToItsOwnStoreNotToTheBackground) {
-    const auto saved = Refinement_Cycle::TOF_Structure_Factor;
-    Refinement_Cycle::TOF_Structure_Factor = &Unit_F2;
+    const auto saved = Refinement_Cycle::Structure_Factor_Routines.TOF_Structure_Factor;
+    Refinement_Cycle::Structure_Factor_Routines.TOF_Structure_Factor = &Unit_F2;
     for (int jbt : {10, -15}) {
         Phase[0].Jbt = jbt;
         for (std::int64_t i = 0; i < Pattern_Point_Arrays.BK.Rows; ++i) Pattern_Point_Arrays.BK(i, 0) = 5.0f;
@@ -597,7 +598,7 @@ TEST_F(TOF_Model, MagneticPartGoesToItsOwnStoreNotToTheBackground) {
         EXPECT_EQ(Reflection_Arrays.FF(0, 0), 1.0f) << jbt;
         for (std::int64_t i = 0; i < Pattern_Point_Arrays.BK.Rows; ++i) EXPECT_EQ(Pattern_Point_Arrays.BK(i, 0), 5.0f);
     }
-    Refinement_Cycle::TOF_Structure_Factor = saved;
+    Refinement_Cycle::Structure_Factor_Routines.TOF_Structure_Factor = saved;
 }
 
 // The width and mixing derivatives against central differences of the total width and the

@@ -51,7 +51,9 @@ struct Anomalous_Files : ::testing::Test {
         Allocate_Refinement_Arrays();
         Job.Control_File_Code = "abc";
         Job.Title = "COMM Sample A";
-        Refinement_Cycle::Job_Clock_Source = [] { return Refinement_Cycle::Date_Time_Values{2015, 3, 7, 0, 14, 5, 9, 0}; };
+        Refinement_Model::Process_Settings.Job_Clock_Source = [] {
+            return Refinement_Cycle::Date_Time_Values{2015, 3, 7, 0, 14, 5, 9, 0};
+        };
         Pattern_Record& n = Per_Pattern_Block[1];
         Pattern_Record& m = Per_Pattern_Block[0];
         n.Data_File_Name = "res_data";
@@ -107,7 +109,7 @@ struct Anomalous_Files : ::testing::Test {
         }
     }
     void TearDown() override {
-        Refinement_Cycle::Job_Clock_Source = nullptr;
+        Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
         Deallocate_Refinement_Arrays();
         Job_File_State = Job_File_State_Record{};
         Reset_Model_Defaults();

@@ -50,7 +50,9 @@ struct Grace_File : ::testing::Test {
         Allocate_Refinement_Arrays();
         Job.Control_File_Code = "abc";
         Job.Title = "COMM Sample A";
-        Refinement_Cycle::Job_Clock_Source = [] { return Refinement_Cycle::Date_Time_Values{2015, 3, 7, 0, 14, 5, 9, 0}; };
+        Refinement_Model::Process_Settings.Job_Clock_Source = [] {
+            return Refinement_Cycle::Date_Time_Values{2015, 3, 7, 0, 14, 5, 9, 0};
+        };
         Pattern_Record& p = Per_Pattern_Block[1];
         p.NPTS = 6;
         p.Pattern_Value[0] = 0.05f;  // Zero, SyCos, SySin
@@ -74,7 +76,7 @@ struct Grace_File : ::testing::Test {
         }
     }
     void TearDown() override {
-        Refinement_Cycle::Job_Clock_Source = nullptr;
+        Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
         Deallocate_Refinement_Arrays();
         Job_File_State = Job_File_State_Record{};
         Reset_Model_Defaults();

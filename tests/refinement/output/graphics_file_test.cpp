@@ -125,7 +125,9 @@ struct Difference_Plot : ::testing::Test {
         Allocate_Refinement_Arrays();
         Job.Control_File_Code = "abc";
         Job.Title = "Resonant test   ";
-        Refinement_Cycle::Job_Clock_Source = [] { return Refinement_Cycle::Date_Time_Values{2015, 3, 7, 0, 14, 5, 9, 0}; };
+        Refinement_Model::Process_Settings.Job_Clock_Source = [] {
+            return Refinement_Cycle::Date_Time_Values{2015, 3, 7, 0, 14, 5, 9, 0};
+        };
         // Pattern 1 the reference (12 points from 18 degrees), pattern 2 the resonant one (10
         // points from 20 degrees, a narrower range), different wavelengths and zeros.
         Setup_Pattern(1, 12, 18.0f, 1.0f, 1.54f, 0.02f, 0.5f, 1.0f);
@@ -148,7 +150,7 @@ struct Difference_Plot : ::testing::Test {
         }
     }
     void TearDown() override {
-        Refinement_Cycle::Job_Clock_Source = nullptr;
+        Refinement_Model::Process_Settings.Job_Clock_Source = nullptr;
         Deallocate_Refinement_Arrays();
         Job_File_State = Job_File_State_Record{};
         Reset_Model_Defaults();

@@ -211,8 +211,8 @@ TEST_F(ReflectionProfile, PseudoVoigtWidthsOnTwoTheta) {
     const auto form = Refinement_Broadening::Quadratic_Form{
         {{Slot(6), Slot(11), Slot(10)}, {0, Slot(7), Slot(9)}, {0, 0, Slot(8)}}};
     float S = 0, Z = 0;
-    Refinement_Broadening::STRAIN(Refinement_Model::Process_Job, 1, 4, h[0], h[1], h[2], 1, S, 4 * s * s, form);
-    Refinement_Broadening::Size_Broadening_Harmonics(Refinement_Model::Process_Job, 1, 4, 1, h[0], h[1], h[2], 1, Z, 4 * s * s, form);
+    Refinement_Broadening::STRAIN(Process_Job, 1, 4, h[0], h[1], h[2], 1, S, 4 * s * s, form);
+    Refinement_Broadening::Size_Broadening_Harmonics(Process_Job, 1, 4, 1, h[0], h[1], h[2], 1, Z, 4 * s * s, form);
     ASSERT_GT(S, 0.0f);
     ASSERT_GT(Z, 0.0f);
     const double th = std::asin(1.5406 * s), t = std::tan(th), c = std::cos(th);

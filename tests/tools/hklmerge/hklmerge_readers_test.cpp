@@ -2,7 +2,9 @@
 // reading ends, and malformed files (truncated, oversized, junk, empty, missing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,57 @@ TEST_F(Hklmerge_Readers, SxdWithPropagationVectors) {
     EXPECT_TRUE(Read_As(7, "(3i4,i4,2f10.2,i4,4f8.4)\nline\n 0\n"
                            "   1   2   3  49    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"));
     EXPECT_NE(console.find(" => Propagation vector number outside 0 to 48"), std::string::npos);
+}
+
+// Every byte of the table zero.
+template <class T>
+bool All_Zero(const std::vector<T>& v) {
+    static const std::vector<char> zeros(1 << 20, 0);
+    const char* bytes = reinterpret_cast<const char*>(v.data());
+    const std::size_t size = v.size() * sizeof(T);
+    for (std::size_t at = 0; at < size; at += zeros.size())
+        if (std::memcmp(bytes + at, zeros.data(), std::min(zeros.size(), size - at)) != 0) return false;
+    return true;
+}
+
+bool Reflection_And_Group_Tables_Zero() {
+    const Reflection_Table& r = State().Reflections;
+    const Group_Table& g = State().Groups;
+    return All_Zero(r.Numor) && All_Zero(r.Hkl) && All_Zero(r.Intensity) && All_Zero(r.Sigma) &&
+           All_Zero(r.Two_Theta) && All_Zero(r.Angle_2) && All_Zero(r.Angle_3) && All_Zero(r.Angle_4) &&
+           All_Zero(r.Kvec_Index) && All_Zero(r.Sxd_Code) && All_Zero(r.Sxd_Lambda) && All_Zero(r.Sxd_Two_Theta) &&
+           All_Zero(r.Sxd_Absorption) && All_Zero(r.Sxd_Tbar) && All_Zero(g.Sort_Order) && All_Zero(g.Group_Of) &&
+           All_Zero(g.Group_First) && All_Zero(g.Group_Last) && All_Zero(g.Group_Count) && All_Zero(g.Group_Int_Hkl) &&
+           All_Zero(g.Kvec_Index) && All_Zero(g.Mean_Intensity) && All_Zero(g.Mean_Sigma) && All_Zero(g.Dubious) &&
+           All_Zero(g.Used_Group);
+}
+
+// A process that runs one run after another clears only the slots the last run can have
+// written, its reflection count plus one: no reader writes past them, whether it keeps its
+// records, refuses one, or stops on one.
+TEST_F(Hklmerge_Readers, ClearingTheSlotsOfTheLastRunLeavesTheTablesZero) {
+    struct Case {
+        int type;
+        bool kvec;
+        std::string text;
+    };
+    std::vector<Case> cases;
+    for (const Layout_Case& c : Layouts) cases.push_back({c.type, false, c.header + c.record + c.record});
+    const std::string sxd = "   1   2   3   1    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n";
+    cases.push_back({7, true, "(3i4,i4,2f10.2,i4,4f8.4)\nline\n 1\n 1 0.0 0.0 0.5\n" + sxd + sxd});
+    cases.push_back({7, true, "(3i4,i4,2f10.2,i4,4f8.4)\nline\n 0\n" + sxd +
+                                  "   1   2   3  49    100.00      5.00   1  1.0000 30.0000  0.9000  0.1000\n"});
+    cases.push_back({8, true, "     101   1.500   2.000   3.000  10.000  20.000  30.000    1.2000      0.0500\n"});
+    for (const Case& c : cases) {
+        Restart();
+        Cell(5, 5, 5);
+        Wavelength(1.0f);
+        State().Settings.Kvec_Given = c.kvec;
+        Read_As(c.type, c.text);
+        const int n = State().Reflections.Number_Of_Reflections;
+        Reset_Run_State(n + 1);
+        EXPECT_TRUE(Reflection_And_Group_Tables_Zero()) << "format " << c.type << ", " << n << " reflections";
+    }
 }
 
 TEST_F(Hklmerge_Readers, EndTestsAndPerFormatRules) {
