@@ -151,7 +151,7 @@ void Load_Resolution_File() {
     int error = 0;
     Read_Irf_For_Fitting(name, error);
     if (error != 0) return;
-    const Resolution_File_Record& irf = Resolution_File;
+    const Resolution_File_Record& irf = Fit_Part().Resolution_File;
     if (irf.Wave_Given == 1) {
         Shared_State().Fit_Lambda1 = irf.Wavelengths[0];
         Shared_State().Fit_Lambda2 = irf.Wavelengths[1];

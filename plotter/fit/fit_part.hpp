@@ -1,8 +1,10 @@
 // The fitting group's part of the plotter's state: the records, parameter lists, conditions and
-// results of the constant-wavelength and the time-of-flight peak fits. One record, part of the
+// results of the constant-wavelength and the time-of-flight peak fits, and the resolution file
+// the fitting dialogs read last. One record, part of the
 // program's record (Curvello_State); reached through Fit_Part().
 #pragma once
 
+#include "plotter/fit/irf_reader.hpp"
 #include "plotter/fit/peak_fitting.hpp"
 #include "library/least_squares/lsq.hpp"
 #include "platform/runtime/program_record.hpp"
@@ -26,6 +28,9 @@ struct Fit_State {
     // The refined positions of the last fit's peaks: the fit's own list, shown as reflection ticks
     // while the fit is drawn; the profile's reflection list is left as it was.
     std::vector<float> Tof_Fitted_Peak_Positions;
+
+    // The resolution file read last for a fit's starting values.
+    Resolution_File_Record Resolution_File;
 };
 
 // The part the running program works on: the one its main installed (a start record when none).

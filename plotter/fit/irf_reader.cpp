@@ -1,6 +1,7 @@
 // Reading an instrumental resolution file for the peak-fitting dialogs.
 #include "plotter/fit/irf_reader.hpp"
 
+#include "plotter/fit/fit_part.hpp"
 #include "library/maths/text_state.hpp"
 #include "library/maths/text_words.hpp"
 #include "library/messages/messages.hpp"
@@ -171,7 +172,7 @@ void Report_Overflow(const std::string& name, const Overflow_Counts& overflow) {
 }  // namespace
 
 void Read_Irf_For_Fitting(std::string_view file_name, int& error) {
-    Resolution_File_Record& irf = Resolution_File;
+    Resolution_File_Record& irf = Fit_Part().Resolution_File;
     irf = Resolution_File_Record{};
     error = 0;
 

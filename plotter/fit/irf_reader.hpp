@@ -43,9 +43,7 @@ struct Resolution_File_Record {
     std::array<std::array<float, 3>, Irf_Width_Table_Size> Width_Table{};  // 2theta, HG, HL
 };
 
-inline Resolution_File_Record Resolution_File;
-
-// Reads the file into Resolution_File (emptied first). ".irf" is added to a name without any
+// Reads the file into Fit_Part().Resolution_File (emptied first). ".irf" is added to a name without any
 // period. error 0 when the file was opened and its first line read, 1 otherwise (the error box
 // has then been shown). Lines beyond the record's room (a third U-V-W line, a 61st width line)
 // are reported once in an information box and not kept.

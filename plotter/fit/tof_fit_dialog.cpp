@@ -157,7 +157,7 @@ void Load_Resolution_File() {
     int error = 0;
     Read_Irf_For_Fitting(chosen, error);
     if (error != 0) return;
-    const Resolution_File_Record& irf = Resolution_File;
+    const Resolution_File_Record& irf = Fit_Part().Resolution_File;
     Take_Tof_Resolution_Values(irf.D2tof_Given == 1, irf.D_To_Tof[0], irf.Sigma_Given == 1, irf.Sigma);
 }
 

@@ -10,6 +10,7 @@
 #include "library/messages/messages.hpp"
 #include "plotter/generic/generic_file_lines.hpp"
 #include "plotter/generic/generic_files.hpp"
+#include "plotter/generic/generic_part.hpp"
 
 namespace Plotter {
 
@@ -178,9 +179,9 @@ const char* Read_Gdf(const std::string& file_name, Generic_Graphics_Record& g) {
 
 void Read_Gdf_File(const std::string& file_name, int& status) {
     status = 1;
-    if (const char* failure = Read_Gdf(file_name, Generic_Graphics_Data)) {
+    if (const char* failure = Read_Gdf(file_name, Generic_Part().Generic_Graphics_Data)) {
         // Nothing is drawn from a file read in part.
-        Generic_Graphics_Data.Generic_Curve_Count = 0;
+        Generic_Part().Generic_Graphics_Data.Generic_Curve_Count = 0;
         LTMD_Messages::Show_Error_Box(failure);
         return;
     }

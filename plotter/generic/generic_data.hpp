@@ -1,6 +1,7 @@
 // The data of the generic graphics mode: the curves of a generic graphics data file (.gdf) or
 // of the chosen quantities of a sequential-refinement summary (.seq), their styles and texts,
-// and the text of the file last read. One instance for the whole program.
+// and the text of the file last read. Kept in the mode's part of the program's record
+// (Generic_Part().Generic_Graphics_Data).
 #pragma once
 
 #include <array>
@@ -55,7 +56,5 @@ struct Generic_Graphics_Record {
     std::vector<std::string> Generic_File_Lines;
     int Generic_Line_Count = 0;
 };
-
-inline Generic_Graphics_Record Generic_Graphics_Data;
 
 }  // namespace Plotter

@@ -46,11 +46,11 @@ enum class Key_Kind { Lines, Bars, Polar, Pie };
 using Drawing_State = Generic_Drawing_Buffers;
 Drawing_State& State() { return Generic_Part().Drawing; }
 
-int Curve_Count() { return std::clamp(Generic_Graphics_Data.Generic_Curve_Count, 0, Generic_Max_Curves); }
+int Curve_Count() { return std::clamp(Generic_Part().Generic_Graphics_Data.Generic_Curve_Count, 0, Generic_Max_Curves); }
 
 // V: the largest of all 40 point counts.
 int Largest_Point_Count() {
-    const auto& counts = Generic_Graphics_Data.Generic_Point_Count;
+    const auto& counts = Generic_Part().Generic_Graphics_Data.Generic_Point_Count;
     return std::max(0, *std::max_element(counts.begin(), counts.end()));
 }
 
@@ -66,7 +66,7 @@ float Value(const Generic_Table& table, int p, int i) {
     return table(p, i);
 }
 int Points_Of_Curve(int i) {
-    const Generic_Graphics_Record& d = Generic_Graphics_Data;
+    const Generic_Graphics_Record& d = Generic_Part().Generic_Graphics_Data;
     const int c = d.Generic_Point_Count[std::size_t(i - 1)];
     return std::min(Rows_Of(d.Generic_X, i, c), Rows_Of(d.Generic_Y, i, c));
 }
@@ -143,7 +143,7 @@ void Place(const Graphics::Device_Rect& r, char letter, double& x, Graphics::Ali
 void Draw_Title(Drawing_State& s) {
     const Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     const char letter = Justification_Letters[std::size_t(std::clamp(g.Title_Position, 1, 4) - 1)];
-    const std::string text = Shown_Text(Generic_Graphics_Data.Generic_Title);
+    const std::string text = Shown_Text(Generic_Part().Generic_Graphics_Data.Generic_Title);
     if (letter == 'N' || text.empty()) return;
     Graphics::Text_Style t = Text_Item(s, g.Title_Font, g.Title_Style, g.Title_Size, g.Title_Colour);
     const Graphics::Device_Rect r = Graphics::Area_Rect(s.plot);
@@ -236,7 +236,7 @@ void Draw_Legends(Drawing_State& s) {
     const double gap = Gap_Fraction * c.Height();
 
     const char letter = Justification_Letters[std::size_t(std::clamp(g.XLabel_Position, 1, 4) - 1)];
-    const std::string x_text = Shown_Text(Generic_Graphics_Data.Generic_X_Legend);
+    const std::string x_text = Shown_Text(Generic_Part().Generic_Graphics_Data.Generic_X_Legend);
     if (letter != 'N' && !x_text.empty()) {
         const double numbers = std::max(0.0, double(Font_Height_From_Size(g.XScale_Size))) * c.Height();
         Graphics::Text_Style t = Text_Item(s, g.XLabel_Font, g.XLabel_Style, g.XLabel_Size, g.XLabel_Colour);
@@ -248,7 +248,7 @@ void Draw_Legends(Drawing_State& s) {
 
     const std::string_view code =
         Y_Legend_Position_Codes[std::size_t(std::clamp(g.YLabel_Orientation, 1, 10) - 1)];
-    const std::string y_text = Shown_Text(Generic_Graphics_Data.Generic_Y_Legend);
+    const std::string y_text = Shown_Text(Generic_Part().Generic_Graphics_Data.Generic_Y_Legend);
     if (code == "--" || y_text.empty()) return;
     Graphics::Text_Style t = Text_Item(s, g.YLabel_Font, g.YLabel_Style, g.YLabel_Size, g.YLabel_Colour);
     const double x = r.left - 2 * gap - s.y_numbers_width;
@@ -270,7 +270,7 @@ void Draw_Common_Frame(Drawing_State& s, float xmin, float xmax, float ylow, flo
 // Key step: when any curve asks for a key, one entry per data set with the curve names (a pie:
 // one per segment, its share in per cent after its name), in the key area.
 void Draw_Key(Drawing_State& s, Key_Kind kind, int sets, const std::vector<double>& shares = {}) {
-    const Generic_Graphics_Record& d = Generic_Graphics_Data;
+    const Generic_Graphics_Record& d = Generic_Part().Generic_Graphics_Data;
     if (!Any(d.Generic_Show_Key) || sets < 1) return;
     s.key.resize(std::size_t(sets));
     for (int i = 1; i <= sets; ++i) {
@@ -345,7 +345,7 @@ void Circle(Drawing_State& s, Graphics::Point centre, double radius) {
 void Generic_Plot_XY() {
     Drawing_State& s = State();
     if (!Begin(s)) return;
-    const Generic_Graphics_Record& d = Generic_Graphics_Data;
+    const Generic_Graphics_Record& d = Generic_Part().Generic_Graphics_Data;
     const int n = Curve_Count();
     float xmin = Huge, xmax = -Huge, ylow = Huge, yhigh = -Huge;
     for (int i = 1; i <= n; ++i)
@@ -397,7 +397,7 @@ void Generic_Plot_XY() {
 void Generic_Plot_Histogram() {
     Drawing_State& s = State();
     if (!Begin(s)) return;
-    const Generic_Graphics_Record& d = Generic_Graphics_Data;
+    const Generic_Graphics_Record& d = Generic_Part().Generic_Graphics_Data;
     const int n = Curve_Count();
     // Over the whole tables: the zero rows of shorter curves take part.
     float xmin = Huge, xmax = -Huge, ylow = Huge, yhigh = -Huge;
@@ -435,7 +435,7 @@ void Generic_Plot_Histogram() {
 void Generic_Plot_Polar() {
     Drawing_State& s = State();
     if (!Begin(s)) return;
-    const Generic_Graphics_Record& d = Generic_Graphics_Data;
+    const Generic_Graphics_Record& d = Generic_Part().Generic_Graphics_Data;
     const int n = Curve_Count();
     float r = -Huge;
     for (const float v : d.Generic_X.values) r = std::max(r, v);
@@ -502,7 +502,7 @@ void Generic_Plot_Polar() {
 void Generic_Plot_PieChart() {
     Drawing_State& s = State();
     if (!Begin(s)) return;
-    const Generic_Graphics_Record& d = Generic_Graphics_Data;
+    const Generic_Graphics_Record& d = Generic_Part().Generic_Graphics_Data;
     const int segments = Rows_Of(d.Generic_Y, 1, d.Generic_Point_Count[0]);
     Set_Square_Area(s, 0.2, 0.8, 0.2, 0.8);
     Graphics::Set_Units(s.plot, -1, 1, -1, 1);

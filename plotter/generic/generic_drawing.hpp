@@ -23,7 +23,7 @@ private:
     Graphics::Canvas* previous_;
 };
 
-// Each draws the whole graph of Generic_Graphics_Data on Generic_Target from a cleared area.
+// Each draws the whole graph of Generic_Part().Generic_Graphics_Data on Generic_Target from a cleared area.
 void Generic_Plot_XY();         // "polyl" and "scatt"
 void Generic_Plot_Histogram();  // "histo"
 void Generic_Plot_Polar();      // "polar"

@@ -24,7 +24,7 @@ inline constexpr int Seq_Title_Field = 1635, Seq_X_Legend_Field = 1636, Seq_Y_Le
 inline constexpr int Seq_Plot_Type_Option = 1638;
 
 // What the last .seq read found, kept so that the choice of curves can be made again without
-// reading the file. Only the blocks that hold every quantity of the first block's layout are
+// reading the file (Generic_Part().Seq_Tables). Only the blocks that hold every quantity of the first block's layout are
 // kept: quantity k of kept block b (both from 1) has its value and error at
 // [(b - 1) * Seq_Curve_Count + (k - 1)].
 struct Seq_Tables_Record {
@@ -37,10 +37,5 @@ struct Seq_Tables_Record {
     std::vector<int> Seq_Select_X, Seq_Select_Y, Seq_Select_Error_Bars, Seq_Select_Markers, Seq_Select_Key;
     std::vector<float> Seq_Values, Seq_Errors;
 };
-
-inline Seq_Tables_Record Seq_Tables;
-
-// Frees the tables of the last .seq read (the mode's "Close" and "Exit").
-inline void Free_Seq_Tables() { Seq_Tables = Seq_Tables_Record{}; }
 
 }  // namespace Plotter

@@ -64,7 +64,7 @@ void Show_In_Window(Picture picture) {
 
 // Expose and resize: the graph when there are curves to draw, else the title screen.
 void Redraw_Window() {
-    if (Generic_Graphics_Data.Generic_Curve_Count < 1 || !Generic_Part().Data_Ready)
+    if (Generic_Part().Generic_Graphics_Data.Generic_Curve_Count < 1 || !Generic_Part().Data_Ready)
         Draw_Generic_Title_Screen();
     else
         Draw_Generic_Graphics();
@@ -88,9 +88,9 @@ void Close_Window() {
 // reload without them reads the file again).
 void Free_Tables() {
     Free_Seq_Tables();
-    Generic_Graphics_Data.Generic_File_Lines.clear();
-    Generic_Graphics_Data.Generic_File_Lines.shrink_to_fit();
-    Generic_Graphics_Data.Generic_Line_Count = 0;
+    Generic_Part().Generic_Graphics_Data.Generic_File_Lines.clear();
+    Generic_Part().Generic_Graphics_Data.Generic_File_Lines.shrink_to_fit();
+    Generic_Part().Generic_Graphics_Data.Generic_Line_Count = 0;
     Generic_Part().Data_Ready = false;
 }
 
@@ -197,7 +197,7 @@ std::string Export_File_Name(const std::string& chosen, const std::string& kind)
 void Reset_Generic_Graphics() {
     Generic_Part().Generic_Background = Graphics::Colour{255, 255, 255, 255};
     if (Window_Open()) Gui::Set_Data_Window(Generic_Part().Generic_Window, Gui::Data_Window{0, 1, 0, 1, 0, 1, 0, 1});
-    Generic_Graphics_Record& d = Generic_Graphics_Data;
+    Generic_Graphics_Record& d = Generic_Part().Generic_Graphics_Data;
     d.Generic_Plot_Type = "polyl";
     d.Generic_Show_Key.fill(false);
     d.Generic_Error_Bars.fill(false);
@@ -245,7 +245,7 @@ void Draw_Generic_Graphics() {
         Show_In_Window(Picture::Graph);
         return;
     }
-    const std::string type(LTMD_Text_Utilities::Trim_Blanks(Generic_Graphics_Data.Generic_Plot_Type));
+    const std::string type(LTMD_Text_Utilities::Trim_Blanks(Generic_Part().Generic_Graphics_Data.Generic_Plot_Type));
     if (type == "polyl" || type == "scatt") Generic_Plot_XY();
     else if (type == "histo") Generic_Plot_Histogram();
     else if (type == "polar") Generic_Plot_Polar();
@@ -261,7 +261,7 @@ void Open_Generic_File(int& status) {
         return;
     }
     // The name is kept whole: a cut path would name another file.
-    Generic_Graphics_Data.Generic_File_Name = chosen;
+    Generic_Part().Generic_Graphics_Data.Generic_File_Name = chosen;
     Read_By_Extension(chosen, true, status);
 }
 
@@ -292,7 +292,7 @@ void Generic_Graphics_Menu(int& status) {
     case Generic_Export_Ps: Export_Generic_Graphics("ps"); break;
     case Generic_Export_Emf: Export_Generic_Graphics("emf"); break;
     case Generic_Reload: {
-        const std::string name(Trim_Right(Generic_Graphics_Data.Generic_File_Name));
+        const std::string name(Trim_Right(Generic_Part().Generic_Graphics_Data.Generic_File_Name));
         if (name.empty()) Open_Generic_File(status);
         else Read_By_Extension(name, false, status);
         if (status == 0) Draw_Generic_Graphics();

@@ -1,9 +1,12 @@
 // The generic graphics mode's part of the plotter's state: its window, the surface its drawing
-// routines draw on, what the window shows and whether the data may be drawn, and the plot and
-// buffers one drawing keeps for the next. One record, part of the program's record
+// routines draw on, what the window shows and whether the data may be drawn, the plot and
+// buffers one drawing keeps for the next, the data of the file last read and the tables of the
+// last .seq read. One record, part of the program's record
 // (Curvello_State); reached through Generic_Part().
 #pragma once
 
+#include "plotter/generic/generic_data.hpp"
+#include "plotter/generic/generic_files.hpp"
 #include "platform/graphics/plot.hpp"
 #include "platform/runtime/program_record.hpp"
 
@@ -37,9 +40,16 @@ struct Generic_State {
     // filled, and such data are never drawn.
     bool Data_Ready = false;
     Generic_Drawing_Buffers Drawing;
+    // The curves, styles and texts to draw, and the text of the file last read.
+    Generic_Graphics_Record Generic_Graphics_Data;
+    // What the last .seq read found, kept for choosing its curves again.
+    Seq_Tables_Record Seq_Tables;
 };
 
 // The part the running program works on: the one its main installed (a start record when none).
 inline Generic_State& Generic_Part() { return runtime::Current_Record<Generic_State>(); }
+
+// Frees the tables of the last .seq read (the mode's "Close" and "Exit").
+inline void Free_Seq_Tables() { Generic_Part().Seq_Tables = Seq_Tables_Record{}; }
 
 }  // namespace Plotter

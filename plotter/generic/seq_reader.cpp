@@ -19,6 +19,7 @@
 #include "library/messages/messages.hpp"
 #include "plotter/generic/generic_file_lines.hpp"
 #include "plotter/generic/generic_files.hpp"
+#include "plotter/generic/generic_part.hpp"
 #include "plotter/generic/seq_reader_internal.hpp"
 
 namespace Plotter {
@@ -170,14 +171,14 @@ const char* Read_Tables(Generic_Graphics_Record& g, Seq_Tables_Record& tables) {
 }
 
 const char* Read_Seq(const std::string& file_name, bool read_file, int& x_quantity, bool& cancelled) {
-    Generic_Graphics_Record& g = Generic_Graphics_Data;
+    Generic_Graphics_Record& g = Generic_Part().Generic_Graphics_Data;
     // With no table left from an earlier read, the file is read as for a first call.
-    if (Seq_Tables.Seq_Curve_Count == 0) read_file = true;
+    if (Generic_Part().Seq_Tables.Seq_Curve_Count == 0) read_file = true;
     if (read_file) {
         if (!Generic_Files::Load_Generic_File(file_name, g)) return "No lines could be read";
         Seq_Tables_Record tables;
         const char* failure = Read_Tables(g, tables);
-        Seq_Tables = failure ? Seq_Tables_Record{} : std::move(tables);
+        Generic_Part().Seq_Tables = failure ? Seq_Tables_Record{} : std::move(tables);
         if (failure) return failure;
     } else {
         // The file must still be there; its lines and the table stay those of the last read.

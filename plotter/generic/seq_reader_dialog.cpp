@@ -11,6 +11,7 @@
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_file_lines.hpp"
 #include "plotter/generic/generic_files.hpp"
+#include "plotter/generic/generic_part.hpp"
 #include "plotter/generic/seq_reader_internal.hpp"
 
 namespace Plotter::Seq_Reader {
@@ -60,7 +61,7 @@ Gui::Dialog_Table Table() {
     return t;
 }
 
-int Quantities() { return Seq_Tables.Seq_Curve_Count; }
+int Quantities() { return Generic_Part().Seq_Tables.Seq_Curve_Count; }
 
 std::vector<int> Read_Column(int grid, int column) {
     std::vector<int> ticks(std::size_t(Quantities()), 0);
@@ -82,7 +83,8 @@ void Set_Marker_Columns(bool active) {
 }
 
 void Fill_Dialog() {
-    const Generic_Graphics_Record& g = Generic_Graphics_Data;
+    const Generic_Graphics_Record& g = Generic_Part().Generic_Graphics_Data;
+    const Seq_Tables_Record& t = Generic_Part().Seq_Tables;
     Gui::Put_Text(D, Seq_Title_Field, g.Generic_Title);
     if (!g.Generic_X_Legend.empty()) Gui::Put_Text(D, Seq_X_Legend_Field, g.Generic_X_Legend);
     if (!g.Generic_Y_Legend.empty()) Gui::Put_Text(D, Seq_Y_Legend_Field, g.Generic_Y_Legend);
@@ -92,7 +94,7 @@ void Fill_Dialog() {
         const int columns = grid == Seq_X_Grid ? 2 : 5;
         for (int r = 1; r <= rows; ++r) {
             if (r <= Quantities()) {
-                Gui::Put_Cell_Text(D, grid, r, Name_Column, Seq_Tables.Seq_Curve_Names[std::size_t(r - 1)]);
+                Gui::Put_Cell_Text(D, grid, r, Name_Column, t.Seq_Curve_Names[std::size_t(r - 1)]);
                 Gui::Set_Cell_State(D, grid, r, Name_Column, Cell_State::Read_Only);
             } else {
                 for (int c = 1; c <= columns; ++c) Gui::Set_Cell_State(D, grid, r, c, Cell_State::Disabled);
@@ -101,12 +103,12 @@ void Fill_Dialog() {
     }
     const bool lines = g.Generic_Plot_Type == "polyl";
     if (!lines) Set_Marker_Columns(false);
-    Put_Column(Seq_X_Grid, 1, Seq_Tables.Seq_Select_X);
-    Put_Column(Seq_Y_Grid, Y_Column, Seq_Tables.Seq_Select_Y);
-    Put_Column(Seq_Y_Grid, Key_Column, Seq_Tables.Seq_Select_Key);
+    Put_Column(Seq_X_Grid, 1, t.Seq_Select_X);
+    Put_Column(Seq_Y_Grid, Y_Column, t.Seq_Select_Y);
+    Put_Column(Seq_Y_Grid, Key_Column, t.Seq_Select_Key);
     if (lines) {
-        Put_Column(Seq_Y_Grid, Marker_Column, Seq_Tables.Seq_Select_Markers);
-        Put_Column(Seq_Y_Grid, Error_Column, Seq_Tables.Seq_Select_Error_Bars);
+        Put_Column(Seq_Y_Grid, Marker_Column, t.Seq_Select_Markers);
+        Put_Column(Seq_Y_Grid, Error_Column, t.Seq_Select_Error_Bars);
     }
 }
 
@@ -167,7 +169,8 @@ std::string Field_Text(int control) {
 
 // The choices of the closed dialog into the tables and the generic graphics data.
 int Take_Choices() {
-    Generic_Graphics_Record& g = Generic_Graphics_Data;
+    Generic_Graphics_Record& g = Generic_Part().Generic_Graphics_Data;
+    Seq_Tables_Record& t = Generic_Part().Seq_Tables;
     const Gui::Field_Read<int> option = Gui::Get_Option(D, Seq_Plot_Type_Option);
     if (option.ok() && option.value >= 1 && option.value <= 3) {
         static const char* const types[] = {"polyl", "histo", "polar"};
@@ -176,18 +179,18 @@ int Take_Choices() {
     g.Generic_Title = Field_Text(Seq_Title_Field);
     g.Generic_X_Legend = Field_Text(Seq_X_Legend_Field);
     g.Generic_Y_Legend = Field_Text(Seq_Y_Legend_Field);
-    Seq_Tables.Seq_Select_X = Read_Column(Seq_X_Grid, 1);
-    Seq_Tables.Seq_Select_Key = Read_Column(Seq_Y_Grid, Key_Column);
+    t.Seq_Select_X = Read_Column(Seq_X_Grid, 1);
+    t.Seq_Select_Key = Read_Column(Seq_Y_Grid, Key_Column);
     if (g.Generic_Plot_Type == "polyl") {
-        Seq_Tables.Seq_Select_Markers = Read_Column(Seq_Y_Grid, Marker_Column);
-        Seq_Tables.Seq_Select_Error_Bars = Read_Column(Seq_Y_Grid, Error_Column);
+        t.Seq_Select_Markers = Read_Column(Seq_Y_Grid, Marker_Column);
+        t.Seq_Select_Error_Bars = Read_Column(Seq_Y_Grid, Error_Column);
     }
-    Seq_Tables.Seq_Select_Y = Read_Column(Seq_Y_Grid, Y_Column);
-    const int curves = int(std::count(Seq_Tables.Seq_Select_Y.begin(), Seq_Tables.Seq_Select_Y.end(), 1));
+    t.Seq_Select_Y = Read_Column(Seq_Y_Grid, Y_Column);
+    const int curves = int(std::count(t.Seq_Select_Y.begin(), t.Seq_Select_Y.end(), 1));
     g.Generic_Curve_Count = std::min(curves, Generic_Max_Curves);
-    g.Generic_Point_Count.fill(Seq_Tables.Seq_Block_Count);
-    const auto x = std::find(Seq_Tables.Seq_Select_X.begin(), Seq_Tables.Seq_Select_X.end(), 1);
-    return x == Seq_Tables.Seq_Select_X.end() ? 0 : int(x - Seq_Tables.Seq_Select_X.begin()) + 1;
+    g.Generic_Point_Count.fill(t.Seq_Block_Count);
+    const auto x = std::find(t.Seq_Select_X.begin(), t.Seq_Select_X.end(), 1);
+    return x == t.Seq_Select_X.end() ? 0 : int(x - t.Seq_Select_X.begin()) + 1;
 }
 
 }  // namespace
@@ -207,8 +210,8 @@ bool Choose_Curves(int& x_quantity) {
 }
 
 void Extract_Curves(int x_quantity) {
-    Generic_Graphics_Record& g = Generic_Graphics_Data;
-    const Seq_Tables_Record& t = Seq_Tables;
+    Generic_Graphics_Record& g = Generic_Part().Generic_Graphics_Data;
+    const Seq_Tables_Record& t = Generic_Part().Seq_Tables;
     const int blocks = t.Seq_Block_Count, curves = g.Generic_Curve_Count;
     g.Generic_X.Allocate(blocks, curves);
     g.Generic_Y.Allocate(blocks, curves);

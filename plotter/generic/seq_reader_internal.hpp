@@ -3,7 +3,7 @@
 
 namespace Plotter::Seq_Reader {
 
-// Dialog 175 on Seq_Tables and the generic graphics data: true after OK, which has stored the
+// Dialog 175 on Generic_Part().Seq_Tables and the generic graphics data: true after OK, which has stored the
 // choices, the plot type, the title and the legends and returns the x quantity (0: none
 // checked); false after Cancel, which changes nothing.
 bool Choose_Curves(int& x_quantity);

@@ -16,6 +16,7 @@
 #include "library/messages/messages.hpp"
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_files.hpp"
+#include "plotter/generic/generic_part.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
 namespace {
@@ -38,9 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LTMD_Messages::Recorded_Boxes.clear();
 
     using namespace Plotter;
+    // The reader keeps what an earlier read left in the data (the plot type, names, flags); each
+    // input starts from a new record so that it alone decides the result.
+    Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
     int status = -1;
     Read_Gdf_File(Scratch_File().string(), status);
-    const Generic_Graphics_Record& g = Generic_Graphics_Data;
+    const Generic_Graphics_Record& g = Generic_Part().Generic_Graphics_Data;
     FUZZ_CHECK(status == 0 || status == 1, "the status is 0 or 1");
     FUZZ_CHECK((status == 1) == (LTMD_Messages::Recorded_Boxes.size() == 1), "one error box exactly for a failure");
     FUZZ_CHECK(g.Generic_Line_Count == static_cast<int>(g.Generic_File_Lines.size()), "the line count is the lines'");

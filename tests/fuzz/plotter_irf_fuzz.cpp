@@ -14,6 +14,7 @@
 #include <string>
 
 #include "library/messages/messages.hpp"
+#include "plotter/fit/fit_part.hpp"
 #include "plotter/fit/irf_reader.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int error = -1;
     Plotter::Read_Irf_For_Fitting(Scratch_File().string(), error);
-    const Plotter::Resolution_File_Record& r = Plotter::Resolution_File;
+    const Plotter::Resolution_File_Record& r = Plotter::Fit_Part().Resolution_File;
     FUZZ_CHECK(error == 0 || error == 1, "the error flag is 0 or 1");
     const int flags[] = {r.Jobt_Given,  r.Prof_Given,  r.Geom_Given,  r.Thrg_Given,  r.Uvw_Given,  r.Wave_Given,
                          r.Cthm_Given,  r.Rkk_Given,   r.Asym_Given,  r.Tofrg_Given, r.Sigma_Given, r.D2tot_Given,

@@ -20,6 +20,7 @@
 #include "library/messages/messages.hpp"
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_files.hpp"
+#include "plotter/generic/generic_part.hpp"
 #include "plotter/generic/seq_reader_internal.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
@@ -46,12 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     using namespace Plotter;
     Free_Seq_Tables();
-    Generic_Graphics_Data = Generic_Graphics_Record{};
+    Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
     int status = -1;
     Read_Seq_File(Scratch_File().string(), true, status);
     FUZZ_CHECK(status == 1, "no dialog answered: status 1");
-    const Seq_Tables_Record& t = Seq_Tables;
-    const Generic_Graphics_Record& g = Generic_Graphics_Data;
+    Seq_Tables_Record& t = Generic_Part().Seq_Tables;
+    Generic_Graphics_Record& g = Generic_Part().Generic_Graphics_Data;
     FUZZ_CHECK(g.Generic_Line_Count == static_cast<int>(g.Generic_File_Lines.size()), "the line count is the lines'");
     if (t.Seq_Curve_Count == 0) {
         FUZZ_CHECK(t.Seq_Block_Count == 0 && t.Seq_Values.empty() && t.Seq_Curve_Names.empty(), "a refused file leaves no table");
@@ -70,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int curves = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const int tick = k < 7 ? (choice >> k) & 1 : 0;
-        Seq_Tables.Seq_Select_Y[k] = Seq_Tables.Seq_Select_Key[k] = Seq_Tables.Seq_Select_Markers[k] = tick;
+        t.Seq_Select_Y[k] = t.Seq_Select_Key[k] = t.Seq_Select_Markers[k] = tick;
         curves += tick;
     }
-    Generic_Graphics_Data.Generic_Curve_Count = curves;
-    Generic_Graphics_Data.Generic_Point_Count.fill(t.Seq_Block_Count);
+    g.Generic_Curve_Count = curves;
+    g.Generic_Point_Count.fill(t.Seq_Block_Count);
     const int x = (choice & 0x80) ? 0 : 1 + choice % 5;
     Seq_Reader::Extract_Curves(x);
     FUZZ_CHECK(g.Generic_Curve_Count <= Generic_Max_Curves, "at most 40 curves");

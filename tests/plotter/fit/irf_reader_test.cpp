@@ -1,6 +1,7 @@
 // The resolution-file reader of the peak-fitting dialogs: each keyword and number line as it is
 // read, the bounds of the record, malformed and missing files, and the resolution files of the
 // refinement's own tests.
+#include "plotter/fit/fit_part.hpp"
 #include "plotter/fit/irf_reader.hpp"
 
 #include "library/messages/messages.hpp"
@@ -172,7 +173,7 @@ TEST_F(IrfReader, KeywordAndNumberLines) {
     for (const Line_Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Read(Write("case" + std::to_string(++n) + ".irf", c.text)), 0);
-        c.check(Resolution_File);
+        c.check(Fit_Part().Resolution_File);
     }
 }
 
@@ -180,9 +181,9 @@ TEST_F(IrfReader, BoundsOfTheRecordAreReportedAndNothingIsWrittenPastThem) {
     std::string text = "t\n1 2 3 4 5 6\n1 2 3 4 5 6\n9 9 9 9 9 9\n1 2 3 4 5 6 7 8 9 10 11\n";
     for (int i = 0; i < 61; ++i) text += std::to_string(i) + " 0.01 0.002\n";
     ASSERT_EQ(Read(Write("bounds.irf", text)), 0);
-    EXPECT_EQ(Resolution_File.Uvw_Row_Count, 2);
-    EXPECT_FLOAT_EQ(Resolution_File.Uvw_Rows[1][0], 1.0f);
-    EXPECT_FLOAT_EQ(Resolution_File.Width_Table[59][0], 59.0f);
+    EXPECT_EQ(Fit_Part().Resolution_File.Uvw_Row_Count, 2);
+    EXPECT_FLOAT_EQ(Fit_Part().Resolution_File.Uvw_Rows[1][0], 1.0f);
+    EXPECT_FLOAT_EQ(Fit_Part().Resolution_File.Width_Table[59][0], 59.0f);
     const std::string box = Last_Box();
     EXPECT_NE(box.find("1 U-V-W line(s) beyond the first two were not kept"), std::string::npos) << box;
     EXPECT_NE(box.find("1 width line(s) beyond the first 60 were not kept"), std::string::npos) << box;
@@ -211,30 +212,30 @@ TEST_F(IrfReader, MalformedAndMissingFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LTMD_Messages::Recorded_Boxes.clear();
-        Resolution_File.Wave_Given = 7;
+        Fit_Part().Resolution_File.Wave_Given = 7;
         EXPECT_EQ(Read(c.name), c.error);
         EXPECT_EQ(Last_Box(), c.message);
         if (c.error) {
-            EXPECT_EQ(Resolution_File.Wave_Given, 0) << "the record is emptied";
+            EXPECT_EQ(Fit_Part().Resolution_File.Wave_Given, 0) << "the record is emptied";
         }
     }
     // "WAVE 1.54" lacks two values: the one read stays, the flag does not.
-    EXPECT_FLOAT_EQ(Resolution_File.Wavelengths[0], 1.54f);
-    EXPECT_EQ(Resolution_File.Wave_Given, 0);
+    EXPECT_FLOAT_EQ(Fit_Part().Resolution_File.Wavelengths[0], 1.54f);
+    EXPECT_EQ(Fit_Part().Resolution_File.Wave_Given, 0);
 }
 
 TEST_F(IrfReader, PeriodInAFolderNameStillGetsTheExtension) {
     fs::create_directories(folder_ / "runs.2009");
     Write("runs.2009/inst.irf", "dotted folder\n");
     ASSERT_EQ(Read((folder_ / "runs.2009" / "inst").string()), 0);
-    EXPECT_EQ(Resolution_File.Title, "dotted folder");
+    EXPECT_EQ(Fit_Part().Resolution_File.Title, "dotted folder");
 }
 
 // The resolution files of the refinement's own tests.
 TEST_F(IrfReader, FilesOfTheRefinementTests) {
     const fs::path data = fs::path(REFINORA_RCF_DATA) / ".." / "model" / "data" / "irf";
     ASSERT_EQ(Read((data / "cw_pseudo_voigt.irf").string()), 0);
-    const Resolution_File_Record& r = Resolution_File;
+    const Resolution_File_Record& r = Fit_Part().Resolution_File;
     EXPECT_EQ(r.Title, "Synchrotron beam line, one wavelength");
     EXPECT_EQ(r.Job_Kind, 2);
     EXPECT_EQ(r.Wave_Given, 1);

@@ -3,6 +3,7 @@
 // message and nothing left to draw).
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_files.hpp"
+#include "plotter/generic/generic_part.hpp"
 
 #include "library/messages/messages.hpp"
 #include "tests/support/files.hpp"
@@ -21,11 +22,11 @@ protected:
     void SetUp() override {
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;
-        Generic_Graphics_Data = Generic_Graphics_Record{};
+        Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
     }
     void TearDown() override {
         LTMD_Messages::Reset_Headless_Messages();
-        Generic_Graphics_Data = Generic_Graphics_Record{};
+        Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
     }
     std::string Write(const std::string& text, const std::string& name = "data.gdf") {
         const auto path = dir_.path() / name;
@@ -45,7 +46,7 @@ protected:
     test_support::Scratch_Directory dir_{"gdf_reader"};
 };
 
-const Generic_Graphics_Record& G() { return Generic_Graphics_Data; }
+const Generic_Graphics_Record& G() { return Generic_Part().Generic_Graphics_Data; }
 
 const std::string Two_Samples =
     "! two samples measured on heating\n"
@@ -105,7 +106,7 @@ TEST_F(PlotterGdfReader, TwoCurvesWithTheirPointsTextsAndOptions) {
     // CR LF line ends read alike
     std::string crlf;
     for (const char c : Two_Samples) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    Generic_Graphics_Data = Generic_Graphics_Record{};
+    Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
     ASSERT_EQ(Read(crlf), 0) << Boxes();
     EXPECT_EQ(G().Generic_Curve_Name[1], "sample B");
     EXPECT_FLOAT_EQ(G().Generic_Y(3, 1), 5.4312f);
@@ -132,8 +133,8 @@ TEST_F(PlotterGdfReader, HeaderKeywordsAndPlotType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Generic_Graphics_Data = Generic_Graphics_Record{};
-        Generic_Graphics_Data.Generic_Plot_Type = c.type_before;
+        Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
+        Generic_Part().Generic_Graphics_Data.Generic_Plot_Type = c.type_before;
         ASSERT_EQ(Read(One_Curve(c.header, "N_POINTS 1\n1 2\n")), 0) << Boxes();
         EXPECT_EQ(G().Generic_Plot_Type, c.type_after);
         EXPECT_EQ(G().Generic_Curve_Count, 1);
@@ -230,7 +231,7 @@ TEST_F(PlotterGdfReader, MalformedFilesAreRefusedWithTheirMessage) {
         SCOPED_TRACE(c.what);
         LTMD_Messages::Recorded_Boxes.clear();
         // what an earlier file left must not be drawn after a failed read
-        Generic_Graphics_Data.Generic_Curve_Count = 2;
+        Generic_Part().Generic_Graphics_Data.Generic_Curve_Count = 2;
         int status = -1;
         Read_Gdf_File(c.missing ? (dir_.path() / "absent.gdf").string() : Write(c.text), status);
         EXPECT_EQ(status, 1);

@@ -82,13 +82,13 @@ protected:
         }
         Shared_State().Plot_Area_Left = Shared_State().Plot_Area_Bottom = 0.15f;
         Shared_State().Plot_Area_Right = Shared_State().Plot_Area_Top = 0.85f;
-        Generic_Graphics_Data = Generic_Graphics_Record{};
+        Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
         Generic_Part().Generic_Background = White;
     }
 
     // Curves as (x, y, error) columns; the table as long as the longest.
     void Set_Curves(const std::string& type, const std::vector<std::vector<std::array<float, 3>>>& curves) {
-        Generic_Graphics_Record& d = Generic_Graphics_Data;
+        Generic_Graphics_Record& d = Generic_Part().Generic_Graphics_Data;
         d.Generic_Plot_Type = type;
         d.Generic_Curve_Count = int(curves.size());
         std::size_t longest = 0;
@@ -199,12 +199,12 @@ TEST_F(GenericDrawing, CurvesTakeTheTwelveStyleRecordsInTurn) {
 TEST_F(GenericDrawing, ScatterCurvesHaveNoLineAndMarkedCurvesKeepTheirs) {
     // Curve 1 scatter in a "polyl" file, curve 2 markers in a "scatt" file: two far points each.
     Set_Curves("polyl", {{{0, 0, 0}, {10, 0, 0}}, {{0, 10, 0}, {10, 10, 0}}});
-    Generic_Graphics_Data.Generic_Scatter[0] = Generic_Graphics_Data.Generic_Markers[0] = true;
-    Generic_Graphics_Data.Generic_Markers[1] = true;
+    Generic_Part().Generic_Graphics_Data.Generic_Scatter[0] = Generic_Part().Generic_Graphics_Data.Generic_Markers[0] = true;
+    Generic_Part().Generic_Graphics_Data.Generic_Markers[1] = true;
     const Frame f{0, 10, 0, 10};
     for (const std::string type : {"polyl", "scatt"}) {
         SCOPED_TRACE(type);
-        Generic_Graphics_Data.Generic_Plot_Type = type;
+        Generic_Part().Generic_Graphics_Data.Generic_Plot_Type = type;
         Draw(&Generic_Plot_XY);
         EXPECT_TRUE(Colour_Near(f.Px(0), f.Py(0), Record_Colour(1), 4));   // the marker
         EXPECT_FALSE(Colour_Near(f.Px(5), f.Py(0), Record_Colour(1), 4));  // no line between
@@ -217,7 +217,7 @@ TEST_F(GenericDrawing, ErrorBarsAreTheThirdValueLongAndWidenTheRangeByTheLargest
     // Curve 1 at y = 10 with third value 2 and error bars; curve 2 without bars but with a
     // third value of 3, which still widens the range.
     Set_Curves("polyl", {{{0, 10, 2}, {1, 10, 2}, {2, 10, 2}}, {{0, 11, 3}, {2, 11, 3}}});
-    Generic_Graphics_Data.Generic_Error_Bars[0] = true;
+    Generic_Part().Generic_Graphics_Data.Generic_Error_Bars[0] = true;
     Shared_State().Plot_Preferences.Profile_Style[0].Line_Style = -1;  // bars only, no line in the way
     Draw(&Generic_Plot_XY);
     const Frame f{0, 2, 10 - 3, 11 + 3};
@@ -289,7 +289,7 @@ TEST_F(GenericDrawing, PolarMarkersLieAtTheirRadiusAndAngle) {
 
 TEST_F(GenericDrawing, APieOfFourEqualValuesDrawsFourQuartersFromTheTop) {
     Set_Curves("piech", {{{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}});
-    Generic_Graphics_Data.Generic_Point_Count[0] = 4;
+    Generic_Part().Generic_Graphics_Data.Generic_Point_Count[0] = 4;
     Draw(&Generic_Plot_PieChart);
     const double side = std::min(0.6 * W, 0.6 * H), cx = 0.5 * W, cy = 0.5 * H, radius = side / 2;
     // Counter-clockwise from 90 degrees: segment 1 upper left, 2 lower left, 3 lower right,
@@ -309,7 +309,7 @@ TEST_F(GenericDrawing, APieOfFourEqualValuesDrawsFourQuartersFromTheTop) {
 TEST_F(GenericDrawing, KeysListEveryDataSetOnlyWhenOneCurveAsksForIt) {
     Set_Curves("polyl", {{{0, 1, 0}, {1, 2, 0}}, {{0, 2, 0}, {1, 3, 0}}, {{0, 3, 0}, {1, 1, 0}}});
     EXPECT_EQ(Texts(&Generic_Plot_XY).Find("curve 1"), nullptr);
-    Generic_Graphics_Data.Generic_Show_Key[1] = true;
+    Generic_Part().Generic_Graphics_Data.Generic_Show_Key[1] = true;
     for (auto routine : {&Generic_Plot_XY, &Generic_Plot_Histogram, &Generic_Plot_Polar}) {
         const Text_Canvas canvas = Texts(routine);
         for (const char* name : {"curve 1", "curve 2", "curve 3"}) {
@@ -323,17 +323,17 @@ TEST_F(GenericDrawing, KeysListEveryDataSetOnlyWhenOneCurveAsksForIt) {
     }
     // The pie's key: one entry per segment with its share in per cent.
     Set_Curves("piech", {{{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}});
-    for (int i = 0; i < 4; ++i) Generic_Graphics_Data.Generic_Curve_Name[std::size_t(i)] = std::string(1, char('A' + i));
-    Generic_Graphics_Data.Generic_Show_Key[0] = true;
+    for (int i = 0; i < 4; ++i) Generic_Part().Generic_Graphics_Data.Generic_Curve_Name[std::size_t(i)] = std::string(1, char('A' + i));
+    Generic_Part().Generic_Graphics_Data.Generic_Show_Key[0] = true;
     const Text_Canvas pie = Texts(&Generic_Plot_PieChart);
     for (const char* text : {"A 25%", "B 25%", "C 25%", "D 25%"}) EXPECT_NE(pie.Find(text), nullptr) << text;
 }
 
 TEST_F(GenericDrawing, TitleAndLegendsFollowTheirPositionsFontsAndColours) {
     Set_Curves("polyl", {{{0, 1, 0}, {1, 2, 0}}});
-    Generic_Graphics_Data.Generic_Title = "Cell volume   ";
-    Generic_Graphics_Data.Generic_X_Legend = "T (K)";
-    Generic_Graphics_Data.Generic_Y_Legend = "V (\xC5\xB3)";  // Latin-1 bytes of the file
+    Generic_Part().Generic_Graphics_Data.Generic_Title = "Cell volume   ";
+    Generic_Part().Generic_Graphics_Data.Generic_X_Legend = "T (K)";
+    Generic_Part().Generic_Graphics_Data.Generic_Y_Legend = "V (\xC5\xB3)";  // Latin-1 bytes of the file
     Graph2D_Preferences_Record& g = Shared_State().Plot_Preferences.Graph2D_Preferences;
     struct Row {
         int title_position, xlabel_position, ylabel_position;
@@ -382,16 +382,16 @@ TEST_F(GenericDrawing, CountsBeyondTheTablesAndDegenerateDataDrawWithoutFault) {
     // Point counts larger than the tables hold, equal limits, no positive radius, no positive
     // segment value, no curves at all.
     Set_Curves("polyl", {{{1, 1, 0}, {1, 1, 0}}});
-    Generic_Graphics_Data.Generic_Point_Count[0] = 100000;
-    Generic_Graphics_Data.Generic_Point_Count[39] = 7;
-    Generic_Graphics_Data.Generic_Error_Bars[0] = true;
+    Generic_Part().Generic_Graphics_Data.Generic_Point_Count[0] = 100000;
+    Generic_Part().Generic_Graphics_Data.Generic_Point_Count[39] = 7;
+    Generic_Part().Generic_Graphics_Data.Generic_Error_Bars[0] = true;
     for (auto routine : {&Generic_Plot_XY, &Generic_Plot_Histogram, &Generic_Plot_Polar, &Generic_Plot_PieChart})
         Draw(routine);
     Set_Curves("piech", {{{0, -1, 0}, {0, 0, 0}}});
     Draw(&Generic_Plot_PieChart);
     EXPECT_EQ(Count_Of(Record_Colour(1)), 0);
-    Generic_Graphics_Data = Generic_Graphics_Record{};
-    Generic_Graphics_Data.Generic_Curve_Count = 41;
+    Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
+    Generic_Part().Generic_Graphics_Data.Generic_Curve_Count = 41;
     for (auto routine : {&Generic_Plot_XY, &Generic_Plot_Histogram, &Generic_Plot_Polar, &Generic_Plot_PieChart})
         Draw(routine);
     EXPECT_TRUE(Near(Pixel(2, 2), White, 0));

@@ -47,7 +47,7 @@ protected:
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
         Reset_Plotter_State();
-        Generic_Graphics_Data = Generic_Graphics_Record{};
+        Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
         LTMD_Messages::Headless_Screen_Unit = 0;
         LTMD_Messages::Reset_Headless_Messages();
         folder = fs::temp_directory_path() /
@@ -96,7 +96,7 @@ protected:
     }
     // One x-y curve ready to draw, as a successful read leaves it.
     static void Fill_One_Curve() {
-        Generic_Graphics_Record& d = Generic_Graphics_Data;
+        Generic_Graphics_Record& d = Generic_Part().Generic_Graphics_Data;
         d.Generic_Plot_Type = "polyl";
         d.Generic_Curve_Count = 1;
         d.Generic_Point_Count[0] = 3;
@@ -170,14 +170,14 @@ TEST_F(GenericMode, TheExtensionOfTheChosenFileChoosesTheReader) {
         Open_Generic_File(status);
         EXPECT_EQ(status, 1);  // nothing here can be read: the file does not exist
         EXPECT_EQ(Box_Shown(Incompatible), row.incompatible);
-        EXPECT_EQ(Generic_Graphics_Data.Generic_File_Name, (folder / row.name).string());
+        EXPECT_EQ(Generic_Part().Generic_Graphics_Data.Generic_File_Name, (folder / row.name).string());
         if (!row.incompatible) {
             // The reader answered: it said what it could not read.
             EXPECT_FALSE(Boxes().empty());
         }
     }
     // A failed read draws nothing: the window still shows no graph after an expose.
-    Generic_Graphics_Data.Generic_Curve_Count = 1;
+    Generic_Part().Generic_Graphics_Data.Generic_Curve_Count = 1;
     EXPECT_TRUE(Handle(Gui::Message_Kind::Expose));
     EXPECT_GT(Blue_Pixels(), 100);
 
@@ -189,14 +189,14 @@ TEST_F(GenericMode, TheExtensionOfTheChosenFileChoosesTheReader) {
 TEST_F(GenericMode, ReloadAfterCloseOpensAndAfterAFileReadsItByItsExtension) {
     Enter(false);
     Fill_One_Curve();
-    Generic_Graphics_Data.Generic_File_Lines = {"line 1", "line 2"};
-    Generic_Graphics_Data.Generic_Line_Count = 2;
+    Generic_Part().Generic_Graphics_Data.Generic_File_Lines = {"line 1", "line 2"};
+    Generic_Part().Generic_Graphics_Data.Generic_Line_Count = 2;
     // "Close" resets the data and shows the title screen.
     EXPECT_TRUE(Command(Generic_Close));
-    EXPECT_EQ(Generic_Graphics_Data.Generic_Curve_Count, 0);
-    EXPECT_TRUE(Generic_Graphics_Data.Generic_File_Lines.empty());
-    EXPECT_TRUE(Generic_Graphics_Data.Generic_File_Name.empty());
-    EXPECT_EQ(Generic_Graphics_Data.Generic_Plot_Type, "polyl");
+    EXPECT_EQ(Generic_Part().Generic_Graphics_Data.Generic_Curve_Count, 0);
+    EXPECT_TRUE(Generic_Part().Generic_Graphics_Data.Generic_File_Lines.empty());
+    EXPECT_TRUE(Generic_Part().Generic_Graphics_Data.Generic_File_Name.empty());
+    EXPECT_EQ(Generic_Part().Generic_Graphics_Data.Generic_Plot_Type, "polyl");
     EXPECT_GT(Blue_Pixels(), 100);
     // Reload with no file name behaves as "Open": the dialog comes and its choice is read.
     Gui::Install_Script({}, {File(folder / "notes.txt")});
@@ -205,11 +205,11 @@ TEST_F(GenericMode, ReloadAfterCloseOpensAndAfterAFileReadsItByItsExtension) {
     // Reload of a named file reads it again without a dialog.
     LTMD_Messages::Reset_Headless_Messages();
     Gui::Install_Script({}, {File(folder / "never_asked.txt")});
-    Generic_Graphics_Data.Generic_File_Name = (folder / "series.seq").string();
+    Generic_Part().Generic_Graphics_Data.Generic_File_Name = (folder / "series.seq").string();
     EXPECT_TRUE(Command(Generic_Reload));
     EXPECT_FALSE(Box_Shown(Incompatible));
     EXPECT_TRUE(Gui::Take_Scripted_Answer().has_value());  // the dialog's answer is still there
-    Generic_Graphics_Data.Generic_File_Name = (folder / "series.dat").string();
+    Generic_Part().Generic_Graphics_Data.Generic_File_Name = (folder / "series.dat").string();
     EXPECT_TRUE(Command(Generic_Reload));
     EXPECT_TRUE(Box_Shown(Incompatible));
 }
@@ -229,11 +229,11 @@ TEST_F(GenericMode, ExitAndBothCloseRequestsEndTheModeAndOnlyExitFreesTheText) {
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.kind));
         Enter(std::nullopt);
-        Generic_Graphics_Data.Generic_File_Lines = {"kept until the next read"};
+        Generic_Part().Generic_Graphics_Data.Generic_File_Lines = {"kept until the next read"};
         Gui_Test::Drain_Messages();
         EXPECT_FALSE(Handle(row.kind, row.value, row.root ? 0 : Generic_Part().Generic_Window));
         EXPECT_EQ(Generic_Part().Generic_Window, 0);
-        EXPECT_EQ(Generic_Graphics_Data.Generic_File_Lines.empty(), row.freed);
+        EXPECT_EQ(Generic_Part().Generic_Graphics_Data.Generic_File_Lines.empty(), row.freed);
         // The program's own close request goes on to the root window.
         const Gui::Message next = Gui::Peek_Message();
         EXPECT_EQ(next.kind == Gui::Message_Kind::Close_Request && next.window == 0, row.root);
@@ -284,14 +284,14 @@ TEST_F(GenericMode, OpenDrawsTheCurvesAtOnceAndExposeKeepsThem) {
               20);
     // A failed reload leaves the data as it found them, half read perhaps: the window's next
     // repaint shows the title screen, not the graph.
-    Generic_Graphics_Data.Generic_File_Name = (folder / "gone.gdf").string();
+    Generic_Part().Generic_Graphics_Data.Generic_File_Name = (folder / "gone.gdf").string();
     Gui::Install_Script({}, {});
     EXPECT_TRUE(Command(Generic_Reload));
     EXPECT_EQ(Blue_Pixels(), 0);  // nothing drawn at once
     Gui::Render_Graphics_Window(Generic_Part().Generic_Window);
     EXPECT_GT(Blue_Pixels(), 100);
     // An unknown plot type draws nothing on the cleared window.
-    Generic_Graphics_Data.Generic_Plot_Type = "bars ";
+    Generic_Part().Generic_Graphics_Data.Generic_Plot_Type = "bars ";
     Draw_Generic_Graphics();
     const Gui::Image& blank = Gui::Graphics_Window_Image(Generic_Part().Generic_Window);
     EXPECT_TRUE(std::all_of(blank.pixels.begin(), blank.pixels.end(), [](std::uint32_t p) { return p == 0xFFFFFFFFu; }));

@@ -3,6 +3,7 @@
 // and two phases, read back through the curve-choice dialog.
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_files.hpp"
+#include "plotter/generic/generic_part.hpp"
 
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_defaults.hpp"
@@ -45,7 +46,7 @@ protected:
         Refinement_Limits = {10, 10, 1300, 4};
         Job.NPATT = Patterns;
         Allocate_Refinement_Arrays();
-        Plotter::Generic_Graphics_Data = Plotter::Generic_Graphics_Record{};
+        Plotter::Generic_Part().Generic_Graphics_Data = Plotter::Generic_Graphics_Record{};
         Plotter::Free_Seq_Tables();
     }
     void TearDown() override {
@@ -54,7 +55,7 @@ protected:
         Reset_Model_Defaults();
         Refinement_Output::Sequential_Files_Processed = 0;
         Refinement_Output::Clear_Final_Tables();
-        Plotter::Generic_Graphics_Data = Plotter::Generic_Graphics_Record{};
+        Plotter::Generic_Part().Generic_Graphics_Data = Plotter::Generic_Graphics_Record{};
         Plotter::Free_Seq_Tables();
         Dialog_Fixture::TearDown();
     }
@@ -107,13 +108,13 @@ TEST_F(PlotterSeqFromRefinement, EveryBlockOfTheSeriesIsReadByItsOwnLines) {
     ASSERT_EQ(status, 0) << ::testing::PrintToString(Dialog_Test::Error_Boxes());
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
 
-    const auto& t = Plotter::Seq_Tables;
+    const auto& t = Plotter::Generic_Part().Seq_Tables;
     EXPECT_EQ(t.Seq_Block_Count, Runs);
     EXPECT_EQ(t.Seq_Phase_Count, Phases);
     EXPECT_EQ(t.Seq_Curve_Names,
               (std::vector<std::string>{"Temperature", "Global Chi**2", "R_Bragg(%)", "Unit_Cell_Volume",
                                         "Weight_Fraction", "Scale_ph1_pat1", "Cell_A_ph1_pat1", "Zero_pat1"}));
-    const auto& g = Plotter::Generic_Graphics_Data;
+    const auto& g = Plotter::Generic_Part().Generic_Graphics_Data;
     EXPECT_EQ(g.Generic_Title, "series_1.dat");
     ASSERT_EQ(g.Generic_Curve_Count, 4);
     EXPECT_EQ(g.Generic_Curve_Name[3], "Zero_pat1");

@@ -3,6 +3,7 @@
 // dialog's choices through the scripted person, blocks left out, and malformed files as a table.
 #include "plotter/generic/generic_data.hpp"
 #include "plotter/generic/generic_files.hpp"
+#include "plotter/generic/generic_part.hpp"
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/runtime/format.hpp"
@@ -76,11 +77,11 @@ class PlotterSeqReader : public Dialog_Test::Dialog_Fixture {
 protected:
     void SetUp() override {
         Dialog_Fixture::SetUp();
-        Generic_Graphics_Data = Generic_Graphics_Record{};
+        Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
         Free_Seq_Tables();
     }
     void TearDown() override {
-        Generic_Graphics_Data = Generic_Graphics_Record{};
+        Generic_Part().Generic_Graphics_Data = Generic_Graphics_Record{};
         Free_Seq_Tables();
         Dialog_Fixture::TearDown();
     }
@@ -101,7 +102,7 @@ protected:
     test_support::Scratch_Directory dir_{"seq_reader"};
 };
 
-const Generic_Graphics_Record& G() { return Generic_Graphics_Data; }
+const Generic_Graphics_Record& G() { return Generic_Part().Generic_Graphics_Data; }
 
 // Quantities of a one-phase, two-parameter file: 1 Temperature, 2 Global Chi**2, 3 R_Bragg(%),
 // 4 Unit_Cell_Volume, 5 Weight_Fraction, 6 Scale_ph1_pat1, 7 Cell_A_ph1_pat1.
@@ -112,11 +113,11 @@ TEST_F(PlotterSeqReader, ThreeRefinementsGiveCurvesOfThreePoints) {
                                                      Tick(Seq_Y_Grid, 7, 5), {Seq_Y_Legend_Field, "a (A)"}})});
     ASSERT_EQ(status, 0) << ::testing::PrintToString(Box_Texts());
     EXPECT_TRUE(Box_Texts().empty());
-    EXPECT_EQ(Seq_Tables.Seq_Block_Count, 3);
-    EXPECT_EQ(Seq_Tables.Seq_Phase_Count, 1);
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Block_Count, 3);
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Phase_Count, 1);
     const std::vector<std::string> names = {"Temperature",      "Global Chi**2",  "R_Bragg(%)",     "Unit_Cell_Volume",
                                             "Weight_Fraction", "Scale_ph1_pat1", "Cell_A_ph1_pat1"};
-    EXPECT_EQ(Seq_Tables.Seq_Curve_Names, names);
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Curve_Names, names);
     // the title comes from the first block's NEW_REFINEMENT line, the legend from the dialog
     EXPECT_EQ(G().Generic_Title, "run_1.dat");
     EXPECT_EQ(G().Generic_Y_Legend, "a (A)");
@@ -145,9 +146,9 @@ TEST_F(PlotterSeqReader, SecondPhaseLinesAreSkipped) {
     const int status = Read(Write(Block(Run_Of(1, 2), 1) + Block(Run_Of(2, 2), 2)),
                             {Answer(1, {Tick(Seq_Y_Grid, 4, 1), Tick(Seq_Y_Grid, 6, 1)})});
     ASSERT_EQ(status, 0) << ::testing::PrintToString(Box_Texts());
-    EXPECT_EQ(Seq_Tables.Seq_Phase_Count, 2);
-    EXPECT_EQ(Seq_Tables.Seq_Curve_Count, 7);
-    EXPECT_EQ(Seq_Tables.Seq_Curve_Names[5], "Scale_ph1_pat1");
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Phase_Count, 2);
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Curve_Count, 7);
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Curve_Names[5], "Scale_ph1_pat1");
     for (int i = 1; i <= 2; ++i) {
         const Refinement r = Run_Of(i, 2);
         EXPECT_FLOAT_EQ(G().Generic_Y(i, 1), r.phases[0][2]);  // volume of phase 1, not 2
@@ -171,10 +172,10 @@ TEST_F(PlotterSeqReader, TheDialogKeepsOneXAndAtMostFortyCurves) {
     // ticking row 6 of the x grid unticked row 1: x is parameter P1
     std::vector<int> x(45, 0);
     x[5] = 1;
-    EXPECT_EQ(Seq_Tables.Seq_Select_X, x);
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Select_X, x);
     EXPECT_EQ(G().Generic_Curve_Count, 40);
-    EXPECT_EQ(Seq_Tables.Seq_Select_Y[41], 0);  // the 41st ticked row
-    EXPECT_EQ(Seq_Tables.Seq_Select_Y[40], 1);
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Select_Y[41], 0);  // the 41st ticked row
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Select_Y[40], 1);
     EXPECT_EQ(G().Generic_Plot_Type, "histo");
     EXPECT_FLOAT_EQ(G().Generic_X(1, 1), 1.0f);
     EXPECT_FLOAT_EQ(G().Generic_X(2, 40), 1.0f);
@@ -182,15 +183,15 @@ TEST_F(PlotterSeqReader, TheDialogKeepsOneXAndAtMostFortyCurves) {
 
     // a second call without reading shows the choices again: OK alone gives the same curves
     LTMD_Messages::Recorded_Boxes.clear();
-    Generic_Graphics_Data.Generic_Curve_Count = 0;
+    Generic_Part().Generic_Graphics_Data.Generic_Curve_Count = 0;
     ASSERT_EQ(Read(Write(Block(r, 1) + Block(r2, 2)), {Answer(1)}, false), 0);
     EXPECT_EQ(G().Generic_Curve_Count, 40);
-    EXPECT_EQ(Seq_Tables.Seq_Select_X, x);
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Select_X, x);
     EXPECT_EQ(G().Generic_Plot_Type, "histo");
 
     // unticking the x row leaves no x: the curves run over the refinements' order
     ASSERT_EQ(Read(Write(Block(r, 1) + Block(r2, 2)), {Answer(1, {{Seq_X_Grid, "6,1,0"}})}, false), 0);
-    EXPECT_EQ(Seq_Tables.Seq_Select_X, std::vector<int>(45, 0));
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Select_X, std::vector<int>(45, 0));
     EXPECT_FLOAT_EQ(G().Generic_X(1, 1), 1.0f);
     EXPECT_FLOAT_EQ(G().Generic_X(2, 1), 2.0f);
 }
@@ -198,8 +199,8 @@ TEST_F(PlotterSeqReader, TheDialogKeepsOneXAndAtMostFortyCurves) {
 TEST_F(PlotterSeqReader, OkWithoutCurvesCancelAndFlagsOfAnEarlierFile) {
     const std::string path = Write(Block(Run_Of(1), 1) + Block(Run_Of(2), 2));
     // flags left by a .gdf file of scatter curves
-    Generic_Graphics_Data.Generic_Markers.fill(true);
-    Generic_Graphics_Data.Generic_Scatter.fill(true);
+    Generic_Part().Generic_Graphics_Data.Generic_Markers.fill(true);
+    Generic_Part().Generic_Graphics_Data.Generic_Scatter.fill(true);
     ASSERT_EQ(Read(path, {Answer(1)}), 0);
     EXPECT_EQ(G().Generic_Curve_Count, 0);
     for (int i = 0; i < Generic_Max_Curves; ++i) EXPECT_FALSE(G().Generic_Markers[i] || G().Generic_Scatter[i]);
@@ -227,7 +228,7 @@ TEST_F(PlotterSeqReader, BlocksThatDoNotHoldTheLayoutAreLeftOut) {
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].kind, LTMD_Messages::Box_Kind::Warning);
     EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text,
               "2 of the 4 blocks are left out: they are incomplete or differ from the first block");
-    EXPECT_EQ(Seq_Tables.Seq_Block_Count, 2);
+    EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Block_Count, 2);
     EXPECT_EQ(G().Generic_Point_Count[0], 2);
     EXPECT_FLOAT_EQ(G().Generic_Y(2, 1), Run_Of(2).chi2);
 }
@@ -266,7 +267,7 @@ TEST_F(PlotterSeqReader, MalformedFilesAreRefusedWithTheirMessage) {
         SCOPED_TRACE(c.what);
         LTMD_Messages::Recorded_Boxes.clear();
         // the curves of an earlier file stay as they were
-        Generic_Graphics_Data.Generic_Curve_Count = 1;
+        Generic_Part().Generic_Graphics_Data.Generic_Curve_Count = 1;
         int status = -1;
         Gui::Install_Script({}, {Answer(1)});
         Read_Seq_File(c.missing ? (dir_.path() / "absent.seq").string() : Write(c.text), true, status);
@@ -277,7 +278,7 @@ TEST_F(PlotterSeqReader, MalformedFilesAreRefusedWithTheirMessage) {
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes.back().kind, LTMD_Messages::Box_Kind::Error);
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes.back().text, c.message);
         EXPECT_EQ(G().Generic_Curve_Count, 1);
-        EXPECT_EQ(Seq_Tables.Seq_Curve_Count, 0);
+        EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Curve_Count, 0);
     }
 }
 

@@ -37,6 +37,9 @@ void Change_Parts() {
     Peak_Search::Search_Part().Iterations = 1;
     Treatment_Part().Accumulated_Y_Multiplier[0] = 2.5f;
     View3d_Part().Main_Mouse_Up = false;
+    Generic_Part().Generic_Graphics_Data.Generic_Curve_Count = 3;
+    Generic_Part().Seq_Tables.Seq_Curve_Count = 6;
+    Fit_Part().Resolution_File.Wave_Given = 1;
 }
 
 TEST(CurvelloState, AScopeInstallsEveryPartOfANewRecordAndPutsBackTheOldOnes) {
@@ -61,6 +64,10 @@ TEST(CurvelloState, AScopeInstallsEveryPartOfANewRecordAndPutsBackTheOldOnes) {
         EXPECT_TRUE(View3d_Part().Main_Mouse_Up);
         EXPECT_EQ(Generic_Part().Generic_Background.red, 255);
         EXPECT_EQ(Generic_Part().Generic_Target, nullptr);
+        EXPECT_EQ(Generic_Part().Generic_Graphics_Data.Generic_Curve_Count, 0);
+        EXPECT_EQ(Generic_Part().Generic_Graphics_Data.Generic_Plot_Type, "polyl");
+        EXPECT_EQ(Generic_Part().Seq_Tables.Seq_Curve_Count, 0);
+        EXPECT_EQ(Fit_Part().Resolution_File.Wave_Given, 0);
     }
     EXPECT_EQ(Installed(), Of(*outer));
     EXPECT_EQ(outer->Shared.Peak_Count, 4);
@@ -69,6 +76,9 @@ TEST(CurvelloState, AScopeInstallsEveryPartOfANewRecordAndPutsBackTheOldOnes) {
     EXPECT_EQ(outer->Search.Iterations, 1);
     EXPECT_EQ(outer->Treatment.Accumulated_Y_Multiplier[0], 2.5f);
     EXPECT_FALSE(outer->View3d.Main_Mouse_Up);
+    EXPECT_EQ(outer->Generic.Generic_Graphics_Data.Generic_Curve_Count, 3);
+    EXPECT_EQ(outer->Generic.Seq_Tables.Seq_Curve_Count, 6);
+    EXPECT_EQ(outer->Fit.Resolution_File.Wave_Given, 1);
 }
 
 }  // namespace
