@@ -212,56 +212,109 @@ float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] 
 
 enum class Form_Source { Records, Search_Table };
 
-float structure_factor(int pattern, int position, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                       const std::array<float, 3>& hin, float s2, const Flat_Options& o, Form_Source source) {
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
-    const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
-    auto& arrays = Reflection_Arrays;
-    const bool mhv_room = std::int64_t(row) < arrays.Mhv.Columns && arrays.Mhv.Rows >= 3;
-    const auto store_mhv = [&](const Vec& re, const Vec& im) {
-        if (!mhv_room) return;
-        for (int c = 0; c < 3; ++c)
-            arrays.Mhv(c, std::int64_t(row)) = ph.Structure_Factor_Multiplier * std::complex<float>(re[std::size_t(c)], im[std::size_t(c)]);
-    };
-    offset = std::clamp(offset, 0, Max_Atoms);
-    const int n = std::clamp(nat, 0, Max_Atoms - offset);
-    nsym = std::clamp(nsym, 0, Max_Operators);
-    const Phase_Kind kind = Phase_Kind_Of(ph);
-    const bool derivatives = source == Form_Source::Records && Job.N_Refined_Parameters > 0 &&
-                             std::abs(Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
-    const float intensity = float(ph.Intensity_Multiplier);
-
-    // Step 1: options and signs.
-    const bool twin = o.has_domain && (o.option == 'T' || o.option == 't');
-    std::array<float, 3> h = hin;
-    if (twin)
-        for (int i = 0; i < 3; ++i)
-            h[std::size_t(i)] = float(domain(o, 0, i)) * hin[0] + float(domain(o, 1, i)) * hin[1] +
-                                float(domain(o, 2, i)) * hin[2];
-    const float eps = o.opposite_chirality ? -1.0f : 1.0f;
-    int v = cen == 2 ? 2 : 1;
-    if (Magnetic_Part(kind) && ph.Time_Reversal[std::size_t(nsym)] == -1) v = 1;
-    const int k = o.has_kindex ? o.kindex : arrays.IHKL(std::int64_t(row), std::int64_t(col));
-    const float fk = (ph.Nvk == 0 || (ph.Hel != 1 && minus_k_equivalent(ph, k))) ? 1.0f : 0.5f;
-    float sigma = 1.0f;
-    if (ph.Nvk / 2 >= k || minus_k_equivalent(ph, k)) sigma = -1.0f;
+// Working values of one reflection: the call's inputs, the records it reads, the options and
+// signs formed by the first step and the sums the atoms' step adds up.
+struct Reflection_State {
+    Reflection_State(int pattern_, int position_, int reflection_, int phase_, int nat_, float s2_, Form_Source source_)
+        : pattern(pattern_),
+          position(position_),
+          reflection(reflection_),
+          phase(phase_),
+          nat(nat_),
+          s2(s2_),
+          source(source_),
+          ph(Phase[std::size_t(phase_ - 1)]),
+          pat(Per_Pattern_Block[std::size_t(pattern_ - 1)]),
+          pp(pat.Phase[std::size_t(phase_ - 1)]),
+          row(std::size_t(reflection_ - 1)),
+          col(std::size_t(pattern_ - 1)) {}
+    int pattern, position, reflection, phase, nat;
+    float s2;
+    Form_Source source;
+    Phase_Record& ph;
+    const Pattern_Record& pat;
+    const Phase_Pattern_Record& pp;
+    std::size_t row, col;
+    int offset = 0, n = 0, nsym = 0;
+    Phase_Kind kind{};
+    bool derivatives = false;
+    float intensity = 0.0f;
+    // options and signs
+    bool twin = false;
+    Vec h{};
+    float eps = 1.0f;
+    int v = 1;
+    int k = 0;
+    float fk = 1.0f, sigma = 1.0f;
     Vec lengths{}, angles{};
-    pattern_cell(ph, pp, lengths, angles);
-    const float ca = std::cos(angles[0] * Degrees), cb = std::cos(angles[1] * Degrees),
-                cg = std::cos(angles[2] * Degrees);
-    const float x_user = pat.Nsc < 0 ? 2000.0f * std::sqrt(std::max(s2, 0.0f)) : 0.0f;
+    float ca = 0.0f, cb = 0.0f, cg = 0.0f;
+    float x_user = 0.0f;
+    // the atoms' parts of F
+    int count = 0;
+    Vec fre{}, fim{};
+};
 
-    // Step 2.
-    if (phase >= 1 && phase <= Max_Phases && !Job.Phase_Setup_Done[std::size_t(phase - 1)]) {
-        phase_setup(ph, lengths, n, offset);
-        Job.Phase_Setup_Done[std::size_t(phase - 1)] = true;
+// The sign-carrying weight of the sine terms: eps fk sigma.
+float sine_weight(const Reflection_State& st) { return st.eps * st.fk * st.sigma; }
+
+// Keeps F (times the phase's multiplier) for the reflection when the table has room for it.
+void store_mhv(const Reflection_State& st, const Vec& re, const Vec& im) {
+    auto& arrays = Reflection_Arrays;
+    const bool mhv_room = std::int64_t(st.row) < arrays.Mhv.Columns && arrays.Mhv.Rows >= 3;
+    if (!mhv_room) return;
+    for (int c = 0; c < 3; ++c)
+        arrays.Mhv(c, std::int64_t(st.row)) =
+            st.ph.Structure_Factor_Multiplier * std::complex<float>(re[std::size_t(c)], im[std::size_t(c)]);
+}
+
+// Clamps the atom and operator ranges to the tables and reads what the phase asks for.
+void clamp_ranges(Reflection_State& st, int nsym, int offset) {
+    st.offset = std::clamp(offset, 0, Max_Atoms);
+    st.n = std::clamp(st.nat, 0, Max_Atoms - st.offset);
+    st.nsym = std::clamp(nsym, 0, Max_Operators);
+    st.kind = Phase_Kind_Of(st.ph);
+    st.derivatives = st.source == Form_Source::Records && Job.N_Refined_Parameters > 0 && std::abs(Job.Cry) < 2 &&
+                     !st.ph.Phase_Without_Atom_Codes;
+    st.intensity = float(st.ph.Intensity_Multiplier);
+}
+
+// Step 1: options and signs.
+void options_and_signs(Reflection_State& st, const Vec& hin, const Flat_Options& o, int cen) {
+    const Phase_Record& ph = st.ph;
+    st.twin = o.has_domain && (o.option == 'T' || o.option == 't');
+    st.h = hin;
+    if (st.twin)
+        for (int i = 0; i < 3; ++i)
+            st.h[std::size_t(i)] = float(domain(o, 0, i)) * hin[0] + float(domain(o, 1, i)) * hin[1] +
+                                   float(domain(o, 2, i)) * hin[2];
+    st.eps = o.opposite_chirality ? -1.0f : 1.0f;
+    st.v = cen == 2 ? 2 : 1;
+    if (Magnetic_Part(st.kind) && ph.Time_Reversal[std::size_t(st.nsym)] == -1) st.v = 1;
+    st.k = o.has_kindex ? o.kindex : Reflection_Arrays.IHKL(std::int64_t(st.row), std::int64_t(st.col));
+    st.fk = (ph.Nvk == 0 || (ph.Hel != 1 && minus_k_equivalent(ph, st.k))) ? 1.0f : 0.5f;
+    st.sigma = 1.0f;
+    if (ph.Nvk / 2 >= st.k || minus_k_equivalent(ph, st.k)) st.sigma = -1.0f;
+    pattern_cell(ph, st.pp, st.lengths, st.angles);
+    st.ca = std::cos(st.angles[0] * Degrees);
+    st.cb = std::cos(st.angles[1] * Degrees);
+    st.cg = std::cos(st.angles[2] * Degrees);
+    st.x_user = st.pat.Nsc < 0 ? 2000.0f * std::sqrt(std::max(st.s2, 0.0f)) : 0.0f;
+}
+
+// Step 2: the phase's moment vectors, once until the phase's flag is cleared.
+void set_up_phase_once(const Reflection_State& st) {
+    if (st.phase >= 1 && st.phase <= Max_Phases && !Job.Phase_Setup_Done[std::size_t(st.phase - 1)]) {
+        phase_setup(st.ph, st.lengths, st.n, st.offset);
+        Job.Phase_Setup_Done[std::size_t(st.phase - 1)] = true;
     }
+}
 
-    // Step 3: operator terms and magnetic matrices.
+// Step 3: operator terms and magnetic matrices.
+void operator_terms(const Reflection_State& st, const Flat_Options& o) {
+    const Phase_Record& ph = st.ph;
+    const Vec& h = st.h;
     const int sets = std::clamp(ph.MagMat, 0, Max_Magnetic_Matrices);
-    for (int j = 0; j < nsym; ++j) {
+    for (int j = 0; j < st.nsym; ++j) {
         const std::size_t u = std::size_t(j);
         if (j == 0) {
             Work.hx[u] = h[0];
@@ -278,7 +331,7 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
         }
         for (int s = 0; s < sets; ++s) {
             LTMD::Mat3<int> m = Coded_Rotation(ph.Moment_Matrix[std::size_t(s)][u]);
-            if (o.has_domain && !twin) {
+            if (o.has_domain && !st.twin) {
                 LTMD::Mat3<int> md{};
                 for (int a = 0; a < 3; ++a)
                     for (int b = 0; b < 3; ++b)
@@ -288,232 +341,334 @@ float structure_factor(int pattern, int position, int reflection, int phase, int
             for (int e = 0; e < 9; ++e) matrix_row(s, e)[u] = float(m[std::size_t(e / 3)][std::size_t(e % 3)]);
         }
     }
+}
 
-    // Steps 4 to 8: the atoms' parts of F.
-    Vec fre{}, fim{};
-    int count = 0;
-    for (int j = 0; j < n; ++j) {
-        const int global = offset + j;
-        const Atom_Record& a = Atom[std::size_t(global)];
-        if (!atom_contributes(ph, a, k)) continue;
-        const auto& p = a.Param;
-        Vec r{p[0], p[1], p[2]};
-        if (o.has_translation && o.has_domain) {
-            Vec rd{};
-            for (int i = 0; i < 3; ++i)
-                rd[std::size_t(i)] = float(domain(o, i, 0)) * r[0] + float(domain(o, i, 1)) * r[1] +
-                                     float(domain(o, i, 2)) * r[2] + o.t[std::size_t(i)];
-            r = rd;
-        }
-        const int set = a.Mag - 1;
-        const float ph_mag = p[11];
-        const float b11 = p[12], b22 = p[13], b33 = p[14], b12 = p[15], b13 = p[16], b23 = p[17];
-        const float* phase_factor = ph.Moment_Phase[std::size_t(set)].data();
-        for (int q = 0; q < nsym; ++q) {
-            const std::size_t u = std::size_t(q);
-            const float h1 = Work.hx[u], h2 = Work.hy[u], h3 = Work.hz[u];
-            const float t = std::exp(-(b11 * h1 * h1 + b22 * h2 * h2 + b33 * h3 * h3 + 2.0f * b12 * h1 * h2 +
-                                       2.0f * b13 * h1 * h3 + 2.0f * b23 * h2 * h3));
-            const float psi = Two_Pi * (h1 * r[0] + h2 * r[1] + h3 * r[2] + Work.tau[u] + sigma * (phase_factor[u] + ph_mag));
-            Work.cj[u] = t * std::cos(psi);
-            Work.sj[u] = t * std::sin(psi);
-        }
-        // Form factor and prefactor.
-        float f = 0.0f;
-        const int record = a.Pattern_Species[col][1];
-        if (source == Form_Source::Records) {
-            f = record_form_factor(pattern, pat, record, s2, x_user);
-        } else {
-            const std::int64_t entry = std::int64_t(position - reflection) * nat + j;
-            const auto& var = Pattern_Point_Arrays.VAR;
-            if (entry >= 0 && entry < var.Rows && var.Columns >= 2) f = var(entry, 1);
-        }
-        const double q = Magnetic_Part(kind) && v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
-        const float e_b = std::exp(-p[3] * s2);
-        Atom_Terms& at = Work.terms[std::size_t(count++)];
-        at.atom = global;
-        at.pre_unit = float(q * double(f) * double(e_b));
-        at.pre = float(q * double(p[4]) * double(f) * double(e_b));
-        for (int e = 0; e < 9; ++e) {
-            const float* mrow = matrix_row(set, e);
-            float c = 0.0f, sn = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 0.0f, s1 = 0.0f, s2m = 0.0f, s3 = 0.0f;
-            for (int q2 = 0; q2 < nsym; ++q2) {
-                const std::size_t u = std::size_t(q2);
-                const float cm = Work.cj[u] * mrow[u], sm = Work.sj[u] * mrow[u];
-                c += cm;
-                sn += sm;
-                if (derivatives) {
-                    c1 += Work.hx[u] * cm;
-                    c2 += Work.hy[u] * cm;
-                    c3 += Work.hz[u] * cm;
-                    s1 += Work.hx[u] * sm;
-                    s2m += Work.hy[u] * sm;
-                    s3 += Work.hz[u] * sm;
-                }
+// The atom's position, carried by the domain matrix and translation when both are given.
+Vec atom_position(const Atom_Record& a, const Flat_Options& o) {
+    const auto& p = a.Param;
+    Vec r{p[0], p[1], p[2]};
+    if (o.has_translation && o.has_domain) {
+        Vec rd{};
+        for (int i = 0; i < 3; ++i)
+            rd[std::size_t(i)] = float(domain(o, i, 0)) * r[0] + float(domain(o, i, 1)) * r[1] +
+                                 float(domain(o, i, 2)) * r[2] + o.t[std::size_t(i)];
+        r = rd;
+    }
+    return r;
+}
+
+// Per operator: T_j cos psi_j and T_j sin psi_j of the atom.
+void operator_phases(const Reflection_State& st, const Atom_Record& a, const Vec& r) {
+    const auto& p = a.Param;
+    const int set = a.Mag - 1;
+    const float ph_mag = p[11];
+    const float b11 = p[12], b22 = p[13], b33 = p[14], b12 = p[15], b13 = p[16], b23 = p[17];
+    const float* phase_factor = st.ph.Moment_Phase[std::size_t(set)].data();
+    for (int q = 0; q < st.nsym; ++q) {
+        const std::size_t u = std::size_t(q);
+        const float h1 = Work.hx[u], h2 = Work.hy[u], h3 = Work.hz[u];
+        const float t = std::exp(-(b11 * h1 * h1 + b22 * h2 * h2 + b33 * h3 * h3 + 2.0f * b12 * h1 * h2 +
+                                   2.0f * b13 * h1 * h3 + 2.0f * b23 * h2 * h3));
+        const float psi =
+            Two_Pi * (h1 * r[0] + h2 * r[1] + h3 * r[2] + Work.tau[u] + st.sigma * (phase_factor[u] + ph_mag));
+        Work.cj[u] = t * std::cos(psi);
+        Work.sj[u] = t * std::sin(psi);
+    }
+}
+
+// The magnetic form factor of atom j (in the phase): from its record or from the search table.
+float atom_form_factor(const Reflection_State& st, const Atom_Record& a, int j) {
+    float f = 0.0f;
+    const int record = a.Pattern_Species[st.col][1];
+    if (st.source == Form_Source::Records) {
+        f = record_form_factor(st.pattern, st.pat, record, st.s2, st.x_user);
+    } else {
+        const std::int64_t entry = std::int64_t(st.position - st.reflection) * st.nat + j;
+        const auto& var = Pattern_Point_Arrays.VAR;
+        if (entry >= 0 && entry < var.Rows && var.Columns >= 2) f = var(entry, 1);
+    }
+    return f;
+}
+
+// The prefactors of the atom, with its occupancy and with the occupancy taken as 1.
+void atom_prefactors(const Reflection_State& st, const Atom_Record& a, float f, Atom_Terms& at) {
+    const auto& p = a.Param;
+    const double q = Magnetic_Part(st.kind) && st.v == 2 ? Half_Magnetic_Constant : Magnetic_Constant;
+    const float e_b = std::exp(-p[3] * st.s2);
+    at.pre_unit = float(q * double(f) * double(e_b));
+    at.pre = float(q * double(p[4]) * double(f) * double(e_b));
+}
+
+// Cosine and sine sums over the operators of each element of the atom's magnetic matrices,
+// and with the derivatives the same weighted by the rotated indices.
+void operator_sums(const Reflection_State& st, int set, Atom_Terms& at) {
+    const int v = st.v;
+    for (int e = 0; e < 9; ++e) {
+        const float* mrow = matrix_row(set, e);
+        float c = 0.0f, sn = 0.0f, c1 = 0.0f, c2 = 0.0f, c3 = 0.0f, s1 = 0.0f, s2m = 0.0f, s3 = 0.0f;
+        for (int q2 = 0; q2 < st.nsym; ++q2) {
+            const std::size_t u = std::size_t(q2);
+            const float cm = Work.cj[u] * mrow[u], sm = Work.sj[u] * mrow[u];
+            c += cm;
+            sn += sm;
+            if (st.derivatives) {
+                c1 += Work.hx[u] * cm;
+                c2 += Work.hy[u] * cm;
+                c3 += Work.hz[u] * cm;
+                s1 += Work.hx[u] * sm;
+                s2m += Work.hy[u] * sm;
+                s3 += Work.hz[u] * sm;
             }
-            const std::size_t ue = std::size_t(e);
-            at.c[ue] = c;
-            at.s_raw[ue] = sn;
-            at.s[ue] = v == 1 ? sn : 0.0f;
-            at.cm[0][ue] = c1;
-            at.cm[1][ue] = c2;
-            at.cm[2][ue] = c3;
-            at.sm[0][ue] = s1;
-            at.sm[1][ue] = s2m;
-            at.sm[2][ue] = s3;
         }
-        const Atom_Moments& mo = Work.moments[std::size_t(global)];
-        const float w = eps * fk * sigma;
+        const std::size_t ue = std::size_t(e);
+        at.c[ue] = c;
+        at.s_raw[ue] = sn;
+        at.s[ue] = v == 1 ? sn : 0.0f;
+        at.cm[0][ue] = c1;
+        at.cm[1][ue] = c2;
+        at.cm[2][ue] = c3;
+        at.sm[0][ue] = s1;
+        at.sm[1][ue] = s2m;
+        at.sm[2][ue] = s3;
+    }
+}
+
+// The atom's part of F from its sums and moments, added to the reflection's F.
+void add_atom_part(Reflection_State& st, Atom_Terms& at, const Atom_Moments& mo) {
+    const float fk = st.fk;
+    const int v = st.v;
+    const float w = sine_weight(st);
+    const Vec cr = mat_vec(at.c, mo.r), sr = mat_vec(at.s, mo.r), ci = mat_vec(at.c, mo.i), si = mat_vec(at.s, mo.i);
+    for (std::size_t i = 0; i < 3; ++i) {
+        at.fre[i] = at.pre * (fk * float(v) * cr[i] + w * si[i]);
+        at.fim[i] = v == 1 ? at.pre * (fk * sr[i] - w * ci[i]) : 0.0f;
+        st.fre[i] += at.fre[i];
+        st.fim[i] += at.fim[i];
+    }
+}
+
+// Steps 4 to 8: the atoms' parts of F.
+void atom_parts(Reflection_State& st, const Flat_Options& o) {
+    for (int j = 0; j < st.n; ++j) {
+        const int global = st.offset + j;
+        const Atom_Record& a = Atom[std::size_t(global)];
+        if (!atom_contributes(st.ph, a, st.k)) continue;
+        const Vec r = atom_position(a, o);
+        const int set = a.Mag - 1;
+        operator_phases(st, a, r);
+        const float f = atom_form_factor(st, a, j);
+        Atom_Terms& at = Work.terms[std::size_t(st.count++)];
+        at.atom = global;
+        atom_prefactors(st, a, f, at);
+        operator_sums(st, set, at);
+        add_atom_part(st, at, Work.moments[std::size_t(global)]);
+    }
+}
+
+// Step 9 values: the squared perpendicular part with the metric of unit axis vectors.
+struct Perpendicular_Terms {
+    Vec ht{};            // h over the cell lengths
+    float inv4s2 = 0.0f;
+    Vec gre{}, gim{};    // metric times F
+    float qre = 0.0f, qim = 0.0f;
+};
+
+Vec scaled_indices(const Reflection_State& st) {
+    const Vec& h = st.h;
+    const Vec& lengths = st.lengths;
+    return {lengths[0] > 0.0f ? h[0] / lengths[0] : 0.0f, lengths[1] > 0.0f ? h[1] / lengths[1] : 0.0f,
+            lengths[2] > 0.0f ? h[2] / lengths[2] : 0.0f};
+}
+
+Vec metric(const Reflection_State& st, const Vec& x) {
+    const float ca = st.ca, cb = st.cb, cg = st.cg;
+    return {x[0] + cg * x[1] + cb * x[2], cg * x[0] + x[1] + ca * x[2], cb * x[0] + ca * x[1] + x[2]};
+}
+
+float squared_perpendicular(const Reflection_State& st, Perpendicular_Terms& pt) {
+    pt.inv4s2 = 0.25f / st.s2;
+    pt.gre = metric(st, st.fre);
+    pt.gim = metric(st, st.fim);
+    pt.qre = dot(pt.ht, st.fre);
+    pt.qim = dot(pt.ht, st.fim);
+    return st.intensity * (dot(st.fre, pt.gre) + dot(st.fim, pt.gim) - (pt.qre * pt.qre + pt.qim * pt.qim) * pt.inv4s2);
+}
+
+// Adds the derivative of F2 for one parameter slot of an atom, from those of Re F and Im F.
+struct Derivative_Sink {
+    const Atom_Record& a;
+    float intensity;
+    Vec pre_re, pre_im;  // dF2/dRe F and dF2/dIm F, without the intensity multiplier
+    float* deriv;
+    int size;
+    void add(int slot, const Vec& g_re, const Vec& g_im) const {
+        if (a.Param_Number[std::size_t(slot)] == 0) return;
+        add_derivative(a, slot, intensity * (dot(pre_re, g_re) + dot(pre_im, g_im)), deriv, size);
+    }
+};
+
+// Positions: with a domain translation, r = D r0 + t, and the derivatives along r0
+// are D^T times those along r.
+void position_derivatives(const Reflection_State& st, const Flat_Options& o, const Atom_Terms& at,
+                          const Atom_Moments& mo, const Derivative_Sink& sink) {
+    const Atom_Record& a = sink.a;
+    bool positions = false;
+    for (int m = 0; m < 3; ++m) positions = positions || a.Param_Number[std::size_t(m)] != 0;
+    if (!positions) return;
+    const float fk = st.fk, w = sine_weight(st), vf = float(st.v);
+    std::array<Vec, 3> g_re{}, g_im{};
+    for (int m = 0; m < 3; ++m) {
+        const std::size_t um = std::size_t(m);
+        const Vec smr = mat_vec(at.sm[um], mo.r), cmr = mat_vec(at.cm[um], mo.r);
+        const Vec cmi = mat_vec(at.cm[um], mo.i), smi = mat_vec(at.sm[um], mo.i);
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (st.v == 1) {
+                g_re[um][i] = -Two_Pi * at.pre * (fk * smr[i] - w * cmi[i]);
+                g_im[um][i] = Two_Pi * at.pre * (fk * cmr[i] + w * smi[i]);
+            } else {
+                g_re[um][i] = -Two_Pi * vf * at.pre * fk * smr[i];
+            }
+        }
+    }
+    for (int m = 0; m < 3; ++m) {
+        if (!(o.has_translation && o.has_domain)) {
+            sink.add(m, g_re[std::size_t(m)], g_im[std::size_t(m)]);
+            continue;
+        }
+        Vec dre{}, dim{};
+        for (int i = 0; i < 3; ++i) {
+            const float dm = float(domain(o, i, m));
+            for (std::size_t c = 0; c < 3; ++c) {
+                dre[c] += dm * g_re[std::size_t(i)][c];
+                dim[c] += dm * g_im[std::size_t(i)][c];
+            }
+        }
+        sink.add(m, dre, dim);
+    }
+}
+
+// Biso and Occ.
+void biso_occupancy_derivatives(const Reflection_State& st, const Atom_Terms& at, const Atom_Moments& mo,
+                                const Derivative_Sink& sink) {
+    const Atom_Record& a = sink.a;
+    const float fk = st.fk, w = sine_weight(st), vf = float(st.v);
+    Vec g_re{}, g_im{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        g_re[i] = -st.s2 * at.fre[i];
+        g_im[i] = -st.s2 * at.fim[i];
+    }
+    sink.add(3, g_re, g_im);
+    const float ratio = at.pre != 0.0f ? at.pre_unit / at.pre : 0.0f;
+    if (a.Param_Number[4] == 0) return;
+    // The part with the occupancy taken as 1, formed afresh when Occ is 0.
+    if (at.pre != 0.0f) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            g_re[i] = ratio * at.fre[i];
+            g_im[i] = ratio * at.fim[i];
+        }
+    } else {
         const Vec cr = mat_vec(at.c, mo.r), sr = mat_vec(at.s, mo.r), ci = mat_vec(at.c, mo.i),
                   si = mat_vec(at.s, mo.i);
         for (std::size_t i = 0; i < 3; ++i) {
-            at.fre[i] = at.pre * (fk * float(v) * cr[i] + w * si[i]);
-            at.fim[i] = v == 1 ? at.pre * (fk * sr[i] - w * ci[i]) : 0.0f;
-            fre[i] += at.fre[i];
-            fim[i] += at.fim[i];
+            g_re[i] = at.pre_unit * (fk * vf * cr[i] + w * si[i]);
+            g_im[i] = st.v == 1 ? at.pre_unit * (fk * sr[i] - w * ci[i]) : 0.0f;
         }
     }
+    sink.add(4, g_re, g_im);
+}
 
-    // Step 9: squared perpendicular part with the metric of unit axis vectors.
-    const Vec ht{lengths[0] > 0.0f ? h[0] / lengths[0] : 0.0f, lengths[1] > 0.0f ? h[1] / lengths[1] : 0.0f,
-                 lengths[2] > 0.0f ? h[2] / lengths[2] : 0.0f};
-    const auto metric = [&](const Vec& x) -> Vec {
-        return {x[0] + cg * x[1] + cb * x[2], cg * x[0] + x[1] + ca * x[2], cb * x[0] + ca * x[1] + x[2]};
-    };
-    // The origin reflection has no scattering direction: no perpendicular part.
-    if (!(s2 > 0.0f) || count == 0) {
-        store_mhv(count == 0 ? Vec{} : fre, count == 0 ? Vec{} : fim);
-        return 0.0f;
+// Moment components: slots 6-8 (R) and 9-11 (I), along the axes or spherical.
+void moment_derivatives(const Reflection_State& st, const Atom_Terms& at, const Atom_Moments& mo,
+                        const Derivative_Sink& sink) {
+    const Atom_Record& a = sink.a;
+    const bool spherical = spherical_frame(st.ph.Jbt);
+    const float fk = st.fk, w = sine_weight(st), vf = float(st.v);
+    for (int d = 0; d < 3; ++d) {
+        const std::size_t ud = std::size_t(d);
+        const Vec dr = spherical ? mo.dr[ud] : Vec{d == 0 ? 1.0f : 0.0f, d == 1 ? 1.0f : 0.0f, d == 2 ? 1.0f : 0.0f};
+        const Vec di = spherical ? mo.di[ud] : dr;
+        if (a.Param_Number[std::size_t(5 + d)] != 0) {
+            const Vec c = mat_vec(at.c, dr), s = mat_vec(at.s, dr);
+            Vec g_re{}, g_im{};
+            for (std::size_t i = 0; i < 3; ++i) {
+                g_re[i] = at.pre * fk * vf * c[i];
+                g_im[i] = at.pre * fk * s[i];
+            }
+            sink.add(5 + d, g_re, g_im);
+        }
+        if (a.Param_Number[std::size_t(8 + d)] != 0) {
+            const Vec c = mat_vec(at.c, di), s = mat_vec(at.s, di);
+            Vec g_re{}, g_im{};
+            for (std::size_t i = 0; i < 3; ++i) {
+                g_re[i] = at.pre * w * s[i];
+                g_im[i] = -at.pre * w * vf * c[i];
+            }
+            sink.add(8 + d, g_re, g_im);
+        }
     }
-    const float inv4s2 = 0.25f / s2;
-    const Vec gre = metric(fre), gim = metric(fim);
-    const float qre = dot(ht, fre), qim = dot(ht, fim);
-    const float f2 = intensity * (dot(fre, gre) + dot(fim, gim) - (qre * qre + qim * qim) * inv4s2);
+}
 
-    // Step 10.
-    store_mhv(fre, fim);
+// MagPh: the phase angle carries 2 pi sigma MagPh.
+void magnetic_phase_derivative(const Reflection_State& st, const Atom_Terms& at, const Atom_Moments& mo,
+                               const Derivative_Sink& sink) {
+    if (sink.a.Param_Number[11] == 0) return;
+    const float sigma = st.sigma, fk = st.fk, vf = float(st.v);
+    Vec g_re{}, g_im{};
+    if (st.v == 1) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            g_re[i] = -Two_Pi * sigma * at.fim[i];
+            g_im[i] = Two_Pi * sigma * at.fre[i];
+        }
+    } else {
+        const Vec sr = mat_vec(at.s_raw, mo.r);
+        for (std::size_t i = 0; i < 3; ++i) g_re[i] = -Two_Pi * sigma * vf * at.pre * fk * sr[i];
+    }
+    sink.add(11, g_re, g_im);
+}
 
-    // Step 11: derivatives.
-    if (!derivatives) return f2;
+// Step 11: derivatives of F2 for every contributing atom.
+void derivatives_of_f2(const Reflection_State& st, const Flat_Options& o, const Perpendicular_Terms& pt) {
     float* deriv = Parameter_Arrays.DERIV.data();
     const int size = int(Parameter_Arrays.DERIV.size());
     Vec pre_re{}, pre_im{};
     for (std::size_t i = 0; i < 3; ++i) {
-        pre_re[i] = 2.0f * (gre[i] - qre * ht[i] * inv4s2);
-        pre_im[i] = v == 1 ? 2.0f * (gim[i] - qim * ht[i] * inv4s2) : 0.0f;
+        pre_re[i] = 2.0f * (pt.gre[i] - pt.qre * pt.ht[i] * pt.inv4s2);
+        pre_im[i] = st.v == 1 ? 2.0f * (pt.gim[i] - pt.qim * pt.ht[i] * pt.inv4s2) : 0.0f;
     }
-    const bool spherical = spherical_frame(ph.Jbt);
-    const float w = eps * fk * sigma;
-    const float vf = float(v);
-    for (int t = 0; t < count; ++t) {
+    for (int t = 0; t < st.count; ++t) {
         const Atom_Terms& at = Work.terms[std::size_t(t)];
-        const Atom_Record& a = Atom[std::size_t(at.atom)];
         const Atom_Moments& mo = Work.moments[std::size_t(at.atom)];
-        const auto add = [&](int slot, const Vec& g_re, const Vec& g_im) {
-            if (a.Param_Number[std::size_t(slot)] == 0) return;
-            add_derivative(a, slot, intensity * (dot(pre_re, g_re) + dot(pre_im, g_im)), deriv, size);
-        };
-        // Positions: with a domain translation, r = D r0 + t, and the derivatives along r0
-        // are D^T times those along r.
-        bool positions = false;
-        for (int m = 0; m < 3; ++m) positions = positions || a.Param_Number[std::size_t(m)] != 0;
-        if (positions) {
-            std::array<Vec, 3> g_re{}, g_im{};
-            for (int m = 0; m < 3; ++m) {
-                const std::size_t um = std::size_t(m);
-                const Vec smr = mat_vec(at.sm[um], mo.r), cmr = mat_vec(at.cm[um], mo.r);
-                const Vec cmi = mat_vec(at.cm[um], mo.i), smi = mat_vec(at.sm[um], mo.i);
-                for (std::size_t i = 0; i < 3; ++i) {
-                    if (v == 1) {
-                        g_re[um][i] = -Two_Pi * at.pre * (fk * smr[i] - w * cmi[i]);
-                        g_im[um][i] = Two_Pi * at.pre * (fk * cmr[i] + w * smi[i]);
-                    } else {
-                        g_re[um][i] = -Two_Pi * vf * at.pre * fk * smr[i];
-                    }
-                }
-            }
-            for (int m = 0; m < 3; ++m) {
-                if (!(o.has_translation && o.has_domain)) {
-                    add(m, g_re[std::size_t(m)], g_im[std::size_t(m)]);
-                    continue;
-                }
-                Vec dre{}, dim{};
-                for (int i = 0; i < 3; ++i) {
-                    const float dm = float(domain(o, i, m));
-                    for (std::size_t c = 0; c < 3; ++c) {
-                        dre[c] += dm * g_re[std::size_t(i)][c];
-                        dim[c] += dm * g_im[std::size_t(i)][c];
-                    }
-                }
-                add(m, dre, dim);
-            }
-        }
-        // Biso and Occ.
-        {
-            Vec g_re{}, g_im{};
-            for (std::size_t i = 0; i < 3; ++i) {
-                g_re[i] = -s2 * at.fre[i];
-                g_im[i] = -s2 * at.fim[i];
-            }
-            add(3, g_re, g_im);
-            const float ratio = at.pre != 0.0f ? at.pre_unit / at.pre : 0.0f;
-            if (a.Param_Number[4] != 0) {
-                // The part with the occupancy taken as 1, formed afresh when Occ is 0.
-                if (at.pre != 0.0f) {
-                    for (std::size_t i = 0; i < 3; ++i) {
-                        g_re[i] = ratio * at.fre[i];
-                        g_im[i] = ratio * at.fim[i];
-                    }
-                } else {
-                    const Vec cr = mat_vec(at.c, mo.r), sr = mat_vec(at.s, mo.r), ci = mat_vec(at.c, mo.i),
-                              si = mat_vec(at.s, mo.i);
-                    for (std::size_t i = 0; i < 3; ++i) {
-                        g_re[i] = at.pre_unit * (fk * vf * cr[i] + w * si[i]);
-                        g_im[i] = v == 1 ? at.pre_unit * (fk * sr[i] - w * ci[i]) : 0.0f;
-                    }
-                }
-                add(4, g_re, g_im);
-            }
-        }
-        // Moment components: slots 6-8 (R) and 9-11 (I), along the axes or spherical.
-        for (int d = 0; d < 3; ++d) {
-            const std::size_t ud = std::size_t(d);
-            const Vec dr = spherical ? mo.dr[ud] : Vec{d == 0 ? 1.0f : 0.0f, d == 1 ? 1.0f : 0.0f, d == 2 ? 1.0f : 0.0f};
-            const Vec di = spherical ? mo.di[ud] : dr;
-            if (a.Param_Number[std::size_t(5 + d)] != 0) {
-                const Vec c = mat_vec(at.c, dr), s = mat_vec(at.s, dr);
-                Vec g_re{}, g_im{};
-                for (std::size_t i = 0; i < 3; ++i) {
-                    g_re[i] = at.pre * fk * vf * c[i];
-                    g_im[i] = at.pre * fk * s[i];
-                }
-                add(5 + d, g_re, g_im);
-            }
-            if (a.Param_Number[std::size_t(8 + d)] != 0) {
-                const Vec c = mat_vec(at.c, di), s = mat_vec(at.s, di);
-                Vec g_re{}, g_im{};
-                for (std::size_t i = 0; i < 3; ++i) {
-                    g_re[i] = at.pre * w * s[i];
-                    g_im[i] = -at.pre * w * vf * c[i];
-                }
-                add(8 + d, g_re, g_im);
-            }
-        }
-        // MagPh: the phase angle carries 2 pi sigma MagPh.
-        if (a.Param_Number[11] != 0) {
-            Vec g_re{}, g_im{};
-            if (v == 1) {
-                for (std::size_t i = 0; i < 3; ++i) {
-                    g_re[i] = -Two_Pi * sigma * at.fim[i];
-                    g_im[i] = Two_Pi * sigma * at.fre[i];
-                }
-            } else {
-                const Vec sr = mat_vec(at.s_raw, mo.r);
-                for (std::size_t i = 0; i < 3; ++i) g_re[i] = -Two_Pi * sigma * vf * at.pre * fk * sr[i];
-            }
-            add(11, g_re, g_im);
-        }
+        const Derivative_Sink sink{Atom[std::size_t(at.atom)], st.intensity, pre_re, pre_im, deriv, size};
+        position_derivatives(st, o, at, mo, sink);
+        biso_occupancy_derivatives(st, at, mo, sink);
+        moment_derivatives(st, at, mo, sink);
+        magnetic_phase_derivative(st, at, mo, sink);
     }
+}
+
+float structure_factor(int pattern, int position, int reflection, int phase, int nsym, int nat, int offset, int cen,
+                       const std::array<float, 3>& hin, float s2, const Flat_Options& o, Form_Source source) {
+    Reflection_State st(pattern, position, reflection, phase, nat, s2, source);
+    clamp_ranges(st, nsym, offset);
+    options_and_signs(st, hin, o, cen);
+    set_up_phase_once(st);
+    operator_terms(st, o);
+    atom_parts(st, o);
+
+    Perpendicular_Terms pt;
+    pt.ht = scaled_indices(st);
+    // The origin reflection has no scattering direction: no perpendicular part.
+    if (!(s2 > 0.0f) || st.count == 0) {
+        store_mhv(st, st.count == 0 ? Vec{} : st.fre, st.count == 0 ? Vec{} : st.fim);
+        return 0.0f;
+    }
+    const float f2 = squared_perpendicular(st, pt);
+
+    // Step 10.
+    store_mhv(st, st.fre, st.fim);
+
+    if (!st.derivatives) return f2;
+    derivatives_of_f2(st, o, pt);
     return f2;
 }
 
