@@ -322,23 +322,25 @@ void Write_Pattern_Files(int t, float zero) {
     }
 }
 
-}  // namespace
+// The working values of one run of the final sequence, shared by its steps.
+struct Final_Run {
+    std::vector<float> fraction, sigma, zero;
+    bool all_profile = true;
+    std::vector<bool> template_bank;
+    bool any_template = false;
+};
 
-void Write_Final_Results(int max_phases) {
+// Steps 1-3: tables, point files, anomalous scattering.
+void Write_Point_And_Anomalous_Files(Final_Run& run) {
     const int npatt = Patterns();
-    std::vector<float> fraction(std::size_t(std::max(max_phases, Max_Phases)), 0.0f);
-    std::vector<float> sigma(fraction.size(), 0.0f);
-    std::vector<float> zero(std::size_t(Max_Patterns), 0.0f);
-
-    // 1-3: tables, point files, anomalous scattering
     Clear_Final_Tables();
-    bool all_profile = true, anomalous = false;
+    bool anomalous = false;
     int reference = 0;
     for (int t = 1; t <= npatt; ++t) {
         if (!Active(t)) continue;
         const Pattern_Record& pat = Pattern(t);
-        if (Calculated_Only(pat)) all_profile = false;
-        zero[std::size_t(t - 1)] = Total_Zero_Shift(t);
+        if (Calculated_Only(pat)) run.all_profile = false;
+        run.zero[std::size_t(t - 1)] = Total_Zero_Shift(t);
         if (pat.Ppl == 2 || pat.Ppl == 3 || pat.Ppl == 4) Write_Pattern_Point_File(t);
         if (pat.Anm == -1) {
             anomalous = true;
@@ -357,8 +359,10 @@ void Write_Final_Results(int max_phases) {
             }
         }
     }
+}
 
-    // 4-7: mass factors, the control file, mode and domain exports, correlations
+// Steps 4-7: mass factors, the control file, mode and domain exports, correlations.
+void Write_Control_And_Model_Exports(bool all_profile) {
     Recompute_Mass_Factors();
     Save_Refined_Control_File(all_profile);
     for (int p = 1; p <= Phases(); ++p)
@@ -367,54 +371,68 @@ void Write_Final_Results(int max_phases) {
     for (int p = 1; p <= Phases(); ++p)
         if (Phase[std::size_t(p - 1)].N_Domains != 0) Write_Magnetic_Domain_Scenes(p);
     Write_Correlation_Listing();
+}
 
-    // 8-9: the calculated profiles gain their background; the TOF resolution template
+// Steps 8-9: the calculated profiles gain their background; the TOF resolution template.
+void Complete_Profiles_And_Open_Template(Final_Run& run) {
+    const int npatt = Patterns();
     for (int t = 1; t <= npatt; ++t) {
         if (!Active(t)) continue;
         if (Pattern(t).Ipr == -1 && Job.Cry == 0) Write_Reflection_Contributions_File(t, Points(t));
         Complete_Calculated_Profile(t);
     }
-    std::vector<bool> template_bank(std::size_t(Max_Patterns), false);
-    bool any_template = false;
+    run.template_bank.assign(std::size_t(Max_Patterns), false);
+    run.any_template = false;
     for (int t = 1; t <= npatt; ++t) {
-        template_bank[std::size_t(t - 1)] = Pattern_Gets_TOF_Template(t);
-        any_template = any_template || template_bank[std::size_t(t - 1)];
+        run.template_bank[std::size_t(t - 1)] = Pattern_Gets_TOF_Template(t);
+        run.any_template = run.any_template || run.template_bank[std::size_t(t - 1)];
     }
-    if (any_template) Open_TOF_Resolution_Template();
+    if (run.any_template) Open_TOF_Resolution_Template();
+}
 
-    // 10: the main pattern loop
+// The phase files written with the first pattern: the spin density map and the atom
+// coordinates file.
+void Write_First_Pattern_Phase_Files() {
+    for (int p = 1; p <= Phases(); ++p) {
+        const Phase_Record& ph = Phase[std::size_t(p - 1)];
+        if (Pattern(1).Fou == 4 && Pattern(1).Phase[std::size_t(p - 1)].Itypdata == 2) {
+            Write_Screen_Message(" => Generating binary file with calculated spin density ...");
+            Write_Magnetisation_Density_Map(p, Atoms_Before(p), ph.Nat);
+        }
+        if (ph.Jdi != 0) Write_Atom_Coordinates_File(p, Atoms_Before(p));
+    }
+}
+
+// Step 10: the main pattern loop.
+void Write_Pattern_Results(Final_Run& run) {
+    const int npatt = Patterns();
     bool first_active = true;
     for (int t = 1; t <= npatt; ++t) {
         if (!Active(t)) continue;
         const Pattern_Record& pat = Pattern(t);
-        const bool bank = template_bank[std::size_t(t - 1)];
+        const bool bank = run.template_bank[std::size_t(t - 1)];
         if (bank) Begin_TOF_Template_Bank(t);
-        if (Job.Nph > 0) Write_Phase_Exports(t, first_active, fraction, sigma);
+        if (Job.Nph > 0) Write_Phase_Exports(t, first_active, run.fraction, run.sigma);
         first_active = false;
         Open_Reflection_Files(t);
-        Write_Phase_Blocks(t, zero[std::size_t(t - 1)]);
-        if (Job.Cry == 0 && !pat.Int) Write_Final_R_Factor_Table(t, fraction, sigma);
+        Write_Phase_Blocks(t, run.zero[std::size_t(t - 1)]);
+        if (Job.Cry == 0 && !pat.Int) Write_Final_R_Factor_Table(t, run.fraction, run.sigma);
         if (Job.Rpa == 2) Close_Sav_File(t);
         if (std::abs(pat.Job) > 1 && Job.Dum != 0) Write_Simulated_Counts(t);
-        for (int p = 1; p <= Phases(); ++p) {
-            if (t != 1) break;
-            const Phase_Record& ph = Phase[std::size_t(p - 1)];
-            if (Pattern(1).Fou == 4 && Pattern(1).Phase[std::size_t(p - 1)].Itypdata == 2) {
-                Write_Screen_Message(" => Generating binary file with calculated spin density ...");
-                Write_Magnetisation_Density_Map(p, Atoms_Before(p), ph.Nat);
-            }
-            if (ph.Jdi != 0) Write_Atom_Coordinates_File(p, Atoms_Before(p));
-        }
+        if (t == 1) Write_First_Pattern_Phase_Files();
         if (Job.Cry != 0) {
             // a search keeps its first pattern only; its template bank is still ended
             if (bank) End_TOF_Template_Bank(t);
             break;
         }
-        Write_Pattern_Files(t, zero[std::size_t(t - 1)]);
+        Write_Pattern_Files(t, run.zero[std::size_t(t - 1)]);
         if (bank) End_TOF_Template_Bank(t);
     }
+}
 
-    // 11-14: closing the shared files, the analysis, the parameter list, the final background
+// Steps 11-14: closing the shared files, the analysis, the parameter list, the final background.
+void Close_Shared_Files_And_Analyse(bool any_template) {
+    const int npatt = Patterns();
     if (any_template) Close_TOF_Resolution_Template();
     bool any_fou = false, any_hkl = false;
     for (const Pattern_Record& pat : Per_Pattern_Block) {
@@ -437,8 +455,11 @@ void Write_Final_Results(int max_phases) {
     for (int t = 1; t <= npatt; ++t)
         for (int i = 1; i <= Points(t) && i <= Pattern_Point_Arrays.BK.Rows; ++i)
             Pattern_Point_Arrays.BK(i - 1, t - 1) = Refinement_Broadening::Point_Background(Process_Job, i, t);
+}
 
-    // 15-18: CIF files or the sequential record, the closing line, contributions, dimensions
+// Steps 15-18: CIF files or the sequential record, the closing line, contributions, dimensions.
+void Write_Closing_Files(const Final_Run& run) {
+    const int npatt = Patterns();
     if (Job.Rpa == -1) {
         Write_VESTA_File();
         for (const Final_CIF_File& f : Final_CIF_Files()) {
@@ -448,7 +469,7 @@ void Write_Final_Results(int max_phases) {
                 Write_Structure_CIF(f.Name, Job.Nph, f.Pattern);
         }
     }
-    if (Job.Rpa == -2 || Job.Rpa == -3) Write_Sequential_Record(fraction, sigma);
+    if (Job.Rpa == -2 || Job.Rpa == -3) Write_Sequential_Record(run.fraction, run.sigma);
     if (Job.Rpa > 0) runtime::Write_Line(Parameter_File_Unit, std::string(80, '-'));
     runtime::Close(Parameter_File_Unit);
     runtime::Close(Microstructure_Unit);
@@ -458,6 +479,21 @@ void Write_Final_Results(int max_phases) {
             if (Contributes(t, p)) Refinement_Cycle::Write_Phase_Contributions(t, p);
     }
     Report_Array_Dimensions(Listing_Unit);
+}
+
+}  // namespace
+
+void Write_Final_Results(int max_phases) {
+    Final_Run run;
+    run.fraction.assign(std::size_t(std::max(max_phases, Max_Phases)), 0.0f);
+    run.sigma.assign(run.fraction.size(), 0.0f);
+    run.zero.assign(std::size_t(Max_Patterns), 0.0f);
+    Write_Point_And_Anomalous_Files(run);
+    Write_Control_And_Model_Exports(run.all_profile);
+    Complete_Profiles_And_Open_Template(run);
+    Write_Pattern_Results(run);
+    Close_Shared_Files_And_Analyse(run.any_template);
+    Write_Closing_Files(run);
 }
 
 std::string Magnetic_Scene_Key(int p) { return "magph" + (p <= 9 ? std::to_string(p) + " " : std::to_string(p)); }

@@ -118,44 +118,43 @@ struct Writer {
     void Line(std::string_view text) { (*this)("(A)", text); }
 };
 
-}  // namespace
+// The ranges, ticks and formats of the plot, taken from the pattern before anything is written.
+struct Grace_Layout {
+    float quarter = 0.0f;
+    float dmin = 0.0f;
+    std::string point_format, mark_format;
+    float x_first = 0.0f, x_last = 0.0f;
+    int x_tick = 0, y_tick = 0;
+    int b = 0;
+};
 
-void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
-    if (n < 1 || n > Max_Patterns) return;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+Grace_Layout Lay_Out_Grace_Plot(const Pattern_Record& p, int n, float ymax, int npts) {
     const auto& a = Pattern_Point_Arrays;
-    const auto& ra = Reflection_Arrays;
-    const std::int64_t rows = a.TXV.Columns >= n && a.Y.Columns >= n && a.YC.Columns >= n
-                                  ? std::min({a.TXV.Rows, a.Y.Rows, a.YC.Rows})
-                                  : 0;
-    npts = int(std::clamp<std::int64_t>(npts, 0, rows));
-    const std::int64_t refl_rows = ra.REFS.Columns >= n && ra.IREFS.Columns >= n ? std::min(ra.IREFS.Rows, ra.REFS.Rows) : 0;
-    nref = int(std::clamp<std::int64_t>(nref, 0, refl_rows));
-
-    std::string date, time;
-    Refinement_Cycle::Write_Date_Time(date, time);
-
-    const float quarter = ymax / 4.0f;
+    Grace_Layout l;
+    l.quarter = ymax / 4.0f;
+    const float quarter = l.quarter;
     float dmin = std::numeric_limits<float>::max();
     for (int j = 0; j < npts; ++j) {
         const float x = a.TXV(j, n - 1);
         const float d = excluded(p, x) ? -quarter : (a.Y(j, n - 1) - a.YC(j, n - 1)) - quarter;
         dmin = std::min(dmin, d);
     }
+    l.dmin = dmin;
     const int decimals = ymax < 1000.0f ? 4 : ymax < 10000.0f ? 3 : ymax < 100000.0f ? 2 : ymax < 1000000.0f ? 1 : 0;
     const int e = decimals == 4 ? 100 : decimals == 3 ? 1000 : decimals == 2 ? 10000 : decimals == 1 ? 100000 : 1000000;
     const std::string x_field = p.Uni == 1 ? "F12.3" : "F12.5";
-    const std::string point_format = "(" + x_field + ",F12." + std::to_string(decimals) + ")";
-    const std::string mark_format = "(" + x_field + ",I10)";
-    const float x_first = npts > 0 ? a.TXV(0, n - 1) : 0.0f, x_last = npts > 0 ? a.TXV(npts - 1, n - 1) : 0.0f;
-    const int x_tick = p.Uni == 1 ? major_tick(500, x_last - x_first) : 10;
-    const int y_tick = npts > 0 ? major_tick(e, ymax - dmin) : e;
-    const int b = int(ymax / 16.0f);
+    l.point_format = "(" + x_field + ",F12." + std::to_string(decimals) + ")";
+    l.mark_format = "(" + x_field + ",I10)";
+    l.x_first = npts > 0 ? a.TXV(0, n - 1) : 0.0f;
+    l.x_last = npts > 0 ? a.TXV(npts - 1, n - 1) : 0.0f;
+    l.x_tick = p.Uni == 1 ? major_tick(500, l.x_last - l.x_first) : 10;
+    l.y_tick = npts > 0 ? major_tick(e, ymax - dmin) : e;
+    l.b = int(ymax / 16.0f);
+    return l;
+}
 
-    const std::string name = Job.NPATT == 1 ? Job_Code() + ".agr" : Job_Code() + "_" + std::to_string(n) + ".agr";
-    runtime::Whole_File file;
-    if (!Open_Whole_Job_File(file, name, Grace_Unit)) return;
-    Writer w{file};
+// The page, fonts, colours, defaults, time stamp, region lines and graph settings.
+void Write_Grace_Page(Writer& w) {
     w.Line("# Grace project file");
     w.Line("#");
     w.Line("@version 50110");
@@ -193,6 +192,11 @@ void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
                              "@g0 fixedpoint off", "@g0 fixedpoint type 0", "@g0 fixedpoint xy 0.000000, 0.000000",
                              "@g0 fixedpoint format general general", "@g0 fixedpoint prec 6, 6", "@with g0"})
         w.Line(line);
+}
+
+// The world and view of graph 0, its title and its axis scales.
+void Write_Grace_World_And_Title(Writer& w, const Grace_Layout& l, float ymax, int npts) {
+    const float quarter = l.quarter, dmin = l.dmin, x_first = l.x_first, x_last = l.x_last;
     w("(A,F14.5)", "@    world xmin ", x_first);
     w("(A,F14.5)", "@    world xmax ", x_last);
     w("(A,F14.2)", "@    world ymin ", npts > 0 ? dmin : -quarter);
@@ -207,6 +211,11 @@ void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
                              "@    xaxes scale Normal", "@    yaxes scale Normal", "@    xaxes invert off",
                              "@    yaxes invert off"})
         w.Line(line);
+}
+
+// The two axes: label and major tick of each around the common settings.
+void Write_Grace_Axes(Writer& w, const Pattern_Record& p, const Grace_Layout& l) {
+    const int x_tick = l.x_tick, y_tick = l.y_tick;
     const char* x_label = p.Uni == 1 ? "T.O.F.(micro-seconds)" : p.Uni == 2 ? "Energy(KeV)" : "2Theta (degrees)";
     for (int axis = 0; axis < 2; ++axis) {
         const std::string key = axis == 0 ? "@    xaxis  " : "@    yaxis  ";
@@ -216,6 +225,10 @@ void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
         w("(2A,I8)", key, "tick major", axis == 0 ? x_tick : y_tick);
         for (const char* s : Axis_Settings_After_Tick) w.Line(key + s);
     }
+}
+
+// The legend, the frame and the look of the four sets.
+void Write_Grace_Legend_And_Sets(Writer& w) {
     for (const char* line :
          {"@    altxaxis  off", "@    altyaxis  off", "@    legend on", "@    legend loctype view", "@    legend 0.85, 0.8",
           "@    legend box color 1", "@    legend box pattern 1", "@    legend box linewidth 1.0",
@@ -245,7 +258,13 @@ void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
             std::string("legend  \"") + v.legend + "\""};
         for (const std::string& line : lines) w.Line(k + line);
     }
-    // The three profile sets: every point outside the excluded regions.
+}
+
+// The three profile sets: every point outside the excluded regions.
+void Write_Grace_Profiles(Writer& w, const Pattern_Record& p, int n, int npts, const Grace_Layout& l) {
+    const auto& a = Pattern_Point_Arrays;
+    const float quarter = l.quarter;
+    const std::string& point_format = l.point_format;
     for (int s = 0; s < 3; ++s) {
         w("(A,I0)", "@target G0.S", s);
         w.Line("@type xy");
@@ -256,6 +275,13 @@ void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
             w(point_format, x, s == 0 ? y : s == 1 ? yc : (y - yc) - quarter);
         }
     }
+}
+
+// The Bragg marks: one set, each phase a step further down.
+void Write_Grace_Marks(Writer& w, const Pattern_Record& p, int n, int nref, const Grace_Layout& l) {
+    const auto& ra = Reflection_Arrays;
+    const int b = l.b;
+    const std::string& mark_format = l.mark_format;
     w.Line("@target G0.S3");
     w.Line("@type xy");
     for (int j = 0; j < nref && w.good; ++j) {
@@ -263,6 +289,36 @@ void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
         if (excluded(p, x)) continue;
         w(mark_format, x, b - b * reflection_phase(ra.IREFS(j, n - 1)));
     }
+}
+
+}  // namespace
+
+void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
+    if (n < 1 || n > Max_Patterns) return;
+    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const auto& a = Pattern_Point_Arrays;
+    const auto& ra = Reflection_Arrays;
+    const std::int64_t rows = a.TXV.Columns >= n && a.Y.Columns >= n && a.YC.Columns >= n
+                                  ? std::min({a.TXV.Rows, a.Y.Rows, a.YC.Rows})
+                                  : 0;
+    npts = int(std::clamp<std::int64_t>(npts, 0, rows));
+    const std::int64_t refl_rows = ra.REFS.Columns >= n && ra.IREFS.Columns >= n ? std::min(ra.IREFS.Rows, ra.REFS.Rows) : 0;
+    nref = int(std::clamp<std::int64_t>(nref, 0, refl_rows));
+
+    std::string date, time;
+    Refinement_Cycle::Write_Date_Time(date, time);
+    const Grace_Layout layout = Lay_Out_Grace_Plot(p, n, ymax, npts);
+
+    const std::string name = Job.NPATT == 1 ? Job_Code() + ".agr" : Job_Code() + "_" + std::to_string(n) + ".agr";
+    runtime::Whole_File file;
+    if (!Open_Whole_Job_File(file, name, Grace_Unit)) return;
+    Writer w{file};
+    Write_Grace_Page(w);
+    Write_Grace_World_And_Title(w, layout, ymax, npts);
+    Write_Grace_Axes(w, p, layout);
+    Write_Grace_Legend_And_Sets(w);
+    Write_Grace_Profiles(w, p, n, npts, layout);
+    Write_Grace_Marks(w, p, n, nref, layout);
     Commit_Whole_Job_File(file);
 }
 
