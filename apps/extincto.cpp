@@ -20,5 +20,6 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("extincto", argc, argv)) return 1;
-    return Extincto::Extincto_Main(argc, argv);
+    Extincto::Extincto_Record record;
+    return Extincto::Extincto_Main(argc, argv, record);
 }

@@ -20,5 +20,6 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("hklmergew", argc, argv)) return 1;
-    return Hklmergew::Hklmergew_Main(argc, argv);
+    Hklmergew::Hklmergew_State state;
+    return Hklmergew::Hklmergew_Main(argc, argv, state);
 }

@@ -20,5 +20,6 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("nexalogui", argc, argv)) return 1;
-    return Nexalogui::Gnexalo_Main(argc, argv);
+    Nexalogui::Nexalogui_State state;
+    return Nexalogui::Gnexalo_Main(argc, argv, state);
 }

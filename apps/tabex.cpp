@@ -1,5 +1,6 @@
 // The control-file editor tabex: tabex [file.rcf].
 #include "editor/editor_program.hpp"
+#include "editor/editor_record.hpp"
 #include "platform/gui/kit_application.hpp"
 #include "platform/runtime/program_usage.hpp"
 
@@ -20,5 +21,6 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("tabex", argc, argv)) return 1;
-    return Editor::Editor_Main(argc, argv);
+    Editor::Editor_State state;
+    return Editor::Editor_Main(argc, argv, state);
 }

@@ -20,5 +20,6 @@ constexpr runtime::Program_Usage Usage{
 int main(int argc, char** argv) {
     if (const auto answered = runtime::Answer_Usage_Request(argc, argv, Usage)) return *answered;
     if (!Gui::Require_Display("tesseron", argc, argv)) return 1;
-    return Tesseron::Toolbar_Main(argc, argv);
+    Tesseron::Toolbar_Record record;
+    return Tesseron::Toolbar_Main(argc, argv, record);
 }

@@ -4,6 +4,7 @@
 
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/editor_program.hpp"
+#include "editor/editor_record.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
@@ -65,8 +66,8 @@ void Import_Sequence(int command) {
 }  // namespace
 
 void Start_User_Tools(int command) {
-    for (int k = 0; k < std::min(Settings.Tool_Count, Max_User_Tools); ++k) {
-        const Editor_Tool& tool = Settings.Tools[std::size_t(k)];
+    for (int k = 0; k < std::min(Shell_Part().Settings.Tool_Count, Max_User_Tools); ++k) {
+        const Editor_Tool& tool = Shell_Part().Settings.Tools[std::size_t(k)];
         if (tool.Menu_Number == 0 || tool.Menu_Number != command) continue;
         const std::string line(Trim_Right(tool.Command_Line));
         if (line.empty()) continue;
@@ -191,8 +192,8 @@ Main_Action Handle_Main_Message(const Gui::Message& m) {
 }
 
 void Hand_Browser_To_Help() {
-    if (Settings.OS_Tag.compare(0, 4, "UNIX") != 0) return;
-    const std::string browser(LTMD_Text_Utilities::Trim_Blanks(Settings.Browser));
+    if (Shell_Part().Settings.OS_Tag.compare(0, 4, "UNIX") != 0) return;
+    const std::string browser(LTMD_Text_Utilities::Trim_Blanks(Shell_Part().Settings.Browser));
     Gui::Set_Help_Browser(browser.empty() ? std::vector<std::string>{} : runtime::Command_Words(browser));
 }
 
@@ -226,7 +227,8 @@ int run_editor(int argc, char** argv) {
 
 }  // namespace
 
-int Editor_Main(int argc, char** argv) {
+int Editor_Main(int argc, char** argv, Editor_State& state) {
+    const Editor_State_Scope installed(state);
     try {
         return run_editor(argc, argv);
     } catch (const Refinement_Model::Refinement_Stop& stop) {

@@ -8,9 +8,12 @@
 
 namespace Editor {
 
-// The whole program: settings, main window, the job of the command line, the message loop.
-// A stop of the model code (Refinement_Stop) ends it: every unit closed, exit status 1.
-int Editor_Main(int argc, char** argv);
+struct Editor_State;
+
+// The whole program on the record its main made (installed for the run): settings, main window,
+// the job of the command line, the message loop. A stop of the model code (Refinement_Stop) ends
+// it: every unit closed, exit status 1.
+int Editor_Main(int argc, char** argv, Editor_State& state);
 
 // What the editor says after a structure import (CIF or SHELX) has made a job: it is a
 // calculation template, and how to turn it into a refinement.

@@ -8,6 +8,7 @@
 #include "editor/output_options.hpp"
 
 #include "editor/editor_program.hpp"
+#include "editor/editor_record.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -103,12 +104,8 @@ bool Cell_Available(int grid, int row, int column) {
     return state && *state == Gui::Cell_State::Editable;
 }
 
-// What the dialog showed after its fill, by (grid, row, column) and by control.
-std::map<std::tuple<int, int, int>, std::string> Shown_Cells;
-std::map<int, std::string> Shown_Controls;
-// The numbers of cation and anion columns laid out in the distance grid.
-int Cation_Columns = 0;
-int Anion_Columns = 0;
+// What the dialog showed after its fill and the columns of its distance grid (editor_record.hpp).
+Output_Options_State& Shown() { return Output_Options_Part(); }
 
 std::string Control_Now(int control) {
     const Gui::Field_Read<bool> check = Gui::Get_Check(D, control);
@@ -120,11 +117,11 @@ std::string Control_Now(int control) {
 void Remember_Grid(int grid) {
     const int rows = Gui::Grid_Rows(D, grid);
     for (int r = 1; r <= rows; ++r)
-        for (int c = 1; Gui::Grid_Column_Title(D, grid, c); ++c) Shown_Cells[{grid, r, c}] = Cell_Now(grid, r, c);
+        for (int c = 1; Gui::Grid_Column_Title(D, grid, c); ++c) Shown().Shown_Cells[{grid, r, c}] = Cell_Now(grid, r, c);
 }
 bool Cell_Changed(int grid, int row, int column) {
-    const auto it = Shown_Cells.find({grid, row, column});
-    return it == Shown_Cells.end() || it->second != Cell_Now(grid, row, column);
+    const auto it = Shown().Shown_Cells.find({grid, row, column});
+    return it == Shown().Shown_Cells.end() || it->second != Cell_Now(grid, row, column);
 }
 bool Column_Changed(int grid, int column, int rows) {
     for (int r = 1; r <= rows; ++r)
@@ -137,8 +134,8 @@ bool Row_Changed(int grid, int row, int first, int last) {
     return false;
 }
 bool Control_Changed(int control) {
-    const auto it = Shown_Controls.find(control);
-    return it == Shown_Controls.end() || it->second != Control_Now(control);
+    const auto it = Shown().Shown_Controls.find(control);
+    return it == Shown().Shown_Controls.end() || it->second != Control_Now(control);
 }
 
 // The single ticked row of a column, 0 when none or several are.
@@ -276,8 +273,8 @@ void Open_Bvs_Cells(int row) {
     const Gui::Field_Read<long long> na = Gui::Get_Cell_Integer(D, 1524, row, 6);
     for (int c = 5; c <= 7; ++c) Cell_Enabled(1524, row, c, bvs);
     for (int i = 1; i <= Max_Bond_Valence_Ions; ++i) {
-        Cell_Enabled(1524, row, First_Cation_Column + i - 1, bvs && i <= Cation_Columns && nc.ok() && i <= nc.value);
-        Cell_Enabled(1524, row, First_Anion_Column + i - 1, bvs && i <= Anion_Columns && na.ok() && i <= na.value);
+        Cell_Enabled(1524, row, First_Cation_Column + i - 1, bvs && i <= Shown().Cation_Columns && nc.ok() && i <= nc.value);
+        Cell_Enabled(1524, row, First_Anion_Column + i - 1, bvs && i <= Shown().Anion_Columns && na.ok() && i <= na.value);
     }
 }
 
@@ -288,15 +285,15 @@ void Open_Bvs_Cells(int row) {
 // The grid's columns are laid out once for the most ions a phase may have; the cation and
 // anion columns in use are titled and the others read "-" and take nothing.
 void Rebuild_Distance_Grid(int phases, int cations, int anions, const std::string& mode) {
-    Cation_Columns = std::clamp(cations, 0, Max_Bond_Valence_Ions);
-    Anion_Columns = std::clamp(anions, 0, Max_Bond_Valence_Ions);
+    Shown().Cation_Columns = std::clamp(cations, 0, Max_Bond_Valence_Ions);
+    Shown().Anion_Columns = std::clamp(anions, 0, Max_Bond_Valence_Ions);
     const int rows = std::max(phases, 3);
     if (mode.empty() || mode == "ini") Gui::Set_Grid_Rows(D, 1524, rows);
     for (int i = 1; i <= Max_Bond_Valence_Ions; ++i) {
-        Gui::Set_Grid_Column_Title(D, 1524, First_Cation_Column + i - 1, i <= Cation_Columns ? "Cation" : "-");
-        Gui::Set_Grid_Column_Title(D, 1524, First_Anion_Column + i - 1, i <= Anion_Columns ? "Anion" : "-");
+        Gui::Set_Grid_Column_Title(D, 1524, First_Cation_Column + i - 1, i <= Shown().Cation_Columns ? "Cation" : "-");
+        Gui::Set_Grid_Column_Title(D, 1524, First_Anion_Column + i - 1, i <= Shown().Anion_Columns ? "Anion" : "-");
     }
-    Gui::Set_Grid_Column_Title(D, 1524, 7, Cation_Columns + Anion_Columns > 0 ? "(%) Tolerance" : "-");
+    Gui::Set_Grid_Column_Title(D, 1524, 7, Shown().Cation_Columns + Shown().Anion_Columns > 0 ? "(%) Tolerance" : "-");
     for (int r = 1; r <= rows; ++r) {
         if (r > phases) {
             Gui::Set_Grid_Row_Label(D, 1524, r, " ");
@@ -625,7 +622,7 @@ void Phase_Output_Page(const std::string& mode, const Gui::Message* message) {
                     const auto v = Gui::Get_Cell_Integer(D, 1524, n, column);
                     if (v.ok()) largest = std::max<int>(largest, static_cast<int>(std::min<long long>(v.value, Max_Bond_Valence_Ions)));
                 }
-                Rebuild_Distance_Grid(nph, column == 5 ? largest : Cation_Columns, column == 6 ? largest : Anion_Columns,
+                Rebuild_Distance_Grid(nph, column == 5 ? largest : Shown().Cation_Columns, column == 6 ? largest : Shown().Anion_Columns,
                                       "modify");
             }
         }
@@ -637,9 +634,9 @@ void Phase_Output_Page(const std::string& mode, const Gui::Message* message) {
 namespace {
 
 void Remember_Shown() {
-    Shown_Cells.clear();
-    Shown_Controls.clear();
-    for (int c : {1016, 1299, 1019, 1020, 1018, 1031, 1032}) Shown_Controls[c] = Control_Now(c);
+    Shown().Shown_Cells.clear();
+    Shown().Shown_Controls.clear();
+    for (int c : {1016, 1299, 1019, 1020, 1018, 1031, 1032}) Shown().Shown_Controls[c] = Control_Now(c);
     for (int g : {1513, 1514, 1515, 1516, 1517, 1518, 1519, 1520, 1521, 1522, 1523, 1524, 1525, 1526}) Remember_Grid(g);
 }
 
@@ -724,8 +721,8 @@ void Output_Options_Dialog() {
         if (Control_Changed(1018)) Job.Sym = Gui::Get_Check(D, 1018).value ? 1 : 0;
         return 1;
     });
-    Shown_Cells.clear();
-    Shown_Controls.clear();
+    Shown().Shown_Cells.clear();
+    Shown().Shown_Controls.clear();
 }
 
 }  // namespace Editor

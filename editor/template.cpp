@@ -43,8 +43,8 @@ enum class Chooser { Lmk, Cif, Shelx };
 
 // The chosen file's folder and job code, then the importer; a cancelled choice does nothing.
 void Choose_And_Import(Chooser kind) {
-    const std::string folder(LTMD_Text_Utilities::Trim_Right(Settings.LastDirectory));
-    const std::string sep(1, Settings.Separator);
+    const std::string folder(LTMD_Text_Utilities::Trim_Right(Shell_Part().Settings.LastDirectory));
+    const std::string sep(1, Shell_Part().Settings.Separator);
     std::string filter;
     switch (kind) {
         case Chooser::Lmk: filter = "Ascii Input File|*.*|"; break;
@@ -55,13 +55,13 @@ void Choose_And_Import(Chooser kind) {
     const std::string chosen = Gui::Open_File_Dialog("Refinora Editor Files", filter, folder.empty() ? folder : folder + sep);
     if (chosen.empty()) return;
     const std::size_t slash = chosen.find_last_of("/\\");
-    if (slash != std::string::npos) Settings.LastDirectory = chosen.substr(0, slash);
+    if (slash != std::string::npos) Shell_Part().Settings.LastDirectory = chosen.substr(0, slash);
     // The job code is the name up to its last "." (within the file name, not a folder's).
     const std::size_t dot = chosen.find_last_of('.');
-    File_State.Job_Code = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    Shell_Part().File_State.Job_Code = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
                               ? chosen.substr(0, dot)
                               : chosen;
-    Job.Control_File_Code = File_State.Job_Code;
+    Job.Control_File_Code = Shell_Part().File_State.Job_Code;
     switch (kind) {
         case Chooser::Lmk: Import_Lmk_Structure(chosen); break;
         case Chooser::Cif: Import_Cif_Structure(); break;
@@ -152,7 +152,7 @@ struct Template_Dialog {
             if (LTMD_Text_Utilities::Trim_Right(Job.Title).empty()) Job.Title = "COMM ";
         }
         Pattern_Record& p = Per_Pattern_Block[0];
-        File_State.Created_In_Editor = true;
+        Shell_Part().File_State.Created_In_Editor = true;
         p.Ls2 = 4;
         const int radiation = Gui::Get_Option(Dialog, Radiation).value;
         if (radiation == 2) {

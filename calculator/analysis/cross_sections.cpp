@@ -55,9 +55,12 @@ void Left_Out(int i, std::string_view why) {
     WRITE_INFO("   !! " + Symbol(i) + ": " + std::string(why) + ": left out of mu !!");
 }
 
-// The message of a species without an element row.
-void No_Row(int i) {
-    Left_Out(i, i >= Element_Count ? "beyond the 201 species that can be identified" : "species not identified");
+// The element row of species i; 0, after the message that leaves it out of mu, when it has none.
+int Species_Row_Or_Left_Out(int i) {
+    const int row = Species_Row(i);
+    if (row == 0)
+        Left_Out(i, i >= Element_Count ? "beyond the 201 species that can be identified" : "species not identified");
+    return row;
 }
 
 bool Neutron_Species_Counts(int i) {
@@ -91,11 +94,8 @@ void NEUTRON_CROSS_SECTION() {
         WRITE_INFO("");
     }
     for (int i = 0; i < content.nb_types; ++i) {
-        const int row = Species_Row(i);
-        if (row == 0) {
-            No_Row(i);
-            continue;
-        }
+        const int row = Species_Row_Or_Left_Out(i);
+        if (row == 0) continue;
         Atomic_Features_Type& e = Atom_Entry(row);
         if (!Has_Neutron_Data(e)) {
             Left_Out(i, "no neutron cross sections in the element table");
@@ -142,11 +142,8 @@ void X_ATTENUATION_CALCULATION(int k) {
         WRITE_INFO("");
     }
     for (int i = 0; i < content.nb_types; ++i) {
-        const int row = Species_Row(i);
-        if (row == 0) {
-            No_Row(i);
-            continue;
-        }
+        const int row = Species_Row_Or_Left_Out(i);
+        if (row == 0) continue;
         const Atomic_Features_Type& e = Atom_Entry(row);
         // The table marks a cross section it does not hold with -1.
         if (!(e.TICS_CALC >= 0.0f)) {

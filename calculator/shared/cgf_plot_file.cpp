@@ -124,6 +124,8 @@ bool CREATE_CGF_FILE_MULTI(int unit, std::span<const float> X, std::span<const f
     return true;
 }
 
+std::vector<std::string> Cgf_Heading_Lines() { return {"# .CGF (Curvello Graphics file) created by VERNADIN:", "#"}; }
+
 std::vector<std::string> Cgf_Pattern_Lines(std::string_view number, std::string_view title, int points, int style) {
     return {"# >>>>>>>> PATTERN #: " + std::string(number),
             "#             TITLE : " + std::string(title),
@@ -163,8 +165,7 @@ bool CREATE_CGF_FILE(std::string_view file_name, std::span<const float> X, std::
     bool written = file.Open(name);
     if (written) {
         auto line = [&file](std::string_view text) { file.Check(runtime::Write_Line(file.Unit(), text)); };
-        line("# .CGF (Curvello Graphics file) created by VERNADIN:");
-        line("#");
+        for (const std::string& text : Cgf_Heading_Lines()) line(text);
         for (const std::string& text : selected.legend) line(text);
         line(runtime::Format("(A,1X,F6.2,1X,F6.2)", "#   XMIN XMAX     : ", 0.0f, x_max));
         line(runtime::Format("(A,1X,F15.5,1X,F15.5)", "#   YMIN YMAX     : ", y_min, y_max));

@@ -30,6 +30,9 @@ bool CREATE_CGF_FILE(std::string_view file_name, std::span<const float> X, std::
 bool CREATE_CGF_FILE_MULTI(int unit, std::span<const float> X, std::span<const float> Y,
                            std::span<const std::string> labels, int n, int label_width = CGF_Label_Width);
 
+// The two lines that open every plot file the calculator writes: what made it, then "#".
+std::vector<std::string> Cgf_Heading_Lines();
+
 // The lines that open one pattern block: "# >>>>>>>> PATTERN #: " and the number text, the title,
 // the number of points (I8), marker 4, size 1.5, the style (I1) and the data heading.
 std::vector<std::string> Cgf_Pattern_Lines(std::string_view number, std::string_view title, int points, int style);

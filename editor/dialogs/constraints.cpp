@@ -4,8 +4,10 @@
 #include "editor/dialogs/constraints.hpp"
 
 #include "editor/dialogs/section_dialogs.hpp"
+#include "editor/dialogs/section_dialogs_state.hpp"
 #include "editor/refinement/constraint_lists.hpp"
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "library/maths/text_trim.hpp"
@@ -39,7 +41,7 @@ struct Group_Page {
     const char* key;
     int page;
     int tree;
-    int list;  // Refined_Group and index of Constraint_Relations
+    int list;  // Refined_Group and index of Refinement_Part().Constraint_Relations
     const char* tab_text;
 };
 constexpr Group_Page Pages[4] = {
@@ -49,8 +51,7 @@ constexpr Group_Page Pages[4] = {
     {"nvk", 281, 1445, Group_Kvectors, "Propagation Vectors"},
 };
 
-bool Change_Mark = false;
-std::vector<int> Listed_Marks;
+Constraints_Dialog_State& Marks() { return Dialogs_Part().Constraints; }
 
 const Group_Page* Page_By_Key(const std::string& key) {
     std::string k;
@@ -171,7 +172,7 @@ void For_Each_Group_Quantity(int group, const std::function<void(float code)>& v
     }
 }
 
-Constraint_Relation_List& List_Of(const Group_Page& g) { return Constraint_Relations[static_cast<std::size_t>(g.list)]; }
+Constraint_Relation_List& List_Of(const Group_Page& g) { return Refinement_Part().Constraint_Relations[static_cast<std::size_t>(g.list)]; }
 
 // The page's tree from its list; relations keep the expanded state their identifiers had.
 void Fill_Tree(const Group_Page& g) {
@@ -194,7 +195,7 @@ void Fill_Tree(const Group_Page& g) {
 // false when cancelled; on OK the chosen name and the factor typed.
 bool Run_Chooser(const Group_Page& g, std::string& name, float& factor, const std::string* fixed_name = nullptr,
                  float fixed_factor = 1.0f) {
-    const Refined_Parameter_List& names = Refined_Parameter_Lists[static_cast<std::size_t>(g.list)];
+    const Refined_Parameter_List& names = Refinement_Part().Refined_Parameter_Lists[static_cast<std::size_t>(g.list)];
     Gui::Load_Dialog(Dialog_Chooser);
     Gui::Put_Items(Dialog_Chooser, Chooser_List, names.Names);
     auto factor_of = [&](int entry) {
@@ -308,14 +309,14 @@ int Current_Page() {
 }
 
 void Free_Lists() {
-    for (Constraint_Relation_List& list : Constraint_Relations) list = {};
-    Listed_Marks.clear();
+    for (Constraint_Relation_List& list : Refinement_Part().Constraint_Relations) list = {};
+    Marks().Listed_Marks.clear();
     Free_Refined_Parameter_Lists();
 }
 
 }  // namespace
 
-bool Constraints_Changed() { return Change_Mark; }
+bool Constraints_Changed() { return Marks().Change_Mark; }
 
 float* Locate_Parameter_By_Name(const std::string& name) {
     const std::string wanted(LTMD_Text_Utilities::Trim_Blanks(name));
@@ -370,7 +371,7 @@ int Build_Constraint_Relations(const std::string& key) {
     Constraint_Relation_List& list = List_Of(*g);
     const int n_refined = std::max(Job.N_Refined_Parameters, 0);
     if (static_cast<int>(list.Relations.size()) < n_refined) list.Relations.resize(n_refined, Fresh_Constraint_Relation());
-    Listed_Marks.assign(static_cast<std::size_t>(n_refined) + 1, 0);
+    Marks().Listed_Marks.assign(static_cast<std::size_t>(n_refined) + 1, 0);
     list.Count = 0;
     std::vector<float> codes;
     For_Each_Group_Quantity(g->list, [&](float c) { codes.push_back(c); });
@@ -380,7 +381,7 @@ int Build_Constraint_Relations(const std::string& key) {
         int p = 0;
         float f = 0.0f;
         Split_Refinement_Code(code, p, f);
-        if (p < 1 || p > n_refined || Listed_Marks[static_cast<std::size_t>(p)] == 1) continue;
+        if (p < 1 || p > n_refined || Marks().Listed_Marks[static_cast<std::size_t>(p)] == 1) continue;
         if (list.Count >= static_cast<int>(list.Relations.size())) break;
         const int r = ++list.Count;
         Constraint_Relation& rel = list.Relations[static_cast<std::size_t>(r - 1)];
@@ -390,7 +391,7 @@ int Build_Constraint_Relations(const std::string& key) {
         rel.Item_Count = uses;
         for (int k = 1; k <= uses; ++k) rel.Item_Id[static_cast<std::size_t>(k - 1)] = r * 1000 + k;
         Fill_Relation_Members(key, r, p);
-        Listed_Marks[static_cast<std::size_t>(p)] = 1;
+        Marks().Listed_Marks[static_cast<std::size_t>(p)] = 1;
     }
     return list.Count;
 }
@@ -415,7 +416,7 @@ void New_Constraint_Relation(int page, int /*nref*/, int& count, Constraint_Rela
     count = r;
     list.Count = r;
     Fill_Tree(*g);
-    Change_Mark = true;
+    Marks().Change_Mark = true;
 }
 
 void Modify_Constraint(int page, int /*nref*/) {
@@ -442,7 +443,7 @@ void Modify_Constraint(int page, int /*nref*/) {
     Fill_Tree(*g);
     Gui::Tree_Select(Dialog_Constraints, g->tree, identifier);
     if (code) *code = Compose_Refinement_Code(p, f_new);
-    Change_Mark = true;
+    Marks().Change_Mark = true;
 }
 
 void Add_Constraint(int page, int /*nref*/, Constraint_Relation_List& list) {
@@ -471,7 +472,7 @@ void Add_Constraint(int page, int /*nref*/, Constraint_Relation_List& list) {
     Add_Constraint_Item(text, r, list);
     Fill_Tree(*g);
     if (chosen && parameter > 0) *chosen = Compose_Refinement_Code(parameter, f);
-    Change_Mark = true;
+    Marks().Change_Mark = true;
 }
 
 void Delete_Constraint(int page, int& count, Constraint_Relation_List& list) {
@@ -492,23 +493,23 @@ void Delete_Constraint(int page, int& count, Constraint_Relation_List& list) {
     count = list.Count;
     Fill_Tree(*g);
     if (k > 0) Gui::Set_Tree_Expanded(Dialog_Constraints, g->tree, r, expanded);
-    Change_Mark = true;
+    Marks().Change_Mark = true;
 }
 
 void Edit_Constraints_Definitions() {
     Rederive_Refinement_Codes();
-    Change_Mark = false;
+    Marks().Change_Mark = false;
     Build_Parameter_Name_Table(Job.N_Refined_Parameters);
     if (Job.N_Refined_Parameters < 1) {
         Editor_Error("Nor refinable parameters were found!");
         return;
     }
-    for (Constraint_Relation_List& list : Constraint_Relations) {
+    for (Constraint_Relation_List& list : Refinement_Part().Constraint_Relations) {
         list.Relations.assign(static_cast<std::size_t>(Job.N_Refined_Parameters), Fresh_Constraint_Relation());
         list.Count = 0;
     }
     for (const Group_Page& g : Pages) Build_Refined_Parameter_List(g.key);
-    Listed_Marks.assign(static_cast<std::size_t>(Job.N_Refined_Parameters) + 1, 0);
+    Marks().Listed_Marks.assign(static_cast<std::size_t>(Job.N_Refined_Parameters) + 1, 0);
     for (const Group_Page& g : Pages) Build_Constraint_Relations(g.key);
 
     Register_Tables();
@@ -527,7 +528,7 @@ void Edit_Constraints_Definitions() {
         }
         if (m.kind != Gui::Message_Kind::Button || m.dialog != Dialog_Constraints) return 0;
         const Group_Page* g = Page_By_Number(Current_Page());
-        const int nref = Refined_Parameter_Lists[static_cast<std::size_t>(g->list)].Count;
+        const int nref = Refinement_Part().Refined_Parameter_Lists[static_cast<std::size_t>(g->list)].Count;
         Constraint_Relation_List& list = List_Of(*g);
         switch (m.value) {
         case 1449: New_Constraint_Relation(g->page, nref, list.Count, list); return 0;
@@ -536,13 +537,13 @@ void Edit_Constraints_Definitions() {
         case 1455: Delete_Constraint(g->page, list.Count, list); return 0;
         case 2: return 2;
         case 1:
-            if (Change_Mark) Rederive_Refinement_Codes();
+            if (Marks().Change_Mark) Rederive_Refinement_Codes();
             return 1;
         default: return 0;
         }
     });
     // The operations changed the codes at once: a Cancel keeps them, and the job is edited.
-    if (Change_Mark) File_State.Modified = true;
+    if (Marks().Change_Mark) Shell_Part().File_State.Modified = true;
     Free_Lists();
 }
 

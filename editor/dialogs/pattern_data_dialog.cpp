@@ -120,7 +120,7 @@ void Register() {
 }
 
 std::string Job_Code() {
-    const std::string code(LTMD_Text_Utilities::Trim_Right(File_State.Job_Code));
+    const std::string code(LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code));
     return code.empty() ? Job.Control_File_Code : code;
 }
 

@@ -242,7 +242,7 @@ void Edit_Pattern_Geometry(int n) {
         if (position >= 1 && position <= 8) r.Res = Res_Of_Position[std::size_t(position - 1)];
         if (position >= 2 && position <= 8) {
             r.Resolution_File_Name = irf;
-            if (File_State.Created_In_Editor && !Read_Irf_And_Clear_Profiles(n)) {
+            if (Shell_Part().File_State.Created_In_Editor && !Read_Irf_And_Clear_Profiles(n)) {
                 r = before;
                 return 0;
             }

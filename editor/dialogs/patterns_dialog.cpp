@@ -100,7 +100,7 @@ struct Patterns_Page {
             Editor_Error("The weight of a pattern must be a number from 0 to 1");
             return false;
         }
-        if (w != Pattern(current).W_PAT) File_State.Modified = true;
+        if (w != Pattern(current).W_PAT) Shell_Part().File_State.Modified = true;
         Pattern(current).W_PAT = w;
         return true;
     }
@@ -116,7 +116,7 @@ struct Patterns_Page {
         }
         Job.NPATT = std::max(Job.NPATT, 0) + 1;
         // Added and deleted patterns stay after Cancel: they are edits to save.
-        File_State.Modified = true;
+        Shell_Part().File_State.Modified = true;
         current = Job.NPATT;
         Pattern(current).W_PAT = 1.0f;
         if (Job.NPATT == 1) Set_Pattern_Buttons(true);
@@ -133,7 +133,7 @@ struct Patterns_Page {
             }
         }
         Job.NPATT = std::max(Job.NPATT - 1, 0);
-        File_State.Modified = true;
+        Shell_Part().File_State.Modified = true;
         current = std::min(current, Job.NPATT);
         if (Job.NPATT == 0) Set_Pattern_Buttons(false);
     }

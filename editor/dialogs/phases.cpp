@@ -158,7 +158,7 @@ struct Phases_Dialog {
     }
 
     void Add() {
-        File_State.Modified = true;
+        Shell_Part().File_State.Modified = true;
         if (Job.Nph < Editor_Max_Phases) ++Job.Nph;
         current = Job.Nph;
         Show(true);
@@ -167,7 +167,7 @@ struct Phases_Dialog {
 
     void Delete() {
         if (current < 1 || Job.Nph < 1) return;
-        File_State.Modified = true;
+        Shell_Part().File_State.Modified = true;
         if (current == Job.Nph) {
             --Job.Nph;
             current = Job.Nph;

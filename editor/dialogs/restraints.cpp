@@ -9,7 +9,9 @@
 
 #include "editor/dialogs/constraints.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
+#include "editor/dialogs/section_dialogs_state.hpp"
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "library/maths/text_trim.hpp"
@@ -37,13 +39,8 @@ constexpr int Limits_Count = 1214, Linear_Count = 1371, Distance_Count = 1256, A
 constexpr int Tab_Limits = 1, Tab_Linear = 2, Tab_Distance = 3, Tab_Angle = 4, Tab_Moment = 5;
 constexpr int Shown_Rows_Max = 100;
 
-std::vector<std::string> Variable_List;
-// The texts of the real and text cells as the dialog showed them, by (grid, row, column).
-std::map<std::tuple<int, int, int>, std::string> Shown;
-// The counts shown at opening, by count field.
-std::map<int, int> Shown_Counts;
-// The pages the dialog offers for phase 1.
-bool Phase_Pages = false, Angle_Page = false, Moment_Page = false;
+// What the open dialog keeps between its messages (section_dialogs_state.hpp).
+Restraints_Dialog_State& View() { return Dialogs_Part().Restraints; }
 
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
@@ -61,8 +58,8 @@ int Entry_Of_Parameter(int p) {
     if (p < 1 || p > static_cast<int>(names.size())) return 1;
     const std::string name = std::string(Trim_Right(names[static_cast<std::size_t>(p - 1)]));
     if (Trim_Blanks(name).empty()) return 1;
-    for (std::size_t e = 1; e < Variable_List.size(); ++e) {
-        const std::string entry = Variable_List[e];
+    for (std::size_t e = 1; e < View().Variable_List.size(); ++e) {
+        const std::string entry = View().Variable_List[e];
         if (Job.Nph == 1 ? entry.find(name) != std::string::npos : Trim_Right(entry) == name)
             return static_cast<int>(e) + 1;
     }
@@ -72,8 +69,8 @@ int Entry_Of_Parameter(int p) {
 // The parameter number of the refined quantity an entry names; 0 for the blank entry or a
 // name no quantity has.
 int Parameter_Of_Entry(int entry) {
-    if (entry < 2 || entry > static_cast<int>(Variable_List.size())) return 0;
-    float* code = Locate_Parameter_By_Name(Variable_List[static_cast<std::size_t>(entry - 1)]);
+    if (entry < 2 || entry > static_cast<int>(View().Variable_List.size())) return 0;
+    float* code = Locate_Parameter_By_Name(View().Variable_List[static_cast<std::size_t>(entry - 1)]);
     if (!code) return 0;
     int p = 0;
     float f = 0.0f;
@@ -171,14 +168,14 @@ void Register_Table() {
     using K = Gui::Cell_Kind;
     c.push_back(Count_Field(Limits_Count, "Number of  Range Limiting relations:", Tab_Limits, Count_Maximum(Limits_Count)));
     c.push_back(Grid(Limits_Grid, Tab_Limits,
-                     {Grid_Cell_Column("Variable", K::Combo, {}, Variable_List), Grid_Cell_Column("Low Limit", K::Real, "(F10.5)"),
+                     {Grid_Cell_Column("Variable", K::Combo, {}, View().Variable_List), Grid_Cell_Column("Low Limit", K::Real, "(F10.5)"),
                       Grid_Cell_Column("High Limit", K::Real, "(F10.5)"), Grid_Cell_Column("Step", K::Real, "(F10.5)"), Grid_Cell_Column("BP", K::Check)}));
     c.push_back(Count_Field(Linear_Count, "Number of linear restrains:", Tab_Linear, Max_Linear_Restraints));
     std::vector<Gui::Grid_Column> linear = {Grid_Cell_Column("Name", K::Text), Grid_Cell_Column("N. Coeff", K::Integer),
                                             Grid_Cell_Column("Value", K::Real, "(F10.5)"), Grid_Cell_Column("Sigma", K::Real, "(F10.5)")};
     for (int m = 1; m <= Max_Restraint_Terms; ++m) {
         linear.push_back(Grid_Cell_Column("Coeff " + std::to_string(m), K::Real, "(F10.5)"));
-        linear.push_back(Grid_Cell_Column("Variable " + std::to_string(m), K::Combo, {}, Variable_List));
+        linear.push_back(Grid_Cell_Column("Variable " + std::to_string(m), K::Combo, {}, View().Variable_List));
     }
     c.push_back(Grid(Linear_Grid, Tab_Linear, linear));
     c.push_back(Count_Field(Distance_Count, "Number of Distance Restraints:", Tab_Distance, Count_Maximum(Distance_Count)));
@@ -213,16 +210,16 @@ void Register_Table() {
 void Put_Real(int grid, int row, int column, double v, int width, int decimals) {
     const std::string text = std::string(Trim_Blanks(Fixed(v, width, decimals)));
     Gui::Put_Cell_Text(D, grid, row, column, text);
-    Shown[{grid, row, column}] = text;
+    View().Shown[{grid, row, column}] = text;
 }
 void Put_Text(int grid, int row, int column, const std::string& text) {
     Gui::Put_Cell_Text(D, grid, row, column, text);
-    Shown[{grid, row, column}] = text;
+    View().Shown[{grid, row, column}] = text;
 }
 bool Unchanged(int grid, int row, int column) {
-    const auto it = Shown.find({grid, row, column});
+    const auto it = View().Shown.find({grid, row, column});
     const Gui::Field_Read<std::string> now = Gui::Get_Cell_Text(D, grid, row, column);
-    return it != Shown.end() && now.ok() && now.value == it->second;
+    return it != View().Shown.end() && now.ok() && now.value == it->second;
 }
 // A real cell: the model's value when the text is still the one shown, else the number typed.
 bool Read_Real(int grid, int row, int column, float& value) {
@@ -332,7 +329,7 @@ void Fill_Phase1() {
         Put_Real(Distance_Grid, k, 6, d.Dist_Value, 8, 4);
         Put_Real(Distance_Grid, k, 7, d.Dist_Sigma, 8, 4);
     }
-    if (Angle_Page) {
+    if (View().Angle_Page) {
         const int ang = std::clamp(ph.Ang, 0, Max_Soft_Constraints);
         Gui::Put_Integer(D, Angle_Count, ang);
         Apply_Count(Angle_Count, Angle_Grid, ang, false);
@@ -347,7 +344,7 @@ void Fill_Phase1() {
             Put_Real(Angle_Grid, k, 11, a.Angle_Sigma, 8, 4);
         }
     }
-    if (Moment_Page) {
+    if (View().Moment_Page) {
         const int mom = std::clamp(ph.Mom_Constraints, 0, Max_Soft_Constraints);
         Gui::Put_Integer(D, Moment_Count, mom);
         Apply_Count(Moment_Count, Moment_Grid, mom, false);
@@ -378,7 +375,7 @@ bool Store_Limits() {
         return false;
     }
     auto& pa = Parameter_Arrays;
-    const int shown = Shown_Counts[Limits_Count];
+    const int shown = View().Shown_Counts[Limits_Count];
     // Read every row first, so that a refused row stores nothing of the page.
     struct Row { int p; float low, high, step; int bp; };
     std::vector<Row> rows;
@@ -430,7 +427,7 @@ bool Store_Linear() {
     std::array<Linear_Restraint_Record, Max_Linear_Restraints> read = Job.Linear_Restraint;
     for (int n = 1; n <= nli; ++n) {
         Linear_Restraint_Record& lr = read[static_cast<std::size_t>(n - 1)];
-        if (n > Shown_Counts[Linear_Count]) lr = Linear_Restraint_Record{};
+        if (n > View().Shown_Counts[Linear_Count]) lr = Linear_Restraint_Record{};
         const Gui::Field_Read<long long> nc = Gui::Get_Cell_Integer(D, Linear_Grid, n, 2);
         if (!Read_Text(Linear_Grid, n, 1, lr.Identifier, 8) || !nc.ok() || nc.value < 0 || nc.value > Max_Restraint_Terms ||
             !Read_Real(Linear_Grid, n, 3, lr.Restraint_Value) || !Read_Real(Linear_Grid, n, 4, lr.Restraint_Sigma)) {
@@ -496,7 +493,7 @@ bool Store_Distances() {
     auto read = ph.Distance_Constraint;
     for (int k = 1; k <= dis; ++k) {
         Distance_Constraint_Record& d = read[static_cast<std::size_t>(k - 1)];
-        const bool existing = k <= Shown_Counts[Distance_Count];
+        const bool existing = k <= View().Shown_Counts[Distance_Count];
         if (!existing) d = Distance_Constraint_Record{};
         if (!Read_Text(Distance_Grid, k, 1, d.Dist_Labels[0], 4) || !Read_Text(Distance_Grid, k, 2, d.Dist_Labels[1], 4) ||
             !Read_Operator(Distance_Grid, k, 3, d.Dist_Operator, existing) ||
@@ -517,7 +514,7 @@ bool Store_Angles() {
     auto read = ph.Angle_Constraint;
     for (int k = 1; k <= ang; ++k) {
         Angle_Constraint_Record& a = read[static_cast<std::size_t>(k - 1)];
-        const bool existing = k <= Shown_Counts[Angle_Count];
+        const bool existing = k <= View().Shown_Counts[Angle_Count];
         if (!existing) a = Angle_Constraint_Record{};
         for (int l = 0; l < 3; ++l)
             if (!Read_Text(Angle_Grid, k, l + 1, a.Angle_Labels[static_cast<std::size_t>(l)], 4)) return false;
@@ -544,7 +541,7 @@ bool Store_Moments() {
     auto read = ph.Moment_Constraint;
     for (int k = 1; k <= mom; ++k) {
         Moment_Constraint_Record& m = read[static_cast<std::size_t>(k - 1)];
-        if (k > Shown_Counts[Moment_Count]) m = Moment_Constraint_Record{};
+        if (k > View().Shown_Counts[Moment_Count]) m = Moment_Constraint_Record{};
         if (!Read_Text(Moment_Grid, k, 1, m.Moment_Name, 2) || !Read_Real(Moment_Grid, k, 2, m.Moment_Value) ||
             !Read_Real(Moment_Grid, k, 3, m.Moment_Sigma)) {
             Editor_Info("Fields undefined");
@@ -573,18 +570,18 @@ void Count_Changed(int field) {
 }  // namespace
 
 void Edit_Restraints_Information() {
-    Variable_List.assign(1, std::string(20, ' '));
+    View().Variable_List.assign(1, std::string(20, ' '));
     for (const char* key : {"glb", "xl", "par", "nvk"}) {
         const int group = Build_Refined_Parameter_List(key);
         (void)group;
     }
-    for (const Refined_Parameter_List& list : Refined_Parameter_Lists)
-        Variable_List.insert(Variable_List.end(), list.Names.begin(), list.Names.end());
-    Phase_Pages = Job.Nph > 0;
-    const int jbt = Phase_Pages ? std::abs(Phase[0].Jbt) : 0;
-    Angle_Page = Phase_Pages && jbt != 1 && jbt != 5;
-    Moment_Page = Phase_Pages && !Angle_Page;
-    Shown.clear();
+    for (const Refined_Parameter_List& list : Refinement_Part().Refined_Parameter_Lists)
+        View().Variable_List.insert(View().Variable_List.end(), list.Names.begin(), list.Names.end());
+    View().Phase_Pages = Job.Nph > 0;
+    const int jbt = View().Phase_Pages ? std::abs(Phase[0].Jbt) : 0;
+    View().Angle_Page = View().Phase_Pages && jbt != 1 && jbt != 5;
+    View().Moment_Page = View().Phase_Pages && !View().Angle_Page;
+    View().Shown.clear();
     Register_Table();
     if (!Gui::Load_Dialog(D)) {
         Free_Refined_Parameter_Lists();
@@ -592,18 +589,18 @@ void Edit_Restraints_Information() {
     }
     Fill_Limits();
     Fill_Linear();
-    if (Phase_Pages) {
+    if (View().Phase_Pages) {
         Fill_Phase1();
     } else {
         for (int tab : {Tab_Distance, Tab_Angle, Tab_Moment}) Gui::Set_Tab_Enabled(D, tab, false);
         Gui::Set_Enabled(D, 1507, false);
     }
-    if (!Angle_Page) Gui::Set_Tab_Enabled(D, Tab_Angle, false);
-    if (!Moment_Page) Gui::Set_Tab_Enabled(D, Tab_Moment, false);
-    Shown_Counts.clear();
+    if (!View().Angle_Page) Gui::Set_Tab_Enabled(D, Tab_Angle, false);
+    if (!View().Moment_Page) Gui::Set_Tab_Enabled(D, Tab_Moment, false);
+    View().Shown_Counts.clear();
     for (int field : {Limits_Count, Linear_Count, Distance_Count, Angle_Count, Moment_Count}) {
         const Gui::Field_Read<long long> v = Gui::Get_Integer(D, field);
-        Shown_Counts[field] = v.ok() ? static_cast<int>(v.value) : 0;
+        View().Shown_Counts[field] = v.ok() ? static_cast<int>(v.value) : 0;
     }
 
     Run_Section_Dialog(D, "dialog_restraints.htm", [&](const Gui::Message& m) -> int {
@@ -620,15 +617,15 @@ void Edit_Restraints_Information() {
         if (m.value == 2) return 2;
         if (m.value != 1) return 0;
         if (!Store_Limits() || !Store_Linear()) return 0;
-        if (Phase_Pages) {
+        if (View().Phase_Pages) {
             if (!Store_Distances()) return 0;
-            if (Angle_Page && !Store_Angles()) return 0;
-            if (Moment_Page && !Store_Moments()) return 0;
+            if (View().Angle_Page && !Store_Angles()) return 0;
+            if (View().Moment_Page && !Store_Moments()) return 0;
         }
         return 1;
     });
-    Shown.clear();
-    Variable_List.clear();
+    View().Shown.clear();
+    View().Variable_List.clear();
     Free_Refined_Parameter_Lists();
 }
 

@@ -80,12 +80,12 @@ bool File_Exists(const std::string& name) {
 // The job code's file with the first extension that names an existing file, or blank after
 // the message (the job code is then blanked).
 std::string Job_File(std::initializer_list<const char*> extensions) {
-    const std::string code(LTMD_Text_Utilities::Trim_Right(File_State.Job_Code));
+    const std::string code(LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code));
     if (code.empty()) return {};
     for (const char* extension : extensions)
         if (File_Exists(code + extension)) return code + extension;
     Editor_Error("The required input file wasn't found");
-    File_State.Job_Code.clear();
+    Shell_Part().File_State.Job_Code.clear();
     Job.Control_File_Code.clear();
     return {};
 }
@@ -105,7 +105,7 @@ void Start_New_Model() {
     Job.NPATT = 1;
     pattern.Phase[0].Contribution = 1;
     Job.Rcf = 1;
-    Job.Control_File_Code = File_State.Job_Code;
+    Job.Control_File_Code = Shell_Part().File_State.Job_Code;
 }
 
 void Set_Titles(const std::string& title, bool phase_name) {

@@ -4,6 +4,7 @@
 
 #include "editor/model/editor_limits.hpp"
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "library/maths/text_trim.hpp"
@@ -20,12 +21,9 @@ using Refinement_Model::Atom_Record;
 
 namespace {
 
-struct Shown_Cell {
-    std::string text;
-    float value = 0.0f;
-};
-int shown_dialog = 0;
-std::map<std::tuple<int, int, int>, Shown_Cell> shown;  // grid, row, column -> shown
+using Shown_Cell = Shown_Atom_Cell;
+int& Shown_Dialog() { return Refinement_Part().Atoms_Shown_Dialog; }
+std::map<std::tuple<int, int, int>, Shown_Cell>& Shown_Cells() { return Refinement_Part().Atoms_Shown_Cells; }
 
 }  // namespace
 
@@ -81,14 +79,14 @@ bool Store_Phase_Atoms(int phase, const std::vector<Atom_Record>& atoms, std::st
 }
 
 void Begin_Atom_Cells(int dialog) {
-    shown_dialog = dialog;
-    shown.clear();
+    Shown_Dialog() = dialog;
+    Shown_Cells().clear();
 }
 
 void Forget_Atom_Row(int dialog, int grid, int row) {
-    if (dialog != shown_dialog) return;
-    for (auto it = shown.begin(); it != shown.end();) {
-        if (std::get<0>(it->first) == grid && std::get<1>(it->first) == row) it = shown.erase(it);
+    if (dialog != Shown_Dialog()) return;
+    for (auto it = Shown_Cells().begin(); it != Shown_Cells().end();) {
+        if (std::get<0>(it->first) == grid && std::get<1>(it->first) == row) it = Shown_Cells().erase(it);
         else ++it;
     }
 }
@@ -109,8 +107,8 @@ void Rearrange_Grid_Rows(int dialog, int grid, int columns, const std::vector<in
             cell.check = ticked.state != Gui::Field_State::Missing;
             cell.ticked = ticked.ok() && ticked.value;
             if (!cell.check) cell.text = Gui::Get_Cell_Text(dialog, grid, r, c).value;
-            const auto found = dialog == shown_dialog ? shown.find({grid, r, c}) : shown.end();
-            if (found != shown.end()) cell.kept = found->second;
+            const auto found = dialog == Shown_Dialog() ? Shown_Cells().find({grid, r, c}) : Shown_Cells().end();
+            if (found != Shown_Cells().end()) cell.kept = found->second;
             old[std::size_t(r)].push_back(cell);
         }
     for (int r = 1; r <= before; ++r) Forget_Atom_Row(dialog, grid, r);
@@ -126,7 +124,7 @@ void Rearrange_Grid_Rows(int dialog, int grid, int columns, const std::vector<in
                 Gui::Put_Cell_Check(dialog, grid, row, c, cell.ticked);
             else
                 Gui::Put_Cell_Text(dialog, grid, row, c, cell.text);
-            if (cell.kept) shown[{grid, row, c}] = *cell.kept;
+            if (cell.kept) Shown_Cells()[{grid, row, c}] = *cell.kept;
         }
     }
     Gui::Clear_Grid_Error();
@@ -134,16 +132,16 @@ void Rearrange_Grid_Rows(int dialog, int grid, int columns, const std::vector<in
 
 void Put_Atom_Value(int dialog, int grid, int row, int column, float value, float code, const std::string& format) {
     Put_Value_And_Code_Cells(dialog, grid, column, row, value, Refinement_Code_Status(code), format);
-    if (dialog != shown_dialog) Begin_Atom_Cells(dialog);
+    if (dialog != Shown_Dialog()) Begin_Atom_Cells(dialog);
     const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(dialog, grid, row, column);
-    shown[{grid, row, column}] = {std::string(Trim_Blanks_And_Tabs(text.value)), value};
+    Shown_Cells()[{grid, row, column}] = {std::string(Trim_Blanks_And_Tabs(text.value)), value};
 }
 
 bool Get_Atom_Value(int dialog, int grid, int row, int column, float& value, float& code) {
     const Gui::Field_Read<std::string> text = Gui::Get_Cell_Text(dialog, grid, row, column);
     if (!text.ok()) return false;
-    const auto found = dialog == shown_dialog ? shown.find({grid, row, column}) : shown.end();
-    if (found != shown.end() && found->second.text == std::string(Trim_Blanks_And_Tabs(text.value))) {
+    const auto found = dialog == Shown_Dialog() ? Shown_Cells().find({grid, row, column}) : Shown_Cells().end();
+    if (found != Shown_Cells().end() && found->second.text == std::string(Trim_Blanks_And_Tabs(text.value))) {
         value = found->second.value;
     } else {
         const Gui::Field_Read<double> read = Gui::Get_Cell_Real(dialog, grid, row, column);

@@ -23,9 +23,8 @@ namespace Editor {
 
 inline const std::string Atoms_Value_Format = "(f10.5)";
 
-// Called with the dialog's number when an atoms dialog is filled and about to wait for the
-// user (for observers such as the tests' pictures); empty normally.
-inline std::function<void(int)> Atoms_Dialog_Filled;
+// Refinement_Part().Atoms_Dialog_Filled (refinement_dialogs_state.hpp) is called with the
+// dialog's number when an atoms dialog is filled and about to wait for the user.
 
 // "Atoms Information: Phase NN".
 std::string Atoms_Dialog_Title(int phase);

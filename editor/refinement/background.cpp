@@ -190,8 +190,8 @@ int Store_Points(Points_State& s) {
 }
 
 void Import_Points(Points_State& s) {
-    const std::string start = std::string(LTMD_Text_Utilities::Trim_Right(Settings.LastDirectory)) +
-                              Settings.Separator + "*.bgr";
+    const std::string start = std::string(LTMD_Text_Utilities::Trim_Right(Shell_Part().Settings.LastDirectory)) +
+                              Shell_Part().Settings.Separator + "*.bgr";
     const std::string file = Gui::Open_File_Dialog("Importing Background File", "Background Input File|*.bgr|", start);
     if (file.empty()) return;
     Points read;

@@ -25,7 +25,6 @@ struct Constraint_Relation_List {
     std::vector<Constraint_Relation> Relations;
     int Count = 0;
 };
-inline std::array<Constraint_Relation_List, 4> Constraint_Relations;
 
 // A relation as the dialog allocates it: number 0, blank texts, no items.
 Constraint_Relation Fresh_Constraint_Relation();

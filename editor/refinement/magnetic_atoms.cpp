@@ -3,6 +3,7 @@
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
@@ -179,7 +180,7 @@ struct Magnetic_Like {
     void Run(const std::string& help, const std::vector<int>& positions, int biso,
              const std::vector<std::pair<int, std::vector<int>>>& fix) {
         const int atoms_field = grids[0].field;
-        if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(dialog);
+        if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(dialog);
         Run_Section_Dialog(dialog, help, [&](const Gui::Message& m) -> int {
             if (m.kind == Gui::Message_Kind::Button) {
                 switch (m.value) {

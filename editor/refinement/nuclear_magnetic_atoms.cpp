@@ -5,6 +5,7 @@
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 
@@ -496,7 +497,7 @@ void Run_Nuclear_Magnetic_Atoms(int phase, const Nuclear_Magnetic_Layout& layout
     Gui::Load_Dialog(layout.dialog);
     Gui::Set_Dialog_Title(layout.dialog, Atoms_Dialog_Title(phase));
     Fill(s);
-    if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(layout.dialog);
+    if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(layout.dialog);
     Run_Section_Dialog(layout.dialog, layout.help_page, [&](const Gui::Message& m) { return Handle(s, m); });
 }
 

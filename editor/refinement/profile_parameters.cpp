@@ -9,6 +9,8 @@
 
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
@@ -365,7 +367,7 @@ struct Profile_Dialog {
         const int column = int(m.x), row = int(m.y);
         const auto ticked = Gui::Get_Cell_Check(Dialog, m.value, row, column);
         if (!ticked.ok()) return;
-        float code = Current_Code = ticked.value ? 1.0f : 0.0f;
+        float code = Refinement_Part().Current_Code = ticked.value ? 1.0f : 0.0f;
         if (ticked.value) {
             for (const auto& [grid, elements] : Code_Cells())
                 if (grid == m.value)
@@ -430,13 +432,7 @@ void Profile_Parameters_Dialog(int phase, int pattern) {
     const std::string help = pat.Uni != 0 ? "dialog_refphapatprofiletof.htm" : "dialog_refphapatprofile.htm";
     Run_Section_Dialog(Dialog, help, [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Button && m.dialog == Dialog) {
-            switch (m.value) {
-            case 1: return d.Read_Back() ? 1 : 0;
-            case 2: return 2;
-            case 1342: d.Set_All("refin"); break;
-            case 1343: d.Set_All("fixed"); break;
-            default: break;
-            }
+            return Value_Code_Dialog_Button(m.value, d);
         } else if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == Dialog) {
             switch (m.value) {
             case 1104: Gui::Set_Enabled(Dialog, 1222, Gui::Get_Check(Dialog, 1104).value); break;

@@ -1,6 +1,7 @@
 // Composing, splitting and classifying refinement codes, and the value/code grid cells.
 #include "editor/refinement/refinement_codes.hpp"
 
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/parameter_names.hpp"
@@ -120,13 +121,13 @@ void Code_Check_Box_Changed(const Gui::Message& message, int n, const std::strin
     // Only a check box toggles a code: another cell of that column (an integer beside the
     // value/code pairs) leaves the row as typed.
     if (!Gui::Get_Cell_Check(message.dialog, message.value, row, column).ok()) return;
-    Get_Code_Check_Box(message.dialog, message.value, column, row, Current_Code);
+    Get_Code_Check_Box(message.dialog, message.value, column, row, Refinement_Part().Current_Code);
     Gui::Clear_Grid_Error();
     const Gui::Field_Read<double> value = Gui::Get_Cell_Real(message.dialog, message.value, row, column - 1);
     if (!value.ok() || Gui::Grid_Last_Error()) return;
-    Current_Value = static_cast<float>(value.value);
-    Current_Status = Refinement_Code_Status(Current_Code);
-    Put_Value_And_Code_Cells(message.dialog, message.value, column - 1, row, Current_Value, Current_Status, format);
+    Refinement_Part().Current_Value = static_cast<float>(value.value);
+    Refinement_Part().Current_Status = Refinement_Code_Status(Refinement_Part().Current_Code);
+    Put_Value_And_Code_Cells(message.dialog, message.value, column - 1, row, Refinement_Part().Current_Value, Refinement_Part().Current_Status, format);
 }
 
 int Build_Refined_Parameter_List(const std::string& key) {
@@ -189,7 +190,7 @@ int Build_Refined_Parameter_List(const std::string& key) {
         return count;
     };
 
-    Refined_Parameter_List& list = Refined_Parameter_Lists[static_cast<std::size_t>(group)];
+    Refined_Parameter_List& list = Refinement_Part().Refined_Parameter_Lists[static_cast<std::size_t>(group)];
     const int count = walk(nullptr);
     list.Count = count;
     if (count == 0) return 0;
@@ -201,7 +202,7 @@ int Build_Refined_Parameter_List(const std::string& key) {
 }
 
 void Free_Refined_Parameter_Lists() {
-    for (Refined_Parameter_List& list : Refined_Parameter_Lists) {
+    for (Refined_Parameter_List& list : Refinement_Part().Refined_Parameter_Lists) {
         list.Names.clear();
         list.Names.shrink_to_fit();
         list.Allocated = false;

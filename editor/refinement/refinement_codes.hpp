@@ -43,11 +43,6 @@ void Get_Code_Check_Box(int dialog, int grid, int column, int row, float& code);
 // status. The model is not changed; the dialogs read the codes back on OK.
 void Code_Check_Box_Changed(const Gui::Message& message, int n, const std::string& format);
 
-// Work values shared with the dialogs.
-inline float Current_Code = 0.0f;
-inline float Current_Value = 0.0f;
-inline std::string Current_Status;
-
 // The names of the refined quantities of each group, for the constraints and restraints
 // dialogs: pattern ("gl"), atom ("xl"), phase-and-pattern ("pa") and propagation-vector
 // ("nv") quantities.
@@ -57,7 +52,6 @@ struct Refined_Parameter_List {
     std::vector<std::string> Names;  // 20 characters each
 };
 enum Refined_Group { Group_Global = 0, Group_Atoms = 1, Group_Profile = 2, Group_Kvectors = 3 };
-inline std::array<Refined_Parameter_List, 4> Refined_Parameter_Lists;
 
 // Key "glb", "xl", "par" or "nvk" (first two letters, any case). Result the group's count.
 int Build_Refined_Parameter_List(const std::string& key);

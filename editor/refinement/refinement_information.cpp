@@ -8,6 +8,7 @@
 // open and stored on OK. Phases 9 to 16 have no page: they are kept unchanged.
 #include "editor/model/editor_limits.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
@@ -43,12 +44,8 @@ Pattern_Record& Pattern_Of(int p) { return Per_Pattern_Block[static_cast<std::si
 Phase_Pattern_Record& Pair(int f, int p) { return Pattern_Of(p).Phase[static_cast<std::size_t>(f - 1)]; }
 
 // What the open dialog keeps: the pages shown and the pattern pages' values not stored yet.
-struct Hub_State {
-    bool open = false;
-    int pattern = 0, phase = 0;
-    std::array<int, Editor_Max_Patterns> ste{}, iwg{};
-};
-Hub_State hub;
+using Hub_State = Refinement_Hub_State;
+Hub_State& Hub() { return Refinement_Part().Hub; }
 
 void Register_Hub() {
     Gui::Dialog_Table t;
@@ -161,12 +158,12 @@ bool Read_Spin(int control, int minimum, int maximum, int& model) {
 // Takes the values of the pattern page shown into the dialog's keeping; false when the
 // reduction factor does not read.
 bool Keep_Pattern_Page() {
-    const int p = hub.pattern;
+    const int p = Hub().pattern;
     if (p < 1 || p > Patterns()) return true;
-    int& kept = hub.ste[static_cast<std::size_t>(p - 1)];
+    int& kept = Hub().ste[static_cast<std::size_t>(p - 1)];
     if (!Read_Spin(Reduction, 0, 1000, kept)) return false;
     const Gui::Field_Read<int> iwg = Gui::Get_Option(Dialog, Weighting);
-    if (iwg.ok()) hub.iwg[static_cast<std::size_t>(p - 1)] = iwg.value - 1;  // none chosen: as it was
+    if (iwg.ok()) Hub().iwg[static_cast<std::size_t>(p - 1)] = iwg.value - 1;  // none chosen: as it was
     return true;
 }
 
@@ -189,8 +186,8 @@ bool Read_Back() {
     if (bragg.ok() && bragg.value) Job.Dum = 3;
     else if (const auto dum = Gui::Get_Option(Dialog, Others_Combo); dum.ok()) Job.Dum = dum.value - 1;
     for (int p = 1; p <= Patterns(); ++p) {
-        Pattern_Of(p).Ste = hub.ste[static_cast<std::size_t>(p - 1)];
-        Pattern_Of(p).Iwg = hub.iwg[static_cast<std::size_t>(p - 1)];
+        Pattern_Of(p).Ste = Hub().ste[static_cast<std::size_t>(p - 1)];
+        Pattern_Of(p).Iwg = Hub().iwg[static_cast<std::size_t>(p - 1)];
     }
     return true;
 }
@@ -202,21 +199,21 @@ int Handle(const Gui::Message& m) {
             Gui::Set_Enabled(Dialog, Others_Combo, !(ticked.ok() && ticked.value));
         } else if (m.value == Pattern_Selector) {
             const auto chosen = Gui::Get_Option(Dialog, Pattern_Selector);
-            if (!chosen.ok() || chosen.value == hub.pattern) return 0;
+            if (!chosen.ok() || chosen.value == Hub().pattern) return 0;
             if (!Keep_Pattern_Page()) {
                 Editor_Error(Undefined);
-                Gui::Put_Option(Dialog, Pattern_Selector, hub.pattern);
+                Gui::Put_Option(Dialog, Pattern_Selector, Hub().pattern);
                 return 0;
             }
             Show_Pattern_Page(chosen.value);
         } else if (m.value == Phase_Selector) {
             const auto chosen = Gui::Get_Option(Dialog, Phase_Selector);
-            if (chosen.ok() && chosen.value != hub.phase) Show_Phase_Page(chosen.value);
+            if (chosen.ok() && chosen.value != Hub().phase) Show_Phase_Page(chosen.value);
         }
         return 0;
     }
     if (m.kind != Gui::Message_Kind::Button || m.dialog != Dialog) return 0;
-    const int p = hub.pattern, f = hub.phase;
+    const int p = Hub().pattern, f = Hub().phase;
     // A page button that does not apply is disabled; a press that still arrives does nothing.
     if (m.value > 2 && !Gui::Is_Enabled(Dialog, m.value)) return 0;
     // What the pattern page holds is kept before a sub-dialog runs, so that the page shown
@@ -257,15 +254,15 @@ int Handle(const Gui::Message& m) {
     default: return 0;
     }
     // A sub-dialog may have changed what the pages show (Nba, Irf, Jbt).
-    if (hub.pattern >= 1 && page_kept) Show_Pattern_Page(hub.pattern);
-    if (hub.phase >= 1) Show_Phase_Page(hub.phase);
+    if (Hub().pattern >= 1 && page_kept) Show_Pattern_Page(Hub().pattern);
+    if (Hub().phase >= 1) Show_Phase_Page(Hub().phase);
     return 0;
 }
 
 }  // namespace
 
 void Show_Pattern_Page(int p) {
-    if (!hub.open) return;
+    if (!Hub().open) return;
     const int npatt = Patterns();
     const int pattern_buttons[] = {Background_Button, Instrumental_Button, Micro_Absorption_Button};
     if (npatt == 0 || p < 1 || p > npatt) {
@@ -274,12 +271,12 @@ void Show_Pattern_Page(int p) {
         Gui::Set_Enabled(Dialog, Weighting, false);
         return;
     }
-    hub.pattern = p;
+    Hub().pattern = p;
     Gui::Put_Option(Dialog, Pattern_Selector, p);
     Gui::Set_Enabled(Dialog, Reduction, true);
     Gui::Set_Enabled(Dialog, Weighting, true);
-    Gui::Put_Integer(Dialog, Reduction, hub.ste[static_cast<std::size_t>(p - 1)]);
-    const int iwg = hub.iwg[static_cast<std::size_t>(p - 1)];
+    Gui::Put_Integer(Dialog, Reduction, Hub().ste[static_cast<std::size_t>(p - 1)]);
+    const int iwg = Hub().iwg[static_cast<std::size_t>(p - 1)];
     Gui::Put_Option(Dialog, Weighting, iwg >= 0 && iwg <= 2 ? iwg + 1 : 0);
     const Pattern_Record& r = Pattern_Of(p);
     const bool crystal = Job.Cry != 0;
@@ -289,7 +286,7 @@ void Show_Pattern_Page(int p) {
 }
 
 void Show_Phase_Page(int f) {
-    if (!hub.open) return;
+    if (!Hub().open) return;
     const int nph = std::min(Phases(), Editor_Phase_Pages), npatt = Patterns();
     const int phase_buttons[] = {Atoms_Button, Vectors_Button, Profile_Button, Micro_Structure_Button, Shifts_Button,
                                  Further_Button};
@@ -298,7 +295,7 @@ void Show_Phase_Page(int f) {
         Gui::Set_Enabled(Dialog, Phase_Patterns, false);
         return;
     }
-    hub.phase = f;
+    Hub().phase = f;
     Gui::Put_Option(Dialog, Phase_Selector, f);
     for (int c : phase_buttons) Gui::Set_Enabled(Dialog, c, true);
     Gui::Set_Enabled(Dialog, Phase_Patterns, true);
@@ -349,11 +346,11 @@ void Refinement_Information_Dialog() {
     Register_Hub();
     if (!Gui::Load_Dialog(Dialog)) return;
     const int npatt = Patterns(), nph = Phases();
-    hub = Hub_State{};
-    hub.open = true;
+    Hub() = Hub_State{};
+    Hub().open = true;
     for (int p = 1; p <= npatt; ++p) {
-        hub.ste[static_cast<std::size_t>(p - 1)] = Pattern_Of(p).Ste;
-        hub.iwg[static_cast<std::size_t>(p - 1)] = Pattern_Of(p).Iwg;
+        Hub().ste[static_cast<std::size_t>(p - 1)] = Pattern_Of(p).Ste;
+        Hub().iwg[static_cast<std::size_t>(p - 1)] = Pattern_Of(p).Iwg;
     }
     if (npatt == 1 && nph == 1) Pair(1, 1).Contribution = 1;
     for (int k = 1; k <= Editor_Max_Patterns; ++k) Gui::Set_Option_Enabled(Dialog, Pattern_Selector, k, k <= npatt);
@@ -384,7 +381,7 @@ void Refinement_Information_Dialog() {
         Editor_Info("Phases " + std::to_string(Editor_Phase_Pages + 1) + " to " + std::to_string(nph) +
                     " cannot be edited in this dialog: they are kept unchanged.");
     Run_Section_Dialog(Dialog, "dialog_refinement.htm", Handle);
-    hub.open = false;
+    Hub().open = false;
 }
 
 }  // namespace Editor

@@ -15,6 +15,8 @@
 #include "editor/refinement/profile_parameters.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
+#include "editor/refinement/small_parameter_cells.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_records.hpp"
@@ -65,7 +67,7 @@ const std::vector<std::string> Size_Entries = {"-1", "2/m", "-3mH", "m3", "m3m",
 // Columns a grid is built with, and those shown now.
 const std::map<int, int> Built_Columns = {{1385, 6}, {1414, 2}, {1247, 3}, {1398, 24}, {1402, 30},
                                           {1294, 3}, {1387, 7}, {1391, 18}, {1394, 12}};
-std::map<int, int> Shown_Columns;
+std::map<int, int>& Shown_Columns() { return Refinement_Part().Size_Strain_Shown_Columns; }
 
 void Show_Columns(int grid, int n) {
     const int built = Built_Columns.at(grid);
@@ -75,7 +77,7 @@ void Show_Columns(int grid, int n) {
         for (int row = 1; row <= rows; ++row)
             Gui::Set_Cell_State(Dialog, grid, row, column, column <= n ? Gui::Cell_State::Editable : Gui::Cell_State::Read_Only);
     }
-    Shown_Columns[grid] = n;
+    Shown_Columns()[grid] = n;
 }
 
 void Title_Value_Columns(int grid, const std::vector<std::string>& names) {
@@ -198,8 +200,8 @@ std::optional<int> Size_Model_Of_Entry(int e) {
 }
 
 int Size_Strain_Grid_Columns(int grid) {
-    const auto it = Shown_Columns.find(grid);
-    if (it != Shown_Columns.end()) return it->second;
+    const auto it = Shown_Columns().find(grid);
+    if (it != Shown_Columns().end()) return it->second;
     const auto built = Built_Columns.find(grid);
     return built != Built_Columns.end() ? built->second : 0;
 }
@@ -370,8 +372,8 @@ struct Size_Strain {
         char title[64];
         std::snprintf(title, sizeof title, "Size / Strain Information: Phase %2d   Pattern %1d ", phase, pattern);
         Gui::Set_Dialog_Title(Dialog, title);
-        Shown_Columns.clear();
-        for (const auto& [grid, columns] : Built_Columns) Shown_Columns[grid] = columns;
+        Shown_Columns().clear();
+        for (const auto& [grid, columns] : Built_Columns) Shown_Columns()[grid] = columns;
         Show_Columns(1398, 10);  // the resource layout: "Str4" to "Str8"
         static const int entries[] = {4, 1, 2, 3, 5};  // Str -1, 0, 1, 2, 3
         if (ph.Str >= -1 && ph.Str <= 3) Gui::Put_Option(Dialog, 1413, entries[ph.Str + 1]);
@@ -566,13 +568,7 @@ void Size_Strain_Dialog(int& phase, int& pattern) {
     d.Fill();
     Run_Section_Dialog(Dialog, "dialog_refphapatmicrostruct.htm", [&](const Gui::Message& m) -> int {
         if (m.kind == Gui::Message_Kind::Button && m.dialog == Dialog) {
-            switch (m.value) {
-            case 1: return d.Read_Back() ? 1 : 0;
-            case 2: return 2;
-            case 1342: d.Set_All("refin"); break;
-            case 1343: d.Set_All("fixed"); break;
-            default: break;
-            }
+            return Value_Code_Dialog_Button(m.value, d);
         } else if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == Dialog) {
             switch (m.value) {
             case 1413: {

@@ -54,6 +54,21 @@ double Shown_Text_Resolution(const std::string& text);
 constexpr int Refine_All_Button = 1342, Fix_All_Button = 1343;
 void Add_Grid_Buttons(Gui::Dialog_Table& t, int row, const std::vector<std::pair<int, std::string>>& extra = {});
 
+// The answer of a value/code dialog d (one with Read_Back and Set_All) to its button: OK (1)
+// gives 1 when the values read back, else 0 (the dialog stays); Cancel (2) gives 2; "Refine All"
+// and "Fix All" show every status as "refin" or "fixed" and give 0, as any other button does.
+template <class Value_Code_Dialog>
+int Value_Code_Dialog_Button(int button, Value_Code_Dialog& d) {
+    switch (button) {
+    case 1: return d.Read_Back() ? 1 : 0;
+    case 2: return 2;
+    case Refine_All_Button: d.Set_All("refin"); break;
+    case Fix_All_Button: d.Set_All("fixed"); break;
+    default: break;
+    }
+    return 0;
+}
+
 // A grid column of the kind, with its title and edit format (width 0: as the title needs).
 inline Gui::Grid_Column Grid_Cell_Column(std::string title, Gui::Cell_Kind kind, std::string format = {}, int width = 0) {
     Gui::Grid_Column c;

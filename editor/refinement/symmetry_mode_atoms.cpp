@@ -11,6 +11,7 @@
 #include "editor/refinement/nuclear_magnetic_atoms.hpp"
 #include "editor/refinement/refinement_codes.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "library/maths/text_trim.hpp"
@@ -530,7 +531,7 @@ void Symmetry_Mode_Atoms_Dialog(int phase) {
     Gui::Load_Dialog(Dialog);
     Gui::Set_Dialog_Title(Dialog, "Atoms Information (Symmetry Modes): " + Phase_Label(phase));
     Fill(s);
-    if (Atoms_Dialog_Filled) Atoms_Dialog_Filled(Dialog);
+    if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(Dialog);
     // The dialog has no help page of its own: help opens the manual.
     Run_Section_Dialog(Dialog, "index.htm", [&](const Gui::Message& m) { return Handle(s, m); });
 }

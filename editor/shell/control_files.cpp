@@ -42,7 +42,7 @@ constexpr const char* Rcf_Title = "Refinora Files (RCF)";
 
 using LTMD_Text_Utilities::Trim_Blanks_Tabs_And_Line_Break;
 
-bool Is_Separator(char c) { return c == '/' || c == '\\' || c == Settings.Separator; }
+bool Is_Separator(char c) { return c == '/' || c == '\\' || c == Shell_Part().Settings.Separator; }
 
 std::size_t Last_Separator(const std::string& name) {
     for (std::size_t i = name.size(); i-- > 0;)
@@ -54,7 +54,7 @@ std::string Control_File_Of(const std::string& job_code) { return job_code + ".r
 
 // The editor's model holds no pattern and no phase and the job-dependent controls are off.
 void Show_No_Job() {
-    File_State.Job_Code.clear();
+    Shell_Part().File_State.Job_Code.clear();
     Job.Control_File_Code.clear();
     Job.NPATT = 0;
     Job.Nph = 0;
@@ -129,15 +129,15 @@ std::string Read_Job_Control_File(const std::string& job_code) {
 void Drop_Half_Read_Model(const std::string& message) {
     Editor_Error(message);
     Reset_Editor_Model();
-    File_State.Modified = false;
-    File_State.File_Stamp.fill(0);
+    Shell_Part().File_State.Modified = false;
+    Shell_Part().File_State.File_Stamp.fill(0);
     Show_No_Job();
 }
 
 // The file dialog of Save and Save As: the chosen name, or empty when cancelled.
 std::string Choose_Save_Name() {
-    const std::string folder = std::string(Trim_Blanks_Tabs_And_Line_Break(Settings.LastDirectory));
-    const std::string start = folder.empty() ? std::string() : folder + Settings.Separator;
+    const std::string folder = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().Settings.LastDirectory));
+    const std::string start = folder.empty() ? std::string() : folder + Shell_Part().Settings.Separator;
     const std::string chosen = std::string(Trim_Blanks_Tabs_And_Line_Break(Gui::Save_File_Dialog(Rcf_Title, Rcf_Filter, start, "rcf")));
     Enter_Folder_Of(chosen);
     return chosen;
@@ -151,9 +151,9 @@ bool Write_Job(const std::string& job_code) {
         Editor_Error(error);
         return false;
     }
-    File_State.Written_By_Save = true;
-    File_State.Modified = false;
-    File_State.File_Stamp = File_Stamp_Of(Control_File_Of(job_code));
+    Shell_Part().File_State.Written_By_Save = true;
+    Shell_Part().File_State.Modified = false;
+    Shell_Part().File_State.File_Stamp = File_Stamp_Of(Control_File_Of(job_code));
     return true;
 }
 
@@ -272,33 +272,33 @@ std::string Write_Model_To_Control_File(const std::string& job_code) {
 }
 
 void Take_Command_Line_File(int argc, char** argv) {
-    File_State.Job_Code.clear();
+    Shell_Part().File_State.Job_Code.clear();
     if (argc < 2 || argv == nullptr || argv[1] == nullptr) return;
     std::string argument = argv[1];
     if (argument.size() > 250) argument.resize(250);
-    File_State.Job_Code = Job_Code_Of(argument);
+    Shell_Part().File_State.Job_Code = Job_Code_Of(argument);
 }
 
 void Load_Control_File() {
-    File_State.Written_By_Save = false;
-    File_State.Created_In_Editor = false;
-    File_State.File_Stamp.fill(0);
-    File_State.Modified = false;
-    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
+    Shell_Part().File_State.Written_By_Save = false;
+    Shell_Part().File_State.Created_In_Editor = false;
+    Shell_Part().File_State.File_Stamp.fill(0);
+    Shell_Part().File_State.Modified = false;
+    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
     if (code.empty()) return;
     std::error_code ec;
     if (!fs::is_regular_file(Control_File_Of(code), ec)) {
         Editor_Error("The required input file wasn't found");
-        File_State.Job_Code.clear();
+        Shell_Part().File_State.Job_Code.clear();
         return;
     }
-    File_State.File_Stamp = File_Stamp_Of(Control_File_Of(code));
+    Shell_Part().File_State.File_Stamp = File_Stamp_Of(Control_File_Of(code));
     const std::string error = Read_Job_Control_File(code);
     if (!error.empty()) {
         Drop_Half_Read_Model(error);
         return;
     }
-    File_State.Job_Code = code;
+    Shell_Part().File_State.Job_Code = code;
     Set_Section_Buttons_State(true);
     Set_File_Menu_State(true);
     Update_View_Menu_By_Files();
@@ -307,7 +307,7 @@ void Load_Control_File() {
 }
 
 void Reload_Control_File() {
-    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
+    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
     if (code.empty()) return;
     if (!Ask_Before_Discarding_Edits()) return;
     std::error_code ec;
@@ -315,14 +315,14 @@ void Reload_Control_File() {
         Editor_Error("The required input file wasn't found: " + Control_File_Of(code));
         return;
     }
-    File_State.Written_By_Save = false;
-    File_State.Modified = false;
+    Shell_Part().File_State.Written_By_Save = false;
+    Shell_Part().File_State.Modified = false;
     const std::string error = Read_Job_Control_File(code);
     if (!error.empty()) {
         Drop_Half_Read_Model(error);
         return;
     }
-    File_State.File_Stamp = File_Stamp_Of(Control_File_Of(code));
+    Shell_Part().File_State.File_Stamp = File_Stamp_Of(Control_File_Of(code));
     Set_Section_Buttons_State(true);
     Set_File_Menu_State(true);
     Update_View_Menu_By_Files();
@@ -331,11 +331,11 @@ void Reload_Control_File() {
 
 void New_Control_File() {
     if (!Ask_Before_Discarding_Edits()) return;
-    File_State.Written_By_Save = false;
-    File_State.Created_In_Editor = true;
-    File_State.Modified = false;
-    File_State.File_Stamp.fill(0);
-    File_State.Job_Code.clear();
+    Shell_Part().File_State.Written_By_Save = false;
+    Shell_Part().File_State.Created_In_Editor = true;
+    Shell_Part().File_State.Modified = false;
+    Shell_Part().File_State.File_Stamp.fill(0);
+    Shell_Part().File_State.Job_Code.clear();
     Use_Editor_Build();
     if (!Arrays_Allocated) {
         Read_Dimension_File();
@@ -359,25 +359,25 @@ void New_Control_File() {
 
 void Open_Control_File() {
     if (!Ask_Before_Discarding_Edits()) return;
-    const std::string folder = std::string(Trim_Blanks_Tabs_And_Line_Break(Settings.LastDirectory));
-    const std::string start = folder.empty() ? std::string("*.rcf") : folder + Settings.Separator + "*.rcf";
+    const std::string folder = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().Settings.LastDirectory));
+    const std::string start = folder.empty() ? std::string("*.rcf") : folder + Shell_Part().Settings.Separator + "*.rcf";
     const std::string chosen = std::string(Trim_Blanks_Tabs_And_Line_Break(Gui::Open_File_Dialog(Rcf_Title, Rcf_Filter, start)));
     if (chosen.empty()) return;
     Enter_Folder_Of(chosen);
-    Settings.LastDirectory = Folder_Of(chosen);
-    File_State.Job_Code = Job_Code_Of(chosen);
+    Shell_Part().Settings.LastDirectory = Folder_Of(chosen);
+    Shell_Part().File_State.Job_Code = Job_Code_Of(chosen);
     // The edits were saved or discarded when asked: the model is replaced.
-    File_State.Modified = false;
+    Shell_Part().File_State.Modified = false;
     Load_Control_File();
 }
 
 void Save_Control_File() {
-    std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
+    std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
     if (code.empty()) {
         const std::string chosen = Choose_Save_Name();
         if (chosen.empty()) return;
         code = Job_Code_Of(chosen);
-        File_State.Job_Code = code;
+        Shell_Part().File_State.Job_Code = code;
     }
     if (Write_Job(code)) Show_Editor_Status();
 }
@@ -388,10 +388,10 @@ void Save_Control_File_As() {
     if (chosen.empty()) return;
     const std::string code = Job_Code_Of(chosen);
     if (code.empty()) return;
-    Settings.LastDirectory = Folder_Of(chosen);
-    const std::string previous = File_State.Job_Code;
+    Shell_Part().Settings.LastDirectory = Folder_Of(chosen);
+    const std::string previous = Shell_Part().File_State.Job_Code;
     if (Write_Job(code)) {
-        File_State.Job_Code = code;
+        Shell_Part().File_State.Job_Code = code;
     } else {
         Job.Control_File_Code = previous;
     }
@@ -400,10 +400,10 @@ void Save_Control_File_As() {
 
 void Close_Control_File() {
     if (!Ask_Before_Discarding_Edits()) return;
-    File_State.Written_By_Save = false;
-    File_State.Modified = false;
-    File_State.File_Stamp.fill(0);
-    File_State.Job_Code.clear();
+    Shell_Part().File_State.Written_By_Save = false;
+    Shell_Part().File_State.Modified = false;
+    Shell_Part().File_State.File_Stamp.fill(0);
+    Shell_Part().File_State.Job_Code.clear();
     Reset_Editor_Model();
     Job.Control_File_Code.clear();
     Per_Pattern_Block[0].Data_File_Name.clear();
@@ -416,32 +416,32 @@ void Close_Control_File() {
 }
 
 bool Ask_Before_Discarding_Edits() {
-    if (!File_State.Modified) return true;
+    if (!Shell_Part().File_State.Modified) return true;
     const int answer = Gui::Message_Box("Question Message",
                                         "The control file has unsaved changes.\nSave them before they are discarded?",
                                         Gui::Box_Buttons::Yes_No_Cancel, Gui::Box_Icon::Question);
     if (answer == 3) return false;
     if (answer == 2) {
-        File_State.Modified = false;
+        Shell_Part().File_State.Modified = false;
         return true;
     }
     Save_Control_File();
-    return !File_State.Modified;
+    return !Shell_Part().File_State.Modified;
 }
 
 void Check_External_Change() {
-    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
+    const std::string code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
     if (code.empty()) return;
     const std::array<int, 7> now = File_Stamp_Of(Control_File_Of(code));
-    if (now[0] <= 0 || File_State.File_Stamp[0] <= 0) return;
+    if (now[0] <= 0 || Shell_Part().File_State.File_Stamp[0] <= 0) return;
     bool changed = false;
     for (int i = 1; i <= 6 && !changed; ++i) {
-        if (now[std::size_t(i)] < File_State.File_Stamp[std::size_t(i)]) return;
-        if (now[std::size_t(i)] > File_State.File_Stamp[std::size_t(i)]) changed = true;
+        if (now[std::size_t(i)] < Shell_Part().File_State.File_Stamp[std::size_t(i)]) return;
+        if (now[std::size_t(i)] > Shell_Part().File_State.File_Stamp[std::size_t(i)]) changed = true;
     }
-    if (!changed && now[0] == File_State.File_Stamp[0]) return;
+    if (!changed && now[0] == Shell_Part().File_State.File_Stamp[0]) return;
     // The stamp moves first, so that the question is not asked again until the next change.
-    File_State.File_Stamp = now;
+    Shell_Part().File_State.File_Stamp = now;
     if (!Editor_Question("The RCF File was modified by external program\r\nRe-load RCF File?", "")) return;
     Load_Control_File();
 }

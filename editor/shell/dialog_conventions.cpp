@@ -26,13 +26,13 @@ int Run_Section_Dialog(int dialog, const std::string& help_page,
         return handler ? handler(m) : 0;
     });
     Gui::Set_Field_Change_Messages(messages_were_on);
-    if (exit_button == 1) File_State.Modified = true;
+    if (exit_button == 1) Shell_Part().File_State.Modified = true;
     if (!keep_loaded) Gui::Unload_Dialog(dialog);
     return exit_button;
 }
 
 void Show_Help_Page(const std::string& page) {
-    Gui::Open_Help_Or_Document(std::string(LTMD_Text_Utilities::Trim_Right(Settings.Help_Folder)) + page,
+    Gui::Open_Help_Or_Document(std::string(LTMD_Text_Utilities::Trim_Right(Shell_Part().Settings.Help_Folder)) + page,
                                Editor_Document);
 }
 

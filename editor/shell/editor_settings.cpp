@@ -69,17 +69,17 @@ void Read_Settings_Lines(std::istream& in) {
         if (line.empty() || line.front() == '!') continue;
         const std::string_view key = line.substr(0, std::min<std::size_t>(5, line.size()));
         if (key == "Edito") {
-            Settings.Editor = Field(Value_Of(line), Setting_Length);
+            Shell_Part().Settings.Editor = Field(Value_Of(line), Setting_Length);
         } else if (key == "Refin") {
-            Settings.Refinora = Field(Value_Of(line), Setting_Length);
+            Shell_Part().Settings.Refinora = Field(Value_Of(line), Setting_Length);
         } else if (key == "Brows") {
-            Settings.Browser = Field(Value_Of(line), Setting_Length);
+            Shell_Part().Settings.Browser = Field(Value_Of(line), Setting_Length);
         } else if (key == "LastD") {
-            Settings.LastDirectory = Field(Value_Of(line), Setting_Length);
+            Shell_Part().Settings.LastDirectory = Field(Value_Of(line), Setting_Length);
         } else if (key == "Tools") {
             if (line.find('=') == std::string_view::npos) continue;
-            if (Settings.Tool_Count >= Max_User_Tools) return;  // an eleventh tool ends the reading
-            Settings.Tools[std::size_t(Settings.Tool_Count++)] = Tool_Of(line);
+            if (Shell_Part().Settings.Tool_Count >= Max_User_Tools) return;  // an eleventh tool ends the reading
+            Shell_Part().Settings.Tools[std::size_t(Shell_Part().Settings.Tool_Count++)] = Tool_Of(line);
         }
     }
 }
@@ -87,9 +87,9 @@ void Read_Settings_Lines(std::istream& in) {
 }  // namespace
 
 std::string Editor_Settings_File_Name() {
-    const std::string separator(1, Settings.Separator);
-    if (Settings.OS_Tag == "WIND") {
-        const std::string folder(Trim_Right(Settings.Installation_Folder));
+    const std::string separator(1, Shell_Part().Settings.Separator);
+    if (Shell_Part().Settings.OS_Tag == "WIND") {
+        const std::string folder(Trim_Right(Shell_Part().Settings.Installation_Folder));
         return folder.empty() ? std::string("tabex.set") : folder + separator + "tabex.set";
     }
     std::string home = Environment("HOME");
@@ -99,69 +99,69 @@ std::string Editor_Settings_File_Name() {
 }
 
 void Read_Editor_Settings() {
-    Settings.Installation_Folder = Field(Environment("REFINORA"), Setting_Length);
-    Settings.OS_Tag = "UNIX";
-    Settings.Separator = '/';
-    Settings.Editor.clear();
-    Settings.Refinora.clear();
-    Settings.Browser.clear();
-    Settings.LastDirectory.clear();
-    Settings.Help_Folder.clear();
-    Settings.Tool_Count = 0;
-    Settings.Tools.fill(Editor_Tool{});
-    Settings.Settings_File = Editor_Settings_File_Name();
+    Shell_Part().Settings.Installation_Folder = Field(Environment("REFINORA"), Setting_Length);
+    Shell_Part().Settings.OS_Tag = "UNIX";
+    Shell_Part().Settings.Separator = '/';
+    Shell_Part().Settings.Editor.clear();
+    Shell_Part().Settings.Refinora.clear();
+    Shell_Part().Settings.Browser.clear();
+    Shell_Part().Settings.LastDirectory.clear();
+    Shell_Part().Settings.Help_Folder.clear();
+    Shell_Part().Settings.Tool_Count = 0;
+    Shell_Part().Settings.Tools.fill(Editor_Tool{});
+    Shell_Part().Settings.Settings_File = Editor_Settings_File_Name();
 
-    std::ifstream in(Settings.Settings_File, std::ios::binary);
-    if (!fs::is_regular_file(Settings.Settings_File) || !in) {
-        Settings.Refinora = Settings.OS_Tag == "WIND" ? "wrefx" : "refx";
+    std::ifstream in(Shell_Part().Settings.Settings_File, std::ios::binary);
+    if (!fs::is_regular_file(Shell_Part().Settings.Settings_File) || !in) {
+        Shell_Part().Settings.Refinora = Shell_Part().Settings.OS_Tag == "WIND" ? "wrefx" : "refx";
     } else {
         Read_Settings_Lines(in);
     }
-    const std::string separator(1, Settings.Separator);
-    Settings.Help_Folder = std::string(Trim_Right(Settings.Installation_Folder)) + separator + "tabex_htman" + separator;
+    const std::string separator(1, Shell_Part().Settings.Separator);
+    Shell_Part().Settings.Help_Folder = std::string(Trim_Right(Shell_Part().Settings.Installation_Folder)) + separator + "tabex_htman" + separator;
 }
 
 bool Write_Editor_Settings_File() {
-    Settings.Settings_File = Editor_Settings_File_Name();
-    const fs::path file(Settings.Settings_File);
+    Shell_Part().Settings.Settings_File = Editor_Settings_File_Name();
+    const fs::path file(Shell_Part().Settings.Settings_File);
     std::error_code error;
     if (file.has_parent_path() && !fs::is_directory(file.parent_path())) {
         fs::create_directories(file.parent_path(), error);
         if (error) {
-            Editor_Error("The settings file " + Settings.Settings_File + " was not written: its folder cannot be made (" +
+            Editor_Error("The settings file " + Shell_Part().Settings.Settings_File + " was not written: its folder cannot be made (" +
                          error.message() + ")");
             return false;
         }
     }
-    if (Trim_Right(Settings.Refinora).empty()) Settings.Refinora = "wrefx";
+    if (Trim_Right(Shell_Part().Settings.Refinora).empty()) Shell_Part().Settings.Refinora = "wrefx";
     const fs::path current = fs::current_path(error);
-    if (!error) Settings.LastDirectory = current.string();
+    if (!error) Shell_Part().Settings.LastDirectory = current.string();
 
     std::vector<std::string> lines = {"! External ASCII Editor for Tabex",
-                                      "  Editor = " + std::string(Trim_Right(Settings.Editor)),
+                                      "  Editor = " + std::string(Trim_Right(Shell_Part().Settings.Editor)),
                                       " ",
                                       "! Executable Refinora program",
-                                      "  Refinora = " + std::string(Trim_Right(Settings.Refinora)),
+                                      "  Refinora = " + std::string(Trim_Right(Shell_Part().Settings.Refinora)),
                                       " "};
-    if (Settings.OS_Tag == "UNIX") {
-        lines.insert(lines.end(), {"! Browser for Linux version", "  Browser = " + std::string(Trim_Right(Settings.Browser)), " "});
+    if (Shell_Part().Settings.OS_Tag == "UNIX") {
+        lines.insert(lines.end(), {"! Browser for Linux version", "  Browser = " + std::string(Trim_Right(Shell_Part().Settings.Browser)), " "});
     }
     lines.insert(lines.end(), {"! Last Directory Worked",
-                               "  LastDirectory = " + std::string(Trim_Right(Settings.LastDirectory)), " ",
+                               "  LastDirectory = " + std::string(Trim_Right(Shell_Part().Settings.LastDirectory)), " ",
                                "! External Programs"});
-    for (int k = 0; k < std::min(Settings.Tool_Count, Max_User_Tools); ++k) {
-        const Editor_Tool& tool = Settings.Tools[std::size_t(k)];
+    for (int k = 0; k < std::min(Shell_Part().Settings.Tool_Count, Max_User_Tools); ++k) {
+        const Editor_Tool& tool = Shell_Part().Settings.Tools[std::size_t(k)];
         lines.push_back("  Tools Defined = " + std::string(Trim_Right(tool.Command_Line)) + " Text= " +
                         std::string(Trim_Right(tool.Menu_Text)));
     }
     lines.push_back(" ");
 
     runtime::Whole_File out;
-    if (out.Open(Settings.Settings_File)) {
+    if (out.Open(Shell_Part().Settings.Settings_File)) {
         for (const std::string& line : lines) out.Check(runtime::Write_Line(out.Unit(), line));
         if (out.Commit()) return true;
     }
-    Editor_Error("The settings file " + Settings.Settings_File + " was not written: " + out.Failure().message);
+    Editor_Error("The settings file " + Shell_Part().Settings.Settings_File + " was not written: " + out.Failure().message);
     return false;
 }
 
@@ -171,7 +171,7 @@ int User_Tool_Menu_Number(int tool) { return tool == 1 ? First_User_Tool_Command
 
 void Build_User_Tools_Menu() {
     for (int k = 1; k <= Max_User_Tools; ++k)
-        Settings.Tools[std::size_t(k - 1)].Menu_Number = k <= Settings.Tool_Count ? User_Tool_Menu_Number(k) : 0;
+        Shell_Part().Settings.Tools[std::size_t(k - 1)].Menu_Number = k <= Shell_Part().Settings.Tool_Count ? User_Tool_Menu_Number(k) : 0;
     Rebuild_Editor_Menu();
 }
 

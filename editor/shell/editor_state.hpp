@@ -1,10 +1,12 @@
-// The editor's state while it runs: the current job (Editor_File_State) and the settings of
-// tabex.set (Editor_Settings), with the operations of the editor's shell on them: the main
-// window, the control files, the settings, the job-file viewer and the refinement run.
+// The shell's part of the editor's state (Shell_State): the current job (Editor_File_State) and
+// the settings of tabex.set (Editor_Settings), with the operations of the editor's shell on them:
+// the main window, the control files, the settings, the job-file viewer and the refinement run.
 #pragma once
 
 #include <array>
 #include <string>
+
+#include "platform/runtime/program_record.hpp"
 
 namespace Editor {
 
@@ -20,7 +22,6 @@ struct Editor_File_State {
     // Exit, Open and Run can ask before discarding them.
     bool Modified = false;
 };
-inline Editor_File_State File_State;
 
 struct Editor_Tool {
     int Menu_Number = 0;
@@ -43,7 +44,13 @@ struct Editor_Settings {
     std::array<Editor_Tool, Max_User_Tools> Tools{};
     std::string Settings_File;        // 250: full name of tabex.set
 };
-inline Editor_Settings Settings;
+
+// The shell's part of the program's record (editor/editor_record.hpp).
+struct Shell_State {
+    Editor_File_State File_State;
+    Editor_Settings Settings;
+};
+inline Shell_State& Shell_Part() { return runtime::Current_Record<Shell_State>(); }
 
 // ---- main window and control files ----
 void Take_Command_Line_File(int argc, char** argv);

@@ -89,7 +89,7 @@ std::string PostScript_Text(const std::string& line) {
 }  // namespace
 
 std::vector<std::string> Job_Files(const std::string& extension) {
-    const std::string code(Trim_Blanks(File_State.Job_Code));
+    const std::string code(Trim_Blanks(Shell_Part().File_State.Job_Code));
     std::vector<std::string> files;
     if (code.empty()) return files;
     const fs::path pattern(code);
@@ -113,7 +113,7 @@ void Update_View_Menu_By_Files() {
 }
 
 bool Show_Text_File(const std::string& file) {
-    const std::string editor(Trim_Blanks(Settings.Editor));
+    const std::string editor(Trim_Blanks(Shell_Part().Settings.Editor));
     if (editor.empty()) {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
@@ -141,7 +141,7 @@ bool Show_Text_File(const std::string& file) {
 void View_Job_File(const std::string& extension) {
     const std::vector<std::string> files = Job_Files(extension);
     if (files.empty()) {
-        Editor_Error("No file " + std::string(Trim_Blanks(File_State.Job_Code)) + "*." + extension + " was found");
+        Editor_Error("No file " + std::string(Trim_Blanks(Shell_Part().File_State.Job_Code)) + "*." + extension + " was found");
         return;
     }
     Show_Text_File(files.front());

@@ -47,12 +47,12 @@ std::string View_Text(int command) {
 
 std::vector<Menu_Item> User_Tool_Items() {
     std::vector<Menu_Item> items;
-    if (Settings.Tool_Count <= 0) {
+    if (Shell_Part().Settings.Tool_Count <= 0) {
         items.push_back(Entry(First_User_Tool_Command, "Empty"));
         return items;
     }
-    for (int k = 0; k < std::min(Settings.Tool_Count, Max_User_Tools); ++k) {
-        const Editor_Tool& tool = Settings.Tools[std::size_t(k)];
+    for (int k = 0; k < std::min(Shell_Part().Settings.Tool_Count, Max_User_Tools); ++k) {
+        const Editor_Tool& tool = Shell_Part().Settings.Tools[std::size_t(k)];
         if (tool.Menu_Number != 0) items.push_back(Entry(tool.Menu_Number, tool.Menu_Text));
     }
     if (items.empty()) items.push_back(Entry(First_User_Tool_Command, "Empty"));
@@ -186,7 +186,7 @@ std::vector<Menu_Item> Editor_Menu_Bar() {
 
 void Rebuild_Editor_Menu() {
     if (!Gui::Application_Started()) return;
-    popup_enabled[Command::User_Tools_Popup] = Settings.Tool_Count > 0;
+    popup_enabled[Command::User_Tools_Popup] = Shell_Part().Settings.Tool_Count > 0;
     Gui::Set_Menu(Editor_Menu_Bar());
 }
 
@@ -203,15 +203,15 @@ void Open_Editor_Main_Window() {
     Gui::Show_In_Root_Window(Main_Dialog);
     Gui::Set_Status_Parts_Fractions({0.64, 0.09, 0.09, 0.09, 0.09});
     Show_Editor_Status();
-    File_State.Picture_File.clear();
+    Shell_Part().File_State.Picture_File.clear();
     Show_Default_Job_Picture();
-    if (!LTMD_Text_Utilities::Trim_Right(File_State.Job_Code).empty()) Show_Job_Picture();
+    if (!LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code).empty()) Show_Job_Picture();
     Gui::Show_Root_Window();
 }
 
 void Show_Editor_Status() {
     using Refinement_Model::Job;
-    const std::string code(LTMD_Text_Utilities::Trim_Right(File_State.Job_Code));
+    const std::string code(LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code));
     Gui::Set_Status_Text(0, code.empty() ? " " : code);
     char text[32];
     std::snprintf(text, sizeof text, "Profiles: %2d", Job.NPATT);
@@ -228,18 +228,18 @@ void Show_Editor_Status() {
 }
 
 void Show_Job_Picture() {
-    File_State.Picture_File.clear();
-    const std::string code(LTMD_Text_Utilities::Trim_Right(File_State.Job_Code));
+    Shell_Part().File_State.Picture_File.clear();
+    const std::string code(LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code));
     if (code.empty()) return;
     for (const char* extension : {".png", ".bmp"}) {
         if (const std::optional<std::string> file = runtime::Resolve_File_Name(code + extension)) {
-            File_State.Picture_File = *file;
+            Shell_Part().File_State.Picture_File = *file;
             break;
         }
     }
-    if (File_State.Picture_File.empty()) return;
+    if (Shell_Part().File_State.Picture_File.empty()) return;
     // A file that is no picture leaves the control as it is.
-    Gui::Put_Image_File(Main_Dialog, Job_Picture_Control, File_State.Picture_File, Job_Picture_Width, Job_Picture_Height);
+    Gui::Put_Image_File(Main_Dialog, Job_Picture_Control, Shell_Part().File_State.Picture_File, Job_Picture_Width, Job_Picture_Height);
 }
 
 void Show_Default_Job_Picture() {

@@ -63,13 +63,13 @@ void Run_Refinement_Program() {
     // What is on screen is what runs: unsaved edits, or a job made here and never written, are
     // saved first (Save asks for a name when the job has none). A cancelled or failed save runs
     // nothing.
-    const bool unwritten_new_job = File_State.Created_In_Editor && !File_State.Written_By_Save;
-    if (File_State.Modified || unwritten_new_job) {
+    const bool unwritten_new_job = Shell_Part().File_State.Created_In_Editor && !Shell_Part().File_State.Written_By_Save;
+    if (Shell_Part().File_State.Modified || unwritten_new_job) {
         Save_Control_File();
-        if (File_State.Modified || (unwritten_new_job && !File_State.Written_By_Save)) return;
+        if (Shell_Part().File_State.Modified || (unwritten_new_job && !Shell_Part().File_State.Written_By_Save)) return;
     }
 
-    std::string run_code = std::string(Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code));
+    std::string run_code = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code));
     const bool job_open = !run_code.empty();
     if (!job_open) {
         const std::string chosen = std::string(Trim_Blanks_Tabs_And_Line_Break(Gui::Open_File_Dialog("Refinora Files (RCF)", "Refinora Input File|*.rcf|")));
@@ -94,7 +94,7 @@ void Run_Refinement_Program() {
         }
     }
 
-    const std::string program = std::string(Trim_Blanks_Tabs_And_Line_Break(Settings.Refinora));
+    const std::string program = std::string(Trim_Blanks_Tabs_And_Line_Break(Shell_Part().Settings.Refinora));
     if (program.empty()) {
         Editor_Error("No refinement program is set: give its command in the settings");
         return;
@@ -122,7 +122,7 @@ void Run_Refinement_Program() {
     }
 
     if (!Editor_Question("Re-load RCF File?", "")) return;
-    if (!Trim_Blanks_Tabs_And_Line_Break(File_State.Job_Code).empty()) Load_Control_File();
+    if (!Trim_Blanks_Tabs_And_Line_Break(Shell_Part().File_State.Job_Code).empty()) Load_Control_File();
 }
 
 }  // namespace Editor

@@ -167,12 +167,9 @@ void Row_Axis_Setting_Angles(float lambda, const Vec3<float>& v, const Mat3<floa
         n = Scaled(n, -1.0f);
         nv = -nv;
     }
-    const float length = Norm(v);
-    if (!(length > 1.0e-4f)) return fail(1);
-    const float s = 0.5f * lambda * length;
-    if (std::abs(s) > 1.0f) return fail(2);
+    float theta = 0.0f;
+    if (const int code = Bragg_Theta_Of_Vector(lambda, v, theta); code != 0) return fail(code);
     status = 0;
-    const float theta = Arcsin_Deg_Single(s);
     const float w = lambda * nv;
     if (w > 1.0f) return fail(-1);
     gamma = Arcsin_Deg_Single(w);

@@ -62,15 +62,12 @@ void Chi_Phi_From_Vector(const Vec3<float>& v, float& chi, float& phi) {
 void Bisecting_Angles_From_Vector(float lambda, const Vec3<float>& v, float& two_theta, float& omega, float& chi,
                                   float& phi, int& status) {
     Chi_Phi_From_Vector(v, chi, phi);
-    const float length = Norm(v);
     const auto fail = [&](int code) {
         status = code;
         two_theta = omega = chi = phi = 0.0f;
     };
-    if (!(length > 1.0e-4f)) return fail(1);
-    const float s = 0.5f * lambda * length;
-    if (std::abs(s) > 1.0f) return fail(2);
-    const float theta = Arcsin_Deg_Single(s);
+    float theta = 0.0f;
+    if (const int code = Bragg_Theta_Of_Vector(lambda, v, theta); code != 0) return fail(code);
     omega = theta;
     two_theta = 2.0f * theta;
     status = 0;
@@ -328,12 +325,9 @@ void Lifted_Detector_Angles(float lambda, const Vec3<float>& v, float nu, float&
         status = code;
         chi = phi = gamma = omega = 0.0f;
     };
-    const float length = Norm(v);
-    if (!(length > 1.0e-4f)) return fail(1);
-    const float s = 0.5f * lambda * length;
-    if (std::abs(s) > 1.0f) return fail(2);
+    float theta = 0.0f;
+    if (const int code = Bragg_Theta_Of_Vector(lambda, v, theta); code != 0) return fail(code);
     status = 0;
-    const float theta = Arcsin_Deg_Single(s);
     const float cn = Cosine_Deg_Single(nu);
     if (std::abs(cn) <= 1.0e-4f) {
         if (theta > 44.99f && theta < 45.01f) {

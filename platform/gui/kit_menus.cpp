@@ -177,7 +177,11 @@ QAction* Command_Action(int number, const std::string& text)
     return action;
 }
 
-void Add_Items(QMenu& menu, const std::vector<Menu_Item>& items)
+// Fills a menu from its items: "-" is a separator, an item with a sub-menu a sub-menu filled
+// the same way, any other item the action that make_action puts in the menu, given the item's
+// check state, enabled state and short cut.
+template <class Make_Action>
+void Add_Menu_Items(QMenu& menu, const std::vector<Menu_Item>& items, const Make_Action& make_action)
 {
     for (const Menu_Item& item : items) {
         if (item.text == "-") {
@@ -187,18 +191,26 @@ void Add_Items(QMenu& menu, const std::vector<Menu_Item>& items)
         if (!item.sub_menu.empty()) {
             QMenu* sub = menu.addMenu(Internal::To_QString(item.text));
             sub->setEnabled(item.enabled);
-            Add_Items(*sub, item.sub_menu);
+            Add_Menu_Items(*sub, item.sub_menu, make_action);
             continue;
         }
-        QAction* action = Command_Action(item.number, item.text);
-        action->setText(Internal::To_QString(item.text));
+        QAction* action = make_action(menu, item);
         action->setCheckable(item.check);
         action->setChecked(item.check && item.checked);
         action->setEnabled(item.enabled);
         if (!item.short_cut.empty())
             action->setShortcut(QKeySequence(Internal::To_QString(item.short_cut)));
-        menu.addAction(action);
     }
+}
+
+void Add_Items(QMenu& menu, const std::vector<Menu_Item>& items)
+{
+    Add_Menu_Items(menu, items, [](QMenu& into, const Menu_Item& item) {
+        QAction* action = Command_Action(item.number, item.text);
+        action->setText(Internal::To_QString(item.text));
+        into.addAction(action);
+        return action;
+    });
 }
 
 bool On_A_Tool_Bar(QAction* action)
@@ -600,28 +612,13 @@ QAction* Child_Menu_Action(int window, int number)
 
 void Add_Child_Items(QMenu& menu, const std::vector<Menu_Item>& items, int window, std::vector<int>& order)
 {
-    for (const Menu_Item& item : items) {
-        if (item.text == "-") {
-            menu.addSeparator();
-            continue;
-        }
-        if (!item.sub_menu.empty()) {
-            QMenu* sub = menu.addMenu(Internal::To_QString(item.text));
-            sub->setEnabled(item.enabled);
-            Add_Child_Items(*sub, item.sub_menu, window, order);
-            continue;
-        }
-        QAction* action = menu.addAction(Internal::To_QString(item.text));
+    Add_Menu_Items(menu, items, [window, &order](QMenu& into, const Menu_Item& item) {
+        QAction* action = into.addAction(Internal::To_QString(item.text));
         action->setData(item.number);
-        action->setCheckable(item.check);
-        action->setChecked(item.check && item.checked);
-        action->setEnabled(item.enabled);
-        if (!item.short_cut.empty())
-            action->setShortcut(QKeySequence(Internal::To_QString(item.short_cut)));
-        const int number = item.number;
-        Post_Command_When_Triggered(action, window, number);
-        order.push_back(number);
-    }
+        Post_Command_When_Triggered(action, window, item.number);
+        order.push_back(item.number);
+        return action;
+    });
 }
 
 // Menu order of each child window's items (its bar's actions are searched by number).

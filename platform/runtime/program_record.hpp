@@ -4,6 +4,8 @@
 // that builds only part of a program), the routines work on a start record made on first use.
 #pragma once
 
+#include <tuple>
+
 namespace runtime {
 
 template <class Record>
@@ -36,6 +38,18 @@ public:
 
 private:
     Record* previous_;
+};
+
+// Installs the parts of a record made of several (one per group of a program, each reached
+// through its own Current_Record) for the lifetime of the scope, then puts back those installed
+// before.
+template <class... Parts>
+class Parts_Scope {
+public:
+    explicit Parts_Scope(Parts&... parts) : scopes_(parts...) {}
+
+private:
+    std::tuple<Record_Scope<Parts>...> scopes_;
 };
 
 }  // namespace runtime

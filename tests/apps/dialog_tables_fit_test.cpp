@@ -129,7 +129,7 @@ TEST_F(Dialogs_Fit_The_Screen, Tabex) {
     Editor::Install_Editor_Message_Boxes();
     Gui::Install_Script({});
     Editor::Open_Editor_Main_Window();
-    Editor::File_State.Job_Code = "pbso4";
+    Editor::Shell_Part().File_State.Job_Code = "pbso4";
     Editor::Load_Control_File();
     for (const int button : Editor::Section_Buttons) {
         Gui::Scripted_Answer cancel;

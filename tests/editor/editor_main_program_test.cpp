@@ -2,6 +2,7 @@
 // source through About to Exit, and started again to end on the close request the kit sends
 // once the script is spent. Each run returns 0 and leaves tabex.set in $HOME/.vpf.
 #include "editor/editor_program.hpp"
+#include "editor/editor_record.hpp"
 
 #include "editor/shell/main_window.hpp"
 #include "platform/gui/kit_messages.hpp"
@@ -31,7 +32,8 @@ std::vector<std::string> Lines(const fs::path& file) {
 int Run_Editor() {
     std::string name = "tabex";
     char* argv[] = {name.data(), nullptr};
-    return Editor::Editor_Main(1, argv);
+    Editor::Editor_State state;
+    return Editor::Editor_Main(1, argv, state);
 }
 
 TEST(EditorProgram, RunsToExitAndToTheCloseRequestWritingItsSettings) {

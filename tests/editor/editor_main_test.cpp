@@ -106,10 +106,10 @@ TEST_F(EditorMain, OutsideProgramsHelpAndTheBoxesOfTheToolsMenu) {
     EXPECT_EQ(Gui::Recorded().help_opened, help);
 
     // The browser of the settings opens the help pages, by argument vector.
-    Settings.Browser = "firefox --new-tab";
+    Shell_Part().Settings.Browser = "firefox --new-tab";
     Hand_Browser_To_Help();
     Run_Main_Command(40020);
-    Settings.Browser.clear();
+    Shell_Part().Settings.Browser.clear();
     Hand_Browser_To_Help();
     ASSERT_EQ(Gui::Recorded().launches.size(), 4u);
     EXPECT_EQ(Gui::Recorded().launches[3], (std::vector<std::string>{"firefox", "--new-tab", (pages / "index.htm").string()}));
@@ -137,12 +137,12 @@ TEST_F(EditorMain, AProgramThatIsNotInstalledIsReported) {
 
 TEST_F(EditorMain, UserToolsStartTheirOwnCommandLinesByWords) {
     Write(root_ / ".vpf" / "tabex.set", "");
-    Settings.Tool_Count = 10;
+    Shell_Part().Settings.Tool_Count = 10;
     for (int k = 1; k <= 10; ++k) {
-        Settings.Tools[std::size_t(k - 1)].Command_Line = "tool" + std::to_string(k) + " --number " + std::to_string(k);
-        Settings.Tools[std::size_t(k - 1)].Menu_Text = "Tool " + std::to_string(k);
+        Shell_Part().Settings.Tools[std::size_t(k - 1)].Command_Line = "tool" + std::to_string(k) + " --number " + std::to_string(k);
+        Shell_Part().Settings.Tools[std::size_t(k - 1)].Menu_Text = "Tool " + std::to_string(k);
     }
-    Settings.Tools[9].Command_Line = "\"/opt/my tools/run it\" -f \"a file.dat\"; rm -rf x";
+    Shell_Part().Settings.Tools[9].Command_Line = "\"/opt/my tools/run it\" -f \"a file.dat\"; rm -rf x";
     Build_User_Tools_Menu();
     Run_Main_Command(40043);
     Run_Main_Command(40146);
@@ -173,8 +173,8 @@ TEST_F(EditorMain, ImportsAndTemplatesSwitchTheJobControlsOnlyWithAPatternAndAPh
 }
 
 TEST_F(EditorMain, ViewEntriesAndTheRunUpdateTheViewMenu) {
-    File_State.Job_Code = "pbso4";
-    Settings.Editor = "viewer";
+    Shell_Part().File_State.Job_Code = "pbso4";
+    Shell_Part().Settings.Editor = "viewer";
     for (const View_Entry& entry : View_Entries) Write(root_ / ("pbso4." + std::string(entry.extension)), "x\n");
     for (const View_Entry& entry : View_Entries) Run_Main_Command(entry.command);
     ASSERT_EQ(Gui::Recorded().launches.size(), View_Entries.size());
@@ -186,7 +186,7 @@ TEST_F(EditorMain, ViewEntriesAndTheRunUpdateTheViewMenu) {
     fs::copy_file(std::string(REFINORA_RCF_DATA) + "/xray_one_phase.rcf", root_ / "pbso4.rcf",
                   fs::copy_options::overwrite_existing);
     Load_Control_File();
-    ASSERT_EQ(File_State.Job_Code, "pbso4");
+    ASSERT_EQ(Shell_Part().File_State.Job_Code, "pbso4");
     Run_Main_Command(Command::Run_Refinora);
     EXPECT_EQ(Gui::Recorded().launches.back().front(), "refx");
     EXPECT_FALSE(Gui::Menu_Enabled(40024));

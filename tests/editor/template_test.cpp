@@ -39,8 +39,8 @@ protected:
         std::ofstream(dir.path() / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
         Reset_Model_Defaults();
         Job.Title.clear();
-        Editor::File_State = {};
-        Editor::Settings.LastDirectory.clear();
+        Editor::Shell_Part().File_State = {};
+        Editor::Shell_Part().Settings.LastDirectory.clear();
     }
     void TearDown() override { Gui::Remove_Script(); }
     std::vector<std::string> Boxes() {
@@ -82,7 +82,7 @@ TEST_F(Template_Test, Radiation_Kinds_Make_A_Calculation_Job) {
         EXPECT_TRUE(Job.Single_Pattern_Layout);
         EXPECT_EQ(Job.Title, "COMM ");
         EXPECT_EQ(p.Phase[0].Contribution, 1);
-        EXPECT_TRUE(Editor::File_State.Created_In_Editor);
+        EXPECT_TRUE(Editor::Shell_Part().File_State.Created_In_Editor);
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(Template_Test, Cancel_Writes_Nothing) {
     Editor::Simple_Calculation_Template();
     EXPECT_EQ(Per_Pattern_Block[0].Job, 0);
     EXPECT_EQ(Job.Title, "COMM before");
-    EXPECT_FALSE(Editor::File_State.Created_In_Editor);
+    EXPECT_FALSE(Editor::Shell_Part().File_State.Created_In_Editor);
 }
 
 TEST_F(Template_Test, An_Irf_Choice_Needs_A_File_That_Exists) {
@@ -146,8 +146,8 @@ TEST_F(Template_Test, An_Imported_Structure_Stays_And_Gets_The_Radiation) {
     // Cif button, the file chosen, then OK with neutrons.
     Gui::Install_Script({Button(1)}, {Answer(1452, {{1377, "2"}}), Answer(1, {}, cif)});
     Editor::Simple_Calculation_Template();
-    EXPECT_EQ(Editor::File_State.Job_Code, (dir.path() / "phase").string());
-    EXPECT_EQ(Editor::Settings.LastDirectory, dir.path().string());
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, (dir.path() / "phase").string());
+    EXPECT_EQ(Editor::Shell_Part().Settings.LastDirectory, dir.path().string());
     EXPECT_EQ(Job.Title, "COMM Imported");
     EXPECT_EQ(Phase[0].Nat, 1);
     EXPECT_EQ(Per_Pattern_Block[0].Job, 3);
@@ -181,13 +181,13 @@ TEST_F(Template_Test, A_Structure_Import_Says_The_Job_Is_A_Calculation_Template_
 }
 
 TEST_F(Template_Test, A_Cancelled_Chooser_Changes_Nothing) {
-    Editor::File_State.Job_Code = "kept";
+    Editor::Shell_Part().File_State.Job_Code = "kept";
     Job.Title = "COMM kept";
     Gui::Install_Script({}, {Answer(2)});
     Editor::Choose_CIF_Import_File();
     Editor::Choose_SHELX_Import_File();
     Editor::Choose_LMK_Import_File();
-    EXPECT_EQ(Editor::File_State.Job_Code, "kept");
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "kept");
     EXPECT_EQ(Job.Title, "COMM kept");
 }
 

@@ -64,7 +64,7 @@ void Finish_Report(runtime::Whole_File& report) {
 
 // Checks that make the powder ranking computable; false after the box.
 bool Powder_Limits_Usable(LTMD_Unit_Cell::Cell_Type& cell, float& smax) {
-    const Extincto_Conditions& c = Conditions;
+    const Extincto_Conditions& c = Conditions();
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({c.cell_lengths[0], c.cell_lengths[1], c.cell_lengths[2]},
                                      {c.cell_angles[0], c.cell_angles[1], c.cell_angles[2]}, cell);
     if (LTMD_Unit_Cell::Cell_Error_Flag) {
@@ -116,7 +116,7 @@ Setting_Range Settings_Of_System(char crystal_system) {
 }
 
 int Judge_Reflections(Observed_Reflection_List& list, const std::function<void(const std::string&)>& list_line) {
-    const Extincto_Conditions& c = Conditions;
+    const Extincto_Conditions& c = Conditions();
     std::vector<Observed_Reflection>& r = list.reflections;
     const int n = std::min(list.n, int(r.size()));
     std::string line;
@@ -177,7 +177,7 @@ int Distinct_Positions(std::span<const LTMD_REFLECTIONS_UTILITIES::Hkl_Entry_Typ
 }
 
 void Run_Absence_Search() {
-    const Extincto_Conditions& c = Conditions;
+    const Extincto_Conditions& c = Conditions();
     const bool powder = c.powder;
     const Setting_Range range = Settings_Of_System(c.crystal_system);
     if (range.first == 0) {

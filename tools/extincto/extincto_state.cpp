@@ -8,7 +8,7 @@
 
 namespace Extincto {
 
-void Set_Starting_Conditions() { Conditions = Extincto_Conditions{}; }
+void Set_Starting_Conditions() { Conditions() = Extincto_Conditions{}; }
 
 int Crystal_System_Item(char letter) {
     const char upper = char(std::toupper(static_cast<unsigned char>(letter)));

@@ -1,15 +1,19 @@
 // extincto: the run-time state and the conditions of the space-group check.
 //
-// Two records live for the whole run: Extincto_State (where the program runs, the keyword
-// file, the refusal flag) and Extincto_Conditions (everything the check needs besides the
-// reflections). Texts are held without trailing blanks and cut to their declared width when
-// stored; the widths are the constants below.
+// The program's record (Extincto_Record), made by its main and installed for the run, holds
+// Extincto_State (where the program runs, the keyword file, the refusal flag),
+// Extincto_Conditions (everything the check needs besides the reflections) and the info window
+// of the open check; State() and Conditions() reach the installed record's parts. A reset is a
+// newly made record. Texts are held without trailing blanks and cut to their declared width
+// when stored; the widths are the constants below.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/runtime/program_record.hpp"
 
 namespace Extincto {
 
@@ -52,9 +56,16 @@ struct Extincto_Conditions {
     std::array<float, 3> cell_angles{};
 };
 
-// The two records of the program.
-inline Extincto_State State;
-inline Extincto_Conditions Conditions;
+struct Extincto_Record {
+    Extincto_State State;
+    Extincto_Conditions Conditions;
+    int Info_Pane = 0;  // the pane of the library's info window while it is open; 0 otherwise
+};
+
+// The record the running program works on: the one its main installed (a start record when none).
+inline Extincto_Record& Program_Record() { return runtime::Current_Record<Extincto_Record>(); }
+inline Extincto_State& State() { return Program_Record().State; }
+inline Extincto_Conditions& Conditions() { return Program_Record().Conditions; }
 
 // The crystal-system letters in the order of the dialog's items 1 to 6.
 inline constexpr std::string_view Crystal_System_Letters = "MOTRHC";

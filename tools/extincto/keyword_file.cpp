@@ -41,7 +41,7 @@ bool Read_Free(std::string_view text, T& target) {
 bool Take_Keyword_Line(std::string_view whole_line) {
     const std::string_view line = whole_line.substr(0, std::min(whole_line.size(), Keyword_Line_Width));
     const std::string key = LTMD_Text_Utilities::Upper_Case_Copy(line.substr(0, std::min<std::size_t>(line.size(), 4)));
-    Extincto_Conditions& c = Conditions;
+    Extincto_Conditions& c = Conditions();
     if (key == "TITL") {
         c.title = Stored_Text(Left_Justified(Columns_From(line, 6)), Title_Width);
     } else if (key == "FILE") {
@@ -78,12 +78,12 @@ bool Take_Keyword_Line(std::string_view whole_line) {
 }
 
 void Read_Keyword_File() {
-    const std::string name(LTMD_Text_Utilities::Trim_Right(State.keyword_file));
+    const std::string name(LTMD_Text_Utilities::Trim_Right(State().keyword_file));
     const std::optional<std::string> found = runtime::Resolve_File_Name(name);
     const int unit = runtime::Free_Unit();
     if (name.empty() || !found || unit < 0 || !runtime::Open(unit, *found).ok()) {
         LTMD_Messages::Show_Error_Box("Error opening the file: " + name);
-        State.input_error = true;
+        State().input_error = true;
         return;
     }
     std::string line;
@@ -94,16 +94,16 @@ void Read_Keyword_File() {
     }
     runtime::Close(unit);
 
-    Extincto_Conditions& c = Conditions;
+    Extincto_Conditions& c = Conditions();
     if (c.crystal_system == ' ') {
         LTMD_Messages::Show_Alert_Box("Crystallographic system was undefined!");
-        State.input_error = true;
+        State().input_error = true;
         return;
     }
     c.crystal_system = LTMD_Text_Utilities::Upper_Case_Copy(std::string(1, c.crystal_system))[0];
     if (Crystal_System_Item(c.crystal_system) == 0) {
         LTMD_Messages::Show_Alert_Box(std::string("Illegal crystal system: ") + c.crystal_system);
-        State.input_error = true;
+        State().input_error = true;
         return;
     }
     if (c.centred_answer == ' ') c.centred_answer = 'Y';

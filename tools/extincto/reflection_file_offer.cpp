@@ -25,7 +25,7 @@ inline constexpr std::size_t Symbol_Width = 40;
 bool Digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 void Inspect_Cif(int unit, const std::string& path, Reflection_File_Offer& offer) {
-    Extincto_Conditions& c = Conditions;
+    Extincto_Conditions& c = Conditions();
     c.powder = false;
     offer.format_item = 3;
     LTMD_Unit_Cell::Cell_Type cell{};
@@ -60,7 +60,7 @@ void Inspect_Cif(int unit, const std::string& path, Reflection_File_Offer& offer
 }
 
 void Inspect_Header(int unit, Reflection_File_Offer& offer) {
-    Extincto_Conditions& c = Conditions;
+    Extincto_Conditions& c = Conditions();
     std::string line;
     if (runtime::Read_Line(unit, line).ok()) {
         offer.header_read = true;
@@ -133,7 +133,7 @@ Reflection_File_Offer Inspect_Reflection_File(const std::string& path) {
     const std::optional<std::string> found = runtime::Resolve_File_Name(path);
     const int unit = runtime::Free_Unit();
     if (!found || unit < 0 || !runtime::Open(unit, *found).ok()) return offer;
-    if (Conditions.cif_file) Inspect_Cif(unit, *found, offer);
+    if (Conditions().cif_file) Inspect_Cif(unit, *found, offer);
     else Inspect_Header(unit, offer);
     runtime::Close(unit);
     return offer;

@@ -27,7 +27,7 @@ inline constexpr std::string_view Cif_Cosines_Format = "(I4,2I5,2F9.5)";
 // Single-crystal layouts: one reflection per read until a read fails. Reads into a work entry
 // so that a failed read leaves the list as it was.
 int Read_Single_Crystal(int unit, Observed_Reflection_List& list, float& imax) {
-    const int kind = Conditions.hkl_kind;
+    const int kind = Conditions().hkl_kind;
     bool cosines = false;
     if (kind == 2) Locate_Cif_Reflection_Loop(unit, cosines);
     std::string line;
@@ -65,13 +65,13 @@ int Read_Powder(int unit, const std::string& name, Observed_Reflection_List& lis
         LTMD_Messages::Show_Error_Box("Error reading the number of reflections in file " + name);
         return -1;
     }
-    Conditions.title = Stored_Text(line, Title_Width);
+    Conditions().title = Stored_Text(line, Title_Width);
     if (count < Least_Powder_Count) {
         LTMD_Messages::Show_Error_Box(runtime::Format("(A,I2,A)", "The number of reflections read ", count, " is too low!"));
         return -1;
     }
     const int capacity = int(list.reflections.size());
-    const Extincto_Conditions& c = Conditions;
+    const Extincto_Conditions& c = Conditions();
     for (int i = 1; i <= count; ++i) {
         if (i > capacity) return i - 1;
         Observed_Reflection& r = list.reflections[std::size_t(i - 1)];
@@ -88,7 +88,7 @@ int Read_Powder(int unit, const std::string& name, Observed_Reflection_List& lis
 }  // namespace
 
 bool Read_Observed_Reflections(Observed_Reflection_List& list, float& imax, const std::function<bool()>& create_report) {
-    Extincto_Conditions& c = Conditions;
+    Extincto_Conditions& c = Conditions();
     list.n = 0;
     list.reflections.clear();
     imax = 0.0f;

@@ -35,7 +35,7 @@ std::array<std::string, 7> Heading_Lines() {
 }
 
 std::vector<std::string> Condition_Lines(std::string_view system_name) {
-    const Extincto_Conditions& c = Conditions;
+    const Extincto_Conditions& c = Conditions();
     std::vector<std::string> lines;
     lines.push_back("                Input hkl-file      : " + std::string(Trim_Right(c.hkl_file)));
     lines.push_back(runtime::Format("(2A)", "                Crystal System      : ", runtime::Fixed(system_name, 12)));
@@ -48,7 +48,7 @@ std::vector<std::string> Condition_Lines(std::string_view system_name) {
     return lines;
 }
 
-std::string Title_Line() { return " => Title of the hkl file: " + std::string(Trim_Right(Conditions.title)); }
+std::string Title_Line() { return " => Title of the hkl file: " + std::string(Trim_Right(Conditions().title)); }
 
 std::string Reflection_Header(bool powder) {
     return powder ? "       h   k   l   Intensity       Sigma      2theta       FWHM  Good?"

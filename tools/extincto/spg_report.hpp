@@ -14,7 +14,7 @@
 namespace Extincto {
 
 // The author's name in the heading.
-inline std::string Report_Author = "the Refinora developers";
+inline const std::string Report_Author = "the Refinora developers";
 
 // The report's file name: the trimmed code and ".spg".
 std::string Report_File_Name(std::string_view code);

@@ -32,7 +32,7 @@ std::string_view From_Column(std::string_view line, std::size_t column) {
 
 void Fail(std::string_view message) {
     LTMD_Messages::Show_Error_Box(message);
-    Command_Status = -1;
+    Reduction_Part().Command_Status = -1;
 }
 
 // INPFIL and OUTFIL: the text after the first blank of the line, inner blanks kept.
@@ -50,7 +50,7 @@ bool Read_Values(std::string_view text, T&... targets) {
 
 // One line of the top level; false when reading must stop.
 bool Apply_Line(int unit, std::string_view line) {
-    Reduction_Setup& s = Job_Setup;
+    Reduction_Setup& s = Reduction_Part().Job_Setup;
     std::string key = LTMD_Text_Utilities::Upper_Case_Copy(line.substr(0, 5));
     key.resize(5, ' ');
     const std::string_view column_6 = From_Column(line, 6);
@@ -118,14 +118,14 @@ bool Twin_Item_Values(std::string_view item, std::string_view values, Mat3<float
 }  // namespace
 
 void Clear_Reduction_Setup() {
-    Code.clear();
-    File_Name.clear();
-    Job_Setup = Reduction_Setup{};
-    Job_Setup.Friedel = true;
+    Reduction_Part().Code.clear();
+    Reduction_Part().File_Name.clear();
+    Reduction_Part().Job_Setup = Reduction_Setup{};
+    Reduction_Part().Job_Setup.Friedel = true;
 }
 
 bool Read_Twin_Law_Block(int unit) {
-    Reduction_Setup& s = Job_Setup;
+    Reduction_Setup& s = Reduction_Part().Job_Setup;
     std::string raw;
     while (runtime::Read_Line(unit, raw).ok()) {
         const std::string cut = Cut(raw, Line_Length);
@@ -178,12 +178,12 @@ bool Read_Twin_Law_Block(int unit) {
 }
 
 void Read_Reduction_File() {
-    if (!runtime::File_Exists(File_Name)) {
+    if (!runtime::File_Exists(Reduction_Part().File_Name)) {
         Fail("Cannot Found the Input Hklmerge File!");
         return;
     }
     const int unit = runtime::Free_Unit();
-    if (unit < 0 || !runtime::Open(unit, File_Name).ok()) {
+    if (unit < 0 || !runtime::Open(unit, Reduction_Part().File_Name).ok()) {
         Fail("Open procedure was impossible for the Input Hklmerge File!");
         return;
     }
@@ -235,9 +235,9 @@ std::vector<std::string> Reduction_File_Lines(const Reduction_Setup& s, std::str
 
 void Write_Reduction_File() {
     runtime::Whole_File out;
-    bool written = out.Open(File_Name);
+    bool written = out.Open(Reduction_Part().File_Name);
     if (written) {
-        for (const std::string& line : Reduction_File_Lines(Job_Setup, Code))
+        for (const std::string& line : Reduction_File_Lines(Reduction_Part().Job_Setup, Reduction_Part().Code))
             if (!out.Check(runtime::Write_Line(out.Unit(), line))) break;
         written = out.Commit();
     }
@@ -245,7 +245,7 @@ void Write_Reduction_File() {
     // The file on disk is as it was; the form keeps what was typed, so the person can save
     // elsewhere (status 1: the program goes on).
     LTMD_Messages::Show_Error_Box("Save procedure was impossible for the Input Hklmerge File!");
-    Command_Status = 1;
+    Reduction_Part().Command_Status = 1;
 }
 
 std::string Output_Code_For(std::string_view code) {
@@ -258,7 +258,7 @@ std::string Output_Code_For(std::string_view code) {
         runtime::Close(unit);
         if (number == 3) return Field(Trim_Left(From_Column(Cut(line, 6 + File_Length), 7)), File_Length);
     }
-    if (!Trim_Right(Job_Setup.Output_Code).empty()) return std::string(Trim_Right(Job_Setup.Output_Code));
+    if (!Trim_Right(Reduction_Part().Job_Setup.Output_Code).empty()) return std::string(Trim_Right(Reduction_Part().Job_Setup.Output_Code));
     return std::string(Trim_Right(code));
 }
 

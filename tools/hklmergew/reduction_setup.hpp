@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "library/maths/arrays.hpp"
+#include "platform/runtime/program_record.hpp"
 
 namespace Hklmergew {
 
@@ -71,16 +72,18 @@ struct Reduction_Setup {
     bool UB_Transformation_Given = false;
 };
 
-// The program's status word: 0 no error; 1 the form check before saving failed (the program
-// goes on); -1 end the program. Reset to 0 after every command that did not set -1.
-inline int Command_Status = 0;
-
-// The control file's code (its name without folder and extension) and its name without folder,
-// looked up in the current directory.
-inline std::string Code;
-inline std::string File_Name;
-
-inline Reduction_Setup Job_Setup;
+// The control file's part of the program's record (Hklmergew_State, ui/hklmergew_program.hpp).
+struct Reduction_State {
+    // The program's status word: 0 no error; 1 the form check before saving failed (the program
+    // goes on); -1 end the program. Reset to 0 after every command that did not set -1.
+    int Command_Status = 0;
+    // The control file's code (its name without folder and extension) and its name without
+    // folder, looked up in the current directory.
+    std::string Code;
+    std::string File_Name;
+    Reduction_Setup Job_Setup;
+};
+inline Reduction_State& Reduction_Part() { return runtime::Current_Record<Reduction_State>(); }
 
 // Blanks the code, the file name and every text of the record, sets every number to 0 and every
 // flag off, then Friedel on.

@@ -28,7 +28,7 @@ std::string With_Separator(std::string text, char separator) {
 std::string Current_Directory() {
     std::error_code error;
     const fs::path current = fs::current_path(error);
-    return error ? std::string() : With_Separator(current.string(), State.separator);
+    return error ? std::string() : With_Separator(current.string(), State().separator);
 }
 
 const char* Host_Tag() {
@@ -44,55 +44,55 @@ const char* Host_Tag() {
 }  // namespace
 
 void Toolbar_Startup() {
-    State = Toolbar_State{};
-    State.os_tag = Host_Tag();
-    State.separator = State.os_tag == "WIND" ? '\\' : '/';
+    State() = Toolbar_State{};
+    State().os_tag = Host_Tag();
+    State().separator = State().os_tag == "WIND" ? '\\' : '/';
     const char* refinora = std::getenv("REFINORA");
-    State.install_dir = With_Separator(std::string(Trim_Blanks(refinora ? refinora : "")), State.separator);
-    State.dimension_file = State.install_dir + "refinora.dim";
-    Set_Starting_Settings(Settings, State.os_tag);
+    State().install_dir = With_Separator(std::string(Trim_Blanks(refinora ? refinora : "")), State().separator);
+    State().dimension_file = State().install_dir + "refinora.dim";
+    Set_Starting_Settings(Settings(), State().os_tag);
     // The desktop's opener takes the place of the Windows explorer and gnome-open.
-    if (State.os_tag == "WIND") {
-        State.terminal_command = "cmd.exe";
-        State.file_manager_command = "explorer.exe";
-    } else if (State.os_tag == "LINU") {
-        State.terminal_command = "xterm";
-        State.file_manager_command = "xdg-open";
+    if (State().os_tag == "WIND") {
+        State().terminal_command = "cmd.exe";
+        State().file_manager_command = "explorer.exe";
+    } else if (State().os_tag == "LINU") {
+        State().terminal_command = "xterm";
+        State().file_manager_command = "xdg-open";
     }
     Read_Toolbar_Settings();
-    State.help_dir = State.install_dir + (State.os_tag == "WIND" ? "Help" : "Html") + State.separator;
-    State.docs_dir = State.install_dir + "Docs" + State.separator;
+    State().help_dir = State().install_dir + (State().os_tag == "WIND" ? "Help" : "Html") + State().separator;
+    State().docs_dir = State().install_dir + "Docs" + State().separator;
 }
 
 std::size_t Last_Separator(std::string_view text) { return text.find_last_of("/\\"); }
 
 void Take_Command_Line_File(const std::vector<std::string>& arguments) {
-    State.working_dir.clear();
-    State.code_file.clear();
-    State.data_file.clear();
-    State.file_type.clear();
-    State.file_name.clear();
+    State().working_dir.clear();
+    State().code_file.clear();
+    State().data_file.clear();
+    State().file_type.clear();
+    State().file_name.clear();
     if (arguments.size() == 1 || arguments.size() == 2) {
         const std::string& file = arguments.front();
         const std::size_t separator = Last_Separator(file);
         if (separator == std::string::npos) {
-            State.file_name = file;
+            State().file_name = file;
         } else {
-            State.working_dir = file.substr(0, separator + 1);
-            State.file_name = file.substr(separator + 1);
+            State().working_dir = file.substr(0, separator + 1);
+            State().file_name = file.substr(separator + 1);
         }
     }
     // The working directory is the current one; a folder that cannot be entered leaves the
     // current directory, which is then the working directory.
-    if (!State.working_dir.empty()) {
+    if (!State().working_dir.empty()) {
         std::error_code error;
-        fs::current_path(State.working_dir, error);
+        fs::current_path(State().working_dir, error);
     }
-    State.working_dir = Current_Directory();
-    if (!State.file_name.empty()) {
-        const Code_And_Type split = Split_Code(State.file_name, false);
-        State.code_file = split.code;
-        State.file_type = split.type;
+    State().working_dir = Current_Directory();
+    if (!State().file_name.empty()) {
+        const Code_And_Type split = Split_Code(State().file_name, false);
+        State().code_file = split.code;
+        State().file_type = split.type;
     }
 }
 
@@ -116,17 +116,17 @@ bool Take_Chosen_File(std::string_view chosen, bool last_dot) {
     std::error_code error;
     fs::current_path(fs::path(std::string(chosen.substr(0, separator + 1))), error);
     if (error) return false;
-    State.working_dir = Current_Directory();
-    State.file_name = std::string(chosen.substr(separator + 1));
-    const Code_And_Type split = Split_Code(State.file_name, last_dot);
-    State.code_file = split.code;
-    State.file_type = LTMD_Text_Utilities::Upper_Case_Copy(split.type);
+    State().working_dir = Current_Directory();
+    State().file_name = std::string(chosen.substr(separator + 1));
+    const Code_And_Type split = Split_Code(State().file_name, last_dot);
+    State().code_file = split.code;
+    State().file_type = LTMD_Text_Utilities::Upper_Case_Copy(split.type);
     return true;
 }
 
 void Clear_Current_File() {
-    State.code_file.clear();
-    State.file_type.clear();
+    State().code_file.clear();
+    State().file_type.clear();
 }
 
 const std::array<File_Type_Row, 34> File_Type_Rows{{

@@ -91,7 +91,7 @@ void Apply_Settings_Line(std::string_view raw, Toolbar_Settings& s, char separat
 void Enter_Last_Directory(const std::string& directory) {
     std::error_code error;
     fs::current_path(directory, error);
-    if (!error) State.working_dir = directory;
+    if (!error) State().working_dir = directory;
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ std::vector<std::string> Apply_Settings_Lines(const std::vector<std::string>& li
 }
 
 bool Read_Toolbar_Settings() {
-    const std::string path = Settings_File_Path(State);
+    const std::string path = Settings_File_Path(State());
     const std::optional<std::string> name = runtime::Resolve_File_Name(path);
     if (!name) return false;
     int unit = -1;
@@ -141,7 +141,7 @@ bool Read_Toolbar_Settings() {
     std::string line;
     while (runtime::Read_Line(unit, line).ok()) {
         std::optional<std::string> met;
-        Apply_Settings_Line(line, Settings, State.separator, met);
+        Apply_Settings_Line(line, Settings(), State().separator, met);
         if (met) Enter_Last_Directory(*met);
     }
     runtime::Close(unit);
@@ -203,9 +203,9 @@ std::string Write_Settings_File(const std::string& path, const std::vector<std::
 bool Write_Toolbar_Settings(std::string_view mode) {
     std::error_code error;
     const fs::path current = fs::current_path(error);
-    if (!error) Settings.last_directory = current.string();
-    const std::string path = Settings_File_Path(State);
-    const std::string failure = Write_Settings_File(path, Settings_File_Lines(Settings));
+    if (!error) Settings().last_directory = current.string();
+    const std::string path = Settings_File_Path(State());
+    const std::string failure = Write_Settings_File(path, Settings_File_Lines(Settings()));
     if (!failure.empty()) {
         LTMD_Messages::Show_Error_Box("The settings file " + path + " cannot be written: " + failure);
         return false;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/runtime/program_record.hpp"
+
 namespace Tesseron {
 
 // Widths of the fixed-length fields; a value is cut to its width where it is stored.
@@ -64,7 +66,16 @@ struct Toolbar_Settings {
     std::array<Toolbar_Tool, Max_Tools> tools{};
 };
 
-inline Toolbar_State State;
-inline Toolbar_Settings Settings;
+// The program's record: made by its main and installed for the run; State() and Settings()
+// reach the installed record's parts. A reset is a newly made record.
+struct Toolbar_Record {
+    Toolbar_State State;
+    Toolbar_Settings Settings;
+    // The "External Programs" menu is enabled (some user tool is defined).
+    bool External_Programs_Enabled = false;
+};
+inline Toolbar_Record& Program_Record() { return runtime::Current_Record<Toolbar_Record>(); }
+inline Toolbar_State& State() { return Program_Record().State; }
+inline Toolbar_Settings& Settings() { return Program_Record().Settings; }
 
 }  // namespace Tesseron

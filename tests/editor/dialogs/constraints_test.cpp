@@ -3,6 +3,7 @@
 #include "editor/dialogs/constraints.hpp"
 #include "editor/dialogs/section_dialogs.hpp"
 #include "editor/refinement/refinement_codes.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "editor/shell/dialog_conventions.hpp"
 #include "editor/shell/editor_state.hpp"
 #include "library/messages/messages.hpp"
@@ -84,7 +85,7 @@ TEST_F(editor_constraints_dialog, SharedNumberGivesOneRelationPerGroupWithTheOth
     Load("xray_one_phase.rcf");
     Editor::Rederive_Refinement_Codes();
     Build_Parameter_Name_Table(Job.N_Refined_Parameters);
-    for (auto& list : Editor::Constraint_Relations)
+    for (auto& list : Editor::Refinement_Part().Constraint_Relations)
         list.Relations.assign(Job.N_Refined_Parameters, Editor::Fresh_Constraint_Relation());
     struct Case { const char* key; int count; };
     for (const Case c : {Case{"glb", 1}, Case{"xl", 1}, Case{"par", 0}, Case{"nvk", 0}}) {
@@ -101,14 +102,14 @@ TEST_F(editor_constraints_dialog, SharedNumberGivesOneRelationPerGroupWithTheOth
 
 TEST_F(editor_constraints_dialog, ModifyComposesTheNewFactorIntoTheNamedQuantitysCode) {
     Load("xray_one_phase.rcf");
-    Editor::File_State.Modified = false;
+    Editor::Shell_Part().File_State.Modified = false;
     Gui::Install_Script({}, {Answer(1453, {{1446, "1"}}),   // the relation line X_Pb
                              Answer(1, {{1444, "-0.5"}})});  // factor -0.5
     Editor::Edit_Constraints_Definitions();                                // ends as Cancel
     EXPECT_FLOAT_EQ(Atom[0].Code[0], -20.5f);
     EXPECT_FLOAT_EQ(Pattern_Code_Named("Bck_2_pat1"), 21.0f);
     EXPECT_TRUE(Editor::Constraints_Changed());
-    EXPECT_TRUE(Editor::File_State.Modified);  // kept by the Cancel, so the job counts as edited
+    EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);  // kept by the Cancel, so the job counts as edited
 }
 
 // The tree is read while the dialog runs: an error box of a later operation (Add on a page

@@ -158,7 +158,7 @@ TEST_F(Pattern_Data, SinglePatternLayoutShowsTheJobsOwnDataFile) {
     std::ofstream(dir / "job.csv") << "1 2\n";
     Set_Xray_Pattern();
     Job.Single_Pattern_Layout = true;
-    Editor::File_State.Job_Code = (dir / "job").string();
+    Editor::Shell_Part().File_State.Job_Code = (dir / "job").string();
     // Unedited: the model's name stays; Browse with a name without a dot gets ".csv"; a
     // name typed becomes the pattern's.
     Gui::Install_Script({}, {Answer(1)});

@@ -83,7 +83,7 @@ TEST_F(Pattern_Geometry, AJobMadeInTheEditorReadsTheFileAndClearsTheInstrumental
         (std::filesystem::path(REFINORA_RCF_DATA).parent_path() / "model/data/irf/cw_pseudo_voigt.irf").string();
     Set_Pattern();
     Pattern(1).Res = 2;
-    Editor::File_State.Created_In_Editor = true;
+    Editor::Shell_Part().File_State.Created_In_Editor = true;
     Gui::Install_Script({}, {Answer(1, {{1108, "6"}, {1185, irf}})});
     Editor::Edit_Pattern_Geometry(1);
     EXPECT_TRUE(Box_Texts().empty());
@@ -111,7 +111,7 @@ TEST_F(Pattern_Geometry, AnUnreadableTableIsReportedAndTheEditorGoesOn) {
     Set_Pattern();
     Pattern(1).Uni = 1;
     Pattern(1).Res = 5;
-    Editor::File_State.Created_In_Editor = true;
+    Editor::Shell_Part().File_State.Created_In_Editor = true;
     const std::filesystem::path irf = std::filesystem::temp_directory_path() / "editor_unreadable_table.irf";
     std::ofstream(irf) << "bank\nLIST_SIG_GAM_ALF_BET 2\n0.5 1 2 3 4 5\n1.0 1 2\nEND\n";
     const Geometry before = Geometry_Of(1);

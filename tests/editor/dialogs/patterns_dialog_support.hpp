@@ -31,7 +31,7 @@ protected:
         Gui_Test::Drain_Messages();
         Editor::Install_Editor_Message_Boxes();
         Model_Build_Kind = Model_Build::Editor;
-        Editor::File_State = {};
+        Editor::Shell_Part().File_State = {};
     }
     void TearDown() override {
         Gui::Remove_Script();

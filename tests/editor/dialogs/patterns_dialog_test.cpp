@@ -68,7 +68,7 @@ TEST_F(Patterns, DeletingMovesTheLaterPatternDown) {
     // Deleted, then Cancel: the deletion stays and is an edit to save.
     Gui::Install_Script({Button(107, 2)}, {Answer(1139)});
     Editor::Edit_Patterns_Information();
-    EXPECT_TRUE(Editor::File_State.Modified);
+    EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
     EXPECT_EQ(Job.NPATT, 1);
     EXPECT_EQ(Pattern(1).Job, 1);
     EXPECT_FLOAT_EQ(Pattern(1).W_PAT, weight);

@@ -42,7 +42,7 @@ TEST_F(Written_File, EveryDialogConfirmedWithoutEditsWritesTheSameFile) {
         for (const auto& c : rcf_harness::Fixture(file).companions)
             fs::copy_file(fs::path(REFINORA_RCF_DATA) / c, dir.path() / c);
         ASSERT_TRUE(Read_Control_File(code));
-        Editor::File_State.Job_Code = code;
+        Editor::Shell_Part().File_State.Job_Code = code;
         const std::vector<std::string> before = Write(code);
 
         // General, then per pattern: data file, geometry, background, excluded regions,

@@ -61,7 +61,7 @@ protected:
         Gui_Test::Drain_Messages();
         Editor::Install_Editor_Message_Boxes();
         Refinement_Model::Reset_Model_Defaults();
-        Editor::File_State = {};
+        Editor::Shell_Part().File_State = {};
     }
     void TearDown() override { Gui::Remove_Script(); }
 

@@ -47,7 +47,7 @@ protected:
         LTMD_Messages::Recorded_Boxes.clear();
         std::ofstream(dir.path() / "refinora.dim") << "MaxPOINT = 2000 !\nMaxREFLX = 500 !\nMaxPARAM = 200 !\nMaxOVERL = 100 !\n";
         Reset_Model_Defaults();
-        Editor::File_State = {};
+        Editor::Shell_Part().File_State = {};
     }
     void TearDown() override { LTMD_Messages::Headless_Screen_Unit = 6; }
 
@@ -103,7 +103,7 @@ TEST(Cif_Types, Charges_And_Digits_Are_Dropped) {
 
 TEST_F(Import_Test, Shelx_File_Gives_Cell_Wavelength_Group_And_Atoms) {
     Write("sample.ins", Shelx_File);
-    Editor::File_State.Job_Code = Code("sample");
+    Editor::Shell_Part().File_State.Job_Code = Code("sample");
     Editor::Import_Shelx_Structure();
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(Job.Title, "COMM Test structure of C and O");
@@ -154,10 +154,10 @@ TEST_F(Import_Test, Shelx_Prefers_Ins_Over_Res_And_Falls_Back_To_Res) {
     res.replace(res.find("Test structure"), 14, "Result file   ");
     Write("both.res", res);
     Write("only.res", res);
-    Editor::File_State.Job_Code = Code("both");
+    Editor::Shell_Part().File_State.Job_Code = Code("both");
     Editor::Import_Shelx_Structure();
     EXPECT_EQ(Phase[0].Phase_Name, "Test structure of C and O");
-    Editor::File_State.Job_Code = Code("only");
+    Editor::Shell_Part().File_State.Job_Code = Code("only");
     Editor::Import_Shelx_Structure();
     EXPECT_EQ(Phase[0].Phase_Name.substr(0, 11), "Result file");
 }
@@ -166,7 +166,7 @@ TEST_F(Import_Test, Instruction_Lines_Are_Not_Taken_As_Atoms) {
     // CELL and ZERR have the shape of atom lines; the atoms follow FVAR.
     Write("shape.ins", "TITL s\nCELL 1.0 5 5 5 90 90 90\nZERR 2 0.001 0.001 0.001 0 0 0\nSFAC C\nFVAR 1.0\n"
                        "C1 1 0.1 0.1 0.1 11.0 0.02\nEND\n");
-    Editor::File_State.Job_Code = Code("shape");
+    Editor::Shell_Part().File_State.Job_Code = Code("shape");
     Editor::Import_Shelx_Structure();
     ASSERT_EQ(Phase[0].Nat, 1);
     EXPECT_EQ(Atom[0].Atom, "C1");
@@ -175,7 +175,7 @@ TEST_F(Import_Test, Instruction_Lines_Are_Not_Taken_As_Atoms) {
 TEST_F(Import_Test, A_Riding_Value_Left_Negative_Gives_Biso_One) {
     Write("rider.ins",
           "TITL r\nCELL 1.0 5 5 5 90 90 90\nSFAC H\nFVAR 1.0\nH1 1 0.1 0.1 0.1 11.0 -1.2\nEND\n");
-    Editor::File_State.Job_Code = Code("rider");
+    Editor::Shell_Part().File_State.Job_Code = Code("rider");
     Editor::Import_Shelx_Structure();
     ASSERT_EQ(Phase[0].Nat, 1);
     EXPECT_FLOAT_EQ(Atom[0].Param[3], 1.0f);
@@ -222,7 +222,7 @@ TEST_F(Import_Test, Shelxl_Result_Files_Import_Every_Atom_As_Cctbx_Reads_It) {
                                    std::filesystem::copy_options::overwrite_existing);
         Reset_Model_Defaults();
         LTMD_Messages::Recorded_Boxes.clear();
-        Editor::File_State.Job_Code = Code(stem);
+        Editor::Shell_Part().File_State.Job_Code = Code(stem);
         Editor::Import_Shelx_Structure();
         EXPECT_TRUE(Errors().empty()) << Errors().front();
 
@@ -286,7 +286,7 @@ TEST_F(Import_Test, Shelx_Atom_Lines_Not_Read_Are_Shown) {
               std::string("TITL n\nCELL 1.0 5 5 5 90 90 90\nSFAC C\nFVAR 1.0\n") + c.atoms + "END\n");
         Reset_Model_Defaults();
         LTMD_Messages::Recorded_Boxes.clear();
-        Editor::File_State.Job_Code = Code(c.name);
+        Editor::Shell_Part().File_State.Job_Code = Code(c.name);
         Editor::Import_Shelx_Structure();
         EXPECT_EQ(Phase[0].Nat, c.nat);
         ASSERT_EQ(Errors().size(), 1u);
@@ -311,16 +311,16 @@ TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
     };
     for (const auto& c : cases) {
         LTMD_Messages::Recorded_Boxes.clear();
-        Editor::File_State.Job_Code = Code(c.code);
+        Editor::Shell_Part().File_State.Job_Code = Code(c.code);
         c.import();
         EXPECT_EQ(Errors(), std::vector<std::string>{c.message}) << c.code;
-        EXPECT_EQ(Editor::File_State.Job_Code.empty(), c.code_blanked);
+        EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code.empty(), c.code_blanked);
         EXPECT_EQ(Job.Title, "COMM kept");
         EXPECT_EQ(Job.Nph, 2);
     }
     // A blank job code does nothing at all.
     LTMD_Messages::Recorded_Boxes.clear();
-    Editor::File_State.Job_Code.clear();
+    Editor::Shell_Part().File_State.Job_Code.clear();
     Editor::Import_Cif_Structure();
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(Job.Nph, 2);
@@ -342,7 +342,7 @@ TEST_F(Import_Test, Cif_Occupancy_Follows_The_Site_And_Types_Lose_Charges) {
           "Fe1 Fe3+ 0.2 0.3 0.0 1.0 0.01\n"
           "O1 O2- 0.1 0.2 0.3 0.5 0.02\n"
           "\n");
-    Editor::File_State.Job_Code = Code("mmm");
+    Editor::Shell_Part().File_State.Job_Code = Code("mmm");
     Editor::Import_Cif_Structure();
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(Job.Title, "COMM Orthorhombic test");
@@ -365,7 +365,7 @@ TEST_F(Import_Test, Cif_Without_Symbols_Builds_The_Group_From_Its_Operators) {
           "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'\n\n"
           "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
           "_atom_site_B_iso_or_equiv\nCu1 0.1 0.2 0.3 1.5\n\n");
-    Editor::File_State.Job_Code = Code("ops");
+    Editor::Shell_Part().File_State.Job_Code = Code("ops");
     Editor::Import_Cif_Structure();
     EXPECT_EQ(Phase[0].Space_Group_Symbol, "P -1");
     ASSERT_EQ(Phase[0].Nat, 1);
@@ -379,7 +379,7 @@ TEST_F(Import_Test, Cif_Without_Symbols_Builds_The_Group_From_Its_Operators) {
           "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
           "Cu1 0.1 0.2 0.3\n\n");
     Phase[0].Space_Group_Symbol = "kept";
-    Editor::File_State.Job_Code = Code("nosym");
+    Editor::Shell_Part().File_State.Job_Code = Code("nosym");
     Editor::Import_Cif_Structure();
     EXPECT_EQ(Errors(), std::vector<std::string>{"No space group could be built from the CIF file: => No Space "
                                                  "Group/No Symmetry information in this file "});
@@ -458,7 +458,7 @@ TEST_F(Import_Test, Cif_Files_Of_An_Independent_Writer) {
         }
         ASSERT_GT(order, 0);
         Reset_Model_Defaults();
-        Editor::File_State.Job_Code = Code(stem);
+        Editor::Shell_Part().File_State.Job_Code = Code(stem);
         Editor::Import_Cif_Structure();
         EXPECT_TRUE(Errors().empty());
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(Per_Pattern_Block[0].Phase[0].Direct_Cell[std::size_t(i)], cell[std::size_t(i)], 1e-4);
@@ -525,7 +525,7 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
         const std::string name = c.name;
         const std::string code = Code(name.substr(0, name.find('.')));
         const std::string extension = name.substr(name.find('.'));
-        Editor::File_State.Job_Code = code;
+        Editor::Shell_Part().File_State.Job_Code = code;
         if (extension == ".ins") Editor::Import_Shelx_Structure();
         if (extension == ".cif") Editor::Import_Cif_Structure();
         if (extension == ".lmk") Editor::Import_Lmk_Structure(Code(name));
@@ -537,7 +537,7 @@ TEST_F(Import_Test, Malformed_Files_Are_Read_Within_The_Limits) {
     for (const char* name : {"t6.ins", "t3.cif", "t2.lmk"}) {
         Reset_Model_Defaults();
         const std::string n = name;
-        Editor::File_State.Job_Code = Code(n.substr(0, n.find('.')));
+        Editor::Shell_Part().File_State.Job_Code = Code(n.substr(0, n.find('.')));
         if (n.ends_with(".ins")) Editor::Import_Shelx_Structure();
         if (n.ends_with(".cif")) Editor::Import_Cif_Structure();
         if (n.ends_with(".lmk")) Editor::Import_Lmk_Structure(Code(n));
@@ -657,7 +657,7 @@ TEST_F(Import_Test, Anisotropic_Atoms_Saved_And_Read_Back_Give_Cctbx_Betas_And_S
                                    std::filesystem::copy_options::overwrite_existing);
         Reset_Model_Defaults();
         LTMD_Messages::Recorded_Boxes.clear();
-        Editor::File_State.Job_Code = Code("import_aniso");
+        Editor::Shell_Part().File_State.Job_Code = Code("import_aniso");
         if (std::string(extension) == ".cif")
             Editor::Import_Cif_Structure();
         else

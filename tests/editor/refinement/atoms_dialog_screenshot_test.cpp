@@ -5,6 +5,7 @@
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include <QImage>
 #include <set>
@@ -43,15 +44,15 @@ class AtomsDialogPicture : public Atoms_Fixture {};
 TEST_F(AtomsDialogPicture, TheFilledDialogShowsItsGridWithStatusColours) {
     ASSERT_TRUE(Load("xray_neutron_two_phases"));
     Graphics::Image filled, empty;
-    Editor::Atoms_Dialog_Filled = [&](int dialog) { filled = Gui::Dialog_Picture(dialog); };
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int dialog) { filled = Gui::Dialog_Picture(dialog); };
     Gui::Install_Script({}, {Answer(2)});
     Editor::Standard_Atoms_Dialog(2);
     // The same phase without atoms: the grids are disabled and empty.
     Phase[1].Nat = 0;
-    Editor::Atoms_Dialog_Filled = [&](int dialog) { empty = Gui::Dialog_Picture(dialog); };
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int dialog) { empty = Gui::Dialog_Picture(dialog); };
     Gui::Install_Script({}, {Answer(2)});
     Editor::Standard_Atoms_Dialog(2);
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(Gui::Dialog_Picture(Dialog).pixels.empty());  // unloaded
 
     const Picture_Counts f = Count(filled), e = Count(empty);

@@ -6,6 +6,7 @@
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 #include <cmath>
 
@@ -63,7 +64,7 @@ TEST_F(StandardAtoms, AChangedCountInPhaseOneShiftsTheAtomsOfPhaseTwo) {
     const Atom_Record ni = Phase_Atom(2, 1), o = Phase_Atom(2, 2);
     // The scripted person types one answer before the dialog reacts: the new row is typed
     // as soon as the dialog shows it, then the count and OK.
-    Editor::Atoms_Dialog_Filled = [](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [](int) {
         Gui::Set_Grid_Rows(Dialog, Atoms, 2);
         const std::vector<std::string> row = {"Al", "AL", "0.5", "0", "0.5", "0", "0.5", "0", "0.7", "0", "1", "0"};
         for (int c = 1; c <= 12; ++c)
@@ -77,7 +78,7 @@ TEST_F(StandardAtoms, AChangedCountInPhaseOneShiftsTheAtomsOfPhaseTwo) {
     EXPECT_EQ(Labels(2), (std::vector<std::string>{"Ni", "O"}));
     EXPECT_EQ(Phase_Atom(2, 1).Param, ni.Param);
     EXPECT_EQ(Phase_Atom(2, 2).Code, o.Code);
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_FLOAT_EQ(Phase_Atom(1, 2).Param[3], 0.7f);
     // And back to one atom: phase 2 moves up again, the freed entry is emptied.
     Gui::Install_Script({}, {Answer(1, {{Spin, "1"}})});
@@ -116,7 +117,7 @@ TEST_F(StandardAtoms, APhaseWithoutAtomsOpensDisabledAndRaisingTheCountEnablesTh
     Phase[0].Nat = 0;
     for (std::size_t k = 0; k < 2; ++k) Atom[k] = Atom[k + 1];
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         for (int grid : {Atoms, Second, Sash}) EXPECT_FALSE(Gui::Is_Enabled(Dialog, grid));
         EXPECT_TRUE(Gui::Is_Enabled(Dialog, Spin));
@@ -124,7 +125,7 @@ TEST_F(StandardAtoms, APhaseWithoutAtomsOpensDisabledAndRaisingTheCountEnablesTh
     // The count raised, then left empty on OK: refused, the phase keeps no atoms.
     Gui::Install_Script({}, {Answer(1, {{Spin, "1"}})});
     Editor::Standard_Atoms_Dialog(1);
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_TRUE(Box_Shown("Some cells are undefined (II)"));
     EXPECT_EQ(Phase[0].Nat, 0);
@@ -195,7 +196,7 @@ TEST_F(StandardAtoms, TheSecondAndSashGridsShowWhatTheAtomsHaveAndOkKeepsIt) {
     // The grids as the dialog fills them, seen before OK.
     Gui::Install_Script({}, {Answer(1)});
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int dialog) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int dialog) {
         seen = true;
         ASSERT_EQ(dialog, Dialog);
         EXPECT_EQ(Gui::Grid_Rows(Dialog, Atoms), 3);
@@ -220,7 +221,7 @@ TEST_F(StandardAtoms, TheSecondAndSashGridsShowWhatTheAtomsHaveAndOkKeepsIt) {
         EXPECT_EQ(Gui::Get_Cell_State(Dialog, Atoms, 1, 14), Gui::Cell_State::Read_Only);
     };
     Editor::Standard_Atoms_Dialog(2);
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     for (int a = 0; a < 4; ++a) {
         SCOPED_TRACE(a);

@@ -5,6 +5,7 @@
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(MagneticAtoms, OkWithoutEditsKeepsTheControlFileAndAnEditChangesOnlyItsVa
     // Isy -2: C1 in column 1 is MagPar(1), C7 in column 13 is beta11, MPhase in column 19.
     const Atom_Record old = Atom[0];
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         EXPECT_FALSE(Gui::Is_Enabled(Magnetic, Mag_Grid));
         EXPECT_TRUE(Gui::Is_Enabled(Magnetic, Other_Grid));
@@ -41,7 +42,7 @@ TEST_F(MagneticAtoms, OkWithoutEditsKeepsTheControlFileAndAnEditChangesOnlyItsVa
     Gui::Install_Script({}, {Answer(1, {Cell(Other_Grid, 1, 13, "0.25"), Cell(Other_Grid, 1, 19, "0.5"),
                                         Cell(Other_Grid, 1, 2, "0")})});
     Editor::Magnetic_Atoms_Dialog(1);
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     Atom_Record expected = old;
     expected.Param[12] = 0.25f;
@@ -77,7 +78,7 @@ TEST_F(MagneticAtoms, TheLayoutFollowsIsyAndJbt) {
         SCOPED_TRACE(c.jbt);
         Make_Magnetic_Phase(c.jbt, 0);
         const std::vector<Atom_Record> old(Atom.begin(), Atom.begin() + 2);
-        Editor::Atoms_Dialog_Filled = [&](int) {
+        Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
             EXPECT_TRUE(Gui::Is_Enabled(Magnetic, Mag_Grid));
             EXPECT_EQ(Gui::Grid_Column_Title(Magnetic, Mag_Grid, 1), c.first_caption);
             EXPECT_EQ(Gui::Grid_Column_Title(Magnetic, Other_Grid, 1), "B11");
@@ -88,7 +89,7 @@ TEST_F(MagneticAtoms, TheLayoutFollowsIsyAndJbt) {
         };
         Gui::Install_Script({}, {Answer(1, {Cell(Mag_Grid, 2, 3, "2.5")})});
         Editor::Magnetic_Atoms_Dialog(1);
-        Editor::Atoms_Dialog_Filled = nullptr;
+        Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
         EXPECT_EQ(Atom[0].Param, old[0].Param);
         EXPECT_FLOAT_EQ(Atom[1].Param[6], 2.5f);
         EXPECT_EQ(Atom[1].Code, old[1].Code);
@@ -132,14 +133,14 @@ TEST_F(MagneticAtoms, ConicalOkWithoutEditsKeepsEveryValueAndAnEmptyPhaseOpensDi
     }
     Phase[0].Nat = 0;
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         EXPECT_FALSE(Gui::Is_Enabled(Conical, Con_Atoms));
         EXPECT_FALSE(Gui::Is_Enabled(Conical, Cone));
     };
     Gui::Install_Script({}, {Answer(1)});
     Editor::Conical_Atoms_Dialog(1);
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_EQ(Phase[0].Nat, 0);
 }

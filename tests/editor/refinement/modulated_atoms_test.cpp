@@ -3,6 +3,7 @@
 // value, the displacement waves stay on their atoms when wave counts change, and refused
 // entries keep the dialog open with nothing stored.
 #include "atoms_test_support.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "nuclear_magnetic_atoms_files.hpp"
 
 #include "editor/refinement/atoms_common.hpp"
@@ -47,7 +48,7 @@ TEST_F(ModulatedAtoms, OkWithoutEditsAndCancelKeepTheFileAndEveryValue) {
     const std::string before = Written();
     const auto atoms = Atom;
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         EXPECT_EQ(Gui::Grid_Rows(Dialog, Magnetic), 2);
         EXPECT_EQ(Gui::Grid_Rows(Dialog, Betas), 2);  // Fe2 and O1; the form-factor atom has none
@@ -63,7 +64,7 @@ TEST_F(ModulatedAtoms, OkWithoutEditsAndCancelKeepTheFileAndEveryValue) {
         EXPECT_TRUE(Gui::Get_Cell_Check(Dialog, Waves, 3, 4).value);  // code 81
     };
     Run({Answer(1)});
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_EQ(Written(), before);
     EXPECT_TRUE(Same_Atoms(Atom, atoms));
@@ -146,9 +147,9 @@ TEST_F(ModulatedAtoms, NegativeJbtShowsSphericalCaptionsWhateverIsy) {
     Phase[0].Jbt = -15;
     Phase[0].Isy = -2;
     std::string caption;
-    Editor::Atoms_Dialog_Filled = [&](int) { caption = Gui::Grid_Column_Title(Dialog, Magnetic, 1).value_or(""); };
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) { caption = Gui::Grid_Column_Title(Dialog, Magnetic, 1).value_or(""); };
     Run({Answer(2)});
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_EQ(caption, "Re[m]");
 }
 

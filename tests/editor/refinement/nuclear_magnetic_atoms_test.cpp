@@ -4,6 +4,7 @@
 // rows of the magnetic and betas grids stay with their atoms when kinds change, and refused
 // entries keep the dialog open with nothing stored.
 #include "atoms_test_support.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "nuclear_magnetic_atoms_files.hpp"
 
 #include "editor/refinement/atoms_common.hpp"
@@ -51,7 +52,7 @@ TEST_F(NuclearMagneticAtoms, OkWithoutEditsAndCancelKeepTheFileAndEveryValue) {
     const std::string before = Written();
     const auto atoms = Atom;
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         // Fe1 (Magnetic) and Fe2 (Mag + Aniso) have moments; Fe2, O1, the form-factor atom F1
         // and the "Biso -> BAniso" atom O3 have rows in the betas grid.
@@ -69,7 +70,7 @@ TEST_F(NuclearMagneticAtoms, OkWithoutEditsAndCancelKeepTheFileAndEveryValue) {
         EXPECT_EQ(Gui::Get_Cell_Integer(Dialog, Atoms, 1, 3).value, 1);
     };
     Run({Answer(1)});
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_EQ(Written(), before);
     EXPECT_TRUE(Same_Atoms(Atom, atoms));
@@ -204,12 +205,12 @@ TEST_F(NuclearMagneticAtoms, ACountChangeMovesTheLaterPhaseAndTheAtomListIsBound
     EXPECT_EQ(Phase[0].Nat, 0);
     for (int a = 1; a <= 3; ++a) EXPECT_EQ(Phase_Atom(2, a).Param, second[std::size_t(a - 1)].Param);
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         for (int grid : {Atoms, Magnetic, Betas}) EXPECT_FALSE(Gui::Is_Enabled(Dialog, grid));
     };
     Run({Answer(1)});
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_EQ(Phase[0].Nat, 0);
     ASSERT_TRUE(Load_Phase());
@@ -238,9 +239,9 @@ TEST_F(NuclearMagneticAtoms, TheMagneticCaptionsFollowJbtAndIsy) {
         Phase[0].Jbt = c.jbt;
         Phase[0].Isy = c.isy;
         std::string caption;
-        Editor::Atoms_Dialog_Filled = [&](int) { caption = Gui::Grid_Column_Title(Dialog, Magnetic, 1).value_or(""); };
+        Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) { caption = Gui::Grid_Column_Title(Dialog, Magnetic, 1).value_or(""); };
         Run({Answer(2)});
-        Editor::Atoms_Dialog_Filled = nullptr;
+        Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
         EXPECT_EQ(caption, c.first);
     }
 }

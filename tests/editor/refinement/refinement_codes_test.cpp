@@ -1,6 +1,7 @@
 // Refinement codes and the value/code cells of the editor's grids.
 #include "editor/refinement/refinement_codes.hpp"
 
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "platform/gui/kit_dialogs.hpp"
 #include "refinement/model/model_defaults.hpp"
 #include "refinement/model/model_records.hpp"
@@ -28,7 +29,7 @@ protected:
         Per_Pattern_Block[0].Pattern_Code.fill(0.0f);
         Per_Pattern_Block[0].Phase[0].Profile_Code.fill(0.0f);
         Editor::Free_Refined_Parameter_Lists();
-        for (auto& l : Editor::Refined_Parameter_Lists) l.Count = 0;
+        for (auto& l : Editor::Refinement_Part().Refined_Parameter_Lists) l.Count = 0;
     }
 };
 
@@ -87,8 +88,8 @@ TEST_F(Codes_Test, RefinedParameterListsNameTheRefinedQuantitiesOfEachGroup) {
     Atom[1].Code[2] = 0.5f;  // below 9.5: refined without a number, not listed
     Per_Pattern_Block[0].Pattern_Code[0] = 41.0f;
     EXPECT_EQ(Editor::Build_Refined_Parameter_List("XL"), 2);
-    EXPECT_EQ(Editor::Refined_Parameter_Lists[Editor::Group_Atoms].Names.size(), 2u);
-    for (const std::string& name : Editor::Refined_Parameter_Lists[Editor::Group_Atoms].Names) {
+    EXPECT_EQ(Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Atoms].Names.size(), 2u);
+    for (const std::string& name : Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Atoms].Names) {
         EXPECT_FALSE(name.empty());
         EXPECT_LE(name.size(), 20u);
     }
@@ -99,9 +100,9 @@ TEST_F(Codes_Test, RefinedParameterListsNameTheRefinedQuantitiesOfEachGroup) {
     // A group with no refined code leaves its earlier list in place.
     for (auto& a : Atom) a.Code.fill(0.0f);
     EXPECT_EQ(Editor::Build_Refined_Parameter_List("xl"), 0);
-    EXPECT_EQ(Editor::Refined_Parameter_Lists[Editor::Group_Atoms].Names.size(), 2u);
+    EXPECT_EQ(Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Atoms].Names.size(), 2u);
     Editor::Free_Refined_Parameter_Lists();
-    EXPECT_FALSE(Editor::Refined_Parameter_Lists[Editor::Group_Atoms].Allocated);
+    EXPECT_FALSE(Editor::Refinement_Part().Refined_Parameter_Lists[Editor::Group_Atoms].Allocated);
 }
 
 constexpr int Test_Dialog = 9901;
@@ -159,18 +160,18 @@ TEST_F(Codes_Test, AToggledCheckBoxRecoloursItsValueAndOtherChangesAreIgnored) {
     Register_Grid_Dialog();
     Gui::Put_Cell_Real(Test_Dialog, Test_Grid, 1, 1, 1.25, "(F8.3)");
     Gui::Put_Cell_Check(Test_Dialog, Test_Grid, 1, 2, true);
-    Editor::Current_Code = 0.0f;
+    Editor::Refinement_Part().Current_Code = 0.0f;
     Gui::Message m{Gui::Message_Kind::Field_Changed, 0, Test_Dialog, Test_Grid, 2.0, 1.0};
     Editor::Code_Check_Box_Changed(m, 2, "(F8.3)");
-    EXPECT_FLOAT_EQ(Editor::Current_Code, 1.0f);
-    EXPECT_EQ(Editor::Current_Status, "refin");
+    EXPECT_FLOAT_EQ(Editor::Refinement_Part().Current_Code, 1.0f);
+    EXPECT_EQ(Editor::Refinement_Part().Current_Status, "refin");
     EXPECT_EQ(Gui::Cell_Text_Colour(Test_Dialog, Test_Grid, 1, 1), Editor::Refin_Colour);
 
     // A value column (not a multiple of n) changes nothing.
-    Editor::Current_Code = 7.0f;
+    Editor::Refinement_Part().Current_Code = 7.0f;
     Gui::Message value_cell{Gui::Message_Kind::Field_Changed, 0, Test_Dialog, Test_Grid, 1.0, 1.0};
     Editor::Code_Check_Box_Changed(value_cell, 2, "(F8.3)");
-    EXPECT_FLOAT_EQ(Editor::Current_Code, 7.0f);
+    EXPECT_FLOAT_EQ(Editor::Refinement_Part().Current_Code, 7.0f);
 
     // A column of the right parity that holds no check box (an integer beside the pairs)
     // leaves the row as typed.
@@ -198,7 +199,7 @@ TEST_F(Codes_Test, AToggledCheckBoxRecoloursItsValueAndOtherChangesAreIgnored) {
     Gui::Put_Cell_Check(Test_Dialog, Test_Grid, 2, 2, false);
     Gui::Message bad{Gui::Message_Kind::Field_Changed, 0, Test_Dialog, Test_Grid, 2.0, 2.0};
     Editor::Code_Check_Box_Changed(bad, 2, "(F8.3)");
-    EXPECT_FLOAT_EQ(Editor::Current_Code, 0.0f);
+    EXPECT_FLOAT_EQ(Editor::Refinement_Part().Current_Code, 0.0f);
     EXPECT_EQ(Gui::Get_Cell_Text(Test_Dialog, Test_Grid, 2, 1).value, "abc");
     Gui::Unload_Dialog(Test_Dialog);
 }

@@ -6,6 +6,7 @@
 
 #include "editor/refinement/atoms_common.hpp"
 #include "editor/refinement/refinement_dialogs.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 
 namespace Editor {
 int Rigid_Label_Number(const std::string& label);
@@ -46,7 +47,7 @@ TEST_F(RigidBodyAtoms, TheControlFileOpensAsOneFreeAtomAndOneBlockAndOkKeepsIt) 
     ASSERT_TRUE(Load("rigid_body"));
     const std::vector<Atom_Record> read(Atom.begin(), Atom.begin() + 4);
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         EXPECT_EQ(Gui::Get_Integer(Dialog, Free_Spin).value, 1);
         EXPECT_EQ(Gui::Get_Integer(Dialog, Block_Spin).value, 1);
@@ -62,7 +63,7 @@ TEST_F(RigidBodyAtoms, TheControlFileOpensAsOneFreeAtomAndOneBlockAndOkKeepsIt) 
     };
     Gui::Install_Script({}, {Answer(1)});
     Editor::Rigid_Body_Atoms_Dialog(1);
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     for (int a = 0; a < 4; ++a) {
         SCOPED_TRACE(a);
@@ -153,14 +154,14 @@ TEST_F(RigidBodyAtoms, APhaseWithoutBlocksOpensWithTheBlockPartDisabled) {
     Atom[0].Atom = "O";
     Atom[1].Atom = "O0";
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         EXPECT_TRUE(Gui::Is_Enabled(Dialog, Free_Grid));
         for (int control : {Block_Spin, Block_Grid, Zmatrix, Internal}) EXPECT_FALSE(Gui::Is_Enabled(Dialog, control));
     };
     Gui::Install_Script({}, {Answer(2)});
     Editor::Rigid_Body_Atoms_Dialog(1);
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
 }
 

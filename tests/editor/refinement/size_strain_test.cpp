@@ -257,7 +257,7 @@ TEST_F(SizeStrain, TitleAndHelp) {
     Job.Nph = 3;
     test_support::Scratch_Directory help("editor_size_strain_help");
     std::ofstream(help.path() / "dialog_refphapatmicrostruct.htm") << "<html></html>";
-    Editor::Settings.Help_Folder = help.path().string() + "/";
+    Editor::Shell_Part().Settings.Help_Folder = help.path().string() + "/";
     Gui::Install_Script({Gui::Message{Gui::Message_Kind::Button, 0, Dialog, 9}}, {Answer(0)});
     int phase = 3, pattern = 1;
     Editor::Size_Strain_Dialog(phase, pattern);

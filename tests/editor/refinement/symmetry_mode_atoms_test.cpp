@@ -4,6 +4,7 @@
 // refinement program could not read back and unreadable cells are refused with the dialog
 // kept open and nothing stored.
 #include "atoms_test_support.hpp"
+#include "editor/refinement/refinement_dialogs_state.hpp"
 #include "nuclear_magnetic_atoms_files.hpp"
 
 #include "editor/refinement/atoms_common.hpp"
@@ -76,7 +77,7 @@ TEST_F(SymmetryModeAtoms, OkWithoutEditsAndCancelKeepEverything) {
     const std::string before = Written();
     const Snapshot model = Take(1);
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         EXPECT_EQ(Gui::Grid_Rows(Dialog, Atoms), 3);
         // The reader gives O2 ("BIso -> BAniso" in the file) its betas: two betas rows.
@@ -96,7 +97,7 @@ TEST_F(SymmetryModeAtoms, OkWithoutEditsAndCancelKeepEverything) {
         EXPECT_EQ(Gui::Get_Cell_Integer(Dialog, Modes, 2, 4).value, -1);
     };
     Run({Answer(1)});
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_EQ(Written(), before);
     EXPECT_TRUE(Take(1) == model);
@@ -227,14 +228,14 @@ TEST_F(SymmetryModeAtoms, APhaseWithoutAtomsKeepsItsModes) {
     const Snapshot model = Take(1);
     EXPECT_EQ(model.vectors.size(), 3u);
     bool seen = false;
-    Editor::Atoms_Dialog_Filled = [&](int) {
+    Editor::Refinement_Part().Atoms_Dialog_Filled = [&](int) {
         seen = true;
         EXPECT_FALSE(Gui::Is_Enabled(Dialog, Atoms));
         EXPECT_FALSE(Gui::Is_Enabled(Dialog, Second));
         EXPECT_EQ(Gui::Grid_Rows(Dialog, Modes), 2);
     };
     Run({Answer(1)});
-    Editor::Atoms_Dialog_Filled = nullptr;
+    Editor::Refinement_Part().Atoms_Dialog_Filled = nullptr;
     EXPECT_TRUE(seen);
     EXPECT_TRUE(Take(1) == model);
 }

@@ -106,7 +106,7 @@ std::vector<Gui::Script_Record::Box> Open_And_Save(const fs::path& file) {
     Gui::Scripted_Answer choice;
     choice.file = file.string();
     Gui::Install_Script({}, {choice});
-    Editor::File_State = Editor::Editor_File_State{};
+    Editor::Shell_Part().File_State = Editor::Editor_File_State{};
     Editor::Open_Control_File();
     if (!Gui::Recorded().boxes.empty()) return Gui::Recorded().boxes;
     Editor::Save_Control_File();
@@ -290,8 +290,8 @@ TEST_P(editor_control_file_round_trip, OpenedAndSavedWithoutEditsTheFileIsKept) 
     const auto boxes = Open_And_Save(file);
     for (const auto& b : boxes) ADD_FAILURE() << b.title << ": " << b.text;
     ASSERT_TRUE(boxes.empty());
-    EXPECT_EQ(Editor::File_State.Job_Code, (dir.path() / source.stem()).string());
-    EXPECT_FALSE(Editor::File_State.Modified);
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, (dir.path() / source.stem()).string());
+    EXPECT_FALSE(Editor::Shell_Part().File_State.Modified);
     const std::string first = Read(file);
     EXPECT_EQ(Without_Folder(first, dir.path()), expected) << f.file;
     Expect_Same_Values(values, Model_Values(file), f.file);

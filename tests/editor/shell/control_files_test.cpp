@@ -65,8 +65,8 @@ protected:
                               "xray_neutron_x.dat", "xray_neutron_n.dat", "magnetic_basis_functions.rcf"})
             if (fs::exists(fs::path(REFINORA_RCF_DATA) / f)) fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, Dir() / f);
         Editor::Install_Editor_Message_Boxes();
-        Editor::File_State = Editor::Editor_File_State{};
-        Editor::Settings.LastDirectory.clear();
+        Editor::Shell_Part().File_State = Editor::Editor_File_State{};
+        Editor::Shell_Part().Settings.LastDirectory.clear();
         Gui::Install_Script({});
     }
     void TearDown() override {
@@ -104,33 +104,33 @@ TEST(editor_job_code, FolderKeptAndExtensionCutAtTheLastDot) {
     std::string program = "tabex", argument = "/data/my.job.rcf";
     char* argv[] = {program.data(), argument.data(), nullptr};
     Editor::Take_Command_Line_File(2, argv);
-    EXPECT_EQ(Editor::File_State.Job_Code, "/data/my.job");
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "/data/my.job");
     Editor::Take_Command_Line_File(1, argv);
-    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
 }
 
 TEST_F(editor_control_files, OpenLoadsTheJobAndAMissingFileIsReported) {
     EXPECT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
-    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
-    EXPECT_FALSE(Editor::File_State.Created_In_Editor);
-    EXPECT_GT(Editor::File_State.File_Stamp[0], 0);
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, Code("xray_one_phase"));
+    EXPECT_FALSE(Editor::Shell_Part().File_State.Created_In_Editor);
+    EXPECT_GT(Editor::Shell_Part().File_State.File_Stamp[0], 0);
     EXPECT_EQ(Job.NPATT, 1);
     EXPECT_EQ(Job.Nph, 1);
-    EXPECT_EQ(Editor::Settings.LastDirectory, Dir().string());
+    EXPECT_EQ(Editor::Shell_Part().Settings.LastDirectory, Dir().string());
     EXPECT_EQ(fs::current_path(), Dir());
 
     // Cancelled: nothing changes.
     Gui::Install_Script({}, {File_Answer("")});
     Editor::Open_Control_File();
-    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, Code("xray_one_phase"));
 
-    Editor::File_State.Job_Code = Code("absent");
+    Editor::Shell_Part().File_State.Job_Code = Code("absent");
     Gui::Install_Script({});
     Editor::Load_Control_File();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
     EXPECT_EQ(Gui::Recorded().boxes[0].text, "The required input file wasn't found");
-    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
 }
 
 // A file the reader refuses (more patterns than the editor holds, junk, an empty or a cut
@@ -154,7 +154,7 @@ TEST_F(editor_control_files, RefusedFilesShowTheMessageAndLeaveNoJob) {
         ASSERT_EQ(boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes[0].title, "Error Message") << c.what;
         EXPECT_NE(boxes[0].text.find(c.message), std::string::npos) << c.what << ": " << boxes[0].text;
-        EXPECT_EQ(Editor::File_State.Job_Code, "") << c.what;
+        EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "") << c.what;
         EXPECT_EQ(Job.NPATT, 0) << c.what;
         EXPECT_EQ(Job.Nph, 0) << c.what;
     }
@@ -175,7 +175,7 @@ TEST_F(editor_control_files, NbaSignAndPairedVectorsKeptThroughSaves) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     EXPECT_EQ(Per_Pattern_Block[0].Nba, -6);
     for (int i = 0; i < 2; ++i) {
-        Editor::File_State.Modified = true;
+        Editor::Shell_Part().File_State.Modified = true;
         Editor::Save_Control_File();
         EXPECT_EQ(Per_Pattern_Block[0].Nba, -6);
         EXPECT_NE(Read(Dir() / "xray_one_phase.rcf").find("   0   7   1  -6   2"), std::string::npos);
@@ -204,34 +204,34 @@ TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     const std::string before = Read(Dir() / "xray_one_phase.rcf");
     Job.NCY = 7;
-    Editor::File_State.Modified = true;
+    Editor::Shell_Part().File_State.Modified = true;
 
     Gui::Install_Script({}, {File_Answer("")});
     Editor::Save_Control_File_As();
     EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
-    EXPECT_TRUE(Editor::File_State.Modified);
+    EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
 
     Gui::Install_Script({}, {File_Answer(Dir() / "copy.rcf")});
     Editor::Save_Control_File_As();
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_EQ(Editor::File_State.Job_Code, Code("copy"));
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, Code("copy"));
     EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
     ASSERT_TRUE(fs::exists(Dir() / "copy.rcf"));
-    EXPECT_FALSE(Editor::File_State.Modified);
-    EXPECT_EQ(Editor::File_State.File_Stamp, Editor::File_Stamp_Of(Code("copy") + ".rcf"));
+    EXPECT_FALSE(Editor::Shell_Part().File_State.Modified);
+    EXPECT_EQ(Editor::Shell_Part().File_State.File_Stamp, Editor::File_Stamp_Of(Code("copy") + ".rcf"));
     for (const auto& e : fs::directory_iterator(Dir()))
         EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
     Editor::Load_Control_File();
     EXPECT_EQ(Job.NCY, 7);
 
     // A file that cannot be written is reported and the edits stay unsaved.
-    Editor::File_State.Job_Code = (Dir() / "no_such_folder" / "x").string();
-    Editor::File_State.Modified = true;
+    Editor::Shell_Part().File_State.Job_Code = (Dir() / "no_such_folder" / "x").string();
+    Editor::Shell_Part().File_State.Modified = true;
     Gui::Install_Script({});
     Editor::Save_Control_File();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
-    EXPECT_TRUE(Editor::File_State.Modified);
+    EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
 }
 
 // Close, Open and New ask before unsaved edits are dropped: Yes saves, No discards, Cancel
@@ -239,41 +239,41 @@ TEST_F(editor_control_files, SaveAsWritesTheNewNameAndCancelledWritesNothing) {
 TEST_F(editor_control_files, UnsavedEditsAreAskedAbout) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     const std::string before = Read(Dir() / "xray_one_phase.rcf");
-    const auto stamp = Editor::File_State.File_Stamp;
+    const auto stamp = Editor::Shell_Part().File_State.File_Stamp;
 
     Job.NCY = 9;
-    Editor::File_State.Modified = true;
+    Editor::Shell_Part().File_State.Modified = true;
     Gui::Install_Script({}, {Button(3)});
     Editor::Close_Control_File();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].buttons, 3);
-    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, Code("xray_one_phase"));
     EXPECT_EQ(Job.NCY, 9);
 
     Gui::Install_Script({}, {Button(3)});
     Editor::New_Control_File();
-    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, Code("xray_one_phase"));
     Gui::Install_Script({}, {Button(3)});
     Editor::Open_Control_File();
-    EXPECT_EQ(Editor::File_State.Job_Code, Code("xray_one_phase"));
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, Code("xray_one_phase"));
     EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
 
     Gui::Install_Script({}, {Button(2)});
     Editor::Close_Control_File();
-    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
     EXPECT_EQ(Read(Dir() / "xray_one_phase.rcf"), before);
     EXPECT_EQ(Job.NPATT, 0);
 
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
     Job.NCY = 9;
-    Editor::File_State.Modified = true;
+    Editor::Shell_Part().File_State.Modified = true;
     Gui::Install_Script({}, {Button(1)});
     Editor::Close_Control_File();
-    EXPECT_EQ(Editor::File_State.Job_Code, "");
-    Editor::File_State.Job_Code = Code("xray_one_phase");
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
+    Editor::Shell_Part().File_State.Job_Code = Code("xray_one_phase");
     Editor::Load_Control_File();
     EXPECT_EQ(Job.NCY, 9);
-    EXPECT_NE(Editor::File_State.File_Stamp, stamp);
+    EXPECT_NE(Editor::Shell_Part().File_State.File_Stamp, stamp);
 
     // No edits: Close asks nothing and writes nothing.
     const std::string saved = Read(Dir() / "xray_one_phase.rcf");
@@ -288,8 +288,8 @@ TEST_F(editor_control_files, UnsavedEditsAreAskedAbout) {
 
 TEST_F(editor_control_files, NewMakesAnEmptyJobThatSaveNames) {
     Editor::New_Control_File();
-    EXPECT_TRUE(Editor::File_State.Created_In_Editor);
-    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    EXPECT_TRUE(Editor::Shell_Part().File_State.Created_In_Editor);
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
     EXPECT_EQ(Job.NPATT, 0);
     EXPECT_EQ(Job.Nph, 0);
     EXPECT_EQ(Job.Title, "COMM ");
@@ -297,14 +297,14 @@ TEST_F(editor_control_files, NewMakesAnEmptyJobThatSaveNames) {
 
     Gui::Install_Script({}, {File_Answer("")});
     Editor::Save_Control_File();
-    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
     EXPECT_TRUE(fs::is_empty(Dir()) || !fs::exists(Dir() / "new.rcf"));
 
     Gui::Install_Script({}, {File_Answer(Dir() / "new.rcf")});
     Editor::Save_Control_File();
-    EXPECT_EQ(Editor::File_State.Job_Code, Code("new"));
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, Code("new"));
     ASSERT_TRUE(fs::exists(Dir() / "new.rcf"));
-    EXPECT_TRUE(Editor::File_State.Written_By_Save);
+    EXPECT_TRUE(Editor::Shell_Part().File_State.Written_By_Save);
 }
 
 TEST_F(editor_control_files, ReloadReportsAFileItCannotRead) {
@@ -314,10 +314,10 @@ TEST_F(editor_control_files, ReloadReportsAFileItCannotRead) {
     Editor::Reload_Control_File();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
-    EXPECT_EQ(Editor::File_State.Job_Code, "");
+    EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code, "");
 
     Gui::Install_Script({});
-    Editor::File_State.Job_Code = Code("gone");
+    Editor::Shell_Part().File_State.Job_Code = Code("gone");
     Editor::Reload_Control_File();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
     EXPECT_NE(Gui::Recorded().boxes[0].text.find("wasn't found"), std::string::npos);
@@ -327,7 +327,7 @@ TEST_F(editor_control_files, ReloadReportsAFileItCannotRead) {
 // earlier time does not (and keeps the stamp), a missing or empty file is not watched.
 TEST_F(editor_control_files, ExternalChangeIsAskedOncePerChange) {
     ASSERT_TRUE(Open(Dir() / "xray_one_phase.rcf").empty());
-    const auto now = Editor::File_State.File_Stamp;
+    const auto now = Editor::Shell_Part().File_State.File_Stamp;
     auto earlier = now;
     earlier[1] -= 1;  // a year before
     auto later = now;
@@ -345,11 +345,11 @@ TEST_F(editor_control_files, ExternalChangeIsAskedOncePerChange) {
         {"same time, other size", other_size, true},
     };
     for (const auto& c : cases) {
-        Editor::File_State.File_Stamp = c.stamp;
+        Editor::Shell_Part().File_State.File_Stamp = c.stamp;
         Gui::Install_Script({}, {Button(2)});
         Editor::Check_External_Change();
         EXPECT_EQ(Gui::Recorded().boxes.size(), c.asked ? 1u : 0u) << c.what;
-        EXPECT_EQ(Editor::File_State.File_Stamp, c.asked ? now : c.stamp) << c.what;
+        EXPECT_EQ(Editor::Shell_Part().File_State.File_Stamp, c.asked ? now : c.stamp) << c.what;
         if (c.asked) {
             EXPECT_EQ(Gui::Recorded().boxes[0].text, "The RCF File was modified by external program\r\nRe-load RCF File?");
             Gui::Install_Script({});
@@ -359,13 +359,13 @@ TEST_F(editor_control_files, ExternalChangeIsAskedOncePerChange) {
     }
     // Yes reads the file again.
     Job.NCY = 99;
-    Editor::File_State.File_Stamp = earlier;
+    Editor::Shell_Part().File_State.File_Stamp = earlier;
     Gui::Install_Script({}, {Button(1)});
     Editor::Check_External_Change();
     EXPECT_NE(Job.NCY, 99);
 
     Write(Dir() / "xray_one_phase.rcf", "");
-    Editor::File_State.File_Stamp = earlier;
+    Editor::Shell_Part().File_State.File_Stamp = earlier;
     Gui::Install_Script({});
     Editor::Check_External_Change();
     EXPECT_TRUE(Gui::Recorded().boxes.empty());

@@ -42,8 +42,8 @@ protected:
         help_folder_ = std::filesystem::temp_directory_path() / ("tabex_htman_" + std::to_string(::getpid()));
         std::filesystem::create_directories(help_folder_);
         std::ofstream(help_folder_ / "dialog_test.htm") << "<html></html>\n";
-        Editor::Settings.Help_Folder = help_folder_.string() + "/";
-        Editor::File_State.Modified = false;
+        Editor::Shell_Part().Settings.Help_Folder = help_folder_.string() + "/";
+        Editor::Shell_Part().File_State.Modified = false;
     }
     void TearDown() override {
         Gui::Remove_Script();
@@ -78,7 +78,7 @@ TEST_F(Frame_Test, HelpKeepsTheDialogAndAFailedReadBackStaysOpen) {
     EXPECT_EQ(exit_button, 1);
     EXPECT_EQ(oks, 2);
     EXPECT_DOUBLE_EQ(stored, 2.5);
-    EXPECT_TRUE(Editor::File_State.Modified);
+    EXPECT_TRUE(Editor::Shell_Part().File_State.Modified);
     EXPECT_FALSE(Gui::Dialog_Loaded(Dialog));
     const Gui::Script_Record& r = Gui::Recorded();
     ASSERT_EQ(r.help_opened.size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(Frame_Test, CancelAndCloseRequestsEndWithoutTheReadBack) {
         });
         EXPECT_EQ(exit_button, 2) << close;
         EXPECT_FALSE(read_back);
-        EXPECT_FALSE(Editor::File_State.Modified);
+        EXPECT_FALSE(Editor::Shell_Part().File_State.Modified);
         Gui::Remove_Script();
     }
 }

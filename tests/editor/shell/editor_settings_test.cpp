@@ -26,17 +26,17 @@ protected:
 TEST_F(EditorSettings, MissingFileGivesTheDefaultsAndTheHelpFolderUnderRefinora) {
     setenv("REFINORA", "/opt/refinora", 1);
     Read_Editor_Settings();
-    EXPECT_EQ(Settings.Settings_File, Settings_Path().string());
-    EXPECT_EQ(Settings.OS_Tag, "UNIX");
-    EXPECT_EQ(Settings.Refinora, "refx");
-    EXPECT_EQ(Settings.Editor, "");
-    EXPECT_EQ(Settings.Tool_Count, 0);
-    EXPECT_EQ(Settings.Installation_Folder, "/opt/refinora");
-    EXPECT_EQ(Settings.Help_Folder, "/opt/refinora/tabex_htman/");
+    EXPECT_EQ(Shell_Part().Settings.Settings_File, Settings_Path().string());
+    EXPECT_EQ(Shell_Part().Settings.OS_Tag, "UNIX");
+    EXPECT_EQ(Shell_Part().Settings.Refinora, "refx");
+    EXPECT_EQ(Shell_Part().Settings.Editor, "");
+    EXPECT_EQ(Shell_Part().Settings.Tool_Count, 0);
+    EXPECT_EQ(Shell_Part().Settings.Installation_Folder, "/opt/refinora");
+    EXPECT_EQ(Shell_Part().Settings.Help_Folder, "/opt/refinora/tabex_htman/");
 
     unsetenv("REFINORA");
     Read_Editor_Settings();
-    EXPECT_EQ(Settings.Help_Folder, "/tabex_htman/");
+    EXPECT_EQ(Shell_Part().Settings.Help_Folder, "/tabex_htman/");
 }
 
 // One line of a settings file and what the reader makes of it.
@@ -68,13 +68,13 @@ TEST_F(EditorSettings, EachKindOfLine) {
         Write_Settings(std::string(c.line) + "\r\n");
         Read_Editor_Settings();
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(Settings.Editor, c.editor);
-        EXPECT_EQ(Settings.Refinora, c.refinora);  // a file without the line leaves it blank
-        EXPECT_EQ(Settings.LastDirectory, c.last_directory);
-        ASSERT_EQ(Settings.Tool_Count, c.tools);
+        EXPECT_EQ(Shell_Part().Settings.Editor, c.editor);
+        EXPECT_EQ(Shell_Part().Settings.Refinora, c.refinora);  // a file without the line leaves it blank
+        EXPECT_EQ(Shell_Part().Settings.LastDirectory, c.last_directory);
+        ASSERT_EQ(Shell_Part().Settings.Tool_Count, c.tools);
         if (c.tools == 1) {
-            EXPECT_EQ(Settings.Tools[0].Command_Line, c.command);
-            EXPECT_EQ(Settings.Tools[0].Menu_Text, c.menu_text);
+            EXPECT_EQ(Shell_Part().Settings.Tools[0].Command_Line, c.command);
+            EXPECT_EQ(Shell_Part().Settings.Tools[0].Menu_Text, c.menu_text);
         }
     }
 }
@@ -103,10 +103,10 @@ TEST_F(EditorSettings, MalformedFilesGiveWhatTheyHoldAndNoMore) {
         SCOPED_TRACE(c.name);
         Write_Settings(c.text);
         Read_Editor_Settings();
-        if (std::string(c.name) == "oversized value") EXPECT_EQ(Settings.Editor, long_value.substr(0, 80));
-        else EXPECT_EQ(Settings.Editor, c.editor);
-        EXPECT_EQ(Settings.Tool_Count, c.tools);
-        for (const Editor_Tool& tool : Settings.Tools) {
+        if (std::string(c.name) == "oversized value") EXPECT_EQ(Shell_Part().Settings.Editor, long_value.substr(0, 80));
+        else EXPECT_EQ(Shell_Part().Settings.Editor, c.editor);
+        EXPECT_EQ(Shell_Part().Settings.Tool_Count, c.tools);
+        for (const Editor_Tool& tool : Shell_Part().Settings.Tools) {
             EXPECT_LE(tool.Command_Line.size(), 80u);
             EXPECT_LE(tool.Menu_Text.size(), 20u);
         }
@@ -115,7 +115,7 @@ TEST_F(EditorSettings, MalformedFilesGiveWhatTheyHoldAndNoMore) {
     fs::remove(Settings_Path());
     fs::create_directory(Settings_Path());
     Read_Editor_Settings();
-    EXPECT_EQ(Settings.Refinora, "refx");
+    EXPECT_EQ(Shell_Part().Settings.Refinora, "refx");
 }
 
 TEST_F(EditorSettings, AnEleventhToolEndsTheReading) {
@@ -124,9 +124,9 @@ TEST_F(EditorSettings, AnEleventhToolEndsTheReading) {
     text += "  LastDirectory = /after/the/tools\n";
     Write_Settings(text);
     Read_Editor_Settings();
-    EXPECT_EQ(Settings.Tool_Count, 10);
-    EXPECT_EQ(Settings.Tools[9].Command_Line, "tool10");
-    EXPECT_EQ(Settings.LastDirectory, "");
+    EXPECT_EQ(Shell_Part().Settings.Tool_Count, 10);
+    EXPECT_EQ(Shell_Part().Settings.Tools[9].Command_Line, "tool10");
+    EXPECT_EQ(Shell_Part().Settings.LastDirectory, "");
 }
 
 TEST_F(EditorSettings, TheWrittenFileReadsBackAsItWasWritten) {
@@ -135,10 +135,10 @@ TEST_F(EditorSettings, TheWrittenFileReadsBackAsItWasWritten) {
                    "  Tools Defined = /usr/local/bin/a-program-with-a-rather-long-name --with --options --file=x.dat"
                    " Text= Long one\n");
     Read_Editor_Settings();
-    ASSERT_EQ(Settings.Tool_Count, 2);
-    const std::string long_command = Settings.Tools[1].Command_Line;
+    ASSERT_EQ(Shell_Part().Settings.Tool_Count, 2);
+    const std::string long_command = Shell_Part().Settings.Tools[1].Command_Line;
     ASSERT_EQ(long_command, "/usr/local/bin/a-program-with-a-rather-long-name --with --options --file=x.dat");
-    Settings.LastDirectory = "/chosen/in/a/dialog";
+    Shell_Part().Settings.LastDirectory = "/chosen/in/a/dialog";
     ASSERT_TRUE(Write_Editor_Settings_File());
 
     const std::vector<std::string> expected = {
@@ -162,14 +162,14 @@ TEST_F(EditorSettings, TheWrittenFileReadsBackAsItWasWritten) {
     EXPECT_EQ(Lines(Settings_Path()), expected);
 
     Read_Editor_Settings();
-    EXPECT_EQ(Settings.Editor, "gedit");
-    EXPECT_EQ(Settings.Browser, "firefox");
-    EXPECT_EQ(Settings.Refinora, "wrefx");
-    EXPECT_EQ(Settings.LastDirectory, root_.string());
-    ASSERT_EQ(Settings.Tool_Count, 2);
-    EXPECT_EQ(Settings.Tools[0].Command_Line, "C:\\bin\\viewer.exe");
-    EXPECT_EQ(Settings.Tools[1].Command_Line, long_command);
-    EXPECT_EQ(Settings.Tools[1].Menu_Text, "Long one");
+    EXPECT_EQ(Shell_Part().Settings.Editor, "gedit");
+    EXPECT_EQ(Shell_Part().Settings.Browser, "firefox");
+    EXPECT_EQ(Shell_Part().Settings.Refinora, "wrefx");
+    EXPECT_EQ(Shell_Part().Settings.LastDirectory, root_.string());
+    ASSERT_EQ(Shell_Part().Settings.Tool_Count, 2);
+    EXPECT_EQ(Shell_Part().Settings.Tools[0].Command_Line, "C:\\bin\\viewer.exe");
+    EXPECT_EQ(Shell_Part().Settings.Tools[1].Command_Line, long_command);
+    EXPECT_EQ(Shell_Part().Settings.Tools[1].Menu_Text, "Long one");
     EXPECT_FALSE(fs::exists(Settings_Path().string() + ".tmp"));
 }
 
@@ -199,9 +199,9 @@ TEST_F(EditorSettings, UserToolsGoIntoTheToolsMenuWithTheirNumbers) {
     Read_Editor_Settings();
     Build_User_Tools_Menu();
     EXPECT_TRUE(Editor_Popup_Enabled(Command::User_Tools_Popup));
-    EXPECT_EQ(Settings.Tools[0].Menu_Number, 40043);
-    EXPECT_EQ(Settings.Tools[1].Menu_Number, 40145);
-    EXPECT_EQ(Settings.Tools[9].Menu_Number, 40153);
+    EXPECT_EQ(Shell_Part().Settings.Tools[0].Menu_Number, 40043);
+    EXPECT_EQ(Shell_Part().Settings.Tools[1].Menu_Number, 40145);
+    EXPECT_EQ(Shell_Part().Settings.Tools[9].Menu_Number, 40153);
     EXPECT_EQ(Gui::Menu_Text(40043), "Tool 1");
     EXPECT_EQ(Gui::Menu_Text(40153), "Tool 10");
     EXPECT_FALSE(Gui::Menu_Item_Exists(40144));

@@ -41,8 +41,8 @@ protected:
         setenv("HOME", root_.c_str(), 1);
         unsetenv("REFINORA");
         fs::current_path(root_);
-        Editor::File_State = Editor::Editor_File_State{};
-        Editor::Settings = Editor::Editor_Settings{};
+        Editor::Shell_Part().File_State = Editor::Editor_File_State{};
+        Editor::Shell_Part().Settings = Editor::Editor_Settings{};
         Gui_Test::Drain_Messages();
         Gui::Install_Script({});
     }

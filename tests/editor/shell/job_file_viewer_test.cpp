@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(JobFileViewer, ViewEntriesFollowTheJobsFilesAndShowTheFirst) {
-    File_State.Job_Code = "lamno3";
+    Shell_Part().File_State.Job_Code = "lamno3";
     for (const char* name : {"lamno3.out", "lamno31.out", "lamno3_1.sub", "lamno3.RCF", "other.bac", "lamno3bac"})
         Write(root_ / name, "x\n");
     fs::create_directory(root_ / "lamno3.hkl");  // a folder is no file
@@ -88,7 +88,7 @@ TEST_F(JobFileViewer, ViewEntriesFollowTheJobsFilesAndShowTheFirst) {
         EXPECT_EQ(Gui::Menu_Enabled(entry.command), expected) << entry.extension;
     }
 
-    Settings.Editor = "gedit --new-window";
+    Shell_Part().Settings.Editor = "gedit --new-window";
     View_Job_File("sub");
     View_Job_File("out");
     View_Job_File("rcf");
@@ -105,15 +105,15 @@ TEST_F(JobFileViewer, ViewEntriesFollowTheJobsFilesAndShowTheFirst) {
     // A job code with its folder finds the files there.
     fs::create_directory(root_ / "jobs");
     Write(root_ / "jobs" / "pbso4.irf", "x\n");
-    File_State.Job_Code = (root_ / "jobs" / "pbso4").string();
+    Shell_Part().File_State.Job_Code = (root_ / "jobs" / "pbso4").string();
     EXPECT_EQ(Job_Files("irf"), std::vector<std::string>{(root_ / "jobs" / "pbso4.irf").string()});
 }
 
 TEST_F(JobFileViewer, AMissingOutsideEditorIsReported) {
-    File_State.Job_Code = "lamno3";
+    Shell_Part().File_State.Job_Code = "lamno3";
     Write(root_ / "lamno3.out", "x\n");
     Gui::Set_Run_Launches_While_Scripted(true);
-    Settings.Editor = "no-such-text-editor-here";
+    Shell_Part().Settings.Editor = "no-such-text-editor-here";
     View_Job_File("out");
     EXPECT_TRUE(Box_Shown("Error Message", "The text editor could not show lamno3.out: Program not installed"));
 }
@@ -128,7 +128,7 @@ TEST_F(JobFileViewer, BuiltInViewerHoldsTheFileUntilItsWindowIsClosed) {
     close.kind = Gui::Message_Kind::Close_Request;
     close.window = probe + 1;
     Gui::Install_Script({other, close});
-    File_State.Job_Code = "lamno3";
+    Shell_Part().File_State.Job_Code = "lamno3";
     View_Job_File("out");
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     // The command was dropped: what is left is the client area's resize as the form came back.
@@ -145,11 +145,11 @@ TEST_F(JobFileViewer, PreviewShowsTheModelAsSaveWritesItAndLeavesModelAndFilesAl
     const std::vector<std::string> control_file = Lines("xray_one_phase.rcf");
     std::vector<int> nba;
     for (int p = 0; p < Refinement_Model::Job.NPATT; ++p) nba.push_back(Refinement_Model::Per_Pattern_Block[std::size_t(p)].Nba);
-    File_State.Job_Code = "xray_one_phase";
+    Shell_Part().File_State.Job_Code = "xray_one_phase";
 
     // The outside editor copies what it is shown into a folder of the test.
     fs::create_directory(root_ / "shown");
-    Settings.Editor = "cp -t " + (root_ / "shown").string();
+    Shell_Part().Settings.Editor = "cp -t " + (root_ / "shown").string();
     Gui::Set_Run_Launches_While_Scripted(true);
     Preview_Unsaved_Control_File();
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
@@ -165,8 +165,8 @@ TEST_F(JobFileViewer, PreviewShowsTheModelAsSaveWritesItAndLeavesModelAndFilesAl
     EXPECT_EQ(Refinement_Model::Job.Control_File_Code, "xray_one_phase");
     for (int p = 0; p < Refinement_Model::Job.NPATT; ++p)
         EXPECT_EQ(Refinement_Model::Per_Pattern_Block[std::size_t(p)].Nba, nba[std::size_t(p)]);
-    EXPECT_FALSE(File_State.Written_By_Save);
-    EXPECT_EQ(File_State.File_Stamp[0], 0);
+    EXPECT_FALSE(Shell_Part().File_State.Written_By_Save);
+    EXPECT_EQ(Shell_Part().File_State.File_Stamp[0], 0);
 }
 
 TEST_F(JobFileViewer, PreviewKeepsANegativeNbaAsTheEditorHoldsIt) {
@@ -176,7 +176,7 @@ TEST_F(JobFileViewer, PreviewKeepsANegativeNbaAsTheEditorHoldsIt) {
     first.Nba = -std::abs(first.Nba == 0 ? 2 : first.Nba);
     const int held = first.Nba;
     fs::create_directory(root_ / "shown");
-    Settings.Editor = "cp -t " + (root_ / "shown").string();
+    Shell_Part().Settings.Editor = "cp -t " + (root_ / "shown").string();
     Gui::Set_Run_Launches_While_Scripted(true);
     Preview_Unsaved_Control_File();
     EXPECT_EQ(first.Nba, held);

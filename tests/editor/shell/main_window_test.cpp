@@ -99,7 +99,7 @@ TEST_F(MainWindow, StatusBarShowsJobCountsDateAndTime) {
     ASSERT_EQ(widths.size(), 5u);
     EXPECT_GT(widths[0], 6 * widths[1]);
 
-    File_State.Job_Code = "/data/jobs/lamno3";
+    Shell_Part().File_State.Job_Code = "/data/jobs/lamno3";
     Show_Editor_Status();
     EXPECT_EQ(Gui::Status_Text(0), "/data/jobs/lamno3");
 }
@@ -107,14 +107,14 @@ TEST_F(MainWindow, StatusBarShowsJobCountsDateAndTime) {
 TEST_F(MainWindow, JobPictureIsThePngElseTheBmpElseWhatWasShown) {
     const Graphics::Image initial = Gui::Dialog_Image(Main_Dialog, Job_Picture_Control);
     ASSERT_GT(initial.width, 0);
-    File_State.Job_Code = "lamno3";
+    Shell_Part().File_State.Job_Code = "lamno3";
     Show_Job_Picture();
-    EXPECT_EQ(File_State.Picture_File, "");
+    EXPECT_EQ(Shell_Part().File_State.Picture_File, "");
     EXPECT_EQ(Gui::Dialog_Image(Main_Dialog, Job_Picture_Control).pixels, initial.pixels);
 
     Write_Picture(root_ / "lamno3.bmp", 30, 20, QColor(0, 0, 255), "BMP");
     Show_Job_Picture();
-    EXPECT_EQ(File_State.Picture_File, "lamno3.bmp");
+    EXPECT_EQ(Shell_Part().File_State.Picture_File, "lamno3.bmp");
     Graphics::Image shown = Gui::Dialog_Image(Main_Dialog, Job_Picture_Control);
     EXPECT_EQ(shown.width, 30);
     EXPECT_EQ(shown.pixels[0] & 0xffffffu, 0x0000ffu);
@@ -122,7 +122,7 @@ TEST_F(MainWindow, JobPictureIsThePngElseTheBmpElseWhatWasShown) {
     // The PNG comes first; a large one is scaled into the control, its proportions kept.
     Write_Picture(root_ / "lamno3.png", 1000, 500, QColor(255, 0, 0), "PNG");
     Show_Job_Picture();
-    EXPECT_EQ(File_State.Picture_File, "lamno3.png");
+    EXPECT_EQ(Shell_Part().File_State.Picture_File, "lamno3.png");
     shown = Gui::Dialog_Image(Main_Dialog, Job_Picture_Control);
     EXPECT_EQ(shown.width, Job_Picture_Width);
     EXPECT_NEAR(shown.height, Job_Picture_Width / 2, 1);

@@ -49,8 +49,8 @@ protected:
         fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.rcf", Dir() / "pbso4.rcf");
         fs::copy_file(fs::path(REFX_EXAMPLES) / "pbso4.dat", Dir() / "pbso4.dat");
         Editor::Install_Editor_Message_Boxes();
-        Editor::File_State = Editor::Editor_File_State{};
-        Editor::Settings.Refinora = REFX_PROGRAM;
+        Editor::Shell_Part().File_State = Editor::Editor_File_State{};
+        Editor::Shell_Part().Settings.Refinora = REFX_PROGRAM;
         Gui::Install_Script({}, {Answer(1, (Dir() / "pbso4.rcf").string())});
         Editor::Open_Control_File();
         ASSERT_TRUE(Gui::Recorded().boxes.empty());
@@ -70,7 +70,7 @@ TEST_F(editor_refinement_run, TheEditedJobIsSavedRefinedAndReadAgain) {
     // example's file says 0, which a save keeps), not yet saved.
     Job.NCY = 3;
     Job.Rcf = 1;
-    Editor::File_State.Modified = true;
+    Editor::Shell_Part().File_State.Modified = true;
     const float zero = Per_Pattern_Block[0].Pattern_Value[0];
 
     Gui::Set_Run_Launches_While_Scripted(true);
@@ -89,14 +89,14 @@ TEST_F(editor_refinement_run, TheEditedJobIsSavedRefinedAndReadAgain) {
     for (std::size_t at = 0; (at = out.find(" => CYCLE No.: ", at)) != std::string::npos; ++at) ++cycles;
     EXPECT_GE(cycles, 1);
     EXPECT_LE(cycles, 3);
-    EXPECT_FALSE(Editor::File_State.Modified);
+    EXPECT_FALSE(Editor::Shell_Part().File_State.Modified);
     EXPECT_EQ(Job.NCY, 3);
     EXPECT_NE(Per_Pattern_Block[0].Pattern_Value[0], zero);  // the refined zero shift read back
-    EXPECT_EQ(Editor::File_State.File_Stamp, Editor::File_Stamp_Of((Dir() / "pbso4.rcf").string()));
+    EXPECT_EQ(Editor::Shell_Part().File_State.File_Stamp, Editor::File_Stamp_Of((Dir() / "pbso4.rcf").string()));
 }
 
 TEST_F(editor_refinement_run, AProgramThatCannotStartIsReported) {
-    Editor::Settings.Refinora = (Dir() / "no_such_refx").string();
+    Editor::Shell_Part().Settings.Refinora = (Dir() / "no_such_refx").string();
     Gui::Set_Run_Launches_While_Scripted(true);
     Gui::Install_Script({});
     Editor::Run_Refinement_Program();
@@ -104,7 +104,7 @@ TEST_F(editor_refinement_run, AProgramThatCannotStartIsReported) {
     EXPECT_EQ(Gui::Recorded().boxes[0].title, "Error Message");
     EXPECT_NE(Gui::Recorded().boxes[0].text.find("could not be run"), std::string::npos);
 
-    Editor::Settings.Refinora.clear();
+    Editor::Shell_Part().Settings.Refinora.clear();
     Gui::Install_Script({});
     Editor::Run_Refinement_Program();
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(editor_refinement_run, DataFileOfAOnePatternJobAndTheSaveBeforeTheRun) {
 
     // Unsaved edits of a job made here: Save asks for a name, cancelled, nothing runs.
     Editor::New_Control_File();
-    Editor::File_State.Modified = true;
+    Editor::Shell_Part().File_State.Modified = true;
     Gui::Install_Script({}, {Answer(1, "")});
     Editor::Run_Refinement_Program();
     EXPECT_TRUE(Gui::Recorded().launches.empty());
@@ -175,7 +175,7 @@ TEST_F(editor_refinement_run, TheChosenDataFileRunsWithItsExtensionAndAFailureSa
 
     // The .xye chosen is read as .xye: the job runs to its end.
     Job.NCY = 1;
-    Editor::File_State.Modified = true;
+    Editor::Shell_Part().File_State.Modified = true;
     Gui::Install_Script({}, {Answer(1, (Dir() / "obs.xye").string()), Answer(2)});
     Editor::Run_Refinement_Program();
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);

@@ -174,11 +174,11 @@ std::vector<Listed_Group> Listed(const std::vector<std::string>& report) {
 class ExtinctoAbsenceSearch : public Extincto_Folder {
 protected:
     void Single_Crystal(const std::string& file, char system) {
-        Extincto::Conditions.hkl_file = file;
-        Extincto::Conditions.code = "run";
-        Extincto::Conditions.crystal_system = system;
-        Extincto::Conditions.hkl_kind = 0;
-        Extincto::Conditions.powder = false;
+        Extincto::Conditions().hkl_file = file;
+        Extincto::Conditions().code = "run";
+        Extincto::Conditions().crystal_system = system;
+        Extincto::Conditions().hkl_kind = 0;
+        Extincto::Conditions().powder = false;
     }
     static std::vector<std::string> Report() { return test_support::Read_Lines("run.spg"); }
 };
@@ -220,8 +220,8 @@ TEST_F(ExtinctoAbsenceSearch, TheTrueGroupIsAmongTheBestRanked) {
 TEST_F(ExtinctoAbsenceSearch, WithoutCentredLatticesOnlyPrimitiveSettingsAreTried) {
     Write("known.hkl", Synthetic_Shelx_List("P 1 21/c 1"));
     Single_Crystal("known.hkl", 'M');
-    Extincto::Conditions.check_centred = false;
-    Extincto::Conditions.centred_answer = 'N';
+    Extincto::Conditions().check_centred = false;
+    Extincto::Conditions().centred_answer = 'N';
     Extincto::Run_Absence_Search();
     const std::vector<std::string> report = Report();
     const std::vector<Listed_Group> listed = Listed(report);
@@ -305,9 +305,9 @@ TEST_F(ExtinctoAbsenceSearch, ReportLayoutToTheColumn) {
     for (int l = 1; l <= 5; ++l) free += "1 1 " + std::to_string(l) + " 500.0 2.0\n";
     Write("zeo.hkl", free);
     Single_Crystal("zeo", 'M');
-    Extincto::Conditions.hkl_kind = 1;
-    Extincto::Conditions.title = "Zeolite test";
-    Extincto::Conditions.code = "quartz";
+    Extincto::Conditions().hkl_kind = 1;
+    Extincto::Conditions().title = "Zeolite test";
+    Extincto::Conditions().code = "quartz";
     Write("quartz.spg", "an older report\n");
     Extincto::Run_Absence_Search();
     const std::vector<std::string> r = test_support::Read_Lines("quartz.spg");
@@ -392,7 +392,7 @@ std::string Synthetic_Powder_File(const std::string& symbol, float& wavelength) 
 TEST_F(ExtinctoAbsenceSearch, PowderCandidatesAreRankedByTheirPositions) {
     float wavelength = 0.0f;
     Write("pbso4.hkl", Synthetic_Powder_File("P n m a", wavelength));
-    Extincto::Extincto_Conditions& c = Extincto::Conditions;
+    Extincto::Extincto_Conditions& c = Extincto::Conditions();
     c.hkl_file = "pbso4.hkl";
     c.code = "run";
     c.powder = true;
@@ -439,7 +439,7 @@ TEST_F(ExtinctoAbsenceSearch, PowderLimitsThatCannotRankAreRefusedBeforeAnyRepor
         {1.54f, 60.0f, 0.0f, "Bad Cell Parameters!"},
     };
     for (const Case& k : cases) {
-        Extincto::Extincto_Conditions& c = Extincto::Conditions;
+        Extincto::Extincto_Conditions& c = Extincto::Conditions();
         c.hkl_file = "pbso4.hkl";
         c.code = "run";
         c.powder = true;
@@ -454,8 +454,8 @@ TEST_F(ExtinctoAbsenceSearch, PowderLimitsThatCannotRankAreRefusedBeforeAnyRepor
         EXPECT_FALSE(fs::exists("run.spg"));
     }
     // A blank crystal system (the list's empty item) names no settings.
-    Extincto::Conditions.powder = false;
-    Extincto::Conditions.crystal_system = ' ';
+    Extincto::Conditions().powder = false;
+    Extincto::Conditions().crystal_system = ' ';
     LTMD_Messages::Reset_Headless_Messages();
     Extincto::Run_Absence_Search();
     EXPECT_EQ(Errors(), std::vector<std::string>{"Crystallographic system was undefined!"});

@@ -24,7 +24,7 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         scratch_ = std::make_unique<test_support::Scratch_Directory>(
             std::string("extincto_") + info->test_suite_name() + "_" + info->name(), true);
-        Extincto::State = {};
+        Extincto::State() = {};
         Extincto::Set_Starting_Conditions();
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;

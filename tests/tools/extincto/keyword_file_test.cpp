@@ -13,8 +13,8 @@ class ExtinctoKeywordFile : public Extincto_Folder {
 protected:
     void Read(const std::string& text) {
         Write("job.lmk", text);
-        Extincto::State.keyword_file = "job.lmk";
-        Extincto::State.input_error = false;
+        Extincto::State().keyword_file = "job.lmk";
+        Extincto::State().input_error = false;
         Extincto::Read_Keyword_File();
     }
 };
@@ -31,21 +31,21 @@ TEST_F(ExtinctoKeywordFile, TheExampleFillsEveryField) {
          "WAVE 0.71073\n"
          "ANGM 55\n"
          "DFWH 2,\n");
-    EXPECT_FALSE(Extincto::State.input_error);
-    EXPECT_EQ(Conditions.title, "Zeolite test data");
-    EXPECT_EQ(Conditions.hkl_file, "zeo.hkl");
-    EXPECT_EQ(Conditions.hkl_kind, 1);
-    EXPECT_EQ(Conditions.crystal_system, 'O');
-    EXPECT_EQ(Conditions.centred_answer, 'N');
-    EXPECT_FALSE(Conditions.check_centred);
-    EXPECT_FLOAT_EQ(Conditions.threshold, 2.5f);
-    EXPECT_FLOAT_EQ(Conditions.n_sigma, 4.0f);
-    EXPECT_EQ(Conditions.cell_lengths, (std::array<float, 3>{13.5f, 13.6f, 7.5f}));
-    EXPECT_EQ(Conditions.cell_angles, (std::array<float, 3>{90.0f, 90.0f, 90.0f}));
-    EXPECT_FLOAT_EQ(Conditions.wavelength, 0.71073f);
-    EXPECT_FLOAT_EQ(Conditions.max_angle, 55.0f);
-    EXPECT_FLOAT_EQ(Conditions.fwhm_distance, 2.0f);
-    EXPECT_FALSE(Conditions.powder);
+    EXPECT_FALSE(Extincto::State().input_error);
+    EXPECT_EQ(Conditions().title, "Zeolite test data");
+    EXPECT_EQ(Conditions().hkl_file, "zeo.hkl");
+    EXPECT_EQ(Conditions().hkl_kind, 1);
+    EXPECT_EQ(Conditions().crystal_system, 'O');
+    EXPECT_EQ(Conditions().centred_answer, 'N');
+    EXPECT_FALSE(Conditions().check_centred);
+    EXPECT_FLOAT_EQ(Conditions().threshold, 2.5f);
+    EXPECT_FLOAT_EQ(Conditions().n_sigma, 4.0f);
+    EXPECT_EQ(Conditions().cell_lengths, (std::array<float, 3>{13.5f, 13.6f, 7.5f}));
+    EXPECT_EQ(Conditions().cell_angles, (std::array<float, 3>{90.0f, 90.0f, 90.0f}));
+    EXPECT_FLOAT_EQ(Conditions().wavelength, 0.71073f);
+    EXPECT_FLOAT_EQ(Conditions().max_angle, 55.0f);
+    EXPECT_FLOAT_EQ(Conditions().fwhm_distance, 2.0f);
+    EXPECT_FALSE(Conditions().powder);
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
 }
 
@@ -75,13 +75,13 @@ TEST_F(ExtinctoKeywordFile, LinesByTheirKeyword) {
         Extincto::Set_Starting_Conditions();
         LTMD_Messages::Reset_Headless_Messages();
         Read(c.text);
-        EXPECT_FALSE(Extincto::State.input_error);
-        EXPECT_EQ(Conditions.crystal_system, c.system);
-        EXPECT_EQ(Conditions.centred_answer, c.centred);
-        EXPECT_EQ(Conditions.check_centred, c.check_centred);
-        EXPECT_EQ(Conditions.hkl_file, c.hkl_file);
+        EXPECT_FALSE(Extincto::State().input_error);
+        EXPECT_EQ(Conditions().crystal_system, c.system);
+        EXPECT_EQ(Conditions().centred_answer, c.centred);
+        EXPECT_EQ(Conditions().check_centred, c.check_centred);
+        EXPECT_EQ(Conditions().hkl_file, c.hkl_file);
     }
-    EXPECT_TRUE(Conditions.powder);
+    EXPECT_TRUE(Conditions().powder);
 }
 
 TEST_F(ExtinctoKeywordFile, RefusedFilesEndTheProgram) {
@@ -104,11 +104,11 @@ TEST_F(ExtinctoKeywordFile, RefusedFilesEndTheProgram) {
         if (c.text) {
             Read(c.text);
         } else {
-            Extincto::State.keyword_file = "job.lmk";
-            Extincto::State.input_error = false;
+            Extincto::State().keyword_file = "job.lmk";
+            Extincto::State().input_error = false;
             Extincto::Read_Keyword_File();
         }
-        EXPECT_TRUE(Extincto::State.input_error);
+        EXPECT_TRUE(Extincto::State().input_error);
         ASSERT_EQ(LTMD_Messages::Recorded_Boxes.size(), 1u);
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].kind, c.kind);
         EXPECT_EQ(LTMD_Messages::Recorded_Boxes[0].text, c.message);
@@ -122,12 +122,12 @@ TEST_F(ExtinctoKeywordFile, AValueThatIsNoNumberKeepsTheOldOneAndIsTold) {
          "NSIG\n"
          "HKL_ 2.5x\n"
          "LAMB 1.54\n");
-    EXPECT_FALSE(Extincto::State.input_error);
-    EXPECT_FLOAT_EQ(Conditions.threshold, 2.5f);
-    EXPECT_EQ(Conditions.cell_lengths, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
-    EXPECT_FLOAT_EQ(Conditions.n_sigma, 3.0f);
-    EXPECT_EQ(Conditions.hkl_kind, 0);
-    EXPECT_FLOAT_EQ(Conditions.wavelength, 1.54f);
+    EXPECT_FALSE(Extincto::State().input_error);
+    EXPECT_FLOAT_EQ(Conditions().threshold, 2.5f);
+    EXPECT_EQ(Conditions().cell_lengths, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(Conditions().n_sigma, 3.0f);
+    EXPECT_EQ(Conditions().hkl_kind, 0);
+    EXPECT_FLOAT_EQ(Conditions().wavelength, 1.54f);
     const std::vector<std::string> warnings = Boxes(LTMD_Messages::Box_Kind::Warning);
     ASSERT_EQ(warnings.size(), 4u);
     EXPECT_EQ(warnings[0], "Unreadable value in the keyword file, line ignored: THRE abc");
@@ -136,8 +136,8 @@ TEST_F(ExtinctoKeywordFile, AValueThatIsNoNumberKeepsTheOldOneAndIsTold) {
 
 TEST_F(ExtinctoKeywordFile, LongLinesAreCutAt132Characters) {
     Read("TITL " + std::string(100, 'x') + "\nFILE " + std::string(126, 'a') + "tail.hkl\n");
-    EXPECT_EQ(Conditions.title, std::string(80, 'x'));
-    EXPECT_EQ(Conditions.hkl_file, std::string(126, 'a') + "t");
+    EXPECT_EQ(Conditions().title, std::string(80, 'x'));
+    EXPECT_EQ(Conditions().hkl_file, std::string(126, 'a') + "t");
 }
 
 }  // namespace

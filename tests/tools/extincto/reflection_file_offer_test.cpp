@@ -14,22 +14,22 @@ class ExtinctoFileOffer : public Extincto_Folder {
 protected:
     Extincto::Reflection_File_Offer Offer(const std::string& name, const std::string& text, bool cif) {
         Write(name, text);
-        Conditions.cif_file = cif;
+        Conditions().cif_file = cif;
         return Extincto::Inspect_Reflection_File(name);
     }
 };
 
 TEST_F(ExtinctoFileOffer, APowderHeader) {
-    Conditions.wavelength = 9.0f;
+    Conditions().wavelength = 9.0f;
     const auto offer =
         Offer("p.hkl",
               " Pattern#  1 Phase No:   1 PbSO4                Lambda:  1.540600 CELL:     5.4000    5.4000    5.4000"
               "   90.0000   90.0000   90.0000\n"
               "     120       0    0.00  SPGr: P n m a  <-- The number of effective reflections may be lower\n",
               false);
-    EXPECT_TRUE(Conditions.powder);
+    EXPECT_TRUE(Conditions().powder);
     EXPECT_EQ(offer.format_item, 4);
-    EXPECT_FLOAT_EQ(Conditions.wavelength, 1.5406f);
+    EXPECT_FLOAT_EQ(Conditions().wavelength, 1.5406f);
     EXPECT_TRUE(offer.show_wavelength);
     EXPECT_EQ(offer.wavelength_format, "(F12.4)");
     ASSERT_TRUE(offer.cell_text);
@@ -58,15 +58,15 @@ TEST_F(ExtinctoFileOffer, HeaderLinesByWhatTheyHold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Conditions.wavelength = 9.0f;
-        Conditions.powder = !c.powder;
+        Conditions().wavelength = 9.0f;
+        Conditions().powder = !c.powder;
         const auto offer = Offer("p.hkl", c.text, false);
         EXPECT_EQ(offer.format_item, c.format_item);
         if (c.format_item != 0) {
-            EXPECT_EQ(Conditions.powder, c.powder);
+            EXPECT_EQ(Conditions().powder, c.powder);
         }
         EXPECT_EQ(offer.system_item, c.system_item);
-        EXPECT_FLOAT_EQ(Conditions.wavelength, c.wavelength);
+        EXPECT_FLOAT_EQ(Conditions().wavelength, c.wavelength);
         EXPECT_EQ(offer.show_wavelength, c.show_wavelength);
     }
 }
@@ -78,15 +78,15 @@ TEST_F(ExtinctoFileOffer, ACifFile) {
         "_symmetry_space_group_name_H-M 'P 32 2 1'\n"
         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
         "Si 0.4697 0 0\nO 0.4135 0.2669 0.1191\n";
-    Conditions.wavelength = 0.0f;
+    Conditions().wavelength = 0.0f;
     auto offer = Offer("quartz.cif", structure + "_diffrn_radiation_wavelength 0.71073\n", true);
-    EXPECT_FALSE(Conditions.powder);
+    EXPECT_FALSE(Conditions().powder);
     EXPECT_EQ(offer.format_item, 3);
     ASSERT_TRUE(offer.cell_text);
     EXPECT_EQ(*offer.cell_text, "        4.91340        4.91340        5.40520 90.0000 90.0000120.0000");
     // The library names the group's system "Trigonal": the trigonal item.
     EXPECT_EQ(offer.system_item, 4);
-    EXPECT_FLOAT_EQ(Conditions.wavelength, 0.71073f);
+    EXPECT_FLOAT_EQ(Conditions().wavelength, 0.71073f);
     EXPECT_EQ(offer.wavelength_format, "(F12.5)");
 
     // A reflection file without a structure: the cell-setting item, compared case-sensitively,
@@ -97,13 +97,13 @@ TEST_F(ExtinctoFileOffer, ACifFile) {
     };
     for (const Case c : {Case{"'tetragonal'", 3}, Case{"Tetragonal", 0}, Case{"rhombohedral", 4}, Case{"trigonalH", 0}}) {
         SCOPED_TRACE(c.setting);
-        Conditions.wavelength = 1.0f;
+        Conditions().wavelength = 1.0f;
         offer = Offer("refl.cif",
                       std::string("data_r\n_symmetry_cell_setting ") + c.setting +
                           "\n_diffrn_radiation_wavelength 0.71073(2)\n",
                       true);
         EXPECT_EQ(offer.system_item, c.item);
-        EXPECT_FLOAT_EQ(Conditions.wavelength, 1.0f);
+        EXPECT_FLOAT_EQ(Conditions().wavelength, 1.0f);
         EXPECT_TRUE(offer.show_wavelength);
     }
 }

@@ -13,10 +13,10 @@ class ExtinctoReflectionInput : public Extincto_Folder {
 protected:
     // Reads the file under its kind; report_made tells whether the report hook ran.
     bool Read(const std::string& name, int kind, bool powder = false, bool cif = false) {
-        Conditions.hkl_file = name;
-        Conditions.hkl_kind = kind;
-        Conditions.powder = powder;
-        Conditions.cif_file = cif;
+        Conditions().hkl_file = name;
+        Conditions().hkl_kind = kind;
+        Conditions().powder = powder;
+        Conditions().cif_file = cif;
         report_made = false;
         return Extincto::Read_Observed_Reflections(list, imax, [&] {
             report_made = true;
@@ -62,8 +62,8 @@ TEST_F(ExtinctoReflectionInput, EachLayoutReadsItsReflections) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Write("data.txt", c.text);
-        Conditions.max_angle = 40.0f;
-        Conditions.fwhm_distance = 1.5f;
+        Conditions().max_angle = 40.0f;
+        Conditions().fwhm_distance = 1.5f;
         ASSERT_TRUE(Read("data.txt", c.kind, c.powder, c.cif));
         EXPECT_TRUE(report_made);
         EXPECT_EQ(list.n, c.n);
@@ -85,12 +85,12 @@ TEST_F(ExtinctoReflectionInput, TheNameIsCompletedAndTheListSizedFromTheFile) {
     for (int i = 0; i < 150; ++i) many += "   1   2   3   10.00    1.00\n";
     Write("sample.hkl", many);
     ASSERT_TRUE(Read("sample", 0));
-    EXPECT_EQ(Conditions.hkl_file, "sample.hkl");
+    EXPECT_EQ(Conditions().hkl_file, "sample.hkl");
     EXPECT_EQ(list.n, 150);
     EXPECT_EQ(list.reflections.size(), 151u);
     Write("sample.dat", many);
     ASSERT_TRUE(Read("sample.dat", 0));
-    EXPECT_EQ(Conditions.hkl_file, "sample.dat");
+    EXPECT_EQ(Conditions().hkl_file, "sample.dat");
     // Found whatever the case of its name.
     Write("UPPER.HKL", many);
     ASSERT_TRUE(Read("upper.hkl", 0));
@@ -103,10 +103,10 @@ TEST_F(ExtinctoReflectionInput, PowderCountsAndTheirMessages) {
     for (int i = 1; i <= 150; ++i) body += "1 0 0 6 " + std::to_string(i) + " 1 " + std::to_string(i * 0.2) + " 0.1\n";
     // A count of 200 over 150 reflections reads 150.
     Write("p.hkl", head + " 200  0  0.00  SPGr: P 1  <--\n" + body);
-    Conditions.max_angle = 180.0f;
+    Conditions().max_angle = 180.0f;
     ASSERT_TRUE(Read("p.hkl", 0, true));
     EXPECT_EQ(list.n, 150);
-    EXPECT_EQ(Conditions.title, " Pattern#  1 Lambda:  1.540600 CELL: 5 5 5 90 90 90");
+    EXPECT_EQ(Conditions().title, " Pattern#  1 Lambda:  1.540600 CELL: 5 5 5 90 90 90");
     // A count far beyond the file's lines stays within the list.
     Write("p.hkl", head + " 2000000000\n" + body);
     ASSERT_TRUE(Read("p.hkl", 0, true));
@@ -153,7 +153,7 @@ TEST_F(ExtinctoReflectionInput, MalformedFilesOfEveryKind) {
         LTMD_Messages::Reset_Headless_Messages();
         fs::remove("gone.hkl");
         if (c.text) Write("gone.hkl", c.text);
-        Conditions.max_angle = 90.0f;
+        Conditions().max_angle = 90.0f;
         EXPECT_EQ(Read("gone.hkl", c.kind, c.powder, c.cif), c.ok);
         EXPECT_EQ(report_made, c.report_made);
         if (c.ok) {

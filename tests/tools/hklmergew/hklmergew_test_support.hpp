@@ -125,7 +125,7 @@ protected:
         folder_ = pattern;
         fs::current_path(folder_);
         Hklmergew::Clear_Reduction_Setup();
-        Hklmergew::Command_Status = 0;
+        Hklmergew::Reduction_Part().Command_Status = 0;
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;
     }

@@ -68,11 +68,13 @@ protected:
         EXPECT_EQ(failure, "");
         return direct;
     }
-    static int Main(std::vector<std::string> words) {
+    // The whole program on a record of its own (the caller's when given, to look at after the end).
+    static int Main(std::vector<std::string> words, Hklmergew_State* kept = nullptr) {
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
-        return Hklmergew_Main(int(words.size()), argv.data());
+        Hklmergew_State state;
+        return Hklmergew_Main(int(words.size()), argv.data(), kept != nullptr ? *kept : state);
     }
 
     std::string saved_path_;
@@ -96,7 +98,7 @@ TEST_F(HklmergewProgram, StartsOnAFolderAndNameShowingTheFolderCodeAndForm) {
     EXPECT_EQ(Gui::Get_Text(D, Field::Input_File).value, "plain.hkl");
     EXPECT_EQ(Gui::Get_Option(D, Field::Data_Format).value, 2);
     for (int command : {Command::Save, Command::Print, Command::Run}) EXPECT_TRUE(Gui::Menu_Enabled(command)) << command;
-    EXPECT_FALSE(Program.Modified);
+    EXPECT_FALSE(Program_Part().Modified);
     EXPECT_TRUE(Gui_Test::Box_Texts().empty());
 
     // A bare name: the working directory is where the program started.
@@ -139,20 +141,20 @@ TEST_F(HklmergewProgram, TheFormIsSavedHklmergeRunsAndItsListingIsShown) {
     Gui::Put_Text(D, Field::Input_File, "plain.hkl");
     Gui::Put_Option(D, Field::Data_Format, 2);
     Handle_Form_Field_Change(Field::Input_File, 0);
-    ASSERT_TRUE(Program.Modified);
+    ASSERT_TRUE(Program_Part().Modified);
 
     // Run saves what is on screen first (the save dialog), then runs and shows the listing.
     Gui::Set_Run_Launches_While_Scripted(true);
     Gui::Install_Script({Close_Message()}, {File_Answer((folder_ / "plain.hkm").string())});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Run)));
-    EXPECT_EQ(Command_Status, 0);
+    EXPECT_EQ(Reduction_Part().Command_Status, 0);
     EXPECT_TRUE(Gui_Test::Box_Texts().empty()) << Gui_Test::Box_Texts().front();
-    EXPECT_FALSE(Program.Modified);
+    EXPECT_FALSE(Program_Part().Modified);
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{"hklmerge", "plain"}));
     EXPECT_EQ(Gui::Recorded().launch_folders[0], folder_.string() + "/");
-    EXPECT_EQ(Program.Viewer_File, "plain.out");
-    EXPECT_EQ(Program.Viewer_Window, -1);
+    EXPECT_EQ(Program_Part().Viewer_File, "plain.out");
+    EXPECT_EQ(Program_Part().Viewer_Window, -1);
     EXPECT_EQ(Read_Lines(folder_ / "plain.hkm"),
               (std::vector<std::string>{"TITLE untwinned monoclinic test crystal", "INPFIL plain.hkl", "OUTFIL plain",
                                         "CELL     7.100000    9.300000    6.400000     90.0000    104.0000     90.0000",
@@ -182,11 +184,12 @@ TEST_F(HklmergewProgram, AWholeRunFromTheCommandLineViewsEveryFileHklmergeWrote)
     Gui::Install_Script({Command_Message(Command::Run), Close_Message(), Command_Message(Command::View_Intensities),
                          Close_Message(), Command_Message(Command::View_Menu), Command_Message(Command::View_Rejected),
                          Close_Message(), Command_Message(Command::Exit)});
-    EXPECT_EQ(Main({"hklmergew", (folder_ / "twin.hkm").string()}), 0);
+    Hklmergew_State run;
+    EXPECT_EQ(Main({"hklmergew", (folder_ / "twin.hkm").string()}, &run), 0);
     EXPECT_TRUE(Gui_Test::Box_Texts().empty()) << Gui_Test::Box_Texts().front();
     ASSERT_EQ(Gui::Recorded().launches.size(), 1u);
     EXPECT_EQ(Gui::Recorded().launches[0], (std::vector<std::string>{"hklmerge", "twin"}));
-    EXPECT_EQ(Program.Viewer_File, "twin.rej");
+    EXPECT_EQ(run.Program.Viewer_File, "twin.rej");
     const fs::path direct = Direct_Run("twin", {Hklmerge_Data() / "twin.hkm", Hklmerge_Data() / "twin.col"});
     for (const char* extension : {".out", ".int", ".rej"}) {
         SCOPED_TRACE(extension);
@@ -205,7 +208,7 @@ TEST_F(HklmergewProgram, AFailedRunShowsNoOlderListingAndAMissingProgramIsSaid) 
     Gui::Install_Script({Close_Message()});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Run)));
     EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Hklmerge stopped before the end of the run (exit status 1)"});
-    EXPECT_EQ(Program.Viewer_File, "");
+    EXPECT_EQ(Program_Part().Viewer_File, "");
     EXPECT_EQ(Read_File("bad.out"), "listing of an earlier run\n");
 
     setenv("PATH", (folder_ / "empty").string().c_str(), 1);
@@ -233,8 +236,8 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     Gui::Install_Script({}, {File_Answer("")});
     Handle_Message(Command_Message(Command::Save));
     EXPECT_TRUE(fs::is_empty(folder_ / "out"));
-    EXPECT_EQ(Code, "first");
-    EXPECT_TRUE(Program.Modified);
+    EXPECT_EQ(Reduction_Part().Code, "first");
+    EXPECT_TRUE(Program_Part().Modified);
 
     // A name with two dots: the code is the part before the first.
     Gui::Install_Script({}, {File_Answer((folder_ / "out" / "run.v2.hkm").string())});
@@ -244,7 +247,7 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     EXPECT_EQ(Gui::Status_Text(1), (folder_ / "out").string() + "/");
     EXPECT_EQ(Gui::Status_Text(3), "run");
     EXPECT_EQ(fs::current_path(), folder_ / "out");
-    EXPECT_FALSE(Program.Modified);
+    EXPECT_FALSE(Program_Part().Modified);
     // hklmerge would read run.hkm, not the file just saved: nothing runs.
     Gui::Install_Script({});
     Handle_Message(Command_Message(Command::Run));
@@ -258,8 +261,8 @@ TEST_F(HklmergewProgram, SaveTakesTheChosenNameAndCodeAndAFailedOrCancelledSaveK
     Gui::Install_Script({}, {File_Answer((folder_ / "out" / "taken.hkm").string())});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Save)));
     EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Save procedure was impossible for the Input Hklmerge File!"});
-    EXPECT_TRUE(Program.Modified);
-    EXPECT_EQ(Command_Status, 0);
+    EXPECT_TRUE(Program_Part().Modified);
+    EXPECT_EQ(Reduction_Part().Command_Status, 0);
 
     // A failed check: its box, nothing saved, no dialog.
     Gui::Put_Text(D, Field::UB_Transformation, "1 0");
@@ -276,9 +279,9 @@ TEST_F(HklmergewProgram, UnsavedEditsAreAskedAboutBeforeTheyAreDropped) {
     ASSERT_TRUE(Start_Hklmergew({"plain.hkm"}));
     // Without edits Exit and the close request end at once.
     EXPECT_FALSE(Handle_Message(Command_Message(Command::Exit)));
-    Command_Status = 0;
+    Reduction_Part().Command_Status = 0;
     EXPECT_FALSE(Handle_Message(Close_Message()));
-    Command_Status = 0;
+    Reduction_Part().Command_Status = 0;
     EXPECT_TRUE(Gui_Test::Box_Texts().empty());
 
     Gui::Put_Text(D, Field::Title, "edited");
@@ -291,17 +294,17 @@ TEST_F(HklmergewProgram, UnsavedEditsAreAskedAboutBeforeTheyAreDropped) {
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Open)));
     EXPECT_EQ(Gui::Recorded().boxes.size(), 4u);
     EXPECT_EQ(Gui::Get_Text(D, Field::Title).value, "edited");
-    EXPECT_EQ(Code, "plain");
+    EXPECT_EQ(Reduction_Part().Code, "plain");
     // Yes saves (the save dialog) and then ends.
     Gui::Install_Script({}, {Button_Answer(1), File_Answer((folder_ / "plain.hkm").string())});
     EXPECT_FALSE(Handle_Message(Command_Message(Command::Exit)));
     EXPECT_EQ(Read_Lines(folder_ / "plain.hkm")[0], "TITLE edited");
-    Command_Status = 0;
+    Reduction_Part().Command_Status = 0;
     // No drops the edits.
     Handle_Form_Field_Change(Field::Title, 0);
     Gui::Install_Script({}, {Button_Answer(2)});
     EXPECT_FALSE(Handle_Message(Close_Message()));
-    Command_Status = 0;
+    Reduction_Part().Command_Status = 0;
 }
 
 TEST_F(HklmergewProgram, OpenReadsTheChosenFileAndACancelOrAFailureLeavesTheForm) {
@@ -312,7 +315,7 @@ TEST_F(HklmergewProgram, OpenReadsTheChosenFileAndACancelOrAFailureLeavesTheForm
 
     Gui::Install_Script({}, {File_Answer((folder_ / "twin.hkm").string())});
     Handle_Message(Command_Message(Command::Open));
-    EXPECT_EQ(Code, "twin");
+    EXPECT_EQ(Reduction_Part().Code, "twin");
     EXPECT_TRUE(Gui::Get_Check(D, Field::Twin).value);
     EXPECT_EQ(Gui::Get_Integer(D, Field::Domains).value, 3);
     EXPECT_EQ(Gui::Get_Text(D, Field::Twin_Space_Group).value, "P 21 21 21");
@@ -321,22 +324,22 @@ TEST_F(HklmergewProgram, OpenReadsTheChosenFileAndACancelOrAFailureLeavesTheForm
     // A cancelled dialog changes nothing.
     Gui::Install_Script({}, {File_Answer("")});
     Handle_Message(Command_Message(Command::Open));
-    EXPECT_EQ(Code, "twin");
-    EXPECT_EQ(Job_Setup.Number_Of_Domains, 3);
+    EXPECT_EQ(Reduction_Part().Code, "twin");
+    EXPECT_EQ(Reduction_Part().Job_Setup.Number_Of_Domains, 3);
     EXPECT_TRUE(Gui::Menu_Enabled(Command::Run));
 
     // A file that fails: its box, the commands disabled, the form as it was, the program goes on.
     Gui::Install_Script({}, {File_Answer((folder_ / "bad.hkm").string())});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::Open)));
     EXPECT_EQ(Gui_Test::Box_Texts(), std::vector<std::string>{"Illegal TWIN_typ: It should be 1,2 or 3!"});
-    EXPECT_EQ(Command_Status, 0);
+    EXPECT_EQ(Reduction_Part().Command_Status, 0);
     for (int command : {Command::Save, Command::Print, Command::Run}) EXPECT_FALSE(Gui::Menu_Enabled(command)) << command;
     EXPECT_EQ(Gui::Get_Text(D, Field::Twin_Space_Group).value, "P 21 21 21");
 
     // New empties the form.
     Gui::Install_Script({});
     Handle_Message(Command_Message(Command::New));
-    EXPECT_EQ(Code, "");
+    EXPECT_EQ(Reduction_Part().Code, "");
     EXPECT_FALSE(Gui::Get_Check(D, Field::Twin).value);
     EXPECT_EQ(Gui::Get_Text(D, Field::Title).value, "");
 }
@@ -347,9 +350,9 @@ TEST_F(HklmergewProgram, TheViewerTakesNoCommandsAndMissingFilesAreSaid) {
     ASSERT_TRUE(Start_Hklmergew({"plain.hkm"}));
     Gui::Install_Script({Command_Message(Command::New), Command_Message(Command::Exit), Close_Message()});
     EXPECT_TRUE(Handle_Message(Command_Message(Command::View_Input)));
-    EXPECT_EQ(Program.Viewer_File, "plain.hkm");
-    EXPECT_EQ(Code, "plain");  // New was dropped while the viewer was open
-    EXPECT_EQ(Command_Status, 0);
+    EXPECT_EQ(Program_Part().Viewer_File, "plain.hkm");
+    EXPECT_EQ(Reduction_Part().Code, "plain");  // New was dropped while the viewer was open
+    EXPECT_EQ(Reduction_Part().Command_Status, 0);
 
     Gui::Install_Script({});
     Handle_Message(Command_Message(Command::View_Rejected));
@@ -370,7 +373,7 @@ TEST_F(HklmergewProgram, HelpPrintBrowseAboutAndTheViewButton) {
     Gui::Record().help_opened.clear();
     fs::create_directories(folder_ / "Html");
     Write_File(folder_ / "Html" / "hklmerge.html", "<html></html>");
-    Program.Installation_Directory = folder_.string();
+    Program_Part().Installation_Directory = folder_.string();
     Handle_Message(Command_Message(Command::Manual));
     ASSERT_EQ(Gui::Recorded().help_opened.size(), 1u);
     EXPECT_EQ(Gui::Recorded().help_opened[0], (folder_ / "Html" / "hklmerge.html").string());

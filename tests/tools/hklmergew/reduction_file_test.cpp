@@ -20,8 +20,8 @@ protected:
     void Read_Text(const std::string& text) {
         Write_File("job.hkm", text);
         Clear_Reduction_Setup();
-        File_Name = "job.hkm";
-        Command_Status = 0;
+        Reduction_Part().File_Name = "job.hkm";
+        Reduction_Part().Command_Status = 0;
         LTMD_Messages::Reset_Headless_Messages();
         Read_Reduction_File();
     }
@@ -102,9 +102,9 @@ TEST_F(HklmergewFile, ReadsTheKeysOnTheirFirstFiveCharactersAndTheTwinItemsOnEig
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Read_Text(c.text);
-        EXPECT_EQ(Command_Status, 0);
+        EXPECT_EQ(Reduction_Part().Command_Status, 0);
         EXPECT_TRUE(Box_Texts().empty());
-        c.check(Job_Setup);
+        c.check(Reduction_Part().Job_Setup);
     }
 }
 
@@ -141,9 +141,9 @@ TEST_F(HklmergewFile, FailedReadsSayWhyAndStopReading) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Read_Text(c.text);
-        EXPECT_EQ(Command_Status, -1);
+        EXPECT_EQ(Reduction_Part().Command_Status, -1);
         EXPECT_EQ(Box_Texts(), std::vector<std::string>{c.message});
-        if (c.check) c.check(Job_Setup);
+        if (c.check) c.check(Reduction_Part().Job_Setup);
     }
 }
 
@@ -170,39 +170,39 @@ TEST_F(HklmergewFile, MalformedFilesNeverOverrunTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Read_Text(c.text);
-        EXPECT_EQ(Command_Status, c.status);
-        EXPECT_LE(Job_Setup.Number_Of_Domains, Max_Domains);
-        EXPECT_LE(Job_Setup.Title.size(), Title_Length);
-        EXPECT_LE(Job_Setup.Input_File.size(), File_Length);
-        EXPECT_LE(Job_Setup.Space_Group.size(), Space_Group_Length);
-        EXPECT_LE(Job_Setup.Twin_Name.size(), Twin_Name_Length);
-        EXPECT_LE(Job_Setup.Diffractometer.size(), Diffractometer_Length);
+        EXPECT_EQ(Reduction_Part().Command_Status, c.status);
+        EXPECT_LE(Reduction_Part().Job_Setup.Number_Of_Domains, Max_Domains);
+        EXPECT_LE(Reduction_Part().Job_Setup.Title.size(), Title_Length);
+        EXPECT_LE(Reduction_Part().Job_Setup.Input_File.size(), File_Length);
+        EXPECT_LE(Reduction_Part().Job_Setup.Space_Group.size(), Space_Group_Length);
+        EXPECT_LE(Reduction_Part().Job_Setup.Twin_Name.size(), Twin_Name_Length);
+        EXPECT_LE(Reduction_Part().Job_Setup.Diffractometer.size(), Diffractometer_Length);
     }
     Read_Text(many_domains);
-    EXPECT_EQ(Job_Setup.Number_Of_Domains, Max_Domains);
+    EXPECT_EQ(Reduction_Part().Job_Setup.Number_Of_Domains, Max_Domains);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Too many TWIN_mat items: a twin law holds at most 24 domains!"});
     Read_Text(long_line);
-    EXPECT_EQ(Job_Setup.Title, std::string(80, 'x'));
+    EXPECT_EQ(Reduction_Part().Job_Setup.Title, std::string(80, 'x'));
     // The line is taken as 132 characters: "INPFIL " and 125 of the name.
-    EXPECT_EQ(Job_Setup.Input_File, std::string(125, 'y'));
+    EXPECT_EQ(Reduction_Part().Job_Setup.Input_File, std::string(125, 'y'));
 
     // A missing file changes nothing in the record.
     Clear_Reduction_Setup();
-    Job_Setup.Title = "kept";
-    File_Name = "absent.hkm";
-    Command_Status = 0;
+    Reduction_Part().Job_Setup.Title = "kept";
+    Reduction_Part().File_Name = "absent.hkm";
+    Reduction_Part().Command_Status = 0;
     LTMD_Messages::Reset_Headless_Messages();
     Read_Reduction_File();
-    EXPECT_EQ(Command_Status, -1);
+    EXPECT_EQ(Reduction_Part().Command_Status, -1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Cannot Found the Input Hklmerge File!"});
-    EXPECT_EQ(Job_Setup.Title, "kept");
+    EXPECT_EQ(Reduction_Part().Job_Setup.Title, "kept");
 }
 
 TEST_F(HklmergewFile, WritesEachLineToTheColumn) {
     Clear_Reduction_Setup();
-    EXPECT_EQ(Reduction_File_Lines(Job_Setup, ""), (std::vector<std::string>{"TITLE ", "INPFIL ", "OUTFIL ", "HKL_T    0"}));
-    Job_Setup.Friedel = false;
-    EXPECT_EQ(Reduction_File_Lines(Job_Setup, "").back(), "NFRDL ");
+    EXPECT_EQ(Reduction_File_Lines(Reduction_Part().Job_Setup, ""), (std::vector<std::string>{"TITLE ", "INPFIL ", "OUTFIL ", "HKL_T    0"}));
+    Reduction_Part().Job_Setup.Friedel = false;
+    EXPECT_EQ(Reduction_File_Lines(Reduction_Part().Job_Setup, "").back(), "NFRDL ");
 
     // Field widths as Fortran writes them (3F12.6, 3F12.4, F12.5, I4, G12.4).
     const std::vector<std::string> expected = {
@@ -233,45 +233,45 @@ TEST_F(HklmergewFile, WritesEachLineToTheColumn) {
         "TWIN_spg P 21 21 21",
         "TWIN_end ",
     };
-    Job_Setup = Full_Setup();
-    Code = "job";
-    File_Name = "job.hkm";
+    Reduction_Part().Job_Setup = Full_Setup();
+    Reduction_Part().Code = "job";
+    Reduction_Part().File_Name = "job.hkm";
     Write_Reduction_File();
-    EXPECT_EQ(Command_Status, 0);
+    EXPECT_EQ(Reduction_Part().Command_Status, 0);
     EXPECT_EQ(Read_Lines("job.hkm"), expected);
 
     // The general form of the scale factor: fixed point from 0.1 to below 10000, else exponent.
     const struct { float scale; const char* text; } scales[] = {
         {1.0f, "SCALE    1.000    "}, {0.1f, "SCALE   0.1000    "}, {12345.0f, "SCALE   0.1234E+05"}, {9999.5f, "SCALE   0.1000E+05"}};
     for (const auto& row : scales) {
-        Job_Setup.Scale = row.scale;
-        const std::vector<std::string> lines = Reduction_File_Lines(Job_Setup, "job");
+        Reduction_Part().Job_Setup.Scale = row.scale;
+        const std::vector<std::string> lines = Reduction_File_Lines(Reduction_Part().Job_Setup, "job");
         EXPECT_EQ(lines[9], row.text);
     }
 }
 
 TEST_F(HklmergewFile, ARecordWrittenAndReadBackIsTheSameAndKeepsWarnAndTwinNames) {
-    Job_Setup = Full_Setup();
-    Code = "job";
-    File_Name = "job.hkm";
+    Reduction_Part().Job_Setup = Full_Setup();
+    Reduction_Part().Code = "job";
+    Reduction_Part().File_Name = "job.hkm";
     Write_Reduction_File();
-    const Reduction_Setup written = Job_Setup;
+    const Reduction_Setup written = Reduction_Part().Job_Setup;
     const std::string first = Read_File("job.hkm");
     Read_Text(first);
-    ASSERT_EQ(Command_Status, 0);
-    Reduction_Setup read = Job_Setup;
+    ASSERT_EQ(Reduction_Part().Command_Status, 0);
+    Reduction_Setup read = Reduction_Part().Job_Setup;
     EXPECT_EQ(read.Output_Code, "job");
     Expect_Same(read, written);
     // A second save of what was read gives the same file: nothing is lost, no blank is gained.
-    Code = "job";
-    File_Name = "job.hkm";
+    Reduction_Part().Code = "job";
+    Reduction_Part().File_Name = "job.hkm";
     Write_Reduction_File();
     EXPECT_EQ(Read_File("job.hkm"), first);
 
     // A file written by hand: WARN, STATI and a name with one blank after the item word survive.
     Read_Text("TITLE t\nINPFIL a.hkl\nOUTFIL a\nWARN 0.30\nSTATISTICS\nTWIN\nTWIN_nam twin by merohedry\nTWIN_typ 1\nTWIN_mac D19\nTWIN_end\n");
-    Code = "a";
-    File_Name = "a.hkm";
+    Reduction_Part().Code = "a";
+    Reduction_Part().File_Name = "a.hkm";
     Write_Reduction_File();
     const std::string text = Read_File("a.hkm");
     EXPECT_NE(text.find("\nWARN       0.3000\n"), std::string::npos) << text;
@@ -281,13 +281,13 @@ TEST_F(HklmergewFile, ARecordWrittenAndReadBackIsTheSameAndKeepsWarnAndTwinNames
 }
 
 TEST_F(HklmergewFile, HklmergeReadsTheWrittenFileWithItsOwnReader) {
-    Job_Setup = Full_Setup();
-    Job_Setup.Space_Group = "P 21/c";  // hklmerge keeps 20 characters
-    Job_Setup.Statistics_Mode = true;
-    Code = "job";
-    File_Name = "job.hkm";
+    Reduction_Part().Job_Setup = Full_Setup();
+    Reduction_Part().Job_Setup.Space_Group = "P 21/c";  // hklmerge keeps 20 characters
+    Reduction_Part().Job_Setup.Statistics_Mode = true;
+    Reduction_Part().Code = "job";
+    Reduction_Part().File_Name = "job.hkm";
     Write_Reduction_File();
-    ASSERT_EQ(Command_Status, 0);
+    ASSERT_EQ(Reduction_Part().Command_Status, 0);
 
     using namespace Hklmerge;
     Reset_Run_State();
@@ -304,16 +304,16 @@ TEST_F(HklmergewFile, HklmergeReadsTheWrittenFileWithItsOwnReader) {
     }
     runtime::Close(Control_Unit);
     EXPECT_EQ(title, "TITLE twinned crystal at 2 K");
-    EXPECT_EQ(input.substr(7), Job_Setup.Input_File);
+    EXPECT_EQ(input.substr(7), Reduction_Part().Job_Setup.Input_File);
     EXPECT_EQ(output.substr(7), "job");
     const Reduction_Settings& h = Hklmerge::State().Settings;
-    EXPECT_EQ(h.Cell_Lengths, Job_Setup.Cell_Lengths);
-    EXPECT_EQ(h.Cell_Angles, Job_Setup.Cell_Angles);
+    EXPECT_EQ(h.Cell_Lengths, Reduction_Part().Job_Setup.Cell_Lengths);
+    EXPECT_EQ(h.Cell_Angles, Reduction_Part().Job_Setup.Cell_Angles);
     EXPECT_TRUE(h.Cell_Given);
     EXPECT_EQ(h.Space_Group_Symbol, "P 21/c");
     EXPECT_FLOAT_EQ(h.Wavelength, 1.2f);
     EXPECT_EQ(h.Hkl_Type, 4);
-    EXPECT_EQ(h.Transform_Matrix, Job_Setup.Transformation);
+    EXPECT_EQ(h.Transform_Matrix, Reduction_Part().Job_Setup.Transformation);
     EXPECT_TRUE(h.Transform_Given);
     EXPECT_FALSE(h.Friedel_Law);
     EXPECT_FLOAT_EQ(h.Scale_Factor, 0.05f);
@@ -321,27 +321,27 @@ TEST_F(HklmergewFile, HklmergeReadsTheWrittenFileWithItsOwnReader) {
     EXPECT_FLOAT_EQ(h.Epsilon, 0.02f);
     EXPECT_FLOAT_EQ(h.Warning_Threshold, 0.3f);
     EXPECT_TRUE(h.Statistics_Mode);
-    EXPECT_EQ(h.Kvec, Job_Setup.Propagation_Vector);
+    EXPECT_EQ(h.Kvec, Reduction_Part().Job_Setup.Propagation_Vector);
     EXPECT_TRUE(h.Domain_Mode);
     EXPECT_TRUE(h.Twin_Given);
     const Twin_Law& t = Hklmerge::State().Twin;
-    EXPECT_EQ(t.Twin_Law_Name, " " + Job_Setup.Twin_Name);  // hklmerge keeps the blank after the item
+    EXPECT_EQ(t.Twin_Law_Name, " " + Reduction_Part().Job_Setup.Twin_Name);  // hklmerge keeps the blank after the item
     EXPECT_EQ(t.Twin_Law_Type, 1);
     ASSERT_EQ(t.Number_Of_Domains, 3);
-    for (int n = 0; n < 3; ++n) EXPECT_EQ(t.Domain_Matrix[std::size_t(n)], Job_Setup.Twin_Matrices[std::size_t(n)]) << n;
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(t.Domain_Matrix[std::size_t(n)], Reduction_Part().Job_Setup.Twin_Matrices[std::size_t(n)]) << n;
     EXPECT_TRUE(t.Twin_UB_Given && t.Twin_Trf_Given && t.Twin_Spg_Given);
-    EXPECT_EQ(t.Twin_UB_Matrix, Job_Setup.UB_Matrix);
-    EXPECT_EQ(t.Twin_Cell_Transformation, Job_Setup.UB_Transformation);
+    EXPECT_EQ(t.Twin_UB_Matrix, Reduction_Part().Job_Setup.UB_Matrix);
+    EXPECT_EQ(t.Twin_Cell_Transformation, Reduction_Part().Job_Setup.UB_Transformation);
     EXPECT_EQ(t.Domain_Space_Group_Symbol, "P 21 21 21");
 }
 
 TEST_F(HklmergewFile, AFailedWriteLeavesTheFileAndGoesOn) {
     std::filesystem::create_directory("taken.hkm");
-    Job_Setup = Full_Setup();
-    Code = "taken";
-    File_Name = "taken.hkm";
+    Reduction_Part().Job_Setup = Full_Setup();
+    Reduction_Part().Code = "taken";
+    Reduction_Part().File_Name = "taken.hkm";
     Write_Reduction_File();
-    EXPECT_EQ(Command_Status, 1);
+    EXPECT_EQ(Reduction_Part().Command_Status, 1);
     EXPECT_EQ(Box_Texts(), std::vector<std::string>{"Save procedure was impossible for the Input Hklmerge File!"});
     EXPECT_TRUE(std::filesystem::is_directory("taken.hkm"));
     EXPECT_FALSE(std::filesystem::exists(runtime::Temporary_File_Name("taken.hkm")));
@@ -350,9 +350,9 @@ TEST_F(HklmergewFile, AFailedWriteLeavesTheFileAndGoesOn) {
 TEST_F(HklmergewFile, TheOutputCodeIsTheOneHklmergeTakes) {
     Write_File("job.hkm", "TITLE x\nINPFIL a.hkl\nOUTFIL    other run  \n");
     EXPECT_EQ(Output_Code_For("job"), "other run");
-    Job_Setup.Output_Code = "from record";
+    Reduction_Part().Job_Setup.Output_Code = "from record";
     EXPECT_EQ(Output_Code_For("absent"), "from record");
-    Job_Setup.Output_Code.clear();
+    Reduction_Part().Job_Setup.Output_Code.clear();
     EXPECT_EQ(Output_Code_For("absent"), "absent");
 }
 

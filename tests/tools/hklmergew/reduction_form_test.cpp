@@ -40,7 +40,7 @@ protected:
     static Gui::Cell_State State(int row) { return Gui::Get_Cell_State(D, Field::Domain_Grid, row, 1).value_or(Gui::Cell_State::Editable); }
     // The check before a save, with its boxes.
     static std::vector<std::string> Check_Form() {
-        Command_Status = 0;
+        Reduction_Part().Command_Status = 0;
         Gui::Install_Script({});
         Read_Setup_From_Form();
         return Gui_Test::Box_Texts();
@@ -49,8 +49,8 @@ protected:
 
 TEST_F(HklmergewForm, ARecordShownAndReadBackIsTheSame) {
     const Reduction_Setup full = Full_Setup();
-    Job_Setup = full;
-    Code = "job";
+    Reduction_Part().Job_Setup = full;
+    Reduction_Part().Code = "job";
     Show_Setup_In_Form();
     EXPECT_EQ(Text(Field::Code), "job");
     // Two blanks between the lengths and the angles.
@@ -68,18 +68,18 @@ TEST_F(HklmergewForm, ARecordShownAndReadBackIsTheSame) {
 
     Clear_Reduction_Setup();
     EXPECT_TRUE(Check_Form().empty());
-    EXPECT_EQ(Command_Status, 0);
-    EXPECT_EQ(Code, "job");
+    EXPECT_EQ(Reduction_Part().Command_Status, 0);
+    EXPECT_EQ(Reduction_Part().Code, "job");
     // The form shows neither epsilon nor the WARN value: they stay as the record held them.
     Reduction_Setup expected = full;
     expected.Epsilon = 0.0f;
     expected.Epsilon_Given = false;
     expected.Warning_Threshold = 0.0f;
     expected.Warning_Threshold_Given = false;
-    Expect_Same(Job_Setup, expected);
+    Expect_Same(Reduction_Part().Job_Setup, expected);
 
     // Twin off disables the twin controls and keeps what they show.
-    Job_Setup.Twin = false;
+    Reduction_Part().Job_Setup.Twin = false;
     Show_Setup_In_Form();
     EXPECT_FALSE(Gui::Is_Enabled(D, Field::Twin_Name));
     EXPECT_FALSE(Gui::Is_Enabled(D, Field::UB_Transformation));
@@ -107,14 +107,14 @@ TEST_F(HklmergewForm, TheChecksBeforeASaveNameTheFieldAndSaveNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Job_Setup = Full_Setup();
-        Code = "job";
+        Reduction_Part().Job_Setup = Full_Setup();
+        Reduction_Part().Code = "job";
         Show_Setup_In_Form();
         for (const auto& [control, text] : c.texts) Gui::Put_Text(D, control, text);
         if (!c.grid_row_1.empty()) Gui::Put_Cell_Text(D, Field::Domain_Grid, 1, 1, c.grid_row_1);
         EXPECT_EQ(Check_Form(), std::vector<std::string>{c.message});
         // Every check, the UB transformation's too, leaves the program going with the form.
-        EXPECT_EQ(Command_Status, 1);
+        EXPECT_EQ(Reduction_Part().Command_Status, 1);
     }
 }
 
@@ -126,31 +126,31 @@ TEST_F(HklmergewForm, BlankFieldsAndAnUncheckedTwinRaiseNoMessage) {
     Gui::Put_Text(D, Field::UB_Matrix, "not numbers");
     Gui::Put_Cell_Text(D, Field::Domain_Grid, 1, 1, "1 2");
     EXPECT_TRUE(Check_Form().empty());
-    EXPECT_FALSE(Job_Setup.Twin);
-    EXPECT_FALSE(Job_Setup.Transformation_Given);
-    EXPECT_FALSE(Job_Setup.Propagation_Vector_Given);
-    EXPECT_TRUE(Job_Setup.Wavelength_Given);  // the form shows 1.0 for a wavelength not given
-    EXPECT_TRUE(Job_Setup.Scale_Given);
-    for (const std::string& line : Reduction_File_Lines(Job_Setup, "job")) EXPECT_NE(line.rfind("TRANSF", 0), 0u) << line;
+    EXPECT_FALSE(Reduction_Part().Job_Setup.Twin);
+    EXPECT_FALSE(Reduction_Part().Job_Setup.Transformation_Given);
+    EXPECT_FALSE(Reduction_Part().Job_Setup.Propagation_Vector_Given);
+    EXPECT_TRUE(Reduction_Part().Job_Setup.Wavelength_Given);  // the form shows 1.0 for a wavelength not given
+    EXPECT_TRUE(Reduction_Part().Job_Setup.Scale_Given);
+    for (const std::string& line : Reduction_File_Lines(Reduction_Part().Job_Setup, "job")) EXPECT_NE(line.rfind("TRANSF", 0), 0u) << line;
 
     // Twin on with blank UB fields: stored as zeros and left out of the file.
     Gui::Put_Check(D, Field::Twin, true);
     Handle_Form_Field_Change(Field::Twin, Field::Twin);
     Gui::Put_Text(D, Field::UB_Matrix, "");
-    Job_Setup.UB_Matrix = Unit;
+    Reduction_Part().Job_Setup.UB_Matrix = Unit;
     EXPECT_TRUE(Check_Form().empty());
-    EXPECT_TRUE(Job_Setup.Twin);
-    EXPECT_FALSE(Job_Setup.UB_Matrix_Given);
-    EXPECT_EQ(Job_Setup.UB_Matrix, Mat3<float>{});
-    for (const std::string& line : Reduction_File_Lines(Job_Setup, "job")) EXPECT_NE(line.rfind("TWIN_ubm", 0), 0u) << line;
+    EXPECT_TRUE(Reduction_Part().Job_Setup.Twin);
+    EXPECT_FALSE(Reduction_Part().Job_Setup.UB_Matrix_Given);
+    EXPECT_EQ(Reduction_Part().Job_Setup.UB_Matrix, Mat3<float>{});
+    for (const std::string& line : Reduction_File_Lines(Reduction_Part().Job_Setup, "job")) EXPECT_NE(line.rfind("TWIN_ubm", 0), 0u) << line;
 
     // A K-vector left blank keeps the average of the file: DOMAIN without KVEC.
     Clear_Reduction_Setup();
-    Job_Setup.Average_K_Domains = true;
+    Reduction_Part().Job_Setup.Average_K_Domains = true;
     Show_Setup_In_Form();
     Gui::Put_Text(D, Field::Cell, "5 6 7 90 90 120");
     EXPECT_TRUE(Check_Form().empty());
-    const std::vector<std::string> lines = Reduction_File_Lines(Job_Setup, "job");
+    const std::vector<std::string> lines = Reduction_File_Lines(Reduction_Part().Job_Setup, "job");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "DOMAIN "), lines.end());
     for (const std::string& line : lines) EXPECT_NE(line.rfind("KVEC", 0), 0u) << line;
 }
@@ -163,7 +163,7 @@ TEST_F(HklmergewForm, FieldRulesKeepTheAverageWithAVectorAndEnableSaveAndRun) {
     EXPECT_TRUE(Gui::Menu_Enabled(Command::Save));
     EXPECT_TRUE(Gui::Menu_Enabled(Command::Run));
     EXPECT_FALSE(Gui::Menu_Enabled(Command::Print));
-    EXPECT_TRUE(Program.Modified);
+    EXPECT_TRUE(Program_Part().Modified);
 
     struct Case {
         const char* vector;
@@ -216,14 +216,14 @@ TEST_F(HklmergewForm, TheDomainSpinAddsAndTakesAwayGridRows) {
     Gui::Put_Cell_Text(D, Field::Domain_Grid, 2, 1, "0 1 0 -1 0 0 0 0 1");
     for (const Step& step : steps) {
         SCOPED_TRACE(step.count);
-        if (step.count == 1 && Job_Setup.Number_Of_Domains == 2) {
+        if (step.count == 1 && Reduction_Part().Job_Setup.Number_Of_Domains == 2) {
             // From 2 to 1 the second row is blanked.
             spin_to(1);
             EXPECT_EQ(Gui::Get_Cell_Text(D, Field::Domain_Grid, 2, 1).value, " ");
         } else {
             spin_to(step.count);
         }
-        EXPECT_EQ(Job_Setup.Number_Of_Domains, step.count);
+        EXPECT_EQ(Reduction_Part().Job_Setup.Number_Of_Domains, step.count);
         EXPECT_EQ(Gui::Grid_Rows(D, Field::Domain_Grid), step.rows);
         for (int row = 1; row <= 3; ++row) EXPECT_EQ(State(row), step.states[std::size_t(row - 1)]) << row;
     }
@@ -238,14 +238,14 @@ TEST_F(HklmergewForm, TheDomainSpinAddsAndTakesAwayGridRows) {
 
 TEST_F(HklmergewForm, AFormatOutsideTheListIsKeptUntilAnotherIsChosen) {
     Clear_Reduction_Setup();
-    Job_Setup.Data_Format = 12;
+    Reduction_Part().Job_Setup.Data_Format = 12;
     Show_Setup_In_Form();
     Gui::Put_Text(D, Field::Cell, "5 6 7 90 90 120");
     EXPECT_TRUE(Check_Form().empty());
-    EXPECT_EQ(Job_Setup.Data_Format, 12);
+    EXPECT_EQ(Reduction_Part().Job_Setup.Data_Format, 12);
     Gui::Put_Option(D, Field::Data_Format, 3);
     EXPECT_TRUE(Check_Form().empty());
-    EXPECT_EQ(Job_Setup.Data_Format, 2);
+    EXPECT_EQ(Reduction_Part().Job_Setup.Data_Format, 2);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ using namespace Tesseron;
 class CurrentFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        State = Toolbar_State{};
-        State.os_tag = "LINU";
+        State() = Toolbar_State{};
+        State().os_tag = "LINU";
         fs::create_directories(folder_.path() / "job");
     }
     void Touch(const fs::path& path, const std::string& text = {}) { std::ofstream(path, std::ios::binary) << text; }
@@ -49,14 +49,14 @@ TEST_F(CurrentFile, TheCommandLineFileSetsTheWorkingDirectoryCodeAndType) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::current_path(folder_.path());
-        State.data_file = "old.dat";
+        State().data_file = "old.dat";
         Take_Command_Line_File(c.arguments);
-        EXPECT_EQ(State.working_dir, c.working_dir);
+        EXPECT_EQ(State().working_dir, c.working_dir);
         EXPECT_EQ(fs::current_path().string() + "/", c.working_dir);
-        EXPECT_EQ(State.file_name, c.file_name);
-        EXPECT_EQ(State.code_file, c.code);
-        EXPECT_EQ(State.file_type, c.type);
-        EXPECT_EQ(State.data_file, "");
+        EXPECT_EQ(State().file_name, c.file_name);
+        EXPECT_EQ(State().code_file, c.code);
+        EXPECT_EQ(State().file_type, c.type);
+        EXPECT_EQ(State().data_file, "");
     }
 }
 
@@ -89,18 +89,18 @@ TEST_F(CurrentFile, AChosenFileBecomesTheCurrentFile) {
         SCOPED_TRACE(c.what);
         fs::current_path(folder_.path());
         ASSERT_TRUE(Take_Chosen_File(c.chosen, c.last_dot));
-        EXPECT_EQ(State.working_dir, job);
+        EXPECT_EQ(State().working_dir, job);
         EXPECT_EQ(fs::current_path(), folder_.path() / "job");
-        EXPECT_EQ(State.code_file, c.code);
-        EXPECT_EQ(State.file_type, c.type);
+        EXPECT_EQ(State().code_file, c.code);
+        EXPECT_EQ(State().file_type, c.type);
     }
     EXPECT_FALSE(Take_Chosen_File("nodirectory.rcf", false));
-    EXPECT_EQ(State.code_file, "x");
+    EXPECT_EQ(State().code_file, "x");
     Clear_Current_File();
-    EXPECT_EQ(State.code_file, "");
-    EXPECT_EQ(State.file_type, "");
-    EXPECT_EQ(State.file_name, "x.abcdefg");
-    EXPECT_EQ(State.working_dir, job);
+    EXPECT_EQ(State().code_file, "");
+    EXPECT_EQ(State().file_type, "");
+    EXPECT_EQ(State().file_name, "x.abcdefg");
+    EXPECT_EQ(State().working_dir, job);
 }
 
 TEST_F(CurrentFile, FileTypesAreFoundByExtensionInAnyLetterCase) {

@@ -140,9 +140,9 @@ protected:
         setenv("HOME", folder_.path().c_str(), 1);
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;
-        State = Toolbar_State{};
-        State.os_tag = "LINU";
-        Set_Starting_Settings(Settings, "LINU");
+        State() = Toolbar_State{};
+        State().os_tag = "LINU";
+        Set_Starting_Settings(Settings(), "LINU");
     }
     void TearDown() override { setenv("HOME", kept_home_.c_str(), 1); }
 
@@ -153,33 +153,33 @@ protected:
 TEST_F(ToolbarSettingsFile, WhatIsWrittenReadsBackAndEntersTheLastDirectory) {
     fs::create_directories(folder_.path() / "job");
     fs::current_path(folder_.path() / "job");
-    Settings.run_scenexa = Settings.run_console_refinement = true;
-    Settings.refinement_program = "refx";
-    Settings.editor = "/usr/bin/gedit";
-    Settings.behaviour = "onTop";
-    Settings.tool_count = 2;
-    Settings.tools[0] = {"Top", "xterm -e top"};
-    Settings.tools[1] = {"Two words", "\"/opt/my tools/x\" -v"};
+    Settings().run_scenexa = Settings().run_console_refinement = true;
+    Settings().refinement_program = "refx";
+    Settings().editor = "/usr/bin/gedit";
+    Settings().behaviour = "onTop";
+    Settings().tool_count = 2;
+    Settings().tools[0] = {"Top", "xterm -e top"};
+    Settings().tools[1] = {"Two words", "\"/opt/my tools/x\" -v"};
     ASSERT_TRUE(Write_Toolbar_Settings("dialog"));
     EXPECT_TRUE(LTMD_Messages::Recorded_Boxes.empty());
     const fs::path file = folder_.path() / ".vpf" / "tesseron.set";
     ASSERT_TRUE(fs::exists(file));
-    const Toolbar_Settings written = Settings;
+    const Toolbar_Settings written = Settings();
 
     fs::current_path(folder_.path());
-    Set_Starting_Settings(Settings, "LINU");
+    Set_Starting_Settings(Settings(), "LINU");
     ASSERT_TRUE(Read_Toolbar_Settings());
     EXPECT_EQ(fs::current_path(), folder_.path() / "job");
-    EXPECT_EQ(State.working_dir, (folder_.path() / "job").string() + "/");
-    EXPECT_EQ(Settings.last_directory, (folder_.path() / "job").string() + "/");
-    EXPECT_EQ(Settings.editor, written.editor);
-    EXPECT_EQ(Settings.behaviour, "onTop");
-    EXPECT_TRUE(Settings.run_scenexa && Settings.run_console_refinement);
-    EXPECT_EQ(Settings.refinement_program, "refx");
-    ASSERT_EQ(Settings.tool_count, 2);
+    EXPECT_EQ(State().working_dir, (folder_.path() / "job").string() + "/");
+    EXPECT_EQ(Settings().last_directory, (folder_.path() / "job").string() + "/");
+    EXPECT_EQ(Settings().editor, written.editor);
+    EXPECT_EQ(Settings().behaviour, "onTop");
+    EXPECT_TRUE(Settings().run_scenexa && Settings().run_console_refinement);
+    EXPECT_EQ(Settings().refinement_program, "refx");
+    ASSERT_EQ(Settings().tool_count, 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Settings.tools[std::size_t(i)].program, written.tools[std::size_t(i)].program);
-        EXPECT_EQ(Settings.tools[std::size_t(i)].label, written.tools[std::size_t(i)].label);
+        EXPECT_EQ(Settings().tools[std::size_t(i)].program, written.tools[std::size_t(i)].program);
+        EXPECT_EQ(Settings().tools[std::size_t(i)].label, written.tools[std::size_t(i)].label);
     }
 }
 
@@ -188,8 +188,8 @@ TEST_F(ToolbarSettingsFile, CrLfLinesAndALastDirectoryThatIsGone) {
     std::ofstream(folder_.path() / ".vpf" / "tesseron.set", std::ios::binary)
         << "  Editor = vi\r\n  LastDirectory = /no/such/folder\r\nr_vesta\r\n";
     ASSERT_TRUE(Read_Toolbar_Settings());
-    EXPECT_EQ(Settings.editor, "vi");
-    EXPECT_TRUE(Settings.run_vesta);
+    EXPECT_EQ(Settings().editor, "vi");
+    EXPECT_TRUE(Settings().run_vesta);
     EXPECT_EQ(fs::current_path(), folder_.path());
 }
 
@@ -214,17 +214,17 @@ TEST_F(ToolbarSettingsFile, MalformedFilesLeaveTheStartingValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(folder_.path() / ".vpf" / "tesseron.set", std::ios::binary) << c.bytes;
-        Set_Starting_Settings(Settings, "LINU");
+        Set_Starting_Settings(Settings(), "LINU");
         EXPECT_TRUE(Read_Toolbar_Settings());
-        EXPECT_EQ(Settings.editor, c.editor);
-        EXPECT_EQ(Settings.tool_count, c.tool_count);
-        EXPECT_LE(Settings.tools[0].program.size(), Tool_Program_Width);
-        EXPECT_EQ(Settings.browser, "firefox");
+        EXPECT_EQ(Settings().editor, c.editor);
+        EXPECT_EQ(Settings().tool_count, c.tool_count);
+        EXPECT_LE(Settings().tools[0].program.size(), Tool_Program_Width);
+        EXPECT_EQ(Settings().browser, "firefox");
     }
     fs::remove(folder_.path() / ".vpf" / "tesseron.set");
-    Set_Starting_Settings(Settings, "LINU");
+    Set_Starting_Settings(Settings(), "LINU");
     EXPECT_FALSE(Read_Toolbar_Settings());
-    EXPECT_EQ(Settings.console_prefix, "xterm -e");
+    EXPECT_EQ(Settings().console_prefix, "xterm -e");
 }
 
 TEST_F(ToolbarSettingsFile, TheSaveButtonSaysWhereTheFileWent) {
@@ -258,19 +258,19 @@ TEST_F(ToolbarSettingsFile, StartUpFillsTheStateFromTheEnvironment) {
     const std::string kept_value = kept ? kept : "";
     setenv("REFINORA", "  /opt/refinora  ", 1);
     Toolbar_Startup();
-    EXPECT_EQ(State.os_tag, "LINU");
-    EXPECT_EQ(State.install_dir, "/opt/refinora/");
-    EXPECT_EQ(State.dimension_file, "/opt/refinora/refinora.dim");
-    EXPECT_EQ(State.help_dir, "/opt/refinora/Html/");
-    EXPECT_EQ(State.docs_dir, "/opt/refinora/Docs/");
-    EXPECT_EQ(State.terminal_command, "xterm");
-    EXPECT_EQ(State.file_manager_command, "xdg-open");
-    EXPECT_EQ(State.editor_child, -1);
+    EXPECT_EQ(State().os_tag, "LINU");
+    EXPECT_EQ(State().install_dir, "/opt/refinora/");
+    EXPECT_EQ(State().dimension_file, "/opt/refinora/refinora.dim");
+    EXPECT_EQ(State().help_dir, "/opt/refinora/Html/");
+    EXPECT_EQ(State().docs_dir, "/opt/refinora/Docs/");
+    EXPECT_EQ(State().terminal_command, "xterm");
+    EXPECT_EQ(State().file_manager_command, "xdg-open");
+    EXPECT_EQ(State().editor_child, -1);
     unsetenv("REFINORA");
     Toolbar_Startup();
-    EXPECT_EQ(State.install_dir, "");
-    EXPECT_EQ(State.dimension_file, "refinora.dim");
-    EXPECT_EQ(State.help_dir, "Html/");
+    EXPECT_EQ(State().install_dir, "");
+    EXPECT_EQ(State().dimension_file, "refinora.dim");
+    EXPECT_EQ(State().help_dir, "Html/");
     if (kept) setenv("REFINORA", kept_value.c_str(), 1);
 }
 

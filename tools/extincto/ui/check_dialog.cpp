@@ -105,7 +105,7 @@ void Enable_Format_Fields(bool powder) {
 }
 
 void Fill_Check_Dialog() {
-    Extincto_Conditions& c = Conditions;
+    Extincto_Conditions& c = Conditions();
     const int d = Check_Dialog;
     Gui::Put_Text(d, Field::Code, c.code);
     Gui::Put_Text(d, Field::Title, c.title);
@@ -135,7 +135,7 @@ void Fill_Check_Dialog() {
 }
 
 void Read_Check_Dialog() {
-    Extincto_Conditions& c = Conditions;
+    Extincto_Conditions& c = Conditions();
     const int d = Check_Dialog;
     bool unreadable = false;
     auto real = [&](int control, float& target) {
@@ -153,7 +153,7 @@ void Read_Check_Dialog() {
     LTMD_Text_Utilities::GETNUM(cell, values, integers, count);
     if (count != 6) {
         LTMD_Messages::Show_Error_Box("Bad Cell Parameters!");
-        State.input_error = true;
+        State().input_error = true;
         return;
     }
     c.cell_lengths = {values[0], values[1], values[2]};
@@ -178,7 +178,7 @@ void Read_Check_Dialog() {
     }
     if (unreadable || LTMD_Text_Utilities::Trim_Blanks(c.hkl_file).empty()) {
         LTMD_Messages::Show_Warning_Box("Please, Check your Input Information. Try again!");
-        State.input_error = true;
+        State().input_error = true;
     }
 }
 

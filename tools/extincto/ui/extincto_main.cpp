@@ -22,21 +22,21 @@ namespace Extincto {
 namespace {
 
 // The pane of the library's info window while it is open; 0 otherwise.
-int Info_Pane = 0;
+int& Info_Pane() { return Program_Record().Info_Pane; }
 
 // The installation's page where it has one, else the page the build renders.
 void Show_Help() {
-    const std::string install(LTMD_Text_Utilities::Trim_Right(State.install_dir));
-    const char sep = State.path_separator;
+    const std::string install(LTMD_Text_Utilities::Trim_Right(State().install_dir));
+    const char sep = State().path_separator;
     const std::string page = install.empty()           ? std::string()
-                             : State.os_tag == "WIND" ? install + sep + "Help" + sep + "extincto.chm"
+                             : State().os_tag == "WIND" ? install + sep + "Help" + sep + "extincto.chm"
                                                       : install + sep + "Html" + sep + "extincto.html";
     Gui::Open_Help_Or_Document(page, Extincto_Document);
 }
 
 // The format list changed: the kind it names and the fields that go with it.
 void Format_Changed() {
-    Extincto_Conditions& c = Conditions;
+    Extincto_Conditions& c = Conditions();
     const int item = Gui::Get_Option(Check_Dialog, Field::Format).value;
     if (item >= 1 && item <= 3) {
         c.hkl_kind = item - 1;
@@ -61,23 +61,23 @@ void Install_Extincto_Message_Boxes() {
     Gui::Use_Kit_Boxes(Window_Flavour);
     Window_Flavour.Append_Line = [](std::string_view line, bool opening, int mode) {
         if (opening) {
-            Info_Pane = 0;
+            Info_Pane() = 0;
             if (mode != 0 && mode != 1) return;
             int width = 0, height = 0;
             Gui::Root_Client_Size(width, height);
-            Info_Pane = Gui::Create_Text_Pane("Info Window", {0, 0, width, height}, mode == 0);
-            Gui::Set_Pane_Read_Only(Info_Pane, true);
-            Gui::Set_Pane_Font(Info_Pane, Gui::Pane_Font::Fixed_Pitch);
+            Info_Pane() = Gui::Create_Text_Pane("Info Window", {0, 0, width, height}, mode == 0);
+            Gui::Set_Pane_Read_Only(Info_Pane(), true);
+            Gui::Set_Pane_Font(Info_Pane(), Gui::Pane_Font::Fixed_Pitch);
         }
-        if (Info_Pane != 0) Gui::Append_Pane_Line(Info_Pane, std::string(line));
+        if (Info_Pane() != 0) Gui::Append_Pane_Line(Info_Pane(), std::string(line));
     };
     Window_Flavour.Close_Info_Window = [] {
-        Gui::Close_Child_Window(Info_Pane);
-        Info_Pane = 0;
+        Gui::Close_Child_Window(Info_Pane());
+        Info_Pane() = 0;
     };
 }
 
-int Info_Window_Pane() { return Info_Pane; }
+int Info_Window_Pane() { return Info_Pane(); }
 
 bool Init_Extincto(int& argc, char** argv) {
     if (!Gui::Application_Started() && !Gui::Start_Application(argc, argv, "extincto")) return false;
@@ -85,45 +85,45 @@ bool Init_Extincto(int& argc, char** argv) {
     Gui::Set_Root_Size(880, 720);
     Install_Extincto_Message_Boxes();
 #ifdef _WIN32
-    State.os_tag = "WIND";
-    State.path_separator = '\\';
+    State().os_tag = "WIND";
+    State().path_separator = '\\';
 #else
-    State.os_tag = "UNIX";
-    State.path_separator = '/';
+    State().os_tag = "UNIX";
+    State().path_separator = '/';
 #endif
     const char* install = std::getenv("REFINORA");
-    State.install_dir = Stored_Text(install ? install : "", Install_Dir_Width);
+    State().install_dir = Stored_Text(install ? install : "", Install_Dir_Width);
     std::error_code error;
     std::string here = std::filesystem::current_path(error).string();
-    if (!here.empty() && here.back() != State.path_separator) here += State.path_separator;
-    State.current_dir = Stored_Text(here, Directory_Width);
-    State.input_error = false;
+    if (!here.empty() && here.back() != State().path_separator) here += State().path_separator;
+    State().current_dir = Stored_Text(here, Directory_Width);
+    State().input_error = false;
     Set_Starting_Conditions();
     LTMD_Group_Symbols_Data::Fill_Group_Settings_Table();
     return true;
 }
 
 void Read_Command_Line_Argument(const std::vector<std::string>& arguments) {
-    State.keyword_file.clear();
-    Conditions.code.clear();
-    State.working_dir = State.current_dir;
+    State().keyword_file.clear();
+    Conditions().code.clear();
+    State().working_dir = State().current_dir;
     if (arguments.empty()) return;
     std::string file = Stored_Text(arguments.front(), Keyword_File_Width);
     const std::size_t separator = Last_Separator(file);
     if (separator != std::string::npos) {
-        State.working_dir = Stored_Text(file.substr(0, separator + 1), Directory_Width);
+        State().working_dir = Stored_Text(file.substr(0, separator + 1), Directory_Width);
         std::error_code ignored;
         std::filesystem::current_path(separator == 0 ? std::string("/") : file.substr(0, separator), ignored);
         file = file.substr(separator + 1);
     }
     const std::size_t dot = file.find('.');
     if (dot != std::string::npos) {
-        Conditions.code = Stored_Text(file.substr(0, dot), Code_Width);
+        Conditions().code = Stored_Text(file.substr(0, dot), Code_Width);
     } else {
-        Conditions.code = Stored_Text(file, Code_Width);
+        Conditions().code = Stored_Text(file, Code_Width);
         file += ".lmk";
     }
-    State.keyword_file = Stored_Text(file, Keyword_File_Width);
+    State().keyword_file = Stored_Text(file, Keyword_File_Width);
 }
 
 bool Handle_Check_Message(const Gui::Message& message) {
@@ -132,9 +132,9 @@ bool Handle_Check_Message(const Gui::Message& message) {
         if (message.dialog != Check_Dialog) return true;
         switch (message.value) {
         case Field::Run:
-            State.input_error = false;
+            State().input_error = false;
             Read_Check_Dialog();
-            if (!State.input_error) Run_Absence_Search();
+            if (!State().input_error) Run_Absence_Search();
             return true;
         case Field::Browse: Choose_Reflection_File(); return true;
         case Field::Exit: Exit_Command(); return false;
@@ -150,10 +150,10 @@ bool Handle_Check_Message(const Gui::Message& message) {
 }
 
 bool Extincto_Dialog() {
-    State.input_error = false;
-    if (!LTMD_Text_Utilities::Trim_Right(State.keyword_file).empty()) {
+    State().input_error = false;
+    if (!LTMD_Text_Utilities::Trim_Right(State().keyword_file).empty()) {
         Read_Keyword_File();
-        if (State.input_error) return false;
+        if (State().input_error) return false;
     }
     static const bool registered = Gui::Register_Dialog(Check_Dialog_Table());
     (void)registered;
@@ -167,7 +167,8 @@ bool Extincto_Dialog() {
     return true;
 }
 
-int Extincto_Main(int argc, char** argv) {
+int Extincto_Main(int argc, char** argv, Extincto_Record& record) {
+    const runtime::Record_Scope<Extincto_Record> installed(record);
     if (!Init_Extincto(argc, argv)) {
         std::fprintf(stderr, "extincto: no window system can be reached\n");
         return 1;

@@ -11,6 +11,7 @@
 
 #include "platform/gui/kit_dialogs.hpp"
 #include "platform/gui/kit_messages.hpp"
+#include "tools/extincto/extincto_state.hpp"
 
 namespace Extincto {
 
@@ -72,7 +73,7 @@ void Read_Command_Line_Argument(const std::vector<std::string>& arguments);
 bool Extincto_Dialog();
 // One message of the dialog's loop; false when it ends the loop.
 bool Handle_Check_Message(const Gui::Message& message);
-// The whole program; its exit status.
-int Extincto_Main(int argc, char** argv);
+// The whole program on the record its main made (installed for the run); its exit status.
+int Extincto_Main(int argc, char** argv, Extincto_Record& record);
 
 }  // namespace Extincto

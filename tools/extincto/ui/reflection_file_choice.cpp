@@ -16,7 +16,7 @@ namespace {
 
 // The shown format's fields after a powder or a single-crystal header.
 void Show_Header_Kind(bool powder) {
-    const Extincto_Conditions& c = Conditions;
+    const Extincto_Conditions& c = Conditions();
     const int d = Check_Dialog;
     Gui::Put_Option(d, Field::Format, powder ? 4 : 1);
     Enable_Format_Fields(powder);
@@ -32,10 +32,10 @@ void Show_Header_Kind(bool powder) {
 }  // namespace
 
 void Choose_Reflection_File() {
-    Extincto_Conditions& c = Conditions;
+    Extincto_Conditions& c = Conditions();
     const int d = Check_Dialog;
     const std::string chosen = Gui::Open_File_Dialog("Load Reflections File", "Reflections File|*.hkl;*.cif|",
-                                                     State.working_dir);
+                                                     State().working_dir);
     if (chosen.empty()) return;
     // The chosen path is kept to the width of the file field, which Run reads it from.
     const std::string path = Stored_Text(chosen, Hkl_File_Width);
@@ -43,7 +43,7 @@ void Choose_Reflection_File() {
     // The chosen file's folder becomes the current directory, as the file dialog leaves it.
     const std::size_t separator = Last_Separator(path);
     if (separator != std::string::npos) {
-        State.working_dir = path.substr(0, separator + 1);
+        State().working_dir = path.substr(0, separator + 1);
         std::error_code ignored;
         std::filesystem::current_path(separator == 0 ? std::string("/") : path.substr(0, separator), ignored);
     }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/gui/kit_messages.hpp"
+#include "platform/runtime/program_record.hpp"
+#include "tools/hklmergew/reduction_setup.hpp"
 
 namespace Hklmergew {
 
@@ -95,13 +97,31 @@ struct Program_State {
     std::string Viewer_File;
     int Viewer_Window = -1;
 };
-inline Program_State Program;
+inline Program_State& Program_Part() { return runtime::Current_Record<Program_State>(); }
+
+// The program's record: made by its main and installed for the run (Hklmergew_State_Scope). A
+// reset is a newly made record.
+struct Hklmergew_State {
+    Reduction_State Reduction;
+    Program_State Program;
+};
+
+// Installs both parts of a record for the lifetime of the scope (the program's main, or a
+// test), then puts back the parts installed before.
+class Hklmergew_State_Scope {
+public:
+    explicit Hklmergew_State_Scope(Hklmergew_State& state) : parts_(state.Reduction, state.Program) {}
+
+private:
+    runtime::Parts_Scope<Reduction_State, Program_State> parts_;
+};
 
 // ---- Window and commands -------------------------------------------------------------------------
 
-// The program: start, message loop and end. Returns 0, or 1 when the file of the command line
-// could not be read or the window kit could not start.
-int Hklmergew_Main(int argc, char** argv);
+// The program on the record its main made (installed for the run): start, message loop and end.
+// Returns 0, or 1 when the file of the command line could not be read or the window kit could
+// not start.
+int Hklmergew_Main(int argc, char** argv, Hklmergew_State& state);
 // Menu, tool bar, status bar, dialogs and message boxes of the program (kit started).
 void Install_Resources();
 // "Save", "Print" and "Run" together.

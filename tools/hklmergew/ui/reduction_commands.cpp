@@ -37,31 +37,31 @@ using LTMD_Text_Utilities::Trim_Right;
 void Take_Chosen_Path(const std::string& chosen) {
     const std::string_view folder = Folder_Part(chosen);
     if (!folder.empty()) {
-        Program.Working_Directory = std::string(folder);
+        Program_Part().Working_Directory = std::string(folder);
         std::error_code ec;
-        fs::current_path(Program.Working_Directory, ec);
-        Gui::Set_Status_Text(1, Program.Working_Directory);
+        fs::current_path(Program_Part().Working_Directory, ec);
+        Gui::Set_Status_Text(1, Program_Part().Working_Directory);
     }
-    File_Name = std::string(Trim_Right(File_Part(chosen)));
-    Code = Code_Of(File_Name);
-    Gui::Set_Status_Text(3, Code);
+    Reduction_Part().File_Name = std::string(Trim_Right(File_Part(chosen)));
+    Reduction_Part().Code = Code_Of(Reduction_Part().File_Name);
+    Gui::Set_Status_Text(3, Reduction_Part().Code);
 }
 
 // Yes saves, No drops the edits, Cancel keeps them on screen: false for Cancel or a save that
 // did not happen.
 bool Ask_Before_Discarding_Edits() {
-    if (!Program.Modified) return true;
+    if (!Program_Part().Modified) return true;
     const int answer = Gui::Message_Box("Question Message",
                                         "The Hklmerge file has unsaved changes.\nSave them before they are discarded?",
                                         Gui::Box_Buttons::Yes_No_Cancel, Gui::Box_Icon::Question);
     if (answer == 3) return false;
     if (answer == 2) {
-        Program.Modified = false;
+        Program_Part().Modified = false;
         return true;
     }
     Handle_Reduction_Command(Command::Save);
-    if (Command_Status > 0) Command_Status = 0;
-    return !Program.Modified;
+    if (Reduction_Part().Command_Status > 0) Reduction_Part().Command_Status = 0;
+    return !Program_Part().Modified;
 }
 
 void New_Setup() {
@@ -69,7 +69,7 @@ void New_Setup() {
     Clear_Reduction_Setup();
     Set_File_Commands_Enabled(false);
     Show_Setup_In_Form();
-    Program.Modified = false;
+    Program_Part().Modified = false;
 }
 
 void Open_Setup() {
@@ -80,20 +80,20 @@ void Open_Setup() {
     Clear_Reduction_Setup();
     Take_Chosen_Path(chosen);
     Read_Reduction_File();
-    if (Command_Status < 0) {
+    if (Reduction_Part().Command_Status < 0) {
         Set_File_Commands_Enabled(false);
-        Command_Status = 0;
+        Reduction_Part().Command_Status = 0;
         return;
     }
     Show_Setup_In_Form();
     Set_File_Commands_Enabled(true);
-    Program.Modified = false;
+    Program_Part().Modified = false;
 }
 
 void Save_Setup() {
     Read_Setup_From_Form();
-    if (Command_Status != 0) return;
-    const std::string proposed = Trim_Right(Code).empty() ? File_Name : std::string(Trim_Right(Code)) + ".hkm";
+    if (Reduction_Part().Command_Status != 0) return;
+    const std::string proposed = Trim_Right(Reduction_Part().Code).empty() ? Reduction_Part().File_Name : std::string(Trim_Right(Reduction_Part().Code)) + ".hkm";
     std::error_code ec;
     const fs::path here = fs::current_path(ec);
     const std::string start = proposed.empty() || ec ? proposed : (here / proposed).string();
@@ -101,14 +101,14 @@ void Save_Setup() {
     if (Trim_Right(chosen).empty()) return;
     Take_Chosen_Path(chosen);
     Write_Reduction_File();
-    if (Command_Status == 0) Program.Modified = false;
+    if (Reduction_Part().Command_Status == 0) Program_Part().Modified = false;
 }
 
 // The kit prints no text file itself: the file goes to the system's print spooler.
 void Print_Setup_File() {
-    const std::string name = std::string(Trim_Right(File_Name));
+    const std::string name = std::string(Trim_Right(Reduction_Part().File_Name));
     if (name.empty()) return;
-    const Gui::Launch_Result printed = Gui::Launch_And_Wait({"lpr", name}, {.working_folder = Program.Working_Directory});
+    const Gui::Launch_Result printed = Gui::Launch_And_Wait({"lpr", name}, {.working_folder = Program_Part().Working_Directory});
     if (!printed.message.empty()) LTMD_Messages::Show_Error_Box(printed.message);
     else if (printed.exit_code != 0)
         LTMD_Messages::Show_Error_Box("The file " + name + " could not be printed (lpr ended with status " +
@@ -130,11 +130,11 @@ bool Same_File(const std::string& first, const std::string& second) {
 
 void Run_Hklmerge() {
     // What is on screen is what runs: edits are saved first; a cancelled or failed save runs nothing.
-    if (Program.Modified) {
+    if (Program_Part().Modified) {
         Save_Setup();
-        if (Program.Modified) return;
+        if (Program_Part().Modified) return;
     }
-    const std::string code = std::string(Trim_Right(Code));
+    const std::string code = std::string(Trim_Right(Reduction_Part().Code));
     if (code.empty()) {
         LTMD_Messages::Show_Info_Box("The input file passed to Hklmerge program was empty!");
         return;
@@ -142,15 +142,15 @@ void Run_Hklmerge() {
     // hklmerge reads the code's ".hkm" file: a form saved under a name with more dots would not
     // be the file that runs.
     const std::string control = code + ".hkm";
-    if (!Trim_Right(File_Name).empty() && !Same_File(File_Name, control)) {
-        LTMD_Messages::Show_Error_Box("Hklmerge reads the control file " + control + ", not " + std::string(Trim_Right(File_Name)) +
+    if (!Trim_Right(Reduction_Part().File_Name).empty() && !Same_File(Reduction_Part().File_Name, control)) {
+        LTMD_Messages::Show_Error_Box("Hklmerge reads the control file " + control + ", not " + std::string(Trim_Right(Reduction_Part().File_Name)) +
                                       ": save the form as " + control + " to run it!");
         return;
     }
     const std::string listing = Output_Code_For(code) + ".out";
     const std::optional<fs::file_time_type> before = runtime::Last_Write_Time(listing);
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Wait);
-    const Gui::Launch_Result run = Gui::Launch_And_Wait({"hklmerge", code}, {.working_folder = Program.Working_Directory});
+    const Gui::Launch_Result run = Gui::Launch_And_Wait({"hklmerge", code}, {.working_folder = Program_Part().Working_Directory});
     Gui::Set_Cursor(0, Gui::Cursor_Shape::Arrow);
     if (!run.message.empty()) {
         LTMD_Messages::Show_Error_Box(run.message);
@@ -170,7 +170,7 @@ void Run_Hklmerge() {
     View_Text_File(".out", listing);
 }
 
-void View_Output_File(const char* extension) { View_Text_File(extension, Output_Code_For(Code) + extension); }
+void View_Output_File(const char* extension) { View_Text_File(extension, Output_Code_For(Reduction_Part().Code) + extension); }
 
 std::string File_Text(const std::string& name) {
     std::string text;
@@ -194,13 +194,13 @@ void Handle_Reduction_Command(int command) {
     case Command::Save: Save_Setup(); break;
     case Command::Print: Print_Setup_File(); break;
     case Command::Exit:
-        if (Ask_Before_Discarding_Edits()) Command_Status = -1;
+        if (Ask_Before_Discarding_Edits()) Reduction_Part().Command_Status = -1;
         break;
     case Command::Run: Run_Hklmerge(); break;
     case Command::Manual: Handle_Form_Button(Field::Help_Button); break;
     case Command::About: Show_About_Box(); break;
     case Command::View_Output: View_Output_File(".out"); break;
-    case Command::View_Input: View_Text_File(".hkm", std::string(Trim_Right(Code)) + ".hkm"); break;
+    case Command::View_Input: View_Text_File(".hkm", std::string(Trim_Right(Reduction_Part().Code)) + ".hkm"); break;
     case Command::View_Rejected: View_Output_File(".rej"); break;
     case Command::View_Intensities: View_Output_File(".int"); break;
     default: break;  // the pop-up menus and the tool-bar button 40009 have no action
@@ -210,10 +210,10 @@ void Handle_Reduction_Command(int command) {
 void Handle_Form_Button(int button) {
     if (button == Field::Help_Button) {
         // The installation's page where it has one, else the page the build renders.
-        const std::string sep(1, Program.Path_Separator);
-        const std::string install = std::string(Trim_Right(Program.Installation_Directory));
+        const std::string sep(1, Program_Part().Path_Separator);
+        const std::string install = std::string(Trim_Right(Program_Part().Installation_Directory));
         const std::string page = install.empty()                  ? std::string()
-                                 : Program.System_Tag == "WIND" ? install + sep + "Help" + sep + "hklmerge.chm"
+                                 : Program_Part().System_Tag == "WIND" ? install + sep + "Help" + sep + "hklmerge.chm"
                                                                 : install + sep + "Html" + sep + "hklmerge.html";
         Gui::Open_Help_Or_Document(page, Hklmergew_Document);
     } else if (button == Field::Browse) {
@@ -222,12 +222,12 @@ void Handle_Form_Button(int button) {
         Gui::Put_Text(Form_Dialog, Field::Input_File, std::string(Trim_Right(chosen)));
         Gui::Set_Menu_Enabled(Command::Save, true);
         Gui::Set_Menu_Enabled(Command::Run, true);
-        Program.Modified = true;
+        Program_Part().Modified = true;
     }
 }
 
 void View_Text_File(std::string_view extension, const std::optional<std::string>& full_name) {
-    std::string name = full_name ? *full_name : std::string(Trim_Right(Code)) + "." + std::string(Trim_Right(extension));
+    std::string name = full_name ? *full_name : std::string(Trim_Right(Reduction_Part().Code)) + "." + std::string(Trim_Right(extension));
     const int window = Open_Text_Viewer(name);
     if (window < 0) return;
     Wait_For_Viewer_Close(window);
@@ -245,8 +245,8 @@ int Open_Text_Viewer(const std::string& name) {
     Gui::Set_Root_Title(Viewer_Waiting_Title);
     Gui::Set_Status_Text(0, Viewer_Waiting_Label);
     Gui::Set_Status_Text(1, Viewer_Waiting_Status);
-    Program.Viewer_File = *existing;
-    Program.Viewer_Window = window;
+    Program_Part().Viewer_File = *existing;
+    Program_Part().Viewer_Window = window;
     return window;
 }
 
@@ -256,10 +256,10 @@ void Wait_For_Viewer_Close(int window) {
     while (Gui::Get_Message().kind != Gui::Message_Kind::Close_Request) {
     }
     Gui::Close_Text_Viewer(window, Form_Dialog);
-    Program.Viewer_Window = -1;
+    Program_Part().Viewer_Window = -1;
     Gui::Set_Root_Title(Root_Title_Text);
     Gui::Set_Status_Text(0, Work_Directory_Label);
-    Gui::Set_Status_Text(1, Program.Working_Directory);
+    Gui::Set_Status_Text(1, Program_Part().Working_Directory);
 }
 
 }  // namespace Hklmergew

@@ -152,7 +152,7 @@ bool Blank(int control) { return Text_Of(control).empty(); }
 
 void Error(std::string_view message) {
     LTMD_Messages::Show_Error_Box(message);
-    Command_Status = 1;
+    Reduction_Part().Command_Status = 1;
 }
 
 // A field of nine numbers into a matrix; false (the values kept) when it does not hold nine.
@@ -207,7 +207,7 @@ void Step_Domain_Count(int old_count, int new_count) {
         else Gui::Set_Grid_Rows(D, Field::Domain_Grid, new_count);
         Gui::Set_Grid_Row_Label(D, Field::Domain_Grid, new_count, Domain_Label(new_count));
     }
-    Job_Setup.Number_Of_Domains = new_count;
+    Reduction_Part().Job_Setup.Number_Of_Domains = new_count;
 }
 
 // The spin changes by one step at a time; a count that moved further at once (typed, or several
@@ -216,7 +216,7 @@ void Follow_Domain_Count() {
     const Gui::Field_Read<long long> spin = Gui::Get_Integer(D, Field::Domains);
     if (spin.state != Gui::Field_State::Ok) return;
     const int target = int(spin.value);
-    int old_count = std::clamp(Job_Setup.Number_Of_Domains, 0, Max_Domains);
+    int old_count = std::clamp(Reduction_Part().Job_Setup.Number_Of_Domains, 0, Max_Domains);
     if (target == old_count) {
         Step_Domain_Count(old_count, target);
         return;
@@ -236,8 +236,8 @@ void Register_Dialogs() {
 }
 
 void Show_Setup_In_Form() {
-    const Reduction_Setup& s = Job_Setup;
-    Gui::Put_Text(D, Field::Code, Code);
+    const Reduction_Setup& s = Reduction_Part().Job_Setup;
+    Gui::Put_Text(D, Field::Code, Reduction_Part().Code);
     Gui::Put_Text(D, Field::Title, s.Title);
     Gui::Put_Check(D, Field::Powder, s.Powder);
     Gui::Put_Text(D, Field::Cell, s.Cell_Given ? Fixed_Values_Text(s.Cell_Lengths, 12, 6) + "  " +
@@ -286,8 +286,8 @@ void Show_Setup_In_Form() {
 }
 
 void Read_Setup_From_Form() {
-    Reduction_Setup& s = Job_Setup;
-    Code = Text_Of(Field::Code);
+    Reduction_Setup& s = Reduction_Part().Job_Setup;
+    Reduction_Part().Code = Text_Of(Field::Code);
     s.Title = Text_Of(Field::Title, Title_Length);
     s.Powder = Checked(Field::Powder);
 
@@ -387,21 +387,21 @@ void Read_Setup_From_Form() {
 void Handle_Form_Field_Change(int field_left, int field_entered) {
     if (field_left == Field::Propagation_Vector) {
         std::array<float, 3> k{};
-        Job_Setup.Propagation_Vector_Given = Split_Numbers(Text_Of(Field::Propagation_Vector), k) == 3;
+        Reduction_Part().Job_Setup.Propagation_Vector_Given = Split_Numbers(Text_Of(Field::Propagation_Vector), k) == 3;
     }
     Gui::Set_Menu_Enabled(Command::Save, true);
     Gui::Set_Menu_Enabled(Command::Run, true);
-    Program.Modified = true;
+    Program_Part().Modified = true;
     if (field_left != field_entered) return;
     switch (field_left) {
     case Field::Average_K_Domains:
-        if (!Checked(Field::Average_K_Domains) || !Job_Setup.Propagation_Vector_Given)
+        if (!Checked(Field::Average_K_Domains) || !Reduction_Part().Job_Setup.Propagation_Vector_Given)
             Gui::Put_Check(D, Field::Average_K_Domains, false);
         break;
     case Field::Twin:
         if (Checked(Field::Twin)) {
             Set_Twin_Controls_Enabled(true);
-            Show_Domain_Rows(std::clamp(Job_Setup.Number_Of_Domains, 0, Max_Domains));
+            Show_Domain_Rows(std::clamp(Reduction_Part().Job_Setup.Number_Of_Domains, 0, Max_Domains));
             Gui::Set_Enabled(D, Field::UB_Matrix, true);
             Gui::Set_Enabled(D, Field::UB_Transformation, true);
         } else {

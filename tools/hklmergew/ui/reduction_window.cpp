@@ -87,49 +87,49 @@ void Install_Resources() {
 }
 
 bool Start_Hklmergew(const std::vector<std::string>& arguments) {
-    Program = Program_State{};
-    Command_Status = 0;
+    Program_Part() = Program_State{};
+    Reduction_Part().Command_Status = 0;
     Clear_Reduction_Setup();
-    Program.Current_Directory = runtime::Current_Folder();
-    if (!arguments.empty()) File_Name = arguments.front();
+    Program_Part().Current_Directory = runtime::Current_Folder();
+    if (!arguments.empty()) Reduction_Part().File_Name = arguments.front();
     // Either separator splits the folder from the name.
-    if (!Folder_Part(File_Name).empty()) {
-        Program.Working_Directory = std::string(Folder_Part(File_Name));
-        File_Name = std::string(Trim_Right(File_Part(File_Name)));
+    if (!Folder_Part(Reduction_Part().File_Name).empty()) {
+        Program_Part().Working_Directory = std::string(Folder_Part(Reduction_Part().File_Name));
+        Reduction_Part().File_Name = std::string(Trim_Right(File_Part(Reduction_Part().File_Name)));
     }
     bool folder_entered = true;
-    if (Program.Working_Directory.empty()) {
-        Program.Working_Directory = Program.Current_Directory;
+    if (Program_Part().Working_Directory.empty()) {
+        Program_Part().Working_Directory = Program_Part().Current_Directory;
     } else {
         std::error_code ec;
-        fs::current_path(Program.Working_Directory, ec);
+        fs::current_path(Program_Part().Working_Directory, ec);
         folder_entered = !ec;
     }
-    if (!Trim_Right(File_Name).empty()) Code = Code_Of(File_Name);
+    if (!Trim_Right(Reduction_Part().File_Name).empty()) Reduction_Part().Code = Code_Of(Reduction_Part().File_Name);
 
     Install_Resources();
     Gui::Load_Dialog(Form_Dialog);
     Gui::Show_In_Root_Window(Form_Dialog);
     Gui::Set_Status_Text(0, Work_Directory_Label);
-    Gui::Set_Status_Text(1, Program.Working_Directory);
+    Gui::Set_Status_Text(1, Program_Part().Working_Directory);
     Gui::Set_Status_Text(2, "Code File:");
-    Gui::Set_Status_Text(3, Code);
+    Gui::Set_Status_Text(3, Reduction_Part().Code);
     Gui::Set_Status_Text(4, "Date:");
     Gui::Set_Status_Text(5, Today());
-    if (const char* install = std::getenv("REFINORA")) Program.Installation_Directory = install;
+    if (const char* install = std::getenv("REFINORA")) Program_Part().Installation_Directory = install;
     Gui::Set_Field_Change_Messages(true);
 
-    Command_Status = 0;
+    Reduction_Part().Command_Status = 0;
     Set_File_Commands_Enabled(false);
-    if (!Trim_Right(File_Name).empty()) {
+    if (!Trim_Right(Reduction_Part().File_Name).empty()) {
         if (folder_entered) {
             Read_Reduction_File();
         } else {
             // A folder that cannot be entered holds no file that can be read.
             LTMD_Messages::Show_Error_Box("Cannot Found the Input Hklmerge File!");
-            Command_Status = -1;
+            Reduction_Part().Command_Status = -1;
         }
-        if (Command_Status < 0) {
+        if (Reduction_Part().Command_Status < 0) {
             Gui::Close_Root_Window();
             return false;
         }
@@ -137,7 +137,7 @@ bool Start_Hklmergew(const std::vector<std::string>& arguments) {
         Set_File_Commands_Enabled(true);
     }
     Show_Setup_In_Form();
-    Program.Modified = false;
+    Program_Part().Modified = false;
     return true;
 }
 
@@ -146,8 +146,8 @@ bool Handle_Message(const Gui::Message& message) {
     case Gui::Message_Kind::Command:
         if (message.window != 0) return true;
         Handle_Reduction_Command(message.value);
-        if (Command_Status == -1) return false;
-        Command_Status = 0;
+        if (Reduction_Part().Command_Status == -1) return false;
+        Reduction_Part().Command_Status = 0;
         return true;
     case Gui::Message_Kind::Field_Changed:
         if (message.dialog == Form_Dialog) Handle_Form_Field_Message(message);
@@ -159,14 +159,15 @@ bool Handle_Message(const Gui::Message& message) {
         if (message.window != 0 || message.dialog != 0) return true;
         // The same as Exit: unsaved edits are asked about first.
         Handle_Reduction_Command(Command::Exit);
-        if (Command_Status == -1) return false;
-        Command_Status = 0;
+        if (Reduction_Part().Command_Status == -1) return false;
+        Reduction_Part().Command_Status = 0;
         return true;
     default: return true;
     }
 }
 
-int Hklmergew_Main(int argc, char** argv) {
+int Hklmergew_Main(int argc, char** argv, Hklmergew_State& state) {
+    const Hklmergew_State_Scope installed(state);
     if (!Gui::Application_Started()) {
         // Qt keeps the count by reference: a copy that lives as long as the program.
         static int kit_argc = 0;

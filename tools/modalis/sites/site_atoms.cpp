@@ -104,9 +104,7 @@ void Generate_Site_Atoms(bool keep_in_cell, std::string_view label, const Vec3<f
 
 void Site_Orbit_Operators(int site) {
     Modalis_State& state = State();
-    Check_Site_Number(site);
-    Check_Operator_Count();
-    const int na = Checked_Atom_Count(site);
+    const int na = Checked_Site_Under_Group(site);
     const std::size_t s = std::size_t(site - 1);
     const auto& x = state.Site_Positions[s];
     std::array<bool, Max_Site_Atoms> found{};
@@ -137,9 +135,7 @@ void Site_Orbit_Operators(int site) {
 
 void Check_Site_Sublattice(int site) {
     Modalis_State& state = State();
-    Check_Site_Number(site);
-    Check_Operator_Count();
-    const int na = Checked_Atom_Count(site);
+    const int na = Checked_Site_Under_Group(site);
     const std::size_t s = std::size_t(site - 1);
     const auto& x = state.Site_Positions[s];
     state.Sublattice_Found.fill(false);

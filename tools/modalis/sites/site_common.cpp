@@ -31,6 +31,12 @@ int Checked_Atom_Count(int site) {
     return na;
 }
 
+int Checked_Site_Under_Group(int site) {
+    Check_Site_Number(site);
+    Check_Operator_Count();
+    return Checked_Atom_Count(site);
+}
+
 std::string Site_Number_Text(int site) {
     return site < 100 ? runtime::Format("(i2)", site) : std::to_string(site);
 }

@@ -14,6 +14,9 @@ void Check_Site_Number(int site);
 void Check_Operator_Count();
 // Ends the run unless `site` holds 1 to Max_Site_Atoms atoms; returns that count.
 int Checked_Atom_Count(int site);
+// The checks of a routine over a site's atoms under the working group, in this order: the site
+// number, the operator count, the site's atom count; returns that count.
+int Checked_Site_Under_Group(int site);
 
 // The site number as I2, in the width it needs from 100 on (I2 would print "**").
 std::string Site_Number_Text(int site);

@@ -112,9 +112,7 @@ void Find_Returning_Vector(int site, const Vec3<float>& y, int& atom, Vec3<float
 
 void Site_Representations(int site) {
     Modalis_State& state = State();
-    Check_Site_Number(site);
-    Check_Operator_Count();
-    const int na = Checked_Atom_Count(site);
+    const int na = Checked_Site_Under_Group(site);
     const auto& x = state.Site_Positions[std::size_t(site - 1)];
     constexpr double two_pi = 2.0 * std::numbers::pi;
 

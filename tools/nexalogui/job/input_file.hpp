@@ -61,7 +61,7 @@ enum class Load_Result {
 // Reads the input file of the job (the stem's file must exist; the code's file in the current
 // directory is read) through the library's structure reader, in the LMK form, with the job's
 // file-lines list, and then its job keywords line by line. Failures are shown in error boxes.
-Load_Result Load_Input_File(Nexalo_Input_Type& input = Nexalo_Input);
+Load_Result Load_Input_File(Nexalo_Input_Type& input = Job_Part().Nexalo_Input);
 
 // Makes a new input file, code + "_lmk.lmk", from the CIF file code + ".cif" of the current
 // directory: a title line naming the CIF file, the structure as the library's LMK writer writes
@@ -69,7 +69,7 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input = Nexalo_Input);
 // code + "_lmk" and the number of atoms the count read; true. A CIF the reader refuses, one
 // without atoms, or a file that cannot be written is shown in an error box; false, with the
 // code and the stem kept and nothing written.
-bool Import_Cif_To_Input_File(Nexalo_Input_Type& input = Nexalo_Input);
+bool Import_Cif_To_Input_File(Nexalo_Input_Type& input = Job_Part().Nexalo_Input);
 
 // ---- the suite's settings file -----------------------------------------------------------
 

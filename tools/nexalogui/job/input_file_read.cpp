@@ -146,9 +146,9 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
     }
     input.file_lines = SF::File_Lines_List{};
     const std::string file = std::string(Trim_Right(input.code)) + ".lmk";
-    SF::Read_Crystal_Structure_File(file, Structure_Cell, Structure_Group, Structure_Atoms, "LMK", std::nullopt,
+    SF::Read_Crystal_Structure_File(file, Job_Part().Structure_Cell, Job_Part().Structure_Group, Job_Part().Structure_Atoms, "LMK", std::nullopt,
                                     nullptr, &input.file_lines);
-    const int atoms = std::max(Structure_Atoms.N_Atoms, 0);
+    const int atoms = std::max(Job_Part().Structure_Atoms.N_Atoms, 0);
     Load_Result result = Load_Result::Read;
     if (SF::Structure_File_Error || atoms == 0) {
         const std::string_view message = Trim_Right(SF::Structure_File_Error_Message);
@@ -177,13 +177,13 @@ Load_Result Load_Input_File(Nexalo_Input_Type& input) {
 
 bool Import_Cif_To_Input_File(Nexalo_Input_Type& input) {
     const std::string code(Trim_Right(input.code));
-    SF::Read_Crystal_Structure_File(code + ".cif", Structure_Cell, Structure_Group, Structure_Atoms, "CIF");
-    if (SF::Structure_File_Error || Structure_Atoms.N_Atoms <= 0) {
+    SF::Read_Crystal_Structure_File(code + ".cif", Job_Part().Structure_Cell, Job_Part().Structure_Group, Job_Part().Structure_Atoms, "CIF");
+    if (SF::Structure_File_Error || Job_Part().Structure_Atoms.N_Atoms <= 0) {
         const std::string_view message = Trim_Right(SF::Structure_File_Error_Message);
         LTMD_Messages::Show_Error_Box(!message.empty() ? message : No_Atoms_Message);
         return false;
     }
-    input.number_of_atoms = Structure_Atoms.N_Atoms;
+    input.number_of_atoms = Job_Part().Structure_Atoms.N_Atoms;
 
     const std::string target = code + "_lmk.lmk";
     runtime::Whole_File file;
@@ -193,7 +193,7 @@ bool Import_Cif_To_Input_File(Nexalo_Input_Type& input) {
         file.Check(runtime::Write_Line(unit, "Title   LMK-file imported from CIF-file:" + code + ".cif"));
         if (file.Failure().ok()) {
             SF::Clear_Structure_File_Error();
-            SF::Write_LMK(unit, Structure_Cell, Structure_Group, Structure_Atoms);
+            SF::Write_LMK(unit, Job_Part().Structure_Cell, Job_Part().Structure_Group, Job_Part().Structure_Atoms);
             if (SF::Structure_File_Error)
                 file.Check(runtime::Io_Result{runtime::Io_Result::Io_Failure, SF::Structure_File_Error_Message});
         }

@@ -10,6 +10,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/formats/structure_files_state.hpp"
 #include "library/symmetry/space_group_record.hpp"
+#include "platform/runtime/program_record.hpp"
 
 namespace Nexalogui {
 
@@ -61,16 +62,20 @@ struct Nexalo_Input_Type {
     LTMD_Structure_Files::File_Lines_List file_lines;  // the lines of the last input file read
 };
 
-// The program's one job, and the structure records that files are read into (one of each,
-// held for the whole run).
-inline Nexalo_Input_Type Nexalo_Input;
-inline LTMD_Unit_Cell::Cell_Type Structure_Cell;
-inline LTMD_Space_Group_Operations::Symmetry_Group_Type Structure_Group;
-inline LTMD_Atom_Lists::Site_Atom_List_Type Structure_Atoms;
+// The job's part of the program's record (Nexalogui_State, ui/nexalogui_program.hpp): the
+// program's one job, and the structure records that files are read into (one of each, held for
+// the whole run).
+struct Nexalo_Job_State {
+    Nexalo_Input_Type Nexalo_Input;
+    LTMD_Unit_Cell::Cell_Type Structure_Cell;
+    LTMD_Space_Group_Operations::Symmetry_Group_Type Structure_Group;
+    LTMD_Atom_Lists::Site_Atom_List_Type Structure_Atoms;
+};
+inline Nexalo_Job_State& Job_Part() { return runtime::Current_Record<Nexalo_Job_State>(); }
 
 // The default values: error flag off, texts blank, lists empty with counts 0, flags 0, the
 // default Dmax and tolerance texts, the file lines cleared. Map kind and map output keep theirs.
-void Reset_Input(Nexalo_Input_Type& input = Nexalo_Input);
+void Reset_Input(Nexalo_Input_Type& input = Job_Part().Nexalo_Input);
 
 // A text as a field of that width holds it: cut after width characters, trailing blanks dropped.
 std::string Field_Text(std::string_view text, std::size_t width);

@@ -35,7 +35,7 @@ std::string Enter_Folder_Of(const std::string& name) {
 
 // Stem and code of a name chosen in a file dialog.
 void Take_Chosen_Name(const std::string& chosen) {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     in.file_stem = Field_Text(Stem_Of_Name(Enter_Folder_Of(chosen)), File_Stem_Length);
     in.code = Field_Text(Code_Of_Stem(in.file_stem), Code_Length);
 }
@@ -43,7 +43,7 @@ void Take_Chosen_Name(const std::string& chosen) {
 }  // namespace
 
 void Take_Command_Line_File(int argc, char** argv) {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     in.file_stem.clear();
     if (argc < 2 || argv[1] == nullptr) return;
     const std::string argument = Field_Text(argv[1], 250);
@@ -54,37 +54,37 @@ void Take_Command_Line_File(int argc, char** argv) {
 }
 
 void Select_Input_File() {
-    const std::string chosen = Gui::Open_File_Dialog(Program_Title, Input_Filter, Program_State.last_open_name);
+    const std::string chosen = Gui::Open_File_Dialog(Program_Title, Input_Filter, Window_Part().Program_State.last_open_name);
     if (chosen.empty()) return;
-    Program_State.last_open_name = chosen;
+    Window_Part().Program_State.last_open_name = chosen;
     Take_Chosen_Name(chosen);
 }
 
 void Import_Cif_File() {
-    auto& in = Nexalo_Input;
-    const std::string chosen = Gui::Open_File_Dialog(Program_Title, Cif_Filter, Program_State.last_cif_name);
+    auto& in = Job_Part().Nexalo_Input;
+    const std::string chosen = Gui::Open_File_Dialog(Program_Title, Cif_Filter, Window_Part().Program_State.last_cif_name);
     if (chosen.empty()) {
         in.code.clear();
         return;
     }
-    Program_State.last_cif_name = chosen;
+    Window_Part().Program_State.last_cif_name = chosen;
     Take_Chosen_Name(chosen);
     Import_Cif_To_Input_File(in);
 }
 
 void Read_Input_File() {
-    const Load_Result result = Load_Input_File(Nexalo_Input);
+    const Load_Result result = Load_Input_File(Job_Part().Nexalo_Input);
     if (result == Load_Result::Read || result == Load_Result::Read_Error) Show_Input();
 }
 
 bool Write_Input_File() {
-    const std::string code(Trim_Right(Nexalo_Input.code));
+    const std::string code(Trim_Right(Job_Part().Nexalo_Input.code));
     // A blank code would name the file ".lmk", which no run reads.
     if (code.empty()) {
         LTMD_Messages::Show_Error_Box("Codefil is not defined");
         return false;
     }
-    const std::string failure = Write_Text_File(code + ".lmk", Input_File_Lines(Nexalo_Input));
+    const std::string failure = Write_Text_File(code + ".lmk", Input_File_Lines(Job_Part().Nexalo_Input));
     if (!failure.empty()) {
         LTMD_Messages::Show_Error_Box(failure);
         return false;
@@ -94,10 +94,10 @@ bool Write_Input_File() {
 }
 
 void Save_Input_File_As() {
-    auto& in = Nexalo_Input;
-    const std::string chosen = Gui::Save_File_Dialog(Program_Title, Input_Filter, Program_State.last_save_name, "lmk");
+    auto& in = Job_Part().Nexalo_Input;
+    const std::string chosen = Gui::Save_File_Dialog(Program_Title, Input_Filter, Window_Part().Program_State.last_save_name, "lmk");
     if (chosen.empty()) return;
-    Program_State.last_save_name = chosen;
+    Window_Part().Program_State.last_save_name = chosen;
     const std::string kept_stem = in.file_stem, kept_code = in.code;
     Take_Chosen_Name(chosen);
     if (!Write_Input_File()) {
@@ -111,13 +111,13 @@ void Save_Input_File_As() {
 
 bool Save_Command() {
     Read_Dialog_Input();
-    if (Nexalo_Input.error_flag) return false;
+    if (Job_Part().Nexalo_Input.error_flag) return false;
     return Write_Input_File();
 }
 
 void Save_As_Command() {
     Read_Dialog_Input();
-    if (!Nexalo_Input.error_flag) Save_Input_File_As();
+    if (!Job_Part().Nexalo_Input.error_flag) Save_Input_File_As();
 }
 
 }  // namespace Nexalogui

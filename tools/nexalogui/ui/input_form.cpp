@@ -40,7 +40,7 @@ constexpr Grid_Rule Command_Rule{Form::Command_Count, Form::Command_Grid, "Scn #
 constexpr const char* Shown_Command_Prefix = "Scn # ";
 constexpr int Shown_Label_Width = 12;
 
-std::vector<std::string> saved_contents;
+std::vector<std::string>& Saved_Contents() { return Window_Part().Saved_Contents; }
 
 std::string Row_Label(const char* prefix, int row, int width) {
     std::string label(prefix);
@@ -251,7 +251,7 @@ void Load_Form() {
 }
 
 void Show_Input() {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     if (!Gui::Dialog_Loaded(Form_Dialog)) return;
     Gui::Put_Text(Form_Dialog, Form::Code, in.code);
     in.working_directory = Field_Text(runtime::Current_Folder(), Working_Directory_Length);
@@ -275,7 +275,7 @@ void Show_Input() {
 }
 
 void Read_Dialog_Input() {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     using LTMD_Messages::Show_Error_Box;
     in.error_flag = false;
     bool failed = false;
@@ -331,7 +331,7 @@ void Read_Dialog_Input() {
 }
 
 void Resize_Input_Grid(int field) {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     const Grid_Rule* rule = field == Atom_Rule.spin        ? &Atom_Rule
                             : field == Parameter_Rule.spin ? &Parameter_Rule
                             : field == Command_Rule.spin   ? &Command_Rule
@@ -370,9 +370,9 @@ std::vector<std::string> Form_Contents() {
     return contents;
 }
 
-void Mark_Form_Saved() { saved_contents = Form_Contents(); }
+void Mark_Form_Saved() { Saved_Contents() = Form_Contents(); }
 
-bool Form_Modified() { return Gui::Dialog_Loaded(Form_Dialog) && Form_Contents() != saved_contents; }
+bool Form_Modified() { return Gui::Dialog_Loaded(Form_Dialog) && Form_Contents() != Saved_Contents(); }
 
 bool Ask_Before_Discarding_Edits() {
     if (!Form_Modified()) return true;

@@ -95,13 +95,13 @@ void Open_Main_Window() {
     Load_Form();
     Gui::Show_In_Root_Window(Form_Dialog);
     Gui::Set_Status_Parts_Fractions({0.6, 0.3, 0.0});
-    Program_State.installation_directory = Field_Text(Environment("REFINORA"), 256);
+    Window_Part().Program_State.installation_directory = Field_Text(Environment("REFINORA"), 256);
     Gui::Show_Root_Window();
     Mark_Form_Saved();
 }
 
 void Take_Program_Settings() {
-    auto& state = Program_State;
+    auto& state = Window_Part().Program_State;
 #if defined(_WIN32)
     state.system_tag = "WIND";
     state.path_separator = '\\';
@@ -118,7 +118,7 @@ void Take_Program_Settings() {
 }
 
 void Help_Command(bool button_form) {
-    const auto& state = Program_State;
+    const auto& state = Window_Part().Program_State;
     const std::string installation(Trim_Right(state.installation_directory));
     const char s = state.path_separator;
     const std::string document =
@@ -130,7 +130,7 @@ void Help_Command(bool button_form) {
 }
 
 void Select_Working_Directory() {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     in.working_directory.clear();
     const std::string chosen = Gui::Select_Folder_Dialog("Select Working Directory", runtime::Current_Folder());
     if (!chosen.empty()) {
@@ -143,7 +143,7 @@ void Select_Working_Directory() {
 }
 
 void Run_Command(int command) {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     switch (command) {
     case C::New:
         if (!Ask_Before_Discarding_Edits()) return;
@@ -166,7 +166,7 @@ void Run_Command(int command) {
     case C::Save_As: Save_As_Command(); break;
     case C::Run: Run_Command_Sequence(); break;
     case C::Run_Vesta:
-        if (!LTMD_Text_Utilities::Trim_Blanks(Program_State.vesta_path).empty()) Show_Structure_In_Vesta();
+        if (!LTMD_Text_Utilities::Trim_Blanks(Window_Part().Program_State.vesta_path).empty()) Show_Structure_In_Vesta();
         break;
     case C::Bvs_Files:
     case C::View_Calculations: Show_Text_File("bvs"); break;
@@ -200,7 +200,8 @@ bool Handle_Main_Message(const Gui::Message& m) {
     }
 }
 
-int Gnexalo_Main(int argc, char** argv) {
+int Gnexalo_Main(int argc, char** argv, Nexalogui_State& state) {
+    const Nexalogui_State_Scope installed(state);
     Take_Command_Line_File(argc, argv);
     if (!Gui::Application_Started()) {
         // Qt keeps the count by reference: a copy that lives as long as the program.

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "platform/gui/kit_messages.hpp"
+#include "platform/runtime/program_record.hpp"
+#include "tools/nexalogui/job/nexalo_input.hpp"
 
 namespace Nexalogui {
 
@@ -87,14 +89,38 @@ struct Program_State_Type {
     // The last name chosen in each file dialog, where the next one starts.
     std::string last_open_name, last_cif_name, last_save_name;
 };
-inline Program_State_Type Program_State;
 
-// Called once the text-editor window shows a file, with the window's handle (tests read the
-// window there; unset, nothing is called).
-inline std::function<void(int window)> Text_Window_Shown;
+// The window's part of the program's record.
+struct Nexalo_Window_State {
+    Program_State_Type Program_State;
+    // Called once the text-editor window shows a file, with the window's handle (tests read the
+    // window there; unset, nothing is called).
+    std::function<void(int window)> Text_Window_Shown;
+    // The form's contents when the job was last shown, saved or read: what counts as unedited.
+    std::vector<std::string> Saved_Contents;
+};
+inline Nexalo_Window_State& Window_Part() { return runtime::Current_Record<Nexalo_Window_State>(); }
+
+// The program's record: made by its main and installed for the run (Nexalogui_State_Scope). A
+// reset is a newly made record.
+struct Nexalogui_State {
+    Nexalo_Job_State Job;
+    Nexalo_Window_State Window;
+};
+
+// Installs both parts of a record for the lifetime of the scope (the program's main, or a
+// test), then puts back the parts installed before.
+class Nexalogui_State_Scope {
+public:
+    explicit Nexalogui_State_Scope(Nexalogui_State& state) : parts_(state.Job, state.Window) {}
+
+private:
+    runtime::Parts_Scope<Nexalo_Job_State, Nexalo_Window_State> parts_;
+};
 
 // ---- start-up and the main window ----------------------------------------------------------
-int Gnexalo_Main(int argc, char** argv);
+// The whole program on the record its main made (installed for the run).
+int Gnexalo_Main(int argc, char** argv, Nexalogui_State& state);
 void Open_Main_Window();
 // The system tag and separator, the settings file and its VESTA line.
 void Take_Program_Settings();

@@ -25,14 +25,14 @@ namespace {
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
-std::string Trimmed_Code() { return std::string(Trim_Right(Nexalo_Input.code)); }
+std::string Trimmed_Code() { return std::string(Trim_Right(Job_Part().Nexalo_Input.code)); }
 
 }  // namespace
 
 void Run_Command_Sequence() {
     Read_Dialog_Input();
     // The form keeps what the person typed: nothing is written, run or read back.
-    if (Nexalo_Input.error_flag) return;
+    if (Job_Part().Nexalo_Input.error_flag) return;
     if (!Write_Input_File()) return;
     const std::string results = Trimmed_Code() + ".bvs";
     const auto before = runtime::Last_Write_Time(results);
@@ -49,7 +49,7 @@ void Run_Command_Sequence() {
 
 bool Run_Nexalo(const std::string& program) {
     const std::string code = Trimmed_Code();
-    const std::string argument = code.empty() ? std::string(Trim_Right(Nexalo_Input.file_stem)) : code;
+    const std::string argument = code.empty() ? std::string(Trim_Right(Job_Part().Nexalo_Input.file_stem)) : code;
     std::vector<std::string> arguments{std::string(Trim_Right(program))};
     if (!argument.empty()) arguments.push_back(runtime::File_Argument(argument));
     const Gui::Launch_Result result =
@@ -90,7 +90,7 @@ void Show_Text_File(const std::string& extension, const std::optional<std::strin
     const std::string root_title = Gui::Root_Title(), status = Gui::Status_Text(0);
     Gui::Set_Root_Title(std::string(Program_Title) + " - close the " + Text_Viewer_Title + " to go on");
     Gui::Set_Status_Text(0, std::string("close the ") + Text_Viewer_Title + " to go back to the form");
-    if (Text_Window_Shown) Text_Window_Shown(window);
+    if (Window_Part().Text_Window_Shown) Window_Part().Text_Window_Shown(window);
     // The main window's commands wait until the text window is closed; a close request of the
     // main window closes the text window and is left for the main loop.
     Gui::Wait_For_Pane_Close(window);
@@ -100,7 +100,7 @@ void Show_Text_File(const std::string& extension, const std::optional<std::strin
 }
 
 void Show_Structure_In_Vesta() {
-    const std::string path(Trim_Blanks(Program_State.vesta_path));
+    const std::string path(Trim_Blanks(Window_Part().Program_State.vesta_path));
     if (path.empty()) return;
     // A path without quotes is the program itself, blanks and all; one with quotes is split
     // into the program and its options as written.

@@ -22,17 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 using LTMD_Text_Utilities::Trim_Blanks;
 
-bool On_Windows() { return State.os_tag == "WIND"; }
+bool On_Windows() { return State().os_tag == "WIND"; }
 
 // The argument of a start on the code's file of this ending: the file's name when it exists,
 // else none (and none without a code).
 std::vector<std::string> Code_File_Argument(std::string_view ending) {
     if (ending.empty()) return {};
-    const std::optional<std::string> file = Code_File(State.code_file, ending);
+    const std::optional<std::string> file = Code_File(State().code_file, ending);
     return file ? std::vector<std::string>{*file} : std::vector<std::string>{};
 }
 
-bool No_Code() { return Trim_Blanks(State.code_file).empty(); }
+bool No_Code() { return Trim_Blanks(State().code_file).empty(); }
 
 // The programs that start on the code's file with one ending (or none) and return at once; a
 // refresh of the File menu follows the start where the program may write files of its types.
@@ -73,14 +73,14 @@ void Run_Indexing(const char* windows_program, const char* program, const char* 
 }
 
 void Run_User_Tool(int index) {
-    if (index >= Settings.tool_count) return;
-    Launch_Program(Settings.tools[std::size_t(index)].program, Start_Shown);
+    if (index >= Settings().tool_count) return;
+    Launch_Program(Settings().tools[std::size_t(index)].program, Start_Shown);
 }
 
 void Run_New_Tabex() {
     const std::string name = std::string(On_Windows() ? "ntabex.exe" : "ntabex");
     std::error_code error;
-    if (!fs::is_regular_file(State.install_dir + name, error)) {
+    if (!fs::is_regular_file(State().install_dir + name, error)) {
         LTMD_Messages::Show_Info_Box("Sorry, this version of Tabex is not implemented yet!");
         return;
     }
@@ -88,7 +88,7 @@ void Run_New_Tabex() {
 }
 
 void Select_Working_Directory() {
-    const std::string chosen = Gui::Select_Folder_Dialog("Select Directory", State.working_dir);
+    const std::string chosen = Gui::Select_Folder_Dialog("Select Directory", State().working_dir);
     if (Trim_Blanks(chosen).empty()) return;
     std::error_code error;
     fs::current_path(chosen, error);
@@ -96,22 +96,22 @@ void Select_Working_Directory() {
         LTMD_Messages::Show_Error_Box("The folder " + chosen + " cannot be entered: " + error.message());
         return;
     }
-    State.working_dir = fs::current_path(error).string();
-    if (State.working_dir.empty() || State.working_dir.back() != State.separator) State.working_dir.push_back(State.separator);
+    State().working_dir = fs::current_path(error).string();
+    if (State().working_dir.empty() || State().working_dir.back() != State().separator) State().working_dir.push_back(State().separator);
     Update_File_Type_Menu();
     Show_Toolbar_Status();
     Write_Toolbar_Settings("");
 }
 
 void Open_Terminal() {
-    if (Trim_Blanks(State.terminal_command).empty()) return;
-    Start_Vector(runtime::Command_Words(State.terminal_command));
+    if (Trim_Blanks(State().terminal_command).empty()) return;
+    Start_Vector(runtime::Command_Words(State().terminal_command));
 }
 
 void Open_File_Manager() {
-    if (Trim_Blanks(State.file_manager_command).empty()) return;
-    std::vector<std::string> vector = runtime::Command_Words(State.file_manager_command);
-    vector.push_back(State.working_dir);
+    if (Trim_Blanks(State().file_manager_command).empty()) return;
+    std::vector<std::string> vector = runtime::Command_Words(State().file_manager_command);
+    vector.push_back(State().working_dir);
     Start_Vector(vector);
 }
 
@@ -147,8 +147,8 @@ void Vesta_Command() {
         Show_Structure_Vesta();
         return;
     }
-    if (Trim_Blanks(Settings.vesta).empty()) LTMD_Messages::Show_Error_Box("No VESTA program is set in the settings");
-    else Launch_Program(Settings.vesta, Start_Shown);
+    if (Trim_Blanks(Settings().vesta).empty()) LTMD_Messages::Show_Error_Box("No VESTA program is set in the settings");
+    else Launch_Program(Settings().vesta, Start_Shown);
 }
 
 }  // namespace
@@ -159,13 +159,13 @@ void Update_File_Type_Menu() {
 }
 
 void Select_Current_File(const std::string& filter) {
-    const std::string chosen = Gui::Open_File_Dialog("Select Refinora Suite Files", filter, State.working_dir);
+    const std::string chosen = Gui::Open_File_Dialog("Select Refinora Suite Files", filter, State().working_dir);
     if (Trim_Blanks(chosen).empty()) return;
     if (Take_Chosen_File(chosen, false)) Show_Toolbar_Status();
 }
 
 void Search_Input_Files() {
-    const std::string chosen = Gui::Open_File_Dialog("Select Refinora Suite Files", Search_Input_Filter, State.working_dir);
+    const std::string chosen = Gui::Open_File_Dialog("Select Refinora Suite Files", Search_Input_Filter, State().working_dir);
     if (Trim_Blanks(chosen).empty()) return;
     if (Take_Chosen_File(chosen, true)) Show_Toolbar_Status();
 }
@@ -182,12 +182,12 @@ void Dispatch_Toolbar_Command(int command) {
     }
     if (Run_Help_Command(command)) return;
     switch (command) {
-    case Command::Editor: Open_In_Editor(State.file_name); break;
+    case Command::Editor: Open_In_Editor(State().file_name); break;
     case Command::Search_Input_Files:
         Search_Input_Files();
         Write_Toolbar_Settings("");
         break;
-    case Command::Exit: State.quit_requested = true; break;
+    case Command::Exit: State().quit_requested = true; break;
     case Command::Settings: Settings_Dialog(); break;
     case Command::Terminal: Open_Terminal(); break;
     case Command::About: About_Box(); break;

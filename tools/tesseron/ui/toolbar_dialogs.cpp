@@ -172,24 +172,24 @@ std::string Cut(std::string text, std::size_t width) {
 void Load_Settings_Fields() {
     using namespace Settings_Field;
     constexpr int d = Settings_Dialog_Number;
-    Gui::Put_Text(d, Editor, Settings.editor);
-    Gui::Put_Text(d, Browser, Settings.browser);
-    if (State.os_tag == "WIND") Gui::Set_Enabled(d, Pdf_Viewer, false);
-    else Gui::Put_Text(d, Pdf_Viewer, Settings.pdf_viewer);
-    Gui::Put_Text(d, Ps_Viewer, Settings.ps_viewer);
-    Gui::Put_Text(d, Vesta, Settings.vesta);
+    Gui::Put_Text(d, Editor, Settings().editor);
+    Gui::Put_Text(d, Browser, Settings().browser);
+    if (State().os_tag == "WIND") Gui::Set_Enabled(d, Pdf_Viewer, false);
+    else Gui::Put_Text(d, Pdf_Viewer, Settings().pdf_viewer);
+    Gui::Put_Text(d, Ps_Viewer, Settings().ps_viewer);
+    Gui::Put_Text(d, Vesta, Settings().vesta);
     for (int i = 0; i < Max_Tools; ++i) {
-        Gui::Put_Text(d, Tool_Programs[i], Settings.tools[std::size_t(i)].program);
-        Gui::Put_Text(d, Tool_Labels[i], Settings.tools[std::size_t(i)].label);
+        Gui::Put_Text(d, Tool_Programs[i], Settings().tools[std::size_t(i)].program);
+        Gui::Put_Text(d, Tool_Labels[i], Settings().tools[std::size_t(i)].label);
     }
-    Gui::Put_Text(d, Prefix, Settings.console_prefix);
-    Gui::Put_Check(d, On_Top, Settings.behaviour == "onTop");
-    Gui::Put_Check(d, Run_Mapsynth, Settings.run_mapsynth);
-    Gui::Put_Check(d, Run_Curvello_2006, Settings.run_curvello_2006);
-    Gui::Put_Check(d, Run_Curvello, Settings.run_curvello);
-    Gui::Put_Check(d, Run_Scenexa, Settings.run_scenexa);
-    Gui::Put_Check(d, Run_Vesta, Settings.run_vesta);
-    Gui::Put_Check(d, Run_Console, Settings.run_console_refinement);
+    Gui::Put_Text(d, Prefix, Settings().console_prefix);
+    Gui::Put_Check(d, On_Top, Settings().behaviour == "onTop");
+    Gui::Put_Check(d, Run_Mapsynth, Settings().run_mapsynth);
+    Gui::Put_Check(d, Run_Curvello_2006, Settings().run_curvello_2006);
+    Gui::Put_Check(d, Run_Curvello, Settings().run_curvello);
+    Gui::Put_Check(d, Run_Scenexa, Settings().run_scenexa);
+    Gui::Put_Check(d, Run_Vesta, Settings().run_vesta);
+    Gui::Put_Check(d, Run_Console, Settings().run_console_refinement);
 }
 
 bool Ticked(int control) { return Gui::Get_Check(Settings_Dialog_Number, control).value; }
@@ -198,47 +198,47 @@ bool Ticked(int control) { return Gui::Get_Check(Settings_Dialog_Number, control
 void Take_Settings_Fields() {
     using namespace Settings_Field;
     constexpr int d = Settings_Dialog_Number;
-    Settings.editor = Cut(Field_Text(d, Editor), Setting_Width);
-    Settings.browser = Cut(Field_Text(d, Browser), Setting_Width);
-    Settings.vesta = Cut(Field_Text(d, Vesta), Setting_Width);
-    Settings.pdf_viewer = State.os_tag == "WIND" ? std::string() : Cut(Field_Text(d, Pdf_Viewer), Setting_Width);
-    Settings.ps_viewer = Cut(Field_Text(d, Ps_Viewer), Setting_Width);
+    Settings().editor = Cut(Field_Text(d, Editor), Setting_Width);
+    Settings().browser = Cut(Field_Text(d, Browser), Setting_Width);
+    Settings().vesta = Cut(Field_Text(d, Vesta), Setting_Width);
+    Settings().pdf_viewer = State().os_tag == "WIND" ? std::string() : Cut(Field_Text(d, Pdf_Viewer), Setting_Width);
+    Settings().ps_viewer = Cut(Field_Text(d, Ps_Viewer), Setting_Width);
     // Rows with a program become the tools in order; a row without one is skipped, label and all.
-    Settings.tool_count = 0;
-    Settings.tools = {};
+    Settings().tool_count = 0;
+    Settings().tools = {};
     for (int i = 0; i < Max_Tools; ++i) {
         const std::string program = Field_Text(d, Tool_Programs[i]);
         if (program.empty()) continue;
-        Toolbar_Tool& tool = Settings.tools[std::size_t(Settings.tool_count++)];
+        Toolbar_Tool& tool = Settings().tools[std::size_t(Settings().tool_count++)];
         tool.program = Cut(program, Tool_Program_Width);
         tool.label = Cut(Field_Text(d, Tool_Labels[i]), Tool_Label_Width);
     }
     Update_External_Programs_Menu();
-    Settings.console_prefix = Cut(Field_Text(d, Prefix), Setting_Width);
-    Settings.behaviour = Ticked(On_Top) ? "onTop" : "Expose";
-    Settings.run_mapsynth = Ticked(Run_Mapsynth);
-    Settings.run_curvello_2006 = Ticked(Run_Curvello_2006);
-    Settings.run_curvello = Ticked(Run_Curvello);
-    Settings.run_scenexa = Ticked(Run_Scenexa);
-    Settings.run_vesta = Ticked(Run_Vesta);
-    Settings.run_console_refinement = Ticked(Run_Console);
-    Settings.refinement_program = Settings.run_console_refinement ? "refx" : "wrefx";
+    Settings().console_prefix = Cut(Field_Text(d, Prefix), Setting_Width);
+    Settings().behaviour = Ticked(On_Top) ? "onTop" : "Expose";
+    Settings().run_mapsynth = Ticked(Run_Mapsynth);
+    Settings().run_curvello_2006 = Ticked(Run_Curvello_2006);
+    Settings().run_curvello = Ticked(Run_Curvello);
+    Settings().run_scenexa = Ticked(Run_Scenexa);
+    Settings().run_vesta = Ticked(Run_Vesta);
+    Settings().run_console_refinement = Ticked(Run_Console);
+    Settings().refinement_program = Settings().run_console_refinement ? "refx" : "wrefx";
 }
 
 // A Browse button: the chosen program becomes the setting at once.
 void Browse_Setting(const Browse_Row& row) {
     using namespace Settings_Field;
     constexpr int d = Settings_Dialog_Number;
-    if (row.field == Pdf_Viewer && State.os_tag == "WIND") return;
+    if (row.field == Pdf_Viewer && State().os_tag == "WIND") return;
     const std::string chosen = Gui::Open_File_Dialog(row.title, "Programs files|*.exe;*|", Field_Text(d, row.field));
     if (chosen.empty()) return;
-    if (row.field == Editor) Settings.editor = Cut(chosen, Setting_Width);
-    else if (row.field == Browser) Settings.browser = Cut(chosen, Setting_Width);
-    else if (row.field == Pdf_Viewer) Settings.pdf_viewer = Cut(chosen, Setting_Width);
-    else if (row.field == Ps_Viewer) Settings.ps_viewer = Cut(chosen, Setting_Width);
-    else if (row.field == Vesta) Settings.vesta = Cut(chosen, Setting_Width);
+    if (row.field == Editor) Settings().editor = Cut(chosen, Setting_Width);
+    else if (row.field == Browser) Settings().browser = Cut(chosen, Setting_Width);
+    else if (row.field == Pdf_Viewer) Settings().pdf_viewer = Cut(chosen, Setting_Width);
+    else if (row.field == Ps_Viewer) Settings().ps_viewer = Cut(chosen, Setting_Width);
+    else if (row.field == Vesta) Settings().vesta = Cut(chosen, Setting_Width);
     for (int i = 0; i < Max_Tools; ++i)
-        if (row.field == Tool_Programs[i]) Settings.tools[std::size_t(i)].program = Cut(chosen, Tool_Program_Width);
+        if (row.field == Tool_Programs[i]) Settings().tools[std::size_t(i)].program = Cut(chosen, Tool_Program_Width);
     Gui::Put_Text(d, row.field, chosen);
 }
 
@@ -271,15 +271,15 @@ std::optional<std::pair<std::array<int, 4>, float>> Typed_Dimensions() {
 // A refinora.dim in the current folder other than the one edited is the one the refinement
 // reads (it looks there first): say so before the edit.
 void Warn_Of_Local_Copy() {
-    if (State.install_dir.empty()) return;
+    if (State().install_dir.empty()) return;
     const std::optional<std::string> local = runtime::Resolve_File_Name("refinora.dim");
     if (!local) return;
     std::error_code error;
-    if (fs::exists(State.dimension_file, error) && fs::equivalent(*local, State.dimension_file, error)) return;
+    if (fs::exists(State().dimension_file, error) && fs::equivalent(*local, State().dimension_file, error)) return;
     std::error_code absolute_error;
     const fs::path shown = fs::absolute(*local, absolute_error);
     LTMD_Messages::Show_Warning_Box("The current folder holds its own dimension file " + shown.string() +
-                                    ", which the refinement reads before " + State.dimension_file +
+                                    ", which the refinement reads before " + State().dimension_file +
                                     ". The values set here do not apply to the runs made in this folder.");
 }
 
@@ -329,7 +329,7 @@ void Run_Script_Dialog() {
         if (m.value == 1) {
             const std::string script = Field_Text(d, Script_Field);
             if (!script.empty()) {
-                std::vector<std::string> vector = runtime::Command_Words(Settings.console_prefix);
+                std::vector<std::string> vector = runtime::Command_Words(Settings().console_prefix);
                 for (std::string& word : runtime::Command_Words(script)) vector.push_back(std::move(word));
                 Start_Vector(vector);
             }
@@ -345,8 +345,8 @@ void Dimension_Dialog() {
     Warn_Of_Local_Copy();
     Dimension_Contents contents;
     std::string reason;
-    if (!Read_Dimension_File(State.dimension_file, contents, reason)) {
-        LTMD_Messages::Show_Error_Box("The dimension file " + State.dimension_file + " cannot be read: " + reason);
+    if (!Read_Dimension_File(State().dimension_file, contents, reason)) {
+        LTMD_Messages::Show_Error_Box("The dimension file " + State().dimension_file + " cannot be read: " + reason);
         return;
     }
     if (!Gui::Load_Dialog(d)) return;
@@ -358,7 +358,7 @@ void Dimension_Dialog() {
         if (m.value != 1) return 0;
         const auto typed = Typed_Dimensions();
         if (!typed) return 0;
-        const std::string target = runtime::Resolve_File_Name(State.dimension_file).value_or(State.dimension_file);
+        const std::string target = runtime::Resolve_File_Name(State().dimension_file).value_or(State().dimension_file);
         const std::string failure =
             Write_Dimension_File(target, Dimension_Lines_To_Write(contents, typed->first, typed->second));
         if (!failure.empty()) {

@@ -105,18 +105,18 @@ const Help_Row* Find(int command) {
 
 // The folder of help_dir's parent: help_dir up to the separator before its last folder name.
 std::string Above_Help_Folder() {
-    const std::string& help = State.help_dir;
+    const std::string& help = State().help_dir;
     if (help.size() < 2) return {};
     const std::size_t separator = Last_Separator(std::string_view(help).substr(0, help.size() - 1));
     return separator == std::string::npos ? std::string() : help.substr(0, separator + 1);
 }
 
 std::string Document(const Help_Row& row) {
-    const std::string sep(1, State.separator);
+    const std::string sep(1, State().separator);
     switch (row.folder) {
-    case Folder::Help: return State.help_dir + row.name + (State.os_tag == "WIND" ? ".chm" : ".html");
-    case Folder::Docs: return State.docs_dir + row.name;
-    case Folder::Vernadin_Html: return State.install_dir + "Html" + sep + "VERNADIN" + sep + row.name;
+    case Folder::Help: return State().help_dir + row.name + (State().os_tag == "WIND" ? ".chm" : ".html");
+    case Folder::Docs: return State().docs_dir + row.name;
+    case Folder::Vernadin_Html: return State().install_dir + "Html" + sep + "VERNADIN" + sep + row.name;
     case Folder::Install_Above_Help: return Above_Help_Folder() + "tabex_htman" + sep + "index.htm";
     case Folder::None: break;
     }

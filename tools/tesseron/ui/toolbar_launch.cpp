@@ -95,16 +95,16 @@ std::optional<std::string> Shown_Text(const std::string& file) {
 }  // namespace
 
 bool Launch_Program(std::string_view program, int options, const std::vector<std::string>& arguments, Launch_Form form) {
-    std::vector<std::string> vector = Launch_Vector(program, options, arguments, form, State, Settings);
+    std::vector<std::string> vector = Launch_Vector(program, options, arguments, form, State(), Settings());
     if (vector.empty()) return false;
-    const std::string name = Program_Of_Vector(vector, Settings, options, form);
+    const std::string name = Program_Of_Vector(vector, Settings(), options, form);
     std::size_t index = 0;
     while (index < vector.size() && vector[index] != name) ++index;
     return Start(std::move(vector), index, (options & Start_Wait) != 0);
 }
 
 bool Start_Vector(const std::vector<std::string>& vector) {
-    const std::vector<std::string> prefix = runtime::Command_Words(Settings.console_prefix);
+    const std::vector<std::string> prefix = runtime::Command_Words(Settings().console_prefix);
     const bool behind_prefix = !prefix.empty() && vector.size() > prefix.size() &&
                                std::equal(prefix.begin(), prefix.end(), vector.begin());
     return Start(vector, behind_prefix ? prefix.size() : 0, false);
@@ -112,21 +112,21 @@ bool Start_Vector(const std::vector<std::string>& vector) {
 
 void Open_In_Editor(const std::string& file) {
     const std::string name(LTMD_Text_Utilities::Trim_Right(file));
-    if (LTMD_Text_Utilities::Trim_Blanks(Settings.editor).empty()) {
+    if (LTMD_Text_Utilities::Trim_Blanks(Settings().editor).empty()) {
         // One window at a time: while it is open a new file is not loaded.
-        if (State.editor_child > 0) return;
+        if (State().editor_child > 0) return;
         const std::optional<std::string> text = Shown_Text(name);
         if (!text) return;
         Gui::Set_Root_Size(1024, Editor_Window_Height);
         Gui::Window_Place place;
-        State.editor_child = Gui::Create_Text_Pane(name.empty() ? Editor_Title : std::string(Editor_Title) + " - " + name, place);
-        Gui::Set_Pane_Font(State.editor_child, Gui::Pane_Font::Fixed_Pitch);
-        Gui::Set_Pane_Text(State.editor_child, *text);
+        State().editor_child = Gui::Create_Text_Pane(name.empty() ? Editor_Title : std::string(Editor_Title) + " - " + name, place);
+        Gui::Set_Pane_Font(State().editor_child, Gui::Pane_Font::Fixed_Pitch);
+        Gui::Set_Pane_Text(State().editor_child, *text);
         // The window shows the file; editing it is the editor of the settings' work.
-        Gui::Set_Pane_Read_Only(State.editor_child, true);
+        Gui::Set_Pane_Read_Only(State().editor_child, true);
         return;
     }
-    std::vector<std::string> vector = Program_Words(Settings.editor);
+    std::vector<std::string> vector = Program_Words(Settings().editor);
     if (!name.empty()) vector.push_back(name);
     Start_Vector(vector);
 }

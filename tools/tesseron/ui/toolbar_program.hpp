@@ -15,14 +15,16 @@
 
 #include "platform/gui/kit_menus.hpp"
 #include "tools/tesseron/launch_vectors.hpp"
+#include "tools/tesseron/toolbar_state.hpp"
 
 namespace Tesseron {
 
 // The toolbar's document in the sources, whose rendered page its Help opens and its --help names.
 inline constexpr std::string_view Toolbar_Document = "tools/tesseron/README.md";
 
-// The program: start-up, command-line file, window, loop, settings written at the end.
-int Toolbar_Main(int argc, char** argv);
+// The program on the record its main made (installed for the run): start-up, command-line file,
+// window, loop, settings written at the end.
+int Toolbar_Main(int argc, char** argv, Toolbar_Record& record);
 
 // ---- window ------------------------------------------------------------------------------
 // The message boxes of the library's message routines through the kit; the dialogs' tables.

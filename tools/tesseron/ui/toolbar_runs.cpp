@@ -39,7 +39,7 @@ const View Map_Viewer{"densmap", {".inp", ".bin"}, nullptr};
 
 // The code's file of the ending; after a run only one that the run wrote.
 std::optional<std::string> Result_File(const char* ending, const Result_Snapshot* after_run) {
-    const std::optional<std::string> name = Code_File(State.code_file, ending);
+    const std::optional<std::string> name = Code_File(State().code_file, ending);
     if (!name || after_run == nullptr) return name;
     const auto before = after_run->files.find(ending);
     if (before == after_run->files.end()) return name;
@@ -49,7 +49,7 @@ std::optional<std::string> Result_File(const char* ending, const Result_Snapshot
 }
 
 void Show(const View& view, const Result_Snapshot* after_run) {
-    const std::string program = view.program ? view.program : Settings.vesta;
+    const std::string program = view.program ? view.program : Settings().vesta;
     if (Trim_Blanks(program).empty()) {
         LTMD_Messages::Show_Error_Box("No VESTA program is set in the settings");
         return;
@@ -65,7 +65,7 @@ void Show(const View& view, const Result_Snapshot* after_run) {
 }
 
 bool Window_Build() {
-    const std::string_view program = Trim_Blanks(Settings.refinement_program);
+    const std::string_view program = Trim_Blanks(Settings().refinement_program);
     return !program.empty() && (program.front() == 'w' || program.front() == 'W');
 }
 
@@ -74,7 +74,7 @@ bool Window_Build() {
 // the dialog is cancelled.
 std::optional<std::string> Choose_Data_File() {
     const std::string chosen = Gui::Open_File_Dialog(
-        "Select data file", "Data files|*.dat; *.xys; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|", State.working_dir);
+        "Select data file", "Data files|*.dat; *.xys; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|", State().working_dir);
     if (Trim_Blanks(chosen).empty()) return std::nullopt;
     std::error_code error;
     const fs::path path = fs::absolute(chosen, error);
@@ -86,12 +86,12 @@ std::optional<std::string> Choose_Data_File() {
 // After the run, each viewer the settings ask for, in order, on a file the run wrote; then the
 // File menu's refresh. A run that failed shows no result.
 void Run_After_Refinement(bool run_ok, const Result_Snapshot& before) {
-    if (run_ok && !Trim_Blanks(State.code_file).empty()) {
-        if (Settings.run_mapsynth) Run_Map_Synthesis(&before);
-        if (Settings.run_curvello_2006) Show_Profile_Plotter(&before);
-        if (Settings.run_curvello) Show_Profile_Old_Plotter(&before);
-        if (Settings.run_scenexa) Show_Structure_Viewer(&before);
-        if (Settings.run_vesta) Show_Structure_Vesta(&before);
+    if (run_ok && !Trim_Blanks(State().code_file).empty()) {
+        if (Settings().run_mapsynth) Run_Map_Synthesis(&before);
+        if (Settings().run_curvello_2006) Show_Profile_Plotter(&before);
+        if (Settings().run_curvello) Show_Profile_Old_Plotter(&before);
+        if (Settings().run_scenexa) Show_Structure_Viewer(&before);
+        if (Settings().run_vesta) Show_Structure_Vesta(&before);
     }
     Update_File_Type_Menu();
 }
@@ -101,7 +101,7 @@ void Run_After_Refinement(bool run_ok, const Result_Snapshot& before) {
 Result_Snapshot Take_Result_Snapshot() {
     Result_Snapshot snapshot;
     for (const char* ending : Result_Endings)
-        if (const std::optional<std::string> name = Code_File(State.code_file, ending))
+        if (const std::optional<std::string> name = Code_File(State().code_file, ending))
             if (const std::optional<fs::file_time_type> time = runtime::Last_Write_Time(*name)) snapshot.files[ending] = {*name, *time};
     return snapshot;
 }
@@ -118,18 +118,18 @@ void Run_Map_Synthesis(const Result_Snapshot* after_run) {
 }
 
 void Run_Refinement_From_Toolbar() {
-    const std::string program = Settings.refinement_program;
+    const std::string program = Settings().refinement_program;
     const Launch_Form build_form = Window_Build() ? Launch_Form::Window : Launch_Form::Console;
     const Result_Snapshot none;
-    if (Trim_Blanks(State.code_file).empty()) {
+    if (Trim_Blanks(State().code_file).empty()) {
         Launch_Program(program, Start_Shown, {}, build_form);
         Run_After_Refinement(false, none);
         return;
     }
-    const std::string code(LTMD_Text_Utilities::Trim_Right(State.code_file));
+    const std::string code(LTMD_Text_Utilities::Trim_Right(State().code_file));
     if (!Code_File(code, ".rcf")) {
         // Without its control file the code is forgotten and the program starts on its own.
-        State.code_file.clear();
+        State().code_file.clear();
         Launch_Program(program, Start_Shown, {}, Launch_Form::Window);
         Run_After_Refinement(false, none);
         return;
@@ -140,8 +140,8 @@ void Run_Refinement_From_Toolbar() {
     if (!data_by_name && !Control_File_Needs_No_Data(*Code_File(code, ".rcf"))) {
         const std::optional<std::string> data = Choose_Data_File();
         if (!data) return;
-        State.data_file = *data;
-        arguments.push_back(State.data_file);
+        State().data_file = *data;
+        arguments.push_back(State().data_file);
     } else if (build_form == Launch_Form::Console) {
         arguments.push_back(code);
     }

@@ -34,7 +34,7 @@ constexpr int Root_Width = 1024;
 // The window is as low as its bars allow; the built-in editor makes it taller while it is open.
 constexpr int Root_Low_Height = 1;
 
-bool external_programs_enabled = false;
+bool& External_Programs_Enabled() { return Program_Record().External_Programs_Enabled; }
 
 // Today as DD/MM/YYYY.
 std::string Today() {
@@ -203,17 +203,17 @@ void Install_Toolbar_Message_Boxes() {
 }
 
 void Show_Toolbar_Status() {
-    Gui::Set_Status_Text(1, Directory_Label(State.working_dir));
-    Gui::Set_Status_Text(3, State.code_file);
-    Gui::Set_Status_Text(5, State.file_type);
+    Gui::Set_Status_Text(1, Directory_Label(State().working_dir));
+    Gui::Set_Status_Text(3, State().code_file);
+    Gui::Set_Status_Text(5, State().file_type);
 }
 
 void Open_Root_Window() {
     Gui::Set_Root_Title(Root_Title_Text);
-    Gui::Set_Root_Stays_On_Top(Settings.behaviour == "onTop");
+    Gui::Set_Root_Stays_On_Top(Settings().behaviour == "onTop");
     Gui::Set_Tool_Bar(Toolbar_Buttons());
     Gui::Set_Menu(Root_Menu(false));
-    external_programs_enabled = false;
+    External_Programs_Enabled() = false;
     // The kit's status-bar widths of 1200, 4350, 650, 1400, 410, 560 and 425 units, the last
     // part taking the rest, as shares of a bar of 10240 units.
     Gui::Set_Status_Parts_Fractions({1200 / 10240.0, 4350 / 10240.0, 650 / 10240.0, 1400 / 10240.0, 410 / 10240.0,
@@ -228,21 +228,21 @@ void Open_Root_Window() {
     Gui::Show_Root_Window();
 }
 
-bool External_Programs_Menu_Enabled() { return external_programs_enabled; }
+bool External_Programs_Menu_Enabled() { return External_Programs_Enabled(); }
 
 void Update_External_Programs_Menu() {
-    const int count = std::clamp(Settings.tool_count, 0, Max_Tools);
-    if ((count > 0) != external_programs_enabled) {
+    const int count = std::clamp(Settings().tool_count, 0, Max_Tools);
+    if ((count > 0) != External_Programs_Enabled()) {
         // The kit greys a popup only as the menu is built: the bar is built anew, and the
         // file-type entries get their states again.
-        external_programs_enabled = count > 0;
-        Gui::Set_Menu(Root_Menu(external_programs_enabled));
+        External_Programs_Enabled() = count > 0;
+        Gui::Set_Menu(Root_Menu(External_Programs_Enabled()));
         Update_File_Type_Menu();
     }
     for (int i = 0; i < Max_Tools; ++i) {
         const int number = Command::Tool_Commands[i];
         const bool defined = i < count;
-        Gui::Set_Menu_Text(number, defined ? Settings.tools[std::size_t(i)].label : std::string(Not_Defined));
+        Gui::Set_Menu_Text(number, defined ? Settings().tools[std::size_t(i)].label : std::string(Not_Defined));
         Gui::Set_Menu_Enabled(number, defined);
     }
 }
@@ -257,18 +257,18 @@ void About_Box() {
 }
 
 void Toolbar_Message_Loop() {
-    State.quit_requested = false;
+    State().quit_requested = false;
     Update_File_Type_Menu();
     Update_External_Programs_Menu();
     for (;;) {
         const Gui::Message m = Gui::Get_Message();
         if (m.kind == Gui::Message_Kind::Command && m.window == 0) {
             Dispatch_Toolbar_Command(m.value);
-            if (State.quit_requested) return;
+            if (State().quit_requested) return;
         } else if (m.kind == Gui::Message_Kind::Close_Request) {
-            if (State.editor_child > 0 && m.window == State.editor_child) {
-                Gui::Close_Child_Window(State.editor_child);
-                State.editor_child = -1;
+            if (State().editor_child > 0 && m.window == State().editor_child) {
+                Gui::Close_Child_Window(State().editor_child);
+                State().editor_child = -1;
                 Gui::Set_Root_Size(Root_Width, Root_Low_Height);
             } else if (m.window == 0 && m.dialog == 0) {
                 const int answer = Gui::Message_Box("Exit", "Do you really want to quit the Refinora Suite toolbar ?",
@@ -279,7 +279,8 @@ void Toolbar_Message_Loop() {
     }
 }
 
-int Toolbar_Main(int argc, char** argv) {
+int Toolbar_Main(int argc, char** argv, Toolbar_Record& record) {
+    const runtime::Record_Scope<Toolbar_Record> installed(record);
     Toolbar_Startup();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);

@@ -35,9 +35,9 @@ TEST_F(ExtinctoCheckDialog, AKeywordFileIsShownAndReadBack) {
     Write("zeo.lmk",
           "TITL Zeolite test data\nFILE zeo.hkl\nHKL_ 1\nSYST O\nCENT N\nTHRE 2.5\nNSIG 4.0\n"
           "CELL 13.5 13.6 7.5 90 90 90\nLAMB 0.051\n");
-    Extincto::State.keyword_file = "zeo.lmk";
+    Extincto::State().keyword_file = "zeo.lmk";
     Extincto::Read_Keyword_File();
-    Conditions.code = "zeo";
+    Conditions().code = "zeo";
     Extincto::Fill_Check_Dialog();
     EXPECT_EQ(Text(F::Title), "Zeolite test data");
     EXPECT_EQ(Text(F::Cell), " 13.5000 13.6000  7.5000  90.000  90.000  90.000");
@@ -50,41 +50,41 @@ TEST_F(ExtinctoCheckDialog, AKeywordFileIsShownAndReadBack) {
 
     Extincto::Set_Starting_Conditions();
     Extincto::Read_Check_Dialog();
-    EXPECT_FALSE(Extincto::State.input_error);
-    EXPECT_EQ(Conditions.code, "zeo");
-    EXPECT_EQ(Conditions.title, "Zeolite test data");
-    EXPECT_EQ(Conditions.hkl_file, "zeo.hkl");
-    EXPECT_EQ(Conditions.hkl_kind, 1);
-    EXPECT_FALSE(Conditions.powder);
-    EXPECT_EQ(Conditions.crystal_system, 'O');
-    EXPECT_EQ(Conditions.centred_answer, 'N');
-    EXPECT_FALSE(Conditions.check_centred);
-    EXPECT_FLOAT_EQ(Conditions.threshold, 2.5f);
-    EXPECT_FLOAT_EQ(Conditions.n_sigma, 4.0f);
-    EXPECT_FLOAT_EQ(Conditions.wavelength, 0.051f);
-    EXPECT_EQ(Conditions.cell_lengths, (std::array<float, 3>{13.5f, 13.6f, 7.5f}));
+    EXPECT_FALSE(Extincto::State().input_error);
+    EXPECT_EQ(Conditions().code, "zeo");
+    EXPECT_EQ(Conditions().title, "Zeolite test data");
+    EXPECT_EQ(Conditions().hkl_file, "zeo.hkl");
+    EXPECT_EQ(Conditions().hkl_kind, 1);
+    EXPECT_FALSE(Conditions().powder);
+    EXPECT_EQ(Conditions().crystal_system, 'O');
+    EXPECT_EQ(Conditions().centred_answer, 'N');
+    EXPECT_FALSE(Conditions().check_centred);
+    EXPECT_FLOAT_EQ(Conditions().threshold, 2.5f);
+    EXPECT_FLOAT_EQ(Conditions().n_sigma, 4.0f);
+    EXPECT_FLOAT_EQ(Conditions().wavelength, 0.051f);
+    EXPECT_EQ(Conditions().cell_lengths, (std::array<float, 3>{13.5f, 13.6f, 7.5f}));
 }
 
 TEST_F(ExtinctoCheckDialog, FillRules) {
     // A wavelength of 0.05 is not shown; the powder flag of a keyword file shows only with a
     // kind outside 0 to 2.
-    Conditions.wavelength = 0.05f;
-    Conditions.powder = true;
+    Conditions().wavelength = 0.05f;
+    Conditions().powder = true;
     Extincto::Fill_Check_Dialog();
     EXPECT_EQ(Text(F::Wavelength), "0.0000");
     EXPECT_EQ(Option(F::Format), 1);
-    EXPECT_FALSE(Conditions.powder);
-    Conditions.powder = true;
-    Conditions.hkl_kind = 7;
-    Conditions.max_angle = 55.5f;
+    EXPECT_FALSE(Conditions().powder);
+    Conditions().powder = true;
+    Conditions().hkl_kind = 7;
+    Conditions().max_angle = 55.5f;
     Extincto::Fill_Check_Dialog();
     EXPECT_EQ(Option(F::Format), 4);
     EXPECT_EQ(Text(F::Max_Angle), "55.5000");
     EXPECT_TRUE(Gui::Is_Enabled(Check_Dialog, F::Max_Angle));
     EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::N_Sigma));
     // An n-sigma of 10 or more fits its field.
-    Conditions.hkl_kind = 0;
-    Conditions.n_sigma = 12.5f;
+    Conditions().hkl_kind = 0;
+    Conditions().n_sigma = 12.5f;
     Extincto::Fill_Check_Dialog();
     EXPECT_EQ(Text(F::N_Sigma), "12.50");
 }
@@ -112,10 +112,10 @@ TEST_F(ExtinctoCheckDialog, RunRefusesInputThatCannotBeUsed) {
         Type(F::Cell, c.cell);
         Type(F::Wavelength, c.wavelength);
         Type(F::Reflection_File, c.file);
-        Extincto::State.input_error = false;
+        Extincto::State().input_error = false;
         Extincto::Read_Check_Dialog();
         const bool refused = *c.error || *c.warning;
-        EXPECT_EQ(Extincto::State.input_error, refused);
+        EXPECT_EQ(Extincto::State().input_error, refused);
         EXPECT_EQ(Boxes("Error Message"), *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
         EXPECT_EQ(Boxes("Warning Message"),
                   *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
@@ -125,15 +125,15 @@ TEST_F(ExtinctoCheckDialog, RunRefusesInputThatCannotBeUsed) {
 TEST_F(ExtinctoCheckDialog, TheFormatListSetsTheKindAndItsFields) {
     Gui::Put_Option(Check_Dialog, F::Format, 4);
     EXPECT_TRUE(Handle(Gui::Message_Kind::Field_Changed, F::Format));
-    EXPECT_TRUE(Conditions.powder);
+    EXPECT_TRUE(Conditions().powder);
     EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::N_Sigma));
     EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::Sigma_Label));
     for (int control : {F::Angle_Label, F::Max_Angle, F::Fwhm_Label, F::Fwhm_Distance})
         EXPECT_TRUE(Gui::Is_Enabled(Check_Dialog, control));
     Gui::Put_Option(Check_Dialog, F::Format, 2);
     Handle(Gui::Message_Kind::Field_Changed, F::Format);
-    EXPECT_FALSE(Conditions.powder);
-    EXPECT_EQ(Conditions.hkl_kind, 1);
+    EXPECT_FALSE(Conditions().powder);
+    EXPECT_EQ(Conditions().hkl_kind, 1);
     EXPECT_TRUE(Gui::Is_Enabled(Check_Dialog, F::N_Sigma));
     EXPECT_FALSE(Gui::Is_Enabled(Check_Dialog, F::Max_Angle));
 }
@@ -150,19 +150,19 @@ TEST_F(ExtinctoCheckDialog, BrowseTakesWhatTheFileOffers) {
     Gui::Install_Script({}, {File_Answer((data / "Zeo.HKL").string())});
     Extincto::Choose_Reflection_File();
     EXPECT_EQ(Text(F::Reflection_File), (data / "Zeo.HKL").string());
-    EXPECT_EQ(Conditions.hkl_file, "Zeo.HKL");
-    EXPECT_EQ(Conditions.code, "zeo");
+    EXPECT_EQ(Conditions().hkl_file, "Zeo.HKL");
+    EXPECT_EQ(Conditions().code, "zeo");
     EXPECT_EQ(Text(F::Code), "zeo");
-    EXPECT_FALSE(Conditions.cif_file);
+    EXPECT_FALSE(Conditions().cif_file);
     EXPECT_EQ(Option(F::Format), 1);
     EXPECT_EQ(fs::current_path(), data);
-    EXPECT_EQ(Extincto::State.working_dir, data.string() + "/");
+    EXPECT_EQ(Extincto::State().working_dir, data.string() + "/");
 
     // A code typed by the person stays; a CIF file selects its format item, system and wavelength.
     Gui::Install_Script({}, {File_Answer((data / "sample.cif").string())});
     Extincto::Choose_Reflection_File();
-    EXPECT_TRUE(Conditions.cif_file);
-    EXPECT_EQ(Conditions.code, "zeo");
+    EXPECT_TRUE(Conditions().cif_file);
+    EXPECT_EQ(Conditions().code, "zeo");
     EXPECT_EQ(Option(F::Format), 3);
     EXPECT_EQ(Option(F::Crystal_System), 3);
     EXPECT_EQ(Text(F::Wavelength), "0.71073");
@@ -170,9 +170,9 @@ TEST_F(ExtinctoCheckDialog, BrowseTakesWhatTheFileOffers) {
     Type(F::Code, "");
     Gui::Install_Script({}, {File_Answer((data / "pbso4.hkl").string())});
     Extincto::Choose_Reflection_File();
-    EXPECT_FALSE(Conditions.cif_file);
-    EXPECT_TRUE(Conditions.powder);
-    EXPECT_EQ(Conditions.code, "pbso4");
+    EXPECT_FALSE(Conditions().cif_file);
+    EXPECT_TRUE(Conditions().powder);
+    EXPECT_EQ(Conditions().code, "pbso4");
     EXPECT_EQ(Option(F::Format), 4);
     EXPECT_EQ(Text(F::Wavelength), "1.5406");
     EXPECT_EQ(Text(F::Cell), "5.4 5.4 5.4 90 90 90");
@@ -184,7 +184,7 @@ TEST_F(ExtinctoCheckDialog, BrowseTakesWhatTheFileOffers) {
     // Cancelled: nothing changes.
     Gui::Install_Script({}, {File_Answer("")});
     Extincto::Choose_Reflection_File();
-    EXPECT_EQ(Conditions.hkl_file, "pbso4.hkl");
+    EXPECT_EQ(Conditions().hkl_file, "pbso4.hkl");
     EXPECT_EQ(Text(F::Reflection_File), (data / "pbso4.hkl").string());
 }
 
@@ -207,10 +207,10 @@ TEST_F(ExtinctoCheckDialog, TheCommandLineNamesTheKeywordFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword_file);
         fs::current_path(here);
-        Extincto::State.current_dir = here + "/";
+        Extincto::State().current_dir = here + "/";
         Extincto::Read_Command_Line_Argument(c.arguments);
-        EXPECT_EQ(Extincto::State.keyword_file, c.keyword_file);
-        EXPECT_EQ(Conditions.code, c.code);
+        EXPECT_EQ(Extincto::State().keyword_file, c.keyword_file);
+        EXPECT_EQ(Conditions().code, c.code);
         EXPECT_EQ(fs::current_path().string(), c.folder);
     }
     fs::current_path(here);
@@ -218,12 +218,12 @@ TEST_F(ExtinctoCheckDialog, TheCommandLineNamesTheKeywordFile) {
 
 TEST_F(ExtinctoCheckDialog, ARefusedKeywordFileShowsNoDialog) {
     Gui::Unload_Dialog(Check_Dialog);
-    Extincto::State.keyword_file = "missing.lmk";
+    Extincto::State().keyword_file = "missing.lmk";
     EXPECT_FALSE(Extincto::Extincto_Dialog());
     EXPECT_EQ(Boxes("Error Message"), std::vector<std::string>{"Error opening the file: missing.lmk"});
     EXPECT_TRUE(Gui::Recorded().dialogs_shown.empty());
     EXPECT_FALSE(Gui::Dialog_Loaded(Check_Dialog));
-    Extincto::State.keyword_file.clear();
+    Extincto::State().keyword_file.clear();
 }
 
 TEST_F(ExtinctoCheckDialog, HelpOpensTheInstalledPageElseTheRenderedOne) {
@@ -232,7 +232,7 @@ TEST_F(ExtinctoCheckDialog, HelpOpensTheInstalledPageElseTheRenderedOne) {
     ASSERT_TRUE(fs::is_regular_file(rendered)) << rendered;
     const std::string install = fs::current_path().string();
     for (const std::string& folder : {std::string(), install}) {
-        Extincto::State.install_dir = folder;
+        Extincto::State().install_dir = folder;
         Handle(Gui::Message_Kind::Button, F::Help);
     }
     EXPECT_EQ(Gui::Recorded().help_opened, std::vector<std::string>(2, rendered));
@@ -252,7 +252,7 @@ TEST_F(ExtinctoCheckDialog, RunWritesTheReportAndExitClosesTheInfoWindow) {
     Type(F::Cell, "5.4 5.4 5.4 90 95 90");
     Type(F::Reflection_File, "zeo.hkl");
     EXPECT_TRUE(Handle(Gui::Message_Kind::Button, F::Run));
-    EXPECT_FALSE(Extincto::State.input_error);
+    EXPECT_FALSE(Extincto::State().input_error);
     EXPECT_TRUE(Boxes("Error Message").empty());
     EXPECT_TRUE(fs::exists("zeo.spg"));
     EXPECT_TRUE(LTMD_Messages::Info_Window_Open);

@@ -38,12 +38,13 @@ TEST(ExtinctoMain, RunsTheCheckOfAKeywordFileToExit) {
                          Gui::Message{Gui::Message_Kind::Button, 0, Extincto::Check_Dialog, Extincto::Field::Exit}});
     std::string name = "extincto", argument = (root.path() / "data" / "p21c").string();
     char* argv[] = {name.data(), argument.data(), nullptr};
-    EXPECT_EQ(Extincto::Extincto_Main(2, argv), 0);
+    Extincto::Extincto_Record record;
+    EXPECT_EQ(Extincto::Extincto_Main(2, argv, record), 0);
 
     EXPECT_EQ(Gui::Recorded().dialogs_shown, std::vector<int>{Extincto::Check_Dialog});
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_EQ(Extincto::Conditions.code, "p21c");
+    EXPECT_EQ(record.Conditions.code, "p21c");
     const std::vector<std::string> report = test_support::Read_Lines(root.path() / "data" / "p21c.spg");
     ASSERT_GT(report.size(), 40u);
     EXPECT_EQ(report[14], " => Title of the hkl file: synthetic P 21/c");

@@ -44,8 +44,8 @@ protected:
         Gui_Test::Drain_Messages();
         LTMD_Messages::Close_Info_Window();
         LTMD_Messages::Reset_Headless_Messages();
-        Extincto::State.input_error = false;
-        Extincto::State.working_dir = scratch_->path().string() + "/";
+        Extincto::State().input_error = false;
+        Extincto::State().working_dir = scratch_->path().string() + "/";
         Extincto::Set_Starting_Conditions();
         Gui::Load_Dialog(Check_Dialog);
         Extincto::Fill_Check_Dialog();

@@ -40,7 +40,7 @@ const char* const Perovskite_Cif =
 
 TEST_F(NexaloCifImport, ACifBecomesANewInputFileThatReadsBackAsTheJob) {
     test_support::Write_File(root_ / "srtio3.cif", Perovskite_Cif);
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     Reset_Input(in);
     in.code = "srtio3";
     in.file_stem = (root_ / "srtio3").string();
@@ -97,7 +97,7 @@ TEST_F(NexaloCifImport, CifFilesTheReaderRefusesWriteNothing) {
         LTMD_Messages::Reset_Headless_Messages();
         fs::remove(root_ / "x.cif");
         if (c.text) test_support::Write_File(root_ / "x.cif", c.text);
-        auto& in = Nexalo_Input;
+        auto& in = Job_Part().Nexalo_Input;
         Reset_Input(in);
         in.code = "x";
         in.file_stem = "x";

@@ -143,7 +143,7 @@ const char* const Good_File =
 
 TEST_F(NexaloInputRead, LoadTakesTheStructureAndTheJobKeywords) {
     test_support::Write_File(root_ / "lfp.lmk", Good_File);
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     Reset_Input(in);
     in.file_stem = (root_ / "lfp").string();
     in.code = "lfp";
@@ -161,11 +161,11 @@ TEST_F(NexaloInputRead, LoadTakesTheStructureAndTheJobKeywords) {
     EXPECT_EQ(in.map_output, Output_Densmap);
     EXPECT_EQ(in.file_lines.N_Lines, 12);
     // The library read the same structure: four atoms in P n m a.
-    EXPECT_EQ(Structure_Atoms.N_Atoms, 4);
+    EXPECT_EQ(Job_Part().Structure_Atoms.N_Atoms, 4);
 }
 
 TEST_F(NexaloInputRead, AFileAsWrittenComesBackAsTheJob) {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     Reset_Input(in);
     in.code = "lfp";
     in.title = "LiFePO4";
@@ -214,7 +214,7 @@ TEST_F(NexaloInputRead, AFileAsWrittenComesBackAsTheJob) {
 }
 
 TEST_F(NexaloInputRead, NoStemReadsNothingAndAMissingFileLeavesTheJob) {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     Reset_Input(in);
     in.title = "kept";
     EXPECT_EQ(Load_Input_File(in), Load_Result::No_Stem);
@@ -250,7 +250,7 @@ TEST_F(NexaloInputRead, MalformedFilesAreReportedAndKeepTheJobWhole) {
     for (const Case& c : cases) {
         LTMD_Messages::Reset_Headless_Messages();
         test_support::Write_File(root_ / "job.lmk", c.text);
-        auto& in = Nexalo_Input;
+        auto& in = Job_Part().Nexalo_Input;
         Reset_Input(in);
         in.file_stem = "job";
         in.code = "job";

@@ -26,8 +26,8 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_);
         fs::current_path(root_);
-        Nexalogui::Nexalo_Input = Nexalogui::Nexalo_Input_Type{};
-        Nexalogui::Structure_Atoms = {};
+        Nexalogui::Job_Part().Nexalo_Input = Nexalogui::Nexalo_Input_Type{};
+        Nexalogui::Job_Part().Structure_Atoms = {};
         LTMD_Structure_Files::Clear_Structure_File_Error();
         LTMD_Messages::Reset_Headless_Messages();
         LTMD_Messages::Headless_Screen_Unit = 0;

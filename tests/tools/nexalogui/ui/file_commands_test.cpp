@@ -17,8 +17,8 @@ TEST_F(NexaloFiles, OpenReadsTheChosenFileAndMakesItsFolderCurrent) {
     Script({}, {Gui_Test::File_Answer((root_ / "data" / "lfp.lmk").string())});
     Run_Command(Commands::Open);
     EXPECT_EQ(fs::current_path(), root_ / "data");
-    EXPECT_EQ(Nexalo_Input.code, "lfp");
-    EXPECT_EQ(Nexalo_Input.file_stem, (root_ / "data" / "lfp").string());
+    EXPECT_EQ(Job_Part().Nexalo_Input.code, "lfp");
+    EXPECT_EQ(Job_Part().Nexalo_Input.file_stem, (root_ / "data" / "lfp").string());
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_EQ(Field(Form::Code), "lfp");
     EXPECT_EQ(Field(Form::Title), "Lithium iron phosphate");
@@ -37,7 +37,7 @@ TEST_F(NexaloFiles, OpenCancelledOrOfANewNameLoadsNothing) {
     Mark_Form_Saved();
     Script({}, {Gui_Test::File_Answer("")});
     Run_Command(Commands::Open);
-    EXPECT_EQ(Nexalo_Input.code, "");
+    EXPECT_EQ(Job_Part().Nexalo_Input.code, "");
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_EQ(Field(Form::Title), "on screen");
 
@@ -97,8 +97,8 @@ TEST_F(NexaloFiles, TheCommandLineFileIsTakenFromItsFolder) {
         char* argv[] = {program.data(), argument.data(), nullptr};
         Take_Command_Line_File(2, argv);
         Read_Input_File();
-        EXPECT_EQ(Nexalo_Input.code, c.code) << c.argument;
-        EXPECT_EQ(Nexalo_Input.number_of_atoms, c.loaded ? 4 : 0) << c.argument;
+        EXPECT_EQ(Job_Part().Nexalo_Input.code, c.code) << c.argument;
+        EXPECT_EQ(Job_Part().Nexalo_Input.number_of_atoms, c.loaded ? 4 : 0) << c.argument;
         EXPECT_TRUE(Gui::Recorded().boxes.empty()) << c.argument;
         if (c.loaded) {
             EXPECT_EQ(fs::current_path(), root_ / "runs.2024") << c.argument;
@@ -122,7 +122,7 @@ TEST_F(NexaloFiles, SaveAsWritesUnderTheNewNameOrNothingWhenCancelled) {
     EXPECT_EQ(fs::current_path(), root_ / "out");
     EXPECT_EQ(test_support::Read_Lines(root_ / "out" / "renamed.lmk").front(), "Title kept on screen");
     EXPECT_EQ(Field(Form::Code), "renamed");
-    EXPECT_EQ(Nexalo_Input.file_stem, (root_ / "out" / "renamed").string());
+    EXPECT_EQ(Job_Part().Nexalo_Input.file_stem, (root_ / "out" / "renamed").string());
     EXPECT_FALSE(Form_Modified());
 }
 

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 class NexaloForm : public Nexalogui_Test::Window_Folder {};
 
 TEST_F(NexaloForm, TheJobShownReadsBackAsItWas) {
-    auto& in = Nexalo_Input;
+    auto& in = Job_Part().Nexalo_Input;
     in.code = "lfp";
     in.title = "Lithium iron phosphate";
     in.space_group = "P n m a";
@@ -37,7 +37,7 @@ TEST_F(NexaloForm, TheJobShownReadsBackAsItWas) {
     EXPECT_FALSE(Form_Modified());
     EXPECT_EQ(Gui::Grid_Rows(Form_Dialog, Form::Command_Grid), 3);
 
-    Nexalo_Input = Nexalo_Input_Type{};
+    Job_Part().Nexalo_Input = Nexalo_Input_Type{};
     Read_Dialog_Input();
     EXPECT_FALSE(in.error_flag);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
@@ -70,7 +70,7 @@ TEST_F(NexaloForm, NewKeepsTheMapChoicesOfTheJobBefore) {
     EXPECT_EQ(Field(Form::Tolerance), "   30.00");
     EXPECT_EQ(Gui::Get_Option(Form_Dialog, Form::Map_Kind).value, Map_Bond_Valence);
     EXPECT_EQ(Gui::Get_Option(Form_Dialog, Form::Map_Output).value, Output_Densmap);
-    EXPECT_EQ(Nexalo_Input.map_kind, Map_Bond_Valence);
+    EXPECT_EQ(Job_Part().Nexalo_Input.map_kind, Map_Bond_Valence);
 }
 
 TEST_F(NexaloForm, CountSpinsResizeTheirGridsAndOtherFieldsChangeNothing) {
@@ -96,9 +96,9 @@ TEST_F(NexaloForm, CountSpinsResizeTheirGridsAndOtherFieldsChangeNothing) {
         EXPECT_EQ(Gui::Is_Enabled(Form_Dialog, s.grid), s.enabled) << s.spin << " at " << s.count;
     }
     // The parameter and command counts are taken at once, the atom count at the next check.
-    EXPECT_EQ(Nexalo_Input.number_of_bond_valence_parameters, 3);
-    EXPECT_EQ(Nexalo_Input.number_of_viewer_commands, 15);
-    EXPECT_EQ(Nexalo_Input.number_of_atoms, 0);
+    EXPECT_EQ(Job_Part().Nexalo_Input.number_of_bond_valence_parameters, 3);
+    EXPECT_EQ(Job_Part().Nexalo_Input.number_of_viewer_commands, 15);
+    EXPECT_EQ(Job_Part().Nexalo_Input.number_of_atoms, 0);
 
     const std::vector<std::string> before = Form_Contents();
     Gui::Message changed;
@@ -116,22 +116,22 @@ TEST_F(NexaloForm, CellsThatCannotBeReadAreReportedEachByItsGrid) {
     Gui::Put_Integer(Form_Dialog, Form::Parameter_Count, 9);
     Gui::Put_Integer(Form_Dialog, Form::Command_Count, 8);
     EXPECT_FALSE(Save_Command());
-    EXPECT_TRUE(Nexalo_Input.error_flag);
+    EXPECT_TRUE(Job_Part().Nexalo_Input.error_flag);
     EXPECT_EQ(Gui_Test::Box_Texts("Error Message"), (std::vector<std::string>{"Maybe some cells of the Atom information lines are not defined",
                                                                 "Maybe some cells of the BVS parameters grids are not defined",
                                                                 "Maybe some cells of the SCN commands grids are not defined"}));
     // Every list keeps to its count all the same, and nothing is written.
-    EXPECT_EQ(Nexalo_Input.atom_strings.size(), 6u);
-    EXPECT_EQ(Nexalo_Input.bond_valence_parameter_lines.size(), 9u);
+    EXPECT_EQ(Job_Part().Nexalo_Input.atom_strings.size(), 6u);
+    EXPECT_EQ(Job_Part().Nexalo_Input.bond_valence_parameter_lines.size(), 9u);
     EXPECT_FALSE(fs::exists(root_ / "job.lmk"));
 }
 
 TEST_F(NexaloForm, EmptyFieldsAndCellsAreNoReadErrors) {
     Count(Form::Atom_Count, 2);
     Read_Dialog_Input();
-    EXPECT_FALSE(Nexalo_Input.error_flag);
+    EXPECT_FALSE(Job_Part().Nexalo_Input.error_flag);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
-    EXPECT_EQ(Nexalo_Input.atom_strings, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(Job_Part().Nexalo_Input.atom_strings, (std::vector<std::string>{"", ""}));
 }
 
 TEST_F(NexaloForm, AnyEditMarksTheFormUntilItIsShownOrSaved) {

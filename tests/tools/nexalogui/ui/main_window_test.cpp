@@ -81,7 +81,7 @@ TEST_F(NexaloMain, HelpOpensTheHtmlFileNamedByItsForm) {
 
     test_support::Write_File(root_ / "inst" / "Html" / "Nexalo.html", "<html>menu</html>");
     test_support::Write_File(root_ / "inst" / "Html" / "nexalo.html", "<html>button</html>");
-    Program_State.installation_directory = (root_ / "inst").string();
+    Window_Part().Program_State.installation_directory = (root_ / "inst").string();
     Handle_Main_Message(Gui_Test::Command_Message(C::Help));
     Gui::Message button;
     button.kind = Gui::Message_Kind::Button;
@@ -113,16 +113,16 @@ TEST_F(NexaloMain, BrowseMakesTheChosenFolderCurrentAndACancelLeavesItBlank) {
     EXPECT_EQ(fs::current_path(), root_);
     Type(Form::Working_Directory, (root_ / "gone").string());
     Read_Dialog_Input();
-    EXPECT_TRUE(Nexalo_Input.error_flag);
+    EXPECT_TRUE(Job_Part().Nexalo_Input.error_flag);
     EXPECT_EQ(Gui_Test::Box_Texts("Error Message").size(), 1u);
 }
 
 TEST_F(NexaloMain, TheVestaPathComesFromTheSuitesSettingsFile) {
     test_support::Write_File(root_ / "home" / ".vpf" / "tesseron.set", "LastDirectory = /tmp\nVESTA =  /opt/VESTA/VESTA\n");
     Take_Program_Settings();
-    EXPECT_EQ(Program_State.system_tag, "LINU");
-    EXPECT_EQ(Program_State.settings_file, (root_ / "home" / ".vpf" / "tesseron.set").string());
-    EXPECT_EQ(Program_State.vesta_path, "/opt/VESTA/VESTA");
+    EXPECT_EQ(Window_Part().Program_State.system_tag, "LINU");
+    EXPECT_EQ(Window_Part().Program_State.settings_file, (root_ / "home" / ".vpf" / "tesseron.set").string());
+    EXPECT_EQ(Window_Part().Program_State.vesta_path, "/opt/VESTA/VESTA");
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ TEST(NexaloProgram, RunsTheJobOfItsCommandLineAndEnds) {
     Gui::Set_Run_Launches_While_Scripted(true);
     std::string program = "nexalogui", argument = "jobs/nacl.lmk";
     char* argv[] = {program.data(), argument.data(), nullptr};
-    EXPECT_EQ(Nexalogui::Gnexalo_Main(2, argv), 0);
+    Nexalogui::Nexalogui_State state;
+    EXPECT_EQ(Nexalogui::Gnexalo_Main(2, argv, state), 0);
 
     const Gui::Script_Record& record = Gui::Recorded();
     ASSERT_FALSE(record.launches.empty());
@@ -61,7 +62,7 @@ TEST(NexaloProgram, RunsTheJobOfItsCommandLineAndEnds) {
     std::string first;
     std::getline(args, first);
     EXPECT_EQ(first, "nacl");
-    EXPECT_EQ(Nexalogui::Program_State.vesta_path, "/bin/true");
+    EXPECT_EQ(state.Window.Program_State.vesta_path, "/bin/true");
 
     Gui::Set_Run_Launches_While_Scripted(false);
     Gui::Remove_Script();

@@ -37,10 +37,10 @@ protected:
         setenv("HOME", (root_ / "home").c_str(), 1);
         unsetenv("REFINORA");
         fs::current_path(root_);
-        Nexalogui::Nexalo_Input = Nexalogui::Nexalo_Input_Type{};
+        Nexalogui::Job_Part().Nexalo_Input = Nexalogui::Nexalo_Input_Type{};
         Nexalogui::Reset_Input();
-        Nexalogui::Program_State = Nexalogui::Program_State_Type{};
-        Nexalogui::Text_Window_Shown = nullptr;
+        Nexalogui::Window_Part().Program_State = Nexalogui::Program_State_Type{};
+        Nexalogui::Window_Part().Text_Window_Shown = nullptr;
         Gui_Test::Drain_Messages();
         Gui::Set_Run_Launches_While_Scripted(false);
         Gui::Set_Scripted_Launch_Exit_Code(0);
@@ -49,7 +49,7 @@ protected:
         Nexalogui::Take_Program_Settings();
     }
     void TearDown() override {
-        Nexalogui::Text_Window_Shown = nullptr;
+        Nexalogui::Window_Part().Text_Window_Shown = nullptr;
         Gui::Set_Run_Launches_While_Scripted(false);
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();

@@ -22,7 +22,7 @@ class NexaloRun : public Nexalogui_Test::Window_Folder {
 protected:
     void SetUp() override {
         Window_Folder::SetUp();
-        Text_Window_Shown = [this](int window) {
+        Window_Part().Text_Window_Shown = [this](int window) {
             shown_texts_.push_back(Gui::Pane_Text(window));
             shown_titles_.push_back(Gui::Child_Title(window));
         };
@@ -128,17 +128,17 @@ TEST_F(NexaloRun, NoProgramAFailedRunOrNoNewResultsShowNoOldResults) {
 }
 
 TEST_F(NexaloRun, TheArgumentIsTheStemWithoutCodeAndNeverAnOption) {
-    Nexalo_Input.code = "";
-    Nexalo_Input.file_stem = "runs/lfp";
+    Job_Part().Nexalo_Input.code = "";
+    Job_Part().Nexalo_Input.file_stem = "runs/lfp";
     EXPECT_TRUE(Run_Nexalo("nexalo"));
-    Nexalo_Input.code = "-lfp";
+    Job_Part().Nexalo_Input.code = "-lfp";
     EXPECT_TRUE(Run_Nexalo("nexalo"));
     EXPECT_EQ(Gui::Recorded().launches,
               (std::vector<std::vector<std::string>>{{"nexalo", "runs/lfp"}, {"nexalo", "./-lfp"}}));
 }
 
 TEST_F(NexaloRun, ResultCommandsShowTheirFilesOrSayTheyAreMissing) {
-    Nexalo_Input.code = "lfp";
+    Job_Part().Nexalo_Input.code = "lfp";
     struct Case {
         int command;
         const char* file;
@@ -163,7 +163,7 @@ TEST_F(NexaloRun, ResultCommandsShowTheirFilesOrSayTheyAreMissing) {
 }
 
 TEST_F(NexaloRun, TheTextWindowHoldsTheLoopUntilItIsClosed) {
-    Nexalo_Input.code = "lfp";
+    Job_Part().Nexalo_Input.code = "lfp";
     test_support::Write_File(root_ / "lfp.bvs", "results\n");
     const int probe = Gui::Create_Text_Pane("probe");
     Gui::Close_Child_Window(probe);
@@ -187,7 +187,7 @@ TEST_F(NexaloRun, TheTextWindowHoldsTheLoopUntilItIsClosed) {
 }
 
 TEST_F(NexaloRun, VestaStartsByArgumentVectorOnTheStructureFile) {
-    Nexalo_Input.code = "lfp";
+    Job_Part().Nexalo_Input.code = "lfp";
     test_support::Write_File(root_ / "lfp_str.vesta", "#VESTA_FORMAT_VERSION 3.5.0\n");
     struct Case {
         const char* path;
@@ -200,7 +200,7 @@ TEST_F(NexaloRun, VestaStartsByArgumentVectorOnTheStructureFile) {
     };
     for (const Case& c : cases) {
         Script();
-        Program_State.vesta_path = c.path;
+        Window_Part().Program_State.vesta_path = c.path;
         Run_Command(Commands::Run_Vesta);
         EXPECT_EQ(Gui::Recorded().launches, std::vector<std::vector<std::string>>{c.launch}) << c.path;
         EXPECT_EQ(Gui::Recorded().launch_folders, std::vector<std::string>{root_.string()});
@@ -212,14 +212,14 @@ TEST_F(NexaloRun, VestaStartsByArgumentVectorOnTheStructureFile) {
     EXPECT_EQ(Gui_Test::Box_Texts("Info_Message"), std::vector<std::string>{"The file: lfp_str.vesta does not exist!"});
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     Script();
-    Program_State.vesta_path = "";
+    Window_Part().Program_State.vesta_path = "";
     Run_Command(Commands::Run_Vesta);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
     EXPECT_TRUE(Gui::Recorded().launches.empty());
     // A VESTA that is not there is said so.
     test_support::Write_File(root_ / "lfp_str.vesta", "#VESTA_FORMAT_VERSION 3.5.0\n");
     Gui::Set_Run_Launches_While_Scripted(true);
-    Program_State.vesta_path = (root_ / "no-such-vesta").string();
+    Window_Part().Program_State.vesta_path = (root_ / "no-such-vesta").string();
     Run_Command(Commands::Run_Vesta);
     EXPECT_EQ(Gui_Test::Box_Texts("Error Message"),
               std::vector<std::string>{"VESTA could not be started: Program not installed: " + (root_ / "no-such-vesta").string()});

@@ -18,8 +18,8 @@ using namespace Tesseron;
 class ToolbarCommands : public Toolbar_Ui {
 protected:
     void Current_Code(const std::string& code) {
-        State.code_file = code;
-        State.file_name = code + ".rcf";
+        State().code_file = code;
+        State().file_name = code + ".rcf";
     }
 };
 
@@ -78,9 +78,9 @@ TEST_F(ToolbarCommands, ProgramsThatAreNotThereAreSaid) {
     fs::remove(install_ + "extincto");
     Dispatch_Toolbar_Command(40118);
     Dispatch_Toolbar_Command(40007);
-    Settings.console_prefix = "no-such-terminal -e";
+    Settings().console_prefix = "no-such-terminal -e";
     Dispatch_Toolbar_Command(40120);
-    Settings.vesta.clear();
+    Settings().vesta.clear();
     Dispatch_Toolbar_Command(40116);
     Dispatch_Toolbar_Command(40108);
     Dispatch_Toolbar_Command(40119);
@@ -108,9 +108,9 @@ TEST_F(ToolbarCommands, UserToolsFillTheExternalProgramsMenu) {
     fs::create_directories(root_ / "my tools");
     const std::string tool = (root_ / "my tools" / "run it").string();
     Stand_In(tool);
-    Settings.tool_count = 2;
-    Settings.tools[0] = {"Run it", tool};
-    Settings.tools[1] = {"With options", "\"" + tool + "\" -v"};
+    Settings().tool_count = 2;
+    Settings().tools[0] = {"Run it", tool};
+    Settings().tools[1] = {"With options", "\"" + tool + "\" -v"};
     Update_External_Programs_Menu();
     EXPECT_TRUE(External_Programs_Menu_Enabled());
     EXPECT_EQ(Gui::Menu_Text(40117), "Run it");
@@ -122,7 +122,7 @@ TEST_F(ToolbarCommands, UserToolsFillTheExternalProgramsMenu) {
     Dispatch_Toolbar_Command(40112);
     Dispatch_Toolbar_Command(40114);
     EXPECT_EQ(Launches(), (std::vector<Vector>{{tool}, {tool, "-v"}}));
-    Settings.tool_count = 0;
+    Settings().tool_count = 0;
     Update_External_Programs_Menu();
     EXPECT_FALSE(External_Programs_Menu_Enabled());
 }
@@ -130,31 +130,31 @@ TEST_F(ToolbarCommands, UserToolsFillTheExternalProgramsMenu) {
 TEST_F(ToolbarCommands, EditorTerminalFileManagerAndWebPages) {
     Touch(work_ + "lamo.rcf", "line one\nline two\n");
     Current_Code("lamo");
-    Settings.editor = (root_ / "bin" / "firefox").string();
+    Settings().editor = (root_ / "bin" / "firefox").string();
     Dispatch_Toolbar_Command(Command::Editor);
     Dispatch_Toolbar_Command(Command::Terminal);
     Dispatch_Toolbar_Command(Command::File_Manager);
-    EXPECT_EQ(Launches(), (std::vector<Vector>{{Settings.editor, "lamo.rcf"}, {"xterm"}, {"xdg-open", work_}}));
+    EXPECT_EQ(Launches(), (std::vector<Vector>{{Settings().editor, "lamo.rcf"}, {"xterm"}, {"xdg-open", work_}}));
 
     // Without an editor the file is shown in the toolbar's own window, one at a time, until
     // its close request.
-    Settings.editor.clear();
+    Settings().editor.clear();
     Script({});
     Dispatch_Toolbar_Command(Command::Editor);
-    const int pane = State.editor_child;
+    const int pane = State().editor_child;
     ASSERT_GT(pane, 0);
     EXPECT_EQ(Gui::Pane_Text(pane), "line one\nline two\n");
     EXPECT_TRUE(Gui::Pane_Read_Only(pane));
     Touch(work_ + "other.txt", "other\n");
     Open_In_Editor("other.txt");
-    EXPECT_EQ(State.editor_child, pane);
+    EXPECT_EQ(State().editor_child, pane);
     EXPECT_EQ(Gui::Pane_Text(pane), "line one\nline two\n");
     Gui::Message close;
     close.kind = Gui::Message_Kind::Close_Request;
     close.window = pane;
     Script({}, {close, Command_Message(Command::Exit)});
     Toolbar_Message_Loop();
-    EXPECT_EQ(State.editor_child, -1);
+    EXPECT_EQ(State().editor_child, -1);
     EXPECT_TRUE(Gui::Recorded().boxes.empty());
 }
 
@@ -167,20 +167,20 @@ TEST_F(ToolbarCommands, HelpEntriesOpenTheirDocuments) {
     EXPECT_EQ(Help_Document(40050), install_ + "tabex_htman/index.htm");
     EXPECT_EQ(Help_Document(40106), "");
     EXPECT_EQ(Help_Document(40009), "");
-    State.help_dir = "Html/";
+    State().help_dir = "Html/";
     EXPECT_EQ(Help_Document(40050), "tabex_htman/index.htm");
-    State.help_dir = install_ + "Html/";
+    State().help_dir = install_ + "Html/";
 
     // The installation's files where it has them: a page in the viewer, a text in the editor.
     fs::create_directories(install_ + "Html");
     fs::create_directories(install_ + "Docs");
     Touch(install_ + "Html/nexalo.html", "<html></html>\n");
     Touch(install_ + "Docs/Kvescan.inf", "news\n");
-    Settings.editor = (root_ / "bin" / "firefox").string();
+    Settings().editor = (root_ / "bin" / "firefox").string();
     Dispatch_Toolbar_Command(40046);
     Dispatch_Toolbar_Command(40094);
     EXPECT_EQ(Gui::Recorded().help_opened, (std::vector<std::string>{install_ + "Html/nexalo.html"}));
-    EXPECT_EQ(Launches(), (std::vector<Vector>{{Settings.editor, install_ + "Docs/Kvescan.inf"}}));
+    EXPECT_EQ(Launches(), (std::vector<Vector>{{Settings().editor, install_ + "Docs/Kvescan.inf"}}));
     Gui::Record().help_opened.clear();
     Gui::Record().launches.clear();
 
@@ -217,21 +217,21 @@ TEST_F(ToolbarCommands, FileTypesAndTheCurrentFile) {
     // A file-type entry: the first dot ends the code; a cancelled dialog changes nothing.
     Script({File_Answer(work_ + "a.b.rcf"), File_Answer("")});
     Dispatch_Toolbar_Command(40018);
-    EXPECT_EQ(State.code_file, "a");
-    EXPECT_EQ(State.file_type, "B.RCF");
+    EXPECT_EQ(State().code_file, "a");
+    EXPECT_EQ(State().file_type, "B.RCF");
     EXPECT_EQ(Gui::Status_Text(3), "a");
     EXPECT_EQ(Gui::Status_Text(5), "B.RCF");
     Dispatch_Toolbar_Command(40035);
-    EXPECT_EQ(State.code_file, "a");
+    EXPECT_EQ(State().code_file, "a");
 
     // Search Input Files: the last dot, and the settings file is written.
     fs::create_directories(root_ / "other");
     Touch(root_ / "other" / "a.b.rcf");
     Script({File_Answer((root_ / "other" / "a.b.rcf").string())});
     Dispatch_Toolbar_Command(Command::Search_Input_Files);
-    EXPECT_EQ(State.code_file, "a.b");
-    EXPECT_EQ(State.file_type, "RCF");
-    EXPECT_EQ(State.working_dir, (root_ / "other").string() + "/");
+    EXPECT_EQ(State().code_file, "a.b");
+    EXPECT_EQ(State().file_type, "RCF");
+    EXPECT_EQ(State().working_dir, (root_ / "other").string() + "/");
     EXPECT_EQ(fs::current_path(), root_ / "other");
     EXPECT_EQ(Gui::Status_Text(1), (root_ / "other").string() + "/");
     const std::vector<std::string> lines = test_support::Read_Lines(root_ / "home" / ".vpf" / "tesseron.set");
@@ -250,15 +250,15 @@ TEST_F(ToolbarCommands, SelectingTheWorkingDirectory) {
     Touch(chosen / "x.prf");
     Script({File_Answer(chosen.string()), File_Answer("")});
     Dispatch_Toolbar_Command(Command::Select_Working_Directory);
-    EXPECT_EQ(State.working_dir, chosen.string() + "/");
-    EXPECT_EQ(Gui::Status_Text(1), Directory_Label(State.working_dir));
+    EXPECT_EQ(State().working_dir, chosen.string() + "/");
+    EXPECT_EQ(Gui::Status_Text(1), Directory_Label(State().working_dir));
     EXPECT_EQ(Gui::Status_Text(1).size(), 75u);
     EXPECT_TRUE(Gui::Menu_Enabled(40052));
     EXPECT_FALSE(Gui::Menu_Enabled(40018));
     const std::vector<std::string> lines = test_support::Read_Lines(root_ / "home" / ".vpf" / "tesseron.set");
     EXPECT_EQ(lines[lines.size() - 2], "  LastDirectory = " + chosen.string());
     Dispatch_Toolbar_Command(Command::Select_Working_Directory);
-    EXPECT_EQ(State.working_dir, chosen.string() + "/");
+    EXPECT_EQ(State().working_dir, chosen.string() + "/");
 }
 
 TEST_F(ToolbarCommands, ExitEndsAtOnceTheCloseBoxAsksFirst) {
@@ -278,8 +278,8 @@ TEST_F(ToolbarCommands, ExitEndsAtOnceTheCloseBoxAsksFirst) {
 // The window's title, its status bar's eight parts with the working directory, code, type and
 // date, and the stay-on-top behaviour of the settings ("onTop" exactly).
 TEST_F(ToolbarCommands, TheWindowsTitleStatusAndStayingOnTop) {
-    State.code_file = "pbso4";
-    State.file_type = "RCF";
+    State().code_file = "pbso4";
+    State().file_type = "RCF";
     Open_Root_Window();
     EXPECT_EQ(Gui::Root_Title(), "Refinora Suite ToolBar");
     EXPECT_FALSE(Gui::Root_Stays_On_Top());
@@ -292,10 +292,10 @@ TEST_F(ToolbarCommands, TheWindowsTitleStatusAndStayingOnTop) {
     EXPECT_EQ(date[2], '/');
     EXPECT_EQ(date[5], '/');
     EXPECT_EQ(Gui::Status_Part_Widths().size(), 8u);
-    Settings.behaviour = "onTop";
+    Settings().behaviour = "onTop";
     Open_Root_Window();
     EXPECT_TRUE(Gui::Root_Stays_On_Top());
-    Settings.behaviour = "ontop";
+    Settings().behaviour = "ontop";
     Open_Root_Window();
     EXPECT_FALSE(Gui::Root_Stays_On_Top());
 }

@@ -16,8 +16,8 @@ using namespace Tesseron;
 class ToolbarDialogs : public Toolbar_Ui {};
 
 TEST_F(ToolbarDialogs, SettingsOkTakesEveryField) {
-    Settings.tool_count = 3;
-    Settings.tools = {Toolbar_Tool{"One", "/bin/one"}, Toolbar_Tool{"Two", "/bin/two"}, Toolbar_Tool{"Three", "/bin/three"}};
+    Settings().tool_count = 3;
+    Settings().tools = {Toolbar_Tool{"One", "/bin/one"}, Toolbar_Tool{"Two", "/bin/two"}, Toolbar_Tool{"Three", "/bin/three"}};
     // Row 1's program cleared: rows 2 and 3 become tools 1 and 2.
     Script({Button_Answer(1, {{1014, "/usr/bin/vi"},
                        {1015, "/usr/bin/chromium --new-window"},
@@ -29,19 +29,19 @@ TEST_F(ToolbarDialogs, SettingsOkTakesEveryField) {
                        {1029, "1"},
                        {1030, "1"}})});
     Dispatch_Toolbar_Command(Command::Settings);
-    EXPECT_EQ(Settings.editor, "/usr/bin/vi");
-    EXPECT_EQ(Settings.browser, "/usr/bin/chromium --new-window");
-    EXPECT_EQ(Settings.pdf_viewer, "evince");
-    EXPECT_EQ(Settings.console_prefix, "xterm -hold -e");
-    EXPECT_EQ(Settings.behaviour, "onTop");
-    EXPECT_TRUE(Settings.run_mapsynth && Settings.run_scenexa && Settings.run_console_refinement);
-    EXPECT_FALSE(Settings.run_vesta || Settings.run_curvello || Settings.run_curvello_2006);
-    EXPECT_EQ(Settings.refinement_program, "refx");
-    ASSERT_EQ(Settings.tool_count, 2);
-    EXPECT_EQ(Settings.tools[0].program, "/bin/two");
-    EXPECT_EQ(Settings.tools[0].label, "Two");
-    EXPECT_EQ(Settings.tools[1].program, "/bin/three");
-    EXPECT_EQ(Settings.tools[2].program, "");
+    EXPECT_EQ(Settings().editor, "/usr/bin/vi");
+    EXPECT_EQ(Settings().browser, "/usr/bin/chromium --new-window");
+    EXPECT_EQ(Settings().pdf_viewer, "evince");
+    EXPECT_EQ(Settings().console_prefix, "xterm -hold -e");
+    EXPECT_EQ(Settings().behaviour, "onTop");
+    EXPECT_TRUE(Settings().run_mapsynth && Settings().run_scenexa && Settings().run_console_refinement);
+    EXPECT_FALSE(Settings().run_vesta || Settings().run_curvello || Settings().run_curvello_2006);
+    EXPECT_EQ(Settings().refinement_program, "refx");
+    ASSERT_EQ(Settings().tool_count, 2);
+    EXPECT_EQ(Settings().tools[0].program, "/bin/two");
+    EXPECT_EQ(Settings().tools[0].label, "Two");
+    EXPECT_EQ(Settings().tools[1].program, "/bin/three");
+    EXPECT_EQ(Settings().tools[2].program, "");
     EXPECT_EQ(Gui::Menu_Text(40117), "Two");
     EXPECT_EQ(Gui::Menu_Text(40114), "---- Not Defined ----");
     EXPECT_FALSE(Gui::Menu_Enabled(40114));
@@ -59,8 +59,8 @@ TEST_F(ToolbarDialogs, SaveWritesAndStaysOpenCancelKeepsWhatBrowseChose) {
     EXPECT_EQ(Box_Texts("Information Message"),
               (std::vector<std::string>{" Preferences have been saved in " + (root_ / "home" / ".vpf" / "tesseron.set").string() +
                                         " setting file"}));
-    EXPECT_EQ(Settings.vesta, "/opt/VESTA/VESTA");
-    EXPECT_EQ(Settings.editor, "/usr/bin/emacs");
+    EXPECT_EQ(Settings().vesta, "/opt/VESTA/VESTA");
+    EXPECT_EQ(Settings().editor, "/usr/bin/emacs");
 }
 
 TEST_F(ToolbarDialogs, RunAScriptStartsItBehindThePrefixInTheWorkingDirectory) {

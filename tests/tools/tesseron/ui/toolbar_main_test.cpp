@@ -24,12 +24,13 @@ TEST_F(ToolbarMain, ARunFromTheCommandLineToTheQuestionAtTheEnd) {
     std::string file = (root_ / "job" / "lamo.rcf").string();
     char name[] = "tesseron";
     char* argv[] = {name, file.data(), nullptr};
-    EXPECT_EQ(Toolbar_Main(2, argv), 0);
+    Toolbar_Record record;
+    EXPECT_EQ(Toolbar_Main(2, argv, record), 0);
 
-    EXPECT_EQ(State.working_dir, (root_ / "job").string() + "/");
-    EXPECT_EQ(State.code_file, "lamo");
-    EXPECT_EQ(State.file_type, "rcf");
-    EXPECT_TRUE(Settings.run_scenexa);
+    EXPECT_EQ(record.State.working_dir, (root_ / "job").string() + "/");
+    EXPECT_EQ(record.State.code_file, "lamo");
+    EXPECT_EQ(record.State.file_type, "rcf");
+    EXPECT_TRUE(record.Settings.run_scenexa);
     EXPECT_EQ(Launches(), (std::vector<Vector>{{"hklmergew", "lamo.hkm"}, {"tabex", "lamo.rcf"}}));
     EXPECT_EQ(Gui::Recorded().launch_folders[1], (root_ / "job").string());
     ASSERT_EQ(Gui::Recorded().boxes.size(), 1u);

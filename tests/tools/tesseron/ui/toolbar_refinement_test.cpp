@@ -16,12 +16,12 @@ using namespace Tesseron;
 class ToolbarRefinement : public Toolbar_Ui {
 protected:
     void Console_Build() {
-        Settings.run_console_refinement = true;
-        Settings.refinement_program = "refx";
+        Settings().run_console_refinement = true;
+        Settings().refinement_program = "refx";
     }
     void Code(const std::string& code) {
-        State.code_file = code;
-        State.file_name = code + ".rcf";
+        State().code_file = code;
+        State().file_name = code + ".rcf";
     }
 };
 
@@ -59,7 +59,7 @@ TEST_F(ToolbarRefinement, EachCaseStartsTheRefinementWithItsVector) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : fs::directory_iterator(work_))
             if (entry.path().filename() != "run8.xy") fs::remove(entry.path());
-        Set_Starting_Settings(Settings, "LINU");
+        Set_Starting_Settings(Settings(), "LINU");
         if (c.console) Console_Build();
         Code(c.code);
         if (!c.control.empty()) Touch(work_ + c.code + ".rcf", c.control);
@@ -76,7 +76,7 @@ TEST_F(ToolbarRefinement, EachCaseStartsTheRefinementWithItsVector) {
         EXPECT_EQ(fs::current_path().string() + "/", work_);
         EXPECT_TRUE(Gui::Recorded().boxes.empty());
     }
-    EXPECT_EQ(State.data_file, (root_ / "data" / "run7.xy").string());
+    EXPECT_EQ(State().data_file, (root_ / "data" / "run7.xy").string());
 }
 
 TEST_F(ToolbarRefinement, TheViewersFollowOnTheFilesTheRunWrote) {
@@ -84,8 +84,8 @@ TEST_F(ToolbarRefinement, TheViewersFollowOnTheFilesTheRunWrote) {
     Touch(work_ + "lamo.dat");
     Touch(work_ + "lamo.cif");  // older than the run: VESTA takes the new .vesta
     Code("lamo");
-    Settings.run_mapsynth = Settings.run_curvello_2006 = Settings.run_curvello = Settings.run_scenexa =
-        Settings.run_vesta = true;
+    Settings().run_mapsynth = Settings().run_curvello_2006 = Settings().run_curvello = Settings().run_scenexa =
+        Settings().run_vesta = true;
     setenv("STANDIN_WRITES", ".prf .inp .scn .vesta", 1);
     Gui::Set_Run_Launches_While_Scripted(true);
     Dispatch_Toolbar_Command(Command::Refinora);
@@ -110,7 +110,7 @@ TEST_F(ToolbarRefinement, AFailedRunOrOlderFilesShowNoResult) {
     Touch(work_ + "lamo.prf");
     Touch(work_ + "lamo.scn");
     Code("lamo");
-    Settings.run_curvello_2006 = Settings.run_scenexa = true;
+    Settings().run_curvello_2006 = Settings().run_scenexa = true;
     Gui::Set_Run_Launches_While_Scripted(true);
     // A run that writes nothing: the older profile and scene are not shown as its results.
     Dispatch_Toolbar_Command(Command::Refinora);
@@ -167,7 +167,7 @@ TEST_F(ToolbarRefinement, TheConsoleBuildRefinesTheBundledExample) {
         fs::copy_file(fs::path(REFX_EXAMPLES) / file, root_ / "direct" / file);
     }
     Console_Build();
-    Settings.run_curvello_2006 = true;
+    Settings().run_curvello_2006 = true;
     Code("pbso4");
     Gui::Set_Run_Launches_While_Scripted(true);
     Dispatch_Toolbar_Command(Command::Refinora);

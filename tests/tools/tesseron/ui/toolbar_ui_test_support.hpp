@@ -82,14 +82,14 @@ protected:
         Gui::Set_Run_Launches_While_Scripted(false);
         Tesseron::Toolbar_Startup();
         Tesseron::Take_Command_Line_File({});
-        Tesseron::Settings.vesta = install_ + "VESTA";
+        Tesseron::Settings().vesta = install_ + "VESTA";
         Tesseron::Update_External_Programs_Menu();
     }
 
     void TearDown() override {
         Gui::Set_Run_Launches_While_Scripted(false);
-        if (Tesseron::State.editor_child > 0) Gui::Close_Child_Window(Tesseron::State.editor_child);
-        Tesseron::State.editor_child = -1;
+        if (Tesseron::State().editor_child > 0) Gui::Close_Child_Window(Tesseron::State().editor_child);
+        Tesseron::State().editor_child = -1;
         for (int dialog : {101, 102, 103, 108}) Gui::Unload_Dialog(dialog);
         Gui::Remove_Script();
         Gui_Test::Drain_Messages();
