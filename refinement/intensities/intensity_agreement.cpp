@@ -339,297 +339,396 @@ void Write_Factors(int n, int ph, int mode, const Phase_Pattern_Record& pp, bool
     }
 }
 
-}  // namespace
-
-void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argument) {
-    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
-    if (n < 1 || n > npatt || ph < 1 || ph > std::clamp(Job.Nph, 0, Max_Phases)) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
-    Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
-    const Phase_Record& phase = Phase[std::size_t(ph - 1)];
-    auto& a = Reflection_Arrays;
-    const bool final_pass = mode == Agreement_Final;
-
-    // Step 1.
-    if (mode == Agreement_Listing) Max_Dif_Sig = 0.0f;
-    const Block b = Block_Of(n, ph);
-    const int col = b.col;
-    pp.SumF2w = pp.SumF2w_fund = pp.SumF2w_sat = 0.0f;
+// The working values of one call: the block of the phase, its scales, the walk's running values
+// and the sums.
+struct Agreement_Work {
+    int n = 0, ph = 0, mode = 0;
+    Pattern_Record& pat;
+    Phase_Pattern_Record& pp;
+    const Phase_Record& phase;
+    Reflection_Arrays_Record& a = Reflection_Arrays;
+    bool final_pass = false;
+    Block b;
+    int col = 0;
     Scales scale;
-    scale.Load(pp, phase.N_Domains);
-    const float x_half = Slot_Value(pp, Slot_Lambda_Half);
-    const bool harmonic = Slot_Number(pp, Slot_Lambda_Half) != 0 || x_half > 1.0e-4f;
-    const bool flipping = pp.Itypdata == 2;
-    // Flipping ratios of a nuclear and magnetic phase are fitted without scale or harmonic.
-    const bool unscaled = flipping && Phase_Kind_Of(phase) == Phase_Kind::Nuclear_And_Magnetic;
-    const int nvk = std::clamp(phase.Nvk, 0, Max_Operators);
-    const bool vectors = nvk > 0;
-    const int fou = std::abs(pat.Fou);
-    const bool map_rows = final_pass && pat.Fou != 0 && Job.Cry != 0;
-    const int rows = std::max(b.last - b.first + 1, 0);
-
-    // Step 2: the files and headings of the final pass.
+    float x_half = 0.0f;
+    bool harmonic = false, flipping = false, unscaled = false;
+    int nvk = 0;
+    bool vectors = false;
+    int fou = 0;
+    bool map_rows = false;
+    int rows = 0;
     std::vector<Profile_Row> profile;
-    if (final_pass) {
-        if (pat.Prf != 0) {
-            Job_Error = false;
-            Open_Job_Files(Profile_Option, n, -ph);
-            if (Job_Error || !runtime::Is_Connected(Profile_Unit))
-                Stop(Job_Error ? std::string_view(Job_Error_Message) : std::string_view(" => Error opening the profile file"));
-            const std::string full_title = Title_Text();
-            std::string_view title = full_title;
-            if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
-            runtime::Write_Line(Profile_Unit, title);
-            runtime::Write(Profile_Unit, "(A,A)",
-                           " Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv",
-                           "        Additional information            ");
-            profile.reserve(std::size_t(rows));
-        }
-        if (fou == 1 || fou == 2) {
-            std::string_view name = phase.Phase_Name;
-            runtime::Write(Fourier_Unit, "(A,I3,1X,A30)", " Phase no.: ", ph, name.substr(0, 30));
-        }
-        Write_Listing_Heading(n, pp);
-        if (Job.Cry != 4) {
-            if (!Open_Replace(Bad_Reflection_Unit, Code() + "_bad_refl.hkl", runtime::Status::Unknown))
-                Stop(" => Error opening file: " + Code() + "_bad_refl.hkl Unit: 77");
-            runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  LIST OF REFLECTIONS WITH DELTA/SIGMA > 0.60*max(DELTA/SIGMA)",
-                           "  ------------------------------------------------------------");
-            runtime::Write(Bad_Reflection_Unit, "(A,A)", "  => RCF-file:", Code() + ".rcf");
-            runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  => F2cal= scale*Corr*F2",
-                           "   h   k   l ivk   cod      F2obs         F2cal       Dif/sig   ");
-        }
-        if (map_rows && Map_Group_Rows.size() < std::size_t(rows)) Map_Group_Rows.resize(std::size_t(rows));
-    }
-
-    // Step 3: the reflections.
     Sums all, fund, sat;
     int observations = 0;
     double G = 0.0;
     int first_member = 0;  // index of the group's first member, 0 outside a group
     int k_harmonic = 0;
     int points = 0;
-    const bool plot_points = pat.Ls2 == 4 && pat.Ipr >= 0;
-    const auto& pts = Pattern_Point_Arrays;
-    const bool chi2_rescale = pp.Rmuc > 0.9f && pp.Chi2_Int > 0.1f;
-    const Weighting_Scheme wght = std::size_t(col) < a.WGHT.size() ? a.WGHT[std::size_t(col)] : Weighting_Scheme{};
+    bool plot_points = false, chi2_rescale = false;
+    Weighting_Scheme wght;
     std::array<float, 6> m{}, perp{};
-    for (int i = b.last; i >= b.first; --i) {
-        const std::size_t r = std::size_t(i - 1);
-        int h, k, l;
-        Decode(a.IREFS(r, col), h, k, l);
-        const int v = a.IHKL(r, col);
-        Real3 H{float(h), float(k), float(l)};
-        if (vectors && v >= 1 && v <= nvk)
-            for (int c = 0; c < 3; ++c) H[std::size_t(c)] += phase.Propagation_Vectors[std::size_t(v - 1)][std::size_t(c)];
-        const float s = a.REFS(r, 3, col);
-        const int icod = a.ICOD(r, col);
-        const float corr = a.CORR(r, col), ff = a.FF(r, col);
 
-        // 3.2: the calculated value.
-        float S = 0.0f, L = 0.0f, ical = 0.0f, imag = 0.0f;
-        std::string_view marker = Excluded_Marker;
-        if (icod != 0 || harmonic) {
-            S = unscaled ? 1.0f : scale(icod != 0 ? icod : Iww(i, col));
-            // The harmonic slots are numbered over the reflections whose harmonic is allowed,
-            // as the intensity calculation numbers them.
-            if (harmonic && !unscaled && Iww(i, col) != 0) {
-                ++k_harmonic;
-                const int i2 = b.maxreflx - b.ntotal - k_harmonic;
-                if (i2 >= 1) L = S * x_half * a.CORR(std::size_t(i2 - 1), col) * a.FF(std::size_t(i2 - 1), col);
-            }
-            ical = S * corr * ff + L;
-            imag = S * corr * Magnetic_Intensity(i, col);
-            if (Job.Cry == 4) a.FOBS(r, col) = ical;
-            marker = Blank_Marker;
+    Agreement_Work(int n_, int ph_, int mode_)
+        : n(n_), ph(ph_), mode(mode_), pat(Per_Pattern_Block[std::size_t(n_ - 1)]), pp(pat.Phase[std::size_t(ph_ - 1)]),
+          phase(Phase[std::size_t(ph_ - 1)]) {}
+};
+
+// One reflection of the block as the walk sees it.
+struct Agreement_Reflection {
+    int i = 0;
+    std::size_t r = 0;
+    int h = 0, k = 0, l = 0, v = 0, icod = 0;
+    Real3 H{};
+    float s = 0.0f, corr = 0.0f, ff = 0.0f;
+    float S = 0.0f, L = 0.0f, ical = 0.0f, imag = 0.0f;
+    std::string_view marker = Excluded_Marker;
+    float fo = 0.0f, sigma = 0.0f, gc = 0.0f, delta = 0.0f, V = Excluded_Variance, q = 1.0f, d = 0.0f;
+};
+
+// The block, the scales, the harmonic and the kind of data of the phase.
+void Load_Setup(Agreement_Work& w) {
+    Phase_Pattern_Record& pp = w.pp;
+    w.final_pass = w.mode == Agreement_Final;
+    if (w.mode == Agreement_Listing) Max_Dif_Sig = 0.0f;
+    w.b = Block_Of(w.n, w.ph);
+    w.col = w.b.col;
+    pp.SumF2w = pp.SumF2w_fund = pp.SumF2w_sat = 0.0f;
+    w.scale.Load(pp, w.phase.N_Domains);
+    w.x_half = Slot_Value(pp, Slot_Lambda_Half);
+    w.harmonic = Slot_Number(pp, Slot_Lambda_Half) != 0 || w.x_half > 1.0e-4f;
+    w.flipping = pp.Itypdata == 2;
+    // Flipping ratios of a nuclear and magnetic phase are fitted without scale or harmonic.
+    w.unscaled = w.flipping && Phase_Kind_Of(w.phase) == Phase_Kind::Nuclear_And_Magnetic;
+    w.nvk = std::clamp(w.phase.Nvk, 0, Max_Operators);
+    w.vectors = w.nvk > 0;
+    w.fou = std::abs(w.pat.Fou);
+    w.map_rows = w.final_pass && w.pat.Fou != 0 && Job.Cry != 0;
+    w.rows = std::max(w.b.last - w.b.first + 1, 0);
+}
+
+// The profile file of the phase and its headings.
+void Open_Profile_File(Agreement_Work& w) {
+    Job_Error = false;
+    Open_Job_Files(Profile_Option, w.n, -w.ph);
+    if (Job_Error || !runtime::Is_Connected(Profile_Unit))
+        Stop(Job_Error ? std::string_view(Job_Error_Message) : std::string_view(" => Error opening the profile file"));
+    const std::string full_title = Title_Text();
+    std::string_view title = full_title;
+    if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
+    runtime::Write_Line(Profile_Unit, title);
+    runtime::Write(Profile_Unit, "(A,A)", " Sinthet/lamb       Gobs        Gcal      Sigma     DIF/Sigma  h   k   l   iv",
+                   "        Additional information            ");
+    w.profile.reserve(std::size_t(w.rows));
+}
+
+// The file of the reflections that disagree most, with its headings.
+void Open_Bad_Reflection_File() {
+    if (!Open_Replace(Bad_Reflection_Unit, Code() + "_bad_refl.hkl", runtime::Status::Unknown))
+        Stop(" => Error opening file: " + Code() + "_bad_refl.hkl Unit: 77");
+    runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  LIST OF REFLECTIONS WITH DELTA/SIGMA > 0.60*max(DELTA/SIGMA)",
+                   "  ------------------------------------------------------------");
+    runtime::Write(Bad_Reflection_Unit, "(A,A)", "  => RCF-file:", Code() + ".rcf");
+    runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  => F2cal= scale*Corr*F2",
+                   "   h   k   l ivk   cod      F2obs         F2cal       Dif/sig   ");
+}
+
+// The files and headings of the final pass.
+void Open_Final_Files(Agreement_Work& w) {
+    if (w.pat.Prf != 0) Open_Profile_File(w);
+    if (w.fou == 1 || w.fou == 2) {
+        std::string_view name = w.phase.Phase_Name;
+        runtime::Write(Fourier_Unit, "(A,I3,1X,A30)", " Phase no.: ", w.ph, name.substr(0, 30));
+    }
+    Write_Listing_Heading(w.n, w.pp);
+    if (Job.Cry != 4) Open_Bad_Reflection_File();
+    if (w.map_rows && Map_Group_Rows.size() < std::size_t(w.rows)) Map_Group_Rows.resize(std::size_t(w.rows));
+}
+
+// The values of the walk that hold for every reflection.
+void Start_Walk(Agreement_Work& w) {
+    w.plot_points = w.pat.Ls2 == 4 && w.pat.Ipr >= 0;
+    w.chi2_rescale = w.pp.Rmuc > 0.9f && w.pp.Chi2_Int > 0.1f;
+    w.wght = std::size_t(w.col) < w.a.WGHT.size() ? w.a.WGHT[std::size_t(w.col)] : Weighting_Scheme{};
+}
+
+// The indices, scattering vector and stored values of reflection i.
+void Read_Reflection(const Agreement_Work& w, int i, Agreement_Reflection& x) {
+    const auto& a = w.a;
+    const int col = w.col;
+    x.i = i;
+    x.r = std::size_t(i - 1);
+    Decode(a.IREFS(x.r, col), x.h, x.k, x.l);
+    x.v = a.IHKL(x.r, col);
+    x.H = Real3{float(x.h), float(x.k), float(x.l)};
+    if (w.vectors && x.v >= 1 && x.v <= w.nvk)
+        for (int c = 0; c < 3; ++c)
+            x.H[std::size_t(c)] += w.phase.Propagation_Vectors[std::size_t(x.v - 1)][std::size_t(c)];
+    x.s = a.REFS(x.r, 3, col);
+    x.icod = a.ICOD(x.r, col);
+    x.corr = a.CORR(x.r, col);
+    x.ff = a.FF(x.r, col);
+}
+
+// The calculated value of the reflection with its harmonic; a simulation takes it as observed.
+void Calculate_Reflection(Agreement_Work& w, Agreement_Reflection& x) {
+    auto& a = w.a;
+    const int i = x.i, col = w.col;
+    if (x.icod != 0 || w.harmonic) {
+        x.S = w.unscaled ? 1.0f : w.scale(x.icod != 0 ? x.icod : Iww(i, col));
+        // The harmonic slots are numbered over the reflections whose harmonic is allowed,
+        // as the intensity calculation numbers them.
+        if (w.harmonic && !w.unscaled && Iww(i, col) != 0) {
+            ++w.k_harmonic;
+            const int i2 = w.b.maxreflx - w.b.ntotal - w.k_harmonic;
+            if (i2 >= 1) x.L = x.S * w.x_half * a.CORR(std::size_t(i2 - 1), col) * a.FF(std::size_t(i2 - 1), col);
         }
-        G += ical;
-        if (final_pass) Interaction_Vectors(phase, i, H, m, perp);
+        x.ical = x.S * x.corr * x.ff + x.L;
+        x.imag = x.S * x.corr * Magnetic_Intensity(i, col);
+        if (Job.Cry == 4) a.FOBS(x.r, col) = x.ical;
+        x.marker = Blank_Marker;
+    }
+}
 
-        // 3.4: a member of an observation group. The refinement groups negative observations
-        // whatever iPow says; so do these factors, or they would judge another fit than the one
-        // made (an iPow 0 file of twin groups gave R factors near 70 %).
-        if (a.FOBS(r, col) < 0.0f) {
-            if (first_member == 0) first_member = i;
-            if (final_pass) {
-                const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(i, n);
-                if (std::abs(pp.iPow) == 2)
-                    runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,20X,2F14.4,F14.5,2X,6F12.5,2X,6F12.5,2X,A)", h, k,
-                                   l, v, a.MLT(r, col), ical, imag, ff, corr, s, m, perp, text);
-                else
-                    runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,14X,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5,2X,A)", h,
-                                   k, l, v, icod, ical, imag, corr, marker, s, L, m, perp, text);
-            }
+// The listing line of a member of an observation group.
+void Write_Member_Line(const Agreement_Work& w, const Agreement_Reflection& x) {
+    const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(x.i, w.n);
+    if (std::abs(w.pp.iPow) == 2)
+        runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,20X,2F14.4,F14.5,2X,6F12.5,2X,6F12.5,2X,A)", x.h, x.k, x.l,
+                       x.v, w.a.MLT(x.r, w.col), x.ical, x.imag, x.ff, x.corr, x.s, w.m, w.perp, text);
+    else
+        runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,14X,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5,2X,A)", x.h, x.k,
+                       x.l, x.v, x.icod, x.ical, x.imag, x.corr, x.marker, x.s, x.L, w.m, w.perp, text);
+}
+
+// The plotted point of an included closing reflection.
+void Add_Plot_Point(Agreement_Work& w, const Agreement_Reflection& x) {
+    const auto& pts = Pattern_Point_Arrays;
+    const int col = w.col;
+    if (w.plot_points && w.points < pts.Y.Rows && col < pts.Y.Columns) {
+        ++w.points;
+        Pattern_Point_Arrays.Y(w.points - 1, col) = x.fo;
+        if (w.points <= pts.YC.Rows && col < pts.YC.Columns) Pattern_Point_Arrays.YC(w.points - 1, col) = x.gc;
+        if (w.points <= pts.TXV.Rows && col < pts.TXV.Columns) Pattern_Point_Arrays.TXV(w.points - 1, col) = x.s;
+    }
+}
+
+// The variance of an included closing reflection under the weighting scheme of the pattern,
+// and the factor q of the third scheme.
+void Weigh_Reflection(const Agreement_Work& w, Agreement_Reflection& x) {
+    const float fo = x.fo, gc = x.gc, s = x.s;
+    const float sig2 = x.sigma * x.sigma;
+    switch (w.pat.Iwg) {
+    case 1: x.V = w.pp.MeanVariance; break;
+    case 2: {
+        const float P = (fo + 2.0f * gc) / 3.0f;
+        x.V = sig2 + Modified_Weight_Factor * P * P;
+        break;
+    }
+    case 3: {
+        const float* wc = w.wght.Coefficient;  // a, b, c, d, e, f
+        const float c = wc[2];
+        if (c < -1.0e-4f)
+            x.q = 1.0f - std::exp(c * s * s);
+        else if (c > 1.0e-4f)
+            x.q = std::exp(c * s * s);
+        const float P = wc[5] * fo + (1.0f - wc[5]) * gc;
+        x.V = sig2 + wc[3] + wc[4] * s + (wc[0] * P) * (wc[0] * P) + wc[1] * P;
+        break;
+    }
+    default: x.V = sig2; break;
+    }
+    if (w.chi2_rescale) x.V *= w.pp.Chi2_Int;
+    x.V = std::max(x.V, Variance_Floor);
+}
+
+// The closing reflection of a group: its difference, variance, sums and plotted point.
+void Judge_Closing_Reflection(Agreement_Work& w, Agreement_Reflection& x) {
+    x.fo = w.a.FOBS(x.r, w.col);
+    x.sigma = w.a.SIGM(x.r, w.col);
+    x.gc = float(w.G);
+    x.delta = x.fo - x.gc;
+    x.marker = Excluded_Marker;
+    if (x.fo < w.pp.Rmub * x.sigma || x.icod == 0) {
+        x.delta = 0.0f;
+    } else {
+        Add_Plot_Point(w, x);
+        const float fo = x.fo, delta = x.delta;
+        const double ra = std::fabs(std::sqrt(std::max(double(fo), 0.0)) - std::sqrt(std::fabs(w.G)));
+        const double rb = std::fabs(double(delta));
+        Weigh_Reflection(w, x);
+        const float V = x.V, q = x.q;
+        const double wc = double(q) * double(delta) * double(delta) / V;
+        const double fw =
+            w.flipping ? double(q) * double(fo - 1.0f) * double(fo - 1.0f) / V : double(q) * double(fo) * fo / V;
+        for (Sums* t : {&w.all, x.v == 0 ? &w.fund : &w.sat}) {
+            t->A += ra;
+            t->B += rb;
+            t->C += wc;
+            t->F2w += fw;
+        }
+        ++w.observations;
+        x.marker = Blank_Marker;
+    }
+    x.d = x.delta * std::sqrt(x.q / x.V);
+    if (w.mode == Agreement_Listing) Max_Dif_Sig = std::max(Max_Dif_Sig, std::fabs(x.d));
+}
+
+// The listing lines of the closing reflection (a flipping ratio takes its own difference);
+// a flipping-ratio file gets its line too.
+void Write_Closing_Listing(const Agreement_Work& w, Agreement_Reflection& x) {
+    const auto& a = w.a;
+    const std::size_t r = x.r;
+    const int col = w.col;
+    if (w.pp.iPow == 1) {
+        runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,14X,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5)", x.h, x.k, x.l,
+                       x.v, x.icod, x.ical, x.imag, x.corr, x.marker, x.s, x.L, w.m, w.perp);
+        runtime::Write(Listing_Unit, "(22X,2F13.4,14X,F14.4)", x.fo, x.gc, x.d);
+    } else if (std::abs(w.pp.iPow) == 2) {
+        runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,20X,2F14.4,F14.5,2X,6F12.5,2X,6F12.5)", x.h, x.k, x.l, x.v,
+                       a.MLT(r, col), x.ical, x.imag, x.ff, x.corr, x.s, w.m, w.perp);
+        runtime::Write(Listing_Unit, "(22X,2F13.4,14X,F14.4,A)", x.fo, x.gc, x.d, x.marker);
+    } else if (w.flipping) {
+        x.d = x.sigma != 0.0f ? (x.fo - x.ff) / x.sigma : 0.0f;
+        runtime::Write(Listing_Unit, "(4I4,I6,8F12.4,A,2F14.5)", x.h, x.k, x.l, x.v, x.icod, x.fo, x.ff, x.d,
+                       a.GGI(r, col), a.CCI(r, col), a.ASFA(r, col), a.BSFA(r, col), x.corr, x.marker, x.s,
+                       a.GAM(r, col));
+        if (w.pat.Hkl == 2)
+            runtime::Write(Flipping_Hkl_Unit, "(3I4,I6,8F12.4,A,2F14.5)", x.h, x.k, x.l, x.icod, x.fo, x.ff, x.d,
+                           a.GGI(r, col), a.CCI(r, col), a.ASFA(r, col), a.BSFA(r, col), x.corr, x.marker, x.s,
+                           a.GAM(r, col));
+    } else {
+        runtime::Write(Listing_Unit, "(4I4,I6,2F13.4,2F14.4,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5)", x.h, x.k, x.l, x.v,
+                       x.icod, x.fo, x.ical, x.imag, x.d, x.corr, x.marker, x.s, x.L, w.m, w.perp);
+    }
+}
+
+// The density-map rows of the group closed by the reflection; their count.
+int Fill_Map_Rows(const Agreement_Work& w, const Agreement_Reflection& x) {
+    const auto& a = w.a;
+    const int col = w.col;
+    int count = 0;
+    if (w.flipping) {
+        Map_Group_Row& row = Map_Group_Rows[0];
+        row = {x.h, x.k, x.l, a.ASFA(x.r, col), a.BSFA(x.r, col), 0, 0, a.FHASEN(x.r, col) * Radians_To_Degrees,
+               Flipping_Sigma_F, x.s};
+        row.Fcalc = std::sqrt(row.A * row.A + row.B * row.B);
+        row.Fobs = row.Fcalc;
+        return 1;
+    }
+    const float fo = x.fo, gc = x.gc, sigma = x.sigma;
+    const float ratio = gc > 0.0f ? std::sqrt(std::max(fo, 0.0f) / gc) : 1.0f;
+    const int top = w.first_member != 0 ? w.first_member : x.i;
+    for (int j = top; j >= x.i && count < w.rows; --j) {
+        const std::size_t rj = std::size_t(j - 1);
+        Map_Group_Row& row = Map_Group_Rows[std::size_t(count++)];
+        Decode(a.IREFS(rj, col), row.h, row.k, row.l);
+        row.A = a.ASFA(rj, col);
+        row.B = a.BSFA(rj, col);
+        row.Phase_Degrees = a.FHASEN(rj, col) * Radians_To_Degrees;
+        row.s = a.REFS(rj, 3, col);
+        if (a.ICOD(rj, col) == 0) {
+            // An excluded member keeps its own row, without a calculated modulus.
+            row.Fcalc = row.Fobs = 0.0f;
+            row.Sigma_F = 1.0f;
             continue;
         }
-
-        // 3.5: the closing reflection.
-        const float fo = a.FOBS(r, col), sigma = a.SIGM(r, col);
-        const float gc = float(G);
-        float delta = fo - gc, V = Excluded_Variance, q = 1.0f;
-        marker = Excluded_Marker;
-        if (fo < pp.Rmub * sigma || icod == 0) {
-            delta = 0.0f;
-        } else {
-            if (plot_points && points < pts.Y.Rows && col < pts.Y.Columns) {
-                ++points;
-                Pattern_Point_Arrays.Y(points - 1, col) = fo;
-                if (points <= pts.YC.Rows && col < pts.YC.Columns) Pattern_Point_Arrays.YC(points - 1, col) = gc;
-                if (points <= pts.TXV.Rows && col < pts.TXV.Columns) Pattern_Point_Arrays.TXV(points - 1, col) = s;
-            }
-            const double ra = std::fabs(std::sqrt(std::max(double(fo), 0.0)) - std::sqrt(std::fabs(G)));
-            const double rb = std::fabs(double(delta));
-            const float sig2 = sigma * sigma;
-            switch (pat.Iwg) {
-            case 1: V = pp.MeanVariance; break;
-            case 2: {
-                const float P = (fo + 2.0f * gc) / 3.0f;
-                V = sig2 + Modified_Weight_Factor * P * P;
-                break;
-            }
-            case 3: {
-                const float* w = wght.Coefficient;  // a, b, c, d, e, f
-                const float c = w[2];
-                if (c < -1.0e-4f)
-                    q = 1.0f - std::exp(c * s * s);
-                else if (c > 1.0e-4f)
-                    q = std::exp(c * s * s);
-                const float P = w[5] * fo + (1.0f - w[5]) * gc;
-                V = sig2 + w[3] + w[4] * s + (w[0] * P) * (w[0] * P) + w[1] * P;
-                break;
-            }
-            default: V = sig2; break;
-            }
-            if (chi2_rescale) V *= pp.Chi2_Int;
-            V = std::max(V, Variance_Floor);
-            const double wc = double(q) * double(delta) * double(delta) / V;
-            const double fw = flipping ? double(q) * double(fo - 1.0f) * double(fo - 1.0f) / V : double(q) * double(fo) * fo / V;
-            for (Sums* t : {&all, v == 0 ? &fund : &sat}) {
-                t->A += ra;
-                t->B += rb;
-                t->C += wc;
-                t->F2w += fw;
-            }
-            ++observations;
-            marker = Blank_Marker;
-        }
-        float d = delta * std::sqrt(q / V);
-        if (mode == Agreement_Listing) Max_Dif_Sig = std::max(Max_Dif_Sig, std::fabs(d));
-
-        // Step 6: the lines of the final pass.
-        if (final_pass) {
-            if (pat.Prf != 0 && marker == Blank_Marker)
-                profile.push_back({s, fo, flipping ? ff : gc, sigma, d, h, k, l, v, i});
-            if (pp.iPow == 1) {
-                runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,14X,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5)", h, k, l, v,
-                               icod, ical, imag, corr, marker, s, L, m, perp);
-                runtime::Write(Listing_Unit, "(22X,2F13.4,14X,F14.4)", fo, gc, d);
-            } else if (std::abs(pp.iPow) == 2) {
-                runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,20X,2F14.4,F14.5,2X,6F12.5,2X,6F12.5)", h, k, l, v,
-                               a.MLT(r, col), ical, imag, ff, corr, s, m, perp);
-                runtime::Write(Listing_Unit, "(22X,2F13.4,14X,F14.4,A)", fo, gc, d, marker);
-            } else if (flipping) {
-                d = sigma != 0.0f ? (fo - ff) / sigma : 0.0f;
-                runtime::Write(Listing_Unit, "(4I4,I6,8F12.4,A,2F14.5)", h, k, l, v, icod, fo, ff, d, a.GGI(r, col),
-                               a.CCI(r, col), a.ASFA(r, col), a.BSFA(r, col), corr, marker, s, a.GAM(r, col));
-                if (pat.Hkl == 2)
-                    runtime::Write(Flipping_Hkl_Unit, "(3I4,I6,8F12.4,A,2F14.5)", h, k, l, icod, fo, ff, d, a.GGI(r, col),
-                                   a.CCI(r, col), a.ASFA(r, col), a.BSFA(r, col), corr, marker, s, a.GAM(r, col));
-            } else {
-                runtime::Write(Listing_Unit, "(4I4,I6,2F13.4,2F14.4,F12.5,A,2F14.5,2X,6F12.5,2X,6F12.5)", h, k, l, v, icod,
-                               fo, ical, imag, d, corr, marker, s, L, m, perp);
-            }
-            if (Job.Cry != 4 && std::fabs(d) > 0.6f * Max_Dif_Sig)
-                runtime::Write(Bad_Reflection_Unit, "(4I4,I6,2F13.4,F14.4)", h, k, l, v, icod, fo, ical, d);
-            if (map_rows) {
-                int count = 0;
-                if (flipping) {
-                    Map_Group_Row& row = Map_Group_Rows[0];
-                    row = {h, k, l, a.ASFA(r, col), a.BSFA(r, col), 0, 0, a.FHASEN(r, col) * Radians_To_Degrees,
-                           Flipping_Sigma_F, s};
-                    row.Fcalc = std::sqrt(row.A * row.A + row.B * row.B);
-                    row.Fobs = row.Fcalc;
-                    count = 1;
-                } else {
-                    const float ratio = gc > 0.0f ? std::sqrt(std::max(fo, 0.0f) / gc) : 1.0f;
-                    const int top = first_member != 0 ? first_member : i;
-                    for (int j = top; j >= i && count < rows; --j) {
-                        const std::size_t rj = std::size_t(j - 1);
-                        Map_Group_Row& row = Map_Group_Rows[std::size_t(count++)];
-                        Decode(a.IREFS(rj, col), row.h, row.k, row.l);
-                        row.A = a.ASFA(rj, col);
-                        row.B = a.BSFA(rj, col);
-                        row.Phase_Degrees = a.FHASEN(rj, col) * Radians_To_Degrees;
-                        row.s = a.REFS(rj, 3, col);
-                        if (a.ICOD(rj, col) == 0) {
-                            // An excluded member keeps its own row, without a calculated modulus.
-                            row.Fcalc = row.Fobs = 0.0f;
-                            row.Sigma_F = 1.0f;
-                            continue;
-                        }
-                        row.Fcalc = std::sqrt(std::max(a.FF(rj, col), 0.0f));
-                        row.Fobs = row.Fcalc * ratio;
-                        const float sj = unscaled ? 1.0f : scale(a.ICOD(rj, col));
-                        const float den = 2.0f * fo * sj * a.CORR(rj, col);
-                        const float from_sigma = den != 0.0f ? sigma * ratio / den : 0.0f;
-                        row.Sigma_F = std::max(0.001f * std::fabs(row.Fobs), from_sigma);
-                    }
-                }
-                Write_Map_Rows(fou, count);
-            }
-        }
-        G = 0.0;
-        first_member = 0;
+        row.Fcalc = std::sqrt(std::max(a.FF(rj, col), 0.0f));
+        row.Fobs = row.Fcalc * ratio;
+        const float sj = w.unscaled ? 1.0f : w.scale(a.ICOD(rj, col));
+        const float den = 2.0f * fo * sj * a.CORR(rj, col);
+        const float from_sigma = den != 0.0f ? sigma * ratio / den : 0.0f;
+        row.Sigma_F = std::max(0.001f * std::fabs(row.Fobs), from_sigma);
     }
+    return count;
+}
 
-    // Step 4.
-    if (final_pass && pat.Prf != 0) {
-        const int count = int(profile.size());
-        std::vector<float> keys(static_cast<std::size_t>(count), 0.0f);
-        std::vector<int> order(static_cast<std::size_t>(count), 0);
-        for (int j = 0; j < count; ++j) keys[std::size_t(j)] = profile[std::size_t(j)].s;
-        if (count > 0) LTMD_Numerics::Sort_Index_Real(keys, count, order);
-        const std::string_view format = flipping ? "(F12.5,4F12.6,3I4,I5,A)" : "(F12.5,4F12.2,3I4,I5,A)";
-        for (int j = 0; j < count; ++j) {
-            const int o = std::clamp(order[std::size_t(j)], 1, count);
-            const Profile_Row& p = profile[std::size_t(o - 1)];
-            runtime::Write(Profile_Unit, format, p.s, p.gobs, p.gcal, p.sigma, p.dif, p.h, p.k, p.l, p.v,
-                           Refinement_Setup::Reflection_Free_Text(p.slot, n));
-        }
-    }
-    if (plot_points && n == Job.Plot_Pattern) {
-        pat.NPTS = points;
-        if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(plot_argument);
-    }
-    if (final_pass) {
-        if (pat.Fou == 5 && Job.Cry != 0 && ph == Job.Nph && runtime::Is_Connected(Fourier_Unit)) {
-            Refinement_Setup::Merge_Equivalent_Reflections(Fourier_Unit, 1);
-            runtime::Close(Fourier_Unit);
-        }
-        runtime::Close(Bad_Reflection_Unit);
-        if (pat.Prf != 0) runtime::Close(Profile_Unit);
-        if (Magnetic_Only(Phase_Kind_Of(phase)) && phase.Mag_Merge) {
-            float work = 0.0f;
-            Refinement_Setup::Merge_And_Write_Intensity_File(n, ph, work);
-        }
-    }
+// The lines of the closing reflection in the final pass: profile row, listing, bad-reflection
+// file and density-map rows.
+void Write_Closing_Lines(Agreement_Work& w, Agreement_Reflection& x) {
+    if (w.pat.Prf != 0 && x.marker == Blank_Marker)
+        w.profile.push_back({x.s, x.fo, w.flipping ? x.ff : x.gc, x.sigma, x.d, x.h, x.k, x.l, x.v, x.i});
+    Write_Closing_Listing(w, x);
+    if (Job.Cry != 4 && std::fabs(x.d) > 0.6f * Max_Dif_Sig)
+        runtime::Write(Bad_Reflection_Unit, "(4I4,I6,2F13.4,F14.4)", x.h, x.k, x.l, x.v, x.icod, x.fo, x.ical, x.d);
+    if (w.map_rows) Write_Map_Rows(w.fou, Fill_Map_Rows(w, x));
+}
 
-    // Step 5: the factors; a zero denominator gives 0.
+// The reflections of the block, from its top down: members of an observation group add to its
+// calculated sum, the closing reflection judges the group.
+void Walk_Reflections(Agreement_Work& w) {
+    for (int i = w.b.last; i >= w.b.first; --i) {
+        Agreement_Reflection x;
+        Read_Reflection(w, i, x);
+        Calculate_Reflection(w, x);
+        w.G += x.ical;
+        if (w.final_pass) Interaction_Vectors(w.phase, i, x.H, w.m, w.perp);
+        // A member of an observation group. The refinement groups negative observations
+        // whatever iPow says; so do these factors, or they would judge another fit than the one
+        // made (an iPow 0 file of twin groups gave R factors near 70 %).
+        if (w.a.FOBS(x.r, w.col) < 0.0f) {
+            if (w.first_member == 0) w.first_member = i;
+            if (w.final_pass) Write_Member_Line(w, x);
+            continue;
+        }
+        Judge_Closing_Reflection(w, x);
+        if (w.final_pass) Write_Closing_Lines(w, x);
+        w.G = 0.0;
+        w.first_member = 0;
+    }
+}
+
+// The profile file rows, in increasing sin(theta)/lambda.
+void Write_Profile_Rows(const Agreement_Work& w) {
+    const int count = int(w.profile.size());
+    std::vector<float> keys(static_cast<std::size_t>(count), 0.0f);
+    std::vector<int> order(static_cast<std::size_t>(count), 0);
+    for (int j = 0; j < count; ++j) keys[std::size_t(j)] = w.profile[std::size_t(j)].s;
+    if (count > 0) LTMD_Numerics::Sort_Index_Real(keys, count, order);
+    const std::string_view format = w.flipping ? "(F12.5,4F12.6,3I4,I5,A)" : "(F12.5,4F12.2,3I4,I5,A)";
+    for (int j = 0; j < count; ++j) {
+        const int o = std::clamp(order[std::size_t(j)], 1, count);
+        const Profile_Row& p = w.profile[std::size_t(o - 1)];
+        runtime::Write(Profile_Unit, format, p.s, p.gobs, p.gcal, p.sigma, p.dif, p.h, p.k, p.l, p.v,
+                       Refinement_Setup::Reflection_Free_Text(p.slot, w.n));
+    }
+}
+
+// The merged density-map file after the last phase, the closing of the files, the merged
+// intensity file of a magnetic phase.
+void Close_Final_Files(const Agreement_Work& w) {
+    if (w.pat.Fou == 5 && Job.Cry != 0 && w.ph == Job.Nph && runtime::Is_Connected(Fourier_Unit)) {
+        Refinement_Setup::Merge_Equivalent_Reflections(Fourier_Unit, 1);
+        runtime::Close(Fourier_Unit);
+    }
+    runtime::Close(Bad_Reflection_Unit);
+    if (w.pat.Prf != 0) runtime::Close(Profile_Unit);
+    if (Magnetic_Only(Phase_Kind_Of(w.phase)) && w.phase.Mag_Merge) {
+        float work = 0.0f;
+        Refinement_Setup::Merge_And_Write_Intensity_File(w.n, w.ph, work);
+    }
+}
+
+// The factors, stored in the phase's record and kept as the last ones; a zero denominator
+// gives 0.
+Intensity_Agreement_Values Store_Factors(Agreement_Work& w) {
+    Phase_Pattern_Record& pp = w.pp;
+    const Sums &all = w.all, &fund = w.fund, &sat = w.sat;
     Intensity_Agreement_Values f;
-    f.Observations = observations;
+    f.Observations = w.observations;
     pp.SumF2w = float(all.F2w);
     pp.SumF2w_fund = float(fund.F2w);
     pp.SumF2w_sat = float(sat.F2w);
     f.RF2 = Ratio(all.B, pp.SumF2);
     f.RF = Ratio(all.A, pp.SumF);
     f.RF2w = Root_Ratio(all.C, pp.SumF2w);
-    const int dof = pp.Nobserv - phase.Refined_Atom_Parameter_Count;
+    const int dof = pp.Nobserv - w.phase.Refined_Atom_Parameter_Count;
     f.Chi2 = dof > 0 ? float(all.C / dof) : 0.0f;
-    if (flipping) {
+    if (w.flipping) {
         f.RFlip = float(100.0 * all.B / std::max(1.0, double(pp.SumR)));
         f.RFlipW = float(100.0 * std::sqrt(all.C / std::max(1.0, double(pp.SumRw))));
     }
-    if (vectors) {
+    if (w.vectors) {
         if (pp.SumF_fund > 1.0f) {
             f.RF_fund = Ratio(fund.A, pp.SumF_fund);
             f.RF2_fund = Ratio(fund.B, pp.SumF2_fund);
@@ -644,11 +743,27 @@ void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argumen
     pp.RF2 = f.RF2;
     pp.Chi2_Int = f.Chi2;
     Last_Intensity_Agreement = f;
+    return f;
+}
 
-    // Step 7.
-    Write_Factors(n, ph, mode, pp, vectors, f);
+}  // namespace
 
-    // Step 9.
+void Write_Intensity_Agreement_Factors(int n, int ph, int mode, int plot_argument) {
+    const int npatt = std::clamp(Job.NPATT, 0, Max_Patterns);
+    if (n < 1 || n > npatt || ph < 1 || ph > std::clamp(Job.Nph, 0, Max_Phases)) return;
+    Agreement_Work w(n, ph, mode);
+    Load_Setup(w);
+    if (w.final_pass) Open_Final_Files(w);
+    Start_Walk(w);
+    Walk_Reflections(w);
+    if (w.final_pass && w.pat.Prf != 0) Write_Profile_Rows(w);
+    if (w.plot_points && n == Job.Plot_Pattern) {
+        w.pat.NPTS = w.points;
+        if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(plot_argument);
+    }
+    if (w.final_pass) Close_Final_Files(w);
+    const Intensity_Agreement_Values f = Store_Factors(w);
+    Write_Factors(n, ph, mode, w.pp, w.vectors, f);
     if (Job.Cry == 4) Write_Simulated_Intensity_File(n, ph);
 }
 
