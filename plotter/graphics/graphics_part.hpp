@@ -14,7 +14,7 @@
 namespace Plotter {
 
 struct Graphics_State {
-    // The segment buffers: x and y of the last piece Excluded_Region_Segment cut. They keep it
+    // The segment buffers: x and y of the last stretch that Excluded_Region_Segment cut. They keep it
     // until the next cut.
     std::vector<float> Segment_X, Segment_Y;
     // The marks drawn over the main window (spectral lines, reflection labels), in drawing order.
