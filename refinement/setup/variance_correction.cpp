@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,12 @@ float Interpolate(const Correction_Table& t, float g) {
     std::size_t j = upper == 0 ? 0 : upper - 1;
     while (j + 1 < c && !(t.x[j + 1] > t.x[j] && t.x[j] <= g && g <= t.x[j + 1])) ++j;
     if (j + 1 >= c) return 0.0f;
-    return t.v2[j] + (g - t.x[j]) * (t.v2[j + 1] - t.v2[j]) / (t.x[j + 1] - t.x[j]);
+    const float value = t.v2[j] + (g - t.x[j]) * (t.v2[j + 1] - t.v2[j]) / (t.x[j + 1] - t.x[j]);
+    if (std::isfinite(value)) return value;
+    // Squares near the top of the single-precision range overflow the product above although
+    // the interpolated value lies between two finite squares: weigh the two ends instead.
+    const float w = (g - t.x[j]) / (t.x[j + 1] - t.x[j]);
+    return (1.0f - w) * t.v2[j] + w * t.v2[j + 1];
 }
 
 }  // namespace
@@ -176,6 +182,10 @@ void Apply_Variance_Correction_File(int n, int npts) {
         if (c != 0.0f && !(corrected >= floor)) {  // also catches a correction that is not a number
             after = floor;
             ++floored;
+        } else if (std::isinf(corrected)) {
+            // A negative factor times a large correction: the largest variance there is, so that
+            // the weight 1/VAR stays finite and positive.
+            after = std::numeric_limits<float>::max();
         }
         var(i, n - 1) = after;
         runtime::Write(Diagnostic_Unit, "(4f20.5)", txv(i, n - 1), before, c, after);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -142,6 +143,29 @@ TEST_F(VarianceCorrection, ListingReportsTheFileAndTheFlooredPoints) {
     const std::vector<std::string> second = Lines_Of(test_support::Read_File("test_var2.xy"));
     ASSERT_EQ(second.size(), std::size_t(Points));
     EXPECT_EQ(second[0], "          -300.00000            10.00000             0.25000");
+}
+
+TEST_F(VarianceCorrection, ValuesNearTheTopOfTheRangeGiveFiniteVariances) {
+    // A square of 2.25e38 is finite, but the interpolation's product with the interval
+    // overflowed to -Infinity and made the variance +Infinity; a huge negative factor overflows
+    // the corrected value itself.
+    struct Case {
+        const char* table;
+        float first;  // expected variance at point 0 (x = 10, a table entry of value 1)
+    } cases[] = {
+        {"Noise\n0 40.0\n5 1.5e19\n10 1\n20 1\n30 1\n40 1\n60 1\n", 100.0f - 40.0f},
+        {"Noise\n0 -3.0e38\n5 2\n10 2\n20 2\n30 2\n40 2\n60 2\n", std::numeric_limits<float>::max()},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Write("sample.wgt", c.table);
+        test_support::Report_File listing(7, "variance_range_listing");
+        Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+        EXPECT_FLOAT_EQ(Var(0), c.first) << c.table;
+        for (int i = 0; i < Points; ++i)
+            EXPECT_TRUE(std::isfinite(Var(i)) && Var(i) > 0.0f) << c.table << " point " << i << ": " << Var(i);
+    }
 }
 
 TEST_F(VarianceCorrection, UnusableFilesLeaveTheVariancesAlone) {
