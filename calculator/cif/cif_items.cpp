@@ -135,35 +135,54 @@ void GET_CIF_CHAMP_NB(int unit, std::string_view item, int& item_count, int& loo
     Position_After(unit, std::min(i + 1, lines.size()));
 }
 
+namespace {
+
+// The position of the item within its loop (0 when the file has no such item or no loop holds
+// it) and the index of the item's line (-1 when none).
+int Numor_In(const std::vector<std::string>& lines, std::string_view item, long& at) {
+    at = Item_Line(lines, Trim_Blanks(item));
+    if (at < 0) return 0;
+    const long loop = Loop_Line_Above(lines, at);
+    return loop < 0 ? 0 : static_cast<int>(at - loop);
+}
+
+}  // namespace
+
 void GET_CIF_CHAMP_NUMOR(int unit, std::string_view item, int& numor) {
     Trace("GET_CIF_CHAMP_NUMOR", item);
-    numor = 0;
     const std::vector<std::string> lines = Adjusted_Lines(unit);
-    const long at = Item_Line(lines, Trim_Blanks(item));
-    if (at < 0) return;
-    const long loop = Loop_Line_Above(lines, at);
-    Position_After(unit, static_cast<std::size_t>(at) + 1);
-    if (loop < 0) return;
-    numor = static_cast<int>(at - loop);
+    long at = -1;
+    numor = Numor_In(lines, item, at);
+    if (at >= 0) Position_After(unit, static_cast<std::size_t>(at) + 1);
 }
 
 void GET_CIF_NUMORS(int unit) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_type_symbol", K.CIF_NUMOR_TYPE_SYMBOL);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_x", K.CIF_NUMOR_FRACT_X);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_y", K.CIF_NUMOR_FRACT_Y);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_z", K.CIF_NUMOR_FRACT_Z);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_U_iso_or_equiv", K.CIF_NUMOR_U_ISO_OR_EQUIV);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_adp_type", K.CIF_NUMOR_ADP_TYPE);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_calc_flag", K.CIF_NUMOR_CALC_FLAG);
+    // The file's lines are read once for every item; the unit is left where the look-up of the
+    // last item leaves it.
+    const std::vector<std::string> lines = Adjusted_Lines(unit);
+    const auto numor = [&lines](std::string_view item, int& value) {
+        Trace("GET_CIF_CHAMP_NUMOR", item);
+        long at = -1;
+        value = Numor_In(lines, item, at);
+    };
+    numor("_atom_site_type_symbol", K.CIF_NUMOR_TYPE_SYMBOL);
+    numor("_atom_site_fract_x", K.CIF_NUMOR_FRACT_X);
+    numor("_atom_site_fract_y", K.CIF_NUMOR_FRACT_Y);
+    numor("_atom_site_fract_z", K.CIF_NUMOR_FRACT_Z);
+    numor("_atom_site_U_iso_or_equiv", K.CIF_NUMOR_U_ISO_OR_EQUIV);
+    numor("_atom_site_adp_type", K.CIF_NUMOR_ADP_TYPE);
+    numor("_atom_site_calc_flag", K.CIF_NUMOR_CALC_FLAG);
     // The dictionary's name, which SHELXL writes, then the singular form.
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_refinement_flags", K.CIF_NUMOR_REFINEMENT_FLAG);
-    if (K.CIF_NUMOR_REFINEMENT_FLAG == 0)
-        GET_CIF_CHAMP_NUMOR(unit, "_atom_site_refinement_flag", K.CIF_NUMOR_REFINEMENT_FLAG);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_occupancy", K.CIF_NUMOR_OCCUPANCY);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_symmetry_multiplicity", K.CIF_NUMOR_SYMMETRY_MULTIPLICITY);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_disorder_assembly", K.CIF_NUMOR_DISORDER_ASSEMBLY);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_disorder_group", K.CIF_NUMOR_DISORDER_GROUP);
+    numor("_atom_site_refinement_flags", K.CIF_NUMOR_REFINEMENT_FLAG);
+    if (K.CIF_NUMOR_REFINEMENT_FLAG == 0) numor("_atom_site_refinement_flag", K.CIF_NUMOR_REFINEMENT_FLAG);
+    numor("_atom_site_occupancy", K.CIF_NUMOR_OCCUPANCY);
+    numor("_atom_site_symmetry_multiplicity", K.CIF_NUMOR_SYMMETRY_MULTIPLICITY);
+    numor("_atom_site_disorder_assembly", K.CIF_NUMOR_DISORDER_ASSEMBLY);
+    Trace("GET_CIF_CHAMP_NUMOR", "_atom_site_disorder_group");
+    long at = -1;
+    K.CIF_NUMOR_DISORDER_GROUP = Numor_In(lines, "_atom_site_disorder_group", at);
+    if (at >= 0) Position_After(unit, static_cast<std::size_t>(at) + 1);
 }
 
 void GET_FMT(int n, std::span<const std::string> STRING, std::string& FMT_, int option) {
