@@ -116,7 +116,7 @@ Run_Setup_End Set_Up_Run_And_Report() {
     if (!Check_Codes_After_Reflections()) return Run_Setup_End::Codes_Error;
     if (Write_Search_Report()) return Run_Setup_End::Calculation_Only;
     // Flipping-ratio rescaling needs the intensities of the integrated-intensity phases.
-    Run_Final_Checks([](int n) { return Reflection_Services().Simulate_Flipping_Ratios(n); });
+    Run_Final_Checks([](int n) { return Reflection_Services().Simulate_Flipping_Ratios(Process_Job, n); });
     return Run_Setup_End::Complete;
 }
 
