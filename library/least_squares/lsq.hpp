@@ -125,14 +125,31 @@ using LM_Model_Analytic =
     std::function<void(int m, int n, std::span<const float> x, std::span<float> fvec, LSQ_Matrix& fjac, int& iflag)>;
 using LM_Model_Numeric = std::function<void(int m, int n, std::span<const float> x, std::span<float> fvec, int& iflag)>;
 
+// Stopping tests and step control of a full fit: relative tolerances on the sum of squares
+// (ftol), on the step (xtol) and on the cosine between residuals and Jacobian columns (gtol);
+// at most maxfev evaluations; epsfcn the relative error of the residuals, from which the
+// difference quotients take their step (numeric fit only); mode 1, internal scaling; factor
+// the initial step bound; a print call every nprint iterations (none when 0).
+struct LM_Fit_Controls {
+    float ftol = 0.0f, xtol = 0.0f, gtol = 0.0f;
+    int maxfev = 0;
+    float epsfcn = 0.0f;
+    int mode = 1;
+    float factor = 100.0f;
+    int nprint = 0;
+};
+// What a full fit reports: info, the evaluations of the residuals (nfev) and of the Jacobian
+// (njev, analytic fit only).
+struct LM_Fit_Counts {
+    int info = 0, nfev = 0, njev = 0;
+};
+
 // Full fits. fjac is made m x n. Arrays shorter than n (x, ipvt) or m (fvec) are improper input
 // (info 0), as are mode other than 1 (scales supplied by the caller are not available).
 void LM_Fit_Analytic(const LM_Model_Analytic& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
-                     LSQ_Matrix& fjac, float ftol, float xtol, float gtol, int maxfev, int mode, float factor,
-                     int nprint, int& info, int& nfev, int& njev, std::span<int> ipvt);
-void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec, float ftol,
-                    float xtol, float gtol, int maxfev, float epsfcn, int mode, float factor, int nprint, int& info,
-                    int& nfev, LSQ_Matrix& fjac, std::span<int> ipvt);
+                     LSQ_Matrix& fjac, const LM_Fit_Controls& controls, LM_Fit_Counts& counts, std::span<int> ipvt);
+void LM_Fit_Numeric(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
+                    const LM_Fit_Controls& controls, LM_Fit_Counts& counts, LSQ_Matrix& fjac, std::span<int> ipvt);
 void LM_Fit_Analytic_Simple(const LM_Model_Analytic& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
                             LSQ_Matrix& fjac, float tol, int nprint, int& info, std::span<int> ipvt);
 void LM_Fit_Numeric_Simple(const LM_Model_Numeric& fcn, int m, int n, std::span<float> x, std::span<float> fvec,
