@@ -295,7 +295,7 @@ void Set_Up_Phase_Reflections(Refinement_Job& job, int p) {
     }
 }
 
-bool Check_Codes_After_Reflections(const Refinement_Job& job) {
+bool Check_Codes_After_Reflections(Refinement_Job& job) {
     bool laue = false;
     for (const Pattern_Record& pat : job.Per_Pattern_Block) laue = laue || pat.Uni == 10;
     if (laue) Reflection_Services().Build_Wavelength_Histogram(job);

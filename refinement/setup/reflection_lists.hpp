@@ -96,6 +96,6 @@ void Set_Up_Phase_Reflections(Refinement_Model::Refinement_Job& job, int p);
 // After the last phase: the wavelength histogram when some pattern has Uni = 10, then the
 // codes decoded a second time. false when the decoding counted an error: the screen shows the
 // warning and the set-up must end; otherwise the phases without atom codes are flagged.
-bool Check_Codes_After_Reflections(const Refinement_Model::Refinement_Job& job);
+bool Check_Codes_After_Reflections(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Setup
