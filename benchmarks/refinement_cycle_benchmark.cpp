@@ -353,7 +353,7 @@ const fs::path& Job_Directory() {
 void No_Cycle_Results(int, int) {}
 void Model_Pattern_Cycle(int& end_flag, int npar) {
     Refinement_Cycle::Cycle_Routines.Cycle_Results = No_Cycle_Results;
-    Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+    Refinement_Cycle::Run_Refinement_Cycles(Refinement_Model::Process_Job, end_flag, npar);
     Refinement_Cycle::Cycle_Routines = Refinement_Cycle::Default_Cycle_Routines();
     const Pattern_Record& p = Per_Pattern_Block[0];
     g_model_pattern.clear();
@@ -439,19 +439,19 @@ void Timed_Point(int i, int n, float x) {
 }
 void Timed_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
     Timed t(Solve);
-    g_real.Solve(npar, condition, diagnosis);
+    g_real.Solve(Refinement_Model::Process_Job, npar, condition, diagnosis);
 }
 void Timed_Results(int c, int code) {
     Timed t(Results);
-    g_real.Cycle_Results(c, code);
+    g_real.Cycle_Results(Refinement_Model::Process_Job, c, code);
 }
 void Timed_Order(int n, int npts) {
     Timed t(Order);
-    g_real.Order_Reflections(n, npts);
+    g_real.Order_Reflections(Refinement_Model::Process_Job, n, npts);
 }
 void Timed_Background(int n) {
     Timed t(Background);
-    g_real.Compute_Background(n);
+    g_real.Compute_Background(Refinement_Model::Process_Job, n);
 }
 void Timed_Agreement(int n, int c, int flag) {
     Timed t(Agreement);
@@ -512,7 +512,7 @@ void Measured_Cycles(int& end_flag, int npar) {
     for (auto _ : state) {
         const long long before = Allocations.load();
         const Clock::time_point start = Clock::now();
-        Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+        Refinement_Cycle::Run_Refinement_Cycles(Refinement_Model::Process_Job, end_flag, npar);
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
         made += Allocations.load() - before;
         ++runs;
@@ -657,7 +657,7 @@ void BM_Cycle_Loop_Only(benchmark::State& state) {
     for (auto _ : state) {
         int end_flag = 0;
         const long long before = Allocations.load();
-        Refinement_Cycle::Run_Refinement_Cycles(end_flag, g_npar);
+        Refinement_Cycle::Run_Refinement_Cycles(Refinement_Model::Process_Job, end_flag, g_npar);
         made = Allocations.load() - before;
         benchmark::DoNotOptimize(end_flag);
     }
@@ -694,7 +694,7 @@ void Timed_Final_Results(int max_phases) {
 void One_Cycle(int& end_flag, int npar) {
     Job.NCY = 1;
     Screen_Message_Flavour = Screen_Flavour::Silent;
-    Refinement_Cycle::Run_Refinement_Cycles(end_flag, npar);
+    Refinement_Cycle::Run_Refinement_Cycles(Refinement_Model::Process_Job, end_flag, npar);
     Screen_Message_Flavour = Screen_Flavour::Console;
 }
 

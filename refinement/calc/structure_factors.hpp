@@ -8,6 +8,7 @@
 
 #include "refinement/calc/object_form_factors.hpp"
 #include "refinement/model/model_records.hpp"
+#include "refinement/model/refinement_job.hpp"
 
 namespace Refinement_Calc {
 
@@ -17,7 +18,7 @@ namespace Refinement_Calc {
 // adds dF2/dvalue times each slot's multiplier (its full value, as the shifts and the standard
 // deviations use it) to DERIV when derivatives are wanted (refined parameters exist, |Cry| < 2,
 // the phase has atom codes). The caller clears DERIV.
-float Nuclear_Structure_Factors(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
+float Nuclear_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
                                 const std::array<float, 3>& h, float s2);
 
 // Form factor f (with f') and anomalous part f'' of scattering record j (1-based) of the pattern
@@ -68,14 +69,14 @@ float Phase_Angle(float a, float b);
 // The routine of the phase's kind (Jbt): nuclear; the stored FF for Jbt +-2, +-3; kinds whose
 // routines are not in this build stop with " Structure factors of phase kind Jbt = <j>: not
 // available in this build".
-float Phase_Structure_Factor(int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
+float Phase_Structure_Factor(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
                              const std::array<float, 3>& h, float s2);
 
 // The form factor of an extended object for one operator: pattern, phase, the atom's form-factor
 // index J (negative: the object's chemical species is -J), the atom's global number (1-based),
 // s^2 and the rotated indices h' = hR. Returns the complex factor (real, imag) and its
 // derivatives with respect to atom slots 19..64 in d_real[m - 1], d_imag[m - 1].
-using Object_Factor_Routine = void (*)(int pattern, int phase, int species, int atom, float s2,
+using Object_Factor_Routine = void (*)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int species, int atom, float s2,
                                        const std::array<float, 3>& h_rotated, float& real, float& imag,
                                        std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_real,
                                        std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_imag);

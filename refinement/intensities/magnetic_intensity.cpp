@@ -32,7 +32,7 @@ std::vector<float> Magnetic_Sum;
 float* Deriv() { return Parameter_Arrays.DERIV.data(); }
 int Deriv_Size() { return int(Parameter_Arrays.DERIV.size()); }
 
-void Add_Derivative(int number, float value) {
+void Add_Derivative(Refinement_Job& job, int number, float value) {
     if (number >= 1 && number <= Deriv_Size()) Deriv()[number - 1] += value;
 }
 
@@ -41,10 +41,10 @@ float Magnetic_Call(int n, int i, int ph, int nsym, int nat, int offset, int cen
                     float s2, const Refinement_Calc::Magnetic_Options& o) {
     const Phase_Record& f = Phase[std::size_t(ph - 1)];
     if (f.Hel == 2)
-        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
+        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
     if (f.Isy == -2)
-        return Refinement_Calc::Basis_Function_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
-    return Refinement_Calc::Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
+        return Refinement_Calc::Basis_Function_Magnetic_Structure_Factors(Refinement_Model::Process_Job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
+    return Refinement_Calc::Magnetic_Structure_Factors(Refinement_Model::Process_Job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
 }
 
 // The domain contribution rows are written in the first cycle of a pattern whose Hkl is 10,
@@ -97,7 +97,7 @@ float Magnetic_Intensity(int n, int i, int ph, int nsym, int nat, int offset, in
         o2.opposite_chirality = true;
         const float I2 = weighted(c, o2);
         finish();
-        Add_Derivative(Slot_Number(pp, Slot_Chiral_Fraction), I2 - I1);
+        Add_Derivative(Refinement_Model::Process_Job, Slot_Number(pp, Slot_Chiral_Fraction), I2 - I1);
         return (1.0f - c) * I1 + c * I2;
     }
     const int nd = std::min(set->N_Domains, Max_Domains);
@@ -123,12 +123,12 @@ float Magnetic_Intensity(int n, int i, int ph, int nsym, int nat, int offset, in
         return int(std::lround(set->Domain[std::size_t(m)].Population_Param_Number[std::size_t(j)]));
     };
     if (!second) {
-        for (int m = 0; m + 1 < nd; ++m) Add_Derivative(number(m, 0), I[std::size_t(m)] - I[std::size_t(nd - 1)]);
+        for (int m = 0; m + 1 < nd; ++m) Add_Derivative(Refinement_Model::Process_Job, number(m, 0), I[std::size_t(m)] - I[std::size_t(nd - 1)]);
     } else {
         const float ref = I[std::size_t(2 * nd - 1)];
         for (int m = 0; m < nd; ++m) {
-            Add_Derivative(number(m, 0), I[std::size_t(m)] - ref);
-            Add_Derivative(number(m, 1), I[std::size_t(nd + m)] - ref);
+            Add_Derivative(Refinement_Model::Process_Job, number(m, 0), I[std::size_t(m)] - ref);
+            Add_Derivative(Refinement_Model::Process_Job, number(m, 1), I[std::size_t(nd + m)] - ref);
         }
     }
     if (trace && Tracing(n))
@@ -144,7 +144,7 @@ float Magnetic_Phase_Intensity(int n, int i, int ph, int nsym, int nat, int offs
     if (kind != Phase_Kind::Magnetic && kind != Phase_Kind::Nuclear_And_Magnetic) return 0.0f;
     float nuclear = 0.0f;
     if (kind == Phase_Kind::Nuclear_And_Magnetic && satellite == 0) {
-        nuclear = Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
+        nuclear = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, n, i, ph, nsym, nat, offset, cen, H, s2);
         if (!((f.MagMat > 0 && f.Nvk == 0) || f.Magnetic_Symmetry_Given != 0)) return nuclear;
     }
     const float m = Magnetic_Intensity(n, i, ph, nsym, nat, offset, cen, H, s2, satellite, trace);

@@ -446,7 +446,7 @@ void Close_Shared_Files_And_Analyse(bool any_template) {
             const Pattern_Record& pat = Pattern(t);
             if (!Active(t) || pat.Int || std::abs(pat.Job) >= 2 || Job.N_Refined_Parameters == 0 || pat.Ana == 0) continue;
             const std::size_t i = std::size_t(t - 1);
-            Refinement_Cycle::Write_Refinement_Analysis(t, Job.Nph, Job.N_Refined_Parameters, Final_Tables.Bragg_Chi2[i],
+            Refinement_Cycle::Write_Refinement_Analysis(Refinement_Model::Process_Job, t, Job.Nph, Job.N_Refined_Parameters, Final_Tables.Bragg_Chi2[i],
                                                         Final_Tables.Bragg_R[i], Final_Tables.Rf[i],
                                                         Final_Tables.Sum_Iobs[i]);
         }
@@ -476,7 +476,7 @@ void Write_Closing_Files(const Final_Run& run) {
     for (int t = 1; t <= npatt; ++t) {
         if (!Active(t) || Pattern(t).Ipr <= 1) continue;
         for (int p = 1; p <= Phases(); ++p)
-            if (Contributes(t, p)) Refinement_Cycle::Write_Phase_Contributions(t, p);
+            if (Contributes(t, p)) Refinement_Cycle::Write_Phase_Contributions(Refinement_Model::Process_Job, t, p);
     }
     Report_Array_Dimensions(Listing_Unit);
 }

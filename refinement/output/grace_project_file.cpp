@@ -306,7 +306,7 @@ void Write_Grace_Project_File(int n, int nref, float ymax, int npts) {
     nref = int(std::clamp<std::int64_t>(nref, 0, refl_rows));
 
     std::string date, time;
-    Refinement_Cycle::Write_Date_Time(date, time);
+    Refinement_Cycle::Write_Date_Time(Refinement_Model::Process_Job, date, time);
     const Grace_Layout layout = Lay_Out_Grace_Plot(p, n, ymax, npts);
 
     const std::string name = Job.NPATT == 1 ? Job_Code() + ".agr" : Job_Code() + "_" + std::to_string(n) + ".agr";

@@ -474,7 +474,7 @@ void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int firs
             const float term = Refinement_Calc::Record_Form_Factor(pattern, pat, pp.Jtyp, species, s2).f;
             var(base + j, 0) = term;
             if (magnetic != 0 && magnetic_column)
-                var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(pattern, magnetic, s2);
+                var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(Refinement_Model::Process_Job, pattern, magnetic, s2);
         }
     }
     if (top == first) Build_Block_Table(pattern, phase, offset, first, std::max(last, 1), nat);

@@ -239,13 +239,13 @@ Orientation_Factor Orientation(const Pattern_Record& pattern, const Phase_Patter
 // DERIV entry of a refined quantity: the derivative with respect to the quantity times its
 // multiplier, as the shift moves the quantity by multiplier x shift; parameters outside the
 // vector are not touched.
-void Add_Derivative(const Slot_Parameter& q, float value) {
+void Add_Derivative(Refinement_Job& job, const Slot_Parameter& q, float value) {
     auto& d = Parameter_Arrays.DERIV;
     if (q.number < 1 || std::size_t(q.number) > d.size()) return;
     d[std::size_t(q.number - 1)] += q.multiplier * value;
 }
 
-bool Derivatives_Wanted(int flag) { return flag != 0 && Job.N_Refined_Parameters > 0; }
+bool Derivatives_Wanted(Refinement_Job& job, int flag) { return flag != 0 && Job.N_Refined_Parameters > 0; }
 
 void Scale_Derivatives(float c) {
     auto& d = Parameter_Arrays.DERIV;
@@ -258,14 +258,14 @@ void Scale_Derivatives(float c) {
 void Add_Orientation_Derivatives(const Orientation_Factor& f, const Pattern_Record& pattern,
                                  const Phase_Pattern_Record& slots, float rest) {
     if (pattern.Nor <= 1) {
-        Add_Derivative(Profile_Parameter(slots, Slot_Pref1), f.dG1 * rest);
-        Add_Derivative(Profile_Parameter(slots, Slot_Pref2), f.dG2 * rest);
+        Add_Derivative(Refinement_Model::Process_Job, Profile_Parameter(slots, Slot_Pref1), f.dG1 * rest);
+        Add_Derivative(Refinement_Model::Process_Job, Profile_Parameter(slots, Slot_Pref2), f.dG2 * rest);
         return;
     }
     for (int i = 1; i <= f.axes; ++i) {
         const auto a = std::size_t(i - 1);
-        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 2 * i), f.dr[a] * rest);
-        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 1 + 2 * i), f.dFraction[a] * rest);
+        Add_Derivative(Refinement_Model::Process_Job, Profile_Parameter(slots, Slot_Axis_Base + 2 * i), f.dr[a] * rest);
+        Add_Derivative(Refinement_Model::Process_Job, Profile_Parameter(slots, Slot_Axis_Base + 1 + 2 * i), f.dFraction[a] * rest);
     }
 }
 
@@ -292,7 +292,7 @@ void Store_Correction(int reflection, int pattern, float c) {
 bool Apply_Correction(int reflection, int pattern, float C, float& intensity, int derivatives) {
     Store_Correction(reflection, pattern, C);
     intensity *= C;
-    if (!Derivatives_Wanted(derivatives)) return false;
+    if (!Derivatives_Wanted(Refinement_Model::Process_Job, derivatives)) return false;
     Scale_Derivatives(C);
     return true;
 }
@@ -413,14 +413,14 @@ void Preferred_Orientation_Correction(int pattern, int component, int reflection
 
     const float I = intensity;
     // The first component's weight is the constant 1: only the second depends on the ratio.
-    if (component == 2) Add_Derivative(Pattern_Parameter(c.pattern, Place_Lambda_Ratio), input * T * po.P * fsr);
-    Add_Derivative(bov, -2.0f * s2 * I);
+    if (component == 2) Add_Derivative(Refinement_Model::Process_Job, Pattern_Parameter(c.pattern, Place_Lambda_Ratio), input * T * po.P * fsr);
+    Add_Derivative(Refinement_Model::Process_Job, bov, -2.0f * s2 * I);
     Add_Orientation_Derivatives(po, c.pattern, c.slots, input * T * fsr * w);
     if (roughness) {
         const float without = input * T * po.P * w;  // I / F_SR
-        Add_Derivative(p0, -without);
-        Add_Derivative(cp, -u * (1.0f - u) * without);
-        Add_Derivative(tau, -cp.value * v * (1.0f - 2.0f * u) * without);
+        Add_Derivative(Refinement_Model::Process_Job, p0, -without);
+        Add_Derivative(Refinement_Model::Process_Job, cp, -u * (1.0f - u) * without);
+        Add_Derivative(Refinement_Model::Process_Job, tau, -cp.value * v * (1.0f - 2.0f * u) * without);
     }
 }
 
@@ -447,11 +447,11 @@ void Preferred_Orientation_Correction_Tof(int pattern, int reflection, int phase
     if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
 
     const float I = intensity;
-    Add_Derivative(bov, -2.0f * s2 * I);
+    Add_Derivative(Refinement_Model::Process_Job, bov, -2.0f * s2 * I);
     Add_Orientation_Derivatives(po, c.pattern, c.slots, input * a.A * T * y.Y);
-    Add_Derivative(abscor1, a.e * I);
-    Add_Derivative(abscor2, a.beta * I);
-    Add_Derivative(extinc, y.q * I);
+    Add_Derivative(Refinement_Model::Process_Job, abscor1, a.e * I);
+    Add_Derivative(Refinement_Model::Process_Job, abscor2, a.beta * I);
+    Add_Derivative(Refinement_Model::Process_Job, extinc, y.q * I);
 }
 
 void Preferred_Orientation_Correction_Energy(int pattern, int reflection, int phase, float qh, float s2,
@@ -466,7 +466,7 @@ void Preferred_Orientation_Correction_Energy(int pattern, int reflection, int ph
     const float input = intensity;
     if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
 
-    Add_Derivative(bov, -2.0f * s2 * intensity);
+    Add_Derivative(Refinement_Model::Process_Job, bov, -2.0f * s2 * intensity);
     Add_Orientation_Derivatives(po, c.pattern, c.slots, input * T);
 }
 

@@ -263,7 +263,7 @@ struct Structure_Factor_Model : ::testing::Test {
     static float F2(const std::array<float, 3>& h, float s2) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
         const Phase_Record& ph = Phase[0];
-        return Nuclear_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, s2);
+        return Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, s2);
     }
 };
 

@@ -163,7 +163,7 @@ struct Cycle_Results_Job : ::testing::Test {
         test_support::Report_File summary(8, name + "_sum");
         test_support::Report_File parameters(2, name + "_rpa");
         Screen_Message_Capture screen;
-        Write_Cycle_Results(c, code);
+        Write_Cycle_Results(Refinement_Model::Process_Job, c, code);
         out.listing = listing.Output();
         out.summary = summary.Output();
         out.parameters = parameters.Output();
@@ -391,7 +391,7 @@ TEST(Cycle_Results_Sizes, StoredFlagsCoverEveryParameterNumber) {
     test_support::Report_File listing(7, "cycle_results_sizes_out");
     test_support::Report_File summary(8, "cycle_results_sizes_sum");
     Screen_Message_Capture screen;
-    Write_Cycle_Results(1, 0);
+    Write_Cycle_Results(Refinement_Model::Process_Job, 1, 0);
     EXPECT_EQ(Cycle_Results_State().Stored_This_Cycle.size(), 2000u);
     EXPECT_EQ(Cycle_Results_State().Stored_This_Cycle[1899], 1);
     EXPECT_FLOAT_EQ(Parameter_Arrays.VALX[1900], 0.25f);
@@ -408,7 +408,7 @@ TEST_F(Cycle_Results_Job, MagneticPhaseGoesToTheMagneticStep) {
     Phase[0].Jbt = 1;
     test_support::Report_File listing(7, "cycle_results_magnetic_out");
     test_support::Report_File summary(8, "cycle_results_magnetic_sum");
-    Write_Cycle_Results(1, 0);
+    Write_Cycle_Results(Refinement_Model::Process_Job, 1, 0);
     EXPECT_NE(listing.Output().find(" => Magnetic moment parameters, shifts, and standard deviations"), std::string::npos);
 }
 

@@ -270,7 +270,7 @@ TEST_F(Job_Driver, BranchesAndAbnormalEnd) {
         Job.Nre = 7;
         Job.N_Refined_Parameters = 11;
         int end_flag = -1;
-        Refinement_Cycle::Run_Job_Main_Step(end_flag);
+        Refinement_Cycle::Run_Job_Main_Step(Refinement_Model::Process_Job, end_flag);
         EXPECT_EQ(end_flag, 0);
         EXPECT_EQ(c.order, k.order) << k.cry;
         if (std::abs(k.cry) == 3) {

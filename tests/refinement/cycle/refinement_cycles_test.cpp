@@ -129,7 +129,7 @@ void Toy_Agreement(int n, int c, int) {
 }
 
 void Real_Solve(int npar, float& condition, Refinement_Cycle::Normal_Matrix_Diagnosis* diagnosis) {
-    Refinement_Cycle::Default_Cycle_Routines().Solve(npar, condition, diagnosis);
+    Refinement_Cycle::Default_Cycle_Routines().Solve(Refinement_Model::Process_Job, npar, condition, diagnosis);
 }
 
 // A solve that leaves the scripted shifts of the cycle and a diagonal of its own (and no
@@ -243,7 +243,7 @@ struct Cycle_Loop : ::testing::Test {
     }
     int Run() {
         int end_flag = -7;
-        Run_Refinement_Cycles(end_flag, Job.N_Refined_Parameters);
+        Run_Refinement_Cycles(Refinement_Model::Process_Job, end_flag, Job.N_Refined_Parameters);
         return end_flag;
     }
     static bool Has(const std::vector<std::string>& lines, const std::string& line) {

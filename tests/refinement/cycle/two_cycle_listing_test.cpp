@@ -81,7 +81,7 @@ void Recording_Cycle_Results(int c, int code) {
     std::vector<float> diagonal;
     for (int n = 1; n <= Job.N_Refined_Parameters; ++n) diagonal.push_back(a.RJAC(n - 1, n - 1));
 
-    Refinement_Cycle::Write_Cycle_Results(c, code);
+    Refinement_Cycle::Write_Cycle_Results(Refinement_Model::Process_Job, c, code);
 
     const auto& w = Refinement_Cycle::Cycle_Results_State();
     std::ostringstream& o = Numbers();
