@@ -17,7 +17,7 @@ namespace Refinement_Calc {
 float Modulated_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
                                   const std::array<float, 3>& h, float s2);
 
-// N1, N2, N3 of the commensurate cell of the last call.
-inline auto& Modulated_Cell_Multiplicities = Refinement_Model::Process_Job.Modulated_Cell_Multiplicities;
+// The job's Modulated_Cell_Multiplicities keep N1, N2, N3 of the commensurate cell of the last
+// call.
 
 }  // namespace Refinement_Calc

@@ -10,8 +10,6 @@
 
 namespace Refinement_Calc {
 
-inline auto& Rigid_Body_Gradients = Refinement_Model::Process_Job.Rigid_Body_Gradients;
-
 // Adds the group-parameter derivatives of the current reflection of phase `phase` (atoms
 // offset + 1 to offset + nat, groups Phase_Group_Base + 1 to Group_Counter of the model) to
 // DERIV, from Rigid_Body_Gradients filled by Rigid_Body_Structure_Factors: the origins

@@ -121,12 +121,13 @@ void Calc_Point_Profile_Energy(Refinement_Job& job, int i, int n, float x) {
     const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
 
     if (first > 0) {
+        const auto& phases = job.Phase;
         for (int k = first; k <= last && k <= rows; ++k) {
             const int ph = Reflection_Code_Phase(ra.IREFS(k - 1, n - 1));
             if (ph < 1 || ph > Max_Phases) continue;
             const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
             if (pp.Contribution == 0) continue;
-            const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
+            const Phase_Record& phase = phases[std::size_t(ph - 1)];
             const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
             const int s = (k % maxoverl) + 1;
 

@@ -13,11 +13,8 @@
 
 namespace Refinement_Cycle {
 
-
 // Where the clock reads the current local date and time: the process's Job_Clock_Source
 // (refinement_job.hpp). Empty: the system clock. Tests install a clock of their own.
-
-inline auto& Job_Clock_State = Refinement_Model::Process_Job.Job_Clock_State;
 
 // The current date and time from the clock source.
 Date_Time_Values Current_Date_Time();

@@ -125,6 +125,7 @@ void Profile_Point_Pseudo_Voigt(Refinement_Job& job, int i, int n, float x) {
     const float zero = pat.Pattern_Value[0], sycos = pat.Pattern_Value[1], sysin = pat.Pattern_Value[2];
     const float wdt2 = pat.Wdt * pat.Wdt;
 
+    const auto& phases = job.Phase;
     for (int j = first; first != 0 && j <= last; ++j) {
         const int r = j - 1;
         const Packed_Reflection code = Decode_Reflection_Code(ra.IREFS(r, c));
@@ -168,7 +169,7 @@ void Profile_Point_Pseudo_Voigt(Refinement_Job& job, int i, int n, float x) {
         if (derivatives) {
             const bool special = !ra.SPEC_REF.empty() && (ra.SPEC_REF(r, c) & 1) != 0;
             const int code_j = special ? ra.ICOD(r, c) : 0;
-            const Phase_Record& ph = job.Phase[std::size_t(code.Phase - 1)];
+            const Phase_Record& ph = phases[std::size_t(code.Phase - 1)];
             const bool plain = ph.Size_Model == 0 && ph.Str < 2;
             Accumulate_Profile_Derivatives_PV(job, n, j, slot, code_j, pk, peak.Omega, fa, fb, a, plain, peak);
         }

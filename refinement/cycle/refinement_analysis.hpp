@@ -15,10 +15,9 @@
 
 namespace Refinement_Cycle {
 
-// Seeds of the noise simulation. The first 0 (the default) seeds the generator from the clock,
-// as every run does, so the expected Rp differs slightly from run to run; a test sets seeds to
-// draw the same noise each time.
-inline auto& Analysis_Noise_Seeds = Refinement_Model::Process_Job.Analysis_Noise_Seeds;
+// The seeds of the noise simulation are the job's Analysis_Noise_Seeds. The first 0 (the
+// default) seeds the generator from the clock, as every run does, so the expected Rp differs
+// slightly from run to run; a test sets seeds to draw the same noise each time.
 
 // lo <= x <= hi, both ends included; false for a value that is not a number.
 bool Value_In_Range(float x, float lo, float hi);

@@ -64,8 +64,6 @@ inline Cycle_Routine_Table Cycle_Routines = Default_Cycle_Routines();
 // The console build's live plot: nothing to redraw.
 void Update_Live_Plot(int cycle);
 
-inline auto& Cycle_Loop_State = Refinement_Model::Process_Job.Cycle_Loop_State;
-
 // The damping of oscillating shifts of E12: shift s against the stored previous shift q.
 // Returns the shift to use; q becomes s when it is used whole. While q is 0 (no shift used
 // yet) the shift is used whole, whatever its sign.

@@ -296,10 +296,11 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
 
     // Step 10: a window of more reflections than there are overlap slots would give two of
     // them the same slot.
+    const int maxoverl = job.Refinement_Limits.MaxOVERL;
     for (int j = 0; j < npts; ++j) {
         if (first[j] < 1) continue;
         const int count = last[j] - first[j] + 1;
-        if (count > job.Refinement_Limits.MaxOVERL) Stop_Excessive_Overlap(job, n, j + 1, count, wdt);
+        if (count > maxoverl) Stop_Excessive_Overlap(job, n, j + 1, count, wdt);
     }
 
     // Step 11.

@@ -224,14 +224,14 @@ TEST_F(Atom_Lists, atoms_carry_the_molecule_values) {
 TEST_F(Atom_Lists, empty_molecule_and_stale_errors) {
     Site_Atom_List_Type list;
     LTMD_Atom_Lists::Allocate_Atom_List(2, list);
-    Set_Molecule_Error(Refinement_Model::Process_Job, "left from an earlier call");
+    Set_Molecule_Error("left from an earlier call");
     Molecule_to_Atom_List(Molecule_Record{}, list);
     EXPECT_FALSE(Molecule_Error);  // cleared on entry
     EXPECT_EQ(list.N_Atoms, 0);
     EXPECT_TRUE(list.Atom.empty());
 
     // An earlier failure does not make a good conversion fail.
-    Set_Molecule_Error(Refinement_Model::Process_Job, "left from an earlier call");
+    Set_Molecule_Error("left from an earlier call");
     Molecule_to_Atom_List(zmatrix_molecule(), list, "F", cell);
     EXPECT_FALSE(Molecule_Error) << Molecule_Error_Message;
     EXPECT_EQ(list.N_Atoms, 4);
@@ -295,7 +295,7 @@ TEST_F(Atom_Lists, crystal_lists_free_atoms_then_the_placed_molecules) {
                     free_atom("O9", "O", {0.7f, 0.1f, 0.9f}, 1.1f)},
                    {four, five, empty});
     Site_Atom_List_Type list;
-    Set_Molecule_Error(Refinement_Model::Process_Job, "left from an earlier call");
+    Set_Molecule_Error("left from an earlier call");
     Molecular_Crystal_to_Atom_List(crystal, list);
     ASSERT_FALSE(Molecule_Error) << Molecule_Error_Message;
     ASSERT_EQ(list.N_Atoms, 7);

@@ -343,7 +343,7 @@ TEST_F(Direct_Conversions, zmatrix_hand_back_in_place_into_output_and_onto_itsel
 }
 
 TEST_F(Direct_Conversions, zmatrix_keeps_an_error_already_set_and_still_converts) {
-    Set_Molecule_Error(Refinement_Model::Process_Job, "earlier failure");
+    Set_Molecule_Error("earlier failure");
     Molecule_Record m = zmatrix({{0, 0, 0, 0, 0, 0}, {1.5f, 0, 0, 1, 0, 0}, {1.4f, 109.5f, 0, 1, 2, 0}});
     Zmatrix_to_Cartesian(m);
     EXPECT_EQ(m.Coordinate_Type, "C");

@@ -156,7 +156,7 @@ void expect_refused(const Routine& r, const Molecule_Record& input, const Cell_T
         Molecule_Record m = input;
         Molecule_Record out = zmatrix_molecule();
         Clear_Molecule_Error();
-        if (flag_on_entry) Set_Molecule_Error(Refinement_Model::Process_Job, "an earlier failure");
+        if (flag_on_entry) Set_Molecule_Error("an earlier failure");
         r.run(m, cell, with_output ? &out : nullptr);
         EXPECT_TRUE(Molecule_Error);
         EXPECT_EQ(Molecule_Error_Message, message);

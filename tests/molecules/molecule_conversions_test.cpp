@@ -461,7 +461,7 @@ TEST_F(Conversions, cartesian_to_zmatrix_connectivity_search_and_an_earlier_flag
     EXPECT_EQ(m, before);
     expect_zmatrix_of(z, atoms);
     // A flag left set by an earlier failure is taken as the connectivity search's failure.
-    Set_Molecule_Error(Refinement_Model::Process_Job, "earlier");
+    Set_Molecule_Error("earlier");
     Cartesian_to_Zmatrix(m);
     EXPECT_EQ(Molecule_Error_Message, "Error in Cartesian_to_Zmatrix: the connectivity is wrong");
     EXPECT_EQ(m, before);
@@ -511,7 +511,7 @@ TEST_F(Conversions, spherical_to_zmatrix_messages) {
                  {&fine, true, "Error in Spherical_to_Zmatrix: Intermediate procedure fail (I)!"}};
     for (const auto& c : cases) {
         Clear_Molecule_Error();
-        if (c.earlier_flag) Set_Molecule_Error(Refinement_Model::Process_Job, "earlier");
+        if (c.earlier_flag) Set_Molecule_Error("earlier");
         const Molecule_Record before = *c.m;
         Molecule_Record out = make_molecule({{"old", "C", {1, 2, 3}}});
         Spherical_to_ZMatrix(*c.m, &out);
@@ -558,7 +558,7 @@ TEST_F(Conversions, fractional_to_cartesian_undoes_the_placement_of_a_molecule) 
         m.Angle_Type = angle_type;
         m.Orientation = {-48.0f, 122.0f, 75.0f};
         m.Centre = {0.13f, 0.58f, 0.91f};
-        Set_Molecule_Error(Refinement_Model::Process_Job, "earlier");
+        Set_Molecule_Error("earlier");
         Fractional_to_Cartesian(m, cell);
         EXPECT_TRUE(Molecule_Error);  // a placed molecule leaves the pair as it was
         Clear_Molecule_Error();
@@ -603,7 +603,7 @@ TEST_F(Conversions, fractional_to_cartesian_of_a_free_molecule_fixes_the_frame_o
                                           {"C3", "C", {0.335, 0.455, 0.512}}, {"O4", "O", {0.201, 0.552, 0.530}},
                                           {"H5", "H", {0.074, 0.221, 0.409}}};
     Molecule_Record m = make_molecule(fractional, "F");
-    Set_Molecule_Error(Refinement_Model::Process_Job, "earlier");
+    Set_Molecule_Error("earlier");
     Fractional_to_Cartesian(m, cell);
     EXPECT_FALSE(Molecule_Error);  // the frame step clears the pair
     EXPECT_EQ(m.Coordinate_Type, "C");

@@ -52,7 +52,7 @@ TEST_F(Frames, fix_reference_moves_the_three_atoms_to_the_front) {
         Molecule_Record m = lettered(c.n);
         const Molecule_Record input = m;
         Molecule_Record out = lettered(3);
-        Set_Molecule_Error(Refinement_Model::Process_Job, "earlier");
+        Set_Molecule_Error("earlier");
         Fix_Reference(m, &out, c.origin, c.x_axis, c.xy_plane);
         EXPECT_FALSE(Molecule_Error) << c.order << ": " << Molecule_Error_Message;
         EXPECT_EQ(m, input);

@@ -330,7 +330,7 @@ TEST_F(Read_Molecule_Test, a_second_call_finds_the_next_block) {
 }
 
 TEST_F(Read_Molecule_Test, an_earlier_error_is_cleared_on_entry) {
-    Set_Molecule_Error(Refinement_Model::Process_Job, "left over");
+    Set_Molecule_Error("left over");
     const Both b = read_both({"MOLE 1 m C", "A C 0 0 0"});
     EXPECT_FALSE(b.lines_error);
     EXPECT_FALSE(b.unit_error);

@@ -58,7 +58,7 @@ TEST(Molecule_Records, crystal_reset_allocates_empty_molecules_and_default_atoms
 }
 
 TEST(Molecule_Records, error_pair_is_cut_and_cleared) {
-    Set_Molecule_Error(Refinement_Model::Process_Job, std::string(170, 'e'));
+    Set_Molecule_Error(std::string(170, 'e'));
     EXPECT_TRUE(Molecule_Error);
     EXPECT_EQ(Molecule_Error_Message.size(), 150u);
     Clear_Molecule_Error();

@@ -13,6 +13,7 @@
 
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/geometry/rotations.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {

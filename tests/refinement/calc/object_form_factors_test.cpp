@@ -209,7 +209,7 @@ struct Object_Model : ::testing::Test {
         const Refinement_Calc::Object_Factor_Routine routine =
             Atom[std::size_t(atom - 1)].Typ == "SASH" ? Refinement_Calc::Object_Routines.Object_Harmonic_Form_Factor
                                                       : Refinement_Calc::Object_Routines.Object_Form_Factor;
-        routine(1, 1, -1, atom, S2_Of(h), h, re, im, r.dr, r.di);
+        routine(Refinement_Model::Process_Job, 1, 1, -1, atom, S2_Of(h), h, re, im, r.dr, r.di);
         r.value = cplx(re, im);
         return r;
     }
@@ -612,7 +612,11 @@ bool Set_Up_Shell_Job(test_support::Scratch_Directory& dir) {
     }
     out.close();
     test_support::Reset_Job_Reading_State("shell_object");
-    Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
+    Refinement_Setup::Profile_Matching_Structure_Factor = [](int pattern, int reflection, int phase, int nsym, int nat, int offset,
+                                                             int cen, const std::array<float, 3>& h, float s2) {
+        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, pattern, reflection, phase,
+                                                          nsym, nat, offset, cen, h, s2);
+    };
     bool done = false;
     try {
         runtime::Close(RCF_Reader::Control_File_Unit);

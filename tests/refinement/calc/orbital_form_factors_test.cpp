@@ -406,14 +406,15 @@ TEST(Orbital_Form_Factors, Options_Hand_On_To_Multipoles_And_Hybrids) {
     const float s2 = 0.07f;
     struct Row {
         const char* key;
-        void (*model)(int, float, const Real3&, float&, float&, Atom_Derivatives*, Atom_Derivatives*);
+        void (*model)(Refinement_Model::Refinement_Job&, int, float, const Real3&, float&, float&, Atom_Derivatives*,
+                      Atom_Derivatives*);
     };
     for (const Row& row : {Row{"MULT", Multipole_Form_Factor}, Row{"DISP", Sp_Hybrid_Form_Factor}}) {
         a.Typ = row.key;
         Job.Orbital_Frame[0].Radial_Exponents[2] = row.key[1] == 'I' ? -1 : 2;  // DISP: Slater functions
         float fr = 0, fi = 0, mr = 0, mi = 0;
         Atom_Derivatives dr{}, di{}, mdr{}, mdi{};
-        row.model(1, s2, u, mr, mi, &mdr, &mdi);
+        row.model(Refinement_Model::Process_Job, 1, s2, u, mr, mi, &mdr, &mdi);
         Orbital_Form_Factor_Options(Refinement_Model::Process_Job, 1, 1, s2, u, fr, fi, &dr, &di);
         EXPECT_FLOAT_EQ(fr, 0.269542f * mr) << row.key;
         EXPECT_FLOAT_EQ(fi, 0.269542f * mi) << row.key;

@@ -18,6 +18,7 @@
 #include "refinement/calc/rigid_body_model.hpp"
 #include "refinement/model/model_arrays.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

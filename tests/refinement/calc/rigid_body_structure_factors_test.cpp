@@ -29,6 +29,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 #include "tests/refinement/calc/xray_species_records.hpp"
 
@@ -123,7 +124,7 @@ void Set_Xray_Records() { test_support::Set_Xray_Records(test_support::Xray_Carb
 
 // A test object factor: real exp(-R^2 s^2)(1 + 0.1 c h'1), imaginary 0.05 d h'3 with R, c, d
 // slots 19, 20, 21 of the atom.
-void Test_Object(int, int, int, int atom, float s2, const std::array<float, 3>& hr, float& re, float& im,
+void Test_Object(Refinement_Model::Refinement_Job&, int, int, int, int atom, float s2, const std::array<float, 3>& hr, float& re, float& im,
                  std::array<float, Atom_Parameter_Slots>& dre, std::array<float, Atom_Parameter_Slots>& dim) {
     const auto& p = Atom[std::size_t(atom - 1)].Param;
     const float r = p[18], c = p[19], d = p[20];

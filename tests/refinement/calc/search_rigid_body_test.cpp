@@ -28,6 +28,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/calc/xray_species_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

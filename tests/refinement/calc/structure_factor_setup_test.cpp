@@ -40,7 +40,11 @@ bool Set_Up_PbSO4(test_support::Scratch_Directory& dir) {
     for (const char* f : {"xray_one_phase.rcf", "xray_one_phase.dat"})
         fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
     test_support::Reset_Job_Reading_State("xray_one_phase");
-    Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
+    Refinement_Setup::Profile_Matching_Structure_Factor = [](int pattern, int reflection, int phase, int nsym, int nat, int offset,
+                                                             int cen, const std::array<float, 3>& h, float s2) {
+        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, pattern, reflection, phase,
+                                                          nsym, nat, offset, cen, h, s2);
+    };
     bool done = false;
     try {
         runtime::Close(RCF_Reader::Control_File_Unit);

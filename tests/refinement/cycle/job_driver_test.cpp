@@ -25,6 +25,7 @@
 #include "refinement/model/setup_services.hpp"
 #include "refinement/setup/powder_reflections.hpp"
 #include "tests/refinement/cycle/job_run_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
