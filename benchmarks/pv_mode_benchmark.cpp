@@ -142,7 +142,8 @@ void Cycle_Pass(const Job_Set_Up& j, bool reflections, bool points) {
                 int g = 0, l = 0;
                 Refinement_Cycle::Reflection_Profile_Terms_CW(Refinement_Model::Process_Job, ++prepared, 1, g, l);
             }
-        if (points) Refinement_Cycle::Profile_Point_Pseudo_Voigt(Refinement_Model::Process_Job, i, 1, j.x[std::size_t(i - 1)]);
+        if (points)
+            Refinement_Cycle::Profile_Point_Pseudo_Voigt(Refinement_Model::Process_Job, i, 1, j.x[std::size_t(i - 1)]);
     }
 }
 

@@ -36,7 +36,7 @@ const fs::path Example = Example_Directory();
 double Cycle_Seconds = 0.0, Output_Seconds = 0.0;
 Refinement_Cycle::Job_Routine_Table Timed_Base;
 
-void Timed_Cycles(int& end_flag, int npar) {
+void Timed_Cycles(Refinement_Model::Refinement_Job&, int& end_flag, int npar) {
     const auto t = Clock::now();
     Timed_Base.Refinement_Cycles(Refinement_Model::Process_Job, end_flag, npar);
     Cycle_Seconds += std::chrono::duration<double>(Clock::now() - t).count();

@@ -59,8 +59,9 @@ int representation_entry(Refinement_Job& job, int phase, const Atom_Record& a) {
     return entry <= Max_Irreducible_Representations ? entry : 0;
 }
 
-float structure_factor(Refinement_Job& job, int pattern, int position, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                       const std::array<float, 3>& h, float s2, const Magnetic_Options& options, bool search) {
+float structure_factor(Refinement_Job& job, int pattern, int position, int reflection, int phase, int nsym, int nat,
+                       int offset, int cen, const std::array<float, 3>& h, float s2, const Magnetic_Options& options,
+                       bool search) {
     Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
     nsym = std::clamp(nsym, 0, Max_Operators);
@@ -193,7 +194,8 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
         Add_Derivative(job, a, 4, -s2 * change(scaled(w.pre, w.a)));
         Add_Derivative(job, a, 5, change(scaled(w.pre_unit_occ, w.a)));
         for (int b = 0; b < functions; ++b)
-            Add_Derivative(job, a, Coefficient_Slot[std::size_t(b)], change(scaled(w.pre, w.coefficient[std::size_t(b)])));
+            Add_Derivative(job, a, Coefficient_Slot[std::size_t(b)],
+                           change(scaled(w.pre, w.coefficient[std::size_t(b)])));
         Complex3 phase_change{};
         for (int c = 0; c < 3; ++c) phase_change[std::size_t(c)] = Complex(0.0f, Two_Pi * r.sigma) * w.pre * w.a[std::size_t(c)];
         Add_Derivative(job, a, 12, change(phase_change));
@@ -203,14 +205,14 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
 
 }  // namespace
 
-float Basis_Function_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
-                                                int offset, int cen, const std::array<float, 3>& h, float s2,
+float Basis_Function_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                                                int nat, int offset, int cen, const std::array<float, 3>& h, float s2,
                                                 const Magnetic_Options& options) {
     return structure_factor(job, pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, options, false);
 }
 
-float Search_Basis_Function_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int position, int reflection, int phase,
-                                                       int nsym, int nat, int offset, int cen,
+float Search_Basis_Function_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int position, int reflection,
+                                                       int phase, int nsym, int nat, int offset, int cen,
                                                        const std::array<float, 3>& h, float s2,
                                                        const Magnetic_Options& options) {
     return structure_factor(job, pattern, position, reflection, phase, nsym, nat, offset, cen, h, s2, options, true);

@@ -26,7 +26,8 @@ std::array<int, 3> Commensurate_Cell_Factors(Refinement_Model::Refinement_Job& j
 // arg = 2 pi (k.t + psi + phi_e), psi the set's phase factor of the operator, phi_e the entry's
 // phase (slot 25 + 7(e-1)). Zero for an atom without entries; an entry whose set, rotation code
 // or vector lies outside the model's tables, and a component of a zero cell length, add nothing.
-Refinement_Model::Real3 Atom_Moment_Components(Refinement_Model::Refinement_Job& job, int phase, int atom, int op, int t1, int t2, int t3);
+Refinement_Model::Real3 Atom_Moment_Components(Refinement_Model::Refinement_Job& job, int phase, int atom, int op,
+                                               int t1, int t2, int t3);
 
 // Number of the stored vector that an entry's signed vector number `vek` names: the number itself
 // when positive, 1 for 0; a negative number names the opposite of vector |vek|, stored after the

@@ -70,9 +70,9 @@ void set_up_phase(Refinement_Job& job, int phase, int nsym, int nat, int offset,
 
 }  // namespace
 
-float Conical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                         int cen, const std::array<int, 3>& hkl, const std::array<float, 3>& h,
-                                         float s2, std::optional<int> kindex) {
+float Conical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                         int offset, int cen, const std::array<int, 3>& hkl,
+                                         const std::array<float, 3>& h, float s2, std::optional<int> kindex) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
     const int col = pattern - 1;

@@ -81,8 +81,8 @@ float magnetic_phase(cplx fm, int cen) {
 
 }  // namespace
 
-float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                      const std::array<float, 3>& h, float s2) {
+float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                      int offset, int cen, const std::array<float, 3>& h, float s2) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
@@ -141,7 +141,8 @@ float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int refl
             model_derivatives = orbital && entry < 0;
         }
         const LTMD::Mat3<float>* frame = nullptr;
-        if (orbital && a.Spc >= 1 && a.Spc <= Max_Orbital_Frames) frame = &job.Job.Orbital_Frame[std::size_t(a.Spc - 1)].Local_Frame_Matrix;
+        if (orbital && a.Spc >= 1 && a.Spc <= Max_Orbital_Frames)
+            frame = &job.Job.Orbital_Frame[std::size_t(a.Spc - 1)].Local_Frame_Matrix;
         const Real3 lu = frame ? times(*frame, u) : u;
         const Real3 blu = times(ph.Cell.Orth_Cr_cel, lu);
 
@@ -216,7 +217,8 @@ float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int refl
     // Stored parts.
     const float flag = float(cen);
     const float fm2 = std::norm(fm), fn2 = std::norm(fn);
-    const std::int64_t bk_row = std::int64_t(job.Refinement_Limits.MaxPOINT) - job.Refinement_Limits.MaxREFLX + reflection - 1;
+    const std::int64_t bk_row =
+        std::int64_t(job.Refinement_Limits.MaxPOINT) - job.Refinement_Limits.MaxREFLX + reflection - 1;
     if (bk_row >= 0 && bk_row < job.Pattern_Point_Arrays.BK.Rows) job.Pattern_Point_Arrays.BK(bk_row, col) = fm2;
     arrays.GGI(row, col) = fn.real() * flag;
     arrays.CCI(row, col) = fn.imag() * flag;
@@ -231,7 +233,8 @@ float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int refl
     const bool extinction = ph.Ext_Model != 0;
     Polarised_Extinction e;
     if (extinction)
-        e = Polarised_Extinction_Factors(job, pattern, reflection, phase, h, s2, {fn.real(), fn.imag(), fm.real(), fm.imag()});
+        e = Polarised_Extinction_Factors(job, pattern, reflection, phase, h, s2,
+                                         {fn.real(), fn.imag(), fm.real(), fm.imag()});
     const float y1 = e.y_plus, y2 = e.y_minus, y3 = e.y_3;
     const float cp = 0.5f * (y1 * (1 + pplus) + y2 * (1 - pplus)), dp = 0.5f * (y1 * (1 + pplus) - y2 * (1 - pplus));
     const float cm = 0.5f * (y1 * (1 - pminus) + y2 * (1 + pminus)), dm = 0.5f * (y1 * (1 - pminus) - y2 * (1 + pminus));
@@ -279,9 +282,9 @@ float Orbital_Model_Structure_Factors(Refinement_Job& job, int pattern, int refl
     if (extinction)
         for (std::size_t i = 0; i < 6; ++i) {
             const std::size_t s = std::size_t(Slot_Ext1 - 1) + i;
-            add_derivative(job, pp.Profile_Param_Number[s], sign_of(pp.Profile_Code[s]) *
-                                                           (dr_dy[0] * e.e_plus[i] + dr_dy[1] * e.e_minus[i] +
-                                                            dr_dy[2] * e.e_3[i]));
+            add_derivative(
+                job, pp.Profile_Param_Number[s],
+                sign_of(pp.Profile_Code[s]) * (dr_dy[0] * e.e_plus[i] + dr_dy[1] * e.e_minus[i] + dr_dy[2] * e.e_3[i]));
         }
     for (int i = 0; i < natoms; ++i) {
         const Atom_Record& a = job.Atom[std::size_t(offset + i)];

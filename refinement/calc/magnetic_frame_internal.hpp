@@ -84,8 +84,9 @@ struct Reflection_Frame {
     Real3 h_prime{};           // indices after a twin law
 };
 
-inline Reflection_Frame Make_Reflection_Frame(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int cen,
-                                              const Real3& h, const Magnetic_Options& options) {
+inline Reflection_Frame Make_Reflection_Frame(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                              int phase, int nsym, int cen, const Real3& h,
+                                              const Magnetic_Options& options) {
     using namespace Refinement_Model;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
@@ -180,7 +181,8 @@ inline Real3 Real_Part(const Complex3& f) { return {f[0].real(), f[1].real(), f[
 inline Real3 Imag_Part(const Complex3& f) { return {f[0].imag(), f[1].imag(), f[2].imag()}; }
 
 // Stores AF times F in Mhv(1:3, reflection) when the reflection has a column there.
-inline void Store_Moment_Vector(Refinement_Model::Refinement_Job& job, int reflection, float amplitude, const Complex3& f) {
+inline void Store_Moment_Vector(Refinement_Model::Refinement_Job& job, int reflection, float amplitude,
+                                const Complex3& f) {
     auto& mhv = job.Reflection_Arrays.Mhv;
     const std::int64_t row = reflection - 1;
     if (mhv.Rows < 3 || row < 0 || row >= mhv.Columns) return;
@@ -188,7 +190,8 @@ inline void Store_Moment_Vector(Refinement_Model::Refinement_Job& job, int refle
 }
 
 // Adds value times the slot's full multiplier to DERIV of the slot's parameter, when it has one.
-inline void Add_Derivative(Refinement_Model::Refinement_Job& job, const Refinement_Model::Atom_Record& a, int slot, float value) {
+inline void Add_Derivative(Refinement_Model::Refinement_Job& job, const Refinement_Model::Atom_Record& a, int slot,
+                           float value) {
     auto& deriv = job.Parameter_Arrays.DERIV;
     const int n = a.Param_Number[std::size_t(slot - 1)];
     if (n < 1 || std::size_t(n) > deriv.size()) return;

@@ -217,18 +217,18 @@ enum class Form_Source { Records, Search_Table };
 struct Reflection_State {
     Reflection_State(Refinement_Job& job, int pattern_, int position_, int reflection_, int phase_, int nat_, float s2_,
                      Form_Source source_)
-        : pattern(pattern_),
-          position(position_),
-          reflection(reflection_),
-          phase(phase_),
-          nat(nat_),
-          s2(s2_),
-          source(source_),
-          ph(job.Phase[std::size_t(phase_ - 1)]),
-          pat(job.Per_Pattern_Block[std::size_t(pattern_ - 1)]),
-          pp(pat.Phase[std::size_t(phase_ - 1)]),
-          row(std::size_t(reflection_ - 1)),
-          col(std::size_t(pattern_ - 1)) {}
+            : pattern(pattern_),
+              position(position_),
+              reflection(reflection_),
+              phase(phase_),
+              nat(nat_),
+              s2(s2_),
+              source(source_),
+              ph(job.Phase[std::size_t(phase_ - 1)]),
+              pat(job.Per_Pattern_Block[std::size_t(pattern_ - 1)]),
+              pp(pat.Phase[std::size_t(phase_ - 1)]),
+              row(std::size_t(reflection_ - 1)),
+              col(std::size_t(pattern_ - 1)) {}
     int pattern, position, reflection, phase, nat;
     float s2;
     Form_Source source;
@@ -274,8 +274,8 @@ void clamp_ranges(Refinement_Job& job, Reflection_State& st, int nsym, int offse
     st.n = std::clamp(st.nat, 0, Max_Atoms - st.offset);
     st.nsym = std::clamp(nsym, 0, Max_Operators);
     st.kind = Phase_Kind_Of(st.ph);
-    st.derivatives = st.source == Form_Source::Records && job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 &&
-                     !st.ph.Phase_Without_Atom_Codes;
+    st.derivatives = st.source == Form_Source::Records && job.Job.N_Refined_Parameters > 0 &&
+                     std::abs(job.Job.Cry) < 2 && !st.ph.Phase_Without_Atom_Codes;
     st.intensity = float(st.ph.Intensity_Multiplier);
 }
 
@@ -628,7 +628,8 @@ void magnetic_phase_derivative(const Reflection_State& st, const Atom_Terms& at,
 }
 
 // Step 11: derivatives of F2 for every contributing atom.
-void derivatives_of_f2(Refinement_Job& job, const Reflection_State& st, const Flat_Options& o, const Perpendicular_Terms& pt) {
+void derivatives_of_f2(Refinement_Job& job, const Reflection_State& st, const Flat_Options& o,
+                       const Perpendicular_Terms& pt) {
     float* deriv = job.Parameter_Arrays.DERIV.data();
     const int size = int(job.Parameter_Arrays.DERIV.size());
     Vec pre_re{}, pre_im{};
@@ -647,8 +648,9 @@ void derivatives_of_f2(Refinement_Job& job, const Reflection_State& st, const Fl
     }
 }
 
-float structure_factor(Refinement_Job& job, int pattern, int position, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                       const std::array<float, 3>& hin, float s2, const Flat_Options& o, Form_Source source) {
+float structure_factor(Refinement_Job& job, int pattern, int position, int reflection, int phase, int nsym, int nat,
+                       int offset, int cen, const std::array<float, 3>& hin, float s2, const Flat_Options& o,
+                       Form_Source source) {
     Reflection_State st(job, pattern, position, reflection, phase, nat, s2, source);
     clamp_ranges(job, st, nsym, offset);
     options_and_signs(job, st, hin, o, cen);
@@ -675,14 +677,15 @@ float structure_factor(Refinement_Job& job, int pattern, int position, int refle
 
 }  // namespace
 
-float Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                 const std::array<float, 3>& h, float s2, const Magnetic_Options& options) {
+float Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                 int offset, int cen, const std::array<float, 3>& h, float s2,
+                                 const Magnetic_Options& options) {
     return structure_factor(job, pattern, 0, reflection, phase, nsym, nat, offset, cen, h, s2, flat_options(options),
                             Form_Source::Records);
 }
 
-float Search_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int position, int reflection, int phase, int nsym, int nat,
-                                        int offset, int cen, const std::array<float, 3>& h, float s2,
+float Search_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int position, int reflection, int phase,
+                                        int nsym, int nat, int offset, int cen, const std::array<float, 3>& h, float s2,
                                         const Magnetic_Options& options) {
     Flat_Options o = flat_options(options);
     o.has_kindex = false;

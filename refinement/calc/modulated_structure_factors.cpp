@@ -106,7 +106,8 @@ inline void add_derivative(const Atom_Record& a, int slot, float value, float* d
 
 // Step 1: the commensurate cell of the phase's vectors (the given ones when doubled), kept for
 // the listing; returns 1 / (Ncells Cen).
-float commensurate_norm(Refinement_Job& job, const Phase_Record& ph, int phase, bool centric, std::array<int, 3>& cells) {
+float commensurate_norm(Refinement_Job& job, const Phase_Record& ph, int phase, bool centric,
+                        std::array<int, 3>& cells) {
     int vectors = ph.Minus_K_Distinct == 'Y' ? ph.Nvk / 2 : ph.Nvk;
     cells = Commensurate_Cell_Factors(job, phase, vectors);
     job.Modulated_Cell_Multiplicities = cells;
@@ -302,8 +303,8 @@ void add_atom_weights(int j, const Atom_Sums& as, float occupancy, float tiso, f
 }
 
 // Step 4: every atom's part of the four sums.
-void atom_parts(Refinement_Job& job, const Call_Values& cv, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int offset,
-                Four_Sums& fs) {
+void atom_parts(Refinement_Job& job, const Call_Values& cv, const Pattern_Record& pat, const Phase_Pattern_Record& pp,
+                int n, int offset, Four_Sums& fs) {
     const Phase_Record& ph = job.Phase[std::size_t(cv.phase - 1)];
     const std::size_t col = std::size_t(cv.pattern - 1);
     const std::array<float, 3> length = cell_lengths(ph, pp);
@@ -382,8 +383,8 @@ void derivatives_of_f2(Refinement_Job& job, const Four_Sums& fs, int n, int offs
 
 }  // namespace
 
-float Modulated_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                  const std::array<float, 3>& h, float s2) {
+float Modulated_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                  int offset, int cen, const std::array<float, 3>& h, float s2) {
     Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
@@ -391,7 +392,8 @@ float Modulated_Structure_Factors(Refinement_Job& job, int pattern, int reflecti
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
     nsym = std::clamp(nsym, 0, Max_Operators);
     const bool centric = cen == 2;
-    const bool derivatives = job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    const bool derivatives =
+        job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
     const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);
 
     std::array<int, 3> cells{};

@@ -33,8 +33,9 @@ void Molecule_Cartesian_to_Fractional(Rigid_Body_Molecule& molecule, const LTMD_
 // connectivity one is made by Molecule_Connectivity(dmin, dmax). Fewer than three atoms, a first
 // three that lie on one line, or a later atom whose references are missing, coincide or lie on
 // one line, are errors; the molecule then keeps its coordinates.
-void Molecule_Cartesian_to_Zmatrix(Refinement_Model::Refinement_Job& job, Rigid_Body_Molecule& molecule, const LTMD_Unit_Cell::Cell_Type& cell,
-                                   std::optional<float> dmin = std::nullopt, std::optional<float> dmax = std::nullopt);
+void Molecule_Cartesian_to_Zmatrix(Refinement_Model::Refinement_Job& job, Rigid_Body_Molecule& molecule,
+                                   const LTMD_Unit_Cell::Cell_Type& cell, std::optional<float> dmin = std::nullopt,
+                                   std::optional<float> dmax = std::nullopt);
 
 // N1, N2, N3 of every atom of a Cartesian molecule from its bonds: two atoms dmin (0.6) to
 // dmax (3.0) apart are bonded unless both are labelled "H". Connectivity_Set is not changed.

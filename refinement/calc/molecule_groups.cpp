@@ -25,13 +25,15 @@ using Refinement_Model::Job;
 
 constexpr float Degrees_Per_Radian = 57.29577951308232f;
 
-float P(Refinement_Model::Refinement_Job& job, int atom, int slot) { return job.Atom[std::size_t(atom - 1)].Param[std::size_t(slot - 1)]; }
-float& P_Ref(Refinement_Model::Refinement_Job& job, int atom, int slot) { return job.Atom[std::size_t(atom - 1)].Param[std::size_t(slot - 1)]; }
+float P(Refinement_Model::Refinement_Job& job, int atom, int slot) {
+    return job.Atom[std::size_t(atom - 1)].Param[std::size_t(slot - 1)];
+}
+float& P_Ref(Refinement_Model::Refinement_Job& job, int atom, int slot) {
+    return job.Atom[std::size_t(atom - 1)].Param[std::size_t(slot - 1)];
+}
 
 // The working copy of step 6, kept between calls so that a set-up allocates nothing once warm.
-Rigid_Body_Molecule& Placed_Copy(Refinement_Model::Refinement_Job& job) {
-    return job.Molecule_Placed_Copy;
-}
+Rigid_Body_Molecule& Placed_Copy(Refinement_Model::Refinement_Job& job) { return job.Molecule_Placed_Copy; }
 
 // Groups whose failure to place has been reported; cleared when the group places again.
 std::array<bool, Max_Molecule_Groups>& Failure_Reported(Refinement_Model::Refinement_Job& job) {
@@ -68,7 +70,8 @@ void Fill_Group_Record(Refinement_Model::Refinement_Job& job, Rigid_Body_Molecul
         m.Atom_Coordinates[a] = {P(job, i, 9), P(job, i, 10) * Degrees_Per_Radian, P(job, i, 11) * Degrees_Per_Radian};
         m.Atom_Biso[a] = P(job, i, 4);
         m.Atom_Occupancy[a] = P(job, i, 5);
-        m.Atom_Connectivity[a] = {int(std::lround(P(job, i, 6))), int(std::lround(P(job, i, 7))), int(std::lround(P(job, i, 8)))};
+        m.Atom_Connectivity[a] = {int(std::lround(P(job, i, 6))), int(std::lround(P(job, i, 7))),
+                                  int(std::lround(P(job, i, 8)))};
     }
     m.Atom_Connectivity[0] = {0, 0, 0};
 }
@@ -77,7 +80,8 @@ void Report_Failure(Refinement_Model::Refinement_Job& job, int group) {
     bool& reported = Failure_Reported(job)[std::size_t(group - 1)];
     if (reported) return;
     reported = true;
-    const std::string text = " => Molecule group " + std::to_string(group) + " not placed: " + job.Molecule_Error_Message;
+    const std::string text =
+        " => Molecule group " + std::to_string(group) + " not placed: " + job.Molecule_Error_Message;
     Refinement_Model::Write_Screen_Message(text);
     if (runtime::Is_Connected(Refinement_Model::Listing_Unit)) runtime::Write_Line(Refinement_Model::Listing_Unit, text);
 }
@@ -134,7 +138,8 @@ void Set_Molecule_Group_Positions(Refinement_Model::Refinement_Job& job, int pha
         }
         Molecule_Cartesian_to_Fractional(w, job.Phase[std::size_t(phase - 1)].Cell);
         for (int k = 0; k < count; ++k)
-            for (int r = 0; r < 3; ++r) P_Ref(job, first + k, r + 1) = w.Atom_Coordinates[std::size_t(k)][std::size_t(r)];
+            for (int r = 0; r < 3; ++r)
+                P_Ref(job, first + k, r + 1) = w.Atom_Coordinates[std::size_t(k)][std::size_t(r)];
         if (list) Write_Rigid_Body_Molecule(w, unit);
     }
 }

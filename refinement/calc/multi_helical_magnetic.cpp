@@ -119,8 +119,8 @@ Complex33 times(Complex s, const Complex33& k) {
 
 }  // namespace
 
-float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                               int cen, const std::array<float, 3>& h, float s2,
+float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                                               int nat, int offset, int cen, const std::array<float, 3>& h, float s2,
                                                const Magnetic_Options& options) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
@@ -259,8 +259,10 @@ float Multi_Helical_Magnetic_Structure_Factors(Refinement_Job& job, int pattern,
         Add_Derivative(job, a, 6, change(at.pre, contribution(at.z, hx.u, zero, w, r.v)));
         Add_Derivative(job, a, 7, change(at.pre, contribution(at.z, zero, hx.v, w, r.v)));
         for (int m = 0; m < 3; ++m)
-            Add_Derivative(job, a, 8 + m, change(at.pre, contribution(at.z, hx.dr[std::size_t(m)], hx.di[std::size_t(m)], w, r.v)));
-        Add_Derivative(job, a, 12, change(at.pre, contribution(times(Complex(0.0f, Two_Pi * r.sigma), at.z), hx.r, hx.i, w, r.v)));
+            Add_Derivative(job, a, 8 + m,
+                           change(at.pre, contribution(at.z, hx.dr[std::size_t(m)], hx.di[std::size_t(m)], w, r.v)));
+        Add_Derivative(job, a, 12,
+                       change(at.pre, contribution(times(Complex(0.0f, Two_Pi * r.sigma), at.z), hx.r, hx.i, w, r.v)));
     }
     return f2;
 }

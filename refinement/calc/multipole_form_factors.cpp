@@ -59,8 +59,8 @@ int population_entry(int l) { return 23 + (l - 1) * (l + 2); }
 
 }  // namespace
 
-void Multipole_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3& direction, float& fr, float& fi, Atom_Derivatives* dfr,
-                           Atom_Derivatives* dfi) {
+void Multipole_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3& direction, float& fr, float& fi,
+                           Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
     fr = 0.0f;
     fi = 0.0f;
     for (Atom_Derivatives* d : {dfr, dfi})
@@ -152,8 +152,8 @@ Cross_Integral hydrogen_cross_integral(int n, double zs, double zp, float k) {
 
 }  // namespace
 
-void Sp_Hybrid_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3& direction, float& fr, float& fi, Atom_Derivatives* dfr,
-                           Atom_Derivatives* dfi) {
+void Sp_Hybrid_Form_Factor(Refinement_Job& job, int atom, float s2, const Real3& direction, float& fr, float& fi,
+                           Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
     fr = 0.0f;
     fi = 0.0f;
     if (atom < 1 || atom > Max_Atoms) return;

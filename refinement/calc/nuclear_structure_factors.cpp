@@ -101,8 +101,8 @@ struct Phase_Sums {
 };
 
 // Operator sums and derivative sums of one atom on the plain path.
-void plain_atom_sums(Refinement_Job& job, Plain_Atom& p, const Atom_Record& a, int pattern, int phase, int species, int nsym, bool acentric,
-                     bool derivatives, float s2) {
+void plain_atom_sums(Refinement_Job& job, Plain_Atom& p, const Atom_Record& a, int pattern, int phase, int species,
+                     int nsym, bool acentric, bool derivatives, float s2) {
     const auto& v = a.Param;
     const float x = v[0], y = v[1], z = v[2];
     const float b11 = v[12], b22 = v[13], b33 = v[14], b12 = v[15], b13 = v[16], b23 = v[17];
@@ -182,8 +182,8 @@ inline void add_derivative(const Atom_Record& a, int slot, float value, float* d
 }
 
 // Derivatives of the plain-path atoms (Friedel-averaged or plain squared modulus).
-void plain_atom_derivatives(Refinement_Job& job, const Phase_Sums& s, float a, float b, bool powder, float intensity, float s2,
-                            float* deriv, int size) {
+void plain_atom_derivatives(Refinement_Job& job, const Phase_Sums& s, float a, float b, bool powder, float intensity,
+                            float s2, float* deriv, int size) {
     for (int k = 0; k < Work.plain_count; ++k) {
         const Plain_Atom& p = Work.plain[std::size_t(k)];
         const Atom_Record& at = job.Atom[std::size_t(p.atom)];
@@ -274,15 +274,16 @@ Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model:
     return out;
 }
 
-float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                const std::array<float, 3>& h, float s2) {
+float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                int offset, int cen, const std::array<float, 3>& h, float s2) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     const int n = std::clamp(nat, 0, std::max(Max_Atoms - offset, 0));
     nsym = std::clamp(nsym, 0, Max_Operators);
     const bool acentric = cen == 1;
-    const bool derivatives = job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    const bool derivatives =
+        job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
     const float intensity = float(ph.Intensity_Multiplier);
     const float amplitude = ph.Structure_Factor_Multiplier;
     const std::size_t row = std::size_t(reflection - 1), col = std::size_t(pattern - 1);

@@ -139,7 +139,8 @@ Species_Factor species_factor(Refinement_Job& job, int pattern, int phase, int s
 }
 
 bool derivatives_wanted(Refinement_Job& job, int phase) {
-    return job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !job.Phase[std::size_t(phase - 1)].Phase_Without_Atom_Codes;
+    return job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 &&
+           !job.Phase[std::size_t(phase - 1)].Phase_Without_Atom_Codes;
 }
 
 // Keeps the derivatives of the slots that carry a refinement code.
@@ -354,8 +355,8 @@ Shape_Value boxes(const std::array<float, Slots>& p, double q, const Vector& n) 
 }
 
 // The shaped objects: orientation, scattering direction in the object's frame, shape factor.
-void shaped_object(Refinement_Job& job, int phase, int atom, float s2, const std::array<float, 3>& hr, bool derivatives, float& real,
-                   Object_Slot_Derivatives& d_real) {
+void shaped_object(Refinement_Job& job, int phase, int atom, float s2, const std::array<float, 3>& hr, bool derivatives,
+                   float& real, Object_Slot_Derivatives& d_real) {
     if (atom > Max_Cached_Objects) {
         Write_Screen_Message_Values(" => Number of objects greater than the maximum:", Max_Cached_Objects, 0.0f, 1);
         Stop_With_Warning(" Too many form factors ");

@@ -149,8 +149,9 @@ const Orbital_Frame_Record* model_record(Refinement_Job& job, const Atom_Record&
 // atom to the point in the atom's local frame (undefined when r <= 1e-5), and adds its result
 // to the point's value.
 template <class Add>
-void for_each_point(Refinement_Job& job, int phase, const Atom_Record& a, const Density_Range& xr, const Density_Range& yr,
-                    const Density_Range& zr, const Density_Counts& counts, Density_Grid& density, Add add) {
+void for_each_point(Refinement_Job& job, int phase, const Atom_Record& a, const Density_Range& xr,
+                    const Density_Range& yr, const Density_Range& zr, const Density_Counts& counts,
+                    Density_Grid& density, Add add) {
     const int na = counts[0], nb = counts[1], nc = counts[2];
     if (na < 1 || nb < 1 || nc < 1 || density.Extents != counts ||
         density.Values.size() < std::size_t(na) * std::size_t(nb) * std::size_t(nc))
@@ -251,23 +252,23 @@ float Hydrogen_Like_Radial(int l, int n, float zeff, float r) { return hydrogen_
 
 float Slater_Type_Radial(int N, float zeta, float r) { return slater_value(make_slater(N, zeta), r); }
 
-void P_Orbital_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
+void P_Orbital_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
     orbital_density(job, 1, phase, atom, x, y, z, counts, density);
 }
 
-void D_Orbital_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
+void D_Orbital_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
     orbital_density(job, 2, phase, atom, x, y, z, counts, density);
 }
 
-void F_Orbital_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
+void F_Orbital_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
     orbital_density(job, 3, phase, atom, x, y, z, counts, density);
 }
 
-void SP_Hybrid_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
+void SP_Hybrid_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
     if (!valid_atom(phase, atom)) return;
     const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const float occ_ff = ff(a, 1);
@@ -317,8 +318,8 @@ void SP_Hybrid_Density(Refinement_Job& job, int phase, int atom, const Density_R
     });
 }
 
-void Multipole_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y, const Density_Range& z,
-                       const Density_Counts& counts, Density_Grid& density) {
+void Multipole_Density(Refinement_Job& job, int phase, int atom, const Density_Range& x, const Density_Range& y,
+                       const Density_Range& z, const Density_Counts& counts, Density_Grid& density) {
     if (!valid_atom(phase, atom)) return;
     const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
     const Orbital_Frame_Record* record = model_record(job, a);

@@ -171,8 +171,8 @@ void zero_norm(float& F_re, float& F_im, Atom_Derivatives* dF_re, Atom_Derivativ
 }
 
 // Radial integrals <j_L>, L = 0, 2, ..., 2l, and their derivatives by the model's radial number.
-void orbital_radial_integrals(Refinement_Job& job, int pattern, const Atom_Record& a, int l, float s2, float q, float zeff,
-                              std::span<float> fj, std::span<float> dfj) {
+void orbital_radial_integrals(Refinement_Job& job, int pattern, const Atom_Record& a, int l, float s2, float q,
+                              float zeff, std::span<float> fj, std::span<float> dfj) {
     std::fill(fj.begin(), fj.end(), 0.0f);
     std::fill(dfj.begin(), dfj.end(), 0.0f);
     int n = 0;
@@ -191,8 +191,8 @@ void orbital_radial_integrals(Refinement_Job& job, int pattern, const Atom_Recor
     }
 }
 
-void orbital_form_factor(Refinement_Job& job, int l, int pattern, int atom, float s2, const Real3& u, float& F_re, float& F_im,
-                         Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
+void orbital_form_factor(Refinement_Job& job, int l, int pattern, int atom, float s2, const Real3& u, float& F_re,
+                         float& F_im, Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
     F_re = 0.0f;
     F_im = 0.0f;
     if (atom < 1 || atom > Max_Atoms) return;
@@ -287,23 +287,23 @@ float Orbital_Gaunt_Coefficient(int l, int k, int kp, int L, int M, int type) {
     return 0.0f;
 }
 
-void P_Orbital_Form_Factor(Refinement_Job& job, int pattern, int atom, float s2, const Real3& u, float& F_re, float& F_im,
-                           Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
+void P_Orbital_Form_Factor(Refinement_Job& job, int pattern, int atom, float s2, const Real3& u, float& F_re,
+                           float& F_im, Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
     orbital_form_factor(job, 1, pattern, atom, s2, u, F_re, F_im, dF_re, dF_im);
 }
 
-void D_Orbital_Form_Factor(Refinement_Job& job, int pattern, int atom, float s2, const Real3& u, float& F_re, float& F_im,
-                           Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
+void D_Orbital_Form_Factor(Refinement_Job& job, int pattern, int atom, float s2, const Real3& u, float& F_re,
+                           float& F_im, Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
     orbital_form_factor(job, 2, pattern, atom, s2, u, F_re, F_im, dF_re, dF_im);
 }
 
-void F_Orbital_Form_Factor(Refinement_Job& job, int pattern, int atom, float s2, const Real3& u, float& F_re, float& F_im,
-                           Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
+void F_Orbital_Form_Factor(Refinement_Job& job, int pattern, int atom, float s2, const Real3& u, float& F_re,
+                           float& F_im, Atom_Derivatives* dF_re, Atom_Derivatives* dF_im) {
     orbital_form_factor(job, 3, pattern, atom, s2, u, F_re, F_im, dF_re, dF_im);
 }
 
-void Orbital_Form_Factor_Options(Refinement_Job& job, int pattern, int atom, float s2, const Real3& direction, float& fr, float& fi,
-                                 Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
+void Orbital_Form_Factor_Options(Refinement_Job& job, int pattern, int atom, float s2, const Real3& direction,
+                                 float& fr, float& fi, Atom_Derivatives* dfr, Atom_Derivatives* dfi) {
     if (dfr) dfr->fill(0.0f);
     if (dfi) dfi->fill(0.0f);
     Atom_Derivatives* pr = dfr && dfi ? dfr : nullptr;
@@ -312,11 +312,16 @@ void Orbital_Form_Factor_Options(Refinement_Job& job, int pattern, int atom, flo
     if (atom >= 1 && atom <= Max_Atoms) {
         const std::string& key = job.Atom[std::size_t(atom - 1)].Typ;
         ran = true;
-        if (key == "DIPO") P_Orbital_Form_Factor(job, pattern, atom, s2, direction, fr, fi, pr, pi);
-        else if (key == "QUAD") D_Orbital_Form_Factor(job, pattern, atom, s2, direction, fr, fi, pr, pi);
-        else if (key == "HXAP") F_Orbital_Form_Factor(job, pattern, atom, s2, direction, fr, fi, pr, pi);
-        else if (key == "DISP") Sp_Hybrid_Form_Factor(job, atom, s2, direction, fr, fi, pr, pi);
-        else if (key == "MULT") Multipole_Form_Factor(job, atom, s2, direction, fr, fi, pr, pi);
+        if (key == "DIPO")
+            P_Orbital_Form_Factor(job, pattern, atom, s2, direction, fr, fi, pr, pi);
+        else if (key == "QUAD")
+            D_Orbital_Form_Factor(job, pattern, atom, s2, direction, fr, fi, pr, pi);
+        else if (key == "HXAP")
+            F_Orbital_Form_Factor(job, pattern, atom, s2, direction, fr, fi, pr, pi);
+        else if (key == "DISP")
+            Sp_Hybrid_Form_Factor(job, atom, s2, direction, fr, fi, pr, pi);
+        else if (key == "MULT")
+            Multipole_Form_Factor(job, atom, s2, direction, fr, fi, pr, pi);
         else ran = false;
     }
     if (ran && pr) {

@@ -40,8 +40,9 @@ float d_factor(float y, float intensity, float threshold) {
 
 }  // namespace
 
-Polarised_Extinction Polarised_Extinction_Factors(Refinement_Job& job, int pattern, int reflection, int phase, const std::array<float, 3>& h,
-                                                  float s2, const std::array<float, 4>& f) {
+Polarised_Extinction Polarised_Extinction_Factors(Refinement_Job& job, int pattern, int reflection, int phase,
+                                                  const std::array<float, 3>& h, float s2,
+                                                  const std::array<float, 4>& f) {
     Polarised_Extinction out;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return out;
     if (std::lround(std::fabs(h[0]) + std::fabs(h[1]) + std::fabs(h[2])) == 0) return out;

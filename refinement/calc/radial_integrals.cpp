@@ -94,8 +94,8 @@ void Slater_Radial_Integrals(int n, int lmax, float zeta, float k, std::span<flo
     }
 }
 
-void Tabulated_Radial_Integrals(Refinement_Model::Refinement_Job& job, int pattern, int species, float s2, std::span<float> values,
-                                std::span<float> derivatives) {
+void Tabulated_Radial_Integrals(Refinement_Model::Refinement_Job& job, int pattern, int species, float s2,
+                                std::span<float> values, std::span<float> derivatives) {
     using namespace Refinement_Model;
     std::fill(derivatives.begin(), derivatives.end(), 0.0f);
     std::fill(values.begin(), values.end(), 0.0f);

@@ -76,7 +76,9 @@ Real3 Offset_Of(Refinement_Model::Refinement_Job& job, int atom) {
 }
 
 bool Group_In_Range(int g) { return g >= 1 && g <= Max_Rigid_Body_Groups; }
-const Rigid_Body_Group& Group(Refinement_Model::Refinement_Job& job, int g) { return job.Rigid_Body_Model.Group[std::size_t(g - 1)]; }
+const Rigid_Body_Group& Group(Refinement_Model::Refinement_Job& job, int g) {
+    return job.Rigid_Body_Model.Group[std::size_t(g - 1)];
+}
 int Option(Refinement_Model::Refinement_Job& job, int g) { return std::abs(Group(job, g).Group_Option); }
 // The main group of a satellite, 0 for a main group; a reference that is not an earlier
 // group of the phase counts as none.
@@ -116,7 +118,8 @@ struct Derivative_Sink {
 
 // Rows of R dv/dq for an atom of a group placed from internal coordinates: J(i, c) =
 // dv_c/dq_i by the coordinate kind, rotated by the group's Rotation_Matrix.
-void Internal_Rows(Refinement_Model::Refinement_Job& job, const Rigid_Body_Group& group, int kind, int atom, std::array<Real3, 3>& rows) {
+void Internal_Rows(Refinement_Model::Refinement_Job& job, const Rigid_Body_Group& group, int kind, int atom,
+                   std::array<Real3, 3>& rows) {
     const auto i = std::size_t(atom - 1);
     const Atom_Record& a = job.Atom[i];
     Real33 J{};
@@ -143,7 +146,8 @@ void Internal_Rows(Refinement_Model::Refinement_Job& job, const Rigid_Body_Group
 // from its three references; an atom whose connectivity holds a 0 keeps its numbers (dist
 // and the two angles in degrees) as coordinates. References that are not earlier atoms of
 // the group, or that span no plane, give no derivative.
-void Zmatrix_Rows(Refinement_Model::Refinement_Job& job, const Rigid_Body_Group& group, int first, int k, std::array<Real3, 3>& rows) {
+void Zmatrix_Rows(Refinement_Model::Refinement_Job& job, const Rigid_Body_Group& group, int first, int k,
+                  std::array<Real3, 3>& rows) {
     rows = {};
     const int atom = first + k - 1;
     const Atom_Record& a = job.Atom[std::size_t(atom - 1)];
@@ -217,8 +221,8 @@ void Direction_Angle_Gradients(const Real3& d, Real3& dtheta, Real3& dphi) {
 // d is carried onto atom 1 and, with the opposite sign, onto atom 2; a free reference atom
 // takes it on its own x, y, z, a grouped one also on its group origin. Reference atoms
 // outside the phase or not before the satellite's atom count for nothing.
-void Carry_Satellite_Gradient(Refinement_Model::Refinement_Job& job, int g, int i, const Real3& on_reference, int offset, int nat, const Real33& A,
-                              const Derivative_Sink& sink) {
+void Carry_Satellite_Gradient(Refinement_Model::Refinement_Job& job, int g, int i, const Real3& on_reference,
+                              int offset, int nat, const Real33& A, const Derivative_Sink& sink) {
     const Rigid_Body_Group& group = Group(job, g);
     const Real3& G = Work.G[std::size_t(i)];
     const auto usable = [&](int ref) { return ref > offset && ref <= offset + nat && ref < i; };
@@ -344,7 +348,8 @@ void Rigid_Body_Group_Derivatives(Refinement_Model::Refinement_Job& job, int pat
         for (std::size_t c = 0; c < 3; ++c) Work.G[ii][c] = N[0][c] * frac[0] + N[1][c] * frac[1] + N[2][c] * frac[2];
         // A TLS atom's displacement follows its offset (not the origin): the gradient on its
         // TLS vector joins its Cartesian gradient.
-        const int tls = Group(job, g).TLS_Group_Flag == 1 ? g : (main != 0 && Group(job, main).TLS_Group_Flag == 1 ? main : 0);
+        const int tls =
+            Group(job, g).TLS_Group_Flag == 1 ? g : (main != 0 && Group(job, main).TLS_Group_Flag == 1 ? main : 0);
         if (tls != 0) {
             Real3& centre = Work.TLS_Centre[std::size_t(tls)];
             for (std::size_t c = 0; c < 3; ++c) {
@@ -410,9 +415,12 @@ void Rigid_Body_Group_Derivatives(Refinement_Model::Refinement_Job& job, int pat
         const Real3 v = Internal_Vector(model.Internal_R[ii - 1], model.Internal_Theta[ii - 1],
                                         model.Internal_Phi[ii - 1]);
         std::array<Real3, 3> rows{};
-        if (Option(job, g) == Molecule_Group) Zmatrix_Rows(job, group, first, i - first + 1, rows);
-        else if (Option(job, g) == Three_Point_Group) Internal_Rows(job, group, 0, i, rows);  // P9..P11 now spherical
-        else Internal_Rows(job, group, atom.Mag, i, rows);
+        if (Option(job, g) == Molecule_Group)
+            Zmatrix_Rows(job, group, first, i - first + 1, rows);
+        else if (Option(job, g) == Three_Point_Group)
+            Internal_Rows(job, group, 0, i, rows);  // P9..P11 now spherical
+        else
+            Internal_Rows(job, group, atom.Mag, i, rows);
 
         if (main == 0) {
             // Main-group atom: its own gradient and what its satellites hang on it.

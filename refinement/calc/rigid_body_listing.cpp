@@ -36,15 +36,23 @@ void Both(std::string_view text) {
     Listing(text);
 }
 
-const Refinement_Model::Atom_Record& Atom_Of(Refinement_Model::Refinement_Job& job, int atom) { return job.Atom[std::size_t(atom - 1)]; }
-float P(Refinement_Model::Refinement_Job& job, int atom, int slot) { return Atom_Of(job, atom).Param[std::size_t(slot - 1)]; }
-Real3 Position(Refinement_Model::Refinement_Job& job, int atom) { return {P(job, atom, 1), P(job, atom, 2), P(job, atom, 3)}; }
+const Refinement_Model::Atom_Record& Atom_Of(Refinement_Model::Refinement_Job& job, int atom) {
+    return job.Atom[std::size_t(atom - 1)];
+}
+float P(Refinement_Model::Refinement_Job& job, int atom, int slot) {
+    return Atom_Of(job, atom).Param[std::size_t(slot - 1)];
+}
+Real3 Position(Refinement_Model::Refinement_Job& job, int atom) {
+    return {P(job, atom, 1), P(job, atom, 2), P(job, atom, 3)};
+}
 
 bool Valid_Atom(int atom) { return atom >= 1 && atom <= Refinement_Model::Max_Atoms; }
 bool Valid_Group(int group) { return group >= 1 && group <= Max_Rigid_Body_Groups; }
 bool Valid_Phase(int phase) { return phase >= 1 && phase <= Refinement_Model::Max_Phases; }
 
-const Rigid_Body_Group& Group_Of(Refinement_Model::Refinement_Job& job, int group) { return job.Rigid_Body_Model.Group[std::size_t(group - 1)]; }
+const Rigid_Body_Group& Group_Of(Refinement_Model::Refinement_Job& job, int group) {
+    return job.Rigid_Body_Model.Group[std::size_t(group - 1)];
+}
 
 // The 6-character label of an atom; blank for a number outside the atom table.
 std::string Label6(Refinement_Model::Refinement_Job& job, int atom) {
@@ -53,7 +61,9 @@ std::string Label6(Refinement_Model::Refinement_Job& job, int atom) {
     return label;
 }
 
-int Label_Number_Of(Refinement_Model::Refinement_Job& job, int atom) { return Valid_Atom(atom) ? job.Rigid_Body_Model.Label_Number[std::size_t(atom - 1)] : 0; }
+int Label_Number_Of(Refinement_Model::Refinement_Job& job, int atom) {
+    return Valid_Atom(atom) ? job.Rigid_Body_Model.Label_Number[std::size_t(atom - 1)] : 0;
+}
 
 Real3 Difference(const Real3& a, const Real3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
@@ -194,9 +204,8 @@ void Write_Group_Header(Refinement_Model::Refinement_Job& job, int phase, int gr
                          "  Phi :", g.Phi, "  Chi :", g.Chi));
     if (option == -TLS_Group) {
         const Refinement_Model::Job_Control_Record& control = job.Job;
-        Write_TLS_Report(group, g.Group_Label, g.T_Tensor, g.L_Tensor, g.S_Tensor, g.Mass_Centre_Offset,
-                         g.Group_Origin, job.Phase[std::size_t(phase - 1)].Orth_Cr_Matrix,
-                         control.Current_Cycle, control.NCY);
+        Write_TLS_Report(group, g.Group_Label, g.T_Tensor, g.L_Tensor, g.S_Tensor, g.Mass_Centre_Offset, g.Group_Origin,
+                         job.Phase[std::size_t(phase - 1)].Orth_Cr_Matrix, control.Current_Cycle, control.NCY);
     }
     if (option != -Satellite_Group) {
         const std::string columns = " Nr   X     Y     Z     Biso      D     Alpha     Rz";
@@ -215,8 +224,8 @@ void Write_Group_Atom_Line(Refinement_Model::Refinement_Job& job, int phase, int
         return;
     }
     const auto i = std::size_t(atom - 1);
-    Both(runtime::Format("(1X,I2,3F6.3,4F8.3)", job.Rigid_Body_Model.Label_Number[i], Position(job, atom), P(job, atom, 4),
-                         job.Rigid_Body_Model.Internal_R[i], job.Rigid_Body_Model.Internal_Theta[i],
+    Both(runtime::Format("(1X,I2,3F6.3,4F8.3)", job.Rigid_Body_Model.Label_Number[i], Position(job, atom),
+                         P(job, atom, 4), job.Rigid_Body_Model.Internal_R[i], job.Rigid_Body_Model.Internal_Theta[i],
                          job.Rigid_Body_Model.Internal_Phi[i]));
 }
 

@@ -62,10 +62,18 @@ std::string Padded(std::string_view text, std::size_t n) {
     Refinement_Model::Stop_With_Warning(text);
 }
 
-Refinement_Model::Atom_Record& Atom_At(Refinement_Model::Refinement_Job& job, int atom) { return job.Atom[std::size_t(atom - 1)]; }
-float& P(Refinement_Model::Refinement_Job& job, int atom, int slot) { return Atom_At(job, atom).Param[std::size_t(slot - 1)]; }
-Real3 Triple(Refinement_Model::Refinement_Job& job, int atom, int first_slot) { return {P(job, atom, first_slot), P(job, atom, first_slot + 1), P(job, atom, first_slot + 2)}; }
-Rigid_Body_Group& Group_Of(Refinement_Model::Refinement_Job& job, int group) { return job.Rigid_Body_Model.Group[std::size_t(group - 1)]; }
+Refinement_Model::Atom_Record& Atom_At(Refinement_Model::Refinement_Job& job, int atom) {
+    return job.Atom[std::size_t(atom - 1)];
+}
+float& P(Refinement_Model::Refinement_Job& job, int atom, int slot) {
+    return Atom_At(job, atom).Param[std::size_t(slot - 1)];
+}
+Real3 Triple(Refinement_Model::Refinement_Job& job, int atom, int first_slot) {
+    return {P(job, atom, first_slot), P(job, atom, first_slot + 1), P(job, atom, first_slot + 2)};
+}
+Rigid_Body_Group& Group_Of(Refinement_Model::Refinement_Job& job, int group) {
+    return job.Rigid_Body_Model.Group[std::size_t(group - 1)];
+}
 
 // What one set-up of a phase carries from atom to atom.
 struct Phase_Setup {
@@ -94,7 +102,8 @@ void Split_Phase_Labels(Refinement_Model::Refinement_Job& job, const Phase_Setup
     for (int j = 1; j <= s.atom_count; ++j) {
         const int i = s.atom_offset + j;
         const auto k = std::size_t(i - 1);
-        if (!Split_Atom_Label(Atom_At(job, i).Atom, job.Rigid_Body_Model.Label_Prefix[k], job.Rigid_Body_Model.Label_Number[k])) {
+        if (!Split_Atom_Label(Atom_At(job, i).Atom, job.Rigid_Body_Model.Label_Prefix[k],
+                              job.Rigid_Body_Model.Label_Number[k])) {
             Refinement_Model::Write_Screen_Message(" => The atom label \"" + Atom_At(job, i).Atom +
                                                    "\" has no integer after its first digit");
             Stop(" Wrong atom label in a rigid-body phase");
@@ -106,9 +115,8 @@ void Satellite_Reference(Refinement_Model::Refinement_Job& job, Phase_Setup& s, 
     Rigid_Body_Group& group = Group_Of(job, g);
     group.Reference_Group = group.IPG;
     Decode_Reference_Atoms(P(job, i, 16), group.Reference_Atom[0], group.Reference_Atom[1]);
-    const int found =
-        Find_Reference_Group(job, group.Reference_Group, group.Reference_Atom[0], job.Rigid_Body_Model.Phase_Group_Base,
-                             s.atom_count, s.atom_offset);
+    const int found = Find_Reference_Group(job, group.Reference_Group, group.Reference_Atom[0],
+                                           job.Rigid_Body_Model.Phase_Group_Base, s.atom_count, s.atom_offset);
     // The second reference atom must be an atom of the phase (or 0).
     const int r2 = group.Reference_Atom[1];
     const bool r2_valid = r2 == 0 || (r2 > s.atom_offset && r2 <= s.atom_offset + s.atom_count);
@@ -147,9 +155,7 @@ void TLS_Tensors(Refinement_Model::Refinement_Job& job, Phase_Setup& s, Rigid_Bo
                                                std::to_string(s.tls_slot + TLS_Parameter_Count));
         Stop("Dimension out of range with TLS option");
     }
-    auto& slots = job.Per_Pattern_Block[std::size_t(s.pattern - 1)]
-                      .Phase[std::size_t(s.phase - 1)]
-                      .Profile_Value;
+    auto& slots = job.Per_Pattern_Block[std::size_t(s.pattern - 1)].Phase[std::size_t(s.phase - 1)].Profile_Value;
     // Slot counter + l (1-based) is index counter + l - 1.
     const auto first = std::size_t(s.tls_slot);
     for (std::size_t k = 0; k < 6; ++k) group.T_Tensor[k] = slots[first + k];
@@ -216,7 +222,8 @@ void Open_Group(Refinement_Model::Refinement_Job& job, Phase_Setup& s, int i) {
         default: break;
     }
     Set_Group_Rotations(group);
-    group.Group_Origin = std::abs(group.Group_Option) == Satellite_Group ? group.Reference_Position[0] : Triple(job, i, 12);
+    group.Group_Origin =
+        std::abs(group.Group_Option) == Satellite_Group ? group.Reference_Position[0] : Triple(job, i, 12);
 }
 
 void Add_To_Centre_Of_Mass(Refinement_Model::Refinement_Job& job, Rigid_Body_Group& g, const Real3& offset, int atom) {
@@ -298,7 +305,8 @@ void Decode_Reference_Atoms(float p16, int& atom1, int& atom2) {
     atom2 = std::abs(Nearest((p16 - float(atom1)) * 100.0f));
 }
 
-int Find_Reference_Group(Refinement_Model::Refinement_Job& job, int reference_group, int reference_atom, int group_base, int atom_count, int atom_offset) {
+int Find_Reference_Group(Refinement_Model::Refinement_Job& job, int reference_group, int reference_atom, int group_base,
+                         int atom_count, int atom_offset) {
     int n = group_base;
     std::string prefix;
     for (int j = 1; j <= atom_count; ++j) {
@@ -355,9 +363,10 @@ bool Three_Point_Orientation(const Real3& p1, const Real3& p2, const Real3& p3, 
     return true;
 }
 
-bool Open_Three_Point_Group(Refinement_Model::Refinement_Job& job, int atom, const Real33& A, Rigid_Body_Group& group, Real33& frame) {
-    if (!Three_Point_Orientation(Triple(job, atom, 1), Triple(job, atom, 9), Triple(job, atom, 12), A, group.Theta, group.Phi,
-                                 group.Chi, frame))
+bool Open_Three_Point_Group(Refinement_Model::Refinement_Job& job, int atom, const Real33& A, Rigid_Body_Group& group,
+                            Real33& frame) {
+    if (!Three_Point_Orientation(Triple(job, atom, 1), Triple(job, atom, 9), Triple(job, atom, 12), A, group.Theta,
+                                 group.Phi, group.Chi, frame))
         return false;
     P(job, atom, 7) = group.Theta;
     P(job, atom, 8) = group.Phi;
@@ -367,8 +376,8 @@ bool Open_Three_Point_Group(Refinement_Model::Refinement_Job& job, int atom, con
     return true;
 }
 
-void Place_Group_Atom(Refinement_Model::Refinement_Job& job, int atom, const Rigid_Body_Group& group, const Real33& A, const Real33& N,
-                      const Real33* frame) {
+void Place_Group_Atom(Refinement_Model::Refinement_Job& job, int atom, const Rigid_Body_Group& group, const Real33& A,
+                      const Real33& N, const Real33* frame) {
     Rigid_Body_Model_Record& m = job.Rigid_Body_Model;
     const auto k = std::size_t(atom - 1);
     float& r = m.Internal_R[k];
@@ -383,7 +392,8 @@ void Place_Group_Atom(Refinement_Model::Refinement_Job& job, int atom, const Rig
         // set-up on: a Cartesian or cylindrical KIND would misread them there.
         Atom_At(job, atom).Mag = 0;
     } else {
-        Internal_Coordinates_By_Kind(Atom_At(job, atom).Mag, P(job, atom, 9), P(job, atom, 10), P(job, atom, 11), r, theta, phi);
+        Internal_Coordinates_By_Kind(Atom_At(job, atom).Mag, P(job, atom, 9), P(job, atom, 10), P(job, atom, 11), r,
+                                     theta, phi);
     }
     m.Cartesian_Offset[k] = Group_Cartesian_Offset(group, r, theta, phi);
     const Real3 x = frame ? Three_Point_Position(group.Group_Origin, N, *frame, r, theta, phi)
@@ -490,7 +500,8 @@ void Reset_Rigid_Body_Setups_For_New_Job(Refinement_Model::Refinement_Job& job) 
     job.Rigid_Body_Model.Rigid_Body_Setup_Done.fill(0);
 }
 
-void Set_Up_Rigid_Body_Groups(Refinement_Model::Refinement_Job& job, int pattern, int phase, int atom_count, int atom_offset) {
+void Set_Up_Rigid_Body_Groups(Refinement_Model::Refinement_Job& job, int pattern, int phase, int atom_count,
+                              int atom_offset) {
     Rigid_Body_Model_Record& m = job.Rigid_Body_Model;
     Write_Rigid_Body_Group_Banner();
     m.TLS_Parameter_Start = TLS_First_Slot;

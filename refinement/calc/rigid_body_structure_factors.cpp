@@ -156,9 +156,10 @@ void set_up_once_per_cycle(Refinement_Job& job, int pattern, int phase, int nat,
 // derivatives are formed. `betas` are those of the exponent (zero for a grouped atom outside a
 // TLS group); `tls_r` is the TLS vector of a TLS atom and `tls` its TLS group, null for the
 // others.
-void atom_operator_sums(Refinement_Job& job, Atom_Sums& s, int pattern, int phase, int atom, const Atom_Record& a, int species, int nsym,
-                        bool acentric, bool derivatives, float s2, const std::array<float, 6>& betas, const Real3* tls_r,
-                        const Rigid_Body_Group* tls, const Real33& N) {
+void atom_operator_sums(Refinement_Job& job, Atom_Sums& s, int pattern, int phase, int atom, const Atom_Record& a,
+                        int species, int nsym, bool acentric, bool derivatives, float s2,
+                        const std::array<float, 6>& betas, const Real3* tls_r, const Rigid_Body_Group* tls,
+                        const Real33& N) {
     const float x = a.Param[0], y = a.Param[1], z = a.Param[2];
     const bool object = species < 0;
     const bool beta_sums = derivatives && s.free && a.N_t >= 2;
@@ -195,7 +196,8 @@ void atom_operator_sums(Refinement_Job& job, Atom_Sums& s, int pattern, int phas
         if (object) {
             Work.object_d_real.fill(0.0f);
             Work.object_d_imag.fill(0.0f);
-            routine(job, pattern, phase, species, atom + 1, s2, op.hr, o_r, o_i, Work.object_d_real, Work.object_d_imag);
+            routine(job, pattern, phase, species, atom + 1, s2, op.hr, o_r, o_i, Work.object_d_real,
+                    Work.object_d_imag);
         }
         const float rc = o_r * t * cs, ic = o_i * t * cs, rs = o_r * t * sn, is = o_i * t * sn;
         s.cr += rc;
@@ -282,8 +284,8 @@ using Phase_Sums = std::array<float, 8>;
 // free atom whose N_t is 2 or more; each as dI/dvalue times the slot's multiplier. The powder
 // form differentiates P1^2 + ... + P8^2 (the cross terms of I0 vanish, with their derivatives,
 // unless an object has an imaginary part); the single-crystal form 2 (A dA + B dB).
-void atom_parameter_derivatives(Refinement_Job& job, int n, int offset, const Phase_Sums& p, float a, float b, bool powder, float s2,
-                                float intensity) {
+void atom_parameter_derivatives(Refinement_Job& job, int n, int offset, const Phase_Sums& p, float a, float b,
+                                bool powder, float s2, float intensity) {
     float* deriv = job.Parameter_Arrays.DERIV.data();
     const int size = int(job.Parameter_Arrays.DERIV.size());
     for (int j = 0; j < n; ++j) {
@@ -327,8 +329,8 @@ void atom_parameter_derivatives(Refinement_Job& job, int n, int offset, const Ph
 
 }  // namespace
 
-float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                   const std::array<float, 3>& h, float s2) {
+float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                   int offset, int cen, const std::array<float, 3>& h, float s2) {
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return 0.0f;
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
@@ -339,7 +341,8 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
     const bool acentric = cen == 1;
-    const bool derivatives = job.Job.N_Refined_Parameters != 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    const bool derivatives =
+        job.Job.N_Refined_Parameters != 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
     const float intensity = float(ph.Intensity_Multiplier);
     const float amplitude = ph.Structure_Factor_Multiplier;
     const Real33& N = ph.Orth_Cr_Matrix;
@@ -393,7 +396,8 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
         if (!Ort_File_Written && (s.free || tls_r))
             Write_Ort_Atom_Lines(phase, a.Typ, j + 1, {a.Param[0], a.Param[1], a.Param[2]}, betas);
 
-        atom_operator_sums(job, s, pattern, phase, atom, a, species, nsym, acentric, derivatives, s2, betas, tls_r, tls, N);
+        atom_operator_sums(job, s, pattern, phase, atom, a, species, nsym, acentric, derivatives, s2, betas, tls_r, tls,
+                           N);
         if (derivatives) grad.u[std::size_t(atom + 1)] = s.u;
 
         p[0] += s.u * s.cr;

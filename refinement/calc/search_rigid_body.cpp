@@ -119,15 +119,17 @@ void Set_Rigid_Body_Positions_For_Search(Refinement_Model::Refinement_Job& job, 
     Place_Rigid_Body_Phase_Atoms(job, phase, nat, offset);
 }
 
-float Search_Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                          int cen, const std::array<float, 3>& h, float s2) {
+float Search_Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                          int nsym, int nat, int offset, int cen, const std::array<float, 3>& h,
+                                          float s2) {
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return 0.0f;
     Clear_Rigid_Body_Setups_On_New_Cycle(job);
     const bool setup_ran = job.Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] != 1;
     if (setup_ran) {
         Set_Rigid_Body_Positions_For_Search(job, phase, nat, offset);
-        if (job.Rigid_Body_Model.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0) Set_Molecule_Group_Positions(job, phase);
+        if (job.Rigid_Body_Model.Molecule_Groups_In_Phase[std::size_t(phase - 1)] != 0)
+            Set_Molecule_Group_Positions(job, phase);
     }
 
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];

@@ -27,8 +27,9 @@ namespace Refinement_Calc {
 // Writes ASFA/BSFA unless Irf is 3 or -4, when the stored parts are added instead: ASFA to A,
 // BSFA to A'', as the refinement's structure factors add them.
 // Allocates nothing once its work storage has grown to the largest phase met.
-float Search_Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                          int cen, const std::array<float, 3>& h, float s2);
+float Search_Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase,
+                                          int nsym, int nat, int offset, int cen, const std::array<float, 3>& h,
+                                          float s2);
 
 // Places the atoms of the phase's groups for the current parameter values and fills the group
 // fields the structure factors and the molecule dispatcher read, by the placement pass of the

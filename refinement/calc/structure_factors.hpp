@@ -18,8 +18,8 @@ namespace Refinement_Calc {
 // adds dF2/dvalue times each slot's multiplier (its full value, as the shifts and the standard
 // deviations use it) to DERIV when derivatives are wanted (refined parameters exist, |Cry| < 2,
 // the phase has atom codes). The caller clears DERIV.
-float Nuclear_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                const std::array<float, 3>& h, float s2);
+float Nuclear_Structure_Factors(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                                int nat, int offset, int cen, const std::array<float, 3>& h, float s2);
 
 // Form factor f (with f') and anomalous part f'' of scattering record j (1-based) of the pattern
 // at s^2: the user table when the pattern has one for j, else the four Gaussians and c, turned
@@ -69,16 +69,16 @@ float Phase_Angle(float a, float b);
 // The routine of the phase's kind (Jbt): nuclear; the stored FF for Jbt +-2, +-3; kinds whose
 // routines are not in this build stop with " Structure factors of phase kind Jbt = <j>: not
 // available in this build".
-float Phase_Structure_Factor(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                             const std::array<float, 3>& h, float s2);
+float Phase_Structure_Factor(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym,
+                             int nat, int offset, int cen, const std::array<float, 3>& h, float s2);
 
 // The form factor of an extended object for one operator: pattern, phase, the atom's form-factor
 // index J (negative: the object's chemical species is -J), the atom's global number (1-based),
 // s^2 and the rotated indices h' = hR. Returns the complex factor (real, imag) and its
 // derivatives with respect to atom slots 19..64 in d_real[m - 1], d_imag[m - 1].
-using Object_Factor_Routine = void (*)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int species, int atom, float s2,
-                                       const std::array<float, 3>& h_rotated, float& real, float& imag,
-                                       std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_real,
+using Object_Factor_Routine = void (*)(Refinement_Model::Refinement_Job& job, int pattern, int phase, int species,
+                                       int atom, float s2, const std::array<float, 3>& h_rotated, float& real,
+                                       float& imag, std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_real,
                                        std::array<float, Refinement_Model::Atom_Parameter_Slots>& d_imag);
 
 // The object routines the nuclear structure factors call for atoms with J < 0: the harmonic

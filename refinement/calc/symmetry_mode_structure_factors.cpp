@@ -95,15 +95,16 @@ void set_up(Refinement_Job& job, int phase, int nat, int offset) {
 
 }  // namespace
 
-float Symmetry_Mode_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset, int cen,
-                                      const std::array<float, 3>& h, float s2) {
+float Symmetry_Mode_Structure_Factors(Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
+                                      int offset, int cen, const std::array<float, 3>& h, float s2) {
     offset = std::clamp(offset, 0, Max_Atoms);
     const int n = std::clamp(nat, 0, Max_Atoms - offset);
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Mode_Phase_State& st = State[std::size_t(phase - 1)];
     if (!job.Job.Mode_Setup_Done[std::size_t(phase - 1)] || int(st.position.size()) != n) set_up(job, phase, n, offset);
 
-    const bool derivatives = job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
+    const bool derivatives =
+        job.Job.N_Refined_Parameters > 0 && std::abs(job.Job.Cry) < 2 && !ph.Phase_Without_Atom_Codes;
     auto& deriv = job.Parameter_Arrays.DERIV;
     const int size = int(deriv.size());
 

@@ -129,8 +129,8 @@ void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s) {
     for (std::size_t k = 0; k < 6; ++k) V[k * 7] = sigma[k];
 }
 
-void Cell_Parameter_Covariances(Refinement_Model::Refinement_Job& job, int n, Cell_Covariance& V, Cell_Six& cell, int ph,
-                                const Normal_Matrix_Diagnosis* diagnosis) {
+void Cell_Parameter_Covariances(Refinement_Model::Refinement_Job& job, int n, Cell_Covariance& V, Cell_Six& cell,
+                                int ph, const Normal_Matrix_Diagnosis* diagnosis) {
     V.fill(0.0f);
     cell.fill(0.0f);
     if (n < 1 || n > Refinement_Model::Max_Patterns || ph < 1 || ph > Refinement_Model::Max_Phases) return;

@@ -32,8 +32,8 @@ void Cell_From_Metric_With_Sigmas(Cell_Covariance& V, Cell_Six& x, float s);
 // (0 where a coefficient is not refined), then the conversion with s = 1. A deviation that
 // comes out NaN is computed again from the inverse in double precision of the diagnosis,
 // when one is given.
-void Cell_Parameter_Covariances(Refinement_Model::Refinement_Job& job, int n, Cell_Covariance& V, Cell_Six& cell, int ph,
-                                const Normal_Matrix_Diagnosis* diagnosis = nullptr);
+void Cell_Parameter_Covariances(Refinement_Model::Refinement_Job& job, int n, Cell_Covariance& V, Cell_Six& cell,
+                                int ph, const Normal_Matrix_Diagnosis* diagnosis = nullptr);
 
 // Once per run, before the first cycle. On hexagonal axes (Laue classes 8 to 12, gamma = 120)
 // the coefficient F = 2 a* b* cos gamma* equals A = a*^2, so that 1/d^2 = A (h^2 + k^2 + hk)

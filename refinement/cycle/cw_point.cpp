@@ -298,8 +298,8 @@ bool Peak_Widths(Refinement_Job& job, int k, int n, const Phase_Pattern_Record& 
 
 // The reflection's derivatives at the point: profiles 7 and 12 by their own accumulation, the
 // others through the chain factors of their roles.
-void Add_Point_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw, float omega, const Asymmetry_Terms& asym,
-                           const Reflection_At_Point& r, const Profile_Work_State& st) {
+void Add_Point_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw, float omega,
+                           const Asymmetry_Terms& asym, const Reflection_At_Point& r, const Profile_Work_State& st) {
     const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
     if (r.p == 7) {
         const bool size_flag = !(phase.Size_Model != 0 || phase.Str >= 2);

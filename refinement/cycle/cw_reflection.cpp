@@ -132,7 +132,9 @@ struct CW_Kind : Reflection_Kind_Defaults {
         return true;
     }
     // A reflection beyond 2theta = 180 degrees keeps its row for the points, without entries.
-    void Unplaced(Refinement_Job& job, const Reflection_Context& r) { Store_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0); }
+    void Unplaced(Refinement_Job& job, const Reflection_Context& r) {
+        Store_Reflection_Row(job, r.n, r.k, r.ph, r.s + 1, r.b0);
+    }
 
     int Wavelength(const Reflection_Context&) const { return wave; }
     float Shift_Argument() const { return tan_t; }
@@ -173,8 +175,8 @@ struct CW_Kind : Reflection_Kind_Defaults {
         gausiz = w.Value(Slot_GauSiz);
         float hg2 = W + ref.GGI(r.row, r.col) + o[0] + gausiz / cos2_t + b_sel * b_sel + (V + u_eff * tan_t) * tan_t;
         if (npr == 11 && p_sys <= 90.0f) hg2 += w.Value(Slot_S_L) / tan2_t;
-        const float hg = Gaussian_Width(job, r, hg2, position, neg_g, " => Square of FWHM(G) < 0 at 2theta: ",
-                                        Write_Negative_Width_Line);
+        const float hg = Gaussian_Width(job, r, hg2, position, neg_g,
+                                        " => Square of FWHM(G) < 0 at 2theta: ", Write_Negative_Width_Line);
 
         // Lorentzian width and the pseudo-Voigt width and mixing of profile 7; X tan + Y/cos
         // after Thompson, Cox & Hastings (1987), J. Appl. Cryst. 20, 79.
@@ -229,7 +231,8 @@ struct CW_Kind : Reflection_Kind_Defaults {
                 w.Add_Slot(job, Slot_D_L, I);
             }
         } else {
-            for (int j = 0; j < Strain_Terms; ++j) w.Add_Slot(job, Slot_Strain + j, I * tan2_t * r.strain_d[std::size_t(j)]);
+            for (int j = 0; j < Strain_Terms; ++j)
+                w.Add_Slot(job, Slot_Strain + j, I * tan2_t * r.strain_d[std::size_t(j)]);
             if (npr == 11) {
                 w.Add_Slot(job, Slot_Ur, I * tan2_t);
                 w.Add_Slot(job, Slot_Ur + 1, I * tan_t);
@@ -318,6 +321,8 @@ struct CW_Kind : Reflection_Kind_Defaults {
 
 }  // namespace
 
-void Calc_Reflection_CW(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) { Prepare_Reflection<CW_Kind>(job, k, n, neg_g, neg_l); }
+void Calc_Reflection_CW(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) {
+    Prepare_Reflection<CW_Kind>(job, k, n, neg_g, neg_l);
+}
 
 }  // namespace Refinement_Cycle

@@ -38,8 +38,9 @@ int CW_Overlap_Slot(Refinement_Model::Refinement_Job& job, int k);
 // The squared structure factor routine Calc_Reflection_CW calls for phases that have one
 // (every kind but the stored intensities of Jbt +-2 and +-3): the dispatch by phase kind.
 // Tests may install their own.
-using CW_Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat,
-                                              int offset, int cen, const std::array<float, 3>& h, float s2);
+using CW_Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                              int phase, int nsym, int nat, int offset, int cen,
+                                              const std::array<float, 3>& h, float s2);
 // The routine called is the cycle's Structure_Factor_Routines entry (structure_factor_routines.hpp).
 
 }  // namespace Refinement_Cycle

@@ -38,7 +38,9 @@ std::array<std::bitset<Atom_Parameter_Slots>, Max_Atoms> shifted_this_cycle;
 constexpr int Convergence_Code = 123;
 
 // The standard deviation of parameter n before its multiplier (NaN when it cannot be computed).
-float Parameter_Sigma(Refinement_Job& job, int n) { return Refined_Parameter_Sigma(job, n, &job.Cycle_Loop_State.Conditioning); }
+float Parameter_Sigma(Refinement_Job& job, int n) {
+    return Refined_Parameter_Sigma(job, n, &job.Cycle_Loop_State.Conditioning);
+}
 
 void Write_Form_Factor_Warning() {
     Write_Screen_Message(" Warning! A form-factor parameter is undergoing a crazy variation!");
@@ -148,8 +150,8 @@ void Treat_Phase(Refinement_Job& job, int phase, int atom_offset) {
     List_Restraint_Summaries(job, phase);
 
     if (!kind.Full_Atom && Cycle_Results_Calls.Magnetic_Results)
-        Cycle_Results_Calls.Magnetic_Results(job, nat, phase, atom_offset, work.Out_Of_Limits, kind.Negative_Jbt, work.Listing,
-                                             work.Final, work.Stored_This_Cycle);
+        Cycle_Results_Calls.Magnetic_Results(job, nat, phase, atom_offset, work.Out_Of_Limits, kind.Negative_Jbt,
+                                             work.Listing, work.Final, work.Stored_This_Cycle);
 
     if (Cycle_Results_Calls.Profile_Results) {
         for (int p = 1; p <= Model_View_Pattern_Count(job); ++p) {
@@ -220,8 +222,8 @@ void Write_Cycle_Results(Refinement_Job& job, int c, int code) {
         atom_offset += nat;
     }
     if (Cycle_Results_Calls.Pattern_Globals)
-        Cycle_Results_Calls.Pattern_Globals(job, c, work.Listing, work.Final, work.Out_Of_Limits, work.Stored_This_Cycle,
-                                            work.Fit_Method_Label);
+        Cycle_Results_Calls.Pattern_Globals(job, c, work.Listing, work.Final, work.Out_Of_Limits,
+                                            work.Stored_This_Cycle, work.Fit_Method_Label);
     Write_Cycle_Closing(job, c);
 }
 

@@ -14,10 +14,12 @@ int Model_View_Pattern_Count(Refinement_Model::Refinement_Job& job);
 // recorded by the first quantity with m > 0. A quantity that an earlier block of the same
 // call shifted gets its shift and deviation for the listing but is not moved again. With
 // the form-factor clamp a shift above 10 in magnitude is dropped with a warning.
-void Shift_Atom_Quantity(Refinement_Model::Refinement_Job& job, int atom, int k, float relaxation, bool form_factor_clamp);
+void Shift_Atom_Quantity(Refinement_Model::Refinement_Job& job, int atom, int k, float relaxation,
+                         bool form_factor_clamp);
 
 // VALX(n) = value, SVALX(n) = sigma, DVX(n) = shift and the stored flag of n, when the
 // multiplier is positive and n is not yet stored in this cycle.
-void Record_Parameter(Refinement_Model::Refinement_Job& job, int n, float multiplier, float value, float sigma, float shift);
+void Record_Parameter(Refinement_Model::Refinement_Job& job, int n, float multiplier, float value, float sigma,
+                      float shift);
 
 }  // namespace Refinement_Cycle

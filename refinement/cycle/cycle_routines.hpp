@@ -50,8 +50,8 @@ void Write_Cycle_Results(Refinement_Model::Refinement_Job& job, int c, int code)
 // every pattern; `listing` and `final` as Write_Cycle_Results decides them. The cycle's
 // stored flags (parameter n at index n-1, one byte each, MaxPARAM of them) and the fit labels
 // ("L.S." or "M.L.", pattern n at index n-1) are those of Write_Cycle_Results.
-void Write_Pattern_Global_Results(Refinement_Model::Refinement_Job& job, int c, bool listing, bool final, int& out_of_limits,
-                                  std::span<unsigned char> stored_this_cycle,
+void Write_Pattern_Global_Results(Refinement_Model::Refinement_Job& job, int c, bool listing, bool final,
+                                  int& out_of_limits, std::span<unsigned char> stored_this_cycle,
                                   std::span<const std::string> fit_labels);
 
 // Phase R-factors of every pattern and phase after the profiles of the current cycle.

@@ -77,7 +77,8 @@ namespace {
 // Calls give(number, role) for every parameter number that has a role in the profile of a
 // reflection of phase ph in pattern n with its own block at b0 (0 none), in the order of
 // precedence: a number given twice keeps the later role.
-template <class Give> void Assign_Roles(Refinement_Job& job, int n, int ph, int b0, Give&& give) {
+template <class Give>
+void Assign_Roles(Refinement_Job& job, int n, int ph, int b0, Give&& give) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
     const Phase_Record& phase = job.Phase[std::size_t(ph - 1)];
@@ -132,7 +133,8 @@ struct Reflection_Row_Store {
 } Stored_Rows;
 
 bool Row_Arguments_Valid(Refinement_Job& job, int n, int ph, int s) {
-    return n >= 1 && n <= Max_Patterns && ph >= 1 && ph <= Max_Phases && s >= 1 && s <= job.Parameter_Arrays.DERSTO.Rows;
+    return n >= 1 && n <= Max_Patterns && ph >= 1 && ph <= Max_Phases && s >= 1 &&
+           s <= job.Parameter_Arrays.DERSTO.Rows;
 }
 
 }  // namespace
@@ -223,7 +225,8 @@ void Clear_Reflection_Rows() {
     for (Row_Tag& t : Stored_Rows.tags) t = Row_Tag{};
 }
 
-void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw, const Role_Factors& c) {
+void Add_Reflection_Derivatives(Refinement_Job& job, int n, int k, int ph, int s, int b0, float Iw,
+                                const Role_Factors& c) {
     const auto& a = job.Parameter_Arrays;
     const Row_Tag* tag = s >= 1 && std::size_t(s) <= Stored_Rows.tags.size() ? &Stored_Rows.tags[std::size_t(s - 1)] : nullptr;
     const int npar = Point_Parameter_Count(job);
@@ -283,7 +286,8 @@ struct Asymmetry_Slopes {
     float dH = 0.0f;
 };
 
-Asymmetry_Slopes Asymmetry_Log_Slopes(Refinement_Job& job, const Phase_Pattern_Record& r, bool applies, float delta, float H, int s) {
+Asymmetry_Slopes Asymmetry_Log_Slopes(Refinement_Job& job, const Phase_Pattern_Record& r, bool applies, float delta,
+                                      float H, int s) {
     Asymmetry_Slopes g;
     if (!applies || H <= 0.0f) return g;
     const auto& a = job.Parameter_Arrays;
@@ -318,8 +322,8 @@ float Asymmetry_Sum(Refinement_Job& job, const Phase_Pattern_Record& r, float Fa
 
 }  // namespace
 
-void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, int b0, float Iw, float Omega, float Fa, float Fb, float A,
-                                     bool size_flag, const Profile_Work_State& state) {
+void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, int b0, float Iw, float Omega, float Fa,
+                                     float Fb, float A, bool size_flag, const Profile_Work_State& state) {
     const float o = Omega * A;
     if (!(o > Smallest_Contribution)) return;
     if (n < 1 || n > Max_Patterns || k < 1 || s < 1) return;
@@ -369,8 +373,9 @@ void Accumulate_Derivatives_Profile7(Refinement_Job& job, int n, int k, int s, i
     Add_Reflection_Derivatives(job, n, k, ph, s, b0, Iw, c);
 }
 
-void Accumulate_Derivatives_Profile12(Refinement_Job& job, int n, int ph, int s, int b0, float Iw, float Omega, float Fa, float Fb,
-                                      float S, float A, const Profile_Work_State& state, float deta_dH, int k) {
+void Accumulate_Derivatives_Profile12(Refinement_Job& job, int n, int ph, int s, int b0, float Iw, float Omega,
+                                      float Fa, float Fb, float S, float A, const Profile_Work_State& state,
+                                      float deta_dH, int k) {
     const float o = Omega * A;
     if (!(o > Smallest_Contribution)) return;
     if (n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases || s < 1) return;

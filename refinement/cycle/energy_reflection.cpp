@@ -117,8 +117,8 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         V = w.Value(Slot_U + 1);
         const float W = w.Value(Slot_U + 2);
         const float hg2 = ref.GGI(r.row, r.col) + W + w.Value(Slot_GauSiz) + V * e_k + (U + g_s) * e_k * e_k;
-        const float hg = Gaussian_Width(job, r, hg2, position, neg_g, " => Square of FWHM(G) < 0 at 2theta: ",
-                                        Write_Negative_Width_Line);
+        const float hg = Gaussian_Width(job, r, hg2, position, neg_g,
+                                        " => Square of FWHM(G) < 0 at 2theta: ", Write_Negative_Width_Line);
 
         // Lorentzian width, total width and mixing of profile 7.
         float h_k = hg;
@@ -136,8 +136,8 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         const Phase_Kind kind = Phase_Kind_Of(phase);
         float f2 = ref.FF(r.row, r.col);
         if (kind == Phase_Kind::Nuclear || (kind == Phase_Kind::Rigid_Body && !Negative_Form(phase.Jbt))) {
-            const float value = Structure_Factor_Routines.Energy_Structure_Factor(job, 
-                r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(r.ph), phase.Cen, r.v, 0.25f * r.q);
+            const float value = Structure_Factor_Routines.Energy_Structure_Factor(
+                job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(r.ph), phase.Cen, r.v, 0.25f * r.q);
             f2 = std::isfinite(value) ? value : 0.0f;
         } else if (!Stored_Intensities(kind)) {
             f2 = 0.0f;

@@ -171,13 +171,7 @@ void Run_Refinement_Job(Refinement_Job& job, int mode, std::optional<int> plot_r
 
     if (job.Job.NPATT > 1) Open_Job_Files(Pattern_Numbering_Option, 0, 0);
 
-    // The set-up's hook is not handed a job yet: it reaches the program's one job.
-    Refinement_Setup::Profile_Matching_Structure_Factor = [](int pattern, int reflection, int phase, int nsym, int nat,
-                                                             int offset, int cen, const std::array<float, 3>& h,
-                                                             float s2) {
-        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, pattern, reflection, phase,
-                                                          nsym, nat, offset, cen, h, s2);
-    };
+    Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
     Refinement_Setup::Set_Up_Run_And_Report();
     Stop_On_Job_Error(job);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code > 0)

@@ -27,7 +27,8 @@ void Run_Job_Main_Step(Refinement_Model::Refinement_Job& job, int& end_flag);
 // Runs the job of Job.Control_File_Code in the current directory. mode 1 reads the control
 // file from code.new, any other mode from code.rcf; the plot request goes to the control-file
 // reader unchanged. Errors in the files stop the program through Show_Stop_Warning.
-void Run_Refinement_Job(Refinement_Model::Refinement_Job& job, int mode, std::optional<int> plot_request = std::nullopt);
+void Run_Refinement_Job(Refinement_Model::Refinement_Job& job, int mode,
+                        std::optional<int> plot_request = std::nullopt);
 
 // Jobs whose cycles ended abnormally (divergence, a singular matrix) and so wrote no final
 // results: a program that runs jobs ends with a failure status when it is not 0.

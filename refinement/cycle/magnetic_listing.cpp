@@ -69,8 +69,8 @@ void User_Defined_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Resul
         for (int k = 6; k <= 11; ++k) items.push_back(r.Sigma[std::size_t(k)]);
         for (int k = 12; k <= 15; ++k) items.push_back(V(job, atom, k));
         for (int k = 12; k <= 15; ++k) items.push_back(r.Sigma[std::size_t(k)]);
-        runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.4),/,9X,6(1X,F9.4),/,9X,4(1X,F9.4),/,9X,4(1X,F9.4))", Label(job, atom),
-                       items);
+        runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.4),/,9X,6(1X,F9.4),/,9X,4(1X,F9.4),/,9X,4(1X,F9.4))",
+                       Label(job, atom), items);
     }
 }
 
@@ -132,19 +132,20 @@ void Cartesian_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results&
     auto v = [&](int k) { return V(job, atom, k); };
     const long long sm_digits = Truncated(r.sM * 10000.0f);
     if (final)
-        runtime::Write(Summary_Unit,
-                       "(1X,A,1X,3(F7.3,'(',I3,')',1X),2X,F7.4,'('," + Integer_Field(sm_digits, 4) +
-                           ",')',3X,F7.4,'(',I4,')',3X)",
-                       Label(job, atom), v(6), Truncated(s(6) * 1000.0f), v(7), Truncated(s(7) * 1000.0f), v(8),
-                       Truncated(s(8) * 1000.0f), r.M, sm_digits, v(12), Truncated(s(12) * 10000.0f));
+        runtime::Write(
+            Summary_Unit,
+            "(1X,A,1X,3(F7.3,'(',I3,')',1X),2X,F7.4,'('," + Integer_Field(sm_digits, 4) + ",')',3X,F7.4,'(',I4,')',3X)",
+            Label(job, atom), v(6), Truncated(s(6) * 1000.0f), v(7), Truncated(s(7) * 1000.0f), v(8),
+            Truncated(s(8) * 1000.0f), r.M, sm_digits, v(12), Truncated(s(12) * 10000.0f));
     if (rpa) {
         runtime::Write(Parameter_File_Unit, "(A,A,5F10.5)", "MOMR ", Label(job, atom), v(6), v(7), v(8), r.M, v(12));
         runtime::Write(Parameter_File_Unit, "(A,3F10.5," + Real_Field(r.sM, 10, 5) + ",F10.5)", "SIGM     ", s(6), s(7),
                        s(8), r.sM, s(12));
     }
     if (listing)
-        runtime::Write(Listing_Unit, "(1X,A,2X,3(3F7.3,1X),F8.4,1X," + Real_Field(r.sM, 8, 4) + ",1X,3F7.4)", Label(job, atom),
-                       v(6), d(6), s(6), v(7), d(7), s(7), v(8), d(8), s(8), r.M, r.sM, v(12), d(12), s(12));
+        runtime::Write(Listing_Unit, "(1X,A,2X,3(3F7.3,1X),F8.4,1X," + Real_Field(r.sM, 8, 4) + ",1X,3F7.4)",
+                       Label(job, atom), v(6), d(6), s(6), v(7), d(7), s(7), v(8), d(8), s(8), r.M, r.sM, v(12), d(12),
+                       s(12));
     if (!r.Imaginary) return;
     const long long smi_digits = Truncated(r.sMi * 10000.0f);
     if (final)
@@ -171,11 +172,11 @@ void Spherical_Block(Refinement_Job& job, int atom, const Magnetic_Atom_Results&
     const auto& m = r.Real_Components;
     const auto& sm = r.Real_Sigmas;
     if (listing)
-        runtime::Write(Listing_Unit, "(1X,A,2X,3(3F8.3,1X),3F7.4)", Label(job, atom), v(6), d(6), s(6), v(7), d(7), s(7), v(8),
-                       d(8), s(8), v(12), d(12), s(12));
+        runtime::Write(Listing_Unit, "(1X,A,2X,3(3F8.3,1X),3F7.4)", Label(job, atom), v(6), d(6), s(6), v(7), d(7),
+                       s(7), v(8), d(8), s(8), v(12), d(12), s(12));
     if (final)
-        runtime::Write(Summary_Unit, "(1X,A,1X,3(F8.3,'(',F6.3,')',1X),2X,F7.4,'(',I4,')')", Label(job, atom), v(6), s(6),
-                       v(7), s(7), v(8), s(8), v(12), Truncated(s(12) * 10000.0f));
+        runtime::Write(Summary_Unit, "(1X,A,1X,3(F8.3,'(',F6.3,')',1X),2X,F7.4,'(',I4,')')", Label(job, atom), v(6),
+                       s(6), v(7), s(7), v(8), s(8), v(12), Truncated(s(12) * 10000.0f));
     if (rpa) {
         runtime::Write(Parameter_File_Unit, "(A,A,4F10.5)", "SPHR ", Label(job, atom), v(6), v(7), v(8), v(12));
         runtime::Write(Parameter_File_Unit, "(A,4F10.5)", "SIGM     ", s(6), s(7), s(8), s(12));
@@ -306,8 +307,8 @@ void List_Magnetic_Headings(Refinement_Job& job, int phase, int negative_jbt, bo
                        "          Mx      sMx      My      sMy      Mz      sMz");
 }
 
-void List_Magnetic_Atom(Refinement_Job& job, int phase, int atom, int negative_jbt, const Magnetic_Atom_Results& results, bool listing,
-                        bool final) {
+void List_Magnetic_Atom(Refinement_Job& job, int phase, int atom, int negative_jbt,
+                        const Magnetic_Atom_Results& results, bool listing, bool final) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind == Phase_Kind::Conical_Magnetic)

@@ -75,7 +75,8 @@ Cell_Cosines Phase_Cosines(Refinement_Job& job, int phase) {
 }
 
 // Step A: the domain populations, then the last one set so that they sum to 1.
-void Shift_Domain_Populations(Refinement_Job& job, Magnetic_Domain_Set_Record& set, int& count, std::span<Logical_Flag> stored) {
+void Shift_Domain_Populations(Refinement_Job& job, Magnetic_Domain_Set_Record& set, int& count,
+                              std::span<Logical_Flag> stored) {
     const int domains = std::clamp(set.N_Domains, 0, Max_Domains);
     for (int i = 1; i <= domains; ++i) {
         Magnetic_Domain_Record& d = set.Domain[std::size_t(i - 1)];
@@ -190,8 +191,8 @@ void Keep_In_Range(const Phase_Record& ph, int negative_jbt, Atom_Record& a, int
 }
 
 // Step D: kinds 6 .. last of one atom.
-void Shift_Magnetic_Kinds(Refinement_Job& job, const Phase_Record& ph, int negative_jbt, Atom_Record& a, int last, int& count,
-                          std::span<Logical_Flag> stored) {
+void Shift_Magnetic_Kinds(Refinement_Job& job, const Phase_Record& ph, int negative_jbt, Atom_Record& a, int last,
+                          int& count, std::span<Logical_Flag> stored) {
     for (int k = 6; k <= last; ++k) {
         const auto s = std::size_t(k - 1);
         const int n = a.Param_Number[s];
@@ -313,8 +314,9 @@ void Perpendicular_Spherical_Imaginary(float rphi, float rtheta, float& iphi, fl
     iphi = rphi + float(std::acos(argument) / d);
 }
 
-void Write_Magnetic_Cycle_Results(Refinement_Job& job, int nat, int phase, int atom_offset, int& out_of_limits, int negative_jbt,
-                                  bool listing, bool final, std::span<Logical_Flag> stored_this_cycle) {
+void Write_Magnetic_Cycle_Results(Refinement_Job& job, int nat, int phase, int atom_offset, int& out_of_limits,
+                                  int negative_jbt, bool listing, bool final,
+                                  std::span<Logical_Flag> stored_this_cycle) {
     if (phase < 1 || phase > Max_Phases) return;
     Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
@@ -356,7 +358,8 @@ void Write_Magnetic_Cycle_Results(Refinement_Job& job, int nat, int phase, int a
             }
             // Derived moments.
             if (negative_jbt == 0) {
-                const Moment_Modulus real = Cartesian_Moment_Modulus(Kinds(a, 6), Kind_Covariance(job, a, 6), ph.Cell, cosines);
+                const Moment_Modulus real =
+                    Cartesian_Moment_Modulus(Kinds(a, 6), Kind_Covariance(job, a, 6), ph.Cell, cosines);
                 if (real.Negative_Variance) Write_Screen_Message(" Something is going wrong in magnetic moment!");
                 atom_work.M = real.M;
                 atom_work.sM = real.sM;
@@ -369,13 +372,13 @@ void Write_Magnetic_Cycle_Results(Refinement_Job& job, int nat, int phase, int a
                     }
                 }
             } else if (final) {
-                const Crystal_Components real =
-                    Spherical_Crystal_Components(a.Param[5], a.Param[6], a.Param[7], Kind_Covariance(job, a, 6), ph.Cell);
+                const Crystal_Components real = Spherical_Crystal_Components(a.Param[5], a.Param[6], a.Param[7],
+                                                                             Kind_Covariance(job, a, 6), ph.Cell);
                 atom_work.Real_Components = real.M;
                 atom_work.Real_Sigmas = real.sM;
                 if (atom_work.Imaginary) {
-                    const Crystal_Components imag =
-                        Spherical_Crystal_Components(a.Param[8], a.Param[9], a.Param[10], Kind_Covariance(job, a, 9), ph.Cell);
+                    const Crystal_Components imag = Spherical_Crystal_Components(a.Param[8], a.Param[9], a.Param[10],
+                                                                                 Kind_Covariance(job, a, 9), ph.Cell);
                     atom_work.Imag_Components = imag.M;
                     atom_work.Imag_Sigmas = imag.sM;
                 }

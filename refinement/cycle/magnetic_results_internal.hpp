@@ -78,9 +78,10 @@ void Perpendicular_Spherical_Imaginary(float rphi, float rtheta, float& iphi, fl
 // The listing blocks (units 7, 8 and 2).
 void List_Domain_Populations(const Refinement_Model::Magnetic_Domain_Set_Record& set,
                              const Domain_Population_Results& results, bool listing, bool final);
-void List_Magnetic_Headings(Refinement_Model::Refinement_Job& job, int phase, int negative_jbt, bool listing, bool final);
-void List_Magnetic_Atom(Refinement_Model::Refinement_Job& job, int phase, int atom, int negative_jbt, const Magnetic_Atom_Results& results, bool listing,
-                        bool final);
+void List_Magnetic_Headings(Refinement_Model::Refinement_Job& job, int phase, int negative_jbt, bool listing,
+                            bool final);
+void List_Magnetic_Atom(Refinement_Model::Refinement_Job& job, int phase, int atom, int negative_jbt,
+                        const Magnetic_Atom_Results& results, bool listing, bool final);
 void List_Moment_Restraints(Refinement_Model::Refinement_Job& job, int phase, bool listing, bool final);
 
 }  // namespace Refinement_Cycle

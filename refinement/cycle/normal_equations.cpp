@@ -112,8 +112,8 @@ double Normal_Matrix_Diagnosis::Covariance(int i, int j) const {
     return Variance_Scale * Inverse[std::size_t(i - 1) + std::size_t(N) * std::size_t(j - 1)];
 }
 
-void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, float* matrix, float* vector, int n, float& condition,
-                            std::int64_t leading_dimension, Normal_Matrix_Diagnosis* diagnosis) {
+void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, float* matrix, float* vector, int n,
+                            float& condition, std::int64_t leading_dimension, Normal_Matrix_Diagnosis* diagnosis) {
     if (n < 1) {
         condition = 0.0f;
         if (diagnosis) *diagnosis = Normal_Matrix_Diagnosis{};
@@ -215,7 +215,8 @@ void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, float* matrix
     condition = norm_a * norm_inverse;
 }
 
-void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, int n, float& condition, Normal_Matrix_Diagnosis* diagnosis) {
+void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, int n, float& condition,
+                            Normal_Matrix_Diagnosis* diagnosis) {
     auto& arrays = job.Parameter_Arrays;
     Solve_Normal_Equations(job, arrays.RJAC.data(), arrays.VX.data(), n, condition, arrays.RJAC.Rows, diagnosis);
 }

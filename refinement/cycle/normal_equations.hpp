@@ -24,11 +24,13 @@ namespace Refinement_Cycle {
 // the listing and the screen and ends the program through Show_Stop_Warning.
 // With a diagnosis, it also receives the inverse in double precision, the diagonal of the
 // matrix and the correlations and pivots above (Variance_Scale is set to 1).
-void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, float* matrix, float* vector, int n, float& condition,
-                            std::int64_t leading_dimension, Normal_Matrix_Diagnosis* diagnosis = nullptr);
+void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, float* matrix, float* vector, int n,
+                            float& condition, std::int64_t leading_dimension,
+                            Normal_Matrix_Diagnosis* diagnosis = nullptr);
 
 // The same on the model's arrays: RJAC (MaxPARAM x MaxPARAM) and VX.
-void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, int n, float& condition, Normal_Matrix_Diagnosis* diagnosis = nullptr);
+void Solve_Normal_Equations(Refinement_Model::Refinement_Job& job, int n, float& condition,
+                            Normal_Matrix_Diagnosis* diagnosis = nullptr);
 
 // The standard deviation of refined parameter n (1-based) from the scaled inverse in RJAC:
 // the root of its variance when that is positive; otherwise, when a diagnosis of the same

@@ -47,7 +47,8 @@ constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
 // The intensity reflection k (1-based) of pattern n adds at abscissa x, as the
 // constant-wavelength point routine forms it.
-float CW_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k, float x) {
+float CW_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k,
+                          float x) {
     const auto& ra = job.Reflection_Arrays;
     auto v = [&](int s) { return pp.Profile_Value[slot(s)]; };
     const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
@@ -111,7 +112,8 @@ float CW_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const 
 
 // As the time-of-flight point routine forms it: back-to-back exponentials (profiles 9, 10,
 // 13) or the pseudo-Voigt of profile 7, no asymmetry, every reflection of the window.
-float TOF_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k, float x) {
+float TOF_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k,
+                           float x) {
     const auto& ra = job.Reflection_Arrays;
     const int p = pp.Npr != 0 ? pp.Npr : pat.Npr;
     if (p != 7 && p != 9 && p != 10 && p != 13) return 0.0f;
@@ -143,7 +145,8 @@ float TOF_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const
 }
 
 // As the energy-dispersive point routine forms it: no asymmetry, the window of Wdt widths.
-float Energy_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n, int k, float x) {
+float Energy_Reflection_Value(Refinement_Job& job, const Pattern_Record& pat, const Phase_Pattern_Record& pp, int n,
+                              int k, float x) {
     const auto& ra = job.Reflection_Arrays;
     if (pp.Contribution == 0) return 0.0f;
     auto v = [&](int s) { return pp.Profile_Value[slot(s)]; };

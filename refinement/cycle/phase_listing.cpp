@@ -245,25 +245,28 @@ void List_Atom_Line(Refinement_Job& job, int phase, int atom, const Phase_Listin
     const bool rigid = Phase_Kind_Of(ph) == Kind::Rigid_Body;
     const auto& f = kind.Factor;
     if (Parameter_File(job) && kind.Structural) {
-        runtime::Write(Parameter_File_Unit, "(A,A,5F10.5,2I3,I5)", "ATOM ", Label(job, atom), V(job, atom, 1), V(job, atom, 2),
-                       V(job, atom, 3), V(job, atom, 4), V(job, atom, 5), a.In, a.Fin, a.Spc);
+        runtime::Write(Parameter_File_Unit, "(A,A,5F10.5,2I3,I5)", "ATOM ", Label(job, atom), V(job, atom, 1),
+                       V(job, atom, 2), V(job, atom, 3), V(job, atom, 4), V(job, atom, 5), a.In, a.Fin, a.Spc);
         runtime::Write(Parameter_File_Unit, "(A,5F10.5)", "SIGM     ", S(1), S(2), S(3), S(4), S(5));
     }
     if (Listing()) {
         Write_Triples(Listing_Unit, "1X,A,2X", Label(job, atom),
-                      {Triple(job, atom, 1, f[0]), Triple(job, atom, 2, f[1]), Triple(job, atom, 3, f[2]), Triple(job, atom, 4), Triple(job, atom, 5)},
+                      {Triple(job, atom, 1, f[0]), Triple(job, atom, 2, f[1]), Triple(job, atom, 3, f[2]),
+                       Triple(job, atom, 4), Triple(job, atom, 5)},
                       8, 5);
         if (rigid) {
             const bool degrees = a.Vek >= 1;
             const float x = degrees ? Degrees_Per_Radian : 1.0f;
-            Write_Triples(Listing_Unit, "1X,8X,A", "", {Triple(job, atom, 7, x), Triple(job, atom, 8, x)}, 8, degrees ? 3 : 5);
+            Write_Triples(Listing_Unit, "1X,8X,A", "", {Triple(job, atom, 7, x), Triple(job, atom, 8, x)}, 8,
+                          degrees ? 3 : 5);
         }
     }
     if (Final() && kind.Structural) {
-        const std::vector<Value_Digits> xyz{Five_Digits(job, atom, 1, f[0]), Five_Digits(job, atom, 2, f[1]), Five_Digits(job, atom, 3, f[2])};
-        const std::vector<Value_Digits> bo{{V(job, atom, 4), Truncated(S(4) * 1000.0f)}, {V(job, atom, 5), Truncated(S(5) * 1000.0f)}};
-        Write_Value_Digits(Summary_Unit, "1X,A,1X", Label(job, atom), xyz, 8, 5, 4, {}, &bo, 6, 3, 3,
-                           int(a.Mult));
+        const std::vector<Value_Digits> xyz{Five_Digits(job, atom, 1, f[0]), Five_Digits(job, atom, 2, f[1]),
+                                            Five_Digits(job, atom, 3, f[2])};
+        const std::vector<Value_Digits> bo{{V(job, atom, 4), Truncated(S(4) * 1000.0f)},
+                                           {V(job, atom, 5), Truncated(S(5) * 1000.0f)}};
+        Write_Value_Digits(Summary_Unit, "1X,A,1X", Label(job, atom), xyz, 8, 5, 4, {}, &bo, 6, 3, 3, int(a.Mult));
         if (rigid) {
             if (a.Vek >= 1)
                 Write_Value_Digits(Summary_Unit, "A", "        ",
@@ -271,7 +274,8 @@ void List_Atom_Line(Refinement_Job& job, int phase, int atom, const Phase_Listin
                                     {V(job, atom, 8) * Degrees_Per_Radian, Truncated(S(8) * Milli_Degrees_Per_Radian)}},
                                    8, 3, 4);
             else
-                Write_Value_Digits(Summary_Unit, "A", "        ", {Five_Digits(job, atom, 7), Five_Digits(job, atom, 8)}, 8, 5, 4);
+                Write_Value_Digits(Summary_Unit, "A", "        ",
+                                   {Five_Digits(job, atom, 7), Five_Digits(job, atom, 8)}, 8, 5, 4);
         }
     }
 }
@@ -301,7 +305,8 @@ void List_Atom_Waves(Refinement_Job& job, int atom, const Phase_Listing_Kind&) {
         const bool first = t == 0;
         if (Listing()) {
             const std::vector<Vds> real_part{Triple(job, atom, k), Triple(job, atom, k + 1), Triple(job, atom, k + 2)};
-            const std::vector<Vds> imaginary{Triple(job, atom, k + 3), Triple(job, atom, k + 4), Triple(job, atom, k + 5), Triple(job, atom, k + 6)};
+            const std::vector<Vds> imaginary{Triple(job, atom, k + 3), Triple(job, atom, k + 4),
+                                             Triple(job, atom, k + 5), Triple(job, atom, k + 6)};
             if (first) {
                 Write_Triples(Listing_Unit, "1X,A,2X", label, real_part, 8, 5);
                 Write_Triples(Listing_Unit, "1X,A,2X", "    ", imaginary, 8, 5, "  <-- imaginary component+phase");
@@ -311,7 +316,8 @@ void List_Atom_Waves(Refinement_Job& job, int atom, const Phase_Listing_Kind&) {
             }
         }
         if (Final()) {
-            const std::vector<Value_Digits> real_part{Five_Digits(job, atom, k), Five_Digits(job, atom, k + 1), Five_Digits(job, atom, k + 2)};
+            const std::vector<Value_Digits> real_part{Five_Digits(job, atom, k), Five_Digits(job, atom, k + 1),
+                                                      Five_Digits(job, atom, k + 2)};
             const std::vector<Value_Digits> imaginary{Five_Digits(job, atom, k + 3), Five_Digits(job, atom, k + 4),
                                                       Five_Digits(job, atom, k + 5), Five_Digits(job, atom, k + 6)};
             Write_Value_Digits(Summary_Unit, "1X,A,2X", label, real_part, 8, 5, 4);
@@ -403,10 +409,10 @@ void List_Atom_Displacements(Refinement_Job& job, int phase, int atom, const Pha
             for (int k = 12; k <= 15; ++k) second.insert(second.end(), {V(job, atom, k) * factor[k], S(k) * factor[k]});
             runtime::Write(Summary_Unit, "(1X,A,2(1X,F9.5),4(1X,F9.3),/,7X,6(1X,F9.5),2(1X,F9.3))", label, first, second);
         } else {
-            runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.5))", label, V(job, atom, 9), V(job, atom, 10), V(job, atom, 11),
-                           V(job, atom, 12) * f[0], V(job, atom, 13) * f[1], V(job, atom, 14) * f[2]);
-            runtime::Write(Summary_Unit, "(7X,8(1X,F9.5))", V(job, atom, 15), S(9), S(10), S(11), S(12) * f[0], S(13) * f[1],
-                           S(14) * f[2], S(15));
+            runtime::Write(Summary_Unit, "(1X,A,6(1X,F9.5))", label, V(job, atom, 9), V(job, atom, 10),
+                           V(job, atom, 11), V(job, atom, 12) * f[0], V(job, atom, 13) * f[1], V(job, atom, 14) * f[2]);
+            runtime::Write(Summary_Unit, "(7X,8(1X,F9.5))", V(job, atom, 15), S(9), S(10), S(11), S(12) * f[0],
+                           S(13) * f[1], S(14) * f[2], S(15));
         }
     }
 }

@@ -30,7 +30,8 @@ void List_Wave_Headings();
 void List_Atom_Waves(Refinement_Model::Refinement_Job& job, int atom, const Phase_Listing_Kind& kind);
 // Betas or rigid-body internal coordinates.
 void List_Displacement_Headings(Refinement_Model::Refinement_Job& job, int phase);
-void List_Atom_Displacements(Refinement_Model::Refinement_Job& job, int phase, int atom, const Phase_Listing_Kind& kind);
+void List_Atom_Displacements(Refinement_Model::Refinement_Job& job, int phase, int atom,
+                             const Phase_Listing_Kind& kind);
 // Form-factor parameters and betas of form-factor atoms.
 void List_Form_Factor_Headings();
 void List_Atom_Form_Factors(Refinement_Model::Refinement_Job& job, int atom);

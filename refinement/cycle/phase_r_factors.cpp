@@ -204,7 +204,8 @@ bool Reflection_Terms(Refinement_Job& job, const Pattern_View& v, int ph, int k,
         Sc += w;
         const float yc = job.Pattern_Point_Arrays.YC(i - 1, n - 1);
         if (std::fabs(yc) > v.threshold)
-            So += w * (job.Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(job, i, n)) / yc;
+            So += w * (job.Pattern_Point_Arrays.Y(i - 1, n - 1) - Refinement_Broadening::Point_Background(job, i, n)) /
+                  yc;
         else
             So += w;
     }
@@ -301,7 +302,8 @@ void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
                 for (int k = 1; k <= nref; ++k) {
                     if (Decode(refl.IREFS(k - 1, n - 1)).phase != ph) continue;
                     float ratio = 1.0f;
-                    if (Reflection_Terms(job, v, ph, k, sums, ratio) && Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
+                    if (Reflection_Terms(job, v, ph, k, sums, ratio) &&
+                        Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching)
                         Update_Stored_Intensity(job, v, k, ratio);
                 }
             }

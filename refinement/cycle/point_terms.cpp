@@ -139,7 +139,8 @@ void Add_Normal_Terms(Refinement_Job& job, int npar, float r, float f) {
     }
 }
 
-void Run_Point_Pass(Refinement_Job& job, int n, int& neg_g, int& neg_l, void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&),
+void Run_Point_Pass(Refinement_Job& job, int n, int& neg_g, int& neg_l,
+                    void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&),
                     void (*point)(Refinement_Model::Refinement_Job&, int, int, float)) {
     if (n < 1 || n > Max_Patterns) return;
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];

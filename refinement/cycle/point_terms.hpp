@@ -24,7 +24,8 @@ struct Profile_Point_Start {
     int maxoverl = 1;
     long long rows = 0;
 };
-inline Profile_Point_Start Begin_Profile_Point(Refinement_Model::Refinement_Job& job, const Refinement_Model::Pattern_Record& pat) {
+inline Profile_Point_Start Begin_Profile_Point(Refinement_Model::Refinement_Job& job,
+                                               const Refinement_Model::Pattern_Record& pat) {
     using namespace Refinement_Model;
     Profile_Point_Start p;
     p.npar = Point_Parameter_Count(job);
@@ -58,7 +59,8 @@ void Close_Profile_Point(Refinement_Model::Refinement_Job& job, int i, int n, in
 // reflections that enter a window prepared once each, in order, by `reflection`, then the
 // point by `point`. A point that no reflection reaches is computed only when the pattern's
 // background is recomputed every cycle; a point whose code marks it as excluded is passed over.
-void Run_Point_Pass(Refinement_Model::Refinement_Job& job, int n, int& neg_g, int& neg_l, void (*reflection)(Refinement_Model::Refinement_Job&, int k, int n, int& neg_g, int& neg_l),
+void Run_Point_Pass(Refinement_Model::Refinement_Job& job, int n, int& neg_g, int& neg_l,
+                    void (*reflection)(Refinement_Model::Refinement_Job&, int k, int n, int& neg_g, int& neg_l),
                     void (*point)(Refinement_Model::Refinement_Job&, int i, int n, float x));
 
 }  // namespace Refinement_Cycle

@@ -2,7 +2,8 @@
 
 namespace Refinement_Cycle {
 
-void Write_Profile_Extra_Blocks(Refinement_Model::Refinement_Job& job, int pattern, int phase, bool listing, bool final) {
+void Write_Profile_Extra_Blocks(Refinement_Model::Refinement_Job& job, int pattern, int phase, bool listing,
+                                bool final) {
     Write_Phase_Shift_Block(job, pattern, phase, listing, final);
     Correct_And_Write_Orientation_Axes(job, pattern, phase, listing, final);
     Write_Additional_Shift_Block(job, pattern, phase, listing, final);

@@ -52,7 +52,9 @@ struct View {
 
 View Make_View(Refinement_Job& job, int pattern, int phase) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
-    return View{pat, pat.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)], Last_Profile_Results(), pattern, phase};
+    return View{
+        pat,  pat.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)], Last_Profile_Results(), pattern,
+        phase};
 }
 
 bool Valid(int pattern, int phase) {

@@ -40,8 +40,9 @@ int refined_count(Refinement_Job& job) {
 
 }  // namespace
 
-void Accumulate_Profile_Derivatives_PV(Refinement_Job& job, int n, int k, int slot, int special_code, float pk, float omega, float fa,
-                                       float fb, float a, bool plain, const PV_Peak_Derivatives& peak) {
+void Accumulate_Profile_Derivatives_PV(Refinement_Job& job, int n, int k, int slot, int special_code, float pk,
+                                       float omega, float fa, float fb, float a, bool plain,
+                                       const PV_Peak_Derivatives& peak) {
     const int npar = refined_count(job);
     if (npar <= 0 || !(omega * a > 1.0e-10f)) return;
     const Reflection_Arrays_Record& ra = job.Reflection_Arrays;
@@ -49,7 +50,8 @@ void Accumulate_Profile_Derivatives_PV(Refinement_Job& job, int n, int k, int sl
     const int r = k - 1, c = n - 1, o = slot - 1;
     const Packed_Reflection code = Decode_Reflection_Code(ra.IREFS(r, c));
     if (code.Phase < 1 || code.Phase > Max_Phases) return;
-    const float xi = job.Per_Pattern_Block[std::size_t(c)].Phase[std::size_t(code.Phase - 1)].Profile_Value[Slot_Xi - 1];
+    const float xi =
+        job.Per_Pattern_Block[std::size_t(c)].Phase[std::size_t(code.Phase - 1)].Profile_Value[Slot_Xi - 1];
 
     // Chain factors of the peak's quantities, relative to the peak factor pk = A Omega ...
     const float H = peak.H > 0.0f ? peak.H : 1.0f;

@@ -69,7 +69,8 @@ Packed_Reflection Decode_Reflection_Code(int code) {
     return r;
 }
 
-int PV_Role_List(Refinement_Job& job, int n, int k, int special_code, bool plain, std::array<PV_Role_Entry, Max_PV_Role_Entries>& list) {
+int PV_Role_List(Refinement_Job& job, int n, int k, int special_code, bool plain,
+                 std::array<PV_Role_Entry, Max_PV_Role_Entries>& list) {
     const int npar = refined_count(job);
     int count = 0;
     const auto put = [&](int number, PV_Role role) {

@@ -264,7 +264,8 @@ void Effective_Reflections(Refinement_Job& job, const Pattern_View& v, Refinemen
 // Calls visit(number, list class, phase, preferred orientation) for every refinement code of the pattern in the
 // order the classes are searched: the global slots, then per phase its profile slots in this
 // pattern, its propagation vectors and its atoms.
-template <class Visit> void For_Each_Code(Refinement_Job& job, const Pattern_View& v, Visit visit) {
+template <class Visit>
+void For_Each_Code(Refinement_Job& job, const Pattern_View& v, Visit visit) {
     const Pattern_Record& r = *v.r;
     for (int s = 1; s <= Pattern_Parameter_Slots; ++s) visit(r.Pattern_Param_Number[std::size_t(s - 1)], int(Global), 0, false);
     int atom0 = 0;
@@ -318,7 +319,8 @@ void Parameter_Classes(Refinement_Job& job, const Pattern_View& v, int npar, Ref
 }
 
 // Pass 5: ratios, degrees of freedom and the correction factors of the standard deviations.
-void Standard_Deviation_Factors(Refinement_Job& job, const Pattern_View& v, std::span<const float> x2, Refinement_Analysis_Values& a) {
+void Standard_Deviation_Factors(Refinement_Job& job, const Pattern_View& v, std::span<const float> x2,
+                                Refinement_Analysis_Values& a) {
     const Refinement_Setup::Agreement_Set& bragg = job.Pattern_Agreement[std::size_t(v.column)].Bragg;
     const float chi2 = bragg.Chi2;
     const float nint = std::max(1.0f, float(a.Nint));
@@ -338,7 +340,8 @@ void Standard_Deviation_Factors(Refinement_Job& job, const Pattern_View& v, std:
         }
     }
     // Scott's formula; the integers summed first, then the residual added and truncated.
-    const float g = float(a.Ng - job.Per_Pattern_Block[std::size_t(v.column)].Cycle_Bragg_Points + a.Np) + bragg.Residual;
+    const float g =
+        float(a.Ng - job.Per_Pattern_Block[std::size_t(v.column)].Cycle_Bragg_Points + a.Np) + bragg.Residual;
     a.Scott_G = std::isfinite(g) ? int(std::trunc(g)) : 0;
     for (std::size_t l = 0; l < Analysis_Levels.size(); ++l) {
         const float divisor = a.Enref[l] - float(a.Nint);
@@ -588,8 +591,8 @@ Refinement_Analysis_Values Analyse_Refinement(Refinement_Job& job, int n, int np
     return a;
 }
 
-void Write_Refinement_Analysis(Refinement_Job& job, int n, int nph, int npar, std::span<const float> x2, std::span<const float> rb,
-                               std::span<const float> rf, std::span<const float> si) {
+void Write_Refinement_Analysis(Refinement_Job& job, int n, int nph, int npar, std::span<const float> x2,
+                               std::span<const float> rb, std::span<const float> rf, std::span<const float> si) {
     if (n < 1 || n > Max_Patterns) return;
     const Refinement_Analysis_Values a = Analyse_Refinement(job, n, nph, npar, x2, rb, rf, si);
     const Pattern_View v = View_Pattern(job, n, nph);

@@ -84,13 +84,14 @@ struct Refinement_Analysis_Values {
 // rf and si hold per phase (index ph - 1) the intensity residual sum, the Bragg R-factor, the
 // RF-factor and the sum of observed integrated intensities. Every division is guarded: a zero
 // divisor gives 0, counts divide by at least 1, degrees of freedom are at least 1.
-Refinement_Analysis_Values Analyse_Refinement(Refinement_Model::Refinement_Job& job, int n, int nph, int npar, std::span<const float> x2,
-                                              std::span<const float> rb, std::span<const float> rf,
-                                              std::span<const float> si);
+Refinement_Analysis_Values Analyse_Refinement(Refinement_Model::Refinement_Job& job, int n, int nph, int npar,
+                                              std::span<const float> x2, std::span<const float> rb,
+                                              std::span<const float> rf, std::span<const float> si);
 
 // The analysis of pattern n written to the summary and, when Rpa > 0, to the parameter file.
 // The final output calls it for each powder pattern that asks for it (Ana not 0).
-void Write_Refinement_Analysis(Refinement_Model::Refinement_Job& job, int n, int nph, int npar, std::span<const float> x2, std::span<const float> rb,
-                               std::span<const float> rf, std::span<const float> si);
+void Write_Refinement_Analysis(Refinement_Model::Refinement_Job& job, int n, int nph, int npar,
+                               std::span<const float> x2, std::span<const float> rb, std::span<const float> rf,
+                               std::span<const float> si);
 
 }  // namespace Refinement_Cycle

@@ -107,7 +107,8 @@ void profile_pass(Refinement_Job& job, int c) {
     auto profile_pattern = [&job](int p) { return pattern(job, p).Pattern_Flag != 0 && !pattern(job, p).Int; };
 
     for (int p = 1; p <= patterns(job); ++p)
-        if (profile_pattern(p) && (job.Job.Ias == 1 || c == 1)) Cycle_Routines.Order_Reflections(job, p, pattern(job, p).NPTS);
+        if (profile_pattern(p) && (job.Job.Ias == 1 || c == 1))
+            Cycle_Routines.Order_Reflections(job, p, pattern(job, p).NPTS);
     for (int p = 1; p <= patterns(job); ++p) {
         if (!profile_pattern(p)) continue;
         pattern(job, p).Cycle_Points = 0;
@@ -194,7 +195,8 @@ float intensity_chi2(Refinement_Job& job, int p, int c, bool run_agreement) {
         const Phase_Pattern_Record& pp = pattern(job, p).Phase[std::size_t(ph - 1)];
         if (pp.Contribution == 0) continue;
         if (run_agreement)
-            (pattern(job, p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(p, ph, 2, c);
+            (pattern(job, p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(p, ph, 2,
+                                                                                                             c);
         if (std::abs(pp.Irf) == 4) chi2 += pattern(job, p).W_PAT * pp.Chi2_Int;
     }
     return chi2;
@@ -290,8 +292,9 @@ void report_conditioning(Refinement_Job& job, int c, const Normal_Matrix_Diagnos
     if (!d.Undetermined.empty())
         list_names(job, "    -> no standard deviation can be computed (printed as NaN) for:", d.Undetermined);
     if (!d.Weak.empty())
-        list_names(job, runtime::Format("(A,ES8.1,A)", "    -> relative pivot below", Normal_Matrix_Diagnosis::Pivot_Tolerance,
-                                   " (standard deviation unreliable) for:"),
+        list_names(job,
+                   runtime::Format("(A,ES8.1,A)", "    -> relative pivot below",
+                                   Normal_Matrix_Diagnosis::Pivot_Tolerance, " (standard deviation unreliable) for:"),
                    d.Weak);
     if (d.Pairs_Above_Limit > 0)
         both("    -> " + std::to_string(d.Pairs_Above_Limit) + " pair(s) of parameters with |correlation| above " +
@@ -382,7 +385,8 @@ void divergence_end(Refinement_Job& job, int c, float chi2, int& end_flag) {
 }
 
 void singular_end(Refinement_Job& job, int a, int& end_flag) {
-    runtime::Write(Listing_Unit, "(A,I5,A,A)", " ==> Singular matrix!!, problem with parameter no.:", a, " ->", name(job, a));
+    runtime::Write(Listing_Unit, "(A,I5,A,A)", " ==> Singular matrix!!, problem with parameter no.:", a, " ->",
+                   name(job, a));
     Write_Screen_Message_Values(" ==> Singular matrix!!, problem with " + name(job, a) + " no.:", a, 0.0f, 1);
     Show_Stop_Warning(" Singular Matrix!! ", 0);
     end_flag = 1;
@@ -525,7 +529,8 @@ void Run_Refinement_Cycles(Refinement_Job& job, int& end_flag, int npar) {
             state.Conditioning.Variance_Scale = double(scale);
             if (state.Conditioning.Near_Singular) report_conditioning(job, c, state.Conditioning);
         }
-        for (int a = 1; a <= npar; ++a) vx(job, a) = Damped_Shift(vx(job, a), state.Previous_Shifts[std::size_t(a - 1)]);
+        for (int a = 1; a <= npar; ++a)
+            vx(job, a) = Damped_Shift(vx(job, a), state.Previous_Shifts[std::size_t(a - 1)]);
 
         Write_Screen_Message_Values(" Writing results for cycle", c, 0.0f, 1);
         Cycle_Routines.Cycle_Results(job, c, state.Call_Flag);

@@ -47,7 +47,8 @@ struct Cycle_Routine_Table {
     void (*Linear_Restraints)(Refinement_Model::Refinement_Job& job, float chi2);
     // Solution of the normal equations in RJAC/VX of order npar; the condition number and
     // the diagnosis of the matrix's conditioning (Normal_Matrix_Diagnosis).
-    void (*Solve)(Refinement_Model::Refinement_Job& job, int npar, float& condition, Normal_Matrix_Diagnosis* diagnosis);
+    void (*Solve)(Refinement_Model::Refinement_Job& job, int npar, float& condition,
+                  Normal_Matrix_Diagnosis* diagnosis);
     // Shifts and listing of cycle c (code 123 after convergence).
     void (*Cycle_Results)(Refinement_Model::Refinement_Job& job, int c, int code);
     // Between cycles: the live plot, the stop-request file, one phase's 3D viewer file

@@ -217,7 +217,8 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
     const auto& ref = job.Reflection_Arrays;
     const int col = n - 1;
     const int max_reflections = job.Refinement_Limits.MaxREFLX;
-    npts = std::clamp<std::int64_t>(npts, 0, std::min<std::int64_t>(job.Pattern_Point_Arrays.KR.Rows, job.Refinement_Limits.MaxPOINT));
+    npts = std::clamp<std::int64_t>(
+        npts, 0, std::min<std::int64_t>(job.Pattern_Point_Arrays.KR.Rows, job.Refinement_Limits.MaxPOINT));
     const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
 
     // Step 1.
@@ -228,7 +229,8 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
 
     // Step 2: reflections of all phases in one order of position; from here on a reflection
     // is known by its index and its own code, not by its phase's block.
-    if (job.Job.Nph >= 2) Refinement_Setup::Sort_Reflections_By_Position(n, max_reflections, Refinement_Setup::All_Phases_Sort_Code);
+    if (job.Job.Nph >= 2)
+        Refinement_Setup::Sort_Reflections_By_Position(n, max_reflections, Refinement_Setup::All_Phases_Sort_Code);
 
     // Step 3.
     if (First_Work.size() < std::size_t(npts)) {
@@ -311,7 +313,8 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
     // Step 12: refined asymmetry that the first reflection in reach would already not use.
     if (p.Uni == 0 && nph >= 1) {
         const Phase_Pattern_Record& first_phase = p.Phase[0];
-        const bool asy1 = Refined(job, first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]);
+        const bool asy1 =
+            Refined(job, first_phase.Profile_Code[Slot_Asy1 - 1], first_phase.Profile_Param_Number[Slot_Asy1 - 1]);
         for (int j = 0; j < npts; ++j) {
             if (first[j] < 1) continue;
             if (ref.REFS(first[j] - 1, 1, col) >= p.AsyLim && asy1) {
@@ -326,7 +329,8 @@ void Order_Reflections_By_Point(Refinement_Job& job, int n, int npts) {
     // Step 13: a refined random fraction without any orientation to act on.
     for (int ph = 1; ph <= nph; ++ph) {
         const Phase_Pattern_Record& r = p.Phase[std::size_t(ph - 1)];
-        if (std::fabs(r.Profile_Value[Slot_Pref1 - 1]) <= 1.0e-7f && std::fabs(r.Profile_Value[Slot_Pref2 - 1]) <= 1.0e-7f &&
+        if (std::fabs(r.Profile_Value[Slot_Pref1 - 1]) <= 1.0e-7f &&
+            std::fabs(r.Profile_Value[Slot_Pref2 - 1]) <= 1.0e-7f &&
             Refined(job, r.Profile_Code[Slot_Pref2 - 1], r.Profile_Param_Number[Slot_Pref2 - 1])) {
             runtime::Write_Line(Listing_Unit, " => Preferred orientation usage invalid !!");
             Write_Screen_Message(" Preferred orientation usage invalid !!");

@@ -73,7 +73,8 @@ struct Reflection_Context {
 // Step "begin": DERIV cleared; false for a reflection outside the arrays, of a phase outside
 // the job or that does not contribute to the pattern, or (`needs_angle_store`) when the
 // per-slot angle store TANN is not allocated.
-bool Begin_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store, Reflection_Context& r);
+bool Begin_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store,
+                      Reflection_Context& r);
 
 // Step "geometry": the own block when the kind has one, indices, metric and 1/d^2.
 void Reflection_Geometry(Refinement_Model::Refinement_Job& job, Reflection_Context& r, bool own_block);
@@ -82,28 +83,31 @@ void Reflection_Geometry(Refinement_Model::Refinement_Job& job, Reflection_Conte
 void Clear_Slot_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r);
 
 // Step "broadening" with the kind's wavelength index and the argument of its shift model.
-void Broadening_Terms(Refinement_Model::Refinement_Job& job, Reflection_Context& r, int wavelength, float shift_argument);
+void Broadening_Terms(Refinement_Model::Refinement_Job& job, Reflection_Context& r, int wavelength,
+                      float shift_argument);
 
 // The squared structure factor of the phases that have one: every kind but the stored
 // intensities; the magnetic part of a nuclear-and-magnetic or modulated phase is cleared in
 // its own store first. Leaves FF as read for stored intensities. The value of F^2.
-using Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                           int cen, const std::array<float, 3>& h, float s2);
-float Phase_Kind_Structure_Factor(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, Structure_Factor_Routine routine);
+using Structure_Factor_Routine = float (*)(Refinement_Model::Refinement_Job& job, int pattern, int reflection,
+                                           int phase, int nsym, int nat, int offset, int cen,
+                                           const std::array<float, 3>& h, float s2);
+float Phase_Kind_Structure_Factor(Refinement_Model::Refinement_Job& job, const Reflection_Context& r,
+                                  Structure_Factor_Routine routine);
 
 // The kind's line for a width that had to be replaced: text, peak position, phase, fixing.
 using Negative_Width_Report = void (*)(const char* text, float position, int phase, const char* fixing);
 
 // The Gaussian FWHM from its square hg2, stored in HALFG: a negative square gives the floor
 // 1.0e-10, sets neg_g to -1 and is reported with `text`. The width.
-float Gaussian_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg2, float position, int& neg_g, const char* text,
-                     Negative_Width_Report report);
+float Gaussian_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg2, float position,
+                     int& neg_g, const char* text, Negative_Width_Report report);
 
 // Profile 7: the Lorentzian FWHM hl (a negative one replaced by the floor as above, with
 // neg_l), stored in HALFL, and the pseudo-Voigt FWHM and mixing of hg and hl, the mixing in
 // GAM. The total FWHM.
-float Voigt_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg, float hl, float position, int& neg_l, const char* text,
-                  Negative_Width_Report report);
+float Voigt_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg, float hl,
+                  float position, int& neg_l, const char* text, Negative_Width_Report report);
 
 // Derivative helpers shared by the kinds' derivative steps.
 // Scale: I / scale.
@@ -127,7 +131,8 @@ inline constexpr int Shift_Block_Terms = 21;
 inline constexpr float Width_Floor = 1.0e-10f;
 }  // namespace Reflection_Pipeline_Slots
 
-inline bool Begin_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store, Reflection_Context& r) {
+inline bool Begin_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, bool needs_angle_store,
+                             Reflection_Context& r) {
     using namespace Refinement_Model;
     auto& par = job.Parameter_Arrays;
     const auto& ref = job.Reflection_Arrays;
@@ -189,7 +194,8 @@ inline void Clear_Slot_Derivatives(Refinement_Model::Refinement_Job& job, const 
     for (int j = 0; j < r.npar && j < par.DERSTO.Columns; ++j) par.DERSTO(r.s, j) = 0.0f;
 }
 
-inline void Broadening_Terms(Refinement_Model::Refinement_Job& job, Reflection_Context& r, int wavelength, float shift_argument) {
+inline void Broadening_Terms(Refinement_Model::Refinement_Job& job, Reflection_Context& r, int wavelength,
+                             float shift_argument) {
     using namespace Refinement_Model;
     namespace RB = Refinement_Broadening;
     RB::STRAIN(job, r.n, r.k, r.h, r.kk, r.l, r.ph, r.strain, r.q, r.form, &r.strain_d);
@@ -198,7 +204,8 @@ inline void Broadening_Terms(Refinement_Model::Refinement_Job& job, Reflection_C
                               &r.shift_d);
 }
 
-inline float Phase_Kind_Structure_Factor(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, Structure_Factor_Routine routine) {
+inline float Phase_Kind_Structure_Factor(Refinement_Model::Refinement_Job& job, const Reflection_Context& r,
+                                         Structure_Factor_Routine routine) {
     using namespace Refinement_Model;
     auto& ref = job.Reflection_Arrays;
     const Phase_Record& phase = *r.phase;
@@ -210,14 +217,15 @@ inline float Phase_Kind_Structure_Factor(Refinement_Model::Refinement_Job& job, 
         if (store.size() < rows) store.resize(rows, 0.0f);
         store[std::size_t(r.row)] = 0.0f;
     }
-    const float value = routine(job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(r.ph), phase.Cen, r.v, 0.25f * r.q);
+    const float value =
+        routine(job, r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(r.ph), phase.Cen, r.v, 0.25f * r.q);
     const float f2 = std::isfinite(value) ? value : 0.0f;
     ref.FF(r.row, r.col) = f2;
     return f2;
 }
 
-inline float Gaussian_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg2, float position, int& neg_g, const char* text,
-                     Negative_Width_Report report) {
+inline float Gaussian_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg2,
+                            float position, int& neg_g, const char* text, Negative_Width_Report report) {
     using namespace Refinement_Model;
     float hg = Reflection_Pipeline_Slots::Width_Floor;
     if (hg2 >= 0.0f) {
@@ -230,8 +238,8 @@ inline float Gaussian_Width(Refinement_Model::Refinement_Job& job, const Reflect
     return hg;
 }
 
-inline float Voigt_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg, float hl, float position, int& neg_l, const char* text,
-                  Negative_Width_Report report) {
+inline float Voigt_Width(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float hg, float hl,
+                         float position, int& neg_l, const char* text, Negative_Width_Report report) {
     using namespace Refinement_Model;
     auto& ref = job.Reflection_Arrays;
     if (!(hl >= 0.0f)) {
@@ -253,7 +261,8 @@ inline void Add_Scale_Derivative(Refinement_Model::Refinement_Job& job, const Re
     if (scale != 0.0f) r.w.Add_Slot(job, Reflection_Pipeline_Slots::Scale, r.I / scale);
 }
 
-inline void Add_Shift_Model_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r, float factor) {
+inline void Add_Shift_Model_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r,
+                                        float factor) {
     using namespace Refinement_Model;
     const int mods = r.phase->ModS;
     if (mods == 0) return;
@@ -274,7 +283,8 @@ inline void Add_Metric_Derivatives(Refinement_Model::Refinement_Job& job, const 
     const float dq[3] = {2.0f * A * h + E * l + F * kk, 2.0f * B * kk + D * l + F * h, 2.0f * C * l + D * kk + E * h};
     const auto& numbers = r.phase->Propagation_Vector_Param_Numbers[std::size_t(r.vk - 1)];
     const auto& codes = r.phase->Propagation_Vector_Codes[std::size_t(r.vk - 1)];
-    for (int i = 0; i < 3; ++i) r.w.Add(job, Decoded(job, codes[std::size_t(i)], int(numbers[std::size_t(i)])), factor * dq[i]);
+    for (int i = 0; i < 3; ++i)
+        r.w.Add(job, Decoded(job, codes[std::size_t(i)], int(numbers[std::size_t(i)])), factor * dq[i]);
 }
 
 inline int Store_Slot_Derivatives(Refinement_Model::Refinement_Job& job, const Reflection_Context& r) {

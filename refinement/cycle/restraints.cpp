@@ -110,7 +110,8 @@ void Add_Normal_Terms(Refinement_Job& job, const Parameter_Terms& t, double w, d
 }
 
 int Refined_Parameters(Refinement_Job& job) {
-    const int limit = int(std::min<std::int64_t>(job.Parameter_Arrays.RJAC.Rows, std::int64_t(job.Parameter_Arrays.VX.size())));
+    const int limit =
+        int(std::min<std::int64_t>(job.Parameter_Arrays.RJAC.Rows, std::int64_t(job.Parameter_Arrays.VX.size())));
     return std::clamp(job.Job.N_Refined_Parameters, 0, limit);
 }
 
@@ -157,8 +158,8 @@ void Distance_Restraints(Refinement_Job& job, Phase_Record& ph, double chi2, int
         const int i = r.Dist_Atoms[0], j = r.Dist_Atoms[1];
         Distance_Terms d;
         if (!Valid_Atom(i) || !Valid_Atom(j) || r.Dist_Sigma <= 0.0f ||
-            !Distance_Restraint_Terms(ph.Cell.Lengths, ph.Cell.Angles, Coordinates(job, i), Coordinates(job, j), r.Dist_Operator,
-                                      r.Dist_Translation, d)) {
+            !Distance_Restraint_Terms(ph.Cell.Lengths, ph.Cell.Angles, Coordinates(job, i), Coordinates(job, j),
+                                      r.Dist_Operator, r.Dist_Translation, d)) {
             Not_Applied("distance", k);
             continue;
         }
@@ -183,9 +184,9 @@ void Angle_Restraints(Refinement_Job& job, Phase_Record& ph, double chi2, int np
         const auto& tr = r.Angle_Translations;
         Angle_Terms a;
         if (!Valid_Atom(i) || !Valid_Atom(j) || !Valid_Atom(l) || r.Angle_Sigma <= 0.0f ||
-            !Angle_Restraint_Terms(ph.Cell.Lengths, ph.Cell.Angles, Coordinates(job, i), Coordinates(job, j), Coordinates(job, l),
-                                   r.Angle_Operators[0], {tr[0], tr[1], tr[2]}, r.Angle_Operators[1],
-                                   {tr[3], tr[4], tr[5]}, a)) {
+            !Angle_Restraint_Terms(ph.Cell.Lengths, ph.Cell.Angles, Coordinates(job, i), Coordinates(job, j),
+                                   Coordinates(job, l), r.Angle_Operators[0], {tr[0], tr[1], tr[2]},
+                                   r.Angle_Operators[1], {tr[3], tr[4], tr[5]}, a)) {
             Not_Applied("angle", k);
             continue;
         }

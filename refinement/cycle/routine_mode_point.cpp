@@ -41,9 +41,7 @@ int Refined_Count(Refinement_Job& job) {
     return std::clamp(job.Job.N_Refined_Parameters, 0, static_cast<int>(job.Parameter_Arrays.DERIV.size()));
 }
 
-Routine_Point_Scratch& Scratch(Refinement_Job& job) {
-    return job.Routine_Point_Work;
-}
+Routine_Point_Scratch& Scratch(Refinement_Job& job) { return job.Routine_Point_Work; }
 
 void Begin_Point(Refinement_Job& job, int npar) {
     Routine_Point_Scratch& s = Scratch(job);
@@ -68,7 +66,6 @@ inline void Add_Derivative(Refinement_Job& job, int number, float value) {
         s.list.push_back(number);
     }
 }
-
 
 // The peak of profile 5: the pseudo-Voigt of unit area with its derivatives.
 void Pseudo_Voigt_Peak(float eta, float H, float D, float x2, Routine_Peak_Derivatives& d) {
@@ -116,7 +113,8 @@ void Add_Background_Derivatives(Refinement_Job& job, int i, int n, int npar) {
     for (int t = 0; t < count; ++t) {
         const std::size_t place = std::size_t(terms[std::size_t(t)].Place - 1);
         const int number = pat.Pattern_Param_Number[place];
-        if (number >= 1 && number <= npar) Add_Derivative(job, number, pat.Pattern_Code[place] * terms[std::size_t(t)].Value);
+        if (number >= 1 && number <= npar)
+            Add_Derivative(job, number, pat.Pattern_Code[place] * terms[std::size_t(t)].Value);
     }
 }
 
@@ -165,8 +163,9 @@ float Peak_Shape_Value_Routine(int n, int npr, float x2, const Routine_Peak_Stat
     }
 }
 
-void Accumulate_Profile_Derivatives_Axial(Refinement_Job& job, int n, int k, int slot, int special_code, float pk, float omega, float fa,
-                                          float fb, float s, float a, const Routine_Peak_Derivatives& peak) {
+void Accumulate_Profile_Derivatives_Axial(Refinement_Job& job, int n, int k, int slot, int special_code, float pk,
+                                          float omega, float fa, float fb, float s, float a,
+                                          const Routine_Peak_Derivatives& peak) {
     (void)special_code;
     (void)s;
     (void)omega;

@@ -144,9 +144,7 @@ void Refresh_Roles(Refinement_Job& job, int n, int p) {
 
 // --- non-zero entries of each overlap slot's stored row -------------------------------------
 
-Routine_Slot_Lists& Slots(Refinement_Job& job) {
-    return job.Routine_Slot_Work;
-}
+Routine_Slot_Lists& Slots(Refinement_Job& job) { return job.Routine_Slot_Work; }
 
 // Grown only: the lists hold MaxOVERL rows of up to MaxPARAM numbers.
 void Size_Slot_Lists(Refinement_Job& job, std::size_t slots, int npar) {
@@ -209,8 +207,8 @@ void Warn_Width(const char* text, float two_theta, int phase, const char* fix) {
     runtime::Write(Listing_Unit, "(A,F8.3,A,I4,A)", text, two_theta, " for phase no. ", phase, fix);
 }
 
-float Intensity_Of_Kind(Refinement_Job& job, int n, int k, int p, const Phase_Record& ph, int offset, const std::array<float, 3>& h,
-                        float s2) {
+float Intensity_Of_Kind(Refinement_Job& job, int n, int k, int p, const Phase_Record& ph, int offset,
+                        const std::array<float, 3>& h, float s2) {
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind == Phase_Kind::Nuclear)
         return Structure_Factor_Routines.Routine_Structure_Factor(job, n, k, p, ph.Nsym, ph.Nat, offset, ph.Cen, h, s2);
@@ -227,8 +225,8 @@ int Atoms_Before(Refinement_Job& job, int p) {
 
 }  // namespace
 
-float Nuclear_Structure_Factor_Routine(Refinement_Job& job, int n, int k, int phase, int nsym, int nat, int offset, int cen,
-                                       const std::array<float, 3>& h, float s2) {
+float Nuclear_Structure_Factor_Routine(Refinement_Job& job, int n, int k, int phase, int nsym, int nat, int offset,
+                                       int cen, const std::array<float, 3>& h, float s2) {
     return Refinement_Calc::Nuclear_Structure_Factors(job, n, k, phase, nsym, nat, offset, cen, h, s2);
 }
 

@@ -35,7 +35,8 @@ void Record_Out_Of_Limits(Refinement_Model::Refinement_Job& job, int entry, int&
 
 }  // namespace
 
-void Apply_Shift_Within_Limits(Refinement_Model::Refinement_Job& job, float& value, float shift, float multiplier, int n, int& count) {
+void Apply_Shift_Within_Limits(Refinement_Model::Refinement_Job& job, float& value, float shift, float multiplier,
+                               int n, int& count) {
     if (!Parameter_Held(job, n)) {
         value += shift;
         return;
@@ -97,7 +98,8 @@ void Write_Out_Of_Limits_Report(Refinement_Model::Refinement_Job& job, bool last
     if (last_cycle) runtime::Write_Line(Summary_Unit, " ");
 }
 
-Refined_Shift Shift_Refined_Quantity(Refinement_Model::Refinement_Job& job, float& value, int n, float m, float relax, int& out_of_limits) {
+Refined_Shift Shift_Refined_Quantity(Refinement_Model::Refinement_Job& job, float& value, int n, float m, float relax,
+                                     int& out_of_limits) {
     using namespace Refinement_Model;
     const Parameter_Arrays_Record& a = job.Parameter_Arrays;
     if (n < 1 || std::size_t(n) > a.VX.size() || n > a.RJAC.Rows || n > a.RJAC.Columns) return {};
@@ -111,8 +113,8 @@ Refined_Shift Shift_Refined_Quantity(Refinement_Model::Refinement_Job& job, floa
     return r;
 }
 
-void Store_Refined_Values(Refinement_Model::Refinement_Job& job, std::span<Refinement_Model::Logical_Flag> stored, int n, float m, float value,
-                          const Refined_Shift& r) {
+void Store_Refined_Values(Refinement_Model::Refinement_Job& job, std::span<Refinement_Model::Logical_Flag> stored,
+                          int n, float m, float value, const Refined_Shift& r) {
     using namespace Refinement_Model;
     if (!(m > 0.0f) || n < 1 || std::size_t(n) > stored.size() || stored[std::size_t(n - 1)] != 0) return;
     Parameter_Arrays_Record& a = job.Parameter_Arrays;

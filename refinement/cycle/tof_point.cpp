@@ -58,7 +58,6 @@ struct Role_Table {
 };
 std::array<std::array<Role_Table, Max_Phases>, Max_Patterns> Role_Tables;
 
-
 int Number_Of(Refinement_Job& job, float code, int number) {
     if (job.Job.Codes_Decoded) return number;
     return Split_Codeword(code).Number;
@@ -115,7 +114,6 @@ void Build_Roles(Refinement_Job& job, Role_Table& t, int n, int ph, int npar) {
     t.stale = false;
 }
 
-
 }  // namespace
 
 void Mark_TOF_Roles_Stale(int n, int ph) {
@@ -154,8 +152,8 @@ TOF_Peak Peak_Value(int npr, float x, float T, float d, float alpha, float beta,
 }
 
 // Chain factors: the relative changes of Omega with each reflection quantity, by role.
-std::array<float, Role_Count> Chain_Factors(Refinement_Job& job, const TOF_Peak& pk, int npr, int s, float d, float H, float sigma2,
-                                            float HL, bool lorentzian, float xi) {
+std::array<float, Role_Count> Chain_Factors(Refinement_Job& job, const TOF_Peak& pk, int npr, int s, float d, float H,
+                                            float sigma2, float HL, bool lorentzian, float xi) {
     const float omega = pk.omega;
     std::array<float, Role_Count> c{};
     c[Role_Intensity] = 1.0f;
@@ -192,7 +190,8 @@ std::array<float, Role_Count> Chain_Factors(Refinement_Job& job, const TOF_Peak&
 // The reflection's stored derivatives times the peak factor A and the chain factor of each
 // parameter's role. The own block of the reflection: o1, o4 variance, o2, o5 Lorentzian, o3
 // position; Sig-2 .. Sig-0 keep their role when they share a number with it.
-void Add_Stored_Derivatives(Refinement_Job& job, int n, int ph, int s, int b0, int npar, float A, const std::array<float, Role_Count>& c) {
+void Add_Stored_Derivatives(Refinement_Job& job, int n, int ph, int s, int b0, int npar, float A,
+                            const std::array<float, Role_Count>& c) {
     auto& pa = job.Parameter_Arrays;
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     Role_Table& table = Role_Tables[std::size_t(n - 1)][std::size_t(ph - 1)];
@@ -200,7 +199,8 @@ void Add_Stored_Derivatives(Refinement_Job& job, int n, int ph, int s, int b0, i
     int own[5] = {};
     if (b0 > 0 && b0 + 4 <= Profile_Slots)
         for (int j = 0; j < 5; ++j)
-            own[j] = Number_Of(job, pp.Profile_Code[std::size_t(b0 - 1 + j)], pp.Profile_Param_Number[std::size_t(b0 - 1 + j)]);
+            own[j] = Number_Of(job, pp.Profile_Code[std::size_t(b0 - 1 + j)],
+                               pp.Profile_Param_Number[std::size_t(b0 - 1 + j)]);
     static constexpr Role own_role[5] = {Role_Variance, Role_Lorentz, Role_Position, Role_Variance, Role_Lorentz};
 
     float* deriv = pa.DERIV.data();

@@ -384,6 +384,8 @@ struct TOF_Kind : Reflection_Kind_Defaults {
 
 }  // namespace
 
-void Calc_Reflection_TOF(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) { Prepare_Reflection<TOF_Kind>(job, k, n, neg_g, neg_l); }
+void Calc_Reflection_TOF(Refinement_Job& job, int k, int n, int& neg_g, int& neg_l) {
+    Prepare_Reflection<TOF_Kind>(job, k, n, neg_g, neg_l);
+}
 
 }  // namespace Refinement_Cycle

@@ -252,7 +252,7 @@ void First_Intensity(Generation& g, int w, const Vector3& v, float s, const Refl
     if (!Profile_Matching_Structure_Factor)
         Stop(" Structure factors of a profile-matching phase with atoms are not available in this program ");
     const float value =
-        Profile_Matching_Structure_Factor(g.pattern, n, g.phase, ph.Nsym, ph.Nat, g.atom_offset, ph.Cen, v, s * s);
+        Profile_Matching_Structure_Factor(Refinement_Model::Process_Job, g.pattern, n, g.phase, ph.Nsym, ph.Nat, g.atom_offset, ph.Cen, v, s * s);
     ff = std::isfinite(value) ? value : 0.0f;
 }
 

@@ -12,7 +12,6 @@ inline auto& Group_Molecules = Refinement_Model::Process_Job.Group_Molecules;
 inline auto& Molecule_Error_Flag = Refinement_Model::Process_Job.Molecule_Error_Flag;
 inline auto& Molecule_Error_Message = Refinement_Model::Process_Job.Molecule_Error_Message;
 inline auto& Rigid_Body_Gradients = Refinement_Model::Process_Job.Rigid_Body_Gradients;
-inline auto& Rigid_Body_Model = Refinement_Model::Process_Job.Rigid_Body_Model;
 inline auto& Modulated_Cell_Multiplicities = Refinement_Model::Process_Job.Modulated_Cell_Multiplicities;
 }  // namespace Refinement_Calc
 

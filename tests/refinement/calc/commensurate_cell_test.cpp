@@ -45,11 +45,14 @@ TEST(Commensurate_Cell, FactorsOfVectorSets) {
         Phase_Record& ph = Phase[0];
         for (std::size_t i = 0; i < c.vectors.size(); ++i) ph.Propagation_Vectors[i] = c.vectors[i];
         for (int f : c.flagged) ph.Moment_Kvec_Used[std::size_t(f)] = true;
-        EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, int(c.vectors.size())), c.expected) << c.name;
-        EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 0), (std::array<int, 3>{1, 1, 1})) << c.name;
+        EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, int(c.vectors.size())), c.expected)
+            << c.name;
+        EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 1, 0), (std::array<int, 3>{1, 1, 1}))
+            << c.name;
     }
     EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, 0, 1), (std::array<int, 3>{1, 1, 1}));
-    EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, Max_Phases + 1, 1), (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(Commensurate_Cell_Factors(Refinement_Model::Process_Job, Max_Phases + 1, 1),
+              (std::array<int, 3>{1, 1, 1}));
     Reset_Model_Defaults();
 }
 
@@ -151,7 +154,8 @@ TEST_F(Moment_Components, ZeroWithoutEntriesOrOutsideTheTables) {
     EXPECT_EQ(m[1], 0.0f);
     // Arguments outside the tables.
     EXPECT_EQ(Atom_Moment_Components(Refinement_Model::Process_Job, 1, 0, 1, 0, 0, 0), (Real3{0.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(Atom_Moment_Components(Refinement_Model::Process_Job, 1, 1, Max_Operators + 1, 0, 0, 0), (Real3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Atom_Moment_Components(Refinement_Model::Process_Job, 1, 1, Max_Operators + 1, 0, 0, 0),
+              (Real3{0.0f, 0.0f, 0.0f}));
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ struct Flipping : ::testing::Test {
         a.Pattern_Species[0] = {-1, -2};
     }
     static float call(const std::array<float, 3>& h, float s2, int nat = 2, int cen = 1) {
-        return Orbital_Model_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 1, Phase[0].Nsym, nat, 0, cen, h, s2);
+        return Orbital_Model_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 1, Phase[0].Nsym, nat, 0, cen, h,
+                                               s2);
     }
 };
 

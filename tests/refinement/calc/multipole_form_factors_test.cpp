@@ -387,7 +387,8 @@ TEST(Sp_Hybrid_Form_Factor, Special_Cases_And_Failures) {
         bad.model = model;
         install(bad);
         Screen_Message_Capture capture;
-        EXPECT_THROW(Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, 0.1f, {0, 0, 1}, fr, fi), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Sp_Hybrid_Form_Factor(Refinement_Model::Process_Job, 1, 0.1f, {0, 0, 1}, fr, fi),
+                     Refinement_Model::Refinement_Stop);
         ASSERT_FALSE(capture.Lines().empty());
         EXPECT_NE(capture.Lines().back().find("Invalid n in hydrogen-like radial function"), std::string::npos);
     }

@@ -72,8 +72,9 @@ void object_value(const std::array<float, Atom_Parameter_Slots>& p, T s2, const 
     re = std::exp(-r * r * s2) * (T(1) + T(0.1) * c * hr[0]);
     im = T(0.05) * d * hr[2];
 }
-void Test_Object(Refinement_Model::Refinement_Job&, int, int, int, int atom, float s2, const std::array<float, 3>& hr, float& re, float& im,
-                 std::array<float, Atom_Parameter_Slots>& dre, std::array<float, Atom_Parameter_Slots>& dim) {
+void Test_Object(Refinement_Model::Refinement_Job&, int, int, int, int atom, float s2, const std::array<float, 3>& hr,
+                 float& re, float& im, std::array<float, Atom_Parameter_Slots>& dre,
+                 std::array<float, Atom_Parameter_Slots>& dim) {
     const auto& p = Atom[std::size_t(atom - 1)].Param;
     object_value<float>(p, s2, hr, re, im);
     const float r = p[18], c = p[19];

@@ -564,7 +564,8 @@ TEST_F(Object_Model, Object_Atom_In_A_Phase_Gives_The_Summed_F2_And_Its_Derivati
     light.Pattern_Species[0][0] = 1;
     for (const auto& h : Reflections) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-        const float f2 = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2, 2, 0, 1, h, S2_Of(h));
+        const float f2 =
+            Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 2, 2, 0, 1, h, S2_Of(h));
         const double expected = Phase_F2(h);
         EXPECT_NEAR(f2, expected, 2e-5 * expected + 1e-3) << h[0] << h[1] << h[2];
         const std::vector<float> deriv(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end());
@@ -612,11 +613,7 @@ bool Set_Up_Shell_Job(test_support::Scratch_Directory& dir) {
     }
     out.close();
     test_support::Reset_Job_Reading_State("shell_object");
-    Refinement_Setup::Profile_Matching_Structure_Factor = [](int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                                             int cen, const std::array<float, 3>& h, float s2) {
-        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, pattern, reflection, phase,
-                                                          nsym, nat, offset, cen, h, s2);
-    };
+    Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
     bool done = false;
     try {
         runtime::Close(RCF_Reader::Control_File_Unit);
@@ -691,7 +688,8 @@ TEST(Object_Job, Shell_Read_From_A_Control_File_Gives_The_Summed_F2) {
         const float d = Reflection_Arrays.REFS(r - 1, 3, 0);
         const float s2 = 0.25f / (d * d);
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-        const float f2 = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, r, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, s2);
+        const float f2 = Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, r, 1, ph.Nsym,
+                                                                    ph.Nat, 0, ph.Cen, h, s2);
         const double expected = Shell_Job_F2(h, s2);
         EXPECT_NEAR(f2, expected, 3e-5 * expected + 1e-2) << "reflection " << r;
         float& v = Atom[1].Param[18];

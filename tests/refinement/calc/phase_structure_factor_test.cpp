@@ -47,7 +47,9 @@ struct Dispatch : ::testing::Test {
         Refinement_Limits = {};
         Reset_Model_Defaults();
     }
-    static float Call() { return Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 2, 1, 1, 1, 0, 1, {1, 0, 0}, 0.05f); }
+    static float Call() {
+        return Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 2, 1, 1, 1, 0, 1, {1, 0, 0}, 0.05f);
+    }
 };
 
 TEST_F(Dispatch, Phase_Kinds) {

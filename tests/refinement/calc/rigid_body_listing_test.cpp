@@ -134,7 +134,8 @@ void Write_Phase() {
             Write_Free_Atom_Betas(Refinement_Model::Process_Job, i, i == 1);
             continue;
         }
-        if (Rigid_Body_Model.Label_Number[std::size_t(i - 1)] == 1) Write_Group_Header(Refinement_Model::Process_Job, 1, g);
+        if (Rigid_Body_Model.Label_Number[std::size_t(i - 1)] == 1)
+            Write_Group_Header(Refinement_Model::Process_Job, 1, g);
         Write_Group_Atom_Line(Refinement_Model::Process_Job, 1, g, i);
     }
 }

@@ -497,7 +497,9 @@ TEST_F(Rigid_Body_Setup, BadInputStops) {
         SetUp();
         Set_Atoms(0, c.atoms);
         Refinement_Model::Screen_Message_Capture screen;
-        EXPECT_THROW(Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, c.count ? c.count : int(c.atoms.size()), 0), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(
+            Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, c.count ? c.count : int(c.atoms.size()), 0),
+            Refinement_Model::Refinement_Stop);
         std::vector<std::string> want;
         for (const std::string& s : c.screen)
             want.push_back(Refinement_Model::Screen_Message_Line(s, Refinement_Model::Screen_Flavour::Console));

@@ -124,8 +124,9 @@ void Set_Xray_Records() { test_support::Set_Xray_Records(test_support::Xray_Carb
 
 // A test object factor: real exp(-R^2 s^2)(1 + 0.1 c h'1), imaginary 0.05 d h'3 with R, c, d
 // slots 19, 20, 21 of the atom.
-void Test_Object(Refinement_Model::Refinement_Job&, int, int, int, int atom, float s2, const std::array<float, 3>& hr, float& re, float& im,
-                 std::array<float, Atom_Parameter_Slots>& dre, std::array<float, Atom_Parameter_Slots>& dim) {
+void Test_Object(Refinement_Model::Refinement_Job&, int, int, int, int atom, float s2, const std::array<float, 3>& hr,
+                 float& re, float& im, std::array<float, Atom_Parameter_Slots>& dre,
+                 std::array<float, Atom_Parameter_Slots>& dim) {
     const auto& p = Atom[std::size_t(atom - 1)].Param;
     const float r = p[18], c = p[19], d = p[20];
     const float e = std::exp(-r * r * s2);
@@ -352,12 +353,14 @@ struct Rigid_Body_Phase : ::testing::Test {
     static float Rigid_F2(const Real3& h) {
         Clear_Derivatives();
         const Phase_Record& ph = Phase[0];
-        return Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, S2(h));
+        return Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h,
+                                            S2(h));
     }
     static float Nuclear_F2(const Real3& h) {
         Clear_Derivatives();
         const Phase_Record& ph = Phase[0];
-        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, S2(h));
+        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0,
+                                                          ph.Cen, h, S2(h));
     }
 };
 

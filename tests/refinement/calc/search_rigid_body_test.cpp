@@ -367,8 +367,10 @@ TEST_F(Search_Rigid_Body, SearchAndRefinementSetUpsPlaceTheSameAtoms) {
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         Job.Cry = search ? 3 : 0;
         for (int cycle = 0; cycle < 2; ++cycle) {
-            if (search) Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, 16, 0);
-            else Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 16, 0);
+            if (search)
+                Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, 16, 0);
+            else
+                Set_Up_Rigid_Body_Groups(Refinement_Model::Process_Job, 1, 1, 16, 0);
             cycles.push_back({std::vector<Atom_Record>(Atom.begin(), Atom.begin() + 16), Rigid_Body_Model});
         }
         return cycles;
@@ -605,15 +607,18 @@ TEST_F(Search_Rigid_Body, SquaredStructureFactorsAreThoseOfTheSameAtomsEnteredAs
         for (std::size_t r = 0; r < 8; ++r) Reflection_Arrays.ASFA(r, 0) = Reflection_Arrays.BSFA(r, 0) = 0.0f;
         // The set-up of the first call places the groups; the copy then holds the same atoms.
         const int nsym = int(ops.size());
-        Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, nsym, 13, 0, c.cen, Reflections[0], S2(N, Reflections[0]));
+        Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, nsym, 13, 0, c.cen, Reflections[0],
+                                            S2(N, Reflections[0]));
         Copy_As_Free_Atoms(13, c.cen, ops);
         const bool stored = c.irf == -4;
         for (const auto& h : Reflections) {
             SCOPED_TRACE(::testing::Message() << h[0] << " " << h[1] << " " << h[2]);
             const float s2 = S2(N, h);
             if (stored) Reflection_Arrays.ASFA(0, 0) = Reflection_Arrays.ASFA(1, 0) = 0.0f;
-            const float rigid = Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, nsym, 13, 0, c.cen, h, s2);
-            const float free = Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 2, nsym, 13, 20, c.cen, h, s2);
+            const float rigid =
+                Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, nsym, 13, 0, c.cen, h, s2);
+            const float free =
+                Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 2, nsym, 13, 20, c.cen, h, s2);
             EXPECT_NEAR(rigid, free, 2e-5f * free + 1e-4f);
             cplx plus, minus;
             Direct_Sums(13, h, s2, c.cen, plus, minus);
@@ -650,7 +655,8 @@ TEST_F(Search_Rigid_Body, StoredPartsAreAddedAndKept) {
         for (const auto& h : Reflections) {
             const float s2 = S2(N, h);
             ++Job.Current_Cycle;
-            const float f2 = Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 3, 1, 4, 13, 0, 1, h, s2);
+            const float f2 =
+                Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 3, 1, 4, 13, 0, 1, h, s2);
             cplx plus, minus;
             Direct_Sums(13, h, s2, 1, plus, minus);
             const double expected =
@@ -660,7 +666,8 @@ TEST_F(Search_Rigid_Body, StoredPartsAreAddedAndKept) {
             EXPECT_EQ(Reflection_Arrays.BSFA(2, 0), -7.0f);
             // The refinement's routine, set up afresh on the same atoms.
             ++Job.Current_Cycle;
-            const float refined = Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 3, 1, 4, 13, 0, 1, h, s2);
+            const float refined =
+                Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 3, 1, 4, 13, 0, 1, h, s2);
             EXPECT_NEAR(refined, f2, 2e-5f * f2 + 1e-4f);
             EXPECT_EQ(Reflection_Arrays.ASFA(2, 0), 13.0f);
             EXPECT_EQ(Reflection_Arrays.BSFA(2, 0), -7.0f);
@@ -680,7 +687,8 @@ TEST_F(Search_Rigid_Body, GroupsAreSetUpOncePerCycleNumber) {
     // A moved origin is not seen while the cycle number stays, nor by another reflection.
     P(2, 12) += 0.1f;
     EXPECT_EQ(Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h, s2), first);
-    Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 1, 4, 13, 0, 1, Reflections[2], S2(N, Reflections[2]));
+    Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 1, 4, 13, 0, 1, Reflections[2],
+                                        S2(N, Reflections[2]));
     Expect_At(3, placed, 0.0);
     // A new cycle number sets every phase up again: the group moves with its origin.
     Rigid_Body_Model.Rigid_Body_Setup_Done[1] = 1;
@@ -714,7 +722,8 @@ TEST_F(Search_Rigid_Body, PhasesAndPatternsInOneCycleEachUseTheirOwnAtoms) {
     const float s2 = S2(N, h);
     const float one = Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h, s2);
     const float two = Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 2, 2, 4, 13, 20, 1, h, s2);
-    const float oxygen = Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 2, 1, 1, 4, 13, 0, 1, h, s2);
+    const float oxygen =
+        Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 2, 1, 1, 4, 13, 0, 1, h, s2);
     EXPECT_NE(one, two);
     EXPECT_NE(one, oxygen);
     EXPECT_EQ(Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h, s2), one);
@@ -731,7 +740,9 @@ TEST_F(Search_Rigid_Body, SetUpAndStructureFactorsAllocateNothingOnceWarm) {
         for (int cycle = 0; cycle < 3; ++cycle) {
             ++Job.Current_Cycle;
             P(2, 7) += 0.01f;
-            for (const auto& h : Reflections) sum += Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h, S2(N, h));
+            for (const auto& h : Reflections)
+                sum += Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 13, 0, 1, h,
+                                                           S2(N, h));
         }
         return sum;
     };
@@ -834,7 +845,8 @@ TEST_F(Search_Rigid_Body, BadInputStopsWithTheSetUpsMessages) {
         Rigid_Body_Model = Rigid_Body_Model_Record{};
         screen.clear();
         c.put();
-        EXPECT_THROW(Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, c.nat, 0), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Set_Rigid_Body_Positions_For_Search(Refinement_Model::Process_Job, 1, c.nat, 0),
+                     Refinement_Model::Refinement_Stop);
         for (const std::string& line : c.lines) EXPECT_TRUE(Contains(line)) << line;
     }
 }

@@ -40,11 +40,7 @@ bool Set_Up_PbSO4(test_support::Scratch_Directory& dir) {
     for (const char* f : {"xray_one_phase.rcf", "xray_one_phase.dat"})
         fs::copy_file(fs::path(REFINORA_RCF_DATA) / f, dir.path() / f);
     test_support::Reset_Job_Reading_State("xray_one_phase");
-    Refinement_Setup::Profile_Matching_Structure_Factor = [](int pattern, int reflection, int phase, int nsym, int nat, int offset,
-                                                             int cen, const std::array<float, 3>& h, float s2) {
-        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, pattern, reflection, phase,
-                                                          nsym, nat, offset, cen, h, s2);
-    };
+    Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
     bool done = false;
     try {
         runtime::Close(RCF_Reader::Control_File_Unit);
@@ -114,7 +110,8 @@ TEST(Structure_Factors_After_Set_Up, PbSO4_Reflections_And_Derivatives) {
     ASSERT_GT(nref, 200);
     auto f2_of = [&](int r, const std::array<float, 3>& h, float s2) {
         std::fill(Parameter_Arrays.DERIV.begin(), Parameter_Arrays.DERIV.end(), 0.0f);
-        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, r, 1, ph.Nsym, ph.Nat, 0, ph.Cen, h, s2);
+        return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, r, 1, ph.Nsym, ph.Nat, 0,
+                                                          ph.Cen, h, s2);
     };
     // The refined atom parameters: every slot of every atom with its number and multiplier.
     struct Slot {

@@ -163,7 +163,8 @@ TEST_F(Symmetry_Modes, EqualsTheNuclearRoutineOnTheDisplacedAtoms) {
             const float a = Reflection_Arrays.ASFA(0, 0), b = Reflection_Arrays.BSFA(0, 0);
             for (std::size_t j = 0; j < 3; ++j)
                 for (std::size_t c = 0; c < 3; ++c) Atom[j].Param[c] = moved[j][c];
-            const float nuclear = Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 3, 0, 1, h, S2(h));
+            const float nuclear =
+                Nuclear_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, 4, 3, 0, 1, h, S2(h));
             EXPECT_NEAR(f2, nuclear, 1.0e-5f * nuclear) << h[0] << h[1] << h[2];
             EXPECT_NEAR(a, Reflection_Arrays.ASFA(0, 0), 1.0e-4f * std::fabs(nuclear) / std::sqrt(nuclear) + 1e-4f);
             EXPECT_NEAR(b, Reflection_Arrays.BSFA(0, 0), 1.0e-4f * std::fabs(nuclear) / std::sqrt(nuclear) + 1e-4f);
@@ -288,7 +289,10 @@ TEST_F(Symmetry_Modes, DispatchedForBothSigns) {
     const float direct = Mode_F2(h);
     for (int jbt : {6, -6}) {
         Phase[0].Jbt = jbt;
-        EXPECT_FLOAT_EQ(Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 1, 1, 4, 3, 0, 1, h, S2(h)), direct) << jbt;
+        EXPECT_FLOAT_EQ(
+            Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, 1, 1, 1, 4, 3, 0, 1, h, S2(h)),
+            direct)
+            << jbt;
     }
 }
 

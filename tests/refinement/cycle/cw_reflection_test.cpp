@@ -140,8 +140,12 @@ struct CW_Model : ::testing::Test {
         return {g, l};
     }
     static float Refs(int k, int c) { return Reflection_Arrays.REFS(k - 1, c - 1, 0); }
-    static float Dersto(int k, int j) { return Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), j - 1); }
-    static float Tan_Theta(int k) { return Parameter_Arrays.TANN[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, k))]; }
+    static float Dersto(int k, int j) {
+        return Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), j - 1);
+    }
+    static float Tan_Theta(int k) {
+        return Parameter_Arrays.TANN[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, k))];
+    }
     static float Intensity(int k) { return Reflection_Arrays.FF(k - 1, 0) * Reflection_Arrays.CORR(k - 1, 0); }
     // Peak position of the point routine: stored position, zero and systematic terms of the
     // pattern and of the phase (cos theta, or cos 2theta for the displacement form).
@@ -194,7 +198,8 @@ TEST_F(CW_Model, PositionWidthsAndCorrectionAgreeWithBraggsLawAndTheWidthFormula
         EXPECT_NEAR(Refs(1, 2), e.two_theta, 2e-4) << npr;
         EXPECT_NEAR(Refs(1, 4), e.d, 1e-5) << npr;
         EXPECT_NEAR(Tan_Theta(1), t, 1e-5) << npr;
-        EXPECT_NEAR(Parameter_Arrays.TANN2[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, 1))], e.tan_2t, 2e-5 * std::fabs(e.tan_2t));
+        EXPECT_NEAR(Parameter_Arrays.TANN2[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, 1))], e.tan_2t,
+                    2e-5 * std::fabs(e.tan_2t));
         const double hg2 = 0.012 * t * t - 0.006 * t + 0.004 + 0.002 / (c * c);
         EXPECT_NEAR(Reflection_Arrays.HALFG(0, 0), std::sqrt(hg2), 1e-5) << npr;
         if (npr == 7) {
@@ -250,7 +255,9 @@ TEST_F(CW_Model, EveryDerivativeRowAgreesWithCentralDifferences) {
         for (int j = 0; j < 15; ++j) Slot(18 + j) = 0.5f + 0.1f * float(j);
         Slot(33) = 0.3f;  // xi
     };
-    const auto d_st = [](int k) { return double(Parameter_Arrays.HSS[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, k))]); };
+    const auto d_st = [](int k) {
+        return double(Parameter_Arrays.HSS[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, k))]);
+    };
     const auto tan_t = [](int k) { return double(Tan_Theta(k)); };
     const auto second = [] {
         P().Lambda2_UVW = 1;
@@ -410,7 +417,9 @@ TEST_F(CW_Model, ShapeAndAsymmetryEntriesFollowTheProfile) {
     const auto one = [] { return 1.0; };
     const auto zero = [] { return 0.0; };
     const auto tan_t = [] { return double(Tan_Theta(1)); };
-    const auto tan_2t = [] { return double(Parameter_Arrays.TANN2[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, 1))]); };
+    const auto tan_2t = [] {
+        return double(Parameter_Arrays.TANN2[std::size_t(CW_Overlap_Slot(Refinement_Model::Process_Job, 1))]);
+    };
     const std::vector<Case> cases = {
         {5, 17, one}, {5, 15, refs(2)}, {5, 33, refs(1)}, {5, 16, zero},
         {12, 17, one}, {12, 15, refs(2)}, {12, 33, refs(1)}, {12, 41, one}, {12, 42, one},
@@ -458,12 +467,14 @@ TEST_F(CW_Model, QuantitiesSharingAParameterAddTheirTermsWithTheirMultipliers) {
 
 // A structure-factor routine that leaves a derivative in DERIV: the correction scales it, FF
 // keeps the uncorrected value and the slot gets the corrected one.
-float Fake_F2(int, int reflection, int, int, int, int, int, const std::array<float, 3>&, float) {
+float Fake_F2(Refinement_Model::Refinement_Job&, int, int reflection, int, int, int, int, int,
+              const std::array<float, 3>&, float) {
     Parameter_Arrays.DERIV[6] += 3.0f;  // parameter 7
     return 500.0f + float(reflection);
 }
 int Fake_Calls = 0;
-float Counting_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) {
+float Counting_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>&,
+                  float) {
     ++Fake_Calls;
     return 1.0f;
 }
@@ -614,7 +625,10 @@ TEST_F(CW_Model, NoDerivativesWithoutRefinedParameters) {
 // pass over the points prepares every reflection once, in order, and finds again the positions
 // and widths the set-up gave each reflection; the derivative rows of the job's refined profile
 // parameters follow their decoded numbers.
-float Unit_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) { return 100.0f; }
+float Unit_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>&,
+              float) {
+    return 100.0f;
+}
 
 // The PbSO4 job read from its control file and set up, in a scratch directory.
 struct CW_Run_Through : ::testing::Test {
@@ -692,10 +706,13 @@ TEST_F(CW_Run_Through, SetUpJobReflectionsArePreparedOnceAndAgreeWithTheSetUp) {
             const float I = r.FF(k - 1, 0) * r.CORR(k - 1, 0);
             const auto number = [&](int slot) { return p.Phase[0].Profile_Param_Number[std::size_t(slot - 1)]; };
             ASSERT_GT(number(3), 0);
-            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), number(3) - 1), I * t * t, 1e-4 * I * (1 + t * t));
-            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), number(16) - 1), I / std::sqrt(1.0f / (1 + t * t)),
-                        1e-4 * I * 2);
-            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), p.Pattern_Param_Number[0] - 1), I, 1e-4 * I);
+            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), number(3) - 1),
+                        I * t * t, 1e-4 * I * (1 + t * t));
+            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k), number(16) - 1),
+                        I / std::sqrt(1.0f / (1 + t * t)), 1e-4 * I * 2);
+            EXPECT_NEAR(Parameter_Arrays.DERSTO(CW_Overlap_Slot(Refinement_Model::Process_Job, k),
+                                                p.Pattern_Param_Number[0] - 1),
+                        I, 1e-4 * I);
         }
         next = std::max(next, w.Last + 1);
     }
@@ -771,7 +788,8 @@ TEST_F(CW_Run_Through, PointDerivativesOfPreparedReflectionsAgreeWithTheProfile)
             for (int k = next; k <= w.Last; ++k) Calc_Reflection_CW(Refinement_Model::Process_Job, k, 1, g, l);
             next = std::max(next, w.Last + 1);
             Refinement_Cycle::Set_Point_Window(Refinement_Model::Process_Job, 1, w.First, w.Last);
-            Refinement_Cycle::Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            Refinement_Cycle::Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, 1,
+                                                    Pattern_Point_Arrays.TXV(i - 1, 0));
             yc[std::size_t(i - 1)] = Pattern_Point_Arrays.YC(i - 1, 0);
             if (deriv)
                 for (std::size_t a = 0; a < at.size(); ++a)
@@ -874,7 +892,8 @@ TEST_F(CW_Neutron_Run_Through, PointDerivativesOfTheNeutronPatternAgreeWithCentr
             for (int k = next; k <= w.Last; ++k) Calc_Reflection_CW(Refinement_Model::Process_Job, k, n, g, l);
             next = std::max(next, w.Last + 1);
             Refinement_Cycle::Set_Point_Window(Refinement_Model::Process_Job, n, w.First, w.Last);
-            Refinement_Cycle::Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, n, Pattern_Point_Arrays.TXV(i - 1, n - 1));
+            Refinement_Cycle::Calc_Point_Profile_CW(Refinement_Model::Process_Job, i, n,
+                                                    Pattern_Point_Arrays.TXV(i - 1, n - 1));
             y[std::size_t(i - 1)] = double(Pattern_Point_Arrays.YC(i - 1, n - 1)) + Pattern_Point_Arrays.BK(i - 1, n - 1);
             if (deriv)
                 for (std::size_t a = 0; a < at.size(); ++a)

@@ -43,23 +43,27 @@ std::vector<std::string>& Labels_Seen() {
 
 Cycle_Results_Routines Recording_Routines() {
     Cycle_Results_Routines r{};
-    r.Pattern_Globals = [](int c, bool listing, bool final, int& out, std::span<unsigned char> stored,
-                           std::span<const std::string> labels) {
+    r.Pattern_Globals = [](Refinement_Model::Refinement_Job&, int c, bool listing, bool final, int& out,
+                           std::span<unsigned char> stored, std::span<const std::string> labels) {
         Calls().push_back("globals " + std::to_string(c) + " " + std::to_string(listing) + std::to_string(final) + " " +
                           std::to_string(out) + " " + std::to_string(stored.size()));
         Labels_Seen().assign(labels.begin(), labels.begin() + 3);
     };
-    r.Profile_Results = [](int pattern, int phase, int&, bool, bool, std::span<Logical_Flag>) {
+    r.Profile_Results = [](Refinement_Model::Refinement_Job&, int pattern, int phase, int&, bool, bool,
+                           std::span<Logical_Flag>) {
         Calls().push_back("profile " + std::to_string(pattern) + " " + std::to_string(phase));
     };
-    r.Magnetic_Results = [](int nat, int phase, int offset, int&, int negative, bool, bool, std::span<Logical_Flag>) {
+    r.Magnetic_Results = [](Refinement_Model::Refinement_Job&, int nat, int phase, int offset, int&, int negative, bool,
+                            bool, std::span<Logical_Flag>) {
         Calls().push_back("magnetic " + std::to_string(nat) + " " + std::to_string(phase) + " " + std::to_string(offset) +
                           " " + std::to_string(negative));
     };
-    r.Phase_R_Factors = [](bool listing, int c) {
+    r.Phase_R_Factors = [](Refinement_Model::Refinement_Job&, bool listing, int c) {
         Calls().push_back("rfactors " + std::to_string(listing) + " " + std::to_string(c));
     };
-    r.Fourier_Smooth = [](int n, int m) { Calls().push_back("smooth " + std::to_string(n) + " " + std::to_string(m)); };
+    r.Fourier_Smooth = [](Refinement_Model::Refinement_Job&, int n, int m) {
+        Calls().push_back("smooth " + std::to_string(n) + " " + std::to_string(m));
+    };
     r.Global_Statistics = [](int n) { Calls().push_back("statistics " + std::to_string(n)); };
     r.Analyse_U_Tensor = nullptr;
     return r;

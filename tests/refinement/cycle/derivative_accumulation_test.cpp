@@ -106,7 +106,8 @@ TEST_F(Accumulation, ProfileTwelveFactorsAreDerivativesOfOmegaA) {
             const float omega = float(base.Value(s, a) / a.A);
             Clear();
             Parameter_Arrays.DERSTO(1, row.number - 1) = float(row.dersto);
-            Accumulate_Derivatives_Profile12(Refinement_Model::Process_Job, 1, 1, 2, 0, omega * a.A, omega, a.Fa, a.Fb, a.S, a.A, s);
+            Accumulate_Derivatives_Profile12(Refinement_Model::Process_Job, 1, 1, 2, 0, omega * a.A, omega, a.Fa, a.Fb,
+                                             a.S, a.A, s);
             Parameter_Arrays.DERSTO(1, row.number - 1) = 1.0f;
             Peak12 up = base, down = base;
             row.move(up, row.h);
@@ -144,7 +145,8 @@ TEST_F(Accumulation, ProfileSevenSizeFlagAndTinyContributions) {
     s.Delta = 0.05f;
     const float omega = Profile_Function_Value(1, 7, 0.0625f, 40.0f, s);
     Clear();
-    Accumulate_Derivatives_Profile7(Refinement_Model::Process_Job, 1, 1, 2, 0, omega, omega, 0.0f, 0.0f, 1.0f, false, s);
+    Accumulate_Derivatives_Profile7(Refinement_Model::Process_Job, 1, 1, 2, 0, omega, omega, 0.0f, 0.0f, 1.0f, false,
+                                    s);
     EXPECT_FLOAT_EQ(Deriv(1), Deriv(2));  // the Lorentzian factor, as Y's
     EXPECT_NE(Deriv(1), Deriv(3));
     Clear();
@@ -153,8 +155,10 @@ TEST_F(Accumulation, ProfileSevenSizeFlagAndTinyContributions) {
     // Omega A at most 1.0e-10 adds nothing at all
     for (const float tiny : {1.0e-10f, 0.0f}) {
         Clear();
-        Accumulate_Derivatives_Profile7(Refinement_Model::Process_Job, 1, 1, 2, 0, tiny, tiny, 0.0f, 0.0f, 1.0f, false, s);
-        Accumulate_Derivatives_Profile12(Refinement_Model::Process_Job, 1, 1, 2, 0, tiny, tiny, 0.0f, 0.0f, 0.0f, 1.0f, s);
+        Accumulate_Derivatives_Profile7(Refinement_Model::Process_Job, 1, 1, 2, 0, tiny, tiny, 0.0f, 0.0f, 1.0f, false,
+                                        s);
+        Accumulate_Derivatives_Profile12(Refinement_Model::Process_Job, 1, 1, 2, 0, tiny, tiny, 0.0f, 0.0f, 0.0f, 1.0f,
+                                         s);
         for (int j = 1; j <= 3; ++j) EXPECT_EQ(Deriv(j), 0.0f);
     }
 }

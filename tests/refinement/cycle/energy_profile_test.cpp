@@ -468,7 +468,8 @@ TEST_F(Energy_Model, APatternThatOnlyCalculatesGetsYcAlone) {
 
 // Structure factors by phase kind, counted per reflection for the pattern pass.
 std::vector<int> Structure_Factor_Calls;
-float Counting_Structure_Factor(int, int reflection, int, int, int, int, int, const std::array<float, 3>&, float s2) {
+float Counting_Structure_Factor(Refinement_Model::Refinement_Job&, int, int reflection, int, int, int, int, int,
+                                const std::array<float, 3>&, float s2) {
     if (reflection >= 1 && std::size_t(reflection) <= Structure_Factor_Calls.size()) ++Structure_Factor_Calls[std::size_t(reflection - 1)];
     return 1000.0f * s2;
 }
@@ -533,7 +534,8 @@ TEST_F(Energy_Model, PatternPassPreparesEachReflectionOnceBeforeItsFirstPoint) {
 // with its derivative with respect to g added as parameter 1 when g is refined.
 float Atom_Value = 0.3f;
 bool Atom_Refined = false;
-float Atom_F2(int, int k, int, int, int, int, int, const std::array<float, 3>&, float) {
+float Atom_F2(Refinement_Model::Refinement_Job&, int, int k, int, int, int, int, int, const std::array<float, 3>&,
+              float) {
     const float f0 = 400.0f * float(k);
     if (Atom_Refined) Parameter_Arrays.DERIV[0] += f0 * 2.0f * Atom_Value;
     return f0 * (1.0f + Atom_Value * Atom_Value);

@@ -144,7 +144,8 @@ TEST_F(Smoothing_Test, AWorkSizeBelowThePaddedSeriesStopsAndLeavesTheBackground)
     for (int i = 1; i <= N; ++i) before[std::size_t(i - 1)] = Bk(i);
     for (int m : {100, 2 * N, 511}) {  // 2N + 2 x 20 needs 512
         Screen_Message_Capture capture;
-        EXPECT_THROW(Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, m), Refinement_Model::Refinement_Stop) << m;
+        EXPECT_THROW(Fourier_Smooth_Pattern(Refinement_Model::Process_Job, 1, m), Refinement_Model::Refinement_Stop)
+            << m;
         ASSERT_FALSE(capture.Lines().empty());
         EXPECT_NE(capture.Lines().back().find("=> Too many points for Fourier filtering!"), std::string::npos);
         for (int i = 1; i <= N; ++i) EXPECT_EQ(Bk(i), before[std::size_t(i - 1)]) << i;

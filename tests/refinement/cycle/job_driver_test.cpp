@@ -50,7 +50,7 @@ struct Calls {
 Calls* calls = nullptr;
 int clock_readings = 0;  // the clock reads the start time first, then the later time
 
-void Cycles(int& end_flag, int npar) {
+void Cycles(Refinement_Model::Refinement_Job&, int& end_flag, int npar) {
     calls->order.push_back("cycles");
     calls->npar = npar;
     calls->numbering_at_cycles = Job_File_State.Pattern_File_Numbering;

@@ -88,7 +88,8 @@ struct Magnetic_Step : ::testing::Test {
         test_support::Report_File sum(8, "magnetic_sum");
         test_support::Report_File rpa(2, "magnetic_rpa");
         const int negative = Phase[std::size_t(phase - 1)].Jbt < 0 ? 1 : 0;
-        Write_Magnetic_Cycle_Results(Refinement_Model::Process_Job, nat, phase, offset, count, negative, listing, final, stored);
+        Write_Magnetic_Cycle_Results(Refinement_Model::Process_Job, nat, phase, offset, count, negative, listing, final,
+                                     stored);
         return {test_support::Split_Lines(out.Output()), test_support::Split_Lines(sum.Output()),
                 test_support::Split_Lines(rpa.Output())};
     }
@@ -319,8 +320,8 @@ TEST_F(Magnetic_Step, CartesianModulusAndSigmaAgainstTheCellMetric) {
 
     // A negative quadratic form: its magnitude is used, with the screen line.
     Parameter_Arrays.RJAC(0, 0) = Parameter_Arrays.RJAC(1, 1) = Parameter_Arrays.RJAC(2, 2) = -1.0e-3f;
-    const Moment_Modulus negative = Cartesian_Moment_Modulus({1.2f, -0.7f, 2.1f}, Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6),
-                                                             Phase[0].Cell, q);
+    const Moment_Modulus negative = Cartesian_Moment_Modulus(
+        {1.2f, -0.7f, 2.1f}, Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6), Phase[0].Cell, q);
     EXPECT_TRUE(negative.Negative_Variance);
     EXPECT_TRUE(std::isfinite(negative.sM));
     EXPECT_GT(negative.sM, 0.0f);
@@ -363,7 +364,8 @@ TEST_F(Magnetic_Step, SphericalComponentsAndSigmasAgainstAxisDecomposition) {
     };
     const double x0[3] = {3.2, 40.0, 65.0};
     const auto expected = components(x0[0], x0[1], x0[2]);
-    const Crystal_Components got = Spherical_Crystal_Components(3.2f, 40.0f, 65.0f, Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6), cell);
+    const Crystal_Components got = Spherical_Crystal_Components(
+        3.2f, 40.0f, 65.0f, Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6), cell);
     for (int s = 0; s < 3; ++s) {
         std::array<double, 3> jac{};
         for (int p = 0; p < 3; ++p) {
@@ -380,7 +382,8 @@ TEST_F(Magnetic_Step, SphericalComponentsAndSigmasAgainstAxisDecomposition) {
         EXPECT_NEAR(got.sM[std::size_t(s)], std::sqrt(var), 1.0e-3 * std::sqrt(var) + 1.0e-6);
     }
     // A zero modulus: the derivative by the modulus is 0, everything finite.
-    const Crystal_Components zero = Spherical_Crystal_Components(0.0f, 40.0f, 65.0f, Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6), cell);
+    const Crystal_Components zero = Spherical_Crystal_Components(
+        0.0f, 40.0f, 65.0f, Kind_Covariance(Refinement_Model::Process_Job, Atom[0], 6), cell);
     for (int s = 0; s < 3; ++s) {
         EXPECT_EQ(zero.M[std::size_t(s)], 0.0f);
         EXPECT_TRUE(std::isfinite(zero.sM[std::size_t(s)]));

@@ -288,7 +288,8 @@ TEST(NormalEquations, ZeroPivotStopsWithTheSingularMessage) {
         Matrix m = a;
         std::vector<float> v{1, 2, 3};
         float condition = -1;
-        EXPECT_THROW(Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), v.data(), 3, condition, 3), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Solve_Normal_Equations(Refinement_Model::Process_Job, m.data(), v.data(), 3, condition, 3),
+                     Refinement_Model::Refinement_Stop);
         ASSERT_EQ(capture.Lines().size(), 2u);
         EXPECT_NE(capture.Lines()[0].find("Singular matrix!!, fix some parameters!"), std::string::npos);
         EXPECT_NE(capture.Lines()[1].find("Singular Matrix!!"), std::string::npos);

@@ -304,7 +304,8 @@ struct Phase_Contributions : ::testing::Test {
 
     // The cycle's point pass on the model as it stands (the loop of the profile pass): YC of
     // every point, each reflection prepared before the first point that needs it.
-    static void Recalculate(void (*reflection)(int, int, int&, int&), void (*point)(int, int, float)) {
+    static void Recalculate(void (*reflection)(Refinement_Model::Refinement_Job&, int, int, int&, int&),
+                            void (*point)(Refinement_Model::Refinement_Job&, int, int, float)) {
         Pattern_Record& pat = Per_Pattern_Block[0];
         const int maxreflx = Refinement_Limits.MaxREFLX;
         int neg_g = 0, neg_l = 0, next = 1;
@@ -321,9 +322,9 @@ struct Phase_Contributions : ::testing::Test {
                 Pattern_Point_Arrays.YC(i - 1, 0) = 0.0f;
                 continue;
             }
-            for (int r = next; r <= last; ++r) reflection(r, 1, neg_g, neg_l);
+            for (int r = next; r <= last; ++r) reflection(Refinement_Model::Process_Job, r, 1, neg_g, neg_l);
             next = std::max(next, last + 1);
-            point(i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
+            point(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
         }
     }
 

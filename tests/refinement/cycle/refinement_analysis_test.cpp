@@ -166,7 +166,9 @@ struct Refinement_Analysis : ::testing::Test {
         return f.t + p.Pattern_Value[0] + (p.Pattern_Value[1] + slot[95]) * std::cos(0.5 * f.t * rad) + slot[94] +
                (p.Pattern_Value[2] + slot[96]) * std::sin(f.t * rad);
     }
-    Refinement_Analysis_Values Analyse(int npar = 9) { return Analyse_Refinement(Refinement_Model::Process_Job, 1, Job.Nph, npar, X2, RB, RF, SI); }
+    Refinement_Analysis_Values Analyse(int npar = 9) {
+        return Analyse_Refinement(Refinement_Model::Process_Job, 1, Job.Nph, npar, X2, RB, RF, SI);
+    }
 };
 
 // The effective number of reflections counted directly: every counted reflection against every

@@ -47,13 +47,15 @@ std::string& Last_Line() {
     return line;
 }
 
-float Smooth_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float s2) {
+float Smooth_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>&,
+                float s2) {
     return 100.0f + 400.0f * s2;
 }
 // The rows of the cell parameters take F2 as fixed (its change with s^2 through the form
 // factors and displacement factors is not part of them): the derivative check uses an F2 of
 // the indices alone.
-float Index_F2(int, int, int, int, int, int, int, const std::array<float, 3>& h, float) {
+float Index_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>& h,
+               float) {
     return 100.0f + 10.0f * std::abs(h[0]) + 5.0f * std::abs(h[1]) + std::abs(h[2]);
 }
 
@@ -143,7 +145,8 @@ struct Routine_Run : ::testing::Test {
             const int kr = Pattern_Point_Arrays.KR(i - 1, 0);
             if (kr == R) continue;
             const int last = (kr / R) % R;
-            while (prepared < last) RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, ++prepared, 1, neg_g, neg_l);
+            while (prepared < last)
+                RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, ++prepared, 1, neg_g, neg_l);
             RC::Profile_Point_Routine(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
             y[std::size_t(i - 1)] = double(Pattern_Point_Arrays.YC(i - 1, 0)) + double(Pattern_Point_Arrays.BK(i - 1, 0));
             if (d)
@@ -268,7 +271,9 @@ TEST_F(Routine_Run, TheSetUpChoosesTheRoutineModeAndTheReflectionsAgreeWithIt) {
         EXPECT_NEAR(r.REFS(k, 3, 0), e.d, 2e-5f * e.d) << k;
         EXPECT_NEAR(r.REFS(k, 0, 0), e.h, 2e-4f * e.h) << k;
         EXPECT_EQ(r.REFS(k, 0, 0), r.HALFG(k, 0)) << k;
-        EXPECT_NEAR(r.FF(k, 0), Smooth_F2(0, 0, 0, 0, 0, 0, 0, {}, 0.25f / (e.d * e.d)), 1e-3f) << k;
+        EXPECT_NEAR(r.FF(k, 0), Smooth_F2(Refinement_Model::Process_Job, 0, 0, 0, 0, 0, 0, 0, {}, 0.25f / (e.d * e.d)),
+                    1e-3f)
+            << k;
     }
     EXPECT_GT(checked, nref / 2);
 }

@@ -172,7 +172,8 @@ struct Routine_Model : ::testing::Test {
             const int last = (kr / Max_Reflections) % Max_Reflections;
             while (prepared < last) {
                 ++prepared;
-                RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, prepared, 1, gauss_flag, lorentz_flag);
+                RC::Reflection_Profile_Terms_Routine(Refinement_Model::Process_Job, prepared, 1, gauss_flag,
+                                                     lorentz_flag);
             }
             RC::Profile_Point_Routine(Refinement_Model::Process_Job, i, 1, Pattern_Point_Arrays.TXV(i - 1, 0));
             if (derivatives)

@@ -238,7 +238,8 @@ TEST_F(Anisotropic_Listing, SettingsThatSelectNoBlock) {
         SCOPED_TRACE(c.what);
         Set_Up(c.str, c.strain_model, c.npr, c.size_model, c.sol, c.mods, c.ph_shift);
         Pair(2).Ph_Shift = 0;
-        const Outputs o = Written([&] { Write_Profile_Extra_Blocks(Refinement_Model::Process_Job, c.pattern, 1, true, true); });
+        const Outputs o =
+            Written([&] { Write_Profile_Extra_Blocks(Refinement_Model::Process_Job, c.pattern, 1, true, true); });
         EXPECT_TRUE(o.listing.empty() && o.summary.empty() && o.rpa.empty())
             << (o.listing.empty() ? "" : o.listing.front());
     }
@@ -287,7 +288,8 @@ TEST_F(Anisotropic_Listing, CoefficientNamesFollowTheMonomialsOfEachLaueClass) {
         EXPECT_EQ(Names_In(strain.summary, "S_"), Names_In(strain.listing, "S_"));
 
         Set_Up(0, 0, 5, 0, 1, index == -2 ? -102 : 100 + index);
-        const Outputs shift = Written([] { Write_Additional_Shift_Block(Refinement_Model::Process_Job, 1, 1, true, false); });
+        const Outputs shift =
+            Written([] { Write_Additional_Shift_Block(Refinement_Model::Process_Job, 1, 1, true, false); });
         Expect_Names_Match(Names_In(shift.listing, "D2_"), n2, m2, index);
         Expect_Names_Match(Names_In(shift.listing, "D4_"), n4, m4, index);
     }

@@ -463,7 +463,8 @@ namespace {
 // with its derivative with respect to g as parameter Atom_Number.
 float Atom_Value = 0.3f;
 constexpr int Atom_Number = 20;
-float Atom_Structure_Factor(int, int k, int, int, int, int, int, const std::array<float, 3>&, float) {
+float Atom_Structure_Factor(Refinement_Model::Refinement_Job&, int, int k, int, int, int, int, int,
+                            const std::array<float, 3>&, float) {
     const float f0 = 500.0f * float(k);
     Parameter_Arrays.DERIV[Atom_Number - 1] += f0 * 2.0f * Atom_Value;
     return f0 * (1.0f + Atom_Value * Atom_Value);
@@ -581,7 +582,10 @@ TEST_F(TOF_Model, PatternPassRunsEveryPointOnItsOwnWindow) {
 
 // The magnetic part of a nuclear-and-magnetic phase goes to the pattern's own store, never to
 // the tail of the background.
-float Unit_F2(int, int, int, int, int, int, int, const std::array<float, 3>&, float) { return 1.0f; }
+float Unit_F2(Refinement_Model::Refinement_Job&, int, int, int, int, int, int, int, const std::array<float, 3>&,
+              float) {
+    return 1.0f;
+}
 
 TEST_F(TOF_Model, MagneticPartGoesToItsOwnStoreNotToTheBackground) {
     const auto saved = Refinement_Cycle::Structure_Factor_Routines.TOF_Structure_Factor;

@@ -75,7 +75,7 @@ std::string Real(float x) {
 
 // Wraps the cycle results: the solution as the cycle leaves it, the call itself, then the
 // values after it and the work data its steps left.
-void Recording_Cycle_Results(int c, int code) {
+void Recording_Cycle_Results(Refinement_Model::Refinement_Job&, int c, int code) {
     const auto& a = Parameter_Arrays;
     const std::vector<float> vx(a.VX.begin(), a.VX.end());
     std::vector<float> diagonal;
