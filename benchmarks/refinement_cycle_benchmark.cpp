@@ -456,9 +456,9 @@ void Timed_Background(Refinement_Model::Refinement_Job& job, int n) {
     Timed t(Background);
     g_real.Compute_Background(job, n);
 }
-void Timed_Agreement(int n, int c, int flag) {
+void Timed_Agreement(Refinement_Model::Refinement_Job& job, int n, int c, int flag) {
     Timed t(Agreement);
-    g_real.Agreement_Sums(n, c, flag);
+    g_real.Agreement_Sums(job, n, c, flag);
 }
 
 void Install_Timed_Routines() {
@@ -616,7 +616,7 @@ void Point(Refinement_Model::Refinement_Job&, int i, int n, float) {
 void Reflection(Refinement_Model::Refinement_Job&, int, int, int&, int&) {}
 void Order(Refinement_Model::Refinement_Job&, int, int) {}
 void Background(Refinement_Model::Refinement_Job&, int) {}
-void Agreement(int n, int, int) { Refinement_Setup::Pattern_Agreement[std::size_t(n - 1)].All.Residual = 1.0f; }
+void Agreement(Refinement_Model::Refinement_Job&, int n, int, int) { Refinement_Setup::Pattern_Agreement[std::size_t(n - 1)].All.Residual = 1.0f; }
 void Results(Refinement_Model::Refinement_Job&, int, int) {}
 
 void BM_Cycle_Loop_Only(benchmark::State& state) {

@@ -189,12 +189,12 @@ bool atom_contributes(const Phase_Record& ph, const Atom_Record& a, int k) {
 }
 
 // Step 6: the magnetic form factor from the atom's record for the pattern.
-float record_form_factor(int pattern, const Pattern_Record& pat, int record, float s2, float x_user) {
+float record_form_factor(Refinement_Job& job, int pattern, const Pattern_Record& pat, int record, float s2, float x_user) {
     if (record < 1 || record > Max_Scattering_Entries) return 0.0f;
     const Scattering_Factor_Entry& e = pat.Scattering_Factor[std::size_t(record - 1)];
     if (pat.Nsc < 0 && record <= -pat.Nsc) {
         float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(pattern, x_user, record, v);
+        Refinement_Setup::Interpolate_User_Table(job, pattern, x_user, record, v);
         return v;
     }
     const auto& c = e.Coefficients;
@@ -382,7 +382,7 @@ float atom_form_factor(Refinement_Job& job, const Reflection_State& st, const At
     float f = 0.0f;
     const int record = a.Pattern_Species[st.col][1];
     if (st.source == Form_Source::Records) {
-        f = record_form_factor(st.pattern, st.pat, record, st.s2, st.x_user);
+        f = record_form_factor(job, st.pattern, st.pat, record, st.s2, st.x_user);
     } else {
         const std::int64_t entry = std::int64_t(st.position - st.reflection) * st.nat + j;
         const auto& var = job.Pattern_Point_Arrays.VAR;

@@ -314,7 +314,7 @@ void atom_parts(Refinement_Job& job, const Call_Values& cv, const Pattern_Record
         const auto& v = a.Param;
         const int species = a.Pattern_Species[col][0];
         float f = 1.0f, fpp = 0.0f;
-        const Record_Form_Factor_Value record = Record_Form_Factor(cv.pattern, pat, pp.Jtyp, species, cv.s2);
+        const Record_Form_Factor_Value record = Record_Form_Factor(job, cv.pattern, pat, pp.Jtyp, species, cv.s2);
         f = record.f;
         fpp = record.fpp;
         const float tiso = std::exp(-v[3] * cv.s2);

@@ -243,7 +243,7 @@ float Phase_Angle(float a, float b) {
     return psi;
 }
 
-Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
+Record_Form_Factor_Value Record_Form_Factor(Refinement_Job& job, int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
                                             float s2) {
     Record_Form_Factor_Value out;
     if (j <= 0 || j > Max_Scattering_Entries) return out;
@@ -252,7 +252,7 @@ Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model:
     if (pat.Nsc < 0 && j <= -pat.Nsc && e.N_Points >= 1) {
         // User table on sin(theta)/lambda in steps of 1/2000 per angstrom.
         float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(pattern, 2000.0f * std::sqrt(s2), j, v);
+        Refinement_Setup::Interpolate_User_Table(job, pattern, 2000.0f * std::sqrt(s2), j, v);
         out.f = v + e.Dfp;
         return out;
     }
@@ -290,7 +290,7 @@ float Nuclear_Structure_Factors(Refinement_Job& job, int pattern, int reflection
 
     fill_operator_terms(ph, nsym, h);
 
-    Record_Form_Factor_Cache form_factor(pattern, pat, pp.Jtyp, s2);
+    Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
 
     // Room for every atom on either path; the atoms are split in one pass.
     const std::size_t room = std::size_t(fk::padded_count(n) + fk::Atom_Padding);

@@ -359,7 +359,7 @@ float Rigid_Body_Structure_Factors(Refinement_Job& job, int pattern, int reflect
     fill_operator_terms(ph, nsym, h);
     if (Work.atoms.size() < std::size_t(n)) Work.atoms.resize(std::size_t(n));
 
-    Record_Form_Factor_Cache form_factor(pattern, pat, pp.Jtyp, s2);
+    Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
 
     auto& grad = job.Rigid_Body_Gradients;
     Phase_Sums p{};

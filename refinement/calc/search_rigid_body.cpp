@@ -157,7 +157,7 @@ float Search_Rigid_Body_Structure_Factors(Refinement_Model::Refinement_Job& job,
     const int padded = at.padded;
 
     // Form factors of the pattern's records (no record, index 0 or negative: f = 1, f'' = 0).
-    Record_Form_Factor_Cache form_factor(pattern, pat, pp.Jtyp, s2);
+    Record_Form_Factor_Cache form_factor(job, pattern, pat, pp.Jtyp, s2);
     for (int j = 0; j < n; ++j) {
         const std::size_t u = std::size_t(j);
         const Record_Form_Factor_Value f = form_factor(Work.species[u]);

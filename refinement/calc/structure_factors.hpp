@@ -28,27 +28,29 @@ float Nuclear_Structure_Factors(Refinement_Model::Refinement_Job& job, int patte
 struct Record_Form_Factor_Value {
     float f = 1.0f, fpp = 0.0f;
 };
-Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
+Record_Form_Factor_Value Record_Form_Factor(Refinement_Model::Refinement_Job& job, int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, int j,
                                             float s2);
 
 // The form factors of a pattern's scattering records at one s^2, each record formed at its
 // first use: the atoms of a reflection share a few records.
 class Record_Form_Factor_Cache {
 public:
-    Record_Form_Factor_Cache(int pattern, const Refinement_Model::Pattern_Record& pat, int jtyp, float s2)
-        : pattern_(pattern), jtyp_(jtyp), s2_(s2), pat_(pat) {}
+    Record_Form_Factor_Cache(Refinement_Model::Refinement_Job& job, int pattern, const Refinement_Model::Pattern_Record& pat,
+                             int jtyp, float s2)
+        : job_(job), pattern_(pattern), jtyp_(jtyp), s2_(s2), pat_(pat) {}
     // Record j (1-based); outside the table f = 1, f'' = 0.
     Record_Form_Factor_Value operator()(int j) {
         if (j <= 0 || j > Refinement_Model::Max_Scattering_Entries) return {};
         const auto k = static_cast<std::size_t>(j);
         if (!formed_[k]) {
-            record_[k] = Record_Form_Factor(pattern_, pat_, jtyp_, j, s2_);
+            record_[k] = Record_Form_Factor(job_, pattern_, pat_, jtyp_, j, s2_);
             formed_[k] = true;
         }
         return record_[k];
     }
 
 private:
+    Refinement_Model::Refinement_Job& job_;
     int pattern_, jtyp_;
     float s2_;
     const Refinement_Model::Pattern_Record& pat_;

@@ -199,8 +199,8 @@ struct CW_Kind : Reflection_Kind_Defaults {
         r.I = Phase_Kind_Structure_Factor(job, r, Structure_Factor_Routines.CW_Structure_Factor);
     }
 
-    void Correction(Reflection_Context& r) {
-        Refinement_Setup::Preferred_Orientation_Correction(r.n, wave, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, sin_t,
+    void Correction(Refinement_Job& job, Reflection_Context& r) {
+        Refinement_Setup::Preferred_Orientation_Correction(job, r.n, wave, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, sin_t,
                                                            r.I, r.npar > 0 ? 1 : 0);
     }
 

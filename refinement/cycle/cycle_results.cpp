@@ -91,7 +91,7 @@ void Start_Cycle(Refinement_Job& job, int c, int code) {
     if (job.Job.Cry == 0 && Cycle_Results_Calls.Global_Statistics) {
         for (int p = 1; p <= Model_View_Pattern_Count(job); ++p) {
             const Pattern_Record& r = job.Per_Pattern_Block[std::size_t(p - 1)];
-            if (r.Pattern_Flag != 0 && !r.Int) Cycle_Results_Calls.Global_Statistics(p);
+            if (r.Pattern_Flag != 0 && !r.Int) Cycle_Results_Calls.Global_Statistics(job, p);
         }
     }
 }

@@ -48,7 +48,7 @@ struct Cycle_Results_Routines {
                              std::span<Refinement_Model::Logical_Flag> stored_this_cycle);
     void (*Phase_R_Factors)(Refinement_Model::Refinement_Job& job, bool listing, int option);
     void (*Fourier_Smooth)(Refinement_Model::Refinement_Job& job, int n, int m);
-    void (*Global_Statistics)(int n);
+    void (*Global_Statistics)(Refinement_Model::Refinement_Job& job, int n);
     // The analysis of an atom's displacement tensor (phase, the six betas x 10^4) after its
     // betas in the summary; not part of this build when null.
     void (*Analyse_U_Tensor)(int phase, const std::array<float, 6>& betas);

@@ -146,8 +146,8 @@ struct Energy_Kind : Reflection_Kind_Defaults {
         r.I = f2;
     }
 
-    void Correction(Reflection_Context& r) {
-        Refinement_Setup::Preferred_Orientation_Correction_Energy(r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
+    void Correction(Refinement_Job& job, Reflection_Context& r) {
+        Refinement_Setup::Preferred_Orientation_Correction_Energy(job, r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
                                                                   r.npar > 0 ? 1 : 0);
     }
 

@@ -287,13 +287,13 @@ struct PV_Reflection {
     }
 
     // Corrections: CORR, F2 times it, DERIV times it and the corrections' own derivatives.
-    void Correction() {
+    void Correction(Refinement_Job& job) {
         Refinement_Setup::Reflection_Indices hv = {h, kk, l};
         Refinement_Setup::Reciprocal_Metric33 metric{};
         metric[0] = {A, F, E};
         metric[1] = {0.0f, B, D};
         metric[2] = {0.0f, 0.0f, C};
-        Refinement_Setup::Preferred_Orientation_Correction(n, t, k, p, q, s2, hv, metric, std::sqrt(sin2), K,
+        Refinement_Setup::Preferred_Orientation_Correction(job, n, t, k, p, q, s2, hv, metric, std::sqrt(sin2), K,
                                                            npar > 0 ? 1 : 0);
     }
 
@@ -430,7 +430,7 @@ void Reflection_Profile_Terms_CW(Refinement_Job& job, int k, int n, int& neg_g, 
     x.Broadening_And_Position(job);
     x.Widths(job, neg_g, neg_l);
     x.Structure_Factor(job);
-    x.Correction();
+    x.Correction(job);
     if (x.npar <= 0) return;
     x.Derivative_Row(job);
 }

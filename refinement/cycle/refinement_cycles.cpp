@@ -219,7 +219,7 @@ float global_chi2(Refinement_Job& job, int c, int npar, int flag, bool run_agree
             chi2 += intensity_chi2(job, p, c, run_agreement);
             continue;
         }
-        Cycle_Routines.Agreement_Sums(p, c, flag);
+        Cycle_Routines.Agreement_Sums(job, p, c, flag);
         const float residual = job.Pattern_Agreement[std::size_t(p - 1)].All.Residual;
         job.Job.Weighted_Residual_Sum += pr.W_PAT * residual;
         float term = 0.0f;

@@ -41,7 +41,7 @@ struct Cycle_Routine_Table {
     void (*Laue_Agreement)(int n, int phase, int mode, int cycle);
     void (*Intensity_Agreement)(int n, int phase, int mode, int cycle);
     // Agreement sums of pattern n in cycle c with the call flag (0, or 123 after convergence).
-    void (*Agreement_Sums)(int n, int c, int flag);
+    void (*Agreement_Sums)(Refinement_Model::Refinement_Job& job, int n, int c, int flag);
     // Restraints with the cycle's Chi2 as the weight factor.
     void (*Distance_Angle_Restraints)(Refinement_Model::Refinement_Job& job, float chi2);
     void (*Linear_Restraints)(Refinement_Model::Refinement_Job& job, float chi2);

@@ -323,7 +323,7 @@ void Prepare_Reflection(Refinement_Model::Refinement_Job& job, int k, int n, int
     kind.Position(job, r);
     kind.Widths(job, r, neg_g, neg_l);
     kind.Structure_Factor(job, r);
-    kind.Correction(r);
+    kind.Correction(job, r);
     kind.Profile_Terms(job, r);
     if (r.npar == 0) return;
     Add_Scale_Derivative(job, r);

@@ -243,8 +243,8 @@ struct TOF_Kind : Reflection_Kind_Defaults {
         r.I = Phase_Kind_Structure_Factor(job, r, Structure_Factor_Routines.TOF_Structure_Factor);
     }
 
-    void Correction(Reflection_Context& r) {
-        Refinement_Setup::Preferred_Orientation_Correction_Tof(r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
+    void Correction(Refinement_Job& job, Reflection_Context& r) {
+        Refinement_Setup::Preferred_Orientation_Correction_Tof(job, r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
                                                                r.npar > 0 ? 1 : 0);
     }
 

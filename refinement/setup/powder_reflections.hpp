@@ -27,6 +27,6 @@ inline Structure_Factor_Function Profile_Matching_Structure_Factor = nullptr;
 // Generates the reflection list of phase `phase` in pattern `pattern` (Irf 0 or -1), writes
 // the generation report on the listing (unit 7) and sets the phase's Reflection_Count.
 // capacity is MaxREFLX of the job.
-void Generate_Powder_Reflections(int pattern, int capacity, int phase);
+void Generate_Powder_Reflections(Refinement_Model::Refinement_Job& job, int pattern, int capacity, int phase);
 
 }  // namespace Refinement_Setup

@@ -7,6 +7,7 @@
 namespace Refinement_Model {
 }  // namespace Refinement_Model
 
+// The structure factors' and the cycle's records.
 namespace Refinement_Calc {
 inline auto& Group_Molecules = Refinement_Model::Process_Job.Group_Molecules;
 inline auto& Molecule_Error_Flag = Refinement_Model::Process_Job.Molecule_Error_Flag;
@@ -19,3 +20,14 @@ namespace Refinement_Cycle {
 inline auto& Analysis_Noise_Seeds = Refinement_Model::Process_Job.Analysis_Noise_Seeds;
 inline auto& Job_Clock_State = Refinement_Model::Process_Job.Job_Clock_State;
 }  // namespace Refinement_Cycle
+
+// The run set-up's records.
+namespace Refinement_Setup {
+inline auto& Site_Occupation_Numbers = Refinement_Model::Process_Job.Site_Occupation_Numbers;
+inline auto& Cylinder_Absorption = Refinement_Model::Process_Job.Cylinder_Absorption;
+inline auto& Working_Profile = Refinement_Model::Process_Job.Working_Profile;
+inline auto& Initial_Magnetic_Form_Factors = Refinement_Model::Process_Job.Initial_Magnetic_Form_Factors;
+inline auto& Gaussian_Fit_Points = Refinement_Model::Process_Job.Gaussian_Fit_Points;
+inline auto& Gaussian_Fit_S2 = Refinement_Model::Process_Job.Gaussian_Fit_S2;
+inline auto& Gaussian_Fit_Y = Refinement_Model::Process_Job.Gaussian_Fit_Y;
+}  // namespace Refinement_Setup

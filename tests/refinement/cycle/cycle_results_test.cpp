@@ -64,7 +64,7 @@ Cycle_Results_Routines Recording_Routines() {
     r.Fourier_Smooth = [](Refinement_Model::Refinement_Job&, int n, int m) {
         Calls().push_back("smooth " + std::to_string(n) + " " + std::to_string(m));
     };
-    r.Global_Statistics = [](int n) { Calls().push_back("statistics " + std::to_string(n)); };
+    r.Global_Statistics = [](Refinement_Model::Refinement_Job&, int n) { Calls().push_back("statistics " + std::to_string(n)); };
     r.Analyse_U_Tensor = nullptr;
     return r;
 }

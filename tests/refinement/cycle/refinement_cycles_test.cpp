@@ -115,7 +115,7 @@ void Toy_Order(Refinement_Model::Refinement_Job&, int n, int npts) {
 void No_Background(Refinement_Model::Refinement_Job&, int) {}
 
 // Agreement sums: the residual over the points computed, or the scripted Chi2 times the divisor.
-void Toy_Agreement(int n, int c, int) {
+void Toy_Agreement(Refinement_Model::Refinement_Job&, int n, int c, int) {
     float residual = 0.0f;
     if (!world->scripted_chi2.empty()) {
         const std::size_t k = std::min(world->scripted_chi2.size(), std::size_t(c)) - 1;
