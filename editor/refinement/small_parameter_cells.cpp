@@ -94,10 +94,10 @@ std::string Phase_Title_Label(int phase) { return Phase_Label(phase) + "  "; }
 
 int Signed_Nba(int pattern) { return Refinement_Model::Model_View::Pattern_Nba(pattern); }
 
-void Set_Signed_Nba(int pattern, int nba) {
+void Set_Signed_Nba(Refinement_Model::Refinement_Job& job, int pattern, int nba) {
     using namespace Refinement_Model;
     if (pattern < 1 || pattern > Max_Patterns) return;
-    Pattern_Record& r = Per_Pattern_Block[static_cast<std::size_t>(pattern - 1)];
+    Pattern_Record& r = job.Per_Pattern_Block[static_cast<std::size_t>(pattern - 1)];
     // Held with its sign while the editor works on the model, as a loaded file leaves it.
     r.Nba = nba;
     r.Nba_Sign = nba < 0 ? -1 : 1;
