@@ -80,10 +80,10 @@ const std::vector<std::string> Atm_Rows = {"Atoms within a primitive cell for ma
                                            "Magnetic phase information for DIPOLAN program",
                                            "Atoms inside a conventional cell"};
 
-int Npatt(const Refinement_Model::Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Patterns_Shown); }
-int Nph(const Refinement_Model::Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Phases_Shown); }
-Pattern_Record& Pat(Refinement_Model::Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
-Phase_Record& Ph(Refinement_Model::Refinement_Job& job, int n) { return job.Phase[static_cast<std::size_t>(n - 1)]; }
+int Npatt(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Patterns_Shown); }
+int Nph(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Phases_Shown); }
+Pattern_Record& Pat(Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
+Phase_Record& Ph(Refinement_Job& job, int n) { return job.Phase[static_cast<std::size_t>(n - 1)]; }
 
 // The cell as it reads now: a check box as "1" or "0", other cells by their text.
 std::string Cell_Now(int grid, int row, int column) {
@@ -260,7 +260,7 @@ void Register_Table() {
 constexpr int First_Cation_Column = 8;
 constexpr int First_Anion_Column = First_Cation_Column + Max_Bond_Valence_Ions;
 
-bool Some_Phase_Has_Atoms(Refinement_Model::Refinement_Job& job) {
+bool Some_Phase_Has_Atoms(Refinement_Job& job) {
     for (int n = 1; n <= Nph(job); ++n)
         if (Ph(job, n).Nat > 0) return true;
     return false;
@@ -306,7 +306,7 @@ void Rebuild_Distance_Grid(int phases, int cations, int anions, const std::strin
     }
 }
 
-void Fill_Distance_Grid(Refinement_Model::Refinement_Job& job) {
+void Fill_Distance_Grid(Refinement_Job& job) {
     int nc = 0, na = 0;
     for (int n = 1; n <= Nph(job); ++n) {
         nc = std::max(nc, Ph(job, n).N_cations);
@@ -338,7 +338,7 @@ void Fill_Distance_Grid(Refinement_Model::Refinement_Job& job) {
     }
 }
 
-void Store_Distance_Grid(Refinement_Model::Refinement_Job& job) {
+void Store_Distance_Grid(Refinement_Job& job) {
     for (int n = 1; n <= Nph(job); ++n) {
         // A row left as it was shown keeps every datum of the phase.
         if (!Row_Changed(1524, n, 1, First_Anion_Column + Max_Bond_Valence_Ions - 1)) continue;
@@ -375,7 +375,7 @@ void Store_Distance_Grid(Refinement_Model::Refinement_Job& job) {
 
 // ---- the pages ----------------------------------------------------------------------------
 
-void General_Output_Page(Refinement_Model::Refinement_Job& job, const std::string& mode, const Gui::Message* message) {
+void General_Output_Page(Refinement_Job& job, const std::string& mode, const Gui::Message* message) {
     const char m = mode.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(mode[0])));
     const int np = Npatt(job);
     if (m == 'F') {
@@ -432,7 +432,7 @@ void General_Output_Page(Refinement_Model::Refinement_Job& job, const std::strin
     }
 }
 
-void Pattern_Output_Page(Refinement_Model::Refinement_Job& job, const std::string& mode, const Gui::Message* message) {
+void Pattern_Output_Page(Refinement_Job& job, const std::string& mode, const Gui::Message* message) {
     const char m = mode.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(mode[0])));
     const int np = Npatt(job);
     auto field_row = [](int grid, const Pattern_Record& pat) {
@@ -539,7 +539,7 @@ void Pattern_Output_Page(Refinement_Model::Refinement_Job& job, const std::strin
     }
 }
 
-void Phase_Output_Page(Refinement_Model::Refinement_Job& job, const std::string& mode, const Gui::Message* message) {
+void Phase_Output_Page(Refinement_Job& job, const std::string& mode, const Gui::Message* message) {
     const char m = mode.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(mode[0])));
     const int nph = Nph(job);
     const bool atoms = Some_Phase_Has_Atoms(job);
@@ -643,7 +643,7 @@ void Remember_Shown() {
 
 // Without "COMM" the title is prefixed with it; unticked, the text up to the first "COMM" and
 // the character after it goes.
-void Store_Classic_Format(Refinement_Model::Refinement_Job& job, bool ticked) {
+void Store_Classic_Format(Refinement_Job& job, bool ticked) {
     std::string& title = job.Job.Title;
     const std::size_t at = title.find("COMM");
     if (ticked) {

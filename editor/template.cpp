@@ -42,7 +42,7 @@ enum : int {
 enum class Chooser { Lmk, Cif, Shelx };
 
 // The chosen file's folder and job code, then the importer; a cancelled choice does nothing.
-void Choose_And_Import(Refinement_Model::Refinement_Job& job, Chooser kind) {
+void Choose_And_Import(Refinement_Job& job, Chooser kind) {
     const std::string folder(LTMD_Text_Utilities::Trim_Right(Shell_Part().Settings.LastDirectory));
     const std::string sep(1, Shell_Part().Settings.Separator);
     std::string filter;
@@ -132,9 +132,9 @@ constexpr std::array<int, 22> Instrumental_Elements = {3,  4,  5,  14, 15, 16, 3
                                                         43, 44, 45, 46, 47, 48, 49, 60, 61, 62, 63};
 
 struct Template_Dialog {
-    explicit Template_Dialog(Refinement_Model::Refinement_Job& edited) : job(edited) {}
+    explicit Template_Dialog(Refinement_Job& edited) : job(edited) {}
 
-    Refinement_Model::Refinement_Job& job;
+    Refinement_Job& job;
     bool structure_shown = false;
     bool magnetic = false;
 
@@ -249,9 +249,9 @@ struct Template_Dialog {
 
 }  // namespace
 
-void Choose_LMK_Import_File(Refinement_Model::Refinement_Job& job) { Choose_And_Import(job, Chooser::Lmk); }
-void Choose_CIF_Import_File(Refinement_Model::Refinement_Job& job) { Choose_And_Import(job, Chooser::Cif); }
-void Choose_SHELX_Import_File(Refinement_Model::Refinement_Job& job) { Choose_And_Import(job, Chooser::Shelx); }
+void Choose_LMK_Import_File(Refinement_Job& job) { Choose_And_Import(job, Chooser::Lmk); }
+void Choose_CIF_Import_File(Refinement_Job& job) { Choose_And_Import(job, Chooser::Cif); }
+void Choose_SHELX_Import_File(Refinement_Job& job) { Choose_And_Import(job, Chooser::Shelx); }
 
 int Read_IRF_Resolution_Kind(const std::string& file) {
     std::ifstream in(std::string(LTMD_Text_Utilities::Trim_Right(file)));
@@ -270,7 +270,7 @@ int Read_IRF_Resolution_Kind(const std::string& file) {
     return count == 1 ? integers[0] : 0;
 }
 
-void Show_Template_Structure(const Refinement_Model::Refinement_Job& job) {
+void Show_Template_Structure(const Refinement_Job& job) {
     if (!Gui::Dialog_Loaded(Dialog)) return;
     const auto& cell = job.Per_Pattern_Block[0].Phase[0].Direct_Cell;
     for (int i = 0; i < 6; ++i) {
@@ -297,7 +297,7 @@ void Show_Template_Structure(const Refinement_Model::Refinement_Job& job) {
     Gui::Set_Enabled(Dialog, Magnetic_Grid, false);
 }
 
-void Simple_Calculation_Template(Refinement_Model::Refinement_Job& job, const std::string* structure_kind) {
+void Simple_Calculation_Template(Refinement_Job& job, const std::string* structure_kind) {
     Register();
     Gui::Load_Dialog(Dialog);
     Gui::Set_Enabled(Dialog, Operator_Count, false);

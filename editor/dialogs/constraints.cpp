@@ -67,9 +67,9 @@ const Group_Page* Page_By_Number(int page) {
     return nullptr;
 }
 
-int Phase_Count(const Refinement_Model::Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
-int Pattern_Count(const Refinement_Model::Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
-int Vector_Count(const Refinement_Model::Refinement_Job& job, int phase) { return std::clamp(job.Phase[static_cast<std::size_t>(phase - 1)].Nvk, 0, Max_Operators); }
+int Phase_Count(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Pattern_Count(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Vector_Count(const Refinement_Job& job, int phase) { return std::clamp(job.Phase[static_cast<std::size_t>(phase - 1)].Nvk, 0, Max_Operators); }
 
 std::string Padded(const std::string& text, std::size_t width) {
     std::string t = text.substr(0, width);
@@ -104,7 +104,7 @@ std::string With_Factor(const std::string& text, int column, float f) {
     return t + "Factor: " + Factor_Text(f);
 }
 
-std::string Nampar(const Refinement_Model::Refinement_Job& job, int p) {
+std::string Nampar(const Refinement_Job& job, int p) {
     const auto& names = job.Parameter_Arrays.NAMPAR;
     if (p < 1 || p > static_cast<int>(names.size())) return {};
     return names[static_cast<std::size_t>(p - 1)];
@@ -115,7 +115,7 @@ std::string Nampar(const Refinement_Model::Refinement_Job& job, int p) {
 // vectors. The visitor gets the code and the quantity's name builder; it returns true to stop.
 using Quantity_Visitor = std::function<bool(float& code, const std::function<std::string()>& name)>;
 
-void For_Each_Quantity(Refinement_Model::Refinement_Job& job, const Quantity_Visitor& visit) {
+void For_Each_Quantity(Refinement_Job& job, const Quantity_Visitor& visit) {
     for (int m = 1; m <= Pattern_Count(job); ++m) {
         Pattern_Record& pat = job.Per_Pattern_Block[static_cast<std::size_t>(m - 1)];
         for (int j = 1; j <= Phase_Count(job); ++j)
@@ -145,7 +145,7 @@ void For_Each_Quantity(Refinement_Model::Refinement_Job& job, const Quantity_Vis
 }
 
 // The quantities of one group, in the group's visiting order.
-void For_Each_Group_Quantity(const Refinement_Model::Refinement_Job& job, int group, const std::function<void(float code)>& visit) {
+void For_Each_Group_Quantity(const Refinement_Job& job, int group, const std::function<void(float code)>& visit) {
     switch (group) {
     case Group_Global:
         for (int m = 1; m <= Pattern_Count(job); ++m)
@@ -194,7 +194,7 @@ void Fill_Tree(const Group_Page& g) {
 
 // The chooser: the group's names in 1046, the factor of the chosen quantity in 1444. Returns
 // false when cancelled; on OK the chosen name and the factor typed.
-bool Run_Chooser(Refinement_Model::Refinement_Job& job, const Group_Page& g, std::string& name, float& factor, const std::string* fixed_name = nullptr,
+bool Run_Chooser(Refinement_Job& job, const Group_Page& g, std::string& name, float& factor, const std::string* fixed_name = nullptr,
                  float fixed_factor = 1.0f) {
     const Refined_Parameter_List& names = Refinement_Part().Refined_Parameter_Lists[static_cast<std::size_t>(g.list)];
     Gui::Load_Dialog(Dialog_Chooser);
@@ -319,7 +319,7 @@ void Free_Lists() {
 
 bool Constraints_Changed() { return Marks().Change_Mark; }
 
-float* Locate_Parameter_By_Name(Refinement_Model::Refinement_Job& job, const std::string& name) {
+float* Locate_Parameter_By_Name(Refinement_Job& job, const std::string& name) {
     const std::string wanted(LTMD_Text_Utilities::Trim_Blanks(name));
     if (wanted.empty()) return nullptr;
     float* found = nullptr;
@@ -334,7 +334,7 @@ float* Locate_Parameter_By_Name(Refinement_Model::Refinement_Job& job, const std
     return found;
 }
 
-void Rederive_Refinement_Codes(Refinement_Model::Refinement_Job& job) {
+void Rederive_Refinement_Codes(Refinement_Job& job) {
     for (int j = 1; j <= Phase_Count(job); ++j) {
         Phase_Record& ph = job.Phase[static_cast<std::size_t>(j - 1)];
         if (ph.Minus_K_Distinct == 'Y') ph.Nvk /= 2;
@@ -344,7 +344,7 @@ void Rederive_Refinement_Codes(Refinement_Model::Refinement_Job& job) {
     Rebuild_Refinement_Codewords();
 }
 
-void Fill_Relation_Members(Refinement_Model::Refinement_Job& job, const std::string& key, int r, int p) {
+void Fill_Relation_Members(Refinement_Job& job, const std::string& key, int r, int p) {
     const Group_Page* g = Page_By_Key(key);
     if (!g || p == 0) return;
     Constraint_Relation_List& list = List_Of(*g);
@@ -366,7 +366,7 @@ void Fill_Relation_Members(Refinement_Model::Refinement_Job& job, const std::str
     });
 }
 
-int Build_Constraint_Relations(Refinement_Model::Refinement_Job& job, const std::string& key) {
+int Build_Constraint_Relations(Refinement_Job& job, const std::string& key) {
     const Group_Page* g = Page_By_Key(key);
     if (!g) return 0;
     Constraint_Relation_List& list = List_Of(*g);
@@ -397,7 +397,7 @@ int Build_Constraint_Relations(Refinement_Model::Refinement_Job& job, const std:
     return list.Count;
 }
 
-void New_Constraint_Relation(Refinement_Model::Refinement_Job& job, int page, int /*nref*/, int& count, Constraint_Relation_List& list) {
+void New_Constraint_Relation(Refinement_Job& job, int page, int /*nref*/, int& count, Constraint_Relation_List& list) {
     const Group_Page* g = Page_By_Number(page);
     if (!g) return;
     if (count >= job.Job.N_Refined_Parameters || count >= 999) {
@@ -420,7 +420,7 @@ void New_Constraint_Relation(Refinement_Model::Refinement_Job& job, int page, in
     Marks().Change_Mark = true;
 }
 
-void Modify_Constraint(Refinement_Model::Refinement_Job& job, int page, int /*nref*/) {
+void Modify_Constraint(Refinement_Job& job, int page, int /*nref*/) {
     const Group_Page* g = Page_By_Number(page);
     if (!g) return;
     int identifier = 0;
@@ -447,7 +447,7 @@ void Modify_Constraint(Refinement_Model::Refinement_Job& job, int page, int /*nr
     Marks().Change_Mark = true;
 }
 
-void Add_Constraint(Refinement_Model::Refinement_Job& job, int page, int /*nref*/, Constraint_Relation_List& list) {
+void Add_Constraint(Refinement_Job& job, int page, int /*nref*/, Constraint_Relation_List& list) {
     const Group_Page* g = Page_By_Number(page);
     if (!g) return;
     const int identifier = Gui::Tree_Selected(Dialog_Constraints, g->tree);
@@ -476,7 +476,7 @@ void Add_Constraint(Refinement_Model::Refinement_Job& job, int page, int /*nref*
     Marks().Change_Mark = true;
 }
 
-void Delete_Constraint(Refinement_Model::Refinement_Job& job, int page, int& count, Constraint_Relation_List& list) {
+void Delete_Constraint(Refinement_Job& job, int page, int& count, Constraint_Relation_List& list) {
     const Group_Page* g = Page_By_Number(page);
     if (!g) return;
     int identifier = 0;

@@ -13,6 +13,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using namespace Gui;
@@ -104,7 +106,7 @@ void Register_SimAnn() {
 }
 
 // Rows 1 to count of the switch grid, labelled and ticked from the model.
-void Fill_Switch_Grid(const Refinement_Model::Refinement_Job& job, int count) {
+void Fill_Switch_Grid(const Refinement_Job& job, int count) {
     if (count <= 0) {
         Set_Enabled(SimAnn, Switch_Grid, false);
         return;
@@ -125,7 +127,7 @@ int Algorithm_Item(int nalgor) { return nalgor == 2 ? 1 : nalgor == 0 ? 2 : nalg
 int Algorithm_Of_Item(int item) { return item == 1 ? 2 : item == 2 ? 0 : 1; }
 
 // Reads the options into the model; false (with its message shown) keeps the dialog open.
-bool Store_SimAnn(Refinement_Model::Refinement_Job& job, const Shown_Fields& f) {
+bool Store_SimAnn(Refinement_Job& job, const Shown_Fields& f) {
     float t_ini = job.Job.T_ini, anneal = job.Job.Anneal, accept = job.Job.Accept;
     int temps = 0, cycles = 0, excluded = 0, solutions = 0, reflections = 0, seed = 0, count = 0, swap = 0;
     const bool swapping = Get_Check(SimAnn, Swap_Check).value;
@@ -203,7 +205,7 @@ void Edit_General_Information() {
     });
 }
 
-void Edit_SimAnn_Options(Refinement_Model::Refinement_Job& job) {
+void Edit_SimAnn_Options(Refinement_Job& job) {
     Register_SimAnn();
     if (!Load_Dialog(SimAnn)) return;
     Shown_Fields f(SimAnn);

@@ -109,9 +109,9 @@ struct Shown {
 };
 
 struct Contribution_Dialog {
-    explicit Contribution_Dialog(Refinement_Model::Refinement_Job& edited) : job(edited) {}
+    explicit Contribution_Dialog(Refinement_Job& edited) : job(edited) {}
 
-    Refinement_Model::Refinement_Job& job;
+    Refinement_Job& job;
     int phase = 0;
     int pattern = 1;
     Shown shown;
@@ -258,7 +258,7 @@ struct Contribution_Dialog {
 
 }  // namespace
 
-void Edit_Pattern_Contribution(Refinement_Model::Refinement_Job& job, int phase) {
+void Edit_Pattern_Contribution(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > Editor_Max_Phases || job.Job.NPATT < 1) return;
     Register();
     Gui::Load_Dialog(Dialog);

@@ -21,6 +21,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using namespace Gui;
@@ -119,7 +121,7 @@ void Register() {
     Register_Dialog(t);
 }
 
-std::string Job_Code(const Refinement_Model::Refinement_Job& job) {
+std::string Job_Code(const Refinement_Job& job) {
     const std::string code(LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code));
     return code.empty() ? job.Job.Control_File_Code : code;
 }
@@ -152,7 +154,7 @@ void Show_Own_Wavelengths(Shown_Fields& f, const Pattern_Record& r) {
 }
 
 // Page "Refinement / Simulation" and page "Pattern Calculation/Peak Shape" from the model.
-void Show_Job_And_Shape(const Refinement_Model::Refinement_Job& job, Shown_Fields& f, const Pattern_Record& r, const std::string& code) {
+void Show_Job_And_Shape(const Refinement_Job& job, Shown_Fields& f, const Pattern_Record& r, const std::string& code) {
     Put_Option(Dialog, Job_Group, Position_Of(Job_Of_Position, r.Job));
     const bool wavelengths = job.Job.Cry == 0 && r.Uni == 0;
     if (wavelengths) {
@@ -185,7 +187,7 @@ void Show_Job_And_Shape(const Refinement_Model::Refinement_Job& job, Shown_Field
 }
 
 // A changed field: the variable's page, the wavelengths of a chosen tube, the shape file.
-void Pattern_Field_Changed(const Refinement_Model::Refinement_Job& job, Shown_Fields& f, const Pattern_Record& r, int field) {
+void Pattern_Field_Changed(const Refinement_Job& job, Shown_Fields& f, const Pattern_Record& r, int field) {
     if (field == Variable_Group) {
         const int v = Get_Option(Dialog, Variable_Group).value;
         Show_Variable(v);
@@ -208,7 +210,7 @@ void Pattern_Field_Changed(const Refinement_Model::Refinement_Job& job, Shown_Fi
 
 // OK: reads the dialog and stores it in the model (1), or reports why not (0: the dialog
 // stays). Everything is read before anything is stored, so a refusal stores nothing.
-int Store_Pattern_Data(const Refinement_Model::Refinement_Job& job, Shown_Fields& f, Pattern_Record& r, const std::string& shown_file) {
+int Store_Pattern_Data(const Refinement_Job& job, Shown_Fields& f, Pattern_Record& r, const std::string& shown_file) {
     const int v = Get_Option(Dialog, Variable_Group).value;
     const bool read_wavelengths = job.Job.Cry == 0 && r.Uni == 0;
     float l1 = r.Lambda1, l2 = r.Lambda2, ratio = r.Ratio, psd = r.PSD;
@@ -255,7 +257,7 @@ int Store_Pattern_Data(const Refinement_Model::Refinement_Job& job, Shown_Fields
 
 }  // namespace
 
-void Edit_Pattern_Data_File(Refinement_Model::Refinement_Job& job, int n) {
+void Edit_Pattern_Data_File(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register();
     if (!Load_Dialog(Dialog)) return;

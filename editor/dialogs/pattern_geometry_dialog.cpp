@@ -21,6 +21,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using namespace Gui;
@@ -118,7 +120,7 @@ void Set_File_Enabled(bool on) {
 // The resolution file of pattern n read into the model, then the instrumental profile values
 // of every phase in the pattern cleared (their codes stay). A failing reading is shown and
 // leaves the pattern as it was; false then.
-bool Read_Irf_And_Clear_Profiles(Refinement_Model::Refinement_Job& job, int n) {
+bool Read_Irf_And_Clear_Profiles(Refinement_Job& job, int n) {
     Pattern_Record& r = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Pattern_Record kept = r;
     Refinement_Model::Close_Resolution_File();
@@ -145,7 +147,7 @@ bool Read_Irf_And_Clear_Profiles(Refinement_Model::Refinement_Job& job, int n) {
 
 }  // namespace
 
-void Edit_Pattern_Geometry(Refinement_Model::Refinement_Job& job, int n) {
+void Edit_Pattern_Geometry(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register();
     if (!Load_Dialog(Dialog)) return;

@@ -19,12 +19,14 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using namespace Gui;
 using Refinement_Model::Pattern_Record;
 
-Pattern_Record& Pattern(Refinement_Model::Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(std::clamp(n, 1, Editor_Max_Patterns) - 1)]; }
+Pattern_Record& Pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(std::clamp(n, 1, Editor_Max_Patterns) - 1)]; }
 
 constexpr int Patterns = 107;
 constexpr int Pattern_Label_Field = 1035, Weight = 1132;
@@ -69,9 +71,9 @@ std::string Status_Text(Refinement_Model::Pattern_Operation_Status s) {
 
 // The dialog's own state while it runs: the shown pattern (0: none) and the shown weight.
 struct Patterns_Page {
-    explicit Patterns_Page(Refinement_Model::Refinement_Job& edited) : job(edited) {}
+    explicit Patterns_Page(Refinement_Job& edited) : job(edited) {}
 
-    Refinement_Model::Refinement_Job& job;
+    Refinement_Job& job;
     int current = 0;
     Shown_Fields fields{Patterns};
 
@@ -274,7 +276,7 @@ void Edit_Patterns_Information() {
     });
 }
 
-void Edit_Pattern_Background(Refinement_Model::Refinement_Job& job, int n) {
+void Edit_Pattern_Background(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register_Background();
     if (!Load_Dialog(Background_Dialog)) return;
@@ -329,7 +331,7 @@ void Edit_Pattern_Background(Refinement_Model::Refinement_Job& job, int n) {
     });
 }
 
-void Edit_Excluded_Regions(Refinement_Model::Refinement_Job& job, int n) {
+void Edit_Excluded_Regions(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register_Excluded();
     if (!Load_Dialog(Excluded_Dialog)) return;

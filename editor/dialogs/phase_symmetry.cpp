@@ -161,9 +161,9 @@ std::vector<std::string> Grid_Texts(int grid) {
 }
 
 struct Symmetry_Dialog {
-    explicit Symmetry_Dialog(Refinement_Model::Refinement_Job& edited) : job(edited) {}
+    explicit Symmetry_Dialog(Refinement_Job& edited) : job(edited) {}
 
-    Refinement_Model::Refinement_Job& job;
+    Refinement_Job& job;
     int phase = 0;
     int kind = 0;
     // Working values
@@ -585,7 +585,7 @@ struct Symmetry_Dialog {
 
 }  // namespace
 
-void Edit_Phase_Symmetry(Refinement_Model::Refinement_Job& job, int phase, int kind) {
+void Edit_Phase_Symmetry(Refinement_Job& job, int phase, int kind) {
     if (phase < 1 || phase > Editor_Max_Phases) return;
     Register();
     Gui::Load_Dialog(Dialog);

@@ -80,9 +80,9 @@ struct Shown {
 };
 
 struct Phases_Dialog {
-    explicit Phases_Dialog(Refinement_Model::Refinement_Job& edited) : job(edited) {}
+    explicit Phases_Dialog(Refinement_Job& edited) : job(edited) {}
 
-    Refinement_Model::Refinement_Job& job;
+    Refinement_Job& job;
     int current = 0;
     Shown shown;
 

@@ -54,7 +54,7 @@ std::string Fixed(double v, int width, int decimals) {
 
 // The variable list's entry that shows parameter p: with one phase the first entry that holds
 // the name, else the first equal to it; 1 (the blank entry) when none does.
-int Entry_Of_Parameter(const Refinement_Model::Refinement_Job& job, int p) {
+int Entry_Of_Parameter(const Refinement_Job& job, int p) {
     const auto& names = job.Parameter_Arrays.NAMPAR;
     if (p < 1 || p > static_cast<int>(names.size())) return 1;
     const std::string name = std::string(Trim_Right(names[static_cast<std::size_t>(p - 1)]));
@@ -69,7 +69,7 @@ int Entry_Of_Parameter(const Refinement_Model::Refinement_Job& job, int p) {
 
 // The parameter number of the refined quantity an entry names; 0 for the blank entry or a
 // name no quantity has.
-int Parameter_Of_Entry(Refinement_Model::Refinement_Job& job, int entry) {
+int Parameter_Of_Entry(Refinement_Job& job, int entry) {
     if (entry < 2 || entry > static_cast<int>(View().Variable_List.size())) return 0;
     float* code = Locate_Parameter_By_Name(job, View().Variable_List[static_cast<std::size_t>(entry - 1)]);
     if (!code) return 0;
@@ -143,14 +143,14 @@ Gui::Control Grid(int number, int tab, std::vector<Gui::Grid_Column> columns) {
     return g;
 }
 
-int Phase1_Count(const Refinement_Model::Refinement_Job& job, int which) {
+int Phase1_Count(const Refinement_Job& job, int which) {
     if (job.Job.Nph < 1) return 0;
     const Phase_Record& ph = job.Phase[0];
     return which == Distance_Count ? ph.Dis : which == Angle_Count ? ph.Ang : ph.Mom_Constraints;
 }
 
 // Each count field takes at least its usual range and always the count the model holds.
-int Count_Maximum(const Refinement_Model::Refinement_Job& job, int field) {
+int Count_Maximum(const Refinement_Job& job, int field) {
     switch (field) {
     case Limits_Count:
         return std::min<int>(std::max(Shown_Rows_Max, job.Job.Nre), static_cast<int>(job.Parameter_Arrays.ILI.size()));
@@ -159,7 +159,7 @@ int Count_Maximum(const Refinement_Model::Refinement_Job& job, int field) {
     }
 }
 
-void Register_Table(const Refinement_Model::Refinement_Job& job) {
+void Register_Table(const Refinement_Job& job) {
     Gui::Dialog_Table t;
     t.number = D;
     t.title = "Restraints Information";
@@ -269,7 +269,7 @@ void Apply_Count(int field, int grid, int count, bool reset_variables) {
 
 // ---- filling --------------------------------------------------------------------------------
 
-void Fill_Limits(const Refinement_Model::Refinement_Job& job) {
+void Fill_Limits(const Refinement_Job& job) {
     const int nre = std::min(job.Job.Nre, static_cast<int>(job.Parameter_Arrays.ILI.size()));
     Gui::Put_Integer(D, Limits_Count, nre);
     Apply_Count(Limits_Count, Limits_Grid, nre, true);
@@ -287,7 +287,7 @@ void Fill_Limits(const Refinement_Model::Refinement_Job& job) {
     }
 }
 
-void Fill_Linear(const Refinement_Model::Refinement_Job& job) {
+void Fill_Linear(const Refinement_Job& job) {
     const int nli = std::clamp(job.Job.NLI, 0, Max_Linear_Restraints);
     Gui::Put_Integer(D, Linear_Count, nli);
     Apply_Count(Linear_Count, Linear_Grid, nli, true);
@@ -314,7 +314,7 @@ void Put_Operator(int grid, int row, int column, int index) {
     Gui::Put_Cell_Check(D, grid, row, column + 1, index < 0);
 }
 
-void Fill_Phase1(const Refinement_Model::Refinement_Job& job) {
+void Fill_Phase1(const Refinement_Job& job) {
     const Phase_Record& ph = job.Phase[0];
     Gui::Put_Integer(D, 1507, 1);
     Gui::Put_Text(D, 1254, std::string(Trim_Blanks(ph.Phase_Name)));
@@ -368,7 +368,7 @@ bool Read_Count(int field, int& count) {
     return true;
 }
 
-bool Store_Limits(Refinement_Model::Refinement_Job& job) {
+bool Store_Limits(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
     int nre = 0;
     if (!Read_Count(Limits_Count, nre)) {
@@ -418,7 +418,7 @@ bool Store_Limits(Refinement_Model::Refinement_Job& job) {
     return true;
 }
 
-bool Store_Linear(Refinement_Model::Refinement_Job& job) {
+bool Store_Linear(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
     int nli = 0;
     if (!Read_Count(Linear_Count, nli)) {
@@ -486,7 +486,7 @@ bool Read_Translation_Cell(int grid, int row, int column, float* t) {
     return true;
 }
 
-bool Store_Distances(Refinement_Model::Refinement_Job& job) {
+bool Store_Distances(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
     Phase_Record& ph = job.Phase[0];
     int dis = 0;
@@ -507,7 +507,7 @@ bool Store_Distances(Refinement_Model::Refinement_Job& job) {
     return true;
 }
 
-bool Store_Angles(Refinement_Model::Refinement_Job& job) {
+bool Store_Angles(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
     Phase_Record& ph = job.Phase[0];
     int ang = 0;
@@ -531,7 +531,7 @@ bool Store_Angles(Refinement_Model::Refinement_Job& job) {
     return true;
 }
 
-bool Store_Moments(Refinement_Model::Refinement_Job& job) {
+bool Store_Moments(Refinement_Job& job) {
     Gui::Clear_Grid_Error();
     Phase_Record& ph = job.Phase[0];
     int mom = 0;

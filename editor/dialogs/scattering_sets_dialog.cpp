@@ -17,6 +17,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using namespace Gui;
@@ -252,7 +254,7 @@ int Store_Sets(Sets_Dialog& d) {
 
 }  // namespace
 
-void Edit_Scattering_Sets(Refinement_Model::Refinement_Job& job, int n) {
+void Edit_Scattering_Sets(Refinement_Job& job, int n) {
     if (n < 1 || n > Editor_Max_Patterns) return;
     Register();
     if (!Load_Dialog(Dialog)) return;

@@ -79,7 +79,7 @@ bool File_Exists(const std::string& name) {
 
 // The job code's file with the first extension that names an existing file, or blank after
 // the message (the job code is then blanked).
-std::string Job_File(Refinement_Model::Refinement_Job& job, std::initializer_list<const char*> extensions) {
+std::string Job_File(Refinement_Job& job, std::initializer_list<const char*> extensions) {
     const std::string code(LTMD_Text_Utilities::Trim_Right(Shell_Part().File_State.Job_Code));
     if (code.empty()) return {};
     for (const char* extension : extensions)
@@ -91,7 +91,7 @@ std::string Job_File(Refinement_Model::Refinement_Job& job, std::initializer_lis
 }
 
 // Steps 1 to 3 common to every import: arrays, reset, one phase in one pattern.
-void Start_New_Model(Refinement_Model::Refinement_Job& job) {
+void Start_New_Model(Refinement_Job& job) {
     if (!job.Arrays_Allocated) {
         Read_Dimension_File();
         Allocate_Refinement_Arrays();
@@ -108,18 +108,18 @@ void Start_New_Model(Refinement_Model::Refinement_Job& job) {
     job.Job.Control_File_Code = Shell_Part().File_State.Job_Code;
 }
 
-void Set_Titles(Refinement_Model::Refinement_Job& job, const std::string& title, bool phase_name) {
+void Set_Titles(Refinement_Job& job, const std::string& title, bool phase_name) {
     if (phase_name) job.Phase[0].Phase_Name = Cut(title, 164);
     job.Job.Title = Cut("COMM " + title, 150);
 }
 
-void Set_Cell(Refinement_Model::Refinement_Job& job, const std::array<float, 6>& cell, LTMD_Unit_Cell::Cell_Type& record) {
+void Set_Cell(Refinement_Job& job, const std::array<float, 6>& cell, LTMD_Unit_Cell::Cell_Type& record) {
     auto& direct = job.Per_Pattern_Block[0].Phase[0].Direct_Cell;
     for (int i = 0; i < 6; ++i) direct[std::size_t(i)] = cell[std::size_t(i)];
     LTMD_Unit_Cell::SET_CRYSTAL_CELL({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, record);
 }
 
-void Set_Symbol(Refinement_Model::Refinement_Job& job, const SG::Symmetry_Group_Type& group) {
+void Set_Symbol(Refinement_Job& job, const SG::Symmetry_Group_Type& group) {
     job.Phase[0].Space_Group_Symbol = Cut(group.HM_Symbol, 20);
 }
 
@@ -179,7 +179,7 @@ namespace {
 // The lines of the job's structure file of one of the extensions, cut to width, up to a line
 // beginning with `stop`; empty (with the message shown) when there is no such file or it holds
 // nothing. The file's name goes to `file` when given.
-std::vector<std::string> Job_File_Lines(Refinement_Model::Refinement_Job& job, std::initializer_list<const char*> extensions, std::size_t width,
+std::vector<std::string> Job_File_Lines(Refinement_Job& job, std::initializer_list<const char*> extensions, std::size_t width,
                                         std::optional<std::string_view> stop = std::nullopt,
                                         std::string* file = nullptr) {
     const std::string name = Job_File(job, extensions);
@@ -190,7 +190,7 @@ std::vector<std::string> Job_File_Lines(Refinement_Model::Refinement_Job& job, s
 
 // A new model started and titled from the lines through the format's title reader.
 using Title_Reader = std::function<void(std::span<const std::string>, int&, int, std::string&)>;
-void Start_Import(Refinement_Model::Refinement_Job& job, std::span<const std::string> lines, const Title_Reader& read_title) {
+void Start_Import(Refinement_Job& job, std::span<const std::string> lines, const Title_Reader& read_title) {
     Start_New_Model(job);
     int first = 1;
     std::string title;
@@ -198,7 +198,7 @@ void Start_Import(Refinement_Model::Refinement_Job& job, std::span<const std::st
     Set_Titles(job, title, true);
 }
 
-std::vector<std::string> Begin_Import(Refinement_Model::Refinement_Job& job, std::initializer_list<const char*> extensions, std::size_t width,
+std::vector<std::string> Begin_Import(Refinement_Job& job, std::initializer_list<const char*> extensions, std::size_t width,
                                       std::optional<std::string_view> stop, std::string& file,
                                       const Title_Reader& read_title) {
     std::vector<std::string> lines = Job_File_Lines(job, extensions, width, stop, &file);
@@ -233,7 +233,7 @@ void Set_Anisotropic(Atom_Record& m, const LTMD_Unit_Cell::Tensor6& u, const LTM
 
 }  // namespace
 
-void Import_Shelx_Structure(Refinement_Model::Refinement_Job& job) {
+void Import_Shelx_Structure(Refinement_Job& job) {
     // Whole lines (SHELXL writes an atom with its six U on one line past column 80), up to END:
     // the Q peaks that a result file lists after it are no atoms.
     std::string file;
@@ -318,7 +318,7 @@ void Import_Shelx_Structure(Refinement_Model::Refinement_Job& job) {
     Finish();
 }
 
-void Import_Cif_Structure(Refinement_Model::Refinement_Job& job) {
+void Import_Cif_Structure(Refinement_Job& job) {
     const std::vector<std::string> lines = Job_File_Lines(job, {".cif"}, 132);
     if (lines.empty()) return;
     const int n = static_cast<int>(lines.size());
@@ -371,7 +371,7 @@ void Import_Cif_Structure(Refinement_Model::Refinement_Job& job) {
     Finish();
 }
 
-void Import_Lmk_Structure(Refinement_Model::Refinement_Job& job, const std::string& file_name) {
+void Import_Lmk_Structure(Refinement_Job& job, const std::string& file_name) {
     const std::string name(LTMD_Text_Utilities::Trim_Right(file_name));
     if (name.empty()) return;
     if (!File_Exists(name)) {

@@ -5,7 +5,9 @@
 
 namespace Editor {
 
-std::string Remove_Pattern(Refinement_Model::Refinement_Job& job, int n) {
+using Refinement_Model::Refinement_Job;
+
+std::string Remove_Pattern(Refinement_Job& job, int n) {
     using Status = Refinement_Model::Pattern_Operation_Status;
     const std::string head = "=> Error deleting Pattern #" + std::to_string(n) + ": ";
     if (n < 1 || n > job.Job.NPATT) return head + "there is no such pattern";

@@ -13,6 +13,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 void Use_Editor_Build() {
     Refinement_Model::Model_Build_Kind = Refinement_Model::Model_Build::Editor;
     if (!Refinement_Model::Control_File_Reset_Hook)
@@ -22,7 +24,7 @@ void Use_Editor_Build() {
 // Step 1: the reading error of an earlier file, the job's counts and flags (one phase,
 // Rcf 1, one cycle), each pattern's output flags (Ioc 1), each phase's further-slot base and
 // the run-wide tables of an earlier file.
-void Reset_Job_Control_Values(Refinement_Model::Refinement_Job& job) {
+void Reset_Job_Control_Values(Refinement_Job& job) {
     auto& state = LTMD_Text_Utilities::FindFMT_State;
     state.FindFMT_Error_Code = 0;
     state.FindFMT_Message_Count = 0;
@@ -53,13 +55,13 @@ void Reset_Phase_Pattern_Values() { Refinement_Model::Reset_Phase_Pattern_Defaul
 void Reset_Parameter_Vectors() { Refinement_Model::Reset_Parameter_Tables(); }
 
 // Step 6: what each pattern's resolution file gave, and the working cell.
-void Reset_Resolution_Values(Refinement_Model::Refinement_Job& job) {
+void Reset_Resolution_Values(Refinement_Job& job) {
     for (Refinement_Model::Pattern_Record& pattern : job.Per_Pattern_Block)
         pattern.Resolution = Refinement_Model::Instrument_Resolution_Record{};
     Refinement_Model::Reset_Working_Data();
 }
 
-void Reset_Editor_Model(Refinement_Model::Refinement_Job& job) {
+void Reset_Editor_Model(Refinement_Job& job) {
     Use_Editor_Build();
     Reset_Job_Control_Values(job);
     Reset_Pattern_Values();

@@ -14,6 +14,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 using Refinement_Model::Atom_Record;
@@ -126,7 +128,7 @@ void Fill_Second_Row(State& s, int row, int atom, int option) {
         for (int k = 13; k <= 28; ++k) Gui::Set_Cell_State(Dialog, Second, row, k, Gui::Cell_State::Read_Only);
 }
 
-const Refinement_Model::Sash_Record& Sash_Of(const Refinement_Model::Refinement_Job& job, const State& s, int block) {
+const Refinement_Model::Sash_Record& Sash_Of(const Refinement_Job& job, const State& s, int block) {
     static const Refinement_Model::Sash_Record blank{"ylmp", 0, {}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
     const int record = s.first_sash_record + block;  // 0-based
     if (block < s.sash_records && record < job.Job.Sash_Count)
@@ -134,7 +136,7 @@ const Refinement_Model::Sash_Record& Sash_Of(const Refinement_Model::Refinement_
     return blank;
 }
 
-void Fill_Sash_Block(const Refinement_Model::Refinement_Job& job, const State& s, int block, int atom, bool values) {
+void Fill_Sash_Block(const Refinement_Job& job, const State& s, int block, int atom, bool values) {
     const int first = 3 * block + 1;
     const Refinement_Model::Sash_Record& r = Sash_Of(job, s, block);
     const bool ylmp = Trim_Blanks_And_Tabs(r.Sash_Type) != "klj";
@@ -172,7 +174,7 @@ void Fill_Sash_Block(const Refinement_Model::Refinement_Job& job, const State& s
 
 // The second and third grids follow the options of the atoms grid: rows whose atom or kind
 // changed are filled again from the model, the others keep what was typed.
-void Sync_Option_Grids(const Refinement_Model::Refinement_Job& job, State& s, bool all) {
+void Sync_Option_Grids(const Refinement_Job& job, State& s, bool all) {
     const int rows = Gui::Is_Enabled(Dialog, Atoms) ? s.previous : 0;
     std::vector<std::pair<int, int>> second;
     std::vector<int> sash;
@@ -203,7 +205,7 @@ void Sync_Option_Grids(const Refinement_Model::Refinement_Job& job, State& s, bo
     }
 }
 
-void Fill(const Refinement_Model::Refinement_Job& job, State& s) {
+void Fill(const Refinement_Job& job, State& s) {
     Begin_Atom_Cells(Dialog);
     const int nat = static_cast<int>(s.atoms.size());
     Gui::Set_Enabled(Dialog, Sash, false);
@@ -224,7 +226,7 @@ void Fill(const Refinement_Model::Refinement_Job& job, State& s) {
     Sync_Option_Grids(job, s, true);
 }
 
-void Spin_Changed(const Refinement_Model::Refinement_Job& job, State& s) {
+void Spin_Changed(const Refinement_Job& job, State& s) {
     const Gui::Field_Read<long long> read = Gui::Get_Integer(Dialog, Spin);
     if (!read.ok()) return;
     const int n = static_cast<int>(read.value);
@@ -250,7 +252,7 @@ void Spin_Changed(const Refinement_Model::Refinement_Job& job, State& s) {
 
 // The read-back of OK into a copy of the phase's atoms; false with a message on a cell that
 // cannot be read, and then nothing is stored.
-bool Read(Refinement_Model::Refinement_Job& job, State& s) {
+bool Read(Refinement_Job& job, State& s) {
     const Gui::Field_Read<long long> count = Gui::Get_Integer(Dialog, Spin);
     if (!count.ok()) {
         Editor_Error("Some fields are undefined");
@@ -352,7 +354,7 @@ bool Read(Refinement_Model::Refinement_Job& job, State& s) {
 
 }  // namespace
 
-void Standard_Atoms_Dialog(Refinement_Model::Refinement_Job& job, int phase) {
+void Standard_Atoms_Dialog(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > job.Job.Nph) return;
     Register();
     State s;

@@ -33,9 +33,9 @@ constexpr const char* Undefined = "Some fields are undefined";
 constexpr const char* Point_Format = "(f12.3)";
 constexpr const char* Coefficient_Format = "(g12.5)";
 
-Pattern_Record& Pattern_Of(Refinement_Model::Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
-float& Height(Refinement_Model::Refinement_Job& job, int p, int j) { return Pattern_Of(job, p).Pattern_Value[static_cast<std::size_t>(12 + j)]; }
-float& Height_Code(Refinement_Model::Refinement_Job& job, int p, int j) { return Pattern_Of(job, p).Pattern_Code[static_cast<std::size_t>(12 + j)]; }
+Pattern_Record& Pattern_Of(Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
+float& Height(Refinement_Job& job, int p, int j) { return Pattern_Of(job, p).Pattern_Value[static_cast<std::size_t>(12 + j)]; }
+float& Height_Code(Refinement_Job& job, int p, int j) { return Pattern_Of(job, p).Pattern_Code[static_cast<std::size_t>(12 + j)]; }
 
 struct Points {
     std::vector<float> position, height, code;
@@ -148,7 +148,7 @@ std::string Minimum_Message(bool linear) {
 
 // OK: every row read first; the model takes them only when all read and the count is
 // enough for the method.
-int Store_Points(Refinement_Model::Refinement_Job& job, Points_State& s) {
+int Store_Points(Refinement_Job& job, Points_State& s) {
     const Gui::Field_Read<long long> count = Gui::Get_Integer(Points_Dialog, Count_Spin);
     if (!count.ok()) {
         Editor_Error("The number of points must be between 2 and " + std::to_string(Max_Background_Points));
@@ -214,7 +214,7 @@ void Import_Points(Points_State& s) {
     Fill_Rows(s, n);
 }
 
-int Handle_Points(Refinement_Model::Refinement_Job& job, Points_State& s, const Gui::Message& m) {
+int Handle_Points(Refinement_Job& job, Points_State& s, const Gui::Message& m) {
     if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == Points_Dialog) {
         if (m.value == Points_Grid) {
             Code_Check_Box_Changed(m, 3, Point_Format);
@@ -301,7 +301,7 @@ struct Coefficient_Run {
 
 }  // namespace
 
-int Read_Background_Points_File(Refinement_Model::Refinement_Job& job, const std::string& file, int pattern, int& count) {
+int Read_Background_Points_File(Refinement_Job& job, const std::string& file, int pattern, int& count) {
     count = 0;
     if (LTMD_Text_Utilities::Trim_Blanks(file).empty()) return 0;
     if (pattern < 1 || pattern > Max_Patterns) return 1;
@@ -319,7 +319,7 @@ int Read_Background_Points_File(Refinement_Model::Refinement_Job& job, const std
     return 0;
 }
 
-void Background_Points_Dialog(Refinement_Model::Refinement_Job& job, int p) {
+void Background_Points_Dialog(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
     Register_Points_Dialog();
     if (!Gui::Load_Dialog(Points_Dialog)) return;
@@ -350,7 +350,7 @@ void Background_Points_Dialog(Refinement_Model::Refinement_Job& job, int p) {
     Run_Section_Dialog(Points_Dialog, Help_Page, [&](const Gui::Message& m) { return Handle_Points(job, s, m); });
 }
 
-void Background_Coefficients_Dialog(Refinement_Model::Refinement_Job& job, int p) {
+void Background_Coefficients_Dialog(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
     Register_Coefficients_Dialog();
     if (!Gui::Load_Dialog(Coefficients_Dialog)) return;

@@ -310,7 +310,7 @@ int Store_Shifts(Shifts_Dialog& d, bool in_use, int tab) {
 
 }  // namespace
 
-void Hkl_Shifts_Dialog(Refinement_Model::Refinement_Job& job, int f, int p) {
+void Hkl_Shifts_Dialog(Refinement_Job& job, int f, int p) {
     if (f < 1 || f > Max_Phases || p < 1 || p > Max_Patterns) return;
     Register();
     if (!Gui::Load_Dialog(D)) return;

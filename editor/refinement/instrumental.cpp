@@ -133,7 +133,7 @@ void Refine_Or_Fix_All(const Working_Cells& work, bool refine, const std::string
 
 }  // namespace
 
-void Instrumental_Parameters_Dialog(Refinement_Model::Refinement_Job& job, int p) {
+void Instrumental_Parameters_Dialog(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
     Pattern_Record& r = job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)];
     const int uni = r.Uni;

@@ -12,6 +12,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 using Refinement_Model::Atom_Record;
 
 namespace {
@@ -148,7 +150,7 @@ struct Magnetic_Like {
         return n.ok() ? static_cast<int>(n.value) : -1;
     }
 
-    bool Read(Refinement_Model::Refinement_Job& job, const std::string& message) {
+    bool Read(Refinement_Job& job, const std::string& message) {
         const int nat = Spin_Value();
         if (nat < 0) {
             Editor_Error("Some fields are undefined");
@@ -178,7 +180,7 @@ struct Magnetic_Like {
             if (Gui::Is_Enabled(dialog, field)) Set_Cells_Status(dialog, field, rows, columns, status);
     }
 
-    void Run(Refinement_Model::Refinement_Job& job, const std::string& help, const std::vector<int>& positions, int biso,
+    void Run(Refinement_Job& job, const std::string& help, const std::vector<int>& positions, int biso,
              const std::vector<std::pair<int, std::vector<int>>>& fix) {
         const int atoms_field = grids[0].field;
         if (Refinement_Part().Atoms_Dialog_Filled) Refinement_Part().Atoms_Dialog_Filled(dialog);
@@ -209,7 +211,7 @@ struct Magnetic_Like {
 
 }  // namespace
 
-void Magnetic_Atoms_Dialog(Refinement_Model::Refinement_Job& job, int phase) {
+void Magnetic_Atoms_Dialog(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > job.Job.Nph) return;
     Register_Magnetic();
     const Refinement_Model::Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
@@ -258,7 +260,7 @@ void Magnetic_Atoms_Dialog(Refinement_Model::Refinement_Job& job, int phase) {
     d.Run(job, "dialog_refphaatm2.htm", {5, 7, 9}, 11, fix);
 }
 
-void Conical_Atoms_Dialog(Refinement_Model::Refinement_Job& job, int phase) {
+void Conical_Atoms_Dialog(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > job.Job.Nph) return;
     Register_Conical();
     Magnetic_Like d;

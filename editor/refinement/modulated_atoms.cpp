@@ -9,7 +9,9 @@
 
 namespace Editor {
 
-void Modulated_Atoms_Dialog(Refinement_Model::Refinement_Job& job, int phase) {
+using Refinement_Model::Refinement_Job;
+
+void Modulated_Atoms_Dialog(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > job.Job.Nph || phase > Refinement_Model::Max_Phases) return;
     Nuclear_Magnetic_Layout l;
     l.dialog = 189;

@@ -17,6 +17,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 using Refinement_Model::Atom_Record;
 
 namespace {
@@ -264,7 +266,7 @@ bool In_Range(int value, int low, int high) { return value >= low && value <= hi
 
 // OK: every grid into a copy of the phase's atoms, stored whole; false (with the message
 // shown) leaves the model as it was and the dialog open.
-bool Read(Refinement_Model::Refinement_Job& job, State& s) {
+bool Read(Refinement_Job& job, State& s) {
     const int dialog = s.l->dialog;
     const int nat = Spin_Value(s);
     if (nat < 0) {
@@ -351,7 +353,7 @@ void Set_Status(const State& s, int grid, int rows, const std::vector<int>& colu
     if (grid && Gui::Is_Enabled(s.l->dialog, grid)) Set_Cells_Status(s.l->dialog, grid, rows, columns, status);
 }
 
-int Handle(Refinement_Model::Refinement_Job& job, State& s, const Gui::Message& m) {
+int Handle(Refinement_Job& job, State& s, const Gui::Message& m) {
     const Nuclear_Magnetic_Layout& l = *s.l;
     if (m.kind == Gui::Message_Kind::Button) {
         const int atom_rows = Gui::Is_Enabled(l.dialog, l.atoms) ? s.rows : 0;
@@ -488,7 +490,7 @@ void Register_Nuclear_Magnetic_Table(const Nuclear_Magnetic_Layout& l) {
     Gui::Register_Dialog(t);
 }
 
-void Run_Nuclear_Magnetic_Atoms(Refinement_Model::Refinement_Job& job, int phase, const Nuclear_Magnetic_Layout& layout) {
+void Run_Nuclear_Magnetic_Atoms(Refinement_Job& job, int phase, const Nuclear_Magnetic_Layout& layout) {
     if (phase < 1 || phase > job.Job.Nph || phase > Refinement_Model::Max_Phases) return;
     Register_Nuclear_Magnetic_Table(layout);
     State s;
@@ -502,7 +504,7 @@ void Run_Nuclear_Magnetic_Atoms(Refinement_Model::Refinement_Job& job, int phase
     Run_Section_Dialog(layout.dialog, layout.help_page, [&](const Gui::Message& m) { return Handle(job, s, m); });
 }
 
-void Nuclear_Magnetic_Atoms_Dialog(Refinement_Model::Refinement_Job& job, int phase) {
+void Nuclear_Magnetic_Atoms_Dialog(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > job.Job.Nph || phase > Refinement_Model::Max_Phases) return;
     const Refinement_Model::Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Nuclear_Magnetic_Layout l;

@@ -18,6 +18,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 // ---- cells that remember what they showed ---------------------------------------------------
 
 void Shown_Cells::Put(int dialog, int grid, int column, int row, float value, float code, const std::string& format) {
@@ -420,7 +422,7 @@ struct Profile_Dialog {
 
 }  // namespace
 
-void Profile_Parameters_Dialog(Refinement_Model::Refinement_Job& job, int phase, int pattern) {
+void Profile_Parameters_Dialog(Refinement_Job& job, int phase, int pattern) {
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return;
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];

@@ -23,12 +23,12 @@ long Nint(double x) { return std::lround(x); }
 // The parameter number a scanned code counts under: its magnitude over ten, truncated.
 long Truncated_Number(float c) { return static_cast<long>(std::fabs(c) / 10.0f); }
 
-int Phase_Count(const Refinement_Model::Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
-int Pattern_Count(const Refinement_Model::Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Phase_Count(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Pattern_Count(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 
 // Every code of the model in the scan order: atoms and propagation vectors of each phase, then
 // of each pattern the profile codes of each phase and the pattern's own codes.
-void For_Each_Model_Code(const Refinement_Model::Refinement_Job& job, const std::function<void(float)>& visit) {
+void For_Each_Model_Code(const Refinement_Job& job, const std::function<void(float)>& visit) {
     for (int n = 1; n <= Phase_Count(job); ++n) {
         const Phase_Atom_Span span = Phase_Atoms(n);
         for (int i = span.First; i < span.First + span.Count; ++i)
@@ -46,7 +46,7 @@ void For_Each_Model_Code(const Refinement_Model::Refinement_Job& job, const std:
     }
 }
 
-int Count_With_Number(const Refinement_Model::Refinement_Job& job, long d) {
+int Count_With_Number(const Refinement_Job& job, long d) {
     int count = 0;
     For_Each_Model_Code(job, [&](float c) {
         const long t = Truncated_Number(c);
@@ -131,7 +131,7 @@ void Code_Check_Box_Changed(const Gui::Message& message, int n, const std::strin
     Put_Value_And_Code_Cells(message.dialog, message.value, column - 1, row, Refinement_Part().Current_Value, Refinement_Part().Current_Status, format);
 }
 
-int Build_Refined_Parameter_List(const Refinement_Model::Refinement_Job& job, const std::string& key) {
+int Build_Refined_Parameter_List(const Refinement_Job& job, const std::string& key) {
     std::string k;
     for (char c : key.substr(0, 2)) k += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     int group = -1;

@@ -19,8 +19,8 @@ namespace Editor {
 float Compose_Refinement_Code(int p, float f);
 // p = nint(|c|) div 10; factor = the remainder of c by 10 with the sign of c.
 void Split_Refinement_Code(float c, int& p, float& factor);
-// The number of other codes of the window's job (Editor_Job()) with the same parameter number; -1 when the code's
-// parameter number is 0.
+// The number of other codes of the window's job (Editor_Job()) with the same parameter
+// number; -1 when the code's parameter number is 0. The status below counts them the same way.
 int Count_Code_Uses(float c);
 // "fixed", "refin" or "refco" (a parameter number shared with another quantity).
 std::string Refinement_Code_Status(float c);

@@ -39,10 +39,10 @@ constexpr int Atoms_Button = 1034, Vectors_Button = 1273, Profile_Button = 1271,
 constexpr int Phases_Note = 1097;
 const char* const Undefined = "Some fields are undefined";
 
-int Patterns(const Refinement_Model::Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Editor_Max_Patterns); }
-int Phases(const Refinement_Model::Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
-Pattern_Record& Pattern_Of(Refinement_Model::Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
-Phase_Pattern_Record& Pair(Refinement_Model::Refinement_Job& job, int f, int p) { return Pattern_Of(job, p).Phase[static_cast<std::size_t>(f - 1)]; }
+int Patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Editor_Max_Patterns); }
+int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+Pattern_Record& Pattern_Of(Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
+Phase_Pattern_Record& Pair(Refinement_Job& job, int f, int p) { return Pattern_Of(job, p).Phase[static_cast<std::size_t>(f - 1)]; }
 
 // What the open dialog keeps: the pages shown and the pattern pages' values not stored yet.
 using Hub_State = Refinement_Hub_State;
@@ -158,7 +158,7 @@ bool Read_Spin(int control, int minimum, int maximum, int& model) {
 
 // Takes the values of the pattern page shown into the dialog's keeping; false when the
 // reduction factor does not read.
-bool Keep_Pattern_Page(Refinement_Model::Refinement_Job& job) {
+bool Keep_Pattern_Page(Refinement_Job& job) {
     const int p = Hub().pattern;
     if (p < 1 || p > Patterns(job)) return true;
     int& kept = Hub().ste[static_cast<std::size_t>(p - 1)];
@@ -173,7 +173,7 @@ int Chosen_Pattern() {
     return chosen.ok() ? chosen.value : 0;
 }
 
-bool Read_Back(Refinement_Model::Refinement_Job& job) {
+bool Read_Back(Refinement_Job& job) {
     if (!Keep_Pattern_Page(job)) return false;
     int ncy = job.Job.NCY;
     float eps = job.Job.Eps, r_at = job.Job.R_at, r_an = job.Job.R_an, r_pr = job.Job.R_pr, r_gl = job.Job.R_gl;
@@ -193,7 +193,7 @@ bool Read_Back(Refinement_Model::Refinement_Job& job) {
     return true;
 }
 
-int Handle(Refinement_Model::Refinement_Job& job, const Gui::Message& m) {
+int Handle(Refinement_Job& job, const Gui::Message& m) {
     if (m.kind == Gui::Message_Kind::Field_Changed && m.dialog == Dialog) {
         if (m.value == Bragg_R_Check) {
             const auto ticked = Gui::Get_Check(Dialog, Bragg_R_Check);
@@ -262,7 +262,7 @@ int Handle(Refinement_Model::Refinement_Job& job, const Gui::Message& m) {
 
 }  // namespace
 
-void Show_Pattern_Page(Refinement_Model::Refinement_Job& job, int p) {
+void Show_Pattern_Page(Refinement_Job& job, int p) {
     if (!Hub().open) return;
     const int npatt = Patterns(job);
     const int pattern_buttons[] = {Background_Button, Instrumental_Button, Micro_Absorption_Button};
@@ -286,7 +286,7 @@ void Show_Pattern_Page(Refinement_Model::Refinement_Job& job, int p) {
     Gui::Set_Enabled(Dialog, Micro_Absorption_Button, !crystal && (r.Job == 0 || r.Job == 2) && r.Ilo == 0);
 }
 
-void Show_Phase_Page(Refinement_Model::Refinement_Job& job, int f) {
+void Show_Phase_Page(Refinement_Job& job, int f) {
     if (!Hub().open) return;
     const int nph = std::min(Phases(job), Editor_Phase_Pages), npatt = Patterns(job);
     const int phase_buttons[] = {Atoms_Button, Vectors_Button, Profile_Button, Micro_Structure_Button, Shifts_Button,
@@ -322,13 +322,13 @@ void Show_Phase_Page(Refinement_Model::Refinement_Job& job, int f) {
     if (jbt == 2 || jbt == 3) Gui::Set_Enabled(Dialog, Atoms_Button, false);
 }
 
-void Open_Background_Dialog(Refinement_Model::Refinement_Job& job, int p) {
+void Open_Background_Dialog(Refinement_Job& job, int p) {
     const int nba = Signed_Nba(p);
     if (nba >= 2 || nba <= -5) Background_Points_Dialog(job, p);
     else if (nba == -4 || nba == -3 || nba == -1 || nba == 0 || nba == 1) Background_Coefficients_Dialog(job, p);
 }
 
-void Open_Atoms_Dialog(Refinement_Model::Refinement_Job& job, int f) {
+void Open_Atoms_Dialog(Refinement_Job& job, int f) {
     if (f < 1 || f > Max_Phases) return;
     switch (std::abs(job.Phase[static_cast<std::size_t>(f - 1)].Jbt)) {
     case 0:

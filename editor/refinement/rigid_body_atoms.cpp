@@ -21,6 +21,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 using Refinement_Model::Atom_Record;
@@ -227,7 +229,7 @@ void Block_Spin_Changed(State& s) {
 }
 
 // OK: free atoms first, then each block's atoms named by the block and their place in it.
-bool Read(Refinement_Model::Refinement_Job& job, State& s) {
+bool Read(Refinement_Job& job, State& s) {
     const int free_count = Spin_Value(Free_Spin);
     const int blocks = Spin_Value(Block_Spin);
     if (free_count < 0 || blocks < 0) {
@@ -311,7 +313,7 @@ std::string Rigid_Block_Name(const std::string& label) {
     return label.substr(0, one == std::string::npos ? label.size() : one);
 }
 
-void Rigid_Body_Atoms_Dialog(Refinement_Model::Refinement_Job& job, int phase) {
+void Rigid_Body_Atoms_Dialog(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > job.Job.Nph) return;
     Register();
     State s;

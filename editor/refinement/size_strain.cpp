@@ -24,6 +24,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 namespace {
 
 using Gui::Cell_Kind;
@@ -556,7 +558,7 @@ struct Size_Strain {
 
 }  // namespace
 
-void Size_Strain_Dialog(Refinement_Model::Refinement_Job& job, int& phase, int& pattern) {
+void Size_Strain_Dialog(Refinement_Job& job, int& phase, int& pattern) {
     using namespace Refinement_Model;
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return;
     Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];

@@ -39,9 +39,9 @@ Gui::Control Value_Code_Grid(int number, int row, const std::vector<std::string>
     return g;
 }
 
-Pattern_Record& Pattern_Of(Refinement_Model::Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
-Phase_Record& Phase_Of(Refinement_Model::Refinement_Job& job, int f) { return job.Phase[static_cast<std::size_t>(f - 1)]; }
-Phase_Pattern_Record& Pair(Refinement_Model::Refinement_Job& job, int f, int p) { return Pattern_Of(job, p).Phase[static_cast<std::size_t>(f - 1)]; }
+Pattern_Record& Pattern_Of(Refinement_Job& job, int p) { return job.Per_Pattern_Block[static_cast<std::size_t>(p - 1)]; }
+Phase_Record& Phase_Of(Refinement_Job& job, int f) { return job.Phase[static_cast<std::size_t>(f - 1)]; }
+Phase_Pattern_Record& Pair(Refinement_Job& job, int f, int p) { return Pattern_Of(job, p).Phase[static_cast<std::size_t>(f - 1)]; }
 bool Valid_Pattern(int p) { return p >= 1 && p <= Max_Patterns; }
 bool Valid_Phase(int f) { return f >= 1 && f <= Max_Phases; }
 
@@ -125,7 +125,7 @@ std::optional<int> Counted_Grid_Message(const Counted_Grid& g, const Gui::Messag
     return std::nullopt;
 }
 
-void Micro_Absorption_Dialog(Refinement_Model::Refinement_Job& job, int p) {
+void Micro_Absorption_Dialog(Refinement_Job& job, int p) {
     if (!Valid_Pattern(p)) return;
     constexpr int D = 132, Active = 1344, Grid = 1103;
     const std::string format = "(f10.5)";
@@ -182,7 +182,7 @@ void Micro_Absorption_Dialog(Refinement_Model::Refinement_Job& job, int p) {
     });
 }
 
-void Propagation_Vectors_Dialog(Refinement_Model::Refinement_Job& job, int f) {
+void Propagation_Vectors_Dialog(Refinement_Job& job, int f) {
     if (!Valid_Phase(f)) return;
     constexpr int D = 170, Count = 1347, Minus_K = 1348, Grid = 1349;
     const std::string format = "(f12.5)";
@@ -253,7 +253,7 @@ void Propagation_Vectors_Dialog(Refinement_Model::Refinement_Job& job, int f) {
     });
 }
 
-void Further_Parameters_Dialog(Refinement_Model::Refinement_Job& job, int f, int p) {
+void Further_Parameters_Dialog(Refinement_Job& job, int f, int p) {
     if (!Valid_Phase(f) || !Valid_Pattern(p)) return;
     constexpr int D = 172, Count = 1274, Grid = 1350;
     const std::string format = "(f10.4)";
@@ -325,7 +325,7 @@ void Further_Parameters_Dialog(Refinement_Model::Refinement_Job& job, int f, int
     });
 }
 
-void Integrated_Intensities_Dialog(Refinement_Model::Refinement_Job& job, int f, int p) {
+void Integrated_Intensities_Dialog(Refinement_Job& job, int f, int p) {
     if (!Valid_Phase(f) || !Valid_Pattern(p)) return;
     constexpr int D = 194, Cell_Grid = 1267, Scale_Grid = 1359, Extinction_Grid = 1369;
     const std::string format = "(g10.5)";

@@ -25,6 +25,8 @@
 
 namespace Editor {
 
+using Refinement_Model::Refinement_Job;
+
 using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 
 using Refinement_Model::Atom_Record;
@@ -132,11 +134,11 @@ struct State {
     }
 };
 
-const Refinement_Model::Phase_Record& Phase_Of(const Refinement_Model::Refinement_Job& job, int phase) { return job.Phase[std::size_t(phase - 1)]; }
-Refinement_Model::Phase_Pattern_Record& First_Pattern(Refinement_Model::Refinement_Job& job, int phase) {
+const Refinement_Model::Phase_Record& Phase_Of(const Refinement_Job& job, int phase) { return job.Phase[std::size_t(phase - 1)]; }
+Refinement_Model::Phase_Pattern_Record& First_Pattern(Refinement_Job& job, int phase) {
     return job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)];
 }
-bool Vector_Held(const Refinement_Model::Refinement_Job& job, int phase, int v) {
+bool Vector_Held(const Refinement_Job& job, int phase, int v) {
     const auto& t = job.Mode_Vector_Table;
     return t.Allocated() && v >= 1 && v <= t.Rows && phase <= t.Columns;
 }
@@ -196,7 +198,7 @@ void Sync_Second(State& s, bool all) {
     Lay_Out_Second(s);
 }
 
-void Fill_Vector_Row(Refinement_Model::Refinement_Job& job, State& s, int v) {
+void Fill_Vector_Row(Refinement_Job& job, State& s, int v) {
     char label[24];
     std::snprintf(label, sizeof label, "Vector #%3d", v);
     Gui::Set_Grid_Row_Label(Dialog, Vectors, v, label);
@@ -211,7 +213,7 @@ void Fill_Vector_Row(Refinement_Model::Refinement_Job& job, State& s, int v) {
     s.vector_cells.Put(v, 7, r.Coeff);
 }
 
-void Fill_Mode_Row(Refinement_Model::Refinement_Job& job, int phase, int i) {
+void Fill_Mode_Row(Refinement_Job& job, int phase, int i) {
     char label[24];
     std::snprintf(label, sizeof label, "Mode #%3d", i);
     Gui::Set_Grid_Row_Label(Dialog, Modes, i, label);
@@ -241,7 +243,7 @@ void Set_List_Rows(State& s, int grid, int n) {
     rows = n;
 }
 
-void Fill(Refinement_Model::Refinement_Job& job, State& s) {
+void Fill(Refinement_Job& job, State& s) {
     Begin_Atom_Cells(Dialog);
     const Refinement_Model::Phase_Record& ph = Phase_Of(job, s.phase);
     const int nat = static_cast<int>(s.atoms.size());
@@ -317,7 +319,7 @@ struct Mode_Entry {
 
 // A count of polarisation vectors the refinement program reads back: at least one, no more
 // than the phase before and no fewer than a symmetry-mode phase after. Empty when it does.
-std::string Vector_Count_Problem(const Refinement_Model::Refinement_Job& job, int phase, int count) {
+std::string Vector_Count_Problem(const Refinement_Job& job, int phase, int count) {
     if (count < 1) return "The number of polarisation vectors must be at least 1";
     if (phase > 1 && count > job.Phase[std::size_t(phase - 2)].N_vector_modes)
         return "The first phase must have the highest number of modes! Phase " + std::to_string(phase) +
@@ -332,7 +334,7 @@ std::string Vector_Count_Problem(const Refinement_Model::Refinement_Job& job, in
 }
 
 // Room in the vector table for `rows` vectors of the phase; the vectors of every phase stay.
-void Make_Vector_Room(Refinement_Model::Refinement_Job& job, int phase, int rows) {
+void Make_Vector_Room(Refinement_Job& job, int phase, int rows) {
     auto& t = job.Mode_Vector_Table;
     const int want_rows = std::max(t.Allocated() ? t.Rows : 0, rows);
     const int want_columns = std::max({t.Allocated() ? t.Columns : 0, job.Job.Nph, phase});
@@ -347,7 +349,7 @@ void Make_Vector_Room(Refinement_Model::Refinement_Job& job, int phase, int rows
     t = std::move(grown);
 }
 
-bool Read(Refinement_Model::Refinement_Job& job, State& s) {
+bool Read(Refinement_Job& job, State& s) {
     // Atoms, as the standard atoms dialog reads them.
     const int nat = Spin_Value(Atom_Spin);
     const int vectors = Spin_Value(Vector_Spin);
@@ -463,7 +465,7 @@ bool Read(Refinement_Model::Refinement_Job& job, State& s) {
     return true;
 }
 
-int Handle(Refinement_Model::Refinement_Job& job, State& s, const Gui::Message& m) {
+int Handle(Refinement_Job& job, State& s, const Gui::Message& m) {
     if (m.kind == Gui::Message_Kind::Button) {
         const int atom_rows = Gui::Is_Enabled(Dialog, Atoms) ? s.rows : 0;
         const int second_rows = Gui::Is_Enabled(Dialog, Second) ? static_cast<int>(s.second_rows.size()) : 0;
@@ -519,7 +521,7 @@ int Handle(Refinement_Model::Refinement_Job& job, State& s, const Gui::Message& 
 
 }  // namespace
 
-void Symmetry_Mode_Atoms_Dialog(Refinement_Model::Refinement_Job& job, int phase) {
+void Symmetry_Mode_Atoms_Dialog(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > job.Job.Nph || phase > Refinement_Model::Max_Phases) return;
     Register();
     State s;

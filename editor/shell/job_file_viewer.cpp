@@ -30,6 +30,8 @@
 #include <sstream>
 
 namespace Editor {
+
+using Refinement_Model::Refinement_Job;
 namespace {
 
 namespace fs = std::filesystem;
@@ -148,7 +150,7 @@ void View_Job_File(const std::string& extension) {
     Show_Text_File(files.front());
 }
 
-std::string Write_Model_Copy(Refinement_Model::Refinement_Job& job, const std::string& file) {
+std::string Write_Model_Copy(Refinement_Job& job, const std::string& file) {
     std::string code = file;
     if (code.size() > 4 && Lower(code.substr(code.size() - 4)) == ".rcf") code.resize(code.size() - 4);
     // Written as Save writes the job, under another name. The writer also settles the job's

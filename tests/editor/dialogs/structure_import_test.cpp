@@ -301,7 +301,7 @@ TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
     Write("empty.cif", "");
     struct Case {
         const char* code;
-        void (*import)();
+        void (*import)(Refinement_Job&);
         const char* message;
         bool code_blanked;
     } cases[] = {
@@ -312,7 +312,7 @@ TEST_F(Import_Test, Failures_Before_The_Reset_Keep_The_Model) {
     for (const auto& c : cases) {
         LTMD_Messages::Recorded_Boxes.clear();
         Editor::Shell_Part().File_State.Job_Code = Code(c.code);
-        c.import();
+        c.import(Process_Job);
         EXPECT_EQ(Errors(), std::vector<std::string>{c.message}) << c.code;
         EXPECT_EQ(Editor::Shell_Part().File_State.Job_Code.empty(), c.code_blanked);
         EXPECT_EQ(Job.Title, "COMM kept");
