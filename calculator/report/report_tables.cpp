@@ -75,7 +75,7 @@ std::optional<std::string_view> First_Field(std::string_view line) {
         if (end == std::string_view::npos) return std::nullopt;
         return t.substr(1, end - 1);
     }
-    const auto end = t.find_first_of(" \t,");
+    const auto end = Archive_Value_End(t, 0);
     return t.substr(0, end);
 }
 
@@ -271,7 +271,15 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
             ++i;
             continue;
         }
-        if (Trim_Left_Blanks_And_Tabs(line).empty()) {
+        const std::string_view start = Trim_Left_Blanks_And_Tabs(line);
+        if (start.empty()) {
+            ++i;
+            continue;
+        }
+        // Only a line that begins with a quote, "_" or the "l" of "loop_" has a first field the
+        // scan looks at; any other line (most of them: the rows of the loops) ends a header.
+        if (const char c = start[0]; c != '\'' && c != '"' && c != '_' && c != 'l' && c != 'L') {
+            in_header = false;
             ++i;
             continue;
         }
