@@ -1,7 +1,7 @@
 // The editor's state: one record, made by the program's main and installed for the run, with one
 // part per group (shell, refinement dialogs, section dialogs, output options); each group reaches
 // its part through its accessor (Shell_Part() and the others). A reset is a newly made record.
-// The refinement model the editor edits is a job of its own (Editor_Job(), editor/model/editor_job.hpp).
+// The refinement model the editor edits is the window's job (Editor_Job(), editor/model/editor_job.hpp).
 #pragma once
 
 #include "editor/dialogs/section_dialogs_state.hpp"
