@@ -260,7 +260,7 @@ std::string Write_Model_To_Control_File(Refinement_Job& job, const std::string& 
     // The codes are written as the model holds them, codewords as the file gave them or as a
     // dialog composed them: the refinement program numbers them when it reads the file.
     const std::vector<Kept_Atom> bodies = Body_Angles_To_Radians(job);
-    Refinement_Output::Write_RCF_Control_File();
+    Refinement_Output::Write_RCF_Control_File(job);
     for (const Kept_Atom& k : bodies) job.Atom[k.atom].Param = k.param;
     const std::string error = Reader_Error_Text(job);
     Apply_File_Signs(job);
