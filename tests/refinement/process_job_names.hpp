@@ -25,6 +25,7 @@ inline auto& Job_Clock_State = Refinement_Model::Process_Job.Job_Clock_State;
 namespace Refinement_Setup {
 inline auto& Site_Occupation_Numbers = Refinement_Model::Process_Job.Site_Occupation_Numbers;
 inline auto& Cylinder_Absorption = Refinement_Model::Process_Job.Cylinder_Absorption;
+inline auto& Incident_Spectrum_Histogram = Refinement_Model::Process_Job.Incident_Spectrum_Histogram;
 inline auto& Working_Profile = Refinement_Model::Process_Job.Working_Profile;
 inline auto& Initial_Magnetic_Form_Factors = Refinement_Model::Process_Job.Initial_Magnetic_Form_Factors;
 inline auto& Gaussian_Fit_Points = Refinement_Model::Process_Job.Gaussian_Fit_Points;
