@@ -376,7 +376,7 @@ void List_Atom_Displacements(Refinement_Job& job, int phase, int atom, const Pha
             }
             runtime::Write(Summary_Unit, "(1X,A,1X,6F8.1)", label, values);
             runtime::Write(Summary_Unit, "(8X,6F8.1)", sigmas);
-            if (Cycle_Results_Calls.Analyse_U_Tensor) Cycle_Results_Calls.Analyse_U_Tensor(phase, values);
+            if (Cycle_Results_Calls.Analyse_U_Tensor) Cycle_Results_Calls.Analyse_U_Tensor(job, phase, values);
         }
         return;
     }

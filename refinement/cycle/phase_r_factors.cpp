@@ -292,7 +292,7 @@ void Write_Phase_R_Factors(Refinement_Job& job, bool listing, int option) {
         for (int ph = 1; ph <= nph; ++ph) {
             Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
             if ((std::abs(pp.Irf) == 4 && pp.Contribution != 0) || job.Job.Cry == 4) {
-                if (Cycle_Routines.Intensity_Agreement) Cycle_Routines.Intensity_Agreement(n, ph, 0, option);
+                if (Cycle_Routines.Intensity_Agreement) Cycle_Routines.Intensity_Agreement(job, n, ph, 0, option);
                 continue;
             }
             if (pp.Contribution == 0) continue;
