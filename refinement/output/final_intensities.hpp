@@ -13,7 +13,6 @@
 
 namespace Refinement_Output {
 
-inline auto& Final_Tables = Refinement_Model::Process_Job.Final_Tables;
 void Clear_Final_Tables(Refinement_Model::Refinement_Job& job);
 
 // Weight fractions (per cent) and their sigmas of the phases of pattern t (index phase-1) from

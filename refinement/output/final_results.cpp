@@ -192,11 +192,11 @@ struct Reflection_File {
     const char* extension;
     runtime::Whole_File file;
 
-    void Open(int t) {
+    void Open(Refinement_Job& job, int t) {
         Commit();
         if (runtime::Is_Connected(unit)) runtime::Close(unit);
-        const std::string name = Code(Process_Job) + Pattern_File_Suffix(Process_Job, t) + extension;
-        if (!Open_Whole_Job_File(Process_Job, file, name, unit)) Show_Stop_Warning(" => Error opening file: " + name, 1);
+        const std::string name = Code(job) + Pattern_File_Suffix(job, t) + extension;
+        if (!Open_Whole_Job_File(job, file, name, unit)) Show_Stop_Warning(" => Error opening file: " + name, 1);
     }
     void Commit() {
         if (file.Unit() >= 0) Commit_Whole_Job_File(file);
@@ -215,8 +215,8 @@ Reflection_File& Reflection_List_File() {
 // .sav file of Rpa 2 is opened by its own writer, which keeps the earlier runs' blocks).
 void Open_Reflection_Files(Refinement_Job& job, int t) {
     const Pattern_Record& pat = Pattern(job, t);
-    if (pat.Fou != 0) Fourier_File().Open(t);
-    if (pat.Hkl != 0 && pat.Hkl != 10) Reflection_List_File().Open(t);
+    if (pat.Fou != 0) Fourier_File().Open(job, t);
+    if (pat.Hkl != 0 && pat.Hkl != 10) Reflection_List_File().Open(job, t);
     const int fou = std::abs(pat.Fou);
     if (fou == 2) {
         Write_Shelx_Ins_File(job, t);

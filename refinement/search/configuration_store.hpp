@@ -11,9 +11,6 @@
 
 namespace Refinement_Search {
 
-// Costs of the kept configurations, rank 1 the best ([0] unused).
-inline auto& Solution_Costs = Refinement_Model::Process_Job.Solution_Costs;
-
 // Rows of the store in use: Job.Nsolu bounded to 0..Max_Solutions. A search that asks for more
 // keeps the Max_Solutions best (Store_Configuration says so on the screen when it stores a
 // phase's configuration number 1).

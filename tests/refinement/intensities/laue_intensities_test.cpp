@@ -30,6 +30,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "tests/refinement/calc/magnetic_test_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
