@@ -83,7 +83,7 @@ struct Block {
     int first = 1, last = 0, ntotal = 0, maxreflx = 0, col = 0;
 };
 
-Block Block_Of(Refinement_Job& job, int n, int ph) {
+Block Block_Of(const Refinement_Job& job, int n, int ph) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     Block b;
     b.col = n - 1;
@@ -135,13 +135,13 @@ struct Scales {
     }
 };
 
-int Iww(Refinement_Job& job, int i, int col) {
+int Iww(const Refinement_Job& job, int i, int col) {
     const auto& a = job.Pattern_Point_Arrays.IWW;
     return i >= 1 && i <= a.Rows && col < a.Columns ? a(i - 1, col) : 0;
 }
 
 // Magnetic intensity of reflection i, kept in the background array below the points.
-float Magnetic_Intensity(Refinement_Job& job, int i, int col) {
+float Magnetic_Intensity(const Refinement_Job& job, int i, int col) {
     const auto& bk = job.Pattern_Point_Arrays.BK;
     const std::int64_t row = std::int64_t(job.Refinement_Limits.MaxPOINT) - job.Refinement_Limits.MaxREFLX + i - 1;
     return row >= 0 && row < bk.Rows && col < bk.Columns ? bk(row, col) : 0.0f;
@@ -149,7 +149,7 @@ float Magnetic_Intensity(Refinement_Job& job, int i, int col) {
 
 // The magnetic structure-factor vector of reflection i (components along the unit cell axes,
 // real and imaginary parts) and its part perpendicular to the scattering vector H.
-void Interaction_Vectors(Refinement_Job& job, const Phase_Record& phase, int i, const Real3& H, std::array<float, 6>& m,
+void Interaction_Vectors(const Refinement_Job& job, const Phase_Record& phase, int i, const Real3& H, std::array<float, 6>& m,
                          std::array<float, 6>& perp) {
     m.fill(0.0f);
     const auto& mhv = job.Reflection_Arrays.Mhv;
@@ -191,13 +191,13 @@ void Interaction_Vectors(Refinement_Job& job, const Phase_Record& phase, int i, 
     }
 }
 
-std::string Title_Text(Refinement_Job& job) {
+std::string Title_Text(const Refinement_Job& job) {
     std::string_view t = Trim_Right(job.Job.Title);
     if (t.size() > 150) t = t.substr(0, 150);
     return std::string(t);
 }
 
-std::string Code(Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
+std::string Code(const Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
 
 [[noreturn]] void Stop(std::string_view text) {
     Stop_With_Warning(text);
@@ -423,7 +423,7 @@ void Open_Profile_File(Refinement_Job& job, Agreement_Work& w) {
 }
 
 // The file of the reflections that disagree most, with its headings.
-void Open_Bad_Reflection_File(Refinement_Job& job) {
+void Open_Bad_Reflection_File(const Refinement_Job& job) {
     if (!Open_Replace(Bad_Reflection_Unit, Code(job) + "_bad_refl.hkl", runtime::Status::Unknown))
         Stop(" => Error opening file: " + Code(job) + "_bad_refl.hkl Unit: 77");
     runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  LIST OF REFLECTIONS WITH DELTA/SIGMA > 0.60*max(DELTA/SIGMA)",
@@ -471,7 +471,7 @@ void Read_Reflection(const Agreement_Work& w, int i, Agreement_Reflection& x) {
 }
 
 // The calculated value of the reflection with its harmonic; a simulation takes it as observed.
-void Calculate_Reflection(Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
+void Calculate_Reflection(const Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
     auto& a = w.a;
     const int i = x.i, col = w.col;
     if (x.icod != 0 || w.harmonic) {
@@ -645,7 +645,7 @@ int Fill_Map_Rows(const Agreement_Work& w, const Agreement_Reflection& x) {
 
 // The lines of the closing reflection in the final pass: profile row, listing, bad-reflection
 // file and density-map rows.
-void Write_Closing_Lines(Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
+void Write_Closing_Lines(const Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
     if (w.pat.Prf != 0 && x.marker == Blank_Marker)
         w.profile.push_back({x.s, x.fo, w.flipping ? x.ff : x.gc, x.sigma, x.d, x.h, x.k, x.l, x.v, x.i});
     Write_Closing_Listing(w, x);
@@ -696,7 +696,7 @@ void Write_Profile_Rows(const Agreement_Work& w) {
 
 // The merged density-map file after the last phase, the closing of the files, the merged
 // intensity file of a magnetic phase.
-void Close_Final_Files(Refinement_Job& job, const Agreement_Work& w) {
+void Close_Final_Files(const Refinement_Job& job, const Agreement_Work& w) {
     if (w.pat.Fou == 5 && job.Job.Cry != 0 && w.ph == job.Job.Nph && runtime::Is_Connected(Fourier_Unit)) {
         Refinement_Setup::Merge_Equivalent_Reflections(Fourier_Unit, 1);
         runtime::Close(Fourier_Unit);
@@ -767,7 +767,7 @@ void Write_Intensity_Agreement_Factors(Refinement_Job& job, int n, int ph, int m
     if (job.Job.Cry == 4) Write_Simulated_Intensity_File(job, n, ph);
 }
 
-void Write_Simulated_Intensity_File(Refinement_Job& job, int n, int ph) {
+void Write_Simulated_Intensity_File(const Refinement_Job& job, int n, int ph) {
     if (n < 1 || n > std::clamp(job.Job.NPATT, 0, Max_Patterns) || ph < 1 || ph > Max_Phases) return;
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];

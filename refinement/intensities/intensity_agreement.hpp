@@ -24,6 +24,6 @@ void Write_Intensity_Agreement_Factors(Refinement_Model::Refinement_Job& job, in
 
 // The simulated intensity file of phase ph in pattern n, left open on unit 15: <code>.int for
 // phase 1 and <code>_<ph>.int for the others, so that every phase keeps its rows.
-void Write_Simulated_Intensity_File(Refinement_Model::Refinement_Job& job, int n, int ph);
+void Write_Simulated_Intensity_File(const Refinement_Model::Refinement_Job& job, int n, int ph);
 
 }  // namespace Refinement_Intensities

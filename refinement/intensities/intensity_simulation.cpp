@@ -26,7 +26,7 @@ void Clear_Derivatives(Refinement_Job& job) {
     std::fill(d.begin(), d.end(), 0.0f);
 }
 
-bool Processed(Refinement_Job& job, const Phase_Pattern_Record& pp) { return std::abs(pp.Irf) == 4 || job.Job.Cry == 4; }
+bool Processed(const Refinement_Job& job, const Phase_Pattern_Record& pp) { return std::abs(pp.Irf) == 4 || job.Job.Cry == 4; }
 
 
 
@@ -95,7 +95,7 @@ float Simulate_Phase(Refinement_Job& job, int n, int ph) {
     return sum_c > 0.0f ? sum_o / sum_c : 0.0f;
 }
 
-bool Pattern_Usable(Refinement_Job& job, int n) { return n >= 1 && n <= Max_Patterns && n <= job.Reflection_Arrays.IREFS.Columns; }
+bool Pattern_Usable(const Refinement_Job& job, int n) { return n >= 1 && n <= Max_Patterns && n <= job.Reflection_Arrays.IREFS.Columns; }
 
 }  // namespace
 

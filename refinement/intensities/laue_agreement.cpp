@@ -39,7 +39,7 @@ constexpr int Profile_File_Option = 11;
 
 // Refined parameters attributed to the phase in the pattern: the distinct parameter numbers
 // of its profile slots and of its atoms.
-int Phase_Parameter_Count(Refinement_Job& job, const Phase_Pattern_Record& pp, int phase) {
+int Phase_Parameter_Count(const Refinement_Job& job, const Phase_Pattern_Record& pp, int phase) {
     std::vector<char> seen(std::size_t(std::max(job.Refinement_Limits.MaxPARAM, 1)) + 1, 0);
     int count = 0;
     auto add = [&](int k) {
@@ -163,7 +163,7 @@ struct Laue_Factors {
 };
 
 // The block of the phase in the reflection arrays and the domain fractions.
-void Load_Block(Refinement_Job& job, Laue_Work& w, int mode) {
+void Load_Block(const Refinement_Job& job, Laue_Work& w, int mode) {
     Phase_Pattern_Record& pp = w.pp;
     w.final_pass = mode == 1;
     w.simulation = job.Job.Cry == 4;
@@ -210,7 +210,7 @@ bool Open_Profile_File(Refinement_Job& job, Laue_Work& w) {
 }
 
 // The file of the reflections that disagree most, with its headings.
-void Open_Bad_Reflection_File(Refinement_Job& job, Laue_Work& w) {
+void Open_Bad_Reflection_File(const Refinement_Job& job, Laue_Work& w) {
     const std::string name = std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + "_bad_refl.hkl";
     runtime::Close(Bad_Reflection_Unit);
     w.bad_file =
@@ -371,7 +371,7 @@ void Write_Export_Rows(const Laue_Work& w, double G, int multiplet_top, const La
 
 // The lines of the closing reflection in the final pass: profile row, listing, bad-reflection
 // file and export file.
-void Write_Closing_Lines(Refinement_Job& job, Laue_Work& w, double G, int multiplet_top, const Laue_Reflection& r) {
+void Write_Closing_Lines(const Refinement_Job& job, Laue_Work& w, double G, int multiplet_top, const Laue_Reflection& r) {
     const int i = r.i;
     const float corr = w.a.CORR(i - 1, w.col);
     const std::string text = Refinement_Setup::Reflection_Free_Text(i, w.pattern);
@@ -392,7 +392,7 @@ void Write_Closing_Lines(Refinement_Job& job, Laue_Work& w, double G, int multip
 
 // The multiplets of the block, from its top down. The first walk (final pass with the
 // bad-reflection file) only finds the largest |DIF/Sigma|; the second forms the sums.
-void Walk_Multiplets(Refinement_Job& job, Laue_Work& w) {
+void Walk_Multiplets(const Refinement_Job& job, Laue_Work& w) {
     w.chi2_previous = w.pp.Chi2_Int;
     for (int walk = w.bad_file ? 0 : 1; walk <= 1; ++walk) {
         const bool counting = walk == 1;
@@ -440,7 +440,7 @@ void Show_Live_Plot(Laue_Work& w) {
 
 // The merged export file after the last phase, the closing of the files, the merged intensity
 // file of a magnetic phase.
-void Close_Final_Files(Refinement_Job& job, const Laue_Work& w) {
+void Close_Final_Files(const Refinement_Job& job, const Laue_Work& w) {
     if (w.p.Fou == 5 && job.Job.Cry != 0 && w.phase == job.Job.Nph) {
         Refinement_Setup::Merge_Equivalent_Reflections(Export_Unit, 1);
         runtime::Close(Export_Unit);
@@ -454,7 +454,7 @@ void Close_Final_Files(Refinement_Job& job, const Laue_Work& w) {
 }
 
 // The factors, stored in the phase's record; each is 0 when its denominator is not positive.
-Laue_Factors Store_Factors(Refinement_Job& job, Laue_Work& w) {
+Laue_Factors Store_Factors(const Refinement_Job& job, Laue_Work& w) {
     Phase_Pattern_Record& pp = w.pp;
     pp.SumF2w = float(w.all.F2w);
     pp.SumF2w_fund = float(w.fund.F2w);

@@ -56,11 +56,11 @@ constexpr int Scene_Unit_Base = 130;
 Pattern_Record& Pattern(Refinement_Job& job, int t) { return job.Per_Pattern_Block[std::size_t(t - 1)]; }
 bool Active(Refinement_Job& job, int t) { return Pattern(job, t).Pattern_Flag != 0; }
 bool Calculated_Only(const Pattern_Record& pat) { return std::abs(pat.Job) > 1 && pat.Job != 4; }
-int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
-int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
-bool In_Use(Refinement_Job& job, int p) { return !job.Phase[std::size_t(p - 1)].Phase_Without_Refined_Pattern; }
+int Patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+bool In_Use(const Refinement_Job& job, int p) { return !job.Phase[std::size_t(p - 1)].Phase_Without_Refined_Pattern; }
 bool Contributes(Refinement_Job& job, int t, int p) { return Pattern(job, t).Phase[std::size_t(p - 1)].Contribution != 0; }
-std::string Code(Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
+std::string Code(const Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
 
 int Points(Refinement_Job& job, int t) {
     const std::int64_t rows = std::min(job.Pattern_Point_Arrays.TXV.Rows, job.Pattern_Point_Arrays.Y.Rows);
@@ -73,14 +73,14 @@ int Reflections(Refinement_Job& job, int t) {
     return n;
 }
 
-int Atoms_Before(Refinement_Job& job, int p) {
+int Atoms_Before(const Refinement_Job& job, int p) {
     int n = 0;
     for (int q = 1; q < p; ++q) n += std::max(job.Phase[std::size_t(q - 1)].Nat, 0);
     return n;
 }
 
 // Every open through the job-file opener is tested at once: a failure ends the program.
-void Open_Or_Stop(Refinement_Job& job, int option, int pattern, int phase) {
+void Open_Or_Stop(const Refinement_Job& job, int option, int pattern, int phase) {
     Open_Job_Files(option, pattern, phase);
     if (job.Job_Error) Show_Stop_Warning(job.Job_Error_Message, 1);
 }
@@ -498,7 +498,7 @@ void Write_Final_Results(Refinement_Job& job, int max_phases) {
 
 std::string Magnetic_Scene_Key(int p) { return "magph" + (p <= 9 ? std::to_string(p) + " " : std::to_string(p)); }
 
-int Magnetic_Scene_Host(Refinement_Job& job, int p) {
+int Magnetic_Scene_Host(const Refinement_Job& job, int p) {
     const std::string key = Magnetic_Scene_Key(p);
     // the name line is blank-padded: a key at its end is followed by a blank
     for (int q = 1; q < p && q <= Max_Phases; ++q)

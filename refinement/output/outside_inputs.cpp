@@ -21,9 +21,9 @@ using LTMD_Text_Utilities::Fixed_Length;
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 
-std::string Fourier_File_Name(Refinement_Job& job, int pattern) { return Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".fou"; }
+std::string Fourier_File_Name(const Refinement_Job& job, int pattern) { return Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".fou"; }
 
-std::string Structure_CIF_Name(Refinement_Job& job) {
+std::string Structure_CIF_Name(const Refinement_Job& job) {
     if (job.Job.Cry != 0 || job.Job.NPATT <= 1) return Job_Code(job) + ".cif";
     int first = 1;
     for (int n = 1; n <= std::min(job.Job.NPATT, Max_Patterns); ++n)
@@ -34,7 +34,7 @@ std::string Structure_CIF_Name(Refinement_Job& job) {
     return Job_Code(job) + "_" + std::to_string(first) + ".cif";
 }
 
-std::string Quoted_Job_Title(Refinement_Job& job) {
+std::string Quoted_Job_Title(const Refinement_Job& job) {
     std::string_view title = Trim_Right(job.Job.Title);
     if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
     return std::string(title);
@@ -70,7 +70,7 @@ void Job_Text_File::Close() {
 // ---------------------------------------------------------------------------------------------
 // Occupancies and contents.
 
-Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
+Export_Occupancies Phase_Export_Occupancies(const Refinement_Job& job, int phase) {
     Export_Occupancies occ;
     if (phase < 1 || phase > Max_Phases) return occ;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
@@ -108,7 +108,7 @@ void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::stri
     }
 }
 
-std::vector<Species_Total> Species_Totals(Refinement_Job& job, int pattern, int phase, std::span<const float> amount) {
+std::vector<Species_Total> Species_Totals(const Refinement_Job& job, int pattern, int phase, std::span<const float> amount) {
     std::vector<Species_Total> totals;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return totals;
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];

@@ -118,7 +118,7 @@ void hkl_heading(Refinement_Job& job, int t, int phase) {
     }
 }
 
-std::string phase_list_name(Refinement_Job& job, int t, int phase) {
+std::string phase_list_name(const Refinement_Job& job, int t, int phase) {
     const std::string tail = Phase_File_Label(phase) + Pattern_File_Suffix(job, t) + ".hkl";
     return job.Job_File_State.Reflection_Input_Fallback ? "hkl_out" + tail : Job_Code(job) + tail;
 }

@@ -170,7 +170,7 @@ float Reflection_F2(Refinement_Job& job, const Evaluation& e, int h) {
 // The rigid-body set-up of this evaluation as the rigid-body structure factors make it: the
 // groups placed once per cycle number (and the molecule groups), so that the block sums see
 // the same atoms as the reflection-by-reflection routine would.
-void Place_Rigid_Body_Atoms(Refinement_Job& job, int phase, int nat, int offset) {
+void Place_Rigid_Body_Atoms(const Refinement_Job& job, int phase, int nat, int offset) {
     Refinement_Calc::Clear_Rigid_Body_Setups_On_New_Cycle();
     if (job.Rigid_Body_Model.Rigid_Body_Setup_Done[std::size_t(phase - 1)] == 1) return;
     Refinement_Calc::Set_Rigid_Body_Positions_For_Search(phase, nat, offset);
@@ -179,7 +179,7 @@ void Place_Rigid_Body_Atoms(Refinement_Job& job, int phase, int nat, int offset)
 }
 
 // The weighting coefficients W2..W7 of the pattern (W1 is the refine switch).
-Weighting_Scheme Pattern_Weights(Refinement_Job& job, int pattern) {
+Weighting_Scheme Pattern_Weights(const Refinement_Job& job, int pattern) {
     const auto& w = job.Reflection_Arrays.WGHT;
     return std::size_t(pattern) <= w.size() ? w[std::size_t(pattern - 1)] : Weighting_Scheme{};
 }

@@ -120,6 +120,6 @@ void For_Each_Search_Carrier(Refinement_Model::Refinement_Job& job, int pattern,
 
 // Parameter numbers the work arrays IANA, SHF, DERIV, DVX, NUMPAR, VLIM1 and VLIM2 all hold
 // (MaxPARAM once the model's arrays are allocated).
-int Search_Parameter_Limit(Refinement_Model::Refinement_Job& job);
+int Search_Parameter_Limit(const Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Search
