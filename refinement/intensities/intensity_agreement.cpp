@@ -491,8 +491,8 @@ void Calculate_Reflection(const Refinement_Job& job, Agreement_Work& w, Agreemen
 }
 
 // The listing line of a member of an observation group.
-void Write_Member_Line(const Agreement_Work& w, const Agreement_Reflection& x) {
-    const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(x.i, w.n);
+void Write_Member_Line(Refinement_Job& job, const Agreement_Work& w, const Agreement_Reflection& x) {
+    const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(job, x.i, w.n);
     if (std::abs(w.pp.iPow) == 2)
         runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,20X,2F14.4,F14.5,2X,6F12.5,2X,6F12.5,2X,A)", x.h, x.k, x.l,
                        x.v, w.a.MLT(x.r, w.col), x.ical, x.imag, x.ff, x.corr, x.s, w.m, w.perp, text);
@@ -668,7 +668,7 @@ void Walk_Reflections(Refinement_Job& job, Agreement_Work& w) {
         // made (an iPow 0 file of twin groups gave R factors near 70 %).
         if (w.a.FOBS(x.r, w.col) < 0.0f) {
             if (w.first_member == 0) w.first_member = i;
-            if (w.final_pass) Write_Member_Line(w, x);
+            if (w.final_pass) Write_Member_Line(job, w, x);
             continue;
         }
         Judge_Closing_Reflection(job, w, x);
@@ -679,7 +679,7 @@ void Walk_Reflections(Refinement_Job& job, Agreement_Work& w) {
 }
 
 // The profile file rows, in increasing sin(theta)/lambda.
-void Write_Profile_Rows(const Agreement_Work& w) {
+void Write_Profile_Rows(Refinement_Job& job, const Agreement_Work& w) {
     const int count = int(w.profile.size());
     std::vector<float> keys(static_cast<std::size_t>(count), 0.0f);
     std::vector<int> order(static_cast<std::size_t>(count), 0);
@@ -690,22 +690,22 @@ void Write_Profile_Rows(const Agreement_Work& w) {
         const int o = std::clamp(order[std::size_t(j)], 1, count);
         const Profile_Row& p = w.profile[std::size_t(o - 1)];
         runtime::Write(Profile_Unit, format, p.s, p.gobs, p.gcal, p.sigma, p.dif, p.h, p.k, p.l, p.v,
-                       Refinement_Setup::Reflection_Free_Text(p.slot, w.n));
+                       Refinement_Setup::Reflection_Free_Text(job, p.slot, w.n));
     }
 }
 
 // The merged density-map file after the last phase, the closing of the files, the merged
 // intensity file of a magnetic phase.
-void Close_Final_Files(const Refinement_Job& job, const Agreement_Work& w) {
+void Close_Final_Files(Refinement_Job& job, const Agreement_Work& w) {
     if (w.pat.Fou == 5 && job.Job.Cry != 0 && w.ph == job.Job.Nph && runtime::Is_Connected(Fourier_Unit)) {
-        Refinement_Setup::Merge_Equivalent_Reflections(Fourier_Unit, 1);
+        Refinement_Setup::Merge_Equivalent_Reflections(job, Fourier_Unit, 1);
         runtime::Close(Fourier_Unit);
     }
     runtime::Close(Bad_Reflection_Unit);
     if (w.pat.Prf != 0) runtime::Close(Profile_Unit);
     if (Magnetic_Only(Phase_Kind_Of(w.phase)) && w.phase.Mag_Merge) {
         float work = 0.0f;
-        Refinement_Setup::Merge_And_Write_Intensity_File(w.n, w.ph, work);
+        Refinement_Setup::Merge_And_Write_Intensity_File(job, w.n, w.ph, work);
     }
 }
 
@@ -756,7 +756,7 @@ void Write_Intensity_Agreement_Factors(Refinement_Job& job, int n, int ph, int m
     if (w.final_pass) Open_Final_Files(job, w);
     Start_Walk(w);
     Walk_Reflections(job, w);
-    if (w.final_pass && w.pat.Prf != 0) Write_Profile_Rows(w);
+    if (w.final_pass && w.pat.Prf != 0) Write_Profile_Rows(job, w);
     if (w.plot_points && n == job.Job.Plot_Pattern) {
         w.pat.NPTS = w.points;
         if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(plot_argument);

@@ -262,10 +262,10 @@ void Calculate_Reflection(Laue_Work& w, int i, bool counting, Laue_Reflection& r
 }
 
 // The listing line of a member of a multiplet (a reflection without its own observation).
-void Write_Member_Line(const Laue_Work& w, const Laue_Reflection& r) {
+void Write_Member_Line(Refinement_Job& job, const Laue_Work& w, const Laue_Reflection& r) {
     runtime::Write(Listing_Unit, "(4i4,i6,13x,f13.4,f14.4,14x,f12.5,a,2f14.5,a)", r.h, r.k, r.l, r.v, r.icod, r.ical,
                    r.ical_mag, w.a.CORR(r.i - 1, w.col), r.status, r.stl, r.lambda,
-                   "  " + Refinement_Setup::Reflection_Free_Text(r.i, w.pattern));
+                   "  " + Refinement_Setup::Reflection_Free_Text(job, r.i, w.pattern));
 }
 
 // The variance of the closing reflection of a multiplet of calculated sum G under the
@@ -371,10 +371,10 @@ void Write_Export_Rows(const Laue_Work& w, double G, int multiplet_top, const La
 
 // The lines of the closing reflection in the final pass: profile row, listing, bad-reflection
 // file and export file.
-void Write_Closing_Lines(const Refinement_Job& job, Laue_Work& w, double G, int multiplet_top, const Laue_Reflection& r) {
+void Write_Closing_Lines(Refinement_Job& job, Laue_Work& w, double G, int multiplet_top, const Laue_Reflection& r) {
     const int i = r.i;
     const float corr = w.a.CORR(i - 1, w.col);
-    const std::string text = Refinement_Setup::Reflection_Free_Text(i, w.pattern);
+    const std::string text = Refinement_Setup::Reflection_Free_Text(job, i, w.pattern);
     if (w.p.Prf != 0 && r.status == "     ")
         w.profile.push_back({r.stl, r.Fo, float(G), r.sigma, r.dif, r.h, r.k, r.l, r.v, "  " + text});
     if (w.pp.iPow == 1) {
@@ -392,7 +392,7 @@ void Write_Closing_Lines(const Refinement_Job& job, Laue_Work& w, double G, int 
 
 // The multiplets of the block, from its top down. The first walk (final pass with the
 // bad-reflection file) only finds the largest |DIF/Sigma|; the second forms the sums.
-void Walk_Multiplets(const Refinement_Job& job, Laue_Work& w) {
+void Walk_Multiplets(Refinement_Job& job, Laue_Work& w) {
     w.chi2_previous = w.pp.Chi2_Int;
     for (int walk = w.bad_file ? 0 : 1; walk <= 1; ++walk) {
         const bool counting = walk == 1;
@@ -403,7 +403,7 @@ void Walk_Multiplets(const Refinement_Job& job, Laue_Work& w) {
             Calculate_Reflection(w, i, counting, r);
             G += r.ical;
             if (w.a.FOBS(i - 1, w.col) < 0.0f) {
-                if (w.final_pass && counting) Write_Member_Line(w, r);
+                if (w.final_pass && counting) Write_Member_Line(job, w, r);
                 continue;
             }
             Judge_Closing_Reflection(w, G, counting, r);
@@ -440,16 +440,16 @@ void Show_Live_Plot(Laue_Work& w) {
 
 // The merged export file after the last phase, the closing of the files, the merged intensity
 // file of a magnetic phase.
-void Close_Final_Files(const Refinement_Job& job, const Laue_Work& w) {
+void Close_Final_Files(Refinement_Job& job, const Laue_Work& w) {
     if (w.p.Fou == 5 && job.Job.Cry != 0 && w.phase == job.Job.Nph) {
-        Refinement_Setup::Merge_Equivalent_Reflections(Export_Unit, 1);
+        Refinement_Setup::Merge_Equivalent_Reflections(job, Export_Unit, 1);
         runtime::Close(Export_Unit);
     }
     runtime::Close(Bad_Reflection_Unit);
     if (w.p.Prf != 0) runtime::Close(Profile_Unit);
     if (Magnetic_Only(Phase_Kind_Of(w.ph)) && w.ph.Mag_Merge) {
         float rf = 0.0f;
-        Refinement_Setup::Merge_And_Write_Intensity_File(w.pattern, w.phase, rf);
+        Refinement_Setup::Merge_And_Write_Intensity_File(job, w.pattern, w.phase, rf);
     }
 }
 

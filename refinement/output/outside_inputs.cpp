@@ -70,13 +70,13 @@ void Job_Text_File::Close() {
 // ---------------------------------------------------------------------------------------------
 // Occupancies and contents.
 
-Export_Occupancies Phase_Export_Occupancies(const Refinement_Job& job, int phase) {
+Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
     Export_Occupancies occ;
     if (phase < 1 || phase > Max_Phases) return occ;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int offset = Atom_Offset(phase);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
-    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(phase, occ.First_Site_Empty);
+    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(job, phase, occ.First_Site_Empty);
     const auto& group = ph.Phase_Space_Group;
     const float general = float(group.Multiplicity);
     occ.Site_Multiplicity.resize(std::size_t(nat));

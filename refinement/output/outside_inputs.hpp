@@ -64,7 +64,7 @@ struct Export_Occupancies {
     std::vector<float> Chemical;         // per atom: 1 for a full site
     std::vector<float> Site;             // per atom: the chemical occupancy times m / M
 };
-Export_Occupancies Phase_Export_Occupancies(const Refinement_Model::Refinement_Job& job, int phase);
+Export_Occupancies Phase_Export_Occupancies(Refinement_Model::Refinement_Job& job, int phase);
 
 // Whether the first site of the phase, as refined, is not full (|Scale - 1| above 1e-4).
 bool First_Site_Not_Full(const Export_Occupancies& occ);

@@ -140,7 +140,7 @@ void Append_Value(std::string& row, std::string_view value) {
     row = std::string(Trim_Right(row)) + " " + std::string(Trim_Right(value));
 }
 
-float Phase_Scale(int phase, bool& empty) { return Refinement_Setup::First_Site_Occupation_Scale(phase, empty); }
+float Phase_Scale(Refinement_Job& job, int phase, bool& empty) { return Refinement_Setup::First_Site_Occupation_Scale(job, phase, empty); }
 
 void Write_Atom_Sites(Refinement_Job& job) {
     const Structure_CIF_State& s = Structure_CIF(job);
@@ -154,7 +154,7 @@ void Write_Atom_Sites(Refinement_Job& job) {
     if (nat == 0) return;  // no loop without rows
 
     bool empty = false;
-    const float scale = Phase_Scale(phase, empty);
+    const float scale = Phase_Scale(job, phase, empty);
     // The listing says so when the exported occupancies rest on a first site that the
     // refinement left partly occupied (the same warning as the other exports give).
     Export_Occupancies occ;
