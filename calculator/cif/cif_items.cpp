@@ -5,6 +5,7 @@
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
@@ -19,8 +20,6 @@ namespace {
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
-
-constexpr std::size_t Cif_Line_Length = 256;
 
 void Trace(std::string_view routine, std::string_view item) {
     if (!Shared_State().DEBUG.Debug_mod_level_3) return;
@@ -37,8 +36,7 @@ std::vector<std::string> Adjusted_Lines(int unit) {
     std::vector<std::string> lines;
     if (!runtime::Rewind(unit).ok()) return lines;
     std::string line;
-    while (runtime::Read_Line(unit, line).ok()) {
-        if (line.size() > Cif_Line_Length) line.resize(Cif_Line_Length);
+    while (Read_Cut_Line(unit, line).ok()) {
         lines.emplace_back(Trim_Left(line));
     }
     return lines;
@@ -88,8 +86,7 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
     const std::string wanted = L_CASE(Trim_Blanks(item));
     if (wanted.empty() || !runtime::Rewind(unit).ok()) return;
     std::string line;
-    while (runtime::Read_Line(unit, line).ok()) {
-        if (line.size() > Cif_Line_Length) line.resize(Cif_Line_Length);
+    while (Read_Cut_Line(unit, line).ok()) {
         const std::string_view adjusted = Trim_Right(Trim_Left(line));
         if (adjusted.empty()) continue;
         // The item and the character after it decide: only they are put in lower case.
@@ -97,8 +94,7 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
         std::string value;
         if (adjusted.size() == wanted.size()) {
             std::string next;
-            if (!runtime::Read_Line(unit, next).ok()) return;
-            if (next.size() > Cif_Line_Length) next.resize(Cif_Line_Length);
+            if (!Read_Cut_Line(unit, next).ok()) return;
             value = next;
         } else {
             value = std::string(adjusted.substr(wanted.size()));
