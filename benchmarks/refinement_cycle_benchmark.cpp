@@ -360,7 +360,7 @@ void Model_Pattern_Cycle(Refinement_Model::Refinement_Job& job, int& end_flag, i
     g_model_pattern.clear();
     for (int i = 1; i <= p.NPTS; ++i)
         g_model_pattern.push_back(Pattern_Point_Arrays.YC(i - 1, 0) +
-                                  Refinement_Broadening::Point_Background(Process_Job, i, 1));
+                                  Refinement_Broadening::Point_Background(job, i, 1));
 }
 
 // The job's control file and its simulated observed pattern, made once per program run.

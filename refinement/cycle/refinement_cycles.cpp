@@ -181,8 +181,7 @@ void intensity_pass(Refinement_Job& job, int npar) {
         if (pattern(job, p).Uni == 10)
             (job.Job.Domains_Present ? t.Laue_Intensities_Domains : t.Laue_Intensities)(job, p, npar);
         else
-            (job.Job.Domains_Present ? t.Single_Crystal_Intensities_Domains : t.Single_Crystal_Intensities)(job, p,
-                                                                                                          npar);
+            (job.Job.Domains_Present ? t.Single_Crystal_Intensities_Domains : t.Single_Crystal_Intensities)(job, p, npar);
     }
 }
 
@@ -196,8 +195,8 @@ float intensity_chi2(Refinement_Job& job, int p, int c, bool run_agreement) {
         const Phase_Pattern_Record& pp = pattern(job, p).Phase[std::size_t(ph - 1)];
         if (pp.Contribution == 0) continue;
         if (run_agreement)
-            (pattern(job, p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(job, p, ph,
-                                                                                                             2, c);
+            (pattern(job, p).Uni == 10 ? Cycle_Routines.Laue_Agreement : Cycle_Routines.Intensity_Agreement)(job, p, ph, 2,
+                                                                                                             c);
         if (std::abs(pp.Irf) == 4) chi2 += pattern(job, p).W_PAT * pp.Chi2_Int;
     }
     return chi2;

@@ -206,7 +206,7 @@ float Laue_Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, 
     switch (Refinement_Model::Phase_Kind_Of(f)) {
         using enum Refinement_Model::Phase_Kind;
         case Nuclear:
-            return Refinement_Calc::Nuclear_Structure_Factors(Refinement_Model::Process_Job, n, i, ph, nsym, nat, offset, cen, H, s2);
+            return Refinement_Calc::Nuclear_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2);
         case Magnetic:
         case Nuclear_And_Magnetic:
             return Magnetic_Phase_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, satellite, false);
@@ -223,7 +223,7 @@ float Laue_Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, 
         case Symmetry_Modes:
             // Rigid bodies and symmetry modes: the phase-kind routine, which stops where this
             // build lacks them.
-            return Refinement_Calc::Phase_Structure_Factor(Refinement_Model::Process_Job, n, i, ph, nsym, nat, offset, cen, H, s2);
+            return Refinement_Calc::Phase_Structure_Factor(job, n, i, ph, nsym, nat, offset, cen, H, s2);
         default:
             return 0.0f;
     }
@@ -333,7 +333,7 @@ void Laue_Intensities_Domains(Refinement_Job& job, int n, int npar) {
             }
             const float F2 = Laue_Intensity_Structure_Factor_Driver(job, n, i, ph, f.Nsym, f.Nat, offset, f.Cen, hkl, H, s2, v);
             a.FF(i - 1, col) = F2;
-            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, H, s2, lambda);
+            Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, H, s2, lambda);
             const float frac = ds.frac[std::size_t(d - 1)].value;
             const float S = ds.sc1.value * frac;
             for (int q = 0; q < npar; ++q) Deriv(job)[q] *= S;

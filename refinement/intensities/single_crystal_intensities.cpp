@@ -199,7 +199,7 @@ void Refine_Phase(Refinement_Job& job, int n, int ph, int npar, bool domains, fl
                 for (int k = 0; k < npar; ++k) D[k] += deriv[k];
             } else {
                 S = Scale_Of(rule, pp, code, n, i, ph);
-                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, r.H, r.s2, lambda);
                 Scale_Derivatives(rule, pp, code, S, F, deriv, npar);
                 const float c = a.CORR(i - 1, col);
                 for (int k = 0; k < npar; ++k) D[k] += deriv[k] * c;
@@ -215,7 +215,7 @@ void Refine_Phase(Refinement_Job& job, int n, int ph, int npar, bool domains, fl
             const float F2 = Intensity_Structure_Factor_Driver(job, n, i2, ph, phase.Nsym, phase.Nat, offset, phase.Cen,
                                                                hkl2, H2, s22);
             a.FF(i2 - 1, col) = F2;
-            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i2, ph, H2, s22, 0.5f * lambda);
+            Refinement_Setup::Single_Crystal_Extinction(job, n, i2, ph, H2, s22, 0.5f * lambda);
             const float c2 = a.CORR(i2 - 1, col);
             if (scaled && code >= 1) Scale_Derivatives(rule, pp, code, S, F2, deriv, npar);
             else for (int k = 0; k < npar; ++k) deriv[k] *= S;
@@ -357,7 +357,7 @@ float Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, int p
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const int jbt = phase.Jbt;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2)
-        return Refinement_Calc::Orbital_Model_Structure_Factors(Refinement_Model::Process_Job, n, i, ph, nsym, nat, offset, cen, H, s2);
+        return Refinement_Calc::Orbital_Model_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2);
     // Magnetic kinds: chiralities and magnetic domains as the phase gives them.
     if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic || Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic)
         return Magnetic_Phase_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, job.Reflection_Arrays.IHKL(i - 1, n - 1),

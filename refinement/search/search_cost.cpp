@@ -134,10 +134,10 @@ float Reflection_F2(Refinement_Job& job, const Evaluation& e, int h) {
             return Staged_Search_Structure_Factors(job, e.first, h, e.nsym, e.cen, H, s2);
         case Phase_Kind::Rigid_Body:
             if (Negative_Form(e.ph->Jbt)) Stop_Unsearchable_Kind(e.ph->Jbt);  // only the positive form
-            return Refinement_Calc::Search_Rigid_Body_Structure_Factors(Refinement_Model::Process_Job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
+            return Refinement_Calc::Search_Rigid_Body_Structure_Factors(job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                         e.cen, H, s2);
         case Phase_Kind::Conical_Magnetic: {
-            const float f2 = Refinement_Calc::Conical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, e.pattern, h, e.phase, e.nsym, e.nat,
+            const float f2 = Refinement_Calc::Conical_Magnetic_Structure_Factors(job, e.pattern, h, e.phase, e.nsym, e.nat,
                                                                                  e.offset, e.cen, hkl, H, s2);
             Store_Magnetic_Part(job, e.pattern, h, f2);
             return f2;
@@ -149,7 +149,7 @@ float Reflection_F2(Refinement_Job& job, const Evaluation& e, int h) {
         }
         case Phase_Kind::Nuclear_And_Magnetic: {
             if (e.pp->Itypdata == 2)
-                return Refinement_Calc::Orbital_Model_Structure_Factors(Refinement_Model::Process_Job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
+                return Refinement_Calc::Orbital_Model_Structure_Factors(job, e.pattern, h, e.phase, e.nsym, e.nat, e.offset,
                                                                         e.cen, H, s2);
             if (k != 0) {
                 const float m = Magnetic_Value(e, h, H, s2, false);

@@ -464,17 +464,17 @@ void Tabulate_Atom_Reflection_Terms(Refinement_Job& job, int pattern, int phase,
             for (std::size_t j = 0; j < 3; ++j) s2 += H[i] * metric[i][j] * H[j];
         s2 *= 0.25f;
         const float lambda = pp.Jtyp == -1 ? arrays.REFS(f - 1, 4, col) : pp.Lambda;
-        Refinement_Setup::Single_Crystal_Extinction(Process_Job, pattern, f, phase, H, s2, lambda);
+        Refinement_Setup::Single_Crystal_Extinction(job, pattern, f, phase, H, s2, lambda);
         const std::int64_t base = (std::int64_t(first) - f) * nat;
         for (int j = 0; j < nat; ++j) {
             const Atom_Record& a = job.Atom[std::size_t(offset + j)];
             const int species = a.Pattern_Species[std::size_t(col)][0];
             const int magnetic = a.Pattern_Species[std::size_t(col)][1];
             // An atom without a scattering record counts with f = 1, as in the refinement.
-            const float term = Refinement_Calc::Record_Form_Factor(Refinement_Model::Process_Job, pattern, pat, pp.Jtyp, species, s2).f;
+            const float term = Refinement_Calc::Record_Form_Factor(job, pattern, pat, pp.Jtyp, species, s2).f;
             var(base + j, 0) = term;
             if (magnetic != 0 && magnetic_column)
-                var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(Refinement_Model::Process_Job, pattern, magnetic, s2);
+                var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(job, pattern, magnetic, s2);
         }
     }
     if (top == first) Build_Block_Table(job, pattern, phase, offset, first, std::max(last, 1), nat);
