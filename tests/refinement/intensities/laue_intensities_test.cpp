@@ -440,7 +440,7 @@ struct Laue_Helix_Model : ::testing::Test {
         const float s2 = Magnetic_Test::S2(H);
         const Phase_Record& ph = Phase[0];
         if (alone != nullptr)
-            return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2,
+            return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2,
                                                                              *alone);
         return Laue_Intensity_Structure_Factor_Driver(Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
     }
@@ -517,7 +517,7 @@ struct Laue_Fourier_Model : ::testing::Test {
         const float s2 = Magnetic_Test::S2(H);
         const Phase_Record& ph = Phase[0];
         if (alone != nullptr)
-            return Refinement_Calc::Magnetic_Structure_Factors(1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2, *alone);
+            return Refinement_Calc::Magnetic_Structure_Factors(Refinement_Model::Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, H, s2, *alone);
         return Laue_Intensity_Structure_Factor_Driver(Process_Job, 1, 1, 1, ph.Nsym, ph.Nat, 0, ph.Cen, hkl, H, s2, 1);
     }
 };
