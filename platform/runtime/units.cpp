@@ -1,5 +1,6 @@
 // File units: the table of connected files, opening, closing and line records.
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/unit_table.hpp"
 #include "platform/runtime/units_internal.hpp"
 
 #include <array>
@@ -30,7 +31,7 @@ constinit thread_local Unit_Table* Installed_Table = nullptr;
 // Numbers of the connections over the run, shared by every table so that none is given twice.
 std::atomic<unsigned long long> Connections{0};
 
-std::array<detail::Unit_Slot, Max_Unit + 1>& unit_table() { return Current_Unit_Table().slots->slot; }
+std::array<detail::Unit_Slot, Max_Unit + 1>& unit_table() { return Current_Unit_Table().slot_table->slot; }
 
 bool Valid_Unit(int unit) { return unit >= Min_Unit && unit <= Max_Unit; }
 
@@ -71,12 +72,12 @@ std::string Forward_Slashes(std::string_view path) {
 
 }  // namespace
 
-Unit_Table::Unit_Table() : slots(new detail::Unit_Slots) {}
+Unit_Table::Unit_Table() : slot_table(new detail::Unit_Slots) {}
 
 Unit_Table::~Unit_Table() {
-    for (detail::Unit_Slot& slot : slots->slot)
+    for (detail::Unit_Slot& slot : slot_table->slot)
         if (slot.file) std::fclose(slot.file);
-    delete slots;
+    delete slot_table;
 }
 
 Unit_Table_Scope::Unit_Table_Scope(Unit_Table& table) : outer_(Installed_Table) { Installed_Table = &table; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/runtime/units.hpp"
+#include "platform/runtime/unit_table.hpp"
 
 #include <array>
 #include <cstdio>

@@ -29,6 +29,7 @@
 #include "library/random/random_generators.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "library/symmetry/space_group_record.hpp"
+#include "platform/runtime/unit_table.hpp"
 #include "platform/runtime/units.hpp"
 #include "tests/least_squares/lsq_test_support.hpp"
 
