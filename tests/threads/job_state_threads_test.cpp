@@ -227,10 +227,20 @@ struct Fit_Result {
     bool operator==(const Fit_Result&) const = default;
 };
 
-Fit_Result Record_Fit(int job, const std::string& name) {
-    const std::vector<float> truth = job == 0 ? std::vector<float>{15.0f, 400.0f, 50.0f, 0.7f, 900.0f, 52.0f, 0.9f}
-                                              : std::vector<float>{40.0f, 2500.0f, 49.0f, 0.4f};
-    const lsq_test::Pattern p = lsq_test::Synthetic_Pattern(truth, 500, 47.0f, 0.016f, 2024u + unsigned(job));
+const std::array<std::vector<float>, 2> Fit_Truth = {
+    std::vector<float>{15.0f, 400.0f, 50.0f, 0.7f, 900.0f, 52.0f, 0.9f}, std::vector<float>{40.0f, 2500.0f, 49.0f, 0.4f}};
+
+// The patterns are drawn before the jobs start: the C library's Poisson set-up (lgamma) writes
+// a global of its own.
+std::array<lsq_test::Pattern, 2> Fit_Patterns() {
+    std::array<lsq_test::Pattern, 2> p;
+    for (int job = 0; job < 2; ++job)
+        p[job] = lsq_test::Synthetic_Pattern(Fit_Truth[job], 500, 47.0f, 0.016f, 2024u + unsigned(job));
+    return p;
+}
+
+Fit_Result Record_Fit(int job, const lsq_test::Pattern& p, const std::string& name) {
+    const std::vector<float>& truth = Fit_Truth[std::size_t(job)];
     LS::LSQ_Data_Record data;
     data.Num_Obs = int(p.x.size());
     data.X_Obs = p.x;
@@ -262,14 +272,16 @@ Fit_Result Record_Fit(int job, const std::string& name) {
 }
 
 TEST(LeastSquaresThreads, TwoFitsAtOnceGiveTheFitsRunAlone) {
+    const std::array<lsq_test::Pattern, 2> patterns = Fit_Patterns();
     std::array<Fit_Result, 2> alone;
-    for (int k = 0; k < 2; ++k) alone[k] = Alone([&] { return Record_Fit(k, "alone" + std::to_string(k)); });
+    for (int k = 0; k < 2; ++k)
+        alone[k] = Alone([&] { return Record_Fit(k, patterns[k], "alone" + std::to_string(k)); });
     ASSERT_FALSE(alone[0].error);
     ASSERT_NE(alone[0].listing.find("=> Final value of Chi2"), std::string::npos);
     ASSERT_NE(alone[0].values, alone[1].values);
     std::array<Fit_Result, 2> together;
     On_Two_Threads([&](int k) {
-        for (int r = 0; r < 3; ++r) together[k] = Record_Fit(k, "together" + std::to_string(k));
+        for (int r = 0; r < 3; ++r) together[k] = Record_Fit(k, patterns[k], "together" + std::to_string(k));
     });
     for (int k = 0; k < 2; ++k) {
         EXPECT_EQ(together[k].values, alone[k].values) << k;
