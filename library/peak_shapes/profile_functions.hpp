@@ -43,10 +43,15 @@ inline thread_local bool Tof_Lorentzian_Active = false;
 // rates alpha, beta; switching energy kappa in meV; the wavelength in angstrom is f1 * f2)
 // convoluted with a pseudo-Voigt of width H and Lorentzian fraction eta. Derivatives: d/dalpha,
 // d/dbeta, d/ddelta, d/dsigma^2, d/dH, d/deta, d/dkappa.
-void Tof_BackToBack_PseudoVoigt(float delta, float f1, float alpha, float beta, float H, float eta, float kappa,
-                                float f2, float& profile, std::array<float, 7>* derivatives = nullptr);
-void Tof_BackToBack_PseudoVoigt(double delta, double f1, double alpha, double beta, double H, double eta,
-                                double kappa, double f2, double& profile, std::array<double, 7>* derivatives = nullptr);
+// One point of the peak: delta the distance from the peak position, f1 and f2, alpha, beta, H,
+// eta and kappa.
+template <class T> struct Tof_Ikeda_Carpenter_Point {
+    T delta, f1, alpha, beta, H, eta, kappa, f2;
+};
+void Tof_BackToBack_PseudoVoigt(const Tof_Ikeda_Carpenter_Point<float>& point, float& profile,
+                                std::array<float, 7>* derivatives = nullptr);
+void Tof_BackToBack_PseudoVoigt(const Tof_Ikeda_Carpenter_Point<double>& point, double& profile,
+                                std::array<double, 7>* derivatives = nullptr);
 
 // Back-to-back exponentials (rise alpha, decay beta) convoluted with a Gaussian of variance
 // sigma2 (Von Dreele, Jorgensen & Windsor (1982), J. Appl. Cryst. 15, 581). Derivatives:
