@@ -50,8 +50,8 @@ inline constexpr std::size_t Error_Message_Length = 150;
 
 // Error pair: set by the set-up routines (which clear it on entry) and by the routines that
 // refuse a call the tables do not fit; kept without trailing blanks, at most 150 characters.
-inline bool Fcalc_Error = false;
-inline std::string Fcalc_Error_Message;
+inline thread_local bool Fcalc_Error = false;
+inline thread_local std::string Fcalc_Error_Message;
 
 // A one-dimensional work table; index j (0-based) is entry j + 1.
 template <class T>

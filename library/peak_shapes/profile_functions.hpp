@@ -36,8 +36,8 @@ void Scaled_Exponential_Integral(std::complex<double>& result, const std::comple
 
 // Set by the caller before each peak: true adds the Lorentzian part of the pseudo-Voigt (the
 // refinement sets it when the Lorentzian width exceeds 0.001). False gives the Gaussian
-// convolution alone, independent of eta, with a zero eta derivative.
-inline bool Tof_Lorentzian_Active = false;
+// convolution alone, independent of eta, with a zero eta derivative. Each thread sets its own.
+inline thread_local bool Tof_Lorentzian_Active = false;
 
 // Ikeda-Carpenter moderator pulse (Ikeda & Carpenter (1985), Nucl. Instrum. Methods A239, 536;
 // rates alpha, beta; switching energy kappa in meV; the wavelength in angstrom is f1 * f2)
@@ -219,8 +219,11 @@ template <class T> struct Axial_Geometry_Cache {
     int last = -1;
     int next = 0;
 };
-inline Axial_Geometry_Cache<float> Axial_Geometry_Single;
-inline Axial_Geometry_Cache<double> Axial_Geometry_Double;
+// Each thread has its own caches, made at its first use (6 MB together: too large for the
+// storage every thread gets at its start), so that two jobs at once never share a peak.
+template <class T> Axial_Geometry_Cache<T>& Thread_Axial_Geometry_Cache();
+inline thread_local Axial_Geometry_Cache<float>& Axial_Geometry_Single = Thread_Axial_Geometry_Cache<float>();
+inline thread_local Axial_Geometry_Cache<double>& Axial_Geometry_Double = Thread_Axial_Geometry_Cache<double>();
 
 // The geometry of the last asymmetric call of each precision (an invalid record before any).
 const Axial_Geometry<float>& Last_Axial_Geometry_Single();
