@@ -30,7 +30,7 @@ std::vector<float> Magnetic_Base;
 std::vector<float> Magnetic_Sum;
 
 float* Deriv(Refinement_Job& job) { return job.Parameter_Arrays.DERIV.data(); }
-int Deriv_Size(Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }
+int Deriv_Size(const Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }
 
 void Add_Derivative(Refinement_Job& job, int number, float value) {
     if (number >= 1 && number <= Deriv_Size(job)) Deriv(job)[number - 1] += value;
@@ -49,7 +49,7 @@ float Magnetic_Call(Refinement_Job& job, int n, int i, int ph, int nsym, int nat
 
 // The domain contribution rows are written in the first cycle of a pattern whose Hkl is 10,
 // while the file the set-up made for them is open.
-bool Tracing(Refinement_Job& job, int n) {
+bool Tracing(const Refinement_Job& job, int n) {
     return job.Job.Current_Cycle == 1 && job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 10 &&
            runtime::Is_Connected(Refinement_Setup::Domain_Contribution_Unit);
 }

@@ -29,7 +29,7 @@ namespace {
 }
 
 // The rows MaxREFLX of the pattern's reflection arrays, as made.
-int Reflection_Capacity(Refinement_Job& job) {
+int Reflection_Capacity(const Refinement_Job& job) {
     return int(std::min<long long>(job.Refinement_Limits.MaxREFLX, job.Reflection_Arrays.IREFS.Rows));
 }
 
@@ -48,7 +48,7 @@ struct Scale_Rule {
     int sc1_number = 0;
 };
 
-Scale_Rule Make_Scale_Rule(Refinement_Job& job, int ph, const Phase_Pattern_Record& pp, bool domains) {
+Scale_Rule Make_Scale_Rule(const Refinement_Job& job, int ph, const Phase_Pattern_Record& pp, bool domains) {
     Scale_Rule r;
     r.domains = domains;
     r.sc1 = Slot_Value(pp, 1);
@@ -262,7 +262,7 @@ void Run_Pattern(Refinement_Job& job, int n, int npar, bool domains) {
 
 }  // namespace
 
-int Lambda_Half_Mark(Refinement_Job& job, int i, int n) {
+int Lambda_Half_Mark(const Refinement_Job& job, int i, int n) {
     const auto& iww = job.Pattern_Point_Arrays.IWW;
     if (i < 1 || i > iww.Rows || n > iww.Columns) return 0;
     return iww(i - 1, n - 1);
@@ -274,7 +274,7 @@ int Scale_Factor_Slot(int s) {
     return s >= 0 && s <= Max_Scale_Factors ? Slots[s] : 0;
 }
 
-Intensity_Block Phase_Intensity_Block(Refinement_Job& job, int n, int ph) {
+Intensity_Block Phase_Intensity_Block(const Refinement_Job& job, int n, int ph) {
     Intensity_Block b;
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int max_reflx = Reflection_Capacity(job);
@@ -309,7 +309,7 @@ float Quarter_Metric_Sum(const Real33& g, const std::array<float, 3>& H) {
                     g[0][2] * H[0] * H[2] + g[0][1] * H[0] * H[1]);
 }
 
-Reflection_Geometry Decode_Reflection(Refinement_Job& job, int n, int i, int ph, const Real33& g) {
+Reflection_Geometry Decode_Reflection(const Refinement_Job& job, int n, int i, int ph, const Real33& g) {
     Reflection_Geometry r;
     const int v = std::abs(job.Reflection_Arrays.IREFS(i - 1, n - 1));
     r.hkl = {(v / 65536) % 256 - 128, (v / 256) % 256 - 128, v % 256 - 128};
@@ -327,7 +327,7 @@ bool Harmonic_Active(const Phase_Pattern_Record& pp) {
     return Slot_Number(pp, Slot_Lambda_Half) != 0 || Slot_Value(pp, Slot_Lambda_Half) > 1.0e-4f;
 }
 
-void Check_Harmonic_Room(Refinement_Job& job, int n, int ph, const Intensity_Block& b) {
+void Check_Harmonic_Room(const Refinement_Job& job, int n, int ph, const Intensity_Block& b) {
     int harmonics = 0;
     for (int i = b.first; i <= b.last; ++i)
         if (Lambda_Half_Mark(job, i, n) != 0) ++harmonics;
@@ -371,7 +371,7 @@ void Single_Crystal_Intensities(Refinement_Job& job, int n, int npar) { Run_Patt
 
 void Single_Crystal_Intensities_Domains(Refinement_Job& job, int n, int npar) { Run_Pattern(job, n, npar, true); }
 
-void Show_Extinction_Warning(Refinement_Job& job) {
+void Show_Extinction_Warning(const Refinement_Job& job) {
     if (job.Job.Warning_Flag) Write_Screen_Message(job.Job.Warning_Line);
 }
 

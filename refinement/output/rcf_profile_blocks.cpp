@@ -717,7 +717,7 @@ void Write_Propagation_Vectors(int unit, const Phase_Record& ph) {
     }
 }
 
-void Write_Chiral_Fractions(Refinement_Job& job, int unit, int n) {
+void Write_Chiral_Fractions(const Refinement_Job& job, int unit, int n) {
     for (int p = 1; p <= std::min(job.Job.NPATT, Max_Patterns); ++p) {
         const Phase_Pattern_Record& slots = job.Per_Pattern_Block[std::size_t(p - 1)].Phase[std::size_t(n - 1)];
         Line(unit, "! Chiral fraction + code");

@@ -192,7 +192,7 @@ Agreement Evaluate(Refinement_Job& job, const Phase_Search& s, float sum_observe
 }
 
 // Report of the best configurations before the final pass.
-void Report_Best_Configurations(Refinement_Job& job, const Phase_Search& s) {
+void Report_Best_Configurations(const Refinement_Job& job, const Phase_Search& s) {
     const std::string heading = "     => BEST STARTING CONFIGURATIONS FOR PHASE:";
     Write_Screen_Message("");
     Write_Screen_Message_Values(heading, s.phase, 0.0f, 1);

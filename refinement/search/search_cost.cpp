@@ -179,7 +179,7 @@ void Place_Rigid_Body_Atoms(Refinement_Job& job, int phase, int nat, int offset)
 }
 
 // The weighting coefficients W2..W7 of the pattern (W1 is the refine switch).
-Weighting_Scheme Pattern_Weights(Refinement_Job& job, int pattern) {
+Weighting_Scheme Pattern_Weights(const Refinement_Job& job, int pattern) {
     const auto& w = job.Reflection_Arrays.WGHT;
     return std::size_t(pattern) <= w.size() ? w[std::size_t(pattern - 1)] : Weighting_Scheme{};
 }

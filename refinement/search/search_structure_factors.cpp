@@ -116,7 +116,7 @@ struct Staged_Phase {
 };
 Staged_Phase Staged;
 
-void Stage_Atoms(Refinement_Job& job, int pattern, int phase, int nat, int offset, const Real3* positions) {
+void Stage_Atoms(const Refinement_Job& job, int pattern, int phase, int nat, int offset, const Real3* positions) {
     Size_Work();
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     offset = std::clamp(offset, 0, Max_Atoms);
@@ -270,7 +270,7 @@ Block_Table Block;
 inline constexpr std::size_t Max_Kept_Factors = std::size_t(1) << 22;
 
 // The block's fixed parts, made at the tabulation of reflections first down to last.
-void Build_Block_Table(Refinement_Job& job, int pattern, int phase, int offset, int first, int last, int nat) {
+void Build_Block_Table(const Refinement_Job& job, int pattern, int phase, int offset, int first, int last, int nat) {
     Block.valid = false;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int nsym = std::clamp(ph.Nsym, 0, Max_Operators);

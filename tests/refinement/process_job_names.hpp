@@ -32,3 +32,22 @@ inline auto& Gaussian_Fit_Points = Refinement_Model::Process_Job.Gaussian_Fit_Po
 inline auto& Gaussian_Fit_S2 = Refinement_Model::Process_Job.Gaussian_Fit_S2;
 inline auto& Gaussian_Fit_Y = Refinement_Model::Process_Job.Gaussian_Fit_Y;
 }  // namespace Refinement_Setup
+
+namespace Refinement_Output {
+inline auto& Final_Tables = Refinement_Model::Process_Job.Final_Tables;
+}  // namespace Refinement_Output
+
+namespace Refinement_Intensities {
+inline auto& Laue_Generated_Reflections = Refinement_Model::Process_Job.Laue_Generated_Reflections;
+inline auto& Laue_Correction_List = Refinement_Model::Process_Job.Laue_Correction_List;
+inline auto& Wavelength_Histogram_Counts = Refinement_Model::Process_Job.Wavelength_Histogram_Counts;
+inline auto& Laue_Data_Read = Refinement_Model::Process_Job.Laue_Data_Read;
+inline auto& Max_Dif_Sig = Refinement_Model::Process_Job.Max_Dif_Sig;
+inline auto& Last_Intensity_Agreement = Refinement_Model::Process_Job.Last_Intensity_Agreement;
+}  // namespace Refinement_Intensities
+
+namespace Refinement_Search {
+inline auto& Search_References = Refinement_Model::Process_Job.Search_References;
+inline auto& Solution_Costs = Refinement_Model::Process_Job.Solution_Costs;
+inline auto& Mode_Position_Table_Built = Refinement_Model::Process_Job.Mode_Position_Table_Built;
+}  // namespace Refinement_Search

@@ -18,6 +18,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/search/search_structure_factors.hpp"
 #include "tests/refinement/search/search_phase_fixture.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
