@@ -10,8 +10,6 @@
 
 namespace Refinement_Setup {
 
-inline auto& Incident_Spectrum_Histogram = Refinement_Model::Process_Job.Incident_Spectrum_Histogram;
-
 // Frees the histogram table (a new job starts without one).
 void Free_Incident_Spectrum_Histogram(Refinement_Model::Refinement_Job& job);
 

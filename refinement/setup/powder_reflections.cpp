@@ -252,7 +252,7 @@ void First_Intensity(Refinement_Job& job, Generation& g, int w, const Vector3& v
     if (!Profile_Matching_Structure_Factor)
         Stop(" Structure factors of a profile-matching phase with atoms are not available in this program ");
     const float value =
-        Profile_Matching_Structure_Factor(g.pattern, n, g.phase, ph.Nsym, ph.Nat, g.atom_offset, ph.Cen, v, s * s);
+        Profile_Matching_Structure_Factor(job, g.pattern, n, g.phase, ph.Nsym, ph.Nat, g.atom_offset, ph.Cen, v, s * s);
     ff = std::isfinite(value) ? value : 0.0f;
 }
 
