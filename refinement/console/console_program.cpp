@@ -256,7 +256,7 @@ int run_console_program(const std::vector<std::string>& arguments) {
         char answer = 's';
         while (answer == 's' || answer == 'S') {
             Prepare_Console_Job(c.Code, c.Data_File_Name, c.Data_File_Extension);
-            Refinement_Cycle::Run_Refinement_Job(0);
+            Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0);
             show_job_files(c.Code);
             if (with_arguments) {
                 answer = 'q';

@@ -380,7 +380,7 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
         Job.Command_Line_Data_File = true;
         Job.Multi_Pattern_Mode = multi;
         Refinement_Output::Sequential_Files_Processed = count;
-        Refinement_Cycle::Run_Refinement_Job(0);
+        Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0);
         ++count;
         Refinement_Output::Sequential_Files_Processed = count;
         const float chi2 = Refinement_Setup::Pattern_Agreement[0].All.Chi2;

@@ -83,7 +83,7 @@ struct Block {
     int first = 1, last = 0, ntotal = 0, maxreflx = 0, col = 0;
 };
 
-Block Block_Of(Refinement_Job& job, int n, int ph) {
+Block Block_Of(const Refinement_Job& job, int n, int ph) {
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     Block b;
     b.col = n - 1;
@@ -135,13 +135,13 @@ struct Scales {
     }
 };
 
-int Iww(Refinement_Job& job, int i, int col) {
+int Iww(const Refinement_Job& job, int i, int col) {
     const auto& a = job.Pattern_Point_Arrays.IWW;
     return i >= 1 && i <= a.Rows && col < a.Columns ? a(i - 1, col) : 0;
 }
 
 // Magnetic intensity of reflection i, kept in the background array below the points.
-float Magnetic_Intensity(Refinement_Job& job, int i, int col) {
+float Magnetic_Intensity(const Refinement_Job& job, int i, int col) {
     const auto& bk = job.Pattern_Point_Arrays.BK;
     const std::int64_t row = std::int64_t(job.Refinement_Limits.MaxPOINT) - job.Refinement_Limits.MaxREFLX + i - 1;
     return row >= 0 && row < bk.Rows && col < bk.Columns ? bk(row, col) : 0.0f;
@@ -149,7 +149,7 @@ float Magnetic_Intensity(Refinement_Job& job, int i, int col) {
 
 // The magnetic structure-factor vector of reflection i (components along the unit cell axes,
 // real and imaginary parts) and its part perpendicular to the scattering vector H.
-void Interaction_Vectors(Refinement_Job& job, const Phase_Record& phase, int i, const Real3& H, std::array<float, 6>& m,
+void Interaction_Vectors(const Refinement_Job& job, const Phase_Record& phase, int i, const Real3& H, std::array<float, 6>& m,
                          std::array<float, 6>& perp) {
     m.fill(0.0f);
     const auto& mhv = job.Reflection_Arrays.Mhv;
@@ -191,13 +191,13 @@ void Interaction_Vectors(Refinement_Job& job, const Phase_Record& phase, int i, 
     }
 }
 
-std::string Title_Text(Refinement_Job& job) {
+std::string Title_Text(const Refinement_Job& job) {
     std::string_view t = Trim_Right(job.Job.Title);
     if (t.size() > 150) t = t.substr(0, 150);
     return std::string(t);
 }
 
-std::string Code(Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
+std::string Code(const Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
 
 [[noreturn]] void Stop(std::string_view text) {
     Stop_With_Warning(text);
@@ -423,7 +423,7 @@ void Open_Profile_File(Refinement_Job& job, Agreement_Work& w) {
 }
 
 // The file of the reflections that disagree most, with its headings.
-void Open_Bad_Reflection_File(Refinement_Job& job) {
+void Open_Bad_Reflection_File(const Refinement_Job& job) {
     if (!Open_Replace(Bad_Reflection_Unit, Code(job) + "_bad_refl.hkl", runtime::Status::Unknown))
         Stop(" => Error opening file: " + Code(job) + "_bad_refl.hkl Unit: 77");
     runtime::Write(Bad_Reflection_Unit, "(A,/,A)", "  LIST OF REFLECTIONS WITH DELTA/SIGMA > 0.60*max(DELTA/SIGMA)",
@@ -471,7 +471,7 @@ void Read_Reflection(const Agreement_Work& w, int i, Agreement_Reflection& x) {
 }
 
 // The calculated value of the reflection with its harmonic; a simulation takes it as observed.
-void Calculate_Reflection(Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
+void Calculate_Reflection(const Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
     auto& a = w.a;
     const int i = x.i, col = w.col;
     if (x.icod != 0 || w.harmonic) {
@@ -491,8 +491,8 @@ void Calculate_Reflection(Refinement_Job& job, Agreement_Work& w, Agreement_Refl
 }
 
 // The listing line of a member of an observation group.
-void Write_Member_Line(const Agreement_Work& w, const Agreement_Reflection& x) {
-    const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(Process_Job, x.i, w.n);
+void Write_Member_Line(Refinement_Job& job, const Agreement_Work& w, const Agreement_Reflection& x) {
+    const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(job, x.i, w.n);
     if (std::abs(w.pp.iPow) == 2)
         runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,20X,2F14.4,F14.5,2X,6F12.5,2X,6F12.5,2X,A)", x.h, x.k, x.l,
                        x.v, w.a.MLT(x.r, w.col), x.ical, x.imag, x.ff, x.corr, x.s, w.m, w.perp, text);
@@ -645,7 +645,7 @@ int Fill_Map_Rows(const Agreement_Work& w, const Agreement_Reflection& x) {
 
 // The lines of the closing reflection in the final pass: profile row, listing, bad-reflection
 // file and density-map rows.
-void Write_Closing_Lines(Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
+void Write_Closing_Lines(const Refinement_Job& job, Agreement_Work& w, Agreement_Reflection& x) {
     if (w.pat.Prf != 0 && x.marker == Blank_Marker)
         w.profile.push_back({x.s, x.fo, w.flipping ? x.ff : x.gc, x.sigma, x.d, x.h, x.k, x.l, x.v, x.i});
     Write_Closing_Listing(w, x);
@@ -668,7 +668,7 @@ void Walk_Reflections(Refinement_Job& job, Agreement_Work& w) {
         // made (an iPow 0 file of twin groups gave R factors near 70 %).
         if (w.a.FOBS(x.r, w.col) < 0.0f) {
             if (w.first_member == 0) w.first_member = i;
-            if (w.final_pass) Write_Member_Line(w, x);
+            if (w.final_pass) Write_Member_Line(job, w, x);
             continue;
         }
         Judge_Closing_Reflection(job, w, x);
@@ -679,7 +679,7 @@ void Walk_Reflections(Refinement_Job& job, Agreement_Work& w) {
 }
 
 // The profile file rows, in increasing sin(theta)/lambda.
-void Write_Profile_Rows(const Agreement_Work& w) {
+void Write_Profile_Rows(Refinement_Job& job, const Agreement_Work& w) {
     const int count = int(w.profile.size());
     std::vector<float> keys(static_cast<std::size_t>(count), 0.0f);
     std::vector<int> order(static_cast<std::size_t>(count), 0);
@@ -690,7 +690,7 @@ void Write_Profile_Rows(const Agreement_Work& w) {
         const int o = std::clamp(order[std::size_t(j)], 1, count);
         const Profile_Row& p = w.profile[std::size_t(o - 1)];
         runtime::Write(Profile_Unit, format, p.s, p.gobs, p.gcal, p.sigma, p.dif, p.h, p.k, p.l, p.v,
-                       Refinement_Setup::Reflection_Free_Text(Process_Job, p.slot, w.n));
+                       Refinement_Setup::Reflection_Free_Text(job, p.slot, w.n));
     }
 }
 
@@ -705,7 +705,7 @@ void Close_Final_Files(Refinement_Job& job, const Agreement_Work& w) {
     if (w.pat.Prf != 0) runtime::Close(Profile_Unit);
     if (Magnetic_Only(Phase_Kind_Of(w.phase)) && w.phase.Mag_Merge) {
         float work = 0.0f;
-        Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, w.n, w.ph, work);
+        Refinement_Setup::Merge_And_Write_Intensity_File(job, w.n, w.ph, work);
     }
 }
 
@@ -756,7 +756,7 @@ void Write_Intensity_Agreement_Factors(Refinement_Job& job, int n, int ph, int m
     if (w.final_pass) Open_Final_Files(job, w);
     Start_Walk(w);
     Walk_Reflections(job, w);
-    if (w.final_pass && w.pat.Prf != 0) Write_Profile_Rows(w);
+    if (w.final_pass && w.pat.Prf != 0) Write_Profile_Rows(job, w);
     if (w.plot_points && n == job.Job.Plot_Pattern) {
         w.pat.NPTS = w.points;
         if (Refinement_Cycle::Cycle_Routines.Live_Plot) Refinement_Cycle::Cycle_Routines.Live_Plot(plot_argument);
@@ -767,7 +767,7 @@ void Write_Intensity_Agreement_Factors(Refinement_Job& job, int n, int ph, int m
     if (job.Job.Cry == 4) Write_Simulated_Intensity_File(job, n, ph);
 }
 
-void Write_Simulated_Intensity_File(Refinement_Job& job, int n, int ph) {
+void Write_Simulated_Intensity_File(const Refinement_Job& job, int n, int ph) {
     if (n < 1 || n > std::clamp(job.Job.NPATT, 0, Max_Patterns) || ph < 1 || ph > Max_Phases) return;
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];

@@ -17,12 +17,6 @@ enum Agreement_Mode : int {
     Agreement_Silent = 2,   // inside the cycle: the sums and Chi2 only
 };
 
-// The largest |Delta/sigma| of the last listing-mode call (any pattern and phase); reset at the
-// start of every listing-mode call, the base of the bad-reflection threshold of the final pass.
-inline auto& Max_Dif_Sig = Refinement_Model::Process_Job.Max_Dif_Sig;
-
-inline auto& Last_Intensity_Agreement = Refinement_Model::Process_Job.Last_Intensity_Agreement;
-
 // Agreement factors of phase ph in pattern n; plot_argument goes to the live plot. Leaves the
 // phase's SumF2w (all, fundamentals, satellites), Chi2_Int and RF2 in the model; in a simulation
 // run (Cry 4) FOBS takes the calculated values and the phase's simulated intensity file is written.
@@ -30,6 +24,6 @@ void Write_Intensity_Agreement_Factors(Refinement_Model::Refinement_Job& job, in
 
 // The simulated intensity file of phase ph in pattern n, left open on unit 15: <code>.int for
 // phase 1 and <code>_<ph>.int for the others, so that every phase keeps its rows.
-void Write_Simulated_Intensity_File(Refinement_Model::Refinement_Job& job, int n, int ph);
+void Write_Simulated_Intensity_File(const Refinement_Model::Refinement_Job& job, int n, int ph);
 
 }  // namespace Refinement_Intensities

@@ -26,7 +26,7 @@ void Clear_Derivatives(Refinement_Job& job) {
     std::fill(d.begin(), d.end(), 0.0f);
 }
 
-bool Processed(Refinement_Job& job, const Phase_Pattern_Record& pp) { return std::abs(pp.Irf) == 4 || job.Job.Cry == 4; }
+bool Processed(const Refinement_Job& job, const Phase_Pattern_Record& pp) { return std::abs(pp.Irf) == 4 || job.Job.Cry == 4; }
 
 
 
@@ -67,7 +67,7 @@ float Simulate_Phase(Refinement_Job& job, int n, int ph) {
                 if (job.Job.Cry == 4) a.FOBS(i - 1, col) = F;
             } else {
                 S = Slot_Value(pp, Scale_Factor_Slot(std::abs(icod)));
-                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, r.H, r.s2, lambda);
             }
         }
         // The harmonic is kept for the agreement pass; it does not enter the ratio.
@@ -95,7 +95,7 @@ float Simulate_Phase(Refinement_Job& job, int n, int ph) {
     return sum_c > 0.0f ? sum_o / sum_c : 0.0f;
 }
 
-bool Pattern_Usable(Refinement_Job& job, int n) { return n >= 1 && n <= Max_Patterns && n <= job.Reflection_Arrays.IREFS.Columns; }
+bool Pattern_Usable(const Refinement_Job& job, int n) { return n >= 1 && n <= Max_Patterns && n <= job.Reflection_Arrays.IREFS.Columns; }
 
 }  // namespace
 
@@ -143,7 +143,7 @@ void Simulate_Single_Crystal_Intensities(Refinement_Job& job, int n) {
                 a.CORR(i - 1, col) = 1.0f;
             } else {
                 const float lambda = pp.Jtyp == -1 ? a.REFS(i - 1, 4, col) : pp.Lambda;
-                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, r.H, r.s2, lambda);
             }
         }
     }

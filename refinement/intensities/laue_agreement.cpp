@@ -39,7 +39,7 @@ constexpr int Profile_File_Option = 11;
 
 // Refined parameters attributed to the phase in the pattern: the distinct parameter numbers
 // of its profile slots and of its atoms.
-int Phase_Parameter_Count(Refinement_Job& job, const Phase_Pattern_Record& pp, int phase) {
+int Phase_Parameter_Count(const Refinement_Job& job, const Phase_Pattern_Record& pp, int phase) {
     std::vector<char> seen(std::size_t(std::max(job.Refinement_Limits.MaxPARAM, 1)) + 1, 0);
     int count = 0;
     auto add = [&](int k) {
@@ -163,7 +163,7 @@ struct Laue_Factors {
 };
 
 // The block of the phase in the reflection arrays and the domain fractions.
-void Load_Block(Refinement_Job& job, Laue_Work& w, int mode) {
+void Load_Block(const Refinement_Job& job, Laue_Work& w, int mode) {
     Phase_Pattern_Record& pp = w.pp;
     w.final_pass = mode == 1;
     w.simulation = job.Job.Cry == 4;
@@ -210,7 +210,7 @@ bool Open_Profile_File(Refinement_Job& job, Laue_Work& w) {
 }
 
 // The file of the reflections that disagree most, with its headings.
-void Open_Bad_Reflection_File(Refinement_Job& job, Laue_Work& w) {
+void Open_Bad_Reflection_File(const Refinement_Job& job, Laue_Work& w) {
     const std::string name = std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + "_bad_refl.hkl";
     runtime::Close(Bad_Reflection_Unit);
     w.bad_file =
@@ -262,10 +262,10 @@ void Calculate_Reflection(Laue_Work& w, int i, bool counting, Laue_Reflection& r
 }
 
 // The listing line of a member of a multiplet (a reflection without its own observation).
-void Write_Member_Line(const Laue_Work& w, const Laue_Reflection& r) {
+void Write_Member_Line(Refinement_Job& job, const Laue_Work& w, const Laue_Reflection& r) {
     runtime::Write(Listing_Unit, "(4i4,i6,13x,f13.4,f14.4,14x,f12.5,a,2f14.5,a)", r.h, r.k, r.l, r.v, r.icod, r.ical,
                    r.ical_mag, w.a.CORR(r.i - 1, w.col), r.status, r.stl, r.lambda,
-                   "  " + Refinement_Setup::Reflection_Free_Text(Process_Job, r.i, w.pattern));
+                   "  " + Refinement_Setup::Reflection_Free_Text(job, r.i, w.pattern));
 }
 
 // The variance of the closing reflection of a multiplet of calculated sum G under the
@@ -374,7 +374,7 @@ void Write_Export_Rows(const Laue_Work& w, double G, int multiplet_top, const La
 void Write_Closing_Lines(Refinement_Job& job, Laue_Work& w, double G, int multiplet_top, const Laue_Reflection& r) {
     const int i = r.i;
     const float corr = w.a.CORR(i - 1, w.col);
-    const std::string text = Refinement_Setup::Reflection_Free_Text(Process_Job, i, w.pattern);
+    const std::string text = Refinement_Setup::Reflection_Free_Text(job, i, w.pattern);
     if (w.p.Prf != 0 && r.status == "     ")
         w.profile.push_back({r.stl, r.Fo, float(G), r.sigma, r.dif, r.h, r.k, r.l, r.v, "  " + text});
     if (w.pp.iPow == 1) {
@@ -403,7 +403,7 @@ void Walk_Multiplets(Refinement_Job& job, Laue_Work& w) {
             Calculate_Reflection(w, i, counting, r);
             G += r.ical;
             if (w.a.FOBS(i - 1, w.col) < 0.0f) {
-                if (w.final_pass && counting) Write_Member_Line(w, r);
+                if (w.final_pass && counting) Write_Member_Line(job, w, r);
                 continue;
             }
             Judge_Closing_Reflection(w, G, counting, r);
@@ -449,12 +449,12 @@ void Close_Final_Files(Refinement_Job& job, const Laue_Work& w) {
     if (w.p.Prf != 0) runtime::Close(Profile_Unit);
     if (Magnetic_Only(Phase_Kind_Of(w.ph)) && w.ph.Mag_Merge) {
         float rf = 0.0f;
-        Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, w.pattern, w.phase, rf);
+        Refinement_Setup::Merge_And_Write_Intensity_File(job, w.pattern, w.phase, rf);
     }
 }
 
 // The factors, stored in the phase's record; each is 0 when its denominator is not positive.
-Laue_Factors Store_Factors(Refinement_Job& job, Laue_Work& w) {
+Laue_Factors Store_Factors(const Refinement_Job& job, Laue_Work& w) {
     Phase_Pattern_Record& pp = w.pp;
     pp.SumF2w = float(w.all.F2w);
     pp.SumF2w_fund = float(w.fund.F2w);

@@ -45,7 +45,7 @@ void Warn_Fixed_Extinction(Refinement_Job& job, const std::array<float, 3>& H) {
 }
 
 // Step 1: the base factor, times Nvk for a satellite of a phase given with its -k vectors.
-float Base_Factor(Refinement_Job& job, int n, int i, int ph, const Pattern_Record& p) {
+float Base_Factor(const Refinement_Job& job, int n, int i, int ph, const Pattern_Record& p) {
     float c0 = 1.0f;
     if (p.Inc_Spect != 0 || p.Abs_Model != 0 || p.Det_Eff != 0)
         c0 = job.Reflection_Arrays.REFS(i - 1, 2, n - 1);

@@ -38,10 +38,10 @@ std::vector<float> Stored_Derivatives;
 std::vector<float> Accumulator;
 
 Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
-int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
 float* Deriv(Refinement_Job& job) { return job.Parameter_Arrays.DERIV.data(); }
-int Deriv_Size(Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }
+int Deriv_Size(const Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }
 
 struct Slot_Parameter {
     float value = 0.0f;
@@ -150,7 +150,7 @@ void Fit_Observation(Refinement_Job& job, int n, int i, const Phase_Pattern_Reco
 }
 
 // The number of refined parameters the arrays can take.
-int Usable_Parameters(Refinement_Job& job, int npar) {
+int Usable_Parameters(const Refinement_Job& job, int npar) {
     const auto& par = job.Parameter_Arrays;
     long long room = std::min<long long>(par.DERIV.size(), par.VX.size());
     room = std::min<long long>(room, std::min<long long>(par.RJAC.Rows, par.RJAC.Columns));
@@ -158,7 +158,7 @@ int Usable_Parameters(Refinement_Job& job, int npar) {
 }
 
 // The reflection and point arrays have a column for pattern n.
-bool Pattern_Allocated(Refinement_Job& job, int n) {
+bool Pattern_Allocated(const Refinement_Job& job, int n) {
     const auto& a = job.Reflection_Arrays;
     return n >= 1 && n <= Max_Patterns && n <= a.FF.Columns && n <= a.CORR.Columns && n <= a.REFS.Columns &&
            n <= job.Pattern_Point_Arrays.KR.Columns;
@@ -171,7 +171,7 @@ bool Lists_Complete(const Laue_Generated_Reflection_Lists& g) {
            g.Measured.size() >= size && g.Work_Real_1.size() >= size;
 }
 
-void Show_Extinction_Warning_Once(Refinement_Job& job) {
+void Show_Extinction_Warning_Once(const Refinement_Job& job) {
     if (job.Job.Warning_Flag) Write_Screen_Message(job.Job.Warning_Line);
 }
 
@@ -206,13 +206,13 @@ float Laue_Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, 
     switch (Refinement_Model::Phase_Kind_Of(f)) {
         using enum Refinement_Model::Phase_Kind;
         case Nuclear:
-            return Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
+            return Refinement_Calc::Nuclear_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2);
         case Magnetic:
         case Nuclear_And_Magnetic:
             return Magnetic_Phase_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, satellite, false);
         case Conical_Magnetic: {
             const float m =
-                Refinement_Calc::Conical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, hkl, H, s2, satellite);
+                Refinement_Calc::Conical_Magnetic_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, hkl, H, s2, satellite);
             Store_Magnetic_Intensity(job, n, i, m);
             return m;
         }
@@ -223,7 +223,7 @@ float Laue_Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, 
         case Symmetry_Modes:
             // Rigid bodies and symmetry modes: the phase-kind routine, which stops where this
             // build lacks them.
-            return Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);
+            return Refinement_Calc::Phase_Structure_Factor(job, n, i, ph, nsym, nat, offset, cen, H, s2);
         default:
             return 0.0f;
     }
@@ -333,7 +333,7 @@ void Laue_Intensities_Domains(Refinement_Job& job, int n, int npar) {
             }
             const float F2 = Laue_Intensity_Structure_Factor_Driver(job, n, i, ph, f.Nsym, f.Nat, offset, f.Cen, hkl, H, s2, v);
             a.FF(i - 1, col) = F2;
-            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, H, s2, lambda);
+            Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, H, s2, lambda);
             const float frac = ds.frac[std::size_t(d - 1)].value;
             const float S = ds.sc1.value * frac;
             for (int q = 0; q < npar; ++q) Deriv(job)[q] *= S;

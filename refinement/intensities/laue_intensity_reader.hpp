@@ -16,10 +16,6 @@ namespace Refinement_Intensities {
 inline constexpr int Laue_File_Unit = 15;
 inline constexpr int Laue_Line_Length = 200;
 
-// Per pattern: its intensity files have been read (by the first phase that reached the
-// reader). Set once and kept for the run.
-inline auto& Laue_Data_Read = Refinement_Model::Process_Job.Laue_Data_Read;
-
 // Reads the files of pattern `pattern` into the block of phase `phase` (both 1-based). When the
 // files were already read for another phase, the phase gets no reflections, a line on the
 // listing and the screen says so, and its sums stay cleared. A file that cannot be opened, a

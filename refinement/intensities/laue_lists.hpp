@@ -2,7 +2,8 @@
 // Laue phase can give inside the patterns' sin(theta)/lambda range (built once by the
 // observed-wavelength histogram step, used by the Laue intensity calculation), and the list of
 // per-reflection corrections (flux, absorption, efficiency, extinction) that the intensity
-// calculation fills and the Laue agreement routine writes to correction_file.inf.
+// calculation fills and the Laue agreement routine writes to correction_file.inf. Both are
+// members of the job (Laue_Generated_Reflections, Laue_Correction_List).
 #pragma once
 
 #include <array>
@@ -11,13 +12,3 @@
 
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/refinement_job.hpp"
-
-namespace Refinement_Intensities {
-
-
-
-
-inline auto& Laue_Generated_Reflections = Refinement_Model::Process_Job.Laue_Generated_Reflections;
-inline auto& Laue_Correction_List = Refinement_Model::Process_Job.Laue_Correction_List;
-
-}  // namespace Refinement_Intensities

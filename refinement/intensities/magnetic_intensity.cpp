@@ -30,26 +30,26 @@ std::vector<float> Magnetic_Base;
 std::vector<float> Magnetic_Sum;
 
 float* Deriv(Refinement_Job& job) { return job.Parameter_Arrays.DERIV.data(); }
-int Deriv_Size(Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }
+int Deriv_Size(const Refinement_Job& job) { return int(job.Parameter_Arrays.DERIV.size()); }
 
 void Add_Derivative(Refinement_Job& job, int number, float value) {
     if (number >= 1 && number <= Deriv_Size(job)) Deriv(job)[number - 1] += value;
 }
 
 // The magnetic routine of the phase.
-float Magnetic_Call(Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
+float Magnetic_Call(const Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
                     float s2, const Refinement_Calc::Magnetic_Options& o) {
     const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
     if (f.Hel == 2)
-        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
+        return Refinement_Calc::Multi_Helical_Magnetic_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
     if (f.Isy == -2)
-        return Refinement_Calc::Basis_Function_Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
-    return Refinement_Calc::Magnetic_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2, o);
+        return Refinement_Calc::Basis_Function_Magnetic_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
+    return Refinement_Calc::Magnetic_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2, o);
 }
 
 // The domain contribution rows are written in the first cycle of a pattern whose Hkl is 10,
 // while the file the set-up made for them is open.
-bool Tracing(Refinement_Job& job, int n) {
+bool Tracing(const Refinement_Job& job, int n) {
     return job.Job.Current_Cycle == 1 && job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 10 &&
            runtime::Is_Connected(Refinement_Setup::Domain_Contribution_Unit);
 }
@@ -144,7 +144,7 @@ float Magnetic_Phase_Intensity(Refinement_Job& job, int n, int i, int ph, int ns
     if (kind != Phase_Kind::Magnetic && kind != Phase_Kind::Nuclear_And_Magnetic) return 0.0f;
     float nuclear = 0.0f;
     if (kind == Phase_Kind::Nuclear_And_Magnetic && satellite == 0) {
-        nuclear = Refinement_Calc::Nuclear_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
+        nuclear = Refinement_Calc::Nuclear_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2);
         if (!((f.MagMat > 0 && f.Nvk == 0) || f.Magnetic_Symmetry_Given != 0)) return nuclear;
     }
     const float m = Magnetic_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, satellite, trace);

@@ -29,7 +29,7 @@ namespace {
 }
 
 // The rows MaxREFLX of the pattern's reflection arrays, as made.
-int Reflection_Capacity(Refinement_Job& job) {
+int Reflection_Capacity(const Refinement_Job& job) {
     return int(std::min<long long>(job.Refinement_Limits.MaxREFLX, job.Reflection_Arrays.IREFS.Rows));
 }
 
@@ -48,7 +48,7 @@ struct Scale_Rule {
     int sc1_number = 0;
 };
 
-Scale_Rule Make_Scale_Rule(Refinement_Job& job, int ph, const Phase_Pattern_Record& pp, bool domains) {
+Scale_Rule Make_Scale_Rule(const Refinement_Job& job, int ph, const Phase_Pattern_Record& pp, bool domains) {
     Scale_Rule r;
     r.domains = domains;
     r.sc1 = Slot_Value(pp, 1);
@@ -77,7 +77,7 @@ float Scale_Of(const Scale_Rule& r, const Phase_Pattern_Record& pp, int c, int n
     return r.sc1 * r.frac[std::size_t(c - 1)];
 }
 
-void Add_Derivative(float* deriv, int npar, int number, float value, bool replace) {
+void Add_Derivative(Refinement_Job& job, float* deriv, int npar, int number, float value, bool replace) {
     if (number < 1 || number > npar) return;
     if (replace) deriv[number - 1] = value;
     else deriv[number - 1] += value;
@@ -88,14 +88,14 @@ void Scale_Derivatives(const Scale_Rule& r, const Phase_Pattern_Record& pp, int 
                        int npar) {
     for (int k = 0; k < npar; ++k) deriv[k] *= S;
     if (!r.domains) {
-        Add_Derivative(deriv, npar, Slot_Number(pp, Scale_Factor_Slot(c)), F, true);
+        Add_Derivative(Refinement_Model::Process_Job, deriv, npar, Slot_Number(pp, Scale_Factor_Slot(c)), F, true);
         return;
     }
-    Add_Derivative(deriv, npar, r.sc1_number, r.frac[std::size_t(c - 1)] * F, true);
+    Add_Derivative(Refinement_Model::Process_Job, deriv, npar, r.sc1_number, r.frac[std::size_t(c - 1)] * F, true);
     if (c == r.nd) {
-        for (int j = 1; j < r.nd; ++j) Add_Derivative(deriv, npar, r.frac_number[std::size_t(j - 1)], -r.sc1 * F, false);
+        for (int j = 1; j < r.nd; ++j) Add_Derivative(Refinement_Model::Process_Job, deriv, npar, r.frac_number[std::size_t(j - 1)], -r.sc1 * F, false);
     } else {
-        Add_Derivative(deriv, npar, r.frac_number[std::size_t(c - 1)], r.sc1 * F, true);
+        Add_Derivative(Refinement_Model::Process_Job, deriv, npar, r.frac_number[std::size_t(c - 1)], r.sc1 * F, true);
     }
 }
 
@@ -199,7 +199,7 @@ void Refine_Phase(Refinement_Job& job, int n, int ph, int npar, bool domains, fl
                 for (int k = 0; k < npar; ++k) D[k] += deriv[k];
             } else {
                 S = Scale_Of(rule, pp, code, n, i, ph);
-                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(job, n, i, ph, r.H, r.s2, lambda);
                 Scale_Derivatives(rule, pp, code, S, F, deriv, npar);
                 const float c = a.CORR(i - 1, col);
                 for (int k = 0; k < npar; ++k) D[k] += deriv[k] * c;
@@ -215,7 +215,7 @@ void Refine_Phase(Refinement_Job& job, int n, int ph, int npar, bool domains, fl
             const float F2 = Intensity_Structure_Factor_Driver(job, n, i2, ph, phase.Nsym, phase.Nat, offset, phase.Cen,
                                                                hkl2, H2, s22);
             a.FF(i2 - 1, col) = F2;
-            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i2, ph, H2, s22, 0.5f * lambda);
+            Refinement_Setup::Single_Crystal_Extinction(job, n, i2, ph, H2, s22, 0.5f * lambda);
             const float c2 = a.CORR(i2 - 1, col);
             if (scaled && code >= 1) Scale_Derivatives(rule, pp, code, S, F2, deriv, npar);
             else for (int k = 0; k < npar; ++k) deriv[k] *= S;
@@ -262,7 +262,7 @@ void Run_Pattern(Refinement_Job& job, int n, int npar, bool domains) {
 
 }  // namespace
 
-int Lambda_Half_Mark(Refinement_Job& job, int i, int n) {
+int Lambda_Half_Mark(const Refinement_Job& job, int i, int n) {
     const auto& iww = job.Pattern_Point_Arrays.IWW;
     if (i < 1 || i > iww.Rows || n > iww.Columns) return 0;
     return iww(i - 1, n - 1);
@@ -274,7 +274,7 @@ int Scale_Factor_Slot(int s) {
     return s >= 0 && s <= Max_Scale_Factors ? Slots[s] : 0;
 }
 
-Intensity_Block Phase_Intensity_Block(Refinement_Job& job, int n, int ph) {
+Intensity_Block Phase_Intensity_Block(const Refinement_Job& job, int n, int ph) {
     Intensity_Block b;
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int max_reflx = Reflection_Capacity(job);
@@ -309,7 +309,7 @@ float Quarter_Metric_Sum(const Real33& g, const std::array<float, 3>& H) {
                     g[0][2] * H[0] * H[2] + g[0][1] * H[0] * H[1]);
 }
 
-Reflection_Geometry Decode_Reflection(Refinement_Job& job, int n, int i, int ph, const Real33& g) {
+Reflection_Geometry Decode_Reflection(const Refinement_Job& job, int n, int i, int ph, const Real33& g) {
     Reflection_Geometry r;
     const int v = std::abs(job.Reflection_Arrays.IREFS(i - 1, n - 1));
     r.hkl = {(v / 65536) % 256 - 128, (v / 256) % 256 - 128, v % 256 - 128};
@@ -327,7 +327,7 @@ bool Harmonic_Active(const Phase_Pattern_Record& pp) {
     return Slot_Number(pp, Slot_Lambda_Half) != 0 || Slot_Value(pp, Slot_Lambda_Half) > 1.0e-4f;
 }
 
-void Check_Harmonic_Room(Refinement_Job& job, int n, int ph, const Intensity_Block& b) {
+void Check_Harmonic_Room(const Refinement_Job& job, int n, int ph, const Intensity_Block& b) {
     int harmonics = 0;
     for (int i = b.first; i <= b.last; ++i)
         if (Lambda_Half_Mark(job, i, n) != 0) ++harmonics;
@@ -357,12 +357,12 @@ float Intensity_Structure_Factor_Driver(Refinement_Job& job, int n, int i, int p
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)];
     const int jbt = phase.Jbt;
     if (Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic && pp.Itypdata == 2)
-        return Refinement_Calc::Orbital_Model_Structure_Factors(n, i, ph, nsym, nat, offset, cen, H, s2);
+        return Refinement_Calc::Orbital_Model_Structure_Factors(job, n, i, ph, nsym, nat, offset, cen, H, s2);
     // Magnetic kinds: chiralities and magnetic domains as the phase gives them.
     if (Phase_Kind_Of(jbt) == Phase_Kind::Magnetic || Phase_Kind_Of(jbt) == Phase_Kind::Nuclear_And_Magnetic)
         return Magnetic_Phase_Intensity(job, n, i, ph, nsym, nat, offset, cen, H, s2, job.Reflection_Arrays.IHKL(i - 1, n - 1),
                                         true);
-    const float result = Refinement_Calc::Phase_Structure_Factor(n, i, ph, nsym, nat, offset, cen, H, s2);
+    const float result = Refinement_Calc::Phase_Structure_Factor(job, n, i, ph, nsym, nat, offset, cen, H, s2);
     if (Phase_Kind_Of(jbt) == Phase_Kind::Conical_Magnetic) Store_Magnetic_Intensity(job, n, i, result);
     return result;
 }
@@ -371,7 +371,7 @@ void Single_Crystal_Intensities(Refinement_Job& job, int n, int npar) { Run_Patt
 
 void Single_Crystal_Intensities_Domains(Refinement_Job& job, int n, int npar) { Run_Pattern(job, n, npar, true); }
 
-void Show_Extinction_Warning(Refinement_Job& job) {
+void Show_Extinction_Warning(const Refinement_Job& job) {
     if (job.Job.Warning_Flag) Write_Screen_Message(job.Job.Warning_Line);
 }
 

@@ -32,7 +32,7 @@ inline int Slot_Number(const Refinement_Model::Phase_Pattern_Record& pp, int slo
 }
 
 // The lambda/2 mark of reflection row i (1-based) of pattern n; 0 outside the array.
-int Lambda_Half_Mark(Refinement_Model::Refinement_Job& job, int i, int n);
+int Lambda_Half_Mark(const Refinement_Model::Refinement_Job& job, int i, int n);
 
 // The slot of scale-factor number s (0 to 24; 0 is taken as 1). A number outside 0..24 has
 // no slot: 0.
@@ -46,7 +46,7 @@ struct Intensity_Block {
     int total = 0;
     int rows = 0;
 };
-Intensity_Block Phase_Intensity_Block(Refinement_Model::Refinement_Job& job, int n, int ph);
+Intensity_Block Phase_Intensity_Block(const Refinement_Model::Refinement_Job& job, int n, int ph);
 
 // Indices, scattering vector and (sin(theta)/lambda)^2 of reflection row i of phase ph in
 // pattern n (a satellite's vector added), with G* the reciprocal metric of slots 6 to 11.
@@ -57,14 +57,14 @@ struct Reflection_Geometry {
 };
 Refinement_Model::Real33 Reciprocal_Metric(const Refinement_Model::Phase_Pattern_Record& pp);
 float Quarter_Metric_Sum(const Refinement_Model::Real33& g, const std::array<float, 3>& H);
-Reflection_Geometry Decode_Reflection(Refinement_Model::Refinement_Job& job, int n, int i, int ph, const Refinement_Model::Real33& g);
+Reflection_Geometry Decode_Reflection(const Refinement_Model::Refinement_Job& job, int n, int i, int ph, const Refinement_Model::Real33& g);
 
 // The harmonic switch of a phase in a pattern: x-Lambda/2 refined or above 1e-4.
 bool Harmonic_Active(const Refinement_Model::Phase_Pattern_Record& pp);
 
 // Before the harmonics of phase ph are computed: the spare rows MaxREFLX - Ntotal - k below
 // the blocks must exist for every harmonic of the phase; stops with a message otherwise.
-void Check_Harmonic_Room(Refinement_Model::Refinement_Job& job, int n, int ph, const Intensity_Block& b);
+void Check_Harmonic_Room(const Refinement_Model::Refinement_Job& job, int n, int ph, const Intensity_Block& b);
 
 // The spare row of the k-th harmonic of a phase, given its reflection row i: the code columns
 // of i are copied there so that the routines reading them at the spare row see those of i.
@@ -84,6 +84,6 @@ void Single_Crystal_Intensities(Refinement_Model::Refinement_Job& job, int n, in
 void Single_Crystal_Intensities_Domains(Refinement_Model::Refinement_Job& job, int n, int npar);
 
 // After all phases: the extinction routine's pending warning line, once, when its flag is up.
-void Show_Extinction_Warning(Refinement_Model::Refinement_Job& job);
+void Show_Extinction_Warning(const Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Intensities

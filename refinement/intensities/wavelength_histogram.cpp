@@ -27,8 +27,8 @@ namespace {
 
 using namespace Refinement_Model;
 
-int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
-int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
 // The room of the correction list: at least the largest block of the pattern's phases.
 void Prepare_Correction_List(Refinement_Job& job, const Pattern_Record& p) {
@@ -44,7 +44,7 @@ void Prepare_Correction_List(Refinement_Job& job, const Pattern_Record& p) {
     list.n = std::max(p.Phase[0].NrefInt, 0);
 }
 
-void Write_Histogram_File(Refinement_Job& job, const Pattern_Record& p, float dL) {
+void Write_Histogram_File(const Refinement_Job& job, const Pattern_Record& p, float dL) {
     runtime::Whole_File file;
     const std::string name = Wavelength_Histogram_File;
     if (!file.Open(name, runtime::Form::Formatted, runtime::Free_Unit())) {

@@ -22,7 +22,4 @@ void Build_Wavelength_Histogram(Refinement_Model::Refinement_Job& job);
 // start at zero.
 void Write_Wavelength_Histogram(Refinement_Model::Refinement_Job& job, int pattern);
 
-// The counts of the last pattern written (also in the file).
-inline auto& Wavelength_Histogram_Counts = Refinement_Model::Process_Job.Wavelength_Histogram_Counts;
-
 }  // namespace Refinement_Intensities

@@ -41,14 +41,14 @@ constexpr float Right_Angle_Tolerance = 1.0e-5f;
 
 constexpr std::size_t slot(int s) { return std::size_t(s - 1); }
 
-int phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
-bool phase_in_use(Refinement_Job& job, int ph) { return !job.Phase[std::size_t(ph - 1)].Phase_Without_Refined_Pattern; }
-int phase_reflections(Refinement_Job& job, int t, int ph) {
+int phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+bool phase_in_use(const Refinement_Job& job, int ph) { return !job.Phase[std::size_t(ph - 1)].Phase_Without_Refined_Pattern; }
+int phase_reflections(const Refinement_Job& job, int t, int ph) {
     return std::max(job.Per_Pattern_Block[std::size_t(t - 1)].Phase[std::size_t(ph - 1)].Reflection_Count, 0);
 }
 
 // Reflections of pattern t over the phases in use, bounded by the reflection arrays.
-int reflections_in_use(Refinement_Job& job, int t) {
+int reflections_in_use(const Refinement_Job& job, int t) {
     int r = 0;
     for (int ph = 1; ph <= phases(job); ++ph)
         if (phase_in_use(job, ph)) r += phase_reflections(job, t, ph);
@@ -59,7 +59,7 @@ int reflections_in_use(Refinement_Job& job, int t) {
 
 // The contribution of reflection k (1-based) of phase ph of pattern n at abscissa x, without
 // the structure factor: Scale x REFS(3) x CORR x the peak shape x the asymmetry.
-float reflection_shape(Refinement_Job& job, int n, int ph, int k, float x) {
+float reflection_shape(const Refinement_Job& job, int n, int ph, int k, float x) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(ph - 1)];
     const auto& ra = job.Reflection_Arrays;
@@ -141,7 +141,7 @@ float reflection_shape(Refinement_Job& job, int n, int ph, int k, float x) {
 // The calculated profile of the resonant pattern n at its points with the squared structure
 // factors of the reference m: each reflection of n takes the F^2 of the reflection of m with
 // the same packed code (no partner: no contribution).
-void Anomalous_Reference_Profile(Refinement_Job& job, int n, int m, std::span<float> yref) {
+void Anomalous_Reference_Profile(const Refinement_Job& job, int n, int m, std::span<float> yref) {
     std::fill(yref.begin(), yref.end(), 0.0f);
     if (n < 1 || n > Max_Patterns || m < 1 || m > Max_Patterns) return;
     const auto& ra = job.Reflection_Arrays;

@@ -25,7 +25,7 @@ void Write_Limit(int unit, const Limit_Line& line) {
 
 }  // namespace
 
-void Report_Array_Dimensions(Refinement_Model::Refinement_Job& job, int unit) {
+void Report_Array_Dimensions(const Refinement_Model::Refinement_Job& job, int unit) {
     const std::string long_rule = " " + std::string(66, '-');
     const std::string short_rule = " " + std::string(58, '-');
     runtime::Write(unit, "(/,A)", long_rule);

@@ -203,7 +203,7 @@ bool Append_Position(Atom_File_Work& work, const Vec3<float>& y, const Vec3<floa
 }
 
 // 1. Set-up: the phase's kind, its atoms and the centring vectors of its lattice.
-void Set_Up_Atom_File(Refinement_Job& job, Atom_File_Work& work, int off) {
+void Set_Up_Atom_File(const Refinement_Job& job, Atom_File_Work& work, int off) {
     const Phase_Record& ph = work.ph;
     work.kind = Phase_Kind_Of(ph);
     work.irf = job.Per_Pattern_Block[0].Phase[std::size_t(work.ph_number - 1)].Irf;
@@ -277,7 +277,7 @@ void Set_Up_Cell_Transformation(Atom_File_Work& work, Writer& out) {
     work.origin = new_cell_given ? Vec3<float>{ph.Cell_Transform.T[0], ph.Cell_Transform.T[1], ph.Cell_Transform.T[2]}
                                  : Vec3<float>{};
     if (work.modulated) {
-        work.factors = Refinement_Calc::Commensurate_Cell_Factors(work.ph_number, work.z);
+        work.factors = Refinement_Calc::Commensurate_Cell_Factors(Refinement_Model::Process_Job, work.ph_number, work.z);
         out.Put("(A,3I4)", "M_CEL", work.factors[0], work.factors[1], work.factors[2]);
         for (std::size_t i = 0; i < 3; ++i)
             out.Put("(A,3F6.1,F8.3)", "CELL_T", d[i][0], d[i][1], d[i][2], work.origin[i]);
@@ -289,7 +289,7 @@ void Set_Up_Cell_Transformation(Atom_File_Work& work, Writer& out) {
 // 5. Operator set: a copy of the phase's group, completed by the inversion for a magnetic
 // phase with Cen = 2 (the phase's own group is left as it is), with the moment matrices of
 // the added operators taken from the operators they invert.
-void Build_Operator_Set(Refinement_Job& job, Atom_File_Work& work) {
+void Build_Operator_Set(const Refinement_Job& job, Atom_File_Work& work) {
     namespace SG = LTMD_Space_Group_Operations;
     const Phase_Record& ph = work.ph;
     SG::Symmetry_Group_Type& group = work.group;
@@ -321,7 +321,7 @@ void Build_Operator_Set(Refinement_Job& job, Atom_File_Work& work) {
 }
 
 // 6. Cone vectors of a conical phase, from the first atom's axis angles.
-void Set_Up_Cone_Vectors(Refinement_Job& job, Atom_File_Work& work) {
+void Set_Up_Cone_Vectors(const Refinement_Job& job, Atom_File_Work& work) {
     if (!work.conical || work.nat <= 0) return;
     using LTMD_Numerics::Cosine_Deg_Single;
     using LTMD_Numerics::Sine_Deg_Single;
@@ -490,7 +490,7 @@ void Write_Operator_Images(Atom_File_Work& work, Writer& out, int n, const Atom_
                 Vec3<float>& u = q.u;
                 Vec3<float> old = {w[0] - s[0], w[1] - s[1], w[2] - s[2]};
                 if (work.modulated) {
-                    const Real3 du = Refinement_Calc::Atom_Moment_Components(work.ph_number, n, op, i1, i2, i3);
+                    const Real3 du = Refinement_Calc::Atom_Moment_Components(Refinement_Model::Process_Job, work.ph_number, n, op, i1, i2, i3);
                     u = {du[0], du[1], du[2]};
                     old = {old[0] + float(i1) + u[0], old[1] + float(i2) + u[1], old[2] + float(i3) + u[2]};
                 }
@@ -543,7 +543,7 @@ void Complete_New_Cell(Atom_File_Work& work, Writer& out, const std::string& lab
 }
 
 // 7. The positions of atom n: every operator's images, then the completion of a new cell.
-void Write_Atom_Positions(Refinement_Job& job, Atom_File_Work& work, Writer& out, int n) {
+void Write_Atom_Positions(const Refinement_Job& job, Atom_File_Work& work, Writer& out, int n) {
     const Phase_Record& ph = work.ph;
     const Atom_Record& a = job.Atom[std::size_t(n - 1)];
     if (Magnetic_Part(work.kind) && std::abs(ph.Jdi) == 1 && a.N_t != 1 && a.N_t != 3) return;
@@ -559,7 +559,7 @@ void Write_Atom_Positions(Refinement_Job& job, Atom_File_Work& work, Writer& out
 
 }  // namespace
 
-void Write_Atom_Coordinates_File(Refinement_Job& job, int ph_number, int off) {
+void Write_Atom_Coordinates_File(const Refinement_Job& job, int ph_number, int off) {
     if (ph_number < 1 || ph_number > Max_Phases) return;
     Atom_File_Work work(ph_number, job.Phase[std::size_t(ph_number - 1)]);
     Set_Up_Atom_File(job, work, off);

@@ -46,7 +46,7 @@ std::string Domain_Atom_Text(const Atom_Record& a, std::string& envelope) {
     return Scene_Atom_Text(a.Atom_Comment, Bond_Keywords{true, true, false});
 }
 
-void Write_Domain_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, const Domain_Operation& op) {
+void Write_Domain_Atoms(const Refinement_Job& job, Scene_Sink& out, int phase, const Domain_Operation& op) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     int first = 0;
     for (int p = 1; p < phase; ++p) first += job.Phase[std::size_t(p - 1)].Nat;
@@ -85,7 +85,7 @@ void Write_Domain_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, const D
     }
 }
 
-void Write_Domain_Scene(Refinement_Job& job, Scene_Sink& out, int phase, int domain, const Domain_Operation& op) {
+void Write_Domain_Scene(const Refinement_Job& job, Scene_Sink& out, int phase, int domain, const Domain_Operation& op) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const std::string symbol = Scene_Field(ph.Space_Group_Symbol, 20);
     out.Line(runtime::Format("(A,I2)", "!   FILE for Scenexa: Magnetic Domain #", domain));
@@ -111,7 +111,7 @@ void Write_Domain_Scene(Refinement_Job& job, Scene_Sink& out, int phase, int dom
 
 }  // namespace
 
-void Write_Magnetic_Domain_Scenes(Refinement_Job& job, int phase) {
+void Write_Magnetic_Domain_Scenes(const Refinement_Job& job, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
     const int slot = job.Phase[std::size_t(phase - 1)].Domain_Slot;
     if (slot < 1 || slot > Max_Domain_Sets) return;

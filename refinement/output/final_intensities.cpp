@@ -36,18 +36,18 @@ enum Slot {
 };
 
 float Slot_Value(const Phase_Pattern_Record& pp, int s) { return pp.Profile_Value[std::size_t(s - 1)]; }
-float Refs(Refinement_Job& job, int u, int j, int t) { return job.Reflection_Arrays.REFS(u - 1, j - 1, t - 1); }
+float Refs(const Refinement_Job& job, int u, int j, int t) { return job.Reflection_Arrays.REFS(u - 1, j - 1, t - 1); }
 
 int Profile_Number(const Pattern_Record& pat, const Phase_Pattern_Record& pp) { return pp.Npr != 0 ? pp.Npr : pat.Npr; }
 
 bool Calculated_Only(const Pattern_Record& pat) { return std::abs(pat.Job) > 1 && pat.Job != 4; }
 
-int Pattern_Points(Refinement_Job& job, const Pattern_Record& pat) {
+int Pattern_Points(const Refinement_Job& job, const Pattern_Record& pat) {
     return std::clamp(pat.NPTS, 0, int(job.Pattern_Point_Arrays.TXV.Rows));
 }
 
 // The reflections held for pattern t: those of every phase, bounded by the lists' rows.
-int Pattern_Reflections(Refinement_Job& job, int t) {
+int Pattern_Reflections(const Refinement_Job& job, int t) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     long long nref = 0;
     for (int p = 1; p <= std::clamp(job.Job.Nph, 0, Max_Phases); ++p)
@@ -58,7 +58,7 @@ int Pattern_Reflections(Refinement_Job& job, int t) {
 
 // The width of point i (1-based) of pattern t: the step to the next point; the last point
 // takes the step before it, as there is no point after it.
-float Point_Width(Refinement_Job& job, int t, int i, int npts, float step) {
+float Point_Width(const Refinement_Job& job, int t, int i, int npts, float step) {
     const auto& x = job.Pattern_Point_Arrays.TXV;
     if (i < npts) return x(i, t - 1) - x(i - 1, t - 1);
     if (npts >= 2) return x(i - 1, t - 1) - x(i - 2, t - 1);
@@ -81,7 +81,7 @@ Reflection_Code Decode_Reflection_Code(int packed) {
     return d;
 }
 
-float Total_Zero_Shift(Refinement_Job& job, int pattern) {
+float Total_Zero_Shift(const Refinement_Job& job, int pattern) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     return pat.Pattern_Value[0] + pat.Resolution.Zero_i;
 }
@@ -120,7 +120,7 @@ void Compute_Weight_Fractions(Refinement_Job& job, int pattern, std::span<float>
     }
 }
 
-bool Prepare_Final_Reflection(Refinement_Job& job, int t, int p, int u, float z, Final_Reflection& r) {
+bool Prepare_Final_Reflection(const Refinement_Job& job, int t, int p, int u, float z, Final_Reflection& r) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
     const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
@@ -216,7 +216,7 @@ bool Prepare_Final_Reflection(Refinement_Job& job, int t, int p, int u, float z,
     return true;
 }
 
-void Integrate_Final_Reflection(Refinement_Job& job, int t, int p, Final_Reflection& r) {
+void Integrate_Final_Reflection(const Refinement_Job& job, int t, int p, Final_Reflection& r) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
     const auto& ra = job.Reflection_Arrays;

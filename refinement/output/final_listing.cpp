@@ -22,7 +22,7 @@ namespace {
 // The layout of a reflection line, chosen by the profile function and the phase.
 enum class Layout { H1, H2, H3, H4, H5, H6, H7, H8, H9, H10 };
 
-Layout Choose_Layout(Refinement_Job& job, int t, int p, bool& tof) {
+Layout Choose_Layout(const Refinement_Job& job, int t, int p, bool& tof) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     const Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
     const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
@@ -38,22 +38,22 @@ Layout Choose_Layout(Refinement_Job& job, int t, int p, bool& tof) {
 
 // The magnetic intensity of a reflection of a |Jbt| = 10 phase: its magnetic part of F2 with
 // the intensity factor, scale and correction of the reflection.
-float Magnetic_Intensity(Refinement_Job& job, int t, const Final_Reflection& r) {
+float Magnetic_Intensity(const Refinement_Job& job, int t, const Final_Reflection& r) {
     const std::vector<float>& m = job.Per_Pattern_Block[std::size_t(t - 1)].Magnetic_F2;
     if (r.u < 1 || std::size_t(r.u) > m.size()) return 0.0f;
     return r.Scale * r.Lp * m[std::size_t(r.u - 1)] * r.Corr;
 }
 
 // Mixing value of the right side of the split pseudo-Voigt.
-float Right_Eta(Refinement_Job& job, int t, int p, int u) {
+float Right_Eta(const Refinement_Job& job, int t, int p, int u) {
     const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(t - 1)].Phase[std::size_t(p - 1)];
     const float two_theta = job.Reflection_Arrays.REFS(u - 1, 1, t - 1);
     return pp.Profile_Value[48] + pp.Profile_Value[49] * two_theta;
 }
 
-float Right_Width(Refinement_Job& job, int t, int u) { return job.Reflection_Arrays.HALFL(u - 1, t - 1); }
-float Stored_Position(Refinement_Job& job, int t, int u) { return job.Reflection_Arrays.REFS(u - 1, 1, t - 1); }
-float Refs_Value(Refinement_Job& job, int t, int u, int j) { return job.Reflection_Arrays.REFS(u - 1, j - 1, t - 1); }
+float Right_Width(const Refinement_Job& job, int t, int u) { return job.Reflection_Arrays.HALFL(u - 1, t - 1); }
+float Stored_Position(const Refinement_Job& job, int t, int u) { return job.Reflection_Arrays.REFS(u - 1, 1, t - 1); }
+float Refs_Value(const Refinement_Job& job, int t, int u, int j) { return job.Reflection_Arrays.REFS(u - 1, j - 1, t - 1); }
 
 const std::string& Dash_Line() {
     static const std::string line = "     " + std::string(53, '-');
@@ -62,7 +62,7 @@ const std::string& Dash_Line() {
 
 }  // namespace
 
-void Write_Final_Phase_Heading(Refinement_Job& job, int t, int p) {
+void Write_Final_Phase_Heading(const Refinement_Job& job, int t, int p) {
     const std::string rule = " " + std::string(110, '-');
     runtime::Write_Line(Listing_Unit, "");
     runtime::Write_Line(Listing_Unit, rule);
@@ -71,7 +71,7 @@ void Write_Final_Phase_Heading(Refinement_Job& job, int t, int p) {
     runtime::Write_Line(Listing_Unit, rule);
 }
 
-std::string Final_Reflection_Heading(Refinement_Job& job, int t, int p) {
+std::string Final_Reflection_Heading(const Refinement_Job& job, int t, int p) {
     bool tof = false;
     switch (Choose_Layout(job, t, p, tof)) {
     case Layout::H1:
@@ -113,7 +113,7 @@ std::string Final_Reflection_Heading(Refinement_Job& job, int t, int p) {
     return {};
 }
 
-std::string Final_Reflection_Line(Refinement_Job& job, int t, int p, const Final_Reflection& r, int n) {
+std::string Final_Reflection_Line(const Refinement_Job& job, int t, int p, const Final_Reflection& r, int n) {
     bool tof = false;
     const Layout layout = Choose_Layout(job, t, p, tof);
     const float x = Stored_Position(job, t, r.u);
@@ -164,7 +164,7 @@ std::string Final_Reflection_Line(Refinement_Job& job, int t, int p, const Final
     return {};
 }
 
-void List_Final_Reflection(Refinement_Job& job, int t, int p, const Final_Reflection& r, Final_Reflection_Listing& state) {
+void List_Final_Reflection(const Refinement_Job& job, int t, int p, const Final_Reflection& r, Final_Reflection_Listing& state) {
     const int ioc = job.Per_Pattern_Block[std::size_t(t - 1)].Ioc;
     const bool listed = r.Code == 2 ? ioc >= 2 : ioc != 0;
     if (!listed) return;
@@ -177,7 +177,7 @@ void List_Final_Reflection(Refinement_Job& job, int t, int p, const Final_Reflec
     runtime::Write_Line(Listing_Unit, Final_Reflection_Line(job, t, p, r, state.Listed));
 }
 
-void Write_Final_R_Factor_Table(Refinement_Job& job, int t, std::span<const float> fraction, std::span<const float> sigma) {
+void Write_Final_R_Factor_Table(const Refinement_Job& job, int t, std::span<const float> fraction, std::span<const float> sigma) {
     for (int unit : {Listing_Unit, Summary_Unit}) {
         runtime::Write_Line(unit, "");
         runtime::Write_Line(unit, Dash_Line());

@@ -59,19 +59,19 @@ void End_Microstructure_File(Refinement_Model::Refinement_Job& job, int pattern,
 // mode 0 nuclear scene, -1 magnetic scene, -10 both, q > 0 the magnetic block appended to the
 // scene of phase q (open on its unit).
 void Write_Structure_Viewer_File(Refinement_Model::Refinement_Job& job, int phase, int atom_offset, int unit, int mode);
-void Write_Magnetic_Domain_Scenes(Refinement_Model::Refinement_Job& job, int phase);
+void Write_Magnetic_Domain_Scenes(const Refinement_Model::Refinement_Job& job, int phase);
 // Principal axes of an anisotropic displacement tensor, in the listing.
 void Analyse_U_Tensor(Refinement_Model::Refinement_Job& job, int phase, const std::array<float, 6>& beta);
 
 // --- CIF files -----------------------------------------------------------------------------------
 void Write_Structure_CIF(Refinement_Model::Refinement_Job& job, const std::string& file_name, int number_of_phases, int pattern);
-void Write_Powder_Pattern_CIF(Refinement_Model::Refinement_Job& job, const std::string& file_name, int pattern);
-void Write_Magnetic_CIF_File(Refinement_Model::Refinement_Job& job, int phase, int atom_offset);
+void Write_Powder_Pattern_CIF(const Refinement_Model::Refinement_Job& job, const std::string& file_name, int pattern);
+void Write_Magnetic_CIF_File(const Refinement_Model::Refinement_Job& job, int phase, int atom_offset);
 
 // --- Symmetry modes, atom coordinates, keyword file and bond valences ----------------------------
 void Write_Symmetry_Mode_Structures(Refinement_Model::Refinement_Job& job, int phase, int nat);
-void Write_Atom_Coordinates_File(Refinement_Model::Refinement_Job& job, int phase, int atom_offset);
-void Run_Nexalo_For_Phase(Refinement_Model::Refinement_Job& job, int phase);
+void Write_Atom_Coordinates_File(const Refinement_Model::Refinement_Job& job, int phase, int atom_offset);
+void Run_Nexalo_For_Phase(const Refinement_Model::Refinement_Job& job, int phase);
 
 // --- Inputs for outside programs -------------------------------------------------------------
 void Write_VESTA_File(Refinement_Model::Refinement_Job& job);

@@ -56,11 +56,11 @@ constexpr int Scene_Unit_Base = 130;
 Pattern_Record& Pattern(Refinement_Job& job, int t) { return job.Per_Pattern_Block[std::size_t(t - 1)]; }
 bool Active(Refinement_Job& job, int t) { return Pattern(job, t).Pattern_Flag != 0; }
 bool Calculated_Only(const Pattern_Record& pat) { return std::abs(pat.Job) > 1 && pat.Job != 4; }
-int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
-int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
-bool In_Use(Refinement_Job& job, int p) { return !job.Phase[std::size_t(p - 1)].Phase_Without_Refined_Pattern; }
+int Patterns(const Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Phases(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+bool In_Use(const Refinement_Job& job, int p) { return !job.Phase[std::size_t(p - 1)].Phase_Without_Refined_Pattern; }
 bool Contributes(Refinement_Job& job, int t, int p) { return Pattern(job, t).Phase[std::size_t(p - 1)].Contribution != 0; }
-std::string Code(Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
+std::string Code(const Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
 
 int Points(Refinement_Job& job, int t) {
     const std::int64_t rows = std::min(job.Pattern_Point_Arrays.TXV.Rows, job.Pattern_Point_Arrays.Y.Rows);
@@ -73,14 +73,14 @@ int Reflections(Refinement_Job& job, int t) {
     return n;
 }
 
-int Atoms_Before(Refinement_Job& job, int p) {
+int Atoms_Before(const Refinement_Job& job, int p) {
     int n = 0;
     for (int q = 1; q < p; ++q) n += std::max(job.Phase[std::size_t(q - 1)].Nat, 0);
     return n;
 }
 
 // Every open through the job-file opener is tested at once: a failure ends the program.
-void Open_Or_Stop(Refinement_Job& job, int option, int pattern, int phase) {
+void Open_Or_Stop(const Refinement_Job& job, int option, int pattern, int phase) {
     Open_Job_Files(option, pattern, phase);
     if (job.Job_Error) Show_Stop_Warning(job.Job_Error_Message, 1);
 }
@@ -114,7 +114,7 @@ void Recompute_Mass_Factors(Refinement_Job& job) {
                                             job.Sequential_Mode == 0);
         if (given) continue;
         float mass = 0.0f, atz = 0.0f;
-        Refinement_Setup::Phase_Mass_Factor(Process_Job, p, mass, atz);
+        Refinement_Setup::Phase_Mass_Factor(job, p, mass, atz);
         ph.ATZ = atz;
     }
 }
@@ -192,11 +192,11 @@ struct Reflection_File {
     const char* extension;
     runtime::Whole_File file;
 
-    void Open(int t) {
+    void Open(Refinement_Job& job, int t) {
         Commit();
         if (runtime::Is_Connected(unit)) runtime::Close(unit);
-        const std::string name = Code(Process_Job) + Pattern_File_Suffix(Process_Job, t) + extension;
-        if (!Open_Whole_Job_File(Process_Job, file, name, unit)) Show_Stop_Warning(" => Error opening file: " + name, 1);
+        const std::string name = Code(job) + Pattern_File_Suffix(job, t) + extension;
+        if (!Open_Whole_Job_File(job, file, name, unit)) Show_Stop_Warning(" => Error opening file: " + name, 1);
     }
     void Commit() {
         if (file.Unit() >= 0) Commit_Whole_Job_File(file);
@@ -215,8 +215,8 @@ Reflection_File& Reflection_List_File() {
 // .sav file of Rpa 2 is opened by its own writer, which keeps the earlier runs' blocks).
 void Open_Reflection_Files(Refinement_Job& job, int t) {
     const Pattern_Record& pat = Pattern(job, t);
-    if (pat.Fou != 0) Fourier_File().Open(t);
-    if (pat.Hkl != 0 && pat.Hkl != 10) Reflection_List_File().Open(t);
+    if (pat.Fou != 0) Fourier_File().Open(job, t);
+    if (pat.Hkl != 0 && pat.Hkl != 10) Reflection_List_File().Open(job, t);
     const int fou = std::abs(pat.Fou);
     if (fou == 2) {
         Write_Shelx_Ins_File(job, t);
@@ -446,7 +446,7 @@ void Close_Shared_Files_And_Analyse(Refinement_Job& job, bool any_template) {
             const Pattern_Record& pat = Pattern(job, t);
             if (!Active(job, t) || pat.Int || std::abs(pat.Job) >= 2 || job.Job.N_Refined_Parameters == 0 || pat.Ana == 0) continue;
             const std::size_t i = std::size_t(t - 1);
-            Refinement_Cycle::Write_Refinement_Analysis(t, job.Job.Nph, job.Job.N_Refined_Parameters, job.Final_Tables.Bragg_Chi2[i],
+            Refinement_Cycle::Write_Refinement_Analysis(job, t, job.Job.Nph, job.Job.N_Refined_Parameters, job.Final_Tables.Bragg_Chi2[i],
                                                         job.Final_Tables.Bragg_R[i], job.Final_Tables.Rf[i],
                                                         job.Final_Tables.Sum_Iobs[i]);
         }
@@ -476,7 +476,7 @@ void Write_Closing_Files(Refinement_Job& job, const Final_Run& run) {
     for (int t = 1; t <= npatt; ++t) {
         if (!Active(job, t) || Pattern(job, t).Ipr <= 1) continue;
         for (int p = 1; p <= Phases(job); ++p)
-            if (Contributes(job, t, p)) Refinement_Cycle::Write_Phase_Contributions(t, p);
+            if (Contributes(job, t, p)) Refinement_Cycle::Write_Phase_Contributions(job, t, p);
     }
     Report_Array_Dimensions(job, Listing_Unit);
 }
@@ -498,7 +498,7 @@ void Write_Final_Results(Refinement_Job& job, int max_phases) {
 
 std::string Magnetic_Scene_Key(int p) { return "magph" + (p <= 9 ? std::to_string(p) + " " : std::to_string(p)); }
 
-int Magnetic_Scene_Host(Refinement_Job& job, int p) {
+int Magnetic_Scene_Host(const Refinement_Job& job, int p) {
     const std::string key = Magnetic_Scene_Key(p);
     // the name line is blank-padded: a key at its end is followed by a blank
     for (int q = 1; q < p && q <= Max_Phases; ++q)

@@ -12,7 +12,7 @@ namespace Refinement_Output {
 // earlier phase: "magph" and its number, one digit and a blank or two digits.
 std::string Magnetic_Scene_Key(int phase);
 // The first phase before p whose name holds p's key, 0 when none does.
-int Magnetic_Scene_Host(Refinement_Model::Refinement_Job& job, int phase);
+int Magnetic_Scene_Host(const Refinement_Model::Refinement_Job& job, int phase);
 
 // One CIF file of the job: the powder pattern's (Powder true) or the structure's, of a pattern.
 struct Final_CIF_File {

@@ -95,7 +95,7 @@ int major_tick(int start, float span) {
 }
 
 // Observed-scale position of reflection j (0-based) of pattern t.
-float mark_position(Refinement_Job& job, const Pattern_Record& p, int t, int j) {
+float mark_position(const Refinement_Job& job, const Pattern_Record& p, int t, int j) {
     const auto& refs = job.Reflection_Arrays.REFS;
     const float x = refs(j, 1, t - 1), d = refs(j, 3, t - 1);
     switch (p.Uni) {
@@ -128,7 +128,7 @@ struct Grace_Layout {
     int b = 0;
 };
 
-Grace_Layout Lay_Out_Grace_Plot(Refinement_Job& job, const Pattern_Record& p, int n, float ymax, int npts) {
+Grace_Layout Lay_Out_Grace_Plot(const Refinement_Job& job, const Pattern_Record& p, int n, float ymax, int npts) {
     const auto& a = job.Pattern_Point_Arrays;
     Grace_Layout l;
     l.quarter = ymax / 4.0f;
@@ -154,7 +154,7 @@ Grace_Layout Lay_Out_Grace_Plot(Refinement_Job& job, const Pattern_Record& p, in
 }
 
 // The page, fonts, colours, defaults, time stamp, region lines and graph settings.
-void Write_Grace_Page(Refinement_Job& job, Writer& w) {
+void Write_Grace_Page(const Refinement_Job& job, Writer& w) {
     w.Line("# Grace project file");
     w.Line("#");
     w.Line("@version 50110");
@@ -195,7 +195,7 @@ void Write_Grace_Page(Refinement_Job& job, Writer& w) {
 }
 
 // The world and view of graph 0, its title and its axis scales.
-void Write_Grace_World_And_Title(Refinement_Job& job, Writer& w, const Grace_Layout& l, float ymax, int npts) {
+void Write_Grace_World_And_Title(const Refinement_Job& job, Writer& w, const Grace_Layout& l, float ymax, int npts) {
     const float quarter = l.quarter, dmin = l.dmin, x_first = l.x_first, x_last = l.x_last;
     w("(A,F14.5)", "@    world xmin ", x_first);
     w("(A,F14.5)", "@    world xmax ", x_last);
@@ -261,7 +261,7 @@ void Write_Grace_Legend_And_Sets(Writer& w) {
 }
 
 // The three profile sets: every point outside the excluded regions.
-void Write_Grace_Profiles(Refinement_Job& job, Writer& w, const Pattern_Record& p, int n, int npts, const Grace_Layout& l) {
+void Write_Grace_Profiles(const Refinement_Job& job, Writer& w, const Pattern_Record& p, int n, int npts, const Grace_Layout& l) {
     const auto& a = job.Pattern_Point_Arrays;
     const float quarter = l.quarter;
     const std::string& point_format = l.point_format;
@@ -278,7 +278,7 @@ void Write_Grace_Profiles(Refinement_Job& job, Writer& w, const Pattern_Record& 
 }
 
 // The Bragg marks: one set, each phase a step further down.
-void Write_Grace_Marks(Refinement_Job& job, Writer& w, const Pattern_Record& p, int n, int nref, const Grace_Layout& l) {
+void Write_Grace_Marks(const Refinement_Job& job, Writer& w, const Pattern_Record& p, int n, int nref, const Grace_Layout& l) {
     const auto& ra = job.Reflection_Arrays;
     const int b = l.b;
     const std::string& mark_format = l.mark_format;
@@ -306,7 +306,7 @@ void Write_Grace_Project_File(Refinement_Job& job, int n, int nref, float ymax, 
     nref = int(std::clamp<std::int64_t>(nref, 0, refl_rows));
 
     std::string date, time;
-    Refinement_Cycle::Write_Date_Time(date, time);
+    Refinement_Cycle::Write_Date_Time(job, date, time);
     const Grace_Layout layout = Lay_Out_Grace_Plot(job, p, n, ymax, npts);
 
     const std::string name = job.Job.NPATT == 1 ? Job_Code(job) + ".agr" : Job_Code(job) + "_" + std::to_string(n) + ".agr";

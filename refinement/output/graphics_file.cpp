@@ -84,7 +84,7 @@ double corrected_profile(Refinement_Job& job, int t, int points, std::vector<flo
 
 }  // namespace
 
-std::string Pattern_Pair_File_Name(Refinement_Job& job, int first, int second, const std::string& extension) {
+std::string Pattern_Pair_File_Name(const Refinement_Job& job, int first, int second, const std::string& extension) {
     const std::string a = std::to_string(first), b = std::to_string(second);
     const bool one_digit = job.Job.NPATT <= 9 && first >= 0 && first <= 9 && second >= 0 && second <= 9;
     return Job_Code(job) + "_" + a + (one_digit ? "" : "_") + b + extension;

@@ -32,7 +32,7 @@ int Truncated(double x) {
 
 }  // namespace
 
-void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int npts) {
+void Write_Igor_Waves_File(const Refinement_Job& job, int n, int nref, int nphase, int npts) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int u17 = Profile_Unit;
     auto line = [&](std::string_view text) { runtime::Write_Line(u17, text); };
@@ -44,7 +44,7 @@ void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int
     const bool tof = pat.Job < 0;
 
     std::string date, time;
-    Refinement_Cycle::Write_Date_Time(date, time);
+    Refinement_Cycle::Write_Date_Time(job, date, time);
     date = date.substr(0, 10);
     time = time.substr(0, 10);
 

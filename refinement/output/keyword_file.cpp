@@ -45,7 +45,7 @@ std::string Value_Text(float value, float sigma) {
     return std::string(Trim_Blanks(text));
 }
 
-float Parameter_Sigma(Refinement_Job& job, int i) {
+float Parameter_Sigma(const Refinement_Job& job, int i) {
     const auto& s = job.Parameter_Arrays.SVALX;
     return i > 0 && std::size_t(i) < s.size() ? s[std::size_t(i)] : 0.0f;
 }
@@ -78,11 +78,11 @@ std::string Data_Block_Name(const std::string& stem) {
 
 }  // namespace
 
-std::string Phase_Keyword_Stem(Refinement_Job& job, int phase) {
+std::string Phase_Keyword_Stem(const Refinement_Job& job, int phase) {
     return std::string(Trim_Right(job.Job.Control_File_Code)) + "_" + Phase_File_Label(phase);
 }
 
-bool Write_Phase_Keyword_File(Refinement_Job& job, int ph_number, const std::string& name) {
+bool Write_Phase_Keyword_File(const Refinement_Job& job, int ph_number, const std::string& name) {
     if (ph_number < 1 || ph_number > Max_Phases) return false;
     const Phase_Record& ph = job.Phase[std::size_t(ph_number - 1)];
     runtime::Whole_File file;
@@ -148,7 +148,7 @@ bool Write_Phase_Keyword_File(Refinement_Job& job, int ph_number, const std::str
     return true;
 }
 
-void Run_Nexalo_For_Phase(Refinement_Job& job, int ph_number) {
+void Run_Nexalo_For_Phase(const Refinement_Job& job, int ph_number) {
     if (ph_number < 1 || ph_number > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(ph_number - 1)];
     const Run_Tolerance tolerance;

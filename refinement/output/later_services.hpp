@@ -23,10 +23,10 @@ void Write_Pl_Files_Code5(Refinement_Model::Refinement_Job& job, int pattern, in
 void Write_Pl_Files_Code6(Refinement_Model::Refinement_Job& job, int pattern, int reflections, float minimum, float maximum);
 void Write_Grace_Project_File(Refinement_Model::Refinement_Job& job, int pattern, int reflections, float maximum, int points);
 // The three profile files write on unit 17, which the caller opens and closes.
-void Write_Stepped_Profile_File(Refinement_Model::Refinement_Job& job, int pattern, int total_nvk, int reflections, float zero, float maximum);
-void Write_Igor_Waves_File(Refinement_Model::Refinement_Job& job, int pattern, int reflections, int nph, int points);
+void Write_Stepped_Profile_File(const Refinement_Model::Refinement_Job& job, int pattern, int total_nvk, int reflections, float zero, float maximum);
+void Write_Igor_Waves_File(const Refinement_Model::Refinement_Job& job, int pattern, int reflections, int nph, int points);
 void Write_Prf_File(Refinement_Model::Refinement_Job& job, int pattern, int reflections, int total_nvk, float minimum, float maximum);
-void List_Pattern_Points(Refinement_Model::Refinement_Job& job, int pattern);
+void List_Pattern_Points(const Refinement_Model::Refinement_Job& job, int pattern);
 
 // The microstructure line of reflection r on unit 29 with its sums; no_size and no_strain
 // come back 1 when the reflection had no size (strain) broadening.
@@ -34,6 +34,6 @@ void List_Reflection_Microstructure(Refinement_Model::Refinement_Job& job, int p
                                     int& no_size, int& no_strain);
 void Write_Size_File(Refinement_Model::Refinement_Job& job, int phase, int pattern);
 void Write_Strain_File(Refinement_Model::Refinement_Job& job, int phase, int pattern);
-void Report_Array_Dimensions(Refinement_Model::Refinement_Job& job, int unit);
+void Report_Array_Dimensions(const Refinement_Model::Refinement_Job& job, int unit);
 
 }  // namespace Refinement_Output

@@ -124,7 +124,7 @@ int Sign_Vector(const Phase_Record& ph, const Atom_Record& a) {
 // Fills the cell work data; false with the reason when the structure is not one the file can
 // describe (a vector component other than 0 or 1/2, a centring translation whose phase factor
 // is not a sign).
-bool Build_Magnetic_Cell(Refinement_Job& job, const Phase_Record& ph, int off, Magnetic_Cell& cell, std::string& reason) {
+bool Build_Magnetic_Cell(const Refinement_Job& job, const Phase_Record& ph, int off, Magnetic_Cell& cell, std::string& reason) {
     cell.nk = ph.Nvk;
     if (ph.Minus_K_Distinct == 'Y') cell.nk /= 2;
     if (ph.Nvk == 0) {
@@ -174,7 +174,7 @@ bool Build_Magnetic_Cell(Refinement_Job& job, const Phase_Record& ph, int off, M
 }
 
 // The moment of atom a under operator s (1-based) before any translation.
-Real3 Operator_Moment(Refinement_Job& job, const Phase_Record& ph, int p, const Atom_Record& a, int s) {
+Real3 Operator_Moment(const Refinement_Job& job, const Phase_Record& ph, int p, const Atom_Record& a, int s) {
     const auto& v = a.Param;
     if (ph.Isy == -2) {
         // Basis functions: M = Re sum_l c_l (B_re + i B_im), c_l = C_l or i C_l.
@@ -206,7 +206,7 @@ Real3 Operator_Moment(Refinement_Job& job, const Phase_Record& ph, int p, const 
     return Rotate(Reference_Rotation(ph.Moment_Matrix[std::size_t(a.Mag - 1)][std::size_t(s - 1)]), r);
 }
 
-std::vector<Site> Expand_Sites(Refinement_Job& job, const Phase_Record& ph, int p, int off, const Magnetic_Cell& cell) {
+std::vector<Site> Expand_Sites(const Refinement_Job& job, const Phase_Record& ph, int p, int off, const Magnetic_Cell& cell) {
     const int nsym = std::clamp(ph.Nsym, 0, Max_Operators);
     const bool centre = ph.Cen == 2;
     std::vector<Site> sites;
@@ -260,7 +260,7 @@ void Reduce_And_Merge(std::vector<Site>& sites, const std::array<int, 3>& factor
 
 // Names of the kept sites: the label without blanks, "_" and a count that runs over all the
 // sites of that label, so that no two sites share a name.
-std::vector<std::string> Site_Names(Refinement_Job& job, const std::vector<Site>& sites) {
+std::vector<std::string> Site_Names(const Refinement_Job& job, const std::vector<Site>& sites) {
     std::vector<std::pair<std::string, int>> counts;
     std::vector<std::string> names;
     for (const Site& s : sites) {
@@ -357,7 +357,7 @@ void Write_Vectors(Cif_Lines& out, const Phase_Record& ph, const Magnetic_Cell& 
     out("");
 }
 
-void Write_Sites(Refinement_Job& job, Cif_Lines& out, const std::vector<Site>& sites) {
+void Write_Sites(const Refinement_Job& job, Cif_Lines& out, const std::vector<Site>& sites) {
     const std::vector<std::string> names = Site_Names(job, sites);
     // A CIF loop needs at least one row: a phase without sites gets neither loop.
     if (names.empty()) return;
@@ -396,14 +396,14 @@ void Write_Sites(Refinement_Job& job, Cif_Lines& out, const std::vector<Site>& s
 
 }  // namespace
 
-std::string Magnetic_CIF_File_Name(Refinement_Job& job, int phase) {
+std::string Magnetic_CIF_File_Name(const Refinement_Job& job, int phase) {
     return LTMD_Text_Utilities::Remove_Blanks(std::string(Trim_Right(job.Job.Control_File_Code)) +
                                               runtime::Format("(I2)", phase) + ".mcif");
 }
 
 // Written whole: a temporary file renamed over the name once complete; a structure the file
 // cannot describe leaves an earlier file of the name as it was.
-void Write_Magnetic_CIF_File(Refinement_Job& job, int phase, int atom_offset) {
+void Write_Magnetic_CIF_File(const Refinement_Job& job, int phase, int atom_offset) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (atom_offset < 0 || atom_offset + std::max(ph.Nat, 0) > Max_Atoms) return;

@@ -8,6 +8,6 @@
 namespace Refinement_Output {
 
 // "<code><p>.mcif" with every blank removed (job code "job", phase 2: "job2.mcif").
-std::string Magnetic_CIF_File_Name(Refinement_Model::Refinement_Job& job, int phase);
+std::string Magnetic_CIF_File_Name(const Refinement_Model::Refinement_Job& job, int phase);
 
 }  // namespace Refinement_Output

@@ -34,7 +34,7 @@ constexpr int Reflection_Output_Unit = 16;
 constexpr float Same_Position = 0.001f;
 
 // The reflections held for pattern t, bounded by the lists' rows.
-int Held_Reflections(Refinement_Job& job, int t) {
+int Held_Reflections(const Refinement_Job& job, int t) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(t - 1)];
     long long n = 0;
     for (int p = 1; p <= std::clamp(job.Job.Nph, 0, Max_Phases); ++p)
@@ -69,7 +69,7 @@ std::array<float, 3> Perpendicular(const Phase_Record& ph, const std::array<floa
     return out;
 }
 
-void Write_Mstf_File(Refinement_Job& job, int pattern, int phase, int nref) {
+void Write_Mstf_File(const Refinement_Job& job, int pattern, int phase, int nref) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const auto& ra = job.Reflection_Arrays;
     const std::int64_t col = pattern - 1;
@@ -129,7 +129,7 @@ bool Excluded_From_RF2(const Pattern_Record& pat, float position) {
     return false;
 }
 
-void Write_Reflection_File(Refinement_Job& job, int pattern, int phase, int nref) {
+void Write_Reflection_File(const Refinement_Job& job, int pattern, int phase, int nref) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const auto& ra = job.Reflection_Arrays;
@@ -223,7 +223,7 @@ void Write_Reflection_File(Refinement_Job& job, int pattern, int phase, int nref
 
 }  // namespace
 
-void Write_Magnetic_Structure_Factor_File(Refinement_Job& job, int pattern, int phase) {
+void Write_Magnetic_Structure_Factor_File(const Refinement_Job& job, int pattern, int phase) {
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
     const int nref = Held_Reflections(job, pattern);
     if (job.Phase[std::size_t(phase - 1)].Save_Mag_Strf && pattern == 1) Write_Mstf_File(job, pattern, phase, nref);

@@ -76,7 +76,7 @@ constexpr const char* Two_Theta_Heading[] = {
     nullptr,  // line 51, a pair
 };
 
-void heading(Refinement_Job& job, runtime::Whole_File& f, int t, int phase) {
+void heading(const Refinement_Job& job, runtime::Whole_File& f, int t, int phase) {
     const int u = f.Unit();
     const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(t - 1)];
     if (p.Uni == 1) {

@@ -51,12 +51,12 @@ void Place(std::string& buffer, int column, std::string_view text) {
     buffer += text;
 }
 
-float Parameter_Sigma(Refinement_Job& job, int i) {
+float Parameter_Sigma(const Refinement_Job& job, int i) {
     const auto& s = job.Parameter_Arrays.SVALX;
     return i > 0 && std::size_t(i) < s.size() ? s[std::size_t(i)] : 0.0f;
 }
 
-float Parameter_Value(Refinement_Job& job, int i) {
+float Parameter_Value(const Refinement_Job& job, int i) {
     const auto& v = job.Parameter_Arrays.VALX;
     return i > 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0f;
 }
@@ -164,7 +164,7 @@ void Per_Mode_Branch(const Mode_Data& md, const Mode_Scene_Lines& lines, const s
     }
 }
 
-void Per_Representation_Branch(Refinement_Job& job, const Mode_Data& md, const Mode_Scene_Lines& lines, const std::string& stem,
+void Per_Representation_Branch(const Refinement_Job& job, const Mode_Data& md, const Mode_Scene_Lines& lines, const std::string& stem,
                                std::vector<Real3>& arrows) {
     const int f1 = md.Flag(1);
     std::vector<std::string> names;

@@ -21,9 +21,9 @@ using LTMD_Text_Utilities::Fixed_Length;
 using namespace Refinement_Model;
 using LTMD_Text_Utilities::Trim_Right;
 
-std::string Fourier_File_Name(Refinement_Job& job, int pattern) { return Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".fou"; }
+std::string Fourier_File_Name(const Refinement_Job& job, int pattern) { return Job_Code(job) + Pattern_File_Suffix(job, pattern) + ".fou"; }
 
-std::string Structure_CIF_Name(Refinement_Job& job) {
+std::string Structure_CIF_Name(const Refinement_Job& job) {
     if (job.Job.Cry != 0 || job.Job.NPATT <= 1) return Job_Code(job) + ".cif";
     int first = 1;
     for (int n = 1; n <= std::min(job.Job.NPATT, Max_Patterns); ++n)
@@ -34,7 +34,7 @@ std::string Structure_CIF_Name(Refinement_Job& job) {
     return Job_Code(job) + "_" + std::to_string(first) + ".cif";
 }
 
-std::string Quoted_Job_Title(Refinement_Job& job) {
+std::string Quoted_Job_Title(const Refinement_Job& job) {
     std::string_view title = Trim_Right(job.Job.Title);
     if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
     return std::string(title);
@@ -76,7 +76,7 @@ Export_Occupancies Phase_Export_Occupancies(Refinement_Job& job, int phase) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int offset = Atom_Offset(phase);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
-    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(Process_Job, phase, occ.First_Site_Empty);
+    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(job, phase, occ.First_Site_Empty);
     const auto& group = ph.Phase_Space_Group;
     const float general = float(group.Multiplicity);
     occ.Site_Multiplicity.resize(std::size_t(nat));
@@ -108,7 +108,7 @@ void Warn_Scaled_Occupancies(int phase, const Export_Occupancies& occ, std::stri
     }
 }
 
-std::vector<Species_Total> Species_Totals(Refinement_Job& job, int pattern, int phase, std::span<const float> amount) {
+std::vector<Species_Total> Species_Totals(const Refinement_Job& job, int pattern, int phase, std::span<const float> amount) {
     std::vector<Species_Total> totals;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return totals;
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];

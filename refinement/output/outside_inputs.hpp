@@ -20,13 +20,13 @@ namespace Refinement_Output {
 // Job_Code and Pattern_File_Suffix (the job code, the "_<n>" of multi-pattern jobs) are those
 // of point_files.hpp.
 // The structure-factor file of pattern n as the end of the job writes it: <code>[_n].fou.
-std::string Fourier_File_Name(Refinement_Model::Refinement_Job& job, int pattern);
+std::string Fourier_File_Name(const Refinement_Model::Refinement_Job& job, int pattern);
 // The first structure CIF the end of the job writes: <code>.cif for a job of one pattern or
 // with Cry not 0, else <code>_<n>.cif of the first active pattern.
-std::string Structure_CIF_Name(Refinement_Model::Refinement_Job& job);
+std::string Structure_CIF_Name(const Refinement_Model::Refinement_Job& job);
 // The title as the files quote it, without trailing blanks: from its fifth character on when
 // it begins with "COMM".
-std::string Quoted_Job_Title(Refinement_Model::Refinement_Job& job);
+std::string Quoted_Job_Title(const Refinement_Model::Refinement_Job& job);
 using Refinement_Model::Atom_Offset;
 
 // A text file of the job written whole: the lines go to a temporary file beside the target,
@@ -80,7 +80,7 @@ struct Species_Total {
     std::string Symbol;    // its scattering symbol (4 characters)
     float Total = 0.0f;
 };
-std::vector<Species_Total> Species_Totals(Refinement_Model::Refinement_Job& job, int pattern, int phase, std::span<const float> amount);
+std::vector<Species_Total> Species_Totals(const Refinement_Model::Refinement_Job& job, int pattern, int phase, std::span<const float> amount);
 
 // The number of atoms of a cell content: the nearest integer (halves away from zero).
 long Rounded_Count(float total);

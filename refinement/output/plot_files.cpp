@@ -31,14 +31,14 @@ int Truncated(float x) {
 }
 
 // Reflection k at its corrected position: the pattern's zero and peak shifts only.
-float Plot_Position(Refinement_Job& job, const Pattern_Record& pat, int n, int k) {
+float Plot_Position(const Refinement_Job& job, const Pattern_Record& pat, int n, int k) {
     const float r = Refs(job, n, k, 2);
     const float two_theta = r / Degrees_Per_Radian;
     const float c = pat.Job_Ilo_Switch ? std::cos(two_theta) : std::cos(two_theta / 2.0f);
     return r + pat.Pattern_Value[1] * c + pat.Pattern_Value[2] * std::sin(two_theta) + pat.Pattern_Value[0];
 }
 
-float Background(Refinement_Job& job, int n, int i) { return job.Pattern_Point_Arrays.BK(i - 1, n - 1); }
+float Background(const Refinement_Job& job, int n, int i) { return job.Pattern_Point_Arrays.BK(i - 1, n - 1); }
 
 // Both files of the pattern, opened to be written whole on two free units.
 struct Plot_File_Pair {

@@ -58,7 +58,7 @@ bool calculated_only(const Pattern_Record& p) { return std::abs(p.Job) > 1 && p.
 
 // The title as the simulated file and the saved-results file give it: after "COMM" the 146
 // characters that follow the word, otherwise the 150-character title.
-std::string_view title_text(Refinement_Job& job, bool& comment) {
+std::string_view title_text(const Refinement_Job& job, bool& comment) {
     const std::string& title = job.Job.Title;
     comment = title.compare(0, 4, "COMM") == 0;
     return comment ? std::string_view(title).substr(4) : std::string_view(title);
@@ -93,12 +93,12 @@ TOF_Template_File_State& tof_template(Refinement_Job& job) {
 // ---------------------------------------------------------------------------------------
 // Names and whole-file opening shared by the end-of-run writers.
 
-std::string Pattern_File_Suffix(Refinement_Job& job, int pattern) {
+std::string Pattern_File_Suffix(const Refinement_Job& job, int pattern) {
     if (!job.Job_File_State.Pattern_File_Numbering) return {};
     return pattern >= 1 ? "_" + std::to_string(pattern) : std::string("_");
 }
 
-std::string Job_Code(Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
+std::string Job_Code(const Refinement_Job& job) { return std::string(Trim_Right(job.Job.Control_File_Code)); }
 
 bool Is_Job_Input_File(Refinement_Job& job, const std::string& name) {
     if (same_file(name, Job_Code(job) + ".rcf")) return true;
@@ -156,7 +156,7 @@ std::string Point_File_Name(Refinement_Job& job, int pattern, std::string* input
     return Job_Code(job) + Pattern_File_Suffix(job, pattern) + "_new.bac";
 }
 
-std::string TOF_Template_File_Name(Refinement_Job& job) {
+std::string TOF_Template_File_Name(const Refinement_Job& job) {
     if (!job.Job_File_State.Pattern_File_Numbering) return "TOF_irf_file.irf";
     return Job_Code(job) + "_TOF_irf_file.irf";
 }

@@ -11,10 +11,10 @@
 namespace Refinement_Output {
 
 // "_<n>" when the job numbers its files by pattern (a multi-pattern job), else "".
-std::string Pattern_File_Suffix(Refinement_Model::Refinement_Job& job, int pattern);
+std::string Pattern_File_Suffix(const Refinement_Model::Refinement_Job& job, int pattern);
 
 // The job code without trailing blanks.
-std::string Job_Code(Refinement_Model::Refinement_Job& job);
+std::string Job_Code(const Refinement_Model::Refinement_Job& job);
 
 // Whether `name` is the job's control file (<code>.rcf) or the data file of one of its patterns.
 bool Is_Job_Input_File(Refinement_Model::Refinement_Job& job, const std::string& name);
@@ -33,7 +33,7 @@ void Commit_Whole_Job_File(runtime::Whole_File& file);
 std::string Point_File_Name(Refinement_Model::Refinement_Job& job, int pattern, std::string* input_background = nullptr);
 
 // The TOF resolution template: "TOF_irf_file.irf"; a multi-pattern job "<code>_TOF_irf_file.irf".
-std::string TOF_Template_File_Name(Refinement_Model::Refinement_Job& job);
+std::string TOF_Template_File_Name(const Refinement_Model::Refinement_Job& job);
 
 // Monitor rescaling of a data file read apart from the model: the number of pairs the heading
 // announces (start, step, end), cut to `points`; 0 when the step gives no count.

@@ -15,7 +15,7 @@ namespace Refinement_Output {
 
 using namespace Refinement_Model;
 
-void List_Pattern_Points(Refinement_Job& job, int n) {
+void List_Pattern_Points(const Refinement_Job& job, int n) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int npts = Plot_Point_Count(job, n);
     const bool counted = pat.Uni == 1 || pat.Uni == 2;

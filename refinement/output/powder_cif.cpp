@@ -182,7 +182,7 @@ void Write_Radiation(Cif_Lines& out, const Pattern_Record& pat) {
     out("     ");
 }
 
-void Write_Agreement_Factors(Refinement_Job& job, Cif_Lines& out, int pattern) {
+void Write_Agreement_Factors(const Refinement_Job& job, Cif_Lines& out, int pattern) {
     const Refinement_Setup::Agreement_Set& all = job.Pattern_Agreement[std::size_t(pattern - 1)].All;
     const Refinement_Setup::Agreement_Set& bragg = job.Pattern_Agreement[std::size_t(pattern - 1)].Bragg;
     auto item = [&](std::string_view name, std::size_t width, float value) {
@@ -244,7 +244,7 @@ void Write_Measured_Range(Cif_Lines& out, const Pattern_Record& pat) {
 }
 
 // Points of pattern n the arrays hold (at most the allocated rows).
-int Stored_Points(Refinement_Job& job, int pattern) {
+int Stored_Points(const Refinement_Job& job, int pattern) {
     const auto& ppa = job.Pattern_Point_Arrays;
     const std::int64_t rows = std::min({ppa.TXV.Rows, ppa.Y.Rows, ppa.VAR.Rows, ppa.YC.Rows, ppa.BK.Rows});
     if (pattern > ppa.TXV.Columns || pattern > ppa.Y.Columns || pattern > ppa.VAR.Columns ||
@@ -254,7 +254,7 @@ int Stored_Points(Refinement_Job& job, int pattern) {
 }
 
 // The row of point i (1-based): the point number, the abscissa and the three intensities.
-void Point_Row(Refinement_Job& job, const Pattern_Record& pat, int pattern, int i, std::string& row, std::string& sigma_text) {
+void Point_Row(const Refinement_Job& job, const Pattern_Record& pat, int pattern, int i, std::string& row, std::string& sigma_text) {
     const auto& ppa = job.Pattern_Point_Arrays;
     const std::int64_t r = i - 1, c = pattern - 1;
     const float x = ppa.TXV(r, c);
@@ -288,7 +288,7 @@ void Point_Row(Refinement_Job& job, const Pattern_Record& pat, int pattern, int 
     }
 }
 
-void Write_Point_Loop(Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat, int pattern) {
+void Write_Point_Loop(const Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat, int pattern) {
     const auto& ppa = job.Pattern_Point_Arrays;
     const int points = Stored_Points(job, pattern);
     int listed = 0;
@@ -322,7 +322,7 @@ void Write_Point_Loop(Refinement_Job& job, Cif_Lines& out, const Pattern_Record&
     out(" ");
 }
 
-int Stored_Reflections(Refinement_Job& job, int pattern) {
+int Stored_Reflections(const Refinement_Job& job, int pattern) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     int total = 0;
     for (const Phase_Pattern_Record& ph : pat.Phase) total += std::max(ph.Reflection_Count, 0);
@@ -337,7 +337,7 @@ bool Reflection_Listed(const Pattern_Record& pat, float position) {
     return !(In_Excluded_Region(pat, position) || position < pat.Thmin - zero || position > pat.Thmax - zero);
 }
 
-void Reflection_Row(Refinement_Job& job, int pattern, int r, std::string& row) {
+void Reflection_Row(const Refinement_Job& job, int pattern, int r, std::string& row) {
     const auto& ra = job.Reflection_Arrays;
     const std::int64_t u = r - 1, c = pattern - 1;
     const Refinement_Cycle::Packed_Reflection code = Refinement_Cycle::Decode_Reflection_Code(ra.IREFS(u, c));
@@ -364,7 +364,7 @@ void Reflection_Row(Refinement_Job& job, int pattern, int r, std::string& row) {
     Append_Field(row, runtime::Format("(F10.5)", ra.REFS(u, 3, c)));
 }
 
-void Write_Reflection_Loop(Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat, int pattern) {
+void Write_Reflection_Loop(const Refinement_Job& job, Cif_Lines& out, const Pattern_Record& pat, int pattern) {
     const auto& ra = job.Reflection_Arrays;
     const int reflections = Stored_Reflections(job, pattern);
     int listed = 0;
@@ -398,7 +398,7 @@ void Write_Trailer(Cif_Lines& out) {
 
 }  // namespace
 
-std::string Powder_Pattern_CIF_Name(Refinement_Job& job, int pattern) {
+std::string Powder_Pattern_CIF_Name(const Refinement_Job& job, int pattern) {
     if (pattern < 1 || pattern > Max_Patterns) return "_prof.cif";
     const std::string data_name(Trim_Right(job.Per_Pattern_Block[std::size_t(pattern - 1)].Data_File_Name));
     const int patterns = std::clamp(job.Job.NPATT, 1, Max_Patterns);
@@ -412,7 +412,7 @@ std::string Powder_Pattern_CIF_Name(Refinement_Job& job, int pattern) {
 
 // The file is written whole (a temporary file renamed over the name once complete) and closed
 // before the routine returns.
-void Write_Powder_Pattern_CIF(Refinement_Job& job, const std::string& file_name, int pattern) {
+void Write_Powder_Pattern_CIF(const Refinement_Job& job, const std::string& file_name, int pattern) {
     const std::string name(Trim_Right(file_name));
     if (pattern < 1 || pattern > Max_Patterns) {
         Write_Screen_Message("Powder-pattern CIF " + name + " not written: pattern " + std::to_string(pattern) +

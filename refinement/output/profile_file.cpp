@@ -29,13 +29,13 @@ constexpr int Zero_Ph_Slot = 95, SyCos_Ph_Slot = 96, SySin_Ph_Slot = 97;
 
 char Tab_Character = '\t';
 
-const Pattern_Record& Pattern_Of(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
+const Pattern_Record& Pattern_Of(const Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 
-int Phase_Count(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Phase_Count(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
 // The count line: reflections of every phase, then their propagation vectors, then (for this
 // file) the excluded regions; past 8 phases the second line starts with phase 9.
-void Write_Count_Lines(Refinement_Job& job, int unit, const char* field, int nph, const Pattern_Record& pat, bool with_nex) {
+void Write_Count_Lines(const Refinement_Job& job, int unit, const char* field, int nph, const Pattern_Record& pat, bool with_nex) {
     auto counts = [&](int from, int to, std::vector<int>& v) {
         for (int p = from; p <= to; ++p) v.push_back(pat.Phase[std::size_t(p - 1)].Reflection_Count);
         for (int p = from; p <= to; ++p) v.push_back(job.Phase[std::size_t(p - 1)].Nvk);
@@ -56,7 +56,7 @@ void Write_Count_Lines(Refinement_Job& job, int unit, const char* field, int nph
 
 // Shared pieces ---------------------------------------------------------------------------
 
-std::string Profile_Title_Cell_Line(Refinement_Job& job) {
+std::string Profile_Title_Cell_Line(const Refinement_Job& job) {
     std::string_view title = job.Job.Title;
     if (title.substr(0, 4) == "COMM") title.remove_prefix(4);
     const Phase_Record& ph = job.Phase[0];
@@ -77,7 +77,7 @@ int Intensity_Decimals(float y) {
     return 0;
 }
 
-float Profile_Reflection_Position(Refinement_Job& job, int n, int k, int phase) {
+float Profile_Reflection_Position(const Refinement_Job& job, int n, int k, int phase) {
     const Pattern_Record& pat = Pattern_Of(job, n);
     const float r = Refs(job, n, k, 2);
     if (pat.Uni == 1) {
@@ -109,14 +109,14 @@ bool In_Excluded_Region(const Pattern_Record& pat, float x) {
     return false;
 }
 
-int Plot_Point_Count(Refinement_Job& job, int n) {
+int Plot_Point_Count(const Refinement_Job& job, int n) {
     const auto& a = job.Pattern_Point_Arrays;
     if (a.TXV.Columns < n || a.Y.Columns < n || a.YC.Columns < n) return 0;
     const std::int64_t rows = std::min({a.TXV.Rows, a.Y.Rows, a.YC.Rows});
     return int(std::clamp<std::int64_t>(Pattern_Of(job, n).NPTS, 0, rows));
 }
 
-int Plot_Reflection_Count(Refinement_Job& job, int n, int wanted) {
+int Plot_Reflection_Count(const Refinement_Job& job, int n, int wanted) {
     const auto& a = job.Reflection_Arrays;
     if (a.IREFS.Columns < n || a.REFS.Columns < n || a.IHKL.Columns < n) return 0;
     const std::int64_t rows = std::min({a.IREFS.Rows, a.REFS.Rows, a.IHKL.Rows});

@@ -41,7 +41,7 @@ runtime::Fixed_Text_Out Type(const Atom_Record& a) { return Fixed(a.Typ, 4); }
 std::string_view Comment(const Atom_Record& a) { return Trim_Right(a.Atom_Comment); }
 
 // Whether some atom of the phase carries lines of anisotropic betas.
-bool Phase_Has_Betas(Refinement_Job& job, int first, int nat) {
+bool Phase_Has_Betas(const Refinement_Job& job, int first, int nat) {
     for (int i = first; i < first + nat; ++i) {
         const int nt = job.Atom[std::size_t(i)].N_t;
         if (nt == 2 || nt == 5) return true;
@@ -266,7 +266,7 @@ void Write_Combined_Atoms(Refinement_Job& job, int unit, const Phase_Record& ph,
     }
 }
 
-void Write_Modulated_Atoms(Refinement_Job& job, int unit, const Phase_Record& ph, int first, int nat) {
+void Write_Modulated_Atoms(const Refinement_Job& job, int unit, const Phase_Record& ph, int first, int nat) {
     runtime::Write(unit, "(A,A,A,/,A)", "!Atom   Typ    Mag Vek      X         Y    ",
                    "     Z       Biso      Occ    N_type", " Nki", "!Line below:Codes");
     if (Negative_Form(ph.Jbt))
@@ -306,7 +306,7 @@ void Write_Modulated_Atoms(Refinement_Job& job, int unit, const Phase_Record& ph
     }
 }
 
-void Write_General_Magnetic_Atoms(Refinement_Job& job, int unit, int n, const Phase_Record& ph, int first, int nat) {
+void Write_General_Magnetic_Atoms(const Refinement_Job& job, int unit, int n, const Phase_Record& ph, int first, int nat) {
     const std::string head = "!Atom   Typ  Mag Vek    X      Y      Z    ";
     if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Isy == -2) {
         Line(unit, head + "   Biso    Occ      C1      C2      C3");

@@ -29,18 +29,18 @@ namespace {
 void Line(int unit, std::string_view text) { runtime::Write(unit, "(a)", text); }
 
 // Limit rows the parameter tables can hold, and whether a parameter number has a slot.
-int Limit_Rows(Refinement_Job& job) {
+int Limit_Rows(const Refinement_Job& job) {
     const auto& a = job.Parameter_Arrays;
     return int(std::min({a.ILI.size(), a.DVX.size(), a.VX.size(), a.JPOUT.size(), std::size_t(std::max(job.Job.Nre, 0))}));
 }
-bool Parameter_Held(Refinement_Job& job, int number) {
+bool Parameter_Held(const Refinement_Job& job, int number) {
     const auto& a = job.Parameter_Arrays;
     return number >= 1 && std::size_t(number) <= std::min({a.VLIM1.size(), a.VLIM2.size(), a.NAMPAR.size()});
 }
 
 // The refinement-parameter number of profile slot s of a phase in a pattern: the decoded
 // number while the codes are decoded, else the number the codeword carries.
-int Slot_Parameter(Refinement_Job& job, const Phase_Pattern_Record& r, int slot) {
+int Slot_Parameter(const Refinement_Job& job, const Phase_Pattern_Record& r, int slot) {
     const auto i = std::size_t(slot - 1);
     return job.Job.Codes_Decoded ? r.Profile_Param_Number[i] : Split_Codeword(r.Profile_Code[i]).Number;
 }
@@ -109,7 +109,7 @@ void Write_Search_Parameters(Refinement_Job& job, int unit) {
     }
 }
 
-void Write_Single_Crystal_Parameters(Refinement_Job& job, int unit) {
+void Write_Single_Crystal_Parameters(const Refinement_Job& job, int unit) {
     if (job.Job.Cry != 4) return;
     Line(unit, "! Parameters for Single X-tal calculations");
     Line(unit, "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat");
@@ -120,7 +120,7 @@ void Write_Single_Crystal_Parameters(Refinement_Job& job, int unit) {
     for (const auto& row : job.Job.UB_matrix) runtime::Write(unit, "(3f12.6)", row);
 }
 
-void Write_Linear_Restraints(Refinement_Job& job, int unit) {
+void Write_Linear_Restraints(const Refinement_Job& job, int unit) {
     if (job.Job.NLI <= 0) return;
     runtime::Write(unit, "(a,i2,a)", "!  Set of ", job.Job.NLI, " linear restraints:");
     Line(unit, "!  Identifier, number of coeff., value, sigma / List of coeff & Parameters ");
@@ -147,7 +147,7 @@ void Write_Linear_Restraints(Refinement_Job& job, int unit) {
     }
 }
 
-void Write_Plot_Range(Refinement_Job& job, int unit) {
+void Write_Plot_Range(const Refinement_Job& job, int unit) {
     const int which = job.Job.Plot_Pattern;
     const bool pattern_held = which >= 1 && which <= Max_Patterns;
     const bool plotted = pattern_held && std::abs(job.Per_Pattern_Block[std::size_t(which - 1)].Ls2) == 4;

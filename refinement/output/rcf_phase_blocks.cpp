@@ -31,7 +31,7 @@ RCF_Phase_Block_State& RCF_Block_State(Refinement_Job& job) {
     return job.RCF_Phase_Blocks;
 }
 
-std::array<float, 5> RCF_Coordinate_Factors(Refinement_Job& job, int phase) {
+std::array<float, 5> RCF_Coordinate_Factors(const Refinement_Job& job, int phase) {
     std::array<float, 5> f = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (ph.Layer_Axis >= 1 && ph.Layer_Axis <= 3)
@@ -45,7 +45,7 @@ const std::string Separator = "!" + std::string(79, '-');
 
 void Line(int unit, std::string_view text) { runtime::Write_Line(unit, text); }
 
-bool Classic_Layout(Refinement_Job& job) { return job.Job.Single_Pattern_Layout && job.Job.NPATT == 1; }
+bool Classic_Layout(const Refinement_Job& job) { return job.Job.Single_Pattern_Layout && job.Job.NPATT == 1; }
 
 // The 3x3 matrix of a signed reference-rotation code (0 or out of the table: zero matrix).
 Int33 Code_Matrix(int code) {
@@ -65,7 +65,7 @@ void Write_Code_Matrix(int unit, int code, float phase) {
 }
 
 // Steps 1 to 3: separators around the R_Bragg of every refined pattern the phase contributes to.
-void Write_R_Bragg_Lines(Refinement_Job& job, int unit, int n) {
+void Write_R_Bragg_Lines(const Refinement_Job& job, int unit, int n) {
     Line(unit, Separator);
     for (int l = 1; l <= job.Job.NPATT; ++l) {
         const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(l - 1)];
@@ -80,7 +80,7 @@ void Write_R_Bragg_Lines(Refinement_Job& job, int unit, int n) {
 // The code of population c of domain j as written. The last domain's dependent population
 // follows from the others and is never refined on its own; while the codes are decoded the
 // model holds number and multiplier, and the codeword is formed for the text only.
-float Population_Code_Word(Refinement_Job& job, const Magnetic_Domain_Set_Record& set, int j, int c, int domains) {
+float Population_Code_Word(const Refinement_Job& job, const Magnetic_Domain_Set_Record& set, int j, int c, int domains) {
     const Magnetic_Domain_Record& d = set.Domain[std::size_t(j - 1)];
     if (j == domains && c == (set.Chirality ? 1 : 0)) return 0.0f;
     if (!job.Job.Codes_Decoded) return d.Population_Code[std::size_t(c)];
@@ -88,7 +88,7 @@ float Population_Code_Word(Refinement_Job& job, const Magnetic_Domain_Set_Record
 }
 
 // The values behind the colon of a MAGDOM line: the populations of domain j and their codes.
-std::string Domain_Values(Refinement_Job& job, const Magnetic_Domain_Set_Record& set, int j, int domains) {
+std::string Domain_Values(const Refinement_Job& job, const Magnetic_Domain_Set_Record& set, int j, int domains) {
     const Magnetic_Domain_Record& d = set.Domain[std::size_t(j - 1)];
     const char* tag = set.Twin ? "TWIN" : "    ";
     if (set.Chirality)
@@ -311,7 +311,7 @@ void Write_RCF_Phase_Control_Lines(Refinement_Job& job, int unit, int phase, std
     if (phase >= 1 && phase <= Max_Phases) Write_Control_Lines(job, unit, phase, irf);
 }
 
-void Write_RCF_Phase_Symmetry_Blocks(Refinement_Job& job, int unit, int phase) {
+void Write_RCF_Phase_Symmetry_Blocks(const Refinement_Job& job, int unit, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Write_Bond_Valence(unit, ph);

@@ -15,6 +15,6 @@ RCF_Phase_Block_State& RCF_Block_State(Refinement_Model::Refinement_Job& job);
 
 // The factors of X, Y, Z, Biso and Occ of phase `phase`: 1, except the coordinate along the
 // stacking axis of a layered phase, which is written in angstroms (times that cell length).
-std::array<float, 5> RCF_Coordinate_Factors(Refinement_Model::Refinement_Job& job, int phase);
+std::array<float, 5> RCF_Coordinate_Factors(const Refinement_Model::Refinement_Job& job, int phase);
 
 }  // namespace Refinement_Output

@@ -57,9 +57,9 @@ void write_multi_pattern_globals(Refinement_Job& job, RCF_Lines& out, int aut, i
 void write_classic_globals(Refinement_Job& job, RCF_Lines& out, int aut, int opt);
 
 // The refinement writes Rpa -3 as -2; the editor writes the file's value back.
-int written_rpa(Refinement_Job& job) { return job.Job.Rpa == -3 && Values_Made_Ready_For_The_Run() ? -2 : job.Job.Rpa; }
+int written_rpa(const Refinement_Job& job) { return job.Job.Rpa == -3 && Values_Made_Ready_For_The_Run() ? -2 : job.Job.Rpa; }
 
-void write_weighting_line(Refinement_Job& job, RCF_Lines& out, int i) {
+void write_weighting_line(const Refinement_Job& job, RCF_Lines& out, int i) {
     if (job.Reflection_Arrays.WGHT.size() < std::size_t(i)) return;
     const Weighting_Scheme& w = job.Reflection_Arrays.WGHT[std::size_t(i - 1)];
     out("(A,6F9.4,A)", "WGHT ", w.Coefficient[0], w.Coefficient[1], w.Coefficient[2], w.Coefficient[3],

@@ -21,7 +21,7 @@ void Write_RCF_Phase_Commands(Refinement_Model::Refinement_Job& job, int unit, i
 // The phase control lines in this job's layout; a given `irf` stands in every Irf column.
 void Write_RCF_Phase_Control_Lines(Refinement_Model::Refinement_Job& job, int unit, int phase, std::optional<int> irf = std::nullopt);
 // Bond-valence settings, the space-group line, the symmetry block and the time reversal.
-void Write_RCF_Phase_Symmetry_Blocks(Refinement_Model::Refinement_Job& job, int unit, int phase);
+void Write_RCF_Phase_Symmetry_Blocks(const Refinement_Model::Refinement_Job& job, int unit, int phase);
 // The atoms of the phase's kind (nuclear, magnetic, rigid bodies), form-factor, multipole and
 // orbital blocks, symmetry modes and the multiple cell transformation.
 void Write_RCF_Phase_Atom_Blocks(Refinement_Model::Refinement_Job& job, int unit, int phase);

@@ -54,10 +54,10 @@ struct Pattern_View {
     float dtt2 = 0.0f;  // the pattern's Dtt2 with the resolution file's
 };
 
-float refs(Refinement_Job& job, const Pattern_View& v, int m, int j) { return job.Reflection_Arrays.REFS(m - 1, j - 1, v.c); }
+float refs(const Refinement_Job& job, const Pattern_View& v, int m, int j) { return job.Reflection_Arrays.REFS(m - 1, j - 1, v.c); }
 
 // Peak position of reflection m of phase q by the pattern's abscissa.
-float peak_position(Refinement_Job& job, const Pattern_View& v, const Phase_Pattern_Record& pp, int npr, int m) {
+float peak_position(const Refinement_Job& job, const Pattern_View& v, const Phase_Pattern_Record& pp, int npr, int m) {
     const Pattern_Record& p = *v.p;
     const float x = refs(job, v, m, 2);
     switch (p.Uni) {
@@ -82,7 +82,7 @@ bool excluded(const Pattern_Record& p, float x) {
 }
 
 // REFS(3) x CORR x the peak shape of reflection m at point i (constant wavelength).
-float cw_contribution(Refinement_Job& job, const Pattern_View& v, int m, float x) {
+float cw_contribution(const Refinement_Job& job, const Pattern_View& v, int m, float x) {
     const auto& ra = job.Reflection_Arrays;
     const Pattern_Record& p = *v.p;
     const Phase_Pattern_Record& pp = *v.pp;
@@ -121,7 +121,7 @@ float cw_contribution(Refinement_Job& job, const Pattern_View& v, int m, float x
 
 // The same for time of flight: back-to-back exponentials of profiles 9, 10 and 13; another
 // profile contributes nothing.
-float tof_contribution(Refinement_Job& job, const Pattern_View& v, int m, float x) {
+float tof_contribution(const Refinement_Job& job, const Pattern_View& v, int m, float x) {
     const auto& ra = job.Reflection_Arrays;
     const Pattern_Record& p = *v.p;
     namespace PF = LTMD_Profile_Functions;
@@ -145,7 +145,7 @@ float tof_contribution(Refinement_Job& job, const Pattern_View& v, int m, float 
 
 }  // namespace
 
-std::string Reflection_Contributions_File_Name(Refinement_Job& job, int t) {
+std::string Reflection_Contributions_File_Name(const Refinement_Job& job, int t) {
     std::string base;
     if (t >= 1 && t <= Max_Patterns)
         base = std::string(LTMD_Text_Utilities::Trim_Blanks(job.Per_Pattern_Block[std::size_t(t - 1)].Profile_Intensity_File_Name));

@@ -12,6 +12,6 @@ namespace Refinement_Output {
 // The file of pattern t: the pattern's name for it (the job code) with the pattern suffix of a
 // multi-pattern job and always the ".spr" extension, so that no other file of the job is
 // replaced by it.
-std::string Reflection_Contributions_File_Name(Refinement_Model::Refinement_Job& job, int pattern);
+std::string Reflection_Contributions_File_Name(const Refinement_Model::Refinement_Job& job, int pattern);
 
 }  // namespace Refinement_Output

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int Control_File_Unit = 1;
 
-int Refined_Count(Refinement_Job& job) {
+int Refined_Count(const Refinement_Job& job) {
     const auto& a = job.Parameter_Arrays;
     const std::int64_t room = std::min<std::int64_t>({std::int64_t(a.NAMPAR.size()), a.RJAC.Rows,
                                                       std::int64_t(a.VX.size()),
@@ -36,13 +36,13 @@ int Refined_Count(Refinement_Job& job) {
     return int(std::clamp<std::int64_t>(job.Job.N_Refined_Parameters, 0, std::max<std::int64_t>(room, 0)));
 }
 
-float Rjac(Refinement_Job& job, int i, int j) {  // 1-based
+float Rjac(const Refinement_Job& job, int i, int j) {  // 1-based
     const auto& m = job.Parameter_Arrays.RJAC;
     return m[std::size_t(i - 1) + std::size_t(m.Rows) * std::size_t(j - 1)];
 }
 
 // A parameter name right-adjusted in 20 characters.
-std::string Name20(Refinement_Job& job, int i) {
+std::string Name20(const Refinement_Job& job, int i) {
     std::string_view name = Trim_Right(job.Parameter_Arrays.NAMPAR[std::size_t(i - 1)]);
     if (name.size() > 20) name = name.substr(0, 20);
     return std::string(20 - name.size(), ' ') + std::string(name);
@@ -50,7 +50,7 @@ std::string Name20(Refinement_Job& job, int i) {
 
 }  // namespace
 
-bool Sequential_Run(Refinement_Job& job) { return job.Sequential_Mode != 0; }
+bool Sequential_Run(const Refinement_Job& job) { return job.Sequential_Mode != 0; }
 
 bool Control_File_Diverted(int rcf, int cry, bool all_profile, float initial_chi2, float final_chi2, bool sequential) {
     if (rcf == 0 || rcf == 2) return false;
@@ -75,7 +75,7 @@ void Save_Refined_Control_File(Refinement_Job& job, bool all_profile) {
     runtime::Close(Control_File_Unit);
 }
 
-std::vector<std::string> Correlation_Lines(Refinement_Job& job) {
+std::vector<std::string> Correlation_Lines(const Refinement_Job& job) {
     std::vector<std::string> lines;
     const int n = Refined_Count(job);
     for (int i = 1; i < n; ++i) {
@@ -95,7 +95,7 @@ std::vector<std::string> Correlation_Lines(Refinement_Job& job) {
     return lines;
 }
 
-void Write_Correlation_Listing(Refinement_Job& job) {
+void Write_Correlation_Listing(const Refinement_Job& job) {
     const int n = Refined_Count(job);
     if (n <= 1 || job.Job.Mat == 0) return;
     if (job.Job.Mat == 3) {
@@ -115,7 +115,7 @@ void Write_Correlation_Listing(Refinement_Job& job) {
     for (const std::string& line : Correlation_Lines(job)) runtime::Write_Line(Listing_Unit, line);
 }
 
-void Write_Final_Parameter_List(Refinement_Job& job) {
+void Write_Final_Parameter_List(const Refinement_Job& job) {
     const bool annealing = job.Job.Cry == 3;
     const std::string rule(annealing ? 87 : 65, '-');
     runtime::Write(Listing_Unit, "(/,5X,A)", rule);

@@ -17,7 +17,7 @@ inline auto& Sequential_Files_Processed = Refinement_Model::Process_Job.Sequenti
 inline auto& Sequential_Option_Letters = Refinement_Model::Process_Job.Sequential_Option_Letters;
 
 // The job runs in sequential mode (its command line began with "seq" or "cyc").
-bool Sequential_Run(Refinement_Model::Refinement_Job& job);
+bool Sequential_Run(const Refinement_Model::Refinement_Job& job);
 
 // The save rule: true when the refined values must go to <code>.new instead of the control
 // file given by rcf: |cry| <= 1, every active pattern measured, rcf not already 2, the final
@@ -30,12 +30,12 @@ void Save_Refined_Control_File(Refinement_Model::Refinement_Job& job, bool all_p
 
 // The inverse of the normal matrix (Mat = 3) and the correlations above 50 %, whatever their
 // sign, in the listing; nothing when Nref <= 1 or Mat = 0.
-void Write_Correlation_Listing(Refinement_Model::Refinement_Job& job);
+void Write_Correlation_Listing(const Refinement_Model::Refinement_Job& job);
 // The correlation lines of the refined parameters (above 50 % in absolute value).
-std::vector<std::string> Correlation_Lines(Refinement_Model::Refinement_Job& job);
+std::vector<std::string> Correlation_Lines(const Refinement_Model::Refinement_Job& job);
 
 // The final list of refined parameters in the listing.
-void Write_Final_Parameter_List(Refinement_Model::Refinement_Job& job);
+void Write_Final_Parameter_List(const Refinement_Model::Refinement_Job& job);
 
 // The block of this run in <code>.seq (started when Rpa = -3, which then becomes -2, appended
 // when Rpa = -2); fraction and sigma are the weight fractions by phase - 1 as last computed.

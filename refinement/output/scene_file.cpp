@@ -168,7 +168,7 @@ void Helix_Moments(const LTMD_Unit_Cell::Cell_Type& cell, float mr, float mi, fl
     im = Crystal_Moment(cell, {mi * e2[0], mi * e2[1], mi * e2[2]});
 }
 
-int Magnetic_Scene_Partner(Refinement_Job& job, int phase) {
+int Magnetic_Scene_Partner(const Refinement_Job& job, int phase) {
     if (phase < 2 || phase > Max_Phases) return 0;
     std::string key = "magph" + std::to_string(phase);
     key.resize(7, ' ');
@@ -242,7 +242,7 @@ void Write_Generator_Lines(Scene_Sink& out, const Phase_Record& ph, char lattice
     }
 }
 
-void Write_Atom_Lines(Refinement_Job& job, Scene_Sink& out, int first, int nat, int mode) {
+void Write_Atom_Lines(const Refinement_Job& job, Scene_Sink& out, int first, int nat, int mode) {
     for (int j = 0; j < nat; ++j) {
         const Atom_Record& a = job.Atom[std::size_t(first + j)];
         const std::string text = Scene_Atom_Text(a.Atom_Comment, Bond_Keywords{});
@@ -253,7 +253,7 @@ void Write_Atom_Lines(Refinement_Job& job, Scene_Sink& out, int first, int nat, 
     }
 }
 
-void Write_Bonding_Lines(Refinement_Job& job, Scene_Sink& out, int first, int nat) {
+void Write_Bonding_Lines(const Refinement_Job& job, Scene_Sink& out, int first, int nat) {
     for (int j = 0; j < nat; ++j) {
         const std::string c = Scene_Field(job.Atom[std::size_t(first + j)].Atom_Comment, 80);
         if (Trim_Right(c).empty()) continue;

@@ -117,7 +117,7 @@ std::string Atom_Text_And_Envelope(const Atom_Record& a, const Bond_Keywords& en
     return Scene_Atom_Text(a.Atom_Comment, ends);
 }
 
-void Write_Conical_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, int first, int nat, const Bond_Keywords& ends) {
+void Write_Conical_Atoms(const Refinement_Job& job, Scene_Sink& out, int phase, int first, int nat, const Bond_Keywords& ends) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int irf = job.Per_Pattern_Block[0].Phase[std::size_t(phase - 1)].Irf;
     std::string envelope(Scene_Text_Length, ' ');
@@ -152,7 +152,7 @@ void Write_Conical_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, int fi
     }
 }
 
-void Write_Basis_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, int first, int nat, const Bond_Keywords& ends) {
+void Write_Basis_Atoms(const Refinement_Job& job, Scene_Sink& out, int phase, int first, int nat, const Bond_Keywords& ends) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const auto& g = ph.Phase_Space_Group;
     const int nsym = std::clamp(ph.Nsym, 0, std::min<int>(int(g.SYMOP.size()), Max_Operators));
@@ -175,7 +175,7 @@ void Write_Basis_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, int firs
     }
 }
 
-void Write_General_Atoms(Refinement_Job& job, Scene_Sink& out, int phase, int first, int nat, int mode, const Bond_Keywords& ends) {
+void Write_General_Atoms(const Refinement_Job& job, Scene_Sink& out, int phase, int first, int nat, int mode, const Bond_Keywords& ends) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const bool spherical =
         Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic) || Negative_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic);
@@ -213,7 +213,7 @@ void General_Atom_Moments(const Phase_Record& ph, const Atom_Record& a, bool sph
     }
 }
 
-void Basis_Atom_Moments(Refinement_Job& job, int phase, const Atom_Record& a, int op, Real3& re, Real3& im) {
+void Basis_Atom_Moments(const Refinement_Job& job, int phase, const Atom_Record& a, int op, Real3& re, Real3& im) {
     re = {0.0f, 0.0f, 0.0f};
     im = {0.0f, 0.0f, 0.0f};
     if (phase < 1 || phase > Max_Phases || op < 1 || op > Max_Operators) return;
@@ -237,7 +237,7 @@ void Basis_Atom_Moments(Refinement_Job& job, int phase, const Atom_Record& a, in
     }
 }
 
-void Write_Scene_Magnetic_Block(Refinement_Job& job, Scene_Sink& out, int phase, int atom_offset, int mode) {
+void Write_Scene_Magnetic_Block(const Refinement_Job& job, Scene_Sink& out, int phase, int atom_offset, int mode) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const std::string symbol = Scene_Field(ph.Space_Group_Symbol, 20);

@@ -37,7 +37,7 @@ int Table_Index(float angle, int last) {
 
 }  // namespace
 
-void Write_Microstructure_Diagram(Refinement_Job& job, int phase, const Direction_Table& table, const std::string& base,
+void Write_Microstructure_Diagram(const Refinement_Job& job, int phase, const Direction_Table& table, const std::string& base,
                                   std::string_view kind) {
     if (phase < 1 || phase > Max_Phases) return;
     // Step 1: the dummy cell and atom, the title.

@@ -40,11 +40,11 @@ struct Parameter {
     bool Refined = false;
 };
 
-Parameter Slot_Parameter(Refinement_Job& job, const Phase_Pattern_Record& pp, int slot) {
+Parameter Slot_Parameter(const Refinement_Job& job, const Phase_Pattern_Record& pp, int slot) {
     const auto s = std::size_t(slot - 1);
     Parameter p;
     p.Value = pp.Profile_Value[s];
-    const int number = Refinement_Cycle::Decoded(pp.Profile_Code[s], pp.Profile_Param_Number[s]).number;
+    const int number = Refinement_Cycle::Decoded(job, pp.Profile_Code[s], pp.Profile_Param_Number[s]).number;
     const auto& a = job.Parameter_Arrays;
     if (number >= 1) {
         p.Refined = true;
@@ -59,7 +59,7 @@ struct Direction_Frame {
     Real33 M{};  // Cartesian to reciprocal components: GD x Orth_Cr_cel
 };
 
-Direction_Frame Frame_Of(Refinement_Job& job, int phase, const Phase_Pattern_Record& pp) {
+Direction_Frame Frame_Of(const Refinement_Job& job, int phase, const Phase_Pattern_Record& pp) {
     Direction_Frame f;
     const auto v = [&](int slot) { return pp.Profile_Value[std::size_t(slot - 1)]; };
     f.G[0][0] = v(Slot_Metric);
@@ -128,7 +128,7 @@ bool Valid(int phase, int pattern) {
 
 }  // namespace
 
-std::string Size_Strain_Base_Name(Refinement_Job& job, std::string_view kind, int phase) {
+std::string Size_Strain_Base_Name(const Refinement_Job& job, std::string_view kind, int phase) {
     return Job_Code(job) + "_" + std::string(kind) + "_" + std::to_string(phase);
 }
 

@@ -25,7 +25,7 @@ std::span<const T> Column_Part(const Model_Array<T>& a, int n, int inner, int co
 
 }  // namespace
 
-void Write_Stepped_Profile_File(Refinement_Job& job, int n, int nkv, int nref, float zero, float ymax) {
+void Write_Stepped_Profile_File(const Refinement_Job& job, int n, int nkv, int nref, float zero, float ymax) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int unit = Profile_Unit;
     const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);

@@ -184,7 +184,7 @@ void Write_Submission_Details(Refinement_Job& job) {
 
 // The title between quotes: characters 5 to 150 of the job title, or all of it in a job of one
 // pattern whose title does not begin with "COMM".
-std::string Title_Line(Refinement_Job& job) {
+std::string Title_Line(const Refinement_Job& job) {
     const std::string& title = job.Job.Title;
     const bool whole = job.Job.NPATT == 1 && title.rfind("COMM", 0) != 0;
     std::string text = whole ? title.substr(0, 150) : (title.size() > 4 ? title.substr(4, 146) : std::string());

@@ -53,6 +53,6 @@ struct Exported_Occupancy {
     float Value = 0.0f;
     float Sigma = 0.0f;
 };
-Exported_Occupancy Structure_CIF_Occupancy(Refinement_Model::Refinement_Job& job, int phase, int atom, float scale);
+Exported_Occupancy Structure_CIF_Occupancy(const Refinement_Model::Refinement_Job& job, int phase, int atom, float scale);
 
 }  // namespace Refinement_Output

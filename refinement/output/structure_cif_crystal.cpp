@@ -23,7 +23,7 @@ using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
-const Phase_Pattern_Record& Pair(Refinement_Job& job, const Structure_CIF_State& s) {
+const Phase_Pattern_Record& Pair(const Refinement_Job& job, const Structure_CIF_State& s) {
     return job.Per_Pattern_Block[std::size_t(s.Pattern - 1)].Phase[std::size_t(s.Phase - 1)];
 }
 

@@ -17,10 +17,10 @@ using namespace Structure_CIF_Lines;
 
 namespace {
 
-const Pattern_Record& Pattern_Of(Refinement_Job& job, const Structure_CIF_State& s) { return job.Per_Pattern_Block[std::size_t(s.Pattern - 1)]; }
+const Pattern_Record& Pattern_Of(const Refinement_Job& job, const Structure_CIF_State& s) { return job.Per_Pattern_Block[std::size_t(s.Pattern - 1)]; }
 
 // The phase's values in the file's pattern; a block without a phase reads an empty record.
-const Phase_Pattern_Record& Pair_Of(Refinement_Job& job, const Structure_CIF_State& s) {
+const Phase_Pattern_Record& Pair_Of(const Refinement_Job& job, const Structure_CIF_State& s) {
     static const Phase_Pattern_Record none{};
     if (s.Phase < 1) return none;
     return Pattern_Of(job, s).Phase[std::size_t(s.Phase - 1)];

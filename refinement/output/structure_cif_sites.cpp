@@ -34,12 +34,12 @@ constexpr double Eight_Pi_Squared = 78.95683520871486;
 // Atom slots (0-based) of the refinable values.
 constexpr std::size_t Slot_X = 0, Slot_Biso = 3, Slot_Occ = 4, Slot_Beta11 = 12;
 
-float Sigma_Of(Refinement_Job& job, int k) {
+float Sigma_Of(const Refinement_Job& job, int k) {
     const auto& s = job.Parameter_Arrays.SVALX;
     return k >= 1 && std::size_t(k) < s.size() ? s[std::size_t(k)] : 0.0f;
 }
 
-bool Value_Of(Refinement_Job& job, int k, float& v) {
+bool Value_Of(const Refinement_Job& job, int k, float& v) {
     const auto& a = job.Parameter_Arrays.VALX;
     if (k < 1 || std::size_t(k) >= a.size()) return false;
     v = a[std::size_t(k)];
@@ -96,7 +96,7 @@ struct Displacement {
     LTMD_Unit_Cell::Tensor6 Uij{}, Uij_Sigma{};
 };
 
-Displacement Displacement_Of(Refinement_Job& job, int phase, const Atom_Record& a) {
+Displacement Displacement_Of(const Refinement_Job& job, int phase, const Atom_Record& a) {
     Displacement d;
     switch (a.N_t) {
     case 0:
@@ -140,7 +140,7 @@ void Append_Value(std::string& row, std::string_view value) {
     row = std::string(Trim_Right(row)) + " " + std::string(Trim_Right(value));
 }
 
-float Phase_Scale(int phase, bool& empty) { return Refinement_Setup::First_Site_Occupation_Scale(Process_Job, phase, empty); }
+float Phase_Scale(Refinement_Job& job, int phase, bool& empty) { return Refinement_Setup::First_Site_Occupation_Scale(job, phase, empty); }
 
 void Write_Atom_Sites(Refinement_Job& job) {
     const Structure_CIF_State& s = Structure_CIF(job);
@@ -154,7 +154,7 @@ void Write_Atom_Sites(Refinement_Job& job) {
     if (nat == 0) return;  // no loop without rows
 
     bool empty = false;
-    const float scale = Phase_Scale(phase, empty);
+    const float scale = Phase_Scale(job, phase, empty);
     // The listing says so when the exported occupancies rest on a first site that the
     // refinement left partly occupied (the same warning as the other exports give).
     Export_Occupancies occ;
@@ -277,7 +277,7 @@ void Write_Geometry_And_End(Refinement_Job& job) {
 
 }  // namespace
 
-Exported_Occupancy Structure_CIF_Occupancy(Refinement_Job& job, int phase, int atom, float scale) {
+Exported_Occupancy Structure_CIF_Occupancy(const Refinement_Job& job, int phase, int atom, float scale) {
     Exported_Occupancy o;
     if (phase < 1 || phase > Max_Phases || atom < 1 || atom > Max_Atoms) return o;
     const Atom_Record& a = job.Atom[std::size_t(atom - 1)];

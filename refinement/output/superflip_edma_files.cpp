@@ -57,7 +57,7 @@ std::string Species_Name(const std::string& symbol) {
 
 // "composition  Fe4  O6": the species of phase 1 in pattern n with their numbers in the cell,
 // rounded; the comment line when phase 1 has no atoms.
-std::string Composition_Line(Refinement_Job& job, int pattern) {
+std::string Composition_Line(const Refinement_Job& job, int pattern) {
     const Phase_Record& ph = job.Phase[0];
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms);
     LTMD_Space_Group_Operations::Lattice_From_Symbol(ph.Space_Group_Symbol);
@@ -75,17 +75,17 @@ std::string Composition_Line(Refinement_Job& job, int pattern) {
     return "composition " + std::string(Trim_Right(text));
 }
 
-void Write_Title(Refinement_Job& job, Job_Text_File& f) { f.Line("title " + Quoted_Job_Title(job)); }
+void Write_Title(const Refinement_Job& job, Job_Text_File& f) { f.Line("title " + Quoted_Job_Title(job)); }
 
-void Write_Cell(Refinement_Job& job, Job_Text_File& f) { f.Write("(A,6F10.4)", "cell ", job.Phase[0].Cell.Lengths, job.Phase[0].Cell.Angles); }
+void Write_Cell(const Refinement_Job& job, Job_Text_File& f) { f.Write("(A,6F10.4)", "cell ", job.Phase[0].Cell.Lengths, job.Phase[0].Cell.Angles); }
 
-void Write_Space_Group(Refinement_Job& job, Job_Text_File& f) {
+void Write_Space_Group(const Refinement_Job& job, Job_Text_File& f) {
     f.Line("# Space group  " + std::string(Trim_Right(job.Phase[0].Phase_Space_Group.HM_Symbol)));
 }
 
 // Every operator of phase 1's group, centring and inversion copies included, with its commas
 // turned into two blanks, in a line of 48 characters (longer when the operator needs it).
-void Write_Symmetry(Refinement_Job& job, Job_Text_File& f) {
+void Write_Symmetry(const Refinement_Job& job, Job_Text_File& f) {
     const auto& group = job.Phase[0].Phase_Space_Group;
     const int n = std::min<int>(group.Multiplicity, int(group.SYMOPSYMB.size()));
     f.Line("symmetry");
@@ -100,7 +100,7 @@ void Write_Symmetry(Refinement_Job& job, Job_Text_File& f) {
 }
 
 // The cell, the space group and its operators, an empty line between them.
-void Write_Crystal_Data(Refinement_Job& job, Job_Text_File& f) {
+void Write_Crystal_Data(const Refinement_Job& job, Job_Text_File& f) {
     Write_Cell(job, f);
     f.Line("");
     Write_Space_Group(job, f);

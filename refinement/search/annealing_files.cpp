@@ -29,7 +29,7 @@ bool Frame_File_Open = false;
 int Traced(int nre) { return std::clamp(nre, 0, Max_Traced_Parameters); }
 
 // A8 of the name of search parameter l (1-based).
-std::string Short_Name(Refinement_Job& job, int l) {
+std::string Short_Name(const Refinement_Job& job, int l) {
     const int p = job.Parameter_Arrays.ILI[std::size_t(l - 1)];
     const std::string& name = (p >= 1 && std::size_t(p) <= job.Parameter_Arrays.NAMPAR.size())
                                   ? job.Parameter_Arrays.NAMPAR[std::size_t(p - 1)]
@@ -38,17 +38,17 @@ std::string Short_Name(Refinement_Job& job, int l) {
 }
 
 // The names of the first m search parameters, each as 2X,A8.
-std::string Name_Columns(Refinement_Job& job, int m) {
+std::string Name_Columns(const Refinement_Job& job, int m) {
     std::string text;
     for (int l = 1; l <= m; ++l) text += "  " + Short_Name(job, l);
     return text;
 }
 
-std::string Run_File_Name(Refinement_Job& job, std::string_view extension) {
+std::string Run_File_Name(const Refinement_Job& job, std::string_view extension) {
     return std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + std::string(extension);
 }
 
-void Open_Run_File(Refinement_Job& job, int unit, std::string_view extension) {
+void Open_Run_File(const Refinement_Job& job, int unit, std::string_view extension) {
     runtime::Close(unit);
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
@@ -58,10 +58,10 @@ void Open_Run_File(Refinement_Job& job, int unit, std::string_view extension) {
         Show_Stop_Warning(" => Error opening the annealing run file: " + name, 1);
 }
 
-const Pattern_Record& Pattern_Of(Refinement_Job& job, int pattern) { return job.Per_Pattern_Block[std::size_t(pattern - 1)]; }
+const Pattern_Record& Pattern_Of(const Refinement_Job& job, int pattern) { return job.Per_Pattern_Block[std::size_t(pattern - 1)]; }
 
 // The frame file's header of a phase.
-void Write_Frame_Header(Refinement_Job& job, int phase) {
+void Write_Frame_Header(const Refinement_Job& job, int phase) {
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int u = Frame_File_Unit;
     runtime::Write_Line(u, "   Refinora Simulated Annealing for: " +
@@ -115,7 +115,7 @@ void Write_Snapshot(Refinement_Job& job, int phase, int offset) {
 
 }  // namespace
 
-void Open_Annealing_Files(Refinement_Job& job, int pattern) {
+void Open_Annealing_Files(const Refinement_Job& job, int pattern) {
     Open_Run_File(job, Temperature_Table_Unit, ".anl");
     Open_Run_File(job, Configuration_Trace_Unit, ".cfg");
     Frame_File_Open = false;
@@ -127,7 +127,7 @@ void Open_Annealing_Files(Refinement_Job& job, int pattern) {
     runtime::Write_Line(Configuration_Trace_Unit, Run_Header);
 }
 
-void Write_Annealing_Phase_Header(Refinement_Job& job, int /*pattern*/, int phase) {
+void Write_Annealing_Phase_Header(const Refinement_Job& job, int /*pattern*/, int phase) {
     const int m = Traced(job.Job.Nre);
     const std::string names = Name_Columns(job, m);
     runtime::Write_Line(Temperature_Table_Unit,
@@ -157,7 +157,7 @@ void Write_Annealing_Cycle_Output(Refinement_Job& job, int pattern, int phase, i
     }
 }
 
-void Write_Annealing_Temperature_Line(Refinement_Job& job, int temperature_number, float temperature, float mean_cost, float accepted,
+void Write_Annealing_Temperature_Line(const Refinement_Job& job, int temperature_number, float temperature, float mean_cost, float accepted,
                                       float mean_step, float cp, std::span<const float> mean_configuration) {
     const int m = std::min<int>(Traced(job.Job.Nre), int(mean_configuration.size()));
     runtime::Write(Temperature_Table_Unit, "(I4,51F10.4)", temperature_number, temperature, mean_cost, accepted,

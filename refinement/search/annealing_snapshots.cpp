@@ -96,7 +96,7 @@ struct Magnetic_Frame_Operators {
 };
 std::array<Magnetic_Frame_Operators, Max_Phases> Frame_Operators{};
 
-void Set_Up_Frame_Operators(Refinement_Job& job, int phase, int unit) {
+void Set_Up_Frame_Operators(const Refinement_Job& job, int phase, int unit) {
     Magnetic_Frame_Operators& f = Frame_Operators[std::size_t(phase - 1)];
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const auto& g = ph.Phase_Space_Group;
@@ -236,7 +236,7 @@ void Write_Annealing_Structure_File(Refinement_Job& job, int phase) {
     }
 }
 
-void List_Atom_Orbits(Refinement_Job& job, int phase, int offset, int unit) {
+void List_Atom_Orbits(const Refinement_Job& job, int phase, int offset, int unit) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int nat = std::clamp(ph.Nat, 0, std::max(Max_Atoms - offset, 0));
@@ -256,7 +256,7 @@ void List_Atom_Orbits(Refinement_Job& job, int phase, int offset, int unit) {
     if (nat > 0) Orbit_Labels_Written = true;
 }
 
-void Write_Annealing_Magnetic_Atoms(Refinement_Job& job, int phase, int offset, int unit) {
+void Write_Annealing_Magnetic_Atoms(const Refinement_Job& job, int phase, int offset, int unit) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Magnetic_Frame_Operators& f = Frame_Operators[std::size_t(phase - 1)];

@@ -26,18 +26,18 @@ namespace {
 constexpr int Listing_Group = 8;
 
 // Parameter numbers the store's work arrays and SOLUC hold.
-int Store_Parameter_Limit(Refinement_Job& job) {
+int Store_Parameter_Limit(const Refinement_Job& job) {
     return std::min(Search_Parameter_Limit(job), int(std::max<std::int64_t>(job.Parameter_Arrays.SOLUC.Rows, 0)));
 }
 // Whether the store holds row k (1-based).
-bool Row_Held(Refinement_Job& job, int k) { return k >= 1 && k <= Max_Solutions && k <= job.Parameter_Arrays.SOLUC.Columns; }
+bool Row_Held(const Refinement_Job& job, int k) { return k >= 1 && k <= Max_Solutions && k <= job.Parameter_Arrays.SOLUC.Columns; }
 
 float& Stored(Refinement_Job& job, int c, int k) { return job.Parameter_Arrays.SOLUC(c - 1, k - 1); }
 
 void Clear_Work_Flags(Refinement_Job& job) { std::fill(job.Parameter_Arrays.IANA.begin(), job.Parameter_Arrays.IANA.end(), 0); }
 
 // A carrier takes part when it carries a search parameter the work arrays hold.
-bool Taking_Part(Refinement_Job& job, const Search_Carrier& c, int limit) {
+bool Taking_Part(const Refinement_Job& job, const Search_Carrier& c, int limit) {
     return c.Number >= 1 && c.Number <= limit && job.Parameter_Arrays.NUMPAR[std::size_t(c.Number - 1)] != 0;
 }
 
@@ -63,7 +63,7 @@ void List_Row(Refinement_Job& job, int k) {
 
 }  // namespace
 
-int Kept_Solution_Count(Refinement_Job& job) { return std::clamp(job.Job.Nsolu, 0, Max_Solutions); }
+int Kept_Solution_Count(const Refinement_Job& job) { return std::clamp(job.Job.Nsolu, 0, Max_Solutions); }
 
 void Store_Configuration(Refinement_Job& job, int pattern, int rank, int configuration, int phase, int offset, int nat, float cost,
                          int listing) {

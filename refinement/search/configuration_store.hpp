@@ -11,13 +11,10 @@
 
 namespace Refinement_Search {
 
-// Costs of the kept configurations, rank 1 the best ([0] unused).
-inline auto& Solution_Costs = Refinement_Model::Process_Job.Solution_Costs;
-
 // Rows of the store in use: Job.Nsolu bounded to 0..Max_Solutions. A search that asks for more
 // keeps the Max_Solutions best (Store_Configuration says so on the screen when it stores a
 // phase's configuration number 1).
-int Kept_Solution_Count(Refinement_Model::Refinement_Job& job);
+int Kept_Solution_Count(const Refinement_Model::Refinement_Job& job);
 
 // Stores the phase's current configuration as row `rank` (1..Max_Solutions) with its cost; the
 // rows rank..Kept_Solution_Count()-1 move one down first, the last one is lost. With `listing`

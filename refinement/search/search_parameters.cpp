@@ -112,7 +112,7 @@ void Move_Domain_Reference(Refinement_Job& job, int phase, int reference, float&
 
 }  // namespace
 
-int Search_Parameter_Limit(Refinement_Job& job) {
+int Search_Parameter_Limit(const Refinement_Job& job) {
     const Parameter_Arrays_Record& a = job.Parameter_Arrays;
     const std::size_t held = std::min({a.IANA.size(), a.SHF.size(), a.DERIV.size(), a.DVX.size(), a.NUMPAR.size(),
                                        a.VLIM1.size(), a.VLIM2.size()});

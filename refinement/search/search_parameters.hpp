@@ -16,14 +16,11 @@
 
 namespace Refinement_Search {
 
-
 // An atom reference packs the atom number (1..830, over all phases) and the kind (1..64).
 inline constexpr int Atom_Reference_Base = 65;
 constexpr int Atom_Reference(int atom, int kind) { return Atom_Reference_Base * atom + kind; }
 constexpr int Referenced_Atom(int reference) { return reference / Atom_Reference_Base; }
 constexpr int Referenced_Kind(int reference) { return reference % Atom_Reference_Base; }
-
-inline auto& Search_References = Refinement_Model::Process_Job.Search_References;
 
 // A configuration: the values of the search parameters in list order, and its cost.
 struct Search_Configuration {
@@ -123,6 +120,6 @@ void For_Each_Search_Carrier(Refinement_Model::Refinement_Job& job, int pattern,
 
 // Parameter numbers the work arrays IANA, SHF, DERIV, DVX, NUMPAR, VLIM1 and VLIM2 all hold
 // (MaxPARAM once the model's arrays are allocated).
-int Search_Parameter_Limit(Refinement_Model::Refinement_Job& job);
+int Search_Parameter_Limit(const Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Search

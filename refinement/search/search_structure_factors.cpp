@@ -116,7 +116,7 @@ struct Staged_Phase {
 };
 Staged_Phase Staged;
 
-void Stage_Atoms(Refinement_Job& job, int pattern, int phase, int nat, int offset, const Real3* positions) {
+void Stage_Atoms(const Refinement_Job& job, int pattern, int phase, int nat, int offset, const Real3* positions) {
     Size_Work();
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     offset = std::clamp(offset, 0, Max_Atoms);
@@ -270,7 +270,7 @@ Block_Table Block;
 inline constexpr std::size_t Max_Kept_Factors = std::size_t(1) << 22;
 
 // The block's fixed parts, made at the tabulation of reflections first down to last.
-void Build_Block_Table(Refinement_Job& job, int pattern, int phase, int offset, int first, int last, int nat) {
+void Build_Block_Table(const Refinement_Job& job, int pattern, int phase, int offset, int first, int last, int nat) {
     Block.valid = false;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int nsym = std::clamp(ph.Nsym, 0, Max_Operators);
@@ -464,17 +464,17 @@ void Tabulate_Atom_Reflection_Terms(Refinement_Job& job, int pattern, int phase,
             for (std::size_t j = 0; j < 3; ++j) s2 += H[i] * metric[i][j] * H[j];
         s2 *= 0.25f;
         const float lambda = pp.Jtyp == -1 ? arrays.REFS(f - 1, 4, col) : pp.Lambda;
-        Refinement_Setup::Single_Crystal_Extinction(Process_Job, pattern, f, phase, H, s2, lambda);
+        Refinement_Setup::Single_Crystal_Extinction(job, pattern, f, phase, H, s2, lambda);
         const std::int64_t base = (std::int64_t(first) - f) * nat;
         for (int j = 0; j < nat; ++j) {
             const Atom_Record& a = job.Atom[std::size_t(offset + j)];
             const int species = a.Pattern_Species[std::size_t(col)][0];
             const int magnetic = a.Pattern_Species[std::size_t(col)][1];
             // An atom without a scattering record counts with f = 1, as in the refinement.
-            const float term = Refinement_Calc::Record_Form_Factor(pattern, pat, pp.Jtyp, species, s2).f;
+            const float term = Refinement_Calc::Record_Form_Factor(job, pattern, pat, pp.Jtyp, species, s2).f;
             var(base + j, 0) = term;
             if (magnetic != 0 && magnetic_column)
-                var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(pattern, magnetic, s2);
+                var(base + j, 1) = Refinement_Calc::Magnetic_Frame::Magnetic_Record_Form_Factor(job, pattern, magnetic, s2);
         }
     }
     if (top == first) Build_Block_Table(job, pattern, phase, offset, first, std::max(last, 1), nat);

@@ -45,9 +45,6 @@ float Search_Nuclear_Structure_Factors(Refinement_Model::Refinement_Job& job, in
 float Search_Structure_Factor_Sums(Refinement_Model::Refinement_Job& job, int pattern, int first, int h, int phase, int nsym, int nat, int offset,
                                    int cen, const std::array<float, 3>& vector, float s2);
 
-// Per phase: the displaced positions of the mode phase are formed for the current evaluation.
-inline auto& Mode_Position_Table_Built = Refinement_Model::Process_Job.Mode_Position_Table_Built;
-
 // The two routines above in two steps, for a caller that evaluates many reflections of one
 // configuration (the cost): the atom quantities (with the displaced positions of a mode phase
 // when `modes`) are gathered once, then each reflection costs only its sums. The staged atoms

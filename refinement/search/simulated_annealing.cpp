@@ -110,15 +110,15 @@ void All_Three(std::string_view line) {
 
 float Uniform() { return LTMD_Random_Generators::Uniform_Random_Draw(); }
 
-int Search_Parameter(Refinement_Job& job, int l) { return job.Parameter_Arrays.ILI[std::size_t(l - 1)]; }
-float Low(Refinement_Job& job, int l) { return job.Parameter_Arrays.VLIM1[std::size_t(Search_Parameter(job, l) - 1)]; }
-float High(Refinement_Job& job, int l) { return job.Parameter_Arrays.VLIM2[std::size_t(Search_Parameter(job, l) - 1)]; }
-bool Flagged(Refinement_Job& job, int l) { return job.Parameter_Arrays.VX[std::size_t(l - 1)] > 0.01f; }
+int Search_Parameter(const Refinement_Job& job, int l) { return job.Parameter_Arrays.ILI[std::size_t(l - 1)]; }
+float Low(const Refinement_Job& job, int l) { return job.Parameter_Arrays.VLIM1[std::size_t(Search_Parameter(job, l) - 1)]; }
+float High(const Refinement_Job& job, int l) { return job.Parameter_Arrays.VLIM2[std::size_t(Search_Parameter(job, l) - 1)]; }
+bool Flagged(const Refinement_Job& job, int l) { return job.Parameter_Arrays.VX[std::size_t(l - 1)] > 0.01f; }
 
 
 // The parameter blocks of the reports: eight parameters a block, each line after 2X; the rows
 // are the names (1X,A8), the parameter numbers (I9) and then one F9.4 row per vector given.
-void Write_Parameter_Blocks(Refinement_Job& job, int nre, std::span<const std::span<const float>> rows, bool screen) {
+void Write_Parameter_Blocks(const Refinement_Job& job, int nre, std::span<const std::span<const float>> rows, bool screen) {
     for (int first = 1; first <= nre; first += 8) {
         const int last = std::min(nre, first + 7);
         std::string names = "  ", numbers = "  ";
@@ -139,7 +139,7 @@ void Write_Parameter_Blocks(Refinement_Job& job, int nre, std::span<const std::s
 }
 
 // A schedule the statistics can be formed for: averaging cycles and search parameters.
-void Check_Schedule(Refinement_Job& job, int nre) {
+void Check_Schedule(const Refinement_Job& job, int nre) {
     if (job.Job.NumTemps > 0 && job.Job.Nconfg <= job.Job.NumThCyc)
         Show_Stop_Warning(" => Simulated annealing needs averaging cycles: NCyclM (" + std::to_string(job.Job.Nconfg) +
                               ") must exceed NumThCyc (" + std::to_string(job.Job.NumThCyc) + ")",
@@ -390,7 +390,7 @@ void Anneal_Phase(Refinement_Job& job, Search_State& s, Search_Reference_Lists& 
     }
 }
 
-void Report_Best_Configurations(Refinement_Job& job, const Search_State& s) {
+void Report_Best_Configurations(const Refinement_Job& job, const Search_State& s) {
     Write_Screen_Message("");
     Write_Screen_Message_Values("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:", s.phase, 0.0f, 1);
     Reports("");
@@ -417,7 +417,7 @@ void Report_Best_Configurations(Refinement_Job& job, const Search_State& s) {
 }
 
 // The observed and calculated profile of the best configuration, after a profile search.
-void List_Best_Profile(Refinement_Job& job) {
+void List_Best_Profile(const Refinement_Job& job) {
     runtime::Write_Line(Listing_Unit, "");
     runtime::Write_Line(Listing_Unit, "");
     runtime::Write_Line(Listing_Unit, std::string(92, '-'));
@@ -435,7 +435,7 @@ void List_Best_Profile(Refinement_Job& job) {
 }
 
 // The reflections of the phase: positions first_all..top of the pattern's arrays.
-void Reflection_Block(Refinement_Job& job, Search_State& s) {
+void Reflection_Block(const Refinement_Job& job, Search_State& s) {
     const Pattern_Record& pr = job.Per_Pattern_Block[std::size_t(s.pattern - 1)];
     int maxreflx = int(std::min<std::int64_t>(job.Refinement_Limits.MaxREFLX, job.Reflection_Arrays.FOBS.Rows));
     if (s.pattern > job.Reflection_Arrays.FOBS.Columns || s.pattern > job.Reflection_Arrays.SIGM.Columns) maxreflx = 0;

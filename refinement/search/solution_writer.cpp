@@ -34,11 +34,11 @@ constexpr int Max_Solution_Files = 9;
 constexpr std::size_t Title_Length = 164;
 constexpr float Unset_Cost_Mark = 1.0e24f;
 
-int Phase_Count(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
+int Phase_Count(const Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
 
-int Parameter_Count(Refinement_Job& job) { return int(job.Parameter_Arrays.NUMPAR.size()); }
-bool Searched(Refinement_Job& job, int c) { return c >= 1 && c <= Parameter_Count(job) && job.Parameter_Arrays.NUMPAR[std::size_t(c - 1)] != 0; }
+int Parameter_Count(const Refinement_Job& job) { return int(job.Parameter_Arrays.NUMPAR.size()); }
+bool Searched(const Refinement_Job& job, int c) { return c >= 1 && c <= Parameter_Count(job) && job.Parameter_Arrays.NUMPAR[std::size_t(c - 1)] != 0; }
 
 void Report(const std::string& text) {
     Write_Screen_Message(text);
@@ -47,7 +47,7 @@ void Report(const std::string& text) {
 
 // A code word sign(m) (10 c + |m|) gives back c = int(|w| / 10) only for |m| < 10: a larger
 // multiplier would come back as another parameter. Such a model is refused as a whole.
-bool Multipliers_Fit_Code_Words(Refinement_Job& job) {
+bool Multipliers_Fit_Code_Words(const Refinement_Job& job) {
     if (!job.Job.Codes_Decoded) return true;  // the codes are code words already
     const auto refuse = [](int number, float m, const std::string& owner) {
         Report(" => Solution files not written: multiplier " + std::string(LTMD_Text_Utilities::Trim_Left(runtime::Format("(F12.3)", m))) + " of parameter " +
@@ -82,7 +82,7 @@ bool Multipliers_Fit_Code_Words(Refinement_Job& job) {
 // model keeps its parameter numbers and multipliers (codes not decoded are code words as they
 // stand). Betas and form-factor parameters of a nuclear phase, and every parameter of a
 // rigid-body phase, are written without codes.
-void Build_Code_Word_Atoms(Refinement_Job& job, std::vector<Atom_Record>& written) {
+void Build_Code_Word_Atoms(const Refinement_Job& job, std::vector<Atom_Record>& written) {
     written.assign(job.Atom.begin(), job.Atom.end());
     const bool decoded = job.Job.Codes_Decoded;
     for (int p = 1; p <= Phase_Count(job); ++p) {
@@ -101,7 +101,7 @@ void Build_Code_Word_Atoms(Refinement_Job& job, std::vector<Atom_Record>& writte
 }
 
 // Parameter number and multiplier of slot k of an atom, decoded or from its code word.
-Codeword_Parts Parameter_Of(Refinement_Job& job, const Atom_Record& a, int k) {
+Codeword_Parts Parameter_Of(const Refinement_Job& job, const Atom_Record& a, int k) {
     if (!job.Job.Codes_Decoded) return Split_Codeword(a.Code[std::size_t(k)]);
     return {a.Param_Number[std::size_t(k)], a.Code[std::size_t(k)]};
 }
@@ -140,7 +140,7 @@ struct Angle_Arrays {
     Model_Array<float> VALX, SVALX, VLIM1, VLIM2, DVX;
     Model_Array<Logical_Flag> VL_Ch;
 };
-std::optional<Angle_Arrays> Keep_Angle_Arrays(Refinement_Job& job) {
+std::optional<Angle_Arrays> Keep_Angle_Arrays(const Refinement_Job& job) {
     if (job.Job.Cry != 3) return std::nullopt;
     bool rigid = false;
     for (int p = 1; p <= Phase_Count(job); ++p)
@@ -188,7 +188,7 @@ void Write_Phase_Block(Refinement_Job& job, int unit, int pattern, int p, int j,
 // The kept solutions, best first. The searches start every cost at an unset mark (9.9999E24,
 // 9.9999E34) that no configuration was stored under: such a row holds no solution, and writing
 // it would put reset values into the file and the model.
-int Kept_Solutions(Refinement_Job& job) {
+int Kept_Solutions(const Refinement_Job& job) {
     const int rows = std::min(Max_Solution_Files, std::min(job.Job.Nsolu, Max_Solutions));
     int kept = 0;
     while (kept < rows && job.Solution_Costs[std::size_t(kept + 1)] < Unset_Cost_Mark) ++kept;

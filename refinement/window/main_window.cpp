@@ -388,7 +388,7 @@ void Run_Loaded_Job() {
                                                 Program.Shell.Data_File_Extension);
         Refinement_Model::Job.Command_Line_Data_File = !Program.Shell.Data_File_Name.empty();
         Refinement_Model::Job.Multi_Pattern_Mode = false;
-        Refinement_Cycle::Run_Refinement_Job(0, 1);
+        Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0, 1);
     }
     Program.Window_Plot.Reset();
 }

@@ -181,7 +181,7 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
         Refinement_Console::Prepare_Console_Job(code, name, s.Extension);
         Job.Command_Line_Data_File = true;
         Job.Multi_Pattern_Mode = multi;
-        Refinement_Cycle::Run_Refinement_Job(0);
+        Refinement_Cycle::Run_Refinement_Job(Refinement_Model::Process_Job, 0);
         ++count;
         const float chi2 = Refinement_Setup::Pattern_Agreement[0].All.Chi2;
         const std::string data_name(Trim_Right(Per_Pattern_Block[0].Data_File_Name));

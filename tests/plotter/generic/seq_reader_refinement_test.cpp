@@ -14,6 +14,7 @@
 #include "tests/support/files.hpp"
 
 #include "../dialogs/dialog_test_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 #include <gtest/gtest.h>
 

@@ -20,6 +20,7 @@
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/integrated_intensity_file.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

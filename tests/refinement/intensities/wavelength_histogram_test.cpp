@@ -16,6 +16,7 @@
 
 #include "refinement/intensities/laue_lists.hpp"
 #include "tests/refinement/setup/powder_reflections_test_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

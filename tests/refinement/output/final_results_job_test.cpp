@@ -31,6 +31,7 @@
 #include "refinement/setup/powder_reflections.hpp"
 #include "tests/refinement/output/final_job_support.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

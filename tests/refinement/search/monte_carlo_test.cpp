@@ -20,6 +20,7 @@
 #include "refinement/search/monte_carlo.hpp"
 #include "tests/refinement/intensities/single_crystal_job_support.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

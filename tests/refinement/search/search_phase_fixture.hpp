@@ -18,6 +18,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/rcf_magnetic_symmetry.hpp"
 #include "refinement/search/search_structure_factors.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace search_fixture {
 

@@ -27,6 +27,7 @@
 #include "refinement/search/search_routines.hpp"
 #include "tests/refinement/cycle/job_run_support.hpp"
 #include "tests/support/files.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 

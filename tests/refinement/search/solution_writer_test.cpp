@@ -15,6 +15,7 @@
 #include "refinement/search/configuration_store.hpp"
 #include "refinement/search/solution_writer.hpp"
 #include "tests/refinement/output/rcf_blocks_support.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
