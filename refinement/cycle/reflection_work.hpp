@@ -22,7 +22,7 @@ struct Refined {
 
 // The quantity of a code: the decoded number and multiplier once the set-up has decoded the
 // codes, the codeword's parts before.
-inline Refined Decoded(Refinement_Model::Refinement_Job& job, float code, int number) {
+inline Refined Decoded(const Refinement_Model::Refinement_Job& job, float code, int number) {
     if (job.Job.Codes_Decoded) return {number, code};
     const Refinement_Model::Codeword_Parts c = Refinement_Model::Split_Codeword(code);
     return {c.Number, c.Multiplier};

@@ -37,7 +37,7 @@ void Add_Derivative(Refinement_Job& job, int number, float value) {
 }
 
 // The magnetic routine of the phase.
-float Magnetic_Call(const Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
+float Magnetic_Call(Refinement_Job& job, int n, int i, int ph, int nsym, int nat, int offset, int cen, const std::array<float, 3>& H,
                     float s2, const Refinement_Calc::Magnetic_Options& o) {
     const Phase_Record& f = job.Phase[std::size_t(ph - 1)];
     if (f.Hel == 2)

@@ -32,7 +32,7 @@ int Truncated(double x) {
 
 }  // namespace
 
-void Write_Igor_Waves_File(const Refinement_Job& job, int n, int nref, int nphase, int npts) {
+void Write_Igor_Waves_File(Refinement_Job& job, int n, int nref, int nphase, int npts) {
     const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int u17 = Profile_Unit;
     auto line = [&](std::string_view text) { runtime::Write_Line(u17, text); };

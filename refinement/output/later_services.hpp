@@ -24,7 +24,7 @@ void Write_Pl_Files_Code6(Refinement_Model::Refinement_Job& job, int pattern, in
 void Write_Grace_Project_File(Refinement_Model::Refinement_Job& job, int pattern, int reflections, float maximum, int points);
 // The three profile files write on unit 17, which the caller opens and closes.
 void Write_Stepped_Profile_File(const Refinement_Model::Refinement_Job& job, int pattern, int total_nvk, int reflections, float zero, float maximum);
-void Write_Igor_Waves_File(const Refinement_Model::Refinement_Job& job, int pattern, int reflections, int nph, int points);
+void Write_Igor_Waves_File(Refinement_Model::Refinement_Job& job, int pattern, int reflections, int nph, int points);
 void Write_Prf_File(Refinement_Model::Refinement_Job& job, int pattern, int reflections, int total_nvk, float minimum, float maximum);
 void List_Pattern_Points(const Refinement_Model::Refinement_Job& job, int pattern);
 

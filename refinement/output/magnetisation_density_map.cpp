@@ -111,7 +111,7 @@ int Density_Map_Points(float length) {
     return std::max(int(n), 32);
 }
 
-void Write_Magnetisation_Density_Map(const Refinement_Job& job, int phase, int atom_offset, int nat) {
+void Write_Magnetisation_Density_Map(Refinement_Job& job, int phase, int atom_offset, int nat) {
     if (phase < 1 || phase > Max_Phases) return;
     const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int first = std::max(atom_offset, 0) + 1;

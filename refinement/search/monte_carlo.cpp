@@ -86,7 +86,7 @@ void Store_Magnetic_Intensity(Refinement_Job& job, int pattern, int r, float val
 
 // The magnetic F2 of a phase of kind +-1 (and the satellites of +-10): multi-helical, basis
 // functions, or the Fourier coefficients, the two chiralities mixed by the chiral fraction.
-float Magnetic_F2(const Refinement_Job& job, const Phase_Search& s, int r, const Phase_Record& ph, const std::array<float, 3>& H, float s2) {
+float Magnetic_F2(Refinement_Job& job, const Phase_Search& s, int r, const Phase_Record& ph, const std::array<float, 3>& H, float s2) {
     using namespace Refinement_Calc;
     const int p = s.phase;
     if (ph.Hel == 2) return Multi_Helical_Magnetic_Structure_Factors(job, s.pattern, r, p, ph.Nsym, s.nat, s.offset, ph.Cen, H, s2);

@@ -73,6 +73,13 @@ TEST_F(Keywords, KeyMatchingRules) {
         {"CELL", "cell   ", "", true},           // the key's blanks may all fall in the padding
         {std::string(300, 'x') + " CeLL 4", "cell", "4", true},  // a line past 256 characters is searched whole
         {"cell", std::string(257, ' ') + "cell", "", false},     // a key longer than any padded line
+        // Keys that begin with neither a letter nor a blank, as CIF names do.
+        {"_CELL_Length_a 5.1", "_cell_length_a", "5.1", true},  // letters after the first in any case
+        {"__cell 7", "_cell", "7", true},        // a start that fails, then the next one
+        {"x _a_b 3", "_b", "3", true},           // a start within a word
+        {"_cel", "_cell", "", false},            // the padding holds no letters
+        {"9 _a", "_a  ", "", true},              // a key's blanks may fall in the padding
+        {"(1) x", "(1)", "x", true},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> lines = {c.line};

@@ -149,6 +149,31 @@ TEST_F(Cif_Items, Refinement_Flags_By_Either_Name) {
     }
 }
 
+// The positions are found on one reading of the file; the unit is left where the look-up of
+// the last item leaves it: after that item's line, or at the end of a file without it.
+TEST_F(Cif_Items, Positions_Leave_The_Unit_After_The_Last_Item) {
+    const std::string header = "data_x\nloop_\n_atom_site_label\n_atom_site_fract_x\n";
+    struct Case { std::string tail; int group; bool line_follows; std::string next; };
+    const std::vector<Case> cases = {
+        {"_atom_site_disorder_group\nC1 0.1 2\nO1 0.2 .\n", 3, true, "C1 0.1 2"},
+        {"C1 0.1\n_cell_length_a 5\n", 0, false, ""},
+        // Past the rows: counted from the loop line above all the same, the unit after its line.
+        {"C1 0.1\n\n_atom_site_disorder_group 1\nlast\n", 5, true, "last"},
+    };
+    for (const Case& c : cases) {
+        (void)runtime::Close(Unit);
+        SetUp();
+        Open(header + c.tail);
+        GET_CIF_NUMORS(Unit);
+        const Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
+        EXPECT_EQ(K.CIF_NUMOR_FRACT_X, 2) << c.tail;
+        EXPECT_EQ(K.CIF_NUMOR_DISORDER_GROUP, c.group) << c.tail;
+        std::string next;
+        EXPECT_EQ(runtime::Read_Line(Unit, next).ok(), c.line_follows) << c.tail;
+        if (c.line_follows) EXPECT_EQ(next, c.next) << c.tail;
+    }
+}
+
 TEST_F(Cif_Items, Item_Without_Loop_Above_Is_Absent) {
     Open("_atom_site_label\n_atom_site_fract_x\nC1 0.1\n");
     int count = -1, line = -1, numor = -1;

@@ -227,6 +227,35 @@ TEST_F(Report_Tables, MissingLoopsGiveTitlesOnlyAndAnUnreadableLineStops) {
     EXPECT_TRUE(REPORT_ATOMIC_COORDINATES(source));
 }
 
+// A loop is found by the first fields of its lines: "loop_" in any case or quoted opens it, item
+// names (quoted or not) make its header, and a line of any other first field ends the header.
+TEST_F(Report_Tables, LoopScanReadsHeadersFromFirstFields) {
+    struct Case { std::string text; std::size_t header_items; };  // 0: the key's loop is not found
+    const std::vector<Case> cases = {
+        {"LOOP_\n_atom_site_label\nC1\n", 1},
+        {"  'loop_'\n_atom_site_label\nC1\n", 1},
+        {"loop_\n'_atom_site_type_symbol'\n\t_atom_site_label\n_atom_site_fract_x\nC C1 0.5\n", 3},
+        {"loop_\n_a\nlabel\n_atom_site_label\nC1\n", 0},
+        {"loop_\n_a\nLi1 2\n_atom_site_label\nC1\n", 0},
+        {"loop_\n_a\n9\n_atom_site_label\nC1\n", 0},
+        {"loop_\n_a\n,x\n_atom_site_label\nC1\n", 0},
+        {"loop_x\n_atom_site_label\nC1\n", 0},
+    };
+    for (const Case& c : cases) {
+        Calculator_Test::Write_File("archive.cif", "data_x\n" + c.text);
+        std::size_t header_items = 0, rows = 0;
+        EXPECT_TRUE(Scan_Report_Loop(
+            "archive.cif", "_atom_site_label", [&](const Lines& header) { header_items = header.size(); },
+            [&](const Report_Loop_Row& row) {
+                ++rows;
+                EXPECT_EQ(row.Value("_atom_site_label"), "C1") << c.text;
+            }))
+            << c.text;
+        EXPECT_EQ(header_items, c.header_items) << c.text;
+        EXPECT_EQ(rows, c.header_items > 0 ? 1u : 0u) << c.text;
+    }
+}
+
 TEST_F(Report_Tables, BondTableTagsCodesAndListsThemOnceInEveryForm) {
     Calculator_Test::Write_File("archive.cif", Archive);
     Open_Forms(true, true, true);
