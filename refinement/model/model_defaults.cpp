@@ -62,31 +62,31 @@ void Clear_If_Allocated(Model_Array<T>& array, const T& value = T{}) {
 }  // namespace
 
 void Reset_Job_Defaults() {
-    Job_Control_Record& job = Job;
+    Job_Control_Record& jc = Job;
 
-    // What the job start and the reader set before the reset.
+    // What the jc start and the reader set before the reset.
     std::array<std::pair<float, Real3>, Max_Orbital_Frames> frames;
     for (int i = 0; i < Max_Orbital_Frames; ++i)
-        frames[i] = {job.Orbital_Frame[i].Local_Frame_Angle, job.Orbital_Frame[i].Local_Frame_Axis};
+        frames[i] = {jc.Orbital_Frame[i].Local_Frame_Angle, jc.Orbital_Frame[i].Local_Frame_Axis};
 
     using J = Job_Control_Record;
-    Reset_Keeping(job, &J::Title, &J::Control_File_Code, &J::Date_Time_Text, &J::Single_Pattern_Layout,
+    Reset_Keeping(jc, &J::Title, &J::Control_File_Code, &J::Date_Time_Text, &J::Single_Pattern_Layout,
                   &J::Command_Line_Data_File, &J::Multi_Pattern_Mode, &J::NPATT, &J::Reference_Chi2, &J::Opt,
                   &J::Aut);
     for (int i = 0; i < Max_Orbital_Frames; ++i) {
-        job.Orbital_Frame[i].Local_Frame_Angle = frames[i].first;
-        job.Orbital_Frame[i].Local_Frame_Axis = frames[i].second;
+        jc.Orbital_Frame[i].Local_Frame_Angle = frames[i].first;
+        jc.Orbital_Frame[i].Local_Frame_Axis = frames[i].second;
     }
 
-    job.Nph = 1;
-    job.Rcf = 1;
-    job.NCY = 1;
-    job.Eps = 0.1f;
-    job.R_at = 1.0f;
-    job.R_an = 1.0f;
-    job.R_pr = 1.0f;
-    job.R_gl = 1.0f;
-    job.Plot_Pattern = 1;
+    jc.Nph = 1;
+    jc.Rcf = 1;
+    jc.NCY = 1;
+    jc.Eps = 0.1f;
+    jc.R_at = 1.0f;
+    jc.R_an = 1.0f;
+    jc.R_pr = 1.0f;
+    jc.R_gl = 1.0f;
+    jc.Plot_Pattern = 1;
 }
 
 void Reset_Pattern_Defaults() {

@@ -95,8 +95,8 @@ bool Read_Form_Factor_Pairs(Atom_Record& a, int pairs) {
 }
 
 bool Read_Sash_Lines(Atom_Record& a) {
-    auto& job = Refinement_Model::Job;
-    if (job.Sash_Count >= Refinement_Model::Max_Sash_Records) {
+    auto& jc = Refinement_Model::Job;
+    if (jc.Sash_Count >= Refinement_Model::Max_Sash_Records) {
         Refuse_File_Value(" Too many SASH atoms! Maximum number: " + std::to_string(Refinement_Model::Max_Sash_Records));
         return false;
     }
@@ -124,9 +124,9 @@ bool Read_Sash_Lines(Atom_Record& a) {
     if (!Read_Numbers(std::string(36, 'i'), idx)) return false;
     for (int k = 0; k < s.Ncoef; ++k)
         for (int j = 0; j < per_entry; ++j) s.Sash_Index[std::size_t(k)][std::size_t(j)] = idx[std::size_t(per_entry * k + j)];
-    ++job.Sash_Count;
-    job.Sash[std::size_t(job.Sash_Count - 1)] = s;
-    a.Spc = job.Sash_Count;
+    ++jc.Sash_Count;
+    jc.Sash[std::size_t(jc.Sash_Count - 1)] = s;
+    a.Spc = jc.Sash_Count;
     return true;
 }
 

@@ -424,10 +424,10 @@ void Apply_Output_Overrides(std::optional<int> plot_request) {
         }
         if (Job.Cry == 4) {
             Job.Nph = 1;
-            int& job = pattern(1).Job;
-            if (job == 0) job = 2;
-            else if (job == 1) job = 3;
-            else if (job == 4) job = -4;
+            int& pattern_job = pattern(1).Job;
+            if (pattern_job == 0) pattern_job = 2;
+            else if (pattern_job == 1) pattern_job = 3;
+            else if (pattern_job == 4) pattern_job = -4;
         }
     }
     if (Job.Command_Line_Data_File) {

@@ -38,13 +38,13 @@ bool Read_Moment_Lines(Atom_Record& a) {
 // Radial exponents and local frame of a multipole or orbital atom.
 bool Read_Orbital_Lines(Atom_Record& a) {
     using namespace LTMD_Text_Utilities;
-    auto& job = Refinement_Model::Job;
-    if (job.Orbital_Frame_Count >= Refinement_Model::Max_Orbital_Frames) {
+    auto& jc = Refinement_Model::Job;
+    if (jc.Orbital_Frame_Count >= Refinement_Model::Max_Orbital_Frames) {
         Refuse_File_Value(" Too many multipole/orbital atoms! Maximum number: " +
                           std::to_string(Refinement_Model::Max_Orbital_Frames));
         return false;
     }
-    Refinement_Model::Orbital_Frame_Record f = job.Orbital_Frame[std::size_t(job.Orbital_Frame_Count)];
+    Refinement_Model::Orbital_Frame_Record f = jc.Orbital_Frame[std::size_t(jc.Orbital_Frame_Count)];
     auto& x = f.Radial_Exponents;
     if (!Read_Numbers("iiiiii", x[0], x[1], x[2], x[3], x[4], x[5])) return false;
     auto& ax = f.Local_Frame_Axis;
@@ -63,9 +63,9 @@ bool Read_Orbital_Lines(Atom_Record& a) {
         f.Local_Frame_Atoms_Line = std::string(Trim_Right(f.Local_Frame_Atoms_Line));
     }
     if (std::fabs(ax[0]) + std::fabs(ax[1]) + std::fabs(ax[2]) <= 1.0e-7f) ax = {0.0f, 0.0f, 1.0f};
-    ++job.Orbital_Frame_Count;
-    job.Orbital_Frame[std::size_t(job.Orbital_Frame_Count - 1)] = f;
-    a.Spc = job.Orbital_Frame_Count;
+    ++jc.Orbital_Frame_Count;
+    jc.Orbital_Frame[std::size_t(jc.Orbital_Frame_Count - 1)] = f;
+    a.Spc = jc.Orbital_Frame_Count;
     return true;
 }
 

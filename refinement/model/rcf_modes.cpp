@@ -95,9 +95,9 @@ void Read_Amplitude_Limit(Refinement_Model::Phase_Record& ph) {
 
 bool Read_Symmetry_Modes(int n) {
     using namespace Refinement_Model;
-    auto& job = Job;
+    auto& jc = Job;
     auto& ph = Phase[std::size_t(n - 1)];
-    job.Modes_Used = true;
+    jc.Modes_Used = true;
 
     std::string word;
     if (!Read_Numbers("7i", word, ph.N_vector_modes)) return false;
@@ -106,7 +106,7 @@ bool Read_Symmetry_Modes(int n) {
         return false;
     }
     if (n == 1) {
-        const int columns = std::max(job.Nph, 1);
+        const int columns = std::max(jc.Nph, 1);
         try {
             Mode_Vector_Table.Entry.assign(std::size_t(ph.N_vector_modes) * std::size_t(columns), Mode_Vector_Record{});
         } catch (const std::bad_alloc&) {

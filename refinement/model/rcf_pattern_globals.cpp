@@ -308,8 +308,8 @@ void Read_Pattern_Global_Parameters() {
     if (!Read_Numbers("i", Job.N_Refined_Parameters)) return;
     const int npatt = Job.NPATT;
     for (int k = 0; k < npatt; ++k) {
-        const int job = std::abs(Per_Pattern_Block[std::size_t(k)].Job);
-        if (job > 1 && job != 4) {
+        const int pattern_job = std::abs(Per_Pattern_Block[std::size_t(k)].Job);
+        if (pattern_job > 1 && pattern_job != 4) {
             Job.N_Refined_Parameters = 0;
             break;
         }

@@ -131,8 +131,8 @@ void scan_job_flags() {
         if (line.find("!Job") != std::string::npos) {
             if (!std::getline(in, line)) return;
             ++k;
-            int job = 0;
-            if (runtime::Read_List(line, job).ok() && (std::abs(job) == 2 || std::abs(job) == 3)) {
+            int job_flag = 0;
+            if (runtime::Read_List(line, job_flag).ok() && (std::abs(job_flag) == 2 || std::abs(job_flag) == 3)) {
                 Program.Shell.Data_File_Name = trim(Program.Shell.Job_Code);
                 Program.Shell.Multi_Pattern = true;
                 return;
@@ -341,7 +341,7 @@ void Load_Control_File(bool& cancelled) {
     }
     Program.Shell.Job_Code = name;
     Program.Shell.Multi_Pattern = false;
-    int job = 0;
+    int job_flag = 0;
     {
         std::ifstream in(name);
         if (!in) {
@@ -358,7 +358,7 @@ void Load_Control_File(bool& cancelled) {
                         Program.Shell.Multi_Pattern = true;
                         continue;
                     }
-                    read = runtime::Read_List(line, job).ok();
+                    read = runtime::Read_List(line, job_flag).ok();
                     break;
                 }
                 if (!read) Show_Error_Message("! Error reading the " + name + " file !");
@@ -366,7 +366,7 @@ void Load_Control_File(bool& cancelled) {
         }
     }
     if (dot != std::string::npos) Program.Shell.Job_Code = name.substr(0, dot);
-    if (job == 2 || std::abs(job) == 3 || Program.Shell.Multi_Pattern) {
+    if (job_flag == 2 || std::abs(job_flag) == 3 || Program.Shell.Multi_Pattern) {
         Program.Shell.Data_File_Name = Program.Shell.Job_Code;
         Program.Shell.Data_File_Extension.clear();
         return;
