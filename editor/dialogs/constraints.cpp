@@ -120,19 +120,19 @@ void For_Each_Quantity(const Quantity_Visitor& visit) {
         for (int j = 1; j <= Phase_Count(); ++j)
             for (int q = 1; q <= Profile_Slots; ++q) {
                 float& c = pat.Phase[static_cast<std::size_t>(j - 1)].Profile_Code[static_cast<std::size_t>(q - 1)];
-                if (visit(c, [=] { std::string s; Phase_Profile_Parameter_Name(j, q, m, s); return s; })) return;
+                if (visit(c, [=] { std::string s; Phase_Profile_Parameter_Name(Process_Job, j, q, m, s); return s; })) return;
             }
         for (int q = 1; q <= Pattern_Parameter_Slots; ++q) {
             float& c = pat.Pattern_Code[static_cast<std::size_t>(q - 1)];
-            if (visit(c, [=] { std::string s; Pattern_Parameter_Name(q, m, s); return s; })) return;
+            if (visit(c, [=] { std::string s; Pattern_Parameter_Name(Process_Job, q, m, s); return s; })) return;
         }
     }
     for (int j = 1; j <= Phase_Count(); ++j) {
-        const Phase_Atom_Span span = Phase_Atoms(j);
+        const Phase_Atom_Span span = Phase_Atoms(Process_Job, j);
         for (int a = span.First + 1; a <= span.First + span.Count; ++a)
             for (int q = 1; q <= Atom_Parameter_Slots; ++q) {
                 float& c = Atom[static_cast<std::size_t>(a - 1)].Code[static_cast<std::size_t>(q - 1)];
-                if (visit(c, [=] { std::string s; Atom_Parameter_Name(a, q, j, s); return s; })) return;
+                if (visit(c, [=] { std::string s; Atom_Parameter_Name(Process_Job, a, q, j, s); return s; })) return;
             }
         Phase_Record& ph = Phase[static_cast<std::size_t>(j - 1)];
         for (int v = 1; v <= Vector_Count(j); ++v)
@@ -152,7 +152,7 @@ void For_Each_Group_Quantity(int group, const std::function<void(float code)>& v
         break;
     case Group_Atoms:
         for (int j = 1; j <= Phase_Count(); ++j) {
-            const Phase_Atom_Span span = Phase_Atoms(j);
+            const Phase_Atom_Span span = Phase_Atoms(Process_Job, j);
             for (int a = span.First; a < span.First + span.Count; ++a)
                 for (float c : Atom[static_cast<std::size_t>(a)].Code) visit(c);
         }
@@ -338,9 +338,9 @@ void Rederive_Refinement_Codes() {
         Phase_Record& ph = Phase[static_cast<std::size_t>(j - 1)];
         if (ph.Minus_K_Distinct == 'Y') ph.Nvk /= 2;
     }
-    Apply_Symmetry_Constraints();
-    Decode_Refinement_Codes();
-    Rebuild_Refinement_Codewords();
+    Apply_Symmetry_Constraints(Process_Job);
+    Decode_Refinement_Codes(Process_Job);
+    Rebuild_Refinement_Codewords(Process_Job);
 }
 
 void Fill_Relation_Members(const std::string& key, int r, int p) {
@@ -499,7 +499,7 @@ void Delete_Constraint(int page, int& count, Constraint_Relation_List& list) {
 void Edit_Constraints_Definitions() {
     Rederive_Refinement_Codes();
     Marks().Change_Mark = false;
-    Build_Parameter_Name_Table(Job.N_Refined_Parameters);
+    Build_Parameter_Name_Table(Process_Job, Job.N_Refined_Parameters);
     if (Job.N_Refined_Parameters < 1) {
         Editor_Error("Nor refinable parameters were found!");
         return;

@@ -121,16 +121,16 @@ void Set_File_Enabled(bool on) {
 bool Read_Irf_And_Clear_Profiles(int n) {
     Pattern_Record& r = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
     const Pattern_Record kept = r;
-    Refinement_Model::Close_Resolution_File();
+    Refinement_Model::Close_Resolution_File(Refinement_Model::Process_Job);
     Refinement_Model::Job_Error = false;
     Refinement_Model::Job_Error_Message.clear();
     try {
-        Refinement_Model::Read_Resolution_File(n);
+        Refinement_Model::Read_Resolution_File(Refinement_Model::Process_Job, n);
     } catch (const Refinement_Model::Refinement_Stop&) {
         // A table that does not read stops a refinement; here it is a reading error like the
         // others (the job error is set), and the editor goes on with the pattern as it was.
     }
-    Refinement_Model::Close_Resolution_File();
+    Refinement_Model::Close_Resolution_File(Refinement_Model::Process_Job);
     if (Refinement_Model::Job_Error) {
         r = kept;
         Editor_Error(Refinement_Model::Job_Error_Message.empty() ? "Error reading the IRF file"

@@ -172,7 +172,7 @@ struct Phases_Dialog {
             --Job.Nph;
             current = Job.Nph;
         } else {
-            Delete_Phase_From_Model(current);
+            Delete_Phase_From_Model(Process_Job, current);
             --Job.Nph;
         }
         Show();

@@ -93,8 +93,8 @@ std::string Job_File(std::initializer_list<const char*> extensions) {
 // Steps 1 to 3 common to every import: arrays, reset, one phase in one pattern.
 void Start_New_Model() {
     if (!Arrays_Allocated) {
-        Read_Dimension_File();
-        Allocate_Refinement_Arrays();
+        Read_Dimension_File(Process_Job);
+        Allocate_Refinement_Arrays(Process_Job);
     }
     Reset_Editor_Model();
     Pattern_Record& pattern = Per_Pattern_Block[0];

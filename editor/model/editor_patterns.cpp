@@ -14,7 +14,7 @@ std::string Remove_Pattern(int n) {
         Job.NPATT = 0;
         return {};
     }
-    switch (Refinement_Model::Delete_Pattern_From_Model(n)) {
+    switch (Refinement_Model::Delete_Pattern_From_Model(Refinement_Model::Process_Job, n)) {
         case Status::Done:
             --Job.NPATT;
             return {};

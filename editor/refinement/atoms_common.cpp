@@ -32,7 +32,7 @@ using LTMD_Text_Utilities::Trim_Blanks_And_Tabs;
 std::string Atoms_Dialog_Title(int phase) { return "Atoms Information: " + Phase_Label(phase); }
 
 std::vector<Atom_Record> Phase_Atom_Copy(int phase) {
-    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(phase);
+    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(Refinement_Model::Process_Job, phase);
     return {Refinement_Model::Atom.begin() + span.First, Refinement_Model::Atom.begin() + span.First + span.Count};
 }
 
@@ -59,7 +59,7 @@ bool Store_Phase_Atoms(int phase, const std::vector<Atom_Record>& atoms, std::st
         if (message) *message = Too_Many_Atoms_Message(total);
         return false;
     }
-    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(phase);
+    const Refinement_Model::Phase_Atom_Span span = Refinement_Model::Phase_Atoms(Refinement_Model::Process_Job, phase);
     // The atoms after the phase, kept whole and put back behind its new atoms.
     int end_of_list = span.First + span.Count;
     for (int q = phase + 1; q <= Refinement_Model::Job.Nph && q <= Editor_Max_Phases; ++q) {

@@ -359,7 +359,7 @@ void Standard_Atoms_Dialog(int phase) {
     const Refinement_Model::Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
     s.bond_valence = (ph.Jdi == 3 || ph.Jdi == 4) && Trim_Blanks_And_Tabs(ph.BVS_Word) == "BVS";
     s.atoms = Phase_Atom_Copy(phase);
-    const int off = Refinement_Model::Atom_Offset(phase);
+    const int off = Refinement_Model::Atom_Offset(Refinement_Model::Process_Job, phase);
     for (int k = 0; k < off; ++k)
         if (Is_Sash_Atom(Refinement_Model::Atom[std::size_t(k)])) ++s.first_sash_record;
     for (const Atom_Record& a : s.atoms)

@@ -29,7 +29,7 @@ int Pattern_Count() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
 // of each pattern the profile codes of each phase and the pattern's own codes.
 void For_Each_Model_Code(const std::function<void(float)>& visit) {
     for (int n = 1; n <= Phase_Count(); ++n) {
-        const Phase_Atom_Span span = Phase_Atoms(n);
+        const Phase_Atom_Span span = Phase_Atoms(Process_Job, n);
         for (int i = span.First; i < span.First + span.Count; ++i)
             for (float c : Atom[static_cast<std::size_t>(i)].Code) visit(c);
         const Phase_Record& ph = Phase[static_cast<std::size_t>(n - 1)];
@@ -157,15 +157,15 @@ int Build_Refined_Parameter_List(const std::string& key) {
             for (int p = 1; p <= Pattern_Count(); ++p)
                 for (int i = 1; i <= Pattern_Parameter_Slots; ++i)
                     take(Per_Pattern_Block[static_cast<std::size_t>(p - 1)].Pattern_Code[static_cast<std::size_t>(i - 1)],
-                         [&](std::string& s) { Pattern_Parameter_Name(i, p, s); });
+                         [&](std::string& s) { Pattern_Parameter_Name(Process_Job, i, p, s); });
             break;
         case Group_Atoms:
             for (int n = 1; n <= Phase_Count(); ++n) {
-                const Phase_Atom_Span span = Phase_Atoms(n);
+                const Phase_Atom_Span span = Phase_Atoms(Process_Job, n);
                 for (int a = span.First + 1; a <= span.First + span.Count; ++a)
                     for (int m = 1; m <= Atom_Parameter_Slots; ++m)
                         take(Atom[static_cast<std::size_t>(a - 1)].Code[static_cast<std::size_t>(m - 1)],
-                             [&](std::string& s) { Atom_Parameter_Name(a, m, n, s); });
+                             [&](std::string& s) { Atom_Parameter_Name(Process_Job, a, m, n, s); });
             }
             break;
         case Group_Profile:
@@ -175,7 +175,7 @@ int Build_Refined_Parameter_List(const std::string& key) {
                         take(Per_Pattern_Block[static_cast<std::size_t>(p - 1)]
                                  .Phase[static_cast<std::size_t>(n - 1)]
                                  .Profile_Code[static_cast<std::size_t>(i - 1)],
-                             [&](std::string& s) { Phase_Profile_Parameter_Name(n, i, p, s); });
+                             [&](std::string& s) { Phase_Profile_Parameter_Name(Process_Job, n, i, p, s); });
             break;
         default:
             for (int n = 1; n <= Phase_Count(); ++n) {

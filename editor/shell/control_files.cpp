@@ -99,7 +99,7 @@ std::string Read_Job_Control_File(const std::string& job_code) {
     const std::string name = Control_File_Of(job_code);
     if (!runtime::Open(RCF_Reader::Control_File_Unit, name).ok())
         return " => Error opening file: " + name;
-    RCF_Reader::Read_RCF_Control_File();
+    RCF_Reader::Read_RCF_Control_File(Process_Job);
     runtime::Close(RCF_Reader::Control_File_Unit);
     std::string error = Reader_Error_Text();
     if (!error.empty()) return error;
@@ -338,8 +338,8 @@ void New_Control_File() {
     Shell_Part().File_State.Job_Code.clear();
     Use_Editor_Build();
     if (!Arrays_Allocated) {
-        Read_Dimension_File();
-        Allocate_Refinement_Arrays();
+        Read_Dimension_File(Process_Job);
+        Allocate_Refinement_Arrays(Process_Job);
     }
     Reset_Editor_Model();
     Job.Control_File_Code.clear();

@@ -24,11 +24,11 @@ inline auto& Screen_Unit = Refinement_Model::Process_Job.Screen_Unit;
 inline constexpr const char* Program_Version = "Version 5.60 - Jan2015-";
 
 // Makes every screen line of the refinement side go to Screen_Unit in the console flavour.
-void Install_Console_Screen();
+void Install_Console_Screen(Refinement_Model::Refinement_Job& job);
 
 // Opens name on the log unit as a new file (an old one is replaced) and makes it the screen
 // unit; false (with the reason on standard output) when the file cannot be created.
-bool Open_Log_File(const std::string& name);
+bool Open_Log_File(Refinement_Model::Refinement_Job& job, const std::string& name);
 
 // The eight banner lines of the program, as they are given to Write_Screen_Message; the
 // operating-system tag (Refinement_Model::OS_Tag, the system the program runs on) chooses the
@@ -45,6 +45,6 @@ using Console::Write_Console_Line;
 // Brings the reading state of an earlier job of this process back to its start and names the
 // control file and the data file of pattern 1 (blank: the control file names it or the
 // reader asks).
-void Prepare_Console_Job(const std::string& code, const std::string& data_name, const std::string& extension);
+void Prepare_Console_Job(Refinement_Model::Refinement_Job& job, const std::string& code, const std::string& data_name, const std::string& extension);
 
 }  // namespace Refinement_Console

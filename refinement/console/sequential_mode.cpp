@@ -186,11 +186,10 @@ std::optional<int> control_file_rcf(const std::string& code) {
 
 }  // namespace
 
-void Copy_Sequential_Results(const Sequential_Settings& s, const std::string& name, bool multi) {
-    using Refinement_Model::Job;
+void Copy_Sequential_Results(Refinement_Model::Refinement_Job& job, const Sequential_Settings& s, const std::string& name, bool multi) {
     const std::string& code = s.Code;
-    const int npatt = std::clamp(Job.NPATT, 1, Refinement_Model::Max_Patterns);
-    const int nph = std::clamp(Job.Nph, 0, Refinement_Model::Max_Phases);
+    const int npatt = std::clamp(job.Job.NPATT, 1, Refinement_Model::Max_Patterns);
+    const int nph = std::clamp(job.Job.Nph, 0, Refinement_Model::Max_Phases);
     const std::string first = multi ? pattern_name(1) : name;
     if (s.Switches[0]) {
         if (multi) {
@@ -316,7 +315,7 @@ std::optional<std::string> Sequential_Progress::Probed(bool found) {
            std::to_string(found_) + " data files found";
 }
 
-int Run_Sequential_Mode(std::string_view text, bool multi) {
+int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view text, bool multi) {
     using namespace Refinement_Model;
     const bool dialogue = Trim_Right(text).empty();
     bool ended = false;
@@ -336,7 +335,7 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
     Refinement_Setup::Temperature_File_Given = s.Temperature_File_Given;
     Refinement_Setup::Temperature_File_Name = s.Temperature_File_Name;
 
-    if (!Open_Log_File(s.Code + ".log")) return 1;
+    if (!Open_Log_File(job, s.Code + ".log")) return 1;
     write_log_banner(s);
     Write_Console_Line(" ");
     Write_Console_Line("");
@@ -376,9 +375,9 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
             runtime::Flush(runtime::Output_Unit);  // seen at once, also in a file or a pipe
         }
         if (!found) continue;
-        Prepare_Console_Job(s.Code, name, s.Extension);
-        Job.Command_Line_Data_File = true;
-        Job.Multi_Pattern_Mode = multi;
+        Prepare_Console_Job(job, s.Code, name, s.Extension);
+        job.Job.Command_Line_Data_File = true;
+        job.Job.Multi_Pattern_Mode = multi;
         Refinement_Output::Sequential_Files_Processed = count;
         Refinement_Cycle::Run_Refinement_Job(0);
         ++count;
@@ -393,7 +392,7 @@ int Run_Sequential_Mode(std::string_view text, bool multi) {
                                                ": Chi2 = ", chi2));
         remove_file(s.Code + ".out");
         remove_file(s.Code + ".sum");
-        Copy_Sequential_Results(s, name, multi);
+        Copy_Sequential_Results(job, s, name, multi);
         log_line(std::string(80, '-'));
     }
     Write_Console_Line("    ");

@@ -206,7 +206,7 @@ int Nearest_Integer(float value) {
 
 void Write_Phase_Contributions(int n, int ph) {
     if (n < 1 || n > Max_Patterns || ph < 1 || ph > Max_Phases) return;
-    Open_Job_Files(Phase_Contribution_Option, n, ph);
+    Open_Job_Files(Process_Job, Phase_Contribution_Option, n, ph);
     if (Job_Error) Stop_With_Warning(Job_Error_Message);
 
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];

@@ -209,7 +209,7 @@ inline float Phase_Kind_Structure_Factor(const Reflection_Context& r, Structure_
         if (store.size() < rows) store.resize(rows, 0.0f);
         store[std::size_t(r.row)] = 0.0f;
     }
-    const float value = routine(r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(r.ph), phase.Cen, r.v, 0.25f * r.q);
+    const float value = routine(r.n, r.k, r.ph, phase.Nsym, phase.Nat, Atom_Offset(Refinement_Model::Process_Job, r.ph), phase.Cen, r.v, 0.25f * r.q);
     const float f2 = std::isfinite(value) ? value : 0.0f;
     ref.FF(r.row, r.col) = f2;
     return f2;

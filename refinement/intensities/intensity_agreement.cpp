@@ -232,7 +232,7 @@ void Write_Listing_Heading(int n, const Phase_Pattern_Record& pp) {
         if (Per_Pattern_Block[std::size_t(n - 1)].Hkl == 2) {
             if (!runtime::Is_Connected(Flipping_Hkl_Unit)) {
                 Job_Error = false;
-                Open_Job_Files(Reflection_Option, n, 1);
+                Open_Job_Files(Process_Job, Reflection_Option, n, 1);
                 if (Job_Error) Stop(Job_Error_Message);
             }
             runtime::Write(Flipping_Hkl_Unit, "(A,/,A,A)", " => Flipping Ratios (I+/I-):",
@@ -410,7 +410,7 @@ void Load_Setup(Agreement_Work& w) {
 // The profile file of the phase and its headings.
 void Open_Profile_File(Agreement_Work& w) {
     Job_Error = false;
-    Open_Job_Files(Profile_Option, w.n, -w.ph);
+    Open_Job_Files(Process_Job, Profile_Option, w.n, -w.ph);
     if (Job_Error || !runtime::Is_Connected(Profile_Unit))
         Stop(Job_Error ? std::string_view(Job_Error_Message) : std::string_view(" => Error opening the profile file"));
     const std::string full_title = Title_Text();

@@ -192,7 +192,7 @@ void Load_Block(Laue_Work& w, int mode) {
 bool Open_Profile_File(Laue_Work& w) {
     runtime::Close(Profile_Unit);
     Job_Error = false;
-    Open_Job_Files(Profile_File_Option, w.pattern, -w.phase);
+    Open_Job_Files(Process_Job, Profile_File_Option, w.pattern, -w.phase);
     if (Job_Error || !runtime::Is_Connected(Profile_Unit)) {
         Show_Stop_Warning(Job_Error_Message, 1);
         return false;

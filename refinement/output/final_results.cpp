@@ -81,7 +81,7 @@ int Atoms_Before(int p) {
 
 // Every open through the job-file opener is tested at once: a failure ends the program.
 void Open_Or_Stop(int option, int pattern, int phase) {
-    Open_Job_Files(option, pattern, phase);
+    Open_Job_Files(Process_Job, option, pattern, phase);
     if (Job_Error) Show_Stop_Warning(Job_Error_Message, 1);
 }
 

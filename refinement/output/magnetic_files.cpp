@@ -137,7 +137,7 @@ void Write_Reflection_File(int pattern, int phase, int nref) {
     const auto position = [&](int u) { return ra.REFS(u - 1, 1, col); };
     const auto ff = [&](int u) { return ra.FF(u - 1, col); };
 
-    Open_Job_Files(Reflection_Output_Option, pattern, phase);
+    Open_Job_Files(Process_Job, Reflection_Output_Option, pattern, phase);
     if (Job_Error) {
         Show_Stop_Warning(Job_Error_Message, 1);
         return;

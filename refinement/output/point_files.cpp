@@ -121,7 +121,7 @@ bool Open_Whole_Job_File(runtime::Whole_File& file, const std::string& name, int
     if (file.Open(name, runtime::Form::Formatted, unit)) return true;
     Job_File_State.Current_Unit = unit;
     Job_File_State.Current_File_Name = name;
-    Report_Open_Error(unit);
+    Report_Open_Error(Process_Job, unit);
     if (stop)
         Show_Stop_Warning(Job_Error_Message, 1);
     else

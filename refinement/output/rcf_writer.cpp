@@ -220,7 +220,7 @@ void Write_RCF_Control_File() {
         kept.push_back({r.Nba, r.Ratio, r.muR, r.Pattern_Value[8]});
         if (r.Nba_Sign == -1) r.Nba = -std::abs(r.Nba);
     }
-    if (Job.Codes_Decoded) Rebuild_Refinement_Codewords();
+    if (Job.Codes_Decoded) Rebuild_Refinement_Codewords(Process_Job);
     const int opt = Job.Opt ? 1 : 0;
     int aut = 0;
     if (Job.Aut) {

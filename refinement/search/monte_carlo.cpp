@@ -320,7 +320,7 @@ void Monte_Carlo_Search(int pattern) {
         Phase_Search s;
         s.pattern = pattern;
         s.phase = p;
-        s.offset = Atom_Offset(p);
+        s.offset = Atom_Offset(Process_Job, p);
         s.nat = std::clamp(Phase[std::size_t(p - 1)].Nat, 0, Max_Atoms - s.offset);
         const auto block = Refinement_Intensities::Phase_Intensity_Block(pattern, p);
         s.first_all = block.first;

@@ -315,7 +315,7 @@ void Set_Up_Backgrounds() {
 void Read_Background_File(int n) {
     Pattern_Record& p = pattern(n);
     Job_Error = false;
-    Open_Job_Files(Background_File_Option, n, 0);
+    Open_Job_Files(Process_Job, Background_File_Option, n, 0);
     if (Job_Error) stop(Job_Error_Message);
     const std::string name = runtime::Connected_Name(Background_File_Unit).value_or(Job_File_State.Current_File_Name);
     const int npts = point_count(p);

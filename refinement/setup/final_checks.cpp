@@ -93,8 +93,8 @@ void Drop_Ineffective_Parameters() {
             Write_Screen_Message(line);
             Listing(line);
             const int N = Job.N_Refined_Parameters;
-            if (h < 1 || h > N || Parameter_Number_Users(h) > 0) continue;
-            if (h < N) Move_Parameter_Number(N, h);
+            if (h < 1 || h > N || Parameter_Number_Users(Process_Job, h) > 0) continue;
+            if (h < N) Move_Parameter_Number(Process_Job, N, h);
             Job.N_Refined_Parameters = N - 1;
             if (Maximum_Lcode >= N) Maximum_Lcode = N - 1;
         }

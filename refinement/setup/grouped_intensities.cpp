@@ -347,7 +347,7 @@ bool Open_Output(const Export& e, const std::string& code) {
     if (e.jvi == 11 || e.jvi == -11) {
         LTMD_Error_Pairs::Saved_Error_Pair keep(Job_Error, Job_Error_Message);
         LTMD_Error_Pairs::Clear_Error_Pair(Job_Error, Job_Error_Message);
-        Open_Job_Files(Grouped_Intensity_Option, e.column + 1, e.phase);
+        Open_Job_Files(Process_Job, Grouped_Intensity_Option, e.column + 1, e.phase);
         if (Job_Error || !runtime::Is_Connected(e.unit)) {
             Warn(Job_Error ? Job_Error_Message : " => Error opening file: " + Job_File_State.Current_File_Name);
             return false;

@@ -38,7 +38,7 @@ void Open_Data_File(int n) {
     s.Extension_Searched = Trim_Blanks(Pattern(n).Data_File_Extension).empty();
     // The flag is the opener's answer to this call alone.
     LTMD_Error_Pairs::Clear_Error_Pair(Job_Error, Job_Error_Message);
-    Open_Job_Files(Observed_Data_Option, n, 0);
+    Open_Job_Files(Process_Job, Observed_Data_Option, n, 0);
     if (!Job_Error) return;
     runtime::Write_Line(Listing_Unit, Job_Error_Message);
     Show_Stop_Warning(Job_Error_Message, 1);

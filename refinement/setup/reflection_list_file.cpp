@@ -208,7 +208,7 @@ void Open_Reflection_File(int pattern, int phase) {
         return;
     }
     Job_Error = false;
-    Open_Job_Files(Reflection_Input_Option, pattern, phase);
+    Open_Job_Files(Process_Job, Reflection_Input_Option, pattern, phase);
     if (Job_Error || !runtime::Is_Connected(Unit)) Stop(Job_Error_Message);
     Reader().Start(runtime::Connected_Name(Unit).value_or(""));
 }

@@ -299,12 +299,12 @@ bool Check_Codes_After_Reflections() {
     bool laue = false;
     for (const Pattern_Record& pat : Per_Pattern_Block) laue = laue || pat.Uni == 10;
     if (laue) Reflection_Services().Build_Wavelength_Histogram();
-    Decode_Refinement_Codes();
+    Decode_Refinement_Codes(Process_Job);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code >= 1) {
         Write_Screen_Message(" => W A R N I N G : error after modifying codes! ");
         return false;
     }
-    Flag_Phases_Without_Atom_Codes();
+    Flag_Phases_Without_Atom_Codes(Process_Job);
     return true;
 }
 

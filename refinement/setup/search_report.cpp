@@ -164,7 +164,7 @@ void set_cell_start_values() {
 }
 
 void write_parameter_table(int n_refined) {
-    Build_Parameter_Name_Table(n_refined);
+    Build_Parameter_Name_Table(Process_Job, n_refined);
     auto& names = Parameter_Arrays.NAMPAR;
     const int named = std::min<int>(n_refined, int(names.size()));
     if (Job.Cry != 0)

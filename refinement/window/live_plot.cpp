@@ -34,14 +34,14 @@ bool inside_excluded(const Plot_Data& d, float x) {
 
 }  // namespace
 
-Plot_Data Plot_Data_From_Model() {
+Plot_Data Plot_Data_From_Model(Refinement_Model::Refinement_Job& job) {
     using namespace Refinement_Model;
     using namespace Refinement_Output;
     Plot_Data d;
-    const int p = std::clamp(Job.Plot_Pattern, 1, Max_Patterns);
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(p - 1)];
-    d.Cry = Job.Cry;
-    d.Integrated_View = Job.Cry > 0 || pat.Int;
+    const int p = std::clamp(job.Job.Plot_Pattern, 1, Max_Patterns);
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(p - 1)];
+    d.Cry = job.Job.Cry;
+    d.Integrated_View = job.Job.Cry > 0 || pat.Int;
     d.Ipr = pat.Ipr;
     d.Uni = pat.Uni;
     d.Range_Low = pat.Plot_Range_Low;
@@ -52,14 +52,14 @@ Plot_Data Plot_Data_From_Model() {
         d.Excluded_High.push_back(pat.HighT[std::size_t(r)]);
     }
     const int n = Plot_Point_Count(p);
-    const bool background = Job.Cry == 0;
+    const bool background = job.Job.Cry == 0;
     for (int i = 1; i <= n; ++i) {
         d.X.push_back(Txv(p, i));
         d.Observed.push_back(Yobs(p, i));
         d.Calculated.push_back(Ycalc(p, i));
         d.Background.push_back(background ? Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, p) : 0.0f);
     }
-    d.Phases = std::clamp(Job.Nph, 0, Max_Phases);
+    d.Phases = std::clamp(job.Job.Nph, 0, Max_Phases);
     int total = 0;
     for (int ph = 1; ph <= d.Phases; ++ph) total += std::max(pat.Phase[std::size_t(ph - 1)].Reflection_Count, 0);
     total = Plot_Reflection_Count(p, total);
@@ -257,8 +257,10 @@ std::optional<Plot_Rectangle> Live_Plot::Rubber_Band() const {
     return Plot_Rectangle{press_x_, press_y_, now_x_, now_y_};
 }
 
-void Update_Live_Plot(int cycle) {
-    Program.Window_Plot.Update(Plot_Data_From_Model(), cycle);
+void Update_Live_Plot(int cycle) { Update_Live_Plot(Refinement_Model::Process_Job, cycle); }
+
+void Update_Live_Plot(Refinement_Model::Refinement_Job& job, int cycle) {
+    Program.Window_Plot.Update(Plot_Data_From_Model(job), cycle);
     if (cycle >= 1 && Program.Services.Draw_Plot) Program.Services.Draw_Plot(Program.Window_Plot.Picture(false));
 }
 

@@ -111,7 +111,7 @@ void write_window_banner() {
         Write_Screen_Message(line);
 }
 
-void run_series(const Window_Sequential_Settings& settings, const std::string& command_copy, bool multi) {
+void run_series(Refinement_Model::Refinement_Job& job, const Window_Sequential_Settings& settings, const std::string& command_copy, bool multi) {
     using namespace Refinement_Model;
     Window_Sequential_Settings s = settings;
     if (Trim_Right(s.Code).empty()) return;
@@ -126,7 +126,7 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
     for (bool on : Program.Sequential_Save_Flags) Refinement_Output::Sequential_Option_Letters += on ? 'y' : 'n';
 
     const int step = s.Last < s.First ? -1 : 1;
-    if (!Refinement_Console::Open_Log_File(code + ".log")) {
+    if (!Refinement_Console::Open_Log_File(job, code + ".log")) {
         to_window();
         Show_Error_Message("! Error opening the log file " + code + ".log !");
         return;
@@ -178,13 +178,13 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
             to_log();
         }
         if (!found) continue;
-        Refinement_Console::Prepare_Console_Job(code, name, s.Extension);
-        Job.Command_Line_Data_File = true;
-        Job.Multi_Pattern_Mode = multi;
+        Refinement_Console::Prepare_Console_Job(job, code, name, s.Extension);
+        job.Job.Command_Line_Data_File = true;
+        job.Job.Multi_Pattern_Mode = multi;
         Refinement_Cycle::Run_Refinement_Job(0);
         ++count;
         const float chi2 = Refinement_Setup::Pattern_Agreement[0].All.Chi2;
-        const std::string data_name(Trim_Right(Per_Pattern_Block[0].Data_File_Name));
+        const std::string data_name(Trim_Right(job.Per_Pattern_Block[0].Data_File_Name));
         std::string line;
         if (multi)
             line = runtime::Format("(T6,A,I3,T72,A,F12.3)",
@@ -198,7 +198,7 @@ void run_series(const Window_Sequential_Settings& settings, const std::string& c
         to_log();
         remove_file(code + ".out");
         remove_file(code + ".sum");
-        Refinement_Console::Copy_Sequential_Results(copies, data_name.empty() ? name : data_name, multi);
+        Refinement_Console::Copy_Sequential_Results(job, copies, data_name.empty() ? name : data_name, multi);
         log_line(std::string(80, '-'));
     }
     to_window();
@@ -257,7 +257,7 @@ int Window_Number_Width(const Window_Sequential_Settings& s, bool multi, std::st
     return -1;
 }
 
-void Run_Window_Sequential_Mode(std::string_view command, bool multi) {
+void Run_Window_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view command, bool multi) {
     const std::string command_copy(Trim_Right(trim_left(command)));
     to_window();
     Refinement_Output::Sequential_Files_Processed = 0;
@@ -291,7 +291,7 @@ void Run_Window_Sequential_Mode(std::string_view command, bool multi) {
         }
         s = *parsed;
     }
-    run_series(s, command_copy, multi);
+    run_series(job, s, command_copy, multi);
 }
 
 }  // namespace Refinement_Window
