@@ -57,7 +57,7 @@ Plot_Data Plot_Data_From_Model(Refinement_Model::Refinement_Job& job) {
         d.X.push_back(Txv(p, i));
         d.Observed.push_back(Yobs(p, i));
         d.Calculated.push_back(Ycalc(p, i));
-        d.Background.push_back(background ? Refinement_Broadening::Point_Background(Refinement_Model::Process_Job, i, p) : 0.0f);
+        d.Background.push_back(background ? Refinement_Broadening::Point_Background(job, i, p) : 0.0f);
     }
     d.Phases = std::clamp(job.Job.Nph, 0, Max_Phases);
     int total = 0;
