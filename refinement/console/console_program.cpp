@@ -107,7 +107,7 @@ int end_of_input_without_job() {
 }
 
 int run_sequential(Refinement_Model::Refinement_Job& job, const std::string& line) {
-    Refinement_Setup::Sequential_Mode = 1;
+    job.Sequential_Mode = 1;
     const bool multi = line.find("multi_pattern") != std::string::npos;
     const std::string text = line.size() > 4 ? line.substr(4) : std::string();
     const int status = Run_Sequential_Mode(job, text, multi);
@@ -246,8 +246,8 @@ int run_console_program(Refinement_Model::Refinement_Job& job, const std::vector
             if (c.Code.empty()) Refinement_Model::Show_Stop_Warning("  No input file has been provided! ", 1);
             if (Starts_Sequential_Run(c.Code)) return run_sequential(job, line);
         }
-        Refinement_Setup::Sequential_Mode = 0;
-        Refinement_Output::Sequential_Files_Processed = 0;
+        job.Sequential_Mode = 0;
+        job.Sequential_Files_Processed = 0;
         job.Job.Command_Line_Data_File = false;
         job.Job.Multi_Pattern_Mode = false;
 

@@ -83,7 +83,7 @@ void Prepare_Console_Job(Refinement_Model::Refinement_Job& job, const std::strin
     Refinement_Setup::Reset_Observed_Reader();
     Refinement_Setup::Reset_Reflection_Services();
     Refinement_Setup::Free_Incident_Spectrum_Histogram();
-    Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
+    job.Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
 }
 
 }  // namespace Refinement_Console

@@ -81,8 +81,8 @@ void remove_file(const std::string& name) {
     fs::remove(fs::path(name), ec);
 }
 
-std::string pattern_name(int p) {
-    return std::string(Trim_Right(Refinement_Model::Per_Pattern_Block[p - 1].Data_File_Name));
+std::string pattern_name(Refinement_Model::Refinement_Job& job, int p) {
+    return std::string(Trim_Right(job.Per_Pattern_Block[p - 1].Data_File_Name));
 }
 
 void log_line(std::string_view line) { runtime::Write_Line(Log_Unit, line); }
@@ -190,11 +190,11 @@ void Copy_Sequential_Results(Refinement_Model::Refinement_Job& job, const Sequen
     const std::string& code = s.Code;
     const int npatt = std::clamp(job.Job.NPATT, 1, Refinement_Model::Max_Patterns);
     const int nph = std::clamp(job.Job.Nph, 0, Refinement_Model::Max_Phases);
-    const std::string first = multi ? pattern_name(1) : name;
+    const std::string first = multi ? pattern_name(job, 1) : name;
     if (s.Switches[0]) {
         if (multi) {
             for (int p = 1; p <= npatt; ++p)
-                copy_result(code + "_" + std::to_string(p) + ".prf", pattern_name(p) + ".prf");
+                copy_result(code + "_" + std::to_string(p) + ".prf", pattern_name(job, p) + ".prf");
         } else {
             copy_result(code + ".prf", name + ".prf");
         }
@@ -204,7 +204,7 @@ void Copy_Sequential_Results(Refinement_Model::Refinement_Job& job, const Sequen
             const std::string phase = std::to_string(f);
             if (multi) {
                 for (int p = 1; p <= npatt; ++p)
-                    copy_result(code + phase + "_" + std::to_string(p) + ".hkl", pattern_name(p) + "_" + phase + ".hkl");
+                    copy_result(code + phase + "_" + std::to_string(p) + ".hkl", pattern_name(job, p) + "_" + phase + ".hkl");
             } else {
                 copy_result(code + phase + ".hkl", name + "_" + phase + ".hkl");
             }
@@ -329,11 +329,11 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
     }
     const Sequential_Settings& s = *settings;
 
-    Refinement_Output::Sequential_Files_Processed = s.Start_Count;
-    Refinement_Output::Sequential_Option_Letters.clear();
-    for (bool on : s.Switches) Refinement_Output::Sequential_Option_Letters += on ? 'y' : 'n';
-    Refinement_Setup::Temperature_File_Given = s.Temperature_File_Given;
-    Refinement_Setup::Temperature_File_Name = s.Temperature_File_Name;
+    job.Sequential_Files_Processed = s.Start_Count;
+    job.Sequential_Option_Letters.clear();
+    for (bool on : s.Switches) job.Sequential_Option_Letters += on ? 'y' : 'n';
+    job.Temperature_File_Given = s.Temperature_File_Given;
+    job.Temperature_File_Name = s.Temperature_File_Name;
 
     if (!Open_Log_File(job, s.Code + ".log")) return 1;
     write_log_banner(s);
@@ -378,11 +378,11 @@ int Run_Sequential_Mode(Refinement_Model::Refinement_Job& job, std::string_view 
         Prepare_Console_Job(job, s.Code, name, s.Extension);
         job.Job.Command_Line_Data_File = true;
         job.Job.Multi_Pattern_Mode = multi;
-        Refinement_Output::Sequential_Files_Processed = count;
+        job.Sequential_Files_Processed = count;
         Refinement_Cycle::Run_Refinement_Job(0);
         ++count;
-        Refinement_Output::Sequential_Files_Processed = count;
-        const float chi2 = Refinement_Setup::Pattern_Agreement[0].All.Chi2;
+        job.Sequential_Files_Processed = count;
+        const float chi2 = job.Pattern_Agreement[0].All.Chi2;
         if (multi)
             Write_Console_Line(runtime::Format("(T6,A,I3,T72,A,G12.3)",
                                                " ## Refinora processing sequential multi_pattern file number: ", count,

@@ -155,7 +155,7 @@ bool Kvec_Index_Accepted(int v, std::string_view what, std::string_view where) {
 bool Read_Nuclear_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat) {
     const auto& ph = job.Phase[std::size_t(n - 1)];
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom_Slot(e, k);
+        Atom_Record& a = Atom_Slot(job, e, k);
         auto& p = a.Param;
         auto& c = a.Code;
         if (!Read_Numbers(job, "64fffffiiii", a.Atom, a.Typ, p[0], p[1], p[2], p[3], p[4], a.In, a.Fin, a.N_t, a.Spc))

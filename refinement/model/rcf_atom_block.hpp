@@ -11,8 +11,8 @@
 namespace RCF_Reader {
 
 // Atom slot of entry k (1-based) of phase n, the phases before it taking e slots.
-inline Refinement_Model::Atom_Record& Atom_Slot(int e, int k) {
-    return Refinement_Model::Atom[std::size_t(e + k - 1)];
+inline Refinement_Model::Atom_Record& Atom_Slot(Refinement_Model::Refinement_Job& job, int e, int k) {
+    return job.Atom[std::size_t(e + k - 1)];
 }
 
 // Atom_Comment from the first "#" of the line just read, cut to 80 characters; a line

@@ -20,9 +20,6 @@ namespace RCF_Reader {
 
 namespace {
 
-using Refinement_Model::Job;
-using Refinement_Model::Parameter_Arrays;
-using Refinement_Model::Refinement_Limits;
 
 using Refinement_Model::Max_Linear_Restraints;
 using Refinement_Model::Max_Real_Imag_Switches;

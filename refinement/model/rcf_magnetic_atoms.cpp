@@ -16,7 +16,7 @@ using Refinement_Model::Positive_Form_Of;
 
 namespace {
 
-Refinement_Model::Phase_Record& Phase_Of(Refinement_Model::Refinement_Job& job, int n) { return Refinement_Model::Phase[std::size_t(n - 1)]; }
+Refinement_Model::Phase_Record& Phase_Of(Refinement_Model::Refinement_Job& job, int n) { return job.Phase[std::size_t(n - 1)]; }
 
 // Marks the propagation vector of a magnetic atom: its Vek, or vector 1 when Vek is 0.
 bool Flag_Moment_Vector(Refinement_Model::Refinement_Job& job, int n, const Atom_Record& a) {
@@ -78,7 +78,7 @@ bool Is_Orbital_Type(const std::string& t) {
 bool Read_General_Magnetic_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat) {
     const auto& ph = Phase_Of(job, n);
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom_Slot(e, k);
+        Atom_Record& a = Atom_Slot(job, e, k);
         auto& p = a.Param;
         auto& c = a.Code;
         a.N_t = 1;
@@ -101,7 +101,7 @@ bool Read_General_Magnetic_Atoms(Refinement_Model::Refinement_Job& job, int n, i
 bool Read_Combined_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, int nat) {
     const auto& ph = Phase_Of(job, n);
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom_Slot(e, k);
+        Atom_Record& a = Atom_Slot(job, e, k);
         auto& p = a.Param;
         auto& c = a.Code;
         if (!Read_Numbers(job, "44iifffffii", a.Atom, a.Typ, a.Mag, a.Vek, p[0], p[1], p[2], p[3], p[4], a.N_t, a.Spc))
@@ -156,7 +156,7 @@ bool Read_Modulated_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, i
     auto& ph = Phase_Of(job, n);
     ph.Displacement_Kvec_Used[0] = true;
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom_Slot(e, k);
+        Atom_Record& a = Atom_Slot(job, e, k);
         auto& p = a.Param;
         auto& c = a.Code;
         if (!Read_Numbers(job, "44iifffffii", a.Atom, a.Typ, a.Mag, a.Vek, p[0], p[1], p[2], p[3], p[4], a.N_t, a.Nki))

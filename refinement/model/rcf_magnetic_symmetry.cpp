@@ -50,7 +50,7 @@ using Refinement_Model::Max_Symmetry_Lines;
 constexpr std::size_t Symmetry_Line_Length = 256;
 constexpr std::size_t Operator_Text_Length = 80;
 
-Refinement_Model::Phase_Record& phase(int n) { return Refinement_Model::Phase[std::size_t(n - 1)]; }
+Refinement_Model::Phase_Record& phase(Refinement_Model::Refinement_Job& job, int n) { return job.Phase[std::size_t(n - 1)]; }
 
 // The operators of one phase as they are read: matrices and phases per operator before
 // the centring copies are dropped.
@@ -87,8 +87,8 @@ Mat3<int> scaled(const Mat3<int>& r, int factor) {
     return m;
 }
 
-bool store_symmetry_line(Block_State& b, std::string_view line) {
-    auto& ph = phase(b.n);
+bool store_symmetry_line(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view line) {
+    auto& ph = phase(job, b.n);
     if (ph.N_Symmetry_Lines >= Max_Symmetry_Lines) {
         Refuse_File_Value(" Too many symmetry lines for phase " + Right_Aligned(b.n, 2) + "; at most " +
                           Right_Aligned(Max_Symmetry_Lines, 1));
@@ -132,7 +132,7 @@ bool nsym_accepted(const Block_State& b, int nsym) {
 }
 
 bool read_header(Refinement_Model::Refinement_Job& job, Block_State& b) {
-    auto& ph = phase(b.n);
+    auto& ph = phase(job, b.n);
     int nsym = 0;
     if (b.modulated) {
         if (!Read_Numbers(job, "iiiii", nsym, ph.Cen, ph.Laue, ph.DepMat, ph.MagMat)) return false;
@@ -159,13 +159,13 @@ bool read_header(Refinement_Model::Refinement_Job& job, Block_State& b) {
     return true;
 }
 
-bool check_limits(Block_State& b, int matrix_slots) {
-    auto& ph = phase(b.n);
+bool check_limits(Refinement_Model::Refinement_Job& job, Block_State& b, int matrix_slots) {
+    auto& ph = phase(job, b.n);
     if (ph.Isy == 2) ph.MagMat = 1;
     if (ph.Isy == -2 && b.magnetic) {
         b.ireps = ph.MagMat;
         int before = 0;
-        for (int m = 1; m < b.n; ++m) before += std::abs(phase(m).MagMat);
+        for (int m = 1; m < b.n; ++m) before += std::abs(phase(job, m).MagMat);
         b.first_rep = before;
         if (before + std::abs(b.ireps) > Max_Irreducible_Representations) {
             Set_RCF_Error(RCF_Reader_Error,
@@ -188,8 +188,8 @@ bool check_limits(Block_State& b, int matrix_slots) {
 }
 
 // Lattice points, multipliers and the hexagonal switch of a phase whose operators are listed.
-void set_up_listed(Block_State& b, std::string_view symbol) {
-    auto& ph = phase(b.n);
+void set_up_listed(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
+    auto& ph = phase(job, b.n);
     ph.Nsym = b.operators;
     int points = 1;
     if (ph.Isy == 2 && ph.N_Centring >= 2) {
@@ -218,8 +218,8 @@ void set_up_listed(Block_State& b, std::string_view symbol) {
 }
 
 // Laue class, centre, lattice and multipliers of a group built from its symbol.
-void set_up_from_group(Block_State& b, std::string_view symbol) {
-    auto& ph = phase(b.n);
+void set_up_from_group(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
+    auto& ph = phase(job, b.n);
     const auto& g = ph.Phase_Space_Group;
     ph.Laue = sg::Laue_Class_Number(g.Laue_Class);
     ph.Cen = g.Centric_Code > 0 ? g.Centric_Code : 1;
@@ -248,7 +248,7 @@ bool read_matrix_lines(Refinement_Model::Refinement_Job& job, int count, std::ar
 }
 
 bool read_matrix_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s, Operator_Work& op) {
-    auto& ph = phase(b.n);
+    auto& ph = phase(job, b.n);
     Mat3<int>& r = op.rotation;
     Vec3<float>& t = op.translation;
     if (!Read_Numbers(job, "iiifiiifiiif", r[0][0], r[0][1], r[0][2], t[0], r[1][0], r[1][1], r[1][2], t[1], r[2][0],
@@ -272,10 +272,10 @@ bool read_text_matrices(Refinement_Model::Refinement_Job& job, Block_State& b, i
             return false;
         }
         if (!line.empty() && line.front() == '!') {
-            if (store_comments && !store_symmetry_line(b, line)) return false;
+            if (store_comments && !store_symmetry_line(job, b, line)) return false;
             continue;
         }
-        if (!store_symmetry_line(b, line)) return false;
+        if (!store_symmetry_line(job, b, line)) return false;
         int theta = 0;
         sg::Read_Magnetic_Operator_Text(Trim_Right(line), matrices[std::size_t(w)], theta);
         sg::Clear_Space_Group_Error();
@@ -287,7 +287,7 @@ bool read_text_matrices(Refinement_Model::Refinement_Job& job, Block_State& b, i
 
 // BASR / BASI lines: N_Bas triples from column 5 on.
 bool read_basis_line(Refinement_Model::Refinement_Job& job, Block_State& b, int s, int rep, bool imaginary) {
-    auto& ph = phase(b.n);
+    auto& ph = phase(job, b.n);
     std::string line;
     for (;;) {
         if (!Read_Own_Line(job, line).ok()) {
@@ -297,7 +297,7 @@ bool read_basis_line(Refinement_Model::Refinement_Job& job, Block_State& b, int 
         }
         if (line.empty() || line.front() != '!') break;
     }
-    if (!store_symmetry_line(b, line)) return false;
+    if (!store_symmetry_line(job, b, line)) return false;
     std::vector<float> values(std::size_t(std::max(ph.N_Bas, 0) * 3), 0.0f);
     const std::string rest = line.size() > 4 ? line.substr(4) : std::string();
     if (!values.empty() && !runtime::Read_List(rest, values).ok()) {
@@ -380,10 +380,10 @@ bool read_shubnikov_words(Block_State& b, const std::string& line, Operator_Work
 }
 
 bool read_text_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s, Operator_Work& op) {
-    auto& ph = phase(b.n);
+    auto& ph = phase(job, b.n);
     std::string line;
     if (!next_text_line(job, b, line, "symmetry operators")) return false;
-    if (!store_symmetry_line(b, line)) return false;
+    if (!store_symmetry_line(job, b, line)) return false;
     if (s == 1 && (line.rfind("gen", 0) == 0 || line.rfind("GEN", 0) == 0)) b.generators = true;
     if (ph.Isy == 2) return read_shubnikov_words(b, line, op, s);
     std::string& text = b.operator_text[std::size_t(s - 1)];
@@ -443,8 +443,8 @@ int matrix_index(const Mat3<int>& m) {
     return index;
 }
 
-void keep_operator(Block_State& b, int s, const Operator_Work& op) {
-    auto& ph = phase(b.n);
+void keep_operator(Refinement_Model::Refinement_Job& job, Block_State& b, int s, const Operator_Work& op) {
+    auto& ph = phase(job, b.n);
     const bool hexagonal = sg::Current_Hexagonal_Axes;
     const int index = hexagonal ? rotation_index(op.rotation, sg::First_Hexagonal_Rotation, sg::Last_Hexagonal_Rotation)
                                 : rotation_index(op.rotation, sg::First_Cubic_Rotation, sg::Last_Cubic_Rotation);
@@ -476,8 +476,8 @@ void keep_operator(Block_State& b, int s, const Operator_Work& op) {
 
 // ---- Completion ----
 
-void complete(Block_State& b, std::string_view symbol) {
-    auto& ph = phase(b.n);
+void complete(Refinement_Model::Refinement_Job& job, Block_State& b, std::string_view symbol) {
+    auto& ph = phase(job, b.n);
     if (ph.Isy != 0) {
         const std::span<const std::string> texts(b.operator_text.data(), std::size_t(b.operators));
         sg::Set_SpaceGroup(symbol, ph.Phase_Space_Group, texts, b.operators, b.generators ? "GEN" : "FIX");
@@ -497,7 +497,7 @@ void complete(Block_State& b, std::string_view symbol) {
 
 // Time-reversal signs of the operators of a symbol-given group (and of its centre).
 bool read_time_reversal(Refinement_Model::Refinement_Job& job, Block_State& b) {
-    auto& ph = phase(b.n);
+    auto& ph = phase(job, b.n);
     ph.MagMat = 1;
     const int signs = ph.Cen == 1 ? ph.Nsym : ph.Nsym + 1;
     if (signs > Max_Time_Reversal_Signs) {
@@ -529,7 +529,7 @@ bool read_time_reversal(Refinement_Model::Refinement_Job& job, Block_State& b) {
 }  // namespace
 
 void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, std::string_view symbol, int matrix_slots) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     Block_State b;
     b.n = n;
     const Phase_Kind kind = Phase_Kind_Of(ph);
@@ -537,10 +537,10 @@ void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, 
     b.modulated = kind == Phase_Kind::Modulated;
     ph.N_Symmetry_Lines = 0;
     if (ph.Isy == 0) {
-        set_up_from_group(b, symbol);
+        set_up_from_group(job, b, symbol);
     } else {
-        if (!read_header(job, b) || !check_limits(b, matrix_slots)) return;
-        set_up_listed(b, symbol);
+        if (!read_header(job, b) || !check_limits(job, b, matrix_slots)) return;
+        set_up_listed(job, b, symbol);
     }
     b.kept_index.assign(std::size_t(Max_Operators), 0);
     b.kept_translation.assign(std::size_t(Max_Operators), Vec3<float>{});
@@ -555,9 +555,9 @@ void Read_Magnetic_Symmetry_Block(Refinement_Model::Refinement_Job& job, int n, 
         } else if (!read_text_operator(job, b, s, op)) {
             return;
         }
-        keep_operator(b, s, op);
+        keep_operator(job, b, s, op);
     }
-    complete(b, symbol);
+    complete(job, b, symbol);
     if (b.magnetic && Magnetic_Part(kind) && ph.Isy == 0 && ph.Magnetic_Symmetry_Given == 1)
         read_time_reversal(job, b);
 }

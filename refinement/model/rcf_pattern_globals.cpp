@@ -21,9 +21,7 @@ using Refinement_Model::Phase_Kind_Of;
 
 namespace {
 
-using Refinement_Model::Job;
 using Refinement_Model::Pattern_Record;
-using Refinement_Model::Per_Pattern_Block;
 
 // First place of the background heights and coefficients, and of the coefficients of the
 // additional background profiles (1-based places of Pattern_Value).

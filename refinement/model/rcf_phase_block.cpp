@@ -38,7 +38,6 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
-using Refinement_Model::Job;
 
 constexpr std::size_t Phase_Name_Length = 164;
 constexpr std::size_t Command_Line_Length = 132;
@@ -52,9 +51,9 @@ constexpr int Max_Domains_Per_Slot = Refinement_Model::Max_Domains;
 constexpr int Max_Bond_Valence_Names = Refinement_Model::Max_Bond_Valence_Ions;
 constexpr int Max_Centring = Refinement_Model::Max_Centrings;  // the identity and 47 (anti)translations
 
-Refinement_Model::Phase_Record& phase(int n) { return Refinement_Model::Phase[std::size_t(n - 1)]; }
-Refinement_Model::Pattern_Record& pattern(int k) { return Refinement_Model::Per_Pattern_Block[std::size_t(k - 1)]; }
-Refinement_Model::Phase_Pattern_Record& in_pattern(int n, int k) { return pattern(k).Phase[std::size_t(n - 1)]; }
+Refinement_Model::Phase_Record& phase(Refinement_Model::Refinement_Job& job, int n) { return job.Phase[std::size_t(n - 1)]; }
+Refinement_Model::Pattern_Record& pattern(Refinement_Model::Refinement_Job& job, int k) { return job.Per_Pattern_Block[std::size_t(k - 1)]; }
+Refinement_Model::Phase_Pattern_Record& in_pattern(Refinement_Model::Refinement_Job& job, int n, int k) { return pattern(job, k).Phase[std::size_t(n - 1)]; }
 
 std::string field(long long value, int width) {
     char text[32];
@@ -93,9 +92,9 @@ void list_line(Refinement_Model::Refinement_Job& job, std::string_view line) {
 }
 
 // 1. The magnetic-domain slot this phase would take.
-int next_domain_slot(int n) {
+int next_domain_slot(Refinement_Model::Refinement_Job& job, int n) {
     for (int m = n - 1; m >= 1; --m)
-        if (phase(m).Domain_Slot > 0) return phase(m).Domain_Slot + 1;
+        if (phase(job, m).Domain_Slot > 0) return phase(job, m).Domain_Slot + 1;
     return 1;
 }
 
@@ -110,7 +109,7 @@ bool read_phase_name(Refinement_Model::Refinement_Job& job, int n) {
         }
         if (line.empty() || line.front() != '!') break;
     }
-    phase(n).Phase_Name = std::string(Trim_Right(line));
+    phase(job, n).Phase_Name = std::string(Trim_Right(line));
     return true;
 }
 
@@ -145,7 +144,7 @@ void apply_content_line(Refinement_Model::Refinement_Job& job, int n, const std:
         s.Count = counts[std::size_t(i)];
         s.Z = z;
     }
-    phase(n).Content_Given = true;
+    phase(job, n).Content_Given = true;
 }
 
 // The text of a command line between two columns (1-based, inclusive), for the operator
@@ -164,7 +163,7 @@ bool apply_magdom_line(Refinement_Model::Refinement_Job& job, int n, int slot, c
         Set_RCF_Error(RCF_Reader_Error, {" Too many magnetic domains. Phase: " + field(n, 3)});
         return false;
     }
-    phase(n).Domain_Slot = slot;
+    phase(job, n).Domain_Slot = slot;
     const int d = ++set.N_Domains;
     auto& domain = set.Domain[std::size_t(d - 1)];
     if (upper.find("TWIN") != std::string::npos) set.Twin = true;
@@ -208,7 +207,7 @@ bool apply_magdom_line(Refinement_Model::Refinement_Job& job, int n, int slot, c
 // and domain keywords found.
 bool apply_command_line(Refinement_Model::Refinement_Job& job, int n, int slot, const std::string& stored) {
     const std::string upper = keyword_copy(stored);
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     if (upper.find("CONTENT") != std::string::npos) apply_content_line(job, n, stored);
     static constexpr std::array<std::string_view, 3> layers = {"LAYER_A", "LAYER_B", "LAYER_C"};
     for (int axis = 1; axis <= 3; ++axis) {
@@ -254,8 +253,8 @@ bool read_command_block(Refinement_Model::Refinement_Job& job, int n) {
         }
         list_line(job, line);
     }
-    const int slot = next_domain_slot(n);
-    auto& ph = phase(n);
+    const int slot = next_domain_slot(job, n);
+    auto& ph = phase(job, n);
     int count = 0;
     for (;;) {
         if (!own_line(job, line, Command_Line_Length)) {
@@ -291,19 +290,19 @@ void report_intensities_without_atoms(int n, std::optional<int> k) {
 
 // Atoms of all phases share one table: the phase's atoms must fit after those of the
 // phases before it.
-bool check_atom_count(int n) {
-    const int nat = phase(n).Nat;
+bool check_atom_count(Refinement_Model::Refinement_Job& job, int n) {
+    const int nat = phase(job, n).Nat;
     int before = 0;
-    for (int m = 1; m < n; ++m) before += std::max(phase(m).Nat, 0);
+    for (int m = 1; m < n; ++m) before += std::max(phase(job, m).Nat, 0);
     if (nat < 0 || before + nat > Refinement_Model::Max_Atoms) {
         Refuse_File_Value(" Number of atoms of Phase: " + field(n, 3) + " is " + field(nat, 1) +
                           "; the atoms of all phases are limited to " + field(Refinement_Model::Max_Atoms, 1) +
                           " (" + field(before, 1) + " before this phase)");
         return false;
     }
-    if (phase(n).Nvk < -Refinement_Model::Max_Operators || phase(n).Nvk > Refinement_Model::Max_Operators) {
+    if (phase(job, n).Nvk < -Refinement_Model::Max_Operators || phase(job, n).Nvk > Refinement_Model::Max_Operators) {
         Refuse_File_Value(" Number of propagation vectors of Phase: " + field(n, 3) + " is " +
-                          field(phase(n).Nvk, 1) + "; at most " + field(Refinement_Model::Max_Operators, 1));
+                          field(phase(job, n).Nvk, 1) + "; at most " + field(Refinement_Model::Max_Operators, 1));
         return false;
     }
     return true;
@@ -311,17 +310,17 @@ bool check_atom_count(int n) {
 
 // 4. Control lines of the one-pattern layout.
 bool read_single_pattern_control(Refinement_Model::Refinement_Job& job, int n) {
-    auto& ph = phase(n);
-    auto& pp = in_pattern(n, 1);
+    auto& ph = phase(job, n);
+    auto& pp = in_pattern(job, n, 1);
     int third = 0;
     if (!Read_Numbers(job, "iiifffiiiiifiii", ph.Nat, ph.Dis, third, pp.PO_Axis_Direction[0][0], pp.PO_Axis_Direction[0][1], pp.PO_Axis_Direction[0][2], ph.Jbt, pp.Irf, ph.Isy,
                       ph.Str, ph.Furth, ph.ATZ, ph.Nvk, pp.Npr, ph.More))
         return false;
     ph.Mom_Constraints = third;
     pp.Irf_As_Read.File = pp.Irf;
-    if (!check_atom_count(n)) return false;
-    pp.Jtyp = pattern(1).Job;
-    if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(1).Job > 1) {
+    if (!check_atom_count(job, n)) return false;
+    pp.Jtyp = pattern(job, 1).Job;
+    if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(job, 1).Job > 1) {
         report_intensities_without_atoms(n, std::nullopt);
         return false;
     }
@@ -330,7 +329,7 @@ bool read_single_pattern_control(Refinement_Model::Refinement_Job& job, int n) {
                           pp.Rmub, pp.Rmuc, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift, ph.N_Domains))
             return false;
         if (ph.N_Domains != 0) job.Job.Domains_Present = true;
-        pp.Jtyp = pattern(1).Job;
+        pp.Jtyp = pattern(job, 1).Job;
     }
     pp.Contribution = 1;
     return true;
@@ -339,13 +338,13 @@ bool read_single_pattern_control(Refinement_Model::Refinement_Job& job, int n) {
 // 4. Control lines of the multi-pattern layout, with the lines of each pattern the phase
 // contributes to.
 bool read_multi_pattern_control(Refinement_Model::Refinement_Job& job, int n) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     int third = 0;
     if (!Read_Numbers(job, "iiiiiiifii", ph.Nat, ph.Dis, third, ph.Jbt, ph.Isy, ph.Str, ph.Furth, ph.ATZ, ph.Nvk,
                       ph.More))
         return false;
     ph.Mom_Constraints = third;
-    if (!check_atom_count(n)) return false;
+    if (!check_atom_count(job, n)) return false;
     if (ph.More != 0) {
         if (!Read_Numbers(job, "iiiiiii", ph.Jvi, ph.Jdi, ph.Hel, ph.Sol, ph.Mom, ph.Ter, ph.N_Domains)) return false;
         if (ph.N_Domains != 0) job.Job.Domains_Present = true;
@@ -353,17 +352,17 @@ bool read_multi_pattern_control(Refinement_Model::Refinement_Job& job, int n) {
     std::array<int, Refinement_Model::Max_Patterns> contribution{};
     if (!Read_Numbers(job, std::string(82, 'i'), contribution)) return false;
     const int npatt = job.Job.NPATT;
-    for (int k = 1; k <= npatt; ++k) in_pattern(n, k).Contribution = contribution[std::size_t(k - 1)];
+    for (int k = 1; k <= npatt; ++k) in_pattern(job, n, k).Contribution = contribution[std::size_t(k - 1)];
     for (int k = 1; k <= npatt; ++k) {
-        auto& pp = in_pattern(n, k);
+        auto& pp = in_pattern(job, n, k);
         if (pp.Contribution == 0) continue;
         if (!Read_Numbers(job, "iiiii", pp.Irf, pp.Npr, pp.Jtyp, pp.Nsp_Ref, pp.Ph_Shift)) return false;
         pp.Irf_As_Read.File = pp.Irf;
-        if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(k).Job > 1) {
+        if (Phase_Kind_Of(ph) == Phase_Kind::Profile_Matching && pp.Irf == 0 && pattern(job, k).Job > 1) {
             report_intensities_without_atoms(n, k);
             return false;
         }
-        pp.Jtyp = pattern(k).Job;
+        pp.Jtyp = pattern(job, k).Job;
         if (!Read_Numbers(job, "fffffff", pp.PO_Axis_Direction[0][0], pp.PO_Axis_Direction[0][1], pp.PO_Axis_Direction[0][2], pp.Brind, pp.Rmua, pp.Rmub, pp.Rmuc)) return false;
     }
     return true;
@@ -371,8 +370,8 @@ bool read_multi_pattern_control(Refinement_Model::Refinement_Job& job, int n) {
 
 // 5. Symmetry-mode phases never refine coordinates directly: "VARY xyz" goes and
 // "FIX xyz" is written into the name line.
-void fix_coordinates_in_name(int n) {
-    std::string& name = phase(n).Phase_Name;
+void fix_coordinates_in_name(Refinement_Model::Refinement_Job& job, int n) {
+    std::string& name = phase(job, n).Phase_Name;
     if (const std::size_t at = name.find("VARY xyz"); at != std::string::npos) name.replace(at, 8, 8, ' ');
     if (name.find("FIX xyz") != std::string::npos) return;
     const std::string trimmed(Trim_Right(name));
@@ -388,7 +387,7 @@ void fix_coordinates_in_name(int n) {
 // FILE_HKL lines name the reflection file of a pattern: the pattern number from column 9
 // (1 when unreadable), the file the line's last word.
 bool store_reflection_files(Refinement_Model::Refinement_Job& job, int n) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     for (int i = 0; i < std::min(ph.N_Command_Lines, Max_Command_Lines); ++i) {
         const std::string& stored = ph.Command_Lines[std::size_t(i)];
         if (!starts_with(keyword_copy(stored), "FILE_HKL")) continue;
@@ -403,14 +402,14 @@ bool store_reflection_files(Refinement_Model::Refinement_Job& job, int n) {
             return false;
         }
         const std::size_t blank = trimmed.find_last_of(' ');
-        in_pattern(n, k).Reflection_File = blank == std::string::npos ? trimmed : trimmed.substr(blank + 1);
+        in_pattern(job, n, k).Reflection_File = blank == std::string::npos ? trimmed : trimmed.substr(blank + 1);
     }
     return true;
 }
 
 // 6. Corrections that depend on the calculation type.
 bool type_corrections(Refinement_Model::Refinement_Job& job, int n, int& natoms) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     if (ph.Isy == -2 && Negative_Form_Of(ph.Jbt, Phase_Kind::Magnetic)) ph.Jbt = 1;
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind != Phase_Kind::Magnetic && kind != Phase_Kind::Conical_Magnetic) {
@@ -424,11 +423,11 @@ bool type_corrections(Refinement_Model::Refinement_Job& job, int n, int& natoms)
 
 // 7. Per-pattern corrections, for every pattern whether the phase contributes or not.
 void pattern_corrections(Refinement_Model::Refinement_Job& job, int n) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     const int cry = job.Job.Cry;
     for (int k = 1; k <= job.Job.NPATT; ++k) {
-        auto& pp = in_pattern(n, k);
-        auto& pat = pattern(k);
+        auto& pp = in_pattern(job, n, k);
+        auto& pat = pattern(job, k);
         if (pat.Int) pp.Irf = 4;
         if (std::abs(pp.Irf) == 4 || cry == 4) job.Job.Intensity_Data_Present = true;
         if (Phase_Kind_Of(ph) == Phase_Kind::Magnetic && pp.Irf == -4) pp.Irf = 4;
@@ -450,7 +449,7 @@ void pattern_corrections(Refinement_Model::Refinement_Job& job, int n) {
 
 // 8. Flags of the phase.
 void phase_flags(Refinement_Model::Refinement_Job& job, int n) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     if (ph.Dis != 0 || ph.Mom_Constraints != 0 || ph.Ang != 0) job.Job.Restraints_Present = true;
     if (ph.Nvk < 0) {
         ph.Minus_K_Distinct = 'Y';
@@ -462,7 +461,7 @@ void phase_flags(Refinement_Model::Refinement_Job& job, int n) {
 
 // 9. Bond-valence lines.
 bool read_bond_valence(Refinement_Model::Refinement_Job& job, int n) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     if (ph.More == 0 || (ph.Jdi != 3 && ph.Jdi != 4)) return true;
     std::string word;
     if (!Read_Numbers(job, "ff3", ph.Max_dst, ph.Max_dst_angles, word)) return false;
@@ -512,16 +511,16 @@ bool read_space_group_line(Refinement_Model::Refinement_Job& job, int n, std::st
         marker = adjusted.size() > Symbol_Length ? adjusted.substr(Symbol_Length, Marker_Length) : std::string();
         if (symbol_field.empty() || symbol_field.front() != '!') break;
     }
-    phase(n).Space_Group_Symbol = clean_symbol(symbol_field);
+    phase(job, n).Space_Group_Symbol = clean_symbol(symbol_field);
     return true;
 }
 
 // 11. A phase whose reflections come from files takes the symbol the first file gives in
 // its second line, between a colon and a semicolon, when it differs.
 bool check_reflection_file_symbols(Refinement_Model::Refinement_Job& job, int n) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     for (int k = 1; k <= job.Job.NPATT; ++k) {
-        const std::string name(Trim_Right(in_pattern(n, k).Reflection_File));
+        const std::string name(Trim_Right(in_pattern(job, n, k).Reflection_File));
         if (name.empty()) continue;
         const int unit = runtime::Free_Unit();
         if (unit < 1 || !runtime::Open(unit, name).ok()) {
@@ -548,7 +547,7 @@ bool check_reflection_file_symbols(Refinement_Model::Refinement_Job& job, int n)
 // 12. Profile matching needs no atoms; a crystal-and-magnetic phase marks a magnetic
 // symmetry block with "Mag" right after the symbol field.
 void profile_matching_and_marker(Refinement_Model::Refinement_Job& job, int n, std::string_view marker) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     ph.Magnetic_Symmetry_Given = 0;
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind == Phase_Kind::Profile_Matching) {
@@ -567,7 +566,7 @@ void profile_matching_and_marker(Refinement_Model::Refinement_Job& job, int n, s
 // 13. The symbol by Isy: the group built from a Hermann-Mauguin or Hall symbol, or the
 // explicit lattice centrings of a Shubnikov description.
 bool interpret_symbol(Refinement_Model::Refinement_Job& job, int n) {
-    auto& ph = phase(n);
+    auto& ph = phase(job, n);
     namespace sg = LTMD_Space_Group_Operations;
     if (ph.Isy == 0) {
         const std::string upper = Upper_Case_Copy(ph.Space_Group_Symbol);
@@ -622,8 +621,8 @@ void Read_Phase_Block(Refinement_Model::Refinement_Job& job, int n, int& natoms)
     if (!read_phase_name(job, n) || !read_command_block(job, n)) return;
     const bool single = job.Job.Single_Pattern_Layout && job.Job.NPATT == 1;
     if (!(single ? read_single_pattern_control(job, n) : read_multi_pattern_control(job, n))) return;
-    auto& ph = phase(n);
-    if (Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes) fix_coordinates_in_name(n);
+    auto& ph = phase(job, n);
+    if (Phase_Kind_Of(ph) == Phase_Kind::Symmetry_Modes) fix_coordinates_in_name(job, n);
     if (!type_corrections(job, n, natoms)) return;
     pattern_corrections(job, n);
     phase_flags(job, n);

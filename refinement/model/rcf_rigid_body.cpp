@@ -125,7 +125,7 @@ bool Read_Rigid_Body_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, 
     // DEG and KIND of the body being read; a further atom before any first atom gets 0.
     int body_deg = 0, body_kind = 0;
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom_Slot(e, k);
+        Atom_Record& a = Atom_Slot(job, e, k);
         auto& p = a.Param;
         auto& c = a.Code;
         a.N_t = 0;
@@ -167,7 +167,7 @@ bool Read_Rigid_Body_Atoms(Refinement_Model::Refinement_Job& job, int n, int e, 
     }
     if (!Refinement_Model::Values_Made_Ready_For_The_Run()) return true;
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom_Slot(e, k);
+        Atom_Record& a = Atom_Slot(job, e, k);
         a.Vek = a.Vek == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(a.Vek);
         a.Mag = Target_Kind(a.Mag);
     }

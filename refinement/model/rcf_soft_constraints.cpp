@@ -36,10 +36,10 @@ bool Same_Label(std::string_view a, std::string_view b) {
 // takes the atom it matches, and the search stops for the constraint once every label has
 // an atom.
 template <std::size_t L>
-void Find_Atoms(const std::array<std::string, L>& labels, std::array<int, L>& atoms, int offset, int nat) {
+void Find_Atoms(Refinement_Model::Refinement_Job& job, const std::array<std::string, L>& labels, std::array<int, L>& atoms, int offset, int nat) {
     for (int j = 1; j <= nat; ++j) {
         if (std::all_of(atoms.begin(), atoms.end(), [](int a) { return a != 0; })) return;
-        const std::string& label = Refinement_Model::Atom[std::size_t(offset + j - 1)].Atom;
+        const std::string& label = job.Atom[std::size_t(offset + j - 1)].Atom;
         for (std::size_t q = 0; q < L; ++q)
             if (Same_Label(label, labels[q])) atoms[q] = offset + j;
     }
@@ -103,7 +103,7 @@ void Read_Soft_Constraints(Refinement_Model::Refinement_Job& job, int n) {
     }
     for (int k = 1; k <= dis; ++k) {
         auto& d = ph.Distance_Constraint[std::size_t(k - 1)];
-        Find_Atoms(d.Dist_Labels, d.Dist_Atoms, offset, nat);
+        Find_Atoms(job, d.Dist_Labels, d.Dist_Atoms, offset, nat);
         if (!Labels_Found(d.Dist_Labels, d.Dist_Atoms, "distance", k, n, lines[std::size_t(k - 1)])) return;
     }
 
@@ -123,7 +123,7 @@ void Read_Soft_Constraints(Refinement_Model::Refinement_Job& job, int n) {
     }
     for (int k = 1; k <= ang; ++k) {
         auto& a = ph.Angle_Constraint[std::size_t(k - 1)];
-        Find_Atoms(a.Angle_Labels, a.Angle_Atoms, offset, nat);
+        Find_Atoms(job, a.Angle_Labels, a.Angle_Atoms, offset, nat);
         if (!Labels_Found(a.Angle_Labels, a.Angle_Atoms, "angle", k, n, lines[std::size_t(k - 1)])) return;
     }
 

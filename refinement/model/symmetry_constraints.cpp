@@ -468,9 +468,9 @@ void Constrain_Atoms(Refinement_Job& job, int phase, const Phase_Keywords& kw) {
     for (int i = first; i < last; ++i) Constrain_Atom(job, phase, first, i, kw, RCF_Reader::Debug_Unit_Option(job));
 }
 
-void List_Multipliers(int phase, const Phase_Keywords& kw) {
-    if (RCF_Reader::Debug_Listing_Unit < 1) return;
-    runtime::Write_Line(RCF_Reader::Debug_Listing_Unit,
+void List_Multipliers(Refinement_Job& job, int phase, const Phase_Keywords& kw) {
+    if (job.Debug_Listing_Unit < 1) return;
+    runtime::Write_Line(job.Debug_Listing_Unit,
                         runtime::Format("(a,i3,a,f10.5,a,f10.5)", " => Phase", phase, ": VARY xyz multiplier:",
                                         kw.Xyz_Multiplier, "   VARY b multiplier:", kw.B_Multiplier));
 }
@@ -487,7 +487,7 @@ void Apply_Symmetry_Constraints(Refinement_Job& job) {
         Phase_Keywords kw;
         Read_Name_Line_Keywords(ph.Phase_Name, kw);
         Read_Command_Lines(job, n, kw);
-        List_Multipliers(n, kw);
+        List_Multipliers(job, n, kw);
         Constrain_Cell_Codes(job, n, kw);
         Constrain_Atoms(job, n, kw);
     }

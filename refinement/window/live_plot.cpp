@@ -65,7 +65,7 @@ Plot_Data Plot_Data_From_Model(Refinement_Model::Refinement_Job& job) {
     total = Plot_Reflection_Count(p, total);
     for (int k = 1; k <= total; ++k) d.Reflections.push_back({Refs(p, k, 2), Irefs(p, k) / (1 << 27)});
     d.Temperature = pat.Sample_Temperature;
-    d.Chi2 = Refinement_Setup::Pattern_Agreement[std::size_t(p - 1)].All.Chi2;
+    d.Chi2 = job.Pattern_Agreement[std::size_t(p - 1)].All.Chi2;
     d.File_Part = std::string(Trim_Right(pat.Data_File_Name)) + std::string(Trim_Right(pat.Data_File_Extension));
     return d;
 }

@@ -215,8 +215,8 @@ void Write_Dir_Memory() {
     file.Commit();
 }
 
-void Start_Up(const std::vector<std::string>& words) {
-    Refinement_Console::Screen_Unit = Refinement_Console::Standard_Output_Unit;
+void Start_Up(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words) {
+    job.Screen_Unit = Refinement_Console::Standard_Output_Unit;
     Program.Shell.Sequential_Command.clear();
     Program.Shell.Data_File_Name.clear();
     Program.Shell.Data_File_Extension.clear();
@@ -382,8 +382,8 @@ void Run_Loaded_Job(Refinement_Model::Refinement_Job& job) {
         Run_Window_Sequential_Mode(job, Program.Shell.Sequential_Command, Program.Shell.Multi_Pattern);
     } else {
         for (const std::string& line : Window_Banner_Lines(Program.Shell.OS_Tag)) Write_Screen_Message(line);
-        Refinement_Output::Sequential_Files_Processed = 0;
-        Refinement_Setup::Sequential_Mode = 0;
+        job.Sequential_Files_Processed = 0;
+        job.Sequential_Mode = 0;
         Refinement_Console::Prepare_Console_Job(job, trim(Program.Shell.Job_Code), Program.Shell.Data_File_Name,
                                                 Program.Shell.Data_File_Extension);
         job.Job.Command_Line_Data_File = !Program.Shell.Data_File_Name.empty();

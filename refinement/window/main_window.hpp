@@ -79,7 +79,7 @@ std::pair<int, int> Main_Window_Size(float fraction, int screen_width, int scree
 
 // Start-up steps up to the window's opening: directories, remembered directory, dimension
 // file, and the change to the working directory. words: the command-line words.
-void Start_Up(const std::vector<std::string>& words);
+void Start_Up(Refinement_Model::Refinement_Job& job, const std::vector<std::string>& words);
 
 // The command-line dispatch (after the window is open): nothing, the sequential mode, or a
 // control file whose job runs at once.

@@ -12,7 +12,7 @@ struct Refinement_Job;
 namespace Refinement_Window {
 
 // Installs the window flavours (screen lines, boxes, the live plot between cycles).
-void Install_Window_Build();
+void Install_Window_Build(Refinement_Model::Refinement_Job& job);
 
 // The kit's part of the program: opens the main window (title, size, menu, the two panes),
 // runs the command line's job and loops on the kit's messages until Exit; its exit status.

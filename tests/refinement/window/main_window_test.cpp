@@ -192,7 +192,7 @@ TEST(Main_Window, RememberedDirectory) {
     const fs::path memory = home.path() / ".refinora_dir";
 
     // no words and no file: the file is made, nothing is remembered, Exit writes blanks
-    Start_Up({});
+    Start_Up(Refinement_Model::Process_Job, {});
     EXPECT_TRUE(fs::exists(memory));
     EXPECT_EQ(Program.Shell.Working_Directory, "");
     EXPECT_EQ(Program.Shell.Install_Directory, home.path().string() + "/");
@@ -202,7 +202,7 @@ TEST(Main_Window, RememberedDirectory) {
     // the remembered line becomes the working directory (with its separator) and the
     // current directory; Exit writes the directory and the code back
     Write(memory, "  " + work.path().string() + "\nold code\n");
-    Start_Up({});
+    Start_Up(Refinement_Model::Process_Job, {});
     EXPECT_EQ(Program.Shell.Working_Directory, work.path().string() + "/");
     EXPECT_EQ(fs::current_path(), work.path());
     Program.Shell.Job_Code = "pbso4";
@@ -213,7 +213,7 @@ TEST(Main_Window, RememberedDirectory) {
     // with command-line words the current directory is the working directory and the file
     // starts empty
     fs::current_path(start);
-    Start_Up({"x"});
+    Start_Up(Refinement_Model::Process_Job, {"x"});
     EXPECT_EQ(Program.Shell.Working_Directory, start.string() + "/");
     EXPECT_EQ(fs::file_size(memory), 0u);
     EXPECT_TRUE(Program.Shell.Dir_Memory);
@@ -241,13 +241,13 @@ TEST(Main_Window, WindowFractionFromTheRefinementsDimensionFile) {
     fs::current_path(work.path());
 
     Write(home.path() / "refinora.dim", "shorten = 0.40\n");
-    Start_Up({"x"});
+    Start_Up(Refinement_Model::Process_Job, {"x"});
     EXPECT_FLOAT_EQ(Program.Shell.Window_Fraction, 0.40f) << "home copy when no other exists";
     Write(install.path() / "refinora.dim", "shorten = 0.55\n");
-    Start_Up({"x"});
+    Start_Up(Refinement_Model::Process_Job, {"x"});
     EXPECT_FLOAT_EQ(Program.Shell.Window_Fraction, 0.55f) << "REFINORA copy";
     Write(work.path() / "refinora.dim", "shorten = 0.85\n");
-    Start_Up({"x"});
+    Start_Up(Refinement_Model::Process_Job, {"x"});
     EXPECT_FLOAT_EQ(Program.Shell.Window_Fraction, 0.85f) << "current directory's copy first";
 
     fs::current_path(start);

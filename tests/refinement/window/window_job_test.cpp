@@ -55,7 +55,7 @@ struct Install_Directory {
 };
 
 void Run_Command_Line(const std::vector<std::string>& words) {
-    Install_Window_Build();
+    Install_Window_Build(Refinement_Model::Process_Job);
     Program.Shell.Working_Directory = fs::current_path().string() + "/";
     Dispatch_Command_Line(Refinement_Model::Process_Job, words);
     Refinement_Console::Close_All_Units();

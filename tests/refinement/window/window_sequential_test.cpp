@@ -145,7 +145,7 @@ TEST(Window_Sequential, MalformedCommandStopsAndCancelledDialogSaysSo) {
 TEST(Window_Sequential, SeriesRunsEveryExistingFile) {
     Recorder r;
     test_support::Scratch_Directory dir("wrefx_series", true);
-    Install_Window_Build();
+    Install_Window_Build(Refinement_Model::Process_Job);
     fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.rcf", "pb.rcf");
     // The example writes no profile file: one left by an earlier job is what the PRF flag
     // saves under each data file's name.
@@ -196,7 +196,7 @@ TEST(Window_Sequential, SeriesRunsEveryExistingFile) {
 TEST(Window_Sequential, DialogFormTakesTheAnswersWhole) {
     Recorder r;
     test_support::Scratch_Directory dir("wrefx_dialog", true);
-    Install_Window_Build();
+    Install_Window_Build(Refinement_Model::Process_Job);
     fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.rcf", "pb.rcf");
     fs::copy_file(fs::path(REFINORA_EXAMPLES) / "pbso4.dat", "scan000.dat");
     Sequential_Options o;
