@@ -109,7 +109,7 @@ protected:
         r.Uni = uni;
         r.Job = job;
         r.Resolution_File_Name = file.string();
-        Refinement_Model::Read_Resolution_File(job, 1);
+        Refinement_Model::Read_Resolution_File(Refinement_Model::Process_Job, 1);
         EXPECT_FALSE(Refinement_Model::Job_Error) << Refinement_Model::Job_Error_Message;
         return r;
     }

@@ -43,7 +43,7 @@ protected:
         r.Uni = uni;
         r.Job = job;
         r.Resolution_File_Name = file;
-        Read_Resolution_File(job, p);
+        Read_Resolution_File(Process_Job, p);
     }
 };
 

@@ -58,7 +58,7 @@ protected:
         r.Npr = npr;
         r.Job = job;
         r.Resolution_File_Name = Irf(file);
-        Read_Resolution_File(job, 1);
+        Read_Resolution_File(Process_Job, 1);
         ASSERT_FALSE(Job_Error) << Job_Error_Message;
         r.Resolution_File_Name = file;  // the listing names the file as the control file gave it
     }
