@@ -271,7 +271,15 @@ bool Scan_Report_Loop(const std::string& archive, std::string_view key,
             ++i;
             continue;
         }
-        if (Trim_Left_Blanks_And_Tabs(line).empty()) {
+        const std::string_view start = Trim_Left_Blanks_And_Tabs(line);
+        if (start.empty()) {
+            ++i;
+            continue;
+        }
+        // Only a line that begins with a quote, "_" or the "l" of "loop_" has a first field the
+        // scan looks at; any other line (most of them: the rows of the loops) ends a header.
+        if (const char c = start[0]; c != '\'' && c != '"' && c != '_' && c != 'l' && c != 'L') {
+            in_header = false;
             ++i;
             continue;
         }

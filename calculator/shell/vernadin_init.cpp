@@ -340,11 +340,19 @@ void Init_Absorption_Texts() {
 // The keyword state to its start-up values, the two flags and the CIF title block the reset
 // keeps apart (the title block is filled once, with the banner at start, and heads every CIF
 // file written later); then the working counters and tables of the readers.
+// The keyword flags of a new start, built once: a reset copies them over the working flags,
+// whose texts keep their storage, instead of building and moving a temporary record of some
+// 470 kB at each start.
+const Keyword_Flags& Start_Keyword_Flags() {
+    static const Keyword_Flags flags{};
+    return flags;
+}
+
 void Init_Working_State() {
     const bool keyboard_mode = Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE;
     const bool anticathode_selected = Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED;
     const auto cif_title = Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE;
-    Shared_State().KEYWORD_FLAGS = Keyword_Flags{};
+    Shared_State().KEYWORD_FLAGS = Start_Keyword_Flags();
     Shared_State().KEYWORD_FLAGS.KEYBOARD_MODE = keyboard_mode;
     Shared_State().KEYWORD_FLAGS.ANTICATHODE_SELECTED = anticathode_selected;
     Shared_State().KEYWORD_FLAGS.CIF_TITLE_LINE = cif_title;

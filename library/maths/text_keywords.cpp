@@ -1,5 +1,6 @@
 // Keyword search over a range of a line array, with the text or numbers that follow.
 #include <algorithm>
+#include <cstring>
 
 #include "library/maths/text_case.hpp"
 #include "library/maths/text_files.hpp"
@@ -26,6 +27,22 @@ std::size_t Find_In_Padded_Lower(std::string_view text, std::size_t length, std:
     if (key.size() > length) return std::string_view::npos;
     // A start past the text sees blanks only, as does the start at the text's end.
     const std::size_t last_start = std::min(text.size(), length - key.size());
+    // A key that begins with neither a letter nor a blank can only start where the text holds
+    // its first character: the candidates are looked up as such, not character by character.
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!key.empty() && key[0] != ' ' && !letter(key[0])) {
+        const std::size_t scanned = std::min(text.size(), last_start + 1);
+        for (std::size_t k = 0; k < scanned;) {
+            const void* hit = std::memchr(text.data() + k, key[0], scanned - k);
+            if (!hit) break;
+            k = std::size_t(static_cast<const char*>(hit) - text.data());
+            std::size_t j = 1;
+            while (j < key.size() && (k + j < text.size() ? Lower_Case_Char(text[k + j]) : ' ') == key[j]) ++j;
+            if (j == key.size()) return k;
+            ++k;
+        }
+        return std::string_view::npos;
+    }
     for (std::size_t k = 0; k <= last_start; ++k) {
         std::size_t j = 0;
         while (j < key.size() && (k + j < text.size() ? Lower_Case_Char(text[k + j]) : ' ') == key[j]) ++j;

@@ -7,6 +7,7 @@
 
 #include "library/maths/text_trim.hpp"
 #include "viewers/structure3d/scene/scene_cell.hpp"
+#include "viewers/structure3d/scene/scene_state.hpp"
 #include "viewers/structure3d/scene/vector_operations.hpp"
 
 namespace Scenexa {
@@ -37,6 +38,21 @@ void Find_Bond_Segments(const std::vector<Atom_Record>& first_atoms, const std::
         by_symbol ? Fixed_Name(first_atoms.front().symbol, 2) == Fixed_Name(second_atoms.front().symbol, 2)
                   : Fixed_Name(first_atoms.front().label, 10) == Fixed_Name(second_atoms.front().label, 10);
 
+    // The cell matrix is looked up once, not for each of the pairs x 27 translations x
+    // positions the search measures; each length is computed as Frac_To_Cart does, to the bit.
+    const std::optional<Mat3f> cell =
+        Scene_Part().Scene_Cell ? std::optional<Mat3f>(Scene_Part().Scene_Cell->M) : std::nullopt;
+    const auto cartesian_length = [&cell](const Vec3f& v) {
+        if (!cell) return Vector_Length_Real(v);
+        const Mat3f& m = *cell;
+        Vec3f r{};
+        for (int i = 0; i < 3; ++i) r[i] = (m[i][0] * v[0] + m[i][1] * v[1]) + m[i][2] * v[2];
+        return Vector_Length_Real(r);
+    };
+    // The end points of the second atom, its cell positions moved by each translation in the
+    // order the search takes them (t1, t2, t3, then the position): the same for every start.
+    std::vector<Vec3f> ends;
+
     for (std::size_t i = 0; i < first_atoms.size(); ++i) {
         const Atom_Record& atom_i = first_atoms[i];
         const std::size_t j_count = same_selection ? std::min(i + 1, second_atoms.size()) : second_atoms.size();
@@ -53,22 +69,25 @@ void Find_Bond_Segments(const std::vector<Atom_Record>& first_atoms, const std::
             set.second_colour = colour ? *colour : atom_j.colour;
             const std::size_t p_a = atom_i.cell_positions.size();
             const std::size_t p_b = atom_j.cell_positions.size();
+            ends.clear();
+            for (int t1 = -1; t1 <= 1; ++t1)
+                for (int t2 = -1; t2 <= 1; ++t2)
+                    for (int t3 = -1; t3 <= 1; ++t3)
+                        for (std::size_t l = 0; l < p_b; ++l)
+                            ends.push_back({atom_j.cell_positions[l][0] + static_cast<float>(t1),
+                                            atom_j.cell_positions[l][1] + static_cast<float>(t2),
+                                            atom_j.cell_positions[l][2] + static_cast<float>(t3)});
             for (std::size_t k = 0; k < p_a; ++k) {
                 const Vec3f& start = atom_i.cell_positions[k];
-                for (int t1 = -1; t1 <= 1; ++t1)
-                    for (int t2 = -1; t2 <= 1; ++t2)
-                        for (int t3 = -1; t3 <= 1; ++t3) {
-                            const std::size_t l_count = same_atom ? std::min(k + 1, p_b) : p_b;
-                            for (std::size_t l = 0; l < l_count; ++l) {
-                                const Vec3f end{atom_j.cell_positions[l][0] + static_cast<float>(t1),
-                                                atom_j.cell_positions[l][1] + static_cast<float>(t2),
-                                                atom_j.cell_positions[l][2] + static_cast<float>(t3)};
-                                const Vec3f v{start[0] - end[0], start[1] - end[1], start[2] - end[2]};
-                                const float d = Vector_Length_Real(Frac_To_Cart(v));
-                                if (d >= min_distance && d <= max_distance && d > Same_Point_Distance)
-                                    set.segments.push_back({start, end});
-                            }
-                        }
+                const std::size_t l_count = same_atom ? std::min(k + 1, p_b) : p_b;
+                for (std::size_t t = 0; t < 27; ++t)
+                    for (std::size_t l = 0; l < l_count; ++l) {
+                        const Vec3f& end = ends[t * p_b + l];
+                        const Vec3f v{start[0] - end[0], start[1] - end[1], start[2] - end[2]};
+                        const float d = cartesian_length(v);
+                        if (d >= min_distance && d <= max_distance && d > Same_Point_Distance)
+                            set.segments.push_back({start, end});
+                    }
             }
             // A pair without bonds keeps its place with one all-zero segment.
             if (set.segments.empty()) set.segments.push_back({});
