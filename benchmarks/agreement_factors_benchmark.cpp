@@ -77,8 +77,8 @@ void BM_Agreement_Sums(benchmark::State& state) {
     long long made = 0;
     for (auto _ : state) {
         const long long before = Allocations.load();
-        Pattern_Agreement_Sums(1, 1, 0);
-        Pattern_Global_Statistics(1);
+        Pattern_Agreement_Sums(Process_Job, 1, 1, 0);
+        Pattern_Global_Statistics(Process_Job, 1);
         made = Allocations.load() - before;
         const float residual = Pattern_Agreement[0].All.Residual;
         benchmark::DoNotOptimize(residual);
@@ -100,7 +100,7 @@ void BM_Agreement_Sums_With_Scor(benchmark::State& state) {
     long long made = 0;
     for (auto _ : state) {
         const long long before = Allocations.load();
-        Pattern_Agreement_Sums(1, Job.NCY, 0);
+        Pattern_Agreement_Sums(Process_Job, 1, Job.NCY, 0);
         made = Allocations.load() - before;
         const float scor = Per_Pattern_Block[0].SCOR;  // a copy: the value itself is not to be touched
         benchmark::DoNotOptimize(scor);

@@ -118,10 +118,10 @@ void Read_Pattern(benchmark::State& state, int instr, const char* extension, con
     p.Data_File_Extension = extension;
     long long made = 0;
     for (auto _ : state) {
-        rs::Reset_Observed_Reader();
+        rs::Reset_Observed_Reader(Process_Job);
         Job_Error = false;
         const long long before = Allocations.load();
-        rs::Read_Observed_Patterns(1);
+        rs::Read_Observed_Patterns(Process_Job, 1);
         made = Allocations.load() - before;
         benchmark::DoNotOptimize(p.Ymax);
     }

@@ -99,7 +99,7 @@ void Three_Phase_Job(benchmark::State& state) {
     int total = 0;
     const long long before = Allocations.load();
     for (auto _ : state) {
-        for (int ph = 1; ph <= 3; ++ph) Refinement_Setup::Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, ph);
+        for (int ph = 1; ph <= 3; ++ph) Refinement_Setup::Generate_Powder_Reflections(Process_Job, 1, Refinement_Limits.MaxREFLX, ph);
         total = 0;
         for (int ph = 0; ph < 3; ++ph) total += Per_Pattern_Block[0].Phase[std::size_t(ph)].Reflection_Count;
         benchmark::DoNotOptimize(Reflection_Arrays.REFS.data());

@@ -84,7 +84,7 @@ std::vector<std::string> Split_Archive_Row(std::string_view row, std::size_t max
             // A value that holds blanks keeps its quotes, so that it stays one value when written.
             if (value.empty() || value.find(' ') != std::string::npos) value = c + value + c;
         } else {
-            const auto end = row.find_first_of(" \t,", i);
+            const auto end = Archive_Value_End(row, i);
             value = std::string(row.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
             i = end == std::string_view::npos ? row.size() : end;
         }

@@ -4,6 +4,7 @@
 // line or the end of the file, and leaves that last line in KEYWORD_FLAGS.READ_LINE.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,15 @@ void WRITE_ARCHIVE_BOND_ROWS(int in_unit, int out_unit);
 void WRITE_ARCHIVE_ANGLE_ROWS(int in_unit, int out_unit);
 void WRITE_ARCHIVE_TORSION_ROWS(int in_unit, int out_unit);
 void WRITE_ARCHIVE_HBOND_ROWS(int in_unit, int out_unit);
+
+// Where the value that begins at `from` ends: the first blank, tab or comma at or after it
+// (npos when the row ends first). A plain loop: find_first_of looks each character up in the
+// set, a cost the readers pay on every character of an archive.
+inline std::size_t Archive_Value_End(std::string_view row, std::size_t from) {
+    for (std::size_t i = from; i < row.size(); ++i)
+        if (const char c = row[i]; c == ' ' || c == '\t' || c == ',') return i;
+    return std::string_view::npos;
+}
 
 // The values of a row read as free format: blank- or comma-separated, a quoted value (' or ")
 // kept whole and without its quotes (kept when it holds blanks), "/" ends the row; at most

@@ -5,6 +5,7 @@
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "calculator/shared/text_utilities.hpp"
@@ -19,8 +20,6 @@ namespace {
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
-
-constexpr std::size_t Cif_Line_Length = 256;
 
 void Trace(std::string_view routine, std::string_view item) {
     if (!Shared_State().DEBUG.Debug_mod_level_3) return;
@@ -37,8 +36,7 @@ std::vector<std::string> Adjusted_Lines(int unit) {
     std::vector<std::string> lines;
     if (!runtime::Rewind(unit).ok()) return lines;
     std::string line;
-    while (runtime::Read_Line(unit, line).ok()) {
-        if (line.size() > Cif_Line_Length) line.resize(Cif_Line_Length);
+    while (Read_Cut_Line(unit, line).ok()) {
         lines.emplace_back(Trim_Left(line));
     }
     return lines;
@@ -88,8 +86,7 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
     const std::string wanted = L_CASE(Trim_Blanks(item));
     if (wanted.empty() || !runtime::Rewind(unit).ok()) return;
     std::string line;
-    while (runtime::Read_Line(unit, line).ok()) {
-        if (line.size() > Cif_Line_Length) line.resize(Cif_Line_Length);
+    while (Read_Cut_Line(unit, line).ok()) {
         const std::string_view adjusted = Trim_Right(Trim_Left(line));
         if (adjusted.empty()) continue;
         // The item and the character after it decide: only they are put in lower case.
@@ -97,8 +94,7 @@ void GET_CHAMP_VALUE(int unit, std::string_view item, std::string& STRING_VALUE,
         std::string value;
         if (adjusted.size() == wanted.size()) {
             std::string next;
-            if (!runtime::Read_Line(unit, next).ok()) return;
-            if (next.size() > Cif_Line_Length) next.resize(Cif_Line_Length);
+            if (!Read_Cut_Line(unit, next).ok()) return;
             value = next;
         } else {
             value = std::string(adjusted.substr(wanted.size()));
@@ -135,35 +131,54 @@ void GET_CIF_CHAMP_NB(int unit, std::string_view item, int& item_count, int& loo
     Position_After(unit, std::min(i + 1, lines.size()));
 }
 
+namespace {
+
+// The position of the item within its loop (0 when the file has no such item or no loop holds
+// it) and the index of the item's line (-1 when none).
+int Numor_In(const std::vector<std::string>& lines, std::string_view item, long& at) {
+    at = Item_Line(lines, Trim_Blanks(item));
+    if (at < 0) return 0;
+    const long loop = Loop_Line_Above(lines, at);
+    return loop < 0 ? 0 : static_cast<int>(at - loop);
+}
+
+}  // namespace
+
 void GET_CIF_CHAMP_NUMOR(int unit, std::string_view item, int& numor) {
     Trace("GET_CIF_CHAMP_NUMOR", item);
-    numor = 0;
     const std::vector<std::string> lines = Adjusted_Lines(unit);
-    const long at = Item_Line(lines, Trim_Blanks(item));
-    if (at < 0) return;
-    const long loop = Loop_Line_Above(lines, at);
-    Position_After(unit, static_cast<std::size_t>(at) + 1);
-    if (loop < 0) return;
-    numor = static_cast<int>(at - loop);
+    long at = -1;
+    numor = Numor_In(lines, item, at);
+    if (at >= 0) Position_After(unit, static_cast<std::size_t>(at) + 1);
 }
 
 void GET_CIF_NUMORS(int unit) {
     Keyword_Flags& K = Shared_State().KEYWORD_FLAGS;
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_type_symbol", K.CIF_NUMOR_TYPE_SYMBOL);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_x", K.CIF_NUMOR_FRACT_X);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_y", K.CIF_NUMOR_FRACT_Y);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_fract_z", K.CIF_NUMOR_FRACT_Z);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_U_iso_or_equiv", K.CIF_NUMOR_U_ISO_OR_EQUIV);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_adp_type", K.CIF_NUMOR_ADP_TYPE);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_calc_flag", K.CIF_NUMOR_CALC_FLAG);
+    // The file's lines are read once for every item; the unit is left where the look-up of the
+    // last item leaves it.
+    const std::vector<std::string> lines = Adjusted_Lines(unit);
+    const auto numor = [&lines](std::string_view item, int& value) {
+        Trace("GET_CIF_CHAMP_NUMOR", item);
+        long at = -1;
+        value = Numor_In(lines, item, at);
+    };
+    numor("_atom_site_type_symbol", K.CIF_NUMOR_TYPE_SYMBOL);
+    numor("_atom_site_fract_x", K.CIF_NUMOR_FRACT_X);
+    numor("_atom_site_fract_y", K.CIF_NUMOR_FRACT_Y);
+    numor("_atom_site_fract_z", K.CIF_NUMOR_FRACT_Z);
+    numor("_atom_site_U_iso_or_equiv", K.CIF_NUMOR_U_ISO_OR_EQUIV);
+    numor("_atom_site_adp_type", K.CIF_NUMOR_ADP_TYPE);
+    numor("_atom_site_calc_flag", K.CIF_NUMOR_CALC_FLAG);
     // The dictionary's name, which SHELXL writes, then the singular form.
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_refinement_flags", K.CIF_NUMOR_REFINEMENT_FLAG);
-    if (K.CIF_NUMOR_REFINEMENT_FLAG == 0)
-        GET_CIF_CHAMP_NUMOR(unit, "_atom_site_refinement_flag", K.CIF_NUMOR_REFINEMENT_FLAG);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_occupancy", K.CIF_NUMOR_OCCUPANCY);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_symmetry_multiplicity", K.CIF_NUMOR_SYMMETRY_MULTIPLICITY);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_disorder_assembly", K.CIF_NUMOR_DISORDER_ASSEMBLY);
-    GET_CIF_CHAMP_NUMOR(unit, "_atom_site_disorder_group", K.CIF_NUMOR_DISORDER_GROUP);
+    numor("_atom_site_refinement_flags", K.CIF_NUMOR_REFINEMENT_FLAG);
+    if (K.CIF_NUMOR_REFINEMENT_FLAG == 0) numor("_atom_site_refinement_flag", K.CIF_NUMOR_REFINEMENT_FLAG);
+    numor("_atom_site_occupancy", K.CIF_NUMOR_OCCUPANCY);
+    numor("_atom_site_symmetry_multiplicity", K.CIF_NUMOR_SYMMETRY_MULTIPLICITY);
+    numor("_atom_site_disorder_assembly", K.CIF_NUMOR_DISORDER_ASSEMBLY);
+    Trace("GET_CIF_CHAMP_NUMOR", "_atom_site_disorder_group");
+    long at = -1;
+    K.CIF_NUMOR_DISORDER_GROUP = Numor_In(lines, "_atom_site_disorder_group", at);
+    if (at >= 0) Position_After(unit, static_cast<std::size_t>(at) + 1);
 }
 
 void GET_FMT(int n, std::span<const std::string> STRING, std::string& FMT_, int option) {

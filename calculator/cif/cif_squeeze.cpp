@@ -7,6 +7,7 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/services.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
@@ -16,7 +17,6 @@ namespace Calculator {
 
 namespace {
 
-constexpr std::size_t Line_Length = 256;
 
 using LTMD_Text_Utilities::Trim_Blanks;
 
@@ -50,13 +50,12 @@ void READ_SQUEEZE_FILE(std::string_view name) {
     d.SQUEEZE_line_count = 0;
     const int capacity = static_cast<int>(d.SQUEEZE_LINES.size());
     std::string line;
-    while (runtime::Read_Line(d.SQUEEZE_unit, line).ok()) {
+    while (Read_Cut_Line(d.SQUEEZE_unit, line).ok()) {
         if (d.SQUEEZE_line_count == capacity) {
             Framed_Message("   >> The SQUEEZE file " + *found + " holds more than " + std::to_string(capacity) +
                            " lines: only the first " + std::to_string(capacity) + " are copied.");
             break;
         }
-        if (line.size() > Line_Length) line.resize(Line_Length);
         d.SQUEEZE_LINES[static_cast<std::size_t>(d.SQUEEZE_line_count++)] = line;
     }
     (void)runtime::Close(d.SQUEEZE_unit);

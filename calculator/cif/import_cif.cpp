@@ -32,19 +32,11 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr std::size_t Line_Length = 256;
 constexpr std::size_t Short_Line_Length = 128;  // the lines READ_LINES_BEFORE_HKL looks at
 constexpr std::string_view Import_File = "import.cif";
 
 void Trace(std::string_view name) {
     if (Shared_State().DEBUG.Debug_mod_level_2) WRITE_DEBUG_PROC_LEVEL(2, name);
-}
-
-// The next line of the unit, cut to its declared length.
-runtime::Io_Result Next_Line(int unit, std::string& line, std::size_t length = Line_Length) {
-    runtime::Io_Result r = runtime::Read_Line(unit, line);
-    if (r.ok() && line.size() > length) line.resize(length);
-    return r;
 }
 
 // Whether the text begins with the whole item name: the name followed by a blank, a tab or the
@@ -187,7 +179,7 @@ void GET_CELL_PARAMETERS_FROM_CIF_FILE(int unit, std::array<float, 6>& cell, std
     (void)runtime::Rewind(unit);
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Next_Line(unit, line);
+        const runtime::Io_Result r = Read_Cut_Line(unit, line);
         if (r.end_of_file()) {
             Framed(" ... No cell parameters in the import.cif file !!");
             return;
@@ -220,7 +212,7 @@ void GET_UB_MATRIX_FROM_CIF_FILE(int unit, std::array<std::array<float, 3>, 3>& 
     Shared_State().CELL_AND_BEAM_DATA.UB_MATRIX_GIVEN = false;
     (void)runtime::Rewind(unit);
     std::string line;
-    while (Next_Line(unit, line).ok()) {
+    while (Read_Cut_Line(unit, line).ok()) {
         for (std::string_view name : Names) {
             if (!Begins_With_Item(line, name)) continue;
             const auto i = static_cast<std::size_t>(name[25] - '1'), j = static_cast<std::size_t>(name[26] - '1');
@@ -241,7 +233,7 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
     constexpr std::string_view Item = "_diffrn_radiation_wavelength";
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Next_Line(unit, line);
+        const runtime::Io_Result r = Read_Cut_Line(unit, line);
         if (r.end_of_file()) {
             Framed(" ... No wavelength in the import.cif file !!");
             return;
@@ -262,8 +254,8 @@ void GET_WAVELENGTH_FROM_CIF_FILE(int unit, float& wavelength) {
             continue;
         }
         // The item heads a loop: the wavelength is the first value of its first row.
-        if (!Next_Line(unit, line).ok()) Fatal_Framed(" ... Problem reading wavelength !!");
-        if (Begins_With_Item(line, "_diffrn_radiation_wavelength_id") && !Next_Line(unit, line).ok())
+        if (!Read_Cut_Line(unit, line).ok()) Fatal_Framed(" ... Problem reading wavelength !!");
+        if (Begins_With_Item(line, "_diffrn_radiation_wavelength_id") && !Read_Cut_Line(unit, line).ok())
             Fatal_Framed(" ... Problem reading import.cif file !!");
         if (!First_Number(line, wavelength)) Framed(" ... Problem reading wavelength !!");
         return;
@@ -278,7 +270,7 @@ void GET_CRYSTAL_SYSTEM_FROM_CIF_FILE(int unit, std::string& CRYSTAL_SYSTEM) {
     (void)runtime::Rewind(unit);
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Next_Line(unit, line);
+        const runtime::Io_Result r = Read_Cut_Line(unit, line);
         if (r.end_of_file()) {
             Framed(" ... No crystal system in the import.cif file !!");
             return;
@@ -313,7 +305,7 @@ void GET_H_M_FROM_CIF_FILE(int unit, std::string& symbol) {
     (void)runtime::Rewind(unit);
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Next_Line(unit, line);
+        const runtime::Io_Result r = Read_Cut_Line(unit, line);
         if (r.end_of_file()) {
             Framed(" ... No Hermann Mauguin space group in the import.cif file !!");
             return;
@@ -383,7 +375,7 @@ void GET_CIF_PARAMETERS_FROM_IMPORT_CIF(int unit) {
     (void)runtime::Rewind(unit);
     std::string line;
     while (true) {
-        const runtime::Io_Result r = Next_Line(unit, line);
+        const runtime::Io_Result r = Read_Cut_Line(unit, line);
         if (r.end_of_file()) break;
         if (!r.ok()) Fatal_Framed(" ... Problem reading import.cif file !!");
         const auto item = std::find_if(Items.begin(), Items.end(),
@@ -442,7 +434,7 @@ void READ_LINES_BEFORE_HKL(int unit, bool& cosines) {
     (void)runtime::Rewind(unit);
     std::string line;
     bool in_loop = false;
-    while (Next_Line(unit, line, Short_Line_Length).ok()) {
+    while (Read_Cut_Line(unit, line, Short_Line_Length).ok()) {
         ++count;
         // Item names may stand indented, as some writers indent the items of a loop.
         if (Begins_With_Item(Trim_Right(Trim_Left(line)), "_refln_F_squared_sigma")) {
@@ -451,7 +443,7 @@ void READ_LINES_BEFORE_HKL(int unit, bool& cosines) {
         }
     }
     if (in_loop) {
-        while (Next_Line(unit, line, Short_Line_Length).ok()) {
+        while (Read_Cut_Line(unit, line, Short_Line_Length).ok()) {
             const std::string_view whole = Trim_Right(Trim_Left(line));
             if (!whole.starts_with("_")) break;
             ++count;
@@ -478,7 +470,7 @@ void GET_SADABS_RATIO() {
         const int unit = runtime::Free_Unit();
         if (unit < 0 || !runtime::Open(unit, *name).ok()) return;
         std::string line;
-        while (Next_Line(unit, line).ok()) {
+        while (Read_Cut_Line(unit, line).ok()) {
             const std::string_view adjusted = Trim_Left(line);
             if (adjusted.find(marker) == std::string_view::npos) continue;
             take(adjusted.substr(adjusted.find(':') + 1));

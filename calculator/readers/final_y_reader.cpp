@@ -6,6 +6,7 @@
 
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
+#include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/program_stop.hpp"
 #include "calculator/shared/settings_data.hpp"
 #include "library/maths/text_trim.hpp"
@@ -19,7 +20,6 @@ namespace {
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 
-constexpr std::size_t Line_Length = 256;
 constexpr int Max_Vectors = 3;
 constexpr std::string_view Source_Mark = "<SOURCE TYPE=";
 constexpr std::string_view Dimensions_Mark = "<DIMENSIONS TYPE=\"standard\"";
@@ -33,10 +33,9 @@ constexpr std::array<std::string_view, 7> Target_Codes = {"AG", "MO", "CU", "NI"
 enum class Read_Status { Line, End, Error };
 
 Read_Status Next_Line(int unit, std::string& line) {
-    const runtime::Io_Result result = runtime::Read_Line(unit, line);
+    const runtime::Io_Result result = Read_Cut_Line(unit, line);
     if (result.end_of_file()) return Read_Status::End;
     if (!result.ok()) return Read_Status::Error;
-    if (line.size() > Line_Length) line.resize(Line_Length);
     return Read_Status::Line;
 }
 

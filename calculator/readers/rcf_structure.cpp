@@ -8,6 +8,7 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -25,7 +26,6 @@ namespace {
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr std::size_t Line_Length = 256;
 constexpr std::string_view Wave_Marker = "! lambda1";
 constexpr std::string_view Count_Marker = "!Nat";
 constexpr std::string_view Atom_Marker = "!atom";
@@ -35,9 +35,7 @@ constexpr std::string_view Cell_Marker = "!     a          b         c        al
 // The next line of the file, cut to the line length; false at the end of the file or on a
 // read error.
 bool Next_Line(std::string& line) {
-    if (!runtime::Read_Line(RCF_INPUT_UNIT, line).ok()) return false;
-    if (line.size() > Line_Length) line.resize(Line_Length);
-    return true;
+    return Read_Cut_Line(RCF_INPUT_UNIT, line).ok();
 }
 
 // Reads on until a line holds the marker (in lower case when `lower`); false at the end.

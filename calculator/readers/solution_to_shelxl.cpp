@@ -31,7 +31,6 @@ using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr std::size_t Line_Length = 256;
 constexpr int Max_Res_Files = 10;
 constexpr float Default_Temperature = 20.0f;
 constexpr float Low_Temperature = -173.0f;
@@ -190,8 +189,7 @@ enum class Copy_End { Atoms, End_Line };
 // refinement lines replaced. The end of the file ends the copy as a FVAR line would.
 Copy_End Copy_Solution(int unit, std::vector<std::string>& job, float temperature) {
     bool solve_file = false, blank_line_met = false;
-    for (std::string read; runtime::Read_Line(unit, read).ok();) {
-        if (read.size() > Line_Length) read.resize(Line_Length);
+    for (std::string read; Read_Cut_Line(unit, read).ok();) {
         const std::string line(Trim_Right(Trim_Left(read)));
         if (line.empty()) blank_line_met = true;
         if (Begins_With(line, "TITL")) {

@@ -10,6 +10,7 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -26,7 +27,6 @@ namespace {
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr std::size_t Line_Length = 256;
 constexpr int Max_Faces = 100;
 
 std::string Cut(std::string_view text, std::size_t length) {
@@ -35,9 +35,7 @@ std::string Cut(std::string_view text, std::size_t length) {
 
 // The next line, cut to the line length; false at the end of the file or on a read error.
 bool Next_Line(int unit, std::string& line) {
-    if (!runtime::Read_Line(unit, line).ok()) return false;
-    if (line.size() > Line_Length) line.resize(Line_Length);
-    return true;
+    return Read_Cut_Line(unit, line).ok();
 }
 
 // "(14) P 1 21/C 1 - ...": the symbol between the first ")" and the first "-".

@@ -88,35 +88,32 @@ void Exchange_Sort(const Table& t, int count, Wrong_Order wrong, Line line) {
 
 }  // namespace
 
-void CLASSEMENT_PAR_ORDRE_CROISSANT(std::string_view SORT_TYPE, int count, std::span<float> Z,
-                                    std::span<int> INDICE_H, std::span<int> INDICE_K, std::span<int> INDICE_L,
-                                    std::span<float> COL4, std::span<float> COL5, std::span<int> I_CODE,
-                                    const Cosine_Columns& COS) {
+void CLASSEMENT_PAR_ORDRE_CROISSANT(std::string_view SORT_TYPE, int count, const Sort_Columns& columns) {
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CLASSEMENT_PAR_ORDRE_CROISSANT");
     const std::string label(Ascending_Label(SORT_TYPE));
-    const Table t{Z, INDICE_H, INDICE_K, INDICE_L, COL4, COL5, I_CODE, COS};
+    const Table t{columns.Z,    columns.INDICE_H, columns.INDICE_K, columns.INDICE_L,
+                  columns.COL4, columns.COL5,     columns.I_CODE,   columns.COS};
     Exchange_Sort(
         t, count, [](float a, float b) { return a > b; },
         [&](int row) {
             const auto r = static_cast<std::size_t>(row - 1);
-            WRITE_INFO(std::string(Trim_Right("   ..." + I(row, 6) + " ...   " + label + " = " + F(Z[r], 10, 5) +
-                                              "  (" + I(INDICE_H[r], 4) + I(INDICE_K[r], 4) + I(INDICE_L[r], 4) +
-                                              ")")));
+            WRITE_INFO(std::string(Trim_Right("   ..." + I(row, 6) + " ...   " + label + " = " +
+                                              F(columns.Z[r], 10, 5) + "  (" + I(columns.INDICE_H[r], 4) +
+                                              I(columns.INDICE_K[r], 4) + I(columns.INDICE_L[r], 4) + ")")));
         });
 }
 
-void CLASSEMENT_PAR_ORDRE_DECROISSANT(std::string_view SORT_TYPE, int count, std::span<float> Z,
-                                      std::span<int> INDICE_H, std::span<int> INDICE_K, std::span<int> INDICE_L,
-                                      std::span<float> COL4, std::span<float> COL5, std::span<int> I_CODE,
-                                      const Cosine_Columns& COS) {
+void CLASSEMENT_PAR_ORDRE_DECROISSANT(std::string_view SORT_TYPE, int count, const Sort_Columns& columns) {
     if (Shared_State().DEBUG.Debug_mode) WRITE_DEBUG_PROC_LEVEL(2, "CLASSEMENT_PAR_ORDRE_DECROISSANT");
     const std::string label(Descending_Label(SORT_TYPE));
-    const Table t{Z, INDICE_H, INDICE_K, INDICE_L, COL4, COL5, I_CODE, COS};
+    const Table t{columns.Z,    columns.INDICE_H, columns.INDICE_K, columns.INDICE_L,
+                  columns.COL4, columns.COL5,     columns.I_CODE,   columns.COS};
     Exchange_Sort(
         t, count, [](float a, float b) { return a < b; },
         [&](int row) {
             const auto r = static_cast<std::size_t>(row - 1);
-            WRITE_INFO(std::string(Trim_Right("   ..." + I(row, 6) + " ...   " + label + " = " + F(Z[r], 10, 5))));
+            WRITE_INFO(
+                std::string(Trim_Right("   ..." + I(row, 6) + " ...   " + label + " = " + F(columns.Z[r], 10, 5))));
         });
 }
 

@@ -18,7 +18,6 @@ namespace Calculator {
 
 namespace {
 
-constexpr std::size_t Line_Length = 256;
 constexpr std::size_t Block_Name_Length = 32;
 constexpr std::size_t Max_Operators = 192;
 
@@ -120,10 +119,9 @@ enum class Line_Kind { Item, End, Error };
 
 // The next line of the archive, cut to 256 characters.
 Line_Kind Next_Line(std::string& line) {
-    const runtime::Io_Result r = runtime::Read_Line(ARCHIVE_REPORT_UNIT, line);
+    const runtime::Io_Result r = Read_Cut_Line(ARCHIVE_REPORT_UNIT, line);
     if (r.end_of_file()) return Line_Kind::End;
     if (!r.ok()) return Line_Kind::Error;
-    if (line.size() > Line_Length) line.resize(Line_Length);
     return Line_Kind::Item;
 }
 
@@ -160,13 +158,12 @@ void GET_CIF_VALUE(int unit, std::string_view CIF_VALUE_IN, std::string& CIF_VAL
     CIF_VALUE_OUT = std::string(Trim_Right(CIF_VALUE_IN));
     if (CIF_VALUE_OUT.empty()) {
         std::string line;
-        const runtime::Io_Result r = runtime::Read_Line(unit, line);
+        const runtime::Io_Result r = Read_Cut_Line(unit, line);
         if (r.end_of_file()) return;
         if (!r.ok()) {
             Read_Error_Message();
             return;
         }
-        if (line.size() > Line_Length) line.resize(Line_Length);
         CIF_VALUE_OUT = std::string(Trim_Right(Trim_Left(line)));
     }
     CIF_VALUE_OUT = Unquoted(CIF_VALUE_OUT);
@@ -214,7 +211,7 @@ bool GET_CIF_PARAMETERS() {
         if (line.front() == '#') continue;
         const std::string_view adjusted = Trim_Left(line);
         const std::size_t blank = adjusted.find(' ');
-        if (blank == std::string_view::npos && adjusted.size() >= Line_Length) {
+        if (blank == std::string_view::npos && adjusted.size() >= Text_Line_Length) {
             Read_Error_Message();
             break;
         }

@@ -75,7 +75,7 @@ std::optional<std::string_view> First_Field(std::string_view line) {
         if (end == std::string_view::npos) return std::nullopt;
         return t.substr(1, end - 1);
     }
-    const auto end = t.find_first_of(" \t,");
+    const auto end = Archive_Value_End(t, 0);
     return t.substr(0, end);
 }
 

@@ -2,6 +2,7 @@
 #include "calculator/shared/debug_trace.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "calculator/shared/calculator_state.hpp"
@@ -98,6 +99,26 @@ void Dump_Profile(std::string_view prefix, const Profile_Record& p) {
     Dump_Number(head + "_profile_W", "(F8.5)", p.W, "   ! ");
     Dump_Number(head + "_profile_eta0", "(F8.5)", p.eta0, "   ! ");
     Dump_Number(head + "_profile_eta1", "(F8.5)", p.eta1, "   ! ");
+}
+
+// The search, connectivity, reflection-count and temperature settings, as both dumps show them.
+void Dump_Search_Numbers(const Settings_Data& s) {
+    Dump_Number("SEARCH_I_sig", "(F5.2)", s.SEARCH_I_sig, "    ! sigma_I (used in the SEARCH_GROUP routine)");
+    Dump_Number("SEARCH_threshold", "(F6.3)", s.SEARCH_threshold,
+                "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)");
+    Dump_Number("CONNECTIVITY_dmax", "(F6.2)", s.CONNECTIVITY_dmax, "    ! (in A) for connectivity calculations ");
+    Dump_Number("Max_ref", "(I10)", s.Max_ref, "    ! Max. number of hkl reflections in a file");
+    Dump_Number("temperature", "(F8.2)", s.INS_temperature, "  ! experimental temperature");
+}
+
+// The profile of a radiation, then the step, background and scale of its pattern under the
+// labels the dump gives them (step, background, scale).
+void Dump_Pattern(std::string_view prefix, const Profile_Record& profile, const Pattern_Record& pattern,
+                  const std::array<std::string_view, 3>& labels) {
+    Dump_Profile(prefix, profile);
+    Dump_Number(labels[0], "(F8.5)", pattern.step, "   ! ");
+    Dump_Number(labels[1], "(F10.5)", pattern.background, "   ! ");
+    Dump_Number(labels[2], "(F10.5)", pattern.scale, "   ! ");
 }
 
 }  // namespace
@@ -197,12 +218,7 @@ void WRITE_DEBUG_LEVEL_1() {
     Dump_Text("COMPUTING_data_collection", c.COMPUTING_data_collection);
     Dump_Text("COMPUTING_cell_refinement", c.COMPUTING_cell_refinement);
     Dump_Text("COMPUTING_data_reduction", c.COMPUTING_data_reduction);
-    Dump_Number("SEARCH_I_sig", "(F5.2)", s.SEARCH_I_sig, "    ! sigma_I (used in the SEARCH_GROUP routine)");
-    Dump_Number("SEARCH_threshold", "(F6.3)", s.SEARCH_threshold,
-                "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)");
-    Dump_Number("CONNECTIVITY_dmax", "(F6.2)", s.CONNECTIVITY_dmax, "    ! (in A) for connectivity calculations ");
-    Dump_Number("Max_ref", "(I10)", s.Max_ref, "    ! Max. number of hkl reflections in a file");
-    Dump_Number("temperature", "(F8.2)", s.INS_temperature, "  ! experimental temperature");
+    Dump_Search_Numbers(s);
     Dump_Number("U_threshold", "(F8.2)", s.U_threshold, "    ! atoms with Uiso > u_threshold are excluded");
     Dump_Switch("create_ACE", s.create_ACE, "! .ACE file for Carine");
     Dump_Switch("create_CEL", s.create_CEL, "! .CEL file for PowderCELL");
@@ -224,14 +240,9 @@ void WRITE_DEBUG_LEVEL_1() {
     WRITE_DEBUG_PROC("hkl_format", std::string(Trim_Right(s.hkl_format)) + "  !");
     WRITE_DEBUG_PROC("cartesian_frame_type", std::string(Trim_Right(s.cartesian_frame.type)) + "  !");
     if (s.Expert_mode) Dump_Switch("Ka1 Cu for pdp simulation", s.pdp_cu, "! ");
-    Dump_Profile("X", s.X_profile);
-    Dump_Number("Pattern step", "(F8.5)", s.X_Pattern.step, "   ! ");
-    Dump_Number("X_pattern background", "(F10.5)", s.X_Pattern.background, "   ! ");
-    Dump_Number("X_pattern scale", "(F10.5)", s.X_Pattern.scale, "   ! ");
-    Dump_Profile("N", s.N_profile);
-    Dump_Number("Pattern step", "(F8.5)", s.N_Pattern.step, "   ! ");
-    Dump_Number("Neutron pattern background", "(F10.5)", s.N_Pattern.background, "   ! ");
-    Dump_Number("Neutron pattern scale", "(F10.5)", s.N_Pattern.scale, "   ! ");
+    Dump_Pattern("X", s.X_profile, s.X_Pattern, {"Pattern step", "X_pattern background", "X_pattern scale"});
+    Dump_Pattern("N", s.N_profile, s.N_Pattern,
+                 {"Pattern step", "Neutron pattern background", "Neutron pattern scale"});
     Dump_Program_Texts(s);
     for (int i = 1; i <= std::min(s.USER_MAT_count, User_Mat_Max); ++i)
         WRITE_DEBUG_USER_MATRIX(i, Shared_State().TRANSF_MAT[static_cast<std::size_t>(Transf_Mat_Builtin + i - 1)],
@@ -240,12 +251,7 @@ void WRITE_DEBUG_LEVEL_1() {
 
 void WRITE_DEFAULT_VALUES() {
     const Settings_Data& s = Shared_State().SETTINGS_DATA;
-    Dump_Number("SEARCH_I_sig", "(F5.2)", s.SEARCH_I_sig, "    ! sigma_I (used in the SEARCH_GROUP routine)");
-    Dump_Number("SEARCH_threshold", "(F6.3)", s.SEARCH_threshold,
-                "   ! I > threshold * I_max (used in the SEARCH_GROUP routine)");
-    Dump_Number("CONNECTIVITY_dmax", "(F6.2)", s.CONNECTIVITY_dmax, "    ! (in A) for connectivity calculations ");
-    Dump_Number("Max_ref", "(I10)", s.Max_ref, "    ! Max. number of hkl reflections in a file");
-    Dump_Number("temperature", "(F8.2)", s.INS_temperature, "  ! experimental temperature");
+    Dump_Search_Numbers(s);
     Dump_Number("U_threshold", "(F8.2)", s.U_threshold, "  ! atoms with Uiso > u_threshold are excluded");
     // The switches are shown with the fixed texts of a run without settings file.
     WRITE_DEBUG_PROC("create_ACE", "0     ! .ACE file for Carine");
@@ -267,14 +273,8 @@ void WRITE_DEFAULT_VALUES() {
     WRITE_DEBUG_PROC("hkl_statistics", "1     !");
     WRITE_DEBUG_PROC("hkl_format", std::string(Trim_Right(s.hkl_format)) + "  !");
     WRITE_DEBUG_PROC("Ka1 Cu for pdp simulation", "0     !");
-    Dump_Profile("X", s.X_profile);
-    Dump_Number("X_Pattern step", "(F8.5)", s.X_Pattern.step, "   ! ");
-    Dump_Number("X_pattern background", "(F10.5)", s.X_Pattern.background, "   ! ");
-    Dump_Number("X_pattern scale", "(F10.5)", s.X_Pattern.scale, "   ! ");
-    Dump_Profile("N", s.N_profile);
-    Dump_Number("Pattern step", "(F8.5)", s.N_Pattern.step, "   ! ");
-    Dump_Number("N_pattern background", "(F10.5)", s.N_Pattern.background, "   ! ");
-    Dump_Number("N_pattern scale", "(F10.5)", s.N_Pattern.scale, "   ! ");
+    Dump_Pattern("X", s.X_profile, s.X_Pattern, {"X_Pattern step", "X_pattern background", "X_pattern scale"});
+    Dump_Pattern("N", s.N_profile, s.N_Pattern, {"Pattern step", "N_pattern background", "N_pattern scale"});
 }
 
 }  // namespace Calculator

@@ -16,10 +16,15 @@ namespace {
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-constexpr std::size_t Line_Length = 256;  // READ_LINE and the folder texts
 constexpr std::size_t Job_Length = 32;
 
 }  // namespace
+
+runtime::Io_Result Read_Cut_Line(int unit, std::string& line, std::size_t length) {
+    const runtime::Io_Result result = runtime::Read_Line(unit, line);
+    if (result.ok() && line.size() > length) line.resize(length);
+    return result;
+}
 
 void TEST_FILE_EXIST(std::string_view file_name, bool& FILE_EXIST, std::string_view INPUT_STRING) {
     const std::string_view name = Trim_Right(file_name);
@@ -53,7 +58,7 @@ void GET_WINGX_JOB(std::string& JOB, std::string& WINGX_STRUCTURE_DIRECTORY) {
     WINGX_STRUCTURE_DIRECTORY = "?";
 
     const char* variable = std::getenv("WINGXDIR");
-    std::string WINGX_PATH_NAME(Trim_Right(variable ? std::string_view(variable).substr(0, Line_Length) : ""));
+    std::string WINGX_PATH_NAME(Trim_Right(variable ? std::string_view(variable).substr(0, Text_Line_Length) : ""));
     if (Trim_Left(WINGX_PATH_NAME).empty()) {
         WRITE_INFO("");
         WRITE_INFO("  !! WinGX not installed !!");
@@ -74,8 +79,7 @@ void GET_WINGX_JOB(std::string& JOB, std::string& WINGX_STRUCTURE_DIRECTORY) {
         return;
     }
     std::string READ_LINE;
-    while (runtime::Read_Line(unit, READ_LINE).ok()) {
-        if (READ_LINE.size() > Line_Length) READ_LINE.resize(Line_Length);
+    while (Read_Cut_Line(unit, READ_LINE).ok()) {
         const std::string_view line = Trim_Right(Trim_Left(READ_LINE));
         const std::size_t equal = line.find('=');
         if (line.find("StructureDirectory=") != std::string_view::npos) {

@@ -1,13 +1,22 @@
 // The calculator's questions about its surroundings: whether a file exists, which folder it runs
 // in, the sample name that folder suggests, and the structure job WinGX has open. None of them
 // reports a failure to its caller: a missing answer is "?" (folder, job, structure folder) or
-// "job" (sample identifier).
+// "job" (sample identifier). Also the reading of a text file's line, cut to one length.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/units.hpp"
+
 namespace Calculator {
+
+// The length the calculator keeps of a line of the text files it reads: longer lines are cut.
+inline constexpr std::size_t Text_Line_Length = 256;
+
+// Reads the next line of the unit into line, cut to length characters; the result is the read's.
+runtime::Io_Result Read_Cut_Line(int unit, std::string& line, std::size_t length = Text_Line_Length);
 
 // FILE_EXIST becomes whether the named file (without trailing blanks) exists, the exact name
 // first, then a case-insensitive match. When it does not and INPUT_STRING begins with "out",

@@ -1,6 +1,7 @@
 #include "calculator/shared/reference_blocks.hpp"
 
 #include <array>
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -33,8 +34,8 @@ struct Device_Item {
     std::string Cif_Parameter::*field;
 };
 
-constexpr std::array<Device_Item, 11> KCCD_Items{{
-    {"_diffrn_source", &Cif_Parameter::DIFFRACTION_source},
+// The radiation and detector items every device block shows, in their order.
+constexpr std::array<Device_Item, 7> Radiation_Detector_Items{{
     {"_diffrn_radiation_wavelength", &Cif_Parameter::RADIATION_wavelength},
     {"_diffrn_radiation_type", &Cif_Parameter::RADIATION_type},
     {"_diffrn_radiation_source", &Cif_Parameter::RADIATION_source},
@@ -42,23 +43,17 @@ constexpr std::array<Device_Item, 11> KCCD_Items{{
     {"_diffrn_radiation_probe", &Cif_Parameter::RADIATION_probe},
     {"_diffrn_detector", &Cif_Parameter::DIFFRACTION_detector},
     {"_diffrn_detector_area_resol_mean", &Cif_Parameter::DIFFRACTION_detector_area},
+}};
+
+// The measurement device, its type and its method. The KCCD block shows the source, the
+// radiation and detector items, then these three; the area-detector blocks show neither the
+// source nor the measurement device, and begin with its type and method.
+constexpr std::array<Device_Item, 3> Measurement_Items{{
     {"_diffrn_measurement_device", &Cif_Parameter::MEASUREMENT_device},
     {"_diffrn_measurement_device_type", &Cif_Parameter::MEASUREMENT_device_type},
     {"_diffrn_measurement_method", &Cif_Parameter::MEASUREMENT_method},
 }};
-
-// The area-detector devices show neither the source nor the measurement device.
-constexpr std::array<Device_Item, 9> Area_Detector_Items{{
-    {"_diffrn_measurement_device_type", &Cif_Parameter::MEASUREMENT_device_type},
-    {"_diffrn_measurement_method", &Cif_Parameter::MEASUREMENT_method},
-    {"_diffrn_radiation_wavelength", &Cif_Parameter::RADIATION_wavelength},
-    {"_diffrn_radiation_type", &Cif_Parameter::RADIATION_type},
-    {"_diffrn_radiation_source", &Cif_Parameter::RADIATION_source},
-    {"_diffrn_radiation_monochromator", &Cif_Parameter::RADIATION_monochromator},
-    {"_diffrn_radiation_probe", &Cif_Parameter::RADIATION_probe},
-    {"_diffrn_detector", &Cif_Parameter::DIFFRACTION_detector},
-    {"_diffrn_detector_area_resol_mean", &Cif_Parameter::DIFFRACTION_detector_area},
-}};
+constexpr std::array<Device_Item, 1> Source_Item{{{"_diffrn_source", &Cif_Parameter::DIFFRACTION_source}}};
 
 constexpr std::array<std::string_view, 3> Computing_Items{
     "_computing_data_collection", "_computing_cell_refinement", "_computing_data_reduction"};
@@ -122,8 +117,11 @@ void Header(std::string_view title, bool leading_blank_line) {
     WRITE_INFO("");
 }
 
-void Device_Lines(std::span<const Device_Item> items, std::size_t width, const Cif_Parameter& device) {
-    for (const Device_Item& item : items) Item_Line(item.name, width, device.*item.field);
+// The item lines of the runs of items, one run after the other.
+void Device_Lines(std::initializer_list<std::span<const Device_Item>> runs, std::size_t width,
+                  const Cif_Parameter& device) {
+    for (const std::span<const Device_Item> items : runs)
+        for (const Device_Item& item : items) Item_Line(item.name, width, device.*item.field);
 }
 
 void Show(const Reference_Block& block) {
@@ -132,10 +130,10 @@ void Show(const Reference_Block& block) {
             // The KCCD block begins directly with its rule and has the wider item column.
             if (block.device == &Shared_State().CIF_PARAMETER_KCCD) {
                 Header(Title_Data_Collection, false);
-                Device_Lines(KCCD_Items, 40, *block.device);
+                Device_Lines({Source_Item, Radiation_Detector_Items, Measurement_Items}, 40, *block.device);
             } else {
                 Header(Title_Data_Collection, true);
-                Device_Lines(Area_Detector_Items, 34, *block.device);
+                Device_Lines({std::span(Measurement_Items).subspan(1), Radiation_Detector_Items}, 34, *block.device);
             }
             break;
         case Block_Kind::Programs:

@@ -9,6 +9,7 @@
 #include "calculator/shared/calculator_state.hpp"
 #include "calculator/shared/console.hpp"
 #include "calculator/shared/debug_trace.hpp"
+#include "calculator/shared/file_utilities.hpp"
 #include "calculator/shared/global_data.hpp"
 #include "calculator/shared/keyword_flags.hpp"
 #include "calculator/shared/settings_data.hpp"
@@ -28,18 +29,14 @@ using LTMD_Text_Utilities::Lower_Case_Copy;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;
 
-// A line of the settings file is a 256-character text: longer lines are cut there.
-constexpr std::size_t Line_Length = 256;
-
 }  // namespace
 
 bool Read_Settings_Line(std::string& READ_LINE) {
-    const runtime::Io_Result result = runtime::Read_Line(SETTINGS_UNIT, READ_LINE);
+    const runtime::Io_Result result = Read_Cut_Line(SETTINGS_UNIT, READ_LINE);
     if (!result.ok()) {
         READ_LINE.clear();
         return false;
     }
-    if (READ_LINE.size() > Line_Length) READ_LINE.resize(Line_Length);
     READ_LINE.resize(Trim_Right(READ_LINE).size());
     return true;
 }
@@ -59,7 +56,7 @@ std::string Settings_Value(std::string_view prepared) {
     const std::size_t equal = prepared.find('=');
     if (equal == std::string_view::npos) return {};
     std::string_view value = prepared.substr(equal + 1);
-    if (value.size() > Line_Length) value = value.substr(0, Line_Length);
+    if (value.size() > Text_Line_Length) value = value.substr(0, Text_Line_Length);
     return std::string(Trim_Right(Trim_Left(value)));
 }
 
@@ -115,13 +112,13 @@ std::string Environment_Text(const char* name) {
     const char* value = std::getenv(name);
     if (!value) return {};
     std::string_view text(value);
-    if (text.size() > Line_Length) text = text.substr(0, Line_Length);
+    if (text.size() > Text_Line_Length) text = text.substr(0, Text_Line_Length);
     return std::string(Trim_Right(text));
 }
 
 // A path of at most 256 characters, as the settings texts hold them.
 std::string Path_Text(std::string text) {
-    if (text.size() > Line_Length) text.resize(Line_Length);
+    if (text.size() > Text_Line_Length) text.resize(Text_Line_Length);
     return text;
 }
 

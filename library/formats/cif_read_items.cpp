@@ -17,7 +17,6 @@ namespace LTMD_Structure_Files {
 
 namespace {
 
-using LTMD_Text_Utilities::Lower_Case_Copy;
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Left;
 using LTMD_Text_Utilities::Trim_Right;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/instrument/instrument_current.hpp"
+#include "library/instrument/report_heading.hpp"
 #include "library/maths/arrays.hpp"
 #include "library/maths/text_trim.hpp"
 #include "library/maths/vector_products.hpp"
@@ -18,8 +19,6 @@ namespace {
 using LTMD_Text_Utilities::Trim_Right;
 using runtime::Fixed;
 using runtime::Write;
-
-const std::string Dashes = " " + std::string(75, '-');
 
 // The setting matrix in storage order: column 1 (e1), then e2, then e3.
 std::vector<float> Storage_Order(const LTMD::Mat3<float>& m) {
@@ -107,10 +106,7 @@ void Write_File_Form(int u, const Current_Instrm_Record& c, const Current_Orient
 void Write_Report(int u, const Current_Instrm_Record& c, const Current_Orientation_Record& o) {
     const bool laue = Is_Laue_Instrument(c);
     const std::string units(c.dist_units);
-    Write(u, "(A)", Dashes);
-    Write(u, "(A)", " ---   INFORMATION ABOUT THE CURRENT INSTRUMENT AND ORIENTATION MATRIX   ---");
-    Write(u, "(A)", Dashes);
-    Write(u, "(A)", " ");
+    Write_Report_Heading(u, "(A)", " ---   INFORMATION ABOUT THE CURRENT INSTRUMENT AND ORIENTATION MATRIX   ---");
     Write(u, "(A,A)", "        INFO: ", Fixed(c.info, 80));
     Write(u, "(A,A)", "        NAME: ", Fixed(c.name, 12));
     Write(u, "(A,A)", "        GEOM: ", Fixed(c.geom, 15));
@@ -152,7 +148,7 @@ void Write_Report(int u, const Current_Instrm_Record& c, const Current_Orientati
               c.setting[2][std::size_t(k)]);
     Write(u, "(A)", " ");
     Write(u, "(A)", "       ORIENTATION MATRIX  UB                       INVERSE OF UB-MATRIX");
-    Write(u, "(A)", Dashes);
+    Write(u, "(A)", Report_Rule);
     Write(u, "(A)", " ");
     for (int i = 0; i < 3; ++i) Write(u, "(2X,3F11.6,8X,3F11.5)", o.ub[std::size_t(i)], o.ub_inv[std::size_t(i)]);
     Write(u, "(A)", " ");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "library/instrument/instrument_current.hpp"
+#include "library/instrument/report_heading.hpp"
 #include "library/maths/text_trim.hpp"
 #include "platform/runtime/format.hpp"
 
@@ -17,14 +18,9 @@ using LTMD_Text_Utilities::Trim_Right;
 using runtime::Fixed;
 using runtime::Write;
 
-const std::string Dashes = " " + std::string(75, '-');
-
 template <class Record>
 void Title_Block(int u, const Record& r, std::string_view heading) {
-    Write(u, "(A)", Dashes);
-    Write(u, "(A,I6,A,A)", heading, r.Numor, " of instrument ", Trim_Right(r.Instrument));
-    Write(u, "(A)", Dashes);
-    Write(u, "(A)", " ");
+    Write_Report_Heading(u, "(A,I6,A,A)", heading, r.Numor, " of instrument ", Trim_Right(r.Instrument));
 }
 
 template <class Record>

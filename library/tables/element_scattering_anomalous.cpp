@@ -17,4 +17,6 @@ void Fill_Anomalous_Dispersion_Table() {
 
 void Free_Anomalous_Dispersion_Table() { detail::Release_Table(ANOMALOUS_SCFAC, Anomalous_Guard); }
 
+bool Anomalous_Dispersion_Table_Ready() { return detail::Is_Filled(Anomalous_Guard) && !ANOMALOUS_SCFAC.empty(); }
+
 }  // namespace LTMD_Element_Scattering_Data

@@ -47,6 +47,9 @@ inline std::vector<Element_Data_Type> CHEM_INFO;
 
 void Fill_Element_Table();
 void Free_Element_Table();
+// True when the table is filled and not released or emptied since (its ready flag, read
+// without the fill's lock): a reader that fills on first use calls the fill otherwise.
+bool Element_Table_Ready();
 
 // Lookups by chemical symbol. Each writes its default into the result, loads the table
 // when it is not loaded and copies the field of the first entry whose symbol equals the
@@ -92,6 +95,7 @@ inline std::vector<Anomalous_Scattering_Data_Type> ANOMALOUS_SCFAC;
 
 void Fill_Anomalous_Dispersion_Table();
 void Free_Anomalous_Dispersion_Table();
+bool Anomalous_Dispersion_Table_Ready();  // as Element_Table_Ready
 
 struct Xray_Tube_Line_Type {
     std::string_view Symbol;         // anode element, upper case
@@ -131,6 +135,7 @@ inline std::vector<Magnetic_Form_Factor_Data_Type> FORMFAC_J6;
 
 void Fill_Magnetic_Scattering_Tables();
 void Free_Magnetic_Scattering_Tables();
+bool Magnetic_Scattering_Tables_Ready();  // all four, as Element_Table_Ready
 
 // ---------------------------------------------------------------------------------------
 // X-ray form factors
@@ -153,6 +158,7 @@ inline std::vector<Xray_Form_Factor_Data_Type> XRAY_FORM;
 
 void Fill_Xray_Scattering_Table();
 void Free_Xray_Scattering_Table();
+bool Xray_Scattering_Table_Ready();  // as Element_Table_Ready
 
 // ---------------------------------------------------------------------------------------
 // Constant rows the fill routines copy in (generated *_data.cpp files).

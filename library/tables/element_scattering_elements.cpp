@@ -75,6 +75,8 @@ void Fill_Element_Table() {
 
 void Free_Element_Table() { detail::Release_Table(CHEM_INFO, Element_Guard); }
 
+bool Element_Table_Ready() { return detail::Is_Filled(Element_Guard) && !CHEM_INFO.empty(); }
+
 void Element_Weight_From_Symbol(std::string_view symbol, float& weight) {
     Look_Up(Plain_Key(symbol), 0.0f, &Element_Data_Type::Atomic_Weight, weight);
 }

@@ -40,5 +40,6 @@ void Fill_Table(std::vector<Record>& table, Table_Guard& guard, const std::array
 }
 
 using LTMD_Shared_Table::Fill_When_Needed;
+using LTMD_Shared_Table::Is_Filled;
 
 }  // namespace LTMD_Element_Scattering_Data::detail

@@ -32,4 +32,10 @@ void Free_Magnetic_Scattering_Tables() {
     detail::Release_Table(FORMFAC_J6, Formfac_J6_Guard);
 }
 
+bool Magnetic_Scattering_Tables_Ready() {
+    return detail::Is_Filled(Formfac_J0_Guard) && !FORMFAC_J0.empty() && detail::Is_Filled(Formfac_J2_Guard) &&
+           !FORMFAC_J2.empty() && detail::Is_Filled(Formfac_J4_Guard) && !FORMFAC_J4.empty() &&
+           detail::Is_Filled(Formfac_J6_Guard) && !FORMFAC_J6.empty();
+}
+
 }  // namespace LTMD_Element_Scattering_Data

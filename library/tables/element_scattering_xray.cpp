@@ -17,4 +17,6 @@ void Fill_Xray_Scattering_Table() {
 
 void Free_Xray_Scattering_Table() { detail::Release_Table(XRAY_FORM, Xray_Form_Guard); }
 
+bool Xray_Scattering_Table_Ready() { return detail::Is_Filled(Xray_Form_Guard) && !XRAY_FORM.empty(); }
+
 }  // namespace LTMD_Element_Scattering_Data

@@ -47,28 +47,15 @@ struct Curvello_State {
 class Curvello_State_Scope {
 public:
     explicit Curvello_State_Scope(Curvello_State& state)
-        : shared_(state.Shared), detector_(state.Detector), dialogs_(state.Dialogs), exports_(state.Exports),
-          fit_(state.Fit), generic_(state.Generic), graphics_(state.Graphics), interaction_(state.Interaction),
-          io_(state.Io), markers_(state.Markers), preferences_(state.Preferences), quickview_(state.Quickview),
-          shell_(state.Shell), search_(state.Search), treatment_(state.Treatment), view3d_(state.View3d) {}
+        : parts_(state.Shared, state.Detector, state.Dialogs, state.Exports, state.Fit, state.Generic, state.Graphics,
+                 state.Interaction, state.Io, state.Markers, state.Preferences, state.Quickview, state.Shell,
+                 state.Search, state.Treatment, state.View3d) {}
 
 private:
-    runtime::Record_Scope<Plotter_State> shared_;
-    runtime::Record_Scope<Detector_State> detector_;
-    runtime::Record_Scope<Dialogs_State> dialogs_;
-    runtime::Record_Scope<Exports_State> exports_;
-    runtime::Record_Scope<Fit_State> fit_;
-    runtime::Record_Scope<Generic_State> generic_;
-    runtime::Record_Scope<Graphics_State> graphics_;
-    runtime::Record_Scope<Interaction_State> interaction_;
-    runtime::Record_Scope<Io_State> io_;
-    runtime::Record_Scope<Markers_State> markers_;
-    runtime::Record_Scope<Preferences_State> preferences_;
-    runtime::Record_Scope<Quickview_State> quickview_;
-    runtime::Record_Scope<Shell_State> shell_;
-    runtime::Record_Scope<Peak_Search::Search_State> search_;
-    runtime::Record_Scope<Treatment_State> treatment_;
-    runtime::Record_Scope<View3d_State> view3d_;
+    runtime::Parts_Scope<Plotter_State, Detector_State, Dialogs_State, Exports_State, Fit_State, Generic_State,
+                         Graphics_State, Interaction_State, Io_State, Markers_State, Preferences_State,
+                         Quickview_State, Shell_State, Peak_Search::Search_State, Treatment_State, View3d_State>
+        parts_;
 };
 
 }  // namespace Plotter

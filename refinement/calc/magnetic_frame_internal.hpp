@@ -43,7 +43,7 @@ inline float Magnetic_Record_Form_Factor(int pattern, int record, float s2) {
     const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
     if (pat.Nsc < 0 && record <= -pat.Nsc) {
         float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(pattern, 2000.0f * std::sqrt(s2), record, v);
+        Refinement_Setup::Interpolate_User_Table(Process_Job, pattern, 2000.0f * std::sqrt(s2), record, v);
         return v;
     }
     const auto& c = pat.Scattering_Factor[std::size_t(record - 1)].Coefficients;

@@ -194,7 +194,7 @@ float record_form_factor(int pattern, const Pattern_Record& pat, int record, flo
     const Scattering_Factor_Entry& e = pat.Scattering_Factor[std::size_t(record - 1)];
     if (pat.Nsc < 0 && record <= -pat.Nsc) {
         float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(pattern, x_user, record, v);
+        Refinement_Setup::Interpolate_User_Table(Process_Job, pattern, x_user, record, v);
         return v;
     }
     const auto& c = e.Coefficients;

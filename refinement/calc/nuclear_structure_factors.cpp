@@ -252,7 +252,7 @@ Record_Form_Factor_Value Record_Form_Factor(int pattern, const Refinement_Model:
     if (pat.Nsc < 0 && j <= -pat.Nsc && e.N_Points >= 1) {
         // User table on sin(theta)/lambda in steps of 1/2000 per angstrom.
         float v = 0.0f;
-        Refinement_Setup::Interpolate_User_Table(pattern, 2000.0f * std::sqrt(s2), j, v);
+        Refinement_Setup::Interpolate_User_Table(Process_Job, pattern, 2000.0f * std::sqrt(s2), j, v);
         out.f = v + e.Dfp;
         return out;
     }

@@ -80,9 +80,9 @@ void Prepare_Console_Job(Refinement_Model::Refinement_Job& job, const std::strin
     job.Job_File_State = Job_File_State_Record{};
     job.Job_Error = false;
     job.Job_Error_Message.clear();
-    Refinement_Setup::Reset_Observed_Reader();
+    Refinement_Setup::Reset_Observed_Reader(job);
     Refinement_Setup::Reset_Reflection_Services();
-    Refinement_Setup::Free_Incident_Spectrum_Histogram();
+    Refinement_Setup::Free_Incident_Spectrum_Histogram(job);
     job.Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
 }
 

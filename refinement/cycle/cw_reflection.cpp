@@ -198,7 +198,7 @@ struct CW_Kind : Reflection_Kind_Defaults {
     }
 
     void Correction(Reflection_Context& r) {
-        Refinement_Setup::Preferred_Orientation_Correction(r.n, wave, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, sin_t,
+        Refinement_Setup::Preferred_Orientation_Correction(Process_Job, r.n, wave, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, sin_t,
                                                            r.I, r.npar > 0 ? 1 : 0);
     }
 

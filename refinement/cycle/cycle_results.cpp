@@ -232,7 +232,7 @@ Cycle_Results_Routines Default_Cycle_Results_Routines() {
     r.Magnetic_Results = &Write_Magnetic_Cycle_Results;
     r.Phase_R_Factors = &Write_Phase_R_Factors;
     r.Fourier_Smooth = &Fourier_Smooth_Pattern;
-    r.Global_Statistics = &Refinement_Setup::Pattern_Global_Statistics;
+    r.Global_Statistics = [](int n) { Refinement_Setup::Pattern_Global_Statistics(Process_Job, n); };
     r.Analyse_U_Tensor = nullptr;
     return r;
 }

@@ -172,7 +172,7 @@ void Run_Refinement_Job(int mode, std::optional<int> plot_request) {
     if (Job.NPATT > 1) Open_Job_Files(Process_Job, Pattern_Numbering_Option, 0, 0);
 
     Refinement_Setup::Profile_Matching_Structure_Factor = Refinement_Calc::Nuclear_Structure_Factors;
-    Refinement_Setup::Set_Up_Run_And_Report();
+    Refinement_Setup::Set_Up_Run_And_Report(Process_Job);
     Stop_On_Job_Error();
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code > 0)
         Stop_With_Messages(" Error during treating the content of the RCF file:");

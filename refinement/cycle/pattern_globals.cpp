@@ -363,7 +363,7 @@ void Write_Pattern_Global_Results(int c, bool listing, bool final, int& out_of_l
         if (p.MORE == 2 || p.MORE == 3) Additional_Profiles(q, o);
         if (p.Nba == 1 && p.Nba_Sign > 0) Transformed_File_Background(q, o);
         Calibration_Lines(q, o);
-        Refinement_Setup::Write_Pattern_R_Factors(n, listing, final, c, fit_labels);
+        Refinement_Setup::Write_Pattern_R_Factors(Process_Job, n, listing, final, c, fit_labels);
     }
 }
 

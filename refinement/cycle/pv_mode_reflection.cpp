@@ -292,7 +292,7 @@ struct PV_Reflection {
         metric[0] = {A, F, E};
         metric[1] = {0.0f, B, D};
         metric[2] = {0.0f, 0.0f, C};
-        Refinement_Setup::Preferred_Orientation_Correction(n, t, k, p, q, s2, hv, metric, std::sqrt(sin2), K,
+        Refinement_Setup::Preferred_Orientation_Correction(Process_Job, n, t, k, p, q, s2, hv, metric, std::sqrt(sin2), K,
                                                            npar > 0 ? 1 : 0);
     }
 

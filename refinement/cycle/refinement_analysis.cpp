@@ -170,7 +170,7 @@ void Simulated_Noise(const Pattern_View& v, Refinement_Analysis_Values& a) {
         Init_Random_Seed(std::array<int, 1>{0});
     const Pattern_Record& r = *v.r;
     std::array<std::array<int, 2>, Max_Excluded_Regions> range{};
-    const int regions = Refinement_Setup::Excluded_Point_Ranges(v.n, range);
+    const int regions = Refinement_Setup::Excluded_Point_Ranges(Process_Job, v.n, range);
     const auto& pa = Pattern_Point_Arrays;
     const int q = v.np / 4;
     float D = 0.0f;

@@ -412,7 +412,9 @@ Cycle_Routine_Table Default_Cycle_Routines() {
     t.Simulate_Flipping_Ratios = No_Flipping_Ratio_Simulation;
     t.Laue_Agreement = No_Laue_Agreement;
     t.Intensity_Agreement = No_Intensity_Agreement;
-    t.Agreement_Sums = Refinement_Setup::Pattern_Agreement_Sums;
+    t.Agreement_Sums = [](int n, int cycle, int final_pass) {
+        Refinement_Setup::Pattern_Agreement_Sums(Process_Job, n, cycle, final_pass);
+    };
     t.Distance_Angle_Restraints = Apply_Geometric_Restraints;
     t.Linear_Restraints = Apply_Linear_Restraints;
     t.Solve = Solve_Normal_Equations;

@@ -228,7 +228,7 @@ void Order_Reflections_By_Point(int n, int npts) {
 
     // Step 2: reflections of all phases in one order of position; from here on a reflection
     // is known by its index and its own code, not by its phase's block.
-    if (Job.Nph >= 2) Refinement_Setup::Sort_Reflections_By_Position(n, max_reflections, Refinement_Setup::All_Phases_Sort_Code);
+    if (Job.Nph >= 2) Refinement_Setup::Sort_Reflections_By_Position(Process_Job, n, max_reflections, Refinement_Setup::All_Phases_Sort_Code);
 
     // Step 3.
     if (First_Work.size() < std::size_t(npts)) {
@@ -260,7 +260,7 @@ void Order_Reflections_By_Point(int n, int npts) {
 
     // Step 6: excluded regions, the points the agreement factors leave out.
     std::array<std::array<int, 2>, Max_Excluded_Regions> excluded{};
-    const int nex = npts >= 1 ? Refinement_Setup::Excluded_Point_Ranges(n, excluded) : 0;
+    const int nex = npts >= 1 ? Refinement_Setup::Excluded_Point_Ranges(Process_Job, n, excluded) : 0;
     for (int r = 0; r < nex; ++r) {
         const int j1 = std::max(excluded[std::size_t(r)][0], 1);
         const int j2 = std::min(excluded[std::size_t(r)][1], npts);

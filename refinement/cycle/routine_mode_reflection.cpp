@@ -383,7 +383,7 @@ struct Routine_Reflection {
         float F2 = Intensity_Of_Kind(n, k, p, *ph, Atoms_Before(p), hr, s2);
         Reflection_Arrays.FF(r, c) = F2;
         const Refinement_Setup::Reciprocal_Metric33 form{{{mA, mF, mE}, {0.0f, mB, mD}, {0.0f, 0.0f, mC}}};
-        Refinement_Setup::Preferred_Orientation_Correction(n, wavelength, k, p, Q, s2, hr, form, sin_t, F2,
+        Refinement_Setup::Preferred_Orientation_Correction(Process_Job, n, wavelength, k, p, Q, s2, hr, form, sin_t, F2,
                                                            npar > 0 ? 1 : 0);
         K = F2;
     }

@@ -244,7 +244,7 @@ struct TOF_Kind : Reflection_Kind_Defaults {
     }
 
     void Correction(Reflection_Context& r) {
-        Refinement_Setup::Preferred_Orientation_Correction_Tof(r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
+        Refinement_Setup::Preferred_Orientation_Correction_Tof(Process_Job, r.n, r.k, r.ph, r.q, 0.25f * r.q, r.v, r.form, r.I,
                                                                r.npar > 0 ? 1 : 0);
     }
 

@@ -492,7 +492,7 @@ void Calculate_Reflection(Agreement_Work& w, Agreement_Reflection& x) {
 
 // The listing line of a member of an observation group.
 void Write_Member_Line(const Agreement_Work& w, const Agreement_Reflection& x) {
-    const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(x.i, w.n);
+    const std::string text = "  " + Refinement_Setup::Reflection_Free_Text(Process_Job, x.i, w.n);
     if (std::abs(w.pp.iPow) == 2)
         runtime::Write(Listing_Unit, "(4I4,I6,13X,F13.4,F14.4,20X,2F14.4,F14.5,2X,6F12.5,2X,6F12.5,2X,A)", x.h, x.k, x.l,
                        x.v, w.a.MLT(x.r, w.col), x.ical, x.imag, x.ff, x.corr, x.s, w.m, w.perp, text);
@@ -690,7 +690,7 @@ void Write_Profile_Rows(const Agreement_Work& w) {
         const int o = std::clamp(order[std::size_t(j)], 1, count);
         const Profile_Row& p = w.profile[std::size_t(o - 1)];
         runtime::Write(Profile_Unit, format, p.s, p.gobs, p.gcal, p.sigma, p.dif, p.h, p.k, p.l, p.v,
-                       Refinement_Setup::Reflection_Free_Text(p.slot, w.n));
+                       Refinement_Setup::Reflection_Free_Text(Process_Job, p.slot, w.n));
     }
 }
 
@@ -698,14 +698,14 @@ void Write_Profile_Rows(const Agreement_Work& w) {
 // intensity file of a magnetic phase.
 void Close_Final_Files(const Agreement_Work& w) {
     if (w.pat.Fou == 5 && Job.Cry != 0 && w.ph == Job.Nph && runtime::Is_Connected(Fourier_Unit)) {
-        Refinement_Setup::Merge_Equivalent_Reflections(Fourier_Unit, 1);
+        Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, Fourier_Unit, 1);
         runtime::Close(Fourier_Unit);
     }
     runtime::Close(Bad_Reflection_Unit);
     if (w.pat.Prf != 0) runtime::Close(Profile_Unit);
     if (Magnetic_Only(Phase_Kind_Of(w.phase)) && w.phase.Mag_Merge) {
         float work = 0.0f;
-        Refinement_Setup::Merge_And_Write_Intensity_File(w.n, w.ph, work);
+        Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, w.n, w.ph, work);
     }
 }
 

@@ -67,7 +67,7 @@ float Simulate_Phase(int n, int ph) {
                 if (Job.Cry == 4) a.FOBS(i - 1, col) = F;
             } else {
                 S = Slot_Value(pp, Scale_Factor_Slot(std::abs(icod)));
-                Refinement_Setup::Single_Crystal_Extinction(n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
             }
         }
         // The harmonic is kept for the agreement pass; it does not enter the ratio.
@@ -79,7 +79,7 @@ float Simulate_Phase(int n, int ph) {
             Clear_Derivatives();
             a.FF(i2 - 1, col) =
                 Intensity_Structure_Factor_Driver(n, i2, ph, phase.Nsym, phase.Nat, offset, phase.Cen, hkl2, H2, s22);
-            Refinement_Setup::Single_Crystal_Extinction(n, i2, ph, H2, s22, 0.5f * lambda);
+            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i2, ph, H2, s22, 0.5f * lambda);
         }
         y += S * a.FF(i - 1, col) * a.CORR(i - 1, col);
         const float Fo = a.FOBS(i - 1, col);
@@ -143,7 +143,7 @@ void Simulate_Single_Crystal_Intensities(int n) {
                 a.CORR(i - 1, col) = 1.0f;
             } else {
                 const float lambda = pp.Jtyp == -1 ? a.REFS(i - 1, 4, col) : pp.Lambda;
-                Refinement_Setup::Single_Crystal_Extinction(n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
             }
         }
     }

@@ -264,7 +264,7 @@ void Calculate_Reflection(Laue_Work& w, int i, bool counting, Laue_Reflection& r
 void Write_Member_Line(const Laue_Work& w, const Laue_Reflection& r) {
     runtime::Write(Listing_Unit, "(4i4,i6,13x,f13.4,f14.4,14x,f12.5,a,2f14.5,a)", r.h, r.k, r.l, r.v, r.icod, r.ical,
                    r.ical_mag, w.a.CORR(r.i - 1, w.col), r.status, r.stl, r.lambda,
-                   "  " + Refinement_Setup::Reflection_Free_Text(r.i, w.pattern));
+                   "  " + Refinement_Setup::Reflection_Free_Text(Process_Job, r.i, w.pattern));
 }
 
 // The variance of the closing reflection of a multiplet of calculated sum G under the
@@ -373,7 +373,7 @@ void Write_Export_Rows(const Laue_Work& w, double G, int multiplet_top, const La
 void Write_Closing_Lines(Laue_Work& w, double G, int multiplet_top, const Laue_Reflection& r) {
     const int i = r.i;
     const float corr = w.a.CORR(i - 1, w.col);
-    const std::string text = Refinement_Setup::Reflection_Free_Text(i, w.pattern);
+    const std::string text = Refinement_Setup::Reflection_Free_Text(Process_Job, i, w.pattern);
     if (w.p.Prf != 0 && r.status == "     ")
         w.profile.push_back({r.stl, r.Fo, float(G), r.sigma, r.dif, r.h, r.k, r.l, r.v, "  " + text});
     if (w.pp.iPow == 1) {
@@ -441,14 +441,14 @@ void Show_Live_Plot(Laue_Work& w) {
 // file of a magnetic phase.
 void Close_Final_Files(const Laue_Work& w) {
     if (w.p.Fou == 5 && Job.Cry != 0 && w.phase == Job.Nph) {
-        Refinement_Setup::Merge_Equivalent_Reflections(Export_Unit, 1);
+        Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, Export_Unit, 1);
         runtime::Close(Export_Unit);
     }
     runtime::Close(Bad_Reflection_Unit);
     if (w.p.Prf != 0) runtime::Close(Profile_Unit);
     if (Magnetic_Only(Phase_Kind_Of(w.ph)) && w.ph.Mag_Merge) {
         float rf = 0.0f;
-        Refinement_Setup::Merge_And_Write_Intensity_File(w.pattern, w.phase, rf);
+        Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, w.pattern, w.phase, rf);
     }
 }
 

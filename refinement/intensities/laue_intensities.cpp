@@ -333,7 +333,7 @@ void Laue_Intensities_Domains(int n, int npar) {
             }
             const float F2 = Laue_Intensity_Structure_Factor_Driver(n, i, ph, f.Nsym, f.Nat, offset, f.Cen, hkl, H, s2, v);
             a.FF(i - 1, col) = F2;
-            Refinement_Setup::Single_Crystal_Extinction(n, i, ph, H, s2, lambda);
+            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, H, s2, lambda);
             const float frac = ds.frac[std::size_t(d - 1)].value;
             const float S = ds.sc1.value * frac;
             for (int q = 0; q < npar; ++q) Deriv()[q] *= S;

@@ -283,7 +283,7 @@ void Read_Laue_Intensities(int pattern, int phase) {
 
     // SumF over the block, from its highest index down.
     const int last = b.capacity - b.S;
-    const Refinement_Setup::F_Sums F = Refinement_Setup::Observed_F_Sums(b.col, last, last - b.n + 1, pp.Rmub);
+    const Refinement_Setup::F_Sums F = Refinement_Setup::Observed_F_Sums(Process_Job, b.col, last, last - b.n + 1, pp.Rmub);
     // A phase without included reflections keeps a zero mean variance and its sums undivided.
     if (!Refinement_Setup::Store_Intensity_Sums(pp, s, F, p.Iwg, ph.Nvk != 0))
         Stop_Reading(" The sums of the Laue intensity files are beyond the range of the program: "

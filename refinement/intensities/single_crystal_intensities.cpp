@@ -199,7 +199,7 @@ void Refine_Phase(int n, int ph, int npar, bool domains, float* D) {
                 for (int k = 0; k < npar; ++k) D[k] += deriv[k];
             } else {
                 S = Scale_Of(rule, pp, code, n, i, ph);
-                Refinement_Setup::Single_Crystal_Extinction(n, i, ph, r.H, r.s2, lambda);
+                Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i, ph, r.H, r.s2, lambda);
                 Scale_Derivatives(rule, pp, code, S, F, deriv, npar);
                 const float c = a.CORR(i - 1, col);
                 for (int k = 0; k < npar; ++k) D[k] += deriv[k] * c;
@@ -215,7 +215,7 @@ void Refine_Phase(int n, int ph, int npar, bool domains, float* D) {
             const float F2 = Intensity_Structure_Factor_Driver(n, i2, ph, phase.Nsym, phase.Nat, offset, phase.Cen,
                                                                hkl2, H2, s22);
             a.FF(i2 - 1, col) = F2;
-            Refinement_Setup::Single_Crystal_Extinction(n, i2, ph, H2, s22, 0.5f * lambda);
+            Refinement_Setup::Single_Crystal_Extinction(Process_Job, n, i2, ph, H2, s22, 0.5f * lambda);
             const float c2 = a.CORR(i2 - 1, col);
             if (scaled && code >= 1) Scale_Derivatives(rule, pp, code, S, F2, deriv, npar);
             else for (int k = 0; k < npar; ++k) deriv[k] *= S;

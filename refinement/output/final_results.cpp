@@ -114,7 +114,7 @@ void Recompute_Mass_Factors() {
                                             Refinement_Setup::Sequential_Mode == 0);
         if (given) continue;
         float mass = 0.0f, atz = 0.0f;
-        Refinement_Setup::Phase_Mass_Factor(p, mass, atz);
+        Refinement_Setup::Phase_Mass_Factor(Process_Job, p, mass, atz);
         ph.ATZ = atz;
     }
 }

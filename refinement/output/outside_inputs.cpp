@@ -76,7 +76,7 @@ Export_Occupancies Phase_Export_Occupancies(int phase) {
     const Phase_Record& ph = Phase[std::size_t(phase - 1)];
     const int offset = Atom_Offset(Process_Job, phase);
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - offset);
-    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(phase, occ.First_Site_Empty);
+    occ.Scale = Refinement_Setup::First_Site_Occupation_Scale(Process_Job, phase, occ.First_Site_Empty);
     const auto& group = ph.Phase_Space_Group;
     const float general = float(group.Multiplicity);
     occ.Site_Multiplicity.resize(std::size_t(nat));

@@ -290,7 +290,7 @@ void write_grouped(int t, int phase) {
     const std::int64_t c = t - 1;
     const std::int64_t k = std::int64_t(s.Number.size());
     if (k == 0) {
-        Refinement_Setup::Write_Grouped_Intensities(0, phase, t);
+        Refinement_Setup::Write_Grouped_Intensities(Process_Job, 0, phase, t);
         return;
     }
     const bool room = c < ra.FHASEN.Columns && c < ra.FOBS.Columns && c < ra.SIGM.Columns && k <= ra.FHASEN.Rows &&
@@ -307,7 +307,7 @@ void write_grouped(int t, int phase) {
     std::copy(s.Number.begin(), s.Number.end(), first(ra.FHASEN).begin());
     std::copy(s.Value.begin(), s.Value.end(), first(ra.FOBS).begin());
     std::copy(s.Sigma.begin(), s.Sigma.end(), first(ra.SIGM).begin());
-    Refinement_Setup::Write_Grouped_Intensities(int(k), phase, t);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, int(k), phase, t);
     std::copy(saved_number.begin(), saved_number.end(), first(ra.FHASEN).begin());
     std::copy(saved_value.begin(), saved_value.end(), first(ra.FOBS).begin());
     std::copy(saved_sigma.begin(), saved_sigma.end(), first(ra.SIGM).begin());

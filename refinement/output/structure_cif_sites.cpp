@@ -140,7 +140,7 @@ void Append_Value(std::string& row, std::string_view value) {
     row = std::string(Trim_Right(row)) + " " + std::string(Trim_Right(value));
 }
 
-float Phase_Scale(int phase, bool& empty) { return Refinement_Setup::First_Site_Occupation_Scale(phase, empty); }
+float Phase_Scale(int phase, bool& empty) { return Refinement_Setup::First_Site_Occupation_Scale(Process_Job, phase, empty); }
 
 void Write_Atom_Sites() {
     const Structure_CIF_State& s = Structure_CIF();

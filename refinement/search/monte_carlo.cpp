@@ -169,7 +169,7 @@ Agreement Evaluate(const Phase_Search& s, float sum_observed) {
         const float f2 = Reflection_F2(s, r, g, ra.IHKL(r - 1, col));
         Reflection_Arrays.FF(r - 1, col) = f2;
         const float lambda = laue_wavelength ? ra.REFS(r - 1, 4, col) : pp.Lambda;
-        Refinement_Setup::Single_Crystal_Extinction(s.pattern, r, s.phase, g.H, g.s2, lambda);
+        Refinement_Setup::Single_Crystal_Extinction(Process_Job, s.pattern, r, s.phase, g.H, g.s2, lambda);
         sum_calc += Code_Scale(pp, code) * f2 * ra.CORR(r - 1, col);
     }
     Agreement a;

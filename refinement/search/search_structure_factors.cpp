@@ -464,7 +464,7 @@ void Tabulate_Atom_Reflection_Terms(int pattern, int phase, int offset, int firs
             for (std::size_t j = 0; j < 3; ++j) s2 += H[i] * metric[i][j] * H[j];
         s2 *= 0.25f;
         const float lambda = pp.Jtyp == -1 ? arrays.REFS(f - 1, 4, col) : pp.Lambda;
-        Refinement_Setup::Single_Crystal_Extinction(pattern, f, phase, H, s2, lambda);
+        Refinement_Setup::Single_Crystal_Extinction(Process_Job, pattern, f, phase, H, s2, lambda);
         const std::int64_t base = (std::int64_t(first) - f) * nat;
         for (int j = 0; j < nat; ++j) {
             const Atom_Record& a = Atom[std::size_t(offset + j)];

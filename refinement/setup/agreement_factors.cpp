@@ -31,13 +31,13 @@ constexpr float Normal_Quantile_999 = 3.0902f;  // one-sided 0.999 quantile of t
 bool Has(const Agreement_Set& s, std::uint32_t bits) { return (s.Undefined & bits) != 0; }
 
 // The background of point i (1-based) of pattern n, as the calculated profile adds it to YC.
-float Background_At(int i, int n) { return Refinement_Broadening::Point_Background(Process_Job, i, n); }
+float Background_At(Refinement_Job& job, int i, int n) { return Refinement_Broadening::Point_Background(job, i, n); }
 
 // Points of pattern n that every per-point column holds: NPTS, bounded by the arrays.
-int Stored_Points(int n) {
-    const Pattern_Point_Arrays_Record& a = Pattern_Point_Arrays;
+int Stored_Points(Refinement_Job& job, int n) {
+    const Pattern_Point_Arrays_Record& a = job.Pattern_Point_Arrays;
     const std::int64_t column = n - 1;
-    std::int64_t rows = Per_Pattern_Block[std::size_t(n - 1)].NPTS;
+    std::int64_t rows = job.Per_Pattern_Block[std::size_t(n - 1)].NPTS;
     for (const Model_Array<float>* f : {&a.Y, &a.VAR, &a.YC, &a.BK, &a.TXV}) {
         if (column >= f->Columns) return 0;
         rows = std::min(rows, f->Rows);
@@ -63,7 +63,7 @@ bool Is_Excluded(int i, int regions, const std::array<std::array<int, 2>, Max_Ex
     return false;
 }
 
-bool Without_Bragg(int kr) { return kr == 0 || kr == Refinement_Limits.MaxREFLX; }
+bool Without_Bragg(Refinement_Job& job, int kr) { return kr == 0 || kr == job.Refinement_Limits.MaxREFLX; }
 
 // The running sums of one group of points (4-byte reals, point order).
 struct Point_Sums {
@@ -122,17 +122,17 @@ void Fill_Set(Agreement_Set& s, const Point_Sums& p) {
 
 // Scor of pattern n over points 2..npts (Berar & Lelann 1991): runs of residuals of one sign
 // make the effective number of independent residuals smaller than the number of points.
-float Correlation_Sum(int n, int npts, int regions, const std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
-    const auto y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const auto var = Pattern_Point_Arrays.VAR.Column(n - 1);
-    const auto yc = Pattern_Point_Arrays.YC.Column(n - 1);
-    const auto kr = Pattern_Point_Arrays.KR.Column(n - 1);
+float Correlation_Sum(Refinement_Job& job, int n, int npts, int regions, const std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
+    const auto y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const auto var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+    const auto yc = job.Pattern_Point_Arrays.YC.Column(n - 1);
+    const auto kr = job.Pattern_Point_Arrays.KR.Column(n - 1);
     float delta_prev = 0.0f, var_prev = 1.0f, a = 0.0f, r = 0.0f;
     bool in_run = false;
     for (int i = 2; i <= npts; ++i) {
         const std::size_t k = std::size_t(i - 1);
-        if (Without_Bragg(kr[k]) || Is_Excluded(i, regions, range)) continue;
-        const float delta = y[k] - Background_At(i, n) - yc[k];
+        if (Without_Bragg(job, kr[k]) || Is_Excluded(i, regions, range)) continue;
+        const float delta = y[k] - Background_At(job, i, n) - yc[k];
         const float var_i = var[k];
         if (delta_prev * delta <= 0.0f) {
             a += r * r;
@@ -179,17 +179,17 @@ void Store_Agreement_Value(Agreement_Set& set, float& field, std::uint32_t bit, 
     }
 }
 
-int Parameters_Per_Pattern() {
-    const int npatt = Job.NPATT;
-    return npatt > 0 ? Job.N_Refined_Parameters / npatt : Job.N_Refined_Parameters;
+int Parameters_Per_Pattern(Refinement_Job& job) {
+    const int npatt = job.Job.NPATT;
+    return npatt > 0 ? job.Job.N_Refined_Parameters / npatt : job.Job.N_Refined_Parameters;
 }
 
-int Excluded_Point_Ranges(int n, std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+int Excluded_Point_Ranges(Refinement_Job& job, int n, std::array<std::array<int, 2>, Max_Excluded_Regions>& range) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int regions = std::clamp(p.Nex, 0, Max_Excluded_Regions);
-    const int npts = Stored_Points(n);
+    const int npts = Stored_Points(job, n);
     const std::span<const float> txv =
-        npts > 0 ? std::span<const float>(Pattern_Point_Arrays.TXV.Column(n - 1)) : std::span<const float>();
+        npts > 0 ? std::span<const float>(job.Pattern_Point_Arrays.TXV.Column(n - 1)) : std::span<const float>();
     for (int j = 0; j < regions; ++j) {
         // A region that ends below the first point excludes none (an index search would give
         // point 1 for it); one that ends at the first point's abscissa excludes that point.
@@ -208,29 +208,29 @@ int Excluded_Point_Ranges(int n, std::array<std::array<int, 2>, Max_Excluded_Reg
     return regions;
 }
 
-void Pattern_Agreement_Sums(int n, int cycle, int final_pass) {
+void Pattern_Agreement_Sums(Refinement_Job& job, int n, int cycle, int final_pass) {
     if (n < 1 || n > Max_Patterns) return;
-    Pattern_Agreement_Record& record = Pattern_Agreement[std::size_t(n - 1)];
+    Pattern_Agreement_Record& record = job.Pattern_Agreement[std::size_t(n - 1)];
     record.All = Agreement_Set{};
     record.Bragg = Agreement_Set{};
 
     std::array<std::array<int, 2>, Max_Excluded_Regions> range{};
-    const int regions = Excluded_Point_Ranges(n, range);
-    const int npts = Stored_Points(n);
+    const int regions = Excluded_Point_Ranges(job, n, range);
+    const int npts = Stored_Points(job, n);
 
     Point_Sums all, free;  // free: the points without Bragg contribution
     if (npts > 0) {
-        const auto y = Pattern_Point_Arrays.Y.Column(n - 1);
-        const auto var = Pattern_Point_Arrays.VAR.Column(n - 1);
-        const auto yc = Pattern_Point_Arrays.YC.Column(n - 1);
-        const auto kr = Pattern_Point_Arrays.KR.Column(n - 1);
+        const auto y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+        const auto var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+        const auto yc = job.Pattern_Point_Arrays.YC.Column(n - 1);
+        const auto kr = job.Pattern_Point_Arrays.KR.Column(n - 1);
         bool first = true;
         float d_prev = 0.0f;
         for (int i = 1; i <= npts; ++i) {
             if (Is_Excluded(i, regions, range)) continue;
             const std::size_t k = std::size_t(i - 1);
             Point_Terms t;
-            const float b = Background_At(i, n);
+            const float b = Background_At(job, i, n);
             t.y = y[k];
             t.c = yc[k] + b;
             t.delta = t.y - t.c;
@@ -244,27 +244,27 @@ void Pattern_Agreement_Sums(int n, int cycle, int final_pass) {
                              ? t.y * std::log(std::fabs(t.y / t.c)) - t.delta
                              : 0.0f;
             t.Add_To(all);
-            if (Without_Bragg(kr[k])) t.Add_To(free);
+            if (Without_Bragg(job, kr[k])) t.Add_To(free);
         }
     }
     Fill_Set(record.All, all);
     Fill_Set(record.Bragg, all - free);
 
-    if (cycle != Job.NCY && final_pass != Final_Pass_Marker) return;
-    const float sum = npts > 0 ? Correlation_Sum(n, npts, regions, range) : 0.0f;
+    if (cycle != job.Job.NCY && final_pass != Final_Pass_Marker) return;
+    const float sum = npts > 0 ? Correlation_Sum(job, n, npts, regions, range) : 0.0f;
     const Agreement_Set& bragg = record.Bragg;
     const float scor = std::sqrt(sum / bragg.Residual);
     const bool undefined = bragg.Residual == 0.0f || Has(bragg, U::Residual) || !std::isfinite(scor);
-    Per_Pattern_Block[std::size_t(n - 1)].SCOR = undefined ? 0.0f : scor;
+    job.Per_Pattern_Block[std::size_t(n - 1)].SCOR = undefined ? 0.0f : scor;
     record.Scor_Undefined = undefined;
-    Write_Scor(Per_Pattern_Block[std::size_t(n - 1)].SCOR);
+    Write_Scor(job.Per_Pattern_Block[std::size_t(n - 1)].SCOR);
 }
 
-void Pattern_Global_Statistics(int n) {
+void Pattern_Global_Statistics(Refinement_Job& job, int n) {
     if (n < 1 || n > Max_Patterns) return;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    Pattern_Agreement_Record& record = Pattern_Agreement[std::size_t(n - 1)];
-    const int parameters = Parameters_Per_Pattern();
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    Pattern_Agreement_Record& record = job.Pattern_Agreement[std::size_t(n - 1)];
+    const int parameters = Parameters_Per_Pattern(job);
     for (auto [set, points] : {std::pair{&record.All, p.Cycle_Points}, std::pair{&record.Bragg, p.Cycle_Bragg_Points}}) {
         Agreement_Set& s = *set;
         // No more points than parameters leaves no degrees of freedom: N-P and every statistic

@@ -40,8 +40,6 @@ inline constexpr std::uint32_t Conventional_Rexp = 1u << 20;
 inline constexpr std::uint32_t Conventional_Chi2 = 1u << 21;
 }  // namespace Agreement_Undefined
 
-
-
 inline auto& Pattern_Agreement = Refinement_Model::Process_Job.Pattern_Agreement;
 
 // Stores value in field (a field of set) and clears its bit; when undefined is true or the
@@ -55,15 +53,15 @@ inline constexpr int Final_Pass_Marker = 123;
 // final_pass is Final_Pass_Marker it also computes Scor, stores it in the pattern's SCOR and
 // writes it to the summary (unit 8) and the listing (unit 7). A pattern number outside
 // 1..80 changes nothing.
-void Pattern_Agreement_Sums(int n, int cycle, int final_pass);
+void Pattern_Agreement_Sums(Refinement_Model::Refinement_Job& job, int n, int cycle, int final_pass);
 
 // Fills N-P, Rexp, Chi2, DW-exp, Dev* and the N-sigma of the GoF of pattern n for both sets,
 // from the stored sums, the cycle's point counts, the number of refined parameters and NPATT.
 // A set with no more points than P (N - P <= 0) has all six undefined.
-void Pattern_Global_Statistics(int n);
+void Pattern_Global_Statistics(Refinement_Model::Refinement_Job& job, int n);
 
 // P of the statistics: the refined parameters shared out over the patterns, remainder dropped.
-int Parameters_Per_Pattern();
+int Parameters_Per_Pattern(Refinement_Model::Refinement_Job& job);
 
 // The excluded-region limits of pattern n as point indices (lo_j, hi_j), j = 1..Nex; a point
 // i with lo_j <= i <= hi_j for some j is excluded. Returns the number of regions. The limits
@@ -71,6 +69,6 @@ int Parameters_Per_Pattern();
 // interval index in the abscissae otherwise); a region whose HighT lies below Thmin excludes
 // no point. The reflection ordering marks the same points, so the sums of the agreement
 // factors and the point counts N of the cycle run over the same points.
-int Excluded_Point_Ranges(int n, std::array<std::array<int, 2>, Refinement_Model::Max_Excluded_Regions>& range);
+int Excluded_Point_Ranges(Refinement_Model::Refinement_Job& job, int n, std::array<std::array<int, 2>, Refinement_Model::Max_Excluded_Regions>& range);
 
 }  // namespace Refinement_Setup

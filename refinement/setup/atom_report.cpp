@@ -66,21 +66,21 @@ void form_factor_blocks(const Atom_Record& a, int blocks) {
     for (int b = 0; b < blocks; ++b) value_block(a, "Formf: ", 19 + 7 * b, 7, "(17x,a,7f10.5)", "(17x,a,7f10.5)");
 }
 
-void density_block(int p, int i) {
-    if (Atom_Density_Block_Report) Atom_Density_Block_Report(p, i);
+void density_block(Refinement_Job& job, int p, int i) {
+    if (Atom_Density_Block_Report) Atom_Density_Block_Report(job, p, i);
 }
 
 Vec3<float> position(const Atom_Record& a) { return {a.Param[0], a.Param[1], a.Param[2]}; }
 
 // Multiplicity and occupation number of atom k of the phase.
-void site_step(const Phase_Record& ph, Atom_Record& a, int k) {
+void site_step(Refinement_Job& job, const Phase_Record& ph, Atom_Record& a, int k) {
     const int m = sg::Site_Multiplicity(position(a), ph.Phase_Space_Group);
     LTMD_Numerics::Set_Comparison_Tolerance(0.001f);
     a.Mult = float(m);
     const int general = ph.Phase_Space_Group.Multiplicity;
     float occupation = 0.0f;
     if (m > 0 && general > 0) occupation = a.Param[4] / (float(m) / float(general));
-    Site_Occupation_Numbers[std::size_t(k - 1)] = occupation;
+    job.Site_Occupation_Numbers[std::size_t(k - 1)] = occupation;
 }
 
 float wrap(float x) {
@@ -90,7 +90,7 @@ float wrap(float x) {
 }
 
 // Stabiliser and orbit of an atom on the symmetry file.
-void site_symmetry(const Phase_Record& ph, const Atom_Record& a) {
+void site_symmetry(Refinement_Job& job, const Phase_Record& ph, const Atom_Record& a) {
     const sg::Symmetry_Group_Type& group = ph.Phase_Space_Group;
     const Vec3<float> x = {wrap(a.Param[0]), wrap(a.Param[1]), wrap(a.Param[2])};
     std::array<Vec3<float>, sg::Max_Orbit_Positions> orbit{};
@@ -126,7 +126,7 @@ void site_symmetry(const Phase_Record& ph, const Atom_Record& a) {
             runtime::Write(Symmetry_File, "(a,i2,a,t20,a,t50,a)", "     Operator ", s, ": ", fit(text, 40),
                            std::string(Trim_Blanks(symbol)));
         }
-        if (Job.Aut) {
+        if (job.Job.Aut) {
             runtime::Write(Symmetry_File, "(a,3f10.4)", "     Codes for atom coordinates  (Automatic Constraints):",
                            a.Code[0], a.Code[1], a.Code[2]);
             runtime::Write(Symmetry_File, "(a,6f10.4)", "     Codes for anisotropic betas (Automatic Constraints):",
@@ -146,28 +146,28 @@ void site_symmetry(const Phase_Record& ph, const Atom_Record& a) {
     }
 }
 
-void crystal_table(int p, int first, int nat) {
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
+void crystal_table(Refinement_Job& job, int p, int first, int nat) {
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     listing("");
     listing(" => Initial parameters ==>");
     listing(" Atom    Ntyp                  X         Y         Z         B         occ.         in  fin  Spc  Mult");
     listing("                             B11       B22       B33       B12       B13       B23");
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom[std::size_t(first + k - 1)];
-        site_step(ph, a, k);
-        if (Job.Sym == 1) site_symmetry(ph, a);
+        Atom_Record& a = job.Atom[std::size_t(first + k - 1)];
+        site_step(job, ph, a, k);
+        if (job.Job.Sym == 1) site_symmetry(job, ph, a);
         runtime::Write(Listing_Unit, "(1x,a,1x,a,12x,5f10.5,7x,4i5)", fit(a.Atom, 6), fit(a.Typ, 4), values(a.Param, 1, 5),
                        a.In, a.Fin, a.Spc, int(a.Mult));
         write_values("(17x,a,5f10.5)", "Codes: ", values(a.Code, 1, 5));
         const int nt = std::abs(a.N_t);
         if (nt == 2 || nt == 5) betas(a, "(17x,a,6f10.5)");
         if (nt == 4) form_factor_blocks(a, 2);
-        if (Trim_Blanks(a.Typ) == "SASH") density_block(p, first + k);
+        if (Trim_Blanks(a.Typ) == "SASH") density_block(job, p, first + k);
     }
 }
 
-void magnetic_table(int p, int first, int nat) {
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
+void magnetic_table(Refinement_Job& job, int p, int first, int nat) {
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
     std::string_view title, head1, head2;
     if (Positive_Form_Of(ph.Jbt, Phase_Kind::Magnetic) && ph.Isy == -2) {
@@ -201,7 +201,7 @@ void magnetic_table(int p, int first, int nat) {
     if (ph.Isy == -2 || ph.Hel == 2) lead = "       ";
     if (kind == Phase_Kind::Conical_Magnetic) lead = "P9-15->";
     for (int k = 1; k <= nat; ++k) {
-        const Atom_Record& a = Atom[std::size_t(first + k - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(first + k - 1)];
         runtime::Write(Listing_Unit, "(1x,a,1x,a,3x,i4,2x,i2,1x,8f10.5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag, a.Vek,
                        values(a.Param, 1, 8));
         write_values("(17x,a,8f10.2)", "Codes: ", values(a.Code, 1, 8));
@@ -217,15 +217,15 @@ void magnetic_table(int p, int first, int nat) {
     }
 }
 
-void crystal_magnetic_table(int p, int first, int nat) {
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
+void crystal_magnetic_table(Refinement_Job& job, int p, int first, int nat) {
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     listing("");
     listing(" => Initial parameters ==>");
     listing(" Atom    Ntyp  Imag  Ikv      x         y         z         B         occ.     Icod  Spc  Mult");
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom[std::size_t(first + k - 1)];
-        site_step(ph, a, k);
-        if (Job.Sym == 1) site_symmetry(ph, a);
+        Atom_Record& a = job.Atom[std::size_t(first + k - 1)];
+        site_step(job, ph, a, k);
+        if (job.Job.Sym == 1) site_symmetry(job, ph, a);
         runtime::Write(Listing_Unit, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,i8,2i5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag,
                        a.Vek, values(a.Param, 1, 5), a.N_t, a.Spc, int(a.Mult));
         write_values("(17x,a,5f10.2)", "Codes: ", values(a.Code, 1, 5));
@@ -246,18 +246,18 @@ void crystal_magnetic_table(int p, int first, int nat) {
         }
         const std::string typ(Trim_Blanks(a.Typ));
         if (typ == "SASH" || typ == "MULT" || typ == "DIPO" || typ == "QUAD" || typ == "HXAP" || typ == "DISP")
-            density_block(p, first + k);
+            density_block(job, p, first + k);
     }
 }
 
-void modulated_table(int p, int first, int nat) {
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
+void modulated_table(Refinement_Job& job, int p, int first, int nat) {
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     listing("");
     listing(" => Initial parameters ==>");
     listing(" Atom    Ntyp  Imag  Ikv      x         y         z         B         occ.     Icod   Mult ");
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom[std::size_t(first + k - 1)];
-        site_step(ph, a, k);
+        Atom_Record& a = job.Atom[std::size_t(first + k - 1)];
+        site_step(job, ph, a, k);
         const int waves = std::clamp(a.Nki, 0, Max_Displacement_Waves);
         runtime::Write(Listing_Unit, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,2i4,i5)", fit(a.Atom, 6), fit(a.Typ, 4), a.Mag,
                        a.Vek, values(a.Param, 1, 5), a.N_t, a.Nki, int(a.Mult));
@@ -278,8 +278,8 @@ void modulated_table(int p, int first, int nat) {
     }
 }
 
-void rigid_body_table(int p, int first, int nat) {
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
+void rigid_body_table(Refinement_Job& job, int p, int first, int nat) {
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     listing("");
     listing(" => Initial parameters ==>");
     listing("");
@@ -293,8 +293,8 @@ void rigid_body_table(int p, int first, int nat) {
     listing("");
     constexpr float to_radians = float(0.017453292519943295);
     for (int k = 1; k <= nat; ++k) {
-        Atom_Record& a = Atom[std::size_t(first + k - 1)];
-        site_step(ph, a, k);
+        Atom_Record& a = job.Atom[std::size_t(first + k - 1)];
+        site_step(job, ph, a, k);
         if (a.Vek != 0) {
             runtime::Write(Listing_Unit, "(1x,a,1x,a,12x,6f10.5,2f10.3,2i5)", fit(a.Atom, 6), fit(a.Typ, 4),
                            values(a.Param, 1, 8), a.Spc, int(a.Mult));
@@ -326,15 +326,15 @@ void rigid_body_table(int p, int first, int nat) {
 
 // Polarisation vectors and amplitudes of a symmetry-mode phase; a vector whose atom is not
 // among the phase's atoms is reported and not applied.
-void symmetry_modes(int p, int first, int nat) {
-    const Phase_Record& ph = Phase[std::size_t(p - 1)];
+void symmetry_modes(Refinement_Job& job, int p, int first, int nat) {
+    const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     listing("");
     listing(" ==>  Polarisation Vectors of Symmetry Modes for each atom ");
     runtime::Write(Listing_Unit, "(a,i4)", "      Number of vector modes: ", ph.N_vector_modes);
     listing("");
     listing(" NumMode    Atom_Label    Mode_label              Vx        Vy        Vz       Coeff");
-    const bool held = Mode_Vector_Table.Allocated() && ph.N_vector_modes <= Mode_Vector_Table.Rows &&
-                      p <= Mode_Vector_Table.Columns;
+    const bool held = job.Mode_Vector_Table.Allocated() && ph.N_vector_modes <= job.Mode_Vector_Table.Rows &&
+                      p <= job.Mode_Vector_Table.Columns;
     const int vectors = held ? ph.N_vector_modes : 0;
     auto vector_line = [](const Mode_Vector_Record& v, bool with_coefficient) {
         if (with_coefficient)
@@ -344,11 +344,11 @@ void symmetry_modes(int p, int first, int nat) {
             runtime::Write(Listing_Unit, "(i8,8x,a,8x,a,2x,3f10.6)", v.Nm, fit(v.Atm, 6), fit(v.Irrep, 12), v.Vx, v.Vy,
                            v.Vz);
     };
-    for (int j = 1; j <= vectors; ++j) vector_line(Mode_Vector_Table.At(j, p), true);
+    for (int j = 1; j <= vectors; ++j) vector_line(job.Mode_Vector_Table.At(j, p), true);
     for (int j = 1; j <= vectors; ++j) {
-        const Mode_Vector_Record& v = Mode_Vector_Table.At(j, p);
+        const Mode_Vector_Record& v = job.Mode_Vector_Table.At(j, p);
         bool found = false;
-        for (int k = 1; k <= nat && !found; ++k) found = fit(Atom[std::size_t(first + k - 1)].Atom, 6) == fit(v.Atm, 6);
+        for (int k = 1; k <= nat && !found; ++k) found = fit(job.Atom[std::size_t(first + k - 1)].Atom, 6) == fit(v.Atm, 6);
         if (found) continue;
         listing("");
         listing("  W A R N I N G! The following polarisation vector contribution not applied ");
@@ -361,7 +361,7 @@ void symmetry_modes(int p, int first, int nat) {
     runtime::Write(Listing_Unit, "(a,i4)", "       Number of independent modes: ", ph.N_Amplitudes);
     listing("");
     listing("   Amplitude_Name         Amplitude_value      Refinement_code     ");
-    const Phase_Pattern_Record& values = Per_Pattern_Block[0].Phase[std::size_t(p - 1)];
+    const Phase_Pattern_Record& values = job.Per_Pattern_Block[0].Phase[std::size_t(p - 1)];
     for (int j = 1; j <= ph.N_Amplitudes && 96 + j < Profile_Slots; ++j) {
         const std::size_t slot = std::size_t(96 + j);
         runtime::Write(Listing_Unit, "(6x,a,3x,f14.6,10x,f10.4)", fit(ph.Further_Parameter_Name[slot], 14),
@@ -383,39 +383,39 @@ void cell_transformation(const Phase_Record& ph) {
 
 }  // namespace
 
-void Write_Atom_Parameters_Report(int p) {
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
+void Write_Atom_Parameters_Report(Refinement_Job& job, int p) {
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (kind == Phase_Kind::Reflection_File || (kind == Phase_Kind::Profile_Matching && ph.Nat == 0)) return;
     int first = 0;
-    for (int q = 1; q < p; ++q) first += Phase[std::size_t(q - 1)].Nat;
+    for (int q = 1; q < p; ++q) first += job.Phase[std::size_t(q - 1)].Nat;
     const int nat = std::clamp(ph.Nat, 0, Max_Atoms - first);
 
     if (kind == Phase_Kind::Nuclear || kind == Phase_Kind::Rigid_Body || kind == Phase_Kind::Nuclear_And_Magnetic ||
         (kind == Phase_Kind::Symmetry_Modes && (ph.Jdi == 3 || ph.Jdi == 4))) {
         for (int k = 1; k <= nat; ++k) {
-            Atom_Record& a = Atom[std::size_t(first + k - 1)];
+            Atom_Record& a = job.Atom[std::size_t(first + k - 1)];
             const int nt = std::abs(a.N_t);
             const bool by_label = nt == 1 || nt == 4 || nt == 5;
             LTMD_Element_Scattering_Data::Element_Covalent_Radius(by_label ? a.Atom : a.Typ, a.Atom_Covalent_Radius);
         }
     }
-    Site_Occupation_Numbers.assign(std::size_t(nat), 0.0f);
+    job.Site_Occupation_Numbers.assign(std::size_t(nat), 0.0f);
     LTMD_Numerics::Set_Comparison_Tolerance(0.001f);
 
     if (kind == Phase_Kind::Nuclear || kind == Phase_Kind::Profile_Matching || kind == Phase_Kind::Symmetry_Modes ||
         ph.Isy == 2) {
-        crystal_table(p, first, nat);
-        if (kind == Phase_Kind::Symmetry_Modes) symmetry_modes(p, first, nat);
+        crystal_table(job, p, first, nat);
+        if (kind == Phase_Kind::Symmetry_Modes) symmetry_modes(job, p, first, nat);
     }
     else if (kind == Phase_Kind::Rigid_Body)
-        rigid_body_table(p, first, nat);
+        rigid_body_table(job, p, first, nat);
     else if (kind == Phase_Kind::Nuclear_And_Magnetic)
-        crystal_magnetic_table(p, first, nat);
+        crystal_magnetic_table(job, p, first, nat);
     else if (kind == Phase_Kind::Modulated)
-        modulated_table(p, first, nat);
+        modulated_table(job, p, first, nat);
     else
-        magnetic_table(p, first, nat);
+        magnetic_table(job, p, first, nat);
 
     if (std::abs(ph.Jdi) == 2) cell_transformation(ph);
     LTMD_Numerics::Reset_Comparison_Tolerance();

@@ -8,13 +8,9 @@
 
 namespace Refinement_Setup {
 
-// Occupancy over (site multiplicity / general multiplicity) of each atom of the phase last
-// reported (index k-1 for its atom k), for the chemical content that follows it.
-inline auto& Site_Occupation_Numbers = Refinement_Model::Process_Job.Site_Occupation_Numbers;
-
 // The scattering-density lines of atom i (1-based, in the shared atom table) of phase p,
 // written under its form-factor blocks; empty: nothing is written there.
-inline std::function<void(int phase, int atom)> Atom_Density_Block_Report;
+inline std::function<void(Refinement_Model::Refinement_Job& job, int phase, int atom)> Atom_Density_Block_Report;
 
 // Lists the atoms of phase p (1-based) on the listing (unit 7) in the layout of its kind of
 // model (Jbt), with the site symmetry of each atom on the symmetry file (unit 3) when Sym = 1.
@@ -23,6 +19,6 @@ inline std::function<void(int phase, int atom)> Atom_Density_Block_Report;
 // radians; lists the multiple-cell transformation of |Jdi| = 2 phases. Nothing for |Jbt| = 3,
 // nor for |Jbt| = 2 without atoms. The library's comparison tolerance is 0.001 while it runs
 // and its default afterwards.
-void Write_Atom_Parameters_Report(int phase);
+void Write_Atom_Parameters_Report(Refinement_Model::Refinement_Job& job, int phase);
 
 }  // namespace Refinement_Setup

@@ -33,15 +33,15 @@ constexpr int Background_File_Unit = 12;
 constexpr int Background_File_Option = 12;
 constexpr int Profile_Coefficient_Place = 291;  // pattern place of profile 1's coefficient
 
-Pattern_Record& pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
-int patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
+int patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 int profile_count(const Pattern_Record& p) { return std::clamp(p.N_Background_Profiles, 0, Max_Background_Profiles); }
 bool asks_for_profiles(const Pattern_Record& p) { return p.MORE == 2 || p.MORE == 3; }
 
 // Points of pattern n that the point arrays hold.
-int point_count(const Pattern_Record& p) {
-    const auto rows = Pattern_Point_Arrays.BK.Rows;
-    return static_cast<int>(std::clamp<std::int64_t>(p.NPTS, 0, std::min(rows, Pattern_Point_Arrays.TXV.Rows)));
+int point_count(Refinement_Job& job, const Pattern_Record& p) {
+    const auto rows = job.Pattern_Point_Arrays.BK.Rows;
+    return static_cast<int>(std::clamp<std::int64_t>(p.NPTS, 0, std::min(rows, job.Pattern_Point_Arrays.TXV.Rows)));
 }
 
 [[noreturn]] void stop(const std::string& text) {
@@ -51,8 +51,8 @@ int point_count(const Pattern_Record& p) {
 // --- pass 1: additional background profiles --------------------------------------------
 
 // Profile k of pattern n from its file on `unit` into the store.
-void read_profile(int unit, const std::string& name, Pattern_Record& p, int n, int k) {
-    const int npts = std::min(point_count(p), Background_Profile_Store.Points);
+void read_profile(Refinement_Job& job, int unit, const std::string& name, Pattern_Record& p, int n, int k) {
+    const int npts = std::min(point_count(job, p), job.Background_Profile_Store.Points);
     std::string line;
     const int header_lines = p.Ins == 10 ? 6 : 1;
     for (int h = 0; h < header_lines; ++h)
@@ -69,12 +69,12 @@ void read_profile(int unit, const std::string& name, Pattern_Record& p, int n, i
                 Write_Screen_Message(runtime::Format("(A,I6)", " Read background has been nullified at point: ", i));
                 continue;
             }
-            Background_Profile_Store.At(i, k, n) = v;
+            job.Background_Profile_Store.At(i, k, n) = v;
         }
         return;
     }
     if (npts <= 0) return;
-    std::span<float> values(&Background_Profile_Store.At(1, k, n), std::size_t(npts));
+    std::span<float> values(&job.Background_Profile_Store.At(1, k, n), std::size_t(npts));
     const runtime::Io_Result r = runtime::Read_List(unit, values);
     bool finite = std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
     if (!r.ok() || !finite) {
@@ -86,18 +86,18 @@ void read_profile(int unit, const std::string& name, Pattern_Record& p, int n, i
     }
 }
 
-void read_profiles_of_pattern(int n) {
-    Pattern_Record& p = pattern(n);
-    Make_Background_Profile_Store();
+void read_profiles_of_pattern(Refinement_Job& job, int n) {
+    Pattern_Record& p = pattern(job, n);
+    Make_Background_Profile_Store(job);
     const int count = profile_count(p);
     for (int k = 1; k <= count; ++k) {
-        const std::string name = Additional_Profile_File_Name(n, k);
+        const std::string name = Additional_Profile_File_Name(job, n, k);
         const int unit = runtime::Free_Unit();
         if (unit <= 0 || !runtime::Open(unit, name).ok()) {
             Write_Screen_Message(" Error opening the file: " + name);
             stop(" Error opening additional background file: " + name);
         }
-        read_profile(unit, name, p, n, k);
+        read_profile(job, unit, name, p, n, k);
         runtime::Close(unit);
     }
     runtime::Write(Listing_Unit, "(/,A,I2)", " => Additional background profiles read : ", count);
@@ -110,7 +110,7 @@ void read_profiles_of_pattern(int n) {
     runtime::Write_Line(Listing_Unit, "");
     for (int k = 1; k <= count; ++k)
         runtime::Write_Line(Listing_Unit, "    Background profile #" + std::to_string(k) +
-                                              " read from file: " + Additional_Profile_File_Name(n, k));
+                                              " read from file: " + Additional_Profile_File_Name(job, n, k));
     runtime::Write_Line(Listing_Unit, " ");
 }
 
@@ -225,11 +225,11 @@ void spline_interpolation(Pattern_Record& p, std::span<const float> txv, std::sp
                                              bk[std::size_t(i - 1)]);
 }
 
-void starting_background(int n) {
-    Pattern_Record& p = pattern(n);
-    const int npts = point_count(p);
-    const std::span<const float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
-    const std::span<float> bk = Pattern_Point_Arrays.BK.Column(n - 1);
+void starting_background(Refinement_Job& job, int n) {
+    Pattern_Record& p = pattern(job, n);
+    const int npts = point_count(job, p);
+    const std::span<const float> txv = job.Pattern_Point_Arrays.TXV.Column(n - 1);
+    const std::span<float> bk = job.Pattern_Point_Arrays.BK.Column(n - 1);
     const bool negative = p.Nba_Sign < 0;
     const int nba = p.Nba;
 
@@ -246,19 +246,19 @@ void starting_background(int n) {
     } else if (negative && nba == 5) {
         for (int i = 0; i < npts; ++i) bk[std::size_t(i)] = chebychev_series(p, txv[std::size_t(i)]);
     } else if ((!negative && nba == 1) || (negative && nba == 2)) {
-        Read_Background_File(n);
+        Read_Background_File(job, n);
     } else if (!negative && nba >= 2) {
         linear_interpolation(p, txv, bk, npts);
     } else if (negative && nba >= 6) {
         spline_interpolation(p, txv, bk, npts);
     }
 
-    if (asks_for_profiles(p) && Background_Profile_Store.Allocated() && n <= Background_Profile_Store.Patterns) {
-        const int count = std::min(profile_count(p), Background_Profile_Store.Profiles);
-        const int points = std::min(npts, Background_Profile_Store.Points);
+    if (asks_for_profiles(p) && job.Background_Profile_Store.Allocated() && n <= job.Background_Profile_Store.Patterns) {
+        const int count = std::min(profile_count(p), job.Background_Profile_Store.Profiles);
+        const int points = std::min(npts, job.Background_Profile_Store.Points);
         for (int k = 1; k <= count && points > 0; ++k) {
             const float c = p.Pattern_Value[std::size_t(Profile_Coefficient_Place - 2 + k)];
-            const float* profile = &Background_Profile_Store.At(1, k, n);
+            const float* profile = &job.Background_Profile_Store.At(1, k, n);
             for (int i = 0; i < points; ++i) bk[std::size_t(i)] += c * profile[i];
         }
     }
@@ -266,60 +266,60 @@ void starting_background(int n) {
 
 }  // namespace
 
-void Make_Background_Profile_Store() {
+void Make_Background_Profile_Store(Refinement_Job& job) {
     int points = 0, profiles = 0;
-    for (int n = 1; n <= patterns(); ++n) {
-        points = std::max(points, point_count(pattern(n)));
-        profiles = std::max(profiles, profile_count(pattern(n)));
+    for (int n = 1; n <= patterns(job); ++n) {
+        points = std::max(points, point_count(job, pattern(job, n)));
+        profiles = std::max(profiles, profile_count(pattern(job, n)));
     }
-    const int npatt = patterns();
-    Background_Profile_Store_Record& s = Background_Profile_Store;
+    const int npatt = patterns(job);
+    Background_Profile_Store_Record& s = job.Background_Profile_Store;
     if (s.Allocated() && s.Points >= points && s.Profiles >= profiles && s.Patterns >= npatt) return;
     s.Points = points;
     s.Profiles = profiles;
     s.Patterns = npatt;
     s.Value.assign(std::size_t(points) * std::size_t(profiles) * std::size_t(npatt), 0.0f);
-    Array_Memory_Total += 4 * static_cast<std::int64_t>(s.Value.size());
+    job.Array_Memory_Total += 4 * static_cast<std::int64_t>(s.Value.size());
 }
 
-std::string Additional_Profile_File_Name(int n, int k) {
-    const Pattern_Record& p = pattern(n);
+std::string Additional_Profile_File_Name(Refinement_Job& job, int n, int k) {
+    const Pattern_Record& p = pattern(job, n);
     const std::string& given = p.Background_Profile_Codes[std::size_t(k - 1)];
     if (!Trim_Blanks(given).empty()) return std::string(Trim_Blanks(given)) + ".bac";
     return std::string(Trim_Right(p.Data_File_Name)) + "_" + std::to_string(k) + ".bac";
 }
 
-void Read_Additional_Background_Profiles() {
+void Read_Additional_Background_Profiles(Refinement_Job& job) {
     // A new set-up is a new run: no profile of an earlier job may stay in the store. Its bytes
     // left the model's count when the job's arrays were allocated anew.
-    Background_Profile_Store = Background_Profile_Store_Record{};
-    for (int n = 1; n <= patterns(); ++n) {
-        const Pattern_Record& p = pattern(n);
+    job.Background_Profile_Store = Background_Profile_Store_Record{};
+    for (int n = 1; n <= patterns(job); ++n) {
+        const Pattern_Record& p = pattern(job, n);
         if (p.Int || !asks_for_profiles(p)) continue;
-        read_profiles_of_pattern(n);
+        read_profiles_of_pattern(job, n);
     }
 }
 
-void Compute_Starting_Background() {
-    for (int n = 1; n <= patterns(); ++n) {
-        if (pattern(n).Int) continue;
-        starting_background(n);
+void Compute_Starting_Background(Refinement_Job& job) {
+    for (int n = 1; n <= patterns(job); ++n) {
+        if (pattern(job, n).Int) continue;
+        starting_background(job, n);
     }
 }
 
-void Set_Up_Backgrounds() {
-    Read_Additional_Background_Profiles();
-    Compute_Starting_Background();
+void Set_Up_Backgrounds(Refinement_Job& job) {
+    Read_Additional_Background_Profiles(job);
+    Compute_Starting_Background(job);
 }
 
-void Read_Background_File(int n) {
-    Pattern_Record& p = pattern(n);
-    Job_Error = false;
-    Open_Job_Files(Process_Job, Background_File_Option, n, 0);
-    if (Job_Error) stop(Job_Error_Message);
-    const std::string name = runtime::Connected_Name(Background_File_Unit).value_or(Job_File_State.Current_File_Name);
-    const int npts = point_count(p);
-    const std::span<float> bk = Pattern_Point_Arrays.BK.Column(n - 1).first(std::size_t(npts));
+void Read_Background_File(Refinement_Job& job, int n) {
+    Pattern_Record& p = pattern(job, n);
+    job.Job_Error = false;
+    Open_Job_Files(job, Background_File_Option, n, 0);
+    if (job.Job_Error) stop(job.Job_Error_Message);
+    const std::string name = runtime::Connected_Name(Background_File_Unit).value_or(job.Job_File_State.Current_File_Name);
+    const int npts = point_count(job, p);
+    const std::span<float> bk = job.Pattern_Point_Arrays.BK.Column(n - 1).first(std::size_t(npts));
     // A value the refinement cannot use (unreadable, not finite, or on a line whose abscissa
     // lies off the pattern) stops the run here, with the file and the line, instead of an
     // unusable background that ends the run later with a singular matrix.

@@ -232,16 +232,16 @@ void further_blocks(const Slots& s, Phase_Pattern_Record& pp, const Phase_Record
 
 }  // namespace
 
-void Write_Profile_Codewords_Report(int phase, int pattern) {
+void Write_Profile_Codewords_Report(Refinement_Job& job, int phase, int pattern) {
     if (phase < 1 || phase > Max_Phases || pattern < 1 || pattern > Max_Patterns) return;
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(phase - 1)];
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     if (pp.Contribution == 0) return;
     const Slots s{pp};
     const int npr = pp.Npr != 0 ? pp.Npr : pat.Npr;
 
-    if (std::abs(pp.Irf) == 4 || Job.Cry == 4) {
+    if (std::abs(pp.Irf) == 4 || job.Job.Cry == 4) {
         single_crystal_form(s, pp, ph, pattern);
     } else {
         write("(/,A,I3)", " ==> CODEWORDS FOR PROFILE PARAMETERS of PATTERN#", pattern);

@@ -39,10 +39,10 @@ struct Atom_Range {
     std::size_t count = 0;
 };
 
-Atom_Range atoms_of(int p) {
+Atom_Range atoms_of(Refinement_Job& job, int p) {
     std::size_t first = 0;
-    for (int n = 1; n < p; ++n) first += std::size_t(std::max(Phase[std::size_t(n - 1)].Nat, 0));
-    const int nat = std::max(Phase[std::size_t(p - 1)].Nat, 0);
+    for (int n = 1; n < p; ++n) first += std::size_t(std::max(job.Phase[std::size_t(n - 1)].Nat, 0));
+    const int nat = std::max(job.Phase[std::size_t(p - 1)].Nat, 0);
     if (first >= std::size_t(Max_Atoms)) return {first, 0};
     return {first, std::min(std::size_t(nat), std::size_t(Max_Atoms) - first)};
 }
@@ -50,10 +50,10 @@ Atom_Range atoms_of(int p) {
 LTMD::Vec3<float> position(const Atom_Record& a) { return {a.Param[0], a.Param[1], a.Param[2]}; }
 
 // Atoms 1 and 2 of the phase on one site (a mixed site), by the sum of coordinate differences.
-bool first_two_share_site(const Atom_Range& r) {
+bool first_two_share_site(Refinement_Job& job, const Atom_Range& r) {
     if (r.count < 2) return false;
-    const Atom_Record& a = Atom[r.first];
-    const Atom_Record& b = Atom[r.first + 1];
+    const Atom_Record& a = job.Atom[r.first];
+    const Atom_Record& b = job.Atom[r.first + 1];
     return std::abs(a.Param[0] - b.Param[0]) + std::abs(a.Param[1] - b.Param[1]) +
                std::abs(a.Param[2] - b.Param[2]) <
            0.001f;
@@ -88,10 +88,10 @@ void element_of(const Atom_Record& a, std::string& symbol, float& factor) {
 // Occupancy of the first site (both atoms of a mixed site) times M over its multiplicity. A
 // first site that is empty cannot serve as the reference: the scale is then 1, so the
 // occupancies are read as m/M times the occupation itself, and `empty` tells so.
-float occupation_scale(const Phase_Record& phase, const Atom_Range& r, bool& empty) {
-    const Atom_Record& first = Atom[r.first];
+float occupation_scale(Refinement_Job& job, const Phase_Record& phase, const Atom_Range& r, bool& empty) {
+    const Atom_Record& first = job.Atom[r.first];
     float occupancy = first.Param[4];
-    if (first_two_share_site(r)) occupancy += Atom[r.first + 1].Param[4];
+    if (first_two_share_site(job, r)) occupancy += job.Atom[r.first + 1].Param[4];
     const int m1 = LTMD_Space_Group_Operations::Site_Multiplicity(position(first), phase.Phase_Space_Group);
     const float scale = occupancy * float(phase.Phase_Space_Group.Multiplicity) / float(m1);
     empty = !(scale != 0.0f && std::isfinite(scale));
@@ -100,17 +100,17 @@ float occupation_scale(const Phase_Record& phase, const Atom_Range& r, bool& emp
 
 // What the content step and Phase_Mass_Factor share: the scale, the multiplicities, the
 // normalised occupation numbers and the mass sum, with the per-atom lines when print is set.
-void mass_sum_of(int p, const Atom_Range& r, float scale, float& mass_sum, float& atz, bool print) {
-    Phase_Record& phase = Phase[std::size_t(p - 1)];
+void mass_sum_of(Refinement_Job& job, int p, const Atom_Range& r, float scale, float& mass_sum, float& atz, bool print) {
+    Phase_Record& phase = job.Phase[std::size_t(p - 1)];
     const auto& group = phase.Phase_Space_Group;
     phase.Site_Occupation_Scale = scale;
-    Site_Occupation_Numbers.resize(r.count, 0.0f);
+    job.Site_Occupation_Numbers.resize(r.count, 0.0f);
     float s = 0.0f;
     for (std::size_t k = 0; k < r.count; ++k) {
-        Atom_Record& a = Atom[r.first + k];
+        Atom_Record& a = job.Atom[r.first + k];
         const int m = LTMD_Space_Group_Operations::Site_Multiplicity(position(a), group);
         a.Mult = float(m);
-        float& n = Site_Occupation_Numbers[k];
+        float& n = job.Site_Occupation_Numbers[k];
         n = Normalised_Occupation(a.Param[4], m, group.Multiplicity, scale);
         std::string symbol;
         float factor = 1.0f;
@@ -128,13 +128,13 @@ void mass_sum_of(int p, const Atom_Range& r, float scale, float& mass_sum, float
 }
 
 // Coordinates of a layered structure given in angstroms along the layer axis, as fractions.
-void convert_layer_coordinates(const Phase_Record& phase, const Atom_Range& r) {
+void convert_layer_coordinates(Refinement_Job& job, const Phase_Record& phase, const Atom_Range& r) {
     const int axis = phase.Layer_Axis;
     if (axis < 1 || axis > 3) return;
     const float length = phase.Cell.Lengths[std::size_t(axis - 1)];
     const bool rigid_body = Phase_Kind_Of(phase) == Phase_Kind::Rigid_Body;
     for (std::size_t k = 0; k < r.count; ++k) {
-        Atom_Record& a = Atom[r.first + k];
+        Atom_Record& a = job.Atom[r.first + k];
         if (rigid_body) {
             // the origin of the body (Xo, Yo, Zo in slots 12 to 14), held by its first atom
             if (RCF_Reader::Digit_Suffix_Is_One(a.Atom)) a.Param[std::size_t(10 + axis)] /= length;
@@ -164,17 +164,17 @@ bool content_kind(int jbt) {
 
 }  // namespace
 
-void Set_Site_Occupation_Numbers(int p) {
-    Site_Occupation_Numbers.clear();
+void Set_Site_Occupation_Numbers(Refinement_Job& job, int p) {
+    job.Site_Occupation_Numbers.clear();
     if (p < 1 || p > Max_Phases) return;
-    const Atom_Range r = atoms_of(p);
-    const auto& group = Phase[std::size_t(p - 1)].Phase_Space_Group;
-    Site_Occupation_Numbers.resize(r.count);
+    const Atom_Range r = atoms_of(job, p);
+    const auto& group = job.Phase[std::size_t(p - 1)].Phase_Space_Group;
+    job.Site_Occupation_Numbers.resize(r.count);
     for (std::size_t k = 0; k < r.count; ++k) {
-        Atom_Record& a = Atom[r.first + k];
+        Atom_Record& a = job.Atom[r.first + k];
         const int m = LTMD_Space_Group_Operations::Site_Multiplicity(position(a), group);
         a.Mult = float(m);
-        Site_Occupation_Numbers[k] = occupation_number(a.Param[4], m, group.Multiplicity);
+        job.Site_Occupation_Numbers[k] = occupation_number(a.Param[4], m, group.Multiplicity);
     }
 }
 
@@ -182,40 +182,40 @@ float Normalised_Occupation(float occupancy, int m, int general, float scale) {
     return occupation_number(occupancy, m, general) / scale;
 }
 
-float First_Site_Occupation_Scale(int p, bool& empty) {
+float First_Site_Occupation_Scale(Refinement_Job& job, int p, bool& empty) {
     empty = true;
     if (p < 1 || p > Max_Phases) return 1.0f;
-    const Atom_Range r = atoms_of(p);
+    const Atom_Range r = atoms_of(job, p);
     if (r.count == 0) return 1.0f;
-    return occupation_scale(Phase[std::size_t(p - 1)], r, empty);
+    return occupation_scale(job, job.Phase[std::size_t(p - 1)], r, empty);
 }
 
-void Phase_Mass_Factor(int p, float& mass_sum, float& atz, std::optional<bool> print) {
+void Phase_Mass_Factor(Refinement_Job& job, int p, float& mass_sum, float& atz, std::optional<bool> print) {
     mass_sum = 0.0f;
     atz = 0.0f;
     if (p < 1 || p > Max_Phases) return;
-    const Atom_Range r = atoms_of(p);
+    const Atom_Range r = atoms_of(job, p);
     if (r.count == 0) return;
     bool empty = false;
-    const float scale = occupation_scale(Phase[std::size_t(p - 1)], r, empty);
-    mass_sum_of(p, r, scale, mass_sum, atz, print.has_value());
+    const float scale = occupation_scale(job, job.Phase[std::size_t(p - 1)], r, empty);
+    mass_sum_of(job, p, r, scale, mass_sum, atz, print.has_value());
 }
 
-void Write_Chemical_Content(int p) {
+void Write_Chemical_Content(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Phases) return;
-    Phase_Record& phase = Phase[std::size_t(p - 1)];
+    Phase_Record& phase = job.Phase[std::size_t(p - 1)];
     if (!content_kind(phase.Jbt)) return;
-    const Atom_Range r = atoms_of(p);
+    const Atom_Range r = atoms_of(job, p);
     // A phase without atoms has no content, no mean occupation and no first site.
     if (r.count == 0) return;
 
     // The numbers of the site step, from the coordinates before any layer conversion (the
     // atom report's, made again so that no other phase's numbers can stand in for them).
-    Set_Site_Occupation_Numbers(p);
-    float f1 = Site_Occupation_Numbers[0];
-    if (first_two_share_site(r)) f1 += Site_Occupation_Numbers[1];
+    Set_Site_Occupation_Numbers(job, p);
+    float f1 = job.Site_Occupation_Numbers[0];
+    if (first_two_share_site(job, r)) f1 += job.Site_Occupation_Numbers[1];
     float sum = 0.0f;
-    for (std::size_t k = 0; k < r.count; ++k) sum += Site_Occupation_Numbers[k];
+    for (std::size_t k = 0; k < r.count; ++k) sum += job.Site_Occupation_Numbers[k];
     const float mean = sum / float(r.count);
 
     line("");
@@ -229,15 +229,15 @@ void Write_Chemical_Content(int p) {
     else if (mean >= 1.0f)
         write(Listing_Unit, "(A,F8.4)", "    The given occupation factors have been obtained mutiplying m/M by ", f1);
 
-    convert_layer_coordinates(phase, r);
+    convert_layer_coordinates(job, phase, r);
 
     bool empty = false;
-    const float scale = occupation_scale(phase, r, empty);
+    const float scale = occupation_scale(job, phase, r, empty);
     if (empty) line(" => The first site has occupancy 0: the site occupation numbers are not normalised to it");
     float s = 0.0f, atz = 0.0f;
-    mass_sum_of(p, r, scale, s, atz, true);
+    mass_sum_of(job, p, r, scale, s, atz, true);
 
-    phase.ATZ_Given = phase.ATZ >= 2.0f && Sequential_Mode == 0;
+    phase.ATZ_Given = phase.ATZ >= 2.0f && job.Sequential_Mode == 0;
     if (phase.ATZ_Given) {
         write(Listing_Unit, "(A,F14.2,A,F14.2)", " => The given value of ATZ is", phase.ATZ,
               " the program has calculated: ", atz);
@@ -250,14 +250,14 @@ void Write_Chemical_Content(int p) {
 
     line(" => The chemical content of the unit cell is: ");
     write_entries(r.count, "     ", [&](std::size_t k, bool last) {
-        const Atom_Record& a = Atom[r.first + k];
-        return runtime::Format("(F8.4,3A)", a.Mult * Site_Occupation_Numbers[k], " ", runtime::Fixed(a.Typ, 4),
+        const Atom_Record& a = job.Atom[r.first + k];
+        return runtime::Format("(F8.4,3A)", a.Mult * job.Site_Occupation_Numbers[k], " ", runtime::Fixed(a.Typ, 4),
                                last ? "   " : " + ");
     });
     line(" => The normalized site occupation numbers in % are: ");
     write_entries(r.count, "", [&](std::size_t k, bool last) {
-        return runtime::Format("(5X,F8.4,3A)", Site_Occupation_Numbers[k] * 100.0f, " ",
-                               runtime::Fixed(Atom[r.first + k].Atom, 6), last ? "   " : " : ");
+        return runtime::Format("(5X,F8.4,3A)", job.Site_Occupation_Numbers[k] * 100.0f, " ",
+                               runtime::Fixed(job.Atom[r.first + k].Atom, 6), last ? "   " : " : ");
     });
 
     const float density = s * Density_Factor / phase.Cell.Volume;

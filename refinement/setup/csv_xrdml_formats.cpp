@@ -60,9 +60,9 @@ bool Read_Integer(std::string_view text, int& v) {
     return true;
 }
 
-void Set_Variance(int i, int n) {
-    const float y = Pattern_Point_Arrays.Y(i - 1, n - 1);
-    Pattern_Point_Arrays.VAR(i - 1, n - 1) = y > Smallest_Counting_Intensity ? y : 1.0f;
+void Set_Variance(Refinement_Job& job, int i, int n) {
+    const float y = job.Pattern_Point_Arrays.Y(i - 1, n - 1);
+    job.Pattern_Point_Arrays.VAR(i - 1, n - 1) = y > Smallest_Counting_Intensity ? y : 1.0f;
 }
 
 // Whether a CSV header line carries label at column 1; its value runs from two columns after
@@ -153,8 +153,8 @@ int Count_Blank_Separated_Items(std::string_view list) {
 
 }  // namespace
 
-void Read_Csv_Pattern(int n) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Read_Csv_Pattern(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     runtime::Write(Listing_Unit, "(/,A)", " => Reading a profile DATA file in format: Philips_Xcelerator (csv)");
     p.Constant_Step = 0;
 
@@ -171,8 +171,8 @@ void Read_Csv_Pattern(int n) {
 
     const int announced = std::max(p.NPTS, 0);
     p.NPTS = announced;
-    Check_Point_Limit(announced);
-    auto& a = Pattern_Point_Arrays;
+    Check_Point_Limit(job, announced);
+    auto& a = job.Pattern_Point_Arrays;
     for (int i = 1; i <= announced; ++i) {
         // A line that is missing or does not give an angle and an intensity ends the points:
         // the pattern holds those read before it.
@@ -188,12 +188,12 @@ void Read_Csv_Pattern(int n) {
         }
         a.TXV(i - 1, n - 1) = x;
         a.Y(i - 1, n - 1) = y;
-        Set_Variance(i, n);
+        Set_Variance(job, i, n);
     }
 }
 
-void Read_Xrdml_Pattern(int n) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Read_Xrdml_Pattern(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     std::string line;
     Find_Tag_Line(line, "<positions axis=\"2Theta\" unit=\"deg\">",
                   " Error reading a profile XRDML-DATA file: end of file!");
@@ -214,7 +214,7 @@ void Read_Xrdml_Pattern(int n) {
     while (!list.empty() && (list.front() == ' ' || list.front() == '\t')) list.remove_prefix(1);
 
     const int npts = Count_Blank_Separated_Items(list);
-    Check_Point_Limit(npts);
+    Check_Point_Limit(job, npts);
     p.NPTS = npts;
     // One value has no interval to step over: its step is 0.
     p.Step = npts > 1 ? (p.Thmax - p.Thmin) / static_cast<float>(npts - 1) : 0.0f;
@@ -228,9 +228,9 @@ void Read_Xrdml_Pattern(int n) {
     if (!read) Stop_Reading(" Error reading a profile XRDML-DATA file: error reading the intensities");
 
     for (int i = 1; i <= npts; ++i) {
-        Pattern_Point_Arrays.Y(i - 1, n - 1) = work[std::size_t(i - 1)];
-        Set_Variance(i, n);
-        Pattern_Point_Arrays.TXV(i - 1, n - 1) = p.Thmin + static_cast<float>(i - 1) * p.Step;
+        job.Pattern_Point_Arrays.Y(i - 1, n - 1) = work[std::size_t(i - 1)];
+        Set_Variance(job, i, n);
+        job.Pattern_Point_Arrays.TXV(i - 1, n - 1) = p.Thmin + static_cast<float>(i - 1) * p.Step;
     }
 }
 

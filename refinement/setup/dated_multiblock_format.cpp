@@ -51,12 +51,12 @@ void Refuse_Point(int block, int point) {
 
 }  // namespace
 
-void Read_Dated_Multiblock_Pattern(int n) {
+void Read_Dated_Multiblock_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     using namespace Refinement_Model;
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
-    const std::span<float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+    const std::span<float> txv = job.Pattern_Point_Arrays.TXV.Column(n - 1);
 
     std::string date, title;
     Check(runtime::Read(Data_File_Unit, "(A5,A56)", runtime::Fixed(date, 5), runtime::Fixed(title, 56)));
@@ -91,7 +91,7 @@ void Read_Dated_Multiblock_Pattern(int n) {
             }
             count -= 1;
         }
-        if (npts + count > Refinement_Limits.MaxPOINT) Check_Point_Limit(npts + count);
+        if (npts + count > job.Refinement_Limits.MaxPOINT) Check_Point_Limit(job, npts + count);
 
         if (layout == Point_Layout::Unknown) {
             runtime::Write(Listing_Unit, "(A)", "     When was this data taken. OCT85,FEB86 or AUG86 ?");
@@ -125,7 +125,7 @@ void Read_Dated_Multiblock_Pattern(int n) {
     p.NPTS = npts;
     p.Constant_Step = 1;
     p.Variance_Ratio = r / float(npts);
-    Write_Datt_Record(n);
+    Write_Datt_Record(job, n);
 }
 
 }  // namespace Refinement_Setup

@@ -32,9 +32,9 @@ void write(std::string_view format, const A&... items) {
     runtime::Write(Listing_Unit, format, items...);
 }
 
-const Atom_Record* atom_of_type(int i, std::initializer_list<std::string_view> types) {
+const Atom_Record* atom_of_type(Refinement_Job& job, int i, std::initializer_list<std::string_view> types) {
     if (i < 1 || i > Max_Atoms) return nullptr;
-    const Atom_Record& a = Atom[std::size_t(i - 1)];
+    const Atom_Record& a = job.Atom[std::size_t(i - 1)];
     return std::find(types.begin(), types.end(), std::string_view(a.Typ)) == types.end() ? nullptr : &a;
 }
 
@@ -102,10 +102,10 @@ void write_local_frame(const Orbital_Frame_Record& f) {
 
 }  // namespace
 
-void Write_Harmonic_Block(int i) {
-    const Atom_Record* a = atom_of_type(i, {"SASH"});
+void Write_Harmonic_Block(Refinement_Job& job, int i) {
+    const Atom_Record* a = atom_of_type(job, i, {"SASH"});
     if (!a || a->Spc < 1 || a->Spc > Max_Sash_Records) return;
-    const Sash_Record& s = Job.Sash[std::size_t(a->Spc - 1)];
+    const Sash_Record& s = job.Job.Sash[std::size_t(a->Spc - 1)];
     write("(2X,2A,A,I3)", "Symmetry Adapted Spherical Harmonics: ", runtime::Fixed(s.Sash_Type, 4),
           "   Number of coefficients: ", s.Ncoef);
     line("Transformation matrix to local cartesian axes: ");
@@ -116,17 +116,17 @@ void Write_Harmonic_Block(int i) {
         write_indices("Indices of Klj (l,j): ", s, 2);
 }
 
-void Write_Scattering_Density_Block(int i) {
-    const Atom_Record* a = atom_of_type(i, {"MULT", "DIPO", "QUAD", "HXAP", "DISP"});
+void Write_Scattering_Density_Block(Refinement_Job& job, int i) {
+    const Atom_Record* a = atom_of_type(job, i, {"MULT", "DIPO", "QUAD", "HXAP", "DISP"});
     if (!a || a->Spc < 1 || a->Spc > Max_Orbital_Frames) return;
-    const Orbital_Frame_Record& f = Job.Orbital_Frame[std::size_t(a->Spc - 1)];
+    const Orbital_Frame_Record& f = job.Job.Orbital_Frame[std::size_t(a->Spc - 1)];
     write_model(a->Typ, f);
     write_local_frame(f);
 }
 
-void Write_Atom_Density_Blocks(int, int i) {
-    Write_Harmonic_Block(i);
-    Write_Scattering_Density_Block(i);
+void Write_Atom_Density_Blocks(Refinement_Job& job, int, int i) {
+    Write_Harmonic_Block(job, i);
+    Write_Scattering_Density_Block(job, i);
 }
 
 }  // namespace Refinement_Setup

@@ -50,15 +50,15 @@ void write_domains(int unit, const Magnetic_Domain_Set_Record& set, bool transla
 }
 
 // The contribution file's header for phase p.
-void write_file_header(int p, const Magnetic_Domain_Set_Record& set) {
-    const std::string name = std::string(LTMD_Text_Utilities::Trim_Right(Job.Control_File_Code)) + "_mdom.hkl";
+void write_file_header(Refinement_Job& job, int p, const Magnetic_Domain_Set_Record& set) {
+    const std::string name = std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)) + "_mdom.hkl";
     runtime::Close(File_Unit);  // a later pattern with Hkl = 10 replaces the file
     runtime::Open_Options options;
     options.status = runtime::Status::Replace;
     options.access = runtime::Access::Read_Write;
     if (!runtime::Open(File_Unit, name, options).ok()) {
-        Job_Error = true;
-        Job_Error_Message = runtime::Format("(A,A,A,I2)", " => Error opening file: ", name, " Unit:", File_Unit);
+        job.Job_Error = true;
+        job.Job_Error_Message = runtime::Format("(A,A,A,I2)", " => Error opening file: ", name, " Unit:", File_Unit);
         return;
     }
     runtime::Write(File_Unit, "(A,I2)",
@@ -86,18 +86,18 @@ void write_file_header(int p, const Magnetic_Domain_Set_Record& set) {
 
 }  // namespace
 
-void Write_Magnetic_Domain_Report(int p, int n) {
+void Write_Magnetic_Domain_Report(Refinement_Job& job, int p, int n) {
     if (p < 1 || p > Max_Phases || n < 1 || n > Max_Patterns) return;
-    const int slot = Phase[std::size_t(p - 1)].Domain_Slot;
+    const int slot = job.Phase[std::size_t(p - 1)].Domain_Slot;
     if (slot < 1 || slot > Max_Domain_Sets) return;
-    const Magnetic_Domain_Set_Record& set = Job.Magnetic_Domain_Set[std::size_t(slot - 1)];
+    const Magnetic_Domain_Set_Record& set = job.Job.Magnetic_Domain_Set[std::size_t(slot - 1)];
 
     for (int unit : {Listing_Unit, Summary_Unit}) runtime::Write(unit, "(A,I2)", " => Magnetic Domains read for phase:", p);
     if (set.Chirality) runtime::Write_Line(Listing_Unit, "    Chirality domains are included for this phase");
     // The translations of a set read with them go to the file only.
     write_domains(Listing_Unit, set, false);
 
-    if (Per_Pattern_Block[std::size_t(n - 1)].Hkl == 10) write_file_header(p, set);
+    if (job.Per_Pattern_Block[std::size_t(n - 1)].Hkl == 10) write_file_header(job, p, set);
 }
 
 void Write_Domain_Contribution_Row(float h, float k, float l, float f2mag, std::span<const float> shares) {

@@ -4,6 +4,8 @@
 
 #include <span>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Unit of the domain contribution file <code>_mdom.hkl; it stays open for the rows of the
@@ -14,7 +16,7 @@ inline constexpr int Domain_Contribution_Unit = 30;
 // Lists the domains on the listing (unit 7; the head line also on the summary, unit 8) and,
 // when the pattern's Hkl is 10, (re)creates the contribution file and writes its header. A
 // file that cannot be created sets the job error pair and writes no header.
-void Write_Magnetic_Domain_Report(int p, int n);
+void Write_Magnetic_Domain_Report(Refinement_Model::Refinement_Job& job, int p, int n);
 
 // One row of the contribution file: h, k, l, the total squared magnetic interaction vector and
 // the share of each domain (then of each chirality partner), all on one line.

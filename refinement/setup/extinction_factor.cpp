@@ -114,7 +114,7 @@ Cylinder_Absorption_Set Cylinder_Absorption_Values(float a) {
     return set;
 }
 
-void Cylinder_Absorption_Coefficients(float a) { Cylinder_Absorption = Cylinder_Absorption_Values(a); }
+void Cylinder_Absorption_Coefficients(Refinement_Model::Refinement_Job& job, float a) { job.Cylinder_Absorption = Cylinder_Absorption_Values(a); }
 
 float Cylinder_Transmission(const Cylinder_Absorption_Set& set, int iabscor, float mu, float* dlnA_dmu) {
     if (dlnA_dmu) *dlnA_dmu = 0.0f;

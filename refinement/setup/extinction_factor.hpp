@@ -39,12 +39,9 @@ Cylinder_Transmission_Value Cylinder_Transmission_Integral(double muR, double si
 // The set for a = sin(theta), computed without touching the job's set.
 Cylinder_Absorption_Set Cylinder_Absorption_Values(float a);
 
-// The job's set, read by the time-of-flight absorption correction.
-inline auto& Cylinder_Absorption = Refinement_Model::Process_Job.Cylinder_Absorption;
-
 // Replaces the job's set by the one for a = sin(theta) (the bank angle of a time-of-flight
 // pattern).
-void Cylinder_Absorption_Coefficients(float a);
+void Cylinder_Absorption_Coefficients(Refinement_Model::Refinement_Job& job, float a);
 
 // Transmission factor of a cylinder of absorption mu (muR of the sample) at the angle of `set`:
 // Iabscor 2 exp(-(k1 + k2 mu) mu), the form of Hewat (1979), Acta Cryst. A35, 248, whose

@@ -37,14 +37,14 @@ constexpr std::size_t LorSiz_Slot = 50;       // profile slot 51 (0-based 50)  /
 
 void Listing(std::string_view line) { runtime::Write_Line(Listing_Unit, line); }
 
-int Patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
-int Phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
+int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int Phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
 // Index of the first atom of each phase, and one past the last of the last phase.
-std::vector<int> First_Atoms() {
-    std::vector<int> first(std::size_t(Phases()) + 1, 0);
-    for (int q = 0; q < Phases(); ++q)
-        first[std::size_t(q) + 1] = std::min(Max_Atoms, first[std::size_t(q)] + std::max(0, Phase[std::size_t(q)].Nat));
+std::vector<int> First_Atoms(Refinement_Job& job) {
+    std::vector<int> first(std::size_t(Phases(job)) + 1, 0);
+    for (int q = 0; q < Phases(job); ++q)
+        first[std::size_t(q) + 1] = std::min(Max_Atoms, first[std::size_t(q)] + std::max(0, job.Phase[std::size_t(q)].Nat));
     return first;
 }
 
@@ -76,13 +76,13 @@ std::string_view Calculation_Mode_Name(int mode) {
     return mode >= 0 && mode < int(Mode_Names.size()) ? Mode_Names[std::size_t(mode)] : std::string_view{};
 }
 
-void Drop_Ineffective_Parameters() {
-    for (int n = 1; n <= Patterns(); ++n)
-        for (int q = 1; q <= Phases(); ++q) {
-            const Phase_Record& ph = Phase[std::size_t(q - 1)];
+void Drop_Ineffective_Parameters(Refinement_Job& job) {
+    for (int n = 1; n <= Patterns(job); ++n)
+        for (int q = 1; q <= Phases(job); ++q) {
+            const Phase_Record& ph = job.Phase[std::size_t(q - 1)];
             // Str 2 or 3 reads slots 51..56 as the generalised size coefficients.
             if (ph.Size_Model != 0 || ph.Str >= 2) continue;
-            Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(q - 1)];
+            Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(q - 1)];
             const int h = pp.Profile_Param_Number[LorSiz_Slot];
             if (h == 0) continue;
             pp.Profile_Param_Number[LorSiz_Slot] = 0;
@@ -92,18 +92,18 @@ void Drop_Ineffective_Parameters() {
                                 ") cannot change the pattern with Size-Model 0: not refined");
             Write_Screen_Message(line);
             Listing(line);
-            const int N = Job.N_Refined_Parameters;
-            if (h < 1 || h > N || Parameter_Number_Users(Process_Job, h) > 0) continue;
-            if (h < N) Move_Parameter_Number(Process_Job, N, h);
-            Job.N_Refined_Parameters = N - 1;
-            if (Maximum_Lcode >= N) Maximum_Lcode = N - 1;
+            const int N = job.Job.N_Refined_Parameters;
+            if (h < 1 || h > N || Parameter_Number_Users(job, h) > 0) continue;
+            if (h < N) Move_Parameter_Number(job, N, h);
+            job.Job.N_Refined_Parameters = N - 1;
+            if (job.Maximum_Lcode >= N) job.Maximum_Lcode = N - 1;
         }
 }
 
-void Check_Normal_Matrix() {
-    if (std::abs(Job.Cry) >= 2) return;
-    const int N = std::max(0, Job.N_Refined_Parameters);
-    for (int q = 0; q < Max_Phases; ++q) Phase[std::size_t(q)].Refined_Atom_Parameter_Count = 0;
+void Check_Normal_Matrix(Refinement_Job& job) {
+    if (std::abs(job.Job.Cry) >= 2) return;
+    const int N = std::max(0, job.Job.N_Refined_Parameters);
+    for (int q = 0; q < Max_Phases; ++q) job.Phase[std::size_t(q)].Refined_Atom_Parameter_Count = 0;
     // Where each number is first met, in the order of the search: patterns and profiles,
     // then atoms phase by phase, then propagation vectors.
     std::vector<char> in_pattern(std::size_t(N) + 1, 0), in_vector(std::size_t(N) + 1, 0);
@@ -111,19 +111,19 @@ void Check_Normal_Matrix() {
     const auto mark = [N](std::vector<char>& seen, int h) {
         if (h >= 1 && h <= N) seen[std::size_t(h)] = 1;
     };
-    for (int k = 0; k < Patterns(); ++k) {
-        const Pattern_Record& p = Per_Pattern_Block[std::size_t(k)];
+    for (int k = 0; k < Patterns(job); ++k) {
+        const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(k)];
         for (int h : p.Pattern_Param_Number) mark(in_pattern, h);
-        for (int q = 0; q < Phases(); ++q)
+        for (int q = 0; q < Phases(job); ++q)
             for (int h : p.Phase[std::size_t(q)].Profile_Param_Number) mark(in_pattern, h);
     }
-    const std::vector<int> first = First_Atoms();
-    for (int q = 0; q < Phases(); ++q)
+    const std::vector<int> first = First_Atoms(job);
+    for (int q = 0; q < Phases(job); ++q)
         for (int i = first[std::size_t(q)]; i < first[std::size_t(q) + 1]; ++i)
-            for (int h : Atom[std::size_t(i)].Param_Number)
+            for (int h : job.Atom[std::size_t(i)].Param_Number)
                 if (h >= 1 && h <= N && atom_phase[std::size_t(h)] == 0) atom_phase[std::size_t(h)] = q + 1;
-    for (int q = 0; q < Phases(); ++q) {
-        const Phase_Record& ph = Phase[std::size_t(q)];
+    for (int q = 0; q < Phases(job); ++q) {
+        const Phase_Record& ph = job.Phase[std::size_t(q)];
         for (int v = 0; v < std::min(ph.Nvk, Max_Operators); ++v)
             for (float h : ph.Propagation_Vector_Param_Numbers[std::size_t(v)]) {
                 const float r = std::round(h);
@@ -134,7 +134,7 @@ void Check_Normal_Matrix() {
     for (int h = 1; h <= N; ++h) {
         if (in_pattern[std::size_t(h)]) continue;
         if (const int q = atom_phase[std::size_t(h)]; q != 0) {
-            ++Phase[std::size_t(q - 1)].Refined_Atom_Parameter_Count;
+            ++job.Phase[std::size_t(q - 1)].Refined_Atom_Parameter_Count;
             continue;
         }
         if (in_vector[std::size_t(h)]) continue;
@@ -146,13 +146,13 @@ void Check_Normal_Matrix() {
     if (hole) Show_Stop_Warning(" Hole(s) in the Normal Matrix ", 1);
 }
 
-void Repair_Zero_Variances() {
-    if (Job.Cry != 0) return;
-    auto& y = Pattern_Point_Arrays.Y;
-    auto& var = Pattern_Point_Arrays.VAR;
-    auto& txv = Pattern_Point_Arrays.TXV;
-    for (int n = 1; n <= Patterns(); ++n) {
-        const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Repair_Zero_Variances(Refinement_Job& job) {
+    if (job.Job.Cry != 0) return;
+    auto& y = job.Pattern_Point_Arrays.Y;
+    auto& var = job.Pattern_Point_Arrays.VAR;
+    auto& txv = job.Pattern_Point_Arrays.TXV;
+    for (int n = 1; n <= Patterns(job); ++n) {
+        const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
         if (p.Int || n > y.Columns || n > var.Columns || n > txv.Columns) continue;
         const int npts = std::max(0, std::min<int>(p.NPTS, int(std::min({y.Rows, var.Rows, txv.Rows}))));
         for (int i = 0; i < npts; ++i) {
@@ -165,29 +165,29 @@ void Repair_Zero_Variances() {
     }
 }
 
-void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios) {
+void Check_Sizes_And_Rescale(Refinement_Job& job, const Flipping_Ratio_Source& ratios) {
     bool integrated = false;
-    const std::vector<int> first = First_Atoms();
-    for (int n = 1; n <= Patterns(); ++n) {
-        Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const std::vector<int> first = First_Atoms(job);
+    for (int n = 1; n <= Patterns(job); ++n) {
+        Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
         long long reflections = 0, observations = 0;
-        for (int q = 0; q < Phases(); ++q) {
+        for (int q = 0; q < Phases(job); ++q) {
             Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
             reflections += pp.Reflection_Count;
             observations += pp.Nobs_Integrated;
-            if (Phase_Kind_Of(Phase[std::size_t(q)]) == Phase_Kind::Profile_Matching && pp.Irf != 2) pp.Irf = 2;
-            if (pp.Irf == Integrated_Irf && Job.Cry != 4) integrated = true;
+            if (Phase_Kind_Of(job.Phase[std::size_t(q)]) == Phase_Kind::Profile_Matching && pp.Irf != 2) pp.Irf = 2;
+            if (pp.Irf == Integrated_Irf && job.Job.Cry != 4) integrated = true;
         }
-        if (p.NPTS >= Refinement_Limits.MaxPOINT - reflections - observations)
+        if (p.NPTS >= job.Refinement_Limits.MaxPOINT - reflections - observations)
             Show_Stop_Warning(" Too many reflections or too many points! ", 1);
-        if (!integrated || Job.Domains_Present || Job.NPATT >= 2 || p.Uni == 10 || !ratios) continue;
+        if (!integrated || job.Job.Domains_Present || job.Job.NPATT >= 2 || p.Uni == 10 || !ratios) continue;
         const std::array<float, Max_Phases> r = ratios(n);
-        for (int q = 0; q < Phases(); ++q) {
+        for (int q = 0; q < Phases(job); ++q) {
             Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
             const float ratio = r[std::size_t(q)];
             if (pp.Irf != Integrated_Irf || !(100.0f * std::abs(ratio - 1.0f) > 50.0f)) continue;
-            const Phase_Record& ph = Phase[std::size_t(q)];
-            if (pp.Profile_Param_Number[0] != 0 || Job.N_Refined_Parameters == 0) {
+            const Phase_Record& ph = job.Phase[std::size_t(q)];
+            if (pp.Profile_Param_Number[0] != 0 || job.Job.N_Refined_Parameters == 0) {
                 if (Phase_Kind_Of(ph) == Phase_Kind::Magnetic) continue;
                 for (int slot : Scale_Slots) {
                     const std::size_t s = std::size_t(slot - 1);
@@ -202,7 +202,7 @@ void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios) {
             if (!cartesian && !spherical) continue;
             const float factor = std::sqrt(ratio);
             for (int i = first[std::size_t(q)]; i < first[std::size_t(q) + 1]; ++i) {
-                Atom_Record& a = Atom[std::size_t(i)];
+                Atom_Record& a = job.Atom[std::size_t(i)];
                 if (a.Mag != 1 && a.Mag != 3) continue;
                 for (std::size_t m = 0; m < 6; ++m) {
                     if (spherical && m != 0 && m != 3) continue;  // the moduli of the spherical form
@@ -214,24 +214,24 @@ void Check_Sizes_And_Rescale(const Flipping_Ratio_Source& ratios) {
     }
 }
 
-void Report_Calculation_Modes() {
+void Report_Calculation_Modes(Refinement_Job& job) {
     Listing(" ");
-    for (auto& p : Per_Pattern_Block) p.Calculation_Mode = 0;
-    if (!Job.Opt) {
+    for (auto& p : job.Per_Pattern_Block) p.Calculation_Mode = 0;
+    if (!job.Job.Opt) {
         Listing(" => No optimization for routine tasks");
         return;
     }
-    for (int n = 1; n <= Patterns(); ++n) {
-        Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    for (int n = 1; n <= Patterns(job); ++n) {
+        Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
         bool all_voigt = true, all_one = true, all_five = true;
         int taking_part = 0;
-        for (int q = 0; q < Phases(); ++q) {
+        for (int q = 0; q < Phases(job); ++q) {
             const Phase_Pattern_Record& pp = p.Phase[std::size_t(q)];
             if (pp.Contribution == 0) continue;
             ++taking_part;
             const int npr = pp.Npr != 0 ? pp.Npr : p.Npr;
             if (npr != 7) all_voigt = false;
-            const int code = Phase_Mode_Code(Phase[std::size_t(q)], pp.Jtyp, npr, p.Uni);
+            const int code = Phase_Mode_Code(job.Phase[std::size_t(q)], pp.Jtyp, npr, p.Uni);
             if (code != 1) all_one = false;
             if (code != 5) all_five = false;
         }
@@ -241,23 +241,23 @@ void Report_Calculation_Modes() {
         if (taking_part > 0 && all_five) p.Calculation_Mode = base + 5;
     }
     Listing(" => Optimizations for routine tasks applied:");
-    for (int n = 1; n <= Patterns(); ++n)
+    for (int n = 1; n <= Patterns(job); ++n)
         runtime::Write(Listing_Unit, "(a,i3,2x,a)", " => Calculation mode for patter#: ", n,
-                       std::string(Calculation_Mode_Name(Per_Pattern_Block[std::size_t(n - 1)].Calculation_Mode)));
+                       std::string(Calculation_Mode_Name(job.Per_Pattern_Block[std::size_t(n - 1)].Calculation_Mode)));
     Listing(" ");
 }
 
-void Run_Final_Checks(const Flipping_Ratio_Source& ratios) {
-    Drop_Ineffective_Parameters();
-    Check_Normal_Matrix();
-    Repair_Zero_Variances();
-    Check_Sizes_And_Rescale(ratios);
-    if (Job.Sym == 1 && runtime::Is_Connected(Symmetry_Unit)) runtime::Close(Symmetry_Unit);
+void Run_Final_Checks(Refinement_Job& job, const Flipping_Ratio_Source& ratios) {
+    Drop_Ineffective_Parameters(job);
+    Check_Normal_Matrix(job);
+    Repair_Zero_Variances(job);
+    Check_Sizes_And_Rescale(job, ratios);
+    if (job.Job.Sym == 1 && runtime::Is_Connected(Symmetry_Unit)) runtime::Close(Symmetry_Unit);
     LTMD_Element_Scattering_Data::Free_Element_Table();
     LTMD_Element_Scattering_Data::Free_Anomalous_Dispersion_Table();
     LTMD_Element_Scattering_Data::Free_Magnetic_Scattering_Tables();
     LTMD_Element_Scattering_Data::Free_Xray_Scattering_Table();
-    Report_Calculation_Modes();
+    Report_Calculation_Modes(job);
 }
 
 }  // namespace Refinement_Setup

@@ -25,7 +25,7 @@ using Refinement_Model::Pattern_Record;
 constexpr std::size_t Heading_Length = 132;
 constexpr int Title_Length = 72;  // the title and the text of the points line (INSTR 3, 7)
 
-Pattern_Record& Pattern(int n) { return Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)]; }
+Pattern_Record& Pattern(Refinement_Model::Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 
 void Check(const runtime::Io_Result& r) {
     if (!r.ok()) Stop_On_Intensity_File_Error();
@@ -52,12 +52,12 @@ void Store_Counter_Pairs(const int (&c)[10], const float (&v)[10], long long fir
 }
 
 // INSTR 2: date, title, IO and run number, two text lines, then 40 lines of 10 intensities.
-void Read_400_Point_Scan(int n) {
-    Pattern_Record& p = Pattern(n);
-    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
+void Read_400_Point_Scan(Refinement_Model::Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
+    const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
     constexpr int Points = 400;
-    Check_Point_Limit(Points);
+    Check_Point_Limit(job, Points);
 
     runtime::Write(Listing_Unit, "(A)", "  -> Parameters from *.dat file:");
     std::string date, title, text1, text2;
@@ -67,10 +67,10 @@ void Read_400_Point_Scan(int n) {
     int io = 0, numor = 0;
     Check(runtime::Read_List(Data_File_Unit, io, numor));
     p.Numor = numor;
-    Observed_Reader().Bank_Number = 1;
+    Observed_Reader(job).Bank_Number = 1;
     // No temperature in this format: the run number takes its place in the records.
     p.Sample_Temperature = float(numor);
-    Write_Datt_Record(n);
+    Write_Datt_Record(job, n);
     runtime::Write(Summary_Unit, "(A,I6,F8.2)", " -> Numor & Tsample: ", p.Numor, p.Sample_Temperature);
     Check(runtime::Read(Data_File_Unit, "(A80)", runtime::Fixed(text1, 80)));
     Check(runtime::Read(Data_File_Unit, "(A80)", runtime::Fixed(text2, 80)));
@@ -99,16 +99,16 @@ void Read_400_Point_Scan(int n) {
     y[0] = y[1];
     y[Points - 1] = y[Points - 2];
     std::copy_n(y.begin(), Points, var.begin());
-    Fill_Regular_Abscissae(n);
+    Fill_Regular_Abscissae(job, n);
 }
 
 // INSTR 3: Nset, texts and title, index and run number, the scan line, NPTS with a text, then
 // lines of ten (counters, intensity) pairs and a last line with the bank number.
-void Read_Scan_Header_Pattern(int n) {
-    Pattern_Record& p = Pattern(n);
-    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
-    const std::span<int> iww = Pattern_Point_Arrays.IWW.Column(n - 1);
+void Read_Scan_Header_Pattern(Refinement_Model::Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
+    const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+    const std::span<int> iww = job.Pattern_Point_Arrays.IWW.Column(n - 1);
 
     runtime::Write(Listing_Unit, "(A)", "  -> Parameters from *.dat file:");
     int nset = 0;
@@ -138,11 +138,11 @@ void Read_Scan_Header_Pattern(int n) {
     Check(runtime::Read(Data_File_Unit, "(I4,A)", npts, runtime::Fixed(title, Title_Length)));
     runtime::Write(Listing_Unit, "(I4,1X,A)", npts, runtime::Fixed(title, Title_Length));
     if (npts < 1) Stop_On_Intensity_File_Error();
-    Check_Point_Limit(npts);
+    Check_Point_Limit(job, npts);
     p.NPTS = npts;
 
     runtime::Write(Listing_Unit, "(A,I6,F8.4)", " -> Numor & Tsample: ", p.Numor, p.Sample_Temperature);
-    if (Refinement_Model::Job.Rpa >= 1)
+    if (job.Job.Rpa >= 1)
         runtime::Write(Parameter_File_Unit, "(A,I8,I4,F12.2,7F8.3,A)", "DATT ", p.Numor, 1, p.Sample_Temperature, g[7],
                        g[8], g[1], g[2], g[3], g[4], g[5], runtime::Fixed(title, Title_Length));
     runtime::Write(Summary_Unit, "(A,I6,F8.2)", " => Numor & Tsample: ", p.Numor, p.Sample_Temperature);
@@ -167,29 +167,29 @@ void Read_Scan_Header_Pattern(int n) {
     }
     int bank = 0;
     Check(runtime::Read(Data_File_Unit, "(I10)", bank));
-    Observed_Reader().Bank_Number = bank;
+    Observed_Reader(job).Bank_Number = bank;
 
     for (std::size_t i = 0; i < m; ++i) {
         if (y[i] <= 1.0e-5f) y[i] = 1.0f;
         if (iww[i] < 1) iww[i] = 1;
         var[i] = y[i] / float(iww[i]);
     }
-    Fill_Regular_Abscissae(n);
+    Fill_Regular_Abscissae(job, n);
 }
 
 // INSTR 6: title, step, start, two monitors, then lines of ten (counters, intensity) pairs up
 // to the line that starts with the intensity -1000.
-void Read_Monitor_Marker_Pattern(int n) {
-    Pattern_Record& p = Pattern(n);
-    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
-    const std::span<int> iww = Pattern_Point_Arrays.IWW.Column(n - 1);
+void Read_Monitor_Marker_Pattern(Refinement_Model::Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
+    const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+    const std::span<int> iww = job.Pattern_Point_Arrays.IWW.Column(n - 1);
 
     runtime::Write(Listing_Unit, "(A,/)", " -> Heading of input data:");
     std::string title;
     Check(runtime::Read_Line(Data_File_Unit, title));
     if (title.size() > Heading_Length) title.resize(Heading_Length);
-    Read_Temperature_Keyword(title, n);
+    Read_Temperature_Keyword(job, title, n);
     runtime::Write(Listing_Unit, "(A,A,/)", "   ->   Title: ", title);
     float step = 0.0f, thmin = 0.0f, m1 = 0.0f, m2 = 0.0f;
     Check(runtime::Read(Data_File_Unit, "(16X,F8.3)", step));
@@ -213,7 +213,7 @@ void Read_Monitor_Marker_Pattern(int n) {
     // Points beyond MaxPOINT are counted, not stored; the pattern then is refused below.
     const double q = 18.0 / double(step);
     const long long lines = q > 2.0e9 ? 2000000000LL : std::llround(q);
-    const long long capacity = Refinement_Model::Refinement_Limits.MaxPOINT;
+    const long long capacity = job.Refinement_Limits.MaxPOINT;
     long long j = 0;
     for (long long k = 0; k < lines; ++k) {
         int c[10] = {};
@@ -226,7 +226,7 @@ void Read_Monitor_Marker_Pattern(int n) {
     }
     // The ten points of the last line counted are not part of the pattern.
     const long long npts = j - 10;
-    if (npts > capacity) Check_Point_Limit(int(std::min<long long>(npts, 2000000000LL)));
+    if (npts > capacity) Check_Point_Limit(job, int(std::min<long long>(npts, 2000000000LL)));
     if (npts < 1) Stop_On_Intensity_File_Error();
     p.NPTS = int(npts);
     // The last line's points were stored but are not part of the pattern: they leave their
@@ -242,16 +242,16 @@ void Read_Monitor_Marker_Pattern(int n) {
         if (iww[i] == 0) iww[i] = 1;
         var[i] = y[i] * p.Variance_Ratio / float(iww[i]);
     }
-    Fill_Regular_Abscissae(n);
-    Write_Datt_Record(n);
+    Fill_Regular_Abscissae(job, n);
+    Write_Datt_Record(job, n);
 }
 
 // INSTR 7: NPTS, temperature and title, then five (abscissa, intensity, sigma) triplets a line.
-void Read_Triplet_Pattern(int n) {
-    Pattern_Record& p = Pattern(n);
-    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
-    const std::span<float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
+void Read_Triplet_Pattern(Refinement_Model::Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
+    const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+    const std::span<float> txv = job.Pattern_Point_Arrays.TXV.Column(n - 1);
 
     int npts = 0;
     float tsample = 0.0f;
@@ -259,7 +259,7 @@ void Read_Triplet_Pattern(int n) {
     Check(runtime::Read(Data_File_Unit, "(I5,1X,F5.0,1X,A72)", npts, tsample, runtime::Fixed(title, Title_Length)));
     Check_Finite(tsample);
     if (npts < 1) Stop_On_Intensity_File_Error();
-    Check_Point_Limit(npts);
+    Check_Point_Limit(job, npts);
     p.NPTS = npts;
     p.Sample_Temperature = tsample;
 
@@ -298,17 +298,17 @@ void Read_Triplet_Pattern(int n) {
         r += var[i] / std::max(y[i], 0.001f);
     }
     p.Variance_Ratio = r / float(npts);
-    Write_Datt_Record(n);
+    Write_Datt_Record(job, n);
 }
 
 }  // namespace
 
-void Read_Fixed_Layout_Pattern(int n) {
-    switch (Pattern(n).Ins) {
-        case 2: Read_400_Point_Scan(n); break;
-        case 3: Read_Scan_Header_Pattern(n); break;
-        case 6: Read_Monitor_Marker_Pattern(n); break;
-        case 7: Read_Triplet_Pattern(n); break;
+void Read_Fixed_Layout_Pattern(Refinement_Model::Refinement_Job& job, int n) {
+    switch (Pattern(job, n).Ins) {
+        case 2: Read_400_Point_Scan(job, n); break;
+        case 3: Read_Scan_Header_Pattern(job, n); break;
+        case 6: Read_Monitor_Marker_Pattern(job, n); break;
+        case 7: Read_Triplet_Pattern(job, n); break;
         default: Refinement_Model::Show_Stop_Warning(" Invalid INSTR parameter ", 1);
     }
 }

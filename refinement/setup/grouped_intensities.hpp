@@ -4,6 +4,8 @@
 // (".pow") with a template control file (".cdr") for a structure-solution program.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Unit of the grouped output: the "_cltr.int" file, or the ".pow" list.
@@ -25,6 +27,6 @@ inline constexpr int Grouped_Output_Unit = 26;
 // that does not fit the reflection arrays (more entries than MaxREFLX, or an entry naming a
 // reflection outside 1..MaxREFLX), is reported on the screen and the listing and that
 // output is not written; such a list is left as it was.
-void Write_Grouped_Intensities(int count, int phase, int pattern);
+void Write_Grouped_Intensities(Refinement_Model::Refinement_Job& job, int count, int phase, int pattern);
 
 }  // namespace Refinement_Setup

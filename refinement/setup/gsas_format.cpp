@@ -95,8 +95,8 @@ T Bank_Number_Item(const std::vector<std::string>& items, std::size_t k, const c
 
 // The BANK line: the next line when the file stays open from the previous bank, else the
 // first line of the first seven that begins with "BANK".
-std::string Find_Bank_Line() {
-    const bool open = Observed_Reader().Data_File_Open;
+std::string Find_Bank_Line(Refinement_Job& job) {
+    const bool open = Observed_Reader(job).Data_File_Open;
     std::string line;
     if (open) {
         if (!Read_Record(line) || !Is_Bank_Line(line)) Stop(" => Error in the input GSAS-file: BANK not found!");
@@ -144,9 +144,9 @@ int Points_Kept(int read, int nchan) {
 
 // Points between the resolution file's range limits (when both exceed 1), in order; the
 // first point beyond the upper limit ends the pass.
-void Apply_Range_Limits(Pattern_Record& p, int c) {
+void Apply_Range_Limits(Refinement_Job& job, Pattern_Record& p, int c) {
     if (!(p.Range_Min > 1.0f && p.Range_Max > 1.0f)) return;
-    auto& a = Pattern_Point_Arrays;
+    auto& a = job.Pattern_Point_Arrays;
     int kept = 0;
     for (int i = 0; i < p.NPTS; ++i) {
         const float x = a.TXV(i, c);
@@ -163,8 +163,8 @@ void Apply_Range_Limits(Pattern_Record& p, int c) {
     p.Thmax = a.TXV(kept - 1, c);
 }
 
-void Read_Standard_Data(Pattern_Record& p, int c, int nchan, float scale) {
-    auto& a = Pattern_Point_Arrays;
+void Read_Standard_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, float scale) {
+    auto& a = job.Pattern_Point_Arrays;
     if (Trim_Right(Bank_State.Bintyp) != "CONST") Stop(" => Only BINTYP=CONST is allowed for standard data");
     p.Constant_Step = 1;
     p.Thmin = Bank_State.Bcoef[0] / scale;
@@ -174,7 +174,7 @@ void Read_Standard_Data(Pattern_Record& p, int c, int nchan, float scale) {
         read = Read_Points(nchan, 10, false, [&](std::string_view line, int k, int i) {
             return Read_Field(line, std::size_t(8 * k), 8, "(F8.0)", a.Y(i, c));
         });
-        for (int i = 0; i < Refinement_Limits.MaxPOINT; ++i) a.IWW(i, c) = 1;
+        for (int i = 0; i < job.Refinement_Limits.MaxPOINT; ++i) a.IWW(i, c) = 1;
     } else {
         read = Read_Points(nchan, 10, true, [&](std::string_view line, int k, int i) {
             int counters = 0;
@@ -198,8 +198,8 @@ void Read_Standard_Data(Pattern_Record& p, int c, int nchan, float scale) {
     p.Variance_Ratio = 1.0f;
 }
 
-void Read_Esd_Data(Pattern_Record& p, int c, int nchan, float scale) {
-    auto& a = Pattern_Point_Arrays;
+void Read_Esd_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan, float scale) {
+    auto& a = job.Pattern_Point_Arrays;
     if (Trim_Right(Bank_State.Bintyp) != "CONST") Stop(" => Only BINTYP=CONST is allowed for ESD data");
     p.Thmin = Bank_State.Bcoef[0] / scale;
     p.Constant_Step = 1;
@@ -224,8 +224,8 @@ void Read_Esd_Data(Pattern_Record& p, int c, int nchan, float scale) {
     p.Variance_Ratio = float(sum / p.NPTS);
 }
 
-void Read_Alt_Data(Pattern_Record& p, int c, int nchan) {
-    auto& a = Pattern_Point_Arrays;
+void Read_Alt_Data(Refinement_Job& job, Pattern_Record& p, int c, int nchan) {
+    auto& a = job.Pattern_Point_Arrays;
     const std::string_view bintyp = Trim_Right(Bank_State.Bintyp);
     const bool ralf = bintyp == "RALF";
     if (!ralf && bintyp != "CONST") Stop(" => Only BINTYP=RALF or CONST is allowed for ALT data");
@@ -287,11 +287,11 @@ void Read_Alt_Data(Pattern_Record& p, int c, int nchan) {
 
 }  // namespace
 
-void Read_Gsas_Pattern(int n) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Read_Gsas_Pattern(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int c = n - 1;
 
-    Bank_State.Bank_Line = Find_Bank_Line();
+    Bank_State.Bank_Line = Find_Bank_Line(job);
     const std::vector<std::string> items = Bank_Items(Bank_State.Bank_Line);
     if (items.size() < 2) Stop(" => Error in the input GSAS-file: the BANK line gives no number of points");
     const int ibank = Bank_Number_Item<int>(items, 0, "IBANK");
@@ -310,26 +310,26 @@ void Read_Gsas_Pattern(int n) {
     runtime::Write(Listing_Unit, "(A,A)", " -> DATTYP          : ", runtime::Fixed(Bank_State.Data_Type, 8));
 
     if (nchan < 1) Stop(" => Error in the input GSAS-file: the BANK line gives no points (NCHAN < 1)");
-    Check_Point_Limit(nchan);
+    Check_Point_Limit(job, nchan);
     p.NPTS = nchan;
 
     // The coefficients of constant-wavelength STD and ESD banks are in centidegrees.
     const float scale = p.Job < 0 ? 1.0f : 100.0f;
     const std::string_view type = Trim_Right(Bank_State.Data_Type);
     if (type == "STD") {
-        Read_Standard_Data(p, c, nchan, scale);
+        Read_Standard_Data(job, p, c, nchan, scale);
         return;  // the range limits never apply to STD data
     }
     if (type == "ESD") {
-        Read_Esd_Data(p, c, nchan, scale);
+        Read_Esd_Data(job, p, c, nchan, scale);
     } else if (type == "ALT") {
-        Read_Alt_Data(p, c, nchan);
+        Read_Alt_Data(job, p, c, nchan);
     } else {
         // Nothing of another data type is read: the pattern would keep the points of an
         // earlier read under the bank's count.
         Stop(" => Error in the input GSAS-file: only the data types STD, ESD and ALT can be read");
     }
-    Apply_Range_Limits(p, c);
+    Apply_Range_Limits(job, p, c);
 }
 
 }  // namespace Refinement_Setup

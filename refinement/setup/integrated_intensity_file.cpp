@@ -213,7 +213,7 @@ void Read_Orientation_Matrix(const Header& h, Phase_Record& ph) {
 }
 
 // Step 8: the kind of data.
-void Report_Data_Type(Header& h) {
+void Report_Data_Type(Refinement_Job& job, Header& h) {
     std::string_view text;
     switch (h.Itypdata) {
     case 0:
@@ -237,9 +237,9 @@ void Report_Data_Type(Header& h) {
         if (h.Inuc != 0)
             runtime::Write_Line(Listing_Unit, "   Nuclear structure factors read from input flipping-ratios file ");
     }
-    Job.Polarp = h.polarp;
-    Job.Polarm = h.polarm;
-    Job.Inuc = h.Inuc;
+    job.Job.Polarp = h.polarp;
+    job.Job.Polarm = h.polarm;
+    job.Job.Inuc = h.Inuc;
 }
 
 // Step 9: a format with too few real fields gets "n" more f8.0 fields, within 60 characters.
@@ -362,7 +362,7 @@ struct Block_State {
 
 int Slot_Of(const Block_State& b, int n) { return std::max(b.capacity - n + 1, 1); }
 
-float& Refs(int r, int k, int col) { return Reflection_Arrays.REFS(r - 1, k - 1, col); }
+float& Refs(Refinement_Job& job, int r, int k, int col) { return job.Reflection_Arrays.REFS(r - 1, k - 1, col); }
 
 [[noreturn]] void Stop_Too_Many(int capacity) {
     runtime::Write(Listing_Unit, "(a,i8)", " -> Too many reflections!!! More than :", capacity);
@@ -397,14 +397,14 @@ int Reflection_Code(const Data_Line& d, const Phase_Record& ph) {
     return d.icod;
 }
 
-void Set_Lambda_Half_Marker(int r, int col, const Data_Line& d, const Phase_Record& ph, const Phase_Pattern_Record& pp) {
+void Set_Lambda_Half_Marker(Refinement_Job& job, int r, int col, const Data_Line& d, const Phase_Record& ph, const Phase_Pattern_Record& pp) {
     if (ph.Nvk != 0) return;
     int marker = 0;
     if (Lambda_Half_Active(pp) &&
         (!LTMD_REFLECTIONS_UTILITIES::Is_Absent_Reflection({2 * d.h, 2 * d.k, 2 * d.l}, ph.Phase_Space_Group) ||
          (Phase_Kind_Of(ph) != Phase_Kind::Nuclear && !Positive_Form_Of(ph.Jbt, Phase_Kind::Nuclear_And_Magnetic))))
         marker = d.icod;
-    auto& iww = Pattern_Point_Arrays.IWW;
+    auto& iww = job.Pattern_Point_Arrays.IWW;
     if (r <= iww.Rows) {
         iww(r - 1, col) = marker;
     } else if (marker != 0) {
@@ -449,7 +449,7 @@ void Accumulate(Sums& s, const Header& h, const Phase_Record& ph, const Phase_Pa
 
 // Step 12.10: flipping ratios of a phase without vectors; the correction parameters, the
 // nuclear structure factor and the magnetic interaction factor.
-void Store_Flipping_Ratio(int r, int col, const Header& h, const Phase_Record& ph, const Data_Line& d) {
+void Store_Flipping_Ratio(Refinement_Job& job, int r, int col, const Header& h, const Phase_Record& ph, const Data_Line& d) {
     const auto& c = d.c;
     std::array<float, 3> p{};
     std::array<float, 2> nuclear{};
@@ -476,17 +476,17 @@ void Store_Flipping_Ratio(int r, int col, const Header& h, const Phase_Record& p
         const float n2 = z[0] * z[0] + z[1] * z[1] + z[2] * z[2];
         gam = n2 > 0.0f ? 1.0f - z[2] * z[2] / n2 : 1.0f;
     }
-    Reflection_Arrays.GAM(r - 1, col) = gam;
-    for (int i = 0; i < 3; ++i) Refs(r, i + 1, col) = p[std::size_t(i)];
+    job.Reflection_Arrays.GAM(r - 1, col) = gam;
+    for (int i = 0; i < 3; ++i) Refs(job, r, i + 1, col) = p[std::size_t(i)];
     if (h.Inuc != 0) {
-        Refs(r, 5, col) = nuclear[0];
-        Refs(r, 6, col) = nuclear[1];
+        Refs(job, r, 5, col) = nuclear[0];
+        Refs(job, r, 6, col) = nuclear[1];
     }
 }
 
 // Step 12.9: a time-of-flight single-crystal reflection: c1 its wavelength, c2 its 2theta,
 // c3 its scale, c4 the factor of the extinction term.
-void Store_Tof_Reflection(int r, int col, const Phase_Record& ph, const Data_Line& d) {
+void Store_Tof_Reflection(Refinement_Job& job, int r, int col, const Phase_Record& ph, const Data_Line& d) {
     const auto& c = d.c;
     const double half = double(c[1]) * 0.5 * 3.14159265358979323846 / 180.0;
     const double s = std::sin(half);
@@ -499,43 +499,43 @@ void Store_Tof_Reflection(int r, int col, const Phase_Record& ph, const Data_Lin
     if (!std::isfinite(q))
         Stop_Reading(" Error in the list of reflections: extinction factor beyond the range of the program, reflection: " +
                      runtime::Format("(3i4)", d.h, d.k, d.l));
-    Refs(r, 5, col) = c[0];
-    Refs(r, 6, col) = c[2];
-    Refs(r, 1, col) = q;
+    Refs(job, r, 5, col) = c[0];
+    Refs(job, r, 6, col) = c[2];
+    Refs(job, r, 1, col) = q;
     const float cos_2t = float(std::cos(2.0 * half));
     if (ph.Ext_Model == Extinction_Becker_Coppens_Gaussian) {
-        Refs(r, 2, col) = Becker_Coppens_A_Gaussian(cos_2t);
-        Refs(r, 3, col) = Becker_Coppens_B_Gaussian(cos_2t);
+        Refs(job, r, 2, col) = Becker_Coppens_A_Gaussian(cos_2t);
+        Refs(job, r, 3, col) = Becker_Coppens_B_Gaussian(cos_2t);
     } else if (ph.Ext_Model == Extinction_Becker_Coppens_Lorentzian) {
-        Refs(r, 2, col) = Becker_Coppens_A_Lorentzian(cos_2t);
-        Refs(r, 3, col) = Becker_Coppens_B_Lorentzian(cos_2t);
+        Refs(job, r, 2, col) = Becker_Coppens_A_Lorentzian(cos_2t);
+        Refs(job, r, 3, col) = Becker_Coppens_B_Lorentzian(cos_2t);
     }
 }
 
 // Step 12.12: the Becker-Coppens coefficients of a constant-wavelength reflection.
-void Store_Extinction_Coefficients(int r, int col, const Header& h, const Phase_Record& ph, const Data_Line& d,
+void Store_Extinction_Coefficients(Refinement_Job& job, int r, int col, const Header& h, const Phase_Record& ph, const Data_Line& d,
                                    float s) {
     const float sin_t = s * h.Lambda;
     if (!(std::fabs(sin_t) < 1.0f)) Stop_Outside_Sphere(d);
     const float theta = std::asin(sin_t);
     const float v = ph.Cell.Volume;
     const float sin_2t = std::sin(2.0f * theta);
-    Refs(r, 1, col) = 2000.0f * h.Lambda * h.Lambda * h.Lambda / (v * v * sin_2t);
-    if (!std::isfinite(Refs(r, 1, col))) Stop_Outside_Sphere(d);
+    Refs(job, r, 1, col) = 2000.0f * h.Lambda * h.Lambda * h.Lambda / (v * v * sin_2t);
+    if (!std::isfinite(Refs(job, r, 1, col))) Stop_Outside_Sphere(d);
     const float c = std::cos(2.0f * theta);
     if (h.Iext == 1) {
-        Refs(r, 2, col) = Becker_Coppens_A_Gaussian(c);
-        Refs(r, 3, col) = Becker_Coppens_B_Gaussian(c);
+        Refs(job, r, 2, col) = Becker_Coppens_A_Gaussian(c);
+        Refs(job, r, 3, col) = Becker_Coppens_B_Gaussian(c);
     } else if (h.Iext == 2) {
-        Refs(r, 2, col) = Becker_Coppens_A_Lorentzian(c);
-        Refs(r, 3, col) = Becker_Coppens_B_Lorentzian(c);
+        Refs(job, r, 2, col) = Becker_Coppens_A_Lorentzian(c);
+        Refs(job, r, 3, col) = Becker_Coppens_B_Lorentzian(c);
     }
 }
 
 // Step 12.8: a powder peak cluster; true when it is one (nothing else is stored for it).
-bool Store_Cluster(int r, int col, const Header& h, const Phase_Record& ph, int jtyp, const Data_Line& d, float s) {
+bool Store_Cluster(Refinement_Job& job, int r, int col, const Header& h, const Phase_Record& ph, int jtyp, const Data_Line& d, float s) {
     if (std::abs(h.iPow) <= 1) return false;
-    auto& a = Reflection_Arrays;
+    auto& a = job.Reflection_Arrays;
     a.ICOD(r - 1, col) = 1;
     if (ph.Nvk != 0)
         a.MLT(r - 1, col) = d.icod;
@@ -547,21 +547,21 @@ bool Store_Cluster(int r, int col, const Header& h, const Phase_Record& ph, int 
         if (!(s2 < 1.0f)) Stop_Outside_Sphere(d);
         const float factor = Powder_Cluster_Factor(jtyp, h.cos2_monochromator, h.K, h.muR, s2, std::sqrt(1.0f - s2));
         if (!std::isfinite(factor)) Stop_Outside_Sphere(d);
-        Refs(r, 1, col) = float(a.MLT(r - 1, col)) * factor;
+        Refs(job, r, 1, col) = float(a.MLT(r - 1, col)) * factor;
     } else {
-        Refs(r, 1, col) = 1.0f;
+        Refs(job, r, 1, col) = 1.0f;
     }
     return true;
 }
 
 // Steps 15 to 18: the sums of the block once it is read.
-void Complete_Sums(const Block_State& b, const Header& h, const Phase_Record& ph, Phase_Pattern_Record& pp, Sums& s) {
-    auto& a = Reflection_Arrays;
+void Complete_Sums(Refinement_Job& job, const Block_State& b, const Header& h, const Phase_Record& ph, Phase_Pattern_Record& pp, Sums& s) {
+    auto& a = job.Reflection_Arrays;
     const int top = Slot_Of(b, b.first_count + 1);
     const int bottom = Slot_Of(b, b.count);
     F_Sums F;
     if (h.Itypdata == 0) {
-        F = Observed_F_Sums(b.col, top, bottom, pp.Rmub);
+        F = Observed_F_Sums(job, b.col, top, bottom, pp.Rmub);
     } else if (h.Itypdata == 2) {
         F.all = s.F2;
     } else if (h.Itypdata == 1) {
@@ -583,7 +583,7 @@ void Complete_Sums(const Block_State& b, const Header& h, const Phase_Record& ph
             obs = f2;
             sigma = sf2;
             if (f2 < pp.Rmub * sf2 || a.ICOD(r - 1, b.col) == 0) continue;
-            const double weight = (Per_Pattern_Block[std::size_t(b.pattern - 1)].Iwg == 1 ? 1.0 : double(sf2) * sf2) * chi2;
+            const double weight = (job.Per_Pattern_Block[std::size_t(b.pattern - 1)].Iwg == 1 ? 1.0 : double(sf2) * sf2) * chi2;
             const double term = double(f2) * f2 / weight;
             s.variance += double(sf2) * sf2;
             s.F2 += f2;
@@ -599,7 +599,7 @@ void Complete_Sums(const Block_State& b, const Header& h, const Phase_Record& ph
         }
     }
     // A file whose sums lie beyond single precision cannot be used.
-    if (!Store_Intensity_Sums(pp, s, F, Per_Pattern_Block[std::size_t(b.pattern - 1)].Iwg, ph.Nvk != 0))
+    if (!Store_Intensity_Sums(pp, s, F, job.Per_Pattern_Block[std::size_t(b.pattern - 1)].Iwg, ph.Nvk != 0))
         Stop_Reading(" The sums of the integrated intensity file are beyond the range of the program: "
                      "check its F2 and Sig(F2) values");
 }
@@ -645,8 +645,8 @@ float Powder_Cluster_Factor(int jtyp, float cos2_monochromator, float K, float m
     return f;
 }
 
-void Store_Reflection_Free_Text(int slot, int pattern, std::string_view text) {
-    Extra_SX_Info& e = Reflection_Arrays.extraSXinfo(slot - 1, pattern - 1);
+void Store_Reflection_Free_Text(Refinement_Job& job, int slot, int pattern, std::string_view text) {
+    Extra_SX_Info& e = job.Reflection_Arrays.extraSXinfo(slot - 1, pattern - 1);
     char bytes[Intensity_Free_Text_Length];
     std::memset(bytes, ' ', sizeof bytes);
     if (!text.empty()) std::memcpy(bytes, text.data(), std::min(text.size(), sizeof bytes));
@@ -654,8 +654,8 @@ void Store_Reflection_Free_Text(int slot, int pattern, std::string_view text) {
     std::memcpy(e.Value, bytes, sizeof bytes);
 }
 
-std::string Reflection_Free_Text(int slot, int pattern) {
-    const Extra_SX_Info& e = Reflection_Arrays.extraSXinfo(slot - 1, pattern - 1);
+std::string Reflection_Free_Text(Refinement_Job& job, int slot, int pattern) {
+    const Extra_SX_Info& e = job.Reflection_Arrays.extraSXinfo(slot - 1, pattern - 1);
     char bytes[Intensity_Free_Text_Length];
     std::memcpy(bytes, e.Value, sizeof bytes);
     std::string_view t(bytes, sizeof bytes);
@@ -665,17 +665,17 @@ std::string Reflection_Free_Text(int slot, int pattern) {
     return std::string(Trim_Right(t));
 }
 
-void Read_Integrated_Intensity_File(int pattern, int phase) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+void Read_Integrated_Intensity_File(Refinement_Job& job, int pattern, int phase) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
-    Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const int jtyp = pp.Jtyp;
 
     Block_State b;
     b.pattern = pattern;
     b.phase = phase;
     b.col = pattern - 1;
-    b.capacity = int(std::min<long long>(Refinement_Limits.MaxREFLX, Reflection_Arrays.IREFS.Rows));
+    b.capacity = int(std::min<long long>(job.Refinement_Limits.MaxREFLX, job.Reflection_Arrays.IREFS.Rows));
     for (int i = 1; i < phase; ++i) {
         b.first_count += p.Phase[std::size_t(i - 1)].NrefInt;
         b.others += p.Phase[std::size_t(i - 1)].Reflection_Count;
@@ -685,9 +685,9 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
     // Step 1.
     Clear_Intensity_Sums(pp);
     runtime::Close(Unit);
-    Job_Error = false;
-    Open_Job_Files(Process_Job, Reflection_Input_Option, pattern, phase);
-    if (Job_Error || !runtime::Is_Connected(Unit)) Stop_Reading(Job_Error_Message);
+    job.Job_Error = false;
+    Open_Job_Files(job, Reflection_Input_Option, pattern, phase);
+    if (job.Job_Error || !runtime::Is_Connected(Unit)) Stop_Reading(job.Job_Error_Message);
 
     // Steps 2 to 11: the header blocks.
     Header h;
@@ -697,7 +697,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
     Data_Format format = Compile_Data_Format(h.format);
     Read_Powder_Block(h, p, jtyp);
     Read_Orientation_Matrix(h, ph);
-    Report_Data_Type(h);
+    Report_Data_Type(job, h);
     if (format.valid) Widen_Format(h, format);
     Report_Orientation_Matrix(h, ph);
     Read_Propagation_Vectors(ph);
@@ -716,7 +716,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
         runtime::Write(Listing_Unit, "(a,f7.4,a)", " => Only reflections with d > dmin: ", dmin, " Angstroms are considered");
     const Line_Kind kind = Kind_Of(h, ph, jtyp);
     const float floor_sigma = ph.Nvk != 0 ? 0.001f : 2.0f;
-    auto& a = Reflection_Arrays;
+    auto& a = job.Reflection_Arrays;
     Sums sums;
     int group_members = 0;
     static thread_local std::string line;
@@ -738,7 +738,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
         const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(v, ph.Cell);
         if (dmin > 0.001f && s > 0.0f && dmin > 0.5f / s) continue;
         // 12.2: the slot, bounded by both regions of the pattern.
-        if (b.count + 1 + b.others > b.capacity) Stop_Too_Many(Refinement_Limits.MaxREFLX);
+        if (b.count + 1 + b.others > b.capacity) Stop_Too_Many(job.Refinement_Limits.MaxREFLX);
         const int r = Slot_Of(b, ++b.count);
         if (h.iPow == 2 && ph.Nvk == 0 && d.icod == 0)
             d.icod = 1;
@@ -750,11 +750,11 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
         if (d.F2 < 0.0f) ++group_members;
         a.IHKL(r - 1, b.col) = d.ivk;
         const std::size_t text_start = std::size_t(std::min(format.columns, Intensity_File_Line_Length));
-        Store_Reflection_Free_Text(r, pattern,
+        Store_Reflection_Free_Text(job, r, pattern,
                                    text_start < line.size() ? std::string_view(line).substr(text_start) : std::string_view());
         const int code = Reflection_Code(d, ph);
         a.ICOD(r - 1, b.col) = code;
-        Set_Lambda_Half_Marker(r, b.col, d, ph, pp);
+        Set_Lambda_Half_Marker(job, r, b.col, d, ph, pp);
         const float sigma = d.sF2 < 1.0e-8f ? floor_sigma : d.sF2;
         // F data are squared once the block is read: an F whose square, or the deviation
         // 2 F sF of it, is not a number of the program cannot be used.
@@ -764,7 +764,7 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
         a.SIGM(r - 1, b.col) = sigma;
         // 12.6 and 12.7.
         Accumulate(sums, h, ph, pp, d, sigma, code);
-        Refs(r, 4, b.col) = s;
+        Refs(job, r, 4, b.col) = s;
         if (pp.Irf == -4) {
             a.ASFA(r - 1, b.col) = d.c[0];
             a.BSFA(r - 1, b.col) = d.c[1];
@@ -774,26 +774,26 @@ void Read_Integrated_Intensity_File(int pattern, int phase) {
             p.Thmax = std::max(p.Thmax, s);
         }
         // 12.8 to 12.12: the per-reflection coefficients.
-        if (Store_Cluster(r, b.col, h, ph, jtyp, d, s)) continue;
+        if (Store_Cluster(job, r, b.col, h, ph, jtyp, d, s)) continue;
         if (jtyp == -1) {
-            Store_Tof_Reflection(r, b.col, ph, d);
+            Store_Tof_Reflection(job, r, b.col, ph, d);
         } else if (h.Itypdata == 2 && ph.Nvk == 0) {
-            Store_Flipping_Ratio(r, b.col, h, ph, d);
+            Store_Flipping_Ratio(job, r, b.col, h, ph, d);
         } else {
-            for (int i = 0; i < 3; ++i) Refs(r, i + 1, b.col) = d.c[std::size_t(i)];
+            for (int i = 0; i < 3; ++i) Refs(job, r, i + 1, b.col) = d.c[std::size_t(i)];
         }
-        if (ph.Nvk == 0 && h.Iext != 0 && jtyp != -1) Store_Extinction_Coefficients(r, b.col, h, ph, d, s);
+        if (ph.Nvk == 0 && h.Iext != 0 && jtyp != -1) Store_Extinction_Coefficients(job, r, b.col, h, ph, d, s);
     }
 
     // Steps 13 and 14.
     if (b.count + b.others > b.capacity ||
-        b.count + b.others + Refinement_Limits.MaxPOINT - Refinement_Limits.MaxREFLX < p.NPTS)
-        Stop_Too_Many(Refinement_Limits.MaxREFLX);
+        b.count + b.others + job.Refinement_Limits.MaxPOINT - job.Refinement_Limits.MaxREFLX < p.NPTS)
+        Stop_Too_Many(job.Refinement_Limits.MaxREFLX);
     if (b.count == b.first_count) Stop_Without_Reflections(h.format);
     pp.NrefInt = b.count - b.first_count;
 
     // Steps 15 to 19.
-    Complete_Sums(b, h, ph, pp, sums);
+    Complete_Sums(job, b, h, ph, pp, sums);
     runtime::Close(Unit);
     Report_Intensity_Statistics(pp, p.Iwg, true);
     Report_Groups_Without_Powder_Flag(h, group_members);

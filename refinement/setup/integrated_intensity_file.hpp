@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Lines of the file are cut at this many characters.
@@ -20,7 +22,7 @@ inline constexpr int Intensity_Free_Text_Length = 60;
 // the pattern's files (earlier phases counted) takes slot MaxREFLX - n + 1. A file that cannot
 // be opened or read, a full pattern, and a file without reflections end the program through
 // Show_Stop_Warning.
-void Read_Integrated_Intensity_File(int pattern, int phase);
+void Read_Integrated_Intensity_File(Refinement_Model::Refinement_Job& job, int pattern, int phase);
 
 // The factor of a constant-wavelength powder peak cluster: the cylinder absorption
 // T = exp(-(1.7133 - 0.0368 S) muR + (0.0927 + 0.375 S) muR^2) (Hewat (1979), Acta Cryst. A35,
@@ -32,7 +34,7 @@ float Powder_Cluster_Factor(int jtyp, float cos2_monochromator, float K, float m
 
 // A data line's free text kept with its reflection (slot 1-based): stored, and read back
 // without trailing blanks.
-void Store_Reflection_Free_Text(int slot, int pattern, std::string_view text);
-std::string Reflection_Free_Text(int slot, int pattern);
+void Store_Reflection_Free_Text(Refinement_Model::Refinement_Job& job, int slot, int pattern, std::string_view text);
+std::string Reflection_Free_Text(Refinement_Model::Refinement_Job& job, int slot, int pattern);
 
 }  // namespace Refinement_Setup

@@ -239,33 +239,33 @@ Orientation_Factor Orientation(const Pattern_Record& pattern, const Phase_Patter
 // DERIV entry of a refined quantity: the derivative with respect to the quantity times its
 // multiplier, as the shift moves the quantity by multiplier x shift; parameters outside the
 // vector are not touched.
-void Add_Derivative(const Slot_Parameter& q, float value) {
-    auto& d = Parameter_Arrays.DERIV;
+void Add_Derivative(Refinement_Job& job, const Slot_Parameter& q, float value) {
+    auto& d = job.Parameter_Arrays.DERIV;
     if (q.number < 1 || std::size_t(q.number) > d.size()) return;
     d[std::size_t(q.number - 1)] += q.multiplier * value;
 }
 
-bool Derivatives_Wanted(int flag) { return flag != 0 && Job.N_Refined_Parameters > 0; }
+bool Derivatives_Wanted(Refinement_Job& job, int flag) { return flag != 0 && job.Job.N_Refined_Parameters > 0; }
 
-void Scale_Derivatives(float c) {
-    auto& d = Parameter_Arrays.DERIV;
-    const std::size_t n = std::min(std::size_t(std::max(Job.N_Refined_Parameters, 0)), d.size());
+void Scale_Derivatives(Refinement_Job& job, float c) {
+    auto& d = job.Parameter_Arrays.DERIV;
+    const std::size_t n = std::min(std::size_t(std::max(job.Job.N_Refined_Parameters, 0)), d.size());
     for (std::size_t i = 0; i < n; ++i) d[i] *= c;
 }
 
 // Orientation derivatives: dP_O/dp times the intensity without P_O (`rest`), so that a zero
 // orientation factor gives no 0/0.
-void Add_Orientation_Derivatives(const Orientation_Factor& f, const Pattern_Record& pattern,
+void Add_Orientation_Derivatives(Refinement_Job& job, const Orientation_Factor& f, const Pattern_Record& pattern,
                                  const Phase_Pattern_Record& slots, float rest) {
     if (pattern.Nor <= 1) {
-        Add_Derivative(Profile_Parameter(slots, Slot_Pref1), f.dG1 * rest);
-        Add_Derivative(Profile_Parameter(slots, Slot_Pref2), f.dG2 * rest);
+        Add_Derivative(job, Profile_Parameter(slots, Slot_Pref1), f.dG1 * rest);
+        Add_Derivative(job, Profile_Parameter(slots, Slot_Pref2), f.dG2 * rest);
         return;
     }
     for (int i = 1; i <= f.axes; ++i) {
         const auto a = std::size_t(i - 1);
-        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 2 * i), f.dr[a] * rest);
-        Add_Derivative(Profile_Parameter(slots, Slot_Axis_Base + 1 + 2 * i), f.dFraction[a] * rest);
+        Add_Derivative(job, Profile_Parameter(slots, Slot_Axis_Base + 2 * i), f.dr[a] * rest);
+        Add_Derivative(job, Profile_Parameter(slots, Slot_Axis_Base + 1 + 2 * i), f.dFraction[a] * rest);
     }
 }
 
@@ -282,18 +282,18 @@ float Reflection_Value(const Model_Array<float>& a, int reflection, int inner, i
     return Reflection_Element(a, reflection, inner, pattern, i) ? a[i] : 0.0f;
 }
 
-void Store_Correction(int reflection, int pattern, float c) {
+void Store_Correction(Refinement_Job& job, int reflection, int pattern, float c) {
     std::size_t i = 0;
-    if (Reflection_Element(Reflection_Arrays.CORR, reflection, 0, pattern, i)) Reflection_Arrays.CORR[i] = c;
+    if (Reflection_Element(job.Reflection_Arrays.CORR, reflection, 0, pattern, i)) job.Reflection_Arrays.CORR[i] = c;
 }
 
 // Stores the correction C of the reflection and multiplies the intensity by it. True when
 // derivatives are wanted: those taken so far are then scaled by C, and the caller adds its own.
-bool Apply_Correction(int reflection, int pattern, float C, float& intensity, int derivatives) {
-    Store_Correction(reflection, pattern, C);
+bool Apply_Correction(Refinement_Job& job, int reflection, int pattern, float C, float& intensity, int derivatives) {
+    Store_Correction(job, reflection, pattern, C);
     intensity *= C;
-    if (!Derivatives_Wanted(derivatives)) return false;
-    Scale_Derivatives(C);
+    if (!Derivatives_Wanted(job, derivatives)) return false;
+    Scale_Derivatives(job, C);
     return true;
 }
 
@@ -305,7 +305,7 @@ struct Absorption_Factor {
     float beta = 0.0f;
 };
 
-Absorption_Factor Tof_Absorption(int iabscor, float abscor1, float abscor2, float lambda) {
+Absorption_Factor Tof_Absorption(Refinement_Job& job, int iabscor, float abscor1, float abscor2, float lambda) {
     Absorption_Factor r;
     switch (iabscor) {
     case 1: {
@@ -326,7 +326,7 @@ Absorption_Factor Tof_Absorption(int iabscor, float abscor1, float abscor2, floa
         // e is d(ln A)/d(ABSCOR1): lambda times the slope of ln A in F.
         const float F = abscor1 * lambda;
         float slope = 0.0f;
-        r.A = Cylinder_Transmission(Cylinder_Absorption, iabscor, F, &slope);
+        r.A = Cylinder_Transmission(job.Cylinder_Absorption, iabscor, F, &slope);
         r.e = lambda * slope;
         break;
     }
@@ -378,25 +378,25 @@ struct Call_Context {
     const Phase_Record& phase;
 };
 
-Call_Context Context(int pattern, int phase) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
-    return {p, p.Phase[std::size_t(phase - 1)], Phase[std::size_t(phase - 1)]};
+Call_Context Context(Refinement_Job& job, int pattern, int phase) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    return {p, p.Phase[std::size_t(phase - 1)], job.Phase[std::size_t(phase - 1)]};
 }
 
 }  // namespace
 
-void Preferred_Orientation_Correction(int pattern, int component, int reflection, int phase, float qh, float s2,
+void Preferred_Orientation_Correction(Refinement_Job& job, int pattern, int component, int reflection, int phase, float qh, float s2,
                                       const Reflection_Indices& h, const Reciprocal_Metric33& m, float sin_theta,
                                       float& intensity, int derivatives) {
-    const Call_Context c = Context(pattern, phase);
+    const Call_Context c = Context(job, pattern, phase);
     const Orientation_Factor po = Orientation(c.pattern, c.slots, c.phase, Abscissa::Angle, h, m, qh, sin_theta);
     const Slot_Parameter bov = Profile_Parameter(c.slots, Slot_Bov);
     const float T = std::exp(-2.0f * bov.value * s2);
 
     // Surface roughness (microabsorption) of a flat sample in reflection.
-    const int ilo = c.pattern.Ilo, job = c.pattern.Job, more = c.pattern.MORE;
+    const int ilo = c.pattern.Ilo, kind = c.pattern.Job, more = c.pattern.MORE;
     const bool roughness = (more == 1 || more == 3) && (ilo == 0 || ilo == 3 || ilo == -1 || ilo == -2) &&
-                           (job == 0 || job == 2);
+                           (kind == 0 || kind == 2);
     const Slot_Parameter p0 = Pattern_Parameter(c.pattern, Place_P0), cp = Pattern_Parameter(c.pattern, Place_Cp),
                          tau = Pattern_Parameter(c.pattern, Place_Tau);
     float v = 0.0f, u = 0.0f, fsr = 1.0f;
@@ -409,65 +409,65 @@ void Preferred_Orientation_Correction(int pattern, int component, int reflection
 
     const float C = T * po.P * fsr * w;
     const float input = intensity;
-    if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
+    if (!Apply_Correction(job, reflection, pattern, C, intensity, derivatives)) return;
 
     const float I = intensity;
     // The first component's weight is the constant 1: only the second depends on the ratio.
-    if (component == 2) Add_Derivative(Pattern_Parameter(c.pattern, Place_Lambda_Ratio), input * T * po.P * fsr);
-    Add_Derivative(bov, -2.0f * s2 * I);
-    Add_Orientation_Derivatives(po, c.pattern, c.slots, input * T * fsr * w);
+    if (component == 2) Add_Derivative(job, Pattern_Parameter(c.pattern, Place_Lambda_Ratio), input * T * po.P * fsr);
+    Add_Derivative(job, bov, -2.0f * s2 * I);
+    Add_Orientation_Derivatives(job, po, c.pattern, c.slots, input * T * fsr * w);
     if (roughness) {
         const float without = input * T * po.P * w;  // I / F_SR
-        Add_Derivative(p0, -without);
-        Add_Derivative(cp, -u * (1.0f - u) * without);
-        Add_Derivative(tau, -cp.value * v * (1.0f - 2.0f * u) * without);
+        Add_Derivative(job, p0, -without);
+        Add_Derivative(job, cp, -u * (1.0f - u) * without);
+        Add_Derivative(job, tau, -cp.value * v * (1.0f - 2.0f * u) * without);
     }
 }
 
-void Preferred_Orientation_Correction_Tof(int pattern, int reflection, int phase, float qh, float s2,
+void Preferred_Orientation_Correction_Tof(Refinement_Job& job, int pattern, int reflection, int phase, float qh, float s2,
                                           const Reflection_Indices& h, const Reciprocal_Metric33& m,
                                           float& intensity, int derivatives) {
-    const Call_Context c = Context(pattern, phase);
+    const Call_Context c = Context(job, pattern, phase);
     const Orientation_Factor po = Orientation(c.pattern, c.slots, c.phase, Abscissa::Time_Of_Flight, h, m, qh, 0.0f);
     const Slot_Parameter bov = Profile_Parameter(c.slots, Slot_Bov);
     const float T = std::exp(-2.0f * bov.value * s2);
 
-    const float d = Reflection_Value(Reflection_Arrays.REFS, reflection, 3, pattern);  // d-spacing
+    const float d = Reflection_Value(job.Reflection_Arrays.REFS, reflection, 3, pattern);  // d-spacing
     const float b = Pattern_Parameter(c.pattern, Place_Bank_Factor).value;
     const float lambda = d * b;
     const Slot_Parameter abscor1 = Profile_Parameter(c.slots, Slot_Abscor1),
                          abscor2 = Profile_Parameter(c.slots, Slot_Abscor2);
-    const Absorption_Factor a = Tof_Absorption(c.pattern.Iabscor, abscor1.value, abscor2.value, lambda);
+    const Absorption_Factor a = Tof_Absorption(job, c.pattern.Iabscor, abscor1.value, abscor2.value, lambda);
     const Slot_Parameter extinc = Profile_Parameter(c.slots, Slot_Extinc);
-    const float ff = Reflection_Value(Reflection_Arrays.FF, reflection, 0, pattern);
+    const float ff = Reflection_Value(job.Reflection_Arrays.FF, reflection, 0, pattern);
     const Extinction_Term y = Tof_Extinction(extinc.value, ff, lambda, c.slots.Cell_Volume, b);
 
     const float C = a.A * po.P * T * y.Y;
     const float input = intensity;
-    if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
+    if (!Apply_Correction(job, reflection, pattern, C, intensity, derivatives)) return;
 
     const float I = intensity;
-    Add_Derivative(bov, -2.0f * s2 * I);
-    Add_Orientation_Derivatives(po, c.pattern, c.slots, input * a.A * T * y.Y);
-    Add_Derivative(abscor1, a.e * I);
-    Add_Derivative(abscor2, a.beta * I);
-    Add_Derivative(extinc, y.q * I);
+    Add_Derivative(job, bov, -2.0f * s2 * I);
+    Add_Orientation_Derivatives(job, po, c.pattern, c.slots, input * a.A * T * y.Y);
+    Add_Derivative(job, abscor1, a.e * I);
+    Add_Derivative(job, abscor2, a.beta * I);
+    Add_Derivative(job, extinc, y.q * I);
 }
 
-void Preferred_Orientation_Correction_Energy(int pattern, int reflection, int phase, float qh, float s2,
+void Preferred_Orientation_Correction_Energy(Refinement_Job& job, int pattern, int reflection, int phase, float qh, float s2,
                                              const Reflection_Indices& h, const Reciprocal_Metric33& m,
                                              float& intensity, int derivatives) {
-    const Call_Context c = Context(pattern, phase);
+    const Call_Context c = Context(job, pattern, phase);
     const Orientation_Factor po = Orientation(c.pattern, c.slots, c.phase, Abscissa::Energy, h, m, qh, 0.0f);
     const Slot_Parameter bov = Profile_Parameter(c.slots, Slot_Bov);
     const float T = std::exp(-2.0f * bov.value * s2);
 
     const float C = T * po.P;
     const float input = intensity;
-    if (!Apply_Correction(reflection, pattern, C, intensity, derivatives)) return;
+    if (!Apply_Correction(job, reflection, pattern, C, intensity, derivatives)) return;
 
-    Add_Derivative(bov, -2.0f * s2 * intensity);
-    Add_Orientation_Derivatives(po, c.pattern, c.slots, input * T);
+    Add_Derivative(job, bov, -2.0f * s2 * intensity);
+    Add_Orientation_Derivatives(job, po, c.pattern, c.slots, input * T);
 }
 
 }  // namespace Refinement_Setup

@@ -12,6 +12,8 @@
 
 #include <array>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // The reciprocal metric as the profile code keeps it: only the upper triangle is read,
@@ -22,17 +24,17 @@ using Reflection_Indices = std::array<float, 3>;
 
 // Constant wavelength (2theta). component: the wavelength component (1 or 2); qh = 1/d^2;
 // s2 = (sin(theta)/lambda)^2; sin_theta = sin(theta) of the reflection, from every caller.
-void Preferred_Orientation_Correction(int pattern, int component, int reflection, int phase, float qh, float s2,
+void Preferred_Orientation_Correction(Refinement_Model::Refinement_Job& job, int pattern, int component, int reflection, int phase, float qh, float s2,
                                       const Reflection_Indices& h, const Reciprocal_Metric33& m, float sin_theta,
                                       float& intensity, int derivatives);
 
 // Time of flight: the reflection's d is REFS(reflection, 4).
-void Preferred_Orientation_Correction_Tof(int pattern, int reflection, int phase, float qh, float s2,
+void Preferred_Orientation_Correction_Tof(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, float qh, float s2,
                                           const Reflection_Indices& h, const Reciprocal_Metric33& m,
                                           float& intensity, int derivatives);
 
 // Energy dispersive: the orientation factor of the reflection itself, no equivalents.
-void Preferred_Orientation_Correction_Energy(int pattern, int reflection, int phase, float qh, float s2,
+void Preferred_Orientation_Correction_Energy(Refinement_Model::Refinement_Job& job, int pattern, int reflection, int phase, float qh, float s2,
                                              const Reflection_Indices& h, const Reciprocal_Metric33& m,
                                              float& intensity, int derivatives);
 

@@ -290,14 +290,14 @@ int Scale_Row(int cod) {
     return c <= 24 ? Rows[c] : 1;
 }
 
-std::vector<Merge_Entry> Load_Intensity_Entries(int pattern, int phase) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+std::vector<Merge_Entry> Load_Intensity_Entries(Refinement_Job& job, int pattern, int phase) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    const auto& a = Reflection_Arrays;
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const auto& a = job.Reflection_Arrays;
     const int col = pattern - 1;
     // The slots the reader fills: from MaxREFLX downwards, bounded by the arrays as made.
-    const int capacity = int(std::min<long long>(Refinement_Limits.MaxREFLX, a.IREFS.Rows));
+    const int capacity = int(std::min<long long>(job.Refinement_Limits.MaxREFLX, a.IREFS.Rows));
     const bool columns_made = col < a.IREFS.Columns && a.REFS.Inner >= 4;
     int total = 0;
     for (int j = 1; j <= phase; ++j) total += std::max(0, p.Phase[std::size_t(j - 1)].NrefInt);
@@ -335,26 +335,26 @@ Real3 Satellite_Indices(const Phase_Record& ph, const Merge_Entry& r) {
     return h;
 }
 
-void Write_Merged_Header(const Phase_Record& ph, const Phase_Pattern_Record& pp) {
+void Write_Merged_Header(Refinement_Job& job, const Phase_Record& ph, const Phase_Pattern_Record& pp) {
     constexpr int u = Merged_Intensity_Unit;
-    runtime::Write_Line(u, Trim_Right(Job.Title));
+    runtime::Write_Line(u, Trim_Right(job.Job.Title));
     runtime::Write_Line(u, ph.Nvk == 0 ? "(3i4,2f13.4,i3,4f8.4)" : "(4i4,2f13.4,i3,4f8.4)");
     // F data are held as F2 once read: the merged means are F2.
     const int itypdata = pp.Itypdata == 1 ? 0 : pp.Itypdata;
     // Constant-wavelength clusters other than X-rays take their muR from polarp.
     const bool polarp_is_muR = pp.iPow == 2 && pp.Jtyp != 0 && pp.Jtyp != -1 && pp.Jtyp != 4;
-    const float polarp = polarp_is_muR ? pp.MuR : Job.Polarp;
+    const float polarp = polarp_is_muR ? pp.MuR : job.Job.Polarp;
     const bool polarisations = ph.Has_UB_Matrix || pp.Iext != 0 || (polarp_is_muR && pp.MuR != 0.0f);
     if (!polarisations) {
         runtime::Write_Line(u, "!  Lambda  Itypdata  iPow ");
         runtime::Write(u, "(F8.4,2I8)", pp.Lambda, itypdata, pp.iPow);
     } else if (pp.Iext == 0) {
         runtime::Write_Line(u, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
-        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, itypdata, pp.iPow, polarp, Job.Polarm,
+        runtime::Write(u, "(F8.4,2I8,2F10.5,I5)", pp.Lambda, itypdata, pp.iPow, polarp, job.Job.Polarm,
                        ph.Has_UB_Matrix ? 1 : 0);
     } else {
         runtime::Write_Line(u, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat  Iext ");
-        runtime::Write(u, "(F8.4,2I8,2F10.5,2I5)", pp.Lambda, itypdata, pp.iPow, polarp, Job.Polarm,
+        runtime::Write(u, "(F8.4,2I8,2F10.5,2I5)", pp.Lambda, itypdata, pp.iPow, polarp, job.Job.Polarm,
                        ph.Has_UB_Matrix ? 1 : 0, pp.Iext);
     }
     // The X-ray line of powder clusters comes before the orientation matrix, as it is read.
@@ -458,25 +458,25 @@ void Rewrite_Fourier_File(int unit, const std::string& name, const std::vector<s
 
 }  // namespace
 
-std::string Merge_Base_Name(int phase, int pattern) {
-    return std::string(Trim_Right(Job.Control_File_Code)) + "_" + std::to_string(phase) + "_" + std::to_string(pattern);
+std::string Merge_Base_Name(Refinement_Job& job, int phase, int pattern) {
+    return std::string(Trim_Right(job.Job.Control_File_Code)) + "_" + std::to_string(phase) + "_" + std::to_string(pattern);
 }
 
-void Merge_And_Write_Intensity_File(int pattern, int phase, float& rf) {
+void Merge_And_Write_Intensity_File(Refinement_Job& job, int pattern, int phase, float& rf) {
     rf = 0.0f;
     if (pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
 
     // The merged file replaces whatever unit 15 holds.
     runtime::Close(Merged_Intensity_Unit);
-    const std::string base = Merge_Base_Name(phase, pattern);
+    const std::string base = Merge_Base_Name(job, phase, pattern);
     const std::string merged = base + "_merged.int";
     if (!runtime::Open(Merged_Intensity_Unit, merged, {runtime::Status::Replace, runtime::Access::Write}).ok())
         Stop_Open(merged, Merged_Intensity_Unit);
-    Write_Merged_Header(ph, pp);
+    Write_Merged_Header(job, ph, pp);
 
-    std::vector<Merge_Entry> entries = Load_Intensity_Entries(pattern, phase);
+    std::vector<Merge_Entry> entries = Load_Intensity_Entries(job, pattern, phase);
     const int n = int(entries.size());
     Floor_Sigmas(entries);
     Sort_Entries(entries);
@@ -505,9 +505,9 @@ void Merge_And_Write_Intensity_File(int pattern, int phase, float& rf) {
     if (!merged_ok) Stop_Write(merged);
 }
 
-void Merge_Equivalent_Reflections(int unit, int phase) {
+void Merge_Equivalent_Reflections(Refinement_Job& job, int unit, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const std::string name = runtime::Connected_Name(unit).value_or(std::string());
     std::vector<Merge_Entry> entries = Load_Fourier_Entries(unit, name);
     const int n = int(entries.size());
@@ -515,13 +515,13 @@ void Merge_Equivalent_Reflections(int unit, int phase) {
     Sort_Entries(entries);
 
     runtime::Whole_File mrg;
-    Open_Data_Reduction_File(mrg, std::string(Trim_Right(Job.Control_File_Code)) + ".mrg");
+    Open_Data_Reduction_File(mrg, std::string(Trim_Right(job.Job.Control_File_Code)) + ".mrg");
     LTMD_Space_Group_Operations::Write_Space_Group_Report(ph.Phase_Space_Group, Mrg, true);
     LTMD_Unit_Cell::Write_Cell_Report(ph.Cell, Mrg);
     Write_Detailed_Head();
     runtime::Write_Line(Mrg, "  No    h   k   l  NEqv   Ini   Fin     <Fobs2>       Sigma       Sin(theta)/lambda");
     // Friedel pairs count as equivalent unless the first pattern is of X-rays.
-    const bool friedel = Per_Pattern_Block[0].Job != 0;
+    const bool friedel = job.Per_Pattern_Block[0].Job != 0;
     const auto& group = ph.Phase_Space_Group;
     float sum_sigma_g = 0.0f;
     const auto groups = Group_Entries(

@@ -67,16 +67,16 @@ bool Read_Field(std::string_view line, std::size_t column, std::size_t width, st
 }
 
 // NPTS of the model, refused beyond MaxPOINT (and when the count does not fit an integer).
-int Bounded_Count(double count) {
-    const double limit = double(Refinement_Limits.MaxPOINT) + 1.0;
+int Bounded_Count(Refinement_Job& job, double count) {
+    const double limit = double(job.Refinement_Limits.MaxPOINT) + 1.0;
     const int npts = count > limit ? int(limit) : int(count);
-    Check_Point_Limit(npts);
+    Check_Point_Limit(job, npts);
     return npts;
 }
 
-void Variances_From_Intensities(int c, int npts) {
-    auto& a = Pattern_Point_Arrays;
-    npts = std::min(npts, Refinement_Limits.MaxPOINT);
+void Variances_From_Intensities(Refinement_Job& job, int c, int npts) {
+    auto& a = job.Pattern_Point_Arrays;
+    npts = std::min(npts, job.Refinement_Limits.MaxPOINT);
     for (int i = 0; i < npts; ++i) a.VAR(i, c) = a.Y(i, c) <= 1.0e-5f ? 1.0f : a.Y(i, c);
 }
 
@@ -84,11 +84,11 @@ void Variances_From_Intensities(int c, int npts) {
 // intensities; the line's other abscissae follow at Step. The data stop after the first line
 // k with 5k + 1 beyond NPTS, which keeps 5(k-1) + 1 points. A field that does not read gives
 // 0 (an intensity) or the grid's value (the abscissa), never a value of an earlier pattern.
-void Read_Jcp_Data(Pattern_Record& p, int c) {
-    auto& a = Pattern_Point_Arrays;
+void Read_Jcp_Data(Refinement_Job& job, Pattern_Record& p, int c) {
+    auto& a = job.Pattern_Point_Arrays;
     if (p.NPTS < 2) Stop(" Error reading a profile JCP-DATA file: no number of points (## NPOINTS=) before the data");
-    p.NPTS = Bounded_Count(p.NPTS);
-    const int rows = Refinement_Limits.MaxPOINT;
+    p.NPTS = Bounded_Count(job, p.NPTS);
+    const int rows = job.Refinement_Limits.MaxPOINT;
     std::string line;
     for (int k = 1;; ++k) {
         if (!Read_Data_Line(line)) Stop(Jcp_End_Of_File);
@@ -109,8 +109,8 @@ void Read_Jcp_Data(Pattern_Record& p, int c) {
 }
 
 // UDF data lines: eight intensities a line, (7(F8.0,1X),F8.0), the last line r of them.
-void Read_Udf_Data(Pattern_Record& p, int c) {
-    auto& a = Pattern_Point_Arrays;
+void Read_Udf_Data(Refinement_Job& job, Pattern_Record& p, int c) {
+    auto& a = job.Pattern_Point_Arrays;
     std::string line;
     for (int first = 0; first < p.NPTS; first += 8) {
         if (!Read_Data_Line(line)) Stop(Udf_End_Of_File);
@@ -126,8 +126,8 @@ void Read_Udf_Data(Pattern_Record& p, int c) {
 
 }  // namespace
 
-void Read_Jcp_Pattern(int n) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Read_Jcp_Pattern(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const int c = n - 1;
     runtime::Write(Listing_Unit, "(/,A)", " => Reading a profile DATA file in format: PANalytical-JCP");
     p.Constant_Step = 0;
@@ -166,7 +166,7 @@ void Read_Jcp_Pattern(int n) {
             if (!data_read) p.NPTS = count;
             runtime::Write(Listing_Unit, "(A,I5)", " -> No. of points: ", count);
         } else if (Starts(l, "## XYDATA= X++<Y..Y>")) {
-            Read_Jcp_Data(p, c);
+            Read_Jcp_Data(job, p, c);
             data_read = true;
         } else if (Starts(l, "## END=")) {
             break;
@@ -174,12 +174,12 @@ void Read_Jcp_Pattern(int n) {
     }
     // A file without data would leave the points of an earlier read under the file's count.
     if (!data_read) Stop(" Error reading a profile JCP-DATA file: no data (## XYDATA=) before ## END=");
-    Variances_From_Intensities(c, p.NPTS);
+    Variances_From_Intensities(job, c, p.NPTS);
 }
 
-void Read_Udf_Pattern(int n) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& a = Pattern_Point_Arrays;
+void Read_Udf_Pattern(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& a = job.Pattern_Point_Arrays;
     const int c = n - 1;
     runtime::Write(Listing_Unit, "(/,A)", " => Reading a profile DATA file in format: PANalytical-UDF");
     p.Constant_Step = 1;
@@ -220,9 +220,9 @@ void Read_Udf_Pattern(int n) {
         }
     }
     if (p.NPTS < 1) Stop(" Error reading a profile UDF-DATA file: the scan range and step give no points");
-    p.NPTS = Bounded_Count(p.NPTS);
-    Read_Udf_Data(p, c);
-    Variances_From_Intensities(c, p.NPTS);
+    p.NPTS = Bounded_Count(job, p.NPTS);
+    Read_Udf_Data(job, p, c);
+    Variances_From_Intensities(job, c, p.NPTS);
     for (int i = 0; i < p.NPTS; ++i) a.TXV(i, c) = p.Thmin + float(i) * p.Step;
 }
 

@@ -51,8 +51,8 @@ bool Skipped_Line(std::string_view left) {
 }
 
 // Room for `rows` points in every column; what the table holds is kept.
-void Ensure_Rows(int rows) {
-    auto& t = Incident_Spectrum_Histogram;
+void Ensure_Rows(Refinement_Job& job, int rows) {
+    auto& t = job.Incident_Spectrum_Histogram;
     if (t.Allocated() && t.Rows >= rows) return;
     const int old_rows = t.Rows;
     std::vector<float> w(std::size_t(rows) * Max_Patterns, 0.0f), f(w.size(), 0.0f);
@@ -67,7 +67,7 @@ void Ensure_Rows(int rows) {
     t.Flux = std::move(f);
 }
 
-void Incident_Spectrum(int n, Pattern_Record& p) {
+void Incident_Spectrum(Refinement_Job& job, int n, Pattern_Record& p) {
     if (p.Inc_Spect == 0) {
         Listing("");
         Listing(" => Incident spectrum assumed to be constant and equal to 1.0 for all wavelegths");
@@ -82,12 +82,12 @@ void Incident_Spectrum(int n, Pattern_Record& p) {
             Six_Codes(p, First_Flux_Place + 6 * row);
         }
     } else if (p.Inc_Spect == 2) {
-        Read_Incident_Spectrum_Histogram(n);
+        Read_Incident_Spectrum_Histogram(job, n);
         Listing("");
         Listing(" => Modelling of incident spectrum with FIXED Histogram");
         Listing("    The histogram is stored in file: " + std::string(Trim_Blanks(p.Histogram_File_Name)));
         runtime::Write(Listing_Unit, "(a,i5,2(a,f10.5),a)", "    It contains ",
-                       Incident_Spectrum_Histogram.Points[std::size_t(n - 1)], " points between Lambda_min =",
+                       job.Incident_Spectrum_Histogram.Points[std::size_t(n - 1)], " points between Lambda_min =",
                        p.Lambda_min, " and lambda_max =", p.Lambda_max, " angstroms");
     } else if (p.Inc_Spect >= 3) {
         const int points = std::min(p.Inc_Spect, RCF_Reader::Max_Histogram_Points);
@@ -153,10 +153,10 @@ void Detector_Efficiency(const Pattern_Record& p) {
 
 }  // namespace
 
-void Free_Incident_Spectrum_Histogram() { Incident_Spectrum_Histogram = Incident_Spectrum_Histogram_Table{}; }
+void Free_Incident_Spectrum_Histogram(Refinement_Job& job) { job.Incident_Spectrum_Histogram = Incident_Spectrum_Histogram_Table{}; }
 
-bool Write_Pattern_Banner(int n) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+bool Write_Pattern_Banner(Refinement_Job& job, int n) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     if (p.Int && p.Uni != 10) return false;
     Listing("");
     Listing(" =>--------------------------->");
@@ -165,8 +165,8 @@ bool Write_Pattern_Banner(int n) {
     return true;
 }
 
-void Read_Incident_Spectrum_Histogram(int n) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Read_Incident_Spectrum_Histogram(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     const std::string name(Trim_Blanks(p.Histogram_File_Name));
     const runtime::Open_Options read_old{runtime::Status::Old, runtime::Access::Read};
     if (name.empty() || !runtime::Open(Histogram_Unit, name, read_old).ok()) {
@@ -178,8 +178,8 @@ void Read_Incident_Spectrum_Histogram(int n) {
     runtime::Close(Histogram_Unit);
 
     // Sized by the counted lines, so the points of any file fit.
-    Ensure_Rows(std::max<int>(1, int(lines.size())));
-    auto& t = Incident_Spectrum_Histogram;
+    Ensure_Rows(job, std::max<int>(1, int(lines.size())));
+    auto& t = job.Incident_Spectrum_Histogram;
     int points = 0;
     for (const std::string& line : lines) {
         const std::string_view left = Trim_Left(Trim_Right(line));
@@ -205,20 +205,20 @@ void Read_Incident_Spectrum_Histogram(int n) {
     p.Lambda_norm = 0.5f * (p.Lambda_min + p.Lambda_max);
 }
 
-void Write_Laue_Conditions(int n) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Write_Laue_Conditions(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     Listing("");
     runtime::Write(Listing_Unit, "(a,i4)", " => Number of Integrated intensity files to be read: ", p.Laue_Sets);
-    for (int j = 1; j <= p.Laue_Sets && j <= Laue_File_Names.Rows; ++j)
+    for (int j = 1; j <= p.Laue_Sets && j <= job.Laue_File_Names.Rows; ++j)
         runtime::Write(Listing_Unit, "(a,i4,a)", "      -> File #", j,
-                       ":" + std::string(Trim_Blanks(Laue_File_Names.At(j, n))));
+                       ":" + std::string(Trim_Blanks(job.Laue_File_Names.At(j, n))));
     Listing("");
     runtime::Write(Listing_Unit, "(a,2f9.5,a)",
                    " => Calculated intensities to be generated in the sinTheta/Lambda range: ", p.Thmin, p.Thmax,
                    " reciprocal angstroms");
     runtime::Write(Listing_Unit, "(a,f9.5,a)", " => The width for indexing is Delta(sinTheta/Lambda): ",
                    p.Delta_SinT_Lamb, " reciprocal angstroms");
-    Incident_Spectrum(n, p);
+    Incident_Spectrum(job, n, p);
     Absorption(p);
     Detector_Efficiency(p);
 }

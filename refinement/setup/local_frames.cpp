@@ -49,10 +49,10 @@ bool Read_Axis(const std::string& word, int& axis) {
 }
 
 // Fractional coordinates of the first atom of the phase with this label.
-bool Find_Atom(int atoms_before, int nat, std::string_view label, Vec3<float>& x) {
+bool Find_Atom(Refinement_Job& job, int atoms_before, int nat, std::string_view label, Vec3<float>& x) {
     for (int i = atoms_before; i < atoms_before + nat && i < Max_Atoms; ++i) {
         if (i < 0) continue;
-        const Atom_Record& a = Atom[std::size_t(i)];
+        const Atom_Record& a = job.Atom[std::size_t(i)];
         if (Trim_Right(a.Atom) != label) continue;
         x = {a.Param[0], a.Param[1], a.Param[2]};
         return true;
@@ -68,7 +68,7 @@ Vec3<float> To_Cartesian(const LTMD::Mat3<float>& m, const Vec3<float>& d) {
 
 }  // namespace
 
-void Local_Frame_From_Atoms(int atoms_before, int phase, std::string_view line, Real33& R) {
+void Local_Frame_From_Atoms(Refinement_Job& job, int atoms_before, int phase, std::string_view line, Real33& R) {
     Unit_Matrix(R);
     std::array<std::string, 8> words;
     int count = 0;
@@ -80,19 +80,19 @@ void Local_Frame_From_Atoms(int atoms_before, int phase, std::string_view line, 
         return;
     }
     const int third = 6 - ia - ip;
-    const int nat = Phase[std::size_t(phase - 1)].Nat;
+    const int nat = job.Phase[std::size_t(phase - 1)].Nat;
     std::array<Vec3<float>, 4> x{};
     for (std::size_t j = 0; j < 4; ++j) {
         std::string label(Trim_Blanks(words[j + 2]));
         // A quoted label is the text between its quotes.
         if (label.size() >= 2 && label.front() == '"' && label.back() == '"') label = label.substr(1, label.size() - 2);
         label = std::string(Trim_Blanks(label));
-        if (!Find_Atom(atoms_before, nat, label, x[j])) {
+        if (!Find_Atom(job, atoms_before, nat, label, x[j])) {
             Frame_Warning(line);
             return;
         }
     }
-    const LTMD_Unit_Cell::Cell_Type& cell = Phase[std::size_t(phase - 1)].Cell;
+    const LTMD_Unit_Cell::Cell_Type& cell = job.Phase[std::size_t(phase - 1)].Cell;
     LTMD::Mat3<float> m{};
     LTMD_Unit_Cell::Set_Cr_Orth_Matrix(cell.Lengths, cell.Angles, m);
     const Vec3<float> d1 = To_Cartesian(m, {x[1][0] - x[0][0], x[1][1] - x[0][1], x[1][2] - x[0][2]});
@@ -165,13 +165,13 @@ void Orthonormal_Frame_From_Two_Vectors(Vec3<float>& v, Vec3<float>& w, Vec3<flo
     status = 0;
 }
 
-int Normalise_By_Incident_Spectrum(int n) {
+int Normalise_By_Incident_Spectrum(Refinement_Job& job, int n) {
     if (n < 1 || n > Max_Patterns) return 0;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     if (p.Cor_Variable != 1 && p.Cor_Variable != 2) return 0;
-    auto& y = Pattern_Point_Arrays.Y;
-    auto& var = Pattern_Point_Arrays.VAR;
-    auto& txv = Pattern_Point_Arrays.TXV;
+    auto& y = job.Pattern_Point_Arrays.Y;
+    auto& var = job.Pattern_Point_Arrays.VAR;
+    auto& txv = job.Pattern_Point_Arrays.TXV;
     if (n > y.Columns || n > var.Columns || n > txv.Columns) return 0;
     const int npts = std::max(0, std::min<int>(p.NPTS, int(std::min({y.Rows, var.Rows, txv.Rows}))));
     const int d = std::max(0, std::min(p.Cor_Points, Correction_Points));

@@ -16,7 +16,7 @@ namespace Refinement_Setup {
 // Atom1->Atom2 and Atom3->Atom4, the third axis their normal. A line that cannot give a frame
 // (bad axis numbers, an unknown label, coincident atoms or parallel directions) writes a
 // warning to the listing (unit 7) and leaves R the unit matrix.
-void Local_Frame_From_Atoms(int atoms_before, int phase, std::string_view line, Refinement_Model::Real33& R);
+void Local_Frame_From_Atoms(Refinement_Model::Refinement_Job& job, int atoms_before, int phase, std::string_view line, Refinement_Model::Real33& R);
 
 // The description of peak-shift model ModS, to the listing.
 void Write_Shift_Model_Text(int ModS);
@@ -33,6 +33,6 @@ void Orthonormal_Frame_From_Two_Vectors(LTMD::Vec3<float>& v, LTMD::Vec3<float>&
 // coefficients that were read; an even count leaves its last coefficient unpaired and unused.
 // A point where the model is 0 or not finite keeps its intensity and variance; at a point of
 // intensity 0 the variance gets no model term. Returns the number of points left unchanged.
-int Normalise_By_Incident_Spectrum(int n);
+int Normalise_By_Incident_Spectrum(Refinement_Model::Refinement_Job& job, int n);
 
 }  // namespace Refinement_Setup

@@ -20,7 +20,7 @@ using LTMD_Numerics::Tangent_Deg_Single;
 
 namespace {
 
-const Pattern_Record& pattern_of(int pattern) { return Per_Pattern_Block[std::size_t(pattern - 1)]; }
+const Pattern_Record& pattern_of(Refinement_Job& job, int pattern) { return job.Per_Pattern_Block[std::size_t(pattern - 1)]; }
 
 // C(z) of the pattern's correction, or nothing when it has none to apply.
 bool correction_at(const Pattern_Record& pat, float z, float& c) {
@@ -61,29 +61,29 @@ bool is_one_of(int v, std::initializer_list<int> list) { return std::find(list.b
 
 }  // namespace
 
-float Intensity_Correction_Value(int pattern, float position) {
+float Intensity_Correction_Value(Refinement_Job& job, int pattern, float position) {
     float c = 1.0f;
-    if (!correction_at(pattern_of(pattern), position, c)) return 1.0f;
+    if (!correction_at(pattern_of(job, pattern), position, c)) return 1.0f;
     return c;
 }
 
-float Tof_Lorentz_Factor(int pattern, float d, float position) {
-    const Pattern_Record& pat = pattern_of(pattern);
+float Tof_Lorentz_Factor(Refinement_Job& job, int pattern, float d, float position) {
+    const Pattern_Record& pat = pattern_of(job, pattern);
     const float b = pat.Pattern_Value[8];  // 2 sin(theta_bank)
     const float d2 = d * d;
-    return 0.5f * b * d2 * d2 * Intensity_Correction_Value(pattern, position);
+    return 0.5f * b * d2 * d2 * Intensity_Correction_Value(job, pattern, position);
 }
 
-float Lorentz_Polarization_Absorption_Factor(int phase, int pattern, float x, float sin_theta, float cos_theta,
+float Lorentz_Polarization_Absorption_Factor(Refinement_Job& job, int phase, int pattern, float x, float sin_theta, float cos_theta,
                                              float position, int k) {
-    const Pattern_Record& pat = pattern_of(pattern);
-    if (pat.Uni == 1) return Tof_Lorentz_Factor(pattern, x, position);
+    const Pattern_Record& pat = pattern_of(job, pattern);
+    if (pat.Uni == 1) return Tof_Lorentz_Factor(job, pattern, x, position);
     if (pat.Uni == 2) return x * x;
 
     const float s = sin_theta, c = cos_theta, s2 = s * s;
     const float mu = k == 2 ? pat.Second_muR : pat.muR;
-    const int ilo = pat.Ilo, job = pat.Job;
-    const bool xray_job = job == 0 || job == 2;
+    const int ilo = pat.Ilo, kind = pat.Job;
+    const bool xray_job = kind == 0 || kind == 2;
 
     // Illuminated fraction of a sample shorter than the beam footprint.
     float Z = 1.0f;
@@ -130,7 +130,7 @@ float Lorentz_Polarization_Absorption_Factor(int phase, int pattern, float x, fl
     }
 
     // X-ray polarisation, p = cos^2(2 theta).
-    if (job == 0 || (job == 2 && ilo != -1)) {
+    if (kind == 0 || (kind == 2 && ilo != -1)) {
         const float p = (1.0f - 2.0f * s2) * (1.0f - 2.0f * s2);
         if (pat.Ins == 4) {
             F *= (1.0f - pat.Rpolarz) + p * pat.Rpolarz;

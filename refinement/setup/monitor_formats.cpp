@@ -50,20 +50,20 @@ void Read_Free_Values(std::span<float> values) {
 }
 
 // NPTS of the regular grid, limited by MaxPOINT; a range that holds no point is refused.
-int Heading_Grid_Points(float thmin, float step, float thmax) {
+int Heading_Grid_Points(Refinement_Model::Refinement_Job& job, float thmin, float step, float thmax) {
     const int npts = Regular_Grid_Points(thmin, step, thmax);
-    Check_Point_Limit(npts);
+    Check_Point_Limit(job, npts);
     if (npts < 1) Stop_On_Intensity_File_Error();
     return npts;
 }
 
 // INSTR 5: three titles, comment lines, the numbers line, the range, intensities and, with
 // the sigma flag, standard deviations.
-void Read_Monitor_Standard_Deviations(int n) {
+void Read_Monitor_Standard_Deviations(Refinement_Model::Refinement_Job& job, int n) {
     using namespace Refinement_Model;
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
 
     Listing("(A,/)", " -> Heading of input data:");
     for (int k = 0; k < 3; ++k) Echo_Heading(Heading_Line());
@@ -89,7 +89,7 @@ void Read_Monitor_Standard_Deviations(int n) {
     Read_Free(thmin, step, thmax);
     runtime::Write(Listing_Unit, "(A,3F12.5,2F12.1)", "   -> THMIN,STEP,THMAX,MONITs: ", thmin, step, thmax, cnorm,
                    monitor);
-    Check_Point_Limit(npts);
+    Check_Point_Limit(job, npts);
     p.Thmin = thmin;
     p.Step = step;
     p.Thmax = thmax;
@@ -119,28 +119,28 @@ void Read_Monitor_Standard_Deviations(int n) {
         p.Variance_Ratio = c;
         for (std::size_t i = 0; i < m; ++i) var[i] = c * y[i];
     }
-    Fill_Regular_Abscissae(n);
-    Write_Datt_Record(n);
+    Fill_Regular_Abscissae(job, n);
+    Write_Datt_Record(job, n);
 }
 
 // INSTR 11 and -11: four titles, the range, then (time, counts) pairs normalised to the mean
 // counting time. The pattern's BK column holds the times while they are needed.
-void Read_Counting_Time_Pattern(int n) {
+void Read_Counting_Time_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     using namespace Refinement_Model;
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
-    const std::span<float> time = Pattern_Point_Arrays.BK.Column(n - 1);
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+    const std::span<float> time = job.Pattern_Point_Arrays.BK.Column(n - 1);
 
     Listing("(A,/)", " -> Heading of input data:");
     const std::string first = Heading_Line();
-    Read_Temperature_Keyword(first, n);
+    Read_Temperature_Keyword(job, first, n);
     Echo_Heading(first);
     for (int k = 0; k < 3; ++k) Echo_Heading(Heading_Line());
 
     float thmin = 0.0f, step = 0.0f, thmax = 0.0f;
     Read_Free(thmin, step, thmax);
-    const int npts = Heading_Grid_Points(thmin, step, thmax);
+    const int npts = Heading_Grid_Points(job, thmin, step, thmax);
     p.Thmin = thmin;
     p.Step = step;
     p.Thmax = thmax;
@@ -164,7 +164,7 @@ void Read_Counting_Time_Pattern(int n) {
         if (time[i] < 1.0e-6f) Show_Stop_Warning(" Zero time in *.DAT ", 1);
         total += time[i];
     }
-    Fill_Regular_Abscissae(n);
+    Fill_Regular_Abscissae(job, n);
     const float mean_time = total / float(npts);
     for (std::size_t i = 0; i < std::size_t(npts); ++i) {
         y[i] = mean_time * y[i] / time[i];
@@ -176,11 +176,11 @@ void Read_Counting_Time_Pattern(int n) {
 
 }  // namespace
 
-void Read_Monitor_Pattern(int n) {
-    if (std::abs(Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)].Ins) == 11)
-        Read_Counting_Time_Pattern(n);
+void Read_Monitor_Pattern(Refinement_Model::Refinement_Job& job, int n) {
+    if (std::abs(job.Per_Pattern_Block[std::size_t(n - 1)].Ins) == 11)
+        Read_Counting_Time_Pattern(job, n);
     else
-        Read_Monitor_Standard_Deviations(n);
+        Read_Monitor_Standard_Deviations(job, n);
 }
 
 }  // namespace Refinement_Setup

@@ -41,14 +41,14 @@ std::string File_Name() { return runtime::Connected_Name(Data_File_Unit).value_o
 
 // The next line of the data file as a text of 132 columns; false at the end or on an error
 // (the run-time's message in `message` when asked).
-bool Read_Data_Line(std::string& line, std::string* message = nullptr) {
+bool Read_Data_Line(Refinement_Job& job, std::string& line, std::string* message = nullptr) {
     const runtime::Io_Result r = runtime::Read_Line(Data_File_Unit, line);
     if (!r.ok()) {
         if (message) *message = r.end_of_file() ? "end of file" : r.message;
         return false;
     }
     if (line.size() > Line_Length) line.resize(Line_Length);
-    Observed_Reader().Line_Count += 1;
+    Observed_Reader(job).Line_Count += 1;
     return true;
 }
 
@@ -56,8 +56,8 @@ bool Read_Data_Line(std::string& line, std::string* message = nullptr) {
 void Count_Line_For_FindFMT() { LTMD_Text_Utilities::Advance_FindFMT_Line_Count(1); }
 
 // The next header line; the run-time's message when it cannot be read.
-bool Read_Header_Line(std::string& line, std::string& message) {
-    if (!Read_Data_Line(line, &message)) return false;
+bool Read_Header_Line(Refinement_Job& job, std::string& line, std::string& message) {
+    if (!Read_Data_Line(job, line, &message)) return false;
     Count_Line_For_FindFMT();
     return true;
 }
@@ -84,12 +84,12 @@ void Header_Value(std::string_view text, T& value, std::string_view what) {
 }
 
 // The title and the header up to the first "BANK" line.
-void Read_Header(Pattern_Record& p, int n) {
-    Observed_Reader_State& state = Observed_Reader();
+void Read_Header(Refinement_Job& job, Pattern_Record& p, int n) {
+    Observed_Reader_State& state = Observed_Reader(job);
     state.fac_y = 1000.0f;
     float temperature = -1.0f;
     std::string message;
-    if (!Read_Header_Line(Title_Buffer, message)) Stop_On_Fatal_Read("the title", message);
+    if (!Read_Header_Line(job, Title_Buffer, message)) Stop_On_Fatal_Read("the title", message);
 
     const std::size_t t = Title_Buffer.find("T=");
     const std::size_t k = Title_Buffer.rfind('K');
@@ -109,7 +109,7 @@ void Read_Header(Pattern_Record& p, int n) {
 
     std::string instrument;
     for (;;) {
-        if (!Read_Header_Line(Title_Buffer, message)) Stop_On_Fatal_Read("the header before the first BANK line", message);
+        if (!Read_Header_Line(job, Title_Buffer, message)) Stop_On_Fatal_Read("the header before the first BANK line", message);
         const std::string_view line = Title_Buffer;
         if (line.substr(0, 4) == "BANK") return;
         if (const std::size_t at = line.find("fac_y"); at != std::string_view::npos) {
@@ -127,17 +127,17 @@ void Read_Header(Pattern_Record& p, int n) {
         if (const std::size_t at = line.find("TEMP2"); at != std::string_view::npos)
             Header_Value(From(line, at + 5), p.Sample_Temperature, "the TEMP2 temperature");
         else
-            Read_Temperature_Keyword(line, n);
+            Read_Temperature_Keyword(job, line, n);
         runtime::Write(Listing_Unit, "(A,A)", " -> COMMENT: ", runtime::Fixed(line, int(Line_Length)));
     }
 }
 
 // Lines of the bank that would lie beyond MaxPOINT, counted to the end of the bank so that
 // the refusal names the bank's size.
-int Count_Remaining_Points() {
+int Count_Remaining_Points(Refinement_Job& job) {
     int extra = 0;
     std::string line;
-    while (Read_Data_Line(line)) {
+    while (Read_Data_Line(job, line)) {
         if (line.substr(0, 4) == "BANK") break;
         if (line.empty() || line[0] == '!' || line[0] == '#') continue;
         float x = 0.0f, y = 0.0f, s = 0.0f;
@@ -148,14 +148,14 @@ int Count_Remaining_Points() {
 
 }  // namespace
 
-void Read_Multibank_Pattern(int n) {
-    Observed_Reader_State& state = Observed_Reader();
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& a = Pattern_Point_Arrays;
+void Read_Multibank_Pattern(Refinement_Job& job, int n) {
+    Observed_Reader_State& state = Observed_Reader(job);
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& a = job.Pattern_Point_Arrays;
     const int c = n - 1;
-    const int max_point = Refinement_Limits.MaxPOINT;
+    const int max_point = job.Refinement_Limits.MaxPOINT;
 
-    if (!state.Data_File_Open) Read_Header(p, n);
+    if (!state.Data_File_Open) Read_Header(job, p, n);
 
     // Bank set-up.
     p.Constant_Step = 0;
@@ -176,7 +176,7 @@ void Read_Multibank_Pattern(int n) {
     int i = 0;
     double variance_sum = 0.0;
     std::string line, format;
-    while (Read_Data_Line(line)) {
+    while (Read_Data_Line(job, line)) {
         if (!line.empty() && (line[0] == '!' || line[0] == '#')) {
             Count_Line_For_FindFMT();
             continue;
@@ -202,7 +202,7 @@ void Read_Multibank_Pattern(int n) {
         if (p.Range_Min > 1.0f && x < p.Range_Min) continue;
         if (p.Range_Max > 1.0f && x > p.Range_Max) continue;
         if (std::abs(x) < Tiny && y < Tiny && sigma < Tiny) break;
-        if (i == max_point) Check_Point_Limit(max_point + 1 + Count_Remaining_Points());
+        if (i == max_point) Check_Point_Limit(job, max_point + 1 + Count_Remaining_Points(job));
         const float yp = fac_y * y;
         float v = (fac_y * sigma) * (fac_y * sigma);
         variance_sum += v;

@@ -19,11 +19,11 @@ namespace Refinement_Setup {
 
 using namespace Refinement_Model;
 
-Observed_Reader_State& Observed_Reader() {
-    return Refinement_Model::Process_Job.Observed_Reader_Data;
+Observed_Reader_State& Observed_Reader(Refinement_Job& job) {
+    return job.Observed_Reader_Data;
 }
 
-void Reset_Observed_Reader() { Observed_Reader() = Observed_Reader_State{}; }
+void Reset_Observed_Reader(Refinement_Job& job) { Observed_Reader(job) = Observed_Reader_State{}; }
 
 [[noreturn]] void Stop_On_Intensity_File_Error() {
     Stop_With_Warning(" Error on Intensity file, check your instr parameter! ");
@@ -49,8 +49,8 @@ std::string Integer_Item(int value, int width) {
 
 }  // namespace
 
-void Check_Point_Limit(int npts) {
-    const int max_point = Refinement_Limits.MaxPOINT;
+void Check_Point_Limit(Refinement_Job& job, int npts) {
+    const int max_point = job.Refinement_Limits.MaxPOINT;
     if (npts <= max_point) return;
     const std::string file = runtime::Connected_Name(Data_File_Unit).value_or(std::string());
     const std::string input = file.empty() ? std::string(" points were input") : " points were input from " + file;
@@ -70,21 +70,21 @@ int Regular_Grid_Points(float thmin, float step, float thmax) {
     return static_cast<int>(count);
 }
 
-void Fill_Regular_Abscissae(int n) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& txv = Pattern_Point_Arrays.TXV;
-    const int last = p.NPTS < Refinement_Limits.MaxPOINT ? p.NPTS : Refinement_Limits.MaxPOINT;
+void Fill_Regular_Abscissae(Refinement_Job& job, int n) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& txv = job.Pattern_Point_Arrays.TXV;
+    const int last = p.NPTS < job.Refinement_Limits.MaxPOINT ? p.NPTS : job.Refinement_Limits.MaxPOINT;
     for (int i = 1; i <= last; ++i) txv(i - 1, n - 1) = p.Thmin + static_cast<float>(i - 1) * p.Step;
 }
 
-void Read_Temperature_Keyword(std::string_view heading, int n) {
+void Read_Temperature_Keyword(Refinement_Job& job, std::string_view heading, int n) {
     constexpr std::size_t Heading_Length = 132;
     const std::size_t k = heading.substr(0, Heading_Length).find("TSAMP");
     if (k == std::string_view::npos) return;
     const std::string_view rest = heading.substr(0, Heading_Length).substr(k + 5);
     float t = 0.0f;
     const runtime::Io_Result r = runtime::Read_List(rest, t);
-    Per_Pattern_Block[std::size_t(n - 1)].Sample_Temperature = r.ok() && std::isfinite(t) ? t : 0.0f;
+    job.Per_Pattern_Block[std::size_t(n - 1)].Sample_Temperature = r.ok() && std::isfinite(t) ? t : 0.0f;
 }
 
 void Write_Reader_Line(std::string_view text) {
@@ -96,10 +96,10 @@ void Echo_Heading(std::string_view heading) {
     runtime::Write(Listing_Unit, "(A,A)", "   -> ", runtime::Fixed(heading, 132));
 }
 
-void Write_Datt_Record(int n) {
-    if (Job.Rpa < 1) return;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    runtime::Write(Parameter_File_Unit, "(A,I8,I4,F12.2)", "DATT ", p.Numor, Observed_Reader().Bank_Number,
+void Write_Datt_Record(Refinement_Job& job, int n) {
+    if (job.Job.Rpa < 1) return;
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    runtime::Write(Parameter_File_Unit, "(A,I8,I4,F12.2)", "DATT ", p.Numor, Observed_Reader(job).Bank_Number,
                    p.Sample_Temperature);
 }
 

@@ -29,24 +29,24 @@ namespace {
 using LTMD_Text_Utilities::Trim_Blanks;
 using LTMD_Text_Utilities::Trim_Right;
 
-Pattern_Record& Pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
+Pattern_Record& Pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 
-void Open_Data_File(int n) {
-    Observed_Reader_State& s = Observed_Reader();
+void Open_Data_File(Refinement_Job& job, int n) {
+    Observed_Reader_State& s = Observed_Reader(job);
     s.Line_Count = 0;
     LTMD_Text_Utilities::Reset_FindFMT_State();
-    s.Extension_Searched = Trim_Blanks(Pattern(n).Data_File_Extension).empty();
+    s.Extension_Searched = Trim_Blanks(Pattern(job, n).Data_File_Extension).empty();
     // The flag is the opener's answer to this call alone.
-    LTMD_Error_Pairs::Clear_Error_Pair(Job_Error, Job_Error_Message);
-    Open_Job_Files(Process_Job, Observed_Data_Option, n, 0);
-    if (!Job_Error) return;
-    runtime::Write_Line(Listing_Unit, Job_Error_Message);
-    Show_Stop_Warning(Job_Error_Message, 1);
+    LTMD_Error_Pairs::Clear_Error_Pair(job.Job_Error, job.Job_Error_Message);
+    Open_Job_Files(job, Observed_Data_Option, n, 0);
+    if (!job.Job_Error) return;
+    runtime::Write_Line(Listing_Unit, job.Job_Error_Message);
+    Show_Stop_Warning(job.Job_Error_Message, 1);
 }
 
 // INSTR 13: the PANalytical and Philips files, by the extension the file was opened with.
-void Read_By_Extension(int n) {
-    Pattern_Record& p = Pattern(n);
+void Read_By_Extension(Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
     runtime::Write(Listing_Unit, "(A)", "      Data from PANalytical formats");
     runtime::Write(Listing_Unit, "(A,A)", "      Extension:  ", runtime::Fixed(p.Data_File_Extension, 6));
     const std::string_view ext = Trim_Right(p.Data_File_Extension);
@@ -57,40 +57,40 @@ void Read_By_Extension(int n) {
     };
     if (one_of({".csv", ".CSV", ".Csv", ".CSv"})) {
         p.Constant_Step = 0;
-        Read_Csv_Pattern(n);
+        Read_Csv_Pattern(job, n);
     } else if (one_of({".udf", ".UDF", ".Udf", ".UDf"})) {
-        Read_Udf_Pattern(n);
+        Read_Udf_Pattern(job, n);
     } else if (one_of({".jcp", ".JCP", ".Jcp", ".JCp"})) {
-        Read_Jcp_Pattern(n);
+        Read_Jcp_Pattern(job, n);
     } else if (one_of({".XRDML", ".xrdml", ".Xrdml", ".XRdml", ".XRDml", ".XRDMl", ".xrdML"})) {
-        Read_Xrdml_Pattern(n);
+        Read_Xrdml_Pattern(job, n);
     }
     // Any other extension: nothing is read, the tail runs on the pattern as it stands.
 }
 
-void Read_By_Instrument(int n) {
-    switch (Pattern(n).Ins) {
+void Read_By_Instrument(Refinement_Job& job, int n) {
+    switch (Pattern(job, n).Ins) {
     case 0:
     case 1:
     case 4:
-    case 8: Read_Step_Scan_Pattern(n); return;
+    case 8: Read_Step_Scan_Pattern(job, n); return;
     case 2:
     case 3:
     case 6:
-    case 7: Read_Fixed_Layout_Pattern(n); return;
-    case -4: Read_Dated_Multiblock_Pattern(n); return;
+    case 7: Read_Fixed_Layout_Pattern(job, n); return;
+    case -4: Read_Dated_Multiblock_Pattern(job, n); return;
     case 5:
     case 11:
-    case -11: Read_Monitor_Pattern(n); return;
+    case -11: Read_Monitor_Pattern(job, n); return;
     case 9:
-        Read_Uxd_Pattern(n);
-        Fill_Regular_Abscissae(n);
+        Read_Uxd_Pattern(job, n);
+        Fill_Regular_Abscissae(job, n);
         return;
-    case 10: Read_Xy_Sigma_Pattern(n); return;
-    case 12: Read_Gsas_Pattern(n); return;
-    case 13: Read_By_Extension(n); return;
+    case 10: Read_Xy_Sigma_Pattern(job, n); return;
+    case 12: Read_Gsas_Pattern(job, n); return;
+    case 13: Read_By_Extension(job, n); return;
     case 14:
-    case -14: Read_Multibank_Pattern(n); return;
+    case -14: Read_Multibank_Pattern(job, n); return;
     default: Show_Stop_Warning(" Invalid INSTR parameter ", 1);
     }
 }
@@ -98,15 +98,15 @@ void Read_By_Instrument(int n) {
 // Tail step 1: the unit stays open when the next pattern names the same file. A next
 // pattern naming the file without an extension, as this one did, reads on from it too: the
 // search would find the same file, and it takes the extension found.
-void Keep_Or_Close_Data_File(int n) {
-    Observed_Reader_State& s = Observed_Reader();
-    if (Job.NPATT < 2 || n >= Job.NPATT) {
+void Keep_Or_Close_Data_File(Refinement_Job& job, int n) {
+    Observed_Reader_State& s = Observed_Reader(job);
+    if (job.Job.NPATT < 2 || n >= job.Job.NPATT) {
         runtime::Close(Data_File_Unit);
         s.Data_File_Open = false;
         return;
     }
-    Pattern_Record& here = Pattern(n);
-    Pattern_Record& next = Pattern(n + 1);
+    Pattern_Record& here = Pattern(job, n);
+    Pattern_Record& next = Pattern(job, n + 1);
     const std::string_view next_ext = Trim_Blanks(next.Data_File_Extension);
     const bool same_name = Trim_Right(next.Data_File_Name) == Trim_Right(here.Data_File_Name);
     const bool same_ext = next_ext == Trim_Blanks(here.Data_File_Extension);
@@ -121,11 +121,11 @@ void Keep_Or_Close_Data_File(int n) {
 }
 
 // Tail step 2: every ISTEP-th point is kept, the first included.
-void Reduce_Points(int n) {
-    Pattern_Record& p = Pattern(n);
+void Reduce_Points(Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
     const int istep = p.Ste;
     if (istep < 2) return;
-    auto& a = Pattern_Point_Arrays;
+    auto& a = job.Pattern_Point_Arrays;
     p.NPTS /= istep;
     p.Step = static_cast<float>(istep) * p.Step;
     p.Thmax = p.Step * static_cast<float>(p.NPTS - 1) + p.Thmin;
@@ -141,8 +141,8 @@ void Reduce_Points(int n) {
 
 // A pattern of one point, or of points that do not advance, cannot be refined: most often the
 // format code does not fit the file. Said before the refinement starts, naming the code.
-void Warn_On_Odd_Pattern(int n) {
-    const Pattern_Record& p = Pattern(n);
+void Warn_On_Odd_Pattern(Refinement_Job& job, int n) {
+    const Pattern_Record& p = Pattern(job, n);
     const std::string file = runtime::Quoted_Input(std::string(Trim_Right(p.Data_File_Name)) +
                                                    std::string(Trim_Blanks(p.Data_File_Extension)));
     const std::string code = " (data-format code INSTR = " + std::to_string(p.Ins) + "): check the data-format code";
@@ -155,13 +155,13 @@ void Warn_On_Odd_Pattern(int n) {
                              std::string(Trim_Blanks(runtime::Format("(G12.5)", p.Step))) + code);
 }
 
-void Complete_Pattern(int n) {
-    Keep_Or_Close_Data_File(n);
-    Reduce_Points(n);
-    Warn_On_Odd_Pattern(n);
-    Pattern_Record& p = Pattern(n);
-    auto& a = Pattern_Point_Arrays;
-    const int rows = Refinement_Limits.MaxPOINT, c = n - 1;
+void Complete_Pattern(Refinement_Job& job, int n) {
+    Keep_Or_Close_Data_File(job, n);
+    Reduce_Points(job, n);
+    Warn_On_Odd_Pattern(job, n);
+    Pattern_Record& p = Pattern(job, n);
+    auto& a = job.Pattern_Point_Arrays;
+    const int rows = job.Refinement_Limits.MaxPOINT, c = n - 1;
     float ymax = rows > 0 ? a.Y(0, c) : 0.0f;
     for (int i = 0; i < rows; ++i) {
         if (a.Y(i, c) > ymax) ymax = a.Y(i, c);
@@ -179,16 +179,16 @@ void Complete_Pattern(int n) {
 
 }  // namespace
 
-void Read_Observed_Patterns(int n) {
-    Pattern_Record& p = Pattern(n);
+void Read_Observed_Patterns(Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
     p.Constant_Step = 1;
     p.Variance_Ratio = 1.0f;
-    if (!Observed_Reader().Data_File_Open) Open_Data_File(n);
+    if (!Observed_Reader(job).Data_File_Open) Open_Data_File(job, n);
     runtime::Write(Listing_Unit, "(/,A,/)", " => Reading Intensity data  =>>");
-    auto iww = Pattern_Point_Arrays.IWW.Column(n - 1);
+    auto iww = job.Pattern_Point_Arrays.IWW.Column(n - 1);
     for (int& v : iww) v = 1;
-    Read_By_Instrument(n);
-    Complete_Pattern(n);
+    Read_By_Instrument(job, n);
+    Complete_Pattern(job, n);
 }
 
 }  // namespace Refinement_Setup

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "refinement/model/job_files.hpp"
+#include "refinement/model/refinement_job.hpp"
 #include "refinement/model/setup_job_records.hpp"
 
 namespace Refinement_Setup {
@@ -21,12 +22,12 @@ using Refinement_Model::Listing_Unit;
 using Refinement_Model::Parameter_File_Unit;
 using Refinement_Model::Summary_Unit;
 
-Observed_Reader_State& Observed_Reader();
+Observed_Reader_State& Observed_Reader(Refinement_Model::Refinement_Job& job);
 // Back to the state at program start (a new job; tests).
-void Reset_Observed_Reader();
+void Reset_Observed_Reader(Refinement_Model::Refinement_Job& job);
 
 // Loads the observed profile of pattern n from its data file.
-void Read_Observed_Patterns(int n);
+void Read_Observed_Patterns(Refinement_Model::Refinement_Job& job, int n);
 
 // --- conventions shared by the in-line formats ---------------------------------------
 
@@ -40,7 +41,7 @@ void Read_Observed_Patterns(int n);
 // The point limit: when npts exceeds MaxPOINT the listing and the screen get the
 // " => Program can handle" lines, naming the data file open on unit 4, and the program stops
 // with " Too many points ". Returns when npts fits.
-void Check_Point_Limit(int npts);
+void Check_Point_Limit(Refinement_Model::Refinement_Job& job, int npts);
 
 // NPTS of a regular grid: integer part of ((Thmax - Thmin)/Step + 1.5). A heading that gives
 // no finite count (zero step, values out of range) gives the largest int, which the point
@@ -48,12 +49,12 @@ void Check_Point_Limit(int npts);
 int Regular_Grid_Points(float thmin, float step, float thmax);
 
 // TXV(i, n) = Thmin + (i-1) Step for i = 1..NPTS of pattern n (at most MaxPOINT rows).
-void Fill_Regular_Abscissae(int n);
+void Fill_Regular_Abscissae(Refinement_Model::Refinement_Job& job, int n);
 
 // The temperature keyword: when the heading holds "TSAMP" the text after it (to column 132)
 // is read in free format as the pattern's Tsample (0 when that read fails or gives no finite
 // value); otherwise nothing changes.
-void Read_Temperature_Keyword(std::string_view heading, int n);
+void Read_Temperature_Keyword(Refinement_Model::Refinement_Job& job, std::string_view heading, int n);
 
 // A line of a reader for the screen and the listing both (a count, a warning); the reading
 // goes on.
@@ -64,28 +65,28 @@ void Echo_Heading(std::string_view heading);
 
 // When Rpa >= 1: one "DATT " record (A,I8,I4,F12.2) with Numor, Bank_Number and Tsample of
 // pattern n appended to the parameter file.
-void Write_Datt_Record(int n);
+void Write_Datt_Record(Refinement_Model::Refinement_Job& job, int n);
 
 // --- the formats ----------------------------------------------------------------------
 
 // INSTR 0, 1, 4 and 8: step scans with a Thmin Step Thmax heading.
-void Read_Step_Scan_Pattern(int n);
+void Read_Step_Scan_Pattern(Refinement_Model::Refinement_Job& job, int n);
 // INSTR 5, 11 and -11: monitors, standard deviations, counting times.
-void Read_Monitor_Pattern(int n);
+void Read_Monitor_Pattern(Refinement_Model::Refinement_Job& job, int n);
 // INSTR 10: X, Y, sigma lines, resampled to a constant step when asked.
-void Read_Xy_Sigma_Pattern(int n);
+void Read_Xy_Sigma_Pattern(Refinement_Model::Refinement_Job& job, int n);
 // INSTR 14 and -14: multi-bank time-of-flight files.
-void Read_Multibank_Pattern(int n);
+void Read_Multibank_Pattern(Refinement_Model::Refinement_Job& job, int n);
 // INSTR 2, 3, 6 and 7: fixed-layout instrument files.
-void Read_Fixed_Layout_Pattern(int n);
+void Read_Fixed_Layout_Pattern(Refinement_Model::Refinement_Job& job, int n);
 // INSTR -4: dated multi-block files with dead-time and monitor correction.
-void Read_Dated_Multiblock_Pattern(int n);
+void Read_Dated_Multiblock_Pattern(Refinement_Model::Refinement_Job& job, int n);
 // INSTR 9, 12 and the files INSTR 13 chooses by extension.
-void Read_Uxd_Pattern(int n);
-void Read_Gsas_Pattern(int n);
-void Read_Jcp_Pattern(int n);
-void Read_Udf_Pattern(int n);
-void Read_Csv_Pattern(int n);
-void Read_Xrdml_Pattern(int n);
+void Read_Uxd_Pattern(Refinement_Model::Refinement_Job& job, int n);
+void Read_Gsas_Pattern(Refinement_Model::Refinement_Job& job, int n);
+void Read_Jcp_Pattern(Refinement_Model::Refinement_Job& job, int n);
+void Read_Udf_Pattern(Refinement_Model::Refinement_Job& job, int n);
+void Read_Csv_Pattern(Refinement_Model::Refinement_Job& job, int n);
+void Read_Xrdml_Pattern(Refinement_Model::Refinement_Job& job, int n);
 
 }  // namespace Refinement_Setup

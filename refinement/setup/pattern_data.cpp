@@ -27,7 +27,7 @@ using LTMD_Text_Utilities::Trim_Right;
 
 namespace {
 
-Pattern_Record& pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 
 // Value and codeword of pattern place s (1-based).
 float value(const Pattern_Record& p, int s) { return p.Pattern_Value[std::size_t(s - 1)]; }
@@ -129,7 +129,7 @@ void abscissa_parameter_lines(const Pattern_Record& p) {
 bool measured_data(const Pattern_Record& p) { return std::abs(p.Job) <= 1 || p.Job == 4; }
 
 // Rows of the point arrays that pattern n may use.
-int point_rows() { return std::max(0, Refinement_Limits.MaxPOINT); }
+int point_rows(Refinement_Job& job) { return std::max(0, job.Refinement_Limits.MaxPOINT); }
 
 void range_lines(int unit, const Pattern_Record& p) {
     if (p.Uni == 1) {
@@ -154,18 +154,18 @@ std::string data_file_text(const Pattern_Record& p) {
     return text;
 }
 
-void read_measured_data(int n) {
-    Pattern_Record& p = pattern(n);
+void read_measured_data(Refinement_Job& job, int n) {
+    Pattern_Record& p = pattern(job, n);
     Write_Screen_Message(runtime::Format("(A,I2)", " => Reading intensity file of pattern ", n) + "  " +
                          data_file_text(p));
-    Read_Observed_Patterns(n);
-    if (p.Cor == 2 && p.Cor_Kind == 2 && p.NPTS >= 1) Normalise_By_Incident_Spectrum(n);
+    Read_Observed_Patterns(job, n);
+    if (p.Cor == 2 && p.Cor_Kind == 2 && p.NPTS >= 1) Normalise_By_Incident_Spectrum(job, n);
     if (!p.Constant_Step && p.Prf == 1) p.Prf = -3;
-    const int npts = std::clamp(p.NPTS, 0, point_rows());
+    const int npts = std::clamp(p.NPTS, 0, point_rows(job));
     if (p.Iwg == 2) {
-        for (int i = 0; i < npts; ++i) Pattern_Point_Arrays.VAR(i, n - 1) = 1.0f;
+        for (int i = 0; i < npts; ++i) job.Pattern_Point_Arrays.VAR(i, n - 1) = 1.0f;
     } else if (p.Iwg == 3) {
-        Apply_Variance_Correction_File(n, npts);
+        Apply_Variance_Correction_File(job, n, npts);
     }
     if (p.Ste >= 2)
         runtime::Write(Listing_Unit, "(A,I2)", " => The number of data points has been reduced by a factor of ",
@@ -174,8 +174,8 @@ void read_measured_data(int n) {
     range_lines(Listing_Unit, p);
 }
 
-void point_limit_stop(const Pattern_Record& p) {
-    runtime::Write(Listing_Unit, "(A,I5,A,/,5X,I5,A)", " => Program can handle only", Refinement_Limits.MaxPOINT,
+void point_limit_stop(Refinement_Job& job, const Pattern_Record& p) {
+    runtime::Write(Listing_Unit, "(A,I5,A,/,5X,I5,A)", " => Program can handle only", job.Refinement_Limits.MaxPOINT,
                    " points", p.NPTS, " points were input");
     std::string screen = " Too many data points NPTS>MaxPOINT!";
     if (measured_data(p)) screen += " File: " + data_file_text(p);
@@ -185,8 +185,8 @@ void point_limit_stop(const Pattern_Record& p) {
 
 }  // namespace
 
-void Write_Pattern_Global_Parameters(int n) {
-    Pattern_Record& p = pattern(n);
+void Write_Pattern_Global_Parameters(Refinement_Job& job, int n) {
+    Pattern_Record& p = pattern(job, n);
     runtime::Write(Listing_Unit, "(A,/,A,2F10.4)", " => Global parameters and codes ==>", " => Zero-point: ",
                    value(p, 1), code(p, 1));
     if (p.Uni == 0 && code(p, 9) > 0.5f && value(p, 9) > 0.01f) {
@@ -206,18 +206,18 @@ void Write_Pattern_Global_Parameters(int n) {
 
 int Calculated_Pattern_Points(float thmin, float step, float thmax) { return Regular_Grid_Points(thmin, step, thmax); }
 
-void Load_Pattern_Points(int n) {
-    Pattern_Record& p = pattern(n);
+void Load_Pattern_Points(Refinement_Job& job, int n) {
+    Pattern_Record& p = pattern(job, n);
     if (measured_data(p)) {
-        read_measured_data(n);
+        read_measured_data(job, n);
     } else {
         p.Constant_Step = 1;
         p.NPTS = Calculated_Pattern_Points(p.Thmin, p.Step, p.Thmax);
         // The abscissae go into a column of MaxPOINT rows: a longer range is refused first.
-        if (p.NPTS > Refinement_Limits.MaxPOINT) point_limit_stop(p);
-        Fill_Regular_Abscissae(n);
+        if (p.NPTS > job.Refinement_Limits.MaxPOINT) point_limit_stop(job, p);
+        Fill_Regular_Abscissae(job, n);
     }
-    if (Sequential_Mode != 0 && Temperature_File_Given) Read_Pattern_Temperature(n);
+    if (job.Sequential_Mode != 0 && job.Temperature_File_Given) Read_Pattern_Temperature(job, n);
 }
 
 long long Fourier_Filter_Size(int npts, float window) {
@@ -230,28 +230,28 @@ long long Fourier_Filter_Size(int npts, float window) {
     return size;
 }
 
-void Check_Pattern_Size(int n) {
-    const Pattern_Record& p = pattern(n);
-    if (p.NPTS > Refinement_Limits.MaxPOINT) point_limit_stop(p);
+void Check_Pattern_Size(Refinement_Job& job, int n) {
+    const Pattern_Record& p = pattern(job, n);
+    if (p.NPTS > job.Refinement_Limits.MaxPOINT) point_limit_stop(job, p);
     if (p.Nba == 2 && p.Nba_Sign < 0) {
         const long long size = Fourier_Filter_Size(p.NPTS, p.Background_Filter_Window);
-        if (size > Refinement_Limits.MaxPOINT) {
+        if (size > job.Refinement_Limits.MaxPOINT) {
             const auto values = [](std::string_view text, auto v) {
                 Write_Screen_Message(std::string(text) + std::string(Trim_Blanks(runtime::Format_List(v))));
             };
             values(" Too many data points for Fourier filtering, NPTS= ", p.NPTS);
             values("                                          FWINDOW= ", p.Background_Filter_Window);
             values(" Power of 2 higher than 2*(NPTS+FWINDOW)-> M(2^k)= ", size);
-            values(" M(2^k) should be less than ", Refinement_Limits.MaxPOINT);
+            values(" M(2^k) should be less than ", job.Refinement_Limits.MaxPOINT);
             Show_Stop_Warning(" You should diminish your maximum 2Theta/TOF/En ! ", 1);
         }
     }
 }
 
-void Set_Up_Pattern_Data(int n) {
-    Write_Pattern_Global_Parameters(n);
-    Load_Pattern_Points(n);
-    Check_Pattern_Size(n);
+void Set_Up_Pattern_Data(Refinement_Job& job, int n) {
+    Write_Pattern_Global_Parameters(job, n);
+    Load_Pattern_Points(job, n);
+    Check_Pattern_Size(job, n);
 }
 
 int Anode_Index_For_Wavelength(float lambda) {
@@ -263,11 +263,11 @@ int Anode_Index_For_Wavelength(float lambda) {
     return 5;
 }
 
-void Set_Anode_Indices() {
-    for (Pattern_Record& p : Per_Pattern_Block) p.Anode_Index = 0;
-    const int patterns = std::clamp(Job.NPATT, 0, Max_Patterns);
+void Set_Anode_Indices(Refinement_Job& job) {
+    for (Pattern_Record& p : job.Per_Pattern_Block) p.Anode_Index = 0;
+    const int patterns = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     for (int n = 1; n <= patterns; ++n) {
-        Pattern_Record& p = pattern(n);
+        Pattern_Record& p = pattern(job, n);
         if (p.Job == 0 || p.Job == 2 || p.Job == 4 || p.Job == -4) p.Anode_Index = Anode_Index_For_Wavelength(p.Lambda1);
     }
 }

@@ -24,7 +24,7 @@ constexpr int Symmetry_Unit = 3;
 constexpr std::size_t Data_Line_Length = 132;
 constexpr std::size_t Restraint_Text_Length = 256;
 
-Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
 
 void listing(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
 void summary(std::string_view text) { runtime::Write_Line(Summary_Unit, text); }
@@ -43,15 +43,15 @@ void write_both(std::string_view format, const A&... items) {
     write(Summary_Unit, format, items...);
 }
 
-int patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+int patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 
 // A background given by points (positions and heights) rather than by coefficients.
 bool background_by_points(const Pattern_Record& r) { return r.Nba >= 2 && (r.Nba_Sign >= 0 || r.Nba >= 6); }
 
 int background_points(const Pattern_Record& r) { return std::clamp(r.Nba, 0, Max_Background_Points); }
 
-void job_type_line(const Pattern_Record& r) {
-    const bool integrated = Job.Cry != 0 || r.Int;
+void job_type_line(Refinement_Job& job, const Pattern_Record& r) {
+    const bool integrated = job.Job.Cry != 0 || r.Int;
     std::string line, further;
     if (r.Job == 0) {
         line = integrated ? " => Refinement/Calculation of X-ray integrated intensity data (Laue or Monochromatic)"
@@ -64,13 +64,13 @@ void job_type_line(const Pattern_Record& r) {
         if (r.Job < 0) further = " => Neutron Time-Of-Flight data";
     } else if (std::abs(r.Job) == 4) {
         // Electron data count as integrated only in a single-crystal job, not by the Int flag.
-        line = Job.Cry != 0 ? " => Refinement/Calculation of Electron Diffraction integrated intensity data"
+        line = job.Job.Cry != 0 ? " => Refinement/Calculation of Electron Diffraction integrated intensity data"
                             : " => Global Refinement of Electron diffraction data ";
         if (r.Job < 0) further = " => Calculation of Electron Diffraction structure factors";
     } else {
         return;
     }
-    Job.Job_Description = line;
+    job.Job.Job_Description = line;
     both(line);
     if (!further.empty()) both(further);
 }
@@ -106,8 +106,8 @@ const char* orientation_line(int nor) {
     }
 }
 
-void weighting_lines(const Pattern_Record& r, int p) {
-    const bool integrated = Job.Cry != 0 || r.Int;
+void weighting_lines(Refinement_Job& job, const Pattern_Record& r, int p) {
+    const bool integrated = job.Job.Cry != 0 || r.Int;
     switch (r.Iwg) {
         case 1:
             listing(integrated ? " => Same weights for all reflections will be applied, using average variance"
@@ -121,7 +121,7 @@ void weighting_lines(const Pattern_Record& r, int p) {
         default: listing(" => Conventional weights: w=1.0/Variance(yobs)"); return;
     }
     Weighting_Scheme w;
-    if (Reflection_Arrays.WGHT.size() >= std::size_t(p)) w = Reflection_Arrays.WGHT[std::size_t(p - 1)];
+    if (job.Reflection_Arrays.WGHT.size() >= std::size_t(p)) w = job.Reflection_Arrays.WGHT[std::size_t(p - 1)];
     const float* c = w.Coefficient;
     if (integrated) {
         listing(" => SHELX-like weights: w = q / [ variance(Fo^2) + (a*P)^2 + b*P + d + e*sin(theta)/Lambda ]");
@@ -243,52 +243,52 @@ void open_or_stop(int unit, const std::string& name, bool append) {
     Show_Stop_Warning(" => Error opening file: " + name + " Unit:" + std::to_string(unit), 1);
 }
 
-void parameter_file_header() {
-    const int n = patterns();
+void parameter_file_header(Refinement_Job& job) {
+    const int n = patterns(job);
     const int u = Parameter_File_Unit;
-    runtime::Write_Line(u, "TITL " + Report_Title(Job.Title));
-    runtime::Write_Line(u, "FILES => RCF-file : " + std::string(Trim_Right(Job.Control_File_Code)));
+    runtime::Write_Line(u, "TITL " + Report_Title(job.Job.Title));
+    runtime::Write_Line(u, "FILES => RCF-file : " + std::string(Trim_Right(job.Job.Control_File_Code)));
     {
         // One 512-character field per pattern; the format's reversion starts a record for each
         // data file after the first.
         std::vector<runtime::Fixed_Text_Out> names;
         for (int p = 1; p <= n; ++p)
-            names.push_back(runtime::Fixed(std::string_view(pattern(p).Data_File_Name), 512));
+            names.push_back(runtime::Fixed(std::string_view(pattern(job, p).Data_File_Name), 512));
         write(u, "(A,A)", "FILES => DAT-files: ", names);
     }
-    write(u, "(A,A)", "DATE & TIME ", runtime::Fixed(Job.Date_Time_Text, 70));
+    write(u, "(A,A)", "DATE & TIME ", runtime::Fixed(job.Job.Date_Time_Text, 70));
     runtime::Write_Line(u, "REM   NPHASE    IDUM   IASG    NRELL   ICRYG ");
-    write(u, "(A,5(I5,3X))", "GLB1 ", Job.Nph, Job.Dum, Job.Ias, Job.Nre, Job.Cry);
+    write(u, "(A,5(I5,3X))", "GLB1 ", job.Job.Nph, job.Job.Dum, job.Job.Ias, job.Job.Nre, job.Job.Cry);
     runtime::Write_Line(u, "REM   JOBTYP   NPROF  NBCKGD   NEXCRG   NSCAT   NORI");
     for (int p = 1; p <= n; ++p) {
-        const Pattern_Record& r = pattern(p);
+        const Pattern_Record& r = pattern(job, p);
         write(u, "(A,6(I5,3X))", "GLB1 ", r.Job, r.Npr, r.Nba, r.Nex, r.Nsc, r.Nor);
     }
     runtime::Write_Line(u, "REM    IWGT    ILOR   IRESO    ISTEP    IXUNIT  ICORR ");
     for (int p = 1; p <= n; ++p) {
-        const Pattern_Record& r = pattern(p);
+        const Pattern_Record& r = pattern(job, p);
         write(u, "(A,6(I5,3X))", "GLB2 ", r.Iwg, r.Ilo, r.Res, r.Ste, r.Uni, r.Cor);
     }
     runtime::Write_Line(u, "REM   IOT   IPL   IPC   MAT   NXT  lst1  lst2  lst3  NLIN  PL_PRF");
     for (int p = 1; p <= n; ++p) {
-        const Pattern_Record& r = pattern(p);
-        write(u, "(A,10(I4,2X))", "OUT1 ", r.Ipr, r.Ppl, r.Ioc, Job.Mat, Job.Rcf, r.Ls1, r.Ls2, r.Ls3, Job.NLI, r.Prf);
+        const Pattern_Record& r = pattern(job, p);
+        write(u, "(A,10(I4,2X))", "OUT1 ", r.Ipr, r.Ppl, r.Ioc, job.Job.Mat, job.Job.Rcf, r.Ls1, r.Ls2, r.Ls3, job.Job.NLI, r.Prf);
     }
     runtime::Write_Line(u, "REM   instr  JCIL  JSY  jlkh  jfou ISHOR ianaly");
     for (int p = 1; p <= n; ++p) {
-        const Pattern_Record& r = pattern(p);
-        write(u, "(A,7(I4,2X))", "OUT2 ", r.Ins, Job.Rpa, Job.Sym, r.Hkl, r.Fou, Job.Sho, r.Ana);
+        const Pattern_Record& r = pattern(job, p);
+        write(u, "(A,7(I4,2X))", "OUT2 ", r.Ins, job.Job.Rpa, job.Job.Sym, r.Hkl, r.Fou, job.Job.Sho, r.Ana);
     }
     runtime::Write_Line(u, "REM    MAT   NXT   NLIN  JCIL  JSY  ISHOR ");
-    write(u, "(A,6(I4,2X))", "OUT1 ", Job.Mat, Job.Rcf, Job.NLI, Job.Rpa, Job.Sym, Job.Sho);
+    write(u, "(A,6(I4,2X))", "OUT1 ", job.Job.Mat, job.Job.Rcf, job.Job.NLI, job.Job.Rpa, job.Job.Sym, job.Job.Sho);
     runtime::Write_Line(u, "REM    IOT   IPL   IPC  LST1  LST2  LST3  ");
     for (int p = 1; p <= n; ++p) {
-        const Pattern_Record& r = pattern(p);
+        const Pattern_Record& r = pattern(job, p);
         write(u, "(A,6(I4,2X))", "OUT2 ", r.Ipr, r.Ppl, r.Ioc, r.Ls1, r.Ls2, r.Ls3);
     }
     runtime::Write_Line(u, "REM  PL_PRF INSTR  JLKH JFOU  IANALY");
     for (int p = 1; p <= n; ++p) {
-        const Pattern_Record& r = pattern(p);
+        const Pattern_Record& r = pattern(job, p);
         write(u, "(A,5(I4,2X))", "OUT3 ", r.Prf, r.Ins, r.Hkl, r.Fou, r.Ana);
     }
 }
@@ -324,13 +324,13 @@ const char* data_format_line(int ins) {
     }
 }
 
-void instrument_lines(Pattern_Record& r, int p) {
+void instrument_lines(Refinement_Job& job, Pattern_Record& r, int p) {
     if (const char* text = data_format_line(r.Ins)) {
         write_both("(/,A,I3)", text, p);
     } else {
         write(Summary_Unit, "(/,A,I3)", " => Invalid instr parameter for pattern:", p);
     }
-    if (Job.Nph != 1 && r.Ls3 != 0) listing(" => Print merged reflection list");
+    if (job.Job.Nph != 1 && r.Ls3 != 0) listing(" => Print merged reflection list");
     if (r.Ls2 == 1) listing(" => Print corrected data");
     if (std::abs(r.Ls2) == 4) listing(" => Plot pattern at each cycle");
     if (r.Ana == 1) summary(" => Analysis of refinement at the end");
@@ -356,14 +356,14 @@ void instrument_lines(Pattern_Record& r, int p) {
     write_both("(A,F8.2)", " => Base of peaks: 2.0*HW*", r.Wdt);
 }
 
-void restraint_lines() {
-    const int n = std::clamp(Job.NLI, 0, Max_Linear_Restraints);
+void restraint_lines(Refinement_Job& job) {
+    const int n = std::clamp(job.Job.NLI, 0, Max_Linear_Restraints);
     listing("");
     listing(" ==>  GLOBAL LINEAR RESTRAINTS");
     listing("");
-    write(Listing_Unit, "(A,I3,A)", " =>  A set of ", Job.NLI, " linear restraints have been provided:");
+    write(Listing_Unit, "(A,I3,A)", " =>  A set of ", job.Job.NLI, " linear restraints have been provided:");
     for (int i = 0; i < n; ++i) {
-        const Linear_Restraint_Record& c = Job.Linear_Restraint[std::size_t(i)];
+        const Linear_Restraint_Record& c = job.Job.Linear_Restraint[std::size_t(i)];
         const int terms = std::clamp(c.N_Coeff, 0, Max_Restraint_Terms);
         write(Listing_Unit, "(A,A,A,I3,A)", "    Restraint named: ", runtime::Fixed(c.Identifier, 8), " with ",
               c.N_Coeff, " coefficients");
@@ -391,9 +391,9 @@ std::string Report_Title(std::string_view title) {
     return std::string(t);
 }
 
-void Write_Data_File_Lines() {
-    for (int p = 1; p <= patterns(); ++p) {
-        const Pattern_Record& r = pattern(p);
+void Write_Data_File_Lines(Refinement_Job& job) {
+    for (int p = 1; p <= patterns(job); ++p) {
+        const Pattern_Record& r = pattern(job, p);
         std::string name(Trim_Right(r.Data_File_Name));
         const std::string_view extension = LTMD_Text_Utilities::Trim_Blanks(r.Data_File_Extension);
         if (!extension.empty()) name += extension;
@@ -405,20 +405,20 @@ void Write_Data_File_Lines() {
     }
 }
 
-void Write_Run_Title_To_Summary() { summary(" => Title:" + Report_Title(Job.Title)); }
+void Write_Run_Title_To_Summary(Refinement_Job& job) { summary(" => Title:" + Report_Title(job.Job.Title)); }
 
-void Write_Pattern_Conditions(int p) {
+void Write_Pattern_Conditions(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
-    Pattern_Record& r = pattern(p);
+    Pattern_Record& r = pattern(job, p);
     const bool negative = r.Nba_Sign < 0;
     r.Background_From_File = (r.Nba == 1 && !negative) || (negative && (r.Nba == 2 || r.Nba == 3));
     r.Xray_Pattern = 0;
 
     write_both("(/,A,I3,/)", " ==> CONDITIONS OF THIS RUN FOR PATTERN No.:", p);
     if (r.Job == 0) r.Xray_Pattern = 1;
-    job_type_line(r);
+    job_type_line(job, r);
     if (r.Cor != 0) both(" => Intensities corrections in file *.cor");
-    if (Job.Cry != 0) return;
+    if (job.Job.Cry != 0) return;
 
     if (r.Job == 2) {
         r.Xray_Pattern = 1;
@@ -429,79 +429,79 @@ void Write_Pattern_Conditions(int p) {
     if (const char* text = abscissa_line(r.Uni)) both(text);
     if (std::abs(r.Job) == 3) listing(" => Pattern calculation, Neutrons");
     if (std::abs(r.Job) >= 5) Show_Stop_Warning(" Invalid JOBTYP ", 1);
-    listing(" => Title:" + Report_Title(Job.Title));
-    write(Listing_Unit, "(A,I4/A,I4/A,I4)", " => Number of phases: ", Job.Nph, " => Number of excluded regions: ", r.Nex,
+    listing(" => Title:" + Report_Title(job.Job.Title));
+    write(Listing_Unit, "(A,I4/A,I4/A,I4)", " => Number of phases: ", job.Job.Nph, " => Number of excluded regions: ", r.Nex,
           " => Number of scattering factors supplied: ", std::abs(r.Nsc));
     if (const char* text = orientation_line(r.Nor)) listing(text);
-    weighting_lines(r, p);
+    weighting_lines(job, r, p);
     if (r.Int) return;
     listing(" => Asymmetry correction as in J.F.Berar & G.Baldinozzi, J. Appl. Cryst. 26, 128 (1993)");
     background_line(r);
     profile_function_lines(r);
 }
 
-void Write_Search_And_Restraint_Lines() {
-    if (Job.Cry == 2) {
-        write_both("(A,I3,A)", " => Montecarlo search for a number of ", Job.Nre, " parameters");
-        if (Job.Nre == 0) Show_Stop_Warning("Montecarlo search for 0 parameters???", 1);
+void Write_Search_And_Restraint_Lines(Refinement_Job& job) {
+    if (job.Job.Cry == 2) {
+        write_both("(A,I3,A)", " => Montecarlo search for a number of ", job.Job.Nre, " parameters");
+        if (job.Job.Nre == 0) Show_Stop_Warning("Montecarlo search for 0 parameters???", 1);
     }
-    if (Job.NLI >= 1) restraint_lines();
-    if (Job.Cry == 3) {
-        write_both("(A,I3,A)", " => Simulated Annealing for a number of ", Job.Nre, " parameters");
-        if (Job.Nre == 0) Show_Stop_Warning("Simulated Annealing for 0 parameters???", 1);
+    if (job.Job.NLI >= 1) restraint_lines(job);
+    if (job.Job.Cry == 3) {
+        write_both("(A,I3,A)", " => Simulated Annealing for a number of ", job.Job.Nre, " parameters");
+        if (job.Job.Nre == 0) Show_Stop_Warning("Simulated Annealing for 0 parameters???", 1);
     }
 }
 
-void Write_Input_Output_Options() {
-    const std::string code(Trim_Right(Job.Control_File_Code));
-    if (Job.Sym >= 1) open_or_stop(Symmetry_Unit, code + ".sym", false);
-    if (Job.Rpa >= 1) open_or_stop(Parameter_File_Unit, code + ".rpa", true);
+void Write_Input_Output_Options(Refinement_Job& job) {
+    const std::string code(Trim_Right(job.Job.Control_File_Code));
+    if (job.Job.Sym >= 1) open_or_stop(Symmetry_Unit, code + ".sym", false);
+    if (job.Job.Rpa >= 1) open_or_stop(Parameter_File_Unit, code + ".rpa", true);
     listing("");
     listing(" ==> INPUT/OUTPUT OPTIONS:");
     listing("");
-    if (Job.Sym == 1) runtime::Write_Line(Symmetry_Unit, Report_Title(Job.Title));
-    if (Job.Rpa >= 1) parameter_file_header();
+    if (job.Job.Sym == 1) runtime::Write_Line(Symmetry_Unit, Report_Title(job.Job.Title));
+    if (job.Job.Rpa >= 1) parameter_file_header(job);
 
-    if (Job.Cry == 0)
-        for (int p = 1; p <= patterns(); ++p)
-            if (!pattern(p).Int) output_option_lines(pattern(p));
-    if (Job.Mat != 0 && Job.N_Refined_Parameters >= 2) listing(" => Output Correlation Matrix");
-    if (Job.Rcf != 0) listing(" => Generate new input file *.RCF");
+    if (job.Job.Cry == 0)
+        for (int p = 1; p <= patterns(job); ++p)
+            if (!pattern(job, p).Int) output_option_lines(pattern(job, p));
+    if (job.Job.Mat != 0 && job.Job.N_Refined_Parameters >= 2) listing(" => Output Correlation Matrix");
+    if (job.Job.Rcf != 0) listing(" => Generate new input file *.RCF");
 
-    for (int p = 1; p <= patterns(); ++p) {
-        Pattern_Record& r = pattern(p);
-        if (Job.Nph == 1) r.Ls3 = 0;  // one phase: nothing to merge
-        if (Job.Cry == 0 && !r.Int) instrument_lines(r, p);
+    for (int p = 1; p <= patterns(job); ++p) {
+        Pattern_Record& r = pattern(job, p);
+        if (job.Job.Nph == 1) r.Ls3 = 0;  // one phase: nothing to merge
+        if (job.Job.Cry == 0 && !r.Int) instrument_lines(job, r, p);
     }
 }
 
-void Write_Cycles_And_Background() {
-    bool one_cycle = Job.Cry >= 2;
-    for (int p = 1; p <= patterns(); ++p) {
-        const int job = std::abs(pattern(p).Job);
-        if (job >= 2 && job != 4) one_cycle = true;
+void Write_Cycles_And_Background(Refinement_Job& job) {
+    bool one_cycle = job.Job.Cry >= 2;
+    for (int p = 1; p <= patterns(job); ++p) {
+        const int kind = std::abs(pattern(job, p).Job);
+        if (kind >= 2 && kind != 4) one_cycle = true;
     }
-    if (one_cycle) Job.NCY = 1;
-    write(Listing_Unit, "(/,A,I4)", " => Number of cycles: ", Job.NCY);
+    if (one_cycle) job.Job.NCY = 1;
+    write(Listing_Unit, "(/,A,I4)", " => Number of cycles: ", job.Job.NCY);
 
-    write(Listing_Unit, "(A,A,F5.2)", " => Relaxation factors ==>", "    for coordinates: ", Job.R_at);
-    write(Listing_Unit, "(A,F5.2)", " => for anisotropic temperature factors: ", Job.R_an);
-    if (Job.Cry == 0) {
-        write(Listing_Unit, "(A,F5.2)", " => for halfwidth/strain/size parameters: ", Job.R_pr);
-        write(Listing_Unit, "(A,F5.2)", " => for lattice constants and propagation vectors: ", Job.R_gl);
+    write(Listing_Unit, "(A,A,F5.2)", " => Relaxation factors ==>", "    for coordinates: ", job.Job.R_at);
+    write(Listing_Unit, "(A,F5.2)", " => for anisotropic temperature factors: ", job.Job.R_an);
+    if (job.Job.Cry == 0) {
+        write(Listing_Unit, "(A,F5.2)", " => for halfwidth/strain/size parameters: ", job.Job.R_pr);
+        write(Listing_Unit, "(A,F5.2)", " => for lattice constants and propagation vectors: ", job.Job.R_gl);
     }
-    if (std::abs(Job.Cry) < 2) write(Listing_Unit, "(A,F6.1)", " => EPS-value for convergence: ", Job.Eps);
+    if (std::abs(job.Job.Cry) < 2) write(Listing_Unit, "(A,F6.1)", " => EPS-value for convergence: ", job.Job.Eps);
 
-    for (int p = 1; p <= patterns(); ++p) {
-        const Pattern_Record& r = pattern(p);
+    for (int p = 1; p <= patterns(job); ++p) {
+        const Pattern_Record& r = pattern(job, p);
         if (!r.Int && r.Sent0 > 0.0f && (r.Ilo == 0 || r.Ilo == 3 || r.Ilo == -1) && r.Xray_Pattern == 1)
             write(Listing_Unit, "(A,F8.2)",
                   " => Low angle scale factor multiplied by sin(theta)/sin(t0), where t0=", r.Sent0);
     }
-    if (Job.Cry != 0) return;
+    if (job.Job.Cry != 0) return;
 
-    for (int p = 1; p <= patterns(); ++p) {
-        Pattern_Record& r = pattern(p);
+    for (int p = 1; p <= patterns(job); ++p) {
+        Pattern_Record& r = pattern(job, p);
         if (r.Int) continue;
         const int points = background_by_points(r) ? background_points(r) : 0;
         if (r.Nba >= 6 && !r.Background_From_File) {
@@ -532,8 +532,8 @@ void Write_Cycles_And_Background() {
     }
 }
 
-void Write_Refined_Parameter_Count() {
-    write(Listing_Unit, "(A,I5)", " => Number of Least-Squares parameters varied: ", Job.N_Refined_Parameters);
+void Write_Refined_Parameter_Count(Refinement_Job& job) {
+    write(Listing_Unit, "(A,I5)", " => Number of Least-Squares parameters varied: ", job.Job.N_Refined_Parameters);
 }
 
 }  // namespace Refinement_Setup

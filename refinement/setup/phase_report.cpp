@@ -44,9 +44,9 @@ std::string_view job_text(int jtyp) {
     }
 }
 
-void pattern_block(int p, int n) {
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
-    Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+void pattern_block(Refinement_Job& job, int p, int n) {
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
+    Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     Phase_Pattern_Record& pp = pat.Phase[std::size_t(p - 1)];
     const Phase_Kind phase_kind = Phase_Kind_Of(ph);
 
@@ -106,12 +106,12 @@ void pattern_block(int p, int n) {
         Write_Conical_Structure_Comments(p);
     }
     if (ph.Magnetic_Symmetry_Given == 1) listing(" => Time reversal operations used to describe magnetic symmetry");
-    if (ph.Domain_Slot != 0 && Phase_Domain_Report) Phase_Domain_Report(p, n);
+    if (ph.Domain_Slot != 0 && Phase_Domain_Report) Phase_Domain_Report(job, p, n);
 
     if (pat.Int) return;
     if (phase_kind == Phase_Kind::Profile_Matching) {
         kind(" => Profile Matching (fixed scale)", " => Profile Matching (fixed scale) for phase:", p);
-        Job.Stop_On_Divergence = false;
+        job.Job.Stop_On_Divergence = false;
         if (Positive_Form_Of(ph.Jbt, Phase_Kind::Profile_Matching))
             listing(" => Input data if irf=2: Integrated Intensities");
         if (Negative_Form_Of(ph.Jbt, Phase_Kind::Profile_Matching)) listing(" => Input data if irf=2: F(H)^2");
@@ -131,7 +131,7 @@ void pattern_block(int p, int n) {
     if (pp.Irf == 3) listing(" => Reflection list & partial structure factors read from file");
     // A phase profile function of 0 stands for the pattern's.
     const int npr = pp.Npr == 0 ? pat.Npr : pp.Npr;
-    if (npr != pat.Npr && std::abs(pp.Irf) != 4 && Job.Cry != 4)
+    if (npr != pat.Npr && std::abs(pp.Irf) != 4 && job.Job.Cry != 4)
         both(" => The " + runtime::Format("(i4)", npr) + "th profile function was selected for phase no. " + i2(p));
     if ((npr == 7 || npr == 12) && !LTMD_Profile_Functions::Profile_Tables_Ready) LTMD_Profile_Functions::Init_Profile_Constant_Tables();
     const Real3& po = pp.PO_Axis_Direction[0];
@@ -140,8 +140,8 @@ void pattern_block(int p, int n) {
 
 }  // namespace
 
-void Write_Phase_Conditions_Report(int p) {
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
+void Write_Phase_Conditions_Report(Refinement_Job& job, int p) {
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     const std::string rule = " " + std::string(80, '-');
     listing(rule);
     listing(" => Phase  No." + i2(p));
@@ -161,8 +161,8 @@ void Write_Phase_Conditions_Report(int p) {
         if (!text.empty()) both(std::string(text) + i2(p));
     }
 
-    for (int n = 1; n <= Job.NPATT && n <= Max_Patterns; ++n)
-        if (Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(p - 1)].Contribution != 0) pattern_block(p, n);
+    for (int n = 1; n <= job.Job.NPATT && n <= Max_Patterns; ++n)
+        if (job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(p - 1)].Contribution != 0) pattern_block(job, p, n);
 
     listing("");
     listing(" =>-------> Data for PHASE:" + i2(p));
@@ -177,17 +177,17 @@ void Write_Phase_Conditions_Report(int p) {
         count(" => Number of angle     constraints: ", ph.Ang);
     }
 
-    Write_Symmetry_Operators_Report(p, Listing_Unit);
+    Write_Symmetry_Operators_Report(job, p, Listing_Unit);
     LTMD_Space_Group_Operations::Write_Space_Group_Report(ph.Phase_Space_Group, Listing_Unit);
 
-    if (Job.Sym == 1) {
+    if (job.Job.Sym == 1) {
         auto sym = [](std::string_view text) { runtime::Write_Line(Symmetry_File, text); };
         sym("");
         sym("            --------------------------------");
         sym("            SYMMETRY INFORMATION ON PHASE:" + i2(p));
         sym("            --------------------------------");
         sym("");
-        Write_Symmetry_Operators_Report(p, Symmetry_File);
+        Write_Symmetry_Operators_Report(job, p, Symmetry_File);
         LTMD_Space_Group_Operations::Write_Space_Group_Report(ph.Phase_Space_Group, Symmetry_File, true);
         sym("");
         sym("       -------------------------------------------------");

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Writes the first half of the section of phase p (1-based) to the listing (unit 7) with short
@@ -13,11 +15,11 @@ namespace Refinement_Setup {
 // integrated observations (|Irf| = 4), Stop_On_Divergence is cleared by profile matching with
 // fixed scale, the peak-shape tables are made when profile function 7 or 12 is first met, and
 // |Jbt| = 3 with Irf not 2 stops the program.
-void Write_Phase_Conditions_Report(int phase);
+void Write_Phase_Conditions_Report(Refinement_Model::Refinement_Job& job, int phase);
 
 // The magnetic-domain lines of phase p in pattern n, written where the pattern block of a phase
 // with a domain set lists them; empty: nothing is written there.
-inline std::function<void(int phase, int pattern)> Phase_Domain_Report;
+inline std::function<void(Refinement_Model::Refinement_Job& job, int phase, int pattern)> Phase_Domain_Report;
 
 // Banner of a rigid-body phase, to the listing.
 void Write_Rigid_Body_Banner(int phase);

@@ -117,11 +117,11 @@ void Limits_Energy(const Pattern_Record& p, const Phase_Pattern_Record& pp, cons
     g.density = c != 0.0f ? ph.Cell.Volume * 4.0f * Pi * step / c : 0.0f;
 }
 
-Generation_Limits Limits_Of(int pattern, int phase, int npr) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+Generation_Limits Limits_Of(Refinement_Job& job, int pattern, int phase, int npr) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    const float step = Average_Step(pattern);
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const float step = Average_Step(job, pattern);
     Generation_Limits g;
     switch (p.Uni) {
     case 0: Limits_2Theta(p, pp, ph, npr, step, g); break;
@@ -165,8 +165,8 @@ std::string Laue_Symbol_Part(const std::string& laue) {
 }
 
 // Step 3: the group used for generation; true when only lattice conditions are used.
-bool Generation_Group(int phase, Symmetry_Group_Type& group) {
-    Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+bool Generation_Group(Refinement_Job& job, int phase, Symmetry_Group_Type& group) {
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
     if (ph.Isy != 0) {
         static constexpr std::array<std::string_view, 7> p1{"P 1", "A 1", "B 1", "C 1", "I 1", "F 1", "R 1"};
@@ -235,18 +235,18 @@ bool Duplicate(const Generation& g, const Vector3& v) {
 }
 
 // Step 6.9: the first intensity of a profile-matching reflection.
-void First_Intensity(Generation& g, int w, const Vector3& v, float s, const Reflection_Position& at) {
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(g.phase - 1)];
+void First_Intensity(Refinement_Job& job, Generation& g, int w, const Vector3& v, float s, const Reflection_Position& at) {
+    const Phase_Record& ph = job.Phase[std::size_t(g.phase - 1)];
     const int n = g.n;
-    float& ff = Reflection_Arrays.FF(n - 1, g.pattern - 1);
+    float& ff = job.Reflection_Arrays.FF(n - 1, g.pattern - 1);
     if (ph.Nat == 0) {
-        const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(g.pattern - 1)].Phase[std::size_t(g.phase - 1)];
-        const float corr = Apply_First_Corrections(g.pattern, w, n, g.phase, v, s, at);
-        const float lp = Reflection_LP(g.pattern, g.phase, w, at);
+        const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(g.pattern - 1)].Phase[std::size_t(g.phase - 1)];
+        const float corr = Apply_First_Corrections(job, g.pattern, w, n, g.phase, v, s, at);
+        const float lp = Reflection_LP(job, g.pattern, g.phase, w, at);
         const float divisor =
-            lp * Profile_Slot(pp, Slot_Scale) * corr * float(Reflection_Arrays.MLT(n - 1, g.pattern - 1));
+            lp * Profile_Slot(pp, Slot_Scale) * corr * float(job.Reflection_Arrays.MLT(n - 1, g.pattern - 1));
         const float d = Lattice_Points_Per_Step(g.uni, g.limits.density, at);
-        ff = Observed_Height_Intensity(g.pattern, n, at.x, d, divisor);
+        ff = Observed_Height_Intensity(job, g.pattern, n, at.x, d, divisor);
         return;
     }
     if (!Profile_Matching_Structure_Factor)
@@ -259,10 +259,10 @@ void First_Intensity(Generation& g, int w, const Vector3& v, float s, const Refl
 // Step 6.8 for one candidate vector v with parent indices and vector number j; the origin's
 // satellites come with `window` false (stored wherever they fall, like every reflection of a
 // phase with propagation vectors).
-void Store_Candidate(Generation& g, const Vector3& v, float s, const std::array<int, 3>& parent, int j, int mult) {
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(g.phase - 1)];
+void Store_Candidate(Refinement_Job& job, Generation& g, const Vector3& v, float s, const std::array<int, 3>& parent, int j, int mult) {
+    const Phase_Record& ph = job.Phase[std::size_t(g.phase - 1)];
     for (int w = 1; w <= g.components; ++w) {
-        const Reflection_Position at = Set_Reflection_Profile_Position(g.pattern, g.phase, w, v, s, g.n);
+        const Reflection_Position at = Set_Reflection_Profile_Position(job, g.pattern, g.phase, w, v, s, g.n);
         if (at.Dropped) continue;
         if (!g.with_vectors && (at.x < g.limits.xmin || at.x > g.limits.xmax)) continue;
         // Never past the pattern's columns, whatever the earlier tests let through.
@@ -273,35 +273,35 @@ void Store_Candidate(Generation& g, const Vector3& v, float s, const std::array<
             (*g.accepted)[std::size_t(g.accepted_count++)] = v;
         }
         const int col = g.pattern - 1;
-        Reflection_Arrays.IREFS(n - 1, col) = Packed_Reflection_Code(g.phase, w, parent[0], parent[1], parent[2]);
-        Reflection_Arrays.MLT(n - 1, col) = mult;
-        Reflection_Arrays.IHKL(n - 1, col) = j;
-        Mark_Special_Reflection(g.pattern, g.phase, n, {parent[0], parent[1], parent[2], j}, g.lower_special);
-        Set_Reflection_Profile_Widths(g.pattern, g.phase, w, v, s, n, g.moment, Reflection_Profile_Caller::Generator,
+        job.Reflection_Arrays.IREFS(n - 1, col) = Packed_Reflection_Code(g.phase, w, parent[0], parent[1], parent[2]);
+        job.Reflection_Arrays.MLT(n - 1, col) = mult;
+        job.Reflection_Arrays.IHKL(n - 1, col) = j;
+        Mark_Special_Reflection(job, g.pattern, g.phase, n, {parent[0], parent[1], parent[2], j}, g.lower_special);
+        Set_Reflection_Profile_Widths(job, g.pattern, g.phase, w, v, s, n, g.moment, Reflection_Profile_Caller::Generator,
                                       at);
-        if (Profile_Matching(ph.Jbt)) First_Intensity(g, w, v, s, at);
+        if (Profile_Matching(ph.Jbt)) First_Intensity(job, g, w, v, s, at);
     }
 }
 
 // Steps 6.5 to 6.8 for a candidate of a generated entry.
-void Try_Candidate(Generation& g, const Vector3& v, const std::array<int, 3>& parent, int j, int mult) {
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(g.phase - 1)];
+void Try_Candidate(Refinement_Job& job, Generation& g, const Vector3& v, const std::array<int, 3>& parent, int j, int mult) {
+    const Phase_Record& ph = job.Phase[std::size_t(g.phase - 1)];
     if (g.with_vectors && g.accepted_count > 0 && Duplicate(g, v)) return;
     const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(v, ph.Cell);
     if (!(s >= g.limits.smin && s <= g.limits.smax)) return;
     if (g.n > g.capacity - 2) Stop_Too_Many_Reflections(g.capacity, 0, true);
-    Store_Candidate(g, v, s, parent, j, mult);
+    Store_Candidate(job, g, v, s, parent, j, mult);
 }
 
 // Step 6.3: the propagation vectors themselves, as satellites of the origin.
-void Store_Origin_Satellites(Generation& g) {
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(g.phase - 1)];
+void Store_Origin_Satellites(Refinement_Job& job, Generation& g) {
+    const Phase_Record& ph = job.Phase[std::size_t(g.phase - 1)];
     const int mult = ph.Minus_K_Distinct == 'Y' ? 1 : 2;
     for (int j = 1; j <= ph.Nvk; ++j) {
         const Vector3& k = ph.Propagation_Vectors[std::size_t(j - 1)];
         if (std::fabs(k[0]) + std::fabs(k[1]) + std::fabs(k[2]) < 1.0e-5f) continue;
         const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(k, ph.Cell);
-        Store_Candidate(g, k, s, {0, 0, 0}, j, mult);
+        Store_Candidate(job, g, k, s, {0, 0, 0}, j, mult);
     }
 }
 
@@ -337,11 +337,11 @@ void Apply_User_Dlim(const Pattern_Record& p, const Phase_Pattern_Record& pp, Ge
 
 }  // namespace
 
-void Generate_Powder_Reflections(int pattern, int capacity, int phase) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+void Generate_Powder_Reflections(Refinement_Job& job, int pattern, int capacity, int phase) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
-    Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    const auto& arrays = Reflection_Arrays;
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    const auto& arrays = job.Reflection_Arrays;
 
     Generation g;
     g.pattern = pattern;
@@ -351,8 +351,8 @@ void Generate_Powder_Reflections(int pattern, int capacity, int phase) {
     g.uni = p.Uni;
     g.components = Wavelength_Components(p);
     g.with_vectors = ph.Nvk != 0;
-    g.lower_special = Lower_Phase_Special_Reflections(pattern, phase);
-    for (int i = 1; i < phase; ++i) g.atom_offset += Refinement_Model::Phase[std::size_t(i - 1)].Nat;
+    g.lower_special = Lower_Phase_Special_Reflections(job, pattern, phase);
+    for (int i = 1; i < phase; ++i) g.atom_offset += job.Phase[std::size_t(i - 1)].Nat;
     const bool minus_k = ph.Minus_K_Distinct == 'Y';
     if (minus_k && ph.Eff_Moment) {
         g.moment = float(ph.Nvk);
@@ -360,7 +360,7 @@ void Generate_Powder_Reflections(int pattern, int capacity, int phase) {
         g.sum_test_only = true;
     }
     const int npr = pp.Npr != 0 ? pp.Npr : p.Npr;
-    g.limits = Limits_Of(pattern, phase, npr);
+    g.limits = Limits_Of(job, pattern, phase, npr);
 
     // Working lists, kept from call to call and grown only when the capacity grows.
     static thread_local std::vector<Hkl_Entry_Type> generated;
@@ -371,7 +371,7 @@ void Generate_Powder_Reflections(int pattern, int capacity, int phase) {
     g.accepted = &accepted;
 
     Symmetry_Group_Type group;
-    const bool lattice_only = Generation_Group(phase, group);
+    const bool lattice_only = Generation_Group(job, phase, group);
     runtime::Write_Line(Listing, "");
     runtime::Write(Listing, "(a,a,a,i3)", " => Laue symmetry ", runtime::Fixed(group.Laue_Class, 5),
                    " will be used to generate HKL for pattern# ", pattern);
@@ -386,7 +386,7 @@ void Generate_Powder_Reflections(int pattern, int capacity, int phase) {
     if (p.Uni == 1) g.limits.smin = 0.0f;  // generation starts at s = 0; the window drops what lies beyond dmax
     Apply_User_Dlim(p, pp, g.limits);
 
-    const int offset = Lower_Phase_Reflections(pattern, phase);
+    const int offset = Lower_Phase_Reflections(job, pattern, phase);
     g.n = offset;
     bool origin_done = false;
     for (int i = 0; i < count; ++i) {
@@ -396,16 +396,16 @@ void Generate_Powder_Reflections(int pattern, int capacity, int phase) {
         if (Skipped_By_Layer(ph, h, k, l)) continue;
         if (g.with_vectors && !origin_done) {
             origin_done = true;
-            Store_Origin_Satellites(g);
+            Store_Origin_Satellites(job, g);
         }
         for (int pass = 0; pass < (g.with_vectors ? 2 : 1); ++pass) {
             const float sign = pass == 0 ? 1.0f : -1.0f;
             const std::array<int, 3> parent = pass == 0 ? std::array<int, 3>{h, k, l} : std::array<int, 3>{-h, -k, -l};
             const Vector3 base{sign * float(h), sign * float(k), sign * float(l)};
-            if (pass == 0 && pp.Irf != -1) Try_Candidate(g, base, parent, 0, e.Mult);
+            if (pass == 0 && pp.Irf != -1) Try_Candidate(job, g, base, parent, 0, e.Mult);
             for (int j = 1; j <= ph.Nvk; ++j) {
                 const Vector3& kv = ph.Propagation_Vectors[std::size_t(j - 1)];
-                Try_Candidate(g, {base[0] + kv[0], base[1] + kv[1], base[2] + kv[2]}, parent, j, e.Mult);
+                Try_Candidate(job, g, {base[0] + kv[0], base[1] + kv[1], base[2] + kv[2]}, parent, j, e.Mult);
             }
         }
     }
@@ -413,7 +413,7 @@ void Generate_Powder_Reflections(int pattern, int capacity, int phase) {
     pp.Reflection_Count = g.n - offset;
     if (pp.dlim > 0.001f)
         runtime::Write(Listing, "(a,i8)", " => The effective number of generated reflections is: ", pp.Reflection_Count);
-    Sort_Reflections_By_Position(pattern, Refinement_Limits.MaxREFLX, phase);
+    Sort_Reflections_By_Position(job, pattern, job.Refinement_Limits.MaxREFLX, phase);
 }
 
 }  // namespace Refinement_Setup

@@ -11,6 +11,8 @@
 
 #include <array>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // The squared structure factor A^2 + B^2, times the phase's per-phase factor, of reflection n
@@ -25,6 +27,6 @@ inline Structure_Factor_Function Profile_Matching_Structure_Factor = nullptr;
 // Generates the reflection list of phase `phase` in pattern `pattern` (Irf 0 or -1), writes
 // the generation report on the listing (unit 7) and sets the phase's Reflection_Count.
 // capacity is MaxREFLX of the job.
-void Generate_Powder_Reflections(int pattern, int capacity, int phase);
+void Generate_Powder_Reflections(Refinement_Model::Refinement_Job& job, int pattern, int capacity, int phase);
 
 }  // namespace Refinement_Setup

@@ -28,24 +28,24 @@ int Wavelength_Components(const Pattern_Record& p) {
     return (std::fabs(p.Lambda2) >= 0.001f && std::fabs(p.Lambda2 - p.Lambda1) >= 1.0e-6f) ? 2 : 1;
 }
 
-int Lower_Phase_Reflections(int pattern, int phase) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+int Lower_Phase_Reflections(Refinement_Job& job, int pattern, int phase) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     int total = 0;
     for (int i = 1; i < phase; ++i) total += p.Phase[std::size_t(i - 1)].Reflection_Count;
     return total;
 }
 
-int Lower_Phase_Special_Reflections(int pattern, int phase) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+int Lower_Phase_Special_Reflections(Refinement_Job& job, int pattern, int phase) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     int total = 0;
     for (int i = 1; i < phase; ++i) total += p.Phase[std::size_t(i - 1)].Nsp_Ref;
     return total;
 }
 
-float Average_Step(int pattern) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+float Average_Step(Refinement_Job& job, int pattern) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     if (p.NPTS < 2) return p.Step;
-    const auto& txv = Pattern_Point_Arrays.TXV;
+    const auto& txv = job.Pattern_Point_Arrays.TXV;
     return (txv(p.NPTS - 1, pattern - 1) - txv(0, pattern - 1)) / float(p.NPTS - 1);
 }
 
@@ -79,8 +79,8 @@ void Narrow_Window_To_Dlim(const Pattern_Record& p, float dlim, float& xmin, flo
     }
 }
 
-Reciprocal_Metric33 Phase_Reciprocal_Metric(int pattern, int phase) {
-    const Phase_Pattern_Record& r = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+Reciprocal_Metric33 Phase_Reciprocal_Metric(Refinement_Job& job, int pattern, int phase) {
+    const Phase_Pattern_Record& r = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
     Reciprocal_Metric33 m{};
     m[0][0] = Profile_Slot(r, 6);
     m[1][1] = Profile_Slot(r, 7);
@@ -94,27 +94,27 @@ Reciprocal_Metric33 Phase_Reciprocal_Metric(int pattern, int phase) {
 float Conversion_Dtt1(const Pattern_Record& p) { return p.Pattern_Value[1] + p.Dtt1_i; }
 float Conversion_Dtt1t(const Pattern_Record& p) { return p.Pattern_Value[4] + p.Dtt1t_i; }
 
-void Mark_Special_Reflection(int pattern, int phase, int n, const std::array<int, 4>& key, int lower_special) {
-    const Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
-    if (pp.Nsp_Ref <= 0 || !Special_Reflections.Allocated()) return;
-    const Special_Reflection_Table& t = Special_Reflections;
+void Mark_Special_Reflection(Refinement_Job& job, int pattern, int phase, int n, const std::array<int, 4>& key, int lower_special) {
+    const Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+    if (pp.Nsp_Ref <= 0 || !job.Special_Reflections.Allocated()) return;
+    const Special_Reflection_Table& t = job.Special_Reflections;
     if (phase > t.Phases || pattern > t.Patterns) return;
     const int count = std::min(pp.Nsp_Ref, t.Capacity);
-    const int base = Refinement_Model::Phase[std::size_t(phase - 1)].Last_Further_Slot;
+    const int base = job.Phase[std::size_t(phase - 1)].Last_Further_Slot;
     for (int m = 1; m <= count; ++m) {
-        const std::array<int, 4>& e = Special_Reflections.At(m, phase, pattern);
+        const std::array<int, 4>& e = job.Special_Reflections.At(m, phase, pattern);
         float diff = 0.0f;
         for (int i = 0; i < 4; ++i) diff += std::fabs(float(key[std::size_t(i)] - e[std::size_t(i)]));
         if (diff > 0.5f) continue;
-        Reflection_Arrays.SPEC_REF(n - 1, pattern - 1) = 1;
-        Reflection_Arrays.ICOD(n - 1, pattern - 1) = 5 * (m - 1) + base + 1 + 5 * lower_special;
+        job.Reflection_Arrays.SPEC_REF(n - 1, pattern - 1) = 1;
+        job.Reflection_Arrays.ICOD(n - 1, pattern - 1) = 5 * (m - 1) + base + 1 + 5 * lower_special;
         return;
     }
 }
 
-int Nearest_Point(int pattern, float x) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const int npts = std::min(p.NPTS, Refinement_Limits.MaxPOINT);
+int Nearest_Point(Refinement_Job& job, int pattern, float x) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    const int npts = std::min(p.NPTS, job.Refinement_Limits.MaxPOINT);
     if (npts < 1) return 0;
     int i = 1;
     if (p.Constant_Step == 1 && p.Step != 0.0f) {
@@ -124,7 +124,7 @@ int Nearest_Point(int pattern, float x) {
         else if (f >= float(npts)) i = npts;
         else i = int(f);
     } else {
-        const auto column = Pattern_Point_Arrays.TXV.Column(pattern - 1);
+        const auto column = job.Pattern_Point_Arrays.TXV.Column(pattern - 1);
         i = LTMD_Numerics::Table_Interval_Index_N(std::span<const float>(column.data(), std::size_t(npts)), npts, x);
     }
     return std::clamp(i, 1, npts);
@@ -139,38 +139,38 @@ float Lattice_Points_Per_Step(int uni, float density, const Reflection_Position&
     }
 }
 
-float Apply_First_Corrections(int pattern, int w, int n, int phase, const std::array<float, 3>& v, float s,
+float Apply_First_Corrections(Refinement_Job& job, int pattern, int w, int n, int phase, const std::array<float, 3>& v, float s,
                               const Reflection_Position& at) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
-    const Reciprocal_Metric33 m = Phase_Reciprocal_Metric(pattern, phase);
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Reciprocal_Metric33 m = Phase_Reciprocal_Metric(job, pattern, phase);
     const float s2 = s * s;
     const float qh = 4.0f * s2;
     float intensity = 1.0f;
     if (p.Uni == 1)
-        Preferred_Orientation_Correction_Tof(pattern, n, phase, qh, s2, v, m, intensity, 0);
+        Preferred_Orientation_Correction_Tof(job, pattern, n, phase, qh, s2, v, m, intensity, 0);
     else if (p.Uni == 2)
-        Preferred_Orientation_Correction_Energy(pattern, n, phase, qh, s2, v, m, intensity, 0);
+        Preferred_Orientation_Correction_Energy(job, pattern, n, phase, qh, s2, v, m, intensity, 0);
     else
-        Preferred_Orientation_Correction(pattern, w, n, phase, qh, s2, v, m, at.Sin_Theta, intensity, 0);
-    return Reflection_Arrays.CORR(n - 1, pattern - 1);
+        Preferred_Orientation_Correction(job, pattern, w, n, phase, qh, s2, v, m, at.Sin_Theta, intensity, 0);
+    return job.Reflection_Arrays.CORR(n - 1, pattern - 1);
 }
 
-float Reflection_LP(int pattern, int phase, int w, const Reflection_Position& at) {
-    return Lorentz_Polarization_Absorption_Factor(phase, pattern, at.d, at.Sin_Theta, at.Cos_Theta, at.p, w);
+float Reflection_LP(Refinement_Job& job, int pattern, int phase, int w, const Reflection_Position& at) {
+    return Lorentz_Polarization_Absorption_Factor(job, phase, pattern, at.d, at.Sin_Theta, at.Cos_Theta, at.p, w);
 }
 
-float Observed_Height_Intensity(int pattern, int n, float x, float lattice_points, float divisor) {
-    const int i = Nearest_Point(pattern, x);
+float Observed_Height_Intensity(Refinement_Job& job, int pattern, int n, float x, float lattice_points, float divisor) {
+    const int i = Nearest_Point(job, pattern, x);
     float height = 0.0f;
     if (i > 0)
-        height = std::fabs(Pattern_Point_Arrays.Y(i - 1, pattern - 1) - Pattern_Point_Arrays.BK(i - 1, pattern - 1));
-    float value = std::max(height * Refs(n, 1, pattern) / std::max(1.0f, lattice_points), 0.001f);
+        height = std::fabs(job.Pattern_Point_Arrays.Y(i - 1, pattern - 1) - job.Pattern_Point_Arrays.BK(i - 1, pattern - 1));
+    float value = std::max(height * Refs(job, n, 1, pattern) / std::max(1.0f, lattice_points), 0.001f);
     if (!std::isfinite(value)) value = 0.001f;
     const float divided = value / divisor;
     return std::isfinite(divided) ? divided : value;
 }
 
-float& Refs(int n, int k, int pattern) { return Reflection_Arrays.REFS(n - 1, k - 1, pattern - 1); }
+float& Refs(Refinement_Job& job, int n, int k, int pattern) { return job.Reflection_Arrays.REFS(n - 1, k - 1, pattern - 1); }
 
 void Stop_Too_Many_Reflections(int max_reflections, int pattern, bool listing) {
     if (listing) runtime::Write(Listing, "(1x,i4,a)", max_reflections, "  Too many reflections");

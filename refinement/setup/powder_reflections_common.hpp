@@ -40,11 +40,11 @@ int Packed_Reflection_Code(int phase, int w, int h, int k, int l);
 int Wavelength_Components(const Refinement_Model::Pattern_Record& p);
 
 // Reflections and special reflections of the phases below `phase` in the pattern.
-int Lower_Phase_Reflections(int pattern, int phase);
-int Lower_Phase_Special_Reflections(int pattern, int phase);
+int Lower_Phase_Reflections(Refinement_Model::Refinement_Job& job, int pattern, int phase);
+int Lower_Phase_Special_Reflections(Refinement_Model::Refinement_Job& job, int pattern, int phase);
 
 // (last abscissa - first abscissa)/(points - 1), the pattern's Step with fewer than two points.
-float Average_Step(int pattern);
+float Average_Step(Refinement_Model::Refinement_Job& job, int pattern);
 
 // The d-spacing lower limit of a time-of-flight pattern from its first abscissa: Thmin/Dtt1
 // lowered by 0.05 below 0.5, 0.08 below 0.6, 0.1 below 0.7 and 0.15 above, at least 0.1 and,
@@ -60,7 +60,7 @@ void Narrow_Window_To_Dlim(const Refinement_Model::Pattern_Record& p, float dlim
 // The reciprocal metric of the phase in the pattern, from its metric slots 6 to 11, in the
 // layout of the intensity corrections (upper triangle: A, B, C on the diagonal,
 // D = 2 b* c* cos(alpha*), E, F off it).
-Reciprocal_Metric33 Phase_Reciprocal_Metric(int pattern, int phase);
+Reciprocal_Metric33 Phase_Reciprocal_Metric(Refinement_Model::Refinement_Job& job, int pattern, int phase);
 
 // The time-of-flight and energy conversion constants with the resolution file's values added:
 // Dtt1 (StE1 of an energy pattern) and the thermal Dtt1t of profile 10.
@@ -70,11 +70,11 @@ float Conversion_Dtt1t(const Refinement_Model::Pattern_Record& p);
 // Marks reflection n as special when its key (parent h, k, l and vector number j) matches one
 // of the phase's special reflections in the pattern within 0.5 (sum of absolute
 // differences): SPEC_REF(n) set and ICOD(n) pointing to its first special parameter.
-void Mark_Special_Reflection(int pattern, int phase, int n, const std::array<int, 4>& key, int lower_special);
+void Mark_Special_Reflection(Refinement_Model::Refinement_Job& job, int pattern, int phase, int n, const std::array<int, 4>& key, int lower_special);
 
 // The point of the pattern nearest the full position x, always within 1..NPTS (0 when the
 // pattern has no point).
-int Nearest_Point(int pattern, float x);
+int Nearest_Point(Refinement_Model::Refinement_Job& job, int pattern, float x);
 
 // Expected number of lattice points per step: F sin^2(theta) cos(theta) (2theta), F/d^4
 // (time of flight), F/d^2 (energy), 0 for the other abscissae.
@@ -82,20 +82,20 @@ float Lattice_Points_Per_Step(int uni, float density, const Reflection_Position&
 
 // The refinable corrections of the pattern's kind, without derivatives, for reflection n of
 // vector v: stores CORR(n) and returns it.
-float Apply_First_Corrections(int pattern, int w, int n, int phase, const std::array<float, 3>& v, float s,
+float Apply_First_Corrections(Refinement_Model::Refinement_Job& job, int pattern, int w, int n, int phase, const std::array<float, 3>& v, float s,
                               const Reflection_Position& at);
 
 // The fixed intensity factor LP of the reflection (Lorentz, polarisation, absorption, user
 // correction).
-float Reflection_LP(int pattern, int phase, int w, const Reflection_Position& at);
+float Reflection_LP(Refinement_Model::Refinement_Job& job, int pattern, int phase, int w, const Reflection_Position& at);
 
 // The profile-matching first intensity of reflection n at full position x:
 // max(|Y(i) - BK(i)| REFS(n,1)/max(1, D), 0.001) / divisor, i the nearest point. A divisor
 // that is zero or not finite leaves the observed height undivided, so no Inf or NaN reaches FF.
-float Observed_Height_Intensity(int pattern, int n, float x, float lattice_points, float divisor);
+float Observed_Height_Intensity(Refinement_Model::Refinement_Job& job, int pattern, int n, float x, float lattice_points, float divisor);
 
 // REFS(n, k) of the pattern, n and k 1-based.
-float& Refs(int n, int k, int pattern);
+float& Refs(Refinement_Model::Refinement_Job& job, int n, int k, int pattern);
 
 // The full list: with `listing`, MaxREFLX in 4 columns after a blank and
 // "  Too many reflections" on the listing; " Too many reflections" with MaxREFLX on the

@@ -33,13 +33,13 @@ using namespace Refinement_Model;
 
 // Opens the first existing name of the list on the unit; on failure the job error pair gets
 // " => Error opening file: " with the last name tried and the unit, and the program stops.
-void Open_Or_Stop(int unit, const std::vector<std::string>& names) {
+void Open_Or_Stop(Refinement_Job& job, int unit, const std::vector<std::string>& names) {
     for (const std::string& name : names)
         if (runtime::Open(unit, name).ok()) return;
-    Job_Error = true;
-    Job_Error_Message = runtime::Format("(a,a,a,i2)", " => Error opening file: ", names.back(), " Unit:", unit) + " (" +
+    job.Job_Error = true;
+    job.Job_Error_Message = runtime::Format("(a,a,a,i2)", " => Error opening file: ", names.back(), " Unit:", unit) + " (" +
                         runtime::Input_File_Problem(names.back()) + ")";
-    Stop(Job_Error_Message);
+    Stop(job.Job_Error_Message);
 }
 
 [[noreturn]] void Input_Error(int unit) {
@@ -83,17 +83,17 @@ void Read_Or_Stop(int unit, T&... targets) {
     Statement(unit).Continue(targets...);
 }
 
-std::string Job_Code() { return std::string(LTMD_Text_Utilities::Trim_Right(Job.Control_File_Code)); }
+std::string Job_Code(Refinement_Job& job) { return std::string(LTMD_Text_Utilities::Trim_Right(job.Job.Control_File_Code)); }
 
 }  // namespace
 
-std::string Pattern_File_Suffix(int n) { return Job.NPATT > 1 ? "_" + std::to_string(n) : std::string(); }
+std::string Pattern_File_Suffix(Refinement_Job& job, int n) { return job.Job.NPATT > 1 ? "_" + std::to_string(n) : std::string(); }
 
-void Read_Numerical_Profile(int /*n*/) {
-    Numerical_Profile_Record& prof = Job.Numerical_Profile;
+void Read_Numerical_Profile(Refinement_Job& job, int /*n*/) {
+    Numerical_Profile_Record& prof = job.Job.Numerical_Profile;
     if (prof.Read) return;
     constexpr int unit = Numerical_Profile_Unit;
-    Open_Or_Stop(unit, {Job_Code() + ".shp", "global.shp"});
+    Open_Or_Stop(job, unit, {Job_Code(job) + ".shp", "global.shp"});
     Skip_Line(unit);
     int np = 0, k = 0;
     Statement first(unit);
@@ -131,11 +131,11 @@ void Read_Numerical_Profile(int /*n*/) {
     prof.Read = true;
 }
 
-void Read_Intensity_Corrections(int n) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+void Read_Intensity_Corrections(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     constexpr int unit = Intensity_Correction_Unit;
-    const std::string sfx = Pattern_File_Suffix(n);
-    Open_Or_Stop(unit, {Job_Code() + sfx + ".cor", "cor" + sfx + ".cor"});
+    const std::string sfx = Pattern_File_Suffix(job, n);
+    Open_Or_Stop(job, unit, {Job_Code(job) + sfx + ".cor", "cor" + sfx + ".cor"});
     Skip_Line(unit);
     if (p.Cor == 1) {
         p.Cor_Points = 0;
@@ -176,10 +176,10 @@ void Read_Intensity_Corrections(int n) {
     runtime::Close(unit);
 }
 
-void Read_Profile_And_Correction_Files(int n) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    if (p.Npr == 8) Read_Numerical_Profile(n);
-    if (p.Cor != 0) Read_Intensity_Corrections(n);
+void Read_Profile_And_Correction_Files(Refinement_Job& job, int n) {
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    if (p.Npr == 8) Read_Numerical_Profile(job, n);
+    if (p.Cor != 0) Read_Intensity_Corrections(job, n);
 }
 
 }  // namespace Refinement_Setup

@@ -52,7 +52,7 @@ struct Pair {
     }
 };
 
-bool integrated(const Pair& q) { return std::abs(q.slots.Irf) == 4 || Job.Cry == 4; }
+bool integrated(Refinement_Job& job, const Pair& q) { return std::abs(q.slots.Irf) == 4 || job.Job.Cry == 4; }
 
 // V = abc sqrt(1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos gamma).
 float cell_volume(const std::array<float, 6>& cell) {
@@ -275,17 +275,17 @@ void write_shift_model(Pair& q, const Profile_Report_Steps& steps) {
 
 // The rotation to the local Cartesian frame of every atom of the phase with an orbital or
 // multipole form factor.
-void write_local_frames(int p, Phase_Record& ph, const Profile_Report_Steps& steps) {
-    const int first = Model_View::First_Atom_Of_Phase(Process_Job, p);
+void write_local_frames(Refinement_Job& job, int p, Phase_Record& ph, const Profile_Report_Steps& steps) {
+    const int first = Model_View::First_Atom_Of_Phase(job, p);
     for (int a = first; a < first + ph.Nat && a <= Max_Atoms; ++a) {
-        const Atom_Record& atom = Atom[std::size_t(a - 1)];
+        const Atom_Record& atom = job.Atom[std::size_t(a - 1)];
         const std::string& key = atom.Typ;
         if (key != "MULT" && key != "DIPO" && key != "QUAD" && key != "HXAP" && key != "DISP") continue;
         if (atom.Spc < 1 || atom.Spc > Max_Orbital_Frames) continue;
-        Orbital_Frame_Record& frame = Job.Orbital_Frame[std::size_t(atom.Spc - 1)];
+        Orbital_Frame_Record& frame = job.Job.Orbital_Frame[std::size_t(atom.Spc - 1)];
         Real33 m{};
         if (frame.Local_Frame_By_Atoms) {
-            if (!steps.Local_Frame_From_Atoms || !steps.Local_Frame_From_Atoms(p, frame.Local_Frame_Atoms_Line, m)) {
+            if (!steps.Local_Frame_From_Atoms || !steps.Local_Frame_From_Atoms(job, p, frame.Local_Frame_Atoms_Line, m)) {
                 m = Real33{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
                 Write_Screen_Message(" => Local frame of atom " + atom.Atom + " not built from its atoms: unit matrix used");
             }
@@ -302,22 +302,22 @@ void write_local_frames(int p, Phase_Record& ph, const Profile_Report_Steps& ste
     }
 }
 
-void write_pair(Pair& q, const Profile_Report_Steps& steps, bool first_of_phase) {
+void write_pair(Refinement_Job& job, Pair& q, const Profile_Report_Steps& steps, bool first_of_phase) {
     line("");
-    if (q.slots.Irf == 4 || Job.Cry == 4)
+    if (q.slots.Irf == 4 || job.Job.Cry == 4)
         write("(a,i3)", " =>-------> SCALE FACTORS, EXTINCTION AND CELL PARAMETERS FOR PATTERN:", q.n);
     else
         write("(a,i3)", " =>-------> PROFILE PARAMETERS FOR PATTERN:", q.n);
     q.slots.Cell_Volume = cell_volume(q.slots.Direct_Cell);
     if ((q.npr == 4 || q.npr >= 8) && q.pattern.Uni == 1 && (q.pattern.Iabscor == 2 || q.pattern.Iabscor == 4) &&
         steps.Cylinder_Absorption)
-        steps.Cylinder_Absorption(0.5f * q.pattern.Pattern_Value[8]);
+        steps.Cylinder_Absorption(job, 0.5f * q.pattern.Pattern_Value[8]);
     if (Phase_Kind_Of(q.phase) == Phase_Kind::Profile_Matching && std::fabs(q.c(1)) >= 1.0e-7f) {
         // a text and an integer: " =>" before the text, as for every such screen line
         Write_Screen_Message(runtime::Format("(2a,i4)", " =>", " Scale factor fixed for phase:", q.p));
         q.c(1) = 0.0f;
     }
-    if (integrated(q)) {
+    if (integrated(job, q)) {
         write_integrated(q);
     } else {
         // A March-Dollase parameter of exactly 1 has a vanishing derivative: refine it from 0.999.
@@ -330,14 +330,14 @@ void write_pair(Pair& q, const Profile_Report_Steps& steps, bool first_of_phase)
         correct_negative_widths(q);
         if (q.pattern.Nor == 2 || q.pattern.Nor == 3) write_march_dollase(q);
     }
-    if (steps.Codewords_Report) steps.Codewords_Report(q.p, q.n);
+    if (steps.Codewords_Report) steps.Codewords_Report(job, q.p, q.n);
     if (q.phase.Str < 2) write_size_and_strain(q);
     if (q.phase.ModS != 0) write_shift_model(q, steps);
     write("(a,a5)", " => Cell constraints according to Laue symmetry: ",
           runtime::Fixed(q.phase.Phase_Space_Group.Laue_Class, 5));
     if (first_of_phase) {
         LTMD_Unit_Cell::Write_Cell_Report(q.phase.Cell, Listing_Unit);
-        write_local_frames(q.p, q.phase, steps);
+        write_local_frames(job, q.p, q.phase, steps);
     }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -349,17 +349,17 @@ void write_pair(Pair& q, const Profile_Report_Steps& steps, bool first_of_phase)
 
 }  // namespace
 
-void Write_Profile_Parameters_Report(int phase, const Profile_Report_Steps& steps) {
+void Write_Profile_Parameters_Report(Refinement_Job& job, int phase, const Profile_Report_Steps& steps) {
     if (phase < 1 || phase > Max_Phases) return;
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     bool cell_reported = false;
-    const int patterns = std::clamp(Job.NPATT, 0, Max_Patterns);
+    const int patterns = std::clamp(job.Job.NPATT, 0, Max_Patterns);
     for (int n = 1; n <= patterns; ++n) {
-        Pattern_Record& pat = Per_Pattern_Block[std::size_t(n - 1)];
+        Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
         Phase_Pattern_Record& slots = pat.Phase[std::size_t(phase - 1)];
         if (slots.Contribution == 0) continue;
         Pair q{phase, n, ph, pat, slots, slots.Npr != 0 ? slots.Npr : pat.Npr};
-        write_pair(q, steps, !cell_reported);
+        write_pair(job, q, steps, !cell_reported);
         cell_reported = true;
     }
 }

@@ -15,14 +15,14 @@ namespace Refinement_Setup {
 // at its place in the section and leaves its place empty otherwise (tests replace them).
 struct Profile_Report_Steps {
     // codewords of the phase's profile slots in the pattern (phase, pattern)
-    void (*Codewords_Report)(int phase, int pattern) = Write_Profile_Codewords_Report;
+    void (*Codewords_Report)(Refinement_Model::Refinement_Job& job, int phase, int pattern) = Write_Profile_Codewords_Report;
     // description lines of peak-shift model `model`
     void (*Shift_Model_Text)(int model) = nullptr;
     // coefficients of the cylindrical-sample absorption correction at half the bank angle
-    void (*Cylinder_Absorption)(float half_angle) = nullptr;
+    void (*Cylinder_Absorption)(Refinement_Model::Refinement_Job& job, float half_angle) = nullptr;
     // rotation to the local frame defined by the atoms named in an 80-character line of
     // phase `phase` (row k = local axis k); false when it cannot be built
-    bool (*Local_Frame_From_Atoms)(int phase, const std::string& atoms_line,
+    bool (*Local_Frame_From_Atoms)(Refinement_Model::Refinement_Job& job, int phase, const std::string& atoms_line,
                                    Refinement_Model::Real33& matrix) = nullptr;
 };
 
@@ -33,6 +33,6 @@ struct Profile_Report_Steps {
 // a refined March-Dollase Pref1 of exactly 1 becomes 0.999, negative X or Y of profile
 // function 7 become 0.001, the pair's Cell_Volume, Shift_General_Count and the phase's cell
 // matrices.
-void Write_Profile_Parameters_Report(int phase, const Profile_Report_Steps& steps = {});
+void Write_Profile_Parameters_Report(Refinement_Model::Refinement_Job& job, int phase, const Profile_Report_Steps& steps = {});
 
 }  // namespace Refinement_Setup

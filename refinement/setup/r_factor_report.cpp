@@ -86,13 +86,13 @@ void Write_Screen_Line(std::string line) {
     Write_Screen_Message(line);
 }
 
-void Write_Summary_Factors(int n, const Set_Report& r, std::string_view label) {
+void Write_Summary_Factors(Refinement_Job& job, int n, const Set_Report& r, std::string_view label) {
     const Agreement_Set& s = r.values;
     runtime::Write(Summary_Unit, Summary_R_Layout, n, s.Rp, s.Rwp, s.Rexp, s.Chi2, runtime::Fixed(label, 4));
     runtime::Write(Summary_Unit, Summary_Conventional_Layout, n, s.Conventional_Rp, s.Conventional_Rwp,
                    s.Conventional_Rexp, s.Conventional_Chi2);
     runtime::Write(Summary_Unit, Summary_Deviance_Layout, s.Deviance, s.Dev_Star, s.DW_Stat, s.DW_exp);
-    if (Job.Rpa > 0) {
+    if (job.Job.Rpa > 0) {
         runtime::Write(Parameter_File_Unit, Keyword_Layout, r.keywords[0], s.Rp, s.Rwp, s.Rexp, s.Chi2);
         runtime::Write(Parameter_File_Unit, Keyword_Count_Layout, r.keywords[1], s.Conventional_Rp, s.Conventional_Rwp,
                        s.Conventional_Rexp, s.Conventional_Chi2, r.points_less_params);
@@ -102,10 +102,10 @@ void Write_Summary_Factors(int n, const Set_Report& r, std::string_view label) {
         runtime::Write(unit, r.n_sigma_layout, " => N-sigma of the GoF: ", s.N_Sigma_GoF);
 }
 
-void Write_Sums_And_Conventional(const Set_Report& r) {
+void Write_Sums_And_Conventional(Refinement_Job& job, const Set_Report& r) {
     const Agreement_Set& s = r.values;
     runtime::Write(Listing_Unit, Sums_Layout, s.SumYdif, s.SumYobs, s.SumYcal, s.SumwYobsSQ, s.Residual,
-                   Job.Condition_Value);
+                   job.Job.Condition_Value);
     runtime::Write(Listing_Unit, Conventional_Layout, s.Conventional_Rp, s.Conventional_Rwp, s.Conventional_Rexp,
                    s.Conventional_Chi2, s.SumYnet, s.SumwYnetSQ);
 }
@@ -121,11 +121,11 @@ void Write_N_P_C(const Set_Report& r, bool listing, bool summary) {
 
 }  // namespace
 
-void Write_Pattern_R_Factors(int n, bool listing, bool summary, int cycle, std::span<const std::string> labels) {
+void Write_Pattern_R_Factors(Refinement_Job& job, int n, bool listing, bool summary, int cycle, std::span<const std::string> labels) {
     if (n < 1 || n > Max_Patterns) return;
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    Pattern_Agreement_Record& record = Pattern_Agreement[std::size_t(n - 1)];
-    const int parameters = Parameters_Per_Pattern();
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    Pattern_Agreement_Record& record = job.Pattern_Agreement[std::size_t(n - 1)];
+    const int parameters = Parameters_Per_Pattern(job);
     const std::string_view label = std::size_t(n) <= labels.size() ? std::string_view(labels[std::size_t(n - 1)]) : "";
 
     const Set_Report all{record.All,  p.Cycle_Points, p.Cycle_Points - parameters, All_Heading,
@@ -142,15 +142,15 @@ void Write_Pattern_R_Factors(int n, bool listing, bool summary, int cycle, std::
     Write_Screen_Line(runtime::Format(R_Factor_Layout, a.Rp, a.Rwp, a.Chi2, a.DW_Stat, n));
     Write_Screen_Line(runtime::Format(Expected_Layout, a.Rexp, a.DW_exp));
     if (summary) runtime::Write(Summary_Unit, "(/,A,I3,/,/,2(A,I3))", all.heading, n, "  => Cycle:", cycle,
-                                " => MaxCycle:", Job.NCY);
+                                " => MaxCycle:", job.Job.NCY);
     Write_N_P_C(all, listing, summary);
     Fill_Conventional(record.All);
-    if (listing) Write_Sums_And_Conventional(all);
+    if (listing) Write_Sums_And_Conventional(job, all);
     Write_Screen_Message(" Conventional Rietveld R-factors for Pattern:" + runtime::Format("(I4)", n));
     Write_Screen_Line(runtime::Format("(A,G10.3,A,G10.3,A,F8.2,A,G10.3)", " => Rp:", a.Conventional_Rp, " Rwp:",
                                       a.Conventional_Rwp, " Rexp:", a.Conventional_Rexp,
                                       "                        Chi2:", a.Conventional_Chi2));
-    if (summary) Write_Summary_Factors(n, all, label);
+    if (summary) Write_Summary_Factors(job, n, all, label);
 
     // Points with Bragg contributions: listing and summary only.
     if (listing) {
@@ -160,8 +160,8 @@ void Write_Pattern_R_Factors(int n, bool listing, bool summary, int cycle, std::
     if (summary) runtime::Write(Summary_Unit, "(/,A,I3,/)", bragg.heading, n);
     Write_N_P_C(bragg, listing, summary);
     Fill_Conventional(record.Bragg);
-    if (listing) Write_Sums_And_Conventional(bragg);
-    if (summary) Write_Summary_Factors(n, bragg, label);
+    if (listing) Write_Sums_And_Conventional(job, bragg);
+    if (summary) Write_Summary_Factors(job, n, bragg, label);
 }
 
 }  // namespace Refinement_Setup

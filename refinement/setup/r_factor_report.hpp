@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Prints the agreement factors of pattern n (1-based) that Pattern_Agreement_Sums and
@@ -15,6 +17,6 @@ namespace Refinement_Setup {
 // "M.L."); a pattern without one gets blanks. Computes and stores the conventional Rexp and
 // Chi2 of both sets (the Rexp values are kept for the CIF export). A pattern number outside
 // 1..80 prints nothing.
-void Write_Pattern_R_Factors(int n, bool listing, bool summary, int cycle, std::span<const std::string> labels);
+void Write_Pattern_R_Factors(Refinement_Model::Refinement_Job& job, int n, bool listing, bool summary, int cycle, std::span<const std::string> labels);
 
 }  // namespace Refinement_Setup

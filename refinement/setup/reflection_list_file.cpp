@@ -195,8 +195,8 @@ Record_Reader& Reader() {
 }
 
 // Step 4: the phase's own file when it names one, otherwise the job's reflection file.
-void Open_Reflection_File(int pattern, int phase) {
-    const std::string name(Trim_Right(Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)].Reflection_File));
+void Open_Reflection_File(Refinement_Job& job, int pattern, int phase) {
+    const std::string name(Trim_Right(job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)].Reflection_File));
     runtime::Close(Unit);
     if (!name.empty()) {
         runtime::Open_Options options;
@@ -207,15 +207,15 @@ void Open_Reflection_File(int pattern, int phase) {
         Reader().Start(name);
         return;
     }
-    Job_Error = false;
-    Open_Job_Files(Process_Job, Reflection_Input_Option, pattern, phase);
-    if (Job_Error || !runtime::Is_Connected(Unit)) Stop(Job_Error_Message);
+    job.Job_Error = false;
+    Open_Job_Files(job, Reflection_Input_Option, pattern, phase);
+    if (job.Job_Error || !runtime::Is_Connected(Unit)) Stop(job.Job_Error_Message);
     Reader().Start(runtime::Connected_Name(Unit).value_or(""));
 }
 
 // Step 5: the header in the order of the file's layout.
-void Read_Header(int phase, int irf) {
-    Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+void Read_Header(Refinement_Job& job, int phase, int irf) {
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     Record_Reader& r = Reader();
     static thread_local std::string line, second;
     if (!r.Line(line)) Stop_Reading(" => End of file in the header of the reflection file");
@@ -290,12 +290,12 @@ float Divided(float value, float divisor) {
 }
 
 // Step 6.5: the values of the record for reflection n.
-void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflection_Record& rec, const Vector3& v,
+void Store_Values(Refinement_Job& job, int pattern, int phase, int n, int w, int irf, const Reflection_Record& rec, const Vector3& v,
                   float s, float lp, float density, const Reflection_Position& at) {
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    auto& arrays = Reflection_Arrays;
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    auto& arrays = job.Reflection_Arrays;
     const int col = pattern - 1;
     const int jbt = ph.Jbt;
     const float ratio = w == 1 ? 1.0f : p.Ratio;
@@ -305,9 +305,9 @@ void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflectio
         if (Negative_Form_Of(jbt, Phase_Kind::Reflection_File) ||
             (Negative_Form_Of(jbt, Phase_Kind::Profile_Matching) && irf == 2))
             arrays.FF(n - 1, col) = rec.value * rec.value;
-        Apply_First_Corrections(pattern, w, n, phase, v, s, at);
+        Apply_First_Corrections(job, pattern, w, n, phase, v, s, at);
     } else if (irf == 2) {
-        Refs(n, 3, pattern) = rec.value * lp;
+        Refs(job, n, 3, pattern) = rec.value * lp;
     }
     if (irf == 3) {
         arrays.ASFA(n - 1, col) = rec.value;
@@ -321,14 +321,14 @@ void Store_Values(int pattern, int phase, int n, int w, int irf, const Reflectio
         arrays.FF(n - 1, col) = Divided(rec.value * ratio, m * lp * scale * corr);
     if (Phase_Kind_Of(jbt) == Phase_Kind::Profile_Matching && irf == 1) {
         const float d = Lattice_Points_Per_Step(p.Uni, density, at);
-        arrays.FF(n - 1, col) = Observed_Height_Intensity(pattern, n, at.x, d, m * lp * scale) * ratio;
+        arrays.FF(n - 1, col) = Observed_Height_Intensity(job, pattern, n, at.x, d, m * lp * scale) * ratio;
     }
 }
 
 // A value of a record may be finite and still give a product or a square that is not (an F of
 // 1e38 times its LP factor): such a record cannot be used.
-bool Stored_Values_Finite(int n, int pattern) {
-    const auto& a = Reflection_Arrays;
+bool Stored_Values_Finite(Refinement_Job& job, int n, int pattern) {
+    const auto& a = job.Reflection_Arrays;
     for (std::int64_t c = 0; c < a.REFS.Inner; ++c)
         if (!std::isfinite(a.REFS(n - 1, c, pattern - 1))) return false;
     return std::isfinite(a.FF(n - 1, pattern - 1));
@@ -336,28 +336,28 @@ bool Stored_Values_Finite(int n, int pattern) {
 
 }  // namespace
 
-void Read_Reflection_List_File(int pattern, int capacity, int phase) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+void Read_Reflection_List_File(Refinement_Job& job, int pattern, int capacity, int phase) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
-    Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     // Irf -2 and -3 read the records of 2 and 3.
     const int irf = std::abs(pp.Irf);
     if (irf < 1 || irf > 3) Stop(" Illegal IRF value ");
     if (Phase_Kind_Of(ph) == Phase_Kind::Reflection_File && irf != 2)
         Stop(" A phase of fixed relative intensities needs them in its reflection file (Irf = 2) ");
-    const int limit = int(std::min<long long>(capacity, Reflection_Arrays.IREFS.Rows));
+    const int limit = int(std::min<long long>(capacity, job.Reflection_Arrays.IREFS.Rows));
 
-    Reading_Limits g = Limits_Of(p, pp, ph, Average_Step(pattern));
+    Reading_Limits g = Limits_Of(p, pp, ph, Average_Step(job, pattern));
     Apply_User_Dlim(p, pp, g);
     runtime::Write_Line(Listing, "");
     runtime::Write(Listing, "(a,a,a)", " => Given Laue symmetry ", runtime::Fixed(ph.Phase_Space_Group.Laue_Class, 5),
                    " Indices are read from file");
-    Open_Reflection_File(pattern, phase);
-    Read_Header(phase, irf);
+    Open_Reflection_File(job, pattern, phase);
+    Read_Header(job, phase, irf);
 
     const int components = Wavelength_Components(p);
-    const int lower_special = Lower_Phase_Special_Reflections(pattern, phase);
-    const int offset = Lower_Phase_Reflections(pattern, phase);
+    const int lower_special = Lower_Phase_Special_Reflections(job, pattern, phase);
+    const int offset = Lower_Phase_Reflections(job, pattern, phase);
     int n = offset;
     Reflection_Record rec;
     while (Read_Record(ph, irf, rec)) {
@@ -373,18 +373,18 @@ void Read_Reflection_List_File(int pattern, int capacity, int phase) {
             Stop_Too_Many_Reflections(limit, pattern, true);
         }
         for (int w = 1; w <= components; ++w) {
-            const Reflection_Position at = Set_Reflection_Profile_Position(pattern, phase, w, v, s, n);
+            const Reflection_Position at = Set_Reflection_Profile_Position(job, pattern, phase, w, v, s, n);
             if (at.Dropped || at.x < g.xmin || at.x > g.xmax) continue;
             const int k = ++n;
-            const float lp = Reflection_LP(pattern, phase, w, at);
-            Reflection_Arrays.IREFS(k - 1, pattern - 1) = Packed_Reflection_Code(phase, w, rec.h, rec.k, rec.l);
-            Reflection_Arrays.MLT(k - 1, pattern - 1) = rec.m;
-            Reflection_Arrays.IHKL(k - 1, pattern - 1) = rec.j;
-            Mark_Special_Reflection(pattern, phase, k, {rec.h, rec.k, rec.l, rec.j}, lower_special);
-            Set_Reflection_Profile_Widths(pattern, phase, w, v, s, k, 1.0f, Reflection_Profile_Caller::Reflection_List,
+            const float lp = Reflection_LP(job, pattern, phase, w, at);
+            job.Reflection_Arrays.IREFS(k - 1, pattern - 1) = Packed_Reflection_Code(phase, w, rec.h, rec.k, rec.l);
+            job.Reflection_Arrays.MLT(k - 1, pattern - 1) = rec.m;
+            job.Reflection_Arrays.IHKL(k - 1, pattern - 1) = rec.j;
+            Mark_Special_Reflection(job, pattern, phase, k, {rec.h, rec.k, rec.l, rec.j}, lower_special);
+            Set_Reflection_Profile_Widths(job, pattern, phase, w, v, s, k, 1.0f, Reflection_Profile_Caller::Reflection_List,
                                           at);
-            Store_Values(pattern, phase, k, w, irf, rec, v, s, lp, g.density, at);
-            if (!Stored_Values_Finite(k, pattern))
+            Store_Values(job, pattern, phase, k, w, irf, rec, v, s, lp, g.density, at);
+            if (!Stored_Values_Finite(job, k, pattern))
                 Stop_Reading(" => A value of a reflection record beyond the range of the program in the file");
         }
     }
@@ -394,7 +394,7 @@ void Read_Reflection_List_File(int pattern, int capacity, int phase) {
     runtime::Write(Listing, "(a,i5,a,i3,a,i3)", " => The Number of Reflections read for phase ", phase,
                    " and pattern# ", pattern, " is: ", pp.Reflection_Count);
     runtime::Close(Unit);
-    Sort_Reflections_By_Position(pattern, Refinement_Limits.MaxREFLX, phase);
+    Sort_Reflections_By_Position(job, pattern, job.Refinement_Limits.MaxREFLX, phase);
 }
 
 }  // namespace Refinement_Setup

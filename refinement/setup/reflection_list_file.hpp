@@ -3,6 +3,8 @@
 // a structure-factor pair or a structure-factor phase according to the phase's Irf.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Unit of the reflection and integrated-intensity files.
@@ -14,6 +16,6 @@ inline constexpr int Reflection_File_Unit = 15;
 // Reflection_Count and sorts its block. capacity is MaxREFLX of the job. A file that cannot
 // be opened or read, a wrong number of propagation vectors and a full list end the program
 // through Show_Stop_Warning.
-void Read_Reflection_List_File(int pattern, int capacity, int phase);
+void Read_Reflection_List_File(Refinement_Model::Refinement_Job& job, int pattern, int capacity, int phase);
 
 }  // namespace Refinement_Setup

@@ -50,15 +50,15 @@ Reflection_List_Services Default_Services() {
             Missing_Flipping_Ratios};
 }
 
-Pattern_Record& Pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
-Phase_Pattern_Record& In_Pattern(int n, int p) { return Pattern(n).Phase[std::size_t(p - 1)]; }
+Pattern_Record& Pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
+Phase_Pattern_Record& In_Pattern(Refinement_Job& job, int n, int p) { return Pattern(job, n).Phase[std::size_t(p - 1)]; }
 float Slot(const Phase_Pattern_Record& r, int s) { return r.Profile_Value[std::size_t(s - 1)]; }
 
-int Patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
+int Patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
 
-int First_Atom_Of(int p) {
+int First_Atom_Of(Refinement_Job& job, int p) {
     int before = 0;
-    for (int q = 1; q < p; ++q) before += std::max(0, Phase[std::size_t(q - 1)].Nat);
+    for (int q = 1; q < p; ++q) before += std::max(0, job.Phase[std::size_t(q - 1)].Nat);
     return before;  // atoms of the lower phases; the phase's first atom is slot before + 1
 }
 
@@ -89,42 +89,42 @@ void Stop_Unavailable_Service(std::string_view service) {
     Stop_With_Warning(" " + std::string(service) + ": not available ");
 }
 
-void Set_Working_Profile_Values(int n, int p) {
-    const Phase_Pattern_Record& r = In_Pattern(n, p);
-    Working_Profile_Record& w = Working_Profile[std::size_t(n - 1)];
+void Set_Working_Profile_Values(Refinement_Job& job, int n, int p) {
+    const Phase_Pattern_Record& r = In_Pattern(job, n, p);
+    Working_Profile_Record& w = job.Working_Profile[std::size_t(n - 1)];
     for (int k = 0; k < 3; ++k) {
         w.UVW[0][std::size_t(k)] = Slot(r, 3 + k);
-        w.UVW[1][std::size_t(k)] = Pattern(n).Lambda2_UVW == 1 ? Slot(r, 43 + k) : Slot(r, 3 + k);
+        w.UVW[1][std::size_t(k)] = Pattern(job, n).Lambda2_UVW == 1 ? Slot(r, 43 + k) : Slot(r, 3 + k);
     }
     if (r.Npr == 7) w.XY = {Slot(r, 15), Slot(r, 16)};
-    for (int k = 0; k < 6; ++k) Job.Working_Cell[std::size_t(k)] = Slot(r, 6 + k);
+    for (int k = 0; k < 6; ++k) job.Job.Working_Cell[std::size_t(k)] = Slot(r, 6 + k);
 }
 
-void Obtain_Phase_Reflection_List(int n, int p) {
+void Obtain_Phase_Reflection_List(Refinement_Job& job, int n, int p) {
     Reflection_List_Services& s = Reflection_Services();
-    const int max_reflections = Refinement_Limits.MaxREFLX;
-    const Phase_Record& ph = Phase[std::size_t(p - 1)];
-    if (Job.Cry == 4) {
+    const int max_reflections = job.Refinement_Limits.MaxREFLX;
+    const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
+    if (job.Job.Cry == 4) {
         // The phase's own matrix (from its intensity file) first, else the one of the
         // control file's single-crystal line.
         std::optional<Real33> ub;
         if (ph.Has_UB_Matrix) {
             ub = ph.UB_Matrix;
-        } else if (Job.UB_Given) {
-            ub = Job.UB_matrix;
+        } else if (job.Job.UB_Given) {
+            ub = job.Job.UB_matrix;
         }
-        s.Generate_Single_Crystal(n, max_reflections, p, ub);
+        s.Generate_Single_Crystal(job, n, max_reflections, p, ub);
         return;
     }
-    const int irf = In_Pattern(n, p).Irf;
-    const bool refined = Pattern(n).Pattern_Flag == 1;
+    const int irf = In_Pattern(job, n, p).Irf;
+    const bool refined = Pattern(job, n).Pattern_Flag == 1;
     switch (irf) {
     case 0:
     case -1:
         if (!refined) return;
         Screen(" => Generating reflections for pattern: ", n);
         Screen("                          Phase number: ", p);
-        Generate_Powder_Reflections(n, max_reflections, p);
+        Generate_Powder_Reflections(job, n, max_reflections, p);
         return;
     case 1:
     case 2:
@@ -134,19 +134,19 @@ void Obtain_Phase_Reflection_List(int n, int p) {
         if (!refined) return;
         Screen(" => Reading reflections for pattern: ", n);
         Screen("                       Phase number: ", p);
-        Read_Reflection_List_File(n, max_reflections, p);
+        Read_Reflection_List_File(job, n, max_reflections, p);
         return;
     case 4:
     case -4:
-        if (Pattern(n).Uni == 10) s.Read_Laue_Intensities(n, p);
-        else s.Read_Integrated_Intensities(n, p);
+        if (Pattern(job, n).Uni == 10) s.Read_Laue_Intensities(n, p);
+        else s.Read_Integrated_Intensities(job, n, p);
         return;
     default: Show_Stop_Warning(" Illegal IRF value ", 1);
     }
 }
 
-void Clip_Plot_Range(int n) {
-    Pattern_Record& pat = Pattern(n);
+void Clip_Plot_Range(Refinement_Job& job, int n) {
+    Pattern_Record& pat = Pattern(job, n);
     float start = pat.Thmin;
     float end = pat.Thmax;
     const int nex = std::clamp(pat.Nex, 0, Max_Excluded_Regions);
@@ -163,16 +163,16 @@ void Clip_Plot_Range(int n) {
     if (pat.Plot_Range_High <= 0.0f || pat.Plot_Range_High > end) pat.Plot_Range_High = end;
 }
 
-int Scattering_Anode_Index(int n, int p) {
-    const Phase_Pattern_Record& r = In_Pattern(n, p);
+int Scattering_Anode_Index(Refinement_Job& job, int n, int p) {
+    const Phase_Pattern_Record& r = In_Pattern(job, n, p);
     const int jtyp = std::abs(r.Jtyp);
-    int index = Pattern(n).Anode_Index;
+    int index = Pattern(job, n).Anode_Index;
     // A single-crystal calculation computes its intensities at the wavelength of its
     // single-crystal line unless the phase has one of its own, as its reflections are
     // generated; its pattern has no wavelength line to give the pattern's column.
-    const bool calculation = Job.Cry == 4;
+    const bool calculation = job.Job.Cry == 4;
     if ((jtyp == 0 || jtyp == 2 || jtyp == 4) && (std::abs(r.Irf) == 4 || calculation)) {
-        const float lambda = calculation && !(r.Lambda > 0.0f) ? Job.Lambda : r.Lambda;
+        const float lambda = calculation && !(r.Lambda > 0.0f) ? job.Job.Lambda : r.Lambda;
         // 1 + the leading anode wavelengths not below lambda + 0.1: Cu K-alpha gives 3,
         // anything below 0.456 angstrom 6 (capped below).
         const float limit = lambda + 0.1f;
@@ -185,12 +185,12 @@ int Scattering_Anode_Index(int n, int p) {
     return std::min(index, 5);
 }
 
-void Write_Initial_Magnetic_Form_Factors(int n, int p) {
+void Write_Initial_Magnetic_Form_Factors(Refinement_Job& job, int n, int p) {
     Reflection_List_Services& s = Reflection_Services();
-    const int before = First_Atom_Of(p);
-    const int nat = std::clamp(Phase[std::size_t(p - 1)].Nat, 0, Max_Atoms - before);
+    const int before = First_Atom_Of(job, p);
+    const int nat = std::clamp(job.Phase[std::size_t(p - 1)].Nat, 0, Max_Atoms - before);
     for (int i = before + 1; i <= before + nat; ++i) {
-        const Atom_Record& a = Atom[std::size_t(i - 1)];
+        const Atom_Record& a = job.Atom[std::size_t(i - 1)];
         if (!Has_Orbital_Model(a.Typ)) continue;
         runtime::Write(Listing_Unit, "(a,a,a,a)", " => Initial magnetic form-factor for atom: ", a.Atom, "  ",
                        a.Typ.substr(0, 4));
@@ -201,27 +201,27 @@ void Write_Initial_Magnetic_Form_Factors(int n, int p) {
         for (int m = 1; m <= 100; ++m) {
             const float st = 0.01f * float(m);
             const float s2 = st * st;
-            Initial_Magnetic_Form_Factors[std::size_t(m - 1)] =
+            job.Initial_Magnetic_Form_Factors[std::size_t(m - 1)] =
                 mpol ? s.Magnetic_Form_Factor(n, -a.Pattern_Species[std::size_t(n - 1)][1], i, s2)
                      : s.Orbital_Form_Factor(n, i, s2);
         }
-        runtime::Write(Listing_Unit, "(10f12.5)", Initial_Magnetic_Form_Factors);
+        runtime::Write(Listing_Unit, "(10f12.5)", job.Initial_Magnetic_Form_Factors);
     }
 }
 
-std::array<int, 2> Phase_Reflection_Range(int n, int p) {
+std::array<int, 2> Phase_Reflection_Range(Refinement_Job& job, int n, int p) {
     int last = 0;
-    for (int q = 1; q <= p; ++q) last += std::max(0, In_Pattern(n, q).Reflection_Count);
-    const int rows = int(std::min<std::int64_t>(Reflection_Arrays.IREFS.Rows, Refinement_Limits.MaxREFLX));
+    for (int q = 1; q <= p; ++q) last += std::max(0, In_Pattern(job, n, q).Reflection_Count);
+    const int rows = int(std::min<std::int64_t>(job.Reflection_Arrays.IREFS.Rows, job.Refinement_Limits.MaxREFLX));
     last = std::min(last, rows);
-    const int first = std::max(1, last - std::max(0, In_Pattern(n, p).Reflection_Count) + 1);
+    const int first = std::max(1, last - std::max(0, In_Pattern(job, n, p).Reflection_Count) + 1);
     return {first, last};
 }
 
-void Write_Reflection_Listing(int n, int p) {
-    const auto [first, last] = Phase_Reflection_Range(n, p);
-    const bool pv7 = In_Pattern(n, p).Npr == 7;
-    const bool vectors = Phase[std::size_t(p - 1)].Nvk != 0;
+void Write_Reflection_Listing(Refinement_Job& job, int n, int p) {
+    const auto [first, last] = Phase_Reflection_Range(job, n, p);
+    const bool pv7 = In_Pattern(job, n, p).Npr == 7;
+    const bool vectors = job.Phase[std::size_t(p - 1)].Nvk != 0;
     const char* header =
         pv7 ? (vectors ? "1No.  Code    H   K   L  IVK    Mult     Hw     2theta/TOF       L-factor       HwL       "
                          "HwG     ETA "
@@ -234,7 +234,7 @@ void Write_Reflection_Listing(int n, int p) {
     const char* layout = pv7 ? (vectors ? "(1x,2i4,3x,3i4,i5,i6,2f12.3,f14.4,3f8.3)" : "(1x,2i4,3x,3i4,i6,2f12.3,f14.4,3f8.3)")
                              : (vectors ? "(1x,2i4,3x,3i4,i6,i5,2f12.3,4f14.4)" : "(1x,2i4,3x,3i4,i6,2f12.3,4f14.4)");
     const std::int64_t col = n - 1;
-    auto& R = Reflection_Arrays;
+    auto& R = job.Reflection_Arrays;
     for (int r = first; r <= last; ++r) {
         if ((r - 1) % Listing_Block == 0) {
             runtime::Write_Line(Listing_Unit, header);
@@ -260,51 +260,51 @@ void Write_Reflection_Listing(int n, int p) {
     }
 }
 
-void Apply_Multiplicities(int n, int p) {
-    const auto [first, last] = Phase_Reflection_Range(n, p);
+void Apply_Multiplicities(Refinement_Job& job, int n, int p) {
+    const auto [first, last] = Phase_Reflection_Range(job, n, p);
     const std::int64_t col = n - 1;
     for (int r = first; r <= last; ++r)
-        Reflection_Arrays.REFS(r - 1, 2, col) *= float(Reflection_Arrays.MLT(r - 1, col));
+        job.Reflection_Arrays.REFS(r - 1, 2, col) *= float(job.Reflection_Arrays.MLT(r - 1, col));
 }
 
-void Set_Up_Phase_Reflections(int p) {
-    const Phase_Record& ph = Phase[std::size_t(p - 1)];
-    for (int n = 1; n <= Patterns(); ++n) {
-        const Phase_Pattern_Record& r = In_Pattern(n, p);
+void Set_Up_Phase_Reflections(Refinement_Job& job, int p) {
+    const Phase_Record& ph = job.Phase[std::size_t(p - 1)];
+    for (int n = 1; n <= Patterns(job); ++n) {
+        const Phase_Pattern_Record& r = In_Pattern(job, n, p);
         if (r.Contribution == 0) continue;
-        Set_Working_Profile_Values(n, p);
+        Set_Working_Profile_Values(job, n, p);
         const Phase_Kind kind = Phase_Kind_Of(ph);
         const bool scattering =
             kind != Phase_Kind::Reflection_File && !(kind == Phase_Kind::Profile_Matching && ph.Nat == 0);
         // The anode column is chosen when the data are loaded: for integrated intensities it
         // follows the wavelength of their file, known only once the file has been read.
         const auto load = [&] {
-            Load_Phase_Scattering_Data(n, p, ph.Nat, std::abs(Pattern(n).Nsc), Scattering_Anode_Index(n, p),
+            Load_Phase_Scattering_Data(job, n, p, ph.Nat, std::abs(Pattern(job, n).Nsc), Scattering_Anode_Index(job, n, p),
                                        std::abs(r.Jtyp));
         };
         // A profile-matching phase with atoms takes the first intensities of the reflections it
         // generates from its structure factors, which need the phase's scattering data first.
         const bool before_list = scattering && kind == Phase_Kind::Profile_Matching && ph.Nat > 0 && std::abs(r.Irf) != 4;
         if (before_list) load();
-        Obtain_Phase_Reflection_List(n, p);
-        Clip_Plot_Range(n);
+        Obtain_Phase_Reflection_List(job, n, p);
+        Clip_Plot_Range(job, n);
         if (scattering && !before_list) load();
-        Write_Initial_Magnetic_Form_Factors(n, p);
-        if (Pattern(n).Ls1 == 1) Write_Reflection_Listing(n, p);
-        Apply_Multiplicities(n, p);
+        Write_Initial_Magnetic_Form_Factors(job, n, p);
+        if (Pattern(job, n).Ls1 == 1) Write_Reflection_Listing(job, n, p);
+        Apply_Multiplicities(job, n, p);
     }
 }
 
-bool Check_Codes_After_Reflections() {
+bool Check_Codes_After_Reflections(Refinement_Job& job) {
     bool laue = false;
-    for (const Pattern_Record& pat : Per_Pattern_Block) laue = laue || pat.Uni == 10;
+    for (const Pattern_Record& pat : job.Per_Pattern_Block) laue = laue || pat.Uni == 10;
     if (laue) Reflection_Services().Build_Wavelength_Histogram();
-    Decode_Refinement_Codes(Process_Job);
+    Decode_Refinement_Codes(job);
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code >= 1) {
         Write_Screen_Message(" => W A R N I N G : error after modifying codes! ");
         return false;
     }
-    Flag_Phases_Without_Atom_Codes(Process_Job);
+    Flag_Phases_Without_Atom_Codes(job);
     return true;
 }
 

@@ -22,10 +22,10 @@ namespace Refinement_Setup {
 struct Reflection_List_Services {
     // Single-crystal generation (Cry = 4): pattern, MaxREFLX, phase and the phase's
     // orientation matrix when it has one.
-    void (*Generate_Single_Crystal)(int pattern, int max_reflections, int phase,
+    void (*Generate_Single_Crystal)(Refinement_Model::Refinement_Job& job, int pattern, int max_reflections, int phase,
                                     std::optional<Refinement_Model::Real33> ub);
     // Integrated intensities of a phase in a pattern that is not Laue data (|Irf| = 4).
-    void (*Read_Integrated_Intensities)(int pattern, int phase);
+    void (*Read_Integrated_Intensities)(Refinement_Model::Refinement_Job& job, int pattern, int phase);
     // Laue intensities of a phase (|Irf| = 4 in a pattern with Uni = 10).
     void (*Read_Laue_Intensities)(int pattern, int phase);
     // The wavelength histogram of the Laue patterns, after the last phase.
@@ -51,56 +51,51 @@ void Reset_Reflection_Services();
 // run stops through Show_Stop_Warning.
 [[noreturn]] void Stop_Unavailable_Service(std::string_view service);
 
-inline auto& Working_Profile = Refinement_Model::Process_Job.Working_Profile;
-
-// Initial magnetic form factors at s = 0.01, 0.02 ... 1.00 of the last atom tabulated.
-inline auto& Initial_Magnetic_Form_Factors = Refinement_Model::Process_Job.Initial_Magnetic_Form_Factors;
-
 // Anode wavelengths (angstrom) of the anomalous-dispersion columns Cr, Fe, Cu, Mo, Ag.
 inline constexpr std::array<float, 5> Anode_Wavelengths{2.28962f, 1.93597f, 1.54051f, 0.70926f, 0.556363f};
 
 // Step 1: the working U, V, W (second wavelength: slots 43-45 when the pattern has a second
 // set), X and Y (profile function 7) of pattern n and the working cell, from phase p.
-void Set_Working_Profile_Values(int n, int p);
+void Set_Working_Profile_Values(Refinement_Model::Refinement_Job& job, int n, int p);
 
 // Step 2: reads or generates the reflection list of phase p in pattern n by Cry and Irf. An
 // Irf outside -4 .. 4 stops the run (" Illegal IRF value ").
-void Obtain_Phase_Reflection_List(int n, int p);
+void Obtain_Phase_Reflection_List(Refinement_Model::Refinement_Job& job, int n, int p);
 
 // Step 3: the plot range of pattern n clipped to its measured range, outside the excluded
 // regions at its two ends.
-void Clip_Plot_Range(int n);
+void Clip_Plot_Range(Refinement_Model::Refinement_Job& job, int n);
 
 // Step 4: the anomalous-dispersion column (1 .. 5) the scattering data of phase p in pattern
 // n use: from the wavelength of the phase's intensity data for X-ray and electron
 // integrated intensities and single-crystal calculations (Cry 4: the phase's wavelength, else
 // that of the single-crystal line), else the pattern's Anode_Index (capped at 5).
-int Scattering_Anode_Index(int n, int p);
+int Scattering_Anode_Index(Refinement_Model::Refinement_Job& job, int n, int p);
 
 // Step 6: the initial magnetic form factors of the atoms of phase p with an orbital or
 // multipole model, to the listing (unit 7).
-void Write_Initial_Magnetic_Form_Factors(int n, int p);
+void Write_Initial_Magnetic_Form_Factors(Refinement_Model::Refinement_Job& job, int n, int p);
 
 // Step 7: the reflections of phase p in pattern n on the listing (unit 7), numbered by their
 // position in the pattern's list, a header before every position 1, 61, 121 ...
-void Write_Reflection_Listing(int n, int p);
+void Write_Reflection_Listing(Refinement_Model::Refinement_Job& job, int n, int p);
 
 // Step 8: the Lorentz factor REFS(r,3) of every reflection of phase p in pattern n times its
 // multiplicity.
-void Apply_Multiplicities(int n, int p);
+void Apply_Multiplicities(Refinement_Model::Refinement_Job& job, int n, int p);
 
 // First and last position (1-based) of the reflections of phase p in pattern n.
-std::array<int, 2> Phase_Reflection_Range(int n, int p);
+std::array<int, 2> Phase_Reflection_Range(Refinement_Model::Refinement_Job& job, int n, int p);
 
 // Steps 1 to 8 for phase p in every pattern it contributes to. The scattering data are loaded
 // after the list is read or generated, so that the anode column of integrated intensities is
 // that of the wavelength their file gives; only a profile-matching phase with atoms that
 // generates its list loads them before, for the first intensities of its reflections.
-void Set_Up_Phase_Reflections(int p);
+void Set_Up_Phase_Reflections(Refinement_Model::Refinement_Job& job, int p);
 
 // After the last phase: the wavelength histogram when some pattern has Uni = 10, then the
 // codes decoded a second time. false when the decoding counted an error: the screen shows the
 // warning and the set-up must end; otherwise the phases without atom codes are flagged.
-bool Check_Codes_After_Reflections();
+bool Check_Codes_After_Reflections(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Setup

@@ -70,10 +70,10 @@ Layer_Terms layer_terms(const Phase_Record& ph, const Phase_Pattern_Record& r, c
 
 }  // namespace
 
-Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int w, const std::array<float, 3>& v,
+Reflection_Position Set_Reflection_Profile_Position(Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v,
                                                     float s, int stored_count) {
     Reflection_Position pos;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& r = pat.Phase[std::size_t(phase - 1)];
     const Quadratic_Form form = metric_form(r);
     const float two_s = 2.0f * s, q = two_s * two_s;
@@ -86,7 +86,7 @@ Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int 
     const float zero = total_zero(pat);
     switch (pat.Uni) {
         case 1: {  // time of flight
-            Refinement_Broadening::Reflection_Peak_Shift(Process_Job, pattern, stored_count, w, v[0], v[1], v[2], phase, pos.d,
+            Refinement_Broadening::Reflection_Peak_Shift(job, pattern, stored_count, w, v[0], v[1], v[2], phase, pos.d,
                                                          pos.Shift, q, form);
             const float dtt1 = pat.Pattern_Value[1] + pat.Dtt1_i;
             const float dtt2 = pat.Pattern_Value[2] + pat.Dtt2_i;
@@ -107,7 +107,7 @@ Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int 
             break;
         }
         case 2: {  // energy
-            Refinement_Broadening::Reflection_Peak_Shift(Process_Job, pattern, stored_count, w, v[0], v[1], v[2], phase, two_s,
+            Refinement_Broadening::Reflection_Peak_Shift(job, pattern, stored_count, w, v[0], v[1], v[2], phase, two_s,
                                                          pos.Shift, q, form);
             const float ste1 = pat.Pattern_Value[1] + pat.Dtt1_i;
             const float ste2 = pat.Pattern_Value[2] + pat.Dtt2_i;
@@ -135,7 +135,7 @@ Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int 
             pos.Cos_Theta = std::sqrt(1.0f - sin2);
             pos.Tan_Theta = pos.Sin_Theta / pos.Cos_Theta;
             const float theta = std::atan(std::sqrt(sin2 / (1.0f - sin2))) * Degrees;
-            Refinement_Broadening::Reflection_Peak_Shift(Process_Job, pattern, stored_count, w, v[0], v[1], v[2], phase,
+            Refinement_Broadening::Reflection_Peak_Shift(job, pattern, stored_count, w, v[0], v[1], v[2], phase,
                                                          pos.Tan_Theta, pos.Shift, q, form);
             pos.p = 2.0f * theta + pos.Shift;
             const float sin_2theta = 2.0f * pos.Sin_Theta * pos.Cos_Theta;
@@ -149,18 +149,18 @@ Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int 
     return pos;
 }
 
-void Set_Reflection_Profile_Widths(int pattern, int phase, int w, const std::array<float, 3>& v, float s, int n,
+void Set_Reflection_Profile_Widths(Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v, float s, int n,
                                    float moment_factor, Reflection_Profile_Caller caller,
                                    const Reflection_Position& pos) {
-    auto& ref = Reflection_Arrays;
+    auto& ref = job.Reflection_Arrays;
     // A dropped component has no angle to build widths on; a slot outside the arrays is not
     // the caller's to write.
     if (pos.Dropped || pattern < 1 || pattern > Max_Patterns || phase < 1 || phase > Max_Phases || n < 1 ||
         !ref.REFS.Allocated || n > ref.REFS.Rows || pattern > ref.REFS.Columns)
         return;
-    const Pattern_Record& pat = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const Phase_Pattern_Record& r = pat.Phase[std::size_t(phase - 1)];
-    const Phase_Record& ph = Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
     const std::int64_t row = n - 1, column = pattern - 1;
     const bool from_list = caller == Reflection_Profile_Caller::Reflection_List;
     const int npr = phase_profile(pat, r);
@@ -175,15 +175,15 @@ void Set_Reflection_Profile_Widths(int pattern, int phase, int w, const std::arr
     // Step 4: fixed intensity factor and the instrumental contributions.
     float lp = 1.0f;
     if (two_theta) {
-        lp = Lorentz_Polarization_Absorption_Factor(phase, pattern, pos.Sin2_Theta, pos.Sin_Theta, pos.Cos_Theta, p, w);
+        lp = Lorentz_Polarization_Absorption_Factor(job, phase, pattern, pos.Sin2_Theta, pos.Sin_Theta, pos.Cos_Theta, p, w);
     } else if (tof || energy) {
-        lp = Lorentz_Polarization_Absorption_Factor(phase, pattern, d, 0.0f, 0.0f, p, w);
+        lp = Lorentz_Polarization_Absorption_Factor(job, phase, pattern, d, 0.0f, 0.0f, p, w);
     } else {
         // Q and S patterns: the constant-wavelength factor at the Bragg angle of the pattern's
         // wavelength; without a usable wavelength there is no angle and no factor.
         const float sin2 = s * s * lambda * lambda;
         if (sin2 >= 1.0e-10f && sin2 < 1.0f)
-            lp = Lorentz_Polarization_Absorption_Factor(phase, pattern, sin2, std::sqrt(sin2), std::sqrt(1.0f - sin2),
+            lp = Lorentz_Polarization_Absorption_Factor(job, phase, pattern, sin2, std::sqrt(sin2), std::sqrt(1.0f - sin2),
                                                         p, w);
     }
     ref.GGI(row, column) = 0.0f;
@@ -192,17 +192,17 @@ void Set_Reflection_Profile_Widths(int pattern, int phase, int w, const std::arr
     ref.BETI(row, column) = 0.0f;
     if (pat.Res != 0) {
         if (two_theta)
-            Instrumental_Widths_At_Reflection(pattern, w, n, p, t * t, t, c);
+            Instrumental_Widths_At_Reflection(job, pattern, w, n, p, t * t, t, c);
         else if (tof && pat.Resolution.List_Count > 0)
-            Interpolate_Resolution_List(pattern, n, d);
+            Interpolate_Resolution_List(job, pattern, n, d);
         else if (energy)
-            Instrumental_Widths_At_Reflection(pattern, w, n, p, p * p, p, 1.0f);
+            Instrumental_Widths_At_Reflection(job, pattern, w, n, p, p * p, p, 1.0f);
     }
     const float ggi = ref.GGI(row, column), cci = ref.CCI(row, column);
     const float alfi = ref.ALFI(row, column), beti = ref.BETI(row, column);
     float S = 0.0f, Z = 0.0f;
-    Refinement_Broadening::STRAIN(Process_Job, pattern, n, v[0], v[1], v[2], phase, S, q, form);
-    Refinement_Broadening::Size_Broadening_Harmonics(Process_Job, pattern, n, w, v[0], v[1], v[2], phase, Z, q, form);
+    Refinement_Broadening::STRAIN(job, pattern, n, v[0], v[1], v[2], phase, S, q, form);
+    Refinement_Broadening::Size_Broadening_Harmonics(job, pattern, n, w, v[0], v[1], v[2], phase, Z, q, form);
     const float root_S = root_or_zero(S);
 
     // Step 5: layer broadening.

@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // What the position half finds; the width half reads it back.
@@ -29,14 +31,14 @@ enum class Reflection_Profile_Caller { Generator, Reflection_List };
 // Position half for pattern and phase (1-based), component w (1 or 2), real reciprocal vector
 // v (indices plus propagation vector) and s = sin(theta)/lambda of v. stored_count is the
 // number of reflections stored so far for the pattern (the index the peak-shift model sees).
-Reflection_Position Set_Reflection_Profile_Position(int pattern, int phase, int w, const std::array<float, 3>& v,
+Reflection_Position Set_Reflection_Profile_Position(Refinement_Model::Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v,
                                                     float s, int stored_count);
 
 // Width half for reflection n (1-based slot of the pattern) accepted from `position`: writes
 // REFS(n,1..6), HALFG, HALFL, GAM, GGI, CCI, ALFI and BETI of the pattern. moment_factor is
 // the caller's factor (1 for the reflection-list reader). REFS(n,4) holds d for every kind of
 // pattern.
-void Set_Reflection_Profile_Widths(int pattern, int phase, int w, const std::array<float, 3>& v, float s, int n,
+void Set_Reflection_Profile_Widths(Refinement_Model::Refinement_Job& job, int pattern, int phase, int w, const std::array<float, 3>& v, float s, int n,
                                    float moment_factor, Reflection_Profile_Caller caller,
                                    const Reflection_Position& position);
 

@@ -46,15 +46,15 @@ bool Before(float a, int ia, float b, int ib) {
 
 }  // namespace
 
-void Sort_Reflections_By_Position(int pattern, int max_reflections, int phase_code) {
+void Sort_Reflections_By_Position(Refinement_Job& job, int pattern, int max_reflections, int phase_code) {
     (void)max_reflections;  // the working arrays grow with the largest block sorted
     if (pattern < 1 || pattern > Max_Patterns) return;
-    const Pattern_Record& block_owner = Per_Pattern_Block[std::size_t(pattern - 1)];
+    const Pattern_Record& block_owner = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     const auto count_of = [&](int ph) { return std::max(block_owner.Phase[std::size_t(ph - 1)].Reflection_Count, 0); };
 
     int offset = 0, count = 0;
     if (phase_code == All_Phases_Sort_Code) {
-        const int nph = std::clamp(Job.Nph, 0, Max_Phases);
+        const int nph = std::clamp(job.Job.Nph, 0, Max_Phases);
         for (int ph = 1; ph <= nph; ++ph) count += count_of(ph);
     } else if (phase_code >= 1 && phase_code <= Max_Phases) {
         for (int ph = 1; ph < phase_code; ++ph) offset += count_of(ph);
@@ -62,7 +62,7 @@ void Sort_Reflections_By_Position(int pattern, int max_reflections, int phase_co
     } else {
         return;
     }
-    auto& r = Reflection_Arrays;
+    auto& r = job.Reflection_Arrays;
     // A block beyond the pattern's reflection slots is sorted as far as the slots go.
     count = int(std::min<std::int64_t>(count, std::max<std::int64_t>(r.REFS.Rows - offset, 0)));
     if (count < 2) return;

@@ -1,6 +1,8 @@
 // Ordering a pattern's reflections by peak position.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Phase code that sorts the reflections of all phases of a pattern as one block.
@@ -11,6 +13,6 @@ inline constexpr int All_Phases_Sort_Code = 1000;
 // the pattern together, in ascending REFS(., 2); equal positions keep their order. Every
 // per-reflection array of the pattern moves with the permutation, so each value stays on
 // its reflection. max_reflections is MaxREFLX of the job: it bounds the sorting passes.
-void Sort_Reflections_By_Position(int pattern, int max_reflections, int phase_code);
+void Sort_Reflections_By_Position(Refinement_Model::Refinement_Job& job, int pattern, int max_reflections, int phase_code);
 
 }  // namespace Refinement_Setup

@@ -19,7 +19,7 @@ using namespace Refinement_Model;
 namespace {
 
 
-Pattern_Record& pattern(int p) { return Per_Pattern_Block[std::size_t(p - 1)]; }
+Pattern_Record& pattern(Refinement_Job& job, int p) { return job.Per_Pattern_Block[std::size_t(p - 1)]; }
 
 void line(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
 
@@ -64,8 +64,8 @@ float value_at(const List_Place& at, const std::array<float, Max_Resolution_Entr
 }
 
 // The reflection's slot in the per-pattern reflection arrays, when they hold it.
-bool reflection_slot(int p, int r) {
-    const auto& g = Reflection_Arrays.GGI;
+bool reflection_slot(Refinement_Job& job, int p, int r) {
+    const auto& g = job.Reflection_Arrays.GGI;
     return p >= 1 && p <= Max_Patterns && r >= 1 && g.Allocated && r <= g.Rows && p <= g.Columns;
 }
 
@@ -203,9 +203,9 @@ void write_analytic(const Pattern_Record& pat) {
 
 }  // namespace
 
-void Write_Resolution_Report(int p) {
+void Write_Resolution_Report(Refinement_Job& job, int p) {
     if (p < 1 || p > Max_Patterns) return;
-    Pattern_Record& pat = pattern(p);
+    Pattern_Record& pat = pattern(job, p);
     write("(a,a)", " => Instrumental Resolution read from file: ",
           LTMD_Text_Utilities::Trim_Right(pat.Resolution_File_Name));
     write("(a,a,/)", " => Title of data: ", LTMD_Text_Utilities::Trim_Right(pat.Resolution.Title));
@@ -220,15 +220,15 @@ void Write_Resolution_Report(int p) {
     }
 }
 
-void Instrumental_Widths_At_Reflection(int p, int k, int r, float s, float a, float b, float c) {
-    if (!reflection_slot(p, r)) return;
-    const Pattern_Record& pat = pattern(p);
+void Instrumental_Widths_At_Reflection(Refinement_Job& job, int p, int k, int r, float s, float a, float b, float c) {
+    if (!reflection_slot(job, p, r)) return;
+    const Pattern_Record& pat = pattern(job, p);
     const Instrument_Resolution_Record& res = pat.Resolution;
     const std::size_t w = k == 2 ? 1 : 0;
     const float U = res.U_inst[w], V = res.V_inst[w], W = res.W_inst[w];
     const float X = res.X_inst[w], Y = res.Y_inst[w], Z = res.Z_inst[w];
     const std::int64_t row = r - 1, column = p - 1;
-    auto& ref = Reflection_Arrays;
+    auto& ref = job.Reflection_Arrays;
     switch (pat.Res) {
         case 1:
             ref.GGI(row, column) = U * a + V * b + W;
@@ -275,15 +275,15 @@ void Instrumental_Widths_At_Reflection(int p, int k, int r, float s, float a, fl
     }
 }
 
-void Interpolate_Resolution_List(int p, int r, float d) {
-    if (!reflection_slot(p, r)) return;
-    const Instrument_Resolution_Record& res = pattern(p).Resolution;
+void Interpolate_Resolution_List(Refinement_Job& job, int p, int r, float d) {
+    if (!reflection_slot(job, p, r)) return;
+    const Instrument_Resolution_Record& res = pattern(job, p).Resolution;
     const int n = res.List_Count;
     if (n < 1) return;
     const List_Place at = place_in_list(res.List_Position, n, d);
     if (at.where == List_Place::Nowhere) return;
     const std::int64_t row = r - 1, column = p - 1;
-    auto& ref = Reflection_Arrays;
+    auto& ref = job.Reflection_Arrays;
     if (res.Sigma_Gamma_List) {
         ref.GGI(row, column) = value_at(at, res.List_Gaussian, n);
         ref.CCI(row, column) = value_at(at, res.List_Lorentzian, n);

@@ -27,12 +27,12 @@ void both(std::string_view format, const A&... items) {
 
 void list(std::string_view text) { runtime::Write_Line(Listing_Unit, text); }
 
-void write_vectors(Phase_Record& ph) {
+void write_vectors(Refinement_Job& job, Phase_Record& ph) {
     const int n = std::clamp(ph.Nvk, 0, Max_Operators);
     if (n < 1) return;
     const std::string lattice = ph.Phase_Space_Group.Lattice_Type;
     for (int k = 0; k < n; ++k) {
-        Job.K_Used[std::size_t(k)] = true;
+        job.Job.K_Used[std::size_t(k)] = true;
         const bool same = LTMD_Propagation_Vectors::K_Minus_K_Equivalence_Test(ph.Propagation_Vectors[std::size_t(k)],
                                                                                 lattice);
         ph.K_Is_Minus_K_Vector[std::size_t(k)] = same ? 1 : 0;
@@ -41,7 +41,7 @@ void write_vectors(Phase_Record& ph) {
     // the same vector and is not used twice.
     if (ph.Minus_K_Distinct == 'Y')
         for (int j = n / 2; j < n; ++j)
-            if (ph.K_Is_Minus_K_Vector[std::size_t(j)] == 1) Job.K_Used[std::size_t(j)] = false;
+            if (ph.K_Is_Minus_K_Vector[std::size_t(j)] == 1) job.Job.K_Used[std::size_t(j)] = false;
     if (ph.Minus_K_Distinct == 'N') {
         runtime::Write(Listing_Unit, "(a,i3)", " => Number of propagation vectors [K] = ", n);
     } else {
@@ -51,7 +51,7 @@ void write_vectors(Phase_Record& ph) {
     }
     for (int k = 1; k <= n; ++k) {
         const auto j = std::size_t(k - 1);
-        const std::string unused = Job.K_Used[j] ? "" : " -> Not used (eq. to a previous k-vector)";
+        const std::string unused = job.Job.K_Used[j] ? "" : " -> Not used (eq. to a previous k-vector)";
         runtime::Write(Listing_Unit, "(a,i3,3f8.4,a)", " => Vector [K]: ", k, ph.Propagation_Vectors[j], unused);
         runtime::Write(Listing_Unit, "(a,i3,3f8.2)", "          Code: ", k, ph.Propagation_Vector_Codes[j]);
     }
@@ -119,10 +119,10 @@ Constraint_Operation Constraint_Operation_Of(int code) {
     return {number, number > proper ? LTMD_Space_Group_Operations::Negated_Bracket_Form(bracket) : std::string(bracket)};
 }
 
-void Write_Propagation_And_Restraint_Report(int phase) {
+void Write_Propagation_And_Restraint_Report(Refinement_Job& job, int phase) {
     if (phase < 1 || phase > Max_Phases) return;
-    Phase_Record& ph = Phase[std::size_t(phase - 1)];
-    write_vectors(ph);
+    Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    write_vectors(job, ph);
     if (ph.Dis != 0) write_distances(phase, ph);
     if (ph.Ang != 0) write_angles(phase, ph);
     if (ph.Mom_Constraints != 0) write_moments(phase, ph);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Number (1 to 48 cubic, 1 to 24 hexagonal) and rotation symbol of the operation a soft
@@ -20,6 +22,6 @@ Constraint_Operation Constraint_Operation_Of(int code);
 // Phase p (1-based): marks the used propagation vectors (K_Used) and those equivalent to -k
 // (K_Is_Minus_K_Vector), lists them on the listing (unit 7), then lists the distance, angle
 // and moment constraints on the listing and, shorter, on the summary (unit 8).
-void Write_Propagation_And_Restraint_Report(int phase);
+void Write_Propagation_And_Restraint_Report(Refinement_Model::Refinement_Job& job, int phase);
 
 }  // namespace Refinement_Setup

@@ -3,6 +3,8 @@
 // of the listing (unit 7) and the summary (unit 8).
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // How the set-up ended.
@@ -17,6 +19,6 @@ enum class Run_Setup_End {
 // The set-up of one job, called once after the control file is read and with the listing and
 // summary open. Fatal conditions stop the program through Show_Stop_Warning in the step that
 // meets them.
-Run_Setup_End Set_Up_Run_And_Report();
+Run_Setup_End Set_Up_Run_And_Report(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Setup

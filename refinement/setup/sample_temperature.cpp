@@ -38,10 +38,10 @@ bool Find_Temperature(std::string_view data_file, float& temperature) {
 
 }  // namespace
 
-void Read_Pattern_Temperature(int n) {
+void Read_Pattern_Temperature(Refinement_Model::Refinement_Job& job, int n) {
     using LTMD_Text_Utilities::Trim_Right;
-    Refinement_Model::Pattern_Record& p = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
-    const std::string file(Trim_Right(Temperature_File_Name));
+    Refinement_Model::Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const std::string file(Trim_Right(job.Temperature_File_Name));
     runtime::Write_Line(Listing_Unit, " => Trying to read temperature in the external file: " + file);
 
     const std::string data_file = std::string(Trim_Right(p.Data_File_Name)) + std::string(Trim_Right(p.Data_File_Extension));

@@ -28,6 +28,7 @@ using LTMD_Text_Utilities::Trim_Right;
 using LTMD_Text_Utilities::Upper_Case_Copy;
 using Refinement_Model::Atom_Record;
 using Refinement_Model::Pattern_Record;
+using Refinement_Model::Refinement_Job;
 using Refinement_Model::Scattering_Factor_Entry;
 
 constexpr std::size_t Name_Length = 4;  // species names, atom types and keys
@@ -80,10 +81,10 @@ const Tables::Element_Data_Type* Find_Element(std::string_view text) {
 }
 
 void Fill_Tables_When_Empty() {
-    if (Tables::CHEM_INFO.empty()) Tables::Fill_Element_Table();
-    if (Tables::ANOMALOUS_SCFAC.empty()) Tables::Fill_Anomalous_Dispersion_Table();
-    if (Tables::XRAY_FORM.empty()) Tables::Fill_Xray_Scattering_Table();
-    if (Tables::FORMFAC_J0.empty()) Tables::Fill_Magnetic_Scattering_Tables();
+    if (!Tables::Element_Table_Ready()) Tables::Fill_Element_Table();
+    if (!Tables::Anomalous_Dispersion_Table_Ready()) Tables::Fill_Anomalous_Dispersion_Table();
+    if (!Tables::Xray_Scattering_Table_Ready()) Tables::Fill_Xray_Scattering_Table();
+    if (!Tables::Magnetic_Scattering_Tables_Ready()) Tables::Fill_Magnetic_Scattering_Tables();
 }
 
 // Name, interleaved coefficients, f(0) and Z of an X-ray table row.
@@ -341,26 +342,26 @@ int Scattering_Object_Index(std::string_view typ) {
     return 0;
 }
 
-void Load_Phase_Scattering_Data(int n, int p, int nat, int nsc, int anode, int jtyp) {
+void Load_Phase_Scattering_Data(Refinement_Job& job, int n, int p, int nat, int nsc, int anode, int jtyp) {
     using namespace Refinement_Model;
     Fill_Tables_When_Empty();
-    Phase_Record& phase = Phase[std::size_t(p - 1)];
+    Phase_Record& phase = job.Phase[std::size_t(p - 1)];
     const Phase_Kind kind = Phase_Kind_Of(phase);
-    Species_Loader loader{Per_Pattern_Block[std::size_t(n - 1)], phase, n, nsc, anode, jtyp == 4,
+    Species_Loader loader{job.Per_Pattern_Block[std::size_t(n - 1)], phase, n, nsc, anode, jtyp == 4,
                           Magnetic_Part(kind), 0};
     if (p > 1) loader.count = loader.pat.Species_Count;
 
     // The atoms of phase p follow those of phases 1 .. p-1 in the shared table.
     int first = 0;
-    for (int q = 0; q < p - 1; ++q) first += Phase[std::size_t(q)].Nat;
+    for (int q = 0; q < p - 1; ++q) first += job.Phase[std::size_t(q)].Nat;
     first = std::clamp(first, 0, Max_Atoms);
     const int last = std::clamp(first + nat, first, Max_Atoms);
-    for (int i = first; i < last; ++i) Atom[std::size_t(i)].Pattern_Species[std::size_t(n - 1)] = {0, 0};
+    for (int i = first; i < last; ++i) job.Atom[std::size_t(i)].Pattern_Species[std::size_t(n - 1)] = {0, 0};
 
     const auto each_atom = [&](auto step) {
         for (int i = first; i < last; ++i) {
             loader.Cover_Own_Entries();
-            if (!(loader.*step)(Atom[std::size_t(i)])) return false;
+            if (!(loader.*step)(job.Atom[std::size_t(i)])) return false;
         }
         return true;
     };
@@ -391,9 +392,9 @@ void Load_Phase_Scattering_Data(int n, int p, int nat, int nsc, int anode, int j
     loader.pat.Species_Count = loader.count;
 }
 
-void Load_Xray_Species_Coefficients(int k, int n) {
+void Load_Xray_Species_Coefficients(Refinement_Job& job, int k, int n) {
     Fill_Tables_When_Empty();
-    Scattering_Factor_Entry& e = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)].Scattering_Factor[std::size_t(k - 1)];
+    Scattering_Factor_Entry& e = job.Per_Pattern_Block[std::size_t(n - 1)].Scattering_Factor[std::size_t(k - 1)];
     const std::string key = Lower_Case_Copy(Field(e.Name));
     const auto* row = Find_Row(Tables::XRAY_FORM, key);
     if (!row) {
@@ -403,9 +404,9 @@ void Load_Xray_Species_Coefficients(int k, int n) {
     Fill_Xray_Values(e, *row);
 }
 
-void Interpolate_User_Table(int n, float x, int k, float& value) {
+void Interpolate_User_Table(Refinement_Job& job, int n, float x, int k, float& value) {
     const Scattering_Factor_Entry& e =
-        Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)].Scattering_Factor[std::size_t(k - 1)];
+        job.Per_Pattern_Block[std::size_t(n - 1)].Scattering_Factor[std::size_t(k - 1)];
     const int points = std::min(e.N_Points, Refinement_Model::Max_Scattering_Points);
     if (points < 1) return;
     const auto& X = e.Point_X;

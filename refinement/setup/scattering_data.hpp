@@ -19,6 +19,8 @@
 #include <array>
 #include <string_view>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Labels of user-supplied scattering objects (1-8) and of magnetic or orbital models (9-15).
@@ -34,15 +36,15 @@ int Scattering_Object_Index(std::string_view typ);
 // |Nsc| of the pattern, anode the column 1-5 (Cr, Fe, Cu, Mo, Ag) of f' and f'' (any other value
 // gives f' = f'' = 0), jtyp |Jtyp| of the phase in the pattern (1, 3 neutrons; 4 electrons).
 // Phase 1 starts the pattern's list afresh; later phases add to it.
-void Load_Phase_Scattering_Data(int n, int p, int nat, int nsc, int anode, int jtyp);
+void Load_Phase_Scattering_Data(Refinement_Model::Refinement_Job& job, int n, int p, int nat, int nsc, int anode, int jtyp);
 
 // Fills species k of pattern n from the X-ray table by its name, lower-cased: name,
 // coefficients, f(0) and Z (Dfp and Dfpp are kept). Stops the run when the name is not there.
-void Load_Xray_Species_Coefficients(int k, int n);
+void Load_Xray_Species_Coefficients(Refinement_Model::Refinement_Job& job, int k, int n);
 
 // Linear interpolation at x (R* = 1000/d) in the user table of species k of pattern n: the
 // first ordinate below the table, the last above it. When no interval holds x (x not a number)
 // or the table has no points, value keeps what the caller put in it.
-void Interpolate_User_Table(int n, float x, int k, float& value);
+void Interpolate_User_Table(Refinement_Model::Refinement_Job& job, int n, float x, int k, float& value);
 
 }  // namespace Refinement_Setup

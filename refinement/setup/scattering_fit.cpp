@@ -11,38 +11,38 @@ namespace Refinement_Setup {
 namespace {
 
 // Terms of the current fit.
-int Current_Terms() { return Gaussian_Fit_Terms(Gaussian_Fit_Points); }
+int Current_Terms(Refinement_Model::Refinement_Job& job) { return Gaussian_Fit_Terms(job.Gaussian_Fit_Points); }
 
 // Residual y - F(s^2) of point i.
-double Point_Residual(std::span<const float> p, int i, int terms) {
-    const double s2 = Gaussian_Fit_S2[std::size_t(i)];
+double Point_Residual(Refinement_Model::Refinement_Job& job, std::span<const float> p, int i, int terms) {
+    const double s2 = job.Gaussian_Fit_S2[std::size_t(i)];
     double f = 0.0;
     for (int k = 0; k < terms; ++k) f += double(p[std::size_t(2 * k)]) * std::exp(-double(p[std::size_t(2 * k + 1)]) * s2);
-    return double(Gaussian_Fit_Y[std::size_t(i)]) - f;
+    return double(job.Gaussian_Fit_Y[std::size_t(i)]) - f;
 }
 
 }  // namespace
 
 int Gaussian_Fit_Terms(int points) { return (std::min(points, 9) + 1) / 2; }
 
-void Gaussian_Sum_Residual(std::span<const float> p, float& sum) {
-    const int terms = Current_Terms();
+void Gaussian_Sum_Residual(Refinement_Model::Refinement_Job& job, std::span<const float> p, float& sum) {
+    const int terms = Current_Terms(job);
     double s = 0.0;
-    for (int i = 0; i < Gaussian_Fit_Points; ++i) {
-        const double r = Point_Residual(p, i, terms);
+    for (int i = 0; i < job.Gaussian_Fit_Points; ++i) {
+        const double r = Point_Residual(job, p, i, terms);
         s += r * r;
     }
     sum = float(s);
 }
 
-void Gaussian_Sum_Gradient(std::span<const float> p, std::span<float> gradient) {
-    const int terms = Current_Terms();
+void Gaussian_Sum_Gradient(Refinement_Model::Refinement_Job& job, std::span<const float> p, std::span<float> gradient) {
+    const int terms = Current_Terms(job);
     std::fill(gradient.begin(), gradient.end(), 0.0f);
     for (int k = 0; k < terms; ++k) {
         double da = 0.0, db = 0.0;
-        for (int i = 0; i < Gaussian_Fit_Points; ++i) {
-            const double s2 = Gaussian_Fit_S2[std::size_t(i)];
-            const double r = Point_Residual(p, i, terms);
+        for (int i = 0; i < job.Gaussian_Fit_Points; ++i) {
+            const double s2 = job.Gaussian_Fit_S2[std::size_t(i)];
+            const double r = Point_Residual(job, p, i, terms);
             const double e = std::exp(-double(p[std::size_t(2 * k + 1)]) * s2);
             da += -2.0 * r * e;
             db += 2.0 * double(p[std::size_t(2 * k)]) * r * s2 * e;
@@ -52,23 +52,23 @@ void Gaussian_Sum_Gradient(std::span<const float> p, std::span<float> gradient) 
     }
 }
 
-void Minimise_Gaussian_Sum(std::span<float> p, int evaluations, int free_count) {
+void Minimise_Gaussian_Sum(Refinement_Model::Refinement_Job& job, std::span<float> p, int evaluations, int free_count) {
     namespace L = LTMD_Least_Squares;
-    const int m = Gaussian_Fit_Points;
+    const int m = job.Gaussian_Fit_Points;
     const int n = free_count;
     if (n < 1 || m < n || evaluations < 1) return;
-    const int terms = Current_Terms();
+    const int terms = Current_Terms(job);
     std::vector<float> all(p.begin(), p.end());
     // Residuals y - F and their Jacobian by the free parameters.
     auto model = [&](int, int, std::span<const float> x, std::span<float> fvec, L::LSQ_Matrix& fjac, int& iflag) {
         std::copy(x.begin(), x.begin() + n, all.begin());
         for (int i = 0; i < m; ++i) {
             if (iflag == 1) {
-                fvec[std::size_t(i)] = float(Point_Residual(all, i, terms));
+                fvec[std::size_t(i)] = float(Point_Residual(job, all, i, terms));
                 continue;
             }
             if (iflag != 2) continue;
-            const double s2 = Gaussian_Fit_S2[std::size_t(i)];
+            const double s2 = job.Gaussian_Fit_S2[std::size_t(i)];
             for (int j = 0; j < n; ++j) {
                 const int k = j / 2;
                 const double e = std::exp(-double(all[std::size_t(2 * k + 1)]) * s2);
@@ -88,20 +88,20 @@ void Minimise_Gaussian_Sum(std::span<float> p, int evaluations, int free_count) 
         std::copy(x.begin(), x.end(), p.begin());
 }
 
-void Fit_Table_Gaussian_Coefficients(int k, int points, int n) {
+void Fit_Table_Gaussian_Coefficients(Refinement_Model::Refinement_Job& job, int k, int points, int n) {
     using namespace Refinement_Model;
-    Scattering_Factor_Entry& e = Per_Pattern_Block[std::size_t(n - 1)].Scattering_Factor[std::size_t(k - 1)];
+    Scattering_Factor_Entry& e = job.Per_Pattern_Block[std::size_t(n - 1)].Scattering_Factor[std::size_t(k - 1)];
     const int count = std::clamp(points, 0, Max_Scattering_Points);
-    Gaussian_Fit_Points = count;
+    job.Gaussian_Fit_Points = count;
     for (int i = 0; i < count; ++i) {
         const float x = e.Point_X[std::size_t(i)];
-        Gaussian_Fit_S2[std::size_t(i)] = x * x;
-        Gaussian_Fit_Y[std::size_t(i)] = e.Point_Y[std::size_t(i)];
+        job.Gaussian_Fit_S2[std::size_t(i)] = x * x;
+        job.Gaussian_Fit_Y[std::size_t(i)] = e.Point_Y[std::size_t(i)];
     }
     std::array<float, Gaussian_Fit_Parameters> p{};
     const int free_count = std::min(count, 9);
     for (int j = 0; j < free_count; ++j) p[std::size_t(j)] = float(j + 1);
-    Minimise_Gaussian_Sum(p, 400 * (free_count + 1), free_count);
+    Minimise_Gaussian_Sum(job, p, 400 * (free_count + 1), free_count);
     if (std::abs(p[2]) <= 1.0e-10f) p[2] = -1.0e-6f;
     std::copy(p.begin(), p.begin() + 9, e.Coefficients.begin());
     e.Coefficient_Sum = p[0] + p[2] + p[4] + p[6] + p[8];

@@ -29,28 +29,28 @@ void write(std::string_view format, const A&... items) {
     runtime::Write(Listing_Unit, format, items...);
 }
 
-int patterns() { return std::clamp(Job.NPATT, 0, Max_Patterns); }
-int phases() { return std::clamp(Job.Nph, 0, Max_Phases); }
+int patterns(Refinement_Job& job) { return std::clamp(job.Job.NPATT, 0, Max_Patterns); }
+int phases(Refinement_Job& job) { return std::clamp(job.Job.Nph, 0, Max_Phases); }
 
-Phase_Pattern_Record& pair(int n, int p) { return Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(p - 1)]; }
+Phase_Pattern_Record& pair(Refinement_Job& job, int n, int p) { return job.Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(p - 1)]; }
 
 // Parameter number of cell slot s (6 to 11) of a pair.
 int cell_parameter(const Phase_Pattern_Record& r, int s) { return r.Profile_Param_Number[std::size_t(s - 1)]; }
 
 // Whether parameter k has a place in the arrays sized by MaxPARAM.
-bool parameter_held(int k) {
-    const auto& a = Parameter_Arrays;
+bool parameter_held(Refinement_Job& job, int k) {
+    const auto& a = job.Parameter_Arrays;
     return k >= 1 && std::size_t(k) <= a.VLIM1.size() && std::size_t(k) <= a.VLIM2.size();
 }
 
-int limited_count() {
-    return std::clamp(Job.Nre, 0, int(std::min(Parameter_Arrays.ILI.size(), Parameter_Arrays.DVX.size())));
+int limited_count(Refinement_Job& job) {
+    return std::clamp(job.Job.Nre, 0, int(std::min(job.Parameter_Arrays.ILI.size(), job.Parameter_Arrays.DVX.size())));
 }
 
-bool is_limited(int k) {
+bool is_limited(Refinement_Job& job, int k) {
     if (k == 0) return false;
-    for (int i = 0; i < limited_count(); ++i)
-        if (Parameter_Arrays.ILI[std::size_t(i)] == k) return true;
+    for (int i = 0; i < limited_count(job); ++i)
+        if (job.Parameter_Arrays.ILI[std::size_t(i)] == k) return true;
     return false;
 }
 
@@ -72,64 +72,64 @@ bool build_cell(const std::array<float, 6>& v, LTMD_Unit_Cell::Cell_Type& cell) 
     return !LTMD_Unit_Cell::Cell_Error_Flag;
 }
 
-void write_limits() {
+void write_limits(Refinement_Job& job) {
     line(" => The following parameter limits have been read:");
-    for (int i = 0; i < limited_count(); ++i) {
-        const int k = Parameter_Arrays.ILI[std::size_t(i)];
-        const float low = parameter_held(k) ? Parameter_Arrays.VLIM1[std::size_t(k - 1)] : 0.0f;
-        const float high = parameter_held(k) ? Parameter_Arrays.VLIM2[std::size_t(k - 1)] : 0.0f;
-        const int bound = std::size_t(i) < Parameter_Arrays.JPOUT.size() ? Parameter_Arrays.JPOUT[std::size_t(i)] : 0;
+    for (int i = 0; i < limited_count(job); ++i) {
+        const int k = job.Parameter_Arrays.ILI[std::size_t(i)];
+        const float low = parameter_held(job, k) ? job.Parameter_Arrays.VLIM1[std::size_t(k - 1)] : 0.0f;
+        const float high = parameter_held(job, k) ? job.Parameter_Arrays.VLIM2[std::size_t(k - 1)] : 0.0f;
+        const int bound = std::size_t(i) < job.Parameter_Arrays.JPOUT.size() ? job.Parameter_Arrays.JPOUT[std::size_t(i)] : 0;
         write("(a,i4,a,2f10.4,a,f10.4,i5)", "  -> Parameter no.: ", k, " Limits: ", low, high,
-              " Step for SA & BoundaryCond: ", Parameter_Arrays.DVX[std::size_t(i)], bound);
+              " Step for SA & BoundaryCond: ", job.Parameter_Arrays.DVX[std::size_t(i)], bound);
     }
     bool found = false;
-    Convert_Cell_Limits_To_Metric(found);
+    Convert_Cell_Limits_To_Metric(job, found);
     if (!found) return;
-    for (int n = 1; n <= patterns(); ++n) {
-        if (Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag == 0) continue;
-        for (int p = 1; p <= phases(); ++p)
-            for (int i = 0; i < limited_count(); ++i) {
-                const int k = Parameter_Arrays.ILI[std::size_t(i)];
+    for (int n = 1; n <= patterns(job); ++n) {
+        if (job.Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag == 0) continue;
+        for (int p = 1; p <= phases(job); ++p)
+            for (int i = 0; i < limited_count(job); ++i) {
+                const int k = job.Parameter_Arrays.ILI[std::size_t(i)];
                 for (int s = First_Cell_Slot; s < First_Cell_Slot + 6; ++s)
-                    if (k != 0 && cell_parameter(pair(n, p), s) == k && parameter_held(k))
+                    if (k != 0 && cell_parameter(pair(job, n, p), s) == k && parameter_held(job, k))
                         write("(a,i4,a,2f12.5)", "  -> Modified internal limit for cell parameter no.: ", k,
-                              " Limits: ", Parameter_Arrays.VLIM1[std::size_t(k - 1)],
-                              Parameter_Arrays.VLIM2[std::size_t(k - 1)]);
+                              " Limits: ", job.Parameter_Arrays.VLIM1[std::size_t(k - 1)],
+                              job.Parameter_Arrays.VLIM2[std::size_t(k - 1)]);
             }
     }
 }
 
-void write_monte_carlo() {
+void write_monte_carlo(Refinement_Job& job) {
     line("");
-    write("(a,i7,a,i4,a)", "  => A number of ", Job.Nconfg, " random configurations will be tested on ", Job.Num_Ref,
+    write("(a,i7,a,i4,a)", "  => A number of ", job.Job.Nconfg, " random configurations will be tested on ", job.Job.Num_Ref,
           " observations");
-    write("(a,i3,a)", "     The best ", Job.Nsolu, " solutions will be printed");
-    if (Job.Nscalef != 0) line("     The scale factor will be calculated automatically");
+    write("(a,i3,a)", "     The best ", job.Job.Nsolu, " solutions will be printed");
+    if (job.Job.Nscalef != 0) line("     The scale factor will be calculated automatically");
 }
 
-void write_annealing() {
+void write_annealing(Refinement_Job& job) {
     line("");
     line("  => SIMULATED ANNELING PARAMETERS    ");
     line("");
-    write("(a,f9.5)", "  => The Initial temperature for SA is    :", Job.T_ini);
-    write("(a,f9.3)", "  => The annealing parameter        is    :", Job.Anneal);
-    write("(a,f9.5)", "  => The minimun accepted conf.(%)  is    :", Job.Accept);
-    write("(a,i9)", "  => The maximum number of temperatures is:", Job.NumTemps);
-    line(Job.InitConf != 0 ? "  => The initial configuration is read from RCF file"
+    write("(a,f9.5)", "  => The Initial temperature for SA is    :", job.Job.T_ini);
+    write("(a,f9.3)", "  => The annealing parameter        is    :", job.Job.Anneal);
+    write("(a,f9.5)", "  => The minimun accepted conf.(%)  is    :", job.Job.Accept);
+    write("(a,i9)", "  => The maximum number of temperatures is:", job.Job.NumTemps);
+    line(job.Job.InitConf != 0 ? "  => The initial configuration is read from RCF file"
                            : "  => The initial configuration is selected at random");
-    write("(a,i7,a,i4,a)", "  => A number of ", Job.Nconfg, " cycles/temperature will be performed on ", Job.Num_Ref,
+    write("(a,i7,a,i4,a)", "  => A number of ", job.Job.Nconfg, " cycles/temperature will be performed on ", job.Job.Num_Ref,
           " observations");
-    write("(a,i7,a)", "  => A number of ", Job.NumThCyc, " thermalization cycles will be performed before taking averages");
-    write("(a,i3,a)", "     The best ", Job.Nsolu, " solutions will be printed");
-    if (Job.ISwap != 0) line("  => Swaping of coordinates are allowed in this SAn run");
-    if (Job.Var_Real_Imag != 0) {
-        const int m = std::clamp(Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
-        std::vector<int> numbers(Job.Real_Imag_Switch.begin(), Job.Real_Imag_Switch.begin() + m);
+    write("(a,i7,a)", "  => A number of ", job.Job.NumThCyc, " thermalization cycles will be performed before taking averages");
+    write("(a,i3,a)", "     The best ", job.Job.Nsolu, " solutions will be printed");
+    if (job.Job.ISwap != 0) line("  => Swaping of coordinates are allowed in this SAn run");
+    if (job.Job.Var_Real_Imag != 0) {
+        const int m = std::clamp(job.Job.Var_Real_Imag, 0, Max_Real_Imag_Switches);
+        std::vector<int> numbers(job.Job.Real_Imag_Switch.begin(), job.Job.Real_Imag_Switch.begin() + m);
         write("(a,12i4)", " => Coefficients allowed to switch Real/Imaginary:", numbers);
     }
-    line(Job.Nscalef != 0 ? "     The scale factor will be calculated automatically"
+    line(job.Job.Nscalef != 0 ? "     The scale factor will be calculated automatically"
                           : "     The scale factor is fixed (or in the parameter set)");
-    line(Job.NAlgor != 0 ? "     The steps in parameter space are fixed by user"
+    line(job.Job.NAlgor != 0 ? "     The steps in parameter space are fixed by user"
                          : "     The Corana Algorithm is selected (variable steps)");
 }
 
@@ -149,12 +149,12 @@ std::string search_name(const std::string& name) {
 
 // The refined cell slots start at their direct-cell values; on hexagonal axes (Laue classes
 // 8 to 12) only a and c are refined as such.
-void set_cell_start_values() {
-    auto& valx = Parameter_Arrays.VALX;
-    for (int n = 1; n <= patterns(); ++n)
-        for (int p = 1; p <= phases(); ++p) {
-            const int laue = Phase[std::size_t(p - 1)].Laue;
-            const Phase_Pattern_Record& r = pair(n, p);
+void set_cell_start_values(Refinement_Job& job) {
+    auto& valx = job.Parameter_Arrays.VALX;
+    for (int n = 1; n <= patterns(job); ++n)
+        for (int p = 1; p <= phases(job); ++p) {
+            const int laue = job.Phase[std::size_t(p - 1)].Laue;
+            const Phase_Pattern_Record& r = pair(job, n, p);
             for (int s = First_Cell_Slot; s < First_Cell_Slot + 6; ++s) {
                 if ((laue >= 8 && laue < 13) && s != 6 && s != 8) continue;
                 const int k = cell_parameter(r, s);
@@ -163,11 +163,11 @@ void set_cell_start_values() {
         }
 }
 
-void write_parameter_table(int n_refined) {
-    Build_Parameter_Name_Table(Process_Job, n_refined);
-    auto& names = Parameter_Arrays.NAMPAR;
+void write_parameter_table(Refinement_Job& job, int n_refined) {
+    Build_Parameter_Name_Table(job, n_refined);
+    auto& names = job.Parameter_Arrays.NAMPAR;
     const int named = std::min<int>(n_refined, int(names.size()));
-    if (Job.Cry != 0)
+    if (job.Job.Cry != 0)
         for (int i = 0; i < named; ++i) names[std::size_t(i)] = search_name(names[std::size_t(i)]);
     const std::string dashes(62, '-');
     line("");
@@ -175,8 +175,8 @@ void write_parameter_table(int n_refined) {
     line("      SYMBOLIC NAMES AND INITIAL VALUES OF PARAMETERS TO BE VARIED:");
     line("     " + dashes);
     line("");
-    set_cell_start_values();
-    const auto& valx = Parameter_Arrays.VALX;
+    set_cell_start_values(job);
+    const auto& valx = job.Parameter_Arrays.VALX;
     for (int i = 1; i <= n_refined; ++i) {
         const std::string name = i <= named ? names[std::size_t(i - 1)] : std::string();
         std::string trimmed = name.substr(0, std::min<std::size_t>(name.size(), Parameter_Name_Length));
@@ -189,30 +189,30 @@ void write_parameter_table(int n_refined) {
 
 }  // namespace
 
-void Convert_Cell_Limits_To_Metric(bool& found) {
+void Convert_Cell_Limits_To_Metric(Refinement_Job& job, bool& found) {
     found = false;
     // The limits as read, by parameter number, before any pair replaces them.
     std::vector<std::pair<int, std::array<float, 2>>> read;
-    for (int i = 0; i < limited_count(); ++i) {
-        const int k = Parameter_Arrays.ILI[std::size_t(i)];
-        if (parameter_held(k))
-            read.push_back({k, {Parameter_Arrays.VLIM1[std::size_t(k - 1)], Parameter_Arrays.VLIM2[std::size_t(k - 1)]}});
+    for (int i = 0; i < limited_count(job); ++i) {
+        const int k = job.Parameter_Arrays.ILI[std::size_t(i)];
+        if (parameter_held(job, k))
+            read.push_back({k, {job.Parameter_Arrays.VLIM1[std::size_t(k - 1)], job.Parameter_Arrays.VLIM2[std::size_t(k - 1)]}});
     }
     auto limits_of = [&](int k) {
         for (const auto& e : read)
             if (e.first == k) return e.second;
         return std::array<float, 2>{};
     };
-    for (int n = 1; n <= patterns(); ++n) {
-        if (Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag == 0) continue;
-        for (int p = 1; p <= phases(); ++p) {
-            Phase_Pattern_Record& r = pair(n, p);
+    for (int n = 1; n <= patterns(job); ++n) {
+        if (job.Per_Pattern_Block[std::size_t(n - 1)].Pattern_Flag == 0) continue;
+        for (int p = 1; p <= phases(job); ++p) {
+            Phase_Pattern_Record& r = pair(job, n, p);
             std::array<float, 6> lower = r.Direct_Cell, upper = r.Direct_Cell;
             std::array<bool, 6> limited{};
             bool any = false;
             for (int j = 0; j < 6; ++j) {
                 const int k = cell_parameter(r, First_Cell_Slot + j);
-                if (!parameter_held(k) || !is_limited(k)) continue;
+                if (!parameter_held(job, k) || !is_limited(job, k)) continue;
                 const auto l = limits_of(k);
                 lower[std::size_t(j)] = l[0];
                 upper[std::size_t(j)] = l[1];
@@ -231,23 +231,23 @@ void Convert_Cell_Limits_To_Metric(bool& found) {
                 r.Direct_Cell_Limits[std::size_t(2 * j + 1)] = upper[std::size_t(j)];
                 if (!limited[std::size_t(j)]) continue;
                 const auto k = std::size_t(cell_parameter(r, First_Cell_Slot + j) - 1);
-                Parameter_Arrays.VLIM1[k] = metric_term(high_cell, First_Cell_Slot + j);
-                Parameter_Arrays.VLIM2[k] = metric_term(low_cell, First_Cell_Slot + j);
+                job.Parameter_Arrays.VLIM1[k] = metric_term(high_cell, First_Cell_Slot + j);
+                job.Parameter_Arrays.VLIM2[k] = metric_term(low_cell, First_Cell_Slot + j);
             }
         }
     }
 }
 
-bool Write_Search_Report() {
-    if (Job.Nre != 0) write_limits();
-    if (Job.Cry == 2) write_monte_carlo();
-    if (Job.Cry == 3) write_annealing();
-    const int n_refined = Job.N_Refined_Parameters;
-    if (n_refined >= 1) write_parameter_table(n_refined);
+bool Write_Search_Report(Refinement_Job& job) {
+    if (job.Job.Nre != 0) write_limits(job);
+    if (job.Job.Cry == 2) write_monte_carlo(job);
+    if (job.Job.Cry == 3) write_annealing(job);
+    const int n_refined = job.Job.N_Refined_Parameters;
+    if (n_refined >= 1) write_parameter_table(job, n_refined);
     line("  ");
     Write_Screen_Message(" => End of preliminary calculations !");
-    for (int n = 1; n <= patterns(); ++n)
-        if (std::abs(Per_Pattern_Block[std::size_t(n - 1)].Job) >= 2) return true;
+    for (int n = 1; n <= patterns(job); ++n)
+        if (std::abs(job.Per_Pattern_Block[std::size_t(n - 1)].Job) >= 2) return true;
     return false;
 }
 

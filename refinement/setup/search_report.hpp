@@ -2,6 +2,8 @@
 // names and starting values of the refined parameters, on the listing.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Turns the limits of refined cell slots (a, b, c, alpha, beta, gamma of a phase in a pattern)
@@ -12,12 +14,12 @@ namespace Refinement_Setup {
 // parameter shared by two pairs is converted once, from the limits the file gave); a cell slot
 // that is refined without limits stands at the pair's own cell value in both cells. The pair's
 // twelve direct limits are kept in Direct_Cell_Limits. found: some cell slot is limited.
-void Convert_Cell_Limits_To_Metric(bool& found);
+void Convert_Cell_Limits_To_Metric(Refinement_Model::Refinement_Job& job, bool& found);
 
 // The limits block, the search settings and the table of refined parameters (unit 7), then
 // the screen line " => End of preliminary calculations !". The starting values VALX of the
 // refined cell slots are set to direct-cell values on the way. Returns true when some pattern
 // is only calculated (|Job| >= 2): the set-up ends there.
-bool Write_Search_Report();
+bool Write_Search_Report(Refinement_Model::Refinement_Job& job);
 
 }  // namespace Refinement_Setup

@@ -22,7 +22,7 @@ using namespace Refinement_Model;
 constexpr int Slot_Ext1 = 13;
 constexpr int Warning_Line_Length = 120;
 
-float& Refs(int r, int k, int pattern) { return Reflection_Arrays.REFS(r - 1, k - 1, pattern - 1); }
+float& Refs(Refinement_Job& job, int r, int k, int pattern) { return job.Reflection_Arrays.REFS(r - 1, k - 1, pattern - 1); }
 
 struct Extinction_Parameter {
     float* value;
@@ -34,28 +34,28 @@ Extinction_Parameter Parameter(Phase_Pattern_Record& pp, int i) {
     return {&pp.Profile_Value[s], pp.Profile_Param_Number[s]};
 }
 
-void Set_Derivative(int number, float value) {
-    auto& d = Parameter_Arrays.DERIV;
+void Set_Derivative(Refinement_Job& job, int number, float value) {
+    auto& d = job.Parameter_Arrays.DERIV;
     if (number < 1 || std::size_t(number) > d.size()) return;
     d[std::size_t(number - 1)] = std::isfinite(value) ? value : 0.0f;
 }
 
 // Step 1: the satellite moment factor and the time-of-flight per-reflection scale.
-float Base_Factor(int pattern, int r, const Phase_Record& ph, const Phase_Pattern_Record& pp) {
+float Base_Factor(Refinement_Job& job, int pattern, int r, const Phase_Record& ph, const Phase_Pattern_Record& pp) {
     float f = 1.0f;
-    if (ph.Minus_K_Distinct == 'Y' && ph.Eff_Moment && Reflection_Arrays.IHKL(r - 1, pattern - 1) != 0)
+    if (ph.Minus_K_Distinct == 'Y' && ph.Eff_Moment && job.Reflection_Arrays.IHKL(r - 1, pattern - 1) != 0)
         f = float(ph.Nvk);
-    if (pp.Jtyp == -1 && Refs(r, 6, pattern) > 0.0f) f *= Refs(r, 6, pattern);
+    if (pp.Jtyp == -1 && Refs(job, r, 6, pattern) > 0.0f) f *= Refs(job, r, 6, pattern);
     return f;
 }
 
 // Step 5: the factor stays the base factor, and the calculators show the warning later.
-void Warn_Fixed_Correction(const std::array<float, 3>& H) {
+void Warn_Fixed_Correction(Refinement_Job& job, const std::array<float, 3>& H) {
     std::string line = " ----> WARNING!: Extinction correction fixed to 1.0 for reflection: " +
                        runtime::Format("(3f8.2)", H[0], H[1], H[2]) + "  Check cell parameters !!!";
     if (line.size() > std::size_t(Warning_Line_Length)) line.resize(std::size_t(Warning_Line_Length));
-    Job.Warning_Line = std::move(line);
-    Job.Warning_Flag = true;
+    job.Job.Warning_Line = std::move(line);
+    job.Job.Warning_Flag = true;
 }
 
 // Models 1 and 4 (empirical, SHELX-like): y = (1 + q x)^(-1/2); returns y and dy/dq = -x y^3/2.
@@ -74,12 +74,12 @@ Empirical_Factor Empirical(float q, float x) {
 
 // Models 2 and 3: Becker & Coppens (1974), type I extinction of a Gaussian or Lorentzian
 // mosaic (Ext1 the domain term, Ext2 the mosaic spread term).
-void Becker_Coppens(int model, int pattern, int r, float F, float f, float sin_t, float sin_2t, float lambda,
+void Becker_Coppens(Refinement_Job& job, int model, int pattern, int r, float F, float f, float sin_t, float sin_2t, float lambda,
                     Phase_Pattern_Record& pp, int jtyp) {
-    auto& a_corr = Reflection_Arrays.CORR(r - 1, pattern - 1);
-    const float Q = Refs(r, 1, pattern);
-    const float A = Refs(r, 2, pattern);
-    const float B = Refs(r, 3, pattern);
+    auto& a_corr = job.Reflection_Arrays.CORR(r - 1, pattern - 1);
+    const float Q = Refs(job, r, 1, pattern);
+    const float A = Refs(job, r, 2, pattern);
+    const float B = Refs(job, r, 3, pattern);
     const Extinction_Parameter e1 = Parameter(pp, 1);
     const Extinction_Parameter e2 = Parameter(pp, 2);
     const float ext1 = *e1.value;
@@ -110,9 +110,9 @@ void Becker_Coppens(int model, int pattern, int r, float F, float f, float sin_t
     if (ext2 != 0.0f)
         phi_prime = model == Extinction_Becker_Coppens_Gaussian ? a * phi / (2.0f * ext2 * ext2) : 1.0f / (1.5f * ext2);
     const float Ff = F / f;
-    Set_Derivative(e1.number, Ff * (1.0f - a * phi * phi_prime) * x_per_ext1 * y_prime);
-    if (ext2 != 0.0f) Set_Derivative(e2.number, Ff * 1.5f * a * phi * x * phi_prime * y_prime / (1.5f * ext2));
-    else Set_Derivative(e2.number, 0.0f);
+    Set_Derivative(job, e1.number, Ff * (1.0f - a * phi * phi_prime) * x_per_ext1 * y_prime);
+    if (ext2 != 0.0f) Set_Derivative(job, e2.number, Ff * 1.5f * a * phi * x * phi_prime * y_prime / (1.5f * ext2));
+    else Set_Derivative(job, e2.number, 0.0f);
 }
 
 }  // namespace
@@ -136,20 +136,20 @@ float Becker_Coppens_B_Lorentzian(float c) {
     return -0.45f * c;
 }
 
-void Single_Crystal_Extinction(int pattern, int r, int phase, const std::array<float, 3>& H, float s2, float lambda) {
-    Phase_Pattern_Record& pp = Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    float& corr = Reflection_Arrays.CORR(r - 1, pattern - 1);
-    const float f = Base_Factor(pattern, r, ph, pp);
+void Single_Crystal_Extinction(Refinement_Job& job, int pattern, int r, int phase, const std::array<float, 3>& H, float s2, float lambda) {
+    Phase_Pattern_Record& pp = job.Per_Pattern_Block[std::size_t(pattern - 1)].Phase[std::size_t(phase - 1)];
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    float& corr = job.Reflection_Arrays.CORR(r - 1, pattern - 1);
+    const float f = Base_Factor(job, pattern, r, ph, pp);
     if (std::fabs(H[0]) + std::fabs(H[1]) + std::fabs(H[2]) <= 1.0e-5f) {
         corr = f;
         return;
     }
     if (std::abs(pp.iPow) >= 2) {
-        corr = Refs(r, 1, pattern);
+        corr = Refs(job, r, 1, pattern);
         return;
     }
-    const float F = Reflection_Arrays.FF(r - 1, pattern - 1);
+    const float F = job.Reflection_Arrays.FF(r - 1, pattern - 1);
     const float sin_t = std::sqrt(std::max(s2, 0.0f)) * lambda;
     const float t0 = (pp.Jtyp == 0 || pp.Jtyp == 2) ? 1.0e-6f : 0.001f;
     const int model = ph.Ext_Model;
@@ -162,7 +162,7 @@ void Single_Crystal_Extinction(int pattern, int r, int phase, const std::array<f
     const float sin_2t = 2.0f * sin_t * std::sqrt(std::max(1.0f - sin_t * sin_t, 0.0f));
     if (std::fabs(sin_t) > 1.0f || !(sin_2t > 0.0f)) {
         corr = f;
-        Warn_Fixed_Correction(H);
+        Warn_Fixed_Correction(job, H);
         return;
     }
     const float l3 = lambda * lambda * lambda;
@@ -172,7 +172,7 @@ void Single_Crystal_Extinction(int pattern, int r, int phase, const std::array<f
         const float x = 0.001f * l3 * F / sin_2t;
         const Empirical_Factor e = Empirical(*e1.value, x);
         corr = f * e.y;
-        if (e1.number != 0) Set_Derivative(e1.number, F * e.g / corr);
+        if (e1.number != 0) Set_Derivative(job, e1.number, F * e.g / corr);
         return;
     }
     if (model == Extinction_Shelx_Anisotropic) {
@@ -184,11 +184,11 @@ void Single_Crystal_Extinction(int pattern, int r, int phase, const std::array<f
         corr = f * e.y;
         for (int i = 0; i < 6; ++i) {
             const Extinction_Parameter p = Parameter(pp, i + 1);
-            if (p.number != 0) Set_Derivative(p.number, F / corr * e.g * m[i]);
+            if (p.number != 0) Set_Derivative(job, p.number, F / corr * e.g * m[i]);
         }
         return;
     }
-    Becker_Coppens(model, pattern, r, F, f, sin_t, sin_2t, lambda, pp, pp.Jtyp);
+    Becker_Coppens(job, model, pattern, r, F, f, sin_t, sin_2t, lambda, pp, pp.Jtyp);
 }
 
 }  // namespace Refinement_Setup

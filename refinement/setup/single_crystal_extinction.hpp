@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Extinction models of a phase (its Ext_Model).
@@ -33,6 +35,6 @@ float Becker_Coppens_B_Lorentzian(float c);
 // vector), s2 = (sin(theta)/lambda)^2, lambda the wavelength (time of flight: REFS(r,5)).
 // FF(r) must hold the calculated F^2. A reflection whose sin(theta) is not below 1 keeps the
 // base factor and sets the job's warning line and flag.
-void Single_Crystal_Extinction(int pattern, int r, int phase, const std::array<float, 3>& H, float s2, float lambda);
+void Single_Crystal_Extinction(Refinement_Model::Refinement_Job& job, int pattern, int r, int phase, const std::array<float, 3>& H, float s2, float lambda);
 
 }  // namespace Refinement_Setup

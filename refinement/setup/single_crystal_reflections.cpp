@@ -56,9 +56,9 @@ struct Generation {
     int stored_count = 0;
 };
 
-float Wavelength_Of(const Phase_Pattern_Record& pp) {
+float Wavelength_Of(Refinement_Job& job, const Phase_Pattern_Record& pp) {
     if (std::isfinite(pp.Lambda) && pp.Lambda > 0.0f) return pp.Lambda;
-    return Job.Lambda;
+    return job.Job.Lambda;
 }
 
 // Step 1: the window of sin(theta)/lambda from 2theta min and max, narrowed by the user's d.
@@ -109,14 +109,14 @@ bool Already_Stored(const Generation& g, const Vector3& v) {
 }
 
 // Step 5.7 for vector v with packed indices `code_hkl`, vector number j (1 = none).
-void Store(Generation& g, const Vector3& v, float s, const std::array<int, 3>& code_hkl, int j, int mult) {
+void Store(Refinement_Job& job, Generation& g, const Vector3& v, float s, const std::array<int, 3>& code_hkl, int j, int mult) {
     if (g.with_vectors) {
         if (g.stored_count >= g.capacity) Powder_Lists::Stop_Too_Many_Reflections(g.capacity, 0, false);
         (*g.stored)[std::size_t(g.stored_count++)] = v;
     }
     const int row = g.n++;
     const int col = g.pattern - 1;
-    auto& a = Reflection_Arrays;
+    auto& a = job.Reflection_Arrays;
     a.IREFS(row, col) = Powder_Lists::Packed_Reflection_Code(g.phase, 0, code_hkl[0], code_hkl[1], code_hkl[2]);
     a.IHKL(row, col) = j - 1;
     a.MLT(row, col) = mult;
@@ -130,17 +130,17 @@ void Store(Generation& g, const Vector3& v, float s, const std::array<int, 3>& c
 
 // Steps 5.4 to 5.7 for a vector of the plus or minus pass; false when the rest of the
 // reflection's vectors is dropped.
-bool Try_Vector(Generation& g, const Vector3& v, const std::array<int, 3>& code_hkl, int j, int mult) {
+bool Try_Vector(Refinement_Job& job, Generation& g, const Vector3& v, const std::array<int, 3>& code_hkl, int j, int mult) {
     if (Full(g)) return false;
     const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(v, g.ph->Cell);
     if (!(s >= g.limits.smin && s <= g.limits.smax)) return true;
     if (g.with_vectors && g.stored_count > 0 && Already_Stored(g, v)) return true;
-    Store(g, v, s, code_hkl, j, mult);
+    Store(job, g, v, s, code_hkl, j, mult);
     return true;
 }
 
 // Step 5.1: the propagation vectors themselves, satellites of the origin, wherever they fall.
-void Store_Origin_Satellites(Generation& g) {
+void Store_Origin_Satellites(Refinement_Job& job, Generation& g) {
     const Phase_Record& ph = *g.ph;
     const int mult = ph.Minus_K_Distinct == 'Y' ? 1 : 2;
     for (int j = 2; j <= ph.Nvk + 1; ++j) {
@@ -148,12 +148,12 @@ void Store_Origin_Satellites(Generation& g) {
         if (std::fabs(k[0]) + std::fabs(k[1]) + std::fabs(k[2]) < Null_Vector) continue;
         if (Full(g)) return;
         const float s = LTMD_REFLECTIONS_UTILITIES::Sin_Theta_Over_Lambda_Real(k, ph.Cell);
-        Store(g, k, s, {0, 0, 0}, j, mult);
+        Store(job, g, k, s, {0, 0, 0}, j, mult);
     }
 }
 
 // Steps 5.2 and 5.3 for one generated reflection.
-void Store_Reflection(Generation& g, const Hkl_Entry_Type& e, int irf) {
+void Store_Reflection(Refinement_Job& job, Generation& g, const Hkl_Entry_Type& e, int irf) {
     const Phase_Record& ph = *g.ph;
     const int h = e.Hkl[0], k = e.Hkl[1], l = e.Hkl[2];
     const Vector3 plus{float(h), float(k), float(l)};
@@ -162,13 +162,13 @@ void Store_Reflection(Generation& g, const Hkl_Entry_Type& e, int irf) {
         Vector3 v = plus;
         if (j > 1)
             for (int c = 0; c < 3; ++c) v[std::size_t(c)] += ph.Propagation_Vectors[std::size_t(j - 2)][std::size_t(c)];
-        if (!Try_Vector(g, v, {h, k, l}, j, e.Mult)) return;
+        if (!Try_Vector(job, g, v, {h, k, l}, j, e.Mult)) return;
     }
     if (!g.with_vectors || (h != 0 && k != 0 && l != 0)) return;
     for (int j = 2; j <= ph.Nvk + 1; ++j) {
         Vector3 v{-plus[0], -plus[1], -plus[2]};
         for (int c = 0; c < 3; ++c) v[std::size_t(c)] += ph.Propagation_Vectors[std::size_t(j - 2)][std::size_t(c)];
-        if (!Try_Vector(g, v, {-h, -k, -l}, j, e.Mult)) return;
+        if (!Try_Vector(job, g, v, {-h, -k, -l}, j, e.Mult)) return;
     }
 }
 
@@ -185,8 +185,8 @@ void Write_Generation_Report(const Generation_Limits& g, int generated, float la
 
 // Step 7: the phase's bottom block, in its sorted order, into the intensity region: stored
 // reflection u goes to slot capacity - top_offset - u + 1.
-void Copy_To_Intensity_Block(const Generation& g, int count) {
-    auto& a = Reflection_Arrays;
+void Copy_To_Intensity_Block(Refinement_Job& job, const Generation& g, int count) {
+    auto& a = job.Reflection_Arrays;
     const int col = g.pattern - 1;
     for (int u = 1; u <= count; ++u) {
         const int from = g.offset + u - 1;
@@ -203,11 +203,11 @@ void Copy_To_Intensity_Block(const Generation& g, int count) {
 
 }  // namespace
 
-void Generate_Single_Crystal_Reflections(int pattern, int max_reflections, int phase, std::optional<Real33> ub) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(pattern - 1)];
+void Generate_Single_Crystal_Reflections(Refinement_Job& job, int pattern, int max_reflections, int phase, std::optional<Real33> ub) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(pattern - 1)];
     Phase_Pattern_Record& pp = p.Phase[std::size_t(phase - 1)];
-    const Phase_Record& ph = Refinement_Model::Phase[std::size_t(phase - 1)];
-    auto& a = Reflection_Arrays;
+    const Phase_Record& ph = job.Phase[std::size_t(phase - 1)];
+    auto& a = job.Reflection_Arrays;
 
     Generation g;
     g.pattern = pattern;
@@ -221,7 +221,7 @@ void Generate_Single_Crystal_Reflections(int pattern, int max_reflections, int p
         g.top_offset += std::max(p.Phase[std::size_t(i - 1)].NrefInt, 0);
     }
     g.n = g.offset;
-    g.lambda = Wavelength_Of(pp);
+    g.lambda = Wavelength_Of(job, pp);
     if (!(std::isfinite(g.lambda) && g.lambda > 0.0f))
         Powder_Lists::Stop(" Single-crystal reflections: the wavelength (Lambda) is not positive ");
     g.limits = Limits_Of(p, pp, g.lambda);
@@ -254,17 +254,17 @@ void Generate_Single_Crystal_Reflections(int pattern, int max_reflections, int p
 
     // Step 5; packed codes hold indices -128..127 only.
     for (int i = 0; i < count; ++i) {
-        if (i == 0 && g.with_vectors) Store_Origin_Satellites(g);
+        if (i == 0 && g.with_vectors) Store_Origin_Satellites(job, g);
         const Hkl_Entry_Type& e = generated[std::size_t(i)];
         if (std::abs(e.Hkl[0]) > 127 || std::abs(e.Hkl[1]) > 127 || std::abs(e.Hkl[2]) > 127) continue;
-        Store_Reflection(g, e, pp.Irf);
+        Store_Reflection(job, g, e, pp.Irf);
     }
 
     // Steps 6 to 8.
     const int stored_count = g.n - g.offset;
     pp.Reflection_Count = stored_count;
-    Sort_Reflections_By_Position(pattern, max_reflections, phase);
-    Copy_To_Intensity_Block(g, stored_count);
+    Sort_Reflections_By_Position(job, pattern, max_reflections, phase);
+    Copy_To_Intensity_Block(job, g, stored_count);
     runtime::Write(Listing_Unit, "(a,i6)", " => The final number of reflections is: ", stored_count);
     pp.NrefInt = stored_count;
     pp.SumF = 1.0f;

@@ -21,7 +21,7 @@ namespace Refinement_Setup {
 // The pattern's stored reflections, all phases together, stay below MaxREFLX/2, so the two
 // regions never meet; those beyond are dropped without a message. The satellite-list
 // overflow and a missing wavelength end the program through Show_Stop_Warning.
-void Generate_Single_Crystal_Reflections(int pattern, int max_reflections, int phase,
+void Generate_Single_Crystal_Reflections(Refinement_Model::Refinement_Job& job, int pattern, int max_reflections, int phase,
                                          std::optional<Refinement_Model::Real33> ub = std::nullopt);
 
 }  // namespace Refinement_Setup

@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::size_t Line_Length = 132;
 
-Pattern_Record& Pattern(int n) { return Per_Pattern_Block[std::size_t(n - 1)]; }
+Pattern_Record& Pattern(Refinement_Job& job, int n) { return job.Per_Pattern_Block[std::size_t(n - 1)]; }
 
 std::span<float> Column(Model_Array<float>& a, int n, int npts) {
     return a.Column(n - 1).subspan(0, static_cast<std::size_t>(npts));
@@ -46,12 +46,12 @@ void Refuse_Non_Finite(std::span<float> values) {
 }
 
 // The next line of the data file, cut at 132 columns; false at the end or on an error.
-bool Next_Line(std::string& line, runtime::Io_Result* result = nullptr) {
+bool Next_Line(Refinement_Job& job, std::string& line, runtime::Io_Result* result = nullptr) {
     const runtime::Io_Result r = runtime::Read_Line(Data_File_Unit, line);
     if (result) *result = r;
     if (!r.ok()) return false;
     if (line.size() > Line_Length) line.resize(Line_Length);
-    ++Observed_Reader().Line_Count;
+    ++Observed_Reader(job).Line_Count;
     return true;
 }
 
@@ -89,12 +89,12 @@ bool Read_Block(std::string_view layout, std::span<float> values, bool eof_ends 
 }
 
 // INSTR 0: free format after a heading found among the first lines.
-void Read_Free_Format(int n) {
-    Pattern_Record& p = Pattern(n);
+void Read_Free_Format(Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
     std::string line;
     int failures = 0;
     for (;;) {
-        if (!Next_Line(line)) Show_Stop_Warning(" End of file *.DAT ", 1);
+        if (!Next_Line(job, line)) Show_Stop_Warning(" End of file *.DAT ", 1);
         if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
         if (line.compare(0, 4, "BANK") == 0) {
             int bank = 0, npts = 0;
@@ -109,7 +109,7 @@ void Read_Free_Format(int n) {
                 Stop_On_Fatal_Read("the BANK line", range.ok() ? "no finite start and step" : range.message);
             // A bank of no points is no pattern.
             if (npts < 1) Stop_On_Intensity_File_Error();
-            Observed_Reader().Bank_Number = bank;
+            Observed_Reader(job).Bank_Number = bank;
             p.NPTS = npts;
             p.Thmin = thmin;
             p.Step = step;
@@ -117,33 +117,33 @@ void Read_Free_Format(int n) {
             break;
         }
         if (Read_Range(line, p.Thmin, p.Step, p.Thmax)) {
-            Read_Temperature_Keyword(line, n);
+            Read_Temperature_Keyword(job, line, n);
             p.NPTS = Regular_Grid_Points(p.Thmin, p.Step, p.Thmax);
             break;
         }
         // Up to seven lines of text may precede the heading.
         if (++failures >= 8) Stop_On_Intensity_File_Error();
     }
-    Check_Point_Limit(p.NPTS);
-    const auto y = Column(Pattern_Point_Arrays.Y, n, p.NPTS);
+    Check_Point_Limit(job, p.NPTS);
+    const auto y = Column(job.Pattern_Point_Arrays.Y, n, p.NPTS);
     const runtime::Io_Result r = runtime::Read_List(Data_File_Unit, y);
     Refuse_Non_Finite(y);
     if (!r.ok()) Stop_On_Intensity_File_Error();
-    const auto var = Column(Pattern_Point_Arrays.VAR, n, p.NPTS);
+    const auto var = Column(job.Pattern_Point_Arrays.VAR, n, p.NPTS);
     for (std::size_t i = 0; i < y.size(); ++i) var[i] = y[i];
-    Fill_Regular_Abscissae(n);
-    Write_Datt_Record(n);
+    Fill_Regular_Abscissae(job, n);
+    Write_Datt_Record(job, n);
 }
 
 // INSTR 1: ten (counters, intensity) pairs a line.
-void Read_Counter_Pairs(int n) {
-    Pattern_Record& p = Pattern(n);
+void Read_Counter_Pairs(Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
     Read_Range_Or_Stop(p);
     p.NPTS = Regular_Grid_Points(p.Thmin, p.Step, p.Thmax);
-    Check_Point_Limit(p.NPTS);
-    const auto y = Column(Pattern_Point_Arrays.Y, n, p.NPTS);
-    const auto iww = Column(Pattern_Point_Arrays.IWW, n, p.NPTS);
-    const auto var = Column(Pattern_Point_Arrays.VAR, n, p.NPTS);
+    Check_Point_Limit(job, p.NPTS);
+    const auto y = Column(job.Pattern_Point_Arrays.Y, n, p.NPTS);
+    const auto iww = Column(job.Pattern_Point_Arrays.IWW, n, p.NPTS);
+    const auto var = Column(job.Pattern_Point_Arrays.VAR, n, p.NPTS);
     // The pairs alternate in the records: counters and intensity of point 1, then point 2 ...
     // A record of ten pairs holds points 10(k-1)+1 .. 10k.
     for (int first = 0; first < p.NPTS; first += 10) {
@@ -166,33 +166,33 @@ void Read_Counter_Pairs(int n) {
         if (iww[std::size_t(i)] == 0) iww[std::size_t(i)] = 1;
         var[std::size_t(i)] = y[std::size_t(i)] / static_cast<float>(iww[std::size_t(i)]);
     }
-    Fill_Regular_Abscissae(n);
-    Write_Datt_Record(n);
+    Fill_Regular_Abscissae(job, n);
+    Write_Datt_Record(job, n);
 }
 
 // INSTR 4: comment lines, the heading, then pairs of lines (ten intensities, ten standard
 // deviations).
-void Read_Intensity_Sigma_Lines(int n) {
-    Pattern_Record& p = Pattern(n);
+void Read_Intensity_Sigma_Lines(Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
     std::string line;
     for (;;) {
         runtime::Io_Result r;
-        if (!Next_Line(line, &r)) Stop_On_Fatal_Read("the heading", r.message);
+        if (!Next_Line(job, line, &r)) Stop_On_Fatal_Read("the heading", r.message);
         line = std::string(LTMD_Text_Utilities::Trim_Left(line));
         if (line.empty() || line[0] != '!') break;
     }
     if (!Read_Range(line, p.Thmin, p.Step, p.Thmax)) Stop_On_Intensity_File_Error();
     p.NPTS = Regular_Grid_Points(p.Thmin, p.Step, p.Thmax);
-    Check_Point_Limit(p.NPTS);
-    const auto y = Column(Pattern_Point_Arrays.Y, n, p.NPTS);
-    const auto var = Column(Pattern_Point_Arrays.VAR, n, p.NPTS);
+    Check_Point_Limit(job, p.NPTS);
+    const auto y = Column(job.Pattern_Point_Arrays.Y, n, p.NPTS);
+    const auto var = Column(job.Pattern_Point_Arrays.VAR, n, p.NPTS);
     for (std::size_t first = 0; first < y.size(); first += 10) {
         const std::size_t count = y.size() - first < 10 ? y.size() - first : 10;
         Read_Block("(10F8.0)", y.subspan(first, count));
         Read_Block("(10F8.1)", var.subspan(first, count));
     }
     if (p.NPTS < 1) {
-        Write_Datt_Record(n);
+        Write_Datt_Record(job, n);
         return;
     }
     // Every point, the first included, gets the lower bounds: a first point with no
@@ -210,18 +210,18 @@ void Read_Intensity_Sigma_Lines(int n) {
         r += var[i] / y[i];
     }
     p.Variance_Ratio = r / static_cast<float>(p.NPTS);
-    Fill_Regular_Abscissae(n);
-    Write_Datt_Record(n);
+    Fill_Regular_Abscissae(job, n);
+    Write_Datt_Record(job, n);
 }
 
 // INSTR 8: two title lines, the heading, the intensities, then the standard deviations.
-void Read_Two_Blocks(int n) {
-    Pattern_Record& p = Pattern(n);
+void Read_Two_Blocks(Refinement_Job& job, int n) {
+    Pattern_Record& p = Pattern(job, n);
     runtime::Write(Listing_Unit, "(A,/)", " -> Heading of input data:");
     std::string first, second;
-    if (!Next_Line(first)) Stop_On_Intensity_File_Error();
-    Read_Temperature_Keyword(first, n);
-    if (!Next_Line(second)) Stop_On_Intensity_File_Error();
+    if (!Next_Line(job, first)) Stop_On_Intensity_File_Error();
+    Read_Temperature_Keyword(job, first, n);
+    if (!Next_Line(job, second)) Stop_On_Intensity_File_Error();
     runtime::Write(Listing_Unit, "(A,A)", "   -> ", runtime::Fixed(first, int(Line_Length)));
     runtime::Write(Listing_Unit, "(A,A,/)", "   -> ", runtime::Fixed(second, int(Line_Length)));
     Read_Range_Or_Stop(p);
@@ -230,9 +230,9 @@ void Read_Two_Blocks(int n) {
                  ? std::numeric_limits<int>::max()
                  : count < 0.0f ? 0 : static_cast<int>(count);
     if (p.NPTS < 20) Stop_On_Intensity_File_Error();
-    Check_Point_Limit(p.NPTS);
-    const auto y = Column(Pattern_Point_Arrays.Y, n, p.NPTS);
-    const auto var = Column(Pattern_Point_Arrays.VAR, n, p.NPTS);
+    Check_Point_Limit(job, p.NPTS);
+    const auto y = Column(job.Pattern_Point_Arrays.Y, n, p.NPTS);
+    const auto var = Column(job.Pattern_Point_Arrays.VAR, n, p.NPTS);
     // An end of file inside a block ends the reading. Intensities cut short are refused (the
     // points not read would hold nothing); without (all) standard deviations the points
     // lacking one take counting statistics, VAR = Y, at least 1.
@@ -246,7 +246,7 @@ void Read_Two_Blocks(int n) {
         }
     }
     float r = 0.0f;
-    const auto iww = Column(Pattern_Point_Arrays.IWW, n, p.NPTS);
+    const auto iww = Column(job.Pattern_Point_Arrays.IWW, n, p.NPTS);
     for (std::size_t i = 0; i < y.size(); ++i) {
         if (i < with_sigma)
             var[i] = var[i] * var[i];
@@ -256,18 +256,18 @@ void Read_Two_Blocks(int n) {
         r += var[i] / (y[i] > 0.001f ? y[i] : 0.001f);
     }
     p.Variance_Ratio = r / static_cast<float>(p.NPTS);
-    Fill_Regular_Abscissae(n);
-    Write_Datt_Record(n);
+    Fill_Regular_Abscissae(job, n);
+    Write_Datt_Record(job, n);
 }
 
 }  // namespace
 
-void Read_Step_Scan_Pattern(int n) {
-    switch (Pattern(n).Ins) {
-    case 0: Read_Free_Format(n); return;
-    case 1: Read_Counter_Pairs(n); return;
-    case 4: Read_Intensity_Sigma_Lines(n); return;
-    case 8: Read_Two_Blocks(n); return;
+void Read_Step_Scan_Pattern(Refinement_Job& job, int n) {
+    switch (Pattern(job, n).Ins) {
+    case 0: Read_Free_Format(job, n); return;
+    case 1: Read_Counter_Pairs(job, n); return;
+    case 4: Read_Intensity_Sigma_Lines(job, n); return;
+    case 8: Read_Two_Blocks(job, n); return;
     default: Show_Stop_Warning(" Invalid INSTR parameter ", 1);
     }
 }

@@ -94,8 +94,8 @@ std::string Operator_Matrix_Text(int r, char letter) {
     return fit(sg::Lettered_Rotation_Text(r, letter), width);
 }
 
-void Write_Symmetry_Operators_Report(int p, int unit) {
-    Phase_Record& ph = Phase[std::size_t(p - 1)];
+void Write_Symmetry_Operators_Report(Refinement_Job& job, int p, int unit) {
+    Phase_Record& ph = job.Phase[std::size_t(p - 1)];
     const Phase_Kind kind = Phase_Kind_Of(ph);
     const bool magnetic = Has_Moments(kind);
     const bool modulated = kind == Phase_Kind::Modulated;
@@ -144,7 +144,7 @@ void Write_Symmetry_Operators_Report(int p, int unit) {
     // The representations of this phase follow those of the phases before it.
     int first_rep = 0;
     for (int q = 1; q < p; ++q) {
-        const Phase_Record& o = Phase[std::size_t(q - 1)];
+        const Phase_Record& o = job.Phase[std::size_t(q - 1)];
         const Phase_Kind kind = Phase_Kind_Of(o);
         if (o.Isy == -2 && Has_Moments(kind)) first_rep += std::abs(o.MagMat);
     }
@@ -178,7 +178,7 @@ void Write_Symmetry_Operators_Report(int p, int unit) {
                 const int rep = first_rep + v;
                 if (rep > Max_Irreducible_Representations) break;
                 for (int part = 0; part < (complex_basis ? 2 : 1); ++part) {
-                    const auto& table = part == 0 ? Job.Basis_Real : Job.Basis_Imag;
+                    const auto& table = part == 0 ? job.Job.Basis_Real : job.Job.Basis_Imag;
                     std::vector<runtime::detail::Out_Item> items;
                     runtime::detail::Add_Out(items, part == 0 ? std::string_view("  Basis Vectors (Real) : ")
                                                               : std::string_view("  Basis Vectors (Imag) : "));

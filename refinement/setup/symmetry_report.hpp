@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Writes the operators phase p (1-based) is refined with to a text unit (7 the listing, 3 the
@@ -13,7 +15,7 @@ namespace Refinement_Setup {
 // structure. With operators from the space group it sets Laue and Cen of the phase; in both
 // cases the library's hexagonal-axes switch follows the tables used. An illegal space-group
 // symbol stops the program.
-void Write_Symmetry_Operators_Report(int phase, int unit);
+void Write_Symmetry_Operators_Report(Refinement_Model::Refinement_Job& job, int phase, int unit);
 
 // Texts of signed rotation index r (1..24 and 25..36 the proper rotations of m-3m and 6/mmm,
 // negative: the same times the inversion), in the widths the report prints them: the

@@ -27,21 +27,21 @@ void Write_Name_And_Terms(std::string_view lead, const Scattering_Factor_Entry& 
 
 }  // namespace
 
-void Write_User_Scattering_Report(int n) {
-    Refinement_Model::Pattern_Record& pat = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+void Write_User_Scattering_Report(Refinement_Model::Refinement_Job& job, int n) {
+    Refinement_Model::Pattern_Record& pat = job.Per_Pattern_Block[std::size_t(n - 1)];
     if (pat.Nsc == 0) return;
     const int count = std::min(std::abs(pat.Nsc), Refinement_Model::Max_Scattering_Entries);
     const std::span<Scattering_Factor_Entry> entries(pat.Scattering_Factor.data(), std::size_t(count));
-    const int job = std::abs(pat.Job);
-    const bool neutrons = job == 1 || job == 3;
-    const bool electrons = job == 4;
+    const int kind = std::abs(pat.Job);
+    const bool neutrons = kind == 1 || kind == 3;
+    const bool electrons = kind == 4;
 
     int kinds = 0;
     for (int i = 1; i <= count; ++i) {
         Scattering_Factor_Entry& e = entries[std::size_t(i - 1)];
         kinds += e.Kind;
         if (e.Kind == 0 && !neutrons) LTMD_Text_Utilities::Lower_Case_In_Place(e.Name);
-        if (e.Kind == 2) Load_Xray_Species_Coefficients(i, n);
+        if (e.Kind == 2) Load_Xray_Species_Coefficients(job, i, n);
     }
 
     if (pat.Job == 0 || pat.Job == 2 || electrons || kinds != 0) {

@@ -120,11 +120,11 @@ void Read_Blank_Separated(Point_Store& store, bool theta) {
 
 }  // namespace
 
-void Read_Uxd_Pattern(int n) {
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    auto& a = Pattern_Point_Arrays;
+void Read_Uxd_Pattern(Refinement_Job& job, int n) {
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    auto& a = job.Pattern_Point_Arrays;
     const int c = n - 1;
-    const int max_point = Refinement_Limits.MaxPOINT;
+    const int max_point = job.Refinement_Limits.MaxPOINT;
 
     runtime::Write(Listing_Unit, "(/,A,/)",
                    " => Reading intensity in a UXD file, the heading of the file is written below:");
@@ -155,7 +155,7 @@ void Read_Uxd_Pattern(int n) {
             float t = 0.0f;
             if (Keyword_Value(line, t)) step_time = t;
         } else if (Starts(line, "_STEPCOUNT")) {
-            if (Keyword_Value(line, p.NPTS)) Check_Point_Limit(p.NPTS);
+            if (Keyword_Value(line, p.NPTS)) Check_Point_Limit(job, p.NPTS);
         }
         if (data) {
             kind = *data;
@@ -182,7 +182,7 @@ void Read_Uxd_Pattern(int n) {
     } else {
         Read_Blank_Separated(store, theta);
     }
-    if (store.m > max_point) Check_Point_Limit(store.m);
+    if (store.m > max_point) Check_Point_Limit(job, store.m);
     const int m = store.m;
     if (m < 1) Uxd_Error();
 

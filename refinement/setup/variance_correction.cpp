@@ -99,12 +99,12 @@ float Interpolate(const Correction_Table& t, float g) {
 
 }  // namespace
 
-void Apply_Variance_Correction_File(int n, int npts) {
+void Apply_Variance_Correction_File(Refinement_Model::Refinement_Job& job, int n, int npts) {
     using namespace Refinement_Model;
-    auto& var = Pattern_Point_Arrays.VAR;
-    auto& txv = Pattern_Point_Arrays.TXV;
+    auto& var = job.Pattern_Point_Arrays.VAR;
+    auto& txv = job.Pattern_Point_Arrays.TXV;
     if (n < 1 || n > Max_Patterns || n > var.Columns || n > txv.Columns) return;  // no points stored for it
-    const Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
+    const Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     npts = std::max(0, std::min<int>(npts, int(std::min(var.Rows, txv.Rows))));
 
     // A. Which file

@@ -1,6 +1,8 @@
 // Variances of a pattern's points modified by a correction table read from a file.
 #pragma once
 
+#include "refinement/model/refinement_job.hpp"
+
 namespace Refinement_Setup {
 
 // Smallest stored variance, as a fraction of the point's uncorrected variance.
@@ -10,6 +12,6 @@ inline constexpr float Variance_Floor_Fraction = 1.0e-6f;
 // the listing (unit 7), replaces VAR(1..npts) by Var - fact*corr, corr interpolated between the
 // squares of the table values, and writes test_var.xy and test_var2.xy in the working directory.
 // A missing, unreadable or too short file leaves the variances as they were.
-void Apply_Variance_Correction_File(int n, int npts);
+void Apply_Variance_Correction_File(Refinement_Model::Refinement_Job& job, int n, int npts);
 
 }  // namespace Refinement_Setup

@@ -57,8 +57,8 @@ bool Is_Point_Line(std::string_view line) {
 
 // Lines consumed here are counted both by the reader and by FindFMT, so that FindFMT's
 // messages name the line of the file.
-void Count_Lines(int k) {
-    Observed_Reader().Line_Count += k;
+void Count_Lines(Refinement_Model::Refinement_Job& job, int k) {
+    Observed_Reader(job).Line_Count += k;
     LTMD_Text_Utilities::Advance_FindFMT_Line_Count(k);
 }
 
@@ -67,18 +67,18 @@ void Count_Lines(int k) {
     Stop_On_Fatal_Read("the heading", r.end_of_file() ? std::string("end of file") : r.message);
 }
 
-std::string Heading_Line() {
+std::string Heading_Line(Refinement_Model::Refinement_Job& job) {
     std::string line;
     const runtime::Io_Result r = runtime::Read_Line(Data_File_Unit, line);
     if (!r.ok()) Stop_On_Heading(r);
-    Count_Lines(1);
+    Count_Lines(job, 1);
     if (line.size() > Heading_Length) line.resize(Heading_Length);
     return line;
 }
 
-void Step_Back() {
+void Step_Back(Refinement_Model::Refinement_Job& job) {
     runtime::Backspace(Data_File_Unit);
-    Count_Lines(-1);
+    Count_Lines(job, -1);
 }
 
 // A malformed line met by FindFMT: its message lines on the screen, then the stop.
@@ -91,12 +91,12 @@ void Step_Back() {
 }
 
 // The "INTER" line, read again by FindFMT against "5ffif".
-void Read_Inter_Line(Xy_Options& o) {
-    Step_Back();
-    LTMD_Text_Utilities::Reset_FindFMT_State(Observed_Reader().Line_Count);
+void Read_Inter_Line(Refinement_Model::Refinement_Job& job, Xy_Options& o) {
+    Step_Back(job);
+    LTMD_Text_Utilities::Reset_FindFMT_State(Observed_Reader(job).Line_Count);
     std::string line, layout;
     LTMD_Text_Utilities::FindFMT(Data_File_Unit, line, "5ffif", layout, Layout_Length);
-    Observed_Reader().Line_Count = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
+    Observed_Reader(job).Line_Count = LTMD_Text_Utilities::FindFMT_State.FindFMT_Line_Number;
     if (LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code != 0) Stop_On_Profile_Line();
     std::string keyword;
     if (!runtime::Read(line, layout, runtime::Fixed(keyword, 5), o.X_Multiplier, o.Y_Multiplier,
@@ -111,22 +111,22 @@ void Read_Inter_Line(Xy_Options& o) {
 }
 
 // A "TEMP" line: the temperature from column 5 on, bank and run number 1, and the record.
-void Read_Temp_Line(const std::string& line, int n) {
-    auto& p = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
+void Read_Temp_Line(Refinement_Model::Refinement_Job& job, const std::string& line, int n) {
+    auto& p = job.Per_Pattern_Block[std::size_t(n - 1)];
     float t = p.Sample_Temperature;
     const std::string_view rest = std::string_view(line).substr(std::min<std::size_t>(4, line.size()));
     const runtime::Io_Result r = runtime::Read_List(rest, t);
     if (!r.ok()) Stop_On_Fatal_Read("the TEMP line", r.end_of_file() ? std::string("no temperature") : r.message);
     if (!std::isfinite(t)) Stop_On_Fatal_Read("the TEMP line", "the temperature is not a number");
     p.Sample_Temperature = t;
-    Observed_Reader().Bank_Number = 1;
+    Observed_Reader(job).Bank_Number = 1;
     p.Numor = 1;
-    Write_Datt_Record(n);
+    Write_Datt_Record(job, n);
 }
 
 // Passes over the lines after the heading that are comments or do not give two numbers, and
 // leaves the file on the first one that does.
-void Skip_To_Data() {
+void Skip_To_Data(Refinement_Model::Refinement_Job& job) {
     for (;;) {
         std::string line;
         const runtime::Io_Result r = runtime::Read_Line(Data_File_Unit, line);
@@ -134,34 +134,34 @@ void Skip_To_Data() {
             if (r.end_of_file()) return;  // no data: the data loop meets the end of the file
             Stop_On_Heading(r);
         }
-        Count_Lines(1);
+        Count_Lines(job, 1);
         const std::string_view text = LTMD_Text_Utilities::Trim_Left(line);
         if (!text.empty() && (text.front() == '!' || text.front() == '#')) continue;
         float a = 0.0f, b = 0.0f;
         std::vector<bool> nulls;
         if (!runtime::Read_List_Nulls(text, nulls, a, b).ok() || nulls[0] || nulls[1]) continue;
-        Step_Back();
+        Step_Back(job);
         return;
     }
 }
 
 // The free heading: every line up to the first line of three numbers, which the data loop reads
 // first. A file that ends before one has no data.
-void Read_Free_Heading(int n, const std::string& first, Xy_Options& o) {
+void Read_Free_Heading(Refinement_Model::Refinement_Job& job, int n, const std::string& first, Xy_Options& o) {
     runtime::Write(Listing_Unit, "(A,/,A)", " -> No recognizable heading in input data file X,Y,sigma",
                    "    Lines before the first line of three numbers are COMMENTS (except for TSAMP keyword)");
     for (std::string line = first;; ) {
         if (Is_Point_Line(line)) {
-            Step_Back();
+            Step_Back(job);
             return;
         }
         ++o.Heading_Lines;
-        Read_Temperature_Keyword(line, n);
+        Read_Temperature_Keyword(job, line, n);
         runtime::Write(Listing_Unit, "(A,A)", " -> COMMENT: ", line);
         const runtime::Io_Result r = runtime::Read_Line(Data_File_Unit, line);
         if (r.end_of_file()) break;
         if (!r.ok()) Stop_On_Heading(r);
-        Count_Lines(1);
+        Count_Lines(job, 1);
         if (line.size() > Heading_Length) line.resize(Heading_Length);
     }
     Refinement_Model::Write_Screen_Message(" No line of three numbers (x, y, sigma) in the X,Y,sigma file after " +
@@ -170,29 +170,29 @@ void Read_Free_Heading(int n, const std::string& first, Xy_Options& o) {
     Stop_On_Intensity_File_Error();
 }
 
-Xy_Options Read_Heading(int n) {
+Xy_Options Read_Heading(Refinement_Model::Refinement_Job& job, int n) {
     Xy_Options o;
-    auto& p = Refinement_Model::Per_Pattern_Block[std::size_t(n - 1)];
-    const int start = Observed_Reader().Line_Count;
-    const std::string first = Heading_Line();
+    auto& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const int start = Observed_Reader(job).Line_Count;
+    const std::string first = Heading_Line(job);
     p.Constant_Step = 0;
     if (first.compare(0, 6, "XYDATA") != 0) {
-        Read_Free_Heading(n, first, o);
+        Read_Free_Heading(job, n, first, o);
         return o;
     }
     o.Xydata = true;
     runtime::Write(Listing_Unit, "(A,/)", " => Heading of input data file X,Y,sigma");
     for (int k = 0; k < 5; ++k) {
-        const std::string line = Heading_Line();
+        const std::string line = Heading_Line(job);
         o.Heading.push_back(line);
         runtime::Write(Listing_Unit, "(A,A)", " -> ", line);
         if (line.compare(0, 5, "INTER") == 0)
-            Read_Inter_Line(o);
+            Read_Inter_Line(job, o);
         else if (line.compare(0, 4, "TEMP") == 0)
-            Read_Temp_Line(line, n);
+            Read_Temp_Line(job, line, n);
     }
-    Skip_To_Data();
-    o.Heading_Lines = Observed_Reader().Line_Count - start;
+    Skip_To_Data(job);
+    o.Heading_Lines = Observed_Reader(job).Line_Count - start;
     if (o.Interpolation_Mode == 1) {
         runtime::Write(Listing_Unit, "(A,F9.5)", " -> Internal interpolation for constant STEP =", o.Interpolation_Step);
         p.Constant_Step = 1;
@@ -205,12 +205,12 @@ Xy_Options Read_Heading(int n) {
 
 // Resampling onto the constant step: natural cubic splines through the intensities and through
 // the variances, both bounded below by 1.
-void Resample(int n, const Xy_Options& o) {
+void Resample(Refinement_Model::Refinement_Job& job, int n, const Xy_Options& o) {
     using namespace Refinement_Model;
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
-    const std::span<float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+    const std::span<float> txv = job.Pattern_Point_Arrays.TXV.Column(n - 1);
     const int m = p.NPTS;
 
     // The splines need a positive step and strictly increasing abscissae; anything else would
@@ -227,9 +227,9 @@ void Resample(int n, const Xy_Options& o) {
         }
     p.Step = o.Interpolation_Step;
     const double count = (double(txv[std::size_t(m - 1)]) - double(txv[0])) / double(p.Step) + 1.05;
-    if (count > double(Refinement_Limits.MaxPOINT)) Check_Point_Limit(count > 2.0e9 ? 2000000000 : int(count));
+    if (count > double(job.Refinement_Limits.MaxPOINT)) Check_Point_Limit(job, count > 2.0e9 ? 2000000000 : int(count));
     const int npts = int((txv[std::size_t(m - 1)] - txv[0]) / p.Step + 1.05f);
-    Check_Point_Limit(npts);
+    Check_Point_Limit(job, npts);
 
     // Working tables sized once and kept: no allocation per point.
     static thread_local std::vector<float> x, yy, vv, y2, v2, new_y, new_v;
@@ -359,7 +359,7 @@ bool Read_Plain_Point(std::string_view line, float& x, float& y, float& s) {
 // advances it, so that its messages and the reader's count name the same lines as when FindFMT
 // reads every line. A line of the common kind is converted directly; any other is given to
 // FindFMT and read with the layout it builds, as are the end of the file and a failed read.
-bool Next_Point(std::string& line, std::string& record, std::string& layout, float& x, float& y, float& s) {
+bool Next_Point(Refinement_Model::Refinement_Job& job, std::string& line, std::string& record, std::string& layout, float& x, float& y, float& s) {
     auto& state = LTMD_Text_Utilities::FindFMT_State;
     bool read = false;
     for (;;) {
@@ -369,7 +369,7 @@ bool Next_Point(std::string& line, std::string& record, std::string& layout, flo
         if (LTMD_Text_Utilities::Trim_Right(line).empty() || line.front() == '!' || line.front() == '#') continue;
         if (Read_Plain_Point(line, x, y, s)) {
             state.FindFMT_Error_Code = 0;
-            Observed_Reader().Line_Count = state.FindFMT_Line_Number;
+            Observed_Reader(job).Line_Count = state.FindFMT_Line_Number;
             return true;
         }
         --state.FindFMT_Line_Number;  // FindFMT counts the line it is given
@@ -378,7 +378,7 @@ bool Next_Point(std::string& line, std::string& record, std::string& layout, flo
     }
     // FindFMT reads the end of the file (or the failed read) again itself.
     LTMD_Text_Utilities::FindFMT(read ? 0 : Data_File_Unit, line, "fff", layout, Layout_Length);
-    Observed_Reader().Line_Count = state.FindFMT_Line_Number;
+    Observed_Reader(job).Line_Count = state.FindFMT_Line_Number;
     const int code = state.FindFMT_Error_Code;
     if (code == -1) return false;
     if (code != 0) Stop_On_Profile_Line();
@@ -389,17 +389,17 @@ bool Next_Point(std::string& line, std::string& record, std::string& layout, flo
 
 }  // namespace
 
-void Read_Xy_Sigma_Pattern(int n) {
+void Read_Xy_Sigma_Pattern(Refinement_Model::Refinement_Job& job, int n) {
     using namespace Refinement_Model;
-    Pattern_Record& p = Per_Pattern_Block[std::size_t(n - 1)];
-    const std::span<float> y = Pattern_Point_Arrays.Y.Column(n - 1);
-    const std::span<float> var = Pattern_Point_Arrays.VAR.Column(n - 1);
-    const std::span<float> txv = Pattern_Point_Arrays.TXV.Column(n - 1);
-    const Xy_Options o = Read_Heading(n);
+    Pattern_Record& p = job.Per_Pattern_Block[std::size_t(n - 1)];
+    const std::span<float> y = job.Pattern_Point_Arrays.Y.Column(n - 1);
+    const std::span<float> var = job.Pattern_Point_Arrays.VAR.Column(n - 1);
+    const std::span<float> txv = job.Pattern_Point_Arrays.TXV.Column(n - 1);
+    const Xy_Options o = Read_Heading(job, n);
 
     // The data loop, up to the end of the file. Points beyond MaxPOINT are counted but not
     // stored, so that the refusal can say how many the file holds.
-    const int capacity = Refinement_Limits.MaxPOINT;
+    const int capacity = job.Refinement_Limits.MaxPOINT;
     float ratio = 0.0f, variance_sum = 0.0f, step_sum = 0.0f;
     int points = 0, steps = 0;
     float previous_x = 0.0f;
@@ -408,7 +408,7 @@ void Read_Xy_Sigma_Pattern(int n) {
     std::string line, record, layout;  // kept from line to line: no allocation per point
     for (;;) {
         float x = 0.0f, yi = 0.0f, s = 0.0f;
-        if (!Next_Point(line, record, layout, x, yi, s)) break;
+        if (!Next_Point(job, line, record, layout, x, yi, s)) break;
         if (data_lines < 2) first_x[std::size_t(data_lines)] = x;
         if (data_lines++ == 0) Check_First_Data_Line(line);
         if ((p.Range_Min > 1.0f && x < p.Range_Min) || (p.Range_Max > 1.0f && x > p.Range_Max) ||
@@ -438,7 +438,7 @@ void Read_Xy_Sigma_Pattern(int n) {
         }
         previous_x = txv[i];
     }
-    Check_Point_Limit(points);
+    Check_Point_Limit(job, points);
     // A file without a single point would leave the pattern's range to stale rows.
     if (points == 0) {
         Write_Screen_Message(" No data points in the X,Y,sigma file");
@@ -463,7 +463,7 @@ void Read_Xy_Sigma_Pattern(int n) {
         p.Variance_Ratio = ratio / float(p.NPTS);
     }
     if (o.Interpolation_Mode == 1 || o.Interpolation_Mode == 2) {
-        Resample(n, o);
+        Resample(job, n, o);
     } else {
         // The mean step; a single point has none.
         p.Step = steps > 0 ? step_sum / float(steps) : 0.0f;

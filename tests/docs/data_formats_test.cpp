@@ -45,7 +45,7 @@ TEST(DataFormats, EverySampleOfThePageReadsAsItsBlockSays) {
         auto& pattern = Observed_Bench::Pattern(1);
         pattern.Ins = std::atoi(doc_test::Info_Value(b.info, "ins").c_str());
         pattern.Sample_Temperature = 0.0f;
-        const auto stop = bench.Run([] { Refinement_Setup::Read_Observed_Patterns(1); });
+        const auto stop = bench.Run([] { Refinement_Setup::Read_Observed_Patterns(Refinement_Model::Process_Job, 1); });
         ASSERT_FALSE(stop) << where << " stopped: " << *stop;
         const int points = int(Number(b, "points"));
         EXPECT_EQ(pattern.NPTS, points) << where;

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     bool stopped = false;
     try {
-        rs::Set_Up_Backgrounds();
+        rs::Set_Up_Backgrounds(Refinement_Model::Process_Job);
     } catch (const Refinement_Model::Refinement_Stop&) {
         stopped = true;
     }

@@ -231,28 +231,31 @@ void check_table(const Structure& s, const char* name, bool operators_recorded, 
         for (int k = 0; k < count; ++k) {
             const int j = t.N_COOATM(i, k);
             const float d = t.DIST(i, k);
-            const std::string at = s.what + ": " + name + ": atom " + std::to_string(i + 1) + " slot " +
-                                   std::to_string(k + 1) + " neighbour " + std::to_string(j) + " at " +
-                                   std::to_string(d) + " translation " + vec_text(t.NEIGHB_TRANSL(i, k));
-            FUZZ_CHECK(j >= 1 && j <= n, at + ": neighbour number");
-            FUZZ_CHECK(d >= 0.001f && d <= s.dmax, at + ": beyond the limits");
+            // The description is built only for a message: most inputs break nothing.
+            const auto at = [&] {
+                return s.what + ": " + name + ": atom " + std::to_string(i + 1) + " slot " + std::to_string(k + 1) +
+                       " neighbour " + std::to_string(j) + " at " + std::to_string(d) + " translation " +
+                       vec_text(t.NEIGHB_TRANSL(i, k));
+            };
+            FUZZ_CHECK(j >= 1 && j <= n, at() + ": neighbour number");
+            FUZZ_CHECK(d >= 0.001f && d <= s.dmax, at() + ": beyond the limits");
             const Vec3<float>& xj = s.atoms.Atom[std::size_t(j - 1)].X;
             const double tol = distance_tolerance(s, d);
             if (operators_recorded) {
                 const int op = t.N_SYMOP(i, k);
-                FUZZ_CHECK(op >= 1 && op <= int(s.group->SYMOP.size()), at + ": operator " + std::to_string(op));
+                FUZZ_CHECK(op >= 1 && op <= int(s.group->SYMOP.size()), at() + ": operator " + std::to_string(op));
                 const double e = metric_distance(s.cell, image(s.group->SYMOP[std::size_t(op - 1)], xj, t.NEIGHB_TRANSL(i, k)), x0);
-                FUZZ_CHECK(std::fabs(e - d) <= tol, at + ": the stored image is at " + std::to_string(e));
+                FUZZ_CHECK(std::fabs(e - d) <= tol, at() + ": the stored image is at " + std::to_string(e));
             } else {
                 bool found = false;
                 for (int op = 0; op < searched_ops && !found; ++op)
                     found = std::fabs(metric_distance(s.cell, image(s.group->SYMOP[std::size_t(op)], xj,
                                                                     t.NEIGHB_TRANSL(i, k)), x0) - d) <= tol;
-                FUZZ_CHECK(found, at + ": no operator puts the neighbour there");
+                FUZZ_CHECK(found, at() + ": no operator puts the neighbour there");
             }
             if (sigmas) {
                 const float sd = t.DIST_SIG(i, k);
-                FUZZ_CHECK(std::isfinite(sd) && sd >= 0.0f, at + ": uncertainty " + std::to_string(sd));
+                FUZZ_CHECK(std::isfinite(sd) && sd >= 0.0f, at() + ": uncertainty " + std::to_string(sd));
             }
         }
     }
@@ -331,14 +334,16 @@ void check_p1(const Structure& s, bool listing) {
             const int j = p1.Neighbour_Index(i, k);
             const float d = p1.Neighbour_Distance(i, k);
             const Vec3<float>& t = p1.Neighbour_Translation(i, k);
-            const std::string at = s.what + ": P1_dist: atom " + labels[std::size_t(i)] + " neighbour " +
-                                   std::to_string(j) + " at " + std::to_string(d) + " translation " + vec_text(t);
-            FUZZ_CHECK(j >= 1 && j <= n, at + ": neighbour number");
-            FUZZ_CHECK(d >= 0.001f && d <= s.dmax, at + ": beyond the limits");
+            const auto at = [&] {
+                return s.what + ": P1_dist: atom " + labels[std::size_t(i)] + " neighbour " + std::to_string(j) +
+                       " at " + std::to_string(d) + " translation " + vec_text(t);
+            };
+            FUZZ_CHECK(j >= 1 && j <= n, at() + ": neighbour number");
+            FUZZ_CHECK(d >= 0.001f && d <= s.dmax, at() + ": beyond the limits");
             const Vec3<float>& y = xyz[std::size_t(j - 1)];
             const double e = metric_distance(s.cell, {double(y[0]) + t[0], double(y[1]) + t[1], double(y[2]) + t[2]},
                                              xyz[std::size_t(i)]);
-            FUZZ_CHECK(std::fabs(e - d) <= distance_tolerance(s, d), at + ": the stored image is at " + std::to_string(e));
+            FUZZ_CHECK(std::fabs(e - d) <= distance_tolerance(s, d), at() + ": the stored image is at " + std::to_string(e));
             rows[std::size_t(i)].push_back({j, d});
         }
     }
@@ -484,12 +489,12 @@ void check_points(const Structure& s) {
             const double e = norm(sub(c[std::size_t(j)], c[std::size_t(i)]));
             const float d = dg::Fractional_Points_Distance(xi, xj, s.cell);
             const double d2 = dg::Fractional_Points_Distance_dp({xi[0], xi[1], xi[2]}, {xj[0], xj[1], xj[2]}, s.cell);
-            const std::string at = s.what + ": atoms " + std::to_string(i + 1) + " and " + std::to_string(j + 1);
-            FUZZ_CHECK(std::fabs(d - e) <= 1e-5 * (1.0 + e) + 1e-5, at + ": distance " + std::to_string(d) + ", here " + std::to_string(e));
-            FUZZ_CHECK(std::fabs(d2 - e) <= 1e-9 * (1.0 + e), at + ": distance in double " + std::to_string(d2));
+            const auto at = [&] { return s.what + ": atoms " + std::to_string(i + 1) + " and " + std::to_string(j + 1); };
+            FUZZ_CHECK(std::fabs(d - e) <= 1e-5 * (1.0 + e) + 1e-5, at() + ": distance " + std::to_string(d) + ", here " + std::to_string(e));
+            FUZZ_CHECK(std::fabs(d2 - e) <= 1e-9 * (1.0 + e), at() + ": distance in double " + std::to_string(d2));
             const Vec3<float> pi = to_float(c[std::size_t(i)]), pj = to_float(c[std::size_t(j)]);
             const float dc = dg::Distance_Cartesian_Or_Spherical(pi, pj, std::string_view("C"));
-            FUZZ_CHECK(std::fabs(dc - e) <= 1e-5 * (1.0 + e) + 2e-5, at + ": Cartesian distance " + std::to_string(dc));
+            FUZZ_CHECK(std::fabs(dc - e) <= 1e-5 * (1.0 + e) + 2e-5, at() + ": Cartesian distance " + std::to_string(dc));
         }
     if (n < 3) return;
     // The angle at atom 1 between atoms 2 and 3, in the metric of the cell and in Cartesian space.

@@ -100,7 +100,7 @@ void Set_Up_Model(const Format_Choice& f, int istep) {
     }
     rm::Job_Error = false;
     rm::Job_Error_Message.clear();
-    rs::Reset_Observed_Reader();
+    rs::Reset_Observed_Reader(Refinement_Model::Process_Job);
     LTMD_Text_Utilities::Reset_FindFMT_State();
 }
 
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runtime::Open(rs::Parameter_File_Unit, (dir / "job.rpa").string(), {runtime::Status::Replace, runtime::Access::Write});
     for (int n = 1; n <= 2; ++n) {
         try {
-            rs::Read_Observed_Patterns(n);
+            rs::Read_Observed_Patterns(Refinement_Model::Process_Job, n);
         } catch (const Refinement_Model::Refinement_Stop&) {
             break;
         }

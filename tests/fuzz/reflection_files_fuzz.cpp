@@ -197,7 +197,7 @@ void Read_List(int selector, int type) {
     }
     pp.Reflection_File = (selector >> 6) & 1 ? "phase1.hkl" : "";
     try {
-        rs::Read_Reflection_List_File(1, rm::Refinement_Limits.MaxREFLX, 1);
+        rs::Read_Reflection_List_File(Refinement_Model::Process_Job, 1, rm::Refinement_Limits.MaxREFLX, 1);
     } catch (const Refinement_Model::Refinement_Stop&) {
         FUZZ_CHECK(!runtime::Is_Connected(rs::Reflection_File_Unit), "the reflection file left open after a stop");
         return;
@@ -233,7 +233,7 @@ void Read_Intensities(int selector, int type) {
     }
     p.Pattern_Value[8] = 1.5f;
     try {
-        rs::Read_Integrated_Intensity_File(1, 1);
+        rs::Read_Integrated_Intensity_File(Refinement_Model::Process_Job, 1, 1);
     } catch (const Refinement_Model::Refinement_Stop&) {
         FUZZ_CHECK(!runtime::Is_Connected(rs::Reflection_File_Unit), "the intensity file left open after a stop");
         return;

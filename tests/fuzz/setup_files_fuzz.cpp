@@ -93,17 +93,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LTMD_Text_Utilities::FindFMT_State = {};
     try {
         switch (which) {
-        case 0: rs::Read_Numerical_Profile(1); break;
-        case 1: rs::Read_Intensity_Corrections(1); break;
+        case 0: rs::Read_Numerical_Profile(Refinement_Model::Process_Job, 1); break;
+        case 1: rs::Read_Intensity_Corrections(Refinement_Model::Process_Job, 1); break;
         case 2:
-            rs::Apply_Variance_Correction_File(1, Points);
+            rs::Apply_Variance_Correction_File(Refinement_Model::Process_Job, 1, Points);
             for (int i = 0; i < Points; ++i) {
                 const float v = rm::Pattern_Point_Arrays.VAR(i, 0);
                 FUZZ_CHECK(std::isfinite(v) && v > 0.0f, "a corrected variance that is not finite and positive");
             }
             break;
-        case 3: rs::Read_Pattern_Temperature(1); break;
-        case 4: rs::Read_Incident_Spectrum_Histogram(1); break;
+        case 3: rs::Read_Pattern_Temperature(Refinement_Model::Process_Job, 1); break;
+        case 4: rs::Read_Incident_Spectrum_Histogram(Refinement_Model::Process_Job, 1); break;
         default: RCF_Reader::Read_Profile_Intensity_File(Refinement_Model::Process_Job, 1); break;
         }
     } catch (const Refinement_Model::Refinement_Stop&) {

@@ -37,9 +37,9 @@ inline void Reset_Job_Reading_State(const std::string& code) {
     Job_File_State = Job_File_State_Record{};
     Job_Error = false;
     Job_Error_Message.clear();
-    Refinement_Setup::Reset_Observed_Reader();
+    Refinement_Setup::Reset_Observed_Reader(Process_Job);
     Refinement_Setup::Reset_Reflection_Services();
-    Refinement_Setup::Free_Incident_Spectrum_Histogram();
+    Refinement_Setup::Free_Incident_Spectrum_Histogram(Process_Job);
     Refinement_Setup::Background_Profile_Store = Refinement_Setup::Background_Profile_Store_Record{};
 }
 

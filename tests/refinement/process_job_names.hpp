@@ -6,3 +6,14 @@
 
 namespace Refinement_Model {
 }  // namespace Refinement_Model
+
+// The run set-up's records.
+namespace Refinement_Setup {
+inline auto& Site_Occupation_Numbers = Refinement_Model::Process_Job.Site_Occupation_Numbers;
+inline auto& Cylinder_Absorption = Refinement_Model::Process_Job.Cylinder_Absorption;
+inline auto& Working_Profile = Refinement_Model::Process_Job.Working_Profile;
+inline auto& Initial_Magnetic_Form_Factors = Refinement_Model::Process_Job.Initial_Magnetic_Form_Factors;
+inline auto& Gaussian_Fit_Points = Refinement_Model::Process_Job.Gaussian_Fit_Points;
+inline auto& Gaussian_Fit_S2 = Refinement_Model::Process_Job.Gaussian_Fit_S2;
+inline auto& Gaussian_Fit_Y = Refinement_Model::Process_Job.Gaussian_Fit_Y;
+}  // namespace Refinement_Setup

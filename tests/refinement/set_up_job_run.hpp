@@ -56,7 +56,7 @@ inline std::string Run_Set_Up_Job(const std::string& scratch_prefix, const std::
     EXPECT_TRUE(runtime::Open(Listing_Unit, (dir.path() / (code + ".out")).string(), o).ok());
     EXPECT_TRUE(runtime::Open(Summary_Unit, (dir.path() / (code + ".sum")).string(), o).ok());
     try {
-        EXPECT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+        EXPECT_EQ(Refinement_Setup::Set_Up_Run_And_Report(Process_Job), Refinement_Setup::Run_Setup_End::Complete);
         runtime::Close(Listing_Unit);
         EXPECT_TRUE(runtime::Open(Listing_Unit, (dir.path() / (code + ".cycle")).string(), o).ok());
         inspect();

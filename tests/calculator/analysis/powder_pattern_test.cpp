@@ -131,7 +131,7 @@ float Refinement_Lp(double two_theta) {
     pattern = Refinement_Model::Pattern_Record{};
     pattern.Job = 0, pattern.Ilo = 0, pattern.Uni = 0, pattern.Cthm = 0.79f, pattern.muR = 0.0f;
     const double theta = two_theta / 2.0 * M_PI / 180.0;
-    return Refinement_Setup::Lorentz_Polarization_Absorption_Factor(1, 1, 0.0f, float(std::sin(theta)),
+    return Refinement_Setup::Lorentz_Polarization_Absorption_Factor(Refinement_Model::Process_Job, 1, 1, 0.0f, float(std::sin(theta)),
                                                                      float(std::cos(theta)), float(two_theta), 1);
 }
 

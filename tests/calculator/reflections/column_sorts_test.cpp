@@ -31,7 +31,7 @@ TEST_F(Column_Sorts, Rows_Move_With_Their_Key_And_Equal_Keys_Swap_As_Described) 
     Table t({2.0f, 2.0f, 1.0f});  // rows a, b and the 1
     Cosine_Columns cos{};
     cos[0] = t.cos1;
-    CLASSEMENT_PAR_ORDRE_CROISSANT("stl  ", 3, t.z, t.h, t.k, t.l, t.c4, t.c5, t.code, cos);
+    CLASSEMENT_PAR_ORDRE_CROISSANT("stl  ", 3, {t.z, t.h, t.k, t.l, t.c4, t.c5, t.code, cos});
     EXPECT_EQ(t.z, (std::vector<float>{1.0f, 2.0f, 2.0f}));
     EXPECT_EQ(t.h, (std::vector<int>{2, 1, 0}));  // 1, 2b, 2a
     EXPECT_EQ(t.code, (std::vector<int>{102, 101, 100}));
@@ -39,7 +39,7 @@ TEST_F(Column_Sorts, Rows_Move_With_Their_Key_And_Equal_Keys_Swap_As_Described) 
     EXPECT_EQ(t.c4, (std::vector<float>{20.0f, 10.0f, 0.0f}));
 
     Table d({1.0f, 3.0f, 2.0f, std::nanf("")});
-    CLASSEMENT_PAR_ORDRE_DECROISSANT("int  ", 3, d.z, d.h, d.k, d.l, d.c4, d.c5, d.code);
+    CLASSEMENT_PAR_ORDRE_DECROISSANT("int  ", 3, {d.z, d.h, d.k, d.l, d.c4, d.c5, d.code});
     EXPECT_EQ(d.h, (std::vector<int>{1, 2, 0, 3}));
     EXPECT_TRUE(std::isnan(d.z[3]));  // beyond the count: untouched
 }
@@ -65,19 +65,19 @@ TEST_F(Column_Sorts, Labels_And_Progress_Lines) {
         (void)Log();
         Table t(std::vector<float>(static_cast<std::size_t>(c.rows), 0.0f));
         if (c.ascending)
-            CLASSEMENT_PAR_ORDRE_CROISSANT(c.type, c.rows, t.z, t.h, t.k, t.l, t.c4, t.c5, t.code);
+            CLASSEMENT_PAR_ORDRE_CROISSANT(c.type, c.rows, {t.z, t.h, t.k, t.l, t.c4, t.c5, t.code});
         else
-            CLASSEMENT_PAR_ORDRE_DECROISSANT(c.type, c.rows, t.z, t.h, t.k, t.l, t.c4, t.c5, t.code);
+            CLASSEMENT_PAR_ORDRE_DECROISSANT(c.type, c.rows, {t.z, t.h, t.k, t.l, t.c4, t.c5, t.code});
         const std::vector<std::string> log = Log();
         EXPECT_EQ(log.size(), c.lines.size()) << c.type;
         for (const std::string& line : c.lines) EXPECT_TRUE(Has_Line(log, line)) << c.type << ": " << line;
     }
     // 2500 rows: lines for 1000, 2000 and the closing 2500.
     Table t(std::vector<float>(2500, 1.0f));
-    CLASSEMENT_PAR_ORDRE_CROISSANT("theta", 2500, t.z, t.h, t.k, t.l, t.c4, t.c5, t.code);
+    CLASSEMENT_PAR_ORDRE_CROISSANT("theta", 2500, {t.z, t.h, t.k, t.l, t.c4, t.c5, t.code});
     EXPECT_EQ(Log().size(), 3u);
     // An empty table prints nothing.
-    CLASSEMENT_PAR_ORDRE_CROISSANT("theta", 0, t.z, t.h, t.k, t.l, t.c4, t.c5, t.code);
+    CLASSEMENT_PAR_ORDRE_CROISSANT("theta", 0, {t.z, t.h, t.k, t.l, t.c4, t.c5, t.code});
     EXPECT_TRUE(Log().empty());
 }
 

@@ -626,7 +626,7 @@ bool Set_Up_Shell_Job(test_support::Scratch_Directory& dir) {
         o.access = runtime::Access::Write;
         if (!runtime::Open(7, (dir.path() / "shell_object.out").string(), o).ok()) return false;
         if (!runtime::Open(8, (dir.path() / "shell_object.sum").string(), o).ok()) return false;
-        done = Refinement_Setup::Set_Up_Run_And_Report() == Refinement_Setup::Run_Setup_End::Complete;
+        done = Refinement_Setup::Set_Up_Run_And_Report(Process_Job) == Refinement_Setup::Run_Setup_End::Complete;
     } catch (const Refinement_Model::Refinement_Stop&) {
         done = false;
     }

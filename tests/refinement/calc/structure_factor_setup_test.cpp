@@ -55,7 +55,7 @@ bool Set_Up_PbSO4(test_support::Scratch_Directory& dir) {
         o.access = runtime::Access::Write;
         if (!runtime::Open(7, (dir.path() / "xray_one_phase.out").string(), o).ok()) return false;
         if (!runtime::Open(8, (dir.path() / "xray_one_phase.sum").string(), o).ok()) return false;
-        done = Refinement_Setup::Set_Up_Run_And_Report() == Refinement_Setup::Run_Setup_End::Complete;
+        done = Refinement_Setup::Set_Up_Run_And_Report(Process_Job) == Refinement_Setup::Run_Setup_End::Complete;
     } catch (const Refinement_Model::Refinement_Stop&) {
         done = false;
     }

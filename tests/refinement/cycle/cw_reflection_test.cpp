@@ -646,7 +646,7 @@ struct CW_Run_Through : ::testing::Test {
         const runtime::Open_Options write{runtime::Status::Replace, runtime::Access::Write};
         ASSERT_TRUE(runtime::Open(7, code + ".out", write).ok());
         ASSERT_TRUE(runtime::Open(8, code + ".sum", write).ok());
-        ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+        ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(Process_Job), Refinement_Setup::Run_Setup_End::Complete);
     }
     void TearDown() override {
         Structure_Factor_Routines.CW_Structure_Factor = saved;

@@ -274,9 +274,9 @@ TEST_F(PV_Reflection, PositionsAndWidthsAgreeWithTheSetUpsReflectionBuilder) {
                         Slot(10) * v[0] * v[2] + Slot(11) * v[0] * v[1];
         const float s = std::sqrt(q) / 2.0f;
         const Refinement_Setup::Reflection_Position pos =
-            Refinement_Setup::Set_Reflection_Profile_Position(1, 1, code.Wavelength, v, s, k - 1);
+            Refinement_Setup::Set_Reflection_Profile_Position(Refinement_Model::Process_Job, 1, 1, code.Wavelength, v, s, k - 1);
         ASSERT_FALSE(pos.Dropped);
-        Refinement_Setup::Set_Reflection_Profile_Widths(1, 1, code.Wavelength, v, s, k, 1.0f,
+        Refinement_Setup::Set_Reflection_Profile_Widths(Refinement_Model::Process_Job, 1, 1, code.Wavelength, v, s, k, 1.0f,
                                                         Refinement_Setup::Reflection_Profile_Caller::Generator, pos);
         built[std::size_t(k - 1)] = {Reflection_Arrays.REFS(k - 1, 1, 0), Reflection_Arrays.REFS(k - 1, 0, 0),
                                      Reflection_Arrays.HALFG(k - 1, 0), Reflection_Arrays.HALFL(k - 1, 0),

@@ -203,7 +203,7 @@ TEST_F(Order_Model, ExcludedPointsAreMarkedEvenUnderAReflection) {
         P().HighT = {80.0f, 41.0f, high};
         Order();
         std::array<std::array<int, 2>, Max_Excluded_Regions> range{};
-        const int regions = Refinement_Setup::Excluded_Point_Ranges(1, range);
+        const int regions = Refinement_Setup::Excluded_Point_Ranges(Process_Job, 1, range);
         for (int j = 1; j <= Points; ++j) {
             bool left_out = false;
             for (int r = 0; r < regions; ++r) left_out = left_out || (range[r][0] <= j && j <= range[r][1]);

@@ -94,7 +94,7 @@ struct Routine_Run : ::testing::Test {
         const runtime::Open_Options write{runtime::Status::Replace, runtime::Access::Write};
         ASSERT_TRUE(runtime::Open(7, "xray_one_phase.out", write).ok());
         ASSERT_TRUE(runtime::Open(8, "xray_one_phase.sum", write).ok());
-        ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+        ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(Process_Job), Refinement_Setup::Run_Setup_End::Complete);
         npts = Per_Pattern_Block[0].NPTS;
         nref = Per_Pattern_Block[0].Phase[0].Reflection_Count;
     }

@@ -98,9 +98,9 @@ struct Run_Through : ::testing::Test {
         Answer_Line_Source = [] { return std::string(); };
         LTMD_Text_Utilities::Reset_FindFMT_State();
         Job_File_State = Job_File_State_Record{};
-        Refinement_Setup::Reset_Observed_Reader();
+        Refinement_Setup::Reset_Observed_Reader(Process_Job);
         Refinement_Setup::Reset_Reflection_Services();
-        Refinement_Setup::Free_Incident_Spectrum_Histogram();
+        Refinement_Setup::Free_Incident_Spectrum_Histogram(Process_Job);
         Refinement_Setup::Background_Profile_Store = {};
         Screen_Message_Sink = [](std::string_view) {};
         ASSERT_TRUE(runtime::Open(RCF_Reader::Control_File_Unit, "pbso4.rcf").ok());
@@ -111,7 +111,7 @@ struct Run_Through : ::testing::Test {
         const runtime::Open_Options write{runtime::Status::Replace, runtime::Access::Write};
         ASSERT_TRUE(runtime::Open(7, "pbso4.out", write).ok());
         ASSERT_TRUE(runtime::Open(8, "pbso4.sum", write).ok());
-        ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+        ASSERT_EQ(Refinement_Setup::Set_Up_Run_And_Report(Process_Job), Refinement_Setup::Run_Setup_End::Complete);
     }
     void TearDown() override {
         for (int unit : {1, 2, 3, 4, 7, 8, 12, 15, 24, 25, 30}) runtime::Close(unit);

@@ -275,7 +275,7 @@ TEST_F(Intensity_Agreement, GroupLinesOfTheFinalPass) {
     };
     Store(1, list);
     Reader_Sums(1, list);
-    Refinement_Setup::Store_Reflection_Free_Text(Max_Reflections, 1, "twin A");
+    Refinement_Setup::Store_Reflection_Free_Text(Process_Job, Max_Reflections, 1, "twin A");
     const int closing = Max_Reflections - 1;
     Pattern_Point_Arrays.BK(Refinement_Limits.MaxPOINT - Max_Reflections + closing - 1, 0) = 5.0f;
     Reflection_Arrays.Mhv(0, closing - 1) = {1.0f, 0.5f};

@@ -47,7 +47,7 @@ struct Laue_Corrections : ::testing::Test {
         BETI() = 20.0f;   // detector angle
     }
     void TearDown() override {
-        Refinement_Setup::Free_Incident_Spectrum_Histogram();
+        Refinement_Setup::Free_Incident_Spectrum_Histogram(Process_Job);
         Laue_Correction_List = {};
         Deallocate_Refinement_Arrays(Process_Job);
         Refinement_Limits = {};

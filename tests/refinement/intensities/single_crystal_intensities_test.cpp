@@ -670,7 +670,7 @@ TEST_F(Single_Crystal_Magnetic, FirstCycleWritesTheDomainContributions) {
     Phase[0].Domain_Slot = 1;
     Job.Control_File_Code = "sxmag";
     Per_Pattern_Block[0].Hkl = 10;
-    Refinement_Setup::Write_Magnetic_Domain_Report(1, 1);
+    Refinement_Setup::Write_Magnetic_Domain_Report(Process_Job, 1, 1);
     ASSERT_TRUE(runtime::Is_Connected(Refinement_Setup::Domain_Contribution_Unit));
     for (int cycle : {1, 2}) {
         Job.Current_Cycle = cycle;

@@ -67,7 +67,7 @@ std::vector<Lines> Cif_Of_Job(const std::string& rcf, const std::vector<std::str
         o.access = runtime::Access::Write;
         EXPECT_TRUE(runtime::Open(Listing_Unit, (dir.path() / (code + ".out")).string(), o).ok());
         EXPECT_TRUE(runtime::Open(Summary_Unit, (dir.path() / (code + ".sum")).string(), o).ok());
-        EXPECT_EQ(Refinement_Setup::Set_Up_Run_And_Report(), Refinement_Setup::Run_Setup_End::Complete);
+        EXPECT_EQ(Refinement_Setup::Set_Up_Run_And_Report(Process_Job), Refinement_Setup::Run_Setup_End::Complete);
         for (int n = 1; n <= Job.NPATT; ++n) {
             const std::string name = code + (Job.NPATT > 1 ? "_" + std::to_string(n) : std::string()) + ".cif";
             Refinement_Output::Write_Structure_CIF(name, Job.Nph, n);
@@ -107,7 +107,7 @@ void Expect_Read_Back(const Lines& lines, int pattern) {
         }
         EXPECT_EQ(group.SYMOPSYMB, ph.Phase_Space_Group.SYMOPSYMB);
         bool empty = false;
-        const float scale = Refinement_Setup::First_Site_Occupation_Scale(p, empty);
+        const float scale = Refinement_Setup::First_Site_Occupation_Scale(Process_Job, p, empty);
         ASSERT_EQ(atoms.N_Atoms, ph.Nat);
         for (int k = 0; k < ph.Nat; ++k) {
             const Atom_Record& a = Atom[std::size_t(offset + k)];

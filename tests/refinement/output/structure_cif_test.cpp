@@ -383,7 +383,7 @@ TEST_F(Structure_Cif, ReadsBackToTheRefinedStructure) {
         EXPECT_EQ(group.Multiplicity, ph.Phase_Space_Group.Multiplicity);
         EXPECT_EQ(group.SYMOPSYMB, ph.Phase_Space_Group.SYMOPSYMB);
         bool empty = false;
-        const float scale = Refinement_Setup::First_Site_Occupation_Scale(p, empty);
+        const float scale = Refinement_Setup::First_Site_Occupation_Scale(Process_Job, p, empty);
         ASSERT_EQ(atoms.N_Atoms, ph.Nat);
         for (int k = 0; k < ph.Nat; ++k) {
             const Atom_Record& a = Atom[std::size_t(offset + k)];
@@ -442,12 +442,12 @@ TEST_F(Structure_Cif, ContentReportAgreesWithTheExportedOccupancies) {
         SCOPED_TRACE(p);
         test_support::Report_File listing(7, "structure_cif_content");
         test_support::Report_File summary(8, "structure_cif_content_sum");
-        Refinement_Setup::Write_Chemical_Content(p);
+        Refinement_Setup::Write_Chemical_Content(Process_Job, p);
         const Lines out = test_support::Split_Lines(listing.Output());
         const std::size_t head = Find(out, " => The normalized site occupation numbers in % are: ");
         ASSERT_LT(head + 1, out.size());
         bool empty = false;
-        const float scale = Refinement_Setup::First_Site_Occupation_Scale(p, empty);
+        const float scale = Refinement_Setup::First_Site_Occupation_Scale(Process_Job, p, empty);
         EXPECT_FALSE(empty);
         const int offset = p == 1 ? 0 : Phase[0].Nat;
         // Ten entries to a line of 5X,F8.4,A1,A6,A3 (23 columns).

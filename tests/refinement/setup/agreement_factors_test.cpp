@@ -187,8 +187,8 @@ TEST_F(AgreementFactors, SyntheticPatternMatchesTheTextbookSums) {
     Pattern(n).Cycle_Bragg_Points = counted_bragg;
     Job.N_Refined_Parameters = 31;  // P = 10 over three patterns
 
-    Pattern_Agreement_Sums(n, 1, 0);
-    Pattern_Global_Statistics(n);
+    Pattern_Agreement_Sums(Process_Job, n, 1, 0);
+    Pattern_Global_Statistics(Process_Job, n);
 
     const Pattern_Agreement_Record& r = Pattern_Agreement[n - 1];
     {
@@ -212,17 +212,17 @@ TEST_F(AgreementFactors, ExcludedRegionsByStepOrByTheAbscissaTable) {
     Pattern(n).Nex = 1;
     Pattern(n).LowT[0] = 10.5f, Pattern(n).HighT[0] = 11.0f;
     std::array<std::array<int, 2>, Max_Excluded_Regions> range{};
-    ASSERT_EQ(Excluded_Point_Ranges(n, range), 1);
+    ASSERT_EQ(Excluded_Point_Ranges(Process_Job, n, range), 1);
     EXPECT_EQ(range[0][0], 26);
     EXPECT_EQ(range[0][1], 51);
     // A region ending at Thmin excludes the first point; one ending below it, even within half
     // a step, excludes none (the reflection ordering marks the same points).
     Pattern(n).LowT[0] = 0.0f, Pattern(n).HighT[0] = 10.0f;
-    Excluded_Point_Ranges(n, range);
+    Excluded_Point_Ranges(Process_Job, n, range);
     EXPECT_EQ(range[0][0], -498);
     EXPECT_EQ(range[0][1], 1);
     Pattern(n).HighT[0] = 9.995f;
-    Excluded_Point_Ranges(n, range);
+    Excluded_Point_Ranges(Process_Job, n, range);
     EXPECT_GT(range[0][0], range[0][1]);
 
     // Without a constant step the limits are interval indices in TXV: 1 at or before the
@@ -236,7 +236,7 @@ TEST_F(AgreementFactors, ExcludedRegionsByStepOrByTheAbscissaTable) {
                  {0.0f, 9.0f, 1, 0}};  // wholly below the pattern: no point, not point 1
     for (const Case& c : cases) {
         Pattern(n).LowT[0] = c.low, Pattern(n).HighT[0] = c.high;
-        Excluded_Point_Ranges(n, range);
+        Excluded_Point_Ranges(Process_Job, n, range);
         EXPECT_EQ(range[0][0], c.lo) << c.low;
         EXPECT_EQ(range[0][1], c.hi) << c.high;
     }
@@ -245,7 +245,7 @@ TEST_F(AgreementFactors, ExcludedRegionsByStepOrByTheAbscissaTable) {
     Pattern(n).Constant_Step = 1;
     Pattern(n).Step = 0.0f;
     Pattern(n).LowT[0] = 10.0f, Pattern(n).HighT[0] = 10.0f;  // 0/0
-    Excluded_Point_Ranges(n, range);
+    Excluded_Point_Ranges(Process_Job, n, range);
     EXPECT_EQ(range[0][0], 0);
     EXPECT_EQ(range[0][1], 0);
 }
@@ -260,7 +260,7 @@ TEST_F(AgreementFactors, ExcludedPointsAddNothingAndDurbinWatsonSpansTheGap) {
     const float y[6] = {10, 12, 1000, -50, 9, 11}, yc[6] = {8, 11, 0, 0, 10, 12};
     Set_Points(n, y, yc, 4.0f);
     for (int i = 1; i <= 6; ++i) KR(i, n) = 1 + Max_Reflections;
-    Pattern_Agreement_Sums(n, 1, 0);
+    Pattern_Agreement_Sums(Process_Job, n, 1, 0);
     const Agreement_Set& s = Pattern_Agreement[0].All;
     EXPECT_FLOAT_EQ(s.SumYobs, 42.0f);
     EXPECT_FLOAT_EQ(s.SumYdif, 5.0f);
@@ -274,7 +274,7 @@ TEST_F(AgreementFactors, TinyIntensitiesAddNoDevianceButEverythingElse) {
     Pattern(n).NPTS = 3;
     const float y[3] = {5.0f, 1e-11f, 4.0f}, yc[3] = {4.0f, 2.0f, 1e-12f};
     Set_Points(n, y, yc, 1.0f);
-    Pattern_Agreement_Sums(n, 1, 0);
+    Pattern_Agreement_Sums(Process_Job, n, 1, 0);
     const Agreement_Set& s = Pattern_Agreement[0].All;
     EXPECT_FLOAT_EQ(s.Deviance, 2.0f * (5.0f * std::log(5.0f / 4.0f) - 1.0f));
     EXPECT_FLOAT_EQ(s.SumYdif, 1.0f + 2.0f + 4.0f);
@@ -303,7 +303,7 @@ TEST_F(AgreementFactors, BackgroundIsThePointBackgroundOfTheCycle) {
         YC(i, n) = 50.0f;
         VAR(i, n) = 100.0f;
     }
-    Pattern_Agreement_Sums(n, 1, 0);
+    Pattern_Agreement_Sums(Process_Job, n, 1, 0);
     const Agreement_Set& s = Pattern_Agreement[0].All;
     // b_i = 2 * 10 i + 5 = 25, 45, 65, 85.
     EXPECT_FLOAT_EQ(s.SumYnet, 400.0f - 220.0f);
@@ -325,12 +325,12 @@ TEST_F(AgreementFactors, ParametersPerPatternAndNMinusP) {
         SCOPED_TRACE(c.points);
         Job.N_Refined_Parameters = c.parameters;
         Job.NPATT = c.patterns;
-        EXPECT_EQ(Parameters_Per_Pattern(), c.p);
+        EXPECT_EQ(Parameters_Per_Pattern(Process_Job), c.p);
         Pattern(1).Cycle_Points = c.points;
         Pattern(1).Cycle_Bragg_Points = c.bragg_points;
         Pattern_Agreement[0].All.SumwYobsSQ = Pattern_Agreement[0].Bragg.SumwYobsSQ = 100.0f;
         Pattern_Agreement[0].All.Rwp = Pattern_Agreement[0].Bragg.Rwp = 10.0f;
-        Pattern_Global_Statistics(1);
+        Pattern_Global_Statistics(Process_Job, 1);
         const Pattern_Agreement_Record& r = Pattern_Agreement[0];
         EXPECT_EQ(r.All.N_P, c.np);
         EXPECT_EQ(r.Bragg.N_P, c.bragg_np);
@@ -383,8 +383,8 @@ TEST_F(AgreementFactors, ZeroDenominatorsStoreZeroAndFlagIt) {
             VAR(i, 1) = c.var;
             KR(i, 1) = 0;
         }
-        Pattern_Agreement_Sums(1, 5, 0);  // the last cycle: Scor too
-        Pattern_Global_Statistics(1);
+        Pattern_Agreement_Sums(Process_Job, 1, 5, 0);  // the last cycle: Scor too
+        Pattern_Global_Statistics(Process_Job, 1);
         const Pattern_Agreement_Record& r = Pattern_Agreement[0];
         EXPECT_EQ(r.All.Undefined, c.all_bits);
         EXPECT_TRUE(all_finite(r.All));
@@ -425,7 +425,7 @@ TEST_F(AgreementFactors, ScorOfAlternatingAndOfOneSignedResiduals) {
     test_support::Report_File listing(7, "agree_scor_out"), summary(8, "agree_scor_sum");
 
     fill([](int i) { return (i % 2 ? 1.0f : -1.0f) * (0.5f + 0.1f * float(i)); });
-    Pattern_Agreement_Sums(n, 5, 0);
+    Pattern_Agreement_Sums(Process_Job, n, 5, 0);
     double expected = 0.0, residual = 0.0;
     for (int i = 2; i <= npts; ++i) {
         const double d = 0.5 + 0.1 * i;
@@ -436,7 +436,7 @@ TEST_F(AgreementFactors, ScorOfAlternatingAndOfOneSignedResiduals) {
     EXPECT_NEAR(Pattern_Agreement[0].Bragg.Residual, residual, 1e-4);
 
     fill([](int) { return 1.0f; });
-    Pattern_Agreement_Sums(n, 1, Final_Pass_Marker);
+    Pattern_Agreement_Sums(Process_Job, n, 1, Final_Pass_Marker);
     const double s = std::sqrt(4.0 * 3.14159265358979), t = s / (s + 2.0), m = npts - 1;
     const double sum = (m - 1) * (1 - t * t) + (m - 1) * (m - 1) * t * t;
     EXPECT_NEAR(Pattern(n).SCOR, std::sqrt(sum / m), 1e-5);
@@ -466,7 +466,7 @@ TEST_F(AgreementFactors, ScorOnlyInTheLastCycleOrTheFinalPass) {
     } cases[] = {{1, 0, false}, {4, 122, false}, {5, 0, true}, {2, Final_Pass_Marker, true}};
     for (const Case& c : cases) {
         Pattern(n).SCOR = 7.0f;
-        Pattern_Agreement_Sums(n, c.cycle, c.marker);
+        Pattern_Agreement_Sums(Process_Job, n, c.cycle, c.marker);
         EXPECT_EQ(Pattern(n).SCOR != 7.0f, c.computed) << c.cycle << " " << c.marker;
     }
     EXPECT_EQ(report_test::Lines_Of(summary.Output()).size(), 2u);

@@ -12,6 +12,7 @@
 #include "platform/runtime/format.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/report_test_support.hpp"
 #include "tests/support/files.hpp"
 
@@ -62,7 +63,7 @@ TEST_F(AtomReport, CrystalTableWithMultiplicitiesAndOccupationNumbers) {
     cl.Param[12] = 0.01f;
     cl.Spc = 2;
     test_support::Report_File out(7, Scratch_Name("atom_report_crystal"));
-    Write_Atom_Parameters_Report(2);
+    Write_Atom_Parameters_Report(Process_Job, 2);
     const auto lines = Lines_Of(out.Output());
     const std::vector<std::string> expected = {
         "",
@@ -94,7 +95,7 @@ TEST_F(AtomReport, SiteSymmetryOnTheSymmetryFile) {
     Put(1, "O1", "O", 0.1f, 0.2f, 0.3f);
     Put(2, "Fe", "FE", 0.5f, 0.0f, 0.0f);
     test_support::Report_File out(7, Scratch_Name("atom_report_site_out")), sym(3, Scratch_Name("atom_report_site_sym"));
-    Write_Atom_Parameters_Report(1);
+    Write_Atom_Parameters_Report(Process_Job, 1);
     out.Output();
     const auto lines = Lines_Of(sym.Output());
     EXPECT_TRUE(Has(lines, "  -> Information on Atom: O1     at position:    0.10000   0.20000   0.30000  Multiplicity:   4"));
@@ -130,7 +131,7 @@ TEST_F(AtomReport, RigidBodyAnglesInDegreesBecomeRadians) {
         for (int s : {7, 8, 10, 11, 15}) a.Param[std::size_t(s - 1)] = 90.0f;
     }
     test_support::Report_File out(7, Scratch_Name("atom_report_rigid"));
-    Write_Atom_Parameters_Report(1);
+    Write_Atom_Parameters_Report(Process_Job, 1);
     const auto lines = Lines_Of(out.Output());
     EXPECT_TRUE(Has(lines, " C1     C   " + std::string(12, ' ') + "   0.00000   0.00000   0.00000   0.50000   1.00000   0.00000"
                            "    90.000    90.000    0    1"));
@@ -163,7 +164,7 @@ TEST_F(AtomReport, MagneticTableLeadTextsAndVectorsInUse) {
         a.Vek = 2;
         a.Param[8] = 1.5f;
         test_support::Report_File out(7, Scratch_Name("atom_report_magnetic"));
-        Write_Atom_Parameters_Report(1);
+        Write_Atom_Parameters_Report(Process_Job, 1);
         const auto lines = Lines_Of(out.Output());
         SCOPED_TRACE(c.jbt);
         EXPECT_TRUE(Has(lines, " Fe1    MFE3" + std::string(3, ' ') + "   1   2 " + "   0.00000   0.00000   0.00000   0.50000   1.00000   0.00000"
@@ -193,7 +194,7 @@ TEST_F(AtomReport, BlocksUnderTheAtomLineByDescription) {
         Group(1, "P 1");
         Put(1, "Fe", c.typ, 0.1f, 0.2f, 0.3f).N_t = c.n_t;
         test_support::Report_File out(7, Scratch_Name("atom_report_blocks"));
-        Write_Atom_Parameters_Report(1);
+        Write_Atom_Parameters_Report(Process_Job, 1);
         int mag_par = 0, betas = 0, formf = 0;
         const auto lines = Lines_Of(out.Output());
         // The atom line of the layouts with Imag and Ikv, and N_t in the Icod column.
@@ -236,7 +237,7 @@ TEST_F(AtomReport, SymmetryModesAndAVectorOfAnAtomNotInThePhase) {
     Per_Pattern_Block[0].Phase[0].Profile_Code[97] = 21.0f;
     Screen_Message_Capture screen;
     test_support::Report_File out(7, Scratch_Name("atom_report_modes"));
-    Write_Atom_Parameters_Report(1);
+    Write_Atom_Parameters_Report(Process_Job, 1);
     const auto lines = Lines_Of(out.Output());
     Mode_Vector_Table = Mode_Vector_Store{};
     EXPECT_TRUE(Has(lines, "      Number of vector modes:    2"));
@@ -256,7 +257,7 @@ TEST_F(AtomReport, NothingForVariableScaleMatching) {
     Phase[0].Jbt = 3;
     Put(1, "Fe", "FE", 0.0f, 0.0f, 0.0f);
     test_support::Report_File out(7, Scratch_Name("atom_report_none"));
-    Write_Atom_Parameters_Report(1);
+    Write_Atom_Parameters_Report(Process_Job, 1);
     EXPECT_EQ(out.Output(), "");
 }
 

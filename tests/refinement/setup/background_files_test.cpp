@@ -47,7 +47,7 @@ struct Background_Bench : Observed_Bench {
         p.Thmax = thmax;
         p.Constant_Step = 1;
         p.NPTS = Refinement_Setup::Regular_Grid_Points(thmin, step, thmax);
-        Refinement_Setup::Fill_Regular_Abscissae(n);
+        Refinement_Setup::Fill_Regular_Abscissae(Refinement_Model::Process_Job, n);
     }
     static float& Bck(int k, int n = 1) { return Pattern(n).Pattern_Value[std::size_t(13 + k)]; }
 };
@@ -74,7 +74,7 @@ TEST(BackgroundFiles, PolynomialWithInversePowersAndDebyeTerms) {
         const double B[24] = {120, -35,  12,  4,   -2,  0.5, 0.25, -0.125, 0.0625, 300, -900, 2000,
                               80,  -40,  25,  0,   10,  5,   2.35, 3.9,    0.0,    7.5,  1e-6, 12.25};
         for (int k = 0; k < 24; ++k) bench.Bck(k) = float(B[k]);
-        ASSERT_FALSE(bench.Run([] { Compute_Starting_Background(); }));
+        ASSERT_FALSE(bench.Run([] { Compute_Starting_Background(Refinement_Model::Process_Job); }));
         for (int i = 1; i <= p.NPTS; ++i) {
             const double x = bench.TXV(i), t = x / 40.0 - 1.0;
             double b = 0.0;
@@ -106,7 +106,7 @@ TEST(BackgroundFiles, CosineFourierSeriesInDegreesScaledForTimeOfFlight) {
             bench.Grid(1, 5.0f, 1.0f, 150.0f);
         double B[18];
         for (int k = 0; k < 18; ++k) B[k] = bench.Bck(k) = float(50.0 / (k + 1) * (k % 2 ? -1 : 1));
-        Compute_Starting_Background();
+        Compute_Starting_Background(Refinement_Model::Process_Job);
         const double u = uni == 1 ? 180.0 / p.Thmax : 1.0;
         for (int i = 1; i <= p.NPTS; ++i) {
             const double x = bench.TXV(i);
@@ -130,7 +130,7 @@ TEST(BackgroundFiles, ChebychevPolynomialsOverTheRange) {
     for (int i = 1; i <= 6; ++i) bench.TXV(i) = x[i - 1];
     double B[24];
     for (int k = 0; k < 24; ++k) B[k] = bench.Bck(k) = float(3.0 - 0.25 * k);
-    Compute_Starting_Background();
+    Compute_Starting_Background(Refinement_Model::Process_Job);
     double at_pi = 0.0, at_zero = 0.0;
     for (int k = 0; k < 24; ++k) {
         at_pi += B[k] * (k % 2 ? -1.0 : 1.0);
@@ -160,7 +160,7 @@ TEST(BackgroundFiles, LinearInterpolationAppendsThePointAtThmax) {
     bench.Bck(0) = 200.0f;
     bench.Bck(1) = 50.0f;
     bench.Bck(2) = -1.0f;  // the place after the points is not the appended point's height
-    Compute_Starting_Background();
+    Compute_Starting_Background(Refinement_Model::Process_Job);
     ASSERT_EQ(p.NPTS, 116);
     EXPECT_FLOAT_EQ(p.Background_Position[2], 120.0f);
     EXPECT_FLOAT_EQ(p.Appended_Background_Height, 50.0f);
@@ -189,7 +189,7 @@ TEST(BackgroundFiles, InterpolationOfOnePointPatternReadsNoPointZero) {
             p.Background_Position[std::size_t(j)] = 10.0f + 20.0f * float(j);
             bench.Bck(j) = 100.0f + 2.0f * 20.0f * float(j);  // 100 + 2 (x - 10)
         }
-        Compute_Starting_Background();
+        Compute_Starting_Background(Refinement_Model::Process_Job);
         EXPECT_NEAR(bench.BK(1), 180.0f, 1e-3) << sign;
     }
 }
@@ -210,7 +210,7 @@ TEST(BackgroundFiles, TwoHundredSeventySevenPointsStayInsideTheirTables) {
         }
         p.Pattern_Value[290] = 0.75f;
         p.MORE = 0;
-        Compute_Starting_Background();
+        Compute_Starting_Background(Refinement_Model::Process_Job);
         EXPECT_FLOAT_EQ(p.Pattern_Value[290], 0.75f);
         EXPECT_FLOAT_EQ(p.Background_Position[277], 160.0f);
         EXPECT_FLOAT_EQ(p.Appended_Background_Height, bench.Bck(276));
@@ -232,7 +232,7 @@ TEST(BackgroundFiles, SplineThroughPointsOfAStraightLineIsTheLine) {
         bench.Bck(j) = 40.0f - 0.3f * positions[j];
     }
     p.Appended_Background_Height = -5.0f;
-    Compute_Starting_Background();
+    Compute_Starting_Background(Refinement_Model::Process_Job);
     EXPECT_FLOAT_EQ(p.Appended_Background_Height, -5.0f);
     for (int i = 1; i <= p.NPTS; ++i) {
         const double x = bench.TXV(i);
@@ -307,7 +307,7 @@ TEST(BackgroundFiles, BackgroundFileInBothLayoutsAndItsBrokenCopies) {
                 bench.BK(i) = -1.0f;
             }
             if (r.text) bench.Write_File(model == 1 ? "job.bac" : "sample.bac", r.text);
-            const auto stop = bench.Run([] { Compute_Starting_Background(); });
+            const auto stop = bench.Run([] { Compute_Starting_Background(Refinement_Model::Process_Job); });
             if (r.stop) {
                 std::string expected = r.stop;
                 if (const std::size_t at = expected.find('@'); at != std::string::npos)
@@ -343,7 +343,7 @@ TEST(BackgroundFiles, AdditionalProfilesReadAndCombined) {
     bench.Write_File("prof_a.bac", "first profile\n1 2\n3 4 5\n");
     bench.Write_File("sample_2.bac", "second profile\n10 20 30 40 50 60\n");
     const auto before = Refinement_Model::Array_Memory_Total;
-    ASSERT_FALSE(bench.Run([] { Set_Up_Backgrounds(); }));
+    ASSERT_FALSE(bench.Run([] { Set_Up_Backgrounds(Refinement_Model::Process_Job); }));
     EXPECT_EQ(Refinement_Model::Array_Memory_Total - before, 4 * 5 * 2 * 1);
     EXPECT_EQ(Background_Profile_Store.Points, 5);
     EXPECT_FLOAT_EQ(Background_Profile_Store.At(3, 1, 1), 3.0f);
@@ -356,7 +356,7 @@ TEST(BackgroundFiles, NoAdditionalProfileStillListsTheBlock) {
     Background_Bench bench(1, 50);
     bench.Grid(1, 10.0f, 1.0f, 14.0f);
     bench.Pattern(1).MORE = 3;
-    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(); }));
+    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(Refinement_Model::Process_Job); }));
     EXPECT_EQ(bench.Listing(), Expected("profiles_none.out"));
 }
 
@@ -369,7 +369,7 @@ TEST(BackgroundFiles, XyProfileNullifiesBadPointsAndGoesOn) {
     p.MORE = 2;
     p.N_Background_Profiles = 1;
     bench.Write_File("sample_1.bac", "h1\nh2\nh3\nh4\nh5\nh6\n10 1\n11 bad\n12 3\n13 4\n");
-    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(); }));
+    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(Refinement_Model::Process_Job); }));
     const float expected[] = {1, 0, 3, 4, 0};  // point 5: the file has ended
     for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(Background_Profile_Store.At(i, 1, 1), expected[i - 1]) << i;
     EXPECT_TRUE(Has(bench.Screen(), " =>  Read background has been nullified at point:      2"));
@@ -401,7 +401,7 @@ TEST(BackgroundFiles, BrokenAdditionalProfileFilesStop) {
         p.MORE = 2;
         p.N_Background_Profiles = 1;
         if (r.text) bench.Write_File("sample_1.bac", r.text);
-        const auto stop = bench.Run([] { Read_Additional_Background_Profiles(); });
+        const auto stop = bench.Run([] { Read_Additional_Background_Profiles(Refinement_Model::Process_Job); });
         if (r.stop) {
             ASSERT_TRUE(stop);
             EXPECT_EQ(*stop, r.stop);
@@ -433,7 +433,7 @@ TEST(BackgroundFiles, OneStoreSizedByTheLargestPatternAndProfileCount) {
     for (int k = 1; k <= 2; ++k) bench.Write_File("one_" + std::to_string(k) + ".bac", ten);
     for (int k = 1; k <= 3; ++k) bench.Write_File("two_" + std::to_string(k) + ".bac", fifteen);
     const auto before = Refinement_Model::Array_Memory_Total;
-    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(); }));
+    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(Refinement_Model::Process_Job); }));
     EXPECT_EQ(Background_Profile_Store.Points, 15);
     EXPECT_EQ(Background_Profile_Store.Profiles, 3);
     EXPECT_EQ(Background_Profile_Store.Patterns, 2);
@@ -455,10 +455,10 @@ TEST(BackgroundFiles, EachSetUpStartsAFreshStore) {
     p.MORE = 2;
     p.N_Background_Profiles = 1;
     bench.Write_File("sample_1.bac", "h\nh\nh\nh\nh\nh\n10 1\n11 2\n12 3\n13 4\n14 5\n");
-    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(); }));
+    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(Refinement_Model::Process_Job); }));
     EXPECT_FLOAT_EQ(Background_Profile_Store.At(2, 1, 1), 2.0f);
     bench.Write_File("sample_1.bac", "h\nh\nh\nh\nh\nh\n10 1\n11 -\n12 3\n13 4\n14 5\n");
-    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(); }));
+    ASSERT_FALSE(bench.Run([] { Read_Additional_Background_Profiles(Refinement_Model::Process_Job); }));
     EXPECT_FLOAT_EQ(Background_Profile_Store.At(2, 1, 1), 0.0f);
     EXPECT_FLOAT_EQ(Background_Profile_Store.At(3, 1, 1), 3.0f);
 }
@@ -473,7 +473,7 @@ TEST(BackgroundFiles, IntegratedIntensityPatternsAreSkipped) {
     p.Nba = 1;
     p.Nba_Sign = 1;
     for (int i = 1; i <= 5; ++i) bench.BK(i) = 7.0f;
-    ASSERT_FALSE(bench.Run([] { Set_Up_Backgrounds(); }));
+    ASSERT_FALSE(bench.Run([] { Set_Up_Backgrounds(Refinement_Model::Process_Job); }));
     for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(bench.BK(i), 7.0f);
 }
 

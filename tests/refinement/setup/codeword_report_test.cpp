@@ -33,7 +33,7 @@ protected:
     }
     static std::string Report() {
         test_support::Report_File listing(7, "codeword_report");
-        Write_Profile_Codewords_Report(1, 1);
+        Write_Profile_Codewords_Report(Process_Job, 1, 1);
         return listing.Output();
     }
 };

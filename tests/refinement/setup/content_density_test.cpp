@@ -12,6 +12,7 @@
 #include "library/crystal/unit_cell_type.hpp"
 #include "library/symmetry/space_group_constructor.hpp"
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/support/files.hpp"
 
 namespace {
@@ -81,7 +82,7 @@ protected:
     static std::pair<std::string, std::string> Report(int p) {
         test_support::Report_File listing(7, Scratch("out"));
         test_support::Report_File summary(8, Scratch("sum"));
-        Write_Chemical_Content(p);
+        Write_Chemical_Content(Process_Job, p);
         return {listing.Output(), summary.Output()};
     }
 };
@@ -199,14 +200,14 @@ TEST_F(ChemicalContent, ElementAndMassFactorByFormFactorKind) {
         float mass = -1, atz = -1;
         {
             test_support::Report_File listing(7, Scratch("mass"));
-            Phase_Mass_Factor(1, mass, atz, true);
+            Phase_Mass_Factor(Process_Job, 1, mass, atz, true);
             EXPECT_EQ(listing.Output(), std::string(c.line) + "\n") << c.typ;
         }
         EXPECT_NEAR(mass, c.mass, 1e-4f) << c.typ;
         EXPECT_NEAR(atz, c.mass, 1e-4f) << c.typ;
         // Without print the mass factor writes nothing.
         test_support::Report_File silent(7, Scratch("silent"));
-        Phase_Mass_Factor(1, mass, atz);
+        Phase_Mass_Factor(Process_Job, 1, mass, atz);
         EXPECT_EQ(silent.Output(), "") << c.typ;
     }
 }
@@ -248,7 +249,7 @@ TEST_F(ChemicalContent, EmptyFirstSiteAndPhasesWithoutContent) {
     SetUp();
     Make_Phase(1, "P 1", {5, 5, 5}, {90, 90, 90}, {{"Fe1", "FE", 0, 0, 0, 0.0f}, {"Mg1", "MG", 0, 0, 0, 0.0f}});
     float mass = 0, atz = 0;
-    Phase_Mass_Factor(1, mass, atz);
+    Phase_Mass_Factor(Process_Job, 1, mass, atz);
     EXPECT_FLOAT_EQ(Phase[0].Site_Occupation_Scale, 1.0f);
     EXPECT_EQ(atz, 0.0f);
 

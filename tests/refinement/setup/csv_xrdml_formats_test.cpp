@@ -66,7 +66,7 @@ TEST(CsvPattern, ReadsTheExportToItsPointsAndListsItsHeader) {
     Observed_Bench bench(1, 50);
     bench.Pattern(1).Constant_Step = 1;
     bench.Open_Data_File(bench.Copy_Fixture("observed/panalytical_si.csv"));
-    ASSERT_FALSE(bench.Run([] { Read_Csv_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }));
     const auto scan = Expected_Scan();
     ASSERT_EQ(scan.size(), 41u);
     const auto& p = bench.Pattern(1);
@@ -99,7 +99,7 @@ TEST(CsvPattern, ReadsTheExportToItsPointsAndListsItsHeader) {
 TEST(CsvPattern, BlankSeparatedPointsReadLikeCommaSeparatedOnes) {
     Observed_Bench bench(1, 50);
     bench.Open_Data("blank.csv", Csv_Header(4) + "10.00 5\n10.01,  6.5\n  10.02   0\n10.03\t7\n");
-    ASSERT_FALSE(bench.Run([] { Read_Csv_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(bench.Pattern(1).NPTS, 4);
     const float angle[4] = {10.0f, 10.01f, 10.02f, 10.03f}, y[4] = {5.0f, 6.5f, 0.0f, 7.0f};
     for (int i = 1; i <= 4; ++i) {
@@ -141,7 +141,7 @@ TEST(CsvPattern, AnUnreadableOrMissingDataLineEndsThePoints) {
             text += runtime::Format("(F7.4,A,I0)", 10.0f + 0.001f * float(i - 1), ",", 100 + i) + "\n";
         }
         bench.Open_Data("broken.csv", text);
-        ASSERT_FALSE(bench.Run([] { Read_Csv_Pattern(1); }));
+        ASSERT_FALSE(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }));
         EXPECT_EQ(bench.Pattern(1).NPTS, c.npts);
         if (c.npts > 0) {
             EXPECT_FLOAT_EQ(bench.Y(c.npts), float(100 + c.npts));
@@ -156,7 +156,7 @@ TEST(CsvPattern, HeaderEndsAndValuesThatDoNotRead) {
         SCOPED_TRACE("empty file");
         Observed_Bench bench(1, 50);
         bench.Open_Data("empty.csv", "");
-        EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(1); }), " Program interrupted");
+        EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }), " Program interrupted");
         EXPECT_EQ(Message_Before_Stop(bench), " Error reading a profile CSV-DATA file: end of file!");
     }
     {
@@ -164,7 +164,7 @@ TEST(CsvPattern, HeaderEndsAndValuesThatDoNotRead) {
         Observed_Bench bench(1, 50);
         const std::string csv = Fixture_Text("panalytical_si.csv");
         bench.Open_Data("truncated.csv", csv.substr(0, csv.find("[Scan points]") - 5));
-        EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(1); }), " Program interrupted");
+        EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }), " Program interrupted");
         EXPECT_EQ(Message_Before_Stop(bench), " Error reading a profile CSV-DATA file: end of file!");
     }
     {
@@ -175,7 +175,7 @@ TEST(CsvPattern, HeaderEndsAndValuesThatDoNotRead) {
             SCOPED_TRACE(std::string("no column headings, ") + count + " points announced");
             Observed_Bench bench(1, 50);
             bench.Open_Data("headless.csv", std::string("No. of points,") + count + "\n[Scan points]\n");
-            EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(1); }), " Program interrupted");
+            EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }), " Program interrupted");
             EXPECT_EQ(Message_Before_Stop(bench), " Error reading a profile CSV-DATA file: end of file!");
         }
     }
@@ -184,7 +184,7 @@ TEST(CsvPattern, HeaderEndsAndValuesThatDoNotRead) {
         SCOPED_TRACE("negative count");
         Observed_Bench bench(1, 50);
         bench.Open_Data("negative.csv", "No. of points,-5\n[Scan points]\nAngle,Intensity\n1.0,4\n");
-        EXPECT_FALSE(bench.Run([] { Read_Csv_Pattern(1); }));
+        EXPECT_FALSE(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }));
         EXPECT_EQ(bench.Pattern(1).NPTS, 0);
     }
     {
@@ -196,7 +196,7 @@ TEST(CsvPattern, HeaderEndsAndValuesThatDoNotRead) {
         bench.Open_Data("junk.csv",
                         "Data angle range,10.0\nScan step size,wide\nNo. of points,many\n"
                         "K-Alpha1 wavelength,copper\n[Scan points]\nAngle,Intensity\n1.0,4\n1.5,9\n");
-        EXPECT_FALSE(bench.Run([] { Read_Csv_Pattern(1); }));
+        EXPECT_FALSE(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }));
         EXPECT_EQ(p.Thmin, 1.0f);
         EXPECT_EQ(p.Thmax, 2.0f);
         EXPECT_EQ(p.Step, 0.5f);
@@ -209,7 +209,7 @@ TEST(CsvPattern, HeaderEndsAndValuesThatDoNotRead) {
 TEST(CsvPattern, MorePointsThanMaxPointAreRefusedNamingTheFile) {
     Observed_Bench bench(1, 50);
     bench.Open_Data("oversized.csv", Csv_Header(51) + "10.0,1\n");
-    EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(1); }), " Too many points");
+    EXPECT_EQ(bench.Run([] { Read_Csv_Pattern(Refinement_Model::Process_Job, 1); }), " Too many points");
     const auto listing = bench.Listing();
     ASSERT_GE(listing.size(), 2u);
     EXPECT_NE(listing[listing.size() - 2].find("50"), std::string::npos);
@@ -219,7 +219,7 @@ TEST(CsvPattern, MorePointsThanMaxPointAreRefusedNamingTheFile) {
 TEST(XrdmlPattern, ReadsTheMeasurementToItsPoints) {
     Observed_Bench bench(1, 50);
     bench.Open_Data_File(bench.Copy_Fixture("observed/panalytical_si.xrdml"));
-    ASSERT_FALSE(bench.Run([] { Read_Xrdml_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Xrdml_Pattern(Refinement_Model::Process_Job, 1); }));
     const auto scan = Expected_Scan();
     const auto& p = bench.Pattern(1);
     ASSERT_EQ(p.NPTS, 41);
@@ -251,7 +251,7 @@ TEST(XrdmlPattern, CountsTheListAndStepsBetweenStartAndEnd) {
         SCOPED_TRACE(c.what);
         Observed_Bench bench(1, 50);
         bench.Open_Data("list.xrdml", Xrdml_Points(c.intensities));
-        ASSERT_FALSE(bench.Run([] { Read_Xrdml_Pattern(1); }));
+        ASSERT_FALSE(bench.Run([] { Read_Xrdml_Pattern(Refinement_Model::Process_Job, 1); }));
         EXPECT_EQ(bench.Pattern(1).NPTS, c.npts);
         EXPECT_FLOAT_EQ(bench.Pattern(1).Step, c.step);
         EXPECT_FLOAT_EQ(bench.TXV(c.npts), 10.0f + float(c.npts - 1) * c.step);
@@ -259,7 +259,7 @@ TEST(XrdmlPattern, CountsTheListAndStepsBetweenStartAndEnd) {
     }
     Observed_Bench bench(1, 50);
     bench.Open_Data("zero.xrdml", Xrdml_Points("0 5 0 0 9"));
-    ASSERT_FALSE(bench.Run([] { Read_Xrdml_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Xrdml_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_FLOAT_EQ(bench.VAR(1), 1.0f);
     EXPECT_FLOAT_EQ(bench.VAR(2), 5.0f);
 }
@@ -272,7 +272,7 @@ TEST(XrdmlPattern, EachTagIsSoughtFromTheNextLine) {
                     Xrdml("<positions axis=\"2Theta\" unit=\"deg\"><startPosition>5.0</startPosition>\n"
                           "<startPosition>20.0</startPosition><endPosition>99.0</endPosition>\n"
                           "<endPosition>24.0</endPosition>\n<intensities unit=\"counts\">1 2 3</intensities>\n"));
-    ASSERT_FALSE(bench.Run([] { Read_Xrdml_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Xrdml_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_FLOAT_EQ(bench.Pattern(1).Thmin, 20.0f);
     EXPECT_FLOAT_EQ(bench.Pattern(1).Thmax, 24.0f);
     EXPECT_FLOAT_EQ(bench.Pattern(1).Step, 2.0f);
@@ -315,7 +315,7 @@ TEST(XrdmlPattern, BrokenCopiesStopWithTheirMessages) {
         SCOPED_TRACE(c.what);
         Observed_Bench bench(1, 50);
         bench.Open_Data("broken.xrdml", c.text);
-        EXPECT_EQ(bench.Run([] { Read_Xrdml_Pattern(1); }), c.stop);
+        EXPECT_EQ(bench.Run([] { Read_Xrdml_Pattern(Refinement_Model::Process_Job, 1); }), c.stop);
         if (!c.message.empty()) {
             EXPECT_EQ(Message_Before_Stop(bench), c.message);
         }
@@ -336,7 +336,7 @@ TEST(PanalyticalPatterns, TheDriverChoosesTheReaderByExtension) {
         bench.Copy_Fixture(std::string("observed/panalytical_si") + extension);
         bench.Name_Data(1, "panalytical_si", extension);
         bench.Pattern(1).Ins = 13;
-        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Observed_Patterns(1); }));
+        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Observed_Patterns(Refinement_Model::Process_Job, 1); }));
         const auto& p = bench.Pattern(1);
         EXPECT_EQ(p.NPTS, 41);
         EXPECT_EQ(p.Constant_Step, extension == std::string(".csv") ? 0 : 1);

@@ -73,7 +73,7 @@ TEST_F(DensityBlocks, HarmonicBlockByKind) {
         const std::string head = std::string("  Symmetry Adapted Spherical Harmonics: ") + c.kind +
                                  std::string(4 - std::string(c.kind).size(), ' ') + "   Number of coefficients: " +
                                  (c.n < 10 ? "  " : " ") + std::to_string(c.n) + "\n";
-        EXPECT_EQ(Listing([] { Write_Harmonic_Block(3); }), head + matrix + c.indices) << c.kind;
+        EXPECT_EQ(Listing([] { Write_Harmonic_Block(Process_Job, 3); }), head + matrix + c.indices) << c.kind;
     }
 }
 
@@ -120,7 +120,7 @@ TEST_F(DensityBlocks, ScatteringDensityBlockByModel) {
         f.Local_Frame_Atoms_Line = " Cu1 O1 O2 O3";
         f.Local_Frame_Angle = 45.0f;
         f.Local_Frame_Axis = {0, 0, 1};
-        EXPECT_EQ(Listing([] { Write_Scattering_Density_Block(3); }), Joined(c.lines) + (c.by_atoms ? "" : rotation))
+        EXPECT_EQ(Listing([] { Write_Scattering_Density_Block(Process_Job, 3); }), Joined(c.lines) + (c.by_atoms ? "" : rotation))
             << c.typ;
     }
 }
@@ -134,13 +134,13 @@ TEST_F(DensityBlocks, OtherTypesAndSpeciesOutsideTheTablesWriteNothing) {
         SetUp();
         Make_Atom(c.typ).Spc = c.spc;
         EXPECT_EQ(Listing([] {
-                      Write_Harmonic_Block(3);
-                      Write_Scattering_Density_Block(3);
+                      Write_Harmonic_Block(Process_Job, 3);
+                      Write_Scattering_Density_Block(Process_Job, 3);
                   }),
                   "")
             << c.typ << " " << c.spc;
     }
-    EXPECT_EQ(Listing([] { Write_Harmonic_Block(0); Write_Scattering_Density_Block(Max_Atoms + 1); }), "");
+    EXPECT_EQ(Listing([] { Write_Harmonic_Block(Process_Job, 0); Write_Scattering_Density_Block(Process_Job, Max_Atoms + 1); }), "");
 }
 
 // The atom report's hook writes whichever block the atom's type calls for.
@@ -151,10 +151,10 @@ TEST_F(DensityBlocks, AtomHookWritesTheBlockOfTheType) {
         Job.Sash[1].Sash_Type = "ylmp";
         Job.Sash[1].Ncoef = 1;
         const std::string alone = Listing([] {
-            Write_Harmonic_Block(3);
-            Write_Scattering_Density_Block(3);
+            Write_Harmonic_Block(Process_Job, 3);
+            Write_Scattering_Density_Block(Process_Job, 3);
         });
-        EXPECT_EQ(Listing([] { Write_Atom_Density_Blocks(1, 3); }), alone) << typ;
+        EXPECT_EQ(Listing([] { Write_Atom_Density_Blocks(Process_Job, 1, 3); }), alone) << typ;
         EXPECT_EQ(alone.empty(), std::string(typ) == "FE") << typ;
     }
 }

@@ -73,7 +73,7 @@ TEST_F(DomainReport, ChiralDomainsWithTranslationsInListingAndFile) {
     Per_Pattern_Block[0].Hkl = 10;
     test_support::Report_File listing(7, Scratch("out"));
     test_support::Report_File summary(8, Scratch("sum"));
-    Write_Magnetic_Domain_Report(2, 1);
+    Write_Magnetic_Domain_Report(Process_Job, 2, 1);
     EXPECT_TRUE(runtime::Is_Connected(Domain_Contribution_Unit));  // left open for the rows
     const std::array<float, 4> shares{3.25f, 4.0f, 2.5f, 2.75f};
     Write_Domain_Contribution_Row(1, 0, -1, 12.5f, shares);
@@ -91,11 +91,11 @@ TEST_F(DomainReport, PlainDomainsAndALaterPatternReplacingTheFile) {
     Per_Pattern_Block[1].Hkl = 10;
     {
         test_support::Report_File listing(7, Scratch("first"));
-        Write_Magnetic_Domain_Report(2, 1);
+        Write_Magnetic_Domain_Report(Process_Job, 2, 1);
     }
     test_support::Report_File listing(7, Scratch("out"));
     test_support::Report_File summary(8, Scratch("sum"));
-    Write_Magnetic_Domain_Report(1, 2);
+    Write_Magnetic_Domain_Report(Process_Job, 1, 2);
     runtime::Close(Domain_Contribution_Unit);
     EXPECT_EQ(listing.Output(), Expected("domains_plain.out"));
     EXPECT_EQ(summary.Output(), Expected("domains_summary.sum"));
@@ -116,7 +116,7 @@ TEST_F(DomainReport, NothingWithoutDomainsAndNoFileUnlessAsked) {
         Phase[std::size_t(c.phase - 1)].Domain_Slot = c.slot;
         Per_Pattern_Block[0].Hkl = c.hkl;
         test_support::Report_File listing(7, Scratch("out"));
-        Write_Magnetic_Domain_Report(c.phase, 1);
+        Write_Magnetic_Domain_Report(Process_Job, c.phase, 1);
         runtime::Close(Domain_Contribution_Unit);
         EXPECT_EQ(!listing.Output().empty(), c.listed) << c.phase << " " << c.slot << " " << c.hkl;
         EXPECT_EQ(std::filesystem::exists("job_mdom.hkl"), c.file) << c.phase << " " << c.slot << " " << c.hkl;
@@ -128,7 +128,7 @@ TEST_F(DomainReport, AFileThatCannotBeMadeSetsTheJobError) {
     Per_Pattern_Block[0].Hkl = 10;
     Job.Control_File_Code = "no_such_directory/job";
     test_support::Report_File listing(7, Scratch("out"));
-    Write_Magnetic_Domain_Report(1, 1);
+    Write_Magnetic_Domain_Report(Process_Job, 1, 1);
     EXPECT_TRUE(Job_Error);
     EXPECT_EQ(Job_Error_Message, " => Error opening file: no_such_directory/job_mdom.hkl Unit:30");
     EXPECT_FALSE(runtime::Is_Connected(Domain_Contribution_Unit));
@@ -143,7 +143,7 @@ TEST_F(DomainReport, ColumnHeadsOfAFullSetAreWhole) {
     set.Chirality = true;
     Per_Pattern_Block[0].Hkl = 10;
     test_support::Report_File listing(7, Scratch("out"));
-    Write_Magnetic_Domain_Report(1, 1);
+    Write_Magnetic_Domain_Report(Process_Job, 1, 1);
     std::array<float, 48> shares{};
     Write_Domain_Contribution_Row(0, 0, 2, 1.0f, shares);
     runtime::Close(Domain_Contribution_Unit);

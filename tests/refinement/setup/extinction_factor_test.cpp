@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/cylinder_transmission_oracle.hpp"
 
 namespace {
@@ -84,7 +85,7 @@ TEST(ExtinctionFactor, DerivativesAgainstFiniteDifferences) {
 
 // The two-term form of Iabscor 2 at a = sin(theta) = 0 and 0.6.
 TEST(CylinderAbsorption, TwoTermCoefficients) {
-    Cylinder_Absorption_Coefficients(0.0f);
+    Cylinder_Absorption_Coefficients(Refinement_Model::Process_Job, 0.0f);
     EXPECT_NEAR(Cylinder_Absorption.k1, 1.71133f, 1e-6f);
     EXPECT_NEAR(Cylinder_Absorption.k2, -0.0927f, 1e-6f);
     const Cylinder_Absorption_Set bank = Cylinder_Absorption_Values(0.6f);
@@ -105,7 +106,7 @@ TEST(CylinderAbsorption, TwoTermCoefficients) {
 TEST(CylinderAbsorption, TransmissionMatchesTheDiskIntegral) {
     for (double two_theta : {5.0, 20.0, 45.0, 90.0, 135.0, 160.0, 175.0}) {
         const float a = float(std::sin(two_theta * 3.14159265358979323846 / 360.0));
-        Cylinder_Absorption_Coefficients(a);
+        Cylinder_Absorption_Coefficients(Refinement_Model::Process_Job, a);
         const Cylinder_Absorption_Set& bank = Cylinder_Absorption;
         for (double muR : {0.0, 0.3, 1.0, 2.0, 2.95, 3.0, 4.37, 5.0, 7.0, 10.0, 12.5}) {
             const cylinder_oracle::Value ref = cylinder_oracle::Transmission(muR, two_theta);

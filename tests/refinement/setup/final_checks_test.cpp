@@ -82,11 +82,11 @@ TEST_F(FinalChecks, EveryRefinedNumberMustBeUsedSomewhere) {
         Phase[1].Propagation_Vector_Param_Numbers[0] = {0.0f, float(c.kvec_number), 0.0f};
         Screen_Message_Capture screen;
         if (c.holes.empty()) {
-            Check_Normal_Matrix();
+            Check_Normal_Matrix(Process_Job);
             EXPECT_TRUE(screen.Lines().empty());
             EXPECT_TRUE(Listing().empty());
         } else {
-            EXPECT_THROW(Check_Normal_Matrix(), Refinement_Model::Refinement_Stop);
+            EXPECT_THROW(Check_Normal_Matrix(Process_Job), Refinement_Model::Refinement_Stop);
             const std::vector<std::string> expected{" => Hole in the matrix!, element      3in the Normal matrix is missing"};
             EXPECT_EQ(Listing(), expected);
             ASSERT_EQ(screen.Lines().size(), 2u);
@@ -141,7 +141,7 @@ TEST_F(FinalChecks, LorentzianSizeWithoutASizeModelIsNotRefined) {
         Job.Nre = 1;
         par.ILI[0] = 6;
         Screen_Message_Capture screen;
-        Drop_Ineffective_Parameters();
+        Drop_Ineffective_Parameters(Process_Job);
         EXPECT_EQ(Job.N_Refined_Parameters, c.count);
         EXPECT_EQ(Atom[2].Param_Number[1], c.atom_number);
         EXPECT_EQ(Job.Linear_Restraint[0].Param_Number[0], c.atom_number);
@@ -166,7 +166,7 @@ TEST_F(FinalChecks, LorentzianSizeWithoutASizeModelIsNotRefined) {
             EXPECT_EQ(par.NAMPAR[2], "P6");
             EXPECT_EQ(Maximum_Lcode, 5);
         }
-        Check_Normal_Matrix();
+        Check_Normal_Matrix(Process_Job);
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(FinalChecks, NoMatrixCheckForCrystalJobs) {
     Job.Cry = 2;
     Job.N_Refined_Parameters = 3;
     Phase[0].Refined_Atom_Parameter_Count = 7;
-    Check_Normal_Matrix();
+    Check_Normal_Matrix(Process_Job);
     EXPECT_EQ(Phase[0].Refined_Atom_Parameter_Count, 7);
 }
 
@@ -194,7 +194,7 @@ TEST_F(FinalChecks, ZeroVariancePointsAreRepaired) {
         Pattern_Point_Arrays.VAR(3, n) = -1.0f;
     }
     Per_Pattern_Block[1].Int = true;  // integrated intensities: not touched
-    Repair_Zero_Variances();
+    Repair_Zero_Variances(Process_Job);
     const std::vector<std::string> expected{
         " => Zero counts at step no.      3 at 2theta/TOF/E(KeV):        15.0000  Intensity fixed to 1.0 and variance to 1E6",
         " => Zero counts at step no.      4 at 2theta/TOF/E(KeV):        17.5000  Intensity fixed to 1.0 and variance to 1E6",
@@ -208,7 +208,7 @@ TEST_F(FinalChecks, ZeroVariancePointsAreRepaired) {
 
     Job.Cry = 1;
     Pattern_Point_Arrays.VAR(0, 0) = 0.0f;
-    Repair_Zero_Variances();
+    Repair_Zero_Variances(Process_Job);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), 0.0f);
 }
 
@@ -253,7 +253,7 @@ TEST_F(FinalChecks, IntegratedIntensityPhasesAreRescaledFromTheFirstComparison) 
                 Atom[std::size_t(a)].Param_Number[std::size_t(5 + m)] = m == 2 ? 0 : 3;
             }
         int calls = 0;
-        Check_Sizes_And_Rescale([&](int n) {
+        Check_Sizes_And_Rescale(Process_Job, [&](int n) {
             ++calls;
             EXPECT_EQ(n, 1);
             std::array<float, Max_Phases> r{};
@@ -293,7 +293,7 @@ TEST_F(FinalChecks, NoComparisonWhereItDoesNotApply) {
             Per_Pattern_Block[std::size_t(n)].Phase[0].Irf = 4;
         }
         bool called = false;
-        Check_Sizes_And_Rescale([&](int) {
+        Check_Sizes_And_Rescale(Process_Job, [&](int) {
             called = true;
             return std::array<float, Max_Phases>{};
         });
@@ -308,12 +308,12 @@ TEST_F(FinalChecks, PointsAndReflectionsMustFitTheLimit) {
     Per_Pattern_Block[0].NPTS = 14;  // 32 - 17 = 15 is the first that does not fit
     Phase[1].Jbt = -2;
     Per_Pattern_Block[0].Phase[1].Irf = 4;
-    EXPECT_NO_THROW(Check_Sizes_And_Rescale(nullptr));
+    EXPECT_NO_THROW(Check_Sizes_And_Rescale(Process_Job, nullptr));
     EXPECT_EQ(Per_Pattern_Block[0].Phase[1].Irf, 2);
     EXPECT_EQ(Per_Pattern_Block[0].Phase[0].Irf, 0);
     Per_Pattern_Block[0].NPTS = 15;
     Screen_Message_Capture screen;
-    EXPECT_THROW(Check_Sizes_And_Rescale(nullptr), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Check_Sizes_And_Rescale(Process_Job, nullptr), Refinement_Model::Refinement_Stop);
     ASSERT_EQ(screen.Lines().size(), 1u);
     EXPECT_NE(screen.Lines()[0].find("Too many reflections or too many points!"), std::string::npos);
 }
@@ -357,7 +357,7 @@ TEST_F(FinalChecks, CalculationModeOfEachPattern) {
             p.Phase[q].Npr = c.phases[q].npr;
             p.Phase[q].Contribution = c.phases[q].taking_part ? 1 : 0;
         }
-        Report_Calculation_Modes();
+        Report_Calculation_Modes(Process_Job);
         EXPECT_EQ(p.Calculation_Mode, c.mode);
         const std::vector<std::string> expected{
             " ", " => Optimizations for routine tasks applied:",
@@ -371,7 +371,7 @@ TEST_F(FinalChecks, WithoutOptimisationEveryModeIsGeneral) {
     Per_Pattern_Block[0].Calculation_Mode = 5;
     Per_Pattern_Block[1].Calculation_Mode = 11;
     Job.Opt = false;
-    Report_Calculation_Modes();
+    Report_Calculation_Modes(Process_Job);
     EXPECT_EQ(Per_Pattern_Block[0].Calculation_Mode, 0);
     EXPECT_EQ(Per_Pattern_Block[1].Calculation_Mode, 0);
     EXPECT_EQ(Listing(), (std::vector<std::string>{" ", " => No optimization for routine tasks"}));

@@ -38,7 +38,7 @@ TEST(Fixed_Layout_Formats, Instr2_Reads_400_Points_From_40_Lines) {
     EXPECT_NEAR(p.Thmax, 89.8f, 1e-4);
     EXPECT_EQ(p.Numor, 5678);
     EXPECT_FLOAT_EQ(p.Sample_Temperature, 5678.0f);  // the run number stands for the temperature
-    EXPECT_EQ(Refinement_Setup::Observed_Reader().Bank_Number, 1);
+    EXPECT_EQ(Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Bank_Number, 1);
     for (int i = 2; i <= 399; ++i) {
         ASSERT_FLOAT_EQ(bench.Y(i), float(100 + (7 * i) % 53)) << i;
         ASSERT_FLOAT_EQ(bench.VAR(i), bench.Y(i)) << i;
@@ -63,7 +63,7 @@ TEST(Fixed_Layout_Formats, Instr3_Rounds_The_Line_Count_And_Clears_The_Points_No
     EXPECT_NEAR(p.Thmax, 10.0f + 93 * 0.1f, 1e-4);
     EXPECT_FLOAT_EQ(p.Sample_Temperature, 4.2f);
     EXPECT_EQ(p.Numor, 4711);
-    EXPECT_EQ(Refinement_Setup::Observed_Reader().Bank_Number, 3);
+    EXPECT_EQ(Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Bank_Number, 3);
     for (int i = 1; i <= 90; ++i) {
         const int counters = i % 3 == 0 ? 1 : i % 3;  // a count of 0 becomes 1
         ASSERT_EQ(bench.IWW(i), counters) << i;
@@ -91,7 +91,7 @@ TEST(Fixed_Layout_Formats, Instr3_With_95_Points_Reads_Ten_Lines) {
     EXPECT_EQ(bench.Pattern(1).NPTS, 95);
     EXPECT_FLOAT_EQ(bench.Y(91), 141.0f);
     EXPECT_FLOAT_EQ(bench.Y(95), 145.0f);
-    EXPECT_EQ(Refinement_Setup::Observed_Reader().Bank_Number, 3);
+    EXPECT_EQ(Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Bank_Number, 3);
 }
 
 TEST(Fixed_Layout_Formats, Instr6_Stops_At_The_Marker_And_Drops_The_Last_Line_Counted) {

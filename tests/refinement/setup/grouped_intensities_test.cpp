@@ -130,7 +130,7 @@ std::vector<Entry> Xray_List() {
 TEST_F(Grouped_Test, XrayClusterFileAndListingMatchTheLayouts) {
     Xray_Phase(1, 11, 0.0f, 0.005f);  // cw 1.00 and ci 0.20 by default
     Store(Xray_List());
-    Refinement_Setup::Write_Grouped_Intensities(6, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 6, 1, 1);
     EXPECT_EQ(File("job1_cltr.int"), Expected("xray_cltr.int"));
     EXPECT_EQ(bench_.Listing(), Expected("conditions.out"));
     // The grouped values stay in the list.
@@ -156,7 +156,7 @@ TEST_F(Grouped_Test, ModulusFileWithPropagationVectorsMatchesTheLayout) {
            {1, 0, 1, 35.5f, 0.2f, 12.25f, 1.25f, -2.25f, 0.5f, 1.0f, 4, 1},
            {2, 1, 0, 61.25f, 0.3f, 3.5f, 0.75f, 0.125f, -0.25f, 1.0f, 8, 2}},
           2);
-    Refinement_Setup::Write_Grouped_Intensities(3, 2, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 3, 2, 1);
     EXPECT_EQ(File("job2_cltr.int"), Expected("vectors_cltr.int"));
 }
 
@@ -170,7 +170,7 @@ TEST_F(Grouped_Test, TimeOfFlightFileIsWrittenBackwards) {
     Store({{2, 2, 0, 20000.5f, 10.0f, 40.0f, 2.0f, 1.0f, 0.0f},
            {1, 1, 1, 25000.25f, 10.0f, 75.5f, 3.0f, 2.0f, 0.0f},
            {1, 1, 0, 30000.0f, 10.0f, 0.0f, 0.0f, 3.0f, 0.0f}});
-    Refinement_Setup::Write_Grouped_Intensities(3, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 3, 1, 1);
     EXPECT_EQ(File("job1_cltr.int"), Expected("tof_cltr.int"));
 }
 
@@ -181,7 +181,7 @@ TEST_F(Grouped_Test, TimeOfFlightGroupWritesItsMembersBeforeItsLastEntry) {
     Store({{1, 0, 0, 1000.0f, 10.0f, 10.0f, 1.0f},
            {2, 0, 0, 1004.0f, 10.0f, 20.0f, 2.0f},
            {3, 0, 0, 1008.0f, 10.0f, 30.0f, 2.0f}});
-    Refinement_Setup::Write_Grouped_Intensities(3, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 3, 1, 1);
     const auto lines = Data_Lines("job1_cltr.int", 3);
     ASSERT_EQ(lines.size(), 3u);
     const std::vector<std::vector<double>> expected = {
@@ -212,7 +212,7 @@ TEST_F(Grouped_Test, GroupingConditions) {
     for (const Case& c : cases) {
         Xray_Phase(1, 11, c.rmub, c.rmuc);
         Store({{1, 0, 0, 30.00f, 0.06f, 100.0f, 3.0f}, {1, 1, 0, 30.05f, 0.06f, c.second, 4.0f}});
-        Refinement_Setup::Write_Grouped_Intensities(2, 1, 1);
+        Refinement_Setup::Write_Grouped_Intensities(Process_Job, 2, 1, 1);
         const std::string what = "cw " + std::to_string(c.rmub) + " ci " + std::to_string(c.rmuc);
         if (c.joined) {
             EXPECT_FLOAT_EQ(Fobs(1), -1.0f) << what;
@@ -258,7 +258,7 @@ TEST_F(Grouped_Test, IntensityListsAndTemplateMatchTheLayouts) {
     Job.Cell_Content.Species[0] = {"Si", 8, 14};
     Job.Cell_Content.Species[1] = {"O", 16, 8};
     Store(Intensity_List());
-    Refinement_Setup::Write_Grouped_Intensities(6, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 6, 1, 1);
     EXPECT_EQ(File("job.pow"), Expected("list_a.pow"));
     EXPECT_EQ(File("job.cdr"), Expected("template.cdr"));
     EXPECT_FALSE(Exists("job1_cltr.int"));
@@ -266,7 +266,7 @@ TEST_F(Grouped_Test, IntensityListsAndTemplateMatchTheLayouts) {
     // Jvi -12 replaces both files.
     Ph(1).Jvi = -12;
     Store(Intensity_List());
-    Refinement_Setup::Write_Grouped_Intensities(6, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 6, 1, 1);
     EXPECT_EQ(File("job.pow"), Expected("list_b.pow"));
     EXPECT_EQ(File("job.cdr"), Expected("template.cdr"));
 }
@@ -281,7 +281,7 @@ TEST_F(Grouped_Test, IntensityListWritesSinSquaredThetaFromD) {
     list[2].w = 2;  // a reflection of the second wavelength
     list[2].pos = float(2.0 * std::asin(1.5444 / (2.0 * 1.878)) * 180.0 / std::acos(-1.0));
     Store(list);
-    Refinement_Setup::Write_Grouped_Intensities(6, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 6, 1, 1);
     auto lines = File("job.pow");
     ASSERT_EQ(lines.size(), 4u);
     for (const auto& line : lines) {
@@ -293,7 +293,7 @@ TEST_F(Grouped_Test, IntensityListWritesSinSquaredThetaFromD) {
 
     Pat(1).Uni = 2;  // energy: the column is d
     Store(Intensity_List());
-    Refinement_Setup::Write_Grouped_Intensities(6, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 6, 1, 1);
     lines = File("job.pow");
     ASSERT_EQ(lines.size(), 4u);
     const double d[4] = {4.2, 4.19, 1.878, 1.266};
@@ -308,7 +308,7 @@ TEST_F(Grouped_Test, FirstEntryFlagsOfAGroupOfThree) {
     const float pos[8] = {10, 20, 30, 40, 40.04f, 40.08f, 50, 60};
     for (int i = 0; i < 8; ++i) list.push_back({i + 1, 0, 0, pos[i], 0.06f, float(10 * (i + 1)), 1.0f});
     Store(list);
-    Refinement_Setup::Write_Grouped_Intensities(8, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 8, 1, 1);
     const auto lines = File("job.pow");
     ASSERT_EQ(lines.size(), 6u);  // entries 1 to c - 2
     const int flags[6] = {1, 1, 1, 1, 0, 0};
@@ -329,35 +329,35 @@ TEST_F(Grouped_Test, FirstEntryFlagsOfAGroupOfThree) {
 TEST_F(Grouped_Test, ShortAndEmptyLists) {
     Xray_Phase(1, 11);
     Store({{1, 1, 1, 28.4f, 0.06f, 0.0005f, 0.0002f}});
-    Refinement_Setup::Write_Grouped_Intensities(1, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 1, 1);
     auto lines = Data_Lines("job1_cltr.int", 4);
     ASSERT_EQ(lines.size(), 1u);
     auto v = Numbers(lines[0]);
     EXPECT_NEAR(v[3], 0.0005, 1e-6);
     EXPECT_NEAR(v[4], 1.0, 1e-6);  // the deviation rule
 
-    Refinement_Setup::Write_Grouped_Intensities(0, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 0, 1, 1);
     EXPECT_EQ(File("job1_cltr.int").size(), 4u);
 
     Pat(1).Uni = 1;
     PP(1, 1).Jtyp = -1;
-    Refinement_Setup::Write_Grouped_Intensities(0, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 0, 1, 1);
     EXPECT_EQ(File("job1_cltr.int").size(), 3u);
     Pat(1).Uni = 0;
 
     Ph(1).Jvi = 12;
     Store({{1, 1, 1, 28.4f, 0.06f, 5.0f, 1.0f}});
-    Refinement_Setup::Write_Grouped_Intensities(1, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 1, 1);
     EXPECT_TRUE(Exists("job.pow"));
     EXPECT_TRUE(File("job.pow").empty());
     Store({{1, 0, 0, 10, 0.06f, 5, 1}, {1, 1, 0, 20, 0.06f, 6, 1}, {1, 1, 1, 30, 0.06f, 7, 1}});
-    Refinement_Setup::Write_Grouped_Intensities(3, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 3, 1, 1);
     EXPECT_EQ(File("job.pow").size(), 1u);
 }
 
 TEST_F(Grouped_Test, HeaderValuesByDataKind) {
     Xray_Phase(1, -11);
-    Refinement_Setup::Write_Grouped_Intensities(0, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 0, 1, 1);
     auto lines = File("job1_cltr.int");
     ASSERT_EQ(lines.size(), 3u);  // no X-ray line for |F|
     EXPECT_EQ(lines[2], "  1.54056   0   1    0.3500");
@@ -365,7 +365,7 @@ TEST_F(Grouped_Test, HeaderValuesByDataKind) {
 
     Xray_Phase(1, 11);
     PP(1, 1).Jtyp = 1;  // neutrons: no X-ray line either
-    Refinement_Setup::Write_Grouped_Intensities(0, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 0, 1, 1);
     lines = File("job1_cltr.int");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], "  1.54056   0   2    0.3500");
@@ -382,7 +382,7 @@ TEST_F(Grouped_Test, TemplateLatticeCodesAndPlaceholderContent) {
     Ph(1).Content_Given = false;
     for (const Case& c : cases) {
         LTMD_Space_Group_Operations::Set_SpaceGroup(c.group, Ph(1).Phase_Space_Group);
-        Refinement_Setup::Write_Grouped_Intensities(0, 1, 1);
+        Refinement_Setup::Write_Grouped_Intensities(Process_Job, 0, 1, 1);
         const auto lines = File("job.cdr");
         ASSERT_GE(lines.size(), 6u) << c.group;
         EXPECT_EQ(lines[4], runtime::Format("(I2)", c.code)) << c.group << " centric code "
@@ -400,9 +400,9 @@ TEST_F(Grouped_Test, PhaseTenHasItsOwnFile) {
     Xray_Phase(1, 11);
     Xray_Phase(10, -11);
     Store({{1, 1, 1, 28.4f, 0.06f, 5.0f, 1.0f}}, 1);
-    Refinement_Setup::Write_Grouped_Intensities(1, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 1, 1);
     Store({{2, 2, 0, 47.3f, 0.06f, 7.0f, 1.0f}}, 10);
-    Refinement_Setup::Write_Grouped_Intensities(1, 10, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 10, 1);
     ASSERT_EQ(File("job1_cltr.int").size(), 5u);
     ASSERT_EQ(File("job10_cltr.int").size(), 4u);
     EXPECT_EQ(File("job1_cltr.int")[0].substr(0, 15), "! Phase No:   1");
@@ -424,8 +424,8 @@ TEST_F(Grouped_Two_Pattern_Test, PatternNumberInTheNameOfALaterPattern) {
     Ph(1).Jvi = 11;
     Store({{1, 1, 1, 28.4f, 0.06f, 5.0f, 1.0f}}, 1, 1);
     Store({{1, 1, 1, 28.4f, 0.06f, 5.0f, 1.0f}, {2, 0, 0, 33.0f, 0.06f, 9.0f, 1.0f}}, 1, 2);
-    Refinement_Setup::Write_Grouped_Intensities(1, 1, 1);
-    Refinement_Setup::Write_Grouped_Intensities(2, 1, 2);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 2, 1, 2);
     EXPECT_EQ(File("job1_cltr.int").size(), 4u);
     EXPECT_EQ(File("job1_2_cltr.int").size(), 5u);
 }
@@ -453,7 +453,7 @@ TEST_F(Grouped_Test, ListsOutsideTheReflectionArraysAreRefused) {
         Store({{1, 0, 0, 10.0f, 0.06f, 5.0f, 1.0f}, {1, 1, 0, 10.01f, 0.06f, 6.0f, 1.0f}});
         Reflection_Arrays.FHASEN(1, 0) = c.row;
         const std::size_t screen = bench_.Screen().size();
-        Refinement_Setup::Write_Grouped_Intensities(c.count, 1, 1);
+        Refinement_Setup::Write_Grouped_Intensities(Process_Job, c.count, 1, 1);
         EXPECT_FALSE(Exists("job1_cltr.int")) << c.what;
         EXPECT_GT(bench_.Screen().size(), screen) << c.what;
         EXPECT_FLOAT_EQ(Fobs(1), 5.0f) << c.what;
@@ -465,14 +465,14 @@ TEST_F(Grouped_Test, OutputThatCannotBeOpenedIsWarned) {
     Job.Control_File_Code = (bench_.Directory() / "no_such_directory" / "job").string();
     Xray_Phase(1, 11);
     Store({{1, 0, 0, 10.0f, 0.06f, 5.0f, 1.0f}});
-    Refinement_Setup::Write_Grouped_Intensities(1, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 1, 1);
     ASSERT_FALSE(bench_.Screen().empty());
     EXPECT_NE(bench_.Screen().back().find("Error opening file:"), std::string::npos) << bench_.Screen().back();
     EXPECT_NE(bench_.Screen().back().find("no_such_directory"), std::string::npos);
     EXPECT_FALSE(Job_Error);  // the caller's error pair is left as it was
 
     Ph(1).Jvi = 12;
-    Refinement_Setup::Write_Grouped_Intensities(1, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 1, 1);
     EXPECT_NE(bench_.Screen().back().find("job.pow"), std::string::npos) << bench_.Screen().back();
 }
 
@@ -480,11 +480,11 @@ TEST_F(Grouped_Test, OutputThatCannotBeOpenedIsWarned) {
 TEST_F(Grouped_Test, NothingForOtherCallers) {
     Xray_Phase(1, 0);
     Store({{1, 0, 0, 10.0f, 0.06f, 5.0f, 1.0f}});
-    Refinement_Setup::Write_Grouped_Intensities(1, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 1, 1);
     Ph(1).Jvi = 11;
-    Refinement_Setup::Write_Grouped_Intensities(1, 0, 1);
-    Refinement_Setup::Write_Grouped_Intensities(1, 17, 1);
-    Refinement_Setup::Write_Grouped_Intensities(1, 1, 2);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 0, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 17, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 1, 1, 2);
     EXPECT_TRUE(bench_.Listing().empty());
     EXPECT_FALSE(Exists("job1_cltr.int"));
     EXPECT_FALSE(Exists("job.pow"));
@@ -499,7 +499,7 @@ TEST_F(Grouped_Test, NegativeGroupSumStillSpreads) {
            {1, 1, 0, 10.01f, 0.06f, 2.0f, 1.0f},
            {1, 1, 1, 20.0f, 0.06f, 4.0f, 1.0f},
            {2, 0, 0, 30.0f, 0.06f, 5.0f, 1.0f}});
-    Refinement_Setup::Write_Grouped_Intensities(4, 1, 1);
+    Refinement_Setup::Write_Grouped_Intensities(Process_Job, 4, 1, 1);
     EXPECT_FLOAT_EQ(Fobs(1), -6.0f);
     EXPECT_FLOAT_EQ(Fobs(2), -6.0f);
     EXPECT_FLOAT_EQ(Fobs(3), 4.0f);

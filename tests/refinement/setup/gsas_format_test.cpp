@@ -65,7 +65,7 @@ void Check_Bank(int n, const Expected_Bank& e, const std::string& file) {
 // every pattern at 1, as the driver sets them before a format runs).
 void Open_Fresh(Observed_Bench& bench, const std::string& name, const std::string& text) {
     bench.Open_Data(name, text);
-    Refinement_Setup::Observed_Reader().Data_File_Open = false;
+    Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = false;
     for (int n = 1; n <= Refinement_Model::Job.NPATT; ++n)
         for (int i = 1; i <= Refinement_Model::Refinement_Limits.MaxPOINT; ++i) Observed_Bench::IWW(i, n) = 1;
 }
@@ -84,7 +84,7 @@ TEST(GsasFormat, FilesWrittenFromTheDescriptionReadToTheirPoints) {
         Observed_Bench bench(1, 50, std::string("gsas_") + c.file);
         Observed_Bench::Pattern(1).Job = c.job;
         Open_Fresh(bench, "data.gsa", Fixture_Text(std::string(c.file) + ".gsa"));
-        EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); })) << c.file;
+        EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); })) << c.file;
         Check_Bank(1, Expected(std::string(c.file) + ".expected"), c.file);
         EXPECT_EQ(Observed_Bench::Pattern(1).Constant_Step, c.constant_step) << c.file;
     }
@@ -93,7 +93,7 @@ TEST(GsasFormat, FilesWrittenFromTheDescriptionReadToTheirPoints) {
     std::string text;
     for (const auto& l : report_test::Lines_Of(Fixture_Text("gsas_esd_cw.gsa"))) text += l + "\r\n";
     Open_Fresh(bench, "data.gsa", text);
-    EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
+    EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
     Check_Bank(1, Expected("gsas_esd_cw.expected"), "gsas_esd_cw with CR LF");
 }
 
@@ -102,10 +102,10 @@ TEST(GsasFormat, TwoPatternsReadTheTwoBanksOfOneFile) {
     Observed_Bench::Pattern(1).Job = -1;
     Observed_Bench::Pattern(2).Job = -1;
     Open_Fresh(bench, "run.gsa", Fixture_Text("gsas_two_banks.gsa"));
-    EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
+    EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
     // The driver keeps the file open: the next record is the second BANK line.
-    Refinement_Setup::Observed_Reader().Data_File_Open = true;
-    EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(2); }));
+    Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = true;
+    EXPECT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 2); }));
     Check_Bank(1, Expected("gsas_two_banks_bank1.expected"), "bank 1");
     Check_Bank(2, Expected("gsas_two_banks_bank2.expected"), "bank 2");
     // Only the first pattern lists the heading.
@@ -117,15 +117,15 @@ TEST(GsasFormat, TwoPatternsReadTheTwoBanksOfOneFile) {
 TEST(GsasFormat, NoFurtherBankForTheNextPattern) {
     Observed_Bench bench(2, 50);
     Open_Fresh(bench, "one.gsa", Fixture_Text("gsas_std_cw.gsa"));
-    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
-    Refinement_Setup::Observed_Reader().Data_File_Open = true;
-    EXPECT_EQ(bench.Run([] { Read_Gsas_Pattern(2); }), std::optional<std::string>("Error in the input GSAS-file: BANK not found!"));
+    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
+    Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = true;
+    EXPECT_EQ(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 2); }), std::optional<std::string>("Error in the input GSAS-file: BANK not found!"));
 }
 
 TEST(GsasFormat, BankLineListingMatchesTheFortranLayout) {
     Observed_Bench bench;
     Open_Fresh(bench, "data.gsa", Fixture_Text("gsas_std_cw.gsa"));
-    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
     const auto listing = bench.Listing();
     const auto expected = report_test::Lines_Of(Fixture_Text("gsas_bank_listing.txt"));
     auto at = std::find(listing.begin(), listing.end(), expected.front());
@@ -155,7 +155,7 @@ TEST(GsasFormat, BankLineCoefficientsAndDefaultType) {
         Observed_Bench bench(1, 50, "gsas_coefficients_" + std::to_string(-c.job));
         Observed_Bench::Pattern(1).Job = c.job;
         Open_Fresh(bench, "data.gsa", text);
-        ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
+        ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
         const auto& p = Observed_Bench::Pattern(1);
         EXPECT_EQ(p.NPTS, 40);
         EXPECT_FLOAT_EQ(p.Thmin, c.thmin);
@@ -197,7 +197,7 @@ TEST(GsasFormat, RangeLimitsAndAltConstantBins) {
         p.Range_Min = c.low;
         p.Range_Max = c.high;
         Open_Fresh(bench, "data.gsa", *c.text);
-        ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); })) << k;
+        ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); })) << k;
         EXPECT_EQ(p.NPTS, c.npts) << k;
         EXPECT_FLOAT_EQ(p.Thmin, c.thmin) << k;
         EXPECT_FLOAT_EQ(p.Thmax, c.thmax) << k;
@@ -206,7 +206,7 @@ TEST(GsasFormat, RangeLimitsAndAltConstantBins) {
     // ALT CONST: sigma 0.1 read with four decimals, squared.
     Observed_Bench bench(1, 50, "gsas_alt_const_sigma");
     Open_Fresh(bench, "data.gsa", alt);
-    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_FLOAT_EQ(Observed_Bench::TXV(1), 10.0f);
     EXPECT_NEAR(Observed_Bench::VAR(2), 0.04f, 1e-7f);
     EXPECT_FLOAT_EQ(Observed_Bench::Pattern(1).Step, 32.0f);
@@ -248,7 +248,7 @@ TEST(GsasFormat, BrokenFilesStopWithAMessageOrKeepOnlyTheirPoints) {
     for (const Case& c : cases) {
         Observed_Bench bench(1, 50, std::string("gsas_broken_") + std::to_string(&c - cases));
         Open_Fresh(bench, "data.gsa", c.text);
-        const auto stop = bench.Run([] { Read_Gsas_Pattern(1); });
+        const auto stop = bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); });
         if (c.stop) {
             ASSERT_TRUE(stop) << c.name;
             const std::string want = observed_test::Without_Screen_Prefix(c.stop);
@@ -270,10 +270,10 @@ TEST(GsasFormat, ShortBankLeavesTheNextBankLineForTheNextPattern) {
                              " 1   100 1   101 1   102 1   103 1   104 1   105 1   106 1   107 1   108 1   109\n"
                              "BANK 2 3 1 CONST 2000 4 0 0 STD\n 1   300 1   301 1   302\n";
     Open_Fresh(bench, "two.gsa", text);
-    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 10);
-    Refinement_Setup::Observed_Reader().Data_File_Open = true;
-    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(2); }));
+    Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = true;
+    ASSERT_FALSE(bench.Run([] { Read_Gsas_Pattern(Refinement_Model::Process_Job, 2); }));
     EXPECT_EQ(Observed_Bench::Pattern(2).NPTS, 3);
     EXPECT_FLOAT_EQ(Observed_Bench::Pattern(2).Thmin, 20.0f);
     EXPECT_FLOAT_EQ(Observed_Bench::Y(3, 2), 302.0f);

@@ -41,7 +41,7 @@ protected:
     void Fixture(int n, const std::string& name) { bench.Copy_Fixture("intensities/" + name, "job" + std::to_string(n) + ".hkl"); }
     void File(int n, const std::string& text) { bench.Write_File("job" + std::to_string(n) + ".hkl", text); }
     std::optional<std::string> Read(int n = 1) {
-        return bench.Run([n] { Read_Integrated_Intensity_File(1, n); });
+        return bench.Run([n] { Read_Integrated_Intensity_File(Refinement_Model::Process_Job, 1, n); });
     }
 
     // Arrays of slot r (1-based) of pattern 1.
@@ -96,7 +96,7 @@ TEST_F(Intensity_File_Test, SingleCrystalF2WithBeckerCoppensCoefficients) {
         EXPECT_FLOAT_EQ(FOBS(r), w.F2) << n;
         EXPECT_FLOAT_EQ(SIGM(r), w.sF2) << n;
         EXPECT_EQ(ICOD(r), w.code) << n;
-        EXPECT_EQ(Refinement_Setup::Reflection_Free_Text(r, 1), w.text) << n;
+        EXPECT_EQ(Refinement_Setup::Reflection_Free_Text(Refinement_Model::Process_Job, r, 1), w.text) << n;
         const double s = S_Orthorhombic(w.h, w.k, w.l, 5, 6, 7);
         EXPECT_NEAR(REFS(r, 4), s, 1e-6) << n;
         // Iext 1: Q = 2000 lambda^3/(V^2 sin 2theta) and the Gaussian A, B of cos 2theta.
@@ -499,7 +499,7 @@ TEST_F(Intensity_File_Test, DataFormatFields) {
                              std::string(" text") + std::string(300, 'x');
     File(1, "t\n(3i4,2f13.4,i3,4f8.4)\n0.71 0 0 0 0 0 0 0\n" + line + "\n");
     ASSERT_FALSE(Read());
-    EXPECT_EQ(Refinement_Setup::Reflection_Free_Text(Slot(1), 1), " text" + std::string(55, 'x'));
+    EXPECT_EQ(Refinement_Setup::Reflection_Free_Text(Refinement_Model::Process_Job, Slot(1), 1), " text" + std::string(55, 'x'));
 }
 
 // A file whose first data line has h, k and l all zero gives no reflection: it stops.

@@ -14,6 +14,7 @@
 #include "refinement/model/model_records.hpp"
 #include "refinement/model/screen_messages.hpp"
 #include "refinement/setup/extinction_factor.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/cylinder_transmission_oracle.hpp"
 
 namespace {
@@ -138,14 +139,14 @@ protected:
         float intensity = 1000.0f;
         switch (kind) {
         case Kind::Angle:
-            Preferred_Orientation_Correction(1, refl.component, 2, 1, float(qh), float(qh / 4), h, m,
+            Preferred_Orientation_Correction(Process_Job, 1, refl.component, 2, 1, float(qh), float(qh / 4), h, m,
                                              float(Sin_Theta()), intensity, derivatives);
             break;
         case Kind::Tof:
-            Preferred_Orientation_Correction_Tof(1, 2, 1, float(qh), float(qh / 4), h, m, intensity, derivatives);
+            Preferred_Orientation_Correction_Tof(Process_Job, 1, 2, 1, float(qh), float(qh / 4), h, m, intensity, derivatives);
             break;
         case Kind::Energy:
-            Preferred_Orientation_Correction_Energy(1, 2, 1, float(qh), float(qh / 4), h, m, intensity, derivatives);
+            Preferred_Orientation_Correction_Energy(Process_Job, 1, 2, 1, float(qh), float(qh / 4), h, m, intensity, derivatives);
             break;
         }
         return intensity;
@@ -353,7 +354,7 @@ TEST_F(IntensityCorrections, TimeOfFlightDerivatives) {
     };
     for (const Case& c : cases) {
         SetUp();
-        Cylinder_Absorption_Coefficients(0.8f);  // the bank's sin(theta)
+        Cylinder_Absorption_Coefficients(Process_Job, 0.8f);  // the bank's sin(theta)
         Pattern().Nor = c.nori;
         Pattern().Iabscor = c.iabscor;
         Place(Bank) = 1.6f;
@@ -414,7 +415,7 @@ TEST_F(IntensityCorrections, TimeOfFlightAbsorptionBranches) {
     // Just above: (1 - exp(-2F))/(2F), in single precision (1 - exp(-2F) loses digits).
     EXPECT_NEAR(transmission(1, 0.0f, 0.002f), (1 - std::exp(-0.004)) / 0.004, 2e-5);
     EXPECT_NEAR(transmission(3, 0.2f / d, 0.0f), std::exp(-0.2), 1e-6);
-    Cylinder_Absorption_Coefficients(0.5f);
+    Cylinder_Absorption_Coefficients(Process_Job, 0.5f);
     const Cylinder_Absorption_Set& k = Cylinder_Absorption;
     EXPECT_NEAR(transmission(2, 0.5f / d, 0.0f), std::exp(-(k.k1 + k.k2 * 0.5) * 0.5), 1e-6);
     // Model 4: the cylinder's transmission at the bank angle (2theta 60 degrees), from the table

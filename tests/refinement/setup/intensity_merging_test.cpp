@@ -104,7 +104,7 @@ protected:
 TEST_F(Merging_Test, PlainPhaseWritesTheGfortranLayout) {
     Plain_Case();
     float rf = -1.0f;
-    EXPECT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(2, 1, rf); }));
+    EXPECT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 2, 1, rf); }));
     EXPECT_NEAR(rf, 857.94f, 0.01f);
     // The merged file stays open on unit 15.
     ASSERT_TRUE(runtime::Is_Connected(15));
@@ -131,7 +131,7 @@ TEST_F(Merging_Test, SatellitesAndOrientationMatrixOfPhase12InPattern3) {
                  {1, 0, 0, 1, 5.5f, 0.5f, 0.150004f, 4.0f, 1.0f, 1},
                  {1, 0, 0, 1, 5.0f, 0.5f, 0.150000f, 4.0f, 1.0f, 1}});
     float rf = 0.0f;
-    EXPECT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(3, 12, rf); }));
+    EXPECT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 3, 12, rf); }));
     EXPECT_NEAR(rf, 2.36f, 0.005f);
     runtime::Close(15);
     EXPECT_EQ(Lines("abc_12_3.mrg"), Lines(Data("vectors.mrg")));
@@ -144,7 +144,7 @@ TEST_F(Merging_Test, SatellitesAndOrientationMatrixOfPhase12InPattern3) {
 TEST_F(Merging_Test, MergedFileReadsBackThroughTheIntensityReader) {
     Plain_Case();
     float rf = 0.0f;
-    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(2, 1, rf); }));
+    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 2, 1, rf); }));
     runtime::Close(15);
 
     // Pattern 1, phase 1 reads it as its integrated-intensity file.
@@ -157,7 +157,7 @@ TEST_F(Merging_Test, MergedFileReadsBackThroughTheIntensityReader) {
     pp.Irf = 4;
     pp.Jtyp = 1;
     pp.NrefInt = 0;
-    ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(1, 1); }));
+    ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(Process_Job, 1, 1); }));
     ASSERT_EQ(pp.NrefInt, 4);
     EXPECT_FLOAT_EQ(pp.Lambda, 0.8f);
     struct Back {
@@ -201,7 +201,7 @@ TEST_F(Merging_Test, MergedSatelliteFileReadsBack) {
     Phase_Pattern_Record& pp = p.Phase[0];
     pp.Irf = 4;
     pp.Jtyp = 1;
-    ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(1, 1); }));
+    ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(Process_Job, 1, 1); }));
     ASSERT_EQ(pp.NrefInt, 2);
     EXPECT_FLOAT_EQ(pp.Lambda, 1.2f);
     EXPECT_FLOAT_EQ(Job.Polarp, 0.95f);
@@ -215,7 +215,7 @@ TEST_F(Merging_Test, MergedSatelliteFileReadsBack) {
     EXPECT_FLOAT_EQ(a.FOBS(Max_Reflx - 2, 0), 100.0f);
     EXPECT_EQ(a.IHKL(Max_Reflx - 2, 0), 0);
     // h3 lies after the format's columns: the line's free text.
-    EXPECT_EQ(Refinement_Setup::Reflection_Free_Text(Max_Reflx, 1), "    0.25");
+    EXPECT_EQ(Refinement_Setup::Reflection_Free_Text(Process_Job, Max_Reflx, 1), "    0.25");
 }
 
 // The header values that the reader takes from a file, written back into the merged file so
@@ -303,7 +303,7 @@ TEST_F(Merging_Test, MergedFileKeepsTheHeaderValuesOfTheReader) {
         pp.Rmub = 0.0f;
         pp.NrefInt = 0;
         for (int m = 0; m < Max_Reflx; ++m) a.MLT(m, 0) = -1;
-        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(1, 1); }));
+        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(Process_Job, 1, 1); }));
         const auto first = stored();
         const int observed = pp.Nobserv;
         const float sum_f2 = pp.SumF2;
@@ -315,7 +315,7 @@ TEST_F(Merging_Test, MergedFileKeepsTheHeaderValuesOfTheReader) {
             a.CORR(Max_Reflx - m - 1, 0) = 1.0f;
         }
         float rf = 0.0f;
-        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
+        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); }));
         runtime::Close(15);
         const auto merged = Lines("abc_1_1_merged.int");
         ASSERT_GE(merged.size(), 2 + c.header.size());
@@ -329,7 +329,7 @@ TEST_F(Merging_Test, MergedFileKeepsTheHeaderValuesOfTheReader) {
             a.MLT(m, 0) = -1;  // set for clusters only
         }
         p.Data_File_Name = "abc_1_1_merged";
-        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(1, 1); }));
+        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Read_Integrated_Intensity_File(Process_Job, 1, 1); }));
         EXPECT_EQ(pp.Itypdata, 0);
         EXPECT_FLOAT_EQ(pp.Cos2_Monochromator, c.cos2);
         EXPECT_FLOAT_EQ(pp.Polarisation_K, c.K);
@@ -367,7 +367,7 @@ TEST_F(Merging_Test, FilesThatCannotBeOpenedStop) {
     Store_Block(1, 1, {{1, 0, 0, 0, 5.0f, 1.0f, 0.1f, 5.0f, 1.0f, 1}});
     float rf = 0.0f;
     std::filesystem::create_directory("abc_1_1_merged.int");
-    auto stop = bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); });
+    auto stop = bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); });
     ASSERT_TRUE(stop);
     EXPECT_EQ(*stop, "Error opening file: abc_1_1_merged.int Unit:15");
     std::filesystem::remove("abc_1_1_merged.int");
@@ -375,7 +375,7 @@ TEST_F(Merging_Test, FilesThatCannotBeOpenedStop) {
     ASSERT_TRUE(runtime::Open(Refinement_Setup::Data_Reduction_Unit, "taken.txt",
                               {runtime::Status::Replace, runtime::Access::Write})
                     .ok());
-    stop = bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); });
+    stop = bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); });
     runtime::Close(Refinement_Setup::Data_Reduction_Unit);
     ASSERT_TRUE(stop);
     EXPECT_EQ(*stop, "Error opening file: abc_1_1.mrg Unit:201");
@@ -387,7 +387,7 @@ TEST_F(Merging_Test, FourierFileAgainstTheGfortranLayout) {
     std::filesystem::copy_file(Data("fourier_input.fou"), "abc.fou");
     ASSERT_TRUE(runtime::Open(9, "abc.fou", {runtime::Status::Old, runtime::Access::Read_Write}).ok());
     Per_Pattern_Block[0].Job = 0;
-    EXPECT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(9, 1); }));
+    EXPECT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, 9, 1); }));
     // The unit stays connected for the caller, after the last line.
     ASSERT_TRUE(runtime::Is_Connected(9));
     std::string line;
@@ -428,7 +428,7 @@ TEST_F(Merging_Test, FriedelPairsAndTheWindowInS) {
         }
         runtime::Close(9);
         ASSERT_TRUE(runtime::Open(9, "friedel.fou", {runtime::Status::Old, runtime::Access::Read_Write}).ok());
-        EXPECT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(9, 1); }));
+        EXPECT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, 9, 1); }));
         runtime::Close(9);
         EXPECT_EQ(int(Lines("friedel.fou").size()), c.groups) << c.group << " Job " << c.job << " s " << c.s2;
     }
@@ -493,7 +493,7 @@ TEST_F(Merging_Test, FourierMergeAgreesWithOrbitsOfTheOperators) {
         { std::ofstream("orbits.fou") << file; }
         runtime::Close(9);
         ASSERT_TRUE(runtime::Open(9, "orbits.fou", {runtime::Status::Old, runtime::Access::Read_Write}).ok());
-        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(9, 1); }));
+        ASSERT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, 9, 1); }));
         runtime::Close(9);
         const auto merged = Lines("orbits.fou");
         ASSERT_EQ(merged.size(), expected.size()) << c.group;
@@ -548,7 +548,7 @@ TEST_F(Merging_Test, OneReflectionNoneAndASmallSum) {
         Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 1.0f;
         Store_Block(1, 1, c.list);
         float rf = -1.0f;
-        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
+        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); }));
         runtime::Close(15);
         EXPECT_NEAR(rf, c.rf, 1e-3f * std::max(1.0f, c.rf));
         const auto mrg = Lines("abc_1_1.mrg");
@@ -559,7 +559,7 @@ TEST_F(Merging_Test, OneReflectionNoneAndASmallSum) {
     // One reflection: one group of itself.
     Store_Block(1, 1, {{1, 2, 3, 0, 25.0f, 1.5f, 0.2f, 24.0f, 1.0f, 1}});
     float rf = 0.0f;
-    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
+    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); }));
     runtime::Close(15);
     const auto mrg = Lines("abc_1_1.mrg");
     EXPECT_TRUE(report_test::Has(mrg, "   =>   1   2   3     1     1     1      25.000       1.500"));
@@ -578,7 +578,7 @@ TEST_F(Merging_Test, TheCodeSelectsTheScaleOfTheCalculatedValue) {
     for (const Case& c : cases) {
         Store_Block(1, 1, {{1, 0, 0, 0, 5.0f, 1.0f, 0.1f, 0.001f, 2.0f, c.cod}});
         float rf = 0.0f;
-        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
+        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); }));
         runtime::Close(15);
         const float fcalc = 0.001f * 2.0f * (1000.0f + float(c.row));
         const auto merged = Lines("abc_1_1_merged.int");
@@ -595,7 +595,7 @@ TEST_F(Merging_Test, WideCalculatedValuesOfTheMergedFileReadBack) {
     for (float fcalc : values) {
         Store_Block(1, 1, {{1, 0, 0, 0, 5.0f, 1.0f, 0.1f, fcalc, 1.0f, 1}});
         float rf = 0.0f;
-        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
+        ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); }));
         runtime::Close(15);
         const auto merged = Lines("abc_1_1_merged.int");
         ASSERT_EQ(merged.size(), 5u);
@@ -618,13 +618,13 @@ TEST_F(Merging_Test, FileNamesKeepEveryDigit) {
                           {11, 1, "abc_11_1"}, {1, 11, "abc_1_11"}, {12, 3, "abc_12_3"}, {16, 80, "abc_16_80"}};
     std::set<std::string> names;
     for (const Case& c : cases) {
-        EXPECT_EQ(Refinement_Setup::Merge_Base_Name(c.phase, c.pattern), c.base);
+        EXPECT_EQ(Refinement_Setup::Merge_Base_Name(Process_Job, c.phase, c.pattern), c.base);
         names.insert(c.base);
     }
     EXPECT_EQ(names.size(), std::size(cases));
     // Job code with trailing blanks.
     Job.Control_File_Code = "run7   ";
-    EXPECT_EQ(Refinement_Setup::Merge_Base_Name(10, 2), "run7_10_2");
+    EXPECT_EQ(Refinement_Setup::Merge_Base_Name(Process_Job, 10, 2), "run7_10_2");
     // Two phases of one pattern write two files.
     Job.Control_File_Code = "abc";
     Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 1.0f;
@@ -633,8 +633,8 @@ TEST_F(Merging_Test, FileNamesKeepEveryDigit) {
     for (int j = 2; j <= 9; ++j) Per_Pattern_Block[0].Phase[std::size_t(j - 1)].NrefInt = 0;
     Store_Block(1, 10, {{0, 0, 7, 0, 9.0f, 1.0f, 0.3f, 9.0f, 1.0f, 1}});
     float rf = 0.0f;
-    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
-    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 10, rf); }));
+    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); }));
+    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 10, rf); }));
     runtime::Close(15);
     const auto one = Lines("abc_1_1_merged.int"), ten = Lines("abc_10_1_merged.int");
     ASSERT_EQ(one.size(), 5u);
@@ -650,7 +650,7 @@ TEST_F(Merging_Test, UnitFifteenIsClosedFirst) {
     Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 1.0f;
     Store_Block(1, 1, {{1, 0, 0, 0, 5.0f, 1.0f, 0.1f, 5.0f, 1.0f, 1}});
     float rf = 0.0f;
-    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(1, 1, rf); }));
+    ASSERT_FALSE(bench.Run([&] { Refinement_Setup::Merge_And_Write_Intensity_File(Process_Job, 1, 1, rf); }));
     EXPECT_EQ(runtime::Connected_Name(15).value_or(""), "abc_1_1_merged.int");
     runtime::Close(15);
     EXPECT_EQ(Lines("other.int"), std::vector<std::string>{"kept"});
@@ -665,7 +665,7 @@ TEST_F(Merging_Test, ZeroSigmaGivesFiniteMeans) {
             << runtime::Format("(3I4,5F14.6)", -1, 2, -3, 10.0f, 0.0f, 12.0f, 0.0f, 0.3f) << "\n";
     }
     ASSERT_TRUE(runtime::Open(9, "zero.fou", {runtime::Status::Old, runtime::Access::Read_Write}).ok());
-    ASSERT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(9, 1); }));
+    ASSERT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, 9, 1); }));
     runtime::Close(9);
     const auto lines = Lines("zero.fou");
     ASSERT_EQ(lines.size(), 1u);
@@ -678,7 +678,7 @@ TEST_F(Merging_Test, WideValuesOfTheFourierFileKeepTheirValue) {
     Reflection_Bench::Phase_From(1, "P 1", {5.0f, 6.0f, 7.0f}, {90.0f, 90.0f, 90.0f});
     { std::ofstream("wide.fou") << runtime::Format("(3I4,5F14.6)", 1, 0, 0, 123456.5f, 45.0f, 234567.25f, 1.0f, 0.1f) << "\n"; }
     ASSERT_TRUE(runtime::Open(9, "wide.fou", {runtime::Status::Old, runtime::Access::Read_Write}).ok());
-    ASSERT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(9, 1); }));
+    ASSERT_FALSE(bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, 9, 1); }));
     runtime::Close(9);
     const auto lines = Lines("wide.fou");
     ASSERT_EQ(lines.size(), 1u);
@@ -714,7 +714,7 @@ TEST_F(Merging_Test, MalformedFourierFiles) {
         { std::ofstream("bad.fou", std::ios::binary) << c.text; }
         runtime::Close(9);
         ASSERT_TRUE(runtime::Open(9, "bad.fou", {runtime::Status::Old, runtime::Access::Read_Write}).ok());
-        const auto stop = bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(9, 1); });
+        const auto stop = bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, 9, 1); });
         if (c.stop) {
             ASSERT_TRUE(stop) << c.what;
             EXPECT_EQ(stop->rfind(c.stop, 0), 0u) << c.what << ": " << *stop;
@@ -732,7 +732,7 @@ TEST_F(Merging_Test, MalformedFourierFiles) {
     EXPECT_TRUE(report_test::Has(mrg, " => Number of reflections read               :      0"));
     EXPECT_TRUE(report_test::Has(mrg, " => Average sigfob  equivalent reflections   :   0.00"));
     // Missing: no file on the unit.
-    const auto stop = bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(9, 1); });
+    const auto stop = bench.Run([] { Refinement_Setup::Merge_Equivalent_Reflections(Process_Job, 9, 1); });
     ASSERT_TRUE(stop);
     EXPECT_EQ(*stop, "The Fourier reflection file is not open on unit 9");
 }

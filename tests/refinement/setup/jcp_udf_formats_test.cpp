@@ -29,12 +29,12 @@ struct Broken_Case {
 // case's text; `more` checks a case further on its bench.
 template <std::size_t N>
 void Expect_Stops(const Broken_Case (&cases)[N], const std::string& file, const std::string& bench_name,
-                  void (*reader)(int),
+                  void (*reader)(Refinement_Model::Refinement_Job&, int),
                   const std::function<void(const Broken_Case&, const Observed_Bench&)>& more = {}) {
     for (const Broken_Case& c : cases) {
         Observed_Bench bench(1, 50, bench_name + std::to_string(&c - cases));
         bench.Open_Data(file, c.text);
-        const auto stop = bench.Run([reader] { reader(1); });
+        const auto stop = bench.Run([reader] { reader(Refinement_Model::Process_Job, 1); });
         ASSERT_TRUE(stop) << c.name;
         EXPECT_EQ(*stop, c.stop) << c.name;
         if (more) more(c, bench);
@@ -62,7 +62,7 @@ std::string Jcp_File(int announced, int lines, bool npoints_first = true) {
 TEST(JcpFormat, LabelsAndDataLinesGiveThePoints) {
     Observed_Bench bench;
     bench.Open_Data("scan.jcp", Jcp_File(16, 4));
-    ASSERT_FALSE(bench.Run([] { Read_Jcp_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Jcp_Pattern(Refinement_Model::Process_Job, 1); }));
     const auto& p = Observed_Bench::Pattern(1);
     EXPECT_EQ(p.Constant_Step, 0);
     EXPECT_EQ(p.NPTS, 16);
@@ -95,7 +95,7 @@ TEST(JcpFormat, AnnouncedCountSetsTheLinesRead) {
         auto& p = Observed_Bench::Pattern(1);
         p.NPTS = c.npoints_first ? 0 : 21;  // the count the pattern had before the file
         bench.Open_Data("scan.jcp", Jcp_File(c.announced, c.lines, c.npoints_first));
-        ASSERT_FALSE(bench.Run([] { Read_Jcp_Pattern(1); }));
+        ASSERT_FALSE(bench.Run([] { Read_Jcp_Pattern(Refinement_Model::Process_Job, 1); }));
         // A count after the data cannot claim points that were never read: NPTS stays.
         const int npts = c.npoints_first ? c.npts : 21;
         EXPECT_EQ(p.NPTS, npts) << c.announced;
@@ -127,7 +127,7 @@ TEST(JcpFormat, BrokenFilesStopOrKeepFiniteValues) {
     text.replace(text.find(second), second.size(), "   junk\n");
     Observed_Bench::Y(7) = 555.0f;  // left from an earlier pattern
     bench.Open_Data("scan.jcp", text);
-    ASSERT_FALSE(bench.Run([] { Read_Jcp_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Jcp_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 11);
     EXPECT_FLOAT_EQ(Observed_Bench::Y(7), 0.0f);
     EXPECT_FLOAT_EQ(Observed_Bench::VAR(7), 1.0f);
@@ -158,7 +158,7 @@ std::string Udf_File(float first, float last, float step, int points) {
 TEST(UdfFormat, LabelsAndEightIntensitiesALine) {
     Observed_Bench bench;
     bench.Open_Data("scan.udf", Udf_File(10.0f, 10.38f, 0.02f, 20));
-    ASSERT_FALSE(bench.Run([] { Read_Udf_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Udf_Pattern(Refinement_Model::Process_Job, 1); }));
     const auto& p = Observed_Bench::Pattern(1);
     EXPECT_EQ(p.Constant_Step, 1);
     EXPECT_EQ(p.NPTS, 20);  // trunc(0.38 / 0.02 + 1.2)
@@ -180,7 +180,7 @@ TEST(UdfFormat, LabelsAndEightIntensitiesALine) {
 TEST(UdfFormat, LongScanEndsWithAShortLine) {
     Observed_Bench bench(1, 5000);
     bench.Open_Data("scan.udf", Udf_File(10.0f, 100.0f, 0.02f, 4501));
-    ASSERT_FALSE(bench.Run([] { Read_Udf_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Udf_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 4501);  // 562 full lines and one of 5
     EXPECT_FLOAT_EQ(Observed_Bench::Y(4501), 4700.0f);
     EXPECT_FLOAT_EQ(Observed_Bench::Y(4497), 4696.0f);
@@ -202,7 +202,7 @@ TEST(UdfFormat, BrokenFilesStopOrKeepFiniteValues) {
     text.replace(text.find("    203.,"), 9, "    junk,");
     Observed_Bench::Y(5) = 555.0f;
     bench.Open_Data("scan.udf", text);
-    ASSERT_FALSE(bench.Run([] { Read_Udf_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Udf_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_FLOAT_EQ(Observed_Bench::Y(3), 202.0f);
     EXPECT_FLOAT_EQ(Observed_Bench::Y(4), 0.0f);
     EXPECT_FLOAT_EQ(Observed_Bench::Y(5), 0.0f);

@@ -28,11 +28,11 @@ class LaueConditions : public ::testing::Test {
 protected:
     void SetUp() override {
         Reset_Model_Defaults(Process_Job);
-        Free_Incident_Spectrum_Histogram();
+        Free_Incident_Spectrum_Histogram(Process_Job);
         Laue_File_Names = Laue_File_Name_Table{};
     }
     void TearDown() override {
-        Free_Incident_Spectrum_Histogram();
+        Free_Incident_Spectrum_Histogram(Process_Job);
         Laue_File_Names = Laue_File_Name_Table{};
     }
     void Write_File(const std::string& name, const std::string& text) { std::ofstream(dir_.path() / name) << text; }
@@ -53,7 +53,7 @@ TEST_F(LaueConditions, HistogramFileSkipsCommentsAndListsItsRange) {
     p.Thmax = 0.6f;
     p.Delta_SinT_Lamb = 0.01f;
     p.Histogram_File_Name = "flux.his";
-    Write_Laue_Conditions(1);
+    Write_Laue_Conditions(Process_Job, 1);
 
     EXPECT_EQ(Incident_Spectrum_Histogram.Points[0], 2);
     EXPECT_FLOAT_EQ(Incident_Spectrum_Histogram.Wavelength_At(2, 1), 1.9f);
@@ -85,9 +85,9 @@ TEST_F(LaueConditions, HistogramTableGrowsForALongerFileAndKeepsEarlierPatterns)
     Write_File("long.his", longer);
     Per_Pattern_Block[0].Histogram_File_Name = "short.his";
     Per_Pattern_Block[1].Histogram_File_Name = "long.his";
-    Read_Incident_Spectrum_Histogram(1);
+    Read_Incident_Spectrum_Histogram(Process_Job, 1);
     EXPECT_EQ(Incident_Spectrum_Histogram.Rows, 2);
-    Read_Incident_Spectrum_Histogram(2);
+    Read_Incident_Spectrum_Histogram(Process_Job, 2);
     EXPECT_GE(Incident_Spectrum_Histogram.Rows, 13);
     EXPECT_EQ(Incident_Spectrum_Histogram.Points[1], 12);
     EXPECT_FLOAT_EQ(Incident_Spectrum_Histogram.Flux_At(12, 2), 112.0f);
@@ -113,7 +113,7 @@ TEST_F(LaueConditions, UnusableHistogramFilesStopTheRun) {
         else std::filesystem::remove(dir_.path() / "h.his");
         Per_Pattern_Block[0].Histogram_File_Name = "h.his";
         Screen_Message_Capture screen;
-        EXPECT_THROW(Read_Incident_Spectrum_Histogram(1), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Read_Incident_Spectrum_Histogram(Process_Job, 1), Refinement_Model::Refinement_Stop);
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(LaueConditions, JunkLineIsLeftOutWithAWarning) {
     Write_File("h.his", "1.0 10\nnot a point\n3.0 30\n");
     Per_Pattern_Block[0].Histogram_File_Name = "h.his";
     Screen_Message_Capture screen;
-    Read_Incident_Spectrum_Histogram(1);
+    Read_Incident_Spectrum_Histogram(Process_Job, 1);
     EXPECT_EQ(Incident_Spectrum_Histogram.Points[0], 2);
     EXPECT_FLOAT_EQ(Per_Pattern_Block[0].Lambda_norm, 2.0f);
     ASSERT_EQ(screen.Lines().size(), 1u);
@@ -147,7 +147,7 @@ TEST_F(LaueConditions, ControlFileHistogramSetsTheWavelengthRange) {
         p.Pattern_Value[std::size_t(40 + j)] = flux[j];
         p.Pattern_Code[std::size_t(40 + j)] = code[j];
     }
-    Write_Laue_Conditions(1);
+    Write_Laue_Conditions(Process_Job, 1);
     EXPECT_FLOAT_EQ(p.Lambda_min, 0.7f);
     EXPECT_FLOAT_EQ(p.Lambda_max, 2.5f);
     EXPECT_FLOAT_EQ(p.Lambda_norm, 1.6f);
@@ -199,7 +199,7 @@ TEST_F(LaueConditions, CoefficientBlocksListValuesAndCodesInTheirPlaces) {
             p.Pattern_Value[std::size_t(place - 1)] = 0.01f * float(place);
             p.Pattern_Code[std::size_t(place - 1)] = 10.0f * float(place) + 1.0f;
         }
-        Write_Laue_Conditions(1);
+        Write_Laue_Conditions(Process_Job, 1);
         const std::vector<std::string> lines = Lines_Of(out.Output());
         const auto at = [&](const std::string& text) {
             for (std::size_t i = 0; i < lines.size(); ++i)
@@ -246,7 +246,7 @@ TEST_F(LaueConditions, PseudoSphericalAbsorptionListsSixValuesAndCodes) {
         p.Pattern_Value[std::size_t(place - 1)] = -1.5f * float(place);
         p.Pattern_Code[std::size_t(place - 1)] = float(place);
     }
-    Write_Laue_Conditions(1);
+    Write_Laue_Conditions(Process_Job, 1);
     const std::vector<std::string> lines = Lines_Of(listing_.Output());
     const std::vector<std::string> tail(lines.end() - 10, lines.end());
     const std::vector<std::string> expected{
@@ -269,9 +269,9 @@ TEST_F(LaueConditions, BannerOpensProfileAndLauePatterns) {
     Per_Pattern_Block[12] = {};
     Per_Pattern_Block[12].Int = true;  // integrated intensities of another kind: none
     Per_Pattern_Block[13] = {};        // profile pattern
-    EXPECT_TRUE(Write_Pattern_Banner(12));
-    EXPECT_FALSE(Write_Pattern_Banner(13));
-    EXPECT_TRUE(Write_Pattern_Banner(14));
+    EXPECT_TRUE(Write_Pattern_Banner(Process_Job, 12));
+    EXPECT_FALSE(Write_Pattern_Banner(Process_Job, 13));
+    EXPECT_TRUE(Write_Pattern_Banner(Process_Job, 14));
     const std::vector<std::string> expected{"", " =>--------------------------->", " =>------->  PATTERN number: 12",
                                             " =>--------------------------->", "", " =>--------------------------->",
                                             " =>------->  PATTERN number: 14", " =>--------------------------->"};

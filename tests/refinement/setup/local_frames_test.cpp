@@ -70,7 +70,7 @@ TEST_F(LocalFrames, AxesFollowTheNamedAtomsOfThePhase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Real33 R{};
-        Local_Frame_From_Atoms(3, 2, c.line, R);
+        Local_Frame_From_Atoms(Process_Job, 3, 2, c.line, R);
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(R[std::size_t(i)][std::size_t(k)], c.R[std::size_t(i)][std::size_t(k)], 1e-6);
     }
@@ -94,7 +94,7 @@ TEST_F(LocalFrames, LinesThatGiveNoFrameLeaveTheUnitMatrix) {
         test_support::Report_File out{7, "local_frames_bad_" + std::to_string(::getpid())};
         Real33 R{};
         R[0][1] = 5.0f;
-        Local_Frame_From_Atoms(3, 2, line, R);
+        Local_Frame_From_Atoms(Process_Job, 3, 2, line, R);
         EXPECT_EQ(R, (Real33{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}));
         const std::vector<std::string> expected{
             "",
@@ -251,7 +251,7 @@ TEST_F(IncidentSpectrum, IntensitiesAndVariancesFollowTheModel) {
         TearDown();
         SetUp();
         Model(c.kind, c.c, c.s);
-        EXPECT_EQ(Normalise_By_Incident_Spectrum(1), 0);
+        EXPECT_EQ(Normalise_By_Incident_Spectrum(Process_Job, 1), 0);
         for (int i = 0; i < Points; ++i) {
             const double x = 0.5 * (i + 1), y = 100.0 + 10.0 * i, v = 50.0 + i;
             const double P = c.kind == 1 ? Power_Series(c.model_c, x) : Maxwellian(c.model_c, x);
@@ -266,7 +266,7 @@ TEST_F(IncidentSpectrum, IntensitiesAndVariancesFollowTheModel) {
 
 TEST_F(IncidentSpectrum, ConstantTwoHalvesTheIntensities) {
     Model(1, {2.0}, {0.5});
-    Normalise_By_Incident_Spectrum(1);
+    Normalise_By_Incident_Spectrum(Process_Job, 1);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(0, 0), 50.0f);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), 50.0f / 4.0f + 0.25f / 100.0f);
 }
@@ -274,7 +274,7 @@ TEST_F(IncidentSpectrum, ConstantTwoHalvesTheIntensities) {
 TEST_F(IncidentSpectrum, PointsWhereTheModelCannotDivideAreKept) {
     // P = 1 - x is 0 at x = 1 (point 2); x = 0 makes the Maxwellian undefined; y = 0 has no S/y.
     Model(1, {1.0, -1.0}, {0.1, 0.1});
-    EXPECT_EQ(Normalise_By_Incident_Spectrum(1), 1);
+    EXPECT_EQ(Normalise_By_Incident_Spectrum(Process_Job, 1), 1);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(1, 0), 110.0f);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(1, 0), 51.0f);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(0, 0), 200.0f);
@@ -284,7 +284,7 @@ TEST_F(IncidentSpectrum, PointsWhereTheModelCannotDivideAreKept) {
     Pattern_Point_Arrays.TXV(3, 0) = 0.0f;
     Pattern_Point_Arrays.Y(4, 0) = 0.0f;
     Model(2, {0.8, 3.0, 0.6}, {0.05, 0.1, 0.02});
-    EXPECT_EQ(Normalise_By_Incident_Spectrum(1), 1);
+    EXPECT_EQ(Normalise_By_Incident_Spectrum(Process_Job, 1), 1);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(3, 0), 130.0f);
     EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(3, 0), 53.0f);
     const double P = Maxwellian({0.8, 3.0, 0.6}, 2.5);
@@ -299,7 +299,7 @@ TEST_F(IncidentSpectrum, PointsWhereTheModelCannotDivideAreKept) {
 TEST_F(IncidentSpectrum, OtherKindsLeaveThePattern) {
     for (int kind : {0, 3, -1}) {
         Model(kind, {2.0}, {0.5});
-        EXPECT_EQ(Normalise_By_Incident_Spectrum(1), 0);
+        EXPECT_EQ(Normalise_By_Incident_Spectrum(Process_Job, 1), 0);
         EXPECT_FLOAT_EQ(Pattern_Point_Arrays.Y(0, 0), 100.0f);
         EXPECT_FLOAT_EQ(Pattern_Point_Arrays.VAR(0, 0), 50.0f);
     }

@@ -9,6 +9,7 @@
 
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/extinction_factor.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/cylinder_transmission_oracle.hpp"
 
 namespace {
@@ -30,7 +31,7 @@ struct Angle {
 };
 
 float Factor(const Angle& a, int k = 1, int phase = 1) {
-    return Lorentz_Polarization_Absorption_Factor(phase, 1, float(a.s2), float(a.s), float(a.c), float(a.two_theta),
+    return Lorentz_Polarization_Absorption_Factor(Process_Job, phase, 1, float(a.s2), float(a.s), float(a.c), float(a.two_theta),
                                                   k);
 }
 
@@ -156,7 +157,7 @@ TEST_F(LorentzFactor, CylinderTransmission) {
         }
     }
     // The per-reflection values leave the job's set (a time-of-flight bank's) alone.
-    Cylinder_Absorption_Coefficients(0.9f);
+    Cylinder_Absorption_Coefficients(Process_Job, 0.9f);
     const auto bank = Cylinder_Absorption.ln_A;
     Factor(Angle(20.0));
     EXPECT_EQ(Cylinder_Absorption.ln_A, bank);
@@ -241,10 +242,10 @@ TEST_F(LorentzFactor, TimeOfFlightAndEnergy) {
     const double d = 1.7, tof = 8000.0;
     const double C = 1.0 + 1.0e-4 * tof + 1.0e-9 * tof * tof;
     const double expected = std::sin(72.5 * Rad) * std::pow(d, 4) * C;
-    EXPECT_NEAR(Lorentz_Polarization_Absorption_Factor(1, 1, float(d), 0, 0, float(tof), 1), expected, 1e-5 * expected);
-    EXPECT_NEAR(Tof_Lorentz_Factor(1, float(d), float(tof)), expected, 1e-5 * expected);
+    EXPECT_NEAR(Lorentz_Polarization_Absorption_Factor(Process_Job, 1, 1, float(d), 0, 0, float(tof), 1), expected, 1e-5 * expected);
+    EXPECT_NEAR(Tof_Lorentz_Factor(Process_Job, 1, float(d), float(tof)), expected, 1e-5 * expected);
     Pattern().Uni = 2;
-    EXPECT_NEAR(Lorentz_Polarization_Absorption_Factor(1, 1, float(d), 0, 0, 30.0f, 1), d * d, 1e-6);
+    EXPECT_NEAR(Lorentz_Polarization_Absorption_Factor(Process_Job, 1, 1, float(d), 0, 0, 30.0f, 1), d * d, 1e-6);
 }
 
 // The correction table: inside, before the first point, beyond the last point, one point,
@@ -263,29 +264,29 @@ TEST_F(LorentzFactor, UserCorrection) {
     const struct {
         float z, c;
     } table[] = {{15, 1.5f}, {20, 2.0f}, {30, 3.0f}, {5, 0.5f}, {50, 5.0f}, {40, 4.0f}};
-    for (const auto& t : table) EXPECT_NEAR(Intensity_Correction_Value(1, t.z), t.c, 1e-5f) << t.z;
+    for (const auto& t : table) EXPECT_NEAR(Intensity_Correction_Value(Process_Job, 1, t.z), t.c, 1e-5f) << t.z;
     Pattern().Cor_Points = 1;
-    EXPECT_EQ(Intensity_Correction_Value(1, 33.0f), 1.0f);
+    EXPECT_EQ(Intensity_Correction_Value(Process_Job, 1, 33.0f), 1.0f);
     Pattern().Cor_Points = 0;
-    EXPECT_EQ(Intensity_Correction_Value(1, 33.0f), 1.0f);
+    EXPECT_EQ(Intensity_Correction_Value(Process_Job, 1, 33.0f), 1.0f);
     Pattern().Cor_Points = 2;
     Pattern().Cor_Abscissa[1] = 10.0f;  // two equal abscissae
-    EXPECT_TRUE(std::isfinite(Intensity_Correction_Value(1, 33.0f)));
+    EXPECT_TRUE(std::isfinite(Intensity_Correction_Value(Process_Job, 1, 33.0f)));
 
     Pattern().Cor = 2;
     Pattern().Cor_Kind = 1;
     Pattern().Cor_Points = 1;
     Pattern().Cor_Value[0] = 2.5f;
-    EXPECT_EQ(Intensity_Correction_Value(1, 7.0f), 2.5f);
+    EXPECT_EQ(Intensity_Correction_Value(Process_Job, 1, 7.0f), 2.5f);
     Pattern().Cor_Points = 3;
     Pattern().Cor_Value[1] = 0.5f;
     Pattern().Cor_Value[2] = 0.25f;
-    EXPECT_NEAR(Intensity_Correction_Value(1, 2.0f), 2.5f + 1.0f + 1.0f, 1e-6f);
+    EXPECT_NEAR(Intensity_Correction_Value(Process_Job, 1, 2.0f), 2.5f + 1.0f + 1.0f, 1e-6f);
     Pattern().Cor_Kind = 2;
-    EXPECT_EQ(Intensity_Correction_Value(1, 2.0f), 1.0f);
+    EXPECT_EQ(Intensity_Correction_Value(Process_Job, 1, 2.0f), 1.0f);
     Pattern().Cor = 0;
     Pattern().Cor_Kind = 1;
-    EXPECT_EQ(Intensity_Correction_Value(1, 2.0f), 1.0f);
+    EXPECT_EQ(Intensity_Correction_Value(Process_Job, 1, 2.0f), 1.0f);
 }
 
 }  // namespace

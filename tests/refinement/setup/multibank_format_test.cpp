@@ -19,7 +19,7 @@ using report_test::Has;
 
 void Open_Fresh(Observed_Bench& bench, const std::string& text) {
     bench.Open_Data("run.dat", text);
-    Observed_Reader().Data_File_Open = false;
+    Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = false;
 }
 
 const char* const Header = "HRPD sample run T=295.0K\n"
@@ -30,11 +30,11 @@ const char* const Header = "HRPD sample run T=295.0K\n"
 TEST(MultibankFormat, HeaderGivesTemperatureRunNumberAndFactor) {
     Observed_Bench bench;
     Open_Fresh(bench, std::string(Header) + "BANK 1\n1000 1.0 0.5\n1010 4.0 1.0\n1020 9.0 1.5\n");
-    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 1); }));
     const auto& p = Observed_Bench::Pattern(1);
     EXPECT_FLOAT_EQ(p.Sample_Temperature, 295.0f);
     EXPECT_EQ(p.Numor, 12345);
-    EXPECT_FLOAT_EQ(Observed_Reader().fac_y, 10.0f);
+    EXPECT_FLOAT_EQ(Observed_Reader(Refinement_Model::Process_Job).fac_y, 10.0f);
     // Intensities and deviations times fac_y; counts the nearest integer to Y/VAR, at least 1.
     const float y[] = {10.0f, 40.0f, 90.0f}, var[] = {25.0f, 100.0f, 225.0f};
     for (int i = 1; i <= 3; ++i) {
@@ -62,7 +62,7 @@ TEST(MultibankFormat, TitleWithoutTemperatureLeavesTsample) {
     Observed_Bench bench;
     Observed_Bench::Pattern(1).Sample_Temperature = 10.0f;
     Open_Fresh(bench, "plain title\nTEMP2 77.5\nBANK 1\n1000 1 1\n1010 1 1\n");
-    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_FLOAT_EQ(Observed_Bench::Pattern(1).Sample_Temperature, 77.5f);  // from TEMP2
     const auto listing = bench.Listing();
     for (const auto& l : listing) EXPECT_EQ(l.find("Temperature read"), std::string::npos);
@@ -74,9 +74,9 @@ TEST(MultibankFormat, TitleWithoutTemperatureLeavesTsample) {
 TEST(MultibankFormat, RalfBankIsDividedByTheBinWidths) {
     Observed_Bench bench;
     Open_Fresh(bench, "title\nBANK 1 RALF\n1000 1 1\n1010 2 1\n1030 3 1\n");
-    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 1); }));
     const auto& p = Observed_Bench::Pattern(1);
-    EXPECT_TRUE(Observed_Reader().Ralf_Mode);
+    EXPECT_TRUE(Observed_Reader(Refinement_Model::Process_Job).Ralf_Mode);
     EXPECT_EQ(p.NPTS, 2);
     EXPECT_FLOAT_EQ(Observed_Bench::Y(1), 100.0f);
     EXPECT_FLOAT_EQ(Observed_Bench::Y(2), 100.0f);
@@ -95,7 +95,7 @@ TEST(MultibankFormat, RalfBankIsDividedByTheBinWidths) {
 TEST(MultibankFormat, ZeroLineEndsTheBank) {
     Observed_Bench bench;
     Open_Fresh(bench, "title\nfac_y 1\nBANK 1\n! comment\n100 5 1\n110 6 1\n120 7 1\n0 0 0\n130 8 1\n");
-    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 3);
     EXPECT_FLOAT_EQ(Observed_Bench::Pattern(1).Thmax, 120.0f);
 }
@@ -106,12 +106,12 @@ TEST(MultibankFormat, SecondBankFollowsTheFirstWithoutAHeader) {
     Observed_Bench bench(2, 50);
     Observed_Bench::Pattern(2).Sample_Temperature = 4.0f;
     Open_Fresh(bench, "title T=10K\nfac_y 1\nBANK 1\n100 5 1\n110 6 1\nBANK 2 RALF\n# comment\n200 4 2\n220 9 3\n260 1 1\n");
-    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(1); }));
-    EXPECT_FALSE(Observed_Reader().Ralf_Mode);
-    Observed_Reader().Data_File_Open = true;
-    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(2); }));
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 1); }));
+    EXPECT_FALSE(Observed_Reader(Refinement_Model::Process_Job).Ralf_Mode);
+    Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = true;
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 2); }));
     const auto& p2 = Observed_Bench::Pattern(2);
-    EXPECT_TRUE(Observed_Reader().Ralf_Mode);
+    EXPECT_TRUE(Observed_Reader(Refinement_Model::Process_Job).Ralf_Mode);
     EXPECT_EQ(p2.NPTS, 2);
     EXPECT_FLOAT_EQ(p2.Sample_Temperature, 4.0f);  // no header read for bank 2
     EXPECT_FLOAT_EQ(Observed_Bench::Y(1, 2), 4.0f / 20.0f);
@@ -126,7 +126,7 @@ TEST(MultibankFormat, RangeLimitsAndMissingVariances) {
     p.Range_Min = 105.0f;
     p.Range_Max = 125.0f;
     Open_Fresh(bench, "title\nfac_y 1\nBANK 1\n100 5 0\n110 6 0\n120 7 0\n130 8 0\n");
-    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(p.NPTS, 2);
     EXPECT_FLOAT_EQ(p.Thmin, 110.0f);
     EXPECT_FLOAT_EQ(Observed_Bench::VAR(1), 6.0f);  // variances taken from the intensities
@@ -160,7 +160,7 @@ TEST(MultibankFormat, BrokenFilesStopWithTheirMessages) {
     for (const Case& c : cases) {
         Observed_Bench bench(1, 50, std::string("multibank_broken_") + std::to_string(&c - cases));
         Open_Fresh(bench, c.text);
-        const auto stop = bench.Run([] { Read_Multibank_Pattern(1); });
+        const auto stop = bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 1); });
         ASSERT_TRUE(stop) << c.name;
         const std::string want = observed_test::Without_Screen_Prefix(c.stop);
         EXPECT_EQ(stop->substr(0, want.size()), want) << c.name;
@@ -180,7 +180,7 @@ TEST(MultibankFormat, BrokenFilesStopWithTheirMessages) {
 TEST(MultibankFormat, UnreadableAndOverflowingPointsAreDropped) {
     Observed_Bench bench;
     Open_Fresh(bench, "title\nBANK 1\n1000 1 1\n1005 1e38 1\n1010 2 1\n1020 3\n1030 3 1\n");
-    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Multibank_Pattern(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(Observed_Bench::Pattern(1).NPTS, 3);
     EXPECT_FLOAT_EQ(Observed_Bench::TXV(2), 1010.0f);
     EXPECT_FLOAT_EQ(Observed_Bench::TXV(3), 1030.0f);

@@ -36,15 +36,15 @@ TEST_F(Observed_Test, RegularAbscissaeStopAtTheColumn) {
     p.Thmin = 10.0f;
     p.Step = 0.25f;
     p.NPTS = 60;  // beyond MaxPOINT 50: only the column is written
-    Fill_Regular_Abscissae(1);
+    Fill_Regular_Abscissae(Refinement_Model::Process_Job, 1);
     EXPECT_FLOAT_EQ(bench.TXV(1), 10.0f);
     EXPECT_FLOAT_EQ(bench.TXV(50), 10.0f + 49 * 0.25f);
 }
 
 TEST_F(Observed_Test, PointLimitNamesTheLimitAndTheFile) {
     bench.Open_Data("big.dat", "1\n");
-    EXPECT_FALSE(bench.Run([] { Check_Point_Limit(50); }));
-    const auto stop = bench.Run([] { Check_Point_Limit(51); });
+    EXPECT_FALSE(bench.Run([] { Check_Point_Limit(Refinement_Model::Process_Job, 50); }));
+    const auto stop = bench.Run([] { Check_Point_Limit(Refinement_Model::Process_Job, 51); });
     ASSERT_TRUE(stop);
     EXPECT_EQ(*stop, " Too many points");
     const std::string file = (bench.Directory() / "big.dat").string();
@@ -59,7 +59,7 @@ TEST_F(Observed_Test, PointLimitNamesTheLimitAndTheFile) {
 
 TEST_F(Observed_Test, PointLimitShowsLargeNumbersWhole) {
     Refinement_Model::Refinement_Limits.MaxPOINT = 200000;  // wider than I5
-    const auto stop = bench.Run([] { Check_Point_Limit(1234567); });
+    const auto stop = bench.Run([] { Check_Point_Limit(Refinement_Model::Process_Job, 1234567); });
     ASSERT_TRUE(stop);
     const auto listing = bench.Listing();
     ASSERT_EQ(listing.size(), 2u);
@@ -95,7 +95,7 @@ TEST_F(Observed_Test, TemperatureKeyword) {
     };
     for (const Case& c : cases) {
         bench.Pattern(1).Sample_Temperature = c.before;
-        Read_Temperature_Keyword(c.heading, 1);
+        Read_Temperature_Keyword(Refinement_Model::Process_Job, c.heading, 1);
         EXPECT_FLOAT_EQ(bench.Pattern(1).Sample_Temperature, c.after) << c.heading;
     }
 }
@@ -104,10 +104,10 @@ TEST_F(Observed_Test, HeadingEchoAndParameterRecord) {
     Echo_Heading("  10.0 0.05 100.0");
     bench.Pattern(1).Numor = 12345;
     bench.Pattern(1).Sample_Temperature = 295.456f;
-    Observed_Reader().Bank_Number = 3;
-    Write_Datt_Record(1);  // Rpa 0: nothing
+    Observed_Reader(Refinement_Model::Process_Job).Bank_Number = 3;
+    Write_Datt_Record(Refinement_Model::Process_Job, 1);  // Rpa 0: nothing
     Refinement_Model::Job.Rpa = 1;
-    Write_Datt_Record(1);
+    Write_Datt_Record(Refinement_Model::Process_Job, 1);
     const auto listing = bench.Listing();
     ASSERT_EQ(listing.size(), 1u);
     EXPECT_EQ(listing[0], "   ->   10.0 0.05 100.0" + std::string(132 - 17, ' '));

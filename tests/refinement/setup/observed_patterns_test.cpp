@@ -29,7 +29,7 @@ std::string Values(int n, double first, double step) {
 }
 
 std::optional<std::string> Read_Pattern(Observed_Bench& bench, int n) {
-    return bench.Run([n] { Read_Observed_Patterns(n); });
+    return bench.Run([n] { Read_Observed_Patterns(Refinement_Model::Process_Job, n); });
 }
 
 TEST(ObservedDriver, DispatchByInstrumentCode) {
@@ -129,10 +129,10 @@ TEST(ObservedDriver, ConsecutivePatternsShareOneFile) {
     bench.Name_Data(3, "other", ".dat");
 
     ASSERT_FALSE(Read_Pattern(bench, 1));
-    EXPECT_TRUE(Observed_Reader().Data_File_Open);
+    EXPECT_TRUE(Observed_Reader(Refinement_Model::Process_Job).Data_File_Open);
     EXPECT_TRUE(runtime::Is_Connected(Data_File_Unit));
     ASSERT_FALSE(Read_Pattern(bench, 2));
-    EXPECT_FALSE(Observed_Reader().Data_File_Open);
+    EXPECT_FALSE(Observed_Reader(Refinement_Model::Process_Job).Data_File_Open);
     ASSERT_FALSE(Read_Pattern(bench, 3));
     EXPECT_FALSE(runtime::Is_Connected(Data_File_Unit));
 
@@ -329,7 +329,7 @@ TEST(ObservedDriver, EveryFormatFixtureThroughTheDriver) {
         int instr;
         const char* fixture;
         const char* extension;
-        void (*reader)(int);
+        void (*reader)(Refinement_Model::Refinement_Job&, int);
     };
     const Case cases[] = {
         {2, "instr2.dat", ".dat", Read_Fixed_Layout_Pattern},
@@ -359,10 +359,10 @@ TEST(ObservedDriver, EveryFormatFixtureThroughTheDriver) {
             Observed_Bench bench(1, 2000, "direct");
             Observed_Bench::Pattern(1).Ins = c.instr;
             bench.Open_Data_File(bench.Copy_Fixture(std::string("observed/") + c.fixture));
-            Refinement_Setup::Observed_Reader().Data_File_Open = false;  // a freshly opened file
+            Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = false;  // a freshly opened file
             ASSERT_FALSE(bench.Run([&c] {
                 if (c.instr == 13) Observed_Bench::Pattern(1).Constant_Step = 0;
-                c.reader(1);
+                c.reader(Refinement_Model::Process_Job, 1);
             }));
             direct_points = Observed_Bench::Pattern(1).NPTS;
             for (int i = 1; i <= direct_points; ++i)
@@ -372,7 +372,7 @@ TEST(ObservedDriver, EveryFormatFixtureThroughTheDriver) {
         bench.Copy_Fixture(std::string("observed/") + c.fixture, std::string("sample") + c.extension);
         bench.Name_Data(1, "sample", c.extension);
         Observed_Bench::Pattern(1).Ins = c.instr;
-        ASSERT_FALSE(bench.Run([] { Read_Observed_Patterns(1); }));
+        ASSERT_FALSE(bench.Run([] { Read_Observed_Patterns(Refinement_Model::Process_Job, 1); }));
         const auto& p = Observed_Bench::Pattern(1);
         ASSERT_GE(p.NPTS, 2);
         ASSERT_EQ(p.NPTS, direct_points);

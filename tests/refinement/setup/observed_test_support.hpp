@@ -76,7 +76,7 @@ public:
         Job_Error = false;
         Job_Error_Message.clear();
         Job_File_State = Job_File_State_Record{};
-        Refinement_Setup::Reset_Observed_Reader();
+        Refinement_Setup::Reset_Observed_Reader(Process_Job);
         LTMD_Text_Utilities::Reset_FindFMT_State();
         for (int unit : {Refinement_Setup::Data_File_Unit, Refinement_Setup::Listing_Unit,
                          Refinement_Setup::Summary_Unit, Refinement_Setup::Parameter_File_Unit})
@@ -98,7 +98,7 @@ public:
                          Refinement_Setup::Summary_Unit, Refinement_Setup::Parameter_File_Unit})
             runtime::Close(unit);
         Screen_Message_Sink = previous_sink_;
-        Refinement_Setup::Reset_Observed_Reader();
+        Refinement_Setup::Reset_Observed_Reader(Process_Job);
         Deallocate_Refinement_Arrays(Refinement_Model::Process_Job);
     }
     Observed_Bench(const Observed_Bench&) = delete;
@@ -143,8 +143,8 @@ public:
         runtime::Close(Refinement_Setup::Data_File_Unit);
         ASSERT_TRUE(runtime::Open(Refinement_Setup::Data_File_Unit, path.string()).ok()) << path;
         LTMD_Text_Utilities::Reset_FindFMT_State();
-        Refinement_Setup::Observed_Reader().Line_Count = 0;
-        Refinement_Setup::Observed_Reader().Data_File_Open = true;
+        Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Line_Count = 0;
+        Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Data_File_Open = true;
     }
 
     // Names pattern n's data file as the control file does (name without extension, and the
@@ -168,11 +168,11 @@ public:
 
     // Sets pattern 1's INSTR, writes `text` as its data file `name`, opens it and runs `reader`
     // on pattern 1; the stop text when the reader stopped.
-    std::optional<std::string> Read_Pattern_Text(int instr, const std::string& text, void (*reader)(int),
+    std::optional<std::string> Read_Pattern_Text(int instr, const std::string& text, void (*reader)(Refinement_Model::Refinement_Job&, int),
                                                  const std::string& name = "pattern.dat") {
         Pattern(1).Ins = instr;
         Open_Data(name, text);
-        return Run([reader] { reader(1); });
+        return Run([reader] { reader(Refinement_Model::Process_Job, 1); });
     }
 
     // Closes the unit and returns the lines written to it.

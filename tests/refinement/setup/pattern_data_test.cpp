@@ -157,7 +157,7 @@ TEST(PatternData, GlobalParameterBlocksAsTheLayoutsWriteThem) {
         Set_Background_Coefficients(p);
         c.set(p);
         const bool refined_wavelength = std::string(c.name) == "xray";
-        Write_Pattern_Global_Parameters(1);
+        Write_Pattern_Global_Parameters(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(bench.Listing(), Expected(std::string("globals_") + c.name + ".out"));
         EXPECT_EQ(bench.Summary(), Expected(std::string("globals_") + c.name + ".sum"));
         EXPECT_FLOAT_EQ(p.Lambda1, refined_wavelength ? 1.5406f : 1.54056f);
@@ -180,7 +180,7 @@ TEST(PatternData, WavelengthRefinedOnlyWithACodeAboveHalfAndAValueAbove0_01) {
         p.Lambda1 = 1.0f;
         p.Lambda2 = 2.0f;
         Set_Place(p, 9, r.value, r.code);
-        Write_Pattern_Global_Parameters(1);
+        Write_Pattern_Global_Parameters(Refinement_Model::Process_Job, 1);
         EXPECT_EQ(p.Lambda1, r.refined ? r.value : 1.0f) << r.value << " " << r.code;
         EXPECT_EQ(p.Lambda2, r.refined ? r.value : 2.0f);
         EXPECT_EQ(Has(bench.Summary(), " => Wavelength is refined"), r.refined);
@@ -198,7 +198,7 @@ TEST(PatternData, MeasuredPatternIsReadReportedAndWeighted) {
     p.Prf = 1;
     bench.Name_Data(1, "sample", ".dat");
     bench.Write_File("sample.dat", "  10.0  0.5  12.0\n 4 9 16 25 36\n");
-    const auto stop = bench.Run([] { Set_Up_Pattern_Data(1); });
+    const auto stop = bench.Run([] { Set_Up_Pattern_Data(Refinement_Model::Process_Job, 1); });
     ASSERT_FALSE(stop) << *stop;
     EXPECT_EQ(p.NPTS, 5);
     EXPECT_EQ(p.Prf, 1);  // constant step keeps its profile output
@@ -228,7 +228,7 @@ TEST(PatternData, RangeLinesOfTimeOfFlightAndEnergyPatterns) {
         p.Ste = 2;
         bench.Name_Data(1, "tof", ".dat");
         bench.Write_File("tof.dat", " 1000.0 2.5 1020.0\n 1 2 3 4 5 6 7 8 9\n");
-        ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(1); }));
+        ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(Refinement_Model::Process_Job, 1); }));
         EXPECT_EQ(p.NPTS, 4);  // every second point of nine
         const auto listing = bench.Listing();
         ASSERT_GE(listing.size(), 4u);
@@ -253,7 +253,7 @@ TEST(PatternData, VariableStepDataTurnProfileOutputToMinusThree) {
     p.Prf = 1;
     bench.Name_Data(1, "xys", ".dat");
     bench.Write_File("xys.dat", "title\n!\n!\n!\n!\n!\n10.0 100 10\n10.7 200 14\n11.1 300 17\n");
-    ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(1); }));
+    ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(p.Constant_Step, 0);
     EXPECT_EQ(p.Prf, -3);
 }
@@ -276,7 +276,7 @@ TEST(PatternData, IncidentSpectrumNormalisationGuardsZeroIntensityAndZeroModel) 
     p.Cor_Abscissa[1] = 0.02f;  // c2
     bench.Name_Data(1, "spectrum", ".dat");
     bench.Write_File("spectrum.dat", " 1.0 1.0 5.0\n 40 0 90 160 250\n");
-    ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(1); }));
+    ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(Refinement_Model::Process_Job, 1); }));
     const double y[] = {40, 0, 90, 160, 250};
     for (int i = 1; i <= 5; ++i) {
         const double x = i, f = 2.0 - 0.5 * x, s = 0.01 + 0.0004 * x * x;
@@ -311,7 +311,7 @@ TEST(PatternData, MaxwellianModelWithEvenCountReadsNoCoefficientBeyondIt) {
     p.Cor_Abscissa[4] = 1.0e30f;  // its deviation
     bench.Name_Data(1, "maxwell", ".dat");
     bench.Write_File("maxwell.dat", " 1.0 0.5 3.0\n 10 20 30 40 50\n");
-    ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(1); }));
+    ASSERT_FALSE(bench.Run([] { Load_Pattern_Points(Refinement_Model::Process_Job, 1); }));
     for (int i = 1; i <= 5; ++i) {
         const double x = 1.0 + 0.5 * (i - 1), y = 10.0 * i;
         const double f = d[0] + d[1] * std::exp(-d[2] / (x * x)) / std::pow(x, 5);
@@ -330,7 +330,7 @@ TEST(PatternData, CalculatedPatternGetsItsAbscissae) {
     p.Thmin = 10.0f;
     p.Step = 0.05f;
     p.Thmax = 20.0f;
-    ASSERT_FALSE(bench.Run([] { Set_Up_Pattern_Data(1); }));
+    ASSERT_FALSE(bench.Run([] { Set_Up_Pattern_Data(Refinement_Model::Process_Job, 1); }));
     EXPECT_EQ(p.Constant_Step, 1);
     EXPECT_EQ(p.NPTS, 201);
     EXPECT_FLOAT_EQ(bench.TXV(1), 10.0f);
@@ -348,7 +348,7 @@ TEST(PatternData, CalculatedRangeBeyondMaxPointStopsBeforeStoringAbscissae) {
     p.Step = 0.5f;
     p.Thmax = 20.0f;  // 21 points
     bench.TXV(1, 2) = -7.0f;
-    const auto stop = bench.Run([] { Load_Pattern_Points(1); });
+    const auto stop = bench.Run([] { Load_Pattern_Points(Refinement_Model::Process_Job, 1); });
     ASSERT_TRUE(stop);
     EXPECT_EQ(*stop, " Too many data points");
     EXPECT_FLOAT_EQ(bench.TXV(1, 2), -7.0f);  // the next pattern's column is untouched
@@ -378,7 +378,7 @@ TEST(PatternData, FourierFilterLargerThanMaxPointStops) {
     p.Nba_Sign = -1;
     p.Background_Filter_Window = 2.5f;
     p.NPTS = 20;  // 2 (20 + 3) = 46 -> 64 > 50
-    auto stop = bench.Run([] { Check_Pattern_Size(1); });
+    auto stop = bench.Run([] { Check_Pattern_Size(Refinement_Model::Process_Job, 1); });
     ASSERT_TRUE(stop);
     EXPECT_EQ(*stop, " You should diminish your maximum 2Theta/TOF/En !");
     EXPECT_TRUE(Has(bench.Screen(), " =>  Too many data points for Fourier filtering, NPTS= 20"));
@@ -386,10 +386,10 @@ TEST(PatternData, FourierFilterLargerThanMaxPointStops) {
     EXPECT_TRUE(Has(bench.Screen(), " =>  M(2^k) should be less than 50"));
 
     p.NPTS = 10;  // 2 (10 + 3) = 26 -> 32
-    EXPECT_FALSE(bench.Run([] { Check_Pattern_Size(1); }));
+    EXPECT_FALSE(bench.Run([] { Check_Pattern_Size(Refinement_Model::Process_Job, 1); }));
     p.Nba_Sign = 1;  // linear interpolation over two points: no filtering
     p.NPTS = 20;
-    EXPECT_FALSE(bench.Run([] { Check_Pattern_Size(1); }));
+    EXPECT_FALSE(bench.Run([] { Check_Pattern_Size(Refinement_Model::Process_Job, 1); }));
 }
 
 // --- anode index -------------------------------------------------------------------------
@@ -411,7 +411,7 @@ TEST(PatternData, AnodeIndexByWavelengthAndRadiation) {
     for (int n = 1; n <= 3; ++n) bench.Pattern(n).Lambda1 = 1.5406f;
     bench.Pattern(1).Anode_Index = 4;  // stale value of an earlier run
     bench.Pattern(4).Anode_Index = 2;
-    Set_Anode_Indices();
+    Set_Anode_Indices(Refinement_Model::Process_Job);
     EXPECT_EQ(bench.Pattern(1).Anode_Index, 0);
     EXPECT_EQ(bench.Pattern(2).Anode_Index, 3);
     EXPECT_EQ(bench.Pattern(3).Anode_Index, 3);
@@ -433,7 +433,7 @@ TEST(PatternData, SequentialRunReadsTheTemperatureFile) {
     Sequential_Mode = 1;
     Temperature_File_Name = "temps.txt";
     Temperature_File_Given = true;
-    const auto stop = bench.Run([] { Load_Pattern_Points(1); });
+    const auto stop = bench.Run([] { Load_Pattern_Points(Refinement_Model::Process_Job, 1); });
     Sequential_Mode = mode;
     Temperature_File_Name = file;
     Temperature_File_Given = given;

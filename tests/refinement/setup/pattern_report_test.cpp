@@ -61,7 +61,7 @@ TEST_F(PatternReport, DataFileLinesPlaceTheContributionAtColumn40) {
     Pattern(2).W_PAT = 0.5f;
     Pattern(3).Data_File_Name = "";  // no name: one blank stands for it
     test_support::Report_File listing(7, "prep_dat_out"), summary(8, "prep_dat_sum");
-    Write_Data_File_Lines();
+    Write_Data_File_Lines(Process_Job);
     // A name that runs past column 39 is overwritten from there on.
     const std::string expected =
         " => DAT file code: lab_cu.dat           -> Relative contribution: 1.0000\n"
@@ -85,7 +85,7 @@ TEST_F(PatternReport, TitleLosesALeadingCommOnly) {
     for (const Case& c : cases) EXPECT_EQ(Report_Title(c.title), c.reported) << c.title;
     Job.Title = "COMM Sample 1";
     test_support::Report_File summary(8, "prep_title_sum");
-    Write_Run_Title_To_Summary();
+    Write_Run_Title_To_Summary(Process_Job);
     EXPECT_EQ(summary.Output(), " => Title: Sample 1\n");
 }
 
@@ -93,7 +93,7 @@ TEST_F(PatternReport, XrayPatternSectionInFull) {
     Xray_Pattern_Setup(Pattern(1));
     Job.Title = "COMM  Test sample";
     test_support::Report_File listing(7, "prep_xray_out"), summary(8, "prep_xray_sum");
-    Write_Pattern_Conditions(1);
+    Write_Pattern_Conditions(Process_Job, 1);
     EXPECT_EQ(listing.Output(),
               "\n"
               " ==> CONDITIONS OF THIS RUN FOR PATTERN No.:  1\n"
@@ -177,7 +177,7 @@ TEST_F(PatternReport, JobTypeLinesByKindOfPattern) {
         r.Nba_Sign = 1;
         Job.Cry = c.cry;
         test_support::Report_File listing(7, "prep_kind_out"), summary(8, "prep_kind_sum");
-        Write_Pattern_Conditions(1);
+        Write_Pattern_Conditions(Process_Job, 1);
         EXPECT_EQ(summary.Output(), c.summary) << c.what;
         EXPECT_EQ(r.Xray_Pattern, c.xray) << c.what;
     }
@@ -206,7 +206,7 @@ TEST_F(PatternReport, BackgroundKindsAndTheFileFlag) {
         Pattern(1).Nba = c.nba;
         Pattern(1).Nba_Sign = c.sign;
         test_support::Report_File listing(7, "prep_bkg_out"), summary(8, "prep_bkg_sum");
-        Write_Pattern_Conditions(1);
+        Write_Pattern_Conditions(Process_Job, 1);
         const std::string out = listing.Output();
         EXPECT_NE(out.find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.nba << " " << c.sign;
         EXPECT_EQ(Pattern(1).Background_From_File, c.from_file) << c.nba << " " << c.sign;
@@ -222,7 +222,7 @@ TEST_F(PatternReport, WeightingSchemesWithTheirCoefficients) {
     Reflection_Arrays.WGHT[0].Coefficient[3] = -1.0f;
     {
         test_support::Report_File listing(7, "prep_wght_out"), summary(8, "prep_wght_sum");
-        Write_Pattern_Conditions(1);
+        Write_Pattern_Conditions(Process_Job, 1);
         const std::string out = listing.Output();
         EXPECT_NE(out.find("\n    User=gigen weighting coefficients:   a        b        d        f\n"
                            "    WGHT                               0.1000   2.5000  -1.0000   0.3333\n"),
@@ -231,7 +231,7 @@ TEST_F(PatternReport, WeightingSchemesWithTheirCoefficients) {
     }
     Pattern(1).Int = true;
     test_support::Report_File listing(7, "prep_wght_out"), summary(8, "prep_wght_sum");
-    Write_Pattern_Conditions(1);
+    Write_Pattern_Conditions(Process_Job, 1);
     const std::string out = listing.Output();
     EXPECT_NE(out.find("    WGHT                               0.1000   2.5000   0.0000  -1.0000   0.0000   0.3333\n"),
               std::string::npos)
@@ -259,9 +259,9 @@ TEST_F(PatternReport, FatalConditionsStopWithTheirMessage) {
         Screen_Message_Capture screen;
         EXPECT_THROW(
             {
-                Write_Pattern_Conditions(1);
-                Write_Search_And_Restraint_Lines();
-                Write_Input_Output_Options();
+                Write_Pattern_Conditions(Process_Job, 1);
+                Write_Search_And_Restraint_Lines(Process_Job);
+                Write_Input_Output_Options(Process_Job);
             },
             Refinement_Model::Refinement_Stop)
             << c.message;
@@ -273,7 +273,7 @@ TEST_F(PatternReport, FatalConditionsStopWithTheirMessage) {
     Job.Cry = 3;
     Job.Nre = 4;
     test_support::Report_File listing(7, "prep_fatal_out"), summary(8, "prep_fatal_sum");
-    EXPECT_NO_THROW(Write_Search_And_Restraint_Lines());
+    EXPECT_NO_THROW(Write_Search_And_Restraint_Lines(Process_Job));
     EXPECT_EQ(summary.Output(), " => Simulated Annealing for a number of   4 parameters\n");
 }
 
@@ -290,7 +290,7 @@ TEST_F(PatternReport, LinearRestraintsEndInAnArrow) {
     b.Identifier = "none";
     b.N_Coeff = 0;
     test_support::Report_File listing(7, "prep_nli_out"), summary(8, "prep_nli_sum");
-    Write_Search_And_Restraint_Lines();
+    Write_Search_And_Restraint_Lines(Process_Job);
     EXPECT_EQ(listing.Output(),
               "\n"
               " ==>  GLOBAL LINEAR RESTRAINTS\n"
@@ -333,7 +333,7 @@ TEST_F(PatternReport, SymmetryAndParameterFilesGetTitleAndHeader) {
     std::ofstream("job.rpa") << "earlier run\n";
 
     test_support::Report_File listing(7, "prep_io_out"), summary(8, "prep_io_sum");
-    Write_Input_Output_Options();
+    Write_Input_Output_Options(Process_Job);
     runtime::Close(2);
     runtime::Close(3);
     EXPECT_EQ(test_support::Read_File("job.sym"), " Two patterns\n");
@@ -419,7 +419,7 @@ TEST_F(PatternReport, OutputFilesBySwitch) {
         Job.Control_File_Code = "run";
         Job.Cry = 1;
         test_support::Report_File listing(7, "prep_switch_out"), summary(8, "prep_switch_sum");
-        Write_Input_Output_Options();
+        Write_Input_Output_Options(Process_Job);
         runtime::Close(2);
         runtime::Close(3);
         EXPECT_EQ(runtime::File_Exists("run.sym"), c.sym_file) << c.sym << " " << c.rpa;
@@ -445,7 +445,7 @@ TEST_F(PatternReport, InstrumentLinesOfTheMonochromatorAndAbsorption) {
     Pattern(1).Ana = 1;
     Pattern(1).Ls2 = -4;
     test_support::Report_File listing(7, "prep_mono_out"), summary(8, "prep_mono_sum");
-    Write_Input_Output_Options();
+    Write_Input_Output_Options(Process_Job);
     EXPECT_EQ(Pattern(1).Ls3, 0);
     EXPECT_EQ(summary.Output(),
               "\n"
@@ -464,7 +464,7 @@ TEST_F(PatternReport, InstrumentLinesOfTheMonochromatorAndAbsorption) {
     // An instrument code outside the table is noted in the summary only.
     Pattern(1).Ins = 13;
     test_support::Report_File listing2(7, "prep_mono_out"), summary2(8, "prep_mono_sum");
-    Write_Input_Output_Options();
+    Write_Input_Output_Options(Process_Job);
     EXPECT_EQ(summary2.Output().substr(0, 45), "\n => Invalid instr parameter for pattern:  1\n");
     EXPECT_EQ(listing2.Output().find("Invalid"), std::string::npos);
 }
@@ -481,7 +481,7 @@ TEST_F(PatternReport, CyclesForcedToOneForCalculationsAndSearches) {
         Job.Cry = c.cry;
         Job.NCY = 7;
         test_support::Report_File listing(7, "prep_ncy_out");
-        Write_Cycles_And_Background();
+        Write_Cycles_And_Background(Process_Job);
         EXPECT_EQ(Job.NCY, c.ncy_after) << c.job << " " << c.cry;
         EXPECT_EQ(listing.Output().substr(0, 28), "\n => Number of cycles: " + runtime::Format("(I4)", c.ncy_after) + "\n")
             << c.job;
@@ -500,7 +500,7 @@ TEST_F(PatternReport, RelaxationConvergenceAndLowAngleScale) {
     Pattern(1).Xray_Pattern = 1;
     {
         test_support::Report_File listing(7, "prep_relax_out");
-        Write_Cycles_And_Background();
+        Write_Cycles_And_Background(Process_Job);
         EXPECT_EQ(listing.Output(),
                   "\n"
                   " => Number of cycles:    5\n"
@@ -513,7 +513,7 @@ TEST_F(PatternReport, RelaxationConvergenceAndLowAngleScale) {
     }
     Job.Cry = 1;
     test_support::Report_File listing(7, "prep_relax_out");
-    Write_Cycles_And_Background();
+    Write_Cycles_And_Background(Process_Job);
     EXPECT_EQ(listing.Output(),
               "\n"
               " => Number of cycles:    5\n"
@@ -540,7 +540,7 @@ TEST_F(PatternReport, RefinedPointsInsideExcludedRegionsAreFixed) {
     r.LowT = {0.0f, 30.0f};
     r.HighT = {10.0f, 40.0f};  // the point at 10 is on a limit: inside
     test_support::Report_File listing(7, "prep_excl_out");
-    Write_Cycles_And_Background();
+    Write_Cycles_And_Background(Process_Job);
     const float codes_after[] = {0.0f, 0.0f, 41.0f, 0.0f, 0.0f, 71.0f};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(r.Pattern_Code[std::size_t(13 + i)], codes_after[i]) << i;
     const std::string out = listing.Output();
@@ -578,7 +578,7 @@ TEST_F(PatternReport, CoefficientBackgroundsKeepTheirCodesInExcludedRegions) {
     r.LowT[0] = 0.0f;
     r.HighT[0] = 5.0f;
     test_support::Report_File listing(7, "prep_coef_out");
-    Write_Cycles_And_Background();
+    Write_Cycles_And_Background(Process_Job);
     EXPECT_EQ(r.Pattern_Code[13], 21.0f);
     EXPECT_EQ(listing.Output().find("fixed"), std::string::npos);
 }
@@ -634,13 +634,13 @@ TEST_F(PatternReport, ListingOfAnXrayJobInRunOrder) {
     r.HighT = {6.0f, 180.0f};
 
     test_support::Report_File listing(7, "prep_job_out"), summary(8, "prep_job_sum");
-    Write_Data_File_Lines();
-    Write_Run_Title_To_Summary();
-    Write_Pattern_Conditions(1);
-    Write_Search_And_Restraint_Lines();
-    Write_Input_Output_Options();
-    Write_Cycles_And_Background();
-    Write_Refined_Parameter_Count();
+    Write_Data_File_Lines(Process_Job);
+    Write_Run_Title_To_Summary(Process_Job);
+    Write_Pattern_Conditions(Process_Job, 1);
+    Write_Search_And_Restraint_Lines(Process_Job);
+    Write_Input_Output_Options(Process_Job);
+    Write_Cycles_And_Background(Process_Job);
+    Write_Refined_Parameter_Count(Process_Job);
     const std::string data = std::string(REFINORA_TEST_DATA) + "/pattern_report/";
     EXPECT_EQ(listing.Output(), test_support::Read_File(data + "xray_job.out"));
     EXPECT_EQ(summary.Output(), test_support::Read_File(data + "xray_job.sum"));
@@ -652,7 +652,7 @@ TEST_F(PatternReport, ListingOfAnXrayJobInRunOrder) {
 TEST_F(PatternReport, ParameterCountLine) {
     Job.N_Refined_Parameters = 42;
     test_support::Report_File listing(7, "prep_count_out");
-    Write_Refined_Parameter_Count();
+    Write_Refined_Parameter_Count(Process_Job);
     EXPECT_EQ(listing.Output(), " => Number of Least-Squares parameters varied:    42\n");
 }
 

@@ -41,7 +41,7 @@ protected:
     void Run() {
         test_support::Report_File out(7, Scratch_Name("phase_report_out")), sum(8, Scratch_Name("phase_report_sum"));
         try {
-            Write_Phase_Conditions_Report(1);
+            Write_Phase_Conditions_Report(Process_Job, 1);
         } catch (const Refinement_Model::Refinement_Stop&) {
             stopped = true;
         }

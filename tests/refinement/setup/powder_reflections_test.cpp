@@ -41,7 +41,7 @@ TEST_P(Bragg_Positions, AgreeWithTheMetricAndTheLibraryCount) {
     bench.Phase_From(1, c.symbol, c.lengths, c.angles);
     Refinement_Model::Phase[0].Jbt = 2;  // profile matching: the window ends at Thmax
     Refinement_Model::Phase[0].Nat = 0;
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
 
     const auto stored = bench.Stored();
     ASSERT_GE(stored.size(), 10u);
@@ -105,7 +105,7 @@ TEST_P(Bragg_Positions, LorentzPolarisationFactorFollowsTheGeometry) {
         bench.Phase_From(1, c.symbol, c.lengths, c.angles);
         Refinement_Model::Phase[0].Jbt = 2;
         Refinement_Model::Phase[0].Nat = 0;
-        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
 
         const auto stored = bench.Stored();
         ASSERT_GE(stored.size(), 10u);
@@ -120,7 +120,7 @@ TEST_P(Bragg_Positions, LorentzPolarisationFactorFollowsTheGeometry) {
                 << c.symbol << " job " << beam.job << " Cthm " << beam.cthm << ": " << r.h << " " << r.k << " " << r.l;
         }
 
-        Refinement_Setup::Apply_Multiplicities(1, 1);
+        Refinement_Setup::Apply_Multiplicities(Refinement_Model::Process_Job, 1, 1);
         const auto multiplied = bench.Stored();
         for (std::size_t i = 0; i < multiplied.size(); ++i) {
             const auto& r = multiplied[i];
@@ -143,7 +143,7 @@ TEST(PowderReflections, TwoWavelengthsStoreEveryReflectionTwice) {
     bench.Phase_From(1, "P m -3 m", {4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
     Refinement_Model::Phase[0].Jbt = 2;
     Refinement_Model::Phase[0].Nat = 0;
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     const auto stored = bench.Stored();
     int first = 0, second = 0;
     for (const auto& r : stored) {
@@ -159,7 +159,7 @@ TEST(PowderReflections, TwoWavelengthsStoreEveryReflectionTwice) {
 
     // Lambda2 = 0: one component.
     Per_Pattern_Block[0].Lambda2 = 0.0f;
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     EXPECT_EQ(bench.Count(), first);
 }
 
@@ -175,7 +175,7 @@ TEST(PowderReflections, SatellitesOfAPropagationVector) {
         ph.Nvk = 1;
         ph.Propagation_Vectors[0] = {0.5f, 0.0f, 0.0f};
         Per_Pattern_Block[0].Phase[0].Irf = irf;
-        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
         const auto stored = bench.Stored();
         std::vector<std::array<float, 3>> vectors;
         bool origin = false, plus = false, minus = false;
@@ -214,7 +214,7 @@ TEST(PowderReflections, LayeredPhaseKeepsMultiplesOfTheOrder) {
     bench.Phase_From(1, "P 4/m m m", {3.0f, 3.0f, 2.5f}, {90.0f, 90.0f, 90.0f});
     Refinement_Model::Phase[0].Layer_Axis = 3;
     Refinement_Model::Phase[0].Layer_Order = 3;
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     std::set<int> axial;
     for (const auto& r : bench.Stored())
         if (r.h == 0 && r.k == 0) axial.insert(r.l);
@@ -232,7 +232,7 @@ TEST(PowderReflections, HighPhaseNumbersGiveNegativeCodes) {
     Refinement_Model::Phase[8].Nvk = 1;
     Refinement_Model::Phase[8].Jbt = 1;
     Refinement_Model::Phase[8].Propagation_Vectors[0] = {0.0f, 0.0f, 0.5f};
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 9); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 9); }));
     ASSERT_GT(bench.Count(9), 0);
     for (int n = 1; n <= bench.Count(9); ++n) {
         EXPECT_LT(Reflection_Arrays.IREFS(n - 1, 0), 0);
@@ -249,7 +249,7 @@ TEST(PowderReflections, SymmetryChoices) {
         bench.Phase_From(1, "P 1", {4.0f, 5.0f, 6.0f}, {80.0f, 95.0f, 100.0f});
         Refinement_Model::Phase[0].Jbt = 1;
         Refinement_Model::Phase[0].Isy = 1;
-        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
         EXPECT_EQ(Refinement_Model::Phase[0].Space_Group_Symbol, "P -1");
         const auto listing = bench.Listing();
         EXPECT_TRUE(report_test::Has(listing, " => Laue symmetry -1    will be used to generate HKL for pattern#   1"));
@@ -261,7 +261,7 @@ TEST(PowderReflections, SymmetryChoices) {
         bench.Phase_From(1, "I 41/a m d", {4.0f, 4.0f, 9.0f}, {90.0f, 90.0f, 90.0f});
         Refinement_Model::Phase[0].Jbt = 10;
         Refinement_Model::Phase[0].Magnetic_Symmetry_Given = 1;
-        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+        ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
         const auto listing = bench.Listing();
         EXPECT_TRUE(report_test::Has(listing, " => Laue symmetry 4/mmm will be used to generate HKL for pattern#   1"));
         EXPECT_TRUE(
@@ -284,12 +284,12 @@ TEST(PowderReflections, ProfileMatchingWithAtomsUsesTheStructureFactorEngine) {
     Refinement_Model::Phase[0].Jbt = -2;
     Refinement_Model::Phase[0].Nat = 3;
     Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
-    const auto stop = bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); });
+    const auto stop = bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); });
     ASSERT_TRUE(stop);
     EXPECT_NE(stop->find("Structure factors of a profile-matching phase with atoms"), std::string::npos);
 
     Refinement_Setup::Profile_Matching_Structure_Factor = Stub_Structure_Factor;
-    EXPECT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    EXPECT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     Refinement_Setup::Profile_Matching_Structure_Factor = nullptr;
     ASSERT_GT(bench.Count(), 0);
     for (const auto& r : bench.Stored()) {
@@ -306,7 +306,7 @@ TEST(PowderReflections, ProfileMatchingFirstIntensityFromTheObservedHeight) {
     Refinement_Model::Phase[0].Jbt = 2;
     Refinement_Model::Phase[0].Nat = 0;
     Per_Pattern_Block[0].Phase[0].Profile_Value[0] = 2.0f;  // scale
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     const float volume = Refinement_Model::Phase[0].Cell.Volume;
     for (const auto& r : bench.Stored()) {
         const double theta = r.position * Rad / 2.0;
@@ -326,7 +326,7 @@ TEST(PowderReflections, TimeOfFlightGeneratesFromZeroAndKeepsTheWindow) {
     p.Pattern_Value[8] = 2.0f * std::sin(float(45.0 * Rad));
     bench.Phase_From(1, "P m -3 m", {4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
     Per_Pattern_Block[0].Phase[0].Npr = 9;
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     const auto stored = bench.Stored();
     ASSERT_FALSE(stored.empty());
     const float dmin = 0.4f - 0.05f;
@@ -346,7 +346,7 @@ TEST(PowderReflections, FullListStops) {
     Reflection_Bench bench(100);
     bench.Pattern_2Theta(1.5406f, 5.0f, 0.05f, 150.0f);
     bench.Phase_From(1, "P 1 21/c 1", {9.12f, 11.31f, 12.24f}, {90.0f, 103.4f, 90.0f});
-    const auto stop = bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); });
+    const auto stop = bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); });
     ASSERT_TRUE(stop);
     EXPECT_EQ(*stop, " Too many reflections");
     EXPECT_TRUE(report_test::Has(bench.Listing(), "  100  Too many reflections"));
@@ -364,7 +364,7 @@ TEST(PowderReflections, GenerationReportLayout) {
     bench.Phase_From(1, "P m -3 m", {4.1f, 4.1f, 4.1f}, {90.0f, 90.0f, 90.0f});
     Refinement_Model::Phase[0].Isy = 1;
     Per_Pattern_Block[0].Phase[0].Irf = -1;
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     const auto listing = bench.Listing();
     const auto expected = report_test::Lines_Of(test_support::Read_File(
         std::filesystem::path(REFINORA_TEST_DATA) / "reflections" / "generation_report.txt"));
@@ -395,7 +395,7 @@ TEST(PowderReflections, SpecialReflectionsAndTheUserDlim) {
     Per_Pattern_Block[0].Phase[0].Nsp_Ref = 2;
     Refinement_Model::Phase[0].Last_Further_Slot = 100;
     Per_Pattern_Block[0].Phase[0].dlim = 1.5f;
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     int special = 0;
     for (int n = 1; n <= bench.Count(); ++n) {
         const auto r = Decode(n);
@@ -444,7 +444,7 @@ TEST(PowderReflections, EnergyPositionsFollowTheConversionConstant) {
     p.Npr = 5;
     p.Pattern_Value[1] = 40.0f;  // StE1 (keV angstrom)
     bench.Phase_From(1, "P m -3 m", {4.0f, 4.0f, 4.0f}, {90.0f, 90.0f, 90.0f});
-    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Generate_Powder_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     const auto stored = bench.Stored();
     ASSERT_FALSE(stored.empty());
     std::set<int> shells;

@@ -55,7 +55,7 @@ TEST_F(ProfileFiles, NumericalProfileIsReadOnceForTheRun) {
           "-1.0  0.10 0.01  0.20 0.02\n0.0 1.00 0.11 0.90 0.12\n 1.0 0.30 0.03 0.40\n 0.04\n");
     Per_Pattern_Block[0].Npr = 8;
     Per_Pattern_Block[1].Npr = 8;
-    Refinement_Setup::Read_Profile_And_Correction_Files(1);
+    Refinement_Setup::Read_Profile_And_Correction_Files(Process_Job, 1);
     const Numerical_Profile_Record& prof = Job.Numerical_Profile;
     ASSERT_TRUE(prof.Read);
     EXPECT_EQ(prof.Points, 3);
@@ -69,7 +69,7 @@ TEST_F(ProfileFiles, NumericalProfileIsReadOnceForTheRun) {
     EXPECT_FLOAT_EQ(prof.Second_Value[2 + col], 0.04f);
     // A second pattern with the numerical profile does not open the file again.
     fs::remove("global.shp");
-    EXPECT_EQ(Stop_Message([] { Refinement_Setup::Read_Profile_And_Correction_Files(2); }, 24), "");
+    EXPECT_EQ(Stop_Message([] { Refinement_Setup::Read_Profile_And_Correction_Files(Process_Job, 2); }, 24), "");
 }
 
 TEST_F(ProfileFiles, SingleProfileAndTheCodeFileFirst) {
@@ -78,7 +78,7 @@ TEST_F(ProfileFiles, SingleProfileAndTheCodeFileFirst) {
         SetUp();
         Write("job.shp", std::string("one profile\n") + counts + "-0.5 0.5 0.0\n0.5 0.25 0.0\n");
         Write("global.shp", "other\n1 1 0\n0 9 9\n");
-        Refinement_Setup::Read_Numerical_Profile(1);
+        Refinement_Setup::Read_Numerical_Profile(Process_Job, 1);
         EXPECT_EQ(Job.Numerical_Profile.Points, 2) << counts;
         EXPECT_EQ(Job.Numerical_Profile.Positions.size(), std::size_t(Job.Numerical_Profile.Profiles)) << counts;
         EXPECT_FLOAT_EQ(Job.Numerical_Profile.Abscissa[0], -0.5f) << counts;
@@ -108,7 +108,7 @@ TEST_F(ProfileFiles, CorrectionTablesOfEachKind) {
         SetUp();
         Per_Pattern_Block[0].Cor = c.cor;
         Write("job.cor", c.content);
-        Refinement_Setup::Read_Profile_And_Correction_Files(1);
+        Refinement_Setup::Read_Profile_And_Correction_Files(Process_Job, 1);
         const Pattern_Record& p = Per_Pattern_Block[0];
         if (c.kind >= 0) {
             EXPECT_EQ(p.Cor_Kind, c.kind) << c.name;
@@ -135,10 +135,10 @@ TEST_F(ProfileFiles, CorrectionFileNamesCarryThePatternSuffix) {
     Per_Pattern_Block[1].Cor = 1;
     Write("cor_2.cor", "fallback of pattern 2\n5 0.5\n");
     Write("job.cor", "not this one\n1 1\n2 2\n");
-    Refinement_Setup::Read_Profile_And_Correction_Files(2);
+    Refinement_Setup::Read_Profile_And_Correction_Files(Process_Job, 2);
     EXPECT_EQ(Per_Pattern_Block[1].Cor_Points, 1);
     Write("job_2.cor", "first choice\n1 1\n2 2\n");
-    Refinement_Setup::Read_Profile_And_Correction_Files(2);
+    Refinement_Setup::Read_Profile_And_Correction_Files(Process_Job, 2);
     EXPECT_EQ(Per_Pattern_Block[1].Cor_Points, 2);
 }
 
@@ -174,7 +174,7 @@ TEST_F(ProfileFiles, MalformedFilesStopTheProgram) {
         Per_Pattern_Block[0].Npr = c.npr;
         Per_Pattern_Block[0].Cor = c.cor;
         const int unit = c.npr == 8 ? 24 : 25;
-        EXPECT_EQ(Stop_Message([] { Refinement_Setup::Read_Profile_And_Correction_Files(1); }, unit), c.message)
+        EXPECT_EQ(Stop_Message([] { Refinement_Setup::Read_Profile_And_Correction_Files(Process_Job, 1); }, unit), c.message)
             << c.name;
         EXPECT_FALSE(Job.Numerical_Profile.Read) << c.name;
     }

@@ -44,13 +44,13 @@ std::vector<std::string> Expected_Lines(const std::string& name) {
 }
 
 std::vector<std::string> Calls;
-void Codewords(int p, int n) { Calls.push_back("codewords " + std::to_string(p) + " " + std::to_string(n)); }
+void Codewords(Refinement_Model::Refinement_Job&, int p, int n) { Calls.push_back("codewords " + std::to_string(p) + " " + std::to_string(n)); }
 void Shift_Text(int k) { Calls.push_back("shift " + std::to_string(k)); }
 
 Output Report(int phase, const Profile_Report_Steps& steps = {}) {
     test_support::Report_File listing(7, "profile_report_" + std::to_string(::getpid()));
     Screen_Message_Capture screen;
-    Write_Profile_Parameters_Report(phase, steps);
+    Write_Profile_Parameters_Report(Process_Job, phase, steps);
     return {listing.Output(), screen.Lines()};
 }
 

@@ -74,7 +74,7 @@ protected:
     Output Run(bool listing, bool summary, int cycle) {
         test_support::Report_File out(7, "rfac_out"), sum(8, "rfac_sum"), rpa(2, "rfac_rpa");
         Screen_Message_Capture screen;
-        Write_Pattern_R_Factors(1, listing, summary, cycle, labels_);
+        Write_Pattern_R_Factors(Process_Job, 1, listing, summary, cycle, labels_);
         return {out.Output(), sum.Output(), rpa.Output(), screen.Lines()};
     }
     std::array<std::string, Max_Patterns> labels_;

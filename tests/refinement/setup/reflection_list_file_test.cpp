@@ -30,7 +30,7 @@ protected:
     }
     std::optional<std::string> Read(const std::string& text) {
         Per_Pattern_Block[0].Phase[0].Reflection_File = bench.Write_File("phase1.hkl", text).string();
-        return bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); });
+        return bench.Run([] { Read_Reflection_List_File(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); });
     }
     Reflection_Bench bench;
 };
@@ -158,7 +158,7 @@ TEST_F(Reflection_File_Test, PropagationVectorsOfTheHeader) {
 TEST_F(Reflection_File_Test, JobReflectionFileWhenThePhaseNamesNone) {
     Per_Pattern_Block[0].Phase[0].Reflection_File.clear();
     bench.Write_File("job1.hkl", "t\nl\n 1 0 0 6\n");
-    ASSERT_FALSE(bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Reflection_List_File(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); }));
     EXPECT_EQ(bench.Count(), 1);
 }
 
@@ -185,11 +185,11 @@ TEST_F(Reflection_File_Test, BrokenFilesStop) {
     }
     // Missing file, and a vector number beyond the phase's vectors.
     Per_Pattern_Block[0].Phase[0].Reflection_File = (bench.Directory() / "missing.hkl").string();
-    auto stop = bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); });
+    auto stop = bench.Run([] { Read_Reflection_List_File(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); });
     ASSERT_TRUE(stop);
     EXPECT_NE(stop->find("Error opening the file"), std::string::npos);
     Per_Pattern_Block[0].Phase[0].Reflection_File.clear();
-    stop = bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); });
+    stop = bench.Run([] { Read_Reflection_List_File(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); });
     ASSERT_TRUE(stop);
     EXPECT_NE(stop->find("Error opening a (hkl)-file"), std::string::npos) << *stop;
 
@@ -226,7 +226,7 @@ TEST(ReflectionListFile, FullListStops) {
     Per_Pattern_Block[0].Phase[0].Irf = 1;
     Per_Pattern_Block[0].Phase[0].Reflection_File =
         bench.Write_File("big.hkl", "t\nl\n1 0 0 6\n1 1 0 12\n1 1 1 8\n2 0 0 6\n2 1 0 24\n2 1 1 24\n2 2 0 12\n").string();
-    const auto stop = bench.Run([] { Read_Reflection_List_File(1, Refinement_Limits.MaxREFLX, 1); });
+    const auto stop = bench.Run([] { Read_Reflection_List_File(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, 1); });
     ASSERT_TRUE(stop);
     EXPECT_EQ(*stop, " Too many reflections");
     EXPECT_TRUE(report_test::Has(bench.Screen(), " =>  For pattern number:      1"));
@@ -266,14 +266,14 @@ TEST(ReflectionPoints, NearestPointStaysInThePattern) {
     for (const Case& c : {Case{10.0f, 1}, Case{10.2f, 1}, Case{10.3f, 2}, Case{-50.0f, 1}, Case{20.0f, 21},
                           Case{20.4f, 21}, Case{400.0f, 21}, Case{std::nanf(""), 1}}) {
         Per_Pattern_Block[0].Constant_Step = 1;
-        EXPECT_EQ(Nearest_Point(1, c.x), c.point) << c.x;
+        EXPECT_EQ(Nearest_Point(Process_Job, 1, c.x), c.point) << c.x;
         Per_Pattern_Block[0].Constant_Step = 0;  // the abscissa table
-        const int i = Nearest_Point(1, c.x);
+        const int i = Nearest_Point(Process_Job, 1, c.x);
         EXPECT_GE(i, 1);
         EXPECT_LE(i, 21);
     }
     Per_Pattern_Block[0].NPTS = 0;
-    EXPECT_EQ(Nearest_Point(1, 12.0f), 0);
+    EXPECT_EQ(Nearest_Point(Process_Job, 1, 12.0f), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "refinement/model/model_limits.hpp"
 #include "refinement/model/model_records.hpp"
 #include "refinement/setup/reflection_lists.hpp"
+#include "tests/refinement/process_job_names.hpp"
 #include "tests/refinement/setup/observed_test_support.hpp"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(Reflection_Lists, PlotRangeIsClippedToTheMeasuredRangeOutsideTheEndRegion
         p.HighT[1] = c.high2;
         p.Plot_Range_Low = c.plot_low;
         p.Plot_Range_High = c.plot_high;
-        Clip_Plot_Range(1);
+        Clip_Plot_Range(Process_Job, 1);
         EXPECT_FLOAT_EQ(p.Plot_Range_Low, c.want_low) << c.what;
         EXPECT_FLOAT_EQ(p.Plot_Range_High, c.want_high) << c.what;
     }
@@ -122,7 +123,7 @@ TEST_F(Reflection_Lists, AnodeColumnFromTheIntensityWavelength) {
         In(1, 1).Irf = c.irf;
         In(1, 1).Lambda = c.lambda;
         Observed_Bench::Pattern(1).Anode_Index = c.pattern_anode;
-        EXPECT_EQ(Scattering_Anode_Index(1, 1), c.want) << c.jtyp << " " << c.irf << " " << c.lambda << " Cry " << c.cry;
+        EXPECT_EQ(Scattering_Anode_Index(Process_Job, 1, 1), c.want) << c.jtyp << " " << c.irf << " " << c.lambda << " Cry " << c.cry;
     }
     Job.Cry = 0;
 }
@@ -136,10 +137,10 @@ TEST_F(Reflection_Lists, ListingHeadersCountOverThePatternAndMultiplicitiesFollo
     In(1, 1).Npr = 5;
     In(2, 1).Npr = 5;
     for (int r = 1; r <= 230; ++r) Put_Reflection(1, r);
-    Write_Reflection_Listing(1, 1);
-    Apply_Multiplicities(1, 1);
-    Write_Reflection_Listing(1, 2);
-    Apply_Multiplicities(1, 2);
+    Write_Reflection_Listing(Process_Job, 1, 1);
+    Apply_Multiplicities(Process_Job, 1, 1);
+    Write_Reflection_Listing(Process_Job, 1, 2);
+    Apply_Multiplicities(Process_Job, 1, 2);
     const std::vector<std::string> listing = bench.Listing();
     const std::string header =
         "1No.  Code    H   K   L   Mult       Hw     2theta/TOF       L-factor    d-spacing      TOF_alpha      TOF_Beta";
@@ -192,7 +193,7 @@ TEST_F(Reflection_Lists, ListingLayoutsOfPseudoVoigtAndPropagationVectors) {
         test_support::Report_File listing_file(Listing_Unit, "reflection_listing");
         In(1, 1).Npr = c.npr;
         Phase[0].Nvk = c.nvk;
-        Write_Reflection_Listing(1, 1);
+        Write_Reflection_Listing(Process_Job, 1, 1);
         const std::vector<std::string> listing = report_test::Lines_Of(listing_file.Output());
         ASSERT_EQ(listing.size(), 3u) << c.npr << " " << c.nvk;
         EXPECT_EQ(listing[0], c.header);
@@ -234,7 +235,7 @@ TEST_F(Reflection_Lists, ScatteringDataFollowThePhaseKindAndAnExcludedPatternGet
         In(1, 1).Irf = 0;
         In(1, 1).Jtyp = 0;
         In(1, 1).Reflection_Count = 0;
-        ASSERT_FALSE(bench.Run([] { Set_Up_Phase_Reflections(1); })) << c.jbt;
+        ASSERT_FALSE(bench.Run([] { Set_Up_Phase_Reflections(Process_Job, 1); })) << c.jbt;
         EXPECT_EQ(In(1, 1).Reflection_Count, 0);
         EXPECT_FLOAT_EQ(p.Plot_Range_Low, 10);
         EXPECT_FLOAT_EQ(p.Plot_Range_High, 100);
@@ -271,10 +272,10 @@ TEST_F(Reflection_Lists, AnomalousTermsOfIntegratedIntensitiesFollowTheWavelengt
         In(1, 1).Lambda = 0.0f;
         In(1, 1).Reflection_Count = 0;
         Intensity_File_Lambda = c.lambda;
-        Reflection_Services().Read_Integrated_Intensities = [](int n, int ph) {
+        Reflection_Services().Read_Integrated_Intensities = [](Refinement_Job&, int n, int ph) {
             Per_Pattern_Block[std::size_t(n - 1)].Phase[std::size_t(ph - 1)].Lambda = Intensity_File_Lambda;
         };
-        ASSERT_FALSE(bench.Run([] { Set_Up_Phase_Reflections(1); })) << c.lambda;
+        ASSERT_FALSE(bench.Run([] { Set_Up_Phase_Reflections(Process_Job, 1); })) << c.lambda;
         const int k = Atom[0].Pattern_Species[0][0];
         ASSERT_GE(k, 1) << c.lambda;
         const Scattering_Factor_Entry& e = p.Scattering_Factor[std::size_t(k - 1)];
@@ -299,7 +300,7 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
         In(1, 1).Irf = c.irf;
         Observed_Bench::Pattern(1).Uni = c.uni;
         Job.Cry = c.cry;
-        const auto stop = bench.Run([] { Obtain_Phase_Reflection_List(1, 1); });
+        const auto stop = bench.Run([] { Obtain_Phase_Reflection_List(Process_Job, 1, 1); });
         ASSERT_TRUE(stop.has_value()) << c.irf;
         EXPECT_NE(stop->find(c.stop), std::string::npos) << *stop;
     }
@@ -323,7 +324,7 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
     // A service put in place is called with the phase's numbers and orientation matrix.
     static int calls = 0;
     static bool had_ub = false;
-    Reflection_Services().Generate_Single_Crystal = [](int n, int max_reflections, int p, std::optional<Real33> ub) {
+    Reflection_Services().Generate_Single_Crystal = [](Refinement_Job&, int n, int max_reflections, int p, std::optional<Real33> ub) {
         ++calls;
         had_ub = ub.has_value() && (*ub)[0][0] == 2.0f;
         EXPECT_EQ(n, 1);
@@ -333,7 +334,7 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
     Phase[0].Has_UB_Matrix = true;
     Phase[0].UB_Matrix[0][0] = 2.0f;
     Job.Cry = 4;
-    EXPECT_FALSE(bench.Run([] { Obtain_Phase_Reflection_List(1, 1); }));
+    EXPECT_FALSE(bench.Run([] { Obtain_Phase_Reflection_List(Process_Job, 1, 1); }));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(had_ub);
     // Without a matrix of its own the phase takes the control file's single-crystal one.
@@ -341,7 +342,7 @@ TEST_F(Reflection_Lists, IllegalIrfAndMissingServicesStopNamingThemselves) {
     Job.UB_Given = true;
     Job.UB_matrix[0][0] = 2.0f;
     had_ub = false;
-    EXPECT_FALSE(bench.Run([] { Obtain_Phase_Reflection_List(1, 1); }));
+    EXPECT_FALSE(bench.Run([] { Obtain_Phase_Reflection_List(Process_Job, 1, 1); }));
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(had_ub);
 }
@@ -362,7 +363,7 @@ TEST_F(Reflection_Lists, InitialMagneticFormFactorsOfOrbitalAtoms) {
         EXPECT_EQ(atom, 2);
         return 1.0f - s2;
     };
-    Write_Initial_Magnetic_Form_Factors(1, 2);
+    Write_Initial_Magnetic_Form_Factors(Process_Job, 1, 2);
     const std::vector<std::string> listing = bench.Listing();
     ASSERT_EQ(listing.size(), 12u);
     EXPECT_EQ(listing[0], " => Initial magnetic form-factor for atom: Fe1  MPOL");
@@ -384,7 +385,7 @@ TEST_F(Reflection_Lists, SecondDecodingEndsTheSetUpOnACodesError) {
     Atom[0].Code[0] = 10.0f * 25.0f + 1.0f;
     LTMD_Text_Utilities::Reset_FindFMT_State();
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
-    EXPECT_FALSE(Check_Codes_After_Reflections());
+    EXPECT_FALSE(Check_Codes_After_Reflections(Process_Job));
     EXPECT_GE(LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code, 1);
     ASSERT_FALSE(bench.Screen().empty());
     EXPECT_EQ(bench.Screen().back(), " => W A R N I N G : error after modifying codes!");
@@ -398,7 +399,7 @@ TEST_F(Reflection_Lists, SecondDecodingEndsTheSetUpOnACodesError) {
     static int histograms = 0;
     Reflection_Services().Build_Wavelength_Histogram = [] { ++histograms; };
     Observed_Bench::Pattern(2).Uni = 10;
-    EXPECT_TRUE(Check_Codes_After_Reflections());
+    EXPECT_TRUE(Check_Codes_After_Reflections(Process_Job));
     EXPECT_EQ(histograms, 1);
     EXPECT_TRUE(Phase[0].Phase_Without_Atom_Codes);
 }
@@ -416,10 +417,10 @@ TEST_F(Reflection_Lists, ListingBlocksMatchGfortran) {
     for (const auto& [npr, nvk] : {std::pair{7, 1}, std::pair{7, 0}, std::pair{5, 1}, std::pair{5, 0}}) {
         In(1, 1).Npr = npr;
         Phase[0].Nvk = nvk;
-        Write_Reflection_Listing(1, 1);
+        Write_Reflection_Listing(Process_Job, 1, 1);
     }
     Reflection_Services().Magnetic_Form_Factor = [](int, int, int, float s2) { return 1.0f - s2; };
-    Write_Initial_Magnetic_Form_Factors(1, 2);
+    Write_Initial_Magnetic_Form_Factors(Process_Job, 1, 2);
     std::vector<std::string> listing = bench.Listing();
     // Leave out the two lines naming the atom before the values.
     ASSERT_EQ(listing.size(), 12u + 12u);

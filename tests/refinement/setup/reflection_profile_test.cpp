@@ -110,8 +110,8 @@ protected:
                                    Reflection_Profile_Caller caller = Reflection_Profile_Caller::Generator,
                                    float moment = 1.0f) {
         const float s = S_Of(v);
-        const Reflection_Position pos = Set_Reflection_Profile_Position(1, 1, w, v, s, n - 1);
-        if (!pos.Dropped) Set_Reflection_Profile_Widths(1, 1, w, v, s, n, moment, caller, pos);
+        const Reflection_Position pos = Set_Reflection_Profile_Position(Process_Job, 1, 1, w, v, s, n - 1);
+        if (!pos.Dropped) Set_Reflection_Profile_Widths(Process_Job, 1, 1, w, v, s, n, moment, caller, pos);
         return pos;
     }
 };
@@ -240,7 +240,7 @@ TEST_F(ReflectionProfile, PseudoVoigtWidthsOnTwoTheta) {
         EXPECT_NEAR(GAM(4), eta, 2e-5);
         EXPECT_NEAR(Reflection_Arrays.GGI(3, 0), ggi, 1e-6);
         // The fixed factor: the reflection's LP times the caller's moment factor.
-        const float lp = Lorentz_Polarization_Absorption_Factor(1, 1, float(std::sin(th) * std::sin(th)),
+        const float lp = Lorentz_Polarization_Absorption_Factor(Process_Job, 1, 1, float(std::sin(th) * std::sin(th)),
                                                                 float(std::sin(th)), float(c), REFS(4, 2), 1);
         EXPECT_NEAR(REFS(4, 3), 2.0f * lp, 1e-5f * lp);
     }
@@ -414,7 +414,7 @@ TEST_F(ReflectionProfile, LayeredPhase) {
         const double L = k.broadened ? k.h[2] * (1.0 / 400.0) / (2.0 * s) : 0.0;
         const double layer = L * (360.0 / Pi) * lambda / c;
         EXPECT_NEAR(HALFG(11), std::sqrt(0.01 + layer * layer), 1e-5) << k.h[0] << k.h[1] << k.h[2];
-        const float lp = Lorentz_Polarization_Absorption_Factor(1, 1, float(std::sin(th) * std::sin(th)),
+        const float lp = Lorentz_Polarization_Absorption_Factor(Process_Job, 1, 1, float(std::sin(th) * std::sin(th)),
                                                                 float(std::sin(th)), float(c), REFS(11, 2), 1);
         EXPECT_NEAR(REFS(11, 3), k.factor * lp, 1e-5 * k.factor * lp);
     }
@@ -424,15 +424,15 @@ TEST_F(ReflectionProfile, LayeredPhase) {
 TEST_F(ReflectionProfile, SlotOutsideTheArraysIsRefused) {
     const Reflection h{1, 0, 0};
     const float s = S_Of(h);
-    const Reflection_Position pos = Set_Reflection_Profile_Position(1, 1, 1, h, s, 0);
-    EXPECT_NO_THROW(Set_Reflection_Profile_Widths(1, 1, 1, h, s, Rows + 1, 1.0f, Reflection_Profile_Caller::Generator, pos));
-    EXPECT_NO_THROW(Set_Reflection_Profile_Widths(1, 1, 1, h, s, 0, 1.0f, Reflection_Profile_Caller::Generator, pos));
+    const Reflection_Position pos = Set_Reflection_Profile_Position(Process_Job, 1, 1, 1, h, s, 0);
+    EXPECT_NO_THROW(Set_Reflection_Profile_Widths(Process_Job, 1, 1, 1, h, s, Rows + 1, 1.0f, Reflection_Profile_Caller::Generator, pos));
+    EXPECT_NO_THROW(Set_Reflection_Profile_Widths(Process_Job, 1, 1, 1, h, s, 0, 1.0f, Reflection_Profile_Caller::Generator, pos));
     // Nor are the widths of a dropped component.
     Reflection_Arrays.REFS(0, 0, 0) = -3.0f;
     const Reflection far{6, 0, 0};
-    const Reflection_Position dropped = Set_Reflection_Profile_Position(1, 1, 1, far, S_Of(far), 0);
+    const Reflection_Position dropped = Set_Reflection_Profile_Position(Process_Job, 1, 1, 1, far, S_Of(far), 0);
     ASSERT_TRUE(dropped.Dropped);
-    Set_Reflection_Profile_Widths(1, 1, 1, far, S_Of(far), 1, 1.0f, Reflection_Profile_Caller::Generator, dropped);
+    Set_Reflection_Profile_Widths(Process_Job, 1, 1, 1, far, S_Of(far), 1, 1.0f, Reflection_Profile_Caller::Generator, dropped);
     EXPECT_EQ(REFS(1, 1), -3.0f);
 }
 

@@ -142,7 +142,7 @@ TEST_F(ReflectionSort, PhaseBlockMovesEveryArrayWithItsReflection) {
     const std::vector<float> block(keys.begin() + 5, keys.begin() + 17);
     const std::vector<int> expected = Transposition_Order(block);
     ASSERT_FALSE(std::is_sorted(block.begin(), block.end()));
-    Sort_Reflections_By_Position(1, Rows, 2);
+    Sort_Reflections_By_Position(Process_Job, 1, Rows, 2);
     for (int i = 0; i < 12; ++i) {
         const int from = 6 + expected[std::size_t(i)];
         EXPECT_TRUE(Slot_Holds(6 + i, 1, Id(from, 1)));
@@ -164,7 +164,7 @@ TEST_F(ReflectionSort, AllPhasesInterleaveByPosition) {
     std::vector<float> keys;
     for (int s = 1; s <= 23; ++s) keys.push_back(Key(s, 2));
     const std::vector<int> expected = Transposition_Order(keys);
-    Sort_Reflections_By_Position(2, Rows, All_Phases_Sort_Code);
+    Sort_Reflections_By_Position(Process_Job, 2, Rows, All_Phases_Sort_Code);
     bool phase1_after_phase2 = false;
     for (int i = 0; i < 23; ++i) {
         const int from = 1 + expected[std::size_t(i)];
@@ -186,7 +186,7 @@ TEST_F(ReflectionSort, BlocksThatStayAsTheyAre) {
     Fill_All();
     const float ordered[6] = {10.0f, 11.0f, 11.0f, 12.5f, 12.5f, 14.0f};
     for (int i = 0; i < 6; ++i) R().REFS(1 + i, 1, 0) = ordered[i];
-    for (int code : {1, 2, 3, 0, 17, -1, 999}) Sort_Reflections_By_Position(1, Rows, code);
+    for (int code : {1, 2, 3, 0, 17, -1, 999}) Sort_Reflections_By_Position(Process_Job, 1, Rows, code);
     for (int s = 1; s <= Rows; ++s) EXPECT_TRUE(Slot_Holds(s, 1, Id(s, 1)));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Key(2 + i), ordered[i]);
 }
@@ -198,7 +198,7 @@ TEST_F(ReflectionSort, MatchesTheTranspositionSortOnManyBlocks) {
         Set_Counts(1, {b});
         const std::vector<float> keys = Fill_All();
         const std::vector<int> expected = Transposition_Order({keys.begin(), keys.begin() + b});
-        Sort_Reflections_By_Position(1, Rows, 1);
+        Sort_Reflections_By_Position(Process_Job, 1, Rows, 1);
         for (int i = 0; i < b; ++i) ASSERT_TRUE(Slot_Holds(1 + i, 1, Id(1 + expected[std::size_t(i)], 1))) << trial;
     }
 }

@@ -80,7 +80,7 @@ TEST_F(ResolutionWidths, TableEntriesInterpolateAndHoldAtTheEnds) {
                  {20.0f, 0.01f, 0.05f}, {25.0f, 0.0225f, 0.075f}};
     int r = 1;
     for (const Case& c : cases) {
-        Instrumental_Widths_At_Reflection(1, 2, r, c.two_theta, 0.0f, 0.0f, 1.0f);
+        Instrumental_Widths_At_Reflection(Process_Job, 1, 2, r, c.two_theta, 0.0f, 0.0f, 1.0f);
         EXPECT_NEAR(GGI(r), c.ggi, 1e-6f) << c.two_theta;
         EXPECT_NEAR(CCI(r), c.cci, 1e-6f) << c.two_theta;
         ++r;
@@ -96,11 +96,11 @@ TEST_F(ResolutionWidths, AnalyticLawsAndAsymmetry) {
     const float t = std::tan(theta), c = std::cos(theta);
     Pattern(1).Res = 1;
     for (int r = 1; r <= 3; ++r) {
-        Instrumental_Widths_At_Reflection(1, 1, r, 40.0f * float(r), t * t, t, c);
+        Instrumental_Widths_At_Reflection(Process_Job, 1, 1, r, 40.0f * float(r), t * t, t, c);
         EXPECT_FLOAT_EQ(GGI(r), 0.01f);
         EXPECT_EQ(CCI(r), 0.0f);
     }
-    Instrumental_Widths_At_Reflection(1, 2, 4, 40.0f, t * t, t, c);
+    Instrumental_Widths_At_Reflection(Process_Job, 1, 2, 4, 40.0f, t * t, t, c);
     EXPECT_FLOAT_EQ(GGI(4), 0.5f * t * t);
 
     // Type 2 with the file's asymmetry: SL_I and DL_I are the ASYM values at every angle.
@@ -112,14 +112,14 @@ TEST_F(ResolutionWidths, AnalyticLawsAndAsymmetry) {
     res.S_L[0] = 0.021f;
     res.D_L[0] = 0.018f;
     Pattern(1).Res = 2;
-    Instrumental_Widths_At_Reflection(1, 1, 5, 50.0f, 0.0f, 0.0f, 1.0f);
+    Instrumental_Widths_At_Reflection(Process_Job, 1, 1, 5, 50.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(CCI(5), (0.001f * 50.0f + 0.02f) * 50.0f + 0.3f);
     EXPECT_FLOAT_EQ(Reflection_Arrays.SL_I(4, 0), 0.021f);
     EXPECT_FLOAT_EQ(Reflection_Arrays.DL_I(4, 0), 0.018f);
     // Types that give no widths store nothing.
     for (int type : {0, 5, 6, 7}) {
         Pattern(1).Res = type;
-        Instrumental_Widths_At_Reflection(1, 1, 6, 50.0f, 0.0f, 0.0f, 1.0f);
+        Instrumental_Widths_At_Reflection(Process_Job, 1, 1, 6, 50.0f, 0.0f, 0.0f, 1.0f);
         EXPECT_EQ(GGI(6), 0.0f) << type;
     }
 }
@@ -148,12 +148,12 @@ TEST_F(ResolutionWidths, PseudoVoigtWidthsInvertTheVoigtApproximation) {
     res.Y_inst[0] = 0.005f;
     float hg = 0, hl = 0;
     Refinement_Broadening::Pseudo_Voigt_To_Voigt_Widths(0.12f, 0.2f + 0.005f * 60.0f, hg, hl);
-    Instrumental_Widths_At_Reflection(1, 1, 1, 60.0f, 0.0f, 0.0f, 1.0f);
+    Instrumental_Widths_At_Reflection(Process_Job, 1, 1, 1, 60.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(GGI(1), hg * hg);
     EXPECT_FLOAT_EQ(CCI(1), hl);
     // A negative square of the width gives widths of 0, not NaN.
     res.W_inst[0] = -0.01f;
-    Instrumental_Widths_At_Reflection(1, 1, 2, 60.0f, 0.0f, 0.0f, 1.0f);
+    Instrumental_Widths_At_Reflection(Process_Job, 1, 1, 2, 60.0f, 0.0f, 0.0f, 1.0f);
     EXPECT_EQ(GGI(2), 0.0f);
     EXPECT_FALSE(std::isnan(CCI(2)));
 }
@@ -161,7 +161,7 @@ TEST_F(ResolutionWidths, PseudoVoigtWidthsInvertTheVoigtApproximation) {
 TEST_F(ResolutionWidths, TimeOfFlightListsReplaceTheCoefficients) {
     Read("tof_type5_lists.irf", 5, 1, 9, -1);
     test_support::Report_File listing(7, "irf_tof_lists");
-    Write_Resolution_Report(1);
+    Write_Resolution_Report(Process_Job, 1);
     listing.Output();
     const Instrument_Resolution_Record& res = Pattern(1).Resolution;
     for (float v : {res.Sig2_i, res.Sig1_i, res.Sig0_i, res.Gamma2_i, res.Gamma1_i, res.Gamma0_i, res.Alpha0_i,
@@ -178,7 +178,7 @@ TEST_F(ResolutionWidths, TimeOfFlightListsReplaceTheCoefficients) {
     };
     int r = 1;
     for (const Case& c : cases) {
-        Interpolate_Resolution_List(1, r, c.d);
+        Interpolate_Resolution_List(Process_Job, 1, r, c.d);
         EXPECT_FLOAT_EQ(GGI(r), c.ggi) << c.d;
         EXPECT_FLOAT_EQ(CCI(r), c.cci) << c.d;
         EXPECT_FLOAT_EQ(Reflection_Arrays.ALFI(r - 1, 0), c.alfi) << c.d;
@@ -192,11 +192,11 @@ TEST_F(ResolutionWidths, TimeOfFlightListsReplaceTheCoefficients) {
     SetUp();
     Read("tof_type5_sigma_list.irf", 5, 1, 9, -1);
     test_support::Report_File second(7, "irf_tof_sigma_list");
-    Write_Resolution_Report(1);
+    Write_Resolution_Report(Process_Job, 1);
     second.Output();
     EXPECT_EQ(Pattern(1).Resolution.Sig1_i, 0.0f);
     EXPECT_FLOAT_EQ(Pattern(1).Resolution.Alpha1_i, 0.4f);
-    Interpolate_Resolution_List(1, 1, 0.9f);
+    Interpolate_Resolution_List(Process_Job, 1, 1, 0.9f);
     EXPECT_FLOAT_EQ(GGI(1), 30.0f);
     EXPECT_FLOAT_EQ(CCI(1), 1.65f);
     EXPECT_EQ(Reflection_Arrays.ALFI(0, 0), 0.0f);
@@ -223,7 +223,7 @@ TEST_F(ResolutionWidths, ReportLayoutsMatchTheListingFormats) {
         Read(c.file, c.res, c.uni, c.npr, c.job);
         test_support::Report_File listing(7, "irf_report");
         ASSERT_TRUE(listing.opened());
-        Write_Resolution_Report(1);
+        Write_Resolution_Report(Process_Job, 1);
         EXPECT_EQ(listing.Output(), Expected(c.expected)) << c.expected;
     }
 }
@@ -231,14 +231,14 @@ TEST_F(ResolutionWidths, ReportLayoutsMatchTheListingFormats) {
 TEST_F(ResolutionWidths, CallsOutsideTheArraysStoreNothing) {
     Pattern(1).Res = 1;
     Pattern(1).Resolution.W_inst[0] = 0.01f;
-    Instrumental_Widths_At_Reflection(1, 1, Reflections + 1, 30.0f, 0.0f, 0.0f, 1.0f);
-    Instrumental_Widths_At_Reflection(3, 1, 1, 30.0f, 0.0f, 0.0f, 1.0f);
-    Instrumental_Widths_At_Reflection(0, 1, 1, 30.0f, 0.0f, 0.0f, 1.0f);
-    Interpolate_Resolution_List(1, 0, 1.0f);
+    Instrumental_Widths_At_Reflection(Process_Job, 1, 1, Reflections + 1, 30.0f, 0.0f, 0.0f, 1.0f);
+    Instrumental_Widths_At_Reflection(Process_Job, 3, 1, 1, 30.0f, 0.0f, 0.0f, 1.0f);
+    Instrumental_Widths_At_Reflection(Process_Job, 0, 1, 1, 30.0f, 0.0f, 0.0f, 1.0f);
+    Interpolate_Resolution_List(Process_Job, 1, 0, 1.0f);
     for (float v : Reflection_Arrays.GGI) EXPECT_EQ(v, 0.0f);
     // A list of no entries leaves the reflection alone.
     Pattern(1).Resolution.Sigma_Gamma_List = true;
-    Interpolate_Resolution_List(1, 1, 1.0f);
+    Interpolate_Resolution_List(Process_Job, 1, 1, 1.0f);
     EXPECT_EQ(GGI(1), 0.0f);
 }
 

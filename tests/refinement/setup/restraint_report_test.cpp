@@ -21,7 +21,7 @@ Output Report(int phase) {
     const std::string tag = std::to_string(::getpid());
     test_support::Report_File listing(7, "restraint_listing_" + tag);
     test_support::Report_File summary(8, "restraint_summary_" + tag);
-    Write_Propagation_And_Restraint_Report(phase);
+    Write_Propagation_And_Restraint_Report(Process_Job, phase);
     return {listing.Output(), summary.Output()};
 }
 

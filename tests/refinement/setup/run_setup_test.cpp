@@ -88,9 +88,9 @@ Setup_Run Run_Setup(const std::string& rcf, const std::vector<std::string>& comp
     LTMD_Text_Utilities::Reset_FindFMT_State();
     LTMD_Text_Utilities::FindFMT_State.FindFMT_Error_Code = 0;
     Job_File_State = Job_File_State_Record{};
-    Reset_Observed_Reader();
+    Reset_Observed_Reader(Process_Job);
     Reset_Reflection_Services();
-    Free_Incident_Spectrum_Histogram();
+    Free_Incident_Spectrum_Histogram(Process_Job);
     Background_Profile_Store = Background_Profile_Store_Record{};
 
     std::vector<std::string> screen;
@@ -119,7 +119,7 @@ Setup_Run Run_Setup(const std::string& rcf, const std::vector<std::string>& comp
         EXPECT_TRUE(runtime::Open(8, (dir.path() / (code + ".sum")).string(), o).ok());
         if (before) before();
         try {
-            run.end = Set_Up_Run_And_Report();
+            run.end = Set_Up_Run_And_Report(Process_Job);
         } catch (const Refinement_Model::Refinement_Stop&) {
             run.stop = Last_Line();
         }

@@ -45,7 +45,7 @@ TEST(SampleTemperature, FirstLineNamingTheFileWithTsampDecides) {
         if (c.content) std::ofstream("temps.txt") << c.content;
         Per_Pattern_Block[1].Sample_Temperature = 77.0f;
         test_support::Report_File listing(7, "sample_temperature_listing");
-        Refinement_Setup::Read_Pattern_Temperature(2);
+        Refinement_Setup::Read_Pattern_Temperature(Refinement_Model::Process_Job, 2);
         EXPECT_EQ(listing.Output(),
                   " => Trying to read temperature in the external file: temps.txt\n" + std::string(c.line) + "\n")
             << c.name;

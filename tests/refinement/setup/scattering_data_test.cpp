@@ -107,7 +107,7 @@ TEST_F(ScatteringData, XraySpeciesAgreeWithAnIndependentTable) {
         const std::string symbol = row[1];
         const int anode = std::stoi(row[2]);
         Set_Phase(1, 0, {{"A1", symbol.c_str()}});
-        Load_Phase_Scattering_Data(1, 1, 1, 0, anode, 0);
+        Load_Phase_Scattering_Data(Process_Job, 1, 1, 1, 0, anode, 0);
         const Scattering_Factor_Entry& e = Species(1, 1);
         SCOPED_TRACE(symbol + " anode " + row[2]);
         EXPECT_EQ(Indexes(1, 1)[0], 1);
@@ -133,14 +133,14 @@ TEST_F(ScatteringData, NeutronAndMagneticSpeciesAgreeWithIndependentTables) {
     const Reference ref = Read_Reference();
     for (const auto& row : ref.rows.at("neutron")) {
         Set_Phase(1, 0, {{"A1", row[1].c_str()}});
-        Load_Phase_Scattering_Data(1, 1, 1, 0, 0, 1);
+        Load_Phase_Scattering_Data(Process_Job, 1, 1, 1, 0, 0, 1);
         EXPECT_EQ(Species(1, 1).Name, row[1]);
         EXPECT_NEAR(Species(1, 1).Dfp, std::stod(row[2]), 1e-4) << row[1];
         EXPECT_EQ(Species(1, 1).Dfpp, 0.0f);
     }
     for (const auto& row : ref.rows.at("j0")) {
         Set_Phase(1, 1, {{"M1", row[1].c_str(), 1}});
-        Load_Phase_Scattering_Data(1, 1, 1, 0, 0, 1);
+        Load_Phase_Scattering_Data(Process_Job, 1, 1, 1, 0, 0, 1);
         EXPECT_EQ(Indexes(1, 1)[1], 1);
         for (int i = 0; i < 7; ++i)
             EXPECT_NEAR(Species(1, 1).Coefficients[std::size_t(i)], std::stod(row[std::size_t(2 + i)]), 1e-4) << row[1];
@@ -148,7 +148,7 @@ TEST_F(ScatteringData, NeutronAndMagneticSpeciesAgreeWithIndependentTables) {
     // <j2> reaches a magnetic object whose label names the ion (label "Fe3": MFE3).
     for (const auto& row : ref.rows.at("j2")) {
         Set_Phase(1, 1, {{"Fe3", "MPOL", 1}});
-        Load_Phase_Scattering_Data(1, 1, 1, 0, 0, 1);
+        Load_Phase_Scattering_Data(Process_Job, 1, 1, 1, 0, 0, 1);
         EXPECT_EQ(Species(1, 1).Name, row[1]);
         for (int i = 0; i < 7; ++i)
             EXPECT_NEAR(Species(1, 1).Radial_Coefficients[0][std::size_t(i)], std::stod(row[std::size_t(2 + i)]), 1e-4);
@@ -161,13 +161,13 @@ TEST_F(ScatteringData, NeutronAndMagneticSpeciesAgreeWithIndependentTables) {
 TEST_F(ScatteringData, XrayListingAndSharingOverPhases) {
     Set_Phase(1, 0, {{"Fe1", "Fe+3"}, {"Fe2", "Fe+3"}});
     Set_Phase(2, 0, {{"Fe3", "Fe+3"}, {"O1", "O"}});
-    Load_Phase_Scattering_Data(1, 1, 2, 0, 3, 0);
+    Load_Phase_Scattering_Data(Process_Job, 1, 1, 2, 0, 3, 0);
     EXPECT_EQ(Listing(), (std::vector<std::string>{
                              " => Scattering coefficients from internal table",
                              " => X-ray scattering coeff. (A1, B1, A2,...C, f(0), Z, Dfp,Dfpp)",
                              " FE+3   11.1764   4.6147   7.3863   0.3005   3.3948  11.6729   0.0724  38.5566   0.9707"
                              "  23.0006  26.0000  -1.1790   3.2040"}));
-    Load_Phase_Scattering_Data(1, 2, 2, 0, 3, 0);
+    Load_Phase_Scattering_Data(Process_Job, 1, 2, 2, 0, 3, 0);
     const std::vector<std::string> second = Listing();
     ASSERT_EQ(second.size(), 3u);  // only oxygen is new
     EXPECT_EQ(second[2].substr(0, 6), " O    ");
@@ -178,15 +178,15 @@ TEST_F(ScatteringData, XrayListingAndSharingOverPhases) {
 
     // A new set-up starts the list again at phase 1.
     Set_Phase(1, 0, {{"Si1", "Si"}, {"Fe2", "Fe+3"}});
-    Load_Phase_Scattering_Data(1, 1, 2, 0, 3, 0);
+    Load_Phase_Scattering_Data(Process_Job, 1, 1, 2, 0, 3, 0);
     EXPECT_EQ(Species(1, 1).Name, "si");
     EXPECT_EQ(Per_Pattern_Block[0].Species_Count, 2);
 }
 
 TEST_F(ScatteringData, EachPatternKeepsItsOwnSpeciesAndIndexes) {
     Set_Phase(1, 0, {{"O1", "O"}, {"Fe1", "Fe"}});
-    Load_Phase_Scattering_Data(2, 1, 2, 0, 0, 1);  // neutrons
-    Load_Phase_Scattering_Data(1, 1, 2, 0, 5, 0);  // silver radiation
+    Load_Phase_Scattering_Data(Process_Job, 2, 1, 2, 0, 0, 1);  // neutrons
+    Load_Phase_Scattering_Data(Process_Job, 1, 1, 2, 0, 5, 0);  // silver radiation
     EXPECT_EQ(Species(2, 2).Name, "Fe");
     EXPECT_FLOAT_EQ(Species(2, 2).Dfp, 0.945f);
     EXPECT_EQ(Species(1, 2).Name, "fe");
@@ -203,7 +203,7 @@ TEST_F(ScatteringData, ElectronsHaveNoAnomalousTermsAndOwnEntriesComeFirst) {
     Per_Pattern_Block[0].Scattering_Factor[1].Name = "fe+3";
     Per_Pattern_Block[0].Scattering_Factor[1].Dfp = -7.0f;
     Set_Phase(1, 0, {{"Fe1", "Fe+3"}, {"Mn1", "Mn"}});
-    Load_Phase_Scattering_Data(1, 1, 2, 2, 3, 4);
+    Load_Phase_Scattering_Data(Process_Job, 1, 1, 2, 2, 3, 4);
     const std::vector<std::string> lines = Listing();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[2], "    These coefficients are used together with the Mott-Bethe formula "
@@ -220,7 +220,7 @@ TEST_F(ScatteringData, ElectronsHaveNoAnomalousTermsAndOwnEntriesComeFirst) {
 TEST_F(ScatteringData, AnodeOutsideTheColumnsGivesNoAnomalousTerms) {
     for (int anode : {0, 6, -1}) {
         Set_Phase(1, 0, {{"Fe1", "Fe"}});
-        Load_Phase_Scattering_Data(1, 1, 1, 0, anode, 0);
+        Load_Phase_Scattering_Data(Process_Job, 1, 1, 1, 0, anode, 0);
         EXPECT_EQ(Species(1, 1).Dfp, 0.0f) << anode;
         EXPECT_EQ(Species(1, 1).Dfpp, 0.0f) << anode;
         EXPECT_EQ(Species(1, 1).Atomic_Number, 26.0f);
@@ -229,7 +229,7 @@ TEST_F(ScatteringData, AnodeOutsideTheColumnsGivesNoAnomalousTerms) {
 
 TEST_F(ScatteringData, NeutronCrystalAndMagneticPhase) {
     Set_Phase(1, 10, {{"Mn1", "MMN2", 1}, {"O1", "O", 0}});
-    Load_Phase_Scattering_Data(1, 1, 2, 0, 0, 1);
+    Load_Phase_Scattering_Data(Process_Job, 1, 1, 2, 0, 0, 1);
     EXPECT_EQ(Listing(), (std::vector<std::string>{
                              " => Scattering coefficients from internal table",
                              " => Scattering lengths:",
@@ -276,7 +276,7 @@ TEST_F(ScatteringData, ScatteringObjects) {
         Reset_Model_Defaults(Process_Job);
         Set_Phase(1, c.jbt, {c.atom});
         Atom[0].Pattern_Species[0] = {7, 7};  // from an earlier set-up: never kept
-        Load_Phase_Scattering_Data(1, 1, 1, 0, 3, c.jtyp);
+        Load_Phase_Scattering_Data(Process_Job, 1, 1, 1, 0, 3, c.jtyp);
         std::vector<std::string> lines = Listing();
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Indexes(1, 1), c.index);
@@ -295,7 +295,7 @@ TEST_F(ScatteringData, MagneticObjectTakesAllRadialIntegralsOfItsIon) {
     // Nd3+ is <j0> row 61: <j2> and <j4> of the same row, <j6> of row 61 - 58.
     namespace T = LTMD_Element_Scattering_Data;
     Set_Phase(1, 10, {{"Nd3", "MPOL", 1}, {"Nd3b", "MPOL", 1}});
-    Load_Phase_Scattering_Data(1, 1, 2, 0, 0, 1);
+    Load_Phase_Scattering_Data(Process_Job, 1, 1, 2, 0, 0, 1);
     const std::vector<std::string> lines = Listing();
     // Nuclear part: the element of the label, not the polonium of the rewritten type.
     EXPECT_EQ(Species(1, 1).Name, "ND");
@@ -350,7 +350,7 @@ TEST_F(ScatteringData, FailuresStopTheRun) {
         }
         Per_Pattern_Block[0].Nsc = c.nsc;
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(Load_Phase_Scattering_Data(1, 1, Phase[0].Nat, c.nsc, 3, c.jtyp), Refinement_Model::Refinement_Stop);
+        EXPECT_THROW(Load_Phase_Scattering_Data(Process_Job, 1, 1, Phase[0].Nat, c.nsc, 3, c.jtyp), Refinement_Model::Refinement_Stop);
         const std::vector<std::string> lines = Listing();
         const std::vector<std::string>& shown = screen_.Lines();
         ASSERT_EQ(shown.size(), 2u);
@@ -367,7 +367,7 @@ TEST_F(ScatteringData, SpeciesCoefficientsByName) {
     e.Name = "FE+3";
     e.Dfp = 0.5f;
     e.Dfpp = 0.25f;
-    Load_Xray_Species_Coefficients(3, 2);
+    Load_Xray_Species_Coefficients(Process_Job, 3, 2);
     EXPECT_EQ(e.Name, "fe+3");
     EXPECT_EQ(e.Coefficients, (std::array<float, 9>{11.1764f, 4.6147f, 7.3863f, 0.3005f, 3.3948f, 11.6729f, 0.0724f,
                                                     38.5566f, 0.9707f}));
@@ -377,7 +377,7 @@ TEST_F(ScatteringData, SpeciesCoefficientsByName) {
     EXPECT_EQ(e.Dfpp, 0.25f);
 
     e.Name = "Qx";
-    EXPECT_THROW(Load_Xray_Species_Coefficients(3, 2), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Load_Xray_Species_Coefficients(Process_Job, 3, 2), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(Listing().back(), " => Scattering coefficients NOT FOUND for * qx   *");
 }
 
@@ -395,7 +395,7 @@ TEST(UserTable, LinearInterpolation) {
     };
     for (const Case& c : cases) {
         float value = -1.0f;
-        Interpolate_User_Table(1, c.x, 2, value);
+        Interpolate_User_Table(Process_Job, 1, c.x, 2, value);
         EXPECT_NEAR(value, c.expected, 1e-5f) << c.x;
     }
     // One point: its ordinate everywhere. No points, or an x in no interval: untouched.
@@ -411,7 +411,7 @@ TEST(UserTable, LinearInterpolation) {
         e.N_Points = t.points;
         std::copy(t.x.begin(), t.x.end(), e.Point_X.begin());
         float value = -1.0f;
-        Interpolate_User_Table(1, t.at, 2, value);
+        Interpolate_User_Table(Process_Job, 1, t.at, 2, value);
         EXPECT_EQ(value, t.expected) << t.points << " " << t.at;
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "refinement/model/model_records.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST(ScatteringFit, StoredCoefficientsReachTheLeastSquaresFitOfScipy) {
             e.Point_Y[i] = float(ref.y[i]);
         }
         e.N_Points = int(ref.x.size());
-        Refinement_Setup::Fit_Table_Gaussian_Coefficients(5, e.N_Points, 3);
+        Refinement_Setup::Fit_Table_Gaussian_Coefficients(Refinement_Model::Process_Job, 5, e.N_Points, 3);
 
         const double scale = *std::max_element(ref.y.begin(), ref.y.end());
         double ssr = 0.0;
@@ -106,15 +107,15 @@ TEST(ScatteringFit, TermsAndGradientOfTheResidualSum) {
     }
     std::array<float, 10> p = {3.0f, 2.0f, 1.5f, 6.0f, 1.0f, 0.5f, 0.7f, 9.0f, 5.0f, 1.0f};
     std::array<float, 10> g{};
-    Refinement_Setup::Gaussian_Sum_Gradient(p, g);
+    Refinement_Setup::Gaussian_Sum_Gradient(Refinement_Model::Process_Job, p, g);
     for (int j = 0; j < 8; ++j) {
         const float h = 1e-2f;
         std::array<float, 10> up = p, down = p;
         up[std::size_t(j)] += h;
         down[std::size_t(j)] -= h;
         float fu = 0, fd = 0;
-        Refinement_Setup::Gaussian_Sum_Residual(up, fu);
-        Refinement_Setup::Gaussian_Sum_Residual(down, fd);
+        Refinement_Setup::Gaussian_Sum_Residual(Refinement_Model::Process_Job, up, fu);
+        Refinement_Setup::Gaussian_Sum_Residual(Refinement_Model::Process_Job, down, fd);
         const double numeric = (double(fu) - double(fd)) / (2.0 * h);
         EXPECT_NEAR(g[std::size_t(j)], numeric, 2e-3 * (1.0 + std::abs(numeric))) << "parameter " << j + 1;
     }

@@ -81,7 +81,7 @@ protected:
     static std::string Report(bool* ends = nullptr) {
         test_support::Report_File listing(7, "search_report_" + std::to_string(::getpid()));
         Screen_Message_Capture screen;
-        const bool end = Write_Search_Report();
+        const bool end = Write_Search_Report(Process_Job);
         if (ends) *ends = end;
         EXPECT_EQ(screen.Lines().back(), " => End of preliminary calculations !");
         return listing.Output();
@@ -146,7 +146,7 @@ TEST_F(SearchReport, EveryPairUsesItsOwnLimits) {
             Limit(int(i + 1), int(c.limits[i][0]), c.limits[i][1], c.limits[i][2]);
         for (const auto& cell : c.cells) Cell(cell.first[0], cell.first[1], cell.second.first, cell.second.second);
         bool found = false;
-        Convert_Cell_Limits_To_Metric(found);
+        Convert_Cell_Limits_To_Metric(Process_Job, found);
         EXPECT_TRUE(found) << c.what;
         for (const Check& k : c.checks) {
             EXPECT_NEAR(Low(k.k), k.low, 1e-6) << c.what << " parameter " << k.k;
@@ -163,7 +163,7 @@ TEST_F(SearchReport, MonoclinicAngleLimitsMatchTheReciprocalMetric) {
     Limit(2, 2, 5.0f, 5.2f);
     Cell(1, 1, {5.1f, 6.0f, 7.0f, 90, 105, 90}, {2, 0, 0, 0, 1, 0});
     bool found = false;
-    Convert_Cell_Limits_To_Metric(found);
+    Convert_Cell_Limits_To_Metric(Process_Job, found);
     ASSERT_TRUE(found);
     auto g11 = [](double a, double beta) { return 1.0 / std::pow(a * std::sin(beta * M_PI / 180.0), 2); };
     auto g13 = [](double a, double c, double beta) {
@@ -286,7 +286,7 @@ TEST_F(SearchReport, LimitsThatMakeNoCellAreKept) {
     Cell(1, 1, {5.5f, 5.5f, 5.5f, 90, 90, 90}, {1, 1, 1, 0, 0, 0});
     Screen_Message_Capture screen;
     bool found = false;
-    Convert_Cell_Limits_To_Metric(found);
+    Convert_Cell_Limits_To_Metric(Process_Job, found);
     EXPECT_TRUE(found);
     EXPECT_EQ(Low(1), 0.0f);
     EXPECT_EQ(High(1), 6.0f);

@@ -38,7 +38,7 @@ protected:
     // Ext_i refined as parameter n.
     static void Refine(int i, int n) { Pair().Profile_Param_Number[std::size_t(Slot_Ext1 + i - 2)] = n; }
     static float Run(const std::array<float, 3>& h, float s2, float lambda) {
-        Single_Crystal_Extinction(1, 1, 1, h, s2, lambda);
+        Single_Crystal_Extinction(Process_Job, 1, 1, 1, h, s2, lambda);
         return CORR();
     }
     // Central difference of CORR with respect to Ext_i.

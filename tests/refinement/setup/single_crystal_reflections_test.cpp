@@ -61,7 +61,7 @@ public:
     }
 
     std::optional<std::string> Generate(int phase, std::optional<Real33> ub = std::nullopt) {
-        return Run([&] { Generate_Single_Crystal_Reflections(1, Refinement_Limits.MaxREFLX, phase, ub); });
+        return Run([&] { Generate_Single_Crystal_Reflections(Refinement_Model::Process_Job, 1, Refinement_Limits.MaxREFLX, phase, ub); });
     }
 
     static const Phase_Pattern_Record& Pair(int phase) { return Per_Pattern_Block[0].Phase[std::size_t(phase - 1)]; }

@@ -127,7 +127,7 @@ TEST(FreeFormat, BankHeading) {
         const auto stop = Read(bench, 0, bank + " TSAMP 300\n" + Free_Values(Ramp(2000, 1.0, 1.0)));
         ASSERT_FALSE(stop) << *stop;
         const auto& p = Observed_Bench::Pattern(1);
-        EXPECT_EQ(Observed_Reader().Bank_Number, 1);
+        EXPECT_EQ(Observed_Reader(Refinement_Model::Process_Job).Bank_Number, 1);
         EXPECT_EQ(p.NPTS, 2000);
         EXPECT_FLOAT_EQ(p.Thmin, 1000.0f);
         EXPECT_FLOAT_EQ(p.Thmax, 1000.0f + 1999.0f * 5.0f);

@@ -33,7 +33,7 @@ protected:
     }
     std::vector<std::string> Run(int p = 1) {
         test_support::Report_File out(7, Scratch_Name("symmetry_report_out"));
-        Write_Symmetry_Operators_Report(p, 7);
+        Write_Symmetry_Operators_Report(Process_Job, p, 7);
         return Lines_Of(out.Output());
     }
 };

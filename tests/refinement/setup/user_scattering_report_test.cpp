@@ -82,7 +82,7 @@ TEST(UserScatteringReport, CompletionAndListingByRadiation) {
         pat.Nsc = c.nsc;
         pat.Scattering_Factor[0] = c.entry;
         test_support::Report_File listing(7, "user_scattering_" + std::to_string(::getpid()));
-        Refinement_Setup::Write_User_Scattering_Report(3);
+        Refinement_Setup::Write_User_Scattering_Report(Process_Job, 3);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(listing.Output(), c.listing);
         EXPECT_EQ(pat.Scattering_Factor[0].Name, c.stored_name);
@@ -97,7 +97,7 @@ TEST(UserScatteringReport, UnknownTableNameStopsTheRun) {
     Per_Pattern_Block[0].Scattering_Factor[0].Name = "Zz";
     Per_Pattern_Block[0].Scattering_Factor[0].Kind = 2;
     Screen_Message_Capture screen;
-    EXPECT_THROW(Refinement_Setup::Write_User_Scattering_Report(1), Refinement_Model::Refinement_Stop);
+    EXPECT_THROW(Refinement_Setup::Write_User_Scattering_Report(Process_Job, 1), Refinement_Model::Refinement_Stop);
     EXPECT_EQ(screen.Lines(), (std::vector<std::string>{" => Scattering coefficients NOT FOUND for * zz   *",
                                                         " =>  Some scattering coefficients NOT FOUND"}));
 }

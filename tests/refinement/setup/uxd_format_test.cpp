@@ -32,7 +32,7 @@ TEST(UxdFormat, HeaderKeywordsAndBlankSeparatedCounts) {
                     "_COUNTS\n"
                     "  100 200 300\n"
                     "  400 0 600 700\n");
-    ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(1); }));
+    ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(Refinement_Model::Process_Job, 1); }));
     const auto& p = Observed_Bench::Pattern(1);
     EXPECT_FLOAT_EQ(p.Thmin, 10.0f);  // the later of _2THETA and _START
     EXPECT_FLOAT_EQ(p.Step, 0.02f);
@@ -76,7 +76,7 @@ TEST(UxdFormat, DataLineLayoutsGiveTheSameIntensities) {
         p.Thmin = 10.0f;  // from the control file: the header gives none
         p.Step = 0.02f;
         bench.Open_Data("scan.uxd", std::string("_STEPTIME=3\n") + c.keyword + "\n" + c.data);
-        ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(1); })) << c.name;
+        ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(Refinement_Model::Process_Job, 1); })) << c.name;
         EXPECT_EQ(p.NPTS, 4) << c.name;
         EXPECT_EQ(Intensities(4), (std::vector<float>{120, 130, 140, 150})) << c.name;
         EXPECT_FLOAT_EQ(p.Thmin, 10.0f) << c.name;
@@ -96,7 +96,7 @@ TEST(UxdFormat, CountsPerSecondWithTwoThetaAreScaledByTheStepTime) {
         Observed_Bench bench(1, 50, std::string("uxd_cps_") + std::to_string(&c - cases));
         const bool theta = std::string(c.header).find("_2THETACPS") != std::string::npos;
         bench.Open_Data("scan.uxd", std::string(c.header) + (theta ? "20.0 10 20\n" : "10 20\n"));
-        ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(1); }));
+        ASSERT_FALSE(bench.Run([] { Read_Uxd_Pattern(Refinement_Model::Process_Job, 1); }));
         EXPECT_FLOAT_EQ(Observed_Bench::Y(1), c.first) << c.header;
         EXPECT_FLOAT_EQ(Observed_Bench::VAR(2), 2.0f * c.first) << c.header;
     }
@@ -128,7 +128,7 @@ TEST(UxdFormat, BrokenFilesStopWithTheReadersMessage) {
     for (const Case& c : cases) {
         Observed_Bench bench(1, 50, std::string("uxd_broken_") + std::to_string(&c - cases));
         bench.Open_Data("scan.uxd", c.text);
-        const auto stop = bench.Run([] { Read_Uxd_Pattern(1); });
+        const auto stop = bench.Run([] { Read_Uxd_Pattern(Refinement_Model::Process_Job, 1); });
         ASSERT_TRUE(stop) << c.name;
         EXPECT_EQ(*stop, c.stop) << c.name;
         if (std::string(c.name) == "junk temperature") {

@@ -98,7 +98,7 @@ TEST_F(VarianceCorrection, VariancesFollowTheStatedRuleInEachScatteringVariable)
         for (std::size_t j = 0; j < c.x.size(); ++j) file << c.x[j] << ' ' << v[j] << '\n';
         Write("sample.wgt", file.str());
         test_support::Report_File listing(7, "variance_listing");
-        Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+        Refinement_Setup::Apply_Variance_Correction_File(Process_Job, 1, Points);
 
         const std::vector<std::string> rows = Lines_Of(test_support::Read_File("test_var.xy"));
         ASSERT_EQ(rows.size(), std::size_t(Points));
@@ -125,7 +125,7 @@ TEST_F(VarianceCorrection, ListingReportsTheFileAndTheFlooredPoints) {
     // A correction larger than the variance is floored at 1e-6 of the uncorrected variance.
     Write("corr_var.wgt", "Detector noise\n0 400.0\n5 1\n10 1\n20 1\n30 1\n40 1\n60 1\n");
     test_support::Report_File listing(7, "variance_floor_listing");
-    Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+    Refinement_Setup::Apply_Variance_Correction_File(Process_Job, 1, Points);
     const std::vector<std::string> lines = Lines_Of(listing.Output());
     const std::vector<std::string> expected = {
         "",
@@ -161,7 +161,7 @@ TEST_F(VarianceCorrection, ValuesNearTheTopOfTheRangeGiveFiniteVariances) {
         SetUp();
         Write("sample.wgt", c.table);
         test_support::Report_File listing(7, "variance_range_listing");
-        Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+        Refinement_Setup::Apply_Variance_Correction_File(Process_Job, 1, Points);
         EXPECT_FLOAT_EQ(Var(0), c.first) << c.table;
         for (int i = 0; i < Points; ++i)
             EXPECT_TRUE(std::isfinite(Var(i)) && Var(i) > 0.0f) << c.table << " point " << i << ": " << Var(i);
@@ -197,7 +197,7 @@ TEST_F(VarianceCorrection, UnusableFilesLeaveTheVariancesAlone) {
         fs::remove("corr_var.wgt");
         if (c.file) Write(c.file, c.content);
         test_support::Report_File listing(7, "variance_unusable_listing");
-        Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+        Refinement_Setup::Apply_Variance_Correction_File(Process_Job, 1, Points);
         const std::vector<std::string> lines = Lines_Of(listing.Output());
         ASSERT_GE(lines.size(), 4u) << c.name;
         EXPECT_EQ(lines[lines.size() - 3], c.warning) << c.name;
@@ -211,7 +211,7 @@ TEST_F(VarianceCorrection, EnergyPatternIsReportedButNotCorrected) {
     Per_Pattern_Block[0].Uni = 2;
     Write("sample.wgt", "header\n2 1.0\n0.1 1\n0.2 1\n0.3 1\n0.4 1\n0.5 1\n0.6 1\n");
     test_support::Report_File listing(7, "variance_energy_listing");
-    Refinement_Setup::Apply_Variance_Correction_File(1, Points);
+    Refinement_Setup::Apply_Variance_Correction_File(Process_Job, 1, Points);
     EXPECT_EQ(Lines_Of(test_support::Read_File("test_var.xy")).size(), std::size_t(Points));
     EXPECT_TRUE(fs::exists("test_var2.xy"));
     EXPECT_TRUE(Lines_Of(test_support::Read_File("test_var2.xy")).empty());

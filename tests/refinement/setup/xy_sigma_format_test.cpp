@@ -178,7 +178,7 @@ TEST(Xy_Sigma_Format, Inter_Multipliers_And_Temp_Line) {
     EXPECT_EQ(p.Constant_Step, 0);
     EXPECT_FLOAT_EQ(p.Sample_Temperature, 77.0f);
     EXPECT_EQ(p.Numor, 1);
-    EXPECT_EQ(Refinement_Setup::Observed_Reader().Bank_Number, 1);
+    EXPECT_EQ(Refinement_Setup::Observed_Reader(Refinement_Model::Process_Job).Bank_Number, 1);
     EXPECT_NEAR(p.Step, e.step, 1e-5);
     EXPECT_NEAR(p.Variance_Ratio, e.ratio, 1e-5);
     for (int i = 1; i <= e.npts; ++i) {

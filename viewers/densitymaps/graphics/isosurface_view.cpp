@@ -36,6 +36,34 @@ constexpr std::array<Group_Shape, 7> Group_Shapes{{{0, {}},
 
 Gui::Colour Mesh_Colour(const Graphics::Colour& c) { return Gui::Rgb_Colour(c.red, c.green, c.blue); }
 
+// Calls polygon(first, size, colour) for each polygon of the groups of the mesh's first used
+// entries, in list order (first is the entry of its first corner). Each group takes the depth
+// colour (83 to 95) of its first entry; an entry of no group code is passed over, and a group
+// cut off at the end of the list ends the walk.
+template <class Polygon>
+void For_Each_Mesh_Polygon(const Iso_Mesh_Type& mesh, int used, float low, float high, Polygon polygon) {
+    int d = 0;
+    while (d < used) {
+        const int code = int(std::lround(mesh.vertices[std::size_t(d)][3]));
+        const int entries = Mesh_Group_Entries(code);
+        if (code < 1 || code > 6) {
+            ++d;
+            continue;
+        }
+        if (d + entries > used) break;
+        int colour = high > low ? int(Depth_Colour_Index(mesh.vertices[std::size_t(d)][2], low, high)) : 95;
+        colour = std::clamp(colour, 83, 95);
+        const Group_Shape& shape = Group_Shapes[std::size_t(code)];
+        int e = d;
+        for (int p = 0; p < shape.polygons; ++p) {
+            const int k = shape.sizes[std::size_t(p)];
+            polygon(e, k, colour);
+            e += k;
+        }
+        d += entries;
+    }
+}
+
 // Builds the facets (materials 0 to 12: depth colours 83 to 95) and the bonds (material 13) in
 // one object whose transform maps the view box onto the view's height of 2 and its width of
 // 2 x aspect.
@@ -63,30 +91,13 @@ void Build_Scene(float low, float high, int used, double aspect) {
         const auto& v = mesh.vertices[std::size_t(d)];
         object.vertices.push_back({v[0], v[1], v[2]});
     }
-    int d = 0;
-    while (d < used) {
-        const int code = int(std::lround(mesh.vertices[std::size_t(d)][3]));
-        const int entries = Mesh_Group_Entries(code);
-        if (code < 1 || code > 6) {
-            ++d;
-            continue;
-        }
-        if (d + entries > used) break;
-        int colour = high > low ? int(Depth_Colour_Index(mesh.vertices[std::size_t(d)][2], low, high)) : 95;
-        colour = std::clamp(colour, 83, 95);
-        const Group_Shape& shape = Group_Shapes[std::size_t(code)];
-        int e = d;
-        for (int p = 0; p < shape.polygons; ++p) {
-            const int k = shape.sizes[std::size_t(p)];
-            Gui::Facet facet;
-            facet.count = k;
-            for (int c = 0; c < k; ++c) facet.corner[std::size_t(c)] = e + c;
-            facet.material = colour - 83;
-            object.facets.push_back(facet);
-            e += k;
-        }
-        d += entries;
-    }
+    For_Each_Mesh_Polygon(mesh, used, low, high, [&](int first, int k, int colour) {
+        Gui::Facet facet;
+        facet.count = k;
+        for (int c = 0; c < k; ++c) facet.corner[std::size_t(c)] = first + c;
+        facet.material = colour - 83;
+        object.facets.push_back(facet);
+    });
     if (fragment.fragment_loaded) {
         const int n = std::min<int>({fragment.atom_count, int(fragment.cartesian.size()), int(fragment.entries.size())});
         for (int u = 0; u < n; ++u) {
@@ -196,37 +207,20 @@ void Draw_Isosurface_View() {
 
         // Facets in list order, each group in the depth colour of its first entry.
         Graphics::Point points[5];
-        int d = 0;
-        while (d < used) {
-            const int code = int(std::lround(mesh.vertices[std::size_t(d)][3]));
-            const int entries = Mesh_Group_Entries(code);
-            if (code < 1 || code > 6) {
-                ++d;
-                continue;
-            }
-            if (d + entries > used) break;  // a group cut off at the end of the list
-            int colour = high > low ? int(Depth_Colour_Index(mesh.vertices[std::size_t(d)][2], low, high)) : 95;
-            colour = std::clamp(colour, 83, 95);
+        For_Each_Mesh_Polygon(mesh, used, low, high, [&](int first, int k, int colour) {
             const Graphics::Colour fill = Kit_Colour(colour);
             const Graphics::Colour edge{std::uint8_t(fill.red * 3 / 4), std::uint8_t(fill.green * 3 / 4),
                                         std::uint8_t(fill.blue * 3 / 4), 255};
-            const Group_Shape& shape = Group_Shapes[std::size_t(code)];
-            int e = d;
-            for (int p = 0; p < shape.polygons; ++p) {
-                const int k = shape.sizes[std::size_t(p)];
-                for (int c = 0; c < k; ++c) {
-                    const auto& v = mesh.vertices[std::size_t(e + c)];
-                    points[c] = Graphics::To_Device(plot, v[0], v[1]);
-                }
-                canvas.Set_Colour(fill);
-                canvas.Polygon(points, std::size_t(k));
-                points[k] = points[0];
-                canvas.Set_Colour(edge);
-                canvas.Polyline(points, std::size_t(k + 1));
-                e += k;
+            for (int c = 0; c < k; ++c) {
+                const auto& v = mesh.vertices[std::size_t(first + c)];
+                points[c] = Graphics::To_Device(plot, v[0], v[1]);
             }
-            d += entries;
-        }
+            canvas.Set_Colour(fill);
+            canvas.Polygon(points, std::size_t(k));
+            points[k] = points[0];
+            canvas.Set_Colour(edge);
+            canvas.Polyline(points, std::size_t(k + 1));
+        });
         canvas.Set_Colour(foreground);
         plot.canvas = nullptr;
     });

@@ -61,13 +61,10 @@ struct Densmap_State {
 class Densmap_State_Scope {
 public:
     explicit Densmap_State_Scope(Densmap_State& state)
-        : settings_(state.Settings), data_(state.Data), drawing_(state.Drawing), shell_(state.Shell) {}
+        : parts_(state.Settings, state.Data, state.Drawing, state.Shell) {}
 
 private:
-    runtime::Record_Scope<Settings_State> settings_;
-    runtime::Record_Scope<Data_State> data_;
-    runtime::Record_Scope<Drawing_State> drawing_;
-    runtime::Record_Scope<Shell_State> shell_;
+    runtime::Parts_Scope<Settings_State, Data_State, Drawing_State, Shell_State> parts_;
 };
 
 }  // namespace Densmap

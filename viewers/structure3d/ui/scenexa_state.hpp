@@ -25,14 +25,10 @@ struct Scenexa_State {
 class Scenexa_State_Scope {
 public:
     explicit Scenexa_State_Scope(Scenexa_State& state)
-        : scene_(state.Scene), render_(state.Render), objects_(state.Objects), io_(state.Io), viewer_(state.Viewer) {}
+        : parts_(state.Scene, state.Render, state.Objects, state.Io, state.Viewer) {}
 
 private:
-    runtime::Record_Scope<Scene_State> scene_;
-    runtime::Record_Scope<Render_State> render_;
-    runtime::Record_Scope<Objects_State> objects_;
-    runtime::Record_Scope<Io_State> io_;
-    runtime::Record_Scope<Viewer_State> viewer_;
+    runtime::Parts_Scope<Scene_State, Render_State, Objects_State, Io_State, Viewer_State> parts_;
 };
 
 }  // namespace Scenexa
