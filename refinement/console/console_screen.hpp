@@ -16,14 +16,12 @@ namespace Refinement_Console {
 inline constexpr int Standard_Output_Unit = 6;
 inline constexpr int Log_Unit = 34;
 
-// The unit of the screen lines: 6 at start, 34 once the output goes to a log file (never back).
-inline auto& Screen_Unit = Refinement_Model::Process_Job.Screen_Unit;
-
 // The version text of the banners of both builds and of the sequential mode; the institute
 // follows it inside the parentheses: "(Version 5.60 - Jan2015-QXF)".
 inline constexpr const char* Program_Version = "Version 5.60 - Jan2015-";
 
-// Makes every screen line of the refinement side go to Screen_Unit in the console flavour.
+// Makes every screen line of the refinement side go to the job's Screen_Unit (6 at start, 34
+// once the output goes to a log file) in the console flavour.
 void Install_Console_Screen(Refinement_Model::Refinement_Job& job);
 
 // Opens name on the log unit as a new file (an old one is replaced) and makes it the screen

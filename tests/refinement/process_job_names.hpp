@@ -17,3 +17,8 @@ inline auto& Gaussian_Fit_Points = Refinement_Model::Process_Job.Gaussian_Fit_Po
 inline auto& Gaussian_Fit_S2 = Refinement_Model::Process_Job.Gaussian_Fit_S2;
 inline auto& Gaussian_Fit_Y = Refinement_Model::Process_Job.Gaussian_Fit_Y;
 }  // namespace Refinement_Setup
+
+// The console's screen unit.
+namespace Refinement_Console {
+inline auto& Screen_Unit = Refinement_Model::Process_Job.Screen_Unit;
+}  // namespace Refinement_Console

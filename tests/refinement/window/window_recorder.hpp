@@ -16,6 +16,7 @@
 #include "refinement/window/window_program_record.hpp"
 #include "refinement/window/window_screen.hpp"
 #include "refinement/window/window_services.hpp"
+#include "tests/refinement/process_job_names.hpp"
 
 namespace window_test {
 
